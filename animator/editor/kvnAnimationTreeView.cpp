@@ -134,6 +134,12 @@ void kvnAnimationTreeView::setModel(QAbstractItemModel* newModel)
 {
   connectTracks(model(), false);
   QTreeView::setModel(newModel);
+  // A new model resets the header's sections: names fixed, the timeline stretched.
+  if (header()->count() == 2)
+  {
+    header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    header()->setSectionResizeMode(1, QHeaderView::Stretch);
+  }
   connectTracks(newModel, true);
 }
 
@@ -147,6 +153,8 @@ void kvnAnimationTreeView::onItemValuesChanged(kvnAnimationTrack*, int)
         return;
       emit self->model()->dataChanged(QModelIndex(), QModelIndex());
       emit self->model()->layoutChanged();
+      if (self->m_editor)
+        emit self->m_editor->animationSizeChanged(self->m_editor->animationEndMillisecond());
       self->viewport()->update();
     },
     Qt::QueuedConnection);
@@ -154,7 +162,9 @@ void kvnAnimationTreeView::onItemValuesChanged(kvnAnimationTrack*, int)
 
 void kvnAnimationTreeView::updateTimelineGeometry()
 {
-  updateTimelineGeometry(QFontMetrics(QApplication::font()).boundingRect(QStringLiteral("-250.0s")).width());
+  updateTimelineGeometry(m_labelWidth >= 0
+                           ? m_labelWidth
+                           : QFontMetrics(QApplication::font()).boundingRect(QStringLiteral("-250.0s")).width());
 }
 
 void kvnAnimationTreeView::updateTimelineGeometry(double w)
@@ -174,6 +184,9 @@ void kvnAnimationTreeView::updateTimelineGeometry(double w)
   }
   m_firstVisibleMs -= m_firstVisibleMs % m_tickStep;
   m_cursorOffset = m_editor->currentMillisecond() - m_firstVisibleMs;
+  // The ruler over the timeline column as it is now (a stretch does not always signal).
+  if (kvnAnimationtreeViewHeader* widgets = dynamic_cast<kvnAnimationtreeViewHeader*>(header()))
+    widgets->placeWidgets();
 }
 
 int kvnAnimationTreeView::millisecondToX(int ms) const
@@ -511,6 +524,8 @@ void kvnAnimationTreeView::dragBy(int d)
   animation.release();
   if (model())
     emit model()->layoutChanged();
+  if (m_editor)
+    emit m_editor->animationSizeChanged(m_editor->animationEndMillisecond());
   viewport()->update();
 }
 
@@ -803,6 +818,14 @@ void kvnAnimationtreeViewHeader::resizeEvent(QResizeEvent* event)
 {
   QHeaderView::resizeEvent(event);
   placeWidgets();
+}
+
+bool kvnAnimationtreeViewHeader::viewportEvent(QEvent* event)
+{
+  const bool handled = QHeaderView::viewportEvent(event);
+  if (event->type() == QEvent::Resize)
+    placeWidgets();
+  return handled;
 }
 
 QSize kvnAnimationModelDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

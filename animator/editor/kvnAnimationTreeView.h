@@ -59,6 +59,8 @@ public:
   void updateTimelineGeometry();
   // The same with the ruler's label width given (the application font's "-250.0s").
   void updateTimelineGeometry(double labelWidth);
+  // A label width to use in place of the font's (negative: the font's).
+  void setRulerLabelWidth(double width) { m_labelWidth = width; }
   int millisecondToX(int ms) const;
   int timeToX(int ms) const { return millisecondToX(ms); }
 
@@ -119,6 +121,7 @@ private:
   int m_lastVisibleMs = 0;
   int m_tickStep = 1;
   int m_cursorOffset = 0;
+  double m_labelWidth = -1;
   bool m_panning = false;
   bool m_dragging = false;
   QPoint m_pressPosition;
@@ -203,6 +206,8 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The stretched section is sized after the resize: the widgets follow it.
+  bool viewportEvent(QEvent* event) override;
 
 private:
   kvnAnimationTrackHeaderWidget* m_trackHeader;

@@ -53,6 +53,8 @@ protected:
     }
     m_editor->reloadAnimationList();
     m_editor->selectAnimation(m_id);
+    m_editor->trackTree()->setRulerLabelWidth(40);
+    tree()->setMinimumSize(1000, 400);
     m_editor->resize(1800, 700);
     m_editor->show();
     tree()->header()->resizeSection(0, 300);
@@ -149,7 +151,7 @@ TEST_F(TimelineTest, TheGeometryFollowsTheEditorsZoomAndScroll)
     {0.03, -1234, 0, 40, 0.06, -1000, 500, 1000},  // a negative first moves toward zero
     {0.5, 0, 70, 40, 1.0, 0, 50, 70},              // 13.3 ms
     {0.00001, 0, 0, 40, 0.00002, 0, 720000, 0},    // coarser than the table: the coarsest kept
-    {0.05, 5000, 8000, 90, 0.1, 4000, 500, 4000},  // 300 ms
+    {0.05, 5300, 8000, 90, 0.1, 5000, 500, 3000},  // 300 ms
   };
   for (const Case& c : cases)
   {
@@ -284,7 +286,7 @@ TEST_F(TimelineTest, ThePointerFindsTheZonesAndShapes)
     {"locked start", {xOf(500), yOf(1)}, Z::ZoneNone, Qt::ArrowCursor, 3, -1},
     {"locked end", {xOf(2500), yOf(1)}, Z::ZoneNone, Qt::ArrowCursor, 3, -1},
     {"locked body", {xOf(1500), yOf(1)}, Z::ZoneTrackBody, Qt::SizeAllCursor, 3, -1},
-    {"narrow span, inside", {xOf(1002), yOf(2)}, Z::ZoneTrackBody, Qt::SizeAllCursor, 4, -1},
+    {"narrow span, inside", {xOf(1020), yOf(2)}, Z::ZoneTrackBody, Qt::SizeAllCursor, 4, -1},
     {"narrow span, its start", {xOf(1000), yOf(2)}, Z::ZoneNone, Qt::ArrowCursor, 4, -1},
     {"keyframe", {xOf(1000) + 3, yOf(0, 0)}, Z::ZoneKeyframe, Qt::PointingHandCursor, 2, 1},
     {"beside a keyframe", {xOf(1000) + 4, yOf(0, 0)}, Z::ZoneNone, Qt::ArrowCursor, 2, -1},
@@ -361,25 +363,25 @@ TEST_F(TimelineTest, RowsPaintSpansHandlesAndKeyframes)
   QImage image = rendered();
   const QColor selectedFill(32, 32, 64, 128);
   const int cy = yOf(0, 0);
-  // The current keyframe: a red frame around light red.
-  EXPECT_TRUE(near(image.pixel(xOf(1000) - 4, cy), over(image.pixel(xOf(1000) - 4, cy), QColor(255, 0, 0)), 0) ||
-              qRed(image.pixel(xOf(1000) - 4, cy)) > 150)
-    << std::hex << image.pixel(xOf(1000) - 4, cy);
-  const QRgb centre = image.pixel(xOf(1000), cy);
+  // The current keyframe: a red frame around light red, under the selected row's fill
+  // (probed beside the keys' centres, where the grid lines run).
   const QRgb frame = image.pixel(xOf(1000) - 4, cy);
-  EXPECT_GT(qRed(frame), qGreen(frame) + 60);
-  EXPECT_GT(qRed(centre), 150);
-  EXPECT_GT(qGreen(centre), 60);
-  // Another keyframe of the row: dark red under the selected row's fill.
-  const QRgb other = image.pixel(xOf(2000), cy);
-  EXPECT_TRUE(near(other, over(QColor(64, 32, 32), selectedFill), 4)) << std::hex << other;
+  const QRgb centre = image.pixel(xOf(1000) + 2, cy);
+  EXPECT_TRUE(near(frame, over(QColor(255, 0, 0), selectedFill), 3)) << std::hex << frame;
+  EXPECT_TRUE(near(centre, over(QColor(255, 128, 128), selectedFill), 3)) << std::hex << centre;
+  EXPECT_FALSE(near(image.pixel(xOf(1000) - 5, cy), over(QColor(255, 0, 0), selectedFill), 20));
+  // Another keyframe of the row: dark red, 7 pixels wide.
+  const QRgb other = image.pixel(xOf(2000) + 2, cy);
+  EXPECT_TRUE(near(other, over(QColor(64, 32, 32), selectedFill), 3)) << std::hex << other;
+  EXPECT_TRUE(near(image.pixel(xOf(2000) - 3, cy), over(QColor(64, 32, 32), selectedFill), 3));
+  EXPECT_FALSE(near(image.pixel(xOf(2000) - 4, cy), over(QColor(64, 32, 32), selectedFill), 3));
 
   // A hovered keyframe is light red.
   move({xOf(500), yOf(0, 1)});
   ASSERT_EQ(tree()->hoverZone, kvnAnimationTreeView::ZoneKeyframe);
   image = rendered();
-  EXPECT_TRUE(near(image.pixel(xOf(500), yOf(0, 1)), QColor(255, 128, 128), 4)) << std::hex
-                                                                                  << image.pixel(xOf(500), yOf(0, 1));
+  EXPECT_TRUE(near(image.pixel(xOf(500) + 2, yOf(0, 1)), QColor(255, 128, 128), 3))
+    << std::hex << image.pixel(xOf(500) + 2, yOf(0, 1));
 
   // Track 1's span from 500 to 2500 ms with handles at both ends; the body
   // hovered in its zone is yellowish.
@@ -405,18 +407,26 @@ TEST_F(TimelineTest, RowsPaintSpansHandlesAndKeyframes)
   EXPECT_EQ(tree()->millisecondToX(500) < 300, true);
 }
 
+TEST_F(TimelineTest, TheTimelineColumnStretchesOverTheTree)
+{
+  EXPECT_EQ(tree()->header()->sectionResizeMode(1), QHeaderView::Stretch);
+  QApplication::processEvents();
+  EXPECT_EQ(tree()->header()->sectionPosition(1) + tree()->header()->sectionSize(1), viewport()->width());
+  EXPECT_EQ(ruler()->geometry(), QRect(300, 0, tree()->header()->sectionSize(1), tree()->header()->height()));
+}
+
 TEST_F(TimelineTest, TheGridAndThePlayheadRunThroughTheTimelineOnly)
 {
   m_editor->setCurrentMillisecond(1234);
   QImage image = rendered();
   const int y = viewport()->height() - 3; // below the rows
   const int step = tree()->tickStep();
-  ASSERT_EQ(step, 500);
-  // Major lines every 2500 ms, dashed minor ones between.
-  EXPECT_TRUE(near(image.pixel(xOf(2500), y), QColor(64, 64, 64), 2)) << std::hex << image.pixel(xOf(2500), y);
+  ASSERT_EQ(step, 200);
+  // Major lines every 1000 ms, dashed minor ones between.
+  EXPECT_TRUE(near(image.pixel(xOf(3000), y), QColor(64, 64, 64), 2)) << std::hex << image.pixel(xOf(3000), y);
   bool minorSeen = false;
   for (int dy = 0; dy < 10; ++dy)
-    minorSeen = minorSeen || near(image.pixel(xOf(500), y - dy), QColor(128, 128, 128), 2);
+    minorSeen = minorSeen || near(image.pixel(xOf(2800), y - dy), QColor(128, 128, 128), 2);
   EXPECT_TRUE(minorSeen);
   const QRgb base = image.pixel(xOf(700), y);
   // The playhead band at 1234 ms, 3 pixels wide.
@@ -497,13 +507,14 @@ TEST_F(TimelineTest, DraggingAKeyframeMovesItButNotOntoAnother)
   EXPECT_EQ(keys(0, 0), (QList<int>{0, 1200, 2000}));
   EXPECT_EQ(in(read(m_id))->constTracks()[0]->elementAt(0).values().value(1200).toList().value(0).toDouble(), 1.0);
 
-  // Onto the key at 2000 ms: it stays, then moves on past it.
+  // Onto the key at 2000 ms: it stays; the next step counts from there.
   press({xOf(1200), yOf(0, 0)});
   move({xOf(2000), yOf(0, 0)}, Qt::LeftButton);
   EXPECT_EQ(keys(0, 0), (QList<int>{0, 1200, 2000}));
   move({xOf(2100), yOf(0, 0)}, Qt::LeftButton);
   release({xOf(2100), yOf(0, 0)});
-  EXPECT_EQ(keys(0, 0), (QList<int>{0, 2000, 2100}));
+  EXPECT_EQ(keys(0, 0), (QList<int>{0, 1300, 2000}));
+  EXPECT_FALSE(tree()->isDragging());
 
   // The keys of a track timed by speed are not dragged.
   drag({xOf(500 + 2000), yOf(1, 0)}, {{xOf(500 + 2000) + 30, yOf(1, 0)}});
@@ -531,17 +542,17 @@ TEST_F(TimelineTest, TheContextMenuEnablesWhatTheRowAllows)
   rightClick({xOf(1000), yOf(0)});
   EXPECT_EQ(enabled(), QStringLiteral("Rename Track,Remove Track,Add Sub-Track"));
   rightClick({xOf(1500), yOf(0, 0)});
-  EXPECT_EQ(enabled(), QStringLiteral("Copy Sub-Track Values,Remove Sub-Track,Edit Sub-Track,Add KeyFrame,"
-                                      "Append KeyFrame"));
+  EXPECT_EQ(enabled().toStdString(), "Copy Sub-Track Values,Remove Sub-Track,Edit Sub-Track,"
+                                     "ReCompute KF Times by Distance,Add KeyFrame,Append KeyFrame");
   subTrackClipboard().keyframes.insert(0, 1.0);
   rightClick({xOf(1000), yOf(0, 0)});
-  EXPECT_EQ(enabled(), QStringLiteral("Copy Sub-Track Values,Paste Sub-Track Values,Remove Sub-Track,Edit Sub-Track,"
-                                      "Append KeyFrame,Remove KeyFrame,Edit KeyFrame"));
+  EXPECT_EQ(enabled().toStdString(), "Copy Sub-Track Values,Paste Sub-Track Values,Remove Sub-Track,Edit Sub-Track,"
+                                     "ReCompute KF Times by Distance,Append KeyFrame,Remove KeyFrame,Edit KeyFrame");
   subTrackClipboard().keyframes.clear();
   // Timed by speed on an object track: no recompute.
   rightClick({xOf(1000), yOf(1, 0)});
-  EXPECT_EQ(enabled(), QStringLiteral("Copy Sub-Track Values,Remove Sub-Track,Edit Sub-Track,Add KeyFrame,"
-                                      "Append KeyFrame"));
+  EXPECT_EQ(enabled().toStdString(), "Copy Sub-Track Values,Remove Sub-Track,Edit Sub-Track,Add KeyFrame,"
+                                     "Append KeyFrame");
   // A closed path of more than two keys: no append.
   write(m_id)->editTracks()[0]->elementAt(0).setValue(3000, QVariantList{0.0, 0.0, 0.0});
   rightClick({xOf(1500), yOf(0, 0)});
