@@ -98,8 +98,22 @@ kvnAnimationTreeView::kvnAnimationTreeView(kvnAnimationEditorWidget* editor, QWi
     if (action->text() == tr("Remove Track") || action->text() == tr("ReCompute KF Times by Distance"))
       m_contextMenu->addSeparator();
   }
+  const auto on = [this](const char* entry, void (kvnAnimationTreeView::*operation)()) {
+    connect(m_contextMenu->findChild<QAction*>(QString::fromLatin1(entry)), &QAction::triggered, this, operation);
+  };
   connect(m_contextMenu->findChild<QAction*>(QStringLiteral("Add Sub-Track")), &QAction::triggered, this,
           [this]() { m_addElementMenu->popup(viewport()->mapToGlobal(m_mousePosition + QPoint(5, -10))); });
+  connect(m_contextMenu->findChild<QAction*>(QStringLiteral("Remove Track")), &QAction::triggered, this,
+          [this]() { removeRow(true); });
+  connect(m_contextMenu->findChild<QAction*>(QStringLiteral("Remove Sub-Track")), &QAction::triggered, this,
+          [this]() { removeRow(false); });
+  on("Rename Track", &kvnAnimationTreeView::renameTrack);
+  on("Copy Sub-Track Values", &kvnAnimationTreeView::copySubTrackValues);
+  on("Paste Sub-Track Values", &kvnAnimationTreeView::pasteSubTrackValues);
+  on("ReCompute KF Times by Distance", &kvnAnimationTreeView::recomputeKeyframeTimes);
+  on("Add KeyFrame", &kvnAnimationTreeView::addKeyframeUnderPointer);
+  on("Append KeyFrame", &kvnAnimationTreeView::appendKeyframe);
+  on("Remove KeyFrame", &kvnAnimationTreeView::removeKeyframe);
   connect(m_contextMenu, &QMenu::aboutToShow, this, &kvnAnimationTreeView::enableContextMenu);
 }
 
@@ -428,8 +442,11 @@ void kvnAnimationTreeView::mousePressEvent(QMouseEvent* event)
   case ZoneAddButton:
     if (hoveredNode->isTrack())
       m_addElementMenu->popup(viewport()->mapToGlobal(event->pos() + QPoint(5, -10)));
+    else
+      addKeyframeAtPosition();
     break;
   case ZoneRemoveButton:
+    removeRow(hoveredNode->isTrack());
     break;
   case ZoneTrackStart:
   case ZoneTrackEnd:
@@ -606,9 +623,6 @@ void kvnAnimationTreeView::addElementMenuOnShow()
     connect(m_addElementMenu->addAction(name), &QAction::triggered, this, &kvnAnimationTreeView::onAddElementMenu);
 }
 
-void kvnAnimationTreeView::onAddElementMenu()
-{
-}
 
 // ---------------------------------------------------------------------------
 
@@ -625,8 +639,21 @@ kvnAnimationTrackHeaderWidget::kvnAnimationTrackHeaderWidget(kvnAnimationEditorW
   layout->addWidget(m_addTrack);
 
   m_addTrackMenu = new QMenu(this);
-  for (const char* entry : {"Camera Track", "Environment Track", "Db Object Track", "Spawned Object Track"})
-    m_addTrackMenu->addAction(tr(entry))->setObjectName(QString::fromLatin1(entry));
+  const std::pair<const char*, void (kvnAnimationTreeView::*)()> entries[] = {
+    {"Camera Track", &kvnAnimationTreeView::addCameraTrack},
+    {"Environment Track", &kvnAnimationTreeView::addEnvironmentTrack},
+    {"Db Object Track", &kvnAnimationTreeView::addDbObjectTracks},
+    {"Spawned Object Track", &kvnAnimationTreeView::addSpawnedObjectTrack}};
+  for (const auto& entry : entries)
+  {
+    QAction* action = m_addTrackMenu->addAction(tr(entry.first));
+    action->setObjectName(QString::fromLatin1(entry.first));
+    const auto operation = entry.second;
+    connect(action, &QAction::triggered, this, [this, operation]() {
+      if (kvnAnimationTreeView* view = m_editor ? m_editor->trackTree() : nullptr)
+        (view->*operation)();
+    });
+  }
   connect(m_addTrack, &QPushButton::clicked, this, [this]() {
     m_addTrackMenu->popup(m_addTrack->mapToGlobal(QPoint(0, m_addTrack->height())));
   });

@@ -78,6 +78,25 @@ public:
   // The context menu's entries enabled for the hover state (its aboutToShow).
   void enableContextMenu();
 
+  // ---- The operations on the hovered row (kvnAnimationTrackOperations.cpp)
+  void renameTrack();
+  // After a question; trackQuestion picks the track's question over the sub-track's.
+  void removeRow(bool trackQuestion);
+  void copySubTrackValues();
+  void pasteSubTrackValues();
+  void recomputeKeyframeTimes();
+  void addKeyframeUnderPointer();
+  // A keyframe at the editor's position; one already there is kept and hovered.
+  void addKeyframeAtPosition();
+  // A keyframe after the last; nothing existing is replaced.
+  void appendKeyframe();
+  void removeKeyframe();
+  // The new tracks of the add-track menu.
+  void addCameraTrack();
+  void addEnvironmentTrack();
+  void addDbObjectTracks();
+  void addSpawnedObjectTrack();
+
   double zoom() const { return m_zoom; }
   int firstVisibleMillisecond() const { return m_firstVisibleMs; }
   int lastVisibleMillisecond() const { return m_lastVisibleMs; }
