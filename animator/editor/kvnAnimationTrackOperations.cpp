@@ -6,6 +6,7 @@
 #include "kvnAnimationEditing.h"
 #include "kvnAnimationEditorWidget.h"
 #include "kvnAnimationModel.h"
+#include "kvnSubTrackDialog.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -351,6 +352,34 @@ void kvnAnimationTreeView::removeKeyframe()
   animation.release();
   if (model())
     emit model()->layoutChanged();
+}
+
+void kvnAnimationTreeView::editSubTrack()
+{
+  if (!hoveredNode || !hoveredNode->isElement() || hoverZone != ZoneNone || hoveredKeyframeIndex >= 0)
+    return;
+  kvnDbAnimationPtr animation = openEditedAnimation(OdDb::kForWrite);
+  if (animation.isNull() || size_t(hoveredNode->trackIndex) >= animation->editTracks().size())
+    return;
+  kvnAnimationTrack* track = animation->editTracks()[size_t(hoveredNode->trackIndex)].get();
+  if (hoveredNode->elementIndex >= track->numElements())
+    return;
+  kvnAnimationItem copy(track->elementAt(hoveredNode->elementIndex));
+  const QModelIndex index = hoveredIndex;
+  const int element = hoveredNode->elementIndex;
+  if (!::editSubTrack(m_editor, animation, *track, copy))
+    return;
+  track->elementAt(element) = copy;
+  track->elementAt(element).recalcConstrainedValues(animation.get(), track);
+  OdDbDatabase* db = animation->database();
+  animation.release();
+  if (IkvnViewSystem* views = getViewSystem())
+    if (db)
+      views->updateViews(db, false);
+  if (model())
+    emit model()->dataChanged(index, index);
+  viewport()->update();
+  refreshSelectionOf(db);
 }
 
 void kvnAnimationTreeView::onAddElementMenu()

@@ -114,6 +114,7 @@ kvnAnimationTreeView::kvnAnimationTreeView(kvnAnimationEditorWidget* editor, QWi
   on("Add KeyFrame", &kvnAnimationTreeView::addKeyframeUnderPointer);
   on("Append KeyFrame", &kvnAnimationTreeView::appendKeyframe);
   on("Remove KeyFrame", &kvnAnimationTreeView::removeKeyframe);
+  on("Edit Sub-Track", &kvnAnimationTreeView::editSubTrack);
   connect(m_contextMenu, &QMenu::aboutToShow, this, &kvnAnimationTreeView::enableContextMenu);
 }
 
@@ -556,6 +557,10 @@ void kvnAnimationTreeView::mouseReleaseEvent(QMouseEvent* event)
 void kvnAnimationTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
   QTreeView::mouseDoubleClickEvent(event);
+  if (!hoveredNode)
+    return;
+  if (hoverZone == ZoneNone && hoveredKeyframeIndex < 0 && m_mousePosition.x() < header()->sectionSize(0))
+    editSubTrack();
 }
 
 void kvnAnimationTreeView::leaveEvent(QEvent* event)

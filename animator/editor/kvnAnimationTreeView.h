@@ -91,6 +91,8 @@ public:
   // A keyframe after the last; nothing existing is replaced.
   void appendKeyframe();
   void removeKeyframe();
+  // The sub-track dialog on the hovered sub-track (no keyframe hovered).
+  void editSubTrack();
   // The new tracks of the add-track menu.
   void addCameraTrack();
   void addEnvironmentTrack();
