@@ -6,10 +6,12 @@
 #include "kvnAnimationEditing.h"
 #include "kvnAnimationEditorWidget.h"
 #include "kvnAnimationModel.h"
+#include "kvnKeyframeValueDialog.h"
 #include "kvnSubTrackDialog.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
+#include "IkvnPropSystem.h"
 #include "IkvnViewSystem.h"
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -380,6 +382,51 @@ void kvnAnimationTreeView::editSubTrack()
     emit model()->dataChanged(index, index);
   viewport()->update();
   refreshSelectionOf(db);
+}
+
+void kvnAnimationTreeView::editKeyframe()
+{
+  if (!hoveredNode || !hoveredNode->isElement() || hoverZone != ZoneKeyframe || hoveredKeyframeIndex < 0)
+    return;
+  kvnDbAnimationPtr animation = openEditedAnimation();
+  if (animation.isNull() || size_t(hoveredNode->trackIndex) >= constOf(animation)->constTracks().size())
+    return;
+  const kvnAnimationTrackPtr track = constOf(animation)->constTracks()[size_t(hoveredNode->trackIndex)];
+  if (hoveredNode->elementIndex >= track->numElements())
+    return;
+  const int element = hoveredNode->elementIndex;
+  const QModelIndex index = hoveredIndex;
+  const int oldTime = hoveredKeyframeTime;
+  int time = oldTime;
+  QVariant value = track->elementAt(element).values().value(oldTime);
+  animation.release();
+  if (!editKeyframeValue(m_editor, track->elementAt(element), time, value))
+    return;
+  animation = openEditedAnimation(OdDb::kForWrite);
+  if (animation.isNull() || element >= track->numElements())
+    return;
+  kvnAnimationItem& item = track->elementAt(element);
+  // A time that another keyframe holds keeps this one where it was.
+  if (time != oldTime && item.values().contains(time))
+    time = oldTime;
+  item.setValue(time, value);
+  if (time != oldTime)
+    item.removeValue(oldTime);
+  animation->recordGraphicsModified();
+  OdDbDatabase* db = animation->database();
+  animation.release();
+  if (m_editor)
+    m_editor->applyAnimationCamera();
+  if (db)
+  {
+    if (IkvnViewSystem* views = getViewSystem())
+      views->updateViews(db, false);
+    if (IkvnPropSystem* palette = getPropSystem())
+      palette->refreshPalette(db, true);
+  }
+  refreshSelectionOf(db);
+  if (model())
+    emit model()->dataChanged(index, index);
 }
 
 void kvnAnimationTreeView::onAddElementMenu()

@@ -115,6 +115,7 @@ kvnAnimationTreeView::kvnAnimationTreeView(kvnAnimationEditorWidget* editor, QWi
   on("Append KeyFrame", &kvnAnimationTreeView::appendKeyframe);
   on("Remove KeyFrame", &kvnAnimationTreeView::removeKeyframe);
   on("Edit Sub-Track", &kvnAnimationTreeView::editSubTrack);
+  on("Edit KeyFrame", &kvnAnimationTreeView::editKeyframe);
   connect(m_contextMenu, &QMenu::aboutToShow, this, &kvnAnimationTreeView::enableContextMenu);
 }
 
@@ -559,7 +560,9 @@ void kvnAnimationTreeView::mouseDoubleClickEvent(QMouseEvent* event)
   QTreeView::mouseDoubleClickEvent(event);
   if (!hoveredNode)
     return;
-  if (hoverZone == ZoneNone && hoveredKeyframeIndex < 0 && m_mousePosition.x() < header()->sectionSize(0))
+  if (hoverZone == ZoneKeyframe)
+    editKeyframe();
+  else if (hoverZone == ZoneNone && hoveredKeyframeIndex < 0 && m_mousePosition.x() < header()->sectionSize(0))
     editSubTrack();
 }
 

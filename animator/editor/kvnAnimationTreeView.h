@@ -93,6 +93,8 @@ public:
   void removeKeyframe();
   // The sub-track dialog on the hovered sub-track (no keyframe hovered).
   void editSubTrack();
+  // The value dialog on the hovered keyframe.
+  void editKeyframe();
   // The new tracks of the add-track menu.
   void addCameraTrack();
   void addEnvironmentTrack();
