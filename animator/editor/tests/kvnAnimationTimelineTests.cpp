@@ -462,3 +462,24 @@ TEST_F(TimelineTest, TheAddTrackMenuHasItsFourEntries)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TimelineTest, UnderADarkPaletteALightTypeColourGetsDarkText)
+{
+  const QPalette saved = QApplication::palette();
+  QPalette dark(saved);
+  dark.setColor(QPalette::Window, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  QApplication::setPalette(dark);
+  QAbstractItemModel* model = tree()->model();
+  for (const QModelIndex& index : {row(0, 0, 0), row(0, 1, 0), row(2, 0, 0)})
+  {
+    const QColor type = model->data(index, Qt::BackgroundRole).value<QColor>();
+    const QColor text = model->data(index, Qt::ForegroundRole).value<QColor>();
+    EXPECT_EQ(text, type.lightnessF() > 0.5 ? QColor(32, 32, 32) : QColor(230, 230, 230)) << type.name().toStdString();
+  }
+  QApplication::setPalette(saved);
+}
+
+} // namespace
