@@ -8,7 +8,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "kvnAnimationKeyValue.h"
 #include "kvnDbAnimation.h"
-#include "kvnKeyframeValueDialog.h"
+#include "kvnXBlockAnimationList.h"
 
 namespace
 {

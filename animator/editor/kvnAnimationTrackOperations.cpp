@@ -594,7 +594,15 @@ void kvnAnimationTreeView::addSpawnedObjectTrack()
   kvnAnimationModel* tracks = modelWithAnimation(m_editor);
   if (!tracks)
     return;
-  const QStringList names = kvnOdDbXBlocksManager::getXBlocksInProject(' ');
+  // Without a project there is no library to list.
+  QStringList names;
+  try
+  {
+    names = kvnOdDbXBlocksManager::getXBlocksInProject(' ');
+  }
+  catch (const OdError&)
+  {
+  }
   if (names.isEmpty())
   {
     if (IkvnConsole* console = getConsole())

@@ -25,19 +25,6 @@
 #include <functional>
 #include <vector>
 
-QList<kvnBlockPartAnimations> splitBlockAnimations(const QString& text)
-{
-  QList<kvnBlockPartAnimations> parts;
-  for (const QString& entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-  {
-    const QStringList pieces = entry.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    if (pieces.size() != 2)
-      continue;
-    parts.append({pieces[0], pieces[1].split(QLatin1Char(','), Qt::SkipEmptyParts)});
-  }
-  return parts;
-}
-
 kvnDbAnimationPtr editedAnimation() { return openEditedAnimation(); }
 
 QXBlockAnimationsSelector::QXBlockAnimationsSelector(const QStringList& choiceLists, const QString& currentValue,

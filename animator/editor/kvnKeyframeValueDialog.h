@@ -3,8 +3,9 @@
 
 // The "Edit Value" dialog of one keyframe (its time and its value by the
 // sub-track's type) and the chooser of one animation per animated part of a
-// block, with the splitting of the library's animation texts it reads.
+// block (the library's texts split by splitBlockAnimations).
 #include "kvnDbAnimation.h"
+#include "kvnXBlockAnimationList.h"
 
 #include <QPair>
 #include <QStringList>
@@ -12,13 +13,6 @@
 #include <QWidget>
 
 class kvnAnimationEditorWidget;
-
-// One animated part of a block: its name and its animations' names.
-typedef QPair<QString, QStringList> kvnBlockPartAnimations;
-
-// A representation's text "part:anim,anim;part:anim" split into its parts;
-// entries that are not one part name and one list are skipped.
-QList<kvnBlockPartAnimations> splitBlockAnimations(const QString& text);
 
 // The edited animation (kvnAnimator::globalEditingAnimationId) open for read.
 kvnDbAnimationPtr editedAnimation();

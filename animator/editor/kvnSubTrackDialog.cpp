@@ -88,6 +88,17 @@ int editSubTrack(kvnAnimationEditorWidget* editor, kvnDbAnimationPtr animation, 
     return types->currentIndex() < 0 ? kvnAnimationItem::CustomParameter
                                      : kvnAnimationItem::AnimationType(types->currentData().toInt());
   };
+  // The bound block's animations; none without a project to look them up in.
+  const auto hasAnimations = [&track]() {
+    try
+    {
+      return !kvnOdDbXBlocksManager::getXBlockAnimations(track.entityUniqueName()).isEmpty();
+    }
+    catch (const OdError&)
+    {
+      return false;
+    }
+  };
   const auto typeRule = [&]() {
     const kvnAnimationItem::AnimationType t = currentType();
     const bool custom = t == kvnAnimationItem::CustomParameter;
@@ -98,8 +109,7 @@ int editSubTrack(kvnAnimationEditorWidget* editor, kvnDbAnimationPtr animation, 
       const bool location = t == kvnAnimationItem::LocationByPoints || t == kvnAnimationItem::LocationBySpline;
       const bool objectTrack = trackType == QLatin1String("Object") || trackType == QLatin1String("SpawnedObject");
       face->setVisible(location);
-      bySpeed->setVisible(location && objectTrack &&
-                          !kvnOdDbXBlocksManager::getXBlockAnimations(track.entityUniqueName()).isEmpty());
+      bySpeed->setVisible(location && objectTrack && hasAnimations());
       return;
     }
     face->setVisible(false);

@@ -264,6 +264,12 @@ TEST_F(TrackOperationsTest, NewTracksComeWithTheirSubTracks)
   EXPECT_EQ(track(6).trackName(), QStringLiteral("Entity Track"));
   EXPECT_EQ(track(6).entityId(), lineId);
   EXPECT_EQ(track(6).elementAt(1).animationType(), kvnAnimationItem::RotationByAngles);
+
+  // No project, no library: told so, nothing added.
+  m_console->clearHistory();
+  entry("Spawned Object Track")->trigger();
+  EXPECT_EQ(trackCount(), 7);
+  EXPECT_TRUE(m_console->history().join(QLatin1Char('\n')).contains(QStringLiteral("No xBlocks in project")));
 }
 
 TEST_F(TrackOperationsTest, InsertedRowsTakeTheirPlace)
