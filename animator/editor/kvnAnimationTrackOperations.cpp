@@ -456,6 +456,7 @@ void kvnAnimationTreeView::onAddElementMenu()
   else
     added.setAnimationType(type, centreOf(extents));
   animation.release();
+  connectTracks(tracks, true);
   emit tracks->layoutChanged();
 }
 
@@ -505,6 +506,7 @@ void kvnAnimationTreeView::addCameraTrack()
     animation->makeTrackNameUnique(track);
   }
   animation.release();
+  connectTracks(tracks, true);
   emit tracks->layoutChanged();
 }
 
@@ -525,6 +527,7 @@ void kvnAnimationTreeView::addEnvironmentTrack()
       kvnAnimationItem::setSpecialCustomParamType(track->elementAt(i), kvnAnimationTrackHeaderWidget::tr(names[i]));
   }
   animation.release();
+  connectTracks(tracks, true);
   emit tracks->layoutChanged();
 }
 
@@ -586,6 +589,7 @@ void kvnAnimationTreeView::addDbObjectTracks()
     track->elementAt(0).setAnimationType(kvnAnimationItem::LocationBySpline, bottom);
     track->elementAt(1).setAnimationType(kvnAnimationItem::RotationByAngles, OdGePoint3d());
   }
+  connectTracks(tracks, true);
   emit tracks->layoutChanged();
 }
 
@@ -628,6 +632,7 @@ void kvnAnimationTreeView::addSpawnedObjectTrack()
         track->elementAt(1).setAnimationType(kvnAnimationItem::RotationByAngles, OdGePoint3d());
       }
       animation.release();
+      connectTracks(model, true);
       emit model->layoutChanged();
     });
   menu->popup(QCursor::pos() + QPoint(5, -10));

@@ -6,6 +6,7 @@
 #include "OdDbLine.h"
 
 #include <QInputDialog>
+#include <QSignalSpy>
 
 namespace {
 
@@ -97,6 +98,12 @@ TEST_F(TrackOperationsTest, TheAddButtonKeepsAKeyframeThatIsThere)
   release(buttonOf(0, 0, false));
   EXPECT_EQ(keys(0, 0), (QList<int>{0, 1000, 2000}));
   EXPECT_EQ(element(0, 0).values().value(1000).toList().value(0).toDouble(), 1.0);
+  write(m_id)->editTracks()[0]->elementAt(1).setValue(500, 2.5);
+  m_editor->setCurrentMillisecond(500);
+  press(buttonOf(0, 1, false));
+  release(buttonOf(0, 1, false));
+  EXPECT_EQ(element(0, 1).values().value(500).toDouble(), 2.5);
+  EXPECT_EQ(tree()->hoveredKeyframeTime, 500);
 
   // Forms that cannot be computed take the neighbour's value, or the type's default.
   {
@@ -244,6 +251,11 @@ TEST_F(TrackOperationsTest, NewTracksComeWithTheirSubTracks)
     names << track(5).elementAt(i).customParameterName();
   EXPECT_EQ(names, (QStringList{"Time", "North", "Longitude", "Latitude"}));
   EXPECT_EQ(m_editor->trackModel()->rowCount(), 6);
+  // A new track's changes repaint the tree.
+  QSignalSpy repainted(m_editor->trackModel(), &QAbstractItemModel::layoutChanged);
+  write(m_id)->editTracks()[5]->elementAt(0).setValue(700, 3.0);
+  QApplication::processEvents();
+  EXPECT_GE(repainted.count(), 1);
 
   // Drawing objects: none selected is told; the animation among the selected is skipped.
   m_console->clearHistory();
