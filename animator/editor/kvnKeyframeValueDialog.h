@@ -23,6 +23,8 @@ int editKeyframeValue(kvnAnimationEditorWidget* editor, const kvnAnimationItem& 
 
 class QXBlockAnimationsSelector : public QWidget
 {
+  Q_OBJECT
+
 public:
   // choiceLists: one text per representation (five; missing ones count as empty).
   QXBlockAnimationsSelector(const QStringList& choiceLists, const QString& currentValue, QWidget* parent = nullptr);

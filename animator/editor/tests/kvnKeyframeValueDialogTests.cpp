@@ -6,6 +6,7 @@
 
 #include "OdDbLine.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,81 @@ TEST_F(KeyframeDialogTest, AnEntityIsCopiedFromTheSelection)
   const QVariantList stored = valueAt(1000).toList();
   ASSERT_EQ(stored.size(), 4);
   EXPECT_EQ(stored[3].toString(), getApplication()->objectReference(lineId));
+}
+
+TEST_F(KeyframeDialogTest, CustomParametersGetTheControlOfTheirType)
+{
+  struct Case
+  {
+    const char* name;
+    kvnAnimationItem::ParameterType type;
+    QStringList choices;
+    QVariant stored;
+    const char* control; // the class of the "value" control
+    QVariant edited;     // what the change below stores
+  };
+  const Case cases[] = {
+    {"Intensity", kvnAnimationItem::Number, {}, 2.5, "QDoubleSpinBox", 4.0},
+    {"Visibility", kvnAnimationItem::OnOff, {}, true, "QCheckBox", false},
+    {"Label", kvnAnimationItem::Text, {}, QStringLiteral("hello"), "QLineEdit", QStringLiteral("typed")},
+    {"Sky Sequence", kvnAnimationItem::Text, {"Clear", "Cirrus"}, QStringLiteral("Cirrus"), "QComboBox",
+     QStringLiteral("Clear")},
+    {"Object Animation", kvnAnimationItem::Text, {QString(), "door:open,close"}, QStringLiteral("1:door:close;"),
+     "QXBlockAnimationsSelector", QStringLiteral("1:door:open;")},
+    {"Object Animation", kvnAnimationItem::Text, {}, QStringLiteral("1:door:close;"), "QLineEdit",
+     QStringLiteral("typed")},
+  };
+  for (const Case& c : cases)
+  {
+    {
+      kvnDbAnimationPtr animation = write(m_id);
+      kvnAnimationItem& item = animation->editTracks()[0]->elementAt(0);
+      item.setAnimationType(kvnAnimationItem::CustomParameter, OdGePoint3d());
+      item.setCustomParameterName(QString::fromLatin1(c.name));
+      item.setParamsType(c.type);
+      item.setValueList(c.choices);
+      item.setMinValue(-10);
+      item.setMaxValue(10);
+      item.setDecimals(1);
+      item.setValues({{1000, c.stored}});
+    }
+    QString control;
+    QVariant shown;
+    onDialog([&](QDialog* d) {
+      QWidget* value = d->findChild<QWidget*>(QStringLiteral("value"));
+      control = value ? QString::fromLatin1(value->metaObject()->className()) : QString();
+      if (auto* spin = qobject_cast<QDoubleSpinBox*>(value))
+        spin->setValue(c.edited.toDouble());
+      else if (auto* check = qobject_cast<QCheckBox*>(value))
+        check->setChecked(c.edited.toBool());
+      else if (auto* edit = qobject_cast<QLineEdit*>(value))
+        edit->setText(c.edited.toString());
+      else if (auto* choice = qobject_cast<QComboBox*>(value))
+      {
+        shown = choice->currentText();
+        choice->setCurrentText(c.edited.toString());
+      }
+      else if (value)
+      {
+        QComboBox* door = value->findChild<QComboBox*>(QStringLiteral("1:door"));
+        shown = door ? door->currentText() : QString();
+        if (door)
+          door->setCurrentIndex(0);
+      }
+      return true;
+    });
+    doubleClick({xOf(1000), yOf(0, 0)});
+    EXPECT_EQ(control, QString::fromLatin1(c.control)) << c.name;
+    EXPECT_EQ(valueAt(1000), c.edited) << c.name;
+    if (shown.isValid())
+    {
+      EXPECT_EQ(shown.toString(), c.type == kvnAnimationItem::Text && !c.choices.isEmpty() &&
+                                      QLatin1String(c.name) == QLatin1String("Object Animation")
+                                    ? QStringLiteral("close")
+                                    : c.stored.toString())
+        << c.name;
+    }
+  }
 }
 
 TEST_F(KeyframeDialogTest, TheChooserSplitsRestoresAndReadsItsChoices)
