@@ -154,3 +154,41 @@ TEST_F(SubTrackDialogTest, TheTypeListAndTheRuleFollowTheTrackKind)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SubTrackDialogTest, AFactoryParameterCannotBeChanged)
+{
+  {
+    kvnDbAnimationPtr animation = write(m_id);
+    kvnAnimationItem& item = animation->editTracks()[0]->elementAt(1);
+    kvnAnimationItem::setSpecialCustomParamType(item, QStringLiteral("Fov"));
+    item.setIsFactoryParameter(true);
+    item.setValues({{0, 45.0}});
+  }
+  m_editor->trackModel()->rebuildTree();
+  tree()->expandAll();
+  QApplication::processEvents();
+  bool typesEnabled = true, nameEnabled = true, paramsEnabled = true, faceShown = true, speedShown = true;
+  QString current;
+  onDialog([&](QDialog* d) {
+    typesEnabled = types(d)->isEnabled();
+    nameEnabled = name(d)->isEnabled();
+    paramsEnabled = params(d)->isEnabled();
+    faceShown = face(d)->isVisibleTo(d);
+    speedShown = bySpeed(d)->isVisibleTo(d);
+    current = types(d)->currentText();
+    return true;
+  });
+  doubleClickName(0, 1);
+  EXPECT_FALSE(typesEnabled);
+  EXPECT_FALSE(nameEnabled);
+  EXPECT_FALSE(paramsEnabled);
+  EXPECT_FALSE(faceShown);
+  EXPECT_FALSE(speedShown);
+  EXPECT_EQ(current, QStringLiteral("Fov"));
+  EXPECT_EQ(element(0, 1).customParameterName(), QStringLiteral("Fov"));
+  EXPECT_EQ(element(0, 1).values().value(0).toDouble(), 45.0);
+}
+
+} // namespace
