@@ -78,13 +78,24 @@ TEST_F(KeyframeDialogTest, AcceptedUnchangedGivesBackWhatItShowed)
   EXPECT_EQ(keys(0, 0), (QList<int>{0, 2000, 2010}));
   EXPECT_EQ(valueAt(2010), QVariant(QVariantList{7.5, 2000000.0, -3.0}));
 
+  // Onto a time another keyframe holds: both stay as they were but for the value.
+  onDialog([](QDialog* d) {
+    box(d, "time")->setValue(2.0);
+    box(d, "Position.Y")->setValue(1.0);
+    return true;
+  });
+  doubleClick({xOf(2010) + 3, yOf(0, 0)}); // beyond the reach of the key at 2000 ms
+  EXPECT_EQ(keys(0, 0), (QList<int>{0, 2000, 2010}));
+  EXPECT_EQ(valueAt(2000), QVariant(QVariantList{2.0, 0.0, 0.0}));
+  EXPECT_EQ(valueAt(2010), QVariant(QVariantList{7.5, 1.0, -3.0}));
+
   // Cancelled: nothing.
   onDialog([](QDialog* d) {
     box(d, "Position.X")->setValue(9);
     return false;
   });
-  doubleClick({xOf(2010), yOf(0, 0)});
-  EXPECT_EQ(valueAt(2010), QVariant(QVariantList{7.5, 2000000.0, -3.0}));
+  doubleClick({xOf(2010) + 3, yOf(0, 0)}); // beyond the reach of the key at 2000 ms
+  EXPECT_EQ(valueAt(2010), QVariant(QVariantList{7.5, 1.0, -3.0}));
 }
 
 TEST_F(KeyframeDialogTest, AnglesShowPitchFirstButStoreYawFirst)
