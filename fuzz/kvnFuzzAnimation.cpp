@@ -8,6 +8,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "kvnAnimationKeyValue.h"
 #include "kvnDbAnimation.h"
+#include "kvnXBlockAnimationList.h"
 
 namespace
 {
@@ -101,5 +102,29 @@ int kvnFuzzKeyframeValue(const uint8_t* data, size_t size)
     kvnFuzzFail("a keyframe value read back writes differently");
   if (value.isValid() != again.isValid())
     kvnFuzzFail("a keyframe value that read does not read again");
+  return 0;
+}
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzBlockAnimationsSeeds()
+{
+  std::vector<std::pair<QString, QByteArray>> out;
+  out.emplace_back(QStringLiteral("parts.txt"), QByteArray("door:open,close;wheel:spin"));
+  out.emplace_back(QStringLiteral("malformed.txt"), QByteArray(";;a:b:c;:x;door:;gate:swing,,"));
+  return out;
+}
+
+// The content library's animation texts of a block: every part named, with
+// names that hold none of the separators.
+int kvnFuzzBlockAnimations(const uint8_t* data, size_t size)
+{
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
+  for (const kvnBlockPartAnimations& part : splitBlockAnimations(text))
+  {
+    if (part.first.isEmpty() || part.first.contains(QLatin1Char(':')) || part.first.contains(QLatin1Char(';')))
+      kvnFuzzFail("a block part without a clean name");
+    for (const QString& animation : part.second)
+      if (animation.isEmpty() || animation.contains(QLatin1Char(',')) || animation.contains(QLatin1Char(';')))
+        kvnFuzzFail("a block animation without a clean name");
+  }
   return 0;
 }

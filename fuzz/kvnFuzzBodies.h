@@ -138,6 +138,7 @@ int kvnFuzzCuiModel(const uint8_t* data, size_t size);
 int kvnFuzzCuiPath(const uint8_t* data, size_t size);
 int kvnFuzzAnimation(const uint8_t* data, size_t size);
 int kvnFuzzKeyframeValue(const uint8_t* data, size_t size);
+int kvnFuzzBlockAnimations(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -624,6 +624,9 @@ int main(int argc, char** argv)
     put("animation", seed.first, seed.second);
   for (const auto& seed : kvnFuzzKeyframeValueSeeds())
     put("keyframevalue", seed.first, seed.second);
+  // A block's animation texts from the content library, clean and malformed.
+  for (const auto& seed : kvnFuzzBlockAnimationsSeeds())
+    put("blockanimations", seed.first, seed.second);
   // The FBX scene wrapper's record: a new wrapper, and one triangle with hints.
   for (const auto& seed : kvnFuzzFbxWrapperSeeds())
     put("fbxwrapper", seed.first, seed.second);

@@ -132,6 +132,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"previewimage", &kvnFuzzPreviewImage},
     {"animation", &kvnFuzzAnimation},
     {"keyframevalue", &kvnFuzzKeyframeValue},
+    {"blockanimations", &kvnFuzzBlockAnimations},
     {nullptr, nullptr},
   };
   return targets;

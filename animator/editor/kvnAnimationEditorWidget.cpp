@@ -556,6 +556,7 @@ void kvnAnimationEditorWidget::syncModelsToEditedAnimation()
     m_trackTree->hoveredNode = nullptr;
     m_trackTree->setModel(m_trackModel);
   }
+  emit animationSizeChanged(animationEndMillisecond());
   if (m_productionModel->animationId().isNull() || m_productionModel->animationId() != edited)
   {
     m_productionModel->setAnimationId(edited);

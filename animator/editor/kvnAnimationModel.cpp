@@ -256,18 +256,25 @@ bool kvnAnimationModel::insertRows(int row, int count, const QModelIndex& parent
     if (node->isRoot())
     {
       tracks.insert(tracks.begin() + std::ptrdiff_t(at), kvnAnimationTrackPtr(new kvnAnimationTrack()));
-      const int last = int(tracks.size()) - 1;
       animation.release();
       node->children.insert(node->children.begin() + std::ptrdiff_t(at),
-                            new AnimationTreeNode(node, node->animationId, last, -1));
+                            new AnimationTreeNode(node, node->animationId, int(at), -1));
+      // The rows after the new one move down by one.
+      for (size_t i = at + 1; i < node->children.size(); ++i)
+      {
+        node->children[i]->trackIndex = int(i);
+        for (AnimationTreeNode* element : node->children[i]->children)
+          element->trackIndex = int(i);
+      }
     }
     else if (size_t(node->trackIndex) < tracks.size())
     {
       kvnAnimationTrack& track = *tracks[size_t(node->trackIndex)];
       track.insertElement(int(at));
-      const int last = track.numElements() - 1;
       node->children.insert(node->children.begin() + std::ptrdiff_t(at),
-                            new AnimationTreeNode(node, node->animationId, node->trackIndex, last));
+                            new AnimationTreeNode(node, node->animationId, node->trackIndex, int(at)));
+      for (size_t i = at + 1; i < node->children.size(); ++i)
+        node->children[i]->elementIndex = int(i);
     }
   }
   endInsertRows();

@@ -5,6 +5,8 @@
 // the editor's zoom, the visible range and the tick step), the header that
 // carries the track header over column 0 and the ruler over column 1, and
 // the rows' delegate.
+#include "kvnAnimationItem.h"
+
 #include <QHeaderView>
 #include <QItemDelegate>
 #include <QModelIndex>
@@ -13,10 +15,23 @@
 #include <QTreeView>
 #include <QWidget>
 
+class QDoubleSpinBox;
+class QMenu;
+class QPushButton;
 class kvnAnimationEditorWidget;
 class kvnAnimationModel;
 class kvnAnimationTrack;
 struct AnimationTreeNode;
+
+// The sub-track clipboard, one for the whole module: the copied sub-track's
+// type, parameter type and keyframes (empty at start).
+struct kvnSubTrackClipboard
+{
+  kvnAnimationItem::AnimationType animationType = kvnAnimationItem::CustomParameter;
+  kvnAnimationItem::ParameterType paramsType = kvnAnimationItem::ParameterType(0);
+  kvnAnimationItem::Keyframes keyframes;
+};
+kvnSubTrackClipboard& subTrackClipboard();
 
 class kvnAnimationTreeView : public QTreeView
 {
@@ -42,7 +57,49 @@ public:
   // The scale update: twice the editor's zoom, the visible range, the tick
   // step from the ruler's label width, the first millisecond snapped to it.
   void updateTimelineGeometry();
+  // The same with the ruler's label width given (the application font's "-250.0s").
+  void updateTimelineGeometry(double labelWidth);
+  // A label width to use in place of the font's (negative: the font's).
+  void setRulerLabelWidth(double width) { m_labelWidth = width; }
   int millisecondToX(int ms) const;
+  int timeToX(int ms) const { return millisecondToX(ms); }
+
+  // The hit test: the row, zone and keyframe under (x, y) in viewport
+  // coordinates, with the pointer shape; with select set (a left press) the
+  // hovered track and element become the animation's selection and a hit
+  // keyframe moves the editor's position to it. Frozen while a drag runs.
+  void updateHover(int x, int y, bool select);
+  void hitTest(int x, int y, bool select) { updateHover(x, y, select); }
+
+  bool isPanning() const { return m_panning; }
+  bool isDragging() const { return m_dragging; }
+  QMenu* contextMenu() const { return m_contextMenu; }
+  QMenu* addElementMenu() const { return m_addElementMenu; }
+  // The context menu's entries enabled for the hover state (its aboutToShow).
+  void enableContextMenu();
+
+  // ---- The operations on the hovered row (kvnAnimationTrackOperations.cpp)
+  void renameTrack();
+  // After a question; trackQuestion picks the track's question over the sub-track's.
+  void removeRow(bool trackQuestion);
+  void copySubTrackValues();
+  void pasteSubTrackValues();
+  void recomputeKeyframeTimes();
+  void addKeyframeUnderPointer();
+  // A keyframe at the editor's position; one already there is kept and hovered.
+  void addKeyframeAtPosition();
+  // A keyframe after the last; nothing existing is replaced.
+  void appendKeyframe();
+  void removeKeyframe();
+  // The sub-track dialog on the hovered sub-track (no keyframe hovered).
+  void editSubTrack();
+  // The value dialog on the hovered keyframe.
+  void editKeyframe();
+  // The new tracks of the add-track menu.
+  void addCameraTrack();
+  void addEnvironmentTrack();
+  void addDbObjectTracks();
+  void addSpawnedObjectTrack();
 
   double zoom() const { return m_zoom; }
   int firstVisibleMillisecond() const { return m_firstVisibleMs; }
@@ -60,9 +117,25 @@ public:
   int hoveredKeyframeTime = 0;
 
 public slots:
+  void onAddElementMenu();
+  void addElementMenuOnShow();
   void onItemValuesChanged(kvnAnimationTrack* item, int itemIndex);
 
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
 private:
+  // A drag's step of d milliseconds applied to the hovered track or keyframe.
+  void dragBy(int d);
+  // Whether an "Object" or "SpawnedObject" track has a location element timed by speed.
+  static bool isTimedBySpeed(const kvnAnimationTrack& track);
+
   // The tracks of the model's animation to onItemValuesChanged, or away from it.
   void connectTracks(QAbstractItemModel* model, bool connectThem);
 
@@ -71,32 +144,78 @@ private:
   int m_lastVisibleMs = 0;
   int m_tickStep = 1;
   int m_cursorOffset = 0;
+  double m_labelWidth = -1;
+  bool m_panning = false;
+  bool m_dragging = false;
+  QPoint m_pressPosition;
+  QPoint m_mousePosition;
   kvnAnimationEditorWidget* m_editor;
+  QMenu* m_addElementMenu;
+  QMenu* m_contextMenu;
 };
 
-// The widget over column 0 of the tree's header (its buttons come later).
+// The widget over column 0 of the tree's header: the add-track button with
+// its menu, the current time (typed in seconds) and the animation's length.
 class kvnAnimationTrackHeaderWidget : public QWidget
 {
 public:
   kvnAnimationTrackHeaderWidget(kvnAnimationEditorWidget* editor, QWidget* parent);
 
   kvnAnimationEditorWidget* editor() const { return m_editor; }
+  QPushButton* addTrackButton() const { return m_addTrack; }
+  QMenu* addTrackMenu() const { return m_addTrackMenu; }
+  QDoubleSpinBox* currentTime() const { return m_currentTime; }
+  QDoubleSpinBox* totalTime() const { return m_totalTime; }
 
 private:
+  void onCurrentTimeTyped(double seconds);
+
+  QPushButton* m_addTrack;
+  QMenu* m_addTrackMenu;
+  QDoubleSpinBox* m_currentTime;
+  QDoubleSpinBox* m_totalTime;
   kvnAnimationEditorWidget* m_editor;
 };
+typedef kvnAnimationTrackHeaderWidget kvnAnimationTracksHeaderWidget;
 
-// The ruler over column 1: the mouse wheel zooms the timeline.
+// The ruler over column 1: ticks and labels, the draggable position cursor;
+// a double click jumps to the time, the mouse wheel zooms the timeline.
 class kvnAnimationTimelineHeaderWidget : public QWidget
 {
 public:
   kvnAnimationTimelineHeaderWidget(kvnAnimationEditorWidget* editor, QWidget* parent);
 
+  QRect cursorHandle() const { return m_cursorHandle; }
+  int labelStep() const { return m_labelStep; }
+  bool isHandleHovered() const { return m_handleHovered; }
+  bool isHandleDragged() const { return m_handleDragged; }
+
+  // The labels' unit, factor and decimals for a label step in milliseconds.
+  struct LabelFormat
+  {
+    const char* unit;
+    double factor;
+    int decimals;
+  };
+  static LabelFormat labelFormat(int labelStep);
+  static QString labelText(int ms, int labelStep);
+
 protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
 private:
+  kvnAnimationTreeView* tree() const;
+
   kvnAnimationEditorWidget* m_editor;
+  QRect m_cursorHandle;
+  int m_labelStep = 5;
+  bool m_handleHovered = false;
+  bool m_handleDragged = false;
 };
 
 class kvnAnimationtreeViewHeader : public QHeaderView
@@ -110,6 +229,8 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The stretched section is sized after the resize: the widgets follow it.
+  bool viewportEvent(QEvent* event) override;
 
 private:
   kvnAnimationTrackHeaderWidget* m_trackHeader;
@@ -123,6 +244,8 @@ public:
 
   // The base size; column 0 is 64 pixels wider on a track row and 32 on an element row.
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // The cell, then the row buttons in column 0, a track's span or an element's keyframes in column 1.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnXBlockAnimationList.h"
 #include "kvnProxyModelClasses.h"
 #include "xBlockDefFilterProxyModel.h"
 
@@ -65,12 +66,8 @@ QMap<QPair<int, QString>, QString> selectionMap(const QString& selection)
 QStringList sceneNames(const QString& animations)
 {
   QStringList names;
-  for (const QString& entry : animations.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-  {
-    const QStringList parts = entry.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    if (parts.size() == 2)
-      names.append(parts[0]);
-  }
+  for (const kvnBlockPartAnimations& scene : splitBlockAnimations(animations))
+    names.append(scene.first);
   return names;
 }
 
@@ -236,13 +233,12 @@ bool OdDbXmlPropMultiblocks::getPropertyPossibleValues(const OdString& path, OdS
     const QStringList lists = kvnOdDbXBlocksManager::getXBlockAnimations(block->getName().toQString());
     if (r < 0 || r >= lists.size() || lists[r].isEmpty())
       return false;
-    for (const QString& entry : lists[r].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    for (const kvnBlockPartAnimations& scene : splitBlockAnimations(lists[r]))
     {
-      const QStringList parts = entry.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-      if (parts.size() != 2 || parts[0] != name)
+      if (scene.first != name)
         continue;
       values.append(od(tr("None")));
-      for (const QString& animation : parts[1].split(QLatin1Char(','), Qt::SkipEmptyParts))
+      for (const QString& animation : scene.second)
         values.append(od(animation));
       return true;
     }

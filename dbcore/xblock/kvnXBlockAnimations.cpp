@@ -2,6 +2,7 @@
 // plays, and at which time.
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnXBlockAnimationList.h"
 
 #include "kvnDbFbxSceneDescriptor.h"
 #include "kvnDbFbxSceneWrapper.h"
@@ -282,4 +283,17 @@ void kvnDbXBlock::setAnimationSpeedHints(RepresentationType r, const SpeedHintMa
     if (written)
       saveSceneDrawing(OdDbDatabasePtr(wrapper->database()));
   }
+}
+
+QList<kvnBlockPartAnimations> splitBlockAnimations(const QString& text)
+{
+  QList<kvnBlockPartAnimations> parts;
+  for (const QString& entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+  {
+    const QStringList pieces = entry.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (pieces.size() != 2)
+      continue;
+    parts.append({pieces[0], pieces[1].split(QLatin1Char(','), Qt::SkipEmptyParts)});
+  }
+  return parts;
 }
