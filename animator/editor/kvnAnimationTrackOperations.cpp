@@ -97,6 +97,21 @@ OdGeExtents3d extentsOf(kvnAnimationTrack& track)
 }
 } // namespace
 
+kvnAnimationTrack* kvnAnimationTreeView::hoveredSubTrackOwner(const std::vector<kvnAnimationTrackPtr>& tracks) const
+{
+  if (!hoveredNode || !hoveredNode->isElement() || size_t(hoveredNode->trackIndex) >= tracks.size())
+    return nullptr;
+  kvnAnimationTrack* track = tracks[size_t(hoveredNode->trackIndex)].get();
+  return hoveredNode->elementIndex < track->numElements() ? track : nullptr;
+}
+
+void kvnAnimationTreeView::hoverKeyframeAt(const kvnAnimationItem& element, int t)
+{
+  hoveredKeyframeTime = t;
+  const auto at = element.values().constFind(t);
+  hoveredKeyframeIndex = at == element.values().constEnd() ? -1 : int(std::distance(element.values().constBegin(), at));
+}
+
 void kvnAnimationTreeView::renameTrack()
 {
   kvnDbAnimationPtr animation = openEditedAnimation();
@@ -138,13 +153,10 @@ void kvnAnimationTreeView::removeRow(bool trackQuestion)
 void kvnAnimationTreeView::copySubTrackValues()
 {
   kvnDbAnimationPtr animation = openEditedAnimation();
-  if (animation.isNull() || !hoveredNode || !hoveredNode->isElement())
+  const kvnAnimationTrack* track = animation.isNull() ? nullptr : hoveredSubTrackOwner(constOf(animation)->constTracks());
+  if (!track)
     return;
-  const std::vector<kvnAnimationTrackPtr>& tracks = constOf(animation)->constTracks();
-  if (size_t(hoveredNode->trackIndex) >= tracks.size() ||
-      hoveredNode->elementIndex >= tracks[size_t(hoveredNode->trackIndex)]->numElements())
-    return;
-  const kvnAnimationItem& element = tracks[size_t(hoveredNode->trackIndex)]->elementAt(hoveredNode->elementIndex);
+  const kvnAnimationItem& element = track->elementAt(hoveredNode->elementIndex);
   subTrackClipboard().keyframes = element.values();
   subTrackClipboard().animationType = element.animationType();
   subTrackClipboard().paramsType = element.paramsType();
@@ -153,13 +165,10 @@ void kvnAnimationTreeView::copySubTrackValues()
 void kvnAnimationTreeView::pasteSubTrackValues()
 {
   kvnDbAnimationPtr animation = openEditedAnimation();
-  if (animation.isNull() || !hoveredNode || !hoveredNode->isElement())
+  kvnAnimationTrack* track = animation.isNull() ? nullptr : hoveredSubTrackOwner(constOf(animation)->constTracks());
+  if (!track)
     return;
-  const std::vector<kvnAnimationTrackPtr>& tracks = constOf(animation)->constTracks();
-  if (size_t(hoveredNode->trackIndex) >= tracks.size() ||
-      hoveredNode->elementIndex >= tracks[size_t(hoveredNode->trackIndex)]->numElements())
-    return;
-  kvnAnimationItem& element = tracks[size_t(hoveredNode->trackIndex)]->elementAt(hoveredNode->elementIndex);
+  kvnAnimationItem& element = track->elementAt(hoveredNode->elementIndex);
   const kvnSubTrackClipboard& clipboard = subTrackClipboard();
   if (clipboard.animationType != element.animationType() ||
       (element.animationType() == kvnAnimationItem::CustomParameter && clipboard.paramsType != element.paramsType()))
@@ -189,10 +198,8 @@ void kvnAnimationTreeView::recomputeKeyframeTimes()
   if (!accepted || speed <= 0)
     return;
   kvnDbAnimationPtr animation = openEditedAnimation(OdDb::kForWrite);
-  if (animation.isNull() || size_t(hoveredNode->trackIndex) >= animation->editTracks().size())
-    return;
-  kvnAnimationTrack* track = animation->editTracks()[size_t(hoveredNode->trackIndex)].get();
-  if (hoveredNode->elementIndex >= track->numElements())
+  kvnAnimationTrack* track = animation.isNull() ? nullptr : hoveredSubTrackOwner(animation->editTracks());
+  if (!track)
     return;
   track->elementAt(hoveredNode->elementIndex).recalcKFTimesByDistance(animation.get(), track, speed);
   animation.release();
@@ -215,11 +222,10 @@ void kvnAnimationTreeView::addKeyframeAtPosition()
   if (!tracks || !hoveredNode || !hoveredNode->isElement())
     return;
   kvnDbAnimationPtr animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
-  if (animation.isNull() || size_t(hoveredNode->trackIndex) >= animation->editTracks().size())
+  kvnAnimationTrack* owner = animation.isNull() ? nullptr : hoveredSubTrackOwner(animation->editTracks());
+  if (!owner)
     return;
-  kvnAnimationTrack& track = *animation->editTracks()[size_t(hoveredNode->trackIndex)];
-  if (hoveredNode->elementIndex >= track.numElements())
-    return;
+  kvnAnimationTrack& track = *owner;
   kvnAnimationItem& element = track.elementAt(hoveredNode->elementIndex);
   const int t = m_editor->currentMillisecond() - track.startMillisecond();
   if (!element.values().contains(t))
@@ -258,9 +264,7 @@ void kvnAnimationTreeView::addKeyframeAtPosition()
     }
     element.setValue(t, value);
   }
-  hoveredKeyframeTime = t;
-  const auto at = element.values().constFind(t);
-  hoveredKeyframeIndex = at == element.values().constEnd() ? -1 : int(std::distance(element.values().constBegin(), at));
+  hoverKeyframeAt(element, t);
   OdDbDatabase* db = animation->database();
   animation.release();
   refreshSelectionOf(db);
@@ -273,11 +277,10 @@ void kvnAnimationTreeView::appendKeyframe()
   if (!tracks || !hoveredNode || !hoveredNode->isElement())
     return;
   kvnDbAnimationPtr animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
-  if (animation.isNull() || size_t(hoveredNode->trackIndex) >= animation->editTracks().size())
+  kvnAnimationTrack* owner = animation.isNull() ? nullptr : hoveredSubTrackOwner(animation->editTracks());
+  if (!owner)
     return;
-  kvnAnimationTrack& track = *animation->editTracks()[size_t(hoveredNode->trackIndex)];
-  if (hoveredNode->elementIndex >= track.numElements())
-    return;
+  kvnAnimationTrack& track = *owner;
   kvnAnimationItem& element = track.elementAt(hoveredNode->elementIndex);
   const kvnAnimationItem::Keyframes& keys = element.values();
   const int first = keys.isEmpty() ? 0 : keys.firstKey();
@@ -329,9 +332,7 @@ void kvnAnimationTreeView::appendKeyframe()
   if (keys.contains(t))
     return;
   element.setValue(t, value);
-  hoveredKeyframeTime = t;
-  const auto at = element.values().constFind(t);
-  hoveredKeyframeIndex = at == element.values().constEnd() ? -1 : int(std::distance(element.values().constBegin(), at));
+  hoverKeyframeAt(element, t);
   OdDbDatabase* db = animation->database();
   animation.release();
   refreshSelectionOf(db);
@@ -361,10 +362,8 @@ void kvnAnimationTreeView::editSubTrack()
   if (!hoveredNode || !hoveredNode->isElement() || hoverZone != ZoneNone || hoveredKeyframeIndex >= 0)
     return;
   kvnDbAnimationPtr animation = openEditedAnimation(OdDb::kForWrite);
-  if (animation.isNull() || size_t(hoveredNode->trackIndex) >= animation->editTracks().size())
-    return;
-  kvnAnimationTrack* track = animation->editTracks()[size_t(hoveredNode->trackIndex)].get();
-  if (hoveredNode->elementIndex >= track->numElements())
+  kvnAnimationTrack* track = animation.isNull() ? nullptr : hoveredSubTrackOwner(animation->editTracks());
+  if (!track)
     return;
   kvnAnimationItem copy(track->elementAt(hoveredNode->elementIndex));
   const QModelIndex index = hoveredIndex;
@@ -389,11 +388,9 @@ void kvnAnimationTreeView::editKeyframe()
   if (!hoveredNode || !hoveredNode->isElement() || hoverZone != ZoneKeyframe || hoveredKeyframeIndex < 0)
     return;
   kvnDbAnimationPtr animation = openEditedAnimation();
-  if (animation.isNull() || size_t(hoveredNode->trackIndex) >= constOf(animation)->constTracks().size())
+  if (animation.isNull() || !hoveredSubTrackOwner(constOf(animation)->constTracks()))
     return;
   const kvnAnimationTrackPtr track = constOf(animation)->constTracks()[size_t(hoveredNode->trackIndex)];
-  if (hoveredNode->elementIndex >= track->numElements())
-    return;
   const int element = hoveredNode->elementIndex;
   const QModelIndex index = hoveredIndex;
   const int oldTime = hoveredKeyframeTime;

@@ -6,6 +6,7 @@
 // carries the track header over column 0 and the ruler over column 1, and
 // the rows' delegate.
 #include "kvnAnimationItem.h"
+#include "kvnDbAnimation.h"
 
 #include <QHeaderView>
 #include <QItemDelegate>
@@ -131,6 +132,11 @@ protected:
   void leaveEvent(QEvent* event) override;
 
 private:
+  // The track of the hovered sub-track among tracks; null when nothing of a
+  // sub-track is hovered or the hovered indices lie outside the tracks.
+  kvnAnimationTrack* hoveredSubTrackOwner(const std::vector<kvnAnimationTrackPtr>& tracks) const;
+  // Hovers the keyframe at time t of element (none when it has no keyframe there).
+  void hoverKeyframeAt(const kvnAnimationItem& element, int t);
   // A drag's step of d milliseconds applied to the hovered track or keyframe.
   void dragBy(int d);
   // Whether an "Object" or "SpawnedObject" track has a location element timed by speed.
