@@ -207,6 +207,17 @@ void reconcileChoice(unsigned& index, OdString& name, const OdStringArray& list)
 
 OdString overridesLabel() { return OD_T("    ") + tr("<Overrides>"); }
 
+utils::dim::DimOptionsProperties dimOptionsProperties(OdDbDatabase* pDb, RememberedDimOptions& state,
+                                                      const OdString& firstLayerEntry)
+{
+  return utils::dim::DimOptionsProperties(
+    pDb, state.textStyles ? state.textStyles->namesById : utils::db::IdToName(),
+    state.arrows ? *state.arrows : utils::dim::ArrowheadTable(),
+    state.arrowList ? *state.arrowList : utils::dim::TextList(), &state.styleIdx, &state.layerIdx,
+    &state.doAssociative, overridesLabel(), &state.layerNames, &state.layerIds, &state.styleNames, &state.styleIds,
+    firstLayerEntry);
+}
+
 ChosenStyle chosenDimStyle(OdDbDatabase* pDb, const OdStringArray& names, const utils::dim::NameIds& ids,
                            unsigned index, const OdString& overridesEntry)
 {
@@ -288,11 +299,7 @@ bool isKey(const OdString& key, const Keys& k) { return !key.iCompare(OdString(k
 MagicPanel::MagicPanel(OdDbDatabase* pDb, OdDbUserIO* io, RememberedDimOptions& state,
                        std::function<void()> onChanged)
   : m_database(pDb), m_userIO(io), m_state(state),
-    m_options(pDb, state.textStyles ? state.textStyles->namesById : utils::db::IdToName(),
-              state.arrows ? *state.arrows : utils::dim::ArrowheadTable(),
-              state.arrowList ? *state.arrowList : utils::dim::TextList(), &state.styleIdx, &state.layerIdx,
-              &state.doAssociative, overridesLabel(), &state.layerNames, &state.layerIds, &state.styleNames,
-              &state.styleIds, tr("Unchanged")),
+    m_options(dimOptionsProperties(pDb, state, tr("Unchanged"))),
     m_onChanged(std::move(onChanged))
 {
   utils::dim::fillLayerList(m_database, m_layerNames, m_layerIds, tr("Unchanged"));

@@ -93,6 +93,10 @@ void reconcileChoice(unsigned& index, OdString& name, const OdStringArray& list)
 // The label of the overrides entry as the commands pass it to the options
 // component, which shows it with four more blanks in front.
 OdString overridesLabel();
+// The style, layer and associative options of the dimension commands over
+// the shared choices (firstLayerEntry: an entry before the drawing's layers).
+utils::dim::DimOptionsProperties dimOptionsProperties(OdDbDatabase* pDb, RememberedDimOptions& state,
+                                                      const OdString& firstLayerEntry = OdString());
 
 // The style a new or restyled dimension takes from a style list entry: its
 // id from the table; for the overrides entry the drawing's current style

@@ -45,11 +45,7 @@ public:
 
   MagicPanel(OdDbDatabase* pDb, RememberedDimOptions& state)
     : ConfigurableMagicPanel(pDb),
-      m_options(pDb, state.textStyles ? state.textStyles->namesById : utils::db::IdToName(),
-                state.arrows ? *state.arrows : utils::dim::ArrowheadTable(),
-                state.arrowList ? *state.arrowList : utils::dim::TextList(), &state.styleIdx, &state.layerIdx,
-                &state.doAssociative, overridesLabel(), &state.layerNames, &state.layerIds, &state.styleNames,
-                &state.styleIds),
+      m_options(dimOptionsProperties(pDb, state)),
       m_type(&state.dimType),
       m_repeater(pDb, &m_color, &m_layer, &m_linetype, &m_lineweight, &m_transparency, false, &state.doMultiInsert)
   {
