@@ -145,7 +145,7 @@ void unitsAtConsole(OdEdCommandContext* pCtx, OdDbDatabase* pDb, IkvnApplication
                 {"Millimeters", OdDb::kUnitsMillimeters}, {"Centimeters", OdDb::kUnitsCentimeters},
                 {"Meters", OdDb::kUnitsMeters},           {"Kilometers", OdDb::kUnitsKilometers},
                 {"Yards", OdDb::kUnitsYards}};
-  const OdDb::UnitsValue current = app ? app->drawingUnits(pDb) : pDb->getINSUNITS();
+  const OdDb::UnitsValue current = kvnDrawingUnit(pDb);
   QStringList keywords;
   int preset = -1;
   for (const auto& u : kUnits)
@@ -162,12 +162,22 @@ void unitsAtConsole(OdEdCommandContext* pCtx, OdDbDatabase* pDb, IkvnApplication
                                                 OdString::fromQString(keywords.join(QLatin1Char(' '))), preset);
   if (chosen < 0 || chosen >= int(sizeof(kUnits) / sizeof(kUnits[0])))
     return;
-  const OdDb::UnitsValue units = kUnits[chosen].units;
-  pDb->setINSUNITS(units);
+  // The model converted as the units dialog converts it, nothing selected.
+  IkvnConsole* console = getConsole();
+  if (kUnits[chosen].units != current)
+  {
+    // The command sets no undo mark of its own: the change starts one, so
+    // that undo takes it back alone and not with the command before.
+    pDb->startUndoRecord();
+    if (console)
+      console->clearSelection(pDb);
+  }
+  const bool changed = kvnChangeDrawingUnit(pDb, kUnits[chosen].units, true);
   if (app)
   {
-    app->setDrawingUnits(pDb, units);
     app->checkDrawingUnits(pDb);
+    if (changed && console)
+      console->executeCommand(QStringLiteral("view top"));
     app->broadcastRefresh(QStringLiteral("<event-refresh:unit_changed>"), QString());
   }
 }
@@ -192,6 +202,8 @@ void OdqCmd_Units::execute(OdEdCommandContext* pCtx)
     return;
   if (IkvnConsole* console = getConsole())
     console->clearSelection(nullptr);
+  // Undone as a step of its own (the command sets no undo mark).
+  pDb->startUndoRecord();
   dialog.applyToDrawing();
 }
 

@@ -2,6 +2,7 @@
 // references and images, raster image settings in the drawing's units, and
 // the password prompt of encrypted drawings.
 #include "OdqServices.h"
+#include "IkvnApplication.h"
 
 #include "OdqServicesState.h"
 
@@ -79,7 +80,7 @@ void applyRasterSettings(OdDbDatabase* pDb, OdqServices* pServices)
     pFrame->setInt16(0);
   if (created)
     if (OdResBuf* pUnits = pChain->find(72))
-      pUnits->setInt16(rasterUnitsOf(int(pDb->getINSUNITS())));
+      pUnits->setInt16(rasterUnitsOf(int(kvnDrawingUnit(pDb))));
   oddbEntMod(id, pChain.get());
 }
 

@@ -901,7 +901,7 @@ QString OdqPropertyModel::unitSuffix(const QModelIndex& idx) const
     return QString();
   if (item->type == OdqPropKind::Distance)
   {
-    switch (int(db->getINSUNITS()))
+    switch (int(kvnDrawingUnit(db)))
     {
     case 1: return tr("in");
     case 2: return tr("ft");

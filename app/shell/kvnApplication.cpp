@@ -1,4 +1,5 @@
 #include "kvnApplication.h"
+#include "IkvnApplication.h"
 #include "kvnCustomization.h"
 #include "odqTextStyleManager.h"
 
@@ -489,7 +490,7 @@ void kvnApplication::checkDrawingUnits(OdDbDatabase* pDb)
 {
   if (!pDb)
     return;
-  switch (pDb->getINSUNITS()) {
+  switch (kvnDrawingUnit(pDb)) {
   case OdDb::kUnitsInches:
     return;
   case OdDb::kUnitsFeet:

@@ -122,7 +122,6 @@ public:
   OdString readDbGuid(OdDbDatabase* pDb) const override;
   void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) override;
   QString objectReference(const OdDbObjectId& id) override;
-  OdDb::UnitsValue drawingUnits(OdDbDatabase* pDb) const override;
   OdDbSelectionFilter* selectionFilter(int key) const override;
   void setSelectionFilter(int key, OdDbSelectionFilter* filter) override;
   void clearSelectionFilter(int key) override;

@@ -192,11 +192,6 @@ bool kvnApplication::notify(QObject* receiver, QEvent* event)
   return false;
 }
 
-OdDb::UnitsValue kvnApplication::drawingUnits(OdDbDatabase* pDb) const
-{
-  return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
-}
-
 OdDbSelectionFilter* kvnApplication::selectionFilter(int key) const
 {
   return m_selectionFilters.filter(key);

@@ -21,19 +21,10 @@ namespace {
 
 const char* const kUnitProperty = "Unit";
 
-OdDb::UnitsValue unitsOf(OdDbDatabase* pDb)
-{
-  IkvnApplication* app = IkvnApplication::instance();
-  return app ? app->drawingUnits(pDb) : pDb->getINSUNITS();
-}
+OdDb::UnitsValue unitsOf(OdDbDatabase* pDb) { return kvnDrawingUnit(pDb); }
 
-void setUnits(OdDbDatabase* pDb, OdDb::UnitsValue units)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    app->setDrawingUnits(pDb, units);
-  else
-    pDb->setINSUNITS(units);
-}
+// The working copy only formats the preview: its unit changes, nothing converts.
+void setUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) { kvnChangeDrawingUnit(pDb, units, false); }
 
 bool isMetric(int code) { return code >= 4 && code <= 7; }
 
@@ -152,7 +143,6 @@ kvnUnitsDialog::kvnUnitsDialog(OdDbDatabase* pDb, QWidget* parent, Qt::WindowFla
     m_workingCopy = services->createDatabase(true, OdDb::kMetric);
     OdDbDatabase* wc = m_workingCopy.get();
     wc->setUNITMODE(pDb->getUNITMODE());
-    wc->setINSUNITS(pDb->getINSUNITS());
     wc->setDIMZIN(pDb->getDIMZIN());
     wc->setLUNITS(pDb->getLUNITS());
     wc->setLUPREC(pDb->getLUPREC());
@@ -442,26 +432,18 @@ void kvnUnitsDialog::applyToDrawing()
   wc->setUNITMODE(OdInt16(m_unitsDisplay->currentIndex()));
   wc->setDIMZIN(OdUInt8(m_leadingZeroes->currentData().toInt() & 0xFF));
 
-  const OdDb::UnitsValue oldUnits = pDb->getINSUNITS();
-  const OdDb::UnitsValue newUnits = wc->getINSUNITS();
   pDb->setMEASUREMENT(wc->getLUNITS() == 2 ? OdDb::kMetric : OdDb::kEnglish);
   pDb->setUNITMODE(wc->getUNITMODE());
-  pDb->setINSUNITS(wc->getINSUNITS());
   pDb->setDIMZIN(wc->getDIMZIN());
   pDb->setLUNITS(wc->getLUNITS());
   pDb->setLUPREC(wc->getLUPREC());
   pDb->setANGBASE(wc->getANGBASE());
   pDb->setAUNITS(wc->getAUNITS());
   pDb->setAUPREC(wc->getAUPREC());
-  setUnits(pDb, unitsOf(wc));
+  // The unit last: the model is converted with every other variable in place.
   IkvnApplication* app = IkvnApplication::instance();
-  if (oldUnits != newUnits && app)
-  {
-    app->convertDrawingUnits(pDb, oldUnits, newUnits);
-    app->scheduleBlockRefresh(pDb);
-    if (console)
-      console->executeCommand(QStringLiteral("view top"));
-  }
+  if (kvnChangeDrawingUnit(pDb, unitsOf(wc), true) && app && console)
+    console->executeCommand(QStringLiteral("view top"));
   if (app)
     app->broadcastRefresh(QStringLiteral("<event-refresh:unit_changed>"), QString(), 1);
 }

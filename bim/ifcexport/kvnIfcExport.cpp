@@ -175,8 +175,8 @@ double metresPerDrawingUnit(OdDbDatabase* pDb)
 {
   IkvnApplication* app = getApplication();
   if (app)
-    return app->unitConversionFactor(app->drawingUnits(pDb), OdDb::kUnitsMeters);
-  return OdUnitsFormatter::metersPerUnit(pDb->getINSUNITS());
+    return app->unitConversionFactor(kvnDrawingUnit(pDb), OdDb::kUnitsMeters);
+  return OdUnitsFormatter::metersPerUnit(kvnDrawingUnit(pDb));
 }
 } // namespace
 

@@ -182,8 +182,7 @@ double lengthScaleOfProject(const OdDAIObjectId& project)
 
 double drawingUnitsPerMetre(OdDbDatabase* pDb)
 {
-  IkvnApplication* app = IkvnApplication::instance();
-  const OdDb::UnitsValue units = app ? app->drawingUnits(pDb) : pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
+  const OdDb::UnitsValue units = kvnDrawingUnit(pDb);
   const double metres = OdUnitsFormatter::metersPerUnit(units);
   return metres > 0 ? 1.0 / metres : 1.0;
 }

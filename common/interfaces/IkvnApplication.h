@@ -363,11 +363,14 @@ public:
     return OdString();
   }
 
-  // The drawing's insertion units; metres without a drawing.
-  virtual OdDb::UnitsValue drawingUnits(OdDbDatabase* pDb) const
+  // The drawing's unit as stored (INSUNITS); metres without a drawing. The
+  // only read of the variable: everything else asks kvnDrawingUnit.
+  static OdDb::UnitsValue storedDrawingUnit(const OdDbDatabase* pDb)
   {
     return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
   }
+  // The drawing's insertion units; metres without a drawing.
+  virtual OdDb::UnitsValue drawingUnits(OdDbDatabase* pDb) const { return storedDrawingUnit(pDb); }
   // The drawing's insertion units under the name entities use.
   OdDb::UnitsValue databaseUnits(OdDbDatabase* pDb) const { return drawingUnits(pDb); }
   // The drawing's INSUNITS code; 6 (metres) without a drawing.
@@ -375,8 +378,13 @@ public:
 
   // ---- Drawing units
   // Sets INSUNITS and records the display units in "DISPUNITS" (a field);
-  // a "DISPUNITS" entry of another class raises the wrong-class error.
-  virtual void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) { (void)pDb; (void)units; }
+  // a "DISPUNITS" entry of another class raises the wrong-class error. Called
+  // by kvnChangeDrawingUnit only.
+  virtual void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units)
+  {
+    if (pDb)
+      pDb->setINSUNITS(units);
+  }
 
   // The object of a text reference ("Model", malformed, unknown, erased: a
   // null id); nesting prefixes before "|", "$", "&" are ignored. pDb null:
@@ -911,6 +919,40 @@ T* IkvnApplication::findServiceAs() const
 }
 
 inline IkvnApplication* getApplication() { return IkvnApplication::instance(); }
+
+// The drawing's unit, read one way everywhere: the application's answer, the
+// stored INSUNITS without one; metres without a drawing.
+inline OdDb::UnitsValue kvnDrawingUnit(OdDbDatabase* pDb)
+{
+  if (const IkvnApplication* app = IkvnApplication::instance())
+    return app->drawingUnits(pDb);
+  return IkvnApplication::storedDrawingUnit(pDb);
+}
+
+// The one writer of the drawing's unit (the units dialog, the console's
+// "units", ScaleUnits): INSUNITS and "DISPUNITS" written once; with convert
+// and a new unit, model space scaled from the old unit to the new (each entity
+// already sees the new unit when it is transformed) and the blocks' graphics
+// refreshed. True when the unit changed.
+inline bool kvnChangeDrawingUnit(OdDbDatabase* pDb, OdDb::UnitsValue units, bool convert)
+{
+  if (!pDb)
+    return false;
+  const OdDb::UnitsValue old = kvnDrawingUnit(pDb);
+  IkvnApplication* app = IkvnApplication::instance();
+  if (app)
+    app->setDrawingUnits(pDb, units);
+  else
+    pDb->setINSUNITS(units);
+  if (old == units)
+    return false;
+  if (convert && app)
+  {
+    app->convertModelSpaceUnits(pDb, old, units);
+    app->scheduleBlockRefresh(pDb);
+  }
+  return true;
+}
 
 // The service of interface T registered with the running application, or null.
 template <class T>

@@ -72,8 +72,7 @@ void _exportselection_func(OdEdCommandContext* pCmdCtx)
     throw OdError(eNoDatabase);
 
   OdDbDatabasePtr target = db->appServices()->createDatabase(true, OdDb::kEnglish);
-  target->setINSUNITS(app->databaseUnits(db));
-  app->setDrawingUnits(target, app->databaseUnits(db));
+  kvnChangeDrawingUnit(target, kvnDrawingUnit(db), false);
   OdDbIdMappingPtr map = OdDbIdMapping::createObject();
   map->setDestDb(target);
   db->wblockCloneObjects(ids, target->getModelSpaceId(), *map, OdDb::kDrcReplace);

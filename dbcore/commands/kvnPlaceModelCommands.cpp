@@ -49,12 +49,6 @@ enum class Way { Reference, ReferenceWithPanel, Block, Group };
 
 bool isReferenceWay(Way way) { return way == Way::Reference || way == Way::ReferenceWithPanel; }
 
-OdDb::UnitsValue unitsOf(OdDbDatabase* pDb)
-{
-  IkvnApplication* app = getApplication();
-  return app ? app->databaseUnits(pDb) : pDb->getINSUNITS();
-}
-
 OdDbHostAppServices* hostServices(OdDbDatabase* pDb)
 {
   IkvnApplication* app = getApplication();
@@ -185,7 +179,7 @@ QString relativeToDrawing(OdDbDatabase* pDb, const QString& path)
 // Decided before anything is attached.
 OdDb::UnitsValue placementUnits(OdDbDatabase* pDb, bool paperUnits)
 {
-  const OdDb::UnitsValue drawingUnits = unitsOf(pDb);
+  const OdDb::UnitsValue drawingUnits = kvnDrawingUnit(pDb);
   if (!paperUnits)
     return drawingUnits;
   OdDbLayoutPtr layout = OdDbLayout::cast(pDb->currentLayoutId().openObject());
@@ -262,7 +256,7 @@ void placeAsReference(OdEdCommandContext* context, OdDbDatabase* pDb, IkvnProjec
     raiseUnreadable(pDb, file, result);
   relinkXrefPaths(pDb, pXref->getFilename());
 
-  OdGeMatrix3d transform = OdGeMatrix3d::scaling(kvnPlacementUnitsScale(unitsOf(pXref), to));
+  OdGeMatrix3d transform = OdGeMatrix3d::scaling(kvnPlacementUnitsScale(kvnDrawingUnit(pXref), to));
   if (way == Way::ReferenceWithPanel)
     insertBlockInstancesWithPanel(context, blockId, transform, QString(), multiple);
   else
@@ -287,7 +281,7 @@ void placeAsBlock(OdEdCommandContext* context, OdDbDatabase* pDb, IkvnProjectMan
   if (blockId.isNull())
     throw OdError(eInvalidInput);
   undo.madeDefinition(blockId);
-  OdGeMatrix3d transform = OdGeMatrix3d::scaling(kvnPlacementUnitsScale(unitsOf(source), unitsOf(pDb)));
+  OdGeMatrix3d transform = OdGeMatrix3d::scaling(kvnPlacementUnitsScale(kvnDrawingUnit(source), kvnDrawingUnit(pDb)));
 
   QString absolute[3], relative[3];
   for (int kind = 3; kind <= 5; ++kind)

@@ -341,7 +341,7 @@ void _scaleunits_func(OdEdCommandContext* pCmdCtx)
     return;
   }
   double oldSize = measured, newSize = measured;
-  int unit = app ? app->databaseUnits(pDb) : pDb->getINSUNITS();
+  int unit = kvnDrawingUnit(pDb);
   int type = pDb->getLUNITS();
   int precision = pDb->getLUPREC();
 
@@ -354,11 +354,9 @@ void _scaleunits_func(OdEdCommandContext* pCmdCtx)
   scratch->setANGBASE(pDb->getANGBASE());
   scratch->setAUNITS(pDb->getAUNITS());
   scratch->setAUPREC(pDb->getAUPREC());
+  kvnChangeDrawingUnit(scratch, OdDb::UnitsValue(unit), false);
   if (app)
-  {
-    app->setDrawingUnits(scratch, OdDb::UnitsValue(unit));
     app->checkDrawingUnits(scratch);
-  }
 
   using namespace kvnScaleUnits;
   OdDbDatabase* db = pDb.get();
@@ -389,8 +387,7 @@ void _scaleunits_func(OdEdCommandContext* pCmdCtx)
       else if (path == OD_T("SA_Unit"))
       {
         unit = unitFromName(value.toQString());
-        if (app)
-          app->setDrawingUnits(scratch, OdDb::UnitsValue(unit));
+        kvnChangeDrawingUnit(scratch, OdDb::UnitsValue(unit), false);
         action = 12;
       }
       else if (path == OD_T("SA_Precision"))
@@ -428,10 +425,8 @@ void _scaleunits_func(OdEdCommandContext* pCmdCtx)
       scaleEntity(it->objectId(), m, io);
   }
   pDb->setLUNITS(OdInt16(type));
-  if (app)
-    app->setDrawingUnits(pDb, OdDb::UnitsValue(unit));
-  else
-    pDb->setINSUNITS(OdDb::UnitsValue(unit));
+  // The model is scaled already: the unit changes alone.
+  kvnChangeDrawingUnit(pDb, OdDb::UnitsValue(unit), false);
   pDb->setLUPREC(OdInt16(precision));
   if (IkvnConsole* console = getConsole())
     console->selectionChanged(db);

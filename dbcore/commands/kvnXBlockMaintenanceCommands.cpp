@@ -173,7 +173,7 @@ void _xblockfix_func(OdEdCommandContext* pCmdCtx)
   if (files.isEmpty())
     return;
   IkvnApplication* app = IkvnApplication::instance();
-  const OdDb::UnitsValue unit = db && app ? app->databaseUnits(db) : OdDb::kUnitsMeters;
+  const OdDb::UnitsValue unit = db && app ? kvnDrawingUnit(db) : OdDb::kUnitsMeters;
   QMap<kvnDbXBlock::RepresentationType, OdDb::UnitsValue> units;
   QMap<kvnDbXBlock::RepresentationType, double> scales;
   for (kvnDbXBlock::RepresentationType r : {kvnDbXBlock::kCAD2D, kvnDbXBlock::kArtistic2D, kvnDbXBlock::kCAD3D,

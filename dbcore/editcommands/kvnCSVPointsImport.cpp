@@ -1,4 +1,5 @@
 #include "kvnCSVPointsImport.h"
+#include "IkvnApplication.h"
 
 #include "kvnFieldEntityUnitTransform.h"
 
@@ -198,7 +199,7 @@ bool kvnCSVPointsImport::WICFileImport(OdDbDatabase* db)
     return fail(tr("the header line is empty"));
   if (fields.size() >= kMaxColumns)
     return fail(tr("the header has %1 fields, at most %2 are read").arg(fields.size()).arg(kMaxColumns - 1));
-  const OdDb::UnitsValue drawingUnits = db ? db->getINSUNITS() : OdDb::kUnitsMeters;
+  const OdDb::UnitsValue drawingUnits = kvnDrawingUnit(db);
   bool anyCoordinate = false;
   for (int i = 0; i < fields.size(); ++i)
   {

@@ -45,9 +45,7 @@ const OdChar* unitName(OdDb::UnitsValue units)
 
 OdDb::UnitsValue kvnFieldEntityUnitTransform::unitsOf(OdDbDatabase* pDb)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->databaseUnits(pDb);
-  return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
+  return kvnDrawingUnit(pDb);
 }
 
 void kvnFieldEntityUnitTransform::Reset(OdDbDatabase* pDb)

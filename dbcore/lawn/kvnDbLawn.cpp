@@ -30,13 +30,6 @@ OdCmColor aciColor(OdInt16 index)
   return color;
 }
 
-OdDb::UnitsValue unitsOf(OdDbDatabase* pDb)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->databaseUnits(pDb);
-  return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
-}
-
 // Least bytes of one filed label and one filed segment: a count guard only.
 const OdUInt64 kLabelBytes = 16;
 const OdUInt64 kSegmentBytes = 16;
@@ -172,7 +165,7 @@ double kvnDbLawn::glueFactor() const
   assertReadEnabled();
   if (m_layoutDatabase.isNull())
     return 1.0;
-  switch (unitsOf(m_layoutDatabase.get()))
+  switch (kvnDrawingUnit(m_layoutDatabase.get()))
   {
   case OdDb::kUnitsInches: return 71.43185025285501;
   case OdDb::kUnitsFeet: return 5.952654943725071;
@@ -333,7 +326,7 @@ OdResult kvnDbLawn::subTransformBy(const OdGeMatrix3d& xform)
 void kvnDbLawn::ValidateInputData()
 {
   assertWriteEnabled();
-  const OdDb::UnitsValue u = unitsOf(database());
+  const OdDb::UnitsValue u = kvnDrawingUnit(database());
   kvnFieldEntityUnitTransform::ValidateDistance(u, m_width, 0.1, 100);
   kvnFieldEntityUnitTransform::ValidateDistance(u, m_length, 0.1, 100);
   kvnFieldEntityUnitTransform::ValidateDistance(u, m_tapeLengthPack, 0.1, 100);
@@ -841,7 +834,7 @@ void kvnDbLawn::SaveToSettings(QSettings& settings, OdDbDatabase* db) const
     settings.setValue(lawnKey(kIntKeys[i]), int(ints[i]));
   for (int row = 0; row < kReportRows; ++row)
     settings.setValue(lawnKey("/showInReport_") + QString::number(row + 1), m_addInReport[row]);
-  settings.setValue(lawnKey("/DisplaysUnit"), int(unitsOf(db)));
+  settings.setValue(lawnKey("/DisplaysUnit"), int(kvnDrawingUnit(db)));
   kvnDbPolyShapeBase::SaveToSettings(settings, db);
 }
 

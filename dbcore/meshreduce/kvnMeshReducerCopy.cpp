@@ -101,8 +101,7 @@ OdDbDatabasePtr kvnMeshReducer::copyDrawing(OdDbDatabase* pDb)
   if (!pServices)
     throw OdError(eNoDatabase);
   OdDbDatabasePtr pCopy = pServices->readFile(odPath, false, false, Oda::kShareDenyNo, OdPassword());
-  if (IkvnApplication* app = IkvnApplication::instance())
-    app->setDrawingUnits(pCopy, app->drawingUnits(pDb));
+  kvnChangeDrawingUnit(pCopy, kvnDrawingUnit(pDb), false);
   return pCopy;
 }
 

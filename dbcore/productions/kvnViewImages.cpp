@@ -317,7 +317,7 @@ OdString fileNameOf(OdDbDatabase* database)
 OdDbDatabasePtr newDrawingLike(OdDbDatabase* source)
 {
   OdDbDatabasePtr result = source->appServices()->createDatabase(true, OdDb::kMetric);
-  result->setINSUNITS(source->getINSUNITS());
+  result->setINSUNITS(kvnDrawingUnit(source));
   return result;
 }
 

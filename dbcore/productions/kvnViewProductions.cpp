@@ -1,4 +1,5 @@
 #include "kvnViewProductions.h"
+#include "IkvnApplication.h"
 
 #include "kvnDbPolyMesh.h"
 #include "kvnTrianglesSolidData.h"
@@ -113,7 +114,7 @@ OdDbDatabasePtr kvnViewProductions::renderHiddenLines(OdDbDatabasePtr database, 
   if (database.isNull() || !database->appServices())
     return OdDbDatabasePtr();
   OdDbDatabasePtr result = database->appServices()->createDatabase(true, OdDb::kEnglish);
-  result->setINSUNITS(database->getINSUNITS());
+  result->setINSUNITS(kvnDrawingUnit(database));
 
   // The camera of the active viewport and the frame of the current named view.
   OdDbViewportTableRecordPtr viewport = database->activeViewportId().safeOpenObject();

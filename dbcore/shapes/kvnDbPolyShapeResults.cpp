@@ -43,13 +43,6 @@ const double kHatchElevation = -0.0001;
 
 QString shapeKey(const char* key) { return QStringLiteral("kvnPolyShapeBase") + QLatin1String(key); }
 
-OdDb::UnitsValue unitsOf(OdDbDatabase* db)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->drawingUnits(db);
-  return db ? db->getINSUNITS() : OdDb::kUnitsMeters;
-}
-
 bool isClosingDown()
 {
   IkvnApplication* app = IkvnApplication::instance();
@@ -685,9 +678,9 @@ void kvnDbPolyShapeBase::LoadFromSettings(QSettings& settings, OdDbDatabase* db)
   readColor(settings, "/colorGradient1", m_gradientColor1);
   readColor(settings, "/colorGradient2", m_gradientColor2);
   bool ok = false;
-  int stored = settings.value(shapeKey("/DisplaysUnit"), int(unitsOf(db))).toInt(&ok);
+  int stored = settings.value(shapeKey("/DisplaysUnit"), int(kvnDrawingUnit(db))).toInt(&ok);
   if (!ok)
-    stored = unitsOf(db);
+    stored = kvnDrawingUnit(db);
   kvnFieldEntityUnitTransform units;
   units.initConvertFromStored(db, stored);
   if (spacingStored)
@@ -721,7 +714,7 @@ void kvnDbPolyShapeBase::SaveToSettings(QSettings& settings, OdDbDatabase* db) c
   settings.setValue(shapeKey("/hatchGradientAngle"), m_gradientAngle);
   settings.setValue(shapeKey("/colorGradient1"), uint(m_gradientColor1.color()));
   settings.setValue(shapeKey("/colorGradient2"), uint(m_gradientColor2.color()));
-  settings.setValue(shapeKey("/DisplaysUnit"), int(unitsOf(db)));
+  settings.setValue(shapeKey("/DisplaysUnit"), int(kvnDrawingUnit(db)));
 }
 
 // Trait check ------------------------------------------------------------------------

@@ -236,11 +236,7 @@ double kvnDbXBlock::getScaleForRepr(RepresentationType r, bool withUnits) const
   if (!withUnits || m_units[r] == OdDb::kUnitsUndefined)
     return scale;
   OdDbDatabase* pDb = database();
-  OdDb::UnitsValue target = OdDb::kUnitsMeters;
-  if (IkvnApplication* app = getApplication())
-    target = app->databaseUnits(pDb);
-  else if (pDb)
-    target = pDb->getINSUNITS();
+  const OdDb::UnitsValue target = kvnDrawingUnit(pDb);
   const double factor = kvnOdDbXBlocksManager::unitConversionFactor(m_units[r], target);
   return factor == 0.0 ? scale : scale * factor;
 }
@@ -284,7 +280,7 @@ void kvnDbXBlock::setSubObjectPath(RepresentationType r, const OdString& path)
     kvnOdDbXBlocksManager::assurexBlockInCorrectFolder(path, m_name, animations, database(), others, &drawing);
   OdDb::UnitsValue units = OdDb::kUnitsUndefined;
   if (!drawing.isNull())
-    units = drawing->getINSUNITS();
+    units = kvnDrawingUnit(drawing);
   else if (stored.toQString().startsWith(QLatin1String("Pak:")))
     units = OdDb::kUnitsMeters;
   m_units[r] = units;

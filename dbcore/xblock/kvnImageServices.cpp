@@ -1,4 +1,5 @@
 #include "kvnImageServices.h"
+#include "IkvnApplication.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
@@ -30,7 +31,7 @@ OdDbRasterVariablesPtr openRasterVariables(OdDbDatabase* pDb, OdDb::OpenMode mod
   if (!id.isNull())
     return OdDbRasterVariables::cast(id.openObject(mode).get());
   OdDbRasterVariablesPtr variables = OdDbRasterVariables::createObject();
-  variables->setUserScale(rasterUnitsOf(pDb->getINSUNITS()));
+  variables->setUserScale(rasterUnitsOf(kvnDrawingUnit(pDb)));
   nod->upgradeOpen();
   const OdDbObjectId added = nod->setAt(OD_T("ACAD_IMAGE_VARS"), variables);
   nod = nullptr;

@@ -218,8 +218,7 @@ bool kvnDbXBlock::resetModelIdentities(const OdString& path, const QMap<Represen
     kvnOdDbXBlocksManager::bindDbXRefs(pDb, false);
     // The package's resource folders are renamed below, so nothing is moved here.
     const QString newIdentity = app->renewDbGuid(pDb, false).toQString();
-    pDb->setINSUNITS(OdDb::kUnitsMeters);
-    app->setDrawingUnits(pDb, OdDb::kUnitsMeters);
+    kvnChangeDrawingUnit(pDb, OdDb::kUnitsMeters, false);
     saveDatabaseAs(pDb, OdString::fromQString(drawing), OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);
     pDb.release();
     if (oldIdentity.isEmpty() || newIdentity.isEmpty())

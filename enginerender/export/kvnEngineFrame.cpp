@@ -54,7 +54,7 @@ double metresPerDrawingUnit(OdDbDatabase* pDb)
   IkvnApplication* app = getApplication();
   if (!app)
     return 1.0;
-  return app->unitConversionFactor(app->databaseUnits(pDb), OdDb::kUnitsMeters);
+  return app->unitConversionFactor(kvnDrawingUnit(pDb), OdDb::kUnitsMeters);
 }
 
 OdGeMatrix3d rootTransform(OdDbDatabase* pDb) { return OdGeMatrix3d::scaling(metresPerDrawingUnit(pDb)); }

@@ -155,7 +155,7 @@ OdDbDatabasePtr readImportedDrawing(const QString& path, qint32 targetUnits)
   if (pDb.isNull())
     return pDb;
   app->drawingGuid(pDb.get(), true);
-  app->setDrawingUnits(pDb.get(), OdDb::UnitsValue(targetUnits));
+  kvnChangeDrawingUnit(pDb.get(), OdDb::UnitsValue(targetUnits), false);
   app->checkDrawingUnits(pDb.get());
   return pDb;
 }

@@ -715,7 +715,7 @@ void ImportOptionsDialog::switchToCurrentFile()
   {
     IkvnApplication* app = getApplication();
     m_options.unitScale =
-      sourceUnitFactor(app ? app->databaseUnits(m_options.currentDatabase.get()) : OdDb::kUnitsMeters);
+      sourceUnitFactor(app ? kvnDrawingUnit(m_options.currentDatabase.get()) : OdDb::kUnitsMeters);
   }
 }
 

@@ -332,7 +332,7 @@ void kvnCreateConstrainCurveCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   int insertMode = int(o.insertMode);
   readSetting(settings, group + QStringLiteral("/InsertMode"), insertMode);
   o.insertMode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
-  int storedUnit = int(kvnDrawingUnitOf(pDb));
+  int storedUnit = int(kvnDrawingUnit(pDb));
   readSetting(settings, group + QStringLiteral("/DisplaysUnit"), storedUnit);
   readSetting(settings, group + QStringLiteral("/GetTerrainElevation"), o.terrainElevation);
   convertStored(pDb, storedUnit, {&o.level, &o.offset});
@@ -355,7 +355,7 @@ void kvnCreateConstrainCurveCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     settings.setValue(group + QStringLiteral("/DoubleOffset"), o.offset);
     settings.setValue(group + QStringLiteral("/LineType"), o.lineType);
     settings.setValue(group + QStringLiteral("/InsertMode"), int(o.insertMode));
-    settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnitOf(pDb)));
+    settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
     settings.setValue(group + QStringLiteral("/GetTerrainElevation"), o.terrainElevation);
     if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
       return;
@@ -472,7 +472,7 @@ void kvnCreateContourLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   readSetting(settings, group + QStringLiteral("/WallWidth"), o.wallWidth);
   readSetting(settings, group + QStringLiteral("/WallHeight"), o.wallHeight);
   readSetting(settings, group + QStringLiteral("/WallTopHeight"), o.wallTopHeight);
-  int storedUnit = int(kvnDrawingUnitOf(pDb));
+  int storedUnit = int(kvnDrawingUnit(pDb));
   readSetting(settings, group + QStringLiteral("/DisplaysUnit"), storedUnit);
   convertStored(pDb, storedUnit, {&o.level, &o.offset, &o.wallWidth, &o.wallHeight, &o.wallTopHeight});
   ensureMaterials(m_pMaterialCollector, m_pMaterialCollectorDb, pDb);
@@ -504,7 +504,7 @@ void kvnCreateContourLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     settings.setValue(group + QStringLiteral("/WallWidth"), o.wallWidth);
     settings.setValue(group + QStringLiteral("/WallHeight"), o.wallHeight);
     settings.setValue(group + QStringLiteral("/WallTopHeight"), o.wallTopHeight);
-    settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnitOf(pDb)));
+    settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
     if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
       return;
     kvnDbContourLinePtr next = newTerrainLine<kvnDbContourLine>(pDb, line.get());

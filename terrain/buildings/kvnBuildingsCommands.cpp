@@ -67,8 +67,7 @@ void kvnBuildBuildingCommand::saveBuildingParamsToSettings(const SBuildingParame
   settings->setValue(key("/IsConstraint"), params.IsConstraint);
   settings->setValue(key("/CreateFloor"), params.CreateFloor);
   settings->setValue(key("/WallType"), int(params.WallType));
-  if (IkvnApplication* app = IkvnApplication::instance())
-    settings->setValue(key("/DisplaysUnit"), int(app->drawingUnits(pDb)));
+  settings->setValue(key("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
 }
 
 void kvnBuildBuildingCommand::loadBuildingParamsFromSettings(SBuildingParameters& params, OdDbDatabase* pDb)
@@ -90,7 +89,7 @@ void kvnBuildBuildingCommand::loadBuildingParamsFromSettings(SBuildingParameters
   if (!app || !settings->contains(key("/DisplaysUnit")))
     return;
   const int saved = settings->value(key("/DisplaysUnit")).toInt();
-  if (saved == int(app->drawingUnits(pDb)))
+  if (saved == int(kvnDrawingUnit(pDb)))
     return;
   kvnFieldEntityUnitTransform convert;
   convert.initConvertFromStored(pDb, saved);

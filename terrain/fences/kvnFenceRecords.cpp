@@ -430,14 +430,6 @@ QSettings& fenceSettings(std::unique_ptr<QSettings>& local)
   return *local;
 }
 
-// The drawing's length unit as the application reports it.
-OdDb::UnitsValue drawingUnitOf(OdDbDatabase* pDb)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->drawingUnits(pDb);
-  return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
-}
-
 } // namespace
 
 QString fenceSettingsGroup() { return QStringLiteral("kvnDbFence"); }
@@ -459,7 +451,7 @@ void SFenceParameters::saveToSettings(OdDbDatabase* pDb) const
     else
       settings.setValue(key, this->*f.i);
   }
-  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(drawingUnitOf(pDb)));
+  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
 }
 
 void SFenceParameters::loadFromSettings(OdDbDatabase* pDb)
@@ -481,7 +473,7 @@ void SFenceParameters::loadFromSettings(OdDbDatabase* pDb)
       this->*f.i = settings.value(key, this->*f.i).toInt();
   }
   const int stored =
-    settings.value(group + QStringLiteral("/DisplaysUnit"), int(drawingUnitOf(pDb))).toInt();
+    settings.value(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb))).toInt();
   kvnFieldEntityUnitTransform units;
   units.initConvertFromStored(pDb, stored);
   convertUnits(units);
@@ -527,7 +519,7 @@ void SFenceGate::saveToSettings(OdDbDatabase* pDb) const
     else
       settings.setValue(key, this->*s.i);
   }
-  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(drawingUnitOf(pDb)));
+  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
 }
 
 void SFenceGate::loadFromSettings(OdDbDatabase* pDb)
@@ -544,7 +536,7 @@ void SFenceGate::loadFromSettings(OdDbDatabase* pDb)
     else
       this->*s.i = settings.value(key, this->*s.i).toInt();
   }
-  const int stored = settings.value(group + QStringLiteral("/DisplaysUnit"), int(drawingUnitOf(pDb))).toInt();
+  const int stored = settings.value(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb))).toInt();
   kvnFieldEntityUnitTransform units;
   units.initConvertFromStored(pDb, stored);
   convertUnits(units);

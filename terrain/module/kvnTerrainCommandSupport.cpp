@@ -38,13 +38,6 @@ QSettings& kvnCommandSettings(std::unique_ptr<QSettings>& local)
   return *local;
 }
 
-OdDb::UnitsValue kvnDrawingUnitOf(OdDbDatabase* pDb)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->drawingUnits(pDb);
-  return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
-}
-
 void kvnCopyEntityTraits(OdDbEntity* to, const OdDbEntity* from)
 {
   if (!to || !from)

@@ -39,9 +39,6 @@ void kvnReportCommandNotAvailable(OdEdCommandContext* pCmdCtx, const OdString& c
 bool kvnReadDrawingLength(OdDbDatabase* pDb, const OdString& text, double& value);
 bool kvnReadDrawingAngle(OdDbDatabase* pDb, const OdString& text, double& value);
 
-// The drawing's length unit as the application reports it (its INSUNITS without one).
-OdDb::UnitsValue kvnDrawingUnitOf(OdDbDatabase* pDb);
-
 // A command tool panel's edit of its materials block: true when the block took
 // it, and then the action asks the panel to be written again (12).
 bool kvnSetCommandMaterialProperty(const std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase* db,

@@ -27,13 +27,6 @@ QSettings& commandSettings(std::unique_ptr<QSettings>& local)
   return *local;
 }
 
-OdDb::UnitsValue drawingUnit(OdDbDatabase* pDb)
-{
-  if (IkvnApplication* app = getApplication())
-    return app->drawingUnits(pDb);
-  return pDb ? pDb->getINSUNITS() : OdDb::kUnitsMeters;
-}
-
 OdString text(const char* latin) { return OdString::fromQString(QLatin1String(latin)); }
 
 } // namespace
@@ -129,7 +122,7 @@ void writeSettings(OdDbDatabase* pDb, const QString& group, const std::vector<kv
       settings.setValue(key, *o.distance);
   }
   settings.setValue(group + QStringLiteral("/InsertMode"), insertMode);
-  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(drawingUnit(pDb)));
+  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
 }
 
 } // namespace kvnPatiosCommandOptions

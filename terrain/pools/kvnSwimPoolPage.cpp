@@ -2,6 +2,7 @@
 // defaults, the page writer and setter, the combo choices, the stored values
 // with the unit they were written in, and the ranges.
 #include "kvnSwimPoolRecords.h"
+#include "IkvnApplication.h"
 
 #include "kvnDbSwimPool.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -212,7 +213,7 @@ void SSwimPoolParameters::saveToSettings(OdDbDatabase* pDb) const
   for (const StoredLength& s : kStoredLengths)
     settings.setValue(g + QLatin1String(s.suffix), this->*(s.field));
   settings.setValue(g + QStringLiteral("/CopingType"), int(CopingType));
-  settings.setValue(g + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnitOf(pDb)));
+  settings.setValue(g + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
 }
 
 void SSwimPoolParameters::loadFromSettings(OdDbDatabase* pDb)
@@ -231,7 +232,7 @@ void SSwimPoolParameters::loadFromSettings(OdDbDatabase* pDb)
       this->*(s.field) = v;
   }
   CopingType = settings.value(g + QStringLiteral("/CopingType"), int(CopingType)).toInt();
-  const int unit = settings.value(g + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnitOf(pDb))).toInt();
+  const int unit = settings.value(g + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb))).toInt();
   kvnFieldEntityUnitTransform convert;
   convert.initConvertFromStored(pDb, unit);
   convertUnits(convert);

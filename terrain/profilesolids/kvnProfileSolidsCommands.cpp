@@ -1,4 +1,5 @@
 #include "kvnProfileSolidsCommands.h"
+#include "IkvnApplication.h"
 
 #include "kvnCommandUtilities.h"
 #include "kvnBaseSplineEditInterface.h"
@@ -58,7 +59,7 @@ void kvnProfileSolidCommand::loadValues(OdDbDatabase* pDb) const
   startValues(pDb);
   std::unique_ptr<QSettings> local;
   QSettings& settings = kvnCommandSettings(local);
-  const OdDb::UnitsValue drawing = kvnDrawingUnitOf(pDb);
+  const OdDb::UnitsValue drawing = kvnDrawingUnit(pDb);
   bool ok = false;
   const int stored = settings.value(section() + QStringLiteral("/DisplaysUnit")).toInt(&ok);
   kvnFieldEntityUnitTransform fromStored;
@@ -87,7 +88,7 @@ void kvnProfileSolidCommand::saveValues(OdDbDatabase* pDb) const
   for (const Option& option : options())
     settings.setValue(section() + QLatin1Char('/') + QString::fromWCharArray(option.name), *option.value);
   settings.setValue(section() + QStringLiteral("/InsertMode"), int(values().insertMode));
-  settings.setValue(section() + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnitOf(pDb)));
+  settings.setValue(section() + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
 }
 
 void kvnProfileSolidCommand::executeCommand(OdEdCommandContext* pCmdCtx)

@@ -368,7 +368,7 @@ void SRoadJunctionParams::saveToIni(OdDbDatabasePtr database) const
   for (const BoolKey& k : kBoolKeys)
     settings->setValue(key(k.suffix), this->*k.field);
   settings->setValue(key("/JunctionCenter"), QVariantList{centerX, centerY, centerZ});
-  settings->setValue(key("/DisplaysUnit"), int(IkvnApplication::instance()->drawingUnits(database.get())));
+  settings->setValue(key("/DisplaysUnit"), int(kvnDrawingUnit(database.get())));
 }
 
 void SRoadJunctionParams::loadFromIni(OdDbDatabasePtr database)
@@ -402,8 +402,7 @@ void SRoadJunctionParams::loadFromIni(OdDbDatabasePtr database)
         *fields[i] = v;
     }
   }
-  IkvnApplication* app = IkvnApplication::instance();
-  const int units = int(app->drawingUnits(database.get()));
+  const int units = int(kvnDrawingUnit(database.get()));
   const int stored = settings->value(key("/DisplaysUnit"), units).toInt();
   kvnFieldEntityUnitTransform transform;
   transform.initConvertFromStored(database.get(), stored);

@@ -80,7 +80,7 @@ OdDb::UnitsValue& kvnRoadCommand::sectionUnit()
 
 CRoadSectionManager& kvnRoadCommand::sectionIn(OdDbDatabase* db)
 {
-  const OdDb::UnitsValue drawingUnit = kvnDrawingUnitOf(db);
+  const OdDb::UnitsValue drawingUnit = kvnDrawingUnit(db);
   if (sectionUnit() != drawingUnit)
   {
     kvnFieldEntityUnitTransform units;

@@ -35,7 +35,6 @@ void property(OdPropContext& parent, const char* name, const char* label, const 
 
 QSettings& curbSettings(std::unique_ptr<QSettings>& local) { return pageSettings(local); }
 
-OdDb::UnitsValue unitsOf(OdDbDatabase* db) { return drawingUnitOf(db); }
 
 }
 
@@ -194,7 +193,7 @@ void SCurbParameters::saveToIni(OdDbDatabase* db) const
     else
       settings.setValue(section + QLatin1String(f.suffix), int(this->*f.i));
   }
-  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(unitsOf(db)));
+  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db)));
 }
 
 void SCurbParameters::loadFromIni(OdDbDatabase* db)
@@ -220,7 +219,7 @@ void SCurbParameters::loadFromIni(OdDbDatabase* db)
         this->*f.i = v;
     }
   }
-  const int stored = settings.value(section + QStringLiteral("/DisplaysUnit"), int(unitsOf(db))).toInt();
+  const int stored = settings.value(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db))).toInt();
   kvnFieldEntityUnitTransform units;
   units.initConvertFromStored(db, stored);
   convertUnits(units);

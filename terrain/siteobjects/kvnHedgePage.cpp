@@ -2,6 +2,7 @@
 // the combo choices and the command's stored options. The side and corner
 // texts are the curb's.
 #include "kvnDbCurb.h"
+#include "IkvnApplication.h"
 #include "kvnDbHedge.h"
 
 #include "OdDbDatabase.h"
@@ -140,7 +141,7 @@ void SHedgeParameters::saveToIni(OdDbDatabase* db) const
     else
       settings.setValue(key, this->*f.b);
   }
-  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(drawingUnitOf(db)));
+  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db)));
 }
 
 void SHedgeParameters::loadFromIni(OdDbDatabase* db)
@@ -168,7 +169,7 @@ void SHedgeParameters::loadFromIni(OdDbDatabase* db)
     else
       this->*f.b = settings.value(key, this->*f.b).toBool();
   }
-  const int stored = settings.value(section + QStringLiteral("/DisplaysUnit"), int(drawingUnitOf(db))).toInt();
+  const int stored = settings.value(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db))).toInt();
   kvnFieldEntityUnitTransform units;
   units.initConvertFromStored(db, stored);
   convertUnits(units);

@@ -104,7 +104,7 @@ void loadOptions(OdDbDatabase* db)
     o.cellsUp = up;
   }
   // The maze's own unit key; the group's shared one for options saved before it existed.
-  const int drawingUnit = int(kvn::siteobjects::drawingUnitOf(db));
+  const int drawingUnit = int(kvnDrawingUnit(db));
   const int unit = settings.value(key("/MazeDisplaysUnit"), settings.value(key("/DisplaysUnit"), drawingUnit)).toInt();
   kvnFieldEntityUnitTransform units;
   units.initConvertFromStored(db, unit);
@@ -127,7 +127,7 @@ void saveOptions(OdDbDatabase* db)
   settings.setValue(key("/CreationAlgo"), o.algorithm);
   settings.setValue(key("/CellsWidth"), o.cellsAcross);
   settings.setValue(key("/CellsHeight"), o.cellsUp);
-  settings.setValue(key("/MazeDisplaysUnit"), int(kvn::siteobjects::drawingUnitOf(db)));
+  settings.setValue(key("/MazeDisplaysUnit"), int(kvnDrawingUnit(db)));
 }
 
 void eraseHedges(std::vector<OdDbEntityPtr>& hedges)

@@ -35,13 +35,6 @@ QSettings& pageSettings(std::unique_ptr<QSettings>& local)
   return *local;
 }
 
-OdDb::UnitsValue drawingUnitOf(OdDbDatabase* db)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->drawingUnits(db);
-  return db ? db->getINSUNITS() : OdDb::kUnitsMeters;
-}
-
 void writeBomPage(const CBillOfMaterials& bom, OdDbDatabase* db, const OdString& prefix, OdPropContext& root)
 {
   OdPropContext id = root.addProperty(OD_T("BOM_ID"), bom.id(), OD_T("string"));

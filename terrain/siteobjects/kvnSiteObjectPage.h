@@ -23,7 +23,6 @@ void pageProperty(OdPropContext& parent, const char* name, const char* label, co
                   const char* type);
 // The application's settings; a local object when there is no application.
 QSettings& pageSettings(std::unique_ptr<QSettings>& local);
-OdDb::UnitsValue drawingUnitOf(OdDbDatabase* db);
 // The bill-of-materials page: its id, the show switch ("BOM_SHOW") and the rows under the prefix.
 void writeBomPage(const CBillOfMaterials& bom, OdDbDatabase* db, const OdString& prefix, OdPropContext& root);
 bool isBomShowKey(const OdString& path);

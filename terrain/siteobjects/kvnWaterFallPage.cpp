@@ -1,6 +1,7 @@
 // The waterfall's parameter page: its category and four properties, the edit
 // parser and the command's stored values.
 #include "kvnDbWaterFall.h"
+#include "IkvnApplication.h"
 
 #include "OdDbDatabase.h"
 #include "OdError.h"
@@ -115,7 +116,7 @@ void waterfallParams::saveToIni(OdDbDatabase* db) const
   const QString section = kvnDbWaterFall::getIniSectionName();
   for (const StoredField& f : kStored)
     settings.setValue(section + QLatin1String(f.suffix), this->*f.field);
-  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(drawingUnitOf(db)));
+  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db)));
 }
 
 void waterfallParams::loadFromIni(OdDbDatabase* db)
@@ -136,7 +137,7 @@ void waterfallParams::loadFromIni(OdDbDatabase* db)
   if (settings.contains(unitKey))
   {
     kvnFieldEntityUnitTransform units;
-    units.initConvertFromStored(db, settings.value(unitKey, int(drawingUnitOf(db))).toInt());
+    units.initConvertFromStored(db, settings.value(unitKey, int(kvnDrawingUnit(db))).toInt());
     stored.convertUnits(units);
   }
   stored.height = std::max(stored.height, minimumHeight(db));

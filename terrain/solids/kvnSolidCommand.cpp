@@ -77,7 +77,7 @@ void kvnSolidCommand::loadValues(OdDbDatabase* pDb) const
 {
   const std::vector<Row> all = rows();
   OdDb::UnitsValue& unit = valuesUnit();
-  const OdDb::UnitsValue drawing = kvnDrawingUnitOf(pDb);
+  const OdDb::UnitsValue drawing = kvnDrawingUnit(pDb);
   // Values from the settings are in the unit stored with them; the others
   // in the unit of the run that set them.
   OdDb::UnitsValue stored = unit;
@@ -125,7 +125,7 @@ void kvnSolidCommand::saveValues(OdDbDatabase* pDb) const
     else if (row.kind == Row::Length)
       settings.setValue(key(row.settingsKey), *row.value);
   }
-  settings.setValue(key("DisplaysUnit"), int(kvnDrawingUnitOf(pDb)));
+  settings.setValue(key("DisplaysUnit"), int(kvnDrawingUnit(pDb)));
 }
 
 void kvnSolidCommand::applyValues(OdDbEntity* entity) const

@@ -88,7 +88,7 @@ void loadWallParamsFromSettings(SWallParameters& p, OdDbDatabasePtr db)
   p.steppedMode = settings.value(key("/SteppedMode"), p.steppedMode).toInt();
   p.wallSide = settings.value(key("/WallSide"), p.wallSide).toBool();
   p.buildMode = WALL_BUILD_MODE(settings.value(key("/wallBuildMode"), int(p.buildMode)).toInt());
-  const int stored = settings.value(key("/DisplaysUnit"), int(kvnDrawingUnitOf(db))).toInt();
+  const int stored = settings.value(key("/DisplaysUnit"), int(kvnDrawingUnit(db))).toInt();
   kvnFieldEntityUnitTransform units;
   units.initConvertFromStored(db, stored);
   convertWallParamsUnits(p, units);
@@ -107,7 +107,7 @@ void saveWallParamsToSettings(const SWallParameters& p, OdDbDatabasePtr db)
   settings.setValue(key("/SteppedMode"), int(p.steppedMode));
   settings.setValue(key("/WallSide"), p.wallSide);
   settings.setValue(key("/wallBuildMode"), int(p.buildMode));
-  settings.setValue(key("/DisplaysUnit"), int(kvnDrawingUnitOf(db)));
+  settings.setValue(key("/DisplaysUnit"), int(kvnDrawingUnit(db)));
 }
 
 SWallParameters& kvnBuildWallCommand::commandParameters()

@@ -130,7 +130,7 @@ void kvnXZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   o.offsetLevel = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.2);
   o.offsetDistance = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
   IkvnApplication* app = IkvnApplication::instance();
-  const OdDb::UnitsValue drawingUnit = app ? app->drawingUnits(db) : db->getINSUNITS();
+  const OdDb::UnitsValue drawingUnit = kvnDrawingUnit(db);
   {
     std::unique_ptr<QSettings> local;
     QSettings& s = kvnCommandSettings(local);

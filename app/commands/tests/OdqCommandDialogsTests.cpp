@@ -371,4 +371,18 @@ TEST_F(CommandDialogsTest, TheUnitsCommandAppliesTheDialogOnlyWhenAccepted)
   OdqPropertyDialog::setDialogHandler(nullptr);
 }
 
+// Typed with its answer, "units" converts the model as the dialog does; the
+// unit the drawing already has converts nothing.
+TEST_F(CommandDialogsTest, TheUnitsTypedAtTheConsoleConvertAsTheDialogDoes)
+{
+  pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  app()->unitCalls.clear();
+  run("units Meters");
+  EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsMeters);
+  EXPECT_EQ(app()->unitCalls, (QStringList{"convert 4 6", "block refresh"}));
+  app()->unitCalls.clear();
+  run("units Meters");
+  EXPECT_TRUE(app()->unitCalls.isEmpty());
+}
+
 } // namespace

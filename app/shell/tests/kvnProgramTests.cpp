@@ -36,7 +36,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -285,6 +287,124 @@ TEST(QuillonOrbisProgram, aSmallSiteOnTheDefaultProjectOfScriptsRunKeepsItsBillO
   for (const char* kind : {"kvnDbBorder", "kvnDbRoad", "kvnDbBuilding", "kvnDbPatio", "kvnDbWall", "kvnDbFence",
                            "kvnDbSwimPool", "kvnDbStair", "kvnDbCurb", "kvnDbHedge", "kvnDbLawn", "kvnDbCone"})
     EXPECT_EQ(kinds.value(kind), 1) << kind << " " << QStringList(kinds.keys()).join(' ').toStdString();
+}
+
+namespace {
+
+// The numbers of a bill of materials in CSV, row by row, and the texts
+// around them.
+struct BillNumbers
+{
+  QStringList texts;
+  QVector<double> numbers;
+};
+BillNumbers billNumbers(const QByteArray& csv)
+{
+  BillNumbers bill;
+  for (const QByteArray& line : csv.split('\n'))
+    for (const QByteArray& cell : line.split(','))
+    {
+      bool ok = false;
+      const double value = cell.trimmed().toDouble(&ok);
+      if (ok)
+        bill.numbers << value;
+      else if (!QRegularExpression(QStringLiteral("^[A-Z]\\.[0-9]+$")).match(QString::fromUtf8(cell)).hasMatch())
+        bill.texts << QString::fromUtf8(cell); // ids count on over the run's drawings
+    }
+  return bill;
+}
+
+// Each model-space entity's extents, in the order of the drawing.
+QVector<OdGeExtents3d> entityExtents(OdDbDatabase* pDb)
+{
+  QVector<OdGeExtents3d> all;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject());
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdGeExtents3d extents;
+    it->entity()->getGeomExtents(extents);
+    all << extents;
+  }
+  return all;
+}
+
+bool nearlyEqual(double a, double b)
+{
+  return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+}
+
+} // namespace
+
+// The console's "units" converts the model as the units dialog does: a road,
+// a building and a pool taken from metres to millimetres and back, or to
+// millimetres and undone, are the metre site again, in geometry and bill;
+// in millimetres the same site is a thousand times larger.
+TEST(QuillonOrbisProgram, theConsolesUnitsConvertsTheSiteAndUndoTakesItBack)
+{
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xauth").isEmpty())
+    GTEST_SKIP() << "Xvfb and xauth are not installed";
+  ProgramRun run;
+  const QStringList site = {"border_create", "0,0", "120,0", "120,80", "0,80", "0,0",
+                            "Road", "Road", "10,40", "60,40", "110,40", "",
+                            "Building", "20,55", "40,55", "40,70", "20,70", "20,55",
+                            "Swimpool", "70,50", "85,50", "85,60", "70,60", ""};
+  const struct
+  {
+    const char* name;
+    QStringList change;
+  } cases[] = {{"metres", {}},
+               {"there and back", {"units", "Millimeters", "units", "Meters"}},
+               {"undone", {"units", "Millimeters", "undo"}},
+               {"millimetres", {"units", "Millimeters"}}};
+  QStringList script;
+  for (const auto& c : cases)
+  {
+    const QString base = run.home() + "/" + c.name;
+    // A new drawing is in millimetres: the site is drawn in metres.
+    script << "qnew" << "units" << "Meters" << site << c.change << "exportBom \"" + base + ".csv\"" << "qsave \"" + base + ".dwg\"";
+  }
+  script << "quit";
+  run.setScript(script);
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "xcb",
+                                   QStringLiteral(KVN_RUN_UNDER_XVFB));
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+
+  const BillNumbers reference = billNumbers(kvn::testing::readFile(run.home() + "/metres.csv"));
+  ASSERT_FALSE(reference.numbers.isEmpty()) << result.output.toStdString();
+  OdDbDatabasePtr metres = run.readDrawing(run.home() + "/metres.dwg", {"kvnDbCore", "kvnBimKit", "kvnTerrainModeller"});
+  ASSERT_FALSE(metres.isNull());
+  EXPECT_EQ(metres->getINSUNITS(), OdDb::kUnitsMeters);
+  const QVector<OdGeExtents3d> drawn = entityExtents(metres);
+  ASSERT_EQ(drawn.size(), 4);
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const bool millimetres = QByteArray(c.name) == "millimetres";
+    const double scale = millimetres ? 1000.0 : 1.0;
+    OdDbDatabasePtr pDb = run.readDrawing(run.home() + "/" + c.name + ".dwg", {});
+    ASSERT_FALSE(pDb.isNull());
+    EXPECT_EQ(pDb->getINSUNITS(), millimetres ? OdDb::kUnitsMillimeters : OdDb::kUnitsMeters);
+    const QVector<OdGeExtents3d> other = entityExtents(pDb);
+    ASSERT_EQ(other.size(), drawn.size());
+    for (int i = 0; i < drawn.size(); ++i)
+      if (drawn[i].isValidExtents() || other[i].isValidExtents())
+        for (int k = 0; k < 3; ++k)
+        {
+          EXPECT_TRUE(nearlyEqual(other[i].minPoint()[k], drawn[i].minPoint()[k] * scale))
+            << i << " " << k << ": " << other[i].minPoint()[k] << " " << drawn[i].minPoint()[k];
+          EXPECT_TRUE(nearlyEqual(other[i].maxPoint()[k], drawn[i].maxPoint()[k] * scale))
+            << i << " " << k << ": " << other[i].maxPoint()[k] << " " << drawn[i].maxPoint()[k];
+        }
+    if (millimetres)
+      continue;
+    const BillNumbers bill = billNumbers(kvn::testing::readFile(run.home() + "/" + c.name + ".csv"));
+    EXPECT_EQ(bill.texts, reference.texts);
+    ASSERT_EQ(bill.numbers.size(), reference.numbers.size());
+    for (int i = 0; i < bill.numbers.size(); ++i)
+      EXPECT_TRUE(nearlyEqual(bill.numbers[i], reference.numbers[i])) << i << ": " << bill.numbers[i] << " "
+                                                                        << reference.numbers[i];
+  }
 }
 
 // The profile solids and a cutting shape drawn by their commands come back

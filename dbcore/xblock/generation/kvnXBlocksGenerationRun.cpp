@@ -156,8 +156,7 @@ bool kvnXBlocksGenerationTool::runGeneration(GenerationToolSettings& s, std::ato
       return false;
     block->setCreatorID(s.creatorId);
     block->setCollectionID(s.collectionId);
-    IkvnApplication* app = getApplication();
-    const OdDb::UnitsValue units = app ? app->databaseUnits(s.source.get()) : s.source->getINSUNITS();
+    const OdDb::UnitsValue units = kvnDrawingUnit(s.source.get());
     drawing->setINSUNITS(units);
     for (int i = 0; i < GenerationToolSettings::kRepresentations; ++i)
     {

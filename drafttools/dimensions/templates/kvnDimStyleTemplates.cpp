@@ -132,10 +132,7 @@ QString dimStyleTemplatesRoot()
 
 int templateUnitCode(OdDbDatabase* pDb)
 {
-  IkvnApplication* app = IkvnApplication::instance();
-  if (app)
-    return app->insertionUnits(pDb);
-  return pDb ? int(pDb->getINSUNITS()) : 6;
+  return int(kvnDrawingUnit(pDb));
 }
 
 const std::vector<int>& defaultTemplateUnits()

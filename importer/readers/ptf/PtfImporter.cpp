@@ -102,7 +102,7 @@ bool importList(const LoadingOptions& options, OdDbDatabase* pDb, double toleran
       return failure = QStringLiteral("The import template could not be read"), false;
     }
     app->drawingGuid(pNew.get(), true);
-    app->setDrawingUnits(pNew.get(), OdDb::UnitsValue(options.drawingUnits()));
+    kvnChangeDrawingUnit(pNew.get(), OdDb::UnitsValue(options.drawingUnits()), false);
     app->checkDrawingUnits(pNew.get());
     PtfBlockCache cache;
     OdDbObjectId inner;
