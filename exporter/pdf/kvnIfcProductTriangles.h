@@ -35,9 +35,6 @@ struct TriangleColor
 // 192, 192, 192 opaque for a type not in it.
 TriangleColor ifcTypeTriangleColor(const OdString& type);
 
-// Block references nested deeper than this inside a placed object are not followed.
-constexpr int kMaxPlacedBlockNesting = 64;
-
 // Appends the triangles of the node's drawing object: nothing for a null or
 // erased object or one without IFC visualisation data. Faces of a shell
 // list that point outside its arrays are left out, with one console line
@@ -48,8 +45,8 @@ void collectNodeTriangles(const kvnIBimRepresentationNode& node, OdDbDatabase* d
 // triangulated: its block content, meshes and FBX scenes through nested
 // references and multi-representation blocks, placed by data's transform.
 // A reference whose block is null or erased raises OdError(21), with
-// nothing appended; a reference whose block is already on the walk's path
-// is skipped.
+// nothing appended; a reference whose block is already on the walk's path,
+// or nested deeper than the walk's bound, is skipped.
 void collectPlacedObjectTriangles(const OdDbBlockReference& placedObject, const kvnIBimIfcRepresentationData& data,
                                   OdDbDatabase* database, const TriangleColor& color, TriangleInfoList& list);
 
@@ -61,10 +58,12 @@ void collectPlacedObjectTriangles(const OdDbBlockReference& placedObject, const 
 void appendVectorizedTriangles(const kvn::ifc::VectorializerInitHelper& vectorizer, TriangleInfoList& list,
                                const TriangleColor& color, const OdGeMatrix3d& matrix, unsigned int indexCount);
 
-// The same on arrays of one drawing.
+// The same on the arrays of one drawing: indexLength values at indices, of
+// which the first indexCount are read.
 void appendVectorizedTriangles(const OdGePoint3d* vertices, unsigned int vertexCount, const OdGeVector3d* normals,
-                               unsigned int normalCount, const long* indices, unsigned int indexCount,
-                               TriangleInfoList& list, const TriangleColor& color, const OdGeMatrix3d& matrix);
+                               unsigned int normalCount, const long* indices, unsigned int indexLength,
+                               unsigned int indexCount, TriangleInfoList& list, const TriangleColor& color,
+                               const OdGeMatrix3d& matrix);
 
 } // namespace pdf
 } // namespace kvn
