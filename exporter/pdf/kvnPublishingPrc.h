@@ -63,8 +63,8 @@ struct PrcAttributeReaders
   std::function<bool(const kvnIBimRepresentationNode*, Rows&)> windowData;
   // The units of a unit assignment as display rows; false when it has none.
   std::function<bool(const OdDAIObjectId&, Rows&)> units;
-  // The lower-case IFC class of the object ("ifcdoor"); empty when unread.
-  std::function<OdString(const OdDAIObjectId&)> className;
+  // Whether the object is of the IFC class or a subtype ("ifcdoor").
+  std::function<bool(const OdDAIObjectId&, const char*)> isKindOf;
   // Whether the object id is null or erased.
   std::function<bool(const OdDAIObjectId&)> isNullOrErased;
 
