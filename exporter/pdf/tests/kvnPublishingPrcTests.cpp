@@ -8,12 +8,14 @@
 #include "kvnDbIfcProjectInstance.h"
 #include "kvnDbIfcRepresentationInstance.h"
 #include "kvnDbPlaceObjectOnSurface.h"
+#include "kvnDbPolyMesh.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnIfcAttribReaders.h"
 #include "kvnNullBimModule.h"
 #include "OdIfcGeometryFixtures.h"
 
 #include "OdDbDictionary.h"
+#include "OdDbSymbolTable.h"
 
 #include "OdDbLine.h"
 #include "OdError.h"
@@ -512,4 +514,43 @@ TEST_F(PublishingProjectsTest, TheDefaultProjectsCopyGivesTheBaseTreeLinkedToMod
       drawnBy = n->getReprInstId();
   });
   EXPECT_EQ(drawnBy, placedId) << "found by its global id in model space";
+
+  // Written with the IFC model's own readers: the wall's attributes, the
+  // placed object's block as its part.
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+  block->setName(OD_T("Hedge"));
+  const OdDbObjectId blockId = OdDbSymbolTablePtr(m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(block);
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0)})
+    points.append(p);
+  OdArray<OdInt32> faces;
+  for (OdInt32 v : {3, 0, 1, 2})
+    faces.append(v);
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, faces, 30.0));
+  mesh->setupVisualization(1, false, true, false);
+  append(blockId, mesh);
+  kvnDbPlaceObjectOnSurfacePtr(placedId.safeOpenObject(OdDb::kForWrite))->OdDbBlockReference::setBlockTableRecord(blockId);
+  const QString path = m_dir.filePath(QStringLiteral("projects.prc"));
+  const OdGeExtents3d box = writePublishingPrc(published.tree, OdString::fromQString(path), m_pDb);
+  EXPECT_TRUE(box.isValidExtents());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  OdString error;
+  OdPrcFilePtr file = OdPrcFile::readFile(bytes.constData(), size_t(bytes.size()), error);
+  ASSERT_FALSE(file.isNull()) << error.toQString().toStdString();
+  bool named = false, parted = false;
+  for (const OdPrcFileStructurePtr& st : file->fileStructures())
+  {
+    OdPrcProductOccurrence* own = occurrence(st->fileStructureTree().internalData().getRootProductOccurrence());
+    ASSERT_NE(own, nullptr);
+    if (!own->name().name().toQString().endsWith(QStringLiteral(": Hedge wall copy")))
+      continue;
+    for (const OdPrcAttribute& a : own->attributeData().attributes())
+      named |= a.values()[0].getData() == OD_T("Hedge wall copy");
+    parted |= !own->referencesOfProductOccurrence().getCorrespondingPartDefinition().isNull();
+  }
+  EXPECT_TRUE(named) << "the wall carries its IFC attributes";
+  EXPECT_TRUE(parted) << "drawn by the placed object's mesh";
 }
