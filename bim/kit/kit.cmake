@@ -21,6 +21,7 @@ add_custom_command(OUTPUT ${pset_generated} ${pset_catalogue}
   COMMENT "Generating the IFC property-set and quantity-set classes")
 target_sources(kvnBimKit PRIVATE ${bimkit_dir}/kvnIfcRecords.h ${bimkit_dir}/kvnIfcRecords.cpp
   ${bimkit_dir}/kvnIfcConstMaps.h ${bimkit_dir}/kvnIfcConstMaps.cpp ${bimkit_dir}/kvnIfcConstMapsData.h
+  ${bimkit_dir}/kvnIfcTypeColors.h ${bimkit_dir}/kvnIfcTypeColors.cpp
   ${bimkit_dir}/kvnIfcDefaults.cpp
   ${pset_generated})
 target_include_directories(kvnBimKit PUBLIC ${bimkit_dir} ${pset_out})
