@@ -188,7 +188,7 @@ PrcAttributeReaders::Rows publishingNodeAttributes(const Node& node, const PrcAt
   Rows main;
   if (k == Node::Units)
   {
-    if (!d.isNull())
+    if (!readers.isNullOrErased(d))
       readers.units(d, main);
     return main;
   }

@@ -1,0 +1,360 @@
+// The publishing PRC model: the projects of the panel's tree and its
+// errors, the naming and attribute rules with readers that the test sets,
+// and the files read back: visible nodes only, sons in the tree's order,
+// prototypes in other structures, parts with the triangles' box.
+#include "kvnPublishingPrc.h"
+#include "kvnPublishingTestSupport.h"
+
+#include "kvnIfcAttribReaders.h"
+#include "kvnNullBimModule.h"
+
+#include "OdDbLine.h"
+#include "OdError.h"
+#include "OdPrcFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kvn::pdf;
+using Rows = PrcAttributeReaders::Rows;
+typedef std::shared_ptr<kvn::ifc::model::RepresentationNode> NodePtr;
+
+namespace {
+
+// Readers that answer a row naming what was read, or fail when told.
+struct FakeReaders
+{
+  bool fail = false;
+  bool nullObject = false;
+  const char* kind = "ifcwall";
+  std::vector<kvn::ifc::ElementInversesAttrData> inverses;
+
+  PrcAttributeReaders readers() const
+  {
+    PrcAttributeReaders r;
+    const auto one = [this](const char* what) {
+      return [this, what](const OdDAIObjectId&, Rows& rows) {
+        rows.emplace_back(QString::fromLatin1(what), QStringLiteral("value"));
+        return !fail;
+      };
+    };
+    r.propertySet = one("pset");
+    r.quantitySet = one("qset");
+    r.material = one("material");
+    r.units = one("unit");
+    r.attributes = [this](const OdDAIObjectId&, Rows& main, Rows& history, Rows& placement, Rows& units) {
+      main.emplace_back(QStringLiteral("Name"), QStringLiteral("W-01"));
+      history.emplace_back(QStringLiteral("owninguser"), QStringLiteral("Ann"));
+      placement.emplace_back(QStringLiteral("location"), QStringLiteral("0,0,0"));
+      units.emplace_back(QStringLiteral("units"), QStringLiteral("metre"));
+      return !fail;
+    };
+    r.inverses = [this](const OdDAIObjectId&, std::vector<kvn::ifc::ElementInversesAttrData>& records) {
+      records = inverses;
+      return !fail;
+    };
+    r.doorData = [](const kvnIBimRepresentationNode*, Rows& rows) {
+      rows.emplace_back(QStringLiteral("door"), QStringLiteral("hinged"));
+      return true;
+    };
+    r.windowData = [](const kvnIBimRepresentationNode*, Rows& rows) {
+      rows.emplace_back(QStringLiteral("window"), QStringLiteral("two panes"));
+      return true;
+    };
+    r.isNullOrErased = [this](const OdDAIObjectId&) { return nullObject; };
+    r.isKindOf = [this](const OdDAIObjectId&, const char* type) { return qstricmp(type, kind) == 0; };
+    return r;
+  }
+};
+
+std::string flat(const Rows& rows)
+{
+  std::string out;
+  for (const auto& row : rows)
+    out += (out.empty() ? "" : "; ") + row.first.toStdString() + "=" + row.second.toStdString();
+  return out;
+}
+
+class PublishingPrcTest : public PublishingTest
+{
+protected:
+  // A triangle of the size at x, drawn by a test entity.
+  OdDbObjectId drawnTriangle(double x, double size = 1.0)
+  {
+    kvnTestIfcEntityPtr entity = kvnTestIfcEntity::createObject();
+    kvnTestIfcEntity::Part part;
+    const std::vector<OdGeVector3d> z(3, OdGeVector3d::kZAxis);
+    part.data.push_back(visData({OdGePoint3d(x, 0, 0), OdGePoint3d(x + size, 0, 0), OdGePoint3d(x, size, 1)}, z,
+                                {3, 0, 1, 2}));
+    entity->parts = {part};
+    return appendToModel(entity);
+  }
+  // The file written at a fresh path, read back; its extents through box.
+  OdPrcFilePtr writeAndRead(const std::shared_ptr<kvnIBimRepresentationTree>& tree, OdGeExtents3d* box = nullptr)
+  {
+    const QString path = m_dir.filePath(QStringLiteral("model%1.prc").arg(++m_files));
+    FakeReaders fake;
+    const OdGeExtents3d e = writePublishingPrc(tree, OdString::fromQString(path), m_pDb, fake.readers());
+    if (box)
+      *box = e;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    OdString error;
+    OdPrcFilePtr back = OdPrcFile::readFile(bytes.constData(), size_t(bytes.size()), error);
+    EXPECT_FALSE(back.isNull()) << error.toQString().toStdString();
+    return back;
+  }
+  static OdPrcProductOccurrence* occurrence(const OdPrcObjectId& id)
+  {
+    return OdPrcProductOccurrence::cast(id.openObject()).get();
+  }
+  // The names of the sons of an occurrence, through their prototypes.
+  static std::vector<std::string> sonNames(const OdPrcProductOccurrence& parent)
+  {
+    std::vector<std::string> names;
+    for (const OdPrcObjectId& son : parent.referencesOfProductOccurrence().getSonProductOccurrences())
+    {
+      OdPrcProductOccurrence* reference = occurrence(son);
+      EXPECT_NE(reference, nullptr);
+      if (!reference)
+        continue;
+      const OdPrcObjectId prototype = reference->referencesOfProductOccurrence().getPrototype();
+      EXPECT_NE(prototype.fileStructure(), son.fileStructure()) << "the prototype lies in a structure of its own";
+      OdPrcProductOccurrence* proto = occurrence(prototype);
+      EXPECT_NE(proto, nullptr);
+      names.push_back(proto ? proto->name().name().toQString().toStdString() : std::string("?"));
+    }
+    return names;
+  }
+  static std::shared_ptr<kvnIBimRepresentationTree> treeOver(const NodePtr& top)
+  {
+    NodePtr root = kvn::ifc::model::RepresentationNode::create();
+    root->setDataType(kvnIBimRepresentationNode::Root);
+    adopt(root, top);
+    return std::make_shared<kvn::ifc::model::RepresentationTree>(root);
+  }
+
+  QTemporaryDir m_dir;
+  int m_files = 0;
+};
+
+// A panel tree that the test builds.
+class TreeBimModule : public kvnNullBimModule
+{
+public:
+  std::shared_ptr<kvnIBimRepresentationTree> tree;
+  std::shared_ptr<kvnIBimRepresentationTree> getBimVisDockRepresentationTree() override { return tree; }
+};
+
+} // namespace
+
+TEST(PublishingNames, TypeAndNameOrTheTypeAlone)
+{
+  struct Case
+  {
+    const wchar_t *type, *name;
+    kvnIBimRepresentationNode::DataType kind;
+    bool nullObject;
+    const char* expected;
+  } cases[] = {
+    {L"wall", L"W-01", kvnIBimRepresentationNode::Product, false, "wall: W-01"},
+    {L"wall", L"", kvnIBimRepresentationNode::Product, false, "wall: N/A"},
+    {L"ownerhistory", L"Ann", kvnIBimRepresentationNode::Product, false, "ownerhistory"},
+    {L"ObjectPlacement", L"P", kvnIBimRepresentationNode::Product, false, "ObjectPlacement"},
+    {L"units", L"SI", kvnIBimRepresentationNode::Units, false, "units"},
+    {L"wall", L"W-01", kvnIBimRepresentationNode::Product, true, "wall"},
+  };
+  for (const Case& c : cases)
+  {
+    NodePtr n = kvn::ifc::model::RepresentationNode::create();
+    n->setType(OdString(c.type));
+    n->setName(OdString(c.name));
+    n->setDataType(c.kind);
+    FakeReaders fake;
+    fake.nullObject = c.nullObject;
+    EXPECT_EQ(publishingNodeName(*n, fake.readers()).toQString().toStdString(), c.expected) << c.expected;
+  }
+}
+
+TEST(PublishingAttributes, EachNodeKindReadsItsListAndAFailingReaderGivesNone)
+{
+  typedef kvnIBimRepresentationNode N;
+  struct Case
+  {
+    const wchar_t* type;
+    N::DataType kind;
+    const char* ifcKind;
+    bool fail, nullObject;
+    const char* expected;
+  } cases[] = {
+    {L"pset", N::Product, "", false, false, "pset=value"},
+    {L"whatever", N::PropertySet, "", false, false, "pset=value"},
+    {L"QSet", N::Product, "", false, false, "qset=value"},
+    {L"material", N::Product, "", false, false, "material=value"},
+    {L"layers", N::Material, "", false, false, "material=value"},
+    {L"wall", N::Product, "ifcwall", false, false, "Name=W-01"},
+    {L"door", N::Product, "ifcdoor", false, false, "Name=W-01; door=hinged"},
+    {L"window", N::Product, "ifcwindow", false, false, "Name=W-01; window=two panes"},
+    {L"ownerhistory", N::Product, "", false, false, "owninguser=Ann"},
+    {L"objectplacement", N::Product, "", false, false, "location=0,0,0"},
+    {L"unitsincontext", N::Product, "", false, false, "units=metre"},
+    {L"units", N::Units, "", false, false, "unit=value"},
+    {L"wall", N::Product, "ifcwall", true, false, ""},
+    {L"pset", N::Product, "", true, false, ""},
+    {L"wall", N::Product, "ifcwall", false, true, ""},
+    {L"units", N::Units, "", false, true, ""},
+  };
+  for (const Case& c : cases)
+  {
+    NodePtr n = kvn::ifc::model::RepresentationNode::create();
+    n->setType(OdString(c.type));
+    n->setDataType(c.kind);
+    FakeReaders fake;
+    fake.fail = c.fail;
+    fake.nullObject = c.nullObject;
+    fake.kind = c.ifcKind;
+    EXPECT_EQ(flat(publishingNodeAttributes(*n, fake.readers())), c.expected)
+      << OdString(c.type).toQString().toStdString() << " fail " << c.fail << " null " << c.nullObject;
+  }
+}
+
+TEST(PublishingAttributes, ARelationGivesTheRelatedElementsTypeNameTagAndGlobalId)
+{
+  NodePtr n = kvn::ifc::model::RepresentationNode::create();
+  n->setType(OD_T("relations"));
+  n->setDataType(kvnIBimRepresentationNode::Relations);
+  FakeReaders fake;
+  kvn::ifc::ElementInversesAttrData r;
+  r.inverseName = OD_T("HasOpenings");
+  r.typeName = OD_T("IfcDoor");
+  r.name = OD_T("D1");
+  r.tag = OD_T("12");
+  r.globalId = OD_T("G");
+  fake.inverses = {r, r};
+  fake.inverses[1].inverseName = OD_T("ConnectedTo");
+  fake.inverses[1].typeName = OD_T("ifcslab");
+  EXPECT_EQ(flat(publishingNodeAttributes(*n, fake.readers())), "HasOpenings=Door, D1, 12, G; ConnectedTo=slab, D1, 12, G");
+}
+
+TEST_F(PublishingPrcTest, VisibleNodesBecomeOccurrencesWithSonsInTreeOrderAndPartsOfTheirTriangles)
+{
+  NodePtr project = node(OD_T("project"), OD_T("Garden"));
+  NodePtr wall = node(OD_T("wall"), OD_T("W-01"), drawnTriangle(0));
+  NodePtr hidden = node(OD_T("slab"), OD_T("S"));
+  hidden->setVisible(Qt::Unchecked);
+  NodePtr belowHidden = node(OD_T("door"), OD_T("D"), drawnTriangle(50));
+  NodePtr bare = node(OD_T("space"), OD_T(""));
+  NodePtr lines = node(OD_T("railing"), OD_T("R"), appendToModel(OdDbLine::createObject()));
+  NodePtr pset = node(OD_T("pset"), OD_T("Pset_WallCommon"));
+  NodePtr second = node(OD_T("wall"), OD_T("W-02"), drawnTriangle(5, 2));
+  adopt(project, wall);
+  adopt(project, hidden);
+  adopt(hidden, belowHidden);
+  adopt(project, bare);
+  adopt(project, lines);
+  adopt(wall, pset);
+  adopt(project, second);
+  // Enough sons to show an order other than the tree's.
+  for (int i = 0; i < 40; ++i)
+    adopt(bare, node(OD_T("member"), OdString(QString::number(i).toStdWString().c_str())));
+
+  OdGeExtents3d box;
+  OdPrcFilePtr file = writeAndRead(treeOver(project), &box);
+  ASSERT_FALSE(file.isNull());
+  EXPECT_EQ(file->fileStructures().size(), 46u) << "every visible node, none of the hidden subtree";
+  ASSERT_EQ(file->modelFileData().startRootOccurrences().size(), 1u);
+  OdPrcProductOccurrence* top = occurrence(file->modelFileData().startRootOccurrences()[0]);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->name().name(), OdString(OD_T("project: Garden")));
+  EXPECT_EQ(sonNames(*top), (std::vector<std::string>{"wall: W-01", "space: N/A", "railing: R", "wall: W-02"}));
+
+  std::vector<std::string> members;
+  for (int i = 0; i < 40; ++i)
+    members.push_back("member: " + std::to_string(i));
+  int withPart = 0;
+  for (const OdPrcFileStructurePtr& s : file->fileStructures())
+  {
+    OdPrcProductOccurrence* own = occurrence(s->fileStructureTree().internalData().getRootProductOccurrence());
+    ASSERT_NE(own, nullptr);
+    const OdString name = own->name().name();
+    const OdPrcObjectId partId = own->referencesOfProductOccurrence().getCorrespondingPartDefinition();
+    if (name == OD_T("space: N/A"))
+    {
+      EXPECT_EQ(sonNames(*own), members);
+    }
+    if (name == OD_T("wall: W-01"))
+    {
+      EXPECT_EQ(sonNames(*own), (std::vector<std::string>{"pset: Pset_WallCommon"}));
+      ASSERT_EQ(own->attributeData().attributes().size(), 1u);
+      EXPECT_EQ(own->attributeData().attributes()[0].title(), OdString(OD_T("Name")));
+      EXPECT_EQ(own->attributeData().attributes()[0].values()[0].getData(), OdString(OD_T("W-01")));
+    }
+    if (partId.isNull())
+    {
+      EXPECT_TRUE(name != OD_T("wall: W-01") && name != OD_T("wall: W-02")) << name.toQString().toStdString();
+      continue;
+    }
+    ++withPart;
+    OdPrcPartDefinition* part = OdPrcPartDefinition::cast(partId.openObject()).get();
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(part->representationItem().size(), 1u);
+    OdPrcPolyBrepModel* body = OdPrcPolyBrepModel::cast(part->representationItem()[0].openObject()).get();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->representationItemContent().name().name(), OdString(OD_T("representation")));
+    EXPECT_FALSE(body->representationItemContent().tessellation().isNull());
+    const double x = name == OD_T("wall: W-01") ? 0.0 : 5.0, size = x == 0.0 ? 1.0 : 2.0;
+    EXPECT_TRUE(part->boundingBox().box().minPoint().isEqualTo(OdGePoint3d(x, 0, 0)));
+    EXPECT_TRUE(part->boundingBox().box().maxPoint().isEqualTo(OdGePoint3d(x + size, size, 1)));
+  }
+  EXPECT_EQ(withPart, 2) << "the hidden door, the space and the railing's line give no part";
+  EXPECT_TRUE(box.minPoint().isEqualTo(OdGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(box.maxPoint().isEqualTo(OdGePoint3d(7, 2, 1)));
+}
+
+TEST_F(PublishingPrcTest, AHiddenTopNodeGivesAFileWithoutRootOrContent)
+{
+  NodePtr project = node(OD_T("project"), OD_T("Garden"));
+  project->setVisible(Qt::Unchecked);
+  adopt(project, node(OD_T("wall"), OD_T("W-01"), drawnTriangle(0)));
+  OdGeExtents3d box;
+  OdPrcFilePtr file = writeAndRead(treeOver(project), &box);
+  ASSERT_FALSE(file.isNull());
+  EXPECT_TRUE(file->modelFileData().startRootOccurrences().empty());
+  EXPECT_TRUE(file->fileStructures().empty());
+  EXPECT_FALSE(box.isValidExtents());
+}
+
+TEST_F(PublishingPrcTest, PanelTreesWithoutOneTopNodeOrWithoutProjectsAreRefused)
+{
+  TreeBimModule module;
+  const auto expectCode = [&](OdResult code, const char* what) {
+    try
+    {
+      buildPublishingTree(m_pDb, module);
+      ADD_FAILURE() << what << ": no error";
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_EQ(e.code(), code) << what;
+    }
+  };
+  expectCode(eNullPtr, "no tree");
+  NodePtr root = kvn::ifc::model::RepresentationNode::create();
+  module.tree = std::make_shared<kvn::ifc::model::RepresentationTree>(root);
+  expectCode(eNullPtr, "a root without children");
+  NodePtr top = node(OD_T("projects"), OD_T(""));
+  adopt(root, top);
+  adopt(root, node(OD_T("projects"), OD_T("")));
+  expectCode(eNullPtr, "a root with two children");
+  root->getChildren().pop_back();
+  adopt(top, node(OD_T("site"), OD_T("")));
+  expectCode(eNullObjectId, "no project");
+  NodePtr project = node(OD_T("project"), OD_T(""));
+  project->setDataType(kvnIBimRepresentationNode::Project);
+  project->setIfcProjectInstanceId(appendToModel(OdDbLine::createObject()));
+  adopt(top, project);
+  expectCode(eNotThatKindOfClass, "a project id of a line");
+}
