@@ -529,7 +529,10 @@ OdUInt32 finish(const OdDocument& document, const QByteArray& painted, const std
       if (!content.empty())
       {
         addFontsToResources(pdf, pdfPage, text);
-        QPDFPageObjectHelper(pdfPage).addPageContents(QPDFObjectHandle::newStream(&pdf, content), false);
+        // The painted content keeps its own transformation inside q ... Q.
+        QPDFPageObjectHelper helper(pdfPage);
+        helper.addPageContents(QPDFObjectHandle::newStream(&pdf, std::string("q\n")), true);
+        helper.addPageContents(QPDFObjectHandle::newStream(&pdf, "Q\n" + content), false);
       }
 
       for (const auto& entry : page.annotations())
