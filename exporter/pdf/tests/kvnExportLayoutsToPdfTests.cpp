@@ -42,7 +42,7 @@ namespace {
 typedef std::shared_ptr<kvn::ifc::model::RepresentationNode> NodePtr;
 
 // A BIM module with a dock; "Walls only" hides every node but the walls and
-// their parents. Records each configuration applied with the dock's state.
+// their parents, "Nothing" the project. Records each configuration applied with the dock's state.
 class PublishingBimModule : public kvnFakeBimModule
 {
 public:
@@ -55,6 +55,8 @@ public:
   {
     applied << name.toQString();
     dockEnabledWhileApplied.push_back(dock.isEnabled());
+    if (name == OD_T("Nothing") && tree)
+      tree->getRoot()->getChildren()[0]->setVisible(Qt::Unchecked);
     if (name == OD_T("Walls only") && tree)
       for (const auto& child : tree->getRoot()->getChildren()[0]->getChildren())
         if (child->getType() != OD_T("wall"))
@@ -554,6 +556,24 @@ TEST_F(PublishedDrawingTest, EveryFailureIsSaidAndLeavesTheDrawingTheDockAndTheF
     EXPECT_FALSE(QFileInfo(m_answer).isFile()) << "no PDF written";
     EXPECT_EQ(settings().value(layoutsToPdfLastFolderKey()).toString(), m_dir.path()) << "stored before the failure";
   }
+}
+
+TEST_F(ExportLayoutsTest, AModelWithoutTrianglesGivesAnAnnotationWithoutViews)
+{
+  const OdDbObjectId layout = addLayout(OD_T("Sheet"), 297, 210, 10, 5, OdDbPlotSettings::k0degrees, 2);
+  addPlaceholder(layout, OdGePoint2d(30, 20), OdGePoint2d(130, 90), OD_T("Nothing"), 3);
+  PublishingBimModule module;
+  const QString id = QString::fromLatin1(kvnIBimModule::serviceId());
+  ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
+  run("exportlayoutstopdf");
+  kvnTestApplication::instance()->unregisterService(id, &module);
+  const QJsonObject json = checkedJson(m_answer);
+  const std::vector<PageInfo> pages = pagesOf(json);
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_EQ(pages[0].annotations.size(), 1u);
+  EXPECT_TRUE(viewNames(json, pages[0].annotations[0]).empty());
+  EXPECT_FALSE(pages[0].annotations[0].contains(QStringLiteral("/3DV")));
+  EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("plan.pdf")});
 }
 
 TEST_F(ExportLayoutsTest, ADrawingWithoutAnythingOnPaperEndsAtOnce)
