@@ -212,7 +212,9 @@ void appendVectorizedTriangles(const OdGePoint3d* vertices, unsigned int vertexC
         throw OdError(eInvalidIndex);
   }
   const PlacedCorners at(matrix);
-  list.reserve(list.size() + triangles);
+  // Room at least doubles, so that appends over many placements stay linear.
+  if (list.physicalLength() < list.size() + triangles)
+    list.reserve(std::max(list.size() + triangles, 2 * list.physicalLength()));
   for (unsigned i = 3; i < indexCount; i += 4)
     appendPlaced(list, at, color, vertices, normals, indices[i - 2], indices[i - 1], indices[i]);
 }

@@ -9,15 +9,20 @@
 #include "kvnDbFbxSceneWrapper.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDbXBlock.h"
+#include "kvnFakeProjectManager.h"
 #include "kvnIfcCapture.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbLine.h"
 #include "OdDbSymbolTable.h"
 #include "OdError.h"
+#include "IkvnApplication.h"
 #include "OdRxClass.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -306,4 +311,61 @@ TEST(IfcVectorizedTriangles, IndicesOutsideTheArraysRaiseInvalidIndexAndAddNothi
       EXPECT_TRUE(list.empty()) << c.what;
     }
   }
+}
+
+namespace {
+
+class kvnScopedProjects
+{
+public:
+  explicit kvnScopedProjects(const QString& root) : m_projects(root)
+  {
+    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+  }
+  ~kvnScopedProjects()
+  {
+    IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+  }
+
+private:
+  kvnFakeProjectManager m_projects;
+};
+
+} // namespace
+
+// The navigation drawing of a multi-representation block is scaled about the
+// block's own origin, where the drawing shows it, not about the world's.
+TEST_F(IfcProductTrianglesTest, AMultiRepresentationBlockGivesItsNavigationDrawingScaledWhereItStands)
+{
+  QTemporaryDir dir;
+  kvnScopedProjects projects(dir.filePath(QStringLiteral("project")));
+  const QString content = dir.filePath(QStringLiteral("tree.dwg"));
+  {
+    m_console->executeCommand(QStringLiteral("qnew"));
+    OdDbDatabasePtr tree = OdDbDatabase::cast(m_console->currentDatabase());
+    ASSERT_FALSE(tree.isNull());
+    tree->setINSUNITS(OdDb::kUnitsMeters);
+    OdDbDatabasePtr keep = m_pDb;
+    m_pDb = tree;
+    addSquare(tree->getModelSpaceId());
+    m_pDb = keep;
+    tree->writeFile(OdString::fromQString(content));
+  }
+  m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+  m_pDb->writeFile(OdString::fromQString(dir.filePath(QStringLiteral("site.dwg"))));
+  const OdDbObjectId container = newBlock(OD_T("Oak container"));
+  kvnDbXBlockPtr xblock = kvnDbXBlock::createObject();
+  append(container, xblock);
+  xblock->setName(OD_T("Oak"));
+  xblock->setStoredSubObjectPath(kvnDbXBlock::kNavigation3D, OdString::fromQString(content), OdString());
+  xblock->setScaleForRepr(kvnDbXBlock::kNavigation3D, 2.0);
+  xblock->setUnitForRepr(kvnDbXBlock::kNavigation3D, OdDb::kUnitsMeters);
+  xblock.release();
+
+  const TriangleInfoList list = collect(placedShowing(container));
+  ASSERT_EQ(list.size(), 2u);
+  OdGeExtents3d box;
+  computeTrianglesExtents(list, box);
+  EXPECT_TRUE(box.minPoint().isEqualTo(OdGePoint3d(10, 0, 0), OdGeTol(1e-5))) << "at the placed object";
+  EXPECT_TRUE(box.maxPoint().isEqualTo(OdGePoint3d(12, 2, 0), OdGeTol(1e-5))) << "twice its size";
 }

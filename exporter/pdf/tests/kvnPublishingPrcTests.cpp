@@ -5,8 +5,17 @@
 #include "kvnPublishingPrc.h"
 #include "kvnPublishingTestSupport.h"
 
+#include "kvnDbIfcProjectInstance.h"
+#include "kvnDbIfcRepresentationInstance.h"
+#include "kvnDbPlaceObjectOnSurface.h"
+#include "kvnDbPolyMesh.h"
+#include "kvnFakeProjectManager.h"
 #include "kvnIfcAttribReaders.h"
 #include "kvnNullBimModule.h"
+#include "OdIfcGeometryFixtures.h"
+
+#include "OdDbDictionary.h"
+#include "OdDbSymbolTable.h"
 
 #include "OdDbLine.h"
 #include "OdError.h"
@@ -14,8 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace kvn::pdf;
 using Rows = PrcAttributeReaders::Rows;
@@ -357,4 +369,188 @@ TEST_F(PublishingPrcTest, PanelTreesWithoutOneTopNodeOrWithoutProjectsAreRefused
   project->setIfcProjectInstanceId(appendToModel(OdDbLine::createObject()));
   adopt(top, project);
   expectCode(eNotThatKindOfClass, "a project id of a line");
+}
+
+namespace {
+
+// Two IFC projects linked to the drawing: a garden file and the default
+// project, whose copy the module hands out.
+class PublishingProjectsTest : public PublishingPrcTest
+{
+protected:
+  void SetUp() override
+  {
+    PublishingPrcTest::SetUp();
+    // The BIM module is not loaded: its drawing classes are registered here.
+    m_ownClasses = !kvnDbIfcProjectInstance::desc();
+    if (m_ownClasses)
+    {
+      kvnDbIfcRepresentationInstance::rxInit();
+      kvnDbIfcProjectInstance::rxInit();
+    }
+    m_projects.m_root = m_dir.filePath(QStringLiteral("project"));
+    QDir().mkpath(m_projects.m_root + QStringLiteral("/IFC"));
+    app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+  }
+  void TearDown() override
+  {
+    app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+    m_pDb.release();
+    if (m_ownClasses)
+    {
+      kvnDbIfcProjectInstance::rxUninit();
+      kvnDbIfcRepresentationInstance::rxUninit();
+    }
+    PublishingPrcTest::TearDown();
+  }
+  // A project of one site holding one wall of the given global id and name.
+  static std::string projectText(const std::string& wallGuid, const char* wallName)
+  {
+    ifcfix::Writer w("IFC4X3");
+    const int project = w.project();
+    const int place = w.local(0, w.axis3());
+    const int site = w.spatial("IFCSITE", place, "$,.ELEMENT.,$,$,$,$,$");
+    const int wall = w.add("IFCWALL('" + wallGuid + "',$,'" + wallName + "',$,$,$,$,$,$)");
+    w.aggregate(project, {site});
+    w.add("IFCRELCONTAINEDINSPATIALSTRUCTURE(" + w.guid() + ",$,$,$,(#" + std::to_string(wall) + "),#" +
+          std::to_string(site) + ")");
+    return w.text();
+  }
+  kvnDbIfcProjectInstancePtr link(const std::string& text, const char* file, const OdString& uuid)
+  {
+    QFile f(m_projects.m_root + QStringLiteral("/IFC/") + QLatin1String(file));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.data(), qint64(text.size()));
+    f.close();
+    kvnDbIfcProjectInstancePtr instance = kvnDbIfcProjectInstance::createObject();
+    instance->setFilepath(OdString::fromQString(QStringLiteral("/IFC/") + QLatin1String(file)));
+    instance->setUuid(uuid);
+    OdDbDictionaryPtr nod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    nod->setAt(OdString(OD_T("KVN_TEST_PROJECT_")) + OdString(QString::number(++m_linked).toStdWString().c_str()),
+               instance);
+    EXPECT_EQ(instance->loadIfcFile(m_pDb, false), eOk);
+    EXPECT_TRUE(instance->updateModel(false, m_pDb));
+    return instance;
+  }
+  static NodePtr projectNode(const OdDbObjectId& instance)
+  {
+    NodePtr n = node(OD_T("project"), OD_T(""));
+    n->setDataType(kvnIBimRepresentationNode::Project);
+    n->setIfcProjectInstanceId(instance);
+    return n;
+  }
+  // Every node's name, depth first in the tree's order.
+  static std::vector<std::string> namesOf(const std::shared_ptr<kvnIBimRepresentationTree>& tree)
+  {
+    std::vector<std::string> out;
+    std::vector<kvnIBimRepresentationNode::Ptr> stack{tree->getRoot()};
+    while (!stack.empty())
+    {
+      const kvnIBimRepresentationNode::Ptr n = stack.back();
+      stack.pop_back();
+      if (!n->getName().isEmpty())
+        out.push_back(n->getName().toQString().toStdString());
+      for (auto it = n->getChildren().rbegin(); it != n->getChildren().rend(); ++it)
+        stack.push_back(*it);
+    }
+    return out;
+  }
+
+  kvnFakeProjectManager m_projects;
+  int m_linked = 0;
+  bool m_ownClasses = false;
+};
+
+class CopyBimModule : public TreeBimModule
+{
+public:
+  kvnDbIfcProjectInstancePtr copy;
+  int copies = 0;
+  OdSmartPtr<kvnDbIfcProjectInstance> getCopyOfDefaultIfcProjectWithIfcEntities() override
+  {
+    ++copies;
+    return copy;
+  }
+};
+
+} // namespace
+
+TEST_F(PublishingProjectsTest, TheDefaultProjectsCopyGivesTheBaseTreeLinkedToModelSpaceAndTheOtherIsMerged)
+{
+  // A placed object in model space carries the default project's wall.
+  kvnDbPlaceObjectOnSurfacePtr placed = kvnDbPlaceObjectOnSurface::createObject();
+  const OdDbObjectId placedId = appendToModel(placed);
+  const std::string guid = placed->getGUID(0).c_str();
+  placed.release();
+  ASSERT_EQ(guid.size(), 22u);
+
+  const kvnDbIfcProjectInstancePtr garden = link(projectText("1111111111111111111111", "Garden wall"), "garden.ifc",
+                                                 OD_T("garden-uuid"));
+  const kvnDbIfcProjectInstancePtr own = link(projectText(guid, "Hedge wall"), "own.ifc", OD_T("Default"));
+  CopyBimModule module;
+  module.copy = link(projectText(guid, "Hedge wall copy"), "copy.ifc", OD_T("Default"));
+  NodePtr root = kvn::ifc::model::RepresentationNode::create();
+  NodePtr top = node(OD_T("projects"), OD_T(""));
+  adopt(root, top);
+  // Collected from the last: the default project first.
+  adopt(top, projectNode(garden->objectId()));
+  adopt(top, projectNode(own->objectId()));
+  module.tree = std::make_shared<kvn::ifc::model::RepresentationTree>(root);
+
+  const PublishingTree published = buildPublishingTree(m_pDb, module);
+  EXPECT_EQ(module.copies, 1);
+  EXPECT_EQ(published.defaultProject.get(), module.copy.get());
+  ASSERT_TRUE(published.tree && published.tree->getRoot());
+  ASSERT_EQ(published.tree->getRoot()->getChildrenCount(), 1);
+  const std::vector<std::string> names = namesOf(published.tree);
+  const auto position = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+  ASSERT_LT(size_t(position("Hedge wall copy")), names.size());
+  ASSERT_LT(size_t(position("Garden wall")), names.size());
+  EXPECT_LT(position("Hedge wall copy"), position("Garden wall")) << "the base tree first, the merged after it";
+  EXPECT_EQ(std::find(names.begin(), names.end(), "Hedge wall"), names.end()) << "the copy, not the drawing's own";
+  OdDbObjectId drawnBy;
+  published.tree->getRoot()->traverse([&](kvnIBimRepresentationNode* n) {
+    if (n->getName() == OD_T("Hedge wall copy"))
+      drawnBy = n->getReprInstId();
+  });
+  EXPECT_EQ(drawnBy, placedId) << "found by its global id in model space";
+
+  // Written with the IFC model's own readers: the wall's attributes, the
+  // placed object's block as its part.
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+  block->setName(OD_T("Hedge"));
+  const OdDbObjectId blockId = OdDbSymbolTablePtr(m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(block);
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0)})
+    points.append(p);
+  OdArray<OdInt32> faces;
+  for (OdInt32 v : {3, 0, 1, 2})
+    faces.append(v);
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  ASSERT_TRUE(mesh->buildV3(points, faces, 30.0));
+  mesh->setupVisualization(1, false, true, false);
+  append(blockId, mesh);
+  kvnDbPlaceObjectOnSurfacePtr(placedId.safeOpenObject(OdDb::kForWrite))->OdDbBlockReference::setBlockTableRecord(blockId);
+  const QString path = m_dir.filePath(QStringLiteral("projects.prc"));
+  const OdGeExtents3d box = writePublishingPrc(published.tree, OdString::fromQString(path), m_pDb);
+  EXPECT_TRUE(box.isValidExtents());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  OdString error;
+  OdPrcFilePtr file = OdPrcFile::readFile(bytes.constData(), size_t(bytes.size()), error);
+  ASSERT_FALSE(file.isNull()) << error.toQString().toStdString();
+  bool named = false, parted = false;
+  for (const OdPrcFileStructurePtr& st : file->fileStructures())
+  {
+    OdPrcProductOccurrence* own = occurrence(st->fileStructureTree().internalData().getRootProductOccurrence());
+    ASSERT_NE(own, nullptr);
+    if (!own->name().name().toQString().endsWith(QStringLiteral(": Hedge wall copy")))
+      continue;
+    for (const OdPrcAttribute& a : own->attributeData().attributes())
+      named |= a.values()[0].getData() == OD_T("Hedge wall copy");
+    parted |= !own->referencesOfProductOccurrence().getCorrespondingPartDefinition().isNull();
+  }
+  EXPECT_TRUE(named) << "the wall carries its IFC attributes";
+  EXPECT_TRUE(parted) << "drawn by the placed object's mesh";
 }
