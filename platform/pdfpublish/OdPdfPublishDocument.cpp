@@ -23,6 +23,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,33 @@ QPDFObjectHandle rectArray(const OdGsDCRectDouble& r)
 {
   return numbers({std::min(r.m_min.x, r.m_max.x), std::min(r.m_min.y, r.m_max.y), std::max(r.m_min.x, r.m_max.x),
                   std::max(r.m_min.y, r.m_max.y)});
+}
+
+// Where the tables of a page lie on its sheet: a portrait page shows its
+// sheet a quarter turn clockwise, so its upright frame (X, Y) is the sheet's
+// (longSide - Y, X); a landscape page's frame is the sheet's.
+struct Frame
+{
+  bool turned = false;
+  double longSide = 0.0;
+
+  OdGsDCRectDouble toSheet(const OdGsDCRectDouble& r) const
+  {
+    if (!turned)
+      return r;
+    const double x0 = std::min(r.m_min.x, r.m_max.x), x1 = std::max(r.m_min.x, r.m_max.x);
+    const double y0 = std::min(r.m_min.y, r.m_max.y), y1 = std::max(r.m_min.y, r.m_max.y);
+    return OdGsDCRectDouble(OdGsDCPointDouble(longSide - y1, x0), OdGsDCPointDouble(longSide - y0, x1));
+  }
+};
+
+Frame frameOf(const OdPage& page)
+{
+  Frame f;
+  double shortSide = 0.0;
+  page.getSheetSize(f.longSide, shortSide);
+  f.turned = page.orientation() == Page::kPortrait;
+  return f;
 }
 
 const char* const kFontNames[] = {"Times-Roman",     "Times-Bold",          "Times-Italic",
@@ -200,7 +228,7 @@ void appendAnnotation(QPDFObjectHandle page, QPDFObjectHandle annotation)
 }
 
 // A widget's normal appearance: an optional fill and label in Helvetica.
-QPDFObjectHandle appearance(QPDF& pdf, double w, double h, const char* fill, const OdString& label)
+QPDFObjectHandle appearance(QPDF& pdf, double w, double h, const char* fill, const OdString& label, bool turned)
 {
   std::ostringstream s;
   s.setf(std::ios::fixed);
@@ -219,6 +247,9 @@ QPDFObjectHandle appearance(QPDF& pdf, double w, double h, const char* fill, con
   dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
   dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
   dict.replaceKey("/BBox", numbers({0.0, 0.0, w, h}));
+  // Upright on a page shown turned: the form turned a quarter back.
+  if (turned)
+    dict.replaceKey("/Matrix", numbers({0.0, 1.0, -1.0, 0.0, h, 0.0}));
   QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
   fonts.replaceKey("/Helv", acroForm(pdf).getKey("/DR").getKey("/Font").getKey("/Helv"));
   QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
@@ -229,20 +260,21 @@ QPDFObjectHandle appearance(QPDF& pdf, double w, double h, const char* fill, con
   return ap;
 }
 
-QPDFObjectHandle widget(QPDF& pdf, QPDFObjectHandle page, const OdGsDCRectDouble& r)
+QPDFObjectHandle widget(QPDF& pdf, QPDFObjectHandle page, const OdGsDCRectDouble& r, const Frame& frame)
 {
   QPDFObjectHandle w = QPDFObjectHandle::newDictionary();
   w.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
   w.replaceKey("/Subtype", QPDFObjectHandle::newName("/Widget"));
-  w.replaceKey("/Rect", rectArray(r));
+  w.replaceKey("/Rect", rectArray(frame.toSheet(r)));
   w.replaceKey("/F", QPDFObjectHandle::newInteger(4));
   w.replaceKey("/P", page);
   return w;
 }
 
-void addTextField(QPDF& pdf, QPDFObjectHandle page, const OdTextField& field, const OdGsDCRectDouble& r)
+void addTextField(QPDF& pdf, QPDFObjectHandle page, const OdTextField& field, const OdGsDCRectDouble& r,
+                  const Frame& frame)
 {
-  QPDFObjectHandle w = widget(pdf, page, r);
+  QPDFObjectHandle w = widget(pdf, page, r, frame);
   w.replaceKey("/FT", QPDFObjectHandle::newName("/Tx"));
   w.replaceKey("/T", QPDFObjectHandle::newUnicodeString(utf8(field.name())));
   w.replaceKey("/V", QPDFObjectHandle::newUnicodeString(utf8(field.defaultValue())));
@@ -254,17 +286,19 @@ void addTextField(QPDF& pdf, QPDFObjectHandle page, const OdTextField& field, co
   QPDFObjectHandle mk = QPDFObjectHandle::newDictionary();
   if (field.border())
     mk.replaceKey("/BC", numbers({0.0, 0.0, 0.0}));
+  if (frame.turned)
+    mk.replaceKey("/R", QPDFObjectHandle::newInteger(90));
   w.replaceKey("/MK", mk);
-  w.replaceKey("/AP", appearance(pdf, r.width(), r.height(), nullptr, field.defaultValue()));
+  w.replaceKey("/AP", appearance(pdf, r.width(), r.height(), nullptr, field.defaultValue(), frame.turned));
   w = pdf.makeIndirectObject(w);
   acroForm(pdf).getKey("/Fields").appendItem(w);
   appendAnnotation(page, w);
 }
 
 void addButton(QPDF& pdf, QPDFObjectHandle page, const OdString& name, const OdString& label,
-               const OdGsDCRectDouble& r)
+               const OdGsDCRectDouble& r, const Frame& frame)
 {
-  QPDFObjectHandle w = widget(pdf, page, r);
+  QPDFObjectHandle w = widget(pdf, page, r, frame);
   w.replaceKey("/FT", QPDFObjectHandle::newName("/Btn"));
   w.replaceKey("/Ff", QPDFObjectHandle::newInteger(1 << 16));  // push button
   w.replaceKey("/T", QPDFObjectHandle::newUnicodeString(utf8(name)));
@@ -273,19 +307,21 @@ void addButton(QPDF& pdf, QPDFObjectHandle page, const OdString& name, const OdS
   mk.replaceKey("/CA", QPDFObjectHandle::newUnicodeString(utf8(label)));
   mk.replaceKey("/BG", numbers({0.85, 0.85, 0.85}));
   mk.replaceKey("/BC", numbers({0.3, 0.3, 0.3}));
+  if (frame.turned)
+    mk.replaceKey("/R", QPDFObjectHandle::newInteger(90));
   w.replaceKey("/MK", mk);
-  w.replaceKey("/AP", appearance(pdf, r.width(), r.height(), "0.85 0.85 0.85", label));
+  w.replaceKey("/AP", appearance(pdf, r.width(), r.height(), "0.85 0.85 0.85", label, frame.turned));
   w = pdf.makeIndirectObject(w);
   acroForm(pdf).getKey("/Fields").appendItem(w);
   appendAnnotation(page, w);
 }
 
-void addLink(QPDF& pdf, QPDFObjectHandle page, const OdLink& link, const OdGsDCRectDouble& r)
+void addLink(QPDF& pdf, QPDFObjectHandle page, const OdLink& link, const OdGsDCRectDouble& r, const Frame& frame)
 {
   QPDFObjectHandle a = QPDFObjectHandle::newDictionary();
   a.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
   a.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
-  a.replaceKey("/Rect", rectArray(r));
+  a.replaceKey("/Rect", rectArray(frame.toSheet(r)));
   a.replaceKey("/F", QPDFObjectHandle::newInteger(4));
   a.replaceKey("/P", page);
   a.replaceKey("/Border", numbers({0.0, 0.0, double(link.borderWidth())}));
@@ -371,6 +407,9 @@ void paintSlide(QPainter& painter, const OdSlideTable& slide, const OdGsDCRect& 
   if (area.width() <= 0.0 || area.height() <= 0.0)
     return;
   QTextDocument document;
+  // Cells are drawn with a thin border unless the HTML's own styles say otherwise.
+  document.setDefaultStyleSheet(QStringLiteral("table { border-collapse: collapse; } "
+                                               "th, td { border: 1px solid #000000; padding: 6px; }"));
   document.setHtml(slide.html().toQString());
   // Laid out at 72 per inch on the HTML area's width in points, then scaled.
   const double k = kResolution / 72.0;
@@ -420,7 +459,7 @@ OdUInt32 paint(const OdDocument& document, QByteArray& painted)
   for (const OdPagePtr& page : document.pages())
   {
     double w = 0.0, h = 0.0;
-    page->getPaperSize(Page::kPoints, w, h);
+    page->getSheetSize(w, h);
     if (!(w > 1.0) || !(h > 1.0) || !std::isfinite(w) || !std::isfinite(h))
       return OdFile::kInvalidPage;
     const QPageLayout layout(QPageSize(QSizeF(w, h), QPageSize::Point, QString(), QPageSize::ExactMatch),
@@ -447,10 +486,17 @@ OdUInt32 paint(const OdDocument& document, QByteArray& painted)
         return code;
       }
     }
+    // Tables in the page's upright frame.
+    const Frame frame = frameOf(*page);
+    painter.save();
+    if (frame.turned)
+      painter.setWorldTransform(QTransform(0.0, -1.0, 1.0, 0.0, 0.0, h * kResolution / 72.0));
+    const double frameHeight = frame.turned ? w : h;
     for (const auto& table : page->tables())
-      paintTable(painter, *table.first, table.second, h);
+      paintTable(painter, *table.first, table.second, frameHeight);
     for (const auto& slide : page->slideTables())
-      paintSlide(painter, *slide.first, slide.second, h);
+      paintSlide(painter, *slide.first, slide.second, frameHeight);
+    painter.restore();
   }
   if (first || !painter.end())
     return OdFile::kWriterFailure;
@@ -497,6 +543,7 @@ OdUInt32 finish(const OdDocument& document, const QByteArray& painted, const std
       if (page.orientation() == Page::kPortrait)
         pdfPage.replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
 
+      const Frame frame = frameOf(page);
       PageText text;
       for (const auto& entry : page.tables())
       {
@@ -509,11 +556,11 @@ OdUInt32 finish(const OdDocument& document, const QByteArray& painted, const std
             if (!cell->text.isNull())
               text.add(*cell->text, cells[r][c], cell->textRotation, cell->alignment);
             if (!cell->field.isNull())
-              addTextField(pdf, pdfPage, *cell->field, cells[r][c]);
+              addTextField(pdf, pdfPage, *cell->field, cells[r][c], frame);
             if (!cell->button.isNull())
-              addButton(pdf, pdfPage, cell->button->name(), cell->button->label(), cells[r][c]);
+              addButton(pdf, pdfPage, cell->button->name(), cell->button->label(), cells[r][c], frame);
             if (!cell->link.isNull())
-              addLink(pdf, pdfPage, *cell->link, cells[r][c]);
+              addLink(pdf, pdfPage, *cell->link, cells[r][c], frame);
           }
       }
       for (const auto& entry : page.slideTables())
@@ -521,11 +568,13 @@ OdUInt32 finish(const OdDocument& document, const QByteArray& painted, const std
         const SlideLayout l = slideLayout(*entry.first, entry.second);
         const std::string n = std::to_string(i + 1);
         addButton(pdf, pdfPage, OdString::fromQString(QString::fromStdString("Prev" + n)),
-                  entry.first->previousLabel(), l.previous);
+                  entry.first->previousLabel(), l.previous, frame);
         addButton(pdf, pdfPage, OdString::fromQString(QString::fromStdString("Next" + n)), entry.first->nextLabel(),
-                  l.next);
+                  l.next, frame);
       }
-      const std::string content = text.stream.str();
+      std::string content = text.stream.str();
+      if (!content.empty() && frame.turned)
+        content = "q 0 1 -1 0 " + std::to_string(frame.longSide) + " 0 cm\n" + content + "Q\n";
       if (!content.empty())
       {
         addFontsToResources(pdf, pdfPage, text);
@@ -723,8 +772,15 @@ void OdPage::setFormat(Page::Format format)
 void OdPage::getPaperSize(Page::PaperUnits units, double& width, double& height) const
 {
   const double k = toPoints(units, 1.0);
-  width = k > 0.0 ? m_long / k : 0.0;
-  height = k > 0.0 ? m_short / k : 0.0;
+  const bool upright = m_orientation == Page::kPortrait;
+  width = k > 0.0 ? (upright ? m_short : m_long) / k : 0.0;
+  height = k > 0.0 ? (upright ? m_long : m_short) / k : 0.0;
+}
+
+void OdPage::getSheetSize(double& longSide, double& shortSide) const
+{
+  longSide = m_long;
+  shortSide = m_short;
 }
 
 void OdPage::addCADReference(const OdCADReferencePtr& reference, const OdGsDCRect& rect)

@@ -21,12 +21,14 @@
 // - Paper units (Page::PaperUnits): 0 inches, 1 millimetres, 2 points. Page
 //   rectangles (OdGsDCRect: minimum x, minimum y, maximum x, maximum y) are
 //   in points from the page's lower-left corner.
-// - A page's coordinates always have the sheet's long side along x: the
-//   sheet of setPaperSize or setFormat is laid that way whatever order its
-//   sides are given in. Orientation (Page::Orientation) 0, landscape, shows
-//   the page so; 1, portrait, shows it a quarter turn clockwise (/Rotate 90),
-//   as a drawing plotted a quarter turn on portrait media shows on its sheet.
-//   getPaperSize answers the sides in page coordinates (x first).
+// - The sheet of setPaperSize or setFormat lies with its long side along x,
+//   whatever order its sides are given in; CAD references and 3D annotations
+//   are placed on the sheet so. Orientation (Page::Orientation) 0, landscape,
+//   shows the sheet so; 1, portrait, shows it a quarter turn clockwise
+//   (/Rotate 90), as a drawing plotted a quarter turn on portrait media shows
+//   on its sheet. Tables and slide tables are placed in the page's upright
+//   frame, the one getPaperSize answers: the sheet's for a landscape page,
+//   (short side, long side) for a portrait one, so that they read upright.
 // - Formats (Page::Format): 0 Letter, 1 A4, 2 A3, 3 A2, 4 A1, 5 A0, 6 A5.
 // - Colours are packed red + 256 green + 65536 blue.
 // - Standard fonts (Text::StandardFont): the 14 PDF base fonts, 0 Times-Roman,
@@ -378,8 +380,10 @@ public:
   void setOrientation(Page::Orientation orientation) { m_orientation = orientation; }
   // The format's sheet; an unknown code keeps the size.
   void setFormat(Page::Format format);
-  // The sides in page coordinates (the long side first) in units.
+  // The sides of the page's upright frame in units (see the page codes).
   void getPaperSize(Page::PaperUnits units, double& width, double& height) const;
+  // The sheet's sides in points, the long one first.
+  void getSheetSize(double& longSide, double& shortSide) const;
 
   void addCADReference(const OdCADReferencePtr& reference, const OdGsDCRect& rect);
   void addAnnotation(const OdAnnotationPtr& annotation, const OdGsDCRect& rect);

@@ -622,6 +622,19 @@ TEST_F(ExportLayoutsTest, TheSampleDocumentHasItsTableFieldButtonLinkAndSlideTab
                                 QStringLiteral("/Widgetu:field1u:TestField1")}))
     << first.join(',').toStdString();
   EXPECT_EQ(second.size(), 2) << "the slide table's two buttons";
+  // On the portrait pages everything lies on the sheet, read upright.
+  for (const PageInfo& page : pages)
+  {
+    EXPECT_EQ(page.rotate, 90);
+    for (const QJsonObject& a : page.annotations)
+    {
+      const std::vector<double> r = rectOf(a);
+      ASSERT_EQ(r.size(), 4u);
+      EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[2] <= 842 && r[3] <= 596) << r[0] << " " << r[1] << " " << r[2] << " " << r[3];
+    }
+  }
+  const QString raw = QString::fromUtf8(output("pdftotext", {QStringLiteral("-raw"), chosen, QStringLiteral("-")}));
+  EXPECT_TRUE(raw.contains(QStringLiteral("Header"))) << "text runs upright: " << raw.toStdString();
 
   // A file the path cannot take is said.
   QDir(m_dir.path()).mkdir(QStringLiteral("taken.pdf"));

@@ -196,7 +196,7 @@ TEST_F(PdfPublishTest, TheFileIsMadeOnlyWhileTheModuleIsLoaded)
   EXPECT_FALSE(OdFile::createObject().isNull());
 }
 
-TEST_F(PdfPublishTest, PageSizesLieWithTheLongSideAlongXInEveryUnit)
+TEST_F(PdfPublishTest, SheetsLieWithTheLongSideAlongXAndPortraitFramesStandUpright)
 {
   OdPagePtr page = OdPage::createObject();
   double w = 0, h = 0;
@@ -210,6 +210,14 @@ TEST_F(PdfPublishTest, PageSizesLieWithTheLongSideAlongXInEveryUnit)
     EXPECT_NEAR(w, 841.89, 0.01);
     EXPECT_NEAR(h, 595.28, 0.01);
   }
+  // A portrait page's upright frame: the short side across.
+  page->setOrientation(Page::kPortrait);
+  page->getPaperSize(Page::kMillimeters, w, h);
+  EXPECT_DOUBLE_EQ(w, 210.0);
+  EXPECT_DOUBLE_EQ(h, 297.0);
+  page->getSheetSize(w, h);
+  EXPECT_NEAR(w, 841.89, 0.01);
+  page->setOrientation(Page::kLandscape);
   page->setPaperSize(Page::kInches, 8.5, 11);
   page->getPaperSize(Page::kPoints, w, h);
   EXPECT_DOUBLE_EQ(w, 792.0);
