@@ -20,6 +20,7 @@
 #include "OdDbLayout.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbPolyline.h"
+#include "OdDbViewport.h"
 #include "OdEdCommandContext.h"
 #include "OdEdUserIO.h"
 #include "OdEdException.h"
@@ -206,8 +207,15 @@ void publish(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
     pPage->setOrientation(geometry.orientation);
     pDocument->addPage(pPage);
 
-    pLayout->overallVportId().safeOpenObject();
     OdDbBlockTableRecordPtr pBlock = pLayout->getBlockTableRecordId().safeOpenObject();
+    // The layout's viewport is opened when it has one: layouts here need not
+    // list their viewports, and one without still shows its own drawing.
+    OdDbObjectId viewportId = pLayout->overallVportId();
+    for (OdDbObjectIteratorPtr it = pBlock->newIterator(); viewportId.isNull() && !it->done(); it->step())
+      if (OdDbViewport::cast(it->entity(OdDb::kForRead)).get())
+        viewportId = it->objectId();
+    if (!viewportId.isNull())
+      viewportId.safeOpenObject();
 
     OdCADDefinitionPtr pDefinition = OdCADDefinition::createObject();
     pDefinition->setDatabase(pDb);

@@ -318,6 +318,11 @@ protected:
       OdDbLayoutPtr layout = m_empty.safeOpenObject();
       OdDbEntityPtr(layout->getViewportArray()[0].safeOpenObject(OdDb::kForWrite))->erase();
     }
+    {
+      // The turned layout does not list its viewport; the upright one does.
+      OdDbLayoutPtr layout = m_turned.safeOpenObject(OdDb::kForWrite);
+      layout->setViewportArray(OdDbObjectIdArray());
+    }
     m_placeholders.push_back(addPlaceholder(m_upright, OdGePoint2d(20.9, 30.4), OdGePoint2d(121.6, 80.6),
                                             OD_T("Walls only"), 3));
     m_placeholders.push_back(addPlaceholder(m_turned, OdGePoint2d(30, 20), OdGePoint2d(130, 90), OD_T("Walls only"), 5));
