@@ -8,6 +8,9 @@
 #include "kvnExifHeader.h"
 #include "kvnFuzzSupport.h"
 
+#include "kvnDbCameraViewPlaceholder.h"
+#include "OdRxClass.h"
+
 #include "BVInterProcessMessagesManager.h"
 #include "BVRemoteMatMessages.h"
 #include "OdDbBlockTableRecord.h"
@@ -86,6 +89,32 @@ QByteArray saved(OdDbDatabase* pDb, const OdString& password = OdString())
 }
 } // namespace
 
+// The camera view placeholder as its first record layout filed it (no
+// entity fields), under the class's own names: for that layout's seed.
+class FirstLayoutPlaceholder : public OdDbEntity
+{
+public:
+  ODDB_DECLARE_MEMBERS(FirstLayoutPlaceholder);
+  void dwgOutFields(OdDbDwgFiler* filer) const override
+  {
+    OdDbObject::dwgOutFields(filer);
+    filer->wrInt64(kvnDbCameraViewPlaceholder::kVersionStamp);
+    filer->wrPoint2d(OdGePoint2d(20, 30));
+    filer->wrPoint2d(OdGePoint2d(120, 80));
+    filer->wrString(OD_T("Walls only"));
+    filer->wrString(OD_T("Garden"));
+    filer->wrInt32(4);
+    for (const OdGePoint3d& p : {OdGePoint3d(20, 30, 0), OdGePoint3d(120, 30, 0), OdGePoint3d(120, 80, 0),
+                                 OdGePoint3d(20, 80, 0)})
+      filer->wrPoint3d(p);
+  }
+};
+ODRX_DEFINE_RTTI_MEMBERS(FirstLayoutPlaceholder, OdDbEntity)
+ODRX_DEFINE_INIT_MEMBERS(FirstLayoutPlaceholder, OdDbEntity, OD_T("kvnDbCameraViewPlaceholder"),
+                         &FirstLayoutPlaceholder::pseudoConstructor, 23, 0, 3069, OD_T("KVNDBCAMERAVIEWPLACEHOLDER"),
+                         OD_T("kvnDbCameraViewPlaceholder | Description : KVN Custom Entity"), nullptr, 0)
+ODRX_DEFINE_PSEUDOCONSTRUCTOR(FirstLayoutPlaceholder, DBOBJECT_CONSTR)
+
 int main(int argc, char** argv)
 {
   if (argc != 3)
@@ -148,6 +177,37 @@ int main(int argc, char** argv)
       pDevider->rebuild();
     }
     put("drawing", QStringLiteral("helpentities.dwg"), saved(pHelp));
+    // A camera view placeholder on the paper layout, filed in its current
+    // record layout and in its first one.
+    {
+      const bool registered = kvnDbCameraViewPlaceholder::desc() != nullptr;
+      if (!registered)
+        kvnDbCameraViewPlaceholder::rxInit();
+      OdDbDatabasePtr pViews = kvnFuzzNewDrawingStamped(true);
+      {
+        kvnDbCameraViewPlaceholderPtr p = kvnDbCameraViewPlaceholder::createObject();
+        p->setDatabaseDefaults(pViews);
+        p->set(OdGePoint2d(10, 10), OdGePoint2d(110, 60));
+        p->setNamedView(OD_T("Garden"));
+        p->setIfcVisibilityConf(OD_T("Walls only"));
+        p->setColorIndex(3);
+        OdDbBlockTableRecordPtr(pViews->getPaperSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(p);
+      }
+      put("drawing", QStringLiteral("placeholder.dwg"), saved(pViews));
+      kvnDbCameraViewPlaceholder::rxUninit();
+      FirstLayoutPlaceholder::rxInit();
+      OdDbDatabasePtr pOld = kvnFuzzNewDrawingStamped(true);
+      {
+        OdSmartPtr<FirstLayoutPlaceholder> p = FirstLayoutPlaceholder::createObject();
+        p->setDatabaseDefaults(pOld);
+        OdDbBlockTableRecordPtr(pOld->getPaperSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(p);
+      }
+      put("drawing", QStringLiteral("placeholder-first-record.dwg"), saved(pOld));
+      pOld.release();
+      FirstLayoutPlaceholder::rxUninit();
+      if (registered)
+        kvnDbCameraViewPlaceholder::rxInit();
+    }
     // Wipeouts with a closed and an open boundary and one without a platform wipeout.
     OdDbDatabasePtr pWipeouts = kvnFuzzNewDrawingStamped(true);
     kvnFuzzAddWipeouts(pWipeouts);

@@ -8,6 +8,7 @@
 
 #include "kvnBimIfcInterfaces.h"
 #include "kvnBlankManager.h"
+#include "kvnDbCameraViewPlaceholder.h"
 #include "kvnIfcDataTree.h"
 
 #include "OdDbBlockTable.h"
@@ -81,6 +82,8 @@ int kvnFuzzDrawing(const uint8_t* data, size_t size)
   kvnFuzzRegisterHelpEntities();
   kvnFuzzRegisterWipeouts();
   kvnFuzzRegisterWall();
+  if (!kvnDbCameraViewPlaceholder::desc())
+    kvnDbCameraViewPlaceholder::rxInit();
   const QString path = kvnFuzzWrite(QStringLiteral("input.dwg"), kvnFuzzFramedDrawing(data, size));
   OdDbDatabasePtr pDb = OdDbDatabase::createObject();
   pDb->setAppServices(pServices);

@@ -8,6 +8,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
+#include "kvnIBimModule.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -274,7 +275,14 @@ void kvnCmdCameraViewPlaceholderCreate::executeCommand(OdEdCommandContext* pCmdC
     if (view.isNull())
       endWith(io, tr("No named view of the model is shown: restore a named view first"));
     placeholder->setNamedView(view->getName());
-    // The IFC visibility configurations are not offered yet: the configuration stays empty.
+    // The BIM module offers its visibility configurations; without it, or
+    // when the user cancels, the configuration stays empty.
+    if (kvnIBimModule* bim = getBimModule())
+    {
+      const OdString conf = bim->selectVisibilityConfDialog();
+      if (!conf.isEmpty())
+        placeholder->setIfcVisibilityConf(conf);
+    }
 
     OdDbBlockTableRecordPtr space = pDb->currentSpaceId().safeOpenObject(OdDb::kForWrite);
     space->appendOdDbEntity(placeholder);

@@ -1,6 +1,7 @@
 #include "kvnDbCameraViewPlaceholder.h"
 
 #include "OdDbFiler.h"
+#include "OdDbTaggedFiler.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
 
@@ -63,6 +64,8 @@ void kvnDbCameraViewPlaceholder::dwgOutFields(OdDbDwgFiler* filer) const
 {
   assertReadEnabled();
   OdDbObject::dwgOutFields(filer);
+  filer->wrInt64(kEntityFieldsStamp);
+  OdDbEntity::dwgOutFields(filer);
   filer->wrInt64(kVersionStamp);
   filer->wrPoint2d(m_first);
   filer->wrPoint2d(m_second);
@@ -73,30 +76,55 @@ void kvnDbCameraViewPlaceholder::dwgOutFields(OdDbDwgFiler* filer) const
     filer->wrPoint3d(p);
 }
 
-// Any stamp reads; a count the record cannot hold refuses it, and nothing is
-// taken over before the whole record was read.
+// After the entity stamp the entity's fields and the first layout follow;
+// any other stamp is the first layout's, read without a test. A count the
+// record cannot hold refuses it, and nothing is kept of a refused record:
+// entity fields already read are put back as they were.
 OdResult kvnDbCameraViewPlaceholder::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
   const OdResult base = OdDbObject::dwgInFields(filer);
   if (base != eOk)
     return base;
-  filer->rdInt64();
+  OdSmartPtr<OdDbTaggedFiler> kept;
+  if (filer->rdInt64() == kEntityFieldsStamp)
+  {
+    kept = OdDbTaggedFiler::create(OdDb::kCopyFiler, database());
+    OdDbEntity::dwgOutFields(kept);
+    const OdResult entity = OdDbEntity::dwgInFields(filer);
+    if (entity != eOk)
+      return restored(kept, entity);
+    filer->rdInt64();
+  }
   const OdGePoint2d first = filer->rdPoint2d();
   const OdGePoint2d second = filer->rdPoint2d();
   const OdString conf = filer->rdString();
   const OdString view = filer->rdString();
   const OdInt32 n = filer->rdInt32();
+  if (filer->filerStatus() != eOk)
+    return restored(kept, filer->filerStatus());
   if (n < 0 || OdUInt64(n) * sizeof(OdGePoint3d) > filer->bytesLeft())
-    return eInvalidInput;
+    return restored(kept, eInvalidInput);
   OdGePoint3dArray outline;
   outline.reserve(OdUInt32(n));
   for (OdInt32 i = 0; i < n; ++i)
     outline.append(filer->rdPoint3d());
+  if (filer->filerStatus() != eOk)
+    return restored(kept, filer->filerStatus());
   m_first = first;
   m_second = second;
   m_visibilityConf = conf;
   m_namedView = view;
   m_outline = outline;
   return eOk;
+}
+
+OdResult kvnDbCameraViewPlaceholder::restored(OdDbTaggedFiler* kept, OdResult result)
+{
+  if (kept)
+  {
+    kept->rewind();
+    OdDbEntity::dwgInFields(kept);
+  }
+  return result;
 }

@@ -8,12 +8,20 @@
 #include "OdGePoint2d.h"
 #include "OdGePoint3d.h"
 
+class OdDbTaggedFiler;
+
 class kvnDbCameraViewPlaceholder : public OdDbEntity
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCameraViewPlaceholder);
 
+  // The first record layout: the object's fields, then this stamp and the
+  // placeholder's own fields. Its entity fields (layer, colour, visibility)
+  // were not filed; a record of any stamp but kEntityFieldsStamp reads so.
   static constexpr OdInt64 kVersionStamp = 202304184633LL;
+  // The current layout: the object's fields, this stamp, the entity's fields
+  // as OdDbEntity files them, then the first layout (stamp included).
+  static constexpr OdInt64 kEntityFieldsStamp = 202612310001LL;
 
   kvnDbCameraViewPlaceholder();
 
@@ -34,11 +42,14 @@ public:
   const OdString& getIfcVisibilityConf() const { return m_visibilityConf; }
 
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
-  // Filed after the object's own fields, as the layout export reads them.
+  // Filed after the object's own fields and the entity's (see the stamps).
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
 
 private:
+  // The entity fields put back from kept (when read), then result.
+  OdResult restored(OdDbTaggedFiler* kept, OdResult result);
+
   OdGePoint2d m_first;
   OdGePoint2d m_second;
   OdString m_visibilityConf;

@@ -29,12 +29,3 @@ void kvnExportToDatasmithCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   database.release();
 }
 
-void kvnExportTestTable::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnCommandNotAvailableYet(pCmdCtx, globalName());
-}
-
-void kvnExportLayoutsToPdf::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  kvnCommandNotAvailableYet(pCmdCtx, globalName());
-}

@@ -110,6 +110,52 @@ std::string versionText(OdUInt32 version)
   return std::string();
 }
 
+// A painter device with the layout's views set up at w x h device pixels,
+// white paper and the plot's palette; the view that shows the paper (the
+// first layout view of a paper layout) in pView. Null when the layout has
+// no view to draw.
+struct LayoutDevice
+{
+  OdSmartPtr<OdGsPainterDevice> pDevice;
+  OdGiContextForDbDatabasePtr pContext;
+  OdGsLayoutHelperPtr pHelper;
+  OdGsView* pView = nullptr;
+  const OdGsPaperLayoutHelper* pPaper = nullptr;
+};
+
+bool setUpLayoutDevice(OdDbDatabase* pDb, const OdDbObjectId& layoutId, long w, long h,
+                       OdGsPainterDevice::ColorPolicy policy, bool textAsGeometry, int resolution, int colorDpi,
+                       int bwDpi, LayoutDevice& out)
+{
+  out.pDevice = OdRxObjectImpl<OdGsPainterDevice>::createObject();
+  out.pContext = OdGiContextForDbDatabase::createObject();
+  out.pContext->setDatabase(pDb);
+  out.pContext->setPlotGeneration(true);
+  out.pContext->setPaletteBackground(ODRGB(255, 255, 255));
+  out.pDevice->setBackgroundColor(ODRGB(255, 255, 255));
+  out.pDevice->setLogicalPalette(odcmAcadPalette(ODRGB(255, 255, 255)), 256);
+  out.pDevice->setColorPolicy(policy);
+  out.pDevice->setTextAsGeometry(textAsGeometry);
+  out.pDevice->setImageResolution(resolution, colorDpi, bwDpi);
+
+  out.pHelper = OdDbGsManager::setupLayoutViews(layoutId, out.pDevice, out.pContext);
+  if (out.pHelper.isNull())
+    return false;
+  out.pHelper->onSize(OdGsDCRect(OdGsDCPoint(0, h), OdGsDCPoint(w, 0)));
+  out.pView = out.pHelper->activeView();
+  out.pPaper = dynamic_cast<OdGsPaperLayoutHelper*>(out.pHelper.get());
+  if (out.pPaper && !out.pPaper->layoutViews().empty())
+    out.pView = out.pPaper->layoutViews().front();
+  return out.pView != nullptr;
+}
+
+void drawLayoutDevice(LayoutDevice& device, QPainter& painter)
+{
+  device.pDevice->setPainter(&painter);
+  device.pHelper->update();
+  device.pDevice->setPainter(nullptr);
+}
+
 // The views of one layout onto the painter, fitted as the parameters ask.
 bool paintLayout(OdDbDatabase* pDb, const OdDbObjectId& layoutId, const PdfExportParameters& params,
                  QPdfWriter& writer, QPainter& painter)
@@ -126,31 +172,17 @@ bool paintLayout(OdDbDatabase* pDb, const OdDbObjectId& layoutId, const PdfExpor
   // turned onto the page.
   const long w = quarterTurn ? pageH : pageW, h = quarterTurn ? pageW : pageH;
 
-  OdSmartPtr<OdGsPainterDevice> pDevice = OdRxObjectImpl<OdGsPainterDevice>::createObject();
-  OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
-  pContext->setDatabase(pDb);
-  pContext->setPlotGeneration(true);
-  pContext->setPaletteBackground(ODRGB(255, 255, 255));
-  pDevice->setBackgroundColor(ODRGB(255, 255, 255));
-  pDevice->setLogicalPalette(odcmAcadPalette(ODRGB(255, 255, 255)), 256);
-  pDevice->setColorPolicy(params.colorPolicy == PdfExportParameters::kMono        ? OdGsPainterDevice::kMono
-                          : params.colorPolicy == PdfExportParameters::kGrayscale ? OdGsPainterDevice::kGrayscale
-                                                                                   : OdGsPainterDevice::kColors);
-  pDevice->setTextAsGeometry(params.exportFlags &
-                             (PdfExportParameters::kTTFTextAsGeometry | PdfExportParameters::kSHXTextAsGeometry));
-  pDevice->setImageResolution(writer.resolution(), params.colorImagesDpi, params.bwImagesDpi);
-
-  OdGsLayoutHelperPtr pHelper = OdDbGsManager::setupLayoutViews(layoutId, pDevice, pContext);
-  if (pHelper.isNull())
+  LayoutDevice device;
+  if (!setUpLayoutDevice(pDb, layoutId, w, h,
+                         params.colorPolicy == PdfExportParameters::kMono        ? OdGsPainterDevice::kMono
+                         : params.colorPolicy == PdfExportParameters::kGrayscale ? OdGsPainterDevice::kGrayscale
+                                                                                  : OdGsPainterDevice::kColors,
+                         params.exportFlags &
+                           (PdfExportParameters::kTTFTextAsGeometry | PdfExportParameters::kSHXTextAsGeometry),
+                         writer.resolution(), params.colorImagesDpi, params.bwImagesDpi, device))
     return false;
-  pHelper->onSize(OdGsDCRect(OdGsDCPoint(0, h), OdGsDCPoint(w, 0)));
-
-  OdGsView* pView = pHelper->activeView();
-  const OdGsPaperLayoutHelper* pPaper = dynamic_cast<OdGsPaperLayoutHelper*>(pHelper.get());
-  if (pPaper && !pPaper->layoutViews().empty())
-    pView = pPaper->layoutViews().front();
-  if (!pView)
-    return false;
+  OdGsView* pView = device.pView;
+  const OdGsPaperLayoutHelper* pPaper = device.pPaper;
   const bool extents = (params.exportFlags & PdfExportParameters::kZoomToExtentsMode) || !pPaper;
   if (extents)
   {
@@ -195,9 +227,7 @@ bool paintLayout(OdDbDatabase* pDb, const OdDbObjectId& layoutId, const PdfExpor
     painter.translate(double(w), double(h));
     painter.rotate(180.0);
   }
-  pDevice->setPainter(&painter);
-  pHelper->update();
-  pDevice->setPainter(nullptr);
+  drawLayoutDevice(device, painter);
   painter.restore();
   return true;
 }
@@ -422,6 +452,25 @@ OdRxModule* createPdfExportModule(const OdString& moduleName)
 }
 
 } // namespace
+
+bool odPdfPaintLayoutArea(OdDbDatabase* pDb, const OdDbObjectId& layoutId, QPainter& painter, const QRect& target,
+                          double fieldWidth, double fieldHeight, bool textAsGeometry, int resolution)
+{
+  if (!pDb || target.width() <= 0 || target.height() <= 0 || !(fieldWidth > 0.0) || !(fieldHeight > 0.0))
+    return false;
+  LayoutDevice device;
+  if (!setUpLayoutDevice(pDb, layoutId, target.width(), target.height(), OdGsPainterDevice::kColors, textAsGeometry,
+                         resolution, 400, 400, device))
+    return false;
+  const OdGePoint3d centre(fieldWidth / 2.0, fieldHeight / 2.0, 0.0);
+  device.pView->setView(centre + OdGeVector3d::kZAxis, centre, OdGeVector3d::kYAxis, fieldWidth, fieldHeight);
+  painter.save();
+  painter.setClipRect(target);
+  painter.translate(target.topLeft());
+  drawLayoutDevice(device, painter);
+  painter.restore();
+  return true;
+}
 
 void odPdfRegisterExportModule()
 {

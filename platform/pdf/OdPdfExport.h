@@ -14,6 +14,9 @@
 #include "OdRxModule.h"
 #include "PdfExportParameters.h"
 
+class QPainter;
+class QRect;
+
 class OdPdfExport : public OdRxObject
 {
 public:
@@ -53,6 +56,14 @@ void odPdfRegisterExportModule();
 
 // The class of the PRC modules' service (PdfExportService.h), once.
 void odPdfInitExportService();
+
+// The layout's paper from (0, 0) to (fieldWidth, fieldHeight), in its paper
+// units, drawn through the painter device into target (painter device
+// pixels at resolution dots per inch, y down), the field fitted keeping its
+// aspect and clipped to target. False without a drawing, a layout view, a
+// target or a field.
+bool odPdfPaintLayoutArea(OdDbDatabase* pDb, const OdDbObjectId& layoutId, QPainter& painter, const QRect& target,
+                          double fieldWidth, double fieldHeight, bool textAsGeometry, int resolution);
 
 // The text of a result code; the codes' table.
 OdString odPdfExportErrorText(OdUInt32 code);

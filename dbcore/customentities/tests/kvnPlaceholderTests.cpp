@@ -8,6 +8,10 @@
 #include "kvnTestSupport.h"
 
 #include "IkvnViewSystem.h"
+#include "kvnFakeIfcProject.h"
+#include "kvnTestApplication.h"
+
+#include "OdDbLayerTable.h"
 
 #include "OdDbViewTable.h"
 #include "OdGiRecorder.h"
@@ -244,4 +248,162 @@ TEST_F(PlaceholderTest, ADrawingSavedAndOpenedKeepsItsPlaceholders)
   EXPECT_EQ(read[0]->getIfcVisibilityConf(), OdString(OD_T("Walls only")));
   EXPECT_EQ(read[0]->outline().size(), 4u);
   EXPECT_EQ(drawnRecords(read[0]), 1);
+}
+
+namespace {
+
+// A placeholder on a layer of its own, coloured and hidden: the entity
+// fields the filing must keep.
+struct EntityFields
+{
+  OdDbObjectId layer;
+  OdUInt16 colorIndex = 0;
+  OdDb::Visibility visibility = OdDb::kVisible;
+};
+
+EntityFields entityFieldsOf(const OdDbEntity* entity)
+{
+  return {entity->layerId(), entity->colorIndex(), entity->visibility()};
+}
+
+OdDbObjectId addLayer(OdDbDatabase* pDb, const OdString& name)
+{
+  OdDbLayerTablePtr table = pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+  layer->setName(name);
+  return table->add(layer);
+}
+
+} // namespace
+
+TEST_F(PlaceholderTest, TheEntityFieldsRoundTripThroughTheFileTheUndoAndTheCopy)
+{
+  const OdDbObjectId layer = addLayer(m_pDb, OD_T("Views"));
+  kvnDbCameraViewPlaceholderPtr p = kvnDbCameraViewPlaceholder::createObject();
+  p->setDatabaseDefaults(m_pDb);
+  ASSERT_EQ(p->set(OdGePoint2d(10, 5), OdGePoint2d(2, 1)), eOk);
+  p->setIfcVisibilityConf(OD_T("Walls only"));
+  p->setLayer(layer);
+  p->setColorIndex(3);
+  p->setVisibility(OdDb::kInvisible);
+  const OdDbObjectId id = addTo(m_pDb->getPaperSpaceId(), p);
+  p.release();
+  auto expectKept = [&](const OdDbEntity* entity, const char* how) {
+    SCOPED_TRACE(how);
+    const EntityFields f = entityFieldsOf(entity);
+    EXPECT_EQ(f.layer, layer);
+    EXPECT_EQ(f.colorIndex, 3);
+    EXPECT_EQ(f.visibility, OdDb::kInvisible);
+    const kvnDbCameraViewPlaceholder* placeholder = kvnDbCameraViewPlaceholder::cast(entity).get();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->getIfcVisibilityConf(), OdString(OD_T("Walls only")));
+    EXPECT_EQ(placeholder->outline().size(), 4u);
+  };
+
+  // Undo of a change to the entity's fields.
+  m_pDb->startUndoRecord();
+  {
+    kvnDbCameraViewPlaceholderPtr edited = id.safeOpenObject(OdDb::kForWrite);
+    edited->setColorIndex(5);
+    edited->setVisibility(OdDb::kVisible);
+    edited->setLayer(m_pDb->getLayerZeroId());
+  }
+  m_pDb->undo();
+  expectKept(OdDbEntity::cast(id.safeOpenObject()), "undo");
+
+  // A copy.
+  {
+    OdDbObjectPtr copy = id.safeOpenObject()->clone();
+    expectKept(OdDbEntity::cast(copy), "copy");
+  }
+
+  // The file, saved and opened.
+  QTemporaryDir dir;
+  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("views.dwg")));
+  m_pDb->writeFile(path);
+  OdDbDatabasePtr back = m_runtime->services().readFile(path);
+  std::vector<kvnDbCameraViewPlaceholderPtr> read = entitiesOf<kvnDbCameraViewPlaceholder>(back->getPaperSpaceId());
+  ASSERT_EQ(read.size(), 1u);
+  OdDbLayerTableRecordPtr readLayer = OdDbLayerTableRecord::cast(read[0]->layerId().openObject());
+  ASSERT_FALSE(readLayer.isNull());
+  EXPECT_EQ(readLayer->getName(), OdString(OD_T("Views")));
+  EXPECT_EQ(read[0]->colorIndex(), 3);
+  EXPECT_EQ(read[0]->visibility(), OdDb::kInvisible);
+}
+
+TEST_F(PlaceholderTest, ARefusedRecordOfTheCurrentLayoutKeepsTheEntityFieldsItHad)
+{
+  kvnDbCameraViewPlaceholderPtr source = kvnDbCameraViewPlaceholder::createObject();
+  source->setDatabaseDefaults(m_pDb);
+  source->setColorIndex(4);
+  OdSmartPtr<OdDbTaggedFiler> out = filer();
+  static_cast<const OdDbObject*>(source.get())->OdDbObject::dwgOutFields(out);
+  out->wrInt64(kvnDbCameraViewPlaceholder::kEntityFieldsStamp);
+  static_cast<const OdDbEntity*>(source.get())->OdDbEntity::dwgOutFields(out);
+  out->wrInt64(kvnDbCameraViewPlaceholder::kVersionStamp);
+  out->wrPoint2d(OdGePoint2d(3, 1));
+  out->wrPoint2d(OdGePoint2d(0, 0));
+  out->wrString(OD_T("a"));
+  out->wrString(OD_T("b"));
+  out->wrInt32(-1);
+  kvnDbCameraViewPlaceholderPtr kept = kvnDbCameraViewPlaceholder::createObject();
+  kept->setDatabaseDefaults(m_pDb);
+  kept->setColorIndex(2);
+  kept->set(OdGePoint2d(0, 0), OdGePoint2d(1, 1));
+  EXPECT_EQ(readInto(kept, out), eInvalidInput);
+  EXPECT_EQ(kept->colorIndex(), 2) << "the entity fields read are put back";
+  EXPECT_EQ(kept->getSecondPoint(), OdGePoint2d(1, 1));
+}
+
+namespace {
+
+// A BIM module whose configuration dialog answers as set.
+class ConfigurationModule : public kvnFakeBimModule
+{
+public:
+  OdString answer;
+  int asked = 0;
+  OdString selectVisibilityConfDialog() override
+  {
+    ++asked;
+    return answer;
+  }
+};
+
+} // namespace
+
+TEST_F(PlaceholderCommandTest, TheCommandOffersTheConfigurationsOfTheBimModule)
+{
+  struct Case
+  {
+    const char* what;
+    bool module;
+    const OdChar* answer;
+    const OdChar* stored;
+  };
+  const Case cases[] = {
+    {"a configuration chosen", true, OD_T("Walls only"), OD_T("Walls only")},
+    {"the dialog cancelled", true, OD_T(""), OD_T("")},
+    {"no BIM module", false, OD_T(""), OD_T("")},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ConfigurationModule module;
+    module.answer = c.answer;
+    const QString id = QString::fromLatin1(kvnIBimModule::serviceId());
+    if (c.module)
+    {
+      ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
+    }
+    showNamedView(OdString::fromQString(QString::fromLatin1(c.what)));
+    const size_t before = placeholders().size();
+    run({OD_T("0,0"), OD_T("4,3")});
+    if (c.module)
+      kvnTestApplication::instance()->unregisterService(id, &module);
+    std::vector<kvnDbCameraViewPlaceholderPtr> all = placeholders();
+    ASSERT_EQ(all.size(), before + 1) << "the rectangle is added in every case";
+    EXPECT_EQ(all.back()->getIfcVisibilityConf(), OdString(c.stored));
+    EXPECT_EQ(module.asked, c.module ? 1 : 0);
+  }
 }

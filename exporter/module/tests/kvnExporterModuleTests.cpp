@@ -167,22 +167,22 @@ TEST_F(ExporterModuleTest, TheCommandsRunAsTheyAreBuiltSoFar)
   console->executeCommand(QStringLiteral("exportifctopdf3d"));
   const QStringList quiet = console->history().mid(before);
   EXPECT_FALSE(quiet.join('\n').contains("not available")) << quiet.join('\n').toStdString();
-  // "exportpdf3d" asks for its file: cancelled, it writes and says nothing.
+  // The commands that ask for a file: cancelled, they write and say nothing.
   kvnExportToPDFDialog::FileChooser cancel;
   cancel.saveFileName = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
   cancel.warning = [](QWidget*, const QString&, const QString&) {};
   kvnExportToPDFDialog::setFileChooser(cancel);
-  const int asked = console->history().size();
-  console->executeCommand(QStringLiteral("exportpdf3d"));
-  kvnExportToPDFDialog::setFileChooser(kvnExportToPDFDialog::defaultFileChooser());
-  EXPECT_FALSE(console->history().mid(asked).join('\n').contains(QStringLiteral("not available")));
-  for (const char* name : {"exportlayoutstopdf", "exporttesttable"})
+  for (const char* name : {"exportpdf3d", "exporttesttable"})
   {
+    const int asked = console->history().size();
     console->executeCommand(QString::fromLatin1(name));
-    EXPECT_TRUE(console->history().join('\n').contains(QStringLiteral("The command \"%1\" is not available yet.")
-                                                           .arg(QLatin1String(name))))
-        << name;
+    EXPECT_FALSE(console->history().mid(asked).join('\n').contains(QStringLiteral("not available"))) << name;
   }
+  kvnExportToPDFDialog::setFileChooser(kvnExportToPDFDialog::defaultFileChooser());
+  // "exportlayoutstopdf" in a drawing without anything on paper ends at once.
+  const int published = console->history().size();
+  console->executeCommand(QStringLiteral("exportlayoutstopdf"));
+  EXPECT_TRUE(console->history().mid(published).join('\n').contains(QStringLiteral("nothing to publish")));
   EXPECT_TRUE(console->toolPanels(nullptr).isEmpty());
   // Another kind of context is refused.
   OdStaticRxObject<PlainContext> plain;

@@ -1,0 +1,661 @@
+// "exportlayoutstopdf" and "exporttesttable" typed in the console: the
+// layouts that become pages, each page's geometry, placeholders as 3D
+// annotations of their own PRC files with seven views, each from the tree
+// as built with its own configuration, placed over the placeholder on the
+// rendered page for both orientations; the drawing, the BIM dock and the
+// folder left as they were after success and after each failure; the
+// sample document. Every PDF is checked with qpdf and poppler.
+#include "kvnExportLayoutsToPdf.h"
+#include "kvnExportToPDFDialog.h"
+#include "kvnPublishingTestSupport.h"
+
+#include "IkvnApplication.h"
+#include "kvnDbCameraViewPlaceholder.h"
+#include "kvnFakeIfcProject.h"
+#include "kvnRecordingFiler.h"
+#include "kvnTestApplication.h"
+#include "kvnTestSupport.h"
+#include "OdPrcTestSupport.h"
+
+#include "OdDbBlockTable.h"
+#include "OdDbDictionary.h"
+#include "OdDbLayout.h"
+#include "OdDbLine.h"
+#include "OdDbObjectIterator.h"
+#include "OdDbPolyline.h"
+#include "OdDbViewport.h"
+#include "OdPrcFile.h"
+
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+
+using namespace kvn::pdf;
+
+namespace {
+
+typedef std::shared_ptr<kvn::ifc::model::RepresentationNode> NodePtr;
+
+// A BIM module with a dock; "Walls only" hides every node but the walls and
+// their parents, "Nothing" the project. Records each configuration applied with the dock's state.
+class PublishingBimModule : public kvnFakeBimModule
+{
+public:
+  QDockWidget dock;
+  QStringList applied;
+  std::vector<bool> dockEnabledWhileApplied;
+  QDockWidget* getBimVisDockWidget() override { return &dock; }
+  bool setVisibilityConf(OdDbDatabase*, const OdString& name, bool, std::shared_ptr<kvnIBimRepresentationTree> tree,
+                         OdSmartPtr<kvnDbIfcProjectInstance>) override
+  {
+    applied << name.toQString();
+    dockEnabledWhileApplied.push_back(dock.isEnabled());
+    if (name == OD_T("Nothing") && tree)
+      tree->getRoot()->getChildren()[0]->setVisible(Qt::Unchecked);
+    if (name == OD_T("Walls only") && tree)
+      for (const auto& child : tree->getRoot()->getChildren()[0]->getChildren())
+        if (child->getType() != OD_T("wall"))
+          child->setVisible(Qt::Unchecked);
+    return true;
+  }
+};
+
+class ExportLayoutsTest : public PublishingTest
+{
+protected:
+  void SetUp() override
+  {
+    PublishingTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    odrxRegisterBuiltInModule(OD_T("PdfPublish"));
+    ASSERT_FALSE(loadModule(OD_T("kvnExporter")).isNull());
+    kvnExportToPDFDialog::FileChooser chooser;
+    chooser.saveFileName = [this](QWidget*, const QString& caption, const QString& folder, const QString& filter) {
+      m_asked = QStringList{caption, folder, filter};
+      return m_answer;
+    };
+    chooser.warning = [](QWidget*, const QString&, const QString&) {};
+    kvnExportToPDFDialog::setFileChooser(chooser);
+    m_answer = m_dir.filePath(QStringLiteral("plan.pdf"));
+    settings().remove(layoutsToPdfLastFolderKey());
+    settings().remove(testTableLastFolderKey());
+
+    // The IFC model: a wall and a slab, each one triangle, as a new tree for every page.
+    const OdDbObjectId wall = drawnTriangle(0), slab = drawnTriangle(3);
+    setPublishingTreeBuilder([this, wall, slab](OdDbDatabase*, kvnIBimModule&) {
+      if (m_treeError != eOk)
+        throw OdError(m_treeError);
+      NodePtr project = node(OD_T("project"), OD_T("Garden"));
+      adopt(project, node(OD_T("wall"), OD_T("W-01"), wall));
+      adopt(project, node(OD_T("slab"), OD_T("S-01"), slab));
+      NodePtr root = kvn::ifc::model::RepresentationNode::create();
+      root->setDataType(kvnIBimRepresentationNode::Root);
+      adopt(root, project);
+      PublishingTree tree;
+      tree.tree = std::make_shared<kvn::ifc::model::RepresentationTree>(root);
+      return tree;
+    });
+  }
+  void TearDown() override
+  {
+    setPublishingTreeBuilder(PublishingTreeBuilder());
+    kvnExportToPDFDialog::setFileChooser(kvnExportToPDFDialog::defaultFileChooser());
+    settings().remove(layoutsToPdfLastFolderKey());
+    settings().remove(testTableLastFolderKey());
+    unloadModules();
+    PublishingTest::TearDown();
+  }
+
+  static QSettings& settings() { return IkvnApplication::instance()->settings(); }
+
+  OdDbObjectId drawnTriangle(double x)
+  {
+    kvnTestIfcEntityPtr entity = kvnTestIfcEntity::createObject();
+    kvnTestIfcEntity::Part part;
+    const std::vector<OdGeVector3d> z(3, OdGeVector3d::kZAxis);
+    part.data.push_back(visData({OdGePoint3d(x, 0, 0), OdGePoint3d(x + 1, 0, 0), OdGePoint3d(x, 1, 1)}, z, {3, 0, 1, 2}));
+    entity->parts = {part};
+    return appendToModel(entity);
+  }
+
+  // A paper layout of w x h millimetres, margins left and bottom, with a viewport.
+  OdDbObjectId addLayout(const OdString& name, double w, double h, double left, double bottom,
+                         OdDbPlotSettings::PlotRotation rotation, int tab,
+                         OdDbPlotSettings::PlotPaperUnits units = OdDbPlotSettings::kMillimeters)
+  {
+    OdDbBlockTablePtr table = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+    block->setName(OdString(OD_T("*Paper_Space")) + name);
+    const OdDbObjectId blockId = table->add(block);
+    OdDbLayoutPtr layout = OdDbLayout::createObject();
+    layout->setLayoutName(name);
+    layout->setBlockTableRecordId(blockId);
+    layout->setTabOrder(tab);
+    layout->setPlotPaperSize(w, h);
+    layout->setPlotPaperMargins(left, bottom, left, bottom);
+    layout->setPlotRotation(rotation);
+    layout->setPlotPaperUnits(units);
+    OdDbDictionaryPtr layouts = m_pDb->getLayoutDictionaryId().safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId id = layouts->setAt(name, layout);
+    block->setLayoutId(id);
+    OdDbViewportPtr viewport = OdDbViewport::createObject();
+    viewport->setCenterPoint(OdGePoint3d(w / 2, h / 2, 0));
+    viewport->setWidth(w);
+    viewport->setHeight(h);
+    const OdDbObjectId viewportId = block->appendOdDbEntity(viewport);
+    OdDbObjectIdArray viewports;
+    viewports.append(viewportId);
+    layout->setViewportArray(viewports);
+    return id;
+  }
+  OdDbObjectId blockOf(const OdDbObjectId& layoutId)
+  {
+    return OdDbLayoutPtr(layoutId.safeOpenObject())->getBlockTableRecordId();
+  }
+  // A placeholder with marks at its lower-left and upper-right corners.
+  OdDbObjectId addPlaceholder(const OdDbObjectId& layoutId, const OdGePoint2d& a, const OdGePoint2d& b,
+                              const OdChar* conf, OdInt16 color)
+  {
+    kvnDbCameraViewPlaceholderPtr p = kvnDbCameraViewPlaceholder::createObject();
+    p->set(a, b);
+    p->setNamedView(OD_T("Garden"));
+    if (*conf)
+      p->setIfcVisibilityConf(conf);
+    const OdDbObjectId id = append(blockOf(layoutId), p);
+    OdDbEntityPtr(id.safeOpenObject(OdDb::kForWrite))->setColorIndex(color);
+    for (const OdGePoint2d& corner : {a, b})
+    {
+      OdDbPolylinePtr mark = OdDbPolyline::createObject();
+      mark->addVertexAt(0, OdGePoint2d(corner.x - 2, corner.y));
+      mark->addVertexAt(1, OdGePoint2d(corner.x + 2, corner.y));
+      mark->setConstantWidth(1.5);
+      append(blockOf(layoutId), mark);
+    }
+    return id;
+  }
+
+  QStringList run(const char* command)
+  {
+    const int before = m_console->history().size();
+    m_console->executeCommand(QString::fromLatin1(command));
+    return m_console->history().mid(before);
+  }
+
+  // Every field of every object of the drawing's layouts and blocks.
+  QStringList state()
+  {
+    QStringList out;
+    OdDbBlockTablePtr table = m_pDb->getBlockTableId().safeOpenObject();
+    for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
+    {
+      OdDbBlockTableRecordPtr block = it->getRecordId().safeOpenObject();
+      std::vector<OdDbObjectId> ids{block->getLayoutId(), block->objectId()};
+      for (OdDbObjectIteratorPtr e = block->newIterator(true, false); !e->done(); e->step(true, false))
+        ids.push_back(e->objectId());
+      for (const OdDbObjectId& id : ids)
+        if (!id.isNull())
+          for (const kvnFiledField& f : kvnRecordFields(id.safeOpenObject(OdDb::kForRead, true), m_pDb))
+            out.append(kvnFieldText(f));
+    }
+    return out;
+  }
+
+  QStringList filesInDir() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+
+  static QString tool(const char* name) { return kvn::testing::toolPath(name); }
+  static QByteArray output(const char* program, const QStringList& arguments, int* pCode = nullptr)
+  {
+    return kvn::testing::runTool(tool(program), arguments, pCode);
+  }
+  static QJsonObject checkedJson(const QString& file)
+  {
+    EXPECT_FALSE(tool("qpdf").isEmpty() || tool("pdfinfo").isEmpty() || tool("pdftotext").isEmpty() ||
+                 tool("pdftoppm").isEmpty())
+      << "qpdf or poppler-utils missing (scripts/install-deps installs them)";
+    int code = -1;
+    output("qpdf", {QStringLiteral("--check"), file}, &code);
+    EXPECT_EQ(code, 0) << "qpdf --check " << file.toStdString();
+    return QJsonDocument::fromJson(output("qpdf", {QStringLiteral("--json"), file})).object();
+  }
+  // qpdf's JSON: each page's object key, its /Rotate and its annotations' dictionaries.
+  struct PageInfo
+  {
+    int rotate = 0;
+    std::vector<QJsonObject> annotations;
+  };
+  static std::vector<PageInfo> pagesOf(const QJsonObject& json)
+  {
+    std::vector<PageInfo> pages;
+    const QJsonObject objects = json.value(QStringLiteral("qpdf")).toArray().at(1).toObject();
+    auto value = [&](const QString& ref) {
+      return objects.value(QStringLiteral("obj:") + ref).toObject().value(QStringLiteral("value")).toObject();
+    };
+    for (const QJsonValue& p : json.value(QStringLiteral("pages")).toArray())
+    {
+      const QJsonObject page = value(p.toObject().value(QStringLiteral("object")).toString());
+      PageInfo info;
+      info.rotate = page.value(QStringLiteral("/Rotate")).toInt();
+      const QJsonValue annots = page.value(QStringLiteral("/Annots"));
+      const QJsonArray list = annots.isString() ? objects.value(QStringLiteral("obj:") + annots.toString())
+                                                    .toObject().value(QStringLiteral("value")).toArray()
+                                                : annots.toArray();
+      for (const QJsonValue& a : list)
+        info.annotations.push_back(value(a.toString()));
+      pages.push_back(info);
+    }
+    return pages;
+  }
+  static std::vector<double> rectOf(const QJsonObject& annotation)
+  {
+    std::vector<double> r;
+    for (const QJsonValue& v : annotation.value(QStringLiteral("/Rect")).toArray())
+      r.push_back(v.toDouble());
+    return r;
+  }
+
+  // The page rendered in grey at 72 per inch.
+  struct Image
+  {
+    int width = 0, height = 0;
+    QByteArray pixels;
+    bool dark(int x, int y) const
+    {
+      for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+        {
+          const int u = x + dx, v = y + dy;
+          if (u >= 0 && v >= 0 && u < width && v < height && quint8(pixels[v * width + u]) < 230)
+            return true;
+        }
+      return false;
+    }
+  };
+  Image render(const QString& file, int page)
+  {
+    const QString base = m_dir.filePath(QStringLiteral("render%1").arg(page));
+    output("pdftoppm", {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+                        QString::number(page), QStringLiteral("-l"), QString::number(page),
+                        QStringLiteral("-singlefile"), file, base});
+    Image image;
+    const QByteArray bytes = kvn::testing::readFile(base + QStringLiteral(".pgm"));
+    QFile::remove(base + QStringLiteral(".pgm"));
+    const QList<QByteArray> header = bytes.left(64).simplified().split(' ');
+    if (header.size() < 4 || header[0] != "P5")
+      return image;
+    image.width = header[1].toInt();
+    image.height = header[2].toInt();
+    image.pixels = bytes.right(image.width * image.height);
+    return image;
+  }
+
+  OdResult m_treeError = eOk;
+  QTemporaryDir m_dir;
+  QString m_answer;
+  QStringList m_asked;
+};
+
+// The drawing of the user's first run: an upright layout plotted a quarter
+// turn with one placeholder, a turned one with two, an empty third layout.
+class PublishedDrawingTest : public ExportLayoutsTest
+{
+protected:
+  void SetUp() override
+  {
+    ExportLayoutsTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    m_upright = addLayout(OD_T("Upright"), 210, 297, 10, 5, OdDbPlotSettings::k90degrees, 2);
+    m_turned = addLayout(OD_T("Turned"), 297, 210, 10, 5, OdDbPlotSettings::k0degrees, 3);
+    m_empty = addLayout(OD_T("Empty"), 297, 210, 10, 5, OdDbPlotSettings::k0degrees, 4);
+    {
+      // The empty layout's viewport is its only entity: erased it holds nothing.
+      OdDbLayoutPtr layout = m_empty.safeOpenObject();
+      OdDbEntityPtr(layout->getViewportArray()[0].safeOpenObject(OdDb::kForWrite))->erase();
+    }
+    {
+      // The turned layout does not list its viewport; the upright one does.
+      OdDbLayoutPtr layout = m_turned.safeOpenObject(OdDb::kForWrite);
+      layout->setViewportArray(OdDbObjectIdArray());
+    }
+    m_placeholders.push_back(addPlaceholder(m_upright, OdGePoint2d(20.9, 30.4), OdGePoint2d(121.6, 80.6),
+                                            OD_T("Walls only"), 3));
+    m_placeholders.push_back(addPlaceholder(m_turned, OdGePoint2d(30, 20), OdGePoint2d(130, 90), OD_T("Walls only"), 5));
+    m_placeholders.push_back(addPlaceholder(m_turned, OdGePoint2d(150, 100), OdGePoint2d(250, 180), OD_T(""), 1));
+  }
+
+  OdDbObjectId m_upright, m_turned, m_empty;
+  std::vector<OdDbObjectId> m_placeholders;
+};
+
+std::vector<std::string> viewNames(const QJsonObject& json, const QJsonObject& annotation)
+{
+  const QJsonObject objects = json.value(QStringLiteral("qpdf")).toArray().at(1).toObject();
+  auto value = [&](const QString& ref) {
+    return objects.value(QStringLiteral("obj:") + ref).toObject();
+  };
+  const QJsonObject stream = value(annotation.value(QStringLiteral("/3DD")).toString());
+  std::vector<std::string> names;
+  for (const QJsonValue& v : stream.value(QStringLiteral("stream")).toObject().value(QStringLiteral("dict")).toObject()
+                               .value(QStringLiteral("/VA")).toArray())
+    names.push_back(value(v.toString()).value(QStringLiteral("value")).toObject().value(QStringLiteral("/XN"))
+                      .toString().mid(2).toStdString());
+  return names;
+}
+
+} // namespace
+
+TEST_F(ExportLayoutsTest, PaperLayoutsWithAnEntityArePublishedInTabOrder)
+{
+  struct Case
+  {
+    const char* what;
+    int entities;  // 0 none, 1 one, 2 one erased
+    bool taken;
+  };
+  const Case cases[] = {{"an empty layout", 0, false}, {"erased entities only", 2, false}, {"one entity", 1, true}};
+  std::vector<OdDbObjectId> expected;
+  int tab = 10;
+  for (const Case& c : cases)
+  {
+    const OdDbObjectId id = addLayout(OdString::fromQString(QString::fromLatin1(c.what)), 297, 210, 0, 0,
+                                      OdDbPlotSettings::k0degrees, tab--);
+    OdDbLayoutPtr layout = id.safeOpenObject();
+    OdDbEntityPtr viewport = layout->getViewportArray()[0].safeOpenObject(OdDb::kForWrite);
+    if (c.entities != 1)
+      viewport->erase();
+    if (c.taken)
+      expected.insert(expected.begin(), id);
+  }
+  appendToModel(OdDbLine::createObject());
+  const OdDbObjectIdArray found = collectPaperLayouts(m_pDb);
+  EXPECT_EQ(std::vector<OdDbObjectId>(found.begin(), found.end()), expected)
+    << "the model layout and the layouts without entities give no page";
+  EXPECT_TRUE(collectPaperLayouts(nullptr).empty());
+}
+
+TEST(PublishedPageGeometry, UprightAndTurnedLayoutsAndTheirPlaceholders)
+{
+  const PublishedPage upright = publishedPageOf(1, 210, 297, 10, 5);
+  EXPECT_TRUE(upright.upright);
+  EXPECT_EQ(upright.paperWidth, 297);
+  EXPECT_EQ(upright.paperHeight, 210);
+  EXPECT_EQ(upright.orientation, OdPdfPublish::Page::kPortrait);
+  EXPECT_EQ(upright.mediaWidth, 287);
+  EXPECT_EQ(upright.mediaHeight, 190);
+  EXPECT_EQ((std::vector<long>{upright.wp, upright.hp, upright.lp, upright.bp}), (std::vector<long>{595, 842, 28, 14}));
+  EXPECT_EQ(upright.cadRect, OdGsDCRect(OdGsDCPoint(14, 28), OdGsDCPoint(828, 567)));
+  EXPECT_EQ(upright.frameCorner, OdGePoint2d(287, 190));
+
+  const PublishedPage turned = publishedPageOf(1, 297, 210, 10, 5);
+  EXPECT_FALSE(turned.upright);
+  EXPECT_EQ(turned.paperWidth, 210);
+  EXPECT_EQ(turned.paperHeight, 297);
+  EXPECT_EQ(turned.orientation, OdPdfPublish::Page::kLandscape);
+  EXPECT_EQ(turned.mediaWidth, 277);
+  EXPECT_EQ(turned.mediaHeight, 200);
+  EXPECT_EQ(turned.cadRect, OdGsDCRect(OdGsDCPoint(28, 14), OdGsDCPoint(814, 581)));
+  EXPECT_EQ(turned.frameCorner, OdGePoint2d(277, 200.5));
+
+  EXPECT_EQ(placeholderRectOf(upright, OdGePoint2d(20.9, 30.4), 100.7, 50.2),
+            OdGsDCRect(OdGsDCPoint(71, 113), OdGsDCPoint(354, 255)));
+  EXPECT_EQ(toPagePoints(0, 8.5), 612);
+  EXPECT_EQ(toPagePoints(2, 17.9), 17);
+  const PublishedPage pixels = publishedPageOf(2, 800, 600, 0, 0);
+  try
+  {
+    placeholderRectOf(pixels, OdGePoint2d(1, 1), 10, 10);
+    ADD_FAILURE() << "a layout in pixels";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(e.code(), eInvalidInput);
+  }
+  ASSERT_EQ(publishedViews().size(), 7u);
+  EXPECT_STREQ(publishedViews()[6].name, "Default");
+  EXPECT_NEAR(publishedViews()[6].direction.length(), 1.0, 1e-12);
+  EXPECT_NEAR(publishedViews()[6].direction.dotProduct(publishedViews()[6].up), 0.0, 1e-12);
+}
+
+TEST_F(PublishedDrawingTest, EachNonEmptyLayoutIsAPageWithItsPlaceholdersAsThreeDViewsAndTheDrawingStaysAsItWas)
+{
+  PublishingBimModule module;
+  const QString id = QString::fromLatin1(kvnIBimModule::serviceId());
+  ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
+  settings().setValue(layoutsToPdfLastFolderKey(), QStringLiteral("/somewhere"));
+  const QStringList before = state();
+  const QStringList lines = run("exportlayoutstopdf");
+  kvnTestApplication::instance()->unregisterService(id, &module);
+
+  EXPECT_EQ(m_asked, (QStringList{QStringLiteral("Save project"), QStringLiteral("/somewhere"),
+                                  QStringLiteral("PDF files (*.pdf)")}));
+  EXPECT_EQ(settings().value(layoutsToPdfLastFolderKey()).toString(), m_dir.path());
+  EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("plan.pdf")}) << "no PRC file of the run remains";
+  EXPECT_EQ(state(), before) << "no frame left, every placeholder in its own colour";
+  EXPECT_TRUE(module.dock.isEnabled());
+  EXPECT_EQ(module.dockEnabledWhileApplied, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(module.applied, (QStringList{QStringLiteral("Walls only"), QStringLiteral("Walls only"), QString()}));
+  EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("error"))) << lines.join('\n').toStdString();
+
+  const QString file = m_answer;
+  const QJsonObject json = checkedJson(file);
+  const QString info = QString::fromUtf8(output("pdfinfo", {file}));
+  EXPECT_TRUE(info.contains(QStringLiteral("Pages:           2"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("Title:           KVN Pdf Publish Controls Sample Document")));
+  EXPECT_TRUE(info.contains(QStringLiteral("Author:          KVN Publisher")));
+  const std::vector<PageInfo> pages = pagesOf(json);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].rotate, 90) << "the upright layout shows on portrait media";
+  EXPECT_EQ(pages[1].rotate, 0);
+  ASSERT_EQ(pages[0].annotations.size(), 1u);
+  ASSERT_EQ(pages[1].annotations.size(), 2u);
+  EXPECT_EQ(rectOf(pages[0].annotations[0]), (std::vector<double>{71, 113, 354, 255}));
+  EXPECT_EQ(rectOf(pages[1].annotations[0]), (std::vector<double>{113, 71, 396, 269}));
+  const std::vector<std::string> views{"Front", "Back", "Top", "Bottom", "Right", "Left", "Default"};
+  for (const PageInfo& page : pages)
+    for (const QJsonObject& annotation : page.annotations)
+    {
+      EXPECT_EQ(annotation.value(QStringLiteral("/NM")).toString(), QStringLiteral("u:Test 3D Annotation"));
+      EXPECT_EQ(viewNames(json, annotation), views);
+    }
+
+  // Each placeholder's PRC model: walls only twice, then the whole tree
+  // again for the placeholder without configuration.
+  const std::vector<std::string> streams = odPrcTestStreams(kvn::testing::readFile(file).toStdString());
+  ASSERT_EQ(streams.size(), 3u);
+  std::vector<size_t> structures;
+  for (const std::string& s : streams)
+  {
+    OdString error;
+    OdPrcFilePtr prc = OdPrcFile::readFile(s.data(), s.size(), error);
+    ASSERT_FALSE(prc.isNull()) << error.toQString().toStdString();
+    structures.push_back(prc->fileStructures().size());
+  }
+  EXPECT_EQ(structures, (std::vector<size_t>{2, 2, 3}));
+
+  // Over each placeholder's corner marks lies its annotation, on both pages.
+  for (int page = 1; page <= 2; ++page)
+  {
+    SCOPED_TRACE(page);
+    const Image image = render(file, page);
+    ASSERT_GT(image.width, 0);
+    for (const QJsonObject& annotation : pages[size_t(page - 1)].annotations)
+    {
+      const std::vector<double> r = rectOf(annotation);
+      auto at = [&](double x, double y) {
+        return page == 1 ? image.dark(int(y), int(x)) : image.dark(int(x), image.height - int(y));
+      };
+      EXPECT_TRUE(at(r[0], r[1])) << "the lower-left mark";
+      EXPECT_TRUE(at(r[2], r[3])) << "the upper-right mark";
+    }
+  }
+}
+
+TEST_F(PublishedDrawingTest, WithoutTheBimModuleTheTwoDPagesArePublishedAndItIsSaid)
+{
+  const QStringList before = state();
+  const QStringList lines = run("exportlayoutstopdf");
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("need the BIM module"))) << lines.join('\n').toStdString();
+  EXPECT_EQ(state(), before);
+  const std::vector<PageInfo> pages = pagesOf(checkedJson(m_answer));
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(pages[0].annotations.empty() && pages[1].annotations.empty());
+  EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("plan.pdf")});
+}
+
+TEST_F(PublishedDrawingTest, ACancelledDialogWritesNothingAndKeepsTheFolder)
+{
+  settings().setValue(layoutsToPdfLastFolderKey(), QStringLiteral("/kept"));
+  m_answer.clear();
+  run("exportlayoutstopdf");
+  EXPECT_EQ(settings().value(layoutsToPdfLastFolderKey()).toString(), QStringLiteral("/kept"));
+  EXPECT_TRUE(filesInDir().isEmpty());
+}
+
+TEST_F(PublishedDrawingTest, EveryFailureIsSaidAndLeavesTheDrawingTheDockAndTheFolderAsTheyWere)
+{
+  struct Case
+  {
+    const char* what;
+    std::function<void()> spoil;
+    const char* said;
+  };
+  const Case cases[] = {
+    {"a tree without its single top node", [this] { m_treeError = eNullPtr; }, "not published"},
+    {"a tree without projects", [this] { m_treeError = eNullObjectId; }, "not published"},
+    {"a failing merge", [this] { m_treeError = eInvalidInput; }, "not published"},
+    {"a PDF path the file cannot take",
+     [this] {
+       QDir(m_dir.path()).mkdir(QStringLiteral("plan.pdf"));
+     },
+     "exportPdf error returned"},
+    {"a placeholder on a layout in pixels",
+     [this] {
+       const OdDbObjectId pixels = addLayout(OD_T("Pixels"), 800, 600, 0, 0, OdDbPlotSettings::k0degrees, 9,
+                                             OdDbPlotSettings::kPixels);
+       addPlaceholder(pixels, OdGePoint2d(10, 10), OdGePoint2d(100, 100), OD_T(""), 2);
+     },
+     "pixels"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    m_treeError = eOk;
+    c.spoil();
+    PublishingBimModule module;
+    const QString id = QString::fromLatin1(kvnIBimModule::serviceId());
+    ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
+    const QStringList before = state();
+    const QStringList lines = run("exportlayoutstopdf");
+    kvnTestApplication::instance()->unregisterService(id, &module);
+    EXPECT_TRUE(lines.join('\n').contains(QLatin1String(c.said))) << lines.join('\n').toStdString();
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(module.dock.isEnabled());
+    for (const QString& f : filesInDir())
+      EXPECT_FALSE(f.endsWith(QStringLiteral(".prc"))) << f.toStdString();
+    EXPECT_FALSE(QFileInfo(m_answer).isFile()) << "no PDF written";
+    EXPECT_EQ(settings().value(layoutsToPdfLastFolderKey()).toString(), m_dir.path()) << "stored before the failure";
+  }
+}
+
+TEST_F(ExportLayoutsTest, AModelWithoutTrianglesGivesAnAnnotationWithoutViews)
+{
+  const OdDbObjectId layout = addLayout(OD_T("Sheet"), 297, 210, 10, 5, OdDbPlotSettings::k0degrees, 2);
+  addPlaceholder(layout, OdGePoint2d(30, 20), OdGePoint2d(130, 90), OD_T("Nothing"), 3);
+  PublishingBimModule module;
+  const QString id = QString::fromLatin1(kvnIBimModule::serviceId());
+  ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
+  run("exportlayoutstopdf");
+  kvnTestApplication::instance()->unregisterService(id, &module);
+  const QJsonObject json = checkedJson(m_answer);
+  const std::vector<PageInfo> pages = pagesOf(json);
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_EQ(pages[0].annotations.size(), 1u);
+  EXPECT_TRUE(viewNames(json, pages[0].annotations[0]).empty());
+  EXPECT_FALSE(pages[0].annotations[0].contains(QStringLiteral("/3DV")));
+  EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("plan.pdf")});
+}
+
+TEST_F(ExportLayoutsTest, ADrawingWithoutAnythingOnPaperEndsAtOnce)
+{
+  appendToModel(OdDbLine::createObject());
+  const QStringList lines = run("exportlayoutstopdf");
+  EXPECT_TRUE(m_asked.isEmpty()) << "no file asked for";
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("nothing to publish"))) << lines.join('\n').toStdString();
+}
+
+TEST_F(ExportLayoutsTest, TheSampleDocumentHasItsTableFieldButtonLinkAndSlideTable)
+{
+  // Cancelled: nothing written, the folder kept.
+  settings().setValue(testTableLastFolderKey(), QStringLiteral("/kept"));
+  const QString chosen = m_answer;
+  m_answer.clear();
+  run("exporttesttable");
+  EXPECT_EQ(settings().value(testTableLastFolderKey()).toString(), QStringLiteral("/kept"));
+  EXPECT_TRUE(filesInDir().isEmpty());
+
+  m_answer = chosen;
+  const QStringList lines = run("exporttesttable");
+  EXPECT_EQ(settings().value(testTableLastFolderKey()).toString(), m_dir.path());
+  EXPECT_TRUE(lines.join('\n').trimmed().isEmpty() || !lines.join('\n').contains(QStringLiteral("not written")))
+    << lines.join('\n').toStdString();
+  const QJsonObject json = checkedJson(chosen);
+  const QString info = QString::fromUtf8(output("pdfinfo", {chosen}));
+  EXPECT_TRUE(info.contains(QStringLiteral("Pages:           2"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts")) || info.contains(QStringLiteral("841.89 x 595.28 pts")));
+  EXPECT_TRUE(info.contains(QStringLiteral("Subject:         Pdf3D Test")));
+  const QString text = QString::fromUtf8(
+    output("pdftotext", {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), chosen,
+                         QStringLiteral("-")}));
+  EXPECT_TRUE(text.contains(QStringLiteral("Header")) && text.contains(QStringLiteral("Cell"))) << text.toStdString();
+
+  const std::vector<PageInfo> pages = pagesOf(json);
+  ASSERT_EQ(pages.size(), 2u);
+  QStringList first, second;
+  for (const QJsonObject& a : pages[0].annotations)
+    first << a.value(QStringLiteral("/Subtype")).toString() + a.value(QStringLiteral("/T")).toString() +
+               a.value(QStringLiteral("/V")).toString();
+  for (const QJsonObject& a : pages[1].annotations)
+    second << a.value(QStringLiteral("/T")).toString();
+  first.sort();
+  EXPECT_EQ(first, (QStringList{QStringLiteral("/Link"), QStringLiteral("/Widgetu:Button1"),
+                                QStringLiteral("/Widgetu:field1u:TestField1")}))
+    << first.join(',').toStdString();
+  EXPECT_EQ(second.size(), 2) << "the slide table's two buttons";
+  // On the portrait pages everything lies on the sheet, read upright.
+  for (const PageInfo& page : pages)
+  {
+    EXPECT_EQ(page.rotate, 90);
+    for (const QJsonObject& a : page.annotations)
+    {
+      const std::vector<double> r = rectOf(a);
+      ASSERT_EQ(r.size(), 4u);
+      EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[2] <= 842 && r[3] <= 596) << r[0] << " " << r[1] << " " << r[2] << " " << r[3];
+    }
+  }
+  const QString raw = QString::fromUtf8(output("pdftotext", {QStringLiteral("-raw"), chosen, QStringLiteral("-")}));
+  EXPECT_TRUE(raw.contains(QStringLiteral("Header"))) << "text runs upright: " << raw.toStdString();
+
+  // A file the path cannot take is said.
+  QDir(m_dir.path()).mkdir(QStringLiteral("taken.pdf"));
+  m_answer = m_dir.filePath(QStringLiteral("taken.pdf"));
+  const QStringList failed = run("exporttesttable");
+  EXPECT_TRUE(failed.join('\n').contains(QStringLiteral("exportPdf error returned"))) << failed.join('\n').toStdString();
+}
+
+TEST(SampleDocument, TheHtmlTableHasThreeHeaderRowsAndFiveBodyRows)
+{
+  const QList<QByteArray> lines = sampleDocumentHtml().split('\n');
+  ASSERT_EQ(lines.size(), 110);
+  EXPECT_EQ(lines[0], QByteArray("<table class=\"tg\">"));
+  EXPECT_EQ(lines[3], QByteArray("    <th class=\"tg-0lax\" colspan=\"3\" rowspan=\"3\"></th>"));
+  EXPECT_EQ(lines.count("  <tr>"), 8) << "three header rows, five body rows";
+  EXPECT_EQ(lines.count("    <td class=\"tg-0lax\"></td>"), 60);
+  EXPECT_EQ(lines.count("    <th class=\"tg-0lax\"></th>"), 27);
+  EXPECT_EQ(lines.back(), QByteArray("</table>"));
+}
