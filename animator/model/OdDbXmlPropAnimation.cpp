@@ -130,6 +130,13 @@ OdDbDatabase* OdDbXmlPropAnimation::describedDatabase(const OdDbObject* object) 
   return object ? object->database() : nullptr;
 }
 
+void OdDbXmlPropAnimation::openForWrite(kvnDbAnimation* animation)
+{
+  // Before the first change only: a request that changes nothing leaves no undo step.
+  animation->upgradeOpen();
+  animation->assertWriteEnabled();
+}
+
 bool OdDbXmlPropAnimation::parseNumber(const OdString& text, double& value) const
 {
   try
@@ -342,8 +349,9 @@ bool OdDbXmlPropAnimation::setPropertyValue(const OdString& path, const OdString
   {
     if (head != OD_T("Animation"))
       return false;
-    animation->upgradeOpen();
-    animation->assertWriteEnabled();
+    const bool known = rest == OD_T("Name") || rest == OD_T("Description") || rest == OD_T("AddElement");
+    if (known)
+      openForWrite(animation);
     if (rest == OD_T("Name"))
       track->setName(value.toQString());
     else if (rest == OD_T("Description"))
@@ -360,8 +368,6 @@ bool OdDbXmlPropAnimation::setPropertyValue(const OdString& path, const OdString
   const double index = std::trunc(parsed);
   if (index < 0 || index >= double(track->numElements()))
     return false;
-  animation->upgradeOpen();
-  animation->assertWriteEnabled();
   return setElementValue(animation, *track, int(index), elementRest, value);
 }
 
@@ -370,6 +376,9 @@ bool OdDbXmlPropAnimation::setElementValue(kvnDbAnimation* animation, kvnAnimati
 {
   kvnAnimationItem& element = track.elementAt(index);
   const bool flag = value == OD_T("true");
+  if (rest == OD_T("AddRow") || rest == OD_T("FaceDirection") || rest == OD_T("ConstrainAnimationDuration") ||
+      rest == OD_T("CustomParameter") || (rest == OD_T("RemoveElement") && track.numElements() > 1))
+    openForWrite(animation);
   if (rest == OD_T("AddRow"))
   {
     if (element.values().isEmpty())
@@ -400,6 +409,7 @@ bool OdDbXmlPropAnimation::setElementValue(kvnDbAnimation* animation, kvnAnimati
     const kvnAnimationItem::AnimationType type = kvnAnimationItem::string2AnimationType(value.toQString());
     if (type != element.animationType())
     {
+      openForWrite(animation);
       element.setAnimationType(type, OdGePoint3d::kOrigin);
       element.clearValues();
       addDefaultKeyframe(track, element, 0);
@@ -413,6 +423,7 @@ bool OdDbXmlPropAnimation::setElementValue(kvnDbAnimation* animation, kvnAnimati
     const kvnAnimationItem::ParameterType type = kvnAnimationItem::string2ParamType(value.toQString());
     if (type != element.paramsType())
     {
+      openForWrite(animation);
       element.setParamsType(type);
       element.clearValues();
       addDefaultKeyframe(track, element, 0);
@@ -451,6 +462,7 @@ void OdDbXmlPropAnimation::setRowValue(kvnDbAnimation* animation, kvnAnimationIt
     if (!number(x))
       return;
     const int moved = kvnClampedMs(x);
+    openForWrite(animation);
     element.setValue(moved, v);
     if (moved != t)
       element.removeValue(t);
@@ -461,6 +473,7 @@ void OdDbXmlPropAnimation::setRowValue(kvnDbAnimation* animation, kvnAnimationIt
     const int minimum = element.animationType() == kvnAnimationItem::LocationBySpline ? 5 : 1;
     if (keys.size() > minimum)
     {
+      openForWrite(animation);
       element.removeValue(t);
       emit element.valueChanged(&element);
     }
@@ -509,6 +522,7 @@ void OdDbXmlPropAnimation::setRowValue(kvnDbAnimation* animation, kvnAnimationIt
       graphics = true;
     }
   }
+  openForWrite(animation);
   element.setValue(t, changed);
   if (graphics)
     animation->recordGraphicsModified(true);

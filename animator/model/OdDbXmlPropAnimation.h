@@ -48,6 +48,7 @@ protected:
 
 private:
   OdDbDatabase* describedDatabase(const OdDbObject* object) const;
+  static void openForWrite(kvnDbAnimation* animation);
   // A number of the page read back by the drawing's distance parsing; false
   // for text that is no number.
   bool parseNumber(const OdString& text, double& value) const;
