@@ -18,7 +18,10 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbDxfFiler.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbLayerTable.h"
+#include "OdDbLayerTableRecord.h"
 #include "OdDbLine.h"
 #include "OdEdInitialize.h"
 #include "OdEdInputSource.h"
@@ -270,4 +273,36 @@ TEST_F(AnimationPaletteTest, TheEntityButtonStoresTheObjectPickedInTheView)
   }
   odedUninitialize();
   odgsUninitialize();
+}
+
+// The DXF data that the palette's common rows edit: the marker and version
+// after the entity's fields, and a changed layer written back keeps the tracks.
+TEST_F(AnimationPaletteTest, TheDxfDataCarriesTheMarkerAndTakesEntityEdits)
+{
+  {
+    OdDbLayerTablePtr layers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+    layer->setName(OD_T("Paths"));
+    layers->add(layer);
+  }
+  OdResBufPtr chain = oddbEntGet(m_animation);
+  bool marker = false;
+  int version = 0;
+  for (OdResBuf* item = chain.get(); item; item = item->next().get())
+  {
+    if (item->restype() == 100 && item->getString() == OD_T("kvnDbEntityAnimation"))
+      marker = true;
+    else if (marker && item->restype() == 90)
+      version = item->getInt32();
+    else if (item->restype() == 8)
+      item->setString(OD_T("Paths"));
+  }
+  EXPECT_TRUE(marker);
+  EXPECT_EQ(version, kvnDbAnimation::kFormatVersion);
+  ASSERT_EQ(oddbEntMod(m_animation, chain.get()), eOk);
+  kvnDbAnimationPtr animation = m_animation.safeOpenObject();
+  EXPECT_EQ(animation->layer(), OdString(OD_T("Paths")));
+  ASSERT_EQ(animation->constTracks().size(), 1u);
+  EXPECT_EQ(animation->selectedTrack()->numElements(), 2);
+  EXPECT_EQ(animation->selectedTrack()->elementAt(0).values().size(), 3);
 }
