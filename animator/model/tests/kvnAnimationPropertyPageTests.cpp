@@ -686,3 +686,36 @@ TEST_F(AnimationPageTest, TheTargetPickWithoutAViewOrInput)
   input = nullptr;
   odedUninitialize();
 }
+
+// A spline keeps five keyframes; its default keyframes are written after t
+// first and the one at t last.
+TEST_F(AnimationPageTest, SplineKeyframesTheirMinimumAndTheirOrderOfWriting)
+{
+  const OdDbObjectId id = animationWithEveryType();
+  {
+    kvnDbAnimationPtr animation = id.safeOpenObject(OdDb::kForWrite);
+    Item& spline = animation->selectedTrack()->elementAt(1);
+    Item::Keyframes six;
+    for (int ms = 0; ms < 6000; ms += 1000)
+      six.insert(ms, xyz(ms, 0, 0));
+    spline.setValues(six);
+  }
+  EXPECT_TRUE(set(id, QStringLiteral("Animation/Element1/row1/RemoveValue"), QString()));
+  EXPECT_EQ(keysOf(id, 1).keys(), (QList<int>{0, 2000, 3000, 4000, 5000}));
+  EXPECT_TRUE(set(id, QStringLiteral("Animation/Element1/row1/RemoveValue"), QString()));
+  EXPECT_EQ(keysOf(id, 1).size(), 5) << "five stay";
+
+  QList<QList<int>> written;
+  QMetaObject::Connection watch;
+  {
+    kvnDbAnimationPtr animation = id.safeOpenObject();
+    Item& points = animation->selectedTrack()->elementAt(0);
+    watch = QObject::connect(&points, &Item::valueChanged,
+                             [&written](Item* item) { written.append(item->values().keys()); });
+  }
+  EXPECT_TRUE(set(id, QStringLiteral("Animation/Element0/AnimationType"), QStringLiteral("Location By Spline")));
+  QObject::disconnect(watch);
+  ASSERT_GE(written.size(), 3);
+  EXPECT_EQ(written.mid(written.size() - 3),
+            (QList<QList<int>>{{500}, {500, 1000}, {0, 500, 1000}}));
+}
