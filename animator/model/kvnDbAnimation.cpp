@@ -23,6 +23,7 @@
 // than 114 are refused, and a refused record changes nothing.
 #include "kvnDbAnimation.h"
 
+#include "OdDbXmlPropAnimation.h"
 #include "kvnAnimationFiling.h"
 #include "kvnAnimator.h"
 
@@ -536,7 +537,7 @@ void kvnDbAnimation::dxfOutFields(OdDbDxfFiler* filer) const
 {
   assertReadEnabled();
   OdDbEntity::dxfOutFields(filer);
-  filer->wrSubclassMarker(OD_T("kvnDbEntityAnimation"));
+  filer->wrSubclassMarker(OdDbXmlPropAnimation::registeredName());
   filer->wrInt32(90, kFormatVersion);
 }
 
@@ -546,7 +547,7 @@ OdResult kvnDbAnimation::dxfInFields(OdDbDxfFiler* filer)
   const OdResult base = OdDbEntity::dxfInFields(filer);
   if (base != eOk)
     return base;
-  if (!filer->atSubclassData(OD_T("kvnDbEntityAnimation")))
+  if (!filer->atSubclassData(OdDbXmlPropAnimation::registeredName()))
     return eBadSubclassMarker;
   while (!filer->atEOF())
   {
