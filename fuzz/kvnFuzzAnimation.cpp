@@ -1,5 +1,6 @@
 // The filed record of an animation (tracks, items, keyframes, cuts) as a
-// drawing file holds it, and the bytes of one keyframe value. A refused
+// drawing file holds it, the bytes of one keyframe value, and the edits of
+// the animation's property page. A refused
 // record must leave the animation as it was; one that reads must write and
 // read back the same.
 #include "kvnFuzzBodies.h"
@@ -9,6 +10,9 @@
 #include "kvnAnimationKeyValue.h"
 #include "kvnDbAnimation.h"
 #include "kvnXBlockAnimationList.h"
+#include "OdDbXmlPropAnimation.h"
+
+#include <QDomDocument>
 
 namespace
 {
@@ -126,5 +130,126 @@ int kvnFuzzBlockAnimations(const uint8_t* data, size_t size)
       if (animation.isEmpty() || animation.contains(QLatin1Char(',')) || animation.contains(QLatin1Char(';')))
         kvnFuzzFail("a block animation without a clean name");
   }
+  return 0;
+}
+
+namespace
+{
+// An animation in model space whose selected track holds one element of each type.
+OdDbObjectId pageAnimation(OdDbDatabase* pDb)
+{
+  kvnDbAnimationPtr animation = kvnDbAnimation::createObject();
+  animation->setDatabaseDefaults(pDb);
+  kvnAnimationTrackPtr track(new kvnAnimationTrack());
+  track->setName(QStringLiteral("Gate"));
+  animation->editTracks().push_back(track);
+  animation->setSelectedTrackIndex(0);
+  animation->setSelectedElementIndex(1);
+  const kvnAnimationItem::AnimationType types[] = {
+    kvnAnimationItem::LocationByPoints, kvnAnimationItem::LocationBySpline, kvnAnimationItem::Scale,
+    kvnAnimationItem::RotationByAngles, kvnAnimationItem::RotationToTarget, kvnAnimationItem::RotationToEntity,
+    kvnAnimationItem::CustomParameter,  kvnAnimationItem::LocationBySplineAndRotation};
+  for (kvnAnimationItem::AnimationType type : types)
+  {
+    track->addElement();
+    kvnAnimationItem& item = track->elementAt(track->numElements() - 1);
+    item.setAnimationType(type, OdGePoint3d());
+    if (type != kvnAnimationItem::LocationBySpline)
+      item.setValues({{0, QVariantList{1.0, 2.0, 3.0}}, {500, 2.5}, {1000, QStringLiteral("x")}});
+  }
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId id = space->appendOdDbEntity(animation);
+  animation->connetTrackSignals(track.get());
+  return id;
+}
+
+std::vector<OdUInt8> recordOfAnimation(const OdDbObjectId& id, OdDbDatabase* pDb)
+{
+  OdDbObjectPtr animation = id.safeOpenObject();
+  return kvnFuzzRecordOf(animation, pDb);
+}
+} // namespace
+
+std::vector<std::pair<QString, QByteArray>> kvnFuzzAnimationPageSeeds()
+{
+  std::vector<std::pair<QString, QByteArray>> out;
+  out.emplace_back(QStringLiteral("edits.txt"),
+                   QByteArray("Animation/Name\tDoor\n"
+                              "Animation/Element0/row1/ValueY\t50\n"
+                              "Animation/Element1/row-1/ValueX\t9\n"
+                              "Animation/Element1/row-2/DeltaTime\t4000\n"
+                              "Animation/Element2/row0/Value\t0.5\n"
+                              "Animation/Element3/row2/Yaw\t-90\n"
+                              "Animation/Element5/row0/TargetEntity\tdrawing_OdDbLine_2A\n"
+                              "Animation/Element5/row0/SelectEntity\t\n"
+                              "Animation/Element6/ParameterType\tOn/Off\n"
+                              "Animation/Element6/row0/BoolValue\ttrue\n"
+                              "Animation/Element0/AnimationType\tLocation By Spline\n"
+                              "Animation/Element0/AddRow\t\n"
+                              "Animation/Element4/row0/RemoveValue\t\n"
+                              "Animation/AddElement\t\n"
+                              "Animation/Element8/RemoveElement\t\n"));
+  out.emplace_back(QStringLiteral("bad.txt"),
+                   QByteArray("Animation/Element-1/AddRow\t\n"
+                              "Animation/Element99/AddRow\t\n"
+                              "Animation/Element1e300/AddRow\t\n"
+                              "Animation/Elementnan/row0/ValueX\t1\n"
+                              "Animation/Element0/row2147483648/ValueX\t1\n"
+                              "Animation/Element0/row-2/DirZ\tinf\n"
+                              "Animation/Element0/row0/DeltaTime\t1e300\n"
+                              "Animation/Element0/row0/DeltaTime\t-1e300\n"
+                              "Pages/Name\tx\n"
+                              "Animation/Element2/row0/Pitch\t1'-3 1/2\"\n"
+                              "Animation\t\n"
+                              "/\t/\n"));
+  return out;
+}
+
+// Edits typed in the palette: lines of a path and a value split by a tab, each
+// handed to the animation page in turn. A refused request changes nothing;
+// every request leaves a track with elements and a page that reads.
+int kvnFuzzAnimationPage(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  registerClasses();
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
+  const OdDbObjectId id = pageAnimation(pDb);
+  OdPropBasePtr source = OdDbXmlPropAnimation::createObject();
+  source->setObjectStub(id);
+  const QList<QByteArray> lines = QByteArray(reinterpret_cast<const char*>(data), int(size)).split('\n');
+  for (int i = 0; i < lines.size() && i < 64; ++i)
+  {
+    const int tab = lines[i].indexOf('\t');
+    const QString path = QString::fromUtf8(tab < 0 ? lines[i] : lines[i].left(tab));
+    const QString value = tab < 0 ? QString() : QString::fromUtf8(lines[i].mid(tab + 1));
+    const std::vector<OdUInt8> before = recordOfAnimation(id, pDb);
+    OdPropSource::Action_t action = 0;
+    bool taken = false;
+    try
+    {
+      taken = source->setPropertyValue(OdString::fromQString(path), OdString::fromQString(value), action);
+    }
+    catch (const OdError& error)
+    {
+      kvnFuzzFail(("an edit of the page threw: " + error.description().toQString()).toUtf8().constData());
+    }
+    if (action != 0)
+      kvnFuzzFail("an edit of the page set an action");
+    if (!taken && recordOfAnimation(id, pDb) != before)
+      kvnFuzzFail("a refused edit of the page changed the animation");
+    kvnDbAnimationPtr animation = id.safeOpenObject();
+    const kvnAnimationTrackPtr track = animation->selectedTrack();
+    if (!track || track->numElements() < 1)
+      kvnFuzzFail("an edit of the page left the track without elements");
+    animation.release();
+    OdStringArray values, other;
+    source->getPropertyPossibleValues(OdString::fromQString(path), values, other);
+  }
+  OdString xml;
+  if (!source->getPropertyValuesXml(xml))
+    kvnFuzzFail("the page of an edited animation shows nothing");
+  QDomDocument page;
+  if (!page.setContent(QStringLiteral("<Properties>") + xml.toQString() + QStringLiteral("</Properties>")))
+    kvnFuzzFail("the page of an edited animation is no XML");
   return 0;
 }

@@ -139,6 +139,7 @@ int kvnFuzzCuiPath(const uint8_t* data, size_t size);
 int kvnFuzzAnimation(const uint8_t* data, size_t size);
 int kvnFuzzKeyframeValue(const uint8_t* data, size_t size);
 int kvnFuzzBlockAnimations(const uint8_t* data, size_t size);
+int kvnFuzzAnimationPage(const uint8_t* data, size_t size);
 
 struct kvnFuzzTarget
 {

@@ -687,6 +687,9 @@ int main(int argc, char** argv)
   // A block's animation texts from the content library, clean and malformed.
   for (const auto& seed : kvnFuzzBlockAnimationsSeeds())
     put("blockanimations", seed.first, seed.second);
+  // Edits of the animation page as the palette hands them on, sound and bad.
+  for (const auto& seed : kvnFuzzAnimationPageSeeds())
+    put("animationpage", seed.first, seed.second);
   // The FBX scene wrapper's record: a new wrapper, and one triangle with hints.
   for (const auto& seed : kvnFuzzFbxWrapperSeeds())
     put("fbxwrapper", seed.first, seed.second);

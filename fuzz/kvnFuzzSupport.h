@@ -130,6 +130,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzXBlockImportSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzAnimationSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzKeyframeValueSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBlockAnimationsSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzAnimationPageSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFbxWrapperSeeds();
 // The seeds of the BIM objects' records, one of each class.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBimSeeds();

@@ -133,6 +133,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"animation", &kvnFuzzAnimation},
     {"keyframevalue", &kvnFuzzKeyframeValue},
     {"blockanimations", &kvnFuzzBlockAnimations},
+    {"animationpage", &kvnFuzzAnimationPage},
     {nullptr, nullptr},
   };
   return targets;

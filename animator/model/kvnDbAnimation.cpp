@@ -23,6 +23,7 @@
 // than 114 are refused, and a refused record changes nothing.
 #include "kvnDbAnimation.h"
 
+#include "OdDbXmlPropAnimation.h"
 #include "kvnAnimationFiling.h"
 #include "kvnAnimator.h"
 
@@ -33,6 +34,7 @@
 #include "OdDbAbstractViewportData.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
+#include "OdDbDxfFiler.h"
 #include "OdDbField.h"
 #include "OdDbFiler.h"
 #include "OdDbViewTableRecord.h"
@@ -531,6 +533,34 @@ OdResult kvnDbAnimation::dwgInFields(OdDbDwgFiler* filer)
   return eOk;
 }
 
+void kvnDbAnimation::dxfOutFields(OdDbDxfFiler* filer) const
+{
+  assertReadEnabled();
+  OdDbEntity::dxfOutFields(filer);
+  filer->wrSubclassMarker(OdDbXmlPropAnimation::registeredName());
+  filer->wrInt32(90, kFormatVersion);
+}
+
+OdResult kvnDbAnimation::dxfInFields(OdDbDxfFiler* filer)
+{
+  assertWriteEnabled();
+  const OdResult base = OdDbEntity::dxfInFields(filer);
+  if (base != eOk)
+    return base;
+  if (!filer->atSubclassData(OdDbXmlPropAnimation::registeredName()))
+    return eBadSubclassMarker;
+  while (!filer->atEOF())
+  {
+    if (filer->nextItem() != 90)
+    {
+      filer->pushBackItem();
+      break;
+    }
+    filer->rdInt32();
+  }
+  return eOk;
+}
+
 // ---- Scene states
 
 void kvnDbAnimation::saveSceneState(OdDbObjectId animationId, const OdDbObjectId& viewportId, const kvnCameraCut& cut)
@@ -785,7 +815,7 @@ kvnAnimationImage& kvnDbAnimation::northArrowImage() { return moduleObjects().no
 
 void kvnDbAnimation::initializeGlobalObjects()
 {
-  // The property page registers its provider here once it exists.
+  registerAnimationPropertiesProvider();
   ModuleImages& objects = moduleObjects();
   if (objects.gizmos.empty())
     objects.gizmos = makeGizmoSolids();
@@ -800,6 +830,7 @@ void kvnDbAnimation::initializeGlobalObjects()
 
 void kvnDbAnimation::uninitializeGlobalObjects()
 {
+  unregisterAnimationPropertiesProvider();
   ModuleImages& objects = moduleObjects();
   objects.gizmos.clear();
   objects.animationRecord = kvnAnimationImage();

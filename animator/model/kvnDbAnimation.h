@@ -107,8 +107,17 @@ public:
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
+  // DXF data: the entity's fields, then the marker "kvnDbEntityAnimation"
+  // (the name of the property page) and the record version. The tracks are
+  // filed in the DWG record only.
+  OdResult dxfInFields(OdDbDxfFiler* filer) override;
+  void dxfOutFields(OdDbDxfFiler* filer) const override;
 
 protected:
+  // The property page's factory with the property services (OdDbXmlPropAnimation.cpp).
+  static void registerAnimationPropertiesProvider();
+  static void unregisterAnimationPropertiesProvider();
+
   OdResult subErase(bool erasing) override;
 
   // ---- Drawing (kvnDbAnimationDraw.cpp). A shaded regeneration of the

@@ -116,6 +116,15 @@ public:
   // position from 0 below the list's length inserts there, any other appends.
   virtual void registerSourceFactory(const OdString& className, OdPropSourceFactory factory, int position) = 0;
   virtual void unregisterSourceFactory(const OdString& className, OdPropSourceFactory factory) = 0;
+  // The same under their shorter names.
+  void addSourceFactory(const OdString& className, OdPropSourceFactory factory, int position)
+  {
+    registerSourceFactory(className, factory, position);
+  }
+  void removeSourceFactory(const OdString& className, OdPropSourceFactory factory)
+  {
+    unregisterSourceFactory(className, factory);
+  }
 
   // ---- Drawing objects
   // The description of one object in pages; empty for an empty base path or class list.
