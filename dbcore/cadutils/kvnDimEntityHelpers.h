@@ -79,6 +79,15 @@ inline void setTextAlignment(OdDbDimension* pDim, int position) { setTextAlignme
 // The entry whose character (byLabel: whose label) equals the text without
 // regard to case.
 std::optional<unsigned> findSeparatorIndex(const OdString& text, bool byLabel, const SeparatorTable& table);
+inline std::optional<unsigned> decimalSeparatorIndex(const OdString& text, bool byDisplay, SeparatorTable table)
+{
+  return findSeparatorIndex(text, byDisplay, table);
+}
+// By label, as the palette shows them.
+inline std::optional<unsigned> decimalSeparatorIndex(const OdString& text, const SeparatorTable& table)
+{
+  return findSeparatorIndex(text, true, table);
+}
 
 // A zero suppression set (DIMZIN, DIMALTZ, DIMTZIN, DIMALTTZ) with zero feet,
 // or zero inches, suppressed or kept; the other bits stay.

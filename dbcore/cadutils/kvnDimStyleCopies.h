@@ -56,6 +56,7 @@ OdString linetypeDisplayName(const OdDbObjectId& linetypeId);
 inline OdString linetypeNameOf(const OdDbObjectId& linetypeId) { return linetypeDisplayName(linetypeId); }
 // "0.25 mm" 25, "ByLayer" -1, "ByBlock" -2, any other text the default (-3).
 OdDb::LineWeight lineweightFromText(const OdString& text);
+inline OdDb::LineWeight lineWeightFromText(const OdString& text) { return lineweightFromText(text); }
 
 } // namespace dim
 } // namespace utils

@@ -215,6 +215,12 @@ TEST(DimEntityHelpers, SeparatorTable)
   EXPECT_FALSE(findSeparatorIndex(OD_T(","), true, table).has_value()) << "a character is no label";
   EXPECT_FALSE(findSeparatorIndex(OD_T("'.' (Period)"), false, table).has_value());
   EXPECT_FALSE(findSeparatorIndex(OD_T(";"), false, table).has_value());
+  // The other spellings.
+  EXPECT_EQ(decimalSeparatorIndex(OD_T(","), false, table), 1u);
+  EXPECT_EQ(decimalSeparatorIndex(OD_T("' ' (Space)"), true, table), 2u);
+  EXPECT_EQ(decimalSeparatorIndex(OD_T("'.' (PERIOD)"), table), 0u);
+  EXPECT_FALSE(decimalSeparatorIndex(OD_T("."), table).has_value());
+  EXPECT_FALSE(decimalSeparatorIndex(OD_T(" ',' (Comma)"), table).has_value()) << "whole texts, not trimmed";
 }
 
 TEST(DimEntityHelpers, ZeroFeetAndInchesKeepTheOtherBoxAndTheHigherBits)

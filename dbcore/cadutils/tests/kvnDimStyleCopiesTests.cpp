@@ -321,7 +321,11 @@ TEST(DimStyleLineweights, TextsReadAsTheTableGivesThem)
                {OD_T("2.00 mm"), 200}, {OD_T("bylayer"), -1}, {OD_T("ByBlock"), -2}, {OD_T("2.11 mm"), -3},
                {OD_T("0.25"), -3},     {OD_T(""), -3}};
   for (const auto& c : cases)
+  {
     EXPECT_EQ(c.weight, int(lineweightFromText(c.text))) << OdString(c.text).toQString().toStdString();
+    EXPECT_EQ(c.weight, int(lineWeightFromText(c.text)));
+  }
+  EXPECT_EQ(int(lineWeightFromText(OD_T("1.00 MM"))), 100);
 }
 
 } // namespace
