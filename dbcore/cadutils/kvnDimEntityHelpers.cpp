@@ -249,6 +249,8 @@ void setExtLine2Point(OdDbDimension* pDim, const OdGePoint3d& point)
   withWritableXLinePoints(pDim, [&point](auto* p) { p->setXLine2Point(point); });
 }
 
+bool isAnnotativeObject(const OdDbObject* pObject) { return pObject && annotative(pObject); }
+
 void setDimGridStartPoint(OdDbDimension* pDim, const OdGePoint3d& point)
 {
   if (OdDb2LineAngularDimension* p = OdDb2LineAngularDimension::cast(pDim).get())
