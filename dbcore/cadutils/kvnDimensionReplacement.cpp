@@ -11,6 +11,7 @@
 #include "OdGsModel.h"
 
 #include <QCoreApplication>
+#include <QList>
 
 namespace kvn {
 namespace utils {
@@ -27,13 +28,19 @@ void handOverSelectionAfterReplacement(OdDbDatabase* pDb)
   if (QCoreApplication* app = QCoreApplication::instance())
   {
     const OdDbObjectIdArray ids = selection->objectIdArray();
-    // Held until the call ran, so that a drawing closed meanwhile is still there to ask.
+    // Held until the call ran; a drawing closed meanwhile is left alone.
     const OdDbDatabasePtr held(pDb);
     QMetaObject::invokeMethod(
       app,
       [held, ids] {
         IkvnConsole* c = getConsole();
-        OdDbSelectionSetPtr again = c ? c->workingSelectionSet(held.get()) : OdDbSelectionSetPtr();
+        if (!c)
+          return;
+        QList<OdDbDatabase*> open;
+        c->openDatabases(open);
+        if (!open.contains(held.get()))
+          return;
+        OdDbSelectionSetPtr again = c->workingSelectionSet(held.get());
         if (again.isNull())
           return;
         for (const OdDbObjectId& id : ids)

@@ -44,8 +44,8 @@ bool replaceDimension(OdDbDimension* pOld, OdDbDimension* pNew, unsigned copy, c
 
 // The selection hand-over alone: the console's working selection of the
 // drawing emptied and announced now, its ids selected and announced again
-// when the event loop next runs. Nothing without a console, a drawing or a
-// working selection.
+// when the event loop next runs, if the drawing is still open then. Nothing
+// without a console, a drawing or a working selection.
 void handOverSelectionAfterReplacement(OdDbDatabase* pDb);
 
 } // namespace dim

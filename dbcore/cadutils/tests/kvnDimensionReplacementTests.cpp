@@ -43,7 +43,14 @@ public:
       sets[db]->clear();
   }
   void refreshSelection(OdRxObject*) override { journal << QStringLiteral("refresh"); }
+  void openDatabases(QList<OdDbDatabase*>& databases) const override
+  {
+    for (const auto& entry : sets)
+      if (!closed.contains(entry.first))
+        databases.append(static_cast<OdDbDatabase*>(entry.first));
+  }
   OdRxObject* asked = nullptr;
+  QList<OdRxObject*> closed;
 };
 
 class DimensionReplacementTest : public ::testing::Test
@@ -236,6 +243,25 @@ TEST_F(DimensionReplacementTest, TheReplacementBelongsToTheDimensionsOwnDrawing)
   EXPECT_EQ(selection->numEntities(), 1u);
   EXPECT_EQ(dimensionsInSpace(pOther), 1);
   EXPECT_EQ(dimensionsInSpace(m_pDb), 0);
+}
+
+// A drawing closed before the event loop ran is not asked for a selection.
+TEST_F(DimensionReplacementTest, ADrawingClosedBeforeTheReselectionIsLeftAlone)
+{
+  const OdDbObjectId id = addDimension<OdDbRotatedDimension>(m_pDb);
+  OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(m_pDb);
+  selection->append(id);
+  m_console.sets[m_pDb.get()] = selection;
+  {
+    OdDbDimensionPtr pOld = id.safeOpenObject(OdDb::kForWrite);
+    OdDbAlignedDimensionPtr pNew = OdDbAlignedDimension::createObject();
+    ASSERT_TRUE(replaceDimension(pOld, pNew, kAll));
+  }
+  m_console.closed.append(m_pDb.get());
+  m_console.journal.clear();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(m_console.journal.isEmpty());
+  EXPECT_EQ(selection->numEntities(), 0u);
 }
 
 TEST_F(DimensionReplacementTest, RefusedReplacementsChangeNothing)
