@@ -242,6 +242,15 @@ TEST(DimEntityHelpers, ZeroFeetAndInchesKeepTheOtherBoxAndTheHigherBits)
   EXPECT_EQ(suppressZeroInches(2, false), 1);
   EXPECT_EQ(suppressZeroFeet(1, true), 3);
   EXPECT_EQ(suppressZeroInches(12 | 3, true), 12);
+  // The low two bits each way, as the palette's boxes write them.
+  const int feetOn[] = {0, 3, 0, 3}, feetOff[] = {2, 1, 2, 1}, inchesOn[] = {0, 2, 2, 0}, inchesOff[] = {3, 1, 1, 3};
+  for (int c = 0; c < 4; ++c)
+  {
+    EXPECT_EQ(suppressZeroFeet(c | 8, true), feetOn[c] | 8) << c;
+    EXPECT_EQ(suppressZeroFeet(c | 8, false), feetOff[c] | 8) << c;
+    EXPECT_EQ(suppressZeroInches(c | 4, true), inchesOn[c] | 4) << c;
+    EXPECT_EQ(suppressZeroInches(c | 4, false), inchesOff[c] | 4) << c;
+  }
 }
 
 } // namespace
