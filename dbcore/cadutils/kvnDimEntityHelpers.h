@@ -79,6 +79,15 @@ inline void setTextAlignment(OdDbDimension* pDim, int position) { setTextAlignme
 // The entry whose character (byLabel: whose label) equals the text without
 // regard to case.
 std::optional<unsigned> findSeparatorIndex(const OdString& text, bool byLabel, const SeparatorTable& table);
+inline std::optional<unsigned> decimalSeparatorIndex(const OdString& text, bool byDisplay, SeparatorTable table)
+{
+  return findSeparatorIndex(text, byDisplay, table);
+}
+// By label, as the palette shows them.
+inline std::optional<unsigned> decimalSeparatorIndex(const OdString& text, const SeparatorTable& table)
+{
+  return findSeparatorIndex(text, true, table);
+}
 
 // A zero suppression set (DIMZIN, DIMALTZ, DIMTZIN, DIMALTTZ) with zero feet,
 // or zero inches, suppressed or kept; the other bits stay.
@@ -127,6 +136,47 @@ TextList precisionList(const OdDbDimension* pDim);
 std::optional<unsigned> precisionIndex(const OdString& text, const OdDbDimStyleTableRecord* pStyle);
 std::optional<unsigned> precisionIndex(const OdString& text, const OdDbDimension* pDim);
 
+// The names the dimension property source knows these rules by.
+inline PrefixSuffix splitAtPlaceholder(const OdString& text, const OdString& placeholder)
+{
+  return splitAtMeasurement(text, placeholder);
+}
+inline bool dimPostHasBelowMarker(const OdDbDimension* pDim) { return hasPostXMarker(pDim); }
+inline void setDimPostParts(OdDbDimension* pDim, const OdString& prefix, const OdString& suffix, bool below)
+{
+  setDimPost(pDim, prefix, suffix, below);
+}
+inline void setDimAPostParts(OdDbDimension* pDim, const OdString& prefix, const OdString& suffix)
+{
+  setDimAPost(pDim, prefix, suffix);
+}
+inline void setDimPostBelowMarker(OdDbDimension* pDim, bool below) { setBelowPrimary(pDim, below); }
+inline int toleranceMethodOf(const OdDbDimension* pDim) { return toleranceMethod(pDim); }
+inline bool isToleranceUpperEnabled(const OdDbDimension* pDim) { return hasTolerance(pDim); }
+inline bool isToleranceLowerEnabled(const OdDbDimension* pDim) { return hasLowerTolerance(pDim); }
+inline bool isFractionFormatEnabled(const OdDbDimension* pDim) { return hasFractionalUnits(pDim); }
+inline bool isDecimalSeparatorEnabled(const OdDbDimension* pDim) { return hasDecimalUnits(pDim); }
+inline int fitTypeIndex(const OdDbDimension* pDim) { return fitOptionIndex(pDim); }
+inline bool isOverallScale(const OdDbDimension* pDim) { return useOverallScale(pDim); }
+// The object's annotative state through its extension; false without one.
+bool isAnnotativeObject(const OdDbObject* pObject);
+inline bool setAnnotativeState(OdDbObject* pObject, bool annotative) { return setAnnotative(pObject, annotative); }
+inline TextList linearPrecisionList(const OdDbDimension* pDim) { return precisionList(pDim); }
+inline TextList alternatePrecisionList(const OdDbDimension* pDim) { return altUnitsPrecisionList(pDim); }
+inline std::optional<unsigned> linearPrecisionIndex(const OdString& text, const OdDbDimension* pDim)
+{
+  return precisionIndex(text, pDim);
+}
+inline std::optional<unsigned> tolerancePrecisionIndex(const OdString& text, const OdDbDimension* pDim)
+{
+  return precisionIndex(text, pDim);
+}
+inline std::optional<unsigned> alternatePrecisionIndex(const OdString& text, const OdDbDimension* pDim)
+{
+  const std::optional<OdUInt32> at = textIndex(text, altUnitsPrecisionList(pDim));
+  return at ? std::optional<unsigned>(*at) : std::nullopt;
+}
+
 // The defining points of a dimension by its kind: aligned and rotated
 // dimensions place their line by dimLinePoint, three-point angular, arc and
 // two-line angular ones by their arc point; the extension-line points are
@@ -139,6 +189,28 @@ std::optional<OdGePoint3d> getExtLine1Point(const OdDbDimension* pDim);
 void setExtLine1Point(OdDbDimension* pDim, const OdGePoint3d& point);
 std::optional<OdGePoint3d> getExtLine2Point(const OdDbDimension* pDim);
 void setExtLine2Point(OdDbDimension* pDim, const OdGePoint3d& point);
+
+// The property grid's rows of the same points: Start, End and Location. The
+// grid's setters also move the ends of a two-line angular dimension's lines.
+inline std::optional<OdGePoint3d> dimGridStartPoint(const OdDbDimension* pDim) { return getExtLine1Point(pDim); }
+inline std::optional<OdGePoint3d> dimGridEndPoint(const OdDbDimension* pDim) { return getExtLine2Point(pDim); }
+inline std::optional<OdGePoint3d> dimGridLocationPoint(const OdDbDimension* pDim) { return getDimLinePoint(pDim); }
+void setDimGridStartPoint(OdDbDimension* pDim, const OdGePoint3d& point);
+void setDimGridEndPoint(OdDbDimension* pDim, const OdGePoint3d& point);
+inline void setDimGridLocationPoint(OdDbDimension* pDim, const OdGePoint3d& point) { setDimLinePoint(pDim, point); }
+
+// Dimension style overrides in an object's extended data: any data of
+// "ACAD_DSTYLE_DIMTALN", and the run from the text "DSTYLE" through the
+// closing "}" in the "ACAD" data ("DSTYLE", "{" and "}" without regard to
+// case). False for a null object.
+bool hasDimStyleOverrides(const OdDbObject* pObject);
+// Clears the "ACAD_DSTYLE_DIMTALN" data and cuts the run out of the "ACAD"
+// data, keeping the items around it (the "ACAD" data goes when nothing else
+// is left). True only when a run was cut: false for a null object, one not
+// open for write, and "ACAD" data without a run that "{" opens and "}"
+// closes, which stays as it was.
+bool clearDimStyleOverrides(OdDbObject* pObject);
+inline bool removeAllDimOverrides(OdDbObject* pObject) { return clearDimStyleOverrides(pObject); }
 
 } // namespace dim
 
