@@ -101,12 +101,45 @@ void kvnUnrealRenderGsView::update()
   OdGsBaseVectorizeViewDef::update();
 }
 
+quint32 viewerColour(const OdCmEntityColor& colour, const ODCOLORREF* palette)
+{
+  if (colour.isByACI())
+    return palette[OdUInt8(colour.colorIndex())] & 0xFFFFFFu;
+  const OdUInt32 value = colour.color();
+  return ((value & 0xFFu) << 16) | (value & 0xFF00u) | ((value >> 16) & 0xFFu);
+}
+
+namespace {
+
+// The traits leave ByLayer and ByBlock to the view: the layer's colour, and
+// the foreground index for a colour that names none.
+OdCmEntityColor effectiveColour(const OdGiSubEntityTraits& traits)
+{
+  OdCmEntityColor colour = traits.trueColor();
+  if (colour.isByLayer())
+  {
+    OdDbObjectPtr object = OdDbObjectId(traits.layer()).openObject();
+    if (const OdDbLayerTableRecord* layer = OdDbLayerTableRecord::cast(object.get()).get())
+      colour.setColor(layer->color().color());
+  }
+  if (!colour.isByACI() && !colour.isByColor())
+    colour.setColorIndex(OdCmEntityColor::kACIforeground);
+  return colour;
+}
+
+} // namespace
+
 void kvnUnrealRenderGsView::onTraitsModified()
 {
   OdGsBaseVectorizeViewDef::onTraitsModified();
   kvnCurrentEntity& entity = currentEntity();
   if (!entity.isOpen())
     return;
+  int entries = 0;
+  const ODCOLORREF* palette = device() ? device()->getLogicalPalette(entries) : nullptr;
+  if (!palette || entries < 256)
+    palette = odcmAcadPalette(ODRGB(255, 255, 255));
+  entity.colour = viewerColour(effectiveColour(effectiveTraits()), palette);
   OdDbStub* material = effectiveTraits().material();
   if (!material)
     return;
@@ -227,8 +260,12 @@ void kvnUnrealRenderGsView::draw(const OdGiDrawable* pDrawable)
       s->updateCameraFromView();
     return;
   }
-  if (OdDbLight::cast(object).get())
-    return;  // lights come with their own export
+  if (OdDbLight* light = OdDbLight::cast(object).get())
+  {
+    if (s->m_sender)
+      s->sendLight(light, QString());
+    return;
+  }
   if (currentEntity().isOpen())
   {
     if (object->drawableType() == OdGiDrawable::kGeometry)
