@@ -434,24 +434,21 @@ TEST_F(EngineSessionTest, TheTraitsHookKeepsTheColourAndMaterialOfTheEntityBeing
 
 TEST_F(EngineSessionTest, TheUnitScaleConvertsEveryUnitCodeToMetres)
 {
-  auto perMetre = [](int units) {
-    switch (units)
-    {
-    case OdDb::kUnitsInches: return 39.37008;
-    case OdDb::kUnitsFeet: return 3.28084;
-    case OdDb::kUnitsMillimeters: return 1000.0;
-    case OdDb::kUnitsCentimeters: return 100.0;
-    case OdDb::kUnitsKilometers: return 0.001;
-    case OdDb::kUnitsYards: return 1.093613;
-    default: return 1.0;  // metres, undefined and every unit outside the table
-    }
-  };
+  // The application's factor for every unit code (its table is the program's).
   for (int units = OdDb::kUnitsUndefined; units <= OdDb::kUnitsMax; ++units)
   {
     m_pDb->setINSUNITS(OdDb::UnitsValue(units));
-    EXPECT_DOUBLE_EQ(metresPerDrawingUnit(m_pDb.get()), 1.0 / perMetre(units)) << units;
+    const double factor = app()->unitConversionFactor(OdDb::UnitsValue(units), OdDb::kUnitsMeters);
+    EXPECT_DOUBLE_EQ(metresPerDrawingUnit(m_pDb.get()), factor) << units;
     const OdGePoint3d scaled = OdGePoint3d(2, 0, 0).transformBy(rootTransform(m_pDb.get()));
-    EXPECT_DOUBLE_EQ(scaled.x, 2.0 / perMetre(units)) << units;
+    EXPECT_DOUBLE_EQ(scaled.x, 2.0 * factor) << units;
   }
+  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  EXPECT_DOUBLE_EQ(metresPerDrawingUnit(m_pDb.get()), 0.001);
+  m_pDb->setINSUNITS(OdDb::kUnitsYards);
+  EXPECT_DOUBLE_EQ(metresPerDrawingUnit(m_pDb.get()), 1.0 / 1.093613);
+  m_pDb->setINSUNITS(OdDb::kUnitsParsecs);
+  EXPECT_DOUBLE_EQ(metresPerDrawingUnit(m_pDb.get()), 1.0) << "a unit outside the table counts as metres";
+  EXPECT_DOUBLE_EQ(metresPerDrawingUnit(nullptr), 1.0) << "no drawing: metres";
   m_pDb->setINSUNITS(OdDb::kUnitsMeters);
 }

@@ -106,11 +106,12 @@ TEST_F(LightExportTest, EveryLightOfTheDrawingGoesOutOnceWithItsKindAndIntensity
   const OdDbObjectId point = light(OdDbLight::kPointLight);
   const OdDbObjectId distant = light(OdDbLight::kDistantLight);
   const OdDbObjectId web = light(OdDbLight::kWebLight);
+  const OdDbObjectId ambient = light(OdDbLight::kAmbientLight);
   open(web)->setPhysicalIntensity(1500.0);
   open(distant)->setIntensity(2.0);
   live();
   const QString space = ref(m_pDb->getModelSpaceId());
-  ASSERT_EQ(link()->lights.size(), 4u);
+  ASSERT_EQ(link()->lights.size(), 5u);
   struct Expected
   {
     OdDbObjectId id;
@@ -120,8 +121,9 @@ TEST_F(LightExportTest, EveryLightOfTheDrawingGoesOutOnceWithItsKindAndIntensity
   const Expected expected[] = {{spot, SpotLight, 1e7f},
                                {point, PointLight, 1e6f},
                                {distant, DistantLight, 2000.0f},
-                               {web, SpotLight, 1.5e6f}};
-  for (size_t i = 0; i < 4; ++i)
+                               {web, SpotLight, 1.5e6f},
+                               {ambient, PointLight, 1e6f}};
+  for (size_t i = 0; i < 5; ++i)
   {
     const kvnJournalSender::Light& l = link()->lights[i];
     SCOPED_TRACE(i);
@@ -312,8 +314,13 @@ TEST_F(LightExportTest, SwitchingALightOffAndOnSendsItAgain)
 
 TEST_F(LightExportTest, WithoutADrawableViewerLightsWaitLikeEveryOtherObject)
 {
-  light(OdDbLight::kPointLight);
+  const OdDbObjectId id = light(OdDbLight::kPointLight);
   newSession();  // the viewer has not started
   session->endTransaction(false);
   EXPECT_TRUE(link()->lights.empty());
+  // Drawn while the viewer cannot take it: the light waits in the pending set.
+  session->drawNow(OdDbObjectPtr(id.safeOpenObject()).get());
+  EXPECT_TRUE(link()->lights.empty());
+  ASSERT_NE(session->activeView(), nullptr);
+  EXPECT_EQ(session->activeView()->m_pendingIds.count(id), 1u);
 }
