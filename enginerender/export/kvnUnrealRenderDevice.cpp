@@ -86,6 +86,7 @@ void kvnUnrealRenderGsView::beginViewVectorization()
   OdGsBaseVectorizeViewDef::beginViewVectorization();
   setEyeToOutputTransform(viewport().getEyeToWorldTransform());
   m_vectorizingOpen = true;
+  m_resolvedColour.known = false;  // a layer's colour may have changed since
 }
 
 void kvnUnrealRenderGsView::endViewVectorization()
@@ -129,17 +130,32 @@ OdCmEntityColor effectiveColour(const OdGiSubEntityTraits& traits)
 
 } // namespace
 
+quint32 kvnUnrealRenderGsView::currentColour()
+{
+  // Every setter of the traits comes here: a layer is opened only when the colour or the layer changed.
+  const OdGiSubEntityTraits& traits = effectiveTraits();
+  const OdUInt32 traitsColour = traits.trueColor().color();
+  ResolvedColour& last = m_resolvedColour;
+  if (last.known && last.traitsColour == traitsColour && (last.layer == traits.layer() || !traits.trueColor().isByLayer()))
+    return last.colour;
+  int entries = 0;
+  const ODCOLORREF* palette = device() ? device()->getLogicalPalette(entries) : nullptr;
+  if (!palette || entries < 256)
+    palette = odcmAcadPalette(ODRGB(255, 255, 255));
+  last.known = true;
+  last.traitsColour = traitsColour;
+  last.layer = traits.layer();
+  last.colour = viewerColour(effectiveColour(traits), palette);
+  return last.colour;
+}
+
 void kvnUnrealRenderGsView::onTraitsModified()
 {
   OdGsBaseVectorizeViewDef::onTraitsModified();
   kvnCurrentEntity& entity = currentEntity();
   if (!entity.isOpen())
     return;
-  int entries = 0;
-  const ODCOLORREF* palette = device() ? device()->getLogicalPalette(entries) : nullptr;
-  if (!palette || entries < 256)
-    palette = odcmAcadPalette(ODRGB(255, 255, 255));
-  entity.colour = viewerColour(effectiveColour(effectiveTraits()), palette);
+  entity.colour = currentColour();
   OdDbStub* material = effectiveTraits().material();
   if (!material)
     return;

@@ -65,6 +65,15 @@ public:
   bool m_vectorizingOpen = false;
 
 private:
+  // The last traits colour and layer resolved, for the vectorisation under way.
+  struct ResolvedColour
+  {
+    bool known = false;
+    OdUInt32 traitsColour = 0;
+    OdDbStub* layer = nullptr;
+    quint32 colour = 0;
+  } m_resolvedColour;
+  quint32 currentColour();
   void drawBlockReference(OdDbObject* object);
   void drawEntity(OdDbObject* object);
 };

@@ -430,6 +430,11 @@ TEST_F(EngineSessionTest, TheTraitsHookKeepsTheColourAndMaterialOfTheEntityBeing
     EXPECT_EQ(shell->colourSeen, cases[i].colour);
     EXPECT_EQ(shell->materialSeen, cases[i].material);
   }
+  // The layer turns red: the entity drawn again shows it.
+  OdDbLayerTableRecordPtr(green.safeOpenObject(OdDb::kForWrite))->setColorIndex(OdCmEntityColor::kACIRed);
+  session->m_entityParents.remove(kvnEngineRender::objectId2String(shells[2]));
+  session->drawNow(OdDbObjectPtr(shells[2].safeOpenObject()).get());
+  EXPECT_EQ(kvnEngineTestShellPtr(shells[2].safeOpenObject())->colourSeen, 0x000000FFu);
 }
 
 TEST_F(EngineSessionTest, TheUnitScaleConvertsEveryUnitCodeToMetres)
