@@ -75,6 +75,7 @@ int kvnFuzzRenderSettings(const uint8_t* data, size_t size);
 int kvnFuzzIpcState(const uint8_t* data, size_t size);
 int kvnFuzzLayerFilterExpression(const uint8_t* data, size_t size);
 int kvnFuzzSceneSettings(const uint8_t* data, size_t size);
+int kvnFuzzPackCatalogue(const uint8_t* data, size_t size);
 int kvnFuzzEditOptions(const uint8_t* data, size_t size);
 int kvnFuzzDimensionLinear(const uint8_t* data, size_t size);
 int kvnFuzzPolylineSettings(const uint8_t* data, size_t size);

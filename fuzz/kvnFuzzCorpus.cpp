@@ -449,6 +449,15 @@ int main(int argc, char** argv)
  {"path": "/library/Materials/Wood", "displayName": 7, "canRemove": "yes"}, {"path": ""}, 12,
  {"path": "Metals/../Metals", "displayName": "Again"}])");
   put("galleryinfo", QStringLiteral("broken.json"), "[{\"path\": ");
+  // An engine asset pack's catalogue: each asset type, wrong types, names that
+  // leave the pack folder; a broken text and an object at the top.
+  put("packcatalogue", QStringLiteral("PakInfo.json"),
+      R"([{"pakFile": "Trees.pak", "thumbnailName": "oak.png", "assetName": "Oak", "assetType": "StaticMesh",
+  "displayName": "Oak", "pakUrl": "x"}, {"pakFile": "Trees.pak", "assetName": "Bark", "assetType": "Material"},
+ {"pakFile": "Deer.pak", "assetName": "Deer", "assetType": "SkeletalMesh", "thumbnailName": "../deer.png"},
+ {"pakFile": "../Up.pak", "assetType": "Material"}, {"assetType": "material"}, {"assetName": 7}, 12, []])");
+  put("packcatalogue", QStringLiteral("broken.json"), "[{\"pakFile\": ");
+  put("packcatalogue", QStringLiteral("object.json"), R"({"assetType": "Material", "assetName": "M"})");
   {
     QByteArray payload;
     QDataStream stream(&payload, QIODevice::WriteOnly);

@@ -38,6 +38,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"ipcstate", &kvnFuzzIpcState},
     {"layerfilterexpression", &kvnFuzzLayerFilterExpression},
     {"scenesettings", &kvnFuzzSceneSettings},
+    {"packcatalogue", &kvnFuzzPackCatalogue},
     {"archiveextract", &kvnFuzzArchiveExtract},
     {"cone", &kvnFuzzCone},
     {"primitivesolids", &kvnFuzzPrimitiveSolids},

@@ -60,6 +60,7 @@ kvnApplication::kvnApplication(int& argc, char** argv, const QString& name)
   // The shell's own resources (default customisation, missing-texture picture).
   Q_INIT_RESOURCE(kvnShell);
   Q_INIT_RESOURCE(kvnBimModule);
+  Q_INIT_RESOURCE(kvnViewerMaterialThumbnails);
   setAttribute(Qt::AA_DisableWindowContextHelpButton);
   m_closing = false;
   setApplicationName(m_builtInName);

@@ -86,6 +86,7 @@ void kvnUnrealRenderGsView::beginViewVectorization()
   OdGsBaseVectorizeViewDef::beginViewVectorization();
   setEyeToOutputTransform(viewport().getEyeToWorldTransform());
   m_vectorizingOpen = true;
+  m_resolvedColour.known = false;  // a layer's colour may have changed since
 }
 
 void kvnUnrealRenderGsView::endViewVectorization()
@@ -101,12 +102,60 @@ void kvnUnrealRenderGsView::update()
   OdGsBaseVectorizeViewDef::update();
 }
 
+quint32 viewerColour(const OdCmEntityColor& colour, const ODCOLORREF* palette)
+{
+  if (colour.isByACI())
+    return palette[OdUInt8(colour.colorIndex())] & 0xFFFFFFu;
+  const OdUInt32 value = colour.color();
+  return ((value & 0xFFu) << 16) | (value & 0xFF00u) | ((value >> 16) & 0xFFu);
+}
+
+namespace {
+
+// The traits leave ByLayer and ByBlock to the view: the layer's colour, and
+// the foreground index for a colour that names none.
+OdCmEntityColor effectiveColour(const OdGiSubEntityTraits& traits)
+{
+  OdCmEntityColor colour = traits.trueColor();
+  if (colour.isByLayer())
+  {
+    OdDbObjectPtr object = OdDbObjectId(traits.layer()).openObject();
+    if (const OdDbLayerTableRecord* layer = OdDbLayerTableRecord::cast(object.get()).get())
+      colour.setColor(layer->color().color());
+  }
+  if (!colour.isByACI() && !colour.isByColor())
+    colour.setColorIndex(OdCmEntityColor::kACIforeground);
+  return colour;
+}
+
+} // namespace
+
+quint32 kvnUnrealRenderGsView::currentColour()
+{
+  // Every setter of the traits comes here: a layer is opened only when the colour or the layer changed.
+  const OdGiSubEntityTraits& traits = effectiveTraits();
+  const OdUInt32 traitsColour = traits.trueColor().color();
+  ResolvedColour& last = m_resolvedColour;
+  if (last.known && last.traitsColour == traitsColour && (last.layer == traits.layer() || !traits.trueColor().isByLayer()))
+    return last.colour;
+  int entries = 0;
+  const ODCOLORREF* palette = device() ? device()->getLogicalPalette(entries) : nullptr;
+  if (!palette || entries < 256)
+    palette = odcmAcadPalette(ODRGB(255, 255, 255));
+  last.known = true;
+  last.traitsColour = traitsColour;
+  last.layer = traits.layer();
+  last.colour = viewerColour(effectiveColour(traits), palette);
+  return last.colour;
+}
+
 void kvnUnrealRenderGsView::onTraitsModified()
 {
   OdGsBaseVectorizeViewDef::onTraitsModified();
   kvnCurrentEntity& entity = currentEntity();
   if (!entity.isOpen())
     return;
+  entity.colour = currentColour();
   OdDbStub* material = effectiveTraits().material();
   if (!material)
     return;
@@ -227,8 +276,12 @@ void kvnUnrealRenderGsView::draw(const OdGiDrawable* pDrawable)
       s->updateCameraFromView();
     return;
   }
-  if (OdDbLight::cast(object).get())
-    return;  // lights come with their own export
+  if (OdDbLight* light = OdDbLight::cast(object).get())
+  {
+    if (s->m_sender)
+      s->sendLight(light, QString());
+    return;
+  }
   if (currentEntity().isOpen())
   {
     if (object->drawableType() == OdGiDrawable::kGeometry)

@@ -9,6 +9,7 @@
 #include "IkvnEngineRender.h"
 #include "kvnUnrealRenderSimplifier.h"
 
+#include "OdCmEntityColor.h"
 #include "OdDbObjectId.h"
 #include "OdGsBaseVectorizeDevice.h"
 
@@ -64,6 +65,15 @@ public:
   bool m_vectorizingOpen = false;
 
 private:
+  // The last traits colour and layer resolved, for the vectorisation under way.
+  struct ResolvedColour
+  {
+    bool known = false;
+    OdUInt32 traitsColour = 0;
+    OdDbStub* layer = nullptr;
+    quint32 colour = 0;
+  } m_resolvedColour;
+  quint32 currentColour();
   void drawBlockReference(OdDbObject* object);
   void drawEntity(OdDbObject* object);
 };
@@ -75,6 +85,11 @@ bool isDrawingPossible();
 bool isSkippedClass(const OdDbObject* object);
 // Block table records, and entities on visible layers that draw plain geometry.
 bool isExportable(OdDbObject* object);
+// A traits colour in the viewer's order (red in the lowest byte): an index
+// colour through the palette (256 entries, already in that order), any other
+// value with its lowest and third bytes exchanged and its method dropped.
+quint32 viewerColour(const OdCmEntityColor& colour, const ODCOLORREF* palette);
+
 // An xBlock's reference is drawn as its navigation instance (or plan one);
 // null when it gives none. Other drawables stay.
 OdGiDrawablePtr resolveRenderDrawable(kvnUnrealRenderGsView* view, const OdGiDrawable* drawable);

@@ -40,6 +40,7 @@ struct kvnCurrentEntity
   QString entityId;
   QString parentId;
   QString material;  // the entity's, replaced by traits that carry a material
+  quint32 colour = 0;  // of the traits, 0x00BBGGRR (red in the lowest byte)
   OdDbDatabase* database = nullptr;
   kvnTriangleList triangles;
   int materialIndex = -1;  // of material in the reference table, -1 until asked

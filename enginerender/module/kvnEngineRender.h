@@ -40,6 +40,11 @@ public:
   void suspendSessionDbReactors() override;
   void resumeSessionDbReactors() override;
   QString assetsLibraryPath() override;
+  // The catalogues (kvnEngineAssets.cpp): built-in materials then the packs' materials; the packs' meshes.
+  int getAvailableMaterialAssets(QStringList& names, QStringList& packs, QStringList& displayNames,
+                                 QStringList& thumbnails) override;
+  int getAvailableComponentAssets(QStringList& names, QStringList& packs, QStringList& displayNames,
+                                  QStringList& thumbnails) override;
   QMap<QString, QVariant>& currentSceneSettings() override;
   void setSceneSettings(const QString& key, const QVariant& value, bool apply, bool save) override;
   QVariant getSceneSettings(const QString& key, QVariant defaultValue) override;

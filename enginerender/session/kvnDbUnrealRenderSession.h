@@ -28,6 +28,7 @@
 #include <mutex>
 
 class OdDbEntity;
+class OdDbLight;
 class OdGsView;
 class QSettings;
 class QTimer;
@@ -173,6 +174,11 @@ public:
   static void requestMaterialMaps(int width, int height, const char* name, RenderLinkSender::MaterialMapsReply reply,
                                   int first, int second, double value, MaterialQualityType quality,
                                   MaterialImageFormat format, bool firstFlag, bool secondFlag);
+
+  // ---- Lights
+  // One addLight message for a drawing light, under the parent given or its
+  // own parent, and its registry entry; every light goes, true always.
+  bool sendLight(OdDbLight* light, const QString& parent);
 
   // ---- Engine assets
   // An entity that stands for an engine actor: an asset instance and its command.

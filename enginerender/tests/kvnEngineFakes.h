@@ -119,6 +119,33 @@ public:
                  .arg(QString::fromUtf8(opacityMap), QString::fromUtf8(parameters));
     RenderLinkSenderFlattener::addMaterial(id, name, diffuse, colour, opacity, opacityMap, parameters);
   }
+  // The arguments of every addLight, in order.
+  struct Light
+  {
+    QString id, parent;
+    float intensity = 0;
+    int colour = 0;
+    LightType kind = PointLight;
+    float hotspot = 0, falloff = 0, source = 0, length = 0;
+    bool flag = false;
+    float distance = 0;
+    QString profile;
+    std::vector<float> matrix;
+    bool on = false;
+  };
+  std::vector<Light> lights;
+  void addLight(const char* id, const char* parent, float intensity, int colour, LightType kind, float hotspot,
+                float falloff, float source, float length, bool flag, float distance, const wchar_t* profile,
+                const float* transform, bool on) override
+  {
+    calls << QStringLiteral("addLight %1|%2|%3|%4").arg(id, parent).arg(int(kind)).arg(on);
+    Light l{QString::fromUtf8(id), QString::fromUtf8(parent), intensity, colour, kind, hotspot, falloff, source,
+            length, flag, distance, QString::fromWCharArray(profile), std::vector<float>(transform, transform + 16),
+            on};
+    lights.push_back(l);
+    RenderLinkSenderFlattener::addLight(id, parent, intensity, colour, kind, hotspot, falloff, source, length, flag,
+                                        distance, profile, transform, on);
+  }
   void removeEntity(const char* id, const char* parent, bool definition, bool modified) override
   {
     calls << QStringLiteral("removeEntity %1|%2|%3|%4").arg(id, parent).arg(definition).arg(modified);

@@ -1,4 +1,5 @@
 #include "kvnEngineTestSupport.h"
+#include "kvnUnrealRenderSimplifier.h"
 
 #include "OdError.h"
 #include "OdGiWorldDraw.h"
@@ -13,6 +14,8 @@ bool kvnEngineTestShell::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   if (fails)
     throw OdError(eInvalidInput);
+  colourSeen = currentEntity().colour;
+  materialSeen = currentEntity().material;
   if (drawsLine)
   {
     const OdGePoint3d line[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(5, 5, 5)};

@@ -49,6 +49,9 @@ public:
   std::vector<OdGePoint3d> mapping;
   bool fails = false;
   bool drawsLine = false;
+  // The current entity's colour and material as the traits left them for the drawing.
+  mutable quint32 colourSeen = 0;
+  mutable QString materialSeen;
 
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;

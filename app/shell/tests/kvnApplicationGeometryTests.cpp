@@ -368,6 +368,25 @@ TEST(kvnBlocks, multiRepresentationBlocksByTheirNames)
   }
 }
 
+TEST(kvnBlocks, everyUnitCodeConvertsToMetresByTheUnitTable)
+{
+  // Units per metre; every unit outside the table counts as metres.
+  auto perMetre = [](int units) {
+    switch (units) {
+    case OdDb::kUnitsInches: return 39.37008;
+    case OdDb::kUnitsFeet: return 3.28084;
+    case OdDb::kUnitsMillimeters: return 1000.0;
+    case OdDb::kUnitsCentimeters: return 100.0;
+    case OdDb::kUnitsKilometers: return 0.001;
+    case OdDb::kUnitsYards: return 1.093613;
+    default: return 1.0;
+    }
+  };
+  for (int units = OdDb::kUnitsUndefined; units <= OdDb::kUnitsMax; ++units)
+    EXPECT_DOUBLE_EQ(face()->unitConversionFactor(OdDb::UnitsValue(units), OdDb::kUnitsMeters), 1.0 / perMetre(units))
+        << units;
+}
+
 TEST(kvnBlocks, modelSpaceUnitsAreConvertedOrRefused)
 {
   EXPECT_DOUBLE_EQ(face()->unitConversionFactor(OdDb::kUnitsMeters, OdDb::kUnitsMillimeters), 1000.0);

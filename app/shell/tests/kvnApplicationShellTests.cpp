@@ -30,6 +30,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QDockWidget>
+#include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -158,6 +159,15 @@ TEST(kvnThumbnails, drawingsArchivesAndTheCache)
   EXPECT_TRUE(app()->isImageFileName("A.JPEG"));
   EXPECT_FALSE(app()->isImageFileName("a.gif"));
   EXPECT_FALSE(app()->isImageFileName("a.exr"));
+}
+
+// The real-time viewer's built-in material thumbnails are compiled into the program.
+TEST(kvnApplicationResources, theViewerMaterialThumbnailsAreCompiledIn)
+{
+  const QDir thumbnails(QStringLiteral(":/viewer_materials_thumbnails"));
+  EXPECT_EQ(thumbnails.entryList(QDir::Files).size(), 74);
+  for (const char* name : {"M_Basic_Wall", "M_Water_Clean_100", "MIC_Waterfall_Arc_2", "M_Wood_Walnut"})
+    EXPECT_FALSE(QImage(thumbnails.filePath(QLatin1String(name) + QStringLiteral(".jpg"))).isNull()) << name;
 }
 
 // A run started with a project, which docks are saved in, while it lives.

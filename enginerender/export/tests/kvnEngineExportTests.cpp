@@ -7,7 +7,10 @@
 #include "OdDbArc.h"
 #include "OdDbCircle.h"
 #include "OdDbHatch.h"
+#include "OdDbDictionary.h"
 #include "OdDbLayerTable.h"
+#include "OdDbLayerTableRecord.h"
+#include "OdDbMaterial.h"
 #include "OdDbLine.h"
 #include "OdDbPoint.h"
 #include "OdDbPolyline.h"
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -348,4 +352,108 @@ TEST_F(EngineSessionTest, LayersOffOrHiddenKeepEntitiesOutFrozenOnesDoNot)
     shell->setLayer(layerId, true, true);
     EXPECT_EQ(isExportable(shell), c.exportable);
   }
+}
+
+TEST(EngineTraits, IndexColoursGoThroughThePaletteAndTrueColoursSwapRedAndBlue)
+{
+  const ODCOLORREF* palette = odcmAcadPalette(ODRGB(255, 255, 255));
+  OdCmEntityColor red;
+  red.setColorIndex(OdCmEntityColor::kACIRed);
+  EXPECT_EQ(viewerColour(red, palette), 0x000000FFu);
+  OdCmEntityColor blue;
+  blue.setColorIndex(OdCmEntityColor::kACIBlue);
+  EXPECT_EQ(viewerColour(blue, palette), 0x00FF0000u);
+  EXPECT_EQ(viewerColour(OdCmEntityColor(16, 32, 48), palette), 0x00302010u) << "the method byte dropped";
+}
+
+TEST_F(EngineSessionTest, TheTraitsHookKeepsTheColourAndMaterialOfTheEntityBeingDrawn)
+{
+  OdDbObjectId named;
+  {
+    OdDbDictionaryPtr dictionary = m_pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
+    OdDbMaterialPtr material = OdDbMaterial::createObject();
+    material->setName(OD_T("Granite"));
+    named = dictionary->setAt(OD_T("Granite"), material);
+  }
+  OdDbObjectId green;
+  {
+    OdDbLayerTablePtr layers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+    layer->setName(OD_T("Hedges"));
+    layer->setColorIndex(OdCmEntityColor::kACIGreen);
+    green = layers->add(layer);
+  }
+  struct Case
+  {
+    const char* name;
+    std::function<void(OdDbEntity*)> style;
+    quint32 colour;
+    QString material;
+  };
+  const std::vector<Case> cases = {
+      {"index red, ByLayer material",
+       [](OdDbEntity* e) {
+         e->setColorIndex(OdCmEntityColor::kACIRed);
+         e->setMaterial(OD_T("ByLayer"));
+       },
+       0x000000FFu, QString()},
+      {"true colour, ByBlock material",
+       [](OdDbEntity* e) {
+         OdCmColor c;
+         c.setRGB(16, 32, 48);
+         e->setColor(c);
+         e->setMaterial(OD_T("ByBlock"));
+       },
+       0x00302010u, QString()},
+      {"ByLayer colour, named material",
+       [green, named](OdDbEntity* e) {
+         e->setLayer(green);
+         e->setColorIndex(OdCmEntityColor::kACIbyLayer);
+         e->setMaterial(named);
+       },
+       0x0000FF00u, kvnEngineRender::objectId2String(named)},
+  };
+  std::vector<OdDbObjectId> shells;
+  for (const Case& c : cases)
+  {
+    kvnEngineTestShellPtr shell = square();
+    shells.push_back(append(shell));
+    c.style(shell.get());
+  }
+  startViewers = true;
+  newSession();
+  session->endTransaction(false);
+  for (size_t i = 0; i < cases.size(); ++i)
+  {
+    SCOPED_TRACE(cases[i].name);
+    kvnEngineTestShellPtr shell = shells[i].safeOpenObject();
+    EXPECT_EQ(shell->colourSeen, cases[i].colour);
+    EXPECT_EQ(shell->materialSeen, cases[i].material);
+  }
+  // The layer turns red: the entity drawn again shows it.
+  OdDbLayerTableRecordPtr(green.safeOpenObject(OdDb::kForWrite))->setColorIndex(OdCmEntityColor::kACIRed);
+  session->m_entityParents.remove(kvnEngineRender::objectId2String(shells[2]));
+  session->drawNow(OdDbObjectPtr(shells[2].safeOpenObject()).get());
+  EXPECT_EQ(kvnEngineTestShellPtr(shells[2].safeOpenObject())->colourSeen, 0x000000FFu);
+}
+
+TEST_F(EngineSessionTest, TheUnitScaleConvertsEveryUnitCodeToMetres)
+{
+  // The application's factor for every unit code (its table is the program's).
+  for (int units = OdDb::kUnitsUndefined; units <= OdDb::kUnitsMax; ++units)
+  {
+    m_pDb->setINSUNITS(OdDb::UnitsValue(units));
+    const double factor = app()->unitConversionFactor(OdDb::UnitsValue(units), OdDb::kUnitsMeters);
+    EXPECT_DOUBLE_EQ(metresPerDrawingUnit(m_pDb.get()), factor) << units;
+    const OdGePoint3d scaled = OdGePoint3d(2, 0, 0).transformBy(rootTransform(m_pDb.get()));
+    EXPECT_DOUBLE_EQ(scaled.x, 2.0 * factor) << units;
+  }
+  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  EXPECT_DOUBLE_EQ(metresPerDrawingUnit(m_pDb.get()), 0.001);
+  m_pDb->setINSUNITS(OdDb::kUnitsYards);
+  EXPECT_DOUBLE_EQ(metresPerDrawingUnit(m_pDb.get()), 1.0 / 1.093613);
+  m_pDb->setINSUNITS(OdDb::kUnitsParsecs);
+  EXPECT_DOUBLE_EQ(metresPerDrawingUnit(m_pDb.get()), 1.0) << "a unit outside the table counts as metres";
+  EXPECT_DOUBLE_EQ(metresPerDrawingUnit(nullptr), 1.0) << "no drawing: metres";
+  m_pDb->setINSUNITS(OdDb::kUnitsMeters);
 }

@@ -9,6 +9,7 @@
 #include "OdDb3dSolid.h"
 
 #include "OdDbDatabase.h"
+#include "OdDbLight.h"
 #include "OdEdException.h"
 #include "OdEdInputTracker.h"
 #include "OdEdUserIO.h"
@@ -495,6 +496,58 @@ TEST_F(NavigationView, AnErasedSolidLeavesTheViewersFramesAndItsUndoBringsItBack
   EXPECT_TRUE(QFileInfo::exists(segment));
   closeNavigation();
   EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(segment); })) << "the closed view left its channel behind";
+}
+
+
+// Lights placed in a drawing shown in the engine view reach the viewer, one
+// message each with its kind, and a light switched off and on goes again.
+TEST_F(NavigationView, TheDrawingsLightsReachTheViewerAndASwitchedLightGoesAgain)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
+  JournalOn on(journal);
+  showSolidInNavigation();
+  if (HasFatalFailure())
+    return;
+  auto lightCalls = [&journal] {
+    QMap<QString, QList<int>> kinds;
+    for (const QByteArray& line : kvn::testing::readFile(journal).split('\n'))
+    {
+      const QJsonObject entry = QJsonDocument::fromJson(line).object();
+      if (entry.value(QStringLiteral("module")).toString() != QLatin1String("kvnViewer") ||
+          entry.value(QStringLiteral("call")).toString() != QLatin1String("addLight"))
+        continue;
+      const QJsonObject args = entry.value(QStringLiteral("args")).toObject();
+      kinds[args.value(QStringLiteral("id")).toString()].append(args.value(QStringLiteral("type")).toInt());
+    }
+    return kinds;
+  };
+  QList<OdDbObjectId> lights;
+  for (OdDbLight::LightType type : {OdDbLight::kSpotLight, OdDbLight::kPointLight, OdDbLight::kDistantLight})
+  {
+    OdDbLightPtr light = OdDbLight::createObject();
+    light->setLightType(type);
+    light->setPosition(OdGePoint3d(0.5, 0.5, 3));
+    light->setTargetLocation(OdGePoint3d(0.5, 0.5, 0));
+    lights.append(addEntity(m_db, light, 7));
+  }
+  ASSERT_TRUE(waitUntil([&] { return lightCalls().size() == 3; }, 20000)) << "the viewer heard of no three lights";
+  QMap<QString, QList<int>> kinds = lightCalls();
+  QList<int> sent;
+  for (const QList<int>& k : kinds)
+    sent += k;
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(sent, (QList<int>{0, 1, 3})) << "point, spot and distant";
+  OdDbLightPtr(lights.first().safeOpenObject(OdDb::kForWrite))->setOn(false);
+  OdDbLightPtr(lights.first().safeOpenObject(OdDb::kForWrite))->setOn(true);
+  EXPECT_TRUE(waitUntil([&] {
+    int total = 0;
+    for (const QList<int>& k : lightCalls())
+      total += k.size();
+    return total >= 5;
+  }, 20000)) << "the switched light was not sent again";
+  closeNavigation();
 }
 
 } // namespace

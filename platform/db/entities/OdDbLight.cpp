@@ -78,6 +78,19 @@ void OdDbLight::setLightType(OdGiDrawable::DrawableType type)
   }
 }
 
+OdGiDrawable::DrawableType OdDbLight::drawableType() const
+{
+  assertReadEnabled();
+  switch (m_type)
+  {
+  case kDistantLight: return OdGiDrawable::kDistantLight;
+  case kSpotLight: return OdGiDrawable::kSpotLight;
+  case kWebLight: return OdGiDrawable::kWebLight;
+  case kAmbientLight: return OdGiDrawable::kAmbientLight;
+  default: return OdGiDrawable::kPointLight;
+  }
+}
+
 double OdDbLight::intensity() const { assertReadEnabled(); return m_intensity; }
 
 void OdDbLight::setIntensity(double intensity)

@@ -145,6 +145,9 @@ public:
   double attenuationEndLimit() const;
   void setAttenuationLimits(double startLimit, double endLimit);
 
+  // The drawable type of the kind: distant, point, spot, web or ambient light.
+  DrawableType drawableType() const override;
+
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
   OdResult dxfInFields(OdDbDxfFiler* pFiler) override;

@@ -1068,6 +1068,34 @@ TEST_F(GeometricEntitiesTest, EachPolylineSegmentIsAnEdgeNamedByItsMarker)
   EXPECT_EQ(poly->getSubentPathsAtGsMarker(OdDb::kFaceSubentType, 1, OdGePoint3d(), view, paths), eInvalidInput);
 }
 
+TEST_F(GeometricEntitiesTest, ALightDrawsAsTheDrawableTypeOfItsKind)
+{
+  OdDbLightPtr light = OdDbLight::createObject();
+  EXPECT_EQ(light->drawableType(), OdGiDrawable::kPointLight) << "a new light is a point light";
+  const std::pair<OdDbLight::LightType, OdGiDrawable::DrawableType> rows[] = {
+    {OdDbLight::kDistantLight, OdGiDrawable::kDistantLight},
+    {OdDbLight::kPointLight, OdGiDrawable::kPointLight},
+    {OdDbLight::kSpotLight, OdGiDrawable::kSpotLight},
+    {OdDbLight::kWebLight, OdGiDrawable::kWebLight},
+    {OdDbLight::kAmbientLight, OdGiDrawable::kAmbientLight},
+  };
+  for (const auto& row : rows)
+  {
+    light->setLightType(row.first);
+    EXPECT_EQ(light->drawableType(), row.second) << int(row.first);
+    // Through the drawable's own interface, as a vectorizer asks.
+    const OdGiDrawable* drawable = light.get();
+    EXPECT_EQ(drawable->drawableType(), row.second) << int(row.first);
+  }
+  // Filed and read back, the kind keeps its drawable type.
+  light->setLightType(OdDbLight::kWebLight);
+  OdDbLightPtr copy = OdDbLight::cast(light->clone());
+  ASSERT_FALSE(copy.isNull());
+  EXPECT_EQ(copy->drawableType(), OdGiDrawable::kWebLight);
+  // Other entities stay plain geometry.
+  EXPECT_EQ(OdDbLine::createObject()->drawableType(), OdGiDrawable::kGeometry);
+}
+
 TEST_F(GeometricEntitiesTest, LightKindsByDrawableTypeAndOthersRefused)
 {
   OdDbLightPtr light = OdDbLight::createObject();
