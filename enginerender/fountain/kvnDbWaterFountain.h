@@ -17,7 +17,7 @@ public:
   ODDB_DECLARE_MEMBERS(kvnDbWaterFountain);
 
   // The version word of the record this build writes.
-  static const OdInt16 kVersion = 2;
+  static constexpr OdInt16 kVersion = 2;
 
   kvnDbWaterFountain();
   ~kvnDbWaterFountain() override;
