@@ -12,6 +12,8 @@
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
 
+#include <algorithm>
+
 namespace
 {
 void registerClasses()
@@ -44,7 +46,10 @@ Fields fieldsOf(const kvnDbWaterFountain* f)
 
 // The first bytes of a record: the fountain's items up to the end of the
 // transform (the layout of versions 0 and 1), the jets, or the word alone.
-std::vector<OdUInt8> head(const std::vector<OdUInt8>& record, size_t bytes) { return {record.begin(), record.begin() + std::min(bytes, record.size())}; }
+std::vector<OdUInt8> head(const std::vector<OdUInt8>& record, size_t bytes)
+{
+  return {record.begin(), record.begin() + std::ptrdiff_t(std::min(bytes, record.size()))};
+}
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzWaterFountainSeeds()
@@ -65,7 +70,9 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzWaterFountainSeeds()
   f->setTransform(OdGeMatrix3d::translation(OdGeVector3d(10, 5, 1)));
   const std::vector<OdUInt8> record = kvnFuzzRecordOf(f, pDb);
   const size_t word = 3, transformEnd = word + 2 + 3 * 9 + 5 + 16 * 9, items = transformEnd + 2 * 9;
-  auto bytes = [](const std::vector<OdUInt8>& r) { return QByteArray(reinterpret_cast<const char*>(r.data()), int(r.size())); };
+  auto bytes = [](const std::vector<OdUInt8>& r) {
+    return QByteArray(reinterpret_cast<const char*>(r.data()), int(r.size()));
+  };
   out.emplace_back(QStringLiteral("waterfountain.bin"), bytes(record));
   out.emplace_back(QStringLiteral("waterfountain-items.bin"), bytes(head(record, items)));
   std::vector<OdUInt8> old = head(record, transformEnd);
