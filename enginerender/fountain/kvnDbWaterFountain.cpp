@@ -112,8 +112,8 @@ bool kvnDbWaterFountain::subWorldDraw(OdGiWorldDraw* pWd) const
   const double l = std::min(2.5, std::max(0.01, m_fields.spreadWidth));
   for (const OdGeVector3d& direction : {xAxis, -xAxis, yAxis, -yAxis})
   {
-    const OdGeVector3d unit = direction.isZeroLength() ? direction : direction.normal();
-    const OdGeEllipArc3d jet(origin + unit * (l / 2), zAxis, direction, 1.5 * c, l / 2, -kHalfPi, c * kHalfPi);
+    const OdGeEllipArc3d jet(origin + direction.normal() * (l / 2), zAxis, direction, 1.5 * c, l / 2, -kHalfPi,
+                             c * kHalfPi);
     pWd->geometry().ellipArc(jet, nullptr, kOdGiArcSimple);
   }
   return true;
@@ -208,9 +208,7 @@ QString kvnDbWaterFountain::getAssetPath() const { return QStringLiteral("Config
 OdGeMatrix3d kvnDbWaterFountain::getAssetTransform() const
 {
   assertReadEnabled();
-  OdGeVector3d d = m_fields.transform * OdGeVector3d::kXAxis;
-  if (!d.isZeroLength())
-    d.normalize();
+  const OdGeVector3d d = (m_fields.transform * OdGeVector3d::kXAxis).normal();
   return OdGeMatrix3d::translation(-d) * m_fields.transform;
 }
 

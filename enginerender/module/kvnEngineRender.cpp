@@ -1,12 +1,12 @@
 #include "kvnEngineRender.h"
 
 #include "kvnDbUnrealRenderSession.h"
+#include "kvnDbWaterFountain.h"
 #include "kvnEngineReferences.h"
 #include "kvnEngineRenderCommands.h"
 #include "kvnUnrealRenderDevice.h"
 #include "kvnUnrealSettingsWidget.h"
 #include "kvnUnrealWidget.h"
-#include "kvnDbWaterFountain.h"
 
 #include "IkvnAppProps.h"
 #include "IkvnApplication.h"
