@@ -108,6 +108,7 @@ int kvnFuzzXBlock(const uint8_t* data, size_t size);
 int kvnFuzzXBlockImport(const uint8_t* data, size_t size);
 int kvnFuzzHedge(const uint8_t* data, size_t size);
 int kvnFuzzWaterFall(const uint8_t* data, size_t size);
+int kvnFuzzWaterFountain(const uint8_t* data, size_t size);
 int kvnFuzzConstrainCurve(const uint8_t* data, size_t size);
 int kvnFuzzContourLine(const uint8_t* data, size_t size);
 int kvnFuzzObjectsLegend(const uint8_t* data, size_t size);

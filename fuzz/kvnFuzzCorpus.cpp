@@ -643,6 +643,9 @@ int main(int argc, char** argv)
   // The waterfall's record, with and without the format stamp.
   for (const auto& seed : kvnFuzzWaterFallSeeds())
     put("waterfall", seed.first, seed.second);
+  // The water fountain's record and the layouts of the earlier writers.
+  for (const auto& seed : kvnFuzzWaterFountainSeeds())
+    put("waterfountain", seed.first, seed.second);
   // The constraint curve's and the contour line's records with their walls, and their older layouts.
   for (const auto& seed : kvnFuzzConstrainCurveSeeds())
     put("constraincurve", seed.first, seed.second);

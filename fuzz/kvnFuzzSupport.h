@@ -92,6 +92,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPlacedObjectSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCurbSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzHedgeSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzWaterFallSeeds();
+std::vector<std::pair<QString, QByteArray>> kvnFuzzWaterFountainSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzWallSeeds();
 // The garden wall's classes; a wall in model space with property sets of

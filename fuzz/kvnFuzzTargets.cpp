@@ -80,6 +80,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"xblockimport", &kvnFuzzXBlockImport},
     {"hedge", &kvnFuzzHedge},
     {"waterfall", &kvnFuzzWaterFall},
+    {"waterfountain", &kvnFuzzWaterFountain},
     {"constraincurve", &kvnFuzzConstrainCurve},
     {"contourline", &kvnFuzzContourLine},
     {"objectslegend", &kvnFuzzObjectsLegend},

@@ -534,10 +534,19 @@ void kvnApplication::resumeRenderSessions()
     engine->resumeSessionDbReactors();
 }
 
-bool kvnApplication::terrainElevationAt(OdDbDatabase*, const OdGePoint2d&, double&)
+// The height of the drawing's main terrain under the point, from the terrain modeller.
+bool kvnApplication::terrainElevationAt(OdDbDatabase* pDb, const OdGePoint2d& point, double& elevation)
 {
-  // The terrain modeller is the only source of elevations; it is not part of this program yet.
-  return false;
+  IkvnTerrainModellerModule* terrain = pDb ? getTerrainModeller() : nullptr;
+  if (!terrain)
+    return false;
+  const OdDbObjectId borderId = terrain->getMainBorderId(pDb);
+  OdRxObjectPtr border = borderId.isNull() ? OdRxObjectPtr() : OdRxObjectPtr(borderId.openObject());
+  double z = 0.0;
+  if (border.isNull() || !terrain->getElevation(border, point.x, point.y, z, false))
+    return false;
+  elevation = z;
+  return true;
 }
 
 bool kvnApplication::clickedPointElevation(OdDbDatabase* pDb, const OdGePoint3d& point, double& elevation)

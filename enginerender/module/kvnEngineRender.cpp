@@ -1,6 +1,7 @@
 #include "kvnEngineRender.h"
 
 #include "kvnDbUnrealRenderSession.h"
+#include "kvnDbWaterFountain.h"
 #include "kvnEngineReferences.h"
 #include "kvnEngineRenderCommands.h"
 #include "kvnUnrealRenderDevice.h"
@@ -46,14 +47,6 @@ OdStaticRxObject<_fountain_create_cmd> g_fountainCreate;
 
 OdEdCommand* const g_commands[] = {&g_unrealcommand, &g_unrealoutliner, &g_unrealpostprocess, &g_unrealcameramode,
                                    &g_fountainCreate};
-
-void notAvailable(OdEdCommandContext* context, const char* name)
-{
-  if (context && context->userIO())
-    context->userIO()->putString(
-        OdString::fromQString(QCoreApplication::translate("kvnEngineRender", "%1 is not available yet.")
-                                  .arg(QString::fromLatin1(name))));
-}
 
 } // namespace
 
@@ -119,7 +112,6 @@ void _unrealcameramode_cmd::executeCommand(OdEdCommandContext* c)
   session->m_sender->setNavigationType(UnrealNavigationType(type));
   widget->setNavigationMode(type != 2);
 }
-void _fountain_create_cmd::executeCommand(OdEdCommandContext* c) { notAvailable(c, "fountain_create"); }
 
 kvnEngineRender::kvnEngineRender() : QObject(nullptr) {}
 kvnEngineRender::~kvnEngineRender() = default;
@@ -166,6 +158,11 @@ void kvnEngineRender::initApp()
       kvnUnrealRenderDevice::rxInit();
     if (!kvnDbUnrealRenderSession::desc())
       kvnDbUnrealRenderSession::rxInit();
+    if (!kvnDbWaterFountain::desc())
+    {
+      kvnDbWaterFountain::rxInit();
+      kvnDbWaterFountain::registerPropertySources();
+    }
     g_viewSystem = nullptr;
     if (IkvnViewSystem* views = viewsystem())
       views->registerViewKind(QStringLiteral("UnrealRender"), tr("Navigation"), &kvnEngineRender::createViewWidget);
@@ -198,6 +195,11 @@ void kvnEngineRender::uninitApp()
         stack->removeCmd(command->groupName(), command->globalName());
   }
   m_initialised = false;
+  if (kvnDbWaterFountain::desc())
+  {
+    kvnDbWaterFountain::unregisterPropertySources();
+    kvnDbWaterFountain::rxUninit();
+  }
   if (kvnDbUnrealRenderSession::desc())
     kvnDbUnrealRenderSession::rxUninit();
   if (kvnUnrealRenderDevice::desc())

@@ -2,7 +2,7 @@
 #define KVN_ENGINE_RENDER_COMMANDS_H
 
 // The five commands of group "UnrealViewer": four drive the viewer; "fountain_create"
-// says that it is not available yet.
+// places a water fountain (kvnFountainCommand.cpp).
 #include "kvnOdEdCommand.h"
 
 #define KVN_ENGINE_COMMAND(Class, Name)                                                             \

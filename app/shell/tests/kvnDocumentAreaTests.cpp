@@ -233,6 +233,50 @@ TEST_F(DocumentAreaTest, TheClickedTerrainPointNeedsAViewAndTheTerrain)
   EXPECT_EQ(terrain->asked, 3);
 }
 
+// A terrain whose main border lies 2 below every point, when the drawing has one.
+class kvnFakeBorderTerrain : public kvnFakeTerrainModeller
+{
+public:
+  OdDbObjectId border;
+  OdDbObjectId getMainBorderId(OdDbDatabase*) override { return border; }
+  bool getElevation(const OdRxObjectPtr& object, double x, double, double& z, bool) const override
+  {
+    if (object.isNull() || x < 0)
+      return false;
+    z = -2.0;
+    return true;
+  }
+};
+
+// The terrain height under a point is the main border's, through the terrain
+// modeller; without the modeller, a border or a height under the point the
+// answer is false and the height is left as it was.
+TEST_F(DocumentAreaTest, TheTerrainElevationIsTheMainBordersHeight)
+{
+  OdDbDatabasePtr pDb = OdDbDatabase::cast(open());
+  ASSERT_FALSE(pDb.isNull());
+  IkvnApplication* application = app();
+  double z = 5.0;
+  EXPECT_FALSE(application->terrainElevationAt(pDb, OdGePoint2d(1, 1), z)) << "no terrain modeller";
+  OdSmartPtr<OdRxObjectImpl<kvnFakeBorderTerrain>> terrain = OdRxObjectImpl<kvnFakeBorderTerrain>::createObject();
+  kvnUniversalRegistrationQObject carrier;
+  carrier.setObject(OdRxObjectPtr(terrain.get()), kvnUniversalRegistrationQObject::RefreshCallback());
+  ASSERT_TRUE(application->registerService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId()), &carrier));
+  struct Unregister
+  {
+    IkvnApplication* app;
+    kvnUniversalRegistrationQObject* carrier;
+    ~Unregister() { app->unregisterService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId()), carrier); }
+  } unregister{application, &carrier};
+  EXPECT_FALSE(application->terrainElevationAt(pDb, OdGePoint2d(1, 1), z)) << "no border";
+  terrain->border = pDb->getLayerZeroId();
+  EXPECT_FALSE(application->terrainElevationAt(pDb, OdGePoint2d(-1, 1), z)) << "no terrain under the point";
+  EXPECT_EQ(z, 5.0);
+  EXPECT_TRUE(application->terrainElevationAt(pDb, OdGePoint2d(1, 1), z));
+  EXPECT_EQ(z, -2.0);
+  EXPECT_FALSE(application->terrainElevationAt(nullptr, OdGePoint2d(1, 1), z));
+}
+
 // CAD data dragged from another program and dropped on a drawing's view goes
 // to the console's "dropgeom" at the drawing point under the drop; a drop
 // beside every view hands nothing over and keeps the drag pending.

@@ -216,6 +216,12 @@ public:
   void suspendRenderSessions() override { ++m_renderSuspensions; }
   void resumeRenderSessions() override { ++m_renderResumptions; }
   int renderSuspensions() const { return m_renderSuspensions; }
+  // The terrain height a test gives (none: no terrain anywhere).
+  std::function<bool(OdDbDatabase*, const OdGePoint2d&, double&)> terrainElevation;
+  bool terrainElevationAt(OdDbDatabase* pDb, const OdGePoint2d& point, double& elevation) override
+  {
+    return terrainElevation ? terrainElevation(pDb, point, elevation) : false;
+  }
 
   int renderResumptions() const { return m_renderResumptions; }
 

@@ -7,8 +7,12 @@
 #include "kvnModuleTest.h"
 #include "kvnRecordingAppProps.h"
 
+#include "OdPropBase.h"
+#include "OdPropServicesImpl.h"
+
 #include "OdEdCommandContext.h"
 #include "OdEdCommandStack.h"
+#include "OdRxDictionary.h"
 #include "OdRxDynamicLinker.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +163,26 @@ TEST_F(EngineModuleTest, SuspensionsNestAndWithoutADrawingNothingIsActive)
   QObject::connect(kvnEngineRender::instance(), &kvnEngineRender::currentSettingsChange, [&] { ++changes; });
   e->updateSettingsDialog();
   EXPECT_EQ(changes, 1);
+}
+
+TEST_F(EngineModuleTest, TheFountainClassAndItsPaletteSourceLiveWhileTheModuleRuns)
+{
+  startPlatform();
+  startEditor(OD_T("kvnEngineRenderModuleTests"));
+  registerPropServices();
+  const auto fountainClass = [] { return odrxClassDictionary()->getAt(OD_T("kvnDbWaterFountain")); };
+  const auto sources = [] { return propServices()->createSources(OdDbObjectId(), OD_T("kvnDbWaterFountain")).size(); };
+  EXPECT_TRUE(fountainClass().isNull());
+  {
+    OdRxModulePtr module = loadModule(OD_T("kvnEngineRender"));
+    ASSERT_FALSE(module.isNull());
+    EXPECT_FALSE(fountainClass().isNull());
+    EXPECT_EQ(sources(), 1u);
+  }
+  unloadModules();
+  EXPECT_TRUE(fountainClass().isNull());
+  EXPECT_EQ(sources(), 0u);
+  unregisterPropServices();
 }
 
 #include "kvnEngineRenderModuleTests.moc"

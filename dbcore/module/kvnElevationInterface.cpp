@@ -1,0 +1,3 @@
+#include "kvnIElevation.h"
+
+kvnIElevation::~kvnIElevation() = default;

@@ -1,0 +1,106 @@
+// A fountain made by the engine module, which this library does not link,
+// stands on the terrain: the terrain session knows it for an object on the
+// terrain and every build puts it on the new ground.
+#include "kvnBorderTestFixture.h"
+
+#include "kvnIElevation.h"
+#include "kvnTestApplication.h"
+
+#include "OdGiRecorder.h"
+#include "OdRxDictionary.h"
+
+namespace {
+
+// The height of the fountain's footprint as it draws.
+double drawnHeight(const OdDbEntity* fountain)
+{
+  OdGiRecorder recorder;
+  recorder.record(fountain);
+  const OdGiRecordedGeometry rec = recorder.takeRecording();
+  for (const OdGiRecord& r : rec.records())
+    if (r.kind == OdGiRecord::kPolygon && r.points.size() > 0)
+      return r.points[0].z;
+  ADD_FAILURE() << "no footprint";
+  return 0.0;
+}
+
+// The terrain height under a point: the main border's.
+bool mainBorderHeight(OdDbDatabase* pDb, const OdGePoint2d& p, double& z)
+{
+  kvnDbBorderPtr border = kvnDbBorder::cast(kvnDbBorder::getMainBorderId(pDb).openObject().get());
+  return !border.isNull() && border->getElevation(p.x, p.y, z, false);
+}
+
+struct NoTerrainHeight
+{
+  ~NoTerrainHeight() { kvnTestApplication::instance()->terrainElevation = nullptr; }
+};
+
+// The border moved to the points and the terrain built again.
+void rebuild(const OdDbObjectId& borderId, OdGePoint3dArray raised)
+{
+  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get());
+  kvnDbXSpline::fromPassingPoints(raised, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(border.get()));
+  border->BuildTerrain(OdDbObjectId(), false);
+}
+
+} // namespace
+
+TEST_F(BorderTest, AFountainOfTheEngineModuleFollowsTheTerrainBuilds)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnEngineRender")).isNull());
+  OdRxClass* fountainClass = OdRxClass::cast(odrxClassDictionary()->getAt(OD_T("kvnDbWaterFountain"))).get();
+  ASSERT_NE(fountainClass, nullptr);
+  kvnTestApplication::instance()->terrainElevation = &mainBorderHeight;
+  const NoTerrainHeight reset;
+
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0, 1.0), true);
+  OdDbObjectId fountainId;
+  {
+    OdDbEntityPtr fountain = OdDbEntity::cast(fountainClass->create());
+    ASSERT_FALSE(fountain.isNull());
+    fountain->setDatabaseDefaults(pDb);
+    fountain->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 10, 0)));
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    fountainId = space->appendOdDbEntity(fountain);
+  }
+  EXPECT_TRUE(kvnDbBorder::cast(borderId.safeOpenObject().get())->getDbTerrainReactor()->isTracked(fountainId));
+  {
+    OdDbEntityPtr fountain = fountainId.safeOpenObject();
+    const kvnIElevation* standing = dynamic_cast<const kvnIElevation*>(fountain.get());
+    ASSERT_NE(standing, nullptr) << "the terrain's cast finds the engine module's fountain";
+    EXPECT_EQ(standing->buildVersion(), 0u);
+  }
+  rebuild(borderId, square(20.0, 3.0));
+  OdDbEntityPtr fountain = fountainId.safeOpenObject();
+  EXPECT_GE(dynamic_cast<const kvnIElevation*>(fountain.get())->buildVersion(), 1u);
+  EXPECT_NEAR(drawnHeight(fountain), 3.0, 1e-9) << "on the new ground";
+}
+
+TEST_F(BorderTest, AFountainTypedInTheConsoleStandsOnTheNewGroundAfterEachBuild)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnEngineRender")).isNull());
+  kvnTestApplication::instance()->terrainElevation = &mainBorderHeight;
+  const NoTerrainHeight reset;
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId borderId = addBorder(pDb, square(20.0, 1.0), true);
+  EXPECT_TRUE(m_console->runScript({QStringLiteral("fountain_create"), QStringLiteral("12,8,0")}));
+  std::vector<OdDbEntityPtr> fountains;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr entity = it->entity();
+    if (entity->isA()->name() == OD_T("kvnDbWaterFountain"))
+      fountains.push_back(entity);
+  }
+  space.release();
+  ASSERT_EQ(fountains.size(), 1u);
+  const OdDbObjectId id = fountains[0]->objectId();
+  fountains.clear();
+  EXPECT_NEAR(drawnHeight(OdDbEntity::cast(id.safeOpenObject().get())), 1.0, 1e-9) << "on the ground at once";
+  rebuild(borderId, square(20.0, 3.0));
+  EXPECT_NEAR(drawnHeight(OdDbEntity::cast(id.safeOpenObject().get())), 3.0, 1e-9);
+  rebuild(borderId, square(20.0, -2.0));
+  EXPECT_NEAR(drawnHeight(OdDbEntity::cast(id.safeOpenObject().get())), -2.0, 1e-9) << "down onto lower ground";
+}
