@@ -196,6 +196,7 @@ void drawCompass(const GripDraw& d, const AnimationGripAppData& r, const OdGePoi
   const OdGePoint3d& c = r.pivotPoint();
   const double radius = c.distanceTo(r.pointData());
   d.color(7);
+  d.fill(false);
   d.geometry().circle(c, radius, OdGeVector3d::kZAxis);
   drawDialTicks(d, c, radius, OdGeVector3d(-0.2, -0.1, 0), labelStyle(), &degreeLabel);
 
@@ -240,6 +241,20 @@ void AnimationGripAppData::viewportDraw(OdDbGripData* grip, OdGiViewportDraw* dr
   const kvnAnimationItem& item = track->elementAt(r->elementIndex());
 
   const GripDraw d{draw, type, gripSize, draw->viewport().getWorldToEyeTransform()};
+  // What the grip sets holds for its own drawing only.
+  struct KeptTraits
+  {
+    OdGiSubEntityTraits& traits;
+    OdUInt16 color;
+    OdGiFillType fill;
+    OdCmTransparency transparency;
+    ~KeptTraits()
+    {
+      traits.setColor(color);
+      traits.setFillType(fill);
+      traits.setTransparency(transparency);
+    }
+  } kept{d.traits(), d.traits().color(), d.traits().fillType(), d.traits().transparency()};
   const OdGePoint3d e = d.eye(r->pointData());
   AnimationGripAppData* activeOne = activeRecord(r, animation.get(), track.get());
   const bool active = activeOne != nullptr;
