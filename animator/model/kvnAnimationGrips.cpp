@@ -93,6 +93,15 @@ double screenAngle(const OdGePoint2d& from, const OdGePoint2d& to)
   return a;
 }
 
+// Calls f(n, value) for the keys in ascending order, n their position.
+template <class F>
+void forEachKey(const kvnAnimationItem::Keyframes& values, F f)
+{
+  int n = 0;
+  for (auto it = values.constBegin(); it != values.constEnd(); ++it, ++n)
+    f(n, it.value());
+}
+
 struct GripLayout
 {
   OdGePoint3dArray points, pivots;
@@ -137,28 +146,24 @@ bool kvnAnimationTrack::getElementGripPoints(int elementIndex, OdGePoint3dArray&
       const bool time = isTimeParameter(item);
       if (!time && !isNorthParameter(item))
         return false;
-      int n = 0;
-      for (auto it = values.constBegin(); it != values.constEnd(); ++it, ++n)
-      {
-        const double value = it.value().toDouble();
+      forEachKey(values, [&](int n, const QVariant& value) {
+        const double number = value.toDouble();
         if (time)
-          grips.add(OdGePoint3d(k, 0, 0).rotateBy((kPi / 2) - value * kPi / 12, OdGeVector3d::kZAxis),
+          grips.add(OdGePoint3d(k, 0, 0).rotateBy(kPi / 2 - number * kPi / 12, OdGeVector3d::kZAxis),
                     OdGePoint3d::kOrigin, n, kSunTime);
         else
-          grips.add(OdGePoint3d(k + 1, 0, 0).rotateBy(-(value + 270) * kPi / 180, OdGeVector3d::kZAxis),
+          grips.add(OdGePoint3d(k + 1, 0, 0).rotateBy(-(number + 270) * kPi / 180, OdGeVector3d::kZAxis),
                     OdGePoint3d::kOrigin, n, kNorthAngle);
-      }
+      });
       break;
     }
     case kvnAnimationItem::LocationByPoints:
     {
-      int n = 0;
-      for (auto it = values.constBegin(); it != values.constEnd(); ++it, ++n)
-      {
-        const QVariantList list = it.value().toList();
+      forEachKey(values, [&](int n, const QVariant& value) {
+        const QVariantList list = value.toList();
         const OdGePoint3d p = list.size() < 3 ? c : pointOf(list);
         grips.add(p, p, n, kPathPoint);
-      }
+      });
       break;
     }
     case kvnAnimationItem::LocationBySpline:
@@ -179,22 +184,18 @@ bool kvnAnimationTrack::getElementGripPoints(int elementIndex, OdGePoint3dArray&
     }
     case kvnAnimationItem::Scale:
     {
-      int n = 0;
-      for (auto it = values.constBegin(); it != values.constEnd(); ++it, ++n)
-      {
-        const double s = it.value().toDouble();
+      forEachKey(values, [&](int n, const QVariant& value) {
+        const double s = value.toDouble();
         grips.add(OdGePoint3d(s * size.x, 0, 0), OdGePoint3d::kOrigin, n, kScaleAxis);
         grips.add(OdGePoint3d(0, s * size.y, 0), OdGePoint3d::kOrigin, n, kScaleAxis);
         grips.add(OdGePoint3d(0, 0, s * size.z), OdGePoint3d::kOrigin, n, kScaleAxis);
-      }
+      });
       break;
     }
     case kvnAnimationItem::RotationByAngles:
     {
-      int n = 0;
-      for (auto it = values.constBegin(); it != values.constEnd(); ++it, ++n)
-      {
-        const QVariantList list = padded(it.value().toList(), sixZeros());
+      forEachKey(values, [&](int n, const QVariant& value) {
+        const QVariantList list = padded(value.toList(), sixZeros());
         const OdGePoint3d p = pointOf(list);
         const double degree = kPi / 180;
         grips.add(p, p, n, kPivotPoint);
@@ -204,29 +205,25 @@ bool kvnAnimationTrack::getElementGripPoints(int elementIndex, OdGePoint3dArray&
                   kRotationY);
         grips.add(OdGePoint3d(p.x + k, p.y, p.z).rotateBy((list[5].toDouble() + 45) * degree, OdGeVector3d::kZAxis, p),
                   p, n, kRotationZ);
-      }
+      });
       break;
     }
     case kvnAnimationItem::RotationToTarget:
     {
-      int n = 0;
-      for (auto it = values.constBegin(); it != values.constEnd(); ++it, ++n)
-      {
-        const QVariantList list = padded(it.value().toList(), sixZeros());
+      forEachKey(values, [&](int n, const QVariant& value) {
+        const QVariantList list = padded(value.toList(), sixZeros());
         const OdGePoint3d p = pointOf(list);
         grips.add(p, p, n, kPivotPoint);
         grips.add(pointOf(list, 3), p, n, kTargetPoint);
-      }
+      });
       break;
     }
     case kvnAnimationItem::RotationToEntity:
     {
-      int n = 0;
-      for (auto it = values.constBegin(); it != values.constEnd(); ++it, ++n)
-      {
-        const OdGePoint3d p = pointOf(padded(it.value().toList(), entityPadding()));
+      forEachKey(values, [&](int n, const QVariant& value) {
+        const OdGePoint3d p = pointOf(padded(value.toList(), entityPadding()));
         grips.add(p, p, n, kPivotPoint);
-      }
+      });
       break;
     }
     default:

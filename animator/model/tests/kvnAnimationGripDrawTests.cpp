@@ -126,13 +126,7 @@ TEST_F(AnimationGripDrawTest, EachGripDrawsWhatItsSubTrackDoesWhileItsKeyIsCurre
     i.setValue(0, xyz(1, 2, 3));
     i.setValue(1000, xyz(4, 5, 6));
   };
-  const auto spline = [&] {
-    kvnAnimationItem& i = item(kvnAnimationItem::LocationBySpline);
-    i.setValue(0, xyz(0, 0, 0));
-    i.setValue(100, xyz(10, 0, 0));
-    i.setValue(200, xyz(20, 5, 0));
-    i.setValue(300, xyz(30, 0, 0));
-  };
+  const auto spline = [&] { fourKeySpline(); };
   const auto scale = [&] { item(kvnAnimationItem::Scale).setValue(0, 1.0); };
   const auto angles = [&] { item(kvnAnimationItem::RotationByAngles).setValue(0, QVariantList{1.0, 1.0, 0.0}); };
   const auto target = [&] { item(kvnAnimationItem::RotationToTarget).setValue(0, xyzxyz(1, 1, 0, 7, 8, 9)); };

@@ -1,8 +1,7 @@
 // The grips of an animation in a document view, driven as a user does:
 // the animation selected through the console, its keyframe grip clicked and
 // dragged with the mouse, the edit undone.
-#include "kvnDocumentViewEditing.h"
-#include "kvnModuleTest.h"
+#include "kvnDocumentViewTest.h"
 
 #include "AnimationGripAppData.h"
 #include "kvnAnimationTesting.h"
@@ -15,42 +14,22 @@
 #include "OdDbLine.h"
 #include "OdExGripManager.h"
 
-#include <QMainWindow>
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
 
 namespace
 {
-class AnimationGripEditingTest : public kvnModuleTest
+class AnimationGripEditingTest : public kvnDocumentViewTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    loadModule(OD_T("kvnConsole"));
-    loadModule(OD_T("kvnViewSystem"));
+    startDocumentViews();
     loadModule(OD_T("kvnDbCore"));
     loadModule(OD_T("kvnAnimator"));
-    ASSERT_TRUE(getConsole() && getViewSystem());
-    kvnDocumentViewEditing::install(getViewSystem());
-    m_window.reset(new QMainWindow);
-    m_window->resize(800, 600);
-    m_window->show();
   }
-  void TearDown() override
-  {
-    if (IkvnViewSystem* views = getViewSystem())
-    {
-      views->setEditingHostFactory(IkvnViewSystem::EditingHostFactory());
-      views->closeAllDocuments(false);
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_window.reset();
-    unloadModules();
-    stopPlatform();
-  }
+  void TearDown() override { stopDocumentViews(); }
   // An animation whose selected sub-track holds one Location By Points key
   // at (2, 1, 0); its track is bound to a small box.
   OdDbObjectId newAnimation(OdDbDatabase* db)
@@ -92,16 +71,14 @@ protected:
     const QVariantList list = animation->selectedTrack()->elementAt(0).values().value(0).toList();
     return OdGePoint3d(list.value(0).toDouble(), list.value(1).toDouble(), list.value(2).toDouble());
   }
-  std::unique_ptr<QMainWindow> m_window;
 };
 } // namespace
 
 TEST_F(AnimationGripEditingTest, DraggingAKeyframeGripMovesTheKeyAndUndoBringsItBack)
 {
   kvnDocumentViewEditing* host = nullptr;
-  getViewSystem()->setEditingHostFactory([&host](IkvnView* view) { return host = new kvnDocumentViewEditing(view); });
-  getConsole()->executeCommand(QStringLiteral("qnew"));
-  OdDbDatabase* db = OdDbDatabase::cast(getConsole()->currentDatabase()).get();
+  rememberHost(host);
+  OdDbDatabase* db = newDrawing();
   ASSERT_TRUE(db);
   const OdDbObjectId id = newAnimation(db);
   IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
@@ -111,10 +88,7 @@ TEST_F(AnimationGripEditingTest, DraggingAKeyframeGripMovesTheKeyAndUndoBringsIt
   view->setView(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d::kYAxis, 40, 30, 50, false);
 
   const int before = AnimationGripAppData::liveCount();
-  OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db);
-  set->append(id);
-  getConsole()->setWorkingSelectionSet(db, set);
-  getViewSystem()->updateViews(db);
+  select(db, id);
   OdExGripDataPtrArray warm;
   host->manager()->gripsWithStatus(kGripWarm, warm);
   ASSERT_EQ(warm.size(), 1u);
@@ -145,8 +119,7 @@ TEST_F(AnimationGripEditingTest, DraggingAKeyframeGripMovesTheKeyAndUndoBringsIt
   EXPECT_TRUE(keyPoint(id).isEqualTo(OdGePoint3d(2, 1, 0)));
 
   // Deselected, the grips go and so do their records.
-  getConsole()->setWorkingSelectionSet(db, OdDbSelectionSet::createObject(db));
-  getViewSystem()->updateViews(db);
+  select(db, OdDbObjectId());
   QCoreApplication::processEvents();
   host->manager()->gripsWithStatus(kGripWarm, warm);
   EXPECT_TRUE(warm.isEmpty());

@@ -68,6 +68,16 @@ protected:
     i.clearValues();
     return i;
   }
+  // A spline through four keys: (0, 0, 0), (10, 0, 0), (20, 5, 0), (30, 0, 0) at 0 to 300 ms.
+  kvnAnimationItem& fourKeySpline()
+  {
+    kvnAnimationItem& i = item(kvnAnimationItem::LocationBySpline);
+    i.setValue(0, xyz(0, 0, 0));
+    i.setValue(100, xyz(10, 0, 0));
+    i.setValue(200, xyz(20, 5, 0));
+    i.setValue(300, xyz(30, 0, 0));
+    return i;
+  }
   kvnAnimationItem& parameter(const QString& name, kvnAnimationItem::ParameterType type)
   {
     kvnAnimationItem& i = item(kvnAnimationItem::CustomParameter);

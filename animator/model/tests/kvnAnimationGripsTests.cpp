@@ -229,11 +229,7 @@ TEST_F(AnimationGripsTest, EverySubTrackTypeHasItsGripsPlacedAtItsKeys)
 
 TEST_F(AnimationGripsTest, ASplineHasItsFitPointsTangentsAndPathGrip)
 {
-  kvnAnimationItem& i = item(kvnAnimationItem::LocationBySpline);
-  i.setValue(0, xyz(0, 0, 0));
-  i.setValue(100, xyz(10, 0, 0));
-  i.setValue(200, xyz(20, 5, 0));
-  i.setValue(300, xyz(30, 0, 0));
+  kvnAnimationItem& i = fourKeySpline();
   const OdDbGripDataPtrArray made = grips();
   ASSERT_EQ(made.size(), 7u);
   const int indexes[] = {0, 1, 2, 3, 0, 3, -1};
@@ -387,11 +383,7 @@ TEST_F(AnimationGripsTest, MovesRewriteTheKeysTheGripsStandFor)
 
 TEST_F(AnimationGripsTest, SplineGripsMoveTheirPointTheirTangentOrTheWholePath)
 {
-  kvnAnimationItem& i = item(kvnAnimationItem::LocationBySpline);
-  i.setValue(0, xyz(0, 0, 0));
-  i.setValue(100, xyz(10, 0, 0));
-  i.setValue(200, xyz(20, 5, 0));
-  i.setValue(300, xyz(30, 0, 0));
+  kvnAnimationItem& i = fourKeySpline();
   {
     const OdDbGripDataPtrArray made = grips();
     ASSERT_EQ(made.size(), 7u);
