@@ -9,6 +9,7 @@
 // a UUID, holding one copy moved so that its reference point is at the
 // origin) and one invisible temporary block reference in model space;
 // drawing code transforms that reference, never the bound object.
+#include "AnimationGripAppData.h"
 #include "kvnAnimationItem.h"
 
 #include "OdDbBlockReference.h"
@@ -102,9 +103,20 @@ public slots:
   void onItemValuesChanged(kvnAnimationItem* item);
 
 protected:
+  // ---- Grips (kvnAnimationGrips.cpp): the grips of one item, appended to
+  // grips; the moves rewrite the keys the records stand for.
+  friend class kvnDbAnimation;
+  OdResult getTrackGripPoints(int elementIndex, const kvnDbAnimation* animation, OdDbGripDataPtrArray& grips,
+                              double curViewUnitSize, int gripSize, const OdGeVector3d& viewDir, int bitFlags) const;
+  bool movetrackGripPointsAt(const OdDbVoidPtrArray& appData, const OdGeVector3d& offset, int bitFlags);
+
   static OdGeMatrix3d interpolateMatrices(OdGeMatrix3d a, OdGeMatrix3d b, int percent);
 
 private:
+  // The unplaced grips of an item in four parallel arrays; false when it has none.
+  bool getElementGripPoints(int elementIndex, OdGePoint3dArray& points, OdGePoint3dArray& pivots,
+                            OdArray<int>& valueIndices, OdArray<AnimationGripPointType>& types,
+                            OdGeExtents3d& extents) const;
   void resizeAnimationElements(int n);
   // Points (or the tangent elements) of the point items, averaged.
   OdGePoint3d blendedPoint(int ms, bool tangent) const;

@@ -12,6 +12,7 @@
 #include "OdDb3dSolid.h"
 #include "OdDbBlockReference.h"
 #include "OdDbEntity.h"
+#include "OdGiGeometry.h"
 #include "OdGiWorldDraw.h"
 #include "OdSharedPtr.h"
 
@@ -104,6 +105,8 @@ public:
   static std::vector<OdDb3dSolidPtr> makeGizmoSolids();
   static kvnAnimationImage& animationIconImage();
   static kvnAnimationImage& northArrowImage();
+  // A module image's pixels as the platform's images take them.
+  static const std::vector<OdGiPixelBGRA32>& imagePixels(const kvnAnimationImage& image);
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
@@ -129,6 +132,14 @@ protected:
   void drawAnimatedTrack(OdGiWorldDraw* worldDraw, OdSharedPtr<kvnAnimationTrack> track) const;
   void drawAnimationIcon(OdGiWorldDraw* worldDraw) const;
   OdSmartPtr<OdDbBlockReference> getSelectedEntityForPaint(bool forRead) const;
+
+  // ---- Grips (kvnAnimationGrips.cpp): the keys of the selected sub-track.
+  using OdDbEntity::subGetGripPoints;
+  using OdDbEntity::subMoveGripPointsAt;
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, const double curViewUnitSize, const int gripSize,
+                            const OdGeVector3d& curViewDir, const int bitFlags) const override;
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeVector3d& offset, int bitFlags) override;
+  bool subCloneMeForDragging() override;
 
 private:
   struct Content;

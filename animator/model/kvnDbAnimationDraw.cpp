@@ -31,6 +31,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <vector>
 
@@ -120,26 +121,6 @@ bool previousKey(const kvnAnimationItem& item, int local, int& key)
   double ratio = 0;
   item.findKeyFrame(local, prevIndex, key, nextIndex, nextTime, ratio);
   return true;
-}
-
-// The icon pixels, blue-green-red-alpha, converted once per module image.
-const std::vector<OdGiPixelBGRA32>& iconPixels(const kvnAnimationImage& image)
-{
-  static const unsigned char* source = nullptr;
-  static std::vector<OdGiPixelBGRA32> pixels;
-  if (source != image.pixels)
-  {
-    source = image.pixels;
-    pixels.assign(size_t(std::max(0, image.width * image.height)), OdGiPixelBGRA32());
-    for (size_t i = 0; source && i < pixels.size(); ++i)
-    {
-      pixels[i].r = source[4 * i];
-      pixels[i].g = source[4 * i + 1];
-      pixels[i].b = source[4 * i + 2];
-      pixels[i].a = source[4 * i + 3];
-    }
-  }
-  return pixels;
 }
 
 } // namespace
@@ -391,11 +372,32 @@ void kvnDbAnimation::drawAnimationIcon(OdGiWorldDraw* worldDraw) const
   worldDraw->geometry().polygon(4, corners);
   if (image.pixels && image.width > 0 && image.height > 0)
   {
-    const std::vector<OdGiPixelBGRA32>& pixels = iconPixels(image);
+    const std::vector<OdGiPixelBGRA32>& pixels = imagePixels(image);
     // The platform's image spans origin + u * width: the vectors per pixel.
     worldDraw->geometry().image(OdGiImageBGRA32(OdUInt32(image.width), OdUInt32(image.height), pixels.data()),
                                 OdGePoint3d(0, 0, 0.52), u / image.width, w / image.height);
   }
+}
+
+const std::vector<OdGiPixelBGRA32>& kvnDbAnimation::imagePixels(const kvnAnimationImage& image)
+{
+  // One conversion per module image (the icon and the north arrow).
+  static std::map<const unsigned char*, std::vector<OdGiPixelBGRA32>> converted;
+  auto found = converted.find(image.pixels);
+  if (found != converted.end() && found->second.size() == size_t(std::max(0, image.width * image.height)))
+    return found->second;
+  if (converted.size() > 4)
+    converted.clear();
+  std::vector<OdGiPixelBGRA32>& pixels = converted[image.pixels];
+  pixels.assign(size_t(std::max(0, image.width * image.height)), OdGiPixelBGRA32());
+  for (size_t i = 0; image.pixels && i < pixels.size(); ++i)
+  {
+    pixels[i].r = image.pixels[4 * i];
+    pixels[i].g = image.pixels[4 * i + 1];
+    pixels[i].b = image.pixels[4 * i + 2];
+    pixels[i].a = image.pixels[4 * i + 3];
+  }
+  return pixels;
 }
 
 OdSmartPtr<OdDbBlockReference> kvnDbAnimation::getSelectedEntityForPaint(bool forRead) const

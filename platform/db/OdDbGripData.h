@@ -125,6 +125,11 @@ public:
   };
 
   OdDbGripData();
+  // Entities may hand out grip data of a derived class (one that owns its
+  // application datum, say); the last shared pointer deletes it as such.
+  virtual ~OdDbGripData() = default;
+  OdDbGripData(const OdDbGripData&) = default;
+  OdDbGripData& operator=(const OdDbGripData&) = default;
   OdDbGripData(const OdGePoint3d& point, void* pAppData, GripOperationPtr hotGrip = nullptr,
                GripOperationPtr hoverGrip = nullptr, GripRtClkHandler rtClk = nullptr,
                GripWorldDrawPtr worldDraw = nullptr, GripViewportDrawPtr viewportDraw = nullptr,

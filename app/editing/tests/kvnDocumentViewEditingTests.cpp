@@ -1,7 +1,6 @@
 // The editing host of document views, driven as a user does: the drawing's
 // selection through the console, presses and clicks on the view's widget.
-#include "kvnDocumentViewEditing.h"
-#include "kvnModuleTest.h"
+#include "kvnDocumentViewTest.h"
 
 #include "IkvnConsole.h"
 #include "OdDbBlockTableRecord.h"
@@ -70,39 +69,11 @@ public:
   using OdDbGripPointsPE::moveGripPointsAt;
 };
 
-class EditingHostTest : public kvnModuleTest
+class EditingHostTest : public kvnDocumentViewTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    loadModule(OD_T("kvnConsole"));
-    loadModule(OD_T("kvnViewSystem"));
-    ASSERT_TRUE(getConsole() && getViewSystem());
-    kvnDocumentViewEditing::install(getViewSystem());
-    // The document windows go into the main window's document area.
-    m_window.reset(new QMainWindow);
-    m_window->resize(800, 600);
-    m_window->show();
-  }
-  void TearDown() override
-  {
-    if (IkvnViewSystem* views = getViewSystem())
-    {
-      views->setEditingHostFactory(IkvnViewSystem::EditingHostFactory());
-      views->closeAllDocuments(false);
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_window.reset();
-    unloadModules();
-    stopPlatform();
-  }
-  std::unique_ptr<QMainWindow> m_window;
-  OdDbDatabase* newDrawing()
-  {
-    getConsole()->executeCommand(QStringLiteral("qnew"));
-    return OdDbDatabase::cast(getConsole()->currentDatabase()).get();
-  }
+  void SetUp() override { startDocumentViews(); }
+  void TearDown() override { stopDocumentViews(); }
   OdDbObjectId line(OdDbDatabase* db, const OdGePoint3d& a, const OdGePoint3d& b)
   {
     OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
@@ -110,13 +81,6 @@ protected:
     l->setStartPoint(a);
     l->setEndPoint(b);
     return ms->appendOdDbEntity(l);
-  }
-  void select(OdDbDatabase* db, const OdDbObjectId& id)
-  {
-    OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db);
-    set->append(id);
-    getConsole()->setWorkingSelectionSet(db, set);
-    getViewSystem()->updateViews(db);
   }
 };
 
