@@ -415,8 +415,13 @@ bool kvnAnimationTrack::movetrackGripPointsAt(const OdDbVoidPtrArray& appData, c
             const double along = type == kRotationX   ? f->viewDirection().x
                                  : type == kRotationY ? f->viewDirection().y
                                                       : f->viewDirection().z;
-            // The directions from the grip to the pivot before and after the move.
-            const double turn = screenAngle(sm, sq) - screenAngle(sg, sq);
+            // The directions from the grip to the pivot before and after the
+            // move; a drag across the 0 degree direction turns the short way.
+            double turn = screenAngle(sm, sq) - screenAngle(sg, sq);
+            if (turn > 180.0)
+              turn -= 360.0;
+            else if (turn <= -180.0)
+              turn += 360.0;
             list[entry] = list[entry].toDouble() + (along > 0 ? turn : -turn);
           }
         }

@@ -425,8 +425,11 @@ TEST_F(AnimationGripsTest, RotationHandlesTurnByTheScreenAngleAboutThePivot)
     int entry;
     double change;
   };
-  const Case cases[] = {{3, OdGeVector3d(0, 0, 1), 90, 5, 90}, {3, OdGeVector3d(0, 0, -1), 90, 5, -90},
-                        {1, OdGeVector3d(1, 0, 0), -90, 3, -90}, {2, OdGeVector3d(0, -1, 0), 90, 4, -90}};
+  // Turns of 170 degrees either way: one of them crosses the 0 degree
+  // direction on the screen and still turns the short way.
+  const Case cases[] = {{3, OdGeVector3d(0, 0, 1), 90, 5, 90},     {3, OdGeVector3d(0, 0, -1), 90, 5, -90},
+                        {1, OdGeVector3d(1, 0, 0), -90, 3, -90},   {2, OdGeVector3d(0, -1, 0), 90, 4, -90},
+                        {3, OdGeVector3d(0, 0, 1), 170, 5, 170},   {3, OdGeVector3d(0, 0, 1), -170, 5, -170}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.entry);
