@@ -81,11 +81,18 @@ void odParallelFor(B begin, E end, F body, long long serialBelow = 4096, int thr
     return;
   OdParallelError error;
   const bool team = (long long)(last - first) >= serialBelow;
+  if (!team)
+  {
+    for (Index i = first; i < last; ++i)
+      error.run([&] { body(i); });
+    error.rethrow();
+    return;
+  }
   const int count = OdParallelDetail::teamSize(threads);
   if (chunk > 0)
   {
 #ifdef _OPENMP
-#pragma omp parallel for schedule(dynamic, chunk) if (team) num_threads(count)
+#pragma omp parallel for schedule(dynamic, chunk) num_threads(count)
 #endif
     for (Index i = first; i < last; ++i)
       error.run([&] { body(i); });
@@ -93,12 +100,11 @@ void odParallelFor(B begin, E end, F body, long long serialBelow = 4096, int thr
   else
   {
 #ifdef _OPENMP
-#pragma omp parallel for schedule(static) if (team) num_threads(count)
+#pragma omp parallel for schedule(static) num_threads(count)
 #endif
     for (Index i = first; i < last; ++i)
       error.run([&] { body(i); });
   }
-  (void)team;
   (void)count;
   error.rethrow();
 }
@@ -120,11 +126,26 @@ void odParallelForEach(B begin, E end, Make make, Item item, Merge merge, long l
   OdParallelError error;
   std::mutex merging;
   const bool team = (long long)(last - first) >= serialBelow;
+  if (!team)
+  {
+    try
+    {
+      State mine = make();
+      for (Index i = first; i < last; ++i)
+        error.run([&] { item(mine, i); });
+      error.run([&] { merge(mine); });
+    }
+    catch (...)
+    {
+      error.keep();
+    }
+    error.rethrow();
+    return;
+  }
   const int count = OdParallelDetail::teamSize(threads);
-  (void)team;
   (void)count;
 #ifdef _OPENMP
-#pragma omp parallel if (team) num_threads(count)
+#pragma omp parallel num_threads(count)
 #endif
   {
     std::unique_ptr<State> mine;
