@@ -1,6 +1,7 @@
 #include "kvnMaterialsPreviewManager.h"
 #include "kvnMaterialPreviewScene.h"
 #include "kvnMaterialTranslation.h"
+#include "OdParallelFor.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -125,16 +126,14 @@ QByteArray frameToBitmap(const kvnMaterialPreviewScene& session)
     const float scaled = v * 255.0f;
     return char(uint8_t(scaled >= 255.0f ? 255 : (scaled > 0.0f ? int(scaled) : 0)));
   };
-#pragma omp parallel for schedule(static) if (count > 65536)
-  for (int i = 0; i < count; ++i)
-  {
+  odParallelFor(0, count, [&](int i) {
     const float* px = in + size_t(i) * 4;
     char* o = out + size_t(i) * 4;
     o[0] = toByte(px[2]);
     o[1] = toByte(px[1]);
     o[2] = toByte(px[0]);
     o[3] = toByte(px[3]);
-  }
+  }, 65537);
   return bytes;
 }
 

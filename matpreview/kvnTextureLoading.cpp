@@ -1,6 +1,7 @@
 #include "kvnTextureLoading.h"
 #include "kvnImageFileLookup.h"
 #include "kvnMaterialPreviewScene.h"
+#include "OdParallelFor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,8 +32,7 @@ pvr_image convertAndCreate(pvr_context context, const QImage& image, bool invert
   const int width = image.width(), height = image.height();
   std::vector<float> pixels(size_t(width) * size_t(height) * 4);
   float* out = pixels.data();
-#pragma omp parallel for schedule(static) if (width * height > 65536)
-  for (int x = 0; x < width; ++x)
+  odParallelFor(0, width, [&](int x) {
     for (int y = 0; y < height; ++y)
     {
       const uchar* px = image.constScanLine(y) + x * 4;
@@ -41,6 +41,7 @@ pvr_image convertAndCreate(pvr_context context, const QImage& image, bool invert
         dst[k] = invert ? 1.0f - px[k] / 255.0f : px[k] / 255.0f;
       dst[3] = px[3] / 255.0f;
     }
+  }, odParallelWhen(width * height > 65536));
   const pvr_image_format format{4, PVR_COMPONENT_TYPE_FLOAT32};
   const pvr_image_desc desc{unsigned(width), unsigned(height), 1, unsigned(width) * 4, unsigned(width * height) * 4};
   pvr_image result = nullptr;

@@ -2,6 +2,7 @@
 // of a block tested in parallel against the pick, hits and misses ranked by
 // their distance from the eye.
 #include "kvnApplication.h"
+#include "OdParallelFor.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
@@ -32,8 +33,6 @@ struct PickContext
   QHash<OdDbStub*, OdDbObjectPtr> objects;
   std::function<bool(const int&)> stopWhen;
   kvnPickCandidateArray* candidates = nullptr;
-  // The first error of the parallel loop; thrown after the loop.
-  std::exception_ptr error;
 };
 
 OdDbObjectPtr cachedObject(PickContext& context, const OdDbObjectId& id)
@@ -123,20 +122,18 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
   const int n = static_cast<int>(ids.size());
   // The converter tests serially, with the same results.
   const bool parallel = !isConverterProgram();
-#pragma omp parallel for schedule(static) if (parallel)
-  for (int i = 0; i < n; ++i) {
+  odParallelFor(0, n, [&](int i) {
     if (context.stop.load())
-      continue;
-    // Nothing may leave the parallel region: the first error is kept and thrown after it.
+      return;
     try {
       const int count = ++context.count;
       if (context.stopWhen(count)) {
         context.stop.exchange(true);
-        continue;
+        return;
       }
       OdDbEntityPtr pEntity = OdDbEntity::cast(cachedObject(context, ids[size_t(i)]));
       if (pEntity.isNull() || pEntity->isErased())
-        continue;
+        return;
       OdDbObjectIdArray entityPath;
       entityPath.push_back(ids[size_t(i)]);
       for (const OdDbObjectId& id : basePath)
@@ -170,7 +167,7 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
             candidate.point = hit.value();
             context.candidates->push_back(candidate);
           }
-          continue;
+          return;
         }
       }
 
@@ -189,19 +186,19 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
         passes = (flags & 1) && isReference;
       }
       if (!passes)
-        continue;
+        return;
       // A damaged drawing can nest a block in itself: a reference already on
       // the path is not entered again, and nesting is bounded.
       if (isReference && (basePath.contains(ids[size_t(i)]) || basePath.size() >= kMaxPickNesting))
-        continue;
+        return;
       if (!context.stop.load() && (flags & 1) && isReference) {
         OdDbBlockReferencePtr pNested = OdDbBlockReference::cast(pEntity.get());
         pickLevel(&context, view.derived(contentsToWorld), pNested, pointCount, points, mode, flags, filter,
                   contentsToWorld, entityPath);
-        continue;
+        return;
       }
       if (context.stop.load())
-        continue;
+        return;
       OdGePoint3d hit = centre;
       OdGeVector3d normal;
       OdInt32 marker = 0;
@@ -214,15 +211,9 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
       QMutexLocker lock(mutex);
       context.candidates->push_back(candidate);
     } catch (...) {
-      QMutexLocker lock(mutex);
-      if (!context.error)
-        context.error = std::current_exception();
+      // The others stop; the loop throws the first error after it.
       context.stop.exchange(true);
+      throw;
     }
-  }
-  if (context.error) {
-    std::exception_ptr error = context.error;
-    context.error = nullptr;
-    std::rethrow_exception(error);
-  }
+  }, odParallelWhen(parallel));
 }

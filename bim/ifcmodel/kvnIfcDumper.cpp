@@ -1,4 +1,5 @@
 #include "kvnIfcDumper.h"
+#include "OdParallelFor.h"
 
 #include "kvnDbPolyMesh.h"
 
@@ -43,12 +44,10 @@ void kvnIfcGeometrySimplifier::copyVertices(OdInt32 numVertices, const OdGePoint
   OdGePoint3d* points = m_shellVertices.asArrayPtr();
   OdGePoint3d* uvqs = m_shellUvqs.asArrayPtr();
   const long count = long(n);
-#pragma omp parallel for schedule(static) if (parallel)
-  for (long i = 0; i < count; ++i)
-  {
+  odParallelFor(0L, count, [&](long i) {
     points[i] = vertexList[i];
     uvqs[i].set(0.0, 0.0, 0.0);
-  }
+  }, odParallelWhen(parallel));
 }
 
 void kvnIfcGeometrySimplifier::emptyBuffers()

@@ -15,6 +15,7 @@
 #include "OdEdPointTrackerWithSnapInfo.h"
 #include "OdGiWorldDraw.h"
 #include "OdGsViewImpl.h"
+#include "OdParallelFor.h"
 #include "SimplifiedViewportInfo.h"
 
 #include <QFileInfo>
@@ -508,15 +509,14 @@ void OdBaseSnapManager::checkEntitySnapPoints(OdDbEntity* entity, const OdGiPath
       };
       if (n > kParallelPoints)
       {
-#pragma omp parallel for schedule(static)
-        for (int k = 0; k < n; ++k)
-        {
+        std::mutex taking;
+        odParallelFor(0, n, [&](int k) {
           if (cancelled())
-            continue;
+            return;
           const OdGePoint3d w = M * points[k];
-#pragma omp critical(kvnOsnapLock)
+          const std::lock_guard<std::mutex> lock(taking);
           take(w);
-        }
+        }, 0);
       }
       else
         for (int k = 0; k < n && !cancelled(); ++k)
@@ -630,15 +630,14 @@ void OdBaseSnapManager::intersectionPass()
   };
   if (count > kParallelPairs)
   {
-#pragma omp parallel for schedule(static)
-    for (int k = 0; k < count; ++k)
-    {
+    std::mutex taking;
+    odParallelFor(0, count, [&](int k) {
       if (cancelled())
-        continue;
+        return;
       const auto found = intersect(k);
-#pragma omp critical(kvnOsnapLock)
+      const std::lock_guard<std::mutex> lock(taking);
       take(k, found.first, found.second);
-    }
+    }, 0);
   }
   else
     for (int k = 0; k < count && !cancelled(); ++k)

@@ -1,4 +1,5 @@
 #include "kvnDbXNurbs.h"
+#include "OdParallelFor.h"
 
 #include "IkvnViewSystem.h"
 #include "kvnDbVersion.h"
@@ -694,8 +695,7 @@ kvnDbXNurbsPtr kvnDbXNurbs::fromBroderSplines(const OdGeNurbCurve3d& first, cons
   const double* pwa = wa.getPtr();
   const double* pwb = wb.getPtr();
   const bool weighted = wa.size() == a.size() && wb.size() == b.size();
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < Q; ++i)
+  odParallelFor(0, Q, [&](int i) {
     for (int j = 0; j < P; ++j)
     {
       out[j + i * P] = M + (pa[j] - pa[0]) + (pb[i] - pb[0]) + S * j + T * i;
@@ -703,6 +703,7 @@ kvnDbXNurbsPtr kvnDbXNurbs::fromBroderSplines(const OdGeNurbCurve3d& first, cons
       if (weighted)
         w[j + i * P] = pwa[j] * pwb[i];
     }
+  }, 0);
   kvnDbXNurbsPtr entity = kvnDbXNurbs::createObject();
   entity->set(degreeA, degreeB, rationalA, rationalB, P, Q, points, weights, knotsA, knotsB, true);
   return entity;

@@ -2,6 +2,7 @@
 // dual-quaternion skinning, and the refresh of normals. Matrices are the FBX
 // layer's row form (p' = p * M), so a product that applies B first is B * A.
 #include "kvnDbFbxSceneWrapper.h"
+#include "OdParallelFor.h"
 
 #include <cmath>
 #include <array>
@@ -232,9 +233,9 @@ void deformMeshNode(FbxNode* node, FbxTime current, FbxTime stop, const FbxAnimL
         }
         if (c.vertexFaces.empty() && !c.vertexNormals.empty())
           buildVertexFaces(c);
-#pragma omp parallel for schedule(static)
-        for (int i = 0; i < n; ++i)
+        odParallelFor(0, n, [&](int i) {
           c.vertices[size_t(i)] = OdGePoint3d(points[size_t(i)][0], points[size_t(i)][1], points[size_t(i)][2]);
+        }, 0);
         // The split vertices by reference: no copies shared between threads.
         std::vector<std::pair<int, const QVector<int>*>> splits;
         splits.reserve(size_t(c.coincidentVertices.size()));
@@ -242,16 +243,14 @@ void deformMeshNode(FbxNode* node, FbxTime current, FbxTime stop, const FbxAnimL
           splits.emplace_back(it.key(), &it.value());
         const int splitCount = int(splits.size());
         const int vertexCount = int(c.vertices.size());
-#pragma omp parallel for schedule(static)
-        for (int k = 0; k < splitCount; ++k)
-        {
+        odParallelFor(0, splitCount, [&](int k) {
           const int from = splits[size_t(k)].first;
           if (from < 0 || from >= vertexCount)
-            continue;
+            return;
           for (int s : *splits[size_t(k)].second)
             if (s >= 0 && s < vertexCount)
               c.vertices[size_t(s)] = c.vertices[size_t(from)];
-        }
+        }, 0);
         computeFaceNormals(c);
         if (!c.vertexFaces.empty())
           recomputeVertexNormals(c, n);
@@ -327,12 +326,10 @@ void computeShapeDeformation(const FbxMesh* mesh, FbxTime time, const FbxAnimLay
   if (!to)
     return;
   const long long count = (long long)n;
-#pragma omp parallel for schedule(static)
-  for (long long i = 0; i < count; ++i)
-  {
+  odParallelFor(0LL, count, [&](long long i) {
     const FbxVector4& a = from ? (*from)[size_t(i)] : points[size_t(i)];
     points[size_t(i)] = plus(a, times(minus((*to)[size_t(i)], a), f));
-  }
+  }, 0);
 }
 
 void computeClusterDeformation(const FbxAMatrix& global, const FbxMesh* mesh, const FbxCluster* cluster,
@@ -409,12 +406,10 @@ void blendLinear(const Influences& influences, FbxCluster::ELinkMode mode, std::
   const std::array<double, 16>* flat = influences.flat.data();
   FbxVector4* out = points.data();
   // Each point sums its own clusters in their order: the same on any threads.
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < n; ++i)
-  {
+  odParallelFor(0, n, [&](int i) {
     const int begin = offsets[i], end = offsets[i + 1];
     if (begin == end)
-      continue;
+      return;
     Lane d0 = both(0.0), d1 = d0, d2 = d0, d3 = d0, d4 = d0, d5 = d0, d6 = d0, d7 = d0;
     double weight = 0.0;
     for (int k = begin; k < end; ++k)
@@ -427,7 +422,7 @@ void blendLinear(const Influences& influences, FbxCluster::ELinkMode mode, std::
       weight += w;
     }
     if (weight == 0.0)
-      continue;
+      return;
     const FbxVector4 v = out[i];
     const Lane x = both(v[0]), y = both(v[1]), z = both(v[2]), h = both(v[3]);
     // The row vector times the matrix: rows 0 to 3 are d0 d1, d2 d3, d4 d5, d6 d7.
@@ -444,19 +439,17 @@ void blendLinear(const Influences& influences, FbxCluster::ELinkMode mode, std::
       p01 += lane(v.data) * rest, p23 += lane(v.data + 2) * rest;
     }
     out[i] = FbxVector4(p01[0], p01[1], p23[0], p23[1]);
-  }
+  }, 0);
 }
 
 // Additive: each cluster's influence is a product applied in cluster order.
 void blendAdditive(const Influences& influences, std::vector<FbxVector4>& points)
 {
   const int n = int(points.size());
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < n; ++i)
-  {
+  odParallelFor(0, n, [&](int i) {
     const int begin = influences.weights.offsets[size_t(i)], end = influences.weights.offsets[size_t(i) + 1];
     if (begin == end)
-      continue;
+      return;
     double d[16];
     for (int a = 0; a < 16; ++a)
       d[a] = a % 5 == 0 ? 1.0 : 0.0;
@@ -479,7 +472,7 @@ void blendAdditive(const Influences& influences, std::vector<FbxVector4>& points
     for (int j = 0; j < 4; ++j)
       p[j] = v[0] * d[j] + v[1] * d[4 + j] + v[2] * d[8 + j] + v[3] * d[12 + j];
     points[size_t(i)] = p;
-  }
+  }, 0);
 }
 }
 
@@ -509,12 +502,10 @@ void computeDualQuaternionDeformation(const FbxAMatrix& global, const FbxMesh* m
   std::vector<DualQuat> quaternions(influences.matrices.size());
   for (size_t c = 0; c < quaternions.size(); ++c)
     quaternions[c] = dualQuatOf(influences.matrices[c]);
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < n; ++i)
-  {
+  odParallelFor(0, n, [&](int i) {
     const int begin = influences.weights.offsets[size_t(i)], end = influences.weights.offsets[size_t(i) + 1];
     if (begin == end)
-      continue;
+      return;
     DualQuat q;
     double weight = 0.0;
     for (int k = begin; k < end; ++k)
@@ -534,7 +525,7 @@ void computeDualQuaternionDeformation(const FbxAMatrix& global, const FbxMesh* m
       weight += e.weight;
     }
     if (weight == 0.0)
-      continue;
+      return;
     const FbxVector4 v = points[size_t(i)];
     normalise(q);
     FbxVector4 p = deform(q, v);
@@ -543,7 +534,7 @@ void computeDualQuaternionDeformation(const FbxAMatrix& global, const FbxMesh* m
     else if (mode == FbxCluster::eTotalOne)
       p = plus(p, times(v, 1.0 - weight));
     points[size_t(i)] = p;
-  }
+  }, 0);
 }
 
 void computeSkinDeformation(const FbxAMatrix& global, const FbxMesh* mesh, FbxTime time,
@@ -576,9 +567,7 @@ void recomputeVertexNormals(kvnDbFbxSceneWrapper::MeshDataContainer& c, int cont
   const int vertexCount = int(std::min(c.vertexNormals.size(), c.vertexFaces.size()));
   const int faceCount = int(c.faceNormals.size());
   const int n = std::min(controlPointCount, vertexCount);
-#pragma omp parallel for schedule(static)
-  for (int p = 0; p < n; ++p)
-  {
+  odParallelFor(0, n, [&](int p) {
     auto split = c.coincidentVertices.constFind(p);
     if (split == c.coincidentVertices.constEnd())
     {
@@ -592,7 +581,7 @@ void recomputeVertexNormals(kvnDbFbxSceneWrapper::MeshDataContainer& c, int cont
         sum.normalize();
         c.vertexNormals[size_t(p)] = sum;
       }
-      continue;
+      return;
     }
     std::map<OdGeVector3d, std::vector<int>, NormalKeyLess> groups;
     groups[c.vertexNormals[size_t(p)]].push_back(p);
@@ -613,7 +602,7 @@ void recomputeVertexNormals(kvnDbFbxSceneWrapper::MeshDataContainer& c, int cont
       for (int m : group.second)
         c.vertexNormals[size_t(m)] = sum;
     }
-  }
+  }, 0);
 }
 }
 

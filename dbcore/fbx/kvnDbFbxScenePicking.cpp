@@ -1,6 +1,7 @@
 // Picking the wrapper face by face: the nearest face a ray hits, the faces
 // under a pick rectangle, and faces as sub-entities.
 #include "kvnDbFbxSceneWrapper.h"
+#include "OdParallelFor.h"
 
 #include "OdDbPoint.h"
 #include "OdDbSubentPath.h"
@@ -69,18 +70,16 @@ OdResult kvnDbFbxSceneWrapper::rayIntersect(const OdGeLinearEnt3d& line, const O
     local.transformBy(m.inverse());
     const OdGeMatrix3d normalRotation = rotationOf(xform) * rotationOf(m);
     const int faces = int(std::min(c.faceOffsets.size(), c.faceNormals.size()));
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < faces; ++i)
-    {
+    odParallelFor(0, faces, [&](int i) {
       const OdInt32 at = c.faceOffsets[i];
       if (at < 0 || at >= OdInt32(c.faceList.size()))
-        continue;
+        return;
       const int count = c.faceList[at];
       if (count < 0 || at + count >= OdInt32(c.faceList.size()))
-        continue;
+        return;
       OdGePoint3d localHit;
       if (!rayHitsFace(local, c.faceNormals[i], count, &c.faceList[at + 1], c.vertices.data(), localHit))
-        continue;
+        return;
       OdGeVector3d worldNormal = normalRotation * c.faceNormals[i];
       if (!worldNormal.isZeroLength())
         worldNormal.normalize();
@@ -97,7 +96,7 @@ OdResult kvnDbFbxSceneWrapper::rayIntersect(const OdGeLinearEnt3d& line, const O
         if (pNormal)
           *pNormal = worldNormal;
       }
-    }
+    }, 0);
   }
   return bestDistance >= 0.0 ? eOk : eNoIntersections;
 }
@@ -118,15 +117,13 @@ OdResult kvnDbFbxSceneWrapper::dcIntersect(const OdGsDCRect& rect, const OdGeMat
     const OdGeMatrix3d toDevice = worldToDevice * toWorld;
     const OdGeMatrix3d normalRotation = rotationOf(xform) * rotationOf(m);
     const int faces = int(std::min(c.faceOffsets.size(), c.faceNormals.size()));
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < faces; ++i)
-    {
+    odParallelFor(0, faces, [&](int i) {
       const OdInt32 at = c.faceOffsets[i];
       if (at < 0 || at >= OdInt32(c.faceList.size()))
-        continue;
+        return;
       const int count = c.faceList[at];
       if (count < 0 || at + count >= OdInt32(c.faceList.size()))
-        continue;
+        return;
       long box[4] = {0, 0, 0, 0};  // min x, min y, max x, max y
       for (int k = 0; k < count; ++k)
       {
@@ -139,21 +136,21 @@ OdResult kvnDbFbxSceneWrapper::dcIntersect(const OdGsDCRect& rect, const OdGeMat
       }
       if (std::max(rect.m_min.x, box[0]) > std::min(rect.m_max.x, box[2]) ||
           std::max(rect.m_min.y, box[1]) > std::min(rect.m_max.y, box[3]))
-        continue;
+        return;
       if (count < 1)
-        continue;
+        return;
       OdGeVector3d normal = normalRotation * c.faceNormals[i];
       if (normal.isZeroLength())
-        continue;
+        return;
       normal.normalize();
       const OdGePlane plane(toWorld * c.vertices[c.faceList[at + 1]], normal);
       OdGePoint3d point;
       if (!plane.intersectWith(line, point, OdGeContext::gTol))
-        continue;
+        return;
       std::lock_guard<std::mutex> guard(lock);
       hits[qint64(i < int(c.faceSelectionMarkers.size()) ? c.faceSelectionMarkers[i] : 0) + 1] = point;
       found = true;
-    }
+    }, 0);
   }
   return found ? eOk : eNoIntersections;
 }

@@ -1,4 +1,5 @@
 #include "kvnDbFbxSceneWrapper.h"
+#include "OdParallelFor.h"
 
 #include "FbxManager.h"
 #include "IkvnApplication.h"
@@ -133,9 +134,9 @@ void extractMesh(FbxNode* node, FbxMesh* mesh, kvnDbFbxSceneWrapper::MeshDataCon
   const int n = mesh->GetControlPointsCount();
   const FbxVector4* points = mesh->GetControlPoints();
   c.vertices.resize(n);
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < n; ++i)
+  odParallelFor(0, n, [&](int i) {
     c.vertices[i] = OdGePoint3d(points[i][0], points[i][1], points[i][2]);
+  }, 0);
 
   const FbxLayerElementNormal* normals = nullptr;
   for (int l = 0; l < mesh->GetElementNormalCount() && !normals; ++l)
@@ -193,12 +194,10 @@ void extractMesh(FbxNode* node, FbxMesh* mesh, kvnDbFbxSceneWrapper::MeshDataCon
   if (normals && normals->GetMappingMode() == eByPolygon)
   {
     c.faceNormals.resize(faces);
-#pragma omp parallel for schedule(static)
-    for (int f = 0; f < faces; ++f)
-    {
+    odParallelFor(0, faces, [&](int f) {
       const FbxVector4& d = normals->GetDirectArray()[cornerNormal[c.faceOffsets[f] - f]];
       c.faceNormals[f] = OdGeVector3d(d[0], d[1], d[2]);
-    }
+    }, 0);
   }
   else if (normals)
   {
@@ -382,9 +381,9 @@ void computeFaceNormals(kvnDbFbxSceneWrapper::MeshDataContainer& c)
 {
   const int faces = int(c.faceOffsets.size());
   c.faceNormals.resize(faces);
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < faces; ++i)
+  odParallelFor(0, faces, [&](int i) {
     c.faceNormals[i] = faceNormal(c.vertices, c.faceList, c.faceOffsets[i], 9);
+  }, 0);
 }
 
 void buildVertexFaces(kvnDbFbxSceneWrapper::MeshDataContainer& c)

@@ -1,4 +1,5 @@
 #include "kvnMeshReducer.h"
+#include "OdParallelFor.h"
 
 #include "kvnMeshDecimator.h"
 
@@ -58,9 +59,7 @@ bool kvnMeshReducer::reduceTrianglesMesh(const OdGePoint3d* points, const OdInt3
 
   const std::size_t n = std::size_t(vertexCount);
   std::vector<float> positions(3 * n), normalFloats(normals ? 3 * n : 0), uvFloats(mappingCoords ? 2 * n : 0);
-#pragma omp parallel for schedule(static) if (vertexCount > kParallelItems)
-  for (OdInt32 v = 0; v < vertexCount; ++v)
-  {
+  odParallelFor(0, vertexCount, [&](OdInt32 v) {
     positions[3 * v] = float(points[v].x);
     positions[3 * v + 1] = float(points[v].y);
     positions[3 * v + 2] = float(points[v].z);
@@ -75,7 +74,7 @@ bool kvnMeshReducer::reduceTrianglesMesh(const OdGePoint3d* points, const OdInt3
       uvFloats[2 * v] = float(mappingCoords[v].x);
       uvFloats[2 * v + 1] = float(mappingCoords[v].y);
     }
-  }
+  }, kParallelItems + 1);
 
   kvn::meshreduce::DecimationInput input;
   input.positions = positions.data();
@@ -123,14 +122,12 @@ bool kvnMeshReducer::reduceTrianglesMesh(const OdGePoint3d* points, const OdInt3
   OdGePoint3d* pUvs = outMappingCoords.asArrayPtr();
   OdInt32* pFaces = outFaceList.asArrayPtr();
   const bool hasNormals = !result.normals.empty(), hasUvs = !result.uvs.empty();
-#pragma omp parallel for schedule(static) if (outVertices > kParallelItems)
-  for (OdInt32 v = 0; v < outVertices; ++v)
-  {
+  odParallelFor(0, outVertices, [&](OdInt32 v) {
     pPoints[v].set(result.positions[3 * v], result.positions[3 * v + 1], result.positions[3 * v + 2]);
     pNormals[v] = hasNormals ? OdGeVector3d(result.normals[3 * v], result.normals[3 * v + 1], result.normals[3 * v + 2])
                              : OdGeVector3d();
     pUvs[v] = hasUvs ? OdGePoint3d(result.uvs[2 * v], result.uvs[2 * v + 1], 0.0) : OdGePoint3d::kOrigin;
-  }
+  }, kParallelItems + 1);
 
   // A vertex takes its normal and mapping from its lowest-numbered
   // triangle, so no two threads write one vertex and any thread count gives
@@ -143,15 +140,13 @@ bool kvnMeshReducer::reduceTrianglesMesh(const OdGePoint3d* points, const OdInt3
       for (int i = 0; i < 3; ++i)
         owner[result.triangles[3 * std::size_t(t) + i]] = t;
   }
-#pragma omp parallel for schedule(static) if (outTriangles > kParallelItems)
-  for (OdInt32 t = 0; t < outTriangles; ++t)
-  {
+  odParallelFor(0, outTriangles, [&](OdInt32 t) {
     const std::uint32_t* c = &result.triangles[3 * std::size_t(t)];
     pFaces[4 * t] = 3;
     for (int i = 0; i < 3; ++i)
       pFaces[4 * t + 1 + i] = OdInt32(c[i]);
     if (hasNormals && hasUvs)
-      continue;
+      return;
     OdGeVector3d normal;
     if (!hasNormals)
     {
@@ -171,6 +166,6 @@ bool kvnMeshReducer::reduceTrianglesMesh(const OdGePoint3d* points, const OdInt3
       if (!hasUvs)
         pUvs[c[i]] = boxMapping(pPoints[c[i]], pNormals[c[i]]);
     }
-  }
+  }, kParallelItems + 1);
   return true;
 }

@@ -1,4 +1,5 @@
 #include "kvnMeshReducerDevice.h"
+#include "OdParallelFor.h"
 
 #include "kvnDbFbxSceneWrapper.h"
 #include "kvnDbXBlock.h"
@@ -252,10 +253,10 @@ void kvnMeshReducerView::reducePending()
   for (PendingMesh& mesh : pending)
     for (const auto& entry : mesh.buckets)
       mesh.processed += OdInt32(entry.second.faceList.length() / 4);
-#pragma omp parallel for schedule(dynamic, 1) if (n > 1)
-  for (long i = 0; i < n; ++i)
+  odParallelFor(0L, n, [&](long i) {
     if (!large(i))
       reduce(i);
+  }, 2, 0, 1);
   for (long i = 0; i < n; ++i)
     if (large(i))
       reduce(i);
@@ -355,13 +356,11 @@ void kvnMeshReducerView::buildReplacement(const MeshReductionParams& p, PendingM
       faces.resize(start + b.faceList.length());
       OdInt32* pOut = faces.asArrayPtr() + start;
       const OdInt32* pIn = b.faceList.getPtr();
-#pragma omp parallel for schedule(static) if (triangles > kParallelItems)
-      for (OdInt32 t = 0; t < triangles; ++t)
-      {
+      odParallelFor(0, triangles, [&](OdInt32 t) {
         pOut[4 * t] = 3;
         for (int k = 1; k <= 3; ++k)
           pOut[4 * t + k] = pIn[4 * t + k] + base;
-      }
+      }, kParallelItems + 1);
     }
   }
 

@@ -1,5 +1,6 @@
 // NURBS data, matrices, point arrays and the classification of drawing curves.
 #include "kvnOCTools.h"
+#include "OdParallelFor.h"
 
 #include "OdGeCurve3d.h"
 #include "OdGeNurbCurve3d.h"
@@ -114,15 +115,7 @@ void kvnOCTools::ocArrayCopy(const NCollection_Array1<gp_Pnt>& source, OdGePoint
   destination->resize(n);
   OdGePoint3d* out = destination->asArrayPtr();
   const gp_Pnt* in = &source(from);
-  if (n >= kParallelCopy)
-  {
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < n; ++i)
-      out[i].set(in[i].X(), in[i].Y(), in[i].Z());
-  }
-  else
-    for (int i = 0; i < n; ++i)
-      out[i].set(in[i].X(), in[i].Y(), in[i].Z());
+  odParallelFor(0, n, [&](int i) { out[i].set(in[i].X(), in[i].Y(), in[i].Z()); }, kParallelCopy);
 }
 
 void kvnOCTools::ocArrayCopy(const OdGePoint3dArray& source, NCollection_Array1<gp_Pnt>* destination, int from,
@@ -144,15 +137,7 @@ void kvnOCTools::ocArrayCopy(const OdGePoint3dArray& source, NCollection_Array1<
     destination->Resize(1, n, false);
   gp_Pnt* __restrict out = &destination->ChangeFirst();
   const OdGePoint3d* __restrict in = source.asArrayPtr() + from;
-  if (n >= kParallelCopy)
-  {
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < n; ++i)
-      out[i].SetCoord(in[i].x, in[i].y, in[i].z);
-  }
-  else
-    for (int i = 0; i < n; ++i)
-      out[i].SetCoord(in[i].x, in[i].y, in[i].z);
+  odParallelFor(0, n, [&](int i) { out[i].SetCoord(in[i].x, in[i].y, in[i].z); }, kParallelCopy);
 }
 
 // ---- Classification ----

@@ -2,6 +2,7 @@
 // polylines. Run at every mouse move and grip drag, so segments are paired
 // through a grid of buckets instead of every one against every other.
 #include "kvnOCTools.h"
+#include "OdParallelFor.h"
 
 #include "OdGeLineSeg3d.h"
 #include "OdGeNurbCurve3d.h"
@@ -139,12 +140,9 @@ namespace
   bool anyOf(int n, F body)
   {
     std::atomic<bool> found(false);
-    std::exception_ptr error;
-#pragma omp parallel for schedule(dynamic, 64) if (n >= 512)
-    for (int i = 1; i <= n; ++i)
-    {
+    odParallelFor(1, n + 1, [&](int i) {
       if (found.load(std::memory_order_relaxed))
-        continue;
+        return;
       try
       {
         if (body(i))
@@ -152,14 +150,11 @@ namespace
       }
       catch (...)
       {
-#pragma omp critical(kvnOcCrossing)
-        if (!error)
-          error = std::current_exception();
+        // The others stop; the loop passes the exception on.
         found = true;
+        throw;
       }
-    }
-    if (error)
-      std::rethrow_exception(error);
+    }, 512, 0, 64);
     return found;
   }
 

@@ -1,4 +1,5 @@
 #include "kvnRollPacker.h"
+#include "OdParallelFor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -288,18 +289,13 @@ void packLengthsIntoRolls(const std::vector<double>& lengths, double rollLength,
   // spin on the cores the next Open CASCADE run needs.
   bool failed = false;
   const bool team = unassigned.size() >= 12;
-#pragma omp parallel for schedule(dynamic, 1) if (team)
-  for (int j = 0; j < int(branches); ++j)
+  try
   {
-    try
-    {
-      runBranch(j);
-    }
-    catch (...)
-    {
-#pragma omp atomic write
-      failed = true;
-    }
+    odParallelFor(0, int(branches), runBranch, odParallelWhen(team), 0, 1);
+  }
+  catch (...)
+  {
+    failed = true;
   }
   if (failed)
     bests.clear();

@@ -2,6 +2,7 @@
 #include "kvnPolyMeshRayIndex.h"
 #include "kvnFbxMeshNormals.h"
 #include "kvnInstancePath.h"
+#include "OdParallelFor.h"
 
 #include "OdDbDatabase.h"
 #include "OdGePoint2d.h"
@@ -617,19 +618,17 @@ void kvnDbPolyMesh::applyUVTransformation()
     v.savedUvqs.resize(current.size());
     OdGePoint3d* saved = ownedData(v.savedUvqs);
     const OdGePoint3d* from = current.asArrayPtr();
-#pragma omp parallel for schedule(static) if (n > kParallelItems)
-    for (long i = 0; i < n; ++i)
+    odParallelFor(0L, n, [&](long i) {
       saved[i] = from[i];
+    }, kParallelItems + 1);
   }
   OdGePoint3d* uv = ownedData(current);
-#pragma omp parallel for schedule(static) if (n > kParallelItems)
-  for (long i = 0; i < n; ++i)
-  {
+  odParallelFor(0L, n, [&](long i) {
     OdGePoint2d p(uv[i].x, uv[i].y);
     p.transformBy(m);
     uv[i].x = p.x;
     uv[i].y = p.y;
-  }
+  }, kParallelItems + 1);
   const OdArray<OdGePoint3d>& cc = current;
   v.vertexDescriptor.setMappingCoords(cc.asArrayPtr());
 }
@@ -642,9 +641,9 @@ void kvnDbPolyMesh::restoreSavedUvqs(VisualizationData& data)
     const long n = static_cast<long>(current.size());
     OdGePoint3d* to = ownedData(current);
     const OdGePoint3d* from = data.savedUvqs.asArrayPtr();
-#pragma omp parallel for schedule(static) if (n > kParallelItems)
-    for (long i = 0; i < n; ++i)
+    odParallelFor(0L, n, [&](long i) {
       to[i] = from[i];
+    }, kParallelItems + 1);
   }
   const OdArray<OdGePoint3d>& cc = current;
   data.vertexDescriptor.setMappingCoords(cc.asArrayPtr());
@@ -1557,10 +1556,10 @@ bool kvnDbPolyMesh::computeIsSolid() const
   const long n = static_cast<long>(edges.size());
   const Edge* e = edges.asArrayPtr();
   std::atomic<bool> solid(true);
-#pragma omp parallel for schedule(static) if (n > kParallelItems)
-  for (long i = 0; i < n; ++i)
+  odParallelFor(0L, n, [&](long i) {
     if (solid.load(std::memory_order_relaxed) && e[i].getFaceIds().size() < 2)
       solid.store(false, std::memory_order_relaxed);
+  }, kParallelItems + 1);
   return solid.load();
 }
 
@@ -1646,24 +1645,22 @@ void kvnDbPolyMesh::computeInvisibleEdges(double tolerance)
   Edge* edges = n ? ownedData(d.edges) : nullptr;
   const OdArray<Face>& faces = d.faces;
   bool badIndex = false;
-#pragma omp parallel for schedule(static) reduction(|| : badIndex) if (n > kParallelItems)
-  for (long i = 0; i < n; ++i)
-  {
+  odParallelForEach(0L, n, [] { return false; }, [&](bool& bad, long i) {
     Edge& e = edges[i];
     const IdSpan fs = e.getFaceIds();
     if (fs.size() != 2 || e.visibility() != Edge::kSilhouette)
-      continue;
+      return;
     if (fs[0] >= faces.size() || fs[1] >= faces.size())
     {
-      badIndex = true;
-      continue;
+      bad = true;
+      return;
     }
     if (faces[fs[0]].getNormal().isEqualTo(faces[fs[1]].getNormal(), tol))
     {
       e.setHasSmooth(true);
       e.setVisibility(Edge::kInvisible);
     }
-  }
+  }, [&](bool& bad) { badIndex = badIndex || bad; }, kParallelItems + 1);
   if (badIndex)
     throw OdError_InvalidIndex();
 }
@@ -2527,10 +2524,10 @@ OdUInt32 parallelCount(const OdArray<T>& list, Pred pred)
   const T* p = list.asArrayPtr();
   const long n = static_cast<long>(list.size());
   long count = 0;
-#pragma omp parallel for schedule(static) reduction(+ : count) if (n > kParallelItems)
-  for (long i = 0; i < n; ++i)
+  odParallelForEach(0L, n, [] { return 0L; }, [&](long& mine, long i) {
     if (pred(p[i]))
-      ++count;
+      ++mine;
+  }, [&](long& mine) { count += mine; }, kParallelItems + 1);
   return static_cast<OdUInt32>(count);
 }
 
@@ -2672,10 +2669,10 @@ kvn::polymesh::Result<bool> kvnDbPolyMesh::didUseFacesMaterialByBlock() const
   const Face* f = m_d->faces.asArrayPtr();
   const long n = static_cast<long>(m_d->faces.size());
   std::atomic<bool> found(false);
-#pragma omp parallel for schedule(static) if (n > kParallelItems)
-  for (long i = 0; i < n; ++i)
+  odParallelFor(0L, n, [&](long i) {
     if (!found.load(std::memory_order_relaxed) && f[i].materialId() == byBlock)
       found.store(true, std::memory_order_relaxed);
+  }, kParallelItems + 1);
   result.value = found.load();
   return result;
 }
@@ -2741,14 +2738,14 @@ void kvnDbPolyMesh::resetDrawnFacesToCurrentMaterial(VisualizationData& data)
   OdDbStub* const m = d.currentMaterial.stub();
   // Own storage first: no copy-on-write inside the loops.
   OdDbStub** p = drawn.asArrayPtr();
-#pragma omp parallel for schedule(static) if (n > kParallelItems)
-  for (long i = 0; i < n; ++i)
+  odParallelFor(0L, n, [&](long i) {
     p[i] = m;
+  }, kParallelItems + 1);
   if (d.doubleFaces)
   {
-#pragma omp parallel for schedule(static) if (n > kParallelItems)
-    for (long i = n; i < 2 * n; ++i)
+    odParallelFor(n, 2 * n, [&](long i) {
       p[i] = m;
+    }, kParallelItems + 1);
   }
   data.faceDescriptor.setMaterials(drawn.isEmpty() ? nullptr : p);
 }
@@ -2782,9 +2779,9 @@ OdResult kvnDbPolyMesh::setMaterial(OdDbObjectId materialId, bool)
   OdDbStub* const m = materialId.stub();
   Face* faces = d.faces.asArrayPtr();
   const long n = static_cast<long>(d.faces.size());
-#pragma omp parallel for schedule(static) if (n > kParallelItems)
-  for (long i = 0; i < n; ++i)
+  odParallelFor(0L, n, [&](long i) {
     faces[i].setMaterialId(m);
+  }, kParallelItems + 1);
   for (OdDbStub*& drawn : d.main.faceData.materials)
     drawn = m;
   refreshDrawnMaterials(d.main);
@@ -2808,10 +2805,10 @@ OdResult kvnDbPolyMesh::replaceMaterial(OdDbObjectId from, OdDbObjectId to, bool
   {
     Face* faces = d.faces.asArrayPtr();
     const long n = static_cast<long>(d.faces.size());
-#pragma omp parallel for schedule(static) if (n > kParallelItems)
-    for (long i = 0; i < n; ++i)
+    odParallelFor(0L, n, [&](long i) {
       if (faces[i].materialId() == from.stub())
         faces[i].setMaterialId(to.stub());
+    }, kParallelItems + 1);
   }
   d.materials.insert(to);
   for (OdDbStub*& drawn : d.main.faceData.materials)
@@ -2847,8 +2844,7 @@ OdResult kvnDbPolyMesh::replaceByBlockMaterialPerFace(OdDbStub* material, OdDbSt
   OdDbStub** drawnFaces = withDrawing ? drawn.asArrayPtr() : nullptr;
   const bool backs = withDrawing && d.doubleFaces && drawn.size() >= 2 * n;
   Face* faces = d.faces.asArrayPtr();
-#pragma omp parallel for schedule(static) if (n > kParallelItems)
-  for (long i = 0; i < static_cast<long>(n); ++i)
+  odParallelFor(0L, static_cast<long>(n), [&](long i) {
     if (faces[i].materialId() == replaced)
     {
       faces[i].setMaterialId(material);
@@ -2857,6 +2853,7 @@ OdResult kvnDbPolyMesh::replaceByBlockMaterialPerFace(OdDbStub* material, OdDbSt
       if (backs)
         drawnFaces[n + i] = material;
     }
+  }, kParallelItems + 1);
   if (withDrawing)
     refreshDrawnMaterials(d.main);
   return eOk;
@@ -3161,32 +3158,12 @@ OdResult kvnDbPolyMesh::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatr
   }
   else
   {
-    std::exception_ptr failure;
-#pragma omp parallel
-    {
-      // Not a copy of choice: a thread that is through merges into it meanwhile.
-      PickChoice mine(tie);
-#pragma omp for schedule(static) nowait
-      for (long i = 0; i < n; ++i)
-      {
-        try
-        {
-          OdGePoint3d hit;
-          if (rayIntersectFace(*local, static_cast<unsigned int>(i), hit))
-            mine.offer((hit - origin).dotProduct(dir), i, hit);
-        }
-        catch (...)
-        {
-#pragma omp critical(kvnPolyMeshPick)
-          if (!failure)
-            failure = std::current_exception();
-        }
-      }
-#pragma omp critical(kvnPolyMeshPick)
-      choice.merge(mine);
-    }
-    if (failure)
-      std::rethrow_exception(failure);
+    // Each thread's own choice (not a copy of choice: a thread that is through merges into it meanwhile).
+    odParallelForEach(0L, n, [&] { return PickChoice(tie); }, [&](PickChoice& mine, long i) {
+      OdGePoint3d hit;
+      if (rayIntersectFace(*local, static_cast<unsigned int>(i), hit))
+        mine.offer((hit - origin).dotProduct(dir), i, hit);
+    }, [&](PickChoice& mine) { choice.merge(mine); }, 0);
   }
   auto worldNormal = [&](long face) {
     return OdGeVector3d(d.faces[static_cast<unsigned int>(face)].getNormal()).transformBy(toWorld);
@@ -3220,58 +3197,44 @@ OdResult kvnDbPolyMesh::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& 
   const long n = static_cast<long>(d.faces.size());
   QMutex lock;
   bool hitAny = false;
-  std::exception_ptr failure;
-#pragma omp parallel for schedule(static)
-  for (long i = 0; i < n; ++i)
-  {
-    try
+  odParallelFor(0L, n, [&](long i) {
+    const Face& f = d.faces[static_cast<unsigned int>(i)];
+    const IdSpan loop = f.getOuterLoop();
+    if (loop.isEmpty())
+      throw OdError_InvalidIndex();
+    // The face's device box; minima rounded down and maxima up, so boxes at negative coordinates are not cut.
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (unsigned int k = 0; k < loop.size(); ++k)
     {
-      const Face& f = d.faces[static_cast<unsigned int>(i)];
-      const IdSpan loop = f.getOuterLoop();
-      if (loop.isEmpty())
+      if (loop[k] >= d.vertices.size())
         throw OdError_InvalidIndex();
-      // The face's device box; minima rounded down and maxima up, so boxes at negative coordinates are not cut.
-      double minX = 0, minY = 0, maxX = 0, maxY = 0;
-      for (unsigned int k = 0; k < loop.size(); ++k)
-      {
-        if (loop[k] >= d.vertices.size())
-          throw OdError_InvalidIndex();
-        const OdGePoint3d p = OdGePoint3d(d.vertices[loop[k]].getPosition()).transformBy(toDevice);
-        if (k == 0 || p.x < minX)
-          minX = p.x;
-        if (k == 0 || p.y < minY)
-          minY = p.y;
-        if (k == 0 || p.x > maxX)
-          maxX = p.x;
-        if (k == 0 || p.y > maxY)
-          maxY = p.y;
-      }
-      const double bx0 = std::floor(minX), by0 = std::floor(minY), bx1 = std::ceil(maxX), by1 = std::ceil(maxY);
-      if (std::max(bx0, double(rect.m_min.x)) > std::min(bx1, double(rect.m_max.x)) ||
-          std::max(by0, double(rect.m_min.y)) > std::min(by1, double(rect.m_max.y)))
-        continue;
-      const OdGePoint3d origin = OdGePoint3d(d.vertices[loop[0]].getPosition()).transformBy(toWorld);
-      OdGeVector3d normal = OdGeVector3d(f.getNormal()).transformBy(d.normalTransformation).transformBy(A);
-      normal.normalize();
-      if (normal.isZeroLength())
-        continue;
-      OdGePoint3d hit;
-      if (OdGePlane(origin, normal).intersectWith(line, hit, OdGeContext::gTol))
-      {
-        QMutexLocker guard(&lock);
-        hits[d.startMarker + i] = hit;
-        hitAny = true;
-      }
+      const OdGePoint3d p = OdGePoint3d(d.vertices[loop[k]].getPosition()).transformBy(toDevice);
+      if (k == 0 || p.x < minX)
+        minX = p.x;
+      if (k == 0 || p.y < minY)
+        minY = p.y;
+      if (k == 0 || p.x > maxX)
+        maxX = p.x;
+      if (k == 0 || p.y > maxY)
+        maxY = p.y;
     }
-    catch (...)
+    const double bx0 = std::floor(minX), by0 = std::floor(minY), bx1 = std::ceil(maxX), by1 = std::ceil(maxY);
+    if (std::max(bx0, double(rect.m_min.x)) > std::min(bx1, double(rect.m_max.x)) ||
+        std::max(by0, double(rect.m_min.y)) > std::min(by1, double(rect.m_max.y)))
+      return;
+    const OdGePoint3d origin = OdGePoint3d(d.vertices[loop[0]].getPosition()).transformBy(toWorld);
+    OdGeVector3d normal = OdGeVector3d(f.getNormal()).transformBy(d.normalTransformation).transformBy(A);
+    normal.normalize();
+    if (normal.isZeroLength())
+      return;
+    OdGePoint3d hit;
+    if (OdGePlane(origin, normal).intersectWith(line, hit, OdGeContext::gTol))
     {
       QMutexLocker guard(&lock);
-      if (!failure)
-        failure = std::current_exception();
+      hits[d.startMarker + i] = hit;
+      hitAny = true;
     }
-  }
-  if (failure)
-    std::rethrow_exception(failure);
+  }, 0);
   return hitAny ? eOk : static_cast<OdResult>(494);
 }
 

@@ -2,6 +2,8 @@
 #define OD_GS_PARALLEL_H
 
 // Work split over threads for the rasteriser and the model's recording.
+#include "OdParallelFor.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -15,13 +17,12 @@
 
 // Runs work(0) .. work(n - 1), on n threads where it can; work(0) runs on the
 // calling thread. A thread that cannot start leaves its part to the caller.
+// With OpenMP the first exception of a part is thrown after all have run.
 template <class Work>
 void odgsRunParallel(int n, const Work& work)
 {
 #ifdef _OPENMP
-#pragma omp parallel for schedule(static, 1)
-  for (int i = 0; i < n; ++i)
-    work(i);
+  odParallelFor(0, n, work, 2, n);
 #else
   std::vector<std::thread> threads;
   int started = 1;

@@ -1,4 +1,5 @@
 #include "OdDAIModelData.h"
+#include "OdParallelFor.h"
 #include <omp.h>
 
 #include <QString>
@@ -324,31 +325,27 @@ template <class Prepare, class Visit> void ModelData::forEachRow(Prepare&& prepa
   std::vector<std::unique_ptr<Part>> done(count);
   for (auto& part : done)
     part = std::make_unique<Part>();
+  // The first exception waits until the rows parsed so far have joined the arena.
   std::exception_ptr error;
-  std::mutex errorLock;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(int(std::min<std::size_t>(count, std::size_t(threads))))
-  for (std::ptrdiff_t k = 0; k < std::ptrdiff_t(count); ++k)
+  try
   {
-    try
-    {
-      Part& part = *done[std::size_t(k)];
+    odParallelFor(std::size_t(0), count, [&](std::size_t k) {
+      Part& part = *done[k];
       ListArena partLists; // its blocks live on with the lists in them
       std::vector<Value> parsed, stack;
-      for (const Piece& piece : parts[std::size_t(k)])
+      for (const Piece& piece : parts[k])
         for (Record *r = piece.first, *end = r + piece.count; r != end; ++r)
           if (live(r) && r->entity)
-            visit(std::size_t(k), r,
+            visit(k, r,
                   (r->flags & Record::kParsed) ? r->values()
                                                : parseRow(r, part.arena, partLists, parsed, stack, [&](std::string&& text, bool dangling) {
                                                    part.notes.emplace_back(std::move(text), dangling);
                                                  }));
-    }
-    catch (...)
-    {
-      std::lock_guard<std::mutex> lock(errorLock);
-      if (!error)
-        error = std::current_exception();
-    }
+    }, 0, int(std::min<std::size_t>(count, std::size_t(threads))), 1);
+  }
+  catch (...)
+  {
+    error = std::current_exception();
   }
   // The rows join the model's arena; the warnings come in record order.
   for (auto& part : done)

@@ -2,6 +2,7 @@
 // representations (in parallel over products), openings cut from the element
 // they void, and the tree the spatial structure draws in.
 #include "OdIfcGeometryItems.h"
+#include "OdParallelFor.h"
 
 #include "OdGiWorldDraw.h"
 
@@ -13,10 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
-
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
 namespace OdIfcGeom
 {
@@ -261,21 +258,10 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
     }
   }
   std::vector<PiecesPtr> mapPieces(maps.size());
-  std::vector<Counts> counts;
-#ifdef _OPENMP
-  counts.resize(std::size_t(omp_get_max_threads()));
-#else
-  counts.resize(1);
-#endif
+  Counts skipped; // the threads' counts, merged as each is through
+  const auto mergeSkipped = [&](Counts& mine) { merge(skipped, mine); };
   const Units units = comp->units;
-#pragma omp parallel for schedule(dynamic, 4)
-  for (long i = 0; i < long(maps.size()); ++i)
-  {
-#ifdef _OPENMP
-    Counts& mine = counts[std::size_t(omp_get_thread_num())];
-#else
-    Counts& mine = counts[0];
-#endif
+  odParallelForEach(0L, long(maps.size()), [] { return Counts(); }, [&](Counts& mine, long i) {
     Composer c(md, units, nullptr);
     std::shared_ptr<Pieces> pieces = std::make_shared<Pieces>();
     try
@@ -289,7 +275,7 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
     mapPieces[std::size_t(i)] = pieces;
     ++comp->composedMaps;
     merge(mine, c.counts());
-  }
+  }, mergeSkipped, 0, 0, 4);
   for (std::size_t i = 0; i < maps.size(); ++i)
     comp->maps.emplace(maps[i], mapPieces[i]);
 
@@ -301,14 +287,7 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
   std::sort(candidates.begin(), candidates.end(), [](const Record* a, const Record* b) { return a->number < b->number; });
   comp->products.resize(candidates.size());
   const Composition* shared = comp.get();
-#pragma omp parallel for schedule(dynamic, 8)
-  for (long i = 0; i < long(candidates.size()); ++i)
-  {
-#ifdef _OPENMP
-    Counts& mine = counts[std::size_t(omp_get_thread_num())];
-#else
-    Counts& mine = counts[0];
-#endif
+  odParallelForEach(0L, long(candidates.size()), [] { return Counts(); }, [&](Counts& mine, long i) {
     Record* r = candidates[std::size_t(i)];
     Product& p = comp->products[std::size_t(i)];
     p.record = r;
@@ -396,9 +375,8 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
       p.representations.clear();
     }
     merge(mine, c.counts());
-  }
-  for (const Counts& c : counts)
-    merge(comp->skipped, c);
+  }, mergeSkipped, 0, 0, 8);
+  merge(comp->skipped, skipped);
 
   bool anyComposed = false, anyRepresented = false;
   for (std::size_t i = 0; i < comp->products.size(); ++i)

@@ -1,6 +1,7 @@
 #include "OdIfcFile.h"
 
 #include "OdDAIModelData.h"
+#include "OdParallelFor.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -423,26 +424,9 @@ bool indexData(Reader& r, ModelData* md, std::size_t partBytes, int threads, Ind
     starts.push_back(s);
   }
   threads = std::min(threads, omp_get_max_threads());
-  std::exception_ptr error;
-  std::mutex errorLock;
   // Runs work(0) .. work(count - 1) on the threads; the first exception is raised after.
   auto onThreads = [&](std::size_t count, auto&& work) {
-#pragma omp parallel for schedule(dynamic, 1) num_threads(int(std::min<std::size_t>(count, std::size_t(threads))))
-    for (std::ptrdiff_t k = 0; k < std::ptrdiff_t(count); ++k)
-    {
-      try
-      {
-        work(std::size_t(k));
-      }
-      catch (...)
-      {
-        std::lock_guard<std::mutex> lock(errorLock);
-        if (!error)
-          error = std::current_exception();
-      }
-    }
-    if (error)
-      std::rethrow_exception(error);
+    odParallelFor(std::size_t(0), count, work, 0, int(std::min<std::size_t>(count, std::size_t(threads))), 1);
   };
   const std::size_t n = starts.size();
   std::vector<std::unique_ptr<IndexRun>> runs(n);

@@ -3,6 +3,8 @@
 // with emission and thin transparency, the environment image as the light.
 #include "PvrObjects.h"
 
+#include "OdParallelFor.h"
+
 #include <embree3/rtcore.h>
 
 #include <algorithm>
@@ -513,9 +515,7 @@ pvr_status renderPass(Context& context)
   float* data = fb.data.data();
   // Small frames are not worth waking threads for.
   const int threads = std::clamp(width * height / 4096, 1, omp_get_max_threads());
-#pragma omp parallel for schedule(dynamic, 4) num_threads(threads)
-  for (int y = 0; y < height; ++y)
-  {
+  odParallelFor(0, height, [&](int y) {
     for (int x = 0; x < width; ++x)
     {
       const uint64_t pixel = uint64_t(y) * uint64_t(width) + uint64_t(x);
@@ -530,7 +530,7 @@ pvr_status renderPass(Context& context)
       px[2] += c.z;
       px[3] += 1;
     }
-  }
+  }, 0, threads, 4);
   ++fb.passes;
   fb.resolved = false;
   return PVR_SUCCESS;

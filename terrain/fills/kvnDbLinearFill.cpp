@@ -9,6 +9,7 @@
 #include "kvnNurbsData.h"
 #include "kvnObjectsLegend.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "OdParallelFor.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -194,10 +195,11 @@ void kvnDbLinearFill::layoutPaths(const LinearFillGuide& guide, const std::vecto
   const bool team = n > 1 && (threads > 0 || positions > 10000.0);
   const int width = std::max(1, std::min(n, threads > 0 ? threads : omp_get_max_threads()));
   omp_set_max_active_levels(1);
-#pragma omp parallel for schedule(static) num_threads(width) if (team)
+#else
+  const bool team = false;
+  const int width = 1;
 #endif
-  for (int t = 0; t < n; ++t)
-  {
+  odParallelFor(0, n, [&](int t) {
     const SideTask& task = tasks[size_t(t)];
     try
     {
@@ -214,7 +216,7 @@ void kvnDbLinearFill::layoutPaths(const LinearFillGuide& guide, const std::vecto
     {
       sideFailed[size_t(t)] = 1;
     }
-  }
+  }, odParallelWhen(team), width);
   results.assign(paths.size(), FillPlacementList());
   for (size_t t = 0; t < tasks.size(); ++t)
   {

@@ -1,6 +1,7 @@
 // The stair's flight: the section swept along the flattened spline, clipped
 // to a linked pool, its coverings swept one by one in parallel, and its rows.
 #include "kvnDbStair.h"
+#include "OdParallelFor.h"
 
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
@@ -314,9 +315,7 @@ bool kvnDbStair::runBuild(QString& failure)
     bodyPart->setMaterialRefID(kMassiveStair);
     std::vector<CEntityMeshManager::SMeshedGroup> bodyMeshed;
     std::exception_ptr bodyError;
-#pragma omp parallel for schedule(dynamic)
-    for (int task = 0; task <= count; ++task)
-    {
+    odParallelFor(0, count + 1, [&](int task) {
       if (task == 0)
       {
         QElapsedTimer own;
@@ -331,14 +330,14 @@ bool kvnDbStair::runBuild(QString& failure)
           bodyError = std::current_exception();
         }
         m_phaseTimes.bodyMesh = int(own.elapsed());
-        continue;
+        return;
       }
       const int i = task - 1;
       try
       {
         TopoDS_Shape quad = quads[size_t(i)];
         if (quad.IsNull())
-          continue;
+          return;
         kvnSweep::placeProfileOnCurve(curve, quad, u0, du, p.ReverseSide);
         coverings[size_t(i)] =
           clipped(kvnSweep::makePipeShellSolid(spine, &quad, nullptr, kvnSweep::zAxisDirection(), false), cut);
@@ -351,7 +350,7 @@ bool kvnDbStair::runBuild(QString& failure)
         coverings[size_t(i)] = TopoDS_Shape();
         coveringAreas[size_t(i)] = FaceAreas();
       }
-    }
+    }, 0, 0, 1);
     m_phaseTimes.coverings = int(phase.restart());
     // The coverings are meshed on the threads; all meshes are made and
     // numbered here in order (treads, risers, body), so the cache is the same
@@ -375,9 +374,7 @@ bool kvnDbStair::runBuild(QString& failure)
     meshed[bodyIndex] = std::move(bodyMeshed);
     std::vector<std::exception_ptr> errors(parts.size());
     errors[bodyIndex] = bodyError;
-#pragma omp parallel for schedule(dynamic)
-    for (int part = 0; part < int(bodyIndex); ++part)
-    {
+    odParallelFor(0, int(bodyIndex), [&](int part) {
       try
       {
         if (parts[size_t(part)])
@@ -388,7 +385,7 @@ bool kvnDbStair::runBuild(QString& failure)
       {
         errors[size_t(part)] = std::current_exception();
       }
-    }
+    }, 0, 0, 1);
     // The first failure in the order the parts are registered.
     for (const std::exception_ptr& error : errors)
       if (error)

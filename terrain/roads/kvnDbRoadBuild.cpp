@@ -23,6 +23,7 @@
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
 #include "kvnSweepHelpers.h"
+#include "OdParallelFor.h"
 
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
@@ -39,6 +40,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <vector>
 #ifdef _OPENMP
 #include <omp.h>
@@ -156,9 +158,7 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
   std::vector<int> wires(lofts.size(), 0);
   // One thread per section line at most: the loops are as wide as the section.
   const int width = std::max(1, std::min(lineTotal, maxThreads()));
-#pragma omp parallel for schedule(static) num_threads(width)
-  for (int i = 0; i < lineTotal; ++i)
-  {
+  odParallelFor(0, lineTotal, [&](int i) {
     try
     {
       lofts[i].reset(new BRepOffsetAPI_ThruSections(Standard_True, Standard_True, 1e-6));
@@ -168,7 +168,7 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
     {
       lofts[i].reset();
     }
-  }
+  }, 0, width);
 
   int accepted = 0;
   bool firstStation = true;
@@ -210,16 +210,14 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
     outline.appendPoint(OdGePoint3d(right.x, right.y, ro.y));
     outline.prependPoint(OdGePoint3d(left.x, left.y, lo.y));
     const int lines = std::min(manager.lineCount(), lineTotal);
-#pragma omp parallel for schedule(static) num_threads(width) if (lines > 1)
-    for (int i = 0; i < lines; ++i)
-    {
+    odParallelFor(0, lines, [&](int i) {
       try
       {
         if (!lofts[i])
-          continue;
+          return;
         TopoDS_Shape wire = manager.lineWire(i);
         if (wire.IsNull())
-          continue;
+          return;
         kvnSweep::placeProfileOnCurve(axis, wire, at, 0.0, true);
         lofts[i]->AddWire(TopoDS::Wire(wire));
         ++wires[i];
@@ -229,29 +227,28 @@ int kvnBuildRoadLofts(const opencascade::handle<Geom_BSplineCurve>& axis, CRoadS
       {
         // This line is left out at this station only.
       }
-    }
+    }, 2, width);
   }
   outline.setClosed(true);
 
-#pragma omp parallel for schedule(dynamic, 1) num_threads(width)
-  for (int i = 0; i < lineTotal; ++i)
-  {
+  std::mutex adding;
+  odParallelFor(0, lineTotal, [&](int i) {
     try
     {
       if (!lofts[i] || wires[i] < 2)
-        continue;
+        return;
       lofts[i]->Build();
       if (!lofts[i]->IsDone())
-        continue;
+        return;
       const TopoDS_Shape shape = lofts[i]->Shape();
-#pragma omp critical(kvnRoadLoftFaces)
+      const std::lock_guard<std::mutex> lock(adding);
       textureManager.AddAllFacesEx(7, materials[i], shape);
     }
     catch (...)
     {
       // A loft that fails gives no faces.
     }
-  }
+  }, 0, width, 1);
   return accepted;
 }
 

@@ -1,4 +1,5 @@
 #include "kvnDbGridTerrainZone.h"
+#include "OdParallelFor.h"
 
 #include "OdDbDatabase.h"
 #include "OdError.h"
@@ -302,8 +303,7 @@ void kvnDbGridTerrainZone::updateMesh()
     rowData[size_t(k)] = rowNodes[size_t(k)].asArrayPtr();
   for (int i = 0; i < nc; ++i)
     columnData[size_t(i)] = columnNodes[size_t(i)].asArrayPtr();
-#pragma omp parallel for schedule(static)
-  for (int k = 0; k < nr; ++k)
+  odParallelFor(0, nr, [&](int k) {
     for (int i = 0; i < nc; ++i)
     {
       OdGePoint3d p = frame.centre + frame.xAxis * frame.length * ((i - 1.0) / columns - 0.5) +
@@ -311,6 +311,7 @@ void kvnDbGridTerrainZone::updateMesh()
       p.z = frame.centre.z;
       rowData[size_t(k)][i] = columnData[size_t(i)][k] = p;
     }
+  }, 0);
   const std::vector<InternalGridPoint> internal = collectInternalPoints(1);
   if (internal.size() > 1)
   {
@@ -326,14 +327,12 @@ void kvnDbGridTerrainZone::updateMesh()
           found = true;
         }
     const int count = int(internal.size());
-#pragma omp parallel for schedule(static)
-    for (int n = 0; n < count; ++n)
-    {
+    odParallelFor(0, count, [&](int n) {
       const InternalGridPoint& p = internal[size_t(n)];
       const int k = p.row + rowOffset, i = p.column + columnOffset;
       if (k >= 0 && k < nr && i >= 0 && i < nc)
         rowData[size_t(k)][i] = columnData[size_t(i)][k] = p.point;
-    }
+    }, 0);
     try
     {
       auto nurbsOf = [](const OdGeNurbCurve3d& curve, OdGeDoubleArray* knots, OdGePoint3dArray& points) {
@@ -353,11 +352,9 @@ void kvnDbGridTerrainZone::updateMesh()
       nurbsOf(getSplineFromPoints(columnNodes[0], 0.0), &knotsV, columnPoles[0]);
       const int curves = (nr - 1) + (nc - 1);
       bool failed = false;
-#pragma omp parallel for schedule(static)
-      for (int n = 0; n < curves; ++n)
+      try
       {
-        try
-        {
+        odParallelFor(0, curves, [&](int n) {
           if (n < nr - 1)
             nurbsOf(getSplineFromPoints(rowNodes[size_t(n + 1)], 0.0), nullptr, rowPoles[size_t(n + 1)]);
           else
@@ -365,12 +362,11 @@ void kvnDbGridTerrainZone::updateMesh()
             const size_t i = size_t(n - (nr - 1) + 1);
             nurbsOf(getSplineFromPoints(columnNodes[i], 0.0), nullptr, columnPoles[i]);
           }
-        }
-        catch (...)
-        {
-#pragma omp atomic write
-          failed = true;
-        }
+        }, 0);
+      }
+      catch (...)
+      {
+        failed = true;
       }
       const int countU = 3 * nc - 2, countV = 3 * nr - 2;
       bool complete = !failed;
@@ -386,8 +382,7 @@ void kvnDbGridTerrainZone::updateMesh()
         OdGePoint3d* netData = net.asArrayPtr();
         const std::vector<OdGePoint3dArray>& rp = rowPoles;
         const std::vector<OdGePoint3dArray>& cp = columnPoles;
-#pragma omp parallel for schedule(static)
-        for (int a = 0; a < countV; ++a)
+        odParallelFor(0, countV, [&](int a) {
           for (int b = 0; b < countU; ++b)
           {
             OdGePoint3d q;
@@ -403,6 +398,7 @@ void kvnDbGridTerrainZone::updateMesh()
             }
             netData[b * countV + a] = q;
           }
+        }, 0);
         OdGeDoubleArray weights;
         weights.resize(OdUInt32(countU * countV), 1.0);
         surface = kvnOCTools::ocCreateSurface(3, 3, false, false, countU, countV, net, weights, knotsU, knotsV);

@@ -1,4 +1,5 @@
 #include "AssimpHelper.h"
+#include "OdParallelFor.h"
 
 #include "kvnAssimpMaterials.h"
 #include "kvnRenderSessionsSuspended.h"
@@ -448,9 +449,7 @@ bool AssimpHelper::import(const QByteArray& pathUtf8, const LoadingOptions& opti
   std::vector<kvnDbPolyMeshPtr> meshes(meshSlots);
   std::vector<std::string> failures(meshSlots);
   // One mesh starts no thread team, whose waiting threads would only take turns from it.
-#pragma omp parallel for schedule(static) if (meshCount > 1)
-  for (int i = 0; i < meshCount; ++i)
-  {
+  odParallelFor(0, meshCount, [&](int i) {
     try
     {
       const aiMesh& mesh = *scene.mMeshes[i];
@@ -469,7 +468,7 @@ bool AssimpHelper::import(const QByteArray& pathUtf8, const LoadingOptions& opti
     {
       failures[size_t(i)] = "the mesh cannot be built";
     }
-  }
+  }, 2);
   for (int i = 0; i < meshCount; ++i)
     if (!failures[size_t(i)].empty())
       refuse(pathUtf8, "mesh " + std::to_string(i) + ": " + failures[size_t(i)]);

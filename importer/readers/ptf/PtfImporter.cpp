@@ -1,4 +1,5 @@
 #include "PtfImporter.h"
+#include "OdParallelFor.h"
 
 #include "kvnAssimpMaterials.h"
 #include "kvnMetalWords.h"
@@ -463,12 +464,10 @@ void buildMeshes(OdDbDatabase* pDb, OdDbBlockTableRecord* pBlock, const LoadingO
     OdGeVector3d* normalData = normals.asArrayPtr();
     OdGePoint3d* uvData = uvqs.asArrayPtr();
     const OdGePoint3d* vertexData = vertices.asArrayPtr();
-#pragma omp parallel for schedule(static) if (faceCount > 4096)
-    for (long f = 0; f < faceCount; ++f)
-    {
+    odParallelFor(0L, faceCount, [&](long f) {
       const OdGeVector3d n = faceNormal(vertices, outers[size_t(f)]);
       if (n.isZeroLength())
-        continue;
+        return;
       auto project = [&](unsigned v) {
         normalData[v] = n;
         uvData[v] = ptfBoxProjection(vertexData[v], n);
@@ -478,7 +477,7 @@ void buildMeshes(OdDbDatabase* pDb, OdDbBlockTableRecord* pBlock, const LoadingO
       for (const std::vector<unsigned>& hole : holes[size_t(f)])
         for (unsigned v : hole)
           project(v);
-    }
+    }, 4097);
     OdArray<OdInt32> faceList;
     for (size_t f = 0; f < outers.size(); ++f)
     {

@@ -1,4 +1,5 @@
 #include "kvnPtfReader.h"
+#include "OdParallelFor.h"
 
 #include <QDebug>
 #include <QDir>
@@ -515,11 +516,9 @@ bool checkPolygon(const PtfLoop& loop, const std::vector<PtfPoint>& points, std:
   std::sort(boxes.begin(), boxes.end(), [](const Box& l, const Box& r) { return l.lo[0] < r.lo[0]; });
   std::atomic<bool> crossed(false);
   const long n = long(boxes.size());
-#pragma omp parallel for schedule(dynamic, 64) if (n > 4096)
-  for (long i = 0; i < n; ++i)
-  {
+  odParallelFor(0L, n, [&](long i) {
     if (crossed.load(std::memory_order_relaxed))
-      continue;
+      return;
     const Box& b = boxes[size_t(i)];
     for (long j = i + 1; j < n && boxes[size_t(j)].lo[0] <= b.hi[0]; ++j)
     {
@@ -532,7 +531,7 @@ bool checkPolygon(const PtfLoop& loop, const std::vector<PtfPoint>& points, std:
         break;
       }
     }
-  }
+  }, 4097, 0, 64);
   if (crossed.load())
     return reason = "Found intersecting edges in polygon!", false;
   reason.clear();

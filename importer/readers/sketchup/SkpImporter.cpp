@@ -2,6 +2,7 @@
 #include "kvnSkpFaces.h"
 #include "kvnSkpInstances.h"
 #include "kvnSkpMaterials.h"
+#include "OdParallelFor.h"
 
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
@@ -79,17 +80,15 @@ void collectDefinitions(SkpImportContext& context, const std::vector<SUComponent
 {
   const long n = long(list.size());
   std::vector<std::string> failures(list.size());
-#pragma omp parallel for schedule(static)
-  for (long i = 0; i < n; ++i)
-  {
+  odParallelFor(0L, n, [&](long i) {
     try
     {
       size_t instances = 0;
       SUComponentDefinitionGetNumInstances(list[size_t(i)], &instances);
       if (instances == 0)
-        continue;
+        return;
       SkpDefinitionRecord record = collectDefinition(context, list[size_t(i)], component);
-#pragma omp critical(kvnSkpImport)
+      const std::lock_guard<std::mutex> lock(context.lock);
       context.definitions[record.guid] = std::move(record);
     }
     catch (const OdError& error)
@@ -104,7 +103,7 @@ void collectDefinitions(SkpImportContext& context, const std::vector<SUComponent
     {
       failures[size_t(i)] = "the definition cannot be read";
     }
-  }
+  }, 0);
   for (size_t i = 0; i < failures.size(); ++i)
     if (!failures[i].empty())
       throw OdError(eInvalidInput, odText("definition " + std::to_string(i) + ": " + failures[i]));

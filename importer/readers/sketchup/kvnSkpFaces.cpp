@@ -1,5 +1,6 @@
 #include "kvnSkpFaces.h"
 #include "kvnSkpMaterials.h"
+#include "OdParallelFor.h"
 
 #include "IkvnApplication.h"
 #include "IkvnPhysicsMaterialsModule.h"
@@ -383,9 +384,7 @@ OdDbBlockTableRecordPtr buildDefinitionBlock(unsigned int definitionIndex, const
   std::vector<kvnDbPolyMeshPtr> meshes(size_t(groups < 0 ? 0 : groups));
   std::vector<std::string> failures(meshes.size());
   const bool given = !givenRecord.isNull();
-#pragma omp parallel for schedule(static) if (groups > 1)
-  for (long g = 0; g < groups; ++g)
-  {
+  odParallelFor(0L, groups, [&](long g) {
     try
     {
       meshes[size_t(g)] =
@@ -403,7 +402,7 @@ OdDbBlockTableRecordPtr buildDefinitionBlock(unsigned int definitionIndex, const
     {
       failures[size_t(g)] = "the face group cannot be converted";
     }
-  }
+  }, 2);
   for (size_t g = 0; g < failures.size(); ++g)
     if (!failures[g].empty())
       throw OdError(eInvalidInput, odText("face group " + std::to_string(g) + ": " + failures[g]));

@@ -1,4 +1,5 @@
 #include "kvnSkpMaterials.h"
+#include "OdParallelFor.h"
 
 #include "IkvnApplication.h"
 #include "IkvnPhysicsMaterialsModule.h"
@@ -17,7 +18,7 @@ void registerMaterial(SkpImportContext& context, SUMaterialRef material)
 {
   if (SUIsInvalid(material))
     return;
-#pragma omp critical(kvnSkpImport)
+  const std::lock_guard<std::mutex> lock(context.lock);
   if (context.materialRecords.find(material) == context.materialRecords.end())
   {
     SkpMaterialRecord record;
@@ -68,9 +69,7 @@ void writeTextureFiles(const SkpImportContext& context)
 {
   const std::vector<SkpTextureRecord> list(context.textures.begin(), context.textures.end());
   const long n = long(list.size());
-#pragma omp parallel for schedule(static) if (n > 1)
-  for (long i = 0; i < n; ++i)
-    SUTextureWriteToFile(list[size_t(i)].texture, list[size_t(i)].path.c_str());
+  odParallelFor(0L, n, [&](long i) { SUTextureWriteToFile(list[size_t(i)].texture, list[size_t(i)].path.c_str()); }, 2);
 }
 
 QString skpAlphaMaskPath(const QString& texturePath)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ struct SkpImportContext
   std::set<SkpTextureRecord> textures;
   // Texture file names chosen so far in this import, so no two share a path.
   std::vector<std::string> chosenTextureNames;
+  // Held by the reading threads while they add to the records above.
+  std::mutex lock;
 };
 
 // A text of the API: the getter fills a new string handle; empty when it fails.
