@@ -16,6 +16,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbXRefMan.h"
 #include "OdError.h"
+#include "OdParallelFor.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -311,14 +312,12 @@ bool exportAssetsSpawner(kvnDbUnrealRenderSession* session, kvnDbAssetsSpawner* 
     std::vector<float> floats(size_t(count) * 16);
     float* out = floats.data();
     const OdGeMatrix3d* in = transforms.constData();
-#pragma omp parallel for schedule(static) if (count > 4096)
-    for (long t = 0; t < count; ++t)
-    {
+    odParallelFor(0L, count, [&](long t) {
       const OdGeMatrix3d m = toEngineTransform(in[t]);
       for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
           out[16 * t + 4 * r + c] = float(m.entry[r][c]);
-    }
+    }, 4097);
     const QString group = spawnGroupName(spawnerId, components[i]);
     session->registerEntity(group, spawnerId);
     sender->spawnInstances(group.toUtf8().constData(), spawnerText.constData(), components[i].toUtf8().constData(),

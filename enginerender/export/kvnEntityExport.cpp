@@ -7,6 +7,7 @@
 #include "kvnDbXBlock.h"
 
 #include "OdDbEntity.h"
+#include "OdParallelFor.h"
 
 #include <QByteArray>
 
@@ -45,9 +46,7 @@ void packMesh(const kvnTriangleList& list, const std::vector<int>& records, kvnP
   float* normalsOut = out.normals.data();
   float* uvsOut = out.uvs.data();
   const int* order = records.data();
-#pragma omp parallel for schedule(static) if (count > 65536)
-  for (long i = 0; i < count; ++i)
-  {
+  odParallelFor(0L, count, [&](long i) {
     const size_t r = size_t(order[i]);
     const double* p = points + 9 * r;
     const double* n = normals + 9 * r;
@@ -77,7 +76,7 @@ void packMesh(const kvnTriangleList& list, const std::vector<int>& records, kvnP
       uo[2 * k] = float(t[2 * k]);
       uo[2 * k + 1] = float(-t[2 * k + 1]);
     }
-  }
+  }, 65537);
 }
 
 bool startDrawing(kvnDbUnrealRenderSession* session, OdDbObject* object)
