@@ -233,6 +233,26 @@ TEST_F(PlaceObjectCommandTest, ConstrainedPlacingOnAnOwnerListsTheObjectAtTheOwn
   EXPECT_NEAR(insertOf(objects[0]).z, 6.5, 1e-6);
 }
 
+// An error in the pass that places an object takes that object away and ends
+// the command; what the earlier passes placed stays.
+TEST_F(PlaceObjectCommandTest, AnErrorWhilePlacingTakesThatPasssObjectAway)
+{
+  withViews();
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId ownerId = addOwner(pDb, 20.0);
+  kvnPlaceObjectCommand::options().insertMode = kvnOdDbSplineStaticEx::InsertMulti;
+  kvnTestPlacedObjectOwner::addsBeforeError = 1;
+  m_console->clearHistory();
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,0"),
+                        QStringLiteral("10,0"), QStringLiteral("15,0")});
+  kvnTestPlacedObjectOwner::addsBeforeError = -1;
+  EXPECT_TRUE(historyHas(QStringLiteral("PlaceObjectOnSurface: ")));
+  const std::vector<OdDbObjectId> objects = placedObjectsIn(pDb);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_NEAR(insertOf(objects[0]).x, 5.0, 1e-6);
+  EXPECT_EQ(owner(ownerId, OdDb::kForRead)->adds, 1);
+}
+
 TEST_F(PlaceObjectCommandTest, CommandStringPathsAndParametersAreReadAndPathsLeavingTheLibraryRefused)
 {
   OdDbDatabasePtr pDb = newDrawing();
