@@ -357,9 +357,13 @@ TEST_F(PlaceObjectCommandTest, AFolderOpensTheCatalogThroughSetob)
     setob.answer = QString::fromLatin1(c.answer);
     const int runs = setob.runs;
     m_console->clearHistory();
+    takeCalls("runCommandNow");
     m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), QStringLiteral("Trees"), QString(), QString()});
     EXPECT_EQ(setob.runs, runs + 1);
     EXPECT_EQ(setob.argument.remove(QLatin1Char('"')), QStringLiteral("Objects/Trees/"));
+    // The line as the console is given it: the folder's slash inside the quotes.
+    const QStringList lines = takeCalls("runCommandNow");
+    EXPECT_TRUE(lines.contains(QStringLiteral("setob \"Objects/Trees/\""))) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(historyHas(QStringLiteral("is not inside the content library")), c.refused);
     EXPECT_TRUE(historyHas(QStringLiteral("Pick insert point"))) << "an item that is not imported ends nothing";
     EXPECT_EQ(kvnPlaceObjectCommand::options().blockName, OD_T("Bench"));
