@@ -235,7 +235,7 @@ TEST_F(PlaceObjectCommandTest, ConstrainedPlacingOnAnOwnerListsTheObjectAtTheOwn
 
 // An error in the pass that places an object takes that object away and ends
 // the command; what the earlier passes placed stays.
-TEST_F(PlaceObjectCommandTest, AnErrorWhilePlacingTakesThatPasssObjectAway)
+TEST_F(PlaceObjectCommandTest, AnErrorWhilePlacingTakesAwayTheObjectOfThatPass)
 {
   withViews();
   OdDbDatabasePtr pDb = newDrawing();
