@@ -8,6 +8,7 @@
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
 #include "OdDbLine.h"
+#include "OdDbXrecord.h"
 
 namespace {
 
@@ -174,4 +175,23 @@ TEST_F(BillboardCommandTest, ABlockThatCannotBeAddedTakesBackWhatWasMadeAndKeeps
   EXPECT_FALSE(line.isErased());
   EXPECT_TRUE(entitiesOf<OdDbBlockReference>(m_pDb->getModelSpaceId()).empty());
   EXPECT_EQ(mapperCount(), 0);
+}
+
+// A failure after the block and its billboard were made (the drawing's
+// billboard list is not a dictionary) takes both away and keeps the entity.
+TEST_F(BillboardCommandTest, AFailureAfterTheBlockWasMadeTakesTheBlockAndTheBillboardAway)
+{
+  const OdDbObjectId line = addLine();
+  {
+    OdDbDictionaryPtr nod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    nod->setAt(kvnDbBillboard::getBillboardDictName(), OdDbXrecord::createObject());
+  }
+  OdDbObjectIdArray picked;
+  picked.append(line);
+  run({OD_T("Create")}, picked, {OD_T(""), OD_T(""), OD_T("")});
+  EXPECT_EQ(printed(), QStringLiteral("Impossible to create a billboard entity"));
+  EXPECT_FALSE(line.isErased());
+  const OdDbObjectId block = blockNamed(OD_T("Billboard ") + line.getHandle().ascii());
+  EXPECT_TRUE(block.isNull() || block.isErased()) << "the block made on the way is taken back";
+  EXPECT_TRUE(entitiesOf<OdDbBlockReference>(m_pDb->getModelSpaceId()).empty());
 }

@@ -233,6 +233,26 @@ TEST_F(PlaceObjectCommandTest, ConstrainedPlacingOnAnOwnerListsTheObjectAtTheOwn
   EXPECT_NEAR(insertOf(objects[0]).z, 6.5, 1e-6);
 }
 
+// An error in the pass that places an object takes that object away and ends
+// the command; what the earlier passes placed stays.
+TEST_F(PlaceObjectCommandTest, AnErrorWhilePlacingTakesAwayTheObjectOfThatPass)
+{
+  withViews();
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId ownerId = addOwner(pDb, 20.0);
+  kvnPlaceObjectCommand::options().insertMode = kvnOdDbSplineStaticEx::InsertMulti;
+  kvnTestPlacedObjectOwner::addsBeforeError = 1;
+  m_console->clearHistory();
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), kNoPath, QString(), QStringLiteral("5,0"),
+                        QStringLiteral("10,0"), QStringLiteral("15,0")});
+  kvnTestPlacedObjectOwner::addsBeforeError = -1;
+  EXPECT_TRUE(historyHas(QStringLiteral("PlaceObjectOnSurface: ")));
+  const std::vector<OdDbObjectId> objects = placedObjectsIn(pDb);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_NEAR(insertOf(objects[0]).x, 5.0, 1e-6);
+  EXPECT_EQ(owner(ownerId, OdDb::kForRead)->adds, 1);
+}
+
 TEST_F(PlaceObjectCommandTest, CommandStringPathsAndParametersAreReadAndPathsLeavingTheLibraryRefused)
 {
   OdDbDatabasePtr pDb = newDrawing();
@@ -337,9 +357,13 @@ TEST_F(PlaceObjectCommandTest, AFolderOpensTheCatalogThroughSetob)
     setob.answer = QString::fromLatin1(c.answer);
     const int runs = setob.runs;
     m_console->clearHistory();
+    takeCalls("runCommandNow");
     m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), QStringLiteral("Trees"), QString(), QString()});
     EXPECT_EQ(setob.runs, runs + 1);
     EXPECT_EQ(setob.argument.remove(QLatin1Char('"')), QStringLiteral("Objects/Trees/"));
+    // The line as the console is given it: the folder's slash inside the quotes.
+    const QStringList lines = takeCalls("runCommandNow");
+    EXPECT_TRUE(lines.contains(QStringLiteral("setob \"Objects/Trees/\""))) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(historyHas(QStringLiteral("is not inside the content library")), c.refused);
     EXPECT_TRUE(historyHas(QStringLiteral("Pick insert point"))) << "an item that is not imported ends nothing";
     EXPECT_EQ(kvnPlaceObjectCommand::options().blockName, OD_T("Bench"));

@@ -37,6 +37,8 @@ public:
   }
   void pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object) override
   {
+    if (addsBeforeError >= 0 && adds >= addsBeforeError)
+      throw OdError(eInvalidInput);
     ++adds;
     if (!object.isNull())
       object->setUserDouble(2, 7.0);
@@ -59,6 +61,8 @@ public:
 
   int adds = 0;
   int removes = 0;
+  // Adds that pass before the next one raises an error; -1 never raises.
+  static inline int addsBeforeError = -1;
   std::vector<bool> recalcs;
 };
 typedef OdSmartPtr<kvnTestPlacedObjectOwner> kvnTestPlacedObjectOwnerPtr;
