@@ -5,6 +5,7 @@
 #include "OdDbAnnotativeObjectPE.h"
 #include "OdDbDimStyleTable.h"
 #include "OdDbDimension.h"
+#include "OdResBuf.h"
 
 #include <QString>
 #include <QStringList>
@@ -250,6 +251,80 @@ void setExtLine1Point(OdDbDimension* pDim, const OdGePoint3d& point)
 void setExtLine2Point(OdDbDimension* pDim, const OdGePoint3d& point)
 {
   withWritableXLinePoints(pDim, [&point](auto* p) { p->setXLine2Point(point); });
+}
+
+void setDimGridStartPoint(OdDbDimension* pDim, const OdGePoint3d& point)
+{
+  if (OdDb2LineAngularDimension* p = OdDb2LineAngularDimension::cast(pDim).get())
+    p->setXLine1End(point);
+  else
+    setExtLine1Point(pDim, point);
+}
+
+void setDimGridEndPoint(OdDbDimension* pDim, const OdGePoint3d& point)
+{
+  if (OdDb2LineAngularDimension* p = OdDb2LineAngularDimension::cast(pDim).get())
+    p->setXLine2End(point);
+  else
+    setExtLine2Point(pDim, point);
+}
+
+namespace {
+
+const OdChar kTalnApp[] = OD_T("ACAD_DSTYLE_DIMTALN");
+const OdChar kAcadApp[] = OD_T("ACAD");
+
+bool isItem(const OdResBuf* pRb, int code, const OdChar* text)
+{
+  return pRb && pRb->restype() == code && pRb->dataKind() == OdResBuf::kStringValue && !pRb->getString().iCompare(text);
+}
+
+} // namespace
+
+bool hasDimStyleOverrides(const OdDbObject* pObject)
+{
+  if (!pObject)
+    return false;
+  if (!pObject->xData(kTalnApp).isNull())
+    return true;
+  OdResBufPtr chain = pObject->xData(kAcadApp);
+  if (chain.isNull())
+    return false;
+  for (const OdResBuf* pRb = chain->nextPtr(); pRb; pRb = pRb->nextPtr())
+    if (isItem(pRb, 1000, OD_T("DSTYLE")))
+      return true;
+  return false;
+}
+
+bool clearDimStyleOverrides(OdDbObject* pObject)
+{
+  if (!pObject || !pObject->isWriteEnabled())
+    return false;
+  if (!pObject->xData(kTalnApp).isNull())
+    pObject->setXData(OdResBuf::newRb(1001, kTalnApp));
+  OdResBufPtr chain = pObject->xData(kAcadApp);
+  if (chain.isNull())
+    return false;
+  OdResBuf* pBefore = chain.get();
+  while (pBefore->nextPtr() && !isItem(pBefore->nextPtr(), 1000, OD_T("DSTYLE")))
+    pBefore = pBefore->nextPtr();
+  OdResBuf* pStart = pBefore->nextPtr();
+  if (!pStart || !isItem(pStart->nextPtr(), 1002, OD_T("{")))
+    return false;
+  OdResBuf* pClose = pStart->nextPtr()->nextPtr();
+  while (pClose && !isItem(pClose, 1002, OD_T("}")))
+    pClose = pClose->nextPtr();
+  if (!pClose)
+    return false;
+  OdResBufPtr rest = pClose->next();
+  if (rest.isNull() && pBefore == chain.get())
+  {
+    pObject->setXData(OdResBuf::newRb(1001, kAcadApp));
+    return true;
+  }
+  pBefore->setNext(rest.get());
+  pObject->setXData(chain);
+  return true;
 }
 
 } // namespace dim

@@ -140,6 +140,28 @@ void setExtLine1Point(OdDbDimension* pDim, const OdGePoint3d& point);
 std::optional<OdGePoint3d> getExtLine2Point(const OdDbDimension* pDim);
 void setExtLine2Point(OdDbDimension* pDim, const OdGePoint3d& point);
 
+// The property grid's rows of the same points: Start, End and Location. The
+// grid's setters also move the ends of a two-line angular dimension's lines.
+inline std::optional<OdGePoint3d> dimGridStartPoint(const OdDbDimension* pDim) { return getExtLine1Point(pDim); }
+inline std::optional<OdGePoint3d> dimGridEndPoint(const OdDbDimension* pDim) { return getExtLine2Point(pDim); }
+inline std::optional<OdGePoint3d> dimGridLocationPoint(const OdDbDimension* pDim) { return getDimLinePoint(pDim); }
+void setDimGridStartPoint(OdDbDimension* pDim, const OdGePoint3d& point);
+void setDimGridEndPoint(OdDbDimension* pDim, const OdGePoint3d& point);
+inline void setDimGridLocationPoint(OdDbDimension* pDim, const OdGePoint3d& point) { setDimLinePoint(pDim, point); }
+
+// Dimension style overrides in an object's extended data: any data of
+// "ACAD_DSTYLE_DIMTALN", and the run from the text "DSTYLE" through the
+// closing "}" in the "ACAD" data ("DSTYLE", "{" and "}" without regard to
+// case). False for a null object.
+bool hasDimStyleOverrides(const OdDbObject* pObject);
+// Clears the "ACAD_DSTYLE_DIMTALN" data and cuts the run out of the "ACAD"
+// data, keeping the items around it (the "ACAD" data goes when nothing else
+// is left). True only when a run was cut: false for a null object, one not
+// open for write, and "ACAD" data without a run that "{" opens and "}"
+// closes, which stays as it was.
+bool clearDimStyleOverrides(OdDbObject* pObject);
+inline bool removeAllDimOverrides(OdDbObject* pObject) { return clearDimStyleOverrides(pObject); }
+
 } // namespace dim
 
 // The same extension-line points of any object: nothing for one that is

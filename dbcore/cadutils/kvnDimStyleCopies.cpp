@@ -184,6 +184,18 @@ bool applyDbDimVarsToDimension(OdDbDatabase* pDb, OdDbDimension* pDim)
   return true;
 }
 
+bool copyXDataIfNone(const OdDbObject* pFrom, OdDbObject* pTo)
+{
+  if (!pFrom || !pTo || !pFrom->database() || pFrom->database() != pTo->database())
+    return false;
+  if (!pTo->xData().isNull())
+    return false;
+  OdResBufPtr chain = pFrom->xData();
+  if (!chain.isNull())
+    pTo->setXData(OdResBuf::copyChain(chain.get()));
+  return true;
+}
+
 bool isAnnotative(const OdDbDimStyleTableRecord* pStyle)
 {
   OdDbAnnotativeObjectPEPtr pe = annotativePE(pStyle);

@@ -12,6 +12,7 @@
 class OdDbDatabase;
 class OdDbDimStyleTableRecord;
 class OdDbDimension;
+class OdDbObject;
 
 namespace kvn {
 namespace utils {
@@ -37,6 +38,13 @@ bool clearDimensionOverrides(OdDbDimension* pDim);
 // false for a missing drawing or dimension.
 bool applyDbDimVarsToDimension(OdDbDatabase* pDb, OdDbDimension* pDim);
 
+// The whole extended data chain of pFrom (every application) copied to pTo,
+// which must be open for write; true also when pFrom has none. False, nothing
+// changed, unless both objects are in the same drawing and pTo has no
+// extended data yet.
+bool copyXDataIfNone(const OdDbObject* pFrom, OdDbObject* pTo);
+inline bool copyXData(const OdDbObject* pFrom, OdDbObject* pTo) { return copyXDataIfNone(pFrom, pTo); }
+
 bool isAnnotative(const OdDbDimStyleTableRecord* pStyle);
 bool setAnnotative(OdDbDimStyleTableRecord* pStyle, bool annotative);
 
@@ -45,6 +53,7 @@ bool setAnnotative(OdDbDimStyleTableRecord* pStyle, bool annotative);
 OdDbObjectId linetypeIdFromName(const OdString& name, OdDbDatabase* pDb);
 // The record's name; "ByBlock" for the null id.
 OdString linetypeDisplayName(const OdDbObjectId& linetypeId);
+inline OdString linetypeNameOf(const OdDbObjectId& linetypeId) { return linetypeDisplayName(linetypeId); }
 // "0.25 mm" 25, "ByLayer" -1, "ByBlock" -2, any other text the default (-3).
 OdDb::LineWeight lineweightFromText(const OdString& text);
 

@@ -245,9 +245,9 @@ void DimensionLinearPanel::newDimension()
 {
   OdDbDimensionPtr dimension;
   if (m_mode == kAligned)
-    dimension = OdDbAlignedDimension::createObject();
+    dimension = newAlignedDimension();
   else
-    dimension = OdDbRotatedDimension::createObject();
+    dimension = newRotatedDimension();
   dimension->setDatabaseDefaults(m_database, false);
   dimension->setNormal(m_normal);
   dimension->setDimensionStyle(m_dimStyleId);

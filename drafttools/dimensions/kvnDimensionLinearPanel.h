@@ -126,6 +126,11 @@ private:
   bool selectDimStyle(const OdString& name);
 };
 
+// New linear dimensions of each kind, made through their class descriptions;
+// a class that is not registered raises the platform's not-loaded error.
+inline OdDbAlignedDimensionPtr newAlignedDimension() { return OdDbAlignedDimension::createObject(); }
+inline OdDbRotatedDimensionPtr newRotatedDimension() { return OdDbRotatedDimension::createObject(); }
+
 } // namespace dimensions
 } // namespace drafttools
 } // namespace kvn

@@ -45,6 +45,7 @@ OdString pointModeNameAt(unsigned int index) { return OdString(entry(index).name
 
 OdString pointModeName(unsigned int mode)
 {
+  mode &= 0xFFFFu;
   for (const Entry& e : kModes)
     if (e.mode == mode)
       return OdString(e.name);

@@ -9,9 +9,13 @@ unsigned int pointModeTableSize();
 // Index 0 to 19; other indexes give entry 0.
 unsigned int pointModeAt(unsigned int index);
 OdString pointModeNameAt(unsigned int index);
-// The name of the mode; "dot" for a value no entry has.
+// The name of the mode's low 16 bits; "dot" for a value no entry has.
 OdString pointModeName(unsigned int mode);
 // The mode of the name (exact case); 0 for a name no entry has.
 unsigned int pointModeValue(const OdString& name);
+
+// The names the dimension property tools use.
+inline unsigned int pointModesSize() { return pointModeTableSize(); }
+inline unsigned int pointModeFromName(const OdString& name) { return pointModeValue(name); }
 
 #endif

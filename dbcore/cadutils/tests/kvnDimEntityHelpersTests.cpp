@@ -3,16 +3,22 @@
 #include "kvnDimEntityHelpers.h"
 #include "kvnDimStyleCopies.h"
 
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbDimStyleTable.h"
 #include "OdDbDimension.h"
 #include "OdDbServicesTestUtils.h"
 #include "OdDbSymbolTable.h"
+#include "OdResBuf.h"
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace kvn::utils::dim;
 
@@ -298,6 +304,141 @@ TEST_F(DimEntityHelpersTest, DefiningPointsByDimensionKind)
   EXPECT_FALSE(kvn::utils::dimXLine1Point(notADimension).has_value());
   kvn::utils::setDimXLine1Point(notADimension, p); // left alone
   EXPECT_FALSE(kvn::utils::dimXLine2Point(nullptr).has_value());
+}
+
+// Extended data items written as text: "1070 40", "1040 2.5", "1000 DSTYLE".
+using Items = std::vector<std::string>;
+
+OdResBufPtr chainOf(const Items& items)
+{
+  OdResBufPtr first, last;
+  for (const std::string& item : items)
+  {
+    const int code = std::stoi(item.substr(0, 4));
+    const OdString text = OdString::fromQString(QString::fromStdString(item.size() > 5 ? item.substr(5) : std::string()));
+    OdResBufPtr rb;
+    if (code == 1070)
+      rb = OdResBuf::newRb(code, OdInt16(std::stoi(item.substr(5))));
+    else if (code == 1040)
+      rb = OdResBuf::newRb(code, std::stod(item.substr(5)));
+    else
+      rb = OdResBuf::newRb(code, text);
+    if (last.isNull())
+      first = rb;
+    else
+      last->setNext(rb);
+    last = rb;
+  }
+  return first;
+}
+
+Items itemsOf(const OdResBuf* pRb)
+{
+  Items items;
+  for (; pRb; pRb = pRb->nextPtr())
+    items.push_back(std::to_string(pRb->restype()) + " " + pRb->valueText().toUtf8());
+  return items;
+}
+
+TEST_F(DimEntityHelpersTest, OverrideBlocksFoundAndCutOutOfTheExtendedData)
+{
+  m_pDb->newRegApp(OD_T("ACAD"));
+  m_pDb->newRegApp(OD_T("ACAD_DSTYLE_DIMTALN"));
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(m_dim);
+  const Items block = {"1000 DSTYLE", "1002 {", "1070 40", "1040 2.5", "1002 }"};
+  const auto with = [&block](Items before, const Items& after) {
+    before.insert(before.end(), block.begin(), block.end());
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+  };
+  const struct
+  {
+    const char* name;
+    Items acad;        // the "ACAD" data before, empty for none
+    bool found;        // hasDimStyleOverrides
+    bool cut;          // clearDimStyleOverrides' answer
+    Items acadAfter;   // empty: no "ACAD" data left
+  } rows[] = {
+    {"the block alone", with({"1001 ACAD"}, {}), true, true, {}},
+    {"items before and after", with({"1001 ACAD", "1000 keep", "1070 7"}, {"1000 after", "1040 1.5"}), true, true,
+     {"1001 ACAD", "1000 keep", "1070 7", "1000 after", "1040 1.5"}},
+    {"items before only", with({"1001 ACAD", "1000 keep"}, {}), true, true, {"1001 ACAD", "1000 keep"}},
+    {"items after only", with({"1001 ACAD"}, {"1000 after"}), true, true, {"1001 ACAD", "1000 after"}},
+    {"lower case", {"1001 ACAD", "1000 dstyle", "1002 {", "1070 40", "1040 2.5", "1002 }"}, true, true, {}},
+    {"no closing brace", {"1001 ACAD", "1000 DSTYLE", "1002 {", "1070 40", "1040 2.5"}, true, false,
+     {"1001 ACAD", "1000 DSTYLE", "1002 {", "1070 40", "1040 2.5"}},
+    {"no opening brace", {"1001 ACAD", "1000 DSTYLE", "1070 40", "1002 }"}, true, false,
+     {"1001 ACAD", "1000 DSTYLE", "1070 40", "1002 }"}},
+    {"DSTYLE as another kind of item", {"1001 ACAD", "1002 DSTYLE", "1002 {", "1002 }"}, false, false,
+     {"1001 ACAD", "1002 DSTYLE", "1002 {", "1002 }"}},
+    {"other data only", {"1001 ACAD", "1000 note"}, false, false, {"1001 ACAD", "1000 note"}},
+    {"no data", {}, false, false, {}},
+  };
+  for (const auto& row : rows)
+  {
+    for (bool taln : {false, true})
+    {
+      m_dim->setXData(OdResBuf::newRb(1001, OD_T("ACAD")));
+      m_dim->setXData(OdResBuf::newRb(1001, OD_T("ACAD_DSTYLE_DIMTALN")));
+      if (!row.acad.empty())
+        m_dim->setXData(chainOf(row.acad));
+      if (taln)
+        m_dim->setXData(chainOf({"1001 ACAD_DSTYLE_DIMTALN", "1070 392", "1070 1"}));
+      EXPECT_EQ(hasDimStyleOverrides(m_dim), row.found || taln) << row.name << " taln " << taln;
+      EXPECT_EQ(clearDimStyleOverrides(m_dim), row.cut) << row.name << " taln " << taln;
+      EXPECT_EQ(itemsOf(m_dim->xData(OD_T("ACAD"))), row.acadAfter) << row.name;
+      EXPECT_TRUE(m_dim->xData(OD_T("ACAD_DSTYLE_DIMTALN")).isNull()) << "cleared whatever the answer: " << row.name;
+    }
+  }
+  // The other spelling is the same operation.
+  m_dim->setXData(chainOf(with({"1001 ACAD"}, {})));
+  EXPECT_TRUE(removeAllDimOverrides(m_dim));
+  EXPECT_TRUE(m_dim->xData(OD_T("ACAD")).isNull());
+  EXPECT_FALSE(hasDimStyleOverrides(nullptr));
+  EXPECT_FALSE(clearDimStyleOverrides(nullptr));
+  // Overrides set through the dimension's own setters are found and cleared.
+  m_dim->setDimasz(7.0);
+  m_dim->setDimtaln(true);
+  EXPECT_TRUE(hasDimStyleOverrides(m_dim));
+  EXPECT_TRUE(clearDimStyleOverrides(m_dim));
+  EXPECT_FALSE(hasDimStyleOverrides(m_dim));
+  EXPECT_DOUBLE_EQ(m_dim->dimasz(), m_pDb->getDIMASZ());
+}
+
+TEST_F(DimEntityHelpersTest, OverridesOfAnObjectOpenForReadStay)
+{
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId id = space->appendOdDbEntity(m_dim);
+  m_dim->setDimasz(7.0);
+  m_dim.release();
+  OdDbObjectPtr pRead = id.safeOpenObject();
+  EXPECT_TRUE(hasDimStyleOverrides(pRead));
+  EXPECT_FALSE(clearDimStyleOverrides(pRead));
+  EXPECT_TRUE(hasDimStyleOverrides(pRead));
+}
+
+TEST_F(DimEntityHelpersTest, GridPointsMoveTheLinesOfATwoLineAngularDimension)
+{
+  OdSmartPtr<OdDb2LineAngularDimension> angular = OdDb2LineAngularDimension::createObject();
+  OdSmartPtr<OdDbRotatedDimension> rotated = OdDbRotatedDimension::createObject();
+  OdSmartPtr<OdDbRadialDimension> radial = OdDbRadialDimension::createObject();
+  const OdGePoint3d p(1, 2, 0), q(3, 4, 0), r(5, 6, 0);
+  for (OdDbDimension* pDim : {static_cast<OdDbDimension*>(angular.get()), static_cast<OdDbDimension*>(rotated.get())})
+  {
+    setDimGridStartPoint(pDim, p);
+    setDimGridEndPoint(pDim, q);
+    setDimGridLocationPoint(pDim, r);
+    EXPECT_TRUE(dimGridStartPoint(pDim)->isEqualTo(p));
+    EXPECT_TRUE(dimGridEndPoint(pDim)->isEqualTo(q));
+    EXPECT_TRUE(dimGridLocationPoint(pDim)->isEqualTo(r));
+  }
+  EXPECT_TRUE(angular->xLine1End().isEqualTo(p));
+  EXPECT_TRUE(angular->xLine2End().isEqualTo(q));
+  EXPECT_TRUE(rotated->xLine1Point().isEqualTo(p));
+  setDimGridStartPoint(radial, p); // no such point: left alone
+  EXPECT_FALSE(dimGridStartPoint(radial).has_value());
+  EXPECT_FALSE(dimGridLocationPoint(radial).has_value());
 }
 
 } // namespace

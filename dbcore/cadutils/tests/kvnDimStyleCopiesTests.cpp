@@ -16,8 +16,12 @@
 #include "OdDbTextStyleTable.h"
 #include "OdDbTextStyleTableRecord.h"
 #include "OdDmUtil.h"
+#include "OdResBuf.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -237,6 +241,74 @@ TEST_F(DimStyleCopiesTest, LinetypeNames)
   EXPECT_TRUE(linetypeIdFromName(OD_T("Hedge"), nullptr).isNull());
   EXPECT_EQ(OdString(OD_T("ByBlock")), linetypeDisplayName(OdDbObjectId()));
   EXPECT_EQ(OdString(OD_T("Hedge")), linetypeDisplayName(dashedId));
+  EXPECT_EQ(linetypeNameOf(OdDbObjectId()), linetypeDisplayName(OdDbObjectId()));
+  EXPECT_EQ(linetypeNameOf(dashedId), OdString(OD_T("Hedge")));
+}
+
+TEST_F(DimStyleCopiesTest, ExtendedDataGoesOnlyToAnObjectOfTheSameDrawingWithoutAny)
+{
+  OdDbDatabasePtr pDb = newDatabase(), pOther = newDatabase();
+  for (OdDbDatabase* db : {pDb.get(), pOther.get()})
+  {
+    db->newRegApp(OD_T("KVN"));
+    db->newRegApp(OD_T("PLAN"));
+  }
+  const auto tagged = [](const OdChar* app, const OdChar* text) {
+    OdResBufPtr rb = OdResBuf::newRb(1001, app);
+    rb->setNext(OdResBuf::newRb(1000, text));
+    return rb;
+  };
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr otherSpace = pOther->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const auto add = [&](OdDbDatabase* db) {
+    OdSmartPtr<OdDbAlignedDimension> dim = OdDbAlignedDimension::createObject();
+    dim->setDatabaseDefaults(db);
+    (db == pDb.get() ? space : otherSpace)->appendOdDbEntity(dim);
+    return dim;
+  };
+  const auto texts = [](const OdDbObject* p) {
+    std::vector<std::string> out;
+    for (OdResBufPtr rb = p->xData(); !rb.isNull(); rb = rb->next())
+      out.push_back(rb->valueText().toUtf8());
+    return out;
+  };
+  OdSmartPtr<OdDbAlignedDimension> from = add(pDb), to = add(pDb), full = add(pDb), bare = add(pDb),
+                                   elsewhere = add(pOther), empty = add(pDb), other = add(pDb);
+  from->setXData(tagged(OD_T("KVN"), OD_T("kerb")));
+  from->setXData(tagged(OD_T("PLAN"), OD_T("entrance")));
+  full->setXData(tagged(OD_T("PLAN"), OD_T("own")));
+
+  // Every application's data, as a copy of its own.
+  ASSERT_TRUE(copyXDataIfNone(from, to));
+  EXPECT_EQ(texts(to), texts(from));
+  EXPECT_EQ(texts(to).size(), 4u);
+  to->setXData(tagged(OD_T("KVN"), OD_T("changed")));
+  EXPECT_EQ(texts(from)[1], "kerb") << "the source keeps its own chain";
+
+  const struct
+  {
+    const char* name;
+    const OdDbObject* from;
+    OdDbObject* to;
+    bool copied;
+    std::vector<std::string> after;
+  } rows[] = {
+    {"into an object with extended data", from, full, false, {"PLAN", "own"}},
+    {"from an object without any", bare, elsewhere, false, {}},
+    {"across drawings", from, elsewhere, false, {}},
+    {"from an object without any, same drawing", bare, empty, true, {}},
+    {"no source", nullptr, other, false, {}},
+  };
+  for (const auto& row : rows)
+  {
+    EXPECT_EQ(copyXData(row.from, row.to), row.copied) << row.name;
+    EXPECT_EQ(texts(row.to), row.after) << row.name;
+  }
+  EXPECT_FALSE(copyXDataIfNone(from, nullptr));
+  // An object not yet in a drawing takes nothing.
+  OdSmartPtr<OdDbAlignedDimension> loose = OdDbAlignedDimension::createObject();
+  EXPECT_FALSE(copyXDataIfNone(from, loose));
+  EXPECT_FALSE(copyXDataIfNone(loose, to));
 }
 
 TEST(DimStyleLineweights, TextsReadAsTheTableGivesThem)

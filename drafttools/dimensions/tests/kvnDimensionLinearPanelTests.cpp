@@ -365,6 +365,30 @@ TEST_F(LinearPanelTest, ThePreviewFollowsEachPointInTheView)
   odgsUninitialize();
 }
 
+TEST(LinearDimensionKinds, EachCreatorMakesExactlyItsKind)
+{
+  // Before the drawing classes are registered.
+  try
+  {
+    newAlignedDimension();
+    ADD_FAILURE() << "made without its class";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(e.description(), OdString(OD_T("OdDbOdDbAlignedDimensionis not loaded")));
+  }
+  EXPECT_THROW(newRotatedDimension(), OdError);
+  OdDbRuntimeScope runtime;
+  OdDbAlignedDimensionPtr aligned = newAlignedDimension();
+  OdDbRotatedDimensionPtr rotated = newRotatedDimension();
+  ASSERT_FALSE(aligned.isNull());
+  ASSERT_FALSE(rotated.isNull());
+  EXPECT_EQ(aligned->isA(), OdDbAlignedDimension::desc());
+  EXPECT_EQ(rotated->isA(), OdDbRotatedDimension::desc());
+  EXPECT_TRUE(OdDbRotatedDimension::cast(aligned).isNull()) << "an aligned dimension is never taken for a rotated one";
+  EXPECT_TRUE(aligned->database() == nullptr && rotated->database() == nullptr);
+}
+
 TEST(LinearDimensionTracker, UpdateNeedsALinearDimension)
 {
   LinearDimensionTracker tracker;

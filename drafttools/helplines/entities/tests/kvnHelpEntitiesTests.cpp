@@ -515,6 +515,15 @@ TEST_F(HelpEntitiesTest, PointModeTable)
   EXPECT_EQ(pointModeValue(OD_T("Circle")), 0u) << "exact case";
   for (unsigned i = 0; i < pointModeTableSize(); ++i)
     EXPECT_EQ(pointModeValue(pointModeNameAt(i)), pointModeAt(i));
+  // Only the low 16 bits of a value name its mode.
+  EXPECT_EQ(pointModeName(65536 + 64), OdString(OD_T("point _ square")));
+  EXPECT_EQ(pointModeName(35), OdString(OD_T("cross _ circle")));
+  EXPECT_EQ(pointModeName(101), OdString(OD_T("dot")));
+  // The other spellings.
+  EXPECT_EQ(pointModesSize(), 20u);
+  EXPECT_EQ(pointModeFromName(OD_T("square")), 65u);
+  EXPECT_EQ(pointModeFromName(OD_T("Square")), 0u);
+  EXPECT_EQ(pointModeFromName(OdString()), 0u);
 }
 
 TEST_F(HelpEntitiesTest, HelpPointPropertySource)
