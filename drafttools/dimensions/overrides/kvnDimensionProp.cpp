@@ -121,14 +121,15 @@ OdString arrowheadText(const OdDbObjectId& id, const DimPropCatalogue& c)
 
 OdString separatorText(OdInt16 separator, const DimPropCatalogue& c)
 {
-  const OdString character(OdChar(separator ? separator : L' '));
+  const int code = separator;
+  const QString character = QString(QChar(ushort(code)));
   for (const auto& entry : c.decimalSeparators)
-    if (entry.second == character)
+    if (entry.second.toQString() == character)
       return entry.first;
-  // A separator the table lacks shows as itself.
-  return separator > 0 && separator < 0xD800 ? character : OdString::fromQString(QString::number(separator));
+  // A separator the table lacks shows as itself, one that is no character as its number.
+  const bool printable = code > 0x20 && (code < 0xD800 || code > 0xDFFF);
+  return OdString::fromQString(printable ? character : QString::number(code));
 }
-
 
 // The description's elements in the palette's form.
 class Writer
@@ -621,11 +622,7 @@ void writeDescription(const Writer& w, OdPropContext& root, const OdDbDimension*
 
 } // namespace
 
-OdRxObjectPtr kvnDimensionProp::create()
-{
-  OdSmartPtr<kvnDimensionProp> source = OdRxObjectImpl<kvnDimensionProp, OdPropBase>::createObject();
-  return OdRxObjectPtr(static_cast<OdRxObject*>(source.get()));
-}
+OdPropBasePtr kvnDimensionProp::create() { return OdRxObjectImpl<kvnDimensionProp, OdPropBase>::createObject(); }
 
 kvnDimensionProp::kvnDimensionProp()
 {

@@ -21,7 +21,7 @@ class kvnDimensionProp : public OdPropBase
 {
 public:
   // The factory of the property services: a new source, one reference.
-  static OdRxObjectPtr create();
+  static OdPropBasePtr create();
 
   bool getPropertyValues(OdPropContext& ctx) const override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
