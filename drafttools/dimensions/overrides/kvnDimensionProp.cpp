@@ -93,13 +93,14 @@ bool annotativeOf(const OdDbObject* pObject)
   return !pe.isNull() && pe->annotative(pObject);
 }
 
-// The entry of a table, or the number when the table has none.
-OdString entryOf(const TextList& list, int index)
+// The entry of a table, or the variable's number when the table has none.
+OdString entryOf(const TextList& list, int index, int number)
 {
   if (index >= 0 && unsigned(index) < list.size())
     return list[unsigned(index)];
-  return OdString::fromQString(QString::number(index));
+  return OdString::fromQString(QString::number(number));
 }
+OdString entryOf(const TextList& list, int index) { return entryOf(list, index, index); }
 
 OdString recordName(const OdDbObjectId& id)
 {
@@ -502,7 +503,7 @@ void writeDescription(const Writer& w, OdPropContext& root, const OdDbDimension*
     const int u = v.lunit;
     {
       OdPropContext g = w.group(primary, "group_linear_dimensions", true);
-      w.value(g, "linear_dimensions_unit_format", entryOf(c.unitFormats, u - 1), OD_T("combo"), "lunit");
+      w.value(g, "linear_dimensions_unit_format", entryOf(c.unitFormats, u - 1, u), OD_T("combo"), "lunit");
       TextList precisions;
       linearPrecisionList(OdUInt16(u), precisions);
       w.value(g, "linear_dimensions_precision", entryOf(precisions, v.dec), OD_T("combo"), "dec");
@@ -547,7 +548,7 @@ void writeDescription(const Writer& w, OdPropContext& root, const OdDbDimension*
     w.value(alternate, "alternate_units_display_alternate_units", flag(d), OD_T("bool"), "alt");
     {
       OdPropContext g = w.group(alternate, "group_alternate_units");
-      w.value(g, "alternate_units_unit_format", entryOf(c.alternateUnitFormats, int(v.altu) - 1), OD_T("combo"),
+      w.value(g, "alternate_units_unit_format", entryOf(c.alternateUnitFormats, int(v.altu) - 1, int(v.altu)), OD_T("combo"),
               "altu", d);
       w.value(g, "alternate_units_precision", entryOf(altPrecisions, v.altd), OD_T("combo"), "altd", d);
       w.value(g, "alternate_units_multiplier_for_alt_units", w.length(v.altf), OD_T("distance"), "altf", d);
