@@ -11,6 +11,7 @@
 #include "OdDbSelectionSet.h"
 #include "OdDmUtil.h"
 #include "OdResBuf.h"
+#include "OdStaticRxObject.h"
 
 #include <cmath>
 #include <functional>
@@ -385,6 +386,30 @@ TEST_F(DimensionPropEditsTest, TheAnnotativeStateAndItsRevert)
   EXPECT_FALSE(pe->annotative(dim(id)));
   EXPECT_FALSE(overridden(id, "scale"));
   EXPECT_TRUE(element(id, "group_scale_for_dimension_features_revert").isNull());
+}
+
+// An annotation extension that takes no change.
+class RefusingAnnotativePE : public OdDbAnnotativeObjectPE
+{
+public:
+  OdResult setAnnotative(OdDbObject*, const bool) override { return eNotApplicable; }
+};
+
+TEST_F(DimensionPropEditsTest, AnAnnotativeEditTheExtensionRefusesLeavesTheScale)
+{
+  const OdDbObjectId kept = addRotated();
+  const OdDbObjectId plain = addRotated();
+  writable(kept)->setDimscale(2.0);
+  OdStaticRxObject<RefusingAnnotativePE> refusing;
+  OdRxObjectPtr previous = OdDbRotatedDimension::desc()->addX(OdDbAnnotativeObjectPE::desc(), &refusing);
+  EXPECT_FALSE(set(kept, "scale_for_dimension_features_annotative", QStringLiteral("true")));
+  EXPECT_DOUBLE_EQ(dim(kept)->dimscale(), 2.0) << "DIMSCALE put back";
+  EXPECT_FALSE(set(plain, "scale_for_dimension_features_annotative", QStringLiteral("true")));
+  EXPECT_TRUE(codesOf(plain).empty()) << "no override left behind";
+  if (previous.isNull())
+    OdDbRotatedDimension::desc()->delX(OdDbAnnotativeObjectPE::desc());
+  else
+    OdDbRotatedDimension::desc()->addX(OdDbAnnotativeObjectPE::desc(), previous);
 }
 
 TEST_F(DimensionPropEditsTest, TheGridRowChosenIsTheOneItsCoordinatesMove)
