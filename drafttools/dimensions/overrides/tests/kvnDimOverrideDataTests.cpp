@@ -140,6 +140,17 @@ TEST_F(DimOverrideDataTest, TheSetHoldsTheCodesOfTheListAndDimtaln)
   EXPECT_TRUE(readDimOverrideSet(nullptr).empty());
 }
 
+TEST_F(DimOverrideDataTest, AValueOfTheWrongKindLeavesTheStylesValueAndAWholeDescription)
+{
+  const OdUInt16 styleTad = dim(m_id)->dimtad();
+  setAcad(list({I(1070, 77), S(1000, "above"), I(1070, 40), R(1040, 2.0)}));
+  EXPECT_EQ(dim(m_id)->dimtad(), styleTad);
+  EXPECT_DOUBLE_EQ(dim(m_id)->dimscale(), 2.0);
+  EXPECT_DOUBLE_EQ(dim(m_id)->effectiveDimVars().scale, 2.0);
+  EXPECT_EQ(sorted(readDimOverrideSet(dim(m_id))), (std::vector<int>{40, 77}));
+  EXPECT_FALSE(element(m_id, "alternate_unit_tolerance_zero_suppression_0_inches").isNull());
+}
+
 TEST_F(DimOverrideDataTest, AVariableIsOverriddenByItsShortName)
 {
   const DimOverrideSet codes = {77, 40, 392};
