@@ -36,8 +36,14 @@ struct Fixture
   OdDbDatabasePtr pDb;
   std::vector<OdDbObjectId> dimensions;
   std::vector<OdDbObjectId> overridden;
-  // The element types of one description, in order (categories as empty).
-  std::vector<OdString> types;
+  // The elements of one description, in order: type (empty for
+  // categories), path, name and depth.
+  struct Element
+  {
+    OdString type, path, name;
+    int depth;
+  };
+  std::vector<Element> elements;
 
   Fixture()
   {
@@ -95,8 +101,12 @@ struct Fixture
     const QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
     for (int i = 0; i < all.size(); ++i)
     {
-      const QString type = all.at(i).toElement().attribute(QStringLiteral("Type"));
-      types.push_back(type == QLatin1String("category") ? OdString() : OdString::fromQString(type));
+      const QDomElement e = all.at(i).toElement();
+      const QString type = e.attribute(QStringLiteral("Type"));
+      const QString path = e.attribute(QStringLiteral("Path"));
+      elements.push_back({type == QLatin1String("category") ? OdString() : OdString::fromQString(type),
+                          OdString::fromQString(path), OdString::fromQString(e.attribute(QStringLiteral("Name"))),
+                          2 * (path.count(QLatin1Char('/')) + 1)});
     }
   }
 };
@@ -126,9 +136,11 @@ void BM_DescriptionOfEveryDimension(benchmark::State& state)
       source->getPropertyValuesXml(xml);
       benchmark::DoNotOptimize(xml);
     }
-  state.counters["elements"] = double(f.types.size());
+  state.counters["elements"] = double(f.elements.size());
 }
 
+// The same elements (paths, names, depths, types) written one after the
+// other, the values from the effective values read once.
 void BM_DescriptionPlainLoop(benchmark::State& state)
 {
   Fixture& f = fixture();
@@ -139,24 +151,23 @@ void BM_DescriptionPlainLoop(benchmark::State& state)
       OdSmartPtr<PlainSource> source = OdRxObjectImpl<PlainSource, OdPropBase>::createObject();
       source->setObjectStub(id);
       OdPropContext::Buffer buffer(new OdString());
+      OdDbDimensionPtr d = id.safeOpenObject();
+      const OdDbDimVarValues v = d->effectiveDimVars();
+      for (const Fixture::Element& e : f.elements)
       {
-        OdPropContext root(buffer, source.get(), OD_T("Entity"), OdString(), 0, OD_T("Property"));
-        OdDbDimensionPtr d = id.safeOpenObject();
-        const OdDbDimVarValues v = d->effectiveDimVars();
-        int n = 0;
-        for (const OdString& type : f.types)
+        OdPropContext element(buffer, source.get(), e.path, e.name, e.depth, OD_T("Property"));
+        if (e.type.isEmpty())
         {
-          const OdString name = OdString::fromQString(QStringLiteral("element%1").arg(n++));
-          if (type.isEmpty())
-          {
-            root.addCategory(name).setVisibleName(name).setExpandable(false);
-            continue;
-          }
-          const OdString value = type == flag ? OdPropContext::valueToString(source.get(), OdVariant(v.sd1), flag)
-                                              : OdPropContext::valueToString(source.get(), OdVariant(v.dle),
-                                                                             type == distance ? distance : real);
-          root.addProperty(name, value, type).setVisibleName(name).setEnabled(true);
+          element.attr(OD_T("Type"), OD_T("category"));
+          element.setVisibleName(e.name).setExpandable(false);
+          continue;
         }
+        const OdString value = e.type == flag ? OdPropContext::valueToString(source.get(), OdVariant(v.sd1), flag)
+                                              : OdPropContext::valueToString(source.get(), OdVariant(v.dle),
+                                                                             e.type == distance ? distance : real);
+        element.attr(OD_T("Value"), value);
+        element.attr(OD_T("Type"), e.type);
+        element.setVisibleName(e.name).setEnabled(true);
       }
       benchmark::DoNotOptimize(*buffer);
     }
