@@ -54,6 +54,7 @@ int kvnFuzzMaterialRecord(const uint8_t* data, size_t size);
 int kvnFuzzTgaImage(const uint8_t* data, size_t size);
 int kvnFuzzExifHeader(const uint8_t* data, size_t size);
 int kvnFuzzMaterialXData(const uint8_t* data, size_t size);
+int kvnFuzzDimOverrideXData(const uint8_t* data, size_t size);
 int kvnFuzzMaterialInfo(const uint8_t* data, size_t size);
 int kvnFuzzGalleryInfo(const uint8_t* data, size_t size);
 int kvnFuzzGalleryPayload(const uint8_t* data, size_t size);

@@ -430,6 +430,9 @@ int main(int argc, char** argv)
   // Drawing materials: record chunks with standard settings, another code, none registered.
   for (const auto& seed : kvnFuzzMaterialXDataSeeds())
     put("materialxdata", seed.first, seed.second);
+  // Dimension override blocks: alone, among other items, cut short, two of them.
+  for (const auto& seed : kvnFuzzDimOverrideXDataSeeds())
+    put("dimoverridexdata", seed.first, seed.second);
   // TGA textures: 16-bit plain and run-length (packets across rows), 24-bit, a colour-mapped one.
   {
     const auto tga = [](quint8 type, quint16 width, quint16 height, quint8 depth, quint8 descriptor,

@@ -145,6 +145,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcSeeds(const char* target);
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds();
 // The seeds of a drawing material's record chunks and standard settings.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialXDataSeeds();
+// The seeds of a dimension's override blocks in its extended data.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzDimOverrideXDataSeeds();
 
 // A new metric drawing.
 OdDbDatabasePtr kvnFuzzNewDrawing();

@@ -115,6 +115,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"tgaimage", &kvnFuzzTgaImage},
     {"exifheader", &kvnFuzzExifHeader},
     {"materialxdata", &kvnFuzzMaterialXData},
+    {"dimoverridexdata", &kvnFuzzDimOverrideXData},
     {"legacyqln", &kvnFuzzLegacyQln},
     {"helpentities", &kvnFuzzHelpEntities},
     {"general3d", &kvnFuzzGeneral3d},

@@ -33,6 +33,7 @@ target_sources(kvnDbCore PRIVATE ${cadutils_dir}/kvnDimOptionTables.h ${cadutils
   ${cadutils_dir}/kvnBlockPreview.h ${cadutils_dir}/kvnBlockPreview.cpp
   ${cadutils_dir}/kvnDimOptionProperties.h ${cadutils_dir}/kvnDimOptionProperties.cpp
   ${cadutils_dir}/kvnDimEntityHelpers.h ${cadutils_dir}/kvnDimEntityHelpers.cpp
+  ${cadutils_dir}/kvnDimensionReplacement.h ${cadutils_dir}/kvnDimensionReplacement.cpp
   ${cadutils_dir}/kvnScratchFolder.h ${cadutils_dir}/kvnScratchFolder.cpp)
 # Selection figure trackers.
 target_sources(kvnDbCore PRIVATE ${cadutils_dir}/GraphTrackerBase.h ${cadutils_dir}/GraphTrackerBase.cpp
@@ -72,6 +73,7 @@ kvn_add_test(kvnCadUtilsAppTests GUI SOURCES ${cadutils_dir}/tests/kvnGroupSelec
   ${cadutils_dir}/tests/kvnTrackerClassesTests.cpp ${cadutils_dir}/tests/kvnSelectionHandOverTests.cpp
   ${cadutils_dir}/tests/kvnSelectionRoutinesTests.cpp
   ${cadutils_dir}/tests/kvnSnapSelectionPointTrackerTests.cpp
+  ${cadutils_dir}/tests/kvnDimensionReplacementTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingViewSystem.h

@@ -359,6 +359,14 @@ bool kvnBlankManager::isBlanked(OdDbDatabase* pDb, const OdDbObjectId& id)
   return false;
 }
 
+std::optional<OdDbObjectIdArray> kvnBlankManager::lastLevel(OdDbDatabase* pDb)
+{
+  Entry* entry = entryOf(pDb);
+  if (!entry || entry->groups.empty())
+    return std::nullopt;
+  return entry->groups.back();
+}
+
 std::vector<OdDbObjectIdArray> kvnBlankManager::groups(OdDbDatabase* pDb)
 {
   Entry* entry = entryOf(pDb);

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <vector>
 
 class OdDbDatabase;
@@ -59,6 +60,16 @@ public:
   bool unblankTill(OdDbDatabase* pDb, unsigned level) { return unblankTo(pDb, level); }
   std::size_t levelCount(OdDbDatabase* pDb) { return blankedGroupCount(pDb); }
   bool setLevelVisibility(bool hide, const OdDbObjectIdArray& ids) { return setIdsVisibility(hide ? 1 : 0, ids); }
+  bool blankEntities(OdDbDatabase* pDb, const OdDbObjectIdArray& ids) { return blank(pDb, ids); }
+  bool unblankLastLevel(OdDbDatabase* pDb) { return unblankLast(pDb); }
+  // False, nothing shown, also for a drawing without groups.
+  bool unblankToLevel(OdDbDatabase* pDb, unsigned keep) { return unblankTo(pDb, keep); }
+  bool forgetDatabase(OdDbDatabase* pDb) { return unblankAllAndForget(pDb); }
+  bool hasBlankedEntities(OdDbDatabase* pDb) { return hasHiddenLevels(pDb); }
+  bool setEntitiesVisibility(int visibility, const OdDbObjectIdArray& ids) { return setIdsVisibility(visibility, ids); }
+
+  // A copy of the newest group; nothing without a drawing or groups.
+  std::optional<OdDbObjectIdArray> lastLevel(OdDbDatabase* pDb);
 
 private:
   struct Entry

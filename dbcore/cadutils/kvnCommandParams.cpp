@@ -1,5 +1,8 @@
 #include "kvnCommandParams.h"
 
+#include "OdDbBaseDatabasePE.h"
+#include "OdDbDatabase.h"
+
 #include <QStringList>
 
 namespace kvn {
@@ -22,6 +25,14 @@ CommandParams parseCommandParams(const QString& text)
   }
   result.valid = true;
   return result;
+}
+
+OdDbUnitsFormatter* unitsFormatter(OdDbDatabase* pDb)
+{
+  if (!pDb)
+    return nullptr;
+  OdDbBaseDatabasePEPtr pe = OdDbBaseDatabasePE::cast(pDb);
+  return pe.isNull() ? nullptr : pe->formatter(pDb);
 }
 
 } // namespace utils

@@ -12,6 +12,10 @@
 
 #include <map>
 
+class OdDbDatabase;
+class OdDbUnitsFormatter;
+class QWidget;
+
 namespace kvn {
 namespace utils {
 
@@ -26,6 +30,14 @@ struct CommandParams
 // equal key replaces the earlier value.
 CommandParams parseCommandParams(const QString& text);
 inline CommandParams parseCommandParameters(const QString& text) { return parseCommandParams(text); }
+
+// The drawing's units formatter (of its base-database extension); null for
+// no drawing or a drawing without one.
+OdDbUnitsFormatter* unitsFormatter(OdDbDatabase* pDb);
+
+// The parent window of the dialogs a command opens over the main window:
+// none, whatever the command passes.
+inline QWidget* noParentWindow(const void* = nullptr) { return nullptr; }
 
 } // namespace utils
 } // namespace kvn

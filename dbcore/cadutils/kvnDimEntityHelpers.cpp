@@ -138,13 +138,9 @@ bool useOverallScale(const OdDbDimension* pDim) { return !annotative(pDim) && !z
 
 std::optional<unsigned> findSeparatorIndex(const OdString& text, bool byLabel, const SeparatorTable& table)
 {
-  const QString wanted = text.toQString();
   for (unsigned i = 0; i < table.size(); ++i)
-  {
-    const OdString& candidate = byLabel ? table[i].first : table[i].second;
-    if (!wanted.compare(candidate.toQString(), Qt::CaseInsensitive))
+    if (db::equalsNoCase(text, byLabel ? table[i].first : table[i].second))
       return i;
-  }
   return std::nullopt;
 }
 
@@ -252,6 +248,8 @@ void setExtLine2Point(OdDbDimension* pDim, const OdGePoint3d& point)
 {
   withWritableXLinePoints(pDim, [&point](auto* p) { p->setXLine2Point(point); });
 }
+
+bool isAnnotativeObject(const OdDbObject* pObject) { return pObject && annotative(pObject); }
 
 void setDimGridStartPoint(OdDbDimension* pDim, const OdGePoint3d& point)
 {

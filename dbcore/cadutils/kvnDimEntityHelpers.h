@@ -79,6 +79,15 @@ inline void setTextAlignment(OdDbDimension* pDim, int position) { setTextAlignme
 // The entry whose character (byLabel: whose label) equals the text without
 // regard to case.
 std::optional<unsigned> findSeparatorIndex(const OdString& text, bool byLabel, const SeparatorTable& table);
+inline std::optional<unsigned> decimalSeparatorIndex(const OdString& text, bool byDisplay, SeparatorTable table)
+{
+  return findSeparatorIndex(text, byDisplay, table);
+}
+// By label, as the palette shows them.
+inline std::optional<unsigned> decimalSeparatorIndex(const OdString& text, const SeparatorTable& table)
+{
+  return findSeparatorIndex(text, true, table);
+}
 
 // A zero suppression set (DIMZIN, DIMALTZ, DIMTZIN, DIMALTTZ) with zero feet,
 // or zero inches, suppressed or kept; the other bits stay.
@@ -126,6 +135,47 @@ TextList precisionList(const OdDbDimStyleTableRecord* pStyle);
 TextList precisionList(const OdDbDimension* pDim);
 std::optional<unsigned> precisionIndex(const OdString& text, const OdDbDimStyleTableRecord* pStyle);
 std::optional<unsigned> precisionIndex(const OdString& text, const OdDbDimension* pDim);
+
+// The names the dimension property source knows these rules by.
+inline PrefixSuffix splitAtPlaceholder(const OdString& text, const OdString& placeholder)
+{
+  return splitAtMeasurement(text, placeholder);
+}
+inline bool dimPostHasBelowMarker(const OdDbDimension* pDim) { return hasPostXMarker(pDim); }
+inline void setDimPostParts(OdDbDimension* pDim, const OdString& prefix, const OdString& suffix, bool below)
+{
+  setDimPost(pDim, prefix, suffix, below);
+}
+inline void setDimAPostParts(OdDbDimension* pDim, const OdString& prefix, const OdString& suffix)
+{
+  setDimAPost(pDim, prefix, suffix);
+}
+inline void setDimPostBelowMarker(OdDbDimension* pDim, bool below) { setBelowPrimary(pDim, below); }
+inline int toleranceMethodOf(const OdDbDimension* pDim) { return toleranceMethod(pDim); }
+inline bool isToleranceUpperEnabled(const OdDbDimension* pDim) { return hasTolerance(pDim); }
+inline bool isToleranceLowerEnabled(const OdDbDimension* pDim) { return hasLowerTolerance(pDim); }
+inline bool isFractionFormatEnabled(const OdDbDimension* pDim) { return hasFractionalUnits(pDim); }
+inline bool isDecimalSeparatorEnabled(const OdDbDimension* pDim) { return hasDecimalUnits(pDim); }
+inline int fitTypeIndex(const OdDbDimension* pDim) { return fitOptionIndex(pDim); }
+inline bool isOverallScale(const OdDbDimension* pDim) { return useOverallScale(pDim); }
+// The object's annotative state through its extension; false without one.
+bool isAnnotativeObject(const OdDbObject* pObject);
+inline bool setAnnotativeState(OdDbObject* pObject, bool annotative) { return setAnnotative(pObject, annotative); }
+inline TextList linearPrecisionList(const OdDbDimension* pDim) { return precisionList(pDim); }
+inline TextList alternatePrecisionList(const OdDbDimension* pDim) { return altUnitsPrecisionList(pDim); }
+inline std::optional<unsigned> linearPrecisionIndex(const OdString& text, const OdDbDimension* pDim)
+{
+  return precisionIndex(text, pDim);
+}
+inline std::optional<unsigned> tolerancePrecisionIndex(const OdString& text, const OdDbDimension* pDim)
+{
+  return precisionIndex(text, pDim);
+}
+inline std::optional<unsigned> alternatePrecisionIndex(const OdString& text, const OdDbDimension* pDim)
+{
+  const std::optional<OdUInt32> at = textIndex(text, altUnitsPrecisionList(pDim));
+  return at ? std::optional<unsigned>(*at) : std::nullopt;
+}
 
 // The defining points of a dimension by its kind: aligned and rotated
 // dimensions place their line by dimLinePoint, three-point angular, arc and

@@ -169,18 +169,40 @@ bool clearDimensionOverrides(OdDbDimension* pDim)
   return true;
 }
 
-bool applyDbDimVarsToDimension(OdDbDatabase* pDb, OdDbDimension* pDim)
+bool copyDimVars(OdDbDatabase* pFrom, OdDbDimension* pTo)
 {
-  if (!pDb || !pDim)
+  if (!pFrom || !pTo)
     return false;
-#define KVN_DIMVAR_TO_DIMENSION(UPPER, lower, Cap, CType, Kind, code, defE, defM)                                   \
+  copyBetween(pFrom, pTo, pFrom, pTo->database());
+  return true;
+}
+
+bool copyDimVars(const OdDbDimStyleTableRecord* pFrom, OdDbDimension* pTo)
+{
+  if (!pFrom || !pTo)
+    return false;
+  if (!pTo->isWriteEnabled())
+    pTo->upgradeOpen();
+  copyBetween(pFrom, pTo, pFrom->database(), pTo->database());
+  return true;
+}
+
+bool copyDifferentDimVars(OdDbDatabase* pFrom, OdDbDimension* pTo)
+{
+  if (!pFrom || !pTo)
+    return false;
+  const IdCarrier carrier{pFrom, pTo->database()};
+  // Exact comparisons: reals without tolerance (an unordered pair differs),
+  // texts code unit for code unit, colours by the colour class.
+#define KVN_DIMVAR_DIFFERENT(UPPER, lower, Cap, CType, Kind, code, defE, defM)                                      \
+  if (strcmp(#lower, "taln"))                                                                                       \
   {                                                                                                                 \
-    const CType value = pDb->getDIM##UPPER();                                                                       \
-    if (!(pDim->getDIM##UPPER() == value))                                                                          \
-      pDim->setDIM##UPPER(value);                                                                                   \
+    const CType value = carrier(#lower, CType(pFrom->getDIM##UPPER()));                                             \
+    if (!(pTo->getDIM##UPPER() == value))                                                                           \
+      pTo->setDIM##UPPER(value);                                                                                    \
   }
-  ODDB_DIMVAR_LIST(KVN_DIMVAR_TO_DIMENSION)
-#undef KVN_DIMVAR_TO_DIMENSION
+  ODDB_DIMVAR_LIST(KVN_DIMVAR_DIFFERENT)
+#undef KVN_DIMVAR_DIFFERENT
   return true;
 }
 

@@ -33,10 +33,28 @@ bool copyTextStyles(OdDbDatabase* pFrom, OdDbDatabase* pTo);
 
 // Removes the dimension's variable overrides; false when it is missing or not open for write.
 bool clearDimensionOverrides(OdDbDimension* pDim);
-// Every variable whose value on the dimension (open for write) differs from
-// the drawing's current value becomes an override with the drawing's value;
-// false for a missing drawing or dimension.
-bool applyDbDimVarsToDimension(OdDbDatabase* pDb, OdDbDimension* pDim);
+// Every variable of the drawing, or of the style, becomes an override of the
+// dimension; false for a missing drawing, style or dimension. The dimension
+// is opened for write for a style's values; for the drawing's it must be.
+bool copyDimVars(OdDbDatabase* pFrom, OdDbDimension* pTo);
+bool copyDimVars(const OdDbDimStyleTableRecord* pFrom, OdDbDimension* pTo);
+// Only the variables whose value on the dimension (open for write) differs
+// from the drawing's current value become overrides with the drawing's
+// value: exact comparisons, reals without tolerance.
+bool copyDifferentDimVars(OdDbDatabase* pFrom, OdDbDimension* pTo);
+inline bool applyDbDimVarsToDimension(OdDbDatabase* pDb, OdDbDimension* pDim) { return copyDifferentDimVars(pDb, pDim); }
+
+// The other holders under the one name.
+inline bool copyDimVars(OdDbDatabase* pFrom, OdDbDatabase* pTo) { return copyDatabaseDimVars(pFrom, pTo); }
+inline bool copyDimVars(OdDbDatabase* pFrom, OdDbDimStyleTableRecord* pTo) { return copyDatabaseDimVarsToStyle(pFrom, pTo); }
+inline bool copyDimVars(const OdDbDimStyleTableRecord* pFrom, OdDbDimStyleTableRecord* pTo)
+{
+  return copyDimStyle(pFrom, pTo);
+}
+inline bool copyDimVars(const OdDbDimStyleTableRecord* pFrom, OdDbDatabase* pTo)
+{
+  return applyDimStyleToDatabase(pFrom, pTo);
+}
 
 // The whole extended data chain of pFrom (every application) copied to pTo,
 // which must be open for write; true also when pFrom has none. False, nothing
@@ -56,6 +74,7 @@ OdString linetypeDisplayName(const OdDbObjectId& linetypeId);
 inline OdString linetypeNameOf(const OdDbObjectId& linetypeId) { return linetypeDisplayName(linetypeId); }
 // "0.25 mm" 25, "ByLayer" -1, "ByBlock" -2, any other text the default (-3).
 OdDb::LineWeight lineweightFromText(const OdString& text);
+inline OdDb::LineWeight lineWeightFromText(const OdString& text) { return lineweightFromText(text); }
 
 } // namespace dim
 } // namespace utils

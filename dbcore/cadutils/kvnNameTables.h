@@ -53,6 +53,9 @@ std::unique_ptr<LayerNameTables> layerNameTables(OdDbDatabase* pDb);
 // Every text style; empty tables for a null drawing.
 std::unique_ptr<TextStyleNameTables> textStyleNameTables(OdDbDatabase* pDb);
 
+// The two texts equal whole, without regard to case.
+inline bool equalsNoCase(const OdString& a, const OdString& b) { return a.iCompare(b) == 0; }
+
 // The first place of the text in the list, code unit for code unit.
 std::optional<unsigned> indexOfText(const OdString& text, const OdArray<OdString>& list);
 bool containsText(const OdString& text, const OdArray<OdString>& list);

@@ -111,6 +111,21 @@ OdDbObjectIdArray selectedEntityIds(OdDbDatabase* pDb)
   return entityIdsOf(set.get());
 }
 
+void appendSelectedEntityIds(OdDbObjectIdArray& ids, OdDbDatabase* pDb)
+{
+  const OdDbObjectIdArray selected = selectedEntityIds(pDb);
+  ids.reserve(ids.size() + selected.size());
+  for (const OdDbObjectId& id : selected)
+    ids.append(id);
+}
+
+void collectSelectedEntityIds(std::unordered_set<OdDbObjectId>& ids, OdDbDatabase* pDb)
+{
+  const OdDbObjectIdArray selected = selectedEntityIds(pDb);
+  ids.reserve(ids.size() + selected.size());
+  ids.insert(selected.begin(), selected.end());
+}
+
 } // namespace db
 } // namespace utils
 } // namespace kvn

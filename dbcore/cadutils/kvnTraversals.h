@@ -10,6 +10,7 @@
 #include "OdDbObjectId.h"
 
 #include <memory>
+#include <unordered_set>
 
 class OdDbBlockTableRecord;
 class OdDbDatabase;
@@ -57,6 +58,9 @@ bool traverseSelectedEntities(const OdDbSelectionSet* set, ITraverseAlgo* algo, 
 OdDbObjectIdArray selectedEntityIds(OdDbDatabase* pDb = nullptr);
 // The same ids of a given set.
 OdDbObjectIdArray entityIdsOf(const OdDbSelectionSet* set);
+// The ids of selectedEntityIds added to a list or a set the caller holds.
+void appendSelectedEntityIds(OdDbObjectIdArray& ids, OdDbDatabase* pDb = nullptr);
+void collectSelectedEntityIds(std::unordered_set<OdDbObjectId>& ids, OdDbDatabase* pDb = nullptr);
 
 } // namespace db
 } // namespace utils

@@ -4,16 +4,15 @@
 #include "IkvnConsole.h"
 #include "OdPropContext.h"
 #include "OdPropServices.h"
+#include "kvnDimensionReplacement.h"
 #include "kvnDimensionUtility.h"
 #include "kvnEntityStylePanel.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbDimension.h"
-#include "OdDbSelectionSet.h"
 #include "OdDbTextStyleTable.h"
 #include "OdDmUtil.h"
 #include "OdGiTextStyle.h"
-#include "OdGsModel.h"
 #include "OdRxObjectImpl.h"
 #include "OdUnitsFormatter.h"
 
@@ -72,77 +71,29 @@ OdSmartPtr<Dim> dimensionOf(const OdPropBase& source, OdDb::OpenMode mode)
 // its overrides, points, colour and layer; the console's selection made again.
 OdDbDimensionPtr switchKind(OdDbDimension* pOld, bool toRotated, int mode)
 {
-  OdDbDatabase* pDb = pOld->database();
   // Made first: a class that is not loaded refuses before anything changed.
   OdDbDimensionPtr pNew;
   if (toRotated)
     pNew = OdDbRotatedDimension::createObject();
   else
     pNew = OdDbAlignedDimension::createObject();
-  pNew->setDatabaseDefaults(pDb);
-  pNew->setNormal(ExCommandsUtils::ucsNormal(pDb));
-  pNew->setDimclrt(pOld->dimclrt());
-  pNew->setDimtxsty(pOld->dimtxsty());
-  pNew->setDimsah(pOld->dimsah());
-  pNew->setDimblk1(pOld->dimblk1());
-  pNew->setDimblk2(pOld->dimblk2());
-  pNew->setDimtad(pOld->dimtad());
-  pNew->setDimtih(pOld->dimtih());
-  pNew->setDimasz(pOld->dimasz());
-  pNew->setDimtxt(pOld->dimtxt());
-  pNew->setDimdec(pOld->dimdec());
-  pNew->setDimpost(pOld->dimpost());
-  OdGePoint3d first, second, line;
-  if (OdDbAlignedDimension* pAligned = OdDbAlignedDimension::cast(pOld).get())
-    first = pAligned->xLine1Point(), second = pAligned->xLine2Point(), line = pAligned->dimLinePoint();
-  else if (OdDbRotatedDimension* pRotated = OdDbRotatedDimension::cast(pOld).get())
-    first = pRotated->xLine1Point(), second = pRotated->xLine2Point(), line = pRotated->dimLinePoint();
-  if (OdDbRotatedDimension* pRotated = OdDbRotatedDimension::cast(pNew).get())
-  {
-    pRotated->setXLine1Point(first);
-    pRotated->setXLine2Point(second);
-    pRotated->setDimLinePoint(line);
-    pRotated->setRotation(mode == 1 ? 0.0 : kvnDimQuarterTurn);
-  }
-  else if (OdDbAlignedDimension* pAligned = OdDbAlignedDimension::cast(pNew).get())
-  {
-    pAligned->setXLine1Point(first);
-    pAligned->setXLine2Point(second);
-    pAligned->setDimLinePoint(line);
-  }
-  pNew->setColor(pOld->color(), true);
-  pNew->setLayer(pOld->layerId(), true);
-  pNew->recomputeDimBlock(true);
-
-  // The new dimension takes the old one's id, handle and place; the old one
-  // leaves the drawing (undo brings it back), so none stays without an owner.
-  const OdDbObjectId ownerId = pOld->ownerId();
-  OdGsCache* pNode = pOld->gsNode();
-  pOld->handOverTo(pNew.get(), false, true);
-  if (pNode)
-    if (OdGsModel* pModel = pNode->model())
-      pModel->onModified(pNew.get(), ownerId.stub());
-
-  IkvnConsole* console = getConsole();
-  OdDbSelectionSetPtr selection = console ? console->workingSelectionSet(pDb) : OdDbSelectionSetPtr();
-  if (!selection.isNull())
-  {
-    const OdDbObjectIdArray ids = selection->objectIdArray();
-    QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [pDb, ids] {
-        IkvnConsole* c = getConsole();
-        OdDbSelectionSetPtr again = c ? c->workingSelectionSet(pDb) : OdDbSelectionSetPtr();
-        if (again.isNull())
-          return;
-        for (const OdDbObjectId& id : ids)
-          again->append(id);
-        c->refreshSelection(pDb);
-      },
-      Qt::QueuedConnection);
-    console->clearSelection(pDb);
-    console->refreshSelection(pDb);
-  }
+  using namespace kvn::utils::dim;
+  replaceDimension(pOld, pNew, kCopyPoints | kCopyColorAndLayer | kMoveExtensionDictionary,
+                   [mode](const OdDbDimension& from, OdDbDimension& to) {
+                     to.setDimclrt(from.dimclrt());
+                     to.setDimtxsty(from.dimtxsty());
+                     to.setDimsah(from.dimsah());
+                     to.setDimblk1(from.dimblk1());
+                     to.setDimblk2(from.dimblk2());
+                     to.setDimtad(from.dimtad());
+                     to.setDimtih(from.dimtih());
+                     to.setDimasz(from.dimasz());
+                     to.setDimtxt(from.dimtxt());
+                     to.setDimdec(from.dimdec());
+                     to.setDimpost(from.dimpost());
+                     if (OdDbRotatedDimension* pRotated = OdDbRotatedDimension::cast(&to).get())
+                       pRotated->setRotation(mode == 1 ? 0.0 : kvnDimQuarterTurn);
+                   });
   return pNew;
 }
 

@@ -179,6 +179,49 @@ TEST_F(BlankManagerTest, DrawingsWithoutEntriesAndNullDrawings)
   EXPECT_TRUE(manager.isEmpty());
 }
 
+// The names the dimension property tools know the operations by, each
+// answering as its operation; the newest group as a copy.
+TEST_F(BlankManagerTest, TheOtherSpellingsAndTheNewestGroup)
+{
+  kvnBlankManager manager;
+  EXPECT_FALSE(manager.lastLevel(m_pDb).has_value()) << "no entry";
+  EXPECT_FALSE(manager.lastLevel(nullptr).has_value());
+  EXPECT_FALSE(manager.unblankToLevel(m_pDb, 0)) << "no groups: false, no error";
+  EXPECT_FALSE(manager.hasBlankedEntities(m_pDb));
+
+  EXPECT_TRUE(manager.blankEntities(m_pDb, ids({0, 1})));
+  EXPECT_TRUE(manager.blankEntities(m_pDb, ids({2})));
+  EXPECT_FALSE(manager.blankEntities(nullptr, ids({3})));
+  ASSERT_TRUE(manager.lastLevel(m_pDb).has_value());
+  EXPECT_EQ(*manager.lastLevel(m_pDb), ids({2}));
+  OdDbObjectIdArray copy = *manager.lastLevel(m_pDb);
+  copy.append(m_ids[5]);
+  EXPECT_EQ(manager.lastLevel(m_pDb)->size(), 1u) << "a copy";
+  EXPECT_TRUE(manager.hasBlankedEntities(m_pDb));
+  EXPECT_EQ(visibility(), "---vvv");
+
+  EXPECT_TRUE(manager.unblankLastLevel(m_pDb));
+  EXPECT_EQ(*manager.lastLevel(m_pDb), ids({0, 1}));
+  EXPECT_FALSE(manager.unblankToLevel(m_pDb, 2));
+  EXPECT_TRUE(manager.unblankToLevel(m_pDb, 0));
+  EXPECT_FALSE(manager.lastLevel(m_pDb).has_value()) << "an emptied stack";
+  EXPECT_FALSE(manager.hasBlankedEntities(m_pDb));
+  EXPECT_FALSE(manager.unblankLastLevel(m_pDb));
+
+  EXPECT_TRUE(manager.setEntitiesVisibility(1, ids({4})));
+  EXPECT_EQ(visibility(), "vvvv-v");
+  EXPECT_TRUE(manager.setEntitiesVisibility(0, ids({4})));
+  OdDbObjectIdArray invalid;
+  invalid.append(OdDbObjectId());
+  EXPECT_FALSE(manager.setEntitiesVisibility(1, invalid));
+
+  EXPECT_TRUE(manager.blankEntities(m_pDb, ids({5})));
+  EXPECT_TRUE(manager.forgetDatabase(m_pDb));
+  EXPECT_TRUE(manager.isEmpty());
+  EXPECT_EQ(visibility(), "vvvvvv");
+  EXPECT_FALSE(manager.forgetDatabase(nullptr));
+}
+
 TEST_F(BlankManagerTest, ErasedInvalidAndNonEntityIdsAreSkipped)
 {
   kvnBlankManager manager;

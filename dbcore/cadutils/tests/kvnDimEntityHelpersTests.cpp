@@ -215,6 +215,12 @@ TEST(DimEntityHelpers, SeparatorTable)
   EXPECT_FALSE(findSeparatorIndex(OD_T(","), true, table).has_value()) << "a character is no label";
   EXPECT_FALSE(findSeparatorIndex(OD_T("'.' (Period)"), false, table).has_value());
   EXPECT_FALSE(findSeparatorIndex(OD_T(";"), false, table).has_value());
+  // The other spellings.
+  EXPECT_EQ(decimalSeparatorIndex(OD_T(","), false, table), 1u);
+  EXPECT_EQ(decimalSeparatorIndex(OD_T("' ' (Space)"), true, table), 2u);
+  EXPECT_EQ(decimalSeparatorIndex(OD_T("'.' (PERIOD)"), table), 0u);
+  EXPECT_FALSE(decimalSeparatorIndex(OD_T("."), table).has_value());
+  EXPECT_FALSE(decimalSeparatorIndex(OD_T(" ',' (Comma)"), table).has_value()) << "whole texts, not trimmed";
 }
 
 TEST(DimEntityHelpers, ZeroFeetAndInchesKeepTheOtherBoxAndTheHigherBits)
@@ -236,6 +242,15 @@ TEST(DimEntityHelpers, ZeroFeetAndInchesKeepTheOtherBoxAndTheHigherBits)
   EXPECT_EQ(suppressZeroInches(2, false), 1);
   EXPECT_EQ(suppressZeroFeet(1, true), 3);
   EXPECT_EQ(suppressZeroInches(12 | 3, true), 12);
+  // The low two bits each way, as the palette's boxes write them.
+  const int feetOn[] = {0, 3, 0, 3}, feetOff[] = {2, 1, 2, 1}, inchesOn[] = {0, 2, 2, 0}, inchesOff[] = {3, 1, 1, 3};
+  for (int c = 0; c < 4; ++c)
+  {
+    EXPECT_EQ(suppressZeroFeet(c | 8, true), feetOn[c] | 8) << c;
+    EXPECT_EQ(suppressZeroFeet(c | 8, false), feetOff[c] | 8) << c;
+    EXPECT_EQ(suppressZeroInches(c | 4, true), inchesOn[c] | 4) << c;
+    EXPECT_EQ(suppressZeroInches(c | 4, false), inchesOff[c] | 4) << c;
+  }
 }
 
 } // namespace
@@ -439,6 +454,47 @@ TEST_F(DimEntityHelpersTest, GridPointsMoveTheLinesOfATwoLineAngularDimension)
   setDimGridStartPoint(radial, p); // no such point: left alone
   EXPECT_FALSE(dimGridStartPoint(radial).has_value());
   EXPECT_FALSE(dimGridLocationPoint(radial).has_value());
+}
+
+// The property source's names answer as the rules they stand for.
+TEST_F(DimEntityHelpersTest, ThePropertySourceSpellingsAnswerAsTheirRules)
+{
+  m_dim->setDimpost(OD_T("ca. <> m\\X"));
+  EXPECT_TRUE(dimPostHasBelowMarker(m_dim));
+  EXPECT_EQ(splitAtPlaceholder(OD_T("a<>b"), OD_T("<>")), PrefixSuffix(OD_T("a"), OD_T("b")));
+  setDimPostParts(m_dim, OD_T("~"), OD_T(" m"), false);
+  EXPECT_EQ(m_dim->dimpost().toUtf8(), "~<> m");
+  setDimPostBelowMarker(m_dim, true);
+  EXPECT_EQ(m_dim->dimpost().toUtf8(), "~<> m\\X");
+  setDimAPostParts(m_dim, OD_T("("), OD_T(")"));
+  EXPECT_EQ(m_dim->dimapost().toUtf8(), "(<>)");
+  for (int method = 0; method <= 4; ++method)
+  {
+    setToleranceMethod(m_dim, method);
+    EXPECT_EQ(toleranceMethodOf(m_dim), method);
+    EXPECT_EQ(isToleranceUpperEnabled(m_dim), method >= 1 && method <= 3) << method;
+    EXPECT_EQ(isToleranceLowerEnabled(m_dim), method == 2 || method == 3) << method;
+  }
+  for (int unit = 1; unit <= 6; ++unit)
+  {
+    m_dim->setDimlunit(OdInt16(unit));
+    EXPECT_EQ(isFractionFormatEnabled(m_dim), unit == 4 || unit == 5) << unit;
+    EXPECT_EQ(isDecimalSeparatorEnabled(m_dim), unit == 2) << unit;
+    EXPECT_EQ(linearPrecisionList(m_dim), precisionList(m_dim));
+  }
+  m_dim->setDimlunit(2);
+  EXPECT_EQ(linearPrecisionIndex(OD_T("0.00"), m_dim), std::optional<unsigned>(2));
+  EXPECT_EQ(tolerancePrecisionIndex(OD_T("0.00"), m_dim), std::optional<unsigned>(2));
+  m_dim->setDimaltu(2);
+  const TextList alternate = alternatePrecisionList(m_dim);
+  ASSERT_GT(alternate.size(), 3u);
+  EXPECT_EQ(alternatePrecisionIndex(alternate[3], m_dim), std::optional<unsigned>(3));
+  EXPECT_FALSE(alternatePrecisionIndex(OD_T("none"), m_dim).has_value());
+  m_dim->setDimtix(true);
+  EXPECT_EQ(fitTypeIndex(m_dim), 4);
+  m_dim->setDimscale(2.0);
+  EXPECT_EQ(isOverallScale(m_dim), !isAnnotativeObject(m_dim));
+  EXPECT_FALSE(isAnnotativeObject(nullptr));
 }
 
 } // namespace

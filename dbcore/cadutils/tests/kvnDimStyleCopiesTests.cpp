@@ -7,6 +7,7 @@
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbDimStyleOverrides.h"
 #include "OdDbDimStyleTable.h"
 #include "OdDbDimension.h"
 #include "OdDbLinetypeTable.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,106 @@ TEST_F(DimStyleCopiesTest, DrawingVariablesBecomeOverridesWhereTheyDiffer)
   EXPECT_NE(style->dimasz(), dim->dimasz()) << "the style keeps its own value";
 }
 
+// The group codes of a dimension's overrides, in their order.
+std::vector<int> overrideCodes(const OdDbObject* pObject)
+{
+  std::vector<int> codes;
+  for (const OdDbDimStyleOverride& o : oddbGetDimStyleOverrides(pObject))
+    codes.push_back(o.groupCode);
+  return codes;
+}
+
+TEST_F(DimStyleCopiesTest, OnlyTheVariablesThatDifferAreWrittenWithoutTolerance)
+{
+  const struct
+  {
+    const char* name;
+    std::function<void(OdDbDatabase*)> change;
+    std::vector<int> written;
+  } rows[] = {
+    {"nothing differs", [](OdDbDatabase*) {}, {}},
+    {"only DIMDSEP", [](OdDbDatabase* db) { db->setDIMDSEP(db->getDIMDSEP() == ',' ? '.' : ','); }, {278}},
+    {"only DIMSOXD", [](OdDbDatabase* db) { db->setDIMSOXD(!db->getDIMSOXD()); }, {175}},
+    {"DIMDLE by 1e-12", [](OdDbDatabase* db) { db->setDIMDLE(db->getDIMDLE() + 1e-12); }, {46}},
+  };
+  for (const auto& row : rows)
+  {
+    OdDbDatabasePtr fresh = newDatabase();
+    OdSmartPtr<OdDbAlignedDimension> dim = OdDbAlignedDimension::createObject();
+    dim->setDatabaseDefaults(fresh);
+    dim->setDimensionStyle(fresh->getDIMSTYLE());
+    OdDbBlockTableRecordPtr freshSpace = fresh->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    freshSpace->appendOdDbEntity(dim);
+    row.change(fresh);
+    ASSERT_TRUE(copyDifferentDimVars(fresh, dim)) << row.name;
+    EXPECT_EQ(overrideCodes(dim), row.written) << row.name;
+    ASSERT_TRUE(applyDbDimVarsToDimension(fresh, dim));
+    EXPECT_EQ(overrideCodes(dim), row.written) << "the apply command's name is the same copy: " << row.name;
+  }
+  OdDbDatabasePtr pDb = newDatabase();
+  OdSmartPtr<OdDbAlignedDimension> dim = OdDbAlignedDimension::createObject();
+  EXPECT_FALSE(copyDifferentDimVars(nullptr, dim));
+  EXPECT_FALSE(copyDifferentDimVars(pDb, nullptr));
+}
+
+TEST_F(DimStyleCopiesTest, EveryVariableOfADrawingOrAStyleBecomesAnOverride)
+{
+  OdDbDatabasePtr pDb = newDatabase(), pOther = newDatabase();
+  OdDbTextStyleTableRecordPtr font = OdDbTextStyleTableRecord::createObject();
+  const OdDbObjectId fontId = addRecord(pDb->getTextStyleTableId(), font, OD_T("Labels"));
+  OdDbTextStyleTableRecordPtr same = OdDbTextStyleTableRecord::createObject();
+  const OdDbObjectId otherFont = addRecord(pOther->getTextStyleTableId(), same, OD_T("Labels"));
+  const OdDbObjectId styleId = newStyle(pDb, OD_T("Kerb"));
+  {
+    OdSmartPtr<OdDbDimStyleTableRecord> style = styleId.safeOpenObject(OdDb::kForWrite);
+    style->setDimtxsty(fontId);
+    style->setDimasz(4.5);
+    style->setDimtaln(true);
+  }
+  OdSmartPtr<OdDbAlignedDimension> here = OdDbAlignedDimension::createObject(),
+                                   there = OdDbAlignedDimension::createObject();
+  here->setDatabaseDefaults(pDb);
+  there->setDatabaseDefaults(pOther);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr otherSpace = pOther->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId hereId = space->appendOdDbEntity(here);
+  otherSpace->appendOdDbEntity(there);
+
+  // From the drawing: all of them, also those that do not differ.
+  ASSERT_TRUE(copyDimVars(pDb, here.get()));
+  EXPECT_GE(overrideCodes(here).size(), 70u);
+  EXPECT_TRUE(here->xData(OD_T("ACAD_DSTYLE_DIMTALN")).isNull()) << "DIMTALN is not copied";
+  EXPECT_FALSE(copyDimVars(static_cast<OdDbDatabase*>(nullptr), here.get()));
+
+  // From a style of another drawing: the text style of the same name there.
+  {
+    OdSmartPtr<OdDbDimStyleTableRecord> style = styleId.safeOpenObject();
+    ASSERT_TRUE(copyDimVars(style.get(), there.get()));
+  }
+  EXPECT_EQ(there->dimtxsty(), otherFont) << "the record of that name, not a clone";
+  EXPECT_DOUBLE_EQ(there->dimasz(), 4.5);
+  EXPECT_FALSE(there->dimtaln()) << "DIMTALN is not copied";
+
+  // A dimension open for read is opened for write for a style's values.
+  here.release();
+  {
+    OdSmartPtr<OdDbDimStyleTableRecord> style = styleId.safeOpenObject();
+    OdDbDimensionPtr readOnly = hereId.safeOpenObject();
+    ASSERT_TRUE(copyDimVars(style.get(), readOnly.get()));
+    EXPECT_DOUBLE_EQ(readOnly->dimasz(), 4.5);
+    EXPECT_EQ(readOnly->dimtxsty(), fontId);
+    EXPECT_FALSE(copyDimVars(style.get(), static_cast<OdDbDimension*>(nullptr)));
+  }
+  // The other holders under the same name.
+  OdSmartPtr<OdDbDimStyleTableRecord> style = styleId.safeOpenObject();
+  EXPECT_FALSE(copyDimVars(style.get(), style.get())) << "the same record";
+  ASSERT_TRUE(copyDimVars(style.get(), pDb.get()));
+  EXPECT_DOUBLE_EQ(pDb->getDIMASZ(), 4.5);
+  pDb->setDIMASZ(2.0);
+  ASSERT_TRUE(copyDimVars(pDb.get(), pOther.get()));
+  EXPECT_DOUBLE_EQ(pOther->getDIMASZ(), 2.0);
+}
+
 TEST_F(DimStyleCopiesTest, LinetypeNames)
 {
   OdDbDatabasePtr pDb = newDatabase();
@@ -321,7 +423,11 @@ TEST(DimStyleLineweights, TextsReadAsTheTableGivesThem)
                {OD_T("2.00 mm"), 200}, {OD_T("bylayer"), -1}, {OD_T("ByBlock"), -2}, {OD_T("2.11 mm"), -3},
                {OD_T("0.25"), -3},     {OD_T(""), -3}};
   for (const auto& c : cases)
+  {
     EXPECT_EQ(c.weight, int(lineweightFromText(c.text))) << OdString(c.text).toQString().toStdString();
+    EXPECT_EQ(c.weight, int(lineWeightFromText(c.text)));
+  }
+  EXPECT_EQ(int(lineWeightFromText(OD_T("1.00 MM"))), 100);
 }
 
 } // namespace

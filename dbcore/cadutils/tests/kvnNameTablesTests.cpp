@@ -153,4 +153,30 @@ TEST_F(NameTablesTest, CurrentLayerAndLinetypeNames)
   EXPECT_EQ(getCurrentLayerName(m_pDb)->toUtf8(), "0") << "no current layer named";
 }
 
+TEST(NameTables, EqualsNoCaseComparesWholeTextsWithoutCase)
+{
+  const struct
+  {
+    const OdChar* a;
+    const OdChar* b;
+    bool equal;
+  } cases[] = {{OD_T("ByLayer"), OD_T("bylayer"), true}, {OD_T("Continuous"), OD_T("CONTINUOUS"), true},
+               {OD_T(""), OD_T(""), true},           {OD_T("Hedge "), OD_T("hedge"), false},
+               {OD_T("a"), OD_T("b"), false},        {OD_T("Kerb"), OD_T("Kerbs"), false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(equalsNoCase(c.a, c.b), c.equal) << OdString(c.a).toUtf8() << " / " << OdString(c.b).toUtf8();
+}
+
+TEST(CommandSupport, TheUnitsFormatterOfADrawingAndNoParentWindow)
+{
+  EXPECT_EQ(kvn::utils::unitsFormatter(nullptr), nullptr);
+  OdDbRuntimeScope runtime;
+  OdDbDatabasePtr pDb = runtime.services().createDatabase(true, OdDb::kMetric);
+  OdDbUnitsFormatter* formatter = kvn::utils::unitsFormatter(pDb);
+  ASSERT_NE(formatter, nullptr);
+  EXPECT_EQ(formatter, &pDb->formatter());
+  EXPECT_EQ(kvn::utils::noParentWindow(pDb.get()), nullptr);
+  EXPECT_EQ(kvn::utils::noParentWindow(), nullptr);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // empties its working set in place when asked to clear it, as the real one
 // does: select all, invert and erase.
 #include "kvnSelectionHandOver.h"
+#include "kvnTraversals.h"
 
 #include "kvnFakeConsole.h"
 #include "kvnRecordingAppProps.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -174,6 +176,32 @@ TEST_F(SelectionRoutinesTest, EraseSkipsLockedAndNonEntityMembersAndEmptiesTheSe
   EXPECT_FALSE(eraseSelectedEntities(&m_console, m_pDb, io));
   app()->registerService(QString::fromLatin1(IkvnViewSystem::serviceId()), &m_views);
   EXPECT_FALSE(m_ids[2].isErased());
+}
+
+// The console's selected entities added to what a caller already holds:
+// members that are erased or no entity are left out.
+TEST_F(SelectionRoutinesTest, SelectedEntitiesAreAddedToTheCallersListOrSet)
+{
+  using namespace kvn::utils::db;
+  std::unordered_set<OdDbObjectId> set{m_ids[4]};
+  OdDbObjectIdArray list;
+  list.append(m_ids[4]);
+  collectSelectedEntityIds(set);
+  appendSelectedEntityIds(list);
+  EXPECT_EQ(set.size(), 1u) << "no console: nothing added";
+  EXPECT_EQ(list.size(), 1u);
+
+  app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+  select({0, 3, 1}, true);
+  m_ids[1].safeOpenObject(OdDb::kForWrite)->erase();
+  collectSelectedEntityIds(set);
+  appendSelectedEntityIds(list);
+  app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+  EXPECT_EQ(set, (std::unordered_set<OdDbObjectId>{m_ids[0], m_ids[3], m_ids[4]}));
+  OdDbObjectIdArray expected;
+  for (int i : {4, 0, 3})
+    expected.append(m_ids[i]);
+  EXPECT_EQ(list, expected) << "in the selection's order after what was there";
 }
 
 } // namespace

@@ -535,3 +535,50 @@ TEST_F(DbTest, APartialRecordOfAnUnknownClassIsRefused)
   }
   EXPECT_EQ(m_pDb->numActiveTransactions(), 0);
 }
+
+// A replacement of another class under the old object's identity, as the kind
+// change of a dimension makes it: the new object, added without an owner,
+// takes the old one's id, handle and place in its block; the old one keeps
+// the new id without an owner and is erased. One undo gives both back.
+TEST_F(DbTest, AnIdentitySwapWithANewObjectIsUndoneWhole)
+{
+  const OdDbObjectId id = addTestEntity(OdGePoint3d(1, 2, 3));
+  const OdDbHandle handle = id.getHandle();
+  const auto spaceIds = [&] {
+    std::vector<OdDbObjectId> ids;
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(false); !it->done(); it->step())
+      ids.push_back(it->objectId());
+    return ids;
+  };
+  const std::vector<OdDbObjectId> before = spaceIds();
+  m_pDb->startUndoRecord();
+  OdDbObjectId otherId;
+  {
+    kvnTestEntityPtr pOld = id.safeOpenObject(OdDb::kForWrite);
+    OdDbPolylinePtr pNew = OdDbPolyline::createObject();
+    pNew->addVertexAt(0, OdGePoint2d(5, 5));
+    otherId = m_pDb->addOdDbObject(pNew);
+    ASSERT_TRUE(pNew->ownerId().isNull());
+    pOld->swapIdWith(otherId, false, false);
+    EXPECT_EQ(pNew->objectId(), id);
+    EXPECT_EQ(pNew->ownerId(), m_pDb->getModelSpaceId());
+    EXPECT_EQ(pOld->objectId(), otherId);
+    EXPECT_TRUE(pOld->ownerId().isNull());
+    ASSERT_EQ(pOld->erase(), eOk);
+  }
+  EXPECT_EQ(id.getHandle(), handle);
+  EXPECT_FALSE(OdDbPolyline::cast(id.openObject()).isNull());
+  EXPECT_EQ(spaceIds(), before) << "the new object sits where the old one was";
+  EXPECT_TRUE(otherId.isErased());
+
+  m_pDb->undo();
+  kvnTestEntityPtr pBack = kvnTestEntity::cast(id.openObject());
+  ASSERT_FALSE(pBack.isNull());
+  EXPECT_EQ(pBack->position, OdGePoint3d(1, 2, 3));
+  EXPECT_EQ(pBack->ownerId(), m_pDb->getModelSpaceId());
+  EXPECT_EQ(id.getHandle(), handle);
+  pBack.release();
+  EXPECT_EQ(spaceIds(), before);
+  EXPECT_TRUE(otherId.openObject().isNull()) << "the added object goes with the undo";
+}

@@ -749,6 +749,41 @@ TEST_F(GsModelWorkTest, ANodeFollowsTheObjectItsIdIsHandedTo)
   EXPECT_EQ(live, 0u);
 }
 
+// A replacement under the old object's identity (added without an owner,
+// ids swapped, the old one erased, as a dimension's kind change makes it):
+// the view draws the new object under the id and nothing of the old one.
+TEST_F(GsModelWorkTest, ANodeShowsTheObjectThatTookItsIdBySwap)
+{
+  OdDbLinePtr pLine = OdDbLine::createObject();
+  pLine->setEndPoint(OdGePoint3d(1, 1, 0));
+  const OdDbObjectId id = append(pLine);
+  pLine.release();
+  OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+  ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+  model().update();
+  {
+    OdDbLinePtr pOld = id.safeOpenObject(OdDb::kForWrite);
+    OdDbLinePtr pNew = OdDbLine::createObject();
+    pNew->setStartPoint(OdGePoint3d(5, 5, 0));
+    pNew->setEndPoint(OdGePoint3d(6, 5, 0));
+    m_pDb->addOdDbObject(pNew);
+    pOld->swapIdWith(pNew->objectId());
+    // The model hears of the object that now holds the id (a swap tells it nothing).
+    pOld->erase();
+    model().onModified(pNew.get(), m_pDb->getModelSpaceId().stub());
+  }
+  model().update();
+  OdGsNode* pNode = model().findNode(id.stub());
+  ASSERT_NE(pNode, nullptr);
+  const OdGiRecordedGeometry rec = pNode->recording();
+  ASSERT_EQ(rec.records().size(), 1u);
+  EXPECT_DOUBLE_EQ(rec.records()[0].points[0].x, 5.0);
+  size_t live = 0;
+  for (OdGsNode* p : model().nodes())
+    live += p != nullptr;
+  EXPECT_EQ(live, 1u) << "the old object's node went with it";
+}
+
 // Two models over one drawing (two windows): the first takes each object's
 // node slot, the second finds its nodes beside; both follow changes, and
 // closing the first leaves the second working.

@@ -1550,3 +1550,17 @@ TEST_F(AnnotationAndDataTest, TheViewportsSunLivesInItsExtensionDictionary)
   EXPECT_EQ(pVport->sunId(), nextId);
 }
 } // namespace
+
+// A rotated dimension is a kind of aligned dimension: a test of the aligned
+// kind also takes rotated ones, so kind tests ask for the rotated kind first
+// (or compare exact classes).
+TEST_F(AnnotationAndDataTest, ARotatedDimensionIsAKindOfAlignedDimension)
+{
+  OdDbRotatedDimensionPtr rotated = OdDbRotatedDimension::createObject();
+  OdDbAlignedDimensionPtr aligned = OdDbAlignedDimension::createObject();
+  EXPECT_FALSE(OdDbAlignedDimension::cast(rotated).isNull());
+  EXPECT_TRUE(rotated->isKindOf(OdDbAlignedDimension::desc()));
+  EXPECT_NE(rotated->isA(), OdDbAlignedDimension::desc());
+  EXPECT_TRUE(OdDbRotatedDimension::cast(aligned).isNull());
+  EXPECT_FALSE(aligned->isKindOf(OdDbRotatedDimension::desc()));
+}
