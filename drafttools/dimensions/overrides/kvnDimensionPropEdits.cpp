@@ -7,6 +7,7 @@
 
 #include "kvnDimEntityHelpers.h"
 #include "kvnDimOverrideData.h"
+#include "kvnDimensionReplacement.h"
 #include "kvnDimPropCatalogue.h"
 #include "kvnDimStyleCopies.h"
 #include "kvnDimensionLinearPanel.h"
@@ -14,20 +15,17 @@
 #include "kvnNameTables.h"
 #include "kvnOptionKeys.h"
 
-#include "IkvnConsole.h"
 #include "OdPropServices.h"
 
 #include "OdDbAnnotativeObjectPE.h"
 #include "OdDbDimStyleTableRecord.h"
 #include "OdDbDimension.h"
 #include "OdUnitsFormatter.h"
-#include "OdDbSelectionSet.h"
 #include "OdDmUtil.h"
 #include "OdError.h"
 #include "kvnDimensionUtility.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <cmath>
 #include <functional>
@@ -274,48 +272,10 @@ std::optional<double> rotationOfMode(int mode, const Converter& convert)
   return convert.angle(OD_T("45"));
 }
 
-// The new object takes the old one's id and place; the old one, left under
-// the new one's former id without an owner, is erased in the same step. The
-// drawing's selection is emptied now and made again of the same ids once the
-// event loop runs.
-void exchangeIdentity(OdDbObject* pOld, OdDbObject* pNew)
-{
-  OdDbDatabasePtr pDb = pOld->database();
-  pOld->swapIdWith(pNew->objectId(), false, false);
-  pOld->erase();
-  IkvnConsole* console = getConsole();
-  OdDbSelectionSetPtr selection = console ? console->workingSelectionSet(pDb) : OdDbSelectionSetPtr();
-  if (selection.isNull())
-    return;
-  const OdDbObjectIdArray ids = selection->objectIdArray();
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [pDb, ids] {
-        IkvnConsole* c = getConsole();
-        QList<OdDbDatabase*> open;
-        if (c)
-          c->openDatabases(open);
-        if (!open.contains(pDb.get()))
-          return;
-        OdDbSelectionSetPtr again = c->workingSelectionSet(pDb);
-        if (again.isNull())
-          return;
-        for (const OdDbObjectId& id : ids)
-          if (!id.isErased())
-            again->append(id);
-        c->refreshSelection(pDb);
-      },
-      Qt::QueuedConnection);
-  console->clearSelection(pDb);
-  console->refreshSelection(pDb);
-}
-
-// The other kind of linear dimension under the old one's identity.
+// The other kind of linear dimension under the old one's identity, with its
+// style, extended data, points, colour and layer.
 bool replaceKind(OdDbDimension* pOld, bool toRotated, int mode, const Converter& convert)
 {
-  OdDbDatabase* pDb = pOld->database();
-  if (!pDb)
-    return false;
   std::optional<double> rotation;
   if (toRotated)
   {
@@ -323,31 +283,17 @@ bool replaceKind(OdDbDimension* pOld, bool toRotated, int mode, const Converter&
     if (!rotation)
       return false;
   }
-  const OdDbObjectId styleId = pOld->dimensionStyle();
-  if (!styleId.isValid() || styleId.isErased())
-    return false;
   OdDbDimensionPtr pNew;
   if (toRotated)
     pNew = newRotatedDimension();
   else
     pNew = newAlignedDimension();
-  pNew->setDatabaseDefaults(pDb, false);
-  pNew->setNormal(ExCommandsUtils::ucsNormal(pDb));
-  pDb->addOdDbObject(pNew);
-  pNew->setDimensionStyle(styleId);
-  kvn::utils::dim::copyXDataIfNone(pOld, pNew);
-  const OdDbAlignedDimension* pFrom = OdDbAlignedDimension::cast(pOld).get();
-  OdDbAlignedDimension* pTo = OdDbAlignedDimension::cast(pNew).get();
-  pTo->setXLine1Point(pFrom->xLine1Point());
-  pTo->setXLine2Point(pFrom->xLine2Point());
-  pTo->setDimLinePoint(pFrom->dimLinePoint());
-  pNew->setColor(pOld->color(), true);
-  pNew->setLayer(pOld->layerId(), true, false);
-  pNew->recomputeDimBlock(true);
-  if (rotation)
-    OdDbRotatedDimension::cast(pNew)->setRotation(*rotation);
-  exchangeIdentity(pOld, pNew);
-  return true;
+  using namespace kvn::utils::dim;
+  return replaceDimension(pOld, pNew, kCopyStyle | kCopyXData | kCopyPoints | kCopyColorAndLayer,
+                          [&rotation](const OdDbDimension&, OdDbDimension& to) {
+                            if (rotation)
+                              OdDbRotatedDimension::cast(&to)->setRotation(*rotation);
+                          });
 }
 
 } // namespace
