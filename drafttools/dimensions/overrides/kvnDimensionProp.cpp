@@ -87,12 +87,6 @@ OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::t
 
 const double kEps = 1e-10;
 
-bool annotativeOf(const OdDbObject* pObject)
-{
-  OdDbAnnotativeObjectPEPtr pe = OdDbAnnotativeObjectPE::cast(pObject);
-  return !pe.isNull() && pe->annotative(pObject);
-}
-
 // The entry of a table, or the variable's number when the table has none.
 OdString entryOf(const TextList& list, int index, int number)
 {
@@ -470,11 +464,11 @@ void writeDescription(const Writer& w, OdPropContext& root, const OdDbDimension*
     }
     {
       OdPropContext g = w.group(fit, "group_scale_for_dimension_features");
-      const bool a = annotativeOf(pDim);
+      const bool a = kvn::utils::dim::isAnnotativeObject(pDim);
       bool styleAnnotative = false;
       {
         OdDbObjectPtr pStyle = pDim->dimensionStyle().isValid() ? pDim->dimensionStyle().openObject() : OdDbObjectPtr();
-        styleAnnotative = annotativeOf(pStyle.get());
+        styleAnnotative = kvn::utils::dim::isAnnotativeObject(pStyle.get());
       }
       const bool hasPE = !OdDbAnnotativeObjectPE::cast(pDim).isNull();
       OdPropContext holder = w.compound(g, OD_T("group_scale_for_dimension_features_revert_group"),

@@ -141,12 +141,6 @@ const std::map<std::string, std::vector<const char*>>& revertTable()
   return s_table;
 }
 
-bool annotativeOf(const OdDbObject* pObject)
-{
-  OdDbAnnotativeObjectPEPtr pe = OdDbAnnotativeObjectPE::cast(pObject);
-  return !pe.isNull() && pe->annotative(pObject);
-}
-
 // The conversions of value texts; no value when the text does not convert.
 class Converter
 {
@@ -383,7 +377,7 @@ bool kvnDimensionProp::applyEdit(OdDbDimension* pDim, const OdString& path, cons
     if (is("group_scale_for_dimension_features_revert"))
     {
       OdDbObjectPtr pStyle = pDim->dimensionStyle().openObject();
-      return setAnnotative(pDim, annotativeOf(pStyle.get()));
+      return setAnnotative(pDim, kvn::utils::dim::isAnnotativeObject(pStyle.get()));
     }
     return true;
   }
