@@ -9,9 +9,12 @@
 #include "OdDbLayerTable.h"
 #include "OdDbLayerTableRecord.h"
 #include "OdDbSelectionSet.h"
+#include "OdDbHostAppServices.h"
 #include "OdDmUtil.h"
 #include "OdResBuf.h"
 #include "OdStaticRxObject.h"
+
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <functional>
@@ -356,7 +359,25 @@ TEST_F(DimensionPropEditsTest, RevertsTakeTheStylesValueBack)
   EXPECT_FALSE(set(id, "dimension_lines_no_such_revert", QString()));
 }
 
-TEST_F(DimensionPropEditsTest, RemoveAllOverridesClearsEveryOneAndUndoBringsThemBack)
+TEST_F(DimensionPropEditsTest, OverridesComeBackFromTheSavedDrawing)
+{
+  const OdDbObjectId id = addRotated();
+  ASSERT_TRUE(set(id, "dimension_lines_extend_beyond_ticks", QStringLiteral("0.5")));
+  ASSERT_TRUE(set(id, "tolerance_alignment_align_operational_symbols", QStringLiteral("true")));
+  ASSERT_TRUE(set(id, "linear_dimensions_suffix", QStringLiteral(" m")));
+  const QString before = text(sourceOf(id));
+  QTemporaryDir dir;
+  const OdString file = OdString::fromQString(dir.filePath(QStringLiteral("overrides.dwg")));
+  db()->writeFile(file);
+  OdDbDatabasePtr again = db()->appServices()->readFile(file);
+  ASSERT_FALSE(again.isNull());
+  const OdDbObjectId reread = again->getOdDbObjectId(id.getHandle());
+  ASSERT_FALSE(reread.isNull());
+  EXPECT_EQ(codesOf(reread), codesOf(id));
+  EXPECT_EQ(text(sourceOf(reread)), before) << "the same fields and buttons";
+}
+
+TEST_F(DimensionPropEditsTest, RemoveAllOverridesClearsEveryOne)
 {
   const OdDbObjectId id = addRotated();
   ASSERT_TRUE(set(id, "dimension_lines_extend_beyond_ticks", QStringLiteral("0.5")));

@@ -9,8 +9,18 @@
 
 #include "OdDbHostAppServices.h"
 
+#include "IkvnPropSystem.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QSettings>
 #include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
 
 #include <deque>
 #include <functional>
@@ -157,6 +167,50 @@ TEST_F(DimensionPropUserTest, ChangingTheKindKeepsTheDimensionSelectedAndUndoes)
   ASSERT_FALSE(back.isNull()) << "undo brings the rotated dimension back";
   EXPECT_DOUBLE_EQ(back->dimtxt(), 5.0);
   EXPECT_FALSE(back->isErased());
+}
+
+// The program's palette: the dimension selected, a row typed over as a user
+// does, one undo step.
+TEST_F(DimensionPropUserTest, ThePaletteShowsTheFieldsAndTakesATypedValue)
+{
+  const OdDbObjectId id = placeDimension();
+  ASSERT_FALSE(id.isNull());
+  ASSERT_FALSE(loadModule(OD_T("kvnPropSystem")).isNull());
+  std::unique_ptr<QMainWindow> window(new QMainWindow);
+  window->show();
+  m_console->workingSelectionSet(db())->append(id);
+  getPropSystem()->refreshPalette(db(), true);
+  QDockWidget* dock = window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
+  QTreeWidget* tree = dock ? dock->findChild<QTreeWidget*>() : nullptr;
+  ASSERT_NE(tree, nullptr);
+  const auto row = [tree](const QString& label) -> QTreeWidgetItem* {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      if ((*it)->text(0) == label)
+        return *it;
+    return nullptr;
+  };
+  QTreeWidgetItem* item = row(QStringLiteral("Extend beyond ticks"));
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(row(QStringLiteral("Remove all overrides")), nullptr);
+  tree->setCurrentItem(item, 1);
+  tree->editItem(item, 1);
+  QLineEdit* editor = tree->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  for (QChar c : QStringLiteral("1.5"))
+  {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(editor, &press);
+  }
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor, &enter);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(dim(id)->dimdle(), 1.5);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("undo")}));
+  ASSERT_FALSE(id.isErased());
+  EXPECT_TRUE(readDimOverrideSet(dim(id)).empty()) << "one undo step";
+  m_console->clearSelection(db());
 }
 
 } // namespace
