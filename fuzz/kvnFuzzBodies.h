@@ -78,6 +78,7 @@ int kvnFuzzSceneSettings(const uint8_t* data, size_t size);
 int kvnFuzzPackCatalogue(const uint8_t* data, size_t size);
 int kvnFuzzEditOptions(const uint8_t* data, size_t size);
 int kvnFuzzDimensionLinear(const uint8_t* data, size_t size);
+int kvnFuzzDimensionProp(const uint8_t* data, size_t size);
 int kvnFuzzPolylineSettings(const uint8_t* data, size_t size);
 int kvnFuzzSmartSelectSettings(const uint8_t* data, size_t size);
 int kvnFuzzPdfSettings(const uint8_t* data, size_t size);

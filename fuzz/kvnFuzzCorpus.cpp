@@ -592,6 +592,8 @@ int main(int argc, char** argv)
     put("editoptions", seed.first, seed.second);
   for (const auto& seed : kvnFuzzDimensionLinearSeeds())
     put("dimensionlinear", seed.first, seed.second);
+  for (const auto& seed : kvnFuzzDimensionPropSeeds())
+    put("dimensionprop", seed.first, seed.second);
   for (const auto& seed : kvnFuzzPolylineSettingsSeeds())
     put("polylinesettings", seed.first, seed.second);
   for (const auto& seed : kvnFuzzSmartSelectSettingsSeeds())

@@ -69,6 +69,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzGenerationSettingsSeeds();
 // The settings file with the edit commands' options, and an empty one.
 std::vector<std::pair<QString, QByteArray>> kvnFuzzEditOptionsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzDimensionLinearSeeds();
+// Override chains of a dimension (the tests' examples and damaged ones) with edits.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzDimensionPropSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPolylineSettingsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzSmartSelectSettingsSeeds();
 std::vector<std::pair<QString, QByteArray>> kvnFuzzLayerFilterExpressionSeeds();

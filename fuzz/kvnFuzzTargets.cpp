@@ -48,6 +48,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"generationsettings", &kvnFuzzGenerationSettings},
     {"editoptions", &kvnFuzzEditOptions},
     {"dimensionlinear", &kvnFuzzDimensionLinear},
+    {"dimensionprop", &kvnFuzzDimensionProp},
     {"polylinesettings", &kvnFuzzPolylineSettings},
     {"smartselectsettings", &kvnFuzzSmartSelectSettings},
     {"pdfsettings", &kvnFuzzPdfSettings},

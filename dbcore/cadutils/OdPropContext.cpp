@@ -64,11 +64,14 @@ OdPropContext& OdPropContext::attr(const OdString& name, const OdString& value)
 {
   // An attribute written before on this element takes the new value in its
   // place. Values are escaped, so '="' only ever follows a name.
-  QString text = m_text.toQString();
-  const QString key = QLatin1Char(' ') + name.toQString() + QLatin1String("=\"");
-  const int at = text.indexOf(key);
-  if (at >= 0)
+  OdString odKey(OD_T(" "));
+  odKey += name;
+  odKey += OD_T("=\"");
+  if (m_text.find(odKey.c_str()) >= 0)
   {
+    QString text = m_text.toQString();
+    const QString key = odKey.toQString();
+    const int at = text.indexOf(key);
     const int from = at + key.size();
     const int end = text.indexOf(QLatin1Char('"'), from);
     if (end >= 0)
@@ -229,6 +232,8 @@ OdString OdPropContext::subEntPathText(const OdDbFullSubentPath& path)
 
 OdString OdPropContext::escapeXml(const OdString& text)
 {
+  if (text.findOneOf(OD_T("&\"'<>")) < 0)
+    return text;
   QString s = text.toQString();
   s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
   s.replace(QLatin1Char('"'), QLatin1String("&quot;"));

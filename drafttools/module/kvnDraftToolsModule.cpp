@@ -1,6 +1,7 @@
 #include "kvnDraftToolsModule.h"
 
 #include "kvnDimBreakTrackers.h"
+#include "kvnDimensionProp.h"
 #include "kvnDraftToolsRegistrations.h"
 
 #include "IkvnAppProps.h"
@@ -368,6 +369,8 @@ void kvnDraftToolsModule::refresh(const QString& key, const QString& arg)
     QList<OdDbDatabase*> open;
     console->openDatabases(open);
     m_blankManager.forgetDrawingsExcept(std::vector<OdDbDatabase*>(open.begin(), open.end()));
+    kvn::drafttools::dimensions::forgetDimensionPropDrawingsExcept(
+        std::vector<OdDbDatabase*>(open.begin(), open.end()));
     // The closed drawing is not kept alive for a later database_changed.
     if (!m_currentDb.isNull() && !open.contains(m_currentDb.get()))
       m_currentDb.release();

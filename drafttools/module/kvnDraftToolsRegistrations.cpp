@@ -2,5 +2,7 @@
 // feature that is built moves its pair to where it lives.
 #include "kvnDraftToolsRegistrations.h"
 
-void registerDimensionPropertySource() {}
-void unregisterDimensionPropertySource() {}
+#include "kvnDimensionProp.h"
+
+void registerDimensionPropertySource() { registerDimensionPropSource(); }
+void unregisterDimensionPropertySource() { unregisterDimensionPropSource(); }

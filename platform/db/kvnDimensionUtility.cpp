@@ -86,6 +86,7 @@ void kvnDimensionUtility::init(OdDbDatabase* pDb, SFontStyleDataReference& fonts
     if (!name.isEmpty())
       addFontStyle(fonts, name, pRecord->objectId());
   }
+  fonts.filled = true;
 }
 
 void kvnDimensionUtility::addFontStyle(SFontStyleDataReference& fonts, const QString& name, const OdDbObjectId& id)

@@ -17,7 +17,9 @@
 
 class OdDbDatabase;
 
-// A drawing's fonts: the names of its text styles with their ids.
+// A drawing's fonts: the names of its text styles with their ids. Filled
+// once init has read a drawing into it; reset empties it and clears the flag.
+// Copies own their entries.
 struct SFontStyleDataReference
 {
   struct Entry
@@ -26,7 +28,12 @@ struct SFontStyleDataReference
     OdDbObjectId id;
   };
   std::vector<Entry> entries;
-  void reset() { entries.clear(); }
+  bool filled = false;
+  void reset()
+  {
+    entries.clear();
+    filled = false;
+  }
 };
 
 class kvnDimensionUtility

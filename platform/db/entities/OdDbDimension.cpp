@@ -112,6 +112,22 @@ void readOverride(const OdDbDimension* pDim, int code, OdDb::LineWeight& value)
       value = static_cast<OdDb::LineWeight>(p->getInt16());
 }
 
+// An override whose value item is not of the variable's kind (a list
+// written elsewhere) leaves the style's value.
+template <class T> void readOverrideOrKeep(const OdDbDimension* pDim, int code, T& value)
+{
+  T read = value;
+  try
+  {
+    readOverride(pDim, code, read);
+  }
+  catch (const OdError&)
+  {
+    return;
+  }
+  value = read;
+}
+
 void writeOverride(OdDbDimension* pDim, int code, double value)
 {
   oddbSetDimStyleOverrideDouble(pDim, code, value);
@@ -411,7 +427,7 @@ OdDbDimVarValues OdDbDimension::styleDimVars() const
   CType OdDbDimension::dim##lower() const                                                          \
   {                                                                                                \
     CType value = styleDimVars().lower;                                                            \
-    readOverride(this, code, value);                                                               \
+    readOverrideOrKeep(this, code, value);                                                         \
     return value;                                                                                  \
   }                                                                                                \
   void OdDbDimension::setDim##lower(const CType& value)                                            \
@@ -425,7 +441,8 @@ ODDB_DIMVAR_LIST(ODDB_DIMVAR_DIMENSION_DEFINE)
 OdDbDimVarValues OdDbDimension::effectiveDimVars() const
 {
   OdDbDimVarValues values = styleDimVars();
-#define ODDB_DIMVAR_APPLY(UPPER, lower, Cap, CType, Kind, code, defE, defM) readOverride(this, code, values.lower);
+#define ODDB_DIMVAR_APPLY(UPPER, lower, Cap, CType, Kind, code, defE, defM) \
+  readOverrideOrKeep(this, code, values.lower);
   ODDB_DIMVAR_LIST(ODDB_DIMVAR_APPLY)
 #undef ODDB_DIMVAR_APPLY
   return values;

@@ -95,7 +95,9 @@ TEST_F(DimensionUtilityTest, TheFontTableHoldsTheDrawingsTextStyles)
   pTable.release();
 
   SFontStyleDataReference fonts;
+  EXPECT_FALSE(fonts.filled);
   kvnDimensionUtility::init(m_pDb, fonts);
+  EXPECT_TRUE(fonts.filled);
   QStringList names;
   kvnDimensionUtility::addFontStyleList(fonts, names);
   EXPECT_TRUE(names.contains(QStringLiteral("Standard")));
@@ -111,8 +113,18 @@ TEST_F(DimensionUtilityTest, TheFontTableHoldsTheDrawingsTextStyles)
   EXPECT_EQ(again.size(), names.size());
   EXPECT_EQ(kvnDimensionUtility::findObjectIDByFontName(fonts, QStringLiteral("Arial_Bold")),
             m_pDb->getTextStyleStandardId());
+  // A reset of a copy leaves the first as it was; moves keep the flag.
+  SFontStyleDataReference copy = fonts;
+  copy.reset();
+  EXPECT_FALSE(copy.filled);
+  EXPECT_TRUE(copy.entries.empty());
+  EXPECT_TRUE(fonts.filled);
+  EXPECT_EQ(fonts.entries.size(), std::size_t(names.size()));
+  SFontStyleDataReference moved = std::move(copy);
+  EXPECT_FALSE(moved.filled);
   fonts.reset();
   EXPECT_TRUE(fonts.entries.empty());
+  EXPECT_FALSE(fonts.filled);
 }
 
 TEST_F(DimensionUtilityTest, DimpostPartsAroundThePlaceholder)
