@@ -184,7 +184,7 @@ void kvnDbBuilding::takeRecord(Record& r, bool withIfc)
       m_materialManager = std::make_shared<kvnOCMaterialManager>();
     m_materialManager->Clear();
     m_materialManager->Assign(r.materials.get());
-    m_materialCollector.setMaterialManager(m_materialManager, objectId());
+    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
   }
   else
     m_materialManager.reset();

@@ -723,12 +723,6 @@ void kvnDbPlaceObjectOnSurface::PointOnEntityZUp(const OdGePoint3d& point)
   }
 }
 
-void kvnDbPlaceObjectOnSurface::resetUnits(OdDbDatabase* db)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(db);
-}
-
 // ---- entity overrides
 
 OdResult kvnDbPlaceObjectOnSurface::setBlockTransform(const OdGeMatrix3d& xform)

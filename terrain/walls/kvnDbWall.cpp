@@ -191,18 +191,6 @@ OdResult kvnDbWall::subClose()
 
 // ---- Bill of materials, materials, units
 
-const CBillOfMaterials& kvnDbWall::getBOMForRead() const
-{
-  assertReadEnabled();
-  return m_bom;
-}
-
-CBillOfMaterials& kvnDbWall::getBOMForWrite()
-{
-  assertWriteEnabled();
-  return m_bom;
-}
-
 std::shared_ptr<kvnOCMaterialManager> kvnDbWall::createMaterialManager(OdDbDatabase* pDb)
 {
   const std::vector<kvnMaterialSlotDefault> defaults = {
@@ -213,24 +201,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbWall::createMaterialManager(OdDbDatab
 }
 
 void kvnDbWall::bindCollector() { m_materialUICollector.setMaterialManager(m_materialManager, objectId()); }
-
-void kvnDbWall::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> other)
-{
-  assertWriteEnabled();
-  if (!m_materialManager)
-    m_materialManager = std::make_shared<kvnOCMaterialManager>();
-  if (other)
-    m_materialManager->Assign(other.get());
-  bindCollector();
-}
-
-void kvnDbWall::updatePolyMesh(int index) { m_meshManager.updatePolyMesh(index, m_materialManager); }
-
-void kvnDbWall::resetUnits(OdDbDatabase* pDb)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(pDb);
-}
 
 // ---- Parameters dictionary
 
@@ -372,24 +342,6 @@ bool kvnDbWall::CheckIsWallByGsMarker(OdGsMarker marker) const
 
 // ---- Materials by marker
 
-bool kvnDbWall::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_meshManager.supportsMarkerMaterial(marker);
-}
-
-OdDbObjectId kvnDbWall::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_meshManager.markerMaterial(marker);
-}
-
-OdResult kvnDbWall::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
-{
-  assertWriteEnabled();
-  return m_meshManager.setMarkerMaterial(m_materialManager.get(), marker, materialId);
-}
-
 OdResult kvnDbWall::setMaterial(OdDbObjectId materialId, bool doSubents)
 {
   assertWriteEnabled();
@@ -400,12 +352,6 @@ OdResult kvnDbWall::setMaterial(const OdString& material, bool doSubents)
 {
   assertWriteEnabled();
   return OdDbEntity::setMaterial(material, doSubents);
-}
-
-OdResult kvnDbWall::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
-                                 OdGePoint3d& point, OdGeVector3d* normal) const
-{
-  return m_meshManager.rayIntersect(line, matrix, index, point, normal);
 }
 
 OdResult kvnDbWall::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,

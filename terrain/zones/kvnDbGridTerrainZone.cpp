@@ -72,12 +72,6 @@ kvnDbGridTerrainZone::kvnDbGridTerrainZone() : m_ifcData(std::make_shared<kvnDbG
   m_ifcData->description = OdString::fromQString(QObject::tr("N/A"));
 }
 
-void kvnDbGridTerrainZone::resetUnits(OdDbDatabase* pDb)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(pDb);
-}
-
 QString kvnDbGridTerrainZone::getIniSectionName()
 {
   return desc()->name().toQString();

@@ -125,12 +125,6 @@ const kvnMaterialUICollector* kvnDbOffsetTerrainZone::getMaterialUICollecorForRe
   return &m_materialCollector;
 }
 
-void kvnDbOffsetTerrainZone::resetUnits(OdDbDatabase* pDb)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(pDb);
-}
-
 // ---- parameters
 
 void kvnDbOffsetTerrainZone::getParams(OdInt32& lineSource, OdArray<double>& pointLevels, Offsets& rings) const
