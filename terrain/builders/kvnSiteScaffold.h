@@ -36,6 +36,18 @@ protected:
   CBillOfMaterials m_bom;
 };
 
+// The conversion of lengths copied from an entity built in from's unit into
+// one built in to's, in the drawing db: false, with nothing to convert, when
+// the units agree or there is no drawing to convert into.
+inline bool kvnCopiedLengthUnits(OdDbDatabase* db, const kvnFieldEntityUnitTransform& from,
+                                 const kvnFieldEntityUnitTransform& to, kvnFieldEntityUnitTransform& units)
+{
+  if (!db || from.getLastUnit() == to.getLastUnit())
+    return false;
+  units.initConvertFrom(db, from.getLastUnit());
+  return true;
+}
+
 // The unit the entity's lengths are in, taken again from a drawing.
 template <class Entity>
 class kvnSiteUnits
@@ -71,6 +83,16 @@ public:
   }
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
   const CEntityMeshManager& meshManager() const { return m_meshManager; }
+  const kvnMaterialUICollector* getMaterialUICollecorForRead() const
+  {
+    static_cast<const Entity*>(this)->assertReadEnabled();
+    return &m_materialUICollector;
+  }
+  kvnMaterialUICollector* getMaterialUICollecorForWrite()
+  {
+    static_cast<Entity*>(this)->assertWriteEnabled();
+    return &m_materialUICollector;
+  }
 
   // The meshes of a material slot take the slot's material again.
   void updatePolyMesh(int slot)

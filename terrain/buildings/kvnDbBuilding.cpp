@@ -524,18 +524,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbBuilding::createMaterialManager(OdDbD
   return manager;
 }
 
-const kvnMaterialUICollector* kvnDbBuilding::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return &m_materialUICollector;
-}
-
-kvnMaterialUICollector* kvnDbBuilding::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return &m_materialUICollector;
-}
-
 void kvnDbBuilding::updatePolyMesh(int slot)
 {
   assertWriteEnabled();
@@ -636,12 +624,9 @@ bool kvnDbBuilding::copyParametersFrom(OdDbEntity* entity)
   if (!other)
     return false;
   SBuildingParameters copy = other->m_params;
-  if (other->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit())
-  {
-    kvnFieldEntityUnitTransform convert;
-    convert.initConvertFrom(database(), other->m_unitTransform.getLastUnit());
+  kvnFieldEntityUnitTransform convert;
+  if (kvnCopiedLengthUnits(database(), other->m_unitTransform, m_unitTransform, convert))
     copy.convertUnits(convert);
-  }
   m_params = copy;
   return true;
 }

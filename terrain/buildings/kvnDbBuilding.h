@@ -159,8 +159,6 @@ public:
 
   // ---- materials
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
-  kvnMaterialUICollector* getMaterialUICollecorForWrite();
   void updatePolyMesh(int slot);
 
   // ---- terrain profile and cut shape

@@ -68,18 +68,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbRoad::createMaterialManager(OdDbDatab
   return manager;
 }
 
-const kvnMaterialUICollector* kvnDbRoad::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return &m_materialUICollector;
-}
-
-kvnMaterialUICollector* kvnDbRoad::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return &m_materialUICollector;
-}
-
 void kvnDbRoad::updatePolyMesh(int slot)
 {
   assertWriteEnabled();

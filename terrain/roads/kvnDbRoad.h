@@ -114,8 +114,6 @@ public:
   static void createSection(const ROAD_SECTION_TYPE& type, CRoadSectionManager& section);
   // The road's seven material slots.
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
-  kvnMaterialUICollector* getMaterialUICollecorForWrite();
   // The meshes of that material slot take the slot's material.
   void updatePolyMesh(int slot);
 

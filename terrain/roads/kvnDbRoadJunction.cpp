@@ -171,18 +171,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbRoadJunction::createMaterialManager(O
   return manager;
 }
 
-const kvnMaterialUICollector* kvnDbRoadJunction::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return &m_materialUICollector;
-}
-
-kvnMaterialUICollector* kvnDbRoadJunction::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return &m_materialUICollector;
-}
-
 void kvnDbRoadJunction::updatePolyMesh(int slot)
 {
   assertWriteEnabled();

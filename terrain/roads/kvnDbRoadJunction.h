@@ -98,8 +98,6 @@ public:
   // ---- materials
   static QString getIniSectionName();
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
-  kvnMaterialUICollector* getMaterialUICollecorForWrite();
   void updatePolyMesh(int slot);
 
   // ---- geometry

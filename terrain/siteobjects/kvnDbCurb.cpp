@@ -382,12 +382,9 @@ bool kvnDbCurb::copyParametersFrom(OdDbEntity* other)
     return false;
   assertWriteEnabled();
   SCurbParameters p = source->m_params;
-  if (source->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit())
-  {
-    kvnFieldEntityUnitTransform units;
-    units.initConvertFrom(database(), source->m_unitTransform.getLastUnit());
+  kvnFieldEntityUnitTransform units;
+  if (kvnCopiedLengthUnits(database(), source->m_unitTransform, m_unitTransform, units))
     p.convertUnits(units);
-  }
   p.validate(database());
   m_params = p;
   if (!m_materialManager)

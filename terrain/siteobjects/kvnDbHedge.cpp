@@ -351,12 +351,9 @@ bool kvnDbHedge::copyParametersFrom(OdDbEntity* other)
     return false;
   assertWriteEnabled();
   SHedgeParameters p = source->m_params;
-  if (source->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit())
-  {
-    kvnFieldEntityUnitTransform units;
-    units.initConvertFrom(database(), source->m_unitTransform.getLastUnit());
+  kvnFieldEntityUnitTransform units;
+  if (kvnCopiedLengthUnits(database(), source->m_unitTransform, m_unitTransform, units))
     p.convertUnits(units);
-  }
   m_params = p;
   if (!m_materialManager)
   {

@@ -82,18 +82,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbWaterFall::createMaterialManager(OdDb
   return kvnOCMaterialManager::createMaterialManager(db, getIniSectionName(), defaults);
 }
 
-kvnMaterialUICollector* kvnDbWaterFall::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return &m_materialUICollector;
-}
-
-const kvnMaterialUICollector* kvnDbWaterFall::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return &m_materialUICollector;
-}
-
 void kvnDbWaterFall::refreshSplinePrevParams()
 {
   kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);

@@ -79,8 +79,6 @@ public:
   void BuildWaterFall(bool force);
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* db);
   static QString getIniSectionName();
-  kvnMaterialUICollector* getMaterialUICollecorForWrite();
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
   void updateModifiedEntity();
   bool rebuildsOnClose() const { return m_rebuildOnClose; }
 

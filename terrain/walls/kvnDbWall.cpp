@@ -253,12 +253,9 @@ bool kvnDbWall::copyParametersFrom(OdDbEntity* entity)
     return false;
   assertWriteEnabled();
   SWallParameters copy = other->m_params;
-  if (other->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit() && database())
-  {
-    kvnFieldEntityUnitTransform units;
-    units.initConvertFrom(database(), other->m_unitTransform.getLastUnit());
+  kvnFieldEntityUnitTransform units;
+  if (kvnCopiedLengthUnits(database(), other->m_unitTransform, m_unitTransform, units))
     convertWallParamsUnits(copy, units);
-  }
   m_params = copy;
   if (!m_materialManager)
   {

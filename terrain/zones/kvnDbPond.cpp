@@ -134,18 +134,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbPond::createMaterialManager(OdDbDatab
   return kvnOCMaterialManager::createMaterialManager(db, getIniSectionName(), defaults);
 }
 
-kvnMaterialUICollector* kvnDbPond::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return &m_materialUICollector;
-}
-
-const kvnMaterialUICollector* kvnDbPond::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return &m_materialUICollector;
-}
-
 void kvnDbPond::refreshSplinePrevParams()
 {
   kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
@@ -208,10 +196,9 @@ bool kvnDbPond::copyParametersFrom(OdDbEntity* other)
     return false;
   assertWriteEnabled();
   double values[4] = {source->m_elevation, source->m_depth, source->m_depthTaper, source->m_waterLevel};
-  if (source->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit())
+  kvnFieldEntityUnitTransform units;
+  if (kvnCopiedLengthUnits(database(), source->m_unitTransform, m_unitTransform, units))
   {
-    kvnFieldEntityUnitTransform units;
-    units.initConvertFrom(database(), source->m_unitTransform.getLastUnit());
     for (double& v : values)
       v = units.convertDistance(v);
   }

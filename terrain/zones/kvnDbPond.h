@@ -87,8 +87,6 @@ public:
   void updateModifiedEntity();
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* db);
   static QString getIniSectionName();
-  kvnMaterialUICollector* getMaterialUICollecorForWrite();
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
   const kvnSiteEntityIfcData& ifcData() const { return *m_ifc; }
   bool skipsNextCloseUpdate() const { return m_skipNextCloseUpdate; }
 
