@@ -876,9 +876,7 @@ void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrInt8(static_cast<OdInt8>(m_lineSource));
   m_meshManager.dwgOutFields(pFiler);
   writeIds(pFiler, m_terrainSession.isNull() ? OdDbObjectIdArray() : m_terrainSession->trackedIds());
-  pFiler->wrBool(m_materialManager != nullptr);
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(pFiler);
+  kvnDwgOutMaterialManager(pFiler, m_materialManager);
   m_terrainBuilder.dwgOutFields(pFiler);
   writeIds(pFiler, m_updateList);
   m_baseSurfaceBuilder.dwgOutFields(pFiler);

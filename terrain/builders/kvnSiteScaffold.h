@@ -7,6 +7,7 @@
 // collector. Each keeps the members under the names the classes use, so an
 // entity reaches them as its own; a class that differs overrides the method.
 #include "CBillOfMaterials.h"
+#include "OdDbFiler.h"
 #include "CEntityMeshManager.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -46,6 +47,15 @@ inline bool kvnCopiedLengthUnits(OdDbDatabase* db, const kvnFieldEntityUnitTrans
     return false;
   units.initConvertFrom(db, from.getLastUnit());
   return true;
+}
+
+// A site object's material manager in its record: a flag, then the manager
+// when there is one.
+inline void kvnDwgOutMaterialManager(OdDbDwgFiler* filer, const std::shared_ptr<kvnOCMaterialManager>& manager)
+{
+  filer->wrBool(manager != nullptr);
+  if (manager)
+    manager->dwgOutFields(filer);
 }
 
 // The unit the entity's lengths are in, taken again from a drawing.

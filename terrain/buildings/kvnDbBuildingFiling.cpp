@@ -81,9 +81,7 @@ void kvnDbBuilding::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt32(OdInt32(m_patioIds.size()));
   for (const OdDbObjectId& id : m_patioIds)
     filer->wrSoftPointerId(id);
-  filer->wrBool(m_materialManager != nullptr);
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   dwgOutPlacedObjects(filer);
   m_unitTransform.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);

@@ -108,9 +108,7 @@ void kvnDbRoad::dwgOutFields(OdDbDwgFiler* filer) const
     section.dwgOutFields(filer);
   m_profile.dwgOutFields(filer);
   m_meshManager.dwgOutFields(filer);
-  filer->wrBool(m_materialManager != nullptr);
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   filer->wrInt16(OdInt16(m_pointElevations.size()));
   for (double e : m_pointElevations)
     filer->wrDouble(e);

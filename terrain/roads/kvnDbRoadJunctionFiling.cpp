@@ -46,9 +46,7 @@ void kvnDbRoadJunction::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrVector3d(z);
   m_perimeter.dwgOutFields(filer);
   m_meshManager.dwgOutFields(filer);
-  filer->wrBool(m_materialManager != nullptr);
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_unitTransform.dwgOutFields(filer);
   m_ifcData->dwgOutFields(filer);
 }

@@ -543,9 +543,7 @@ void kvnDbCurb::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt16(OdInt16(m_params.cornerTypeVDX));
   filer->wrDouble(m_params.paramPercentVSX);
   filer->wrInt16(OdInt16(m_params.cornerTypeVSX));
-  filer->wrBool(bool(m_materialManager));
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_meshManager.dwgOutFields(filer);
   m_unitTransform.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);

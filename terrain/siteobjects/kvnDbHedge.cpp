@@ -506,9 +506,7 @@ void kvnDbHedge::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt32(kVersion);
   filer->wrDouble(m_params.width);
   filer->wrDouble(m_params.height);
-  filer->wrBool(bool(m_materialManager));
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_meshManager.dwgOutFields(filer);
   m_unitTransform.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);

@@ -324,9 +324,7 @@ void kvnDbWaterFall::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrDouble(0.0);
   filer->wrDouble(m_params.horizontalOffset);
   filer->wrDouble(m_params.curvature);
-  filer->wrBool(bool(m_materialManager));
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_meshManager.dwgOutFields(filer);
   m_unitTransform.dwgOutFields(filer);
 }

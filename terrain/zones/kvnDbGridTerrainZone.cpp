@@ -1080,9 +1080,7 @@ void kvnDbGridTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
       kvnOdDbSplineStaticEx::serializeNurbs(filer, *m_raisedOutline);
   }
   filer->wrVector3d(m_extentDiagonal);
-  filer->wrBool(m_materialManager != nullptr);
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_unitTransform.dwgOutFields(filer);
   m_ifcData->dwgOutFields(filer);
 }

@@ -590,9 +590,7 @@ void kvnDbOffsetTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
   if (!noMesh)
     m_ringMesh->dwgOutFields(filer);
   filer->wrBool(m_centreFill);
-  filer->wrBool(m_materialManager != nullptr);
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_unitTransform.dwgOutFields(filer);
   filer->wrDouble(m_creaseAngle);
   m_ifcData->dwgOutFields(filer);
