@@ -664,18 +664,6 @@ bool kvnDbBorder::writeTriangleLogByPoint2d(const QString& path, const tagT_POIN
   return m_terrainBuilder.dumpTrianglesAt(path, point);
 }
 
-const CBillOfMaterials& kvnDbBorder::getBOMForRead() const
-{
-  assertReadEnabled();
-  return m_bom;
-}
-
-CBillOfMaterials& kvnDbBorder::getBOMForWrite()
-{
-  assertWriteEnabled();
-  return m_bom;
-}
-
 // ---- Parameters
 
 void kvnDbBorder::getParams(OdInt32& lineSource, OdArray<double>& elevations) const
@@ -760,12 +748,6 @@ bool kvnDbBorder::copyParametersFrom(OdDbEntity* entity)
     return false;
   m_autoBuild = other->m_autoBuild;
   return true;
-}
-
-void kvnDbBorder::resetUnits(OdDbDatabase* pDb)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(pDb);
 }
 
 bool kvnDbBorder::validate(OdString& message) const
@@ -894,9 +876,7 @@ void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrInt8(static_cast<OdInt8>(m_lineSource));
   m_meshManager.dwgOutFields(pFiler);
   writeIds(pFiler, m_terrainSession.isNull() ? OdDbObjectIdArray() : m_terrainSession->trackedIds());
-  pFiler->wrBool(m_materialManager != nullptr);
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(pFiler);
+  kvnDwgOutMaterialManager(pFiler, m_materialManager);
   m_terrainBuilder.dwgOutFields(pFiler);
   writeIds(pFiler, m_updateList);
   m_baseSurfaceBuilder.dwgOutFields(pFiler);
@@ -1180,12 +1160,6 @@ OdResult kvnDbBorder::subErase(bool erasing)
   return res;
 }
 
-OdResult kvnDbBorder::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
-                                   OdGePoint3d& point, OdGeVector3d* normal) const
-{
-  return m_meshManager.rayIntersect(line, matrix, index, point, normal);
-}
-
 OdResult kvnDbBorder::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                                   const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
 {
@@ -1224,15 +1198,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbBorder::createMaterialManager(OdDbDat
     {{QStringLiteral("Terrain"), QObject::tr("Terrain"), QStringLiteral("Grass6"), QStringLiteral("Generic/Vegetation")}});
 }
 
-void kvnDbBorder::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
-{
-  assertWriteEnabled();
-  if (!m_materialManager)
-    m_materialManager = std::make_shared<kvnOCMaterialManager>();
-  m_materialManager->Assign(manager.get());
-  m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-}
-
 const kvnMaterialUICollector& kvnDbBorder::getMaterialUICollecor() const
 {
   assertReadEnabled();
@@ -1243,22 +1208,6 @@ kvnMaterialUICollector& kvnDbBorder::getMaterialUICollecor()
 {
   assertWriteEnabled();
   return m_materialUICollector;
-}
-
-bool kvnDbBorder::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  kvnDbPolyMeshPtr mesh;
-  int materialRef = 0;
-  return m_meshManager.findMeshByMarker(marker, mesh, materialRef);
-}
-
-OdDbObjectId kvnDbBorder::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  kvnDbPolyMeshPtr mesh;
-  int materialRef = 0;
-  if (!m_meshManager.findMeshByMarker(marker, mesh, materialRef) || mesh.isNull())
-    return OdDbObjectId();
-  return mesh->getGsMarkerMaterial(marker);
 }
 
 OdResult kvnDbBorder::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)

@@ -10,6 +10,7 @@
 // Mix-ins still to join, in place: kvnIDrawable.
 
 #include "CBillOfMaterials.h"
+#include "kvnSiteScaffold.h"
 #include "CEntityMeshManager.h"
 #include "TMeshBuilder.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -35,8 +36,9 @@
 class CMeshBuilderCollector;
 class OdGeMatrix3d;
 
-class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                    public kvnIParametersEntity, public kvnSiteEntityIfcMembers
+class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnSiteEntityIfcMembers,
+                    public kvnSiteMeshes<kvnDbBorder>, public kvnSiteBom<kvnDbBorder>,
+                    public kvnSiteUnits<kvnDbBorder>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBorder);
@@ -45,22 +47,11 @@ public:
   ~kvnDbBorder() override;
 
   // ---- Materials: slot 0 is the terrain's; a marker of a terrain mesh takes it.
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
   OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
   // A new manager with the terrain slot on the library material "Grass6".
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  // The given manager's slots copied into the border's own.
-  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
-  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_materialManager; }
   const kvnMaterialUICollector& getMaterialUICollecor() const;
   kvnMaterialUICollector& getMaterialUICollecor();
-  // The meshes of the slot take the slot's material again.
-  void updatePolyMesh(int slot)
-  {
-    assertWriteEnabled();
-    m_meshManager.updatePolyMesh(slot, m_materialManager);
-  }
 
   // ---- Parameters
   // The line source and the Z of every editable point.
@@ -69,7 +60,6 @@ public:
   void setParams(double elevation, bool withReactor);
   // Per-point elevations (fewer values change the first points only); always creates the session.
   void setParams(OdInt32 lineSource, const OdArray<double>& elevations);
-  void resetUnits(OdDbDatabase* pDb);
   // Every control point at the elevation; knots, weights and flags unchanged.
   void setElevation(double z);
   // "EntityType" = "Border" and "AutoBuild".
@@ -85,7 +75,6 @@ public:
   bool getUseSurroundMaterial() const;
   void setUseSurroundMaterial(bool flag);
   bool isInitialised() const { return m_initialised; }
-  const CEntityMeshManager& meshManager() const { return m_meshManager; }
   const TMeshBuilder& surroundBuilder() const { return m_surroundBuilder; }
   TMeshBuilder& surroundBuilder() { return m_surroundBuilder; }
   const kvnImageWorldFileObject& terrainImage() const { return m_terrainImage; }
@@ -129,8 +118,6 @@ public:
   OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
   OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
-  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
-                        OdGeVector3d* normal) const override;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
@@ -199,9 +186,6 @@ public:
   const TMeshBuilder& baseSurfaceBuilder() const { return m_baseSurfaceBuilder; }
   TMeshBuilder& baseSurfaceBuilder() { return m_baseSurfaceBuilder; }
 
-  const CBillOfMaterials& getBOMForRead() const;
-  CBillOfMaterials& getBOMForWrite();
-
   // The assets spawner over the border (kvnSpawnerLink): the link names a
   // spawner that lists the border; create makes one, delete erases it.
   bool isAssetsSpawnerIdValid() const;
@@ -263,12 +247,7 @@ private:
   OdGeDoubleArray m_prevKnots;
   OdGeDoubleArray m_prevWeights;
   OdDbObjectIdArray m_updateList;
-  CEntityMeshManager m_meshManager;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialUICollector;
   kvnDbTerrainSessionPtr m_terrainSession;
-  CBillOfMaterials m_bom;
-  kvnFieldEntityUnitTransform m_unitTransform;
   OdDbObjectId m_assetsSpawnerId;
   bool m_createdBySurroundFile = false;
   bool m_useSurroundMaterial = false;

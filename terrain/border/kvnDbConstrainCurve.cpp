@@ -262,11 +262,9 @@ bool kvnDbConstrainCurve::copyParametersFrom(OdDbEntity* entity)
   m_doubleLineOffset = other->m_doubleLineOffset;
   m_holeFlag = other->m_holeFlag;
   m_zOffsets = other->m_zOffsets;
-  if (other->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit()) {
-    kvnFieldEntityUnitTransform units;
-    units.initConvertFrom(database(), other->m_unitTransform.getLastUnit());
+  kvnFieldEntityUnitTransform units;
+  if (kvnCopiedLengthUnits(database(), other->m_unitTransform, m_unitTransform, units))
     convertDistances(units);
-  }
   return true;
 }
 

@@ -209,11 +209,9 @@ bool kvnDbContourLine::copyParametersFrom(OdDbEntity* entity)
   m_lineSide = other->m_lineSide;
   m_elevation = other->m_elevation;
   m_doubleLineOffset = other->m_doubleLineOffset;
-  if (other->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit()) {
-    kvnFieldEntityUnitTransform units;
-    units.initConvertFrom(database(), other->m_unitTransform.getLastUnit());
+  kvnFieldEntityUnitTransform units;
+  if (kvnCopiedLengthUnits(database(), other->m_unitTransform, m_unitTransform, units))
     convertDistances(units);
-  }
   return true;
 }
 

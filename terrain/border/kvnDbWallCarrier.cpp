@@ -63,11 +63,6 @@ double kvnDbWallCarrier::getMinElevation() const
   return extents.minPoint().z;
 }
 
-void kvnDbWallCarrier::resetUnits(OdDbDatabase* pDb)
-{
-  m_unitTransform.Reset(pDb);
-}
-
 OdResult kvnDbWallCarrier::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
   planarity = OdDb::kNonPlanar;

@@ -7,6 +7,7 @@
 // builds it, and forwards materials, sub-entities and placed objects to it.
 // A "Double" line draws ticks on the side of its second line.
 #include "kvnCarriedWallPlaceObjects.h"
+#include "kvnSiteScaffold.h"
 #include "kvnDbWall.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -18,7 +19,8 @@
 #include <memory>
 
 class kvnDbWallCarrier : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                         public kvnCarriedWallPlaceObjects, public kvnIParametersEntity
+                         public kvnCarriedWallPlaceObjects, public kvnIParametersEntity,
+                         public kvnSiteUnits<kvnDbWallCarrier>
 {
 public:
   kvnDbWallCarrier();
@@ -38,8 +40,6 @@ public:
   void build();
   // The lowest z of the geometric extents (the wall's with a wall).
   double getMinElevation() const;
-  void resetUnits(OdDbDatabase* pDb);
-  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
   // Rebuilds a wall that the curve still wants from the curve's spline.
   virtual void updateModifiedEntity() = 0;
 
@@ -104,7 +104,6 @@ protected:
   OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
-  kvnFieldEntityUnitTransform m_unitTransform;
   // What getParametersDictionary answers, refilled by each call.
   mutable QMap<QString, QVariant> m_parametersCache;
 

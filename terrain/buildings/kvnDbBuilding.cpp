@@ -211,24 +211,6 @@ void kvnDbBuilding::createPitchedRoof()
 
 void kvnDbBuilding::deletePitchedRoof() { m_hatZone.release(); }
 
-const CBillOfMaterials& kvnDbBuilding::getBOMForRead() const
-{
-  assertReadEnabled();
-  return m_bom;
-}
-
-CBillOfMaterials& kvnDbBuilding::getBOMForWrite()
-{
-  assertWriteEnabled();
-  return m_bom;
-}
-
-void kvnDbBuilding::resetUnits(OdDbDatabase* pDb)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(pDb);
-}
-
 // ---- terrain edges
 
 namespace {
@@ -445,20 +427,7 @@ OdResult kvnDbBuilding::subTransformBy(const OdGeMatrix3d& xform)
 void kvnDbBuilding::subDragStatus(const OdDb::DragStat status)
 {
   kvnTerrainXSplineParent::subDragStatus(status);
-  OdDbDatabase* pDb = database();
-  if (!pDb)
-    return;
-  if (status == OdDb::kDragStart)
-  {
-    OdString key;
-    if (kvnDbBorder::suspendReactor(pDb, OD_T("kvnDbBuilding::dragStatus"), key))
-      m_dragReactorKey = key;
-  }
-  else if (!m_dragReactorKey.isEmpty())
-  {
-    kvnDbBorder::resumeReactor(pDb, m_dragReactorKey, false);
-    m_dragReactorKey.empty();
-  }
+  m_dragPause.dragStatus(database(), status, OD_T("kvnDbBuilding::dragStatus"));
 }
 
 bool kvnDbBuilding::subWorldDraw(OdGiWorldDraw* draw) const
@@ -488,12 +457,6 @@ OdResult kvnDbBuilding::setMaterial(OdDbObjectId materialId, bool doSubents)
 OdResult kvnDbBuilding::setMaterial(const OdString& materialName, bool doSubents)
 {
   return OdDbEntity::setMaterial(materialName, doSubents);
-}
-
-OdResult kvnDbBuilding::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
-                                     OdGePoint3d& point, OdGeVector3d* normal) const
-{
-  return m_meshManager.rayIntersect(line, matrix, index, point, normal);
 }
 
 OdResult kvnDbBuilding::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
@@ -561,50 +524,11 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbBuilding::createMaterialManager(OdDbD
   return manager;
 }
 
-void kvnDbBuilding::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
-{
-  assertWriteEnabled();
-  if (!m_materialManager)
-    m_materialManager = std::make_shared<kvnOCMaterialManager>();
-  m_materialManager->Assign(manager.get());
-  m_materialCollector.setMaterialManager(m_materialManager, objectId());
-}
-
-const kvnMaterialUICollector* kvnDbBuilding::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return &m_materialCollector;
-}
-
-kvnMaterialUICollector* kvnDbBuilding::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return &m_materialCollector;
-}
-
 void kvnDbBuilding::updatePolyMesh(int slot)
 {
   assertWriteEnabled();
   m_meshManager.updatePolyMesh(slot, m_materialManager);
   recordGraphicsModified(true);
-}
-
-bool kvnDbBuilding::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_meshManager.supportsMarkerMaterial(marker);
-}
-
-OdDbObjectId kvnDbBuilding::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_meshManager.markerMaterial(marker);
-}
-
-OdResult kvnDbBuilding::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
-{
-  assertWriteEnabled();
-  return m_meshManager.setMarkerMaterial(m_materialManager.get(), marker, materialId);
 }
 
 // ---- patios
@@ -700,12 +624,9 @@ bool kvnDbBuilding::copyParametersFrom(OdDbEntity* entity)
   if (!other)
     return false;
   SBuildingParameters copy = other->m_params;
-  if (other->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit())
-  {
-    kvnFieldEntityUnitTransform convert;
-    convert.initConvertFrom(database(), other->m_unitTransform.getLastUnit());
+  kvnFieldEntityUnitTransform convert;
+  if (kvnCopiedLengthUnits(database(), other->m_unitTransform, m_unitTransform, convert))
     copy.convertUnits(convert);
-  }
   m_params = copy;
   return true;
 }

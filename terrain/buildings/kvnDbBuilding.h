@@ -9,6 +9,8 @@
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteScaffold.h"
+#include "kvnBorderReactorPause.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
@@ -80,12 +82,9 @@ BUILDING_WALL_TYPE wallTypeFromString(const QString& text);
 QString edgeTypeToString(BUILDING_EDGE_TYPE type);
 BUILDING_EDGE_TYPE edgeTypeFromString(const QString& text);
 
-class kvnDbBuilding : public kvnTerrainXSplineParent,
-                      public kvnIPickable,
-                      public kvnIMultiMaterialEntity,
-                      public kvnPlaceObjectManager,
-                      public kvnIParametersEntity,
-                      public kvnSiteEntityIfcMembers
+class kvnDbBuilding : public kvnTerrainXSplineParent, public kvnPlaceObjectManager, public kvnIParametersEntity,
+                      public kvnSiteEntityIfcMembers, public kvnSiteMeshes<kvnDbBuilding>,
+                      public kvnSiteBom<kvnDbBuilding>, public kvnSiteUnits<kvnDbBuilding>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBuilding);
@@ -131,10 +130,6 @@ public:
   void SetPitchedRoofGutterHeight(double height);
   OdDbEntity* getHatZone();
   const OdDbEntity* getHatZone() const;
-  const CBillOfMaterials& getBOMForRead() const;
-  CBillOfMaterials& getBOMForWrite();
-  void resetUnits(OdDbDatabase* pDb);
-  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
   // Rebuilds after an outline edit and asks every attached patio to rebuild.
   void updateModifiedEntity();
   static QString getIniSectionName();
@@ -164,14 +159,7 @@ public:
 
   // ---- materials
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
-  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
-  kvnMaterialUICollector* getMaterialUICollecorForWrite();
   void updatePolyMesh(int slot);
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
 
   // ---- terrain profile and cut shape
   void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& profiles) const;
@@ -219,8 +207,6 @@ public:
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
   OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
-  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
-                        OdGeVector3d* normal) const override;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
@@ -279,7 +265,7 @@ private:
   // The opening tools of the placed objects' active cutting shapes.
   std::vector<TopoDS_Shape> openingTools();
 
-  OdString m_dragReactorKey;
+  kvnBorderDragPause m_dragPause;
   OdGePoint3dArray m_prevControlPoints;
   OdGeDoubleArray m_prevKnots;
   OdGeDoubleArray m_prevWeights;
@@ -291,13 +277,8 @@ private:
   mutable TopoDS_Shape m_cutShape;
   OdArray<buildingEdge> m_edges;
   OdDbObjectIdArray m_patioIds;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialCollector;
-  CEntityMeshManager m_meshManager;
   std::shared_ptr<kvnOCTextureManager> m_roofTextures, m_wallTextures, m_floorTextures, m_borderTextures,
     m_pillarTextures;
-  CBillOfMaterials m_bom;
-  kvnFieldEntityUnitTransform m_unitTransform;
   mutable QMap<QString, QVariant> m_parametersCache;
   bool m_needsTerrainRebuild = false;
   bool m_constraintChanged = false;

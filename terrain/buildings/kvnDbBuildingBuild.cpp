@@ -778,7 +778,7 @@ void kvnDbBuilding::BuildBuilding(bool applyCuttingShapes, bool recalculatePlace
   if (!m_materialManager)
   {
     m_materialManager = createMaterialManager(pDb);
-    m_materialCollector.setMaterialManager(m_materialManager, objectId());
+    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
     logElapsed(QStringLiteral("Building Material"), int(timer.elapsed()));
   }
   {

@@ -81,9 +81,7 @@ void kvnDbBuilding::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt32(OdInt32(m_patioIds.size()));
   for (const OdDbObjectId& id : m_patioIds)
     filer->wrSoftPointerId(id);
-  filer->wrBool(m_materialManager != nullptr);
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   dwgOutPlacedObjects(filer);
   m_unitTransform.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);
@@ -184,7 +182,7 @@ void kvnDbBuilding::takeRecord(Record& r, bool withIfc)
       m_materialManager = std::make_shared<kvnOCMaterialManager>();
     m_materialManager->Clear();
     m_materialManager->Assign(r.materials.get());
-    m_materialCollector.setMaterialManager(m_materialManager, objectId());
+    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
   }
   else
     m_materialManager.reset();

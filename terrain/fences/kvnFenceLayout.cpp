@@ -5,6 +5,7 @@
 
 #include "TTerrainAccess.h"
 #include "kvnDbBorder.h"
+#include "kvnBorderReactorPause.h"
 #include "kvnLogElapsed.h"
 #include "kvnOCTools.h"
 
@@ -389,36 +390,6 @@ void kvnDbFence::NewGate(SFenceGate& gate)
   requestRebuild();
 }
 
-namespace {
-
-// Render sessions and the terrain's reactor rest while a fence builds, and
-// come back on every way out.
-class BuildSuspension
-{
-public:
-  explicit BuildSuspension(OdDbDatabase* db) : m_db(db)
-  {
-    if (IkvnApplication* app = IkvnApplication::instance())
-      app->suspendRenderSessions();
-    if (m_db)
-      m_suspended = kvnDbBorder::suspendReactor(m_db, OD_T("kvnDbFence::BuildFence"), m_code);
-  }
-  ~BuildSuspension()
-  {
-    if (IkvnApplication* app = IkvnApplication::instance())
-      app->resumeRenderSessions();
-    if (m_db && m_suspended)
-      kvnDbBorder::resumeReactor(m_db, m_code, false);
-  }
-
-private:
-  OdDbDatabase* m_db;
-  OdString m_code;
-  bool m_suspended = false;
-};
-
-} // namespace
-
 void kvnDbFence::runBuild()
 {
   m_filed->bom.clearRows();
@@ -449,7 +420,7 @@ void kvnDbFence::runBuild()
 
 void kvnDbFence::runLayoutAndParts()
 {
-  const BuildSuspension suspension(database());
+  const kvnSiteBuildPause suspension(database(), OD_T("kvnDbFence::BuildFence"));
   // The layout is made on the fence itself; a failure puts back what the
   // fence had and says so.
   std::unique_ptr<Filed> before(new Filed(*m_filed));

@@ -5,6 +5,7 @@
 #include "IkvnConsole.h"
 #include "TFilerBounds.h"
 #include "kvnDbBorder.h"
+#include "kvnBorderReactorPause.h"
 #include "kvnDbXBlock.h"
 #include "kvnNurbsData.h"
 #include "kvnObjectsLegend.h"
@@ -39,31 +40,6 @@ QString indexedKey(const char* prefix, int index)
 {
   return QString::fromLatin1(prefix) + QLatin1Char('_') + QString::number(index);
 }
-
-// The render sessions' and the terrain's reactors rest while a fill builds,
-// and come back on every way out.
-class BuildSuspension
-{
-public:
-  explicit BuildSuspension(OdDbDatabase* pDb) : m_pDb(pDb)
-  {
-    if (IkvnApplication* app = IkvnApplication::instance())
-      app->suspendRenderSessions();
-    m_suspended = kvnDbBorder::suspendReactor(m_pDb, OD_T("kvnDbLinearFill::rebuild"), m_code);
-  }
-  ~BuildSuspension()
-  {
-    if (IkvnApplication* app = IkvnApplication::instance())
-      app->resumeRenderSessions();
-    if (m_suspended)
-      kvnDbBorder::resumeReactor(m_pDb, m_code, false);
-  }
-
-private:
-  OdDbDatabase* m_pDb;
-  OdString m_code;
-  bool m_suspended = false;
-};
 
 } // namespace
 
@@ -272,7 +248,7 @@ void kvnDbLinearFill::rebuild()
   ++m_buildCount;
   OdDbDatabase* pDb = database();
   {
-    BuildSuspension suspension(pDb);
+    const kvnSiteBuildPause suspension(pDb, OD_T("kvnDbLinearFill::rebuild"));
     try
     {
       m_filed.placedCounts.clear();

@@ -1,4 +1,5 @@
 #include "kvnDbPatio.h"
+#include "kvnSiteScaffold.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -307,10 +308,9 @@ bool kvnDbPatio::copyParametersFrom(OdDbEntity* source)
   f.thickness = o.thickness;
   f.bottomThickness = o.bottomThickness;
   f.constrained = o.constrained;
-  if (o.units.getLastUnit() != f.units.getLastUnit())
+  kvnFieldEntityUnitTransform convert;
+  if (kvnCopiedLengthUnits(database(), o.units, f.units, convert))
   {
-    kvnFieldEntityUnitTransform convert;
-    convert.initConvertFrom(database(), o.units.getLastUnit());
     for (double* v : {&f.elevation, &f.aboveGround, &f.horizontalOffset, &f.thickness, &f.bottomThickness})
       *v = convert.convertDistance(*v);
   }

@@ -1,4 +1,5 @@
 #include "kvnDbStair.h"
+#include "kvnSiteScaffold.h"
 
 #include "TFilerBounds.h"
 #include "kvnDbVersion.h"
@@ -202,10 +203,9 @@ bool kvnDbStair::copyParametersFrom(OdDbEntity* source)
     return false;
   SStairParameters& p = m_filed.params;
   p = other->m_filed.params;
-  if (other->m_filed.units.getLastUnit() != m_filed.units.getLastUnit())
+  kvnFieldEntityUnitTransform convert;
+  if (kvnCopiedLengthUnits(database(), other->m_filed.units, m_filed.units, convert))
   {
-    kvnFieldEntityUnitTransform convert;
-    convert.initConvertFrom(database(), other->m_filed.units.getLastUnit());
     for (double* v : {&p.Elevation, &p.Height, &p.MaxRise, &p.FirstTreadRun, &p.TreadRun, &p.ThicknessCovering,
                       &p.OverhangCovering})
       *v = convert.convertDistance(*v);

@@ -723,12 +723,6 @@ void kvnDbPlaceObjectOnSurface::PointOnEntityZUp(const OdGePoint3d& point)
   }
 }
 
-void kvnDbPlaceObjectOnSurface::resetUnits(OdDbDatabase* db)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(db);
-}
-
 // ---- entity overrides
 
 OdResult kvnDbPlaceObjectOnSurface::setBlockTransform(const OdGeMatrix3d& xform)
@@ -1255,12 +1249,9 @@ bool kvnDbPlaceObjectOnSurface::copyParametersFrom(OdDbEntity* source)
   m_blockName = other->m_blockName;
   m_blockRecordId = other->m_blockRecordId;
   m_subBorderCount = -1;
-  if (other->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit())
-  {
-    kvnFieldEntityUnitTransform units;
-    units.initConvertFrom(database(), other->m_unitTransform.getLastUnit());
+  kvnFieldEntityUnitTransform units;
+  if (kvnCopiedLengthUnits(database(), other->m_unitTransform, m_unitTransform, units))
     m_elevation = units.convertDistance(m_elevation);
-  }
   return true;
 }
 

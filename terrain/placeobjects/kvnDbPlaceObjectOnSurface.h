@@ -19,6 +19,7 @@
 // no IFC record.
 
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteScaffold.h"
 #include "OdDbBlockReference.h"
 #include "OdDbDatabase.h"
 #include "OdGeScale3d.h"
@@ -57,7 +58,7 @@ typedef kvnSiteEntityIfcData kvnDbPlaceObjectOnSurfaceIfcData;
 
 class kvnDbPlaceObjectOnSurface : public OdDbBlockReference, public kvnIPickable, public kvn::IDragableEntity,
                                   public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain,
-                                  public kvnSiteEntityIfcMembers
+                                  public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbPlaceObjectOnSurface>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPlaceObjectOnSurface);
@@ -168,8 +169,6 @@ public:
   // ---- state of the placing tools
   bool isDragging() const { return m_dragging; }
   void setDragging(bool dragging) { m_dragging = dragging; }
-  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
-  void resetUnits(OdDbDatabase* database);
   const kvnDbPlaceObjectOnSurfaceIfcData& ifcData() const { return *m_ifc; }
 
   // ---- entity overrides
@@ -242,7 +241,6 @@ private:
   bool m_ownerTransform = false;
   OdString m_blockName;
   OdDbObjectId m_blockRecordId;
-  kvnFieldEntityUnitTransform m_unitTransform;
   bool m_dragging = false;
   std::shared_ptr<kvnSiteEntityIfcData> m_ifc;
   mutable QMap<QString, QVariant> m_parametersDictionary;

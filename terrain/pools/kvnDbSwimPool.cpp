@@ -340,7 +340,7 @@ void kvnDbSwimPool::resetUnitTransform(OdDbDatabase* pDb)
   m_filed->unitTransform.Reset(pDb);
 }
 std::shared_ptr<kvnDbSwimPoolIfcData> kvnDbSwimPool::ifcData() const { return m_filed->ifcData; }
-const OdString& kvnDbSwimPool::dragSuspendCode() const { return m_dragSuspendCode; }
+const OdString& kvnDbSwimPool::dragSuspendCode() const { return m_dragPause.code(); }
 OdDbSplinePtr kvnDbSwimPool::outlineCache() const { return m_filed->outlineCache; }
 
 void kvnDbSwimPool::setBuildVersionAdvanced()

@@ -22,6 +22,7 @@
 // record.
 
 #include "CEntityMeshManager.h"
+#include "kvnBorderReactorPause.h"
 #include "kvnDbCurveContainer.h"
 #include "kvnDbPolyShape.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -320,7 +321,7 @@ private:
 
   std::unique_ptr<Filed> m_filed;
   double m_angularDeflection = 0.03490658503988659;
-  OdString m_dragSuspendCode;
+  kvnBorderDragPause m_dragPause;
   bool m_coarseBuild = false;
   bool m_buildGuard = false;
   // Set while setCurve replaces the outline: the result updates do not build.

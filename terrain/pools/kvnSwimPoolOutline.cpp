@@ -645,20 +645,7 @@ bool kvnDbSwimPool::subWorldDraw(OdGiWorldDraw* draw) const
 void kvnDbSwimPool::subDragStatus(const OdDb::DragStat status)
 {
   kvnDbPolyShape::subDragStatus(status);
-  OdDbDatabase* db = database();
-  if (!db)
-    return;
-  if (status == OdDb::kDragStart)
-  {
-    OdString code;
-    if (kvnDbBorder::suspendReactor(db, OD_T("kvnDbSwimPool::dragStatus"), code))
-      m_dragSuspendCode = code;
-  }
-  else if (!m_dragSuspendCode.isEmpty())
-  {
-    kvnDbBorder::resumeReactor(db, m_dragSuspendCode, false);
-    m_dragSuspendCode.empty();
-  }
+  m_dragPause.dragStatus(database(), status, OD_T("kvnDbSwimPool::dragStatus"));
 }
 
 OdResult kvnDbSwimPool::subClose()

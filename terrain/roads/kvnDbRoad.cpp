@@ -68,44 +68,11 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbRoad::createMaterialManager(OdDbDatab
   return manager;
 }
 
-void kvnDbRoad::setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>& manager)
-{
-  assertWriteEnabled();
-  if (!m_materialManager)
-    m_materialManager = std::make_shared<kvnOCMaterialManager>();
-  m_materialManager->Assign(manager.get());
-  m_materialCollector.setMaterialManager(m_materialManager, objectId());
-}
-
-const kvnMaterialUICollector* kvnDbRoad::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return &m_materialCollector;
-}
-
-kvnMaterialUICollector* kvnDbRoad::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return &m_materialCollector;
-}
-
 void kvnDbRoad::updatePolyMesh(int slot)
 {
   assertWriteEnabled();
   if (m_materialManager && slot >= 0)
-    m_meshes.updatePolyMesh(slot, m_materialManager);
-}
-
-const CBillOfMaterials& kvnDbRoad::getBOMForRead() const
-{
-  assertReadEnabled();
-  return m_bom;
-}
-
-CBillOfMaterials& kvnDbRoad::getBOMForWrite()
-{
-  assertWriteEnabled();
-  return m_bom;
+    m_meshManager.updatePolyMesh(slot, m_materialManager);
 }
 
 // ---- the record
@@ -140,10 +107,8 @@ void kvnDbRoad::dwgOutFields(OdDbDwgFiler* filer) const
   for (const CRoadSectionManager& section : m_sections)
     section.dwgOutFields(filer);
   m_profile.dwgOutFields(filer);
-  m_meshes.dwgOutFields(filer);
-  filer->wrBool(m_materialManager != nullptr);
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  m_meshManager.dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   filer->wrInt16(OdInt16(m_pointElevations.size()));
   for (double e : m_pointElevations)
     filer->wrDouble(e);
@@ -239,14 +204,14 @@ void kvnDbRoad::takeRecord(Record& r, bool withIfc)
   for (int i = 0; i < kSectionTypeCount; ++i)
     m_sections[i] = r.sections[i];
   m_profile = r.profile;
-  m_meshes = r.meshes;
+  m_meshManager = r.meshes;
   if (r.hasMaterials)
   {
     if (!m_materialManager)
       m_materialManager = std::make_shared<kvnOCMaterialManager>();
     m_materialManager->Clear();
     m_materialManager->Assign(r.materials.get());
-    m_materialCollector.setMaterialManager(m_materialManager, objectId());
+    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
   }
   else
     m_materialManager.reset();
@@ -440,7 +405,7 @@ void kvnDbRoad::updateModifiedEntity()
   assertWriteEnabled();
   if (!m_rebuildCheck)
     return;
-  m_meshes.setOdCadProperty(this);
+  m_meshManager.setOdCadProperty(this);
   const kvnNurbsData axis(this);
   if (m_sectionTypeChanged || !kvnOdDbSplineStaticEx::curvesEqual(axis.points, axis.knots, axis.weights,
                                 m_prevControlPoints, m_prevKnots, m_prevWeights))
@@ -477,7 +442,7 @@ OdResult kvnDbRoad::subTransformBy(const OdGeMatrix3d& xform)
   refreshSplinePrevParams();
   if (std::fabs(xform.scale() - 1.0) <= 1e-10)
   {
-    m_meshes.subTransformBy(xform);
+    m_meshManager.subTransformBy(xform);
     m_buildVersion = nextBuildVersion(m_buildVersion);
   }
   else
@@ -495,7 +460,7 @@ OdResult kvnDbRoad::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 bool kvnDbRoad::subWorldDraw(OdGiWorldDraw* draw) const
 {
   if (!objectId().isNull())
-    m_meshes.subDraw(draw, false);
+    m_meshManager.subDraw(draw, false);
   return kvnTerrainXSplineParent::subWorldDraw(draw);
 }
 
@@ -514,24 +479,6 @@ bool kvnDbRoad::copyParametersFrom(OdDbEntity* entity)
 
 // ---- per-marker materials and sub-entities
 
-bool kvnDbRoad::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_meshes.supportsMarkerMaterial(marker);
-}
-
-OdDbObjectId kvnDbRoad::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_meshes.markerMaterial(marker);
-}
-
-OdResult kvnDbRoad::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& material)
-{
-  assertWriteEnabled();
-  return m_meshes.setMarkerMaterial(m_materialManager.get(), marker, material);
-}
-
 OdResult kvnDbRoad::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
   const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths, const OdDbObjectIdArray*) const
 {
@@ -547,7 +494,7 @@ OdDbEntityPtr kvnDbRoad::subSubentPtr(const OdDbFullSubentPath& path) const
   assertReadEnabled();
   kvnDbPolyMeshPtr mesh;
   int slot = 0;
-  if (!m_meshes.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
+  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
     return OdDbEntityPtr();
   return mesh->subentPtr(path);
 }
@@ -568,7 +515,7 @@ OdDbObjectPtr kvnDbRoad::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner,
 {
   OdDbObjectPtr copy;
   if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbRoad& c) {
-        c.m_meshes.SetDataBase(c.database());
+        c.m_meshManager.SetDataBase(c.database());
         if (c.m_materialManager)
           c.m_materialManager->remapMaterialIds(idMap, primary);
       }))

@@ -7,6 +7,7 @@
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteScaffold.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
 #include "CObjectTerrainConstrain.h"
@@ -47,8 +48,8 @@ struct kvnDbRoadIfcData : kvnSiteEntityIfcData
   kvnDbRoadIfcData() : kvnSiteEntityIfcData(OD_T("Road"), OD_T("CustomRoad"), OD_T("KVNCUSTOMROAD")) {}
 };
 
-class kvnDbRoad : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                  public kvnIParametersEntity, public kvnSiteEntityIfcMembers
+class kvnDbRoad : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnSiteEntityIfcMembers,
+                  public kvnSiteMeshes<kvnDbRoad>, public kvnSiteBom<kvnDbRoad>, public kvnSiteUnits<kvnDbRoad>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRoad);
@@ -80,7 +81,7 @@ public:
   void setSectionEdit(const CRoadSectionManager& edited, bool geometryChanged);
   const CRoadElevationProfile& elevationProfile() const { return m_profile; }
   const TPolyline& outline() const { return m_outline; }
-  const CEntityMeshManager& meshes() const { return m_meshes; }
+  const CEntityMeshManager& meshes() const { return m_meshManager; }
   const kvnDbRoadIfcData& ifcData() const { return *m_ifcData; }
   bool sectionTypeChanged() const { return m_sectionTypeChanged; }
   bool rebuildCheck() const { return m_rebuildCheck; }
@@ -113,15 +114,8 @@ public:
   static void createSection(const ROAD_SECTION_TYPE& type, CRoadSectionManager& section);
   // The road's seven material slots.
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  // The road's manager takes the contents of the given one.
-  void setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>& manager);
-  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
-  kvnMaterialUICollector* getMaterialUICollecorForWrite();
   // The meshes of that material slot take the slot's material.
   void updatePolyMesh(int slot);
-  const CBillOfMaterials& getBOMForRead() const;
-  CBillOfMaterials& getBOMForWrite();
 
   // The record: version 9 (with the two join records). A newer version, a nested record that fails or a
   // section type outside -1 to 3 refuses the read with the road unchanged
@@ -149,11 +143,6 @@ public:
   void setOwnerId(OdDbObjectId ownerId) override;
   OdResult subErase(bool erasing) override;
 
-  // Per-marker materials: the mesh of the cache that carries the marker.
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  // The marker's slot takes the material, and every mesh of that slot.
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& material) override;
   // One sub-entity per marker, answered by the mesh that carries it.
   OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
     const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
@@ -170,7 +159,7 @@ protected:
 protected:
   // kvnSiteEntityIfcMembers (kvnDbRoadIfc.cpp).
   const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshes; }
+  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
   Texts ifcTexts() const override;
   OdString ifcTreeKey() const override { return OD_T("road"); }
   OdString ifcVisName() const override { return OD_T("Road"); }
@@ -211,15 +200,10 @@ private:
   CRoadElevationProfile m_profile;
   TPolyline m_outline;
   OdArray<double> m_pointElevations;
-  CEntityMeshManager m_meshes;
-  kvnFieldEntityUnitTransform m_unitTransform;
   mutable QMap<QString, QVariant> m_parametersDictionary;
   OdUInt32 m_buildVersion = 0;
   std::shared_ptr<kvnDbRoadIfcData> m_ifcData;
   std::shared_ptr<kvnOCTextureManager> m_textureManager;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialCollector;
-  CBillOfMaterials m_bom;
   kvnRoadJoinPointData m_startRecord;
   kvnRoadJoinPointData m_endRecord;
   kvnRoadJoinPointData m_startJoin;

@@ -281,7 +281,7 @@ void kvnDbRoad::BuildRoad(bool force)
   if (!m_materialManager)
   {
     m_materialManager = createMaterialManager(pDb);
-    m_materialCollector.setMaterialManager(m_materialManager, objectId());
+    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
     logElapsed(QStringLiteral("Road Material"), int(timer.elapsed()));
   }
   IkvnApplication* app = IkvnApplication::instance();
@@ -293,12 +293,12 @@ void kvnDbRoad::BuildRoad(bool force)
   double length = 0.0;
   try
   {
-    m_meshes.SetDataBase(pDb);
+    m_meshManager.SetDataBase(pDb);
     refreshSplinePrevParams();
     if (m_sectionTypeChanged || m_buildVersion == 0 || m_sectionType != ROAD_SECTION_RAMP)
       m_buildVersion = nextBuildVersion(m_buildVersion);
     m_sectionTypeChanged = false;
-    m_meshes.clear();
+    m_meshManager.clear();
     m_textureManager = std::make_shared<kvnOCTextureManager>();
     m_textureManager->Init(m_materialManager);
     m_joinRebuildQueued = false;
@@ -337,7 +337,7 @@ void kvnDbRoad::BuildRoad(bool force)
       m_textureManager->setTexturedSpace(i, std::shared_ptr<kvnTextureSpace>());
     for (int i = 0; i < 7 && i < m_textureManager->nbTexturedFaces(); ++i)
       m_textureManager->setMaterialRefID(i, i);
-    m_meshes.addTextureManagerFullyParallelExecution(m_textureManager, 0.03 * unitsPerMetre(), 0.52, true, false,
+    m_meshManager.addTextureManagerFullyParallelExecution(m_textureManager, 0.03 * unitsPerMetre(), 0.52, true, false,
       false, 0.0, 0.0, 0, 80.0);
   }
   catch (const Standard_Failure&)
@@ -346,7 +346,7 @@ void kvnDbRoad::BuildRoad(bool force)
   catch (const std::exception&)  // OdError too
   {
   }
-  m_meshes.setOdCadProperty(this);
+  m_meshManager.setOdCadProperty(this);
   logElapsed(QStringLiteral("Road"), int(timer.elapsed()));
   // The areas: the road way and each side beyond it, over the axis length.
   const CRoadSectionManager& section = m_sections[m_sectionType >= 0 ? m_sectionType : 0];

@@ -137,12 +137,6 @@ const kvnRoadJoinPointData& kvnDbRoadJunction::joinPoint(int index) const
   return m_joinPoints[recordOf(index)];
 }
 
-void kvnDbRoadJunction::resetUnits(OdDbDatabase* pDb)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(pDb);
-}
-
 void kvnDbRoadJunction::updateModifiedEntity()
 {
   assertWriteEnabled();
@@ -177,52 +171,11 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbRoadJunction::createMaterialManager(O
   return manager;
 }
 
-void kvnDbRoadJunction::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
-{
-  assertWriteEnabled();
-  if (!m_materialManager)
-    m_materialManager = std::make_shared<kvnOCMaterialManager>();
-  m_materialManager->Assign(manager.get());
-  m_materialCollector.setMaterialManager(m_materialManager, objectId());
-}
-
-const kvnMaterialUICollector* kvnDbRoadJunction::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return &m_materialCollector;
-}
-
-kvnMaterialUICollector* kvnDbRoadJunction::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return &m_materialCollector;
-}
-
 void kvnDbRoadJunction::updatePolyMesh(int slot)
 {
   assertWriteEnabled();
   m_meshManager.updatePolyMesh(slot, m_materialManager);
   recordGraphicsModified(true);
-}
-
-bool kvnDbRoadJunction::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_meshManager.supportsMarkerMaterial(marker);
-}
-
-OdDbObjectId kvnDbRoadJunction::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_meshManager.markerMaterial(marker);
-}
-
-OdResult kvnDbRoadJunction::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
-{
-  assertWriteEnabled();
-  if (!m_meshManager.supportsMarkerMaterial(marker))
-    return OdResult(0);
-  return m_meshManager.setMarkerMaterial(m_materialManager.get(), marker, materialId);
 }
 
 // ---- join points and terrain
@@ -356,12 +309,6 @@ OdResult kvnDbRoadJunction::setMaterial(const OdString& materialName, bool doSub
 {
   assertWriteEnabled();
   return OdDbEntity::setMaterial(materialName, doSubents);
-}
-
-OdResult kvnDbRoadJunction::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
-                                         OdGePoint3d& point, OdGeVector3d* normal) const
-{
-  return m_meshManager.rayIntersect(line, matrix, index, point, normal);
 }
 
 OdResult kvnDbRoadJunction::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1,

@@ -8,6 +8,7 @@
 // their ends to its join points.
 
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteScaffold.h"
 #include "CEntityMeshManager.h"
 #include "SRoadJunctionParams.h"
 #include "TPolyline.h"
@@ -39,10 +40,8 @@ struct kvnDbRoadJunctionIfcData : kvnSiteEntityIfcData
   kvnDbRoadJunctionIfcData();
 };
 
-class kvnDbRoadJunction : public OdDbEntity,
-                          public kvnIMultiMaterialEntity,
-                          public kvnIPickable,
-                          public kvnSiteEntityIfcMembers
+class kvnDbRoadJunction : public OdDbEntity, public kvnSiteEntityIfcMembers, public kvnSiteMeshes<kvnDbRoadJunction>,
+                          public kvnSiteUnits<kvnDbRoadJunction>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRoadJunction);
@@ -87,8 +86,6 @@ public:
   const TPolyline& perimeter() const { return m_perimeter; }
   // Join point index 1 to 4.
   const kvnRoadJoinPointData& joinPoint(int index) const;
-  void resetUnits(OdDbDatabase* pDb);
-  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
   // The entity's layer, colour and the like onto its meshes.
   void updateModifiedEntity();
   const kvnDbRoadJunctionIfcData& ifcData() const { return *m_ifcData; }
@@ -101,15 +98,7 @@ public:
   // ---- materials
   static QString getIniSectionName();
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  // The junction keeps a copy of the manager's slots.
-  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
-  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
-  kvnMaterialUICollector* getMaterialUICollecorForWrite();
   void updatePolyMesh(int slot);
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
 
   // ---- geometry
   // Meshes, outline and join points from the record. A build that fails keeps
@@ -134,8 +123,6 @@ public:
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
   OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
-  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
-                        OdGeVector3d* normal) const override;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
   void setOwnerId(OdDbObjectId ownerId) override;
@@ -182,10 +169,6 @@ private:
   kvnRoadJoinPointData m_joinPoints[kJoinPointCount];
   TPolyline m_perimeter;
   std::shared_ptr<kvnOCTextureManager> m_buildTextureManagers[3];
-  CEntityMeshManager m_meshManager;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialCollector;
-  kvnFieldEntityUnitTransform m_unitTransform;
   OdUInt32 m_buildCounter = 0;
   std::shared_ptr<kvnDbRoadJunctionIfcData> m_ifcData;
   QString m_lastBuildError;

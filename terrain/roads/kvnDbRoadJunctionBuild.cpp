@@ -608,7 +608,7 @@ void kvnDbRoadJunction::BuildRoadJunction(bool)
   if (!m_materialManager)
   {
     m_materialManager = createMaterialManager(pDb);
-    m_materialCollector.setMaterialManager(m_materialManager, objectId());
+    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
     logElapsed(QStringLiteral("Road Junction Material"), int(timer.elapsed()));
   }
   IkvnApplication* app = IkvnApplication::instance();

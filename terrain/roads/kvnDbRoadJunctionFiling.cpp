@@ -46,9 +46,7 @@ void kvnDbRoadJunction::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrVector3d(z);
   m_perimeter.dwgOutFields(filer);
   m_meshManager.dwgOutFields(filer);
-  filer->wrBool(m_materialManager != nullptr);
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_unitTransform.dwgOutFields(filer);
   m_ifcData->dwgOutFields(filer);
 }
@@ -104,7 +102,7 @@ void kvnDbRoadJunction::takeRecord(Record& r, bool withIfc)
       m_materialManager = std::make_shared<kvnOCMaterialManager>();
     m_materialManager->Clear();
     m_materialManager->Assign(r.materials.get());
-    m_materialCollector.setMaterialManager(m_materialManager, objectId());
+    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
   }
   else
     m_materialManager.reset();

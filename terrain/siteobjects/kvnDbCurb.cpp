@@ -1,4 +1,5 @@
 #include "kvnDbCurb.h"
+#include "kvnBorderReactorPause.h"
 
 #include "kvnBimTypes.h"
 
@@ -156,18 +157,6 @@ double kvnDbCurb::getTotalCurbHeight() const
   return m_params.height;
 }
 
-const CBillOfMaterials& kvnDbCurb::getBOMForRead() const
-{
-  assertReadEnabled();
-  return m_bom;
-}
-
-CBillOfMaterials& kvnDbCurb::getBOMForWrite()
-{
-  assertWriteEnabled();
-  return m_bom;
-}
-
 QString kvnDbCurb::getIniSectionName() { return QStringLiteral("kvnDbCurb"); }
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbCurb::createMaterialManager(OdDbDatabase* db)
@@ -176,28 +165,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbCurb::createMaterialManager(OdDbDatab
     {QStringLiteral("Curb"), QObject::tr("Curb"), QStringLiteral("Concrete15"), QStringLiteral("Wall/Coping")},
   };
   return kvnOCMaterialManager::createMaterialManager(db, getIniSectionName(), defaults);
-}
-
-void kvnDbCurb::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
-{
-  assertWriteEnabled();
-  if (!m_materialManager)
-    m_materialManager = std::make_shared<kvnOCMaterialManager>();
-  if (manager)
-    m_materialManager->Assign(manager.get());
-  m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-}
-
-void kvnDbCurb::updatePolyMesh(int slot)
-{
-  assertWriteEnabled();
-  m_meshManager.updatePolyMesh(slot, m_materialManager);
-}
-
-void kvnDbCurb::resetUnits(OdDbDatabase* db)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(db);
 }
 
 bool kvnDbCurb::CheckIsCurbByGsMarker(OdInt64 marker) const
@@ -288,7 +255,6 @@ void kvnDbCurb::BuildCurb()
     return;
   m_rebuildDisabled = true;
   OdDbDatabase* db = database();
-  IkvnApplication* app = IkvnApplication::instance();
   if (!m_materialManager)
   {
     QElapsedTimer timer;
@@ -297,27 +263,13 @@ void kvnDbCurb::BuildCurb()
     m_materialUICollector.setMaterialManager(m_materialManager, objectId());
     logElapsed(QStringLiteral("Curb Material"), int(timer.elapsed()));
   }
-  if (app)
-    app->suspendRenderSessions();
-  OdString resumeCode;
-  const bool suspended = kvnDbBorder::suspendReactor(db, OD_T("kvnDbCurb::BuildCurb"), resumeCode);
+  kvnSiteBuildPause pause(db, OD_T("kvnDbCurb::BuildCurb"));
   // The suspensions end on every way out.
-  struct Resume
+  struct Release
   {
     kvnDbCurb* curb;
-    IkvnApplication* app;
-    OdDbDatabase* db;
-    bool suspended;
-    OdString code;
-    ~Resume()
-    {
-      curb->m_rebuildDisabled = false;
-      if (app)
-        app->resumeRenderSessions();
-      if (suspended)
-        kvnDbBorder::resumeReactor(db, code, false);
-    }
-  } resume{this, app, db, suspended, resumeCode};
+    ~Release() { curb->m_rebuildDisabled = false; }
+  } release{this};
   QElapsedTimer timer;
   timer.start();
 
@@ -430,12 +382,9 @@ bool kvnDbCurb::copyParametersFrom(OdDbEntity* other)
     return false;
   assertWriteEnabled();
   SCurbParameters p = source->m_params;
-  if (source->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit())
-  {
-    kvnFieldEntityUnitTransform units;
-    units.initConvertFrom(database(), source->m_unitTransform.getLastUnit());
+  kvnFieldEntityUnitTransform units;
+  if (kvnCopiedLengthUnits(database(), source->m_unitTransform, m_unitTransform, units))
     p.convertUnits(units);
-  }
   p.validate(database());
   m_params = p;
   if (!m_materialManager)
@@ -448,22 +397,6 @@ bool kvnDbCurb::copyParametersFrom(OdDbEntity* other)
 }
 
 // ---- materials and sub-entities
-
-bool kvnDbCurb::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  return m_meshManager.supportsMarkerMaterial(marker);
-}
-
-OdDbObjectId kvnDbCurb::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  return m_meshManager.markerMaterial(marker);
-}
-
-OdResult kvnDbCurb::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
-{
-  assertWriteEnabled();
-  return m_meshManager.setMarkerMaterial(m_materialManager.get(), marker, materialId);
-}
 
 OdResult kvnDbCurb::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
                                                 const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
@@ -610,9 +543,7 @@ void kvnDbCurb::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt16(OdInt16(m_params.cornerTypeVDX));
   filer->wrDouble(m_params.paramPercentVSX);
   filer->wrInt16(OdInt16(m_params.cornerTypeVSX));
-  filer->wrBool(bool(m_materialManager));
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_meshManager.dwgOutFields(filer);
   m_unitTransform.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);

@@ -15,6 +15,7 @@
 // record (version 5 on).
 
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteScaffold.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
@@ -91,9 +92,9 @@ class ThruSectionsAlgo;
 // The curb's IFC identity is the site entities' record.
 typedef kvnSiteEntityIfcData kvnCurbIfcData;
 
-class kvnDbCurb : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                  public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain, public kvnADbBimWall,
-                  public kvnSiteEntityIfcMembers, public kvnIBimIfcProxyExport
+class kvnDbCurb : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain,
+                  public kvnADbBimWall, public kvnSiteEntityIfcMembers, public kvnIBimIfcProxyExport,
+                  public kvnSiteMeshes<kvnDbCurb>, public kvnSiteBom<kvnDbCurb>, public kvnSiteUnits<kvnDbCurb>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCurb);
@@ -117,18 +118,10 @@ public:
   void enabledRebuild() { m_rebuildDisabled = false; }
   bool isRebuildDisabled() const { return m_rebuildDisabled; }
   double getTotalCurbHeight() const;
-  const CBillOfMaterials& getBOMForRead() const;
-  CBillOfMaterials& getBOMForWrite();
   kvnMaterialUICollector* getMaterialUICollector() { return &m_materialUICollector; }
   const kvnMaterialUICollector* getMaterialUICollector() const { return &m_materialUICollector; }
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* db);
-  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
-  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_materialManager; }
-  void updatePolyMesh(int slot);
   static QString getIniSectionName();
-  void resetUnits(OdDbDatabase* db);
-  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
-  const CEntityMeshManager& meshManager() const { return m_meshManager; }
   const TPolyline& terrainPath() const { return m_terrainPath; }
   const kvnCurbIfcData& ifcData() const { return *m_ifc; }
   bool CheckIsCurbByGsMarker(OdInt64 marker) const;
@@ -146,10 +139,6 @@ public:
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
   bool copyParametersFrom(OdDbEntity* other) override;
 
-  // ---- material slots by marker
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
 
   // ---- entity overrides
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
@@ -201,12 +190,7 @@ private:
 
   SCurbParameters m_params;
   bool m_rebuildDisabled = false;
-  CBillOfMaterials m_bom;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialUICollector;
-  CEntityMeshManager m_meshManager;
   CModifySplineInterface m_modifyInterface;
-  kvnFieldEntityUnitTransform m_unitTransform;
   mutable QMap<QString, QVariant> m_parametersDictionary;
   TPolyline m_terrainPath;
   std::shared_ptr<kvnSiteEntityIfcData> m_ifc;

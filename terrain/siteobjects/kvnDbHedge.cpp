@@ -1,4 +1,5 @@
 #include "kvnDbHedge.h"
+#include "kvnBorderReactorPause.h"
 #include "kvnSpawnerLink.h"
 
 #include "kvnCloneIntoOtherDrawing.h"
@@ -136,18 +137,6 @@ double kvnDbHedge::getTotalHedgeHeight() const
 void kvnDbHedge::UpdateHedge() { BuildHedge(); }
 void kvnDbHedge::invalidateHedge() { BuildHedge(); }
 
-const CBillOfMaterials& kvnDbHedge::getBOMForRead() const
-{
-  assertReadEnabled();
-  return m_bom;
-}
-
-CBillOfMaterials& kvnDbHedge::getBOMForWrite()
-{
-  assertWriteEnabled();
-  return m_bom;
-}
-
 QString kvnDbHedge::getIniSectionName() { return QStringLiteral("kvnDbHedge"); }
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbHedge::createMaterialManager(OdDbDatabase* db)
@@ -156,28 +145,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbHedge::createMaterialManager(OdDbData
     {QStringLiteral("Hedge"), QObject::tr("Hedge"), QStringLiteral("Leafs_01"), QStringLiteral("Hedge/body")},
   };
   return kvnOCMaterialManager::createMaterialManager(db, getIniSectionName(), defaults);
-}
-
-void kvnDbHedge::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
-{
-  assertWriteEnabled();
-  if (!m_materialManager)
-    m_materialManager = std::make_shared<kvnOCMaterialManager>();
-  if (manager)
-    m_materialManager->Assign(manager.get());
-  m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-}
-
-void kvnDbHedge::updatePolyMesh(int slot)
-{
-  assertWriteEnabled();
-  m_meshManager.updatePolyMesh(slot, m_materialManager);
-}
-
-void kvnDbHedge::resetUnits(OdDbDatabase* db)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(db);
 }
 
 bool kvnDbHedge::CheckIsHedgeByGsMarker(OdGsMarker marker) const
@@ -263,7 +230,6 @@ void kvnDbHedge::BuildHedge()
     return;
   m_rebuildDisabled = true;
   OdDbDatabase* db = database();
-  IkvnApplication* app = IkvnApplication::instance();
   if (!m_materialManager)
   {
     QElapsedTimer timer;
@@ -272,27 +238,13 @@ void kvnDbHedge::BuildHedge()
     m_materialUICollector.setMaterialManager(m_materialManager, objectId());
     logElapsed(QStringLiteral("Hedge Material"), int(timer.elapsed()));
   }
-  if (app)
-    app->suspendRenderSessions();
-  OdString resumeCode;
-  const bool suspended = kvnDbBorder::suspendReactor(db, OD_T("kvnDbHedge::BuildHedge"), resumeCode);
+  kvnSiteBuildPause pause(db, OD_T("kvnDbHedge::BuildHedge"));
   // The suspensions end on every way out.
-  struct Resume
+  struct Release
   {
     kvnDbHedge* hedge;
-    IkvnApplication* app;
-    OdDbDatabase* db;
-    bool suspended;
-    OdString code;
-    ~Resume()
-    {
-      hedge->m_rebuildDisabled = false;
-      if (app)
-        app->resumeRenderSessions();
-      if (suspended)
-        kvnDbBorder::resumeReactor(db, code, false);
-    }
-  } resume{this, app, db, suspended, resumeCode};
+    ~Release() { hedge->m_rebuildDisabled = false; }
+  } release{this};
   QElapsedTimer timer;
   timer.start();
 
@@ -399,12 +351,9 @@ bool kvnDbHedge::copyParametersFrom(OdDbEntity* other)
     return false;
   assertWriteEnabled();
   SHedgeParameters p = source->m_params;
-  if (source->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit())
-  {
-    kvnFieldEntityUnitTransform units;
-    units.initConvertFrom(database(), source->m_unitTransform.getLastUnit());
+  kvnFieldEntityUnitTransform units;
+  if (kvnCopiedLengthUnits(database(), source->m_unitTransform, m_unitTransform, units))
     p.convertUnits(units);
-  }
   m_params = p;
   if (!m_materialManager)
   {
@@ -417,32 +366,10 @@ bool kvnDbHedge::copyParametersFrom(OdDbEntity* other)
 
 // ---- picking, materials and sub-entities
 
-OdResult kvnDbHedge::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
-                                  OdGePoint3d& point, OdGeVector3d* normal) const
-{
-  return m_meshManager.rayIntersect(line, matrix, index, point, normal);
-}
-
 OdResult kvnDbHedge::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                                  const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
 {
   return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
-bool kvnDbHedge::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  return m_meshManager.supportsMarkerMaterial(marker);
-}
-
-OdDbObjectId kvnDbHedge::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  return m_meshManager.markerMaterial(marker);
-}
-
-OdResult kvnDbHedge::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
-{
-  assertWriteEnabled();
-  return m_meshManager.setMarkerMaterial(m_materialManager.get(), marker, materialId);
 }
 
 OdResult kvnDbHedge::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
@@ -579,9 +506,7 @@ void kvnDbHedge::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt32(kVersion);
   filer->wrDouble(m_params.width);
   filer->wrDouble(m_params.height);
-  filer->wrBool(bool(m_materialManager));
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_meshManager.dwgOutFields(filer);
   m_unitTransform.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);

@@ -15,6 +15,7 @@
 // half-round ends, Int16 corner type (version 3 on), Int16 side.
 
 #include "CBillOfMaterials.h"
+#include "kvnSiteScaffold.h"
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
 #include "kvnBimBases.h"
@@ -78,8 +79,9 @@ struct SHedgeParameters
 
 class ThruSectionsAlgo;
 
-class kvnDbHedge : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                   public kvnIParametersEntity, public kvnADbBimWall, public kvnIStaticRegisteredToTerrain
+class kvnDbHedge : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnADbBimWall,
+                   public kvnIStaticRegisteredToTerrain, public kvnSiteMeshes<kvnDbHedge>,
+                   public kvnSiteBom<kvnDbHedge>, public kvnSiteUnits<kvnDbHedge>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbHedge);
@@ -106,21 +108,13 @@ public:
   bool isRebuildDisabled() const { return m_rebuildDisabled; }
   void updateModifiedEntity();
   void refreshSplinePrevParams();
-  void resetUnits(OdDbDatabase* db);
-  void updatePolyMesh(int slot);
   // The path the hedge is lofted along: the spline draped on the terrain, or its own.
   bool get3dSpline(const Handle(Geom_BSplineCurve)& curve, TPolyline& path) const;
 
-  const CBillOfMaterials& getBOMForRead() const;
-  CBillOfMaterials& getBOMForWrite();
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* db);
-  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
-  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_materialManager; }
   kvnMaterialUICollector* getMaterialUICollector() { return &m_materialUICollector; }
   const kvnMaterialUICollector* getMaterialUICollector() const { return &m_materialUICollector; }
   static QString getIniSectionName();
-  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
-  const CEntityMeshManager& meshManager() const { return m_meshManager; }
   bool CheckIsHedgeByGsMarker(OdGsMarker marker) const;
 
   // The asset spawner that scatters objects over the hedge (null id for none;
@@ -140,13 +134,8 @@ public:
   bool copyParametersFrom(OdDbEntity* other) override;
 
   // ---- picking and material slots by marker
-  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
-                        OdGeVector3d* normal) const override;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
 
   // ---- BIM: its product id and database; the IFC geometry comes with the export.
   OdUInt64 getClassVersion() const override { return 4; }
@@ -181,12 +170,7 @@ private:
 
   SHedgeParameters m_params;
   bool m_rebuildDisabled = false;
-  CBillOfMaterials m_bom;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialUICollector;
-  CEntityMeshManager m_meshManager;
   CModifySplineInterface m_modifyInterface;
-  kvnFieldEntityUnitTransform m_unitTransform;
   mutable QMap<QString, QVariant> m_parametersDictionary;
   OdDbObjectId m_spawnerId;
   OdDbObjectId m_lastOwnerId;

@@ -1,4 +1,5 @@
 #include "kvnDbWaterFall.h"
+#include "kvnBorderReactorPause.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -71,12 +72,6 @@ void kvnDbWaterFall::UpdateWaterFall()
   BuildWaterFall(true);
 }
 
-void kvnDbWaterFall::resetUnits(OdDbDatabase* db)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(db);
-}
-
 QString kvnDbWaterFall::getIniSectionName() { return QStringLiteral("kvnDbWaterFall"); }
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbWaterFall::createMaterialManager(OdDbDatabase* db)
@@ -85,34 +80,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbWaterFall::createMaterialManager(OdDb
     {QStringLiteral("Water"), QObject::tr("Water"), QStringLiteral("Water"), QStringLiteral("Generic/Water")},
   };
   return kvnOCMaterialManager::createMaterialManager(db, getIniSectionName(), defaults);
-}
-
-void kvnDbWaterFall::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
-{
-  assertWriteEnabled();
-  if (!m_materialManager)
-    m_materialManager = std::make_shared<kvnOCMaterialManager>();
-  if (manager)
-    m_materialManager->Assign(manager.get());
-  m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-}
-
-kvnMaterialUICollector* kvnDbWaterFall::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return &m_materialUICollector;
-}
-
-const kvnMaterialUICollector* kvnDbWaterFall::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return &m_materialUICollector;
-}
-
-void kvnDbWaterFall::updatePolyMesh(int slotRef)
-{
-  assertWriteEnabled();
-  m_meshManager.updatePolyMesh(slotRef, m_materialManager);
 }
 
 void kvnDbWaterFall::refreshSplinePrevParams()
@@ -190,28 +157,13 @@ void kvnDbWaterFall::BuildWaterFall(bool force)
     m_materialUICollector.setMaterialManager(m_materialManager, objectId());
     logElapsed(QStringLiteral("WaterFall Material"), int(timer.elapsed()));
   }
-  IkvnApplication* app = IkvnApplication::instance();
-  if (app)
-    app->suspendRenderSessions();
-  OdString resumeCode;
-  const bool suspended = kvnDbBorder::suspendReactor(db, OD_T("kvnDbWaterFall::BuildWaterFall"), resumeCode);
+  kvnSiteBuildPause pause(db, OD_T("kvnDbWaterFall::BuildWaterFall"));
   // The guard and the suspensions end on every way out.
-  struct Resume
+  struct Release
   {
     kvnDbWaterFall* fall;
-    IkvnApplication* app;
-    OdDbDatabase* db;
-    bool suspended;
-    OdString code;
-    ~Resume()
-    {
-      fall->m_buildInProgress = false;
-      if (app)
-        app->resumeRenderSessions();
-      if (suspended)
-        kvnDbBorder::resumeReactor(db, code, false);
-    }
-  } resume{this, app, db, suspended, resumeCode};
+    ~Release() { fall->m_buildInProgress = false; }
+  } release{this};
   QElapsedTimer timer;
   timer.start();
 
@@ -274,32 +226,10 @@ void kvnDbWaterFall::BuildWaterFall(bool force)
 
 // ---- picking, materials and sub-entities
 
-OdResult kvnDbWaterFall::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
-                                      OdGePoint3d& point, OdGeVector3d* normal) const
-{
-  return m_meshManager.rayIntersect(line, matrix, index, point, normal);
-}
-
 OdResult kvnDbWaterFall::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                                      const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
 {
   return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
-bool kvnDbWaterFall::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  return m_meshManager.supportsMarkerMaterial(marker);
-}
-
-OdDbObjectId kvnDbWaterFall::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  return m_meshManager.markerMaterial(marker);
-}
-
-OdResult kvnDbWaterFall::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
-{
-  assertWriteEnabled();
-  return m_meshManager.setMarkerMaterial(m_materialManager.get(), marker, materialId);
 }
 
 OdResult kvnDbWaterFall::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
@@ -394,9 +324,7 @@ void kvnDbWaterFall::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrDouble(0.0);
   filer->wrDouble(m_params.horizontalOffset);
   filer->wrDouble(m_params.curvature);
-  filer->wrBool(bool(m_materialManager));
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_meshManager.dwgOutFields(filer);
   m_unitTransform.dwgOutFields(filer);
 }

@@ -15,6 +15,7 @@
 // manager (+ its fields), the mesh cache, the unit transform.
 
 #include "CEntityMeshManager.h"
+#include "kvnSiteScaffold.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
@@ -59,7 +60,8 @@ struct waterfallParams
   static double minimumHeight(OdDbDatabase* db);
 };
 
-class kvnDbWaterFall : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity
+class kvnDbWaterFall : public kvnTerrainXSplineParent, public kvnSiteMeshes<kvnDbWaterFall>,
+                       public kvnSiteUnits<kvnDbWaterFall>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbWaterFall);
@@ -75,27 +77,14 @@ public:
   void UpdateWaterFall();
   // A failed build keeps the previous meshes and says so on the console.
   void BuildWaterFall(bool force);
-  void resetUnits(OdDbDatabase* db);
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* db);
-  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
-  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_materialManager; }
   static QString getIniSectionName();
-  kvnMaterialUICollector* getMaterialUICollecorForWrite();
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
-  void updatePolyMesh(int slotRef);
   void updateModifiedEntity();
   bool rebuildsOnClose() const { return m_rebuildOnClose; }
-  const CEntityMeshManager& meshManager() const { return m_meshManager; }
-  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
 
   // ---- picking and material slots by marker
-  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
-                        OdGeVector3d* normal) const override;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
 
   // ---- entity overrides
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
@@ -130,10 +119,6 @@ private:
   OdGeDoubleArray m_prevKnots;
   OdGeDoubleArray m_prevWeights;
   waterfallParams m_params;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialUICollector;
-  CEntityMeshManager m_meshManager;
-  kvnFieldEntityUnitTransform m_unitTransform;
 };
 typedef OdSmartPtr<kvnDbWaterFall> kvnDbWaterFallPtr;
 

@@ -4,6 +4,7 @@
 #include "IkvnConsole.h"
 #include "kvnCloneIntoOtherDrawing.h"
 #include "kvnDbBorder.h"
+#include "kvnBorderReactorPause.h"
 #include "kvnDbVersion.h"
 #include "kvnLogElapsed.h"
 #include "kvnMaterialUICollector.h"
@@ -40,26 +41,12 @@ void printConsoleLine(const QString& text)
 class BuildBracket
 {
 public:
-  BuildBracket(OdDbDatabase* pDb, const wchar_t* caller, bool& guard) : m_pDb(pDb), m_guard(guard)
-  {
-    if (IkvnApplication* app = IkvnApplication::instance())
-      app->suspendRenderSessions();
-    m_suspended = kvnDbBorder::suspendReactor(pDb, OdString(caller), m_code);
-  }
-  ~BuildBracket()
-  {
-    m_guard = false;
-    if (IkvnApplication* app = IkvnApplication::instance())
-      app->resumeRenderSessions();
-    if (m_suspended)
-      kvnDbBorder::resumeReactor(m_pDb, m_code, false);
-  }
+  BuildBracket(OdDbDatabase* pDb, const wchar_t* caller, bool& guard) : m_guard(guard), m_pause(pDb, OdString(caller)) {}
+  ~BuildBracket() { m_guard = false; }
 
 private:
-  OdDbDatabase* m_pDb;
   bool& m_guard;
-  bool m_suspended = false;
-  OdString m_code;
+  kvnSiteBuildPause m_pause;
 };
 
 } // namespace

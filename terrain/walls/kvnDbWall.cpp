@@ -191,18 +191,6 @@ OdResult kvnDbWall::subClose()
 
 // ---- Bill of materials, materials, units
 
-const CBillOfMaterials& kvnDbWall::getBOMForRead() const
-{
-  assertReadEnabled();
-  return m_bom;
-}
-
-CBillOfMaterials& kvnDbWall::getBOMForWrite()
-{
-  assertWriteEnabled();
-  return m_bom;
-}
-
 std::shared_ptr<kvnOCMaterialManager> kvnDbWall::createMaterialManager(OdDbDatabase* pDb)
 {
   const std::vector<kvnMaterialSlotDefault> defaults = {
@@ -213,24 +201,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbWall::createMaterialManager(OdDbDatab
 }
 
 void kvnDbWall::bindCollector() { m_materialUICollector.setMaterialManager(m_materialManager, objectId()); }
-
-void kvnDbWall::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> other)
-{
-  assertWriteEnabled();
-  if (!m_materialManager)
-    m_materialManager = std::make_shared<kvnOCMaterialManager>();
-  if (other)
-    m_materialManager->Assign(other.get());
-  bindCollector();
-}
-
-void kvnDbWall::updatePolyMesh(int index) { m_meshManager.updatePolyMesh(index, m_materialManager); }
-
-void kvnDbWall::resetUnits(OdDbDatabase* pDb)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(pDb);
-}
 
 // ---- Parameters dictionary
 
@@ -283,12 +253,9 @@ bool kvnDbWall::copyParametersFrom(OdDbEntity* entity)
     return false;
   assertWriteEnabled();
   SWallParameters copy = other->m_params;
-  if (other->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit() && database())
-  {
-    kvnFieldEntityUnitTransform units;
-    units.initConvertFrom(database(), other->m_unitTransform.getLastUnit());
+  kvnFieldEntityUnitTransform units;
+  if (kvnCopiedLengthUnits(database(), other->m_unitTransform, m_unitTransform, units))
     convertWallParamsUnits(copy, units);
-  }
   m_params = copy;
   if (!m_materialManager)
   {
@@ -372,24 +339,6 @@ bool kvnDbWall::CheckIsWallByGsMarker(OdGsMarker marker) const
 
 // ---- Materials by marker
 
-bool kvnDbWall::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_meshManager.supportsMarkerMaterial(marker);
-}
-
-OdDbObjectId kvnDbWall::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_meshManager.markerMaterial(marker);
-}
-
-OdResult kvnDbWall::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
-{
-  assertWriteEnabled();
-  return m_meshManager.setMarkerMaterial(m_materialManager.get(), marker, materialId);
-}
-
 OdResult kvnDbWall::setMaterial(OdDbObjectId materialId, bool doSubents)
 {
   assertWriteEnabled();
@@ -400,12 +349,6 @@ OdResult kvnDbWall::setMaterial(const OdString& material, bool doSubents)
 {
   assertWriteEnabled();
   return OdDbEntity::setMaterial(material, doSubents);
-}
-
-OdResult kvnDbWall::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
-                                 OdGePoint3d& point, OdGeVector3d* normal) const
-{
-  return m_meshManager.rayIntersect(line, matrix, index, point, normal);
 }
 
 OdResult kvnDbWall::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,

@@ -19,6 +19,7 @@
 // the wall's extension dictionary (kvnDbWallPSetSwitches.cpp).
 
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteScaffold.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
@@ -65,8 +66,9 @@ struct SWallParameters
   OdArray<double> pointHeights;
 };
 
-class kvnDbWall : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                  public kvnPlaceObjectManager, public kvnIParametersEntity, public kvnADbBimWall, public kvnSiteEntityIfcMembers
+class kvnDbWall : public kvnTerrainXSplineParent, public kvnPlaceObjectManager, public kvnIParametersEntity,
+                  public kvnADbBimWall, public kvnSiteEntityIfcMembers, public kvnSiteMeshes<kvnDbWall>,
+                  public kvnSiteBom<kvnDbWall>, public kvnSiteUnits<kvnDbWall>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbWall);
@@ -107,18 +109,10 @@ public:
   void refreshSplinePrevParams();
 
   // Bill of materials, materials, units.
-  const CBillOfMaterials& getBOMForRead() const;
-  CBillOfMaterials& getBOMForWrite();
   static QString getIniSectionName() { return QStringLiteral("kvnDbWall"); }
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> other);
-  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_materialManager; }
   const kvnMaterialUICollector& getMaterialUICollector() const { return m_materialUICollector; }
   kvnMaterialUICollector& getMaterialUICollector() { return m_materialUICollector; }
-  void updatePolyMesh(int index);
-  void resetUnits(OdDbDatabase* pDb);
-  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
-  const CEntityMeshManager& meshManager() const { return m_meshManager; }
   bool isHookAttached() const { return modifyInterface() == &m_modifyInterface; }
 
   // IFC records of the body (part 0) and the coping (part 1), with the
@@ -159,11 +153,6 @@ public:
   OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
   OdResult setMaterial(const OdString& material, bool doSubents = true) override;
 
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
-  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
-                        OdGeVector3d* normal) const override;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
@@ -283,12 +272,7 @@ private:
   bool m_buildGuard = false;
   bool m_applyElevation = true;
   bool m_canCreateWall = true;
-  CBillOfMaterials m_bom;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialUICollector;
-  CEntityMeshManager m_meshManager;
   CModifySplineInterface m_modifyInterface;
-  kvnFieldEntityUnitTransform m_unitTransform;
   mutable QMap<QString, QVariant> m_parametersCache;
   mutable bool m_highlighted = false;
   bool m_selected = false;

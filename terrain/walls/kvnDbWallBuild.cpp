@@ -8,6 +8,7 @@
 #include "IkvnPropSystem.h"
 #include "OdDbSelectionSet.h"
 #include "kvnDbBorder.h"
+#include "kvnBorderReactorPause.h"
 #include "kvnLogElapsed.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
@@ -23,30 +24,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The border's reactor rests for the scope's life when the drawing has one.
-class BorderReactorSuspended
-{
-public:
-  BorderReactorSuspended(OdDbDatabase* db, const OdString& prefix)
-    : m_db(db), m_suspended(db && kvnDbBorder::suspendReactor(db, prefix, m_key))
-  {
-  }
-  ~BorderReactorSuspended() { release(); }
-  void release()
-  {
-    if (m_suspended)
-      kvnDbBorder::resumeReactor(m_db, m_key, false);
-    m_suspended = false;
-  }
-  BorderReactorSuspended(const BorderReactorSuspended&) = delete;
-  BorderReactorSuspended& operator=(const BorderReactorSuspended&) = delete;
-
-private:
-  OdDbDatabase* m_db;
-  OdString m_key;
-  bool m_suspended;
-};
 
 bool allFinite(std::initializer_list<double> values)
 {
@@ -78,7 +55,7 @@ void kvnDbWall::BuildWall()
     logElapsed(QStringLiteral("Wall Material"), int(timer.elapsed()));
   }
   kvnRenderSessionsSuspended sessions;
-  BorderReactorSuspended reactor(db, OD_T("kvnDbWall::BuildWall"));
+  kvnSiteBuildPause reactor(db, OD_T("kvnDbWall::BuildWall"), false);
   QElapsedTimer timer;
   timer.start();
   // The path did change, whatever the geometry makes of it.

@@ -95,9 +95,7 @@ void kvnDbWall::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt16(OdInt16(m_params.pointHeights.size()));
   for (double h : m_params.pointHeights)
     filer->wrDouble(h);
-  filer->wrBool(bool(m_materialManager));
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_meshManager.dwgOutFields(filer);
   dwgOutPlacedObjects(filer);
   m_unitTransform.dwgOutFields(filer);

@@ -73,12 +73,6 @@ kvnDbGridTerrainZone::kvnDbGridTerrainZone() : m_ifcData(std::make_shared<kvnDbG
   m_ifcData->description = OdString::fromQString(QObject::tr("N/A"));
 }
 
-void kvnDbGridTerrainZone::resetUnits(OdDbDatabase* pDb)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(pDb);
-}
-
 QString kvnDbGridTerrainZone::getIniSectionName()
 {
   return desc()->name().toQString();
@@ -1082,9 +1076,7 @@ void kvnDbGridTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
       kvnOdDbSplineStaticEx::serializeNurbs(filer, *m_raisedOutline);
   }
   filer->wrVector3d(m_extentDiagonal);
-  filer->wrBool(m_materialManager != nullptr);
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_unitTransform.dwgOutFields(filer);
   m_ifcData->dwgOutFields(filer);
 }

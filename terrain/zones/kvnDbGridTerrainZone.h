@@ -14,6 +14,7 @@
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteScaffold.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -51,7 +52,7 @@ struct kvnDbGridTerrainZoneIfcData : kvnSiteEntityIfcData
 };
 
 class kvnDbGridTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                             public kvnSiteEntityIfcMembers
+                             public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbGridTerrainZone>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbGridTerrainZone);
@@ -120,7 +121,6 @@ public:
   }
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   const kvnDbGridTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
-  void resetUnits(OdDbDatabase* pDb);
   // A zone held inside another entity builds for that entity's drawing.
   void setHostDatabase(OdDbDatabase* pDb) { m_hostDb = pDb; }
   OdDbDatabase* hostDatabase() const { return database() ? database() : m_hostDb; }
@@ -218,7 +218,6 @@ private:
   kvnDbPolyMeshPtr m_surfaceMesh;
   std::shared_ptr<kvnOCMaterialManager> m_materialManager;
   kvnMaterialUICollector m_materialCollector;
-  kvnFieldEntityUnitTransform m_unitTransform;
   std::shared_ptr<kvnDbGridTerrainZoneIfcData> m_ifcData;
   OdDbDatabase* m_hostDb = nullptr;
 };

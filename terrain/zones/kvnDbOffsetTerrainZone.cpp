@@ -125,12 +125,6 @@ const kvnMaterialUICollector* kvnDbOffsetTerrainZone::getMaterialUICollecorForRe
   return &m_materialCollector;
 }
 
-void kvnDbOffsetTerrainZone::resetUnits(OdDbDatabase* pDb)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(pDb);
-}
-
 // ---- parameters
 
 void kvnDbOffsetTerrainZone::getParams(OdInt32& lineSource, OdArray<double>& pointLevels, Offsets& rings) const
@@ -596,9 +590,7 @@ void kvnDbOffsetTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
   if (!noMesh)
     m_ringMesh->dwgOutFields(filer);
   filer->wrBool(m_centreFill);
-  filer->wrBool(m_materialManager != nullptr);
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_unitTransform.dwgOutFields(filer);
   filer->wrDouble(m_creaseAngle);
   m_ifcData->dwgOutFields(filer);

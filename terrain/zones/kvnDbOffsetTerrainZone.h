@@ -8,6 +8,7 @@
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteScaffold.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -35,7 +36,7 @@ struct kvnDbOffsetTerrainZoneIfcData : kvnSiteEntityIfcData
 };
 
 class kvnDbOffsetTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                               public kvnSiteEntityIfcMembers
+                               public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbOffsetTerrainZone>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbOffsetTerrainZone);
@@ -81,7 +82,6 @@ public:
   bool ringCurvesOutdated() const { return m_ringCurvesOutdated; }
   bool ringMeshOutdated() const { return m_ringMeshOutdated; }
   const kvnDbOffsetTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
-  void resetUnits(OdDbDatabase* pDb);
 
   // The change test of a close: colour and material to the mesh, and a
   // rebuild when the outline changed since the last one.
@@ -193,7 +193,6 @@ private:
   OdGePoint3dArray m_cachedPoints;
   OdGeDoubleArray m_cachedKnots;
   OdGeDoubleArray m_cachedWeights;
-  kvnFieldEntityUnitTransform m_unitTransform;
   double m_creaseAngle = 50.0;
   bool m_centreFill = true;
   bool m_ringCurvesOutdated = false;

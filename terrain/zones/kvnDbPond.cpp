@@ -134,52 +134,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbPond::createMaterialManager(OdDbDatab
   return kvnOCMaterialManager::createMaterialManager(db, getIniSectionName(), defaults);
 }
 
-void kvnDbPond::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
-{
-  assertWriteEnabled();
-  if (!m_materialManager)
-    m_materialManager = std::make_shared<kvnOCMaterialManager>();
-  if (manager)
-    m_materialManager->Assign(manager.get());
-  m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-}
-
-kvnMaterialUICollector* kvnDbPond::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return &m_materialUICollector;
-}
-
-const kvnMaterialUICollector* kvnDbPond::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return &m_materialUICollector;
-}
-
-CBillOfMaterials& kvnDbPond::getBOMForWrite()
-{
-  assertWriteEnabled();
-  return m_bom;
-}
-
-const CBillOfMaterials& kvnDbPond::getBOMForRead() const
-{
-  assertReadEnabled();
-  return m_bom;
-}
-
-void kvnDbPond::updatePolyMesh(int slot)
-{
-  assertWriteEnabled();
-  m_meshManager.updatePolyMesh(slot, m_materialManager);
-}
-
-void kvnDbPond::resetUnits(OdDbDatabase* db)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(db);
-}
-
 void kvnDbPond::refreshSplinePrevParams()
 {
   kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
@@ -242,10 +196,9 @@ bool kvnDbPond::copyParametersFrom(OdDbEntity* other)
     return false;
   assertWriteEnabled();
   double values[4] = {source->m_elevation, source->m_depth, source->m_depthTaper, source->m_waterLevel};
-  if (source->m_unitTransform.getLastUnit() != m_unitTransform.getLastUnit())
+  kvnFieldEntityUnitTransform units;
+  if (kvnCopiedLengthUnits(database(), source->m_unitTransform, m_unitTransform, units))
   {
-    kvnFieldEntityUnitTransform units;
-    units.initConvertFrom(database(), source->m_unitTransform.getLastUnit());
     for (double& v : values)
       v = units.convertDistance(v);
   }
@@ -257,22 +210,6 @@ bool kvnDbPond::copyParametersFrom(OdDbEntity* other)
 }
 
 // ---- materials, picking and sub-entities
-
-bool kvnDbPond::supportGsMarkerMaterial(OdGsMarker marker) const { return m_meshManager.supportsMarkerMaterial(marker); }
-
-OdDbObjectId kvnDbPond::getGsMarkerMaterial(OdGsMarker marker) const { return m_meshManager.markerMaterial(marker); }
-
-OdResult kvnDbPond::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
-{
-  assertWriteEnabled();
-  return m_meshManager.setMarkerMaterial(m_materialManager.get(), marker, materialId);
-}
-
-OdResult kvnDbPond::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
-                                 OdGePoint3d& point, OdGeVector3d* normal) const
-{
-  return m_meshManager.rayIntersect(line, matrix, index, point, normal);
-}
 
 OdResult kvnDbPond::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                                 const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const

@@ -16,6 +16,7 @@
 // version word before the spline's fields and no IFC record.
 
 #include "CBillOfMaterials.h"
+#include "kvnSiteScaffold.h"
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -46,8 +47,8 @@ struct SPondInnerData
   bool operator==(const SPondInnerData& o) const { return depth == o.depth && taper == o.taper; }
 };
 
-class kvnDbPond : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                  public kvnIParametersEntity, public kvnSiteEntityIfcMembers
+class kvnDbPond : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnSiteEntityIfcMembers,
+                  public kvnSiteMeshes<kvnDbPond>, public kvnSiteBom<kvnDbPond>, public kvnSiteUnits<kvnDbPond>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPond);
@@ -83,19 +84,9 @@ public:
   int buildCount() const { return m_buildCount; }
   bool isBuilding() const { return m_isBuilding; }
 
-  void resetUnits(OdDbDatabase* db);
-  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
   void updateModifiedEntity();
-  void updatePolyMesh(int slot);
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* db);
-  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
-  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_materialManager; }
   static QString getIniSectionName();
-  kvnMaterialUICollector* getMaterialUICollecorForWrite();
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
-  CBillOfMaterials& getBOMForWrite();
-  const CBillOfMaterials& getBOMForRead() const;
-  const CEntityMeshManager& meshManager() const { return m_meshManager; }
   const kvnSiteEntityIfcData& ifcData() const { return *m_ifc; }
   bool skipsNextCloseUpdate() const { return m_skipNextCloseUpdate; }
 
@@ -104,14 +95,7 @@ public:
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
   bool copyParametersFrom(OdDbEntity* other) override;
 
-  // ---- material slots by marker: a material set on one surface sets its whole slot
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
-
   // ---- picking
-  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
-                        OdGeVector3d* normal) const override;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
@@ -166,12 +150,7 @@ private:
   double m_waterLevel = 1.0;
   OdArray<double> m_pointsDepth;
   OdArray<SPondInnerData> m_inners;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialUICollector;
-  CEntityMeshManager m_meshManager;
   CModifySplineInterface m_modifyInterface;
-  CBillOfMaterials m_bom;
-  kvnFieldEntityUnitTransform m_unitTransform;
   mutable QMap<QString, QVariant> m_parametersCache;
   bool m_paramsChanged = false;
   std::shared_ptr<kvnSiteEntityIfcData> m_ifc;

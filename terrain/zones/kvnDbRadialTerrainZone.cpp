@@ -93,12 +93,6 @@ void kvnDbRadialTerrainZone::updatePolyMesh(int slot)
     kvnApplyMaterialSlot(*m_materialManager, slot, m_mesh.get());
 }
 
-void kvnDbRadialTerrainZone::resetUnits(OdDbDatabase* pDb)
-{
-  assertWriteEnabled();
-  m_unitTransform.Reset(pDb);
-}
-
 bool kvnDbRadialTerrainZone::validate(OdString& message) const
 {
   assertReadEnabled();

@@ -10,6 +10,7 @@
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteScaffold.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -35,7 +36,7 @@ struct kvnDbRadialTerrainZoneIfcData : kvnSiteEntityIfcData
 };
 
 class kvnDbRadialTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                               public kvnSiteEntityIfcMembers
+                               public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbRadialTerrainZone>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRadialTerrainZone);
@@ -58,7 +59,6 @@ public:
   const kvnDbPolyMeshPtr& getComputedMesh() const { return m_mesh; }
   const kvnDbRadialTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
   bool validate(OdString& message) const;
-  void resetUnits(OdDbDatabase* pDb);
 
   void invalidateGrid(bool);
   // Nothing for an open, erased, too small or database-less boundary.
@@ -151,7 +151,6 @@ private:
   kvnDbPolyMeshPtr m_mesh;
   std::shared_ptr<kvnOCMaterialManager> m_materialManager;
   kvnMaterialUICollector m_materialCollector;
-  kvnFieldEntityUnitTransform m_unitTransform;
   std::shared_ptr<kvnDbRadialTerrainZoneIfcData> m_ifcData;
 };
 typedef OdSmartPtr<kvnDbRadialTerrainZone> kvnDbRadialTerrainZonePtr;

@@ -125,18 +125,6 @@ void kvnDbXZone::setIsConstraint(bool value, bool rebuild)
     invalidateGrid(false);
 }
 
-const CBillOfMaterials& kvnDbXZone::getBOMForRead() const
-{
-  assertReadEnabled();
-  return m_bom;
-}
-
-CBillOfMaterials& kvnDbXZone::getBOMForWrite()
-{
-  assertWriteEnabled();
-  return m_bom;
-}
-
 void kvnDbXZone::resetUnits(OdDbDatabase* pDb)
 {
   kvnDbOffsetTerrainZone::resetUnits(pDb);

@@ -10,6 +10,7 @@
 // comes back with the zone on erase, undo, save and open.
 
 #include "CBillOfMaterials.h"
+#include "kvnSiteScaffold.h"
 #include "kvnDbOffsetTerrainZone.h"
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbRadialTerrainZone.h"
@@ -23,7 +24,7 @@ struct kvnDbXZoneIfcData : kvnSiteEntityIfcData
   kvnDbXZoneIfcData() : kvnSiteEntityIfcData(OD_T("XZone"), OD_T("CustomXZone"), OD_T("KVNCUSTOMXZONE")) {}
 };
 
-class kvnDbXZone : public kvnDbOffsetTerrainZone
+class kvnDbXZone : public kvnDbOffsetTerrainZone, public kvnSiteBom<kvnDbXZone>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbXZone);
@@ -43,8 +44,6 @@ public:
   void setHatZoneType(kvnZoneEntityType type, bool rebuild);
   bool isConstraint() const { return m_constraint; }
   void setIsConstraint(bool value, bool rebuild);
-  const CBillOfMaterials& getBOMForRead() const;
-  CBillOfMaterials& getBOMForWrite();
   const OdDbObjectId& spawnerId() const { return m_spawnerId; }
   // The assets spawner over the zone (kvnSpawnerLink): create makes one unless
   // the zone has one, the pointer is null unless the link names a spawner that
@@ -127,7 +126,6 @@ private:
   OdResult readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;
 
   kvnZoneEntityType m_centralShape = kPlane;
-  CBillOfMaterials m_bom;
   OdDbObjectId m_spawnerId;
   bool m_constraint = true;
   // Filed; the grip lists set them as they are asked.

@@ -3,6 +3,7 @@
 #include "OdDbXmlPropCurb.h"
 
 #include "OdDbObjectIterator.h"
+#include "OdGeLine3d.h"
 #include "OdPropContext.h"
 
 #include <QSettings>
@@ -179,4 +180,42 @@ TEST_F(CurbCommandTest, ThePagesShowTheCurbAndAnEditRebuildsOnlyOnAChange)
   EXPECT_TRUE(main->setPropertyValue(OD_T("BOM_SHOW"), OD_T("TRUE"), action));
   EXPECT_TRUE(kvnDbCurb::cast(curbs[0].safeOpenObject().get())->getBOMForRead().isShown());
   EXPECT_FALSE(main->setPropertyValue(OD_T("##0CurbNothing"), OD_T("1"), action));
+}
+
+// A ray picks the curb where it meets the curb's meshes, and nowhere else in
+// the curb's box: it does not leave the curb to the box test.
+TEST_F(CurbCommandTest, ARayPicksTheCurbOnItsMeshesOnly)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  addBorder(pDb, square(30.0, 1.0), true);
+  m_console->runScript(
+    {QStringLiteral("Curb"), QStringLiteral("2,2"), QStringLiteral("12,2"), QStringLiteral("12,12"), QString()});
+  const std::vector<OdDbObjectId> curbs = curbsIn(pDb);
+  ASSERT_EQ(curbs.size(), 1u);
+  kvnDbCurbPtr curb = kvnDbCurb::cast(curbs[0].safeOpenObject().get());
+  const kvnIPickable* pickable = curb.get();
+  const struct
+  {
+    OdGePoint3d above;
+    bool hits;
+  } rays[] = {{OdGePoint3d(7.0, 2.0, 100.0), true}, {OdGePoint3d(12.0, 7.0, 100.0), true},
+              {OdGePoint3d(3.0, 11.0, 100.0), false}};
+  for (const auto& ray : rays)
+  {
+    SCOPED_TRACE(ray.above.x);
+    int marker = 0;
+    OdGePoint3d point;
+    OdGeVector3d normal;
+    const OdResult result =
+      pickable->rayIntersect(OdGeLine3d(ray.above, -OdGeVector3d::kZAxis), OdGeMatrix3d::kIdentity, marker, point, &normal);
+    EXPECT_NE(result, static_cast<OdResult>(3));
+    EXPECT_EQ(result == eOk, ray.hits);
+    if (ray.hits && result == eOk)
+    {
+      EXPECT_GT(point.z, 1.0);
+      EXPECT_NEAR(point.x, ray.above.x, 0.2);
+      EXPECT_NEAR(point.y, ray.above.y, 0.2);
+    }
+  }
 }

@@ -1,0 +1,185 @@
+// A drawing with every site-object kind, typed at the console once and kept in
+// data/ (compressed): opened and saved again it gives the same records, and
+// its bill of materials is the kept CSV. Set KVN_WRITE_SITE_FIXTURE=1 to type
+// it again and replace the kept files.
+#include "kvnBorderTestFixture.h"
+
+#include "kvnDbVersion.h"
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+const char* const kSite[][8] = {
+  {"border_create", "0,0", "60,0", "60,40", "0,40", "0,0"},
+  {"Road", "Road 1", "5,6", "15,8", "25,6", ""},
+  {"RoadJunction", "45,30"},
+  {"xzone", "2,25", "10,25", "10,33", "2,33", "2,25"},
+  {"Building", "30,20", "36,20", "36,26", "30,26", ""},
+  {"wall", "40,10", "50,10", ""},
+  {"Fence", "40,15", "48,15", ""},
+  {"Swimpool", "5,12", "11,12", "11,16", "5,16", ""},
+  {"Patio", "15,15", "19,15", "19,19", "15,19", ""},
+  {"Stair", "", "22,12", "24,12", ""},
+  {"Curb", "2,36", "8,36", ""},
+  {"Hedge", "2,38", "8,38", ""},
+  {"lawn", "50,2", "58,2", "58,8", "50,8", ""},
+  {"Pond", "50,20", "56,20", "56,26", "50,26", "50,20", ""},
+  {"waterfall", "20,37,3", "26,37,7"},
+  {"contourline", "30,38", "45,38", ""},
+  {"constraincurve", "30,2,1", "45,2,1", ""},
+  {"Cone", "55,35"},
+};
+
+QString fixture(const char* name) { return QDir(QStringLiteral(KVN_SITE_FIXTURE_DIR)).filePath(QString::fromLatin1(name)); }
+
+// The drawing file's parts that do not move between saves: the header
+// variables, the class table, the preview and every object's record (class,
+// owner and filed bytes) by handle. Left out: the file length, the handle
+// seed and the checksum.
+struct DrawingRecords
+{
+  QByteArray header, classes, preview;
+  std::map<quint64, QByteArray> objects;
+  std::vector<QString> classNames;
+  std::map<quint64, quint64> owners;
+  std::map<quint64, quint32> classOf;
+  bool read = false;
+};
+
+DrawingRecords readRecords(const QByteArray& file)
+{
+  DrawingRecords r;
+  int at = 40;
+  auto u32 = [&](quint32& v) {
+    if (at + 4 > file.size())
+      return false;
+    std::memcpy(&v, file.constData() + at, 4);
+    at += 4;
+    return true;
+  };
+  auto block = [&](int length, QByteArray& into) {
+    if (length < 0 || at + length > file.size())
+      return false;
+    into = file.mid(at, length);
+    at += length;
+    return true;
+  };
+  quint32 length = 0, count = 0;
+  if (!file.startsWith("KDWG") || !u32(length) || !block(int(length), r.header) || !u32(count))
+    return r;
+  const int classesAt = at;
+  for (quint32 i = 0; i < count; ++i)
+  {
+    QByteArray name, other;
+    for (int k = 0; k < 3; ++k)
+      if (!u32(length) || !block(int(length), k == 0 ? name : other))
+        return r;
+    r.classNames.push_back(QString::fromUtf8(name));
+    ++at;
+  }
+  r.classes = file.mid(classesAt, at - classesAt);
+  if (!u32(length) || !block(int(length), r.preview) || !u32(count))
+    return r;
+  for (quint32 i = 0; i < count; ++i)
+  {
+    quint32 kind = 0;
+    quint64 handle = 0, owner = 0;
+    if (!u32(kind) || at + 20 > file.size())
+      return r;
+    std::memcpy(&handle, file.constData() + at, 8);
+    std::memcpy(&owner, file.constData() + at + 8, 8);
+    at += 16;
+    if (!u32(length) || !block(int(length), r.objects[handle]))
+      return r;
+    r.owners[handle] = owner;
+    r.classOf[handle] = kind;
+  }
+  r.read = true;
+  return r;
+}
+
+class SiteFixtureTest : public BorderTest
+{
+protected:
+  QString history() const { return m_console->history().join(QLatin1Char('\n')); }
+
+  // The drawing saved to the path and the bill exported beside it.
+  void saveAndExport(const QString& drawing, const QString& bom)
+  {
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas"), drawing})) << history().toStdString();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("exportBom"), bom})) << history().toStdString();
+  }
+};
+
+} // namespace
+
+TEST_F(SiteFixtureTest, TypesTheSiteWhenAsked)
+{
+  if (qEnvironmentVariableIntValue("KVN_WRITE_SITE_FIXTURE") != 1)
+    GTEST_SKIP() << "the kept drawing is replaced only with KVN_WRITE_SITE_FIXTURE=1";
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  for (const auto& step : kSite)
+  {
+    QStringList lines;
+    for (const char* line : step)
+      if (line)
+        lines << QString::fromLatin1(line);
+    m_console->runScript(lines);
+  }
+  stampKvnDbVersion(pDb);
+  QTemporaryDir dir;
+  const QString first = dir.filePath(QStringLiteral("typed.dwg"));
+  saveAndExport(first, fixture("siteobjects-bom.csv"));
+  // What is kept is the typed drawing saved once more after opening, so that
+  // it is what opening and saving gives.
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), first})) << history().toStdString();
+  const QString second = dir.filePath(QStringLiteral("kept.dwg"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas"), second})) << history().toStdString();
+  kvn::testing::writeFile(fixture("siteobjects.dwg.z"), qCompress(kvn::testing::readFile(second), 9));
+}
+
+// Opening and saving gives the kept drawing's records unchanged. Each opening
+// adds sub-objects of the pool and the lawn that nothing refers to; they are
+// the only records allowed beside the kept ones.
+TEST_F(SiteFixtureTest, TheKeptSiteSavesTheSameRecordsAndBill)
+{
+  const QByteArray kept = qUncompress(kvn::testing::readFile(fixture("siteobjects.dwg.z")));
+  ASSERT_FALSE(kept.isEmpty());
+  QTemporaryDir dir;
+  // Opened from a copy, so that nothing writes beside the kept file.
+  const QString copy = kvn::testing::writeFile(dir.filePath(QStringLiteral("copy.dwg")), kept);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), copy})) << history().toStdString();
+  const QString saved = dir.filePath(QStringLiteral("saved.dwg"));
+  const QString bom = dir.filePath(QStringLiteral("bom.csv"));
+  saveAndExport(saved, bom);
+  EXPECT_EQ(kvn::testing::readFile(bom).toStdString(), kvn::testing::readFile(fixture("siteobjects-bom.csv")).toStdString());
+
+  const DrawingRecords before = readRecords(kept);
+  const DrawingRecords after = readRecords(kvn::testing::readFile(saved));
+  ASSERT_TRUE(before.read);
+  ASSERT_TRUE(after.read);
+  EXPECT_TRUE(after.header == before.header);
+  EXPECT_TRUE(after.classes == before.classes);
+  EXPECT_TRUE(after.preview == before.preview);
+  for (const auto& object : before.objects)
+  {
+    const QString kind = before.classNames[before.classOf.at(object.first)];
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(kind).arg(object.first, 0, 16).toStdString());
+    const auto found = after.objects.find(object.first);
+    ASSERT_NE(found, after.objects.end());
+    EXPECT_EQ(after.owners.at(object.first), before.owners.at(object.first));
+    EXPECT_TRUE(found->second == object.second) << "the filed data differs";
+  }
+  for (const auto& object : after.objects)
+    if (!before.objects.count(object.first))
+    {
+      const quint64 owner = after.owners.at(object.first);
+      const QString ownerKind = after.objects.count(owner) ? after.classNames[after.classOf.at(owner)] : QString();
+      EXPECT_TRUE(ownerKind == QLatin1String("kvnDbSwimPool") || ownerKind == QLatin1String("kvnDbLawn"))
+        << "new record " << std::hex << object.first << " owned by " << ownerKind.toStdString();
+    }
+}
