@@ -498,7 +498,10 @@ void MaterialsGalleryWidget::onGalleryModelDataChanged(const QModelIndex& topLef
   if (!editorVisible() || !editingIndex.isValid() || editingIndex != topLeft)
     return;
   const auto* model = qobject_cast<const MaterialsGalleryModel*>(editingIndex.model());
-  if (const GalleryMaterialItem* item = model ? model->itemAt(editingIndex.row()) : nullptr)
+  // The editor's own preview of the working copy stays over the stored
+  // thumbnail, which may arrive later from the grid's thumbnail loading.
+  const GalleryMaterialItem* item = model ? model->itemAt(editingIndex.row()) : nullptr;
+  if (item && temporaryThumbnailPath != item->thumbnailPath() + QStringLiteral(".temp.jpg"))
     setTemporaryThumbnail(item->thumbnailPath());
 }
 
