@@ -130,8 +130,8 @@ OdString separatorText(OdInt16 separator, const DimPropCatalogue& c)
 class Writer
 {
 public:
-  Writer(const kvnDimensionProp* source, const OdDbDimVarValues& v, const DimOverrideSet& codes)
-    : m_source(source), m_c(DimPropCatalogue::instance()), m_v(v), m_codes(codes)
+  Writer(const kvnDimensionProp* source, const DimOverrideSet& codes)
+    : m_source(source), m_c(DimPropCatalogue::instance()), m_codes(codes)
   {
     m_services = getPropServices();
   }
@@ -255,7 +255,6 @@ private:
 
   const kvnDimensionProp* m_source;
   const DimPropCatalogue& m_c;
-  const OdDbDimVarValues& m_v;
   const DimOverrideSet& m_codes;
   OdPropServices* m_services = nullptr;
 };
@@ -649,7 +648,7 @@ bool kvnDimensionProp::getPropertyValues(OdPropContext& ctx) const
     return false;
   const OdDbDimVarValues v = pDim->effectiveDimVars();
   const DimOverrideSet codes = readDimOverrideSet(pDim);
-  const Writer writer(this, v, codes);
+  const Writer writer(this, codes);
   writeDescription(writer, ctx, pDim, v, codes);
   return true;
 }
