@@ -263,6 +263,24 @@ TEST_F(JunctionTest, RebuildsAdvanceTheCounterOnlyWhenTheOutlineChanged)
   EXPECT_EQ(j->buildVersion(), first + 2);
 }
 
+TEST_F(JunctionTest, AFailedBuildSaysSoInOneConsoleLineNamingTheJunction)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId id = addJunction(pDb, [](SRoadJunctionParams& p) { p.JunctionType = JUNCTION_TWO_SIDES; });
+  kvnDbRoadJunctionPtr j = open(id);
+  m_console->clearHistory();
+  j->setCenter(OdGePoint3d(std::numeric_limits<double>::quiet_NaN(), 0, 0), true);
+  const QStringList lines = m_console->history().filter(QStringLiteral("not built"));
+  ASSERT_EQ(lines.size(), 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(lines[0], j->lastBuildError());
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Road Junction "))) << lines[0].toStdString();
+  // A build that succeeds again says nothing and clears the error.
+  m_console->clearHistory();
+  j->setCenter(OdGePoint3d(1, 2, 0), true);
+  EXPECT_TRUE(j->lastBuildError().isEmpty());
+  EXPECT_TRUE(m_console->history().filter(QStringLiteral("not built")).isEmpty());
+}
+
 TEST_F(JunctionTest, RigidMovesAndScales)
 {
   OdDbDatabasePtr pDb = newDrawing();
