@@ -263,6 +263,24 @@ TEST_F(JunctionTest, RebuildsAdvanceTheCounterOnlyWhenTheOutlineChanged)
   EXPECT_EQ(j->buildVersion(), first + 2);
 }
 
+TEST_F(JunctionTest, AFailedBuildSaysSoInOneConsoleLineNamingTheJunction)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  const OdDbObjectId id = addJunction(pDb, [](SRoadJunctionParams& p) { p.JunctionType = JUNCTION_TWO_SIDES; });
+  kvnDbRoadJunctionPtr j = open(id);
+  m_console->clearHistory();
+  j->setCenter(OdGePoint3d(std::numeric_limits<double>::quiet_NaN(), 0, 0), true);
+  const QStringList lines = m_console->history().filter(QStringLiteral("not built"));
+  ASSERT_EQ(lines.size(), 1) << m_console->history().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(lines[0], j->lastBuildError());
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Road Junction "))) << lines[0].toStdString();
+  // A build that succeeds again says nothing and clears the error.
+  m_console->clearHistory();
+  j->setCenter(OdGePoint3d(1, 2, 0), true);
+  EXPECT_TRUE(j->lastBuildError().isEmpty());
+  EXPECT_TRUE(m_console->history().filter(QStringLiteral("not built")).isEmpty());
+}
+
 TEST_F(JunctionTest, RigidMovesAndScales)
 {
   OdDbDatabasePtr pDb = newDrawing();
@@ -322,13 +340,14 @@ TEST_F(JunctionTest, FilingRoundTripsAndRefusesDamagedRecords)
   }
   // A record whole after its damage, so that only the reader's checks can refuse it: the version
   // word, a material record no reader knows (one Int32 long), the unit transform's unit.
-  const auto whole = [&source](OdInt32 version, bool failingMaterials, OdInt32 unit) {
-    return [&source, version, failingMaterials, unit](OdDbDwgFiler* f) {
+  const auto whole = [&source](OdInt32 version, bool failingMaterials, OdInt32 unit,
+                               const OdGePoint3d& origin = OdGePoint3d::kOrigin) {
+    return [&source, version, failingMaterials, unit, origin](OdDbDwgFiler* f) {
       f->wrInt32(version);
       source->params().dwgOutFields(f, 6);
       for (int i = 1; i <= 4; ++i)
         source->joinPoint(i).dwgOutFields(f);
-      f->wrPoint3d(OdGePoint3d::kOrigin);
+      f->wrPoint3d(origin);
       for (const OdGeVector3d& axis : {OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, OdGeVector3d::kZAxis})
         f->wrVector3d(axis);
       source->perimeter().dwgOutFields(f);
@@ -362,6 +381,8 @@ TEST_F(JunctionTest, FilingRoundTripsAndRefusesDamagedRecords)
     {"version 7, otherwise whole", whole(7, false, OdDb::kUnitsMeters)},
     {"a material record that fails", whole(6, true, OdDb::kUnitsMeters)},
     {"a unit transform that fails", whole(6, false, 9999)},
+    {"a placement that is no number",
+     whole(6, false, OdDb::kUnitsMeters, OdGePoint3d(std::numeric_limits<double>::quiet_NaN(), 0, 0))},
     {"version 7", [&](OdDbDwgFiler* f) { f->wrInt32(7); source->params().dwgOutFields(f, 6); }},
     {"short parameters", [&](OdDbDwgFiler* f) { f->wrInt32(6); f->wrInt32(1); }},
     {"join points missing", [&](OdDbDwgFiler* f) { f->wrInt32(6); source->params().dwgOutFields(f, 6); }},
