@@ -6,6 +6,11 @@
 // and its meshes with their material manager and the material tab's
 // collector. Each keeps the members under the names the classes use, so an
 // entity reaches them as its own; a class that differs overrides the method.
+//
+// The methods live in the ...Of mix-ins, which reach the members through the
+// entity's accessors (siteBom, siteUnits, siteMeshes, siteMaterials,
+// siteMaterialTab; private, with kvnSiteAccess a friend), so an entity that
+// keeps them in the record it files whole shares the same code.
 #include "CBillOfMaterials.h"
 #include "OdDbFiler.h"
 #include "CEntityMeshManager.h"
@@ -17,24 +22,47 @@
 
 #include <memory>
 
+// How the mix-ins reach an entity's members: through its accessors, which it
+// may keep private with this a friend.
+struct kvnSiteAccess
+{
+  template <class E> static decltype(auto) bom(E& e) { return e.siteBom(); }
+  template <class E> static decltype(auto) units(E& e) { return e.siteUnits(); }
+  template <class E> static decltype(auto) meshes(E& e) { return e.siteMeshes(); }
+  template <class E> static decltype(auto) materials(E& e) { return e.siteMaterials(); }
+  template <class E> static decltype(auto) materialTab(E& e) { return e.siteMaterialTab(); }
+};
+
 // The bill of materials, read and written under the entity's open mode.
 template <class Entity>
-class kvnSiteBom
+class kvnSiteBomOf
 {
 public:
   const CBillOfMaterials& getBOMForRead() const
   {
-    static_cast<const Entity*>(this)->assertReadEnabled();
-    return m_bom;
+    const Entity& self = static_cast<const Entity&>(*this);
+    self.assertReadEnabled();
+    return kvnSiteAccess::bom(self);
   }
   CBillOfMaterials& getBOMForWrite()
   {
-    static_cast<Entity*>(this)->assertWriteEnabled();
-    return m_bom;
+    Entity& self = static_cast<Entity&>(*this);
+    self.assertWriteEnabled();
+    return kvnSiteAccess::bom(self);
   }
+};
+
+template <class Entity>
+class kvnSiteBom : public kvnSiteBomOf<Entity>
+{
+  friend struct kvnSiteAccess;
 
 protected:
   CBillOfMaterials m_bom;
+
+private:
+  CBillOfMaterials& siteBom() { return m_bom; }
+  const CBillOfMaterials& siteBom() const { return m_bom; }
 };
 
 // The conversion of lengths copied from an entity built in from's unit into
@@ -58,39 +86,117 @@ inline void kvnDwgOutMaterialManager(OdDbDwgFiler* filer, const std::shared_ptr<
     manager->dwgOutFields(filer);
 }
 
+// A build's meshes and rows taken over whole by the entity, the rows under a
+// new id of the drawing db.
+template <class Entity>
+void kvnTakeBuiltBody(Entity& entity, const CEntityMeshManager& meshes, const CBillOfMaterials& rows, OdDbDatabase* db)
+{
+  kvnSiteAccess::meshes(entity) = meshes;
+  CBillOfMaterials& bom = kvnSiteAccess::bom(entity);
+  bom.clearRows();
+  bom.copyRowsFrom(&rows);
+  bom.assignNewId(db);
+}
+
+// The properties palette shows the entity again (refreshPalette's flag as
+// given) when it is in the console's working selection; nothing for an entity
+// outside a drawing or erased, or without a console or palette.
+void kvnRefreshPaletteWhenSelected(const OdDbObject* entity, bool flag);
+
 // The unit the entity's lengths are in, taken again from a drawing.
 template <class Entity>
-class kvnSiteUnits
+class kvnSiteUnitsOf
 {
 public:
   void resetUnits(OdDbDatabase* db)
   {
-    static_cast<Entity*>(this)->assertWriteEnabled();
-    m_unitTransform.Reset(db);
+    Entity& self = static_cast<Entity&>(*this);
+    self.assertWriteEnabled();
+    kvnSiteAccess::units(self).Reset(db);
   }
-  const kvnFieldEntityUnitTransform& unitTransform() const { return m_unitTransform; }
+  const kvnFieldEntityUnitTransform& unitTransform() const
+  {
+    return kvnSiteAccess::units(static_cast<const Entity&>(*this));
+  }
+};
+
+template <class Entity>
+class kvnSiteUnits : public kvnSiteUnitsOf<Entity>
+{
+  friend struct kvnSiteAccess;
 
 protected:
   kvnFieldEntityUnitTransform m_unitTransform;
+
+private:
+  kvnFieldEntityUnitTransform& siteUnits() { return m_unitTransform; }
+  const kvnFieldEntityUnitTransform& siteUnits() const { return m_unitTransform; }
+};
+
+// The material manager set from another: the entity's own manager (made when
+// it has none) takes the given one's slots, and the material tab follows it.
+template <class Entity>
+class kvnSiteMaterialsOf
+{
+public:
+  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
+  {
+    Entity& self = static_cast<Entity&>(*this);
+    self.assertWriteEnabled();
+    std::shared_ptr<kvnOCMaterialManager>& own = kvnSiteAccess::materials(self);
+    if (!own)
+      own = std::make_shared<kvnOCMaterialManager>();
+    own->Assign(manager.get());
+    kvnSiteAccess::materialTab(self).setMaterialManager(own, self.objectId());
+  }
 };
 
 // The meshes an entity draws, picked by a ray and given materials by their
 // selection markers from the entity's material manager.
 template <class Entity>
-class kvnSiteMeshes : public kvnIPickable, public kvnIMultiMaterialEntity
+class kvnSiteMeshesOf : public kvnSiteMaterialsOf<Entity>, public kvnIPickable, public kvnIMultiMaterialEntity
 {
 public:
-  // The manager gets the slots of the one given (when given) and the
-  // material tab follows it.
-  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
+  // The meshes of a material slot take the slot's material again.
+  void updatePolyMesh(int slot)
   {
-    Entity* self = static_cast<Entity*>(this);
-    self->assertWriteEnabled();
-    if (!m_materialManager)
-      m_materialManager = std::make_shared<kvnOCMaterialManager>();
-    m_materialManager->Assign(manager.get());
-    m_materialUICollector.setMaterialManager(m_materialManager, self->objectId());
+    Entity& self = static_cast<Entity&>(*this);
+    self.assertWriteEnabled();
+    kvnSiteAccess::meshes(self).updatePolyMesh(slot, kvnSiteAccess::materials(self));
   }
+
+  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
+                        OdGeVector3d* normal) const override
+  {
+    return kvnSiteAccess::meshes(entity()).rayIntersect(line, matrix, index, point, normal);
+  }
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override
+  {
+    entity().assertReadEnabled();
+    return kvnSiteAccess::meshes(entity()).supportsMarkerMaterial(marker);
+  }
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override
+  {
+    entity().assertReadEnabled();
+    return kvnSiteAccess::meshes(entity()).markerMaterial(marker);
+  }
+  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override
+  {
+    Entity& self = static_cast<Entity&>(*this);
+    self.assertWriteEnabled();
+    return kvnSiteAccess::meshes(self).setMarkerMaterial(kvnSiteAccess::materials(self).get(), marker, materialId);
+  }
+
+private:
+  const Entity& entity() const { return static_cast<const Entity&>(*this); }
+};
+
+template <class Entity>
+class kvnSiteMeshes : public kvnSiteMeshesOf<Entity>
+{
+  friend struct kvnSiteAccess;
+
+public:
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
   const CEntityMeshManager& meshManager() const { return m_meshManager; }
   const kvnMaterialUICollector* getMaterialUICollecorForRead() const
@@ -104,38 +210,17 @@ public:
     return &m_materialUICollector;
   }
 
-  // The meshes of a material slot take the slot's material again.
-  void updatePolyMesh(int slot)
-  {
-    static_cast<Entity*>(this)->assertWriteEnabled();
-    m_meshManager.updatePolyMesh(slot, m_materialManager);
-  }
-
-  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
-                        OdGeVector3d* normal) const override
-  {
-    return m_meshManager.rayIntersect(line, matrix, index, point, normal);
-  }
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override
-  {
-    static_cast<const Entity*>(this)->assertReadEnabled();
-    return m_meshManager.supportsMarkerMaterial(marker);
-  }
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override
-  {
-    static_cast<const Entity*>(this)->assertReadEnabled();
-    return m_meshManager.markerMaterial(marker);
-  }
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override
-  {
-    static_cast<Entity*>(this)->assertWriteEnabled();
-    return m_meshManager.setMarkerMaterial(m_materialManager.get(), marker, materialId);
-  }
-
 protected:
   std::shared_ptr<kvnOCMaterialManager> m_materialManager;
   kvnMaterialUICollector m_materialUICollector;
   CEntityMeshManager m_meshManager;
+
+private:
+  CEntityMeshManager& siteMeshes() { return m_meshManager; }
+  const CEntityMeshManager& siteMeshes() const { return m_meshManager; }
+  std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return m_materialManager; }
+  const std::shared_ptr<kvnOCMaterialManager>& siteMaterials() const { return m_materialManager; }
+  kvnMaterialUICollector& siteMaterialTab() { return m_materialUICollector; }
 };
 
 #endif

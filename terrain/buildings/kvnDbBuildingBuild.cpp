@@ -819,19 +819,6 @@ void kvnDbBuilding::BuildBuilding(bool applyCuttingShapes, bool recalculatePlace
   }
 }
 
-void kvnDbBuilding::refreshPaletteIfSelected() const
-{
-  OdDbDatabase* pDb = database();
-  IkvnConsole* console = getConsole();
-  if (!pDb || !console)
-    return;
-  const OdDbSelectionSetPtr selection = console->workingSelectionSet(pDb);
-  if (selection.isNull() || !selection->isMember(objectId()))
-    return;
-  if (IkvnPropSystem* props = getPropSystem())
-    props->refreshPalette(pDb, true);
-}
-
 // ---- cut shape and terrain profile
 
 TopoDS_Shape kvnDbBuilding::makeCutShape() const

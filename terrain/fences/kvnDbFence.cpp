@@ -101,8 +101,10 @@ void kvnDbFence::setGates(const OdArray<SFenceGate>& gates, bool rebuild)
 const OdArray<SFenceColumn>& kvnDbFence::columns() const { return m_filed->columns; }
 const OdGePoint3dArray& kvnDbFence::spineSamples() const { return m_filed->spineSamples; }
 const CModifySplineInterface::PathData& kvnDbFence::terrainPath() const { return m_filed->terrainPath; }
-const kvnFieldEntityUnitTransform& kvnDbFence::unitTransform() const { return m_filed->unitTransform; }
-void kvnDbFence::resetUnits(OdDbDatabase* pDb) { m_filed->unitTransform.Reset(pDb); }
+CBillOfMaterials& kvnDbFence::siteBom() { return m_filed->bom; }
+const CBillOfMaterials& kvnDbFence::siteBom() const { return m_filed->bom; }
+kvnFieldEntityUnitTransform& kvnDbFence::siteUnits() { return m_filed->unitTransform; }
+const kvnFieldEntityUnitTransform& kvnDbFence::siteUnits() const { return m_filed->unitTransform; }
 
 int kvnDbFence::partMeshGroup(PartRow row, int variant) const
 {

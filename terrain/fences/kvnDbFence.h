@@ -27,6 +27,7 @@
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
 
 #include "OdDAI.h"
@@ -62,7 +63,8 @@ class CBillOfMaterials;
 class kvnOCMaterialManager;
 
 class kvnDbFence : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain,
-                   public kvnIParametersEntity, public kvnSiteEntityIfcMembers
+                   public kvnIParametersEntity, public kvnSiteEntityIfcMembers, public kvnSiteBomOf<kvnDbFence>,
+                   public kvnSiteUnitsOf<kvnDbFence>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbFence);
@@ -91,8 +93,6 @@ public:
   const OdArray<SFenceColumn>& columns() const;
   const OdGePoint3dArray& spineSamples() const;
   const CModifySplineInterface::PathData& terrainPath() const;
-  const kvnFieldEntityUnitTransform& unitTransform() const;
-  void resetUnits(OdDbDatabase* pDb);
   // The first mesh of a part variant, -1 for none.
   int partMeshGroup(PartRow row, int variant) const;
   const CEntityMeshManager& partMeshes() const;
@@ -177,8 +177,6 @@ public:
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
   // The whole record of another fence, in this fence's unit; false for any other entity.
   bool copyParametersFrom(OdDbEntity* source) override;
-  const CBillOfMaterials& getBOMForRead() const;
-  CBillOfMaterials& getBOMForWrite();
   // The meshes of one material slot take the slot's material and placement again.
   void updatePolyMesh(int slot);
 
@@ -242,6 +240,12 @@ protected:
 
 private:
   struct Filed;
+  // The shared scaffolding's view of the record (kvnSiteScaffold.h).
+  friend struct kvnSiteAccess;
+  CBillOfMaterials& siteBom();
+  const CBillOfMaterials& siteBom() const;
+  kvnFieldEntityUnitTransform& siteUnits();
+  const kvnFieldEntityUnitTransform& siteUnits() const;
   OdResult readCurrent(OdDbDwgFiler* filer);
   OdResult readFrozen(OdDbDwgFiler* filer);
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withSamplesAndIfc);

@@ -95,18 +95,6 @@ bool kvnDbFence::copyParametersFrom(OdDbEntity* source)
   return true;
 }
 
-const CBillOfMaterials& kvnDbFence::getBOMForRead() const
-{
-  assertReadEnabled();
-  return m_filed->bom;
-}
-
-CBillOfMaterials& kvnDbFence::getBOMForWrite()
-{
-  assertWriteEnabled();
-  return m_filed->bom;
-}
-
 void kvnDbFence::updatePolyMesh(int slot)
 {
   assertWriteEnabled();

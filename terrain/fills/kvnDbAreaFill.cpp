@@ -192,8 +192,6 @@ FillPlacedCounts kvnDbAreaFill::placedCountByName() const
 }
 
 const CModifySplineInterface::PathData& kvnDbAreaFill::pathData() const { return m_filed.pathData; }
-const kvnFieldEntityUnitTransform& kvnDbAreaFill::unitTransform() const { return m_filed.unitTransform; }
-void kvnDbAreaFill::resetUnitTransform(OdDbDatabase* pDb) { m_filed.unitTransform.Reset(pDb); }
 
 void kvnDbAreaFill::takeOutlineSnapshot() { m_snapshot.take(this); }
 bool kvnDbAreaFill::outlineChanged() const { return m_snapshot.differs(this); }
@@ -230,15 +228,6 @@ OdString kvnDbAreaFill::materialName() const
   QString name;
   m_filed.materialManager->getMaterialName(0, name);
   return OdString::fromQString(name);
-}
-
-void kvnDbAreaFill::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
-{
-  assertWriteEnabled();
-  if (!m_filed.materialManager)
-    m_filed.materialManager = std::make_shared<kvnOCMaterialManager>();
-  m_filed.materialManager->Assign(manager.get());
-  m_materialTab.setMaterialManager(m_filed.materialManager, objectId());
 }
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbAreaFill::materialManager() const { return m_filed.materialManager; }

@@ -22,7 +22,7 @@
 #include "kvnFillRecords.h"
 #include "kvnIParametersEntity.h"
 #include "kvnIStaticRegisteredToTerrain.h"
-#include "kvnMaterialUICollector.h"
+#include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
 
 #include "OdGePoint3d.h"
@@ -64,7 +64,8 @@ struct AreaFillParameters
   static QString positionTypeText(int type);
 };
 
-class kvnDbAreaFill : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain
+class kvnDbAreaFill : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain,
+                      public kvnSiteUnitsOf<kvnDbAreaFill>, public kvnSiteMaterialsOf<kvnDbAreaFill>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbAreaFill);
@@ -93,8 +94,7 @@ public:
   void setPlacementsDirect(const FillPlacementList& placements);
   FillPlacedCounts placedCountByName() const;
   const CModifySplineInterface::PathData& pathData() const;
-  const kvnFieldEntityUnitTransform& unitTransform() const;
-  void resetUnitTransform(OdDbDatabase* pDb);
+  void resetUnitTransform(OdDbDatabase* pDb) { resetUnits(pDb); }
 
   // ---- Build
   void rebuild();
@@ -118,7 +118,6 @@ public:
   void setApplyMaterial(bool apply);
   OdString materialName() const;
   OdString firstMaterialName() const { return materialName(); }
-  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
   std::shared_ptr<kvnOCMaterialManager> materialManager() const;
   static std::shared_ptr<kvnOCMaterialManager> createDefaultMaterialManager(OdDbDatabase* pDb);
   const kvnMaterialUICollector& materialTab() const { return m_materialTab; }
@@ -156,6 +155,12 @@ protected:
 private:
   // After a file read: the spawner lists this fill and nothing else.
   void associateSpawnerWithThisFillOnly();
+  // The shared scaffolding's view of the record (kvnSiteScaffold.h).
+  friend struct kvnSiteAccess;
+  kvnFieldEntityUnitTransform& siteUnits() { return m_filed.unitTransform; }
+  const kvnFieldEntityUnitTransform& siteUnits() const { return m_filed.unitTransform; }
+  std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return m_filed.materialManager; }
+  kvnMaterialUICollector& siteMaterialTab() { return m_materialTab; }
   struct Filed
   {
     AreaFillParameters params;

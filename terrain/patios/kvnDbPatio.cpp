@@ -84,12 +84,6 @@ void kvnDbPatio::getParams(double& Elevation, double& AboveGround, double& Horiz
   Constrained = m_filed.constrained;
 }
 
-void kvnDbPatio::resetUnits(OdDbDatabase* pDb)
-{
-  assertWriteEnabled();
-  m_filed.units.Reset(pDb);
-}
-
 void kvnDbPatio::getEdge(OdArray<patioEdge>& edges, bool asLengths) const
 {
   assertReadEnabled();
@@ -210,18 +204,6 @@ void kvnDbPatio::detachFromOwner()
   m_filed.ownerId = OdDbObjectId();
 }
 
-const CBillOfMaterials& kvnDbPatio::getBOMForRead() const
-{
-  assertReadEnabled();
-  return m_filed.bom;
-}
-
-CBillOfMaterials& kvnDbPatio::getBOMForWrite()
-{
-  assertWriteEnabled();
-  return m_filed.bom;
-}
-
 const kvnMaterialUICollector& kvnDbPatio::getMaterialUICollecorForRead() const
 {
   assertReadEnabled();
@@ -232,23 +214,6 @@ kvnMaterialUICollector& kvnDbPatio::getMaterialUICollecorForWrite()
 {
   assertWriteEnabled();
   return m_materialUICollector;
-}
-
-void kvnDbPatio::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
-{
-  assertWriteEnabled();
-  if (!m_filed.materialManager)
-    m_filed.materialManager = std::make_shared<kvnOCMaterialManager>();
-  if (manager)
-    m_filed.materialManager->Assign(manager.get());
-  m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
-}
-
-void kvnDbPatio::updatePolyMesh(int slot)
-{
-  assertWriteEnabled();
-  if (m_filed.materialManager)
-    m_filed.meshes.updatePolyMesh(slot, m_filed.materialManager);
 }
 
 const QMap<QString, QVariant>& kvnDbPatio::getParametersDictionary() const
@@ -409,21 +374,12 @@ void kvnDbPatio::setOwnerId(OdDbObjectId ownerId)
 
 OdDbObjectPtr kvnDbPatio::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  assertReadEnabled();
-  OdDbDatabase* dest = idMap.destDb();
-  if (!dest)
-    throw OdError(static_cast<OdResult>(122));
-  if (dest == database())
+  // The owner's id still names the source in a copy to another drawing; the
+  // end of the copy maps it to the owner's copy when the owner came along,
+  // and to none otherwise.
+  return kvnPatiosEntity::wblockClone(this, idMap, owner, primary, [&]() {
     return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
-  kvnDbPatioPtr copy = kvnPatiosEntity::cloneIntoOtherDrawing(this, idMap, owner, primary);
-  if (copy.isNull())
-    return OdDbObjectPtr();
-  copy->m_filed.meshes.SetDataBase(dest);
-  if (copy->m_filed.materialManager)
-    copy->m_filed.materialManager->remapMaterialIds(idMap, primary);
-  // The owner's id still names the source here; the end of the copy maps it
-  // to the owner's copy when the owner came along, and to none otherwise.
-  return copy;
+  });
 }
 
 bool kvnDbPatio::subWorldDraw(OdGiWorldDraw* draw) const
@@ -566,34 +522,10 @@ OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
 
 // ---- Picking and materials by marker
 
-OdResult kvnDbPatio::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
-                                  OdGePoint3d& point, OdGeVector3d* normal) const
-{
-  return m_filed.meshes.rayIntersect(line, matrix, index, point, normal);
-}
-
 OdResult kvnDbPatio::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                                  const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
 {
   return m_filed.meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
-bool kvnDbPatio::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_filed.meshes.supportsMarkerMaterial(marker);
-}
-
-OdDbObjectId kvnDbPatio::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_filed.meshes.markerMaterial(marker);
-}
-
-OdResult kvnDbPatio::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
-{
-  assertWriteEnabled();
-  return m_filed.meshes.setMarkerMaterial(m_filed.materialManager.get(), marker, materialId);
 }
 
 OdResult kvnDbPatio::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,

@@ -19,9 +19,8 @@
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
 #include "kvnFieldEntityUnitTransform.h"
-#include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
-#include "kvnIPickable.h"
+#include "kvnSiteScaffold.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnPatioRecords.h"
 #include "kvnPatiosBuildSupport.h"
@@ -39,8 +38,8 @@ class kvnOCTextureManager;
 
 typedef kvnPatiosIfcData kvnDbPatioIfcData;
 
-class kvnDbPatio : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                   public kvnIParametersEntity, public kvnSiteEntityIfcMembers
+class kvnDbPatio : public kvnTerrainXSplineParent, public kvnSiteMeshesOf<kvnDbPatio>, public kvnSiteBomOf<kvnDbPatio>,
+                   public kvnSiteUnitsOf<kvnDbPatio>, public kvnIParametersEntity, public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPatio);
@@ -60,8 +59,6 @@ public:
                  const double& Thickness, const double& BottomThickness, bool Constrained, bool unused = false);
   void getParams(double& Elevation, double& AboveGround, double& HorizontalOffset, double& Thickness,
                  double& BottomThickness, bool& Constrained) const;
-  void resetUnits(OdDbDatabase* pDb);
-  const kvnFieldEntityUnitTransform& unitTransform() const { return m_filed.units; }
 
   // Edges in curve values, or as lengths along the outline.
   void getEdge(OdArray<patioEdge>& edges, bool asLengths) const;
@@ -84,15 +81,11 @@ public:
   static void setBuildProbe(void (*probe)(kvnDbPatio*));
   void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& profile) const;
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
   std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_filed.materialManager; }
   static QString getIniSectionName() { return QStringLiteral("kvnDbPatio"); }
-  void updatePolyMesh(int slot);
 
   double getElevation() const { return m_filed.elevation; }
   bool isConstrained() const { return m_filed.constrained; }
-  const CBillOfMaterials& getBOMForRead() const;
-  CBillOfMaterials& getBOMForWrite();
   const kvnMaterialUICollector& getMaterialUICollecorForRead() const;
   kvnMaterialUICollector& getMaterialUICollecorForWrite();
   const CEntityMeshManager& meshes() const { return m_filed.meshes; }
@@ -113,11 +106,6 @@ public:
   OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
   void setOwnerId(OdDbObjectId ownerId) override;
 
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
-  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
-                        OdGeVector3d* normal) const override;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
@@ -145,6 +133,17 @@ protected:
   OdString ifcVisName() const override { return OD_T("Patio"); }
 
 private:
+  // The shared scaffolding's view of the record (kvnSiteScaffold.h).
+  friend struct kvnSiteAccess;
+  CBillOfMaterials& siteBom() { return m_filed.bom; }
+  const CBillOfMaterials& siteBom() const { return m_filed.bom; }
+  kvnFieldEntityUnitTransform& siteUnits() { return m_filed.units; }
+  const kvnFieldEntityUnitTransform& siteUnits() const { return m_filed.units; }
+  CEntityMeshManager& siteMeshes() { return m_filed.meshes; }
+  const CEntityMeshManager& siteMeshes() const { return m_filed.meshes; }
+  std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return m_filed.materialManager; }
+  kvnMaterialUICollector& siteMaterialTab() { return m_materialUICollector; }
+
   // Everything the patio files after the spline's fields: read into a fresh
   // one and taken over whole, so a damaged record leaves the patio as it was.
   struct Filed

@@ -125,13 +125,7 @@ void kvnDbPatio::BuildPatio(bool force)
   m_buildGuard.end();
   m_filed.meshes.setOdCadProperty(this);
   // The palette shows the new rows when the patio is selected.
-  if (IkvnConsole* console = getConsole())
-  {
-    OdDbSelectionSetPtr selection = pDb ? console->workingSelectionSet(pDb) : OdDbSelectionSetPtr();
-    if (!selection.isNull() && selection->isMember(objectId()))
-      if (IkvnPropSystem* props = kvnFindService<IkvnPropSystem>())
-        props->refreshPalette(pDb, false);
-  }
+  kvnRefreshPaletteWhenSelected(this, false);
   if (requestTerrain)
     requestTerrainBuild();
 }

@@ -68,12 +68,6 @@ void kvnDbStair::getParams(double& Elevation, double& Height, double& MaxRise, d
   OverhangCovering = p.OverhangCovering;
 }
 
-void kvnDbStair::resetUnits(OdDbDatabase* pDb)
-{
-  assertWriteEnabled();
-  m_filed.units.Reset(pDb);
-}
-
 void kvnDbStair::SetCutEntityObjectId(OdDbObjectId id, bool rebuild)
 {
   assertWriteEnabled();
@@ -95,18 +89,6 @@ bool kvnDbStair::GetCutEntityElevation(double& elevation)
 {
   elevation = 0.0;
   return kvnPatioOwners::poolReferenceHeight(m_filed.cutEntityId, elevation);
-}
-
-const CBillOfMaterials& kvnDbStair::getBOMForRead() const
-{
-  assertReadEnabled();
-  return m_filed.bom;
-}
-
-CBillOfMaterials& kvnDbStair::getBOMForWrite()
-{
-  assertWriteEnabled();
-  return m_filed.bom;
 }
 
 const kvnMaterialUICollector& kvnDbStair::getMaterialUICollecorForRead() const
@@ -132,23 +114,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbStair::createMaterialManager(OdDbData
      QStringLiteral("Generic/Concrete")},
   };
   return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(), defaults);
-}
-
-void kvnDbStair::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
-{
-  assertWriteEnabled();
-  if (!m_filed.materialManager)
-    m_filed.materialManager = std::make_shared<kvnOCMaterialManager>();
-  if (manager)
-    m_filed.materialManager->Assign(manager.get());
-  m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
-}
-
-void kvnDbStair::updatePolyMesh(int slot)
-{
-  assertWriteEnabled();
-  if (m_filed.materialManager)
-    m_filed.meshes.updatePolyMesh(slot, m_filed.materialManager);
 }
 
 const QMap<QString, QVariant>& kvnDbStair::getParametersDictionary() const
@@ -291,22 +256,13 @@ void kvnDbStair::setOwnerId(OdDbObjectId ownerId)
 
 OdDbObjectPtr kvnDbStair::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  assertReadEnabled();
-  OdDbDatabase* dest = idMap.destDb();
-  if (!dest)
-    throw OdError(static_cast<OdResult>(122));
-  if (dest == database())
+  // A copy to another drawing keeps its own layer, colour, linetype and
+  // lineweight, translated like any entity's. The pool's id still names the
+  // source there; the end of the copy maps it to the pool's copy when the
+  // pool came along, and to none otherwise.
+  return kvnPatiosEntity::wblockClone(this, idMap, owner, primary, [&]() {
     return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
-  // The copy keeps its own layer, colour, linetype and lineweight, translated like any entity's.
-  kvnDbStairPtr copy = kvnPatiosEntity::cloneIntoOtherDrawing(this, idMap, owner, primary);
-  if (copy.isNull())
-    return OdDbObjectPtr();
-  copy->m_filed.meshes.SetDataBase(dest);
-  if (copy->m_filed.materialManager)
-    copy->m_filed.materialManager->remapMaterialIds(idMap, primary);
-  // The pool's id still names the source here; the end of the copy maps it
-  // to the pool's copy when the pool came along, and to none otherwise.
-  return copy;
+  });
 }
 
 bool kvnDbStair::subWorldDraw(OdGiWorldDraw* draw) const
@@ -439,34 +395,10 @@ OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
 
 // ---- Picking and materials by marker
 
-OdResult kvnDbStair::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
-                                  OdGePoint3d& point, OdGeVector3d* normal) const
-{
-  return m_filed.meshes.rayIntersect(line, matrix, index, point, normal);
-}
-
 OdResult kvnDbStair::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                                  const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
 {
   return m_filed.meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
-bool kvnDbStair::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_filed.meshes.supportsMarkerMaterial(marker);
-}
-
-OdDbObjectId kvnDbStair::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_filed.meshes.markerMaterial(marker);
-}
-
-OdResult kvnDbStair::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
-{
-  assertWriteEnabled();
-  return m_filed.meshes.setMarkerMaterial(m_filed.materialManager.get(), marker, materialId);
 }
 
 OdResult kvnDbStair::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,

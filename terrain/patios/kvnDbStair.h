@@ -18,9 +18,8 @@
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
 #include "kvnFieldEntityUnitTransform.h"
-#include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
-#include "kvnIPickable.h"
+#include "kvnSiteScaffold.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnPatioRecords.h"
 #include "kvnPatiosBuildSupport.h"
@@ -53,8 +52,8 @@ struct SStairParameters
   double OverhangCovering = 0.0;
 };
 
-class kvnDbStair : public kvnIMultiMaterialEntity, public kvnTerrainXSplineParent, public kvnIPickable,
-                   public kvnIParametersEntity, public kvnSiteEntityIfcMembers
+class kvnDbStair : public kvnSiteMeshesOf<kvnDbStair>, public kvnTerrainXSplineParent, public kvnSiteBomOf<kvnDbStair>,
+                   public kvnSiteUnitsOf<kvnDbStair>, public kvnIParametersEntity, public kvnSiteEntityIfcMembers
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbStair);
@@ -76,8 +75,6 @@ public:
   void getParams(double& Elevation, double& Height, double& MaxRise, double& FirstTreadRun, double& TreadRun,
                  bool& ReverseSide, double& ThicknessCovering, double& OverhangCovering) const;
   const SStairParameters& params() const { return m_filed.params; }
-  void resetUnits(OdDbDatabase* pDb);
-  const kvnFieldEntityUnitTransform& unitTransform() const { return m_filed.units; }
 
   // Links the stair to a pool (the null id unlinks); the old pool's list lets go of it.
   void SetCutEntityObjectId(OdDbObjectId id, bool rebuild);
@@ -112,12 +109,8 @@ public:
                                NCollection_List<TopoDS_Shape>& riserCoverings) const;
 
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
   std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_filed.materialManager; }
   static QString getIniSectionName() { return QStringLiteral("kvnDbStair"); }
-  void updatePolyMesh(int slot);
-  const CBillOfMaterials& getBOMForRead() const;
-  CBillOfMaterials& getBOMForWrite();
   const kvnMaterialUICollector& getMaterialUICollecorForRead() const;
   kvnMaterialUICollector& getMaterialUICollecorForWrite();
   const CEntityMeshManager& meshes() const { return m_filed.meshes; }
@@ -137,11 +130,6 @@ public:
   OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
   void setOwnerId(OdDbObjectId ownerId) override;
 
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
-  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
-                        OdGeVector3d* normal) const override;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
@@ -169,6 +157,17 @@ protected:
   OdString ifcVisName() const override { return OD_T("Stair"); }
 
 private:
+  // The shared scaffolding's view of the record (kvnSiteScaffold.h).
+  friend struct kvnSiteAccess;
+  CBillOfMaterials& siteBom() { return m_filed.bom; }
+  const CBillOfMaterials& siteBom() const { return m_filed.bom; }
+  kvnFieldEntityUnitTransform& siteUnits() { return m_filed.units; }
+  const kvnFieldEntityUnitTransform& siteUnits() const { return m_filed.units; }
+  CEntityMeshManager& siteMeshes() { return m_filed.meshes; }
+  const CEntityMeshManager& siteMeshes() const { return m_filed.meshes; }
+  std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return m_filed.materialManager; }
+  kvnMaterialUICollector& siteMaterialTab() { return m_materialUICollector; }
+
   struct Filed
   {
     SStairParameters params;

@@ -224,13 +224,7 @@ void kvnDbStair::Build(bool force)
   }
   m_buildGuard.end();
   m_isBuilt = true;
-  if (IkvnConsole* console = getConsole())
-  {
-    OdDbSelectionSetPtr selection = pDb ? console->workingSelectionSet(pDb) : OdDbSelectionSetPtr();
-    if (!selection.isNull() && selection->isMember(objectId()))
-      if (IkvnPropSystem* props = kvnFindService<IkvnPropSystem>())
-        props->refreshPalette(pDb, true);
-  }
+  kvnRefreshPaletteWhenSelected(this, true);
 }
 
 bool kvnDbStair::runBuild(QString& failure)

@@ -6,6 +6,8 @@
 // into another drawing through a wblock-clone filer.
 #include "CEntityMeshManager.h"
 #include "kvnCloneIntoOtherDrawing.h"
+#include "kvnOCMaterialManager.h"
+#include "kvnSiteScaffold.h"
 
 #include "OdDbIdMapping.h"
 #include "OdDbTaggedFiler.h"
@@ -13,7 +15,6 @@
 
 #include <memory>
 
-class kvnOCMaterialManager;
 class OdDbFullSubentPath;
 class OdDbSpline;
 
@@ -33,6 +34,28 @@ OdSmartPtr<T> cloneIntoOtherDrawing(const T* source, OdDbIdMapping& idMap, OdDbO
   OdDbObjectPtr copy;
   kvnCloneObjectIntoOtherDrawing(source, idMap, owner, primary, copy);
   return T::cast(copy);
+}
+
+// The entity's wblock clone: sameDrawing's answer within one drawing, else
+// the copy read back into the other drawing with its meshes and material ids
+// moved there.
+template <class T, class SameDrawing>
+OdDbObjectPtr wblockClone(const T* source, OdDbIdMapping& idMap, OdDbObject* owner, bool primary,
+                          SameDrawing sameDrawing)
+{
+  source->assertReadEnabled();
+  OdDbDatabase* dest = idMap.destDb();
+  if (!dest)
+    throw OdError(static_cast<OdResult>(122));
+  if (dest == source->database())
+    return sameDrawing();
+  OdSmartPtr<T> copy = cloneIntoOtherDrawing(source, idMap, owner, primary);
+  if (copy.isNull())
+    return OdDbObjectPtr();
+  kvnSiteAccess::meshes(*copy).SetDataBase(dest);
+  if (const std::shared_ptr<kvnOCMaterialManager>& materials = kvnSiteAccess::materials(*copy))
+    materials->remapMaterialIds(idMap, primary);
+  return copy;
 }
 
 } // namespace kvnPatiosEntity

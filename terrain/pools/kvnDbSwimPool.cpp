@@ -161,17 +161,6 @@ void kvnDbSwimPool::setMaterialManagerObject(std::shared_ptr<kvnOCMaterialManage
   m_filed->materialUICollector.setMaterialManager(manager, objectId());
 }
 
-void kvnDbSwimPool::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
-{
-  assertWriteEnabled();
-  Filed& f = *m_filed;
-  if (!f.materialManager)
-    f.materialManager = std::make_shared<kvnOCMaterialManager>();
-  if (manager && manager != f.materialManager)
-    f.materialManager->Assign(manager.get());
-  f.materialUICollector.setMaterialManager(f.materialManager, objectId());
-}
-
 const kvnMaterialUICollector& kvnDbSwimPool::getMaterialUICollecorForRead() const
 {
   assertReadEnabled();
@@ -182,25 +171,6 @@ kvnMaterialUICollector& kvnDbSwimPool::getMaterialUICollecorForWrite()
 {
   assertWriteEnabled();
   return m_filed->materialUICollector;
-}
-
-void kvnDbSwimPool::updatePolyMesh(int slot)
-{
-  assertWriteEnabled();
-  if (m_filed->materialManager)
-    m_filed->meshes.updatePolyMesh(slot, m_filed->materialManager);
-}
-
-const CBillOfMaterials& kvnDbSwimPool::getBOMForRead() const
-{
-  assertReadEnabled();
-  return m_filed->bom;
-}
-
-CBillOfMaterials& kvnDbSwimPool::getBOMForWrite()
-{
-  assertWriteEnabled();
-  return m_filed->bom;
 }
 
 CEntityMeshManager& kvnDbSwimPool::meshes() { return m_filed->meshes; }
@@ -327,18 +297,18 @@ OdUInt32 kvnDbSwimPool::buildVersion() const { return m_buildVersion; }
 void kvnDbSwimPool::setBuildVersion(OdUInt32 version) { m_buildVersion = version; }
 double kvnDbSwimPool::angularDeflection() const { return m_angularDeflection; }
 bool kvnDbSwimPool::coarseBuild() const { return m_coarseBuild; }
-const kvnFieldEntityUnitTransform& kvnDbSwimPool::unitTransform() const { return m_filed->unitTransform; }
+CBillOfMaterials& kvnDbSwimPool::siteBom() { return m_filed->bom; }
+const CBillOfMaterials& kvnDbSwimPool::siteBom() const { return m_filed->bom; }
+kvnFieldEntityUnitTransform& kvnDbSwimPool::siteUnits() { return m_filed->unitTransform; }
+const kvnFieldEntityUnitTransform& kvnDbSwimPool::siteUnits() const { return m_filed->unitTransform; }
+std::shared_ptr<kvnOCMaterialManager>& kvnDbSwimPool::siteMaterials() { return m_filed->materialManager; }
+kvnMaterialUICollector& kvnDbSwimPool::siteMaterialTab() { return m_filed->materialUICollector; }
 
 double kvnDbSwimPool::drawingLength(double metres) const
 {
   return kvnFieldEntityUnitTransform::getDefaultDistance(database(), metres);
 }
 
-void kvnDbSwimPool::resetUnitTransform(OdDbDatabase* pDb)
-{
-  assertWriteEnabled();
-  m_filed->unitTransform.Reset(pDb);
-}
 std::shared_ptr<kvnDbSwimPoolIfcData> kvnDbSwimPool::ifcData() const { return m_filed->ifcData; }
 const OdString& kvnDbSwimPool::dragSuspendCode() const { return m_dragPause.code(); }
 OdDbSplinePtr kvnDbSwimPool::outlineCache() const { return m_filed->outlineCache; }
@@ -705,33 +675,10 @@ OdResult kvnDbSwimPool::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) c
 
 // Materials and sub-entities -------------------------------------------------------
 
-OdResult kvnDbSwimPool::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
-                                     OdGePoint3d& point, OdGeVector3d* normal) const
-{
-  return m_filed->meshes.rayIntersect(line, matrix, index, point, normal);
-}
-
 OdResult kvnDbSwimPool::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                                     const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
 {
   return m_filed->meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
-bool kvnDbSwimPool::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  return m_filed->meshes.supportsMarkerMaterial(marker);
-}
-
-OdDbObjectId kvnDbSwimPool::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return m_filed->meshes.markerMaterial(marker);
-}
-
-OdResult kvnDbSwimPool::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
-{
-  assertWriteEnabled();
-  return m_filed->meshes.setMarkerMaterial(m_filed->materialManager.get(), marker, materialId);
 }
 
 OdResult kvnDbSwimPool::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,

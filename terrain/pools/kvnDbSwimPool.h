@@ -25,9 +25,8 @@
 #include "kvnBorderReactorPause.h"
 #include "kvnDbCurveContainer.h"
 #include "kvnDbPolyShape.h"
-#include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
-#include "kvnIPickable.h"
+#include "kvnSiteScaffold.h"
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnSwimPoolRecords.h"
 #include "kvnTerrainParents.h"
@@ -57,8 +56,9 @@ struct gp_Pnt;
 
 class kvnDbSwimPool : public kvnDbPolyShape,
                       public kvnDbCurveContainer,
-                      public kvnIPickable,
-                      public kvnIMultiMaterialEntity,
+                      public kvnSiteMeshesOf<kvnDbSwimPool>,
+                      public kvnSiteBomOf<kvnDbSwimPool>,
+                      public kvnSiteUnitsOf<kvnDbSwimPool>,
                       public kvnIParametersEntity,
                       public kvnSiteEntityIfcMembers
 {
@@ -75,16 +75,8 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   std::shared_ptr<kvnOCMaterialManager> materialManager() const;
   void setMaterialManagerObject(std::shared_ptr<kvnOCMaterialManager> manager);
-  // The pool's own slots take a copy of the given ones (none copies nothing;
-  // the pool makes an empty list when it has none), and the Materials tab
-  // follows them.
-  void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager);
   const kvnMaterialUICollector& getMaterialUICollecorForRead() const;
   kvnMaterialUICollector& getMaterialUICollecorForWrite();
-  // The slot's material again on every mesh of the slot.
-  void updatePolyMesh(int slot);
-  const CBillOfMaterials& getBOMForRead() const;
-  CBillOfMaterials& getBOMForWrite();
   CEntityMeshManager& meshes();
   const CEntityMeshManager& meshes() const;
   static QString getIniSectionName();
@@ -187,9 +179,8 @@ public:
   void setBuildVersion(OdUInt32 version);
   double angularDeflection() const;
   bool coarseBuild() const;
-  const kvnFieldEntityUnitTransform& unitTransform() const;
   // Lengths are the drawing's from now on.
-  void resetUnitTransform(OdDbDatabase* pDb);
+  void resetUnitTransform(OdDbDatabase* pDb) { resetUnits(pDb); }
   // A length given in metres in the pool's drawing units; the meshes'
   // linear deflection (3 cm) is one.
   double drawingLength(double metres) const;
@@ -267,12 +258,6 @@ public:
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   void updateModifiedEntity();
 
-  // A picked mesh's material is its whole slot's.
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId) override;
-  OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
-                        OdGeVector3d* normal) const override;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
@@ -307,6 +292,16 @@ protected:
 private:
   struct Filed;
   struct Build;
+  // The shared scaffolding's view of the record (kvnSiteScaffold.h).
+  friend struct kvnSiteAccess;
+  CBillOfMaterials& siteBom();
+  const CBillOfMaterials& siteBom() const;
+  kvnFieldEntityUnitTransform& siteUnits();
+  const kvnFieldEntityUnitTransform& siteUnits() const;
+  CEntityMeshManager& siteMeshes() { return meshes(); }
+  const CEntityMeshManager& siteMeshes() const { return meshes(); }
+  std::shared_ptr<kvnOCMaterialManager>& siteMaterials();
+  kvnMaterialUICollector& siteMaterialTab();
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool current);
   void buildPass();
   void runBuildBody(Build& b);

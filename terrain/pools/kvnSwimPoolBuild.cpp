@@ -311,7 +311,6 @@ void kvnDbSwimPool::buildPass()
       f.bom.addRow(OdString::fromQString(QObject::tr(kRowNames[i])), kRowKinds[i], b.rows[i]);
   else
     f.bom = previousBom;
-  OdDbDatabase* db = database();
   const QString failed = QObject::tr("kvnDbSwimPool: the build failed (%1); the previous geometry stays").arg(failure);
   // A part that could not be built leaves the others; it is named.
   QStringList messages;
@@ -326,13 +325,7 @@ void kvnDbSwimPool::buildPass()
   {
     for (const QString& message : messages)
       console->printLine(OdString::fromQString(message), 0);
-    if (db && objectId().isValid())
-    {
-      OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
-      if (!selection.isNull() && selection->isMember(objectId()))
-        if (IkvnPropSystem* props = getPropSystem())
-          props->refreshPalette(db, false);
-    }
+    kvnRefreshPaletteWhenSelected(this, false);
   }
   regenCuttingShape();
   invalidateCutEntities();

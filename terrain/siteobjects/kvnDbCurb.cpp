@@ -313,19 +313,10 @@ void kvnDbCurb::BuildCurb()
                 .arg(QString::fromLocal8Bit(e.what())));
     return;
   }
-  m_meshManager = meshes;
+  kvnTakeBuiltBody(*this, meshes, bom, db);
   m_terrainPath.copyFrom(path);
-  m_bom.clearRows();
-  m_bom.copyRowsFrom(&bom);
-  m_bom.assignNewId(db);
   m_meshManager.setOdCadProperty(this);
-  if (IkvnConsole* console = getConsole())
-  {
-    OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
-    if (!selection.isNull() && selection->isMember(objectId()))
-      if (IkvnPropSystem* props = getPropSystem())
-        props->refreshPalette(db, true);
-  }
+  kvnRefreshPaletteWhenSelected(this, true);
   logElapsed(QStringLiteral("Curb"), int(timer.elapsed()));
 }
 

@@ -288,18 +288,9 @@ void kvnDbHedge::BuildHedge()
                 .arg(QString::fromLocal8Bit(e.what())));
     return;
   }
-  m_meshManager = meshes;
-  m_bom.clearRows();
-  m_bom.copyRowsFrom(&bom);
-  m_bom.assignNewId(db);
+  kvnTakeBuiltBody(*this, meshes, bom, db);
   m_meshManager.setOdCadProperty(this);
-  if (IkvnConsole* console = getConsole())
-  {
-    OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
-    if (!selection.isNull() && selection->isMember(objectId()))
-      if (IkvnPropSystem* props = getPropSystem())
-        props->refreshPalette(db, true);
-  }
+  kvnRefreshPaletteWhenSelected(this, true);
   logElapsed(QStringLiteral("Hedge"), int(timer.elapsed()));
 }
 

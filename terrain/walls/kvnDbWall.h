@@ -260,7 +260,7 @@ private:
   // The geometry stage: meshes and rows into the caller's, throwing on a failure.
   void runBuildSteps(CEntityMeshManager& meshes, CBillOfMaterials& rows);
   // An open palette shows the new quantities of a selected wall.
-  void refreshPaletteWhenSelected() const;
+  void refreshPaletteWhenSelected() const { kvnRefreshPaletteWhenSelected(this, true); }
 
   std::shared_ptr<kvnDbWallIfcData> m_wallIfcData;
   std::shared_ptr<kvnDbWallIfcData> m_copingIfcData;

@@ -150,14 +150,3 @@ void kvnDbWall::runBuildSteps(CEntityMeshManager& meshes, CBillOfMaterials& rows
   rows.addRow(kvnTerrainTr(QObject::tr("Pillar volume")), kBomVolume, builder.pillarVolume());
 }
 
-void kvnDbWall::refreshPaletteWhenSelected() const
-{
-  OdDbDatabase* db = database();
-  IkvnConsole* console = getConsole();
-  IkvnPropSystem* props = getPropSystem();
-  if (!db || !console || !props || !objectId().isValid())
-    return;
-  OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
-  if (!selection.isNull() && selection->isMember(objectId()))
-    props->refreshPalette(db, true);
-}

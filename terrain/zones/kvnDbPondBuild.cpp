@@ -185,14 +185,7 @@ void kvnDbPond::BuildPond(bool force)
   }
   if (!db)
     return;
-  if (IkvnConsole* console = getConsole())
-  {
-    OdDbSelectionSetPtr selection = objectId().isValid() && !isErased() ? console->workingSelectionSet(db)
-                                                                        : OdDbSelectionSetPtr();
-    if (!selection.isNull() && selection->isMember(objectId()))
-      if (IkvnPropSystem* props = getPropSystem())
-        props->refreshPalette(db, true);
-  }
+  kvnRefreshPaletteWhenSelected(this, true);
   // The terrain meets the new rim in one queued build.
   if (kvnDbBorder::getMainBorderId(db).isValid())
     kvnDbBorder::requestTerrainBuild(db, objectId());
@@ -284,10 +277,7 @@ bool kvnDbPond::runBuild(QString& failure)
   }, failure);
   if (!built)
     return false;
-  m_meshManager = meshes;
-  m_bom.clearRows();
-  m_bom.copyRowsFrom(&bom);
-  m_bom.assignNewId(db);
+  kvnTakeBuiltBody(*this, meshes, bom, db);
   return true;
 }
 

@@ -71,3 +71,15 @@ TEST_F(FenceDictionaryTest, CopyingFromAFenceInAnotherUnitConvertsItsLengths)
   EXPECT_FALSE(millimetres->copyParametersFrom(OdDbEntityPtr()));
   EXPECT_EQ(&millimetres->getBOMForRead(), &millimetres->getBOMForWrite());
 }
+
+TEST_F(FenceDictionaryTest, TheUnitIsTakenAgainOnlyUnderAWriteOpen)
+{
+  kvnDbFencePtr fence = fenceAlong({ { 0, 0, 0 }, { 6, 0, 0 } });
+  const OdDbObjectId id = fence->objectId();
+  fence.release();
+  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  kvnDbFencePtr read = id.safeOpenObject(OdDb::kForRead);
+  EXPECT_ANY_THROW(read->resetUnits(m_pDb));
+  EXPECT_EQ(read->unitTransform().getLastUnit(), OdDb::kUnitsMeters) << "a read open changes nothing";
+  m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+}
