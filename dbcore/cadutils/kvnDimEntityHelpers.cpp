@@ -56,12 +56,6 @@ template <class T> void setBelow(T* p, bool below)
   setPost(p, parts.first, parts.second, below);
 }
 
-template <class T> bool postXMarker(const T* p)
-{
-  const QString post = p->dimpost().toQString();
-  const int at = post.indexOf(kBelowMarker);
-  return at >= 0 && at == post.size() - 2;
-}
 
 bool annotative(const OdDbObject* p)
 {
@@ -159,8 +153,14 @@ int suppressZeroInches(int value, bool suppress)
   return (value & ~3) | low;
 }
 
-bool hasPostXMarker(const OdDbDimStyleTableRecord* pStyle) { return postXMarker(pStyle); }
-bool hasPostXMarker(const OdDbDimension* pDim) { return postXMarker(pDim); }
+bool hasPostXMarker(const OdString& post)
+{
+  const QString text = post.toQString();
+  const int at = text.indexOf(kBelowMarker);
+  return at >= 0 && at == text.size() - 2;
+}
+bool hasPostXMarker(const OdDbDimStyleTableRecord* pStyle) { return hasPostXMarker(pStyle->dimpost()); }
+bool hasPostXMarker(const OdDbDimension* pDim) { return hasPostXMarker(pDim->dimpost()); }
 
 TextList precisionList(const OdDbDimStyleTableRecord* pStyle) { return precisionsOf(pStyle); }
 TextList precisionList(const OdDbDimension* pDim) { return precisionsOf(pDim); }

@@ -120,6 +120,7 @@ inline void setAltTextPrefixSuffix(OdDbDimension* pDim, const OdString& prefix, 
   setDimAPost(pDim, prefix, suffix);
 }
 // DIMPOST ends with "\X" and holds no other.
+bool hasPostXMarker(const OdString& post);
 bool hasPostXMarker(const OdDbDimStyleTableRecord* pStyle);
 bool hasPostXMarker(const OdDbDimension* pDim);
 inline void setPostXMarker(OdDbDimStyleTableRecord* pStyle, bool marker) { setBelowPrimary(pStyle, marker); }

@@ -272,13 +272,6 @@ OdString withoutMarkers(OdString text)
   return text;
 }
 
-// The first "\X" of DIMPOST stands at its end.
-bool belowMarker(const OdString& post)
-{
-  const int at = post.find(OD_T("\\X"));
-  return at >= 0 && at == post.getLength() - 2;
-}
-
 void zeroSuppression(const Writer& w, OdPropContext& parent, const char* prefix, int z, const char* shortName,
                      bool enabled, bool fourBits = true)
 {
@@ -566,7 +559,7 @@ void writeDescription(const Writer& w, OdPropContext& root, const OdDbDimension*
       OdPropContext holder =
           w.compound(g, OD_T("group_placement_revert_group"), "group_placement_revert", w.over({"post"}));
       OdPropContext inner = w.internalGroup(holder, OD_T("group_placement_revert_internal_group"));
-      const bool below = belowMarker(v.post);
+      const bool below = kvn::utils::dim::hasPostXMarker(v.post);
       w.plain(inner, c.value("placement_after_primary_value"), flag(!below), OD_T("radio")).setEnabled(d);
       w.plain(inner, c.value("placement_below_primary_value"), flag(below), OD_T("radio")).setEnabled(d);
     }

@@ -207,12 +207,6 @@ std::pair<OdString, OdString> postParts(OdString post)
   return kvn::utils::dim::splitAtMeasurement(post, OD_T("<>"));
 }
 
-bool belowMarker(const OdString& post)
-{
-  const int at = post.find(OD_T("\\X"));
-  return at >= 0 && at == post.getLength() - 2;
-}
-
 OdString joined(const OdString& prefix, const OdString& suffix, bool below)
 {
   OdString text = prefix + OD_T("<>") + suffix;
@@ -224,7 +218,7 @@ OdString joined(const OdString& prefix, const OdString& suffix, bool below)
 // DIMPOST with its trailing "\X" put in place or taken away, the rest kept.
 OdString withBelowMarker(OdString post, bool below)
 {
-  if (belowMarker(post))
+  if (kvn::utils::dim::hasPostXMarker(post))
     post = post.left(post.getLength() - 2);
   if (below)
     post += OD_T("\\X");
@@ -657,8 +651,9 @@ bool kvnDimensionProp::applyEdit(OdDbDimension* pDim, const OdString& path, cons
   {
     const OdString post = d->dimpost();
     const auto parts = postParts(post);
-    d->setDimpost(is("linear_dimensions_prefix") ? joined(value, parts.second, belowMarker(post))
-                                                 : joined(parts.first, value, belowMarker(post)));
+    const bool below = kvn::utils::dim::hasPostXMarker(post);
+    d->setDimpost(is("linear_dimensions_prefix") ? joined(value, parts.second, below)
+                                                 : joined(parts.first, value, below));
     return true;
   }
   if (is("measurement_scale_scale_factor"))
