@@ -341,6 +341,7 @@ private:
   void finishRecord(OdGsNode* pNode, const OdGiDrawable* pDrawable, const OdGiRecordingRange& range,
                     const OdGeExtents3d& ext);
   void recordInParallel(const std::vector<OdGsNode*>& nodes, OdGiRecorder& recorder, int threads);
+  struct ParallelRecording;  // the steps of recordInParallel
   void markUnbounded(OdGsNode* pNode);
   bool usesNothing(const OdGsNode* pNode, const OdRxClass* pTopClass) const;
   bool usesNothing(const OdGiRecordingRange& range, const OdRxClass* pTopClass) const;
