@@ -166,6 +166,308 @@ void merge(Counts& into, const Counts& from)
   for (const auto& kv : from)
     into[kv.first] += kv.second;
 }
+// The kinds composed: products but spaces and openings, spaces when asked, openings when asked.
+void chooseKinds(Composition& comp, const Reader& rd, const std::vector<int>& composeTypes)
+{
+  const OdDAI::Entity* product = rd.entity("IfcProduct");
+  const OdDAI::Entity* space = rd.entity("IfcSpace");
+  const OdDAI::Entity* subtraction = rd.entity("IfcFeatureElementSubtraction");
+  bool products = false, spaces = false, openings = false;
+  for (int t : composeTypes)
+  {
+    products |= t == 661;
+    spaces |= t == 877;
+    openings |= t == 811;
+  }
+  if (products)
+  {
+    comp.drawnKinds.push_back(product);
+    if (!spaces && space)
+      comp.excludedKinds.push_back(space);
+    if (!openings && subtraction)
+      comp.excludedKinds.push_back(subtraction);
+  }
+  else
+  {
+    if (spaces && space)
+      comp.drawnKinds.push_back(space);
+    if (openings && subtraction)
+      comp.drawnKinds.push_back(subtraction);
+  }
+}
+
+// The grid each grid axis belongs to.
+GridOfAxis gridsOf(const Reader& rd, OdDAI::detail::ModelData* md)
+{
+  GridOfAxis grids;
+  for (Record* grid : extent(md, "IfcGrid"))
+    for (const char* axes : {"uaxes", "vaxes", "waxes"})
+      for (Record* axis : refs(rd, grid, axes))
+        grids.emplace(axis, grid);
+  return grids;
+}
+
+typedef std::unordered_map<const Record*, std::vector<Record*>> RecordsOf;
+
+// The openings of each element.
+RecordsOf openingsOfElements(const Reader& rd, OdDAI::detail::ModelData* md)
+{
+  RecordsOf openingsOf;
+  for (Record* rel : extent(md, "IfcRelVoidsElement"))
+  {
+    Record* element = rd.ref(rel, "relatingbuildingelement");
+    Record* opening = rd.ref(rel, "relatedopeningelement");
+    if (element && opening && element != opening)
+      openingsOf[element].push_back(opening);
+  }
+  return openingsOf;
+}
+
+// The mapped representations, each composed once (in parallel), before the products that map them.
+void composeMaps(Composition& comp, OdDAI::detail::ModelData* md, const Reader& rd, const Units& units,
+                 Counts& skipped)
+{
+  std::vector<Record*> maps;
+  {
+    std::unordered_set<const Record*> seen;
+    for (Record* item : extent(md, "IfcMappedItem"))
+    {
+      Record* rep = rd.ref(rd.ref(item, "mappingsource"), "mappedrepresentation");
+      if (rep && seen.insert(rep).second)
+        maps.push_back(rep);
+    }
+  }
+  std::vector<PiecesPtr> mapPieces(maps.size());
+  const auto mergeSkipped = [&](Counts& mine) { merge(skipped, mine); };
+  odParallelForEach(0L, long(maps.size()), [] { return Counts(); }, [&](Counts& mine, long i) {
+    Composer c(md, units, nullptr);
+    std::shared_ptr<Pieces> pieces = std::make_shared<Pieces>();
+    try
+    {
+      c.representation(maps[std::size_t(i)], *pieces);
+    }
+    catch (...)
+    {
+      c.skipName("IfcRepresentationMap (failed)");
+    }
+    mapPieces[std::size_t(i)] = pieces;
+    ++comp.composedMaps;
+    merge(mine, c.counts());
+  }, mergeSkipped, 0, 0, 4);
+  for (std::size_t i = 0; i < maps.size(); ++i)
+    comp.maps.emplace(maps[i], mapPieces[i]);
+}
+
+// What the products are composed from.
+struct ProductInputs
+{
+  OdDAI::detail::ModelData* md;
+  const Reader& rd;
+  const Units& units;
+  const std::unordered_set<const Record*>& contexts;
+  const GridOfAxis& grids;
+  const RecordsOf& openingsOf;
+};
+
+// The openings' bodies of an element in its shape coordinates.
+struct ElementOpenings
+{
+  std::vector<OpeningBody> bodies;
+  std::vector<std::pair<OdGeMatrix3d, std::size_t>> openingAt; // place, first body
+  bool everyHasBody = true;
+};
+
+void openingsIn(const ProductInputs& in, Record* r, const Product& p, Composer& c, ElementOpenings& o)
+{
+  const auto openings = in.openingsOf.find(r);
+  if (openings == in.openingsOf.end())
+    return;
+  const OdGeMatrix3d toElement = p.placement.inverse();
+  for (Record* opening : openings->second)
+  {
+    const OdGeMatrix3d x = toElement * placementOf(in.rd, opening, c, in.grids);
+    const std::size_t first = o.bodies.size();
+    for (Record* rep : refs(in.rd, in.rd.ref(opening, "representation"), "representations"))
+      if (contextMatches(in.contexts, in.rd, rep))
+        o.bodies.push_back(OpeningBody{rep, x});
+    o.everyHasBody &= o.bodies.size() > first;
+    o.openingAt.emplace_back(x, first);
+  }
+}
+
+// The openings as solids, moved into the element's coordinates.
+void buildTools(const ElementOpenings& o, Composer& c, std::vector<TopoDS_Shape>& tools)
+{
+  for (std::size_t k = 0; k < o.openingAt.size(); ++k)
+  {
+    const std::size_t end = k + 1 < o.openingAt.size() ? o.openingAt[k + 1].second : o.bodies.size();
+    std::vector<TopoDS_Shape> solids;
+    for (std::size_t b = o.openingAt[k].second; b < end; ++b)
+      c.shapes(o.bodies[b].rep, solids);
+    if (solids.empty())
+      c.skipName("IfcOpeningElement (no body)");
+    const OdGeMatrix3d& x = o.openingAt[k].first;
+    for (TopoDS_Shape& s : solids)
+    {
+      // A tool moved into the element's coordinates.
+      gp_Trsf t;
+      try
+      {
+        t.SetValues(x(0, 0), x(0, 1), x(0, 2), x(0, 3), x(1, 0), x(1, 1), x(1, 2), x(1, 3), x(2, 0), x(2, 1),
+                    x(2, 2), x(2, 3));
+        s.Move(TopLoc_Location(t));
+        tools.push_back(s);
+      }
+      catch (const Standard_Failure&)
+      {
+        c.skipName("IfcOpeningElement (bad placement)");
+      }
+    }
+  }
+}
+
+// A product's placement and representations, its openings cut.
+void composeProduct(Composition& comp, const ProductInputs& in, Record* r, Product& p, Composer& c)
+{
+  p.placement = placementOf(in.rd, r, c, in.grids);
+  Record* shape = in.rd.ref(r, "representation");
+  std::vector<Record*> reps = refs(in.rd, shape, "representations");
+  p.hasRepresentation = !reps.empty();
+  ElementOpenings o;
+  openingsIn(in, r, p, c, o);
+  // The tools as solids, built when a boolean needs them.
+  std::vector<TopoDS_Shape> tools;
+  bool built = false;
+  for (Record* rep : reps)
+  {
+    if (!contextMatches(in.contexts, in.rd, rep))
+      continue;
+    std::shared_ptr<Pieces> pieces = std::make_shared<Pieces>();
+    if (!o.openingAt.empty() && o.everyHasBody && c.cutBoxRepresentation(rep, o.bodies, *pieces))
+      ++comp.directCuts;
+    else
+    {
+      if (!o.openingAt.empty() && !built)
+      {
+        built = true;
+        buildTools(o, c, tools);
+      }
+      if (!tools.empty())
+        c.cutRepresentation(rep, tools, *pieces);
+      else
+        c.representation(rep, *pieces);
+    }
+    if (!pieces->empty())
+      p.representations.emplace_back(rep, pieces);
+  }
+}
+
+// The products, each on one thread, placed in product order.
+void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped)
+{
+  std::vector<Record*> candidates;
+  for (Record& r : in.md->records)
+    if (live(&r) && r.entity && comp.isDrawnKind(r.entity))
+      candidates.push_back(&r);
+  std::sort(candidates.begin(), candidates.end(), [](const Record* a, const Record* b) { return a->number < b->number; });
+  comp.products.resize(candidates.size());
+  const Composition* shared = &comp;
+  const auto mergeSkipped = [&](Counts& mine) { merge(skipped, mine); };
+  odParallelForEach(0L, long(candidates.size()), [] { return Counts(); }, [&](Counts& mine, long i) {
+    Record* r = candidates[std::size_t(i)];
+    Product& p = comp.products[std::size_t(i)];
+    p.record = r;
+    Composer c(in.md, in.units, shared);
+    try
+    {
+      composeProduct(comp, in, r, p, c);
+    }
+    catch (...)
+    {
+      c.skipName("product (failed)");
+      p.representations.clear();
+    }
+    merge(mine, c.counts());
+  }, mergeSkipped, 0, 0, 8);
+}
+
+// The products indexed, their representations gathered, and the result.
+void gatherProducts(Composition& comp)
+{
+  bool anyComposed = false, anyRepresented = false;
+  for (std::size_t i = 0; i < comp.products.size(); ++i)
+  {
+    const Product& p = comp.products[i];
+    comp.productIndex.emplace(p.record, i);
+    anyRepresented |= p.hasRepresentation;
+    if (!p.representations.empty())
+      anyComposed = true;
+    else if (p.hasRepresentation)
+      comp.withoutGeometry.append(OdDAIObjectId(p.record));
+    for (const auto& rep : p.representations)
+      comp.representations.emplace(rep.first, rep.second);
+  }
+  comp.result = anyRepresented && !anyComposed ? 55 : 0;
+}
+
+struct Walk
+{
+  Composition& comp;
+  RecordsOf& below;
+  std::unordered_set<const Record*>& visited;
+  int loops = 0;
+  void run(const Record* node, std::vector<Record*>& into, int depth)
+  {
+    const auto it = below.find(node);
+    if (it == below.end())
+      return;
+    for (Record* child : it->second)
+    {
+      if (depth >= kMaxDepth || !visited.insert(child).second)
+      {
+        ++loops;
+        continue;
+      }
+      if (comp.isDrawnKind(child->entity))
+      {
+        into.push_back(child);
+        run(child, comp.children[child], depth + 1);
+      }
+      else
+        run(child, into, depth + 1);
+    }
+  }
+};
+
+// The drawing tree: depth first from the project through aggregation and containment,
+// each node once; nodes that do not draw hand their children to their parent.
+void buildTree(Composition& comp, OdDAI::detail::ModelData* md, const Reader& rd)
+{
+  RecordsOf below;
+  for (Record* rel : extent(md, "IfcRelAggregates"))
+    if (Record* whole = rd.ref(rel, "relatingobject"))
+      for (Record* part : refs(rd, rel, "relatedobjects"))
+        below[whole].push_back(part);
+  for (Record* rel : extent(md, "IfcRelContainedInSpatialStructure"))
+    if (Record* structure = rd.ref(rel, "relatingstructure"))
+      for (Record* element : refs(rd, rel, "relatedelements"))
+        below[structure].push_back(element);
+  std::vector<Record*> projects = extent(md, "IfcProject");
+  comp.root = projects.empty() ? nullptr : projects.front();
+  std::unordered_set<const Record*> visited;
+  Walk walk{comp, below, visited};
+  if (comp.root)
+  {
+    visited.insert(comp.root);
+    walk.run(comp.root, comp.children[comp.root], 0);
+    // Products outside the structure follow it.
+    for (const Product& p : comp.products)
+      if (!visited.count(p.record) && !p.representations.empty())
+        comp.children[comp.root].push_back(p.record);
+  }
+  if (walk.loops)
+    comp.skipped["spatial structure (repeated or too deep)"] += walk.loops;
+}
 } // namespace
 
 bool Composition::isDrawnKind(const OdDAI::Entity* e) const
@@ -197,255 +499,22 @@ std::shared_ptr<Composition> compose(OdDAI::Model* model, const std::vector<int>
   md->buildExtents();
   Reader rd(md);
   comp->units = unitsOf(rd, md);
-
-  // The kinds composed: products but spaces and openings, spaces when asked, openings when asked.
-  const OdDAI::Entity* product = rd.entity("IfcProduct");
-  const OdDAI::Entity* space = rd.entity("IfcSpace");
-  const OdDAI::Entity* subtraction = rd.entity("IfcFeatureElementSubtraction");
-  bool products = false, spaces = false, openings = false;
-  for (int t : composeTypes)
-  {
-    products |= t == 661;
-    spaces |= t == 877;
-    openings |= t == 811;
-  }
-  if (products)
-  {
-    comp->drawnKinds.push_back(product);
-    if (!spaces && space)
-      comp->excludedKinds.push_back(space);
-    if (!openings && subtraction)
-      comp->excludedKinds.push_back(subtraction);
-  }
-  else
-  {
-    if (spaces && space)
-      comp->drawnKinds.push_back(space);
-    if (openings && subtraction)
-      comp->drawnKinds.push_back(subtraction);
-  }
+  chooseKinds(*comp, rd, composeTypes);
 
   std::unordered_set<const Record*> contexts;
   for (const OdDAIObjectId& id : contextIds)
     contexts.insert(id.record());
+  const GridOfAxis grids = gridsOf(rd, md);
+  const RecordsOf openingsOf = openingsOfElements(rd, md);
 
-  // The grid each grid axis belongs to.
-  GridOfAxis grids;
-  for (Record* grid : extent(md, "IfcGrid"))
-    for (const char* axes : {"uaxes", "vaxes", "waxes"})
-      for (Record* axis : refs(rd, grid, axes))
-        grids.emplace(axis, grid);
-
-  // The openings of each element.
-  std::unordered_map<const Record*, std::vector<Record*>> openingsOf;
-  for (Record* rel : extent(md, "IfcRelVoidsElement"))
-  {
-    Record* element = rd.ref(rel, "relatingbuildingelement");
-    Record* opening = rd.ref(rel, "relatedopeningelement");
-    if (element && opening && element != opening)
-      openingsOf[element].push_back(opening);
-  }
-
-  // The mapped representations, each composed once (in parallel), before the products that map them.
-  std::vector<Record*> maps;
-  {
-    std::unordered_set<const Record*> seen;
-    for (Record* item : extent(md, "IfcMappedItem"))
-    {
-      Record* rep = rd.ref(rd.ref(item, "mappingsource"), "mappedrepresentation");
-      if (rep && seen.insert(rep).second)
-        maps.push_back(rep);
-    }
-  }
-  std::vector<PiecesPtr> mapPieces(maps.size());
   Counts skipped; // the threads' counts, merged as each is through
-  const auto mergeSkipped = [&](Counts& mine) { merge(skipped, mine); };
   const Units units = comp->units;
-  odParallelForEach(0L, long(maps.size()), [] { return Counts(); }, [&](Counts& mine, long i) {
-    Composer c(md, units, nullptr);
-    std::shared_ptr<Pieces> pieces = std::make_shared<Pieces>();
-    try
-    {
-      c.representation(maps[std::size_t(i)], *pieces);
-    }
-    catch (...)
-    {
-      c.skipName("IfcRepresentationMap (failed)");
-    }
-    mapPieces[std::size_t(i)] = pieces;
-    ++comp->composedMaps;
-    merge(mine, c.counts());
-  }, mergeSkipped, 0, 0, 4);
-  for (std::size_t i = 0; i < maps.size(); ++i)
-    comp->maps.emplace(maps[i], mapPieces[i]);
-
-  // The products, each on one thread, placed in product order.
-  std::vector<Record*> candidates;
-  for (Record& r : md->records)
-    if (live(&r) && r.entity && comp->isDrawnKind(r.entity))
-      candidates.push_back(&r);
-  std::sort(candidates.begin(), candidates.end(), [](const Record* a, const Record* b) { return a->number < b->number; });
-  comp->products.resize(candidates.size());
-  const Composition* shared = comp.get();
-  odParallelForEach(0L, long(candidates.size()), [] { return Counts(); }, [&](Counts& mine, long i) {
-    Record* r = candidates[std::size_t(i)];
-    Product& p = comp->products[std::size_t(i)];
-    p.record = r;
-    Composer c(md, units, shared);
-    try
-    {
-      p.placement = placementOf(rd, r, c, grids);
-      Record* shape = rd.ref(r, "representation");
-      std::vector<Record*> reps = refs(rd, shape, "representations");
-      p.hasRepresentation = !reps.empty();
-      // The openings' bodies in the element's shape coordinates.
-      std::vector<OpeningBody> bodies;
-      std::vector<std::pair<OdGeMatrix3d, std::size_t>> openingAt; // place, first body
-      bool everyHasBody = true;
-      const auto openings = openingsOf.find(r);
-      if (openings != openingsOf.end())
-      {
-        const OdGeMatrix3d toElement = p.placement.inverse();
-        for (Record* opening : openings->second)
-        {
-          const OdGeMatrix3d x = toElement * placementOf(rd, opening, c, grids);
-          const std::size_t first = bodies.size();
-          for (Record* rep : refs(rd, rd.ref(opening, "representation"), "representations"))
-            if (contextMatches(contexts, rd, rep))
-              bodies.push_back(OpeningBody{rep, x});
-          everyHasBody &= bodies.size() > first;
-          openingAt.emplace_back(x, first);
-        }
-      }
-      // The tools as solids, built when a boolean needs them.
-      std::vector<TopoDS_Shape> tools;
-      bool built = false;
-      auto buildTools = [&] {
-        built = true;
-        for (std::size_t k = 0; k < openingAt.size(); ++k)
-        {
-          const std::size_t end = k + 1 < openingAt.size() ? openingAt[k + 1].second : bodies.size();
-          std::vector<TopoDS_Shape> solids;
-          for (std::size_t b = openingAt[k].second; b < end; ++b)
-            c.shapes(bodies[b].rep, solids);
-          if (solids.empty())
-            c.skipName("IfcOpeningElement (no body)");
-          const OdGeMatrix3d& x = openingAt[k].first;
-          for (TopoDS_Shape& s : solids)
-          {
-            // A tool moved into the element's coordinates.
-            gp_Trsf t;
-            try
-            {
-              t.SetValues(x(0, 0), x(0, 1), x(0, 2), x(0, 3), x(1, 0), x(1, 1), x(1, 2), x(1, 3), x(2, 0), x(2, 1),
-                          x(2, 2), x(2, 3));
-              s.Move(TopLoc_Location(t));
-              tools.push_back(s);
-            }
-            catch (const Standard_Failure&)
-            {
-              c.skipName("IfcOpeningElement (bad placement)");
-            }
-          }
-        }
-      };
-      for (Record* rep : reps)
-      {
-        if (!contextMatches(contexts, rd, rep))
-          continue;
-        std::shared_ptr<Pieces> pieces = std::make_shared<Pieces>();
-        if (!openingAt.empty() && everyHasBody && c.cutBoxRepresentation(rep, bodies, *pieces))
-          ++comp->directCuts;
-        else
-        {
-          if (!openingAt.empty() && !built)
-            buildTools();
-          if (!tools.empty())
-            c.cutRepresentation(rep, tools, *pieces);
-          else
-            c.representation(rep, *pieces);
-        }
-        if (!pieces->empty())
-          p.representations.emplace_back(rep, pieces);
-      }
-    }
-    catch (...)
-    {
-      c.skipName("product (failed)");
-      p.representations.clear();
-    }
-    merge(mine, c.counts());
-  }, mergeSkipped, 0, 0, 8);
+  composeMaps(*comp, md, rd, units, skipped);
+  composeProducts(*comp, ProductInputs{md, rd, units, contexts, grids, openingsOf}, skipped);
   merge(comp->skipped, skipped);
 
-  bool anyComposed = false, anyRepresented = false;
-  for (std::size_t i = 0; i < comp->products.size(); ++i)
-  {
-    const Product& p = comp->products[i];
-    comp->productIndex.emplace(p.record, i);
-    anyRepresented |= p.hasRepresentation;
-    if (!p.representations.empty())
-      anyComposed = true;
-    else if (p.hasRepresentation)
-      comp->withoutGeometry.append(OdDAIObjectId(p.record));
-    for (const auto& rep : p.representations)
-      comp->representations.emplace(rep.first, rep.second);
-  }
-  comp->result = anyRepresented && !anyComposed ? 55 : 0;
-
-  // The drawing tree: depth first from the project through aggregation and containment,
-  // each node once; nodes that do not draw hand their children to their parent.
-  std::unordered_map<const Record*, std::vector<Record*>> below;
-  for (Record* rel : extent(md, "IfcRelAggregates"))
-    if (Record* whole = rd.ref(rel, "relatingobject"))
-      for (Record* part : refs(rd, rel, "relatedobjects"))
-        below[whole].push_back(part);
-  for (Record* rel : extent(md, "IfcRelContainedInSpatialStructure"))
-    if (Record* structure = rd.ref(rel, "relatingstructure"))
-      for (Record* element : refs(rd, rel, "relatedelements"))
-        below[structure].push_back(element);
-  std::vector<Record*> projects = extent(md, "IfcProject");
-  comp->root = projects.empty() ? nullptr : projects.front();
-  std::unordered_set<const Record*> visited;
-  struct Walk
-  {
-    Composition& comp;
-    std::unordered_map<const Record*, std::vector<Record*>>& below;
-    std::unordered_set<const Record*>& visited;
-    int loops = 0;
-    void run(const Record* node, std::vector<Record*>& into, int depth)
-    {
-      const auto it = below.find(node);
-      if (it == below.end())
-        return;
-      for (Record* child : it->second)
-      {
-        if (depth >= kMaxDepth || !visited.insert(child).second)
-        {
-          ++loops;
-          continue;
-        }
-        if (comp.isDrawnKind(child->entity))
-        {
-          into.push_back(child);
-          run(child, comp.children[child], depth + 1);
-        }
-        else
-          run(child, into, depth + 1);
-      }
-    }
-  } walk{*comp, below, visited};
-  if (comp->root)
-  {
-    visited.insert(comp->root);
-    walk.run(comp->root, comp->children[comp->root], 0);
-    // Products outside the structure follow it.
-    for (const Product& p : comp->products)
-      if (!visited.count(p.record) && !p.representations.empty())
-        comp->children[comp->root].push_back(p.record);
-  }
-  if (walk.loops)
-    comp->skipped["spatial structure (repeated or too deep)"] += walk.loops;
+  gatherProducts(*comp);
+  buildTree(*comp, md, rd);
   return comp;
 }
 
