@@ -97,6 +97,12 @@ private:
   bool profileFace(Record* profile, TopoDS_Shape& face, int depth = 0, bool curvesToo = false);
   // An open profile: its curve as a wire (curvesToo), a centre line as the face of its thickness.
   bool openProfile(Record* profile, TopoDS_Shape& out, bool curvesToo);
+  struct ProfileOutline;
+  bool derivedProfile(Record* profile, TopoDS_Shape& face, int depth, bool curvesToo);
+  bool compositeProfile(Record* profile, TopoDS_Shape& face, int depth, bool curvesToo);
+  bool rectangleOutline(Record* profile, const std::string& name, const OdGeMatrix3d& x, ProfileOutline& outline);
+  bool profileOutline(Record* profile, const std::string& name, const OdGeMatrix3d& x, ProfileOutline& outline);
+  bool outlineFace(Record* profile, const ProfileOutline& outline, bool curve, TopoDS_Shape& face);
   bool sweptDisk(Record* item, bool polygonal, TopoDS_Shape& out, int depth);
   // A revolution's axis and angle (at most a full turn); false (counted) for a bad one.
   bool revolution(Record* item, gp_Ax1& axis, double& angle);

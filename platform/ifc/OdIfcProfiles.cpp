@@ -175,6 +175,13 @@ Seg circleSeg(double r, const OdGeMatrix3d& x)
 }
 } // namespace
 
+struct Composer::ProfileOutline
+{
+  std::vector<Seg> outer;
+  std::vector<std::vector<Seg>> holes;
+  double outerFillet = 0, innerFillet = 0; // radii rounding the corners
+};
+
 bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth, bool curvesToo)
 {
   if (!profile || !profile->entity || !step(profile))
@@ -195,78 +202,120 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth, bool 
   if (name == "IFCARBITRARYOPENPROFILEDEF" || name == "IFCCENTERLINEPROFILEDEF")
     return openProfile(profile, face, curvesToo);
   const OdGeMatrix3d x = m_r.placement(m_r.ref(profile, "position"));
-  std::vector<Seg> outer;
-  std::vector<std::vector<Seg>> holes;
-  double outerFillet = 0, innerFillet = 0; // radii rounding the corners
+  if (name == "IFCDERIVEDPROFILEDEF")
+    return derivedProfile(profile, face, depth, curvesToo);
+  if (name == "IFCCOMPOSITEPROFILEDEF")
+    return compositeProfile(profile, face, depth, curvesToo);
+  ProfileOutline outline;
+  if (!profileOutline(profile, name, x, outline))
+    return false;
+  return outlineFace(profile, outline, curve, face);
+}
+
+// The parent profile moved (and scaled) by the operator.
+bool Composer::derivedProfile(Record* profile, TopoDS_Shape& face, int depth, bool curvesToo)
+{
+  OdGeMatrix3d m;
+  bool uniform = true;
+  if (!transformationOperator(m_r, m_r.ref(profile, "operator"), m, uniform))
+  {
+    skip(profile, "zero scale");
+    return false;
+  }
+  if (!profileFace(m_r.ref(profile, "parentprofile"), face, depth + 1, curvesToo))
+    return false;
+  if (uniform)
+    return moveShape(face, m);
+  gp_GTrsf g;
+  for (int i = 0; i < 3; ++i)
+  {
+    for (int j = 0; j < 3; ++j)
+      g.SetValue(i + 1, j + 1, m(i, j));
+    g.SetValue(i + 1, 4, m(i, 3));
+  }
+  BRepBuilderAPI_GTransform moved(face, g, true);
+  if (!moved.IsDone() || !hasFaces(moved.Shape()))
+  {
+    skip(profile, "modelling failed");
+    return false;
+  }
+  face = moved.Shape();
+  return true;
+}
+
+// Its profiles side by side, as one shape of their faces.
+bool Composer::compositeProfile(Record* profile, TopoDS_Shape& face, int depth, bool curvesToo)
+{
+  const Value& list = m_r.at(profile, "profiles");
+  TopoDS_Compound parts;
+  BRep_Builder builder;
+  builder.MakeCompound(parts);
+  bool any = false;
+  if (list.kind() == Value::kList)
+    for (const Value& v : list.items())
+    {
+      TopoDS_Shape part;
+      if (v.kind() == Value::kRef && profileFace(v.asRef(), part, depth + 1, curvesToo))
+      {
+        builder.Add(parts, part);
+        any = true;
+      }
+    }
+  if (!any)
+  {
+    skip(profile, "no profile");
+    return false;
+  }
+  face = parts;
+  return true;
+}
+
+bool Composer::rectangleOutline(Record* profile, const std::string& name, const OdGeMatrix3d& x, ProfileOutline& outline)
+{
+  const double w = m_r.number(profile, "xdim", 0), h = m_r.number(profile, "ydim", 0);
+  if (!(w > 0) || !(h > 0))
+  {
+    skip(profile, "zero size");
+    return false;
+  }
+  outline.outer = rectangle(w, h, x);
+  if (name == "IFCRECTANGLEHOLLOWPROFILEDEF")
+  {
+    const double t = m_r.number(profile, "wallthickness", 0);
+    if (!(t > 0) || 2 * t >= std::min(w, h))
+    {
+      skip(profile, "bad wall thickness");
+      return false;
+    }
+    outline.holes.push_back(rectangle(w - 2 * t, h - 2 * t, x));
+    outline.outerFillet = m_r.number(profile, "outerfilletradius", 0);
+    outline.innerFillet = m_r.number(profile, "innerfilletradius", 0);
+    if (!(outline.outerFillet >= 0 && 2 * outline.outerFillet <= std::min(w, h)) ||
+        !(outline.innerFillet >= 0 && 2 * outline.innerFillet <= std::min(w, h) - 2 * t))
+    {
+      skip(profile, "bad fillet radius");
+      return false;
+    }
+  }
+  if (name == "IFCROUNDEDRECTANGLEPROFILEDEF")
+  {
+    outline.outerFillet = m_r.number(profile, "roundingradius", 0);
+    if (!(outline.outerFillet > 0) || 2 * outline.outerFillet > std::min(w, h))
+    {
+      skip(profile, "bad rounding radius");
+      return false;
+    }
+  }
+  return true;
+}
+
+// The outline and holes of a closed profile; false (counted) for one that gives none.
+bool Composer::profileOutline(Record* profile, const std::string& name, const OdGeMatrix3d& x, ProfileOutline& outline)
+{
   if (name == "IFCRECTANGLEPROFILEDEF" || name == "IFCRECTANGLEHOLLOWPROFILEDEF" ||
       name == "IFCROUNDEDRECTANGLEPROFILEDEF")
-  {
-    const double w = m_r.number(profile, "xdim", 0), h = m_r.number(profile, "ydim", 0);
-    if (!(w > 0) || !(h > 0))
-    {
-      skip(profile, "zero size");
-      return false;
-    }
-    outer = rectangle(w, h, x);
-    if (name == "IFCRECTANGLEHOLLOWPROFILEDEF")
-    {
-      const double t = m_r.number(profile, "wallthickness", 0);
-      if (!(t > 0) || 2 * t >= std::min(w, h))
-      {
-        skip(profile, "bad wall thickness");
-        return false;
-      }
-      holes.push_back(rectangle(w - 2 * t, h - 2 * t, x));
-      outerFillet = m_r.number(profile, "outerfilletradius", 0);
-      innerFillet = m_r.number(profile, "innerfilletradius", 0);
-      if (!(outerFillet >= 0 && 2 * outerFillet <= std::min(w, h)) ||
-          !(innerFillet >= 0 && 2 * innerFillet <= std::min(w, h) - 2 * t))
-      {
-        skip(profile, "bad fillet radius");
-        return false;
-      }
-    }
-    if (name == "IFCROUNDEDRECTANGLEPROFILEDEF")
-    {
-      outerFillet = m_r.number(profile, "roundingradius", 0);
-      if (!(outerFillet > 0) || 2 * outerFillet > std::min(w, h))
-      {
-        skip(profile, "bad rounding radius");
-        return false;
-      }
-    }
-  }
-  else if (name == "IFCDERIVEDPROFILEDEF")
-  {
-    // The parent profile moved (and scaled) by the operator.
-    OdGeMatrix3d m;
-    bool uniform = true;
-    if (!transformationOperator(m_r, m_r.ref(profile, "operator"), m, uniform))
-    {
-      skip(profile, "zero scale");
-      return false;
-    }
-    if (!profileFace(m_r.ref(profile, "parentprofile"), face, depth + 1, curvesToo))
-      return false;
-    if (uniform)
-      return moveShape(face, m);
-    gp_GTrsf g;
-    for (int i = 0; i < 3; ++i)
-    {
-      for (int j = 0; j < 3; ++j)
-        g.SetValue(i + 1, j + 1, m(i, j));
-      g.SetValue(i + 1, 4, m(i, 3));
-    }
-    BRepBuilderAPI_GTransform moved(face, g, true);
-    if (!moved.IsDone() || !hasFaces(moved.Shape()))
-    {
-      skip(profile, "modelling failed");
-      return false;
-    }
-    face = moved.Shape();
-    return true;
-  }
-  else if (isSection(name))
+    return rectangleOutline(profile, name, x, outline);
+  if (isSection(name))
   {
     const std::vector<std::pair<double, double>> corners = sectionOutline(name, m_r, profile);
     if (corners.empty())
@@ -274,33 +323,7 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth, bool 
       skip(profile, "bad section sizes");
       return false;
     }
-    outer = polygonSegs(corners, x);
-  }
-  else if (name == "IFCCOMPOSITEPROFILEDEF")
-  {
-    // Its profiles side by side, as one shape of their faces.
-    const Value& list = m_r.at(profile, "profiles");
-    TopoDS_Compound parts;
-    BRep_Builder builder;
-    builder.MakeCompound(parts);
-    bool any = false;
-    if (list.kind() == Value::kList)
-      for (const Value& v : list.items())
-      {
-        TopoDS_Shape part;
-        if (v.kind() == Value::kRef && profileFace(v.asRef(), part, depth + 1, curvesToo))
-        {
-          builder.Add(parts, part);
-          any = true;
-        }
-      }
-    if (!any)
-    {
-      skip(profile, "no profile");
-      return false;
-    }
-    face = parts;
-    return true;
+    outline.outer = polygonSegs(corners, x);
   }
   else if (name == "IFCELLIPSEPROFILEDEF")
   {
@@ -315,7 +338,7 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth, bool 
     OdGeVector3d ay, az;
     x.getCoordSystem(o, e.xaxis, ay, az);
     e.radius2 = b;
-    outer.push_back(e);
+    outline.outer.push_back(e);
   }
   else if (name == "IFCCIRCLEPROFILEDEF" || name == "IFCCIRCLEHOLLOWPROFILEDEF")
   {
@@ -325,7 +348,7 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth, bool 
       skip(profile, "zero radius");
       return false;
     }
-    outer.push_back(circleSeg(r, x));
+    outline.outer.push_back(circleSeg(r, x));
     if (name == "IFCCIRCLEHOLLOWPROFILEDEF")
     {
       const double t = m_r.number(profile, "wallthickness", 0);
@@ -334,13 +357,13 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth, bool 
         skip(profile, "bad wall thickness");
         return false;
       }
-      holes.push_back({circleSeg(r - t, x)});
+      outline.holes.push_back({circleSeg(r - t, x)});
     }
   }
   else if (name == "IFCARBITRARYCLOSEDPROFILEDEF" || name == "IFCARBITRARYPROFILEDEFWITHVOIDS")
   {
     CurveReader curves(m_r, m_units, *this);
-    if (!curves.segs(m_r.ref(profile, "outercurve"), OdGeMatrix3d(), outer, 0))
+    if (!curves.segs(m_r.ref(profile, "outercurve"), OdGeMatrix3d(), outline.outer, 0))
     {
       skip(profile, "unreadable outline");
       return false;
@@ -351,7 +374,7 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth, bool 
       {
         std::vector<Seg> hole;
         if (v.kind() == Value::kRef && curves.segs(v.asRef(), OdGeMatrix3d(), hole, 0))
-          holes.push_back(hole);
+          outline.holes.push_back(hole);
       }
   }
   else
@@ -359,14 +382,20 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth, bool 
     skip(profile);
     return false;
   }
+  return true;
+}
+
+// The face of an outline (its wires, for a curve profile).
+bool Composer::outlineFace(Record* profile, const ProfileOutline& outline, bool curve, TopoDS_Shape& face)
+{
   // A profile must close, have an area and not cross itself.
-  if (!segsClosed(outer))
+  if (!segsClosed(outline.outer))
   {
     skip(profile, "open outline");
     return false;
   }
-  const std::vector<OdGePoint3d> poly = polygonOf(outer);
-  if (outer.front().type != Seg::kCircle)
+  const std::vector<OdGePoint3d> poly = polygonOf(outline.outer);
+  if (outline.outer.front().type != Seg::kCircle)
   {
     std::vector<OdGePoint3d> distinct = poly;
     tidy(distinct);
@@ -380,23 +409,23 @@ bool Composer::profileFace(Record* profile, TopoDS_Shape& face, int depth, bool 
       skip(profile, "self-intersecting outline");
       return false;
     }
-    if (newell(distinct).length() <= 1e-18 * sizeOf(outer) * sizeOf(outer))
+    if (newell(distinct).length() <= 1e-18 * sizeOf(outline.outer) * sizeOf(outline.outer))
     {
       skip(profile, "no area");
       return false;
     }
   }
   TopoDS_Wire outerWire;
-  if (!wireOf(outer, outerWire) || !rounded(outerWire, outerFillet))
+  if (!wireOf(outline.outer, outerWire) || !rounded(outerWire, outline.outerFillet))
   {
     skip(profile, "outline not a wire");
     return false;
   }
   std::vector<TopoDS_Wire> holeWires;
-  for (const std::vector<Seg>& h : holes)
+  for (const std::vector<Seg>& h : outline.holes)
   {
     TopoDS_Wire w;
-    if (segsClosed(h) && wireOf(h, w) && rounded(w, innerFillet))
+    if (segsClosed(h) && wireOf(h, w) && rounded(w, outline.innerFillet))
       holeWires.push_back(w);
     else
       skip(profile, "open hole");
