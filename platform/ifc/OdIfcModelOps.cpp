@@ -275,29 +275,52 @@ namespace OdIfc
 {
 namespace ModelOps
 {
-OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeLevel level, CombineReport* report)
+namespace
 {
-  CombineReport local;
-  CombineReport& out = report ? *report : local;
-  out = CombineReport();
-  if (level != kMergeProducts || !first || !second || first == second)
-    return OdDAIObjectId();
-  ModelData* a = first->data();
-  ModelData* b = second->data();
-  if (!a->schema || a->schema != b->schema || second->mode() != OdDAI::Model::kReadWrite)
-    return OdDAIObjectId();
-  Record* project2 = firstOf(second, "IfcProject");
-  if (!project2)
-    return OdDAIObjectId();
+std::string globalIdOf(Record* r)
+{
+  const OdDAI::detail::ValueRow values = r->model->values(r);
+  return !values.empty() && values[0].kind() == Value::kString ? values[0].asString().toQString().toStdString()
+                                                               : std::string();
+}
 
+// The steps of combining the first model into the second, and what they share.
+struct Combining
+{
+  Combining(ModelData* from, ModelData* into, CombineReport& report) : a(from), b(into), out(report)
+  {
+    t.schema = a->schema;
+  }
+
+  // An instance the second holds already stands for its copy.
+  bool heldAlready(const Value& v) const
+  {
+    return v.kind() == Value::kRef && v.asRef() && sameObject[v.asRef()->ordinal];
+  }
+  void mapProjects(OdDAI::Model* first, Record* project2);
+  void mapContexts(OdDAI::Model* first, OdDAI::Model* second);
+  void matchObjects();
+  std::vector<Record*> keptRecords();
+  void copyRecords(const std::vector<Record*>& kept);
+  std::vector<Record*> copiesOf(const std::vector<Record*>& records);
+
+  ModelData* a;
+  ModelData* b;
+  CombineReport& out;
   Translator t;
-  t.schema = a->schema;
   // Copied even when no kept instance uses them; then added to the second's project.
   std::vector<Record*> forced, newUnits, newContexts;
-  // Every project of the first stands for the second's (a sound file has one).
+  std::vector<std::pair<Record*, Record*>> aliases;
+  const Entity* root = nullptr;
+  const Entity* relationship = nullptr;
+  std::vector<char> sameObject;
+};
+
+// Every project of the first stands for the second's (a sound file has one).
+void Combining::mapProjects(OdDAI::Model* first, Record* project2)
+{
   bool scaled = false;
   std::unordered_map<std::string, Record*> addedByKey;
-  std::vector<std::pair<Record*, Record*>> aliases;
   for (const OdDAIObjectId& projectId : first->getEntityExtent("IfcProject"))
   {
     Record* project1 = projectId.record();
@@ -339,6 +362,10 @@ OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeL
       scaled = true;
     }
   }
+}
+
+void Combining::mapContexts(OdDAI::Model* first, OdDAI::Model* second)
+{
   std::unordered_map<std::string, Record*> contexts2;
   for (const OdDAIObjectId& id : second->getEntityExtent("IfcGeometricRepresentationContext"))
     contexts2.emplace(contextKey(id.record()), id.record());
@@ -355,20 +382,17 @@ OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeL
         newContexts.push_back(context);
     }
   }
-  out.lengthScale = t.scale;
+}
 
-  // An object of the first whose GlobalId the second holds is that object: the
-  // second's instance stands for it and it is not copied. Relationships are not
-  // matched so; a copied one leaves out the objects the second holds already.
-  const Entity* root = a->schema->findEntity("IfcRoot");
-  const Entity* relationship = a->schema->findEntity("IfcRelationship");
-  auto globalIdOf = [&](Record* r) {
-    const OdDAI::detail::ValueRow values = r->model->values(r);
-    return !values.empty() && values[0].kind() == Value::kString ? values[0].asString().toQString().toStdString()
-                                                                 : std::string();
-  };
+// An object of the first whose GlobalId the second holds is that object: the
+// second's instance stands for it and it is not copied. Relationships are not
+// matched so; a copied one leaves out the objects the second holds already.
+void Combining::matchObjects()
+{
+  root = a->schema->findEntity("IfcRoot");
+  relationship = a->schema->findEntity("IfcRelationship");
   b->buildGuids();
-  std::vector<char> sameObject(a->records.size(), 0);
+  sameObject.assign(a->records.size(), 0);
   if (root && relationship)
     for (Record& r : a->records)
     {
@@ -382,10 +406,12 @@ OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeL
       sameObject[r.ordinal] = 1;
       ++out.sameObjects;
     }
-  auto heldAlready = [&](const Value& v) { return v.kind() == Value::kRef && v.asRef() && sameObject[v.asRef()->ordinal]; };
+}
 
-  // Kept: what is reached from the instances nothing refers to, and the
-  // forced ones, without passing through a replaced instance.
+// Kept: what is reached from the instances nothing refers to, and the
+// forced ones, without passing through a replaced instance; in number order.
+std::vector<Record*> Combining::keptRecords()
+{
   std::vector<char> referenced(a->records.size(), 0), keep(a->records.size(), 0);
   for (Record& r : a->records)
     if (live(&r) && r.entity)
@@ -418,7 +444,7 @@ OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeL
       return false;
     for (const Value& v : a->values(r))
       if (v.kind() == Value::kList && !v.items().empty() &&
-          std::all_of(v.items().begin(), v.items().end(), heldAlready))
+          std::all_of(v.items().begin(), v.items().end(), [this](const Value& item) { return heldAlready(item); }))
         return true;
     return false;
   };
@@ -432,6 +458,12 @@ OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeL
         kept.push_back(&r);
     }
   std::sort(kept.begin(), kept.end(), [](const Record* x, const Record* y) { return x->number < y->number; });
+  return kept;
+}
+
+// The kept records copied into the second, their references translated.
+void Combining::copyRecords(const std::vector<Record*>& kept)
+{
   for (Record* r : kept)
   {
     Record* copy = b->newRecord(r->entity, 0);
@@ -472,17 +504,42 @@ OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeL
     appendRecord(b, copy);
   }
   out.copied = kept.size();
+}
 
-  auto copiesOf = [&](const std::vector<Record*>& records) {
-    std::vector<Record*> copies;
-    for (Record* r : records)
-      if (t.map.count(r))
-        copies.push_back(t.map[r]);
-    return copies;
-  };
+std::vector<Record*> Combining::copiesOf(const std::vector<Record*>& records)
+{
+  std::vector<Record*> copies;
+  for (Record* r : records)
+    if (t.map.count(r))
+      copies.push_back(t.map[r]);
+  return copies;
+}
+} // namespace
+
+OdDAIObjectId ifcCombineModels(OdDAI::Model* first, OdDAI::Model* second, MergeLevel level, CombineReport* report)
+{
+  CombineReport local;
+  CombineReport& out = report ? *report : local;
+  out = CombineReport();
+  if (level != kMergeProducts || !first || !second || first == second)
+    return OdDAIObjectId();
+  ModelData* a = first->data();
+  ModelData* b = second->data();
+  if (!a->schema || a->schema != b->schema || second->mode() != OdDAI::Model::kReadWrite)
+    return OdDAIObjectId();
+  Record* project2 = firstOf(second, "IfcProject");
+  if (!project2)
+    return OdDAIObjectId();
+
+  Combining c(a, b, out);
+  c.mapProjects(first, project2);
+  c.mapContexts(first, second);
+  out.lengthScale = c.t.scale;
+  c.matchObjects();
+  c.copyRecords(c.keptRecords());
   if (Record* units2 = refOf(project2, "unitsincontext"))
-    appendRefs(b, units2, "units", copiesOf(newUnits));
-  appendRefs(b, project2, "representationcontexts", copiesOf(newContexts));
+    appendRefs(b, units2, "units", c.copiesOf(c.newUnits));
+  appendRefs(b, project2, "representationcontexts", c.copiesOf(c.newContexts));
   return OdDAIObjectId(project2);
 }
 } // namespace ModelOps
