@@ -509,66 +509,66 @@ OdRxValue toRx(const Value& v, const TypeSpec* spec, Model* model)
   return OdRxValue();
 }
 
-bool fromRx(const OdRxValue& in, const TypeSpec* spec, ModelData* md, Value& out)
+namespace
 {
-  if (in.isEmpty())
-  {
-    out = Value();
+// A list of the spec's elements from an aggregate or an array.
+bool aggregateFromRx(const OdRxValue& in, const TypeSpec* spec, ModelData* md, Value& out)
+{
+  std::vector<Value> items;
+  auto member = [&](const OdRxValue& m) {
+    Value v;
+    if (!fromRx(m, spec->element, md, v) || !v.isSet())
+      return false;
+    items.push_back(std::move(v));
     return true;
-  }
-  if (spec->aggr != TypeSpec::kNone)
+  };
+  if (const Aggregate* a = in.get<Aggregate>())
   {
-    std::vector<Value> items;
-    auto member = [&](const OdRxValue& m) {
-      Value v;
-      if (!fromRx(m, spec->element, md, v) || !v.isSet())
+    for (int i = 0; i < a->getMemberCount(); ++i)
+      if (!member(a->getValue(i)))
         return false;
-      items.push_back(std::move(v));
-      return true;
-    };
-    if (const Aggregate* a = in.get<Aggregate>())
-    {
-      for (int i = 0; i < a->getMemberCount(); ++i)
-        if (!member(a->getValue(i)))
-          return false;
-    }
-    else if (const OdDAIObjectIds* ids = in.get<OdDAIObjectIds>())
-    {
-      for (const OdDAIObjectId& id : *ids)
-        if (!member(OdRxValue(id)))
-          return false;
-    }
-    else if (const OdDoubleArray* ds = in.get<OdDoubleArray>())
-    {
-      for (double d : *ds)
-        if (!member(OdRxValue(d)))
-          return false;
-    }
-    else if (const OdIntArray* is = in.get<OdIntArray>())
-    {
-      for (int i : *is)
-        if (!member(OdRxValue(i)))
-          return false;
-    }
-    else if (const OdStringArray* ss = in.get<OdStringArray>())
-    {
-      for (const OdString& s : *ss)
-        if (!member(OdRxValue(s)))
-          return false;
-    }
-    else if (const std::vector<OdRxValue>* vs = in.get<std::vector<OdRxValue>>())
-    {
-      for (const OdRxValue& m : *vs)
-        if (!member(m))
-          return false;
-    }
-    else
-      return false;
-    if (spec->upper >= 0 && int(items.size()) > spec->upper)
-      return false;
-    out = Value::list(std::move(items));
-    return true;
   }
+  else if (const OdDAIObjectIds* ids = in.get<OdDAIObjectIds>())
+  {
+    for (const OdDAIObjectId& id : *ids)
+      if (!member(OdRxValue(id)))
+        return false;
+  }
+  else if (const OdDoubleArray* ds = in.get<OdDoubleArray>())
+  {
+    for (double d : *ds)
+      if (!member(OdRxValue(d)))
+        return false;
+  }
+  else if (const OdIntArray* is = in.get<OdIntArray>())
+  {
+    for (int i : *is)
+      if (!member(OdRxValue(i)))
+        return false;
+  }
+  else if (const OdStringArray* ss = in.get<OdStringArray>())
+  {
+    for (const OdString& s : *ss)
+      if (!member(OdRxValue(s)))
+        return false;
+  }
+  else if (const std::vector<OdRxValue>* vs = in.get<std::vector<OdRxValue>>())
+  {
+    for (const OdRxValue& m : *vs)
+      if (!member(m))
+        return false;
+  }
+  else
+    return false;
+  if (spec->upper >= 0 && int(items.size()) > spec->upper)
+    return false;
+  out = Value::list(std::move(items));
+  return true;
+}
+
+// A value of a simple type; false for a named type.
+bool simpleFromRx(const OdRxValue& in, const TypeSpec* spec, Value& out)
+{
   switch (spec->base)
   {
   case TypeSpec::kInteger:
@@ -638,6 +638,68 @@ bool fromRx(const OdRxValue& in, const TypeSpec* spec, ModelData* md, Value& out
   case TypeSpec::kNamed:
     break;
   }
+  return false;
+}
+
+bool enumFromRx(const OdRxValue& in, const EnumerationType* e, Value& out)
+{
+  int ordinal = -1;
+  if (const Enum* en = in.get<Enum>())
+    ordinal = en->type() == e ? en->getIntValue() : -1;
+  else if (const OdRxValue::Enum* ke = in.get<OdRxValue::Enum>())
+    ordinal = ke->text.isEmpty() ? (ke->value >= 0 && ke->value < int(e->items().size()) ? ke->value : -1)
+                                 : e->find(ke->text.toQString().toLatin1().constData());
+  else
+  {
+    QString t;
+    if (!textOf(in, t))
+      return false;
+    const QByteArray b = t.trimmed().toLatin1();
+    ordinal = e->find(b.constData(), size_t(b.size()));
+  }
+  if (ordinal < 0)
+    return false;
+  out = Value::enumeration(e->items()[size_t(ordinal)]);
+  return true;
+}
+
+bool selectFromRx(const OdRxValue& in, const TypeSpec* spec, const SelectType* sel, ModelData* md, Value& out)
+{
+  if (const Select* s = in.get<Select>())
+  {
+    if (!s->underlyingType() || !sel->accepts(s->underlyingType()))
+      return false;
+    if (s->underlyingType()->namedKind() == NamedType::kEntity)
+    {
+      OdDAIObjectId id;
+      return s->getHandle(id) && fromRx(OdRxValue(id), spec, md, out);
+    }
+    out = fromSelectRaw(s->underlyingType(), s->raw());
+    return true;
+  }
+  if (const OdDAIObjectId* id = in.get<OdDAIObjectId>())
+  {
+    Record* r = id->record();
+    if (!r || (r->flags & Record::kErased) || (md && r->model != md) || !r->entity || !sel->accepts(r->entity))
+      return false;
+    out = Value::ref(r);
+    return true;
+  }
+  return false;
+}
+} // namespace
+
+bool fromRx(const OdRxValue& in, const TypeSpec* spec, ModelData* md, Value& out)
+{
+  if (in.isEmpty())
+  {
+    out = Value();
+    return true;
+  }
+  if (spec->aggr != TypeSpec::kNone)
+    return aggregateFromRx(in, spec, md, out);
+  if (spec->base != TypeSpec::kNamed)
+    return simpleFromRx(in, spec, out);
   const NamedType* named = spec->named;
   switch (named->namedKind())
   {
@@ -648,52 +710,9 @@ bool fromRx(const OdRxValue& in, const TypeSpec* spec, ModelData* md, Value& out
     return fromRx(in, static_cast<const DefinedType*>(named)->underlying(), md, out);
   }
   case NamedType::kEnumeration:
-  {
-    const EnumerationType* e = static_cast<const EnumerationType*>(named);
-    int ordinal = -1;
-    if (const Enum* en = in.get<Enum>())
-      ordinal = en->type() == e ? en->getIntValue() : -1;
-    else if (const OdRxValue::Enum* ke = in.get<OdRxValue::Enum>())
-      ordinal = ke->text.isEmpty() ? (ke->value >= 0 && ke->value < int(e->items().size()) ? ke->value : -1)
-                                   : e->find(ke->text.toQString().toLatin1().constData());
-    else
-    {
-      QString t;
-      if (!textOf(in, t))
-        return false;
-      const QByteArray b = t.trimmed().toLatin1();
-      ordinal = e->find(b.constData(), size_t(b.size()));
-    }
-    if (ordinal < 0)
-      return false;
-    out = Value::enumeration(e->items()[size_t(ordinal)]);
-    return true;
-  }
+    return enumFromRx(in, static_cast<const EnumerationType*>(named), out);
   case NamedType::kSelect:
-  {
-    const SelectType* sel = static_cast<const SelectType*>(named);
-    if (const Select* s = in.get<Select>())
-    {
-      if (!s->underlyingType() || !sel->accepts(s->underlyingType()))
-        return false;
-      if (s->underlyingType()->namedKind() == NamedType::kEntity)
-      {
-        OdDAIObjectId id;
-        return s->getHandle(id) && fromRx(OdRxValue(id), spec, md, out);
-      }
-      out = fromSelectRaw(s->underlyingType(), s->raw());
-      return true;
-    }
-    if (const OdDAIObjectId* id = in.get<OdDAIObjectId>())
-    {
-      Record* r = id->record();
-      if (!r || (r->flags & Record::kErased) || (md && r->model != md) || !r->entity || !sel->accepts(r->entity))
-        return false;
-      out = Value::ref(r);
-      return true;
-    }
-    return false;
-  }
+    return selectFromRx(in, spec, static_cast<const SelectType*>(named), md, out);
   case NamedType::kEntity:
   {
     const OdDAIObjectId* id = in.get<OdDAIObjectId>();
