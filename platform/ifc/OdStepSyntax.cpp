@@ -126,6 +126,163 @@ template <bool Build> bool list(StepCursor& c, RefResolver* refs, std::vector<Va
   return true;
 }
 
+// A string, its directives decoded.
+template <bool Build> bool stringParameter(StepCursor& c, Value* out, const char* start)
+{
+  const char* e = stringEnd(c.p, c.end);
+  if (!e)
+    return c.fail(start, "unterminated string");
+  // The check decodes only strings with directives, so that it refuses what the parse would.
+  if (Build || std::memchr(c.p + 1, '\\', std::size_t(e - 1 - (c.p + 1))))
+  {
+    OdString text;
+    if (!decodeString(c.p + 1, e - 1, text))
+      return c.fail(start, "malformed string directive");
+    if (Build)
+      *out = Value::string(text);
+  }
+  c.p = e;
+  return true;
+}
+
+// A binary, its digits as they stand.
+template <bool Build> bool binaryParameter(StepCursor& c, Value* out, const char* start)
+{
+  const char* q = c.p + 1;
+  while (q < c.end && hexDigit(*q) >= 0)
+    ++q;
+  if (q >= c.end || *q != '"' || q == c.p + 1 || *(c.p + 1) > '3')
+    return c.fail(start, "malformed binary");
+  if (Build)
+    *out = Value::binary(std::string(c.p + 1, q));
+  c.p = q + 1;
+  return true;
+}
+
+// An enumeration item, or a logical.
+template <bool Build> bool enumParameter(StepCursor& c, Value* out, const char* start)
+{
+  const char* q = c.p + 1;
+  while (q < c.end && (isAlnumChar(*q) || *q == '_'))
+    ++q;
+  if (q >= c.end || *q != '.' || q == c.p + 1 || !isAlphaChar(c.p[1]))
+    return c.fail(start, "malformed enumeration");
+  const char one = q == c.p + 2 ? char(c.p[1] & ~0x20) : 0; // .T., .F., .U. in any case
+  if (Build && (one == 'T' || one == 'F' || one == 'U'))
+    *out = Value::logical(one == 'T' ? 1 : one == 'F' ? 0 : 2);
+  else if (Build)
+  {
+    std::string item(c.p + 1, q);
+    for (char& x : item)
+      x = char(std::toupper((unsigned char)x));
+    *out = Value::enumeration(item);
+  }
+  c.p = q + 1;
+  return true;
+}
+
+// A list, its items read in place.
+template <bool Build> bool listParameter(StepCursor& c, RefResolver* refs, Value* out, int depth)
+{
+  if (!Build)
+    return list<false>(c, refs, nullptr, depth, nullptr);
+  // The items gather on one stack of this thread, nested lists above their
+  // parents, and move into the list's own allocation when it closes.
+  if (!c.stack)
+  {
+    thread_local std::vector<Value> items;
+    c.stack = &items;
+  }
+  std::vector<Value>& stack = *c.stack;
+  const std::size_t base = stack.size();
+  const bool read = list<true>(c, refs, &stack, depth, nullptr);
+  if (read)
+    *out = Value::list(stack.data() + base, stack.size() - base, c.lists);
+  stack.resize(base);
+  if (base == 0 && stack.capacity() > 65536)
+    std::vector<Value>().swap(stack); // a long list's room is not kept
+  return read;
+}
+
+// An integer or a real.
+template <bool Build> bool numberParameter(StepCursor& c, Value* out, const char* start)
+{
+  bool isReal = false;
+  const char* e = numberEnd(c.p, c.end, isReal);
+  if (!e)
+    return c.fail(start, "malformed number");
+  // The check converts only reals that may be out of range, so that it refuses what the parse would.
+  if (!Build && isReal && mayBeOutOfRange(c.p, e))
+  {
+    double d = 0;
+    if (!parseReal(c.p, e, d))
+      return c.fail(start, "number out of range");
+  }
+  if (!Build && !isReal && e - c.p > 18)
+  {
+    std::int64_t i = 0;
+    const char* b = *c.p == '+' ? c.p + 1 : c.p;
+    const auto r = std::from_chars(b, e, i);
+    if (r.ec != std::errc() || r.ptr != e)
+      return c.fail(start, "number out of range");
+  }
+  if (Build)
+  {
+    if (isReal)
+    {
+      double d = 0;
+      if (!parseReal(c.p, e, d))
+        return c.fail(start, "number out of range");
+      *out = Value::real(d);
+    }
+    else
+    {
+      std::int64_t i = 0;
+      const char* b = *c.p == '+' ? c.p + 1 : c.p;
+      const auto r = std::from_chars(b, e, i);
+      if (r.ec != std::errc() || r.ptr != e)
+        return c.fail(start, "number out of range");
+      *out = Value::integer(i);
+    }
+  }
+  c.p = e;
+  return true;
+}
+
+// A typed parameter: a type name and its value in parentheses.
+template <bool Build>
+bool typedParameter(StepCursor& c, RefResolver* refs, Value* out, int depth, const char* start)
+{
+  const char* q = c.p;
+  while (q < c.end && isNameChar(*q))
+    ++q;
+  const char* nameEnd = q;
+  c.p = q;
+  if (!skipBlanks(c))
+    return false;
+  if (c.p >= c.end || *c.p != '(')
+    return c.fail(start, "'(' expected after a type name");
+  if (depth >= kMaxStepDepth)
+    return c.fail(start, "typed parameters nested deeper than 64");
+  ++c.p;
+  Value inner;
+  if (!parameter<Build>(c, refs, Build ? &inner : nullptr, depth + 1))
+    return false;
+  if (!skipBlanks(c))
+    return false;
+  if (c.p >= c.end || *c.p != ')')
+    return c.fail(c.p, "')' expected after a typed parameter");
+  ++c.p;
+  if (Build)
+  {
+    std::string name(start, nameEnd);
+    for (char& x : name)
+      x = char(std::toupper((unsigned char)x));
+    *out = Value::typed(name, std::move(inner));
+  }
+  return true;
+}
+
 template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* out, int depth)
 {
   if (!skipBlanks(c))
@@ -160,152 +317,20 @@ template <bool Build> bool parameter(StepCursor& c, RefResolver* refs, Value* ou
     return true;
   }
   case '\'':
-  {
-    const char* e = stringEnd(c.p, c.end);
-    if (!e)
-      return c.fail(start, "unterminated string");
-    // The check decodes only strings with directives, so that it refuses what the parse would.
-    if (Build || std::memchr(c.p + 1, '\\', std::size_t(e - 1 - (c.p + 1))))
-    {
-      OdString text;
-      if (!decodeString(c.p + 1, e - 1, text))
-        return c.fail(start, "malformed string directive");
-      if (Build)
-        *out = Value::string(text);
-    }
-    c.p = e;
-    return true;
-  }
+    return stringParameter<Build>(c, out, start);
   case '"':
-  {
-    const char* q = c.p + 1;
-    while (q < c.end && hexDigit(*q) >= 0)
-      ++q;
-    if (q >= c.end || *q != '"' || q == c.p + 1 || *(c.p + 1) > '3')
-      return c.fail(start, "malformed binary");
-    if (Build)
-      *out = Value::binary(std::string(c.p + 1, q));
-    c.p = q + 1;
-    return true;
-  }
+    return binaryParameter<Build>(c, out, start);
   case '.':
-  {
-    const char* q = c.p + 1;
-    while (q < c.end && (isAlnumChar(*q) || *q == '_'))
-      ++q;
-    if (q >= c.end || *q != '.' || q == c.p + 1 || !isAlphaChar(c.p[1]))
-      return c.fail(start, "malformed enumeration");
-    const char one = q == c.p + 2 ? char(c.p[1] & ~0x20) : 0; // .T., .F., .U. in any case
-    if (Build && (one == 'T' || one == 'F' || one == 'U'))
-      *out = Value::logical(one == 'T' ? 1 : one == 'F' ? 0 : 2);
-    else if (Build)
-    {
-      std::string item(c.p + 1, q);
-      for (char& x : item)
-        x = char(std::toupper((unsigned char)x));
-      *out = Value::enumeration(item);
-    }
-    c.p = q + 1;
-    return true;
-  }
+    return enumParameter<Build>(c, out, start);
   case '(':
-  {
-    if (!Build)
-      return list<false>(c, refs, nullptr, depth, nullptr);
-    // The items gather on one stack of this thread, nested lists above their
-    // parents, and move into the list's own allocation when it closes.
-    if (!c.stack)
-    {
-      thread_local std::vector<Value> items;
-      c.stack = &items;
-    }
-    std::vector<Value>& stack = *c.stack;
-    const std::size_t base = stack.size();
-    const bool read = list<true>(c, refs, &stack, depth, nullptr);
-    if (read)
-      *out = Value::list(stack.data() + base, stack.size() - base, c.lists);
-    stack.resize(base);
-    if (base == 0 && stack.capacity() > 65536)
-      std::vector<Value>().swap(stack); // a long list's room is not kept
-    return read;
-  }
+    return listParameter<Build>(c, refs, out, depth);
   default:
     break;
   }
   if (ch == '+' || ch == '-' || isDigitChar(ch))
-  {
-    bool isReal = false;
-    const char* e = numberEnd(c.p, c.end, isReal);
-    if (!e)
-      return c.fail(start, "malformed number");
-    // The check converts only reals that may be out of range, so that it refuses what the parse would.
-    if (!Build && isReal && mayBeOutOfRange(c.p, e))
-    {
-      double d = 0;
-      if (!parseReal(c.p, e, d))
-        return c.fail(start, "number out of range");
-    }
-    if (!Build && !isReal && e - c.p > 18)
-    {
-      std::int64_t i = 0;
-      const char* b = *c.p == '+' ? c.p + 1 : c.p;
-      const auto r = std::from_chars(b, e, i);
-      if (r.ec != std::errc() || r.ptr != e)
-        return c.fail(start, "number out of range");
-    }
-    if (Build)
-    {
-      if (isReal)
-      {
-        double d = 0;
-        if (!parseReal(c.p, e, d))
-          return c.fail(start, "number out of range");
-        *out = Value::real(d);
-      }
-      else
-      {
-        std::int64_t i = 0;
-        const char* b = *c.p == '+' ? c.p + 1 : c.p;
-        const auto r = std::from_chars(b, e, i);
-        if (r.ec != std::errc() || r.ptr != e)
-          return c.fail(start, "number out of range");
-        *out = Value::integer(i);
-      }
-    }
-    c.p = e;
-    return true;
-  }
+    return numberParameter<Build>(c, out, start);
   if (isAlphaChar(ch))
-  {
-    const char* q = c.p;
-    while (q < c.end && isNameChar(*q))
-      ++q;
-    const char* nameEnd = q;
-    c.p = q;
-    if (!skipBlanks(c))
-      return false;
-    if (c.p >= c.end || *c.p != '(')
-      return c.fail(start, "'(' expected after a type name");
-    if (depth >= kMaxStepDepth)
-      return c.fail(start, "typed parameters nested deeper than 64");
-    ++c.p;
-    Value inner;
-    if (!parameter<Build>(c, refs, Build ? &inner : nullptr, depth + 1))
-      return false;
-    if (!skipBlanks(c))
-      return false;
-    if (c.p >= c.end || *c.p != ')')
-      return c.fail(c.p, "')' expected after a typed parameter");
-    ++c.p;
-    if (Build)
-    {
-      std::string name(start, nameEnd);
-      for (char& x : name)
-        x = char(std::toupper((unsigned char)x));
-      *out = Value::typed(name, std::move(inner));
-    }
-    return true;
-  }
+    return typedParameter<Build>(c, refs, out, depth, start);
   return c.fail(start, "unexpected character in a parameter");
 }
 } // namespace
