@@ -116,20 +116,21 @@ bool regions(const Mask& m, std::vector<Region>& out)
       return false;
   return true;
 }
-} // namespace
-
-bool cutBoxes(const Box& host, const std::vector<Box>& tools, const OdGeMatrix3d& frame, Shell& out)
+// The host cut into cells by the planes of all boxes within it, and the cells left solid.
+struct CellGrid
 {
-  double size = 0;
-  for (int a = 0; a < 3; ++a)
-    size = std::max(size, host.hi[a] - host.lo[a]);
-  const double eps = 1e-9 * size;
-  for (int a = 0; a < 3; ++a)
-    if (!(host.hi[a] - host.lo[a] > eps))
-      return false;
+  std::vector<double> planes[3];
+  int n[3];
+  std::vector<char> solid;
+  bool solidAt(const int c[3]) const { return solid[std::size_t((c[0] * n[1] + c[1]) * n[2] + c[2])] != 0; }
+};
+
+// False where too many tools reach into the host, the cells are too many or none is left.
+bool cellGrid(const Box& host, const std::vector<Box>& tools, double eps, CellGrid& grid)
+{
   // The tools that reach into the host, and the planes of all boxes within it.
   std::vector<const Box*> cutting;
-  std::vector<double> planes[3];
+  std::vector<double>(&planes)[3] = grid.planes;
   for (int a = 0; a < 3; ++a)
     planes[a] = {host.lo[a], host.hi[a]};
   for (const Box& t : tools)
@@ -147,7 +148,7 @@ bool cutBoxes(const Box& host, const std::vector<Box>& tools, const OdGeMatrix3d
   }
   if (cutting.size() > kMaxTools)
     return false;
-  int n[3];
+  int(&n)[3] = grid.n;
   for (int a = 0; a < 3; ++a)
   {
     std::vector<double>& p = planes[a];
@@ -161,7 +162,8 @@ bool cutBoxes(const Box& host, const std::vector<Box>& tools, const OdGeMatrix3d
   const std::size_t cells = std::size_t(n[0]) * std::size_t(n[1]) * std::size_t(n[2]);
   if (cells > kMaxCells)
     return false;
-  std::vector<char> solid(cells, 1);
+  std::vector<char>& solid = grid.solid;
+  solid.assign(cells, 1);
   for (const Box* t : cutting)
   {
     int from[3], to[3];
@@ -176,23 +178,74 @@ bool cutBoxes(const Box& host, const std::vector<Box>& tools, const OdGeMatrix3d
         for (int k = from[2]; k < to[2]; ++k)
           solid[std::size_t((i * n[1] + j) * n[2] + k)] = 0;
   }
-  if (std::find(solid.begin(), solid.end(), 1) == solid.end())
-    return false;
-  auto solidAt = [&](const int c[3]) { return solid[std::size_t((c[0] * n[1] + c[1]) * n[2] + c[2])] != 0; };
+  return std::find(solid.begin(), solid.end(), 1) != solid.end();
+}
 
-  // The faces of each plane, one side at a time: (u, v, a) turn as (x, y, z).
-  Shell shell;
-  std::vector<Region> faces;
+// Triangles of the regions of the grid's planes, placed by the frame.
+struct FaceBuilder
+{
+  const CellGrid& grid;
+  const OdGeMatrix3d& frame;
+  Shell& shell;
   std::vector<OdGePoint3d> points;
   std::vector<std::vector<OdInt32>> loops;
   std::vector<OdInt32> triangles;
+
+  // A region of plane p across axis a, facing along side.
+  void add(const Region& r, int a, int p, int side, const OdGeVector3d& normal, const OdGeVector3d& moved)
+  {
+    const std::vector<double>(&planes)[3] = grid.planes;
+    const int u = (a + 1) % 3, v = (a + 2) % 3;
+    const int stride = grid.n[v] + 1;
+    points.clear();
+    loops.clear();
+    auto addLoop = [&](const std::vector<int>& loop) {
+      loops.emplace_back();
+      for (int vertex : loop)
+      {
+        OdGePoint3d q;
+        q[a] = planes[a][std::size_t(p)];
+        q[u] = planes[u][std::size_t(vertex / stride)];
+        q[v] = planes[v][std::size_t(vertex % stride)];
+        loops.back().push_back(OdInt32(points.size()));
+        points.push_back(q);
+      }
+      if (side < 0)
+        std::reverse(loops.back().begin(), loops.back().end());
+    };
+    addLoop(r.outline);
+    for (const std::vector<int>& h : r.holes)
+      addLoop(h);
+    triangles.clear();
+    odgiTriangulateFace(points.data(), loops, normal, triangles);
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+      const OdInt32 first = OdInt32(shell.vertices.size());
+      shell.faces.push_back(3);
+      for (int k = 0; k < 3; ++k)
+      {
+        shell.faces.push_back(first + k);
+        shell.vertices.push_back(frame * points[std::size_t(triangles[t + std::size_t(k)])]);
+        shell.vertexNormals.push_back(moved);
+      }
+      shell.faceNormals.push_back(moved);
+    }
+  }
+};
+
+// The faces of each plane, one side at a time: (u, v, a) turn as (x, y, z).
+bool gridFaces(const CellGrid& grid, const OdGeMatrix3d& frame, Shell& shell)
+{
+  const int(&n)[3] = grid.n;
+  auto solidAt = [&](const int c[3]) { return grid.solidAt(c); };
+  FaceBuilder builder{grid, frame, shell, {}, {}, {}};
+  std::vector<Region> faces;
   for (int a = 0; a < 3; ++a)
   {
     const int u = (a + 1) % 3, v = (a + 2) % 3;
     Mask m;
     m.nu = n[u];
     m.nv = n[v];
-    const int stride = m.nv + 1;
     for (int p = 0; p <= n[a]; ++p)
       for (int side : {1, -1})
       {
@@ -220,43 +273,28 @@ bool cutBoxes(const Box& host, const std::vector<Box>& tools, const OdGeMatrix3d
         normal[a] = side;
         const OdGeVector3d moved = (frame * normal).normal();
         for (const Region& r : faces)
-        {
-          points.clear();
-          loops.clear();
-          auto add = [&](const std::vector<int>& loop) {
-            loops.emplace_back();
-            for (int vertex : loop)
-            {
-              OdGePoint3d q;
-              q[a] = planes[a][std::size_t(p)];
-              q[u] = planes[u][std::size_t(vertex / stride)];
-              q[v] = planes[v][std::size_t(vertex % stride)];
-              loops.back().push_back(OdInt32(points.size()));
-              points.push_back(q);
-            }
-            if (side < 0)
-              std::reverse(loops.back().begin(), loops.back().end());
-          };
-          add(r.outline);
-          for (const std::vector<int>& h : r.holes)
-            add(h);
-          triangles.clear();
-          odgiTriangulateFace(points.data(), loops, normal, triangles);
-          for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
-          {
-            const OdInt32 first = OdInt32(shell.vertices.size());
-            shell.faces.push_back(3);
-            for (int k = 0; k < 3; ++k)
-            {
-              shell.faces.push_back(first + k);
-              shell.vertices.push_back(frame * points[std::size_t(triangles[t + std::size_t(k)])]);
-              shell.vertexNormals.push_back(moved);
-            }
-            shell.faceNormals.push_back(moved);
-          }
-        }
+          builder.add(r, a, p, side, normal, moved);
       }
   }
+  return true;
+}
+} // namespace
+
+bool cutBoxes(const Box& host, const std::vector<Box>& tools, const OdGeMatrix3d& frame, Shell& out)
+{
+  double size = 0;
+  for (int a = 0; a < 3; ++a)
+    size = std::max(size, host.hi[a] - host.lo[a]);
+  const double eps = 1e-9 * size;
+  for (int a = 0; a < 3; ++a)
+    if (!(host.hi[a] - host.lo[a] > eps))
+      return false;
+  CellGrid grid;
+  if (!cellGrid(host, tools, eps, grid))
+    return false;
+  Shell shell;
+  if (!gridFaces(grid, frame, shell))
+    return false;
   if (shell.empty())
     return false;
   out.vertices.append(shell.vertices);
