@@ -1,0 +1,171 @@
+#ifndef OD_DB_DRAWING_FORMAT_H
+#define OD_DB_DRAWING_FORMAT_H
+
+// The parts of the drawing file that its writing and its reading share: the
+// framing constants, the checksum, the password keystream and the byte filers.
+
+#include "OdDbDatabase.h"
+#include "OdDbTaggedFiler.h"
+#include "OdStreamBuf.h"
+
+#include <QByteArray>
+
+#include <cstring>
+#include <vector>
+
+namespace OdDbDrawingFormat
+{
+const char kMagic[8] = {'K', 'D', 'W', 'G', '\r', '\n', '\x1a', '\n'};
+const char kEndMagic[4] = {'K', 'E', 'N', 'D'};
+const OdUInt32 kFormatVersion = 1;
+const OdUInt32 kFlagPassword = 1;
+const int kKdfIterations = 20000;
+const size_t kFixedHeader = 8 + 4 + 4 + 8 + 4 + 4 + 8;
+const size_t kTrailer = 8;
+const size_t kRecordHead = 4 + 8 + 8 + 4;
+
+// The CRC state after n more bytes.
+OdUInt32 crc32Update(OdUInt32 state, const OdUInt8* p, size_t n);
+OdUInt32 crc32(const OdUInt8* p, size_t n);
+
+// The checksum of a buffer taken block by block as reading goes, so that
+// the bytes are still in the cache when they are read (one walk over the
+// memory instead of two).
+class CrcCursor
+{
+public:
+  CrcCursor(const OdUInt8* p, size_t n) : m_p(p), m_n(n) {}
+  // Makes sure the bytes before end are summed.
+  void cover(size_t end)
+  {
+    if (end > m_done)
+      advance(end);
+  }
+  OdUInt32 finish()
+  {
+    advance(m_n);
+    return m_state ^ 0xFFFFFFFFu;
+  }
+
+private:
+  void advance(size_t end)
+  {
+    if (end < m_done + kBlock)
+      end = m_done + kBlock;
+    if (end > m_n)
+      end = m_n;
+    m_state = crc32Update(m_state, m_p + m_done, end - m_done);
+    m_done = end;
+  }
+  static const size_t kBlock = 256 * 1024;
+  const OdUInt8* m_p;
+  size_t m_n;
+  size_t m_done = 0;
+  OdUInt32 m_state = 0xFFFFFFFFu;
+};
+
+// Drawing passwords do not depend on letter case: the key comes from the upper-cased text.
+QByteArray passwordBytes(const OdString& password);
+QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations, int length);
+void applyKeystream(OdUInt8* p, size_t n, const QByteArray& key);
+
+// ---- byte writing and reading -------------------------------------------------
+// The whole file is written through one file filer: raw bytes for the
+// framing, tagged fields for the records.
+class Writer
+{
+public:
+  explicit Writer(OdDbDatabase* pDb) : filer(OdDbTaggedFiler::create(OdDb::kFileFiler, pDb)) {}
+  OdDbTaggedFilerPtr filer;
+  void bytes(const void* p, size_t n) { filer->wrRawData(p, n); }
+  template <class T>
+  void put(T v)
+  {
+    bytes(&v, sizeof(v));
+  }
+  void text(const OdString& s)
+  {
+    std::string u = s.toUtf8();
+    put(static_cast<OdUInt32>(u.size()));
+    bytes(u.data(), u.size());
+  }
+  template <class T>
+  void patch(size_t at, T v)
+  {
+    filer->patchRaw(at, &v, sizeof(v));
+  }
+  size_t size() const { return static_cast<size_t>(filer->length()); }
+  const OdUInt8* data() const { return filer->data(); }
+  OdUInt8* mutableData() { return const_cast<OdUInt8*>(filer->data()); }
+};
+
+class Reader
+{
+public:
+  Reader(const OdUInt8* p, size_t n, const OdString& fileName) : m_p(p), m_n(n), m_file(fileName) {}
+  template <class T>
+  T get(const char* what)
+  {
+    need(sizeof(T), what);
+    T v;
+    std::memcpy(&v, m_p + m_pos, sizeof(T));
+    m_pos += sizeof(T);
+    return v;
+  }
+  const OdUInt8* take(size_t n, const char* what)
+  {
+    need(n, what);
+    const OdUInt8* p = m_p + m_pos;
+    m_pos += n;
+    return p;
+  }
+  OdString text(const char* what)
+  {
+    OdUInt32 len = get<OdUInt32>(what);
+    const OdUInt8* p = take(len, what);
+    return len ? OdString(reinterpret_cast<const char*>(p), static_cast<int>(len), CP_UTF_8) : OdString();
+  }
+  size_t pos() const { return m_pos; }
+  size_t left() const { return m_n - m_pos; }
+  [[noreturn]] void fail(OdResult code, const OdString& text) const
+  {
+    throw OdError(code, m_file + L": " + text);
+  }
+
+private:
+  void need(size_t n, const char* what) const
+  {
+    if (__builtin_expect(n > m_n - m_pos, 0))
+      cutOff(what);
+  }
+  [[noreturn]] __attribute__((noinline, cold)) void cutOff(const char* what) const
+  {
+    fail(eInvalidDrawing, OdString().format(L"the drawing is cut off in the %hs (offset %llu)", what,
+                                            (unsigned long long)m_pos));
+  }
+  const OdUInt8* m_p;
+  size_t m_n;
+  size_t m_pos = 0;
+  OdString m_file;
+};
+
+struct ClassEntry
+{
+  OdString name;
+  OdString dxfName;
+  OdString appName;
+  bool isEntity = false;
+  OdRxClass* pClass = nullptr;  // reading: the registered class, or null (proxy)
+};
+
+// A large file's pages are mapped in parts on several threads at once; where
+// the system cannot, they come in as the reader walks them.
+const size_t kParallelMapBytes = 16 * 1024 * 1024;
+void populateMapping(void* p, size_t n);
+
+// Reads a whole drawing into pDb, which takes it over only once all of it is read.
+void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,
+              const OdString& password);
+} // namespace OdDbDrawingFormat
+
+#endif
