@@ -90,6 +90,182 @@ enum LengthModifier
   kLenPtrDiff
 };
 
+// The flags, width, precision and length modifier of one conversion.
+struct Conversion
+{
+  std::string flags;
+  int width = -1;
+  int precision = -1;
+  LengthModifier len = kLenNone;
+};
+
+// Reads what stands between a conversion's '%' and its letter, from p on;
+// a starred width or precision comes from ap.
+void readConversion(const OdChar*& p, va_list& ap, Conversion& c)
+{
+  std::string& flags = c.flags;
+  while (*p && std::wcschr(L"-+ #0'", *p))
+    flags += static_cast<char>(*p++);
+  int& width = c.width;
+  if (*p == L'*')
+  {
+    width = va_arg(ap, int);
+    if (width < 0)
+    {
+      flags += '-';
+      width = -width;
+    }
+    ++p;
+  }
+  else if (*p >= L'0' && *p <= L'9')
+  {
+    width = 0;
+    while (*p >= L'0' && *p <= L'9')
+      width = std::min(width * 10 + (*p++ - L'0'), 1 << 20);
+  }
+  int& precision = c.precision;
+  if (*p == L'.')
+  {
+    ++p;
+    precision = 0;
+    if (*p == L'*')
+    {
+      precision = va_arg(ap, int);
+      ++p;
+    }
+    else
+      while (*p >= L'0' && *p <= L'9')
+        precision = std::min(precision * 10 + (*p++ - L'0'), 1 << 20);
+  }
+  LengthModifier& len = c.len;
+  if (p[0] == L'h' && p[1] == L'h')
+    len = kLenChar, p += 2;
+  else if (p[0] == L'h')
+    len = kLenShort, ++p;
+  else if (p[0] == L'l' && p[1] == L'l')
+    len = kLenLongLong, p += 2;
+  else if (p[0] == L'l' || p[0] == L'w')
+    len = kLenLong, ++p;
+  else if (p[0] == L'L')
+    len = kLenLongDouble, ++p;
+  else if (p[0] == L'q')
+    len = kLenLongLong, ++p;
+  else if (p[0] == L'z')
+    len = kLenSize, ++p;
+  else if (p[0] == L'j')
+    len = kLenMax, ++p;
+  else if (p[0] == L't')
+    len = kLenPtrDiff, ++p;
+  else if (p[0] == L'I' && p[1] == L'6' && p[2] == L'4')
+    len = kLenLongLong, p += 3;
+  else if (p[0] == L'I' && p[1] == L'3' && p[2] == L'2')
+    p += 3;
+  else if (p[0] == L'I')
+    len = kLenSize, ++p;
+
+}
+
+// Appends the conversion conv of the next argument of ap; [specStart, p) is its text.
+void appendConversion(std::wstring& out, OdChar conv, const Conversion& c, const std::string& spec, va_list& ap,
+                      const OdChar* specStart, const OdChar* p)
+{
+  const LengthModifier len = c.len;
+  const int width = c.width, precision = c.precision;
+  const bool leftAlign = c.flags.find('-') != std::string::npos;
+  switch (conv)
+  {
+  case L'd':
+  case L'i':
+  {
+    long long v;
+    switch (len)
+    {
+    case kLenChar: v = static_cast<signed char>(va_arg(ap, int)); break;
+    case kLenShort: v = static_cast<short>(va_arg(ap, int)); break;
+    case kLenLong: v = va_arg(ap, long); break;
+    case kLenLongLong: v = va_arg(ap, long long); break;
+    case kLenSize: v = static_cast<long long>(va_arg(ap, size_t)); break;
+    case kLenMax: v = va_arg(ap, intmax_t); break;
+    case kLenPtrDiff: v = va_arg(ap, ptrdiff_t); break;
+    default: v = va_arg(ap, int); break;
+    }
+    appendPrintf(out, spec + "lld", v);
+    break;
+  }
+  case L'u':
+  case L'o':
+  case L'x':
+  case L'X':
+  {
+    unsigned long long v;
+    switch (len)
+    {
+    case kLenChar: v = static_cast<unsigned char>(va_arg(ap, unsigned int)); break;
+    case kLenShort: v = static_cast<unsigned short>(va_arg(ap, unsigned int)); break;
+    case kLenLong: v = va_arg(ap, unsigned long); break;
+    case kLenLongLong: v = va_arg(ap, unsigned long long); break;
+    case kLenSize: v = va_arg(ap, size_t); break;
+    case kLenMax: v = va_arg(ap, uintmax_t); break;
+    case kLenPtrDiff: v = static_cast<unsigned long long>(va_arg(ap, ptrdiff_t)); break;
+    default: v = va_arg(ap, unsigned int); break;
+    }
+    appendPrintf(out, spec + "ll" + static_cast<char>(conv), v);
+    break;
+  }
+  case L'f':
+  case L'F':
+  case L'e':
+  case L'E':
+  case L'g':
+  case L'G':
+  case L'a':
+  case L'A':
+    if (len == kLenLongDouble)
+      appendPrintf(out, spec + "L" + static_cast<char>(conv), va_arg(ap, long double));
+    else
+      appendPrintf(out, spec + static_cast<char>(conv), va_arg(ap, double));
+    break;
+  case L'c':
+  case L'C':
+  {
+    const bool narrow = (conv == L'C') ? len != kLenLong : len == kLenShort;
+    OdChar ch = narrow ? static_cast<OdChar>(static_cast<unsigned char>(va_arg(ap, int)))
+                       : static_cast<OdChar>(va_arg(ap, wint_t));
+    appendPadded(out, std::wstring(1, ch), width, leftAlign);
+    break;
+  }
+  case L's':
+  case L'S':
+  {
+    const bool narrow = (conv == L'S') ? len != kLenLong : len == kLenShort;
+    std::wstring text;
+    if (narrow)
+    {
+      const char* s = va_arg(ap, const char*);
+      text = s ? odCodePageToWide(s, -1, CP_UTF_8) : std::wstring(L"(null)");
+    }
+    else
+    {
+      const OdChar* s = va_arg(ap, const OdChar*);
+      text = s ? std::wstring(s) : std::wstring(L"(null)");
+    }
+    if (precision >= 0 && static_cast<size_t>(precision) < text.size())
+      text.resize(static_cast<size_t>(precision));
+    appendPadded(out, text, width, leftAlign);
+    break;
+  }
+  case L'p':
+    appendPrintf(out, spec + "p", va_arg(ap, void*));
+    break;
+  case L'n':
+    (void)va_arg(ap, void*);  // never written through
+    break;
+  default:
+    out.append(specStart, p);
+    break;
+  }
+}
+
 std::wstring formatWide(const OdChar* fmt, va_list args)
 {
   std::wstring out;
@@ -113,65 +289,8 @@ std::wstring formatWide(const OdChar* fmt, va_list args)
       ++p;
       continue;
     }
-    std::string flags;
-    while (*p && std::wcschr(L"-+ #0'", *p))
-      flags += static_cast<char>(*p++);
-    int width = -1;
-    if (*p == L'*')
-    {
-      width = va_arg(ap, int);
-      if (width < 0)
-      {
-        flags += '-';
-        width = -width;
-      }
-      ++p;
-    }
-    else if (*p >= L'0' && *p <= L'9')
-    {
-      width = 0;
-      while (*p >= L'0' && *p <= L'9')
-        width = std::min(width * 10 + (*p++ - L'0'), 1 << 20);
-    }
-    int precision = -1;
-    if (*p == L'.')
-    {
-      ++p;
-      precision = 0;
-      if (*p == L'*')
-      {
-        precision = va_arg(ap, int);
-        ++p;
-      }
-      else
-        while (*p >= L'0' && *p <= L'9')
-          precision = std::min(precision * 10 + (*p++ - L'0'), 1 << 20);
-    }
-    LengthModifier len = kLenNone;
-    if (p[0] == L'h' && p[1] == L'h')
-      len = kLenChar, p += 2;
-    else if (p[0] == L'h')
-      len = kLenShort, ++p;
-    else if (p[0] == L'l' && p[1] == L'l')
-      len = kLenLongLong, p += 2;
-    else if (p[0] == L'l' || p[0] == L'w')
-      len = kLenLong, ++p;
-    else if (p[0] == L'L')
-      len = kLenLongDouble, ++p;
-    else if (p[0] == L'q')
-      len = kLenLongLong, ++p;
-    else if (p[0] == L'z')
-      len = kLenSize, ++p;
-    else if (p[0] == L'j')
-      len = kLenMax, ++p;
-    else if (p[0] == L't')
-      len = kLenPtrDiff, ++p;
-    else if (p[0] == L'I' && p[1] == L'6' && p[2] == L'4')
-      len = kLenLongLong, p += 3;
-    else if (p[0] == L'I' && p[1] == L'3' && p[2] == L'2')
-      p += 3;
-    else if (p[0] == L'I')
-      len = kLenSize, ++p;
+    Conversion c;
+    readConversion(p, ap, c);
 
     const OdChar conv = *p;
     if (!conv)
@@ -181,105 +300,12 @@ std::wstring formatWide(const OdChar* fmt, va_list args)
     }
     ++p;
 
-    std::string spec = "%" + flags;
-    if (width >= 0)
-      spec += std::to_string(width);
-    if (precision >= 0)
-      spec += "." + std::to_string(precision);
-    const bool leftAlign = flags.find('-') != std::string::npos;
-
-    switch (conv)
-    {
-    case L'd':
-    case L'i':
-    {
-      long long v;
-      switch (len)
-      {
-      case kLenChar: v = static_cast<signed char>(va_arg(ap, int)); break;
-      case kLenShort: v = static_cast<short>(va_arg(ap, int)); break;
-      case kLenLong: v = va_arg(ap, long); break;
-      case kLenLongLong: v = va_arg(ap, long long); break;
-      case kLenSize: v = static_cast<long long>(va_arg(ap, size_t)); break;
-      case kLenMax: v = va_arg(ap, intmax_t); break;
-      case kLenPtrDiff: v = va_arg(ap, ptrdiff_t); break;
-      default: v = va_arg(ap, int); break;
-      }
-      appendPrintf(out, spec + "lld", v);
-      break;
-    }
-    case L'u':
-    case L'o':
-    case L'x':
-    case L'X':
-    {
-      unsigned long long v;
-      switch (len)
-      {
-      case kLenChar: v = static_cast<unsigned char>(va_arg(ap, unsigned int)); break;
-      case kLenShort: v = static_cast<unsigned short>(va_arg(ap, unsigned int)); break;
-      case kLenLong: v = va_arg(ap, unsigned long); break;
-      case kLenLongLong: v = va_arg(ap, unsigned long long); break;
-      case kLenSize: v = va_arg(ap, size_t); break;
-      case kLenMax: v = va_arg(ap, uintmax_t); break;
-      case kLenPtrDiff: v = static_cast<unsigned long long>(va_arg(ap, ptrdiff_t)); break;
-      default: v = va_arg(ap, unsigned int); break;
-      }
-      appendPrintf(out, spec + "ll" + static_cast<char>(conv), v);
-      break;
-    }
-    case L'f':
-    case L'F':
-    case L'e':
-    case L'E':
-    case L'g':
-    case L'G':
-    case L'a':
-    case L'A':
-      if (len == kLenLongDouble)
-        appendPrintf(out, spec + "L" + static_cast<char>(conv), va_arg(ap, long double));
-      else
-        appendPrintf(out, spec + static_cast<char>(conv), va_arg(ap, double));
-      break;
-    case L'c':
-    case L'C':
-    {
-      const bool narrow = (conv == L'C') ? len != kLenLong : len == kLenShort;
-      OdChar ch = narrow ? static_cast<OdChar>(static_cast<unsigned char>(va_arg(ap, int)))
-                         : static_cast<OdChar>(va_arg(ap, wint_t));
-      appendPadded(out, std::wstring(1, ch), width, leftAlign);
-      break;
-    }
-    case L's':
-    case L'S':
-    {
-      const bool narrow = (conv == L'S') ? len != kLenLong : len == kLenShort;
-      std::wstring text;
-      if (narrow)
-      {
-        const char* s = va_arg(ap, const char*);
-        text = s ? odCodePageToWide(s, -1, CP_UTF_8) : std::wstring(L"(null)");
-      }
-      else
-      {
-        const OdChar* s = va_arg(ap, const OdChar*);
-        text = s ? std::wstring(s) : std::wstring(L"(null)");
-      }
-      if (precision >= 0 && static_cast<size_t>(precision) < text.size())
-        text.resize(static_cast<size_t>(precision));
-      appendPadded(out, text, width, leftAlign);
-      break;
-    }
-    case L'p':
-      appendPrintf(out, spec + "p", va_arg(ap, void*));
-      break;
-    case L'n':
-      (void)va_arg(ap, void*);  // never written through
-      break;
-    default:
-      out.append(specStart, p);
-      break;
-    }
+    std::string spec = "%" + c.flags;
+    if (c.width >= 0)
+      spec += std::to_string(c.width);
+    if (c.precision >= 0)
+      spec += "." + std::to_string(c.precision);
+    appendConversion(out, conv, c, spec, ap, specStart, p);
   }
   va_end(ap);
   return out;
