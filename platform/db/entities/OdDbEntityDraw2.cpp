@@ -396,6 +396,192 @@ void drawAngularArc(DimDrawer& d, const OdGePoint3d& center, const OdGeVector3d&
   d.arrow(1, center + start * radius, n.crossProduct(start));
   d.arrow(2, center + end * radius, -n.crossProduct(end));
 }
+
+// The kinds of dimension drawn without their block.
+void drawAligned(DimDrawer& d, const OdDbAlignedDimension* pAligned, OdGiWorldDraw* pWd, const OdGeVector3d& n)
+{
+  const OdGePoint3d p1 = pAligned->xLine1Point(), p2 = pAligned->xLine2Point();
+  OdGeVector3d dir;
+  if (const OdDbRotatedDimension* pRotated = OdDbRotatedDimension::cast(pAligned).get())
+    dir = d.planeDirection(pRotated->rotation());
+  else
+  {
+    dir = (p2 - p1).orthoProject(n);
+    if (dir.isZeroLength())
+      dir = d.planeDirection(0.0);
+  }
+  drawLinear(d, p1, p2, pAligned->dimLinePoint(), dir, pAligned->measurement());
+}
+
+void draw3PointAngular(DimDrawer& d, const OdDb3PointAngularDimension* p3, OdGiWorldDraw* pWd, const OdGeVector3d& n)
+{
+  const OdGePoint3d c = p3->centerPoint(), p1 = p3->xLine1Point(), p2 = p3->xLine2Point(), arc = p3->arcPoint();
+  const double a1 = d.planeAngle(p1 - c), a2 = d.planeAngle(p2 - c);
+  double from = a1, sweep = ccwSweep(a1, a2);
+  const bool hasArc = !(arc - c).isZeroLength();
+  if (hasArc ? ccwSweep(a1, d.planeAngle(arc - c)) > sweep : sweep > kPi)
+  {
+    from = a2;
+    sweep = kTwoPi - sweep;
+  }
+  const double radius = hasArc ? c.distanceTo(arc) : std::min(c.distanceTo(p1), c.distanceTo(p2));
+  const bool firstAtStart = from == a1;
+  drawAngularArc(d, c, d.planeDirection(from), sweep, radius, firstAtStart ? &p1 : &p2, firstAtStart ? &p2 : &p1,
+                 d.shownText(d.angularText(p3->measurement())));
+}
+
+void draw2LineAngular(DimDrawer& d, const OdDb2LineAngularDimension* p2l, OdGiWorldDraw* pWd, const OdGeVector3d& n)
+{
+  const OdGeMatrix3d toPlane = OdGeMatrix3d::worldToPlane(n), toWorld = OdGeMatrix3d::planeToWorld(n);
+  OdGePoint3d a = toPlane * p2l->xLine1Start(), b = toPlane * p2l->xLine1End();
+  OdGePoint3d c = toPlane * p2l->xLine2Start(), e = toPlane * p2l->xLine2End(), p = toPlane * p2l->arcPoint();
+  const double r1x = b.x - a.x, r1y = b.y - a.y, r2x = e.x - c.x, r2y = e.y - c.y;
+  const double den = r1x * r2y - r1y * r2x;
+  if (std::fabs(den) > 1e-12)
+  {
+    const double t = ((c.x - a.x) * r2y - (c.y - a.y) * r2x) / den;
+    const OdGePoint3d centre(a.x + t * r1x, a.y + t * r1y, a.z);
+    const double l1 = std::atan2(r1y, r1x), l2 = std::atan2(r2y, r2x);
+    const double ap = std::atan2(p.y - centre.y, p.x - centre.x);
+    double from = l1, sweep = ccwSweep(l1, l2);
+    bool found = false;
+    for (int s1 = 0; s1 < 2 && !found; ++s1)
+      for (int s2 = 0; s2 < 2 && !found; ++s2)
+      {
+        double f = l1 + s1 * kPi, to = l2 + s2 * kPi, s = ccwSweep(f, to);
+        if (s > kPi)
+        {
+          std::swap(f, to);
+          s = kTwoPi - s;
+        }
+        if (ccwSweep(f, ap) <= s + 1e-12)
+        {
+          from = f;
+          sweep = s;
+          found = true;
+        }
+      }
+    const OdGePoint3d centreW = toWorld * centre;
+    const double radius = centreW.distanceTo(p2l->arcPoint());
+    // The extension lines start at the end of each line nearer the arc's side.
+    const OdGeVector3d u1 = toWorld * OdGeVector3d(std::cos(from), std::sin(from), 0.0);
+    OdGeVector3d u2 = u1;
+    u2.rotateBy(sweep, n);
+    auto farEnd = [&](const OdGePoint3d& s, const OdGePoint3d& t2, const OdGeVector3d& u) {
+      return (s - centreW).dotProduct(u) > (t2 - centreW).dotProduct(u) ? s : t2;
+    };
+    const OdGePoint3d e1a = farEnd(p2l->xLine1Start(), p2l->xLine1End(), u1);
+    const OdGePoint3d e2a = farEnd(p2l->xLine2Start(), p2l->xLine2End(), u2);
+    // Which line is at the start of the sweep.
+    const bool line1First = std::fabs(std::sin(from - l1)) < 1e-9;
+    const OdGePoint3d s1 = line1First ? e1a : farEnd(p2l->xLine2Start(), p2l->xLine2End(), u1);
+    const OdGePoint3d s2 = line1First ? e2a : farEnd(p2l->xLine1Start(), p2l->xLine1End(), u2);
+    const OdGePoint3d* pStart = (s1 - centreW).dotProduct(u1) < radius ? &s1 : nullptr;
+    const OdGePoint3d* pEnd = (s2 - centreW).dotProduct(u2) < radius ? &s2 : nullptr;
+    drawAngularArc(d, centreW, u1, sweep, radius, pStart, pEnd, d.shownText(d.angularText(p2l->measurement())));
+  }
+}
+
+void drawArcLength(DimDrawer& d, const OdDbArcDimension* pArc, OdGiWorldDraw* pWd, const OdGeVector3d& n)
+{
+  const OdGePoint3d c = pArc->centerPoint(), p1 = pArc->xLine1Point(), p2 = pArc->xLine2Point();
+  const OdGePoint3d arc = pArc->arcPoint();
+  const double a1 = d.planeAngle(p1 - c), a2 = d.planeAngle(p2 - c);
+  double from = a1, sweep = ccwSweep(a1, a2);
+  const bool hasArc = !(arc - c).isZeroLength();
+  if (hasArc ? ccwSweep(a1, d.planeAngle(arc - c)) > sweep : sweep > kPi)
+  {
+    from = a2;
+    sweep = kTwoPi - sweep;
+  }
+  OdString text = d.linearText(pArc->measurement());
+  if (pArc->arcSymbolType() == 0)
+    text = OdString(OdChar(0x2312), 1) + text;
+  const bool firstAtStart = from == a1;
+  drawAngularArc(d, c, d.planeDirection(from), sweep, hasArc ? c.distanceTo(arc) : c.distanceTo(p1),
+                 firstAtStart ? &p1 : &p2, firstAtStart ? &p2 : &p1, d.shownText(text));
+}
+
+void drawDiametric(DimDrawer& d, const OdDbDiametricDimension* pDia, OdGiWorldDraw* pWd, const OdGeVector3d& n)
+{
+  const OdGePoint3d p = pDia->chordPoint(), q = pDia->farChordPoint();
+  const OdGePoint3d c = p + (q - p) / 2.0;
+  double half = 0.0;
+  const OdGePoint3d middle =
+    d.text(d.shownText(OdString(OdChar(0x2300), 1) + d.linearText(pDia->measurement())), c, q - p, true, half);
+  d.dimLine(p, q, &middle, half);
+  // Text placed outside the circle hangs on a leader from the nearer chord point.
+  const double radius = c.distanceTo(p);
+  if (!pDia->isUsingDefaultTextPosition() && middle.distanceTo(c) > radius + 1e-9)
+  {
+    d.dimLinePart(kDimLineMarker);
+    drawLine(pWd, middle.distanceTo(p) < middle.distanceTo(q) ? p : q, middle, &n);
+  }
+  d.arrow(1, p, c - p);
+  d.arrow(2, q, c - q);
+}
+
+void drawRadial(DimDrawer& d, const OdDbRadialDimension* pRad, OdGiWorldDraw* pWd, const OdGeVector3d& n)
+{
+  const OdGePoint3d c = pRad->center(), p = pRad->chordPoint();
+  double half = 0.0;
+  const OdGePoint3d middle =
+    d.text(d.shownText(OD_T("R") + d.linearText(pRad->measurement())), c + (p - c) / 2.0, p - c, true, half);
+  d.dimLine(c, p, &middle, half);
+  if (!pRad->isUsingDefaultTextPosition() && middle.distanceTo(c) > c.distanceTo(p) + 1e-9)
+  {
+    d.dimLinePart(kDimLineMarker);
+    drawLine(pWd, p, middle, &n);
+  }
+  d.arrow(1, p, c - p);
+}
+
+void drawJoggedRadial(DimDrawer& d, const OdDbRadialDimensionLarge* pJog, OdGiWorldDraw* pWd, const OdGeVector3d& n)
+{
+  // From the chord point towards the centre as far as the jog, the jog,
+  // then parallel to the radius to the override centre.
+  const OdGePoint3d c = pJog->center(), p = pJog->chordPoint(), oc = pJog->overrideCenter(), j = pJog->jogPoint();
+  OdGeVector3d u = c - p;
+  if (u.isZeroLength())
+    u = d.planeDirection(0.0);
+  u.normalize();
+  const OdGePoint3d onRadius = p + u * (j - p).dotProduct(u);
+  const OdGePoint3d onParallel = oc + u * (j - oc).dotProduct(u);
+  double half = 0.0;
+  d.text(d.shownText(OD_T("R") + d.linearText(pJog->measurement())), p + (onRadius - p) / 2.0, u, true, half);
+  d.dimLinePart(kDimLineMarker);
+  const OdGePoint3d pts[5] = {p, onRadius, j, onParallel, oc};
+  pWd->geometry().polyline(5, pts, &n);
+  d.arrow(1, p, u);
+}
+
+void drawOrdinate(DimDrawer& d, const OdDbOrdinateDimension* pOrd, OdGiWorldDraw* pWd, const OdGeVector3d& n)
+{
+  // The leader runs across the measured axis from the feature to the
+  // leader end, with a jog in its middle third when they are not aligned.
+  const OdGePoint3d f = pOrd->definingPoint(), e = pOrd->leaderEndPoint();
+  OdGeVector3d v = pOrd->isUsingXAxis() ? d.planeDirection(kPi / 2.0) : d.planeDirection(0.0);
+  double along = (e - f).dotProduct(v);
+  if (along < 0.0)
+  {
+    v = -v;
+    along = -along;
+  }
+  const OdGePoint3d start = f + v * d.extOffset();
+  const OdGePoint3d jog1 = f + v * (along / 3.0), jog2 = e - v * (along / 3.0);
+  d.part(kDimLineMarker, &d.vars().clre, d.vars().lwe);
+  if ((e - (f + v * along)).length() > 1e-9 && along > d.extOffset())
+  {
+    const OdGePoint3d pts[4] = {start, jog1, jog2, e};
+    pWd->geometry().polyline(4, pts, &n);
+  }
+  else if (along > d.extOffset())
+    drawLine(pWd, start, e, &n);
+  const OdString text = d.shownText(d.linearText(pOrd->measurement()));
+  const double w = estimatedTextWidth(text, d.textHeight());
+  double half = 0.0;
+  d.text(text, e + v * (d.gap() + w / 2.0), v, false, half);
+}
 } // namespace
 
 bool OdDbDimension::subWorldDraw(OdGiWorldDraw* pWd) const
@@ -409,186 +595,178 @@ bool OdDbDimension::subWorldDraw(OdGiWorldDraw* pWd) const
   DimDrawer d(this, pWd);
   const OdGeVector3d n = normal();
   if (const OdDbAlignedDimension* pAligned = OdDbAlignedDimension::cast(this).get())
-  {
-    const OdGePoint3d p1 = pAligned->xLine1Point(), p2 = pAligned->xLine2Point();
-    OdGeVector3d dir;
-    if (const OdDbRotatedDimension* pRotated = OdDbRotatedDimension::cast(this).get())
-      dir = d.planeDirection(pRotated->rotation());
-    else
-    {
-      dir = (p2 - p1).orthoProject(n);
-      if (dir.isZeroLength())
-        dir = d.planeDirection(0.0);
-    }
-    drawLinear(d, p1, p2, pAligned->dimLinePoint(), dir, measurement());
-  }
+    drawAligned(d, pAligned, pWd, n);
   else if (const OdDb3PointAngularDimension* p3 = OdDb3PointAngularDimension::cast(this).get())
-  {
-    const OdGePoint3d c = p3->centerPoint(), p1 = p3->xLine1Point(), p2 = p3->xLine2Point(), arc = p3->arcPoint();
-    const double a1 = d.planeAngle(p1 - c), a2 = d.planeAngle(p2 - c);
-    double from = a1, sweep = ccwSweep(a1, a2);
-    const bool hasArc = !(arc - c).isZeroLength();
-    if (hasArc ? ccwSweep(a1, d.planeAngle(arc - c)) > sweep : sweep > kPi)
-    {
-      from = a2;
-      sweep = kTwoPi - sweep;
-    }
-    const double radius = hasArc ? c.distanceTo(arc) : std::min(c.distanceTo(p1), c.distanceTo(p2));
-    const bool firstAtStart = from == a1;
-    drawAngularArc(d, c, d.planeDirection(from), sweep, radius, firstAtStart ? &p1 : &p2, firstAtStart ? &p2 : &p1,
-                   d.shownText(d.angularText(measurement())));
-  }
+    draw3PointAngular(d, p3, pWd, n);
   else if (const OdDb2LineAngularDimension* p2l = OdDb2LineAngularDimension::cast(this).get())
-  {
-    const OdGeMatrix3d toPlane = OdGeMatrix3d::worldToPlane(n), toWorld = OdGeMatrix3d::planeToWorld(n);
-    OdGePoint3d a = toPlane * p2l->xLine1Start(), b = toPlane * p2l->xLine1End();
-    OdGePoint3d c = toPlane * p2l->xLine2Start(), e = toPlane * p2l->xLine2End(), p = toPlane * p2l->arcPoint();
-    const double r1x = b.x - a.x, r1y = b.y - a.y, r2x = e.x - c.x, r2y = e.y - c.y;
-    const double den = r1x * r2y - r1y * r2x;
-    if (std::fabs(den) > 1e-12)
-    {
-      const double t = ((c.x - a.x) * r2y - (c.y - a.y) * r2x) / den;
-      const OdGePoint3d centre(a.x + t * r1x, a.y + t * r1y, a.z);
-      const double l1 = std::atan2(r1y, r1x), l2 = std::atan2(r2y, r2x);
-      const double ap = std::atan2(p.y - centre.y, p.x - centre.x);
-      double from = l1, sweep = ccwSweep(l1, l2);
-      bool found = false;
-      for (int s1 = 0; s1 < 2 && !found; ++s1)
-        for (int s2 = 0; s2 < 2 && !found; ++s2)
-        {
-          double f = l1 + s1 * kPi, to = l2 + s2 * kPi, s = ccwSweep(f, to);
-          if (s > kPi)
-          {
-            std::swap(f, to);
-            s = kTwoPi - s;
-          }
-          if (ccwSweep(f, ap) <= s + 1e-12)
-          {
-            from = f;
-            sweep = s;
-            found = true;
-          }
-        }
-      const OdGePoint3d centreW = toWorld * centre;
-      const double radius = centreW.distanceTo(p2l->arcPoint());
-      // The extension lines start at the end of each line nearer the arc's side.
-      const OdGeVector3d u1 = toWorld * OdGeVector3d(std::cos(from), std::sin(from), 0.0);
-      OdGeVector3d u2 = u1;
-      u2.rotateBy(sweep, n);
-      auto farEnd = [&](const OdGePoint3d& s, const OdGePoint3d& t2, const OdGeVector3d& u) {
-        return (s - centreW).dotProduct(u) > (t2 - centreW).dotProduct(u) ? s : t2;
-      };
-      const OdGePoint3d e1a = farEnd(p2l->xLine1Start(), p2l->xLine1End(), u1);
-      const OdGePoint3d e2a = farEnd(p2l->xLine2Start(), p2l->xLine2End(), u2);
-      // Which line is at the start of the sweep.
-      const bool line1First = std::fabs(std::sin(from - l1)) < 1e-9;
-      const OdGePoint3d s1 = line1First ? e1a : farEnd(p2l->xLine2Start(), p2l->xLine2End(), u1);
-      const OdGePoint3d s2 = line1First ? e2a : farEnd(p2l->xLine1Start(), p2l->xLine1End(), u2);
-      const OdGePoint3d* pStart = (s1 - centreW).dotProduct(u1) < radius ? &s1 : nullptr;
-      const OdGePoint3d* pEnd = (s2 - centreW).dotProduct(u2) < radius ? &s2 : nullptr;
-      drawAngularArc(d, centreW, u1, sweep, radius, pStart, pEnd, d.shownText(d.angularText(measurement())));
-    }
-  }
+    draw2LineAngular(d, p2l, pWd, n);
   else if (const OdDbArcDimension* pArc = OdDbArcDimension::cast(this).get())
-  {
-    const OdGePoint3d c = pArc->centerPoint(), p1 = pArc->xLine1Point(), p2 = pArc->xLine2Point();
-    const OdGePoint3d arc = pArc->arcPoint();
-    const double a1 = d.planeAngle(p1 - c), a2 = d.planeAngle(p2 - c);
-    double from = a1, sweep = ccwSweep(a1, a2);
-    const bool hasArc = !(arc - c).isZeroLength();
-    if (hasArc ? ccwSweep(a1, d.planeAngle(arc - c)) > sweep : sweep > kPi)
-    {
-      from = a2;
-      sweep = kTwoPi - sweep;
-    }
-    OdString text = d.linearText(measurement());
-    if (pArc->arcSymbolType() == 0)
-      text = OdString(OdChar(0x2312), 1) + text;
-    const bool firstAtStart = from == a1;
-    drawAngularArc(d, c, d.planeDirection(from), sweep, hasArc ? c.distanceTo(arc) : c.distanceTo(p1),
-                   firstAtStart ? &p1 : &p2, firstAtStart ? &p2 : &p1, d.shownText(text));
-  }
+    drawArcLength(d, pArc, pWd, n);
   else if (const OdDbDiametricDimension* pDia = OdDbDiametricDimension::cast(this).get())
-  {
-    const OdGePoint3d p = pDia->chordPoint(), q = pDia->farChordPoint();
-    const OdGePoint3d c = p + (q - p) / 2.0;
-    double half = 0.0;
-    const OdGePoint3d middle =
-      d.text(d.shownText(OdString(OdChar(0x2300), 1) + d.linearText(measurement())), c, q - p, true, half);
-    d.dimLine(p, q, &middle, half);
-    // Text placed outside the circle hangs on a leader from the nearer chord point.
-    const double radius = c.distanceTo(p);
-    if (!isUsingDefaultTextPosition() && middle.distanceTo(c) > radius + 1e-9)
-    {
-      d.dimLinePart(kDimLineMarker);
-      drawLine(pWd, middle.distanceTo(p) < middle.distanceTo(q) ? p : q, middle, &n);
-    }
-    d.arrow(1, p, c - p);
-    d.arrow(2, q, c - q);
-  }
+    drawDiametric(d, pDia, pWd, n);
   else if (const OdDbRadialDimension* pRad = OdDbRadialDimension::cast(this).get())
-  {
-    const OdGePoint3d c = pRad->center(), p = pRad->chordPoint();
-    double half = 0.0;
-    const OdGePoint3d middle =
-      d.text(d.shownText(OD_T("R") + d.linearText(measurement())), c + (p - c) / 2.0, p - c, true, half);
-    d.dimLine(c, p, &middle, half);
-    if (!isUsingDefaultTextPosition() && middle.distanceTo(c) > c.distanceTo(p) + 1e-9)
-    {
-      d.dimLinePart(kDimLineMarker);
-      drawLine(pWd, p, middle, &n);
-    }
-    d.arrow(1, p, c - p);
-  }
+    drawRadial(d, pRad, pWd, n);
   else if (const OdDbRadialDimensionLarge* pJog = OdDbRadialDimensionLarge::cast(this).get())
-  {
-    // From the chord point towards the centre as far as the jog, the jog,
-    // then parallel to the radius to the override centre.
-    const OdGePoint3d c = pJog->center(), p = pJog->chordPoint(), oc = pJog->overrideCenter(), j = pJog->jogPoint();
-    OdGeVector3d u = c - p;
-    if (u.isZeroLength())
-      u = d.planeDirection(0.0);
-    u.normalize();
-    const OdGePoint3d onRadius = p + u * (j - p).dotProduct(u);
-    const OdGePoint3d onParallel = oc + u * (j - oc).dotProduct(u);
-    double half = 0.0;
-    d.text(d.shownText(OD_T("R") + d.linearText(measurement())), p + (onRadius - p) / 2.0, u, true, half);
-    d.dimLinePart(kDimLineMarker);
-    const OdGePoint3d pts[5] = {p, onRadius, j, onParallel, oc};
-    pWd->geometry().polyline(5, pts, &n);
-    d.arrow(1, p, u);
-  }
+    drawJoggedRadial(d, pJog, pWd, n);
   else if (const OdDbOrdinateDimension* pOrd = OdDbOrdinateDimension::cast(this).get())
-  {
-    // The leader runs across the measured axis from the feature to the
-    // leader end, with a jog in its middle third when they are not aligned.
-    const OdGePoint3d f = pOrd->definingPoint(), e = pOrd->leaderEndPoint();
-    OdGeVector3d v = pOrd->isUsingXAxis() ? d.planeDirection(kPi / 2.0) : d.planeDirection(0.0);
-    double along = (e - f).dotProduct(v);
-    if (along < 0.0)
-    {
-      v = -v;
-      along = -along;
-    }
-    const OdGePoint3d start = f + v * d.extOffset();
-    const OdGePoint3d jog1 = f + v * (along / 3.0), jog2 = e - v * (along / 3.0);
-    d.part(kDimLineMarker, &d.vars().clre, d.vars().lwe);
-    if ((e - (f + v * along)).length() > 1e-9 && along > d.extOffset())
-    {
-      const OdGePoint3d pts[4] = {start, jog1, jog2, e};
-      pWd->geometry().polyline(4, pts, &n);
-    }
-    else if (along > d.extOffset())
-      drawLine(pWd, start, e, &n);
-    const OdString text = d.shownText(d.linearText(measurement()));
-    const double w = estimatedTextWidth(text, d.textHeight());
-    double half = 0.0;
-    d.text(text, e + v * (d.gap() + w / 2.0), v, false, half);
-  }
+    drawOrdinate(d, pOrd, pWd, n);
   return true;
 }
 
 // ---- tables --------------------------------------------------------------------
+
+namespace
+{
+// A table's axes and origin, and the edges of its columns and rows.
+struct TableFrame
+{
+  OdGeVector3d x, y, n;
+  OdGePoint3d origin;
+  std::vector<double> left, top;
+  OdGePoint3d at(double u, double v) const { return origin + x * u - y * v; } // v runs down
+};
+
+// The text of a cell in the box from (x0, y0) to (x1, y1), as its alignment and margins place it.
+void drawCellText(const OdDbTable* pTable, OdGiWorldDraw* pWd, const TableFrame& f, OdUInt32 r, OdUInt32 c,
+                  const OdDbTableCell& cell, const OdString& plain, bool hasRowStyle,
+                  const OdDbTableStyleRow& rowStyle, const OdCmEntityColor& entityColor, double x0, double x1,
+                  double y0, double y1)
+{
+  OdGiSubEntityTraits& traits = pWd->subEntityTraits();
+  const OdGeVector3d& x = f.x;
+  const OdGeVector3d& n = f.n;
+  auto at = [&](double u, double v) { return f.at(u, v); };
+  double h = cell.textHeight > 0.0 ? cell.textHeight : hasRowStyle ? rowStyle.textHeight : 0.18;
+  const OdDbObjectId textStyle = cell.textStyle.isValid() ? cell.textStyle
+                                 : hasRowStyle            ? rowStyle.textStyle
+                                                          : OdDbObjectId();
+  const OdCmColor& content = cell.contentColor.isByBlock() && hasRowStyle ? rowStyle.color : cell.contentColor;
+  traits.setTrueColor(content.isByBlock() ? entityColor : content.entityColor());
+  OdStringArray lines;
+  OdString line;
+  for (int i = 0; i < plain.getLength(); ++i)
+  {
+    if (plain[i] == L'\n')
+    {
+      lines.append(line);
+      line.empty();
+    }
+    else
+      line += plain[i];
+  }
+  lines.append(line);
+  const double mTop = pTable->margin(r, c, OdDb::kCellMarginTop);
+  const double mLeft = pTable->margin(r, c, OdDb::kCellMarginLeft);
+  const double mBottom = pTable->margin(r, c, OdDb::kCellMarginBottom);
+  const double mRight = pTable->margin(r, c, OdDb::kCellMarginRight);
+  std::vector<double> widths(lines.size(), 0.0);
+  for (unsigned int i = 0; i < lines.size(); ++i)
+    widths[i] = odDbTextWidth(pTable->database(), textStyle, lines[i], h, 1.0);
+  if (cell.autoScale)
+  {
+    // Shrunk, never grown, to fit between the margins.
+    const double widest = *std::max_element(widths.begin(), widths.end());
+    const double room = x1 - x0 - mLeft - mRight, tall = h + h * 5.0 / 3.0 * (lines.size() - 1);
+    double s = 1.0;
+    if (widest > 0.0 && room > 0.0 && widest > room)
+      s = room / widest;
+    if (tall > 0.0 && y1 - y0 - mTop - mBottom > 0.0 && tall * s > y1 - y0 - mTop - mBottom)
+      s = (y1 - y0 - mTop - mBottom) / tall;
+    h *= s;
+    for (double& w : widths)
+      w *= s;
+  }
+  const double pitch = h * 5.0 / 3.0;
+  const double blockHeight = h + pitch * (lines.size() - 1);
+  const int align = cell.alignment >= 1 && cell.alignment <= 9 ? cell.alignment - 1 : 0;
+  const int col = align % 3, row = align / 3;
+  // The top of the first line.
+  double textTop = y0 + mTop;
+  if (row == 1)
+    textTop = (y0 + y1 - blockHeight) / 2.0;
+  else if (row == 2)
+    textTop = y1 - mBottom - blockHeight;
+  for (unsigned int i = 0; i < lines.size(); ++i)
+  {
+    const double w = widths[i];
+    double u = x0 + mLeft;
+    if (col == 1)
+      u = (x0 + x1 - w) / 2.0;
+    else if (col == 2)
+      u = x1 - mRight - w;
+    if (!lines[i].isEmpty())
+      pWd->geometry().text(at(u, textTop + h + pitch * i), n, x, h, 1.0, 0.0, lines[i]);
+  }
+}
+
+// Grid lines in runs of visible pieces: a piece inside a merged block, or
+// of a line type hidden for its row type, is left out.
+void drawGridLines(const OdDbTable* pTable, OdGiWorldDraw* pWd, const TableFrame& f, OdUInt32 rows, OdUInt32 cols)
+{
+  OdGiSubEntityTraits& traits = pWd->subEntityTraits();
+  const std::vector<double>& left = f.left;
+  const std::vector<double>& top = f.top;
+  const OdGeVector3d& n = f.n;
+  auto at = [&](double u, double v) { return f.at(u, v); };
+  auto shown = [&](int type, OdDbTableTypes::RowType rowType) {
+    return pTable->gridVisibility(OdDb::GridLineType(type), rowType) == OdDb::kVisible;
+  };
+  auto spans = [&](OdUInt32 r0, OdUInt32 r1, OdUInt32 c0, OdUInt32 c1) {
+    OdDbTableMergeRange m;
+    return pTable->isMergedCell(r0, c0, &m) && m.contains(r1, c1);
+  };
+  auto drawRuns = [&](const std::vector<bool>& visible, const std::vector<double>& cuts, double fixed, bool horizontal) {
+    size_t i = 0;
+    while (i < visible.size())
+    {
+      if (!visible[i])
+      {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < visible.size() && visible[j])
+        ++j;
+      if (horizontal)
+        drawLine(pWd, at(cuts[i], fixed), at(cuts[j], fixed), &n);
+      else
+        drawLine(pWd, at(fixed, cuts[i]), at(fixed, cuts[j]), &n);
+      i = j;
+    }
+  };
+  OdGsMarker marker = OdGsMarker(1 + rows * cols);
+  for (OdUInt32 k = 0; k <= rows; ++k)
+  {
+    traits.setSelectionMarker(marker++);
+    std::vector<bool> visible(cols, true);
+    for (OdUInt32 c = 0; c < cols; ++c)
+    {
+      const OdDbTableTypes::RowType above = k > 0 ? pTable->rowType(k - 1) : OdDbTableTypes::kUnknownRow;
+      const OdDbTableTypes::RowType below = k < rows ? pTable->rowType(k) : OdDbTableTypes::kUnknownRow;
+      if (k == 0)
+        visible[c] = shown(OdDb::kHorzTop, below);
+      else if (k == rows)
+        visible[c] = shown(OdDb::kHorzBottom, above);
+      else if (above == below)
+        visible[c] = shown(OdDb::kHorzInside, above) && !spans(k - 1, k, c, c);
+      else
+        visible[c] = (shown(OdDb::kHorzBottom, above) || shown(OdDb::kHorzTop, below)) && !spans(k - 1, k, c, c);
+    }
+    drawRuns(visible, left, top[k], true);
+  }
+  for (OdUInt32 c = 0; c <= cols; ++c)
+  {
+    traits.setSelectionMarker(marker++);
+    std::vector<bool> visible(rows, true);
+    for (OdUInt32 r = 0; r < rows; ++r)
+    {
+      const int type = c == 0 ? OdDb::kVertLeft : c == cols ? OdDb::kVertRight : OdDb::kVertInside;
+      visible[r] = shown(type, pTable->rowType(r)) && !(c > 0 && c < cols && spans(r, r, c - 1, c));
+    }
+    drawRuns(visible, top, left[c], false);
+  }
+}
+} // namespace
 
 bool OdDbTable::subWorldDraw(OdGiWorldDraw* pWd) const
 {
@@ -600,10 +778,17 @@ bool OdDbTable::subWorldDraw(OdGiWorldDraw* pWd) const
   if (rows == 0 || cols == 0)
     return true;
   OdDbTableStylePtr pStyle = OdDbTableStyle::cast(tableStyle().openObject().get());
-  const OdGeVector3d x = direction().normal(), y = normal().crossProduct(x).normal(), n = normal();
-  const OdGePoint3d origin = position();
-  auto at = [&](double u, double v) { return origin + x * u - y * v; };  // v runs down
-  std::vector<double> left(cols + 1, 0.0), top(rows + 1, 0.0);
+  TableFrame f;
+  f.x = direction().normal();
+  f.y = normal().crossProduct(f.x).normal();
+  f.n = normal();
+  f.origin = position();
+  const OdGeVector3d &x = f.x, &y = f.y, &n = f.n;
+  auto at = [&](double u, double v) { return f.at(u, v); };
+  std::vector<double>& left = f.left;
+  std::vector<double>& top = f.top;
+  left.assign(cols + 1, 0.0);
+  top.assign(rows + 1, 0.0);
   for (OdUInt32 c = 0; c < cols; ++c)
     left[c + 1] = left[c] + columnWidth(c);
   for (OdUInt32 r = 0; r < rows; ++r)
@@ -652,125 +837,11 @@ bool OdDbTable::subWorldDraw(OdGiWorldDraw* pWd) const
       const OdString plain = OdDbMText::plainTextOf(cell.text);
       if (plain.isEmpty())
         continue;
-      double h = cell.textHeight > 0.0 ? cell.textHeight : hasRowStyle ? rowStyle.textHeight : 0.18;
-      const OdDbObjectId textStyle = cell.textStyle.isValid() ? cell.textStyle
-                                     : hasRowStyle            ? rowStyle.textStyle
-                                                              : OdDbObjectId();
-      const OdCmColor& content = cell.contentColor.isByBlock() && hasRowStyle ? rowStyle.color : cell.contentColor;
-      traits.setTrueColor(content.isByBlock() ? entityColor : content.entityColor());
-      OdStringArray lines;
-      OdString line;
-      for (int i = 0; i < plain.getLength(); ++i)
-      {
-        if (plain[i] == L'\n')
-        {
-          lines.append(line);
-          line.empty();
-        }
-        else
-          line += plain[i];
-      }
-      lines.append(line);
-      const double mTop = margin(r, c, OdDb::kCellMarginTop), mLeft = margin(r, c, OdDb::kCellMarginLeft);
-      const double mBottom = margin(r, c, OdDb::kCellMarginBottom), mRight = margin(r, c, OdDb::kCellMarginRight);
-      std::vector<double> widths(lines.size(), 0.0);
-      for (unsigned int i = 0; i < lines.size(); ++i)
-        widths[i] = odDbTextWidth(database(), textStyle, lines[i], h, 1.0);
-      if (cell.autoScale)
-      {
-        // Shrunk, never grown, to fit between the margins.
-        const double widest = *std::max_element(widths.begin(), widths.end());
-        const double room = x1 - x0 - mLeft - mRight, tall = h + h * 5.0 / 3.0 * (lines.size() - 1);
-        double s = 1.0;
-        if (widest > 0.0 && room > 0.0 && widest > room)
-          s = room / widest;
-        if (tall > 0.0 && y1 - y0 - mTop - mBottom > 0.0 && tall * s > y1 - y0 - mTop - mBottom)
-          s = (y1 - y0 - mTop - mBottom) / tall;
-        h *= s;
-        for (double& w : widths)
-          w *= s;
-      }
-      const double pitch = h * 5.0 / 3.0;
-      const double blockHeight = h + pitch * (lines.size() - 1);
-      const int align = cell.alignment >= 1 && cell.alignment <= 9 ? cell.alignment - 1 : 0;
-      const int col = align % 3, row = align / 3;
-      // The top of the first line.
-      double textTop = y0 + mTop;
-      if (row == 1)
-        textTop = (y0 + y1 - blockHeight) / 2.0;
-      else if (row == 2)
-        textTop = y1 - mBottom - blockHeight;
-      for (unsigned int i = 0; i < lines.size(); ++i)
-      {
-        const double w = widths[i];
-        double u = x0 + mLeft;
-        if (col == 1)
-          u = (x0 + x1 - w) / 2.0;
-        else if (col == 2)
-          u = x1 - mRight - w;
-        if (!lines[i].isEmpty())
-          pWd->geometry().text(at(u, textTop + h + pitch * i), n, x, h, 1.0, 0.0, lines[i]);
-      }
+      drawCellText(this, pWd, f, r, c, cell, plain, hasRowStyle, rowStyle, entityColor, x0, x1, y0, y1);
     }
   }
   traits.setTrueColor(entityColor);
-  // Grid lines in runs of visible pieces: a piece inside a merged block, or
-  // of a line type hidden for its row type, is left out.
-  auto shown = [&](int type, OdDbTableTypes::RowType rowType) { return gridVisibility(OdDb::GridLineType(type), rowType) == OdDb::kVisible; };
-  auto spans = [&](OdUInt32 r0, OdUInt32 r1, OdUInt32 c0, OdUInt32 c1) {
-    OdDbTableMergeRange m;
-    return isMergedCell(r0, c0, &m) && m.contains(r1, c1);
-  };
-  auto drawRuns = [&](const std::vector<bool>& visible, const std::vector<double>& cuts, double fixed, bool horizontal) {
-    size_t i = 0;
-    while (i < visible.size())
-    {
-      if (!visible[i])
-      {
-        ++i;
-        continue;
-      }
-      size_t j = i;
-      while (j < visible.size() && visible[j])
-        ++j;
-      if (horizontal)
-        drawLine(pWd, at(cuts[i], fixed), at(cuts[j], fixed), &n);
-      else
-        drawLine(pWd, at(fixed, cuts[i]), at(fixed, cuts[j]), &n);
-      i = j;
-    }
-  };
-  OdGsMarker marker = OdGsMarker(1 + rows * cols);
-  for (OdUInt32 k = 0; k <= rows; ++k)
-  {
-    traits.setSelectionMarker(marker++);
-    std::vector<bool> visible(cols, true);
-    for (OdUInt32 c = 0; c < cols; ++c)
-    {
-      const OdDbTableTypes::RowType above = k > 0 ? rowType(k - 1) : OdDbTableTypes::kUnknownRow;
-      const OdDbTableTypes::RowType below = k < rows ? rowType(k) : OdDbTableTypes::kUnknownRow;
-      if (k == 0)
-        visible[c] = shown(OdDb::kHorzTop, below);
-      else if (k == rows)
-        visible[c] = shown(OdDb::kHorzBottom, above);
-      else if (above == below)
-        visible[c] = shown(OdDb::kHorzInside, above) && !spans(k - 1, k, c, c);
-      else
-        visible[c] = (shown(OdDb::kHorzBottom, above) || shown(OdDb::kHorzTop, below)) && !spans(k - 1, k, c, c);
-    }
-    drawRuns(visible, left, top[k], true);
-  }
-  for (OdUInt32 c = 0; c <= cols; ++c)
-  {
-    traits.setSelectionMarker(marker++);
-    std::vector<bool> visible(rows, true);
-    for (OdUInt32 r = 0; r < rows; ++r)
-    {
-      const int type = c == 0 ? OdDb::kVertLeft : c == cols ? OdDb::kVertRight : OdDb::kVertInside;
-      visible[r] = shown(type, rowType(r)) && !(c > 0 && c < cols && spans(r, r, c - 1, c));
-    }
-    drawRuns(visible, top, left[c], false);
-  }
+  drawGridLines(this, pWd, f, rows, cols);
   traits.setSelectionMarker(savedMarker);
   return true;
 }
