@@ -367,6 +367,173 @@ void clipLine(const std::vector<Polygon2d>& loops, const OdGePoint2d& origin, co
     if (ts[i + 1] - ts[i] > 1e-12)
       pieces.emplace_back(ts[i], ts[i + 1]);
 }
+
+// One shell over every loop: the largest is the face, the others its
+// holes (whatever order the loops were given in).
+void drawSolidFill(OdGiWorldDraw* pWd, std::vector<Polygon2d>& polygons, const OdGeMatrix3d& toWcs, double elevation)
+{
+  auto area = [](const Polygon2d& poly) {
+    double a = 0.0;
+    const unsigned int n = poly.points.size();
+    for (unsigned int i = 0; i < n; ++i)
+    {
+      const OdGePoint2d& p = poly.points[i];
+      const OdGePoint2d& q = poly.points[(i + 1) % n];
+      a += p.x * q.y - q.x * p.y;
+    }
+    return std::fabs(a);
+  };
+  size_t outer = 0;
+  for (size_t i = 1; i < polygons.size(); ++i)
+    if (area(polygons[i]) > area(polygons[outer]))
+      outer = i;
+  std::swap(polygons[0], polygons[outer]);
+  OdGePoint3dArray vertices;
+  OdInt32Array faceList;
+  for (const Polygon2d& poly : polygons)
+  {
+    faceList.append(faceList.isEmpty() ? OdInt32(poly.points.size()) : -OdInt32(poly.points.size()));
+    for (const OdGePoint2d& p : poly.points)
+    {
+      faceList.append(OdInt32(vertices.size()));
+      vertices.append(toWcs * OdGePoint3d(p.x, p.y, elevation));
+    }
+  }
+  pWd->subEntityTraits().setFillType(kOdGiFillAlways);
+  pWd->geometry().shell(OdInt32(vertices.size()), vertices.getPtr(), OdInt32(faceList.size()), faceList.getPtr());
+}
+
+// The loops nested at most maxDepth deep in the others.
+std::vector<Polygon2d> patternBounds(const std::vector<Polygon2d>& polygons, int maxDepth)
+{
+  std::vector<Polygon2d> bounds;
+  for (size_t i = 0; i < polygons.size(); ++i)
+  {
+    int depth = 0;
+    for (size_t j = 0; j < polygons.size(); ++j)
+      if (j != i && insidePolygon(polygons[j].points, polygons[i].points[0]))
+        ++depth;
+    if (depth <= maxDepth)
+      bounds.push_back(polygons[i]);
+  }
+  return bounds;
+}
+
+// Draws the lines of pattern families cut to the bounds, dashed where a
+// family has dashes, until kMaxPatternDashes dashes are drawn.
+class PatternDrawer
+{
+public:
+  PatternDrawer(OdGiWorldDraw* pWd, const OdGeMatrix3d& toWcs, double elevation, const OdGeVector3d* pNormal,
+                const std::vector<Polygon2d>& bounds)
+    : m_pWd(pWd), m_toWcs(toWcs), m_elevation(elevation), m_pNormal(pNormal), m_bounds(bounds)
+  {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (const Polygon2d& poly : bounds)
+      for (const OdGePoint2d& p : poly.points)
+      {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+      }
+    m_corners[0].set(minX, minY);
+    m_corners[1].set(maxX, minY);
+    m_corners[2].set(maxX, maxY);
+    m_corners[3].set(minX, maxY);
+    m_middle.set((minX + maxX) / 2.0, (minY + maxY) / 2.0);
+  }
+
+  void family(const PatternFamily& f);
+
+private:
+  void segment(const OdGePoint2d& a, const OdGePoint2d& b)
+  {
+    const OdGePoint3d pts[2] = {m_toWcs * OdGePoint3d(a.x, a.y, m_elevation),
+                                m_toWcs * OdGePoint3d(b.x, b.y, m_elevation)};
+    m_pWd->geometry().polyline(2, pts, m_pNormal);
+  }
+  void dashes(const PatternFamily& f, double period, const OdGePoint2d& origin, const OdGeVector2d& d,
+              const std::pair<double, double>& piece);
+
+  OdGiWorldDraw* m_pWd;
+  const OdGeMatrix3d& m_toWcs;
+  double m_elevation;
+  const OdGeVector3d* m_pNormal;
+  const std::vector<Polygon2d>& m_bounds;
+  OdGePoint2d m_corners[4];
+  OdGePoint2d m_middle;
+  int m_dashesLeft = kMaxPatternDashes;
+};
+
+void PatternDrawer::family(const PatternFamily& f)
+{
+  const OdGeVector2d d(std::cos(f.angle), std::sin(f.angle));
+  const OdGeVector2d n(-d.y, d.x);
+  const double spacing = f.offset.dotProduct(n);
+  if (std::fabs(spacing) < 1e-12)
+    return;
+  double sMin = 1e300, sMax = -1e300;
+  for (const OdGePoint2d& c : m_corners)
+  {
+    const double s = (c - f.base).dotProduct(n) / spacing;
+    sMin = std::min(sMin, s);
+    sMax = std::max(sMax, s);
+  }
+  const double kFirst = std::floor(sMin), kLast = std::ceil(sMax);
+  if (!(kLast - kFirst <= kMaxPatternLines))
+    return;
+  double period = 0.0;
+  for (double dash : f.dashes)
+    period += std::fabs(dash);
+  // Lines counted by an integer and started near the bounds: a base point
+  // far away would leave a double counter (and the dashes) standing still.
+  const OdGePoint2d firstOrigin = f.base + f.offset * kFirst;
+  const long long lines = static_cast<long long>(kLast - kFirst);
+  for (long long i = 0; i <= lines; ++i)
+  {
+    OdGePoint2d origin = firstOrigin + f.offset * static_cast<double>(i);
+    const double along = (m_middle - origin).dotProduct(d);
+    origin += d * (period >= 1e-12 ? std::floor(along / period) * period : along);
+    std::vector<std::pair<double, double>> pieces;
+    clipLine(m_bounds, origin, d, pieces);
+    for (const std::pair<double, double>& piece : pieces)
+    {
+      if (period < 1e-12 || m_dashesLeft <= 0 || !(piece.second - piece.first < period * kMaxPatternDashes))
+      {
+        segment(origin + d * piece.first, origin + d * piece.second);
+        continue;
+      }
+      dashes(f, period, origin, d, piece);
+    }
+  }
+}
+
+// Dashes measured from the line's origin, cut to the piece.
+void PatternDrawer::dashes(const PatternFamily& f, double period, const OdGePoint2d& origin, const OdGeVector2d& d,
+                           const std::pair<double, double>& piece)
+{
+  double m = std::floor(piece.first / period) * period;
+  while (m <= piece.second && m_dashesLeft > 0)
+  {
+    for (double dash : f.dashes)
+    {
+      const double len = std::fabs(dash);
+      if (dash >= 0.0)
+      {
+        const double a = std::max(m, piece.first), b = std::min(m + len, piece.second);
+        if (b > a || (len == 0.0 && m >= piece.first && m <= piece.second))
+        {
+          segment(origin + d * a, origin + d * std::max(a, b));
+          --m_dashesLeft;
+        }
+      }
+      m += len;
+      if (m > piece.second)
+        break;
+    }
+  }
+}
 } // namespace
 
 // ============================================================================
@@ -1045,54 +1212,14 @@ bool OdDbHatch::subWorldDraw(OdGiWorldDraw* pWd) const
 
   if (isSolidFill())
   {
-    // One shell over every loop: the largest is the face, the others its
-    // holes (whatever order the loops were given in).
-    auto area = [](const Polygon2d& poly) {
-      double a = 0.0;
-      const unsigned int n = poly.points.size();
-      for (unsigned int i = 0; i < n; ++i)
-      {
-        const OdGePoint2d& p = poly.points[i];
-        const OdGePoint2d& q = poly.points[(i + 1) % n];
-        a += p.x * q.y - q.x * p.y;
-      }
-      return std::fabs(a);
-    };
-    size_t outer = 0;
-    for (size_t i = 1; i < polygons.size(); ++i)
-      if (area(polygons[i]) > area(polygons[outer]))
-        outer = i;
-    std::swap(polygons[0], polygons[outer]);
-    OdGePoint3dArray vertices;
-    OdInt32Array faceList;
-    for (const Polygon2d& poly : polygons)
-    {
-      faceList.append(faceList.isEmpty() ? OdInt32(poly.points.size()) : -OdInt32(poly.points.size()));
-      for (const OdGePoint2d& p : poly.points)
-      {
-        faceList.append(OdInt32(vertices.size()));
-        vertices.append(toWcs * OdGePoint3d(p.x, p.y, m_elevation));
-      }
-    }
-    pWd->subEntityTraits().setFillType(kOdGiFillAlways);
-    pWd->geometry().shell(OdInt32(vertices.size()), vertices.getPtr(), OdInt32(faceList.size()),
-                          faceList.getPtr());
+    drawSolidFill(pWd, polygons, toWcs, m_elevation);
     return true;
   }
 
   // The loops that bound the pattern, by the style: every loop (normal,
   // islands alternate), the outermost two levels (outer), the outermost only (ignore).
-  std::vector<Polygon2d> bounds;
-  for (size_t i = 0; i < polygons.size(); ++i)
-  {
-    int depth = 0;
-    for (size_t j = 0; j < polygons.size(); ++j)
-      if (j != i && insidePolygon(polygons[j].points, polygons[i].points[0]))
-        ++depth;
-    const int maxDepth = m_style == kIgnore ? 0 : m_style == kOuter ? 1 : 1 << 30;
-    if (depth <= maxDepth)
-      bounds.push_back(polygons[i]);
-  }
+  const int maxDepth = m_style == kIgnore ? 0 : m_style == kOuter ? 1 : 1 << 30;
+  const std::vector<Polygon2d> bounds = patternBounds(polygons, maxDepth);
 
   std::vector<PatternFamily> families;
   const int definitions = numPatternDefinitions();
@@ -1114,84 +1241,8 @@ bool OdDbHatch::subWorldDraw(OdGiWorldDraw* pWd) const
     families.push_back(f);
   }
 
-  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-  for (const Polygon2d& poly : bounds)
-    for (const OdGePoint2d& p : poly.points)
-    {
-      minX = std::min(minX, p.x);
-      minY = std::min(minY, p.y);
-      maxX = std::max(maxX, p.x);
-      maxY = std::max(maxY, p.y);
-    }
-  const OdGePoint2d corners[4] = {OdGePoint2d(minX, minY), OdGePoint2d(maxX, minY), OdGePoint2d(maxX, maxY),
-                                  OdGePoint2d(minX, maxY)};
-  int dashesLeft = kMaxPatternDashes;
-  auto segment = [&](const OdGePoint2d& a, const OdGePoint2d& b) {
-    const OdGePoint3d pts[2] = {toWcs * OdGePoint3d(a.x, a.y, m_elevation), toWcs * OdGePoint3d(b.x, b.y, m_elevation)};
-    pWd->geometry().polyline(2, pts, &m_normal);
-  };
+  PatternDrawer drawer(pWd, toWcs, m_elevation, &m_normal, bounds);
   for (const PatternFamily& f : families)
-  {
-    const OdGeVector2d d(std::cos(f.angle), std::sin(f.angle));
-    const OdGeVector2d n(-d.y, d.x);
-    const double spacing = f.offset.dotProduct(n);
-    if (std::fabs(spacing) < 1e-12)
-      continue;
-    double sMin = 1e300, sMax = -1e300;
-    for (const OdGePoint2d& c : corners)
-    {
-      const double s = (c - f.base).dotProduct(n) / spacing;
-      sMin = std::min(sMin, s);
-      sMax = std::max(sMax, s);
-    }
-    const double kFirst = std::floor(sMin), kLast = std::ceil(sMax);
-    if (!(kLast - kFirst <= kMaxPatternLines))
-      continue;
-    double period = 0.0;
-    for (double dash : f.dashes)
-      period += std::fabs(dash);
-    // Lines counted by an integer and started near the bounds: a base point
-    // far away would leave a double counter (and the dashes) standing still.
-    const OdGePoint2d firstOrigin = f.base + f.offset * kFirst;
-    const OdGePoint2d middle((minX + maxX) / 2.0, (minY + maxY) / 2.0);
-    const long long lines = static_cast<long long>(kLast - kFirst);
-    for (long long i = 0; i <= lines; ++i)
-    {
-      OdGePoint2d origin = firstOrigin + f.offset * static_cast<double>(i);
-      const double along = (middle - origin).dotProduct(d);
-      origin += d * (period >= 1e-12 ? std::floor(along / period) * period : along);
-      std::vector<std::pair<double, double>> pieces;
-      clipLine(bounds, origin, d, pieces);
-      for (const std::pair<double, double>& piece : pieces)
-      {
-        if (period < 1e-12 || dashesLeft <= 0 || !(piece.second - piece.first < period * kMaxPatternDashes))
-        {
-          segment(origin + d * piece.first, origin + d * piece.second);
-          continue;
-        }
-        // Dashes measured from the line's origin, cut to the piece.
-        double m = std::floor(piece.first / period) * period;
-        while (m <= piece.second && dashesLeft > 0)
-        {
-          for (double dash : f.dashes)
-          {
-            const double len = std::fabs(dash);
-            if (dash >= 0.0)
-            {
-              const double a = std::max(m, piece.first), b = std::min(m + len, piece.second);
-              if (b > a || (len == 0.0 && m >= piece.first && m <= piece.second))
-              {
-                segment(origin + d * a, origin + d * std::max(a, b));
-                --dashesLeft;
-              }
-            }
-            m += len;
-            if (m > piece.second)
-              break;
-          }
-        }
-      }
-    }
-  }
+    drawer.family(f);
   return true;
 }
