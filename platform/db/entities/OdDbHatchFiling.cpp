@@ -1,0 +1,477 @@
+// Filing of hatches: DWG and DXF, their edges, loops, pattern and gradient.
+
+#include "OdDbHatch.h"
+
+#include "OdDbCircle.h"
+#include "OdDbCurve.h"
+#include "OdDbDatabase.h"
+#include "OdDbPolyline.h"
+#include "OdGeCircArc3d.h"
+#include "OdGeCompositeCurve3d.h"
+#include "OdGeLineSeg3d.h"
+#include "OdGeMatrix3d.h"
+#include "OdDbGeometricEntities.h"
+#include "OdError.h"
+#include "OdGeCircArc2d.h"
+#include "OdGeCompositeCurve2d.h"
+#include "OdGeNurbCurve2d.h"
+#include "OdGeLineSeg2d.h"
+#include "OdGeNurbCurve3d.h"
+#include "OdGePlane.h"
+
+#include <cmath>
+#include <cwctype>
+#include <memory>
+#include <mutex>
+
+using namespace OdDbEntityFiling;
+
+namespace
+{
+// 2: the pattern origin after the seed points; 3: the ids of each loop's curves.
+const OdInt16 kHatchVersion = 3;
+}
+
+// ---- filing ---------------------------------------------------------------------------------
+
+namespace
+{
+void writeEdge(OdDbDwgFiler* pFiler, const OdDbHatchEdge& e)
+{
+  pFiler->wrInt16(OdInt16(e.type));
+  switch (e.type)
+  {
+  case OdDbHatchEdge::kLine:
+    pFiler->wrPoint2d(e.start);
+    pFiler->wrPoint2d(e.end);
+    break;
+  case OdDbHatchEdge::kCirArc:
+    pFiler->wrPoint2d(e.center);
+    pFiler->wrDouble(e.radius);
+    pFiler->wrDouble(e.startAngle);
+    pFiler->wrDouble(e.endAngle);
+    pFiler->wrBool(e.ccw);
+    break;
+  case OdDbHatchEdge::kEllArc:
+    pFiler->wrPoint2d(e.center);
+    pFiler->wrVector2d(e.majorAxis);
+    pFiler->wrDouble(e.ratio);
+    pFiler->wrDouble(e.startAngle);
+    pFiler->wrDouble(e.endAngle);
+    pFiler->wrBool(e.ccw);
+    break;
+  case OdDbHatchEdge::kSpline:
+    pFiler->wrInt32(e.degree);
+    pFiler->wrBool(e.rational);
+    pFiler->wrBool(e.periodic);
+    wrDoubleArray(pFiler, e.knots);
+    wrPoint2dArray(pFiler, e.controlPoints);
+    wrDoubleArray(pFiler, e.weights);
+    break;
+  }
+}
+
+bool readEdge(OdDbDwgFiler* pFiler, OdDbHatchEdge& e)
+{
+  const OdInt16 type = pFiler->rdInt16();
+  if (type < OdDbHatchEdge::kLine || type > OdDbHatchEdge::kSpline)
+  {
+    pFiler->setError(eInvalidDrawing, OD_T("Unknown hatch edge type"));
+    return false;
+  }
+  e.type = OdDbHatchEdge::Type(type);
+  switch (e.type)
+  {
+  case OdDbHatchEdge::kLine:
+    e.start = pFiler->rdPoint2d();
+    e.end = pFiler->rdPoint2d();
+    break;
+  case OdDbHatchEdge::kCirArc:
+    e.center = pFiler->rdPoint2d();
+    e.radius = pFiler->rdDouble();
+    e.startAngle = pFiler->rdDouble();
+    e.endAngle = pFiler->rdDouble();
+    e.ccw = pFiler->rdBool();
+    break;
+  case OdDbHatchEdge::kEllArc:
+    e.center = pFiler->rdPoint2d();
+    e.majorAxis = pFiler->rdVector2d();
+    e.ratio = pFiler->rdDouble();
+    e.startAngle = pFiler->rdDouble();
+    e.endAngle = pFiler->rdDouble();
+    e.ccw = pFiler->rdBool();
+    break;
+  case OdDbHatchEdge::kSpline:
+    e.degree = pFiler->rdInt32();
+    e.rational = pFiler->rdBool();
+    e.periodic = pFiler->rdBool();
+    if (!rdDoubleArray(pFiler, e.knots) || !rdPoint2dArray(pFiler, e.controlPoints) ||
+        !rdDoubleArray(pFiler, e.weights))
+      return false;
+    if (e.degree < 1 || e.knots.size() != e.controlPoints.size() + e.degree + 1)
+    {
+      pFiler->setError(eInvalidDrawing, OD_T("Inconsistent spline edge in a hatch record"));
+      return false;
+    }
+    break;
+  }
+  return pFiler->filerStatus() == eOk;
+}
+} // namespace
+
+void OdDbHatch::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  OdDbEntity::dwgOutFields(pFiler);
+  pFiler->wrInt16(kHatchVersion);
+  pFiler->wrInt16(m_style);
+  pFiler->wrInt16(m_objectType);
+  pFiler->wrBool(m_associative);
+  pFiler->wrDouble(m_elevation);
+  pFiler->wrExtrusion(m_normal);
+  pFiler->wrInt16(m_patternType);
+  pFiler->wrString(m_patternName);
+  pFiler->wrDouble(m_patternAngle);
+  pFiler->wrDouble(m_patternScale);
+  pFiler->wrDouble(m_patternSpace);
+  pFiler->wrBool(m_patternDouble);
+  pFiler->wrInt32(OdInt32(m_pattern.size()));
+  for (const OdHatchPatternLine& l : m_pattern)
+  {
+    pFiler->wrDouble(l.m_dLineAngle);
+    pFiler->wrPoint2d(l.m_basePoint);
+    pFiler->wrVector2d(l.m_patternOffset);
+    wrDoubleArray(pFiler, l.m_dashes);
+  }
+  pFiler->wrInt16(m_gradientType);
+  pFiler->wrString(m_gradientName);
+  pFiler->wrDouble(m_gradientAngle);
+  pFiler->wrDouble(m_gradientShift);
+  pFiler->wrBool(m_gradientOneColor);
+  pFiler->wrDouble(m_shadeTint);
+  pFiler->wrInt32(OdInt32(m_gradientColors.size()));
+  for (unsigned int i = 0; i < m_gradientColors.size(); ++i)
+  {
+    m_gradientColors[i].dwgOut(pFiler);
+    pFiler->wrDouble(m_gradientValues[i]);
+  }
+  m_background.dwgOut(pFiler);
+  wrPoint2dArray(pFiler, m_seeds);
+  pFiler->wrPoint2d(m_origin);
+  pFiler->wrInt32(OdInt32(m_loops.size()));
+  for (const Loop& loop : m_loops)
+  {
+    pFiler->wrInt32(loop.type);
+    if (loop.type & kPolyline)
+    {
+      wrPoint2dArray(pFiler, loop.vertices);
+      wrDoubleArray(pFiler, loop.bulges);
+    }
+    else
+    {
+      pFiler->wrInt32(OdInt32(loop.edges.size()));
+      for (const OdDbHatchEdge& e : loop.edges)
+        writeEdge(pFiler, e);
+    }
+    pFiler->wrInt32(OdInt32(loop.assocIds.size()));
+    for (const OdDbObjectId& id : loop.assocIds)
+      pFiler->wrSoftPointerId(id);
+  }
+}
+
+OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  OdInt16 version = 0;
+  if (!rdVersion(pFiler, kHatchVersion, OD_T("OdDbHatch"), version))
+    return status(pFiler);
+  m_style = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kNormal, kIgnore, L"the hatch style"));
+  m_objectType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kHatchObject, kGradientObject, L"the hatch object type"));
+  m_associative = pFiler->rdBool();
+  m_elevation = pFiler->rdDouble();
+  m_normal = pFiler->rdExtrusion();
+  m_patternType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kUserDefined, kCustomDefined, L"the pattern type"));
+  m_patternName = pFiler->rdString();
+  m_patternAngle = pFiler->rdDouble();
+  m_patternScale = pFiler->rdDouble();
+  m_patternSpace = pFiler->rdDouble();
+  m_patternDouble = pFiler->rdBool();
+  OdInt32 n = 0;
+  if (!rdCount(pFiler, n))
+    return status(pFiler);
+  m_pattern.clear();
+  for (OdInt32 i = 0; i < n; ++i)
+  {
+    OdHatchPatternLine l;
+    l.m_dLineAngle = pFiler->rdDouble();
+    l.m_basePoint = pFiler->rdPoint2d();
+    l.m_patternOffset = pFiler->rdVector2d();
+    if (!rdDoubleArray(pFiler, l.m_dashes))
+      return status(pFiler);
+    m_pattern.append(l);
+  }
+  m_gradientType =
+      OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kPreDefinedGradient, kUserDefinedGradient, L"the gradient type"));
+  m_gradientName = pFiler->rdString();
+  m_gradientAngle = pFiler->rdDouble();
+  m_gradientShift = pFiler->rdDouble();
+  m_gradientOneColor = pFiler->rdBool();
+  m_shadeTint = pFiler->rdDouble();
+  if (!rdCount(pFiler, n))
+    return status(pFiler);
+  m_gradientColors.clear();
+  m_gradientValues.clear();
+  for (OdInt32 i = 0; i < n; ++i)
+  {
+    OdCmColor c;
+    c.dwgIn(pFiler);
+    m_gradientColors.append(c);
+    m_gradientValues.append(pFiler->rdDouble());
+  }
+  m_background.dwgIn(pFiler);
+  if (!rdPoint2dArray(pFiler, m_seeds))
+    return status(pFiler);
+  m_origin = version >= 2 ? pFiler->rdPoint2d() : OdGePoint2d();
+  if (!rdCount(pFiler, n))
+    return status(pFiler);
+  m_loops.clear();
+  for (OdInt32 i = 0; i < n; ++i)
+  {
+    Loop loop;
+    loop.type = pFiler->rdInt32();
+    if (loop.type & kPolyline)
+    {
+      if (!rdPoint2dArray(pFiler, loop.vertices) || !rdDoubleArray(pFiler, loop.bulges))
+        return status(pFiler);
+    }
+    else
+    {
+      OdInt32 edges = 0;
+      if (!rdCount(pFiler, edges))
+        return status(pFiler);
+      for (OdInt32 k = 0; k < edges; ++k)
+      {
+        OdDbHatchEdge e;
+        if (!readEdge(pFiler, e))
+          return status(pFiler) != eOk ? status(pFiler) : eInvalidDrawing;
+        loop.edges.append(e);
+      }
+    }
+    if (version >= 3)
+    {
+      OdInt32 ids = 0;
+      if (!rdCount(pFiler, ids))
+        return status(pFiler);
+      for (OdInt32 k = 0; k < ids; ++k)
+        loop.assocIds.append(pFiler->rdSoftPointerId());
+    }
+    m_loops.append(loop);
+  }
+  return status(pFiler);
+}
+
+void OdDbHatch::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbEntity::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(OD_T("AcDbHatch"));
+  pFiler->wrPoint3d(10, OdGePoint3d(0.0, 0.0, m_elevation));
+  pFiler->wrVector3d(210, m_normal);
+  pFiler->wrString(2, m_patternName);
+  pFiler->wrInt16(70, OdInt16(isSolidFill() ? 1 : 0));
+  pFiler->wrInt16(71, OdInt16(m_associative ? 1 : 0));
+  pFiler->wrInt32(91, OdInt32(m_loops.size()));
+  for (const Loop& loop : m_loops)
+  {
+    pFiler->wrInt32(92, loop.type);
+    if (loop.type & kPolyline)
+    {
+      bool bulges = false;
+      for (double b : loop.bulges)
+        bulges = bulges || b != 0.0;
+      pFiler->wrInt16(72, OdInt16(bulges ? 1 : 0));
+      pFiler->wrInt16(73, 1);
+      pFiler->wrInt32(93, OdInt32(loop.vertices.size()));
+      for (unsigned int i = 0; i < loop.vertices.size(); ++i)
+      {
+        pFiler->wrPoint2d(10, loop.vertices[i]);
+        if (bulges)
+          pFiler->wrDouble(42, loop.bulges[i]);
+      }
+    }
+    else
+    {
+      pFiler->wrInt32(93, OdInt32(loop.edges.size()));
+      for (const OdDbHatchEdge& e : loop.edges)
+      {
+        pFiler->wrInt16(72, OdInt16(e.type));
+        switch (e.type)
+        {
+        case OdDbHatchEdge::kLine:
+          pFiler->wrPoint2d(10, e.start);
+          pFiler->wrPoint2d(11, e.end);
+          break;
+        case OdDbHatchEdge::kCirArc:
+          pFiler->wrPoint2d(10, e.center);
+          pFiler->wrDouble(40, e.radius);
+          pFiler->wrAngle(50, e.startAngle);
+          pFiler->wrAngle(51, e.endAngle);
+          pFiler->wrInt16(73, OdInt16(e.ccw ? 1 : 0));
+          break;
+        case OdDbHatchEdge::kEllArc:
+          pFiler->wrPoint2d(10, e.center);
+          pFiler->wrVector2d(11, e.majorAxis);
+          pFiler->wrDouble(40, e.ratio);
+          pFiler->wrAngle(50, e.startAngle);
+          pFiler->wrAngle(51, e.endAngle);
+          pFiler->wrInt16(73, OdInt16(e.ccw ? 1 : 0));
+          break;
+        case OdDbHatchEdge::kSpline:
+          pFiler->wrInt32(94, e.degree);
+          pFiler->wrInt16(73, OdInt16(e.rational ? 1 : 0));
+          pFiler->wrInt16(74, OdInt16(e.periodic ? 1 : 0));
+          pFiler->wrInt32(95, OdInt32(e.knots.size()));
+          pFiler->wrInt32(96, OdInt32(e.controlPoints.size()));
+          for (double k : e.knots)
+            pFiler->wrDouble(40, k);
+          for (unsigned int i = 0; i < e.controlPoints.size(); ++i)
+          {
+            pFiler->wrPoint2d(10, e.controlPoints[i]);
+            if (e.rational)
+              pFiler->wrDouble(42, e.weights[i]);
+          }
+          break;
+        }
+      }
+    }
+    pFiler->wrInt32(97, 0);
+  }
+  pFiler->wrInt16(75, m_style);
+  pFiler->wrInt16(76, m_patternType);
+  if (!isSolidFill())
+  {
+    pFiler->wrAngle(52, m_patternAngle);
+    pFiler->wrDouble(41, m_patternScale);
+    pFiler->wrInt16(77, OdInt16(m_patternDouble ? 1 : 0));
+    const int defs = numPatternDefinitions();
+    pFiler->wrInt16(78, OdInt16(defs));
+    for (int i = 0; i < defs; ++i)
+    {
+      double angle, bx, by, ox, oy;
+      OdGeDoubleArray dashes;
+      getPatternDefinitionAt(i, angle, bx, by, ox, oy, dashes);
+      pFiler->wrAngle(53, angle);
+      pFiler->wrDouble(43, bx);
+      pFiler->wrDouble(44, by);
+      pFiler->wrDouble(45, ox);
+      pFiler->wrDouble(46, oy);
+      pFiler->wrInt16(79, OdInt16(dashes.size()));
+      for (double d : dashes)
+        pFiler->wrDouble(49, d);
+    }
+  }
+  pFiler->wrDouble(47, m_patternSpace);
+  pFiler->wrInt32(98, OdInt32(m_seeds.size()));
+  for (const OdGePoint2d& p : m_seeds)
+    pFiler->wrPoint2d(10, p);
+  pFiler->wrInt32(450, m_objectType == kGradientObject ? 1 : 0);
+  pFiler->wrInt32(451, 0);
+  pFiler->wrInt32(452, m_gradientOneColor ? 1 : 0);
+  pFiler->wrInt32(453, OdInt32(m_gradientColors.size()));
+  pFiler->wrInt32(454, m_gradientType);
+  pFiler->wrAngle(460, m_gradientAngle);
+  pFiler->wrDouble(461, m_gradientShift);
+  pFiler->wrDouble(462, m_shadeTint);
+  pFiler->wrString(470, m_gradientName);
+}
+
+OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  OdResult res = OdDbEntity::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  OdGePoint3d elev(0.0, 0.0, m_elevation);
+  OdGeVector3d normal = m_normal;
+  OdString name = m_patternName, gradName = m_gradientName;
+  OdInt16 assoc = m_associative ? 1 : 0, style = m_style, patType = m_patternType, dbl = m_patternDouble ? 1 : 0;
+  OdInt32 gradient = m_objectType == kGradientObject ? 1 : 0, oneColor = m_gradientOneColor ? 1 : 0,
+          gradType = m_gradientType;
+  double angle = m_patternAngle, scale = m_patternScale, space = m_patternSpace, gAngle = m_gradientAngle,
+         gShift = m_gradientShift, tint = m_shadeTint;
+  // Loop, pattern line and seed items repeat codes of the own fields: the
+  // section before 91 and from 75 on holds the properties.
+  bool inLoops = false, sawElevation = false;
+  res = rdDxfSection(pFiler, OD_T("AcDbHatch"), [&](int code) {
+    if (code == 91)
+    {
+      inLoops = true;
+      return eOk;
+    }
+    if (code == 75)
+    {
+      inLoops = false;
+      style = pFiler->rdInt16();
+      return eOk;
+    }
+    if (inLoops)
+      return eOk;
+    switch (code)
+    {
+    case 10:
+      if (!sawElevation)
+        pFiler->rdPoint3d(elev);
+      sawElevation = true;
+      break;
+    case 210: pFiler->rdVector3d(normal); break;
+    case 2: name = pFiler->rdString(); break;
+    case 71: assoc = pFiler->rdInt16(); break;
+    case 76: patType = pFiler->rdInt16(); break;
+    case 52: angle = pFiler->rdAngle(); break;
+    case 41: scale = pFiler->rdDouble(); break;
+    case 47: space = pFiler->rdDouble(); break;
+    case 77: dbl = pFiler->rdInt16(); break;
+    case 450: gradient = pFiler->rdInt32(); break;
+    case 452: oneColor = pFiler->rdInt32(); break;
+    case 454: gradType = pFiler->rdInt32(); break;
+    case 460: gAngle = pFiler->rdAngle(); break;
+    case 461: gShift = pFiler->rdDouble(); break;
+    case 462: tint = pFiler->rdDouble(); break;
+    case 470: gradName = pFiler->rdString(); break;
+    default: break;
+    }
+    return eOk;
+  });
+  if (res != eOk)
+    return res;
+  if (normal.isZeroLength() || !(scale > 0.0) || !(space > 0.0) || style < 0 || style > 2 || patType < 0 ||
+      patType > 2 || gradType < kPreDefinedGradient || gradType > kUserDefinedGradient)
+    return eInvalidInput;
+  if (name.iCompare(m_patternName) != 0 || patType != m_patternType)
+  {
+    OdHatchPattern pattern;
+    if (patType != kUserDefined &&
+        OdHatchPatternManager::instance().retrievePattern(HatchPatternType(patType), name, OdDb::kEnglish,
+                                                          pattern) != eOk &&
+        patType == kPreDefined)
+      return eInvalidInput;
+    m_pattern = pattern;
+  }
+  m_elevation = elev.z;
+  m_normal = normal.normal();
+  m_patternName = name;
+  m_patternType = patType;
+  m_associative = assoc != 0;
+  m_style = style;
+  m_patternAngle = angle;
+  m_patternScale = scale;
+  m_patternSpace = space;
+  m_patternDouble = dbl != 0;
+  m_objectType = OdInt16(gradient ? kGradientObject : kHatchObject);
+  m_gradientOneColor = oneColor != 0;
+  m_gradientType = OdInt16(gradType);
+  m_gradientAngle = gAngle;
+  m_gradientShift = gShift;
+  m_shadeTint = tint;
+  m_gradientName = gradName;
+  return eOk;
+}
