@@ -405,6 +405,314 @@ struct CornerKeyHash
 
 } // namespace
 
+namespace {
+
+// The fill of the drawing data's shells from the records, and the corners'
+// normals. The passes read the records through const pointers: no
+// copy-on-write check per access.
+class ShellFill
+{
+public:
+  ShellFill(kvnDbPolyMesh::Data& d, const std::vector<OdUInt8>& edgeVisibility, bool mergedVertices)
+    : d(d), edgeVisibility(edgeVisibility), mergedVertices(mergedVertices), nv(d.vertices.size()),
+      nf(d.faces.size()), ne(d.edges.size()), vertices(d.vertices.getPtr()), faces(d.faces.getPtr()),
+      faceSurface(d.faceToSurface.data()), vertexSlots(nv)
+  {
+  }
+
+  void fill(VisualizationData& out, bool withBackFaces, bool withAttributes);
+
+private:
+  // The lists one fill writes in place.
+  struct Lists
+  {
+    ListWriter<OdInt32>& faceList;
+    ListWriter<OdUInt8>& visibilities;
+    ListWriter<OdGePoint3d>& vertexList;
+    ListWriter<OdGePoint3d>& drawnUvqs;
+    OdGsMarker* markers;
+    OdDbStub** materials;
+    bool withAttributes;
+  };
+  // One face of one pass, as its loops are drawn.
+  struct DrawnFace
+  {
+    const Face& f;
+    Id fi;
+    bool back;
+    OdUInt32 group;
+    const OdGePoint3d* uvqs;
+    OdUInt32 uvqCount;
+    OdUInt32 uvq;
+  };
+
+  // A face in no surface is a group of its own.
+  OdUInt32 groupOf(Id fi) const { return faceSurface[fi] != kNoSurface ? faceSurface[fi] : 0x80000000u + fi; }
+  static OdUInt64 key(Id v, OdUInt32 group) { return (OdUInt64(group) << 32) | v; }
+  void addNormal(IdSpan loop, OdUInt32 group, const OdGeVector3d& n);
+  OdGeVector3d cornerNormal(Id f, Id v) const;
+  void fillPass(Lists& lists, bool back, bool sum);
+  void emitLoop(Lists& lists, DrawnFace& face, IdSpan loop, const Id* edgeIds, OdUInt32 edgeCount, bool hole);
+  void writeNormals(VisualizationData& out, bool withBackFaces) const;
+  static void setDescriptors(VisualizationData& out, bool withBackFaces, bool withAttributes);
+
+  kvnDbPolyMesh::Data& d;
+  const std::vector<OdUInt8>& edgeVisibility;
+  const bool mergedVertices;
+  const OdUInt32 nv, nf, ne;
+  const Vertex* vertices;
+  const Face* faces;
+  const OdUInt32* faceSurface;
+
+  // A corner's drawing normal averages the faces of its surface around its
+  // vertex (smooth and invisible edges); a face in no surface keeps its own.
+  // The sums are made while the front faces are drawn the first time and the
+  // normals written when all are in. Per vertex the first surface seen gets
+  // a slot of its own; further surfaces of the same vertex (rare: along hard
+  // edges) go to a map. The same slot holds the vertex's first drawn corner
+  // (below): one line of memory per vertex for both.
+  struct alignas(64) Slot
+  {
+    OdUInt32 group = kNoSurface;
+    OdUInt32 drawnGroup = kNoSurface;
+    OdInt32 drawnIndex = -1;
+    OdGeVector3d sum;
+    OdGePoint3d drawnUvq;
+  };
+  std::vector<Slot> vertexSlots;
+  bool slotsDrawn = false;  // fresh slots need no clearing before the first pass
+  std::unordered_map<OdUInt64, OdGeVector3d> moreSums;
+  bool summed = false;
+
+  // Drawn corners: the first of each vertex in its slot, the others in a map.
+  std::unordered_map<CornerKey, OdInt32, CornerKeyHash> drawn;
+  // The face and vertex each drawn vertex was made from, for its normal.
+  std::vector<std::pair<Id, Id>> madeFrom;
+};
+
+void ShellFill::addNormal(IdSpan loop, OdUInt32 group, const OdGeVector3d& n)
+{
+  for (const Id* v = loop.getPtr(), *end = v + loop.size(); v != end; ++v)
+  {
+    if (*v >= nv)
+      throw OdError_InvalidIndex();
+    Slot& slot = vertexSlots[*v];
+    if (slot.group == kNoSurface || slot.group == group)
+    {
+      slot.group = group;
+      slot.sum += n;
+    }
+    else
+      moreSums[key(*v, group)] += n;
+  }
+}
+
+OdGeVector3d ShellFill::cornerNormal(Id f, Id v) const
+{
+  const OdUInt32 group = faceSurface[f];
+  if (group == kNoSurface)
+    return faces[f].getNormal();
+  const Slot& slot = vertexSlots[v];
+  OdGeVector3d sum;
+  if (slot.group == group)
+    sum = slot.sum;
+  else
+  {
+    auto it = moreSums.find(key(v, group));
+    if (it != moreSums.end())
+      sum = it->second;
+  }
+  // isZeroLength and normalize with the default tolerance, in line.
+  const double length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
+  if (length <= OdGeContext::gTol.equalVector())
+    return faces[f].getNormal();
+  return OdGeVector3d(sum.x / length, sum.y / length, sum.z / length);
+}
+
+void ShellFill::fill(VisualizationData& out, bool withBackFaces, bool withAttributes)
+{
+  out.clear();
+  out.edgeData.clear();
+  const OdUInt32 passes = withBackFaces ? 2 : 1;
+  // The face, edge and face-data lists are written in place; the first two
+  // are sized for triangles and grow when the faces have more corners.
+  ListWriter<OdInt32> faceList(out.faceList, std::size_t(nf) * 4 * passes);
+  ListWriter<OdUInt8> visibilities(out.edgeData.visibilities, std::size_t(nf) * 3 * passes);
+  out.faceData.resize(nf * passes);
+  OdGsMarker* markers = out.faceData.selectionMarkers.asArrayPtr();
+  OdDbStub** materials = out.faceData.materials.asArrayPtr();
+  // The drawn vertices and their texture coordinates likewise; the normals
+  // are written when all corners are in.
+  const std::size_t expectedVertices = std::size_t(mergedVertices ? nv : nf * 3) * passes;
+  ListWriter<OdGePoint3d> vertexList(out.vertexList, expectedVertices);
+  OdArray<OdGePoint3d> noUvqs;
+  ListWriter<OdGePoint3d> drawnUvqs(withAttributes ? out.vertexData.textureCoordinates : noUvqs,
+                                    withAttributes ? expectedVertices : 0);
+  madeFrom.clear();
+  if (withAttributes)
+    madeFrom.reserve(expectedVertices);
+  Lists lists{faceList, visibilities, vertexList, drawnUvqs, markers, materials, withAttributes};
+  for (OdUInt32 pass = 0; pass < passes; ++pass)
+  {
+    const bool back = pass == 1;
+    const bool sum = withAttributes && !back && !summed;
+    fillPass(lists, back, sum);
+    if (sum)
+      summed = true;
+  }
+  faceList.finish();
+  visibilities.finish();
+  vertexList.finish();
+  if (withAttributes)
+  {
+    drawnUvqs.finish();
+    writeNormals(out, withBackFaces);
+  }
+  setDescriptors(out, withBackFaces, withAttributes);
+}
+
+// One pass over the faces: the front faces, or the back faces offset behind them.
+void ShellFill::fillPass(Lists& lists, bool back, bool sum)
+{
+  drawn.clear();
+  if (mergedVertices && slotsDrawn)
+    for (Slot& slot : vertexSlots)
+    {
+      slot.drawnGroup = kNoSurface;
+      slot.drawnIndex = -1;
+    }
+  slotsDrawn = true;
+  for (Id fi = 0; fi < nf; ++fi)
+  {
+    if (fi + kPrefetchAhead < nf)
+    {
+      const Face& ahead = faces[fi + kPrefetchAhead];
+      prefetch(ahead.getOuterLoop());
+      prefetch(ahead.getUvqs(), 2);
+    }
+    const Face& f = faces[fi];
+    const IdArrays& holes = f.getInnerLoops();
+    if (sum && faceSurface[fi] != kNoSurface)
+    {
+      addNormal(f.getOuterLoop(), faceSurface[fi], f.getNormal());
+      for (const IdArray& hole : holes)
+        addNormal(hole, faceSurface[fi], f.getNormal());
+    }
+    const OdUInt32 group = back ? groupOf(fi) ^ 0x40000000u : groupOf(fi);
+    const FaceUvqs& faceUvqs = f.getUvqs();
+    DrawnFace face{f, fi, back, group, faceUvqs.getPtr(), faceUvqs.size(), 0};
+    emitLoop(lists, face, f.getOuterLoop(), f.getOuterLoopEdges().data(), f.getOuterLoopEdges().size(), false);
+    const IdArrays& holeEdges = f.getInnerLoopsEdges();
+    for (OdUInt32 h = 0; h < holes.size(); ++h)
+    {
+      const bool withEdges = h < holeEdges.size();
+      emitLoop(lists, face, holes[h], withEdges ? holeEdges[h].getPtr() : nullptr,
+               withEdges ? holeEdges[h].size() : 0, true);
+    }
+    *lists.markers++ = static_cast<OdGsMarker>(d.startMarker + fi);
+    *lists.materials++ = d.materialMode == kvnDbPolyMesh::kSingleMaterial ? d.currentMaterial.stub() : f.materialId();
+  }
+}
+
+// One loop of a face: its corners (merged with equal ones already drawn when
+// asked), its record in the face list and its edges' visibility.
+void ShellFill::emitLoop(Lists& lists, DrawnFace& face, IdSpan loop, const Id* edgeIds, OdUInt32 edgeCount,
+                         bool hole)
+{
+  const OdUInt32 n = loop.size();
+  const Id* loopIds = loop.getPtr();
+  lists.faceList.put(hole ? -static_cast<OdInt32>(n) : static_cast<OdInt32>(n));
+  for (OdUInt32 k = 0; k < n; ++k)
+  {
+    // Back faces run the other way round, keeping their first corner.
+    const OdUInt32 c = face.back ? (n - k) % n : k;
+    const Id v = loopIds[c];
+    if (v >= nv)
+      throw OdError_InvalidIndex();
+    const OdGePoint3d t = face.uvq + c < face.uvqCount ? face.uvqs[face.uvq + c] : OdGePoint3d();
+    OdInt32 index = -1;
+    Slot* first = nullptr;
+    if (mergedVertices)
+    {
+      first = &vertexSlots[v];
+      if (first->drawnIndex >= 0 && first->drawnGroup == face.group && PointEqual()(first->drawnUvq, t))
+        index = first->drawnIndex;
+      else if (first->drawnIndex >= 0)
+      {
+        auto it = drawn.find(CornerKey{v, face.group, t});
+        if (it != drawn.end())
+          index = it->second;
+      }
+    }
+    if (index < 0)
+    {
+      index = static_cast<OdInt32>(lists.vertexList.size());
+      OdGePoint3d p = vertices[v].getPosition();
+      if (face.back)
+        p -= face.f.getNormal() * d.backFaceOffset;
+      lists.vertexList.put(p);
+      if (lists.withAttributes)
+      {
+        lists.drawnUvqs.put(t);
+        madeFrom.emplace_back(face.fi, v);
+      }
+      if (first && first->drawnIndex < 0)
+      {
+        first->drawnGroup = face.group;
+        first->drawnUvq = t;
+        first->drawnIndex = index;
+      }
+      else if (first)
+        drawn.emplace(CornerKey{v, face.group, t}, index);
+    }
+    lists.faceList.put(index);
+    // Edge k of the drawn loop joins its corners k and k+1.
+    const OdUInt32 e = face.back ? (n + n - 1 - k) % n : k;
+    OdUInt8 visibility = static_cast<OdUInt8>(kOdGiVisible);
+    if (e < edgeCount)
+    {
+      if (edgeIds[e] >= ne)
+        throw OdError_InvalidIndex();
+      visibility = edgeVisibility[edgeIds[e]];
+    }
+    lists.visibilities.put(visibility);
+  }
+  face.uvq += n;
+}
+
+// Back faces (the second half) take the reversed normal of their front.
+void ShellFill::writeNormals(VisualizationData& out, bool withBackFaces) const
+{
+  out.vertexData.normals.resize(static_cast<unsigned int>(madeFrom.size()), OdGeVector3d());
+  OdGeVector3d* normals = out.vertexData.normals.asArrayPtr();
+  const std::size_t front = withBackFaces ? madeFrom.size() / 2 : madeFrom.size();
+  for (std::size_t i = 0; i < madeFrom.size(); ++i)
+  {
+    const OdGeVector3d n = cornerNormal(madeFrom[i].first, madeFrom[i].second);
+    normals[i] = i < front ? n : -n;
+  }
+}
+
+void ShellFill::setDescriptors(VisualizationData& out, bool withBackFaces, bool withAttributes)
+{
+  out.drawingVertexCount = static_cast<OdInt32>(withBackFaces ? out.vertexList.size() / 2 : out.vertexList.size());
+  out.faceListSize = static_cast<OdInt32>(withBackFaces ? out.faceList.size() / 2 : out.faceList.size());
+  const VisualizationData& c = out;
+  if (withAttributes)
+  {
+    out.vertexDescriptor.setNormals(c.vertexData.normals.asArrayPtr());
+    out.vertexDescriptor.setMappingCoords(c.vertexData.textureCoordinates.asArrayPtr());
+  }
+  out.edgeDescriptor.setVisibility(c.edgeData.visibilities.isEmpty() ? nullptr : c.edgeData.visibilities.asArrayPtr());
+  out.faceDescriptor.setSelectionMarkers(c.faceData.selectionMarkers.isEmpty() ? nullptr
+                                                                               : c.faceData.selectionMarkers.asArrayPtr());
+  // Set whenever there are faces, so a first face without material does not hide the others'.
+  if (!c.faceData.materials.isEmpty())
+    out.faceDescriptor.setMaterials(const_cast<OdDbStub**>(c.faceData.materials.asArrayPtr()));
+}
+
+} // namespace
+
 void kvnDbPolyMesh::setupVisualization(bool doubleFaces, bool hiddenLine)
 {
   setupVisualization(m_d->startMarker, doubleFaces, true, hiddenLine);
@@ -423,238 +731,11 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
   d.mergedVertices = mergedVertices;
   d.hiddenLineMode = hiddenLine ? 1 : 0;
 
-  // The passes read the records through const pointers: no copy-on-write
-  // check per access.
-  const OdUInt32 nv = d.vertices.size(), nf = d.faces.size(), ne = d.edges.size();
-  const Vertex* vertices = d.vertices.getPtr();
-  const Face* faces = d.faces.getPtr();
-  const OdUInt32* faceSurface = d.faceToSurface.data();
-  // A face in no surface is a group of its own.
-  auto groupOf = [faceSurface](Id fi) { return faceSurface[fi] != kNoSurface ? faceSurface[fi] : 0x80000000u + fi; };
-
-  // A corner's drawing normal averages the faces of its surface around its
-  // vertex (smooth and invisible edges); a face in no surface keeps its own.
-  // The sums are made while the front faces are drawn the first time and the
-  // normals written when all are in. Per vertex the first surface seen gets
-  // a slot of its own; further surfaces of the same vertex (rare: along hard
-  // edges) go to a map. The same slot holds the vertex's first drawn corner
-  // (below): one line of memory per vertex for both.
-  struct alignas(64) Slot
-  {
-    OdUInt32 group = kNoSurface;
-    OdUInt32 drawnGroup = kNoSurface;
-    OdInt32 drawnIndex = -1;
-    OdGeVector3d sum;
-    OdGePoint3d drawnUvq;
-  };
-  std::vector<Slot> vertexSlots(nv);
-  bool slotsDrawn = false;  // fresh slots need no clearing before the first pass
-  std::unordered_map<OdUInt64, OdGeVector3d> moreSums;
-  bool summed = false;
-  auto key = [](Id v, OdUInt32 group) { return (OdUInt64(group) << 32) | v; };
-  auto addNormal = [&](IdSpan loop, OdUInt32 group, const OdGeVector3d& n) {
-    for (const Id* v = loop.getPtr(), *end = v + loop.size(); v != end; ++v)
-    {
-      if (*v >= nv)
-        throw OdError_InvalidIndex();
-      Slot& slot = vertexSlots[*v];
-      if (slot.group == kNoSurface || slot.group == group)
-      {
-        slot.group = group;
-        slot.sum += n;
-      }
-      else
-        moreSums[key(*v, group)] += n;
-    }
-  };
-  auto cornerNormal = [&](Id f, Id v) {
-    const OdUInt32 group = faceSurface[f];
-    if (group == kNoSurface)
-      return faces[f].getNormal();
-    const Slot& slot = vertexSlots[v];
-    OdGeVector3d sum;
-    if (slot.group == group)
-      sum = slot.sum;
-    else
-    {
-      auto it = moreSums.find(key(v, group));
-      if (it != moreSums.end())
-        sum = it->second;
-    }
-    // isZeroLength and normalize with the default tolerance, in line.
-    const double length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
-    if (length <= OdGeContext::gTol.equalVector())
-      return faces[f].getNormal();
-    return OdGeVector3d(sum.x / length, sum.y / length, sum.z / length);
-  };
-
-  // Drawn corners: the first of each vertex in its slot, the others in a map.
-  std::unordered_map<CornerKey, OdInt32, CornerKeyHash> drawn;
-  // The face and vertex each drawn vertex was made from, for its normal.
-  std::vector<std::pair<Id, Id>> madeFrom;
-  auto fill = [&](VisualizationData& out, bool withBackFaces, bool withAttributes) {
-    out.clear();
-    out.edgeData.clear();
-    const OdUInt32 passes = withBackFaces ? 2 : 1;
-    // The face, edge and face-data lists are written in place; the first two
-    // are sized for triangles and grow when the faces have more corners.
-    ListWriter<OdInt32> faceList(out.faceList, std::size_t(nf) * 4 * passes);
-    ListWriter<OdUInt8> visibilities(out.edgeData.visibilities, std::size_t(nf) * 3 * passes);
-    out.faceData.resize(nf * passes);
-    OdGsMarker* markers = out.faceData.selectionMarkers.asArrayPtr();
-    OdDbStub** materials = out.faceData.materials.asArrayPtr();
-    // The drawn vertices and their texture coordinates likewise; the normals
-    // are written when all corners are in.
-    const std::size_t expectedVertices = std::size_t(mergedVertices ? nv : nf * 3) * passes;
-    ListWriter<OdGePoint3d> vertexList(out.vertexList, expectedVertices);
-    OdArray<OdGePoint3d> noUvqs;
-    ListWriter<OdGePoint3d> drawnUvqs(withAttributes ? out.vertexData.textureCoordinates : noUvqs,
-                                      withAttributes ? expectedVertices : 0);
-    madeFrom.clear();
-    if (withAttributes)
-      madeFrom.reserve(expectedVertices);
-    for (OdUInt32 pass = 0; pass < passes; ++pass)
-    {
-      const bool back = pass == 1;
-      const bool sum = withAttributes && !back && !summed;
-      drawn.clear();
-      if (mergedVertices && slotsDrawn)
-        for (Slot& slot : vertexSlots)
-        {
-          slot.drawnGroup = kNoSurface;
-          slot.drawnIndex = -1;
-        }
-      slotsDrawn = true;
-      for (Id fi = 0; fi < nf; ++fi)
-      {
-        if (fi + kPrefetchAhead < nf)
-        {
-          const Face& ahead = faces[fi + kPrefetchAhead];
-          prefetch(ahead.getOuterLoop());
-          prefetch(ahead.getUvqs(), 2);
-        }
-        const Face& f = faces[fi];
-        const IdArrays& holes = f.getInnerLoops();
-        if (sum && faceSurface[fi] != kNoSurface)
-        {
-          addNormal(f.getOuterLoop(), faceSurface[fi], f.getNormal());
-          for (const IdArray& hole : holes)
-            addNormal(hole, faceSurface[fi], f.getNormal());
-        }
-        const OdUInt32 group = back ? groupOf(fi) ^ 0x40000000u : groupOf(fi);
-        const FaceUvqs& faceUvqs = f.getUvqs();
-        const OdGePoint3d* uvqs = faceUvqs.getPtr();
-        const OdUInt32 uvqCount = faceUvqs.size();
-        OdUInt32 uvq = 0;
-        auto emitLoop = [&](IdSpan loop, const Id* edgeIds, OdUInt32 edgeCount, bool hole) {
-          const OdUInt32 n = loop.size();
-          const Id* loopIds = loop.getPtr();
-          faceList.put(hole ? -static_cast<OdInt32>(n) : static_cast<OdInt32>(n));
-          for (OdUInt32 k = 0; k < n; ++k)
-          {
-            // Back faces run the other way round, keeping their first corner.
-            const OdUInt32 c = back ? (n - k) % n : k;
-            const Id v = loopIds[c];
-            if (v >= nv)
-              throw OdError_InvalidIndex();
-            const OdGePoint3d t = uvq + c < uvqCount ? uvqs[uvq + c] : OdGePoint3d();
-            OdInt32 index = -1;
-            Slot* first = nullptr;
-            if (mergedVertices)
-            {
-              first = &vertexSlots[v];
-              if (first->drawnIndex >= 0 && first->drawnGroup == group && PointEqual()(first->drawnUvq, t))
-                index = first->drawnIndex;
-              else if (first->drawnIndex >= 0)
-              {
-                auto it = drawn.find(CornerKey{v, group, t});
-                if (it != drawn.end())
-                  index = it->second;
-              }
-            }
-            if (index < 0)
-            {
-              index = static_cast<OdInt32>(vertexList.size());
-              OdGePoint3d p = vertices[v].getPosition();
-              if (back)
-                p -= f.getNormal() * d.backFaceOffset;
-              vertexList.put(p);
-              if (withAttributes)
-              {
-                drawnUvqs.put(t);
-                madeFrom.emplace_back(fi, v);
-              }
-              if (first && first->drawnIndex < 0)
-              {
-                first->drawnGroup = group;
-                first->drawnUvq = t;
-                first->drawnIndex = index;
-              }
-              else if (first)
-                drawn.emplace(CornerKey{v, group, t}, index);
-            }
-            faceList.put(index);
-            // Edge k of the drawn loop joins its corners k and k+1.
-            const OdUInt32 e = back ? (n + n - 1 - k) % n : k;
-            OdUInt8 visibility = static_cast<OdUInt8>(kOdGiVisible);
-            if (e < edgeCount)
-            {
-              if (edgeIds[e] >= ne)
-                throw OdError_InvalidIndex();
-              visibility = edgeVisibility[edgeIds[e]];
-            }
-            visibilities.put(visibility);
-          }
-          uvq += n;
-        };
-        emitLoop(f.getOuterLoop(), f.getOuterLoopEdges().data(), f.getOuterLoopEdges().size(), false);
-        const IdArrays& holeEdges = f.getInnerLoopsEdges();
-        for (OdUInt32 h = 0; h < holes.size(); ++h)
-        {
-          const bool withEdges = h < holeEdges.size();
-          emitLoop(holes[h], withEdges ? holeEdges[h].getPtr() : nullptr, withEdges ? holeEdges[h].size() : 0, true);
-        }
-        *markers++ = static_cast<OdGsMarker>(d.startMarker + fi);
-        *materials++ = d.materialMode == kSingleMaterial ? d.currentMaterial.stub() : f.materialId();
-      }
-      if (sum)
-        summed = true;
-    }
-    faceList.finish();
-    visibilities.finish();
-    vertexList.finish();
-    if (withAttributes)
-    {
-      drawnUvqs.finish();
-      // Back faces (the second half) take the reversed normal of their front.
-      out.vertexData.normals.resize(static_cast<unsigned int>(madeFrom.size()), OdGeVector3d());
-      OdGeVector3d* normals = out.vertexData.normals.asArrayPtr();
-      const std::size_t front = withBackFaces ? madeFrom.size() / 2 : madeFrom.size();
-      for (std::size_t i = 0; i < madeFrom.size(); ++i)
-      {
-        const OdGeVector3d n = cornerNormal(madeFrom[i].first, madeFrom[i].second);
-        normals[i] = i < front ? n : -n;
-      }
-    }
-    out.drawingVertexCount = static_cast<OdInt32>(withBackFaces ? out.vertexList.size() / 2 : out.vertexList.size());
-    out.faceListSize = static_cast<OdInt32>(withBackFaces ? out.faceList.size() / 2 : out.faceList.size());
-    const VisualizationData& c = out;
-    if (withAttributes)
-    {
-      out.vertexDescriptor.setNormals(c.vertexData.normals.asArrayPtr());
-      out.vertexDescriptor.setMappingCoords(c.vertexData.textureCoordinates.asArrayPtr());
-    }
-    out.edgeDescriptor.setVisibility(c.edgeData.visibilities.isEmpty() ? nullptr : c.edgeData.visibilities.asArrayPtr());
-    out.faceDescriptor.setSelectionMarkers(c.faceData.selectionMarkers.isEmpty() ? nullptr
-                                                                                 : c.faceData.selectionMarkers.asArrayPtr());
-    // Set whenever there are faces, so a first face without material does not hide the others'.
-    if (!c.faceData.materials.isEmpty())
-      out.faceDescriptor.setMaterials(const_cast<OdDbStub**>(c.faceData.materials.asArrayPtr()));
-  };
-  fill(d.main, doubleFaces, true);
+  ShellFill shells(d, edgeVisibility, mergedVertices);
+  shells.fill(d.main, doubleFaces, true);
   if (hiddenLine)
   {
-    fill(d.hiddenLine, false, false);
+    shells.fill(d.hiddenLine, false, false);
     setupShellForHLData();
   }
   else
