@@ -547,6 +547,184 @@ inline bool parallelInLine(const OdGeVector3d& a, const OdGeVector3d& b, double 
   const OdGeVector3d c = ua.crossProduct(ub);
   return std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) <= tol;
 }
+
+OdGePoint3d widen(const std::array<float, 3>& v) { return OdGePoint3d(v[0], v[1], v[2]); }
+
+// The faces' normals and their corners' vertices, ids given in the order the
+// corners come; firstPoint gets the point each vertex was made from. The point
+// table is far larger than the caches for big meshes: the points of records a
+// few ahead are asked for before they are looked up.
+void readFloatFaces(const std::vector<std::array<float, 3>>& points, const std::vector<int>& faceList,
+                    std::vector<MadeFace>& made, std::vector<Id>& cornerVertex, std::vector<OdUInt32>& firstPoint)
+{
+  const size_t np = points.size();
+  const int* list = faceList.data();
+  const std::size_t listSize = faceList.size();
+  const auto recordSize = [list](std::size_t pos) {
+    const int c = list[pos];
+    return static_cast<OdUInt32>(c < 0 ? -static_cast<OdInt64>(c) : c);
+  };
+  // Sized for a few corners on each point; the table grows if more points come.
+  FlatIdMap<std::array<float, 3>, FloatPointHash, std::equal_to<std::array<float, 3>>> vertexOf(np / 4);
+  std::size_t ahead = 0;
+  const auto prefetchAhead = [&]() {
+    if (ahead >= listSize)
+      return;
+    const OdUInt32 n = recordSize(ahead);
+    if (list[ahead] >= 3)
+      for (OdUInt32 i = 1; i <= n; ++i)
+        vertexOf.prefetch(points[list[ahead + i]]);
+    ahead += n + 1;
+  };
+  for (unsigned k = 0; k < kAheadRecords; ++k)
+    prefetchAhead();
+  made.reserve(listSize / 4);
+  for (std::size_t pos = 0; pos < listSize;)
+  {
+    prefetchAhead();
+    const int c = list[pos];
+    const OdUInt32 count = recordSize(pos);
+    if (c >= 3)
+    {
+      OdGeVector3d N;
+      for (OdUInt32 i = 0; i < count; ++i)
+      {
+        const std::array<float, 3>& a = points[list[pos + 1 + i]];
+        const std::array<float, 3>& b = points[list[pos + 1 + (i + 1) % count]];
+        N.x += double((a[1] - b[1]) * (a[2] + b[2]));
+        N.y += double((a[2] - b[2]) * (a[0] + b[0]));
+        N.z += double((a[0] - b[0]) * (a[1] + b[1]));
+      }
+      N.normalize();
+      if (N.isUnitLength())
+      {
+        made.push_back(MadeFace{pos, count, N});
+        for (OdUInt32 i = 0; i < count; ++i)
+        {
+          const int index = list[pos + 1 + i];
+          const std::array<float, 3>& p = points[index];
+          const Id next = static_cast<Id>(firstPoint.size());
+          // A point with a NaN coordinate never merges.
+          const bool nan = std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]);
+          const Id id = nan ? next : vertexOf.emplace(p, next).id;
+          if (id == next)
+            firstPoint.push_back(static_cast<OdUInt32>(index));
+          cornerVertex.push_back(id);
+        }
+      }
+    }
+    pos += count + 1;
+  }
+}
+
+// The edges, ids in the order the loops give them: each one listed under its
+// smaller vertex, where the loops that come next find it; most loops run over
+// vertices made not long before. cornerEdge gets the edge of each corner.
+void makeLoopEdges(const std::vector<MadeFace>& made, const std::vector<Id>& cornerVertex, std::size_t nv,
+                   std::vector<Id>& cornerEdge, OdArray<Edge>& edges)
+{
+  std::vector<OdUInt32> start(nv + 1, 0);
+  std::size_t corner = 0;
+  for (const MadeFace& m : made)
+  {
+    const Id* loop = cornerVertex.data() + corner;
+    for (OdUInt32 k = 0; k < m.count; ++k)
+      ++start[std::min(loop[k], loop[(k + 1) % m.count]) + 1];
+    corner += m.count;
+  }
+  for (std::size_t v = 0; v < nv; ++v)
+    start[v + 1] += start[v];
+  std::vector<OdUInt32> used(nv, 0);
+  std::vector<std::pair<Id, Id>> listed(cornerVertex.size());  // (larger vertex, edge)
+  std::vector<std::pair<Id, Id>> ends;
+  ends.reserve(cornerVertex.size() / 2 + 16);
+  corner = 0;
+  for (const MadeFace& m : made)
+  {
+    const Id* loop = cornerVertex.data() + corner;
+    for (OdUInt32 k = 0; k < m.count; ++k)
+    {
+      const Id a = loop[k], b = loop[(k + 1) % m.count];
+      const Id lo = std::min(a, b), hi = std::max(a, b);
+      std::pair<Id, Id>* first = listed.data() + start[lo];
+      std::pair<Id, Id>* last = first + used[lo];
+      std::pair<Id, Id>* at = first;
+      while (at != last && at->first != hi)
+        ++at;
+      if (at == last)
+      {
+        *at = {hi, static_cast<Id>(ends.size())};
+        ++used[lo];
+        ends.emplace_back(lo, hi);
+      }
+      cornerEdge[corner + k] = at->second;
+    }
+    corner += m.count;
+  }
+  edges.reserve(static_cast<OdUInt32>(ends.size()));
+  for (const auto& e : ends)
+    edges.append(Edge(e.first, e.second));
+}
+
+// The faces, with their corners' texture coordinates; an edge is hard where
+// the point's normal is its face's.
+void makeFloatFaces(const std::vector<MadeFace>& made, const std::vector<Id>& cornerVertex,
+                    const std::vector<Id>& cornerEdge, const std::vector<int>& faceList,
+                    const std::vector<std::array<float, 3>>& normals, const std::vector<std::array<float, 3>>& uvqs,
+                    OdDbObjectId material, OdArray<Face>& faces, OdArray<Edge>& edges)
+{
+  const int* list = faceList.data();
+  faces.reserve(static_cast<OdUInt32>(made.size()));
+  const double defaultTol = OdGeContext::gTol.equalVector();
+  std::size_t corner = 0;
+  for (const MadeFace& m : made)
+  {
+    const Id* loop = cornerVertex.data() + corner;
+    const Id* loopEdges = cornerEdge.data() + corner;
+    const OdUInt32 count = m.count;
+    Face& f = *faces.append();
+    FaceUvqs& faceUvqs = f.uvqs();
+    for (OdUInt32 i = 0; i < count; ++i)
+    {
+      f.outerLoop().append(loop[i]);
+      faceUvqs.append(widen(uvqs[list[m.pos + 1 + i]]));
+    }
+    for (OdUInt32 k = 0; k < count; ++k)
+    {
+      const Id e = loopEdges[k];
+      f.outerLoopEdges().append(e);
+      const std::array<float, 3>& n = normals[list[m.pos + 1 + k]];
+      const bool hard = parallelInLine(OdGeVector3d(n[0], n[1], n[2]), m.normal, defaultTol);
+      edges[e].setHasSmooth(!hard);
+      edges[e].setVisibility(hard ? Edge::kVisible : Edge::kSilhouette);
+    }
+    f.normal() = m.normal;
+    f.setMaterialId(material.stub());
+    corner += count;
+  }
+}
+
+// Links faces, edges and vertices; an edge between faces parallel within the
+// tolerance is smooth and not drawn.
+void linkFloatTopology(OdArray<Vertex>& vertices, OdArray<Edge>& edges, OdArray<Face>& faces, float tolerance)
+{
+  for (Id fi = 0; fi < faces.size(); ++fi)
+    for (Id e : faces[fi].getOuterLoopEdges())
+      edges[e].appendFaceId(fi, false);
+  const double tol = OdGeTol(tolerance, tolerance).equalVector();
+  for (Id ei = 0; ei < edges.size(); ++ei)
+  {
+    Edge& e = edges[ei];
+    vertices[e.getStartVertexId()].appendEdgeId(ei, false);
+    vertices[e.getEndVertexId()].appendEdgeId(ei, false);
+    const IdSpan fs = e.getFaceIds();
+    if (fs.size() == 2 && parallelInLine(faces[fs[0]].getNormal(), faces[fs[1]].getNormal(), tol))
+    {
+      e.setHasSmooth(true);
+      e.setVisibility(Edge::kInvisible);
+    }
+  }
+}
 } // namespace
 
 bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<float, 3>>& points,
@@ -568,172 +746,22 @@ bool kvnDbPolyMesh::buildWithoutCreasingAnglesFV3(const std::vector<std::array<f
   d.physics = isPhysics;
   d.materialMode = kSingleMaterial;
   d.currentMaterial = material;
-  auto widen = [](const std::array<float, 3>& v) { return OdGePoint3d(v[0], v[1], v[2]); };
-  const int* list = faceList.data();
-  const std::size_t listSize = faceList.size();
-  const auto recordSize = [list](std::size_t pos) {
-    const int c = list[pos];
-    return static_cast<OdUInt32>(c < 0 ? -static_cast<OdInt64>(c) : c);
-  };
 
-  // First the faces' normals and their corners' vertices, ids given in the order the
-  // corners come; then the edges, ids in the order the loops give them; then the faces.
-  // The point table is far larger than the caches for big meshes: the points of
-  // records a few ahead are asked for before they are looked up.
+  // First the faces' normals and their corners' vertices; then the edges; then the faces.
   std::vector<MadeFace> made;
   std::vector<Id> cornerVertex;
   cornerVertex.reserve(corners);
   std::vector<OdUInt32> firstPoint;
-  {
-    // Sized for a few corners on each point; the table grows if more points come.
-    FlatIdMap<std::array<float, 3>, FloatPointHash, std::equal_to<std::array<float, 3>>> vertexOf(np / 4);
-    std::size_t ahead = 0;
-    const auto prefetchAhead = [&]() {
-      if (ahead >= listSize)
-        return;
-      const OdUInt32 n = recordSize(ahead);
-      if (list[ahead] >= 3)
-        for (OdUInt32 i = 1; i <= n; ++i)
-          vertexOf.prefetch(points[list[ahead + i]]);
-      ahead += n + 1;
-    };
-    for (unsigned k = 0; k < kAheadRecords; ++k)
-      prefetchAhead();
-    made.reserve(listSize / 4);
-    for (std::size_t pos = 0; pos < listSize;)
-    {
-      prefetchAhead();
-      const int c = list[pos];
-      const OdUInt32 count = recordSize(pos);
-      if (c >= 3)
-      {
-        OdGeVector3d N;
-        for (OdUInt32 i = 0; i < count; ++i)
-        {
-          const std::array<float, 3>& a = points[list[pos + 1 + i]];
-          const std::array<float, 3>& b = points[list[pos + 1 + (i + 1) % count]];
-          N.x += double((a[1] - b[1]) * (a[2] + b[2]));
-          N.y += double((a[2] - b[2]) * (a[0] + b[0]));
-          N.z += double((a[0] - b[0]) * (a[1] + b[1]));
-        }
-        N.normalize();
-        if (N.isUnitLength())
-        {
-          made.push_back(MadeFace{pos, count, N});
-          for (OdUInt32 i = 0; i < count; ++i)
-          {
-            const int index = list[pos + 1 + i];
-            const std::array<float, 3>& p = points[index];
-            const Id next = static_cast<Id>(firstPoint.size());
-            // A point with a NaN coordinate never merges.
-            const bool nan = std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]);
-            const Id id = nan ? next : vertexOf.emplace(p, next).id;
-            if (id == next)
-              firstPoint.push_back(static_cast<OdUInt32>(index));
-            cornerVertex.push_back(id);
-          }
-        }
-      }
-      pos += count + 1;
-    }
-  }
+  readFloatFaces(points, faceList, made, cornerVertex, firstPoint);
   d.vertices.reserve(static_cast<OdUInt32>(firstPoint.size()));
   for (OdUInt32 index : firstPoint)
     d.vertices.append(Vertex(widen(points[index])));
   std::vector<OdUInt32>().swap(firstPoint);
 
-  // The edges: each one listed under its smaller vertex, where the loops that come
-  // next find it; most loops run over vertices made not long before.
   std::vector<Id> cornerEdge(cornerVertex.size());
-  {
-    const std::size_t nv = d.vertices.size();
-    std::vector<OdUInt32> start(nv + 1, 0);
-    std::size_t corner = 0;
-    for (const MadeFace& m : made)
-    {
-      const Id* loop = cornerVertex.data() + corner;
-      for (OdUInt32 k = 0; k < m.count; ++k)
-        ++start[std::min(loop[k], loop[(k + 1) % m.count]) + 1];
-      corner += m.count;
-    }
-    for (std::size_t v = 0; v < nv; ++v)
-      start[v + 1] += start[v];
-    std::vector<OdUInt32> used(nv, 0);
-    std::vector<std::pair<Id, Id>> listed(cornerVertex.size());  // (larger vertex, edge)
-    std::vector<std::pair<Id, Id>> ends;
-    ends.reserve(cornerVertex.size() / 2 + 16);
-    corner = 0;
-    for (const MadeFace& m : made)
-    {
-      const Id* loop = cornerVertex.data() + corner;
-      for (OdUInt32 k = 0; k < m.count; ++k)
-      {
-        const Id a = loop[k], b = loop[(k + 1) % m.count];
-        const Id lo = std::min(a, b), hi = std::max(a, b);
-        std::pair<Id, Id>* first = listed.data() + start[lo];
-        std::pair<Id, Id>* last = first + used[lo];
-        std::pair<Id, Id>* at = first;
-        while (at != last && at->first != hi)
-          ++at;
-        if (at == last)
-        {
-          *at = {hi, static_cast<Id>(ends.size())};
-          ++used[lo];
-          ends.emplace_back(lo, hi);
-        }
-        cornerEdge[corner + k] = at->second;
-      }
-      corner += m.count;
-    }
-    d.edges.reserve(static_cast<OdUInt32>(ends.size()));
-    for (const auto& e : ends)
-      d.edges.append(Edge(e.first, e.second));
-  }
-
-  d.faces.reserve(static_cast<OdUInt32>(made.size()));
-  const double defaultTol = OdGeContext::gTol.equalVector();
-  std::size_t corner = 0;
-  for (const MadeFace& m : made)
-  {
-    const Id* loop = cornerVertex.data() + corner;
-    const Id* loopEdges = cornerEdge.data() + corner;
-    const OdUInt32 count = m.count;
-    Face& f = *d.faces.append();
-    FaceUvqs& faceUvqs = f.uvqs();
-    for (OdUInt32 i = 0; i < count; ++i)
-    {
-      f.outerLoop().append(loop[i]);
-      faceUvqs.append(widen(uvqs[list[m.pos + 1 + i]]));
-    }
-    for (OdUInt32 k = 0; k < count; ++k)
-    {
-      const Id e = loopEdges[k];
-      f.outerLoopEdges().append(e);
-      const std::array<float, 3>& n = normals[list[m.pos + 1 + k]];
-      const bool hard = parallelInLine(OdGeVector3d(n[0], n[1], n[2]), m.normal, defaultTol);
-      d.edges[e].setHasSmooth(!hard);
-      d.edges[e].setVisibility(hard ? Edge::kVisible : Edge::kSilhouette);
-    }
-    f.normal() = m.normal;
-    f.setMaterialId(material.stub());
-    corner += count;
-  }
-  for (Id fi = 0; fi < d.faces.size(); ++fi)
-    for (Id e : d.faces[fi].getOuterLoopEdges())
-      d.edges[e].appendFaceId(fi, false);
-  const double tol = OdGeTol(tolerance, tolerance).equalVector();
-  for (Id ei = 0; ei < d.edges.size(); ++ei)
-  {
-    Edge& e = d.edges[ei];
-    d.vertices[e.getStartVertexId()].appendEdgeId(ei, false);
-    d.vertices[e.getEndVertexId()].appendEdgeId(ei, false);
-    const IdSpan fs = e.getFaceIds();
-    if (fs.size() == 2 && parallelInLine(d.faces[fs[0]].getNormal(), d.faces[fs[1]].getNormal(), tol))
-    {
-      e.setHasSmooth(true);
-      e.setVisibility(Edge::kInvisible);
-    }
-  }
+  makeLoopEdges(made, cornerVertex, d.vertices.size(), cornerEdge, d.edges);
+  makeFloatFaces(made, cornerVertex, cornerEdge, faceList, normals, uvqs, material, d.faces, d.edges);
+  linkFloatTopology(d.vertices, d.edges, d.faces, tolerance);
   return true;
 }
 
