@@ -246,6 +246,11 @@ private:
   OdResult readAfterStamp(OdDbDwgFiler* filer, OdInt64 stamp, bool addResultsToDatabase);
   void notifyGraphicsModel();
   static void checkTraits(kvnDbPolyShapeBase* shape);
+  // The trait check's steps: a result curve or hatch takes the shape's traits.
+  static void matchCurveTraits(kvnDbPolyShapeBase* shape, OdDbDatabase* db, unsigned i, bool& changed);
+  static void matchHatchLook(kvnDbPolyShapeBase* shape, OdDbHatch* hatch, bool& changed);
+  static void matchHatchGradient(kvnDbPolyShapeBase* shape, OdDbHatch* hatch, bool& changed);
+  static void matchHatchPattern(kvnDbPolyShapeBase* shape, OdDbHatch* hatch, bool& changed);
   const OdDbCurve* firstResult() const;
   OdDbCurve* firstResultForWrite();
 
