@@ -1,5 +1,6 @@
 // The includes and small helpers the source files of kvnDbXSpline share.
-#pragma once
+#ifndef KVN_DB_XSPLINE_SHARED_H
+#define KVN_DB_XSPLINE_SHARED_H
 
 #include "kvnDbXSpline.h"
 
@@ -72,3 +73,5 @@ inline OdGePoint3d& cp(OdGePoint3dArray& points, int k)
 }
 
 } // namespace
+
+#endif

@@ -1,5 +1,6 @@
 // The private state of kvnDbPolyMesh and the helpers its source files share.
-#pragma once
+#ifndef KVN_DB_POLY_MESH_DATA_H
+#define KVN_DB_POLY_MESH_DATA_H
 
 #include "kvnDbPolyMesh.h"
 #include "kvnPolyMeshRayIndex.h"
@@ -102,3 +103,5 @@ struct kvnDbPolyMesh::Data
   mutable std::shared_ptr<const kvnPolyMeshRayIndex> rayIndex;
   mutable std::mutex rayIndexLock;
 };
+
+#endif
