@@ -3,7 +3,8 @@ set(curves_dir ${CMAKE_CURRENT_LIST_DIR})
 target_sources(kvnDbCore PRIVATE
   ${curves_dir}/IkvnModifySplineInterface.h ${curves_dir}/IkvnSplineVertexInterface.h
   ${curves_dir}/kvnOdDbSplineStaticEx.h ${curves_dir}/kvnOdDbSplineStaticEx.cpp
-  ${curves_dir}/kvnDbXSpline.h ${curves_dir}/kvnDbXSpline.cpp
+  ${curves_dir}/kvnDbXSpline.h ${curves_dir}/kvnDbXSpline.cpp ${curves_dir}/kvnDbXSplineShared.h
+  ${curves_dir}/kvnDbXSplineDrawing.cpp ${curves_dir}/kvnDbXSplineGrips.cpp
   ${curves_dir}/kvnDbVersion.h ${curves_dir}/kvnDbVersion.cpp ${curves_dir}/kvnCurveQueryGuard.h
   ${curves_dir}/kvnDbCompositeCurve.h ${curves_dir}/kvnDbCompositeCurve.cpp
   ${curves_dir}/OdDbSplineGripPointsPE.h ${curves_dir}/OdDbSplineGripPointsPE.cpp

@@ -107,6 +107,179 @@ OdDbSplinePtr createSpline(OdDbDatabase* db, const OdGePoint3d& first, bool cont
 
 bool isControl(const OdDbSpline* spline) { return !spline->hasFitData(); }
 
+// The next point's prompt; keywords gets the keywords offered.
+OdString nextPointPrompt(bool control, int count, OdString& keywords)
+{
+  OdString prompt = tr("Specify next point or [Finish/Undo/Reverse]:");
+  keywords = tr("Finish Undo Reverse ");
+  OdString extra = OdString(OD_T("/")) + (control ? tr("FitPoints") : tr("ControlPoints"));
+  keywords += control ? tr(" FitPoints") : tr(" ControlPoints");
+  if (count > 2)
+  {
+    extra += OdString(OD_T("/")) + tr("Close");
+    keywords += tr(" Close");
+  }
+  return prompt.left(prompt.getLength() - 2) + extra + prompt.right(2);
+}
+
+// One run of the command: the spline so far and the state of its input.
+struct SplineRun
+{
+  SplineRun(OdDbDatabase* db, OdDbUserIO* io, SplineTracker& tracker, const OdGePoint3d& first)
+    : db(db), io(io), tracker(tracker), spline(createSpline(db, first, false, tracker)), first(first), current(first)
+  {
+  }
+
+  // The live point goes; the end point becomes the current and the last point.
+  void dropLivePoint() { undoLastSplinePoint(spline, current, io); }
+  bool askNext();
+  bool onKeyword(const OdString& k, bool control, int count);
+  void addAnswer();
+
+  OdDbDatabase* db;
+  OdDbUserIO* io;
+  SplineTracker& tracker;
+  OdDbSplinePtr spline;
+  OdGePoint3d first;
+  OdGePoint3d current;
+  bool done = false, closed = false;
+  int picks = 0;
+};
+
+// One answer to the next-point prompt; true when it adds a point.
+bool SplineRun::askNext()
+{
+  const bool control = isControl(spline);
+  const int count = control ? spline->numControlPoints() : spline->numFitPoints();
+  OdString keywords;
+  const OdString prompt = nextPointPrompt(control, count, keywords);
+  const OdGePoint3d last = io->getLastPoint();
+  try
+  {
+    // The console has the tracker take the answer before it returns it.
+    const OdGePoint3d p = io->getPoint(prompt, int(0x80000004), &first, keywords, &tracker);
+    if (splineInputPointsMatch(p, first))
+    {
+      current = first;
+      done = true;
+      return true;
+    }
+    if (splineInputPointsMatch(p, last))
+    {
+      done = true;
+      dropLivePoint();
+      return false;
+    }
+    current = p;
+    return true;
+  }
+  catch (const OdEdKeyword& kw)
+  {
+    return onKeyword(kw.keyword(), control, count);
+  }
+}
+
+// A keyword answered to the next-point prompt; true when it adds a point.
+bool SplineRun::onKeyword(const OdString& k, bool control, int count)
+{
+  if (k == tr("Close"))
+  {
+    current = first;
+    done = closed = true;
+    return true;
+  }
+  if (k == tr("Finish"))
+  {
+    done = true;
+    dropLivePoint();
+    return false;
+  }
+  if (k == tr("Undo"))
+  {
+    if (count < 3)
+      throw OdEdCancel();
+    dropLivePoint();
+    return false;
+  }
+  if (k == tr("Reverse"))
+  {
+    dropLivePoint();
+    spline->reverseCurve();
+    spline->getStartPoint(first);
+    return true;
+  }
+  if (k == tr("FitPoints") || k == tr("ControlPoints"))
+  {
+    const bool toControl = k == tr("ControlPoints");
+    if (toControl != control)
+    {
+      if (picks == 0)
+        spline = createSpline(db, first, toControl, tracker);
+      else
+        spline->setType(toControl ? OdDbSpline::kControlPoints : OdDbSpline::kFitPoints);
+    }
+    return false;
+  }
+  return true;
+}
+
+// The current point into the spline: a new live point follows the cursor
+// unless the input is done, when the spline ends (or closes) there.
+void SplineRun::addAnswer()
+{
+  if (!isControl(spline))
+  {
+    if (!done)
+      // The answer is in the live point already; a new live point follows the cursor.
+      spline->insertFitPointAt(spline->numFitPoints(), first);
+    else
+    {
+      tracker.setValue(current);
+      if (closed)
+      {
+        OdGeVector3d normal;
+        closeSplineInput(spline, normal);
+      }
+    }
+  }
+  else if (!done)
+  {
+    NurbsData d(spline);
+    const unsigned t = d.points.size();
+    if (picks == 0)
+    {
+      d.points[t - 3] = first + (current - first) / 2;
+      d.points[t - 2] = current;
+      d.points[t - 1] = first;
+    }
+    else
+    {
+      d.points[t - 1] = current;
+      d.points.append(first);
+    }
+    d.write(spline, true);
+  }
+  else
+  {
+    const int n = spline->numControlPoints();
+    tracker.setValue(current);
+    if (picks < 3 && closed && n > 2)
+    {
+      spline->removeControlPointAt(1);
+      spline->setControlPointAt(spline->numControlPoints() - 1, current);
+      closeControl(spline);
+    }
+    else
+    {
+      spline->setControlPointAt(n - 1, current);
+      if (closed)
+        closeControl(spline);
+    }
+  }
+  io->setLastPoint(current);
+  ++picks;
+}
+
 } // namespace
 
 void _spline_func(OdEdCommandContext* pCmdCtx)
@@ -122,145 +295,12 @@ void _spline_func(OdEdCommandContext* pCmdCtx)
     throw OdError_NotThatKindOfClass(spaceObject->isA(), OdDbBlockTableRecord::desc());
 
   OdStaticRxObject<SplineTracker> tracker(nullptr, OdGeVector3d::kZAxis, OdGePoint3d::kOrigin, db);
-  OdGePoint3d first = io->getPoint(tr("Specify first point:"), 0, nullptr, OdString(), nullptr);
-  OdDbSplinePtr spline = createSpline(db, first, false, tracker);
-  OdGePoint3d current = first;
-  bool done = false, closed = false;
-  int picks = 0;
-  // The live point goes; the end point becomes the current and the last point.
-  auto dropLivePoint = [&]() { undoLastSplinePoint(spline, current, io); };
-  while (!done)
-  {
-    const bool control = isControl(spline);
-    const int count = control ? spline->numControlPoints() : spline->numFitPoints();
-    OdString prompt = tr("Specify next point or [Finish/Undo/Reverse]:");
-    OdString keywords = tr("Finish Undo Reverse ");
-    OdString extra = OdString(OD_T("/")) + (control ? tr("FitPoints") : tr("ControlPoints"));
-    keywords += control ? tr(" FitPoints") : tr(" ControlPoints");
-    if (count > 2)
-    {
-      extra += OdString(OD_T("/")) + tr("Close");
-      keywords += tr(" Close");
-    }
-    prompt = prompt.left(prompt.getLength() - 2) + extra + prompt.right(2);
-    const OdGePoint3d last = io->getLastPoint();
-    bool addPoint = false;
-    try
-    {
-      // The console has the tracker take the answer before it returns it.
-      const OdGePoint3d p = io->getPoint(prompt, int(0x80000004), &first, keywords, &tracker);
-      if (splineInputPointsMatch(p, first))
-      {
-        current = first;
-        done = addPoint = true;
-      }
-      else if (splineInputPointsMatch(p, last))
-      {
-        done = true;
-        dropLivePoint();
-      }
-      else
-      {
-        current = p;
-        addPoint = true;
-      }
-    }
-    catch (const OdEdKeyword& kw)
-    {
-      const OdString& k = kw.keyword();
-      if (k == tr("Close"))
-      {
-        current = first;
-        done = closed = addPoint = true;
-      }
-      else if (k == tr("Finish"))
-      {
-        done = true;
-        dropLivePoint();
-      }
-      else if (k == tr("Undo"))
-      {
-        if (count < 3)
-          throw OdEdCancel();
-        dropLivePoint();
-        continue;
-      }
-      else if (k == tr("Reverse"))
-      {
-        dropLivePoint();
-        spline->reverseCurve();
-        spline->getStartPoint(first);
-        addPoint = true;
-      }
-      else if (k == tr("FitPoints") || k == tr("ControlPoints"))
-      {
-        const bool toControl = k == tr("ControlPoints");
-        if (toControl != control)
-        {
-          if (picks == 0)
-            spline = createSpline(db, first, toControl, tracker);
-          else
-            spline->setType(toControl ? OdDbSpline::kControlPoints : OdDbSpline::kFitPoints);
-        }
-        continue;
-      }
-      else
-        addPoint = true;
-    }
-    if (!addPoint)
-      continue;
-    if (!isControl(spline))
-    {
-      if (!done)
-        // The answer is in the live point already; a new live point follows the cursor.
-        spline->insertFitPointAt(spline->numFitPoints(), first);
-      else
-      {
-        tracker.setValue(current);
-        if (closed)
-        {
-          OdGeVector3d normal;
-          closeSplineInput(spline, normal);
-        }
-      }
-    }
-    else if (!done)
-    {
-      NurbsData d(spline);
-      const unsigned t = d.points.size();
-      if (picks == 0)
-      {
-        d.points[t - 3] = first + (current - first) / 2;
-        d.points[t - 2] = current;
-        d.points[t - 1] = first;
-      }
-      else
-      {
-        d.points[t - 1] = current;
-        d.points.append(first);
-      }
-      d.write(spline, true);
-    }
-    else
-    {
-      const int n = spline->numControlPoints();
-      tracker.setValue(current);
-      if (picks < 3 && closed && n > 2)
-      {
-        spline->removeControlPointAt(1);
-        spline->setControlPointAt(spline->numControlPoints() - 1, current);
-        closeControl(spline);
-      }
-      else
-      {
-        spline->setControlPointAt(n - 1, current);
-        if (closed)
-          closeControl(spline);
-      }
-    }
-    io->setLastPoint(current);
-    ++picks;
-  }
+  const OdGePoint3d first = io->getPoint(tr("Specify first point:"), 0, nullptr, OdString(), nullptr);
+  SplineRun run(db, io, tracker, first);
+  while (!run.done)
+    if (run.askNext())
+      run.addAnswer();
+  OdDbSplinePtr& spline = run.spline;
   // A spline of one point draws nothing and stays out of the drawing.
   OdGePoint3d a, b;
   if (!isControl(spline) && (spline->numFitPoints() < 2 ||

@@ -588,6 +588,389 @@ bool kvnSplineCreationPanel::setValue(const OdString& path, const OdString& valu
   return true;
 }
 
+namespace {
+
+// One interactive creation run: the state its steps share, from the first
+// point to the spline put into the drawing.
+struct SplineCreationRun
+{
+  // What the next-point step tells the loop.
+  enum Next { Again, Done };
+
+  SplineCreationRun(OdDbDatabase* db, OdDbUserIO* io, kvnSplineCreationPanel& panel, OdSmartPtr<kvnDbXSpline>& spline,
+                    Ex::PointTangentsMode& pointMode, Ex::CreateSplineFirstPointAction* action,
+                    IkvnSplineVertexInterface* vertexInterface, bool showKeywords, bool closeOnFinish,
+                    bool eraseOnAbort, bool hidePointType)
+    : db(db), io(io), panel(panel), spline(spline), pointMode(pointMode), action(action),
+      vertexInterface(vertexInterface), showKeywords(showKeywords), closeOnFinish(closeOnFinish),
+      eraseOnAbort(eraseOnAbort), hidePointType(hidePointType)
+  {
+  }
+
+  OdDbDatabase* db;
+  OdDbUserIO* io;
+  kvnSplineCreationPanel& panel;
+  OdSmartPtr<kvnDbXSpline>& spline;
+  // The panel changes it while the run asks for points.
+  Ex::PointTangentsMode& pointMode;
+  Ex::CreateSplineFirstPointAction* action;
+  IkvnSplineVertexInterface* vertexInterface;
+  bool showKeywords;
+  bool closeOnFinish;
+  bool eraseOnAbort;
+  bool hidePointType;
+  OdGePoint3d first;
+  OdGePoint3d current;
+  OdGePoint3d previous;
+  bool closedFinish = false;
+  double closeTol = 0.0;
+
+  void refreshPanel(const OdString& keywords)
+  {
+    panel.setKeywords(keywords);
+    if (IkvnConsole* console = getConsole())
+      console->refreshToolPanels();
+  }
+
+  int fixedPoints() const { return (spline->numControlPoints() + 2) / 3 - 1; }
+
+  void fail()
+  {
+    if (vertexInterface)
+      vertexInterface->clearPoints();
+    if (action)
+      *action = Ex::ActionExit;
+    eraseGiven(spline, eraseOnAbort);
+  }
+
+  bool askFirstPoint(bool firstPointKeywords, bool offerShapes);
+  void startSpline();
+  QString nextPointPrompt(int c, QString& list) const;
+  Next nextPoint(kvnSplineCreationTracker& tracker);
+  Next onKeyword(const OdString& kw, int c, bool canCreate, bool canClose);
+  Next onPoint(OdGePoint3d point, const OdGePoint3d& lastInput, kvnSplineCreationTracker& tracker);
+  void finish();
+};
+
+// The first point; false when the user chose a keyword or gave none, which
+// ends the run without a spline.
+bool SplineCreationRun::askFirstPoint(bool firstPointKeywords, bool offerShapes)
+{
+  try
+  {
+    if (firstPointKeywords)
+    {
+      const OdString keywords = offerShapes
+        ? OdString::fromQString(QStringLiteral("%1 %2 %3").arg(tr("Select").toQString(), tr("Shapes").toQString(),
+                                                               tr("Exit").toQString()))
+        : OdString::fromQString(QStringLiteral("%1 %2").arg(tr("Select").toQString(), tr("Exit").toQString()));
+      QString prompt =
+        QStringLiteral("%1 (%2)").arg(tr("Specify first point:").toQString(), tr("Enter to select").toQString());
+      if (showKeywords)
+        prompt += offerShapes ? QStringLiteral("[%1/%2/%3]").arg(tr("Select").toQString(), tr("Shapes").toQString(),
+                                                               tr("Exit").toQString())
+                              : QStringLiteral("[%1/%2]").arg(tr("Select").toQString(), tr("Exit").toQString());
+      prompt += QStringLiteral(":");
+      refreshPanel(keywords);
+      // Enter selects, so the empty answer must reach us instead of the default.
+      const OdGePoint3d origin;
+      OdStaticRxObject<kvnSplineFirstPointTracker> firstTracker(vertexInterface, db);
+      first = io->getPoint(OdString::fromQString(prompt), OdEd::kInpThrowEmpty, &origin, keywords, &firstTracker);
+    }
+    else
+      first = io->getPoint(tr("Specify first point:"), 0, nullptr, OdString());
+  }
+  catch (const OdEdKeyword& keyword)
+  {
+    if (keyword.keyword() == tr("Exit"))
+    {
+      if (action)
+        *action = Ex::ActionExit;
+      throw OdEdCancel();
+    }
+    if (action)
+      *action = keyword.keyword() == tr("Shapes") ? Ex::ActionShapes : Ex::ActionSelect;
+    eraseGiven(spline, eraseOnAbort);
+    return false;
+  }
+  catch (const OdEdEmptyInput&)
+  {
+    if (action && firstPointKeywords)
+      *action = Ex::ActionSelect;
+    eraseGiven(spline, eraseOnAbort);
+    return false;
+  }
+  catch (const OdEdCancel&)
+  {
+    if (action)
+      *action = Ex::ActionExit;
+    throw;
+  }
+  if (vertexInterface)
+  {
+    double z = 0;
+    if (!clickedTerrainPoint(db, first) && vertexInterface->queryElevation(first, z))
+      first.z = z;
+    vertexInterface->newPoint(first);
+  }
+  return true;
+}
+
+// The spline: four control points at the first point, with the traits of
+// the last spline of its class.
+void SplineCreationRun::startSpline()
+{
+  if (spline.isNull())
+    spline = kvnDbXSpline::createObject();
+  OdGePoint3dArray points;
+  points.resize(4, first);
+  OdGeDoubleArray knots, weights;
+  for (double k : {0., 0., 0., 0., 1., 1., 1., 1.})
+    knots.append(k);
+  weights.resize(4, 1.0);
+  const OdResult res = spline->setNurbsData(3, false, false, false, points, knots, weights, 1e-10, 1e-10);
+  if (res != eOk)
+    throw OdError(res);
+  spline->setDatabaseDefaults(db);
+  Ex::LoadIniParams(db, spline);
+  kvnPointModeArray types;
+  types.resize(2, pointMode);
+  spline->setPointModes(types, false);
+}
+
+// The next point's prompt for a spline of c control points; list gets the keywords offered.
+QString SplineCreationRun::nextPointPrompt(int c, QString& list) const
+{
+  const bool canClose = c > 7;
+  QString part = QStringLiteral(" or [");
+  bool any = false;
+  if (!hidePointType)
+  {
+    part += tr("Point Type").toQString();
+    list += QStringLiteral(" PointType");
+    any = true;
+  }
+  if (c > 4)
+  {
+    part += (any ? QStringLiteral("/") : QString()) + tr("Undo").toQString() + QStringLiteral("/") + tr("Reverse").toQString();
+    list += QStringLiteral(" %1 %2").arg(tr("Undo").toQString(), tr("Reverse").toQString());
+    any = true;
+    if (!closeOnFinish)
+    {
+      part += QStringLiteral("/") + tr("Create").toQString();
+      list += QStringLiteral(" ") + tr("Create").toQString();
+    }
+    if (canClose)
+    {
+      part += QStringLiteral("/Create_Closed");
+      list += QStringLiteral(" Create_Closed");
+    }
+  }
+  part += (any ? QStringLiteral("/") : QString()) + tr("Exit").toQString() + QStringLiteral("]:");
+  list += QStringLiteral(" ") + tr("Exit").toQString();
+  return showKeywords ? QStringLiteral("Specify next point") + part : QStringLiteral("Specify next point:");
+}
+
+// One answer to the next-point prompt; Done when the spline is to be finished.
+SplineCreationRun::Next SplineCreationRun::nextPoint(kvnSplineCreationTracker& tracker)
+{
+  const int c = spline->numControlPoints();
+  const bool canCreate = c > 4 && !closeOnFinish;
+  const bool canClose = c > 7;
+  QString list;
+  const QString prompt = nextPointPrompt(c, list);
+
+  const OdGePoint3d lastInput = io->getLastPoint();
+  refreshPanel(OdString::fromQString(list.trimmed()));
+  previous = current;
+  tracker.setBase(previous);
+  OdGePoint3d point;
+  try
+  {
+    point = io->getPoint(OdString::fromQString(prompt), int(0x80000004), &previous,
+                         OdString::fromQString(list.trimmed()), &tracker);
+  }
+  catch (const OdEdKeyword& keyword)
+  {
+    return onKeyword(keyword.keyword(), c, canCreate, canClose);
+  }
+  catch (const OdEdEmptyInput&)
+  {
+    // Enter finishes as the finishing keyword offered here would.
+    if (closeOnFinish && canClose)
+    {
+      current = first;
+      closedFinish = true;
+      return Done;
+    }
+    if (canCreate)
+      return Done;
+    fail();
+    throw OdEdCancel();
+  }
+  catch (const OdEdCancel&)
+  {
+    fail();
+    throw;
+  }
+  return onPoint(point, lastInput, tracker);
+}
+
+// A keyword answered to the next-point prompt.
+SplineCreationRun::Next SplineCreationRun::onKeyword(const OdString& kw, int c, bool canCreate, bool canClose)
+{
+  if (kw == tr("Exit"))
+  {
+    fail();
+    throw OdEdCancel();
+  }
+  if (kw == tr("Create") && canCreate)
+    return Done;
+  if (kw == OD_T("Create_Closed") && canClose)
+  {
+    current = first;
+    closedFinish = true;
+    return Done;
+  }
+  if (kw == OD_T("PointType"))
+  {
+    const int index = io->getKeyword(OD_T("Specify Point Type: [Cusp/Spline/Bezier/BezierCorner]"),
+                                     OD_T("Cusp Spline Bezier BezierCorner"), int(pointMode));
+    if (index >= 0 && index <= 3)
+    {
+      pointMode = static_cast<Ex::PointTangentsMode>(index);
+      kvnPointModeArray types = spline->pointModes();
+      types.last() = pointMode;
+      spline->setPointModes(types, true);
+    }
+    current = previous;
+    return Again;
+  }
+  if (kw == tr("Undo") && c > 4)
+  {
+    current = dropTrailingSpan(spline, io);
+    if (vertexInterface)
+      vertexInterface->undoPoint();
+    return Again;
+  }
+  if (kw == tr("Reverse") && c > 4)
+  {
+    dropTrailingSpan(spline, io);
+    spline->reverseCurve();
+    spline->getStartPoint(first);
+    spline->getEndPoint(current);
+    kvnPointModeArray types = spline->pointModes();
+    std::reverse(types.begin(), types.end());
+    spline->setPointModes(types, false);
+    if (vertexInterface)
+      vertexInterface->reversePoints();
+    previous = current;
+    // A new trailing span at the new end, continuing the last chord.
+    kvnOCSplineNurbs d;
+    d.read(spline);
+    const int k = static_cast<int>(d.points.size());
+    const OdGePoint3d before = d.points[k - 4];
+    const OdGeVector3d chord = current - before;
+    d.points.append(current + chord * 0.25);
+    d.points.append(current + chord * 0.75);
+    d.points.append(current + chord);
+    kvnDbXSpline::recomputeKnots(d.points, d.knots);
+    writeData(spline, d, false);
+    return Again;
+  }
+  current = previous;
+  return Again;
+}
+
+// A point answered to the next-point prompt.
+SplineCreationRun::Next SplineCreationRun::onPoint(OdGePoint3d point, const OdGePoint3d& lastInput,
+                                                   kvnSplineCreationTracker& tracker)
+{
+  if (!vertexInterface || !clickedTerrainPoint(db, point))
+    point = withElevation(vertexInterface, point);
+  // A click on the first point closes, one on the previous point finishes,
+  // each only when the result is a valid spline.
+  if (nearPerCoordinate(point, first, closeTol) && fixedPoints() >= 1)
+  {
+    if (fixedPoints() >= 3)
+    {
+      current = first;
+      closedFinish = true;
+      return Done;
+    }
+    current = previous;
+    return Again;
+  }
+  if (nearPerCoordinate(point, lastInput, 0.001) || nearPerCoordinate(point, previous, 0.001))
+  {
+    if (closeOnFinish ? fixedPoints() >= 3 : fixedPoints() >= 2)
+    {
+      if (closeOnFinish)
+      {
+        current = first;
+        closedFinish = true;
+      }
+      return Done;
+    }
+    current = previous;
+    return Again;
+  }
+
+  if (!tracker.moveTrailingEnd(point))
+  {
+    current = previous;
+    return Again;
+  }
+  current = point;
+  kvnOCSplineNurbs d;
+  d.read(spline);
+  const OdGeVector3d chord = current - previous;
+  d.points.append(current + chord * 0.25);
+  d.points.append(current + chord * 0.75);
+  d.points.append(current + chord);
+  kvnDbXSpline::recomputeKnots(d.points, d.knots);
+  writeData(spline, d, nearPerCoordinate(current, first, 0.001));
+  kvnPointModeArray types = spline->pointModes();
+  if (types.last() != pointMode)
+  {
+    types[types.size() - 2] = pointMode;
+    types.last() = pointMode;
+    spline->setPointModes(types, false);
+  }
+  return Again;
+}
+
+// The trailing span ends at the last point; an open spline loses it.
+void SplineCreationRun::finish()
+{
+  kvnOCSplineNurbs d;
+  d.read(spline);
+  const int c = static_cast<int>(d.points.size());
+  if (c < 4)
+    throw OdError_InvalidIndex();
+  const OdGePoint3d r = d.points[c - 4];
+  const OdGePoint3d p = current;
+  d.points[c - 1] = p;
+  d.points[c - 2] = r + (p - r) * 0.75;
+  d.points[c - 3] = r + (p - r) * 0.25;
+  const bool closed = closedFinish && nearPerCoordinate(p, first, 0.001);
+  kvnPointModeArray types = spline->pointModes();
+  kvnDbXSpline::recalcTangents(d.points, types, closed, true, nullptr, 0.25);
+  kvnDbXSpline::recomputeKnots(d.points, d.knots);
+  d.periodic = true;
+  writeData(spline, d, closed);
+  if (!closed)
+  {
+    dropTrailingSpan(spline, io);
+    types = spline->pointModes();
+    types.first() = Ex::Sharp;
+    types.last() = Ex::Sharp;
+  }
+  spline->setPointModes(types, false);
+}
+
+} // namespace
+
 OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractive(OdEdCommandContext* context, bool closeOnFinish,
                                                                       bool allowSelfIntersection,
                                                                       PointTangentsMode pointMode,
@@ -622,92 +1005,12 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
   // The running command's tool panel, for the whole run.
   kvnSplineCreationPanel panel(db, spline.get(), consoleContext, insertMode, pointMode);
   ConsoleTrackerScope panelScope(panel.source(), db);
-  auto refreshPanel = [&panel](const OdString& keywords) {
-    panel.setKeywords(keywords);
-    if (IkvnConsole* console = getConsole())
-      console->refreshToolPanels();
-  };
+  SplineCreationRun run(db, io, panel, spline, pointMode, action, vertexInterface, showKeywords, closeOnFinish,
+                        eraseOnAbort, hidePointType);
 
-  // First point.
-  OdGePoint3d first;
-  try
-  {
-    if (firstPointKeywords)
-    {
-      const OdString keywords = offerShapes
-        ? OdString::fromQString(QStringLiteral("%1 %2 %3").arg(tr("Select").toQString(), tr("Shapes").toQString(),
-                                                               tr("Exit").toQString()))
-        : OdString::fromQString(QStringLiteral("%1 %2").arg(tr("Select").toQString(), tr("Exit").toQString()));
-      QString prompt =
-        QStringLiteral("%1 (%2)").arg(tr("Specify first point:").toQString(), tr("Enter to select").toQString());
-      if (showKeywords)
-        prompt += offerShapes ? QStringLiteral("[%1/%2/%3]").arg(tr("Select").toQString(), tr("Shapes").toQString(),
-                                                               tr("Exit").toQString())
-                              : QStringLiteral("[%1/%2]").arg(tr("Select").toQString(), tr("Exit").toQString());
-      prompt += QStringLiteral(":");
-      refreshPanel(keywords);
-      // Enter selects, so the empty answer must reach us instead of the default.
-      const OdGePoint3d origin;
-      OdStaticRxObject<kvnSplineFirstPointTracker> firstTracker(vertexInterface, db);
-      first = io->getPoint(OdString::fromQString(prompt), OdEd::kInpThrowEmpty, &origin, keywords, &firstTracker);
-    }
-    else
-      first = io->getPoint(tr("Specify first point:"), 0, nullptr, OdString());
-  }
-  catch (const OdEdKeyword& keyword)
-  {
-    if (keyword.keyword() == tr("Exit"))
-    {
-      if (action)
-        *action = ActionExit;
-      throw OdEdCancel();
-    }
-    if (action)
-      *action = keyword.keyword() == tr("Shapes") ? ActionShapes : ActionSelect;
-    eraseGiven(spline, eraseOnAbort);
+  if (!run.askFirstPoint(firstPointKeywords, offerShapes))
     return OdSmartPtr<OdDbSpline>();
-  }
-  catch (const OdEdEmptyInput&)
-  {
-    if (action && firstPointKeywords)
-      *action = ActionSelect;
-    eraseGiven(spline, eraseOnAbort);
-    return OdSmartPtr<OdDbSpline>();
-  }
-  catch (const OdEdCancel&)
-  {
-    if (action)
-      *action = ActionExit;
-    throw;
-  }
-  if (vertexInterface)
-  {
-    double z = 0;
-    if (!clickedTerrainPoint(db, first) && vertexInterface->queryElevation(first, z))
-      first.z = z;
-    vertexInterface->newPoint(first);
-  }
-
-  // The spline: four control points at the first point, with the traits of
-  // the last spline of its class.
-  if (spline.isNull())
-    spline = kvnDbXSpline::createObject();
-  {
-    OdGePoint3dArray points;
-    points.resize(4, first);
-    OdGeDoubleArray knots, weights;
-    for (double k : {0., 0., 0., 0., 1., 1., 1., 1.})
-      knots.append(k);
-    weights.resize(4, 1.0);
-    const OdResult res = spline->setNurbsData(3, false, false, false, points, knots, weights, 1e-10, 1e-10);
-    if (res != eOk)
-      throw OdError(res);
-    spline->setDatabaseDefaults(db);
-    LoadIniParams(db, spline);
-    kvnPointModeArray types;
-    types.resize(2, pointMode);
-    spline->setPointModes(types, false);
-  }
+  run.startSpline();
   panel.setSpline(spline.get());
   // The profile drawable only serves a vertex interface that draws profiles.
   AdvSplineDrawablePtr profile;
@@ -716,228 +1019,14 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
   OdStaticRxObject<kvnSplineCreationTracker> tracker(spline.get(), allowSelfIntersection, vertexInterface, db,
                                                      profile.get());
 
-  const double closeTol = std::pow(10.0, -double(db->getLUPREC()));
-  OdGePoint3d current = first;
-  OdGePoint3d previous = first;
-  bool closedFinish = false;
-  auto fixedPoints = [&spline]() { return (spline->numControlPoints() + 2) / 3 - 1; };
-  auto fail = [&]() {
-    if (vertexInterface)
-      vertexInterface->clearPoints();
-    if (action)
-      *action = ActionExit;
-    eraseGiven(spline, eraseOnAbort);
-  };
-
-  for (;;)
+  run.closeTol = std::pow(10.0, -double(db->getLUPREC()));
+  run.current = run.first;
+  run.previous = run.first;
+  while (run.nextPoint(tracker) == SplineCreationRun::Again)
   {
-    const int c = spline->numControlPoints();
-    const bool canCreate = c > 4 && !closeOnFinish;
-    const bool canClose = c > 7;
-    QString part = QStringLiteral(" or [");
-    QString list;
-    bool any = false;
-    if (!hidePointType)
-    {
-      part += tr("Point Type").toQString();
-      list += QStringLiteral(" PointType");
-      any = true;
-    }
-    if (c > 4)
-    {
-      part += (any ? QStringLiteral("/") : QString()) + tr("Undo").toQString() + QStringLiteral("/") + tr("Reverse").toQString();
-      list += QStringLiteral(" %1 %2").arg(tr("Undo").toQString(), tr("Reverse").toQString());
-      any = true;
-      if (!closeOnFinish)
-      {
-        part += QStringLiteral("/") + tr("Create").toQString();
-        list += QStringLiteral(" ") + tr("Create").toQString();
-      }
-      if (canClose)
-      {
-        part += QStringLiteral("/Create_Closed");
-        list += QStringLiteral(" Create_Closed");
-      }
-    }
-    part += (any ? QStringLiteral("/") : QString()) + tr("Exit").toQString() + QStringLiteral("]:");
-    list += QStringLiteral(" ") + tr("Exit").toQString();
-    const QString prompt = showKeywords ? QStringLiteral("Specify next point") + part : QStringLiteral("Specify next point:");
-
-    const OdGePoint3d lastInput = io->getLastPoint();
-    refreshPanel(OdString::fromQString(list.trimmed()));
-    previous = current;
-    tracker.setBase(previous);
-    OdGePoint3d point;
-    try
-    {
-      point = io->getPoint(OdString::fromQString(prompt), int(0x80000004), &previous,
-                           OdString::fromQString(list.trimmed()), &tracker);
-    }
-    catch (const OdEdKeyword& keyword)
-    {
-      const OdString kw = keyword.keyword();
-      if (kw == tr("Exit"))
-      {
-        fail();
-        throw OdEdCancel();
-      }
-      if (kw == tr("Create") && canCreate)
-        break;
-      if (kw == OD_T("Create_Closed") && canClose)
-      {
-        current = first;
-        closedFinish = true;
-        break;
-      }
-      if (kw == OD_T("PointType"))
-      {
-        const int index = io->getKeyword(OD_T("Specify Point Type: [Cusp/Spline/Bezier/BezierCorner]"),
-                                         OD_T("Cusp Spline Bezier BezierCorner"), int(pointMode));
-        if (index >= 0 && index <= 3)
-        {
-          pointMode = static_cast<PointTangentsMode>(index);
-          kvnPointModeArray types = spline->pointModes();
-          types.last() = pointMode;
-          spline->setPointModes(types, true);
-        }
-        current = previous;
-        continue;
-      }
-      if (kw == tr("Undo") && c > 4)
-      {
-        current = dropTrailingSpan(spline, io);
-        if (vertexInterface)
-          vertexInterface->undoPoint();
-        continue;
-      }
-      if (kw == tr("Reverse") && c > 4)
-      {
-        dropTrailingSpan(spline, io);
-        spline->reverseCurve();
-        spline->getStartPoint(first);
-        spline->getEndPoint(current);
-        kvnPointModeArray types = spline->pointModes();
-        std::reverse(types.begin(), types.end());
-        spline->setPointModes(types, false);
-        if (vertexInterface)
-          vertexInterface->reversePoints();
-        previous = current;
-        // A new trailing span at the new end, continuing the last chord.
-        kvnOCSplineNurbs d;
-        d.read(spline);
-        const int k = static_cast<int>(d.points.size());
-        const OdGePoint3d before = d.points[k - 4];
-        const OdGeVector3d chord = current - before;
-        d.points.append(current + chord * 0.25);
-        d.points.append(current + chord * 0.75);
-        d.points.append(current + chord);
-        kvnDbXSpline::recomputeKnots(d.points, d.knots);
-        writeData(spline, d, false);
-        continue;
-      }
-      current = previous;
-      continue;
-    }
-    catch (const OdEdEmptyInput&)
-    {
-      // Enter finishes as the finishing keyword offered here would.
-      if (closeOnFinish && canClose)
-      {
-        current = first;
-        closedFinish = true;
-        break;
-      }
-      if (canCreate)
-        break;
-      fail();
-      throw OdEdCancel();
-    }
-    catch (const OdEdCancel&)
-    {
-      fail();
-      throw;
-    }
-
-    if (!vertexInterface || !clickedTerrainPoint(db, point))
-      point = withElevation(vertexInterface, point);
-    // A click on the first point closes, one on the previous point finishes,
-    // each only when the result is a valid spline.
-    if (nearPerCoordinate(point, first, closeTol) && fixedPoints() >= 1)
-    {
-      if (fixedPoints() >= 3)
-      {
-        current = first;
-        closedFinish = true;
-        break;
-      }
-      current = previous;
-      continue;
-    }
-    if (nearPerCoordinate(point, lastInput, 0.001) || nearPerCoordinate(point, previous, 0.001))
-    {
-      if (closeOnFinish ? fixedPoints() >= 3 : fixedPoints() >= 2)
-      {
-        if (closeOnFinish)
-        {
-          current = first;
-          closedFinish = true;
-        }
-        break;
-      }
-      current = previous;
-      continue;
-    }
-
-    if (!tracker.moveTrailingEnd(point))
-    {
-      current = previous;
-      continue;
-    }
-    current = point;
-    kvnOCSplineNurbs d;
-    d.read(spline);
-    const OdGeVector3d chord = current - previous;
-    d.points.append(current + chord * 0.25);
-    d.points.append(current + chord * 0.75);
-    d.points.append(current + chord);
-    kvnDbXSpline::recomputeKnots(d.points, d.knots);
-    writeData(spline, d, nearPerCoordinate(current, first, 0.001));
-    kvnPointModeArray types = spline->pointModes();
-    if (types.last() != pointMode)
-    {
-      types[types.size() - 2] = pointMode;
-      types.last() = pointMode;
-      spline->setPointModes(types, false);
-    }
   }
+  run.finish();
 
-  // Finishing.
-  {
-    kvnOCSplineNurbs d;
-    d.read(spline);
-    const int c = static_cast<int>(d.points.size());
-    if (c < 4)
-      throw OdError_InvalidIndex();
-    const OdGePoint3d r = d.points[c - 4];
-    const OdGePoint3d p = current;
-    d.points[c - 1] = p;
-    d.points[c - 2] = r + (p - r) * 0.75;
-    d.points[c - 3] = r + (p - r) * 0.25;
-    const bool closed = closedFinish && nearPerCoordinate(p, first, 0.001);
-    kvnPointModeArray types = spline->pointModes();
-    kvnDbXSpline::recalcTangents(d.points, types, closed, true, nullptr, 0.25);
-    kvnDbXSpline::recomputeKnots(d.points, d.knots);
-    d.periodic = true;
-    writeData(spline, d, closed);
-    if (!closed)
-    {
-      dropTrailingSpan(spline, io);
-      types = spline->pointModes();
-      types.first() = Sharp;
-      types.last() = Sharp;
-    }
-    spline->setPointModes(types, false);
-  }
   OdDbBlockTableRecordPtr space = kvnDbCoreModule::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
   const OdDbObjectId id = space->appendOdDbEntity(spline);
   spline->recalcTangents(true);

@@ -193,6 +193,69 @@ bool OdDbXmlDbText::getPropertyPossibleValues(const OdString& path, OdStringArra
   return false;
 }
 
+namespace {
+
+void openForWrite(const OdDbTextPtr& text)
+{
+  if (!text->isWriteEnabled())
+    text->upgradeOpen();
+}
+
+// The alignment named; the end that was unset follows from the text's
+// width, so the text stays in place. Empty when done, otherwise why not.
+QString realignText(const OdDbTextPtr& text, const OdString& value)
+{
+  int h = 0, v = 0;
+  if (!kvn::db::props::textAlignmentFromName(value, h, v))
+    return QObject::tr("\"%1\" is no text alignment.").arg(value.toQString());
+  OdGePoint3d position = text->position(), alignment = text->alignmentPoint();
+  const bool alignmentAtOrigin = alignment.isEqualTo(OdGePoint3d::kOrigin);
+  const bool positionAtOrigin = position.isEqualTo(OdGePoint3d::kOrigin);
+  if (alignmentAtOrigin != positionAtOrigin)
+  {
+    OdGePoint3dArray corners;
+    text->getBoundingPoints(corners);
+    if (corners.size() < 2)
+      return QObject::tr("The text has no extent to keep in place; its alignment was not changed.");
+    const OdGeVector3d width = corners[1] - corners[0];
+    if (alignmentAtOrigin)
+      alignment = position + width;
+    else
+      position = alignment - width;
+  }
+  openForWrite(text);
+  text->setHorizontalMode(OdDb::TextHorzMode(h));
+  text->setVerticalMode(OdDb::TextVertMode(v));
+  text->setPosition(position);
+  text->setAlignmentPoint(alignment);
+  return QString();
+}
+
+// The base or alignment point picked at the command line, the text
+// following the cursor. Empty when done, otherwise why not.
+QString pickTextPoint(const OdDbTextPtr& text, bool alignmentMode)
+{
+  openForWrite(text);
+  IkvnConsole* console = kvnFindService<IkvnConsole>();
+  OdEdCommandContext* context = console ? console->commandContext() : nullptr;
+  OdDbUserIOPtr io = context ? OdDbUserIO::cast(context->userIO()) : OdDbUserIOPtr();
+  if (io.isNull())
+    return QObject::tr("No command line is there to pick the point with.");
+  StringTracker tracker(text, StringTracker::kPointPick);
+  tracker.alignmentMode = alignmentMode;
+  const OdGePoint3d current = alignmentMode ? text->alignmentPoint() : text->position();
+  const OdGePoint3d picked =
+    io->getPoint(alignmentMode ? tr("Specify ALIGNMENT point of text") : tr("Specify BASE point of text"), 0,
+                 &current, OdString::kEmpty, tracker.pointTracker());
+  if (alignmentMode)
+    text->setAlignmentPoint(picked);
+  else
+    text->setPosition(picked);
+  return QString();
+}
+
+} // namespace
+
 bool OdDbXmlDbText::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
   OdDbTextPtr text = describedText(*this, OdDb::kForRead);
@@ -202,36 +265,13 @@ bool OdDbXmlDbText::setPropertyValue(const OdString& path, const OdString& value
   auto is = [&p](const char* name) { return p.endsWith(QLatin1String(name)); };
   const bool isTrue = value == OD_T("true");
   OdDbDatabase* db = text->database();
-  auto write = [&text]() {
-    if (!text->isWriteEnabled())
-      text->upgradeOpen();
-  };
+  auto write = [&text]() { openForWrite(text); };
 
   if (is("TextAlignment"))
   {
-    int h = 0, v = 0;
-    if (!kvn::db::props::textAlignmentFromName(value, h, v))
-      return kvn::db::props::refuseEdit(QObject::tr("\"%1\" is no text alignment.").arg(value.toQString()));
-    OdGePoint3d position = text->position(), alignment = text->alignmentPoint();
-    const bool alignmentAtOrigin = alignment.isEqualTo(OdGePoint3d::kOrigin);
-    const bool positionAtOrigin = position.isEqualTo(OdGePoint3d::kOrigin);
-    if (alignmentAtOrigin != positionAtOrigin)
-    {
-      OdGePoint3dArray corners;
-      text->getBoundingPoints(corners);
-      if (corners.size() < 2)
-        return kvn::db::props::refuseEdit(QObject::tr("The text has no extent to keep in place; its alignment was not changed."));
-      const OdGeVector3d width = corners[1] - corners[0];
-      if (alignmentAtOrigin)
-        alignment = position + width;
-      else
-        position = alignment - width;
-    }
-    write();
-    text->setHorizontalMode(OdDb::TextHorzMode(h));
-    text->setVerticalMode(OdDb::TextVertMode(v));
-    text->setPosition(position);
-    text->setAlignmentPoint(alignment);
+    const QString refusal = realignText(text, value);
+    if (!refusal.isEmpty())
+      return kvn::db::props::refuseEdit(refusal);
   }
   else if (is("TextAnnotativeMatchOrient"))
   {
@@ -324,23 +364,9 @@ bool OdDbXmlDbText::setPropertyValue(const OdString& path, const OdString& value
   }
   else if (is("TextSetPosition") || is("TextSetAlignment"))
   {
-    const bool alignmentMode = is("TextSetAlignment");
-    write();
-    IkvnConsole* console = kvnFindService<IkvnConsole>();
-    OdEdCommandContext* context = console ? console->commandContext() : nullptr;
-    OdDbUserIOPtr io = context ? OdDbUserIO::cast(context->userIO()) : OdDbUserIOPtr();
-    if (io.isNull())
-      return kvn::db::props::refuseEdit(QObject::tr("No command line is there to pick the point with."));
-    StringTracker tracker(text, StringTracker::kPointPick);
-    tracker.alignmentMode = alignmentMode;
-    const OdGePoint3d current = alignmentMode ? text->alignmentPoint() : text->position();
-    const OdGePoint3d picked =
-      io->getPoint(alignmentMode ? tr("Specify ALIGNMENT point of text") : tr("Specify BASE point of text"), 0,
-                   &current, OdString::kEmpty, tracker.pointTracker());
-    if (alignmentMode)
-      text->setAlignmentPoint(picked);
-    else
-      text->setPosition(picked);
+    const QString refusal = pickTextPoint(text, is("TextSetAlignment"));
+    if (!refusal.isEmpty())
+      return kvn::db::props::refuseEdit(refusal);
   }
   else
     return false;

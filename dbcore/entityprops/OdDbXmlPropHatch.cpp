@@ -256,6 +256,215 @@ bool OdDbXmlPropHatch::getPropertyPossibleValues(const OdString& path, OdStringA
   return false;
 }
 
+namespace {
+
+bool colorOf(const OdString& text, OdCmColor& color)
+{
+  bool ok = false;
+  color = hatchColorFromText(text.toQString(), &ok);
+  return ok;
+}
+
+// One edit of the hatch page on a copy of the hatch, one topic per step:
+// kNone when the topic has no such property; a refusal says why.
+struct HatchEdit
+{
+  const OdPropBase* source;
+  const OdString& name;
+  const OdString& value;
+  OdDbHatchPtr& copy;
+  OdDbDatabase* db;
+  QString& refusal;
+
+  Edit placement();
+  Edit pattern();
+  Edit gradient();
+};
+
+// Origin, associativity, style and kind of hatch.
+Edit HatchEdit::placement()
+{
+  if (name == OD_T("OriginX") || name == OD_T("OriginY"))
+  {
+    OdGePoint2d origin = copy->originPoint();
+    (name == OD_T("OriginX") ? origin.x : origin.y) = linear(value);
+    copy->setOriginPoint(origin);
+    return Edit::kDone;
+  }
+  if (name == OD_T("Associative"))
+  {
+    copy->setAssociative(value == OD_T("true"));
+    return Edit::kDone;
+  }
+  if (name == OD_T("HatchStyle"))
+  {
+    copy->setHatchStyle(OdDbHatch::HatchStyle(hatchStyleFromName(value)));
+    return Edit::kDone;
+  }
+  if (name == OD_T("HatchType"))
+  {
+    copy->setHatchObjectType(OdDbHatch::HatchObjectType(hatchTypeFromName(value)));
+    normalizeHatch(copy, db);
+    return Edit::kDone;
+  }
+  return Edit::kNone;
+}
+
+// The pattern, its background colour and its regeneration.
+Edit HatchEdit::pattern()
+{
+  if (name == OD_T("PatternType"))
+  {
+    const int type = patternTypeFromName(value);
+    const OdStringArray names = hatchPatternNames(OdDbDatabasePtr(db), type);
+    OdString pattern = copy->patternName();
+    if (!names.contains(pattern))
+      pattern = names.isEmpty() ? OdString() : names.first();
+    setHatchPattern(copy, db, type, pattern);
+    normalizeHatch(copy, db);
+    return Edit::kDone;
+  }
+  if (name == OD_T("PatternName") && value == morePatternsText())
+  {
+    IkvnConsole* console = kvnFindService<IkvnConsole>();
+    IkvnApplication* app = getApplication();
+    if (!console || !app)
+    {
+      refusal = QObject::tr("The pattern import is not available.");
+      return Edit::kRefused;
+    }
+    console->executeCommand(QStringLiteral("patternsload"), true);
+    const OdString imported =
+      OdString::fromQString(app->settingWithPathVariables(QStringLiteral("LastImportedPattern"), QString()));
+    if (!imported.isEmpty())
+    {
+      setHatchPattern(copy, db, copy->patternType(), imported);
+      normalizeHatch(copy, db);
+    }
+    return Edit::kDone;
+  }
+  if (name == OD_T("PatternName"))
+  {
+    if (value.isEmpty())
+    {
+      refusal = QObject::tr("A hatch pattern needs a name.");
+      return Edit::kRefused;
+    }
+    setHatchPattern(copy, db, copy->patternType(), value);
+    normalizeHatch(copy, db);
+    return Edit::kDone;
+  }
+  if (name == OD_T("PatternAngle"))
+  {
+    copy->setPatternAngle(drawingAngle(source, value));
+    return Edit::kDone;
+  }
+  if (name == OD_T("PatternScaling"))
+  {
+    copy->setPatternScale(drawingLinear(source, value));
+    return Edit::kDone;
+  }
+  if (name == OD_T("PatternSpacing"))
+  {
+    copy->setPatternSpace(drawingLinear(source, value));
+    return Edit::kDone;
+  }
+  if (name == OD_T("PatternDoubled"))
+  {
+    copy->setPatternDouble(value == OD_T("true"));
+    return Edit::kDone;
+  }
+  if (name == OD_T("HatchBgColor"))
+  {
+    OdCmColor color;
+    if (!colorOf(value, color))
+    {
+      refusal = QObject::tr("\"%1\" is no colour.").arg(value.toQString());
+      return Edit::kRefused;
+    }
+    copy->setBackgroundColor(color);
+    if (copy->hatchObjectType() == OdDbHatch::kHatchObject)
+      setHatchPattern(copy, db, copy->patternType(), copy->patternName());
+    return Edit::kDone;
+  }
+  if (name == OD_T("Regenerate"))
+  {
+    copy->regeneratePattern(true);
+    return Edit::kDone;
+  }
+  return Edit::kNone;
+}
+
+// The gradient: its kind, name, angle, shift and colour stops.
+Edit HatchEdit::gradient()
+{
+  if (name == OD_T("GradientType"))
+  {
+    copy->setGradient(OdDbHatch::GradientPatternType(gradientTypeFromName(value)), copy->gradientName());
+    normalizeHatch(copy, db);
+    return Edit::kDone;
+  }
+  if (name == OD_T("GradientOneColor"))
+  {
+    copy->setGradientOneColorMode(value == OD_T("true"));
+    return Edit::kDone;
+  }
+  if (name == OD_T("GradientName"))
+  {
+    copy->setGradient(copy->gradientType(), value);
+    return Edit::kDone;
+  }
+  if (name == OD_T("GradientAngle"))
+  {
+    copy->setGradientAngle(drawingAngle(source, value));
+    return Edit::kDone;
+  }
+  if (name == OD_T("GradientShift"))
+  {
+    copy->setGradientShift(drawingLinear(source, value));
+    return Edit::kDone;
+  }
+  if (name.find(OD_T("GradientColor")) == 0)
+  {
+    const unsigned i = indexAfter(name, 13);
+    Gradient gradient(copy);
+    OdCmColor color;
+    const bool recognised = colorOf(value, color);
+    if (i >= gradient.colors.size())
+      throw OdError_InvalidIndex();
+    if (!recognised)
+    {
+      refusal = QObject::tr("\"%1\" is no colour.").arg(value.toQString());
+      return Edit::kRefused;
+    }
+    gradient.colors[i] = color;
+    gradient.applyTo(copy);
+    return Edit::kDone;
+  }
+  if (name.find(OD_T("GradientValue")) == 0)
+  {
+    const unsigned i = indexAfter(name, 13);
+    Gradient gradient(copy);
+    const double position = linear(value);
+    if (i >= gradient.values.size())
+      throw OdError_InvalidIndex();
+    gradient.values[i] = position;
+    gradient.applyTo(copy);
+    return Edit::kDone;
+  }
+  if (name == OD_T("AddColor"))
+  {
+    Gradient gradient(copy);
+    gradient.colors.append(aci(int(gradient.colors.size()) + 1));
+    gradient.values.append(1.0);
+    gradient.applyTo(copy);
+    return Edit::kDone;
+  }
+  return Edit::kNone;
+}
+
+} // namespace
+
 bool OdDbXmlPropHatch::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
   OdString category, name;
@@ -270,16 +479,12 @@ bool OdDbXmlPropHatch::setPropertyValue(const OdString& path, const OdString& va
   OdDbHatchPtr copy(static_cast<OdDbHatch*>(cloned.get()));
   normalizeHatch(copy, db);
 
-  auto colorOf = [](const OdString& text, OdCmColor& color) {
-    bool ok = false;
-    color = hatchColorFromText(text.toQString(), &ok);
-    return ok;
-  };
   const bool inPage = category == kCategory;
   Edit edit = Edit::kNone;
   QString refusal;
   try
   {
+    HatchEdit step{this, name, value, copy, db, refusal};
     if (name == OD_T("Elevation") && (inPage || category == OD_T("Geometry")))
     {
       copy->setElevation(linear(value));
@@ -287,182 +492,8 @@ bool OdDbXmlPropHatch::setPropertyValue(const OdString& path, const OdString& va
     }
     else if (!inPage)
       edit = Edit::kNone;
-    else if (name == OD_T("OriginX") || name == OD_T("OriginY"))
-    {
-      OdGePoint2d origin = copy->originPoint();
-      (name == OD_T("OriginX") ? origin.x : origin.y) = linear(value);
-      copy->setOriginPoint(origin);
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("Associative"))
-    {
-      copy->setAssociative(value == OD_T("true"));
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("HatchStyle"))
-    {
-      copy->setHatchStyle(OdDbHatch::HatchStyle(hatchStyleFromName(value)));
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("HatchType"))
-    {
-      copy->setHatchObjectType(OdDbHatch::HatchObjectType(hatchTypeFromName(value)));
-      normalizeHatch(copy, db);
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("PatternType"))
-    {
-      const int type = patternTypeFromName(value);
-      const OdStringArray names = hatchPatternNames(OdDbDatabasePtr(db), type);
-      OdString pattern = copy->patternName();
-      if (!names.contains(pattern))
-        pattern = names.isEmpty() ? OdString() : names.first();
-      setHatchPattern(copy, db, type, pattern);
-      normalizeHatch(copy, db);
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("PatternName") && value == morePatternsText())
-    {
-      IkvnConsole* console = kvnFindService<IkvnConsole>();
-      IkvnApplication* app = getApplication();
-      if (!console || !app)
-      {
-        edit = Edit::kRefused;
-        refusal = QObject::tr("The pattern import is not available.");
-      }
-      else
-      {
-        console->executeCommand(QStringLiteral("patternsload"), true);
-        const OdString imported = OdString::fromQString(
-          app->settingWithPathVariables(QStringLiteral("LastImportedPattern"), QString()));
-        if (!imported.isEmpty())
-        {
-          setHatchPattern(copy, db, copy->patternType(), imported);
-          normalizeHatch(copy, db);
-        }
-        edit = Edit::kDone;
-      }
-    }
-    else if (name == OD_T("PatternName"))
-    {
-      if (value.isEmpty())
-      {
-        edit = Edit::kRefused;
-        refusal = QObject::tr("A hatch pattern needs a name.");
-      }
-      else
-      {
-        setHatchPattern(copy, db, copy->patternType(), value);
-        normalizeHatch(copy, db);
-        edit = Edit::kDone;
-      }
-    }
-    else if (name == OD_T("PatternAngle"))
-    {
-      copy->setPatternAngle(drawingAngle(this, value));
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("PatternScaling"))
-    {
-      copy->setPatternScale(drawingLinear(this, value));
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("PatternSpacing"))
-    {
-      copy->setPatternSpace(drawingLinear(this, value));
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("PatternDoubled"))
-    {
-      copy->setPatternDouble(value == OD_T("true"));
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("GradientType"))
-    {
-      copy->setGradient(OdDbHatch::GradientPatternType(gradientTypeFromName(value)), copy->gradientName());
-      normalizeHatch(copy, db);
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("GradientOneColor"))
-    {
-      copy->setGradientOneColorMode(value == OD_T("true"));
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("GradientName"))
-    {
-      copy->setGradient(copy->gradientType(), value);
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("GradientAngle"))
-    {
-      copy->setGradientAngle(drawingAngle(this, value));
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("GradientShift"))
-    {
-      copy->setGradientShift(drawingLinear(this, value));
-      edit = Edit::kDone;
-    }
-    else if (name.find(OD_T("GradientColor")) == 0)
-    {
-      const unsigned i = indexAfter(name, 13);
-      Gradient gradient(copy);
-      OdCmColor color;
-      const bool recognised = colorOf(value, color);
-      if (i >= gradient.colors.size())
-        throw OdError_InvalidIndex();
-      if (recognised)
-      {
-        gradient.colors[i] = color;
-        gradient.applyTo(copy);
-        edit = Edit::kDone;
-      }
-      else
-      {
-        edit = Edit::kRefused;
-        refusal = QObject::tr("\"%1\" is no colour.").arg(value.toQString());
-      }
-    }
-    else if (name.find(OD_T("GradientValue")) == 0)
-    {
-      const unsigned i = indexAfter(name, 13);
-      Gradient gradient(copy);
-      const double position = linear(value);
-      if (i >= gradient.values.size())
-        throw OdError_InvalidIndex();
-      gradient.values[i] = position;
-      gradient.applyTo(copy);
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("HatchBgColor"))
-    {
-      OdCmColor color;
-      if (colorOf(value, color))
-      {
-        copy->setBackgroundColor(color);
-        if (copy->hatchObjectType() == OdDbHatch::kHatchObject)
-          setHatchPattern(copy, db, copy->patternType(), copy->patternName());
-        edit = Edit::kDone;
-      }
-      else
-      {
-        edit = Edit::kRefused;
-        refusal = QObject::tr("\"%1\" is no colour.").arg(value.toQString());
-      }
-    }
-    else if (name == OD_T("AddColor"))
-    {
-      Gradient gradient(copy);
-      gradient.colors.append(aci(int(gradient.colors.size()) + 1));
-      gradient.values.append(1.0);
-      gradient.applyTo(copy);
-      edit = Edit::kDone;
-    }
-    else if (name == OD_T("Regenerate"))
-    {
-      copy->regeneratePattern(true);
-      edit = Edit::kDone;
-    }
+    else if ((edit = step.placement()) == Edit::kNone && (edit = step.pattern()) == Edit::kNone)
+      edit = step.gradient();
   }
   catch (const RefusedValue&)
   {

@@ -126,29 +126,13 @@ OdGeVector3d faceNormal(const std::vector<OdGePoint3d>& vertices, const std::vec
   return -n;
 }
 
-// One mesh into a fresh container. Polygons with an index outside the
-// control points, normals or UVs are dropped; the rest of the mesh loads.
-void extractMesh(FbxNode* node, FbxMesh* mesh, kvnDbFbxSceneWrapper::MeshDataContainer& c,
-                 const kvnDbFbxSceneWrapper::MaterialResolver& resolver)
+// The polygons kept (with at least three corners, each within the control
+// points, normals and UVs) into the face list, with their corners' normal
+// and UV positions.
+void keepValidPolygons(FbxMesh* mesh, int n, const FbxLayerElementNormal* normals, const FbxLayerElementUV* uvs,
+                       kvnDbFbxSceneWrapper::MeshDataContainer& c, std::vector<int>& kept,
+                       std::vector<int>& cornerNormal, std::vector<int>& cornerUv)
 {
-  const int n = mesh->GetControlPointsCount();
-  const FbxVector4* points = mesh->GetControlPoints();
-  c.vertices.resize(n);
-  odParallelFor(0, n, [&](int i) {
-    c.vertices[i] = OdGePoint3d(points[i][0], points[i][1], points[i][2]);
-  }, 0);
-
-  const FbxLayerElementNormal* normals = nullptr;
-  for (int l = 0; l < mesh->GetElementNormalCount() && !normals; ++l)
-    if (mesh->GetElementNormal(l)->GetMappingMode() != eNone)
-      normals = mesh->GetElementNormal(l);
-  const FbxLayerElementUV* uvs = mesh->GetElementUVCount() > 0 ? mesh->GetElementUV(0) : nullptr;
-  if (uvs && uvs->GetMappingMode() != eByControlPoint && uvs->GetMappingMode() != eByPolygonVertex)
-    uvs = nullptr;
-
-  // Corners of the kept polygons, with their normal and UV positions.
-  std::vector<int> kept;
-  std::vector<int> cornerNormal, cornerUv;
   const int polygons = mesh->GetPolygonCount();
   kept.reserve(polygons);
   c.faceList.reserve(mesh->GetPolygonVertexCount() + polygons);
@@ -186,102 +170,104 @@ void extractMesh(FbxNode* node, FbxMesh* mesh, kvnDbFbxSceneWrapper::MeshDataCon
         cornerUv.push_back(layerPosition(*uvs, v, uvs->GetMappingMode() == eByPolygonVertex ? mesh->GetTextureUVIndex(p, k) : v, p));
     }
   }
-  const int faces = int(kept.size());
-  c.edgeVisibility.assign(c.faceList.size() - faces, 2);
+}
 
-  // Vertices split where a corner's normal or UV differs; the passes run in
-  // polygon order so the numbering is the same on every run.
-  if (normals && normals->GetMappingMode() == eByPolygon)
+// The normals: per face, or per vertex with a vertex split where a corner's
+// normal differs (in polygon order, so the numbering is the same on every run).
+void takeNormals(const FbxLayerElementNormal* normals, int n, int faces, const std::vector<int>& cornerNormal,
+                 kvnDbFbxSceneWrapper::MeshDataContainer& c)
+{
+  if (normals->GetMappingMode() == eByPolygon)
   {
     c.faceNormals.resize(faces);
     odParallelFor(0, faces, [&](int f) {
       const FbxVector4& d = normals->GetDirectArray()[cornerNormal[c.faceOffsets[f] - f]];
       c.faceNormals[f] = OdGeVector3d(d[0], d[1], d[2]);
     }, 0);
+    return;
   }
-  else if (normals)
+  c.vertexNormals.assign(n, OdGeVector3d(0, 0, 0));
+  std::vector<bool> set(n, false);
+  for (int f = 0; f < faces; ++f)
   {
-    c.vertexNormals.assign(n, OdGeVector3d(0, 0, 0));
-    std::vector<bool> set(n, false);
-    for (int f = 0; f < faces; ++f)
+    const int size = c.faceList[c.faceOffsets[f]];
+    for (int k = 0; k < size; ++k)
     {
-      const int size = c.faceList[c.faceOffsets[f]];
-      for (int k = 0; k < size; ++k)
+      const int entry = c.faceOffsets[f] + 1 + k;
+      const int v = c.faceList[entry];
+      const FbxVector4& d = normals->GetDirectArray()[cornerNormal[c.faceOffsets[f] - f + k]];
+      if (!set[v])
       {
-        const int entry = c.faceOffsets[f] + 1 + k;
-        const int v = c.faceList[entry];
-        const FbxVector4& d = normals->GetDirectArray()[cornerNormal[c.faceOffsets[f] - f + k]];
-        if (!set[v])
-        {
-          c.vertexNormals[v] = OdGeVector3d(d[0], d[1], d[2]);
-          set[v] = true;
-          continue;
-        }
-        if (!differs(c.vertexNormals[v], d))
-          continue;
-        int reuse = -1;
-        for (int s : c.coincidentVertices.value(v))
-          if (!differs(c.vertexNormals[s], d))
-            reuse = s;
-        if (reuse < 0)
-        {
-          reuse = int(c.vertices.size());
-          c.coincidentVertices[v].append(reuse);
-          c.vertices.push_back(c.vertices[v]);
-          c.vertexNormals.push_back(OdGeVector3d(d[0], d[1], d[2]));
-        }
-        c.faceList[entry] = reuse;
+        c.vertexNormals[v] = OdGeVector3d(d[0], d[1], d[2]);
+        set[v] = true;
+        continue;
       }
+      if (!differs(c.vertexNormals[v], d))
+        continue;
+      int reuse = -1;
+      for (int s : c.coincidentVertices.value(v))
+        if (!differs(c.vertexNormals[s], d))
+          reuse = s;
+      if (reuse < 0)
+      {
+        reuse = int(c.vertices.size());
+        c.coincidentVertices[v].append(reuse);
+        c.vertices.push_back(c.vertices[v]);
+        c.vertexNormals.push_back(OdGeVector3d(d[0], d[1], d[2]));
+      }
+      c.faceList[entry] = reuse;
     }
   }
-  if (c.faceNormals.empty())
-    kvnFbx::computeFaceNormals(c);
+}
 
-  if (uvs)
+// The UVs per vertex, a vertex split where a corner's UV differs.
+void takeUvs(FbxMesh* mesh, const FbxLayerElementUV* uvs, int faces, const std::vector<int>& kept,
+             const std::vector<int>& cornerUv, kvnDbFbxSceneWrapper::MeshDataContainer& c)
+{
+  c.vertexMappingCoords.assign(c.vertices.size(), OdGePoint3d(0, 0, 1));
+  std::vector<bool> set(c.vertices.size(), false);
+  for (int f = 0; f < faces; ++f)
   {
-    c.vertexMappingCoords.assign(c.vertices.size(), OdGePoint3d(0, 0, 1));
-    std::vector<bool> set(c.vertices.size(), false);
-    for (int f = 0; f < faces; ++f)
+    const int size = c.faceList[c.faceOffsets[f]];
+    for (int k = 0; k < size; ++k)
     {
-      const int size = c.faceList[c.faceOffsets[f]];
-      for (int k = 0; k < size; ++k)
+      const int entry = c.faceOffsets[f] + 1 + k;
+      const int l = c.faceList[entry];
+      const FbxVector2& d = uvs->GetDirectArray()[cornerUv[c.faceOffsets[f] - f + k]];
+      const OdGePoint3d uv(d[0], 1.0 - d[1], 0.0);
+      if (!set[l])
       {
-        const int entry = c.faceOffsets[f] + 1 + k;
-        const int l = c.faceList[entry];
-        const FbxVector2& d = uvs->GetDirectArray()[cornerUv[c.faceOffsets[f] - f + k]];
-        const OdGePoint3d uv(d[0], 1.0 - d[1], 0.0);
-        if (!set[l])
-        {
-          c.vertexMappingCoords[l] = uv;
-          set[l] = true;
-          continue;
-        }
-        if (!differsUv(c.vertexMappingCoords[l], uv))
-          continue;
-        const int cp = mesh->GetPolygonVertex(kept[f], k);
-        int reuse = -1;
-        for (int s : c.coincidentVertices.value(cp))
-          if (set[s] && !differsUv(c.vertexMappingCoords[s], uv) &&
-              (c.vertexNormals.empty() || c.vertexNormals[s] == c.vertexNormals[l]))
-            reuse = s;
-        if (reuse < 0)
-        {
-          reuse = int(c.vertices.size());
-          c.coincidentVertices[cp].append(reuse);
-          c.vertices.push_back(c.vertices[cp]);
-          if (!c.vertexNormals.empty())
-            c.vertexNormals.push_back(c.vertexNormals[l]);
-          c.vertexMappingCoords.push_back(uv);
-          set.push_back(true);
-        }
-        c.faceList[entry] = reuse;
+        c.vertexMappingCoords[l] = uv;
+        set[l] = true;
+        continue;
       }
+      if (!differsUv(c.vertexMappingCoords[l], uv))
+        continue;
+      const int cp = mesh->GetPolygonVertex(kept[f], k);
+      int reuse = -1;
+      for (int s : c.coincidentVertices.value(cp))
+        if (set[s] && !differsUv(c.vertexMappingCoords[s], uv) &&
+            (c.vertexNormals.empty() || c.vertexNormals[s] == c.vertexNormals[l]))
+          reuse = s;
+      if (reuse < 0)
+      {
+        reuse = int(c.vertices.size());
+        c.coincidentVertices[cp].append(reuse);
+        c.vertices.push_back(c.vertices[cp]);
+        if (!c.vertexNormals.empty())
+          c.vertexNormals.push_back(c.vertexNormals[l]);
+        c.vertexMappingCoords.push_back(uv);
+        set.push_back(true);
+      }
+      c.faceList[entry] = reuse;
     }
   }
-  if (!c.vertexNormals.empty())
-    kvnFbx::buildVertexFaces(c);
+}
 
-  // Materials from the visiting node's list.
+// Materials from the visiting node's list; a box mapper per face without UVs.
+void takeMaterials(FbxNode* node, FbxMesh* mesh, int faces, const std::vector<int>& kept,
+                   kvnDbFbxSceneWrapper::MeshDataContainer& c, const kvnDbFbxSceneWrapper::MaterialResolver& resolver)
+{
   if (const FbxLayerElementMaterial* materials = mesh->GetElementMaterial(0))
   {
     const std::vector<int>& index = materials->GetIndexArray();
@@ -306,6 +292,45 @@ void extractMesh(FbxNode* node, FbxMesh* mesh, kvnDbFbxSceneWrapper::MeshDataCon
     box.setAutoTransform(OdGiMapper::kNone);
     c.faceMappers.assign(faces, box);
   }
+}
+
+// One mesh into a fresh container. Polygons with an index outside the
+// control points, normals or UVs are dropped; the rest of the mesh loads.
+void extractMesh(FbxNode* node, FbxMesh* mesh, kvnDbFbxSceneWrapper::MeshDataContainer& c,
+                 const kvnDbFbxSceneWrapper::MaterialResolver& resolver)
+{
+  const int n = mesh->GetControlPointsCount();
+  const FbxVector4* points = mesh->GetControlPoints();
+  c.vertices.resize(n);
+  odParallelFor(0, n, [&](int i) {
+    c.vertices[i] = OdGePoint3d(points[i][0], points[i][1], points[i][2]);
+  }, 0);
+
+  const FbxLayerElementNormal* normals = nullptr;
+  for (int l = 0; l < mesh->GetElementNormalCount() && !normals; ++l)
+    if (mesh->GetElementNormal(l)->GetMappingMode() != eNone)
+      normals = mesh->GetElementNormal(l);
+  const FbxLayerElementUV* uvs = mesh->GetElementUVCount() > 0 ? mesh->GetElementUV(0) : nullptr;
+  if (uvs && uvs->GetMappingMode() != eByControlPoint && uvs->GetMappingMode() != eByPolygonVertex)
+    uvs = nullptr;
+
+  // Corners of the kept polygons, with their normal and UV positions.
+  std::vector<int> kept;
+  std::vector<int> cornerNormal, cornerUv;
+  keepValidPolygons(mesh, n, normals, uvs, c, kept, cornerNormal, cornerUv);
+  const int faces = int(kept.size());
+  c.edgeVisibility.assign(c.faceList.size() - faces, 2);
+
+  // Vertices split where a corner's normal or UV differs.
+  if (normals)
+    takeNormals(normals, n, faces, cornerNormal, c);
+  if (c.faceNormals.empty())
+    kvnFbx::computeFaceNormals(c);
+  if (uvs)
+    takeUvs(mesh, uvs, faces, kept, cornerUv, c);
+  if (!c.vertexNormals.empty())
+    kvnFbx::buildVertexFaces(c);
+  takeMaterials(node, mesh, faces, kept, c, resolver);
   pointRecords(c);
 }
 

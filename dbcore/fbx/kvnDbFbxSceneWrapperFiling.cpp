@@ -316,6 +316,126 @@ void kvnDbFbxSceneWrapper::dwgOutFields(OdDbDwgFiler* pFiler) const
     pFiler->wrBool(option);
 }
 
+namespace {
+
+// The records of one mesh container after its key and node name; checked
+// and completed for the layouts of older versions.
+OdResult readContainer(OdDbDwgFiler* pFiler, OdInt32 version, OdDbDatabase* pDb,
+                       kvnDbFbxSceneWrapper::MeshDataContainer& c)
+{
+  readArray(pFiler, c.faceMappers);
+  readArray(pFiler, c.faceColors);
+  readArray(pFiler, c.faceNormals);
+  readArray(pFiler, c.faceVisibility);
+  readArray(pFiler, c.faceSelectionMarkers);
+  readArray(pFiler, c.faceList);
+  readArray(pFiler, c.faceOffsets);
+  readArray(pFiler, c.vertexColors);
+  readArray(pFiler, c.vertexNormals);
+  readArray(pFiler, c.vertexMappingCoords);
+  readArray(pFiler, c.vertices);
+  if (version >= 104)
+  {
+    const OdInt32 outer = readCount(pFiler, 4);
+    c.vertexFaces.resize(size_t(std::max(outer, 0)));
+    for (std::vector<int>& list : c.vertexFaces)
+    {
+      std::vector<OdInt32> read;
+      readArray(pFiler, read);
+      list.assign(read.begin(), read.end());
+    }
+  }
+  else if (version == 103)
+    skipArray(pFiler, 24);
+  else if (version == 101 || version == 102)
+    skipArray(pFiler, 16);
+  if (version >= 102)
+    readArray(pFiler, c.edgeVisibility);
+  readMatrix3d(pFiler, c.nodeTransform);
+  const OdInt32 materials = readCount(pFiler, 2);
+  c.faceMaterials.resize(size_t(std::max(materials, 0)));
+  for (OdDbObjectId& id : c.faceMaterials)
+  {
+    const OdDbHandle handle = pFiler->rdDbHandle();
+    id = pDb && !handle.isNull() ? pDb->getOdDbObjectId(handle, false) : OdDbObjectId();
+  }
+  const OdInt32 coincident = readCount(pFiler, 8);
+  for (OdInt32 k = 0; k < coincident; ++k)
+  {
+    const OdInt32 vertex = pFiler->rdInt32();
+    std::vector<OdInt32> list;
+    const OdInt32 n = readCount(pFiler, 4);
+    if (n > 0)
+    {
+      std::vector<char> bytes(size_t(n) * 4);
+      pFiler->rdBytes(bytes.data(), OdUInt32(bytes.size()));
+      for (OdInt32 j = 0; j < n; ++j)
+        list.push_back(getInt32(bytes.data() + 4 * j));
+    }
+    QVector<int>& entry = c.coincidentVertices[vertex];
+    entry = QVector<int>(list.begin(), list.end());
+  }
+  if (pFiler->filerStatus() != eOk)
+    return pFiler->filerStatus();
+  // Older layouts: edges all drawn, vertex faces rebuilt.
+  if (version < 102)
+    c.edgeVisibility.assign(c.faceList.size() - std::min(c.faceList.size(), c.faceOffsets.size()), OdUInt8(2));
+  checkContainer(c);
+  if (version >= 101 && version <= 103 && !c.vertexNormals.empty())
+    kvnFbx::buildVertexFaces(c);
+  if (c.faceNormals.empty() && !c.vertexFaces.empty())
+    kvnFbx::computeFaceNormals(c);
+  return eOk;
+}
+
+// The animation stacks, poses and their hints, and the material options, of the versions that file them.
+void readAnimationsAndOptions(OdDbDwgFiler* pFiler, OdInt32 version, QVector<FbxString>& stackNames,
+                              QVector<FbxString>& poseNames, QVector<double>& hints, OdInt32& stackIndex,
+                              OdInt32& poseIndex, bool (&options)[5])
+{
+  if (version >= 105)
+  {
+    stackNames = readNames(pFiler);
+    poseNames = readNames(pFiler);
+    if (version >= 107)
+    {
+      const OdInt32 n = readCount(pFiler, 8);
+      for (OdInt32 i = 0; i < n; ++i)
+        hints.append(pFiler->rdDouble());
+    }
+    else
+      hints = QVector<double>(stackNames.size(), kDefaultHint);
+    stackIndex = pFiler->rdInt32();
+    poseIndex = pFiler->rdInt32();
+  }
+  if (version >= 106)
+    for (bool& option : options)
+      option = pFiler->rdBool();
+}
+
+// The source file: a copy beside the drawing first, then the project's.
+QString resolvedSourceFile(const QString& sourceFile, OdDbDatabase* pDb)
+{
+  const QString name = QFileInfo(sourceFile).fileName();
+  QString candidate = sourceFile;
+  if (!name.isEmpty() && pDb && !pDb->getFilename().isEmpty())
+    candidate = QFileInfo(pDb->getFilename().toQString()).absolutePath() + QLatin1Char('/') + name;
+  if (candidate != sourceFile && QFileInfo::exists(candidate))
+    return candidate;
+  if (IkvnProjectManager* pm = name.isEmpty() ? nullptr : getProjectManager())
+  {
+    if (!pm->isInProject(candidate))
+    {
+      const QString copy = pm->projectPathFor(name, 2, pDb);
+      if (!copy.isEmpty() && QFileInfo::exists(copy))
+        return copy;
+    }
+  }
+  return sourceFile;
+}
+
+} // namespace
+
 OdResult kvnDbFbxSceneWrapper::dwgInFields(OdDbDwgFiler* pFiler)
 {
   assertWriteEnabled();
@@ -360,91 +480,14 @@ OdResult kvnDbFbxSceneWrapper::dwgInFields(OdDbDwgFiler* pFiler)
     {
       const quint64 key = quint64(pFiler->rdInt64());
       OdSharedPtr<MeshDataContainer> shared(new MeshDataContainer);
-      MeshDataContainer& c = *shared;
       const QString nodeName = pFiler->rdString().toQString();
-      readArray(pFiler, c.faceMappers);
-      readArray(pFiler, c.faceColors);
-      readArray(pFiler, c.faceNormals);
-      readArray(pFiler, c.faceVisibility);
-      readArray(pFiler, c.faceSelectionMarkers);
-      readArray(pFiler, c.faceList);
-      readArray(pFiler, c.faceOffsets);
-      readArray(pFiler, c.vertexColors);
-      readArray(pFiler, c.vertexNormals);
-      readArray(pFiler, c.vertexMappingCoords);
-      readArray(pFiler, c.vertices);
-      if (version >= 104)
-      {
-        const OdInt32 outer = readCount(pFiler, 4);
-        c.vertexFaces.resize(size_t(std::max(outer, 0)));
-        for (std::vector<int>& list : c.vertexFaces)
-        {
-          std::vector<OdInt32> read;
-          readArray(pFiler, read);
-          list.assign(read.begin(), read.end());
-        }
-      }
-      else if (version == 103)
-        skipArray(pFiler, 24);
-      else if (version == 101 || version == 102)
-        skipArray(pFiler, 16);
-      if (version >= 102)
-        readArray(pFiler, c.edgeVisibility);
-      readMatrix3d(pFiler, c.nodeTransform);
-      const OdInt32 materials = readCount(pFiler, 2);
-      c.faceMaterials.resize(size_t(std::max(materials, 0)));
-      for (OdDbObjectId& id : c.faceMaterials)
-      {
-        const OdDbHandle handle = pFiler->rdDbHandle();
-        id = pDb && !handle.isNull() ? pDb->getOdDbObjectId(handle, false) : OdDbObjectId();
-      }
-      const OdInt32 coincident = readCount(pFiler, 8);
-      for (OdInt32 k = 0; k < coincident; ++k)
-      {
-        const OdInt32 vertex = pFiler->rdInt32();
-        std::vector<OdInt32> list;
-        const OdInt32 n = readCount(pFiler, 4);
-        if (n > 0)
-        {
-          std::vector<char> bytes(size_t(n) * 4);
-          pFiler->rdBytes(bytes.data(), OdUInt32(bytes.size()));
-          for (OdInt32 j = 0; j < n; ++j)
-            list.push_back(getInt32(bytes.data() + 4 * j));
-        }
-        QVector<int>& entry = c.coincidentVertices[vertex];
-        entry = QVector<int>(list.begin(), list.end());
-      }
-      if (pFiler->filerStatus() != eOk)
-        return pFiler->filerStatus();
-      // Older layouts: edges all drawn, vertex faces rebuilt.
-      if (version < 102)
-        c.edgeVisibility.assign(c.faceList.size() - std::min(c.faceList.size(), c.faceOffsets.size()), OdUInt8(2));
-      checkContainer(c);
-      if (version >= 101 && version <= 103 && !c.vertexNormals.empty())
-        kvnFbx::buildVertexFaces(c);
-      if (c.faceNormals.empty() && !c.vertexFaces.empty())
-        kvnFbx::computeFaceNormals(c);
+      const OdResult status = readContainer(pFiler, version, pDb, *shared);
+      if (status != eOk)
+        return status;
       containers.insert(key, shared);
       nodeNames.insert(key, nodeName);
     }
-    if (version >= 105)
-    {
-      stackNames = readNames(pFiler);
-      poseNames = readNames(pFiler);
-      if (version >= 107)
-      {
-        const OdInt32 n = readCount(pFiler, 8);
-        for (OdInt32 i = 0; i < n; ++i)
-          hints.append(pFiler->rdDouble());
-      }
-      else
-        hints = QVector<double>(stackNames.size(), kDefaultHint);
-      stackIndex = pFiler->rdInt32();
-      poseIndex = pFiler->rdInt32();
-    }
-    if (version >= 106)
-      for (bool& option : options)
-        option = pFiler->rdBool();
+    readAnimationsAndOptions(pFiler, version, stackNames, poseNames, hints, stackIndex, poseIndex, options);
     if (pFiler->filerStatus() != eOk)
       return pFiler->filerStatus();
   }
@@ -455,23 +498,8 @@ OdResult kvnDbFbxSceneWrapper::dwgInFields(OdDbDwgFiler* pFiler)
     return pFiler->filerStatus();
   }
 
-  // The source file: a copy beside the drawing first, then the project's.
-  const QString name = QFileInfo(sourceFile).fileName();
   OdDbDatabase* pDb = pFiler->database();
-  QString candidate = sourceFile;
-  if (!name.isEmpty() && pDb && !pDb->getFilename().isEmpty())
-    candidate = QFileInfo(pDb->getFilename().toQString()).absolutePath() + QLatin1Char('/') + name;
-  if (candidate != sourceFile && QFileInfo::exists(candidate))
-    sourceFile = candidate;
-  else if (IkvnProjectManager* pm = name.isEmpty() ? nullptr : getProjectManager())
-  {
-    if (!pm->isInProject(candidate))
-    {
-      const QString copy = pm->projectPathFor(name, 2, pDb);
-      if (!copy.isEmpty() && QFileInfo::exists(copy))
-        sourceFile = copy;
-    }
-  }
+  sourceFile = resolvedSourceFile(sourceFile, pDb);
 
   m_sourceFile = OdString::fromQString(sourceFile);
   *m_currentTime = fromMs(times[0]);

@@ -572,118 +572,152 @@ TopoDS_Wire kvnOCTools::ocForceWireSameDirection(const TopoDS_Wire& reference, T
 
 // ---- Chaining ----
 
-OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
-  OdArray<OdSharedPtr<OdGeCurve3d>>& curves, bool joinWithLines, double tolerance)
+namespace
 {
-  typedef OdArray<OdSharedPtr<OdGeCurve3d>> Chain;
-  // A chain's curves are a list linked through `next`: node k is curves[k],
-  // or a joining line of `lines` past them. Chains are joined by relinking,
-  // so no curve is copied before the result.
-  struct Entry
+  // The chaining of curves end to start. A chain's curves are a list linked
+  // through `next`: node k is curves[k], or a joining line of `lines` past
+  // them. Chains are joined by relinking, so no curve is copied before the
+  // result.
+  class CurveChains
   {
-    int head = -1, tail = -1;
-    unsigned count = 0;
-    OdGePoint3d start, end;
-    bool hasEnds = false;
-    bool alive = true;
-  };
-  const int n = int(curves.size());
-  std::vector<int> next(size_t(n), -1);
-  std::vector<OdSharedPtr<OdGeCurve3d>> lines;
-  std::vector<Entry> chains;
-  chains.reserve(size_t(n));
-  const OdGeTol stepTol(tolerance, tolerance);
-  const OdGeTol mergeTol = OdGeContext::gTol;
-  StartGrid grid(std::max({ tolerance, mergeTol.equalPoint(), 1e-9 }) * 4.0, size_t(n));
-  auto single = [](int node) {
-    Entry entry;
-    entry.head = entry.tail = node;
-    entry.count = 1;
-    return entry;
-  };
-  auto append = [&](Entry& chain, Entry& other) {
-    next[size_t(chain.tail)] = other.head;
-    chain.tail = other.tail;
-    chain.count += other.count;
-    chain.end = other.end;
-    other.alive = false;
+  public:
+    typedef OdArray<OdSharedPtr<OdGeCurve3d>> Chain;
+    struct Entry
+    {
+      int head = -1, tail = -1;
+      unsigned count = 0;
+      OdGePoint3d start, end;
+      bool hasEnds = false;
+      bool alive = true;
+    };
+
+    CurveChains(int n, double tolerance)
+      : m_n(n), m_next(size_t(n), -1), m_stepTol(tolerance, tolerance), m_mergeTol(OdGeContext::gTol),
+        m_grid(std::max({ tolerance, m_mergeTol.equalPoint(), 1e-9 }) * 4.0, size_t(n))
+    {
+      m_chains.reserve(size_t(n));
+    }
+
+    void placeCurves(Chain& curves);
+    void merge();
+    std::vector<Entry*> live();
+    void joinWithLines(std::vector<Entry*>& live);
+    OdArray<Chain> result(Chain& curves, const std::vector<Entry*>& live) const;
+
+  private:
+    static Entry single(int node)
+    {
+      Entry entry;
+      entry.head = entry.tail = node;
+      entry.count = 1;
+      return entry;
+    }
+    void append(Entry& chain, Entry& other)
+    {
+      m_next[size_t(chain.tail)] = other.head;
+      chain.tail = other.tail;
+      chain.count += other.count;
+      chain.end = other.end;
+      other.alive = false;
+    }
+
+    static const int kAhead = 8;
+    const int m_n;
+    std::vector<int> m_next;
+    std::vector<OdSharedPtr<OdGeCurve3d>> m_lines;
+    std::vector<Entry> m_chains;
+    const OdGeTol m_stepTol;
+    const OdGeTol m_mergeTol;
+    StartGrid m_grid;
   };
 
-  // The ends first, in one pass over the curves, so that the grid's lines
-  // can be asked for a few curves ahead.
-  struct Ends
+  // Each curve onto the front of the chain whose start its end meets, or a
+  // chain of its own. The ends first, in one pass over the curves, so that
+  // the grid's lines can be asked for a few curves ahead.
+  void CurveChains::placeCurves(Chain& curves)
   {
-    OdGePoint3d start, end;
-    bool known;
-  };
-  std::vector<Ends> ends(static_cast<size_t>(n));
-  for (int k = 0; k < n; ++k)
-  {
-    const OdSharedPtr<OdGeCurve3d>& curve = curves[unsigned(k)];
-    Ends& at = ends[size_t(k)];
-    at.known = !curve.isNull() && curve->hasStartPoint(at.start) && curve->hasEndPoint(at.end);
-  }
-  const int ahead = 8;
-  for (int k = 0; k < n; ++k)
-  {
-    if (k + ahead < n)
+    struct Ends
     {
-      grid.prefetch(ends[size_t(k + ahead)].end);
-      grid.prefetch(ends[size_t(k + ahead)].start);
-    }
-    const OdGePoint3d s = ends[size_t(k)].start, e = ends[size_t(k)].end;
-    if (!ends[size_t(k)].known)
+      OdGePoint3d start, end;
+      bool known;
+    };
+    std::vector<Ends> ends(static_cast<size_t>(m_n));
+    for (int k = 0; k < m_n; ++k)
     {
-      // Without both ends a curve cannot be placed: it stays a chain of its own.
-      chains.push_back(single(k));
-      continue;
+      const OdSharedPtr<OdGeCurve3d>& curve = curves[unsigned(k)];
+      Ends& at = ends[size_t(k)];
+      at.known = !curve.isNull() && curve->hasStartPoint(at.start) && curve->hasEndPoint(at.end);
     }
-    const int hit = grid.find(e, stepTol, -1, [&](int c, const OdGeTol& t) { return chains[c].start.isEqualTo(e, t); });
-    if (hit >= 0)
+    for (int k = 0; k < m_n; ++k)
     {
-      Entry& chain = chains[hit];
-      next[size_t(k)] = chain.head;
-      chain.head = k;
-      ++chain.count;
-      grid.remove(chain.start, hit);
-      chain.start = s;
-      grid.add(s, hit);
-      continue;
+      if (k + kAhead < m_n)
+      {
+        m_grid.prefetch(ends[size_t(k + kAhead)].end);
+        m_grid.prefetch(ends[size_t(k + kAhead)].start);
+      }
+      const OdGePoint3d s = ends[size_t(k)].start, e = ends[size_t(k)].end;
+      if (!ends[size_t(k)].known)
+      {
+        // Without both ends a curve cannot be placed: it stays a chain of its own.
+        m_chains.push_back(single(k));
+        continue;
+      }
+      const int hit =
+        m_grid.find(e, m_stepTol, -1, [&](int c, const OdGeTol& t) { return m_chains[c].start.isEqualTo(e, t); });
+      if (hit >= 0)
+      {
+        Entry& chain = m_chains[hit];
+        m_next[size_t(k)] = chain.head;
+        chain.head = k;
+        ++chain.count;
+        m_grid.remove(chain.start, hit);
+        chain.start = s;
+        m_grid.add(s, hit);
+        continue;
+      }
+      Entry entry = single(k);
+      entry.start = s;
+      entry.end = e;
+      entry.hasEnds = true;
+      m_chains.push_back(entry);
+      m_grid.add(s, int(m_chains.size()) - 1);
     }
-    Entry entry = single(k);
-    entry.start = s;
-    entry.end = e;
-    entry.hasEnds = true;
-    chains.push_back(entry);
-    grid.add(s, int(chains.size()) - 1);
   }
 
   // Merge: the first chain whose end meets another chain's start takes it
   // over (the smallest such pair first, as a restarted pair search would).
-  for (int i = 0; i < int(chains.size()); ++i)
+  void CurveChains::merge()
   {
-    if (i + ahead < int(chains.size()))
-      grid.prefetch(chains[size_t(i + ahead)].end);
-    Entry& chain = chains[i];
-    if (!chain.alive || !chain.hasEnds)
-      continue;
-    for (;;)
+    for (int i = 0; i < int(m_chains.size()); ++i)
     {
-      const int j = grid.find(chain.end, mergeTol, i,
-        [&](int c, const OdGeTol& t) { return chains[c].alive && chains[c].start.isEqualTo(chain.end, t); });
-      if (j < 0)
-        break;
-      grid.remove(chains[j].start, j);
-      append(chain, chains[j]);
+      if (i + kAhead < int(m_chains.size()))
+        m_grid.prefetch(m_chains[size_t(i + kAhead)].end);
+      Entry& chain = m_chains[i];
+      if (!chain.alive || !chain.hasEnds)
+        continue;
+      for (;;)
+      {
+        const int j = m_grid.find(chain.end, m_mergeTol, i,
+          [&](int c, const OdGeTol& t) { return m_chains[c].alive && m_chains[c].start.isEqualTo(chain.end, t); });
+        if (j < 0)
+          break;
+        m_grid.remove(m_chains[j].start, j);
+        append(chain, m_chains[j]);
+      }
     }
   }
 
-  std::vector<Entry*> live;
-  for (auto& chain : chains)
-    if (chain.alive)
-      live.push_back(&chain);
+  std::vector<CurveChains::Entry*> CurveChains::live()
+  {
+    std::vector<Entry*> chains;
+    for (auto& chain : m_chains)
+      if (chain.alive)
+        chains.push_back(&chain);
+    return chains;
+  }
 
-  if (joinWithLines && live.size() > 1 && live[0]->hasEnds)
+  // The first chain takes the others, nearest start first, each after a line from its end.
+  void CurveChains::joinWithLines(std::vector<Entry*>& live)
   {
     Entry& first = *live[0];
     std::vector<Entry*> rest(live.begin() + 1, live.end());
@@ -705,31 +739,45 @@ OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
       if (bestIndex < 0)
         break;
       Entry& other = *rest[bestIndex];
-      lines.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(first.end, other.start)));
-      next.push_back(-1);
-      Entry line = single(n + int(lines.size()) - 1);
+      m_lines.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(first.end, other.start)));
+      m_next.push_back(-1);
+      Entry line = single(m_n + int(m_lines.size()) - 1);
       line.end = other.start;
       append(first, line);
       append(first, other);
       rest.erase(rest.begin() + bestIndex);
     }
-    live.clear();
-    for (auto& chain : chains)
-      if (chain.alive)
-        live.push_back(&chain);
   }
 
-  OdArray<Chain> result;
-  result.reserve(unsigned(live.size()));
-  for (Entry* chain : live)
+  OdArray<CurveChains::Chain> CurveChains::result(Chain& curves, const std::vector<Entry*>& live) const
   {
-    Chain curvesOfChain;
-    curvesOfChain.reserve(chain->count);
-    for (int k = chain->head; k >= 0; k = next[size_t(k)])
-      curvesOfChain.push_back(k < n ? curves[unsigned(k)] : lines[size_t(k - n)]);
-    result.push_back(curvesOfChain);
+    OdArray<Chain> result;
+    result.reserve(unsigned(live.size()));
+    for (Entry* chain : live)
+    {
+      Chain curvesOfChain;
+      curvesOfChain.reserve(chain->count);
+      for (int k = chain->head; k >= 0; k = m_next[size_t(k)])
+        curvesOfChain.push_back(k < m_n ? curves[unsigned(k)] : m_lines[size_t(k - m_n)]);
+      result.push_back(curvesOfChain);
+    }
+    if (result.isEmpty())
+      result.push_back(Chain());
+    return result;
   }
-  if (result.isEmpty())
-    result.push_back(Chain());
-  return result;
+}
+
+OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
+  OdArray<OdSharedPtr<OdGeCurve3d>>& curves, bool joinWithLines, double tolerance)
+{
+  CurveChains chains(int(curves.size()), tolerance);
+  chains.placeCurves(curves);
+  chains.merge();
+  std::vector<CurveChains::Entry*> live = chains.live();
+  if (joinWithLines && live.size() > 1 && live[0]->hasEnds)
+  {
+    chains.joinWithLines(live);
+    live = chains.live();
+  }
+  return chains.result(curves, live);
 }

@@ -3,7 +3,9 @@ set(polymesh_dir ${CMAKE_CURRENT_LIST_DIR})
 find_package(OpenMP REQUIRED COMPONENTS CXX)
 target_sources(kvnDbCore PRIVATE
   ${polymesh_dir}/kvnPolyMeshRecords.h ${polymesh_dir}/kvnPolyMeshRecords.cpp
-  ${polymesh_dir}/kvnDbPolyMesh.h ${polymesh_dir}/kvnDbPolyMesh.cpp
+  ${polymesh_dir}/kvnDbPolyMesh.h ${polymesh_dir}/kvnDbPolyMesh.cpp ${polymesh_dir}/kvnDbPolyMeshData.h
+  ${polymesh_dir}/kvnDbPolyMeshBuild.cpp ${polymesh_dir}/kvnDbPolyMeshDrawing.cpp ${polymesh_dir}/kvnDbPolyMeshPicking.cpp
+  ${polymesh_dir}/kvnDbPolyMeshMaterials.cpp
   ${polymesh_dir}/kvnIPickable.h ${polymesh_dir}/kvnIMultiMaterialEntity.h
   ${polymesh_dir}/kvnPolyMeshRayIndex.h ${polymesh_dir}/kvnPolyMeshRayIndex.cpp
   ${polymesh_dir}/kvnPolyMeshAlgorithms.h ${polymesh_dir}/kvnPolyMeshAlgorithms.cpp

@@ -109,73 +109,72 @@ QString kvnViewProductions::flatViewSaverLibrary()
   return QString();
 }
 
-OdDbDatabasePtr kvnViewProductions::renderHiddenLines(OdDbDatabasePtr database, bool flag)
-{
-  if (database.isNull() || !database->appServices())
-    return OdDbDatabasePtr();
-  OdDbDatabasePtr result = database->appServices()->createDatabase(true, OdDb::kEnglish);
-  result->setINSUNITS(kvnDrawingUnit(database));
+namespace {
 
-  // The camera of the active viewport and the frame of the current named view.
+// The camera of the active viewport and the frame of the current named view.
+struct HiddenLineCamera
+{
+  OdGePoint3d target;
+  OdGeVector3d direction;
+  bool perspective = false;
+  double fieldWidth = 0.0, fieldHeight = 0.0;
+  int frameWidth = 100, frameHeight = 100;
+  double rect[4] = {0, 0, 100, 100};
+  bool partial = false;
+};
+
+HiddenLineCamera hiddenLineCamera(const OdDbDatabasePtr& database)
+{
   OdDbViewportTableRecordPtr viewport = database->activeViewportId().safeOpenObject();
   OdAbstractViewPEPtr pe = OdAbstractViewPE::cast(viewport);
   if (pe.isNull())
     throw OdError_NotThatKindOfClass(viewport->isA(), OdAbstractViewPE::desc());
-  const OdGePoint3d target = pe->target(viewport);
-  const OdGeVector3d direction = pe->direction(viewport);
-  const bool perspective = pe->isPerspective(viewport);
-  const double fieldWidth = pe->fieldWidth(viewport), fieldHeight = pe->fieldHeight(viewport);
-  int frameWidth = 100, frameHeight = 100;
-  double rect[4] = {0, 0, 100, 100};
-  bool partial = false;
+  HiddenLineCamera camera;
+  camera.target = pe->target(viewport);
+  camera.direction = pe->direction(viewport);
+  camera.perspective = pe->isPerspective(viewport);
+  camera.fieldWidth = pe->fieldWidth(viewport);
+  camera.fieldHeight = pe->fieldHeight(viewport);
   if (IkvnViewSystem* views = getViewSystem())
   {
     const OdDbObjectId record = views->currentNamedView(database.get());
     if (!record.isNull())
-      views->viewImageFrame(record, frameWidth, frameHeight, rect, partial);
-    if (!partial)
+      views->viewImageFrame(record, camera.frameWidth, camera.frameHeight, camera.rect, camera.partial);
+    if (!camera.partial)
     {
-      rect[0] = rect[1] = 0.0;
-      rect[2] = rect[3] = 100.0;
+      camera.rect[0] = camera.rect[1] = 0.0;
+      camera.rect[2] = camera.rect[3] = 100.0;
     }
   }
+  return camera;
+}
 
-  const QString libraryFile = flatViewSaverLibrary();
-  if (libraryFile.isEmpty())
-    return result;
-  QLibrary library(libraryFile);
-  auto create = reinterpret_cast<kvnflat::CreateFlatViewSaverFunction>(library.resolve(KVN_FLAT_VIEW_SAVER_FACTORY));
-  if (!create)
-    return result;
-  std::unique_ptr<kvnflat::IFlatViewSaver, ReleaseSaver> saver(create());
-  if (!saver)
-    return result;
-
-  // A working folder of our own, gone on every way out.
-  QTemporaryDir work;
-  if (!work.isValid())
-    return result;
-  saver->setOutputFolder((work.path() + QLatin1Char('/')).toUtf8().constData());
-
+kvnflat::ViewSettings hiddenLineSettings(const HiddenLineCamera& camera, bool flag)
+{
   kvnflat::ViewSettings settings;
-  const kvnHiddenLineWindow window =
-      hiddenLineWindow(fieldWidth, fieldHeight, frameWidth, frameHeight, rect, partial);
-  settings.orthographic = !perspective;
-  const OdGePoint3d eye = target + direction;
+  const kvnHiddenLineWindow window = kvnViewProductions::hiddenLineWindow(
+      camera.fieldWidth, camera.fieldHeight, camera.frameWidth, camera.frameHeight, camera.rect, camera.partial);
+  settings.orthographic = !camera.perspective;
+  const OdGePoint3d eye = camera.target + camera.direction;
   for (int k = 0; k < 3; ++k)
   {
     settings.eye[k] = eye[k];
-    settings.target[k] = target[k];
+    settings.target[k] = camera.target[k];
   }
-  const double distance = direction.length();
+  const double distance = camera.direction.length();
   settings.fieldOfView = distance > 0.0 ? 2.0 * std::atan(window.halfWidth / distance) * 180.0 / kPi : 0.0;
   settings.left = window.left;
   settings.bottom = window.bottom;
   settings.right = window.right;
   settings.top = window.top;
   settings.flag = flag ? 1 : 0;
-  saver->setViewSettings(settings);
+  return settings;
+}
 
+// The drawing's meshes to the saver: each with its entity's colour, under
+// its owner's handle when it has one.
+void addMeshes(kvnflat::IFlatViewSaver* saver, const OdDbDatabasePtr& database)
+{
   OdDbObjectId openId;
   OdDbEntityPtr entity;
   kvnViewDataCollector::CollectCallback callback =
@@ -201,57 +200,84 @@ OdDbDatabasePtr kvnViewProductions::renderHiddenLines(OdDbDatabasePtr database, 
       };
   kvnViewDataCollector::Statics::collectData(database, &callback, false, true);
   entity.release();
+}
 
-  if (!saver->process())
-    return result;
-  std::unique_ptr<kvnflat::IFlatViewResult, ReleaseResult> items(saver->result());
-  if (!items)
-    return result;
+// The saver's lines in the new drawing: on numbered layers, in numbered
+// blocks each inserted once into model space.
+class HiddenLineDrawing
+{
+public:
+  explicit HiddenLineDrawing(const OdDbDatabasePtr& result)
+    : m_result(result), m_blocks(result->getBlockTableId().safeOpenObject(OdDb::kForWrite)),
+      m_layers(result->getLayerTableId().safeOpenObject(OdDb::kForWrite))
+  {
+  }
 
-  OdDbBlockTablePtr blocks = result->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-  OdDbLayerTablePtr layers = result->getLayerTableId().safeOpenObject(OdDb::kForWrite);
-  std::map<int, OdDbObjectId> layerOf;
-  std::map<int, OdDbBlockTableRecordPtr> blockOf;
-  const auto layerId = [&](int n) {
-    auto found = layerOf.find(n);
-    if (found != layerOf.end())
-      return found->second;
-    const OdString name = OdString::fromQString(QString::number(n));
-    OdDbObjectId id = layers->getAt(name);
-    if (id.isNull())
+  void addItems(kvnflat::IFlatViewResult* items);
+  void insertBlocks();
+
+private:
+  OdDbObjectId layerId(int n);
+  OdDbBlockTableRecord* block(int n);
+  void addLine(const OdGePoint3d& from, const OdGePoint3d& to, int color, int layer, int blockNumber);
+
+  OdDbDatabasePtr m_result;
+  OdDbBlockTablePtr m_blocks;
+  OdDbLayerTablePtr m_layers;
+  std::map<int, OdDbObjectId> m_layerOf;
+  std::map<int, OdDbBlockTableRecordPtr> m_blockOf;
+};
+
+OdDbObjectId HiddenLineDrawing::layerId(int n)
+{
+  auto found = m_layerOf.find(n);
+  if (found != m_layerOf.end())
+    return found->second;
+  const OdString name = OdString::fromQString(QString::number(n));
+  OdDbObjectId id = m_layers->getAt(name);
+  if (id.isNull())
+  {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+    layer->setName(name);
+    id = m_layers->add(layer);
+  }
+  return m_layerOf[n] = id;
+}
+
+OdDbBlockTableRecord* HiddenLineDrawing::block(int n)
+{
+  OdDbBlockTableRecordPtr& record = m_blockOf[n];
+  if (record.isNull())
+  {
+    const OdString name = OdString::fromQString(QStringLiteral("Block_%1").arg(n));
+    const OdDbObjectId id = m_blocks->getAt(name);
+    if (!id.isNull())
+      record = id.safeOpenObject(OdDb::kForWrite);
+    else
     {
-      OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
-      layer->setName(name);
-      id = layers->add(layer);
+      record = OdDbBlockTableRecord::createObject();
+      record->setName(name);
+      m_blocks->add(record);
     }
-    return layerOf[n] = id;
-  };
-  const auto block = [&](int n) -> OdDbBlockTableRecord* {
-    OdDbBlockTableRecordPtr& record = blockOf[n];
-    if (record.isNull())
-    {
-      const OdString name = OdString::fromQString(QStringLiteral("Block_%1").arg(n));
-      const OdDbObjectId id = blocks->getAt(name);
-      if (!id.isNull())
-        record = id.safeOpenObject(OdDb::kForWrite);
-      else
-      {
-        record = OdDbBlockTableRecord::createObject();
-        record->setName(name);
-        blocks->add(record);
-      }
-    }
-    return record.get();
-  };
-  const auto addLine = [&](const OdGePoint3d& from, const OdGePoint3d& to, int color, int layer, int blockNumber) {
-    OdDbLinePtr line = OdDbLine::createObject();
-    line->setDatabaseDefaults(result);
-    line->setStartPoint(from);
-    line->setEndPoint(to);
-    line->setColorIndex(OdUInt16(color));
-    line->setLayer(layerId(layer));
-    block(blockNumber)->appendOdDbEntity(line);
-  };
+  }
+  return record.get();
+}
+
+void HiddenLineDrawing::addLine(const OdGePoint3d& from, const OdGePoint3d& to, int color, int layer,
+                                int blockNumber)
+{
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setDatabaseDefaults(m_result);
+  line->setStartPoint(from);
+  line->setEndPoint(to);
+  line->setColorIndex(OdUInt16(color));
+  line->setLayer(layerId(layer));
+  block(blockNumber)->appendOdDbEntity(line);
+}
+
+// The saver's lines and polylines, a polyline as the lines between its vertices.
+void HiddenLineDrawing::addItems(kvnflat::IFlatViewResult* items)
+{
   for (int i = 0; i < items->count(); ++i)
   {
     if (items->kind(i) == kvnflat::kLineItem)
@@ -281,13 +307,57 @@ OdDbDatabasePtr kvnViewProductions::renderHiddenLines(OdDbDatabasePtr database, 
         items->releasePolyline(holder);
     }
   }
-  OdDbBlockTableRecordPtr modelSpace = result->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  for (auto& entry : blockOf)
+}
+
+void HiddenLineDrawing::insertBlocks()
+{
+  OdDbBlockTableRecordPtr modelSpace = m_result->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  for (auto& entry : m_blockOf)
   {
     OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
-    reference->setDatabaseDefaults(result);
+    reference->setDatabaseDefaults(m_result);
     reference->setBlockTableRecord(entry.second->objectId());
     modelSpace->appendOdDbEntity(reference);
   }
+}
+
+} // namespace
+
+OdDbDatabasePtr kvnViewProductions::renderHiddenLines(OdDbDatabasePtr database, bool flag)
+{
+  if (database.isNull() || !database->appServices())
+    return OdDbDatabasePtr();
+  OdDbDatabasePtr result = database->appServices()->createDatabase(true, OdDb::kEnglish);
+  result->setINSUNITS(kvnDrawingUnit(database));
+  const HiddenLineCamera camera = hiddenLineCamera(database);
+
+  const QString libraryFile = flatViewSaverLibrary();
+  if (libraryFile.isEmpty())
+    return result;
+  QLibrary library(libraryFile);
+  auto create = reinterpret_cast<kvnflat::CreateFlatViewSaverFunction>(library.resolve(KVN_FLAT_VIEW_SAVER_FACTORY));
+  if (!create)
+    return result;
+  std::unique_ptr<kvnflat::IFlatViewSaver, ReleaseSaver> saver(create());
+  if (!saver)
+    return result;
+
+  // A working folder of our own, gone on every way out.
+  QTemporaryDir work;
+  if (!work.isValid())
+    return result;
+  saver->setOutputFolder((work.path() + QLatin1Char('/')).toUtf8().constData());
+  saver->setViewSettings(hiddenLineSettings(camera, flag));
+  addMeshes(saver.get(), database);
+
+  if (!saver->process())
+    return result;
+  std::unique_ptr<kvnflat::IFlatViewResult, ReleaseResult> items(saver->result());
+  if (!items)
+    return result;
+
+  HiddenLineDrawing drawing(result);
+  drawing.addItems(items.get());
+  drawing.insertBlocks();
   return result;
 }

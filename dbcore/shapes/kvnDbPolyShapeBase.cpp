@@ -500,6 +500,71 @@ OdResult kvnDbPolyShapeBase::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
   return readAfterStamp(filer, stamp, false);
 }
 
+// The result curves, faces and hatches of a record of stamp s.
+OdResult kvnDbPolyShapeBase::readResultRecords(OdDbDwgFiler* filer, OdInt64 s, OdArray<OdSmartPtr<OdDbCurve>>& curves,
+                                               std::vector<TopoDS_Face>& faces,
+                                               OdArray<OdSmartPtr<OdDbHatch>>& hatches)
+{
+  const OdInt32 m = filer->rdInt32();
+  if (!countFits(filer, m, kInt32Bytes))
+    return eInvalidInput;
+  for (OdInt32 i = 0; i < m; ++i)
+  {
+    OdSmartPtr<OdDbEntity> entity = deSerializeEntity(filer);
+    OdSmartPtr<OdDbCurve> curve = OdDbCurve::cast(entity);
+    if (curve.isNull())
+      throw OdError_NotThatKindOfClass(entity->isA(), OdDbCurve::desc());
+    curves.append(curve);
+  }
+  if (s == VER2)
+  {
+    const OdInt32 k = filer->rdInt32();
+    if (!countFits(filer, k, kInt32Bytes))
+      return eInvalidInput;
+    for (OdInt32 i = 0; i < k; ++i)
+      deSerializeEntity(filer);
+  }
+  else if (s > VER2)
+  {
+    const OdInt32 f = filer->rdInt32();
+    if (!countFits(filer, f, kInt32Bytes))
+      return eInvalidInput;
+    for (OdInt32 i = 0; i < f; ++i)
+    {
+      std::string text;
+      if (s < VER5)
+        text = filer->rdString().toUtf8().c_str();
+      else
+      {
+        const OdInt64 c = filer->rdInt64();
+        if (c < 0 || OdUInt64(c) > filer->bytesLeft())
+          return eInvalidInput;
+        text.resize(static_cast<size_t>(c));
+        if (c > 0)
+          filer->rdBytes(&text[0], static_cast<OdUInt32>(c));
+      }
+      faces.push_back(faceFromText(text));
+    }
+    if (s >= VER4)
+    {
+      const OdInt32 h = filer->rdInt32();
+      if (!countFits(filer, h, kInt32Bytes))
+        return eInvalidInput;
+      for (OdInt32 i = 0; i < h; ++i)
+      {
+        if (!OdDbHatch::desc())
+          throw OdError(eNotInitializedYet, OD_T("OdDbOdDbHatchis not loaded"));
+        OdSmartPtr<OdDbHatch> hatch = OdDbHatch::createObject();
+        const OdResult res = hatch->dwgInFields(filer);
+        if (res != eOk)
+          return res;
+        hatches.append(hatch);
+      }
+    }
+  }
+  return eOk;
+}
+
 OdResult kvnDbPolyShapeBase::readAfterStamp(OdDbDwgFiler* filer, OdInt64 s, bool addResultsToDatabase)
 {
   // A newer layout cannot be read safely: nothing is taken.
@@ -539,63 +604,9 @@ OdResult kvnDbPolyShapeBase::readAfterStamp(OdDbDwgFiler* filer, OdInt64 s, bool
     resultsInvalid = filer->rdBool();
     if (!resultsInvalid)
     {
-      const OdInt32 m = filer->rdInt32();
-      if (!countFits(filer, m, kInt32Bytes))
-        return eInvalidInput;
-      for (OdInt32 i = 0; i < m; ++i)
-      {
-        OdSmartPtr<OdDbEntity> entity = deSerializeEntity(filer);
-        OdSmartPtr<OdDbCurve> curve = OdDbCurve::cast(entity);
-        if (curve.isNull())
-          throw OdError_NotThatKindOfClass(entity->isA(), OdDbCurve::desc());
-        curves.append(curve);
-      }
-      if (s == VER2)
-      {
-        const OdInt32 k = filer->rdInt32();
-        if (!countFits(filer, k, kInt32Bytes))
-          return eInvalidInput;
-        for (OdInt32 i = 0; i < k; ++i)
-          deSerializeEntity(filer);
-      }
-      else if (s > VER2)
-      {
-        const OdInt32 f = filer->rdInt32();
-        if (!countFits(filer, f, kInt32Bytes))
-          return eInvalidInput;
-        for (OdInt32 i = 0; i < f; ++i)
-        {
-          std::string text;
-          if (s < VER5)
-            text = filer->rdString().toUtf8().c_str();
-          else
-          {
-            const OdInt64 c = filer->rdInt64();
-            if (c < 0 || OdUInt64(c) > filer->bytesLeft())
-              return eInvalidInput;
-            text.resize(static_cast<size_t>(c));
-            if (c > 0)
-              filer->rdBytes(&text[0], static_cast<OdUInt32>(c));
-          }
-          faces.push_back(faceFromText(text));
-        }
-        if (s >= VER4)
-        {
-          const OdInt32 h = filer->rdInt32();
-          if (!countFits(filer, h, kInt32Bytes))
-            return eInvalidInput;
-          for (OdInt32 i = 0; i < h; ++i)
-          {
-            if (!OdDbHatch::desc())
-              throw OdError(eNotInitializedYet, OD_T("OdDbOdDbHatchis not loaded"));
-            OdSmartPtr<OdDbHatch> hatch = OdDbHatch::createObject();
-            const OdResult res = hatch->dwgInFields(filer);
-            if (res != eOk)
-              return res;
-            hatches.append(hatch);
-          }
-        }
-      }
+      const OdResult res = readResultRecords(filer, s, curves, faces, hatches);
+      if (res != eOk)
+        return res;
     }
     if (s >= VER4)
     {

@@ -244,8 +244,15 @@ protected:
 private:
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
   OdResult readAfterStamp(OdDbDwgFiler* filer, OdInt64 stamp, bool addResultsToDatabase);
+  static OdResult readResultRecords(OdDbDwgFiler* filer, OdInt64 stamp, OdArray<OdSmartPtr<OdDbCurve>>& curves,
+                                    std::vector<TopoDS_Face>& faces, OdArray<OdSmartPtr<OdDbHatch>>& hatches);
   void notifyGraphicsModel();
   static void checkTraits(kvnDbPolyShapeBase* shape);
+  // The trait check's steps: a result curve or hatch takes the shape's traits.
+  static void matchCurveTraits(kvnDbPolyShapeBase* shape, OdDbDatabase* db, unsigned i, bool& changed);
+  static void matchHatchLook(kvnDbPolyShapeBase* shape, OdDbHatch* hatch, bool& changed);
+  static void matchHatchGradient(kvnDbPolyShapeBase* shape, OdDbHatch* hatch, bool& changed);
+  static void matchHatchPattern(kvnDbPolyShapeBase* shape, OdDbHatch* hatch, bool& changed);
   const OdDbCurve* firstResult() const;
   OdDbCurve* firstResultForWrite();
 

@@ -735,6 +735,18 @@ void kvnDbPolyShapeBase::checkEntityTraitsAndUpdates(OdSmartPtr<kvnDbPolyShapeBa
   checkTraits(shape.get());
 }
 
+namespace {
+
+// A result part about to change: the shape and the part open for write.
+void markChange(kvnDbPolyShapeBase* shape, OdDbObject* part, bool& changed)
+{
+  openForWrite(shape);
+  openForWrite(part);
+  changed = true;
+}
+
+} // namespace
+
 void kvnDbPolyShapeBase::checkTraits(kvnDbPolyShapeBase* shape)
 {
   if (!IkvnApplication::instance() && qApp == nullptr)
@@ -756,59 +768,9 @@ void kvnDbPolyShapeBase::checkTraits(kvnDbPolyShapeBase* shape)
       return;
     downgradeIfWritten(source.get());
   }
-  auto change = [&](OdDbObject* part) {
-    openForWrite(shape);
-    openForWrite(part);
-    changed = true;
-  };
   OdString refusal;
   for (unsigned i = 0; i < shape->m_resultCurves.size(); ++i)
-  {
-    OdDbCurve* curve = shape->m_resultCurves[i].get();
-    if (!curve)
-      continue;
-    if (!curve->database() && db)
-    {
-      change(curve);
-      curve->setDatabaseDefaults(db, false);
-    }
-    const OdUInt16 wanted = (i > 0 && shape->m_firstResultOnly) ? 1 : shape->colorIndex();
-    if (curve->colorIndex() != wanted)
-    {
-      change(curve);
-      curve->setColorIndex(wanted, true);
-    }
-    if (curve->layerId() != shape->layerId())
-    {
-      change(curve);
-      curve->setLayer(shape->layerId(), true, false);
-    }
-    if (curve->linetypeId() != shape->linetypeId())
-    {
-      change(curve);
-      curve->setLinetype(shape->linetypeId(), true);
-    }
-    if (curve->lineWeight() != shape->lineWeight())
-    {
-      change(curve);
-      curve->setLineWeight(shape->lineWeight(), true);
-    }
-    if (curve->transparency() != shape->transparency())
-    {
-      change(curve);
-      curve->setTransparency(shape->transparency(), true);
-    }
-    if (curve->materialId() != shape->materialId())
-    {
-      change(curve);
-      curve->setMaterial(shape->materialId(), true);
-    }
-    if (curve->objectId().isValid() && curve->isWriteEnabled())
-    {
-      curve->recordGraphicsModified(true);
-      curve->downgradeOpen();
-    }
-  }
+    matchCurveTraits(shape, db, i, changed);
   for (unsigned j = 0; j < shape->m_resultHatches.size(); ++j)
   {
     OdDbHatch* hatch = shape->m_resultHatches[j].get();
@@ -816,109 +778,17 @@ void kvnDbPolyShapeBase::checkTraits(kvnDbPolyShapeBase* shape)
       continue;
     if (!hatch->database() && db)
     {
-      change(hatch);
+      markChange(shape, hatch, changed);
       hatch->setDatabaseDefaults(db, false);
     }
-    if (hatch->color() != shape->m_lineColor)
-    {
-      change(hatch);
-      hatch->setColor(shape->m_lineColor, true);
-    }
-    if (hatch->backgroundColor() != shape->m_backgroundColor)
-    {
-      change(hatch);
-      hatch->setBackgroundColor(shape->m_backgroundColor);
-    }
-    const OdCmTransparency alpha = hatchTransparencyOf(shape->m_transparency);
-    if (hatch->transparency() != alpha)
-    {
-      change(hatch);
-      hatch->setTransparency(alpha, true);
-    }
-    if (hatch->linetypeId() != shape->linetypeId())
-    {
-      change(hatch);
-      hatch->setLinetype(shape->linetypeId(), true);
-    }
-    if (hatch->lineWeight() != shape->lineWeight())
-    {
-      change(hatch);
-      hatch->setLineWeight(shape->lineWeight(), true);
-    }
-    if (hatch->hatchStyle() != shape->m_hatchStyle)
-    {
-      change(hatch);
-      hatch->setHatchStyle(static_cast<OdDbHatch::HatchStyle>(shape->m_hatchStyle));
-    }
-    if (hatch->hatchObjectType() != shape->m_hatchObjectType)
-    {
-      change(hatch);
-      hatch->setHatchObjectType(static_cast<OdDbHatch::HatchObjectType>(shape->m_hatchObjectType));
-    }
+    matchHatchLook(shape, hatch, changed);
     // Names and sizes the hatch refuses leave its own in place; the report says so.
     try
     {
       if (shape->m_hatchObjectType != 0)
-      {
-        if (hatch->gradientType() != shape->m_gradientType || hatch->gradientName() != shape->m_gradientName)
-        {
-          change(hatch);
-          hatch->setGradient(static_cast<OdDbHatch::GradientPatternType>(shape->m_gradientType),
-                             shape->m_gradientName);
-        }
-        if (differs(hatch->gradientAngle(), shape->m_gradientAngle))
-        {
-          change(hatch);
-          hatch->setGradientAngle(shape->m_gradientAngle);
-        }
-        if (differs(hatch->gradientShift(), shape->m_gradientShift))
-        {
-          change(hatch);
-          hatch->setGradientShift(shape->m_gradientShift);
-        }
-        unsigned int count = 0;
-        OdCmColorArray colors;
-        OdGeDoubleArray values;
-        hatch->getGradientColors(count, colors, values);
-        if (count != 2 || colors.size() != 2 || colors[0] != shape->m_gradientColor1
-            || colors[1] != shape->m_gradientColor2)
-        {
-          change(hatch);
-          const OdCmColor pair[2] = {shape->m_gradientColor1, shape->m_gradientColor2};
-          const double at[2] = {0.0, 1.0};
-          hatch->setGradientColors(2, pair, at);
-        }
-      }
+        matchHatchGradient(shape, hatch, changed);
       else
-      {
-        if (shape->m_patternName.isEmpty())
-          shape->m_patternName = OD_T("SOLID");
-        const OdDbHatch::HatchPatternType type = static_cast<OdDbHatch::HatchPatternType>(shape->m_patternType);
-        if (hatch->patternType() != shape->m_patternType || hatch->patternName() != shape->m_patternName)
-        {
-          change(hatch);
-          hatch->setPattern(type, shape->m_patternName);
-        }
-        if (differs(hatch->patternAngle(), shape->m_patternAngle))
-        {
-          change(hatch);
-          hatch->setPatternAngle(shape->m_patternAngle);
-        }
-        if (shape->m_patternScale > 0.0 && differs(hatch->patternScale(), shape->m_patternScale))
-        {
-          change(hatch);
-          hatch->setPatternScale(shape->m_patternScale);
-        }
-        if (std::fabs(shape->m_patternSpacing) <= 1e-10
-            || shape->m_patternName.iCompare(OD_T("SOLID")) == 0)
-          shape->m_patternSpacing = 1.0;
-        if (shape->m_patternSpacing > 0.0 && differs(hatch->patternSpace(), shape->m_patternSpacing))
-        {
-          change(hatch);
-          hatch->setPattern(type, shape->m_patternName);
-          hatch->setPatternSpace(shape->m_patternSpacing);
-        }
-      }
+        matchHatchPattern(shape, hatch, changed);
     }
     catch (const OdError& e)
     {
@@ -926,7 +796,7 @@ void kvnDbPolyShapeBase::checkTraits(kvnDbPolyShapeBase* shape)
     }
     if (hatch->layerId() != shape->layerId())
     {
-      change(hatch);
+      markChange(shape, hatch, changed);
       hatch->setLayer(shape->layerId(), true, false);
     }
     if (hatch->objectId().isValid() && hatch->isWriteEnabled())
@@ -939,4 +809,156 @@ void kvnDbPolyShapeBase::checkTraits(kvnDbPolyShapeBase* shape)
     shape->m_lastReport = refusal;
   if (changed && shape->isWriteEnabled())
     shape->recordGraphicsModified(true);
+}
+
+// Result curve i takes the shape's traits (after the first, colour 1 when only the first shows).
+void kvnDbPolyShapeBase::matchCurveTraits(kvnDbPolyShapeBase* shape, OdDbDatabase* db, unsigned i, bool& changed)
+{
+  OdDbCurve* curve = shape->m_resultCurves[i].get();
+  if (!curve)
+    return;
+  if (!curve->database() && db)
+  {
+    markChange(shape, curve, changed);
+    curve->setDatabaseDefaults(db, false);
+  }
+  const OdUInt16 wanted = (i > 0 && shape->m_firstResultOnly) ? 1 : shape->colorIndex();
+  if (curve->colorIndex() != wanted)
+  {
+    markChange(shape, curve, changed);
+    curve->setColorIndex(wanted, true);
+  }
+  if (curve->layerId() != shape->layerId())
+  {
+    markChange(shape, curve, changed);
+    curve->setLayer(shape->layerId(), true, false);
+  }
+  if (curve->linetypeId() != shape->linetypeId())
+  {
+    markChange(shape, curve, changed);
+    curve->setLinetype(shape->linetypeId(), true);
+  }
+  if (curve->lineWeight() != shape->lineWeight())
+  {
+    markChange(shape, curve, changed);
+    curve->setLineWeight(shape->lineWeight(), true);
+  }
+  if (curve->transparency() != shape->transparency())
+  {
+    markChange(shape, curve, changed);
+    curve->setTransparency(shape->transparency(), true);
+  }
+  if (curve->materialId() != shape->materialId())
+  {
+    markChange(shape, curve, changed);
+    curve->setMaterial(shape->materialId(), true);
+  }
+  if (curve->objectId().isValid() && curve->isWriteEnabled())
+  {
+    curve->recordGraphicsModified(true);
+    curve->downgradeOpen();
+  }
+}
+
+// A result hatch's colours, transparency, line type and weight, style and kind.
+void kvnDbPolyShapeBase::matchHatchLook(kvnDbPolyShapeBase* shape, OdDbHatch* hatch, bool& changed)
+{
+  if (hatch->color() != shape->m_lineColor)
+  {
+    markChange(shape, hatch, changed);
+    hatch->setColor(shape->m_lineColor, true);
+  }
+  if (hatch->backgroundColor() != shape->m_backgroundColor)
+  {
+    markChange(shape, hatch, changed);
+    hatch->setBackgroundColor(shape->m_backgroundColor);
+  }
+  const OdCmTransparency alpha = hatchTransparencyOf(shape->m_transparency);
+  if (hatch->transparency() != alpha)
+  {
+    markChange(shape, hatch, changed);
+    hatch->setTransparency(alpha, true);
+  }
+  if (hatch->linetypeId() != shape->linetypeId())
+  {
+    markChange(shape, hatch, changed);
+    hatch->setLinetype(shape->linetypeId(), true);
+  }
+  if (hatch->lineWeight() != shape->lineWeight())
+  {
+    markChange(shape, hatch, changed);
+    hatch->setLineWeight(shape->lineWeight(), true);
+  }
+  if (hatch->hatchStyle() != shape->m_hatchStyle)
+  {
+    markChange(shape, hatch, changed);
+    hatch->setHatchStyle(static_cast<OdDbHatch::HatchStyle>(shape->m_hatchStyle));
+  }
+  if (hatch->hatchObjectType() != shape->m_hatchObjectType)
+  {
+    markChange(shape, hatch, changed);
+    hatch->setHatchObjectType(static_cast<OdDbHatch::HatchObjectType>(shape->m_hatchObjectType));
+  }
+}
+
+// A gradient hatch's gradient: kind and name, angle, shift and its two colours.
+void kvnDbPolyShapeBase::matchHatchGradient(kvnDbPolyShapeBase* shape, OdDbHatch* hatch, bool& changed)
+{
+  if (hatch->gradientType() != shape->m_gradientType || hatch->gradientName() != shape->m_gradientName)
+  {
+    markChange(shape, hatch, changed);
+    hatch->setGradient(static_cast<OdDbHatch::GradientPatternType>(shape->m_gradientType), shape->m_gradientName);
+  }
+  if (differs(hatch->gradientAngle(), shape->m_gradientAngle))
+  {
+    markChange(shape, hatch, changed);
+    hatch->setGradientAngle(shape->m_gradientAngle);
+  }
+  if (differs(hatch->gradientShift(), shape->m_gradientShift))
+  {
+    markChange(shape, hatch, changed);
+    hatch->setGradientShift(shape->m_gradientShift);
+  }
+  unsigned int count = 0;
+  OdCmColorArray colors;
+  OdGeDoubleArray values;
+  hatch->getGradientColors(count, colors, values);
+  if (count != 2 || colors.size() != 2 || colors[0] != shape->m_gradientColor1 || colors[1] != shape->m_gradientColor2)
+  {
+    markChange(shape, hatch, changed);
+    const OdCmColor pair[2] = {shape->m_gradientColor1, shape->m_gradientColor2};
+    const double at[2] = {0.0, 1.0};
+    hatch->setGradientColors(2, pair, at);
+  }
+}
+
+// A pattern hatch's pattern (SOLID when the shape names none), angle, scale and spacing.
+void kvnDbPolyShapeBase::matchHatchPattern(kvnDbPolyShapeBase* shape, OdDbHatch* hatch, bool& changed)
+{
+  if (shape->m_patternName.isEmpty())
+    shape->m_patternName = OD_T("SOLID");
+  const OdDbHatch::HatchPatternType type = static_cast<OdDbHatch::HatchPatternType>(shape->m_patternType);
+  if (hatch->patternType() != shape->m_patternType || hatch->patternName() != shape->m_patternName)
+  {
+    markChange(shape, hatch, changed);
+    hatch->setPattern(type, shape->m_patternName);
+  }
+  if (differs(hatch->patternAngle(), shape->m_patternAngle))
+  {
+    markChange(shape, hatch, changed);
+    hatch->setPatternAngle(shape->m_patternAngle);
+  }
+  if (shape->m_patternScale > 0.0 && differs(hatch->patternScale(), shape->m_patternScale))
+  {
+    markChange(shape, hatch, changed);
+    hatch->setPatternScale(shape->m_patternScale);
+  }
+  if (std::fabs(shape->m_patternSpacing) <= 1e-10 || shape->m_patternName.iCompare(OD_T("SOLID")) == 0)
+    shape->m_patternSpacing = 1.0;
+  if (shape->m_patternSpacing > 0.0 && differs(hatch->patternSpace(), shape->m_patternSpacing))
+  {
+    markChange(shape, hatch, changed);
+    hatch->setPattern(type, shape->m_patternName);
+    hatch->setPatternSpace(shape->m_patternSpacing);
+  }
 }

@@ -202,6 +202,74 @@ bool OdDbXmlPropAssetsSpawner::getPropertyPossibleValues(const OdString& name, O
   return false;
 }
 
+namespace {
+
+bool isNumberItem(const OdString& item)
+{
+  return item == OD_T("Density") || item == OD_T("NormalX") || item == OD_T("NormalY") || item == OD_T("NormalZ") ||
+         item == OD_T("NormalMaxAngle") || item == OD_T("ScaleMaxDiff") || item == OD_T("AxisRotationMaxAngle");
+}
+
+// The number typed for item of an object, when the page takes it: false
+// keeps the old value.
+bool acceptedNumber(const OdString& item, const OdString& value, const AssetSpawnInfo& info, double& number)
+{
+  if (!parsedNumber(value, number))
+    return false;
+  if (item == OD_T("Density") && !(number > 0.0))
+    return false;
+  if ((item == OD_T("NormalMaxAngle") || item == OD_T("AxisRotationMaxAngle")) && std::fabs(number) > 180.0)
+    return false;
+  if (item == OD_T("ScaleMaxDiff") && number < 0.0)
+    return false;
+  if (item == OD_T("NormalX") || item == OD_T("NormalY") || item == OD_T("NormalZ"))
+  {
+    OdGeVector3d n = info.normal;
+    (item == OD_T("NormalX") ? n.x : (item == OD_T("NormalY") ? n.y : n.z)) = number;
+    if (n.isZeroLength())
+      return false;
+  }
+  return true;
+}
+
+// The block of the library package named (or picked when none is), imported
+// into the drawing without its placed reference; null when there is none.
+OdDbObjectId importedBlock(OdDbDatabase* pDb, const OdString& value)
+{
+  QString path = value.toQString();
+  if (path.isEmpty() || path == QLatin1String("true") || path == QLatin1String("false"))
+    path = pickedPackage();
+  if (path.isEmpty())
+    return OdDbObjectId();
+  const QString full = kvnLibraryItemPath(path);
+  if (full.isEmpty())
+    return OdDbObjectId();
+  const OdDbObjectId reference = kvnDbXBlock::importFromFile(pDb, OdString::fromQString(full), OdGeMatrix3d(),
+                                                             OdDbBlockReferencePtr(), true);
+  QString blockName;
+  if (!reference.isNull())
+  {
+    kvnDbXBlockPtr imported = kvnOdDbXBlocksManager::getxBlockFromReference(reference);
+    if (!imported.isNull())
+      blockName = imported->getName().toQString();
+    OdDbObjectPtr placed = reference.openObject(OdDb::kForWrite);
+    if (!placed.isNull())
+      placed->erase(true);
+  }
+  if (blockName.isEmpty())
+    return OdDbObjectId();
+  const QMap<QString, OdDbObjectId> blocks = kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ');
+  const auto found = blocks.constFind(blockName);
+  if (found == blocks.constEnd())
+    return OdDbObjectId();
+  kvnDbXBlockPtr block = kvnOdDbXBlocksManager::getxBlockFromTableRecord(found.value());
+  if (block.isNull())
+    return OdDbObjectId();
+  return block->objectId();
+}
+
+} // namespace
+
 bool OdDbXmlPropAssetsSpawner::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
 {
   setCurrentPropertySourceName(kSourceName);
@@ -243,27 +311,9 @@ bool OdDbXmlPropAssetsSpawner::setPropertyValue(const OdString& name, const OdSt
 
   // Checked before the spawner changes: a value the page refuses keeps the old one.
   double number = 0.0;
-  const bool isNumber = item == OD_T("Density") || item == OD_T("NormalX") || item == OD_T("NormalY") ||
-                        item == OD_T("NormalZ") || item == OD_T("NormalMaxAngle") || item == OD_T("ScaleMaxDiff") ||
-                        item == OD_T("AxisRotationMaxAngle");
-  if (isNumber)
-  {
-    if (!parsedNumber(value, number))
-      return false;
-    if (item == OD_T("Density") && !(number > 0.0))
-      return false;
-    if ((item == OD_T("NormalMaxAngle") || item == OD_T("AxisRotationMaxAngle")) && std::fabs(number) > 180.0)
-      return false;
-    if (item == OD_T("ScaleMaxDiff") && number < 0.0)
-      return false;
-    if (item == OD_T("NormalX") || item == OD_T("NormalY") || item == OD_T("NormalZ"))
-    {
-      OdGeVector3d n = spawner->spawnObjectsInfoForRead()[index].normal;
-      (item == OD_T("NormalX") ? n.x : (item == OD_T("NormalY") ? n.y : n.z)) = number;
-      if (n.isZeroLength())
-        return false;
-    }
-  }
+  const bool isNumber = isNumberItem(item);
+  if (isNumber && !acceptedNumber(item, value, spawner->spawnObjectsInfoForRead()[index], number))
+    return false;
 
   if (item == OD_T("Block"))
   {
@@ -285,37 +335,11 @@ bool OdDbXmlPropAssetsSpawner::setPropertyValue(const OdString& name, const OdSt
   }
   if (item == OD_T("ImportBlock"))
   {
-    QString path = value.toQString();
-    if (path.isEmpty() || path == QLatin1String("true") || path == QLatin1String("false"))
-      path = pickedPackage();
-    if (path.isEmpty())
-      return false;
-    const QString full = kvnLibraryItemPath(path);
-    if (full.isEmpty())
-      return false;
-    const OdDbObjectId reference = kvnDbXBlock::importFromFile(pDb, OdString::fromQString(full), OdGeMatrix3d(),
-                                                               OdDbBlockReferencePtr(), true);
-    QString blockName;
-    if (!reference.isNull())
-    {
-      kvnDbXBlockPtr imported = kvnOdDbXBlocksManager::getxBlockFromReference(reference);
-      if (!imported.isNull())
-        blockName = imported->getName().toQString();
-      OdDbObjectPtr placed = reference.openObject(OdDb::kForWrite);
-      if (!placed.isNull())
-        placed->erase(true);
-    }
-    if (blockName.isEmpty())
-      return false;
-    const QMap<QString, OdDbObjectId> blocks = kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ');
-    const auto found = blocks.constFind(blockName);
-    if (found == blocks.constEnd())
-      return false;
-    kvnDbXBlockPtr block = kvnOdDbXBlocksManager::getxBlockFromTableRecord(found.value());
+    const OdDbObjectId block = importedBlock(pDb, value);
     if (block.isNull())
       return false;
     spawner->upgradeOpen();
-    useBlock(spawner.get(), spawner->spawnObjectsInfoForWrite()[index], block->objectId());
+    useBlock(spawner.get(), spawner->spawnObjectsInfoForWrite()[index], block);
     return true;
   }
   if (isNumber || item == OD_T("RandomPos") || item == OD_T("SpawnOnCollision") || item == OD_T("PlaceMode"))

@@ -746,6 +746,160 @@ std::unique_ptr<FaceTest> closedCurveTest(const OdDbEntity* entity)
   }
 }
 
+// The grids of a spawner's entities on the plane of the terrain placement,
+// their columns numbered one entity after the other, and the draws of their
+// points.
+struct TerrainGrids
+{
+  struct Outline
+  {
+    int entity = 0;
+    std::unique_ptr<FaceTest> inside;
+    double umin = 0.0, vmin = 0.0;
+    int columns = 0, rows = 0;
+    size_t firstColumn = 0;
+  };
+
+  const AssetSpawnInfo& info;
+  const OdGePlane& plane;
+  const double step;
+  const int half;
+  const Job& job;
+  std::vector<Outline> outlines;
+  std::vector<int> outlineOf;
+
+  void add(const QVector<OdDbObjectId>& entities, AcceptedColumns& accepted);
+  void openCollisionGrid(AcceptedColumns& accepted) const;
+
+  const Outline& outlineOfColumn(size_t c) const { return outlines[size_t(outlineOf[c])]; }
+
+  // The grid point of row j of a column, with its jitter drawn.
+  OdGePoint3d gridPoint(const Outline& o, int i, int j, PointDraws& draws) const
+  {
+    OdGePoint3d p = plane.evalPoint(OdGePoint2d(o.umin + i * step, o.vmin + j * step));
+    if (info.randomPos)
+    {
+      p.x += draws.bounded(-half, half) / 100000.0;
+      p.y += draws.bounded(-half, half) / 100000.0;
+    }
+    return p;
+  }
+
+  PointDraws drawsOf(const Outline& o, int i) const
+  {
+    return PointDraws(job.handle, job.specIndex, OdUInt64(o.entity), OdUInt64(i));
+  }
+};
+
+// The grids of the entities, all set up before any is computed.
+void TerrainGrids::add(const QVector<OdDbObjectId>& entities, AcceptedColumns& accepted)
+{
+  for (int e = 0; e < entities.size(); ++e)
+  {
+    OdDbEntityPtr entity = OdDbEntity::cast(entities[e].openObject(OdDb::kForRead).get());
+    if (entity.isNull() || entity->isErased() || entity->isEraseStatusToggled())
+      continue;
+    OdGeExtents3d box;
+    if (entity->getGeomExtents(box) != eOk || !box.isValidExtents())
+      continue;
+    std::unique_ptr<FaceTest> curveTest = closedCurveTest(entity);
+    const OdGePoint2d a = plane.paramOf(plane.closestPointTo(box.minPoint()));
+    const OdGePoint2d b = plane.paramOf(plane.closestPointTo(box.maxPoint()));
+    if (a.distanceTo(b) < 0.01)
+      continue;
+    if (info.spawnedXBlockId.isNull())
+      continue;
+    const double umin = std::min(a.x, b.x), umax = std::max(a.x, b.x);
+    const double vmin = std::min(a.y, b.y), vmax = std::max(a.y, b.y);
+    const double columns = std::floor((umax - umin) / step), rows = std::floor((vmax - vmin) / step);
+    if (!(columns * rows <= double(AssetSpawnInfo::kGridLimit)))
+      tooMany();
+    if (columns < 1.0 || rows < 1.0)
+      continue;
+    Outline outline;
+    outline.entity = e;
+    if (curveTest && curveTest->valid())
+      outline.inside = std::move(curveTest);
+    outline.umin = umin;
+    outline.vmin = vmin;
+    outline.columns = int(columns);
+    outline.rows = int(rows);
+    outline.firstColumn = accepted.add(size_t(columns));
+    outlineOf.resize(outlineOf.size() + size_t(columns), int(outlines.size()));
+    outlines.push_back(std::move(outline));
+  }
+}
+
+// Boxes stand within a cell of their grid points, wherever they are drawn.
+// The boxes that meet share a cell of any grid that holds them with their
+// sides finite, so the grid needs no boxes to be set up: a footprint that
+// is not finite waits for the boxes, as a face's grid does.
+void TerrainGrids::openCollisionGrid(AcceptedColumns& accepted) const
+{
+  const OdGePoint3d& f0 = job.footprint.minPoint();
+  const OdGePoint3d& f1 = job.footprint.maxPoint();
+  if (!job.collisions || !std::isfinite(f0.x + f0.y + f0.z + f1.x + f1.y + f1.z + cellFor(job)))
+    return;
+  const double reach = step + cellFor(job);
+  OdGeExtents3d bounds;
+  size_t points = 0;
+  for (const Outline& o : outlines)
+  {
+    for (int corner = 0; corner < 4; ++corner)
+    {
+      const double u = o.umin + (corner & 1 ? o.columns * step : 0.0);
+      const double v = o.vmin + (corner & 2 ? o.rows * step : 0.0);
+      const OdGePoint3d p = plane.evalPoint(OdGePoint2d(u, v));
+      bounds.addPoint(p - OdGeVector3d(reach, reach, 0.0));
+      bounds.addPoint(p + OdGeVector3d(reach, reach, 0.0));
+    }
+    points += size_t(o.columns) * size_t(o.rows);
+  }
+  accepted.openGrid(bounds, points);
+}
+
+// Column c of the grids: draws from its own generator, row by row, and keeps
+// the rows on the terrain (and inside a closed curve) with their heights.
+void acceptColumn(const TerrainGrids& grids, int c, AcceptedColumns& accepted, IkvnTerrainModellerModule* terrain,
+                  const OdRxObjectPtr& borderObject, const FrameBasis& basis, const BoxHalves& footprint)
+{
+  const TerrainGrids::Outline& o = grids.outlineOfColumn(size_t(c));
+  const int i = int(size_t(c) - o.firstColumn);
+  Column& column = accepted[size_t(c)];
+  column.rows.reserve(size_t(o.rows));
+  if (grids.job.collisions)
+  {
+    column.boxes.reserve(size_t(o.rows));
+    column.spans.reserve(size_t(o.rows));
+  }
+  PointDraws draws = grids.drawsOf(o, i);
+  for (int j = 0; j < o.rows; ++j)
+  {
+    const OdGePoint3d p = grids.gridPoint(o, i, j, draws);
+    double z = 0.0;
+    if (!terrain->getElevation(borderObject, p.x, p.y, z, true))
+      continue;
+    if (o.inside)
+    {
+      OdGePoint3d onFace = p;
+      if (!o.inside->inside(onFace))
+        continue;
+    }
+    const Deviations d = drawDeviations(grids.info, draws);
+    column.rows.push_back(Accepted{j, true, z});
+    ++column.kept;
+    if (grids.job.collisions)
+    {
+      OdGeVector3d axes[3];
+      frameAxes(grids.info, basis, d, axes);
+      const OdGeExtents3d box = movedBox(footprint, axes, OdGePoint3d(p.x, p.y, z));
+      column.boxes.push_back(box);
+      accepted.spanOf(column, box);
+    }
+  }
+  accepted.finished(size_t(c));
+}
+
 } // namespace
 
 void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
@@ -791,153 +945,34 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
   const int half = int(0.5 * step * 100000.0);
   const OdRxObjectPtr borderObject(border.get());
 
-  // The grids of the entities, all set up before any is computed.
-  struct Outline
-  {
-    int entity = 0;
-    std::unique_ptr<FaceTest> inside;
-    double umin = 0.0, vmin = 0.0;
-    int columns = 0, rows = 0;
-    size_t firstColumn = 0;
-  };
-  std::vector<Outline> outlines;
-  std::vector<int> outlineOf;
-  const QVector<OdDbObjectId>& entities = spawner->associatedEntities();
-  for (int e = 0; e < entities.size(); ++e)
-  {
-    OdDbEntityPtr entity = OdDbEntity::cast(entities[e].openObject(OdDb::kForRead).get());
-    if (entity.isNull() || entity->isErased() || entity->isEraseStatusToggled())
-      continue;
-    OdGeExtents3d box;
-    if (entity->getGeomExtents(box) != eOk || !box.isValidExtents())
-      continue;
-    std::unique_ptr<FaceTest> curveTest = closedCurveTest(entity);
-    const OdGePoint2d a = plane.paramOf(plane.closestPointTo(box.minPoint()));
-    const OdGePoint2d b = plane.paramOf(plane.closestPointTo(box.maxPoint()));
-    if (a.distanceTo(b) < 0.01)
-      continue;
-    if (spawnedXBlockId.isNull())
-      continue;
-    const double umin = std::min(a.x, b.x), umax = std::max(a.x, b.x);
-    const double vmin = std::min(a.y, b.y), vmax = std::max(a.y, b.y);
-    const double columns = std::floor((umax - umin) / step), rows = std::floor((vmax - vmin) / step);
-    if (!(columns * rows <= double(kGridLimit)))
-      tooMany();
-    if (columns < 1.0 || rows < 1.0)
-      continue;
-    Outline outline;
-    outline.entity = e;
-    if (curveTest && curveTest->valid())
-      outline.inside = std::move(curveTest);
-    outline.umin = umin;
-    outline.vmin = vmin;
-    outline.columns = int(columns);
-    outline.rows = int(rows);
-    outline.firstColumn = accepted.add(size_t(columns));
-    outlineOf.resize(outlineOf.size() + size_t(columns), int(outlines.size()));
-    outlines.push_back(std::move(outline));
-  }
-
-  // Boxes stand within a cell of their grid points, wherever they are drawn.
-  // The boxes that meet share a cell of any grid that holds them with their
-  // sides finite, so the grid needs no boxes to be set up: a footprint that
-  // is not finite waits for the boxes, as a face's grid does.
-  const OdGePoint3d& f0 = job.footprint.minPoint();
-  const OdGePoint3d& f1 = job.footprint.maxPoint();
-  if (job.collisions && std::isfinite(f0.x + f0.y + f0.z + f1.x + f1.y + f1.z + cellFor(job)))
-  {
-    const double reach = step + cellFor(job);
-    OdGeExtents3d bounds;
-    size_t points = 0;
-    for (const Outline& o : outlines)
-    {
-      for (int corner = 0; corner < 4; ++corner)
-      {
-        const double u = o.umin + (corner & 1 ? o.columns * step : 0.0);
-        const double v = o.vmin + (corner & 2 ? o.rows * step : 0.0);
-        const OdGePoint3d p = plane.evalPoint(OdGePoint2d(u, v));
-        bounds.addPoint(p - OdGeVector3d(reach, reach, 0.0));
-        bounds.addPoint(p + OdGeVector3d(reach, reach, 0.0));
-      }
-      points += size_t(o.columns) * size_t(o.rows);
-    }
-    accepted.openGrid(bounds, points);
-  }
-
-  // The grid point of row j of a column, with its jitter drawn.
-  const auto gridPoint = [&](const Outline& o, int i, int j, PointDraws& draws) {
-    OdGePoint3d p = plane.evalPoint(OdGePoint2d(o.umin + i * step, o.vmin + j * step));
-    if (randomPos)
-    {
-      p.x += draws.bounded(-half, half) / 100000.0;
-      p.y += draws.bounded(-half, half) / 100000.0;
-    }
-    return p;
-  };
-  const auto drawsOf = [&](const Outline& o, int i) {
-    return PointDraws(job.handle, job.specIndex, OdUInt64(o.entity), OdUInt64(i));
-  };
+  TerrainGrids grids{*this, plane, step, half, job, {}, {}};
+  grids.add(spawner->associatedEntities(), accepted);
+  grids.openCollisionGrid(accepted);
 
   const FrameBasis basis(normal);
   const BoxHalves footprint(job.footprint);
   // The columns of all entities run in parallel; each draws from its own
   // generator, row by row, and keeps its accepted rows with their heights.
   kvnParallelFor(
-    0, int(outlineOf.size()),
-    [&](int c) {
-      const Outline& o = outlines[size_t(outlineOf[size_t(c)])];
-      const int i = int(size_t(c) - o.firstColumn);
-      Column& column = accepted[size_t(c)];
-      column.rows.reserve(size_t(o.rows));
-      if (job.collisions)
-      {
-        column.boxes.reserve(size_t(o.rows));
-        column.spans.reserve(size_t(o.rows));
-      }
-      PointDraws draws = drawsOf(o, i);
-      for (int j = 0; j < o.rows; ++j)
-      {
-        const OdGePoint3d p = gridPoint(o, i, j, draws);
-        double z = 0.0;
-        if (!terrain->getElevation(borderObject, p.x, p.y, z, true))
-          continue;
-        if (o.inside)
-        {
-          OdGePoint3d onFace = p;
-          if (!o.inside->inside(onFace))
-            continue;
-        }
-        const Deviations d = drawDeviations(*this, draws);
-        column.rows.push_back(Accepted{j, true, z});
-        ++column.kept;
-        if (job.collisions)
-        {
-          OdGeVector3d axes[3];
-          frameAxes(*this, basis, d, axes);
-          const OdGeExtents3d box = movedBox(footprint, axes, OdGePoint3d(p.x, p.y, z));
-          column.boxes.push_back(box);
-          accepted.spanOf(column, box);
-        }
-      }
-      accepted.finished(size_t(c));
-    },
+    0, int(grids.outlineOf.size()),
+    [&](int c) { acceptColumn(grids, c, accepted, terrain, borderObject, basis, footprint); },
     8, kvnSpawnPlacement::g_threads, 4);
 
   // Each column draws again in the same order and makes the frames of the
   // rows it keeps.
   accepted.take(instances, [&](size_t c, const Column& column, OdGeMatrix3d* out) {
-    const Outline& o = outlines[size_t(outlineOf[c])];
+    const TerrainGrids::Outline& o = grids.outlineOfColumn(c);
     const int i = int(c - o.firstColumn);
-    PointDraws draws = drawsOf(o, i);
+    PointDraws draws = grids.drawsOf(o, i);
     int next = 0;
     for (const Accepted& a : column.rows)
     {
       OdGePoint3d p;
       if (randomPos)
         for (; next <= a.row; ++next)
-          p = gridPoint(o, i, next, draws);
+          p = grids.gridPoint(o, i, next, draws);
       else
-        p = gridPoint(o, i, a.row, draws);
+        p = grids.gridPoint(o, i, a.row, draws);
       const Deviations d = drawDeviations(*this, draws);
       if (a.kept)
         setFrame(*out++, *this, OdGePoint3d(p.x, p.y, a.z), basis, d);

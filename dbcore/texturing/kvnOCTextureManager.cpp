@@ -166,22 +166,12 @@ namespace
     return records;
   }
 
-  // meshed: the faces were meshed before (meshTogether), normals included.
-  void mesh(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points, OdGePoint3dArray& uvs,
-    OdGeVector3dArray& normals, OdArray<long>& faceList, double linearDeflection, double angularDeflection,
-    bool swapUV, double uOffset, double vOffset, bool parallelNodes, bool meshed = false)
+  // The triangulations in the group's order, each with its first node and
+  // record past nodes and recordsEnd; a face without one contributes nothing.
+  std::vector<MeshedFace> meshedFaces(const std::vector<kvnFaceObject>& records, size_t& nodes, size_t& recordsEnd)
   {
-    if (!group)
-      return;
-    const std::vector<kvnFaceObject> records = faceRecords(*group);
-    if (!meshed)
-      meshFaces(records, linearDeflection, angularDeflection);
-
-    // The triangulations in the group's order; a face without one contributes nothing.
-    const bool normalsMade = meshed;
     std::vector<MeshedFace> faces;
     faces.reserve(records.size());
-    size_t nodes = points.size(), recordsEnd = faceList.size();
     for (const kvnFaceObject& record : records)
     {
       if (record.face.IsNull())
@@ -202,16 +192,101 @@ namespace
     }
     checkedCount(nodes);
     checkedCount(recordsEnd);
-    // A face listed twice has one triangulation: its normals are computed once.
+    return faces;
+  }
+
+  // A face listed twice has one triangulation: its normals are computed once.
+  void computeNormalsOnce(const std::vector<MeshedFace>& faces)
+  {
     std::vector<Poly_Triangulation*> distinct;
     distinct.reserve(faces.size());
     for (const MeshedFace& m : faces)
       distinct.push_back(m.tri.get());
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (Poly_Triangulation* tri : distinct)
+      Poly::ComputeNormals(tri);
+  }
+
+  // The faces' triangles into their records of the face list.
+  void writeFaceTriangles(const std::vector<MeshedFace>& faces, long* out)
+  {
+    for (const MeshedFace& m : faces)
+    {
+      const Poly_Triangulation& tri = *m.tri;
+      long* face = out + m.firstRecord;
+      const long first = m.firstNode - 1;
+      kvnOCParallelFor(1, tri.NbTriangles() + 1, [&](int i) {
+        int a = 0, b = 0, c = 0;
+        tri.Triangle(i).Get(a, b, c);
+        long* rec = face + 4 * (i - 1);
+        rec[0] = 3;
+        rec[1] = (m.reversed ? c : a) + first;
+        rec[2] = b + first;
+        rec[3] = (m.reversed ? a : c) + first;
+      });
+    }
+  }
+
+  // The group's free vertices after the faces' nodes, and the triangles
+  // over them; only triangles whose indices name free vertices reach the mesh.
+  void addFreeVertices(kvnTexturedFaces& group, OdGePoint3dArray& points, OdGePoint3dArray& uvs,
+    OdGeVector3dArray& normals, OdArray<long>& faceList, bool swapUV, double uOffset, double vOffset)
+  {
+    const int c = checkedCount(size_t(group.NbVertices()));
+    if (c == 0)
+      return;
+    const int freeBase = int(points.size());
+    points.resize(freeBase + c);
+    normals.resize(freeBase + c);
+    uvs.resize(freeBase + c);
+    OdGePoint3d* pp = points.asArrayPtr();
+    OdGeVector3d* pn = normals.asArrayPtr();
+    OdGePoint3d* pu = uvs.asArrayPtr();
+    kvnOCParallelFor(0, c, [&](int i) {
+      kvnVertexObject v;
+      group.GetVertex(i, v);
+      pp[freeBase + i] = OdGePoint3d(v.point.X(), v.point.Y(), v.point.Z());
+      pn[freeBase + i] = OdGeVector3d(v.normal[0], v.normal[1], v.normal[2]);
+      pu[freeBase + i] = uvPoint(v.uv.X(), v.uv.Y(), swapUV, uOffset, vOffset);
+    });
+    const int t = checkedCount(size_t(group.NbTriagles()));
+    std::vector<kvnTriangleObject> kept;
+    kept.reserve(size_t(t));
+    for (int i = 0; i < t; ++i)
+    {
+      kvnTriangleObject tr;
+      group.GetTriangle(i, tr);
+      if (tr.vertex0 >= 0 && tr.vertex0 < c && tr.vertex1 >= 0 && tr.vertex1 < c && tr.vertex2 >= 0 && tr.vertex2 < c)
+        kept.push_back(tr);
+    }
+    const int pos = int(faceList.size()), k = int(kept.size());
+    faceList.resize(pos + 4 * k);
+    long* out = faceList.asArrayPtr() + pos;
+    kvnOCParallelFor(0, k, [&](int i) {
+      out[4 * i] = 3;
+      out[4 * i + 1] = freeBase + kept[size_t(i)].vertex0;
+      out[4 * i + 2] = freeBase + kept[size_t(i)].vertex1;
+      out[4 * i + 3] = freeBase + kept[size_t(i)].vertex2;
+    });
+  }
+
+  // meshed: the faces were meshed before (meshTogether), normals included.
+  void mesh(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points, OdGePoint3dArray& uvs,
+    OdGeVector3dArray& normals, OdArray<long>& faceList, double linearDeflection, double angularDeflection,
+    bool swapUV, double uOffset, double vOffset, bool parallelNodes, bool meshed = false)
+  {
+    if (!group)
+      return;
+    const std::vector<kvnFaceObject> records = faceRecords(*group);
+    if (!meshed)
+      meshFaces(records, linearDeflection, angularDeflection);
+
+    const bool normalsMade = meshed;
+    size_t nodes = points.size(), recordsEnd = faceList.size();
+    const std::vector<MeshedFace> faces = meshedFaces(records, nodes, recordsEnd);
     if (!normalsMade)
-      for (Poly_Triangulation* tri : distinct)
-        Poly::ComputeNormals(tri);
+      computeNormalsOnce(faces);
 
     const int base = int(points.size());
     points.resize(unsigned(nodes));
@@ -270,59 +345,8 @@ namespace
       }
     };
     writeNodes(int(nodes) - base, range, parallelNodes);
-    for (const MeshedFace& m : faces)
-    {
-      const Poly_Triangulation& tri = *m.tri;
-      long* face = out + m.firstRecord;
-      const long first = m.firstNode - 1;
-      kvnOCParallelFor(1, tri.NbTriangles() + 1, [&](int i) {
-        int a = 0, b = 0, c = 0;
-        tri.Triangle(i).Get(a, b, c);
-        long* rec = face + 4 * (i - 1);
-        rec[0] = 3;
-        rec[1] = (m.reversed ? c : a) + first;
-        rec[2] = b + first;
-        rec[3] = (m.reversed ? a : c) + first;
-      });
-    }
-
-    const int c = checkedCount(size_t(group->NbVertices()));
-    if (c == 0)
-      return;
-    const int freeBase = int(points.size());
-    points.resize(freeBase + c);
-    normals.resize(freeBase + c);
-    uvs.resize(freeBase + c);
-    pp = points.asArrayPtr();
-    pn = normals.asArrayPtr();
-    pu = uvs.asArrayPtr();
-    kvnOCParallelFor(0, c, [&](int i) {
-      kvnVertexObject v;
-      group->GetVertex(i, v);
-      pp[freeBase + i] = OdGePoint3d(v.point.X(), v.point.Y(), v.point.Z());
-      pn[freeBase + i] = OdGeVector3d(v.normal[0], v.normal[1], v.normal[2]);
-      pu[freeBase + i] = uvPoint(v.uv.X(), v.uv.Y(), swapUV, uOffset, vOffset);
-    });
-    // Only triangles whose indices name free vertices reach the mesh.
-    const int t = checkedCount(size_t(group->NbTriagles()));
-    std::vector<kvnTriangleObject> kept;
-    kept.reserve(size_t(t));
-    for (int i = 0; i < t; ++i)
-    {
-      kvnTriangleObject tr;
-      group->GetTriangle(i, tr);
-      if (tr.vertex0 >= 0 && tr.vertex0 < c && tr.vertex1 >= 0 && tr.vertex1 < c && tr.vertex2 >= 0 && tr.vertex2 < c)
-        kept.push_back(tr);
-    }
-    const int pos = int(faceList.size()), k = int(kept.size());
-    faceList.resize(pos + 4 * k);
-    out = faceList.asArrayPtr() + pos;
-    kvnOCParallelFor(0, k, [&](int i) {
-      out[4 * i] = 3;
-      out[4 * i + 1] = freeBase + kept[size_t(i)].vertex0;
-      out[4 * i + 2] = freeBase + kept[size_t(i)].vertex1;
-      out[4 * i + 3] = freeBase + kept[size_t(i)].vertex2;
-    });
+    writeFaceTriangles(faces, out);
+    addFreeVertices(*group, points, uvs, normals, faceList, swapUV, uOffset, vOffset);
   }
 
   void meshOrRestore(const std::shared_ptr<kvnTexturedFaces>& group, OdGePoint3dArray& points,
