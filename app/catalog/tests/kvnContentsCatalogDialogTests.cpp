@@ -229,6 +229,20 @@ TEST_F(DialogTest, OkDoubleClickAndCancelThroughTheDialog)
   EXPECT_EQ(dialog->result(), int(QDialog::Accepted));
   EXPECT_EQ(dialog->chosenItemPath(), root + QStringLiteral("/Objects/bench.dwg"));
   EXPECT_TRUE(catalogReady());
+  // The folder "Trees" made current in the list: OK hands back no folder.
+  QListView* list = dialog->systemList();
+  QModelIndex trees;
+  for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+    const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+    if (itemFromIndex(index)->type() == kCategory)
+      trees = index;
+  }
+  ASSERT_TRUE(trees.isValid());
+  ASSERT_EQ(itemFromIndex(trees)->itemPath(), root + QStringLiteral("/Objects/Trees"));
+  list->setCurrentIndex(trees);
+  dialog->show();
+  dialog->accept();
+  EXPECT_EQ(dialog->chosenItemPath(), QString());
   dialog->show();
   dialog->findChild<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
   for (QPushButton* button : dialog->findChildren<QPushButton*>())
