@@ -137,21 +137,30 @@ protected:
 
 TEST_F(kvnMaterialPreviewsTest, TexturePreviewOfAColourIsMadeHereAtItsFixedSizeAndClamped)
 {
-  const QString file = colorMaterial(vectorChannelValue(2.0f, 0.5f, 0.25f, 0.1f));
-  for (const char* geometry : {"texture", "Texture", "TEXTURE"})
+  // Components above 1 and below 0 are clamped.
+  const struct { float r, g, b; int red, green, blue; } cases[] = {
+    {2.0f, 0.5f, 0.25f, 255, 128, 64},
+    {-1.0f, 0.5f, -0.25f, 0, 128, 0},
+  };
+  for (const auto& c : cases)
   {
-    g_answers.clear();
-    preview(file, geometry);
-    ASSERT_EQ(answers().size(), 1u) << geometry;
-    EXPECT_TRUE(answers()[0].ok);
-    EXPECT_EQ(answers()[0].path, m_out);
-    const QImage image(m_out);
-    EXPECT_EQ(image.size(), QSize(288, 288));
-    const QColor color = image.pixelColor(10, 10);
-    EXPECT_EQ(color.red(), 255);
-    EXPECT_NEAR(color.green(), 128, 1);
-    EXPECT_NEAR(color.blue(), 64, 1);
-    EXPECT_EQ(color.alpha(), 255);
+    const QString file = colorMaterial(vectorChannelValue(c.r, c.g, c.b, 0.1f));
+    for (const char* geometry : {"texture", "Texture", "TEXTURE"})
+    {
+      SCOPED_TRACE(geometry);
+      g_answers.clear();
+      preview(file, geometry);
+      ASSERT_EQ(answers().size(), 1u);
+      EXPECT_TRUE(answers()[0].ok);
+      EXPECT_EQ(answers()[0].path, m_out);
+      const QImage image(m_out);
+      EXPECT_EQ(image.size(), QSize(288, 288));
+      const QColor color = image.pixelColor(10, 10);
+      EXPECT_EQ(color.red(), c.red);
+      EXPECT_NEAR(color.green(), c.green, 1);
+      EXPECT_NEAR(color.blue(), c.blue, 1);
+      EXPECT_EQ(color.alpha(), 255);
+    }
   }
   EXPECT_TRUE(m_link.previews.empty());
 }
