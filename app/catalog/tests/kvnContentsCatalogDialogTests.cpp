@@ -221,6 +221,22 @@ TEST_F(DialogTest, ContextMenusFollowTheirEnablingRules)
   EXPECT_EQ(file.readAll(), before);
 }
 
+TEST_F(DialogTest, AListStartsAtItsFirstEntryThatIsNoFolder)
+{
+  touch(QStringLiteral("Objects/Aspens/birch.ies"));
+  rebuildSystemCatalog(false);
+  rebuildUserCatalog(false);
+  dialog.reset(new kvnContentsCatalogDialog(nullptr, Qt::Dialog));
+  dialog->categoriesFilter()->clearRecords();
+  dialog->categoriesFilter()->mirrorCategories(QModelIndex(), QModelIndex(), true);
+  dialog->selectCategoryById(QStringLiteral("Objects"));
+  QListView* list = dialog->systemList();
+  ASSERT_EQ(itemFromIndex(list->model()->index(0, 0, list->rootIndex()))->type(), kCategory) << "a folder comes first";
+  ASSERT_TRUE(current(list));
+  EXPECT_EQ(current(list)->displayName(), QStringLiteral("bench"));
+  EXPECT_EQ(dialog->chosenItemPath(), root + QStringLiteral("/Objects/bench.dwg"));
+}
+
 TEST_F(DialogTest, OkDoubleClickAndCancelThroughTheDialog)
 {
   dialog->selectCategoryById(QStringLiteral("Objects"));
