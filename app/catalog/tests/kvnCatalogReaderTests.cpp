@@ -209,6 +209,27 @@ TEST_F(ReaderTest, ALinkLoopIsScannedOnceAndTheScanKeepsItsOrder)
   EXPECT_EQ(names(single->child(0)->child(0).get()), names(a.get()));
 }
 
+TEST_F(ReaderTest, AReloadAskedForWhileALoadRunsStartsNoOther)
+{
+  const QString first = json(QStringLiteral("first.json"), catalog({entry(QStringLiteral("Category"), "First")}));
+  const QString second = json(QStringLiteral("second.json"), catalog({entry(QStringLiteral("Category"), "Second")}));
+  int resets = 0;
+  bool asked = false;
+  QObject::connect(&model, &QAbstractItemModel::modelAboutToBeReset, [&]() {
+    ++resets;
+    if (!asked) {
+      asked = true;
+      model.loadCatalog(second);
+    }
+  });
+  model.loadCatalog(first);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(resets, 1) << "no reset nested inside the running one";
+  EXPECT_EQ(names(model.root().get()), QStringList{"First/"});
+  model.loadCatalog(second);
+  EXPECT_EQ(names(model.root().get()), QStringList{"Second/"}) << "once the load ended, a reload runs";
+}
+
 // A material module that gives every material a record.
 class Materials : public QObject, public IkvnPhysicsMaterialsModule
 {

@@ -221,6 +221,22 @@ TEST_F(DialogTest, ContextMenusFollowTheirEnablingRules)
   EXPECT_EQ(file.readAll(), before);
 }
 
+TEST_F(DialogTest, AListStartsAtItsFirstEntryThatIsNoFolder)
+{
+  touch(QStringLiteral("Objects/Aspens/birch.ies"));
+  rebuildSystemCatalog(false);
+  rebuildUserCatalog(false);
+  dialog.reset(new kvnContentsCatalogDialog(nullptr, Qt::Dialog));
+  dialog->categoriesFilter()->clearRecords();
+  dialog->categoriesFilter()->mirrorCategories(QModelIndex(), QModelIndex(), true);
+  dialog->selectCategoryById(QStringLiteral("Objects"));
+  QListView* list = dialog->systemList();
+  ASSERT_EQ(itemFromIndex(list->model()->index(0, 0, list->rootIndex()))->type(), kCategory) << "a folder comes first";
+  ASSERT_TRUE(current(list));
+  EXPECT_EQ(current(list)->displayName(), QStringLiteral("bench"));
+  EXPECT_EQ(dialog->chosenItemPath(), root + QStringLiteral("/Objects/bench.dwg"));
+}
+
 TEST_F(DialogTest, OkDoubleClickAndCancelThroughTheDialog)
 {
   dialog->selectCategoryById(QStringLiteral("Objects"));
@@ -229,6 +245,20 @@ TEST_F(DialogTest, OkDoubleClickAndCancelThroughTheDialog)
   EXPECT_EQ(dialog->result(), int(QDialog::Accepted));
   EXPECT_EQ(dialog->chosenItemPath(), root + QStringLiteral("/Objects/bench.dwg"));
   EXPECT_TRUE(catalogReady());
+  // The folder "Trees" made current in the list: OK hands back no folder.
+  QListView* list = dialog->systemList();
+  QModelIndex trees;
+  for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+    const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+    if (itemFromIndex(index)->type() == kCategory)
+      trees = index;
+  }
+  ASSERT_TRUE(trees.isValid());
+  ASSERT_EQ(itemFromIndex(trees)->itemPath(), root + QStringLiteral("/Objects/Trees"));
+  list->setCurrentIndex(trees);
+  dialog->show();
+  dialog->accept();
+  EXPECT_EQ(dialog->chosenItemPath(), QString());
   dialog->show();
   dialog->findChild<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
   for (QPushButton* button : dialog->findChildren<QPushButton*>())

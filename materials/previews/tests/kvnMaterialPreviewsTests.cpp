@@ -1,6 +1,7 @@
 // Preview requests over a fake link: local previews, what is sent, replies
 // in request order, and every request answered once; the scenes and
 // default thumbnails of a folder; the project thumbnail handler.
+#include "MaterialModuleThumbnailsServer.h"
 #include "kvnMaterialPreviews.h"
 #include "kvnMaterialProjectTest.h"
 #include "kvnOdAdvancedMaterialWrapper.h"
@@ -13,9 +14,13 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -137,21 +142,30 @@ protected:
 
 TEST_F(kvnMaterialPreviewsTest, TexturePreviewOfAColourIsMadeHereAtItsFixedSizeAndClamped)
 {
-  const QString file = colorMaterial(vectorChannelValue(2.0f, 0.5f, 0.25f, 0.1f));
-  for (const char* geometry : {"texture", "Texture", "TEXTURE"})
+  // Components above 1 and below 0 are clamped.
+  const struct { float r, g, b; int red, green, blue; } cases[] = {
+    {2.0f, 0.5f, 0.25f, 255, 128, 64},
+    {-1.0f, 0.5f, -0.25f, 0, 128, 0},
+  };
+  for (const auto& c : cases)
   {
-    g_answers.clear();
-    preview(file, geometry);
-    ASSERT_EQ(answers().size(), 1u) << geometry;
-    EXPECT_TRUE(answers()[0].ok);
-    EXPECT_EQ(answers()[0].path, m_out);
-    const QImage image(m_out);
-    EXPECT_EQ(image.size(), QSize(288, 288));
-    const QColor color = image.pixelColor(10, 10);
-    EXPECT_EQ(color.red(), 255);
-    EXPECT_NEAR(color.green(), 128, 1);
-    EXPECT_NEAR(color.blue(), 64, 1);
-    EXPECT_EQ(color.alpha(), 255);
+    const QString file = colorMaterial(vectorChannelValue(c.r, c.g, c.b, 0.1f));
+    for (const char* geometry : {"texture", "Texture", "TEXTURE"})
+    {
+      SCOPED_TRACE(geometry);
+      g_answers.clear();
+      preview(file, geometry);
+      ASSERT_EQ(answers().size(), 1u);
+      EXPECT_TRUE(answers()[0].ok);
+      EXPECT_EQ(answers()[0].path, m_out);
+      const QImage image(m_out);
+      EXPECT_EQ(image.size(), QSize(288, 288));
+      const QColor color = image.pixelColor(10, 10);
+      EXPECT_EQ(color.red(), c.red);
+      EXPECT_NEAR(color.green(), c.green, 1);
+      EXPECT_NEAR(color.blue(), c.blue, 1);
+      EXPECT_EQ(color.alpha(), 255);
+    }
   }
   EXPECT_TRUE(m_link.previews.empty());
 }
@@ -294,6 +308,50 @@ TEST_F(kvnMaterialPreviewsTest, ExitAndTheTimeLimitAnswerFalseShutDownDrops)
   m_link.pending().failAll();
   QCoreApplication::processEvents();
   EXPECT_EQ(answers().size(), 3u);
+}
+
+// The preview server's end of the link: what waits is answered false when the
+// server exits, is lost or drops a request, and dropped uncalled at shut-down.
+TEST_F(kvnMaterialPreviewsTest, TheServerLinkAnswersWaitingRequestsAtItsEndsAndDropsThemAtShutDown)
+{
+  const int queue = -(int(::getpid()) * 16 + 15);
+  auto server = std::make_unique<MaterialModuleThumbnailsServer>(m_dir.path(), m_dir.path(), queue);
+  MaterialModuleThumbnailsServer* link = server.get();
+  const struct
+  {
+    const char* name;
+    std::function<void()> end;
+  } cases[] = {
+    {"exit", [link] { link->onAppExit(); }},
+    {"lost", [link] { link->onServerLost(); }},
+    {"dropped",
+     [link] {
+       link->onRequestDropped(BVRemoteMatServerSender::kThumbnailRequest, "dropped");
+       link->onRequestDropped(BVRemoteMatServerSender::kMapsRequest, "dropped");
+     }},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    g_answers.clear();
+    link->pending().addThumbnail(c.name, onThumbnail, m_out);
+    link->pending().addMaps(c.name, onMaps);
+    c.end();
+    QCoreApplication::processEvents();
+    const std::vector<Answer> got = answers();
+    ASSERT_EQ(got.size(), 2u);
+    for (const Answer& answer : got)
+    {
+      EXPECT_EQ(answer.name, c.name);
+      EXPECT_FALSE(answer.ok);
+    }
+    EXPECT_EQ(link->pending().pendingCount(), 0);
+  }
+  g_answers.clear();
+  link->pending().addThumbnail("atShutDown", onThumbnail, m_out);
+  server.reset();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(answers().empty());
 }
 
 // Requests on this thread while a listener answers them: each answered once.
