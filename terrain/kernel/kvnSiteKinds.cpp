@@ -7,10 +7,12 @@
 
 namespace {
 
+// Kept to the end of the process: a registration released by a static
+// destructor (a module unloaded at exit) still finds the list.
 std::vector<kvnSiteKind>& registered()
 {
-  static std::vector<kvnSiteKind> kinds;
-  return kinds;
+  static std::vector<kvnSiteKind>* const kinds = new std::vector<kvnSiteKind>;
+  return *kinds;
 }
 
 } // namespace

@@ -83,6 +83,23 @@ void legendOf(const OdDbObject* object, CObjectsLegendManager& legend, int repre
   static_cast<const T*>(object)->addInLegend(legend, representation);
 }
 
+// A record of the class; with its bill when the export reads one.
+template <class T>
+kvnSiteKind kindOf()
+{
+  kvnSiteKind kind;
+  kind.desc = &T::desc;
+  return kind;
+}
+
+template <class T>
+kvnSiteKind billedKindOf()
+{
+  kvnSiteKind kind = kindOf<T>();
+  kind.bom = &bomOf<T>;
+  return kind;
+}
+
 template <class T>
 bool joinPointOf(OdDbObject* object, double x, double y, kvnRoadJoinPointData& record)
 {
@@ -91,55 +108,46 @@ bool joinPointOf(OdDbObject* object, double x, double y, kvnRoadJoinPointData& r
 
 kvnSiteKind pool()
 {
-  kvnSiteKind kind;
-  kind.desc = &kvnDbSwimPool::desc;
+  kvnSiteKind kind = billedKindOf<kvnDbSwimPool>();
   kind.tracked = kind.relatedToTerrain = true;
   kind.profiles = &profilesOf<kvnDbSwimPool, &always<kvnDbSwimPool>>;
   kind.buildVersion = &buildVersionOf<kvnDbSwimPool>;
-  kind.bom = &bomOf<kvnDbSwimPool>;
   return kind;
 }
 
 kvnSiteKind building()
 {
-  kvnSiteKind kind;
-  kind.desc = &kvnDbBuilding::desc;
+  kvnSiteKind kind = billedKindOf<kvnDbBuilding>();
   kind.tracked = true;
   kind.profiles = &profilesOf<kvnDbBuilding, &constrainedBuilding>;
   kind.buildVersion = &buildVersionOf<kvnDbBuilding>;
-  kind.bom = &bomOf<kvnDbBuilding>;
   return kind;
 }
 
 kvnSiteKind zone()
 {
-  kvnSiteKind kind;
-  kind.desc = &kvnDbXZone::desc;
+  kvnSiteKind kind = billedKindOf<kvnDbXZone>();
   kind.tracked = kind.relatedToTerrain = true;
   kind.profiles = &profilesOf<kvnDbXZone, &constrainedZone>;
   kind.cut = [](OdDbObject* object, kvnTerrainPass& pass) {
     static_cast<const kvnDbXZone*>(object)->AddTriangles(&pass.terrain, &pass.base);
   };
-  kind.bom = &bomOf<kvnDbXZone>;
   return kind;
 }
 
 // A patio shapes the terrain only while it is constrained; its paved outline comes first.
 kvnSiteKind patio()
 {
-  kvnSiteKind kind;
-  kind.desc = &kvnDbPatio::desc;
+  kvnSiteKind kind = billedKindOf<kvnDbPatio>();
   kind.profiles = [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
     return profilesOf<kvnDbPatio, &constrainedPatio>(object, constraint) && outlineFirst(constraint);
   };
-  kind.bom = &bomOf<kvnDbPatio>;
   return kind;
 }
 
 kvnSiteKind roadJunction()
 {
-  kvnSiteKind kind;
-  kind.desc = &kvnDbRoadJunction::desc;
+  kvnSiteKind kind = kindOf<kvnDbRoadJunction>();
   kind.tracked = kind.relatedToTerrain = true;
   kind.profiles = [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
     static_cast<const kvnDbRoadJunction*>(object)->getTerrainProfiles(constraint);
@@ -157,21 +165,18 @@ kvnSiteKind roadJunction()
 // A pond's rim cuts the terrain open inside it; its further lines are edges.
 kvnSiteKind pond()
 {
-  kvnSiteKind kind;
-  kind.desc = &kvnDbPond::desc;
+  kvnSiteKind kind = billedKindOf<kvnDbPond>();
   kind.relatedToTerrain = true;
   kind.profiles = [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
     return profilesOf<kvnDbPond, &always<kvnDbPond>>(object, constraint) && outlineFirst(constraint);
   };
-  kind.bom = &bomOf<kvnDbPond>;
   return kind;
 }
 
 // A road's closed outline is cut into the built terrain.
 kvnSiteKind road()
 {
-  kvnSiteKind kind;
-  kind.desc = &kvnDbRoad::desc;
+  kvnSiteKind kind = billedKindOf<kvnDbRoad>();
   kind.tracked = kind.relatedToTerrain = true;
   kind.cut = [](OdDbObject* object, kvnTerrainPass& pass) {
     std::shared_ptr<CObjectTerrainConstrain> constraint;
@@ -182,15 +187,13 @@ kvnSiteKind road()
   };
   kind.buildVersion = &buildVersionOf<kvnDbRoad>;
   kind.joinPointNearest = &joinPointOf<kvnDbRoad>;
-  kind.bom = &bomOf<kvnDbRoad>;
   return kind;
 }
 
 // An area fill that applies its material is laid on the terrain as a patch.
 kvnSiteKind areaFill()
 {
-  kvnSiteKind kind;
-  kind.desc = &kvnDbAreaFill::desc;
+  kvnSiteKind kind = kindOf<kvnDbAreaFill>();
   kind.tracked = kind.relatedToTerrain = true;
   kind.followsTerrain = kind.quietTrigger = kind.buildTrigger = true;
   kind.cut = [](OdDbObject* object, kvnTerrainPass& pass) {
@@ -207,8 +210,7 @@ kvnSiteKind areaFill()
 
 kvnSiteKind linearFill()
 {
-  kvnSiteKind kind;
-  kind.desc = &kvnDbLinearFill::desc;
+  kvnSiteKind kind = kindOf<kvnDbLinearFill>();
   kind.followsTerrain = kind.quietTrigger = true;
   kind.addToLegend = &legendOf<kvnDbLinearFill>;
   return kind;
@@ -216,18 +218,15 @@ kvnSiteKind linearFill()
 
 kvnSiteKind fence()
 {
-  kvnSiteKind kind;
-  kind.desc = &kvnDbFence::desc;
+  kvnSiteKind kind = billedKindOf<kvnDbFence>();
   kind.followsTerrain = kind.buildTrigger = true;
   kind.needsUpdate = [](OdDbObject* object) { return static_cast<const kvnDbFence*>(object)->didSpineChanged(); };
-  kind.bom = &bomOf<kvnDbFence>;
   return kind;
 }
 
 kvnSiteKind curb()
 {
-  kvnSiteKind kind;
-  kind.desc = &kvnDbCurb::desc;
+  kvnSiteKind kind = kindOf<kvnDbCurb>();
   kind.quietTrigger = kind.buildTrigger = true;
   kind.needsUpdate = [](OdDbObject* object) {
     TPolyline path;
@@ -238,8 +237,7 @@ kvnSiteKind curb()
 
 kvnSiteKind hedge()
 {
-  kvnSiteKind kind;
-  kind.desc = &kvnDbHedge::desc;
+  kvnSiteKind kind = kindOf<kvnDbHedge>();
   kind.quietTrigger = true;
   return kind;
 }
@@ -247,35 +245,15 @@ kvnSiteKind hedge()
 // The wall the constraint curves and contour lines carry.
 kvnSiteKind wall()
 {
-  kvnSiteKind kind;
-  kind.desc = &kvnDbWall::desc;
+  kvnSiteKind kind = billedKindOf<kvnDbWall>();
   kind.makeCarriedWall = [] { return OdDbObjectPtr(kvnDbWall::createObject()); };
   kind.carriedWallMaterials = &kvnDbWall::createMaterialManager;
-  kind.bom = &bomOf<kvnDbWall>;
-  return kind;
-}
-
-// The border's own record: the terrain's bill.
-kvnSiteKind border()
-{
-  kvnSiteKind kind;
-  kind.desc = &kvnDbBorder::desc;
-  kind.bom = &bomOf<kvnDbBorder>;
-  return kind;
-}
-
-kvnSiteKind stair()
-{
-  kvnSiteKind kind;
-  kind.desc = &kvnDbStair::desc;
-  kind.bom = &bomOf<kvnDbStair>;
   return kind;
 }
 
 kvnSiteKind placedObject()
 {
-  kvnSiteKind kind;
-  kind.desc = &kvnDbPlaceObjectOnSurface::desc;
+  kvnSiteKind kind = kindOf<kvnDbPlaceObjectOnSurface>();
   kind.addToLegend = [](const OdDbObject* object, CObjectsLegendManager& legend, int representation) {
     static_cast<const kvnDbPlaceObjectOnSurface*>(object)->addInLegend(&legend, representation);
   };
@@ -286,6 +264,7 @@ kvnSiteKind placedObject()
 
 std::vector<kvnSiteKind> kvnTerrainSiteKinds()
 {
-  return {pool(),       building(), zone(), patio(), roadJunction(), pond(),   road(),  areaFill(),
-          linearFill(), fence(),    curb(), hedge(), wall(),        border(), stair(), placedObject()};
+  // The border's own record is the terrain's bill.
+  return {pool(), building(), zone(), patio(), roadJunction(), pond(), road(), areaFill(), linearFill(), fence(),
+          curb(), hedge(), wall(), billedKindOf<kvnDbBorder>(), billedKindOf<kvnDbStair>(), placedObject()};
 }
