@@ -38,51 +38,67 @@ OdDbObjectId addCircle(OdDbDatabase* pDb, const OdGePoint3d& centre)
   return space->appendOdDbEntity(circle);
 }
 
-bool tracked(const OdDbObjectId& borderId, const OdDbObjectId& id)
-{
-  return kvnDbBorder::cast(borderId.safeOpenObject().get())->getDbTerrainReactor()->isTracked(id);
-}
-
-void rebuild(const OdDbObjectId& borderId)
-{
-  kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->BuildTerrain(OdDbObjectId(), false);
-}
-
 } // namespace
 
-TEST_F(BorderTest, ARegisteredKindIsTrackedAndItsProvidersShapeTheBuild)
+// A drawing with a built border and the counting kind, not yet registered.
+class SiteKindsTest : public BorderTest
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
-  CountingKind counting;
-  kvnSiteKinds::Registration registration({counting.kind()});
-  const OdDbObjectId circle = addCircle(pDb, OdGePoint3d(10, 10, 0));
-  EXPECT_TRUE(tracked(borderId, circle));
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    m_db = newDrawing();
+    m_borderId = addBorder(m_db, square(20.0), true);
+  }
+
+  void TearDown() override
+  {
+    m_db.release();
+    BorderTest::TearDown();
+  }
+
+  bool tracked(const OdDbObjectId& id) const
+  {
+    return kvnDbBorder::cast(m_borderId.safeOpenObject().get())->getDbTerrainReactor()->isTracked(id);
+  }
+
+  void rebuild()
+  {
+    kvnDbBorder::cast(m_borderId.safeOpenObject(OdDb::kForWrite).get())->BuildTerrain(OdDbObjectId(), false);
+  }
+
+  OdDbDatabasePtr m_db;
+  OdDbObjectId m_borderId;
+  CountingKind m_counting;
+};
+
+TEST_F(SiteKindsTest, ARegisteredKindIsTrackedAndItsProvidersShapeTheBuild)
+{
+  kvnSiteKinds::Registration registration({m_counting.kind()});
+  const OdDbObjectId circle = addCircle(m_db, OdGePoint3d(10, 10, 0));
+  EXPECT_TRUE(tracked(circle));
   EXPECT_TRUE(kvnDbBorder::isRelatedToTerrain(circle));
-  rebuild(borderId);
-  EXPECT_EQ(counting.profiles, 1);
-  EXPECT_EQ(counting.cuts, 1);
+  rebuild();
+  EXPECT_EQ(m_counting.profiles, 1);
+  EXPECT_EQ(m_counting.cuts, 1);
 }
 
-TEST_F(BorderTest, AKindNoLongerRegisteredIsNotAskedAndItsObjectsAreNotTracked)
+TEST_F(SiteKindsTest, AKindNoLongerRegisteredIsNotAskedAndItsObjectsAreNotTracked)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
-  CountingKind counting;
   OdDbObjectId before;
   {
-    kvnSiteKinds::Registration registration({counting.kind()});
-    before = addCircle(pDb, OdGePoint3d(5, 5, 0));
-    ASSERT_TRUE(tracked(borderId, before));
+    kvnSiteKinds::Registration registration({m_counting.kind()});
+    before = addCircle(m_db, OdGePoint3d(5, 5, 0));
+    ASSERT_TRUE(tracked(before));
   }
   // Still on the tracked list, its kind gone: the build goes on without asking it.
-  const OdDbObjectId after = addCircle(pDb, OdGePoint3d(15, 15, 0));
-  EXPECT_FALSE(tracked(borderId, after));
+  const OdDbObjectId after = addCircle(m_db, OdGePoint3d(15, 15, 0));
+  EXPECT_FALSE(tracked(after));
   EXPECT_FALSE(kvnDbBorder::isRelatedToTerrain(before));
-  rebuild(borderId);
-  EXPECT_EQ(counting.profiles, 0);
-  EXPECT_EQ(counting.cuts, 0);
+  rebuild();
+  EXPECT_EQ(m_counting.profiles, 0);
+  EXPECT_EQ(m_counting.cuts, 0);
   double z = -1.0;
-  EXPECT_TRUE(kvnDbBorder::cast(borderId.safeOpenObject().get())->getElevation(10.0, 10.0, z, false));
+  EXPECT_TRUE(kvnDbBorder::cast(m_borderId.safeOpenObject().get())->getElevation(10.0, 10.0, z, false));
   EXPECT_NEAR(z, 0.0, 1e-9);
 }
