@@ -12,6 +12,8 @@
 #include "kvnDbConstrainCurve.h"
 #include "kvnDbContourLine.h"
 #include "kvnDbPolyMesh.h"
+#include "kvnDbWall.h"
+#include "kvnSiteKinds.h"
 
 namespace
 {
@@ -27,6 +29,13 @@ void registerClasses()
     kvnDbConstrainCurve::rxInit();
   if (!kvnDbContourLine::desc())
     kvnDbContourLine::rxInit();
+  // The lines carry garden walls, as with the module loaded.
+  static const kvnSiteKinds::Registration walls({[] {
+    kvnSiteKind kind;
+    kind.desc = &kvnDbWall::desc;
+    kind.makeCarriedWall = [] { return OdDbObjectPtr(kvnDbWall::createObject()); };
+    return kind;
+  }()});
 }
 
 template <class Entity>

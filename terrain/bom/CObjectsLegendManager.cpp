@@ -1,9 +1,7 @@
 #include "CObjectsLegendManager.h"
+#include "kvnSiteKinds.h"
 
 #include "IkvnApplication.h"
-#include "kvnDbAreaFill.h"
-#include "kvnDbLinearFill.h"
-#include "kvnDbPlaceObjectOnSurface.h"
 
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -106,13 +104,8 @@ void CObjectsLegendManager::collect(OdDbDatabase* pDb, int representation)
   // Entering reads the entity only: it stays open for read.
   app->forEachEntity(pDb, [this, representation](OdDbEntity* entity, bool& stop) {
     stop = false;
-    // Class tests, the most frequent kind first.
-    if (entity->isKindOf(kvnDbPlaceObjectOnSurface::desc()))
-      static_cast<const kvnDbPlaceObjectOnSurface*>(entity)->addInLegend(this, representation);
-    else if (entity->isKindOf(kvnDbAreaFill::desc()))
-      static_cast<const kvnDbAreaFill*>(entity)->addInLegend(*this, representation);
-    else if (entity->isKindOf(kvnDbLinearFill::desc()))
-      static_cast<const kvnDbLinearFill*>(entity)->addInLegend(*this, representation);
+    if (const kvnSiteKind* kind = kvnSiteKinds::find(entity, &kvnSiteKind::addToLegend))
+      kind->addToLegend(entity, *this, representation);
   });
 }
 

@@ -13,6 +13,7 @@
 #include "OdDbXmlPropConstrainCurve.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnDbXSpline.h"
+#include "kvnSiteKinds.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -171,8 +172,11 @@ void dropUnfinished(OdSmartPtr<Entity>& line)
 void ensureMaterials(std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase*& collectorDb, OdDbDatabase* pDb)
 {
   kvnRenewMaterialCollector(collector, collectorDb, pDb);
-  if (!collector->hasMaterialManager())
-    collector->setMaterialManager(kvnDbWall::createMaterialManager(pDb), OdDbObjectId());
+  if (collector->hasMaterialManager())
+    return;
+  // The materials of the wall kind the lines carry.
+  if (const kvnSiteKind* kind = kvnSiteKinds::first(&kvnSiteKind::carriedWallMaterials))
+    collector->setMaterialManager(kind->carriedWallMaterials(pDb), OdDbObjectId());
 }
 
 OdString sideText(int side)
@@ -837,8 +841,7 @@ void kvnBuildTerrainCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   } else {
     // Only the objects that follow the terrain pass on as the build's trigger.
     OdDbObjectPtr pObject = trigger.openObject(OdDb::kForRead);
-    const QString name = pObject.isNull() ? QString() : pObject->isA()->name().toQString();
-    if (name != QLatin1String("kvnDbFence") && name != QLatin1String("kvnDbCurb") && name != QLatin1String("kvnDbAreaFill"))
+    if (pObject.isNull() || !kvnSiteKinds::has(pObject.get(), &kvnSiteKind::buildTrigger))
       trigger = OdDbObjectId();
   }
   if (kvnDbBorder::RebuildMainBorder(pDb.get(), trigger, false) && app)

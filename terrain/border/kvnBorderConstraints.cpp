@@ -7,25 +7,19 @@
 #include "CObjectTerrainConstrain.h"
 #include "kvnDbConstrainCurve.h"
 #include "kvnDbContourLine.h"
-#include "kvnDbAreaFill.h"
-#include "kvnDbBuilding.h"
-#include "kvnDbPatio.h"
-#include "kvnDbPond.h"
 #include "kvnDbPolyMesh.h"
-#include "kvnDbRoad.h"
-#include "kvnDbRoadJunction.h"
-#include "kvnDbSwimPool.h"
 #include "kvnDbXBlock.h"
-#include "kvnDbXZone.h"
 #include "kvnIElevation.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnMeshBuilderToShell.h"
 #include "kvnTextureSpace.h"
 #include "kvnOCTools.h"
+#include "kvnSiteKinds.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbSpline.h"
 #include "OdDbXRefMan.h"
 #include "OdError.h"
 
@@ -38,90 +32,6 @@ namespace {
 
 // Blocks inside blocks inside external references: deeper ones are left out.
 constexpr int kMaxBlockDepth = 16;
-
-// A class whose objects hand the terrain a profile: its first polyline cuts a
-// hole into the terrain (not into the base surface), the others are edges.
-struct ProfileSource
-{
-  OdRxClass* (*desc)();
-  bool (*profiles)(OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint);
-};
-
-// The profiles of a class; Wanted says whether the object shapes the terrain now.
-template <class T, bool (*Wanted)(const T*)>
-bool profilesOf(OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint)
-{
-  const T* typed = static_cast<const T*>(object);
-  if (!Wanted(typed))
-    return false;
-  // An object whose outline gives no profile is left out, not the terrain.
-  try {
-    typed->getTerrainProfiles(constraint);
-  } catch (const OdError&) {
-    return false;
-  } catch (const Standard_Failure&) {
-    return false;
-  }
-  return constraint != nullptr;
-}
-
-bool always(const kvnDbSwimPool*) { return true; }
-bool constrainedBuilding(const kvnDbBuilding* building) { return building->IsConstraint(); }
-bool constrainedZone(const kvnDbXZone* zone) { return zone->isConstraint(); }
-
-const std::vector<ProfileSource>& profileSources()
-{
-  static const std::vector<ProfileSource> sources = {
-    {&kvnDbSwimPool::desc, &profilesOf<kvnDbSwimPool, &always>},
-    {&kvnDbBuilding::desc, &profilesOf<kvnDbBuilding, &constrainedBuilding>},
-    {&kvnDbXZone::desc, &profilesOf<kvnDbXZone, &constrainedZone>},
-    // A patio shapes the terrain only while it is constrained.
-    {&kvnDbPatio::desc,
-     [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
-       kvnDbPatio* patio = static_cast<kvnDbPatio*>(object);
-       if (!patio->isConstrained())
-         return false;
-       // An outline that gives no curve leaves this patio out, not the terrain.
-       try {
-         patio->getTerrainProfiles(constraint);
-       } catch (const OdError&) {
-         return false;
-       } catch (const Standard_Failure&) {
-         return false;
-       }
-       // The paved outline itself comes first: the terrain is left out under it.
-       if (!constraint || !constraint->outline())
-         return false;
-       constraint->profiles()->pushFront(TPolyline::clone(*constraint->outline()));
-       return true;
-     }},
-    // A road junction's outline: the terrain is left out under it and meets it at its edge.
-    {&kvnDbRoadJunction::desc,
-     [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
-       static_cast<const kvnDbRoadJunction*>(object)->getTerrainProfiles(constraint);
-       if (!constraint || !constraint->outline())
-         return false;
-       constraint->profiles()->pushFront(TPolyline::clone(*constraint->outline()));
-       return true;
-     }},
-    // A pond's rim cuts the terrain open inside it; its further lines are edges.
-    {&kvnDbPond::desc,
-     [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
-       try {
-         static_cast<const kvnDbPond*>(object)->getTerrainProfiles(constraint);
-       } catch (const OdError&) {
-         return false;
-       } catch (const Standard_Failure&) {
-         return false;
-       }
-       if (!constraint || !constraint->outline())
-         return false;
-       constraint->profiles()->pushFront(TPolyline::clone(*constraint->outline()));
-       return true;
-     }},
-  };
-  return sources;
-}
 
 // The outline of a spline for the patch pass, at 5 degrees.
 bool outlineOf(const OdDbSpline* spline, TPolyline& outline)
@@ -316,19 +226,12 @@ void kvnDbBorder::addTerrainConstraintsInternal(kvnDbTerrainSession* session, CM
       collector.addContourLineCurve(kvnOCTools::ocConvertCurve(line, false), contourLineParameters(line), transform, pDb);
       return;
     }
-    bool handled = false;
-    for (const ProfileSource& source : profileSources()) {
-      OdRxClass* cls = source.desc();
-      if (!cls || !object->isKindOf(cls))
-        continue;
-      handled = true;
+    if (const kvnSiteKind* kind = kvnSiteKinds::find(object, &kvnSiteKind::profiles)) {
       std::shared_ptr<CObjectTerrainConstrain> constraint;
-      if (source.profiles(object, constraint) && constraint)
+      if (kind->profiles(object, constraint) && constraint)
         addProfile(collector, *constraint, transform);
-      break;
-    }
-    if (handled)
       return;
+    }
     OdDbBlockReferencePtr ref = OdDbBlockReference::cast(object);
     if (ref.isNull() || !visited.insert(ref->objectId()).second)
       return;
@@ -353,21 +256,12 @@ void kvnDbBorder::applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder
   if (!session)
     return;
   // Read only: nothing in this pass writes to the objects yet.
+  kvnTerrainPass pass{terrain, base, patches};
   forEachVisibleTracked(session, [&](OdDbObject* object) {
-    if (kvnDbRoad* road = kvnDbRoad::cast(object).get()) {
-      std::shared_ptr<CObjectTerrainConstrain> constraint;
-      road->getTerrainProfiles(constraint);
-      TPolyline* first = constraint && constraint->profiles() ? constraint->profiles()->first() : nullptr;
-      if (first && first->isClosed())
-        terrain.insertClosedConstraint(*first, false, true);
-    } else if (kvnDbXZone* zone = kvnDbXZone::cast(object).get()) {
-      zone->AddTriangles(&terrain, &base);
-    } else if (kvnDbAreaFill* fill = kvnDbAreaFill::cast(object).get()) {
-      if (fill->getApplyMaterial())
-        patches.push_back(fill->objectId());
-    } else if (dynamic_cast<kvnIElevation*>(object)) {
+    if (const kvnSiteKind* kind = kvnSiteKinds::find(object, &kvnSiteKind::cut))
+      kind->cut(object, pass);
+    else if (dynamic_cast<kvnIElevation*>(object))
       standing.push_back(object->objectId());
-    }
   });
 }
 
@@ -393,12 +287,14 @@ OdInt64 kvnDbBorder::addFillPatches(const std::vector<OdDbObjectId>& patches, TM
   std::vector<OdString> materials(patches.size());
   std::vector<bool> usable(patches.size(), false);
   for (size_t j = 0; j < patches.size(); ++j) {
-    kvnDbAreaFillPtr fill = kvnDbAreaFill::cast(patches[j].openObject().get());
-    if (fill.isNull())
+    OdDbObjectPtr object = patches[j].openObject();
+    const kvnSiteKind* kind = kvnSiteKinds::find(object.get(), &kvnSiteKind::patchMaterial);
+    const OdDbSpline* fill = kind ? OdDbSpline::cast(object.get()).get() : nullptr;
+    if (!fill)
       continue;
     outlines[j].reset(new TPolyline);
-    usable[j] = outlineOf(fill.get(), *outlines[j]);
-    materials[j] = fill->firstMaterialName();
+    usable[j] = outlineOf(fill, *outlines[j]);
+    materials[j] = kind->patchMaterial(object.get());
   }
   for (size_t j = 0; j < patches.size(); ++j) {
     if (!usable[j])

@@ -3,19 +3,8 @@
 #include "kvnReadOrKeep.h"
 
 #include "CMeshBuilderCollector.h"
-#include "kvnDbAreaFill.h"
-#include "kvnDbBuilding.h"
 #include "kvnDbConstrainCurve.h"
 #include "kvnDbContourLine.h"
-#include "kvnDbCurb.h"
-#include "kvnDbFence.h"
-#include "kvnDbHedge.h"
-#include "kvnDbLinearFill.h"
-#include "kvnDbPond.h"
-#include "kvnDbRoad.h"
-#include "kvnDbRoadJunction.h"
-#include "kvnDbSwimPool.h"
-#include "kvnDbXZone.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDrawingEntities.h"
@@ -27,6 +16,7 @@
 #include "kvnTextureSpaceSurround.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnMeshBuilderToShell.h"
+#include "kvnSiteKinds.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -330,7 +320,7 @@ void kvnDbBorder::AddExistingEntities(OdDbDatabase* pDb)
     kvnForEachDrawingEntity(pDb, [&](OdDbEntity* pEntity) {
       if (!m_terrainSession.isNull())
         m_terrainSession->objectAppended(pDb, pEntity);
-      if (isOneOf(pEntity, {kvnDbAreaFill::desc(), kvnDbLinearFill::desc(), kvnDbFence::desc()}))
+      if (kvnSiteKinds::has(pEntity, &kvnSiteKind::followsTerrain))
         AddToUpdateList(pEntity->objectId());
     });
   } catch (const OdError& error) {
@@ -348,8 +338,7 @@ void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
   bool triggerDecision = true;
   if (trigger.isValid() && !trigger.isErased()) {
     OdDbObjectPtr pTrigger = trigger.openObject(OdDb::kForRead);
-    if (pTrigger.isNull() ||
-        isOneOf(pTrigger.get(), {kvnDbAreaFill::desc(), kvnDbLinearFill::desc(), kvnDbCurb::desc(), kvnDbHedge::desc()}))
+    if (pTrigger.isNull() || kvnSiteKinds::has(pTrigger.get(), &kvnSiteKind::quietTrigger))
       triggerDecision = false;
   }
   OdDbDatabase* pDb = database();
@@ -365,18 +354,10 @@ void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
     OdDbObjectPtr pEntry = id.openObject(OdDb::kForRead);
     if (pEntry.isNull())
       continue;
-    // Each entry decides on its own: fences, curbs and area fills by their
-    // own test, the others by the trigger.
+    // Each entry of a kind with a test of its own decides by it, the others by the trigger.
     bool decision = triggerDecision;
-    if (kvnDbFencePtr pFence = kvnDbFence::cast(pEntry.get()))
-      decision = pFence->didSpineChanged();
-    else if (kvnDbCurbPtr pCurb = kvnDbCurb::cast(pEntry.get()))
-    {
-      TPolyline path;
-      decision = pCurb->didCurbZChanged(path);
-    }
-    else if (kvnDbAreaFillPtr pFill = kvnDbAreaFill::cast(pEntry.get()))
-      decision = pFill->needsRebuild();
+    if (const kvnSiteKind* kind = kvnSiteKinds::find(pEntry.get(), &kvnSiteKind::needsUpdate))
+      decision = kind->needsUpdate(pEntry.get());
     pEntry.release();
     if (decision && console && app)
       console->runMacro(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, pDb);
@@ -471,35 +452,9 @@ bool kvnDbBorder::isRelatedToTerrain(const OdDbObjectId& id)
   OdDbObjectPtr pObject = id.openObject(OdDb::kForRead);
   if (pObject.isNull())
     return false;
-  return isOneOf(pObject.get(), {kvnDbConstrainCurve::desc(), kvnDbContourLine::desc(), kvnDbSwimPool::desc(),
-                                 kvnDbPond::desc(), kvnDbRoad::desc(), kvnDbRoadJunction::desc(), kvnDbAreaFill::desc(),
-                                 kvnDbXZone::desc()});
+  return isOneOf(pObject.get(), {kvnDbConstrainCurve::desc(), kvnDbContourLine::desc()}) ||
+         kvnSiteKinds::has(pObject.get(), &kvnSiteKind::relatedToTerrain);
 }
-
-namespace {
-
-struct JoinPointLookup
-{
-  OdRxClass* (*desc)();
-  bool (*nearest)(const OdDbObject* object, double x, double y, kvnRoadJoinPointData& record);
-};
-
-// The classes whose objects offer join points, asked in the order of the
-// tracked list; a class joins with one line here (the road and the junction
-// with their lookups).
-const JoinPointLookup kJoinPointLookups[] = {
-  {nullptr, nullptr},
-  {&kvnDbRoad::desc,
-    [](const OdDbObject* o, double x, double y, kvnRoadJoinPointData& r) {
-      return const_cast<kvnDbRoad*>(static_cast<const kvnDbRoad*>(o))->GetRoadJoinPointNearest(x, y, r);
-    }},
-  {&kvnDbRoadJunction::desc,
-    [](const OdDbObject* o, double x, double y, kvnRoadJoinPointData& r) {
-      return const_cast<kvnDbRoadJunction*>(static_cast<const kvnDbRoadJunction*>(o))->GetRoadJoinPointNearest(x, y, r);
-    }},
-};
-
-} // namespace
 
 bool kvnDbBorder::GetRoadJoinPointNearest(OdDbDatabase* pDb, const OdDbObjectId& exclude, double x, double y,
                                           kvnRoadJoinPointData& record)
@@ -515,15 +470,12 @@ bool kvnDbBorder::GetRoadJoinPointNearest(OdDbDatabase* pDb, const OdDbObjectId&
     OdDbObjectPtr pObject = ids[i].openObject(OdDb::kForRead);
     if (pObject.isNull())
       continue;
-    for (const JoinPointLookup& lookup : kJoinPointLookups) {
-      OdRxClass* cls = lookup.desc ? lookup.desc() : nullptr;
-      if (cls && pObject->isKindOf(cls)) {
-        kvnRoadJoinPointData found;
-        if (lookup.nearest(pObject.get(), x, y, found)) {
-          record = found;
-          return true;
-        }
-        break;
+    // The objects of the kinds that offer join points, in the order of the tracked list.
+    if (const kvnSiteKind* kind = kvnSiteKinds::find(pObject.get(), &kvnSiteKind::joinPointNearest)) {
+      kvnRoadJoinPointData found;
+      if (kind->joinPointNearest(pObject.get(), x, y, found)) {
+        record = found;
+        return true;
       }
     }
   }

@@ -137,7 +137,7 @@ void kvnDbConstrainCurve::setParams(kvnLineSource source, kvnLineSmoothing smoot
 {
   OdArray<double> heights;
   double width = 0.0, height = 0.0, top = 0.0;
-  if (const kvnDbWall* w = wall())
+  if (const kvnICarriedWall* w = wall())
     if (m_wallType != kWallNone) {
       const SWallParameters p = w->getParams();
       heights = p.pointHeights;
@@ -173,7 +173,7 @@ void kvnDbConstrainCurve::getWallWidth(double& width, bool& side) const
   assertReadEnabled();
   width = 0.0;
   side = false;
-  const kvnDbWall* w = wall();
+  const kvnICarriedWall* w = wall();
   if (!w || m_wallType == kWallNone)
     return;
   const SWallParameters p = w->getParams();
@@ -210,7 +210,7 @@ const QMap<QString, QVariant>& kvnDbConstrainCurve::getParametersDictionary() co
     offsets.append(z);
   map.insert(QStringLiteral("ZOffsets"), offsets);
   map.insert(QStringLiteral("WallType"), int(m_wallType));
-  if (const kvnDbWall* w = wall()) {
+  if (const kvnICarriedWall* w = wall()) {
     const SWallParameters p = w->getParams();
     map.insert(QStringLiteral("WallWidth"), p.wallWidth);
     map.insert(QStringLiteral("WallHeight"), p.wallHeight);
@@ -239,7 +239,7 @@ void kvnDbConstrainCurve::setParametersByDictionary(const QMap<QString, QVariant
   m_wallType = CCWallType(it->toInt());
   if (!copyWallSpline())
     return;
-  kvnDbWall* w = wall();
+  kvnICarriedWall* w = wall();
   SWallParameters p = w->getParams();
   if ((it = map.find(QStringLiteral("WallWidth"))) != map.end())
     p.wallWidth = it->toDouble();
@@ -328,7 +328,7 @@ OdResult kvnDbConstrainCurve::readOwnFields(OdDbDwgFiler* filer, int version)
   const bool hole = filer->rdBool();
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
-  kvnDbWallPtr wallRead;
+  OdDbEntityPtr wallRead;
   bool hasWallRead = false;
   const OdResult wallResult = readWall(filer, wallRead, hasWallRead);
   if (wallResult != eOk)

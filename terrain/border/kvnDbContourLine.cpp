@@ -111,7 +111,7 @@ void kvnDbContourLine::getWallWidth(double& width, bool& side) const
   assertReadEnabled();
   width = 0.0;
   side = false;
-  const kvnDbWall* w = wall();
+  const kvnICarriedWall* w = wall();
   if (!w || m_wallType == kWallNone)
     return;
   const SWallParameters p = w->getParams();
@@ -156,7 +156,7 @@ const QMap<QString, QVariant>& kvnDbContourLine::getParametersDictionary() const
   map.insert(QStringLiteral("ContourLineSide"), int(m_lineSide));
   map.insert(QStringLiteral("DoubleLineOffset"), m_doubleLineOffset);
   map.insert(QStringLiteral("WallType"), int(m_wallType));
-  if (const kvnDbWall* w = wall()) {
+  if (const kvnICarriedWall* w = wall()) {
     const SWallParameters p = w->getParams();
     map.insert(QStringLiteral("WallWidth"), p.wallWidth);
     map.insert(QStringLiteral("WallHeight"), p.wallHeight);
@@ -183,7 +183,7 @@ void kvnDbContourLine::setParametersByDictionary(const QMap<QString, QVariant>& 
   if ((it = map.find(QStringLiteral("WallType"))) != map.end()) {
     m_wallType = WallType(it->toInt());
     if (copyWallSpline()) {
-      kvnDbWall* w = wall();
+      kvnICarriedWall* w = wall();
       SWallParameters p = w->getParams();
       if ((it = map.find(QStringLiteral("WallWidth"))) != map.end())
         p.wallWidth = it->toDouble();
@@ -256,7 +256,7 @@ OdResult kvnDbContourLine::dwgInFields(OdDbDwgFiler* filer)
   const double offset = filer->rdDouble();
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
-  kvnDbWallPtr wallRead;
+  OdDbEntityPtr wallRead;
   bool hasWallRead = false;
   const OdResult wallResult = readWall(filer, wallRead, hasWallRead);
   if (wallResult != eOk)

@@ -1,15 +1,10 @@
 #include "kvnDbTerrainSession.h"
 #include "kvnIElevation.h"
 
-#include "kvnDbAreaFill.h"
 #include "kvnDbBorder.h"
-#include "kvnDbBuilding.h"
 #include "kvnDbConstrainCurve.h"
 #include "kvnDbContourLine.h"
-#include "kvnDbRoad.h"
-#include "kvnDbRoadJunction.h"
-#include "kvnDbSwimPool.h"
-#include "kvnDbXZone.h"
+#include "kvnSiteKinds.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -63,20 +58,11 @@ std::unordered_map<OdDbStub*, bool>& blocksWithSubBorders()
   return known;
 }
 
-// The build counter of the classes that keep one for the terrain.
+// The build counter of the kinds that keep one for the terrain.
 bool buildVersionOf(const OdDbObject* pObject, OdUInt32& version)
 {
-  if (const kvnDbRoad* pRoad = dynamic_cast<const kvnDbRoad*>(pObject))
-    version = pRoad->buildVersion();
-  else if (const kvnDbBuilding* pBuilding = dynamic_cast<const kvnDbBuilding*>(pObject))
-    version = pBuilding->buildVersion();
-  else if (const kvnDbSwimPool* pPool = dynamic_cast<const kvnDbSwimPool*>(pObject))
-    version = pPool->buildVersion();
-  else if (const kvnDbRoadJunction* pJunction = dynamic_cast<const kvnDbRoadJunction*>(pObject))
-    version = pJunction->buildVersion();
-  else
-    return false;
-  return true;
+  const kvnSiteKind* kind = kvnSiteKinds::find(pObject, &kvnSiteKind::buildVersion);
+  return kind && kind->buildVersion(pObject, version);
 }
 
 } // namespace
@@ -98,9 +84,8 @@ bool kvnDbTerrainSession::isTerrainObject(const OdDbObject* pObject)
 {
   if (!pObject)
     return false;
-  if (isOneOf(pObject, {kvnDbConstrainCurve::desc(), kvnDbContourLine::desc(), kvnDbBuilding::desc(),
-                        kvnDbSwimPool::desc(), kvnDbRoad::desc(), kvnDbRoadJunction::desc(), kvnDbAreaFill::desc(),
-                        kvnDbXZone::desc()}))
+  if (isOneOf(pObject, {kvnDbConstrainCurve::desc(), kvnDbContourLine::desc()}) ||
+      kvnSiteKinds::has(pObject, &kvnSiteKind::tracked))
     return true;
   if (dynamic_cast<const kvnIElevation*>(pObject))
     return true;

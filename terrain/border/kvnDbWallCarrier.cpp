@@ -2,9 +2,13 @@
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
+#include "kvnIMultiMaterialEntity.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnSiteKinds.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
+#include "OdDbSpline.h"
 #include "OdGiWorldDraw.h"
 #include "OdGeCurve3d.h"
 #include "OdGeMatrix3d.h"
@@ -17,39 +21,54 @@
 
 kvnDbWallCarrier::kvnDbWallCarrier() = default;
 
-kvnDbWall* kvnDbWallCarrier::wall() const
+kvnICarriedWall* kvnDbWallCarrier::wall() const
 {
-  return static_cast<kvnDbWall*>(carriedWall().get());
+  return dynamic_cast<kvnICarriedWall*>(carriedWall().get());
 }
+
+OdDbEntity* kvnDbWallCarrier::wallEntity() const
+{
+  return dynamic_cast<OdDbEntity*>(carriedWall().get());
+}
+
+namespace {
+
+// The marker materials of the wall, through the entity's multi-material side.
+kvnIMultiMaterialEntity* markerMaterialsOf(OdDbEntity* wall)
+{
+  return dynamic_cast<kvnIMultiMaterialEntity*>(wall);
+}
+
+} // namespace
 
 kvnMaterialUICollector* kvnDbWallCarrier::materialCollectorForWrite()
 {
-  kvnDbWall* w = wall();
+  kvnICarriedWall* w = wall();
   return w ? &w->getMaterialUICollector() : nullptr;
 }
 
 const kvnMaterialUICollector* kvnDbWallCarrier::materialCollectorForRead() const
 {
-  const kvnDbWall* w = wall();
+  const kvnICarriedWall* w = wall();
   return w ? &w->getMaterialUICollector() : nullptr;
 }
 
 void kvnDbWallCarrier::updatePolyMesh(int slot)
 {
-  if (kvnDbWall* w = wall())
-    w->updatePolyMesh(slot);
+  if (kvnICarriedWall* w = wall())
+    w->updateCarriedMesh(slot);
 }
 
 void kvnDbWallCarrier::setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
 {
   m_materialManager = manager;
-  if (kvnDbWall* w = wall())
-    w->setMaterialManager(std::move(manager));
+  if (kvnICarriedWall* w = wall())
+    w->setCarriedMaterialManager(std::move(manager));
 }
 
 void kvnDbWallCarrier::build()
 {
-  if (kvnDbWall* w = wall()) {
+  if (kvnICarriedWall* w = wall()) {
     w->CanCreateWall(true);
     w->BuildWall();
   }
@@ -71,31 +90,31 @@ OdResult kvnDbWallCarrier::getPlane(OdGePlane&, OdDb::Planarity& planarity) cons
 
 OdResult kvnDbWallCarrier::setMaterial(OdDbObjectId materialId, bool doSubents)
 {
-  kvnDbWall* w = wall();
+  OdDbEntity* w = wallEntity();
   return w ? w->setMaterial(materialId, doSubents) : eOk;
 }
 
 OdResult kvnDbWallCarrier::setMaterial(const OdString& material, bool doSubents)
 {
-  kvnDbWall* w = wall();
+  OdDbEntity* w = wallEntity();
   return w ? w->setMaterial(material, doSubents) : eOk;
 }
 
 bool kvnDbWallCarrier::supportGsMarkerMaterial(OdGsMarker marker) const
 {
-  const kvnDbWall* w = wall();
+  const kvnIMultiMaterialEntity* w = markerMaterialsOf(wallEntity());
   return w && w->supportGsMarkerMaterial(marker);
 }
 
 OdDbObjectId kvnDbWallCarrier::getGsMarkerMaterial(OdGsMarker marker) const
 {
-  const kvnDbWall* w = wall();
+  const kvnIMultiMaterialEntity* w = markerMaterialsOf(wallEntity());
   return w ? w->getGsMarkerMaterial(marker) : OdDbObjectId();
 }
 
 OdResult kvnDbWallCarrier::setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& materialId)
 {
-  kvnDbWall* w = wall();
+  kvnIMultiMaterialEntity* w = markerMaterialsOf(wallEntity());
   return w ? w->setGsMarkerMaterial(marker, materialId) : eOk;
 }
 
@@ -106,34 +125,41 @@ double kvnDbWallCarrier::tickSpacing(OdDbDatabase* pDb, double length)
 
 // ---- the wall
 
-kvnDbWallPtr kvnDbWallCarrier::newCarriedWall(OdDbDatabase* pDb)
+OdDbEntityPtr kvnDbWallCarrier::newCarriedWall(OdDbDatabase* pDb)
 {
-  kvnDbWallPtr w = kvnDbWall::createObject();
-  w->resetUnits(pDb);
+  const kvnSiteKind* kind = kvnSiteKinds::first(&kvnSiteKind::makeCarriedWall);
+  OdDbEntityPtr entity = kind ? OdDbEntity::cast(kind->makeCarriedWall()) : OdDbEntityPtr();
+  kvnICarriedWall* w = dynamic_cast<kvnICarriedWall*>(entity.get());
+  if (!w)
+    return OdDbEntityPtr();
+  w->resetCarriedUnits(pDb);
   w->CanCreateWall(false);
   w->CanApplyElevation(false);
-  return w;
+  return entity;
 }
 
-kvnDbWall* kvnDbWallCarrier::makeWall(double height, bool side)
+kvnICarriedWall* kvnDbWallCarrier::makeWall(double height, bool side)
 {
-  if (kvnDbWall* w = wall())
+  if (kvnICarriedWall* w = wall())
     return w;
   OdDbDatabase* pDb = database();
-  kvnDbWallPtr w = newCarriedWall(pDb);
+  OdDbEntityPtr entity = newCarriedWall(pDb);
+  kvnICarriedWall* w = dynamic_cast<kvnICarriedWall*>(entity.get());
+  if (!w)
+    throw OdError(eNotInitializedYet);
   if (pDb)
-    w->setDatabaseDefaults(pDb);
+    entity->setDatabaseDefaults(pDb);
   w->setParams(0.0, kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.4), height,
                kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.1), 0, side, false);
   if (m_materialManager)
-    w->setMaterialManager(m_materialManager);
-  setCarriedWall(w);
-  return w.get();
+    w->setCarriedMaterialManager(m_materialManager);
+  setCarriedWall(entity);
+  return w;
 }
 
 void kvnDbWallCarrier::giveWallSpline(const kvnOCSplineNurbs& d)
 {
-  kvnDbWall* w = wall();
+  OdDbSpline* w = OdDbSpline::cast(wallEntity()).get();
   if (!w)
     return;
   const OdResult res =
@@ -145,18 +171,18 @@ void kvnDbWallCarrier::giveWallSpline(const kvnOCSplineNurbs& d)
 void kvnDbWallCarrier::setWallParams(const OdArray<double>& heights, double width, double height, double topHeight,
                                      int wallType, bool side)
 {
-  kvnDbWall* w = wall();
+  kvnICarriedWall* w = wall();
   if (!w)
     return;
   w->CanCreateWall(true);
   if (OdDbDatabase* pDb = database())
-    w->setDatabaseDefaults(pDb);
+    wallEntity()->setDatabaseDefaults(pDb);
   w->setParams(heights, 0.0, width, height, topHeight, 0.0, steppedModeOf(wallType), side, WALL_CURVED, true);
 }
 
 void kvnDbWallCarrier::wallValues(OdArray<double>& heights, double& width, double& height, double& topHeight) const
 {
-  if (const kvnDbWall* w = wall()) {
+  if (const kvnICarriedWall* w = wall()) {
     const SWallParameters p = w->getParams();
     heights = p.pointHeights;
     width = p.wallWidth;
@@ -172,13 +198,13 @@ void kvnDbWallCarrier::wallValues(OdArray<double>& heights, double& width, doubl
 
 void kvnDbWallCarrier::writeWall(OdDbDwgFiler* filer) const
 {
-  const kvnDbWall* w = wall();
+  const OdDbEntity* w = wallEntity();
   filer->wrBool(w != nullptr);
   if (w)
     w->dwgOutFields(filer);
 }
 
-OdResult kvnDbWallCarrier::readWall(OdDbDwgFiler* filer, kvnDbWallPtr& wallRead, bool& hasWallRead) const
+OdResult kvnDbWallCarrier::readWall(OdDbDwgFiler* filer, OdDbEntityPtr& wallRead, bool& hasWallRead) const
 {
   hasWallRead = filer->rdBool();
   if (filer->filerStatus() != eOk)
@@ -188,17 +214,20 @@ OdResult kvnDbWallCarrier::readWall(OdDbDwgFiler* filer, kvnDbWallPtr& wallRead,
   // Read into a wall of its own, so that a refused record leaves the held one.
   OdDbDatabase* pDb = database() ? database() : filer->database();
   wallRead = newCarriedWall(pDb);
+  kvnICarriedWall* w = dynamic_cast<kvnICarriedWall*>(wallRead.get());
+  if (!w)
+    return eNotInitializedYet;
   if (pDb)
     wallRead->setDatabaseDefaults(pDb);
-  if (const kvnDbWall* held = wall())
-    wallRead->setMaterialManager(held->materialManager());
+  if (const kvnICarriedWall* held = wall())
+    w->setCarriedMaterialManager(held->carriedMaterialManager());
   const OdResult res = wallRead->dwgInFields(filer);
   if (res != eOk)
     return res;
   return filer->filerStatus();
 }
 
-void kvnDbWallCarrier::takeWall(const kvnDbWallPtr& wallRead, bool hasWallRead)
+void kvnDbWallCarrier::takeWall(const OdDbEntityPtr& wallRead, bool hasWallRead)
 {
   // A record without a wall leaves a wall the curve holds as it is.
   if (hasWallRead)
@@ -266,7 +295,7 @@ bool kvnDbWallCarrier::subWorldDraw(OdGiWorldDraw* draw) const
   const bool res = kvnTerrainXSplineParent::subWorldDraw(draw);
   if (drawsSideTicks())
     drawSideTicks(draw);
-  if (const kvnDbWall* w = wall())
+  if (const OdDbEntity* w = wallEntity())
     draw->geometry().draw(w);
   return res;
 }
@@ -277,7 +306,7 @@ OdResult kvnDbWallCarrier::subTransformBy(const OdGeMatrix3d& xform)
   if (OdDbDatabase* pDb = database())
     if (m_unitTransform.ODAUnitChanged(pDb))
       convertDistances(m_unitTransform);
-  if (kvnDbWall* w = wall()) {
+  if (OdDbEntity* w = wallEntity()) {
     w->transformBy(xform);
     if (std::fabs(xform.scale() - 1.0) > 1e-10 && objectId().isValid()) {
       IkvnApplication* app = getApplication();
@@ -291,7 +320,7 @@ OdResult kvnDbWallCarrier::subTransformBy(const OdGeMatrix3d& xform)
 
 OdResult kvnDbWallCarrier::subGetGeomExtents(OdGeExtents3d& extents) const
 {
-  if (const kvnDbWall* w = wall())
+  if (const OdDbEntity* w = wallEntity())
     return w->getGeomExtents(extents);
   return kvnTerrainXSplineParent::subGetGeomExtents(extents);
 }
@@ -313,37 +342,37 @@ OdResult kvnDbWallCarrier::subGetSubentPathsAtGsMarker(OdDb::SubentType type, Od
                                                        OdDbFullSubentPathArray& subentPaths,
                                                        const OdDbObjectIdArray* pEntAndInsertStack) const
 {
-  const kvnDbWall* w = wall();
+  const OdDbEntity* w = wallEntity();
   return w ? w->getSubentPathsAtGsMarker(type, gsMark, pickPoint, viewXform, subentPaths, pEntAndInsertStack) : eOk;
 }
 
 OdResult kvnDbWallCarrier::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath,
                                                        OdGsMarkerArray& gsMarkers) const
 {
-  const kvnDbWall* w = wall();
+  const OdDbEntity* w = wallEntity();
   return w ? w->getGsMarkersAtSubentPath(subPath, gsMarkers) : eOk;
 }
 
 OdDbEntityPtr kvnDbWallCarrier::subSubentPtr(const OdDbFullSubentPath& path) const
 {
-  const kvnDbWall* w = wall();
+  const OdDbEntity* w = wallEntity();
   return w ? w->subentPtr(path) : OdDbEntityPtr();
 }
 
 OdResult kvnDbWallCarrier::subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform)
 {
-  kvnDbWall* w = wall();
+  OdDbEntity* w = wallEntity();
   return w ? w->transformSubentPathsBy(paths, xform) : eOk;
 }
 
 OdResult kvnDbWallCarrier::subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const
 {
-  const kvnDbWall* w = wall();
+  const OdDbEntity* w = wallEntity();
   return w ? w->getSubentClassId(path, clsId) : eOk;
 }
 
 OdResult kvnDbWallCarrier::subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const
 {
-  const kvnDbWall* w = wall();
+  const OdDbEntity* w = wallEntity();
   return w ? w->getSubentPathGeomExtents(path, extents) : eOk;
 }

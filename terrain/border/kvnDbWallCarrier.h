@@ -8,7 +8,7 @@
 // A "Double" line draws ticks on the side of its second line.
 #include "kvnCarriedWallPlaceObjects.h"
 #include "kvnSiteScaffold.h"
-#include "kvnDbWall.h"
+#include "kvnCarriedWall.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
@@ -26,7 +26,9 @@ public:
   kvnDbWallCarrier();
 
   // The wall along the curve; null without one.
-  kvnDbWall* wall() const;
+  kvnICarriedWall* wall() const;
+  // The same wall as an entity.
+  OdDbEntity* wallEntity() const;
   bool hasWall() const { return wall() != nullptr; }
 
   // Materials of the wall: a collector only with a wall.
@@ -65,9 +67,10 @@ protected:
   void releaseWall() { setCarriedWall(OdDbObjectPtr()); }
   // The wall, made when missing with building and terrain elevation
   // forbidden and the given parameters; the curve's defaults and units.
-  kvnDbWall* makeWall(double height, bool side);
-  // A new wall as a curve's record makes it before reading it.
-  static kvnDbWallPtr newCarriedWall(OdDbDatabase* pDb);
+  kvnICarriedWall* makeWall(double height, bool side);
+  // A new wall as a curve's record makes it before reading it; null while
+  // no kind makes carried walls.
+  static OdDbEntityPtr newCarriedWall(OdDbDatabase* pDb);
   // The wall takes the spline data.
   void giveWallSpline(const kvnOCSplineNurbs& nurbs);
   // Allowed to build, the curve's defaults, then its parameters (build mode curved, rebuilt).
@@ -80,8 +83,8 @@ protected:
   // read goes into wallRead (the held wall, or a new one); a failed nested
   // read is the result.
   void writeWall(OdDbDwgFiler* filer) const;
-  OdResult readWall(OdDbDwgFiler* filer, kvnDbWallPtr& wallRead, bool& hasWallRead) const;
-  void takeWall(const kvnDbWallPtr& wallRead, bool hasWallRead);
+  OdResult readWall(OdDbDwgFiler* filer, OdDbEntityPtr& wallRead, bool& hasWallRead) const;
+  void takeWall(const OdDbEntityPtr& wallRead, bool hasWallRead);
 
   // Drawn when the line is "Double"; ticks on the right for side true.
   virtual bool drawsSideTicks() const = 0;

@@ -1,4 +1,5 @@
 #include "kvnExchangeCommands.h"
+#include "kvnBomExport.h"
 #include "kvnObjectsLegend.h"
 
 #include "kvnVozizazoExchange.h"
@@ -173,4 +174,20 @@ void kvnObjectsLegendCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   const OdDbObjectId main = kvnObjectsLegend::getMainLegendId(pDb);
   if (main.isNull() || main.isErased())
     legend->setMainLegendId(pDb);
+}
+
+// The bill of materials of the drawing, saved as CSV where the user says.
+void kvnBillOfMaterialsCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+{
+  OdDbDatabase* pDb = OdDbDatabase::cast(pCmdCtx->baseDatabase()).get();
+  OdEdUserIO* io = pCmdCtx->userIO();
+  const OdString prompt = OdString::fromQString(QObject::tr("Save BOM"));
+  OdString path;
+  while (path.isEmpty())
+    path = io->getFilePath(prompt, OdEd::kGfpForSave, prompt, OD_T("csv"), OdString(), OD_T("CSV (*.csv)|*.csv"));
+  const QString fileName = getApplication() ? getApplication()->toQString(path) : path.toQString();
+  QString error;
+  if (!kvnWriteBomCsv(pDb, fileName, error))
+    io->putString(OdString::fromQString(QObject::tr("The bill of materials cannot be written to \"%1\": %2")
+                                          .arg(fileName, error)));
 }

@@ -5,6 +5,7 @@
 #include "kvnTerrainModellerTables.h"
 
 #include "kvnDbXSpline.h"
+#include "kvnSiteKinds.h"
 
 #include "OdDbEntity.h"
 #include "OdEdCommandContext.h"
@@ -13,6 +14,7 @@
 #include "OdRxDynamicLinker.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -46,6 +48,9 @@ std::vector<kvnTerrainCommandRow> commandsInAddingOrder()
 // while the run time goes down and the registry no longer answers.
 OdEdCommandStackPtr g_commandStack;
 
+// What the site-object kinds tell the border, while the module is loaded.
+std::unique_ptr<kvnSiteKinds::Registration> g_siteKinds;
+
 } // namespace
 
 kvnTerrainModeller::kvnTerrainModeller() = default;
@@ -77,6 +82,7 @@ void kvnTerrainModeller::initApp()
   for (const kvnTerrainClassRow& row : kvnTerrainClassTable())
     if (row.registeredHere)
       row.rxInit();
+  g_siteKinds.reset(new kvnSiteKinds::Registration(kvnTerrainSiteKinds()));
 
   if (OdPropServices* services = getPropServices())
   {
@@ -131,6 +137,7 @@ void kvnTerrainModeller::uninitApp()
       module->release();
   }
 
+  g_siteKinds.reset();
   const auto& classes = kvnTerrainClassTable();
   for (const char* name : kClassUnloadOrder)
   {

@@ -35,4 +35,9 @@ const std::vector<kvnTerrainClassRow>& kvnTerrainClassTable();
 const std::vector<kvnTerrainSourceRow>& kvnTerrainSourceTable();
 const std::vector<kvnTerrainCommandRow>& kvnTerrainCommandTable();
 
+struct kvnSiteKind;
+// What each site-object kind of the module tells the border, in the order the
+// border asks them (kvnTerrainSiteKinds.cpp); registered at load.
+std::vector<kvnSiteKind> kvnTerrainSiteKinds();
+
 #endif

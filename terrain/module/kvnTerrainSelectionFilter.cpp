@@ -1,13 +1,6 @@
 #include "kvnTerrainSelectionFilter.h"
 
-#include "kvnDbAreaFill.h"
-#include "kvnDbConstrainCurve.h"
-#include "kvnDbContourLine.h"
-#include "kvnDbPond.h"
-#include "kvnDbRoad.h"
-#include "kvnDbRoadJunction.h"
-#include "kvnDbSwimPool.h"
-#include "kvnDbXZone.h"
+#include "kvnDbBorder.h"
 
 #include "OdRxObjectImpl.h"
 
@@ -16,17 +9,10 @@ OdRxObjectPtr kvnTerrainSelectionFilter::createObject()
   return OdRxObjectPtr(OdRxObjectImpl<kvnTerrainSelectionFilter>::createObject());
 }
 
+// The border's own test: its line kinds and the kinds registered as related to the terrain.
 bool kvnIsRelatedToTerrain(const OdDbObjectId& id)
 {
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull())
-    return false;
-  for (OdRxClass* cls : {kvnDbConstrainCurve::desc(), kvnDbContourLine::desc(), kvnDbSwimPool::desc(),
-                         kvnDbPond::desc(), kvnDbRoad::desc(), kvnDbRoadJunction::desc(), kvnDbAreaFill::desc(),
-                         kvnDbXZone::desc()})
-    if (cls && object->isKindOf(cls))
-      return true;
-  return false;
+  return kvnDbBorder::isRelatedToTerrain(id);
 }
 
 bool kvnTerrainSelectionFilter::accept(const OdDbObjectId& entityId) const

@@ -19,6 +19,7 @@
 // the wall's extension dictionary (kvnDbWallPSetSwitches.cpp).
 
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnCarriedWall.h"
 #include "kvnSiteScaffold.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
@@ -47,28 +48,9 @@ class CWallBuilder;
 
 class kvnOCMaterialManager;
 
-enum WALL_BUILD_MODE : OdInt32
-{
-  WALL_SEGMENTED = 0,
-  WALL_CURVED = 1
-};
-
-struct SWallParameters
-{
-  WALL_BUILD_MODE buildMode = WALL_CURVED;
-  double elevation = 0.0;
-  double wallWidth = 0.5;
-  double wallHeight = 2.0;
-  double wallTopHeight = 0.1;
-  double wallTopOverhang = 0.0;
-  OdInt32 steppedMode = 0;
-  bool wallSide = false;
-  OdArray<double> pointHeights;
-};
-
 class kvnDbWall : public kvnTerrainXSplineParent, public kvnPlaceObjectManager, public kvnIParametersEntity,
                   public kvnADbBimWall, public kvnSiteEntityIfcMembers, public kvnSiteMeshes<kvnDbWall>,
-                  public kvnSiteBom<kvnDbWall>, public kvnSiteUnits<kvnDbWall>
+                  public kvnSiteBom<kvnDbWall>, public kvnSiteUnits<kvnDbWall>, public kvnICarriedWall
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbWall);
@@ -79,13 +61,13 @@ public:
   ~kvnDbWall() override;
 
   // Parameters.
-  void setParams(const SWallParameters& params, bool update);
+  void setParams(const SWallParameters& params, bool update) override;
   void setParams(const OdArray<double>& heights, double elevation, double wallWidth, double wallHeight,
                  double wallTopHeight, double wallTopOverhang, int steppedMode, bool wallSide,
-                 WALL_BUILD_MODE buildMode, bool update);
+                 WALL_BUILD_MODE buildMode, bool update) override;
   void setParams(double elevation, double wallWidth, double wallHeight, double wallTopHeight, int steppedMode,
-                 bool wallSide, bool update);
-  SWallParameters getParams() const;
+                 bool wallSide, bool update) override;
+  SWallParameters getParams() const override;
   void getParams(OdArray<double>& heights, double& elevation, double& wallWidth, double& wallHeight,
                  double& wallTopHeight, double& wallTopOverhang, int& steppedMode, bool& wallSide,
                  WALL_BUILD_MODE& buildMode) const;
@@ -95,13 +77,13 @@ public:
   void disableRebuild() { m_buildGuard = true; }
   void enabledRebuild() { m_buildGuard = false; }
   bool isRebuildGuarded() const { return m_buildGuard; }
-  void CanCreateWall(bool create);
+  void CanCreateWall(bool create) override;
   bool canCreateWall() const { return m_canCreateWall; }
-  void CanApplyElevation(bool apply);
+  void CanApplyElevation(bool apply) override;
   bool appliesElevation() const { return m_applyElevation; }
-  void invalidateWall();
+  void invalidateWall() override;
   void UpdateWall();
-  void BuildWall();
+  void BuildWall() override;
   // The builder run on the wall's path and parameters, as the build runs it;
   // false when the path gives no curve.
   bool runBuilder(CWallBuilder& builder, OdDbDatabase* db) const;
@@ -111,8 +93,16 @@ public:
   // Bill of materials, materials, units.
   static QString getIniSectionName() { return QStringLiteral("kvnDbWall"); }
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  const kvnMaterialUICollector& getMaterialUICollector() const { return m_materialUICollector; }
-  kvnMaterialUICollector& getMaterialUICollector() { return m_materialUICollector; }
+  const kvnMaterialUICollector& getMaterialUICollector() const override { return m_materialUICollector; }
+  kvnMaterialUICollector& getMaterialUICollector() override { return m_materialUICollector; }
+  // The wall carried by a curve: the scaffolding's meshes, material manager and units.
+  void updateCarriedMesh(int slot) override { updatePolyMesh(slot); }
+  void setCarriedMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager) override
+  {
+    setMaterialManager(std::move(manager));
+  }
+  std::shared_ptr<kvnOCMaterialManager> carriedMaterialManager() const override { return materialManager(); }
+  void resetCarriedUnits(OdDbDatabase* db) override { resetUnits(db); }
   bool isHookAttached() const { return modifyInterface() == &m_modifyInterface; }
 
   // IFC records of the body (part 0) and the coping (part 1), with the

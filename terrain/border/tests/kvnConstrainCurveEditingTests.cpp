@@ -226,7 +226,7 @@ TEST_F(BorderTest, TheCurvesGripsMoveItsPointsHandlesOrTheWholeCurve)
   const OdArray<double> offsets = curve->zOffsets();
   ASSERT_EQ(curve->moveGripPointsAt(OdIntArray{5}, OdGeVector3d(1, 1, 0)), eOk);
   EXPECT_TRUE(cv(curve, 0).isEqualTo(OdGePoint3d(1, 1, 0)));
-  EXPECT_TRUE(cv(curve->wall(), 0).isEqualTo(OdGePoint3d(1, 1, 0)));
+  EXPECT_TRUE(cv(OdDbSpline::cast(curve->wallEntity()).get(), 0).isEqualTo(OdGePoint3d(1, 1, 0)));
   EXPECT_TRUE(curve->zOffsets() == offsets);
   // Grip-data form: a point moves with its neighbours; the centre moves everything.
   OdDbVoidPtrArray one;

@@ -6,6 +6,7 @@
 #include "kvnDbContourLine.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbVersion.h"
+#include "kvnDbWall.h"
 
 #include "OdDbTaggedFiler.h"
 #include "OdGeMatrix3d.h"
@@ -17,6 +18,12 @@
 #include <vector>
 
 namespace {
+
+// The garden wall a line carries, as the walls' kind makes it.
+kvnDbWall* wallOf(const kvnDbWallCarrier* line)
+{
+  return kvnDbWall::cast(line->carriedWall()).get();
+}
 
 OdGePoint3dArray pointsAt(std::initializer_list<OdGePoint3d> list)
 {
@@ -155,7 +162,7 @@ TEST_F(BorderTest, ConstraintCurveDefaultsAndTheWallOfItsSetters)
   for (int i = 0; i < curve->numControlPoints(); ++i) {
     OdGePoint3d a, b;
     curve->getControlPointAt(i, a);
-    curve->wall()->getControlPointAt(i, b);
+    wallOf(curve)->getControlPointAt(i, b);
     EXPECT_TRUE(a.isEqualTo(b)) << i;
   }
   curve->getWallWidth(w, s);
@@ -253,7 +260,7 @@ TEST_F(BorderTest, TransformsPostARebuildOnlyWhenTheyScaleAWall)
   EXPECT_TRUE(posted().filter(QStringLiteral("InvalidateEntity")).isEmpty());
   OdGePoint3d c, w;
   curve->getControlPointAt(3, c);
-  curve->wall()->getControlPointAt(3, w);
+  wallOf(curve)->getControlPointAt(3, w);
   EXPECT_TRUE(c.isEqualTo(w));
   bare->transformBy(OdGeMatrix3d::scaling(2.0));
   EXPECT_TRUE(posted().filter(QStringLiteral("InvalidateEntity")).isEmpty());
@@ -375,7 +382,7 @@ TEST_F(BorderTest, ContourLineLevelWallAndDictionary)
     ASSERT_TRUE(l->hasWall());
     EXPECT_DOUBLE_EQ(l->wall()->getParams().wallHeight, c.height);
     OdGePoint3d w;
-    l->wall()->getControlPointAt(2, w);
+    wallOf(l)->getControlPointAt(2, w);
     EXPECT_DOUBLE_EQ(w.z, c.level);
     double width = 0.0;
     bool side = true;
@@ -476,7 +483,7 @@ TEST_F(BorderTest, TerrainLineRecordsOfOlderLayoutsAndDamagedOnes)
     f->wrBool(true);
     f->wrBool(wall);
     if (wall)
-      curve->wall()->dwgOutFields(f.get());
+      wallOf(curve)->dwgOutFields(f.get());
     if (version > 1)
       kvnFieldEntityUnitTransform().dwgOutFields(f.get());
     if (version > 2) {
@@ -523,7 +530,7 @@ TEST_F(BorderTest, TerrainLineRecordsOfOlderLayoutsAndDamagedOnes)
     f->wrDouble(0.5);
     f->wrBool(true);
     f->wrBool(true);
-    curve->wall()->kvnDbXSpline::dwgOutFields(f.get());
+    wallOf(curve)->kvnDbXSpline::dwgOutFields(f.get());
     f->wrInt32(99);
     kvnFieldEntityUnitTransform().dwgOutFields(f.get());
     f->wrInt16(1);
@@ -564,9 +571,9 @@ TEST_F(BorderTest, TerrainLineRecordsOfOlderLayoutsAndDamagedOnes)
     if (c.wall != kCutShort)
       f->wrBool(c.wall != kNoWall);
     if (c.wall == kWholeWall)
-      line->wall()->dwgOutFields(f.get());
+      wallOf(line)->dwgOutFields(f.get());
     if (c.wall == kBrokenWall) {
-      line->wall()->kvnDbXSpline::dwgOutFields(f.get());
+      wallOf(line)->kvnDbXSpline::dwgOutFields(f.get());
       f->wrInt32(99);
     }
     // After a wall that fails, the line's own fields would read well.
@@ -679,7 +686,7 @@ TEST_F(BorderTest, MaterialsAndSubEntitiesGoToTheCarriedWall)
                   1.0, 0.05);
   line->build();
   ASSERT_TRUE(line->hasWall());
-  const kvnDbWall* wall = line->wall();
+  const kvnDbWall* wall = wallOf(line);
   EXPECT_EQ(line->getMaterialUICollecorForRead(), &wall->getMaterialUICollector());
   for (OdGsMarker marker : {OdGsMarker(1), OdGsMarker(2), OdGsMarker(99)}) {
     EXPECT_EQ(line->supportGsMarkerMaterial(marker), wall->supportGsMarkerMaterial(marker));

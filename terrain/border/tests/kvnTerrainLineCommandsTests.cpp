@@ -121,7 +121,7 @@ TEST_F(TerrainLineCommandTest, AFirstConstraintCurveLiesAtTwoUnitsAndItsOptionsA
   ASSERT_TRUE(curves[0]->hasWall());
   EXPECT_DOUBLE_EQ(curves[0]->wall()->getParams().wallWidth, 0.5);
   // The wall takes the panel's material choice.
-  EXPECT_TRUE(curves[0]->wall()->materialManager());
+  EXPECT_TRUE(curves[0]->wall()->carriedMaterialManager());
   EXPECT_TRUE(command<kvnCreateConstrainCurveCommand>("constraincurve")->materialCollector()->hasMaterialManager());
 }
 

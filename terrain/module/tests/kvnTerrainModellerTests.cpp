@@ -10,6 +10,7 @@
 #include "kvnDbWall.h"
 #include "kvnDbXZone.h"
 #include "kvnIStaticRegisteredToTerrain.h"
+#include "kvnSiteKinds.h"
 #include "kvnTerrainParents.h"
 #include "kvnTerrainSelectionFilter.h"
 #include "OdDbXmlPropBorder.h"
@@ -745,10 +746,13 @@ TEST_F(TerrainModellerTest, ServiceIsTheModuleWhileLoadedAndUnloadTakesEverythin
   EXPECT_NE(odrxGetClass(OD_T("kvnDbCurb")), nullptr);
   OdRxClass* grip = odrxGetClass(OD_T("GripAppDataWrapper"));
   ASSERT_NE(grip, nullptr) << "kvnDbCore's, loaded as a prerequisite";
+  EXPECT_NE(kvnSiteKinds::first(&kvnSiteKind::profiles), nullptr);
+  EXPECT_NE(kvnSiteKinds::first(&kvnSiteKind::makeCarriedWall), nullptr);
 
   m_module = nullptr;
   unloadModules();
   EXPECT_EQ(getTerrainModeller(), nullptr);
+  EXPECT_TRUE(kvnSiteKinds::all().empty());
   for (const char* name : kAddingOrder)
     EXPECT_TRUE(odedRegCmds()->lookupCmd(OdString(name)).isNull()) << name;
   for (const kvnTerrainClassRow& row : kvnTerrainClassTable())

@@ -1,7 +1,6 @@
 #include "kvnRoadJoinPointData.h"
 
-#include "kvnDbRoad.h"
-#include "kvnDbRoadJunction.h"
+#include "kvnSiteKinds.h"
 #include "kvnFieldEntityUnitTransform.h"
 
 #include "OdDbFiler.h"
@@ -26,15 +25,17 @@ void kvnRoadJoinPointData::refresh()
     return;
   }
   OdDbObjectPtr owner = ownerId.openObject(OdDb::kForRead);
-  if (owner.isNull() || !(owner->isKindOf(kvnDbRoad::desc()) || owner->isKindOf(kvnDbRoadJunction::desc())))
+  // Only an object of a kind that offers join points owns one.
+  const kvnSiteKind* kind = kvnSiteKinds::find(owner.get(), &kvnSiteKind::joinPointNearest);
+  if (owner.isNull() || !kind)
   {
     clear();
     return;
   }
-  // A junction's arm as it stands now; an arm no longer built detaches the record.
-  if (kvnDbRoadJunction* junction = kvnDbRoadJunction::cast(owner.get()).get())
+  // A kind whose join points move (a junction's arms) refreshes the record; one it no longer offers detaches it.
+  if (kind->refreshJoinPoint)
   {
-    junction->UpdateRoadJoinPointData(*this);
+    kind->refreshJoinPoint(owner.get(), *this);
     if (!valid)
       clear();
   }

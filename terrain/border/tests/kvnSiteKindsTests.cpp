@@ -1,0 +1,104 @@
+// The border asks the site-object kinds registered with it, and only those.
+#include "kvnBorderTestFixture.h"
+
+#include "kvnDbTerrainSession.h"
+#include "kvnSiteKinds.h"
+
+#include "OdDbCircle.h"
+
+namespace {
+
+// A kind the border has never heard of: circles, with providers that count their calls.
+struct CountingKind
+{
+  int profiles = 0;
+  int cuts = 0;
+
+  kvnSiteKind kind()
+  {
+    kvnSiteKind k;
+    k.desc = &OdDbCircle::desc;
+    k.tracked = k.relatedToTerrain = true;
+    k.profiles = [this](OdDbObject*, std::shared_ptr<CObjectTerrainConstrain>&) {
+      ++profiles;
+      return false;
+    };
+    k.cut = [this](OdDbObject*, kvnTerrainPass&) { ++cuts; };
+    return k;
+  }
+};
+
+OdDbObjectId addCircle(OdDbDatabase* pDb, const OdGePoint3d& centre)
+{
+  OdDbCirclePtr circle = OdDbCircle::createObject();
+  circle->setDatabaseDefaults(pDb);
+  circle->setCenter(centre);
+  circle->setRadius(2.0);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  return space->appendOdDbEntity(circle);
+}
+
+} // namespace
+
+// A drawing with a built border and the counting kind, not yet registered.
+class SiteKindsTest : public BorderTest
+{
+protected:
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    m_db = newDrawing();
+    m_borderId = addBorder(m_db, square(20.0), true);
+  }
+
+  void TearDown() override
+  {
+    m_db.release();
+    BorderTest::TearDown();
+  }
+
+  bool tracked(const OdDbObjectId& id) const
+  {
+    return kvnDbBorder::cast(m_borderId.safeOpenObject().get())->getDbTerrainReactor()->isTracked(id);
+  }
+
+  void rebuild()
+  {
+    kvnDbBorder::cast(m_borderId.safeOpenObject(OdDb::kForWrite).get())->BuildTerrain(OdDbObjectId(), false);
+  }
+
+  OdDbDatabasePtr m_db;
+  OdDbObjectId m_borderId;
+  CountingKind m_counting;
+};
+
+TEST_F(SiteKindsTest, ARegisteredKindIsTrackedAndItsProvidersShapeTheBuild)
+{
+  kvnSiteKinds::Registration registration({m_counting.kind()});
+  const OdDbObjectId circle = addCircle(m_db, OdGePoint3d(10, 10, 0));
+  EXPECT_TRUE(tracked(circle));
+  EXPECT_TRUE(kvnDbBorder::isRelatedToTerrain(circle));
+  rebuild();
+  EXPECT_EQ(m_counting.profiles, 1);
+  EXPECT_EQ(m_counting.cuts, 1);
+}
+
+TEST_F(SiteKindsTest, AKindNoLongerRegisteredIsNotAskedAndItsObjectsAreNotTracked)
+{
+  OdDbObjectId before;
+  {
+    kvnSiteKinds::Registration registration({m_counting.kind()});
+    before = addCircle(m_db, OdGePoint3d(5, 5, 0));
+    ASSERT_TRUE(tracked(before));
+  }
+  // Still on the tracked list, its kind gone: the build goes on without asking it.
+  const OdDbObjectId after = addCircle(m_db, OdGePoint3d(15, 15, 0));
+  EXPECT_FALSE(tracked(after));
+  EXPECT_FALSE(kvnDbBorder::isRelatedToTerrain(before));
+  rebuild();
+  EXPECT_EQ(m_counting.profiles, 0);
+  EXPECT_EQ(m_counting.cuts, 0);
+  double z = -1.0;
+  EXPECT_TRUE(kvnDbBorder::cast(m_borderId.safeOpenObject().get())->getElevation(10.0, 10.0, z, false));
+  EXPECT_NEAR(z, 0.0, 1e-9);
+}
