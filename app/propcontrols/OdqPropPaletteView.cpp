@@ -402,9 +402,17 @@ void OdqPropPaletteView::restoreColumnWidth()
   bool ok = false;
   int width = paletteSettings().value(key, QStringLiteral("-1")).toString().toInt(&ok);
   if (!ok || width == -1)
-    width = 2 * columnWidth(0) / 3;
-  if (width > 1)
-    setColumnWidth(0, width);
+  {
+    // The names as wide as they are, leaving the values a third of the view.
+    width = qMax(sizeHintForColumn(0), columnWidth(0));
+    const int room = 2 * viewport()->width() / 3;
+    if (isVisible() && room > 0)
+      width = qMin(width, room);
+  }
+  // Never narrower than a short name: a narrow dock at the first start, or a
+  // width kept from one, must not cut every name to its first letters.
+  width = qMax(width, 10 * fontMetrics().averageCharWidth());
+  setColumnWidth(0, width);
 }
 
 void OdqPropPaletteView::saveColumnWidth()

@@ -21,7 +21,8 @@ QString tr(const char* text)
   return QCoreApplication::translate("kvnProjectArchive", text);
 }
 
-// The application's progress window, told the count and the name of each entry.
+// The application's progress window, told the count and the name of an entry
+// at each tenth of the archive: every update lays the page out again.
 class Progress
 {
 public:
@@ -34,11 +35,16 @@ public:
   {
     if (m_window.isNull())
       return;
+    const int tenth = count > 0 ? int(qint64(index) * 10 / count) : 0;
+    if (index > 0 && index + 1 < count && tenth == m_tenth)
+      return;
+    m_tenth = tenth;
     m_window->setText(QStringLiteral("%1 / %2: %3").arg(index + 1).arg(count).arg(name));
   }
 
 private:
   OdSharedPtr<kvnIProgressWindow> m_window;
+  int m_tenth = -1;
 };
 
 kvnArchiveLimits projectUnpackLimits(const QString& archivePath, qint64 freeBytes)

@@ -174,6 +174,23 @@ TEST_F(PropPaletteTest, TheNameColumnKeepsItsWidth)
   EXPECT_EQ(view->columnWidth(0), 123);
 }
 
+TEST_F(PropPaletteTest, TheNamesShowWholeWhenNoWidthWasKeptAndNeverShrinkToAFewLetters)
+{
+  m_source.broken = QStringLiteral("<Property Path='' Name='Surfaces' Type='category'/>"
+                                   "<Property Path='Surfaces' Name='Lateral surface of the border' Type='double' Value='2'/>");
+  OdqPropPaletteView* view = showPalette();
+  ASSERT_NE(view, nullptr);
+  EXPECT_GE(view->columnWidth(0), view->fontMetrics().horizontalAdvance(QStringLiteral("Lateral surface of the border")))
+    << "the names fit";
+  EXPECT_LE(view->columnWidth(0), 2 * view->viewport()->width() / 3) << "the values keep a third";
+
+  // A width kept from a narrow dock is taken only as wide as a short name.
+  m_host.reset();
+  app()->settings().setValue(QStringLiteral("24.1/palette/properties/column0"), 12);
+  view = showPalette();
+  EXPECT_GE(view->columnWidth(0), 10 * view->fontMetrics().averageCharWidth());
+}
+
 TEST_F(PropPaletteTest, TypedValuesReachTheObjectAndRefusalsLeaveItAsItWas)
 {
   OdqPropPaletteView* view = showPalette();
