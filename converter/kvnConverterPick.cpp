@@ -132,6 +132,36 @@ bool stillThere(const OdDbObjectIdArray& path)
   return true;
 }
 
+// The ray of a point pick through the middle of the two world points: from
+// the eye in a perspective view, along the view direction from the camera's
+// plane in a parallel one.
+OdGeRay3d pickRay(const kvnPickViewInfo& viewInfo, const OdGePoint3d* worlds)
+{
+  const OdGePoint3d middle = worlds[0] + (worlds[1] - worlds[0]) / 2.0;
+  OdGeRay3d ray;
+  if (viewInfo.perspective) {
+    ray.set(viewInfo.eye, middle - viewInfo.eye);
+  } else {
+    const OdGeVector3d direction = (viewInfo.target - viewInfo.location).normal();
+    ray.set(middle - direction * direction.dotProduct(middle - viewInfo.location), direction);
+  }
+  return ray;
+}
+
+// The last pick's paths reported again, those whose objects are gone left out.
+void replayCachedPick(kvnConverterPickCache& cache, kvnInternalSelectionReactor& internal)
+{
+  ++cache.replays;
+  const std::vector<OdDbObjectIdArray> paths = cache.paths;
+  const std::vector<OdGsMarker> markers = cache.markers;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (!stillThere(paths[i]))
+      continue;
+    if (internal.report(paths[i], markers[i]) == OdGsSelectionReactor::kBreak)
+      break;
+  }
+}
+
 } // namespace
 
 void kvnConverterApplication::traverse_select(OdGsView* pView, const OdGsDCPoint* points, int count,
@@ -165,29 +195,14 @@ void kvnConverterApplication::traverse_select(OdGsView* pView, const OdGsDCPoint
   const OdGeMatrix3d worldToDevice = pView->worldToDeviceMatrix();
   if (cache.valid && cache.view == pView && cache.database == pDb && cache.changesSeen == cache.changes() &&
       cache.mode == mode && cache.d0 == d0 && cache.d1 == d1 && sameMatrix(cache.worldToDevice, worldToDevice)) {
-    ++cache.replays;
-    const std::vector<OdDbObjectIdArray> paths = cache.paths;
-    const std::vector<OdGsMarker> markers = cache.markers;
-    for (size_t i = 0; i < paths.size(); ++i) {
-      if (!stillThere(paths[i]))
-        continue;
-      if (internal.report(paths[i], markers[i]) == OdGsSelectionReactor::kBreak)
-        break;
-    }
+    replayCachedPick(cache, internal);
     return;
   }
 
   ++cache.traversals;
   QRecursiveMutex& mutex = cache.mutex;
   const kvnPickViewInfo viewInfo = kvnPickViewInfo::fromView(*pView, OdGeMatrix3d());
-  const OdGePoint3d middle = worlds[0] + (worlds[1] - worlds[0]) / 2.0;
-  OdGeRay3d ray;
-  if (viewInfo.perspective) {
-    ray.set(viewInfo.eye, middle - viewInfo.eye);
-  } else {
-    const OdGeVector3d direction = (viewInfo.target - viewInfo.location).normal();
-    ray.set(middle - direction * direction.dotProduct(middle - viewInfo.location), direction);
-  }
+  OdGeRay3d ray = pickRay(viewInfo, worlds);
   const OdGePoint3d base = ray.pointOnLine();
   const bool parallel = !viewInfo.perspective;
   const OdGeVector3d along = ray.direction().normal();

@@ -262,6 +262,147 @@ void kvnAnimationTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem
   painter->restore();
 }
 
+bool kvnAnimationTreeView::hoverTimeline(AnimationTreeNode* node, int x, bool select, Qt::CursorShape& shape,
+                                         int& keyframeMs)
+{
+  bool wanted = false;
+  hoveredNode = node;
+  kvnDbAnimationPtr animation = openEditedAnimation();
+  const kvnAnimationTrack* track = trackOf(animation, node);
+  if (track)
+  {
+    const int s = track->startMillisecond();
+    const int t = timeToX(s + track->firstKeyframeTime());
+    const int o = timeToX(s + track->lastKeyframeTime());
+    if (node->isTrack())
+    {
+      const bool locked = isTimedBySpeed(*track);
+      const auto zone = [&](HoverZone z, Qt::CursorShape c) {
+        hoverZone = z;
+        shape = c;
+        wanted = true;
+      };
+      if (std::abs(o - t) < 6)
+      {
+        if (t < x && x < o)
+          zone(ZoneTrackBody, Qt::SizeAllCursor);
+      }
+      else if (std::abs(x - t) <= 3)
+      {
+        if (!locked)
+          zone(ZoneTrackStart, Qt::SizeHorCursor);
+      }
+      else if (std::abs(x - o) > 3)
+      {
+        if (t < x && x < o)
+          zone(ZoneTrackBody, Qt::SizeAllCursor);
+      }
+      else if (!locked)
+        zone(ZoneTrackEnd, Qt::SizeHorCursor);
+    }
+    else if (const kvnAnimationItem* element = elementOf(animation, node))
+    {
+      if (t - 4 <= x && x <= o + 4)
+      {
+        // Keys left of the pointer's reach are passed over at once.
+        const kvnAnimationItem::Keyframes& keys = element->values();
+        const int from = int(std::floor((x - 4 - header()->sectionPosition(1)) / m_zoom)) + m_firstVisibleMs - s;
+        auto it = keys.lowerBound(from);
+        int position = int(std::distance(keys.constBegin(), kvnAnimationItem::Keyframes::const_iterator(it)));
+        for (; it != keys.end(); ++it, ++position)
+        {
+          const int kx = timeToX(s + it.key());
+          if (kx >= x + 4)
+            break;
+          if (std::abs(x - kx) < 4)
+          {
+            hoverZone = ZoneKeyframe;
+            hoveredKeyframeIndex = position;
+            hoveredKeyframeTime = it.key();
+            shape = Qt::PointingHandCursor;
+            wanted = true;
+            if (select)
+              keyframeMs = s + it.key();
+            break;
+          }
+        }
+      }
+    }
+  }
+  return wanted;
+}
+
+bool kvnAnimationTreeView::hoverRowButtons(AnimationTreeNode* node, int x, int y, Qt::CursorShape& shape)
+{
+  bool wanted = false;
+  const QRect cell = visualRect(hoveredIndex);
+  if (y > cell.top() && y < cell.top() + 24)
+  {
+    hoveredNode = node;
+    const int w = header()->sectionSize(0);
+    if (x > w - 24)
+      hoverZone = ZoneRemoveButton;
+    else if (x > w - 48)
+      hoverZone = ZoneAddButton;
+    if (hoverZone != ZoneNone)
+    {
+      shape = Qt::PointingHandCursor;
+      wanted = true;
+    }
+  }
+  return wanted;
+}
+
+bool kvnAnimationTreeView::selectHovered()
+{
+  bool written = false;
+  kvnDbAnimationPtr animation = openEditedAnimation();
+  if (!animation.isNull())
+  {
+    const int element = hoveredNode ? hoveredNode->elementIndex : -1;
+    const int trackIndex = hoveredNode ? hoveredNode->trackIndex : -1;
+    const bool same = element == constOf(animation)->selectedElementIndex() &&
+                      trackIndex == constOf(animation)->selectedTrackIndex();
+    const bool settled = !hoveredNode || trackIndex == -1 ||
+                         (m_editor && m_editor->currentMillisecond() == constOf(animation)->currentPositionMs());
+    if (!(same && settled))
+    {
+      written = true;
+      animation->upgradeOpen();
+      animation->setSelectedElementIndex(element);
+      animation->setSelectedTrackIndex(trackIndex);
+      animation->recordGraphicsModified();
+      animation->downgradeOpen();
+      const OdDbObjectId id = animation->objectId();
+      OdDbDatabase* db = animation->database();
+      animation.release();
+      if (IkvnViewSystem* views = getViewSystem())
+        if (db)
+          views->updateViews(db, false);
+      if (element >= 0 && db)
+      {
+        if (IkvnConsole* console = getConsole())
+        {
+          OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
+          if (selection.isNull() || !selection->isMember(id))
+          {
+            console->clearSelection(db);
+            selection = console->workingSelectionSet(db);
+            if (!selection.isNull())
+              selection->append(id);
+            console->refreshSelection(db);
+          }
+        }
+        if (IkvnPropSystem* palette = getPropSystem())
+          palette->refreshPalette(db, true);
+        if (IkvnConsole* console = getConsole())
+          console->refreshDisplay(db);
+      }
+    }
+  }
+  return written;
+}
+
 void kvnAnimationTreeView::updateHover(int x, int y, bool select)
 {
   m_mousePosition = QPoint(x, y);
@@ -279,140 +420,13 @@ void kvnAnimationTreeView::updateHover(int x, int y, bool select)
   if (node && node->isRoot())
     node = nullptr;
   if (node && hoveredIndex.column() == 1)
-  {
-    hoveredNode = node;
-    kvnDbAnimationPtr animation = openEditedAnimation();
-    const kvnAnimationTrack* track = trackOf(animation, node);
-    if (track)
-    {
-      const int s = track->startMillisecond();
-      const int t = timeToX(s + track->firstKeyframeTime());
-      const int o = timeToX(s + track->lastKeyframeTime());
-      if (node->isTrack())
-      {
-        const bool locked = isTimedBySpeed(*track);
-        const auto zone = [&](HoverZone z, Qt::CursorShape c) {
-          hoverZone = z;
-          shape = c;
-          wanted = true;
-        };
-        if (std::abs(o - t) < 6)
-        {
-          if (t < x && x < o)
-            zone(ZoneTrackBody, Qt::SizeAllCursor);
-        }
-        else if (std::abs(x - t) <= 3)
-        {
-          if (!locked)
-            zone(ZoneTrackStart, Qt::SizeHorCursor);
-        }
-        else if (std::abs(x - o) > 3)
-        {
-          if (t < x && x < o)
-            zone(ZoneTrackBody, Qt::SizeAllCursor);
-        }
-        else if (!locked)
-          zone(ZoneTrackEnd, Qt::SizeHorCursor);
-      }
-      else if (const kvnAnimationItem* element = elementOf(animation, node))
-      {
-        if (t - 4 <= x && x <= o + 4)
-        {
-          // Keys left of the pointer's reach are passed over at once.
-          const kvnAnimationItem::Keyframes& keys = element->values();
-          const int from = int(std::floor((x - 4 - header()->sectionPosition(1)) / m_zoom)) + m_firstVisibleMs - s;
-          auto it = keys.lowerBound(from);
-          int position = int(std::distance(keys.constBegin(), kvnAnimationItem::Keyframes::const_iterator(it)));
-          for (; it != keys.end(); ++it, ++position)
-          {
-            const int kx = timeToX(s + it.key());
-            if (kx >= x + 4)
-              break;
-            if (std::abs(x - kx) < 4)
-            {
-              hoverZone = ZoneKeyframe;
-              hoveredKeyframeIndex = position;
-              hoveredKeyframeTime = it.key();
-              shape = Qt::PointingHandCursor;
-              wanted = true;
-              if (select)
-                keyframeMs = s + it.key();
-              break;
-            }
-          }
-        }
-      }
-    }
-  }
+    wanted = hoverTimeline(node, x, select, shape, keyframeMs);
   else if (node && hoveredIndex.column() == 0)
-  {
-    const QRect cell = visualRect(hoveredIndex);
-    if (y > cell.top() && y < cell.top() + 24)
-    {
-      hoveredNode = node;
-      const int w = header()->sectionSize(0);
-      if (x > w - 24)
-        hoverZone = ZoneRemoveButton;
-      else if (x > w - 48)
-        hoverZone = ZoneAddButton;
-      if (hoverZone != ZoneNone)
-      {
-        shape = Qt::PointingHandCursor;
-        wanted = true;
-      }
-    }
-  }
+    wanted = hoverRowButtons(node, x, y, shape);
   if (keyframeMs >= 0 && m_editor)
     m_editor->setCurrentMillisecond(keyframeMs);
 
-  bool written = false;
-  if (select)
-  {
-    kvnDbAnimationPtr animation = openEditedAnimation();
-    if (!animation.isNull())
-    {
-      const int element = hoveredNode ? hoveredNode->elementIndex : -1;
-      const int trackIndex = hoveredNode ? hoveredNode->trackIndex : -1;
-      const bool same = element == constOf(animation)->selectedElementIndex() &&
-                        trackIndex == constOf(animation)->selectedTrackIndex();
-      const bool settled = !hoveredNode || trackIndex == -1 ||
-                           (m_editor && m_editor->currentMillisecond() == constOf(animation)->currentPositionMs());
-      if (!(same && settled))
-      {
-        written = true;
-        animation->upgradeOpen();
-        animation->setSelectedElementIndex(element);
-        animation->setSelectedTrackIndex(trackIndex);
-        animation->recordGraphicsModified();
-        animation->downgradeOpen();
-        const OdDbObjectId id = animation->objectId();
-        OdDbDatabase* db = animation->database();
-        animation.release();
-        if (IkvnViewSystem* views = getViewSystem())
-          if (db)
-            views->updateViews(db, false);
-        if (element >= 0 && db)
-        {
-          if (IkvnConsole* console = getConsole())
-          {
-            OdDbSelectionSetPtr selection = console->workingSelectionSet(db);
-            if (selection.isNull() || !selection->isMember(id))
-            {
-              console->clearSelection(db);
-              selection = console->workingSelectionSet(db);
-              if (!selection.isNull())
-                selection->append(id);
-              console->refreshSelection(db);
-            }
-          }
-          if (IkvnPropSystem* palette = getPropSystem())
-            palette->refreshPalette(db, true);
-          if (IkvnConsole* console = getConsole())
-            console->refreshDisplay(db);
-        }
-      }
-    }
-  }
+  const bool written = select && selectHovered();
   if ((written || hoveredNode != previousNode || hoverZone != previousZone) && model())
     emit model()->layoutChanged();
   if (wanted)

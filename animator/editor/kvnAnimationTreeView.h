@@ -142,6 +142,14 @@ private:
   // Whether an "Object" or "SpawnedObject" track has a location element timed by speed.
   static bool isTimedBySpeed(const kvnAnimationTrack& track);
 
+  // The hover over the timeline of a track or element: its zone, the cursor
+  // it asks for and, when selecting, the time of the keyframe under the
+  // pointer; true when it asks for a cursor.
+  bool hoverTimeline(AnimationTreeNode* node, int x, bool select, Qt::CursorShape& shape, int& keyframeMs);
+  // The hover over a row's add and remove buttons; true when it asks for a cursor.
+  bool hoverRowButtons(AnimationTreeNode* node, int x, int y, Qt::CursorShape& shape);
+  // The hovered element and track made the animation's selected ones; true when that changed them.
+  bool selectHovered();
   // The tracks of the model's animation to onItemValuesChanged, or away from it.
   void connectTracks(QAbstractItemModel* model, bool connectThem);
 

@@ -217,6 +217,69 @@ void drawCompass(const GripDraw& d, const AnimationGripAppData& r, const OdGePoi
                      r.pointData() - u / 2, u / image.width, v / image.height);
 }
 
+// A key of a location by spline: the gizmo when active; on the path the
+// spline and a filled square, on a tangent its line from the key and a
+// marker, a marker otherwise.
+void drawSplineKey(const GripDraw& d, const AnimationGripAppData& r, const kvnAnimationTrack& track,
+                   const kvnAnimationItem& item, const OdGePoint3d& e, double g, bool active, int gripSize)
+{
+  const AnimationGripPointType gripType = r.gripPointType();
+  OdGiViewportDraw* draw = d.draw;
+  if (active)
+    drawAxisGizmo(d, r, track, g);
+  if (gripType == kSplinePath)
+  {
+    if (OdDbSplinePtr spline = item.getValuesAsSpline())
+    {
+      spline->setColorIndex(7, true);
+      d.color(7);
+      d.geometry().draw(spline);
+    }
+    d.fill(true);
+    d.markerColor(5);
+    const double s = kvnGripPointUtils::getGripSize(draw, e, gripSize);
+    const OdGePoint3d square[4] = {OdGePoint3d(e.x - s, e.y - s, e.z), OdGePoint3d(e.x - s, e.y + s, e.z),
+                                   OdGePoint3d(e.x + s, e.y + s, e.z), OdGePoint3d(e.x + s, e.y - s, e.z)};
+    d.geometry().polygonEye(4, square);
+  }
+  else if (gripType == kTangent)
+  {
+    d.fill(false);
+    d.color(7);
+    d.eyeLine(d.eye(r.pivotPoint()), e);
+    d.fill(true);
+    d.marker(30, e);
+  }
+  else
+    d.marker(5, e);
+}
+
+// The active key of a rotation by angles: the gizmo and a marker on the
+// pivot, a circle about it and a marker on a rotation handle.
+void drawAngleKey(const GripDraw& d, const AnimationGripAppData& r, const kvnAnimationTrack& track,
+                  const OdGePoint3d& e, double g)
+{
+  const AnimationGripPointType gripType = r.gripPointType();
+  if (gripType == kPivotPoint)
+  {
+    drawAxisGizmo(d, r, track, g);
+    d.fill(true);
+    d.marker(2, e);
+  }
+  else if (gripType == kRotationX || gripType == kRotationY || gripType == kRotationZ)
+  {
+    const OdUInt16 c = gripType == kRotationX ? 3 : gripType == kRotationY ? 1 : 5;
+    const OdGeVector3d& normal = gripType == kRotationX   ? OdGeVector3d::kXAxis
+                                 : gripType == kRotationY ? OdGeVector3d::kYAxis
+                                                          : OdGeVector3d::kZAxis;
+    d.fill(false);
+    d.color(c);
+    d.geometry().circle(r.pivotPoint(), g / 2, normal);
+    d.fill(true);
+    d.marker(c, e);
+  }
+}
+
 } // namespace
 
 void AnimationGripAppData::viewportDraw(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub*,
@@ -284,33 +347,7 @@ void AnimationGripAppData::viewportDraw(OdDbGripData* grip, OdGiViewportDraw* dr
       d.marker(5, e);
       break;
     case kvnAnimationItem::LocationBySpline:
-      if (active)
-        drawAxisGizmo(d, *r, *track, g);
-      if (gripType == kSplinePath)
-      {
-        if (OdDbSplinePtr spline = item.getValuesAsSpline())
-        {
-          spline->setColorIndex(7, true);
-          d.color(7);
-          d.geometry().draw(spline);
-        }
-        d.fill(true);
-        d.markerColor(5);
-        const double s = kvnGripPointUtils::getGripSize(draw, e, gripSize);
-        const OdGePoint3d square[4] = {OdGePoint3d(e.x - s, e.y - s, e.z), OdGePoint3d(e.x - s, e.y + s, e.z),
-                                       OdGePoint3d(e.x + s, e.y + s, e.z), OdGePoint3d(e.x + s, e.y - s, e.z)};
-        d.geometry().polygonEye(4, square);
-      }
-      else if (gripType == kTangent)
-      {
-        d.fill(false);
-        d.color(7);
-        d.eyeLine(d.eye(r->pivotPoint()), e);
-        d.fill(true);
-        d.marker(30, e);
-      }
-      else
-        d.marker(5, e);
+      drawSplineKey(d, *r, *track, item, e, g, active, gripSize);
       break;
     case kvnAnimationItem::Scale:
       if (active)
@@ -322,26 +359,8 @@ void AnimationGripAppData::viewportDraw(OdDbGripData* grip, OdGiViewportDraw* dr
       }
       break;
     case kvnAnimationItem::RotationByAngles:
-      if (!active)
-        break;
-      if (gripType == kPivotPoint)
-      {
-        drawAxisGizmo(d, *r, *track, g);
-        d.fill(true);
-        d.marker(2, e);
-      }
-      else if (gripType == kRotationX || gripType == kRotationY || gripType == kRotationZ)
-      {
-        const OdUInt16 c = gripType == kRotationX ? 3 : gripType == kRotationY ? 1 : 5;
-        const OdGeVector3d& normal = gripType == kRotationX   ? OdGeVector3d::kXAxis
-                                     : gripType == kRotationY ? OdGeVector3d::kYAxis
-                                                              : OdGeVector3d::kZAxis;
-        d.fill(false);
-        d.color(c);
-        d.geometry().circle(r->pivotPoint(), g / 2, normal);
-        d.fill(true);
-        d.marker(c, e);
-      }
+      if (active)
+        drawAngleKey(d, *r, *track, e, g);
       break;
     case kvnAnimationItem::RotationToTarget:
       if (!active)

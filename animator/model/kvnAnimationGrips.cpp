@@ -116,6 +116,61 @@ struct GripLayout
   }
 };
 
+// A sun time or north angle key turned by the drag of its handle about the
+// pivot: hours kept in [0, 24), degrees in (-180, 180]; false when it turns
+// too little to count.
+bool turnedDialValue(const kvnAnimationItem::Keyframes& values, int k, AnimationGripPointType type,
+                     const OdGePoint3d& q, const OdGePoint3d& g, const OdGeVector3d& offset, double& value)
+{
+  if (type != kSunTime && type != kNorthAngle)
+    return false;
+  double u = 0, v = 0;
+  anglesAbout(q, g, offset, u, v);
+  if (std::fabs(v - u) <= 0.01)
+    return false;
+  value = values.value(k).toDouble();
+  if (type == kSunTime)
+  {
+    value = std::fmod(value - (v - u) / (kPi / 12), 24.0);
+    while (value < 0)
+      value += 24.0;
+  }
+  else
+  {
+    value = std::fmod(value + 360.0 - (v - u) * 180.0 / kPi, 360.0);
+    while (value > 180.0)
+      value -= 360.0;
+  }
+  return true;
+}
+
+// A rotation handle's drag turned into degrees about its axis, seen on the
+// screen of the drawing's view, added to the list's angle of that axis.
+void turnAngleByDrag(QVariantList& list, const AnimationGripAppData& f, AnimationGripPointType type,
+                     const OdGePoint3d& q, const OdGePoint3d& g, const OdGeVector3d& offset)
+{
+  IkvnViewSystem* views = getViewSystem();
+  OdDbDatabase* db = f.animationId().database();
+  IkvnView* view = views && db ? views->viewOfDatabase(db, 0, 0, false) : nullptr;
+  OdGePoint2d sq, sg, sm;
+  if (view && view->worldToScreen(q, sq) && view->worldToScreen(g, sg) &&
+      view->worldToScreen(g + offset, sm))
+  {
+    const int entry = type == kRotationX ? 3 : type == kRotationY ? 4 : 5;
+    const double along = type == kRotationX   ? f.viewDirection().x
+                         : type == kRotationY ? f.viewDirection().y
+                                              : f.viewDirection().z;
+    // The directions from the grip to the pivot before and after the
+    // move; a drag across the 0 degree direction turns the short way.
+    double turn = screenAngle(sm, sq) - screenAngle(sg, sq);
+    if (turn > 180.0)
+      turn -= 360.0;
+    else if (turn <= -180.0)
+      turn += 360.0;
+    list[entry] = list[entry].toDouble() + (along > 0 ? turn : -turn);
+  }
+}
+
 } // namespace
 
 bool kvnAnimationTrack::getElementGripPoints(int elementIndex, OdGePoint3dArray& points, OdGePoint3dArray& pivots,
@@ -317,25 +372,9 @@ bool kvnAnimationTrack::movetrackGripPointsAt(const OdDbVoidPtrArray& appData, c
           changed = true;
           break;
         }
-        if (type != kSunTime && type != kNorthAngle)
+        double value = 0.0;
+        if (!turnedDialValue(values, k, type, q, g, offset, value))
           break;
-        double u = 0, v = 0;
-        anglesAbout(q, g, offset, u, v);
-        if (std::fabs(v - u) <= 0.01)
-          break;
-        double value = values.value(k).toDouble();
-        if (type == kSunTime)
-        {
-          value = std::fmod(value - (v - u) / (kPi / 12), 24.0);
-          while (value < 0)
-            value += 24.0;
-        }
-        else
-        {
-          value = std::fmod(value + 360.0 - (v - u) * 180.0 / kPi, 360.0);
-          while (value > 180.0)
-            value -= 360.0;
-        }
         item.setValue(k, value);
         changed = true;
         break;
@@ -404,26 +443,7 @@ bool kvnAnimationTrack::movetrackGripPointsAt(const OdDbVoidPtrArray& appData, c
           addTo(list, 0, offset);
         else if (type == kRotationX || type == kRotationY || type == kRotationZ)
         {
-          IkvnViewSystem* views = getViewSystem();
-          OdDbDatabase* db = f->animationId().database();
-          IkvnView* view = views && db ? views->viewOfDatabase(db, 0, 0, false) : nullptr;
-          OdGePoint2d sq, sg, sm;
-          if (view && view->worldToScreen(q, sq) && view->worldToScreen(g, sg) &&
-              view->worldToScreen(g + offset, sm))
-          {
-            const int entry = type == kRotationX ? 3 : type == kRotationY ? 4 : 5;
-            const double along = type == kRotationX   ? f->viewDirection().x
-                                 : type == kRotationY ? f->viewDirection().y
-                                                      : f->viewDirection().z;
-            // The directions from the grip to the pivot before and after the
-            // move; a drag across the 0 degree direction turns the short way.
-            double turn = screenAngle(sm, sq) - screenAngle(sg, sq);
-            if (turn > 180.0)
-              turn -= 360.0;
-            else if (turn <= -180.0)
-              turn += 360.0;
-            list[entry] = list[entry].toDouble() + (along > 0 ? turn : -turn);
-          }
+          turnAngleByDrag(list, *f, type, q, g, offset);
         }
         item.setValue(k, list);
         changed = true;

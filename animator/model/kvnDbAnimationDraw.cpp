@@ -123,6 +123,103 @@ bool previousKey(const kvnAnimationItem& item, int local, int& key)
   return true;
 }
 
+// The object animation of each clip item keyed before the track's local time,
+// set on the xBlock inside the track's block reference.
+void applyObjectClips(kvnAnimationTrack& track, const OdDbBlockReferencePtr& reference, int local)
+{
+  const QString clipName = QObject::tr("Object Animation");
+  for (const kvnAnimationItem& item : track.animationElements())
+  {
+    int key = 0;
+    if (item.customParameterName() != clipName || !previousKey(item, local, key))
+      continue;
+    const QString text = item.valueAsString(key, QString());
+    if (reference.isNull() || text.isEmpty())
+      continue;
+    OdDbBlockTableRecordPtr block = openAs<OdDbBlockTableRecord>(reference->blockTableRecord(), OdDb::kForRead);
+    if (block.isNull())
+      continue;
+    OdDbObjectIteratorPtr it = block->newIterator();
+    if (it->done())
+      continue;
+    OdDbBlockReferencePtr inner = OdDbBlockReference::cast(it->objectId().openObject(OdDb::kForRead));
+    if (inner.isNull())
+      continue;
+    kvnDbXBlockPtr xBlock = kvnOdDbXBlocksManager::getxBlockFromTableRecord(inner->blockTableRecord());
+    const OdInt32 clipTime = kvnClampedMs(double(local) - key);
+    const OdString selection = OdString::fromQString(text);
+    if (xBlock.isNull() ||
+        (xBlock->getAnimationsTime() == clipTime && xBlock->getAnimationAssetsSelection() == selection))
+      continue;
+    xBlock->upgradeOpen();
+    xBlock->setAnimationsTime(selection, clipTime);
+    xBlock->downgradeOpen();
+    inner->upgradeOpen();
+    const OdDbObjectId record = inner->blockTableRecord();
+    inner->setBlockTableRecord(OdDbObjectId());
+    inner->setBlockTableRecord(record);
+  }
+}
+
+// The environment's number parameters at the time, written to the scene
+// settings of the physics render and of the engine where they changed.
+void applyEnvironment(kvnAnimationTrack& track, int now)
+{
+  std::vector<const kvnAnimationItem*> numbers;
+  for (const kvnAnimationItem& item : track.animationElements())
+    if (item.animationType() == kvnAnimationItem::CustomParameter && item.paramsType() == kvnAnimationItem::Number)
+      numbers.push_back(&item);
+  if (IkvnPhysicsRenderModule* physics = getPhysicsRenderModule())
+    if (QJsonObject* settings = physics->currentSceneSettings())
+    {
+      const QStringList keys = settings->keys();
+      bool changed = false;
+      for (const kvnAnimationItem* item : numbers)
+      {
+        const QString name = item->customParameterName();
+        const QString key = keys.contains(name) ? name
+                            : keys.contains(QStringLiteral("Sun") + name) ? QStringLiteral("Sun") + name
+                                                                         : QString();
+        if (key.isEmpty())
+          continue;
+        const double old = settings->value(key).toDouble();
+        const double value = track.computeValueAtMillisecond(name, now, old);
+        if (!(std::fabs(old - value) > kSettingsThreshold))
+          continue;
+        if (!changed)
+          physics->beginSceneSettingsChange();
+        changed = true;
+        settings->insert(key, value);
+      }
+      if (changed)
+        physics->endSceneSettingsChange();
+    }
+  if (IkvnEngineRender* engine = getUnrealRenderModule())
+  {
+    const QStringList keys = engine->currentSceneSettings().keys();
+    bool changed = false;
+    for (const kvnAnimationItem* item : numbers)
+    {
+      const QString name = item->customParameterName();
+      const QString first = QStringLiteral("Sun/Environment/") + name;
+      const QString second = QStringLiteral("Sun/Environment/Sun") + name;
+      const QString key = keys.contains(first) ? first : keys.contains(second) ? second : QString();
+      if (key.isEmpty())
+        continue;
+      const double old = engine->getSceneSettings(key, QVariant()).toDouble();
+      const double value = track.computeValueAtMillisecond(name, now, old);
+      if (!(std::fabs(old - value) > kSettingsThreshold))
+        continue;
+      if (!changed)
+        engine->suspendSessionDbReactors();
+      changed = true;
+      engine->setSceneSettings(key, value, true, false);
+    }
+    if (changed)
+      engine->resumeSessionDbReactors();
+  }
+}
+
 } // namespace
 
 OdUInt32 kvnDbAnimation::subSetAttributes(OdGiDrawableTraits*) const
@@ -237,38 +334,7 @@ void kvnDbAnimation::drawAnimatedTrack(OdGiWorldDraw* worldDraw, OdSharedPtr<kvn
 
   if (!cameraLike && (type == QLatin1String("SpawnedObject") || type == QLatin1String("Object")))
   {
-    const QString clipName = QObject::tr("Object Animation");
-    for (const kvnAnimationItem& item : track->animationElements())
-    {
-      int key = 0;
-      if (item.customParameterName() != clipName || !previousKey(item, local, key))
-        continue;
-      const QString text = item.valueAsString(key, QString());
-      if (reference.isNull() || text.isEmpty())
-        continue;
-      OdDbBlockTableRecordPtr block = openAs<OdDbBlockTableRecord>(reference->blockTableRecord(), OdDb::kForRead);
-      if (block.isNull())
-        continue;
-      OdDbObjectIteratorPtr it = block->newIterator();
-      if (it->done())
-        continue;
-      OdDbBlockReferencePtr inner = OdDbBlockReference::cast(it->objectId().openObject(OdDb::kForRead));
-      if (inner.isNull())
-        continue;
-      kvnDbXBlockPtr xBlock = kvnOdDbXBlocksManager::getxBlockFromTableRecord(inner->blockTableRecord());
-      const OdInt32 clipTime = kvnClampedMs(double(local) - key);
-      const OdString selection = OdString::fromQString(text);
-      if (xBlock.isNull() ||
-          (xBlock->getAnimationsTime() == clipTime && xBlock->getAnimationAssetsSelection() == selection))
-        continue;
-      xBlock->upgradeOpen();
-      xBlock->setAnimationsTime(selection, clipTime);
-      xBlock->downgradeOpen();
-      inner->upgradeOpen();
-      const OdDbObjectId record = inner->blockTableRecord();
-      inner->setBlockTableRecord(OdDbObjectId());
-      inner->setBlockTableRecord(record);
-    }
+    applyObjectClips(*track, reference, local);
   }
   else if (type == QLatin1String("Camera") && (playing || producing))
   {
@@ -278,59 +344,7 @@ void kvnDbAnimation::drawAnimatedTrack(OdGiWorldDraw* worldDraw, OdSharedPtr<kvn
   }
   else if (type == QLatin1String("Environment") && (playing || producing))
   {
-    std::vector<const kvnAnimationItem*> numbers;
-    for (const kvnAnimationItem& item : track->animationElements())
-      if (item.animationType() == kvnAnimationItem::CustomParameter && item.paramsType() == kvnAnimationItem::Number)
-        numbers.push_back(&item);
-    if (IkvnPhysicsRenderModule* physics = getPhysicsRenderModule())
-      if (QJsonObject* settings = physics->currentSceneSettings())
-      {
-        const QStringList keys = settings->keys();
-        bool changed = false;
-        for (const kvnAnimationItem* item : numbers)
-        {
-          const QString name = item->customParameterName();
-          const QString key = keys.contains(name) ? name
-                              : keys.contains(QStringLiteral("Sun") + name) ? QStringLiteral("Sun") + name
-                                                                           : QString();
-          if (key.isEmpty())
-            continue;
-          const double old = settings->value(key).toDouble();
-          const double value = track->computeValueAtMillisecond(name, now, old);
-          if (!(std::fabs(old - value) > kSettingsThreshold))
-            continue;
-          if (!changed)
-            physics->beginSceneSettingsChange();
-          changed = true;
-          settings->insert(key, value);
-        }
-        if (changed)
-          physics->endSceneSettingsChange();
-      }
-    if (IkvnEngineRender* engine = getUnrealRenderModule())
-    {
-      const QStringList keys = engine->currentSceneSettings().keys();
-      bool changed = false;
-      for (const kvnAnimationItem* item : numbers)
-      {
-        const QString name = item->customParameterName();
-        const QString first = QStringLiteral("Sun/Environment/") + name;
-        const QString second = QStringLiteral("Sun/Environment/Sun") + name;
-        const QString key = keys.contains(first) ? first : keys.contains(second) ? second : QString();
-        if (key.isEmpty())
-          continue;
-        const double old = engine->getSceneSettings(key, QVariant()).toDouble();
-        const double value = track->computeValueAtMillisecond(name, now, old);
-        if (!(std::fabs(old - value) > kSettingsThreshold))
-          continue;
-        if (!changed)
-          engine->suspendSessionDbReactors();
-        changed = true;
-        engine->setSceneSettings(key, value, true, false);
-      }
-      if (changed)
-        engine->resumeSessionDbReactors();
-    }
+    applyEnvironment(*track, now);
   }
 
   if (!cameraLike && !reference.isNull())

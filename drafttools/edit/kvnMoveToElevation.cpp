@@ -52,8 +52,8 @@ void lift2(T* d, double z, const OdGeVector3d& normal)
   d->setNormal(normal);
 }
 
-// The first listed kind the entity is of, flattened; false for none.
-bool flatten(OdDbEntity* e, double z, const OdGeVector3d& n)
+// The first listed kind of dimension the entity is of, flattened; false for none.
+bool flattenDimension(OdDbEntity* e, double z, const OdGeVector3d& n)
 {
   if (auto d = as<OdDb2LineAngularDimension>(e))
   {
@@ -68,11 +68,6 @@ bool flatten(OdDbEntity* e, double z, const OdGeVector3d& n)
     lift(d.get(), &OdDbDimension::dimBlockPosition, &OdDbDimension::setDimBlockPosition, z);
     return true;
   }
-  if (auto p = as<OdDb2dPolyline>(e))
-  {
-    lift2(p.get(), z, n);
-    return true;
-  }
   if (auto d = as<OdDb3PointAngularDimension>(e))
   {
     lift(d.get(), &OdDb3PointAngularDimension::arcPoint, &OdDb3PointAngularDimension::setArcPoint, z);
@@ -82,16 +77,6 @@ bool flatten(OdDbEntity* e, double z, const OdGeVector3d& n)
     lift(d.get(), &OdDbDimension::textPosition, &OdDbDimension::setTextPosition, z);
     lift(d.get(), &OdDb3PointAngularDimension::xLine1Point, &OdDb3PointAngularDimension::setXLine1Point, z);
     lift(d.get(), &OdDb3PointAngularDimension::xLine2Point, &OdDb3PointAngularDimension::setXLine2Point, z);
-    return true;
-  }
-  if (auto p = as<OdDb3dPolyline>(e))
-  {
-    for (OdDbObjectIteratorPtr it = p->vertexIterator(); !it->done(); it->step())
-    {
-      OdDb3dPolylineVertexPtr v = OdDb3dPolylineVertex::cast(it->entity(OdDb::kForWrite));
-      if (!v.isNull())
-        lift(v.get(), &OdDb3dPolylineVertex::position, &OdDb3dPolylineVertex::setPosition, z);
-    }
     return true;
   }
   // Rotated before aligned: it derives from it.
@@ -118,18 +103,6 @@ bool flatten(OdDbEntity* e, double z, const OdGeVector3d& n)
     lift(d.get(), &OdDbAlignedDimension::xLine2Point, &OdDbAlignedDimension::setXLine2Point, z);
     return true;
   }
-  if (auto a = as<OdDbArc>(e))
-  {
-    lift(a.get(), &OdDbArc::center, &OdDbArc::setCenter, z);
-    a->setNormal(n);
-    return true;
-  }
-  if (auto t = as<OdDbArcAlignedText>(e))
-  {
-    lift(t.get(), &OdDbArcAlignedText::center, &OdDbArcAlignedText::setCenter, z);
-    t->setNormal(n);
-    return true;
-  }
   if (auto d = as<OdDbArcDimension>(e))
   {
     lift(d.get(), &OdDbArcDimension::arcPoint, &OdDbArcDimension::setArcPoint, z);
@@ -144,12 +117,6 @@ bool flatten(OdDbEntity* e, double z, const OdGeVector3d& n)
     lift(d.get(), &OdDbArcDimension::xLine2Point, &OdDbArcDimension::setXLine2Point, z);
     return true;
   }
-  if (auto c = as<OdDbCircle>(e))
-  {
-    lift(c.get(), &OdDbCircle::center, &OdDbCircle::setCenter, z);
-    c->setNormal(n);
-    return true;
-  }
   if (auto d = as<OdDbDiametricDimension>(e))
   {
     lift(d.get(), &OdDbDiametricDimension::chordPoint, &OdDbDiametricDimension::setChordPoint, z);
@@ -158,17 +125,6 @@ bool flatten(OdDbEntity* e, double z, const OdGeVector3d& n)
     lift(d.get(), &OdDbDiametricDimension::farChordPoint, &OdDbDiametricDimension::setFarChordPoint, z);
     d->setNormal(n);
     lift(d.get(), &OdDbDimension::textPosition, &OdDbDimension::setTextPosition, z);
-    return true;
-  }
-  if (auto h = as<OdDbHatch>(e))
-  {
-    lift2(h.get(), z, n);
-    return true;
-  }
-  if (auto t = as<OdDbMText>(e))
-  {
-    lift(t.get(), &OdDbMText::location, &OdDbMText::setLocation, z);
-    t->setNormal(n);
     return true;
   }
   if (auto d = as<OdDbOrdinateDimension>(e))
@@ -180,12 +136,6 @@ bool flatten(OdDbEntity* e, double z, const OdGeVector3d& n)
     d->setNormal(n);
     lift(d.get(), &OdDbOrdinateDimension::origin, &OdDbOrdinateDimension::setOrigin, z);
     lift(d.get(), &OdDbDimension::textPosition, &OdDbDimension::setTextPosition, z);
-    return true;
-  }
-  if (auto p = as<OdDbPoint>(e))
-  {
-    lift(p.get(), &OdDbPoint::position, &OdDbPoint::setPosition, z);
-    p->setNormal(n);
     return true;
   }
   // Plain radial, then jogged: neither derives from the other.
@@ -210,6 +160,62 @@ bool flatten(OdDbEntity* e, double z, const OdGeVector3d& n)
     d->setNormal(n);
     return true;
   }
+  return false;
+}
+
+// The first listed kind of other entity the entity is of, flattened; false for none.
+bool flattenOther(OdDbEntity* e, double z, const OdGeVector3d& n)
+{
+  if (auto p = as<OdDb2dPolyline>(e))
+  {
+    lift2(p.get(), z, n);
+    return true;
+  }
+  if (auto p = as<OdDb3dPolyline>(e))
+  {
+    for (OdDbObjectIteratorPtr it = p->vertexIterator(); !it->done(); it->step())
+    {
+      OdDb3dPolylineVertexPtr v = OdDb3dPolylineVertex::cast(it->entity(OdDb::kForWrite));
+      if (!v.isNull())
+        lift(v.get(), &OdDb3dPolylineVertex::position, &OdDb3dPolylineVertex::setPosition, z);
+    }
+    return true;
+  }
+  if (auto a = as<OdDbArc>(e))
+  {
+    lift(a.get(), &OdDbArc::center, &OdDbArc::setCenter, z);
+    a->setNormal(n);
+    return true;
+  }
+  if (auto t = as<OdDbArcAlignedText>(e))
+  {
+    lift(t.get(), &OdDbArcAlignedText::center, &OdDbArcAlignedText::setCenter, z);
+    t->setNormal(n);
+    return true;
+  }
+  if (auto c = as<OdDbCircle>(e))
+  {
+    lift(c.get(), &OdDbCircle::center, &OdDbCircle::setCenter, z);
+    c->setNormal(n);
+    return true;
+  }
+  if (auto h = as<OdDbHatch>(e))
+  {
+    lift2(h.get(), z, n);
+    return true;
+  }
+  if (auto t = as<OdDbMText>(e))
+  {
+    lift(t.get(), &OdDbMText::location, &OdDbMText::setLocation, z);
+    t->setNormal(n);
+    return true;
+  }
+  if (auto p = as<OdDbPoint>(e))
+  {
+    lift(p.get(), &OdDbPoint::position, &OdDbPoint::setPosition, z);
+    p->setNormal(n);
+    return true;
+  }
   if (auto t = as<OdDbText>(e))
   {
     lift(t.get(), &OdDbText::position, &OdDbText::setPosition, z);
@@ -217,6 +223,12 @@ bool flatten(OdDbEntity* e, double z, const OdGeVector3d& n)
     return true;
   }
   return false;
+}
+
+// The first listed kind the entity is of, flattened; false for none.
+bool flatten(OdDbEntity* e, double z, const OdGeVector3d& n)
+{
+  return flattenDimension(e, z, n) || flattenOther(e, z, n);
 }
 
 bool askToModifyTilted()

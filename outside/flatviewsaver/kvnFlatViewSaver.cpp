@@ -137,6 +137,25 @@ public:
   void release() override { delete this; }
 };
 
+// A mesh's triangles as faces: vertices shared by position, edges by their
+// two vertices.
+struct MeshFaces
+{
+  struct EdgeUse
+  {
+    TopoDS_Edge edge;
+    std::vector<int> faces;
+    bool feature = false;
+  };
+  std::vector<TopoDS_Vertex> vertices;
+  std::map<std::pair<int, int>, EdgeUse> edges;
+  std::vector<TopoDS_Face> faces;
+  std::vector<gp_Dir> normals;
+  std::vector<std::array<std::pair<int, int>, 3>> faceEdges;
+
+  explicit MeshFaces(const Mesh& mesh);
+};
+
 class FlatViewSaver : public kvnflat::IFlatViewSaver
 {
 public:
@@ -159,6 +178,14 @@ public:
 
 private:
   gp_Ax2 viewAxes() const;
+  // The edges that give lines, in the view's plane about the target: feature
+  // edges and silhouettes; the other edges between two faces made smooth.
+  void findLineEdges(MeshFaces& m, const gp_Ax2& axes, const gp_Pnt& eye, BRep_Builder& builder,
+                     SegmentIndex& features, SegmentIndex& silhouettes) const;
+  // The visible edges of the shell in the window that are feature or
+  // silhouette edges, as the result's lines.
+  void addVisibleLines(const TopoDS_Compound& shell, const gp_Ax2& axes, const gp_Pnt& eye, const Mesh& mesh,
+                       SegmentIndex& features, SegmentIndex& silhouettes);
   std::string m_folder;
   kvnflat::ViewSettings m_settings;
   std::map<std::wstring, int> m_blocks;
@@ -221,6 +248,137 @@ gp_Ax2 FlatViewSaver::viewAxes() const
   return gp_Ax2(target, n, x);
 }
 
+MeshFaces::MeshFaces(const Mesh& mesh)
+{
+  std::vector<int> same(mesh.points.size());
+  std::map<std::array<double, 3>, int> byPosition;
+  for (size_t i = 0; i < mesh.points.size(); ++i)
+  {
+    const gp_Pnt& p = mesh.points[i];
+    auto found = byPosition.emplace(std::array<double, 3>{p.X(), p.Y(), p.Z()}, int(vertices.size()));
+    if (found.second)
+      vertices.push_back(BRepBuilderAPI_MakeVertex(p));
+    same[i] = found.first->second;
+  }
+  for (size_t t = 0; t < mesh.triangles.size(); ++t)
+  {
+    const int a = same[mesh.triangles[t][0]], b = same[mesh.triangles[t][1]], c = same[mesh.triangles[t][2]];
+    const gp_Pnt &pa = BRep_Tool::Pnt(vertices[a]), &pb = BRep_Tool::Pnt(vertices[b]),
+                 &pc = BRep_Tool::Pnt(vertices[c]);
+    const gp_Vec cross = gp_Vec(pa, pb).Crossed(gp_Vec(pa, pc));
+    if (a == b || b == c || a == c || cross.Magnitude() < 1e-18)
+      continue;
+    BRepBuilderAPI_MakeWire wire;
+    std::array<std::pair<int, int>, 3> keys;
+    const int corners[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k)
+    {
+      const int from = corners[k], to = corners[(k + 1) % 3];
+      keys[k] = {std::min(from, to), std::max(from, to)};
+      EdgeUse& use = edges[keys[k]];
+      if (use.edge.IsNull())
+        use.edge = BRepBuilderAPI_MakeEdge(vertices[keys[k].first], vertices[keys[k].second]);
+      use.faces.push_back(int(faces.size()));
+      use.feature = use.feature || mesh.feature[t][k];
+      wire.Add(use.edge);
+    }
+    if (!wire.IsDone())
+      continue;
+    BRepBuilderAPI_MakeFace face(wire.Wire(), true);
+    if (!face.IsDone())
+      continue;
+    faces.push_back(face.Face());
+    normals.push_back(gp_Dir(cross));
+    faceEdges.push_back(keys);
+  }
+}
+
+void FlatViewSaver::findLineEdges(MeshFaces& m, const gp_Ax2& axes, const gp_Pnt& eye, BRep_Builder& builder,
+                                 SegmentIndex& features, SegmentIndex& silhouettes) const
+{
+  const gp_Dir towardsEye = axes.Direction();
+  const std::vector<TopoDS_Vertex>& vertices = m.vertices;
+  const std::vector<TopoDS_Face>& faces = m.faces;
+  const std::vector<gp_Dir>& normals = m.normals;
+  const auto project = [&](const std::pair<int, int>& key) {
+    const gp_Vec vp(axes.Location(), BRep_Tool::Pnt(vertices[key.first]));
+    const gp_Vec vq(axes.Location(), BRep_Tool::Pnt(vertices[key.second]));
+    return Segment{vp.Dot(gp_Vec(axes.XDirection())), vp.Dot(gp_Vec(axes.YDirection())),
+                   vq.Dot(gp_Vec(axes.XDirection())), vq.Dot(gp_Vec(axes.YDirection()))};
+  };
+  for (auto& entry : m.edges)
+  {
+    MeshFaces::EdgeUse& use = entry.second;
+    if (use.feature)
+      features.add(project(entry.first));
+    if (use.faces.size() != 2 || use.feature)
+      continue;
+    const gp_Pnt mid = BRep_Tool::Pnt(vertices[entry.first.first])
+                           .Translated(gp_Vec(BRep_Tool::Pnt(vertices[entry.first.first]),
+                                              BRep_Tool::Pnt(vertices[entry.first.second])) *
+                                       0.5);
+    const gp_Dir view = m_settings.orthographic || eye.Distance(mid) < 1e-12 ? towardsEye : gp_Dir(gp_Vec(mid, eye));
+    const double s0 = normals[size_t(use.faces[0])].Dot(view), s1 = normals[size_t(use.faces[1])].Dot(view);
+    if ((s0 > 0.0) != (s1 > 0.0))
+    {
+      // On the outline: kept sharp, and known as a silhouette.
+      silhouettes.add(project(entry.first));
+      continue;
+    }
+    builder.Continuity(use.edge, faces[size_t(use.faces[0])], faces[size_t(use.faces[1])], GeomAbs_G1);
+  }
+}
+
+void FlatViewSaver::addVisibleLines(const TopoDS_Compound& shell, const gp_Ax2& axes, const gp_Pnt& eye,
+                                   const Mesh& mesh, SegmentIndex& features, SegmentIndex& silhouettes)
+{
+  BRepMesh_IncrementalMesh(shell, 1e-3, false, 0.5, false);
+  Handle(HLRBRep_PolyAlgo) algo = new HLRBRep_PolyAlgo();
+  algo->Load(shell);
+  algo->Projector(m_settings.orthographic
+                      ? HLRAlgo_Projector(axes)
+                      : HLRAlgo_Projector(axes, std::max(1e-9, eye.Distance(axes.Location()))));
+  algo->Update();
+  const gp_Vec toTarget(gp_Pnt(0, 0, 0), axes.Location());
+  const double shiftX = toTarget.Dot(gp_Vec(axes.XDirection())), shiftY = toTarget.Dot(gp_Vec(axes.YDirection()));
+  HLRBRep_PolyHLRToShape toShape;
+  toShape.Update(algo);
+  for (const TopoDS_Shape& visible : {toShape.VCompound(), toShape.OutLineVCompound()})
+  {
+    if (visible.IsNull())
+      continue;
+    for (TopExp_Explorer it(visible, TopAbs_EDGE); it.More(); it.Next())
+    {
+      TopoDS_Vertex v0, v1;
+      TopExp::Vertices(TopoDS::Edge(it.Current()), v0, v1);
+      if (v0.IsNull() || v1.IsNull())
+        continue;
+      // The projection is about the world's origin: moved to the target's.
+      const gp_Pnt p = BRep_Tool::Pnt(v0), q = BRep_Tool::Pnt(v1);
+      Segment s{p.X() - shiftX, p.Y() - shiftY, q.X() - shiftX, q.Y() - shiftY};
+      if (!clip(s, m_settings.left, m_settings.bottom, m_settings.right, m_settings.top))
+        continue;
+      const double mx = 0.5 * (s.x0 + s.x1), my = 0.5 * (s.y0 + s.y1);
+      const double tolerance = 1e-6 * std::max(1.0, std::hypot(m_settings.right - m_settings.left,
+                                                               m_settings.top - m_settings.bottom));
+      // Pieces of other edges (the triangulation's) give no line.
+      const bool feature = features.near(mx, my, tolerance);
+      const bool silhouette = !feature && silhouettes.near(mx, my, tolerance);
+      if (!feature && !silhouette)
+        continue;
+      kvnflat::LineRecord record;
+      record.colorIndex = mesh.colorIndex;
+      record.start[0] = float(s.x0);
+      record.start[1] = float(s.y0);
+      record.end[0] = float(s.x1);
+      record.end[1] = float(s.y1);
+      record.layer = silhouette ? 2 : 1;
+      record.block = mesh.block;
+      m_result->lines.push_back(record);
+    }
+  }
+}
+
 bool FlatViewSaver::process()
 {
   if (m_result)
@@ -229,144 +387,21 @@ bool FlatViewSaver::process()
   try
   {
     const gp_Ax2 axes = viewAxes();
-    const gp_Dir towardsEye = axes.Direction();
     const gp_Pnt eye(m_settings.eye[0], m_settings.eye[1], m_settings.eye[2]);
     BRep_Builder builder;
     for (const Mesh& mesh : m_meshes)
     {
-      // Vertices shared by position, edges by their two vertices.
-      std::vector<int> same(mesh.points.size());
-      std::map<std::array<double, 3>, int> byPosition;
-      std::vector<TopoDS_Vertex> vertices;
-      for (size_t i = 0; i < mesh.points.size(); ++i)
-      {
-        const gp_Pnt& p = mesh.points[i];
-        auto found = byPosition.emplace(std::array<double, 3>{p.X(), p.Y(), p.Z()}, int(vertices.size()));
-        if (found.second)
-          vertices.push_back(BRepBuilderAPI_MakeVertex(p));
-        same[i] = found.first->second;
-      }
-      struct EdgeUse
-      {
-        TopoDS_Edge edge;
-        std::vector<int> faces;
-        bool feature = false;
-      };
-      std::map<std::pair<int, int>, EdgeUse> edges;
-      std::vector<TopoDS_Face> faces;
-      std::vector<gp_Dir> normals;
-      std::vector<std::array<std::pair<int, int>, 3>> faceEdges;
-      for (size_t t = 0; t < mesh.triangles.size(); ++t)
-      {
-        const int a = same[mesh.triangles[t][0]], b = same[mesh.triangles[t][1]], c = same[mesh.triangles[t][2]];
-        const gp_Pnt &pa = BRep_Tool::Pnt(vertices[a]), &pb = BRep_Tool::Pnt(vertices[b]),
-                     &pc = BRep_Tool::Pnt(vertices[c]);
-        const gp_Vec cross = gp_Vec(pa, pb).Crossed(gp_Vec(pa, pc));
-        if (a == b || b == c || a == c || cross.Magnitude() < 1e-18)
-          continue;
-        BRepBuilderAPI_MakeWire wire;
-        std::array<std::pair<int, int>, 3> keys;
-        const int corners[3] = {a, b, c};
-        for (int k = 0; k < 3; ++k)
-        {
-          const int from = corners[k], to = corners[(k + 1) % 3];
-          keys[k] = {std::min(from, to), std::max(from, to)};
-          EdgeUse& use = edges[keys[k]];
-          if (use.edge.IsNull())
-            use.edge = BRepBuilderAPI_MakeEdge(vertices[keys[k].first], vertices[keys[k].second]);
-          use.faces.push_back(int(faces.size()));
-          use.feature = use.feature || mesh.feature[t][k];
-          wire.Add(use.edge);
-        }
-        if (!wire.IsDone())
-          continue;
-        BRepBuilderAPI_MakeFace face(wire.Wire(), true);
-        if (!face.IsDone())
-          continue;
-        faces.push_back(face.Face());
-        normals.push_back(gp_Dir(cross));
-        faceEdges.push_back(keys);
-      }
-      if (faces.empty())
+      MeshFaces m(mesh);
+      if (m.faces.empty())
         continue;
       TopoDS_Compound shell;
       builder.MakeCompound(shell);
-      for (const TopoDS_Face& f : faces)
+      for (const TopoDS_Face& f : m.faces)
         builder.Add(shell, f);
       // The edges that give lines, in the view's plane about the target: feature edges and silhouettes.
       SegmentIndex features, silhouettes;
-      const auto project = [&](const std::pair<int, int>& key) {
-        const gp_Vec vp(axes.Location(), BRep_Tool::Pnt(vertices[key.first]));
-        const gp_Vec vq(axes.Location(), BRep_Tool::Pnt(vertices[key.second]));
-        return Segment{vp.Dot(gp_Vec(axes.XDirection())), vp.Dot(gp_Vec(axes.YDirection())),
-                       vq.Dot(gp_Vec(axes.XDirection())), vq.Dot(gp_Vec(axes.YDirection()))};
-      };
-      for (auto& entry : edges)
-      {
-        EdgeUse& use = entry.second;
-        if (use.feature)
-          features.add(project(entry.first));
-        if (use.faces.size() != 2 || use.feature)
-          continue;
-        const gp_Pnt mid = BRep_Tool::Pnt(vertices[entry.first.first])
-                               .Translated(gp_Vec(BRep_Tool::Pnt(vertices[entry.first.first]),
-                                                  BRep_Tool::Pnt(vertices[entry.first.second])) *
-                                           0.5);
-        const gp_Dir view = m_settings.orthographic || eye.Distance(mid) < 1e-12 ? towardsEye : gp_Dir(gp_Vec(mid, eye));
-        const double s0 = normals[size_t(use.faces[0])].Dot(view), s1 = normals[size_t(use.faces[1])].Dot(view);
-        if ((s0 > 0.0) != (s1 > 0.0))
-        {
-          // On the outline: kept sharp, and known as a silhouette.
-          silhouettes.add(project(entry.first));
-          continue;
-        }
-        builder.Continuity(use.edge, faces[size_t(use.faces[0])], faces[size_t(use.faces[1])], GeomAbs_G1);
-      }
-      BRepMesh_IncrementalMesh(shell, 1e-3, false, 0.5, false);
-      Handle(HLRBRep_PolyAlgo) algo = new HLRBRep_PolyAlgo();
-      algo->Load(shell);
-      algo->Projector(m_settings.orthographic
-                          ? HLRAlgo_Projector(axes)
-                          : HLRAlgo_Projector(axes, std::max(1e-9, eye.Distance(axes.Location()))));
-      algo->Update();
-      const gp_Vec toTarget(gp_Pnt(0, 0, 0), axes.Location());
-      const double shiftX = toTarget.Dot(gp_Vec(axes.XDirection())), shiftY = toTarget.Dot(gp_Vec(axes.YDirection()));
-      HLRBRep_PolyHLRToShape toShape;
-      toShape.Update(algo);
-      for (const TopoDS_Shape& visible : {toShape.VCompound(), toShape.OutLineVCompound()})
-      {
-        if (visible.IsNull())
-          continue;
-        for (TopExp_Explorer it(visible, TopAbs_EDGE); it.More(); it.Next())
-        {
-          TopoDS_Vertex v0, v1;
-          TopExp::Vertices(TopoDS::Edge(it.Current()), v0, v1);
-          if (v0.IsNull() || v1.IsNull())
-            continue;
-          // The projection is about the world's origin: moved to the target's.
-          const gp_Pnt p = BRep_Tool::Pnt(v0), q = BRep_Tool::Pnt(v1);
-          Segment s{p.X() - shiftX, p.Y() - shiftY, q.X() - shiftX, q.Y() - shiftY};
-          if (!clip(s, m_settings.left, m_settings.bottom, m_settings.right, m_settings.top))
-            continue;
-          const double mx = 0.5 * (s.x0 + s.x1), my = 0.5 * (s.y0 + s.y1);
-          const double tolerance = 1e-6 * std::max(1.0, std::hypot(m_settings.right - m_settings.left,
-                                                                   m_settings.top - m_settings.bottom));
-          // Pieces of other edges (the triangulation's) give no line.
-          const bool feature = features.near(mx, my, tolerance);
-          const bool silhouette = !feature && silhouettes.near(mx, my, tolerance);
-          if (!feature && !silhouette)
-            continue;
-          kvnflat::LineRecord record;
-          record.colorIndex = mesh.colorIndex;
-          record.start[0] = float(s.x0);
-          record.start[1] = float(s.y0);
-          record.end[0] = float(s.x1);
-          record.end[1] = float(s.y1);
-          record.layer = silhouette ? 2 : 1;
-          record.block = mesh.block;
-          m_result->lines.push_back(record);
-        }
-      }
+      findLineEdges(m, axes, eye, builder, features, silhouettes);
+      addVisibleLines(shell, axes, eye, mesh, features, silhouettes);
     }
   }
   catch (const Standard_Failure&)

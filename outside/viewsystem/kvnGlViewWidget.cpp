@@ -403,6 +403,18 @@ struct kvnGlViewWidget::Cache
   std::vector<Vertex> scratch, lineScratch;
   OdGePoint3d origin;
   bool originSet = false;
+
+  struct Runs;
+  struct Frame;
+  // A node's range given back, and its buffer when no node is left in it.
+  void release(Entry& entry, QOpenGLFunctions& gl);
+  // A node's vertices at the end of a buffer with room for them, or of a new one.
+  void place(Entry& entry, const std::vector<Vertex>& vertices, QOpenGLFunctions& gl);
+  // The view's models brought up to date and drawn with the view's camera.
+  void drawFrame(kvnGlViewWidget& widget, OdGsViewImpl& view, OdGsDevice* pDevice, QRgb background);
+  // Buffers of nodes not drawn this frame given back; true when most of what
+  // the buffers hold was stale and every node is to be built again.
+  bool releaseStale(QOpenGLFunctions& gl);
 };
 
 kvnGlViewWidget::kvnGlViewWidget(ViewSource source, QWidget* parent)
@@ -538,71 +550,428 @@ void depthRange(const OdGeExtents3d& ext, const OdGeMatrix3d& viewing, double& z
     zMax = std::max(zMax, z);
   }
 }
+
+// The models brought up to date as the view's own update does, without its
+// device rendering a frame. Drawables added without a model are recorded
+// anew each time.
+std::vector<OdGsModelImpl*> updatedModels(OdGsViewImpl& view)
+{
+  bool ownModel = false;
+  for (const OdGsViewImpl::Added& added : view.addedDrawables())
+    ownModel = ownModel || !added.pModel;
+  const std::vector<OdGsModelImpl*> models = view.models();
+  if (ownModel && !models.empty())
+    models.back()->invalidate(OdGsModel::kInvalidateAll);
+  for (OdGsModelImpl* pModel : models)
+  {
+    pModel->setContext(view.userGiContext());
+    pModel->update();
+  }
+  return models;
+}
+
+// The depth of a frame: the drawing's box in eye space, with room around it,
+// as the clip matrix of the view's projection.
+struct FrameDepth
+{
+  OdGeExtents3d ext;
+  OdGeMatrix3d clip;
+  float nearW = -1e30f;
+  double reachBase = 0.0;
+};
+
+FrameDepth frameDepth(OdGsViewImpl& view, const std::vector<OdGsModelImpl*>& models, const OdGeMatrix3d& viewing,
+                      const OdGeMatrix3d& projection)
+{
+  FrameDepth depth;
+  OdGeExtents3d& ext = depth.ext;
+  for (OdGsModelImpl* pModel : models)
+  {
+    const OdGeExtents3d e = pModel->extents();
+    if (e.isValidExtents())
+      ext.addExt(e);
+  }
+  double zMin = -1.0, zMax = 1.0;
+  if (ext.isValidExtents())
+    depthRange(ext, viewing, zMin, zMax);
+  const double reachBase = 4.0 * (view.fieldWidth() + view.fieldHeight());
+  depth.reachBase = reachBase;
+  const double distance = (view.position() - view.target()).length();
+  const bool perspective = view.isPerspective() && distance > 0.0;
+  // Parallel depth is linear and can take room for xlines and rays; perspective
+  // depth keeps its precision with a near plane close to the drawing.
+  const double pad = perspective ? 0.05 * (zMax - zMin) + 1e-6 : 0.5 * (zMax - zMin) + reachBase + 1e-6;
+  zMin -= pad;
+  zMax += pad;
+  OdGeMatrix3d& clip = depth.clip;
+  clip = projection;
+  if (perspective)
+  {
+    // w = (distance - z) / distance; z_ndc runs from -1 at the near plane to 1 at the far one.
+    const double farDist = std::max(distance - zMin, 1e-9);
+    const double nearDist = std::max(distance - zMax, farDist * 1e-3);
+    const double a = -2.0 / (distance * (1.0 / nearDist - 1.0 / farDist));
+    const double b = 1.0 - a * distance / farDist;
+    clip.entry[2][0] = clip.entry[2][1] = 0.0;
+    clip.entry[2][2] = -b / distance;
+    clip.entry[2][3] = a + b;
+    depth.nearW = float(nearDist / distance);
+  }
+  else
+  {
+    clip.entry[2][0] = clip.entry[2][1] = 0.0;
+    clip.entry[2][2] = -2.0 / (zMax - zMin);
+    clip.entry[2][3] = (zMax + zMin) / (zMax - zMin);
+  }
+  return depth;
+}
+}
+
+void kvnGlViewWidget::Cache::release(Entry& entry, QOpenGLFunctions& gl)
+{
+  if (entry.page >= 0 && size_t(entry.page) < pages.size())
+  {
+    Page& page = pages[size_t(entry.page)];
+    page.live -= entry.count;
+    liveVertices -= entry.count;
+    if (page.live <= 0 && page.buffer)
+    {
+      // No node left in it: given back (the slot is reused).
+      usedVertices -= page.used;
+      gl.glDeleteBuffers(1, &page.buffer);
+      page = Page();
+    }
+  }
+  entry.page = -1;
+  entry.first = 0;
+  entry.count = 0;
+}
+
+void kvnGlViewWidget::Cache::place(Entry& entry, const std::vector<Vertex>& vertices, QOpenGLFunctions& gl)
+{
+  const GLsizei n = GLsizei(vertices.size());
+  entry.count = n;
+  if (n == 0)
+    return;
+  int at = -1;
+  for (int p = int(pages.size()) - 1; p >= 0 && at < 0; --p)
+    if (pages[size_t(p)].buffer && pages[size_t(p)].capacity - pages[size_t(p)].used >= n)
+      at = p;
+  if (at < 0)
+  {
+    Page page;
+    // Small drawings take small buffers; each new one twice the last, up to a limit.
+    const GLsizei last = pages.empty() ? 0 : pages.back().capacity;
+    page.capacity = std::max(n, std::min(kPageVertices, std::max<GLsizei>(4096, 2 * last)));
+    gl.glGenBuffers(1, &page.buffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, page.buffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(page.capacity) * GLsizeiptr(sizeof(Vertex)), nullptr, GL_STATIC_DRAW);
+    for (size_t p = 0; p < pages.size() && at < 0; ++p)
+      if (!pages[p].buffer)
+      {
+        pages[p] = page;
+        at = int(p);
+      }
+    if (at < 0)
+    {
+      pages.push_back(page);
+      at = int(pages.size()) - 1;
+    }
+  }
+  Page& page = pages[size_t(at)];
+  gl.glBindBuffer(GL_ARRAY_BUFFER, page.buffer);
+  gl.glBufferSubData(GL_ARRAY_BUFFER, GLintptr(page.used) * GLintptr(sizeof(Vertex)), GLsizeiptr(n) * GLsizeiptr(sizeof(Vertex)),
+                     vertices.data());
+  entry.page = at;
+  entry.first = page.used;
+  page.used += n;
+  page.live += n;
+  usedVertices += n;
+  liveVertices += n;
+}
+
+// Consecutive ranges of one buffer, drawn with one call.
+struct kvnGlViewWidget::Cache::Runs
+{
+  QOpenGLFunctions* w;
+  Cache& cache;
+  int bound = -1, page = -1;
+  GLint first = 0;
+  GLsizei count = 0;
+  void bind(int p)
+  {
+    if (p == bound)
+      return;
+    w->glBindBuffer(GL_ARRAY_BUFFER, cache.pages[size_t(p)].buffer);
+    bindVertices(*w);
+    bound = p;
+  }
+  void add(int p, GLint from, GLsizei n)
+  {
+    if (p == page && from == first + count)
+    {
+      count += n;
+      return;
+    }
+    flush();
+    page = p;
+    first = from;
+    count = n;
+  }
+  void flush()
+  {
+    if (count > 0)
+    {
+      bind(page);
+      w->glDrawArrays(GL_TRIANGLES, first, count);
+      ++cache.drawCalls;
+    }
+    count = 0;
+    page = -1;
+  }
+  // Another buffer was bound behind its back.
+  void forget() { bound = -1; }
+};
+
+// What the steps of one frame's drawing share.
+struct kvnGlViewWidget::Cache::Frame
+{
+  Cache& cache;
+  QOpenGLFunctions& gl;
+  OdGsViewImpl& view;
+  OdGsDevice* pDevice;
+  OdGsRecordStyleResolver& styles;
+  FrameSettings settings;
+  double reachBase;
+  Runs runs{&gl, cache};
+  std::vector<const OdGsNode*> highlighted{};
+  std::vector<const InfiniteLine*> highlightedInfinite{};
+
+  // The model's nodes, each built again when stale, faces first, and its xlines and rays.
+  void drawModel(OdGsModelImpl* pModel);
+  void build(Entry& entry, const OdGsNode& node, OdUInt64 frameKey);
+  void drawInfinite(const std::vector<const InfiniteLine*>& lines);
+  // The selection over everything, dashed.
+  void drawHighlighted();
+};
+
+void kvnGlViewWidget::Cache::Frame::drawInfinite(const std::vector<const InfiniteLine*>& lines)
+{
+  if (lines.empty())
+    return;
+  std::vector<Vertex>& v = cache.scratch;
+  v.clear();
+  for (const InfiniteLine* pLine : lines)
+  {
+    const double reach = pLine->base.distanceTo(view.target()) + reachBase;
+    const OdGePoint3d from = pLine->ray ? pLine->base : pLine->base - pLine->direction * reach;
+    const OdGePoint3d to = pLine->base + pLine->direction * reach;
+    for (int k = 0; k < 6; ++k)
+    {
+      static const float sides[6] = {1, -1, -1, -1, 1, -1};
+      static const int ends[6] = {0, 0, 1, 0, 1, 1};
+      Vertex c{};
+      const OdGeVector3d p = (ends[k] ? to : from) - cache.origin;
+      const OdGeVector3d q = (ends[k] ? from : to) - cache.origin;
+      c.pos[0] = float(p.x), c.pos[1] = float(p.y), c.pos[2] = float(p.z);
+      c.other[0] = float(q.x), c.other[1] = float(q.y), c.other[2] = float(q.z);
+      c.side = sides[k];
+      c.end = float(ends[k]);
+      c.width = std::max(1.0f, pLine->width);
+      c.color[0] = GLubyte(qRed(pLine->color));
+      c.color[1] = GLubyte(qGreen(pLine->color));
+      c.color[2] = GLubyte(qBlue(pLine->color));
+      c.color[3] = GLubyte(qAlpha(pLine->color));
+      v.push_back(c);
+    }
+  }
+  runs.flush();
+  gl.glBindBuffer(GL_ARRAY_BUFFER, cache.dynamicBuffer);
+  gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vertex)), v.data(), GL_STREAM_DRAW);
+  bindVertices(gl);
+  gl.glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+  runs.forget();
+}
+
+void kvnGlViewWidget::Cache::Frame::build(Entry& entry, const OdGsNode& node, OdUInt64 frameKey)
+{
+  std::vector<Vertex>& vertices = cache.scratch;
+  std::vector<Vertex>& lines = cache.lineScratch;
+  vertices.clear();
+  lines.clear();
+  entry.infinite.clear();
+  const bool depth = settings.mode.depthTest();
+  NodeBuilder builder(settings, styles, depth ? lines : vertices, depth ? &vertices : nullptr, entry.infinite);
+  entry.layers.clear();
+  styles.setLayerLog(&entry.layers);
+  builder.build(node);
+  styles.setLayerLog(nullptr);
+  std::sort(entry.layers.begin(), entry.layers.end());
+  entry.layers.erase(std::unique(entry.layers.begin(), entry.layers.end()), entry.layers.end());
+  entry.faces = depth ? GLsizei(vertices.size()) : 0;
+  vertices.insert(vertices.end(), lines.begin(), lines.end());
+  cache.release(entry, gl);
+  cache.place(entry, vertices, gl);
+  entry.built = true;
+  runs.forget();
+  entry.fingerprint = nodeFingerprint(node, entry.layers, styles, frameKey);
+  entry.deviation = settings.deviation;
+  entry.curves = builder.hasCurves();
+  ++cache.built;
+}
+
+void kvnGlViewWidget::Cache::Frame::drawModel(OdGsModelImpl* pModel)
+{
+  const OdGsView::RenderMode over = pModel->renderModeOverride();
+  settings.mode = OdGsModeStyle(over != OdGsView::kNone ? over : view.mode());
+  const OdUInt64 frameKey = settings.key(pDevice);
+  if (settings.mode.depthTest())
+    gl.glEnable(GL_DEPTH_TEST);
+  else
+    gl.glDisable(GL_DEPTH_TEST);
+  std::vector<const InfiniteLine*> modelInfinite;
+  for (const auto& pNode : pModel->nodes())
+  {
+    if (!pNode || !pModel->showsIn(pNode, &view))
+      continue;
+    Cache::Entry& entry = cache.entries[pNode];
+    entry.frame = cache.frame;
+    // Curves are tessellated for the zoom they were built at; zooming in or out far builds them again.
+    const bool zoomed = entry.curves && (settings.deviation < entry.deviation * 0.5 || settings.deviation > entry.deviation * 4.0);
+    if (!entry.built || zoomed || entry.fingerprint != nodeFingerprint(*pNode, entry.layers, styles, frameKey))
+      build(entry, *pNode, frameKey);
+    const bool isHighlighted =
+      pNode->isHighlighted() || (pNode->id() && cache.highlighted.count(pNode->id()) != 0);
+    if (isHighlighted)
+      highlighted.push_back(pNode);
+    for (const InfiniteLine& line : entry.infinite)
+    {
+      modelInfinite.push_back(&line);
+      if (isHighlighted)
+        highlightedInfinite.push_back(&line);
+    }
+    if (entry.count == 0)
+      continue;
+    if (entry.faces > 0)
+    {
+      runs.flush();
+      runs.bind(entry.page);
+      gl.glEnable(GL_POLYGON_OFFSET_FILL);
+      gl.glPolygonOffset(1.0f, 1.0f);
+      gl.glDrawArrays(GL_TRIANGLES, entry.first, entry.faces);
+      gl.glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    // Lines of nodes next to each other in a buffer go in one draw call.
+    if (entry.count > entry.faces)
+      runs.add(entry.page, entry.first + entry.faces, entry.count - entry.faces);
+  }
+  runs.flush();
+  drawInfinite(modelInfinite);
+}
+
+void kvnGlViewWidget::Cache::Frame::drawHighlighted()
+{
+  if (highlighted.empty() && highlightedInfinite.empty())
+    return;
+  gl.glDisable(GL_DEPTH_TEST);
+  const QColor& c = cache.highlightColor;
+  cache.program->setUniformValue("uOverride", QVector4D(float(c.redF()), float(c.greenF()), float(c.blueF()), 1.0f));
+  cache.program->setUniformValue("uDash", 1.0f);
+  for (const OdGsNode* pNode : highlighted)
+  {
+    const Cache::Entry& entry = cache.entries[pNode];
+    if (entry.count > 0)
+      runs.add(entry.page, entry.first, entry.count);
+  }
+  runs.flush();
+  drawInfinite(highlightedInfinite);
+}
+
+void kvnGlViewWidget::Cache::drawFrame(kvnGlViewWidget& widget, OdGsViewImpl& view, OdGsDevice* pDevice, QRgb background)
+{
+  const std::vector<OdGsModelImpl*> models = updatedModels(view);
+
+  const OdGeMatrix3d viewing = view.viewingMatrix();
+  const OdGeMatrix3d projection = view.projectionMatrix();
+  double x0, y0, x1, y1;
+  view.deviceBox(x0, y0, x1, y1);
+  const double w = std::max(1.0, x1 - x0), h = std::max(1.0, y1 - y0);
+
+  FrameSettings settings;
+  settings.background = background;
+  settings.deviation = 0.5 * view.worldPerPixel();
+  OdGsRecordStyleResolver styles(view, pDevice);
+  settings.lwScale = styles.lineweightScale();
+
+  const FrameDepth depth = frameDepth(view, models, viewing, projection);
+  // Vertices are kept relative to an origin near the drawing, for float precision.
+  if (entries.empty() || !originSet)
+  {
+    origin = depth.ext.isValidExtents() ? depth.ext.center() : OdGePoint3d::kOrigin;
+    originSet = true;
+  }
+  settings.origin = origin;
+  const QMatrix4x4 mvp = toQMatrix(depth.clip * viewing * OdGeMatrix3d::translation(origin.asVector()));
+
+  const OdGeVector3d light = odgsViewLight(view);
+
+  const qreal ratio = widget.devicePixelRatioF();
+  widget.glViewport(GLint(std::lround(x0 * ratio)), GLint(std::lround((widget.height() - y1) * ratio)),
+                    GLsizei(std::lround(w * ratio)), GLsizei(std::lround(h * ratio)));
+  widget.glEnable(GL_BLEND);
+  widget.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  widget.glDisable(GL_CULL_FACE);
+  widget.glDepthFunc(GL_LEQUAL);
+
+  program->bind();
+  program->setUniformValue("uMvp", mvp);
+  program->setUniformValue("uHalfViewport", QVector2D(float(w / 2.0), float(h / 2.0)));
+  program->setUniformValue("uLight", QVector3D(float(light.x), float(light.y), float(light.z)));
+  program->setUniformValue("uNearW", depth.nearW);
+  program->setUniformValue("uOverride", QVector4D(0, 0, 0, 0));
+  program->setUniformValue("uDash", 0.0f);
+  for (int a = kPos; a <= kColor; ++a)
+    widget.glEnableVertexAttribArray(GLuint(a));
+
+  Frame frame{*this, widget, view, pDevice, styles, settings, depth.reachBase};
+  for (OdGsModelImpl* pModel : models)
+    frame.drawModel(pModel);
+  frame.drawHighlighted();
+}
+
+bool kvnGlViewWidget::Cache::releaseStale(QOpenGLFunctions& gl)
+{
+  // Nodes no longer drawn give their buffers back.
+  for (auto it = entries.begin(); it != entries.end();)
+  {
+    if (it->second.frame != frame)
+    {
+      release(it->second, gl);
+      it = entries.erase(it);
+    }
+    else
+      ++it;
+  }
+  // Mostly stale buffers: every node is built again into fresh ones next frame.
+  if (usedVertices <= 2 * liveVertices + kPageVertices)
+    return false;
+  for (Page& page : pages)
+    if (page.buffer)
+      gl.glDeleteBuffers(1, &page.buffer);
+  pages.clear();
+  liveVertices = usedVertices = 0;
+  for (auto& entry : entries)
+  {
+    entry.second.page = -1;
+    entry.second.count = entry.second.faces = 0;
+    entry.second.built = false;
+  }
+  return true;
 }
 
 void kvnGlViewWidget::paintGL()
 {
   Cache& cache = *m_pCache;
-  auto releaseRange = [&](Cache::Entry& entry) {
-    if (entry.page >= 0 && size_t(entry.page) < cache.pages.size())
-    {
-      Cache::Page& page = cache.pages[size_t(entry.page)];
-      page.live -= entry.count;
-      cache.liveVertices -= entry.count;
-      if (page.live <= 0 && page.buffer)
-      {
-        // No node left in it: given back (the slot is reused).
-        cache.usedVertices -= page.used;
-        glDeleteBuffers(1, &page.buffer);
-        page = Cache::Page();
-      }
-    }
-    entry.page = -1;
-    entry.first = 0;
-    entry.count = 0;
-  };
-  auto placeVertices = [&](Cache::Entry& entry, const std::vector<Vertex>& vertices) {
-    const GLsizei n = GLsizei(vertices.size());
-    entry.count = n;
-    if (n == 0)
-      return;
-    int at = -1;
-    for (int p = int(cache.pages.size()) - 1; p >= 0 && at < 0; --p)
-      if (cache.pages[size_t(p)].buffer && cache.pages[size_t(p)].capacity - cache.pages[size_t(p)].used >= n)
-        at = p;
-    if (at < 0)
-    {
-      Cache::Page page;
-      // Small drawings take small buffers; each new one twice the last, up to a limit.
-      const GLsizei last = cache.pages.empty() ? 0 : cache.pages.back().capacity;
-      page.capacity = std::max(n, std::min(Cache::kPageVertices, std::max<GLsizei>(4096, 2 * last)));
-      glGenBuffers(1, &page.buffer);
-      glBindBuffer(GL_ARRAY_BUFFER, page.buffer);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(page.capacity) * GLsizeiptr(sizeof(Vertex)), nullptr, GL_STATIC_DRAW);
-      for (size_t p = 0; p < cache.pages.size() && at < 0; ++p)
-        if (!cache.pages[p].buffer)
-        {
-          cache.pages[p] = page;
-          at = int(p);
-        }
-      if (at < 0)
-      {
-        cache.pages.push_back(page);
-        at = int(cache.pages.size()) - 1;
-      }
-    }
-    Cache::Page& page = cache.pages[size_t(at)];
-    glBindBuffer(GL_ARRAY_BUFFER, page.buffer);
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(page.used) * GLintptr(sizeof(Vertex)), GLsizeiptr(n) * GLsizeiptr(sizeof(Vertex)),
-                    vertices.data());
-    entry.page = at;
-    entry.first = page.used;
-    page.used += n;
-    page.live += n;
-    cache.usedVertices += n;
-    cache.liveVertices += n;
-  };
-
   OdGsView* pView = m_source ? m_source() : nullptr;
   OdGsViewImpl* pImpl = dynamic_cast<OdGsViewImpl*>(pView);
   OdGsDevice* pDevice = pImpl ? pImpl->device() : nullptr;
@@ -622,274 +991,7 @@ void kvnGlViewWidget::paintGL()
   {
     try
     {
-      // The models brought up to date as the view's own update does, without
-      // its device rendering a frame. Drawables added without a model are
-      // recorded anew each time.
-      bool ownModel = false;
-      for (const OdGsViewImpl::Added& added : pImpl->addedDrawables())
-        ownModel = ownModel || !added.pModel;
-      const std::vector<OdGsModelImpl*> models = pImpl->models();
-      if (ownModel && !models.empty())
-        models.back()->invalidate(OdGsModel::kInvalidateAll);
-      for (OdGsModelImpl* pModel : models)
-      {
-        pModel->setContext(pImpl->userGiContext());
-        pModel->update();
-      }
-
-      const OdGeMatrix3d viewing = pImpl->viewingMatrix();
-      const OdGeMatrix3d projection = pImpl->projectionMatrix();
-      double x0, y0, x1, y1;
-      pImpl->deviceBox(x0, y0, x1, y1);
-      const double w = std::max(1.0, x1 - x0), h = std::max(1.0, y1 - y0);
-
-      FrameSettings frame;
-      frame.background = background;
-      frame.deviation = 0.5 * pImpl->worldPerPixel();
-      OdGsRecordStyleResolver styles(*pImpl, pDevice);
-      frame.lwScale = styles.lineweightScale();
-
-      // Depth: the drawing's box in eye space, with room around it.
-      OdGeExtents3d ext;
-      for (OdGsModelImpl* pModel : models)
-      {
-        const OdGeExtents3d e = pModel->extents();
-        if (e.isValidExtents())
-          ext.addExt(e);
-      }
-      double zMin = -1.0, zMax = 1.0;
-      if (ext.isValidExtents())
-        depthRange(ext, viewing, zMin, zMax);
-      const double reachBase = 4.0 * (pImpl->fieldWidth() + pImpl->fieldHeight());
-      const double distance = (pImpl->position() - pImpl->target()).length();
-      const bool perspective = pImpl->isPerspective() && distance > 0.0;
-      // Parallel depth is linear and can take room for xlines and rays; perspective
-      // depth keeps its precision with a near plane close to the drawing.
-      const double pad = perspective ? 0.05 * (zMax - zMin) + 1e-6 : 0.5 * (zMax - zMin) + reachBase + 1e-6;
-      zMin -= pad;
-      zMax += pad;
-      OdGeMatrix3d clip = projection;
-      float nearW = -1e30f;
-      if (perspective)
-      {
-        // w = (distance - z) / distance; z_ndc runs from -1 at the near plane to 1 at the far one.
-        const double farDist = std::max(distance - zMin, 1e-9);
-        const double nearDist = std::max(distance - zMax, farDist * 1e-3);
-        const double a = -2.0 / (distance * (1.0 / nearDist - 1.0 / farDist));
-        const double b = 1.0 - a * distance / farDist;
-        clip.entry[2][0] = clip.entry[2][1] = 0.0;
-        clip.entry[2][2] = -b / distance;
-        clip.entry[2][3] = a + b;
-        nearW = float(nearDist / distance);
-      }
-      else
-      {
-        clip.entry[2][0] = clip.entry[2][1] = 0.0;
-        clip.entry[2][2] = -2.0 / (zMax - zMin);
-        clip.entry[2][3] = (zMax + zMin) / (zMax - zMin);
-      }
-      // Vertices are kept relative to an origin near the drawing, for float precision.
-      if (cache.entries.empty() || !cache.originSet)
-      {
-        cache.origin = ext.isValidExtents() ? ext.center() : OdGePoint3d::kOrigin;
-        cache.originSet = true;
-      }
-      frame.origin = cache.origin;
-      const QMatrix4x4 mvp = toQMatrix(clip * viewing * OdGeMatrix3d::translation(cache.origin.asVector()));
-
-      const OdGeVector3d light = odgsViewLight(*pImpl);
-
-      const qreal ratio = devicePixelRatioF();
-      glViewport(GLint(std::lround(x0 * ratio)), GLint(std::lround((height() - y1) * ratio)),
-                 GLsizei(std::lround(w * ratio)), GLsizei(std::lround(h * ratio)));
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDisable(GL_CULL_FACE);
-      glDepthFunc(GL_LEQUAL);
-
-      QOpenGLShaderProgram& program = *cache.program;
-      program.bind();
-      program.setUniformValue("uMvp", mvp);
-      program.setUniformValue("uHalfViewport", QVector2D(float(w / 2.0), float(h / 2.0)));
-      program.setUniformValue("uLight", QVector3D(float(light.x), float(light.y), float(light.z)));
-      program.setUniformValue("uNearW", nearW);
-      program.setUniformValue("uOverride", QVector4D(0, 0, 0, 0));
-      program.setUniformValue("uDash", 0.0f);
-      for (int a = kPos; a <= kColor; ++a)
-        glEnableVertexAttribArray(GLuint(a));
-
-      // Consecutive ranges of one buffer, drawn with one call.
-      struct Runs
-      {
-        kvnGlViewWidget* w;
-        Cache& cache;
-        int bound = -1, page = -1;
-        GLint first = 0;
-        GLsizei count = 0;
-        void bind(int p)
-        {
-          if (p == bound)
-            return;
-          w->glBindBuffer(GL_ARRAY_BUFFER, cache.pages[size_t(p)].buffer);
-          bindVertices(*w);
-          bound = p;
-        }
-        void add(int p, GLint from, GLsizei n)
-        {
-          if (p == page && from == first + count)
-          {
-            count += n;
-            return;
-          }
-          flush();
-          page = p;
-          first = from;
-          count = n;
-        }
-        void flush()
-        {
-          if (count > 0)
-          {
-            bind(page);
-            w->glDrawArrays(GL_TRIANGLES, first, count);
-            ++cache.drawCalls;
-          }
-          count = 0;
-          page = -1;
-        }
-        // Another buffer was bound behind its back.
-        void forget() { bound = -1; }
-      } runs{this, cache};
-      std::vector<const OdGsNode*> highlighted;
-      std::vector<InfiniteLine> infinite;
-      std::vector<const InfiniteLine*> highlightedInfinite;
-      auto drawInfinite = [&](const std::vector<const InfiniteLine*>& lines) {
-        if (lines.empty())
-          return;
-        std::vector<Vertex>& v = cache.scratch;
-        v.clear();
-        for (const InfiniteLine* pLine : lines)
-        {
-          const double reach = pLine->base.distanceTo(pImpl->target()) + reachBase;
-          const OdGePoint3d from = pLine->ray ? pLine->base : pLine->base - pLine->direction * reach;
-          const OdGePoint3d to = pLine->base + pLine->direction * reach;
-          for (int k = 0; k < 6; ++k)
-          {
-            static const float sides[6] = {1, -1, -1, -1, 1, -1};
-            static const int ends[6] = {0, 0, 1, 0, 1, 1};
-            Vertex c{};
-            const OdGeVector3d p = (ends[k] ? to : from) - cache.origin;
-            const OdGeVector3d q = (ends[k] ? from : to) - cache.origin;
-            c.pos[0] = float(p.x), c.pos[1] = float(p.y), c.pos[2] = float(p.z);
-            c.other[0] = float(q.x), c.other[1] = float(q.y), c.other[2] = float(q.z);
-            c.side = sides[k];
-            c.end = float(ends[k]);
-            c.width = std::max(1.0f, pLine->width);
-            c.color[0] = GLubyte(qRed(pLine->color));
-            c.color[1] = GLubyte(qGreen(pLine->color));
-            c.color[2] = GLubyte(qBlue(pLine->color));
-            c.color[3] = GLubyte(qAlpha(pLine->color));
-            v.push_back(c);
-          }
-        }
-        runs.flush();
-        glBindBuffer(GL_ARRAY_BUFFER, cache.dynamicBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Vertex)), v.data(), GL_STREAM_DRAW);
-        bindVertices(*this);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
-        runs.forget();
-      };
-
-      for (OdGsModelImpl* pModel : models)
-      {
-        const OdGsView::RenderMode over = pModel->renderModeOverride();
-        frame.mode = OdGsModeStyle(over != OdGsView::kNone ? over : pImpl->mode());
-        const OdUInt64 frameKey = frame.key(pDevice);
-        if (frame.mode.depthTest())
-          glEnable(GL_DEPTH_TEST);
-        else
-          glDisable(GL_DEPTH_TEST);
-        std::vector<const InfiniteLine*> modelInfinite;
-        for (const auto& pNode : pModel->nodes())
-        {
-          if (!pNode || !pModel->showsIn(pNode, pImpl))
-            continue;
-          Cache::Entry& entry = cache.entries[pNode];
-          entry.frame = cache.frame;
-          // Curves are tessellated for the zoom they were built at; zooming in or out far builds them again.
-          const bool zoomed = entry.curves && (frame.deviation < entry.deviation * 0.5 || frame.deviation > entry.deviation * 4.0);
-          if (!entry.built || zoomed || entry.fingerprint != nodeFingerprint(*pNode, entry.layers, styles, frameKey))
-          {
-            std::vector<Vertex>& vertices = cache.scratch;
-            std::vector<Vertex>& lines = cache.lineScratch;
-            vertices.clear();
-            lines.clear();
-            entry.infinite.clear();
-            const bool depth = frame.mode.depthTest();
-            NodeBuilder builder(frame, styles, depth ? lines : vertices, depth ? &vertices : nullptr, entry.infinite);
-            entry.layers.clear();
-            styles.setLayerLog(&entry.layers);
-            builder.build(*pNode);
-            styles.setLayerLog(nullptr);
-            std::sort(entry.layers.begin(), entry.layers.end());
-            entry.layers.erase(std::unique(entry.layers.begin(), entry.layers.end()), entry.layers.end());
-            entry.faces = depth ? GLsizei(vertices.size()) : 0;
-            vertices.insert(vertices.end(), lines.begin(), lines.end());
-            releaseRange(entry);
-            placeVertices(entry, vertices);
-            entry.built = true;
-            runs.forget();
-            entry.fingerprint = nodeFingerprint(*pNode, entry.layers, styles, frameKey);
-            entry.deviation = frame.deviation;
-            entry.curves = builder.hasCurves();
-            ++cache.built;
-          }
-          const bool isHighlighted =
-            pNode->isHighlighted() || (pNode->id() && cache.highlighted.count(pNode->id()) != 0);
-          if (isHighlighted)
-            highlighted.push_back(pNode);
-          for (const InfiniteLine& line : entry.infinite)
-          {
-            modelInfinite.push_back(&line);
-            if (isHighlighted)
-              highlightedInfinite.push_back(&line);
-          }
-          if (entry.count == 0)
-            continue;
-          if (entry.faces > 0)
-          {
-            runs.flush();
-            runs.bind(entry.page);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.0f, 1.0f);
-            glDrawArrays(GL_TRIANGLES, entry.first, entry.faces);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-          }
-          // Lines of nodes next to each other in a buffer go in one draw call.
-          if (entry.count > entry.faces)
-            runs.add(entry.page, entry.first + entry.faces, entry.count - entry.faces);
-        }
-        runs.flush();
-        drawInfinite(modelInfinite);
-      }
-
-      // The selection over everything, dashed.
-      if (!highlighted.empty() || !highlightedInfinite.empty())
-      {
-        glDisable(GL_DEPTH_TEST);
-        const QColor& c = cache.highlightColor;
-        program.setUniformValue("uOverride", QVector4D(float(c.redF()), float(c.greenF()), float(c.blueF()), 1.0f));
-        program.setUniformValue("uDash", 1.0f);
-        for (const OdGsNode* pNode : highlighted)
-        {
-          const Cache::Entry& entry = cache.entries[pNode];
-          if (entry.count > 0)
-            runs.add(entry.page, entry.first, entry.count);
-        }
-        runs.flush();
-        drawInfinite(highlightedInfinite);
-      }
-
+      cache.drawFrame(*this, *pImpl, pDevice, background);
     }
     catch (const OdError& e)
     {
@@ -902,33 +1004,8 @@ void kvnGlViewWidget::paintGL()
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
 
-    // Nodes no longer drawn give their buffers back.
-    for (auto it = cache.entries.begin(); it != cache.entries.end();)
-    {
-      if (it->second.frame != cache.frame)
-      {
-        releaseRange(it->second);
-        it = cache.entries.erase(it);
-      }
-      else
-        ++it;
-    }
-    // Mostly stale buffers: every node is built again into fresh ones next frame.
-    if (cache.usedVertices > 2 * cache.liveVertices + Cache::kPageVertices)
-    {
-      for (Cache::Page& page : cache.pages)
-        if (page.buffer)
-          glDeleteBuffers(1, &page.buffer);
-      cache.pages.clear();
-      cache.liveVertices = cache.usedVertices = 0;
-      for (auto& entry : cache.entries)
-      {
-        entry.second.page = -1;
-        entry.second.count = entry.second.faces = 0;
-        entry.second.built = false;
-      }
+    if (cache.releaseStale(*this))
       update();
-    }
   }
 
   if (m_overlay)

@@ -61,14 +61,56 @@ struct XRange
   }
 };
 
-// `known`, when given, is the range of the points, found while they were written.
-void mergeVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double tolerance, const XRange* known)
+// The points in cells as keys (the cell counted from the lowest above the
+// point's index) ordered by cell, equal cells in index order; and the points
+// swept along x itself, ordered by x.
+struct CellKeys
 {
-  const size_t n = points.size();
-  if (n < 2)
-    return;
-  const OdGeTol tol(tolerance);
-  const OdGePoint3d* p = points.getPtr();
+  std::unique_ptr<std::uint64_t[]> keyBuffer, spareBuffer;
+  std::uint64_t* keys = nullptr;
+  size_t count = 0;
+  std::vector<OdInt32> plain;
+};
+
+// Least significant digit first over the cells: each pass keeps the order of
+// equal digits, so equal cells stay in index order. The counts of every digit
+// come from one reading of the keys.
+void sortByCell(CellKeys& cells, std::uint64_t span)
+{
+  std::uint64_t*& keys = cells.keys;
+  const size_t keyCount = cells.count;
+  constexpr int kBits = 12;
+  constexpr int kDigits = (32 + kBits - 1) / kBits;
+  constexpr std::uint64_t kMask = (std::uint64_t(1) << kBits) - 1;
+  int digits = 0;
+  while (digits < kDigits && (span >> (digits * kBits)) != 0)
+    ++digits;
+  std::vector<size_t> counts(size_t(digits) << kBits, 0);
+  for (size_t k = 0; k < keyCount; ++k)
+    for (int d = 0; d < digits; ++d)
+      ++counts[(size_t(d) << kBits) + ((keys[k] >> (32 + d * kBits)) & kMask)];
+  std::uint64_t* spare = cells.spareBuffer.get();
+  for (int d = 0; d < digits; ++d)
+  {
+    size_t* at = counts.data() + (size_t(d) << kBits);
+    size_t sum = 0;
+    for (size_t v = 0; v <= kMask; ++v)
+    {
+      const size_t c = at[v];
+      at[v] = sum;
+      sum += c;
+    }
+    const int shift = 32 + d * kBits;
+    for (size_t k = 0; k < keyCount; ++k)
+      spare[at[(keys[k] >> shift) & kMask]++] = keys[k];
+    std::swap(keys, spare);
+  }
+}
+
+// `known`, when given, is the range of the points, found while they were written.
+CellKeys cellKeys(const OdGePoint3d* p, size_t n, double tolerance, const XRange* known)
+{
+  CellKeys cells;
   // Points are ordered by their cell along x, a cell being at least the
   // tolerance wide: two points within the tolerance lie at most two cells
   // apart. Points beyond the cells' range (and all of them when the tolerance
@@ -88,7 +130,7 @@ void mergeVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double t
     c = std::floor(p[i].x * scale);
     return useCells && c >= -kRange && c <= kRange;
   };
-  std::vector<OdInt32> plain;
+  std::vector<OdInt32>& plain = cells.plain;
   std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
   size_t inCells = 0;
   // The common case in one pass over x alone: no NaN anywhere and every cell
@@ -136,9 +178,11 @@ void mergeVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double t
     ++coarse;
   // Two buffers of keys the radix passes write in turn; nothing in them is
   // read before it is written.
-  std::unique_ptr<std::uint64_t[]> keyBuffer(new std::uint64_t[inCells]), spareBuffer(new std::uint64_t[inCells]);
-  std::uint64_t* keys = keyBuffer.get();
-  const size_t keyCount = inCells;
+  cells.keyBuffer.reset(new std::uint64_t[inCells]);
+  cells.spareBuffer.reset(new std::uint64_t[inCells]);
+  std::uint64_t* keys = cells.keyBuffer.get();
+  cells.keys = keys;
+  cells.count = inCells;
   if (allInCells)
     for (size_t i = 0; i < n; ++i)
       keys[i] = ((std::uint64_t(std::int64_t(std::floor(p[i].x * scale)) - lo) >> coarse) << 32) | std::uint64_t(i);
@@ -149,49 +193,25 @@ void mergeVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double t
       if (cellOf(i, c))
         keys[k++] = ((std::uint64_t(std::int64_t(c) - lo) >> coarse) << 32) | std::uint64_t(i);
     }
-  auto cellAt = [&](size_t k) { return keys[k] >> 32; };
-  auto indexAt = [&](size_t k) { return OdInt32(keys[k] & 0xFFFFFFFFu); };
-  // Least significant digit first over the cells: each pass keeps the order
-  // of equal digits, so equal cells stay in index order. The counts of every
-  // digit come from one reading of the keys.
-  if (keyCount)
-  {
-    const std::uint64_t span = std::uint64_t(hi - lo) >> coarse;
-    constexpr int kBits = 12;
-    constexpr int kDigits = (32 + kBits - 1) / kBits;
-    constexpr std::uint64_t kMask = (std::uint64_t(1) << kBits) - 1;
-    int digits = 0;
-    while (digits < kDigits && (span >> (digits * kBits)) != 0)
-      ++digits;
-    std::vector<size_t> counts(size_t(digits) << kBits, 0);
-    for (size_t k = 0; k < keyCount; ++k)
-      for (int d = 0; d < digits; ++d)
-        ++counts[(size_t(d) << kBits) + ((keys[k] >> (32 + d * kBits)) & kMask)];
-    std::uint64_t* spare = spareBuffer.get();
-    for (int d = 0; d < digits; ++d)
-    {
-      size_t* at = counts.data() + (size_t(d) << kBits);
-      size_t sum = 0;
-      for (size_t v = 0; v <= kMask; ++v)
-      {
-        const size_t c = at[v];
-        at[v] = sum;
-        sum += c;
-      }
-      const int shift = 32 + d * kBits;
-      for (size_t k = 0; k < keyCount; ++k)
-        spare[at[(keys[k] >> shift) & kMask]++] = keys[k];
-      std::swap(keys, spare);
-    }
-  }
+  if (cells.count)
+    sortByCell(cells, std::uint64_t(hi - lo) >> coarse);
   std::sort(plain.begin(), plain.end(), [p](OdInt32 a, OdInt32 b) { return p[a].x < p[b].x || (p[a].x == p[b].x && a < b); });
+  return cells;
+}
 
-  // Points only ever take the position of another point of their cluster, so
-  // clusters of points within the tolerance are apart from one another. The
-  // sets are made when the first pair is met.
+// Points only ever take the position of another point of their cluster, so
+// clusters of points within the tolerance are apart from one another. The
+// sets are made when the first pair is met.
+struct Clusters
+{
+  const OdGePoint3d* p;
+  size_t n;
+  const OdGeTol& tol;
   std::unique_ptr<DisjointSets> sets;
   std::vector<char> paired;
-  auto meet = [&](OdInt32 i, OdInt32 j) {
+
+  void meet(OdInt32 i, OdInt32 j)
+  {
     if (p[i].isEqualTo(p[j], tol))
     {
       if (!sets)
@@ -202,10 +222,17 @@ void mergeVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double t
       sets->join(i, j);
       paired[size_t(i)] = paired[size_t(j)] = 1;
     }
-  };
-  // Points of one cell form a run; a run of more than one point (a column of a
-  // grid) is ordered by y, so that each point meets only those near it in y,
-  // in its own run and in the runs of the next cells.
+  }
+};
+
+// Points of one cell form a run; a run of more than one point (a column of a
+// grid) is ordered by y, so that each point meets only those near it in y,
+// in its own run and in the runs of the next cells.
+void meetInCells(Clusters& clusters, std::uint64_t* keys, size_t keyCount, double tolerance)
+{
+  const OdGePoint3d* p = clusters.p;
+  auto cellAt = [&](size_t k) { return keys[k] >> 32; };
+  auto indexAt = [&](size_t k) { return OdInt32(keys[k] & 0xFFFFFFFFu); };
   const double reach = tolerance * (1.0 + 1e-9);
   auto yOf = [p](std::uint64_t key) { return p[key & 0xFFFFFFFFu].y; };
   auto yAt = [&](size_t k) { return yOf(keys[k]); };
@@ -246,7 +273,7 @@ void mergeVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double t
       {
         const double y = yAt(k);
         for (size_t m = k + 1; m < e && yAt(m) - y <= reach; ++m)
-          meet(indexAt(k), indexAt(m));
+          clusters.meet(indexAt(k), indexAt(m));
         for (size_t sb = e; sb < keyCount && cellAt(sb) - c <= 2;)
         {
           const size_t se = runEnd(sb);
@@ -254,22 +281,23 @@ void mergeVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double t
                                                  [&](std::uint64_t v) { return yOf(v) < y - reach; }) -
                             keys);
           for (; m < se && yAt(m) <= y + reach; ++m)
-            meet(indexAt(k), indexAt(m));
+            clusters.meet(indexAt(k), indexAt(m));
           sb = se;
         }
       }
     b = e;
   }
-  for (size_t k = 0; k < plain.size(); ++k)
-    for (size_t m = k + 1; m < plain.size() && p[plain[m]].x - p[plain[k]].x <= tolerance; ++m)
-      meet(plain[k], plain[m]);
-  if (!sets)
-    return;
+}
 
+// Each cluster's points (and texture points) moved by the pairwise rule.
+void snapClusters(const Clusters& clusters, OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs)
+{
+  const size_t n = clusters.n;
+  const OdGeTol& tol = clusters.tol;
   std::vector<std::pair<OdInt32, OdInt32>> members;  // (cluster, vertex)
   for (OdInt32 i = 0; i < OdInt32(n); ++i)
-    if (paired[size_t(i)])
-      members.emplace_back(sets->find(i), i);
+    if (clusters.paired[size_t(i)])
+      members.emplace_back(clusters.sets->find(i), i);
   std::sort(members.begin(), members.end());
   OdGePoint3d* pts = points.asArrayPtr();
   OdGePoint3d* tex = uvs.size() == n ? uvs.asArrayPtr() : nullptr;
@@ -292,6 +320,26 @@ void mergeVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double t
       }
     begin = end;
   }
+}
+
+// `known`, when given, is the range of the points, found while they were written.
+void mergeVertices(OdGePoint3dArray& points, OdArray<OdGePoint3d>& uvs, double tolerance, const XRange* known)
+{
+  const size_t n = points.size();
+  if (n < 2)
+    return;
+  const OdGeTol tol(tolerance);
+  const OdGePoint3d* p = points.getPtr();
+  CellKeys cells = cellKeys(p, n, tolerance, known);
+  Clusters clusters{p, n, tol, nullptr, {}};
+  meetInCells(clusters, cells.keys, cells.count, tolerance);
+  const std::vector<OdInt32>& plain = cells.plain;
+  for (size_t k = 0; k < plain.size(); ++k)
+    for (size_t m = k + 1; m < plain.size() && p[plain[m]].x - p[plain[k]].x <= tolerance; ++m)
+      clusters.meet(plain[k], plain[m]);
+  if (!clusters.sets)
+    return;
+  snapClusters(clusters, points, uvs);
 }
 
 } // namespace

@@ -556,6 +556,187 @@ TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& pro
   }
 }
 
+namespace {
+
+// The bounds of a rectangular profile in x = 0 whose sides run along y and z;
+// false for another profile.
+bool profileRectangle(const std::vector<gp_Pnt>& section, double tol, double& y0, double& y1, double& z0, double& z1)
+{
+  y0 = section[0].Y(), y1 = y0, z0 = section[0].Z(), z1 = z0;
+  for (size_t k = 0; k < 4; ++k)
+  {
+    const gp_Pnt& p = section[k];
+    const gp_Pnt& q = section[(k + 1) % 4];
+    if (std::fabs(p.X()) > tol || (std::fabs(p.Y() - q.Y()) > tol && std::fabs(p.Z() - q.Z()) > tol))
+      return false;
+    y0 = std::min(y0, p.Y());
+    y1 = std::max(y1, p.Y());
+    z0 = std::min(z0, p.Z());
+    z1 = std::max(z1, p.Z());
+  }
+  return y1 - y0 > tol && z1 - z0 > tol;
+}
+
+// A closed level spine on Clipper's grid, with its level and twice its signed
+// plan area; false for a spine that is open, not level, or turns back.
+bool levelSpine(std::vector<gp_Pnt>& path, double tol, ClipperLib::Path& grid, double& level, double& area)
+{
+  if (path.size() < 4 || path.front().Distance(path.back()) > tol)
+    return false;
+  path.pop_back();
+  level = path.front().Z();
+  area = 0.0;
+  for (size_t i = 0; i < path.size(); ++i)
+  {
+    const gp_Pnt& p = path[i];
+    const gp_Pnt& q = path[(i + 1) % path.size()];
+    const gp_Pnt& r = path[(i + 2) % path.size()];
+    if (std::fabs(p.Z() - level) > tol)
+      return false;
+    gp_Vec in(p, q), out(q, r);
+    in.SetZ(0.0);
+    out.SetZ(0.0);
+    if (in.Magnitude() <= tol || out.Magnitude() <= tol || 1.0 + in.Normalized().Dot(out.Normalized()) < 1e-3)
+      return false;
+    area += p.X() * q.Y() - q.X() * p.Y();
+    ClipperLib::IntPoint point;
+    if (!kvnClipperTools::clToGrid(p.X(), point.X) || !kvnClipperTools::clToGrid(p.Y(), point.Y))
+      return false;
+    grid.push_back(point);
+  }
+  return true;
+}
+
+// The band between the spine's offsets by d0 and d1 (d0 < d1).
+bool offsetBand(const ClipperLib::Path& grid, double d0, double d1, ClipperLib::PolyTree& band)
+{
+  const auto offset = [&](double d, ClipperLib::Paths& out) {
+    ClipperLib::ClipperOffset offsetter(1e3, kvnClipperTools::kRoundPrecision * kvnClipperTools::kScale);
+    offsetter.AddPath(grid, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    offsetter.Execute(out, d * kvnClipperTools::kScale);
+  };
+  ClipperLib::Paths outer, inner;
+  offset(d1, outer);
+  offset(d0, inner);
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(outer, ClipperLib::ptSubject, true);
+  clipper.AddPaths(inner, ClipperLib::ptClip, true);
+  return clipper.Execute(ClipperLib::ctDifference, band, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+}
+
+// The faces of a band's parts on their planes, the way the pipe shell's
+// surface would lie: the normal out of the solid for a counter-clockwise
+// profile, into it for a clockwise one, the face then reversed.
+struct BandFaces
+{
+  BRep_Builder& builder;
+  const bool inward;
+  const double tol, bottomZ, topZ;
+
+  void addFace(TopoDS_Shell& shell, const gp_Pnt& origin, const gp_Vec& outward,
+               const std::vector<TopoDS_Wire>& wires) const
+  {
+    BRepBuilderAPI_MakeFace make(gp_Pln(origin, gp_Dir(inward ? -outward : outward)),
+                                 TopoDS::Wire(inward ? wires[0].Reversed() : TopoDS_Shape(wires[0])), false);
+    for (size_t w = 1; w < wires.size(); ++w)
+      make.Add(TopoDS::Wire(inward ? wires[w].Reversed() : TopoDS_Shape(wires[w])));
+    TopoDS_Face face = make.Face();
+    if (inward)
+      face.Reverse();
+    builder.Add(shell, face);
+  }
+
+  // A ring's side faces, and its bottom and top wires; false for a ring too
+  // short or with an edge of no length.
+  bool addRing(TopoDS_Shell& shell, const ClipperLib::Path& ring, std::vector<TopoDS_Wire>& bottoms,
+               std::vector<TopoDS_Wire>& tops) const
+  {
+    const double scale = kvnClipperTools::kScale;
+    const size_t n = ring.size();
+    if (n < 3)
+      return false;
+    std::vector<gp_Pnt> low(n), high(n);
+    std::vector<TopoDS_Vertex> b(n), t(n);
+    for (size_t j = 0; j < n; ++j)
+    {
+      const double x = double(ring[j].X) / scale, y = double(ring[j].Y) / scale;
+      low[j] = gp_Pnt(x, y, bottomZ);
+      high[j] = gp_Pnt(x, y, topZ);
+      builder.MakeVertex(b[j], low[j], tol);
+      builder.MakeVertex(t[j], high[j], tol);
+    }
+    std::vector<TopoDS_Edge> bottomEdges(n), topEdges(n), upright(n);
+    TopoDS_Wire bottom, top;
+    builder.MakeWire(bottom);
+    builder.MakeWire(top);
+    for (size_t j = 0; j < n; ++j)
+    {
+      bottomEdges[j] = segment(b[j], b[(j + 1) % n]);
+      topEdges[j] = segment(t[j], t[(j + 1) % n]);
+      upright[j] = segment(b[j], t[j]);
+      builder.Add(bottom, bottomEdges[j]);
+      builder.Add(top, topEdges[j]);
+    }
+    // The bottom faces down: its rings run the other way round.
+    bottoms.push_back(TopoDS::Wire(bottom.Reversed()));
+    tops.push_back(top);
+    for (size_t j = 0; j < n; ++j)
+    {
+      const size_t k = (j + 1) % n;
+      const gp_Vec along(low[j], low[k]);
+      if (along.Magnitude() <= tol)
+        return false;
+      TopoDS_Wire side;
+      builder.MakeWire(side);
+      builder.Add(side, bottomEdges[j]);
+      builder.Add(side, upright[k]);
+      builder.Add(side, TopoDS::Edge(topEdges[j].Reversed()));
+      builder.Add(side, TopoDS::Edge(upright[j].Reversed()));
+      addFace(shell, low[j], gp_Vec(along.Y(), -along.X(), 0.0), { side });
+    }
+    return true;
+  }
+};
+
+// One solid per outer ring of the band with its holes, extruded from bottomZ
+// to topZ; a compound of them when there are several.
+TopoDS_Shape bandSolids(ClipperLib::PolyTree& band, const BandFaces& faces)
+{
+  BRep_Builder& builder = faces.builder;
+  // Clipper's rings keep the band on their left: outer ones run
+  // counter-clockwise, holes clockwise.
+  TopoDS_Compound solids;
+  builder.MakeCompound(solids);
+  int count = 0;
+  TopoDS_Shape single;
+  for (ClipperLib::PolyNode* node = band.GetFirst(); node; node = node->GetNext())
+  {
+    if (node->IsHole())
+      continue;
+    std::vector<const ClipperLib::Path*> rings = { &node->Contour };
+    for (const ClipperLib::PolyNode* hole : node->Childs)
+      rings.push_back(&hole->Contour);
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    std::vector<TopoDS_Wire> bottoms, tops;
+    for (const ClipperLib::Path* ring : rings)
+      if (!faces.addRing(shell, *ring, bottoms, tops))
+        return TopoDS_Shape();
+    faces.addFace(shell, gp_Pnt(0.0, 0.0, faces.bottomZ), gp_Vec(0.0, 0.0, -1.0), bottoms);
+    faces.addFace(shell, gp_Pnt(0.0, 0.0, faces.topZ), gp_Vec(0.0, 0.0, 1.0), tops);
+    single = solidOfShell(shell);
+    if (single.IsNull())
+      return TopoDS_Shape();
+    builder.Add(solids, single);
+    ++count;
+  }
+  if (count == 0)
+    return TopoDS_Shape();
+  return count == 1 ? single : TopoDS_Shape(solids);
+}
+
+} // namespace
+
 TopoDS_Shape mitredBandPrism(const TopoDS_Wire& spine, const TopoDS_Wire& profile)
 {
   const double tol = Precision::Confusion();
@@ -565,157 +746,28 @@ TopoDS_Shape mitredBandPrism(const TopoDS_Wire& spine, const TopoDS_Wire& profil
     if (!sweepPolygons(spine, profile, path, section) || section.size() != 4)
       return TopoDS_Shape();
     // The profile: a rectangle in x = 0 whose sides run along y and z.
-    double y0 = section[0].Y(), y1 = y0, z0 = section[0].Z(), z1 = z0;
-    for (size_t k = 0; k < 4; ++k)
-    {
-      const gp_Pnt& p = section[k];
-      const gp_Pnt& q = section[(k + 1) % 4];
-      if (std::fabs(p.X()) > tol || (std::fabs(p.Y() - q.Y()) > tol && std::fabs(p.Z() - q.Z()) > tol))
-        return TopoDS_Shape();
-      y0 = std::min(y0, p.Y());
-      y1 = std::max(y1, p.Y());
-      z0 = std::min(z0, p.Z());
-      z1 = std::max(z1, p.Z());
-    }
-    if (y1 - y0 <= tol || z1 - z0 <= tol)
+    double y0, y1, z0, z1;
+    if (!profileRectangle(section, tol, y0, y1, z0, z1))
       return TopoDS_Shape();
 
     // The spine: a closed level polygon on the grid, with its plan turning sense.
-    if (path.size() < 4 || path.front().Distance(path.back()) > tol)
-      return TopoDS_Shape();
-    path.pop_back();
-    const double level = path.front().Z();
     ClipperLib::Path grid;
-    double area = 0.0;
-    for (size_t i = 0; i < path.size(); ++i)
-    {
-      const gp_Pnt& p = path[i];
-      const gp_Pnt& q = path[(i + 1) % path.size()];
-      const gp_Pnt& r = path[(i + 2) % path.size()];
-      if (std::fabs(p.Z() - level) > tol)
-        return TopoDS_Shape();
-      gp_Vec in(p, q), out(q, r);
-      in.SetZ(0.0);
-      out.SetZ(0.0);
-      if (in.Magnitude() <= tol || out.Magnitude() <= tol || 1.0 + in.Normalized().Dot(out.Normalized()) < 1e-3)
-        return TopoDS_Shape();
-      area += p.X() * q.Y() - q.X() * p.Y();
-      ClipperLib::IntPoint point;
-      if (!kvnClipperTools::clToGrid(p.X(), point.X) || !kvnClipperTools::clToGrid(p.Y(), point.Y))
-        return TopoDS_Shape();
-      grid.push_back(point);
-    }
+    double level = 0.0, area = 0.0;
+    if (!levelSpine(path, tol, grid, level, area))
+      return TopoDS_Shape();
     // Clipper grows a polygon by a positive delta: the left of a
     // counter-clockwise spine is its inside.
     const double sense = area > 0.0 ? -1.0 : 1.0;
     const double d0 = std::min(sense * y0, sense * y1), d1 = std::max(sense * y0, sense * y1);
-    const auto offset = [&](double d, ClipperLib::Paths& out) {
-      ClipperLib::ClipperOffset offsetter(1e3, kvnClipperTools::kRoundPrecision * kvnClipperTools::kScale);
-      offsetter.AddPath(grid, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-      offsetter.Execute(out, d * kvnClipperTools::kScale);
-    };
-    ClipperLib::Paths outer, inner;
-    offset(d1, outer);
-    offset(d0, inner);
-    ClipperLib::Clipper clipper;
-    clipper.AddPaths(outer, ClipperLib::ptSubject, true);
-    clipper.AddPaths(inner, ClipperLib::ptClip, true);
     ClipperLib::PolyTree band;
-    if (!clipper.Execute(ClipperLib::ctDifference, band, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+    if (!offsetBand(grid, d0, d1, band))
       return TopoDS_Shape();
 
-    // Every face lies on its plane the way the pipe shell's surface would:
-    // its normal out of the solid for a counter-clockwise profile, into it
-    // for a clockwise one, the face then reversed.
     double turning = 0.0;
     for (size_t k = 0; k < 4; ++k)
       turning += section[k].Y() * section[(k + 1) % 4].Z() - section[(k + 1) % 4].Y() * section[k].Z();
     BRep_Builder builder;
-    const auto addFace = [&](TopoDS_Shell& shell, const gp_Pnt& origin, const gp_Vec& outward,
-                             const std::vector<TopoDS_Wire>& wires) {
-      const bool inward = turning < 0.0;
-      BRepBuilderAPI_MakeFace make(gp_Pln(origin, gp_Dir(inward ? -outward : outward)),
-                                   TopoDS::Wire(inward ? wires[0].Reversed() : TopoDS_Shape(wires[0])), false);
-      for (size_t w = 1; w < wires.size(); ++w)
-        make.Add(TopoDS::Wire(inward ? wires[w].Reversed() : TopoDS_Shape(wires[w])));
-      TopoDS_Face face = make.Face();
-      if (inward)
-        face.Reverse();
-      builder.Add(shell, face);
-    };
-    const double scale = kvnClipperTools::kScale;
-    // Clipper's rings keep the band on their left: outer ones run
-    // counter-clockwise, holes clockwise.
-    TopoDS_Compound solids;
-    builder.MakeCompound(solids);
-    int count = 0;
-    TopoDS_Shape single;
-    for (ClipperLib::PolyNode* node = band.GetFirst(); node; node = node->GetNext())
-    {
-      if (node->IsHole())
-        continue;
-      std::vector<const ClipperLib::Path*> rings = { &node->Contour };
-      for (const ClipperLib::PolyNode* hole : node->Childs)
-        rings.push_back(&hole->Contour);
-      TopoDS_Shell shell;
-      builder.MakeShell(shell);
-      std::vector<TopoDS_Wire> bottoms, tops;
-      for (const ClipperLib::Path* ring : rings)
-      {
-        const size_t n = ring->size();
-        if (n < 3)
-          return TopoDS_Shape();
-        std::vector<gp_Pnt> low(n), high(n);
-        std::vector<TopoDS_Vertex> b(n), t(n);
-        for (size_t j = 0; j < n; ++j)
-        {
-          const double x = double((*ring)[j].X) / scale, y = double((*ring)[j].Y) / scale;
-          low[j] = gp_Pnt(x, y, level + z0);
-          high[j] = gp_Pnt(x, y, level + z1);
-          builder.MakeVertex(b[j], low[j], tol);
-          builder.MakeVertex(t[j], high[j], tol);
-        }
-        std::vector<TopoDS_Edge> bottomEdges(n), topEdges(n), upright(n);
-        TopoDS_Wire bottom, top;
-        builder.MakeWire(bottom);
-        builder.MakeWire(top);
-        for (size_t j = 0; j < n; ++j)
-        {
-          bottomEdges[j] = segment(b[j], b[(j + 1) % n]);
-          topEdges[j] = segment(t[j], t[(j + 1) % n]);
-          upright[j] = segment(b[j], t[j]);
-          builder.Add(bottom, bottomEdges[j]);
-          builder.Add(top, topEdges[j]);
-        }
-        // The bottom faces down: its rings run the other way round.
-        bottoms.push_back(TopoDS::Wire(bottom.Reversed()));
-        tops.push_back(top);
-        for (size_t j = 0; j < n; ++j)
-        {
-          const size_t k = (j + 1) % n;
-          const gp_Vec along(low[j], low[k]);
-          if (along.Magnitude() <= tol)
-            return TopoDS_Shape();
-          TopoDS_Wire side;
-          builder.MakeWire(side);
-          builder.Add(side, bottomEdges[j]);
-          builder.Add(side, upright[k]);
-          builder.Add(side, TopoDS::Edge(topEdges[j].Reversed()));
-          builder.Add(side, TopoDS::Edge(upright[j].Reversed()));
-          addFace(shell, low[j], gp_Vec(along.Y(), -along.X(), 0.0), { side });
-        }
-      }
-      addFace(shell, gp_Pnt(0.0, 0.0, level + z0), gp_Vec(0.0, 0.0, -1.0), bottoms);
-      addFace(shell, gp_Pnt(0.0, 0.0, level + z1), gp_Vec(0.0, 0.0, 1.0), tops);
-      single = solidOfShell(shell);
-      if (single.IsNull())
-        return TopoDS_Shape();
-      builder.Add(solids, single);
-      ++count;
-    }
-    if (count == 0)
-      return TopoDS_Shape();
-    return count == 1 ? single : TopoDS_Shape(solids);
+    return bandSolids(band, BandFaces{builder, turning < 0.0, tol, level + z0, level + z1});
   }
   catch (const Standard_Failure&)
   {

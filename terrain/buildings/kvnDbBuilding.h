@@ -246,6 +246,8 @@ private:
   // inputs: the swept walls and border, the space above the roof, the cuts
   // of the openings and of the roof, the cut shape.
   struct BuildCache;
+  // The steps of one geometry build and what they share.
+  struct GeometryBuild;
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, Record& record) const;
   void takeRecord(Record& record, bool withIfc);
 

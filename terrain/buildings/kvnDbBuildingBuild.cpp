@@ -369,130 +369,125 @@ TopoDS_Wire kvnDbBuilding::OffsetSplineToWire(const Geom_BSplineCurve* curve, do
 
 // ---- pitched roof
 
-TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurve>& outline,
-                                      SBuildingParameters& params,
-                                      const std::shared_ptr<kvnOCTextureManager>& roofTextures)
+namespace {
+
+// The eaves line of the pitched roof: the outline offset outwards by the
+// overhang, fitted again and set at the eaves' elevation.
+void setOverhangEaves(kvnDbPitchedRoof& zone, kvnDbBuilding* building, OdDbDatabase* pDb,
+                      const SBuildingParameters& params)
 {
-  createPitchedRoof();
-  if (m_hatZone.isNull())
-    return TopoDS_Shape();
-  OdDbDatabase* pDb = database();
-  kvnFieldEntityUnitTransform::ValidateDistance(pDb, params.WallTickness, 0.05, 1.0);
-  kvnFieldEntityUnitTransform::ValidateDistance(pDb, params.RoofHeight, 0.4, 100.0);
-  const bool overhang = std::fabs(params.RoofOverhang) > 0.001;
-
-  if (overhang)
+  // The overhang is offset and fitted at metre size (the fit and the offset
+  // work to absolute tolerances) and its points scaled back.
+  const double unitsPerMetre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
+  const bool scaled = unitsPerMetre > 0.0 && std::fabs(unitsPerMetre - 1.0) > 1e-12;
+  const opencascade::handle<Geom_BSplineCurve> own = kvnOCTools::ocConvertCurve(building, false);
+  if (scaled && !own.IsNull())
+    own->Scale(gp_Pnt(0, 0, 0), 1.0 / unitsPerMetre);
+  const TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromCurve(opencascade::handle<Geom_Curve>(own), kOutlineDeflection);
+  OdGePoint2dArray polygon;
+  kvnOCTools::ocWireToPolyline2D(wire, polygon, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis, true,
+                                 OdGeContext::gTol.equalPoint());
+  OdArray<OdGePoint2d> outlinePolygon;
+  for (const OdGePoint2d& p : polygon)
+    outlinePolygon.append(p);
+  OdArray<OdArray<OdGePoint2d>> offsets;
+  // Outwards whichever way the outline runs.
+  double signedArea = 0.0;
+  for (unsigned i = 0; i < polygon.size(); ++i)
   {
-    // The overhang is offset and fitted at metre size (the fit and the offset
-    // work to absolute tolerances) and its points scaled back.
-    const double unitsPerMetre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
-    const bool scaled = unitsPerMetre > 0.0 && std::fabs(unitsPerMetre - 1.0) > 1e-12;
-    const opencascade::handle<Geom_BSplineCurve> own = kvnOCTools::ocConvertCurve(this, false);
-    if (scaled && !own.IsNull())
-      own->Scale(gp_Pnt(0, 0, 0), 1.0 / unitsPerMetre);
-    const TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromCurve(opencascade::handle<Geom_Curve>(own), kOutlineDeflection);
-    OdGePoint2dArray polygon;
-    kvnOCTools::ocWireToPolyline2D(wire, polygon, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis, true,
-                                   OdGeContext::gTol.equalPoint());
-    OdArray<OdGePoint2d> outlinePolygon;
-    for (const OdGePoint2d& p : polygon)
-      outlinePolygon.append(p);
-    OdArray<OdArray<OdGePoint2d>> offsets;
-    // Outwards whichever way the outline runs.
-    double signedArea = 0.0;
-    for (unsigned i = 0; i < polygon.size(); ++i)
+    const OdGePoint2d& a = polygon[i];
+    const OdGePoint2d& b = polygon[(i + 1) % polygon.size()];
+    signedArea += a.x * b.y - b.x * a.y;
+  }
+  const double delta = std::fabs(params.RoofOverhang) / (scaled ? unitsPerMetre : 1.0);
+  if (kvnClipperTools::clMakePolygonOffset(outlinePolygon, signedArea < 0 ? -delta : delta, offsets,
+                                           ClipperLib::jtMiter, ClipperLib::etClosedPolygon) &&
+      !offsets.isEmpty())
+  {
+    OdGePoint2dArray first;
+    for (const OdGePoint2d& p : offsets[0])
+      first.append(p);
+    TopoDS_Wire offsetWire;
+    kvnOCTools::ocPolyline2DToWire(first, offsetWire, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis, true);
+    kvnDbXSplinePtr fitted = kvnOCTools::ocApproxXSplineFromWire(offsetWire, 0.7853981633974483);
+    if (!fitted.isNull())
     {
-      const OdGePoint2d& a = polygon[i];
-      const OdGePoint2d& b = polygon[(i + 1) % polygon.size()];
-      signedArea += a.x * b.y - b.x * a.y;
-    }
-    const double delta = std::fabs(params.RoofOverhang) / (scaled ? unitsPerMetre : 1.0);
-    if (kvnClipperTools::clMakePolygonOffset(outlinePolygon, signedArea < 0 ? -delta : delta, offsets,
-                                             ClipperLib::jtMiter, ClipperLib::etClosedPolygon) &&
-        !offsets.isEmpty())
-    {
-      OdGePoint2dArray first;
-      for (const OdGePoint2d& p : offsets[0])
-        first.append(p);
-      TopoDS_Wire offsetWire;
-      kvnOCTools::ocPolyline2DToWire(first, offsetWire, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis, true);
-      kvnDbXSplinePtr fitted = kvnOCTools::ocApproxXSplineFromWire(offsetWire, 0.7853981633974483);
-      if (!fitted.isNull())
+      if (!fitted->isClosed())
+        fitted->toggleOpenClosed();
+      int degree = 0;
+      bool rational = false, closed = false, periodic = false;
+      OdGePoint3dArray points;
+      OdGeDoubleArray knots, weights;
+      double tolerance = 0.0, knotTolerance = 0.0;
+      fitted->getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance, knotTolerance);
+      for (OdGePoint3d& p : points)
       {
-        if (!fitted->isClosed())
-          fitted->toggleOpenClosed();
-        int degree = 0;
-        bool rational = false, closed = false, periodic = false;
-        OdGePoint3dArray points;
-        OdGeDoubleArray knots, weights;
-        double tolerance = 0.0, knotTolerance = 0.0;
-        fitted->getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance, knotTolerance);
-        for (OdGePoint3d& p : points)
-        {
-          if (scaled)
-            p.set(p.x * unitsPerMetre, p.y * unitsPerMetre, 0.0);
-          p.z = params.Elevation;
-        }
-        m_hatZone->setNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance);
+        if (scaled)
+          p.set(p.x * unitsPerMetre, p.y * unitsPerMetre, 0.0);
+        p.z = params.Elevation;
       }
+      zone.setNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance);
     }
   }
-  else if (!outline.IsNull())
-  {
-    OdGeNurbCurve3d nurbs;
-    kvnOCTools::ocConvertCurve(outline.get(), nurbs);
-    int degree = 0;
-    bool rational = false, periodic = false;
-    OdGeKnotVector knots;
-    OdGePoint3dArray points;
-    OdGeDoubleArray weights;
-    nurbs.getDefinitionData(degree, rational, periodic, knots, points, weights);
-    for (OdGePoint3d& p : points)
-      p.z = params.RoofHeight;
-    OdGeDoubleArray knotValues;
-    for (int i = 0; i < knots.length(); ++i)
-      knotValues.append(knots[i]);
-    m_hatZone->setNurbsData(degree, rational, outline->IsClosed(), periodic, points, knotValues, weights, 0.0);
-  }
-  m_hatZone->updateEdges();
-  // The plates are solved again only for another eaves line, pitch record or unit.
-  {
-    int degree = 0;
-    bool rational = false, closed = false, periodic = false;
-    OdGePoint3dArray points;
-    OdGeDoubleArray knots, weights;
-    double tolerance = 0.0, knotTolerance = 0.0;
-    m_hatZone->getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance, knotTolerance);
-    ShapeKey key = {double(degree), rational ? 1.0 : 0.0, closed ? 1.0 : 0.0, periodic ? 1.0 : 0.0,
-                    m_hatZone->curveMaxDeviation(), kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0)};
-    for (const OdGePoint3d& p : points)
-      key.insert(key.end(), {p.x, p.y, p.z});
-    key.insert(key.end(), knots.begin(), knots.end());
-    key.insert(key.end(), weights.begin(), weights.end());
-    for (int k = 0; k < m_hatZone->numEdges(); ++k)
-    {
-      const kvnDbPitchedRoof::RoofPitchEdge& e = m_hatZone->Edge(k);
-      key.insert(key.end(), {e.hasPitch ? 1.0 : 0.0, e.gutterHeight, e.slope1, e.secondSlope ? 1.0 : 0.0, e.slope2,
-                             e.slope2Height, e.startFraction, e.endFraction});
-    }
-    if (!m_buildCache->roofPlatesValid || key != m_buildCache->roofPlates || m_buildCache->roof != m_hatZone)
-    {
-      m_buildCache->roofPlatesValid = false;
-      m_hatZone->rebuildRoof();
-      m_buildCache->roofPlates = std::move(key);
-      m_buildCache->roof = m_hatZone;
-      m_buildCache->roofPlatesValid = true;
-    }
-  }
+}
 
+// The eaves line of the pitched roof without an overhang: the outline at the roof's height.
+void setOutlineEaves(kvnDbPitchedRoof& zone, const opencascade::handle<Geom_BSplineCurve>& outline,
+                     const SBuildingParameters& params)
+{
+  OdGeNurbCurve3d nurbs;
+  kvnOCTools::ocConvertCurve(outline.get(), nurbs);
+  int degree = 0;
+  bool rational = false, periodic = false;
+  OdGeKnotVector knots;
+  OdGePoint3dArray points;
+  OdGeDoubleArray weights;
+  nurbs.getDefinitionData(degree, rational, periodic, knots, points, weights);
+  for (OdGePoint3d& p : points)
+    p.z = params.RoofHeight;
+  OdGeDoubleArray knotValues;
+  for (int i = 0; i < knots.length(); ++i)
+    knotValues.append(knots[i]);
+  zone.setNurbsData(degree, rational, outline->IsClosed(), periodic, points, knotValues, weights, 0.0);
+}
+
+// What the roof's plates are solved from: the eaves line, the pitch record of
+// each edge and the unit.
+ShapeKey roofPlatesKey(kvnDbPitchedRoof& zone, OdDbDatabase* pDb)
+{
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  OdGePoint3dArray points;
+  OdGeDoubleArray knots, weights;
+  double tolerance = 0.0, knotTolerance = 0.0;
+  zone.getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance, knotTolerance);
+  ShapeKey key = {double(degree), rational ? 1.0 : 0.0, closed ? 1.0 : 0.0, periodic ? 1.0 : 0.0,
+                  zone.curveMaxDeviation(), kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0)};
+  for (const OdGePoint3d& p : points)
+    key.insert(key.end(), {p.x, p.y, p.z});
+  key.insert(key.end(), knots.begin(), knots.end());
+  key.insert(key.end(), weights.begin(), weights.end());
+  for (int k = 0; k < zone.numEdges(); ++k)
+  {
+    const kvnDbPitchedRoof::RoofPitchEdge& e = zone.Edge(k);
+    key.insert(key.end(), {e.hasPitch ? 1.0 : 0.0, e.gutterHeight, e.slope1, e.secondSlope ? 1.0 : 0.0, e.slope2,
+                           e.slope2Height, e.startFraction, e.endFraction});
+  }
+  return key;
+}
+
+// The plates of the roof raised to the eaves and sewn; their prisms in the roof's textures.
+TopoDS_Shape sewnPlates(kvnDbPitchedRoof& zone, OdDbDatabase* pDb, const SBuildingParameters& params,
+                        const std::shared_ptr<kvnOCTextureManager>& roofTextures)
+{
   BRepBuilderAPI_Sewing sewing(1e-6, true, true, true, false);
   const gp_Vec up = upVector(pDb);
   gp_Trsf raise;
   raise.SetTranslation(up * params.Elevation);
   bool anyFace = false;
-  for (int k = 0; k < m_hatZone->numEdges(); ++k)
+  for (int k = 0; k < zone.numEdges(); ++k)
   {
-    const kvnDbPitchedRoof::RoofPitchEdge& edge = m_hatZone->Edge(k);
+    const kvnDbPitchedRoof::RoofPitchEdge& edge = zone.Edge(k);
     if (edge.plates.isEmpty())
       continue;
     // The edge's ends, raised to the eaves: the axis of its plates' textures.
@@ -533,7 +528,270 @@ TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurv
   return sewn;
 }
 
+} // namespace
+
+TopoDS_Shape kvnDbBuilding::BuildRoof(const opencascade::handle<Geom_BSplineCurve>& outline,
+                                      SBuildingParameters& params,
+                                      const std::shared_ptr<kvnOCTextureManager>& roofTextures)
+{
+  createPitchedRoof();
+  if (m_hatZone.isNull())
+    return TopoDS_Shape();
+  OdDbDatabase* pDb = database();
+  kvnFieldEntityUnitTransform::ValidateDistance(pDb, params.WallTickness, 0.05, 1.0);
+  kvnFieldEntityUnitTransform::ValidateDistance(pDb, params.RoofHeight, 0.4, 100.0);
+  const bool overhang = std::fabs(params.RoofOverhang) > 0.001;
+
+  if (overhang)
+    setOverhangEaves(*m_hatZone, this, pDb, params);
+  else if (!outline.IsNull())
+    setOutlineEaves(*m_hatZone, outline, params);
+  m_hatZone->updateEdges();
+  // The plates are solved again only for another eaves line, pitch record or unit.
+  {
+    ShapeKey key = roofPlatesKey(*m_hatZone, pDb);
+    if (!m_buildCache->roofPlatesValid || key != m_buildCache->roofPlates || m_buildCache->roof != m_hatZone)
+    {
+      m_buildCache->roofPlatesValid = false;
+      m_hatZone->rebuildRoof();
+      m_buildCache->roofPlates = std::move(key);
+      m_buildCache->roof = m_hatZone;
+      m_buildCache->roofPlatesValid = true;
+    }
+  }
+  return sewnPlates(*m_hatZone, pDb, params, roofTextures);
+}
+
 // ---- the build
+
+// One build of the geometry: its inputs, and the walls, border and space
+// above the roof as its steps make them.
+struct kvnDbBuilding::GeometryBuild
+{
+  kvnDbBuilding& b;
+  BuildResult& r;
+  OdDbDatabase* pDb;
+  SBuildingParameters params;
+  const double t;
+  const gp_Vec up;
+  const gp_Dir upDir;
+  const bool clockwise;
+  const opencascade::handle<Geom_BSplineCurve> outline;
+  const double unitsPerMetre;
+  const bool applyCuttingShapes, recalculatePlacedObjects;
+  TopoDS_Shape walls{}, border{}, aboveRoof{};
+  bool flatRoof = false;
+  double pillarHeight = 0.0;
+
+  // The footprint's areas and perimeter, and the floor slab under it.
+  void footprint(const TopoDS_Face& face);
+  // The walls up to the flat roof, the roof slab and its border.
+  void flatRoofWalls(const TopoDS_Wire& inner);
+  // The pitched roof, and the walls cut under it.
+  void pitchedRoofWalls();
+  // The placed objects' openings cut from the walls.
+  void cutOpenings();
+  // A pillar at each flagged corner of the outline, cut under the roof.
+  void pillars();
+  // Spaces and slots, in the order wall, border, roof, floor, pillar.
+  void materialSlots();
+  // The meshes of the parts; the roof clamps and the wall thickness floor stay in the parameters.
+  void mesh();
+};
+
+void kvnDbBuilding::GeometryBuild::footprint(const TopoDS_Face& face)
+{
+  r.footprintArea = r.roofArea = faceArea(face);
+  GProp_GProps lengths;
+  BRepGProp::LinearProperties(face, lengths);
+  r.perimeter = lengths.Mass();
+
+  if (params.CreateFloor)
+  {
+    // A physical thickness: 5 cm in the drawing's unit.
+    const double slab = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.05);
+    BRepPrimAPI_MakePrism floor(face, up * -slab, false, true);
+    if (floor.IsDone())
+      r.floor->MakePrismGenerated(healed(floor.Shape()), face, slab, true);
+  }
+}
+
+void kvnDbBuilding::GeometryBuild::cutOpenings()
+{
+  if (!applyCuttingShapes)
+    return;
+  // The objects follow the outline before their shapes cut the walls.
+  if (recalculatePlacedObjects)
+    b.recalcPlacedObjects(true);
+  StageTimer timed(r.times.openings);
+  keptCut(b.m_buildCache->openings, walls, b.openingTools(), unitsPerMetre);
+}
+
+void kvnDbBuilding::GeometryBuild::flatRoofWalls(const TopoDS_Wire& inner)
+{
+  flatRoof = true;
+  if (params.WallType == WALL_TYPE_WALL)
+  {
+    StageTimer timed(r.times.sweep);
+    keptSweep(b.m_buildCache->walls, walls, outline, b.createWallSection(t, std::fabs(params.RoofHeight), 0, 0),
+              clockwise, upDir, unitsPerMetre);
+  }
+  if (!isEmptyShape(walls))
+  {
+    cutOpenings();
+    r.wall->PathGenerated(walls, outline);
+  }
+  const TopoDS_Wire roofWire = kvnOCTools::ocSimpleTranslateWire(inner, params.RoofHeight);
+  BRepBuilderAPI_MakeFace roofFace(roofWire, true);
+  if (roofFace.IsDone())
+  {
+    BRepPrimAPI_MakePrism slab(roofFace.Face(), up * -params.RoofTickness, false, true);
+    if (slab.IsDone())
+    {
+      r.roof->MakePrismGenerated(slab.Shape(), roofFace.Face(), std::fabs(params.RoofTickness),
+                                 params.RoofTickness != 0.0);
+      StageTimer timed(r.times.sweep);
+      keptSweep(b.m_buildCache->border, border, outline,
+                b.createWallSection(std::fabs(params.PlaneBordertickness), std::fabs(params.PlaneHeightBorder), 0,
+                                    params.RoofHeight),
+                clockwise, upDir, unitsPerMetre);
+      if (!isEmptyShape(border))
+        r.border->PathGenerated(border, outline);
+    }
+  }
+}
+
+void kvnDbBuilding::GeometryBuild::pitchedRoofWalls()
+{
+  TopoDS_Shape surface;
+  {
+    StageTimer timed(r.times.roof);
+    surface = b.BuildRoof(outline, params, r.roof);
+  }
+  if (isEmptyShape(surface))
+    return;
+  r.roofArea = faceArea(surface);
+  Bnd_Box box;
+  BRepBndLib::Add(surface, box, true);
+  double xmin, ymin, zmin, xmax, ymax, zmax;
+  box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+  const double rise = std::fabs(zmax - zmin);
+  // Four metres round the roof, in the drawing's unit.
+  const double margin = 4.0 * unitsPerMetre;
+  xmin -= margin;
+  ymin -= margin;
+  xmax += margin;
+  ymax += margin;
+  zmax += 10 * std::fabs(params.RoofHeight);
+  const double height = (std::fabs(params.RoofHeight) + rise) * 1.2;
+  pillarHeight = -height;
+  params.WallTickness = std::max(std::fabs(params.WallTickness), 0.001);
+  if (params.WallType == WALL_TYPE_WALL)
+  {
+    StageTimer timed(r.times.sweep);
+    keptSweep(b.m_buildCache->walls, walls, outline, b.createWallSection(std::fabs(params.WallTickness), height, 0, 0),
+              clockwise, upDir, unitsPerMetre);
+  }
+  // The space above the roof, kept while the roof's plates, its box and the height stay.
+  ShapeKey key = {xmin, ymin, zmin, xmax, ymax, zmax, height, up.X(), up.Y(), up.Z()};
+  for (TopExp_Explorer ex(surface, TopAbs_VERTEX); ex.More(); ex.Next())
+  {
+    const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
+    key.insert(key.end(), {p.X(), p.Y(), p.Z()});
+  }
+  aboveRoof = b.m_buildCache->aboveRoof.get(std::move(key), {}, [&]() {
+    BRepPrimAPI_MakePrism volume(surface, up * -height, false, true);
+    const TopoDS_Shape space =
+      BRepPrimAPI_MakeBox(gp_Ax2(gp_Pnt(xmin, ymin, zmin), upDir), xmax - xmin, ymax - ymin, zmax - zmin)
+        .Shape();
+    return !space.IsNull() && volume.IsDone() ? BRepAlgoAPI_Cut(space, volume.Shape()).Shape() : TopoDS_Shape();
+  });
+  if (!isEmptyShape(walls))
+  {
+    cutOpenings();
+    if (!isEmptyShape(aboveRoof))
+    {
+      walls = b.m_buildCache->underRoof.get({}, {walls, aboveRoof},
+                                            [&]() { return BRepAlgoAPI_Cut(walls, aboveRoof).Shape(); });
+      r.wall->PathGenerated(walls, outline);
+    }
+  }
+}
+
+void kvnDbBuilding::GeometryBuild::pillars()
+{
+  const int knots = outline->NbKnots() - (outline->IsClosed() ? 1 : 0);
+  gp_Pnt previous = outline->Value(outline->Knot(std::max(knots, 1)));
+  // The pillar square stands inside the outline: turned left of the way back on a clockwise outline.
+  const double turn = clockwise ? M_PI / 2 : -M_PI / 2;
+  for (int i = 1; i <= knots; ++i)
+  {
+    if (i - 1 >= int(params.PillarFlags.size()))
+      continue;
+    gp_Pnt p = outline->Value(outline->Knot(i));
+    if (params.PillarFlags[i - 1] && p.Distance(previous) > 1e-12)
+    {
+      const gp_Vec back = gp_Vec(p, previous).Normalized();
+      const gp_Ax1 axis(p, gp_Dir(0, 0, 1));
+      gp_Pnt c1 = p.Translated(back * params.WallTickness);
+      gp_Pnt c3 = c1.Rotated(axis, turn);
+      gp_Pnt c2 = p.Translated(back * std::sqrt(2 * params.WallTickness * params.WallTickness)).Rotated(axis, turn / 2);
+      gp_Pnt base = p;
+      for (gp_Pnt* q : {&base, &c1, &c2, &c3})
+        q->SetZ(params.Elevation);
+      BRepBuilderAPI_MakePolygon square(base, c1, c2, c3, true);
+      BRepBuilderAPI_MakeFace face(square.Wire(), false);
+      if (face.IsDone())
+      {
+        BRepPrimAPI_MakePrism pillar(face.Face(), gp_Vec(0, 0, 1) * std::fabs(pillarHeight), false, true);
+        if (pillar.IsDone())
+        {
+          TopoDS_Shape shape = pillar.Shape();
+          if (!isEmptyShape(aboveRoof))
+            shape = BRepAlgoAPI_Cut(shape, aboveRoof).Shape();
+          r.pillar->AddAllFaces(shape);
+        }
+      }
+    }
+    previous = p;
+  }
+}
+
+void kvnDbBuilding::GeometryBuild::materialSlots()
+{
+  if (!isEmptyShape(walls))
+    setWallGroups(*r.wall, outline, t, clockwise, kWallTop, kWallExternal, kWallInternal, unitsPerMetre);
+  if (!isEmptyShape(border))
+    setWallGroups(*r.border, outline, std::fabs(params.PlaneBordertickness), clockwise, kBorderWall, kBorderWall,
+                  kBorderWall, unitsPerMetre);
+  r.roof->resizeTexturedFaces(3);
+  r.roof->setMaterialRefID(0, flatRoof ? kRoofPlane : kRoofPitches);
+  r.roof->setMaterialRefID(1, kRoofBottom);
+  r.roof->setMaterialRefID(2, kRoofSide);
+  if (params.CreateFloor)
+  {
+    r.floor->resizeTexturedFaces(3);
+    r.floor->setTexturedSpace(0, std::make_shared<kvnTextureSpacePlanar>());
+    for (int i = 0; i < r.floor->nbTexturedFaces(); ++i)
+      r.floor->setMaterialRefID(i, kFloorBottom);
+    r.floor->setMaterialRefID(0, kFloorTop);
+  }
+  r.pillar->setTexturedSpace(std::make_shared<kvnTextureSpaceNormalized>(true));
+  for (int i = 0; i < r.pillar->nbTexturedFaces(); ++i)
+    r.pillar->setMaterialRefID(i, kPillar);
+}
+
+void kvnDbBuilding::GeometryBuild::mesh()
+{
+  // 0.03 m in the drawing's unit, so a millimetre drawing meshes as finely as a metre one.
+  const double meshDeflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
+  StageTimer timed(r.times.meshing);
+  r.meshes.addTextureManager(r.roof, meshDeflection, 0.52, true, false, false, 0, 0, 0, 0.0);
+  for (const auto& textures : {r.wall, r.floor, r.border, r.pillar})
+    r.meshes.addTextureManager(textures, meshDeflection, 0.52, true, false, false, 0, 0, 0, 80.0);
+  b.m_params.WallTickness = params.WallTickness;
+  b.m_params.RoofHeight = params.RoofHeight;
+}
 
 void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlacedObjects, BuildResult& r)
 {
@@ -558,209 +816,28 @@ void kvnDbBuilding::buildGeometry(bool applyCuttingShapes, bool recalculatePlace
   if (outline.IsNull())
     throw OdError(eInvalidInput);
   const double unitsPerMetre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
+  GeometryBuild g{*this, r, pDb, params, t, up, upDir, clockwise, outline, unitsPerMetre,
+                  applyCuttingShapes, recalculatePlacedObjects};
 
-  TopoDS_Shape walls, border;
-  bool flatRoof = false;
   const TopoDS_Wire inner = OffsetSplineToWire(outline.get(), kOutlineDeflection, -t, 0.0);
   if (!inner.IsNull())
   {
     const TopoDS_Wire outlineWire = OffsetSplineToWire(outline.get(), kOutlineDeflection, 0.0, 0.0);
     BRepBuilderAPI_MakeFace footprint(outlineWire, true);
-
     if (footprint.IsDone())
     {
-      r.footprintArea = r.roofArea = faceArea(footprint.Face());
-      GProp_GProps lengths;
-      BRepGProp::LinearProperties(footprint.Face(), lengths);
-      r.perimeter = lengths.Mass();
-
-      if (params.CreateFloor)
-      {
-        // A physical thickness: 5 cm in the drawing's unit.
-        const double slab = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.05);
-        BRepPrimAPI_MakePrism floor(footprint.Face(), up * -slab, false, true);
-        if (floor.IsDone())
-          r.floor->MakePrismGenerated(healed(floor.Shape()), footprint.Face(), slab, true);
-      }
-
-      double pillarHeight = params.RoofHeight;
-      TopoDS_Shape aboveRoof;
-      if (params.RoofType == Plane)
-      {
-        flatRoof = true;
-        if (params.WallType == WALL_TYPE_WALL)
-        {
-          StageTimer timed(r.times.sweep);
-          keptSweep(m_buildCache->walls, walls, outline, createWallSection(t, std::fabs(params.RoofHeight), 0, 0),
-                    clockwise, upDir, unitsPerMetre);
-        }
-        if (!isEmptyShape(walls))
-        {
-          if (applyCuttingShapes)
-          {
-            // The objects follow the outline before their shapes cut the walls, as on a pitched roof.
-            if (recalculatePlacedObjects)
-              recalcPlacedObjects(true);
-            StageTimer timed(r.times.openings);
-            keptCut(m_buildCache->openings, walls, openingTools(), unitsPerMetre);
-          }
-          r.wall->PathGenerated(walls, outline);
-        }
-        const TopoDS_Wire roofWire = kvnOCTools::ocSimpleTranslateWire(inner, params.RoofHeight);
-        BRepBuilderAPI_MakeFace roofFace(roofWire, true);
-        if (roofFace.IsDone())
-        {
-          BRepPrimAPI_MakePrism slab(roofFace.Face(), up * -params.RoofTickness, false, true);
-          if (slab.IsDone())
-          {
-            r.roof->MakePrismGenerated(slab.Shape(), roofFace.Face(), std::fabs(params.RoofTickness),
-                                       params.RoofTickness != 0.0);
-            StageTimer timed(r.times.sweep);
-            keptSweep(m_buildCache->border, border, outline,
-                      createWallSection(std::fabs(params.PlaneBordertickness), std::fabs(params.PlaneHeightBorder), 0,
-                                        params.RoofHeight),
-                      clockwise, upDir, unitsPerMetre);
-            if (!isEmptyShape(border))
-              r.border->PathGenerated(border, outline);
-          }
-        }
-      }
+      g.footprint(footprint.Face());
+      g.pillarHeight = g.params.RoofHeight;
+      if (g.params.RoofType == Plane)
+        g.flatRoofWalls(inner);
       else
-      {
-        TopoDS_Shape surface;
-        {
-          StageTimer timed(r.times.roof);
-          surface = BuildRoof(outline, params, r.roof);
-        }
-        if (!isEmptyShape(surface))
-        {
-          r.roofArea = faceArea(surface);
-          Bnd_Box box;
-          BRepBndLib::Add(surface, box, true);
-          double xmin, ymin, zmin, xmax, ymax, zmax;
-          box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
-          const double rise = std::fabs(zmax - zmin);
-          // Four metres round the roof, in the drawing's unit.
-          const double margin = 4.0 * unitsPerMetre;
-          xmin -= margin;
-          ymin -= margin;
-          xmax += margin;
-          ymax += margin;
-          zmax += 10 * std::fabs(params.RoofHeight);
-          const double height = (std::fabs(params.RoofHeight) + rise) * 1.2;
-          pillarHeight = -height;
-          params.WallTickness = std::max(std::fabs(params.WallTickness), 0.001);
-          if (params.WallType == WALL_TYPE_WALL)
-          {
-            StageTimer timed(r.times.sweep);
-            keptSweep(m_buildCache->walls, walls, outline, createWallSection(std::fabs(params.WallTickness), height, 0, 0),
-                      clockwise, upDir, unitsPerMetre);
-          }
-          // The space above the roof, kept while the roof's plates, its box and the height stay.
-          ShapeKey key = {xmin, ymin, zmin, xmax, ymax, zmax, height, up.X(), up.Y(), up.Z()};
-          for (TopExp_Explorer ex(surface, TopAbs_VERTEX); ex.More(); ex.Next())
-          {
-            const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()));
-            key.insert(key.end(), {p.X(), p.Y(), p.Z()});
-          }
-          aboveRoof = m_buildCache->aboveRoof.get(std::move(key), {}, [&]() {
-            BRepPrimAPI_MakePrism volume(surface, up * -height, false, true);
-            const TopoDS_Shape space =
-              BRepPrimAPI_MakeBox(gp_Ax2(gp_Pnt(xmin, ymin, zmin), upDir), xmax - xmin, ymax - ymin, zmax - zmin)
-                .Shape();
-            return !space.IsNull() && volume.IsDone() ? BRepAlgoAPI_Cut(space, volume.Shape()).Shape() : TopoDS_Shape();
-          });
-          if (!isEmptyShape(walls))
-          {
-            if (applyCuttingShapes)
-            {
-              if (recalculatePlacedObjects)
-                recalcPlacedObjects(true);
-              StageTimer timed(r.times.openings);
-              keptCut(m_buildCache->openings, walls, openingTools(), unitsPerMetre);
-            }
-            if (!isEmptyShape(aboveRoof))
-            {
-              walls = m_buildCache->underRoof.get({}, {walls, aboveRoof},
-                                                  [&]() { return BRepAlgoAPI_Cut(walls, aboveRoof).Shape(); });
-              r.wall->PathGenerated(walls, outline);
-            }
-          }
-        }
-      }
-
-      if (params.WallType == WALL_TYPE_PILLAR)
-      {
-        const int knots = outline->NbKnots() - (outline->IsClosed() ? 1 : 0);
-        gp_Pnt previous = outline->Value(outline->Knot(std::max(knots, 1)));
-        // The pillar square stands inside the outline: turned left of the way back on a clockwise outline.
-        const double turn = clockwise ? M_PI / 2 : -M_PI / 2;
-        for (int i = 1; i <= knots; ++i)
-        {
-          if (i - 1 >= int(params.PillarFlags.size()))
-            continue;
-          gp_Pnt p = outline->Value(outline->Knot(i));
-          if (params.PillarFlags[i - 1] && p.Distance(previous) > 1e-12)
-          {
-            const gp_Vec back = gp_Vec(p, previous).Normalized();
-            const gp_Ax1 axis(p, gp_Dir(0, 0, 1));
-            gp_Pnt c1 = p.Translated(back * params.WallTickness);
-            gp_Pnt c3 = c1.Rotated(axis, turn);
-            gp_Pnt c2 = p.Translated(back * std::sqrt(2 * params.WallTickness * params.WallTickness)).Rotated(axis, turn / 2);
-            gp_Pnt base = p;
-            for (gp_Pnt* q : {&base, &c1, &c2, &c3})
-              q->SetZ(params.Elevation);
-            BRepBuilderAPI_MakePolygon square(base, c1, c2, c3, true);
-            BRepBuilderAPI_MakeFace face(square.Wire(), false);
-            if (face.IsDone())
-            {
-              BRepPrimAPI_MakePrism pillar(face.Face(), gp_Vec(0, 0, 1) * std::fabs(pillarHeight), false, true);
-              if (pillar.IsDone())
-              {
-                TopoDS_Shape shape = pillar.Shape();
-                if (!isEmptyShape(aboveRoof))
-                  shape = BRepAlgoAPI_Cut(shape, aboveRoof).Shape();
-                r.pillar->AddAllFaces(shape);
-              }
-            }
-          }
-          previous = p;
-        }
-      }
+        g.pitchedRoofWalls();
+      if (g.params.WallType == WALL_TYPE_PILLAR)
+        g.pillars();
     }
   }
-
-  // Spaces and slots, in the order wall, border, roof, floor, pillar.
-  if (!isEmptyShape(walls))
-    setWallGroups(*r.wall, outline, t, clockwise, kWallTop, kWallExternal, kWallInternal, unitsPerMetre);
-  if (!isEmptyShape(border))
-    setWallGroups(*r.border, outline, std::fabs(params.PlaneBordertickness), clockwise, kBorderWall, kBorderWall,
-                  kBorderWall, unitsPerMetre);
-  r.roof->resizeTexturedFaces(3);
-  r.roof->setMaterialRefID(0, flatRoof ? kRoofPlane : kRoofPitches);
-  r.roof->setMaterialRefID(1, kRoofBottom);
-  r.roof->setMaterialRefID(2, kRoofSide);
-  if (params.CreateFloor)
-  {
-    r.floor->resizeTexturedFaces(3);
-    r.floor->setTexturedSpace(0, std::make_shared<kvnTextureSpacePlanar>());
-    for (int i = 0; i < r.floor->nbTexturedFaces(); ++i)
-      r.floor->setMaterialRefID(i, kFloorBottom);
-    r.floor->setMaterialRefID(0, kFloorTop);
-  }
-  r.pillar->setTexturedSpace(std::make_shared<kvnTextureSpaceNormalized>(true));
-  for (int i = 0; i < r.pillar->nbTexturedFaces(); ++i)
-    r.pillar->setMaterialRefID(i, kPillar);
-
-  // 0.03 m in the drawing's unit, so a millimetre drawing meshes as finely as a metre one.
-  const double meshDeflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
-  StageTimer timed(r.times.meshing);
-  r.meshes.addTextureManager(r.roof, meshDeflection, 0.52, true, false, false, 0, 0, 0, 0.0);
-  for (const auto& textures : {r.wall, r.floor, r.border, r.pillar})
-    r.meshes.addTextureManager(textures, meshDeflection, 0.52, true, false, false, 0, 0, 0, 80.0);
-  // The roof clamps and the wall thickness floor stay in the parameters.
-  m_params.WallTickness = params.WallTickness;
-  m_params.RoofHeight = params.RoofHeight;
+  g.materialSlots();
+  g.mesh();
 }
 
 void kvnDbBuilding::BuildBuilding(bool applyCuttingShapes, bool recalculatePlacedObjects)

@@ -401,6 +401,134 @@ void kvnPlaceObjectCommand::getObjectOptionsInCommandContext(OdEdCommandContext*
   }
 }
 
+namespace {
+
+// Says where objects come from when nothing can be chosen.
+void sayWhereObjectsComeFrom()
+{
+  QString folder, error;
+  if (!kvnContentLibraryPath(QStringLiteral("Objects"), folder, error))
+    printLine(QObject::tr("PlaceObjectOnSurface: there is no content catalog (%1); set the library folder in the "
+                          "options, then put xBlock drawings into its Objects folder.")
+                .arg(error));
+  else if (QDir(folder).entryList({QStringLiteral("*.dwg")}, QDir::Files).isEmpty() &&
+           QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+    printLine(QObject::tr("PlaceObjectOnSurface: the content catalog holds no objects yet; put xBlock drawings "
+                          "(.dwg) into %1 and choose one with the panel's buttons or type its path at \"Path:\".")
+                .arg(QDir::toNativeSeparators(folder)));
+}
+
+enum class Pick { Point, Ended, Failed };
+
+// The insert point of a pass. Ended: a cancel, an empty answer or a keyword
+// ends placing. Failed: an error inside the pass took this pass's object away
+// as a cancel does, with a console line.
+Pick pickInsertPoint(OdEdCommandContext* pCmdCtx, kvnDbPlaceObjectOnSurface* object, PlaceObjctTracker& tracker,
+                     const kvnPlaceObjectOptions& o, OdGePoint3d& picked)
+{
+  try
+  {
+    for (;;)
+    {
+      // Exit and an empty answer end placing, with or without an object chosen.
+      picked = pCmdCtx->userIO()->getPoint(OdString::fromQString(QObject::tr("Pick insert point:")),
+                                           2 | OdEd::kInpThrowEmpty, nullptr, OD_T("Exit"), &tracker);
+      // Without a block nothing can be placed: say so and ask again.
+      if (!o.blockName.isEmpty() || object->getXBlockObjectId().isValid())
+        break;
+      printLine(QObject::tr("PlaceObjectOnSurface: no object is chosen; choose one with the panel's buttons."));
+    }
+  }
+  catch (const OdEdException&)
+  {
+    return Pick::Ended;
+  }
+  catch (const OdError& e)
+  {
+    tracker.setObject(nullptr);
+    object->disableUndoRecording(false);
+    if (object->objectId().isValid() && !object->isErased())
+      object->erase(true);
+    printLine(QObject::tr("PlaceObjectOnSurface: %1").arg(e.description().toQString()));
+    return Pick::Failed;
+  }
+  return Pick::Point;
+}
+
+// Where a picked point puts the object, and the placed-object owner it joins.
+struct Placement
+{
+  OdGePoint3d insert;
+  OdGeVector3d normal = OdGeVector3d::kZAxis;
+  OdGsMarker marker = 0;
+  OdDbObjectId ownerId;
+  bool ownerIsBuilding = false;
+};
+
+// A block with sub-borders goes to the picked point at zero height; another
+// onto the entity under the point (kept within a placed-object owner when
+// constrained, updated with the border on it), or else onto the terrain.
+Placement placementAt(const OdDbDatabasePtr& db, const OdGePoint3d& picked, OdGsView* gsView, IkvnView* active,
+                      kvnDbPlaceObjectOnSurface* object, const kvnPlaceObjectOptions& o)
+{
+  Placement at;
+  OdGePoint3d& insert = at.insert;
+  OdGeVector3d& normal = at.normal;
+  insert = picked;
+  bool found = false;
+  if (object->blockHasSubBorders())
+  {
+    insert = OdGePoint3d(picked.x, picked.y, 0.0);
+    found = true;
+  }
+  else
+  {
+    PreviewExclusion exclusion(object->objectId(), object->getXBlockObjectId());
+    OdDbEntityPtr entity;
+    OdDbObjectId materialOwner;
+    OdGePoint3d hit;
+    if (PickHelper::getPointOnEntity(db, picked, gsView, hit, entity, normal, at.marker, materialOwner, 5000) &&
+        !entity.isNull())
+    {
+      found = true;
+      insert = hit;
+      normal = facingViewer(normal, active);
+      if (o.constrained)
+      {
+        OdDbEntityPtr target = OdDbEntity::cast(entity->objectId().openObject(OdDb::kForWrite).get());
+        if (isPlacedObjectOwner(target))
+        {
+          if (kvnPlaceObjectManager* owner = placeObjectManagerOf(target.get()))
+          {
+            owner->pom_ConstrainCoordinates(o.elevation, insert, insert);
+            at.ownerId = target->objectId();
+            at.ownerIsBuilding = target->isKindOf(kvnDbBuilding::desc());
+          }
+        }
+        else if (target->isKindOf(kvnDbBorder::desc()))
+          kvnDbBorder::StaticAddToUpdateList(db, object->objectId());
+      }
+    }
+    else
+      normal = OdGeVector3d::kZAxis;
+  }
+  if (!found)
+  {
+    IkvnTerrainModellerModule* terrain = getTerrainModeller();
+    if (terrain && kvnDbBorder::getMainBorderId(db).isValid())
+    {
+      OdGePoint3d onTerrain;
+      const bool ok = terrain->getClickedPointElevation(db, picked, onTerrain);
+      insert = onTerrain;
+      if (ok)
+        kvnDbBorder::StaticAddToUpdateList(db, object->objectId());
+    }
+  }
+  return at;
+}
+
+} // namespace
+
 void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   IkvnViewSystem* views = getViewSystem();
@@ -466,19 +594,7 @@ void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   if (!filePath.isEmpty())
     o.objectFilePath = OdString::fromQString(filePath);
   if (o.blockName.isEmpty() && o.objectFilePath.isEmpty())
-  {
-    // Nothing to choose from: say where objects come from.
-    QString folder, error;
-    if (!kvnContentLibraryPath(QStringLiteral("Objects"), folder, error))
-      printLine(QObject::tr("PlaceObjectOnSurface: there is no content catalog (%1); set the library folder in the "
-                            "options, then put xBlock drawings into its Objects folder.")
-                  .arg(error));
-    else if (QDir(folder).entryList({QStringLiteral("*.dwg")}, QDir::Files).isEmpty() &&
-             QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
-      printLine(QObject::tr("PlaceObjectOnSurface: the content catalog holds no objects yet; put xBlock drawings "
-                            "(.dwg) into %1 and choose one with the panel's buttons or type its path at \"Path:\".")
-                  .arg(QDir::toNativeSeparators(folder)));
-  }
+    sayWhereObjectsComeFrom();
 
   bool first = true;
   for (bool done = false; !done;)
@@ -508,34 +624,12 @@ void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     }
     first = false;
     OdGePoint3d picked;
-    try
-    {
-      for (;;)
-      {
-        // Exit and an empty answer end placing, with or without an object chosen.
-        picked = pCmdCtx->userIO()->getPoint(OdString::fromQString(QObject::tr("Pick insert point:")),
-                                             2 | OdEd::kInpThrowEmpty, nullptr, OD_T("Exit"), &tracker);
-        // Without a block nothing can be placed: say so and ask again.
-        if (!o.blockName.isEmpty() || object->getXBlockObjectId().isValid())
-          break;
-        printLine(QObject::tr("PlaceObjectOnSurface: no object is chosen; choose one with the panel's buttons."));
-      }
-    }
-    catch (const OdEdException&)
-    {
-      // A cancel, an empty answer or a keyword ends placing.
-      done = true;
-    }
-    catch (const OdError& e)
-    {
-      // An error inside the pass takes this pass's object away as a cancel does.
-      tracker.setObject(nullptr);
-      object->disableUndoRecording(false);
-      if (object->objectId().isValid() && !object->isErased())
-        object->erase(true);
-      printLine(QObject::tr("PlaceObjectOnSurface: %1").arg(e.description().toQString()));
+    const Pick pick = pickInsertPoint(pCmdCtx, object.get(), tracker, o, picked);
+    if (pick == Pick::Failed)
       return;
-    }
+    // A cancel, an empty answer or a keyword ends placing.
+    if (pick == Pick::Ended)
+      done = true;
     tracker.setObject(nullptr);
     if (done)
     {
@@ -547,71 +641,18 @@ void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     {
       if (!object->objectId().isValid())
         space->appendOdDbEntity(object);
-      OdGePoint3d insert = picked;
-      OdGeVector3d normal = OdGeVector3d::kZAxis;
-      OdGsMarker marker = 0;
-      OdDbObjectId ownerId;
-      bool ownerIsBuilding = false;
-      bool found = false;
-      if (object->blockHasSubBorders())
-      {
-        insert = OdGePoint3d(picked.x, picked.y, 0.0);
-        found = true;
-      }
-      else
-      {
-        PreviewExclusion exclusion(object->objectId(), object->getXBlockObjectId());
-        OdDbEntityPtr entity;
-        OdDbObjectId materialOwner;
-        OdGePoint3d hit;
-        if (PickHelper::getPointOnEntity(db, picked, gsView, hit, entity, normal, marker, materialOwner, 5000) &&
-            !entity.isNull())
-        {
-          found = true;
-          insert = hit;
-          normal = facingViewer(normal, active);
-          if (o.constrained)
-          {
-            OdDbEntityPtr target = OdDbEntity::cast(entity->objectId().openObject(OdDb::kForWrite).get());
-            if (isPlacedObjectOwner(target))
-            {
-              if (kvnPlaceObjectManager* owner = placeObjectManagerOf(target.get()))
-              {
-                owner->pom_ConstrainCoordinates(o.elevation, insert, insert);
-                ownerId = target->objectId();
-                ownerIsBuilding = target->isKindOf(kvnDbBuilding::desc());
-              }
-            }
-            else if (target->isKindOf(kvnDbBorder::desc()))
-              kvnDbBorder::StaticAddToUpdateList(db, object->objectId());
-          }
-        }
-        else
-          normal = OdGeVector3d::kZAxis;
-      }
-      if (!found)
-      {
-        IkvnTerrainModellerModule* terrain = getTerrainModeller();
-        if (terrain && kvnDbBorder::getMainBorderId(db).isValid())
-        {
-          OdGePoint3d onTerrain;
-          const bool ok = terrain->getClickedPointElevation(db, picked, onTerrain);
-          insert = onTerrain;
-          if (ok)
-            kvnDbBorder::StaticAddToUpdateList(db, object->objectId());
-        }
-      }
-      object->setInsertPoint(toTPoint(insert), normal, OdInt64(marker), true);
+      const Placement at = placementAt(db, picked, gsView, active, object.get(), o);
+      object->setInsertPoint(toTPoint(at.insert), at.normal, OdInt64(at.marker), true);
       object->setElevation(o.elevation, o.deepness, false);
       object->disableUndoRecording(false);
-      if (ownerId.isValid())
+      if (at.ownerId.isValid())
       {
-        OdDbObjectPtr owner = ownerId.openObject(OdDb::kForWrite);
+        OdDbObjectPtr owner = at.ownerId.openObject(OdDb::kForWrite);
         if (kvnPlaceObjectManager* manager = placeObjectManagerOf(owner.get()))
           manager->addPlacedObject(object->objectId());
       }
-      if (ownerIsBuilding && console && app)
-        console->runCommandNow(QStringLiteral("InvalidateEntity ") + app->objectReference(ownerId), false, db.get(),
+      if (at.ownerIsBuilding && console && app)
+        console->runCommandNow(QStringLiteral("InvalidateEntity ") + app->objectReference(at.ownerId), false, db.get(),
                                false);
       endRun.placed = true;
       if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)

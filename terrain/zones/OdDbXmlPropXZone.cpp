@@ -52,6 +52,114 @@ double OdDbXmlPropXZone::parseNumber(const OdString& value) const
   return units ? units->unformatLinear(value) : OdUnitsFormatter::unformatL(value);
 }
 
+namespace {
+
+// The edit of a key of the zone or of one of its rings, with the zone's line
+// source, levels and rings as read, the ring the key names and the number
+// its value reads as; false for a key of neither.
+bool editZoneKey(kvnDbXZonePtr& zone, const QString& key, int ring, double number, const OdString& value,
+                 OdInt32 lineSource, OdArray<double>& levels, kvnDbOffsetTerrainZone::Offsets& rings,
+                 OdDbXmlPropXZone::Action_t& action)
+{
+  if (key == QLatin1String("OffsetDistance") || key == QLatin1String("OffsetLevel"))
+  {
+    if (ring < 0 || ring >= int(rings.size()))
+      return false;
+    if (key == QLatin1String("OffsetDistance"))
+    {
+      if (std::fabs(rings[ring].offsetDistance - number) <= 1e-10)
+        return true;
+      rings[ring].offsetDistance = number;
+    }
+    else
+      rings[ring].offsetLevel = number;
+    zone->upgradeOpen();
+    zone->setParams(lineSource, levels, rings, true);
+    return true;
+  }
+  if (key == QLatin1String("Constraint"))
+  {
+    const bool flag = isTrue(value);
+    if (flag != zone->isConstraint())
+    {
+      zone->upgradeOpen();
+      zone->setIsConstraint(flag, true);
+    }
+    return true;
+  }
+  if (key == QLatin1String("CentralShape"))
+  {
+    // The switch and the rebuild it calls for are one change of the drawing: a failed rebuild takes the switch back.
+    OdDbDatabase* db = zone->database();
+    if (db)
+      db->startTransaction();
+    try
+    {
+      zone->upgradeOpen();
+      zone->setHatZoneType(kvnDbXZone::kvnZoneEntityType(kvnDbXZone::centralShapeFromName(value)), false);
+      zone->invalidateGrid(true);
+    }
+    catch (...)
+    {
+      if (db)
+        db->abortTransaction();
+      throw;
+    }
+    if (db)
+      db->endTransaction();
+    action = OdDbXmlPropXZone::Action_t(12);
+    return true;
+  }
+  if (key == QLatin1String("SmoothingAngle"))
+  {
+    if (std::fabs(zone->getCreaseAngle() - number) > 1e-10)
+    {
+      zone->upgradeOpen();
+      zone->setCreaseAngle(number, true);
+    }
+    return true;
+  }
+  if (key == QLatin1String("RemoveOffset"))
+  {
+    if (ring >= 0 && ring < int(rings.size()))
+    {
+      rings.removeAt(unsigned(ring));
+      zone->upgradeOpen();
+      zone->setParams(lineSource, levels, rings, true);
+    }
+    return true;
+  }
+  if (key == QLatin1String("AddOffset"))
+  {
+    kvnDbOffsetTerrainZone::TerrainZoneOffset added;
+    if (rings.isEmpty())
+    {
+      added.offsetDistance = 1.0;
+      added.offsetLevel = 0.2;
+    }
+    else
+      added = rings.last();
+    rings.append(added);
+    zone->upgradeOpen();
+    zone->setParams(lineSource, levels, rings, true);
+    return true;
+  }
+  if (key == QLatin1String("Elevation"))
+  {
+    if (!levels.isEmpty() && std::fabs(commonElevation(levels) - number) > 1e-10)
+    {
+      for (double& z : levels)
+        z = number;
+      zone->upgradeOpen();
+      zone->setParams(lineSource, levels, rings, true);
+    }
+    return true;
+  }
+  return false;
+}
+
+} // namespace
+
 bool OdDbXmlPropXZone::setPropertyValue(const OdString& name, const OdString& value, Action_t& action)
 {
   kvnDbXZonePtr zone = kvnDbXZone::cast(openObject());
@@ -111,101 +219,7 @@ bool OdDbXmlPropXZone::setPropertyValue(const OdString& name, const OdString& va
   {
     return false;
   }
-  if (key == QLatin1String("OffsetDistance") || key == QLatin1String("OffsetLevel"))
-  {
-    if (ring < 0 || ring >= int(rings.size()))
-      return false;
-    if (key == QLatin1String("OffsetDistance"))
-    {
-      if (std::fabs(rings[ring].offsetDistance - number) <= 1e-10)
-        return true;
-      rings[ring].offsetDistance = number;
-    }
-    else
-      rings[ring].offsetLevel = number;
-    zone->upgradeOpen();
-    zone->setParams(lineSource, levels, rings, true);
-    return true;
-  }
-  if (key == QLatin1String("Constraint"))
-  {
-    const bool flag = isTrue(value);
-    if (flag != zone->isConstraint())
-    {
-      zone->upgradeOpen();
-      zone->setIsConstraint(flag, true);
-    }
-    return true;
-  }
-  if (key == QLatin1String("CentralShape"))
-  {
-    // The switch and the rebuild it calls for are one change of the drawing: a failed rebuild takes the switch back.
-    OdDbDatabase* db = zone->database();
-    if (db)
-      db->startTransaction();
-    try
-    {
-      zone->upgradeOpen();
-      zone->setHatZoneType(kvnDbXZone::kvnZoneEntityType(kvnDbXZone::centralShapeFromName(value)), false);
-      zone->invalidateGrid(true);
-    }
-    catch (...)
-    {
-      if (db)
-        db->abortTransaction();
-      throw;
-    }
-    if (db)
-      db->endTransaction();
-    action = Action_t(12);
-    return true;
-  }
-  if (key == QLatin1String("SmoothingAngle"))
-  {
-    if (std::fabs(zone->getCreaseAngle() - number) > 1e-10)
-    {
-      zone->upgradeOpen();
-      zone->setCreaseAngle(number, true);
-    }
-    return true;
-  }
-  if (key == QLatin1String("RemoveOffset"))
-  {
-    if (ring >= 0 && ring < int(rings.size()))
-    {
-      rings.removeAt(unsigned(ring));
-      zone->upgradeOpen();
-      zone->setParams(lineSource, levels, rings, true);
-    }
-    return true;
-  }
-  if (key == QLatin1String("AddOffset"))
-  {
-    kvnDbOffsetTerrainZone::TerrainZoneOffset added;
-    if (rings.isEmpty())
-    {
-      added.offsetDistance = 1.0;
-      added.offsetLevel = 0.2;
-    }
-    else
-      added = rings.last();
-    rings.append(added);
-    zone->upgradeOpen();
-    zone->setParams(lineSource, levels, rings, true);
-    return true;
-  }
-  if (key == QLatin1String("Elevation"))
-  {
-    if (!levels.isEmpty() && std::fabs(commonElevation(levels) - number) > 1e-10)
-    {
-      for (double& z : levels)
-        z = number;
-      zone->upgradeOpen();
-      zone->setParams(lineSource, levels, rings, true);
-    }
-    return true;
-  }
-  return false;
+  return editZoneKey(zone, key, ring, number, value, lineSource, levels, rings, action);
 }
 
 OdPropBasePtr OdDbXmlPropXZone::centreSource(const kvnDbXZone& zone)

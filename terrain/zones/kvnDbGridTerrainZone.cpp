@@ -271,6 +271,88 @@ void kvnDbGridTerrainZone::invalidateGrid(bool refreshGrid, bool updateMesh, boo
     this->updateMesh();
 }
 
+namespace {
+
+// The bicubic surface through the grid's nodes: node row 0 and node column 0
+// give the knots, every node row and column its poles; null when a curve
+// fails or gives another number of poles than its nodes ask.
+opencascade::handle<Geom_BSplineSurface> nodeSurface(const std::vector<OdGePoint3dArray>& rowNodes,
+                                                     const std::vector<OdGePoint3dArray>& columnNodes)
+{
+  const int nr = int(rowNodes.size()), nc = int(columnNodes.size());
+  auto nurbsOf = [](const OdGeNurbCurve3d& curve, OdGeDoubleArray* knots, OdGePoint3dArray& points) {
+    int degree = 0;
+    bool rational = false, periodic = false;
+    OdGeKnotVector vector;
+    OdGeDoubleArray weights;
+    kvnOCTools::getNurbsData(&curve, degree, rational, periodic, vector, points, weights);
+    if (knots)
+      for (int j = 0; j < vector.length(); ++j)
+        knots->append(vector[j]);
+  };
+  // Node row 0 and node column 0 give the knots; the other curves only their poles.
+  OdGeDoubleArray knotsU, knotsV;
+  std::vector<OdGePoint3dArray> rowPoles(static_cast<size_t>(nr)), columnPoles(static_cast<size_t>(nc));
+  nurbsOf(kvnDbGridTerrainZone::getSplineFromPoints(rowNodes[0], 0.0), &knotsU, rowPoles[0]);
+  nurbsOf(kvnDbGridTerrainZone::getSplineFromPoints(columnNodes[0], 0.0), &knotsV, columnPoles[0]);
+  const int curves = (nr - 1) + (nc - 1);
+  bool failed = false;
+  try
+  {
+    odParallelFor(0, curves, [&](int n) {
+      if (n < nr - 1)
+        nurbsOf(kvnDbGridTerrainZone::getSplineFromPoints(rowNodes[size_t(n + 1)], 0.0), nullptr, rowPoles[size_t(n + 1)]);
+      else
+      {
+        const size_t i = size_t(n - (nr - 1) + 1);
+        nurbsOf(kvnDbGridTerrainZone::getSplineFromPoints(columnNodes[i], 0.0), nullptr, columnPoles[i]);
+      }
+    }, 0);
+  }
+  catch (...)
+  {
+    failed = true;
+  }
+  const int countU = 3 * nc - 2, countV = 3 * nr - 2;
+  bool complete = !failed;
+  for (const OdGePoint3dArray& p : rowPoles)
+    complete = complete && int(p.size()) == countU;
+  for (const OdGePoint3dArray& p : columnPoles)
+    complete = complete && int(p.size()) == countV;
+  opencascade::handle<Geom_BSplineSurface> surface;
+  if (complete)
+  {
+    OdGePoint3dArray net;
+    net.resize(OdUInt32(countU * countV));
+    OdGePoint3d* netData = net.asArrayPtr();
+    const std::vector<OdGePoint3dArray>& rp = rowPoles;
+    const std::vector<OdGePoint3dArray>& cp = columnPoles;
+    odParallelFor(0, countV, [&](int a) {
+      for (int b = 0; b < countU; ++b)
+      {
+        OdGePoint3d q;
+        if (a % 3 == 0)
+          q = rp[size_t(a / 3)].getPtr()[b];
+        else if (b % 3 == 0)
+          q = cp[size_t(b / 3)].getPtr()[a];
+        else
+        {
+          const OdGePoint3d r = rp[size_t(std::min(nr - 1, int((a + 1.5) / 3)))].getPtr()[b];
+          const OdGePoint3d c = cp[size_t(std::min(nc - 1, int((b + 1.5) / 3)))].getPtr()[a];
+          q = r + (c - r) / 2.0;
+        }
+        netData[b * countV + a] = q;
+      }
+    }, 0);
+    OdGeDoubleArray weights;
+    weights.resize(OdUInt32(countU * countV), 1.0);
+    surface = kvnOCTools::ocCreateSurface(3, 3, false, false, countU, countV, net, weights, knotsU, knotsV);
+  }
+  return surface;
+}
+
+} // namespace
+
 void kvnDbGridTerrainZone::updateMesh()
 {
   if (!isClosed() || isErased() || numControlPoints() < 7 || !hostDatabase())
@@ -329,74 +411,7 @@ void kvnDbGridTerrainZone::updateMesh()
     }, 0);
     try
     {
-      auto nurbsOf = [](const OdGeNurbCurve3d& curve, OdGeDoubleArray* knots, OdGePoint3dArray& points) {
-        int degree = 0;
-        bool rational = false, periodic = false;
-        OdGeKnotVector vector;
-        OdGeDoubleArray weights;
-        kvnOCTools::getNurbsData(&curve, degree, rational, periodic, vector, points, weights);
-        if (knots)
-          for (int j = 0; j < vector.length(); ++j)
-            knots->append(vector[j]);
-      };
-      // Node row 0 and node column 0 give the knots; the other curves only their poles.
-      OdGeDoubleArray knotsU, knotsV;
-      std::vector<OdGePoint3dArray> rowPoles(static_cast<size_t>(nr)), columnPoles(static_cast<size_t>(nc));
-      nurbsOf(getSplineFromPoints(rowNodes[0], 0.0), &knotsU, rowPoles[0]);
-      nurbsOf(getSplineFromPoints(columnNodes[0], 0.0), &knotsV, columnPoles[0]);
-      const int curves = (nr - 1) + (nc - 1);
-      bool failed = false;
-      try
-      {
-        odParallelFor(0, curves, [&](int n) {
-          if (n < nr - 1)
-            nurbsOf(getSplineFromPoints(rowNodes[size_t(n + 1)], 0.0), nullptr, rowPoles[size_t(n + 1)]);
-          else
-          {
-            const size_t i = size_t(n - (nr - 1) + 1);
-            nurbsOf(getSplineFromPoints(columnNodes[i], 0.0), nullptr, columnPoles[i]);
-          }
-        }, 0);
-      }
-      catch (...)
-      {
-        failed = true;
-      }
-      const int countU = 3 * nc - 2, countV = 3 * nr - 2;
-      bool complete = !failed;
-      for (const OdGePoint3dArray& p : rowPoles)
-        complete = complete && int(p.size()) == countU;
-      for (const OdGePoint3dArray& p : columnPoles)
-        complete = complete && int(p.size()) == countV;
-      opencascade::handle<Geom_BSplineSurface> surface;
-      if (complete)
-      {
-        OdGePoint3dArray net;
-        net.resize(OdUInt32(countU * countV));
-        OdGePoint3d* netData = net.asArrayPtr();
-        const std::vector<OdGePoint3dArray>& rp = rowPoles;
-        const std::vector<OdGePoint3dArray>& cp = columnPoles;
-        odParallelFor(0, countV, [&](int a) {
-          for (int b = 0; b < countU; ++b)
-          {
-            OdGePoint3d q;
-            if (a % 3 == 0)
-              q = rp[size_t(a / 3)].getPtr()[b];
-            else if (b % 3 == 0)
-              q = cp[size_t(b / 3)].getPtr()[a];
-            else
-            {
-              const OdGePoint3d r = rp[size_t(std::min(nr - 1, int((a + 1.5) / 3)))].getPtr()[b];
-              const OdGePoint3d c = cp[size_t(std::min(nc - 1, int((b + 1.5) / 3)))].getPtr()[a];
-              q = r + (c - r) / 2.0;
-            }
-            netData[b * countV + a] = q;
-          }
-        }, 0);
-        OdGeDoubleArray weights;
-        weights.resize(OdUInt32(countU * countV), 1.0);
-        surface = kvnOCTools::ocCreateSurface(3, 3, false, false, countU, countV, net, weights, knotsU, knotsV);
-      }
+      const opencascade::handle<Geom_BSplineSurface> surface = nodeSurface(rowNodes, columnNodes);
       if (surface.IsNull())
         qDebug("unable to generate surface!");
       TopoDS_Shape shape = trimmedSurface(surface, frame.length);

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace HL {
 
@@ -138,6 +139,81 @@ OdString lastPart(const OdString& path)
 {
   const int slash = path.reverseFind(L'/');
   return slash < 0 ? path : path.mid(slash + 1);
+}
+
+// The angle of the help line, and the methods of arcs and circles with their
+// values; no value for another key. restart: the command is to start again.
+std::optional<bool> setAngleOrMethod(kvnIHLViewModel& vm, OdDbDatabase* db, const OdString& second,
+                                     const OdString& text, OdPropSource::Action_t& action, bool& restart)
+{
+  if (second == OD_T("AngleRB1") || second == OD_T("AngleRB2"))
+  {
+    const bool newKind = second == OD_T("AngleRB1") ? readBool(text) : !readBool(text);
+    bool kind = true;
+    double angle = vm.angle(kind);
+    if (newKind != kind)
+      angle = kind ? 100.0 * std::tan(angle) : std::atan(angle / 100.0);
+    vm.setAngle(newKind, angle);
+    action = 12;
+    return true;
+  }
+  if (second == OD_T("AngleValue1") || second == OD_T("AngleValue2"))
+  {
+    const bool asAngle = second == OD_T("AngleValue1");
+    double read = 0.0;
+    if (!readFormatted(db, text, asAngle, read))
+      return false;
+    bool kind = true;
+    const double angle = vm.angle(kind);
+    if (kind != asAngle || angle != read)
+      vm.setAngle(asAngle, read);
+    return true;
+  }
+  if (second == OD_T("CAMethod") || second == OD_T("CAAngleValue") || second == OD_T("CADistValue"))
+  {
+    double length = 0.0, angle = 0.0;
+    const OdInt32 method = vm.arcMethod(length, angle);
+    if (second == OD_T("CAMethod"))
+    {
+      const OdInt32 chosen = arcMethodOf(vm.arcPicker(), text);
+      if (chosen != method)
+        vm.setArcMethod(chosen, length, angle);
+      action = 12;
+      return true;
+    }
+    double read = 0.0;
+    const bool asAngle = second == OD_T("CAAngleValue");
+    if (!readFormatted(db, text, asAngle, read))
+      return false;
+    if (asAngle && read != angle)
+      vm.setArcMethod(method, length, read);
+    else if (!asAngle && read != length)
+      vm.setArcMethod(method, read, angle);
+    return true;
+  }
+  if (second == OD_T("CCMethod"))
+  {
+    double current = 0.0;
+    const OdInt32 method = vm.circleMethod(current);
+    const OdInt32 chosen = circleMethodOf(vm.circlePicker(), text);
+    if (chosen != method)
+      vm.setCircleMethod(chosen, current);
+    restart = true;
+    action = 12;
+    return true;
+  }
+  if (second == OD_T("CCDistValue"))
+  {
+    double current = 0.0;
+    const OdInt32 method = vm.circleMethod(current);
+    double read = 0.0;
+    if (!readFormatted(db, text, false, read))
+      return false;
+    if (read != current)
+      vm.setCircleMethod(method, read);
+    return true;
+  }
+  return std::nullopt;
 }
 
 } // namespace
@@ -439,74 +515,11 @@ bool CMagicPanel::setPropertyValue(const OdString& path, const OdString& text, O
     vm.addSegment().add();
     return true;
   }
-  if (second == OD_T("AngleRB1") || second == OD_T("AngleRB2"))
-  {
-    const bool newKind = second == OD_T("AngleRB1") ? readBool(text) : !readBool(text);
-    bool kind = true;
-    double angle = vm.angle(kind);
-    if (newKind != kind)
-      angle = kind ? 100.0 * std::tan(angle) : std::atan(angle / 100.0);
-    vm.setAngle(newKind, angle);
-    action = 12;
-    return true;
-  }
-  if (second == OD_T("AngleValue1") || second == OD_T("AngleValue2"))
-  {
-    const bool asAngle = second == OD_T("AngleValue1");
-    double read = 0.0;
-    if (!readFormatted(db, text, asAngle, read))
-      return false;
-    bool kind = true;
-    const double angle = vm.angle(kind);
-    if (kind != asAngle || angle != read)
-      vm.setAngle(asAngle, read);
-    return true;
-  }
-  if (second == OD_T("CAMethod") || second == OD_T("CAAngleValue") || second == OD_T("CADistValue"))
-  {
-    double length = 0.0, angle = 0.0;
-    const OdInt32 method = vm.arcMethod(length, angle);
-    if (second == OD_T("CAMethod"))
-    {
-      const OdInt32 chosen = arcMethodOf(vm.arcPicker(), text);
-      if (chosen != method)
-        vm.setArcMethod(chosen, length, angle);
-      action = 12;
-      return true;
-    }
-    double read = 0.0;
-    const bool asAngle = second == OD_T("CAAngleValue");
-    if (!readFormatted(db, text, asAngle, read))
-      return false;
-    if (asAngle && read != angle)
-      vm.setArcMethod(method, length, read);
-    else if (!asAngle && read != length)
-      vm.setArcMethod(method, read, angle);
-    return true;
-  }
-  if (second == OD_T("CCMethod"))
-  {
-    double current = 0.0;
-    const OdInt32 method = vm.circleMethod(current);
-    const OdInt32 chosen = circleMethodOf(vm.circlePicker(), text);
-    if (chosen != method)
-      vm.setCircleMethod(chosen, current);
+  bool restart = false;
+  const std::optional<bool> done = setAngleOrMethod(vm, db, second, text, action, restart);
+  if (restart)
     post("Restart");
-    action = 12;
-    return true;
-  }
-  if (second == OD_T("CCDistValue"))
-  {
-    double current = 0.0;
-    const OdInt32 method = vm.circleMethod(current);
-    double read = 0.0;
-    if (!readFormatted(db, text, false, read))
-      return false;
-    if (read != current)
-      vm.setCircleMethod(method, read);
-    return true;
-  }
-  return false;
+  return done.value_or(false);
 }
 
 bool CMagicPanel::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& images) const

@@ -767,6 +767,84 @@ std::unique_ptr<Grid<PrimsGenerator::CellInfo>> PrimsGenerator::generate(std::ui
 
 namespace {
 
+// The groups of Kruskal's cells as a union-find forest: two cells share a
+// bucket exactly when they share a root, which is all the bucket test asks.
+// Joined by Rem's way: a parent is never after its child, a root its own
+// parent, and the two paths are walked up together, each step hanging the
+// later cell under the other path's parent, until they meet (one group) or
+// a root is hung (two groups, now one).
+struct CellForest
+{
+  std::vector<std::int32_t> parent;
+
+  explicit CellForest(std::size_t cells) : parent(cells)
+  {
+    for (std::size_t i = 0; i < cells; ++i)
+      parent[i] = std::int32_t(i);
+  }
+  // True when a and b were in two groups, now one.
+  bool join(std::int32_t a, std::int32_t b)
+  {
+    std::int32_t* up = parent.data();
+    while (up[a] != up[b])
+    {
+      const std::int32_t swap = (a ^ b) & -std::int32_t(up[a] < up[b]);
+      a ^= swap;
+      b ^= swap;
+      const std::int32_t above = up[a];
+      up[a] = up[b];
+      if (above == a)
+        return true;
+      a = above;
+    }
+    return false;
+  }
+  // The root of cell 0's group.
+  std::int32_t root() const
+  {
+    std::int32_t top = 0;
+    while (parent[std::size_t(top)] != top)
+      top = parent[std::size_t(top)];
+    return top;
+  }
+};
+
+// The candidate edges in their set order, by the first cell's (x, y) with
+// the north edge (second x equal) before the east one, found from their
+// position: a column but the last holds 2 h - 1 (north and east of each
+// cell, the top cell east only), the last column h - 1 (north only).
+struct GridEdges
+{
+  const std::uint32_t width;
+  const std::size_t h;
+  const std::uint32_t perColumn;
+  const std::size_t count;
+  const Divider byColumn;
+
+  GridEdges(std::uint32_t w, std::uint32_t height)
+    : width(w), h(height), perColumn(2 * height - 1), count((std::size_t(w) - 1) * perColumn + (h - 1)),
+      byColumn(perColumn)
+  {
+  }
+  void at(std::size_t e, std::int32_t& first, std::int32_t& second) const
+  {
+    const std::uint32_t x = byColumn.quotient(std::uint32_t(e));
+    if (x + 1 < width)
+    {
+      const std::uint32_t r = std::uint32_t(e) - x * perColumn;
+      const std::uint32_t y = r / 2;
+      first = std::int32_t(x * h + y);
+      const bool east = ((r % 2 == 1) | (y + 1 == h)) != 0;
+      second = first + 1 + (std::int32_t(h) - 1) * std::int32_t(east);
+    }
+    else
+    {
+      first = std::int32_t(std::size_t(width - 1) * h + (e - std::size_t(width - 1) * perColumn));
+      second = first + 1;
+    }
+  }
+};
+
 // Runs of drawn edges handed from the thread that draws them to the one
 // that tests them, through a ring of buffers: the drawer fills the next
 // free one while the tester works through the oldest full one. A run's
@@ -862,55 +940,12 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
     return nullptr;
   runLength = std::max<std::size_t>(runLength, 1);
   std::mt19937 rng = sourceOf(seed);
-  // The cell at a position starts in the bucket of that number. The groups
-  // are kept as a union-find forest: two cells share a bucket exactly when
-  // they share a root, which is all the bucket test asks. Joined by Rem's
-  // way: a parent is never after its child, a root its own parent, and the
-  // two paths are walked up together, each step hanging the later cell
-  // under the other path's parent, until they meet (one group) or a root
-  // is hung (two groups, now one).
+  // The cell at a position starts in the bucket of that number.
   const std::size_t h = height, cells = std::size_t(width) * h;
-  std::vector<std::int32_t> parent(cells);
-  for (std::size_t i = 0; i < cells; ++i)
-    parent[i] = std::int32_t(i);
-  const auto join = [&parent](std::int32_t a, std::int32_t b) {
-    std::int32_t* up = parent.data();
-    while (up[a] != up[b])
-    {
-      const std::int32_t swap = (a ^ b) & -std::int32_t(up[a] < up[b]);
-      a ^= swap;
-      b ^= swap;
-      const std::int32_t above = up[a];
-      up[a] = up[b];
-      if (above == a)
-        return true;
-      a = above;
-    }
-    return false;
-  };
-  // The candidate edges in their set order, by the first cell's (x, y) with
-  // the north edge (second x equal) before the east one, found from their
-  // position: a column but the last holds 2 h - 1 (north and east of each
-  // cell, the top cell east only), the last column h - 1 (north only).
-  const std::uint32_t perColumn = 2 * height - 1;
-  const std::size_t edgeCount = (std::size_t(width) - 1) * perColumn + (h - 1);
-  const Divider byColumn(perColumn);
-  const auto edgeAt = [&](std::size_t e, std::int32_t& first, std::int32_t& second) {
-    const std::uint32_t x = byColumn.quotient(std::uint32_t(e));
-    if (x + 1 < width)
-    {
-      const std::uint32_t r = std::uint32_t(e) - x * perColumn;
-      const std::uint32_t y = r / 2;
-      first = std::int32_t(x * h + y);
-      const bool east = ((r % 2 == 1) | (y + 1 == h)) != 0;
-      second = first + 1 + (std::int32_t(h) - 1) * std::int32_t(east);
-    }
-    else
-    {
-      first = std::int32_t(std::size_t(width - 1) * h + (e - std::size_t(width - 1) * perColumn));
-      second = first + 1;
-    }
-  };
+  CellForest forest(cells);
+  std::vector<std::int32_t>& parent = forest.parent;
+  const GridEdges gridEdges(width, height);
+  const std::size_t edgeCount = gridEdges.count;
   std::vector<std::uint8_t> passages(cells, 0);
   OrderStatistics<0> remaining(edgeCount, true);
   // The draws do not depend on the groups, and the range of each only on
@@ -941,7 +976,7 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
       const std::size_t to = std::min(n, from + kBatch);
       for (std::size_t i = from; i < to; ++i)
       {
-        edgeAt(drawn[i], firsts[i - from], seconds[i - from]);
+        gridEdges.at(drawn[i], firsts[i - from], seconds[i - from]);
         __builtin_prefetch(&parent[std::size_t(firsts[i - from])]);
         __builtin_prefetch(&parent[std::size_t(seconds[i - from])]);
         __builtin_prefetch(&passages[std::size_t(firsts[i - from])], 1);
@@ -950,7 +985,7 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
         for (const std::int32_t c : {firsts[i], seconds[i]})
           __builtin_prefetch(&parent[std::size_t(parent[std::size_t(c)])]);
       for (std::size_t i = 0; i < to - from; ++i)
-        if (join(firsts[i], seconds[i]))
+        if (forest.join(firsts[i], seconds[i]))
         {
           openBetween(passages, std::size_t(firsts[i]), std::size_t(seconds[i]), h);
           ++joined;
@@ -1001,10 +1036,7 @@ std::unique_ptr<Grid<KruskalsGenerator::CellInfoBucket>> KruskalsGenerator::gene
     drawer.join();
   }
   // The tree spans the grid: every cell is in the group of the one root.
-  std::int32_t top = 0;
-  while (parent[std::size_t(top)] != top)
-    top = parent[std::size_t(top)];
-  const std::uint64_t bucket = std::uint64_t(top);
+  const std::uint64_t bucket = std::uint64_t(forest.root());
   return std::unique_ptr<Grid<CellInfoBucket>>(
     new Grid<CellInfoBucket>(width, height, passages.data(),
                              [bucket](std::size_t, CellInfoBucket& info) { info.bucket = bucket; }));

@@ -1,0 +1,287 @@
+// The console service's dock, prompt and typed lines, and script mode.
+#include "kvnConsoleService.h"
+
+#include "kvnCommandText.h"
+#include "kvnConsoleCommands.h"
+#include "kvnConsoleDock.h"
+#include "kvnConsoleDocument.h"
+#include "kvnConsoleServiceJournal.h"
+
+#include "IkvnViewSystem.h"
+#include "OdPropServices.h"
+#include "OdDbHandle.h"
+#include "OdEdException.h"
+#include "OdError.h"
+#include "OdResBuf.h"
+#include "OdRxObjectImpl.h"
+#include "kvnCallJournal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include "IkvnApplication.h"
+#include "IkvnProjectManager.h"
+#include "kvnFileNames.h"
+#include "OdDbHostAppServices.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <cstdio>
+
+// ---------------------------------------------------------------------------
+// The dock, the prompt and typed lines
+
+kvnConsoleDock* kvnConsoleService::dock() const
+{
+  return m_dock.data();
+}
+
+bool kvnConsoleService::isHeadless() const
+{
+  return !isInteractive();
+}
+
+bool kvnConsoleService::displayCanAnswer()
+{
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+bool kvnConsoleService::isInteractive() const
+{
+  return m_dock && !qEnvironmentVariableIsSet("KVN_HEADLESS");
+}
+
+bool kvnConsoleService::attachToMainWindow(QMainWindow* window)
+{
+  if (m_dock || qEnvironmentVariableIsSet("KVN_HEADLESS") || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    return m_dock != nullptr;
+  if (!window)
+    window = qobject_cast<QMainWindow*>(QApplication::activeWindow());
+  if (!window)
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if ((window = qobject_cast<QMainWindow*>(widget)))
+        break;
+  if (!window)
+    return false;
+  m_dock = new kvnConsoleDock(this, window);
+  window->addDockWidget(Qt::BottomDockWidgetArea, m_dock);
+  updateToolPanelView();
+  return true;
+}
+
+void kvnConsoleService::promptShown(const OdEdPromptInfo* prompt)
+{
+  if (!m_dock)
+    return;
+  m_dock->setPrompt(prompt ? kvnConsoleInput::promptText(*prompt) : QString());
+  m_dock->setSecretInput(prompt && m_input->isSecret());
+}
+
+void kvnConsoleService::typedLine(const QString& text)
+{
+  if (m_depth > 0)
+  {
+    m_input->deliverInput(text);
+    return;
+  }
+  if (text.trimmed().isEmpty())
+    return;
+  queueCommand(text, true, nullptr, 0, false);
+}
+
+OdDbDatabase* kvnConsoleService::selectionDatabase() const
+{
+  if (!m_active.empty() && m_active.back().doc)
+    return m_active.back().doc->database();
+  return m_current ? m_current->database() : nullptr;
+}
+
+IkvnPendingPrompt kvnConsoleService::pendingPrompt(OdRxObject* db) const
+{
+  IkvnPendingPrompt pending;
+  const kvnConsoleDocument* running = m_active.empty() ? nullptr : m_active.back().doc;
+  // A command without a drawing takes answers from any view.
+  const bool ours = !db || isDrop(db) || !running || running == resolve(db);
+  // A command object run outside the console (the grip stretch) waits at depth 0.
+  if (ours && m_input->isWaiting() && m_input->hasPrompt())
+  {
+    const OdEdPromptInfo& prompt = m_input->currentPrompt();
+    switch (prompt.kind)
+    {
+    case OdEdInputKind::kPoint:
+    case OdEdInputKind::kDistance:
+    case OdEdInputKind::kAngle:
+      pending.kind = IkvnPendingPrompt::kPoint;
+      break;
+    case OdEdInputKind::kSelection:
+      pending.kind = IkvnPendingPrompt::kSelection;
+      break;
+    default:
+      pending.kind = IkvnPendingPrompt::kOther;
+      break;
+    }
+    pending.inputKind = prompt.kind;
+    pending.options = prompt.options;
+    pending.prompt = prompt.prompt.toQString();
+    pending.keywords = prompt.keywords.toQString();
+    pending.hasBasePoint = prompt.hasBasePoint;
+    pending.tracker = prompt.tracker;
+    pending.basePoint = prompt.basePoint;
+  }
+  if (journalOn())
+  {
+    static const char* const kinds[] = {"none", "point", "selection", "other"};
+    note("pendingPrompt", QJsonObject{{QStringLiteral("db"), databaseText(db)}},
+         QString::fromLatin1(kinds[pending.kind]));
+  }
+  return pending;
+}
+
+void kvnConsoleService::pushPick(const OdGePoint3d& point)
+{
+  if (journalOn())
+    note("pushPick", QJsonObject{{QStringLiteral("point"), QJsonArray{point.x, point.y, point.z}}});
+  m_input->pushPick(point);
+}
+
+void kvnConsoleService::pushSelection(const OdDbObjectIdArray& ids, bool deselect)
+{
+  if (journalOn())
+    note("pushSelection", QJsonObject{{QStringLiteral("count"), static_cast<int>(ids.size())},
+                                      {QStringLiteral("deselect"), deselect}});
+  m_input->pushSelection(ids, deselect);
+}
+
+void kvnConsoleService::pushHover(const OdGePoint3d& point)
+{
+  const bool taken = m_depth > 0 && m_input->isWaiting() && m_input->hasPrompt();
+  if (journalOn())
+    note("pushHover", QJsonObject{{QStringLiteral("point"), QJsonArray{point.x, point.y, point.z}}}, taken);
+  // A cursor position is worth nothing to a later prompt.
+  if (taken)
+    m_input->pushHover(point);
+}
+
+// ---------------------------------------------------------------------------
+// Script mode
+
+void kvnConsoleService::loadScript(const QStringList& lines)
+{
+  if (!m_scriptActive)
+    m_scriptFailures = 0;
+  for (const QString& line : lines)
+  {
+    QString text = line;
+    while (text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n')))
+      text.chop(1);
+    m_script.append(text);
+  }
+  m_scriptActive = true;
+  scheduleQueue();
+}
+
+bool kvnConsoleService::loadScriptFile(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+  {
+    output(QStringLiteral("Cannot read the script \"%1\": %2").arg(path, file.errorString()), true);
+    return false;
+  }
+  QTextStream stream(&file);
+  stream.setCodec("UTF-8");
+  QStringList lines;
+  while (!stream.atEnd())
+    lines.append(stream.readLine());
+  loadScript(lines);
+  return true;
+}
+
+bool kvnConsoleService::runScript(const QStringList& lines)
+{
+  loadScript(lines);
+  if (m_scriptActive && m_depth == 0)
+  {
+    QEventLoop loop;
+    connect(this, &kvnConsoleService::scriptFinished, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return m_scriptFailures == 0;
+}
+
+namespace {
+bool isCommentLine(const QString& line)
+{
+  return line.trimmed().startsWith(QLatin1Char('#'));
+}
+} // namespace
+
+bool kvnConsoleService::hasScriptCommand() const
+{
+  for (const QString& line : m_script)
+    if (!isCommentLine(line) && !line.trimmed().isEmpty())
+      return true;
+  return false;
+}
+
+bool kvnConsoleService::takeScriptCommand(QString& line)
+{
+  while (!m_script.isEmpty())
+  {
+    const QString next = m_script.takeFirst();
+    if (isCommentLine(next) || next.trimmed().isEmpty())
+      continue;
+    line = next;
+    return true;
+  }
+  return false;
+}
+
+bool kvnConsoleService::takeScriptAnswer(QString& line)
+{
+  if (!m_scriptActive)
+    return false;
+  while (!m_script.isEmpty())
+  {
+    const QString next = m_script.takeFirst();
+    if (isCommentLine(next))
+      continue;
+    line = next;
+    return true;
+  }
+  return false;
+}
+
+QString kvnConsoleService::journalText(const QString& text, const std::vector<int>& secret) const
+{
+  const kvnCommandText parsed = kvnCommandText::parse(text);
+  std::vector<int> masked = secret;
+  // A queued "open" may carry a password after its path.
+  if (masked.empty() && parsed.commandName().compare(QLatin1String("open"), Qt::CaseInsensitive) == 0 &&
+      parsed.words.size() > 2)
+    for (int i = 1; i + 1 < parsed.words.size(); ++i)
+      masked.push_back(i);
+  if (masked.empty())
+    return text;
+  QStringList words = parsed.words;
+  for (int index : masked)
+    if (index + 1 < words.size())
+      words[index + 1] = QStringLiteral("********");
+  for (int i = 1; i < words.size(); ++i)
+    if (words.at(i).isEmpty() || words.at(i).contains(QLatin1Char(' ')) || words.at(i).contains(QLatin1Char(';')) ||
+        words.at(i).contains(QLatin1Char('"')))
+      words[i] = kvnQuoteCommandWord(words.at(i));
+  return (parsed.cancelFirst ? QStringLiteral("^C^C") : QString()) + words.join(QLatin1Char(' '));
+}

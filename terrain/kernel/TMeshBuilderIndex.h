@@ -1,0 +1,389 @@
+#ifndef T_MESH_BUILDER_INDEX_H
+#define T_MESH_BUILDER_INDEX_H
+
+// What the parts of the mesh builder share: small geometric helpers, the
+// vertex hash of the searches within 0.001 and the plan grid of triangles.
+#include "TMeshBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+inline bool finite3(double x, double y, double z)
+{
+  return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
+
+inline double sq(double v) { return v * v; }
+
+inline OdGePoint3d toPoint(const TMeshVertex& v) { return OdGePoint3d(v.x, v.y, v.z); }
+
+inline double sqDist2d(double ax, double ay, double bx, double by) { return sq(ax - bx) + sq(ay - by); }
+
+inline TBox2d boxOf(double ax, double ay, double bx, double by)
+{
+  TBox2d b;
+  b.minX = std::min(ax, bx);
+  b.maxX = std::max(ax, bx);
+  b.minY = std::min(ay, by);
+  b.maxY = std::max(ay, by);
+  return b;
+}
+
+inline std::uint64_t edgeKey(T_SINT32 a, T_SINT32 b)
+{
+  const std::uint32_t lo = static_cast<std::uint32_t>(std::min(a, b));
+  const std::uint32_t hi = static_cast<std::uint32_t>(std::max(a, b));
+  return (static_cast<std::uint64_t>(hi) << 32) | lo;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ indexes
+
+// Vertices hashed by plan cell, for the searches within 0.001.
+class TVertexHash
+{
+public:
+  void build(const std::vector<TMeshVertex>& v, T_SINT32 count)
+  {
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (T_SINT32 i = 1; i <= count; ++i) {
+      const TMeshVertex& p = v[static_cast<size_t>(i)];
+      if (i == 1) {
+        x0 = x1 = p.x;
+        y0 = y1 = p.y;
+      } else {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+      }
+    }
+    const double area = std::max((x1 - x0) * (y1 - y0), 0.0);
+    m_h = std::max(0.002, count > 0 ? std::sqrt(area / count) * 2.0 : 1.0);
+    m_builtFor = std::max<T_SINT32>(count, 64);
+    m_head.clear();
+    m_head.reserve(static_cast<size_t>(count) + 16);
+    m_next.assign(static_cast<size_t>(count) + 1, 0);
+    for (T_SINT32 i = 1; i <= count; ++i)
+      insert(v, i);
+  }
+  bool stale(T_SINT32 count) const { return count > 4 * m_builtFor; }
+  void insert(const std::vector<TMeshVertex>& v, T_SINT32 i)
+  {
+    if (m_next.size() <= static_cast<size_t>(i))
+      m_next.resize(static_cast<size_t>(i) + 1 + m_next.size() / 2, 0);
+    const TMeshVertex& p = v[static_cast<size_t>(i)];
+    auto& head = m_head[key(cell(p.x), cell(p.y))];
+    m_next[static_cast<size_t>(i)] = head;
+    head = i;
+  }
+  template <class F>
+  void forBox(double x, double y, double r, F&& f) const
+  {
+    const std::int64_t cx0 = cell(x - r), cx1 = cell(x + r), cy0 = cell(y - r), cy1 = cell(y + r);
+    for (std::int64_t cx = cx0; cx <= cx1; ++cx)
+      for (std::int64_t cy = cy0; cy <= cy1; ++cy) {
+        auto it = m_head.find(key(cx, cy));
+        if (it == m_head.end())
+          continue;
+        for (T_SINT32 i = it->second; i; i = m_next[static_cast<size_t>(i)])
+          f(i);
+      }
+  }
+
+private:
+  std::int64_t cell(double v) const
+  {
+    // Far-out coordinates share the outermost cells instead of overflowing.
+    const double c = std::floor(v / m_h);
+    return static_cast<std::int64_t>(std::max(-4.0e18, std::min(4.0e18, c)));
+  }
+  static std::uint64_t key(std::int64_t cx, std::int64_t cy)
+  {
+    return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(cy));
+  }
+  double m_h = 1.0;
+  T_SINT32 m_builtFor = 0;
+  std::unordered_map<std::uint64_t, T_SINT32> m_head;
+  std::vector<T_SINT32> m_next;
+};
+
+// Triangles rasterised into a uniform plan grid (each widened by kReach), so
+// that a point or a segment looks only at the triangles near it.
+class TMeshBuilder::Index
+{
+public:
+  static constexpr double kReach = 0.0011;
+
+  void build(const TMeshBuilder& b)
+  {
+    // Cells follow the size of a typical triangle; the grid covers the
+    // triangles of ordinary size (huge ones, like an enclosing fan, reach the
+    // border cells, where queries outside the grid look too).
+    const T_SINT32 n = b.m_triangleCount;
+    std::vector<float> areas;
+    areas.reserve(static_cast<size_t>(n));
+    auto areaOf = [&](const TMeshTriangle& t) {
+      if (t.a < 1 || t.b < 1 || t.c < 1 || t.a > b.m_vertexCount || t.b > b.m_vertexCount || t.c > b.m_vertexCount)
+        return -1.0;
+      const TMeshVertex& A = b.m_vertices[static_cast<size_t>(t.a)];
+      const TMeshVertex& B = b.m_vertices[static_cast<size_t>(t.b)];
+      const TMeshVertex& C = b.m_vertices[static_cast<size_t>(t.c)];
+      return std::fabs((B.x - A.x) * (C.y - A.y) - (C.x - A.x) * (B.y - A.y)) / 2;
+    };
+    for (T_SINT32 k = 1; k <= n; ++k) {
+      const double a = areaOf(b.m_triangles[static_cast<size_t>(k)]);
+      if (a >= 0 && a < 1e30)
+        areas.push_back(static_cast<float>(a));
+    }
+    double median = 0.0;
+    if (!areas.empty()) {
+      std::nth_element(areas.begin(), areas.begin() + static_cast<long>(areas.size() / 2), areas.end());
+      median = areas[areas.size() / 2];
+    }
+    areas.clear();
+    areas.shrink_to_fit();
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool first = true;
+    for (T_SINT32 k = 1; k <= n; ++k) {
+      const TMeshTriangle& t = b.m_triangles[static_cast<size_t>(k)];
+      const double a = areaOf(t);
+      if (a < 0 || a > 64.0 * median + 1e-300)
+        continue;
+      for (T_SINT32 vi : {t.a, t.b, t.c}) {
+        const TMeshVertex& p = b.m_vertices[static_cast<size_t>(vi)];
+        if (first) {
+          x0 = x1 = p.x;
+          y0 = y1 = p.y;
+          first = false;
+        } else {
+          x0 = std::min(x0, p.x);
+          x1 = std::max(x1, p.x);
+          y0 = std::min(y0, p.y);
+          y1 = std::max(y1, p.y);
+        }
+      }
+    }
+    const double w = std::max(x1 - x0, 1e-9), h = std::max(y1 - y0, 1e-9);
+    m_cell = std::max(std::sqrt(4.0 * median), 1e-6);
+    const double maxCells = std::min(4.0 * std::max<T_SINT32>(n, 1), 16.0e6);
+    if ((w / m_cell + 1) * (h / m_cell + 1) > maxCells)
+      m_cell = std::sqrt(w * h / maxCells) * 1.01 + std::max(w, h) / maxCells;
+    if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(m_cell) || !(w / m_cell < 1e7) ||
+        !(h / m_cell < 1e7)) {
+      // Coordinates beyond any drawing: one cell holds everything.
+      m_cell = std::numeric_limits<double>::max();
+      x0 = y0 = 0.0;
+    }
+    m_x0 = x0;
+    m_y0 = y0;
+    m_nx = m_cell == std::numeric_limits<double>::max() ? 1 : std::max(1, static_cast<int>(std::ceil(w / m_cell)));
+    m_ny = m_cell == std::numeric_limits<double>::max() ? 1 : std::max(1, static_cast<int>(std::ceil(h / m_cell)));
+    const size_t cells = static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny);
+    // Two passes: count the entries of each cell, then lay them out cell by cell.
+    m_start.assign(cells + 1, 0);
+    for (T_SINT32 k = 1; k <= n; ++k)
+      rasterise(b, k, [&](size_t cell) { ++m_start[cell + 1]; });
+    for (size_t c = 0; c < cells; ++c)
+      m_start[c + 1] += m_start[c];
+    m_entries.resize(m_start[cells]);
+    std::vector<size_t> fill(m_start.begin(), m_start.end() - 1);
+    for (T_SINT32 k = 1; k <= n; ++k) {
+      const Entry e = entryOf(b, k);
+      rasterise(b, k, [&](size_t cell) { m_entries[fill[cell]++] = e; });
+    }
+    m_extraHead.assign(cells, -1);
+    m_extra.clear();
+    m_extraNext.clear();
+  }
+
+  // A triangle added after the build (constraint insertion keeps the index).
+  void insert(const TMeshBuilder& b, T_SINT32 k)
+  {
+    const Entry e = entryOf(b, k);
+    rasterise(b, k, [&](size_t cell) {
+      m_extra.push_back(e);
+      m_extraNext.push_back(m_extraHead[cell]);
+      m_extraHead[cell] = static_cast<int>(m_extra.size() - 1);
+    });
+  }
+
+private:
+  struct Entry
+  {
+    T_SINT32 tri;
+    float minX, minY, maxX, maxY; // the triangle's box relative to the grid origin, rounded outward
+  };
+
+  static float down(double v)
+  {
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) > v)
+      f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return f;
+  }
+  static float up(double v)
+  {
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) < v)
+      f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+  }
+
+  Entry entryOf(const TMeshBuilder& b, T_SINT32 k) const
+  {
+    const TMeshTriangle& t = b.m_triangles[static_cast<size_t>(k)];
+    Entry e;
+    e.tri = k;
+    e.minX = e.minY = e.maxX = e.maxY = 0.0f;
+    for (T_SINT32 id : {t.a, t.b, t.c})
+      if (id < 1 || id > b.m_vertexCount)
+        return e; // not rasterised either
+    const TMeshVertex& A = b.m_vertices[static_cast<size_t>(t.a)];
+    const TMeshVertex& B = b.m_vertices[static_cast<size_t>(t.b)];
+    const TMeshVertex& C = b.m_vertices[static_cast<size_t>(t.c)];
+    e.minX = down(std::min({A.x, B.x, C.x}) - m_x0);
+    e.maxX = up(std::max({A.x, B.x, C.x}) - m_x0);
+    e.minY = down(std::min({A.y, B.y, C.y}) - m_y0);
+    e.maxY = up(std::max({A.y, B.y, C.y}) - m_y0);
+    return e;
+  }
+
+  template <class F>
+  void rasterise(const TMeshBuilder& b, T_SINT32 k, F&& f) const
+  {
+    const TMeshTriangle& t = b.m_triangles[static_cast<size_t>(k)];
+    const T_SINT32 ids[3] = {t.a, t.b, t.c};
+    double px[3], py[3];
+    for (int i = 0; i < 3; ++i) {
+      if (ids[i] < 1 || ids[i] > b.m_vertexCount)
+        return;
+      const TMeshVertex& v = b.m_vertices[static_cast<size_t>(ids[i])];
+      px[i] = v.x;
+      py[i] = v.y;
+    }
+    const double ymin = std::min({py[0], py[1], py[2]}), ymax = std::max({py[0], py[1], py[2]});
+    const int r0 = cy(ymin - kReach), r1 = cy(ymax + kReach);
+    for (int r = r0; r <= r1; ++r) {
+      // The triangle's x-extent within the row band, widened by the reach.
+      double lo = m_y0 + r * m_cell - kReach, hi = m_y0 + (r + 1) * m_cell + kReach;
+      if (r == 0)
+        lo = -std::numeric_limits<double>::infinity();
+      if (r == m_ny - 1)
+        hi = std::numeric_limits<double>::infinity();
+      const double bl = std::max(lo, ymin), bh = std::min(hi, ymax);
+      double xa = std::numeric_limits<double>::infinity(), xb = -xa;
+      for (int i = 0; i < 3; ++i) {
+        if (py[i] >= bl && py[i] <= bh) {
+          xa = std::min(xa, px[i]);
+          xb = std::max(xb, px[i]);
+        }
+        const int j = (i + 1) % 3;
+        if (py[i] == py[j])
+          continue;
+        for (double yy : {bl, bh}) {
+          if ((yy - py[i]) * (yy - py[j]) <= 0.0) {
+            const double x = px[i] + (yy - py[i]) * (px[j] - px[i]) / (py[j] - py[i]);
+            xa = std::min(xa, x);
+            xb = std::max(xb, x);
+          }
+        }
+      }
+      if (!(xa <= xb)) {
+        xa = std::min({px[0], px[1], px[2]});
+        xb = std::max({px[0], px[1], px[2]});
+      }
+      const int c0 = cx(xa - kReach), c1 = cx(xb + kReach);
+      for (int c = c0; c <= c1; ++c)
+        f(static_cast<size_t>(r) * static_cast<size_t>(m_nx) + static_cast<size_t>(c));
+    }
+  }
+
+public:
+  template <class F>
+  void forPoint(double x, double y, F&& f) const
+  {
+    const size_t cell = static_cast<size_t>(cy(y)) * static_cast<size_t>(m_nx) + static_cast<size_t>(cx(x));
+    const double qx = x - m_x0, qy = y - m_y0;
+    // Boxes are floats rounded outward; the margin covers the query's rounding too.
+    const double mx = kReach + 2.5e-7 * (std::fabs(qx) + 1.0), my = kReach + 2.5e-7 * (std::fabs(qy) + 1.0);
+    auto visit = [&](const Entry& e) {
+      if (qx >= e.minX - mx && qx <= e.maxX + mx && qy >= e.minY - my && qy <= e.maxY + my)
+        f(e.tri);
+    };
+    for (size_t i = m_start[cell]; i < m_start[cell + 1]; ++i)
+      visit(m_entries[i]);
+    for (int e = m_extraHead[cell]; e >= 0; e = m_extraNext[static_cast<size_t>(e)])
+      visit(m_extra[static_cast<size_t>(e)]);
+  }
+
+  // Every triangle whose raster meets the segment widened by width, once each.
+  void corridor(double ax, double ay, double bx, double by, double width, std::vector<T_SINT32>& out,
+                std::vector<std::uint32_t>& stamp, std::uint32_t& epoch) const
+  {
+    out.clear();
+    ++epoch;
+    // Pieces about a cell long; a segment reaching far outside the grid gets
+    // longer ones (their boxes still cover every cell it meets).
+    const double len = std::hypot(bx - ax, by - ay);
+    const double wanted = std::ceil(len / m_cell);
+    const int pieces = static_cast<int>(std::max(1.0, std::min(wanted, 4.0 * (m_nx + m_ny) + 4.0)));
+    for (int i = 0; i < pieces; ++i) {
+      const double t0 = static_cast<double>(i) / pieces, t1 = static_cast<double>(i + 1) / pieces;
+      const double sx = ax + (bx - ax) * t0, sy = ay + (by - ay) * t0;
+      const double ex = ax + (bx - ax) * t1, ey = ay + (by - ay) * t1;
+      const double lx = std::min(sx, ex) - width - m_x0, hx = std::max(sx, ex) + width - m_x0;
+      const double ly = std::min(sy, ey) - width - m_y0, hy = std::max(sy, ey) + width - m_y0;
+      const double mx = 2.5e-7 * (std::fabs(lx) + std::fabs(hx) + 1.0), my = 2.5e-7 * (std::fabs(ly) + std::fabs(hy) + 1.0);
+      auto visit = [&](const Entry& e) {
+        if (e.maxX < lx - mx || e.minX > hx + mx || e.maxY < ly - my || e.minY > hy + my)
+          return;
+        if (stamp.size() <= static_cast<size_t>(e.tri))
+          stamp.resize(static_cast<size_t>(e.tri) * 2 + 16, 0);
+        if (stamp[static_cast<size_t>(e.tri)] == epoch)
+          return;
+        stamp[static_cast<size_t>(e.tri)] = epoch;
+        out.push_back(e.tri);
+      };
+      const int c0 = cx(lx + m_x0), c1 = cx(hx + m_x0);
+      const int r0 = cy(ly + m_y0), r1 = cy(hy + m_y0);
+      for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+          const size_t cell = static_cast<size_t>(r) * static_cast<size_t>(m_nx) + static_cast<size_t>(c);
+          for (size_t k = m_start[cell]; k < m_start[cell + 1]; ++k)
+            visit(m_entries[k]);
+          for (int e = m_extraHead[cell]; e >= 0; e = m_extraNext[static_cast<size_t>(e)])
+            visit(m_extra[static_cast<size_t>(e)]);
+        }
+    }
+  }
+
+private:
+  int cx(double x) const
+  {
+    const double c = std::floor((x - m_x0) / m_cell);
+    return static_cast<int>(std::max(0.0, std::min(static_cast<double>(m_nx - 1), c)));
+  }
+  int cy(double y) const
+  {
+    const double c = std::floor((y - m_y0) / m_cell);
+    return static_cast<int>(std::max(0.0, std::min(static_cast<double>(m_ny - 1), c)));
+  }
+
+  double m_x0 = 0.0, m_y0 = 0.0, m_cell = 1.0;
+  int m_nx = 1, m_ny = 1;
+  std::vector<size_t> m_start; // entries of cell c: m_entries[m_start[c] .. m_start[c + 1])
+  std::vector<Entry> m_entries;
+  std::vector<int> m_extraHead; // triangles added after the build, a list per cell
+  std::vector<Entry> m_extra;
+  std::vector<int> m_extraNext;
+};
+
+#endif
