@@ -137,6 +137,123 @@ projectFilesExplorer* createFilesBrowser(int flags, const OdString& caption, con
     kvnFilesBrowserFolders(flags, filter.toQString(), withTemplates));
 }
 
+namespace {
+
+// The browser of the project's folders: only they in the sidebar, the
+// browser kept inside them, names typed without folders, a list of files
+// without the dialog's own controls.
+void setUpFolderBrowser(projectFilesExplorer* browser, const QStringList& folders, QListView* files)
+{
+  QList<QUrl> urls;
+  QStringList roots;
+  for (const QString& folder : folders)
+  {
+    if (folder.compare(QLatin1String("subdirs"), Qt::CaseInsensitive) == 0)
+      continue;
+    roots.append(folder);
+    urls.append(QUrl::fromLocalFile(QDir::cleanPath(folder)));
+    appendSubfolderUrls(urls, QDir(folder), false);
+  }
+  browser->setRootFolders(roots);
+  if (QListView* sidebar = browser->sidebar())
+  {
+    sidebar->setMinimumWidth(200);
+    sidebar->setDragDropMode(QAbstractItemView::NoDragDrop);
+    sidebar->setAcceptDrops(false);
+    if (auto* model = qobject_cast<QStandardItemModel*>(sidebar->model()))
+      QObject::connect(model, &QStandardItemModel::itemChanged, browser, &markProjectSidebarItem);
+  }
+  // Only its own folders, none when it has none.
+  browser->setSidebarUrls(urls);
+  if (!urls.isEmpty())
+    browser->setProperty("lastValidFolder", urls.first());
+  // The browser as context: a deleted browser gets no more calls.
+  QObject::connect(browser, &QFileDialog::directoryEntered, browser,
+                   [browser](const QString& path) { keepInsideSidebarFolders(browser, true, path); });
+  if (auto* edit = browser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    edit->setValidator(new FileNameOnlyValidator(browser));
+  for (const char* name : {"lookInCombo", "lookInLabel", "toParentButton", "forwardButton", "backButton",
+                           "newFolderButton"})
+    if (QWidget* child = browser->findChild<QWidget*>(QLatin1String(name)))
+      child->hide();
+  if (files)
+  {
+    files->setWrapping(true);
+    files->setTextElideMode(Qt::ElideNone);
+    files->setFlow(QListView::TopToBottom);
+    files->setItemDelegate(new customTreeStyleDel(browser));
+    files->setUniformItemSizes(true);
+  }
+  for (const char* name : {"fileNameEdit", "fileTypeCombo", "fileNameLabel", "fileTypeLabel", "buttonBox",
+                           "detailModeButton", "listModeButton"})
+    if (QWidget* child = browser->findChild<QWidget*>(QLatin1String(name)))
+      child->hide();
+  if (auto* splitter = browser->findChild<QSplitter*>())
+    splitter->setSizes(kvnScaledSplitterSizes(splitter->sizes()));
+  const QUrl here = QUrl::fromLocalFile(QDir::cleanPath(browser->directory().absolutePath()));
+  if (browser->sidebarUrls().contains(here))
+    browser->setProperty("lastValidFolder", here);
+  else if (browser->property("lastValidFolder").toUrl().isValid())
+    browser->setDirectoryUrl(browser->property("lastValidFolder").toUrl());
+  browser->setViewMode(QFileDialog::List);
+  browser->setSizeGripEnabled(false);
+  browser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+// The extra widget (a button, or a row of them) in the browser's corner.
+void placeExtraWidget(projectFilesExplorer* browser, QWidget* extraWidget)
+{
+  extraWidget->setParent(browser);
+  if (auto* button = qobject_cast<QPushButton*>(extraWidget))
+  {
+    button->setMinimumSize(button->iconSize());
+    button->setMaximumSize(button->iconSize());
+  }
+  else
+  {
+    int width = 0, height = 0;
+    for (QPushButton* button : extraWidget->findChildren<QPushButton*>())
+    {
+      button->setMinimumSize(button->iconSize());
+      button->setMaximumSize(button->iconSize());
+      width += button->iconSize().width() + 2;
+      height = qMax(height, button->iconSize().height() + 2);
+    }
+    extraWidget->setMinimumSize(width, height);
+    extraWidget->setMaximumSize(width, height);
+  }
+  extraWidget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  extraWidget->move(browser->width() - extraWidget->width() - 20, browser->height() - extraWidget->height() - 20);
+  browser->setProperty("ExtraButton", QVariant::fromValue(extraWidget));
+}
+
+// The file list's context menu: rename, delete, hidden files, its folder.
+void addFileActions(projectFilesExplorer* browser, QListView* files)
+{
+  files->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* rename = new QAction(kvnBackstageView::tr("Rename"), files);
+  QObject::connect(rename, &QAction::triggered, files, [files]() {
+    const QModelIndex current = files->currentIndex();
+    if (current.isValid())
+      files->edit(current);
+  });
+  auto* remove = new QAction(kvnBackstageView::tr("Delete"), files);
+  QObject::connect(remove, &QAction::triggered, files, [files]() { removeSelectedFile(files); });
+  auto* hidden = new QAction(kvnBackstageView::tr("Show Hidden Files"), files);
+  hidden->setCheckable(true);
+  hidden->setChecked(browser->filter().testFlag(QDir::Hidden));
+  QObject::connect(hidden, &QAction::toggled, browser, [browser](bool on) {
+    QDir::Filters filter = browser->filter();
+    filter.setFlag(QDir::Hidden, on);
+    browser->setFilter(filter);
+  });
+  auto* show = new QAction(kvnBackstageView::tr("Show in folder"), files);
+  QObject::connect(show, &QAction::triggered, files, [files]() { openContainingFolder(files); });
+  files->addActions({rename, remove, hidden, show});
+}
+
+} // namespace
+
 projectFilesExplorer* kvnBackstageView::createProjectFilesBrowserWidget(int flags, const OdString& caption,
                                                                         const OdString& defExtIn,
                                                                         const OdString& fileNameIn,
@@ -191,112 +308,13 @@ projectFilesExplorer* kvnBackstageView::createProjectFilesBrowserWidget(int flag
   QListView* files = browser->fileList();
 
   if (browserMode)
-  {
-    QList<QUrl> urls;
-    QStringList roots;
-    for (const QString& folder : folders)
-    {
-      if (folder.compare(QLatin1String("subdirs"), Qt::CaseInsensitive) == 0)
-        continue;
-      roots.append(folder);
-      urls.append(QUrl::fromLocalFile(QDir::cleanPath(folder)));
-      appendSubfolderUrls(urls, QDir(folder), false);
-    }
-    browser->setRootFolders(roots);
-    if (QListView* sidebar = browser->sidebar())
-    {
-      sidebar->setMinimumWidth(200);
-      sidebar->setDragDropMode(QAbstractItemView::NoDragDrop);
-      sidebar->setAcceptDrops(false);
-      if (auto* model = qobject_cast<QStandardItemModel*>(sidebar->model()))
-        QObject::connect(model, &QStandardItemModel::itemChanged, browser, &markProjectSidebarItem);
-    }
-    // Only its own folders, none when it has none.
-    browser->setSidebarUrls(urls);
-    if (!urls.isEmpty())
-      browser->setProperty("lastValidFolder", urls.first());
-    // The browser as context: a deleted browser gets no more calls.
-    QObject::connect(browser, &QFileDialog::directoryEntered, browser,
-                     [browser](const QString& path) { keepInsideSidebarFolders(browser, true, path); });
-    if (auto* edit = browser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-      edit->setValidator(new FileNameOnlyValidator(browser));
-    for (const char* name : {"lookInCombo", "lookInLabel", "toParentButton", "forwardButton", "backButton",
-                             "newFolderButton"})
-      if (QWidget* child = browser->findChild<QWidget*>(QLatin1String(name)))
-        child->hide();
-    if (files)
-    {
-      files->setWrapping(true);
-      files->setTextElideMode(Qt::ElideNone);
-      files->setFlow(QListView::TopToBottom);
-      files->setItemDelegate(new customTreeStyleDel(browser));
-      files->setUniformItemSizes(true);
-    }
-    for (const char* name : {"fileNameEdit", "fileTypeCombo", "fileNameLabel", "fileTypeLabel", "buttonBox",
-                             "detailModeButton", "listModeButton"})
-      if (QWidget* child = browser->findChild<QWidget*>(QLatin1String(name)))
-        child->hide();
-    if (auto* splitter = browser->findChild<QSplitter*>())
-      splitter->setSizes(kvnScaledSplitterSizes(splitter->sizes()));
-    const QUrl here = QUrl::fromLocalFile(QDir::cleanPath(browser->directory().absolutePath()));
-    if (browser->sidebarUrls().contains(here))
-      browser->setProperty("lastValidFolder", here);
-    else if (browser->property("lastValidFolder").toUrl().isValid())
-      browser->setDirectoryUrl(browser->property("lastValidFolder").toUrl());
-    browser->setViewMode(QFileDialog::List);
-    browser->setSizeGripEnabled(false);
-    browser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  }
+    setUpFolderBrowser(browser, folders, files);
 
   if (extraWidget)
-  {
-    extraWidget->setParent(browser);
-    if (auto* button = qobject_cast<QPushButton*>(extraWidget))
-    {
-      button->setMinimumSize(button->iconSize());
-      button->setMaximumSize(button->iconSize());
-    }
-    else
-    {
-      int width = 0, height = 0;
-      for (QPushButton* button : extraWidget->findChildren<QPushButton*>())
-      {
-        button->setMinimumSize(button->iconSize());
-        button->setMaximumSize(button->iconSize());
-        width += button->iconSize().width() + 2;
-        height = qMax(height, button->iconSize().height() + 2);
-      }
-      extraWidget->setMinimumSize(width, height);
-      extraWidget->setMaximumSize(width, height);
-    }
-    extraWidget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    extraWidget->move(browser->width() - extraWidget->width() - 20, browser->height() - extraWidget->height() - 20);
-    browser->setProperty("ExtraButton", QVariant::fromValue(extraWidget));
-  }
+    placeExtraWidget(browser, extraWidget);
 
   if (files)
-  {
-    files->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* rename = new QAction(kvnBackstageView::tr("Rename"), files);
-    QObject::connect(rename, &QAction::triggered, files, [files]() {
-      const QModelIndex current = files->currentIndex();
-      if (current.isValid())
-        files->edit(current);
-    });
-    auto* remove = new QAction(kvnBackstageView::tr("Delete"), files);
-    QObject::connect(remove, &QAction::triggered, files, [files]() { removeSelectedFile(files); });
-    auto* hidden = new QAction(kvnBackstageView::tr("Show Hidden Files"), files);
-    hidden->setCheckable(true);
-    hidden->setChecked(browser->filter().testFlag(QDir::Hidden));
-    QObject::connect(hidden, &QAction::toggled, browser, [browser](bool on) {
-      QDir::Filters filter = browser->filter();
-      filter.setFlag(QDir::Hidden, on);
-      browser->setFilter(filter);
-    });
-    auto* show = new QAction(kvnBackstageView::tr("Show in folder"), files);
-    QObject::connect(show, &QAction::triggered, files, [files]() { openContainingFolder(files); });
-    files->addActions({rename, remove, hidden, show});
-  }
+    addFileActions(browser, files);
   browser->setMinimumHeight(150);
   return browser;
 }

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 
+class QAction;
 class QMainWindow;
 class QMenu;
 class QToolBar;
@@ -139,6 +140,13 @@ private:
   // The pop menu of a menu-type macro, when the group has one.
   static kvnPopMenu* popMenuOfMacro(kvnMenuItemBase* entry, kvnCustomGroup* group);
   void buildShortcuts(kvnCustomGroup* group, QMainWindow* window, QMap<QKeySequence, QString>& taken);
+  // The steps of buildUi for one group.
+  void buildGroupMenus(kvnCustomGroup* group, QMainWindow* window, Qtitan::RibbonBar* bar,
+                       Qtitan::RibbonBackstageView* backstage, QAction* systemAction);
+  void buildGroupToolbars(kvnCustomGroup* group, QMainWindow* window, kvnCustomizationHost* host, bool large,
+                          bool converter);
+  void buildGroupRibbonPages(kvnCustomGroup* group, QMainWindow* window, Qtitan::RibbonBar* bar,
+                             kvnCustomizationHost* host, bool converter);
 
   kvnCustomGroups m_store;
   QMap<QObject*, Tracked> m_tracked;

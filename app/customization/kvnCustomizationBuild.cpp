@@ -110,113 +110,14 @@ void kvnCustomization::buildUi(bool skipSave)
       continue;
     if (window && bar)
     {
-      for (const kvnMenuItemPtr& holder : group->popMenus(true))
-      {
-        auto* popMenu = qobject_cast<kvnPopMenu*>(holder.get());
-        const QString raw = popMenu ? popMenu->displayText(false) : QString();
-        if (!popMenu || !popMenu->hasAliases() || popMenu->isButtonsGroup() || raw.isEmpty())
-          continue;
-        const QString name = evaluated(raw);
-        QMenu* target = nullptr;
-        if (isApplicationMenu(popMenu, name))
-        {
-          if (backstage)
-          {
-            fillBackstage(backstage, popMenu, group);
-            if (systemAction && !popMenu->isEnabled())
-              systemAction->setEnabled(false);
-            if (systemAction && !popMenu->isVisible())
-              systemAction->setVisible(false);
-            continue;
-          }
-          target = systemAction ? systemAction->menu() : nullptr;
-        }
-        else
-        {
-          const QString objectName = popMenu->uid() + QLatin1Char('_') + raw;
-          target = window->findChild<QMenu*>(objectName);
-          if (!target)
-          {
-            target = bar->addMenu(name);
-            target->setToolTipsVisible(true);
-            target->setTitle(name);
-            target->setObjectName(objectName);
-          }
-        }
-        if (!target)
-          continue;
-        if (!popMenu->isEnabled())
-          target->menuAction()->setEnabled(false);
-        if (!popMenu->isVisible())
-          target->menuAction()->setVisible(false);
-        if (name != raw)
-          track(target, raw);
-        target->clear();
-        fillMenu(target, popMenu, group);
-      }
-
+      buildGroupMenus(group, window, bar, backstage, systemAction);
       if (quick && group->quickAccessToolbar())
       {
         quick->clear();
         fillToolbar(quick, group->quickAccessToolbar().get(), group);
       }
-
-      for (const kvnMenuItemPtr& holder : group->toolbars(true))
-      {
-        auto* item = qobject_cast<kvnToolbar*>(holder.get());
-        const QString raw = item ? item->displayText(false) : QString();
-        if (!item || raw.isEmpty())
-          continue;
-        const QString shown = item->displayText(true);
-        const QString objectName = item->uid() + QLatin1Char('_') + raw;
-        QToolBar* toolbar = window->findChild<QToolBar*>(objectName);
-        if (!toolbar)
-        {
-          toolbar = new QToolBar;
-          toolbar->setWindowTitle(shown);
-          toolbar->setObjectName(objectName);
-          if (!converter)
-            connect(toolbar, &QToolBar::visibilityChanged, window, [toolbar](bool visible) {
-              IkvnApplication* current = IkvnApplication::instance();
-              if (QMainWindow* main = current ? current->mainWindow() : nullptr)
-                QMetaObject::invokeMethod(main, "onToolbarVisibilityChanged", Q_ARG(QToolBar*, toolbar),
-                                          Q_ARG(bool, visible));
-            });
-          setToolbarIconSize(toolbar, large);
-          const Qt::ToolBarArea area = item->orientation();
-          if (area == Qt::NoToolBarArea)
-            window->addToolBar(toolbar);
-          else
-            window->addToolBar(area, toolbar);
-        }
-        restoreOrApplyStates(host, toolbar, item, converter);
-        if (shown != raw)
-          track(toolbar, raw);
-        toolbar->clear();
-        fillToolbar(toolbar, item, group);
-      }
-
-      for (const kvnMenuItemPtr& holder : group->ribbonPages(true))
-      {
-        auto* item = qobject_cast<kvnRibbonPage*>(holder.get());
-        const QString raw = item ? item->displayText(false) : QString();
-        if (!item || raw.isEmpty())
-          continue;
-        const QString shown = item->displayText(true);
-        const QString objectName = item->uid() + QLatin1Char('_') + raw;
-        Qtitan::RibbonPage* page = window->findChild<Qtitan::RibbonPage*>(objectName);
-        if (!page)
-        {
-          page = bar->addPage(shown);
-          page->setTitle(shown);
-          page->setObjectName(objectName);
-        }
-        restoreOrApplyStates(host, page, item, converter);
-        if (shown != raw)
-          track(page, raw);
-        page->clearGroups();
-        fillRibbonPage(page, item, group);
-      }
+      buildGroupToolbars(group, window, host, large, converter);
+      buildGroupRibbonPages(group, window, bar, host, converter);
     }
 
     if (context)
@@ -248,6 +149,124 @@ void kvnCustomization::buildUi(bool skipSave)
     const QString project = app->startupProjectPath();
     if ((project.isEmpty() || !QFileInfo::exists(project)) && !host->isBackstageVisible())
       QMetaObject::invokeMethod(window, "showBackStage", Qt::QueuedConnection);
+  }
+}
+
+// The group's menus: the application menu into the backstage (or the system
+// button's menu), the others into the ribbon bar's menus.
+void kvnCustomization::buildGroupMenus(kvnCustomGroup* group, QMainWindow* window, Qtitan::RibbonBar* bar,
+                                       Qtitan::RibbonBackstageView* backstage, QAction* systemAction)
+{
+  for (const kvnMenuItemPtr& holder : group->popMenus(true))
+  {
+    auto* popMenu = qobject_cast<kvnPopMenu*>(holder.get());
+    const QString raw = popMenu ? popMenu->displayText(false) : QString();
+    if (!popMenu || !popMenu->hasAliases() || popMenu->isButtonsGroup() || raw.isEmpty())
+      continue;
+    const QString name = evaluated(raw);
+    QMenu* target = nullptr;
+    if (isApplicationMenu(popMenu, name))
+    {
+      if (backstage)
+      {
+        fillBackstage(backstage, popMenu, group);
+        if (systemAction && !popMenu->isEnabled())
+          systemAction->setEnabled(false);
+        if (systemAction && !popMenu->isVisible())
+          systemAction->setVisible(false);
+        continue;
+      }
+      target = systemAction ? systemAction->menu() : nullptr;
+    }
+    else
+    {
+      const QString objectName = popMenu->uid() + QLatin1Char('_') + raw;
+      target = window->findChild<QMenu*>(objectName);
+      if (!target)
+      {
+        target = bar->addMenu(name);
+        target->setToolTipsVisible(true);
+        target->setTitle(name);
+        target->setObjectName(objectName);
+      }
+    }
+    if (!target)
+      continue;
+    if (!popMenu->isEnabled())
+      target->menuAction()->setEnabled(false);
+    if (!popMenu->isVisible())
+      target->menuAction()->setVisible(false);
+    if (name != raw)
+      track(target, raw);
+    target->clear();
+    fillMenu(target, popMenu, group);
+  }
+}
+
+// The group's toolbars, made once and docked where they ask.
+void kvnCustomization::buildGroupToolbars(kvnCustomGroup* group, QMainWindow* window, kvnCustomizationHost* host,
+                                          bool large, bool converter)
+{
+  for (const kvnMenuItemPtr& holder : group->toolbars(true))
+  {
+    auto* item = qobject_cast<kvnToolbar*>(holder.get());
+    const QString raw = item ? item->displayText(false) : QString();
+    if (!item || raw.isEmpty())
+      continue;
+    const QString shown = item->displayText(true);
+    const QString objectName = item->uid() + QLatin1Char('_') + raw;
+    QToolBar* toolbar = window->findChild<QToolBar*>(objectName);
+    if (!toolbar)
+    {
+      toolbar = new QToolBar;
+      toolbar->setWindowTitle(shown);
+      toolbar->setObjectName(objectName);
+      if (!converter)
+        connect(toolbar, &QToolBar::visibilityChanged, window, [toolbar](bool visible) {
+          IkvnApplication* current = IkvnApplication::instance();
+          if (QMainWindow* main = current ? current->mainWindow() : nullptr)
+            QMetaObject::invokeMethod(main, "onToolbarVisibilityChanged", Q_ARG(QToolBar*, toolbar),
+                                      Q_ARG(bool, visible));
+        });
+      setToolbarIconSize(toolbar, large);
+      const Qt::ToolBarArea area = item->orientation();
+      if (area == Qt::NoToolBarArea)
+        window->addToolBar(toolbar);
+      else
+        window->addToolBar(area, toolbar);
+    }
+    restoreOrApplyStates(host, toolbar, item, converter);
+    if (shown != raw)
+      track(toolbar, raw);
+    toolbar->clear();
+    fillToolbar(toolbar, item, group);
+  }
+}
+
+// The group's ribbon pages.
+void kvnCustomization::buildGroupRibbonPages(kvnCustomGroup* group, QMainWindow* window, Qtitan::RibbonBar* bar,
+                                             kvnCustomizationHost* host, bool converter)
+{
+  for (const kvnMenuItemPtr& holder : group->ribbonPages(true))
+  {
+    auto* item = qobject_cast<kvnRibbonPage*>(holder.get());
+    const QString raw = item ? item->displayText(false) : QString();
+    if (!item || raw.isEmpty())
+      continue;
+    const QString shown = item->displayText(true);
+    const QString objectName = item->uid() + QLatin1Char('_') + raw;
+    Qtitan::RibbonPage* page = window->findChild<Qtitan::RibbonPage*>(objectName);
+    if (!page)
+    {
+      page = bar->addPage(shown);
+      page->setTitle(shown);
+      page->setObjectName(objectName);
+    }
+    restoreOrApplyStates(host, page, item, converter);
+    if (shown != raw)
+      track(page, raw);
+    page->clearGroups();
+    fillRibbonPage(page, item, group);
   }
 }
 

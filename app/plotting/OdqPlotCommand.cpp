@@ -187,6 +187,201 @@ OdSharedPtr<QPrinter>& odqActivePlotPrinter()
   return s_printer;
 }
 
+namespace {
+
+// The printer of the plot: for a plot device the dialog's, made the active one.
+OdSharedPtr<QPrinter> plotPrinter(OdqPlotDialog& dialog, const QString& device)
+{
+  if (!device.isEmpty())
+  {
+    OdSharedPtr<QPrinter> printer = dialog.printer();
+    if (printer.get() != odqActivePlotPrinter().get())
+      odqActivePlotPrinter() = printer;
+  }
+  return odqActivePlotPrinter();
+}
+
+// The page: for a picture a white raster of the paper's pixels, else the
+// printer's paper; plotDpi raised by a custom resolution of 100 or more.
+// False, said, when the raster cannot be made.
+bool preparePage(OdEdCommandContext* pCtx, PlotOutput output, const OdDbPlotSettingsPtr& pSettings, QPrinter* printer,
+                 QImage& raster, double& plotDpi)
+{
+  double paperWidth = 0.0, paperHeight = 0.0;
+  pSettings->getPlotPaperSize(paperWidth, paperHeight);
+  if (output == PlotOutput::Png)
+  {
+    // The raster media's size is in pixels.
+    raster = QImage(int(paperWidth), int(paperHeight), QImage::Format_RGB32);
+    if (raster.isNull())
+    {
+      say(pCtx, tr("Error: an image of %1 x %2 pixels cannot be made.").arg(int(paperWidth)).arg(int(paperHeight)));
+      return false;
+    }
+    raster.fill(Qt::white);
+  }
+  else
+  {
+    printer->setPageSize(QPageSize(QSizeF(paperWidth, paperHeight), QPageSize::Millimeter));
+    printer->setPageOrientation(QPageLayout::Portrait);
+  }
+  plotDpi = output == PlotOutput::Png ? 96.0 : printer->resolution();
+  const int customDpi = pSettings->shadePlotCustomDPI();
+  if (customDpi >= 100)
+  {
+    if (output == PlotOutput::Png)
+      plotDpi = customDpi;
+    else
+    {
+      printer->setResolution(customDpi);
+      plotDpi = printer->resolution();
+    }
+  }
+  return true;
+}
+
+// The plot file of a plot to file, a PDF written to partFile first; false
+// when none is given.
+bool choosePlotFile(OdEdCommandContext* pCtx, OdDbDatabase* pDb, const QString& layoutName, PlotOutput output,
+                    QPrinter* printer, QString& fileName, QString& partFile)
+{
+  const bool png = output == PlotOutput::Png;
+  fileName = askPlotFile(pCtx, pDb, layoutName, png ? "png" : "pdf");
+  if (fileName.isEmpty())
+    return false;
+  if (!png)
+  {
+    // The PDF is written beside the file and replaces it only when complete.
+    partFile = fileName + QStringLiteral(".part");
+    printer->setFullPage(true);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(partFile);
+  }
+  return true;
+}
+
+// The plot's drawing context and views: the screen's view, the white paper's
+// palette and the plot style table.
+OdGsLayoutHelperPtr setupPlotContext(const OdDbDatabasePtr& pDb, const OdDbLayoutPtr& pLayout,
+                                     const OdDbPlotSettingsPtr& pSettings, const OdGsDevicePtr& pDevice,
+                                     const OdGiContextForDbDatabasePtr& pContext, IkvnViewSystem* views)
+{
+  pContext->setDatabase(pDb);
+  if (IkvnView* view = views->viewOfDatabase(pDb, 0, 0, false))
+    if (OdGsView* pScreen = view->graphicsView())
+    {
+      // The plot shows what the screen shows.
+      const OdDbObjectId viewportId = activeViewportOf(pDb, pLayout);
+      OdDbObjectPtr pViewport = viewportId.isNull() ? OdDbObjectPtr() : viewportId.safeOpenObject(OdDb::kForWrite);
+      OdDbAbstractViewportDataPtr pData = OdDbAbstractViewportData::cast(pViewport);
+      if (!pData.isNull())
+        pData->setView(pViewport, pScreen);
+    }
+  IkvnAppProps* props = getAppProps();
+  pContext->enableGsModel(props ? props->boolValue(OD_T("Vars/dwggscache"), true) : true);
+  pContext->setPlotGeneration(true);
+  OdGsLayoutHelperPtr pHelper = OdDbGsManager::setupActiveLayoutViews(pDevice, pContext);
+  if (pHelper.isNull())
+    throw OdError(eNullObjectPointer);
+  // The plot is paper: white whatever the screen's background, the
+  // drawing's colours as they are on white paper.
+  const ODCOLORREF backgroundColor = ODRGB(255, 255, 255);
+  pHelper->setLogicalPalette(odcmAcadPalette(backgroundColor), 256);
+  pHelper->setBackgroundColor(backgroundColor);
+  pContext->setPaletteBackground(pHelper->getBackgroundColor());
+  odqLoadPlotStyleTable(pDb, pSettings, pContext);
+  return pHelper;
+}
+
+// Renders the plot and paints it on the page; false, said, with the painter
+// ended and the part file removed, when there is nothing to plot or no image.
+bool paintPlot(OdEdCommandContext* pCtx, PlotOutput output, QImage& raster, QPrinter* printer, const QString& partFile,
+               const OdDbDatabasePtr& pDb, const OdDbLayoutPtr& pLayout, const OdDbPlotSettingsPtr& pSettings,
+               const OdGsLayoutHelperPtr& pHelper, const OdGiContextForDbDatabasePtr& pContext, double plotDpi)
+{
+  QPainter painter;
+  const bool begun = output == PlotOutput::Png ? painter.begin(&raster) : painter.begin(printer);
+  if (!begun)
+    throw OdEdCancel();
+  const auto abandon = [&] {
+    painter.end();
+    if (!partFile.isEmpty())
+      QFile::remove(partFile);
+  };
+  const QRectF page = output == PlotOutput::Png ? QRectF(raster.rect()) : printer->pageRect(QPrinter::DevicePixel);
+  const QRectF paper = output == PlotOutput::Png ? QRectF(raster.rect()) : printer->paperRect(QPrinter::DevicePixel);
+  const bool clipped = !painter.clipBoundingRect().isEmpty();
+  painter.setClipping(false);
+
+  OdqPlotGeometry geometry = odqPlotPageArea(pSettings, page, paper, plotDpi, clipped);
+  bool plottable = false;
+  try
+  {
+    plottable = odqSetupPlotView(pDb, pLayout, pSettings, pHelper, geometry) &&
+                odqFitPlot(geometry, odqFrameBufferLimit(pHelper));
+  }
+  catch (...)
+  {
+    abandon();
+    throw;
+  }
+  if (!plottable)
+  {
+    abandon();
+    say(pCtx, tr("Nothing to plot: the plot area has no width or no height."));
+    pContext->setPlotGeneration(false);
+    return false;
+  }
+
+  status(tr("Please wait - image preparing..."), 0);
+  QImage image;
+  try
+  {
+    image = odqRenderPlot(pHelper, geometry);
+  }
+  catch (...)
+  {
+    abandon();
+    throw;
+  }
+  if (image.isNull())
+  {
+    abandon();
+    pContext->setPlotGeneration(false);
+    say(pCtx, tr("Error: the plot image of %1 x %2 pixels could not be made.")
+                .arg(geometry.renderSize.width())
+                .arg(geometry.renderSize.height()));
+    return false;
+  }
+  status(tr("Please wait - printing..."), 0);
+  OdRxDictionaryPtr pProps = pHelper->properties();
+  const bool band = !pProps.isNull() && pProps->has(OD_T("OpenRLContextsCount"));
+  odqPaintPlotImage(painter, image, geometry, pSettings->plotRotation(), page.topLeft(), band);
+  painter.end();
+  return true;
+}
+
+// The picture saved, or the PDF's part file put in the plot file's place.
+bool writePlotFile(PlotOutput output, const QImage& raster, const QString& fileName, const QString& partFile)
+{
+  bool written = true;
+  if (output == PlotOutput::Png)
+  {
+    QSaveFile file(fileName);
+    written = file.open(QIODevice::WriteOnly) && raster.save(&file, "PNG") && file.commit();
+  }
+  else if (!partFile.isEmpty())
+  {
+    // One rename replaces the old file: it stays until the new one is there.
+    written = std::rename(QFile::encodeName(partFile).constData(), QFile::encodeName(fileName).constData()) == 0;
+    if (!written)
+      QFile::remove(partFile);
+  }
+  return written;
+}
+
+} // namespace
+
 void odqRunPlotCommand(OdEdCommandContext* pCtx)
 {
   if (!odqActivePlotPrinter().isNull())
@@ -236,13 +431,7 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
   OdDbPlotSettingsPtr pSettings = dialog.plotSettings();
   const QString device =
     pSettings->getPlotCfgName() == OD_T("None") ? QString() : pSettings->getPlotCfgName().toQString();
-  if (!device.isEmpty())
-  {
-    OdSharedPtr<QPrinter> printer = dialog.printer();
-    if (printer.get() != odqActivePlotPrinter().get())
-      odqActivePlotPrinter() = printer;
-  }
-  OdSharedPtr<QPrinter> printer = odqActivePlotPrinter();
+  OdSharedPtr<QPrinter> printer = plotPrinter(dialog, device);
   if (printer.isNull())
   {
     say(pCtx, device.isEmpty() ? tr("No plotter is assigned.")
@@ -252,156 +441,24 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
   const PlotOutput output =
     !dialog.isPlotToFile() ? PlotOutput::Printer : (device == QLatin1String("PNG") ? PlotOutput::Png : PlotOutput::Pdf);
 
-  double paperWidth = 0.0, paperHeight = 0.0;
-  pSettings->getPlotPaperSize(paperWidth, paperHeight);
   QImage raster;
-  if (output == PlotOutput::Png)
-  {
-    // The raster media's size is in pixels.
-    raster = QImage(int(paperWidth), int(paperHeight), QImage::Format_RGB32);
-    if (raster.isNull())
-    {
-      say(pCtx, tr("Error: an image of %1 x %2 pixels cannot be made.").arg(int(paperWidth)).arg(int(paperHeight)));
-      return;
-    }
-    raster.fill(Qt::white);
-  }
-  else
-  {
-    printer->setPageSize(QPageSize(QSizeF(paperWidth, paperHeight), QPageSize::Millimeter));
-    printer->setPageOrientation(QPageLayout::Portrait);
-  }
-  double plotDpi = output == PlotOutput::Png ? 96.0 : printer->resolution();
-  const int customDpi = pSettings->shadePlotCustomDPI();
-  if (customDpi >= 100)
-  {
-    if (output == PlotOutput::Png)
-      plotDpi = customDpi;
-    else
-    {
-      printer->setResolution(customDpi);
-      plotDpi = printer->resolution();
-    }
-  }
+  double plotDpi = 0.0;
+  if (!preparePage(pCtx, output, pSettings, printer.get(), raster, plotDpi))
+    return;
 
   QString fileName, partFile;
-  if (output != PlotOutput::Printer)
-  {
-    const bool png = output == PlotOutput::Png;
-    fileName = askPlotFile(pCtx, pDb, pLayoutPE->name(pCurrent).toQString(), png ? "png" : "pdf");
-    if (fileName.isEmpty())
-      return;
-    if (!png)
-    {
-      // The PDF is written beside the file and replaces it only when complete.
-      partFile = fileName + QStringLiteral(".part");
-      printer->setFullPage(true);
-      printer->setOutputFormat(QPrinter::PdfFormat);
-      printer->setOutputFileName(partFile);
-    }
-  }
+  if (output != PlotOutput::Printer &&
+      !choosePlotFile(pCtx, pDb, pLayoutPE->name(pCurrent).toQString(), output, printer.get(), fileName, partFile))
+    return;
   if (output != PlotOutput::Png)
     printer->setCopyCount(dialog.numberOfCopies());
 
   OdGiContextForDbDatabasePtr pContext = OdGiContextForDbDatabase::createObject();
-  pContext->setDatabase(pDb);
-  if (IkvnView* view = views->viewOfDatabase(pDb, 0, 0, false))
-    if (OdGsView* pScreen = view->graphicsView())
-    {
-      // The plot shows what the screen shows.
-      const OdDbObjectId viewportId = activeViewportOf(pDb, pLayout);
-      OdDbObjectPtr pViewport = viewportId.isNull() ? OdDbObjectPtr() : viewportId.safeOpenObject(OdDb::kForWrite);
-      OdDbAbstractViewportDataPtr pData = OdDbAbstractViewportData::cast(pViewport);
-      if (!pData.isNull())
-        pData->setView(pViewport, pScreen);
-    }
-  IkvnAppProps* props = getAppProps();
-  pContext->enableGsModel(props ? props->boolValue(OD_T("Vars/dwggscache"), true) : true);
-  pContext->setPlotGeneration(true);
-  OdGsLayoutHelperPtr pHelper = OdDbGsManager::setupActiveLayoutViews(pDevice, pContext);
-  if (pHelper.isNull())
-    throw OdError(eNullObjectPointer);
-  // The plot is paper: white whatever the screen's background, the
-  // drawing's colours as they are on white paper.
-  const ODCOLORREF backgroundColor = ODRGB(255, 255, 255);
-  pHelper->setLogicalPalette(odcmAcadPalette(backgroundColor), 256);
-  pHelper->setBackgroundColor(backgroundColor);
-  pContext->setPaletteBackground(pHelper->getBackgroundColor());
-  odqLoadPlotStyleTable(pDb, pSettings, pContext);
-
-  QPainter painter;
-  const bool begun = output == PlotOutput::Png ? painter.begin(&raster) : painter.begin(printer.get());
-  if (!begun)
-    throw OdEdCancel();
-  const auto abandon = [&] {
-    painter.end();
-    if (!partFile.isEmpty())
-      QFile::remove(partFile);
-  };
-  const QRectF page = output == PlotOutput::Png ? QRectF(raster.rect()) : printer->pageRect(QPrinter::DevicePixel);
-  const QRectF paper = output == PlotOutput::Png ? QRectF(raster.rect()) : printer->paperRect(QPrinter::DevicePixel);
-  const bool clipped = !painter.clipBoundingRect().isEmpty();
-  painter.setClipping(false);
-
-  OdqPlotGeometry geometry = odqPlotPageArea(pSettings, page, paper, plotDpi, clipped);
-  bool plottable = false;
-  try
-  {
-    plottable = odqSetupPlotView(pDb, pLayout, pSettings, pHelper, geometry) &&
-                odqFitPlot(geometry, odqFrameBufferLimit(pHelper));
-  }
-  catch (...)
-  {
-    abandon();
-    throw;
-  }
-  if (!plottable)
-  {
-    abandon();
-    say(pCtx, tr("Nothing to plot: the plot area has no width or no height."));
-    pContext->setPlotGeneration(false);
+  OdGsLayoutHelperPtr pHelper = setupPlotContext(pDb, pLayout, pSettings, pDevice, pContext, views);
+  if (!paintPlot(pCtx, output, raster, printer.get(), partFile, pDb, pLayout, pSettings, pHelper, pContext, plotDpi))
     return;
-  }
 
-  status(tr("Please wait - image preparing..."), 0);
-  QImage image;
-  try
-  {
-    image = odqRenderPlot(pHelper, geometry);
-  }
-  catch (...)
-  {
-    abandon();
-    throw;
-  }
-  if (image.isNull())
-  {
-    abandon();
-    pContext->setPlotGeneration(false);
-    say(pCtx, tr("Error: the plot image of %1 x %2 pixels could not be made.")
-                .arg(geometry.renderSize.width())
-                .arg(geometry.renderSize.height()));
-    return;
-  }
-  status(tr("Please wait - printing..."), 0);
-  OdRxDictionaryPtr pProps = pHelper->properties();
-  const bool band = !pProps.isNull() && pProps->has(OD_T("OpenRLContextsCount"));
-  odqPaintPlotImage(painter, image, geometry, pSettings->plotRotation(), page.topLeft(), band);
-  painter.end();
-
-  bool written = true;
-  if (output == PlotOutput::Png)
-  {
-    QSaveFile file(fileName);
-    written = file.open(QIODevice::WriteOnly) && raster.save(&file, "PNG") && file.commit();
-  }
-  else if (!partFile.isEmpty())
-  {
-    // One rename replaces the old file: it stays until the new one is there.
-    written = std::rename(QFile::encodeName(partFile).constData(), QFile::encodeName(fileName).constData()) == 0;
-    if (!written)
-      QFile::remove(partFile);
-  }
+  const bool written = writePlotFile(output, raster, fileName, partFile);
   pContext->setPlotGeneration(false);
   pHelper = nullptr;
   pDevice = nullptr;

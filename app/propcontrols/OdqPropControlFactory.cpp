@@ -119,6 +119,105 @@ bool converterProgram()
   return app && app->isConverterProgram();
 }
 
+// A spin box of a real row with a step; null without one.
+QWidget* makeRealSpin(const QModelIndex& index)
+{
+  const double step = std::fabs(realAttribute(index, QStringLiteral("Step"), 0.0));
+  if (!(step > 0))
+    return nullptr;
+  auto* spin = new OdqPropControlDoubleSpinBox;
+  spin->setDecimals(8);
+  spin->setDisplayDecimals(intAttribute(index, QStringLiteral("decimals"), 2));
+  spin->setRange(-1e100, 1e100);
+  spin->setSingleStep(step);
+  bool ok = false;
+  const double value = index.data(Qt::EditRole).toString().trimmed().toDouble(&ok);
+  const double min = realAttribute(index, QStringLiteral("Min"), -1e100);
+  const double max = realAttribute(index, QStringLiteral("Max"), 1e100);
+  if (ok && max > min && value >= min && value <= max)
+    spin->setRange(min, max);
+  spin->setValue(value);
+  return spin;
+}
+
+// A spin box of an integer row with a usable step; null without one.
+QWidget* makeIntSpin(const QModelIndex& index, const QString& display)
+{
+  const qint64 rawStep = int64Attribute(index, QStringLiteral("Step"), 1);
+  if (rawStep != 0 && rawStep != qint64(INT_MIN) && std::llabs(rawStep) <= INT_MAX)
+  {
+    auto* spin = new OdqPropControlSpinBox;
+    spin->setMinimum(INT_MIN);
+    spin->setMaximum(INT_MAX);
+    spin->setSingleStep(int(std::llabs(rawStep)));
+    const int value = display.trimmed().toInt();
+    const qint64 min = int64Attribute(index, QStringLiteral("Min"), INT_MIN);
+    const qint64 max = int64Attribute(index, QStringLiteral("Max"), INT_MAX);
+    if (max > min && value >= min && value <= max && min >= INT_MIN && max <= INT_MAX)
+    {
+      spin->setMinimum(int(min));
+      spin->setMaximum(int(max));
+    }
+    spin->setValue(value);
+    return spin;
+  }
+  return nullptr;
+}
+
+// The button of a pictured or named row: its picture, else its text.
+QWidget* makePicturedButton(const QModelIndex& index, OdqPropertyItem* item, int kind, const QString& display,
+                            const QString& label)
+{
+  const QString text = display.isEmpty() ? label : display;
+  QString buttonText = item->attribute(QStringLiteral("ButtonText"));
+  if (buttonText.isEmpty() && kind == OdqPropKind::BoolNamed)
+    buttonText = text;
+  QString picturePath = item->imageSpec(1);
+  if (!picturePath.isEmpty() && !QFileInfo::exists(picturePath) && picturePath.startsWith(QLatin1String(":/images/")))
+    picturePath.replace(0, 9, QStringLiteral(":/data/images/"));
+  const QPixmap picture = picturePath.isEmpty() ? QPixmap() : scalePixmapToIndex(pixmapFromText(picturePath), index);
+  OdqPropControlButton* button = nullptr;
+  if (!picture.isNull())
+  {
+    button = new OdqPropControlButton(QIcon(picture), buttonText);
+    if (buttonText.isEmpty())
+    {
+      button->setFixedSize(picture.size() + QSize(6, 6));
+      button->setIconSize(picture.size());
+    }
+    if (isTrue(item->attribute(QStringLiteral("checkable"))))
+    {
+      button->setCheckable(true);
+      const QString state = item->columnText(1).toLower();
+      button->setValue(state == QLatin1String("false") ? 0 : (state == QLatin1String("true") ? 2 : state.toInt()));
+    }
+  }
+  else
+    button = new OdqPropControlButton(buttonText.isEmpty() ? display : buttonText);
+  return button;
+}
+
+// A row with no control of its kind: its picture above its text, else a line edit.
+QWidget* makeFallbackControl(const QModelIndex& index, OdqPropertyItem* item)
+{
+  // A row with a picture shows it above its text.
+  QString picturePath = item->imageSpec(1);
+  if (picturePath.isEmpty())
+    picturePath = index.data(Qt::DecorationRole).type() == QVariant::String ? index.data(Qt::DecorationRole).toString()
+                                                                            : QString();
+  if (picturePath.isEmpty())
+    picturePath = item->attribute(QStringLiteral("Image"));
+  if (!picturePath.isEmpty() && QFileInfo::exists(picturePath))
+  {
+    QWidget* widget = createPictureTextLabel(picturePath, index);
+    widget->setMinimumHeight(widget->sizeHint().height());
+    return widget;
+  }
+  auto* edit = new OdqPropControlLineEdit;
+  edit->setValue(index.data(Qt::EditRole));
+  return edit;
+}
+
 QWidget* makeControl(const QModelIndex& index, OdqPropertyItem* item)
 {
   const int kind = item->type;
@@ -136,46 +235,9 @@ QWidget* makeControl(const QModelIndex& index, OdqPropertyItem* item)
     widget = combo;
   }
   else if (isRealKind(kind))
-  {
-    const double step = std::fabs(realAttribute(index, QStringLiteral("Step"), 0.0));
-    if (step > 0)
-    {
-      auto* spin = new OdqPropControlDoubleSpinBox;
-      spin->setDecimals(8);
-      spin->setDisplayDecimals(intAttribute(index, QStringLiteral("decimals"), 2));
-      spin->setRange(-1e100, 1e100);
-      spin->setSingleStep(step);
-      bool ok = false;
-      const double value = index.data(Qt::EditRole).toString().trimmed().toDouble(&ok);
-      const double min = realAttribute(index, QStringLiteral("Min"), -1e100);
-      const double max = realAttribute(index, QStringLiteral("Max"), 1e100);
-      if (ok && max > min && value >= min && value <= max)
-        spin->setRange(min, max);
-      spin->setValue(value);
-      widget = spin;
-    }
-  }
+    widget = makeRealSpin(index);
   else if (kind == OdqPropKind::Int)
-  {
-    const qint64 rawStep = int64Attribute(index, QStringLiteral("Step"), 1);
-    if (rawStep != 0 && rawStep != qint64(INT_MIN) && std::llabs(rawStep) <= INT_MAX)
-    {
-      auto* spin = new OdqPropControlSpinBox;
-      spin->setMinimum(INT_MIN);
-      spin->setMaximum(INT_MAX);
-      spin->setSingleStep(int(std::llabs(rawStep)));
-      const int value = display.trimmed().toInt();
-      const qint64 min = int64Attribute(index, QStringLiteral("Min"), INT_MIN);
-      const qint64 max = int64Attribute(index, QStringLiteral("Max"), INT_MAX);
-      if (max > min && value >= min && value <= max && min >= INT_MIN && max <= INT_MAX)
-      {
-        spin->setMinimum(int(min));
-        spin->setMaximum(int(max));
-      }
-      spin->setValue(value);
-      widget = spin;
-    }
-  }
+    widget = makeIntSpin(index, display);
   else if (kind == OdqPropKind::Bool)
   {
     auto* check = new OdqPropControlCheckBox(label);
@@ -189,35 +251,7 @@ QWidget* makeControl(const QModelIndex& index, OdqPropertyItem* item)
     widget = radio;
   }
   else if (kind == OdqPropKind::BoolPictured || kind == OdqPropKind::BoolNamed)
-  {
-    const QString text = display.isEmpty() ? label : display;
-    QString buttonText = item->attribute(QStringLiteral("ButtonText"));
-    if (buttonText.isEmpty() && kind == OdqPropKind::BoolNamed)
-      buttonText = text;
-    QString picturePath = item->imageSpec(1);
-    if (!picturePath.isEmpty() && !QFileInfo::exists(picturePath) && picturePath.startsWith(QLatin1String(":/images/")))
-      picturePath.replace(0, 9, QStringLiteral(":/data/images/"));
-    const QPixmap picture = picturePath.isEmpty() ? QPixmap() : scalePixmapToIndex(pixmapFromText(picturePath), index);
-    OdqPropControlButton* button = nullptr;
-    if (!picture.isNull())
-    {
-      button = new OdqPropControlButton(QIcon(picture), buttonText);
-      if (buttonText.isEmpty())
-      {
-        button->setFixedSize(picture.size() + QSize(6, 6));
-        button->setIconSize(picture.size());
-      }
-      if (isTrue(item->attribute(QStringLiteral("checkable"))))
-      {
-        button->setCheckable(true);
-        const QString state = item->columnText(1).toLower();
-        button->setValue(state == QLatin1String("false") ? 0 : (state == QLatin1String("true") ? 2 : state.toInt()));
-      }
-    }
-    else
-      button = new OdqPropControlButton(buttonText.isEmpty() ? display : buttonText);
-    widget = button;
-  }
+    widget = makePicturedButton(index, item, kind, display, label);
   else if (kind == OdqPropKind::OdColor)
     widget = new OdqPropControlOdColorEx(controlValue(index, kind).toString(), nullptr,
                                          isTrue(item->attribute(QStringLiteral("allow_null"))));
@@ -279,24 +313,7 @@ QWidget* makeControl(const QModelIndex& index, OdqPropertyItem* item)
   }
 
   if (!widget)
-  {
-    // A row with a picture shows it above its text.
-    QString picturePath = item->imageSpec(1);
-    if (picturePath.isEmpty())
-      picturePath = index.data(Qt::DecorationRole).type() == QVariant::String ? index.data(Qt::DecorationRole).toString()
-                                                                              : QString();
-    if (picturePath.isEmpty())
-      picturePath = item->attribute(QStringLiteral("Image"));
-    if (!picturePath.isEmpty() && QFileInfo::exists(picturePath))
-    {
-      widget = createPictureTextLabel(picturePath, index);
-      widget->setMinimumHeight(widget->sizeHint().height());
-      return widget;
-    }
-    auto* edit = new OdqPropControlLineEdit;
-    edit->setValue(index.data(Qt::EditRole));
-    widget = edit;
-  }
+    widget = makeFallbackControl(index, item);
   return widget;
 }
 

@@ -305,6 +305,206 @@ Qt::Alignment alignmentFromText(const QString& text)
   return Qt::Alignment();
 }
 
+namespace {
+
+// The previous build: controls and containers wait hidden to be found again;
+// labels are always made anew.
+void retirePreviousBuild(QWidget* holder, bool isRoot, kvnIPropVisibilityManager* manager)
+{
+  QList<QWidget*> labels;
+  for (QObject* child : holder->children())
+  {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (!widget || widget->isWindow())
+      continue;
+    if (propControlOf(widget) || qobject_cast<QTreeView*>(widget) || qobject_cast<QGroupBox*>(widget) ||
+        qobject_cast<QTabWidget*>(widget))
+      widget->hide();
+    else if (qobject_cast<kvnSmartToolbar*>(widget) || qobject_cast<QToolButton*>(widget))
+    {
+      if (isRoot)
+        widget->hide();
+    }
+    else if (qobject_cast<QLabel*>(widget))
+      labels.append(widget);
+  }
+  for (QWidget* label : labels)
+    retireLabel(label, manager);
+}
+
+// A category's own layout: a row or a column of its own where its box runs
+// the other way. The page's alignment comes from its attribute.
+QBoxLayout* categoryBox(const QModelIndex& page, QBoxLayout* box, Qt::Alignment& pageAlignment)
+{
+  pageAlignment = alignmentFromText(attr(page, "alignment"));
+  const QString layoutText = attr(page, "layout").toLower();
+  const bool horizontalBox = box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft;
+  if (layoutText.startsWith(QLatin1String("hor")))
+  {
+    if (!horizontalBox)
+    {
+      auto* row = new QHBoxLayout;
+      box->addLayout(row, 0);
+      box = row;
+    }
+    // Also in a box that is horizontal already (a category's own box).
+    if (pageAlignment & Qt::AlignRight)
+      box->addSpacerItem(new QSpacerItem(1000, 1, QSizePolicy::Expanding, QSizePolicy::Fixed));
+  }
+  else if (layoutText.startsWith(QLatin1String("ver")) && horizontalBox)
+  {
+    auto* column = new QVBoxLayout;
+    box->addLayout(column, 0);
+    box = column;
+  }
+  return box;
+}
+
+// A page that is one tree, grid, file dialog or set of tabs: true when the
+// page is such a page and is laid out.
+bool layoutWholePage(OdqPropertyModel* model, const QModelIndex& page, int type, QBoxLayout* box,
+                     kvnIPropVisibilityManager* manager, bool pageHidden)
+{
+  switch (type)
+  {
+  case OdqPropKind::Tree:
+    if (QTreeWidget* tree = treePage(model, page))
+    {
+      mark(manager, tree, pageHidden);
+      box->addWidget(tree);
+      fillTree(model, page);
+    }
+    return true;
+  case OdqPropKind::Grid:
+    if (QWidget* grid = createGridView(model, page))
+    {
+      mark(manager, grid, pageHidden);
+      box->addWidget(grid);
+    }
+    return true;
+  case OdqPropKind::File:
+    if (QWidget* dialog = createFileDialogPage(model, page))
+    {
+      mark(manager, dialog, pageHidden);
+      box->addWidget(dialog);
+    }
+    return true;
+  case OdqPropKind::TabControl:
+    if (QTabWidget* tabs = tabPage(model, page))
+    {
+      box->addWidget(tabs);
+      fillTabs(model, page, tabs, manager);
+    }
+    return true;
+  default:
+    break;
+  }
+  return false;
+}
+
+// A row that is a container (grid, tree, palette, category, toolbar, tabs):
+// true when the row is one and is laid out.
+bool layoutContainerRow(OdqPropertyModel* model, QWidget* area, const QModelIndex& nameIndex,
+                        const QModelIndex& valueIndex, int type, QBoxLayout* box, kvnIPropVisibilityManager* manager,
+                        bool pageHidden, bool rowHidden)
+{
+  switch (type)
+  {
+  case OdqPropKind::Grid:
+    if (QWidget* grid = createGridView(model, nameIndex))
+    {
+      mark(manager, grid, pageHidden);
+      box->addWidget(grid);
+      grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+      applySizeOptions(grid, valueIndex);
+    }
+    return true;
+  case OdqPropKind::Tree:
+    if (QTreeWidget* tree = treePage(model, nameIndex))
+    {
+      mark(manager, tree, pageHidden);
+      box->addWidget(tree);
+      tree->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+      applySizeOptions(tree, valueIndex);
+      fillTree(model, nameIndex);
+    }
+    return true;
+  case OdqPropKind::Palette:
+  {
+    const QString key = keyOf(model, nameIndex);
+    OdqPropPaletteView* view = findNamed<OdqPropPaletteView>(area, key);
+    if (!view)
+    {
+      view = new OdqStyledPropPaletteView(area);
+      view->setObjectName(key);
+      // The page stays the model's host; the view only shows its rows.
+      view->setModel(model);
+      model->setScrollArea(area);
+      view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+    mark(manager, view, pageHidden);
+    box->addWidget(view);
+    view->setRootIndex(nameIndex);
+    restoreExpansion(model, view);
+    applySizeOptions(view, valueIndex);
+    return true;
+  }
+  case OdqPropKind::Category:
+    layoutCategoryRow(model, nameIndex, valueIndex, box, manager, pageHidden);
+    return true;
+  case OdqPropKind::Toolbar:
+    layoutPropertyPage(model, nameIndex, box, manager);
+    return true;
+  case OdqPropKind::TabControl:
+    if (QTabWidget* tabs = tabPage(model, nameIndex))
+    {
+      mark(manager, tabs, rowHidden);
+      box->addWidget(tabs);
+      fillTabs(model, nameIndex, tabs, manager);
+    }
+    return true;
+  default:
+    break;
+  }
+  return false;
+}
+
+// A row of a label and a control, side by side when it has a label.
+void layoutValueRow(OdqPropertyModel* model, QWidget* area, const QModelIndex& nameIndex, const QModelIndex& valueIndex,
+                    int type, QBoxLayout* box, kvnIPropVisibilityManager* manager, bool rowHidden,
+                    Qt::Alignment pageAlignment)
+{
+  QWidget* label = createRowLabel(model, nameIndex);
+  QWidget* control = createPropertyControl(model, valueIndex);
+  QBoxLayout* target = box;
+  if (label)
+  {
+    mark(manager, label, rowHidden);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    box->addLayout(row);
+    label->setToolTip(nameIndex.data(Qt::ToolTipRole).toString());
+    applySizeOptions(label, nameIndex, QStringLiteral("label_"));
+    row->addWidget(label, 1, alignmentFromText(attr(nameIndex, "label_align")) | Qt::AlignVCenter);
+    target = row;
+  }
+  if (control)
+  {
+    mark(manager, control, rowHidden);
+    control->setToolTip(nameIndex.data(Qt::ToolTipRole).toString());
+    const QString alignmentText = attr(nameIndex, "alignment");
+    const Qt::Alignment alignment = alignmentText.isEmpty() ? pageAlignment : alignmentFromText(alignmentText);
+    applySizeOptions(control, valueIndex);
+    const bool compact = type == OdqPropKind::BoolPictured || type == OdqPropKind::BoolNamed ||
+                         type == OdqPropKind::Radio;
+    target->addWidget(control, compact ? 0 : 1, alignment);
+    if (!control->parentWidget())
+      control->setParent(area);
+  }
+}
+
+} // namespace
+
 void layoutPropertyPage(OdqPropertyModel* model, const QModelIndex& pageIndex, QBoxLayout* box,
                         kvnIPropVisibilityManager* manager)
 {
@@ -317,91 +517,19 @@ void layoutPropertyPage(OdqPropertyModel* model, const QModelIndex& pageIndex, Q
   const bool isRoot = pageItem == model->rootItem().data();
   QWidget* area = model->scrollArea();
 
-  // The previous build: controls and containers wait hidden to be found
-  // again; labels are always made anew.
+  // The previous build waits hidden to be found again.
   if (QWidget* holder = box->parentWidget())
-  {
-    QList<QWidget*> labels;
-    for (QObject* child : holder->children())
-    {
-      auto* widget = qobject_cast<QWidget*>(child);
-      if (!widget || widget->isWindow())
-        continue;
-      if (propControlOf(widget) || qobject_cast<QTreeView*>(widget) || qobject_cast<QGroupBox*>(widget) ||
-          qobject_cast<QTabWidget*>(widget))
-        widget->hide();
-      else if (qobject_cast<kvnSmartToolbar*>(widget) || qobject_cast<QToolButton*>(widget))
-      {
-        if (isRoot)
-          widget->hide();
-      }
-      else if (qobject_cast<QLabel*>(widget))
-        labels.append(widget);
-    }
-    for (QWidget* label : labels)
-      retireLabel(label, manager);
-  }
+    retirePreviousBuild(holder, isRoot, manager);
 
   const bool pageHidden = attr(page, "hidden") == QLatin1String("true");
   Qt::Alignment pageAlignment;
   if (pageItem->type == OdqPropKind::Category)
-  {
-    pageAlignment = alignmentFromText(attr(page, "alignment"));
-    const QString layoutText = attr(page, "layout").toLower();
-    const bool horizontalBox = box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft;
-    if (layoutText.startsWith(QLatin1String("hor")))
-    {
-      if (!horizontalBox)
-      {
-        auto* row = new QHBoxLayout;
-        box->addLayout(row, 0);
-        box = row;
-      }
-      // Also in a box that is horizontal already (a category's own box).
-      if (pageAlignment & Qt::AlignRight)
-        box->addSpacerItem(new QSpacerItem(1000, 1, QSizePolicy::Expanding, QSizePolicy::Fixed));
-    }
-    else if (layoutText.startsWith(QLatin1String("ver")) && horizontalBox)
-    {
-      auto* column = new QVBoxLayout;
-      box->addLayout(column, 0);
-      box = column;
-    }
-  }
+    box = categoryBox(page, box, pageAlignment);
 
+  if (layoutWholePage(model, page, pageItem->type, box, manager, pageHidden))
+    return;
   QBoxLayout* toolbarOuter = nullptr;
-  switch (pageItem->type)
-  {
-  case OdqPropKind::Tree:
-    if (QTreeWidget* tree = treePage(model, page))
-    {
-      mark(manager, tree, pageHidden);
-      box->addWidget(tree);
-      fillTree(model, page);
-    }
-    return;
-  case OdqPropKind::Grid:
-    if (QWidget* grid = createGridView(model, page))
-    {
-      mark(manager, grid, pageHidden);
-      box->addWidget(grid);
-    }
-    return;
-  case OdqPropKind::File:
-    if (QWidget* dialog = createFileDialogPage(model, page))
-    {
-      mark(manager, dialog, pageHidden);
-      box->addWidget(dialog);
-    }
-    return;
-  case OdqPropKind::TabControl:
-    if (QTabWidget* tabs = tabPage(model, page))
-    {
-      box->addWidget(tabs);
-      fillTabs(model, page, tabs, manager);
-    }
-    return;
-  case OdqPropKind::Toolbar:
+  if (pageItem->type == OdqPropKind::Toolbar)
   {
     toolbarOuter = box;
     auto* temporary = new QHBoxLayout;
@@ -409,10 +537,6 @@ void layoutPropertyPage(OdqPropertyModel* model, const QModelIndex& pageIndex, Q
     box = temporary;
     if (kvnSmartToolbar* toolbar = findNamed<kvnSmartToolbar>(area, keyOf(model, page)))
       toolbar->clearItems();
-    break;
-  }
-  default:
-    break;
   }
 
   for (int i = 0; i < model->rowCount(page); ++i)
@@ -422,93 +546,11 @@ void layoutPropertyPage(OdqPropertyModel* model, const QModelIndex& pageIndex, Q
     OdqPropertyItem* item = model->itemOf(nameIndex);
     const int type = item ? item->type : OdqPropKind::String;
     const bool rowHidden = pageHidden || attr(nameIndex, "hidden") == QLatin1String("true");
-    switch (type)
-    {
-    case OdqPropKind::Grid:
-      if (QWidget* grid = createGridView(model, nameIndex))
-      {
-        mark(manager, grid, pageHidden);
-        box->addWidget(grid);
-        grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        applySizeOptions(grid, valueIndex);
-      }
+    if (layoutContainerRow(model, area, nameIndex, valueIndex, type, box, manager, pageHidden, rowHidden))
       continue;
-    case OdqPropKind::Tree:
-      if (QTreeWidget* tree = treePage(model, nameIndex))
-      {
-        mark(manager, tree, pageHidden);
-        box->addWidget(tree);
-        tree->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        applySizeOptions(tree, valueIndex);
-        fillTree(model, nameIndex);
-      }
-      continue;
-    case OdqPropKind::Palette:
-    {
-      const QString key = keyOf(model, nameIndex);
-      OdqPropPaletteView* view = findNamed<OdqPropPaletteView>(area, key);
-      if (!view)
-      {
-        view = new OdqStyledPropPaletteView(area);
-        view->setObjectName(key);
-        // The page stays the model's host; the view only shows its rows.
-        view->setModel(model);
-        model->setScrollArea(area);
-        view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-      }
-      mark(manager, view, pageHidden);
-      box->addWidget(view);
-      view->setRootIndex(nameIndex);
-      restoreExpansion(model, view);
-      applySizeOptions(view, valueIndex);
-      continue;
-    }
-    case OdqPropKind::Category:
-      layoutCategoryRow(model, nameIndex, valueIndex, box, manager, pageHidden);
-      continue;
-    case OdqPropKind::Toolbar:
-      layoutPropertyPage(model, nameIndex, box, manager);
-      continue;
-    case OdqPropKind::TabControl:
-      if (QTabWidget* tabs = tabPage(model, nameIndex))
-      {
-        mark(manager, tabs, rowHidden);
-        box->addWidget(tabs);
-        fillTabs(model, nameIndex, tabs, manager);
-      }
-      continue;
-    default:
-      break;
-    }
     if (model->rowCount(nameIndex) > 0)
       continue;
-    QWidget* label = createRowLabel(model, nameIndex);
-    QWidget* control = createPropertyControl(model, valueIndex);
-    QBoxLayout* target = box;
-    if (label)
-    {
-      mark(manager, label, rowHidden);
-      auto* row = new QHBoxLayout;
-      row->setContentsMargins(0, 0, 0, 0);
-      box->addLayout(row);
-      label->setToolTip(nameIndex.data(Qt::ToolTipRole).toString());
-      applySizeOptions(label, nameIndex, QStringLiteral("label_"));
-      row->addWidget(label, 1, alignmentFromText(attr(nameIndex, "label_align")) | Qt::AlignVCenter);
-      target = row;
-    }
-    if (control)
-    {
-      mark(manager, control, rowHidden);
-      control->setToolTip(nameIndex.data(Qt::ToolTipRole).toString());
-      const QString alignmentText = attr(nameIndex, "alignment");
-      const Qt::Alignment alignment = alignmentText.isEmpty() ? pageAlignment : alignmentFromText(alignmentText);
-      applySizeOptions(control, valueIndex);
-      const bool compact = type == OdqPropKind::BoolPictured || type == OdqPropKind::BoolNamed ||
-                           type == OdqPropKind::Radio;
-      target->addWidget(control, compact ? 0 : 1, alignment);
-      if (!control->parentWidget())
-        control->setParent(area);
-    }
+    layoutValueRow(model, area, nameIndex, valueIndex, type, box, manager, rowHidden, pageAlignment);
   }
 
   if (toolbarOuter)

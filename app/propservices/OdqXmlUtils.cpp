@@ -308,6 +308,90 @@ bool OdqXmlUtils::setFilter(const QString& filterValue, const QString& filterAtt
   return mergeObjects();
 }
 
+namespace {
+
+// The entries of the previous merge, those at or below prefix, go.
+void removePreviousMerge(QDomElement& root, const QString& prefix)
+{
+  const QString below = prefix + QLatin1Char('/');
+  QDomNodeList nodes = root.elementsByTagName(QStringLiteral("Property"));
+  QList<QDomElement> previous;
+  for (int i = 0; i < nodes.count(); ++i)
+  {
+    const QDomElement element = nodes.at(i).toElement();
+    const QString key = keyOf(element);
+    if (key == prefix || key.startsWith(below))
+      previous.append(element);
+  }
+  for (QDomElement& element : previous)
+    element.parentNode().removeChild(element);
+}
+
+// The attributes of the other elements of one path merged into merged: a
+// differing attribute shows the varies text, "Value" also lists each value in
+// values. True when a key attribute differs, which drops the entry.
+bool mergeAttributes(QDomElement& merged, const QList<QDomElement>& elements, const QString& varies, QString& values)
+{
+  bool dropped = false;
+  for (int k = 1; k < elements.size() && !dropped; ++k)
+  {
+    const QDomElement other = elements.at(k);
+    const QDomNamedNodeMap attributes = other.attributes();
+    for (int a = 0; a < attributes.count() && !dropped; ++a)
+    {
+      const QDomAttr attribute = attributes.item(a).toAttr();
+      const QString name = attribute.name();
+      const QString value = attribute.value();
+      if (name.isEmpty())
+        continue;
+      if ((name == QLatin1String("Skip") || name == QLatin1String("Hidden")) && qtBool(value))
+        merged.setAttribute(name, QStringLiteral("true"));
+      const QString mine = merged.attribute(name);
+      if ((merged.hasAttribute(name) && mine == value) || mine == varies)
+        continue;
+      if (name == QLatin1String("Value"))
+      {
+        if (values.isEmpty())
+          extendValues(values, mine);
+        extendValues(values, value);
+      }
+      if (isKeyAttribute(name))
+        dropped = true;
+      else
+        merged.setAttribute(name, varies);
+    }
+    const QDomNamedNodeMap mine = merged.attributes();
+    QStringList missing;
+    for (int a = 0; a < mine.count(); ++a)
+    {
+      const QString name = mine.item(a).toAttr().name();
+      if (!other.hasAttribute(name))
+        missing.append(name);
+    }
+    for (const QString& name : missing)
+    {
+      if (dropped)
+        break;
+      const QString value = merged.attribute(name);
+      if (value == varies)
+        continue;
+      if (name == QLatin1String("Value"))
+      {
+        if (values.isEmpty())
+          extendValues(values, value);
+        extendValues(values, QString());
+      }
+      if (isKeyAttribute(name))
+        dropped = true;
+      else
+        merged.setAttribute(name, varies);
+    }
+  }
+  return dropped;
+}
+
+} // namespace
+
 bool OdqXmlUtils::mergeObjects()
 {
   QMutexLocker lock(&m_mutex);
@@ -325,23 +409,12 @@ bool OdqXmlUtils::mergeObjects()
     m_filterAttribute = QStringLiteral("Filter");
 
   // The entries of the previous merge go.
-  const QString below = m_pathPrefix + QLatin1Char('/');
-  QDomNodeList nodes = root.elementsByTagName(QStringLiteral("Property"));
-  QList<QDomElement> previous;
-  for (int i = 0; i < nodes.count(); ++i)
-  {
-    const QDomElement element = nodes.at(i).toElement();
-    const QString key = keyOf(element);
-    if (key == m_pathPrefix || key.startsWith(below))
-      previous.append(element);
-  }
-  for (QDomElement& element : previous)
-    element.parentNode().removeChild(element);
+  removePreviousMerge(root, m_pathPrefix);
 
   const int limit = mergeElementLimit();
   // A copy: attribute writes would make a live node list rebuild itself.
   QVector<QDomElement> elementsInOrder;
-  nodes = root.elementsByTagName(QStringLiteral("Property"));
+  const QDomNodeList nodes = root.elementsByTagName(QStringLiteral("Property"));
   elementsInOrder.reserve(nodes.count());
   for (int i = 0; i < nodes.count(); ++i)
     elementsInOrder.append(nodes.at(i).toElement());
@@ -413,61 +486,7 @@ bool OdqXmlUtils::mergeObjects()
       last = QDomElement();
       QDomElement merged = elements.first().cloneNode(false).toElement();
       QString values;
-      bool dropped = false;
-      for (int k = 1; k < elements.size() && !dropped; ++k)
-      {
-        const QDomElement other = elements.at(k);
-        const QDomNamedNodeMap attributes = other.attributes();
-        for (int a = 0; a < attributes.count() && !dropped; ++a)
-        {
-          const QDomAttr attribute = attributes.item(a).toAttr();
-          const QString name = attribute.name();
-          const QString value = attribute.value();
-          if (name.isEmpty())
-            continue;
-          if ((name == QLatin1String("Skip") || name == QLatin1String("Hidden")) && qtBool(value))
-            merged.setAttribute(name, QStringLiteral("true"));
-          const QString mine = merged.attribute(name);
-          if ((merged.hasAttribute(name) && mine == value) || mine == varies)
-            continue;
-          if (name == QLatin1String("Value"))
-          {
-            if (values.isEmpty())
-              extendValues(values, mine);
-            extendValues(values, value);
-          }
-          if (isKeyAttribute(name))
-            dropped = true;
-          else
-            merged.setAttribute(name, varies);
-        }
-        const QDomNamedNodeMap mine = merged.attributes();
-        QStringList missing;
-        for (int a = 0; a < mine.count(); ++a)
-        {
-          const QString name = mine.item(a).toAttr().name();
-          if (!other.hasAttribute(name))
-            missing.append(name);
-        }
-        for (const QString& name : missing)
-        {
-          if (dropped)
-            break;
-          const QString value = merged.attribute(name);
-          if (value == varies)
-            continue;
-          if (name == QLatin1String("Value"))
-          {
-            if (values.isEmpty())
-              extendValues(values, value);
-            extendValues(values, QString());
-          }
-          if (isKeyAttribute(name))
-            dropped = true;
-          else
-            merged.setAttribute(name, varies);
-        }
-      }
+      const bool dropped = mergeAttributes(merged, elements, varies, values);
       if (dropped)
         continue;
       const QString mergedPath = merged.attribute(QStringLiteral("Path"));

@@ -81,39 +81,20 @@ bool kvnMayDeleteAfterOpen(const QString& projectFile)
   return !temp.isEmpty() && !file.isEmpty() && file.startsWith(temp + QLatin1Char('/'));
 }
 
-int kvnRunQuillonOrbis(int argc, char** argv)
+namespace {
+
+// The start-up switches of the command line, the first run's project
+// template and the start-up project; false, said, for a queue id of
+// "/remote:" that is no positive number.
+bool applyStartupSwitches(kvnApplication* app, const QStringList& arguments)
 {
-  std::setlocale(LC_NUMERIC, "C");
-  std::setlocale(LC_TIME, "");
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  allowWebPagesAsRoot();
-
-  // The application object lives to the end of the process.
-  static int s_argc = argc;
-  kvnApplication* app = nullptr;
-  try {
-    app = new kvnApplication(s_argc, argv);
-  } catch (const OdError& e) {
-    std::fprintf(stderr, "The platform did not start: %s\n", e.what());
-    return 1;
-  }
-
-  QStringList arguments = app->arguments();
-  if (!arguments.isEmpty())
-    arguments.removeFirst();
-
-  const QString configFolder = app->appConfigFolder();
-  kvnCreateFirstRunFolders(configFolder, app->appDocumentsFolder(), QCoreApplication::applicationDirPath(),
-                           QCoreApplication::translate("kvnStartup", "Projects"));
-  app->setLanguage(app->currentLanguage());
-
   kvnStartupSwitches switches = kvnStartupSwitches::parse(arguments);
   // A host that hands a queue nobody can open would wait for ever.
   int queueId = 0;
   if (!switches.remoteQueueId.isEmpty() && !kvnParseQueueId(switches.remoteQueueId, queueId)) {
     std::fprintf(stderr, "The queue id \"%s\" of /remote: is not a positive number; the program ends.\n",
                  qUtf8Printable(switches.remoteQueueId));
-    return endStartup(app, nullptr, 2);
+    return false;
   }
   if (switches.hasFixedAppName)
     app->setProperty("FixedAppName", switches.fixedAppName);
@@ -139,36 +120,12 @@ int kvnRunQuillonOrbis(int argc, char** argv)
       qWarning("%s", qUtf8Printable(error));
   }
   app->setStartupSwitches(switches);
+  return true;
+}
 
-  app->setIntOption2(1);
-  app->setIntOption1(1);
-
-  OdqMainWindow* window = new OdqMainWindow;
-  if (!window->isSetUp())
-    return endStartup(app, window, 1);
-
-  QPixmapCache::setCacheLimit(40960);
-  QDir().mkpath(QDir(configFolder).filePath(QStringLiteral("cui")));
-  QDir().mkpath(QDir(configFolder).filePath(QStringLiteral("settings")));
-
-  // Not silent, unless the window's own load found no console: its box has
-  // said so, and a second load would only show another box for the same module.
-  if (window->consoleLoaded())
-    loadQuietly(OD_T("kvnConsole.dll"), false);
-
-  if (kvnOdAppProps* props = app->appProps())
-    props->startUp(configFolder);
-
-  IkvnConsole* console = getConsole();
-  if (!console) {
-    // Without the console nothing can be done; scripts waiting for the
-    // program see a failure.
-    qWarning("There is no console service; the program ends.");
-    return endStartup(app, window, 1);
-  }
-
-  loadQuietly(OD_T("TD_UndoHistory"), true, true);
-
+// The host services' object snap modes from the settings and the grip limit.
+void configureHostServices(kvnApplication* app)
+{
   if (OdDbHostAppServices* host = app->hostAppServices()) {
     const OdInt32 osmode =
       app->appProps() ? app->appProps()->intValue(OD_T("Vars/osmode"), 4133) : OdInt32(4133);
@@ -178,23 +135,12 @@ int kvnRunQuillonOrbis(int argc, char** argv)
     host->setGRIPOBJLIMIT(250);
   }
 
-  const QString language = app->currentLanguage();
-  if (!app->isRemoteMode())
-    kvnQueueCustomizationFiles(console, configFolder, language);
+}
 
-  kvnModuleLoadOptions options;
-  options.withProject = app->hasStartupProject();
-  // The host services show "Module Load Error" for the program folder.
-  options.loaderShowsBoxes = odrxSystemServices() == OdqServices::instance()->systemServices();
-  app->setModuleLoadResults(kvnLoadModules(options));
-  // Every document view gets its grip manager.
-  kvnDocumentViewEditing::install(getViewSystem());
-  // Working folders that ended runs left behind.
-  odqPurgeWorkingFolders(odqWorkingFoldersRoot(), odqCurrentWorkingFolder());
-
-  app->setLanguage(app->currentLanguage());
-  window->showNormal();
-
+// The window is shown maximized once the event loop runs, on the backstage
+// when there is no project.
+void showWindowWhenRunning(kvnApplication* app, OdqMainWindow* window)
+{
   QPointer<OdqMainWindow> shown(window);
   QMetaObject::invokeMethod(
     app,
@@ -211,10 +157,12 @@ int kvnRunQuillonOrbis(int argc, char** argv)
     },
     Qt::QueuedConnection);
 
-  // The viewer side of a host program, set up once the project is open; it
-  // ends after the event loop.
-  auto remote = std::make_unique<kvnRemoteMode>();
-  kvnRemoteMode* remoteMode = remote.get();
+}
+
+// The start-up project opened once the event loop runs, after any kept work
+// is offered; the viewer side of a host program starts with it.
+void openStartupProjectWhenRunning(kvnApplication* app, kvnRemoteMode* remoteMode)
+{
   if (getProjectManager()) {
     // Work an earlier run could not pack back into its project is offered
     // first; taken up, it is this run's project. Nobody answers a headless run.
@@ -266,6 +214,95 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   } else {
     app->resetStartupProject();
   }
+
+}
+
+} // namespace
+
+int kvnRunQuillonOrbis(int argc, char** argv)
+{
+  std::setlocale(LC_NUMERIC, "C");
+  std::setlocale(LC_TIME, "");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  allowWebPagesAsRoot();
+
+  // The application object lives to the end of the process.
+  static int s_argc = argc;
+  kvnApplication* app = nullptr;
+  try {
+    app = new kvnApplication(s_argc, argv);
+  } catch (const OdError& e) {
+    std::fprintf(stderr, "The platform did not start: %s\n", e.what());
+    return 1;
+  }
+
+  QStringList arguments = app->arguments();
+  if (!arguments.isEmpty())
+    arguments.removeFirst();
+
+  const QString configFolder = app->appConfigFolder();
+  kvnCreateFirstRunFolders(configFolder, app->appDocumentsFolder(), QCoreApplication::applicationDirPath(),
+                           QCoreApplication::translate("kvnStartup", "Projects"));
+  app->setLanguage(app->currentLanguage());
+
+  if (!applyStartupSwitches(app, arguments))
+    return endStartup(app, nullptr, 2);
+
+  app->setIntOption2(1);
+  app->setIntOption1(1);
+
+  OdqMainWindow* window = new OdqMainWindow;
+  if (!window->isSetUp())
+    return endStartup(app, window, 1);
+
+  QPixmapCache::setCacheLimit(40960);
+  QDir().mkpath(QDir(configFolder).filePath(QStringLiteral("cui")));
+  QDir().mkpath(QDir(configFolder).filePath(QStringLiteral("settings")));
+
+  // Not silent, unless the window's own load found no console: its box has
+  // said so, and a second load would only show another box for the same module.
+  if (window->consoleLoaded())
+    loadQuietly(OD_T("kvnConsole.dll"), false);
+
+  if (kvnOdAppProps* props = app->appProps())
+    props->startUp(configFolder);
+
+  IkvnConsole* console = getConsole();
+  if (!console) {
+    // Without the console nothing can be done; scripts waiting for the
+    // program see a failure.
+    qWarning("There is no console service; the program ends.");
+    return endStartup(app, window, 1);
+  }
+
+  loadQuietly(OD_T("TD_UndoHistory"), true, true);
+
+  configureHostServices(app);
+
+  const QString language = app->currentLanguage();
+  if (!app->isRemoteMode())
+    kvnQueueCustomizationFiles(console, configFolder, language);
+
+  kvnModuleLoadOptions options;
+  options.withProject = app->hasStartupProject();
+  // The host services show "Module Load Error" for the program folder.
+  options.loaderShowsBoxes = odrxSystemServices() == OdqServices::instance()->systemServices();
+  app->setModuleLoadResults(kvnLoadModules(options));
+  // Every document view gets its grip manager.
+  kvnDocumentViewEditing::install(getViewSystem());
+  // Working folders that ended runs left behind.
+  odqPurgeWorkingFolders(odqWorkingFoldersRoot(), odqCurrentWorkingFolder());
+
+  app->setLanguage(app->currentLanguage());
+  window->showNormal();
+
+  showWindowWhenRunning(app, window);
+
+  // The viewer side of a host program, set up once the project is open; it
+  // ends after the event loop.
+  auto remote = std::make_unique<kvnRemoteMode>();
+  kvnRemoteMode* remoteMode = remote.get();
+  openStartupProjectWhenRunning(app, remoteMode);
 
   app->showStatusMessage(QCoreApplication::translate("kvnStartup", "Please wait..."), 200);
 

@@ -134,6 +134,14 @@ QString trUtf8Text(const char* text) { return QCoreApplication::translate("kvnUn
 kvnUnitsDialog::kvnUnitsDialog(OdDbDatabase* pDb, QWidget* parent, Qt::WindowFlags flags)
   : QDialog(parent, flags), m_drawing(pDb)
 {
+  makeWorkingCopy(pDb);
+  buildControls();
+  connectControls();
+}
+
+// The drawing's unit settings copied into a working drawing the dialog edits.
+void kvnUnitsDialog::makeWorkingCopy(OdDbDatabase* pDb)
+{
   IkvnApplication* app = IkvnApplication::instance();
   OdDbHostAppServices* services = app ? app->hostAppServices() : nullptr;
   if (!services && pDb)
@@ -154,6 +162,11 @@ kvnUnitsDialog::kvnUnitsDialog(OdDbDatabase* pDb, QWidget* parent, Qt::WindowFla
       app->checkDrawingUnits(wc);
   }
 
+}
+
+// The groups of the dialog, filled from the working copy.
+void kvnUnitsDialog::buildControls()
+{
   m_lengthType = new QComboBox(this);
   m_unit = new QComboBox(this);
   m_lengthPrecision = new QComboBox(this);
@@ -228,7 +241,11 @@ kvnUnitsDialog::kvnUnitsDialog(OdDbDatabase* pDb, QWidget* parent, Qt::WindowFla
                                                     m_baseAngleEdit})
     w->setMinimumWidth(130);
   refreshControls();
+}
 
+// Each control writes its setting into the working copy and refreshes the others.
+void kvnUnitsDialog::connectControls()
+{
   using Index = void (QComboBox::*)(int);
   const Index changed = &QComboBox::currentIndexChanged;
   auto wc = [this] { return m_workingCopy.get(); };

@@ -46,6 +46,11 @@ public:
   QList<QLabel*> derivedUnitLabels() const { return m_derived; }
 
 private:
+  // The steps of the constructor.
+  void makeWorkingCopy(OdDbDatabase* pDb);
+  void buildControls();
+  void connectControls();
+
   OdDbDatabasePtr m_drawing;
   OdDbDatabasePtr m_workingCopy;
   QComboBox* m_lengthType = nullptr;

@@ -712,29 +712,11 @@ void odqLayerPropertyManager::onFiltersContextMenu(const QPoint& pos)
   menu->exec(over ? over->mapToGlobal(pos) : pos);
 }
 
-QString layerPageText(odqLayerPropertyManager* m)
+namespace {
+
+// The operations toolbar: the layer buttons and the saved layer states.
+void writeOperationsToolbar(PageWriter& w, odqLayerPropertyManager* m, OdDbDatabase* pDb)
 {
-  OdDbDatabase* pDb = m ? m->drawing() : nullptr;
-  if (!pDb)
-    return QString();
-  OdLyLayerFilterManagerPtr pManager = odlyGetLayerFilterManager(pDb);
-  OdLyLayerFilterPtr pRoot, pCurrent;
-  if (pManager.isNull() || pManager->getFilters(pRoot, pCurrent) != eOk)
-    return QString();
-  m->filterExpressionBuffer = pCurrent.isNull() ? QString() : pCurrent->filterExpression().toQString();
-  OdString unreadable;
-  if (!pCurrent.isNull() && !pCurrent->isExpressionReadable(&unreadable) &&
-      !m->reportedExpressions.contains(m->filterExpressionBuffer))
-  {
-    m->reportedExpressions.insert(m->filterExpressionBuffer);
-    if (IkvnConsole* console = getConsole())
-      console->printMessage(QObject::tr("The layer filter \"%1\" cannot be read (%2); it passes no layer.\n")
-                              .arg(pCurrent->name().toQString(), unreadable.toQString()));
-  }
-  QString text;
-  text.reserve(512 * 1024);
-  PageWriter w(text);
-  text += QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<Properties>\n");
   const QString toolbar = QStringLiteral("LayersOperations/LayersOperationsToolbar");
   w.element(QString(), kOperations, QStringLiteral("category"),
             {{"expandable", QStringLiteral("false")}, {"VisibleName", QString()}});
@@ -783,6 +765,91 @@ QString layerPageText(odqLayerPropertyManager* m)
              {"Image", QStringLiteral(":/data/images/command_toolbars/save.png")},
              {"image_size", QStringLiteral("24")},
              {"Enabled", boolText(m->layersStateModified)}});
+}
+
+// One layer's row of the layers grid.
+void writeLayerRow(PageWriter& w, odqLayerPropertyManager* m, OdDbDatabase* pDb, OdDbLayerTableRecord* pLayer,
+                   const OdDbObjectId& id, bool isCurrent)
+{
+  const QString name = pLayer->getName().toQString();
+  const QString row = kLayers + QLatin1Char('/') + name;
+  w.element(kLayers, name, QStringLiteral("row"), {{"IsCurrent", boolText(id == m->selectedLayerId)}});
+  w.element(row, QStringLiteral("Status"), QStringLiteral("boolPictured"),
+            {{"Value", boolText(isCurrent)},
+             {"VisibleName", QObject::tr("Is Active Layer")},
+             {"Image", QStringLiteral(":true=:/data/images/layer/layer_status_cur.png:false=:/data/images/layer/"
+                                      "layer_status.png")},
+             {"image_size", QStringLiteral("16")}});
+  w.element(row, QStringLiteral("Name"), QStringLiteral("string"),
+            {{"Value", name}, {"VisibleName", QObject::tr("Layer Name")}, {"ReadOnly", QStringLiteral("false")}});
+  w.element(row, QStringLiteral("On"), QStringLiteral("boolPictured"),
+            {{"Value", boolText(!pLayer->isOff())},
+             {"Image", QStringLiteral(":true=:/data/images/layer/layer_on.png:false=:/data/images/layer/layer_off.png")},
+             {"VisibleName", QObject::tr("Layer On/Off")},
+             {"image_size", QStringLiteral("16")}});
+  w.element(row, QStringLiteral("FreezeInAllVP"), QStringLiteral("boolPictured"),
+            {{"Value", boolText(pLayer->isFrozen())},
+             {"VisibleName", QObject::tr("Freeze")},
+             {"Image", QStringLiteral(":true=:/data/images/layer/layer_freeze.png:false=:/data/images/layer/"
+                                      "layer_unfreeze.png")},
+             {"image_size", QStringLiteral("16")}});
+  w.element(row, QStringLiteral("Lock"), QStringLiteral("boolPictured"),
+            {{"Value", boolText(pLayer->isLocked())},
+             {"Image", QStringLiteral(":true=:/data/images/layer/layer_lock.png:false=:/data/images/layer/"
+                                      "layer_unlock.png")},
+             {"VisibleName", QObject::tr("Layer Lock/Unlock")},
+             {"image_size", QStringLiteral("16")}});
+  w.element(row, QStringLiteral("Color"), QStringLiteral("odColor"),
+            {{"Value", colorToText(pLayer->color())}, {"VisibleName", QObject::tr("Layer Color")}});
+  w.element(row, QStringLiteral("Linetype"), QStringLiteral("combo"),
+            {{"Value", linetypeDisplayName(pLayer->linetypeObjectId())},
+             {"VisibleName", QObject::tr("Layer Linetype")}});
+  w.element(row, QStringLiteral("Lineweight"), QStringLiteral("combo"),
+            {{"Value", lineweightToText(pLayer->lineWeight())}, {"VisibleName", QObject::tr("Layer Lineweight")}});
+  w.element(row, QStringLiteral("PlotStyle"), QStringLiteral("combo"),
+            {{"Value", pLayer->plotStyleName().toQString()}, {"VisibleName", QObject::tr("Plot Style")}});
+  w.element(row, QStringLiteral("Plot"), QStringLiteral("boolPictured"),
+            {{"Value", boolText(pLayer->isPlottable())},
+             {"VisibleName", QObject::tr("Plot Yes/No")},
+             {"Image", QStringLiteral(":true=:/data/images/layer/layer_plot.png:false=:/data/images/layer/"
+                                      "layer_unplot.png")},
+             {"image_size", QStringLiteral("16")}});
+  w.element(row, QStringLiteral("Material"), QStringLiteral("button"),
+            {{"Value", QObject::tr("Material")},
+             {"VisibleName", QObject::tr("Replace Material")},
+             {"ButtonText", QObject::tr("Material")}});
+  w.element(row, QStringLiteral("Transparency"), QStringLiteral("transparency"),
+            {{"Value", transparencyText(pDb, pLayer->transparency())}, {"VisibleName", QObject::tr("Transparency")}});
+  w.element(row, QStringLiteral("Description"), QStringLiteral("string"),
+            {{"Value", pLayer->description().toQString()}});
+}
+
+} // namespace
+
+QString layerPageText(odqLayerPropertyManager* m)
+{
+  OdDbDatabase* pDb = m ? m->drawing() : nullptr;
+  if (!pDb)
+    return QString();
+  OdLyLayerFilterManagerPtr pManager = odlyGetLayerFilterManager(pDb);
+  OdLyLayerFilterPtr pRoot, pCurrent;
+  if (pManager.isNull() || pManager->getFilters(pRoot, pCurrent) != eOk)
+    return QString();
+  m->filterExpressionBuffer = pCurrent.isNull() ? QString() : pCurrent->filterExpression().toQString();
+  OdString unreadable;
+  if (!pCurrent.isNull() && !pCurrent->isExpressionReadable(&unreadable) &&
+      !m->reportedExpressions.contains(m->filterExpressionBuffer))
+  {
+    m->reportedExpressions.insert(m->filterExpressionBuffer);
+    if (IkvnConsole* console = getConsole())
+      console->printMessage(QObject::tr("The layer filter \"%1\" cannot be read (%2); it passes no layer.\n")
+                              .arg(pCurrent->name().toQString(), unreadable.toQString()));
+  }
+  QString text;
+  text.reserve(512 * 1024);
+  PageWriter w(text);
+  text += QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<Properties>\n");
+  writeOperationsToolbar(w, m, pDb);
   if (m->filtersModel)
   {
     w.element(QString(), kFilters, QStringLiteral("tree"), {});
@@ -822,57 +889,7 @@ QString layerPageText(odqLayerPropertyManager* m)
         hidden = !hidden;
       if (hidden)
         continue;
-      const QString name = pLayer->getName().toQString();
-      const QString row = kLayers + QLatin1Char('/') + name;
-      w.element(kLayers, name, QStringLiteral("row"), {{"IsCurrent", boolText(id == m->selectedLayerId)}});
-      w.element(row, QStringLiteral("Status"), QStringLiteral("boolPictured"),
-                {{"Value", boolText(isCurrent)},
-                 {"VisibleName", QObject::tr("Is Active Layer")},
-                 {"Image", QStringLiteral(":true=:/data/images/layer/layer_status_cur.png:false=:/data/images/layer/"
-                                          "layer_status.png")},
-                 {"image_size", QStringLiteral("16")}});
-      w.element(row, QStringLiteral("Name"), QStringLiteral("string"),
-                {{"Value", name}, {"VisibleName", QObject::tr("Layer Name")}, {"ReadOnly", QStringLiteral("false")}});
-      w.element(row, QStringLiteral("On"), QStringLiteral("boolPictured"),
-                {{"Value", boolText(!pLayer->isOff())},
-                 {"Image", QStringLiteral(":true=:/data/images/layer/layer_on.png:false=:/data/images/layer/layer_off.png")},
-                 {"VisibleName", QObject::tr("Layer On/Off")},
-                 {"image_size", QStringLiteral("16")}});
-      w.element(row, QStringLiteral("FreezeInAllVP"), QStringLiteral("boolPictured"),
-                {{"Value", boolText(pLayer->isFrozen())},
-                 {"VisibleName", QObject::tr("Freeze")},
-                 {"Image", QStringLiteral(":true=:/data/images/layer/layer_freeze.png:false=:/data/images/layer/"
-                                          "layer_unfreeze.png")},
-                 {"image_size", QStringLiteral("16")}});
-      w.element(row, QStringLiteral("Lock"), QStringLiteral("boolPictured"),
-                {{"Value", boolText(pLayer->isLocked())},
-                 {"Image", QStringLiteral(":true=:/data/images/layer/layer_lock.png:false=:/data/images/layer/"
-                                          "layer_unlock.png")},
-                 {"VisibleName", QObject::tr("Layer Lock/Unlock")},
-                 {"image_size", QStringLiteral("16")}});
-      w.element(row, QStringLiteral("Color"), QStringLiteral("odColor"),
-                {{"Value", colorToText(pLayer->color())}, {"VisibleName", QObject::tr("Layer Color")}});
-      w.element(row, QStringLiteral("Linetype"), QStringLiteral("combo"),
-                {{"Value", linetypeDisplayName(pLayer->linetypeObjectId())},
-                 {"VisibleName", QObject::tr("Layer Linetype")}});
-      w.element(row, QStringLiteral("Lineweight"), QStringLiteral("combo"),
-                {{"Value", lineweightToText(pLayer->lineWeight())}, {"VisibleName", QObject::tr("Layer Lineweight")}});
-      w.element(row, QStringLiteral("PlotStyle"), QStringLiteral("combo"),
-                {{"Value", pLayer->plotStyleName().toQString()}, {"VisibleName", QObject::tr("Plot Style")}});
-      w.element(row, QStringLiteral("Plot"), QStringLiteral("boolPictured"),
-                {{"Value", boolText(pLayer->isPlottable())},
-                 {"VisibleName", QObject::tr("Plot Yes/No")},
-                 {"Image", QStringLiteral(":true=:/data/images/layer/layer_plot.png:false=:/data/images/layer/"
-                                          "layer_unplot.png")},
-                 {"image_size", QStringLiteral("16")}});
-      w.element(row, QStringLiteral("Material"), QStringLiteral("button"),
-                {{"Value", QObject::tr("Material")},
-                 {"VisibleName", QObject::tr("Replace Material")},
-                 {"ButtonText", QObject::tr("Material")}});
-      w.element(row, QStringLiteral("Transparency"), QStringLiteral("transparency"),
-                {{"Value", transparencyText(pDb, pLayer->transparency())}, {"VisibleName", QObject::tr("Transparency")}});
-      w.element(row, QStringLiteral("Description"), QStringLiteral("string"),
-                {{"Value", pLayer->description().toQString()}});
+      writeLayerRow(w, m, pDb, pLayer.get(), id, isCurrent);
     }
   }
   text += QStringLiteral("</Properties>\n");

@@ -187,6 +187,111 @@ QStringList kvnArchiveEntriesDepthFirst(const QString& root, const QString& excl
   return entries;
 }
 
+namespace {
+
+// The local header of an entry: zip64 with its sizes in the extra field.
+QByteArray localHeaderOf(const QByteArray& name, const Written& w, bool zip64, quint16 time, quint16 date)
+{
+  QByteArray header;
+  put32(header, 0x04034b50u);
+  put16(header, zip64 ? 45 : 20);
+  put16(header, 0x0800);
+  put16(header, w.method);
+  put16(header, time);
+  put16(header, date);
+  put32(header, w.crc);
+  put32(header, zip64 ? kMax32 : quint32(w.packed));
+  put32(header, zip64 ? kMax32 : quint32(w.size));
+  put16(header, quint16(name.size()));
+  put16(header, zip64 ? 20 : 0);
+  header.append(name);
+  if (zip64)
+  {
+    put16(header, 0x0001);
+    put16(header, 16);
+    put64(header, w.size);
+    put64(header, w.packed);
+  }
+  return header;
+}
+
+// The entry's record of the central directory, the offset of its local header
+// in a zip64 extra field where it does not fit 32 bits.
+void appendDirectoryEntry(QByteArray& directory, const QByteArray& name, const Written& w, bool zip64, bool folder,
+                          quint64 offset, quint16 time, quint16 date)
+{
+  const bool offset64 = zip64 || offset >= kMax32;
+  put32(directory, 0x02014b50u);
+  put16(directory, (3 << 8) | 45);  // made on Unix
+  put16(directory, zip64 || offset64 ? 45 : 20);
+  put16(directory, 0x0800);
+  put16(directory, w.method);
+  put16(directory, time);
+  put16(directory, date);
+  put32(directory, w.crc);
+  put32(directory, zip64 ? kMax32 : quint32(w.packed));
+  put32(directory, zip64 ? kMax32 : quint32(w.size));
+  put16(directory, quint16(name.size()));
+  put16(directory, zip64 ? 28 : offset64 ? 12 : 0);
+  put16(directory, 0);
+  put16(directory, 0);
+  put16(directory, 0);
+  put32(directory, (folder ? quint32(040755) << 16 | 0x10 : quint32(0100644) << 16));  // a folder 0755, a file 0644
+  put32(directory, offset64 ? kMax32 : quint32(offset));
+  directory.append(name);
+  if (zip64)
+  {
+    put16(directory, 0x0001);
+    put16(directory, 24);
+    put64(directory, w.size);
+    put64(directory, w.packed);
+    put64(directory, offset);
+  }
+  else if (offset64)
+  {
+    put16(directory, 0x0001);
+    put16(directory, 8);
+    put64(directory, offset);
+  }
+}
+
+// The end of the central directory of count entries, with its zip64 record
+// and locator where a count, size or offset does not fit.
+QByteArray endOfDirectory(quint64 count, quint64 directoryAt, quint64 directorySize, bool forceZip64)
+{
+  const bool zip64End = forceZip64 || count >= 0xFFFF || directoryAt >= kMax32 || directorySize >= kMax32;
+  QByteArray end;
+  if (zip64End)
+  {
+    const quint64 recordAt = directoryAt + directorySize;
+    put32(end, 0x06064b50u);
+    put64(end, 44);
+    put16(end, (3 << 8) | 45);
+    put16(end, 45);
+    put32(end, 0);
+    put32(end, 0);
+    put64(end, count);
+    put64(end, count);
+    put64(end, directorySize);
+    put64(end, directoryAt);
+    put32(end, 0x07064b50u);
+    put32(end, 0);
+    put64(end, recordAt);
+    put32(end, 1);
+  }
+  put32(end, 0x06054b50u);
+  put16(end, 0);
+  put16(end, 0);
+  put16(end, zip64End ? 0xFFFF : quint16(count));
+  put16(end, zip64End ? 0xFFFF : quint16(count));
+  put32(end, zip64End ? kMax32 : quint32(directorySize));
+  put32(end, zip64End ? kMax32 : quint32(directoryAt));
+  put16(end, 0);
+  return end;
+}
+
+} // namespace
+
 bool kvnWriteArchive(const QString& archivePath, const QString& root, const QStringList& files, QString* error,
                      const kvnArchiveWriteOptions& options)
 {
@@ -224,29 +329,7 @@ bool kvnWriteArchive(const QString& archivePath, const QString& root, const QStr
     const bool zip64 = options.forceZip64 || (!folder && quint64(info.size()) >= 0xFFFF0000ull) || offset >= kMax32;
     const bool deflateIt = !folder && (options.deflateAll || !isCompressedKind(relative));
 
-    auto localHeader = [&](const Written& w) {
-      QByteArray header;
-      put32(header, 0x04034b50u);
-      put16(header, zip64 ? 45 : 20);
-      put16(header, 0x0800);
-      put16(header, w.method);
-      put16(header, time);
-      put16(header, date);
-      put32(header, w.crc);
-      put32(header, zip64 ? kMax32 : quint32(w.packed));
-      put32(header, zip64 ? kMax32 : quint32(w.size));
-      put16(header, quint16(name.size()));
-      put16(header, zip64 ? 20 : 0);
-      header.append(name);
-      if (zip64)
-      {
-        put16(header, 0x0001);
-        put16(header, 16);
-        put64(header, w.size);
-        put64(header, w.packed);
-      }
-      return header;
-    };
+    const auto localHeader = [&](const Written& w) { return localHeaderOf(name, w, zip64, time, date); };
     Written w;
     w.method = deflateIt ? 8 : 0;
     const QByteArray placeholder = localHeader(w);
@@ -274,71 +357,11 @@ bool kvnWriteArchive(const QString& archivePath, const QString& root, const QStr
     if (!out.seek(qint64(offset)) || out.write(header) != header.size() || !out.seek(end))
       return failWriting(cannotWrite);
 
-    const bool offset64 = zip64 || offset >= kMax32;
-    put32(directory, 0x02014b50u);
-    put16(directory, (3 << 8) | 45);  // made on Unix
-    put16(directory, zip64 || offset64 ? 45 : 20);
-    put16(directory, 0x0800);
-    put16(directory, w.method);
-    put16(directory, time);
-    put16(directory, date);
-    put32(directory, w.crc);
-    put32(directory, zip64 ? kMax32 : quint32(w.packed));
-    put32(directory, zip64 ? kMax32 : quint32(w.size));
-    put16(directory, quint16(name.size()));
-    put16(directory, zip64 ? 28 : offset64 ? 12 : 0);
-    put16(directory, 0);
-    put16(directory, 0);
-    put16(directory, 0);
-    put32(directory, (folder ? quint32(040755) << 16 | 0x10 : quint32(0100644) << 16));  // a folder 0755, a file 0644
-    put32(directory, offset64 ? kMax32 : quint32(offset));
-    directory.append(name);
-    if (zip64)
-    {
-      put16(directory, 0x0001);
-      put16(directory, 24);
-      put64(directory, w.size);
-      put64(directory, w.packed);
-      put64(directory, offset);
-    }
-    else if (offset64)
-    {
-      put16(directory, 0x0001);
-      put16(directory, 8);
-      put64(directory, offset);
-    }
+    appendDirectoryEntry(directory, name, w, zip64, folder, offset, time, date);
   }
   const quint64 directoryAt = quint64(out.pos());
   const quint64 count = quint64(files.size());
-  const bool zip64End = options.forceZip64 || count >= 0xFFFF || directoryAt >= kMax32 ||
-                        quint64(directory.size()) >= kMax32;
-  QByteArray end;
-  if (zip64End)
-  {
-    const quint64 recordAt = directoryAt + quint64(directory.size());
-    put32(end, 0x06064b50u);
-    put64(end, 44);
-    put16(end, (3 << 8) | 45);
-    put16(end, 45);
-    put32(end, 0);
-    put32(end, 0);
-    put64(end, count);
-    put64(end, count);
-    put64(end, quint64(directory.size()));
-    put64(end, directoryAt);
-    put32(end, 0x07064b50u);
-    put32(end, 0);
-    put64(end, recordAt);
-    put32(end, 1);
-  }
-  put32(end, 0x06054b50u);
-  put16(end, 0);
-  put16(end, 0);
-  put16(end, zip64End ? 0xFFFF : quint16(count));
-  put16(end, zip64End ? 0xFFFF : quint16(count));
-  put32(end, zip64End ? kMax32 : quint32(directory.size()));
-  put32(end, zip64End ? kMax32 : quint32(directoryAt));
-  put16(end, 0);
+  const QByteArray end = endOfDirectory(count, directoryAt, quint64(directory.size()), options.forceZip64);
   if (out.write(directory) != directory.size() || out.write(end) != end.size() || !out.commit())
     return fail(error, cannotWrite);
   return true;

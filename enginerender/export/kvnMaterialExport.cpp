@@ -124,24 +124,36 @@ void mapEntry(QString& text, const char* name, const Channel& channel, const Cha
   }
 }
 
-} // namespace
-
-kvnViewerMaterial viewerMaterialOf(const kvnIAdvancedMaterialWrapper& record, const QString& displayName,
-                                   const QString& viewerVersion)
+// The channels the viewer's material is made of: the first layer's and the
+// record's own.
+struct Channels
 {
-  kvnViewerMaterial out;
-  out.name = displayName;
-  QString& name = out.name;
-  QString& text = out.parameters;
-  const QJsonObject layer = record.surfaceLayer(0);
-  const int animation = record.animationType();
-  const double speed = record.animationSpeed();
-  const double power = record.animationPower();
-  const int recordShader = layer.value(QLatin1String("shaderType")).toInt(0);
-  int S = recordShader;
-  QString T = layer.value(QLatin1String("shaderTags")).toString();
+  Channel diffuse, opacity, normal, emissive, roughness, ior, metalness, specular, clearcoat, clearcoatRoughness,
+    occlusion, displacement;
+  float roughnessMultiplier = 1.0f;
 
-  // Translucent tags.
+  static Channels read(const QJsonObject& layer, const kvnIAdvancedMaterialWrapper& record)
+  {
+    Channels c;
+    c.diffuse = Channel::read(layer.value(QLatin1String("diffuseColor")).toObject());
+    c.opacity = Channel::read(layer.value(QLatin1String("opacity")).toObject());
+    c.normal = Channel::read(layer.value(QLatin1String("normal")).toObject());
+    c.emissive = Channel::read(layer.value(QLatin1String("emissiveColor")).toObject());
+    c.roughness = Channel::read(layer.value(QLatin1String("roughness")).toObject());
+    c.ior = Channel::read(layer.value(QLatin1String("ior")).toObject());
+    c.metalness = Channel::read(layer.value(QLatin1String("metalness")).toObject());
+    c.specular = Channel::read(layer.value(QLatin1String("specularColor")).toObject());
+    c.clearcoat = Channel::read(layer.value(QLatin1String("clearcoat")).toObject());
+    c.clearcoatRoughness = Channel::read(layer.value(QLatin1String("clearcoatRoughness")).toObject());
+    c.occlusion = Channel::read(record.occlusion());
+    c.displacement = Channel::read(record.displacement());
+    return c;
+  }
+};
+
+// Translucent tags: the shader S and its tags T as the viewer names them.
+void viewerShaderTags(int& S, QString& T)
+{
   if (S == 3 && T == QLatin1String("Translucent"))
     S = 2;
   if (S == 2)
@@ -151,7 +163,11 @@ kvnViewerMaterial viewerMaterialOf(const kvnIAdvancedMaterialWrapper& record, co
     T.replace(QLatin1String("[ConfigurableMaterialTranslucentThick]"), QLatin1String("[ConfigurableMaterialTranslucentSimple]"));
     T.replace(QLatin1String("[ConfigurableMaterialTranslucentThin]"), QLatin1String("[ConfigurableMaterialTranslucentThick]"));
   }
-  // The shader selector.
+}
+
+// The shader selector and the animation.
+void writeShaderAndAnimation(QString& text, QString& name, int S, int animation, double speed, double power)
+{
   switch (S)
   {
   case 1:
@@ -181,174 +197,204 @@ kvnViewerMaterial viewerMaterialOf(const kvnIAdvancedMaterialWrapper& record, co
     text += QStringLiteral(",AnimationPower:") + g6(power * F) + QStringLiteral(",AnimationSpeed:") + g6(speed * F) +
             QStringLiteral(",AnimationType:2");
   }
-  // Tags in the name.
-  const QString trimmed = T.trimmed();
-  if (!T.isEmpty() && trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']')))
-    name += QLatin1Char(' ') + trimmed;
+}
 
-  Channel diffuse = Channel::read(layer.value(QLatin1String("diffuseColor")).toObject());
-  Channel opacity = Channel::read(layer.value(QLatin1String("opacity")).toObject());
-  Channel normal = Channel::read(layer.value(QLatin1String("normal")).toObject());
-  Channel emissive = Channel::read(layer.value(QLatin1String("emissiveColor")).toObject());
-  Channel roughness = Channel::read(layer.value(QLatin1String("roughness")).toObject());
-  Channel ior = Channel::read(layer.value(QLatin1String("ior")).toObject());
-  Channel metalness = Channel::read(layer.value(QLatin1String("metalness")).toObject());
-  Channel specular = Channel::read(layer.value(QLatin1String("specularColor")).toObject());
-  Channel clearcoat = Channel::read(layer.value(QLatin1String("clearcoat")).toObject());
-  Channel clearcoatRoughness = Channel::read(layer.value(QLatin1String("clearcoatRoughness")).toObject());
-  Channel occlusion = Channel::read(record.occlusion());
-  Channel displacement = Channel::read(record.displacement());
-  float roughnessMultiplier = 1.0f;
+// The water shader's waves and channels.
+void adjustWater(Channels& c, const QString& T, QString& text)
+{
   const QColor waterBlue(0, 127, 255, 255);
-
-  // Shader adjustments.
-  if (S == 3)
+  c.occlusion = Channel::value(1, 1, 1, 1);
+  text += QStringLiteral(",WaveSpeed:") + g6(double(c.displacement.s[1])) + QStringLiteral(",WaveSize:") +
+          g6(double(c.displacement.s[0]));
+  const float mw = c.metalness.s[3];
+  c.metalness = Channel::value(mw, mw, mw, mw);
+  c.ior = Channel::value(1, 1, 1, c.ior.s[3]);
+  const bool clean = T.isEmpty() || T == QLatin1String("Clean");
+  const bool rapids = T == QLatin1String("[ConfigurableMaterialWaterRapids]");
+  if (clean || rapids)
   {
-    occlusion = Channel::value(1, 1, 1, 1);
-    text += QStringLiteral(",WaveSpeed:") + g6(double(displacement.s[1])) + QStringLiteral(",WaveSize:") +
-            g6(double(displacement.s[0]));
-    const float mw = metalness.s[3];
-    metalness = Channel::value(mw, mw, mw, mw);
-    ior = Channel::value(1, 1, 1, ior.s[3]);
-    const bool clean = T.isEmpty() || T == QLatin1String("Clean");
-    const bool rapids = T == QLatin1String("[ConfigurableMaterialWaterRapids]");
-    if (clean || rapids)
+    if (c.diffuse.type != 1)
+      c.diffuse = Channel::colour(waterBlue);
+    if (c.normal.type != 1)
+      c.normal = Channel::value(0.5f, 0.5f, 0.5f, 1);
+    if (rapids)
     {
-      if (diffuse.type != 1)
-        diffuse = Channel::colour(waterBlue);
-      if (normal.type != 1)
-        normal = Channel::value(0.5f, 0.5f, 0.5f, 1);
-      if (rapids)
-      {
-        if (opacity.type != 1)
-          opacity = Channel::value(1, 1, 1, 1);
-        if (emissive.type != 1)
-          emissive = Channel::value(1, 1, 1, 1);
-      }
-      else
-      {
-        if (emissive.type != 2)
-        {
-          std::fill(emissive.s, emissive.s + 4, 1.0f);
-          emissive.type = 2;
-        }
-        emissive.s[3] *= 1000.0f;
-        emissive.scale[0] = 1.0f / emissive.scale[0];
-        emissive.scale[1] = 1.0f / emissive.scale[1];
-      }
+      if (c.opacity.type != 1)
+        c.opacity = Channel::value(1, 1, 1, 1);
+      if (c.emissive.type != 1)
+        c.emissive = Channel::value(1, 1, 1, 1);
     }
-    else if (T == QLatin1String("Pond"))
+    else
     {
-      if (diffuse.type != 2)
+      if (c.emissive.type != 2)
       {
-        std::fill(diffuse.s, diffuse.s + 4, 1.0f);
-        diffuse.type = 2;
+        std::fill(c.emissive.s, c.emissive.s + 4, 1.0f);
+        c.emissive.type = 2;
       }
-      if (normal.type != 2)
-        normal.type = 2;
-      if (emissive.type != 1)
-      {
-        emissive.type = 1;
-        std::fill(emissive.s, emissive.s + 4, 0.0f);
-      }
+      c.emissive.s[3] *= 1000.0f;
+      c.emissive.scale[0] = 1.0f / c.emissive.scale[0];
+      c.emissive.scale[1] = 1.0f / c.emissive.scale[1];
     }
   }
+  else if (T == QLatin1String("Pond"))
+  {
+    if (c.diffuse.type != 2)
+    {
+      std::fill(c.diffuse.s, c.diffuse.s + 4, 1.0f);
+      c.diffuse.type = 2;
+    }
+    if (c.normal.type != 2)
+      c.normal.type = 2;
+    if (c.emissive.type != 1)
+    {
+      c.emissive.type = 1;
+      std::fill(c.emissive.s, c.emissive.s + 4, 0.0f);
+    }
+  }
+}
+
+// Shader adjustments; a mirror becomes the metal shader (S 1).
+void adjustForShader(Channels& c, int& S, const QString& T, QString& text, QString& name)
+{
+  if (S == 3)
+    adjustWater(c, T, text);
   else if (S == 4)
   {
-    occlusion = Channel::value(1, 1, 1, 1);
-    if (diffuse.type != 1)
-      diffuse = Channel::colour(waterBlue);
-    if (normal.type != 1)
-      normal = Channel::value(0.5f, 0.5f, 0.5f, 1);
-    if (opacity.type != 1)
-      opacity = Channel::value(1, 1, 1, 1);
-    if (emissive.type != 1 || emissive.s[3] < 0.0001f)
-      emissive = Channel::value(1, 1, 1, 1);
-    metalness = Channel::unset();
+    const QColor waterBlue(0, 127, 255, 255);
+    c.occlusion = Channel::value(1, 1, 1, 1);
+    if (c.diffuse.type != 1)
+      c.diffuse = Channel::colour(waterBlue);
+    if (c.normal.type != 1)
+      c.normal = Channel::value(0.5f, 0.5f, 0.5f, 1);
+    if (c.opacity.type != 1)
+      c.opacity = Channel::value(1, 1, 1, 1);
+    if (c.emissive.type != 1 || c.emissive.s[3] < 0.0001f)
+      c.emissive = Channel::value(1, 1, 1, 1);
+    c.metalness = Channel::unset();
   }
   else if (S == 2)
   {
-    occlusion = Channel::value(1, 1, 1, 1);
+    c.occlusion = Channel::value(1, 1, 1, 1);
     if (T.contains(QLatin1String("Mirror"), Qt::CaseInsensitive))
     {
       text.replace(QLatin1String("ShaderType:1"), QLatin1String("ShaderType:0"));
-      metalness = Channel::value(1, 1, 1, 1);
-      roughness = Channel::value(0, 0, 0, 1);
+      c.metalness = Channel::value(1, 1, 1, 1);
+      c.roughness = Channel::value(0, 0, 0, 1);
       S = 1;
     }
   }
   else if (S == 1)
   {
-    if (metalness.type == 0)
+    if (c.metalness.type == 0)
     {
-      metalness = Channel::value(1, 1, 1, 1);
-      roughnessMultiplier = 0.3f;
+      c.metalness = Channel::value(1, 1, 1, 1);
+      c.roughnessMultiplier = 0.3f;
     }
   }
   else if (S == 0)
   {
-    if (specular.isEmpty() && emissive.isEmpty() && (roughness.type == 0 || !roughness.isEmpty()) &&
-        clearcoat.isEmpty() && !(name.contains(QLatin1Char('[')) && name.contains(QLatin1Char(']'))))
+    if (c.specular.isEmpty() && c.emissive.isEmpty() && (c.roughness.type == 0 || !c.roughness.isEmpty()) &&
+        c.clearcoat.isEmpty() && !(name.contains(QLatin1Char('[')) && name.contains(QLatin1Char(']'))))
       name += QStringLiteral("[ConfigurableMaterialMatte]");
-    metalness = Channel::unset();
+    c.metalness = Channel::unset();
   }
-  if (occlusion.type == 0)
-    occlusion = Channel::value(1, 1, 1, 1);
-  if (emissive.type == 0)
-    emissive = Channel::value(0, 0, 0, 1);
+}
+
+// The defaults of unset channels and the diffuse, opacity, normal and
+// roughness as the viewer takes them.
+void completeChannels(Channels& c, kvnViewerMaterial& out, int S, const QString& T, const QString& viewerVersion,
+                      const kvnIAdvancedMaterialWrapper& record)
+{
+  if (c.occlusion.type == 0)
+    c.occlusion = Channel::value(1, 1, 1, 1);
+  if (c.emissive.type == 0)
+    c.emissive = Channel::value(0, 0, 0, 1);
   if (viewerVersion.startsWith(QLatin1String("5.")) && T.contains(QLatin1String("foliage"), Qt::CaseInsensitive))
-    occlusion.multiply(1000.0f);
+    c.occlusion.multiply(1000.0f);
   // Diffuse and opacity.
-  if (diffuse.type == 2)
-    out.diffuseTexture = record.resolveTexturePath(diffuse.texture);
-  else if (diffuse.type == 1)
-    out.colour.setRgbF(std::clamp(double(diffuse.s[0]), 0.0, 1.0), std::clamp(double(diffuse.s[1]), 0.0, 1.0),
-                       std::clamp(double(diffuse.s[2]), 0.0, 1.0), 1.0);
-  else if (diffuse.type == 0)
-    diffuse = Channel::value(0.5f, 0.5f, 0.5f, 1);
-  if (opacity.type == 2)
-    out.opacityTexture = record.resolveTexturePath(opacity.texture);
-  else if (opacity.type == 1)
-    out.opacity = opacity.s[0];
-  else if (opacity.type == 0)
-    opacity = Channel::value(1, 1, 1, 1);
+  if (c.diffuse.type == 2)
+    out.diffuseTexture = record.resolveTexturePath(c.diffuse.texture);
+  else if (c.diffuse.type == 1)
+    out.colour.setRgbF(std::clamp(double(c.diffuse.s[0]), 0.0, 1.0), std::clamp(double(c.diffuse.s[1]), 0.0, 1.0),
+                       std::clamp(double(c.diffuse.s[2]), 0.0, 1.0), 1.0);
+  else if (c.diffuse.type == 0)
+    c.diffuse = Channel::value(0.5f, 0.5f, 0.5f, 1);
+  if (c.opacity.type == 2)
+    out.opacityTexture = record.resolveTexturePath(c.opacity.texture);
+  else if (c.opacity.type == 1)
+    out.opacity = c.opacity.s[0];
+  else if (c.opacity.type == 0)
+    c.opacity = Channel::value(1, 1, 1, 1);
   if (S == 2)
   {
-    opacity.multiply(0.25f);
-    diffuse.multiply(0.001f);
+    c.opacity.multiply(0.25f);
+    c.diffuse.multiply(0.001f);
   }
   // Normal.
-  if (normal.type == 0 || (normal.type == 2 && normal.texture.isEmpty()))
-    normal = Channel::value(1, 1, 1, 0);
+  if (c.normal.type == 0 || (c.normal.type == 2 && c.normal.texture.isEmpty()))
+    c.normal = Channel::value(1, 1, 1, 0);
   if (S == 0 || S == 1)
   {
-    if (normal.type == 2 && !normal.texture.isEmpty())
-      normal.multiply(0.5f);
+    if (c.normal.type == 2 && !c.normal.texture.isEmpty())
+      c.normal.multiply(0.5f);
     else
-      normal = Channel::value(1, 1, 1, 0);
+      c.normal = Channel::value(1, 1, 1, 0);
   }
   // Roughness from the specular's length.
-  if (roughness.type == 0)
-    roughness = Channel::value(0, 0, 0, 1);
-  const float fromSpecular = std::max(0.0f, 1.0f - specular.length());
-  if (fromSpecular > roughness.length())
-    roughness = Channel::value(fromSpecular, fromSpecular, fromSpecular, 1);
-  if (ior.type == 0)
-    ior = Channel::value(1.005f, 1.005f, 1.005f, 1);
+  if (c.roughness.type == 0)
+    c.roughness = Channel::value(0, 0, 0, 1);
+  const float fromSpecular = std::max(0.0f, 1.0f - c.specular.length());
+  if (fromSpecular > c.roughness.length())
+    c.roughness = Channel::value(fromSpecular, fromSpecular, fromSpecular, 1);
+  if (c.ior.type == 0)
+    c.ior = Channel::value(1.005f, 1.005f, 1.005f, 1);
+}
 
-  // The twelve map entries.
-  mapEntry(text, "DiffuseMap", diffuse, Channel::unset(), 0.5f, record);
-  mapEntry(text, "AlphaMap", opacity, Channel::value(1, 1, 1, 1), recordShader == 3 ? 0.5f : 1.0f, record);
-  mapEntry(text, "EmissionMap", emissive, Channel::value(0, 0, 0, 1), 500.0f, record);
-  mapEntry(text, "SpecularMap", specular, Channel::value(0, 0, 0, 1), 1.0f, record);
-  mapEntry(text, "GlossyMap", clearcoat, Channel::unset(), 1.0f, record);
-  mapEntry(text, "GlossyRoughnessMap", clearcoatRoughness, Channel::unset(), 1.0f, record);
-  mapEntry(text, "NormalsMap", normal, Channel::value(0, 0, 1, 1), 1.0f, record);
-  mapEntry(text, "MetallicMap", metalness, Channel::unset(), 0.9f, record);
-  mapEntry(text, "RoughnessMap", roughness, Channel::value(1, 1, 1, 1), roughnessMultiplier, record);
-  mapEntry(text, "LightingMap", occlusion, Channel::value(0.5f, 0.5f, 0.5f, 1), 1.0f, record);
-  mapEntry(text, "DisplacementMap", displacement, Channel::value(0, 0, 0, 1), 1.0f, record);
-  mapEntry(text, "IORMap", ior, Channel::value(1.05f, 1.05f, 1.05f, 1), 1.0f, record);
+// The twelve map entries.
+void writeMaps(QString& text, const Channels& c, int recordShader, const kvnIAdvancedMaterialWrapper& record)
+{
+  mapEntry(text, "DiffuseMap", c.diffuse, Channel::unset(), 0.5f, record);
+  mapEntry(text, "AlphaMap", c.opacity, Channel::value(1, 1, 1, 1), recordShader == 3 ? 0.5f : 1.0f, record);
+  mapEntry(text, "EmissionMap", c.emissive, Channel::value(0, 0, 0, 1), 500.0f, record);
+  mapEntry(text, "SpecularMap", c.specular, Channel::value(0, 0, 0, 1), 1.0f, record);
+  mapEntry(text, "GlossyMap", c.clearcoat, Channel::unset(), 1.0f, record);
+  mapEntry(text, "GlossyRoughnessMap", c.clearcoatRoughness, Channel::unset(), 1.0f, record);
+  mapEntry(text, "NormalsMap", c.normal, Channel::value(0, 0, 1, 1), 1.0f, record);
+  mapEntry(text, "MetallicMap", c.metalness, Channel::unset(), 0.9f, record);
+  mapEntry(text, "RoughnessMap", c.roughness, Channel::value(1, 1, 1, 1), c.roughnessMultiplier, record);
+  mapEntry(text, "LightingMap", c.occlusion, Channel::value(0.5f, 0.5f, 0.5f, 1), 1.0f, record);
+  mapEntry(text, "DisplacementMap", c.displacement, Channel::value(0, 0, 0, 1), 1.0f, record);
+  mapEntry(text, "IORMap", c.ior, Channel::value(1.05f, 1.05f, 1.05f, 1), 1.0f, record);
+}
+
+} // namespace
+
+kvnViewerMaterial viewerMaterialOf(const kvnIAdvancedMaterialWrapper& record, const QString& displayName,
+                                   const QString& viewerVersion)
+{
+  kvnViewerMaterial out;
+  out.name = displayName;
+  QString& name = out.name;
+  QString& text = out.parameters;
+  const QJsonObject layer = record.surfaceLayer(0);
+  const int animation = record.animationType();
+  const double speed = record.animationSpeed();
+  const double power = record.animationPower();
+  const int recordShader = layer.value(QLatin1String("shaderType")).toInt(0);
+  int S = recordShader;
+  QString T = layer.value(QLatin1String("shaderTags")).toString();
+
+  viewerShaderTags(S, T);
+  writeShaderAndAnimation(text, name, S, animation, speed, power);
+  // Tags in the name.
+  const QString trimmed = T.trimmed();
+  if (!T.isEmpty() && trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']')))
+    name += QLatin1Char(' ') + trimmed;
+
+  Channels c = Channels::read(layer, record);
+  adjustForShader(c, S, T, text, name);
+  completeChannels(c, out, S, T, viewerVersion, record);
+  writeMaps(text, c, recordShader, record);
 
   if (!out.diffuseTexture.isEmpty() && !out.opacityTexture.isEmpty() &&
       QFileInfo(out.diffuseTexture).fileName() == QFileInfo(out.opacityTexture).fileName())

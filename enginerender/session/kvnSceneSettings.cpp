@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -89,52 +90,40 @@ bool kvnDbUnrealRenderSession::isProducing(bool& animation) const
   return widget->property("Producing").toBool();
 }
 
-void kvnDbUnrealRenderSession::applySceneSettings()
+namespace {
+
+// A session's settings as the viewer reads them: its own value, else the
+// viewer's default, the ray tracing counts following the quality.
+struct SceneSettings
 {
-  if (!m_sender || !m_sender->isServerRunning() || !m_sender->isViewerStarted())
-    return;
-  // Every key from this session's own map: each viewer gets its own drawing's settings.
-  IkvnEngineRender* service = kvnFindService<IkvnEngineRender>();
-  const auto own = [this](const char* key, const QVariant& fallback) {
-    return m_sceneSettings.value(QString::fromLatin1(key), fallback);
-  };
-  // The keys of the settings table with the viewer's defaults; the ray tracing counts follow the quality.
-  const int quality =
-      own("RenderSettings/RTQuality", kvnRenderSettings::viewerDefault(QStringLiteral("RenderSettings/RTQuality")))
-          .toInt();
-  const auto setting = [this, quality](const char* key) {
+  const QMap<QString, QVariant>& map;
+  int quality;
+
+  QVariant own(const char* key, const QVariant& fallback) const
+  {
+    return map.value(QString::fromLatin1(key), fallback);
+  }
+  QVariant setting(const char* key) const
+  {
     const QString name = QString::fromLatin1(key);
-    return m_sceneSettings.value(name, kvnRenderSettings::viewerDefault(name, quality));
-  };
-  const auto integer = [&](const char* key) { return setting(key).toInt(); };
-  const auto decimal = [&](const char* key) { return number(setting(key).toDouble()); };
-  const auto command = [this](const QString& text) {
-    if (m_sender)
-      m_sender->sendConsoleCommand(text);
-  };
+    return map.value(name, kvnRenderSettings::viewerDefault(name, quality));
+  }
+  int integer(const char* key) const { return setting(key).toInt(); }
+  QString decimal(const char* key) const { return number(setting(key).toDouble()); }
+};
 
-  command(QStringLiteral("spawneruseinstances 1"));
-
-  int reflections = integer("RenderSettings/ReflectionsMode");
-  int illumination = integer("RenderSettings/GIMode");
-  int translucency = integer("RenderSettings/TranslucencyMode");
-  if (reflections == 0)
-    reflections = 2;
-  if (illumination == 0)
-    illumination = 2;
-  if (translucency == 0)
-    translucency = 1;
-
-  // The sun: by date and time, or by its position.
-  QDateTime when = own("Sun/Environment/SunDateTime", QDateTime(QDate::currentDate(), QTime(11, 0, 0))).toDateTime();
+// The sun: by date and time, or by its position.
+void sendSun(const SceneSettings& s, kvnUnrealViewerSender* sender, const std::function<void(const QString&)>& command)
+{
+  QDateTime when = s.own("Sun/Environment/SunDateTime", QDateTime(QDate::currentDate(), QTime(11, 0, 0))).toDateTime();
   const QTime stored = when.time();
   when.setTime(QTime(stored.hour(), stored.minute(), QTime::currentTime().second(), 0));
-  const float north = float(setting("Sun/Environment/SunNorth").toDouble() + 90.0);
-  if (own("Sun/Environment/SunMode", 0).toInt() != 0 || !when.isValid() || when.date().year() <= 1000)
+  const float north = float(s.setting("Sun/Environment/SunNorth").toDouble() + 90.0);
+  if (s.own("Sun/Environment/SunMode", 0).toInt() != 0 || !when.isValid() || when.date().year() <= 1000)
   {
-    if (m_sender)
-      m_sender->setSunByPos(int(north), float(own("Sun/Environment/SunAzimut", 0).toDouble()),
-                            float(own("Sun/Environment/SunElevation", 65).toDouble()));
+    if (sender)
+      sender->setSunByPos(int(north), float(s.own("Sun/Environment/SunAzimut", 0).toDouble()),
+                          float(s.own("Sun/Environment/SunElevation", 65).toDouble()));
   }
   else
   {
@@ -143,9 +132,9 @@ void kvnDbUnrealRenderSession::applySceneSettings()
     if (!(solar > 0.0))
       solar = 0.0;
     command(QStringLiteral("Set kvnSunSky_C SunLongitude %1")
-                .arg(number(float(setting("Sun/Environment/SunLongitude").toDouble()))));
+                .arg(number(float(s.setting("Sun/Environment/SunLongitude").toDouble()))));
     command(QStringLiteral("Set kvnSunSky_C SunLatitude %1")
-                .arg(number(float(setting("Sun/Environment/SunLatitude").toDouble()))));
+                .arg(number(float(s.setting("Sun/Environment/SunLatitude").toDouble()))));
     command(QStringLiteral("Set kvnSunSky_C SunNorthOffset %1").arg(number(north)));
     command(QStringLiteral("Set kvnSunSky_C SunDateYear %1").arg(when.date().year()));
     command(QStringLiteral("Set kvnSunSky_C SunDateMonth %1").arg(when.date().month()));
@@ -153,52 +142,45 @@ void kvnDbUnrealRenderSession::applySceneSettings()
     command(QStringLiteral("Set kvnSunSky_C SunSolarTime %1").arg(number(solar)));
   }
   command(QStringLiteral("Set kvnSunSky_C SunSourceAngle %1")
-              .arg(number(float(setting("Sun/Environment/SunLightSourceAngle").toDouble()))));
+              .arg(number(float(s.setting("Sun/Environment/SunLightSourceAngle").toDouble()))));
   command(QStringLiteral("Set kvnSunSky_C IntensityMultiplier %1")
-              .arg(number(float(setting("Sun/Environment/SunIntensity").toDouble()))));
+              .arg(number(float(s.setting("Sun/Environment/SunIntensity").toDouble()))));
   command(QStringLiteral("Set kvnSunSky_C SunIntensity %1")
-              .arg(number(float(setting("Sun/Environment/SunDiscPower").toDouble()))));
+              .arg(number(float(s.setting("Sun/Environment/SunDiscPower").toDouble()))));
+}
 
-  // Quality and path tracing, production overriding the path tracer.
-  int pathTracing = integer("RenderSettings/EnablePathTracing");
-  int samples = integer("RenderSettings/PT_SamplesPerPixel");
-  bool animation = false;
-  if (isProducing(animation))
-  {
-    samples = own(animation ? "AnimationProduction/MaxIterations" : "ImageProduction/MaxIterations", samples).toInt();
-    pathTracing =
-        own(animation ? "AnimationProduction/EnablePathTracing" : "ImageProduction/EnablePathTracing", pathTracing)
-            .toInt();
-  }
-
+// The values of the post process volume's settings.
+QString postProcessSettings(const SceneSettings& s, int reflections, int illumination, int samples)
+{
+  const int quality = s.quality;
   const QString shadows =
-      integer("ToneMapper/ReflShadowType") == 0 ? QStringLiteral("Hard_shadows") : QStringLiteral("Soft_shadows");
-  const double occlusion = setting("ToneMapper/AmbientOcclusionIntensity").toDouble();
-  const int exposure = integer("Camera/AutoExposureMethod");
-  const double focalDistance = setting("Camera/DepthOfFieldFocalDistance").toDouble();
-  const double focalRegion = setting("Camera/DepthOfFieldFocalRegion").toDouble();
-  const int giType = integer("RenderSettings/RayTracingGIType");
+      s.integer("ToneMapper/ReflShadowType") == 0 ? QStringLiteral("Hard_shadows") : QStringLiteral("Soft_shadows");
+  const double occlusion = s.setting("ToneMapper/AmbientOcclusionIntensity").toDouble();
+  const int exposure = s.integer("Camera/AutoExposureMethod");
+  const double focalDistance = s.setting("Camera/DepthOfFieldFocalDistance").toDouble();
+  const double focalRegion = s.setting("Camera/DepthOfFieldFocalRegion").toDouble();
+  const int giType = s.integer("RenderSettings/RayTracingGIType");
   QVector<QString> v(63);
-  v[1] = QString::number(integer("RenderSettings/RayTracingReflectionsMaxBounces"));
+  v[1] = QString::number(s.integer("RenderSettings/RayTracingReflectionsMaxBounces"));
   v[2] = shadows;
-  v[3] = QString::number(integer("RenderSettings/RayTracingGIMaxBounces"));
-  v[4] = QString::number(integer("RenderSettings/RayTracingGISamplesPerPixel"));
-  v[5] = QString::number(integer("RenderSettings/RayTracingAOSamplesPerPixel"));
-  v[6] = QString::number(integer("RenderSettings/RayTracingTranslucencyRefractionRays"));
-  v[7] = QString::number(integer("RenderSettings/RayTracingTranslucencySamplesPerPixel"));
+  v[3] = QString::number(s.integer("RenderSettings/RayTracingGIMaxBounces"));
+  v[4] = QString::number(s.integer("RenderSettings/RayTracingGISamplesPerPixel"));
+  v[5] = QString::number(s.integer("RenderSettings/RayTracingAOSamplesPerPixel"));
+  v[6] = QString::number(s.integer("RenderSettings/RayTracingTranslucencyRefractionRays"));
+  v[7] = QString::number(s.integer("RenderSettings/RayTracingTranslucencySamplesPerPixel"));
   v[8] = shadows;
   v[9] = number(occlusion);
-  v[10] = decimal("ToneMapper/AmbientOcclusionRadius");
+  v[10] = s.decimal("ToneMapper/AmbientOcclusionRadius");
   v[11] = number(1.0 / occlusion);
-  v[12] = decimal("ToneMapper/FinalGatherQuality");
-  v[13] = decimal("ToneMapper/ReflectionsQuality");
-  v[14] = decimal("Camera/WhiteTemp");
+  v[12] = s.decimal("ToneMapper/FinalGatherQuality");
+  v[13] = s.decimal("ToneMapper/ReflectionsQuality");
+  v[14] = s.decimal("Camera/WhiteTemp");
   v[15] = exposure == 0 ? QStringLiteral("AEM_Histogram") : exposure == 1 ? QStringLiteral("AEM_Basic") : QStringLiteral("AEM_Manual");
-  v[16] = decimal("Camera/AutoExposureBias");
-  v[17] = number(setting("Camera/DepthOfFieldEnaled").toBool() ? focalDistance : 0.0);
-  v[18] = decimal("Camera/DepthOfFieldDepthBlurAmount");
-  v[19] = setting("Camera/MotionBlurEnabled").toBool() ? decimal("Camera/MotionBlurAmount") : number(0.0);
-  v[20] = QString::number(integer("Camera/MotionBlurTargetFPS"));
+  v[16] = s.decimal("Camera/AutoExposureBias");
+  v[17] = number(s.setting("Camera/DepthOfFieldEnaled").toBool() ? focalDistance : 0.0);
+  v[18] = s.decimal("Camera/DepthOfFieldDepthBlurAmount");
+  v[19] = s.setting("Camera/MotionBlurEnabled").toBool() ? s.decimal("Camera/MotionBlurAmount") : number(0.0);
+  v[20] = QString::number(s.integer("Camera/MotionBlurTargetFPS"));
   const char* const grading[] = {"ToneMapper/Brightness", "ToneMapper/ShadowBrightness", "ToneMapper/MidBrightness",
                                  "ToneMapper/HghlBrightness", "ToneMapper/Contrast", "ToneMapper/ShadowContrast",
                                  "ToneMapper/MidContrast", "ToneMapper/HghlContrast", "ToneMapper/Saturation",
@@ -206,37 +188,88 @@ void kvnDbUnrealRenderSession::applySceneSettings()
                                  "ToneMapper/HghlSaturation", "ToneMapper/Gamma", "ToneMapper/ShadowGamma",
                                  "ToneMapper/MidGamma", "ToneMapper/HghlGamma"};
   for (int i = 0; i < 16; ++i)
-    v[21 + i] = decimal(grading[i]);
-  v[37] = decimal("RenderSettings/PT_AntialiasFilter");
-  v[38] = QString::number(integer("RenderSettings/PT_MaxBounces") * quality * 16);
+    v[21 + i] = s.decimal(grading[i]);
+  v[37] = s.decimal("RenderSettings/PT_AntialiasFilter");
+  v[38] = QString::number(s.integer("RenderSettings/PT_MaxBounces") * quality * 16);
   v[39] = QString::number(samples);
   v[40] = reflections == 1 ? QStringLiteral("RayTraced") : QStringLiteral("Lumen");
   v[41] = QStringLiteral("Raytracing");
   v[42] = illumination == 1 ? QStringLiteral("RayTraced") : QStringLiteral("Lumen");
-  v[43] = integer("RenderSettings/RaytracingAO") != 0 ? QStringLiteral("1") : QStringLiteral("0");
+  v[43] = s.integer("RenderSettings/RaytracingAO") != 0 ? QStringLiteral("1") : QStringLiteral("0");
   v[44] = giType == 0 ? QStringLiteral("Disabled") : giType == 1 ? QStringLiteral("FinalGather") : QStringLiteral("BruteForce");
-  v[45] = decimal("ToneMapper/AmbientOcclusionPower");
-  v[46] = decimal("ToneMapper/AmbientOcclusionQuality");
-  v[47] = decimal("ToneMapper/AmbientOcclusionBias");
-  v[48] = decimal("ToneMapper/AmbientOcclusionFadeDistance");
-  v[49] = decimal("ToneMapper/AmbientOcclusionFadeRadius");
-  v[50] = decimal("ToneMapper/AmbientOcclusionMipBlend");
-  v[51] = decimal("ToneMapper/AmbientOcclusionMipScale");
-  v[52] = decimal("ToneMapper/AmbientOcclusionMipThreshold");
-  v[53] = decimal("ToneMapper/AmbientOcclusionStaticFraction");
-  v[54] = bloomMethod(setting("Camera/BloomMethod").toString());
-  v[55] = setting("Camera/BloomEnabled").toBool() ? decimal("Camera/BloomIntensity") : number(0.0);
-  v[56] = decimal("Camera/BloomThreshold");
-  v[57] = decimal("Camera/BloomSizeScale");
+  v[45] = s.decimal("ToneMapper/AmbientOcclusionPower");
+  v[46] = s.decimal("ToneMapper/AmbientOcclusionQuality");
+  v[47] = s.decimal("ToneMapper/AmbientOcclusionBias");
+  v[48] = s.decimal("ToneMapper/AmbientOcclusionFadeDistance");
+  v[49] = s.decimal("ToneMapper/AmbientOcclusionFadeRadius");
+  v[50] = s.decimal("ToneMapper/AmbientOcclusionMipBlend");
+  v[51] = s.decimal("ToneMapper/AmbientOcclusionMipScale");
+  v[52] = s.decimal("ToneMapper/AmbientOcclusionMipThreshold");
+  v[53] = s.decimal("ToneMapper/AmbientOcclusionStaticFraction");
+  v[54] = bloomMethod(s.setting("Camera/BloomMethod").toString());
+  v[55] = s.setting("Camera/BloomEnabled").toBool() ? s.decimal("Camera/BloomIntensity") : number(0.0);
+  v[56] = s.decimal("Camera/BloomThreshold");
+  v[57] = s.decimal("Camera/BloomSizeScale");
   // Without a focal region (its default) there is no blur radius to give: 0.
   v[58] = number(focalRegion != 0.0 ? focalDistance / focalRegion : 0.0);
-  v[59] = integer("RenderSettings/PT_EnableEmissiveMaterials") != 0 ? QStringLiteral("1") : QStringLiteral("0");
-  v[60] = decimal("RenderSettings/PT_MaxPathExposure");
+  v[59] = s.integer("RenderSettings/PT_EnableEmissiveMaterials") != 0 ? QStringLiteral("1") : QStringLiteral("0");
+  v[60] = s.decimal("RenderSettings/PT_MaxPathExposure");
   v[61] = QStringLiteral("1");
-  v[62] = integer("RenderSettings/PT_EnableDenoiser") != 0 ? QStringLiteral("1") : QStringLiteral("0");
-  command(QStringLiteral("Set PostProcessVolume Settings (%1)").arg(fillTemplate(QString::fromLatin1(kPostProcessTemplate), v)));
+  v[62] = s.integer("RenderSettings/PT_EnableDenoiser") != 0 ? QStringLiteral("1") : QStringLiteral("0");
+  return fillTemplate(QString::fromLatin1(kPostProcessTemplate), v);
+}
 
-  const qint64 colour = qint64(std::trunc(setting("ToneMapper/AmbientOcclusionColor").toDouble()));
+} // namespace
+
+void kvnDbUnrealRenderSession::applySceneSettings()
+{
+  if (!m_sender || !m_sender->isServerRunning() || !m_sender->isViewerStarted())
+    return;
+  // Every key from this session's own map: each viewer gets its own drawing's settings.
+  IkvnEngineRender* service = kvnFindService<IkvnEngineRender>();
+  // The keys of the settings table with the viewer's defaults; the ray tracing counts follow the quality.
+  const int quality = m_sceneSettings
+                          .value(QStringLiteral("RenderSettings/RTQuality"),
+                                 kvnRenderSettings::viewerDefault(QStringLiteral("RenderSettings/RTQuality")))
+                          .toInt();
+  const SceneSettings settings{m_sceneSettings, quality};
+  const std::function<void(const QString&)> command = [this](const QString& text) {
+    if (m_sender)
+      m_sender->sendConsoleCommand(text);
+  };
+
+  command(QStringLiteral("spawneruseinstances 1"));
+
+  int reflections = settings.integer("RenderSettings/ReflectionsMode");
+  int illumination = settings.integer("RenderSettings/GIMode");
+  int translucency = settings.integer("RenderSettings/TranslucencyMode");
+  if (reflections == 0)
+    reflections = 2;
+  if (illumination == 0)
+    illumination = 2;
+  if (translucency == 0)
+    translucency = 1;
+
+  sendSun(settings, m_sender, command);
+
+  // Quality and path tracing, production overriding the path tracer.
+  int pathTracing = settings.integer("RenderSettings/EnablePathTracing");
+  int samples = settings.integer("RenderSettings/PT_SamplesPerPixel");
+  bool animation = false;
+  if (isProducing(animation))
+  {
+    samples = settings.own(animation ? "AnimationProduction/MaxIterations" : "ImageProduction/MaxIterations", samples)
+                  .toInt();
+    pathTracing = settings
+                      .own(animation ? "AnimationProduction/EnablePathTracing" : "ImageProduction/EnablePathTracing",
+                           pathTracing)
+                      .toInt();
+  }
+
+  command(QStringLiteral("Set PostProcessVolume Settings (%1)")
+              .arg(postProcessSettings(settings, reflections, illumination, samples)));
+
+  const qint64 colour = qint64(std::trunc(settings.setting("ToneMapper/AmbientOcclusionColor").toDouble()));
   command(QStringLiteral("setao %1;%2;%3")
               .arg(number((colour & 0xff) / 255.0), number(((colour >> 8) & 0xff) / 255.0),
                    number(((colour >> 16) & 0xff) / 255.0)));
@@ -254,5 +287,5 @@ void kvnDbUnrealRenderSession::applySceneSettings()
     command(QStringLiteral("r.HighResshotDelay %1").arg(pathTracing != 0 ? 2 * samples : 1));
   }
   command(QStringLiteral("r.Shadow.FadeResolution %1")
-              .arg(number(float(setting("ToneMapper/ShadowsFadeThreshold").toDouble()))));
+              .arg(number(float(settings.setting("ToneMapper/ShadowsFadeThreshold").toDouble()))));
 }

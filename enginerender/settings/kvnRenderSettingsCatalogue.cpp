@@ -172,13 +172,10 @@ Row occlusion(const char* name, const char* label, const char* key, double def, 
   return R("AmbientOcclusion", name, label, "double").key(key, Read::Double, def).limits(0, max, step).decimals(5);
 }
 
-std::vector<Row> makeRows()
+// The rows at the root of the page.
+std::vector<Row> rootRows()
 {
-  const char* const sun = "Sun/Environment/SunDateTime";
-  const int toolbar = kHorizontal | kNotExpandable;
-  const int subRow = kNotExpandable | kHorizontal | kAlignFill;
   return {
-      // Root rows.
       R("", "UE_UiMode", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "UI Mode"), "combo")
           .key("RenderSettings/PropertyUiMode", Read::Int, 0)
           .value(Value::UiMode)
@@ -221,8 +218,14 @@ std::vector<Row> makeRows()
           .key("RenderSettings/RaytracingAO", Read::IntFlag, 0)
           .shown(Shown::Advanced)
           .bare(),
+  };
+}
 
-      // Image production.
+// Image production rows.
+std::vector<Row> imageProductionRows()
+{
+  const int subRow = kNotExpandable | kHorizontal | kAlignFill;
+  return {
       R("", "ImageProduction", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Image Production"), "category"),
       R("ImageProduction", "ProdFrameSize", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Image Size"), "combo")
           .value(Value::FrameSize)
@@ -251,8 +254,13 @@ std::vector<Row> makeRows()
       R("ProdPathTrace", "FakeLabel", "", "label").layout(kAlignFill | kSpacer),
       R("ImageProduction", "ProdExportImage", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Export Image"), "button")
           .edit(Edit::ExportImage),
+  };
+}
 
-      // Ray tracing.
+// Ray tracing rows.
+std::vector<Row> rayTracingRows()
+{
+  return {
       R("", "CatRayTracing", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Ray Tracing Settings"), "category"),
       R("CatRayTracing", "RTQuality", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Ray Tracing Quality Preset"),
         "combo")
@@ -300,8 +308,13 @@ std::vector<Row> makeRows()
           .bareListing()
           .texts({QStringLiteral("Disabled"), QStringLiteral("Final Gather"), QStringLiteral("Brute Force")}, -1, 2)
           .firstInExpertOnly(),
+  };
+}
 
-      // Path tracing.
+// Path tracing rows.
+std::vector<Row> pathTracingRows()
+{
+  return {
       R("", "PathTracing", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Path Tracing"), "category"),
       R("PathTracing", "EnablePathTracing", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Enable PathTracing"), "bool")
           .key("RenderSettings/EnablePathTracing", Read::IntFlag, 0),
@@ -329,8 +342,13 @@ std::vector<Row> makeRows()
       R("PathTracing", "PT_EnableDenoiser", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Enable Denoiser"), "bool")
           .key("RenderSettings/PT_EnableDenoiser", Read::IntFlag, 1)
           .shown(Shown::Advanced),
+  };
+}
 
-      // Camera.
+// Camera rows.
+std::vector<Row> cameraRows()
+{
+  return {
       R("", "Camera", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Camera Settings"), "category"),
       R("Camera", "AutoExpMethod", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Auto Exposure Method"), "combo")
           .key("Camera/AutoExposureMethod", Read::Int, 0)
@@ -384,8 +402,15 @@ std::vector<Row> makeRows()
           .key("Camera/BloomSizeScale", Read::Double, 4)
           .limits(0.001, 100, 0.1)
           .enabled(Enable::Bloom),
+  };
+}
 
-      // Sky.
+// Sky rows.
+std::vector<Row> skyRows()
+{
+  const char* const sun = "Sun/Environment/SunDateTime";
+  const int toolbar = kHorizontal | kNotExpandable;
+  return {
       R("", "Sky", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Sky Properties"), "category"),
       R("Sky", "DateToolbar", "", "category").layout(toolbar).shown(Shown::Local),
       R("DateToolbar", "DateTitle", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Date YMD"), "htmllabel")
@@ -464,8 +489,13 @@ std::vector<Row> makeRows()
           .key("Sun/Environment/SunLightSourceAngle", Read::Double, 0.5)
           .limits(0, 90, 0.1)
           .decimals(2),
+  };
+}
 
-      // Tone mapper.
+// Tone mapper rows.
+std::vector<Row> toneMapperRows()
+{
+  return {
       R("", "ToneMapper", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Tone Mapper"), "category"),
       tone("ToneMapper", "Brightness", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Brightness"),
            "ToneMapper/Brightness"),
@@ -476,8 +506,13 @@ std::vector<Row> makeRows()
       R("ToneMapper", "WhiteTemp", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "White Temp"), "double")
           .key("Camera/WhiteTemp", Read::Double, 6500)
           .limits(1000, 10000, 100),
+  };
+}
 
-      // Shadows.
+// Shadow rows.
+std::vector<Row> shadowRows()
+{
+  return {
       R("", "Shadows", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Shadows"), "category")
           .shown(Shown::AdvancedCategory),
       R("Shadows", "ReflShadowType", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Refl. Shadows Type"), "combo")
@@ -508,8 +543,13 @@ std::vector<Row> makeRows()
           .key("ToneMapper/ShadowsFadeThreshold", Read::Double, 64)
           .viewer(1.27324)
           .limits(0, 128, 1),
+  };
+}
 
-      // Mid tones and highlights.
+// Mid tones and highlights rows.
+std::vector<Row> midToneAndHighlightRows()
+{
+  return {
       R("", "MidTones", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Mid Tones"), "category")
           .shown(Shown::AdvancedCategory),
       tone("MidTones", "MidTonesBrightness", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Brightness"),
@@ -529,8 +569,13 @@ std::vector<Row> makeRows()
            "ToneMapper/HghlSaturation"),
       tone("Highlights", "HighlightsGamma", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Gamma"),
            "ToneMapper/HghlGamma"),
+  };
+}
 
-      // Ambient occlusion.
+// Ambient occlusion rows.
+std::vector<Row> occlusionRows()
+{
+  return {
       R("", "AmbientOcclusion", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Ambient Occlusion"), "category")
           .shown(Shown::AdvancedCategory),
       occlusion("AmbientOcclusionPower", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "AO Power"),
@@ -551,8 +596,13 @@ std::vector<Row> makeRows()
                 "ToneMapper/AmbientOcclusionMipThreshold", 0.01, 100, 0.05),
       occlusion("AmbientOcclusionStaticFraction", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "AO Static Fraction"),
                 "ToneMapper/AmbientOcclusionStaticFraction", 1, 100, 0.05),
+  };
+}
 
-      // Misc.
+// Other rows.
+std::vector<Row> miscRows()
+{
+  return {
       R("", "Misc", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Misc"), "category").shown(Shown::AdvancedCategory),
       R("Misc", "ConsoleCommand", QT_TRANSLATE_NOOP("kvnUnrealSettingsWidget", "Execute Command"), "string")
           .value(Value::Empty)
@@ -560,6 +610,19 @@ std::vector<Row> makeRows()
           .rebuild()
           .layout(kNotifyMode0),
   };
+}
+
+// The rows of the page in page order.
+std::vector<Row> makeRows()
+{
+  std::vector<Row> rows;
+  for (auto part : {rootRows, imageProductionRows, rayTracingRows, pathTracingRows, cameraRows, skyRows,
+                    toneMapperRows, shadowRows, midToneAndHighlightRows, occlusionRows, miscRows})
+  {
+    std::vector<Row> more = part();
+    rows.insert(rows.end(), more.begin(), more.end());
+  }
+  return rows;
 }
 
 QString tr(const char* text) { return QCoreApplication::translate(kPanel, text); }

@@ -145,6 +145,81 @@ void setTrueColor(OdDbEntity* pEntity, OdUInt8 r, OdUInt8 g, OdUInt8 b)
   pEntity->setColor(color, true);
 }
 
+// The white frame of a page, drawn into its layout's block.
+void addPageFrame(OdDbDatabase* pDb, OdDbBlockTableRecord* pBlock, const PublishedPage& geometry)
+{
+  OdDbPolylinePtr pFrame = OdDbPolyline::createObject();
+  pFrame->setDatabaseDefaults(pDb);
+  setTrueColor(pFrame, 255, 255, 255);
+  const double x = geometry.frameCorner.x, y = geometry.frameCorner.y;
+  const OdGePoint2d corners[] = {OdGePoint2d(-0.5, 0), OdGePoint2d(x, 0), OdGePoint2d(x, y), OdGePoint2d(-0.5, y)};
+  for (unsigned i = 0; i < 4; ++i)
+    pFrame->addVertexAt(i, corners[i], 0.0, -1.0, -1.0);
+  pFrame->setClosed(true);
+  pBlock->upgradeOpen();
+  pBlock->appendOdDbEntity(pFrame);
+  pBlock->downgradeOpen();
+}
+
+// The 3D views of the layout's camera view placeholders: each one's model
+// written with its own visibility, an annotation on the page with its views.
+void addPlaceholderViews(OdDbDatabase* pDb, kvnIBimModule* bim, OdDbBlockTableRecord* pBlock, OdPage* pPage,
+                         const PublishedPage& geometry, const QString& prcBase, RunCleanUp& cleanUp,
+                         std::vector<OdDbObjectId>& placeholders)
+{
+  const PublishingTree tree = publishingTreeOf(pDb, *bim);
+  const VisibilitySnapshot asBuilt(tree.tree);
+  for (OdDbObjectIteratorPtr it = pBlock->newIterator(true, true, false); !it->done(); it->step(true, true))
+  {
+    OdDbEntityPtr pEntity = it->entity(OdDb::kForRead);
+    kvnDbCameraViewPlaceholderPtr pPlaceholder = kvnDbCameraViewPlaceholder::cast(pEntity);
+    if (pPlaceholder.isNull())
+      continue;
+    const QString prcPath = prcBase + QUuid::createUuid().toString() + QStringLiteral(".prc");
+    cleanUp.prcFiles.append(prcPath);
+    placeholders.push_back(it->objectId());
+    const OdGsDCRect rect = placeholderRectOf(geometry, pPlaceholder->getPosition(), pPlaceholder->getWidth(),
+                                              pPlaceholder->getHeight());
+    const OdString configuration = pPlaceholder->getIfcVisibilityConf();
+    pPlaceholder = nullptr;
+    pEntity = nullptr;
+    OdGeExtents3d extents;
+    {
+      // Each placeholder starts from the tree as built, then takes its own
+      // configuration; what that changes in the drawing (the entities'
+      // visibility) is taken back once its model is written.
+      kvn::utils::DatabaseTransactionScope visibility(pDb, true);
+      asBuilt.restore();
+      bim->setVisibilityConf(pDb, configuration, true, tree.tree, tree.defaultProject);
+      extents = writePublishingPrc(tree.tree, OdString::fromQString(prcPath), pDb);
+      visibility.abort();
+    }
+
+    OdCADModelPtr pModel = OdCADModel::createObject();
+    pModel->setSource(OdString::fromQString(prcPath));
+    OdAnnotationPtr pAnnotation = OdAnnotation::createObject();
+    pAnnotation->setSource(pModel);
+    pAnnotation->setTransparentBackground(false);
+    pAnnotation->setBorderWidth(2);
+    pAnnotation->setName(OD_T("Test 3D Annotation"));
+    pAnnotation->setModelTreeVisibility(true);
+    pAnnotation->setToolbarVisibility(true);
+    pPage->addAnnotation(pAnnotation, rect);
+    const OdGePoint3d minPoint = extents.minPoint(), maxPoint = extents.maxPoint();
+    if (maxPoint.x >= minPoint.x && maxPoint.y >= minPoint.y && maxPoint.z >= minPoint.z)
+    {
+      OdArtworkPtr pArtwork = OdArtwork::createObject();
+      for (const PublishedView& view : publishedViews())
+      {
+        const OdString name = OdString::fromQString(tr(view.name));
+        addArtworkView(pArtwork, OdGePoint3d::kOrigin + view.direction, OdGePoint3d::kOrigin, view.up, name, name,
+                       extents);
+      }
+      pAnnotation->setArtwork(pArtwork);
+    }
+  }
+}
+
 void publish(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
 {
   const OdDbObjectIdArray layouts = collectPaperLayouts(pDb);
@@ -225,74 +300,10 @@ void publish(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
     OdCADReferencePtr pReference = OdCADReference::createObject();
     pReference->setCADDefinition(pDefinition);
 
-    {
-      OdDbPolylinePtr pFrame = OdDbPolyline::createObject();
-      pFrame->setDatabaseDefaults(pDb);
-      setTrueColor(pFrame, 255, 255, 255);
-      const double x = geometry.frameCorner.x, y = geometry.frameCorner.y;
-      const OdGePoint2d corners[] = {OdGePoint2d(-0.5, 0), OdGePoint2d(x, 0), OdGePoint2d(x, y), OdGePoint2d(-0.5, y)};
-      for (unsigned i = 0; i < 4; ++i)
-        pFrame->addVertexAt(i, corners[i], 0.0, -1.0, -1.0);
-      pFrame->setClosed(true);
-      pBlock->upgradeOpen();
-      pBlock->appendOdDbEntity(pFrame);
-      pBlock->downgradeOpen();
-    }
+    addPageFrame(pDb, pBlock, geometry);
     pPage->addCADReference(pReference, geometry.cadRect);
-    if (!bim)
-      continue;
-
-    const PublishingTree tree = publishingTreeOf(pDb, *bim);
-    const VisibilitySnapshot asBuilt(tree.tree);
-    for (OdDbObjectIteratorPtr it = pBlock->newIterator(true, true, false); !it->done(); it->step(true, true))
-    {
-      OdDbEntityPtr pEntity = it->entity(OdDb::kForRead);
-      kvnDbCameraViewPlaceholderPtr pPlaceholder = kvnDbCameraViewPlaceholder::cast(pEntity);
-      if (pPlaceholder.isNull())
-        continue;
-      const QString prcPath = prcBase + QUuid::createUuid().toString() + QStringLiteral(".prc");
-      cleanUp.prcFiles.append(prcPath);
-      placeholders.push_back(it->objectId());
-      const OdGsDCRect rect = placeholderRectOf(geometry, pPlaceholder->getPosition(), pPlaceholder->getWidth(),
-                                                pPlaceholder->getHeight());
-      const OdString configuration = pPlaceholder->getIfcVisibilityConf();
-      pPlaceholder = nullptr;
-      pEntity = nullptr;
-      OdGeExtents3d extents;
-      {
-        // Each placeholder starts from the tree as built, then takes its own
-        // configuration; what that changes in the drawing (the entities'
-        // visibility) is taken back once its model is written.
-        kvn::utils::DatabaseTransactionScope visibility(pDb, true);
-        asBuilt.restore();
-        bim->setVisibilityConf(pDb, configuration, true, tree.tree, tree.defaultProject);
-        extents = writePublishingPrc(tree.tree, OdString::fromQString(prcPath), pDb);
-        visibility.abort();
-      }
-
-      OdCADModelPtr pModel = OdCADModel::createObject();
-      pModel->setSource(OdString::fromQString(prcPath));
-      OdAnnotationPtr pAnnotation = OdAnnotation::createObject();
-      pAnnotation->setSource(pModel);
-      pAnnotation->setTransparentBackground(false);
-      pAnnotation->setBorderWidth(2);
-      pAnnotation->setName(OD_T("Test 3D Annotation"));
-      pAnnotation->setModelTreeVisibility(true);
-      pAnnotation->setToolbarVisibility(true);
-      pPage->addAnnotation(pAnnotation, rect);
-      const OdGePoint3d minPoint = extents.minPoint(), maxPoint = extents.maxPoint();
-      if (maxPoint.x >= minPoint.x && maxPoint.y >= minPoint.y && maxPoint.z >= minPoint.z)
-      {
-        OdArtworkPtr pArtwork = OdArtwork::createObject();
-        for (const PublishedView& view : publishedViews())
-        {
-          const OdString name = OdString::fromQString(tr(view.name));
-          addArtworkView(pArtwork, OdGePoint3d::kOrigin + view.direction, OdGePoint3d::kOrigin, view.up, name, name,
-                         extents);
-        }
-        pAnnotation->setArtwork(pArtwork);
-      }
-    }
+    if (bim)
+      addPlaceholderViews(pDb, bim, pBlock, pPage, geometry, prcBase, cleanUp, placeholders);
   }
 
   for (const OdDbObjectId& id : placeholders)

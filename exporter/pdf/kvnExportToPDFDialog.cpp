@@ -253,7 +253,7 @@ void kvnExportToPDFDialog::onPaperFormatChanged(int index)
 
 void kvnExportToPDFDialog::buildControls()
 {
-  PdfExportParameters& p = m_settings.m_params;
+  const PdfExportParameters& p = m_settings.m_params;
   const PdfPageParameters page = m_settings.page();
 
   QVBoxLayout* left = new QVBoxLayout;
@@ -261,7 +261,81 @@ void kvnExportToPDFDialog::buildControls()
   QVBoxLayout* right = new QVBoxLayout;
   right->setContentsMargins(3, 3, 3, 3);
 
-  // Export flags
+  left->addWidget(buildFlagsGroup());
+  left->addWidget(buildPageGroup(page));
+  left->addLayout(buildDpiRow());
+
+  QHBoxLayout* measuringRow = new QHBoxLayout;
+  measuringRow->addWidget(new QLabel(tr("Measuring type")));
+  measuringRow->addWidget(indexList("measuringType",
+                                    {trGeneral("Rectilinear coordinate system"), trGeneral("Geospatial coordinate system")},
+                                    int(p.measuringType), [this](int i) { m_settings.m_params.measuringType = OdUInt32(i); }));
+  right->addLayout(measuringRow);
+
+  right->addWidget(buildDescriptionGroup());
+  right->addWidget(buildSecurityGroup());
+  right->addWidget(buildPermissionsGroup());
+
+  QHBoxLayout* policyRow = new QHBoxLayout;
+  policyRow->addWidget(new QLabel(tr("Color policy")));
+  policyRow->addWidget(indexList("colorPolicy", {trGeneral("No Policy"), trGeneral("Mono"), trGeneral("Grayscale")},
+                                 int(p.colorPolicy), [this](int i) { m_settings.m_params.colorPolicy = OdUInt32(i); }));
+  right->addLayout(policyRow);
+
+  right->addWidget(buildPrintGroup());
+
+  // File row and buttons
+  QHBoxLayout* columns = new QHBoxLayout;
+  columns->addLayout(left);
+  columns->addLayout(right);
+  QHBoxLayout* fileRow = new QHBoxLayout;
+  m_fileLabel = new QLabel(tr("Choose a filename"));
+  m_fileLabel->setObjectName(QStringLiteral("fileName"));
+  QPushButton* saveAs = new QPushButton(tr("Save as..."));
+  saveAs->setObjectName(QStringLiteral("saveAs"));
+  saveAs->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
+  connect(saveAs, &QPushButton::clicked, this, [this]() { chooseOutputFile(); });
+  fileRow->addWidget(m_fileLabel);
+  fileRow->addWidget(saveAs);
+  m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+  connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  QVBoxLayout* main = new QVBoxLayout(this);
+  main->addLayout(columns);
+  main->addLayout(fileRow);
+  main->addWidget(m_buttons);
+}
+
+// A list whose index goes into a member.
+QComboBox* kvnExportToPDFDialog::indexList(const char* name, const QStringList& items, int current,
+                                           std::function<void(int)> store)
+{
+  QComboBox* list = new QComboBox;
+  list->setObjectName(QString::fromLatin1(name));
+  list->addItems(items);
+  list->setCurrentIndex(current);
+  connect(list, QOverload<int>::of(&QComboBox::currentIndexChanged), this, store);
+  return list;
+}
+
+// A text of the parameters, edited in place.
+QLineEdit* kvnExportToPDFDialog::parameterEdit(const char* name, const OdString& text,
+                                               OdString PdfExportParameters::*member, bool password)
+{
+  QLineEdit* edit = new QLineEdit(kvnToQString(text));
+  edit->setObjectName(QString::fromLatin1(name));
+  if (password)
+    edit->setEchoMode(QLineEdit::Password);
+  connect(edit, &QLineEdit::textChanged, this,
+          [this, member](const QString& t) { m_settings.m_params.*member = kvnToOdString(t); });
+  return edit;
+}
+
+QGroupBox* kvnExportToPDFDialog::buildFlagsGroup()
+{
+  const PdfExportParameters& p = m_settings.m_params;
   QGroupBox* flagsGroup = new QGroupBox(tr("Export flags"));
   QVBoxLayout* flagsLayout = new QVBoxLayout(flagsGroup);
   std::vector<std::pair<QCheckBox*, OdUInt32>> flagBoxes;
@@ -284,9 +358,11 @@ void kvnExportToPDFDialog::buildControls()
       m_settings.m_params.exportFlags = checkedBits(flagBoxes);
       optimized->setEnabled(embedded->isChecked());
     });
-  left->addWidget(flagsGroup);
+  return flagsGroup;
+}
 
-  // Page params
+QGroupBox* kvnExportToPDFDialog::buildPageGroup(const PdfPageParameters& page)
+{
   QGroupBox* pageGroup = new QGroupBox(tr("Page params"));
   QFormLayout* pageForm = new QFormLayout(pageGroup);
   m_paperFormatList = new QComboBox;
@@ -354,9 +430,12 @@ void kvnExportToPDFDialog::buildControls()
       storePage(s.paperWidth(), s.paperHeight(), m[0], m[1], m[2], m[3]);
     });
   }
-  left->addWidget(pageGroup);
+  return pageGroup;
+}
 
-  // DPI
+QLayout* kvnExportToPDFDialog::buildDpiRow()
+{
+  const PdfExportParameters& p = m_settings.m_params;
   QComboBox* dpiList = new QComboBox;
   dpiList->setObjectName(QStringLiteral("dpi"));
   for (int dpi : {72, 150, 200, 300})
@@ -377,54 +456,37 @@ void kvnExportToPDFDialog::buildControls()
   QHBoxLayout* dpiRow = new QHBoxLayout;
   dpiRow->addWidget(new QLabel(tr("DPI")));
   dpiRow->addWidget(dpiList);
-  left->addLayout(dpiRow);
+  return dpiRow;
+}
 
-  // A list whose index goes into a member.
-  const auto indexList = [this](const char* name, const QStringList& items, int current,
-                                std::function<void(int)> store) {
-    QComboBox* list = new QComboBox;
-    list->setObjectName(QString::fromLatin1(name));
-    list->addItems(items);
-    list->setCurrentIndex(current);
-    connect(list, QOverload<int>::of(&QComboBox::currentIndexChanged), this, store);
-    return list;
-  };
-
-  QHBoxLayout* measuringRow = new QHBoxLayout;
-  measuringRow->addWidget(new QLabel(tr("Measuring type")));
-  measuringRow->addWidget(indexList("measuringType",
-                                    {trGeneral("Rectilinear coordinate system"), trGeneral("Geospatial coordinate system")},
-                                    int(p.measuringType), [this](int i) { m_settings.m_params.measuringType = OdUInt32(i); }));
-  right->addLayout(measuringRow);
-
-  // Description and security
-  const auto lineEdit = [this](const char* name, const OdString& text, OdString PdfExportParameters::*member,
-                               bool password) {
-    QLineEdit* edit = new QLineEdit(kvnToQString(text));
-    edit->setObjectName(QString::fromLatin1(name));
-    if (password)
-      edit->setEchoMode(QLineEdit::Password);
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, member](const QString& t) { m_settings.m_params.*member = kvnToOdString(t); });
-    return edit;
-  };
+// Description and security
+QGroupBox* kvnExportToPDFDialog::buildDescriptionGroup()
+{
+  const PdfExportParameters& p = m_settings.m_params;
   QGroupBox* descriptionGroup = new QGroupBox(tr("Description"));
   QFormLayout* descriptionForm = new QFormLayout(descriptionGroup);
-  descriptionForm->addRow(tr("Title"), lineEdit("title", p.title, &PdfExportParameters::title, false));
-  descriptionForm->addRow(tr("Author"), lineEdit("author", p.author, &PdfExportParameters::author, false));
-  descriptionForm->addRow(tr("Subject"), lineEdit("subject", p.subject, &PdfExportParameters::subject, false));
-  descriptionForm->addRow(tr("Keywords"), lineEdit("keywords", p.keywords, &PdfExportParameters::keywords, false));
-  descriptionForm->addRow(tr("Creator"), lineEdit("creator", p.creator, &PdfExportParameters::creator, false));
-  right->addWidget(descriptionGroup);
+  descriptionForm->addRow(tr("Title"), parameterEdit("title", p.title, &PdfExportParameters::title, false));
+  descriptionForm->addRow(tr("Author"), parameterEdit("author", p.author, &PdfExportParameters::author, false));
+  descriptionForm->addRow(tr("Subject"), parameterEdit("subject", p.subject, &PdfExportParameters::subject, false));
+  descriptionForm->addRow(tr("Keywords"), parameterEdit("keywords", p.keywords, &PdfExportParameters::keywords, false));
+  descriptionForm->addRow(tr("Creator"), parameterEdit("creator", p.creator, &PdfExportParameters::creator, false));
+  return descriptionGroup;
+}
+
+QGroupBox* kvnExportToPDFDialog::buildSecurityGroup()
+{
   QGroupBox* securityGroup = new QGroupBox(tr("Security"));
   QFormLayout* securityForm = new QFormLayout(securityGroup);
   securityForm->addRow(tr("User password"),
-                       lineEdit("userPassword", OdString(), &PdfExportParameters::userPassword, true));
+                       parameterEdit("userPassword", OdString(), &PdfExportParameters::userPassword, true));
   securityForm->addRow(tr("Owner password"),
-                       lineEdit("ownerPassword", OdString(), &PdfExportParameters::ownerPassword, true));
-  right->addWidget(securityGroup);
+                       parameterEdit("ownerPassword", OdString(), &PdfExportParameters::ownerPassword, true));
+  return securityGroup;
+}
 
-  // Access permissions
+QGroupBox* kvnExportToPDFDialog::buildPermissionsGroup()
+{
+  const PdfExportParameters& p = m_settings.m_params;
   QGroupBox* permissionsGroup = new QGroupBox(tr("Access permissions"));
   QVBoxLayout* permissionsLayout = new QVBoxLayout(permissionsGroup);
   std::vector<std::pair<QCheckBox*, OdUInt32>> permissionBoxes;
@@ -449,15 +511,12 @@ void kvnExportToPDFDialog::buildControls()
         box.first->setChecked(true);
   });
   permissionsLayout->addWidget(reset);
-  right->addWidget(permissionsGroup);
+  return permissionsGroup;
+}
 
-  QHBoxLayout* policyRow = new QHBoxLayout;
-  policyRow->addWidget(new QLabel(tr("Color policy")));
-  policyRow->addWidget(indexList("colorPolicy", {trGeneral("No Policy"), trGeneral("Mono"), trGeneral("Grayscale")},
-                                 int(p.colorPolicy), [this](int i) { m_settings.m_params.colorPolicy = OdUInt32(i); }));
-  right->addLayout(policyRow);
-
-  // Print mode setup
+// Print mode setup
+QGroupBox* kvnExportToPDFDialog::buildPrintGroup()
+{
   const QStringList twoModes = {trGeneral("Color"), trGeneral("Grayscale")};
   const QStringList threeModes = {trGeneral("Color"), trGeneral("Grayscale"), trGeneral("Mono")};
   QGroupBox* printGroup = new QGroupBox(tr("Print mode setup"));
@@ -470,28 +529,5 @@ void kvnExportToPDFDialog::buildControls()
                                           [this](int i) { m_settings.m_textPrintMode = i; }));
   printForm->addRow(tr("Dimension"), indexList("dimensionPrintMode", threeModes, m_settings.m_dimensionPrintMode,
                                                [this](int i) { m_settings.m_dimensionPrintMode = i; }));
-  right->addWidget(printGroup);
-
-  // File row and buttons
-  QHBoxLayout* columns = new QHBoxLayout;
-  columns->addLayout(left);
-  columns->addLayout(right);
-  QHBoxLayout* fileRow = new QHBoxLayout;
-  m_fileLabel = new QLabel(tr("Choose a filename"));
-  m_fileLabel->setObjectName(QStringLiteral("fileName"));
-  QPushButton* saveAs = new QPushButton(tr("Save as..."));
-  saveAs->setObjectName(QStringLiteral("saveAs"));
-  saveAs->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
-  connect(saveAs, &QPushButton::clicked, this, [this]() { chooseOutputFile(); });
-  fileRow->addWidget(m_fileLabel);
-  fileRow->addWidget(saveAs);
-  m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
-  connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-  QVBoxLayout* main = new QVBoxLayout(this);
-  main->addLayout(columns);
-  main->addLayout(fileRow);
-  main->addWidget(m_buttons);
+  return printGroup;
 }

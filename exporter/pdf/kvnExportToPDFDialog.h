@@ -16,7 +16,10 @@ class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QDoubleSpinBox;
+class QGroupBox;
 class QLabel;
+class QLayout;
+class QLineEdit;
 class QSettings;
 
 class kvnExportToPDFDialog : public QDialog
@@ -68,6 +71,17 @@ public:
 
 private:
   void buildControls();
+  // The steps of buildControls: the groups and rows of the two columns.
+  QGroupBox* buildFlagsGroup();
+  QGroupBox* buildPageGroup(const PdfPageParameters& page);
+  QLayout* buildDpiRow();
+  QGroupBox* buildDescriptionGroup();
+  QGroupBox* buildSecurityGroup();
+  QGroupBox* buildPermissionsGroup();
+  QGroupBox* buildPrintGroup();
+  QComboBox* indexList(const char* name, const QStringList& items, int current, std::function<void(int)> store);
+  QLineEdit* parameterEdit(const char* name, const OdString& text, OdString PdfExportParameters::*member,
+                           bool password);
   void onPaperFormatChanged(int index);
   void storePage(double width, double height, double left, double right, double top, double bottom);
 

@@ -813,6 +813,169 @@ OdUInt32 shellTriangleBound(OdInt32 faceListSize, const OdInt32* faceList)
 
 } // namespace
 
+// Triangles go over in runs of one material, as emitTriangle would give them
+// one by one, with their own unit normals.
+struct kvnExportGeometrySimplifier::ShellRuns
+{
+  RunRoom& room;
+  kvnIGeometryExportReceiver* receiver;
+  const OdGePoint3d* v;
+  OdDbStub* const* faceMaterials;
+  OdDbStub* fixedMaterial;
+  const OdGePoint3d* givenCoords;
+  kvnExportTriangleRun run{};
+  // Counted into triangleCount when the shell is done.
+  OdInt32 delivered = 0;
+  // The runs of a list met again recorded as they go over.
+  kvnExportShellCache::Runs* recording = nullptr;
+
+  void handOver()
+  {
+    if (room.count == 0)
+      return;
+    if (recording)
+      recording->add(room.material, room.count, room.corners, room.faces, room.normals, room.texCoords);
+    run.material = OdDbObjectId(room.material ? room.material : fixedMaterial);
+    run.count = int(room.count);
+    delivered += OdInt32(room.count);
+    room.count = 0;
+    receiver->addTriangles(run);
+  }
+
+  // uv: the corners' box mapping on the plane when worked out already.
+  __attribute__((always_inline)) void deliver(const OdInt32* idx, OdInt32 face, const OdGeVector3d& normal,
+                                              kvnBoxPlane plane, const double (*uv)[2])
+  {
+    // The face's own material: null for the shell's.
+    OdDbStub* material = faceMaterials ? faceMaterials[face] : nullptr;
+    if (room.count == RunRoom::kSize || (room.count != 0 && material != room.material))
+      handOver();
+    room.material = material;
+    const size_t t = room.count++;
+    int* corners = room.corners + 3 * t;
+    OdGePoint3d* coords = room.texCoords + 3 * t;
+    room.faces[t] = face;
+    room.normals[t] = normal;
+    for (int k = 0; k < 3; ++k)
+      corners[k] = idx[k];
+    if (givenCoords)
+      for (int k = 0; k < 3; ++k)
+        coords[k] = givenCoords[idx[k]];
+    else if (uv)
+      for (int k = 0; k < 3; ++k)
+        coords[k] = OdGePoint3d(uv[k][0], uv[k][1], 0.0);
+    else
+      boxMapRunCorners(v, idx, plane, coords);
+  }
+};
+
+// A list of triangles only: a face every four entries, its corners read from
+// the list itself. Chunk by chunk in order: a large list's chunks worked out
+// ahead by the helpers, a small one's here or taken from the cache.
+void kvnExportGeometrySimplifier::generateTriangleList(ShellRuns& shell, OdInt32 faceListSize, const OdInt32* faceList,
+                                                       const OdUInt8* visibility, double tol)
+{
+  const OdGePoint3d* v = shell.v;
+  OdInt32 face = 0, lastShown = -1;
+  const OdInt32 faces = faceListSize / 4;
+  const OdInt32 kChunk = kvnExportFaceSolver::kChunk;
+  const OdInt32 chunks = (faces + kChunk - 1) / kChunk;
+  kvnExportFaceSolver* solver = nullptr;
+  std::unique_lock<std::mutex> solverUse;
+  kvnExportShellCache::Found cached;
+  if (chunks < kParallelChunks)
+  {
+    if (m_cacheLists && !m_cache)
+      m_cache.reset(new kvnExportShellCache);
+    if (m_cache)
+      cached = m_cache->find(v, vertexDataCount(), faceList, faces, tol);
+  }
+  else if (const int helpers = solverHelpers(m_helpers))
+  {
+    solverUse = std::unique_lock<std::mutex>(sharedSolverUse(), std::try_to_lock);
+    if (solverUse.owns_lock())
+    {
+      solver = sharedSolver(helpers, m_ring);
+      if (!solver->hasHelpers())
+        solver = nullptr;
+    }
+  }
+  struct End
+  {
+    kvnExportFaceSolver* solver;
+    ~End()
+    {
+      if (solver)
+        solver->end();
+    }
+  } endSolver{solver};
+  if (cached.runs && !shell.givenCoords)
+  {
+    kvnExportShellCache::Runs& runs = *cached.runs;
+    if (runs.matches(visibility, shell.faceMaterials, faces))
+    {
+      // Handed over as before.
+      for (const kvnExportShellCache::Runs::Span& span : runs.spans)
+      {
+        shell.run.material = OdDbObjectId(span.material ? span.material : shell.fixedMaterial);
+        shell.run.count = int(span.count);
+        shell.run.corners = runs.corners.data() + 3 * span.first;
+        shell.run.faces = runs.faces.data() + span.first;
+        shell.run.normals = runs.normals.data() + span.first;
+        shell.run.texCoords = runs.texCoords.data() + 3 * span.first;
+        shell.delivered += OdInt32(span.count);
+        receiver->addTriangles(shell.run);
+      }
+      if (runs.lastShown >= 0)
+        faceIndex = runs.lastShown;
+      return;
+    }
+    runs.begin(visibility, shell.faceMaterials, faces);
+    shell.recording = &runs;
+  }
+  if (solver)
+    solver->begin(v, faceList, faces, tol);
+  SolvedFace own[kvnExportFaceSolver::kChunk];
+  for (OdInt32 c = 0; c < chunks; ++c)
+  {
+    const OdInt32 first = c * kChunk, last = std::min(faces, first + kChunk);
+    const SolvedFace* solved = own;
+    if (cached.solved)
+      solved = cached.solved + first;
+    else if (cached.room)
+    {
+      solveFaces(cached.points, cached.faceList, first, last, tol, cached.room + first);
+      solved = cached.room + first;
+    }
+    else if (solver)
+      solved = solver->chunk(c);
+    else
+      solveFaces(v, faceList, first, last, tol, own);
+    for (face = first; face < last; ++face)
+    {
+      if (visibility && visibility[face] == kOdGiInvisible)
+        continue;
+      lastShown = face;
+      const SolvedFace& f = solved[face - first];
+      if (f.drawn)
+        shell.deliver(faceList + 4 * face + 1, face, OdGeVector3d(f.n[0], f.n[1], f.n[2]), f.plane, f.uv);
+    }
+    // The run being gathered holds copies: the chunk's slot may go.
+    if (solver)
+      solver->done(c);
+  }
+  shell.handOver();
+  if (shell.recording)
+  {
+    shell.recording->lastShown = lastShown;
+    shell.recording->made = true;
+  }
+  if (cached.room)
+    m_cache->solved(cached);
+  if (lastShown >= 0)
+    faceIndex = lastShown;
+}
+
 void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList,
                                                      const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData)
 {
@@ -849,64 +1012,29 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
   if (!fixedMaterial)
     fixedMaterial = byBlockMaterial;
   const OdGePoint3d* givenCoords = vertexInfo ? vertexInfo->mappingCoords() : nullptr;
+  ShellRuns shell{*m_run, receiver, v, faceMaterials, fixedMaterial, givenCoords};
   // Counted into triangleCount when the shell is done.
-  OdInt32 delivered = 0;
   struct Count
   {
     OdInt32& total;
     const OdInt32& delivered;
     ~Count() { total += delivered; }
-  } count{triangleCount, delivered};
-  // Triangles go over in runs of one material, as emitTriangle would give
-  // them one by one, with their own unit normals.
-  RunRoom& room = *m_run;
-  room.count = 0;
-  kvnExportTriangleRun run;
+  } count{triangleCount, shell.delivered};
+  shell.room.count = 0;
+  kvnExportTriangleRun& run = shell.run;
   run.entityId = entityId;
   run.vertices = v;
-  run.corners = room.corners;
-  run.faces = room.faces;
-  run.normals = room.normals;
-  run.texCoords = room.texCoords;
+  run.corners = shell.room.corners;
+  run.faces = shell.room.faces;
+  run.normals = shell.room.normals;
+  run.texCoords = shell.room.texCoords;
   run.vertexNormals = m_normals.data();
   run.vertexTexCoords = m_texCoords.data();
-  // The runs of a list met again recorded as they go over.
-  kvnExportShellCache::Runs* recording = nullptr;
-  const auto handOver = [&]() {
-    if (room.count == 0)
-      return;
-    if (recording)
-      recording->add(room.material, room.count, room.corners, room.faces, room.normals, room.texCoords);
-    run.material = OdDbObjectId(room.material ? room.material : fixedMaterial);
-    run.count = int(room.count);
-    delivered += OdInt32(room.count);
-    room.count = 0;
-    receiver->addTriangles(run);
-  };
-  // uv: the corners' box mapping on the plane when worked out already.
-  const auto deliver = [&](const OdInt32* idx, OdInt32 face, const OdGeVector3d& normal, kvnBoxPlane plane,
-                           const double (*uv)[2]) __attribute__((always_inline)) {
-    // The face's own material: null for the shell's.
-    OdDbStub* material = faceMaterials ? faceMaterials[face] : nullptr;
-    if (room.count == RunRoom::kSize || (room.count != 0 && material != room.material))
-      handOver();
-    room.material = material;
-    const size_t t = room.count++;
-    int* corners = room.corners + 3 * t;
-    OdGePoint3d* coords = room.texCoords + 3 * t;
-    room.faces[t] = face;
-    room.normals[t] = normal;
-    for (int k = 0; k < 3; ++k)
-      corners[k] = idx[k];
-    if (givenCoords)
-      for (int k = 0; k < 3; ++k)
-        coords[k] = givenCoords[idx[k]];
-    else if (uv)
-      for (int k = 0; k < 3; ++k)
-        coords[k] = OdGePoint3d(uv[k][0], uv[k][1], 0.0);
-    else
-      boxMapRunCorners(v, idx, plane, coords);
-  };
+  if (trianglesOnly)
+  {
+    generateTriangleList(shell, faceListSize, faceList, visibility, tol);
+    return;
+  }
   constexpr int kBatch = FaceNormalBatch::kSize;
   struct Pending
   {
@@ -919,7 +1047,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
     normalBatch.solve(tol);
     for (int k = 0; k < pending; ++k)
       if (normalBatch.drawn(k))
-        deliver(batch[k].idx, batch[k].face, normalBatch.normal(k), normalBatch.plane(k), nullptr);
+        shell.deliver(batch[k].idx, batch[k].face, normalBatch.normal(k), normalBatch.plane(k), nullptr);
     pending = 0;
   };
   // A triangle face into the batch.
@@ -934,111 +1062,6 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
       flush();
   };
   OdInt32 face = 0, lastShown = -1;
-  // A list of triangles only: a face every four entries, its corners read
-  // from the list itself.
-  if (trianglesOnly)
-  {
-    // Chunk by chunk in order: a large list's chunks worked out ahead by
-    // the helpers, a small one's here or taken from the cache.
-    const OdInt32 faces = faceListSize / 4;
-    const OdInt32 kChunk = kvnExportFaceSolver::kChunk;
-    const OdInt32 chunks = (faces + kChunk - 1) / kChunk;
-    kvnExportFaceSolver* solver = nullptr;
-    std::unique_lock<std::mutex> solverUse;
-    kvnExportShellCache::Found cached;
-    if (chunks < kParallelChunks)
-    {
-      if (m_cacheLists && !m_cache)
-        m_cache.reset(new kvnExportShellCache);
-      if (m_cache)
-        cached = m_cache->find(v, vertexDataCount(), faceList, faces, tol);
-    }
-    else if (const int helpers = solverHelpers(m_helpers))
-    {
-      solverUse = std::unique_lock<std::mutex>(sharedSolverUse(), std::try_to_lock);
-      if (solverUse.owns_lock())
-      {
-        solver = sharedSolver(helpers, m_ring);
-        if (!solver->hasHelpers())
-          solver = nullptr;
-      }
-    }
-    struct End
-    {
-      kvnExportFaceSolver* solver;
-      ~End()
-      {
-        if (solver)
-          solver->end();
-      }
-    } endSolver{solver};
-    if (cached.runs && !givenCoords)
-    {
-      kvnExportShellCache::Runs& runs = *cached.runs;
-      if (runs.matches(visibility, faceMaterials, faces))
-      {
-        // Handed over as before.
-        for (const kvnExportShellCache::Runs::Span& span : runs.spans)
-        {
-          run.material = OdDbObjectId(span.material ? span.material : fixedMaterial);
-          run.count = int(span.count);
-          run.corners = runs.corners.data() + 3 * span.first;
-          run.faces = runs.faces.data() + span.first;
-          run.normals = runs.normals.data() + span.first;
-          run.texCoords = runs.texCoords.data() + 3 * span.first;
-          delivered += OdInt32(span.count);
-          receiver->addTriangles(run);
-        }
-        if (runs.lastShown >= 0)
-          faceIndex = runs.lastShown;
-        return;
-      }
-      runs.begin(visibility, faceMaterials, faces);
-      recording = &runs;
-    }
-    if (solver)
-      solver->begin(v, faceList, faces, tol);
-    SolvedFace own[kvnExportFaceSolver::kChunk];
-    for (OdInt32 c = 0; c < chunks; ++c)
-    {
-      const OdInt32 first = c * kChunk, last = std::min(faces, first + kChunk);
-      const SolvedFace* solved = own;
-      if (cached.solved)
-        solved = cached.solved + first;
-      else if (cached.room)
-      {
-        solveFaces(cached.points, cached.faceList, first, last, tol, cached.room + first);
-        solved = cached.room + first;
-      }
-      else if (solver)
-        solved = solver->chunk(c);
-      else
-        solveFaces(v, faceList, first, last, tol, own);
-      for (face = first; face < last; ++face)
-      {
-        if (visibility && visibility[face] == kOdGiInvisible)
-          continue;
-        lastShown = face;
-        const SolvedFace& f = solved[face - first];
-        if (f.drawn)
-          deliver(faceList + 4 * face + 1, face, OdGeVector3d(f.n[0], f.n[1], f.n[2]), f.plane, f.uv);
-      }
-      // The run being gathered holds copies: the chunk's slot may go.
-      if (solver)
-        solver->done(c);
-    }
-    handOver();
-    if (recording)
-    {
-      recording->lastShown = lastShown;
-      recording->made = true;
-    }
-    if (cached.room)
-      m_cache->solved(cached);
-    if (lastShown >= 0)
-      faceIndex = lastShown;
-    return;
-  }
   for (OdInt32 i = 0; i < faceListSize;)
   {
     // A face: its outline and the holes that follow it.
@@ -1056,7 +1079,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
         {
           // What shellFaceOut does with a face that is not a triangle.
           flush();
-          handOver();
+          shell.handOver();
           faceIndex = face;
           OdGiGeometrySimplifier::shellFaceOut(end - i, faceList + i, nullptr);
         }
@@ -1066,7 +1089,7 @@ void kvnExportGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const
     i = end;
   }
   flush();
-  handOver();
+  shell.handOver();
   // Left as the platform's walk leaves it.
   if (lastShown >= 0)
     faceIndex = lastShown;

@@ -103,6 +103,10 @@ private:
   // The run of triangles being gathered for the receiver.
   struct RunRoom;
   std::unique_ptr<RunRoom> m_run;
+  // The runs of one shell's triangles on their way to the receiver.
+  struct ShellRuns;
+  void generateTriangleList(ShellRuns& shell, OdInt32 faceListSize, const OdInt32* faceList,
+                            const OdUInt8* visibility, double tol);
   int m_helpers = -1;
   int m_ring = 0;
   bool m_cacheLists = true;

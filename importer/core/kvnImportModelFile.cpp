@@ -431,6 +431,102 @@ QStringList importFileFilters()
   return filters;
 }
 
+namespace
+{
+// A new import: the file (chosen when path is empty), its importer kind and
+// the defaults of its kind; false, said, when it cannot be imported.
+bool prepareNewImport(const kvnImporterServices& services, OdEdUserIO* io, const OdString& path,
+                      const OdDbDatabasePtr& current, LoadingOptions& options, QString& suffix)
+{
+  QString file = path.toQString();
+  if (file.isEmpty())
+  {
+    const QStringList chosen = chooseImportFiles();
+    if (!chosen.isEmpty())
+      file = chosen.first();
+    if (isMultiFilePtf(chosen))
+      options.sourceFilenames = chosen;
+  }
+  if (file.isEmpty())
+    return false;
+  options.currentDatabase = current;
+  options.sourceFilename = file;
+  suffix = QFileInfo(file).suffix().toLower();
+  if (suffix.isEmpty())
+    return false;
+  options.md5 = md5OfFile(file);
+  ImporterHelperType type = ImporterHelperType::None;
+  if (!importerTypeForSuffix(services, suffix, type))
+  {
+    print(io, "File format not supported");
+    return false;
+  }
+  applyBuiltInImportDefaults(options, suffix);
+  options.importerHelperType = type;
+  loadImportDefaults(suffix, options);
+  options.importerHelperType = type;  // the kind is the file's, whatever the defaults say
+  makeFollowUpsConsistent(options);
+  if (suffix == QLatin1String("ptf"))
+    options.enableSmoothNormalsAngle = options.enableEdgeVisibilityAngle = true;
+  options.enableImportedFileInBlock =
+    QStringList({"skp", "blo", "bpf", "fbx", "abc", "ptf"}).contains(suffix);
+  return true;
+}
+
+// A re-import: the options of the earlier import read back and checked;
+// false, said, when they cannot be.
+bool prepareReimport(OdEdUserIO* io, const QString& optionsFile, const OdDbDatabasePtr& current,
+                     LoadingOptions& options, QString& suffix)
+{
+  if (!QFileInfo(optionsFile).isFile())
+  {
+    print(io, "Reimport fails to find options file!");
+    return false;
+  }
+  if (!options.readJson(optionsFile, false, false))
+  {
+    print(io, "Reimport fails to load options file!");
+    return false;
+  }
+  if (!checkReimportRecord(io, options, optionsFile))
+    return false;
+  options.currentDatabase = current;
+  options.md5 = md5OfFile(options.sourceFilename);
+  suffix = QFileInfo(options.sourceFilename).suffix().toLower();
+  return true;
+}
+
+// A new drawing for the import: the import template copied to build, beside
+// the destination; false, said, when it cannot be made.
+bool copyImportTemplate(OdEdUserIO* io, const LoadingOptions& options, bool reimport, QString& build)
+{
+  IkvnProjectManager* projects = getProjectManager();
+  const QString folder =
+    projects ? projects->projectPathForKind(10, static_cast<OdDbDatabase*>(nullptr), true) : QString();
+  const QString templatePath =
+    folder.isEmpty() ? QString() : QDir::toNativeSeparators(folder) + QDir::separator() +
+                                     importTemplateName(options.importTemplateFile);
+  if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile())
+  {
+    print(io, "Import template file not found");
+    return false;
+  }
+  if (options.destinationFilename.isEmpty() || !QFileInfo(options.destinationFilename).absoluteDir().exists())
+  {
+    print(io, "Import output folder doesn't exist");
+    return false;
+  }
+  if (!buildPathFor(io, options.destinationFilename, reimport, build))
+    return false;
+  if (!QFile::copy(templatePath, build))
+  {
+    print(io, "Impossible create output file");
+    return false;
+  }
+  return true;
+}
+} // namespace
+
 int importModelFile(OdDbDatabasePtr& current, OdEdUserIO* io, const OdString& path, bool skipOptionsDialog,
                     bool reimport, const QString& optionsFile, OdEdCommandContext* context)
 {
@@ -441,59 +537,10 @@ int importModelFile(OdDbDatabasePtr& current, OdEdUserIO* io, const OdString& pa
 
   LoadingOptions options;
   QString suffix;
-  if (!reimport)
-  {
-    QString file = path.toQString();
-    if (file.isEmpty())
-    {
-      const QStringList chosen = chooseImportFiles();
-      if (!chosen.isEmpty())
-        file = chosen.first();
-      if (isMultiFilePtf(chosen))
-        options.sourceFilenames = chosen;
-    }
-    if (file.isEmpty())
-      return ImportFailed;
-    options.currentDatabase = current;
-    options.sourceFilename = file;
-    suffix = QFileInfo(file).suffix().toLower();
-    if (suffix.isEmpty())
-      return ImportFailed;
-    options.md5 = md5OfFile(file);
-    ImporterHelperType type = ImporterHelperType::None;
-    if (!importerTypeForSuffix(services, suffix, type))
-    {
-      print(io, "File format not supported");
-      return ImportFailed;
-    }
-    applyBuiltInImportDefaults(options, suffix);
-    options.importerHelperType = type;
-    loadImportDefaults(suffix, options);
-    options.importerHelperType = type;  // the kind is the file's, whatever the defaults say
-    makeFollowUpsConsistent(options);
-    if (suffix == QLatin1String("ptf"))
-      options.enableSmoothNormalsAngle = options.enableEdgeVisibilityAngle = true;
-    options.enableImportedFileInBlock =
-      QStringList({"skp", "blo", "bpf", "fbx", "abc", "ptf"}).contains(suffix);
-  }
-  else
-  {
-    if (!QFileInfo(optionsFile).isFile())
-    {
-      print(io, "Reimport fails to find options file!");
-      return ImportFailed;
-    }
-    if (!options.readJson(optionsFile, false, false))
-    {
-      print(io, "Reimport fails to load options file!");
-      return ImportFailed;
-    }
-    if (!checkReimportRecord(io, options, optionsFile))
-      return ImportFailed;
-    options.currentDatabase = current;
-    options.md5 = md5OfFile(options.sourceFilename);
-    suffix = QFileInfo(options.sourceFilename).suffix().toLower();
-  }
+  const bool prepared = reimport ? prepareReimport(io, optionsFile, current, options, suffix)
+                                 : prepareNewImport(services, io, path, current, options, suffix);
+  if (!prepared)
+    return ImportFailed;
 
   if (!reimport || !skipOptionsDialog)
   {
@@ -527,29 +574,8 @@ int importModelFile(OdDbDatabasePtr& current, OdEdUserIO* io, const OdString& pa
   }
   else
   {
-    IkvnProjectManager* projects = getProjectManager();
-    const QString folder =
-      projects ? projects->projectPathForKind(10, static_cast<OdDbDatabase*>(nullptr), true) : QString();
-    const QString templatePath =
-      folder.isEmpty() ? QString() : QDir::toNativeSeparators(folder) + QDir::separator() +
-                                       importTemplateName(options.importTemplateFile);
-    if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile())
-    {
-      print(io, "Import template file not found");
+    if (!copyImportTemplate(io, options, reimport, build))
       return ImportFailed;
-    }
-    if (options.destinationFilename.isEmpty() || !QFileInfo(options.destinationFilename).absoluteDir().exists())
-    {
-      print(io, "Import output folder doesn't exist");
-      return ImportFailed;
-    }
-    if (!buildPathFor(io, options.destinationFilename, reimport, build))
-      return ImportFailed;
-    if (!QFile::copy(templatePath, build))
-    {
-      print(io, "Impossible create output file");
-      return ImportFailed;
-    }
   }
 
   const OdDbDatabasePtr original = current;

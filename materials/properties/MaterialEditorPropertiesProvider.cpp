@@ -356,6 +356,187 @@ void MaterialEditorPropertiesProvider::setMaterialFile(const QString& path)
   m_record.reset(new kvnOdAdvancedMaterialWrapper(path));
 }
 
+namespace
+{
+// How each channel row of a layer of shader t and specialization tag may be
+// edited, and its label.
+void channelModesAndLabels(int t, const OdString& tag, int (&modes)[12], OdString (&labels)[12])
+{
+  const bool clean = t == 3 && tag == OD_T("Clean");
+  const bool pond = t == 3 && tag == OD_T("Pond");
+  const bool rapids = t == 3 && tag == OD_T("[ConfigurableMaterialWaterRapids]");
+  const bool fire = t == 4;
+  const bool matte = t == 0 && tag == OD_T("[ConfigurableMaterialMatte]");
+  const bool ccoat = t == 0 && tag == OD_T("[ConfigurableMaterialCCoat]");
+  const bool mirror = t == 2 && tag == OD_T("Mirror");
+
+  modes[kDiffuse] = clean || rapids ? 3 : pond ? 2 : fire ? 4 : 0;
+  modes[kOpacity] = rapids ? 3 : fire ? 1 : 0;
+  modes[kNormal] = clean ? 4 : fire || rapids ? 1 : pond ? 2 : 0;
+  modes[kMetalness] = t == 1 ? 0 : t == 3 ? 4 : 1;
+  modes[kSpecular] = rapids || fire || pond || matte ? 1 : 0;
+  modes[kRoughness] = t == 3 || t == 4 || matte ? 1 : 0;
+  modes[kClearcoat] = modes[kClearcoatRoughness] = ccoat ? 0 : 1;
+  modes[kEmissive] = rapids ? 3 : fire ? 4 : clean ? 2 : pond ? 1 : 0;
+  modes[kIor] = t == 2 ? 0 : clean || pond ? 4 : 1;
+  modes[kOcclusion] = t == 0 || t == 1 ? 0 : 1;
+  modes[kDisplacement] = t == 3 || t == 4 ? 1 : 0;
+
+  for (int c = 0; c < 12; ++c)
+    labels[c] = tr(kChannels[c].label);
+  labels[kDiffuse] = fire ? tr("Flame") : rapids ? tr("Foam Color") : clean ? tr("Base Color") : pond ? tr("Surface")
+                                                                                                  : tr("Diffuse");
+  if (t == 3)
+    labels[kNormal] = tr("Ripples");
+  if (t == 3 || mirror)
+    labels[kMetalness] = tr("Mirroring");
+  labels[kEmissive] = rapids ? tr("Foam Intensity") : clean ? tr("Caustic") : tr("Emissive");
+  if (t == 3)
+    labels[kIor] = tr("IOR Multiplier");
+}
+
+// The group of layer i of n: its layer button, shader type, specialization,
+// channel rows and the texture of its selected channel. Answers the layer's
+// shader type.
+int addSurfaceLayerGroup(OdPropContext& root, kvnOdAdvancedMaterialWrapper& w, OdDbDatabase* drawing, int i,
+                         int n, const QString& selected, int width)
+{
+  OdPropContext layerGroup = root.addChild(OdString::fromQString(QStringLiteral("NME_Surface_%1").arg(i)));
+  layerGroup.attr(OD_T("Type"), OD_T("category"));
+  layerGroup.setVisibleName(i == 0 ? tr("Surface") : tr("Surface Layer")).setFixedWidth(true);
+  layerGroup.setMinWidth(width).setMaxWidth(width);
+
+  OdPropContext button = layerGroup.addProperty(OD_T("NME_AddRemoveLayer"), OD_T("false"), OD_T("button"));
+  button.setButtonText(i == 0 ? tr("Add One Layer") : tr("Remove This Layer"))
+    .setEnabled(i > 0 || n < MaterialEditorPropertiesProvider::kMaxSurfaceLayers);
+
+  const QJsonObject layer = w.surfaceLayer(i);
+  const int t = layer.value(QLatin1String("shaderType")).toInt(0);
+  OdPropContext shader = layerGroup.addProperty(OD_T("NME_ShaderType"), shaderTypeName(t), OD_T("combo"));
+  shader.setVisibleName(tr("Shader Type")).setEnabled(true).attr(OD_T("label_minwth"), 90);
+  shader.attr(OD_T("label_maxwth"), 90);
+
+  const OdStringArray tags = specializationTags(t);
+  const OdStringArray names = specializationNames(t);
+  const OdString stored = OdString::fromQString(layer.value(QLatin1String("shaderTags")).toString());
+  int k = -1;
+  for (unsigned j = 0; j < tags.size(); ++j)
+    if (tags[j] == stored)
+    {
+      k = int(j);
+      break;
+    }
+  if (k < 0)
+    k = t == 3 && channelValueType(diffuseColorChannel(layer)) == 2 ? 1 : 0;
+  if (k >= int(names.size()))
+    k = 0;
+  OdPropContext special = layerGroup.addProperty(
+    OD_T("NME_ShaderTags"), names.isEmpty() ? OdString() : names[unsigned(k)], OD_T("combo"));
+  special.setVisibleName(tr("Specialization")).setEnabled(tags.size() > 1).attr(OD_T("label_minwth"), 90);
+  special.attr(OD_T("label_maxwth"), 90);
+  const OdString tag = tags.isEmpty() ? OdString() : tags[unsigned(k)];
+
+  int modes[12];
+  OdString labels[12];
+  channelModesAndLabels(t, tag, modes, labels);
+
+  const int channels = i == 0 ? 12 : 10;
+  for (int c = 0; c < channels; ++c)
+  {
+    const QJsonObject value = c == kOcclusion      ? w.occlusion()
+                              : c == kDisplacement ? w.displacement()
+                                                   : channelOf(layer, kChannels[c].json);
+    bool isSelected = selected.contains(selectionText(c, i));
+    if (c == kClearcoat)
+      isSelected = isSelected && !selected.contains(selectionText(kClearcoatRoughness, i));
+    OdPropContext row = addValueTypeGroup(layerGroup, kChannels[c].key, labels[c], value, isSelected, modes[c]);
+    if (c == kMetalness)
+      row.setEnabled(t == 1);
+    if (c == kIor)
+      row.setEnabled(t == 2 || t == 3);
+  }
+  // The texture of the selected channel of this layer, clear-coat roughness before clear coat.
+  static const int textureOrder[] = {kDiffuse,   kDisplacement, kOcclusion,          kOpacity,
+                                     kNormal,    kMetalness,    kSpecular,           kRoughness,
+                                     kClearcoatRoughness, kClearcoat, kEmissive,     kIor};
+  for (int c : textureOrder)
+  {
+    if (!selected.contains(selectionText(c, i)))
+      continue;
+    const QJsonObject value = c == kOcclusion      ? w.occlusion()
+                              : c == kDisplacement ? w.displacement()
+                                                   : channelOf(layer, kChannels[c].json);
+    addTextureGroup(drawing, layerGroup, OD_T("NME_TextureParams"), tr("Texture Params"), value, w, true,
+                    modes[c]);
+    break;
+  }
+  return t;
+}
+
+// The preview settings: geometry, quality, brightness and mapping scale.
+void addPreviewSettings(OdPropContext& root, kvnOdAdvancedMaterialWrapper& w, const QStringList& previews, int width)
+{
+  QString geometry = w.previewGeometry();
+  for (const QString& p : previews)
+    if (p.contains(geometry, Qt::CaseInsensitive))
+      geometry = p;
+  OdPropContext preview = root.addCategory(OD_T("NME_Preview"));
+  preview.setVisibleName(tr("Preview Settings")).setMinWidth(width).setMaxWidth(width).setFixedWidth(true);
+  preview.addProperty(OD_T("NME_previewGeometry"), previewGeometryName(geometry), OD_T("combo"))
+    .setVisibleName(tr("Geometry"));
+  preview.addProperty(OD_T("NME_previewQualitySeconds"), intText(w.previewQualitySeconds()), OD_T("int"))
+    .attr(OD_T("Min"), 1)
+    .attr(OD_T("Max"), 60)
+    .setVisibleName(tr("Quality (Seconds Rendering)"));
+  preview.addProperty(OD_T("NME_previewBrightness"), doubleText(w.previewLightMultiplier()), OD_T("double"))
+    .attr(OD_T("Min"), doubleText(0.01))
+    .attr(OD_T("Max"), doubleText(10))
+    .attr(OD_T("decimals"), 3)
+    .attr(OD_T("step"), doubleText(0.1))
+    .setVisibleName(tr("Brightness"));
+  preview.addProperty(OD_T("NME_previewUVScale"), doubleText(w.previewUVScale()), OD_T("double"))
+    .attr(OD_T("Min"), doubleText(0.01))
+    .attr(OD_T("Max"), doubleText(1000000))
+    .attr(OD_T("decimals"), 3)
+    .attr(OD_T("step"), doubleText(0.1))
+    .setVisibleName(tr("UV Scaling"));
+
+}
+
+// The material's animation and, for water (lastType 3), its waves.
+void addAnimation(OdPropContext& root, kvnOdAdvancedMaterialWrapper& w, int width, int lastType)
+{
+  const int a = w.animationType();
+  const QVector4D v = channelScalarValue(w.displacement());
+  OdPropContext animation = root.addCategory(OD_T("NME_MatAnimation"));
+  animation.setVisibleName(tr("Material Animations")).setMinWidth(width).setMaxWidth(width).setFixedWidth(true);
+  animation.addProperty(OD_T("NME_animationType"), animationTypeName(a), OD_T("combo"))
+    .setVisibleName(tr("Animation Type"));
+  struct Number
+  {
+    const OdChar* name;
+    double value;
+    double range;
+    OdString label;
+    bool enabled;
+  } numbers[] = {
+    {OD_T("NME_animationSpeed"), w.animationSpeed(), 100, a == 3 ? tr("Horizontal Speed") : tr("Speed"), a != 0},
+    {OD_T("NME_animationEffectPower"), w.animationPower(), 100, a == 3 ? tr("Vertical Speed") : tr("Effect Power"),
+     a != 0},
+    {OD_T("NME_waterSize"), std::abs(v.x()) < 1e-6 ? 1.0 : double(v.x()), 10000, tr("Waves Size"), lastType == 3},
+    {OD_T("NME_waterSpeed"), std::abs(v.y()) < 1e-6 ? 1.0 : double(v.y()), 10000, tr("Water Speed"), lastType == 3},
+  };
+  for (const Number& number : numbers)
+    animation.addProperty(number.name, doubleText(number.value), OD_T("double"))
+      .attr(OD_T("Min"), doubleText(-number.range))
+      .attr(OD_T("Max"), doubleText(number.range))
+      .attr(OD_T("decimals"), 6)
+      .attr(OD_T("step"), doubleText(0.1))
+      .setVisibleName(number.label)
+      .setEnabled(number.enabled);
+}
+} // namespace
+
 bool MaterialEditorPropertiesProvider::buildPropertyValues(OdPropContext& root) const
 {
   kvnOdAdvancedMaterialWrapper* w = currentMaterial();
@@ -378,162 +559,12 @@ bool MaterialEditorPropertiesProvider::buildPropertyValues(OdPropContext& root) 
   const int width = pageWidth() - 5;
   int lastType = 0;
   for (int i = 0; i < n; ++i)
-  {
-    OdPropContext layerGroup = root.addChild(OdString::fromQString(QStringLiteral("NME_Surface_%1").arg(i)));
-    layerGroup.attr(OD_T("Type"), OD_T("category"));
-    layerGroup.setVisibleName(i == 0 ? tr("Surface") : tr("Surface Layer")).setFixedWidth(true);
-    layerGroup.setMinWidth(width).setMaxWidth(width);
-
-    OdPropContext button = layerGroup.addProperty(OD_T("NME_AddRemoveLayer"), OD_T("false"), OD_T("button"));
-    button.setButtonText(i == 0 ? tr("Add One Layer") : tr("Remove This Layer")).setEnabled(i > 0 || n < kMaxSurfaceLayers);
-
-    const QJsonObject layer = w->surfaceLayer(i);
-    const int t = layer.value(QLatin1String("shaderType")).toInt(0);
-    lastType = t;
-    OdPropContext shader = layerGroup.addProperty(OD_T("NME_ShaderType"), shaderTypeName(t), OD_T("combo"));
-    shader.setVisibleName(tr("Shader Type")).setEnabled(true).attr(OD_T("label_minwth"), 90);
-    shader.attr(OD_T("label_maxwth"), 90);
-
-    const OdStringArray tags = specializationTags(t);
-    const OdStringArray names = specializationNames(t);
-    const OdString stored = OdString::fromQString(layer.value(QLatin1String("shaderTags")).toString());
-    int k = -1;
-    for (unsigned j = 0; j < tags.size(); ++j)
-      if (tags[j] == stored)
-      {
-        k = int(j);
-        break;
-      }
-    if (k < 0)
-      k = t == 3 && channelValueType(diffuseColorChannel(layer)) == 2 ? 1 : 0;
-    if (k >= int(names.size()))
-      k = 0;
-    OdPropContext special = layerGroup.addProperty(
-      OD_T("NME_ShaderTags"), names.isEmpty() ? OdString() : names[unsigned(k)], OD_T("combo"));
-    special.setVisibleName(tr("Specialization")).setEnabled(tags.size() > 1).attr(OD_T("label_minwth"), 90);
-    special.attr(OD_T("label_maxwth"), 90);
-    const OdString tag = tags.isEmpty() ? OdString() : tags[unsigned(k)];
-
-    const bool clean = t == 3 && tag == OD_T("Clean");
-    const bool pond = t == 3 && tag == OD_T("Pond");
-    const bool rapids = t == 3 && tag == OD_T("[ConfigurableMaterialWaterRapids]");
-    const bool fire = t == 4;
-    const bool matte = t == 0 && tag == OD_T("[ConfigurableMaterialMatte]");
-    const bool ccoat = t == 0 && tag == OD_T("[ConfigurableMaterialCCoat]");
-    const bool mirror = t == 2 && tag == OD_T("Mirror");
-
-    int modes[12];
-    modes[kDiffuse] = clean || rapids ? 3 : pond ? 2 : fire ? 4 : 0;
-    modes[kOpacity] = rapids ? 3 : fire ? 1 : 0;
-    modes[kNormal] = clean ? 4 : fire || rapids ? 1 : pond ? 2 : 0;
-    modes[kMetalness] = t == 1 ? 0 : t == 3 ? 4 : 1;
-    modes[kSpecular] = rapids || fire || pond || matte ? 1 : 0;
-    modes[kRoughness] = t == 3 || t == 4 || matte ? 1 : 0;
-    modes[kClearcoat] = modes[kClearcoatRoughness] = ccoat ? 0 : 1;
-    modes[kEmissive] = rapids ? 3 : fire ? 4 : clean ? 2 : pond ? 1 : 0;
-    modes[kIor] = t == 2 ? 0 : clean || pond ? 4 : 1;
-    modes[kOcclusion] = t == 0 || t == 1 ? 0 : 1;
-    modes[kDisplacement] = t == 3 || t == 4 ? 1 : 0;
-
-    OdString labels[12];
-    for (int c = 0; c < 12; ++c)
-      labels[c] = tr(kChannels[c].label);
-    labels[kDiffuse] = fire ? tr("Flame") : rapids ? tr("Foam Color") : clean ? tr("Base Color") : pond ? tr("Surface")
-                                                                                                    : tr("Diffuse");
-    if (t == 3)
-      labels[kNormal] = tr("Ripples");
-    if (t == 3 || mirror)
-      labels[kMetalness] = tr("Mirroring");
-    labels[kEmissive] = rapids ? tr("Foam Intensity") : clean ? tr("Caustic") : tr("Emissive");
-    if (t == 3)
-      labels[kIor] = tr("IOR Multiplier");
-
-    const int channels = i == 0 ? 12 : 10;
-    for (int c = 0; c < channels; ++c)
-    {
-      const QJsonObject value = c == kOcclusion      ? w->occlusion()
-                                : c == kDisplacement ? w->displacement()
-                                                     : channelOf(layer, kChannels[c].json);
-      bool isSelected = selected.contains(selectionText(c, i));
-      if (c == kClearcoat)
-        isSelected = isSelected && !selected.contains(selectionText(kClearcoatRoughness, i));
-      OdPropContext row = addValueTypeGroup(layerGroup, kChannels[c].key, labels[c], value, isSelected, modes[c]);
-      if (c == kMetalness)
-        row.setEnabled(t == 1);
-      if (c == kIor)
-        row.setEnabled(t == 2 || t == 3);
-    }
-    // The texture of the selected channel of this layer, clear-coat roughness before clear coat.
-    static const int textureOrder[] = {kDiffuse,   kDisplacement, kOcclusion,          kOpacity,
-                                       kNormal,    kMetalness,    kSpecular,           kRoughness,
-                                       kClearcoatRoughness, kClearcoat, kEmissive,     kIor};
-    for (int c : textureOrder)
-    {
-      if (!selected.contains(selectionText(c, i)))
-        continue;
-      const QJsonObject value = c == kOcclusion      ? w->occlusion()
-                                : c == kDisplacement ? w->displacement()
-                                                     : channelOf(layer, kChannels[c].json);
-      addTextureGroup(drawing, layerGroup, OD_T("NME_TextureParams"), tr("Texture Params"), value, *w, true,
-                      modes[c]);
-      break;
-    }
-  }
+    lastType = addSurfaceLayerGroup(root, *w, drawing, i, n, selected, width);
 
   // Preview settings.
-  QString geometry = w->previewGeometry();
-  for (const QString& p : previews)
-    if (p.contains(geometry, Qt::CaseInsensitive))
-      geometry = p;
-  OdPropContext preview = root.addCategory(OD_T("NME_Preview"));
-  preview.setVisibleName(tr("Preview Settings")).setMinWidth(width).setMaxWidth(width).setFixedWidth(true);
-  preview.addProperty(OD_T("NME_previewGeometry"), previewGeometryName(geometry), OD_T("combo"))
-    .setVisibleName(tr("Geometry"));
-  preview.addProperty(OD_T("NME_previewQualitySeconds"), intText(w->previewQualitySeconds()), OD_T("int"))
-    .attr(OD_T("Min"), 1)
-    .attr(OD_T("Max"), 60)
-    .setVisibleName(tr("Quality (Seconds Rendering)"));
-  preview.addProperty(OD_T("NME_previewBrightness"), doubleText(w->previewLightMultiplier()), OD_T("double"))
-    .attr(OD_T("Min"), doubleText(0.01))
-    .attr(OD_T("Max"), doubleText(10))
-    .attr(OD_T("decimals"), 3)
-    .attr(OD_T("step"), doubleText(0.1))
-    .setVisibleName(tr("Brightness"));
-  preview.addProperty(OD_T("NME_previewUVScale"), doubleText(w->previewUVScale()), OD_T("double"))
-    .attr(OD_T("Min"), doubleText(0.01))
-    .attr(OD_T("Max"), doubleText(1000000))
-    .attr(OD_T("decimals"), 3)
-    .attr(OD_T("step"), doubleText(0.1))
-    .setVisibleName(tr("UV Scaling"));
+  addPreviewSettings(root, *w, previews, width);
 
   // Animation.
-  const int a = w->animationType();
-  const QVector4D v = channelScalarValue(w->displacement());
-  OdPropContext animation = root.addCategory(OD_T("NME_MatAnimation"));
-  animation.setVisibleName(tr("Material Animations")).setMinWidth(width).setMaxWidth(width).setFixedWidth(true);
-  animation.addProperty(OD_T("NME_animationType"), animationTypeName(a), OD_T("combo"))
-    .setVisibleName(tr("Animation Type"));
-  struct Number
-  {
-    const OdChar* name;
-    double value;
-    double range;
-    OdString label;
-    bool enabled;
-  } numbers[] = {
-    {OD_T("NME_animationSpeed"), w->animationSpeed(), 100, a == 3 ? tr("Horizontal Speed") : tr("Speed"), a != 0},
-    {OD_T("NME_animationEffectPower"), w->animationPower(), 100, a == 3 ? tr("Vertical Speed") : tr("Effect Power"),
-     a != 0},
-    {OD_T("NME_waterSize"), std::abs(v.x()) < 1e-6 ? 1.0 : double(v.x()), 10000, tr("Waves Size"), lastType == 3},
-    {OD_T("NME_waterSpeed"), std::abs(v.y()) < 1e-6 ? 1.0 : double(v.y()), 10000, tr("Water Speed"), lastType == 3},
-  };
-  for (const Number& number : numbers)
-    animation.addProperty(number.name, doubleText(number.value), OD_T("double"))
-      .attr(OD_T("Min"), doubleText(-number.range))
-      .attr(OD_T("Max"), doubleText(number.range))
-      .attr(OD_T("decimals"), 6)
-      .attr(OD_T("step"), doubleText(0.1))
-      .setVisibleName(number.label)
-      .setEnabled(number.enabled);
+  addAnimation(root, *w, width, lastType);
   return true;
 }

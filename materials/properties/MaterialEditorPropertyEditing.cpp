@@ -16,6 +16,7 @@
 #include <QVector2D>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -282,47 +283,34 @@ QString previewGeometryKey(const QString& name)
   return name;
 }
 
-bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath, const OdString& odValue,
-                                                          OdPropSource::Action_t& action)
+namespace
 {
-  const QString path = odPath.toQString();
-  const QString value = odValue.toQString();
-  kvnOdAdvancedMaterialWrapper* w = currentMaterial();
-  if (!w || !w->isValid())
-    return false;
-  bool changed = false;
-  // Material-level values answer true also when unchanged; only a change is
-  // stored and told. A source without an owner (the palette's) stores too.
-  auto finish = [&](bool result) {
-    if (result && changed)
-    {
-      w->saveToDatabase();
-      if (onPropertyChanged)
-        onPropertyChanged(odPath, odValue, action);
-    }
-    return result;
-  };
+// A value of the material as a whole: none when path names none, else what the
+// edit answers (true also when unchanged).
+std::optional<bool> applyMaterialValue(kvnOdAdvancedMaterialWrapper* w, const OdString& odPath, const QString& path,
+                                       const QString& value, OdString& selectedPath, OdPropSource::Action_t& action,
+                                       bool& changed)
+{
   auto endsWith = [&](const char* tail) { return path.endsWith(QLatin1String(tail)); };
 
-  // Values of the material as a whole.
   if (endsWith("NME_Name"))
   {
     if ((changed = value != w->displayName()))
       w->setDisplayName(value);
-    return finish(true);
+    return true;
   }
   if (endsWith("NME_Description"))
   {
     if ((changed = value != w->description()))
       w->setDescription(value);
-    return finish(true);
+    return true;
   }
   if (endsWith("NME_previewGeometry"))
   {
     const QString key = previewGeometryKey(value);
     if ((changed = key != w->previewGeometry()))
       w->setPreviewGeometry(key);
-    return finish(true);
+    return true;
   }
   if (endsWith("NME_previewQualitySeconds"))
   {
@@ -332,7 +320,7 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
       return false;
     if ((changed = seconds != w->previewQualitySeconds()))
       w->setPreviewQualitySeconds(seconds);
-    return finish(true);
+    return true;
   }
   typedef kvnOdAdvancedMaterialWrapper W;
   static const struct
@@ -353,7 +341,7 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
         return false;
       if ((changed = differs(typed, (w->*number.get)())))
         (w->*number.set)(typed);
-      return finish(true);
+      return true;
     }
   if (endsWith("NME_animationType"))
   {
@@ -365,7 +353,7 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
     if ((changed = type != w->animationType()))
       w->setAnimationType(type);
     action = OdPropSource::Action_t(12);
-    return finish(true);
+    return true;
   }
   if (endsWith("NME_waterSize") || endsWith("NME_waterSpeed"))
   {
@@ -382,7 +370,7 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
       setScalar(displacement, v);
       w->setDisplacement(displacement);
     }
-    return finish(true);
+    return true;
   }
   if (endsWith("NME_layersOnly"))
   {
@@ -392,27 +380,23 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
       w->setLayersOnly(flag);
       action = OdPropSource::Action_t(12);
     }
-    return finish(true);
+    return true;
   }
   if (endsWith("NME_Selected"))
   {
     // A selection changes the page, not the material.
     selectedPath = odPath;
     action = OdPropSource::Action_t(12);
-    return finish(true);
+    return true;
   }
+  return std::nullopt;
+}
 
-  // Values of one layer.
-  const int n = layerIndexOf(path);
-  if (n < 0 || n >= w->layerCount())
-    return false;
-  QJsonObject layer = w->surfaceLayer(n);
-  QString p = path;
-  // The texture group edits the selected channel.
-  const int group = p.indexOf(QLatin1String("/NME_TextureParams/"));
-  if (group >= 0)
-    p = selectedPath.toQString() + QLatin1Char('/') + p.mid(group + 1);
-
+// The shader type, the specialization and adding or removing a layer of layer
+// n (p: the row's path): none when p names none of them.
+std::optional<bool> applyLayerValue(kvnOdAdvancedMaterialWrapper* w, int n, QJsonObject& layer, const QString& p,
+                                    const OdString& odValue, OdPropSource::Action_t& action, bool& changed)
+{
   if (p.contains(QLatin1String("/NME_ShaderType")))
   {
     action = OdPropSource::Action_t(12);
@@ -427,7 +411,7 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
     w->applyShaderPresets(layer, old);
     w->setSurfaceLayer(n, layer);
     changed = true;
-    return finish(true);
+    return true;
   }
   if (p.contains(QLatin1String("/NME_ShaderTags")))
   {
@@ -456,11 +440,11 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
     w->applyShaderPresets(layer, t);
     w->setSurfaceLayer(n, layer);
     changed = true;
-    return finish(true);
+    return true;
   }
   if (p.contains(QLatin1String("/NME_AddRemoveLayer")))
   {
-    if (n == 0 && w->layerCount() >= kMaxSurfaceLayers)
+    if (n == 0 && w->layerCount() >= MaterialEditorPropertiesProvider::kMaxSurfaceLayers)
       return false;
     if (n != 0)
       w->removeLayer(n);
@@ -472,8 +456,192 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
     }
     action = OdPropSource::Action_t(12);
     changed = true;
-    return finish(true);
+    return true;
   }
+  return std::nullopt;
+}
+
+// The edits of channel d; false when the typed value is refused.
+void editValueType(QJsonObject& d, const OdString& odValue, OdPropSource::Action_t& action, bool& changed)
+{
+  const int kind = valueKindIndex(odValue);
+  const int old = channelValueType(d);
+  if (kind != old)
+  {
+    d[QStringLiteral("valueType")] = kind;
+    if (old != 0 && kind != 0)
+    {
+      d[QStringLiteral("stringValue")] = QString();
+      setScalar(d, QVector4D(1, 1, 1, 1));
+      d[QStringLiteral("mapScale")] = QJsonArray{1, 1};
+      d[QStringLiteral("mapOffset")] = QJsonArray{0, 0};
+    }
+    changed = true;
+  }
+  action = OdPropSource::Action_t(12);
+}
+
+void editValueColor(QJsonObject& d, const QString& value, const OdString& odValue, bool& changed)
+{
+  int red = 0, green = 0, blue = 0;
+  OdCmColor color;
+  OdPropServices* services = getPropServices();
+  if (!value.isEmpty() && services && services->parseColor(nullptr, odValue, color))
+  {
+    red = color.red();
+    green = color.green();
+    blue = color.blue();
+  }
+  else
+  {
+    const int v = value.toInt();
+    red = v & 0xFF;
+    green = (v >> 8) & 0xFF;
+    blue = (v >> 16) & 0xFF;
+  }
+  const QVector4D old = scalarOf(d);
+  const QVector4D now(red / 255.0f, green / 255.0f, blue / 255.0f, old.w() == 0.0f ? 1.0f : old.w());
+  if (now != old)
+  {
+    setScalar(d, now);
+    d[QStringLiteral("stringValue")] = value;
+    changed = true;
+  }
+}
+
+bool editValueDouble(QJsonObject& d, const QString& p, const QString& value, bool& changed)
+{
+  bool ok = false;
+  const float number = float(finiteNumber(value, ok));
+  if (!ok)
+    return false;
+  if (channelValueType(d) == 0)
+    d[QStringLiteral("valueType")] = 1;
+  QVector4D v = scalarOf(d);
+  if (channelValueType(d) == 1 && p.contains(QLatin1String("color"), Qt::CaseInsensitive))
+  {
+    if (std::abs(v.w() - number) > 1e-4f)
+    {
+      v.setW(number);
+      changed = true;
+    }
+  }
+  else if (v != QVector4D(number, number, number, number))
+  {
+    v = QVector4D(number, number, number, number);
+    changed = true;
+  }
+  if (changed)
+    setScalar(d, v);
+  return true;
+}
+
+bool editValueMap(QJsonObject& d, const kvnOdAdvancedMaterialWrapper* w, const QString& value,
+                  OdPropSource::Action_t& action, bool& changed)
+{
+  const QString stored = d.value(QLatin1String("stringValue")).toString();
+  if (value == stored)
+    return false;
+  QString name = value;
+  const QString folder = w->texturesFolder();
+  if (QFileInfo(value).isFile() && !folder.isEmpty() &&
+      QDir(folder).relativeFilePath(QFileInfo(value).absoluteFilePath()).contains(QLatin1String("..")))
+  {
+    // A picture from elsewhere is copied into the textures folder, never over
+    // another one there; a failed copy changes nothing.
+    name = textureInFolder(value, folder);
+    if (name.isEmpty())
+      return false;
+  }
+  d[QStringLiteral("valueType")] = 2;
+  if (name != stored)
+  {
+    d[QStringLiteral("stringValue")] = name;
+    action = OdPropSource::Action_t(12);
+    changed = true;
+  }
+  return true;
+}
+
+// The map offset and scale rows and the mirror rows beside them.
+bool editMapPlacement(QJsonObject& d, const QString& p, const QString& value, bool& changed)
+{
+  const auto tail = [&](const char* end) { return p.endsWith(QLatin1String(end)); };
+  const QVector2D offset = channelMapOffset(d);
+  QVector2D scale = channelMapScale(d);
+  const bool mirrorRow = tail("NME_mapScaleMirrorX") || tail("NME_mapScaleMirrorY");
+  bool ok = mirrorRow;
+  const float number = mirrorRow ? 0.0f : float(finiteNumber(value, ok));
+  if (!ok)
+    return false;
+  const auto scaled = [number](float old) {
+    const float s = number == 0.0f ? 1.0f : 1.0f / std::abs(number);
+    return old < 0 && number != 0.0f ? -s : s;
+  };
+  QVector2D newOffset = offset, newScale = scale;
+  if (tail("NME_mapOffsetX"))
+    newOffset.setX(number);
+  else if (tail("NME_mapOffsetY"))
+    newOffset.setY(number);
+  else if (tail("NME_mapScaleX"))
+    newScale.setX(scaled(scale.x()));
+  else if (tail("NME_mapScaleY"))
+    newScale.setY(scaled(scale.y()));
+  else if (tail("NME_mapScaleMirrorX"))
+    newScale.setX(-scale.x());
+  else if (tail("NME_mapScaleMirrorY"))
+    newScale.setY(-scale.y());
+  else
+    return false;
+  const bool mirror = tail("NME_mapScaleMirrorX") || tail("NME_mapScaleMirrorY");
+  if (newOffset != offset || newScale != scale || mirror)
+  {
+    d[QStringLiteral("mapOffset")] = QJsonArray{newOffset.x(), newOffset.y()};
+    d[QStringLiteral("mapScale")] = QJsonArray{newScale.x(), newScale.y()};
+    changed = true;
+  }
+  return true;
+}
+} // namespace
+
+bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath, const OdString& odValue,
+                                                          OdPropSource::Action_t& action)
+{
+  const QString path = odPath.toQString();
+  const QString value = odValue.toQString();
+  kvnOdAdvancedMaterialWrapper* w = currentMaterial();
+  if (!w || !w->isValid())
+    return false;
+  bool changed = false;
+  // Material-level values answer true also when unchanged; only a change is
+  // stored and told. A source without an owner (the palette's) stores too.
+  auto finish = [&](bool result) {
+    if (result && changed)
+    {
+      w->saveToDatabase();
+      if (onPropertyChanged)
+        onPropertyChanged(odPath, odValue, action);
+    }
+    return result;
+  };
+
+  // Values of the material as a whole.
+  if (const std::optional<bool> done = applyMaterialValue(w, odPath, path, value, selectedPath, action, changed))
+    return finish(*done);
+
+  // Values of one layer.
+  const int n = layerIndexOf(path);
+  if (n < 0 || n >= w->layerCount())
+    return false;
+  QJsonObject layer = w->surfaceLayer(n);
+  QString p = path;
+  // The texture group edits the selected channel.
+  const int group = p.indexOf(QLatin1String("/NME_TextureParams/"));
+  if (group >= 0)
+    p = selectedPath.toQString() + QLatin1Char('/') + p.mid(group + 1);
+
+  if (const std::optional<bool> done = applyLayerValue(w, n, layer, p, odValue, action, changed))
+    return finish(*done);
 
   // One channel: the row's, or for the mirror row the selected one.
   const ChannelPath* channel =
@@ -487,137 +655,18 @@ bool MaterialEditorPropertiesProvider::applyPropertyValue(const OdString& odPath
     selectedPath = OdString::fromQString(QString::fromLatin1(channel->selection).arg(n));
   const auto tail = [&](const char* end) { return p.endsWith(QLatin1String(end)); };
 
+  bool ok = true;
   if (tail("NME_ValueType"))
-  {
-    const int kind = valueKindIndex(odValue);
-    const int old = channelValueType(d);
-    if (kind != old)
-    {
-      d[QStringLiteral("valueType")] = kind;
-      if (old != 0 && kind != 0)
-      {
-        d[QStringLiteral("stringValue")] = QString();
-        setScalar(d, QVector4D(1, 1, 1, 1));
-        d[QStringLiteral("mapScale")] = QJsonArray{1, 1};
-        d[QStringLiteral("mapOffset")] = QJsonArray{0, 0};
-      }
-      changed = true;
-    }
-    action = OdPropSource::Action_t(12);
-  }
+    editValueType(d, odValue, action, changed);
   else if (tail("NME_ValueColor"))
-  {
-    int red = 0, green = 0, blue = 0;
-    OdCmColor color;
-    OdPropServices* services = getPropServices();
-    if (!value.isEmpty() && services && services->parseColor(nullptr, odValue, color))
-    {
-      red = color.red();
-      green = color.green();
-      blue = color.blue();
-    }
-    else
-    {
-      const int v = value.toInt();
-      red = v & 0xFF;
-      green = (v >> 8) & 0xFF;
-      blue = (v >> 16) & 0xFF;
-    }
-    const QVector4D old = scalarOf(d);
-    const QVector4D now(red / 255.0f, green / 255.0f, blue / 255.0f, old.w() == 0.0f ? 1.0f : old.w());
-    if (now != old)
-    {
-      setScalar(d, now);
-      d[QStringLiteral("stringValue")] = value;
-      changed = true;
-    }
-  }
+    editValueColor(d, value, odValue, changed);
   else if (tail("NME_ValueDouble"))
-  {
-    bool ok = false;
-    const float number = float(finiteNumber(value, ok));
-    if (!ok)
-      return false;
-    if (channelValueType(d) == 0)
-      d[QStringLiteral("valueType")] = 1;
-    QVector4D v = scalarOf(d);
-    if (channelValueType(d) == 1 && p.contains(QLatin1String("color"), Qt::CaseInsensitive))
-    {
-      if (std::abs(v.w() - number) > 1e-4f)
-      {
-        v.setW(number);
-        changed = true;
-      }
-    }
-    else if (v != QVector4D(number, number, number, number))
-    {
-      v = QVector4D(number, number, number, number);
-      changed = true;
-    }
-    if (changed)
-      setScalar(d, v);
-  }
+    ok = editValueDouble(d, p, value, changed);
   else if (tail("NME_ValueMap"))
-  {
-    const QString stored = d.value(QLatin1String("stringValue")).toString();
-    if (value == stored)
-      return false;
-    QString name = value;
-    const QString folder = w->texturesFolder();
-    if (QFileInfo(value).isFile() && !folder.isEmpty() &&
-        QDir(folder).relativeFilePath(QFileInfo(value).absoluteFilePath()).contains(QLatin1String("..")))
-    {
-      // A picture from elsewhere is copied into the textures folder, never over
-      // another one there; a failed copy changes nothing.
-      name = textureInFolder(value, folder);
-      if (name.isEmpty())
-        return false;
-    }
-    d[QStringLiteral("valueType")] = 2;
-    if (name != stored)
-    {
-      d[QStringLiteral("stringValue")] = name;
-      action = OdPropSource::Action_t(12);
-      changed = true;
-    }
-  }
+    ok = editValueMap(d, w, value, action, changed);
   else
-  {
-    const QVector2D offset = channelMapOffset(d);
-    QVector2D scale = channelMapScale(d);
-    const bool mirrorRow = tail("NME_mapScaleMirrorX") || tail("NME_mapScaleMirrorY");
-    bool ok = mirrorRow;
-    const float number = mirrorRow ? 0.0f : float(finiteNumber(value, ok));
-    if (!ok)
-      return false;
-    const auto scaled = [number](float old) {
-      const float s = number == 0.0f ? 1.0f : 1.0f / std::abs(number);
-      return old < 0 && number != 0.0f ? -s : s;
-    };
-    QVector2D newOffset = offset, newScale = scale;
-    if (tail("NME_mapOffsetX"))
-      newOffset.setX(number);
-    else if (tail("NME_mapOffsetY"))
-      newOffset.setY(number);
-    else if (tail("NME_mapScaleX"))
-      newScale.setX(scaled(scale.x()));
-    else if (tail("NME_mapScaleY"))
-      newScale.setY(scaled(scale.y()));
-    else if (tail("NME_mapScaleMirrorX"))
-      newScale.setX(-scale.x());
-    else if (tail("NME_mapScaleMirrorY"))
-      newScale.setY(-scale.y());
-    else
-      return false;
-    const bool mirror = tail("NME_mapScaleMirrorX") || tail("NME_mapScaleMirrorY");
-    if (newOffset != offset || newScale != scale || mirror)
-    {
-      d[QStringLiteral("mapOffset")] = QJsonArray{newOffset.x(), newOffset.y()};
-      d[QStringLiteral("mapScale")] = QJsonArray{newScale.x(), newScale.y()};
-      changed = true;
-    }
-  }
-  if (!changed)
+    ok = editMapPlacement(d, p, value, changed);
+  if (!ok || !changed)
     return false;
   if (channel->json)
   {

@@ -113,6 +113,13 @@ private:
   void dropMalformed(const std::string& name, const std::string& reason);
   // Reads and calls one message; false with the reason when it is malformed.
   bool dispatch(RenderLinkMessages::ViewerKind kind, RenderLinkMessages::Reader& r);
+  // The steps of dispatch, one per topic.
+  bool dispatchSession(RenderLinkMessages::ViewerKind kind, RenderLinkMessages::Reader& r);
+  bool dispatchView(RenderLinkMessages::ViewerKind kind, RenderLinkMessages::Reader& r);
+  bool dispatchEntities(RenderLinkMessages::ViewerKind kind, RenderLinkMessages::Reader& r);
+  bool dispatchDefinitions(RenderLinkMessages::ViewerKind kind, RenderLinkMessages::Reader& r);
+  bool dispatchFiles(RenderLinkMessages::ViewerKind kind, RenderLinkMessages::Reader& r);
+  bool addMeshFrom(RenderLinkMessages::Reader& r);
 
   std::wstring m_sessionPath;
   std::string m_transactionName;

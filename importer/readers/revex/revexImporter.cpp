@@ -362,6 +362,142 @@ LightKind applyKind(const QString& kind, OdGiShadowParameters& shadow, double wi
 }
 } // namespace
 
+// The package's materials, each a drawing material; materialIds by name and
+// keyToMaterial, the material of each geometry key, for the geometry.
+void revexImporter::importMaterials(const LoadingOptions& options, IkvnPhysicsMaterialsModule* materials,
+                                    const QString& packagePath, const QString& folder, const QString& materialFile,
+                                    QMap<QString, OdDbObjectId>& materialIds, QMap<QString, QString>& keyToMaterial)
+{
+  OdDbDatabase* pDb = m_pDb;
+  const auto warner = [this](const QString& t) { warn(t); };
+  QStringList searchFolders = {folder + QLatin1Char('/'), folder + QStringLiteral("/textures/"),
+                               QFileInfo(packagePath).absolutePath() + QLatin1Char('/')};
+  const QString projectTextures = projectFolder(4);
+  if (!projectTextures.isEmpty())
+    searchFolders << projectTextures + QLatin1Char('/');
+  const QDomElement materialRoot = readXml(materialFile, "materials", warner);
+  for (const QDomElement& m : selectElements(materialRoot, QStringLiteral("MaterialExport"), false))
+  {
+    const QString name = text(m, "Name");
+    const QDomElement colour = firstElement(m, QStringLiteral("Color"));
+    const QColor diffuse(qBound(0, integer(text(colour, "Red")), 255), qBound(0, integer(text(colour, "Green")), 255),
+                         qBound(0, integer(text(colour, "Blue")), 255), 255);
+    const double roughness = 1.0 - integer(text(m, "Shininess")) / 255.0;
+    const float opacity = float(1.0 - integer(text(m, "Transparency")) / 255.0);
+    const QVector2D offset(float(number(text(m, "TextureOffsetU"))), float(number(text(m, "TextureOffsetV"))));
+    const QVector2D scale(float(number(text(m, "TextureScaleU"))), float(number(text(m, "TextureScaleV"))));
+    QString diffuseMap = text(m, "TexturePath"), normalMap = text(m, "NormalTexturePath");
+    QString opacityMap = text(m, "TransparencyTexturePath"), bumpMap = text(m, "BumpTexturePath");
+    const QString metalText = firstElement(m, QStringLiteral("MentalRayDefinition")).firstChildElement().text();
+    fixTexturesPath(searchFolders, diffuseMap, normalMap, bumpMap, opacityMap);
+    const double metalness = isMetalMaterialName(metalText) ? 1.0 : 0.0;
+    const OdDbObjectId id = materials->createMaterial(
+      pDb, name, diffuseMap, diffuse, opacity, opacityMap, options.useMaterialAliases,
+      options.useHeuristicMaterialMatch, options.useExistingMaterialsIfAny, options.preserveImportedMapsAndColors,
+      QColor(0, 0, 0, 255), QColor(0, 0, 0, 255), QString(), normalMap, roughness, 0.0, 0.0, metalness, scale, offset);
+    materialIds[name] = id;
+    const QDomElement mapped = firstElement(m, QStringLiteral("MappedGeometries"));
+    for (QDomNode child = mapped.firstChild(); !child.isNull(); child = child.nextSibling())
+      keyToMaterial[child.isElement() ? child.toElement().text() : QString()] = name;
+  }
+}
+
+// The web file of a light's photometric profile: copied into the project's
+// IES folder, or without a project the package's own beside the destination
+// drawing; empty when it is no profile or is left out.
+QString revexImporter::lightWebFile(const QString& profile, const QString& profileName, const QString& folder,
+                                   const QString& iesFolder)
+{
+  QString webFile;
+  if (isPhotometricProfile(profile))
+  {
+    QString name;
+    if (!iesFolder.isEmpty() && kvnCopyResourceInto(profile, iesFolder, name))
+      webFile = iesFolder + QLatin1Char('/') + name;
+    else if (iesFolder.isEmpty() && !insideFolder(profile, folder))
+      webFile = QFileInfo(profile).absoluteFilePath();
+    else if (iesFolder.isEmpty() && !resourcesFolder().isEmpty() &&
+             kvnCopyResourceInto(profile, resourcesFolder(), name))
+      webFile = resourcesFolder() + QLatin1Char('/') + name;
+    else if (iesFolder.isEmpty())
+      warn(QStringLiteral("No project is open: the light profile %1 of the package is left out").arg(profileName));
+  }
+  return webFile;
+}
+
+// The package's lights, each added to the package's block (made for the
+// first when there is no geometry).
+void revexImporter::importLights(const QString& lightFile, const QString& packagePath, const QString& folder,
+                                 OdDbBlockTableRecordPtr& block)
+{
+  OdDbDatabase* pDb = m_pDb;
+  const auto warner = [this](const QString& t) { warn(t); };
+  const QString iesFolder = projectFolder(5);
+  const QDomElement lightRoot = readXml(lightFile, "lights", warner);
+  for (const QDomElement& l : selectElements(lightRoot, QStringLiteral("LightExport"), false))
+  {
+    OdDbLightPtr light = OdDbLight::createObject();
+    light->setDatabaseDefaults(pDb);
+    light->setName(OdString::fromQString(text(l, "Name")));
+    light->setOn(text(l, "Active") == QLatin1String("true"));
+    OdGiShadowParameters shadow = light->shadowParameters();
+    shadow.extendedLightShape = OdGiShadowParameters::kLinear;
+    const LightKind kind = applyKind(text(l, "LightType"), shadow, number(text(l, "Width")),
+                                     number(text(l, "Height")), text(l, "ShapeVisible") == QLatin1String("true"));
+    light->setLightType(kind.type);
+    shadow.shadowsOn = text(l, "ShadowsOn") == QLatin1String("true");
+    const QColor colour(text(l, "Color"));
+    OdCmColor cm;
+    cm.setRGB(OdUInt8(colour.red()), OdUInt8(colour.green()), OdUInt8(colour.blue()));
+    light->setLightColor(cm);
+    light->setHotspotAndFalloff(number(text(l, "ConeAngle")) * kPi / 180.0,
+                                integer(text(l, "FallOff")) * kPi / 180.0);
+    light->setShadowParameters(shadow);
+
+    QString profile = text(l, "IES_File");
+    profile.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!profile.isEmpty())
+    {
+      const QString profileName = QFileInfo(profile).fileName();
+      if (!QFileInfo(profile).isFile())
+        for (const QString& candidate : {folder + QLatin1Char('/') + profile, folder + QStringLiteral("/IES/") + profile,
+                                         folder + QStringLiteral("/IES/") + profileName})
+          if (QFileInfo(candidate).isFile())
+          {
+            profile = candidate;
+            break;
+          }
+      const QString webFile = lightWebFile(profile, profileName, folder, iesFolder);
+      if (!webFile.isEmpty())
+        light->setWebFile(OdString::fromQString(webFile));
+    }
+    OdGeVector3d rotation = OdGeVector3d::kXAxis;
+    light->setWebRotation(rotation.rotateBy(number(text(l, "ProfileRotation")) * kPi / 180.0, OdGeVector3d::kZAxis));
+
+    const OdGePoint3d source = point(l, "Source");
+    OdGePoint3d target = point(l, "Target");
+    if (kind.moveTarget && source.isEqualTo(target))
+      target = OdGePoint3d(source.x, source.y, source.z - integer(text(l, "Distribution")));
+    light->setPosition(source);
+    const bool hasTarget = !source.isEqualTo(target);
+    light->setHasTarget(hasTarget);
+    if (hasTarget)
+      light->setTargetLocation(target);
+    else
+      light->setLightDirection(OdGeVector3d(0.0, 0.0, -1.0));
+    light->setIntensity(number(text(l, "IntensityValue")) * number(text(l, "IntensityUnits")) * 0.1);
+    const int temperature = integer(text(l, "Temperature"));
+    if (temperature != 0)
+    {
+      light->setLampColorType(OdDbLight::kKelvin);
+      light->setLampColorTemp(temperature);
+    }
+    if (block.isNull())
+      block = packageBlock(pDb, packagePath);
+    block->appendOdDbEntity(light);
+  }
+}
+
 bool revexImporter::import(const LoadingOptions& options, OdDbDatabase* pDb, OdDbObjectId& resultId)
 {
   m_lastFailure.clear();
@@ -401,43 +537,14 @@ bool revexImporter::import(const LoadingOptions& options, OdDbDatabase* pDb, OdD
            false;
 
   kvnRenderSessionsSuspended suspended;
-  const auto warner = [this](const QString& t) { warn(t); };
   const std::set<OdDbObjectId> blocksBefore = blockRecords(pDb);
   try
   {
     // Materials.
     QMap<QString, OdDbObjectId> materialIds;
     QMap<QString, QString> keyToMaterial;
-    QStringList searchFolders = {folder + QLatin1Char('/'), folder + QStringLiteral("/textures/"),
-                                 QFileInfo(packagePath).absolutePath() + QLatin1Char('/')};
-    const QString projectTextures = projectFolder(4);
-    if (!projectTextures.isEmpty())
-      searchFolders << projectTextures + QLatin1Char('/');
-    const QDomElement materialRoot = readXml(materialFiles.first().absoluteFilePath(), "materials", warner);
-    for (const QDomElement& m : selectElements(materialRoot, QStringLiteral("MaterialExport"), false))
-    {
-      const QString name = text(m, "Name");
-      const QDomElement colour = firstElement(m, QStringLiteral("Color"));
-      const QColor diffuse(qBound(0, integer(text(colour, "Red")), 255), qBound(0, integer(text(colour, "Green")), 255),
-                           qBound(0, integer(text(colour, "Blue")), 255), 255);
-      const double roughness = 1.0 - integer(text(m, "Shininess")) / 255.0;
-      const float opacity = float(1.0 - integer(text(m, "Transparency")) / 255.0);
-      const QVector2D offset(float(number(text(m, "TextureOffsetU"))), float(number(text(m, "TextureOffsetV"))));
-      const QVector2D scale(float(number(text(m, "TextureScaleU"))), float(number(text(m, "TextureScaleV"))));
-      QString diffuseMap = text(m, "TexturePath"), normalMap = text(m, "NormalTexturePath");
-      QString opacityMap = text(m, "TransparencyTexturePath"), bumpMap = text(m, "BumpTexturePath");
-      const QString metalText = firstElement(m, QStringLiteral("MentalRayDefinition")).firstChildElement().text();
-      fixTexturesPath(searchFolders, diffuseMap, normalMap, bumpMap, opacityMap);
-      const double metalness = isMetalMaterialName(metalText) ? 1.0 : 0.0;
-      const OdDbObjectId id = materials->createMaterial(
-        pDb, name, diffuseMap, diffuse, opacity, opacityMap, options.useMaterialAliases,
-        options.useHeuristicMaterialMatch, options.useExistingMaterialsIfAny, options.preserveImportedMapsAndColors,
-        QColor(0, 0, 0, 255), QColor(0, 0, 0, 255), QString(), normalMap, roughness, 0.0, 0.0, metalness, scale, offset);
-      materialIds[name] = id;
-      const QDomElement mapped = firstElement(m, QStringLiteral("MappedGeometries"));
-      for (QDomNode child = mapped.firstChild(); !child.isNull(); child = child.nextSibling())
-        keyToMaterial[child.isElement() ? child.toElement().text() : QString()] = name;
-    }
+    importMaterials(options, materials, packagePath, folder, materialFiles.first().absoluteFilePath(), materialIds,
+                    keyToMaterial);
 
     // Geometry.
     OdDbBlockTableRecordPtr block;
@@ -454,85 +561,7 @@ bool revexImporter::import(const LoadingOptions& options, OdDbDatabase* pDb, OdD
 
     // Lights.
     if (!lightFiles.isEmpty())
-    {
-      const QString iesFolder = projectFolder(5);
-      const QDomElement lightRoot = readXml(lightFiles.first().absoluteFilePath(), "lights", warner);
-      for (const QDomElement& l : selectElements(lightRoot, QStringLiteral("LightExport"), false))
-      {
-        OdDbLightPtr light = OdDbLight::createObject();
-        light->setDatabaseDefaults(pDb);
-        light->setName(OdString::fromQString(text(l, "Name")));
-        light->setOn(text(l, "Active") == QLatin1String("true"));
-        OdGiShadowParameters shadow = light->shadowParameters();
-        shadow.extendedLightShape = OdGiShadowParameters::kLinear;
-        const LightKind kind = applyKind(text(l, "LightType"), shadow, number(text(l, "Width")),
-                                         number(text(l, "Height")), text(l, "ShapeVisible") == QLatin1String("true"));
-        light->setLightType(kind.type);
-        shadow.shadowsOn = text(l, "ShadowsOn") == QLatin1String("true");
-        const QColor colour(text(l, "Color"));
-        OdCmColor cm;
-        cm.setRGB(OdUInt8(colour.red()), OdUInt8(colour.green()), OdUInt8(colour.blue()));
-        light->setLightColor(cm);
-        light->setHotspotAndFalloff(number(text(l, "ConeAngle")) * kPi / 180.0,
-                                    integer(text(l, "FallOff")) * kPi / 180.0);
-        light->setShadowParameters(shadow);
-
-        QString profile = text(l, "IES_File");
-        profile.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (!profile.isEmpty())
-        {
-          const QString profileName = QFileInfo(profile).fileName();
-          if (!QFileInfo(profile).isFile())
-            for (const QString& candidate : {folder + QLatin1Char('/') + profile, folder + QStringLiteral("/IES/") + profile,
-                                             folder + QStringLiteral("/IES/") + profileName})
-              if (QFileInfo(candidate).isFile())
-              {
-                profile = candidate;
-                break;
-              }
-          QString webFile;
-          if (isPhotometricProfile(profile))
-          {
-            QString name;
-            if (!iesFolder.isEmpty() && kvnCopyResourceInto(profile, iesFolder, name))
-              webFile = iesFolder + QLatin1Char('/') + name;
-            else if (iesFolder.isEmpty() && !insideFolder(profile, folder))
-              webFile = QFileInfo(profile).absoluteFilePath();
-            else if (iesFolder.isEmpty() && !resourcesFolder().isEmpty() &&
-                     kvnCopyResourceInto(profile, resourcesFolder(), name))
-              webFile = resourcesFolder() + QLatin1Char('/') + name;
-            else if (iesFolder.isEmpty())
-              warn(QStringLiteral("No project is open: the light profile %1 of the package is left out").arg(profileName));
-          }
-          if (!webFile.isEmpty())
-            light->setWebFile(OdString::fromQString(webFile));
-        }
-        OdGeVector3d rotation = OdGeVector3d::kXAxis;
-        light->setWebRotation(rotation.rotateBy(number(text(l, "ProfileRotation")) * kPi / 180.0, OdGeVector3d::kZAxis));
-
-        const OdGePoint3d source = point(l, "Source");
-        OdGePoint3d target = point(l, "Target");
-        if (kind.moveTarget && source.isEqualTo(target))
-          target = OdGePoint3d(source.x, source.y, source.z - integer(text(l, "Distribution")));
-        light->setPosition(source);
-        const bool hasTarget = !source.isEqualTo(target);
-        light->setHasTarget(hasTarget);
-        if (hasTarget)
-          light->setTargetLocation(target);
-        else
-          light->setLightDirection(OdGeVector3d(0.0, 0.0, -1.0));
-        light->setIntensity(number(text(l, "IntensityValue")) * number(text(l, "IntensityUnits")) * 0.1);
-        const int temperature = integer(text(l, "Temperature"));
-        if (temperature != 0)
-        {
-          light->setLampColorType(OdDbLight::kKelvin);
-          light->setLampColorTemp(temperature);
-        }
-        if (block.isNull())
-          block = packageBlock(pDb, packagePath);
-        block->appendOdDbEntity(light);
-      }
-    }
+      importLights(lightFiles.first().absoluteFilePath(), packagePath, folder, block);
 
     // The reference.
     if (!block.isNull())

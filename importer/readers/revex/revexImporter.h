@@ -12,6 +12,7 @@
 #include "kvnImporterInterfaces.h"
 
 #include <QDomElement>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@
 #include <map>
 
 class IkvnPhysicsMaterialsModule;
+class OdDbBlockTableRecord;
 
 // Bounds of what one package may ask for.
 constexpr qint64 kRevexMaxXmlBytes = 32 * 1024 * 1024;
@@ -53,6 +55,14 @@ public:
 
 private:
   void warn(const QString& text);
+  // The steps of import: the materials, the lights and a light's profile.
+  void importMaterials(const LoadingOptions& options, IkvnPhysicsMaterialsModule* materials, const QString& packagePath,
+                       const QString& folder, const QString& materialFile, QMap<QString, OdDbObjectId>& materialIds,
+                       QMap<QString, QString>& keyToMaterial);
+  void importLights(const QString& lightFile, const QString& packagePath, const QString& folder,
+                    OdSmartPtr<OdDbBlockTableRecord>& block);
+  QString lightWebFile(const QString& profile, const QString& profileName, const QString& folder,
+                       const QString& iesFolder);
 
   QString m_lastFailure;
   IkvnPhysicsMaterialsModule* m_materials = nullptr;
