@@ -43,6 +43,7 @@
 
 class BRepBuilderAPI_MakeWire;
 class CBillOfMaterials;
+class CFreeParamIntervals;
 class CObjectTerrainConstrain;
 class OdDbIdMapping;
 class kvnDbPatio;
@@ -304,7 +305,18 @@ private:
   kvnMaterialUICollector& siteMaterialTab();
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool current);
   void buildPass();
+  // The build's steps, in their order.
   void runBuildBody(Build& b);
+  void resetBuildParts();
+  bool prepareBuildCurves(Build& b);
+  void makeBuildProfiles(Build& b);
+  void buildBelowWater(Build& b);
+  void buildEdgeStretches(Build& b, CFreeParamIntervals& free, TPolylineManager& featureLines);
+  void buildWallPieces(Build& b, CFreeParamIntervals& free);
+  void buildWallPiece(Build& b, const opencascade::handle<Geom_BSplineCurve>& piece, bool ends);
+  void buildWaterAndBottom(Build& b, TPolylineManager& featureLines);
+  void addBuildMeshes(Build& b);
+  void addWaterMeshes(Build& b);
   void buildSafetyStep(TPolylineManager& lines, const opencascade::handle<Geom_BSplineCurve>& outline,
                        const opencascade::handle<Geom_BSplineCurve>& edge, double depth, const SSwimPoolEdge& record);
   // True when the listed entity is there but no longer cut into this pool.
