@@ -317,6 +317,10 @@ private:
   void buildWaterAndBottom(Build& b, TPolylineManager& featureLines);
   void addBuildMeshes(Build& b);
   void addWaterMeshes(Build& b);
+  // The attached basin's wall and coping cut back from the main pool's
+  // volume, kept from the last build when the values they are made of stay.
+  void sweptBasinSolids(const opencascade::handle<Geom_BSplineCurve>& c, const TopoDS_Shape& V,
+                        const SSwimPoolEdge& record, TopoDS_Shape solids[2]);
   void buildSafetyStep(TPolylineManager& lines, const opencascade::handle<Geom_BSplineCurve>& outline,
                        const opencascade::handle<Geom_BSplineCurve>& edge, double depth, const SSwimPoolEdge& record);
   // True when the listed entity is there but no longer cut into this pool.
