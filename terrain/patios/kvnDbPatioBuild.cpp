@@ -48,9 +48,9 @@ double faceLevel(const TopoDS_Face& face)
   return props.CentreOfMass().Z();
 }
 
-// One slab: the face extruded by the signed height, cut by the owner, sorted
-// into its top, bottom and side groups.
-void buildSlab(const TopoDS_Face& face, const gp_Vec& direction, double height, const TopoDS_Shape& cut,
+// One slab: the face extruded by the signed height, cut by the owner's
+// oriented cut shape, sorted into its top, bottom and side groups.
+void buildSlab(const TopoDS_Face& face, const gp_Vec& direction, double height, const TopoDS_Shape& tool,
                const std::shared_ptr<kvnOCTextureManager>& textures, double upper, double lower)
 {
   BRepPrimAPI_MakePrism prism(face, direction * height, false, true);
@@ -58,10 +58,8 @@ void buildSlab(const TopoDS_Face& face, const gp_Vec& direction, double height, 
     return;
   TopoDS_Shape solid = prism.Shape();
   kvnPatiosOrientSolids(solid);
-  if (!cut.IsNull())
+  if (!tool.IsNull())
   {
-    TopoDS_Shape tool = cut;
-    kvnPatiosOrientSolids(tool);
     BRepAlgoAPI_Cut cutter(solid, tool);
     if (!cutter.IsDone())
       throw OdError(eInvalidInput, OD_T("the owner's cut failed"));
@@ -156,6 +154,9 @@ bool kvnDbPatio::runBuild(QString& failure)
       throw OdError(eInvalidInput, OD_T("the outline encloses no area"));
     perimeter = wireProps.Mass();
     const TopoDS_Shape cut = kvnPatioOwners::cutShape(m_filed.ownerId);
+    // Both slabs are cut by the same tool, oriented once.
+    TopoDS_Shape tool = cut;
+    kvnPatiosOrientSolids(tool);
     OdGeVector3d normal = kvnDbCoreModule::ucsNormal(pDb);
     if (normal.isZeroLength())
       normal = OdGeVector3d::kZAxis;
@@ -164,8 +165,8 @@ bool kvnDbPatio::runBuild(QString& failure)
     const double t = std::fabs(m_filed.thickness), b = std::fabs(m_filed.bottomThickness);
     // The groups follow the face's own height, wherever the outline lies.
     const double level = faceLevel(face);
-    buildSlab(face, direction, t, cut, top, level + t, level);
-    buildSlab(face, direction, -b, cut, bottom, level, level - b);
+    buildSlab(face, direction, t, tool, top, level + t, level);
+    buildSlab(face, direction, -b, tool, bottom, level, level - b);
     for (const auto& manager : {top, bottom})
     {
       if (manager->nbTexturedFaces() < 3)
