@@ -291,6 +291,207 @@ bool OdDbXmlPropLawn::getPropertyPossibleValues(const OdString& path, OdStringAr
   return OdDbXmlPropPolyShapeBase::getPropertyPossibleValues(path, values, icons);
 }
 
+namespace
+{
+// A typed value written into the lawn through its setter when it differs;
+// changed tells whether any was. Texts that are no number change nothing.
+struct LawnValueWriter
+{
+  kvnDbLawn* lawn;
+  const OdString& value;
+  OdDbUnitsFormatter* units;
+  bool& changed;
+
+  void write(double current, double next, void (kvnDbLawn::*setter)(double)) const
+  {
+    if (next != current)
+    {
+      (lawn->*setter)(next);
+      changed = true;
+    }
+  }
+  void linear(double current, void (kvnDbLawn::*setter)(double)) const
+  {
+    try
+    {
+      if (units)
+        write(current, units->unformatLinear(value), setter);
+    }
+    catch (const OdError&)
+    {
+    }
+  }
+  void plain(double current, void (kvnDbLawn::*setter)(double)) const
+  {
+    double v = 0.0;
+    if (plainNumber(value, v))
+      write(current, v, setter);
+  }
+};
+
+bool isReportPropertyName(const OdString& name)
+{
+  return name == OD_T("Dx") || name == OD_T("Dy") || name == OD_T("Name") || name == OD_T("RollDistance")
+         || name == OD_T("MaxRollRows") || name == OD_T("TextStyle") || name == OD_T("TextSize")
+         || name == OD_T("TextStyleDialog");
+}
+
+// A report row's check box; false for a name that is no row.
+bool setReportRow(kvnDbLawn* lawn, const OdString& name, const OdString& value, bool& changed)
+{
+  bool handled = false;
+  for (int i = 0; i < kvnDbLawn::kReportRows; ++i)
+    if (name == OdString(kReportItems[i]))
+    {
+      const bool on = value == OD_T("true");
+      if (lawn->getAddInReport(i) != on)
+      {
+        lawn->setAddInReport(i, on);
+        changed = true;
+      }
+      handled = true;
+    }
+  return handled;
+}
+
+// One of the report's own properties (isReportPropertyName).
+void setReportProperty(const LawnValueWriter& w, OdDbDatabase* db, const OdString& name)
+{
+  kvnDbLawn* lawn = w.lawn;
+  const OdString& value = w.value;
+  if (name == OD_T("Dx") || name == OD_T("Dy"))
+  {
+    try
+    {
+      if (w.units)
+      {
+        OdGePoint2d offset = lawn->getOffset();
+        (name == OD_T("Dx") ? offset.x : offset.y) = w.units->unformatLinear(value);
+        if (!offset.isEqualTo(lawn->getOffset()))
+        {
+          lawn->setOffset(offset);
+          w.changed = true;
+        }
+      }
+    }
+    catch (const OdError&)
+    {
+    }
+  }
+  else if (name == OD_T("Name"))
+  {
+    if (value != lawn->getName())
+    {
+      lawn->setName(value);
+      w.changed = true;
+    }
+  }
+  else if (name == OD_T("RollDistance"))
+    w.linear(lawn->getDistanceBetweenRoll(), &kvnDbLawn::setDistanceBetweenRoll);
+  else if (name == OD_T("MaxRollRows"))
+  {
+    bool ok = false;
+    const unsigned rows = value.toQString().trimmed().toUInt(&ok);
+    if (ok)
+    {
+      // A row count below 1 would divide the roll number by 0.
+      const int next = rows < 1 ? 1 : int(std::min(rows, 100000u));
+      if (next != lawn->getCountRollsInColumn())
+      {
+        lawn->setCountRollsInColumn(next);
+        w.changed = true;
+      }
+    }
+  }
+  else if (name == OD_T("TextStyle"))
+  {
+    if (value != lawn->getTextStyle())
+    {
+      lawn->setTextStyle(value);
+      w.changed = true;
+    }
+  }
+  else if (name == OD_T("TextSize"))
+    w.plain(lawn->getTextSize(), &kvnDbLawn::setTextSize);
+  else if (name == OD_T("TextStyleDialog"))
+  {
+    // The chooser sets the drawing's current style; the lawn takes it.
+    if (IkvnApplication* app = IkvnApplication::instance())
+      app->showTextStyles();
+    if (db && db->getTEXTSTYLE() != lawn->getTextStyleId() && db->getTEXTSTYLE().isValid())
+    {
+      lawn->setTextStyleId(db->getTEXTSTYLE());
+      w.changed = true;
+    }
+  }
+}
+
+// One of the layout's and the materials' properties; false for a name that
+// is none of them (the shape's own page then takes it).
+bool setLawnProperty(const LawnValueWriter& w, const OdString& name)
+{
+  kvnDbLawn* lawn = w.lawn;
+  const OdString& value = w.value;
+  if (name == OD_T("Width"))
+    w.linear(lawn->getWidth(), &kvnDbLawn::setWidth);
+  else if (name == OD_T("Length"))
+    w.linear(lawn->getLength(), &kvnDbLawn::setLength);
+  else if (name == OD_T("ExtraLength"))
+    w.linear(lawn->getExtraLength(), &kvnDbLawn::setExtraLength);
+  else if (name == OD_T("Angle"))
+  {
+    try
+    {
+      if (w.units)
+        w.write(lawn->getAngle(), w.units->unformatAngle(value), &kvnDbLawn::setAngle);
+    }
+    catch (const OdError&)
+    {
+    }
+  }
+  else if (name == OD_T("TapeLengthPack"))
+    w.plain(lawn->getTapeLengthPack(), &kvnDbLawn::setTapeLengthPack);
+  else if (name == OD_T("GlueWeightPack"))
+    w.plain(lawn->getGlueWeightPack(), &kvnDbLawn::setGlueWeightPack);
+  else if (name == OD_T("PGJTapeLengthPack"))
+    w.plain(lawn->getPGJTapeLengthPack(), &kvnDbLawn::setPGJTapeLengthPack);
+  else if (name == OD_T("StaplesDistance"))
+    w.plain(lawn->getStapleDistance(), &kvnDbLawn::setStapleDistance);
+  else if (name == OD_T("SandDencity"))
+    w.plain(lawn->getSandDencity(), &kvnDbLawn::setSandDencity);
+  else if (name == OD_T("SandPack"))
+    w.plain(lawn->getSandPack(), &kvnDbLawn::setSandPack);
+  else if (name == OD_T("MinLength"))
+    w.plain(lawn->getMinLength(), &kvnDbLawn::setMinLength);
+  else if (name == OD_T("StaplesPack") || name == OD_T("AntiWeedExtra") || name == OD_T("EdgingExtra"))
+  {
+    double v = 0.0;
+    if (plainNumber(value, v) && std::fabs(v) < 2e9)
+    {
+      const int next = int(v);
+      if (name == OD_T("StaplesPack") && next != lawn->getStaplesPack())
+        lawn->setStaplesPack(next), w.changed = true;
+      else if (name == OD_T("AntiWeedExtra") && next != int(lawn->getAntiWeedExtra()))
+        lawn->setAntiWeedExtra(next), w.changed = true;
+      else if (name == OD_T("EdgingExtra") && next != int(lawn->getEdgingExtra()))
+        lawn->setEdgingExtra(next), w.changed = true;
+    }
+  }
+  else if (name == OD_T("Alg"))
+  {
+    const int next = OdDbXmlPropLawn::stringToAlgorithm(value, lawn->getAlgId());
+    if (next != lawn->getAlgId())
+    {
+      lawn->setAlgId(next);
+      w.changed = true;
+    }
+  }
+  else
+    return false;
+  return true;
+}
+} // namespace
+
 bool OdDbXmlPropLawn::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
   setCurrentPropertySourceName(kSource);
@@ -304,175 +505,22 @@ bool OdDbXmlPropLawn::setPropertyValue(const OdString& path, const OdString& val
     lawn->upgradeOpen();
   OdDbDatabase* db = lawn->database() ? lawn->database() : OdDbDatabase::cast(database()).get();
   OdDbUnitsFormatter* units = db ? &db->formatter() : nullptr;
-  bool changed = false, handled = true;
-  auto setDouble = [&](double current, double next, void (kvnDbLawn::*setter)(double)) {
-    if (next != current)
-    {
-      (lawn.get()->*setter)(next);
-      changed = true;
-    }
-  };
-  auto linear = [&](double current, void (kvnDbLawn::*setter)(double)) {
-    try
-    {
-      if (units)
-        setDouble(current, units->unformatLinear(value), setter);
-    }
-    catch (const OdError&)
-    {
-    }
-  };
-  auto plain = [&](double current, void (kvnDbLawn::*setter)(double)) {
-    double v = 0.0;
-    if (plainNumber(value, v))
-      setDouble(current, v, setter);
-  };
+  bool changed = false;
+  const LawnValueWriter writer{lawn.get(), value, units, changed};
   if (inReport)
   {
     m_reportExpanded = true;
     m_reportPropsExpanded = false;
-    handled = false;
-    for (int i = 0; i < kvnDbLawn::kReportRows; ++i)
-      if (name == OdString(kReportItems[i]))
-      {
-        const bool on = value == OD_T("true");
-        if (lawn->getAddInReport(i) != on)
-        {
-          lawn->setAddInReport(i, on);
-          changed = true;
-        }
-        handled = true;
-      }
-    if (!handled)
+    if (!setReportRow(lawn.get(), name, value, changed))
       return false;
   }
-  else if (inRepProp && (name == OD_T("Dx") || name == OD_T("Dy") || name == OD_T("Name") || name == OD_T("RollDistance")
-                         || name == OD_T("MaxRollRows") || name == OD_T("TextStyle") || name == OD_T("TextSize")
-                         || name == OD_T("TextStyleDialog")))
+  else if (inRepProp && isReportPropertyName(name))
   {
     m_reportPropsExpanded = true;
     m_reportExpanded = false;
-    if (name == OD_T("Dx") || name == OD_T("Dy"))
-    {
-      try
-      {
-        if (units)
-        {
-          OdGePoint2d offset = lawn->getOffset();
-          (name == OD_T("Dx") ? offset.x : offset.y) = units->unformatLinear(value);
-          if (!offset.isEqualTo(lawn->getOffset()))
-          {
-            lawn->setOffset(offset);
-            changed = true;
-          }
-        }
-      }
-      catch (const OdError&)
-      {
-      }
-    }
-    else if (name == OD_T("Name"))
-    {
-      if (value != lawn->getName())
-      {
-        lawn->setName(value);
-        changed = true;
-      }
-    }
-    else if (name == OD_T("RollDistance"))
-      linear(lawn->getDistanceBetweenRoll(), &kvnDbLawn::setDistanceBetweenRoll);
-    else if (name == OD_T("MaxRollRows"))
-    {
-      bool ok = false;
-      const unsigned rows = value.toQString().trimmed().toUInt(&ok);
-      if (ok)
-      {
-        // A row count below 1 would divide the roll number by 0.
-        const int next = rows < 1 ? 1 : int(std::min(rows, 100000u));
-        if (next != lawn->getCountRollsInColumn())
-        {
-          lawn->setCountRollsInColumn(next);
-          changed = true;
-        }
-      }
-    }
-    else if (name == OD_T("TextStyle"))
-    {
-      if (value != lawn->getTextStyle())
-      {
-        lawn->setTextStyle(value);
-        changed = true;
-      }
-    }
-    else if (name == OD_T("TextSize"))
-      plain(lawn->getTextSize(), &kvnDbLawn::setTextSize);
-    else if (name == OD_T("TextStyleDialog"))
-    {
-      // The chooser sets the drawing's current style; the lawn takes it.
-      if (IkvnApplication* app = IkvnApplication::instance())
-        app->showTextStyles();
-      if (db && db->getTEXTSTYLE() != lawn->getTextStyleId() && db->getTEXTSTYLE().isValid())
-      {
-        lawn->setTextStyleId(db->getTEXTSTYLE());
-        changed = true;
-      }
-    }
+    setReportProperty(writer, db, name);
   }
-  else if (name == OD_T("Width"))
-    linear(lawn->getWidth(), &kvnDbLawn::setWidth);
-  else if (name == OD_T("Length"))
-    linear(lawn->getLength(), &kvnDbLawn::setLength);
-  else if (name == OD_T("ExtraLength"))
-    linear(lawn->getExtraLength(), &kvnDbLawn::setExtraLength);
-  else if (name == OD_T("Angle"))
-  {
-    try
-    {
-      if (units)
-        setDouble(lawn->getAngle(), units->unformatAngle(value), &kvnDbLawn::setAngle);
-    }
-    catch (const OdError&)
-    {
-    }
-  }
-  else if (name == OD_T("TapeLengthPack"))
-    plain(lawn->getTapeLengthPack(), &kvnDbLawn::setTapeLengthPack);
-  else if (name == OD_T("GlueWeightPack"))
-    plain(lawn->getGlueWeightPack(), &kvnDbLawn::setGlueWeightPack);
-  else if (name == OD_T("PGJTapeLengthPack"))
-    plain(lawn->getPGJTapeLengthPack(), &kvnDbLawn::setPGJTapeLengthPack);
-  else if (name == OD_T("StaplesDistance"))
-    plain(lawn->getStapleDistance(), &kvnDbLawn::setStapleDistance);
-  else if (name == OD_T("SandDencity"))
-    plain(lawn->getSandDencity(), &kvnDbLawn::setSandDencity);
-  else if (name == OD_T("SandPack"))
-    plain(lawn->getSandPack(), &kvnDbLawn::setSandPack);
-  else if (name == OD_T("MinLength"))
-    plain(lawn->getMinLength(), &kvnDbLawn::setMinLength);
-  else if (name == OD_T("StaplesPack") || name == OD_T("AntiWeedExtra") || name == OD_T("EdgingExtra"))
-  {
-    double v = 0.0;
-    if (plainNumber(value, v) && std::fabs(v) < 2e9)
-    {
-      const int next = int(v);
-      if (name == OD_T("StaplesPack") && next != lawn->getStaplesPack())
-        lawn->setStaplesPack(next), changed = true;
-      else if (name == OD_T("AntiWeedExtra") && next != int(lawn->getAntiWeedExtra()))
-        lawn->setAntiWeedExtra(next), changed = true;
-      else if (name == OD_T("EdgingExtra") && next != int(lawn->getEdgingExtra()))
-        lawn->setEdgingExtra(next), changed = true;
-    }
-  }
-  else if (name == OD_T("Alg"))
-  {
-    const int next = stringToAlgorithm(value, lawn->getAlgId());
-    if (next != lawn->getAlgId())
-    {
-      lawn->setAlgId(next);
-      changed = true;
-    }
-  }
-  else
+  else if (!setLawnProperty(writer, name))
   {
     if (!m_temp.isNull())
       SetLocalObject(OdSmartPtr<kvnDbPolyShapeBase>(m_temp.get()));

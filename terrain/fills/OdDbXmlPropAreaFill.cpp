@@ -224,52 +224,30 @@ bool OdDbXmlPropAreaFill::setPropertyValue(const OdString& path, const OdString&
   // The spawner's own rows ("SpawnedObjects/...") go to the spawner's source.
   if (kvnSpawnerLink::setValue(fill->assetsSpawnerId(), OdDbObjectId(), path, value, action))
     return true;
-  OdDbDatabase* pDb = fill->database();
   int index = 0;
   OdString key;
   splitFillElementPath(path, index, key);
-  FillItemList items;
-  fill->getItems(items);
-  AreaFillParameters p;
-  fill->getParameters(p);
   if (m_paramsDialogMode)
     action = Action_t(12);
   // The dialog's copy takes its values without laying itself out.
   const bool rebuild = !m_paramsDialogMode;
+  bool taken = false;
+  if (setParameterValue(fill, key, value, rebuild, taken))
+    return taken;
+  return setElementValue(fill, path, key, index, value, rebuild, action);
+}
+
+bool OdDbXmlPropAreaFill::setParameterValue(kvnDbAreaFill* fill, const OdString& key, const OdString& value,
+                                            bool rebuild, bool& taken)
+{
+  AreaFillParameters p;
+  fill->getParameters(p);
   const OdString prefix = kAreaFillPropertiesPrefix();
   const auto isKey = [&](const OdString& base) { return !key.isEmpty() && key == prefix + base; };
-  const auto isPath = [&](const OdString& base) { return path == prefix + base; };
   // Texts that are no length or angle change nothing.
   OdDbUnitsFormatter* units = formatter();
-  const auto linear = [&](double& out) {
-    if (!units)
-      return false;
-    try
-    {
-      out = units->unformatLinear(value);
-    }
-    catch (const OdError&)
-    {
-      return false;
-    }
-    return std::isfinite(out);
-  };
-  const auto angle = [&](double& out) {
-    if (!units)
-      return false;
-    try
-    {
-      out = units->unformatAngle(value);
-    }
-    catch (const OdError&)
-    {
-      return false;
-    }
-    return std::isfinite(out);
-  };
-  const bool inItems = index >= 0 && size_t(index) < items.size();
   double v = 0.0;
-
+  taken = true;
   if (isKey(OD_T("PositionType")))
   {
     p.PositionType = String2PositionType(value);
@@ -288,16 +266,18 @@ bool OdDbXmlPropAreaFill::setPropertyValue(const OdString& path, const OdString&
   {
     if (!isKey(f.key))
       continue;
-    if (!linear(v))
-      return false;
+    taken = readFillUnits(units, value, false, v);
+    if (!taken)
+      return true;
     p.*f.field = v;
     fill->setParameters(p, rebuild);
     return true;
   }
   if (isKey(OD_T("RowAngle")))
   {
-    if (!angle(v))
-      return false;
+    taken = readFillUnits(units, value, true, v);
+    if (!taken)
+      return true;
     p.RowAngle = v;
     fill->setParameters(p, rebuild);
     return true;
@@ -315,11 +295,26 @@ bool OdDbXmlPropAreaFill::setPropertyValue(const OdString& path, const OdString&
   {
     if (!isKey(f.key))
       continue;
-    if (!linear(v))
-      return false;
-    (fill.get()->*f.setter)(v, rebuild);
+    taken = readFillUnits(units, value, false, v);
+    if (!taken)
+      return true;
+    (fill->*f.setter)(v, rebuild);
     return true;
   }
+  taken = false;
+  return false;
+}
+
+bool OdDbXmlPropAreaFill::setElementValue(kvnDbAreaFill* fill, const OdString& path, const OdString& key, int index,
+                                          const OdString& value, bool rebuild, Action_t& action)
+{
+  OdDbDatabase* pDb = fill->database();
+  FillItemList items;
+  fill->getItems(items);
+  const OdString prefix = kAreaFillPropertiesPrefix();
+  const auto isKey = [&](const OdString& base) { return !key.isEmpty() && key == prefix + base; };
+  const auto isPath = [&](const OdString& base) { return path == prefix + base; };
+  const bool inItems = index >= 0 && size_t(index) < items.size();
   if (isKey(kvnFillRows::kRemoveElement))
   {
     if (inItems)
@@ -355,7 +350,8 @@ bool OdDbXmlPropAreaFill::setPropertyValue(const OdString& path, const OdString&
       item.orientation = String2OrientType(value);
     else if (isKey(kvnFillRows::kAngle))
     {
-      if (!angle(v))
+      double v = 0.0;
+      if (!readFillUnits(formatter(), value, true, v))
         return false;
       item.angle = v;
     }

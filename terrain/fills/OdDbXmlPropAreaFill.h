@@ -50,6 +50,12 @@ private:
   void writeMainPage(const kvnDbAreaFill* fill, OdPropContext& root) const;
   void writeReportPage(const kvnDbAreaFill* fill, OdPropContext& root) const;
   bool runParamsDialog(kvnDbAreaFill* fill, Action_t& action);
+  // The edits of setPropertyValue: the layout's parameters (true when the key
+  // names one; taken tells whether the value was taken), then the elements,
+  // the spawner, the dialog and the material rows.
+  bool setParameterValue(kvnDbAreaFill* fill, const OdString& key, const OdString& value, bool rebuild, bool& taken);
+  bool setElementValue(kvnDbAreaFill* fill, const OdString& path, const OdString& key, int index,
+                       const OdString& value, bool rebuild, Action_t& action);
   void addElement(kvnDbAreaFill* fill, FillItemList& items);
 
   kvnDbAreaFillPtr m_directObject;

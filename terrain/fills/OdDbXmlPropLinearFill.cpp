@@ -185,19 +185,7 @@ bool OdDbXmlPropLinearFill::setPropertyValue(const OdString& path, const OdStrin
   const auto is = [&](const OdString& key) { return name == m_prefix + key; };
   const bool inPaths = i >= 0 && size_t(i) < paths.size();
   const bool inItems = inPaths && j >= 0 && size_t(j) < paths[size_t(i)].items.size();
-  const auto number = [&](bool asAngle, double& out) {
-    if (!units)
-      return false;
-    try
-    {
-      out = asAngle ? units->unformatAngle(value) : units->unformatLinear(value);
-    }
-    catch (const OdError&)
-    {
-      return false;
-    }
-    return std::isfinite(out);
-  };
+  const auto number = [&](bool asAngle, double& out) { return readFillUnits(units, value, asAngle, out); };
   const auto handBack = [&] {
     fill->setPaths(paths, true);
     return true;

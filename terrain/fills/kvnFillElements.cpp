@@ -8,6 +8,10 @@
 #include "kvnSourceObjectPath.h"
 
 #include "OdDbDatabase.h"
+#include "OdError.h"
+#include "OdUnitsFormatter.h"
+
+#include <cmath>
 
 #include <QObject>
 #include <QStringList>
@@ -126,4 +130,19 @@ QString fillItemThumbnail(const FillItem& item, OdDbDatabase* pDb)
   if (block.isNull())
     return QString();
   return block->localArchivePath().toQString() + QStringLiteral("/thumbnail.jpg");
+}
+
+bool readFillUnits(OdDbUnitsFormatter* units, const OdString& value, bool asAngle, double& out)
+{
+  if (!units)
+    return false;
+  try
+  {
+    out = asAngle ? units->unformatAngle(value) : units->unformatLinear(value);
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+  return std::isfinite(out);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 class OdDbDatabase;
+class OdDbUnitsFormatter;
 
 // Adds the library item at path (relative to the content library) as a new
 // element made from the template and named after the item's block, and
@@ -41,6 +42,10 @@ void appendFillEnumTexts(OdStringArray& values, int count, QString (*textOf)(int
 // "int" row per block (prefix and name), in the map's order, then the
 // "TOTAL" row when the sum is above 0. The sum, taken whole.
 qint64 writeFillReportRows(OdPropContext& report, const OdString& prefix, const FillPlacedCounts& counts);
+
+// A panel text read with the formatter as a length or an angle; false for
+// text that is no finite number, and without a formatter.
+bool readFillUnits(OdDbUnitsFormatter* units, const OdString& value, bool asAngle, double& out);
 
 // The thumbnail of the drawing's xBlock of the item's name; empty without one.
 QString fillItemThumbnail(const FillItem& item, OdDbDatabase* pDb);

@@ -80,17 +80,7 @@ OdPropContext panelButton(OdPropContext& parent, const OdString& key, const char
 // A panel text read with the drawing's formatter; false for text that is no number.
 bool readUnits(OdDbDatabase* pDb, const OdString& value, bool asAngle, double& out)
 {
-  if (!pDb)
-    return false;
-  try
-  {
-    out = asAngle ? pDb->formatter().unformatAngle(value) : pDb->formatter().unformatLinear(value);
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
-  return std::isfinite(out);
+  return pDb && readFillUnits(&pDb->formatter(), value, asAngle, out);
 }
 
 template <class Fill>

@@ -8,6 +8,7 @@
 #include "kvnDbBorder.h"
 #include "kvnDbCoreModule.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnOCParallel.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
 #include "kvnPatiosBuildSupport.h"
@@ -20,6 +21,7 @@
 #include "OdError.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepGProp.hxx>
 #include <BRepGProp_Face.hxx>
@@ -48,25 +50,31 @@ double faceLevel(const TopoDS_Face& face)
   return props.CentreOfMass().Z();
 }
 
-// One slab: the face extruded by the signed height, cut by the owner, sorted
-// into its top, bottom and side groups.
-void buildSlab(const TopoDS_Face& face, const gp_Vec& direction, double height, const TopoDS_Shape& cut,
-               const std::shared_ptr<kvnOCTextureManager>& textures, double upper, double lower)
+// One slab: the face extruded by the signed height, cut by the owner's
+// oriented cut shape.
+TopoDS_Shape slabSolid(const TopoDS_Face& face, const gp_Vec& direction, double height, const TopoDS_Shape& tool)
 {
   BRepPrimAPI_MakePrism prism(face, direction * height, false, true);
   if (!prism.IsDone())
-    return;
+    return TopoDS_Shape();
   TopoDS_Shape solid = prism.Shape();
   kvnPatiosOrientSolids(solid);
-  if (!cut.IsNull())
+  if (!tool.IsNull())
   {
-    TopoDS_Shape tool = cut;
-    kvnPatiosOrientSolids(tool);
     BRepAlgoAPI_Cut cutter(solid, tool);
     if (!cutter.IsDone())
       throw OdError(eInvalidInput, OD_T("the owner's cut failed"));
     solid = cutter.Shape();
   }
+  return solid;
+}
+
+// The slab sorted into its top, bottom and side groups.
+void addSlab(const TopoDS_Shape& solid, const std::shared_ptr<kvnOCTextureManager>& textures, double upper,
+             double lower)
+{
+  if (solid.IsNull())
+    return;
   textures->setMainShape(solid);
   textures->MakePrismGenerated(solid, upper, lower);
 }
@@ -156,6 +164,9 @@ bool kvnDbPatio::runBuild(QString& failure)
       throw OdError(eInvalidInput, OD_T("the outline encloses no area"));
     perimeter = wireProps.Mass();
     const TopoDS_Shape cut = kvnPatioOwners::cutShape(m_filed.ownerId);
+    // Both slabs are cut by the same tool, oriented once.
+    TopoDS_Shape tool = cut;
+    kvnPatiosOrientSolids(tool);
     OdGeVector3d normal = kvnDbCoreModule::ucsNormal(pDb);
     if (normal.isZeroLength())
       normal = OdGeVector3d::kZAxis;
@@ -164,8 +175,16 @@ bool kvnDbPatio::runBuild(QString& failure)
     const double t = std::fabs(m_filed.thickness), b = std::fabs(m_filed.bottomThickness);
     // The groups follow the face's own height, wherever the outline lies.
     const double level = faceLevel(face);
-    buildSlab(face, direction, t, cut, top, level + t, level);
-    buildSlab(face, direction, -b, cut, bottom, level, level - b);
+    // The two slabs are cut on Open CASCADE's threads, the second from its
+    // own copies of the face and the tool: a cut may add curves and
+    // tolerances to its arguments.
+    const TopoDS_Face faces[2] = {face, TopoDS::Face(BRepBuilderAPI_Copy(face, true, false).Shape())};
+    const TopoDS_Shape tools[2] = {tool, tool.IsNull() ? tool : BRepBuilderAPI_Copy(tool, true, false).Shape()};
+    const double heights[2] = {t, -b};
+    TopoDS_Shape slabs[2];
+    kvnOCParallelFor(0, 2, [&](int i) { slabs[i] = slabSolid(faces[i], direction, heights[i], tools[i]); }, 1);
+    addSlab(slabs[0], top, level + t, level);
+    addSlab(slabs[1], bottom, level, level - b);
     for (const auto& manager : {top, bottom})
     {
       if (manager->nbTexturedFaces() < 3)

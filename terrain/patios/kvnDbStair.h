@@ -35,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+class QElapsedTimer;
 class kvnOCMaterialManager;
 
 typedef kvnPatiosIfcData kvnDbStairIfcData;
@@ -180,7 +181,13 @@ private:
   };
   OdResult readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc);
   void refreshSplinePrevParams();
+  struct StairBuild;
+  // The build's steps, in their order.
   bool runBuild(QString& failure);
+  bool buildValuesRefused(QString& failure) const;
+  void sweepFlightBody(StairBuild& s, QElapsedTimer& phase);
+  void sweepCoverings(StairBuild& s);
+  void meshStairParts(StairBuild& s);
 
   Filed m_filed;
   OdGePoint3dArray m_prevControlPoints;

@@ -227,198 +227,240 @@ void kvnDbStair::Build(bool force)
   kvnRefreshPaletteWhenSelected(this, true);
 }
 
-bool kvnDbStair::runBuild(QString& failure)
+// The working values of one build.
+struct kvnDbStair::StairBuild
 {
-  OdDbDatabase* pDb = database();
+  CEntityMeshManager meshes;
+  std::vector<TopoDS_Shape> solids;
+  double length = 0.0;
+  FaceAreas body, treads, risers;
+  opencascade::handle<Geom_BSplineCurve> curve;
+  TopoDS_Wire spine;
+  TopoDS_Shape cut, solid;
+  double u0 = 0.0, du = 0.0, deflection = 0.0;
+  // The treads' quads, then the risers'.
+  std::vector<TopoDS_Shape> quads;
+  size_t treadCount = 0;
+  std::vector<TopoDS_Shape> coverings;
+  std::vector<FaceAreas> coveringAreas;
+  std::shared_ptr<kvnOCTextureManager> bodyPart;
+  std::vector<CEntityMeshManager::SMeshedGroup> bodyMeshed;
+  std::exception_ptr bodyError;
+  explicit StairBuild(OdDbDatabase* pDb) : meshes(pDb) {}
+};
+
+bool kvnDbStair::buildValuesRefused(QString& failure) const
+{
   const SStairParameters& p = m_filed.params;
   // Values that give no step or an unbounded flight are refused before any work.
   if (!(p.Height > 0.0))
   {
     failure = QObject::tr("the height %1 gives no step").arg(p.Height);
-    return false;
+    return true;
   }
-  const double minRise = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, kMinRiseMetres);
+  const double minRise = kvnFieldEntityUnitTransform::getDefaultDistance(database(), kMinRiseMetres);
   if (!(p.MaxRise >= minRise))
   {
     failure = QObject::tr("the greatest rise %1 is below %2").arg(p.MaxRise).arg(minRise);
-    return false;
+    return true;
   }
   const int n = stepCount(p.Height, p.MaxRise);
   if (n > kMaxSteps)
   {
     failure = QObject::tr("%1 steps are more than %2").arg(n).arg(kMaxSteps);
-    return false;
+    return true;
   }
-  CEntityMeshManager meshes(pDb);
-  std::vector<TopoDS_Shape> solids;
-  double length = 0.0;
-  FaceAreas body, treads, risers;
+  return false;
+}
+
+bool kvnDbStair::runBuild(QString& failure)
+{
+  if (buildValuesRefused(failure))
+    return false;
+  OdDbDatabase* pDb = database();
+  StairBuild s(pDb);
   const bool built = kvnPatiosGeometryStage([&] {
-    opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, false);
-    if (curve.IsNull())
-      throw OdError(eInvalidInput, OD_T("the stair line is no curve"));
-    double cutElevation = 0.0;
-    GetCutEntityElevation(cutElevation);
-    const double top = p.Elevation + p.Height + cutElevation;
-    for (int i = 1; i <= curve->NbPoles(); ++i)
-    {
-      gp_Pnt pole = curve->Pole(i);
-      pole.SetZ(top);
-      curve->SetPole(i, pole);
-    }
-    const TopoDS_Wire spine = kvnOCTools::ocApproximateWireFromBSpline(curve, false, kSpineDeflection);
-    GProp_GProps spineProps;
-    BRepGProp::LinearProperties(spine, spineProps);
-    length = spineProps.Mass();
     QElapsedTimer phase;
-    phase.start();
-    const TopoDS_Shape cut = kvnPatioOwners::poolInteriorShape(m_filed.cutEntityId);
-    NCollection_List<TopoDS_Shape> treadQuads, riserQuads;
-    TopoDS_Shape section = MakeStairSection(treadQuads, riserQuads);
-    if (section.IsNull())
-      throw OdError(eInvalidInput, OD_T("the section cannot be made"));
-    const double u0 = curve->FirstParameter();
-    // A line drawn with smooth points may start with a zero derivative: its
-    // direction is then taken just after the start.
-    gp_Pnt start;
-    gp_Vec tangent;
-    curve->D1(u0, start, tangent);
-    const double du = tangent.Magnitude() < 1e-9 ? 1e-4 * (curve->LastParameter() - u0) : 0.0;
-    kvnSweep::placeProfileOnCurve(curve, section, u0, du, p.ReverseSide);
-    TopoDS_Shape solid = kvnSweep::makePipeShellSolid(spine, &section, nullptr, kvnSweep::zAxisDirection(), false);
-    if (solid.IsNull())
-      throw OdError(eInvalidInput, OD_T("the flight cannot be swept"));
-    solid = clipped(solid, cut);
-    // The coverings are independent solids: swept and clipped in parallel, registered in order.
+    sweepFlightBody(s, phase);
     m_phaseTimes.body = int(phase.restart());
-    std::vector<TopoDS_Shape> quads;
-    for (const TopoDS_Shape& q : treadQuads)
-      quads.push_back(q);
-    const size_t treadCount = quads.size();
-    for (const TopoDS_Shape& q : riserQuads)
-      quads.push_back(q);
-    std::vector<TopoDS_Shape> coverings(quads.size());
-    std::vector<FaceAreas> coveringAreas(quads.size());
-    const int count = int(quads.size());
-    // The body's mesh, the largest, is made on one thread beside the sweeps.
-    const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.03);
-    auto bodyPart = std::make_shared<kvnOCTextureManager>();
-    bodyPart->Init(m_filed.materialManager);
-    bodyPart->AddAllFaces(solid);
-    bodyPart->setTexturedSpace(std::shared_ptr<kvnTextureSpace>());
-    bodyPart->setMaterialRefID(kMassiveStair);
-    std::vector<CEntityMeshManager::SMeshedGroup> bodyMeshed;
-    std::exception_ptr bodyError;
-    odParallelFor(0, count + 1, [&](int task) {
-      if (task == 0)
-      {
-        QElapsedTimer own;
-        own.start();
-        try
-        {
-          bodyMeshed =
-            CEntityMeshManager::meshGroups(bodyPart, deflection, kAngularDeflection, false, 0.0, 0.0, false);
-        }
-        catch (...)
-        {
-          bodyError = std::current_exception();
-        }
-        m_phaseTimes.bodyMesh = int(own.elapsed());
-        return;
-      }
-      const int i = task - 1;
-      try
-      {
-        TopoDS_Shape quad = quads[size_t(i)];
-        if (quad.IsNull())
-          return;
-        kvnSweep::placeProfileOnCurve(curve, quad, u0, du, p.ReverseSide);
-        coverings[size_t(i)] =
-          clipped(kvnSweep::makePipeShellSolid(spine, &quad, nullptr, kvnSweep::zAxisDirection(), false), cut);
-        // Treads count their tops, risers their fronts.
-        coveringAreas[size_t(i)] = faceAreas(coverings[size_t(i)], curve, p.ReverseSide,
-                                             size_t(i) < treadCount ? FaceAreas::kUp : FaceAreas::kFront);
-      }
-      catch (...)
-      {
-        coverings[size_t(i)] = TopoDS_Shape();
-        coveringAreas[size_t(i)] = FaceAreas();
-      }
-    }, 0, 0, 1);
+    sweepCoverings(s);
     m_phaseTimes.coverings = int(phase.restart());
-    // The coverings are meshed on the threads; all meshes are made and
-    // numbered here in order (treads, risers, body), so the cache is the same
-    // on any number of threads.
-    const auto space = std::make_shared<kvnTextureSpaceOnCurve>(curve, 0.0, true);
-    std::vector<std::shared_ptr<kvnOCTextureManager>> parts(coverings.size());
-    for (size_t i = 0; i < coverings.size(); ++i)
-    {
-      if (coverings[i].IsNull())
-        continue;
-      parts[i] = std::make_shared<kvnOCTextureManager>();
-      parts[i]->Init(m_filed.materialManager);
-      parts[i]->AddAllFaces(coverings[i]);
-      parts[i]->setTexturedSpace(space);
-      parts[i]->setMaterialRefID(i < treadCount ? kTreadCovering : kRiseCovering);
-    }
-    parts.push_back(bodyPart);
-    const size_t bodyIndex = parts.size() - 1;
-    const bool covered = p.ThicknessCovering > kMinCovering;
-    std::vector<std::vector<CEntityMeshManager::SMeshedGroup>> meshed(parts.size());
-    meshed[bodyIndex] = std::move(bodyMeshed);
-    std::vector<std::exception_ptr> errors(parts.size());
-    errors[bodyIndex] = bodyError;
-    odParallelFor(0, int(bodyIndex), [&](int part) {
-      try
-      {
-        if (parts[size_t(part)])
-          meshed[size_t(part)] = CEntityMeshManager::meshGroups(parts[size_t(part)], deflection, kAngularDeflection,
-                                                                false, 0.0, 0.0, false);
-      }
-      catch (...)
-      {
-        errors[size_t(part)] = std::current_exception();
-      }
-    }, 0, 0, 1);
-    // The first failure in the order the parts are registered.
-    for (const std::exception_ptr& error : errors)
-      if (error)
-        std::rethrow_exception(error);
-    // The small meshes are made one by one: the mesh code's own parallel
-    // loops would start a team per mesh for a few hundred points.
-    const kvnSerialRegionsScope serialMeshing;
-    for (size_t i = 0; i < parts.size(); ++i)
-    {
-      if (!parts[i])
-        continue;
-      meshes.addMeshedGroups(parts[i], meshed[i], true, false, 0, kCreaseAngle);
-      solids.push_back(i == bodyIndex ? solid : coverings[i]);
-      if (i == bodyIndex)
-        continue;
-      // Summed in order: the same rows on any number of threads.
-      FaceAreas& sum = i < treadCount ? treads : risers;
-      sum.up += coveringAreas[i].up;
-      sum.front += coveringAreas[i].front;
-    }
-    if (meshes.getMeshCount() == 0)
-      throw OdError(eInvalidInput, OD_T("the flight gives no mesh"));
-    // After the meshing, which writes to the body's faces and edges.
-    body = faceAreas(solid, curve, p.ReverseSide, covered ? int(FaceAreas::kDown) : int(FaceAreas::kAll));
+    meshStairParts(s);
     m_phaseTimes.meshing = int(phase.elapsed());
     if (g_buildProbe)
       g_buildProbe(this);
   }, failure);
   if (!built)
     return false;
-  const bool covered = p.ThicknessCovering > kMinCovering;
-  m_filed.meshes = meshes;
-  m_builtSolids = std::move(solids);
+  const bool covered = m_filed.params.ThicknessCovering > kMinCovering;
+  m_filed.meshes = s.meshes;
+  m_builtSolids = std::move(s.solids);
   m_filed.bom.clearRows();
   m_filed.bom.assignNewId(pDb);
-  m_filed.bom.addRow(OdString::fromQString(QObject::tr("Imprint surface")), kBomArea, body.down);
-  m_filed.bom.addRow(OdString::fromQString(QObject::tr("Length")), kBomLength, length);
-  m_filed.bom.addRow(OdString::fromQString(QObject::tr("Plane step surface")), kBomArea, covered ? treads.up : body.up);
+  m_filed.bom.addRow(OdString::fromQString(QObject::tr("Imprint surface")), kBomArea, s.body.down);
+  m_filed.bom.addRow(OdString::fromQString(QObject::tr("Length")), kBomLength, s.length);
+  m_filed.bom.addRow(OdString::fromQString(QObject::tr("Plane step surface")), kBomArea,
+                     covered ? s.treads.up : s.body.up);
   m_filed.bom.addRow(OdString::fromQString(QObject::tr("Front step surface")), kBomArea,
-                     covered ? risers.front : body.front);
+                     covered ? s.risers.front : s.body.front);
   return true;
+}
+
+void kvnDbStair::sweepFlightBody(StairBuild& s, QElapsedTimer& phase)
+{
+  const SStairParameters& p = m_filed.params;
+  s.curve = kvnOCTools::ocConvertCurve(this, false);
+  if (s.curve.IsNull())
+    throw OdError(eInvalidInput, OD_T("the stair line is no curve"));
+  double cutElevation = 0.0;
+  GetCutEntityElevation(cutElevation);
+  const double top = p.Elevation + p.Height + cutElevation;
+  for (int i = 1; i <= s.curve->NbPoles(); ++i)
+  {
+    gp_Pnt pole = s.curve->Pole(i);
+    pole.SetZ(top);
+    s.curve->SetPole(i, pole);
+  }
+  s.spine = kvnOCTools::ocApproximateWireFromBSpline(s.curve, false, kSpineDeflection);
+  GProp_GProps spineProps;
+  BRepGProp::LinearProperties(s.spine, spineProps);
+  s.length = spineProps.Mass();
+  phase.start();
+  s.cut = kvnPatioOwners::poolInteriorShape(m_filed.cutEntityId);
+  NCollection_List<TopoDS_Shape> treadQuads, riserQuads;
+  TopoDS_Shape section = MakeStairSection(treadQuads, riserQuads);
+  if (section.IsNull())
+    throw OdError(eInvalidInput, OD_T("the section cannot be made"));
+  s.u0 = s.curve->FirstParameter();
+  // A line drawn with smooth points may start with a zero derivative: its
+  // direction is then taken just after the start.
+  gp_Pnt start;
+  gp_Vec tangent;
+  s.curve->D1(s.u0, start, tangent);
+  s.du = tangent.Magnitude() < 1e-9 ? 1e-4 * (s.curve->LastParameter() - s.u0) : 0.0;
+  kvnSweep::placeProfileOnCurve(s.curve, section, s.u0, s.du, p.ReverseSide);
+  s.solid = kvnSweep::makePipeShellSolid(s.spine, &section, nullptr, kvnSweep::zAxisDirection(), false);
+  if (s.solid.IsNull())
+    throw OdError(eInvalidInput, OD_T("the flight cannot be swept"));
+  s.solid = clipped(s.solid, s.cut);
+  for (const TopoDS_Shape& q : treadQuads)
+    s.quads.push_back(q);
+  s.treadCount = s.quads.size();
+  for (const TopoDS_Shape& q : riserQuads)
+    s.quads.push_back(q);
+}
+
+void kvnDbStair::sweepCoverings(StairBuild& s)
+{
+  // The coverings are independent solids: swept and clipped in parallel, registered in order.
+  const SStairParameters& p = m_filed.params;
+  s.coverings.assign(s.quads.size(), TopoDS_Shape());
+  s.coveringAreas.assign(s.quads.size(), FaceAreas());
+  const int count = int(s.quads.size());
+  // The body's mesh, the largest, is made on one thread beside the sweeps.
+  s.deflection = kvnFieldEntityUnitTransform::getDefaultDistance(database(), 0.03);
+  s.bodyPart = std::make_shared<kvnOCTextureManager>();
+  s.bodyPart->Init(m_filed.materialManager);
+  s.bodyPart->AddAllFaces(s.solid);
+  s.bodyPart->setTexturedSpace(std::shared_ptr<kvnTextureSpace>());
+  s.bodyPart->setMaterialRefID(kMassiveStair);
+  odParallelFor(0, count + 1, [&](int task) {
+    if (task == 0)
+    {
+      QElapsedTimer own;
+      own.start();
+      try
+      {
+        s.bodyMeshed =
+          CEntityMeshManager::meshGroups(s.bodyPart, s.deflection, kAngularDeflection, false, 0.0, 0.0, false);
+      }
+      catch (...)
+      {
+        s.bodyError = std::current_exception();
+      }
+      m_phaseTimes.bodyMesh = int(own.elapsed());
+      return;
+    }
+    const size_t i = size_t(task - 1);
+    try
+    {
+      TopoDS_Shape quad = s.quads[i];
+      if (quad.IsNull())
+        return;
+      kvnSweep::placeProfileOnCurve(s.curve, quad, s.u0, s.du, p.ReverseSide);
+      s.coverings[i] =
+        clipped(kvnSweep::makePipeShellSolid(s.spine, &quad, nullptr, kvnSweep::zAxisDirection(), false), s.cut);
+      // Treads count their tops, risers their fronts.
+      s.coveringAreas[i] =
+        faceAreas(s.coverings[i], s.curve, p.ReverseSide, i < s.treadCount ? FaceAreas::kUp : FaceAreas::kFront);
+    }
+    catch (...)
+    {
+      s.coverings[i] = TopoDS_Shape();
+      s.coveringAreas[i] = FaceAreas();
+    }
+  }, 0, 0, 1);
+}
+
+void kvnDbStair::meshStairParts(StairBuild& s)
+{
+  const SStairParameters& p = m_filed.params;
+  // The coverings are meshed on the threads; all meshes are made and
+  // numbered here in order (treads, risers, body), so the cache is the same
+  // on any number of threads.
+  const auto space = std::make_shared<kvnTextureSpaceOnCurve>(s.curve, 0.0, true);
+  std::vector<std::shared_ptr<kvnOCTextureManager>> parts(s.coverings.size());
+  for (size_t i = 0; i < s.coverings.size(); ++i)
+  {
+    if (s.coverings[i].IsNull())
+      continue;
+    parts[i] = std::make_shared<kvnOCTextureManager>();
+    parts[i]->Init(m_filed.materialManager);
+    parts[i]->AddAllFaces(s.coverings[i]);
+    parts[i]->setTexturedSpace(space);
+    parts[i]->setMaterialRefID(i < s.treadCount ? kTreadCovering : kRiseCovering);
+  }
+  parts.push_back(s.bodyPart);
+  const size_t bodyIndex = parts.size() - 1;
+  const bool covered = p.ThicknessCovering > kMinCovering;
+  std::vector<std::vector<CEntityMeshManager::SMeshedGroup>> meshed(parts.size());
+  meshed[bodyIndex] = std::move(s.bodyMeshed);
+  std::vector<std::exception_ptr> errors(parts.size());
+  errors[bodyIndex] = s.bodyError;
+  odParallelFor(0, int(bodyIndex), [&](int part) {
+    try
+    {
+      if (parts[size_t(part)])
+        meshed[size_t(part)] = CEntityMeshManager::meshGroups(parts[size_t(part)], s.deflection, kAngularDeflection,
+                                                              false, 0.0, 0.0, false);
+    }
+    catch (...)
+    {
+      errors[size_t(part)] = std::current_exception();
+    }
+  }, 0, 0, 1);
+  // The first failure in the order the parts are registered.
+  for (const std::exception_ptr& error : errors)
+    if (error)
+      std::rethrow_exception(error);
+  // The small meshes are made one by one: the mesh code's own parallel
+  // loops would start a team per mesh for a few hundred points.
+  const kvnSerialRegionsScope serialMeshing;
+  for (size_t i = 0; i < parts.size(); ++i)
+  {
+    if (!parts[i])
+      continue;
+    s.meshes.addMeshedGroups(parts[i], meshed[i], true, false, 0, kCreaseAngle);
+    s.solids.push_back(i == bodyIndex ? s.solid : s.coverings[i]);
+    if (i == bodyIndex)
+      continue;
+    // Summed in order: the same rows on any number of threads.
+    FaceAreas& sum = i < s.treadCount ? s.treads : s.risers;
+    sum.up += s.coveringAreas[i].up;
+    sum.front += s.coveringAreas[i].front;
+  }
+  if (s.meshes.getMeshCount() == 0)
+    throw OdError(eInvalidInput, OD_T("the flight gives no mesh"));
+  // After the meshing, which writes to the body's faces and edges.
+  s.body = faceAreas(s.solid, s.curve, p.ReverseSide, covered ? int(FaceAreas::kDown) : int(FaceAreas::kAll));
 }

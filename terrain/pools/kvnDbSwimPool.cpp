@@ -505,6 +505,109 @@ OdResult kvnDbSwimPool::dwgInFields(OdDbDwgFiler* filer)
   return readOwnFields(filer, filer->rdInt32(), true);
 }
 
+OdResult kvnDbSwimPool::Filed::readParameters(OdDbDwgFiler* filer, int version)
+{
+  SSwimPoolParameters& p = params;
+  p.Elevation = filer->rdDouble();
+  p.AboveGround = filer->rdDouble();
+  p.HorizontalOffset = filer->rdDouble();
+  p.Depth = filer->rdDouble();
+  p.WaterLevel = filer->rdDouble();
+  p.WaterMeshTiled = version >= 7 ? filer->rdDouble() : 0.0;
+  hasHopper = filer->rdBool();
+  hopperDepth = filer->rdDouble();
+  p.WallThickness = filer->rdDouble();
+  p.WallFootingSize = filer->rdDouble();
+  p.WallFootingThickness = filer->rdDouble();
+  p.BottomThickness = filer->rdDouble();
+  p.CopingType = filer->rdInt16();
+  p.CopingWidth = filer->rdDouble();
+  p.CopingThickness = filer->rdDouble();
+  p.BuildMode = filer->rdInt16();
+  if (!readDoubles(filer, depths) || !readDoubles(filer, hopperDepths))
+    return eInvalidInput;
+  return eOk;
+}
+
+OdResult kvnDbSwimPool::Filed::readEdges(OdDbDwgFiler* filer, int version)
+{
+  const OdInt16 count = filer->rdInt16();
+  if (!filerHoldsCount(filer, count, kFiledEdgeBytes))
+    return eInvalidInput;
+  edges.resize(unsigned(count));
+  for (SSwimPoolEdge& e : edges)
+  {
+    e.EdgeType = filer->rdInt8();
+    for (double SSwimPoolEdge::*field : SSwimPoolEdge::kFirstDoubles)
+      e.*field = filer->rdDouble();
+    e.epClosureType = filer->rdInt8();
+    e.epContent = filer->rdInt8();
+    for (double SSwimPoolEdge::*field : SSwimPoolEdge::kSecondDoubles)
+      e.*field = filer->rdDouble();
+    if (version > 1)
+    {
+      e.opBlockName = filer->rdString();
+      for (double SSwimPoolEdge::*field : SSwimPoolEdge::kObjectDoubles)
+        e.*field = filer->rdDouble();
+      if (!readIds(filer, e.placedObjects, version))
+        return eInvalidInput;
+    }
+  }
+  return eOk;
+}
+
+OdResult kvnDbSwimPool::Filed::readInnerSolid(OdDbDwgFiler* filer, bool& unread)
+{
+  const OdInt64 length = filer->rdInt64();
+  if (!filerHoldsCount(filer, length, 1))
+    return eInvalidInput;
+  if (length <= 0)
+    return eOk;
+  if (length > OdInt64(0x7FFFFFFF))
+    return eInvalidInput;
+  std::string text(size_t(length), '\0');
+  filer->rdBytes(&text[0], OdUInt32(length));
+  std::istringstream in(text);
+  BRep_Builder builder;
+  try
+  {
+    BRepTools::Read(innerSolid, in, builder);
+  }
+  catch (const Standard_Failure&)
+  {
+    innerSolid.Nullify();
+  }
+  unread = innerSolid.IsNull();
+  return eOk;
+}
+
+void kvnDbSwimPool::Filed::dropCopiedLinks(OdDb::FilerType type)
+{
+  // A copy inside its drawing is a new element and leaves the decks, stairs
+  // and edge objects with the pool it was copied from. A copy into another
+  // drawing keeps the links its translation maps to objects copied along.
+  if (type == OdDb::kDeepCloneFiler)
+  {
+    ifcData->guid = OdDAI::CompressedGUID::generate().text();
+    decks.clear();
+    cutEntities.clear();
+    for (SSwimPoolEdge& e : edges)
+      e.placedObjects.clear();
+  }
+  if (type == OdDb::kIdXlateFiler)
+  {
+    auto dropNull = [](OdDbObjectIdArray& ids) {
+      for (int i = int(ids.size()) - 1; i >= 0; --i)
+        if (ids[unsigned(i)].isNull())
+          ids.removeAt(unsigned(i));
+    };
+    dropNull(decks);
+    dropNull(cutEntities);
+    for (SSwimPoolEdge& e : edges)
+      dropNull(e.placedObjects);
+  }
+}
+
 OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool current)
 {
   if (version > kVersion || version < 0)
@@ -520,47 +623,11 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
     if (f->outlineCache.isNull())
       return eInvalidInput;
     kvnSwimPoolNurbsOf(f->outlineCache, f->cachePoints, f->cacheKnots, f->cacheWeights);
-    SSwimPoolParameters& p = f->params;
-    p.Elevation = filer->rdDouble();
-    p.AboveGround = filer->rdDouble();
-    p.HorizontalOffset = filer->rdDouble();
-    p.Depth = filer->rdDouble();
-    p.WaterLevel = filer->rdDouble();
-    p.WaterMeshTiled = version >= 7 ? filer->rdDouble() : 0.0;
-    f->hasHopper = filer->rdBool();
-    f->hopperDepth = filer->rdDouble();
-    p.WallThickness = filer->rdDouble();
-    p.WallFootingSize = filer->rdDouble();
-    p.WallFootingThickness = filer->rdDouble();
-    p.BottomThickness = filer->rdDouble();
-    p.CopingType = filer->rdInt16();
-    p.CopingWidth = filer->rdDouble();
-    p.CopingThickness = filer->rdDouble();
-    p.BuildMode = filer->rdInt16();
-    if (!readDoubles(filer, f->depths) || !readDoubles(filer, f->hopperDepths))
-      return eInvalidInput;
-    const OdInt16 edges = filer->rdInt16();
-    if (!filerHoldsCount(filer, edges, kFiledEdgeBytes))
-      return eInvalidInput;
-    f->edges.resize(unsigned(edges));
-    for (SSwimPoolEdge& e : f->edges)
-    {
-      e.EdgeType = filer->rdInt8();
-      for (double SSwimPoolEdge::*field : SSwimPoolEdge::kFirstDoubles)
-        e.*field = filer->rdDouble();
-      e.epClosureType = filer->rdInt8();
-      e.epContent = filer->rdInt8();
-      for (double SSwimPoolEdge::*field : SSwimPoolEdge::kSecondDoubles)
-        e.*field = filer->rdDouble();
-      if (version > 1)
-      {
-        e.opBlockName = filer->rdString();
-        for (double SSwimPoolEdge::*field : SSwimPoolEdge::kObjectDoubles)
-          e.*field = filer->rdDouble();
-        if (!readIds(filer, e.placedObjects, version))
-          return eInvalidInput;
-      }
-    }
+    OdResult read = f->readParameters(filer, version);
+    if (read == eOk)
+      read = f->readEdges(filer, version);
+    if (read != eOk)
+      return read;
     f->meshes.SetDataBase(database() ? database() : filer->database());
     if (!f->meshes.dwgInFields(filer))
       return eInvalidInput;
@@ -592,27 +659,9 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
     }
     if (version > 4)
     {
-      const OdInt64 length = filer->rdInt64();
-      if (!filerHoldsCount(filer, length, 1))
-        return eInvalidInput;
-      if (length > 0)
-      {
-        if (length > OdInt64(0x7FFFFFFF))
-          return eInvalidInput;
-        std::string text(size_t(length), '\0');
-        filer->rdBytes(&text[0], OdUInt32(length));
-        std::istringstream in(text);
-        BRep_Builder builder;
-        try
-        {
-          BRepTools::Read(f->innerSolid, in, builder);
-        }
-        catch (const Standard_Failure&)
-        {
-          f->innerSolid.Nullify();
-        }
-        solidUnread = f->innerSolid.IsNull();
-      }
+      const OdResult solid = f->readInnerSolid(filer, solidUnread);
+      if (solid != eOk)
+        return solid;
     }
     if (version > 5 && !readIds(filer, f->cutEntities, version))
       return eInvalidInput;
@@ -628,29 +677,7 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
   }
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
-  // A copy inside its drawing is a new element and leaves the decks, stairs
-  // and edge objects with the pool it was copied from. A copy into another
-  // drawing keeps the links its translation maps to objects copied along.
-  if (filer->filerType() == OdDb::kDeepCloneFiler)
-  {
-    f->ifcData->guid = OdDAI::CompressedGUID::generate().text();
-    f->decks.clear();
-    f->cutEntities.clear();
-    for (SSwimPoolEdge& e : f->edges)
-      e.placedObjects.clear();
-  }
-  if (filer->filerType() == OdDb::kIdXlateFiler)
-  {
-    auto dropNull = [](OdDbObjectIdArray& ids) {
-      for (int i = int(ids.size()) - 1; i >= 0; --i)
-        if (ids[unsigned(i)].isNull())
-          ids.removeAt(unsigned(i));
-    };
-    dropNull(f->decks);
-    dropNull(f->cutEntities);
-    for (SSwimPoolEdge& e : f->edges)
-      dropNull(e.placedObjects);
-  }
+  f->dropCopiedLinks(filer->filerType());
   m_filed = std::move(f);
   m_topLevel = m_filed->params.topLevel();
   m_filed->materialUICollector.setMaterialManager(m_filed->materialManager, objectId());

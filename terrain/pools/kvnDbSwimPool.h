@@ -43,6 +43,7 @@
 
 class BRepBuilderAPI_MakeWire;
 class CBillOfMaterials;
+class CFreeParamIntervals;
 class CObjectTerrainConstrain;
 class OdDbIdMapping;
 class kvnDbPatio;
@@ -304,7 +305,22 @@ private:
   kvnMaterialUICollector& siteMaterialTab();
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool current);
   void buildPass();
+  // The build's steps, in their order.
   void runBuildBody(Build& b);
+  void resetBuildParts();
+  bool prepareBuildCurves(Build& b);
+  void makeBuildProfiles(Build& b);
+  void buildBelowWater(Build& b);
+  void buildEdgeStretches(Build& b, CFreeParamIntervals& free, TPolylineManager& featureLines);
+  void buildWallPieces(Build& b, CFreeParamIntervals& free);
+  void buildWallPiece(Build& b, const opencascade::handle<Geom_BSplineCurve>& piece, bool ends);
+  void buildWaterAndBottom(Build& b, TPolylineManager& featureLines);
+  void addBuildMeshes(Build& b);
+  void addWaterMeshes(Build& b);
+  // The attached basin's wall and coping cut back from the main pool's
+  // volume, kept from the last build when the values they are made of stay.
+  void sweptBasinSolids(const opencascade::handle<Geom_BSplineCurve>& c, const TopoDS_Shape& V,
+                        const SSwimPoolEdge& record, TopoDS_Shape solids[2]);
   void buildSafetyStep(TPolylineManager& lines, const opencascade::handle<Geom_BSplineCurve>& outline,
                        const opencascade::handle<Geom_BSplineCurve>& edge, double depth, const SSwimPoolEdge& record);
   // True when the listed entity is there but no longer cut into this pool.

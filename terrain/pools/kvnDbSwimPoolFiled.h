@@ -38,6 +38,14 @@ struct kvnDbSwimPool::Filed
   std::shared_ptr<kvnDbSwimPoolIfcData> ifcData;
 
   Filed() { bom.setPrefix(OdString::fromQString(QObject::tr("SwimPool"))); }
+
+  // The steps of reading a record (kvnDbSwimPool.cpp): the parameters and
+  // depths, the edges, the filed inner solid (unread when it does not parse),
+  // and the links a copy leaves behind.
+  OdResult readParameters(OdDbDwgFiler* filer, int version);
+  OdResult readEdges(OdDbDwgFiler* filer, int version);
+  OdResult readInnerSolid(OdDbDwgFiler* filer, bool& unread);
+  void dropCopiedLinks(OdDb::FilerType type);
 };
 
 // The profile carried along the curve: the section plane placed at the start

@@ -131,7 +131,17 @@ struct kvnDbSwimPool::Build
   double rows[7] = { 0, 0, 0, 0, 0, 0, 0 };
   std::vector<TopoDS_Shape> walls;
   TopoDS_Shape footing;
-  TopoDS_Wire outlineWire;
+  // The outline at the pool's elevation, its parameter range and first pole;
+  // the depth curve and its wire; the depth of the walls.
+  opencascade::handle<Geom_BSplineCurve> C, L;
+  double first = 0.0, last = 0.0;
+  gp_Pnt P0;
+  TopoDS_Wire outlineWire, T;
+  double D = 0.0;
+  bool infinity = false;
+  gp_Vec up;
+  TopoDS_Wire wallProfile, gratingProfile, copingWire;
+  TopoDS_Shape waterFace;
   // The parts that could not be built, each named once.
   QStringList missing;
   void miss(const QString& part)
@@ -345,8 +355,30 @@ void kvnDbSwimPool::buildPass()
 
 void kvnDbSwimPool::runBuildBody(Build& b)
 {
+  resetBuildParts();
+  QElapsedTimer timer;
+  timer.start();
+  if (!prepareBuildCurves(b))
+    return;
+  makeBuildProfiles(b);
+  if (std::fabs(m_filed->params.Depth) > 0.01)
+    buildBelowWater(b);
+  if (!b.walls.empty())
+  {
+    double total = 0.0;
+    for (const TopoDS_Shape& wall : b.walls)
+      total += swimPoolVolumeOf(wall);
+    b.rows[4] = total;
+  }
+  if (!b.footing.IsNull())
+    b.rows[5] = swimPoolVolumeOf(b.footing);
+  addBuildMeshes(b);
+  logElapsed(QStringLiteral("SwimPool"), int(timer.elapsed()));
+}
+
+void kvnDbSwimPool::resetBuildParts()
+{
   Filed& f = *m_filed;
-  SSwimPoolParameters& p = f.params;
   eraseEdgeObjects();
   resolveEdgeObjects();
   m_cuttingShape.Nullify();
@@ -358,10 +390,9 @@ void kvnDbSwimPool::runBuildBody(Build& b)
     m_textureManagers[size_t(i)] = std::make_shared<kvnOCTextureManager>();
     m_textureManagers[size_t(i)]->Init(f.materialManager);
   }
-  std::shared_ptr<kvnOCTextureManager>* managers = m_textureManagers.data();
   if (f.outlineCache.isNull() || !f.outlineCache->isClosed())
     computeSplineCache();
-  switch (p.BuildMode)
+  switch (f.params.BuildMode)
   {
   case SWIMPOOL_BUILD_DRAFT:
     m_angularDeflection = M_PI / 20.0;
@@ -376,12 +407,16 @@ void kvnDbSwimPool::runBuildBody(Build& b)
     m_coarseBuild = false;
     break;
   }
-  QElapsedTimer timer;
-  timer.start();
+}
+
+bool kvnDbSwimPool::prepareBuildCurves(Build& b)
+{
+  Filed& f = *m_filed;
+  SSwimPoolParameters& p = f.params;
   refreshSplineCacheArrays();
   f.meshes.clear();
   if (f.outlineCache.isNull() || f.outlineCache->numControlPoints() < 2)
-    return;
+    return false;
 
   // The outline at the pool's elevation.
   {
@@ -396,256 +431,274 @@ void kvnDbSwimPool::runBuildBody(Build& b)
     kvnSwimPoolWritable(f.outlineCache)->setNurbsData(degree, rational, closed, periodic, points, knots, weights,
                                                       pointTol, knotTol);
   }
-  const opencascade::handle<Geom_BSplineCurve> C = kvnOCTools::ocConvertCurve(f.outlineCache.get(), true);
-  if (C.IsNull())
-    return;
-  const double first = C->FirstParameter(), last = C->LastParameter();
-  const gp_Pnt P0 = C->Pole(1);
-  TopoDS_Wire W = kvnOCTools::ocApproximateWireFromBSpline(C, true, m_angularDeflection, curveDeflection());
+  b.C = kvnOCTools::ocConvertCurve(f.outlineCache.get(), true);
+  if (b.C.IsNull())
+    return false;
+  b.first = b.C->FirstParameter();
+  b.last = b.C->LastParameter();
+  b.P0 = b.C->Pole(1);
+  TopoDS_Wire W = kvnOCTools::ocApproximateWireFromBSpline(b.C, true, m_angularDeflection, curveDeflection());
   if (!W.IsNull())
     W = kvnOCTools::fixWire(W, TopoDS_Face(), 0.001, true, false, true, true, true, true, true, true, true, true, true,
                             true, true, true, true, true, true, true, true, true, true, true, true, true, true);
   b.outlineWire = W;
 
-  opencascade::handle<Geom_BSplineCurve> L = opencascade::handle<Geom_BSplineCurve>::DownCast(C->Copy());
-  AssignLinearElevation(L, f.depths, m_topLevel);
-
-  const double D = getMaxDepth() + drawingLength(0.01234);
-  const bool infinity = p.CopingType == SWIMPOOL_BORDER_INFINITY_ROUNDED
-                        || p.CopingType == SWIMPOOL_BORDER_INFINITY_SQUARE
-                        || p.CopingType == SWIMPOOL_BORDER_INFINITY_WEDGE;
-  TopoDS_Wire wallProfile, gratingProfile;
-  if (infinity)
-  {
-    p.WaterLevel = 0.0;
-    // The wall holds the channel: thinner than the channel's outer edge, its
-    // profile would fold back over itself.
-    const double channelEdge = drawingLength(0.08) + drawingLength(0.18);
-    double wallThickness = std::fabs(p.WallThickness);
-    if (wallThickness <= channelEdge)
-    {
-      wallThickness = channelEdge + drawingLength(0.02);
-      if (IkvnConsole* console = getConsole())
-        console->printLine(OdString::fromQString(QObject::tr("kvnDbSwimPool: the wall is thinner than the overflow "
-                                                             "channel; it is built %1 thick")
-                                                   .arg(wallThickness)),
-                           0);
-    }
-    wallProfile = makeInfinityWallProfile(wallThickness, -std::fabs(D), drawingLength(0.04), drawingLength(0.08),
-                                           drawingLength(0.1), drawingLength(0.18));
-    gratingProfile = makeGratingProfile(drawingLength(0.01), drawingLength(0.08), 0.0, drawingLength(0.18));
-  }
-  else
-    wallProfile = makeWallProfile(std::fabs(p.WallThickness), -std::fabs(D));
+  b.L = opencascade::handle<Geom_BSplineCurve>::DownCast(b.C->Copy());
+  AssignLinearElevation(b.L, f.depths, m_topLevel);
+  b.D = getMaxDepth() + drawingLength(0.01234);
+  b.infinity = p.CopingType == SWIMPOOL_BORDER_INFINITY_ROUNDED || p.CopingType == SWIMPOOL_BORDER_INFINITY_SQUARE
+               || p.CopingType == SWIMPOOL_BORDER_INFINITY_WEDGE;
 
   OdGeVector3d up = kvnDbCoreModule::ucsNormal(database());
   if (up.isZeroLength())
     up = OdGeVector3d::kZAxis;
   up.normalize();
-  const gp_Vec upVec(up.x, up.y, up.z);
+  b.up = gp_Vec(up.x, up.y, up.z);
+  return true;
+}
 
-  TopoDS_Wire T;
-  TopoDS_Shape waterFace;
-  if (std::fabs(p.Depth) > 0.01)
+void kvnDbSwimPool::makeBuildProfiles(Build& b)
+{
+  SSwimPoolParameters& p = m_filed->params;
+  if (!b.infinity)
   {
-    T = kvnOCTools::ocApproximateWireFromBSpline(L, true, kFiveDegrees, curveDeflection());
-    TPolyline depthLine;
-    shapeEdgesToPolyline(T, depthLine, true);
-    b.rows[2] = depthLine.verticalArea(P0.Z());
+    b.wallProfile = makeWallProfile(std::fabs(p.WallThickness), -std::fabs(b.D));
+    return;
+  }
+  p.WaterLevel = 0.0;
+  // The wall holds the channel: thinner than the channel's outer edge, its
+  // profile would fold back over itself.
+  const double channelEdge = drawingLength(0.08) + drawingLength(0.18);
+  double wallThickness = std::fabs(p.WallThickness);
+  if (wallThickness <= channelEdge)
+  {
+    wallThickness = channelEdge + drawingLength(0.02);
+    if (IkvnConsole* console = getConsole())
+      console->printLine(OdString::fromQString(QObject::tr("kvnDbSwimPool: the wall is thinner than the overflow "
+                                                           "channel; it is built %1 thick")
+                                                 .arg(wallThickness)),
+                         0);
+  }
+  b.wallProfile = makeInfinityWallProfile(wallThickness, -std::fabs(b.D), drawingLength(0.04), drawingLength(0.08),
+                                          drawingLength(0.1), drawingLength(0.18));
+  b.gratingProfile = makeGratingProfile(drawingLength(0.01), drawingLength(0.08), 0.0, drawingLength(0.18));
+}
 
-    if (p.BuildMode != SWIMPOOL_BUILD_DRAFT)
-    {
-      const TopoDS_Wire footingProfile = makeRectangleProfile(std::fabs(p.WallFootingSize),
-                                                              std::fabs(p.WallFootingThickness), 0.0, -std::fabs(D));
-      b.footing = kvnSwimPoolSweep(C, footingProfile, m_coarseBuild, m_angularDeflection, curveDeflection());
-      if (b.footing.IsNull())
-        b.miss(QObject::tr("footing"));
-      else if (managers[kFooting])
-        managers[kFooting]->PathGenerated(b.footing, C);
-    }
+void kvnDbSwimPool::buildBelowWater(Build& b)
+{
+  SSwimPoolParameters& p = m_filed->params;
+  b.T = kvnOCTools::ocApproximateWireFromBSpline(b.L, true, kFiveDegrees, curveDeflection());
+  TPolyline depthLine;
+  shapeEdgesToPolyline(b.T, depthLine, true);
+  b.rows[2] = depthLine.verticalArea(b.P0.Z());
 
-    CFreeParamIntervals free(first, last);
-    TPolylineManager featureLines;
-    for (SSwimPoolEdge& e : f.edges)
-    {
-      if (e.EdgeType == SWIMPOOL_EDGE_TERRAIN)
-        continue;
-      const bool whole = (e.EndParam > last || std::fabs(last - e.EndParam) < kParamTolerance)
-                         && std::fabs(first - e.StartParam) < kParamTolerance;
-      const opencascade::handle<Geom_BSplineCurve>& base = e.EdgeType == SWIMPOOL_EDGE_SAFETY_STEP ? L : C;
-      const opencascade::handle<Geom_BSplineCurve> edgeCurve = whole ? base : spanOf(base, e.StartParam, e.EndParam);
-      if (edgeCurve.IsNull())
-        continue;
-      if (e.EdgeType == SWIMPOOL_EDGE_OBJECT)
-      {
-        placeEdgeObjects(C, edgeCurve, D, e);
-        continue;
-      }
-      // These kinds build their own wall on the stretch.
-      if (e.EdgeType >= SWIMPOOL_EDGE_GLASS && e.EdgeType <= SWIMPOOL_EDGE_ROUNDED_INFINITY)
-      {
-        if (whole)
-          free.subtract(first, last, false);
-        else
-          free.subtract(e.StartParam, e.EndParam, true);
-      }
-      // A feature that fails costs only itself.
-      QString failed;
-      if (!kvnPatiosGeometryStage([&] { buildEdge(featureLines, C, edgeCurve, D, e); }, failed))
-        if (IkvnConsole* console = getConsole())
-          console->printLine(
-            OdString::fromQString(QObject::tr("kvnDbSwimPool: the \"%1\" edge could not be built (%2)")
-                                    .arg(OdDbXmlPropSwimPoolEnums::EdgeType2String(SWIMPOOL_EDGE_TYPE(e.EdgeType))
-                                           .toQString(),
-                                         failed.isEmpty() ? QObject::tr("geometry failure") : failed)),
-            0);
-    }
+  if (p.BuildMode != SWIMPOOL_BUILD_DRAFT)
+  {
+    const TopoDS_Wire footingProfile = makeRectangleProfile(std::fabs(p.WallFootingSize),
+                                                            std::fabs(p.WallFootingThickness), 0.0, -std::fabs(b.D));
+    b.footing = kvnSwimPoolSweep(b.C, footingProfile, m_coarseBuild, m_angularDeflection, curveDeflection());
+    if (b.footing.IsNull())
+      b.miss(QObject::tr("footing"));
+    else if (m_textureManagers[kFooting])
+      m_textureManagers[kFooting]->PathGenerated(b.footing, b.C);
+  }
 
-    double copingWidth = p.CopingWidth, copingThickness = p.CopingThickness;
-    if (infinity)
+  CFreeParamIntervals free(b.first, b.last);
+  TPolylineManager featureLines;
+  buildEdgeStretches(b, free, featureLines);
+  buildWallPieces(b, free);
+  buildWaterAndBottom(b, featureLines);
+}
+
+void kvnDbSwimPool::buildEdgeStretches(Build& b, CFreeParamIntervals& free, TPolylineManager& featureLines)
+{
+  const double first = b.first, last = b.last;
+  for (SSwimPoolEdge& e : m_filed->edges)
+  {
+    if (e.EdgeType == SWIMPOOL_EDGE_TERRAIN)
+      continue;
+    const bool whole = (e.EndParam > last || std::fabs(last - e.EndParam) < kParamTolerance)
+                       && std::fabs(first - e.StartParam) < kParamTolerance;
+    const opencascade::handle<Geom_BSplineCurve>& base = e.EdgeType == SWIMPOOL_EDGE_SAFETY_STEP ? b.L : b.C;
+    const opencascade::handle<Geom_BSplineCurve> edgeCurve = whole ? base : spanOf(base, e.StartParam, e.EndParam);
+    if (edgeCurve.IsNull())
+      continue;
+    if (e.EdgeType == SWIMPOOL_EDGE_OBJECT)
     {
-      copingWidth = drawingLength(0.08);
-      copingThickness = drawingLength(-0.04);
+      placeEdgeObjects(b.C, edgeCurve, b.D, e);
+      continue;
     }
-    SSwimPoolCopingProfile coping(p.CopingType, copingWidth, copingThickness, 0.0, 1);
-    coping.arcDeflection = drawingLength(1e-4);
-    TopoDS_Wire copingWire;
+    // These kinds build their own wall on the stretch.
+    if (e.EdgeType >= SWIMPOOL_EDGE_GLASS && e.EdgeType <= SWIMPOOL_EDGE_ROUNDED_INFINITY)
     {
-      const TopoDS_Shape shape = makeCopingProfile(coping);
-      if (!shape.IsNull() && shape.ShapeType() == TopAbs_WIRE)
-        copingWire = TopoDS::Wire(shape);
-    }
-    auto buildPiece = [&](const opencascade::handle<Geom_BSplineCurve>& piece, bool ends) {
-      if (piece.IsNull())
-        return;
-      if (p.CopingType != SWIMPOOL_BORDER_NONE && !copingWire.IsNull())
-      {
-        const TopoDS_Shape solid =
-          kvnSwimPoolSweep(piece, copingWire, m_coarseBuild, m_angularDeflection, curveDeflection());
-        if (solid.IsNull())
-          b.miss(QObject::tr("coping"));
-        else
-          managers[kCoping]->PathGenerated(solid, piece);
-      }
-      const TopoDS_Shape wall =
-        kvnSwimPoolSweep(piece, wallProfile, m_coarseBuild, m_angularDeflection, curveDeflection());
-      if (wall.IsNull())
-        b.miss(QObject::tr("wall"));
+      if (whole)
+        free.subtract(first, last, false);
       else
-      {
-        b.walls.push_back(wall);
-        managers[kWalls]->PathGenerated(wall, piece);
-      }
-      if (infinity)
-      {
-        const TopoDS_Shape grating =
-          kvnSwimPoolSweep(piece, gratingProfile, m_coarseBuild, m_angularDeflection, curveDeflection());
-        if (grating.IsNull())
-          b.miss(QObject::tr("overflow grating"));
-        else
-          managers[kGrating]->PathGenerated(grating, piece);
-      }
-      if (infinity && ends && p.BuildMode != SWIMPOOL_BUILD_DRAFT)
-      {
-        for (int end = 0; end < 2; ++end)
-        {
-          TopoDS_Shape cap = makeRectangleProfile(drawingLength(0.18), drawingLength(0.1), drawingLength(0.08), 0.0);
-          const double u = end == 0 ? piece->FirstParameter() : piece->LastParameter();
-          kvnSweep::placeProfileOnCurve(piece, cap, u, end == 0 ? 1e-4 : -1e-4, false);
-          BRepBuilderAPI_MakeFace face(TopoDS::Wire(cap), true);
-          if (!face.IsDone())
-            continue;
-          const double length = drawingLength(0.01);
-          const TopoDS_Shape prism = kvnSweep::prismFromFace(face.Face(), end == 0 ? -length : length, 0.0);
-          if (!prism.IsNull())
-            managers[kChannelEnds]->MakePrismGenerated(prism, face.Face(), length, true);
-        }
-      }
-    };
-    if (free.isWholeRangeFree(kParamTolerance))
-      buildPiece(C, false);
-    else
-      for (int i = 0; i < free.count(); ++i)
-      {
-        FreeParamInterval* interval = free.at(i);
-        if (interval->used)
-          continue;
-        interval->used = true;
-        FreeParamInterval* companion = free.findSeamPartner(i, kParamTolerance);
-        opencascade::handle<Geom_BSplineCurve> piece = segmentOf(C, interval->start, interval->end);
-        if (companion)
-        {
-          const opencascade::handle<Geom_BSplineCurve> other = segmentOf(C, companion->start, companion->end);
-          piece = std::fabs(interval->end - last) < kParamTolerance ? joined(piece, other) : joined(other, piece);
-        }
-        buildPiece(piece, true);
-      }
-
-    // The hopper and the feature outlines are burned into the bottom.
-    std::vector<TopoDS_Wire> constraints;
-    TopoDS_Wire hopperWire;
-    if (!f.hopperOutline.isNull())
-    {
-      opencascade::handle<Geom_BSplineCurve> hopper = kvnOCTools::ocConvertCurve(f.hopperOutline.get(), false);
-      if (!hopper.IsNull())
-      {
-        assignHopperElevation(hopper);
-        hopperWire = kvnOCTools::ocApproximateWireFromBSpline(hopper, true, m_angularDeflection, curveDeflection());
-      }
+        free.subtract(e.StartParam, e.EndParam, true);
     }
-    constraints.push_back(hopperWire);
-    for (TPolyline* line = featureLines.first(); line; line = featureLines.next(line))
-      constraints.push_back(polylineToWire(*line, true));
-    constraints.erase(std::remove_if(constraints.begin(), constraints.end(),
-                                     [](const TopoDS_Wire& w) { return w.IsNull(); }),
-                      constraints.end());
-
-    // Water face and bottom.
-    {
-      TopoDS_Wire waterWire = kvnOCTools::ocApproximateWireFromBSplineEx(C, kFiveDegrees, curveDeflection());
-      waterWire = kvnOCTools::ocSimpleTranslateWire(waterWire, -p.WaterLevel);
-      BRepBuilderAPI_MakeFace face(waterWire, true);
-      if (face.IsDone())
-      {
-        waterFace = face.Face();
-        b.rows[0] = areaOf(waterFace);
-      }
-    }
-    TopoDS_Shape bottom = triangulateRing(T, 0.0, 0.0, constraints.empty() ? nullptr : &constraints, false);
-    if (bottom.IsNull())
-      b.miss(QObject::tr("bottom"));
-    else
-    {
-      b.rows[3] = areaOf(bottom);
-      ShapeUpgrade_UnifySameDomain unify(bottom, true, true, false);
-      unify.Build();
-      bottom = unify.Shape();
-      kvnOCTools::ExtrudeShell(bottom, T, P0.Z() - p.WaterLevel, managers[kWater]);
-      SSwimPoolBottomInput in;
-      in.bottom = bottom;
-      in.up = upVec;
-      in.thickness = p.BottomThickness;
-      in.height = D;
-      in.waterOrigin = P0.Translated(upVec * -p.WaterLevel);
-      SSwimPoolBottomSolids solids;
-      if (!swimPoolBottomSolids(in, managers[kBottom].get(), solids))
-        b.miss(QObject::tr("bottom slab and inner solid"));
-      f.innerSolid = solids.inner;
-      if (solids.hasWaterVolume)
-        b.rows[1] = solids.waterVolume;
-    }
+    // A feature that fails costs only itself.
+    QString failed;
+    if (!kvnPatiosGeometryStage([&] { buildEdge(featureLines, b.C, edgeCurve, b.D, e); }, failed))
+      if (IkvnConsole* console = getConsole())
+        console->printLine(
+          OdString::fromQString(QObject::tr("kvnDbSwimPool: the \"%1\" edge could not be built (%2)")
+                                  .arg(OdDbXmlPropSwimPoolEnums::EdgeType2String(SWIMPOOL_EDGE_TYPE(e.EdgeType))
+                                         .toQString(),
+                                       failed.isEmpty() ? QObject::tr("geometry failure") : failed)),
+          0);
   }
-  if (!b.walls.empty())
+}
+
+void kvnDbSwimPool::buildWallPieces(Build& b, CFreeParamIntervals& free)
+{
+  const SSwimPoolParameters& p = m_filed->params;
+  double copingWidth = p.CopingWidth, copingThickness = p.CopingThickness;
+  if (b.infinity)
   {
-    double total = 0.0;
-    for (const TopoDS_Shape& wall : b.walls)
-      total += swimPoolVolumeOf(wall);
-    b.rows[4] = total;
+    copingWidth = drawingLength(0.08);
+    copingThickness = drawingLength(-0.04);
   }
-  if (!b.footing.IsNull())
-    b.rows[5] = swimPoolVolumeOf(b.footing);
+  SSwimPoolCopingProfile coping(p.CopingType, copingWidth, copingThickness, 0.0, 1);
+  coping.arcDeflection = drawingLength(1e-4);
+  {
+    const TopoDS_Shape shape = makeCopingProfile(coping);
+    if (!shape.IsNull() && shape.ShapeType() == TopAbs_WIRE)
+      b.copingWire = TopoDS::Wire(shape);
+  }
+  if (free.isWholeRangeFree(kParamTolerance))
+  {
+    buildWallPiece(b, b.C, false);
+    return;
+  }
+  for (int i = 0; i < free.count(); ++i)
+  {
+    FreeParamInterval* interval = free.at(i);
+    if (interval->used)
+      continue;
+    interval->used = true;
+    FreeParamInterval* companion = free.findSeamPartner(i, kParamTolerance);
+    opencascade::handle<Geom_BSplineCurve> piece = segmentOf(b.C, interval->start, interval->end);
+    if (companion)
+    {
+      const opencascade::handle<Geom_BSplineCurve> other = segmentOf(b.C, companion->start, companion->end);
+      piece = std::fabs(interval->end - b.last) < kParamTolerance ? joined(piece, other) : joined(other, piece);
+    }
+    buildWallPiece(b, piece, true);
+  }
+}
 
-  // Meshes.
+void kvnDbSwimPool::buildWallPiece(Build& b, const opencascade::handle<Geom_BSplineCurve>& piece, bool ends)
+{
+  if (piece.IsNull())
+    return;
+  const SSwimPoolParameters& p = m_filed->params;
+  std::shared_ptr<kvnOCTextureManager>* managers = m_textureManagers.data();
+  if (p.CopingType != SWIMPOOL_BORDER_NONE && !b.copingWire.IsNull())
+  {
+    const TopoDS_Shape solid = kvnSwimPoolSweep(piece, b.copingWire, m_coarseBuild, m_angularDeflection, curveDeflection());
+    if (solid.IsNull())
+      b.miss(QObject::tr("coping"));
+    else
+      managers[kCoping]->PathGenerated(solid, piece);
+  }
+  const TopoDS_Shape wall = kvnSwimPoolSweep(piece, b.wallProfile, m_coarseBuild, m_angularDeflection, curveDeflection());
+  if (wall.IsNull())
+    b.miss(QObject::tr("wall"));
+  else
+  {
+    b.walls.push_back(wall);
+    managers[kWalls]->PathGenerated(wall, piece);
+  }
+  if (!b.infinity)
+    return;
+  const TopoDS_Shape grating =
+    kvnSwimPoolSweep(piece, b.gratingProfile, m_coarseBuild, m_angularDeflection, curveDeflection());
+  if (grating.IsNull())
+    b.miss(QObject::tr("overflow grating"));
+  else
+    managers[kGrating]->PathGenerated(grating, piece);
+  if (!ends || p.BuildMode == SWIMPOOL_BUILD_DRAFT)
+    return;
+  for (int end = 0; end < 2; ++end)
+  {
+    TopoDS_Shape cap = makeRectangleProfile(drawingLength(0.18), drawingLength(0.1), drawingLength(0.08), 0.0);
+    const double u = end == 0 ? piece->FirstParameter() : piece->LastParameter();
+    kvnSweep::placeProfileOnCurve(piece, cap, u, end == 0 ? 1e-4 : -1e-4, false);
+    BRepBuilderAPI_MakeFace face(TopoDS::Wire(cap), true);
+    if (!face.IsDone())
+      continue;
+    const double length = drawingLength(0.01);
+    const TopoDS_Shape prism = kvnSweep::prismFromFace(face.Face(), end == 0 ? -length : length, 0.0);
+    if (!prism.IsNull())
+      managers[kChannelEnds]->MakePrismGenerated(prism, face.Face(), length, true);
+  }
+}
+
+void kvnDbSwimPool::buildWaterAndBottom(Build& b, TPolylineManager& featureLines)
+{
+  Filed& f = *m_filed;
+  const SSwimPoolParameters& p = f.params;
+  std::shared_ptr<kvnOCTextureManager>* managers = m_textureManagers.data();
+  // The hopper and the feature outlines are burned into the bottom.
+  std::vector<TopoDS_Wire> constraints;
+  TopoDS_Wire hopperWire;
+  if (!f.hopperOutline.isNull())
+  {
+    opencascade::handle<Geom_BSplineCurve> hopper = kvnOCTools::ocConvertCurve(f.hopperOutline.get(), false);
+    if (!hopper.IsNull())
+    {
+      assignHopperElevation(hopper);
+      hopperWire = kvnOCTools::ocApproximateWireFromBSpline(hopper, true, m_angularDeflection, curveDeflection());
+    }
+  }
+  constraints.push_back(hopperWire);
+  for (TPolyline* line = featureLines.first(); line; line = featureLines.next(line))
+    constraints.push_back(polylineToWire(*line, true));
+  constraints.erase(std::remove_if(constraints.begin(), constraints.end(),
+                                   [](const TopoDS_Wire& w) { return w.IsNull(); }),
+                    constraints.end());
+
+  // Water face and bottom.
+  {
+    TopoDS_Wire waterWire = kvnOCTools::ocApproximateWireFromBSplineEx(b.C, kFiveDegrees, curveDeflection());
+    waterWire = kvnOCTools::ocSimpleTranslateWire(waterWire, -p.WaterLevel);
+    BRepBuilderAPI_MakeFace face(waterWire, true);
+    if (face.IsDone())
+    {
+      b.waterFace = face.Face();
+      b.rows[0] = areaOf(b.waterFace);
+    }
+  }
+  TopoDS_Shape bottom = triangulateRing(b.T, 0.0, 0.0, constraints.empty() ? nullptr : &constraints, false);
+  if (bottom.IsNull())
+  {
+    b.miss(QObject::tr("bottom"));
+    return;
+  }
+  b.rows[3] = areaOf(bottom);
+  ShapeUpgrade_UnifySameDomain unify(bottom, true, true, false);
+  unify.Build();
+  bottom = unify.Shape();
+  kvnOCTools::ExtrudeShell(bottom, b.T, b.P0.Z() - p.WaterLevel, managers[kWater]);
+  SSwimPoolBottomInput in;
+  in.bottom = bottom;
+  in.up = b.up;
+  in.thickness = p.BottomThickness;
+  in.height = b.D;
+  in.waterOrigin = b.P0.Translated(b.up * -p.WaterLevel);
+  SSwimPoolBottomSolids solids;
+  if (!swimPoolBottomSolids(in, managers[kBottom].get(), solids))
+    b.miss(QObject::tr("bottom slab and inner solid"));
+  f.innerSolid = solids.inner;
+  if (solids.hasWaterVolume)
+    b.rows[1] = solids.waterVolume;
+}
+
+void kvnDbSwimPool::addBuildMeshes(Build& b)
+{
+  const SSwimPoolParameters& p = m_filed->params;
+  std::shared_ptr<kvnOCTextureManager>* managers = m_textureManagers.data();
+  const opencascade::handle<Geom_BSplineCurve>& C = b.C;
   const auto add = [&](Manager m, int material) {
     managers[m]->setMaterialRefID(material);
     addManagerMeshes(managers[m]);
@@ -669,32 +722,7 @@ void kvnDbSwimPool::runBuildBody(Build& b)
   managers[kFooting]->setTexturedSpace(3,
                                        std::make_shared<kvnTextureSpaceOnCurve>(C, -std::fabs(p.WallFootingSize), true));
   add(kFooting, 4);
-
-  if (std::fabs(p.WaterMeshTiled) <= 1e-10)
-  {
-    if (!waterFace.IsNull())
-      managers[kWater]->AddAllFacesEx(1, 0, waterFace);
-    managers[kWater]->setTexturedSpace(0, std::make_shared<kvnTextureSpacePlanar>());
-    add(kWater, 5);
-  }
-  else if (!W.IsNull())
-  {
-    TMeshBuilder grid;
-    gridInsideWire(grid, W, std::fabs(p.WaterMeshTiled), P0.Z() - p.WaterLevel, 100000);
-    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-    if (database())
-      mesh->setDatabaseDefaults(database(), false);
-    QString material;
-    managers[kWater]->getMaterialName(5, material);
-    const OdInt64 start = f.meshes.getStartGsMarker();
-    const OdInt64 lastMarker = meshBuilderToShell(start, &grid, mesh, 50.0, OdString::fromQString(material),
-                                                  std::make_shared<kvnTextureSpacePlanar>(), nullptr);
-    if (lastMarker > 0)
-    {
-      f.meshes.addMesh(mesh, start, lastMarker, 5, true, 0);
-      f.meshes.setStartGsMarker(lastMarker + 1);
-    }
-  }
+  addWaterMeshes(b);
   add(kChannelEnds, 6);
   managers[kBottom]->setMaterialRefID(7);
   managers[kBottom]->resizeTexturedFaces(3);
@@ -703,5 +731,37 @@ void kvnDbSwimPool::runBuildBody(Build& b)
   for (int g = 0; g < 3; ++g)
     managers[kBottom]->setTexturedSpace(g, std::make_shared<kvnTextureSpacePlanar>());
   addManagerMeshes(managers[kBottom]);
-  logElapsed(QStringLiteral("SwimPool"), int(timer.elapsed()));
+}
+
+void kvnDbSwimPool::addWaterMeshes(Build& b)
+{
+  Filed& f = *m_filed;
+  const SSwimPoolParameters& p = f.params;
+  const std::shared_ptr<kvnOCTextureManager>& water = m_textureManagers[kWater];
+  if (std::fabs(p.WaterMeshTiled) <= 1e-10)
+  {
+    if (!b.waterFace.IsNull())
+      water->AddAllFacesEx(1, 0, b.waterFace);
+    water->setTexturedSpace(0, std::make_shared<kvnTextureSpacePlanar>());
+    water->setMaterialRefID(5);
+    addManagerMeshes(water);
+    return;
+  }
+  if (b.outlineWire.IsNull())
+    return;
+  TMeshBuilder grid;
+  gridInsideWire(grid, b.outlineWire, std::fabs(p.WaterMeshTiled), b.P0.Z() - p.WaterLevel, 100000);
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  if (database())
+    mesh->setDatabaseDefaults(database(), false);
+  QString material;
+  water->getMaterialName(5, material);
+  const OdInt64 start = f.meshes.getStartGsMarker();
+  const OdInt64 lastMarker = meshBuilderToShell(start, &grid, mesh, 50.0, OdString::fromQString(material),
+                                                std::make_shared<kvnTextureSpacePlanar>(), nullptr);
+  if (lastMarker > 0)
+  {
+    f.meshes.addMesh(mesh, start, lastMarker, 5, true, 0);
+    f.meshes.setStartGsMarker(lastMarker + 1);
+  }
 }

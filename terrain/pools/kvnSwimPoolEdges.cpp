@@ -383,25 +383,20 @@ void kvnDbSwimPool::buildSafetyStep(TPolylineManager& lines, const Curve& outlin
     lines.pushBack(TPolyline::clone(inner));
 }
 
-void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, const SSwimPoolEdge& record)
-{
-  assertWriteEnabled();
-  Filed& f = *m_filed;
-  if (edge.IsNull() || outline.IsNull())
-    return;
-  const double T = f.params.WallThickness, delta = m_angularDeflection;
+namespace {
 
-  // The main pool's plan, to tell outside from inside.
-  const TopoDS_Wire outlineWire = kvnOCTools::ocApproximateWireFromBSpline(outline, true, delta, curveDeflection());
+// The edge line moved to the outer face of the main wall, reversed; the
+// offset's side follows the line's direction, so the side that lands outside
+// the main pool's plan is taken. Null when there is none.
+TopoDS_Wire movedBasinLine(const TopoDS_Wire& outlineWire, const Curve& edge, double T, double delta,
+                           double deflection)
+{
   const OdGePoint2dArray outlinePlan = planPoints(outlineWire);
   if (outlinePlan.size() < 3)
-    return;
-
-  // The edge line moved to the outer face of the main wall; the offset's
-  // side follows the line's direction, so the side that lands outside is taken.
-  const TopoDS_Wire line = kvnOCTools::ocApproximateWireFromBSplineEx(edge, delta, curveDeflection());
+    return TopoDS_Wire();
+  const TopoDS_Wire line = kvnOCTools::ocApproximateWireFromBSplineEx(edge, delta, deflection);
   if (line.IsNull())
-    return;
+    return TopoDS_Wire();
   TopoDS_Wire W = offsetInPlane(line, GeomAbs_Intersection, true, -T);
   {
     const OdGePoint2dArray moved = planPoints(W);
@@ -409,8 +404,93 @@ void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, c
       W = offsetInPlane(line, GeomAbs_Intersection, true, T);
   }
   if (W.IsNull())
-    return;
+    return W;
   W.Reverse();
+  return W;
+}
+
+// The basin's outline: a band around the moved line, rounded or closed as
+// the edge asks, at its depth below the top. Null when there is none.
+TopoDS_Wire basinBandOf(const TopoDS_Wire& W, const SSwimPoolEdge& record, double topLevel)
+{
+  const OdGePoint2dArray points = planPoints(W);
+  if (points.isEmpty())
+    return TopoDS_Wire();
+  if (record.epClosureType == SWIMPOOL_CLOSURE_ROUND)
+  {
+    const TopoDS_Wire band = offsetInPlane(W, GeomAbs_Arc, false, record.epWidth);
+    return band.IsNull() ? band : kvnOCTools::ocSimpleTranslateWire(band, -std::fabs(record.epDeephness));
+  }
+  const ClipperLib::EndType ends = record.epClosureType == SWIMPOOL_CLOSURE_ORTHO    ? ClipperLib::etOpenButt
+                                   : record.epClosureType == SWIMPOOL_CLOSURE_SQUARE ? ClipperLib::etOpenSquare
+                                                                                     : ClipperLib::etOpenRound;
+  OdArray<OdArray<OdGePoint2d>> polygons;
+  OdArray<OdGePoint2d> path;
+  for (const OdGePoint2d& p : points)
+    path.append(p);
+  if (!kvnClipperTools::clMakePolygonOffset(path, record.epWidth, polygons, ClipperLib::jtMiter, ends)
+      || polygons.isEmpty() || polygons[0].size() < 3)
+    return TopoDS_Wire();
+  OdGePoint3dArray polygon;
+  for (const OdGePoint2d& p : polygons[0])
+    polygon.append(OdGePoint3d(p.x, p.y, topLevel - record.epDeephness));
+  BRepBuilderAPI_MakeWire make;
+  kvnDbSwimPool::makeWireThroughPoints(polygon, make, true);
+  return make.IsDone() ? TopoDS::Wire(make.Wire().Reversed()) : TopoDS_Wire();
+}
+
+// The main pool's volume: its outline widened by the wall, twice the depth down.
+TopoDS_Shape mainPoolVolume(const TopoDS_Wire& outlineWire, double T, double depth)
+{
+  const TopoDS_Wire widened = kvnOCTools::ocSimpleOffsetWire(outlineWire, T);
+  BRepBuilderAPI_MakeFace face(widened, false);
+  if (!face.IsDone())
+    return TopoDS_Shape();
+  BRepPrimAPI_MakePrism prism(face.Face(), gp_Vec(0.0, 0.0, -std::fabs(2.0 * depth)));
+  if (!prism.IsDone())
+    return TopoDS_Shape();
+  ShapeFix_Shape fix(prism.Shape());
+  fix.Perform();
+  return oriented(fix.Shape());
+}
+
+// Floor and water: the basin's plan less the main pool.
+void basinFloorAndWater(const TopoDS_Wire& B, const TopoDS_Shape& V, const SSwimPoolEdge& record, double bottom,
+                        kvnOCTextureManager& floor, kvnOCTextureManager& water)
+{
+  {
+    BRepBuilderAPI_MakeFace face(B, true);
+    const TopoDS_Shape F1 = face.IsDone() ? cutAway(face.Face(), V) : TopoDS_Shape();
+    if (hasFaces(F1))
+    {
+      const TopoDS_Shape slab = kvnOCTools::ocMakePrism(F1, bottom);
+      if (!slab.IsNull())
+        floor.MakePrismGenerated(slab, F1, record.epBottomThickness, false);
+    }
+  }
+  BRepBuilderAPI_MakeFace face(kvnOCTools::ocSimpleTranslateWire(B, bottom), true);
+  const TopoDS_Shape F2 = face.IsDone() ? cutAway(face.Face(), V) : TopoDS_Shape();
+  if (hasFaces(F2) && std::fabs(record.epWaterLevel) > 1e-9)
+  {
+    const TopoDS_Shape body = kvnOCTools::ocMakePrism(F2, record.epWaterLevel);
+    if (!body.IsNull())
+      water.MakePrismGenerated(body, F2, record.epWaterLevel, false);
+  }
+}
+
+} // namespace
+
+void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, const SSwimPoolEdge& record)
+{
+  assertWriteEnabled();
+  Filed& f = *m_filed;
+  if (edge.IsNull() || outline.IsNull())
+    return;
+  const double T = f.params.WallThickness, delta = m_angularDeflection;
+  const TopoDS_Wire outlineWire = kvnOCTools::ocApproximateWireFromBSpline(outline, true, delta, curveDeflection());
+  const TopoDS_Wire W = movedBasinLine(outlineWire, edge, T, delta, curveDeflection());
+  if (W.IsNull())
+    return;
 
   std::shared_ptr<kvnOCTextureManager> floor = std::make_shared<kvnOCTextureManager>(),
                                        water = std::make_shared<kvnOCTextureManager>(),
@@ -419,61 +499,10 @@ void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, c
   for (const std::shared_ptr<kvnOCTextureManager>& manager : { floor, water, walls, coping })
     manager->Init(f.materialManager);
 
-  const OdGePoint2dArray points = planPoints(W);
-  if (points.isEmpty())
-    return;
-
-  // The basin's outline: a band around the moved line.
-  TopoDS_Wire B;
-  OdGePoint3dArray polygon;
-  if (record.epClosureType == SWIMPOOL_CLOSURE_ROUND)
-  {
-    const TopoDS_Wire band = offsetInPlane(W, GeomAbs_Arc, false, record.epWidth);
-    if (!band.IsNull())
-      B = kvnOCTools::ocSimpleTranslateWire(band, -std::fabs(record.epDeephness));
-  }
-  else
-  {
-    const ClipperLib::EndType ends = record.epClosureType == SWIMPOOL_CLOSURE_ORTHO    ? ClipperLib::etOpenButt
-                                     : record.epClosureType == SWIMPOOL_CLOSURE_SQUARE ? ClipperLib::etOpenSquare
-                                                                                       : ClipperLib::etOpenRound;
-    OdArray<OdArray<OdGePoint2d>> polygons;
-    OdArray<OdGePoint2d> path;
-    for (const OdGePoint2d& p : points)
-      path.append(p);
-    if (!kvnClipperTools::clMakePolygonOffset(path, record.epWidth, polygons, ClipperLib::jtMiter, ends)
-        || polygons.isEmpty() || polygons[0].size() < 3)
-      return;
-    for (const OdGePoint2d& p : polygons[0])
-      polygon.append(OdGePoint3d(p.x, p.y, m_topLevel - record.epDeephness));
-  }
-
-  // The main pool's volume, its outline widened by the wall.
-  TopoDS_Shape V;
-  {
-    const TopoDS_Wire widened = kvnOCTools::ocSimpleOffsetWire(outlineWire, T);
-    BRepBuilderAPI_MakeFace face(widened, false);
-    if (face.IsDone())
-    {
-      BRepPrimAPI_MakePrism prism(face.Face(), gp_Vec(0.0, 0.0, -std::fabs(2.0 * f.params.Depth)));
-      if (prism.IsDone())
-      {
-        ShapeFix_Shape fix(prism.Shape());
-        fix.Perform();
-        V = oriented(fix.Shape());
-      }
-    }
-  }
-
-  if (B.IsNull() && !polygon.isEmpty())
-  {
-    BRepBuilderAPI_MakeWire make;
-    makeWireThroughPoints(polygon, make, true);
-    if (make.IsDone())
-      B = TopoDS::Wire(make.Wire().Reversed());
-  }
+  TopoDS_Wire B = basinBandOf(W, record, m_topLevel);
   if (B.IsNull())
     return;
+  const TopoDS_Shape V = mainPoolVolume(outlineWire, T, f.params.Depth);
   B = closedPolygonOf(B, drawingLength(delta / 10.0), drawingLength(1e-5));
   if (B.IsNull())
     return;
@@ -485,35 +514,40 @@ void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, c
     return;
 
   const double bottom = std::fabs(record.epBottomThickness);
+  basinFloorAndWater(B, V, record, bottom, *floor, *water);
+  TopoDS_Shape solids[2];
+  sweptBasinSolids(c, V, record, solids);
+  const double wallThickness = std::fabs(record.epWallThickness);
+  if (hasFaces(solids[0]))
+    walls->PathGenerated(solids[0], c);
+  if (hasFaces(solids[1]))
+    coping->PathGenerated(solids[1], c);
+
   const auto planarSpaces = [&](kvnOCTextureManager& manager) {
     manager.resizeTexturedFaces(3);
     manager.setTexturedSpace(0, std::make_shared<kvnTextureSpacePlanar>());
     manager.setTexturedSpace(1, std::make_shared<kvnTextureSpacePlanar>());
     manager.setTexturedSpace(2, onCurve(c, 0.0, true));
   };
+  planarSpaces(*floor);
+  floor->setMaterialRefID(13);
+  floor->setMaterialRefID(0, 14);
+  planarSpaces(*water);
+  water->setMaterialRefID(15);
+  setSweptSpaces(*walls, c, -wallThickness);
+  walls->setMaterialRefID(16);
+  walls->setMaterialRefID(3, 17);
+  setSweptSpaces(*coping, c, -wallThickness);
+  coping->setMaterialRefID(18);
+  for (const std::shared_ptr<kvnOCTextureManager>& manager : { floor, water, walls, coping })
+    addManagerMeshes(manager);
+}
 
-  // Floor and water: the basin's plan less the main pool.
-  {
-    BRepBuilderAPI_MakeFace face(B, true);
-    const TopoDS_Shape F1 = face.IsDone() ? cutAway(face.Face(), V) : TopoDS_Shape();
-    if (hasFaces(F1))
-    {
-      const TopoDS_Shape slab = kvnOCTools::ocMakePrism(F1, bottom);
-      if (!slab.IsNull())
-        floor->MakePrismGenerated(slab, F1, record.epBottomThickness, false);
-    }
-  }
-  {
-    BRepBuilderAPI_MakeFace face(kvnOCTools::ocSimpleTranslateWire(B, bottom), true);
-    const TopoDS_Shape F2 = face.IsDone() ? cutAway(face.Face(), V) : TopoDS_Shape();
-    if (hasFaces(F2) && std::fabs(record.epWaterLevel) > 1e-9)
-    {
-      const TopoDS_Shape body = kvnOCTools::ocMakePrism(F2, record.epWaterLevel);
-      if (!body.IsNull())
-        water->MakePrismGenerated(body, F2, record.epWaterLevel, false);
-    }
-  }
+void kvnDbSwimPool::sweptBasinSolids(const Curve& c, const TopoDS_Shape& V, const SSwimPoolEdge& record,
+                                     TopoDS_Shape solids[2])
+{
   // Walls and coping, cut back where they enter the main pool.
+  const double delta = m_angularDeflection, bottom = std::fabs(record.epBottomThickness);
   const double wallThickness = std::fabs(record.epWallThickness), overhang = std::fabs(record.epTopOverhang);
   const double wallHeight = std::fabs(record.epWallHeight);
   // The two are swept and cut on two threads, each against its own copy of
@@ -528,38 +562,22 @@ void kvnDbSwimPool::buildAttachedPool(const Curve& outline, const Curve& edge, c
   made.key = basinKey(c, V, { wallThickness, wallHeight, bottom, overhang, record.epTopHeight, delta, curveDeflection() });
   const auto kept = std::find_if(m_sweptBasins.begin(), m_sweptBasins.end(),
                                  [&](const SweptBasin& basin) { return basin.key == made.key; });
-  TopoDS_Shape* solids = made.solids;
   if (kept != m_sweptBasins.end())
   {
-    solids[0] = kept->solids[0];
-    solids[1] = kept->solids[1];
+    made.solids[0] = kept->solids[0];
+    made.solids[1] = kept->solids[1];
   }
   else
   {
     const TopoDS_Shape tools[2] = { V, V.IsNull() ? V : BRepBuilderAPI_Copy(V, Standard_True).Shape() };
     kvnOCParallelFor(
       0, 2,
-      [&](int i) { solids[i] = cutAway(kvnSwimPoolSweep(c, profiles[i], false, delta, curveDeflection()), tools[i]); },
+      [&](int i) {
+        made.solids[i] = cutAway(kvnSwimPoolSweep(c, profiles[i], false, delta, curveDeflection()), tools[i]);
+      },
       1);
   }
   m_sweptBasinsMade.push_back(made);
-  const TopoDS_Shape& wallSolid = solids[0];
-  if (hasFaces(wallSolid))
-    walls->PathGenerated(wallSolid, c);
-  const TopoDS_Shape& copingSolid = solids[1];
-  if (hasFaces(copingSolid))
-    coping->PathGenerated(copingSolid, c);
-
-  planarSpaces(*floor);
-  floor->setMaterialRefID(13);
-  floor->setMaterialRefID(0, 14);
-  planarSpaces(*water);
-  water->setMaterialRefID(15);
-  setSweptSpaces(*walls, c, -wallThickness);
-  walls->setMaterialRefID(16);
-  walls->setMaterialRefID(3, 17);
-  setSweptSpaces(*coping, c, -wallThickness);
-  coping->setMaterialRefID(18);
-  for (const std::shared_ptr<kvnOCTextureManager>& manager : { floor, water, walls, coping })
-    addManagerMeshes(manager);
+  solids[0] = made.solids[0];
+  solids[1] = made.solids[1];
 }
