@@ -323,9 +323,9 @@ size_t edgeCount(OdInt32 faceListSize, const OdInt32* faceList)
 kvnViewDataCollectorSimplifier::~kvnViewDataCollectorSimplifier() = default;
 
 // Writes triangles into the meshes of their materials in place: a mesh's
-// arrays grow a run of triangles at a time (filled while the run is in
-// cache, then overwritten) and are cut to what was written when the writer
-// closes. A few meshes stay open at once, for faces that alternate materials.
+// arrays grow a run of triangles at a time (left unwritten: writeTriangle
+// writes every element of the triangle it takes) and are cut to what was
+// written when the writer closes. A few meshes stay open at once, for faces that alternate materials.
 class kvnViewDataCollectorSimplifier::MeshWriter
 {
 public:
@@ -430,11 +430,11 @@ private:
     slot.room = slot.written + slot.run;
     MeshData& mesh = *slot.mesh;
     const unsigned room = slot.room;
-    slot.points = mesh.points.resize(slot.points0 + 3 * room, OdGePoint3d::kOrigin).asArrayPtr() + slot.points0;
-    slot.normals = mesh.normals.resize(slot.normals0 + 3 * room, OdGeVector3d()).asArrayPtr() + slot.normals0;
-    slot.coords = mesh.mappingCoords.resize(slot.coords0 + 3 * room, OdGePoint3d::kOrigin).asArrayPtr() + slot.coords0;
-    slot.faces = mesh.faceList.resize(slot.faces0 + 4 * room, 3).asArrayPtr() + slot.faces0;
-    slot.kinds = mesh.edgeKinds.resize(slot.kinds0 + 3 * room, 0).asArrayPtr() + slot.kinds0;
+    slot.points = lengthenForWriting(mesh.points, slot.points0 + 3 * room) + slot.points0;
+    slot.normals = lengthenForWriting(mesh.normals, slot.normals0 + 3 * room) + slot.normals0;
+    slot.coords = lengthenForWriting(mesh.mappingCoords, slot.coords0 + 3 * room) + slot.coords0;
+    slot.faces = lengthenForWriting(mesh.faceList, slot.faces0 + 4 * room) + slot.faces0;
+    slot.kinds = lengthenForWriting(mesh.edgeKinds, slot.kinds0 + 3 * room) + slot.kinds0;
   }
 
   static void close(Slot& slot)
