@@ -1,7 +1,8 @@
 // The view data collector over whole drawings, with and without welding,
 // beside the floor: copying the same triangles out of the meshes' own shell
 // data into arrays. Drawings: 1,000 meshes of about 1,000 triangles, one mesh
-// of about 100,000 and one of about 1,000,000 triangles.
+// of about 100,000 and one of about 1,000,000 triangles; the collector on
+// all its threads and on one.
 #include "OdDbServicesTestUtils.h"
 #include "kvnCaptureTestGrid.h"
 #include "kvnViewDataCollector.h"
@@ -93,7 +94,7 @@ void PlainCopy(benchmark::State& state)
   state.counters["triangles"] = double(triangles);
 }
 
-void Collect(benchmark::State& state)
+void collectCase(benchmark::State& state)
 {
   OdDbDatabase* db = platform().drawing(int(state.range(0)));
   const bool weld = state.range(1) != 0;
@@ -107,8 +108,19 @@ void Collect(benchmark::State& state)
   state.counters["triangles"] = double(triangles);
 }
 
+void Collect(benchmark::State& state) { collectCase(state); }
+
+// The same on one thread: a figure the machine's other load does not move.
+void CollectOneThread(benchmark::State& state)
+{
+  kvnViewDataCollector::setCollectorThreads(1);
+  collectCase(state);
+  kvnViewDataCollector::setCollectorThreads(0);
+}
+
 } // namespace
 
 BENCHMARK(PlainCopy)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(Collect)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(CollectOneThread)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

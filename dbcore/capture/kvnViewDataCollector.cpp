@@ -156,60 +156,98 @@ const size_t kWeldAlone = kWeldInParts / 4 * 3, kWeldTogether = size_t(1) << 20;
 // welded vertices are numbered in order of their first corner. Each group
 // of vertices of equal key keeps its vertex of the earliest first corner; a
 // count of the groups' first corners in each part of the list then gives
-// each group its number. False, with nothing written, for a list that holds
-// another loop than a triangle.
-template <class KeyOf>
-bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& destination)
+// each group its number.
+class TriangleWeldInParts
 {
-  const OdInt32* list = source.faceList.getPtr();
-  const unsigned int faceListSize = source.faceList.size();
-  const size_t triangles = faceListSize / 4, corners = 3 * triangles;
-  const std::uint32_t count = source.points.size();
-  const int parts = 4 * collectorThreads();
-  const auto partOf = [&](size_t items, int part, size_t& begin, size_t& end) {
-    begin = partBegin(items, part, parts);
-    end = partBegin(items, part + 1, parts);
-  };
+public:
+  explicit TriangleWeldInParts(const MeshData& source)
+    : m_source(source), m_list(source.faceList.getPtr()), m_faceListSize(source.faceList.size()),
+      m_triangles(m_faceListSize / 4), m_corners(3 * m_triangles), m_count(source.points.size()),
+      m_parts(4 * collectorThreads()), m_firstCorner(m_count, ScratchArray<std::uint32_t>::kUnwritten),
+      m_cells(cellCapacity(m_count), ScratchArray<std::uint64_t>::kUnwritten),
+      m_mask(cellCapacity(m_count) - 1), m_group(m_count, ScratchArray<std::uint32_t>::kUnwritten)
+  {
+  }
 
   // Every loop a triangle and every corner a vertex, before anything is
-  // written to the destination, and each vertex's first corner.
-  const std::uint32_t kNone = 0xFFFFFFFFu;
-  ScratchArray<std::uint32_t> firstCorner(count, ScratchArray<std::uint32_t>::kUnwritten);
-  firstCorner.fill(kNone);
+  // written to the destination, and each vertex's first corner. False for a
+  // list that holds another loop than a triangle.
+  bool findFirstCorners();
+  // Each vertex's group: the vertex of equal key with the earliest first corner.
+  template <class KeyOf>
+  void groupVertices(const KeyOf& keyOf);
+  // The groups left at their vertices; answers their count, and whether the
+  // vertices' first corners rise with the vertices.
+  std::uint32_t settleGroups(bool& rising);
+  // Where no two vertices are one and each is numbered as it is, an empty
+  // destination shares the source's arrays; false otherwise.
+  bool shareSource(std::uint32_t welded, bool rising, MeshData& destination) const;
+  void write(std::uint32_t welded, MeshData& destination);
 
-  // Each vertex's group: the vertex of equal key with the earliest first
-  // corner. One table, filled from all threads, at most three quarters full
-  // (a probe mostly stays in its cache line, and the table in cache): a cell
-  // holds a group's hash (high half) and its vertex + 1 (0: empty); a cell
-  // once taken keeps its group, whose vertex may become an earlier one. A
-  // vertex first keeps its group's cell, then the group's vertex.
-  size_t capacity = 16;
-  while (3 * capacity < 4 * size_t(count))
-    capacity *= 2;
-  const size_t mask = capacity - 1;
-  // Cleared in parts with the first corners, before the threads look at its
-  // cells (a page first read would be faulted twice).
-  ScratchArray<std::uint64_t> cells(capacity, ScratchArray<std::uint64_t>::kUnwritten);
-  std::vector<char> other(size_t(parts), 0), outside(size_t(parts), 0);
-  runCollectorParts(parts, [&](int part) {
+private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  // At most three quarters full.
+  static size_t cellCapacity(std::uint32_t count)
+  {
+    size_t capacity = 16;
+    while (3 * capacity < 4 * size_t(count))
+      capacity *= 2;
+    return capacity;
+  }
+  void partOf(size_t items, int part, size_t& begin, size_t& end) const
+  {
+    begin = partBegin(items, part, m_parts);
+    end = partBegin(items, part + 1, m_parts);
+  }
+  // A corner is its group's first when its vertex is the group's and the
+  // vertex's first corner is the corner; the groups are numbered in that order.
+  bool isFirst(size_t corner, std::uint32_t v) const { return m_group[v] == v && m_firstCorner[v] == corner; }
+  // Where each part's first corners begin in the numbering.
+  std::vector<std::uint32_t> partFirsts() const;
+
+  const MeshData& m_source;
+  const OdInt32* m_list;
+  const unsigned int m_faceListSize;
+  const size_t m_triangles, m_corners;
+  const std::uint32_t m_count;
+  const int m_parts;
+  ScratchArray<std::uint32_t> m_firstCorner;
+  // One table, filled from all threads (a probe mostly stays in its cache
+  // line, and the table in cache): a cell holds a group's hash (high half)
+  // and its vertex + 1 (0: empty); a cell once taken keeps its group, whose
+  // vertex may become an earlier one.
+  ScratchArray<std::uint64_t> m_cells;
+  const size_t m_mask;
+  // A vertex first keeps its group's cell, then the group's vertex; written
+  // for each vertex with a corner, the only ones read.
+  ScratchArray<std::uint32_t> m_group;
+};
+
+bool TriangleWeldInParts::findFirstCorners()
+{
+  m_firstCorner.fill(kNone);
+  // The cells are cleared in parts with the first corners, before the
+  // threads look at them (a page first read would be faulted twice).
+  std::vector<char> other(size_t(m_parts), 0), outside(size_t(m_parts), 0);
+  runCollectorParts(m_parts, [&](int part) {
     size_t begin, end;
-    partOf(capacity, part, begin, end);
-    std::fill(cells.data() + begin, cells.data() + end, std::uint64_t(0));
-    partOf(triangles, part, begin, end);
+    partOf(m_cells.size(), part, begin, end);
+    std::fill(m_cells.data() + begin, m_cells.data() + end, std::uint64_t(0));
+    partOf(m_triangles, part, begin, end);
     bool o = false, x = false;
     for (size_t t = begin; t < end; ++t)
     {
-      const OdInt32* face = list + 4 * t;
+      const OdInt32* face = m_list + 4 * t;
       o |= face[0] != 3;
       for (int k = 0; k < 3; ++k)
       {
         const std::uint32_t v = std::uint32_t(face[1 + k]);
-        if (v >= count)
+        if (v >= m_count)
         {
           x = true;
           continue;
         }
-        std::uint32_t* first = &firstCorner[v];
+        std::uint32_t* first = &m_firstCorner[v];
         const std::uint32_t corner = std::uint32_t(3 * t + size_t(k));
         std::uint32_t seen = __atomic_load_n(first, __ATOMIC_RELAXED);
         while (corner < seen &&
@@ -225,41 +263,44 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
     return false;
   if (std::find(outside.begin(), outside.end(), 1) != outside.end())
     throw OdError_InvalidIndex();
+  return true;
+}
 
-  // Written for each vertex with a corner, the only ones read.
-  ScratchArray<std::uint32_t> group(count, ScratchArray<std::uint32_t>::kUnwritten);
-  runCollectorParts(parts, [&](int part) {
+template <class KeyOf>
+void TriangleWeldInParts::groupVertices(const KeyOf& keyOf)
+{
+  runCollectorParts(m_parts, [&](int part) {
     size_t begin, end;
-    partOf(count, part, begin, end);
+    partOf(m_count, part, begin, end);
     // Hashes a few vertices ahead, so that their cells are on their way from memory.
     constexpr size_t kAhead = 16;
     std::uint32_t ahead[kAhead] = {};
     VertexKey aheadKey[kAhead];
     const auto prepare = [&](size_t v) {
-      if (v >= end || firstCorner[v] == kNone)
+      if (v >= end || m_firstCorner[v] == kNone)
         return;
       aheadKey[v % kAhead] = keyOf(OdInt32(v));
       ahead[v % kAhead] = std::uint32_t(VertexKeyHash()(aheadKey[v % kAhead]) >> 32);
-      prefetchForWriting(&cells[size_t(ahead[v % kAhead]) & mask]);
+      prefetchForWriting(&m_cells[size_t(ahead[v % kAhead]) & m_mask]);
     };
     for (size_t v = begin; v < begin + kAhead; ++v)
       prepare(v);
     for (size_t v = begin; v < end; ++v)
     {
       const std::uint32_t hash = ahead[v % kAhead];
-      const bool used = firstCorner[v] != kNone;
+      const bool used = m_firstCorner[v] != kNone;
       const VertexKey key = aheadKey[v % kAhead];
       prepare(v + kAhead);
       if (!used)
         continue;
       const std::uint64_t mine = (std::uint64_t(hash) << 32) | (std::uint64_t(v) + 1);
-      size_t slot = size_t(hash) & mask;
-      for (;; slot = (slot + 1) & mask)
+      size_t slot = size_t(hash) & m_mask;
+      for (;; slot = (slot + 1) & m_mask)
       {
-        std::uint64_t cell = __atomic_load_n(&cells[slot], __ATOMIC_ACQUIRE);
+        std::uint64_t cell = __atomic_load_n(&m_cells[slot], __ATOMIC_ACQUIRE);
         if (!cell)
         {
-          if (__atomic_compare_exchange_n(&cells[slot], &cell, mine, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+          if (__atomic_compare_exchange_n(&m_cells[slot], &cell, mine, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
             break;
           // Taken meanwhile: the cell is looked at again.
         }
@@ -268,79 +309,92 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
         if (!(keyOf(OdInt32(std::uint32_t(cell) - 1)) == key))
           continue;
         // The group's: its vertex becomes this one when this one's first corner is earlier.
-        while (firstCorner[v] < firstCorner[std::uint32_t(cell) - 1] &&
-               !__atomic_compare_exchange_n(&cells[slot], &cell, mine, true, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+        while (m_firstCorner[v] < m_firstCorner[std::uint32_t(cell) - 1] &&
+               !__atomic_compare_exchange_n(&m_cells[slot], &cell, mine, true, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
         {
         }
         break;
       }
-      group[v] = std::uint32_t(slot);
+      m_group[v] = std::uint32_t(slot);
     }
   });
+}
+
+std::uint32_t TriangleWeldInParts::settleGroups(bool& rising)
+{
   // Whether the vertices' first corners rise with the vertices: then, where
   // no two vertices are one, the weld numbers them as they are. The groups
   // are counted at their vertices (the welded vertices, one for each).
-  std::vector<char> rising(size_t(parts), 0);
-  std::vector<std::uint32_t> groups(size_t(parts), 0);
-  runCollectorParts(parts, [&](int part) {
+  std::vector<char> risingParts(size_t(m_parts), 0);
+  std::vector<std::uint32_t> groups(size_t(m_parts), 0);
+  runCollectorParts(m_parts, [&](int part) {
     size_t begin, end;
-    partOf(count, part, begin, end);
+    partOf(m_count, part, begin, end);
     // The cells a few vertices ahead on their way from memory.
     constexpr size_t kAhead = 16;
     bool up = true;
     std::uint32_t own = 0;
     for (size_t v = begin; v < end; ++v)
     {
-      if (v + kAhead < end && firstCorner[v + kAhead] != kNone)
-        __builtin_prefetch(&cells[group[v + kAhead]]);
-      if (firstCorner[v] != kNone)
+      if (v + kAhead < end && m_firstCorner[v + kAhead] != kNone)
+        __builtin_prefetch(&m_cells[m_group[v + kAhead]]);
+      if (m_firstCorner[v] != kNone)
       {
-        group[v] = std::uint32_t(cells[group[v]]) - 1;
-        own += group[v] == v;
+        m_group[v] = std::uint32_t(m_cells[m_group[v]]) - 1;
+        own += m_group[v] == v;
       }
-      up &= v + 1 == count || firstCorner[v] < firstCorner[v + 1];
+      up &= v + 1 == m_count || m_firstCorner[v] < m_firstCorner[v + 1];
     }
-    rising[size_t(part)] = up;
+    risingParts[size_t(part)] = up;
     groups[size_t(part)] = own;
   });
+  rising = std::find(risingParts.begin(), risingParts.end(), 0) == risingParts.end();
   std::uint32_t welded = 0;
   for (std::uint32_t n : groups)
     welded += n;
+  return welded;
+}
 
-  // A corner is its group's first when its vertex is the group's and the
-  // vertex's first corner is the corner; the groups are numbered in that order.
-  const auto isFirst = [&](size_t corner, std::uint32_t v) {
-    return group[v] == v && firstCorner[v] == corner;
-  };
-  const unsigned int base = destination.points.size();
-  const bool hasNormals = source.normals.size() == count, hasCoords = source.mappingCoords.size() == count;
+bool TriangleWeldInParts::shareSource(std::uint32_t welded, bool rising, MeshData& destination) const
+{
   // No two vertices one (as many groups as vertices, each vertex its own)
   // and each numbered as it is: an empty destination is the source itself,
   // its arrays shared, not copied.
-  if (welded == count && std::find(rising.begin(), rising.end(), 0) == rising.end() && hasNormals && hasCoords &&
-      source.edgeKinds.size() == corners && base == 0 && destination.normals.empty() &&
-      destination.mappingCoords.empty() && destination.faceList.empty() && destination.edgeKinds.empty())
-  {
-    destination.points = source.points;
-    destination.normals = source.normals;
-    destination.mappingCoords = source.mappingCoords;
-    destination.faceList = source.faceList;
-    destination.edgeKinds = source.edgeKinds;
-    return true;
-  }
-  // Where each part's first corners begin in the numbering.
-  std::vector<std::uint32_t> firsts(size_t(parts) + 1, 0);
-  runCollectorParts(parts, [&](int part) {
+  if (welded != m_count || !rising || m_source.normals.size() != m_count ||
+      m_source.mappingCoords.size() != m_count || m_source.edgeKinds.size() != m_corners ||
+      destination.points.size() != 0 || !destination.normals.empty() || !destination.mappingCoords.empty() ||
+      !destination.faceList.empty() || !destination.edgeKinds.empty())
+    return false;
+  destination.points = m_source.points;
+  destination.normals = m_source.normals;
+  destination.mappingCoords = m_source.mappingCoords;
+  destination.faceList = m_source.faceList;
+  destination.edgeKinds = m_source.edgeKinds;
+  return true;
+}
+
+std::vector<std::uint32_t> TriangleWeldInParts::partFirsts() const
+{
+  std::vector<std::uint32_t> firsts(size_t(m_parts) + 1, 0);
+  runCollectorParts(m_parts, [&](int part) {
     size_t begin, end;
-    partOf(triangles, part, begin, end);
+    partOf(m_triangles, part, begin, end);
     std::uint32_t n = 0;
     for (size_t t = begin; t < end; ++t)
       for (int k = 0; k < 3; ++k)
-        n += isFirst(3 * t + size_t(k), std::uint32_t(list[4 * t + 1 + k]));
+        n += isFirst(3 * t + size_t(k), std::uint32_t(m_list[4 * t + 1 + k]));
     firsts[size_t(part) + 1] = n;
   });
-  for (int part = 0; part < parts; ++part)
+  for (int part = 0; part < m_parts; ++part)
     firsts[size_t(part) + 1] += firsts[size_t(part)];
+  return firsts;
+}
+
+void TriangleWeldInParts::write(std::uint32_t welded, MeshData& destination)
+{
+  const std::vector<std::uint32_t> firsts = partFirsts();
+  const unsigned int base = destination.points.size();
+  const bool hasNormals = m_source.normals.size() == m_count, hasCoords = m_source.mappingCoords.size() == m_count;
   const unsigned int faceStart = destination.faceList.size(), kindStart = destination.edgeKinds.size();
   // Each element of the welded arrays is written once, in parts.
   const auto grow = [](auto& array, unsigned int length) { return lengthenForWriting(array, length); };
@@ -348,25 +402,25 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
   OdGePoint3d* points = grow(destination.points, base + welded) + base;
   OdGeVector3d* normals = grow(destination.normals, normalStart + welded) + normalStart;
   OdGePoint3d* coords = grow(destination.mappingCoords, coordStart + welded) + coordStart;
-  OdInt32* faces = grow(destination.faceList, faceStart + faceListSize) + faceStart;
-  OdInt32* kinds = grow(destination.edgeKinds, kindStart + unsigned(corners)) + kindStart;
-  const OdGePoint3d* sourcePoints = source.points.getPtr();
-  const OdGeVector3d* sourceNormals = hasNormals ? source.normals.getPtr() : nullptr;
-  const OdGePoint3d* sourceCoords = hasCoords ? source.mappingCoords.getPtr() : nullptr;
-  const OdInt32* sourceKinds = source.edgeKinds.getPtr();
-  const size_t sourceKindCount = source.edgeKinds.size();
+  OdInt32* faces = grow(destination.faceList, faceStart + m_faceListSize) + faceStart;
+  OdInt32* kinds = grow(destination.edgeKinds, kindStart + unsigned(m_corners)) + kindStart;
+  const OdGePoint3d* sourcePoints = m_source.points.getPtr();
+  const OdGeVector3d* sourceNormals = hasNormals ? m_source.normals.getPtr() : nullptr;
+  const OdGePoint3d* sourceCoords = hasCoords ? m_source.mappingCoords.getPtr() : nullptr;
+  const OdInt32* sourceKinds = m_source.edgeKinds.getPtr();
+  const size_t sourceKindCount = m_source.edgeKinds.size();
 
   // The groups' numbers (kept at their vertices) and the welded vertices.
   // Written for each group's vertex, the only ones read.
-  ScratchArray<std::uint32_t> number(count, ScratchArray<std::uint32_t>::kUnwritten);
-  runCollectorParts(parts, [&](int part) {
+  ScratchArray<std::uint32_t> number(m_count, ScratchArray<std::uint32_t>::kUnwritten);
+  runCollectorParts(m_parts, [&](int part) {
     size_t begin, end;
-    partOf(triangles, part, begin, end);
+    partOf(m_triangles, part, begin, end);
     std::uint32_t n = firsts[size_t(part)];
     for (size_t t = begin; t < end; ++t)
       for (int k = 0; k < 3; ++k)
       {
-        const std::uint32_t v = std::uint32_t(list[4 * t + 1 + k]);
+        const std::uint32_t v = std::uint32_t(m_list[4 * t + 1 + k]);
         if (!isFirst(3 * t + size_t(k), v))
           continue;
         number[v] = n;
@@ -378,15 +432,15 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
   });
 
   // The face list and the kinds, one per corner.
-  runCollectorParts(parts, [&](int part) {
+  runCollectorParts(m_parts, [&](int part) {
     size_t begin, end;
-    partOf(triangles, part, begin, end);
+    partOf(m_triangles, part, begin, end);
     for (size_t t = begin; t < end; ++t)
     {
       OdInt32* face = faces + 4 * t;
       face[0] = 3;
       for (int k = 0; k < 3; ++k)
-        face[1 + k] = OdInt32(base + number[group[size_t(list[4 * t + 1 + k])]]);
+        face[1 + k] = OdInt32(base + number[m_group[size_t(m_list[4 * t + 1 + k])]]);
     }
     const size_t from = 3 * begin, to = 3 * end, copied = std::min(to, std::max(from, sourceKindCount));
     if (copied > from)
@@ -394,6 +448,20 @@ bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& 
     for (size_t c = copied; c < to; ++c)
       kinds[c] = kPlainEdge;
   });
+}
+
+// False, with nothing written, for a list that holds another loop than a triangle.
+template <class KeyOf>
+bool weldTrianglesInParts(const MeshData& source, const KeyOf& keyOf, MeshData& destination)
+{
+  TriangleWeldInParts weld(source);
+  if (!weld.findFirstCorners())
+    return false;
+  weld.groupVertices(keyOf);
+  bool rising = false;
+  const std::uint32_t welded = weld.settleGroups(rising);
+  if (!weld.shareSource(welded, rising, destination))
+    weld.write(welded, destination);
   return true;
 }
 
@@ -846,15 +914,18 @@ bool Statics::isMeshEntity(const OdGiDrawable* drawable)
   return false;
 }
 
-void Statics::weldMeshData(const MeshData& source, MeshData& destination)
+namespace {
+
+// The weld's key of a vertex: its position, normal and texture coordinate snapped.
+struct WeldKeyOf
 {
-  const double step = positionStep(source.points);
-  const unsigned int count = source.points.size();
-  const bool hasNormals = source.normals.size() == count, hasCoords = source.mappingCoords.size() == count;
-  const OdGePoint3d* points = source.points.getPtr();
-  const OdGeVector3d* normals = hasNormals ? source.normals.getPtr() : nullptr;
-  const OdGePoint3d* coords = hasCoords ? source.mappingCoords.getPtr() : nullptr;
-  const auto keyOf = [&](OdInt32 v) {
+  double step;
+  const OdGePoint3d* points;
+  const OdGeVector3d* normals;
+  const OdGePoint3d* coords;
+
+  VertexKey operator()(OdInt32 v) const
+  {
     const OdGePoint3d& p = points[v];
     const OdGeVector3d normal = normals ? normals[v] : OdGeVector3d();
     const OdGePoint3d coord = coords ? coords[v] : OdGePoint3d();
@@ -873,18 +944,12 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
     return VertexKey{{snapQuotient(p.x, q[0]), snapQuotient(p.y, q[1]), snapQuotient(p.z, q[2]),
                       snapQuotient(normal.x, q[3]), snapQuotient(normal.y, q[4]), snapQuotient(normal.z, q[5]),
                       snap(coord.x, kWeldStep), snap(coord.y, kWeldStep), snap(coord.z, kWeldStep)}};
-  };
-  const auto hashOf = [](const VertexKey& key) {
-    return std::uint64_t(std::uint32_t(VertexKeyHash()(key) >> 32)) << 32;
-  };
+  }
+};
 
-  const OdInt32* faceList = source.faceList.getPtr();
-  const unsigned int faceListSize = source.faceList.size();
-  if (faceListSize >= kWeldInParts && faceListSize % 4 == 0 && count <= faceListSize && collectorThreads() > 1 &&
-      weldTrianglesInParts(source, keyOf, destination))
-    return;
-
-  // The corners' vertices, checked before anything is written.
+// The corners' vertices of a face list, checked before anything is written.
+std::vector<OdInt32> cornerVertices(const OdInt32* faceList, unsigned int faceListSize, unsigned int count)
+{
   std::vector<OdInt32> cornerVertex;
   cornerVertex.reserve(faceListSize);
   adviseLargePages(cornerVertex.data(), faceListSize * sizeof(OdInt32));
@@ -902,24 +967,26 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
     }
     i += loop + 1;
   }
-  const size_t corners = cornerVertex.size();
+  return cornerVertex;
+}
 
-  // An open-addressed table of the welded vertices, at most half full: each
-  // cell holds the key's hash (high half) and its number + 1 (0: empty). A
-  // welded vertex's key is made again from its first corner's vertex when
-  // a hash matches. Sized for as many vertices as can come (no more than
-  // the corners or the source's points), so that it never grows.
-  const size_t most = std::min<size_t>(count, corners);
-  size_t capacity = 16;
-  while (capacity < 2 * most)
-    capacity *= 2;
+// An open-addressed table of the welded vertices, at most half full: each
+// cell holds the key's hash (high half) and its number + 1 (0: empty).
+struct WeldCells
+{
   std::vector<std::uint64_t> cells;
-  resizeOnLargePages(cells, capacity, std::uint64_t(0));
-  size_t mask = capacity - 1;
-  std::vector<OdInt32> firstVertex;
-  firstVertex.reserve(std::min<size_t>(count, corners));
-  adviseLargePages(firstVertex.data(), firstVertex.capacity() * sizeof(OdInt32));
-  const auto grow = [&] {
+  size_t mask = 0;
+
+  explicit WeldCells(size_t most)
+  {
+    size_t capacity = 16;
+    while (capacity < 2 * most)
+      capacity *= 2;
+    resizeOnLargePages(cells, capacity, std::uint64_t(0));
+    mask = capacity - 1;
+  }
+  void grow()
+  {
     std::vector<std::uint64_t> larger;
     resizeOnLargePages(larger, cells.size() * 2, std::uint64_t(0));
     const size_t largerMask = larger.size() - 1;
@@ -933,12 +1000,14 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
       }
     cells.swap(larger);
     mask = largerMask;
-  };
+  }
+};
 
-  const OdInt32 base = OdInt32(destination.points.size());
-  // Face list and edge kinds are written in place: the face list keeps the
-  // source's layout, the kinds are one per corner.
-  const unsigned int faceStart = destination.faceList.size(), kindStart = destination.edgeKinds.size();
+// Room in the destination for the welded mesh: the face list and edge kinds
+// lengthened in place (the face list keeps the source's layout, the kinds
+// are one per corner), the vertex arrays reserved for up to most more.
+void makeWeldRoom(MeshData& destination, unsigned int faceListSize, size_t corners, unsigned int most)
+{
   for (OdArray<OdInt32>* array : {&destination.faceList, &destination.edgeKinds})
   {
     const unsigned int length = array->size() + unsigned(array == &destination.faceList ? faceListSize : corners);
@@ -948,14 +1017,53 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
       adviseLargePages(array->getPtr(), size_t(array->physicalLength()) * sizeof(OdInt32));
     }
   }
-  OdInt32* faces = destination.faceList.resize(faceStart + faceListSize).asArrayPtr() + faceStart;
-  OdInt32* kinds = destination.edgeKinds.resize(kindStart + unsigned(corners)).asArrayPtr() + kindStart;
-  destination.points.reserve(unsigned(base) + std::min<unsigned>(count, unsigned(corners)));
-  destination.normals.reserve(destination.normals.size() + std::min<unsigned>(count, unsigned(corners)));
-  destination.mappingCoords.reserve(destination.mappingCoords.size() + std::min<unsigned>(count, unsigned(corners)));
+  destination.faceList.resize(destination.faceList.size() + faceListSize);
+  destination.edgeKinds.resize(destination.edgeKinds.size() + unsigned(corners));
+  destination.points.reserve(destination.points.size() + most);
+  destination.normals.reserve(destination.normals.size() + most);
+  destination.mappingCoords.reserve(destination.mappingCoords.size() + most);
   adviseLargePages(destination.points.getPtr(), destination.points.physicalLength() * sizeof(OdGePoint3d));
   adviseLargePages(destination.normals.getPtr(), destination.normals.physicalLength() * sizeof(OdGeVector3d));
   adviseLargePages(destination.mappingCoords.getPtr(), destination.mappingCoords.physicalLength() * sizeof(OdGePoint3d));
+}
+
+} // namespace
+
+void Statics::weldMeshData(const MeshData& source, MeshData& destination)
+{
+  const unsigned int count = source.points.size();
+  const bool hasNormals = source.normals.size() == count, hasCoords = source.mappingCoords.size() == count;
+  const OdGePoint3d* points = source.points.getPtr();
+  const OdGeVector3d* normals = hasNormals ? source.normals.getPtr() : nullptr;
+  const OdGePoint3d* coords = hasCoords ? source.mappingCoords.getPtr() : nullptr;
+  const WeldKeyOf keyOf{positionStep(source.points), points, normals, coords};
+  const auto hashOf = [](const VertexKey& key) {
+    return std::uint64_t(std::uint32_t(VertexKeyHash()(key) >> 32)) << 32;
+  };
+
+  const OdInt32* faceList = source.faceList.getPtr();
+  const unsigned int faceListSize = source.faceList.size();
+  if (faceListSize >= kWeldInParts && faceListSize % 4 == 0 && count <= faceListSize && collectorThreads() > 1 &&
+      weldTrianglesInParts(source, keyOf, destination))
+    return;
+
+  const std::vector<OdInt32> cornerVertex = cornerVertices(faceList, faceListSize, count);
+  const size_t corners = cornerVertex.size();
+
+  // A welded vertex's key is made again from its first corner's vertex when
+  // a hash matches. Sized for as many vertices as can come (no more than
+  // the corners or the source's points), so that it never grows.
+  WeldCells table(std::min<size_t>(count, corners));
+  std::vector<std::uint64_t>& cells = table.cells;
+  std::vector<OdInt32> firstVertex;
+  firstVertex.reserve(std::min<size_t>(count, corners));
+  adviseLargePages(firstVertex.data(), firstVertex.capacity() * sizeof(OdInt32));
+
+  const OdInt32 base = OdInt32(destination.points.size());
+  const unsigned int faceStart = destination.faceList.size(), kindStart = destination.edgeKinds.size();
+  makeWeldRoom(destination, faceListSize, corners, std::min<unsigned>(count, unsigned(corners)));
+  OdInt32* faces = destination.faceList.asArrayPtr() + faceStart;
+  OdInt32* kinds = destination.edgeKinds.asArrayPtr() + kindStart;
 
   // Keys and hashes are made a few corners ahead, so that the cell each
   // will probe is on its way from memory when its corner comes.
@@ -968,7 +1076,7 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
     VertexKey& key = aheadKey[corner % kAhead];
     key = keyOf(cornerVertex[corner]);
     aheadHash[corner % kAhead] = hashOf(key);
-    __builtin_prefetch(&cells[size_t(aheadHash[corner % kAhead] >> 32) & mask]);
+    __builtin_prefetch(&cells[size_t(aheadHash[corner % kAhead] >> 32) & table.mask]);
   };
   for (size_t corner = 0; corner < kAhead; ++corner)
     prepare(corner);
@@ -984,9 +1092,9 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
       const VertexKey key = aheadKey[corner % kAhead];
       const std::uint64_t hash = aheadHash[corner % kAhead];
       prepare(corner + kAhead);
-      size_t slot = size_t(hash >> 32) & mask;
+      size_t slot = size_t(hash >> 32) & table.mask;
       OdInt32 number = -1;
-      for (; cells[slot]; slot = (slot + 1) & mask)
+      for (; cells[slot]; slot = (slot + 1) & table.mask)
         if ((cells[slot] & 0xFFFFFFFF00000000ull) == hash &&
             keyOf(firstVertex[size_t(cells[slot] & 0xFFFFFFFFull) - 1]) == key)
         {
@@ -1003,7 +1111,7 @@ void Statics::weldMeshData(const MeshData& source, MeshData& destination)
         destination.normals.append(normals ? normals[v] : OdGeVector3d());
         destination.mappingCoords.append(coords ? coords[v] : OdGePoint3d());
         if (firstVertex.size() * 2 > cells.size())
-          grow();
+          table.grow();
       }
       faces[i + k] = base + number;
       // The kind of the edge that starts at this corner.

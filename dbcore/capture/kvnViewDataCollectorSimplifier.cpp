@@ -323,9 +323,9 @@ size_t edgeCount(OdInt32 faceListSize, const OdInt32* faceList)
 kvnViewDataCollectorSimplifier::~kvnViewDataCollectorSimplifier() = default;
 
 // Writes triangles into the meshes of their materials in place: a mesh's
-// arrays grow a run of triangles at a time (filled while the run is in
-// cache, then overwritten) and are cut to what was written when the writer
-// closes. A few meshes stay open at once, for faces that alternate materials.
+// arrays grow a run of triangles at a time (left unwritten: writeTriangle
+// writes every element of the triangle it takes) and are cut to what was
+// written when the writer closes. A few meshes stay open at once, for faces that alternate materials.
 class kvnViewDataCollectorSimplifier::MeshWriter
 {
 public:
@@ -430,11 +430,11 @@ private:
     slot.room = slot.written + slot.run;
     MeshData& mesh = *slot.mesh;
     const unsigned room = slot.room;
-    slot.points = mesh.points.resize(slot.points0 + 3 * room, OdGePoint3d::kOrigin).asArrayPtr() + slot.points0;
-    slot.normals = mesh.normals.resize(slot.normals0 + 3 * room, OdGeVector3d()).asArrayPtr() + slot.normals0;
-    slot.coords = mesh.mappingCoords.resize(slot.coords0 + 3 * room, OdGePoint3d::kOrigin).asArrayPtr() + slot.coords0;
-    slot.faces = mesh.faceList.resize(slot.faces0 + 4 * room, 3).asArrayPtr() + slot.faces0;
-    slot.kinds = mesh.edgeKinds.resize(slot.kinds0 + 3 * room, 0).asArrayPtr() + slot.kinds0;
+    slot.points = lengthenForWriting(mesh.points, slot.points0 + 3 * room) + slot.points0;
+    slot.normals = lengthenForWriting(mesh.normals, slot.normals0 + 3 * room) + slot.normals0;
+    slot.coords = lengthenForWriting(mesh.mappingCoords, slot.coords0 + 3 * room) + slot.coords0;
+    slot.faces = lengthenForWriting(mesh.faceList, slot.faces0 + 4 * room) + slot.faces0;
+    slot.kinds = lengthenForWriting(mesh.edgeKinds, slot.kinds0 + 3 * room) + slot.kinds0;
   }
 
   static void close(Slot& slot)
@@ -847,17 +847,21 @@ void kvnViewDataCollectorSimplifier::triangleShellFaces(OdInt32 faceCount, const
   }
 }
 
-bool kvnViewDataCollectorSimplifier::triangleShellFacesInParts(OdInt32 faceCount, const OdInt32* faceList,
-                                                               const OdGiFaceData* pFaceData,
-                                                               const TriangleSource& source)
+namespace {
+
+// A face's normal as the one-thread loop of triangleShellFaces makes it, and
+// whether it is written: 1 as it is, -1 turned, 0 not at all, 2 by the
+// platform's triangulation.
+struct ShellFaceOut
 {
-  const OdGePoint3d* v = source.points;
-  const OdGeVector3d* faceNormals = pFaceData ? pFaceData->normals() : nullptr;
-  const OdUInt8* visibility = pFaceData ? pFaceData->visibility() : nullptr;
-  const double tolerance = OdGeContext::gTol.equalVector();
-  // A face's normal as the one-thread loop makes it, and whether it is written:
-  // 1 as it is, -1 turned, 0 not at all, 2 by the platform's triangulation.
-  const auto faceOut = [&](OdInt32 f, OdGeVector3d& normal) {
+  const OdInt32* faceList;
+  const OdGePoint3d* v;
+  const OdGeVector3d* faceNormals;
+  const OdUInt8* visibility;
+  double tolerance;
+
+  int operator()(OdInt32 f, OdGeVector3d& normal) const
+  {
     if (visibility && visibility[f] == kOdGiInvisible)
       return 0;
     const OdInt32* face = faceList + 4 * f;
@@ -872,7 +876,18 @@ bool kvnViewDataCollectorSimplifier::triangleShellFacesInParts(OdInt32 faceCount
       normal /= length;
     const double side = cross.dotProduct(normal);
     return side == 0.0 ? 2 : side < 0.0 ? -1 : 1;
-  };
+  }
+};
+
+} // namespace
+
+bool kvnViewDataCollectorSimplifier::triangleShellFacesInParts(OdInt32 faceCount, const OdInt32* faceList,
+                                                               const OdGiFaceData* pFaceData,
+                                                               const TriangleSource& source)
+{
+  const OdGePoint3d* v = source.points;
+  const ShellFaceOut faceOut{faceList, v, pFaceData ? pFaceData->normals() : nullptr,
+                             pFaceData ? pFaceData->visibility() : nullptr, OdGeContext::gTol.equalVector()};
 
   const bool transform = source.transform;
   const OdGeVector3d* vertexNormals = source.vertexNormals;
@@ -1142,6 +1157,176 @@ bool kvnViewDataCollectorSimplifier::classifyGenericShell(OdInt32 faceListSize, 
   return true;
 }
 
+namespace {
+
+// beyondDegrees of two corners' normals, or of a vertex normal and a
+// corner's normal: by the corners' directions where those decide, else by
+// each corner's normal made in full.
+struct CornerNormalTests
+{
+  const OdGePoint3d* points;
+  double tolerance;
+
+  OdGeVector3d exactNormal(const OdInt32* loop, int k) const
+  {
+    TriangleEdges triangle;
+    triangle.set(points, loop, tolerance);
+    return triangle.normal(points, loop, k, tolerance);
+  }
+  // The pending corner first.
+  bool cornersBeyond(const OdInt32* loopA, int kA, const CornerDirection& a, const OdInt32* loopB, int kB,
+                     const CornerDirection& b) const
+  {
+    if (a.kind == CornerDirection::kNone || b.kind == CornerDirection::kNone)
+      return false;
+    if (a.kind == CornerDirection::kDirection && b.kind == CornerDirection::kDirection)
+    {
+      const int decided = beyondByDirection(a.direction, b.direction, kCosFeatureAngle);
+      if (decided >= 0)
+        return decided == 1;
+    }
+    return beyondDegrees(exactNormal(loopA, kA), exactNormal(loopB, kB), kvnViewDataCollectorSimplifier::kFeatureAngle,
+                         kCosFeatureAngle);
+  }
+  bool vertexBeyond(const OdGeVector3d& vertexNormal, const OdInt32* loop, int k, const CornerDirection& corner) const
+  {
+    if (lengthAtMost(vertexNormal, tolerance) || corner.kind == CornerDirection::kNone)
+      return false;
+    if (corner.kind == CornerDirection::kDirection)
+    {
+      const int decided = beyondByDirection(vertexNormal, corner.direction, kCosVertexNormalAngle);
+      if (decided >= 0)
+        return decided == 1;
+    }
+    return beyondDegrees(vertexNormal, exactNormal(loop, k), kvnViewDataCollectorSimplifier::kVertexNormalAngle,
+                         kCosVertexNormalAngle);
+  }
+};
+
+} // namespace
+
+// classifyTriangleShell for a large shell of only silhouette edges into
+// empty edge sets, each edge met once: every edge's kind comes from its own
+// corner and its reverse's alone, whatever the order, and is made in parts
+// on several threads. False, with the edge sets untouched, where a corner
+// is outside the vertices or an edge comes twice.
+bool kvnViewDataCollectorSimplifier::classifyTriangleShellInParts(OdInt32 faceCount, const OdInt32* faceList,
+                                                                  const OdGeVector3d* vertexNormals)
+{
+  const OdGePoint3d* points = vertexDataList();
+  const OdInt32 pointCount = vertexDataCount();
+  const double tolerance = OdGeContext::gTol.equalVector();
+  const CornerNormalTests tests{points, tolerance};
+  const size_t triangles = size_t(faceCount), corners = 3 * triangles, vertices = size_t(pointCount);
+  const int parts = 4 * collectorThreads();
+  const auto cornerAt = [&](size_t corner) { return faceList[4 * (corner / 3) + 1 + corner % 3]; };
+  const auto nextAt = [&](size_t corner) { return faceList[4 * (corner / 3) + 1 + (corner + 1) % 3]; };
+  // The corners by their first vertex: counted, then placed.
+  ScratchArray<std::uint32_t> start(vertices + 1, ScratchArray<std::uint32_t>::kZeroed);
+  std::vector<char> outside(static_cast<size_t>(parts), 0);
+  runCollectorParts(parts, [&](int part) {
+    bool x = false;
+    for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
+    {
+      const std::uint32_t from = std::uint32_t(cornerAt(c));
+      if (from >= vertices)
+      {
+        x = true;
+        continue;
+      }
+      __atomic_fetch_add(&start[from + 1], 1u, __ATOMIC_RELAXED);
+    }
+    outside[size_t(part)] = x;
+  });
+  // Outside the vertices: the one-thread walk refuses the shell.
+  if (std::find(outside.begin(), outside.end(), 1) != outside.end())
+    return false;
+  for (size_t from = 0; from < vertices; ++from)
+    start[from + 1] += start[from];
+  std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+  // Each corner is placed once, with its edge's second vertex, so that a
+  // vertex's edges are read side by side.
+  struct Placed
+  {
+    std::uint32_t corner;
+    OdInt32 to;
+  };
+  ScratchArray<Placed> byFrom(corners, ScratchArray<Placed>::kUnwritten);
+  runCollectorParts(parts, [&](int part) {
+    for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
+      byFrom[__atomic_fetch_add(&next[size_t(cornerAt(c))], 1u, __ATOMIC_RELAXED)] = {std::uint32_t(c), nextAt(c)};
+  });
+  // Each corner's edge's kind, as the walk gives it: the vertex normal's
+  // part by the corner, the part of the edge and its reverse by the later
+  // of the two (with the earlier first in the comparison) for both, or
+  // by the corner alone where no reverse is.
+  ScratchArray<std::uint8_t> own(corners, ScratchArray<std::uint8_t>::kZeroed),
+      shared(corners, ScratchArray<std::uint8_t>::kZeroed);
+  std::vector<char> twice(static_cast<size_t>(parts), 0);
+  runCollectorParts(parts, [&](int part) {
+    bool again = false;
+    for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
+    {
+      const OdInt32 from = cornerAt(c), to = nextAt(c);
+      for (std::uint32_t i = start[size_t(from)]; i < start[size_t(from) + 1]; ++i)
+        again |= byFrom[i].corner != c && byFrom[i].to == to;
+      size_t reverse = corners;
+      for (std::uint32_t i = start[size_t(to)]; i < start[size_t(to) + 1]; ++i)
+        if (byFrom[i].to == from)
+          reverse = byFrom[i].corner;
+      const OdInt32* loop = faceList + 4 * (c / 3) + 1;
+      const int k = int(c % 3);
+      CornerDirection corner{CornerDirection::kExact, OdGeVector3d()};
+      if (vertexNormals || (reverse != corners && reverse < c))
+        corner = cornerDirection(points, loop, k, tolerance);
+      if (vertexNormals && tests.vertexBeyond(vertexNormals[from], loop, k, corner))
+        own[c] = kSmoothBit;
+      if (reverse == corners)
+        shared[c] = kVisibleBit;
+      else if (reverse < c)
+      {
+        const OdInt32* otherLoop = faceList + 4 * (reverse / 3) + 1;
+        const int otherK = int(reverse % 3);
+        const bool feature = tests.cornersBeyond(
+            otherLoop, otherK, cornerDirection(points, otherLoop, otherK, tolerance), loop, k, corner);
+        shared[c] = shared[reverse] = feature ? kVisibleBit : kSmoothBit;
+      }
+    }
+    twice[size_t(part)] = again;
+  });
+  if (std::find(twice.begin(), twice.end(), 1) != twice.end())
+    return false;
+  // Each part's counts on a cache line of their own.
+  struct alignas(64) Counts
+  {
+    size_t visible = 0, smooth = 0;
+  };
+  std::vector<Counts> counts(static_cast<size_t>(parts));
+  m_edges.fillInParts(
+      vertices,
+      [&](size_t from, const auto& put, int part) {
+        Counts& mine = counts[size_t(part)];
+        for (std::uint32_t i = start[from]; i < start[from + 1]; ++i)
+        {
+          const std::uint8_t bits = std::uint8_t(own[byFrom[i].corner] | shared[byFrom[i].corner]);
+          put(std::int32_t(byFrom[i].to), bits);
+          own[byFrom[i].corner] = bits;
+          mine.visible += (bits & kVisibleBit) != 0;
+          mine.smooth += (bits & kSmoothBit) != 0;
+        }
+      },
+      parts);
+  for (const Counts& part : counts)
+  {
+    m_visibleCount += part.visible;
+    m_smoothCount += part.smooth;
+  }
+  m_cornerBits = std::move(own);
+  m_cornerBitsList = faceList;
+  m_pending.clear();
+  return true;
+}
+
 // classifyGenericShell for a list of triangles without face normals: a
 // pending edge keeps its corner, not its normal, and the normals are
 // compared by their directions, each corner's normal made in full only
@@ -1157,154 +1342,12 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
   const size_t edges = 3 * size_t(faceCount);
   m_edges.prepare(size_t(std::max(0, pointCount)), edges);
   const double tolerance = OdGeContext::gTol.equalVector();
-  const auto exactNormal = [&](const OdInt32* loop, int k) {
-    TriangleEdges triangle;
-    triangle.set(points, loop, tolerance);
-    return triangle.normal(points, loop, k, tolerance);
-  };
-  // beyondDegrees of two corners' normals (the pending corner first).
-  const auto cornersBeyond = [&](const OdInt32* loopA, int kA, const CornerDirection& a, const OdInt32* loopB, int kB,
-                                 const CornerDirection& b) {
-    if (a.kind == CornerDirection::kNone || b.kind == CornerDirection::kNone)
-      return false;
-    if (a.kind == CornerDirection::kDirection && b.kind == CornerDirection::kDirection)
-    {
-      const int decided = beyondByDirection(a.direction, b.direction, kCosFeatureAngle);
-      if (decided >= 0)
-        return decided == 1;
-    }
-    return beyondDegrees(exactNormal(loopA, kA), exactNormal(loopB, kB), kFeatureAngle, kCosFeatureAngle);
-  };
-  // beyondDegrees of a vertex normal and a corner's normal.
-  const auto vertexBeyond = [&](const OdGeVector3d& vertexNormal, const OdInt32* loop, int k,
-                                const CornerDirection& corner) {
-    if (lengthAtMost(vertexNormal, tolerance) || corner.kind == CornerDirection::kNone)
-      return false;
-    if (corner.kind == CornerDirection::kDirection)
-    {
-      const int decided = beyondByDirection(vertexNormal, corner.direction, kCosVertexNormalAngle);
-      if (decided >= 0)
-        return decided == 1;
-    }
-    return beyondDegrees(vertexNormal, exactNormal(loop, k), kVertexNormalAngle, kCosVertexNormalAngle);
-  };
-  // A large shell of only silhouette edges into empty edge sets, each edge
-  // met once: every edge's kind comes from its own corner and its reverse's
-  // alone, whatever the order, and is made in parts on several threads.
+  const CornerNormalTests tests{points, tolerance};
+  // A large shell of only silhouette edges into empty edge sets goes in parts.
   if (!visibility && faceCount >= kWriteInParts && m_visibleCount + m_smoothCount == 0 && collectorThreads() > 1 &&
-      m_edges.reaches(size_t(std::max(0, pointCount))))
-  {
-    const size_t triangles = size_t(faceCount), corners = 3 * triangles, vertices = size_t(pointCount);
-    const int parts = 4 * collectorThreads();
-    const auto cornerAt = [&](size_t corner) { return faceList[4 * (corner / 3) + 1 + corner % 3]; };
-    const auto nextAt = [&](size_t corner) { return faceList[4 * (corner / 3) + 1 + (corner + 1) % 3]; };
-    // The corners by their first vertex: counted, then placed.
-    ScratchArray<std::uint32_t> start(vertices + 1, ScratchArray<std::uint32_t>::kZeroed);
-    std::vector<char> outside(static_cast<size_t>(parts), 0);
-    runCollectorParts(parts, [&](int part) {
-      bool x = false;
-      for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
-      {
-        const std::uint32_t from = std::uint32_t(cornerAt(c));
-        if (from >= vertices)
-        {
-          x = true;
-          continue;
-        }
-        __atomic_fetch_add(&start[from + 1], 1u, __ATOMIC_RELAXED);
-      }
-      outside[size_t(part)] = x;
-    });
-    // Outside the vertices: the one-thread walk refuses the shell.
-    if (std::find(outside.begin(), outside.end(), 1) == outside.end())
-    {
-      for (size_t from = 0; from < vertices; ++from)
-        start[from + 1] += start[from];
-      std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
-      // Each corner is placed once, with its edge's second vertex, so that a
-      // vertex's edges are read side by side.
-      struct Placed
-      {
-        std::uint32_t corner;
-        OdInt32 to;
-      };
-      ScratchArray<Placed> byFrom(corners, ScratchArray<Placed>::kUnwritten);
-      runCollectorParts(parts, [&](int part) {
-        for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
-          byFrom[__atomic_fetch_add(&next[size_t(cornerAt(c))], 1u, __ATOMIC_RELAXED)] = {std::uint32_t(c), nextAt(c)};
-      });
-      // Each corner's edge's kind, as the walk gives it: the vertex normal's
-      // part by the corner, the part of the edge and its reverse by the later
-      // of the two (with the earlier first in the comparison) for both, or
-      // by the corner alone where no reverse is.
-      ScratchArray<std::uint8_t> own(corners, ScratchArray<std::uint8_t>::kZeroed),
-          shared(corners, ScratchArray<std::uint8_t>::kZeroed);
-      std::vector<char> twice(static_cast<size_t>(parts), 0);
-      runCollectorParts(parts, [&](int part) {
-        bool again = false;
-        for (size_t c = partBegin(corners, part, parts), end = partBegin(corners, part + 1, parts); c < end; ++c)
-        {
-          const OdInt32 from = cornerAt(c), to = nextAt(c);
-          for (std::uint32_t i = start[size_t(from)]; i < start[size_t(from) + 1]; ++i)
-            again |= byFrom[i].corner != c && byFrom[i].to == to;
-          size_t reverse = corners;
-          for (std::uint32_t i = start[size_t(to)]; i < start[size_t(to) + 1]; ++i)
-            if (byFrom[i].to == from)
-              reverse = byFrom[i].corner;
-          const OdInt32* loop = faceList + 4 * (c / 3) + 1;
-          const int k = int(c % 3);
-          CornerDirection corner{CornerDirection::kExact, OdGeVector3d()};
-          if (vertexNormals || (reverse != corners && reverse < c))
-            corner = cornerDirection(points, loop, k, tolerance);
-          if (vertexNormals && vertexBeyond(vertexNormals[from], loop, k, corner))
-            own[c] = kSmoothBit;
-          if (reverse == corners)
-            shared[c] = kVisibleBit;
-          else if (reverse < c)
-          {
-            const OdInt32* otherLoop = faceList + 4 * (reverse / 3) + 1;
-            const int otherK = int(reverse % 3);
-            const bool feature = cornersBeyond(otherLoop, otherK, cornerDirection(points, otherLoop, otherK, tolerance),
-                                               loop, k, corner);
-            shared[c] = shared[reverse] = feature ? kVisibleBit : kSmoothBit;
-          }
-        }
-        twice[size_t(part)] = again;
-      });
-      if (std::find(twice.begin(), twice.end(), 1) == twice.end())
-      {
-        // Each part's counts on a cache line of their own.
-        struct alignas(64) Counts
-        {
-          size_t visible = 0, smooth = 0;
-        };
-        std::vector<Counts> counts(static_cast<size_t>(parts));
-        m_edges.fillInParts(
-            vertices,
-            [&](size_t from, const auto& put, int part) {
-              Counts& mine = counts[size_t(part)];
-              for (std::uint32_t i = start[from]; i < start[from + 1]; ++i)
-              {
-                const std::uint8_t bits = std::uint8_t(own[byFrom[i].corner] | shared[byFrom[i].corner]);
-                put(std::int32_t(byFrom[i].to), bits);
-                own[byFrom[i].corner] = bits;
-                mine.visible += (bits & kVisibleBit) != 0;
-                mine.smooth += (bits & kSmoothBit) != 0;
-              }
-            },
-            parts);
-        for (const Counts& part : counts)
-        {
-          m_visibleCount += part.visible;
-          m_smoothCount += part.smooth;
-        }
-        m_cornerBits = std::move(own);
-        m_cornerBitsList = faceList;
-        m_pending.clear();
-        return true;
-      }
-    }
-  }
+      m_edges.reaches(size_t(std::max(0, pointCount))) &&
+      classifyTriangleShellInParts(faceCount, faceList, vertexNormals))
+    return true;
   m_pending.prepare(size_t(std::max(0, pointCount)), edges);
   bool untouched = true;
   for (OdInt32 t = 0; t < faceCount; ++t)
@@ -1326,7 +1369,7 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
       {
         corner = cornerDirection(points, loop, k, tolerance);
         made = true;
-        if (vertexBeyond(vertexNormals[from], loop, k, corner))
+        if (tests.vertexBeyond(vertexNormals[from], loop, k, corner))
         {
           insertEdge(key, kSmoothBit);
           untouched = false;
@@ -1341,8 +1384,8 @@ bool kvnViewDataCollectorSimplifier::classifyTriangleShell(OdInt32 faceCount, co
         const std::uint32_t other = pending->normal;
         const OdInt32* otherLoop = faceList + 4 * (other / 3) + 1;
         const int otherK = int(other % 3);
-        const bool feature = cornersBeyond(otherLoop, otherK, cornerDirection(points, otherLoop, otherK, tolerance),
-                                           loop, k, corner);
+        const bool feature = tests.cornersBeyond(
+            otherLoop, otherK, cornerDirection(points, otherLoop, otherK, tolerance), loop, k, corner);
         pending->normal = kClosed;
         joinEdge(key, reverse, feature, untouched);
       }

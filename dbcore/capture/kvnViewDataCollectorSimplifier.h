@@ -565,6 +565,7 @@ private:
                             const OdGiFaceData* pFaceData);
   bool classifyTriangleShell(OdInt32 faceCount, const OdInt32* faceList, const OdUInt8* visibility,
                              const OdGeVector3d* vertexNormals);
+  bool classifyTriangleShellInParts(OdInt32 faceCount, const OdInt32* faceList, const OdGeVector3d* vertexNormals);
   TriangleSource triangleSource() const;
   class MeshWriter;
   // One triangle into the mesh of its material.

@@ -115,61 +115,92 @@ struct WeldOutput
   std::vector<Index> posClass;  // welded vertex -> the class of vertices sharing its place
 };
 
-// Welds the used, finite vertices (used[v] set) in input order.
-void weld(const DecimationInput& in, const std::vector<char>& used, double threshold, double normalDivergenceDeg,
-          double uvDistance, WeldOutput& out)
+// Each used vertex's first exact copy (the soup repeats every shared corner bit for bit).
+std::vector<Index> exactCopies(const Attributes& attr, const std::vector<char>& used)
 {
-  const Attributes attr{in};
-  const Index n = in.vertexCount;
-  out.remap.assign(n, kNone);
-  out.source.clear();
-  out.posClass.clear();
-
-  // Exact copies first (the soup repeats every shared corner bit for bit).
+  const Index n = attr.in.vertexCount;
   std::vector<Index> exact(n, kNone);
+  const std::size_t size = tableSize(n);
+  std::vector<Index> table(size, kNone);
+  // Each slot is found and asked for a few vertices ahead, so the misses
+  // overlap; the slots wait in a small ring until their vertex comes.
+  const Index kAhead = 16, kRing = 32;
+  std::size_t firstSlots[kRing];
+  auto ask = [&](Index v) {
+    firstSlots[v % kRing] = attr.bitsHash(v) & (size - 1);
+    __builtin_prefetch(&table[firstSlots[v % kRing]]);
+  };
+  for (Index v = 0; v < n && v < kAhead; ++v)
+    if (used[v])
+      ask(v);
+  for (Index v = 0; v < n; ++v)
   {
-    const std::size_t size = tableSize(n);
-    std::vector<Index> table(size, kNone);
-    // Each slot is found and asked for a few vertices ahead, so the misses
-    // overlap; the slots wait in a small ring until their vertex comes.
-    const Index kAhead = 16, kRing = 32;
-    std::size_t firstSlots[kRing];
-    auto ask = [&](Index v) {
-      firstSlots[v % kRing] = attr.bitsHash(v) & (size - 1);
-      __builtin_prefetch(&table[firstSlots[v % kRing]]);
-    };
-    for (Index v = 0; v < n && v < kAhead; ++v)
-      if (used[v])
-        ask(v);
-    for (Index v = 0; v < n; ++v)
-    {
-      if (v + kAhead < n && used[v + kAhead])
-        ask(v + kAhead);
-      if (!used[v])
-        continue;
-      std::size_t slot = firstSlots[v % kRing];
-      while (table[slot] != kNone && !attr.sameBits(table[slot], v))
-        slot = (slot + 1) & (size - 1);
-      if (table[slot] == kNone)
-        table[slot] = v;
-      exact[v] = table[slot];
-    }
+    if (v + kAhead < n && used[v + kAhead])
+      ask(v + kAhead);
+    if (!used[v])
+      continue;
+    std::size_t slot = firstSlots[v % kRing];
+    while (table[slot] != kNone && !attr.sameBits(table[slot], v))
+      slot = (slot + 1) & (size - 1);
+    if (table[slot] == kNone)
+      table[slot] = v;
+    exact[v] = table[slot];
   }
+  return exact;
+}
 
-  if (threshold < 0.0)
+// A cell coordinate folded to 21 bits as fmod(c, 2^21) folds it; in the
+// range of a 64-bit integer the low bits of its two's complement are the same.
+inline std::uint64_t foldCell(double c)
+{
+  if (std::fabs(c) < 4.0e18)
+    return std::uint64_t(std::int64_t(c)) & 0x1fffffULL;
+  return std::uint64_t(std::int64_t(std::fmod(c, 2097152.0))) & 0x1fffffULL;
+}
+
+// The keys of the cells a vertex is looked for in (one for an exact place,
+// else the eight nearest), in the order they are probed.
+struct CellKeys
+{
+  std::uint64_t key[8];
+  int count;
+};
+
+void gridCellKeys(const float* p, bool exactPlace, double cell, CellKeys& out)
+{
+  if (exactPlace)
   {
-    for (Index v = 0; v < n; ++v)
-      if (used[v])
-      {
-        out.remap[v] = Index(out.source.size());
-        out.source.push_back(v);
-        out.posClass.push_back(out.remap[v]);
-      }
+    out.key[0] = mix(mix(mix(floatBits(p[0])) ^ floatBits(p[1])) ^ floatBits(p[2]));
+    out.count = 1;
     return;
   }
+  std::uint64_t base[3], other[3];
+  for (int i = 0; i < 3; ++i)
+  {
+    const double q = double(p[i]) / cell;
+    const double c = std::floor(q);
+    base[i] = foldCell(c);
+    other[i] = foldCell(c + (q - c < 0.5 ? -1 : 1));
+  }
+  for (int c = 0; c < 8; ++c)
+  {
+    std::uint64_t k = 0;
+    for (int i = 0; i < 3; ++i)
+      k = k * 0x1fffffULL + ((c >> i) & 1 ? other[i] : base[i]);
+    out.key[c] = mix(k) | 1;  // 0 marks an empty slot
+  }
+  out.count = 8;
+}
 
-  // Grid of welded vertices; with cells twice the threshold a sphere of the
-  // threshold's radius meets at most two cells per axis.
+// Joins the first exact copies closer than threshold (0: the same place)
+// whose attributes agree, in input order, by a grid of welded vertices.
+void joinNearVertices(const Attributes& attr, const std::vector<char>& used, const std::vector<Index>& exact,
+                      double threshold, double normalDivergenceDeg, double uvDistance, WeldOutput& out)
+{
+  const DecimationInput& in = attr.in;
+  const Index n = in.vertexCount;
+  // With cells twice the threshold a sphere of the threshold's radius meets
+  // at most two cells per axis.
   const bool exactPlace = !(threshold > 0.0);
   const double cell = exactPlace ? 1.0 : 2.0 * threshold;
   const double cosLimit = std::cos(std::min(180.0, std::max(0.0, normalDivergenceDeg)) * M_PI / 180.0);
@@ -182,44 +213,6 @@ void weld(const DecimationInput& in, const std::vector<char>& used, double thres
   std::vector<Index> heads(size, kNone);
   std::vector<Index> next;
   next.reserve(uniqueCount);
-  // A cell coordinate folded to 21 bits as fmod(c, 2^21) folds it; in the
-  // range of a 64-bit integer the low bits of its two's complement are the same.
-  auto fold = [](double c) {
-    if (std::fabs(c) < 4.0e18)
-      return std::uint64_t(std::int64_t(c)) & 0x1fffffULL;
-    return std::uint64_t(std::int64_t(std::fmod(c, 2097152.0))) & 0x1fffffULL;
-  };
-  // The keys of the cells a vertex is looked for in (one for an exact place,
-  // else the eight nearest), in the order they are probed.
-  struct CellKeys
-  {
-    std::uint64_t key[8];
-    int count;
-  };
-  auto cellKeys = [&](const float* p, CellKeys& out) {
-    if (exactPlace)
-    {
-      out.key[0] = mix(mix(mix(floatBits(p[0])) ^ floatBits(p[1])) ^ floatBits(p[2]));
-      out.count = 1;
-      return;
-    }
-    std::uint64_t base[3], other[3];
-    for (int i = 0; i < 3; ++i)
-    {
-      const double q = double(p[i]) / cell;
-      const double c = std::floor(q);
-      base[i] = fold(c);
-      other[i] = fold(c + (q - c < 0.5 ? -1 : 1));
-    }
-    for (int c = 0; c < 8; ++c)
-    {
-      std::uint64_t k = 0;
-      for (int i = 0; i < 3; ++i)
-        k = k * 0x1fffffULL + ((c >> i) & 1 ? other[i] : base[i]);
-      out.key[c] = mix(k) | 1;  // 0 marks an empty slot
-    }
-    out.count = 8;
-  };
   auto findSlot = [&](std::uint64_t key) {
     std::size_t slot = key & (size - 1);
     while (keys[slot] != 0 && keys[slot] != key)
@@ -235,7 +228,7 @@ void weld(const DecimationInput& in, const std::vector<char>& used, double thres
   auto probed = [&](Index v) { return used[v] && exact[v] == v; };
   auto prepare = [&](Index v) {
     CellKeys& k = ring[v % kRing];
-    cellKeys(attr.p(v), k);
+    gridCellKeys(attr.p(v), exactPlace, cell, k);
     for (int c = 0; c < k.count; ++c)
     {
       const std::size_t slot = k.key[c] & (size - 1);
@@ -297,6 +290,30 @@ void weld(const DecimationInput& in, const std::vector<char>& used, double thres
     next.push_back(heads[slot]);
     heads[slot] = w;
   }
+}
+
+// Welds the used, finite vertices (used[v] set) in input order.
+void weld(const DecimationInput& in, const std::vector<char>& used, double threshold, double normalDivergenceDeg,
+          double uvDistance, WeldOutput& out)
+{
+  const Attributes attr{in};
+  const Index n = in.vertexCount;
+  out.remap.assign(n, kNone);
+  out.source.clear();
+  out.posClass.clear();
+  const std::vector<Index> exact = exactCopies(attr, used);
+  if (threshold < 0.0)
+  {
+    for (Index v = 0; v < n; ++v)
+      if (used[v])
+      {
+        out.remap[v] = Index(out.source.size());
+        out.source.push_back(v);
+        out.posClass.push_back(out.remap[v]);
+      }
+    return;
+  }
+  joinNearVertices(attr, used, exact, threshold, normalDivergenceDeg, uvDistance, out);
 }
 
 // A symmetric 4x4 quadric of planes, with the sum of their weights.
@@ -1061,35 +1078,19 @@ void removeTJunctions(const std::vector<Vec3>& points, std::vector<Index>& tris,
   }
 }
 
-} // namespace
 
-std::uint32_t weldVertices(const DecimationInput& input, float threshold, float normalDivergenceDeg,
-                           float uvDistance, std::vector<std::uint32_t>& remap)
+// The finite vertices, those the triangles of finite corners use, and their
+// box's diagonal; false for a corner out of range.
+bool usedVertices(const DecimationInput& in, std::vector<char>& finite, std::vector<char>& used, double& diagonal)
 {
-  std::vector<char> used(input.vertexCount, 0);
-  for (std::uint32_t i = 0; i < 3 * input.triangleCount; ++i)
-    if (input.triangles[i] < input.vertexCount)
-      used[input.triangles[i]] = 1;
-  for (std::uint32_t v = 0; v < input.vertexCount; ++v)
-    used[v] = used[v] && finiteVertex(input, v);
-  WeldOutput out;
-  weld(input, used, threshold, normalDivergenceDeg, uvDistance, out);
-  remap.swap(out.remap);
-  return std::uint32_t(out.source.size());
-}
-
-bool decimate(const DecimationInput& in, const DecimationOptions& options, DecimationResult& result)
-{
-  result = DecimationResult();
   const Index n = in.vertexCount;
-  // Finite vertices, their box.
-  std::vector<char> finite(n, 0);
   double lo[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                   std::numeric_limits<double>::max()};
   double hi[3] = {-lo[0], -lo[1], -lo[2]};
+  finite.assign(n, 0);
   for (Index v = 0; v < n; ++v)
     finite[v] = finiteVertex(in, v);
-  std::vector<char> used(n, 0);
+  used.assign(n, 0);
   for (Index t = 0; t < in.triangleCount; ++t)
   {
     const Index* c = in.triangles + 3 * std::size_t(t);
@@ -1106,92 +1107,108 @@ bool decimate(const DecimationInput& in, const DecimationOptions& options, Decim
         }
       }
   }
-  const double diagonal =
-    lo[0] <= hi[0] ? std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
-                               (hi[2] - lo[2]) * (hi[2] - lo[2]))
-                   : 0.0;
-  if (!std::isfinite(diagonal))
-    return false;
+  diagonal = lo[0] <= hi[0] ? std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                        (hi[2] - lo[2]) * (hi[2] - lo[2]))
+                            : 0.0;
+  return true;
+}
 
-  double joinDistance = options.joinVertices;
-  if (joinDistance >= 0.0 && options.joinBoundingBoxPercent)
-    joinDistance = joinDistance * 0.01 * diagonal;
-  WeldOutput welded;
-  weld(in, used, joinDistance, options.normalDivergenceDeg, options.uvDistance, welded);
+// The welded vertices' places, normals and texture coordinates.
+struct WeldedVertices
+{
+  std::vector<Vec3> points;
+  std::vector<float> normals, uvs;
 
-  Index u = Index(welded.source.size());
-  std::vector<Vec3> points(u);
-  std::vector<float> normals(in.normals ? 3 * std::size_t(u) : 0), uvs(in.uvs ? 2 * std::size_t(u) : 0);
-  for (Index w = 0; w < u; ++w)
+  WeldedVertices(const DecimationInput& in, const WeldOutput& welded)
   {
-    const Index s = welded.source[w];
-    points[w] = {in.positions[3 * std::size_t(s)], in.positions[3 * std::size_t(s) + 1],
-                 in.positions[3 * std::size_t(s) + 2]};
-    if (in.normals)
-      std::copy(in.normals + 3 * std::size_t(s), in.normals + 3 * std::size_t(s) + 3, &normals[3 * std::size_t(w)]);
-    if (in.uvs)
-      std::copy(in.uvs + 2 * std::size_t(s), in.uvs + 2 * std::size_t(s) + 2, &uvs[2 * std::size_t(w)]);
-  }
-
-  // Seams: welded vertices sharing a place. The normal and texture joins
-  // settle near-equal attributes; vertices then equal in both merge.
-  std::vector<Index> merge(u);
-  for (Index w = 0; w < u; ++w)
-    merge[w] = w;
-  std::vector<Index> classSize(u, 0);
-  for (Index w = 0; w < u; ++w)
-    ++classSize[welded.posClass[w]];
-  {
-    std::vector<Index> firstOfClass(u, kNone), nextInClass(u, kNone), lastOfClass(u, kNone);
+    const Index u = Index(welded.source.size());
+    points.resize(u);
+    normals.resize(in.normals ? 3 * std::size_t(u) : 0);
+    uvs.resize(in.uvs ? 2 * std::size_t(u) : 0);
     for (Index w = 0; w < u; ++w)
     {
-      const Index c = welded.posClass[w];
-      if (classSize[c] < 2)
-        continue;
-      if (firstOfClass[c] == kNone)
-        firstOfClass[c] = w;
-      else
-        nextInClass[lastOfClass[c]] = w;
-      lastOfClass[c] = w;
-    }
-    const double nLimit = options.joinNormals, tLimit = options.joinUVs;
-    for (Index c = 0; c < u; ++c)
-    {
-      if (firstOfClass[c] == kNone)
-        continue;
-      int members = 0;
-      for (Index w = firstOfClass[c]; w != kNone && members < 64; w = nextInClass[w], ++members)
-        for (Index e = firstOfClass[c]; e != w; e = nextInClass[e])
-        {
-          if (merge[e] != e)
-            continue;
-          bool sameNormal = !in.normals, sameUv = !in.uvs;
-          if (in.normals && nLimit >= 0.0)
-          {
-            const float* a = &normals[3 * std::size_t(w)];
-            float* b = &normals[3 * std::size_t(e)];
-            const double dx = double(a[0]) - b[0], dy = double(a[1]) - b[1], dz = double(a[2]) - b[2];
-            if (dx * dx + dy * dy + dz * dz <= nLimit * nLimit)
-            {
-              std::copy(b, b + 3, &normals[3 * std::size_t(w)]);
-              sameNormal = true;
-            }
-          }
-          if (in.uvs && tLimit >= 0.0 && uvsAgree(&uvs[2 * std::size_t(w)], &uvs[2 * std::size_t(e)], tLimit))
-          {
-            std::copy(&uvs[2 * std::size_t(e)], &uvs[2 * std::size_t(e)] + 2, &uvs[2 * std::size_t(w)]);
-            sameUv = true;
-          }
-          if (sameNormal && sameUv && merge[w] == w)
-          {
-            merge[w] = e;
-            --classSize[c];
-          }
-        }
+      const Index s = welded.source[w];
+      points[w] = {in.positions[3 * std::size_t(s)], in.positions[3 * std::size_t(s) + 1],
+                   in.positions[3 * std::size_t(s) + 2]};
+      if (in.normals)
+        std::copy(in.normals + 3 * std::size_t(s), in.normals + 3 * std::size_t(s) + 3, &normals[3 * std::size_t(w)]);
+      if (in.uvs)
+        std::copy(in.uvs + 2 * std::size_t(s), in.uvs + 2 * std::size_t(s) + 2, &uvs[2 * std::size_t(w)]);
     }
   }
+};
 
-  // Triangles over the welded vertices; those that lost a corner or their area are dropped.
+// Seams: welded vertices sharing a place. The normal and texture joins
+// settle near-equal attributes; vertices then equal in both merge (merge[w]
+// is w's vertex); classSize counts each place's vertices left.
+void joinSeams(const DecimationInput& in, const DecimationOptions& options, const WeldOutput& welded,
+               WeldedVertices& vertices, std::vector<Index>& merge, std::vector<Index>& classSize)
+{
+  const Index u = Index(welded.source.size());
+  std::vector<float>& normals = vertices.normals;
+  std::vector<float>& uvs = vertices.uvs;
+  merge.resize(u);
+  for (Index w = 0; w < u; ++w)
+    merge[w] = w;
+  classSize.assign(u, 0);
+  for (Index w = 0; w < u; ++w)
+    ++classSize[welded.posClass[w]];
+  std::vector<Index> firstOfClass(u, kNone), nextInClass(u, kNone), lastOfClass(u, kNone);
+  for (Index w = 0; w < u; ++w)
+  {
+    const Index c = welded.posClass[w];
+    if (classSize[c] < 2)
+      continue;
+    if (firstOfClass[c] == kNone)
+      firstOfClass[c] = w;
+    else
+      nextInClass[lastOfClass[c]] = w;
+    lastOfClass[c] = w;
+  }
+  const double nLimit = options.joinNormals, tLimit = options.joinUVs;
+  for (Index c = 0; c < u; ++c)
+  {
+    if (firstOfClass[c] == kNone)
+      continue;
+    int members = 0;
+    for (Index w = firstOfClass[c]; w != kNone && members < 64; w = nextInClass[w], ++members)
+      for (Index e = firstOfClass[c]; e != w; e = nextInClass[e])
+      {
+        if (merge[e] != e)
+          continue;
+        bool sameNormal = !in.normals, sameUv = !in.uvs;
+        if (in.normals && nLimit >= 0.0)
+        {
+          const float* a = &normals[3 * std::size_t(w)];
+          float* b = &normals[3 * std::size_t(e)];
+          const double dx = double(a[0]) - b[0], dy = double(a[1]) - b[1], dz = double(a[2]) - b[2];
+          if (dx * dx + dy * dy + dz * dz <= nLimit * nLimit)
+          {
+            std::copy(b, b + 3, &normals[3 * std::size_t(w)]);
+            sameNormal = true;
+          }
+        }
+        if (in.uvs && tLimit >= 0.0 && uvsAgree(&uvs[2 * std::size_t(w)], &uvs[2 * std::size_t(e)], tLimit))
+        {
+          std::copy(&uvs[2 * std::size_t(e)], &uvs[2 * std::size_t(e)] + 2, &uvs[2 * std::size_t(w)]);
+          sameUv = true;
+        }
+        if (sameNormal && sameUv && merge[w] == w)
+        {
+          merge[w] = e;
+          --classSize[c];
+        }
+      }
+  }
+}
+
+// Triangles over the merged welded vertices; those that lost a corner or
+// their area are dropped and counted.
+std::vector<Index> weldedTriangles(const DecimationInput& in, const std::vector<char>& finite,
+                                   const std::vector<char>& used, const std::vector<Index>& remap,
+                                   const std::vector<Index>& merge, const std::vector<Vec3>& points, double diagonal,
+                                   std::uint32_t& dropped)
+{
   std::vector<Index> tris;
   tris.reserve(3 * std::size_t(in.triangleCount));
   const double areaFloor = 1e-24 * diagonal * diagonal;
@@ -1200,36 +1217,28 @@ bool decimate(const DecimationInput& in, const DecimationOptions& options, Decim
     const Index* c = in.triangles + 3 * std::size_t(t);
     if (!used[c[0]] || !used[c[1]] || !used[c[2]] || !finite[c[0]] || !finite[c[1]] || !finite[c[2]])
     {
-      ++result.droppedTriangles;
+      ++dropped;
       continue;
     }
     Index w[3];
     for (int i = 0; i < 3; ++i)
-      w[i] = merge[welded.remap[c[i]]];
+      w[i] = merge[remap[c[i]]];
     const Vec3 normal = cross(sub(points[w[1]], points[w[0]]), sub(points[w[2]], points[w[0]]));
     if (w[0] == w[1] || w[1] == w[2] || w[0] == w[2] || !(std::sqrt(dot(normal, normal)) > areaFloor))
     {
-      ++result.droppedTriangles;
+      ++dropped;
       continue;
     }
     tris.insert(tris.end(), {w[0], w[1], w[2]});
   }
-  if (tris.empty())
-    return false;
+  return tris;
+}
 
-  if (options.eliminateTJunctions)
-  {
-    const double base = joinDistance > 0.0 ? joinDistance : 1e-6 * diagonal;
-    removeTJunctions(points, tris, options.tJunctionTolerance * base);
-  }
-
-  std::vector<char> locked(u, 0);
-  for (Index w = 0; w < u; ++w)
-    locked[w] = classSize[welded.posClass[merge[w]]] > 1;
-
-  const std::uint32_t inputCount = in.triangleCount;
-  std::uint32_t target = 0;
-  double errorLimit = std::numeric_limits<double>::infinity();
+// The run's target count and error limit for the options' target mode.
+void runLimits(const DecimationOptions& options, double diagonal, std::uint32_t& target, double& errorLimit)
+{
+  target = 0;
+  errorLimit = std::numeric_limits<double>::infinity();
   switch (options.targetMode)
   {
   case DecimationOptions::kTarget:
@@ -1248,14 +1257,17 @@ bool decimate(const DecimationInput& in, const DecimationOptions& options, Decim
     errorLimit = options.errorTolerance > 0.0f ? double(options.errorTolerance) : 1e-9 * diagonal;
     break;
   }
-  Decimator decimator(points, in.uvs ? &uvs : nullptr, tris, locked, options);
-  result.lastError = decimator.run(target, errorLimit, inputCount);
-  if (decimator.aliveTriangles() == 0 || decimator.aliveTriangles() > inputCount)
-    return false;
+}
 
-  // Compact: vertices in index order, triangles in index order.
+// Compact: vertices in index order, triangles in index order.
+void writeResult(const DecimationInput& in, const WeldedVertices& vertices, const std::vector<Index>& tris,
+                 const std::vector<char>& alive, std::uint32_t aliveCount, DecimationResult& result)
+{
+  const std::vector<Vec3>& points = vertices.points;
+  const std::vector<float>& normals = vertices.normals;
+  const std::vector<float>& uvs = vertices.uvs;
+  const Index u = Index(points.size());
   std::vector<Index> outIndex(u, kNone);
-  const std::vector<char>& alive = decimator.triangleAlive();
   for (std::size_t t = 0; t < alive.size(); ++t)
     if (alive[t])
       for (int i = 0; i < 3; ++i)
@@ -1282,11 +1294,70 @@ bool decimate(const DecimationInput& in, const DecimationOptions& options, Decim
     if (in.uvs)
       std::copy(&uvs[2 * std::size_t(w)], &uvs[2 * std::size_t(w)] + 2, &result.uvs[2 * std::size_t(o)]);
   }
-  result.triangles.reserve(3 * std::size_t(decimator.aliveTriangles()));
+  result.triangles.reserve(3 * std::size_t(aliveCount));
   for (std::size_t t = 0; t < alive.size(); ++t)
     if (alive[t])
       for (int i = 0; i < 3; ++i)
         result.triangles.push_back(outIndex[tris[3 * t + i]]);
+}
+
+} // namespace
+
+std::uint32_t weldVertices(const DecimationInput& input, float threshold, float normalDivergenceDeg,
+                           float uvDistance, std::vector<std::uint32_t>& remap)
+{
+  std::vector<char> used(input.vertexCount, 0);
+  for (std::uint32_t i = 0; i < 3 * input.triangleCount; ++i)
+    if (input.triangles[i] < input.vertexCount)
+      used[input.triangles[i]] = 1;
+  for (std::uint32_t v = 0; v < input.vertexCount; ++v)
+    used[v] = used[v] && finiteVertex(input, v);
+  WeldOutput out;
+  weld(input, used, threshold, normalDivergenceDeg, uvDistance, out);
+  remap.swap(out.remap);
+  return std::uint32_t(out.source.size());
+}
+
+bool decimate(const DecimationInput& in, const DecimationOptions& options, DecimationResult& result)
+{
+  result = DecimationResult();
+  std::vector<char> finite, used;
+  double diagonal = 0.0;
+  if (!usedVertices(in, finite, used, diagonal) || !std::isfinite(diagonal))
+    return false;
+
+  double joinDistance = options.joinVertices;
+  if (joinDistance >= 0.0 && options.joinBoundingBoxPercent)
+    joinDistance = joinDistance * 0.01 * diagonal;
+  WeldOutput welded;
+  weld(in, used, joinDistance, options.normalDivergenceDeg, options.uvDistance, welded);
+  WeldedVertices vertices(in, welded);
+  std::vector<Index> merge, classSize;
+  joinSeams(in, options, welded, vertices, merge, classSize);
+
+  std::vector<Index> tris =
+    weldedTriangles(in, finite, used, welded.remap, merge, vertices.points, diagonal, result.droppedTriangles);
+  if (tris.empty())
+    return false;
+  if (options.eliminateTJunctions)
+  {
+    const double base = joinDistance > 0.0 ? joinDistance : 1e-6 * diagonal;
+    removeTJunctions(vertices.points, tris, options.tJunctionTolerance * base);
+  }
+
+  const Index u = Index(welded.source.size());
+  std::vector<char> locked(u, 0);
+  for (Index w = 0; w < u; ++w)
+    locked[w] = classSize[welded.posClass[merge[w]]] > 1;
+  const std::uint32_t inputCount = in.triangleCount;
+  std::uint32_t target = 0;
+  double errorLimit = 0.0;
+  runLimits(options, diagonal, target, errorLimit);
+  Decimator decimator(vertices.points, in.uvs ? &vertices.uvs : nullptr, tris, locked, options);
+  result.lastError = decimator.run(target, errorLimit, inputCount);
+  if (decimator.aliveTriangles() == 0 || decimator.aliveTriangles() > inputCount)
+    return false;
+  writeResult(in, vertices, tris, decimator.triangleAlive(), decimator.aliveTriangles(), result);
   return true;
 }
 
