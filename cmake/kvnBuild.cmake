@@ -63,6 +63,25 @@ function(kvn_add_module target)
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
 endfunction()
 
+# kvn_add_part(<target> MODULE <module> DIR <folder> [SOURCES ...] [DEPENDS <parts>...] [LIBS ...])
+# One folder of a module as an object library compiled into the module. The
+# folder is on its own include path and on that of the parts that name it in
+# DEPENDS (one way: a part sees only the folders it depends on, directly or
+# through them); the module's users see every folder through the module.
+# KVN_PART_LIBS and KVN_PART_INCLUDE_DIRS, set by the module's CMakeLists, are
+# what every part of it takes from outside the module.
+function(kvn_add_part target)
+  cmake_parse_arguments(A "" "MODULE;DIR" "SOURCES;DEPENDS;LIBS" ${ARGN})
+  add_library(${target} OBJECT ${A_SOURCES})
+  target_include_directories(${target} PUBLIC ${A_DIR} PRIVATE ${KVN_PART_INCLUDE_DIRS})
+  target_link_libraries(${target} PUBLIC ${A_DEPENDS} ${A_LIBS} ${KVN_PART_LIBS})
+  target_sources(${A_MODULE} PRIVATE $<TARGET_OBJECTS:${target}>)
+  target_include_directories(${A_MODULE} PUBLIC ${A_DIR})
+  if(KVN_PART_PCH)
+    kvn_precompile(${target} ${KVN_PART_PCH})
+  endif()
+endfunction()
+
 # kvn_add_program(<target> SOURCES ... [LIBS ...])
 function(kvn_add_program target)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})

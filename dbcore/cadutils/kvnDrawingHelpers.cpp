@@ -1,6 +1,6 @@
 #include "kvnDrawingHelpers.h"
 
-#include "kvnDbCoreModule.h"
+#include "kvnDbCoreDrawing.h"
 
 #include "OdAbstractViewPE.h"
 #include "OdDmUtil.h"
@@ -11,7 +11,7 @@
 namespace kvn {
 namespace utils {
 
-OdDbObjectId activeSpaceId(OdDbDatabase* pDb) { return kvnDbCoreModule::activeBlockTableRecord(pDb); }
+OdDbObjectId activeSpaceId(OdDbDatabase* pDb) { return kvnDbCoreDrawing::activeBlockTableRecord(pDb); }
 
 OdGeVector3d currentUcsNormal(OdDbDatabase* pDb)
 {

@@ -1,6 +1,6 @@
 #include "kvnSelectionAlgos.h"
 
-#include "OdDbXmlDbEntity.h"
+#include "kvnEntityHyperlinks.h"
 
 #include "OdCmColor.h"
 #include "OdDbDimension.h"

@@ -1,6 +1,6 @@
 #include "kvnPolymeshConvertCommand.h"
 
-#include "kvnDbCoreCommands.h"
+#include "kvnDbCoreCommandList.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"

@@ -2,9 +2,10 @@
 # placement loop of block instances, the image and point imports, the rescaling commands and the
 # placement of model drawings.
 set(commands_dir ${CMAKE_CURRENT_LIST_DIR})
-target_sources(kvnDbCore PRIVATE ${commands_dir}/kvnKeywordPrompt.h ${commands_dir}/kvnKeywordPrompt.cpp
+kvn_add_part(kvnDbCore_commands MODULE kvnDbCore DIR ${commands_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_curves kvnDbCore_editcommands kvnDbCore_editinghelpers kvnDbCore_fbx kvnDbCore_lawn kvnDbCore_picking kvnDbCore_shapes kvnDbCore_xblock kvnDbCore_xblock_generation)
+target_sources(kvnDbCore_commands PRIVATE
   ${commands_dir}/kvnShape2dCommand.h ${commands_dir}/kvnShape2dCommand.cpp
-  ${commands_dir}/kvnBlockInsertion.h ${commands_dir}/kvnBlockInsertion.cpp
+
   ${commands_dir}/kvnXBlockInsertCommands.h ${commands_dir}/kvnXBlockInsertCommands.cpp
   ${commands_dir}/kvnImportCommands.h ${commands_dir}/kvnImportCommands.cpp
   ${commands_dir}/kvnPointsImportCommand.cpp

@@ -3,7 +3,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdPropContext.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnDbCoreCommandList.h"
 #include "kvnImportCommands.h"
 #include "kvnToolBarCommandManager.h"
 

@@ -1,8 +1,8 @@
 #include "kvnPlaceModelCommands.h"
 
 #include "kvnBlockInsertion.h"
-#include "kvnDbCoreCommands.h"
-#include "kvnDbCoreModule.h"
+#include "kvnDbCoreCommandList.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnDbFbxSceneWrapper.h"
 #include "kvnDrawingImport.h"
 #include "kvnResourceCopy.h"
@@ -277,7 +277,7 @@ void placeAsBlock(OdEdCommandContext* context, OdDbDatabase* pDb, IkvnProjectMan
   PlacementUndo undo(pDb);
   undo.watchResources();
   const OdString blockName = OdString::fromQString(QUuid::createUuid().toString(QUuid::WithoutBraces));
-  const OdDbObjectId blockId = kvnDbCoreModule::copyDrawingAsBlock(pDb, source, blockName);
+  const OdDbObjectId blockId = kvnDbCoreDrawing::copyDrawingAsBlock(pDb, source, blockName);
   if (blockId.isNull())
     throw OdError(eInvalidInput);
   undo.madeDefinition(blockId);

@@ -7,7 +7,7 @@
 #include "OdPropContext.h"
 #include "OdPropServices.h"
 #include "kvnCommandUtilities.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnDbCoreCommandList.h"
 #include "kvnImportCommands.h"
 
 #include "OdDbBlockTableRecord.h"

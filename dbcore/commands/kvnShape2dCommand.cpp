@@ -3,8 +3,8 @@
 
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
-#include "kvnDbCoreCommands.h"
-#include "kvnDbCoreModule.h"
+#include "kvnDbCoreCommandList.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnKeywordPrompt.h"
 #include "kvnLawnCommands.h"
 #include "kvnToolBarCommandManager.h"
@@ -69,7 +69,7 @@ RectActivity::RectActivity(kvnDb2DRectPtr rect, OdDbDatabase* database)
     y = unit(database->getUCSYDIR());
   }
   m_plane = OdGePlane(origin, x, y);
-  m_normal = kvnDbCoreModule::ucsNormal(database);
+  m_normal = kvnDbCoreDrawing::ucsNormal(database);
 }
 
 OdGePoint3d RectActivity::project(const OdGePoint3d& p) const { return m_plane.closestPointTo(p); }
@@ -209,7 +209,7 @@ void _shape2d_func(OdEdCommandContext* pCmdCtx)
   const KeywordPrompt pointWords(heightWord + OD_T(" ") + undoWord + OD_T(" ") + exitWord);
   for (;;)
   {
-    OdDbBlockTableRecordPtr space = kvnDbCoreModule::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr space = kvnDbCoreDrawing::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
     kvnDb2DRectPtr rect = kvnDb2DRect::cast(pCmdCtx->arbitraryData(OD_T("ShapeObject")));
     pCmdCtx->setArbitraryData(OD_T("ShapeObject"), nullptr);
     if (rect.isNull())

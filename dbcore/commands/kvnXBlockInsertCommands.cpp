@@ -3,7 +3,7 @@
 #include "kvnXBlockInsertCommands.h"
 
 #include "kvnBlockInsertion.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnDbCoreCommandList.h"
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnXDragTracker.h"

@@ -1,6 +1,8 @@
 # Editable splines, their helpers and the composite curve entity.
 set(curves_dir ${CMAKE_CURRENT_LIST_DIR})
-target_sources(kvnDbCore PRIVATE
+kvn_add_part(kvnDbCore_curves MODULE kvnDbCore DIR ${curves_dir} DEPENDS kvnDbCore_cadutils kvnOccBridge kvnDbCore_picking)
+target_sources(kvnDbCore_curves PRIVATE ${curves_dir}/kvnClipperCurveOffsets.cpp ${curves_dir}/kvnOCOffsets.cpp ${curves_dir}/kvnOCXSplineOps.cpp ${curves_dir}/kvnToolBarCommandManager.cpp ${curves_dir}/kvnToolBarCommandManager.h)
+target_sources(kvnDbCore_curves PRIVATE
   ${curves_dir}/IkvnModifySplineInterface.h ${curves_dir}/IkvnSplineVertexInterface.h
   ${curves_dir}/kvnOdDbSplineStaticEx.h ${curves_dir}/kvnOdDbSplineStaticEx.cpp
   ${curves_dir}/kvnDbXSpline.h ${curves_dir}/kvnDbXSpline.cpp ${curves_dir}/kvnDbXSplineShared.h
@@ -9,7 +11,7 @@ target_sources(kvnDbCore PRIVATE
   ${curves_dir}/kvnDbCompositeCurve.h ${curves_dir}/kvnDbCompositeCurve.cpp
   ${curves_dir}/OdDbSplineGripPointsPE.h ${curves_dir}/OdDbSplineGripPointsPE.cpp
   ${curves_dir}/OdDbXmlPropXSpline.h ${curves_dir}/OdDbXmlPropXSpline.cpp
-  ${curves_dir}/OdGeGeomCurveAdapter.h ${curves_dir}/OdGeGeomCurveAdapter.cpp
+
   ${curves_dir}/kvnDbOcInteropCurve.h ${curves_dir}/kvnDbOcInteropCurve.cpp
   ${curves_dir}/kvnSplineTrackers.h ${curves_dir}/kvnSplineCreation.cpp ${curves_dir}/kvnXSplineCommand.cpp
   ${curves_dir}/kvnEncodedPropertyNames.h ${curves_dir}/kvnEncodedPropertyNames.cpp
@@ -20,6 +22,7 @@ target_sources(kvnDbCore PRIVATE
   ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.h ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.cpp)
 target_include_directories(kvnDbCore PUBLIC ${curves_dir} ${curves_dir}/../picking ${CMAKE_SOURCE_DIR}/common/grips)
 target_link_libraries(kvnDbCore PUBLIC OdDb OdGi OdEd kvnInterfaces Qt5::Core)
+target_link_libraries(kvnDbCore_curves PUBLIC OdDb OdGi OdEd kvnInterfaces Qt5::Core)
 
 kvn_add_test(kvnCurvesTests SOURCES
   ${curves_dir}/tests/kvnDbXSplineTests.cpp

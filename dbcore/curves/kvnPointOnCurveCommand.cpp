@@ -1,7 +1,7 @@
 // The "pointoncurve" command: the user picks a point on a curve (the one
 // handed in under "PointOnCurve", else the one under the cursor); the point
 // and its parameter are printed and the point becomes the last input point.
-#include "kvnDbCoreCommands.h"
+#include "kvnDbCoreCommandList.h"
 #include "kvnPointOnCurveTracker.h"
 #include "kvnCommandTrackers.h"
 #include "kvnPOCEntity.h"

@@ -1,8 +1,8 @@
 // The "spline" command: a standard spline drawn point by point, by fit points
 // or by control points, with Finish, Undo, Reverse, the method switch and
 // Close; the live last point follows the cursor.
-#include "kvnDbCoreCommands.h"
-#include "kvnDbCoreModule.h"
+#include "kvnDbCoreCommandList.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnSplineInput.h"
 
 #include "IkvnConsole.h"
@@ -289,7 +289,7 @@ void _spline_func(OdEdCommandContext* pCmdCtx)
     throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
   OdDbDatabase* db = ctx->database();
   OdDbUserIO* io = ctx->dbUserIO();
-  OdDbObjectPtr spaceObject = kvnDbCoreModule::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
+  OdDbObjectPtr spaceObject = kvnDbCoreDrawing::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
   OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(spaceObject);
   if (space.isNull())
     throw OdError_NotThatKindOfClass(spaceObject->isA(), OdDbBlockTableRecord::desc());

@@ -7,7 +7,7 @@
 #include "OdPropServices.h"
 #include "IkvnSplineVertexInterface.h"
 #include "IkvnViewSystem.h"
-#include "kvnDbCoreModule.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnDbXSpline.h"
 #include "kvnOCSplineNurbs.h"
 #include "kvnOCTools.h"
@@ -997,7 +997,7 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
   OdDbUserIO* io = dbContext->dbUserIO();
   IkvnCommandContext* consoleContext = dynamic_cast<IkvnCommandContext*>(context);
   {
-    OdDbObjectPtr space = kvnDbCoreModule::activeBlockTableRecord(db).safeOpenObject();
+    OdDbObjectPtr space = kvnDbCoreDrawing::activeBlockTableRecord(db).safeOpenObject();
     if (!space->isKindOf(OdDbBlockTableRecord::desc()))
       throw OdError_NotThatKindOfClass(space->isA(), OdDbBlockTableRecord::desc());
   }
@@ -1027,7 +1027,7 @@ OdSmartPtr<OdDbSpline> kvnOdDbSplineStaticEx::createSplineInteractiveEx(
   }
   run.finish();
 
-  OdDbBlockTableRecordPtr space = kvnDbCoreModule::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr space = kvnDbCoreDrawing::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
   const OdDbObjectId id = space->appendOdDbEntity(spline);
   spline->recalcTangents(true);
   spline->recomputeKnots();

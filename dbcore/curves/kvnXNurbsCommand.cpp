@@ -1,7 +1,7 @@
 // The "xnurbs" command: a NURBS surface over two picked corners with the
 // typed numbers of rows and columns.
-#include "kvnDbCoreCommands.h"
-#include "kvnDbCoreModule.h"
+#include "kvnDbCoreCommandList.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnDbXNurbs.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -32,6 +32,6 @@ void _xnurbs_func(OdEdCommandContext* pCmdCtx)
   const int columns = io->getInt(tr("Number of Columns"));
   kvnDbXNurbsPtr surface = kvnDbXNurbs::fromRectAndSize(first, opposite, rows, columns);
   surface->setDatabaseDefaults(db);
-  OdDbBlockTableRecordPtr space = kvnDbCoreModule::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr space = kvnDbCoreDrawing::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
   space->appendOdDbEntity(surface);
 }

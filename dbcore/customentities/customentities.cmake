@@ -1,7 +1,8 @@
 # Small custom entities: billboards, the camera view placeholder, the UCS plane
 # and grid, the IFC representation proxy, their pages and commands.
 set(customentities_dir ${CMAKE_CURRENT_LIST_DIR})
-target_sources(kvnDbCore PRIVATE ${customentities_dir}/kvnDbBillboard.h ${customentities_dir}/kvnDbBillboard.cpp
+kvn_add_part(kvnDbCore_customentities MODULE kvnDbCore DIR ${customentities_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_curves kvnDbCore_entityprops)
+target_sources(kvnDbCore_customentities PRIVATE ${customentities_dir}/kvnDbBillboard.h ${customentities_dir}/kvnDbBillboard.cpp
   ${customentities_dir}/kvnBillboardCommand.cpp
   ${customentities_dir}/kvnDbCameraViewPlaceholder.h ${customentities_dir}/kvnDbCameraViewPlaceholder.cpp
   ${customentities_dir}/kvnDbUcsPlane.h ${customentities_dir}/kvnDbUcsPlane.cpp

@@ -2,8 +2,8 @@
 // while the light follows the cursor onto the surface under it or onto the
 // view's drawing plane.
 #include "kvnCommandTrackers.h"
-#include "kvnDbCoreCommands.h"
-#include "kvnDbCoreModule.h"
+#include "kvnDbCoreCommandList.h"
+#include "kvnDbCoreDrawing.h"
 
 #include "IkvnViewSystem.h"
 
@@ -23,7 +23,7 @@ OdString trOd(const char* text) { return OdString::fromQString(QCoreApplication:
 // The plane of the drawing's UCS, where there is no view to give it.
 OdGePlane ucsPlane(OdDbDatabase* db)
 {
-  return OdGePlane(db->getUCSORG(), kvnDbCoreModule::ucsNormal(db));
+  return OdGePlane(db->getUCSORG(), kvnDbCoreDrawing::ucsNormal(db));
 }
 
 } // namespace
@@ -67,6 +67,6 @@ void _addlight_func(OdEdCommandContext* pCmdCtx)
   {
     return;
   }
-  OdDbBlockTableRecordPtr space = kvnDbCoreModule::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr space = kvnDbCoreDrawing::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
   space->appendOdDbEntity(light);
 }

@@ -5,7 +5,7 @@
 // starts again.
 #include "kvnBlockInsertion.h"
 #include "kvnCommandTrackers.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnDbCoreCommandList.h"
 #include "kvnEntityStylePanel.h"
 #include "kvnHatchPropHelpers.h"
 

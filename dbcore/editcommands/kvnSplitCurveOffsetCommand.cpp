@@ -1,8 +1,8 @@
 // The "splitcurveoffset" command: the middle part of a spline and its two
 // offset sides for each of the three end types, the three sets side by side.
 // It works on a copy: the user's spline never moves.
-#include "kvnDbCoreCommands.h"
-#include "kvnDbCoreModule.h"
+#include "kvnDbCoreCommandList.h"
+#include "kvnDbCoreDrawing.h"
 
 #include "kvnClipperTools.h"
 #include "kvnDbXSpline.h"
@@ -68,7 +68,7 @@ void _splitcurveoffset_func(OdEdCommandContext* pCmdCtx)
     if (kvnClipperTools::clMakePartialCurveOffset(spline, 0.3, 0.7, 10.0, variants[v], results[0], results[1],
           results[2], 0.017453292519943295))
     {
-      OdDbBlockTableRecordPtr space = kvnDbCoreModule::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
+      OdDbBlockTableRecordPtr space = kvnDbCoreDrawing::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
       for (int k = 0; k < 3; ++k)
       {
         results[k]->setDatabaseDefaults(db);

@@ -2,8 +2,8 @@
 // rectangle in the UCS plane as a composite curve), "rotatex", "rotatey" and
 // "rotatez" (the selection turned about a UCS axis through a base point) and
 // "sectionplane" (a live vertical section through two points).
-#include "kvnDbCoreCommands.h"
-#include "kvnDbCoreModule.h"
+#include "kvnDbCoreCommandList.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnDbCompositeCurve.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -110,7 +110,7 @@ void _rotatez_func(OdEdCommandContext* pCmdCtx) { rotateSelectionAboutUcsAxis(pC
 void _comprect_func(OdEdCommandContext* pCmdCtx)
 {
   const CommandInput in = commandInput(pCmdCtx);
-  const OdGeVector3d n = kvnDbCoreModule::ucsNormal(in.db);
+  const OdGeVector3d n = kvnDbCoreDrawing::ucsNormal(in.db);
   OdGePoint3d a, c;
   try
   {
@@ -150,7 +150,7 @@ void _comprect_func(OdEdCommandContext* pCmdCtx)
   OdSmartPtr<kvnDbCompositeCurve> curve = kvnDbCompositeCurve::createObject();
   curve->setGeCurve(&outline, nullptr);
   curve->setDatabaseDefaults(in.db);
-  OdDbBlockTableRecordPtr space = kvnDbCoreModule::activeBlockTableRecord(in.db).safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr space = kvnDbCoreDrawing::activeBlockTableRecord(in.db).safeOpenObject(OdDb::kForWrite);
   space->appendOdDbEntity(curve);
 }
 

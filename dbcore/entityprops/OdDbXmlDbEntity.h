@@ -6,12 +6,9 @@
 // scale, plot style, hyperlink), the extended data and, for an entity of
 // another drawing than the current one, a warning.
 #include "OdPropBase.h"
+#include "kvnEntityHyperlinks.h"
 
 class OdResBuf;
-class OdDbHyperlinkCollection;
-class OdDbObject;
-typedef OdSmartPtr<OdDbHyperlinkCollection> OdDbHyperlinkCollectionPtr;
-typedef OdSmartPtr<OdDbObject> OdDbObjectPtr;
 
 class OdDbXmlDbEntity : public OdPropBase
 {
@@ -32,19 +29,6 @@ namespace props {
 bool plotStyleNames(OdDbStub* dictionaryId, OdStringArray& names);
 // One read-only element per value of an extended-data item, typed by its result type.
 void addXDataProperty(const OdPropBase* source, OdPropContext& parent, const OdString& name, const OdResBuf& item);
-// The first hyperlink of the object of a drawing database, opened for write
-// (handed back through opened) or, without opened, for read; null when the
-// object does not open or has no hyperlink protocol extension.
-OdDbHyperlinkCollectionPtr hyperlinkCollection(OdDbStub* id, OdDbObjectPtr* opened = nullptr);
-// The entity's first hyperlink (its name), empty when it has none.
-OdString getEntityHyperLink(const OdRxObject* entity);
-OdString getEntityHyperLink(OdDbStub* id);
-inline OdString getEntityHyperLink(const OdDbObjectId& id) { return getEntityHyperLink(id.stub()); }
-// Makes the text the entity's only hyperlink, as its name and description
-// (none for an empty text); the entity is opened for write. False, nothing
-// changed, for an object without hyperlinks.
-bool setEntityHyperLink(const OdDbObjectId& id, const OdString& link);
-void setEntityHyperLink(const OdString& link, OdDbStub* id);
 
 } // namespace props
 } // namespace db

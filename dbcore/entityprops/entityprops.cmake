@@ -1,27 +1,28 @@
 # Property sources of the standard entities: the general entity page and the text pages.
 set(entityprops_dir ${CMAKE_CURRENT_LIST_DIR})
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlDbEntity.h ${entityprops_dir}/OdDbXmlDbEntity.cpp)
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnTextPropHelpers.h ${entityprops_dir}/kvnTextPropHelpers.cpp
+kvn_add_part(kvnDbCore_entityprops MODULE kvnDbCore DIR ${entityprops_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_editinghelpers kvnOccBridge kvnDbCore_picking kvnDbCore_polymesh kvnDbCore_texts kvnDbCore_xblock)
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/OdDbXmlDbEntity.h ${entityprops_dir}/OdDbXmlDbEntity.cpp)
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/kvnTextPropHelpers.h ${entityprops_dir}/kvnTextPropHelpers.cpp
   ${entityprops_dir}/OdDbXmlDbText.h ${entityprops_dir}/OdDbXmlDbText.cpp
   ${entityprops_dir}/OdDbXmlDbMText.h ${entityprops_dir}/OdDbXmlDbMText.cpp)
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropModify3D.h ${entityprops_dir}/OdDbXmlPropModify3D.cpp)
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnModify3DPropertiesExtension.h
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/OdDbXmlPropModify3D.h ${entityprops_dir}/OdDbXmlPropModify3D.cpp)
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/kvnModify3DPropertiesExtension.h
   ${entityprops_dir}/kvnModify3DPropertiesExtension.cpp)
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnHatchPropHelpers.h ${entityprops_dir}/kvnHatchPropHelpers.cpp)
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/kvnHatchPropHelpers.h ${entityprops_dir}/kvnHatchPropHelpers.cpp)
 target_include_directories(kvnDbCore PUBLIC ${entityprops_dir})
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnEntityMeasures.h ${entityprops_dir}/kvnCurveSegments.h
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/kvnEntityMeasures.h ${entityprops_dir}/kvnCurveSegments.h
   ${entityprops_dir}/kvnCurveSegments.cpp)
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnPropEditRefusal.h ${entityprops_dir}/kvnPropEditRefusal.cpp)
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropHatch.h ${entityprops_dir}/OdDbXmlPropHatch.cpp)
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropLight.h ${entityprops_dir}/OdDbXmlPropLight.cpp)
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbLightGripPointsPE.h ${entityprops_dir}/OdDbLightGripPointsPE.cpp)
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropLightsContainer.h
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/kvnPropEditRefusal.h ${entityprops_dir}/kvnPropEditRefusal.cpp)
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/OdDbXmlPropHatch.h ${entityprops_dir}/OdDbXmlPropHatch.cpp)
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/OdDbXmlPropLight.h ${entityprops_dir}/OdDbXmlPropLight.cpp)
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/OdDbLightGripPointsPE.h ${entityprops_dir}/OdDbLightGripPointsPE.cpp)
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/OdDbXmlPropLightsContainer.h
   ${entityprops_dir}/OdDbXmlPropLightsContainer.cpp)
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/overrules/kvnDrawOverrules.h
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/overrules/kvnDrawOverrules.h
   ${entityprops_dir}/overrules/kvnDrawOverrules.cpp)
 target_include_directories(kvnDbCore PUBLIC ${entityprops_dir}/overrules)
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/OdDbXmlPropsRasterImage.h ${entityprops_dir}/OdDbXmlPropsRasterImage.cpp)
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnModify3DPropertiesExtension.h
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/OdDbXmlPropsRasterImage.h ${entityprops_dir}/OdDbXmlPropsRasterImage.cpp)
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/kvnModify3DPropertiesExtension.h
   ${entityprops_dir}/kvnModify3DPropertiesExtension.cpp ${entityprops_dir}/kvnDbAssignedMaterialEditor.h
   ${entityprops_dir}/kvnPropSourceRegistration.h)
 
@@ -56,7 +57,7 @@ if(KVN_BUILD_TESTS)
 endif()
 
 # The filter of the IES profile chooser, named by light property sources.
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/IESFilesFilterProxyModel.h ${entityprops_dir}/IESFilesFilterProxyModel.cpp)
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/IESFilesFilterProxyModel.h ${entityprops_dir}/IESFilesFilterProxyModel.cpp)
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnFileFilterModelsTests GUI SOURCES ${entityprops_dir}/tests/kvnFileFilterModelsTests.cpp
     LIBS kvnTestApplicationMain kvnModuleTesting kvnDbCore)
@@ -76,7 +77,7 @@ if(KVN_BUILD_TESTS)
 endif()
 
 # The sun's position for a date, a time and a site.
-target_sources(kvnDbCore PRIVATE ${entityprops_dir}/kvnSolarPosition.h ${entityprops_dir}/kvnSolarPosition.cpp)
+target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/kvnSolarPosition.h ${entityprops_dir}/kvnSolarPosition.cpp)
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnSolarPositionTests SOURCES ${entityprops_dir}/tests/kvnSolarPositionTests.cpp LIBS kvnDbCore)
 endif()

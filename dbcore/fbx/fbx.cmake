@@ -1,10 +1,11 @@
 # FBX scene objects: the scene descriptor, the scene wrapper entity with its
 # loading and mesh extraction, the FBX import, and their registration.
 set(fbx_dir ${CMAKE_CURRENT_LIST_DIR})
+kvn_add_part(kvnDbCore_fbx MODULE kvnDbCore DIR ${fbx_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_picking kvnDbCore_polymesh)
 find_package(OpenMP)
 find_package(assimp REQUIRED)
-target_sources(kvnDbCore PRIVATE
-  ${fbx_dir}/kvnFbxEntityInterfaces.h ${fbx_dir}/kvnFbxMeshNormals.h
+target_sources(kvnDbCore_fbx PRIVATE
+  ${fbx_dir}/kvnFbxEntityInterfaces.h
   ${fbx_dir}/kvnDbFbxSceneDescriptor.h ${fbx_dir}/kvnDbFbxSceneDescriptor.cpp
   ${fbx_dir}/kvnDbFbxSceneWrapper.h ${fbx_dir}/kvnDbFbxSceneWrapper.cpp
   ${fbx_dir}/kvnDbFbxSceneWrapperFiling.cpp
@@ -15,8 +16,10 @@ target_sources(kvnDbCore PRIVATE
   ${fbx_dir}/kvnDbFbxRegistration.h ${fbx_dir}/kvnDbFbxRegistration.cpp)
 target_include_directories(kvnDbCore PUBLIC ${fbx_dir})
 target_link_libraries(kvnDbCore PUBLIC OdFbx OdDb OdGi kvnInterfaces Qt5::Core)
+target_link_libraries(kvnDbCore_fbx PUBLIC OdFbx OdDb OdGi kvnInterfaces Qt5::Core)
 if(OpenMP_CXX_FOUND)
   target_link_libraries(kvnDbCore PRIVATE OpenMP::OpenMP_CXX)
+  target_link_libraries(kvnDbCore_fbx PRIVATE OpenMP::OpenMP_CXX)
 endif()
 
 if(KVN_BUILD_TESTS)

@@ -5,7 +5,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnCommandUtilities.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnDbCoreCommandList.h"
 #include "kvnDbXSpline.h"
 #include "kvnToolBarCommandManager.h"
 #include "ConfigurablePropBase.h"

@@ -4,7 +4,6 @@
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
-#include "kvnDbCoreModule.h"
 #include "kvnEntityMeasures.h"
 #include "kvnLawnReport.h"
 #include "kvnLawnRollSheet.h"

@@ -1,7 +1,7 @@
 // The commands "reducemodel", "reducemodeldialog" and "reduceselection".
 #include "kvnMeshReduceCommands.h"
 
-#include "kvnDbCoreCommands.h"
+#include "kvnDbCoreCommandList.h"
 #include "kvnMeshReducer.h"
 
 #include "ConfigurablePropBase.h"

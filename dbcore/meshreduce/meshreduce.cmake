@@ -1,8 +1,9 @@
 # Mesh reduction: the options, the decimation kit, the reducer's vectorizer,
 # the in-place run, the reduced copy, the dialog and the reduce-selection panel.
 set(meshreduce_dir ${CMAKE_CURRENT_LIST_DIR})
+kvn_add_part(kvnDbCore_meshreduce MODULE kvnDbCore DIR ${meshreduce_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_fbx kvnDbCore_polymesh kvnDbCore_productions kvnDbCore_xblock)
 find_package(OpenMP REQUIRED COMPONENTS CXX)
-target_sources(kvnDbCore PRIVATE
+target_sources(kvnDbCore_meshreduce PRIVATE
   ${meshreduce_dir}/MeshReductionParams.h
   ${meshreduce_dir}/kvnMeshDecimator.h ${meshreduce_dir}/kvnMeshDecimator.cpp
   ${meshreduce_dir}/kvnMeshReducer.h ${meshreduce_dir}/kvnMeshReducer.cpp
@@ -13,6 +14,7 @@ target_sources(kvnDbCore PRIVATE
   ${meshreduce_dir}/kvnMeshReduceCommands.h ${meshreduce_dir}/kvnMeshReduceCommands.cpp)
 target_include_directories(kvnDbCore PUBLIC ${meshreduce_dir})
 target_link_libraries(kvnDbCore PRIVATE OpenMP::OpenMP_CXX)
+target_link_libraries(kvnDbCore_meshreduce PRIVATE OpenMP::OpenMP_CXX)
 
 kvn_add_test(kvnMeshReduceKitTests SOURCES ${meshreduce_dir}/tests/kvnMeshReducerKitTests.cpp LIBS kvnDbCore)
 if(TARGET kvnMeshReduceKitTests)

@@ -485,13 +485,6 @@ QString errorText(const char* step)
 
 } // namespace
 
-OdDbObjectId kvnDbCoreModule::activeBlockTableRecord(OdDbDatabase* pDb)
-{
-  return ExCommandsUtils::activeBlockTableRecord(pDb);
-}
-
-OdGeVector3d kvnDbCoreModule::ucsNormal(OdDbDatabase* pDb) { return ExCommandsUtils::ucsNormal(pDb); }
-
 kvnDbCoreModule::kvnDbCoreModule()
 {
   g_instance = this;

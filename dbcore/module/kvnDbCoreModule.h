@@ -9,6 +9,7 @@
 // same table backwards. A step whose subsystem is not built yet is in the
 // table by name and does nothing.
 #include "kvnDbCoreCommands.h"
+#include "kvnDbCoreDrawing.h"
 
 #include "OdDbEntity.h"
 #include "OdRxModule.h"
@@ -28,7 +29,9 @@ struct kvnDbCoreStep
   bool filled() const { return init || uninit; }
 };
 
-class kvnDbCoreModule : public OdRxModule
+// The drawing helpers (activeBlockTableRecord, ucsNormal, copyDrawingAsBlock)
+// come from kvnDbCoreDrawing.
+class kvnDbCoreModule : public OdRxModule, public kvnDbCoreDrawing
 {
 public:
   // The steps in the order initApp takes them.
@@ -51,11 +54,6 @@ public:
                                  bool useMaterialAliases, bool useHeuristicMaterialMatch,
                                  bool useExistingMaterialsIfAny, bool preserveImportedMapsAndColors);
 
-  // The block of the drawing's current space (model space while TILEMODE is on).
-  static OdDbObjectId activeBlockTableRecord(OdDbDatabase* pDb);
-  // The normal of the drawing's current UCS; the Z axis while new entities go
-  // to a paper space.
-  static OdGeVector3d ucsNormal(OdDbDatabase* pDb);
   // The application name registered in the drawing (nothing when it is).
   static void assureDbAppInitialized(OdDbDatabasePtr pDb, const OdString& appName);
   // One object of the class in the entity's extension dictionary, under the
@@ -67,10 +65,6 @@ public:
   // under a new name each time. Null when the file is missing or no drawing;
   // the temporary copy is removed on every way out.
   static OdDbObjectId importBlockFromResources(OdDbDatabase* pDb, const QString& path, bool asReference);
-  // A new block of the drawing named blockName holding copies of the source
-  // drawing's model space (symbol records matched by name); the source stays
-  // as it was. The name must be free; a failed copy leaves no block.
-  static OdDbObjectId copyDrawingAsBlock(OdDbDatabase* pDb, OdDbDatabase* source, const OdString& blockName);
 
 protected:
   kvnDbCoreModule();

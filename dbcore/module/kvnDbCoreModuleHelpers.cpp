@@ -3,7 +3,6 @@
 #include "kvnDbCoreModule.h"
 
 #include "kvnDbFbxSceneWrapper.h"
-#include "kvnModelSpaceVisitor.h"
 
 #include "IkvnApplication.h"
 
@@ -121,35 +120,4 @@ OdDbObjectId kvnDbCoreModule::importBlockFromResources(OdDbDatabase* pDb, const 
   if (source.isNull())
     return OdDbObjectId();
   return copyDrawingAsBlock(pDb, source, blockName);
-}
-
-OdDbObjectId kvnDbCoreModule::copyDrawingAsBlock(OdDbDatabase* pDb, OdDbDatabase* source, const OdString& blockName)
-{
-  if (!pDb || !source)
-    return OdDbObjectId();
-  OdDbObjectIdArray entities;
-  visitModelSpaceEntities(source, [&entities](OdDbEntity* entity) {
-    entities.append(entity->objectId());
-    return true;
-  });
-  OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::createObject();
-  record->setName(blockName);
-  OdDbObjectId id;
-  {
-    OdDbBlockTablePtr blocks = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    id = blocks->add(record);
-  }
-  record.release();
-  try
-  {
-    OdDbIdMappingPtr mapping = OdDbIdMapping::createObject();
-    source->wblockCloneObjects(entities, id, *mapping, OdDb::kDrcIgnore);
-  }
-  catch (...)
-  {
-    // Nothing half made stays in the drawing.
-    id.safeOpenObject(OdDb::kForWrite)->erase();
-    throw;
-  }
-  return id;
 }

@@ -9,7 +9,6 @@
 #include "OdGeNurbCurve3d.h"
 #include "OdGeOffsetCurve3d.h"
 #include "OdGeGeomCurveAdapter.h"
-#include "kvnDbCompositeCurve.h"
 #include "OdGeCompositeCurve3d.h"
 #include "OdGeExternalCurve3d.h"
 #include "OdGePlane.h"
@@ -600,23 +599,4 @@ OdSharedPtr<OdGeCurve3d> kvnOCTools::odDbCurveToGeCurve(const OdDbCurve* entity,
     throw OdError(OD_T("Unable to extract ge curve"));
   }
   return OdSharedPtr<OdGeCurve3d>(curve);
-}
-
-OdSmartPtr<OdDbCurve> kvnOCTools::odGeCurve3dToDbCurve(const OdGeCurve3d* curve, OdGeVector3d* normal)
-{
-  if (!curve)
-    return OdSmartPtr<OdDbCurve>();
-  // Composites become the composite curve entity, which comes with the
-  // curve entities; the platform would turn them into polylines.
-  if (curve->type() == OdGe::kCompositeCrv3d)
-  {
-    kvnDbCompositeCurvePtr composite = kvnDbCompositeCurve::createObject();
-    OdGeCompositeCurve3d copy(*static_cast<const OdGeCompositeCurve3d*>(curve));
-    composite->setGeCurve(&copy, normal);
-    return OdDbCurve::cast(composite.get());
-  }
-  OdDbCurvePtr entity;
-  if (OdDbCurve::createFromOdGeCurve(*curve, entity, normal, OdGeContext::gTol) != eOk)
-    return OdSmartPtr<OdDbCurve>();
-  return entity;
 }

@@ -25,7 +25,7 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnClipperTools.cpp
   ${occbridge_dir}/kvnOCMeshing.cpp
   ${occbridge_dir}/kvnOCSurfaces.cpp
-  ${occbridge_dir}/kvnOCOffsets.cpp
+
   ${occbridge_dir}/kvnOCPrisms.cpp
   ${occbridge_dir}/kvnOcFaceItem.h
   ${occbridge_dir}/kvnOcFaceItem.cpp
@@ -41,16 +41,15 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOcShell.cpp
   ${occbridge_dir}/kvnDbCoreUtil.h
   ${occbridge_dir}/kvnDbCoreUtil.cpp
-  ${occbridge_dir}/kvnClipperCurveOffsets.cpp
+
   ${occbridge_dir}/kvnPOCSplineEntity.h
   ${occbridge_dir}/kvnPOCSplineEntity.cpp
-  ${occbridge_dir}/kvnOCXSplineOps.cpp
+
   ${occbridge_dir}/kvnShapeBoundaryCurves.h
   ${occbridge_dir}/kvnShapeBoundaryCurves.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_sources(kvnOccBridge PRIVATE ${occbridge_dir}/OdGeGeomCurveAdapter.cpp ${occbridge_dir}/OdGeGeomCurveAdapter.h ${occbridge_dir}/kvnPOCEntity.cpp ${occbridge_dir}/kvnPOCEntity.h)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir})
-target_include_directories(kvnOccBridge PRIVATE ${occbridge_dir}/../polymesh ${occbridge_dir}/../curves
-  ${occbridge_dir}/../picking ${occbridge_dir}/../cadutils ${occbridge_dir}/../module)
 target_link_libraries(kvnOccBridge PUBLIC OdDb ${KVN_OCC_TOOLKITS} OpenMP::OpenMP_CXX PkgConfig::POLYCLIPPING)
 target_precompile_headers(kvnOccBridge PRIVATE ${occbridge_dir}/kvnOccPch.h)
 
@@ -86,5 +85,5 @@ kvn_add_test(kvnOccBridgeTests SOURCES
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
 endif()
-# The texture spaces build on the bridge and go into the same object library.
+# The texture spaces build on the bridge.
 include(${CMAKE_CURRENT_LIST_DIR}/../texturing/texturing.cmake)

@@ -2,7 +2,7 @@
 
 #include "PickHelper.h"
 #include "kvnBorderReactorLocker.h"
-#include "kvnDbCoreModule.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnPlaceModelPanel.h"
 
 #include "IkvnApplication.h"
@@ -444,7 +444,7 @@ void insertBlockAsGroup(OdEdCommandContext* pCtx, const OdDbObjectId& blockRecor
   if (pDbCtx.isNull())
     throw OdError_NotThatKindOfClass(pCtx ? pCtx->isA() : OdRxObject::desc(), OdDbCommandContext::desc());
   OdDbDatabasePtr pDb = pDbCtx->database();
-  const OdDbObjectId spaceId = kvnDbCoreModule::activeBlockTableRecord(pDb.get());
+  const OdDbObjectId spaceId = kvnDbCoreDrawing::activeBlockTableRecord(pDb.get());
   OdDbObjectId referenceId;
   {
     OdDbBlockTableRecordPtr pSpace = spaceId.safeOpenObject(OdDb::kForWrite);

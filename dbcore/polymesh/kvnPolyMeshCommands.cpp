@@ -4,7 +4,7 @@
 #include "kvnDbPolymeshDialog.h"
 #include "kvnScenegraph.h"
 #include "PickHelper.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnDbCoreCommandList.h"
 #include "kvnPolyMeshAlgorithms.h"
 
 #include "IkvnApplication.h"

@@ -1,12 +1,14 @@
 # The polygon mesh entity and its topology records.
 set(polymesh_dir ${CMAKE_CURRENT_LIST_DIR})
+kvn_add_part(kvnDbCore_polymesh MODULE kvnDbCore DIR ${polymesh_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_curves kvnOccBridge kvnDbCore_picking)
+target_sources(kvnDbCore_polymesh PRIVATE ${polymesh_dir}/kvnFbxMeshNormals.h ${polymesh_dir}/kvnVisibilityCheckboxDelegate.cpp ${polymesh_dir}/kvnVisibilityCheckboxDelegate.h ${polymesh_dir}/kvnOCPolyMeshing.cpp)
 find_package(OpenMP REQUIRED COMPONENTS CXX)
-target_sources(kvnDbCore PRIVATE
+target_sources(kvnDbCore_polymesh PRIVATE
   ${polymesh_dir}/kvnPolyMeshRecords.h ${polymesh_dir}/kvnPolyMeshRecords.cpp
   ${polymesh_dir}/kvnDbPolyMesh.h ${polymesh_dir}/kvnDbPolyMesh.cpp ${polymesh_dir}/kvnDbPolyMeshData.h
   ${polymesh_dir}/kvnDbPolyMeshBuild.cpp ${polymesh_dir}/kvnDbPolyMeshDrawing.cpp ${polymesh_dir}/kvnDbPolyMeshPicking.cpp
   ${polymesh_dir}/kvnDbPolyMeshMaterials.cpp
-  ${polymesh_dir}/kvnIPickable.h ${polymesh_dir}/kvnIMultiMaterialEntity.h
+  ${polymesh_dir}/kvnIMultiMaterialEntity.h
   ${polymesh_dir}/kvnPolyMeshRayIndex.h ${polymesh_dir}/kvnPolyMeshRayIndex.cpp
   ${polymesh_dir}/kvnPolyMeshAlgorithms.h ${polymesh_dir}/kvnPolyMeshAlgorithms.cpp
   ${polymesh_dir}/kvnPolyMeshSplit.h ${polymesh_dir}/kvnPolyMeshSplit.cpp
@@ -15,9 +17,10 @@ target_sources(kvnDbCore PRIVATE
   ${polymesh_dir}/kvnDbPolymeshGridModel.h ${polymesh_dir}/kvnDbPolymeshGridModel.cpp
   ${polymesh_dir}/kvnDbPolymeshDialog.h ${polymesh_dir}/kvnDbPolymeshDialog.cpp
   ${polymesh_dir}/kvnScenegraph.h ${polymesh_dir}/kvnScenegraph.cpp
-  ${polymesh_dir}/kvnInstancePath.h ${polymesh_dir}/kvnSmallArray.h)
+ ${polymesh_dir}/kvnSmallArray.h)
 target_include_directories(kvnDbCore PUBLIC ${polymesh_dir})
 target_link_libraries(kvnDbCore PUBLIC OdGi PRIVATE OpenMP::OpenMP_CXX)
+target_link_libraries(kvnDbCore_polymesh PUBLIC OdGi PRIVATE OpenMP::OpenMP_CXX)
 # The checker picture of new default materials, in the program folder's "templates".
 add_custom_command(TARGET kvnDbCore POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${polymesh_dir}/templates/uvChecker.png

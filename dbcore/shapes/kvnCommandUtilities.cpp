@@ -4,7 +4,7 @@
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "IkvnViewSystem.h"
-#include "kvnDbCoreModule.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnDbXSpline.h"
 #include "kvnOCSplineNurbs.h"
 #include "kvnToolBarCommandManager.h"
@@ -77,7 +77,7 @@ void kvnCommandUtilities::addToDataBase(OdSmartPtr<OdDbDatabase> database, OdSma
     return;
   if (entity->database() && !entity->ownerId().isNull())
     return;
-  OdDbObjectPtr space = kvnDbCoreModule::activeBlockTableRecord(database).safeOpenObject(OdDb::kForWrite);
+  OdDbObjectPtr space = kvnDbCoreDrawing::activeBlockTableRecord(database).safeOpenObject(OdDb::kForWrite);
   OdDbBlockTableRecord* record = dynamic_cast<OdDbBlockTableRecord*>(space.get());
   if (!record)
     throw OdError_NotThatKindOfClass(space->isA(), OdDbBlockTableRecord::desc());

@@ -1,6 +1,8 @@
 # The command utilities and the area-shape base.
 set(shapes_dir ${CMAKE_CURRENT_LIST_DIR})
-target_sources(kvnDbCore PRIVATE
+kvn_add_part(kvnDbCore_shapes MODULE kvnDbCore DIR ${shapes_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_curves kvnDbCore_editinghelpers kvnDbCore_entityprops kvnOccBridge kvnDbCore_xblock)
+target_sources(kvnDbCore_shapes PRIVATE ${shapes_dir}/kvnShapeBooleanCommand.cpp ${shapes_dir}/kvnShapeBooleanCommand.h)
+target_sources(kvnDbCore_shapes PRIVATE
   ${shapes_dir}/kvnCommandUtilities.h ${shapes_dir}/kvnCommandUtilities.cpp
   ${shapes_dir}/kvnDbPolyShapeBase.h ${shapes_dir}/kvnDbPolyShapeBase.cpp
   ${shapes_dir}/kvnDbPolyShapeResults.cpp
@@ -14,9 +16,9 @@ target_sources(kvnDbCore PRIVATE
   ${shapes_dir}/kvnPlaneUtilities.h ${shapes_dir}/kvnPlaneUtilities.cpp
   ${shapes_dir}/kvnDb2DShape.h ${shapes_dir}/kvnDb2DShape.cpp
   ${shapes_dir}/OdDbXmlProp2dRect.h ${shapes_dir}/OdDbXmlProp2dRect.cpp
-  ${shapes_dir}/../picking/kvnShapeBooleanCommand.h ${shapes_dir}/../picking/kvnShapeBooleanCommand.cpp
+
   ${shapes_dir}/../occbridge/kvnDbCurveContainer.h
-  ${shapes_dir}/../picking/kvnToolBarCommandManager.h ${shapes_dir}/../picking/kvnToolBarCommandManager.cpp)
+)
 target_include_directories(kvnDbCore PUBLIC ${shapes_dir} ${shapes_dir}/../picking)
 
 kvn_add_test(kvnShapesTests SOURCES

@@ -3,7 +3,7 @@
 // "spawner_auto_recompute_do_disable".
 #include "kvnBlockInsertion.h"
 #include "kvnDbAssetsSpawner.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnDbCoreCommandList.h"
 
 #include "IkvnConsole.h"
 

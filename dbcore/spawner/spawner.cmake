@@ -1,7 +1,8 @@
 # The assets spawner: the spawn entry record, the spawner entity, its
 # placement on the terrain and around objects, its page and its commands.
 set(spawner_dir ${CMAKE_CURRENT_LIST_DIR})
-target_sources(kvnDbCore PRIVATE ${spawner_dir}/AssetSpawnInfo.h ${spawner_dir}/AssetSpawnInfo.cpp
+kvn_add_part(kvnDbCore_spawner MODULE kvnDbCore DIR ${spawner_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_capture kvnDbCore_curves kvnOccBridge kvnDbCore_picking kvnDbCore_shapes kvnDbCore_xblock)
+target_sources(kvnDbCore_spawner PRIVATE ${spawner_dir}/AssetSpawnInfo.h ${spawner_dir}/AssetSpawnInfo.cpp
   ${spawner_dir}/kvnDbAssetsSpawner.h ${spawner_dir}/kvnDbAssetsSpawner.cpp
   ${spawner_dir}/kvnSpawnPlacement.h ${spawner_dir}/kvnSpawnPlacement.cpp
   ${spawner_dir}/OdDbXmlPropAssetsSpawner.h ${spawner_dir}/OdDbXmlPropAssetsSpawner.cpp

@@ -1,7 +1,7 @@
 #include "kvnTextCommands.h"
 
-#include "kvnDbCoreCommands.h"
-#include "kvnDbCoreModule.h"
+#include "kvnDbCoreCommandList.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnDbTextRTF.h"
 #include "kvnRtfEditing.h"
 #include "kvnStringTracker.h"
@@ -145,7 +145,7 @@ void runTextCommand(OdDbCommandContext* context, OdDbEntity* entity)
   if (!db || !views || !views->viewOfDatabase(db, 0, 0, false))
     return;
   OdDbUserIO* io = context->dbUserIO();
-  OdDbBlockTableRecordPtr block = kvnDbCoreModule::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr block = kvnDbCoreDrawing::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
   const OdDbObjectId startStyle = db->getTEXTSTYLE();
 
   TextEntityAdapter text(entity);

@@ -1,6 +1,8 @@
-# Texture mapping spaces, compiled into kvnDbCore with the geometry bridge.
+# Texture mapping spaces over the geometry bridge, and the material slots.
 set(texturing_dir ${CMAKE_CURRENT_LIST_DIR})
-target_sources(kvnOccBridge PRIVATE
+kvn_add_part(kvnDbCore_texturing MODULE kvnDbCore DIR ${texturing_dir} DEPENDS kvnOccBridge)
+target_sources(kvnDbCore_texturing PRIVATE ${texturing_dir}/kvnOCTexturedPrisms.cpp)
+target_sources(kvnDbCore_texturing PRIVATE
   ${texturing_dir}/kvnTexturedFaces.h ${texturing_dir}/kvnTexturedFaces.cpp
   ${texturing_dir}/kvnCurveStations.h ${texturing_dir}/kvnCurveStations.cpp
   ${texturing_dir}/kvnTextureSpace.h ${texturing_dir}/kvnTextureSpace.cpp
@@ -8,7 +10,6 @@ target_sources(kvnOccBridge PRIVATE
   ${texturing_dir}/kvnTextureSpaceOnCurve.h ${texturing_dir}/kvnTextureSpaceOnCurve.cpp
   ${texturing_dir}/kvnOCTextureGroups.cpp
   ${texturing_dir}/kvnOdDbExUtil.h ${texturing_dir}/kvnOdDbExUtil.cpp)
-target_include_directories(kvnOccBridge PUBLIC ${texturing_dir})
 target_include_directories(kvnDbCore PUBLIC ${texturing_dir})
 
 kvn_add_test(kvnTexturingTests SOURCES ${texturing_dir}/tests/kvnTextureSpaceTests.cpp
@@ -21,8 +22,8 @@ if(TARGET kvnTexturingTests)
     ${CMAKE_SOURCE_DIR}/platform/db/tests)
 endif()
 
-# The material slots need the application's services, so they join kvnDbCore directly.
-target_sources(kvnDbCore PRIVATE ${texturing_dir}/kvnOCMaterialManager.h ${texturing_dir}/kvnOCMaterialManager.cpp)
+# The material slots, with the application's services.
+target_sources(kvnDbCore_texturing PRIVATE ${texturing_dir}/kvnOCMaterialManager.h ${texturing_dir}/kvnOCMaterialManager.cpp)
 
 kvn_add_test(kvnMaterialSlotsTests GUI SOURCES ${texturing_dir}/tests/kvnOCMaterialManagerTests.cpp
   ${texturing_dir}/tests/kvnFakeMaterialService.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h

@@ -1,6 +1,8 @@
 # Multi-representation blocks and the property sources around them.
 set(xblock_dir ${CMAKE_CURRENT_LIST_DIR})
-target_sources(kvnDbCore PRIVATE ${xblock_dir}/kvnXmlPropNResEntity.h ${xblock_dir}/kvnXmlPropNResEntity.cpp
+kvn_add_part(kvnDbCore_xblock MODULE kvnDbCore DIR ${xblock_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_curves kvnDbCore_editinghelpers kvnDbCore_fbx kvnDbCore_picking)
+target_sources(kvnDbCore_xblock PRIVATE ${xblock_dir}/kvnDrawingCopy.cpp ${xblock_dir}/kvnDrawingCopy.h)
+target_sources(kvnDbCore_xblock PRIVATE ${xblock_dir}/kvnXmlPropNResEntity.h ${xblock_dir}/kvnXmlPropNResEntity.cpp
   ${xblock_dir}/kvnDbXBlock.h ${xblock_dir}/kvnDbXBlock.cpp
   ${xblock_dir}/kvnOdDbXBlocksManager.h ${xblock_dir}/kvnOdDbXBlocksManager.cpp
   ${xblock_dir}/kvnLibraryItemPath.h
@@ -14,6 +16,7 @@ target_sources(kvnDbCore PRIVATE ${xblock_dir}/kvnXmlPropNResEntity.h ${xblock_d
   ${xblock_dir}/kvnXBlockReplace.h ${xblock_dir}/kvnXBlockReplace.cpp
   ${xblock_dir}/OdDbXmlPropStarImagePolygonWrapper.h ${xblock_dir}/OdDbXmlPropStarImagePolygonWrapper.cpp)
 target_link_libraries(kvnDbCore PRIVATE kvnSafeArchive)
+target_link_libraries(kvnDbCore_xblock PRIVATE kvnSafeArchive)
 target_include_directories(kvnDbCore PUBLIC ${xblock_dir})
 
 if(KVN_BUILD_TESTS)

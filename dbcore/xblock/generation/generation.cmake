@@ -1,7 +1,8 @@
 # The xBlock generation tool: its settings file, its dialog page, the
 # productions of the representation drawings and the run behind a progress window.
 set(generation_dir ${CMAKE_CURRENT_LIST_DIR})
-target_sources(kvnDbCore PRIVATE
+kvn_add_part(kvnDbCore_xblock_generation MODULE kvnDbCore DIR ${generation_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_fbx kvnDbCore_meshreduce kvnDbCore_productions kvnDbCore_xblock)
+target_sources(kvnDbCore_xblock_generation PRIVATE
   ${generation_dir}/kvnGenerationToolSettings.h ${generation_dir}/kvnGenerationToolSettings.cpp
   ${generation_dir}/kvnXBlocksGenerationTool.h ${generation_dir}/kvnXBlocksGenerationTool.cpp
   ${generation_dir}/kvnXBlocksGenerationRun.cpp)

@@ -1,6 +1,8 @@
-// The bridge's operations that make or toggle editable splines.
+// The bridge's operations that make or toggle editable splines, and curve entities
+// made from platform curves (composites as the composite curve entity).
 #include "kvnOCTools.h"
 
+#include "kvnDbCompositeCurve.h"
 #include "kvnDbOcInteropCurve.h"
 #include "kvnDbXSpline.h"
 
@@ -229,4 +231,23 @@ OdSmartPtr<kvnDbXSpline> kvnOCTools::ocBSpline2XSpline(const Geom_BSplineCurve* 
   if (spline->isClosed() != closed)
     spline->toggleOpenClosed();
   return spline;
+}
+
+OdSmartPtr<OdDbCurve> kvnOCTools::odGeCurve3dToDbCurve(const OdGeCurve3d* curve, OdGeVector3d* normal)
+{
+  if (!curve)
+    return OdSmartPtr<OdDbCurve>();
+  // Composites become the composite curve entity, which comes with the
+  // curve entities; the platform would turn them into polylines.
+  if (curve->type() == OdGe::kCompositeCrv3d)
+  {
+    kvnDbCompositeCurvePtr composite = kvnDbCompositeCurve::createObject();
+    OdGeCompositeCurve3d copy(*static_cast<const OdGeCompositeCurve3d*>(curve));
+    composite->setGeCurve(&copy, normal);
+    return OdDbCurve::cast(composite.get());
+  }
+  OdDbCurvePtr entity;
+  if (OdDbCurve::createFromOdGeCurve(*curve, entity, normal, OdGeContext::gTol) != eOk)
+    return OdSmartPtr<OdDbCurve>();
+  return entity;
 }

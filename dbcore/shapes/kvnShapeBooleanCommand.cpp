@@ -2,7 +2,7 @@
 
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
-#include "kvnDbCoreModule.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnDbCurveContainer.h"
 #include "kvnDynamicSelectionFilter.h"
 
@@ -109,7 +109,7 @@ void runShapeBooleanCommand(OdEdCommandContext* pCmdCtx, kvnDbPolyShape::kvnPoly
     console->clearSelection(db);
     console->refreshSelection(db);
   }
-  OdDbBlockTableRecordPtr space = kvnDbCoreModule::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr space = kvnDbCoreDrawing::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);
 
   OdDbEntityPtr a = OdDbEntity::cast(picked[0].safeOpenObject(OdDb::kForRead));
   OdDbEntityPtr holder;

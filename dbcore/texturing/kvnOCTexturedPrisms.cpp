@@ -1,0 +1,338 @@
+// Shells extruded to a level, and the textured prism segments and pyramids
+// built as free triangles.
+#include "kvnOCTools.h"
+
+#include "kvnOCTextureManager.h"
+#include "kvnTexturedFaces.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <ShapeAnalysis_Edge.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gce_MakePln.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+  const double kLevelTol = 0.001;
+
+  bool zRange(const TopoDS_Shape& shape, double& zmin, double& zmax)
+  {
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box, true);
+    if (box.IsVoid())
+      return false;
+    double x0, y0, x1, y1;
+    box.Get(x0, y0, zmin, x1, y1, zmax);
+    return true;
+  }
+
+  std::shared_ptr<kvnTexturedFaces> groupAt(const std::shared_ptr<kvnOCTextureManager>& manager, int index)
+  {
+    std::shared_ptr<kvnTexturedFaces> group;
+    manager->getTexturedFaces(index, group);
+    return group;
+  }
+
+  int vertex(kvnTexturedFaces& group, const gp_Pnt& p, double u, double v, double nz)
+  {
+    kvnVertexObject record;
+    record.point = p;
+    record.uv = gp_Pnt2d(u, v);
+    record.normal = { { 0.0, 0.0, nz } };
+    return group.AddVertex(record);
+  }
+}
+TopoDS_Shape kvnOCTools::ExtrudeShell(const TopoDS_Shape& shell, const TopoDS_Wire& boundary, double level,
+  std::shared_ptr<kvnOCTextureManager>& textureManager)
+{
+  if (shell.IsNull())
+    return TopoDS_Shape();
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+  TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  double zmin = 0.0, zmax = 0.0;
+  if (!zRange(shell, zmin, zmax) || (zmin <= level && level <= zmax))
+    return TopoDS_Shape();
+  const bool up = level > zmax;
+
+  std::vector<TopoDS_Edge> edges;
+  if (!boundary.IsNull())
+  {
+    for (BRepTools_WireExplorer ex(boundary); ex.More(); ex.Next())
+      edges.push_back(ex.Current());
+  }
+  else
+  {
+    // The free edges: no other face of the shell along them.
+    for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next())
+      for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next())
+      {
+        const TopTools_ListOfShape* faces = edgeFaces.Seek(e.Current());
+        bool adjacent = false;
+        if (faces)
+          for (const TopoDS_Shape& other : *faces)
+            adjacent = adjacent || !other.IsSame(f.Current());
+        if (!adjacent)
+          edges.push_back(TopoDS::Edge(e.Current()));
+      }
+  }
+
+  BRepBuilderAPI_Sewing sewing(0.001, true, true, true, false);
+  for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next())
+    sewing.Add(f.Current());
+  BRepBuilderAPI_MakeWire cap;
+  ShapeAnalysis_Edge analysis;
+  for (const TopoDS_Edge& edge : edges)
+  {
+    const gp_Pnt P = BRep_Tool::Pnt(analysis.FirstVertex(edge));
+    const gp_Pnt Q = BRep_Tool::Pnt(analysis.LastVertex(edge));
+    const gp_Pnt P1(P.X(), P.Y(), level), Q1(Q.X(), Q.Y(), level);
+    const TopoDS_Edge bottom = BRepBuilderAPI_MakeEdge(P1, Q1).Edge();
+    BRepBuilderAPI_MakeWire side;
+    side.Add(edge);
+    side.Add(BRepBuilderAPI_MakeEdge(P, P1).Edge());
+    side.Add(BRepBuilderAPI_MakeEdge(Q, Q1).Edge());
+    side.Add(bottom);
+    if (side.IsDone())
+    {
+      BRepBuilderAPI_MakeFace face(side.Wire(), false);
+      if (face.IsDone())
+        sewing.Add(face.Face());
+    }
+    cap.Add(bottom);
+  }
+  if (cap.IsDone())
+  {
+    BRepBuilderAPI_MakeFace capFace(cap.Wire(), false);
+    if (capFace.IsDone())
+      sewing.Add(capFace.Face());
+  }
+  sewing.Perform();
+  // Sewing may give several shells (or loose faces) where the shell's
+  // pieces do not meet: each shell makes a solid, loose faces stay faces.
+  const TopoDS_Shape sewn = sewing.SewedShape();
+  TopoDS_Shape solid;
+  if (sewn.ShapeType() == TopAbs_SHELL)
+    solid = BRepBuilderAPI_MakeSolid(TopoDS::Shell(sewn)).Solid();
+  else
+  {
+    BRep_Builder builder;
+    TopoDS_Compound parts;
+    builder.MakeCompound(parts);
+    int count = 0;
+    for (TopExp_Explorer s(sewn, TopAbs_SHELL); s.More(); s.Next(), ++count)
+      builder.Add(parts, BRepBuilderAPI_MakeSolid(TopoDS::Shell(s.Current())).Solid());
+    for (TopExp_Explorer f(sewn, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next(), ++count)
+      builder.Add(parts, f.Current());
+    if (count == 0)
+      return TopoDS_Shape();
+    solid = parts;
+  }
+
+  if (textureManager)
+  {
+    textureManager->resizeTexturedFaces(std::max(3, textureManager->nbTexturedFaces()));
+    for (TopExp_Explorer f(solid, TopAbs_FACE); f.More(); f.Next())
+    {
+      double lo = 0.0, hi = 0.0;
+      if (!zRange(f.Current(), lo, hi))
+        continue;
+      const bool loAt = std::fabs(lo - level) < kLevelTol, hiAt = std::fabs(hi - level) < kLevelTol;
+      const bool loAway = std::fabs(lo - level) > kLevelTol, hiAway = std::fabs(hi - level) > kLevelTol;
+      int index = 0;
+      if (up)
+        index = (loAt && hiAt) ? 0 : ((hiAt && loAway) ? 2 : 1);
+      else if (!loAt)
+        index = 0;
+      else if (hiAt)
+        index = 1;
+      else if (hiAway)
+        index = 2;
+      else
+        index = 0;
+      const std::shared_ptr<kvnTexturedFaces> group = groupAt(textureManager, index);
+      if (group)
+        group->addFace(TopoDS::Face(f.Current()), 0.0, 0.0, 0);
+    }
+  }
+  return solid;
+}
+
+void kvnOCTools::ocMakePrism(double level, gp_Pnt startA, gp_Pnt startB, gp_Pnt endA, gp_Pnt endB,
+  std::shared_ptr<kvnOCTextureManager>& textureManager, double& lengthA, double& lengthB, bool unitU, bool unitV,
+  OcMakePrismUVType uvType, bool relativeLevel, bool alongNormal)
+{
+  if (!textureManager)
+    return;
+  double dA = startA.Distance(endA), dB = startB.Distance(endB);
+  switch (uvType)
+  {
+  case OcPrismUVAverage:
+    dA = dB = (dA + dB) * 0.5;
+    break;
+  case OcPrismUVShorter:
+    dA = dB = std::min(dA, dB);
+    break;
+  case OcPrismUVLonger:
+    dA = dB = std::max(dA, dB);
+    break;
+  default:
+    break;
+  }
+  const double wStart = startA.Distance(startB), wEnd = endA.Distance(endB);
+  const double reference = relativeLevel ? 0.0 : startA.Z();
+
+  textureManager->newTexturedFaces(3);
+  const std::shared_ptr<kvnTexturedFaces> g0 = groupAt(textureManager, 0), g1 = groupAt(textureManager, 1),
+                                          sides = groupAt(textureManager, 2);
+  kvnTexturedFaces& given = level >= reference ? *g1 : *g0;
+  kvnTexturedFaces& shifted = level >= reference ? *g0 : *g1;
+
+  const gp_Pnt corners[4] = { startA, startB, endA, endB };
+  gp_Pnt moved[4];
+  if (alongNormal)
+  {
+    // Corners without a plane: nothing to build, but the lengths run on.
+    gce_MakePln plane(startA, startB, endA);
+    if (!plane.IsDone())
+    {
+      lengthA += dA;
+      lengthB += dB;
+      return;
+    }
+    const gp_Vec n(plane.Value().Axis().Direction());
+    for (int i = 0; i < 4; ++i)
+      moved[i] = corners[i].Translated(-level * n);
+  }
+  else
+    for (int i = 0; i < 4; ++i)
+      moved[i] = relativeLevel ? corners[i].Translated(gp_Vec(0, 0, level))
+                               : gp_Pnt(corners[i].X(), corners[i].Y(), level);
+  const bool wind = (alongNormal || relativeLevel) && level < 0.0;
+
+  // Given cap.
+  const int sA = vertex(given, startA, unitU ? 0.0 : lengthA, 0.0, 1.0);
+  const int sB = vertex(given, startB, unitU ? 0.0 : lengthB, unitV ? 1.0 : wStart, 1.0);
+  const int eA = vertex(given, endA, unitU ? 1.0 : lengthA + dA, 0.0, 1.0);
+  const int eB = vertex(given, endB, unitU ? 1.0 : lengthB + dB, unitV ? 1.0 : wEnd, 1.0);
+  if (wind)
+  {
+    given.AddTriangle(sA, eA, eB, true);
+    given.AddTriangle(eB, sB, sA, true);
+  }
+  else
+  {
+    given.AddTriangle(eB, eA, sA, true);
+    given.AddTriangle(sA, sB, eB, true);
+  }
+  // Offset cap.
+  const int sA1 = vertex(shifted, moved[0], lengthA, 0.0, -1.0);
+  const int sB1 = vertex(shifted, moved[1], lengthB, wStart, -1.0);
+  const int eA1 = vertex(shifted, moved[2], lengthA + dA, 0.0, -1.0);
+  const int eB1 = vertex(shifted, moved[3], lengthB + dB, wEnd, -1.0);
+  if (wind)
+  {
+    shifted.AddTriangle(eB1, eA1, sA1, true);
+    shifted.AddTriangle(sA1, sB1, eB1, true);
+  }
+  else
+  {
+    shifted.AddTriangle(sA1, eA1, eB1, true);
+    shifted.AddTriangle(eB1, sB1, sA1, true);
+  }
+  // Sides: from corner p to corner q with their u values; side A adds its
+  // vertices from its end (startA) first.
+  struct Quad
+  {
+    int p, q;
+    double up, uq;
+    bool qFirst;
+  };
+  const Quad quads[4] = { { 0, 1, 0.0, wStart, false }, { 1, 3, lengthB, lengthB + dB, false },
+    { 3, 2, 0.0, wEnd, false }, { 2, 0, lengthA + dA, lengthA, true } };
+  for (const Quad& quad : quads)
+  {
+    int P, P1, Q, Q1;
+    auto add = [&](int corner, double u, int& plain, int& primed) {
+      plain = vertex(*sides, corners[corner], u, 0.0, 1.0);
+      primed = vertex(*sides, moved[corner], u, corners[corner].Z() - level, -1.0);
+    };
+    if (quad.qFirst)
+    {
+      add(quad.q, quad.uq, Q, Q1);
+      add(quad.p, quad.up, P, P1);
+    }
+    else
+    {
+      add(quad.p, quad.up, P, P1);
+      add(quad.q, quad.uq, Q, Q1);
+    }
+    if (wind)
+    {
+      sides->AddTriangle(P1, P, Q1, true);
+      sides->AddTriangle(Q, Q1, P, true);
+    }
+    else
+    {
+      sides->AddTriangle(Q1, P, P1, true);
+      sides->AddTriangle(P, Q1, Q, true);
+    }
+  }
+  lengthA += dA;
+  lengthB += dB;
+}
+
+void kvnOCTools::ocMakePrism(double baseLevel, double height, gp_Pnt2d startA, gp_Pnt2d startB, gp_Pnt2d endA,
+  gp_Pnt2d endB, std::shared_ptr<kvnOCTextureManager>& textureManager, double& lengthA, double& lengthB, bool unitU,
+  bool unitV, OcMakePrismUVType uvType)
+{
+  const double top = baseLevel + height;
+  ocMakePrism(baseLevel, gp_Pnt(startA.X(), startA.Y(), top), gp_Pnt(startB.X(), startB.Y(), top),
+    gp_Pnt(endA.X(), endA.Y(), top), gp_Pnt(endB.X(), endB.Y(), top), textureManager, lengthA, lengthB, unitU, unitV,
+    uvType, false, false);
+}
+
+void kvnOCTools::ocMakePyramid(double height, gp_Pnt baseCentre, double sizeX, double sizeY,
+  std::shared_ptr<kvnOCTextureManager>& textureManager)
+{
+  if (!textureManager)
+    return;
+  textureManager->newTexturedFaces(1);
+  const std::shared_ptr<kvnTexturedFaces> group = groupAt(textureManager, 0);
+  const double cx = baseCentre.X(), cy = baseCentre.Y(), cz = baseCentre.Z();
+  const double hx = sizeX / 2.0, hy = sizeY / 2.0, ax = std::fabs(sizeX), ay = std::fabs(sizeY);
+  const int b00 = vertex(*group, gp_Pnt(cx - hx, cy - hy, cz), 0.0, 0.0, -1.0);
+  const int b01 = vertex(*group, gp_Pnt(cx - hx, cy + hy, cz), 0.0, ay, -1.0);
+  const int b10 = vertex(*group, gp_Pnt(cx + hx, cy - hy, cz), ax, 0.0, -1.0);
+  const int b11 = vertex(*group, gp_Pnt(cx + hx, cy + hy, cz), ax, ay, -1.0);
+  const gp_Pnt apex(cx, cy, cz + height);
+  const int t0 = vertex(*group, apex, std::sqrt(sizeX * sizeX + sizeY * sizeY) / 2.0, height, 1.0);
+  const int t1 = vertex(*group, apex, ay / 2.0, height, 1.0);
+  const int t2 = vertex(*group, apex, ax / 2.0, height, 1.0);
+  const int t3 = vertex(*group, apex, ay / 2.0, height, 1.0);
+  group->AddTriangle(b10, t0, b00, true);
+  group->AddTriangle(b00, t1, b01, true);
+  group->AddTriangle(b01, t2, b11, true);
+  group->AddTriangle(b11, t3, b10, true);
+  group->AddTriangle(b10, b00, b11, true);
+  group->AddTriangle(b11, b00, b01, true);
+}
