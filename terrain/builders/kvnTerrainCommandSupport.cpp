@@ -1,4 +1,5 @@
 #include "kvnTerrainCommandSupport.h"
+#include "kvnDbXSpline.h"
 
 #include "IkvnApplication.h"
 #include "OdEdCommandContext.h"
@@ -90,4 +91,34 @@ bool kvnReadDrawingLength(OdDbDatabase* pDb, const OdString& text, double& value
 bool kvnReadDrawingAngle(OdDbDatabase* pDb, const OdString& text, double& value)
 {
   return readDrawingNumber(pDb, text, true, value);
+}
+
+OdDbEntityPtr kvnCreateXSpline(OdEdCommandContext* pCmdCtx,
+                               kvnOdDbSplineStaticEx::ToolBarInsertMode& mode, bool a, bool b,
+                               kvnOdDbSplineStaticEx::PointTangentsMode tangents, bool c, bool d,
+                               bool e, bool f,
+                               kvnOdDbSplineStaticEx::CreateSplineFirstPointAction* firstPointAction,
+                               IkvnSplineVertexInterface* vertexInterface)
+{
+  const OdString key(OD_T("SplineObject"));
+  OdRxObjectPtr stored = pCmdCtx->arbitraryData(key);
+  // Taken out before it is checked, so a wrong object does not wait for the next run.
+  pCmdCtx->setArbitraryData(key, nullptr);
+  kvnDbXSplinePtr spline;
+  if (!stored.isNull())
+  {
+    spline = kvnDbXSpline::cast(stored.get());
+    if (spline.isNull())
+      throw OdError_NotThatKindOfClass(stored->isA(), kvnDbXSpline::desc());
+  }
+  // The first two flags go in swapped.
+  return kvnOdDbSplineStaticEx::createSplineInteractiveEx(pCmdCtx, mode, b, a, c, tangents, spline, d, e, f,
+                                                          firstPointAction, vertexInterface);
+}
+
+OdDbEntityPtr kvnCreateClosedXSpline(OdEdCommandContext* pCmdCtx, bool flag)
+{
+  kvnOdDbSplineStaticEx::ToolBarInsertMode mode = static_cast<kvnOdDbSplineStaticEx::ToolBarInsertMode>(0);
+  return kvnCreateXSpline(pCmdCtx, mode, flag, true, static_cast<kvnOdDbSplineStaticEx::PointTangentsMode>(1), false,
+                          true, false, false, nullptr, nullptr);
 }

@@ -3,6 +3,7 @@
 
 // What the module's command classes share beside their base.
 #include "kvnMaterialUICollector.h"
+#include "kvnOdDbSplineStaticEx.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -18,6 +19,7 @@ class QSettings;
 
 class OdEdCommandContext;
 class kvnOCMaterialManager;
+class IkvnSplineVertexInterface;
 
 // A new collector when there is none or it was made for another drawing;
 // the one of the earlier run otherwise.
@@ -43,5 +45,14 @@ bool kvnReadDrawingAngle(OdDbDatabase* pDb, const OdString& text, double& value)
 // it, and then the action asks the panel to be written again (12).
 bool kvnSetCommandMaterialProperty(const std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase* db,
                                    const OdString& path, const OdString& value, int& action);
+
+// A spline drawn at the console: the command context's stored "SplineObject"
+// (an editable spline) is taken up when there is one; the closed form draws a
+// closed outline.
+OdDbEntityPtr kvnCreateXSpline(OdEdCommandContext* pCmdCtx, kvnOdDbSplineStaticEx::ToolBarInsertMode& mode, bool a,
+                               bool b, kvnOdDbSplineStaticEx::PointTangentsMode tangents, bool c, bool d, bool e,
+                               bool f, kvnOdDbSplineStaticEx::CreateSplineFirstPointAction* firstPointAction,
+                               IkvnSplineVertexInterface* vertexInterface);
+OdDbEntityPtr kvnCreateClosedXSpline(OdEdCommandContext* pCmdCtx, bool flag);
 
 #endif

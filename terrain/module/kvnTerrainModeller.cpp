@@ -6,6 +6,7 @@
 
 #include "kvnDbXSpline.h"
 #include "kvnSiteKinds.h"
+#include "kvnTerrainCommandSupport.h"
 
 #include "OdDbEntity.h"
 #include "OdEdCommandContext.h"
@@ -161,25 +162,10 @@ OdDbEntityPtr kvnTerrainModeller::createXSpline(OdEdCommandContext* pCmdCtx,
                                                 kvnOdDbSplineStaticEx::CreateSplineFirstPointAction* firstPointAction,
                                                 IkvnSplineVertexInterface* vertexInterface)
 {
-  const OdString key(OD_T("SplineObject"));
-  OdRxObjectPtr stored = pCmdCtx->arbitraryData(key);
-  // Taken out before it is checked, so a wrong object does not wait for the next run.
-  pCmdCtx->setArbitraryData(key, nullptr);
-  kvnDbXSplinePtr spline;
-  if (!stored.isNull())
-  {
-    spline = kvnDbXSpline::cast(stored.get());
-    if (spline.isNull())
-      throw OdError_NotThatKindOfClass(stored->isA(), kvnDbXSpline::desc());
-  }
-  // The first two flags go in swapped.
-  return kvnOdDbSplineStaticEx::createSplineInteractiveEx(pCmdCtx, mode, b, a, c, tangents, spline, d, e, f,
-                                                          firstPointAction, vertexInterface);
+  return kvnCreateXSpline(pCmdCtx, mode, a, b, tangents, c, d, e, f, firstPointAction, vertexInterface);
 }
 
 OdDbEntityPtr kvnTerrainModeller::createClosedXSpline(OdEdCommandContext* pCmdCtx, bool flag)
 {
-  kvnOdDbSplineStaticEx::ToolBarInsertMode mode = static_cast<kvnOdDbSplineStaticEx::ToolBarInsertMode>(0);
-  return createXSpline(pCmdCtx, mode, flag, true, static_cast<kvnOdDbSplineStaticEx::PointTangentsMode>(1), false,
-                       true, false, false, nullptr, nullptr);
+  return kvnCreateClosedXSpline(pCmdCtx, flag);
 }

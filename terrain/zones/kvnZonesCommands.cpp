@@ -1,3 +1,4 @@
+#include "kvnTerrainCommandSupport.h"
 #include "kvnZonesCommands.h"
 #include "kvnSiteCurveCheck.h"
 
@@ -8,7 +9,6 @@
 #include "kvnDbGridTerrainZone.h"
 #include "kvnDbRadialTerrainZone.h"
 #include "kvnDbXZone.h"
-#include "kvnTerrainModeller.h"
 #include "kvnZonePageSupport.h"
 #include "OdEdException.h"
 #include "OdVariant.h"
@@ -364,7 +364,7 @@ OdSmartPtr<Zone> drawZone(OdEdCommandContext* pCmdCtx, OdDbDatabase* db)
   OdDbEntityPtr drawn;
   try
   {
-    drawn = kvnTerrainModeller::createClosedXSpline(pCmdCtx, false);
+    drawn = kvnCreateClosedXSpline(pCmdCtx, false);
   }
   catch (const OdEdKeyword&)
   {
