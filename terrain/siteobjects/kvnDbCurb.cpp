@@ -59,13 +59,6 @@ std::shared_ptr<kvnSiteEntityIfcData> newIfcData()
   return std::make_shared<kvnSiteEntityIfcData>(OD_T("Curb"), OD_T("CustomTCurb"), OD_T("KVNCUSTOMCURB"));
 }
 
-double clampPercent(double v)
-{
-  if (!(v > -kEps))
-    return 0.0;
-  return v > 100.0 + kEps ? 100.0 : v;
-}
-
 }
 
 using kvn::siteobjects::printLine;
@@ -93,8 +86,8 @@ void SCurbParameters::validate(OdDbDatabase* db)
   kvnFieldEntityUnitTransform::ValidateDistance(db, width, 0.05, 10.0);
   kvnFieldEntityUnitTransform::ValidateDistance(db, height, 0.05, 100.0);
   kvnFieldEntityUnitTransform::ValidateDistance(db, cornerMaxWidth, 0.0, 100.0);
-  paramPercentVDX = std::min(100.0, std::max(0.0, std::isfinite(paramPercentVDX) ? paramPercentVDX : 0.0));
-  paramPercentVSX = std::min(100.0, std::max(0.0, std::isfinite(paramPercentVSX) ? paramPercentVSX : 0.0));
+  paramPercentVDX = kvn::siteobjects::clampPercent(paramPercentVDX);
+  paramPercentVSX = kvn::siteobjects::clampPercent(paramPercentVSX);
   if (curbSide < kCenter || curbSide > kRight)
     curbSide = kCenter;
   if (cornerTypeVDX < kSharp || cornerTypeVDX > kChamfer)
@@ -141,8 +134,8 @@ void kvnDbCurb::setParams(const SCurbParameters& params, bool rebuild)
 {
   assertWriteEnabled();
   m_params = params;
-  m_params.paramPercentVDX = clampPercent(m_params.paramPercentVDX);
-  m_params.paramPercentVSX = clampPercent(m_params.paramPercentVSX);
+  m_params.paramPercentVDX = kvn::siteobjects::clampPercent(m_params.paramPercentVDX);
+  m_params.paramPercentVSX = kvn::siteobjects::clampPercent(m_params.paramPercentVSX);
   if (rebuild)
     UpdateCurb();
 }

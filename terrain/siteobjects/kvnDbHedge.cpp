@@ -43,13 +43,6 @@ using kvn::siteobjects::printLine;
 
 namespace {
 
-double clampPercent(double v)
-{
-  if (!(v > 0.0))
-    return 0.0;
-  return v > 100.0 ? 100.0 : v;
-}
-
 // The BIM record read apart, taken over only when the whole hedge was read.
 class BimHedgeFields : public kvnADbBimWall
 {
@@ -89,7 +82,7 @@ void SHedgeParameters::validate(OdDbDatabase* db)
   kvnFieldEntityUnitTransform::ValidateDistance(db, width, 0.05, 10.0);
   kvnFieldEntityUnitTransform::ValidateDistance(db, height, 0.05, 100.0);
   kvnFieldEntityUnitTransform::ValidateDistance(db, cornerMaxWidth, 0.0, 100.0);
-  cornerParam = clampPercent(std::isfinite(cornerParam) ? cornerParam : 0.0);
+  cornerParam = kvn::siteobjects::clampPercent(cornerParam);
   if (side < kCenter || side > kRight)
     side = kRight;
   if (cornerType < kSharp || cornerType > kChamfer)
@@ -122,7 +115,7 @@ void kvnDbHedge::setParams(const SHedgeParameters& params, bool rebuild)
 {
   assertWriteEnabled();
   m_params = params;
-  m_params.cornerParam = clampPercent(m_params.cornerParam);
+  m_params.cornerParam = kvn::siteobjects::clampPercent(m_params.cornerParam);
   if (rebuild)
     UpdateHedge();
 }
