@@ -257,6 +257,22 @@ void kvnTextureMaterial(OdDbDatabase* pDb, const QString& exchangeFile, const QS
     reference = materialName(id, texture);
 }
 
+namespace {
+
+// The surround file read into scratch and the rest (origin starts as the
+// border's); false, with the error box, for a file that is none.
+bool readSurround(OdDbDatabase* pDb, const QString& file, TMeshBuilder& scratch, OdGePoint3d& origin,
+                  std::string& name, TPolylineManager& polylines, TPolyline& perimeter)
+{
+  if (file.isEmpty() || !scratch.readSurroundFile(origin, file.toStdWString(), name, polylines, perimeter)) {
+    errorBox(pDb, QObject::tr("Bad surround file format"));
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
 // ---- The border's imports
 
 bool kvnDbBorder::ImportTerreinFromFile(const OdString& path)
@@ -271,10 +287,8 @@ bool kvnDbBorder::ImportTerreinFromFile(const OdString& path)
   TPolyline perimeter;
   std::string name;
   OdGePoint3d origin = m_surroundOrigin;
-  if (file.isEmpty() || !scratch.readSurroundFile(origin, file.toStdWString(), name, polylines, perimeter)) {
-    errorBox(pDb, QObject::tr("Bad surround file format"));
+  if (!readSurround(pDb, file, scratch, origin, name, polylines, perimeter))
     return false;
-  }
   OdGePoint3dArray outline;
   if (!kvnBorderOutlineFromPerimeter(perimeter, outline)) {
     errorBox(pDb, QObject::tr("Invalid perimeter"));
@@ -317,10 +331,8 @@ bool kvnDbBorder::ImportSurroundFromFile(const OdString& path)
   TPolyline perimeter;
   std::string name;
   OdGePoint3d origin = m_surroundOrigin;
-  if (file.isEmpty() || !scratch.readSurroundFile(origin, file.toStdWString(), name, polylines, perimeter)) {
-    errorBox(pDb, QObject::tr("Bad surround file format"));
+  if (!readSurround(pDb, file, scratch, origin, name, polylines, perimeter))
     return false;
-  }
   kvnImageWorldFileObject image;
   OdString reference;
   kvnTextureMaterial(pDb, file, QString::fromStdString(name), image, reference);
