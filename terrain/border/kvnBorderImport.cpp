@@ -259,12 +259,23 @@ void kvnTextureMaterial(OdDbDatabase* pDb, const QString& exchangeFile, const QS
 
 namespace {
 
-// The surround file read into scratch and the rest (origin starts as the
-// border's); false, with the error box, for a file that is none.
-bool readSurround(OdDbDatabase* pDb, const QString& file, TMeshBuilder& scratch, OdGePoint3d& origin,
-                  std::string& name, TPolylineManager& polylines, TPolyline& perimeter)
+// What a surround file holds: its mesh, its contour polylines and perimeter,
+// its texture's name and its origin.
+struct SurroundRead
 {
-  if (file.isEmpty() || !scratch.readSurroundFile(origin, file.toStdWString(), name, polylines, perimeter)) {
+  TMeshBuilder scratch;
+  TPolylineManager polylines;
+  TPolyline perimeter;
+  std::string name;
+  OdGePoint3d origin;
+};
+
+// The surround file read, the origin starting as given; false, with the error
+// box, for a file that is none.
+bool readSurround(OdDbDatabase* pDb, const QString& file, SurroundRead& read)
+{
+  if (file.isEmpty() ||
+      !read.scratch.readSurroundFile(read.origin, file.toStdWString(), read.name, read.polylines, read.perimeter)) {
     errorBox(pDb, QObject::tr("Bad surround file format"));
     return false;
   }
@@ -282,20 +293,19 @@ bool kvnDbBorder::ImportTerreinFromFile(const OdString& path)
   if (!pDb)
     return false;
   const QString file = path.toQString();
-  TMeshBuilder scratch;
-  TPolylineManager polylines;
-  TPolyline perimeter;
-  std::string name;
-  OdGePoint3d origin = m_surroundOrigin;
-  if (!readSurround(pDb, file, scratch, origin, name, polylines, perimeter))
+  SurroundRead read;
+  read.origin = m_surroundOrigin;
+  if (!readSurround(pDb, file, read))
     return false;
+  const std::string& name = read.name;
+  const OdGePoint3d& origin = read.origin;
   OdGePoint3dArray outline;
-  if (!kvnBorderOutlineFromPerimeter(perimeter, outline)) {
+  if (!kvnBorderOutlineFromPerimeter(read.perimeter, outline)) {
     errorBox(pDb, QObject::tr("Invalid perimeter"));
     return false;
   }
   int skipped = 0;
-  const std::vector<kvnContourSource> sources = kvnContourSources(polylines, skipped);
+  const std::vector<kvnContourSource> sources = kvnContourSources(read.polylines, skipped);
 
   m_surroundOrigin = origin;
   ReactorLock lock(pDb);
@@ -326,13 +336,13 @@ bool kvnDbBorder::ImportSurroundFromFile(const OdString& path)
   if (!pDb)
     return false;
   const QString file = path.toQString();
-  TMeshBuilder scratch;
-  TPolylineManager polylines;
-  TPolyline perimeter;
-  std::string name;
-  OdGePoint3d origin = m_surroundOrigin;
-  if (!readSurround(pDb, file, scratch, origin, name, polylines, perimeter))
+  SurroundRead read;
+  read.origin = m_surroundOrigin;
+  if (!readSurround(pDb, file, read))
     return false;
+  TMeshBuilder& scratch = read.scratch;
+  const std::string& name = read.name;
+  const OdGePoint3d& origin = read.origin;
   kvnImageWorldFileObject image;
   OdString reference;
   kvnTextureMaterial(pDb, file, QString::fromStdString(name), image, reference);

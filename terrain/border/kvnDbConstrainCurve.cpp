@@ -213,13 +213,7 @@ void kvnDbConstrainCurve::setParametersByDictionary(const QMap<QString, QVariant
   if ((it = map.find(QStringLiteral("WallType"))) == map.end())
     return;
   m_wallType = CCWallType(it->toInt());
-  if (!copyWallSpline())
-    return;
-  kvnICarriedWall* w = wall();
-  SWallParameters p = w->getParams();
-  wallParametersFromDictionary(map, p);
-  p.pointHeights = m_zOffsets;
-  w->setParams(p, false);
+  wallFromDictionary(map, m_zOffsets);
 }
 
 bool kvnDbConstrainCurve::copyParametersFrom(OdDbEntity* entity)

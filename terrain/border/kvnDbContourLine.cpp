@@ -158,14 +158,9 @@ void kvnDbContourLine::setParametersByDictionary(const QMap<QString, QVariant>& 
     m_doubleLineOffset = it->toDouble();
   if ((it = map.find(QStringLiteral("WallType"))) != map.end()) {
     m_wallType = WallType(it->toInt());
-    if (copyWallSpline()) {
-      kvnICarriedWall* w = wall();
-      SWallParameters p = w->getParams();
-      wallParametersFromDictionary(map, p);
-      p.pointHeights.clear();
-      p.pointHeights.resize(size_t(getNumBasicEditablePoints()), m_doubleLineOffset);
-      w->setParams(p, false);
-    }
+    OdArray<double> heights;
+    heights.resize(size_t(getNumBasicEditablePoints()), m_doubleLineOffset);
+    wallFromDictionary(map, heights);
   }
   setElevation();
 }

@@ -361,8 +361,12 @@ void kvnDbWallCarrier::wallParametersToDictionary(QMap<QString, QVariant>& map) 
   }
 }
 
-void kvnDbWallCarrier::wallParametersFromDictionary(const QMap<QString, QVariant>& map, SWallParameters& p)
+void kvnDbWallCarrier::wallFromDictionary(const QMap<QString, QVariant>& map, const OdArray<double>& pointHeights)
 {
+  if (!copyWallSpline())
+    return;
+  kvnICarriedWall* w = wall();
+  SWallParameters p = w->getParams();
   auto it = map.find(QStringLiteral("WallWidth"));
   if (it != map.end())
     p.wallWidth = it->toDouble();
@@ -370,6 +374,8 @@ void kvnDbWallCarrier::wallParametersFromDictionary(const QMap<QString, QVariant
     p.wallHeight = it->toDouble();
   if ((it = map.find(QStringLiteral("WallTopHeight"))) != map.end())
     p.wallTopHeight = it->toDouble();
+  p.pointHeights = pointHeights;
+  w->setParams(p, false);
 }
 
 void kvnDbWallCarrier::writeWallAndUnits(OdDbDwgFiler* filer) const

@@ -103,7 +103,8 @@ protected:
   void convertCopiedDistances(const kvnDbWallCarrier& source);
   // The wall's keys of the parameters dictionary: its width, height and top height.
   void wallParametersToDictionary(QMap<QString, QVariant>& map) const;
-  static void wallParametersFromDictionary(const QMap<QString, QVariant>& map, SWallParameters& p);
+  // With a wall after the wall type: its lengths from the dictionary and the point heights given.
+  void wallFromDictionary(const QMap<QString, QVariant>& map, const OdArray<double>& pointHeights);
   // The wall part and the unit, in their filed order; the unit is read from
   // version 2 on, into units (which starts as the curve's).
   void writeWallAndUnits(OdDbDwgFiler* filer) const;
