@@ -177,6 +177,28 @@ void writeKept(QSettings& settings, const QString& group, OdDbDatabase* pDb, con
   settings.setValue(keptKey(group, "DisplaysUnit"), int(kvnDrawingUnit(pDb)));
 }
 
+template <class Entity>
+OdSmartPtr<Entity> newTerrainLine(OdDbDatabase* pDb, const Entity* previous);
+
+// The end of one line of a run: the materials and the options kept; true, with
+// the next line (the traits of this one) in line, while the run goes on.
+template <class Entity>
+bool nextInRun(OdDbDatabase* pDb, OdSmartPtr<Entity>& line, const kvnMaterialUICollector& materials,
+               QSettings& settings, const QString& group, const KeptOptions& kept,
+               kvnOdDbSplineStaticEx::ToolBarInsertMode mode)
+{
+  if (materials.materialManager())
+    materials.materialManager()->saveMaterialsToIni();
+  writeKept(settings, group, pDb, kept);
+  if (mode != kvnOdDbSplineStaticEx::InsertMulti)
+    return false;
+  OdSmartPtr<Entity> next = newTerrainLine<Entity>(pDb, line.get());
+  if (line->isWriteEnabled())
+    line->downgradeOpen();
+  line = next;
+  return true;
+}
+
 // The second line's offset and the wall's lengths at their defaults in the drawing's unit.
 void setLineDefaults(OdDbDatabase* pDb, kvnTerrainLineOptions& o)
 {
@@ -389,16 +411,9 @@ void kvnCreateConstrainCurveCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     curve->setHoleFlag(o.hole);
     curve->setParams(kvnDbConstrainCurve::ConstrainCurveType(o.lineType), kvnDbConstrainCurve::ConstrainCurveSide(o.side),
                      kvnDbConstrainCurve::CCWallType(o.wallType), o.offset, o.wallWidth, o.wallHeight, o.wallTopHeight);
-    if (m_pMaterialCollector->materialManager())
-      m_pMaterialCollector->materialManager()->saveMaterialsToIni();
     insertMode = int(o.insertMode);
-    writeKept(settings, group, pDb, kept);
-    if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
+    if (!nextInRun(pDb, curve, *m_pMaterialCollector, settings, group, kept, o.insertMode))
       return;
-    kvnDbConstrainCurvePtr next = newTerrainLine<kvnDbConstrainCurve>(pDb, curve.get());
-    if (curve->isWriteEnabled())
-      curve->downgradeOpen();
-    curve = next;
   }
 }
 
@@ -524,16 +539,9 @@ void kvnCreateContourLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
                     kvnDbContourLine::ContourLineSide(o.side), o.level, o.offset, wallType, o.wallWidth, o.wallHeight,
                     o.wallTopHeight);
     kvnCommandUtilities::addToDataBase(pDb, line);
-    if (m_pMaterialCollector->materialManager())
-      m_pMaterialCollector->materialManager()->saveMaterialsToIni();
     insertMode = int(o.insertMode);
-    writeKept(settings, group, pDb, kept);
-    if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
+    if (!nextInRun(pDb, line, *m_pMaterialCollector, settings, group, kept, o.insertMode))
       return;
-    kvnDbContourLinePtr next = newTerrainLine<kvnDbContourLine>(pDb, line.get());
-    if (line->isWriteEnabled())
-      line->downgradeOpen();
-    line = next;
   }
 }
 
