@@ -30,6 +30,8 @@
 #include <QSettings>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 #include <QMessageBox>
 #include <QObject>
 
@@ -134,13 +136,76 @@ void readSetting(QSettings& settings, const QString& key, bool& value)
     value = v.toBool();
 }
 
-// The distances of the options stored in another drawing's unit, in this drawing's.
-void convertStored(OdDbDatabase* pDb, int storedUnit, std::initializer_list<double*> values)
+// The options a line command keeps between runs, each under its key in the
+// command's group; the lengths with the unit of the drawing they were kept in.
+struct KeptOptions
 {
+  std::vector<std::pair<const char*, double*>> lengths;
+  std::vector<std::pair<const char*, int*>> numbers;
+  std::vector<std::pair<const char*, bool*>> flags;
+};
+
+QString keptKey(const QString& group, const char* key)
+{
+  return group + QLatin1Char('/') + QLatin1String(key);
+}
+
+void readKept(QSettings& settings, const QString& group, OdDbDatabase* pDb, const KeptOptions& kept)
+{
+  for (const auto& l : kept.lengths)
+    readSetting(settings, keptKey(group, l.first), *l.second);
+  for (const auto& n : kept.numbers)
+    readSetting(settings, keptKey(group, n.first), *n.second);
+  for (const auto& f : kept.flags)
+    readSetting(settings, keptKey(group, f.first), *f.second);
+  int storedUnit = int(kvnDrawingUnit(pDb));
+  readSetting(settings, keptKey(group, "DisplaysUnit"), storedUnit);
   kvnFieldEntityUnitTransform units;
   units.initConvertFromStored(pDb, storedUnit);
-  for (double* v : values)
-    *v = units.convertDistance(*v);
+  for (const auto& l : kept.lengths)
+    *l.second = units.convertDistance(*l.second);
+}
+
+void writeKept(QSettings& settings, const QString& group, OdDbDatabase* pDb, const KeptOptions& kept)
+{
+  for (const auto& l : kept.lengths)
+    settings.setValue(keptKey(group, l.first), *l.second);
+  for (const auto& n : kept.numbers)
+    settings.setValue(keptKey(group, n.first), *n.second);
+  for (const auto& f : kept.flags)
+    settings.setValue(keptKey(group, f.first), *f.second);
+  settings.setValue(keptKey(group, "DisplaysUnit"), int(kvnDrawingUnit(pDb)));
+}
+
+template <class Entity>
+OdSmartPtr<Entity> newTerrainLine(OdDbDatabase* pDb, const Entity* previous);
+
+// The end of one line of a run: the materials and the options kept; true, with
+// the next line (the traits of this one) in line, while the run goes on.
+template <class Entity>
+bool nextInRun(OdDbDatabase* pDb, OdSmartPtr<Entity>& line, const kvnMaterialUICollector& materials,
+               QSettings& settings, const QString& group, const KeptOptions& kept,
+               kvnOdDbSplineStaticEx::ToolBarInsertMode mode)
+{
+  if (materials.materialManager())
+    materials.materialManager()->saveMaterialsToIni();
+  writeKept(settings, group, pDb, kept);
+  if (mode != kvnOdDbSplineStaticEx::InsertMulti)
+    return false;
+  OdSmartPtr<Entity> next = newTerrainLine<Entity>(pDb, line.get());
+  if (line->isWriteEnabled())
+    line->downgradeOpen();
+  line = next;
+  return true;
+}
+
+// The second line's offset and the wall's lengths at their defaults in the drawing's unit.
+void setLineDefaults(OdDbDatabase* pDb, kvnTerrainLineOptions& o)
+{
+  o.offset = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0);
+  o.wallWidth = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.5);
+  o.wallHeight = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0);
+  o.wallTopHeight = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.05);
 }
 
 // The next line of a run: the drawing's defaults and units, and the traits of the line before it.
@@ -322,24 +387,17 @@ void kvnCreateConstrainCurveCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnTerrainLineOptions& o = s_options;
   o.level = 2.0;
   o.terrainElevation = false;
-  o.offset = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0);
-  o.wallWidth = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.5);
-  o.wallHeight = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0);
-  o.wallTopHeight = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.05);
+  setLineDefaults(pDb, o);
   kvnDbConstrainCurvePtr curve = newTerrainLine<kvnDbConstrainCurve>(pDb, nullptr);
   std::unique_ptr<QSettings> local;
   QSettings& settings = kvnCommandSettings(local);
   const QString group = settingsGroup(kvnDbConstrainCurve::desc());
-  readSetting(settings, group + QStringLiteral("/Level"), o.level);
-  readSetting(settings, group + QStringLiteral("/DoubleOffset"), o.offset);
-  readSetting(settings, group + QStringLiteral("/LineType"), o.lineType);
   int insertMode = int(o.insertMode);
-  readSetting(settings, group + QStringLiteral("/InsertMode"), insertMode);
+  const KeptOptions kept{{{"Level", &o.level}, {"DoubleOffset", &o.offset}},
+                         {{"LineType", &o.lineType}, {"InsertMode", &insertMode}},
+                         {{"GetTerrainElevation", &o.terrainElevation}}};
+  readKept(settings, group, pDb, kept);
   o.insertMode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
-  int storedUnit = int(kvnDrawingUnit(pDb));
-  readSetting(settings, group + QStringLiteral("/DisplaysUnit"), storedUnit);
-  readSetting(settings, group + QStringLiteral("/GetTerrainElevation"), o.terrainElevation);
-  convertStored(pDb, storedUnit, {&o.level, &o.offset});
   ensureMaterials(m_pMaterialCollector, m_pMaterialCollectorDb, pDb);
   for (;;) {
     OdSmartPtr<kvnDbXSpline> spline(curve.get());
@@ -353,20 +411,9 @@ void kvnCreateConstrainCurveCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     curve->setHoleFlag(o.hole);
     curve->setParams(kvnDbConstrainCurve::ConstrainCurveType(o.lineType), kvnDbConstrainCurve::ConstrainCurveSide(o.side),
                      kvnDbConstrainCurve::CCWallType(o.wallType), o.offset, o.wallWidth, o.wallHeight, o.wallTopHeight);
-    if (m_pMaterialCollector->materialManager())
-      m_pMaterialCollector->materialManager()->saveMaterialsToIni();
-    settings.setValue(group + QStringLiteral("/Level"), o.level);
-    settings.setValue(group + QStringLiteral("/DoubleOffset"), o.offset);
-    settings.setValue(group + QStringLiteral("/LineType"), o.lineType);
-    settings.setValue(group + QStringLiteral("/InsertMode"), int(o.insertMode));
-    settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
-    settings.setValue(group + QStringLiteral("/GetTerrainElevation"), o.terrainElevation);
-    if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
+    insertMode = int(o.insertMode);
+    if (!nextInRun(pDb, curve, *m_pMaterialCollector, settings, group, kept, o.insertMode))
       return;
-    kvnDbConstrainCurvePtr next = newTerrainLine<kvnDbConstrainCurve>(pDb, curve.get());
-    if (curve->isWriteEnabled())
-      curve->downgradeOpen();
-    curve = next;
   }
 }
 
@@ -458,27 +505,21 @@ void kvnCreateContourLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     return;
   kvnTerrainLineOptions& o = s_options;
   o.level = 0.0;
-  o.offset = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0);
-  o.wallWidth = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.5);
-  o.wallHeight = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0);
-  o.wallTopHeight = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.05);
+  setLineDefaults(pDb, o);
   kvnDbContourLinePtr line = newTerrainLine<kvnDbContourLine>(pDb, nullptr);
   std::unique_ptr<QSettings> local;
   QSettings& settings = kvnCommandSettings(local);
   const QString group = settingsGroup(kvnDbContourLine::desc());
-  readSetting(settings, group + QStringLiteral("/Level"), o.level);
-  readSetting(settings, group + QStringLiteral("/DoubleOffset"), o.offset);
-  readSetting(settings, group + QStringLiteral("/LineType"), o.lineType);
-  readSetting(settings, group + QStringLiteral("/LineSide"), o.side);
   int insertMode = int(o.insertMode);
-  readSetting(settings, group + QStringLiteral("/InsertMode"), insertMode);
+  const KeptOptions kept{{{"Level", &o.level},
+                          {"DoubleOffset", &o.offset},
+                          {"WallWidth", &o.wallWidth},
+                          {"WallHeight", &o.wallHeight},
+                          {"WallTopHeight", &o.wallTopHeight}},
+                         {{"LineType", &o.lineType}, {"LineSide", &o.side}, {"InsertMode", &insertMode}},
+                         {}};
+  readKept(settings, group, pDb, kept);
   o.insertMode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
-  readSetting(settings, group + QStringLiteral("/WallWidth"), o.wallWidth);
-  readSetting(settings, group + QStringLiteral("/WallHeight"), o.wallHeight);
-  readSetting(settings, group + QStringLiteral("/WallTopHeight"), o.wallTopHeight);
-  int storedUnit = int(kvnDrawingUnit(pDb));
-  readSetting(settings, group + QStringLiteral("/DisplaysUnit"), storedUnit);
-  convertStored(pDb, storedUnit, {&o.level, &o.offset, &o.wallWidth, &o.wallHeight, &o.wallTopHeight});
   ensureMaterials(m_pMaterialCollector, m_pMaterialCollectorDb, pDb);
   for (;;) {
     bool drawn = false;
@@ -498,23 +539,9 @@ void kvnCreateContourLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
                     kvnDbContourLine::ContourLineSide(o.side), o.level, o.offset, wallType, o.wallWidth, o.wallHeight,
                     o.wallTopHeight);
     kvnCommandUtilities::addToDataBase(pDb, line);
-    if (m_pMaterialCollector->materialManager())
-      m_pMaterialCollector->materialManager()->saveMaterialsToIni();
-    settings.setValue(group + QStringLiteral("/Level"), o.level);
-    settings.setValue(group + QStringLiteral("/DoubleOffset"), o.offset);
-    settings.setValue(group + QStringLiteral("/LineType"), o.lineType);
-    settings.setValue(group + QStringLiteral("/LineSide"), o.side);
-    settings.setValue(group + QStringLiteral("/InsertMode"), int(o.insertMode));
-    settings.setValue(group + QStringLiteral("/WallWidth"), o.wallWidth);
-    settings.setValue(group + QStringLiteral("/WallHeight"), o.wallHeight);
-    settings.setValue(group + QStringLiteral("/WallTopHeight"), o.wallTopHeight);
-    settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
-    if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
+    insertMode = int(o.insertMode);
+    if (!nextInRun(pDb, line, *m_pMaterialCollector, settings, group, kept, o.insertMode))
       return;
-    kvnDbContourLinePtr next = newTerrainLine<kvnDbContourLine>(pDb, line.get());
-    if (line->isWriteEnabled())
-      line->downgradeOpen();
-    line = next;
   }
 }
 

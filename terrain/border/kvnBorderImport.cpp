@@ -257,6 +257,33 @@ void kvnTextureMaterial(OdDbDatabase* pDb, const QString& exchangeFile, const QS
     reference = materialName(id, texture);
 }
 
+namespace {
+
+// What a surround file holds: its mesh, its contour polylines and perimeter,
+// its texture's name and its origin.
+struct SurroundRead
+{
+  TMeshBuilder scratch;
+  TPolylineManager polylines;
+  TPolyline perimeter;
+  std::string name;
+  OdGePoint3d origin;
+};
+
+// The surround file read, the origin starting as given; false, with the error
+// box, for a file that is none.
+bool readSurround(OdDbDatabase* pDb, const QString& file, SurroundRead& read)
+{
+  if (file.isEmpty() ||
+      !read.scratch.readSurroundFile(read.origin, file.toStdWString(), read.name, read.polylines, read.perimeter)) {
+    errorBox(pDb, QObject::tr("Bad surround file format"));
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
 // ---- The border's imports
 
 bool kvnDbBorder::ImportTerreinFromFile(const OdString& path)
@@ -266,22 +293,19 @@ bool kvnDbBorder::ImportTerreinFromFile(const OdString& path)
   if (!pDb)
     return false;
   const QString file = path.toQString();
-  TMeshBuilder scratch;
-  TPolylineManager polylines;
-  TPolyline perimeter;
-  std::string name;
-  OdGePoint3d origin = m_surroundOrigin;
-  if (file.isEmpty() || !scratch.readSurroundFile(origin, file.toStdWString(), name, polylines, perimeter)) {
-    errorBox(pDb, QObject::tr("Bad surround file format"));
+  SurroundRead read;
+  read.origin = m_surroundOrigin;
+  if (!readSurround(pDb, file, read))
     return false;
-  }
+  const std::string& name = read.name;
+  const OdGePoint3d& origin = read.origin;
   OdGePoint3dArray outline;
-  if (!kvnBorderOutlineFromPerimeter(perimeter, outline)) {
+  if (!kvnBorderOutlineFromPerimeter(read.perimeter, outline)) {
     errorBox(pDb, QObject::tr("Invalid perimeter"));
     return false;
   }
   int skipped = 0;
-  const std::vector<kvnContourSource> sources = kvnContourSources(polylines, skipped);
+  const std::vector<kvnContourSource> sources = kvnContourSources(read.polylines, skipped);
 
   m_surroundOrigin = origin;
   ReactorLock lock(pDb);
@@ -312,15 +336,13 @@ bool kvnDbBorder::ImportSurroundFromFile(const OdString& path)
   if (!pDb)
     return false;
   const QString file = path.toQString();
-  TMeshBuilder scratch;
-  TPolylineManager polylines;
-  TPolyline perimeter;
-  std::string name;
-  OdGePoint3d origin = m_surroundOrigin;
-  if (file.isEmpty() || !scratch.readSurroundFile(origin, file.toStdWString(), name, polylines, perimeter)) {
-    errorBox(pDb, QObject::tr("Bad surround file format"));
+  SurroundRead read;
+  read.origin = m_surroundOrigin;
+  if (!readSurround(pDb, file, read))
     return false;
-  }
+  TMeshBuilder& scratch = read.scratch;
+  const std::string& name = read.name;
+  const OdGePoint3d& origin = read.origin;
   kvnImageWorldFileObject image;
   OdString reference;
   kvnTextureMaterial(pDb, file, QString::fromStdString(name), image, reference);

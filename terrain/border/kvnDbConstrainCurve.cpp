@@ -168,25 +168,6 @@ bool kvnDbConstrainCurve::getHoleFlag() const
   return m_holeFlag;
 }
 
-void kvnDbConstrainCurve::getWallWidth(double& width, bool& side) const
-{
-  assertReadEnabled();
-  width = 0.0;
-  side = false;
-  const kvnICarriedWall* w = wall();
-  if (!w || m_wallType == kWallNone)
-    return;
-  const SWallParameters p = w->getParams();
-  width = p.wallWidth;
-  side = p.wallSide;
-}
-
-void kvnDbConstrainCurve::updateModifiedEntity()
-{
-  if (hasWall() && m_wallType != kWallNone && copyWallSpline())
-    wall()->invalidateWall();
-}
-
 void kvnDbConstrainCurve::convertDistances(const kvnFieldEntityUnitTransform& units)
 {
   m_doubleLineOffset = units.convertDistance(m_doubleLineOffset);
@@ -210,12 +191,7 @@ const QMap<QString, QVariant>& kvnDbConstrainCurve::getParametersDictionary() co
     offsets.append(z);
   map.insert(QStringLiteral("ZOffsets"), offsets);
   map.insert(QStringLiteral("WallType"), int(m_wallType));
-  if (const kvnICarriedWall* w = wall()) {
-    const SWallParameters p = w->getParams();
-    map.insert(QStringLiteral("WallWidth"), p.wallWidth);
-    map.insert(QStringLiteral("WallHeight"), p.wallHeight);
-    map.insert(QStringLiteral("WallTopHeight"), p.wallTopHeight);
-  }
+  wallParametersToDictionary(map);
   return map;
 }
 
@@ -237,18 +213,7 @@ void kvnDbConstrainCurve::setParametersByDictionary(const QMap<QString, QVariant
   if ((it = map.find(QStringLiteral("WallType"))) == map.end())
     return;
   m_wallType = CCWallType(it->toInt());
-  if (!copyWallSpline())
-    return;
-  kvnICarriedWall* w = wall();
-  SWallParameters p = w->getParams();
-  if ((it = map.find(QStringLiteral("WallWidth"))) != map.end())
-    p.wallWidth = it->toDouble();
-  if ((it = map.find(QStringLiteral("WallHeight"))) != map.end())
-    p.wallHeight = it->toDouble();
-  if ((it = map.find(QStringLiteral("WallTopHeight"))) != map.end())
-    p.wallTopHeight = it->toDouble();
-  p.pointHeights = m_zOffsets;
-  w->setParams(p, false);
+  wallFromDictionary(map, m_zOffsets);
 }
 
 bool kvnDbConstrainCurve::copyParametersFrom(OdDbEntity* entity)
@@ -262,9 +227,7 @@ bool kvnDbConstrainCurve::copyParametersFrom(OdDbEntity* entity)
   m_doubleLineOffset = other->m_doubleLineOffset;
   m_holeFlag = other->m_holeFlag;
   m_zOffsets = other->m_zOffsets;
-  kvnFieldEntityUnitTransform units;
-  if (kvnCopiedLengthUnits(database(), other->m_unitTransform, m_unitTransform, units))
-    convertDistances(units);
+  convertCopiedDistances(*other);
   return true;
 }
 
@@ -282,8 +245,7 @@ void kvnDbConstrainCurve::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt8(OdInt8(m_curveSide));
   filer->wrDouble(m_doubleLineOffset);
   filer->wrBool(m_holeFlag);
-  writeWall(filer);
-  m_unitTransform.dwgOutFields(filer);
+  writeWallAndUnits(filer);
   filer->wrInt16(OdInt16(m_zOffsets.size()));
   for (double z : m_zOffsets)
     filer->wrDouble(z);
@@ -330,12 +292,10 @@ OdResult kvnDbConstrainCurve::readOwnFields(OdDbDwgFiler* filer, int version)
     return filer->filerStatus();
   OdDbEntityPtr wallRead;
   bool hasWallRead = false;
-  const OdResult wallResult = readWall(filer, wallRead, hasWallRead);
+  kvnFieldEntityUnitTransform units;
+  const OdResult wallResult = readWallAndUnits(filer, version, wallRead, hasWallRead, units);
   if (wallResult != eOk)
     return wallResult;
-  kvnFieldEntityUnitTransform units = m_unitTransform;
-  if (version > 1 && !units.dwgInFields(filer))
-    return filer->filerStatus() != eOk ? filer->filerStatus() : eInvalidInput;
   OdArray<double> offsets = m_zOffsets;
   if (version > 2) {
     const OdInt16 n = filer->rdInt16();

@@ -71,16 +71,12 @@ public:
   void setHoleFlag(bool hole);
   void getHoleFlag(bool& hole) const;
   bool getHoleFlag() const;
-  // 0 and false unless the curve carries a wall.
-  void getWallWidth(double& width, bool& side) const;
 
   ConstrainCurveType curveType() const { return m_curveType; }
   ConstrainCurveSide curveSide() const { return m_curveSide; }
   CCWallType wallType() const { return m_wallType; }
   double doubleLineOffset() const { return m_doubleLineOffset; }
   const OdArray<double>& zOffsets() const { return m_zOffsets; }
-
-  void updateModifiedEntity() override;
 
   // Material collector of the wall; callers check isMaterialUICollector first.
   kvnMaterialUICollector* getMaterialUICollectorNoChecksForWrite() { return materialCollectorForWrite(); }
@@ -98,6 +94,7 @@ protected:
   bool drawsSideTicks() const override { return m_curveType == kDouble; }
   bool ticksOnRight() const override { return m_curveSide != kLeft; }
   void convertDistances(const kvnFieldEntityUnitTransform& units) override;
+  bool wantsWall() const override { return m_wallType != kWallNone; }
 
   // The grips of the passing points and handles, then a centre grip that moves
   // the whole curve (kvnConstrainCurveEditing.cpp).
@@ -110,9 +107,7 @@ protected:
 
 
 private:
-  // Makes, keeps or releases the wall after the wall type; true when there is one,
-  // which then has the curve's spline.
-  bool copyWallSpline();
+  bool copyWallSpline() override;
   OdResult readOwnFields(OdDbDwgFiler* filer, int version);
 
   kvnLineSource m_lineSource = kvnLineSourceManualInput;

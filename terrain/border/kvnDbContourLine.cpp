@@ -106,25 +106,6 @@ void kvnDbContourLine::setParams(kvnLineSource source, ContourLineType type, Con
     setWallParams(wallHeights, wallWidth, wallHeight, wallTopHeight, m_wallType, m_lineSide == kRight);
 }
 
-void kvnDbContourLine::getWallWidth(double& width, bool& side) const
-{
-  assertReadEnabled();
-  width = 0.0;
-  side = false;
-  const kvnICarriedWall* w = wall();
-  if (!w || m_wallType == kWallNone)
-    return;
-  const SWallParameters p = w->getParams();
-  width = p.wallWidth;
-  side = p.wallSide;
-}
-
-void kvnDbContourLine::updateModifiedEntity()
-{
-  if (hasWall() && m_wallType != kWallNone && copyWallSpline())
-    wall()->invalidateWall();
-}
-
 void kvnDbContourLine::convertDistances(const kvnFieldEntityUnitTransform& units)
 {
   m_elevation = units.convertDistance(m_elevation);
@@ -156,12 +137,7 @@ const QMap<QString, QVariant>& kvnDbContourLine::getParametersDictionary() const
   map.insert(QStringLiteral("ContourLineSide"), int(m_lineSide));
   map.insert(QStringLiteral("DoubleLineOffset"), m_doubleLineOffset);
   map.insert(QStringLiteral("WallType"), int(m_wallType));
-  if (const kvnICarriedWall* w = wall()) {
-    const SWallParameters p = w->getParams();
-    map.insert(QStringLiteral("WallWidth"), p.wallWidth);
-    map.insert(QStringLiteral("WallHeight"), p.wallHeight);
-    map.insert(QStringLiteral("WallTopHeight"), p.wallTopHeight);
-  }
+  wallParametersToDictionary(map);
   return map;
 }
 
@@ -182,19 +158,9 @@ void kvnDbContourLine::setParametersByDictionary(const QMap<QString, QVariant>& 
     m_doubleLineOffset = it->toDouble();
   if ((it = map.find(QStringLiteral("WallType"))) != map.end()) {
     m_wallType = WallType(it->toInt());
-    if (copyWallSpline()) {
-      kvnICarriedWall* w = wall();
-      SWallParameters p = w->getParams();
-      if ((it = map.find(QStringLiteral("WallWidth"))) != map.end())
-        p.wallWidth = it->toDouble();
-      if ((it = map.find(QStringLiteral("WallHeight"))) != map.end())
-        p.wallHeight = it->toDouble();
-      if ((it = map.find(QStringLiteral("WallTopHeight"))) != map.end())
-        p.wallTopHeight = it->toDouble();
-      p.pointHeights.clear();
-      p.pointHeights.resize(size_t(getNumBasicEditablePoints()), m_doubleLineOffset);
-      w->setParams(p, false);
-    }
+    OdArray<double> heights;
+    heights.resize(size_t(getNumBasicEditablePoints()), m_doubleLineOffset);
+    wallFromDictionary(map, heights);
   }
   setElevation();
 }
@@ -209,9 +175,7 @@ bool kvnDbContourLine::copyParametersFrom(OdDbEntity* entity)
   m_lineSide = other->m_lineSide;
   m_elevation = other->m_elevation;
   m_doubleLineOffset = other->m_doubleLineOffset;
-  kvnFieldEntityUnitTransform units;
-  if (kvnCopiedLengthUnits(database(), other->m_unitTransform, m_unitTransform, units))
-    convertDistances(units);
+  convertCopiedDistances(*other);
   return true;
 }
 
@@ -228,8 +192,7 @@ void kvnDbContourLine::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt8(OdInt8(m_lineSide));
   filer->wrDouble(m_elevation);
   filer->wrDouble(m_doubleLineOffset);
-  writeWall(filer);
-  m_unitTransform.dwgOutFields(filer);
+  writeWallAndUnits(filer);
 }
 
 OdResult kvnDbContourLine::dwgInFields(OdDbDwgFiler* filer)
@@ -258,12 +221,10 @@ OdResult kvnDbContourLine::dwgInFields(OdDbDwgFiler* filer)
     return filer->filerStatus();
   OdDbEntityPtr wallRead;
   bool hasWallRead = false;
-  const OdResult wallResult = readWall(filer, wallRead, hasWallRead);
+  kvnFieldEntityUnitTransform units;
+  const OdResult wallResult = readWallAndUnits(filer, version, wallRead, hasWallRead, units);
   if (wallResult != eOk)
     return wallResult;
-  kvnFieldEntityUnitTransform units = m_unitTransform;
-  if (version > 1 && !units.dwgInFields(filer))
-    return filer->filerStatus() != eOk ? filer->filerStatus() : eInvalidInput;
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
   m_wallType = wallType;

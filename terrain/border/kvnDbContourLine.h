@@ -60,15 +60,11 @@ public:
                  double doubleLineOffset, WallType& wallType, const OdArray<double>& wallHeights, double wallWidth,
                  double wallHeight, double wallTopHeight);
   double getElevation() const;
-  // 0 and false unless the line carries a wall.
-  void getWallWidth(double& width, bool& side) const;
 
   ContourLineType lineType() const { return m_lineType; }
   ContourLineSide lineSide() const { return m_lineSide; }
   WallType wallType() const { return m_wallType; }
   double doubleLineOffset() const { return m_doubleLineOffset; }
-
-  void updateModifiedEntity() override;
 
   // The wall's material collector, null without a wall.
   kvnMaterialUICollector* getMaterialUICollecorForWrite() { return materialCollectorForWrite(); }
@@ -85,13 +81,14 @@ protected:
   bool drawsSideTicks() const override { return m_lineType == kDouble; }
   bool ticksOnRight() const override { return m_lineSide != kLeft; }
   void convertDistances(const kvnFieldEntityUnitTransform& units) override;
+  bool wantsWall() const override { return m_wallType != kWallNone; }
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   // Drawn whatever the spline's own draw answers.
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
 
 private:
   void setElevation();
-  bool copyWallSpline();
+  bool copyWallSpline() override;
   void applyParams(kvnLineSource source, ContourLineType type, ContourLineSide side, double elevation,
                    double doubleLineOffset, WallType wallType);
 

@@ -325,6 +325,77 @@ OdResult kvnDbWallCarrier::subGetGeomExtents(OdGeExtents3d& extents) const
   return kvnTerrainXSplineParent::subGetGeomExtents(extents);
 }
 
+void kvnDbWallCarrier::updateModifiedEntity()
+{
+  if (hasWall() && wantsWall() && copyWallSpline())
+    wall()->invalidateWall();
+}
+
+void kvnDbWallCarrier::getWallWidth(double& width, bool& side) const
+{
+  assertReadEnabled();
+  width = 0.0;
+  side = false;
+  const kvnICarriedWall* w = wall();
+  if (!w || !wantsWall())
+    return;
+  const SWallParameters p = w->getParams();
+  width = p.wallWidth;
+  side = p.wallSide;
+}
+
+void kvnDbWallCarrier::convertCopiedDistances(const kvnDbWallCarrier& source)
+{
+  kvnFieldEntityUnitTransform units;
+  if (kvnCopiedLengthUnits(database(), source.m_unitTransform, m_unitTransform, units))
+    convertDistances(units);
+}
+
+void kvnDbWallCarrier::wallParametersToDictionary(QMap<QString, QVariant>& map) const
+{
+  if (const kvnICarriedWall* w = wall()) {
+    const SWallParameters p = w->getParams();
+    map.insert(QStringLiteral("WallWidth"), p.wallWidth);
+    map.insert(QStringLiteral("WallHeight"), p.wallHeight);
+    map.insert(QStringLiteral("WallTopHeight"), p.wallTopHeight);
+  }
+}
+
+void kvnDbWallCarrier::wallFromDictionary(const QMap<QString, QVariant>& map, const OdArray<double>& pointHeights)
+{
+  if (!copyWallSpline())
+    return;
+  kvnICarriedWall* w = wall();
+  SWallParameters p = w->getParams();
+  auto it = map.find(QStringLiteral("WallWidth"));
+  if (it != map.end())
+    p.wallWidth = it->toDouble();
+  if ((it = map.find(QStringLiteral("WallHeight"))) != map.end())
+    p.wallHeight = it->toDouble();
+  if ((it = map.find(QStringLiteral("WallTopHeight"))) != map.end())
+    p.wallTopHeight = it->toDouble();
+  p.pointHeights = pointHeights;
+  w->setParams(p, false);
+}
+
+void kvnDbWallCarrier::writeWallAndUnits(OdDbDwgFiler* filer) const
+{
+  writeWall(filer);
+  m_unitTransform.dwgOutFields(filer);
+}
+
+OdResult kvnDbWallCarrier::readWallAndUnits(OdDbDwgFiler* filer, int version, OdDbEntityPtr& wallRead,
+                                            bool& hasWallRead, kvnFieldEntityUnitTransform& units) const
+{
+  const OdResult wallResult = readWall(filer, wallRead, hasWallRead);
+  if (wallResult != eOk)
+    return wallResult;
+  units = m_unitTransform;
+  if (version > 1 && !units.dwgInFields(filer))
+    return filer->filerStatus() != eOk ? filer->filerStatus() : eInvalidInput;
+  return eOk;
+}
+
 OdResult kvnDbWallCarrier::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();

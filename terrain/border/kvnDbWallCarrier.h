@@ -43,7 +43,9 @@ public:
   // The lowest z of the geometric extents (the wall's with a wall).
   double getMinElevation() const;
   // Rebuilds a wall that the curve still wants from the curve's spline.
-  virtual void updateModifiedEntity() = 0;
+  virtual void updateModifiedEntity();
+  // 0 and false unless the curve carries a wall.
+  void getWallWidth(double& width, bool& side) const;
 
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
@@ -91,6 +93,23 @@ protected:
   virtual bool ticksOnRight() const = 0;
   // The distance fields in the last unit, converted by the transform.
   virtual void convertDistances(const kvnFieldEntityUnitTransform& units) = 0;
+  // True for a wall type other than "None".
+  virtual bool wantsWall() const = 0;
+  // Makes, keeps or releases the wall after the wall type; true when there is
+  // one, which then has the curve's spline.
+  virtual bool copyWallSpline() = 0;
+
+  // The distances of a parameter copy from source, in this curve's unit.
+  void convertCopiedDistances(const kvnDbWallCarrier& source);
+  // The wall's keys of the parameters dictionary: its width, height and top height.
+  void wallParametersToDictionary(QMap<QString, QVariant>& map) const;
+  // With a wall after the wall type: its lengths from the dictionary and the point heights given.
+  void wallFromDictionary(const QMap<QString, QVariant>& map, const OdArray<double>& pointHeights);
+  // The wall part and the unit, in their filed order; the unit is read from
+  // version 2 on, into units (which starts as the curve's).
+  void writeWallAndUnits(OdDbDwgFiler* filer) const;
+  OdResult readWallAndUnits(OdDbDwgFiler* filer, int version, OdDbEntityPtr& wallRead, bool& hasWallRead,
+                            kvnFieldEntityUnitTransform& units) const;
 
   void drawSideTicks(OdGiWorldDraw* draw) const;
 

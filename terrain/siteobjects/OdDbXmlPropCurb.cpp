@@ -101,32 +101,7 @@ bool OdDbXmlPropCurb::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropCurb::getPageId() const
-{
-  return m_bForceBimDataPage ? 7 : 0;
-}
-
-int OdDbXmlPropCurb::getPageIndex() const
-{
-  return m_bForceBimDataPage ? 70 : 0;
-}
-
 const OdString& OdDbXmlPropCurb::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("Curb")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropCurbMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropCurbMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropCurbBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropCurbBillOfMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropCurbBimData::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropCurbBimData>::createObject());
 }

@@ -121,32 +121,7 @@ bool OdDbXmlPropHedge::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropHedge::getPageId() const
-{
-  return m_bForceBimDataPage ? 7 : 0;
-}
-
-int OdDbXmlPropHedge::getPageIndex() const
-{
-  return m_bForceBimDataPage ? 70 : 0;
-}
-
 const OdString& OdDbXmlPropHedge::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("Hedge")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropHedgeMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropHedgeMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropHedgeBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropHedgeBillOfMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropHedgeSpawner::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropHedgeSpawner>::createObject());
 }

@@ -59,13 +59,6 @@ std::shared_ptr<kvnSiteEntityIfcData> newIfcData()
   return std::make_shared<kvnSiteEntityIfcData>(OD_T("Curb"), OD_T("CustomTCurb"), OD_T("KVNCUSTOMCURB"));
 }
 
-double clampPercent(double v)
-{
-  if (!(v > -kEps))
-    return 0.0;
-  return v > 100.0 + kEps ? 100.0 : v;
-}
-
 }
 
 using kvn::siteobjects::printLine;
@@ -93,8 +86,8 @@ void SCurbParameters::validate(OdDbDatabase* db)
   kvnFieldEntityUnitTransform::ValidateDistance(db, width, 0.05, 10.0);
   kvnFieldEntityUnitTransform::ValidateDistance(db, height, 0.05, 100.0);
   kvnFieldEntityUnitTransform::ValidateDistance(db, cornerMaxWidth, 0.0, 100.0);
-  paramPercentVDX = std::min(100.0, std::max(0.0, std::isfinite(paramPercentVDX) ? paramPercentVDX : 0.0));
-  paramPercentVSX = std::min(100.0, std::max(0.0, std::isfinite(paramPercentVSX) ? paramPercentVSX : 0.0));
+  paramPercentVDX = kvn::siteobjects::clampPercent(paramPercentVDX);
+  paramPercentVSX = kvn::siteobjects::clampPercent(paramPercentVSX);
   if (curbSide < kCenter || curbSide > kRight)
     curbSide = kCenter;
   if (cornerTypeVDX < kSharp || cornerTypeVDX > kChamfer)
@@ -117,10 +110,9 @@ kvnDbCurb::kvnDbCurb() : m_ifc(newIfcData())
   setGlobalId(kvn::bim::generateGloballyUniqueId());
   m_bom.setPrefix(OdString::fromQString(QObject::tr("Curb")));
   setAllowGripsMoveZ(false);
-  setModifyInterface(&m_modifyInterface);
 }
 
-kvnDbCurb::~kvnDbCurb() { setModifyInterface(nullptr); }
+kvnDbCurb::~kvnDbCurb() = default;
 
 OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> kvnDbCurb::getIfcFacetedBrepIfc4x3(OdDAI::Model* model)
 {
@@ -142,8 +134,8 @@ void kvnDbCurb::setParams(const SCurbParameters& params, bool rebuild)
 {
   assertWriteEnabled();
   m_params = params;
-  m_params.paramPercentVDX = clampPercent(m_params.paramPercentVDX);
-  m_params.paramPercentVSX = clampPercent(m_params.paramPercentVSX);
+  m_params.paramPercentVDX = kvn::siteobjects::clampPercent(m_params.paramPercentVDX);
+  m_params.paramPercentVSX = kvn::siteobjects::clampPercent(m_params.paramPercentVSX);
   if (rebuild)
     UpdateCurb();
 }
@@ -167,36 +159,13 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbCurb::createMaterialManager(OdDbDatab
   return kvnOCMaterialManager::createMaterialManager(db, getIniSectionName(), defaults);
 }
 
-bool kvnDbCurb::CheckIsCurbByGsMarker(OdInt64 marker) const
-{
-  kvnDbPolyMeshPtr mesh;
-  int slot = -1;
-  return m_meshManager.findMeshByMarker(marker, mesh, slot) && slot == 0;
-}
-
-void kvnDbCurb::refreshSplinePrevParams() { kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights); }
-
-void kvnDbCurb::updateModifiedEntity()
-{
-  assertWriteEnabled();
-  m_meshManager.setOdCadProperty(this);
-  if (kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
-  {
-    refreshSplinePrevParams();
-    invalidateCurb();
-  }
-}
+bool kvnDbCurb::CheckIsCurbByGsMarker(OdInt64 marker) const { return isBodyMarker(marker); }
 
 // ---- path
 
 bool kvnDbCurb::splinePath(const Handle(Geom_BSplineCurve)& curve, TPolyline& path) const
 {
   return kvn::siteobjects::splinePath(curve, path);
-}
-
-bool kvnDbCurb::get3dSpline(const Handle(Geom_BSplineCurve)& curve, TPolyline& path) const
-{
-  return kvn::siteobjects::terrainPath(database(), curve, path);
 }
 
 bool kvnDbCurb::didCurbZChanged(TPolyline& path) const
@@ -249,76 +218,12 @@ void kvnDbCurb::setUpLoft(ThruSectionsAlgo& loft) const
 
 void kvnDbCurb::BuildCurb()
 {
-  assertWriteEnabled();
-  // A build inside a build leaves the outer build's row and id alone.
-  if (m_rebuildDisabled)
-    return;
-  m_rebuildDisabled = true;
-  OdDbDatabase* db = database();
-  if (!m_materialManager)
-  {
-    QElapsedTimer timer;
-    timer.start();
-    m_materialManager = createMaterialManager(db);
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-    logElapsed(QStringLiteral("Curb Material"), int(timer.elapsed()));
-  }
-  kvnSiteBuildPause pause(db, OD_T("kvnDbCurb::BuildCurb"));
-  // The suspensions end on every way out.
-  struct Release
-  {
-    kvnDbCurb* curb;
-    ~Release() { curb->m_rebuildDisabled = false; }
-  } release{this};
-  QElapsedTimer timer;
-  timer.start();
-
-  // Built into scratch copies, taken over only on success.
-  CEntityMeshManager meshes(db);
   TPolyline path;
-  CBillOfMaterials bom;
-  bom.setPrefix(m_bom.prefix());
-  try
-  {
-    refreshSplinePrevParams();
-    Handle(Geom_BSplineCurve) curve = kvnOCTools::ocConvertCurve(this, false);
-    if (curve.IsNull())
-      throw OdError(eInvalidInput, OD_T("the spline cannot be converted"));
-    if (!get3dSpline(curve, path) && !splinePath(curve, path))
-      throw OdError(eInvalidInput, OD_T("the spline gives no path"));
-    path.assignStations(0.0);
-    ThruSectionsAlgo loft(path);
-    setUpLoft(loft);
-    if (!loft.build() || loft.resultCount() <= 0)
-      throw OdError(eInvalidInput, OD_T("the loft failed"));
-    if (!meshes.addThruSectionsMesh(loft, m_materialManager, 0, kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.03), 0.52, false, false, 0.0, 0.0, 50, 80.0))
-      throw OdError(eInvalidInput, OD_T("the loft could not be meshed"));
-    bom.addRow(OdString::fromQString(QObject::tr("Length on terrain")), 3, path.length());
-  }
-  catch (const OdError& e)
-  {
-    printLine(QObject::tr("kvnDbCurb: the build failed (%1); the curb keeps its previous body")
-                .arg(e.description().toQString()));
-    return;
-  }
-  catch (const Standard_Failure& e)
-  {
-    printLine(QObject::tr("kvnDbCurb: the build failed (%1); the curb keeps its previous body")
-                .arg(QString::fromLocal8Bit(e.GetMessageString())));
-    return;
-  }
-  catch (const std::exception& e)
-  {
-    printLine(QObject::tr("kvnDbCurb: the build failed (%1); the curb keeps its previous body")
-                .arg(QString::fromLocal8Bit(e.what())));
-    return;
-  }
-  kvnTakeBuiltBody(*this, meshes, bom, db);
-  m_terrainPath.copyFrom(path);
-  m_meshManager.setOdCadProperty(this);
-  kvnRefreshPaletteWhenSelected(this, true);
-  logElapsed(QStringLiteral("Curb"), int(timer.elapsed()));
+  buildLofted(OD_T("kvnDbCurb::BuildCurb"), QStringLiteral("Curb"),
+              QObject::tr("kvnDbCurb: the build failed (%1); the curb keeps its previous body"), path);
 }
+
+void kvnDbCurb::tookBuiltBody(const TPolyline& path) { m_terrainPath.copyFrom(path); }
 
 // ---- dictionary and copies
 
@@ -338,123 +243,29 @@ void kvnDbCurb::setParametersByDictionary(const QMap<QString, QVariant>& values)
 {
   assertWriteEnabled();
   SCurbParameters p = m_params;
-  struct Length
-  {
-    const char* key;
-    double SCurbParameters::*field;
-  };
-  for (const Length& l : {Length{"CurbWidth", &SCurbParameters::width}, Length{"CurbHeight", &SCurbParameters::height},
-                          Length{"CornerMaxWidth", &SCurbParameters::cornerMaxWidth}})
-  {
-    const auto it = values.constFind(QLatin1String(l.key));
-    if (it == values.constEnd())
-      continue;
-    bool ok = false;
-    const double v = it.value().toDouble(&ok);
-    if (ok && std::isfinite(v))
-      p.*l.field = v;
-  }
-  const auto side = values.constFind(QStringLiteral("CurbSide"));
-  if (side != values.constEnd())
-  {
-    bool ok = false;
-    const int v = side.value().toInt(&ok);
-    if (ok)
-      p.curbSide = v;
-  }
+  dictionaryLengths(values, p,
+                    {{"CurbWidth", &SCurbParameters::width},
+                     {"CurbHeight", &SCurbParameters::height},
+                     {"CornerMaxWidth", &SCurbParameters::cornerMaxWidth}});
+  dictionaryInt(values, "CurbSide", p.curbSide);
   p.validate(database());
   m_params = p;
 }
 
-bool kvnDbCurb::copyParametersFrom(OdDbEntity* other)
+// ---- erasing and moving
+
+void kvnDbCurb::closing(OdDbDatabase* db)
 {
-  const kvnDbCurb* source = kvnDbCurb::cast(other).get();
-  if (!source)
-    return false;
-  assertWriteEnabled();
-  SCurbParameters p = source->m_params;
-  kvnFieldEntityUnitTransform units;
-  if (kvnCopiedLengthUnits(database(), source->m_unitTransform, m_unitTransform, units))
-    p.convertUnits(units);
-  p.validate(database());
-  m_params = p;
-  if (!m_materialManager)
-  {
-    m_materialManager = createMaterialManager(database());
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-  }
-  kvn::siteobjects::copyMissingMaterials(source->m_materialManager.get(), m_materialManager.get(), database());
-  return true;
-}
-
-// ---- materials and sub-entities
-
-OdResult kvnDbCurb::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                const OdDbObjectIdArray*) const
-{
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
-  return eOk;
-}
-
-OdResult kvnDbCurb::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
-
-OdDbEntityPtr kvnDbCurb::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
-    return OdDbEntityPtr();
-  return mesh->subentPtr(path);
-}
-
-OdResult kvnDbCurb::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
-{
-  plane = OdGePlane();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
-}
-
-bool kvnDbCurb::subWorldDraw(OdGiWorldDraw* draw) const
-{
-  assertReadEnabled();
-  for (int i = 0; i < m_meshManager.getMeshCount(); ++i)
-  {
-    kvnDbPolyMeshPtr mesh;
-    if (m_meshManager.getMeshAt(i, mesh) && !mesh.isNull())
-      draw->geometry().draw(mesh.get());
-  }
-  return kvnTerrainXSplineParent::subWorldDraw(draw);
-}
-
-OdResult kvnDbCurb::subClose()
-{
-  const OdResult res = kvnTerrainXSplineParent::subClose();
-  OdDbDatabase* db = database();
   if (db && !db->isDatabaseLoading())
     ifcClosed(isUndoing());
-  if (isModified() && isWriteEnabled() && db && !db->isDatabaseLoading() && !isUndoing() &&
-      !isOdDbObjectIdsInFlux())
-    updateModifiedEntity();
-  return res;
 }
 
 OdResult kvnDbCurb::subErase(bool erasing)
 {
-  const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
-  if (res != eOk)
-    return res;
-  // The base erase decides; the update list lets go of an erased curb.
-  setModifyInterface(erasing ? nullptr : &m_modifyInterface);
-  ifcErased(erasing);
-  if (OdDbDatabase* db = database())
-  {
-    if (erasing)
-      kvnDbBorder::StaticRemoveFromUpdateList(db, objectId());
-    else
-      kvnDbBorder::StaticAddToUpdateList(db, objectId());
-  }
-  return eOk;
+  const OdResult res = kvnLoftedSplineEntity::subErase(erasing);
+  if (res == eOk)
+    ifcErased(erasing);
+  return res;
 }
 
 OdResult kvnDbCurb::subTransformBy(const OdGeMatrix3d& xform)
@@ -507,18 +318,6 @@ OdResult kvnDbCurb::subTransformBy(const OdGeMatrix3d& xform)
   return eOk;
 }
 
-OdDbObjectPtr kvnDbCurb::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
-{
-  OdDbObjectPtr copy;
-  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbCurb& c) {
-        c.m_meshManager.SetDataBase(c.database());
-        if (c.m_materialManager)
-          c.m_materialManager->remapMaterialIds(idMap, primary);
-        }))
-    return OdDbEntity::subWblockClone(idMap, owner, primary);
-  return copy;
-}
-
 // ---- filing
 
 void kvnDbCurb::dwgOutFields(OdDbDwgFiler* filer) const
@@ -534,49 +333,16 @@ void kvnDbCurb::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt16(OdInt16(m_params.cornerTypeVDX));
   filer->wrDouble(m_params.paramPercentVSX);
   filer->wrInt16(OdInt16(m_params.cornerTypeVSX));
-  kvnDwgOutMaterialManager(filer, m_materialManager);
-  m_meshManager.dwgOutFields(filer);
-  m_unitTransform.dwgOutFields(filer);
-  m_bom.dwgOutFields(filer);
+  dwgOutLoftedFields(filer);
   kvnADbBimWall::dwgOutFieldsHelper(filer);
   m_terrainPath.dwgOutFields(filer);
   m_ifc->dwgOutFields(filer);
 }
 
-OdResult kvnDbCurb::dwgInFields(OdDbDwgFiler* filer)
+OdResult kvnDbCurb::readLoftedFields(OdDbDwgFiler* filer, OdInt32 version)
 {
-  assertWriteEnabled();
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  OdInt32 version = 0;
-  try
-  {
-    version = filer->rdInt32();
-  }
-  catch (const OdError& e)
-  {
-    return e.code();
-  }
-  if (version > kVersion || version < 1)
-    return eInvalidFileVersion;
-  const OdResult res = readFields(filer, version);
-  setModifyInterface(&m_modifyInterface);
-  return res;
-}
-
-OdResult kvnDbCurb::readFields(OdDbDwgFiler* filer, OdInt32 version)
-{
-  // A spline that makes no curve refuses the record before anything of it is taken.
-  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-  if (curve != eOk)
-    return curve;
   SCurbParameters p;
-  std::shared_ptr<kvnOCMaterialManager> materials;
-  CEntityMeshManager meshes(database() ? database() : filer->database());
-  kvnFieldEntityUnitTransform units = m_unitTransform;
-  CBillOfMaterials bom;
-  bom.setPrefix(m_bom.prefix());
+  kvnLoftedSplineFields fields(database() ? database() : filer->database());
   TPolyline path;
   std::shared_ptr<kvnSiteEntityIfcData> ifc = m_ifc;
   kvnCurbBimRecord bim(*this);
@@ -608,19 +374,9 @@ OdResult kvnDbCurb::readFields(OdDbDwgFiler* filer, OdInt32 version)
       p.paramPercentVSX = filer->rdDouble();
       p.cornerTypeVSX = filer->rdInt16();
     }
-    if (filer->rdBool())
-    {
-      materials = std::make_shared<kvnOCMaterialManager>();
-      if (!materials->dwgInFields(filer))
-        return eInvalidInput;
-    }
-    if (!meshes.dwgInFields(filer))
-      return eInvalidInput;
-    if (!units.dwgInFields(filer))
-      return eInvalidInput;
-    const OdResult bomResult = bom.dwgInFields(filer);
-    if (bomResult != eOk)
-      return bomResult;
+    const OdResult shared = dwgInLoftedFields(filer, fields);
+    if (shared != eOk)
+      return shared;
     if (version >= 6)
     {
       const OdResult bimResult = bim.dwgInFieldsHelper(filer);
@@ -653,12 +409,7 @@ OdResult kvnDbCurb::readFields(OdDbDwgFiler* filer, OdInt32 version)
       !std::isfinite(p.paramPercentVDX) || !std::isfinite(p.paramPercentVSX))
     return eInvalidInput;
   m_params = p;
-  m_materialManager = materials;
-  if (m_materialManager)
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-  m_meshManager = meshes;
-  m_unitTransform = units;
-  m_bom = bom;
+  takeLoftedFields(fields);
   m_ifc = ifc;
   static_cast<kvnADbBimWall&>(*this) = bim;
   if (version >= 4)

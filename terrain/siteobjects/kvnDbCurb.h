@@ -15,6 +15,7 @@
 // record (version 5 on).
 
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnLoftedSplineEntity.h"
 #include "kvnSiteScaffold.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
@@ -92,10 +93,12 @@ class ThruSectionsAlgo;
 // The curb's IFC identity is the site entities' record.
 typedef kvnSiteEntityIfcData kvnCurbIfcData;
 
-class kvnDbCurb : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain,
+class kvnDbCurb : public kvnLoftedSplineEntity<kvnDbCurb>, public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain,
                   public kvnADbBimWall, public kvnSiteEntityIfcMembers, public kvnIBimIfcProxyExport,
                   public kvnSiteMeshes<kvnDbCurb>, public kvnSiteBom<kvnDbCurb>, public kvnSiteUnits<kvnDbCurb>
 {
+  friend class kvnLoftedSplineEntity<kvnDbCurb>;
+
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCurb);
 
@@ -114,9 +117,6 @@ public:
   void BuildCurb();
   // The body's loft settings of a build, on a loft along the curb's path.
   void setUpLoft(ThruSectionsAlgo& loft) const;
-  void disableRebuild() { m_rebuildDisabled = true; }
-  void enabledRebuild() { m_rebuildDisabled = false; }
-  bool isRebuildDisabled() const { return m_rebuildDisabled; }
   double getTotalCurbHeight() const;
   kvnMaterialUICollector* getMaterialUICollector() { return &m_materialUICollector; }
   const kvnMaterialUICollector* getMaterialUICollector() const { return &m_materialUICollector; }
@@ -125,11 +125,7 @@ public:
   const TPolyline& terrainPath() const { return m_terrainPath; }
   const kvnCurbIfcData& ifcData() const { return *m_ifc; }
   bool CheckIsCurbByGsMarker(OdInt64 marker) const;
-  void refreshSplinePrevParams();
-  void updateModifiedEntity();
 
-  // The curve draped on the drawing's terrain and thinned; false without a terrain.
-  bool get3dSpline(const Handle(Geom_BSplineCurve)& curve, TPolyline& path) const;
   // The path the curb would have now; true when its heights differ from the built path.
   bool didCurbZChanged(TPolyline& path) const;
 
@@ -137,13 +133,11 @@ public:
   const QMap<QString, QVariant>& getParametersDictionary() const override;
   // Values that do not convert leave their fields; the record is held to its limits.
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
-  bool copyParametersFrom(OdDbEntity* other) override;
+  bool copyParametersFrom(OdDbEntity* other) override { return copyLoftedParameters(other); }
 
 
   // ---- entity overrides
-  OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   // A new owner enters the entity in the default IFC project's tree and the
   // drawing's BIM site; the BIM part gets a GlobalId when it has none (name
   // and description stay).
@@ -164,16 +158,8 @@ public:
   static constexpr OdResult kNotScaledOrthogonal = eNotScaledOrthogonal;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* draw) const override;
-  OdResult subClose() override;
   OdResult subErase(bool erasing) override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* entAndInsertStack) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& path, OdGsMarkerArray& markers) const override;
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
 
 protected:
   // kvnSiteEntityIfcMembers (kvnDbCurbIfc.cpp).
@@ -184,19 +170,16 @@ protected:
   OdString ifcVisName() const override { return OD_T("Curb"); }
 
 private:
-  OdResult readFields(OdDbDwgFiler* filer, OdInt32 version);
+  void buildLoftedBody() override { BuildCurb(); }
+  void tookBuiltBody(const TPolyline& path) override;
+  OdResult readLoftedFields(OdDbDwgFiler* filer, OdInt32 version) override;
+  void closing(OdDbDatabase* db) override;
   // The spline as straight edges of at most 5 degrees' turn, with its own heights.
   bool splinePath(const Handle(Geom_BSplineCurve)& curve, TPolyline& path) const;
 
   SCurbParameters m_params;
-  bool m_rebuildDisabled = false;
-  CModifySplineInterface m_modifyInterface;
-  mutable QMap<QString, QVariant> m_parametersDictionary;
   TPolyline m_terrainPath;
   std::shared_ptr<kvnSiteEntityIfcData> m_ifc;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
 };
 typedef OdSmartPtr<kvnDbCurb> kvnDbCurbPtr;
 

@@ -15,6 +15,7 @@
 // half-round ends, Int16 corner type (version 3 on), Int16 side.
 
 #include "CBillOfMaterials.h"
+#include "kvnLoftedSplineEntity.h"
 #include "kvnSiteScaffold.h"
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
@@ -79,10 +80,12 @@ struct SHedgeParameters
 
 class ThruSectionsAlgo;
 
-class kvnDbHedge : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnADbBimWall,
+class kvnDbHedge : public kvnLoftedSplineEntity<kvnDbHedge>, public kvnIParametersEntity, public kvnADbBimWall,
                    public kvnIStaticRegisteredToTerrain, public kvnSiteMeshes<kvnDbHedge>,
                    public kvnSiteBom<kvnDbHedge>, public kvnSiteUnits<kvnDbHedge>
 {
+  friend class kvnLoftedSplineEntity<kvnDbHedge>;
+
 public:
   ODDB_DECLARE_MEMBERS(kvnDbHedge);
 
@@ -103,13 +106,6 @@ public:
   void BuildHedge();
   // The body's loft settings of a build, on a loft along the hedge's path.
   void setUpLoft(ThruSectionsAlgo& loft) const;
-  void disableRebuild() { m_rebuildDisabled = true; }
-  void enabledRebuild() { m_rebuildDisabled = false; }
-  bool isRebuildDisabled() const { return m_rebuildDisabled; }
-  void updateModifiedEntity();
-  void refreshSplinePrevParams();
-  // The path the hedge is lofted along: the spline draped on the terrain, or its own.
-  bool get3dSpline(const Handle(Geom_BSplineCurve)& curve, TPolyline& path) const;
 
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* db);
   kvnMaterialUICollector* getMaterialUICollector() { return &m_materialUICollector; }
@@ -131,7 +127,7 @@ public:
   const QMap<QString, QVariant>& getParametersDictionary() const override;
   // Values that do not convert leave their fields; the record is held to its limits.
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
-  bool copyParametersFrom(OdDbEntity* other) override;
+  bool copyParametersFrom(OdDbEntity* other) override { return copyLoftedParameters(other); }
 
   // ---- picking and material slots by marker
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
@@ -148,35 +144,19 @@ public:
   BimType getBimType() const override { return kWall; }
 
   // ---- entity overrides
-  OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   void setOwnerId(OdDbObjectId ownerId) override;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* draw) const override;
-  OdResult subClose() override;
-  OdResult subErase(bool erasing) override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* entAndInsertStack) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& path, OdGsMarkerArray& markers) const override;
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
 
 private:
-  OdResult readFields(OdDbDwgFiler* filer, OdInt32 version);
+  void buildLoftedBody() override { BuildHedge(); }
+  OdResult readLoftedFields(OdDbDwgFiler* filer, OdInt32 version) override;
 
   SHedgeParameters m_params;
-  bool m_rebuildDisabled = false;
-  CModifySplineInterface m_modifyInterface;
-  mutable QMap<QString, QVariant> m_parametersDictionary;
   OdDbObjectId m_spawnerId;
   OdDbObjectId m_lastOwnerId;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
 };
 typedef OdSmartPtr<kvnDbHedge> kvnDbHedgePtr;
 

@@ -10,6 +10,8 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
 
+#include <cmath>
+
 namespace kvn {
 namespace siteobjects {
 
@@ -46,6 +48,13 @@ bool terrainPath(OdDbDatabase* db, const Handle(Geom_BSplineCurve)& curve, TPoly
   path.closeIfEndsMeet();
   path.setClosed(plan.isClosed());
   return true;
+}
+
+double clampPercent(double percent)
+{
+  if (!(percent > 0.0) || !std::isfinite(percent))
+    return 0.0;
+  return percent > 100.0 ? 100.0 : percent;
 }
 
 void printLine(const QString& text)

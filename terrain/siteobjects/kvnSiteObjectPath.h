@@ -3,7 +3,7 @@
 
 // What the lofted site objects (curb, hedge) share: the path of their spline,
 // on its own or draped on the drawing's terrain, the spline's NURBS data for
-// change tests, their console line, and the materials a parameter copy takes
+// change tests, their console line, their percents' range, and the materials a parameter copy takes
 // into the drawing.
 #include "OdGeDoubleArray.h"
 #include "OdGePoint3dArray.h"
@@ -30,6 +30,8 @@ bool splinePath(const Handle(Geom_BSplineCurve)& curve, TPolyline& path);
 // plan vertices stay); false without a terrain.
 bool terrainPath(OdDbDatabase* db, const Handle(Geom_BSplineCurve)& curve, TPolyline& path);
 void printLine(const QString& text);
+// The percent held to 0-100; 0 for a value that is not finite.
+double clampPercent(double percent);
 // Copies into db every material of source's slots that target has no slot of that name for.
 void copyMissingMaterials(const kvnOCMaterialManager* source, const kvnOCMaterialManager* target, OdDbDatabase* db);
 

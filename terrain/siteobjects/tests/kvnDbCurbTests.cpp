@@ -5,6 +5,8 @@
 #include "kvnDbVersion.h"
 #include "kvnFakeIfcProject.h"
 
+#include <cmath>
+
 #include "OdDbDictionary.h"
 #include "OdDbTaggedFiler.h"
 
@@ -114,14 +116,16 @@ TEST_F(CurbTest, CornerPercentsAreHeldToTheirRange)
   {
     double in, out;
   };
-  for (const Case& c : {Case{150.0, 100.0}, Case{-5.0, 0.0}, Case{40.0, 40.0}, Case{100.0, 100.0}})
+  // Just outside the range is outside too; a value that is not finite gives 0.
+  for (const Case& c : {Case{150.0, 100.0}, Case{-5.0, 0.0}, Case{40.0, 40.0}, Case{100.0, 100.0},
+                        Case{-5e-11, 0.0}, Case{100.0 + 5e-11, 100.0}, Case{HUGE_VAL, 0.0}})
   {
     SCurbParameters p = curb->getParams();
     p.paramPercentVDX = c.in;
     p.paramPercentVSX = c.in;
     curb->setParams(p, false);
-    EXPECT_DOUBLE_EQ(curb->getParams().paramPercentVDX, c.out) << c.in;
-    EXPECT_DOUBLE_EQ(curb->getParams().paramPercentVSX, c.out) << c.in;
+    EXPECT_EQ(curb->getParams().paramPercentVDX, c.out) << c.in;
+    EXPECT_EQ(curb->getParams().paramPercentVSX, c.out) << c.in;
   }
 }
 

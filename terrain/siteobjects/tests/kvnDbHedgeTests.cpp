@@ -3,6 +3,8 @@
 #include "kvnDbHedge.h"
 #include "kvnDbPolyMesh.h"
 
+#include <cmath>
+
 #include "OdDbTaggedFiler.h"
 #include "OdGeLine3d.h"
 
@@ -81,7 +83,8 @@ TEST_F(HedgeTest, ANewHedgeHasItsDefaultsAndTheCornerPercentIsHeldToItsRange)
   {
     double in, out;
   };
-  for (const Case& c : {Case{-5.0, 0.0}, Case{150.0, 100.0}, Case{40.0, 40.0}})
+  for (const Case& c : {Case{-5.0, 0.0}, Case{150.0, 100.0}, Case{40.0, 40.0}, Case{-5e-11, 0.0},
+                        Case{100.0 + 5e-11, 100.0}, Case{HUGE_VAL, 0.0}})
   {
     SHedgeParameters q = p;
     q.cornerParam = c.in;
@@ -236,6 +239,28 @@ TEST_F(HedgeTest, TheDictionaryAndParameterCopies)
   EXPECT_NEAR(hedge->getParams().height, 1.5, 1e-12);
   EXPECT_NEAR(hedge->getParams().cornerMaxWidth, 0.6, 1e-12);
   EXPECT_EQ(hedge->getParams().cornerType, SHedgeParameters::kFillet);
+}
+
+TEST_F(HedgeTest, CopiedParametersAreHeldToTheRecordsLimits)
+{
+  // setParams takes lengths as given: a copy of such a hedge keeps the limits
+  // the dictionary and the pages keep.
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnDbHedgePtr hedge = addHedge(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)}, false);
+  OdDbDatabasePtr millimetres = newDrawing();
+  SHedgeParameters wild;
+  wild.width = 50000.0;
+  wild.height = 0.0;
+  wild.cornerMaxWidth = 600.0;
+  wild.side = 7;
+  kvnDbHedgePtr source = addHedge(millimetres, {OdGePoint3d(0, 0, 0), OdGePoint3d(10000, 0, 0)}, false, wild);
+  millimetres->setINSUNITS(OdDb::kUnitsMillimeters);
+  source->resetUnits(millimetres);
+  ASSERT_TRUE(hedge->copyParametersFrom(source));
+  EXPECT_DOUBLE_EQ(hedge->getParams().width, 10.0);
+  EXPECT_DOUBLE_EQ(hedge->getParams().height, 0.05);
+  EXPECT_NEAR(hedge->getParams().cornerMaxWidth, 0.6, 1e-12);
+  EXPECT_EQ(hedge->getParams().side, SHedgeParameters::kRight);
 }
 
 TEST_F(HedgeTest, TheRecordRoundTripsOlderOnesReadWithDefaultsAndANewerOneIsRefused)
