@@ -86,6 +86,37 @@ inline void kvnDwgOutMaterialManager(OdDbDwgFiler* filer, const std::shared_ptr<
     manager->dwgOutFields(filer);
 }
 
+// What kvnDwgOutMaterialManager filed, read into manager (reset when the flag
+// is off): false when the manager's fields do not read.
+inline bool kvnDwgInMaterialManager(OdDbDwgFiler* filer, std::shared_ptr<kvnOCMaterialManager>& manager)
+{
+  manager.reset();
+  if (!filer->rdBool())
+    return true;
+  manager = std::make_shared<kvnOCMaterialManager>();
+  return manager->dwgInFields(filer);
+}
+
+// A record filed as its Int32 version (1 to newest), the fields read(version)
+// reads into record, then from version ifcSince the IFC data: eInvalidInput
+// when the filer fails on the IFC data, so nothing of the record is taken.
+template <class Record, class Read>
+OdResult kvnDwgInVersionedRecord(OdDbDwgFiler* filer, OdInt32 newest, OdInt32 ifcSince, Record& record, Read read)
+{
+  const OdInt32 version = filer->rdInt32();
+  if (version < 1 || version > newest)
+    return eInvalidFileVersion;
+  OdResult res = read(version);
+  if (res == eOk && version >= ifcSince)
+  {
+    record.hasIfc = true;
+    record.ifc.dwgInFields(filer);
+    if (filer->filerStatus() != eOk)
+      res = eInvalidInput;
+  }
+  return res;
+}
+
 // A build's meshes and rows taken over whole by the entity, the rows under a
 // new id of the drawing db.
 template <class Entity>

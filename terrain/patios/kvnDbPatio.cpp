@@ -307,16 +307,6 @@ void kvnDbPatio::updateModifiedEntity()
     BuildPatio(true);
 }
 
-OdResult kvnDbPatio::subClose()
-{
-  const OdResult res = kvnTerrainXSplineParent::subClose();
-  if (database() && !database()->isDatabaseLoading())
-    ifcClosed(isUndoing());
-  if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
-    updateModifiedEntity();
-  return res;
-}
-
 void kvnDbPatio::postInvalidate() const { kvnPatiosEntity::postInvalidate(this); }
 
 void kvnDbPatio::requestTerrainBuild() const
@@ -362,53 +352,6 @@ OdResult kvnDbPatio::subErase(bool erasing)
   return eOk;
 }
 
-void kvnDbPatio::setOwnerId(OdDbObjectId ownerId)
-{
-  if (ownerId == m_lastOwnerId)
-    return;
-  m_lastOwnerId = ownerId;
-  kvnTerrainXSplineParent::setOwnerId(ownerId);
-  if (ifcTakeOwner(ownerId))
-    ifcOwnerChanged(ownerId);
-}
-
-OdDbObjectPtr kvnDbPatio::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
-{
-  // The owner's id still names the source in a copy to another drawing; the
-  // end of the copy maps it to the owner's copy when the owner came along,
-  // and to none otherwise.
-  return kvnPatiosEntity::wblockClone(this, idMap, owner, primary, [&]() {
-    return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
-  });
-}
-
-bool kvnDbPatio::subWorldDraw(OdGiWorldDraw* draw) const
-{
-  assertReadEnabled();
-  if (objectId().isValid())
-    m_filed.meshes.subDraw(draw, false);
-  return kvnTerrainXSplineParent::subWorldDraw(draw);
-}
-
-OdResult kvnDbPatio::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
-{
-  plane = OdGePlane();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
-}
-
-OdResult kvnDbPatio::setMaterial(OdDbObjectId materialId, bool doSubents)
-{
-  assertWriteEnabled();
-  return kvnTerrainXSplineParent::setMaterial(materialId, doSubents);
-}
-
-OdResult kvnDbPatio::setMaterial(const OdString& materialName, bool doSubents)
-{
-  assertWriteEnabled();
-  return kvnTerrainXSplineParent::setMaterial(materialName, doSubents);
-}
-
 // ---- Filing
 
 void kvnDbPatio::dwgOutFields(OdDbDwgFiler* filer) const
@@ -425,9 +368,7 @@ void kvnDbPatio::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt16(OdInt16(f.edges.size()));
   for (const patioEdge& e : f.edges)
     e.dwgOutFields(filer);
-  filer->wrBool(bool(f.materialManager));
-  if (f.materialManager)
-    f.materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, f.materialManager);
   f.units.dwgOutFields(filer);
   f.bom.dwgOutFields(filer);
   if (version >= kConstrainedVersion)
@@ -437,31 +378,11 @@ void kvnDbPatio::dwgOutFields(OdDbDwgFiler* filer) const
 
 OdResult kvnDbPatio::dwgInFields(OdDbDwgFiler* filer)
 {
-  assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-  {
-    const OdInt32 version = filer->rdInt32();
-    if (version < 0 || version > kConstrainedVersion)
-      return eInvalidFileVersion;
-    const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-    if (base != eOk)
-      return base;
-    return readOwnFields(filer, version, false);
-  }
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readOwnFields(filer, filer->rdInt32(), true);
+  return dwgInVersionedFields(filer, kConstrainedVersion, L"patio");
 }
 
 OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc)
 {
-  if (version < 0 || version > kConstrainedVersion)
-  {
-    filer->setError(eInvalidFileVersion, OdString().format(L"patio record version %d is newer than this program reads (%d)",
-                                                           int(version), int(kConstrainedVersion)));
-    return eInvalidFileVersion;
-  }
   Filed f;
   f.bom.setPrefix(m_filed.bom.prefix());
   // A record without its IFC data keeps the identity this patio was made with.
@@ -482,12 +403,8 @@ OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
     f.edges.resize(size_t(count));
     for (patioEdge& e : f.edges)
       e.dwgInFields(filer);
-    if (filer->rdBool())
-    {
-      f.materialManager = std::make_shared<kvnOCMaterialManager>();
-      if (!f.materialManager->dwgInFields(filer))
-        return eInvalidInput;
-    }
+    if (!kvnDwgInMaterialManager(filer, f.materialManager))
+      return eInvalidInput;
     if (version >= 2 && !f.units.dwgInFields(filer))
       return eInvalidInput;
     if (version >= 3)
@@ -526,43 +443,4 @@ OdResult kvnDbPatio::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& mat
                                  const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
 {
   return m_filed.meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
-OdResult kvnDbPatio::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                 const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                 const OdDbObjectIdArray*) const
-{
-  assertReadEnabled();
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
-  return eOk;
-}
-
-OdResult kvnDbPatio::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdDbEntityPtr kvnDbPatio::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  assertReadEnabled();
-  return kvnPatiosEntity::subentPoint(m_filed.meshes, path);
-}
-
-OdResult kvnDbPatio::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&)
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdResult kvnDbPatio::subGetSubentClassId(const OdDbFullSubentPath&, void*) const
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdResult kvnDbPatio::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const
-{
-  assertReadEnabled();
-  return eOk;
 }

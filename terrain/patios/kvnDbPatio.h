@@ -24,6 +24,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnPatioRecords.h"
 #include "kvnPatiosBuildSupport.h"
+#include "kvnPatiosEntitySupport.h"
 #include "kvnTerrainParents.h"
 
 #include <QMap>
@@ -38,7 +39,7 @@ class kvnOCTextureManager;
 
 typedef kvnPatiosIfcData kvnDbPatioIfcData;
 
-class kvnDbPatio : public kvnTerrainXSplineParent, public kvnSiteMeshesOf<kvnDbPatio>, public kvnSiteBomOf<kvnDbPatio>,
+class kvnDbPatio : public kvnPatiosSplineEntity<kvnDbPatio>, public kvnSiteMeshesOf<kvnDbPatio>, public kvnSiteBomOf<kvnDbPatio>,
                    public kvnSiteUnitsOf<kvnDbPatio>, public kvnIParametersEntity, public kvnSiteEntityIfcMembers
 {
 public:
@@ -101,28 +102,13 @@ public:
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
-  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
-  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
-  void setOwnerId(OdDbObjectId ownerId) override;
 
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* draw) const override;
-  OdResult subClose() override;
   OdResult subErase(bool erasing) override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
 protected:
   // kvnSiteEntityIfcMembers (kvnDbPatioIfc.cpp).
@@ -135,6 +121,7 @@ protected:
 private:
   // The shared scaffolding's view of the record (kvnSiteScaffold.h).
   friend struct kvnSiteAccess;
+  friend class kvnPatiosSplineEntity<kvnDbPatio>;
   CBillOfMaterials& siteBom() { return m_filed.bom; }
   const CBillOfMaterials& siteBom() const { return m_filed.bom; }
   kvnFieldEntityUnitTransform& siteUnits() { return m_filed.units; }
@@ -184,7 +171,6 @@ private:
   bool m_needsRebuild = false;
   bool m_builtConstrained = false;
   int m_buildCount = 0;
-  OdDbObjectId m_lastOwnerId;
 };
 typedef OdSmartPtr<kvnDbPatio> kvnDbPatioPtr;
 

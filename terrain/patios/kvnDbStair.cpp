@@ -193,16 +193,6 @@ void kvnDbStair::updateModifiedEntity()
     Build(true);
 }
 
-OdResult kvnDbStair::subClose()
-{
-  const OdResult res = kvnTerrainXSplineParent::subClose();
-  if (database() && !database()->isDatabaseLoading())
-    ifcClosed(isUndoing());
-  if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
-    updateModifiedEntity();
-  return res;
-}
-
 OdResult kvnDbStair::subTransformBy(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();
@@ -244,54 +234,6 @@ OdResult kvnDbStair::subErase(bool erasing)
   return eOk;
 }
 
-void kvnDbStair::setOwnerId(OdDbObjectId ownerId)
-{
-  if (ownerId == m_lastOwnerId)
-    return;
-  m_lastOwnerId = ownerId;
-  kvnTerrainXSplineParent::setOwnerId(ownerId);
-  if (ifcTakeOwner(ownerId))
-    ifcOwnerChanged(ownerId);
-}
-
-OdDbObjectPtr kvnDbStair::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
-{
-  // A copy to another drawing keeps its own layer, colour, linetype and
-  // lineweight, translated like any entity's. The pool's id still names the
-  // source there; the end of the copy maps it to the pool's copy when the
-  // pool came along, and to none otherwise.
-  return kvnPatiosEntity::wblockClone(this, idMap, owner, primary, [&]() {
-    return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
-  });
-}
-
-bool kvnDbStair::subWorldDraw(OdGiWorldDraw* draw) const
-{
-  assertReadEnabled();
-  if (objectId().isValid())
-    m_filed.meshes.subDraw(draw, false);
-  return kvnTerrainXSplineParent::subWorldDraw(draw);
-}
-
-OdResult kvnDbStair::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
-{
-  plane = OdGePlane();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
-}
-
-OdResult kvnDbStair::setMaterial(OdDbObjectId materialId, bool doSubents)
-{
-  assertWriteEnabled();
-  return kvnTerrainXSplineParent::setMaterial(materialId, doSubents);
-}
-
-OdResult kvnDbStair::setMaterial(const OdString& materialName, bool doSubents)
-{
-  assertWriteEnabled();
-  return kvnTerrainXSplineParent::setMaterial(materialName, doSubents);
-}
-
 // ---- Filing
 
 void kvnDbStair::dwgOutFields(OdDbDwgFiler* filer) const
@@ -306,9 +248,7 @@ void kvnDbStair::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrBool(p.ReverseSide);
   filer->wrDouble(p.ThicknessCovering);
   filer->wrDouble(p.OverhangCovering);
-  filer->wrBool(bool(f.materialManager));
-  if (f.materialManager)
-    f.materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, f.materialManager);
   f.meshes.dwgOutFields(filer);
   f.units.dwgOutFields(filer);
   f.bom.dwgOutFields(filer);
@@ -318,31 +258,11 @@ void kvnDbStair::dwgOutFields(OdDbDwgFiler* filer) const
 
 OdResult kvnDbStair::dwgInFields(OdDbDwgFiler* filer)
 {
-  assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-  {
-    const OdInt32 version = filer->rdInt32();
-    if (version < 0 || version > kVersion)
-      return eInvalidFileVersion;
-    const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-    if (base != eOk)
-      return base;
-    return readOwnFields(filer, version, false);
-  }
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readOwnFields(filer, filer->rdInt32(), true);
+  return dwgInVersionedFields(filer, kVersion, L"stair");
 }
 
 OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc)
 {
-  if (version < 0 || version > kVersion)
-  {
-    filer->setError(eInvalidFileVersion, OdString().format(L"stair record version %d is newer than this program reads (%d)",
-                                                           int(version), int(kVersion)));
-    return eInvalidFileVersion;
-  }
   Filed f;
   f.ifc = std::make_shared<kvnDbStairIfcData>(*m_filed.ifc);
   f.units = m_filed.units;
@@ -355,12 +275,8 @@ OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
     p.ReverseSide = filer->rdBool();
     p.ThicknessCovering = filer->rdDouble();
     p.OverhangCovering = filer->rdDouble();
-    if (filer->rdBool())
-    {
-      f.materialManager = std::make_shared<kvnOCMaterialManager>();
-      if (!f.materialManager->dwgInFields(filer))
-        return eInvalidInput;
-    }
+    if (!kvnDwgInMaterialManager(filer, f.materialManager))
+      return eInvalidInput;
     f.meshes.SetDataBase(database() ? database() : filer->database());
     if (!f.meshes.dwgInFields(filer))
       return eInvalidInput;
@@ -399,43 +315,4 @@ OdResult kvnDbStair::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& mat
                                  const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
 {
   return m_filed.meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
-OdResult kvnDbStair::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                 const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                 const OdDbObjectIdArray*) const
-{
-  assertReadEnabled();
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
-  return eOk;
-}
-
-OdResult kvnDbStair::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdDbEntityPtr kvnDbStair::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  assertReadEnabled();
-  return kvnPatiosEntity::subentPoint(m_filed.meshes, path);
-}
-
-OdResult kvnDbStair::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&)
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdResult kvnDbStair::subGetSubentClassId(const OdDbFullSubentPath&, void*) const
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdResult kvnDbStair::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const
-{
-  assertReadEnabled();
-  return eOk;
 }

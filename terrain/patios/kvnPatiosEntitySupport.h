@@ -3,15 +3,21 @@
 
 // What patios and stairs answer alike through their mesh cache: materials by
 // GS marker (slot-wide), the point sub-entity of a picked part, and the copy
-// into another drawing through a wblock-clone filer.
+// into another drawing through a wblock-clone filer; and the spline entity
+// both are (kvnPatiosSplineEntity).
 #include "CEntityMeshManager.h"
 #include "kvnCloneIntoOtherDrawing.h"
+#include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnSiteScaffold.h"
+#include "kvnTerrainParents.h"
 
+#include "OdDbDatabase.h"
 #include "OdDbIdMapping.h"
+#include "OdDbSubentPath.h"
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
+#include "OdGiWorldDraw.h"
 
 #include <memory>
 
@@ -59,5 +65,136 @@ OdDbObjectPtr wblockClone(const T* source, OdDbIdMapping& idMap, OdDbObject* own
 }
 
 } // namespace kvnPatiosEntity
+
+// The spline entity a patio or a stair is: what both answer the same way.
+// Entity names it a friend and gives readOwnFields(filer, version, withIfc),
+// updateModifiedEntity() and the IFC hooks (kvnSiteEntityIfcMembers).
+template <class Entity>
+class kvnPatiosSplineEntity : public kvnTerrainXSplineParent
+{
+public:
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override
+  {
+    plane = OdGePlane();
+    planarity = OdDb::kNonPlanar;
+    return eOk;
+  }
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override
+  {
+    assertWriteEnabled();
+    return kvnTerrainXSplineParent::setMaterial(materialId, doSubents);
+  }
+  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override
+  {
+    assertWriteEnabled();
+    return kvnTerrainXSplineParent::setMaterial(materialName, doSubents);
+  }
+  void setOwnerId(OdDbObjectId ownerId) override
+  {
+    if (ownerId == m_lastOwnerId)
+      return;
+    m_lastOwnerId = ownerId;
+    kvnTerrainXSplineParent::setOwnerId(ownerId);
+    if (self().ifcTakeOwner(ownerId))
+      self().ifcOwnerChanged(ownerId);
+  }
+
+protected:
+  // The record after the spline's fields, versions 0 to newest: drawings
+  // without the format stamp put the version before the spline's fields and
+  // have no IFC record. A newer version is refused, named as what.
+  OdResult dwgInVersionedFields(OdDbDwgFiler* filer, OdInt32 newest, const wchar_t* what)
+  {
+    assertWriteEnabled();
+    const bool frozen = kvnUseFrozenReader(filer);
+    OdInt32 version = 0;
+    if (frozen)
+    {
+      version = filer->rdInt32();
+      if (version < 0 || version > newest)
+        return eInvalidFileVersion;
+    }
+    const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+    if (base != eOk)
+      return base;
+    if (!frozen)
+      version = filer->rdInt32();
+    if (version < 0 || version > newest)
+    {
+      filer->setError(eInvalidFileVersion, OdString().format(L"%ls record version %d is newer than this program reads (%d)",
+                                                             what, int(version), int(newest)));
+      return eInvalidFileVersion;
+    }
+    return self().readOwnFields(filer, version, !frozen);
+  }
+
+  bool subWorldDraw(OdGiWorldDraw* draw) const override
+  {
+    assertReadEnabled();
+    if (objectId().isValid())
+      kvnSiteAccess::meshes(self()).subDraw(draw, false);
+    return kvnTerrainXSplineParent::subWorldDraw(draw);
+  }
+  OdResult subClose() override
+  {
+    const OdResult res = kvnTerrainXSplineParent::subClose();
+    if (database() && !database()->isDatabaseLoading())
+      self().ifcClosed(isUndoing());
+    if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
+      self().updateModifiedEntity();
+    return res;
+  }
+  // The owner's id still names the source in a copy to another drawing; the
+  // end of the copy maps it to the owner's copy when the owner came along,
+  // and to none otherwise.
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override
+  {
+    return kvnPatiosEntity::wblockClone(&self(), idMap, owner, primary, [&]() {
+      return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
+    });
+  }
+
+  // Picked parts are class sub-entities of the marker; the point of a part
+  // is its only sub-entity, and none moves alone.
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&, const OdGeMatrix3d&,
+                                       OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* = nullptr) const override
+  {
+    assertReadEnabled();
+    subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
+    return eOk;
+  }
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const override
+  {
+    assertReadEnabled();
+    return eOk;
+  }
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override
+  {
+    assertReadEnabled();
+    return kvnPatiosEntity::subentPoint(kvnSiteAccess::meshes(self()), path);
+  }
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) override
+  {
+    assertReadEnabled();
+    return eOk;
+  }
+  OdResult subGetSubentClassId(const OdDbFullSubentPath&, void*) const override
+  {
+    assertReadEnabled();
+    return eOk;
+  }
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const override
+  {
+    assertReadEnabled();
+    return eOk;
+  }
+
+private:
+  Entity& self() { return static_cast<Entity&>(*this); }
+  const Entity& self() const { return static_cast<const Entity&>(*this); }
+
+  OdDbObjectId m_lastOwnerId;
+};
 
 #endif
