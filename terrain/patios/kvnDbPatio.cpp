@@ -204,18 +204,6 @@ void kvnDbPatio::detachFromOwner()
   m_filed.ownerId = OdDbObjectId();
 }
 
-const kvnMaterialUICollector& kvnDbPatio::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return m_materialUICollector;
-}
-
-kvnMaterialUICollector& kvnDbPatio::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return m_materialUICollector;
-}
-
 const QMap<QString, QVariant>& kvnDbPatio::getParametersDictionary() const
 {
   assertReadEnabled();
@@ -236,26 +224,9 @@ void kvnDbPatio::setParametersByDictionary(const QMap<QString, QVariant>& values
   double e = m_filed.elevation, a = m_filed.aboveGround, h = m_filed.horizontalOffset, t = m_filed.thickness,
          b = m_filed.bottomThickness;
   bool c = m_filed.constrained;
-  const std::pair<const char*, double*> distances[] = {
-    {"Elevation", &e}, {"AboveGround", &a}, {"HorizontalOffset", &h}, {"Thickness", &t}, {"BottomThickness", &b}};
-  for (const auto& d : distances)
-  {
-    const auto it = values.constFind(QLatin1String(d.first));
-    if (it == values.constEnd())
-      continue;
-    bool ok = false;
-    const double v = it->toDouble(&ok);
-    if (ok && std::isfinite(v))
-      *d.second = v;
-  }
-  const auto it = values.constFind(QStringLiteral("Constrained"));
-  if (it != values.constEnd() && it->canConvert<bool>())
-  {
-    const QString text = it->toString().trimmed().toLower();
-    if (it->type() == QVariant::Bool || text == QLatin1String("true") || text == QLatin1String("false") ||
-        text == QLatin1String("1") || text == QLatin1String("0"))
-      c = it->toBool();
-  }
+  kvnPatiosEntity::takeDistances(values, {{"Elevation", &e}, {"AboveGround", &a}, {"HorizontalOffset", &h},
+                                          {"Thickness", &t}, {"BottomThickness", &b}});
+  kvnPatiosEntity::takeFlag(values, "Constrained", c);
   setParams(e, a, h, t, b, c);
 }
 
@@ -280,16 +251,6 @@ bool kvnDbPatio::copyParametersFrom(OdDbEntity* source)
       *v = convert.convertDistance(*v);
   }
   return true;
-}
-
-void kvnDbPatio::refreshSplinePrevParams()
-{
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-}
-
-bool kvnDbPatio::splineChanged() const
-{
-  return kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
 }
 
 void kvnDbPatio::updateModifiedEntity()
@@ -384,13 +345,11 @@ OdResult kvnDbPatio::dwgInFields(OdDbDwgFiler* filer)
 OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc)
 {
   Filed f;
-  f.bom.setPrefix(m_filed.bom.prefix());
   // A record without its IFC data keeps the identity this patio was made with.
   f.ifc = std::make_shared<kvnDbPatioIfcData>(*m_filed.ifc);
   f.units = m_filed.units;
   f.bom = m_filed.bom;
-  try
-  {
+  const OdResult res = takeFiledWhenRead(filer, f, [&]() {
     for (double* v : {&f.elevation, &f.aboveGround, &f.horizontalOffset, &f.thickness, &f.bottomThickness})
       *v = filer->rdDouble();
     f.meshes.SetDataBase(database() ? database() : filer->database());
@@ -405,36 +364,21 @@ OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
       e.dwgInFields(filer);
     if (!kvnDwgInMaterialManager(filer, f.materialManager))
       return eInvalidInput;
-    if (version >= 2 && !f.units.dwgInFields(filer))
-      return eInvalidInput;
-    if (version >= 3)
-    {
-      const OdResult bom = f.bom.dwgInFields(filer);
-      if (bom != eOk)
-        return bom;
-    }
+    const OdResult shared = dwgInUnitsAndBom(filer, version, f.units, f.bom);
+    if (shared != eOk)
+      return shared;
     if (version >= kConstrainedVersion)
       f.constrained = filer->rdBool();
     if (withIfc && version >= 4)
       f.ifc->dwgInFields(filer);
-  }
-  catch (const OdError& e)
-  {
-    return e.code() == eOk ? eInvalidInput : e.code();
-  }
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
-  // A handle that names nothing, or an erased owner, reads as a free patio.
-  if (f.ownerId.isValid() && f.ownerId.isErased() && filer->filerType() == OdDb::kFileFiler)
-    f.ownerId = OdDbObjectId();
-  // A spline that makes no curve refuses the record before anything of it is taken.
-  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-  if (curve != eOk)
-    return curve;
-  m_filed = std::move(f);
-  m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
-  setModifyInterface(&m_modifyInterface);
-  return eOk;
+    // A handle that names nothing, or an erased owner, reads as a free patio.
+    if (f.ownerId.isValid() && f.ownerId.isErased() && filer->filerType() == OdDb::kFileFiler)
+      f.ownerId = OdDbObjectId();
+    return eOk;
+  });
+  if (res == eOk)
+    setModifyInterface(&m_modifyInterface);
+  return res;
 }
 
 // ---- Picking and materials by marker

@@ -87,8 +87,6 @@ public:
 
   double getElevation() const { return m_filed.elevation; }
   bool isConstrained() const { return m_filed.constrained; }
-  const kvnMaterialUICollector& getMaterialUICollecorForRead() const;
-  kvnMaterialUICollector& getMaterialUICollecorForWrite();
   const CEntityMeshManager& meshes() const { return m_filed.meshes; }
   const kvnDbPatioIfcData& ifcData() const { return *m_filed.ifc; }
   const std::shared_ptr<kvnOCTextureManager>& topTextureManager() const { return m_topTextures; }
@@ -119,17 +117,8 @@ protected:
   OdString ifcVisName() const override { return OD_T("Patio"); }
 
 private:
-  // The shared scaffolding's view of the record (kvnSiteScaffold.h).
-  friend struct kvnSiteAccess;
+  // The shared spline entity reaches the record (kvnPatiosEntitySupport.h).
   friend class kvnPatiosSplineEntity<kvnDbPatio>;
-  CBillOfMaterials& siteBom() { return m_filed.bom; }
-  const CBillOfMaterials& siteBom() const { return m_filed.bom; }
-  kvnFieldEntityUnitTransform& siteUnits() { return m_filed.units; }
-  const kvnFieldEntityUnitTransform& siteUnits() const { return m_filed.units; }
-  CEntityMeshManager& siteMeshes() { return m_filed.meshes; }
-  const CEntityMeshManager& siteMeshes() const { return m_filed.meshes; }
-  std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return m_filed.materialManager; }
-  kvnMaterialUICollector& siteMaterialTab() { return m_materialUICollector; }
 
   // Everything the patio files after the spline's fields: read into a fresh
   // one and taken over whole, so a damaged record leaves the patio as it was.
@@ -151,17 +140,12 @@ private:
   };
   OdResult readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc);
   void updateModifiedEntity();
-  void refreshSplinePrevParams();
-  bool splineChanged() const;
   // One pass of a build: false (with the reason) when the geometry failed.
   bool runBuild(QString& failure);
   void requestTerrainBuild() const;
   void postInvalidate() const;
 
   Filed m_filed;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
   std::shared_ptr<kvnOCTextureManager> m_topTextures;
   std::shared_ptr<kvnOCTextureManager> m_bottomTextures;
   kvnMaterialUICollector m_materialUICollector;

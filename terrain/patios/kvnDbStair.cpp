@@ -91,18 +91,6 @@ bool kvnDbStair::GetCutEntityElevation(double& elevation)
   return kvnPatioOwners::poolReferenceHeight(m_filed.cutEntityId, elevation);
 }
 
-const kvnMaterialUICollector& kvnDbStair::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return m_materialUICollector;
-}
-
-kvnMaterialUICollector& kvnDbStair::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return m_materialUICollector;
-}
-
 std::shared_ptr<kvnOCMaterialManager> kvnDbStair::createMaterialManager(OdDbDatabase* pDb)
 {
   const std::vector<kvnMaterialSlotDefault> defaults = {
@@ -118,6 +106,7 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbStair::createMaterialManager(OdDbData
 
 const QMap<QString, QVariant>& kvnDbStair::getParametersDictionary() const
 {
+  assertReadEnabled();
   const SStairParameters& p = m_filed.params;
   m_parameters.clear();
   m_parameters.insert(QStringLiteral("EntityType"), QStringLiteral("Stair"));
@@ -136,28 +125,11 @@ void kvnDbStair::setParametersByDictionary(const QMap<QString, QVariant>& values
 {
   assertWriteEnabled();
   SStairParameters& p = m_filed.params;
-  const std::pair<const char*, double*> distances[] = {
-    {"Elevation", &p.Elevation}, {"Height", &p.Height}, {"MaxRise", &p.MaxRise},
-    {"FirstTreadRun", &p.FirstTreadRun}, {"TreadRun", &p.TreadRun}, {"ThicknessCovering", &p.ThicknessCovering},
-    {"OverhangCovering", &p.OverhangCovering}};
-  for (const auto& d : distances)
-  {
-    const auto it = values.constFind(QLatin1String(d.first));
-    if (it == values.constEnd())
-      continue;
-    bool ok = false;
-    const double v = it->toDouble(&ok);
-    if (ok && std::isfinite(v))
-      *d.second = v;
-  }
-  const auto it = values.constFind(QStringLiteral("ReverseSide"));
-  if (it != values.constEnd())
-  {
-    const QString text = it->toString().trimmed().toLower();
-    if (it->type() == QVariant::Bool || text == QLatin1String("true") || text == QLatin1String("false") ||
-        text == QLatin1String("1") || text == QLatin1String("0"))
-      p.ReverseSide = it->toBool();
-  }
+  kvnPatiosEntity::takeDistances(values, {{"Elevation", &p.Elevation}, {"Height", &p.Height}, {"MaxRise", &p.MaxRise},
+                                          {"FirstTreadRun", &p.FirstTreadRun}, {"TreadRun", &p.TreadRun},
+                                          {"ThicknessCovering", &p.ThicknessCovering},
+                                          {"OverhangCovering", &p.OverhangCovering}});
+  kvnPatiosEntity::takeFlag(values, "ReverseSide", p.ReverseSide);
 }
 
 bool kvnDbStair::copyParametersFrom(OdDbEntity* source)
@@ -178,18 +150,13 @@ bool kvnDbStair::copyParametersFrom(OdDbEntity* source)
   return true;
 }
 
-void kvnDbStair::refreshSplinePrevParams()
-{
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-}
-
 void kvnDbStair::updateModifiedEntity()
 {
   assertWriteEnabled();
   if (!m_isBuilt)
     return;
   m_filed.meshes.setOdCadProperty(this);
-  if (kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (splineChanged())
     Build(true);
 }
 
@@ -267,8 +234,7 @@ OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
   f.ifc = std::make_shared<kvnDbStairIfcData>(*m_filed.ifc);
   f.units = m_filed.units;
   f.bom = m_filed.bom;
-  try
-  {
+  const OdResult res = takeFiledWhenRead(filer, f, [&]() {
     SStairParameters& p = f.params;
     for (double* v : {&p.Elevation, &p.Height, &p.MaxRise, &p.FirstTreadRun, &p.TreadRun})
       *v = filer->rdDouble();
@@ -280,33 +246,18 @@ OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
     f.meshes.SetDataBase(database() ? database() : filer->database());
     if (!f.meshes.dwgInFields(filer))
       return eInvalidInput;
-    if (version >= 2 && !f.units.dwgInFields(filer))
-      return eInvalidInput;
-    if (version >= 3)
-    {
-      const OdResult bom = f.bom.dwgInFields(filer);
-      if (bom != eOk)
-        return bom;
-    }
+    const OdResult shared = dwgInUnitsAndBom(filer, version, f.units, f.bom);
+    if (shared != eOk)
+      return shared;
     if (version >= 4)
       f.cutEntityId = filer->rdSoftPointerId();
     if (withIfc && version >= 5)
       f.ifc->dwgInFields(filer);
-  }
-  catch (const OdError& e)
-  {
-    return e.code() == eOk ? eInvalidInput : e.code();
-  }
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
-  // A spline that makes no curve refuses the record before anything of it is taken.
-  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-  if (curve != eOk)
-    return curve;
-  m_filed = std::move(f);
-  m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
-  m_isBuilt = true;
-  return eOk;
+    return eOk;
+  });
+  if (res == eOk)
+    m_isBuilt = true;
+  return res;
 }
 
 // ---- Picking and materials by marker

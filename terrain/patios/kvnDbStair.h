@@ -113,8 +113,6 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_filed.materialManager; }
   static QString getIniSectionName() { return QStringLiteral("kvnDbStair"); }
-  const kvnMaterialUICollector& getMaterialUICollecorForRead() const;
-  kvnMaterialUICollector& getMaterialUICollecorForWrite();
   const CEntityMeshManager& meshes() const { return m_filed.meshes; }
   // The solids the last build meshed: the coverings (treads, then risers), then the body.
   const std::vector<TopoDS_Shape>& builtSolids() const { return m_builtSolids; }
@@ -144,17 +142,8 @@ protected:
   OdString ifcVisName() const override { return OD_T("Stair"); }
 
 private:
-  // The shared scaffolding's view of the record (kvnSiteScaffold.h).
-  friend struct kvnSiteAccess;
+  // The shared spline entity reaches the record (kvnPatiosEntitySupport.h).
   friend class kvnPatiosSplineEntity<kvnDbStair>;
-  CBillOfMaterials& siteBom() { return m_filed.bom; }
-  const CBillOfMaterials& siteBom() const { return m_filed.bom; }
-  kvnFieldEntityUnitTransform& siteUnits() { return m_filed.units; }
-  const kvnFieldEntityUnitTransform& siteUnits() const { return m_filed.units; }
-  CEntityMeshManager& siteMeshes() { return m_filed.meshes; }
-  const CEntityMeshManager& siteMeshes() const { return m_filed.meshes; }
-  std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return m_filed.materialManager; }
-  kvnMaterialUICollector& siteMaterialTab() { return m_materialUICollector; }
 
   struct Filed
   {
@@ -167,7 +156,6 @@ private:
     std::shared_ptr<kvnDbStairIfcData> ifc;
   };
   OdResult readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc);
-  void refreshSplinePrevParams();
   struct StairBuild;
   // The build's steps, in their order.
   bool runBuild(QString& failure);
@@ -177,9 +165,6 @@ private:
   void meshStairParts(StairBuild& s);
 
   Filed m_filed;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
   kvnMaterialUICollector m_materialUICollector;
   mutable QMap<QString, QVariant> m_parameters;
   kvnPatiosBuildGuard m_buildGuard;

@@ -8,6 +8,7 @@
 #include "CEntityMeshManager.h"
 #include "kvnCloneIntoOtherDrawing.h"
 #include "kvnDbVersion.h"
+#include "kvnOdDbSplineStaticEx.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
@@ -19,7 +20,13 @@
 #include "OdError.h"
 #include "OdGiWorldDraw.h"
 
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class OdDbFullSubentPath;
 class OdDbSpline;
@@ -31,6 +38,11 @@ OdDbEntityPtr subentPoint(const CEntityMeshManager& meshes, const OdDbFullSubent
 
 // "InvalidateEntity " and the object's reference, queued on the console.
 void postInvalidate(const OdDbObject* object);
+
+// The parameter dictionary's values taken into their fields: a distance that
+// is no finite number, or a flag that is no truth value, leaves its field.
+void takeDistances(const QMap<QString, QVariant>& values, std::initializer_list<std::pair<const char*, double*>> fields);
+void takeFlag(const QMap<QString, QVariant>& values, const char* key, bool& field);
 
 // A copy of the entity into the mapping's other drawing, read back from what
 // the entity writes. Null when it was copied already.
@@ -68,11 +80,26 @@ OdDbObjectPtr wblockClone(const T* source, OdDbIdMapping& idMap, OdDbObject* own
 
 // The spline entity a patio or a stair is: what both answer the same way.
 // Entity names it a friend and gives readOwnFields(filer, version, withIfc),
-// updateModifiedEntity() and the IFC hooks (kvnSiteEntityIfcMembers).
+// updateModifiedEntity(), the IFC hooks (kvnSiteEntityIfcMembers), the
+// material tab m_materialUICollector and the record m_filed with its bom,
+// units, meshes and materialManager.
 template <class Entity>
 class kvnPatiosSplineEntity : public kvnTerrainXSplineParent
 {
+  friend struct kvnSiteAccess;
+
 public:
+  const kvnMaterialUICollector& getMaterialUICollecorForRead() const
+  {
+    assertReadEnabled();
+    return self().m_materialUICollector;
+  }
+  kvnMaterialUICollector& getMaterialUICollecorForWrite()
+  {
+    assertWriteEnabled();
+    return self().m_materialUICollector;
+  }
+
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override
   {
     plane = OdGePlane();
@@ -126,6 +153,50 @@ protected:
       return eInvalidFileVersion;
     }
     return self().readOwnFields(filer, version, !frozen);
+  }
+
+  // The unit transform (from version 2) and the bill of materials (from
+  // version 3) of a record being read.
+  static OdResult dwgInUnitsAndBom(OdDbDwgFiler* filer, OdInt32 version, kvnFieldEntityUnitTransform& units,
+                                   CBillOfMaterials& bom)
+  {
+    if (version >= 2 && !units.dwgInFields(filer))
+      return eInvalidInput;
+    return version >= 3 ? bom.dwgInFields(filer) : eOk;
+  }
+  // A record that read(), filling filed, read whole: taken over only when the
+  // filer did not fail and the spline makes a curve.
+  template <class Filed, class Read>
+  OdResult takeFiledWhenRead(OdDbDwgFiler* filer, Filed& filed, Read read)
+  {
+    try
+    {
+      const OdResult res = read();
+      if (res != eOk)
+        return res;
+    }
+    catch (const OdError& e)
+    {
+      return e.code() == eOk ? eInvalidInput : e.code();
+    }
+    if (filer->filerStatus() != eOk)
+      return filer->filerStatus();
+    const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+    if (curve != eOk)
+      return curve;
+    self().m_filed = std::move(filed);
+    self().m_materialUICollector.setMaterialManager(self().m_filed.materialManager, objectId());
+    return eOk;
+  }
+
+  // The spline as the last build saw it.
+  void refreshSplinePrevParams()
+  {
+    kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  }
+  bool splineChanged() const
+  {
+    return kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
   }
 
   bool subWorldDraw(OdGiWorldDraw* draw) const override
@@ -194,7 +265,20 @@ private:
   Entity& self() { return static_cast<Entity&>(*this); }
   const Entity& self() const { return static_cast<const Entity&>(*this); }
 
+  // The shared scaffolding's view of the record (kvnSiteScaffold.h).
+  CBillOfMaterials& siteBom() { return self().m_filed.bom; }
+  const CBillOfMaterials& siteBom() const { return self().m_filed.bom; }
+  kvnFieldEntityUnitTransform& siteUnits() { return self().m_filed.units; }
+  const kvnFieldEntityUnitTransform& siteUnits() const { return self().m_filed.units; }
+  CEntityMeshManager& siteMeshes() { return self().m_filed.meshes; }
+  const CEntityMeshManager& siteMeshes() const { return self().m_filed.meshes; }
+  std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return self().m_filed.materialManager; }
+  kvnMaterialUICollector& siteMaterialTab() { return self().m_materialUICollector; }
+
   OdDbObjectId m_lastOwnerId;
+  OdGePoint3dArray m_prevControlPoints;
+  OdGeDoubleArray m_prevKnots;
+  OdGeDoubleArray m_prevWeights;
 };
 
 #endif
