@@ -12,6 +12,7 @@
 // siteMaterialTab; private, with kvnSiteAccess a friend), so an entity that
 // keeps them in the record it files whole shares the same code.
 #include "CBillOfMaterials.h"
+#include "OdDbEntity.h"
 #include "OdDbFiler.h"
 #include "CEntityMeshManager.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -252,6 +253,33 @@ private:
   std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return m_materialManager; }
   const std::shared_ptr<kvnOCMaterialManager>& siteMaterials() const { return m_materialManager; }
   kvnMaterialUICollector& siteMaterialTab() { return m_materialUICollector; }
+};
+
+// A site object on Base that answers as a plain entity whatever Base does:
+// not planar, its extents and materials as the entity itself keeps them.
+template <class Base>
+class kvnSitePlainEntityOn : public Base
+{
+public:
+  OdResult getPlane(OdGePlane&, OdDb::Planarity& planarity) const override
+  {
+    this->assertReadEnabled();
+    planarity = OdDb::kNonPlanar;
+    return eOk;
+  }
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override
+  {
+    this->assertWriteEnabled();
+    return OdDbEntity::setMaterial(materialId, doSubents);
+  }
+  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override
+  {
+    this->assertWriteEnabled();
+    return OdDbEntity::setMaterial(materialName, doSubents);
+  }
+
+protected:
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override { return OdDbEntity::subGetGeomExtents(extents); }
 };
 
 #endif
