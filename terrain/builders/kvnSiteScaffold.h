@@ -12,6 +12,7 @@
 // siteMaterialTab; private, with kvnSiteAccess a friend), so an entity that
 // keeps them in the record it files whole shares the same code.
 #include "CBillOfMaterials.h"
+#include "OdDbEntity.h"
 #include "OdDbFiler.h"
 #include "CEntityMeshManager.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -84,6 +85,37 @@ inline void kvnDwgOutMaterialManager(OdDbDwgFiler* filer, const std::shared_ptr<
   filer->wrBool(manager != nullptr);
   if (manager)
     manager->dwgOutFields(filer);
+}
+
+// What kvnDwgOutMaterialManager filed, read into manager (reset when the flag
+// is off): false when the manager's fields do not read.
+inline bool kvnDwgInMaterialManager(OdDbDwgFiler* filer, std::shared_ptr<kvnOCMaterialManager>& manager)
+{
+  manager.reset();
+  if (!filer->rdBool())
+    return true;
+  manager = std::make_shared<kvnOCMaterialManager>();
+  return manager->dwgInFields(filer);
+}
+
+// A record filed as its Int32 version (1 to newest), the fields read(version)
+// reads into record, then from version ifcSince the IFC data: eInvalidInput
+// when the filer fails on the IFC data, so nothing of the record is taken.
+template <class Record, class Read>
+OdResult kvnDwgInVersionedRecord(OdDbDwgFiler* filer, OdInt32 newest, OdInt32 ifcSince, Record& record, Read read)
+{
+  const OdInt32 version = filer->rdInt32();
+  if (version < 1 || version > newest)
+    return eInvalidFileVersion;
+  OdResult res = read(version);
+  if (res == eOk && version >= ifcSince)
+  {
+    record.hasIfc = true;
+    record.ifc.dwgInFields(filer);
+    if (filer->filerStatus() != eOk)
+      res = eInvalidInput;
+  }
+  return res;
 }
 
 // A build's meshes and rows taken over whole by the entity, the rows under a
@@ -221,6 +253,33 @@ private:
   std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return m_materialManager; }
   const std::shared_ptr<kvnOCMaterialManager>& siteMaterials() const { return m_materialManager; }
   kvnMaterialUICollector& siteMaterialTab() { return m_materialUICollector; }
+};
+
+// A site object on Base that answers as a plain entity whatever Base does:
+// not planar, its extents and materials as the entity itself keeps them.
+template <class Base>
+class kvnSitePlainEntityOn : public Base
+{
+public:
+  OdResult getPlane(OdGePlane&, OdDb::Planarity& planarity) const override
+  {
+    this->assertReadEnabled();
+    planarity = OdDb::kNonPlanar;
+    return eOk;
+  }
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override
+  {
+    this->assertWriteEnabled();
+    return OdDbEntity::setMaterial(materialId, doSubents);
+  }
+  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override
+  {
+    this->assertWriteEnabled();
+    return OdDbEntity::setMaterial(materialName, doSubents);
+  }
+
+protected:
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override { return OdDbEntity::subGetGeomExtents(extents); }
 };
 
 #endif

@@ -437,28 +437,6 @@ bool kvnDbBuilding::subWorldDraw(OdGiWorldDraw* draw) const
   return kvnTerrainXSplineParent::subWorldDraw(draw);
 }
 
-OdResult kvnDbBuilding::subGetGeomExtents(OdGeExtents3d& extents) const
-{
-  return OdDbEntity::subGetGeomExtents(extents);
-}
-
-OdResult kvnDbBuilding::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
-{
-  assertReadEnabled();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
-}
-
-OdResult kvnDbBuilding::setMaterial(OdDbObjectId materialId, bool doSubents)
-{
-  return OdDbEntity::setMaterial(materialId, doSubents);
-}
-
-OdResult kvnDbBuilding::setMaterial(const OdString& materialName, bool doSubents)
-{
-  return OdDbEntity::setMaterial(materialName, doSubents);
-}
-
 OdResult kvnDbBuilding::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                                     const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
 {

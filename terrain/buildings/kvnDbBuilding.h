@@ -82,7 +82,8 @@ BUILDING_WALL_TYPE wallTypeFromString(const QString& text);
 QString edgeTypeToString(BUILDING_EDGE_TYPE type);
 BUILDING_EDGE_TYPE edgeTypeFromString(const QString& text);
 
-class kvnDbBuilding : public kvnTerrainXSplineParent, public kvnPlaceObjectManager, public kvnIParametersEntity,
+class kvnDbBuilding : public kvnSitePlainEntityOn<kvnTerrainXSplineParent>, public kvnPlaceObjectManager,
+                      public kvnIParametersEntity,
                       public kvnSiteEntityIfcMembers, public kvnSiteMeshes<kvnDbBuilding>,
                       public kvnSiteBom<kvnDbBuilding>, public kvnSiteUnits<kvnDbBuilding>
 {
@@ -204,9 +205,6 @@ public:
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
 
   // ---- entity
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
-  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
-  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
@@ -218,7 +216,6 @@ protected:
   // A new owner enters the entity in the default IFC project's tree.
   void setOwnerId(OdDbObjectId ownerId) override;
   void subDragStatus(const OdDb::DragStat status) override;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
                                        const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
                                        const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;

@@ -141,12 +141,8 @@ OdResult kvnDbBuilding::readRecord(OdDbDwgFiler* filer, OdInt32 version, Record&
     return eInvalidInput;
   for (OdInt32 i = 0; i < patios; ++i)
     r.patios.append(filer->rdSoftPointerId());
-  if (filer->rdBool())
-  {
-    r.materials = std::make_shared<kvnOCMaterialManager>();
-    if (!r.materials->dwgInFields(filer))
-      return eInvalidInput;
-  }
+  if (!kvnDwgInMaterialManager(filer, r.materials))
+    return eInvalidInput;
   if (version >= 2)
   {
     r.placed = kvnDbBuilding::createObject();
@@ -206,16 +202,9 @@ OdResult kvnDbBuilding::dwgInFields(OdDbDwgFiler* filer)
   const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
   if (base != eOk)
     return base;
-  const OdInt32 version = filer->rdInt32();
-  if (version < 1 || version > kRecordVersion)
-    return eInvalidFileVersion;
   Record record;
-  OdResult res = readRecord(filer, version, record);
-  if (res == eOk && version >= 6)
-  {
-    record.hasIfc = true;
-    record.ifc.dwgInFields(filer);
-  }
+  const OdResult res = kvnDwgInVersionedRecord(filer, kRecordVersion, 6, record,
+                                               [&](OdInt32 version) { return readRecord(filer, version, record); });
   if (res != eOk)
     return res;
   refreshSplinePrevParams();

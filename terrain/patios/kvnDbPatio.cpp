@@ -204,18 +204,6 @@ void kvnDbPatio::detachFromOwner()
   m_filed.ownerId = OdDbObjectId();
 }
 
-const kvnMaterialUICollector& kvnDbPatio::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return m_materialUICollector;
-}
-
-kvnMaterialUICollector& kvnDbPatio::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return m_materialUICollector;
-}
-
 const QMap<QString, QVariant>& kvnDbPatio::getParametersDictionary() const
 {
   assertReadEnabled();
@@ -236,26 +224,9 @@ void kvnDbPatio::setParametersByDictionary(const QMap<QString, QVariant>& values
   double e = m_filed.elevation, a = m_filed.aboveGround, h = m_filed.horizontalOffset, t = m_filed.thickness,
          b = m_filed.bottomThickness;
   bool c = m_filed.constrained;
-  const std::pair<const char*, double*> distances[] = {
-    {"Elevation", &e}, {"AboveGround", &a}, {"HorizontalOffset", &h}, {"Thickness", &t}, {"BottomThickness", &b}};
-  for (const auto& d : distances)
-  {
-    const auto it = values.constFind(QLatin1String(d.first));
-    if (it == values.constEnd())
-      continue;
-    bool ok = false;
-    const double v = it->toDouble(&ok);
-    if (ok && std::isfinite(v))
-      *d.second = v;
-  }
-  const auto it = values.constFind(QStringLiteral("Constrained"));
-  if (it != values.constEnd() && it->canConvert<bool>())
-  {
-    const QString text = it->toString().trimmed().toLower();
-    if (it->type() == QVariant::Bool || text == QLatin1String("true") || text == QLatin1String("false") ||
-        text == QLatin1String("1") || text == QLatin1String("0"))
-      c = it->toBool();
-  }
+  kvnPatiosEntity::takeDistances(values, {{"Elevation", &e}, {"AboveGround", &a}, {"HorizontalOffset", &h},
+                                          {"Thickness", &t}, {"BottomThickness", &b}});
+  kvnPatiosEntity::takeFlag(values, "Constrained", c);
   setParams(e, a, h, t, b, c);
 }
 
@@ -282,16 +253,6 @@ bool kvnDbPatio::copyParametersFrom(OdDbEntity* source)
   return true;
 }
 
-void kvnDbPatio::refreshSplinePrevParams()
-{
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-}
-
-bool kvnDbPatio::splineChanged() const
-{
-  return kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-}
-
 void kvnDbPatio::updateModifiedEntity()
 {
   assertWriteEnabled();
@@ -305,16 +266,6 @@ void kvnDbPatio::updateModifiedEntity()
   // An erased patio is not built again: a refused outline would only fail once more.
   if (!isErased())
     BuildPatio(true);
-}
-
-OdResult kvnDbPatio::subClose()
-{
-  const OdResult res = kvnTerrainXSplineParent::subClose();
-  if (database() && !database()->isDatabaseLoading())
-    ifcClosed(isUndoing());
-  if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
-    updateModifiedEntity();
-  return res;
 }
 
 void kvnDbPatio::postInvalidate() const { kvnPatiosEntity::postInvalidate(this); }
@@ -362,53 +313,6 @@ OdResult kvnDbPatio::subErase(bool erasing)
   return eOk;
 }
 
-void kvnDbPatio::setOwnerId(OdDbObjectId ownerId)
-{
-  if (ownerId == m_lastOwnerId)
-    return;
-  m_lastOwnerId = ownerId;
-  kvnTerrainXSplineParent::setOwnerId(ownerId);
-  if (ifcTakeOwner(ownerId))
-    ifcOwnerChanged(ownerId);
-}
-
-OdDbObjectPtr kvnDbPatio::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
-{
-  // The owner's id still names the source in a copy to another drawing; the
-  // end of the copy maps it to the owner's copy when the owner came along,
-  // and to none otherwise.
-  return kvnPatiosEntity::wblockClone(this, idMap, owner, primary, [&]() {
-    return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
-  });
-}
-
-bool kvnDbPatio::subWorldDraw(OdGiWorldDraw* draw) const
-{
-  assertReadEnabled();
-  if (objectId().isValid())
-    m_filed.meshes.subDraw(draw, false);
-  return kvnTerrainXSplineParent::subWorldDraw(draw);
-}
-
-OdResult kvnDbPatio::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
-{
-  plane = OdGePlane();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
-}
-
-OdResult kvnDbPatio::setMaterial(OdDbObjectId materialId, bool doSubents)
-{
-  assertWriteEnabled();
-  return kvnTerrainXSplineParent::setMaterial(materialId, doSubents);
-}
-
-OdResult kvnDbPatio::setMaterial(const OdString& materialName, bool doSubents)
-{
-  assertWriteEnabled();
-  return kvnTerrainXSplineParent::setMaterial(materialName, doSubents);
-}
-
 // ---- Filing
 
 void kvnDbPatio::dwgOutFields(OdDbDwgFiler* filer) const
@@ -425,9 +329,7 @@ void kvnDbPatio::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt16(OdInt16(f.edges.size()));
   for (const patioEdge& e : f.edges)
     e.dwgOutFields(filer);
-  filer->wrBool(bool(f.materialManager));
-  if (f.materialManager)
-    f.materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, f.materialManager);
   f.units.dwgOutFields(filer);
   f.bom.dwgOutFields(filer);
   if (version >= kConstrainedVersion)
@@ -437,39 +339,17 @@ void kvnDbPatio::dwgOutFields(OdDbDwgFiler* filer) const
 
 OdResult kvnDbPatio::dwgInFields(OdDbDwgFiler* filer)
 {
-  assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-  {
-    const OdInt32 version = filer->rdInt32();
-    if (version < 0 || version > kConstrainedVersion)
-      return eInvalidFileVersion;
-    const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-    if (base != eOk)
-      return base;
-    return readOwnFields(filer, version, false);
-  }
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readOwnFields(filer, filer->rdInt32(), true);
+  return dwgInVersionedFields(filer, kConstrainedVersion, L"patio");
 }
 
 OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc)
 {
-  if (version < 0 || version > kConstrainedVersion)
-  {
-    filer->setError(eInvalidFileVersion, OdString().format(L"patio record version %d is newer than this program reads (%d)",
-                                                           int(version), int(kConstrainedVersion)));
-    return eInvalidFileVersion;
-  }
   Filed f;
-  f.bom.setPrefix(m_filed.bom.prefix());
   // A record without its IFC data keeps the identity this patio was made with.
   f.ifc = std::make_shared<kvnDbPatioIfcData>(*m_filed.ifc);
   f.units = m_filed.units;
   f.bom = m_filed.bom;
-  try
-  {
+  const OdResult res = takeFiledWhenRead(filer, f, [&]() {
     for (double* v : {&f.elevation, &f.aboveGround, &f.horizontalOffset, &f.thickness, &f.bottomThickness})
       *v = filer->rdDouble();
     f.meshes.SetDataBase(database() ? database() : filer->database());
@@ -482,42 +362,23 @@ OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
     f.edges.resize(size_t(count));
     for (patioEdge& e : f.edges)
       e.dwgInFields(filer);
-    if (filer->rdBool())
-    {
-      f.materialManager = std::make_shared<kvnOCMaterialManager>();
-      if (!f.materialManager->dwgInFields(filer))
-        return eInvalidInput;
-    }
-    if (version >= 2 && !f.units.dwgInFields(filer))
+    if (!kvnDwgInMaterialManager(filer, f.materialManager))
       return eInvalidInput;
-    if (version >= 3)
-    {
-      const OdResult bom = f.bom.dwgInFields(filer);
-      if (bom != eOk)
-        return bom;
-    }
+    const OdResult shared = dwgInUnitsAndBom(filer, version, f.units, f.bom);
+    if (shared != eOk)
+      return shared;
     if (version >= kConstrainedVersion)
       f.constrained = filer->rdBool();
     if (withIfc && version >= 4)
       f.ifc->dwgInFields(filer);
-  }
-  catch (const OdError& e)
-  {
-    return e.code() == eOk ? eInvalidInput : e.code();
-  }
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
-  // A handle that names nothing, or an erased owner, reads as a free patio.
-  if (f.ownerId.isValid() && f.ownerId.isErased() && filer->filerType() == OdDb::kFileFiler)
-    f.ownerId = OdDbObjectId();
-  // A spline that makes no curve refuses the record before anything of it is taken.
-  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-  if (curve != eOk)
-    return curve;
-  m_filed = std::move(f);
-  m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
-  setModifyInterface(&m_modifyInterface);
-  return eOk;
+    // A handle that names nothing, or an erased owner, reads as a free patio.
+    if (f.ownerId.isValid() && f.ownerId.isErased() && filer->filerType() == OdDb::kFileFiler)
+      f.ownerId = OdDbObjectId();
+    return eOk;
+  });
+  if (res == eOk)
+    setModifyInterface(&m_modifyInterface);
+  return res;
 }
 
 // ---- Picking and materials by marker
@@ -526,43 +387,4 @@ OdResult kvnDbPatio::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& mat
                                  const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
 {
   return m_filed.meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
-OdResult kvnDbPatio::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                 const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                 const OdDbObjectIdArray*) const
-{
-  assertReadEnabled();
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
-  return eOk;
-}
-
-OdResult kvnDbPatio::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdDbEntityPtr kvnDbPatio::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  assertReadEnabled();
-  return kvnPatiosEntity::subentPoint(m_filed.meshes, path);
-}
-
-OdResult kvnDbPatio::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&)
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdResult kvnDbPatio::subGetSubentClassId(const OdDbFullSubentPath&, void*) const
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdResult kvnDbPatio::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const
-{
-  assertReadEnabled();
-  return eOk;
 }

@@ -24,6 +24,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnPatioRecords.h"
 #include "kvnPatiosBuildSupport.h"
+#include "kvnPatiosEntitySupport.h"
 #include "kvnTerrainParents.h"
 
 #include <QMap>
@@ -38,7 +39,7 @@ class kvnOCTextureManager;
 
 typedef kvnPatiosIfcData kvnDbPatioIfcData;
 
-class kvnDbPatio : public kvnTerrainXSplineParent, public kvnSiteMeshesOf<kvnDbPatio>, public kvnSiteBomOf<kvnDbPatio>,
+class kvnDbPatio : public kvnPatiosSplineEntity<kvnDbPatio>, public kvnSiteMeshesOf<kvnDbPatio>, public kvnSiteBomOf<kvnDbPatio>,
                    public kvnSiteUnitsOf<kvnDbPatio>, public kvnIParametersEntity, public kvnSiteEntityIfcMembers
 {
 public:
@@ -86,8 +87,6 @@ public:
 
   double getElevation() const { return m_filed.elevation; }
   bool isConstrained() const { return m_filed.constrained; }
-  const kvnMaterialUICollector& getMaterialUICollecorForRead() const;
-  kvnMaterialUICollector& getMaterialUICollecorForWrite();
   const CEntityMeshManager& meshes() const { return m_filed.meshes; }
   const kvnDbPatioIfcData& ifcData() const { return *m_filed.ifc; }
   const std::shared_ptr<kvnOCTextureManager>& topTextureManager() const { return m_topTextures; }
@@ -101,28 +100,13 @@ public:
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
-  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
-  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
-  void setOwnerId(OdDbObjectId ownerId) override;
 
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* draw) const override;
-  OdResult subClose() override;
   OdResult subErase(bool erasing) override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
 protected:
   // kvnSiteEntityIfcMembers (kvnDbPatioIfc.cpp).
@@ -133,16 +117,8 @@ protected:
   OdString ifcVisName() const override { return OD_T("Patio"); }
 
 private:
-  // The shared scaffolding's view of the record (kvnSiteScaffold.h).
-  friend struct kvnSiteAccess;
-  CBillOfMaterials& siteBom() { return m_filed.bom; }
-  const CBillOfMaterials& siteBom() const { return m_filed.bom; }
-  kvnFieldEntityUnitTransform& siteUnits() { return m_filed.units; }
-  const kvnFieldEntityUnitTransform& siteUnits() const { return m_filed.units; }
-  CEntityMeshManager& siteMeshes() { return m_filed.meshes; }
-  const CEntityMeshManager& siteMeshes() const { return m_filed.meshes; }
-  std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return m_filed.materialManager; }
-  kvnMaterialUICollector& siteMaterialTab() { return m_materialUICollector; }
+  // The shared spline entity reaches the record (kvnPatiosEntitySupport.h).
+  friend class kvnPatiosSplineEntity<kvnDbPatio>;
 
   // Everything the patio files after the spline's fields: read into a fresh
   // one and taken over whole, so a damaged record leaves the patio as it was.
@@ -164,17 +140,12 @@ private:
   };
   OdResult readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc);
   void updateModifiedEntity();
-  void refreshSplinePrevParams();
-  bool splineChanged() const;
   // One pass of a build: false (with the reason) when the geometry failed.
   bool runBuild(QString& failure);
   void requestTerrainBuild() const;
   void postInvalidate() const;
 
   Filed m_filed;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
   std::shared_ptr<kvnOCTextureManager> m_topTextures;
   std::shared_ptr<kvnOCTextureManager> m_bottomTextures;
   kvnMaterialUICollector m_materialUICollector;
@@ -184,7 +155,6 @@ private:
   bool m_needsRebuild = false;
   bool m_builtConstrained = false;
   int m_buildCount = 0;
-  OdDbObjectId m_lastOwnerId;
 };
 typedef OdSmartPtr<kvnDbPatio> kvnDbPatioPtr;
 

@@ -91,18 +91,6 @@ bool kvnDbStair::GetCutEntityElevation(double& elevation)
   return kvnPatioOwners::poolReferenceHeight(m_filed.cutEntityId, elevation);
 }
 
-const kvnMaterialUICollector& kvnDbStair::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return m_materialUICollector;
-}
-
-kvnMaterialUICollector& kvnDbStair::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return m_materialUICollector;
-}
-
 std::shared_ptr<kvnOCMaterialManager> kvnDbStair::createMaterialManager(OdDbDatabase* pDb)
 {
   const std::vector<kvnMaterialSlotDefault> defaults = {
@@ -118,6 +106,7 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbStair::createMaterialManager(OdDbData
 
 const QMap<QString, QVariant>& kvnDbStair::getParametersDictionary() const
 {
+  assertReadEnabled();
   const SStairParameters& p = m_filed.params;
   m_parameters.clear();
   m_parameters.insert(QStringLiteral("EntityType"), QStringLiteral("Stair"));
@@ -136,28 +125,11 @@ void kvnDbStair::setParametersByDictionary(const QMap<QString, QVariant>& values
 {
   assertWriteEnabled();
   SStairParameters& p = m_filed.params;
-  const std::pair<const char*, double*> distances[] = {
-    {"Elevation", &p.Elevation}, {"Height", &p.Height}, {"MaxRise", &p.MaxRise},
-    {"FirstTreadRun", &p.FirstTreadRun}, {"TreadRun", &p.TreadRun}, {"ThicknessCovering", &p.ThicknessCovering},
-    {"OverhangCovering", &p.OverhangCovering}};
-  for (const auto& d : distances)
-  {
-    const auto it = values.constFind(QLatin1String(d.first));
-    if (it == values.constEnd())
-      continue;
-    bool ok = false;
-    const double v = it->toDouble(&ok);
-    if (ok && std::isfinite(v))
-      *d.second = v;
-  }
-  const auto it = values.constFind(QStringLiteral("ReverseSide"));
-  if (it != values.constEnd())
-  {
-    const QString text = it->toString().trimmed().toLower();
-    if (it->type() == QVariant::Bool || text == QLatin1String("true") || text == QLatin1String("false") ||
-        text == QLatin1String("1") || text == QLatin1String("0"))
-      p.ReverseSide = it->toBool();
-  }
+  kvnPatiosEntity::takeDistances(values, {{"Elevation", &p.Elevation}, {"Height", &p.Height}, {"MaxRise", &p.MaxRise},
+                                          {"FirstTreadRun", &p.FirstTreadRun}, {"TreadRun", &p.TreadRun},
+                                          {"ThicknessCovering", &p.ThicknessCovering},
+                                          {"OverhangCovering", &p.OverhangCovering}});
+  kvnPatiosEntity::takeFlag(values, "ReverseSide", p.ReverseSide);
 }
 
 bool kvnDbStair::copyParametersFrom(OdDbEntity* source)
@@ -178,29 +150,14 @@ bool kvnDbStair::copyParametersFrom(OdDbEntity* source)
   return true;
 }
 
-void kvnDbStair::refreshSplinePrevParams()
-{
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-}
-
 void kvnDbStair::updateModifiedEntity()
 {
   assertWriteEnabled();
   if (!m_isBuilt)
     return;
   m_filed.meshes.setOdCadProperty(this);
-  if (kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (splineChanged())
     Build(true);
-}
-
-OdResult kvnDbStair::subClose()
-{
-  const OdResult res = kvnTerrainXSplineParent::subClose();
-  if (database() && !database()->isDatabaseLoading())
-    ifcClosed(isUndoing());
-  if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
-    updateModifiedEntity();
-  return res;
 }
 
 OdResult kvnDbStair::subTransformBy(const OdGeMatrix3d& xform)
@@ -244,54 +201,6 @@ OdResult kvnDbStair::subErase(bool erasing)
   return eOk;
 }
 
-void kvnDbStair::setOwnerId(OdDbObjectId ownerId)
-{
-  if (ownerId == m_lastOwnerId)
-    return;
-  m_lastOwnerId = ownerId;
-  kvnTerrainXSplineParent::setOwnerId(ownerId);
-  if (ifcTakeOwner(ownerId))
-    ifcOwnerChanged(ownerId);
-}
-
-OdDbObjectPtr kvnDbStair::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
-{
-  // A copy to another drawing keeps its own layer, colour, linetype and
-  // lineweight, translated like any entity's. The pool's id still names the
-  // source there; the end of the copy maps it to the pool's copy when the
-  // pool came along, and to none otherwise.
-  return kvnPatiosEntity::wblockClone(this, idMap, owner, primary, [&]() {
-    return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
-  });
-}
-
-bool kvnDbStair::subWorldDraw(OdGiWorldDraw* draw) const
-{
-  assertReadEnabled();
-  if (objectId().isValid())
-    m_filed.meshes.subDraw(draw, false);
-  return kvnTerrainXSplineParent::subWorldDraw(draw);
-}
-
-OdResult kvnDbStair::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
-{
-  plane = OdGePlane();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
-}
-
-OdResult kvnDbStair::setMaterial(OdDbObjectId materialId, bool doSubents)
-{
-  assertWriteEnabled();
-  return kvnTerrainXSplineParent::setMaterial(materialId, doSubents);
-}
-
-OdResult kvnDbStair::setMaterial(const OdString& materialName, bool doSubents)
-{
-  assertWriteEnabled();
-  return kvnTerrainXSplineParent::setMaterial(materialName, doSubents);
-}
-
 // ---- Filing
 
 void kvnDbStair::dwgOutFields(OdDbDwgFiler* filer) const
@@ -306,9 +215,7 @@ void kvnDbStair::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrBool(p.ReverseSide);
   filer->wrDouble(p.ThicknessCovering);
   filer->wrDouble(p.OverhangCovering);
-  filer->wrBool(bool(f.materialManager));
-  if (f.materialManager)
-    f.materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, f.materialManager);
   f.meshes.dwgOutFields(filer);
   f.units.dwgOutFields(filer);
   f.bom.dwgOutFields(filer);
@@ -318,79 +225,39 @@ void kvnDbStair::dwgOutFields(OdDbDwgFiler* filer) const
 
 OdResult kvnDbStair::dwgInFields(OdDbDwgFiler* filer)
 {
-  assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-  {
-    const OdInt32 version = filer->rdInt32();
-    if (version < 0 || version > kVersion)
-      return eInvalidFileVersion;
-    const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-    if (base != eOk)
-      return base;
-    return readOwnFields(filer, version, false);
-  }
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readOwnFields(filer, filer->rdInt32(), true);
+  return dwgInVersionedFields(filer, kVersion, L"stair");
 }
 
 OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc)
 {
-  if (version < 0 || version > kVersion)
-  {
-    filer->setError(eInvalidFileVersion, OdString().format(L"stair record version %d is newer than this program reads (%d)",
-                                                           int(version), int(kVersion)));
-    return eInvalidFileVersion;
-  }
   Filed f;
   f.ifc = std::make_shared<kvnDbStairIfcData>(*m_filed.ifc);
   f.units = m_filed.units;
   f.bom = m_filed.bom;
-  try
-  {
+  const OdResult res = takeFiledWhenRead(filer, f, [&]() {
     SStairParameters& p = f.params;
     for (double* v : {&p.Elevation, &p.Height, &p.MaxRise, &p.FirstTreadRun, &p.TreadRun})
       *v = filer->rdDouble();
     p.ReverseSide = filer->rdBool();
     p.ThicknessCovering = filer->rdDouble();
     p.OverhangCovering = filer->rdDouble();
-    if (filer->rdBool())
-    {
-      f.materialManager = std::make_shared<kvnOCMaterialManager>();
-      if (!f.materialManager->dwgInFields(filer))
-        return eInvalidInput;
-    }
+    if (!kvnDwgInMaterialManager(filer, f.materialManager))
+      return eInvalidInput;
     f.meshes.SetDataBase(database() ? database() : filer->database());
     if (!f.meshes.dwgInFields(filer))
       return eInvalidInput;
-    if (version >= 2 && !f.units.dwgInFields(filer))
-      return eInvalidInput;
-    if (version >= 3)
-    {
-      const OdResult bom = f.bom.dwgInFields(filer);
-      if (bom != eOk)
-        return bom;
-    }
+    const OdResult shared = dwgInUnitsAndBom(filer, version, f.units, f.bom);
+    if (shared != eOk)
+      return shared;
     if (version >= 4)
       f.cutEntityId = filer->rdSoftPointerId();
     if (withIfc && version >= 5)
       f.ifc->dwgInFields(filer);
-  }
-  catch (const OdError& e)
-  {
-    return e.code() == eOk ? eInvalidInput : e.code();
-  }
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
-  // A spline that makes no curve refuses the record before anything of it is taken.
-  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-  if (curve != eOk)
-    return curve;
-  m_filed = std::move(f);
-  m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
-  m_isBuilt = true;
-  return eOk;
+    return eOk;
+  });
+  if (res == eOk)
+    m_isBuilt = true;
+  return res;
 }
 
 // ---- Picking and materials by marker
@@ -399,43 +266,4 @@ OdResult kvnDbStair::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& mat
                                  const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
 {
   return m_filed.meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
-OdResult kvnDbStair::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                 const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                 const OdDbObjectIdArray*) const
-{
-  assertReadEnabled();
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
-  return eOk;
-}
-
-OdResult kvnDbStair::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdDbEntityPtr kvnDbStair::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  assertReadEnabled();
-  return kvnPatiosEntity::subentPoint(m_filed.meshes, path);
-}
-
-OdResult kvnDbStair::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&)
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdResult kvnDbStair::subGetSubentClassId(const OdDbFullSubentPath&, void*) const
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdResult kvnDbStair::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const
-{
-  assertReadEnabled();
-  return eOk;
 }

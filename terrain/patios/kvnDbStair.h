@@ -23,6 +23,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnPatioRecords.h"
 #include "kvnPatiosBuildSupport.h"
+#include "kvnPatiosEntitySupport.h"
 #include "kvnTerrainParents.h"
 
 #include <NCollection_List.hxx>
@@ -53,7 +54,7 @@ struct SStairParameters
   double OverhangCovering = 0.0;
 };
 
-class kvnDbStair : public kvnSiteMeshesOf<kvnDbStair>, public kvnTerrainXSplineParent, public kvnSiteBomOf<kvnDbStair>,
+class kvnDbStair : public kvnSiteMeshesOf<kvnDbStair>, public kvnPatiosSplineEntity<kvnDbStair>, public kvnSiteBomOf<kvnDbStair>,
                    public kvnSiteUnitsOf<kvnDbStair>, public kvnIParametersEntity, public kvnSiteEntityIfcMembers
 {
 public:
@@ -112,8 +113,6 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_filed.materialManager; }
   static QString getIniSectionName() { return QStringLiteral("kvnDbStair"); }
-  const kvnMaterialUICollector& getMaterialUICollecorForRead() const;
-  kvnMaterialUICollector& getMaterialUICollecorForWrite();
   const CEntityMeshManager& meshes() const { return m_filed.meshes; }
   // The solids the last build meshed: the coverings (treads, then risers), then the body.
   const std::vector<TopoDS_Shape>& builtSolids() const { return m_builtSolids; }
@@ -126,28 +125,13 @@ public:
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
-  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
-  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
-  void setOwnerId(OdDbObjectId ownerId) override;
 
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* draw) const override;
-  OdResult subClose() override;
   OdResult subErase(bool erasing) override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
 protected:
   // kvnSiteEntityIfcMembers (kvnDbStairIfc.cpp).
@@ -158,16 +142,8 @@ protected:
   OdString ifcVisName() const override { return OD_T("Stair"); }
 
 private:
-  // The shared scaffolding's view of the record (kvnSiteScaffold.h).
-  friend struct kvnSiteAccess;
-  CBillOfMaterials& siteBom() { return m_filed.bom; }
-  const CBillOfMaterials& siteBom() const { return m_filed.bom; }
-  kvnFieldEntityUnitTransform& siteUnits() { return m_filed.units; }
-  const kvnFieldEntityUnitTransform& siteUnits() const { return m_filed.units; }
-  CEntityMeshManager& siteMeshes() { return m_filed.meshes; }
-  const CEntityMeshManager& siteMeshes() const { return m_filed.meshes; }
-  std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return m_filed.materialManager; }
-  kvnMaterialUICollector& siteMaterialTab() { return m_materialUICollector; }
+  // The shared spline entity reaches the record (kvnPatiosEntitySupport.h).
+  friend class kvnPatiosSplineEntity<kvnDbStair>;
 
   struct Filed
   {
@@ -180,7 +156,6 @@ private:
     std::shared_ptr<kvnDbStairIfcData> ifc;
   };
   OdResult readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc);
-  void refreshSplinePrevParams();
   struct StairBuild;
   // The build's steps, in their order.
   bool runBuild(QString& failure);
@@ -190,9 +165,6 @@ private:
   void meshStairParts(StairBuild& s);
 
   Filed m_filed;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
   kvnMaterialUICollector m_materialUICollector;
   mutable QMap<QString, QVariant> m_parameters;
   kvnPatiosBuildGuard m_buildGuard;
@@ -200,7 +172,6 @@ private:
   int m_buildCount = 0;
   PhaseTimes m_phaseTimes;
   std::vector<TopoDS_Shape> m_builtSolids;
-  OdDbObjectId m_lastOwnerId;
 };
 typedef OdSmartPtr<kvnDbStair> kvnDbStairPtr;
 

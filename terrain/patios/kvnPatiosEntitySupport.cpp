@@ -1,5 +1,7 @@
 #include "kvnPatiosEntitySupport.h"
 
+#include <cmath>
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnOCMaterialManager.h"
@@ -22,6 +24,31 @@ OdDbEntityPtr subentPoint(const CEntityMeshManager& meshes, const OdDbFullSubent
   if (sub.isNull() || !sub->isKindOf(OdDbPoint::desc()))
     return OdDbEntityPtr();
   return sub;
+}
+
+void takeDistances(const QMap<QString, QVariant>& values, std::initializer_list<std::pair<const char*, double*>> fields)
+{
+  for (const auto& field : fields)
+  {
+    const auto it = values.constFind(QLatin1String(field.first));
+    if (it == values.constEnd())
+      continue;
+    bool ok = false;
+    const double v = it->toDouble(&ok);
+    if (ok && std::isfinite(v))
+      *field.second = v;
+  }
+}
+
+void takeFlag(const QMap<QString, QVariant>& values, const char* key, bool& field)
+{
+  const auto it = values.constFind(QLatin1String(key));
+  if (it == values.constEnd() || !it->canConvert<bool>())
+    return;
+  const QString text = it->toString().trimmed().toLower();
+  if (it->type() == QVariant::Bool || text == QLatin1String("true") || text == QLatin1String("false") ||
+      text == QLatin1String("1") || text == QLatin1String("0"))
+    field = it->toBool();
 }
 
 void postInvalidate(const OdDbObject* object)

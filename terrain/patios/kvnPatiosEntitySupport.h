@@ -3,17 +3,30 @@
 
 // What patios and stairs answer alike through their mesh cache: materials by
 // GS marker (slot-wide), the point sub-entity of a picked part, and the copy
-// into another drawing through a wblock-clone filer.
+// into another drawing through a wblock-clone filer; and the spline entity
+// both are (kvnPatiosSplineEntity).
 #include "CEntityMeshManager.h"
 #include "kvnCloneIntoOtherDrawing.h"
+#include "kvnDbVersion.h"
+#include "kvnOdDbSplineStaticEx.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnSiteScaffold.h"
+#include "kvnTerrainParents.h"
 
+#include "OdDbDatabase.h"
 #include "OdDbIdMapping.h"
+#include "OdDbSubentPath.h"
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
+#include "OdGiWorldDraw.h"
 
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class OdDbFullSubentPath;
 class OdDbSpline;
@@ -25,6 +38,11 @@ OdDbEntityPtr subentPoint(const CEntityMeshManager& meshes, const OdDbFullSubent
 
 // "InvalidateEntity " and the object's reference, queued on the console.
 void postInvalidate(const OdDbObject* object);
+
+// The parameter dictionary's values taken into their fields: a distance that
+// is no finite number, or a flag that is no truth value, leaves its field.
+void takeDistances(const QMap<QString, QVariant>& values, std::initializer_list<std::pair<const char*, double*>> fields);
+void takeFlag(const QMap<QString, QVariant>& values, const char* key, bool& field);
 
 // A copy of the entity into the mapping's other drawing, read back from what
 // the entity writes. Null when it was copied already.
@@ -59,5 +77,208 @@ OdDbObjectPtr wblockClone(const T* source, OdDbIdMapping& idMap, OdDbObject* own
 }
 
 } // namespace kvnPatiosEntity
+
+// The spline entity a patio or a stair is: what both answer the same way.
+// Entity names it a friend and gives readOwnFields(filer, version, withIfc),
+// updateModifiedEntity(), the IFC hooks (kvnSiteEntityIfcMembers), the
+// material tab m_materialUICollector and the record m_filed with its bom,
+// units, meshes and materialManager.
+template <class Entity>
+class kvnPatiosSplineEntity : public kvnTerrainXSplineParent
+{
+  friend struct kvnSiteAccess;
+
+public:
+  const kvnMaterialUICollector& getMaterialUICollecorForRead() const
+  {
+    assertReadEnabled();
+    return self().m_materialUICollector;
+  }
+  kvnMaterialUICollector& getMaterialUICollecorForWrite()
+  {
+    assertWriteEnabled();
+    return self().m_materialUICollector;
+  }
+
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override
+  {
+    plane = OdGePlane();
+    planarity = OdDb::kNonPlanar;
+    return eOk;
+  }
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override
+  {
+    assertWriteEnabled();
+    return kvnTerrainXSplineParent::setMaterial(materialId, doSubents);
+  }
+  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override
+  {
+    assertWriteEnabled();
+    return kvnTerrainXSplineParent::setMaterial(materialName, doSubents);
+  }
+  void setOwnerId(OdDbObjectId ownerId) override
+  {
+    if (ownerId == m_lastOwnerId)
+      return;
+    m_lastOwnerId = ownerId;
+    kvnTerrainXSplineParent::setOwnerId(ownerId);
+    if (self().ifcTakeOwner(ownerId))
+      self().ifcOwnerChanged(ownerId);
+  }
+
+protected:
+  // The record after the spline's fields, versions 0 to newest: drawings
+  // without the format stamp put the version before the spline's fields and
+  // have no IFC record. A newer version is refused, named as what.
+  OdResult dwgInVersionedFields(OdDbDwgFiler* filer, OdInt32 newest, const wchar_t* what)
+  {
+    assertWriteEnabled();
+    const bool frozen = kvnUseFrozenReader(filer);
+    OdInt32 version = 0;
+    if (frozen)
+    {
+      version = filer->rdInt32();
+      if (version < 0 || version > newest)
+        return eInvalidFileVersion;
+    }
+    const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+    if (base != eOk)
+      return base;
+    if (!frozen)
+      version = filer->rdInt32();
+    if (version < 0 || version > newest)
+    {
+      filer->setError(eInvalidFileVersion, OdString().format(L"%ls record version %d is newer than this program reads (%d)",
+                                                             what, int(version), int(newest)));
+      return eInvalidFileVersion;
+    }
+    return self().readOwnFields(filer, version, !frozen);
+  }
+
+  // The unit transform (from version 2) and the bill of materials (from
+  // version 3) of a record being read.
+  static OdResult dwgInUnitsAndBom(OdDbDwgFiler* filer, OdInt32 version, kvnFieldEntityUnitTransform& units,
+                                   CBillOfMaterials& bom)
+  {
+    if (version >= 2 && !units.dwgInFields(filer))
+      return eInvalidInput;
+    return version >= 3 ? bom.dwgInFields(filer) : eOk;
+  }
+  // A record that read(), filling filed, read whole: taken over only when the
+  // filer did not fail and the spline makes a curve.
+  template <class Filed, class Read>
+  OdResult takeFiledWhenRead(OdDbDwgFiler* filer, Filed& filed, Read read)
+  {
+    try
+    {
+      const OdResult res = read();
+      if (res != eOk)
+        return res;
+    }
+    catch (const OdError& e)
+    {
+      return e.code() == eOk ? eInvalidInput : e.code();
+    }
+    if (filer->filerStatus() != eOk)
+      return filer->filerStatus();
+    const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+    if (curve != eOk)
+      return curve;
+    self().m_filed = std::move(filed);
+    self().m_materialUICollector.setMaterialManager(self().m_filed.materialManager, objectId());
+    return eOk;
+  }
+
+  // The spline as the last build saw it.
+  void refreshSplinePrevParams()
+  {
+    kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  }
+  bool splineChanged() const
+  {
+    return kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  }
+
+  bool subWorldDraw(OdGiWorldDraw* draw) const override
+  {
+    assertReadEnabled();
+    if (objectId().isValid())
+      kvnSiteAccess::meshes(self()).subDraw(draw, false);
+    return kvnTerrainXSplineParent::subWorldDraw(draw);
+  }
+  OdResult subClose() override
+  {
+    const OdResult res = kvnTerrainXSplineParent::subClose();
+    if (database() && !database()->isDatabaseLoading())
+      self().ifcClosed(isUndoing());
+    if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
+      self().updateModifiedEntity();
+    return res;
+  }
+  // The owner's id still names the source in a copy to another drawing; the
+  // end of the copy maps it to the owner's copy when the owner came along,
+  // and to none otherwise.
+  OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override
+  {
+    return kvnPatiosEntity::wblockClone(&self(), idMap, owner, primary, [&]() {
+      return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
+    });
+  }
+
+  // Picked parts are class sub-entities of the marker; the point of a part
+  // is its only sub-entity, and none moves alone.
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&, const OdGeMatrix3d&,
+                                       OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* = nullptr) const override
+  {
+    assertReadEnabled();
+    subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
+    return eOk;
+  }
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const override
+  {
+    assertReadEnabled();
+    return eOk;
+  }
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override
+  {
+    assertReadEnabled();
+    return kvnPatiosEntity::subentPoint(kvnSiteAccess::meshes(self()), path);
+  }
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) override
+  {
+    assertReadEnabled();
+    return eOk;
+  }
+  OdResult subGetSubentClassId(const OdDbFullSubentPath&, void*) const override
+  {
+    assertReadEnabled();
+    return eOk;
+  }
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const override
+  {
+    assertReadEnabled();
+    return eOk;
+  }
+
+private:
+  Entity& self() { return static_cast<Entity&>(*this); }
+  const Entity& self() const { return static_cast<const Entity&>(*this); }
+
+  // The shared scaffolding's view of the record (kvnSiteScaffold.h).
+  CBillOfMaterials& siteBom() { return self().m_filed.bom; }
+  const CBillOfMaterials& siteBom() const { return self().m_filed.bom; }
+  kvnFieldEntityUnitTransform& siteUnits() { return self().m_filed.units; }
+  const kvnFieldEntityUnitTransform& siteUnits() const { return self().m_filed.units; }
+  CEntityMeshManager& siteMeshes() { return self().m_filed.meshes; }
+  const CEntityMeshManager& siteMeshes() const { return self().m_filed.meshes; }
+  std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return self().m_filed.materialManager; }
+  kvnMaterialUICollector& siteMaterialTab() { return self().m_materialUICollector; }
+
+  OdDbObjectId m_lastOwnerId;
+  OdGePoint3dArray m_prevControlPoints;
+  OdGeDoubleArray m_prevKnots;
+  OdGeDoubleArray m_prevWeights;
+};
 
 #endif

@@ -287,30 +287,6 @@ bool kvnDbRoadJunction::subWorldDraw(OdGiWorldDraw* draw) const
   return m_meshManager.subDraw(draw, false);
 }
 
-OdResult kvnDbRoadJunction::subGetGeomExtents(OdGeExtents3d& extents) const
-{
-  return OdDbEntity::subGetGeomExtents(extents);
-}
-
-OdResult kvnDbRoadJunction::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
-{
-  assertReadEnabled();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
-}
-
-OdResult kvnDbRoadJunction::setMaterial(OdDbObjectId materialId, bool doSubents)
-{
-  assertWriteEnabled();
-  return OdDbEntity::setMaterial(materialId, doSubents);
-}
-
-OdResult kvnDbRoadJunction::setMaterial(const OdString& materialName, bool doSubents)
-{
-  assertWriteEnabled();
-  return OdDbEntity::setMaterial(materialName, doSubents);
-}
-
 OdResult kvnDbRoadJunction::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1,
                                         const OdGeMatrix3d& matrix2, const OdGeLinearEnt3d& line,
                                         QMap<qint64, OdGePoint3d>& hits) const

@@ -40,7 +40,8 @@ struct kvnDbRoadJunctionIfcData : kvnSiteEntityIfcData
   kvnDbRoadJunctionIfcData();
 };
 
-class kvnDbRoadJunction : public OdDbEntity, public kvnSiteEntityIfcMembers, public kvnSiteMeshes<kvnDbRoadJunction>,
+class kvnDbRoadJunction : public kvnSitePlainEntityOn<OdDbEntity>, public kvnSiteEntityIfcMembers,
+                          public kvnSiteMeshes<kvnDbRoadJunction>,
                           public kvnSiteUnits<kvnDbRoadJunction>
 {
 public:
@@ -120,9 +121,6 @@ public:
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
 
   // ---- entity
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
-  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
-  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
   void setOwnerId(OdDbObjectId ownerId) override;
@@ -137,7 +135,6 @@ protected:
                              const OdGePoint3d& lastPoint, const OdGeMatrix3d& viewXform,
                              OdGePoint3dArray& snapPoints) const override;
   using OdDbEntity::subGetOsnapPoints;
-  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
   OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
                                        const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
                                        const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;

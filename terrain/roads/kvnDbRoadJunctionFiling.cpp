@@ -73,12 +73,8 @@ OdResult kvnDbRoadJunction::readRecord(OdDbDwgFiler* filer, OdInt32 version, Rec
   r.meshes.SetDataBase(filer->database());
   if (!r.meshes.dwgInFields(filer))
     return eInvalidInput;
-  if (filer->rdBool())
-  {
-    r.materials = std::make_shared<kvnOCMaterialManager>();
-    if (!r.materials->dwgInFields(filer))
-      return eInvalidInput;
-  }
+  if (!kvnDwgInMaterialManager(filer, r.materials))
+    return eInvalidInput;
   if (version >= 2)
   {
     r.hasUnits = true;
@@ -120,18 +116,9 @@ OdResult kvnDbRoadJunction::dwgInFields(OdDbDwgFiler* filer)
   const OdResult base = OdDbEntity::dwgInFields(filer);
   if (base != eOk)
     return base;
-  const OdInt32 version = filer->rdInt32();
-  if (version < 1 || version > kRecordVersion)
-    return eInvalidFileVersion;
   Record record;
-  OdResult res = readRecord(filer, version, record);
-  if (res == eOk && version >= 6)
-  {
-    record.hasIfc = true;
-    record.ifc.dwgInFields(filer);
-    if (filer->filerStatus() != eOk)
-      res = eInvalidInput;
-  }
+  const OdResult res = kvnDwgInVersionedRecord(filer, kRecordVersion, 6, record,
+                                               [&](OdInt32 version) { return readRecord(filer, version, record); });
   if (res != eOk)
     return res;
   takeRecord(record, true);

@@ -362,6 +362,11 @@ TEST_F(DbStairTest, TheDictionaryTakesWhatConverts)
   EXPECT_DOUBLE_EQ(back.value(QStringLiteral("MaxRise")).toDouble(), 0.16);
   EXPECT_TRUE(back.value(QStringLiteral("ReverseSide")).toBool());
   EXPECT_EQ(stair->buildCount(), 0);
+  // A closed stair's values are read open, as a patio's are; the drawing
+  // keeps the closed object.
+  const kvnDbStair* closed = stair.get();
+  stair.release();
+  EXPECT_THROW(closed->getParametersDictionary(), OdError);
 }
 
 TEST_F(DbStairTest, ACurvedLineGivesACurvedFlightWithOneMeshPerCovering)
