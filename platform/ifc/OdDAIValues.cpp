@@ -511,7 +511,7 @@ OdRxValue toRx(const Value& v, const TypeSpec* spec, Model* model)
 
 namespace
 {
-// A list of the spec's elements from an aggregate or an array.
+// A list of the type's elements from an aggregate or an array.
 bool aggregateFromRx(const OdRxValue& in, const TypeSpec* spec, ModelData* md, Value& out)
 {
   std::vector<Value> items;
