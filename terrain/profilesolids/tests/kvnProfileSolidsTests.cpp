@@ -12,6 +12,7 @@
 #include "kvnFakeConsole.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnModuleTest.h"
+#include "../../solids/tests/kvnSolidTestKit.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -29,24 +30,6 @@
 
 namespace {
 
-class LineConsole : public kvnFakeConsole
-{
-public:
-  QStringList lines;
-  void printLine(const OdString& text, int destination) override
-  {
-    kvnFakeConsole::printLine(text, destination);
-    lines << text.toQString();
-  }
-  int linesStartingWith(const QString& head) const
-  {
-    int n = 0;
-    for (const QString& line : lines)
-      n += line.startsWith(head) ? 1 : 0;
-    return n;
-  }
-};
-
 OdGePoint3dArray pointsOf(std::initializer_list<OdGePoint3d> list)
 {
   OdGePoint3dArray points;
@@ -62,61 +45,20 @@ OdGePoint3dArray rectangle(double z0 = 0.0, double z1 = 0.0)
                    OdGePoint3d(0, 0, z0)});
 }
 
-OdGeExtents3d extentsOf(const kvnIOcSolid* s)
-{
-  OdGeExtents3d e;
-  s->meshManager().getGeomExtents(e);
-  return e;
-}
-
-int trianglesOf(const kvnIOcSolid* s)
-{
-  int n = 0;
-  for (int i = 0; i < s->meshManager().getMeshCount(); ++i)
-  {
-    kvnDbPolyMeshPtr mesh;
-    if (s->meshManager().getMeshAt(i, mesh) && !mesh.isNull())
-      n += int(mesh->getFaces().size());
-  }
-  return n;
-}
-
 void expectNear(const OdGePoint3d& a, const OdGePoint3d& b, double tol = 1e-6)
 {
   EXPECT_NEAR(a.distanceTo(b), 0.0, tol) << "(" << a.x << " " << a.y << " " << a.z << ") against (" << b.x << " "
                                          << b.y << " " << b.z << ")";
 }
 
-class ProfileSolidsTest : public kvnModuleTest
+class ProfileSolidsTest : public kvnSolidModuleTest
 {
 protected:
-  void SetUp() override
+  ProfileSolidsTest()
+    : kvnSolidModuleTest(OD_T("PROFILE_SOLIDS_TESTS"), {{&kvnDbExtrude::rxInit, &kvnDbExtrude::rxUninit},
+                                                         {&kvnDbRevolve::rxInit, &kvnDbRevolve::rxUninit},
+                                                         {&kvnDbSweep::rxInit, &kvnDbSweep::rxUninit}})
   {
-    startPlatform();
-    startEditor(OD_T("PROFILE_SOLIDS_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    kvnDbExtrude::rxInit();
-    kvnDbRevolve::rxInit();
-    kvnDbSweep::rxInit();
-    app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = drawing(OdDb::kUnitsMeters);
-  }
-  void TearDown() override
-  {
-    app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = nullptr;
-    kvnDbSweep::rxUninit();
-    kvnDbRevolve::rxUninit();
-    kvnDbExtrude::rxUninit();
-    stopPlatform();
-  }
-
-  OdDbDatabasePtr drawing(OdDb::UnitsValue units)
-  {
-    OdDbDatabasePtr pDb = m_services.createDatabase(true, OdDb::kMetric);
-    pDb->setINSUNITS(units);
-    stampKvnDbVersion(pDb);
-    return pDb;
   }
 
   template <class T>
@@ -164,10 +106,6 @@ protected:
     return spline;
   }
   int builds(const char* name) const { return m_console.linesStartingWith(QString::fromLatin1(name) + " time"); }
-
-  OdStaticRxObject<ExHostAppServices> m_services;
-  LineConsole m_console;
-  OdDbDatabasePtr m_pDb;
 };
 
 // ---- the extrusion
@@ -201,7 +139,7 @@ TEST_F(ProfileSolidsTest, ExtrudeStraightTaperedAndOpen)
     SCOPED_TRACE(c.taper);
     kvnDbExtrudePtr e = extrude(rectangle(), 1.0, 3.0, c.taper);
     ASSERT_GT(e->meshManager().getMeshCount(), 0);
-    const OdGeExtents3d box = extentsOf(e);
+    const OdGeExtents3d box = solidExtents(e);
     EXPECT_NEAR(box.minPoint().z, 1.0, 1e-6);
     EXPECT_NEAR(box.maxPoint().z, 4.0, 1e-6);
     expectNear(e->placement().getCsOrigin(), OdGePoint3d(2, 1, 1));
@@ -226,7 +164,7 @@ TEST_F(ProfileSolidsTest, ExtrudeStraightTaperedAndOpen)
   ASSERT_TRUE(sheet->meshManager().getMeshAt(0, mesh));
   EXPECT_EQ(mesh->getFaces().size(), 6u) << "three sides of two triangles";
   EXPECT_TRUE(mesh->doesVisualizationDoubleFaces());
-  const OdGeExtents3d box = extentsOf(sheet);
+  const OdGeExtents3d box = solidExtents(sheet);
   EXPECT_NEAR(box.minPoint().x, 0.0, 1e-6);
   EXPECT_NEAR(box.maxPoint().x, 4.0, 1e-6);
   kvnDbExtrudePtr closed = extrude(rectangle(), 0.0, 3.0, 0.0);
@@ -238,7 +176,7 @@ TEST_F(ProfileSolidsTest, ExtrudeStraightTaperedAndOpen)
 TEST_F(ProfileSolidsTest, AProfileAtSeveralHeightsIsLaidFlatAtElevation)
 {
   kvnDbExtrudePtr e = extrude(rectangle(0.0, 5.0), 2.0, 1.0, 0.0);
-  const OdGeExtents3d box = extentsOf(e);
+  const OdGeExtents3d box = solidExtents(e);
   EXPECT_NEAR(box.minPoint().z, 2.0, 1e-6);
   EXPECT_NEAR(box.maxPoint().z, 3.0, 1e-6);
   OdGePoint3d second;
@@ -249,12 +187,12 @@ TEST_F(ProfileSolidsTest, AProfileAtSeveralHeightsIsLaidFlatAtElevation)
 TEST_F(ProfileSolidsTest, ARefusedShapeKeepsTheLastMeshesAndSaysSoOnce)
 {
   kvnDbExtrudePtr e = extrude(rectangle(), 0.0, 3.0, 0.0);
-  const OdGeExtents3d before = extentsOf(e);
+  const OdGeExtents3d before = solidExtents(e);
   const int meshes = e->meshManager().getMeshCount();
   m_console.lines.clear();
   e->setParams(0.0, 0.0, 0.0, true);  // no height: the modeller makes no prism
   EXPECT_EQ(e->meshManager().getMeshCount(), meshes);
-  expectNear(extentsOf(e).maxPoint(), before.maxPoint());
+  expectNear(solidExtents(e).maxPoint(), before.maxPoint());
   EXPECT_EQ(m_console.lines.filter(QStringLiteral("keeps its last meshes")).size(), 1) << m_console.lines.join("\n").toStdString();
   EXPECT_TRUE(e->isBuilt());
 }
@@ -264,10 +202,10 @@ TEST_F(ProfileSolidsTest, MovesAndTurnsMoveTheMeshesAndABuildTurnsOnce)
   kvnDbExtrudePtr e = extrude(rectangle(), 0.0, 3.0, 0.0);
   m_console.lines.clear();
   e->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 1)));
-  EXPECT_NEAR(extentsOf(e).minPoint().x, 10.0, 1e-6);
-  EXPECT_NEAR(extentsOf(e).minPoint().z, 1.0, 1e-6);
+  EXPECT_NEAR(solidExtents(e).minPoint().x, 10.0, 1e-6);
+  EXPECT_NEAR(solidExtents(e).minPoint().z, 1.0, 1e-6);
   e->transformBy(OdGeMatrix3d::rotation(M_PI / 2.0, OdGeVector3d::kZAxis, OdGePoint3d(10, 0, 0)));
-  const OdGeExtents3d turned = extentsOf(e);
+  const OdGeExtents3d turned = solidExtents(e);
   EXPECT_NEAR(turned.minPoint().x, 8.0, 1e-6);
   EXPECT_NEAR(turned.maxPoint().y, 4.0, 1e-6);
   e->downgradeOpen();
@@ -279,7 +217,7 @@ TEST_F(ProfileSolidsTest, MovesAndTurnsMoveTheMeshesAndABuildTurnsOnce)
   EXPECT_EQ(height, 3.0);
   // The profile already carries the turn: a rebuild turns the solid once.
   e->Build(true);
-  const OdGeExtents3d rebuilt = extentsOf(e);
+  const OdGeExtents3d rebuilt = solidExtents(e);
   expectNear(rebuilt.minPoint(), turned.minPoint());
   expectNear(rebuilt.maxPoint(), turned.maxPoint());
 }
@@ -294,7 +232,7 @@ TEST_F(ProfileSolidsTest, AScaleQueuesARebuildOfTheScaledProfile)
   EXPECT_EQ(taper, 0.5);
   EXPECT_TRUE(m_console.last.text.startsWith(QStringLiteral("InvalidateEntity "))) << m_console.last.text;
   e->Build(true);
-  const OdGeExtents3d box = extentsOf(e);
+  const OdGeExtents3d box = solidExtents(e);
   EXPECT_NEAR(box.minPoint().x, -0.5, 1e-3);
   EXPECT_NEAR(box.maxPoint().x, 8.5, 1e-3);
   EXPECT_NEAR(box.maxPoint().z, 3.0, 1e-6);
@@ -334,7 +272,7 @@ TEST_F(ProfileSolidsTest, AProfileEditRebuildsAtCloseAndAnUnchangedOneDoesNot)
     open->setPassingPointAt(2, OdGePoint3d(6, 2, 0));
   }
   EXPECT_EQ(builds("Extrude"), 1);
-  EXPECT_NEAR(extentsOf(kvnDbExtrudePtr(id.safeOpenObject())).maxPoint().x, 6.0, 1e-6);
+  EXPECT_NEAR(solidExtents(kvnDbExtrudePtr(id.safeOpenObject())).maxPoint().x, 6.0, 1e-6);
 }
 
 // The fields of a profile solid's record after the spline's, as version v wrote them.
@@ -492,7 +430,7 @@ TEST_F(ProfileSolidsTest, RevolveAnglesTurnsAndTheAxisPoint)
   kvnDbRevolvePtr full = revolve(rectangle(), 0.0, 1.0, 0.0);
   ASSERT_GT(full->meshManager().getMeshCount(), 0);
   expectNear(full->placement().getCsOrigin(), OdGePoint3d(5, 1, 0));
-  OdGeExtents3d box = extentsOf(full);
+  OdGeExtents3d box = solidExtents(full);
   // The mesher's chords stay within a few centimetres of the circle.
   EXPECT_NEAR(box.minPoint().x, 0.0, 0.05);
   EXPECT_NEAR(box.maxPoint().x, 10.0, 0.05);
@@ -505,11 +443,11 @@ TEST_F(ProfileSolidsTest, RevolveAnglesTurnsAndTheAxisPoint)
   kvnDbRevolvePtr plus = revolve(rectangle(), 0.0, 0.0, M_PI / 2.0);
   kvnDbRevolvePtr minus = revolve(rectangle(), 0.0, 0.0, -M_PI / 2.0);
   expectNear(plus->placement().getCsOrigin(), OdGePoint3d(4, 1, 0));
-  expectNear(extentsOf(plus).minPoint(), extentsOf(minus).minPoint());
-  expectNear(extentsOf(plus).maxPoint(), extentsOf(minus).maxPoint());
-  EXPECT_NEAR(extentsOf(plus).maxPoint().y, 1.0, 1e-2) << "turned in the positive sense, from -X to -Y";
-  EXPECT_NEAR(extentsOf(plus).minPoint().y, -3.0, 0.05);
-  EXPECT_NEAR(extentsOf(plus).maxPoint().x, 4.0, 0.05) << "a quarter turn, no more";
+  expectNear(solidExtents(plus).minPoint(), solidExtents(minus).minPoint());
+  expectNear(solidExtents(plus).maxPoint(), solidExtents(minus).maxPoint());
+  EXPECT_NEAR(solidExtents(plus).maxPoint().y, 1.0, 1e-2) << "turned in the positive sense, from -X to -Y";
+  EXPECT_NEAR(solidExtents(plus).minPoint().y, -3.0, 0.05);
+  EXPECT_NEAR(solidExtents(plus).maxPoint().x, 4.0, 0.05) << "a quarter turn, no more";
 
   OdGePlane plane;
   OdDb::Planarity planarity = OdDb::kPlanar;
@@ -520,14 +458,14 @@ TEST_F(ProfileSolidsTest, RevolveAnglesTurnsAndTheAxisPoint)
 TEST_F(ProfileSolidsTest, RevolveElevationLiftsTheSolidAndAMoveRebuildsNothing)
 {
   kvnDbRevolvePtr r = revolve(rectangle(0.0, 3.0), 2.0, 1.0, 0.0);
-  EXPECT_NEAR(extentsOf(r).minPoint().z, 1.0, 1e-6) << "laid flat at 2, stood up about its centre";
-  EXPECT_NEAR(extentsOf(r).maxPoint().z, 3.0, 1e-6);
+  EXPECT_NEAR(solidExtents(r).minPoint().z, 1.0, 1e-6) << "laid flat at 2, stood up about its centre";
+  EXPECT_NEAR(solidExtents(r).maxPoint().z, 3.0, 1e-6);
   m_console.lines.clear();
   r->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 0, 5)));
-  EXPECT_NEAR(extentsOf(r).minPoint().z, 6.0, 1e-6);
+  EXPECT_NEAR(solidExtents(r).minPoint().z, 6.0, 1e-6);
   EXPECT_EQ(builds("Revolve"), 0);
   r->Build(true);
-  EXPECT_NEAR(extentsOf(r).minPoint().z, 6.0, 1e-6) << "the elevation moved with it";
+  EXPECT_NEAR(solidExtents(r).minPoint().z, 6.0, 1e-6) << "the elevation moved with it";
 }
 
 // ---- the sweep
@@ -543,7 +481,7 @@ TEST_F(ProfileSolidsTest, SweepTheDefaultPathAndTheBuild)
   expectNear(last, OdGePoint3d(14, 25, 0));
   ASSERT_GT(s->meshManager().getMeshCount(), 0);
   expectNear(s->placement().getCsOrigin(), OdGePoint3d(10, 20, 0));
-  const OdGeExtents3d box = extentsOf(s);
+  const OdGeExtents3d box = solidExtents(s);
   EXPECT_NEAR(box.maxPoint().y - box.minPoint().y, 5.0, 1e-6) << "along the path";
   EXPECT_NEAR(box.maxPoint().x - box.minPoint().x, 2.0, 1e-6) << "the section across it";
   EXPECT_NEAR(box.maxPoint().z - box.minPoint().z, 2.0, 1e-6) << "and standing up";
@@ -600,11 +538,11 @@ TEST_F(ProfileSolidsTest, SweepTurnedOnceScaledRebuiltMovedNot)
 {
   kvnDbSweepPtr s = sweep();
   s->transformBy(OdGeMatrix3d::rotation(M_PI / 2.0, OdGeVector3d::kZAxis, OdGePoint3d(10, 20, 0)));
-  const OdGeExtents3d turned = extentsOf(s);
+  const OdGeExtents3d turned = solidExtents(s);
   EXPECT_NEAR(turned.maxPoint().x - turned.minPoint().x, 5.0, 1e-6);
   s->Build(true);
-  expectNear(extentsOf(s).minPoint(), turned.minPoint());
-  expectNear(extentsOf(s).maxPoint(), turned.maxPoint());
+  expectNear(solidExtents(s).minPoint(), turned.minPoint());
+  expectNear(solidExtents(s).maxPoint(), turned.maxPoint());
   OdGeVector3d angles;
   double scale = 0.0;
   OdGePoint3d origin;
@@ -615,16 +553,16 @@ TEST_F(ProfileSolidsTest, SweepTurnedOnceScaledRebuiltMovedNot)
   // A move along every axis: a rebuild there builds the same solid in the new place.
   const OdGeVector3d shift(1, 2, 0.5);
   s->transformBy(OdGeMatrix3d::translation(shift));
-  expectNear(extentsOf(s).minPoint(), turned.minPoint() + shift);
+  expectNear(solidExtents(s).minPoint(), turned.minPoint() + shift);
   EXPECT_EQ(builds("Sweep"), 0);
-  const OdGeExtents3d moved = extentsOf(s);
+  const OdGeExtents3d moved = solidExtents(s);
   s->Build(true);
-  expectNear(extentsOf(s).minPoint(), moved.minPoint());
-  expectNear(extentsOf(s).maxPoint(), moved.maxPoint());
+  expectNear(solidExtents(s).minPoint(), moved.minPoint());
+  expectNear(solidExtents(s).maxPoint(), moved.maxPoint());
   s->transformBy(OdGeMatrix3d::scaling(2.0));
   EXPECT_TRUE(m_console.last.text.startsWith(QStringLiteral("InvalidateEntity "))) << m_console.last.text;
   s->Build(true);
-  EXPECT_NEAR(extentsOf(s).maxPoint().z - extentsOf(s).minPoint().z, 4.0, 1e-6) << "the scaled section";
+  EXPECT_NEAR(solidExtents(s).maxPoint().z - solidExtents(s).minPoint().z, 4.0, 1e-6) << "the scaled section";
 }
 
 TEST_F(ProfileSolidsTest, SweepFilesItsSectionInsideItsRecord)
@@ -788,7 +726,7 @@ TEST_F(ProfileSolidsTest, EachSolidsExtentsHoldItsMeshesAndItsProfile)
         EXPECT_GE(whole.maxPoint()[i], inner.maxPoint()[i] - 1e-9) << "axis " << i;
       }
     };
-    holds(extentsOf(c.solid));
+    holds(solidExtents(c.solid));
     const OdDbSpline* profile = dynamic_cast<const OdDbSpline*>(c.entity);
     ASSERT_NE(profile, nullptr);
     OdGeExtents3d points;
@@ -837,14 +775,14 @@ TEST_F(ProfileSolidsTest, EachSolidsCopyGetsANewIdentityInsideTheDrawingAndKeeps
 // The mesher's chord tolerance is a size in metres, whatever the drawing's unit.
 TEST_F(ProfileSolidsTest, TheSameMetricRevolutionMeshesAlikeInMillimetres)
 {
-  const int metres = trianglesOf(revolve(rectangle(), 0.0, 1.0, 0.0));
+  const int metres = solidTriangles(revolve(rectangle(), 0.0, 1.0, 0.0));
   ASSERT_GT(metres, 0);
   OdGePoint3dArray profile = rectangle();
   for (OdGePoint3d& p : profile)
     p = OdGePoint3d(p.x * 1000.0, p.y * 1000.0, p.z * 1000.0);
   const OdDbDatabasePtr metric = m_pDb;
   m_pDb = drawing(OdDb::kUnitsMillimeters);
-  const int millimetres = trianglesOf(revolve(profile, 0.0, 1000.0, 0.0));
+  const int millimetres = solidTriangles(revolve(profile, 0.0, 1000.0, 0.0));
   EXPECT_NEAR(double(millimetres), double(metres), metres * 0.1);
 }
 
@@ -868,7 +806,7 @@ TEST_F(ProfileSolidsTest, ASweepCopiedIntoAnotherDrawingTakesItsSectionAndSlots)
   EXPECT_EQ(copy->meshManager().database(), other.get());
   ASSERT_NE(copy->getMaterialManager(), nullptr);
   EXPECT_NE(copy->getMaterialManager(), s->getMaterialManager()) << "slots of its own";
-  expectNear(extentsOf(copy).minPoint(), extentsOf(s).minPoint());
+  expectNear(solidExtents(copy).minPoint(), solidExtents(s).minPoint());
 }
 
 // ---- pages
@@ -923,10 +861,10 @@ TEST_F(ProfilePagesTest, TheExtrudePageShowsTheOriginsHeightAndRebuildsOnSizes)
   m_console.lines.clear();
   ASSERT_TRUE(edit<OdDbXmlPropExtrude>(id, "Extrude Params/Elevation", "2"));
   EXPECT_EQ(builds("Extrude"), 0) << "the origin's height moves the solid";
-  EXPECT_NEAR(extentsOf(kvnDbExtrudePtr(id.safeOpenObject())).minPoint().z, 2.0, 1e-6);
+  EXPECT_NEAR(solidExtents(kvnDbExtrudePtr(id.safeOpenObject())).minPoint().z, 2.0, 1e-6);
   ASSERT_TRUE(edit<OdDbXmlPropExtrude>(id, "Extrude Params/Height", "5"));
   EXPECT_EQ(builds("Extrude"), 1);
-  EXPECT_NEAR(extentsOf(kvnDbExtrudePtr(id.safeOpenObject())).maxPoint().z, 7.0, 1e-6) << "built where it was moved";
+  EXPECT_NEAR(solidExtents(kvnDbExtrudePtr(id.safeOpenObject())).maxPoint().z, 7.0, 1e-6) << "built where it was moved";
   EXPECT_FALSE(edit<OdDbXmlPropExtrude>(id, "Extrude Params/Height", "tall"));
   EXPECT_FALSE(edit<OdDbXmlPropExtrude>(id, "Revolve Params/Height", "1"));
 }
@@ -945,7 +883,7 @@ TEST_F(ProfilePagesTest, TheRevolvePageEditsTheElevationAndTheAngle)
   m_console.lines.clear();
   ASSERT_TRUE(edit<OdDbXmlPropRevolve>(id, "Revolve Params/Elevation", "3"));
   EXPECT_EQ(builds("Revolve"), 1) << "the elevation is a number of the build";
-  EXPECT_NEAR(extentsOf(kvnDbRevolvePtr(id.safeOpenObject())).minPoint().z, 2.0, 1e-6);
+  EXPECT_NEAR(solidExtents(kvnDbRevolvePtr(id.safeOpenObject())).minPoint().z, 2.0, 1e-6);
   ASSERT_TRUE(edit<OdDbXmlPropRevolve>(id, "Revolve Params/Angle", "90"));
   double elevation, distance, angle;
   kvnDbRevolvePtr(id.safeOpenObject())->getParams(elevation, distance, angle);

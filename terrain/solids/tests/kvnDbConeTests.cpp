@@ -9,6 +9,7 @@
 #include "kvnFakeIfcProject.h"
 #include "kvnIfcDataTree.h"
 #include "kvnModuleTest.h"
+#include "kvnSolidTestKit.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
@@ -36,52 +37,10 @@
 
 namespace {
 
-// A console that keeps every printed line.
-class LineConsole : public kvnFakeConsole
-{
-public:
-  QStringList lines;
-  void printLine(const OdString& text, int destination) override
-  {
-    kvnFakeConsole::printLine(text, destination);
-    lines << text.toQString();
-  }
-  int linesStartingWith(const QString& head) const
-  {
-    int n = 0;
-    for (const QString& line : lines)
-      n += line.startsWith(head) ? 1 : 0;
-    return n;
-  }
-};
-
-class ConeTest : public kvnModuleTest
+class ConeTest : public kvnSolidModuleTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("CONE_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    kvnDbCone::rxInit();
-    app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = drawing(OdDb::kUnitsMeters);
-  }
-  void TearDown() override
-  {
-    app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = nullptr;
-    kvnDbCone::rxUninit();
-    stopPlatform();
-  }
-
-  OdDbDatabasePtr drawing(OdDb::UnitsValue units)
-  {
-    OdDbDatabasePtr pDb = m_services.createDatabase(true, OdDb::kMetric);
-    pDb->setINSUNITS(units);
-    stampKvnDbVersion(pDb);
-    return pDb;
-  }
+  ConeTest() : kvnSolidModuleTest(OD_T("CONE_TESTS"), {{&kvnDbCone::rxInit, &kvnDbCone::rxUninit}}) {}
 
   // A cone in model space of pDb with the numbers, built.
   kvnDbConePtr cone(OdDbDatabase* pDb, double height, double top, double bottom)
@@ -94,29 +53,6 @@ protected:
     c->setParams(height, top, bottom, true);
     return c;
   }
-
-  static int triangles(const kvnDbCone* c)
-  {
-    int n = 0;
-    for (int i = 0; i < c->meshManager().getMeshCount(); ++i)
-    {
-      kvnDbPolyMeshPtr mesh;
-      if (c->meshManager().getMeshAt(i, mesh) && !mesh.isNull())
-        n += int(mesh->getFaces().size());
-    }
-    return n;
-  }
-
-  static OdGeExtents3d extents(const kvnDbCone* c)
-  {
-    OdGeExtents3d e;
-    c->meshManager().getGeomExtents(e);
-    return e;
-  }
-
-  OdStaticRxObject<ExHostAppServices> m_services;
-  LineConsole m_console;
-  OdDbDatabasePtr m_pDb;
 };
 
 TEST_F(ConeTest, ConeOrCylinderByTheRadiusDifference)
@@ -134,7 +70,7 @@ TEST_F(ConeTest, ConeOrCylinderByTheRadiusDifference)
     SCOPED_TRACE(c.bottom);
     kvnDbConePtr cn = cone(m_pDb, 3.0, c.top, c.bottom);
     EXPECT_EQ(cn->meshManager().getMeshCount(), c.meshes);
-    const OdGeExtents3d e = extents(cn);
+    const OdGeExtents3d e = solidExtents(cn);
     EXPECT_NEAR(e.maxPoint().x, c.widest, 1e-9);
     EXPECT_NEAR(e.minPoint().z, 0.0, 1e-9);
     EXPECT_NEAR(e.maxPoint().z, 3.0, 1e-9);
@@ -246,7 +182,7 @@ TEST_F(ConeTest, ARefusedShapeLeavesNoMeshesAndSaysSoOnce)
 TEST_F(ConeTest, TheSameMetricConeMeshesAlikeInEveryUnit)
 {
   kvnDbConePtr metres = cone(m_pDb, 3.0, 0.5, 2.0);
-  const int reference = triangles(metres);
+  const int reference = solidTriangles(metres);
   ASSERT_GT(reference, 0);
   // units, units per metre
   const struct { OdDb::UnitsValue units; double perMetre; } cases[] = {
@@ -257,7 +193,7 @@ TEST_F(ConeTest, TheSameMetricConeMeshesAlikeInEveryUnit)
     OdDbDatabasePtr pDb = drawing(c.units);
     EXPECT_NEAR(kvnDbCone::linearDeflection(pDb), 0.003 * c.perMetre, 1e-9);
     kvnDbConePtr other = cone(pDb, 3.0 * c.perMetre, 0.5 * c.perMetre, 2.0 * c.perMetre);
-    EXPECT_NEAR(double(triangles(other)), double(reference), reference * 0.1) << int(c.units);
+    EXPECT_NEAR(double(solidTriangles(other)), double(reference), reference * 0.1) << int(c.units);
   }
 }
 
@@ -271,16 +207,16 @@ TEST_F(ConeTest, AThinConeMeshesWithABoundedTriangleCount)
     SCOPED_TRACE(int(c.units));
     OdDbDatabasePtr pDb = c.units == OdDb::kUnitsMeters ? m_pDb : drawing(c.units);
     kvnDbConePtr thin = cone(pDb, 3.0 * c.perMetre, 0.0005 * c.perMetre, 0.002 * c.perMetre);
-    const int n = triangles(thin);
+    const int n = solidTriangles(thin);
     EXPECT_GT(n, 100);
     EXPECT_LT(n, 20000);
-    const OdGeExtents3d e = extents(thin);
+    const OdGeExtents3d e = solidExtents(thin);
     EXPECT_NEAR(e.maxPoint().x, 0.002 * c.perMetre, 1e-6 * c.perMetre);
     EXPECT_NEAR(e.maxPoint().z, 3.0 * c.perMetre, 1e-9 * c.perMetre);
   }
   // A wide cone and cylinder keep their meshes exactly.
-  EXPECT_EQ(triangles(cone(m_pDb, 3.0, 0.5, 2.0)), 8708);
-  EXPECT_EQ(triangles(cone(m_pDb, 2.0, 2.0, 2.0)), 964);
+  EXPECT_EQ(solidTriangles(cone(m_pDb, 3.0, 0.5, 2.0)), 8708);
+  EXPECT_EQ(solidTriangles(cone(m_pDb, 2.0, 2.0, 2.0)), 964);
 }
 
 // ---- filing
@@ -387,7 +323,7 @@ TEST_F(ConeTest, TheCurrentRecordRoundTripsThroughFileUndoAndCopyFilers)
     EXPECT_EQ(read->ifcData().guid, source->ifcData().guid) << "file, undo and copy keep the IFC identity";
     EXPECT_EQ(read->ifcData().name, OdString(OD_T("Cone")));
     EXPECT_EQ(read->ifcData().tag, OdString(OD_T("KVNCUSTOMCONE")));
-    EXPECT_EQ(extents(read).maxPoint().distanceTo(extents(source).maxPoint()), 0.0) << "meshes read, not rebuilt";
+    EXPECT_EQ(solidExtents(read).maxPoint().distanceTo(solidExtents(source).maxPoint()), 0.0) << "meshes read, not rebuilt";
   }
   // A copy inside the drawing is another object of the IFC model.
   OdSmartPtr<OdDbTaggedFiler> clone = OdDbTaggedFiler::create(OdDb::kDeepCloneFiler, m_pDb);
@@ -515,11 +451,11 @@ TEST_F(ConeTest, MovesAndTurnsMoveTheMeshesAndKeepTheNumbers)
   kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
   m_console.calls = 0;
   c->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 1)));
-  EXPECT_NEAR(extents(c).minPoint().x, 8.0, 1e-9);
-  EXPECT_NEAR(extents(c).minPoint().z, 1.0, 1e-9);
+  EXPECT_NEAR(solidExtents(c).minPoint().x, 8.0, 1e-9);
+  EXPECT_NEAR(solidExtents(c).minPoint().z, 1.0, 1e-9);
   c->transformBy(OdGeMatrix3d::rotation(std::acos(-1.0), OdGeVector3d::kXAxis, OdGePoint3d(10, 0, 1)));
-  EXPECT_NEAR(extents(c).maxPoint().z, 1.0, 1e-9) << "upside down about its base";
-  EXPECT_NEAR(extents(c).minPoint().z, -2.0, 1e-9);
+  EXPECT_NEAR(solidExtents(c).maxPoint().z, 1.0, 1e-9) << "upside down about its base";
+  EXPECT_NEAR(solidExtents(c).minPoint().z, -2.0, 1e-9);
   double h, t, b;
   c->getParams(h, t, b);
   EXPECT_EQ(h, 3.0);
@@ -527,15 +463,15 @@ TEST_F(ConeTest, MovesAndTurnsMoveTheMeshesAndKeepTheNumbers)
   EXPECT_EQ(m_console.calls, 0) << "nothing is queued";
   // The next build keeps the placement.
   c->Build(true);
-  EXPECT_NEAR(extents(c).minPoint().z, -2.0, 1e-9);
-  EXPECT_NEAR(extents(c).minPoint().x, 8.0, 1e-9);
+  EXPECT_NEAR(solidExtents(c).minPoint().z, -2.0, 1e-9);
+  EXPECT_NEAR(solidExtents(c).minPoint().x, 8.0, 1e-9);
 }
 
 TEST_F(ConeTest, AScaleScalesTheNumbersAndQueuesARebuild)
 {
   kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
   c->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
-  const OdGeExtents3d before = extents(c);
+  const OdGeExtents3d before = solidExtents(c);
   c->transformBy(OdGeMatrix3d::scaling(2.0));
   double h, t, b;
   c->getParams(h, t, b);
@@ -547,10 +483,10 @@ TEST_F(ConeTest, AScaleScalesTheNumbersAndQueuesARebuild)
   EXPECT_EQ(m_console.last.kind, kvnFakeConsole::Queued);
   EXPECT_TRUE(m_console.last.text.startsWith(QStringLiteral("InvalidateEntity "))) << m_console.last.text;
   EXPECT_EQ(m_console.last.db, m_pDb.get());
-  EXPECT_EQ(extents(c).maxPoint(), before.maxPoint()) << "the meshes wait for the queued rebuild";
+  EXPECT_EQ(solidExtents(c).maxPoint(), before.maxPoint()) << "the meshes wait for the queued rebuild";
   c->Build(true);  // what the queued command runs
-  EXPECT_NEAR(extents(c).maxPoint().z, 6.0, 1e-9);
-  EXPECT_NEAR(extents(c).maxPoint().x, 6.0, 1e-9);
+  EXPECT_NEAR(solidExtents(c).maxPoint().z, 6.0, 1e-9);
+  EXPECT_NEAR(solidExtents(c).maxPoint().x, 6.0, 1e-9);
 
   // A non-uniform matrix: the numbers by its scale factor, the placement unit-sized.
   m_console.calls = 0;
@@ -572,7 +508,7 @@ TEST_F(ConeTest, AUnitChangeConvertsTheNumbersAndQueuesARebuild)
   EXPECT_EQ(m_console.calls, 1);
   EXPECT_TRUE(m_console.last.text.startsWith(QStringLiteral("InvalidateEntity ")));
   c->Build(true);
-  EXPECT_NEAR(extents(c).maxPoint().z, 3000.0, 1e-6);
+  EXPECT_NEAR(solidExtents(c).maxPoint().z, 3000.0, 1e-6);
 }
 
 TEST_F(ConeTest, AMirrorSurvivesTheNextRebuild)
@@ -581,9 +517,9 @@ TEST_F(ConeTest, AMirrorSurvivesTheNextRebuild)
   c->transformBy(OdGeMatrix3d::rotation(0.5, OdGeVector3d::kXAxis));
   c->transformBy(OdGeMatrix3d::mirroring(OdGePlane(OdGePoint3d(5, 0, 0), OdGeVector3d::kXAxis)));
   EXPECT_LT(c->placement().det(), 0.0) << "the placement stays mirrored";
-  const OdGeExtents3d mirrored = extents(c);
+  const OdGeExtents3d mirrored = solidExtents(c);
   c->Build(true);
-  const OdGeExtents3d rebuilt = extents(c);
+  const OdGeExtents3d rebuilt = solidExtents(c);
   EXPECT_NEAR(rebuilt.minPoint().distanceTo(mirrored.minPoint()), 0.0, 1e-6);
   EXPECT_NEAR(rebuilt.maxPoint().distanceTo(mirrored.maxPoint()), 0.0, 1e-6);
 }
@@ -632,7 +568,7 @@ TEST_F(ConeTest, ACopyIntoAnotherDrawingKeepsItsIdentityAndMeshes)
   EXPECT_EQ(copy->ifcData().guid, c->ifcData().guid);
   EXPECT_EQ(copy->meshManager().getMeshCount(), c->meshManager().getMeshCount());
   EXPECT_EQ(copy->meshManager().database(), other.get());
-  EXPECT_EQ(extents(copy).minPoint(), extents(c).minPoint());
+  EXPECT_EQ(solidExtents(copy).minPoint(), solidExtents(c).minPoint());
   kvnDbPolyMeshPtr mesh;
   ASSERT_TRUE(copy->meshManager().getMeshAt(0, mesh));
   const OdDbObjectId material = mesh->getCurrentMaterial();
@@ -840,7 +776,7 @@ TEST_F(ConeTest, ASavedDrawingOpensWithItsConesBuilt)
   c->transformBy(OdGeMatrix3d::translation(OdGeVector3d(3, 4, 0)));
   const OdDbHandle handle = c->objectId().getHandle();
   const OdDAI::CompressedGUID guid = c->ifcData().guid;
-  const OdGeExtents3d built = extents(c);
+  const OdGeExtents3d built = solidExtents(c);
   c = nullptr;
   QTemporaryDir dir;
   const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("cones.dwg")));
@@ -851,7 +787,7 @@ TEST_F(ConeTest, ASavedDrawingOpensWithItsConesBuilt)
   kvnDbConePtr back = read->getOdDbObjectId(handle).safeOpenObject();
   EXPECT_EQ(back->ifcData().guid, guid);
   EXPECT_GT(back->meshManager().getMeshCount(), 0);
-  EXPECT_EQ(extents(back).maxPoint(), built.maxPoint());
+  EXPECT_EQ(solidExtents(back).maxPoint(), built.maxPoint());
   EXPECT_EQ(m_console.linesStartingWith(QStringLiteral("Cone time")), 0) << "opening builds nothing";
 }
 
@@ -964,7 +900,7 @@ TEST_F(ConePagesTest, EditsMoveTurnOrRebuildTheCone)
 
   ASSERT_TRUE(edit(open(), "Cone Params/X", "5"));
   EXPECT_EQ(open()->placement().getCsOrigin(), OdGePoint3d(5, 0, 0));
-  EXPECT_NEAR(extents(open()).minPoint().x, 3.0, 1e-9);
+  EXPECT_NEAR(solidExtents(open()).minPoint().x, 3.0, 1e-9);
   EXPECT_EQ(m_console.linesStartingWith(QStringLiteral("Cone time")), 0) << "a move builds nothing";
 
   ASSERT_TRUE(edit(open(), "Cone Params/Y", "-1.5"));
@@ -976,7 +912,7 @@ TEST_F(ConePagesTest, EditsMoveTurnOrRebuildTheCone)
 
   ASSERT_TRUE(edit(open(), "Cone Params/Height", "4"));
   EXPECT_EQ(m_console.linesStartingWith(QStringLiteral("Cone time")), 1) << "a size edit rebuilds";
-  EXPECT_NEAR(extents(open()).maxPoint().z, 6.0, 1e-9) << "built at the placement";
+  EXPECT_NEAR(solidExtents(open()).maxPoint().z, 6.0, 1e-9) << "built at the placement";
   ASSERT_TRUE(edit(open(), "Cone Params/Height", "0"));
   double h, t, b;
   open()->getParams(h, t, b);

@@ -19,6 +19,7 @@
 #include "kvnFakeConsole.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnModuleTest.h"
+#include "kvnSolidTestKit.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
@@ -43,18 +44,6 @@
 namespace {
 
 typedef kvnParametricSolid<OdDbEntity> Solid;
-
-class LineConsole : public kvnFakeConsole
-{
-public:
-  QStringList lines;
-  void printLine(const OdString& text, int destination) override
-  {
-    kvnFakeConsole::printLine(text, destination);
-    lines << text.toQString();
-  }
-  int containing(const QString& part) const { return lines.filter(part).size(); }
-};
 
 // One row per solid.
 struct SolidCase
@@ -126,35 +115,18 @@ Solid* frameOf(const OdDbEntityPtr& e)
   return dynamic_cast<Solid*>(e.get());
 }
 
-class PrimitiveSolidsTest : public kvnModuleTest
+std::vector<kvnSolidKindClass> solidKinds()
+{
+  std::vector<kvnSolidKindClass> kinds;
+  for (const SolidCase& c : kSolids)
+    kinds.push_back({c.rxInit, c.rxUninit});
+  return kinds;
+}
+
+class PrimitiveSolidsTest : public kvnSolidModuleTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("PRIMITIVE_SOLIDS_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    for (const SolidCase& c : kSolids)
-      c.rxInit();
-    app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = drawing(OdDb::kUnitsMeters);
-  }
-  void TearDown() override
-  {
-    app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = nullptr;
-    for (const SolidCase& c : kSolids)
-      c.rxUninit();
-    stopPlatform();
-  }
-
-  OdDbDatabasePtr drawing(OdDb::UnitsValue units)
-  {
-    OdDbDatabasePtr pDb = m_services.createDatabase(true, OdDb::kMetric);
-    pDb->setINSUNITS(units);
-    stampKvnDbVersion(pDb);
-    return pDb;
-  }
+  PrimitiveSolidsTest() : kvnSolidModuleTest(OD_T("PRIMITIVE_SOLIDS_TESTS"), solidKinds()) {}
 
   // The solid of c in model space of pDb, built with the numbers (its own without).
   OdDbEntityPtr solid(const SolidCase& c, OdDbDatabase* pDb, const std::vector<double>& numbers = {})
@@ -168,23 +140,6 @@ protected:
     return e;
   }
 
-  static int triangles(const Solid* s)
-  {
-    int n = 0;
-    for (int i = 0; i < s->meshManager().getMeshCount(); ++i)
-    {
-      kvnDbPolyMeshPtr mesh;
-      if (s->meshManager().getMeshAt(i, mesh) && !mesh.isNull())
-        n += int(mesh->getFaces().size());
-    }
-    return n;
-  }
-  static OdGeExtents3d extents(const Solid* s)
-  {
-    OdGeExtents3d e;
-    s->meshManager().getGeomExtents(e);
-    return e;
-  }
   static void expectExtents(const OdGeExtents3d& got, const OdGeExtents3d& want, double tolerance)
   {
     EXPECT_NEAR(got.minPoint().distanceTo(want.minPoint()), 0.0, tolerance)
@@ -198,10 +153,6 @@ protected:
     return std::string(c.name) == "Box" || std::string(c.name) == "Prism" || std::string(c.name) == "Ramp" ? 1e-9
                                                                                                           : 0.05;
   }
-
-  OdStaticRxObject<ExHostAppServices> m_services;
-  LineConsole m_console;
-  OdDbDatabasePtr m_pDb;
 };
 
 // ---- build, extents, limits
@@ -219,7 +170,7 @@ TEST_F(PrimitiveSolidsTest, EachSolidBuildsItsShapeForItsDefaultsAndASecondSet)
     OdDbEntityPtr sHeld = solid(c, m_pDb);
     Solid* s = frameOf(sHeld);
     ASSERT_GT(s->meshManager().getMeshCount(), 0);
-    expectExtents(extents(s), c.defaultExtents, tolerance(c));
+    expectExtents(solidExtents(s), c.defaultExtents, tolerance(c));
     EXPECT_EQ(m_console.containing(QStringLiteral("%1 Material time").arg(QLatin1String(c.name))), 1)
       << m_console.lines.join('\n').toStdString();
     EXPECT_EQ(m_console.containing(QStringLiteral("%1 time").arg(QLatin1String(c.name))), 1);
@@ -233,14 +184,14 @@ TEST_F(PrimitiveSolidsTest, EachSolidBuildsItsShapeForItsDefaultsAndASecondSet)
     EXPECT_EQ(s->getSubentVisName(0), OdString(c.name));
 
     s->setParameterValues(c.second, true);
-    expectExtents(extents(s), c.secondExtents, tolerance(c));
+    expectExtents(solidExtents(s), c.secondExtents, tolerance(c));
     // A move keeps the meshes' shape and moves them with the placement.
     s->transformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 1)));
     OdGeExtents3d moved = c.secondExtents;
     moved.translate(OdGeVector3d(10, 0, 1));
-    expectExtents(extents(s), moved, tolerance(c));
+    expectExtents(solidExtents(s), moved, tolerance(c));
     s->Build(true);
-    expectExtents(extents(s), moved, tolerance(c));
+    expectExtents(solidExtents(s), moved, tolerance(c));
   }
 }
 
@@ -252,7 +203,7 @@ TEST_F(PrimitiveSolidsTest, TheSameMetricSolidMeshesAlikeInMillimetres)
   for (const SolidCase& c : kSolids)
   {
     SCOPED_TRACE(c.name);
-    const int reference = triangles(frameOf(solid(c, m_pDb)));
+    const int reference = solidTriangles(frameOf(solid(c, m_pDb)));
     ASSERT_GT(reference, 0);
     std::vector<double> scaled = c.defaults;
     if (std::string(c.name) == "Prism")
@@ -261,7 +212,7 @@ TEST_F(PrimitiveSolidsTest, TheSameMetricSolidMeshesAlikeInMillimetres)
       v *= 1000.0;
     if (std::string(c.name) == "Prism")
       scaled.push_back(c.defaults[2]);
-    EXPECT_NEAR(double(triangles(frameOf(solid(c, millimetres, scaled)))), double(reference), reference * 0.1);
+    EXPECT_NEAR(double(solidTriangles(frameOf(solid(c, millimetres, scaled)))), double(reference), reference * 0.1);
   }
 }
 
@@ -588,7 +539,7 @@ TEST_F(PrimitiveSolidsTest, ASavedDrawingOpensWithEverySolidAsItWasSaved)
     OdDbEntityPtr sHeld = solid(c, m_pDb, c.second);
     Solid* s = frameOf(sHeld);
     s->transformBy(OdGeMatrix3d::translation(OdGeVector3d(3, 4, 0)));
-    saved.emplace_back(s->objectId().getHandle(), extents(s));
+    saved.emplace_back(s->objectId().getHandle(), solidExtents(s));
   }
   QTemporaryDir dir;
   const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("solids.dwg")));
@@ -602,7 +553,7 @@ TEST_F(PrimitiveSolidsTest, ASavedDrawingOpensWithEverySolidAsItWasSaved)
     OdDbEntityPtr e = read->getOdDbObjectId(saved[i].first).safeOpenObject();
     ASSERT_TRUE(e->isKindOf(kSolids[i].desc()));
     EXPECT_EQ(frameOf(e)->parameterValues(), kSolids[i].second);
-    EXPECT_EQ(extents(frameOf(e)).maxPoint(), saved[i].second.maxPoint());
+    EXPECT_EQ(solidExtents(frameOf(e)).maxPoint(), saved[i].second.maxPoint());
   }
   EXPECT_EQ(m_console.containing(QStringLiteral(" time = ")), 0) << "opening builds nothing";
 }
@@ -767,7 +718,7 @@ TEST_F(PrimitiveSolidsTest, ALevelRampTopJoinsAHorizontalGroupAndAFallingRampFal
   EXPECT_EQ(groupSizes()[3], 0) << "a level top is horizontal";
   EXPECT_EQ(groupSizes()[0] + groupSizes()[1], 2);
   r->setParams(2.0, 4.0, 3.0, 0.0, true);
-  expectExtents(extents(r), box(-1, -2, 0, 1, 2, 3), 1e-9);
+  expectExtents(solidExtents(r), box(-1, -2, 0, 1, 2, 3), 1e-9);
   double w, l, h1, h2;
   r->getParams(w, l, h1, h2);
   EXPECT_EQ(h2, kvnDbRamp::kMinLength) << "a knife edge is raised to the least";
@@ -797,7 +748,7 @@ TEST_F(PrimitiveSolidsTest, ATorusWhoseTubeReachesItsRingStaysConsistent)
     else
     {
       EXPECT_EQ(m_console.containing(QStringLiteral("no meshes")), 0);
-      expectExtents(extents(t), box(-(r1 + r2), -(r1 + r2), -r2, r1 + r2, r1 + r2, r2), 0.1);
+      expectExtents(solidExtents(t), box(-(r1 + r2), -(r1 + r2), -r2, r1 + r2, r1 + r2, r2), 0.1);
     }
   }
 }
@@ -806,15 +757,15 @@ TEST_F(PrimitiveSolidsTest, AShapeTheModellerRefusesKeepsTheLastMeshesAndSaysSoO
 {
   // A prism whose side is so long its vertices leave the modeller's range.
   kvnDbPrismPtr p = kvnDbPrism::cast(solid(kSolids[2], m_pDb));
-  const OdGeExtents3d before = extents(p);
+  const OdGeExtents3d before = solidExtents(p);
   m_console.lines.clear();
   p->setParams(1.0, 1e300, 3, true);
   EXPECT_EQ(p->meshManager().getMeshCount() > 0, true);
-  EXPECT_EQ(extents(p).maxPoint(), before.maxPoint()) << "the last meshes stay";
+  EXPECT_EQ(solidExtents(p).maxPoint(), before.maxPoint()) << "the last meshes stay";
   ASSERT_EQ(m_console.containing(QStringLiteral("keeps its last meshes")), 1) << m_console.lines.join('\n').toStdString();
   EXPECT_TRUE(m_console.lines.filter(QStringLiteral("keeps its last meshes"))[0].startsWith(QStringLiteral("Prism ")));
   p->setParams(1.0, 1.0, 3, true);
-  EXPECT_LT(extents(p).maxPoint().z, 1.0 + 1e-9) << "a later good build replaces them";
+  EXPECT_LT(solidExtents(p).maxPoint().z, 1.0 + 1e-9) << "a later good build replaces them";
 }
 
 // ---- pages

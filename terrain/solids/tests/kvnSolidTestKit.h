@@ -1,0 +1,117 @@
+#ifndef KVN_SOLID_TEST_KIT_H
+#define KVN_SOLID_TEST_KIT_H
+
+// What the tests of the solids share: a console that keeps its lines, the
+// triangles and the box of a solid's meshes, and a fixture with the core
+// loaded, the solid kinds registered, that console in service and a drawing
+// in metres.
+#include "kvnIOcSolid.h"
+
+#include "IkvnApplication.h"
+#include "IkvnConsole.h"
+#include "kvnDbVersion.h"
+#include "kvnFakeConsole.h"
+#include "kvnModuleTest.h"
+
+#include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
+#include "OdGeExtents3d.h"
+#include "OdRxObjectImpl.h"
+
+#include <QStringList>
+
+#include <vector>
+
+// A console that keeps every printed line.
+class kvnLineConsole : public kvnFakeConsole
+{
+public:
+  QStringList lines;
+  void printLine(const OdString& text, int destination) override
+  {
+    kvnFakeConsole::printLine(text, destination);
+    lines << text.toQString();
+  }
+  int linesStartingWith(const QString& head) const
+  {
+    int n = 0;
+    for (const QString& line : lines)
+      n += line.startsWith(head) ? 1 : 0;
+    return n;
+  }
+  int containing(const QString& part) const { return lines.filter(part).size(); }
+};
+
+inline int solidTriangles(const kvnIOcSolid* s)
+{
+  int n = 0;
+  for (int i = 0; i < s->meshManager().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (s->meshManager().getMeshAt(i, mesh) && !mesh.isNull())
+      n += int(mesh->getFaces().size());
+  }
+  return n;
+}
+
+inline OdGeExtents3d solidExtents(const kvnIOcSolid* s)
+{
+  OdGeExtents3d e;
+  s->meshManager().getGeomExtents(e);
+  return e;
+}
+
+// A solid kind's class registration.
+struct kvnSolidKindClass
+{
+  void (*rxInit)();
+  void (*rxUninit)();
+};
+
+class kvnSolidModuleTest : public kvnModuleTest
+{
+protected:
+  // The kinds are registered in order and unregistered the other way round.
+  kvnSolidModuleTest(const OdString& commandGroup, std::vector<kvnSolidKindClass> kinds)
+    : m_group(commandGroup), m_kinds(std::move(kinds))
+  {
+  }
+
+  void SetUp() override
+  {
+    startPlatform();
+    startEditor(m_group);
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    for (const kvnSolidKindClass& k : m_kinds)
+      k.rxInit();
+    app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    m_pDb = drawing(OdDb::kUnitsMeters);
+  }
+  void TearDown() override
+  {
+    app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    m_pDb = nullptr;
+    for (auto k = m_kinds.rbegin(); k != m_kinds.rend(); ++k)
+      k->rxUninit();
+    stopPlatform();
+  }
+
+  // A stamped drawing in the unit.
+  OdDbDatabasePtr drawing(OdDb::UnitsValue units)
+  {
+    OdDbDatabasePtr pDb = m_services.createDatabase(true, OdDb::kMetric);
+    pDb->setINSUNITS(units);
+    stampKvnDbVersion(pDb);
+    return pDb;
+  }
+
+  OdStaticRxObject<ExHostAppServices> m_services;
+  kvnLineConsole m_console;
+  OdDbDatabasePtr m_pDb;
+
+private:
+  OdString m_group;
+  std::vector<kvnSolidKindClass> m_kinds;
+};
+
+#endif
