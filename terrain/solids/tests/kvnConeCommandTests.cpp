@@ -3,7 +3,7 @@
 // placed height; and its tool panel during a run, where an edit rebuilds the
 // dragged cone.
 #include "kvnConeCommand.h"
-#include "kvnSettingsScope.h"
+#include "kvnSolidCommandTestKit.h"
 #include "kvnDbCone.h"
 
 #include "IkvnConsole.h"
@@ -38,45 +38,14 @@ void resetCommandValues()
 
 std::vector<kvnDbConePtr> conesIn(OdDbDatabase* pDb)
 {
-  std::vector<kvnDbConePtr> cones;
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-  {
-    kvnDbConePtr cone = kvnDbCone::cast(it->objectId().safeOpenObject());
-    if (!cone.isNull())
-      cones.push_back(cone);
-  }
-  return cones;
+  return modelSpaceEntities<kvnDbCone>(pDb);
 }
 
-class ConeCommandTest : public kvnModuleTest
+class ConeCommandTest : public kvnSolidConsoleTest
 {
 protected:
-  void SetUp() override
-  {
-    resetCommandValues();
-    startPlatform();
-    registerPropServices();
-    startEditor(OD_T("kvnConeCommandTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    m_console->executeCommand(QStringLiteral("qnew"));
-    current()->setINSUNITS(OdDb::kUnitsMeters);
-  }
-  void TearDown() override
-  {
-    m_console = nullptr;
-    stopPlatform();
-    unregisterPropServices();
-    resetCommandValues();
-  }
-
-  OdDbDatabase* current() const { return OdDbDatabase::cast(m_console->currentDatabase()).get(); }
-
-  SettingsScope m_settings;
-  kvnConsoleService* m_console = nullptr;
+  ConeCommandTest() : kvnSolidConsoleTest(OD_T("kvnConeCommandTests"), true) {}
+  void resetValues() override { resetCommandValues(); }
 };
 
 TEST_F(ConeCommandTest, AFirstRunPlacesTheDefaultConeAndKeepsItsValues)
@@ -207,68 +176,23 @@ TEST_F(ConeCommandTest, TheRunsConesShareOneSetOfSlotsAndACancelRemembersThem)
 
 // ---- the tool panel during a run
 
-// Answers each prompt by running the next step, then with its event.
-class StepSource : public OdEdInputSource
-{
-public:
-  std::vector<std::function<OdEdInputEvent()>> steps;
-  size_t next = 0;
-  OdEdInputEvent nextEvent(const OdEdPromptInfo&) override
-  {
-    if (next >= steps.size())
-      return OdEdInputEvent::makeCancel();
-    return steps[next++]();
-  }
-  void putString(const OdString&, bool) override {}
-};
-
-class ConePanelTest : public kvnModuleTest
+class ConePanelTest : public kvnSolidPanelTest
 {
 protected:
-  void SetUp() override
+  ConePanelTest()
+    : kvnSolidPanelTest(OD_T("kvnConePanelTests"), {{&kvnDbCone::rxInit, &kvnDbCone::rxUninit}}, false)
   {
-    resetCommandValues();
-    startPlatform();
-    registerPropServices();
-    startEditor(OD_T("kvnConePanelTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    kvnDbCone::rxInit();
-    app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = m_services.createDatabase(true, OdDb::kMetric);
   }
-  void TearDown() override
-  {
-    app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = nullptr;
-    kvnDbCone::rxUninit();
-    stopPlatform();
-    unregisterPropServices();
-    resetCommandValues();
-  }
+  void resetValues() override { resetCommandValues(); }
 
-  void run(StepSource& source)
-  {
-    OdSmartPtr<StepSource> holder(&source);
-    ExDbCommandContextPtr context = ExDbCommandContext::createObject(holder.get(), m_pDb.get());
-    try
-    {
-      m_command.execute(context.get());
-    }
-    catch (const OdEdCancel&)
-    {
-    }
-  }
+  void run(kvnStepSource& source) { runCommandWith(m_command, source, m_pDb); }
 
-  SettingsScope m_settings;
-  OdStaticRxObject<ExHostAppServices> m_services;
-  kvnFakeConsole m_console;
   OdStaticRxObject<kvnConeCommand> m_command;
-  OdDbDatabasePtr m_pDb;
 };
 
 TEST_F(ConePanelTest, APanelEditDuringTheDragRebuildsTheDraggedCone)
 {
-  OdStaticRxObject<StepSource> source;
+  OdStaticRxObject<kvnStepSource> source;
   QString xml;
   double dragged = 0.0;
   source.steps.push_back([&]() {

@@ -2,7 +2,7 @@
 // edge, multi insert ended by a cancel, model space from paper space, the UCS
 // plane; and its tool panel, whose mode change restarts a waiting prompt.
 #include "kvnRectangleCommand.h"
-#include "kvnSettingsScope.h"
+#include "kvnSolidCommandTestKit.h"
 #include "kvnEntityStylePanel.h"
 
 #include "IkvnConsole.h"
@@ -29,15 +29,7 @@ namespace {
 
 std::vector<kvnDb2DRectPtr> rectanglesIn(OdDbDatabase* pDb)
 {
-  std::vector<kvnDb2DRectPtr> found;
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-  {
-    kvnDb2DRectPtr rect = kvnDb2DRect::cast(it->objectId().safeOpenObject());
-    if (!rect.isNull())
-      found.push_back(rect);
-  }
-  return found;
+  return modelSpaceEntities<kvnDb2DRect>(pDb);
 }
 
 // The corners in world coordinates, as min and max of x and y.
@@ -58,35 +50,15 @@ void expectBox(const kvnDb2DRect* rect, double x0, double y0, double x1, double 
   EXPECT_NEAR(e.maxPoint().y, y1, 1e-9);
 }
 
-class RectangleCommandTest : public kvnModuleTest
+class RectangleCommandTest : public kvnSolidConsoleTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    registerPropServices();
-    startEditor(OD_T("kvnRectangleCommandTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    m_console->executeCommand(QStringLiteral("qnew"));
-  }
-  void TearDown() override
-  {
-    m_console = nullptr;
-    stopPlatform();
-    unregisterPropServices();
-  }
-  OdDbDatabase* current() const { return OdDbDatabase::cast(m_console->currentDatabase()).get(); }
+  RectangleCommandTest() : kvnSolidConsoleTest(OD_T("kvnRectangleCommandTests"), false) {}
   bool historyHas(const QString& text) const
   {
     const QStringList lines = m_console->history();
     return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(text); });
   }
-
-  SettingsScope m_settings;
-  kvnConsoleService* m_console = nullptr;
 };
 
 TEST_F(RectangleCommandTest, ThreePointsDrawOnTheSideOfTheThirdAndMultiInsertEndsAtTheCancel)
@@ -213,17 +185,7 @@ protected:
     stopPlatform();
     unregisterPropServices();
   }
-  void run()
-  {
-    ExDbCommandContextPtr context = ExDbCommandContext::createObject(&m_source, m_pDb.get());
-    try
-    {
-      m_command.execute(context.get());
-    }
-    catch (const OdEdCancel&)
-    {
-    }
-  }
+  void run() { runCommandWith(m_command, m_source, m_pDb); }
   static OdEdInputEvent pick(double x, double y) { return OdEdInputEvent::makePick(OdGePoint3d(x, y, 0)); }
   bool edit(const OdChar* path, const OdChar* value)
   {

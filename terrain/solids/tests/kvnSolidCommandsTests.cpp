@@ -3,7 +3,7 @@
 // kept in another unit, multiple insert and a cancel, a second drawing; the
 // panel during a run; the box on the terrain and in the border's update list.
 #include "kvnSolidsCommands.h"
-#include "kvnSettingsScope.h"
+#include "kvnSolidCommandTestKit.h"
 
 #include "kvnDbBorder.h"
 #include "kvnDbBox.h"
@@ -87,15 +87,7 @@ void resetAll()
 
 std::vector<OdDbEntityPtr> solidsIn(OdDbDatabase* pDb, OdRxClass* cls)
 {
-  std::vector<OdDbEntityPtr> found;
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-  {
-    OdDbEntityPtr e = it->objectId().safeOpenObject();
-    if (e->isKindOf(cls))
-      found.push_back(e);
-  }
-  return found;
+  return modelSpaceEntities(pDb, cls);
 }
 
 bool inUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id)
@@ -112,36 +104,14 @@ const Solid* frameOf(const OdDbEntityPtr& e)
   return dynamic_cast<const Solid*>(e.get());
 }
 
-class SolidCommandsTest : public kvnModuleTest
+class SolidCommandsTest : public kvnSolidConsoleTest
 {
 protected:
-  void SetUp() override
-  {
-    resetAll();
-    startPlatform();
-    registerPropServices();
-    startEditor(OD_T("kvnSolidCommandsTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    m_console->executeCommand(QStringLiteral("qnew"));
-    current()->setINSUNITS(OdDb::kUnitsMeters);
-  }
-  void TearDown() override
-  {
-    m_console = nullptr;
-    stopPlatform();
-    unregisterPropServices();
-    resetAll();
-  }
+  SolidCommandsTest() : kvnSolidConsoleTest(OD_T("kvnSolidCommandsTests"), true) {}
+  void resetValues() override { resetAll(); }
 
-  OdDbDatabase* current() const { return OdDbDatabase::cast(m_console->currentDatabase()).get(); }
   std::vector<OdDbEntityPtr> placed(const CommandCase& c) const { return solidsIn(current(), c.desc()); }
   QString history() const { return m_console->history().join(QLatin1Char('\n')); }
-
-  SettingsScope m_settings;
-  kvnConsoleService* m_console = nullptr;
 };
 
 TEST_F(SolidCommandsTest, AFirstRunPlacesTheCommandsSolidAndKeepsItsValues)
@@ -292,70 +262,24 @@ TEST_F(SolidCommandsTest, ElevationFromTerrainOffKeepsThePointsHeightAndAddsTheE
 
 // ---- the panel during a run
 
-class StepSource : public OdEdInputSource
-{
-public:
-  std::vector<std::function<OdEdInputEvent()>> steps;
-  size_t next = 0;
-  OdEdInputEvent nextEvent(const OdEdPromptInfo&) override
-  {
-    if (next >= steps.size())
-      return OdEdInputEvent::makeCancel();
-    return steps[next++]();
-  }
-  void putString(const OdString&, bool) override {}
-};
-
-class SolidPanelTest : public kvnModuleTest
+class SolidPanelTest : public kvnSolidPanelTest
 {
 protected:
-  void SetUp() override
+  SolidPanelTest()
+    : kvnSolidPanelTest(OD_T("kvnSolidPanelTests"), {{&kvnDbPrism::rxInit, &kvnDbPrism::rxUninit},
+                                                      {&kvnDbBox::rxInit, &kvnDbBox::rxUninit}},
+                        true)
   {
-    resetAll();
-    startPlatform();
-    registerPropServices();
-    startEditor(OD_T("kvnSolidPanelTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    kvnDbPrism::rxInit();
-    kvnDbBox::rxInit();
-    app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = m_services.createDatabase(true, OdDb::kMetric);
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
   }
-  void TearDown() override
-  {
-    app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = nullptr;
-    kvnDbBox::rxUninit();
-    kvnDbPrism::rxUninit();
-    stopPlatform();
-    unregisterPropServices();
-    resetAll();
-  }
+  void resetValues() override { resetAll(); }
 
-  void run(OdEdCommand& command, StepSource& source)
-  {
-    OdSmartPtr<StepSource> holder(&source);
-    ExDbCommandContextPtr context = ExDbCommandContext::createObject(holder.get(), m_pDb.get());
-    try
-    {
-      command.execute(context.get());
-    }
-    catch (const OdEdCancel&)
-    {
-    }
-  }
-
-  SettingsScope m_settings;
-  OdStaticRxObject<ExHostAppServices> m_services;
-  kvnFakeConsole m_console;
-  OdDbDatabasePtr m_pDb;
+  void run(OdEdCommand& command, kvnStepSource& source) { runCommandWith(command, source, m_pDb); }
 };
 
 TEST_F(SolidPanelTest, PanelEditsReshapeTheDraggedPrismAndATooSmallCountIsRaised)
 {
   OdStaticRxObject<kvnPrismCommand> command;
-  OdStaticRxObject<StepSource> source;
+  OdStaticRxObject<kvnStepSource> source;
   QString xml;
   std::vector<double> dragged;
   source.steps.push_back([&]() {
@@ -398,7 +322,7 @@ TEST_F(SolidPanelTest, PanelEditsReshapeTheDraggedPrismAndATooSmallCountIsRaised
   for (const auto& c : counts)
   {
     SCOPED_TRACE(c.placed);
-    OdStaticRxObject<StepSource> again;
+    OdStaticRxObject<kvnStepSource> again;
     QString shown;
     again.steps.push_back([&]() {
       OdPropSource::Action_t action = 0;
@@ -426,7 +350,7 @@ TEST_F(SolidPanelTest, PanelEditsReshapeTheDraggedPrismAndATooSmallCountIsRaised
 TEST_F(SolidPanelTest, TheBoxPanelShowsElevationFromTerrainAndAnErrorDuringThePickLeavesNoBox)
 {
   OdStaticRxObject<kvnBoxCommand> command;
-  OdStaticRxObject<StepSource> source;
+  OdStaticRxObject<kvnStepSource> source;
   QString xml;
   source.steps.push_back([&]() -> OdEdInputEvent {
     OdString text;

@@ -1,0 +1,153 @@
+#ifndef KVN_SOLID_COMMAND_TEST_KIT_H
+#define KVN_SOLID_COMMAND_TEST_KIT_H
+
+// What the command tests of the solids share: the entities of model space, a
+// console fixture on a new drawing with the terrain module loaded, and a
+// panel fixture that runs a command on a drawing of its own through scripted
+// input.
+#include "kvnSettingsScope.h"
+#include "kvnSolidTestKit.h"
+
+#include "OdPropServicesImpl.h"
+#include "kvnConsoleService.h"
+
+#include "ExDbCommandContext.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdEdException.h"
+#include "OdEdInputSource.h"
+
+#include <functional>
+#include <vector>
+
+// The entities of pDb's model space of the class.
+template <class T = OdDbEntity>
+std::vector<OdSmartPtr<T>> modelSpaceEntities(OdDbDatabase* pDb, OdRxClass* cls = T::desc())
+{
+  std::vector<OdSmartPtr<T>> found;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr e = it->objectId().safeOpenObject();
+    if (e->isKindOf(cls))
+      found.push_back(OdSmartPtr<T>(e));
+  }
+  return found;
+}
+
+// Answers each prompt by running the next step, then with its event.
+class kvnStepSource : public OdEdInputSource
+{
+public:
+  std::vector<std::function<OdEdInputEvent()>> steps;
+  size_t next = 0;
+  OdEdInputEvent nextEvent(const OdEdPromptInfo&) override
+  {
+    if (next >= steps.size())
+      return OdEdInputEvent::makeCancel();
+    return steps[next++]();
+  }
+  void putString(const OdString&, bool) override {}
+};
+
+// Runs the command on pDb with the input of source until it ends or is cancelled.
+inline void runCommandWith(OdEdCommand& command, OdEdInputSource& source, OdDbDatabase* pDb)
+{
+  ExDbCommandContextPtr context = ExDbCommandContext::createObject(&source, pDb);
+  try
+  {
+    command.execute(context.get());
+  }
+  catch (const OdEdCancel&)
+  {
+  }
+}
+
+// The console with the terrain module on a new drawing ("qnew"), in metres
+// when asked; the commands' kept values are reset before and after.
+class kvnSolidConsoleTest : public kvnModuleTest
+{
+protected:
+  kvnSolidConsoleTest(const OdString& commandGroup, bool metres) : m_group(commandGroup), m_metres(metres) {}
+  virtual void resetValues() {}
+
+  void SetUp() override
+  {
+    resetValues();
+    startPlatform();
+    registerPropServices();
+    startEditor(m_group);
+    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
+    ASSERT_NE(m_console, nullptr);
+    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    m_console->executeCommand(QStringLiteral("qnew"));
+    if (m_metres)
+      current()->setINSUNITS(OdDb::kUnitsMeters);
+  }
+  void TearDown() override
+  {
+    m_console = nullptr;
+    stopPlatform();
+    unregisterPropServices();
+    resetValues();
+  }
+
+  OdDbDatabase* current() const { return OdDbDatabase::cast(m_console->currentDatabase()).get(); }
+
+  SettingsScope m_settings;
+  kvnConsoleService* m_console = nullptr;
+
+private:
+  OdString m_group;
+  bool m_metres;
+};
+
+// The core and the solid kinds without the console's module: a command runs
+// on m_pDb (in metres when asked) through runCommandWith, its lines to a fake
+// console; the commands' kept values are reset before and after.
+class kvnSolidPanelTest : public kvnModuleTest
+{
+protected:
+  kvnSolidPanelTest(const OdString& commandGroup, std::vector<kvnSolidKindClass> kinds, bool metres)
+    : m_group(commandGroup), m_kinds(std::move(kinds)), m_metres(metres)
+  {
+  }
+  virtual void resetValues() {}
+
+  void SetUp() override
+  {
+    resetValues();
+    startPlatform();
+    registerPropServices();
+    startEditor(m_group);
+    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    for (const kvnSolidKindClass& k : m_kinds)
+      k.rxInit();
+    app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    m_pDb = m_services.createDatabase(true, OdDb::kMetric);
+    if (m_metres)
+      m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+  }
+  void TearDown() override
+  {
+    app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    m_pDb = nullptr;
+    for (auto k = m_kinds.rbegin(); k != m_kinds.rend(); ++k)
+      k->rxUninit();
+    stopPlatform();
+    unregisterPropServices();
+    resetValues();
+  }
+
+  SettingsScope m_settings;
+  OdStaticRxObject<ExHostAppServices> m_services;
+  kvnFakeConsole m_console;
+  OdDbDatabasePtr m_pDb;
+
+private:
+  OdString m_group;
+  std::vector<kvnSolidKindClass> m_kinds;
+  bool m_metres;
+};
+
+#endif
