@@ -396,16 +396,7 @@ TEST_F(ProfileSolidsTest, OlderRecordsTheFrozenLayoutAndRefusals)
     writeRecord(shortened, 5, source, false, sections);
     shortened->rewind();
     kvnDbExtrudePtr read = kvnDbExtrude::createObject();
-    bool refused = false;
-    try
-    {
-      refused = read->dwgInFields(shortened) != eOk;
-    }
-    catch (const OdError&)
-    {
-      refused = true;
-    }
-    EXPECT_TRUE(refused);
+    EXPECT_TRUE(readRefused(read, shortened));
     double a, b, t;
     read->getParams(a, b, t);
     EXPECT_EQ(b, 2.0) << "the defaults stay";
@@ -596,16 +587,7 @@ TEST_F(ProfileSolidsTest, SweepFilesItsSectionInsideItsRecord)
   cut->wrBool(true);
   cut->wrInt32(3);  // a section record that ends at once
   cut->rewind();
-  bool refused = false;
-  try
-  {
-    refused = keeper->dwgInFields(cut) != eOk;
-  }
-  catch (const OdError&)
-  {
-    refused = true;
-  }
-  EXPECT_TRUE(refused);
+  EXPECT_TRUE(readRefused(keeper, cut));
   EXPECT_EQ(keeper->meshManager().getMeshCount(), meshes);
   EXPECT_EQ(keeper->getSectionSpline()->numControlPoints(), 13);
 
@@ -621,14 +603,7 @@ bool refusesRecord(OdDbObject* object, const std::vector<OdUInt8>& record, OdDbD
 {
   OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
   filer->openForRead(record.data(), record.size());
-  try
-  {
-    return object->dwgInFields(filer) != eOk;
-  }
-  catch (const OdError&)
-  {
-    return true;
-  }
+  return readRefused(object, filer);
 }
 
 // The spline of the kept fuzz input that reads but makes no curve, as an

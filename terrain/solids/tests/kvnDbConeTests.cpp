@@ -405,16 +405,7 @@ TEST_F(ConeTest, ANewerOrDamagedRecordIsRefusedAndChangesNothing)
     writeConeRecord(shortened, 5, source, false, sections);
     shortened->rewind();
     kvnDbConePtr read = kvnDbCone::createObject();
-    bool refused = false;
-    try
-    {
-      refused = read->dwgInFields(shortened) != eOk;
-    }
-    catch (const OdError&)
-    {
-      refused = true;
-    }
-    EXPECT_TRUE(refused);
+    EXPECT_TRUE(readRefused(read, shortened));
     expectUntouched(read);
   }
 }

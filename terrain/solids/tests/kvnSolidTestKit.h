@@ -14,6 +14,8 @@
 #include "kvnModuleTest.h"
 
 #include "OdDbDatabase.h"
+#include "OdDbFiler.h"
+#include "OdError.h"
 #include "OdDbHostAppServices.h"
 #include "OdGeExtents3d.h"
 #include "OdRxObjectImpl.h"
@@ -67,6 +69,19 @@ struct kvnSolidKindClass
   void (*rxInit)();
   void (*rxUninit)();
 };
+
+// Whether the object refuses the record, by its result or by an error.
+inline bool readRefused(OdDbObject* object, OdDbDwgFiler* filer)
+{
+  try
+  {
+    return object->dwgInFields(filer) != eOk;
+  }
+  catch (const OdError&)
+  {
+    return true;
+  }
+}
 
 class kvnSolidModuleTest : public kvnModuleTest
 {
