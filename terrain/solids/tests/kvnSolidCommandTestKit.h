@@ -8,7 +8,6 @@
 #include "kvnSettingsScope.h"
 #include "kvnSolidTestKit.h"
 
-#include "OdPropServicesImpl.h"
 #include "kvnConsoleService.h"
 
 #include "ExDbCommandContext.h"
@@ -102,14 +101,14 @@ private:
   bool m_metres;
 };
 
-// The core and the solid kinds without the console's module: a command runs
-// on m_pDb (in metres when asked) through runCommandWith, its lines to a fake
-// console; the commands' kept values are reset before and after.
-class kvnSolidPanelTest : public kvnModuleTest
+// The solid kinds and the property services without the console's module:
+// a command runs on m_pDb (not stamped, in metres when asked) through
+// runCommandWith; the commands' kept values are reset before and after.
+class kvnSolidPanelTest : public kvnSolidModuleTest
 {
 protected:
   kvnSolidPanelTest(const OdString& commandGroup, std::vector<kvnSolidKindClass> kinds, bool metres)
-    : m_group(commandGroup), m_kinds(std::move(kinds)), m_metres(metres)
+    : kvnSolidModuleTest(commandGroup, std::move(kinds), true), m_metres(metres)
   {
   }
   virtual void resetValues() {}
@@ -117,36 +116,24 @@ protected:
   void SetUp() override
   {
     resetValues();
-    startPlatform();
-    registerPropServices();
-    startEditor(m_group);
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    for (const kvnSolidKindClass& k : m_kinds)
-      k.rxInit();
-    app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = m_services.createDatabase(true, OdDb::kMetric);
-    if (m_metres)
-      m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+    kvnSolidModuleTest::SetUp();
   }
   void TearDown() override
   {
-    app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = nullptr;
-    for (auto k = m_kinds.rbegin(); k != m_kinds.rend(); ++k)
-      k->rxUninit();
-    stopPlatform();
-    unregisterPropServices();
+    kvnSolidModuleTest::TearDown();
     resetValues();
+  }
+  OdDbDatabasePtr newDrawing() override
+  {
+    OdDbDatabasePtr pDb = m_services.createDatabase(true, OdDb::kMetric);
+    if (m_metres)
+      pDb->setINSUNITS(OdDb::kUnitsMeters);
+    return pDb;
   }
 
   SettingsScope m_settings;
-  OdStaticRxObject<ExHostAppServices> m_services;
-  kvnFakeConsole m_console;
-  OdDbDatabasePtr m_pDb;
 
 private:
-  OdString m_group;
-  std::vector<kvnSolidKindClass> m_kinds;
   bool m_metres;
 };
 

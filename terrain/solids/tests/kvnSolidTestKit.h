@@ -12,6 +12,7 @@
 #include "kvnDbVersion.h"
 #include "kvnFakeConsole.h"
 #include "kvnModuleTest.h"
+#include "OdPropServicesImpl.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -86,21 +87,24 @@ inline bool readRefused(OdDbObject* object, OdDbDwgFiler* filer)
 class kvnSolidModuleTest : public kvnModuleTest
 {
 protected:
-  // The kinds are registered in order and unregistered the other way round.
-  kvnSolidModuleTest(const OdString& commandGroup, std::vector<kvnSolidKindClass> kinds)
-    : m_group(commandGroup), m_kinds(std::move(kinds))
+  // The kinds are registered in order and unregistered the other way round;
+  // the property services run beside them when asked.
+  kvnSolidModuleTest(const OdString& commandGroup, std::vector<kvnSolidKindClass> kinds, bool propServices = false)
+    : m_group(commandGroup), m_kinds(std::move(kinds)), m_propServices(propServices)
   {
   }
 
   void SetUp() override
   {
     startPlatform();
+    if (m_propServices)
+      registerPropServices();
     startEditor(m_group);
     ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
     for (const kvnSolidKindClass& k : m_kinds)
       k.rxInit();
     app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = drawing(OdDb::kUnitsMeters);
+    m_pDb = newDrawing();
   }
   void TearDown() override
   {
@@ -109,8 +113,12 @@ protected:
     for (auto k = m_kinds.rbegin(); k != m_kinds.rend(); ++k)
       k->rxUninit();
     stopPlatform();
+    if (m_propServices)
+      unregisterPropServices();
   }
 
+  // m_pDb: a stamped drawing in metres.
+  virtual OdDbDatabasePtr newDrawing() { return drawing(OdDb::kUnitsMeters); }
   // A stamped drawing in the unit.
   OdDbDatabasePtr drawing(OdDb::UnitsValue units)
   {
@@ -127,6 +135,7 @@ protected:
 private:
   OdString m_group;
   std::vector<kvnSolidKindClass> m_kinds;
+  bool m_propServices;
 };
 
 #endif
