@@ -60,19 +60,9 @@ TopoDS_Shape prism(const TopoDS_Wire& wire, bool closed, double height)
 } // namespace
 
 kvnDbExtrude::kvnDbExtrude()
-  : kvnProfileSolid(kvnSolidIfcData(OD_T("Extrude"), OD_T("CustomExtrude"), OD_T("KVNCUSTOMEXTRUDE")), extrudeTable())
+  : kvnSolidKind({"Extrude", L"kvnDbExtrude::Build", OD_T("extrude")},
+                 kvnSolidIfcData(OD_T("Extrude"), OD_T("CustomExtrude"), OD_T("KVNCUSTOMEXTRUDE")), extrudeTable())
 {
-}
-
-const kvnDbExtrude::Traits& kvnDbExtrude::traits() const
-{
-  static const Traits t{"Extrude", L"kvnDbExtrude::Build", OD_T("extrude")};
-  return t;
-}
-
-const std::vector<kvnSolidParameter>& kvnDbExtrude::table() const
-{
-  return extrudeTable();
 }
 
 void kvnDbExtrude::getParams(double& elevation, double& height, double& taperThickness) const
@@ -145,8 +135,5 @@ OdString kvnDbExtrude::getIniSectionName()
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbExtrude::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(
-    pDb, getIniSectionName().toQString(),
-    {{QStringLiteral("Extrude"), QObject::tr("Extrude"), QStringLiteral("Aluminium Circular Brushed"),
-      QStringLiteral("Generic/Metals")}});
+  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Extrude"));
 }

@@ -7,8 +7,9 @@
 // taper in its plane; an open one a sheet meshed on both sides. The local
 // frame's origin is the centre of the profile's box at Elevation.
 #include "kvnProfileSolid.h"
+#include "kvnSolidKind.h"
 
-class kvnDbExtrude : public kvnProfileSolid
+class kvnDbExtrude : public kvnSolidKind<kvnDbExtrude, kvnProfileSolid>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbExtrude);
@@ -26,12 +27,6 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 
 protected:
-  const Traits& traits() const override;
-  const std::vector<kvnSolidParameter>& table() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
-  {
-    return createMaterialManager(pDb);
-  }
   bool buildShape(kvnOCTextureManager&) const override { return false; }
   bool buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d& placement) const override;
   bool drawsProfileWhenBuilt() const override { return true; }

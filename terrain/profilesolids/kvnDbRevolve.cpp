@@ -41,19 +41,9 @@ const std::vector<kvnSolidParameter>& revolveTable()
 } // namespace
 
 kvnDbRevolve::kvnDbRevolve()
-  : kvnProfileSolid(kvnSolidIfcData(OD_T("Revolve"), OD_T("CustomRevolve"), OD_T("KVNCUSTOMREVOLVE")), revolveTable())
+  : kvnSolidKind({"Revolve", L"kvnDbRevolve::Build", OD_T("revolve")},
+                 kvnSolidIfcData(OD_T("Revolve"), OD_T("CustomRevolve"), OD_T("KVNCUSTOMREVOLVE")), revolveTable())
 {
-}
-
-const kvnDbRevolve::Traits& kvnDbRevolve::traits() const
-{
-  static const Traits t{"Revolve", L"kvnDbRevolve::Build", OD_T("revolve")};
-  return t;
-}
-
-const std::vector<kvnSolidParameter>& kvnDbRevolve::table() const
-{
-  return revolveTable();
 }
 
 void kvnDbRevolve::getParams(double& elevation, double& distance, double& angle) const
@@ -166,8 +156,5 @@ OdString kvnDbRevolve::getIniSectionName()
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbRevolve::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(
-    pDb, getIniSectionName().toQString(),
-    {{QStringLiteral("Revolve"), QObject::tr("Revolve"), QStringLiteral("Aluminium Circular Brushed"),
-      QStringLiteral("Generic/Metals")}});
+  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Revolve"));
 }

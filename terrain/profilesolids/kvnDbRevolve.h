@@ -9,8 +9,9 @@
 // turn; its sign is not used. A built revolve draws its meshes and, through
 // the grips of its passing points, its profile.
 #include "kvnProfileSolid.h"
+#include "kvnSolidKind.h"
 
-class kvnDbRevolve : public kvnProfileSolid
+class kvnDbRevolve : public kvnSolidKind<kvnDbRevolve, kvnProfileSolid>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRevolve);
@@ -30,12 +31,6 @@ public:
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
 
 protected:
-  const Traits& traits() const override;
-  const std::vector<kvnSolidParameter>& table() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
-  {
-    return createMaterialManager(pDb);
-  }
   bool buildShape(kvnOCTextureManager&) const override { return false; }
   bool buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d& placement) const override;
   bool drawsProfileWhenBuilt() const override { return false; }

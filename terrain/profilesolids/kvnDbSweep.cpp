@@ -68,19 +68,9 @@ bool sectionBox(const OdDbSpline& section, const OdGeMatrix3d& placement, TopoDS
 } // namespace
 
 kvnDbSweep::kvnDbSweep()
-  : kvnProfileSolid(kvnSolidIfcData(OD_T("Sweep"), OD_T("CustomSweep"), OD_T("KVNCUSTOMSWEEP")), sweepTable())
+  : kvnSolidKind({"Sweep", L"kvnDbSweep::Build", OD_T("sweep")},
+                 kvnSolidIfcData(OD_T("Sweep"), OD_T("CustomSweep"), OD_T("KVNCUSTOMSWEEP")), sweepTable())
 {
-}
-
-const kvnDbSweep::Traits& kvnDbSweep::traits() const
-{
-  static const Traits t{"Sweep", L"kvnDbSweep::Build", OD_T("sweep")};
-  return t;
-}
-
-const std::vector<kvnSolidParameter>& kvnDbSweep::table() const
-{
-  return sweepTable();
 }
 
 void kvnDbSweep::getParams(double& elevation) const
@@ -308,8 +298,5 @@ OdString kvnDbSweep::getIniSectionName()
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbSweep::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(
-    pDb, getIniSectionName().toQString(),
-    {{QStringLiteral("Sweep"), QObject::tr("Sweep"), QStringLiteral("Aluminium Circular Brushed"),
-      QStringLiteral("Generic/Metals")}});
+  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Sweep"));
 }

@@ -12,10 +12,11 @@
 // Record: as the profile solids', with Bool has section and the section's
 // spline fields after the meshes; an erased section is not written.
 #include "kvnProfileSolid.h"
+#include "kvnSolidKind.h"
 
 #include <set>
 
-class kvnDbSweep : public kvnProfileSolid
+class kvnDbSweep : public kvnSolidKind<kvnDbSweep, kvnProfileSolid>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbSweep);
@@ -51,12 +52,6 @@ public:
   using kvnProfileSolid::subMoveGripPointsAt;
 
 protected:
-  const Traits& traits() const override;
-  const std::vector<kvnSolidParameter>& table() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
-  {
-    return createMaterialManager(pDb);
-  }
   bool buildShape(kvnOCTextureManager&) const override { return false; }
   bool buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d& placement) const override;
   bool drawsProfileWhenBuilt() const override { return false; }

@@ -9,8 +9,9 @@
 
 #include <cmath>
 
-kvnProfileSolid::kvnProfileSolid(const kvnSolidIfcData& ifc, const std::vector<kvnSolidParameter>& table)
-  : kvnParametricSolid(ifc, table)
+kvnProfileSolid::kvnProfileSolid(const Traits& traits, const kvnSolidIfcData& ifc,
+                                 const std::vector<kvnSolidParameter>& table)
+  : kvnParametricSolid(traits, ifc, table)
 {
 }
 

@@ -38,7 +38,7 @@ public:
                                 opencascade::handle<Geom_BSplineCurve>& curve, TopoDS_Wire& wire);
 
 protected:
-  kvnProfileSolid(const kvnSolidIfcData& ifc, const std::vector<kvnSolidParameter>& table);
+  kvnProfileSolid(const Traits& traits, const kvnSolidIfcData& ifc, const std::vector<kvnSolidParameter>& table);
 
   // The profile as the build sees it: turned back by the placement's rotation,
   // every pole at Elevation, as a polygon of kWireAngle. False without a curve.

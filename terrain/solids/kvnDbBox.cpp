@@ -1,17 +1,10 @@
 #include "kvnDbBox.h"
 #include "kvnTerrainParents.h"
 
-#include "kvnOCMaterialManager.h"
-#include "kvnOCTextureManager.h"
-#include "kvnTextureSpace.h"
-
 #include "OdRxClass.h"
 
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
 #include <TopoDS_Wire.hxx>
-#include <gp_Vec.hxx>
 
 #include <QObject>
 
@@ -35,19 +28,9 @@ const std::vector<kvnSolidParameter>& boxTable()
 } // namespace
 
 kvnDbBox::kvnDbBox()
-  : kvnParametricSolid(kvnSolidIfcData(OD_T("Box"), OD_T("CustomBox"), OD_T("KVNCUSTOMBOX")), boxTable())
+  : kvnSolidKind({"Box", L"kvnDbBox::Build", OD_T("box")},
+                 kvnSolidIfcData(OD_T("Box"), OD_T("CustomBox"), OD_T("KVNCUSTOMBOX")), boxTable())
 {
-}
-
-const kvnDbBox::Traits& kvnDbBox::traits() const
-{
-  static const Traits t{"Box", L"kvnDbBox::Build", OD_T("box")};
-  return t;
-}
-
-const std::vector<kvnSolidParameter>& kvnDbBox::table() const
-{
-  return boxTable();
 }
 
 void kvnDbBox::getParams(double& height, double& width, double& length) const
@@ -77,18 +60,7 @@ TopoDS_Wire kvnDbBox::makePolygon(double centreX, double centreY, double sizeX, 
 
 bool kvnDbBox::buildShape(kvnOCTextureManager& textures) const
 {
-  const TopoDS_Wire outline = makePolygon(0.0, 0.0, param(2), param(1), 0.0);
-  const TopoDS_Shape face = BRepBuilderAPI_MakeFace(outline).Shape();
-  BRepPrimAPI_MakePrism prism(face, gp_Vec(0, 0, 1) * param(0), false, true);
-  prism.Build();
-  if (!prism.IsDone())
-    return false;
-  textures.setMainShape(prism.Shape());
-  if (!textures.AddAllFaces(prism.Shape()))
-    return false;
-  textures.setTexturedSpace(0, std::shared_ptr<kvnTextureSpace>());
-  textures.setMaterialRefID(0);
-  return true;
+  return kvnSolidRaisedOutline(textures, makePolygon(0.0, 0.0, param(2), param(1), 0.0), param(0));
 }
 
 OdString kvnDbBox::getIniSectionName()
@@ -98,8 +70,5 @@ OdString kvnDbBox::getIniSectionName()
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbBox::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(
-    pDb, getIniSectionName().toQString(),
-    {{QStringLiteral("Box"), QObject::tr("Box"), QStringLiteral("Aluminium Circular Brushed"),
-      QStringLiteral("Generic/Metals")}});
+  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Box"));
 }

@@ -5,12 +5,12 @@
 // length along Y, height up. Filed Height, Length, Width; getParams and
 // setParams take Height, Width, Length. The terrain border keeps boxes in its
 // update list and rebuilds them in place after a terrain build.
-#include "kvnParametricSolid.h"
+#include "kvnSolidKind.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 
 class TopoDS_Wire;
 
-class kvnDbBox : public kvnParametricSolid<OdDbEntity>, public kvnIStaticRegisteredToTerrain
+class kvnDbBox : public kvnSolidKind<kvnDbBox>, public kvnIStaticRegisteredToTerrain
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBox);
@@ -28,12 +28,6 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 
 protected:
-  const Traits& traits() const override;
-  const std::vector<kvnSolidParameter>& table() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
-  {
-    return createMaterialManager(pDb);
-  }
   kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 0.0}; }
   bool buildShape(kvnOCTextureManager& textures) const override;
 

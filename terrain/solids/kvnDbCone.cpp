@@ -1,10 +1,6 @@
 #include "kvnDbCone.h"
 #include "kvnTerrainParents.h"
 
-#include "kvnOCMaterialManager.h"
-#include "kvnOCTextureManager.h"
-#include "kvnTextureSpace.h"
-
 #include "OdRxClass.h"
 
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -35,19 +31,9 @@ const std::vector<kvnSolidParameter>& coneTable()
 } // namespace
 
 kvnDbCone::kvnDbCone()
-  : kvnParametricSolid(kvnSolidIfcData(OD_T("Cone"), OD_T("CustomCone"), OD_T("KVNCUSTOMCONE")), coneTable())
+  : kvnSolidKind({"Cone", L"kvnDbCone::Build", OD_T("cone")},
+                 kvnSolidIfcData(OD_T("Cone"), OD_T("CustomCone"), OD_T("KVNCUSTOMCONE")), coneTable())
 {
-}
-
-const kvnDbCone::Traits& kvnDbCone::traits() const
-{
-  static const Traits t{"Cone", L"kvnDbCone::Build", OD_T("cone")};
-  return t;
-}
-
-const std::vector<kvnSolidParameter>& kvnDbCone::table() const
-{
-  return coneTable();
 }
 
 void kvnDbCone::getParams(double& height, double& topRadius, double& bottomRadius) const
@@ -85,13 +71,7 @@ bool kvnDbCone::buildShape(kvnOCTextureManager& textures) const
     solid = BRepPrimAPI_MakeCylinder(axes, top, height).Shape();
   else
     solid = BRepPrimAPI_MakeCone(axes, bottom, top, height).Shape();
-  textures.setMainShape(solid);
-  textures.MakePrismGenerated(solid, height, 0.0);
-  const gp_Pnt base(0, 0, 0), up(0, 0, height);
-  textures.setTexturedSpace(0, std::make_shared<kvnTextureSpacePlanar>(base, up));
-  textures.setTexturedSpace(1, std::make_shared<kvnTextureSpacePlanar>(base, up));
-  textures.setTexturedSpace(2, std::make_shared<kvnTextureSpaceFromCylinder>(base, up, std::max(bottom, top)));
-  textures.setMaterialRefID(0);
+  kvnSolidRoundGroups(textures, solid, height, std::max(bottom, top));
   return true;
 }
 
@@ -102,8 +82,5 @@ OdString kvnDbCone::getIniSectionName()
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbCone::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(
-    pDb, getIniSectionName().toQString(),
-    {{QStringLiteral("Cone"), QObject::tr("Cone"), QStringLiteral("Aluminium Circular Brushed"),
-      QStringLiteral("Generic/Metals")}});
+  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Cone"));
 }

@@ -6,9 +6,9 @@
 // The cone departs from the frame in its erase (an undone erase goes back into
 // the IFC project when it closes), its material setters (read access) and its
 // IFC append (an erased id is refused).
-#include "kvnParametricSolid.h"
+#include "kvnSolidKind.h"
 
-class kvnDbCone : public kvnParametricSolid<OdDbEntity>
+class kvnDbCone : public kvnSolidKind<kvnDbCone>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCone);
@@ -32,12 +32,6 @@ public:
   static constexpr double kCreaseAngle = 25.0;
 
 protected:
-  const Traits& traits() const override;
-  const std::vector<kvnSolidParameter>& table() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
-  {
-    return createMaterialManager(pDb);
-  }
   kvnSolidMeshSettings meshSettings() const override { return {0.003, kAngularDeflection, kCreaseAngle}; }
   bool buildShape(kvnOCTextureManager& textures) const override;
   // Radii not below zero, one of them above the modeller's confusion.

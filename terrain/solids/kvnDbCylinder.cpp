@@ -1,10 +1,6 @@
 #include "kvnDbCylinder.h"
 #include "kvnTerrainParents.h"
 
-#include "kvnOCMaterialManager.h"
-#include "kvnOCTextureManager.h"
-#include "kvnTextureSpace.h"
-
 #include "OdRxClass.h"
 
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -31,19 +27,9 @@ const std::vector<kvnSolidParameter>& cylinderTable()
 } // namespace
 
 kvnDbCylinder::kvnDbCylinder()
-  : kvnParametricSolid(kvnSolidIfcData(OD_T("Cylinder"), OD_T("CustomCylinder"), OD_T("KVNCUSTOMCYLINDER")), cylinderTable())
+  : kvnSolidKind({"Cylinder", L"kvnDbCylinder::Build", OD_T("cylinder")},
+                 kvnSolidIfcData(OD_T("Cylinder"), OD_T("CustomCylinder"), OD_T("KVNCUSTOMCYLINDER")), cylinderTable())
 {
-}
-
-const kvnDbCylinder::Traits& kvnDbCylinder::traits() const
-{
-  static const Traits t{"Cylinder", L"kvnDbCylinder::Build", OD_T("cylinder")};
-  return t;
-}
-
-const std::vector<kvnSolidParameter>& kvnDbCylinder::table() const
-{
-  return cylinderTable();
 }
 
 void kvnDbCylinder::getParams(double& height, double& radius) const
@@ -62,14 +48,7 @@ bool kvnDbCylinder::buildShape(kvnOCTextureManager& textures) const
 {
   const double height = param(0), radius = param(1);
   const TopoDS_Shape solid = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), radius, height).Shape();
-  textures.setMainShape(solid);
-  // Top disc 0, bottom disc 1, side 2.
-  textures.MakePrismGenerated(solid, height, 0.0);
-  const gp_Pnt base(0, 0, 0), up(0, 0, height);
-  textures.setTexturedSpace(0, std::make_shared<kvnTextureSpacePlanar>(base, up));
-  textures.setTexturedSpace(1, std::make_shared<kvnTextureSpacePlanar>(base, up));
-  textures.setTexturedSpace(2, std::make_shared<kvnTextureSpaceFromCylinder>(base, up, radius));
-  textures.setMaterialRefID(0);
+  kvnSolidRoundGroups(textures, solid, height, radius);
   return true;
 }
 
@@ -80,8 +59,5 @@ OdString kvnDbCylinder::getIniSectionName()
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbCylinder::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(
-    pDb, getIniSectionName().toQString(),
-    {{QStringLiteral("Cylinder"), QObject::tr("Cylinder"), QStringLiteral("Aluminium Circular Brushed"),
-      QStringLiteral("Generic/Metals")}});
+  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Cylinder"));
 }

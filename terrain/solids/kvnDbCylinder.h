@@ -2,9 +2,9 @@
 #define KVN_DB_CYLINDER_H
 
 // A right circular cylinder standing on its base point, its axis local +Z.
-#include "kvnParametricSolid.h"
+#include "kvnSolidKind.h"
 
-class kvnDbCylinder : public kvnParametricSolid<OdDbEntity>
+class kvnDbCylinder : public kvnSolidKind<kvnDbCylinder>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCylinder);
@@ -22,12 +22,6 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 
 protected:
-  const Traits& traits() const override;
-  const std::vector<kvnSolidParameter>& table() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
-  {
-    return createMaterialManager(pDb);
-  }
   kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 80.0}; }
   bool buildShape(kvnOCTextureManager& textures) const override;
 };

@@ -1,17 +1,10 @@
 #include "kvnDbPrism.h"
 #include "kvnTerrainParents.h"
 
-#include "kvnOCMaterialManager.h"
-#include "kvnOCTextureManager.h"
-#include "kvnTextureSpace.h"
-
 #include "OdRxClass.h"
 
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
 #include <TopoDS_Wire.hxx>
-#include <gp_Vec.hxx>
 
 #include <QObject>
 
@@ -36,19 +29,9 @@ const std::vector<kvnSolidParameter>& prismTable()
 } // namespace
 
 kvnDbPrism::kvnDbPrism()
-  : kvnParametricSolid(kvnSolidIfcData(OD_T("Prism"), OD_T("CustomPrism"), OD_T("KVNCUSTOMPRISM")), prismTable())
+  : kvnSolidKind({"Prism", L"kvnDbPrism::Build", OD_T("prism")},
+                 kvnSolidIfcData(OD_T("Prism"), OD_T("CustomPrism"), OD_T("KVNCUSTOMPRISM")), prismTable())
 {
-}
-
-const kvnDbPrism::Traits& kvnDbPrism::traits() const
-{
-  static const Traits t{"Prism", L"kvnDbPrism::Build", OD_T("prism")};
-  return t;
-}
-
-const std::vector<kvnSolidParameter>& kvnDbPrism::table() const
-{
-  return prismTable();
 }
 
 void kvnDbPrism::getParams(double& height, double& sideLength, int& sidesNumber) const
@@ -79,18 +62,7 @@ TopoDS_Wire kvnDbPrism::makePolygon(double centreX, double centreY, int sides, d
 
 bool kvnDbPrism::buildShape(kvnOCTextureManager& textures) const
 {
-  const TopoDS_Wire base = makePolygon(0.0, 0.0, int(param(2)), param(1), 0.0);
-  const TopoDS_Shape face = BRepBuilderAPI_MakeFace(base).Shape();
-  BRepPrimAPI_MakePrism prism(face, gp_Vec(0, 0, 1) * param(0), false, true);
-  prism.Build();
-  if (!prism.IsDone())
-    return false;
-  textures.setMainShape(prism.Shape());
-  if (!textures.AddAllFaces(prism.Shape()))
-    return false;
-  textures.setTexturedSpace(0, std::shared_ptr<kvnTextureSpace>());
-  textures.setMaterialRefID(0);
-  return true;
+  return kvnSolidRaisedOutline(textures, makePolygon(0.0, 0.0, int(param(2)), param(1), 0.0), param(0));
 }
 
 OdString kvnDbPrism::getIniSectionName()
@@ -100,8 +72,5 @@ OdString kvnDbPrism::getIniSectionName()
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbPrism::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(
-    pDb, getIniSectionName().toQString(),
-    {{QStringLiteral("Prism"), QObject::tr("Prism"), QStringLiteral("Aluminium Circular Brushed"),
-      QStringLiteral("Generic/Metals")}});
+  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Prism"));
 }

@@ -4,11 +4,11 @@
 // A regular prism: a polygon of sidesNumber sides of sideLength centred on
 // the base point, one vertex on local +Y, extruded up by height. The count is
 // filed in 16 bits: 3 to 32767.
-#include "kvnParametricSolid.h"
+#include "kvnSolidKind.h"
 
 class TopoDS_Wire;
 
-class kvnDbPrism : public kvnParametricSolid<OdDbEntity>
+class kvnDbPrism : public kvnSolidKind<kvnDbPrism>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPrism);
@@ -28,12 +28,6 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 
 protected:
-  const Traits& traits() const override;
-  const std::vector<kvnSolidParameter>& table() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
-  {
-    return createMaterialManager(pDb);
-  }
   kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 0.0}; }
   bool buildShape(kvnOCTextureManager& textures) const override;
 

@@ -1,7 +1,6 @@
 #include "kvnDbRamp.h"
 #include "kvnTerrainParents.h"
 
-#include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnTextureSpace.h"
 
@@ -33,19 +32,9 @@ const std::vector<kvnSolidParameter>& rampTable()
 } // namespace
 
 kvnDbRamp::kvnDbRamp()
-  : kvnParametricSolid(kvnSolidIfcData(OD_T("Ramp"), OD_T("CustomRamp"), OD_T("KVNCUSTOMRAMP")), rampTable())
+  : kvnSolidKind({"Ramp", L"kvnDbRamp::Build", OD_T("ramp")},
+                 kvnSolidIfcData(OD_T("Ramp"), OD_T("CustomRamp"), OD_T("KVNCUSTOMRAMP")), rampTable())
 {
-}
-
-const kvnDbRamp::Traits& kvnDbRamp::traits() const
-{
-  static const Traits t{"Ramp", L"kvnDbRamp::Build", OD_T("ramp")};
-  return t;
-}
-
-const std::vector<kvnSolidParameter>& kvnDbRamp::table() const
-{
-  return rampTable();
 }
 
 void kvnDbRamp::getParams(double& width, double& length, double& height1, double& height2) const
@@ -96,8 +85,5 @@ OdString kvnDbRamp::getIniSectionName()
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbRamp::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(
-    pDb, QStringLiteral("ramp"),
-    {{QStringLiteral("Ramp"), QObject::tr("Ramp"), QStringLiteral("Aluminium Circular Brushed"),
-      QStringLiteral("Generic/Metals")}});
+  return kvnSolidMetalSlot(pDb, QStringLiteral("ramp"), QT_TRANSLATE_NOOP("QObject", "Ramp"));
 }

@@ -4,9 +4,9 @@
 // A wedge on a footprint of width (local X) by length (local Y) centred on
 // its base point, its top rising in one slope from height 1 at -Y to height 2
 // at +Y (or falling). Its material section is "ramp".
-#include "kvnParametricSolid.h"
+#include "kvnSolidKind.h"
 
-class kvnDbRamp : public kvnParametricSolid<OdDbEntity>
+class kvnDbRamp : public kvnSolidKind<kvnDbRamp>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRamp);
@@ -27,12 +27,6 @@ public:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
 
 protected:
-  const Traits& traits() const override;
-  const std::vector<kvnSolidParameter>& table() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
-  {
-    return createMaterialManager(pDb);
-  }
   kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 0.0}; }
   bool buildShape(kvnOCTextureManager& textures) const override;
 };

@@ -1,10 +1,6 @@
 #include "kvnDbSphere.h"
 #include "kvnTerrainParents.h"
 
-#include "kvnOCMaterialManager.h"
-#include "kvnOCTextureManager.h"
-#include "kvnTextureSpace.h"
-
 #include "OdRxClass.h"
 
 #include <BRepPrimAPI_MakeSphere.hxx>
@@ -30,19 +26,9 @@ const std::vector<kvnSolidParameter>& sphereTable()
 } // namespace
 
 kvnDbSphere::kvnDbSphere()
-  : kvnParametricSolid(kvnSolidIfcData(OD_T("Sphere"), OD_T("CustomSphere"), OD_T("KVNCUSTOMSPHERE")), sphereTable())
+  : kvnSolidKind({"Sphere", L"kvnDbSphere::Build", OD_T("sphere")},
+                 kvnSolidIfcData(OD_T("Sphere"), OD_T("CustomSphere"), OD_T("KVNCUSTOMSPHERE")), sphereTable())
 {
-}
-
-const kvnDbSphere::Traits& kvnDbSphere::traits() const
-{
-  static const Traits t{"Sphere", L"kvnDbSphere::Build", OD_T("sphere")};
-  return t;
-}
-
-const std::vector<kvnSolidParameter>& kvnDbSphere::table() const
-{
-  return sphereTable();
 }
 
 void kvnDbSphere::getParams(double& radius) const
@@ -58,13 +44,7 @@ void kvnDbSphere::setParams(const double& radius, bool build)
 bool kvnDbSphere::buildShape(kvnOCTextureManager& textures) const
 {
   const TopoDS_Shape solid = BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), param(0)).Shape();
-  textures.setMainShape(solid);
-  // One group, its coordinates from the surface's own parameters.
-  if (!textures.AddAllFaces(solid))
-    return false;
-  textures.setTexturedSpace(0, std::shared_ptr<kvnTextureSpace>());
-  textures.setMaterialRefID(0);
-  return true;
+  return kvnSolidOneFaceGroup(textures, solid);
 }
 
 OdString kvnDbSphere::getIniSectionName()
@@ -74,8 +54,5 @@ OdString kvnDbSphere::getIniSectionName()
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbSphere::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(
-    pDb, getIniSectionName().toQString(),
-    {{QStringLiteral("Sphere"), QObject::tr("Sphere"), QStringLiteral("Aluminium Circular Brushed"),
-      QStringLiteral("Generic/Metals")}});
+  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Sphere"));
 }

@@ -1,10 +1,6 @@
 #include "kvnDbTorus.h"
 #include "kvnTerrainParents.h"
 
-#include "kvnOCMaterialManager.h"
-#include "kvnOCTextureManager.h"
-#include "kvnTextureSpace.h"
-
 #include "OdRxClass.h"
 
 #include <BRepPrimAPI_MakeTorus.hxx>
@@ -31,19 +27,9 @@ const std::vector<kvnSolidParameter>& torusTable()
 } // namespace
 
 kvnDbTorus::kvnDbTorus()
-  : kvnParametricSolid(kvnSolidIfcData(OD_T("Torus"), OD_T("CustomTorus"), OD_T("KVNCUSTOMTORUS")), torusTable())
+  : kvnSolidKind({"Torus", L"kvnDbTorus::Build", OD_T("torus")},
+                 kvnSolidIfcData(OD_T("Torus"), OD_T("CustomTorus"), OD_T("KVNCUSTOMTORUS")), torusTable())
 {
-}
-
-const kvnDbTorus::Traits& kvnDbTorus::traits() const
-{
-  static const Traits t{"Torus", L"kvnDbTorus::Build", OD_T("torus")};
-  return t;
-}
-
-const std::vector<kvnSolidParameter>& kvnDbTorus::table() const
-{
-  return torusTable();
 }
 
 void kvnDbTorus::getParams(double& radius1, double& radius2) const
@@ -62,12 +48,7 @@ bool kvnDbTorus::buildShape(kvnOCTextureManager& textures) const
 {
   const TopoDS_Shape solid =
     BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), param(0), param(1)).Shape();
-  textures.setMainShape(solid);
-  if (!textures.AddAllFaces(solid))
-    return false;
-  textures.setTexturedSpace(0, std::shared_ptr<kvnTextureSpace>());
-  textures.setMaterialRefID(0);
-  return true;
+  return kvnSolidOneFaceGroup(textures, solid);
 }
 
 OdString kvnDbTorus::getIniSectionName()
@@ -77,8 +58,5 @@ OdString kvnDbTorus::getIniSectionName()
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbTorus::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(
-    pDb, getIniSectionName().toQString(),
-    {{QStringLiteral("Torus"), QObject::tr("Torus"), QStringLiteral("Aluminium Circular Brushed"),
-      QStringLiteral("Generic/Metals")}});
+  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Torus"));
 }

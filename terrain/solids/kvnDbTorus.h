@@ -4,9 +4,9 @@
 // A full torus centred on its base point, its ring (radius 1 to the tube's
 // centre line, radius 2 the tube) in the local XY plane. The radii are not
 // compared: a tube that reaches the ring goes to the modeller as it is.
-#include "kvnParametricSolid.h"
+#include "kvnSolidKind.h"
 
-class kvnDbTorus : public kvnParametricSolid<OdDbEntity>
+class kvnDbTorus : public kvnSolidKind<kvnDbTorus>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbTorus);
@@ -24,12 +24,6 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 
 protected:
-  const Traits& traits() const override;
-  const std::vector<kvnSolidParameter>& table() const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
-  {
-    return createMaterialManager(pDb);
-  }
   kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 80.0}; }
   bool buildShape(kvnOCTextureManager& textures) const override;
 };

@@ -62,8 +62,9 @@ double kvnSolidLinearDeflection(OdDbDatabase* pDb, double metres)
 }
 
 template <class TBase>
-kvnParametricSolid<TBase>::kvnParametricSolid(const kvnSolidIfcData& ifc, const std::vector<kvnSolidParameter>& table)
-  : m_pIfcData(std::make_shared<kvnSolidIfcData>(ifc))
+kvnParametricSolid<TBase>::kvnParametricSolid(const Traits& traits, const kvnSolidIfcData& ifc,
+                                              const std::vector<kvnSolidParameter>& table)
+  : m_traits(traits), m_table(&table), m_pIfcData(std::make_shared<kvnSolidIfcData>(ifc))
 {
   m_pIfcData->guid = OdDAI::CompressedGUID::generate();
   for (const kvnSolidParameter& p : table)

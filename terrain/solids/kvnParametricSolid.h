@@ -150,9 +150,6 @@ public:
   void setOwnerId(OdDbObjectId ownerId) override;
 
 protected:
-  // The numbers start at the table's initial values.
-  kvnParametricSolid(const kvnSolidIfcData& ifc, const std::vector<kvnSolidParameter>& table);
-
   // What the solid is.
   struct Traits
   {
@@ -163,8 +160,12 @@ protected:
     // "cone": the key of the IFC project tree.
     const OdChar* treeKey;
   };
-  virtual const Traits& traits() const = 0;
-  virtual const std::vector<kvnSolidParameter>& table() const = 0;
+  // The numbers start at the table's initial values; the table lives as long
+  // as the kind.
+  kvnParametricSolid(const Traits& traits, const kvnSolidIfcData& ifc, const std::vector<kvnSolidParameter>& table);
+
+  const Traits& traits() const { return m_traits; }
+  const std::vector<kvnSolidParameter>& table() const { return *m_table; }
   virtual std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const = 0;
   virtual kvnSolidMeshSettings meshSettings() const = 0;
   // The shape in the solid's frame into the texture manager: the solid, its
@@ -262,6 +263,8 @@ private:
   // The modeller's part of a build into the mesh cache; false when it failed.
   bool buildGeometry();
 
+  Traits m_traits;
+  const std::vector<kvnSolidParameter>* m_table;
   std::vector<double> m_params;
   bool m_built = false;
   bool m_buildGuard = false;
