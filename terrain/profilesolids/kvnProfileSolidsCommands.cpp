@@ -41,19 +41,6 @@ kvnDbCuttingShapePtr newCuttingShape(OdDbDatabase* db, const OdDbEntity* traitsF
 
 // ---- the profile solid commands
 
-namespace {
-
-// A unit the unit helpers have a factor for.
-bool knownUnit(int unit)
-{
-  if (unit < OdDb::kUnitsUndefined || unit > OdDb::kUnitsMax)
-    return false;
-  const auto u = static_cast<OdDb::UnitsValue>(unit);
-  return u == OdDb::kUnitsMeters || kvnFieldEntityUnitTransform::getAbsoluteValue(u) != 1.0;
-}
-
-} // namespace
-
 void kvnProfileSolidCommand::loadValues(OdDbDatabase* pDb) const
 {
   startValues(pDb);
@@ -81,8 +68,7 @@ void kvnProfileSolidCommand::loadValues(OdDbDatabase* pDb) const
 
 void kvnProfileSolidCommand::saveValues(OdDbDatabase* pDb) const
 {
-  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-    m_pMaterialCollector->materialManager()->saveMaterialsToIni();
+  saveSlots();
   std::unique_ptr<QSettings> local;
   QSettings& settings = kvnCommandSettings(local);
   for (const Option& option : options())
@@ -97,9 +83,7 @@ void kvnProfileSolidCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   if (db.isNull())
     return;
   loadValues(db);
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, db.get());
-  if (!m_pMaterialCollector->hasMaterialManager())
-    m_pMaterialCollector->setMaterialManager(newMaterialManager(db), OdDbObjectId());
+  renewSlots(db);
   OdDbEntityPtr previous;
   try
   {
@@ -142,21 +126,14 @@ bool kvnProfileSolidCommand::drawInto(OdEdCommandContext* pCmdCtx, OdDbDatabase*
   return true;
 }
 
-bool kvnProfileSolidCommand::getPropertyValues(OdPropContext& root) const
+void kvnProfileSolidCommand::addPanelRows(OdPropContext& params) const
 {
-  if (getDatabase().isNull())
-    return false;
-  OdPropContext params = root.addCategory(panelCategory());
-  params.attr(OD_T("expandable"), OD_T("true")).setVisibleName(kvnTerrainTr(QObject::tr("Parameters")));
   for (const Option& option : options())
   {
     const OdChar* type = option.angle ? OD_T("angle") : OD_T("distance");
     params.addProperty(m_prefix + option.name, OdPropContext::valueToString(this, *option.value, type), type)
       .setVisibleName(kvnTerrainTr(QObject::tr(option.display)));
   }
-  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-    kvnIMultiMaterialEntity::getMaterialTabProperties(m_pMaterialCollector, root, false, false);
-  return true;
 }
 
 bool kvnProfileSolidCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)

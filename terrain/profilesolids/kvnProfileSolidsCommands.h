@@ -3,6 +3,7 @@
 
 // The commands of the profile solids and of the cutting shape.
 #include "kvnOdEdCommand.h"
+#include "kvnSolidCommandSlots.h"
 #include "kvnTerrainCommandSupport.h"
 #include "kvnOdDbSplineStaticEx.h"
 
@@ -19,20 +20,15 @@ class kvnProfileSolid;
 // kept between runs in the settings under the solid's section with the unit
 // they were given in ("/DisplaysUnit"). Multiple insertion goes on with the
 // next profile until Exit or a cancel; a solid without a profile is dropped.
-class kvnProfileSolidCommand : public kvnOdEdCommand
+class kvnProfileSolidCommand : public kvnSolidCommandSlots
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
 
   const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
 
   // One option: a length in the drawing's unit or an angle.
   struct Option
@@ -52,14 +48,12 @@ public:
 protected:
   explicit kvnProfileSolidCommand(const OdChar* prefix) : m_prefix(prefix) {}
 
-  // "kvnDbExtrude": the settings section; "Extrude_Parameters": the panel's category.
+  // "kvnDbExtrude": the settings section.
   virtual QString section() const = 0;
-  virtual const OdChar* panelCategory() const = 0;
   virtual std::vector<Option> options() const = 0;
   virtual Values& values() const = 0;
   // The values a run starts from before the settings are read.
   virtual void startValues(OdDbDatabase* pDb) const { (void)pDb; }
-  virtual std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const = 0;
   // One pass: false when the user left without a profile. previous is the
   // solid of the pass before (its traits go to the next), placed the new one.
   virtual bool pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous,
@@ -71,10 +65,10 @@ protected:
   void saveValues(OdDbDatabase* pDb) const;
   // The drawn profile into a new solid of the class, added with the slots and the panel's numbers.
   bool drawInto(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, kvnProfileSolid* solid, const OdDbEntity* previous);
+  // The options, lengths or angles.
+  void addPanelRows(OdPropContext& params) const override;
 
   OdString m_prefix;
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
 class kvnExtrudeCommand : public kvnProfileSolidCommand

@@ -26,15 +26,6 @@
 
 namespace {
 
-// A unit the unit helpers have a factor for.
-bool knownUnit(int unit)
-{
-  if (unit < OdDb::kUnitsUndefined || unit > OdDb::kUnitsMax)
-    return false;
-  const auto u = static_cast<OdDb::UnitsValue>(unit);
-  return u == OdDb::kUnitsMeters || kvnFieldEntityUnitTransform::getAbsoluteValue(u) != 1.0;
-}
-
 kvnISolidParameters* parametersOf(OdDbEntity* entity)
 {
   return dynamic_cast<kvnISolidParameters*>(entity);
@@ -155,12 +146,8 @@ OdGePoint3d kvnSolidCommand::placedPoint(OdDbEntity* entity, const OdGePoint3d& 
   return base;
 }
 
-bool kvnSolidCommand::getPropertyValues(OdPropContext& root) const
+void kvnSolidCommand::addPanelRows(OdPropContext& params) const
 {
-  if (getDatabase().isNull())
-    return false;
-  OdPropContext params = root.addCategory(panelCategory());
-  params.attr(OD_T("expandable"), OD_T("true")).setVisibleName(kvnTerrainTr(QObject::tr("Parameters")));
   for (const Row& row : rows())
   {
     const OdChar* type = row.kind == Row::Count ? OD_T("int") : row.kind == Row::Flag ? OD_T("bool") : OD_T("distance");
@@ -170,9 +157,6 @@ bool kvnSolidCommand::getPropertyValues(OdPropContext& root) const
     params.addProperty(row.name, OdPropContext::valueToString(this, value, type), type)
       .setVisibleName(kvnTerrainTr(QObject::tr(row.display)));
   }
-  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-    kvnIMultiMaterialEntity::getMaterialTabProperties(m_pMaterialCollector, root, false, false);
-  return true;
 }
 
 bool kvnSolidCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
@@ -235,8 +219,7 @@ bool kvnSolidCommand::setPropertyValue(const OdString& path, const OdString& val
 
 void kvnSolidCommand::saveSettings(OdDbDatabase* pDb) const
 {
-  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-    m_pMaterialCollector->materialManager()->saveMaterialsToIni();
+  saveSlots();
   saveValues(pDb);
 }
 
@@ -246,9 +229,7 @@ void kvnSolidCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdDbDatabasePtr pDb = context->database();
   OdEdUserIO* io = pCmdCtx->userIO();
   loadValues(pDb);
-  kvnRenewMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb.get());
-  if (!m_pMaterialCollector->hasMaterialManager())
-    m_pMaterialCollector->setMaterialManager(newMaterialManager(pDb), OdDbObjectId());
+  renewSlots(pDb);
 
   kvnOdDbSplineStaticEx::ToolBarInsertMode& insert = mode();
   do

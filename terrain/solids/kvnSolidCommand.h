@@ -10,8 +10,7 @@
 // until a cancel, which erases the solid of that pass only.
 #include "kvnDragTracker.h"
 #include "kvnOdDbSplineStaticEx.h"
-#include "kvnOdEdCommand.h"
-#include "kvnTerrainCommandSupport.h"
+#include "kvnSolidCommandSlots.h"
 
 #include "OdDb.h"
 #include "OdStaticRxObject.h"
@@ -39,21 +38,15 @@ private:
   const kvnSolidCommand& m_command;
 };
 
-class kvnSolidCommand : public kvnOdEdCommand
+class kvnSolidCommand : public kvnSolidCommandSlots
 {
 public:
   kvnSolidCommand();
 
-  OdString groupName() const override { return OD_T("vIraz"); }
-  bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
-
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
 
   // One panel row.
   struct Row
@@ -87,15 +80,13 @@ public:
   virtual bool elevationAt(OdDbEntity* solid, const OdGePoint3d& point, double& height) const;
 
 protected:
-  // "kvnCone": the settings section; "Cone_Parameters": the panel's category.
+  // "kvnCone": the settings section.
   virtual const char* section() const = 0;
-  virtual const OdChar* panelCategory() const = 0;
   virtual std::vector<Row> rows() const = 0;
   // The unit the kept values are in.
   virtual OdDb::UnitsValue& valuesUnit() const = 0;
   virtual kvnOdDbSplineStaticEx::ToolBarInsertMode& mode() const = 0;
   virtual OdDbEntityPtr newSolid() const = 0;
-  virtual std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const = 0;
   // Where a pick places the solid: by default where the drag showed it, the
   // tracked point raised by the elevation (a typed point is the point itself).
   virtual OdGePoint3d placedPoint(OdDbEntity* solid, const OdGePoint3d& picked, const OdGePoint3d& tracked,
@@ -104,6 +95,8 @@ protected:
   virtual void placed(OdDbEntity*) const {}
 
   kvnSolidDragTracker& tracker() { return m_tracker; }
+  // The rows, each of its kind.
+  void addPanelRows(OdPropContext& params) const override;
 
 private:
   // The slots' materials and the values, at the end of a pass and on cancel.
@@ -111,8 +104,6 @@ private:
   QString key(const char* name) const;
   double elevation() const;
 
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
   OdStaticRxObject<kvnSolidDragTracker> m_tracker;
 };
 
