@@ -28,6 +28,7 @@
 #include <QObject>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -460,31 +461,14 @@ void kvnParametricSolid<TBase>::takeSlots(const std::shared_ptr<kvnOCMaterialMan
 }
 
 template <class TBase>
-OdResult kvnParametricSolid<TBase>::dwgInFields(OdDbDwgFiler* pFiler)
+OdResult kvnParametricSolid<TBase>::readOwnFields(
+  OdDbDwgFiler* pFiler, const std::function<void(std::shared_ptr<kvnOCMaterialManager>&)>& read)
 {
-  this->assertWriteEnabled();
-  if (kvnUseFrozenReader(pFiler))
-    return readLegacyFields(pFiler);
-  OdResult res = TBase::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
   const Snapshot before = snapshot();
   std::shared_ptr<kvnOCMaterialManager> filedSlots;
   try
   {
-    const OdInt32 version = pFiler->rdInt32();
-    if (version < 0 || version > kCurrentVersion)
-      return refuseVersion(pFiler, version);
-    readParameters(pFiler, version);
-    if (!placementFiled(version))
-      m_placement = OdGeMatrix3d::kIdentity;
-    else if (version > 3)
-      readPlacement(pFiler);
-    else
-      readPlacementLegacy(pFiler);
-    readCommonTail(pFiler, version, filedSlots);
-    if (version > 4)
-      readIfcBlock(pFiler);
+    read(filedSlots);
   }
   catch (...)
   {
@@ -498,10 +482,39 @@ OdResult kvnParametricSolid<TBase>::dwgInFields(OdDbDwgFiler* pFiler)
     return pFiler->filerStatus();
   }
   takeSlots(filedSlots);
+  m_built = true;
+  return eOk;
+}
+
+template <class TBase>
+OdResult kvnParametricSolid<TBase>::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  this->assertWriteEnabled();
+  if (kvnUseFrozenReader(pFiler))
+    return readLegacyFields(pFiler);
+  OdResult res = TBase::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  const OdInt32 version = pFiler->rdInt32();
+  if (version < 0 || version > kCurrentVersion)
+    return refuseVersion(pFiler, version);
+  res = readOwnFields(pFiler, [&](std::shared_ptr<kvnOCMaterialManager>& filedSlots) {
+    readParameters(pFiler, version);
+    if (!placementFiled(version))
+      m_placement = OdGeMatrix3d::kIdentity;
+    else if (version > 3)
+      readPlacement(pFiler);
+    else
+      readPlacementLegacy(pFiler);
+    readCommonTail(pFiler, version, filedSlots);
+    if (version > 4)
+      readIfcBlock(pFiler);
+  });
+  if (res != eOk)
+    return res;
   // A copy inside a drawing is another object of the IFC model.
   if (pFiler->filerType() == OdDb::kDeepCloneFiler)
     m_pIfcData->guid = OdDAI::CompressedGUID::generate();
-  m_built = true;
   return pFiler->filerStatus();
 }
 
@@ -516,30 +529,14 @@ OdResult kvnParametricSolid<TBase>::readLegacyFields(OdDbDwgFiler* pFiler)
   OdResult res = TBase::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  const Snapshot before = snapshot();
-  std::shared_ptr<kvnOCMaterialManager> filedSlots;
-  try
-  {
+  return readOwnFields(pFiler, [&](std::shared_ptr<kvnOCMaterialManager>& filedSlots) {
     readParameters(pFiler, version);
     if (placementFiled(version))
       readPlacementLegacy(pFiler);
     else
       m_placement = OdGeMatrix3d::kIdentity;
     readCommonTail(pFiler, version, filedSlots);
-  }
-  catch (...)
-  {
-    restore(before);
-    throw;
-  }
-  if (pFiler->filerStatus() != eOk)
-  {
-    restore(before);
-    return pFiler->filerStatus();
-  }
-  takeSlots(filedSlots);
-  m_built = true;
-  return eOk;
+  });
 }
 
 template <class TBase>

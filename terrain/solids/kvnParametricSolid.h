@@ -31,6 +31,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -255,6 +256,11 @@ private:
   OdResult refuseVersion(OdDbDwgFiler* pFiler, OdInt32 version) const;
   void readSlots(OdDbDwgFiler* pFiler, std::shared_ptr<kvnOCMaterialManager>& filedSlots) const;
   OdResult readLegacyFields(OdDbDwgFiler* pFiler);
+  // The solid's own fields by read (the filed slots into its argument): a
+  // record that throws or leaves the filer in error keeps none of them, else
+  // the slots are taken and the solid counts as built.
+  OdResult readOwnFields(OdDbDwgFiler* pFiler,
+                         const std::function<void(std::shared_ptr<kvnOCMaterialManager>&)>& read);
   void readParameters(OdDbDwgFiler* pFiler, OdInt32 version);
   // Meshes, slots (into filedSlots, taken by takeSlots once the whole record read) and units.
   void readCommonTail(OdDbDwgFiler* pFiler, OdInt32 version, std::shared_ptr<kvnOCMaterialManager>& filedSlots);
