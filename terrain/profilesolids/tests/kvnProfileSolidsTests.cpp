@@ -293,15 +293,7 @@ void writeRecord(OdDbDwgFiler* f, OdInt32 v, const kvnDbExtrude* source, bool fr
   if (v > 3 && !frozen)
     source->writePlacement(f);
   else if (v > 1)
-  {
-    OdGePoint3d o;
-    OdGeVector3d x, y, z;
-    source->placement().getCoordSystem(o, x, y, z);
-    f->wrPoint3d(o);
-    f->wrVector3d(x);
-    f->wrVector3d(y);
-    f->wrVector3d(z);
-  }
+    writeLegacyPlacement(f, source->placement());
   f->wrBool(false);
   if (sections < 3)
     return;
@@ -317,11 +309,8 @@ void writeRecord(OdDbDwgFiler* f, OdInt32 v, const kvnDbExtrude* source, bool fr
     f->wrInt32(kvnDbExtrude::kIfcBlockVersion);
     if (sections < 6)
       return;
-    f->wrString(OdString(source->ifcData().guid.c_str()));
-    f->wrString(OD_T("Raised bed"));
-    f->wrString(OD_T("N/A"));
-    f->wrString(OD_T("CustomExtrude"));
-    f->wrString(OD_T("KVNCUSTOMEXTRUDE"));
+    writeIfcTexts(f, OdString(source->ifcData().guid.c_str()),
+                  {OD_T("Raised bed"), OD_T("N/A"), OD_T("CustomExtrude"), OD_T("KVNCUSTOMEXTRUDE")});
   }
 }
 

@@ -251,15 +251,7 @@ void writeConeRecord(OdDbDwgFiler* f, OdInt32 v, const kvnDbCone* source, bool l
   if (v > 3 && !legacyOrder)
     source->writePlacement(f);
   else
-  {
-    OdGePoint3d o;
-    OdGeVector3d x, y, z;
-    source->placement().getCoordSystem(o, x, y, z);
-    f->wrPoint3d(o);
-    f->wrVector3d(x);
-    f->wrVector3d(y);
-    f->wrVector3d(z);
-  }
+    writeLegacyPlacement(f, source->placement());
   if (sections < 3)
     return;
   source->meshManager().dwgOutFields(f);
@@ -278,11 +270,8 @@ void writeConeRecord(OdDbDwgFiler* f, OdInt32 v, const kvnDbCone* source, bool l
     f->wrInt32(kvnDbCone::kIfcBlockVersion);
     if (sections < 7)
       return;
-    f->wrString(OdString(source->ifcData().guid.c_str()));
-    f->wrString(OD_T("Bollard"));
-    f->wrString(OD_T("head"));
-    f->wrString(OD_T("CustomCone"));
-    f->wrString(OD_T("KVNCUSTOMCONE"));
+    writeIfcTexts(f, OdString(source->ifcData().guid.c_str()),
+                  {OD_T("Bollard"), OD_T("head"), OD_T("CustomCone"), OD_T("KVNCUSTOMCONE")});
   }
 }
 

@@ -279,15 +279,7 @@ void writeRecord(OdDbDwgFiler* f, OdInt32 v, const Solid* s, bool legacy)
   if (v > 3 && !legacy)
     s->writePlacement(f);
   else
-  {
-    OdGePoint3d o;
-    OdGeVector3d x, y, z;
-    s->placement().getCoordSystem(o, x, y, z);
-    f->wrPoint3d(o);
-    f->wrVector3d(x);
-    f->wrVector3d(y);
-    f->wrVector3d(z);
-  }
+    writeLegacyPlacement(f, s->placement());
   s->meshManager().dwgOutFields(f);
   f->wrBool(false);
   if (v > 2)
@@ -295,11 +287,8 @@ void writeRecord(OdDbDwgFiler* f, OdInt32 v, const Solid* s, bool legacy)
   if (v > 4 && !legacy)
   {
     f->wrInt32(Solid::kIfcBlockVersion);
-    f->wrString(OdString(s->ifcData().guid.c_str()));
-    f->wrString(OD_T("Planter"));
-    f->wrString(OD_T("north"));
-    f->wrString(OD_T("CustomThing"));
-    f->wrString(OD_T("KVNTHING"));
+    writeIfcTexts(f, OdString(s->ifcData().guid.c_str()),
+                  {OD_T("Planter"), OD_T("north"), OD_T("CustomThing"), OD_T("KVNTHING")});
   }
 }
 

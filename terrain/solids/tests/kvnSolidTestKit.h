@@ -19,10 +19,12 @@
 #include "OdError.h"
 #include "OdDbHostAppServices.h"
 #include "OdGeExtents3d.h"
+#include "OdGeMatrix3d.h"
 #include "OdRxObjectImpl.h"
 
 #include <QStringList>
 
+#include <initializer_list>
 #include <vector>
 
 // A console that keeps every printed line.
@@ -70,6 +72,27 @@ struct kvnSolidKindClass
   void (*rxInit)();
   void (*rxUninit)();
 };
+
+// The placement as the legacy layout files it: the origin, then the axes.
+inline void writeLegacyPlacement(OdDbDwgFiler* f, const OdGeMatrix3d& placement)
+{
+  OdGePoint3d o;
+  OdGeVector3d x, y, z;
+  placement.getCoordSystem(o, x, y, z);
+  f->wrPoint3d(o);
+  f->wrVector3d(x);
+  f->wrVector3d(y);
+  f->wrVector3d(z);
+}
+
+// The texts of an IFC block after its version word: the GUID, then the name,
+// description, object type and tag.
+inline void writeIfcTexts(OdDbDwgFiler* f, const OdString& guid, std::initializer_list<const OdChar*> texts)
+{
+  f->wrString(guid);
+  for (const OdChar* text : texts)
+    f->wrString(OdString(text));
+}
 
 // Whether the object refuses the record, by its result or by an error.
 inline bool readRefused(OdDbObject* object, OdDbDwgFiler* filer)
