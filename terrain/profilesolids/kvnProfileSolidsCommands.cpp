@@ -197,21 +197,6 @@ void kvnExtrudeCommand::startValues(OdDbDatabase* pDb) const
   values().numbers = {0.0, kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0), 0.0};
 }
 
-std::shared_ptr<kvnOCMaterialManager> kvnExtrudeCommand::newMaterialManager(OdDbDatabase* pDb) const
-{
-  return kvnDbExtrude::createMaterialManager(pDb);
-}
-
-bool kvnExtrudeCommand::pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous,
-                             OdDbEntityPtr& placed)
-{
-  kvnDbExtrudePtr extrude = kvnDbExtrude::createObject();
-  if (!drawInto(pCmdCtx, pDb, extrude.get(), previous))
-    return false;
-  placed = extrude;
-  return true;
-}
-
 kvnProfileSolidCommand::Values& kvnRevolveCommand::revolveValues()
 {
   static Values v{{0.0, 0.0, 2.0 * M_PI}};
@@ -231,21 +216,6 @@ std::vector<kvnProfileSolidCommand::Option> kvnRevolveCommand::options() const
           {OD_T("Angle"), QT_TRANSLATE_NOOP("QObject", "Angle"), true, &n[2]}};
 }
 
-std::shared_ptr<kvnOCMaterialManager> kvnRevolveCommand::newMaterialManager(OdDbDatabase* pDb) const
-{
-  return kvnDbRevolve::createMaterialManager(pDb);
-}
-
-bool kvnRevolveCommand::pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous,
-                             OdDbEntityPtr& placed)
-{
-  kvnDbRevolvePtr revolve = kvnDbRevolve::createObject();
-  if (!drawInto(pCmdCtx, pDb, revolve.get(), previous))
-    return false;
-  placed = revolve;
-  return true;
-}
-
 kvnProfileSolidCommand::Values& kvnSweepCommand::sweepValues()
 {
   static Values v{{0.0}};
@@ -261,11 +231,6 @@ std::vector<kvnProfileSolidCommand::Option> kvnSweepCommand::options() const
 {
   std::vector<double>& n = values().numbers;
   return {{OD_T("Elevation"), QT_TRANSLATE_NOOP("QObject", "Elevation"), false, &n[0]}};
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnSweepCommand::newMaterialManager(OdDbDatabase* pDb) const
-{
-  return kvnDbSweep::createMaterialManager(pDb);
 }
 
 bool kvnSweepCommand::pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous,

@@ -6,6 +6,9 @@
 #include "kvnSolidCommandSlots.h"
 #include "kvnTerrainCommandSupport.h"
 #include "kvnOdDbSplineStaticEx.h"
+#include "kvnDbExtrude.h"
+#include "kvnDbRevolve.h"
+#include "kvnDbSweep.h"
 
 #include <QString>
 
@@ -71,10 +74,32 @@ protected:
   OdString m_prefix;
 };
 
-class kvnExtrudeCommand : public kvnProfileSolidCommand
+// A profile solid command for the solid TSolid: its slots, and a pass that
+// draws the profile into a new TSolid.
+template <class TSolid>
+class kvnProfileSolidCommandFor : public kvnProfileSolidCommand
+{
+protected:
+  using kvnProfileSolidCommand::kvnProfileSolidCommand;
+
+  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
+  {
+    return TSolid::createMaterialManager(pDb);
+  }
+  bool pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous, OdDbEntityPtr& placed) override
+  {
+    OdSmartPtr<TSolid> solid = TSolid::createObject();
+    if (!drawInto(pCmdCtx, pDb, solid.get(), previous))
+      return false;
+    placed = solid;
+    return true;
+  }
+};
+
+class kvnExtrudeCommand : public kvnProfileSolidCommandFor<kvnDbExtrude>
 {
 public:
-  kvnExtrudeCommand() : kvnProfileSolidCommand(OD_T("EXP_")) {}
+  kvnExtrudeCommand() : kvnProfileSolidCommandFor(OD_T("EXP_")) {}
   OdString globalName() const override { return OD_T("extrude_vertical"); }
   static Values& extrudeValues();
 
@@ -84,14 +109,12 @@ protected:
   std::vector<Option> options() const override;
   Values& values() const override { return extrudeValues(); }
   void startValues(OdDbDatabase* pDb) const override;
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override;
-  bool pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous, OdDbEntityPtr& placed) override;
 };
 
-class kvnRevolveCommand : public kvnProfileSolidCommand
+class kvnRevolveCommand : public kvnProfileSolidCommandFor<kvnDbRevolve>
 {
 public:
-  kvnRevolveCommand() : kvnProfileSolidCommand(OD_T("RVA_")) {}
+  kvnRevolveCommand() : kvnProfileSolidCommandFor(OD_T("RVA_")) {}
   OdString globalName() const override { return OD_T("Revolve"); }
   static Values& revolveValues();
 
@@ -100,15 +123,13 @@ protected:
   const OdChar* panelCategory() const override { return OD_T("Revolve_Parameters"); }
   std::vector<Option> options() const override;
   Values& values() const override { return revolveValues(); }
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override;
-  bool pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous, OdDbEntityPtr& placed) override;
 };
 
 // The drawn closed spline becomes the section of a new sweep along a default path.
-class kvnSweepCommand : public kvnProfileSolidCommand
+class kvnSweepCommand : public kvnProfileSolidCommandFor<kvnDbSweep>
 {
 public:
-  kvnSweepCommand() : kvnProfileSolidCommand(OD_T("SSP_")) {}
+  kvnSweepCommand() : kvnProfileSolidCommandFor(OD_T("SSP_")) {}
   OdString globalName() const override { return OD_T("Sweep"); }
   static Values& sweepValues();
 
@@ -117,7 +138,6 @@ protected:
   const OdChar* panelCategory() const override { return OD_T("Sweep_Parameters"); }
   std::vector<Option> options() const override;
   Values& values() const override { return sweepValues(); }
-  std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override;
   bool pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous, OdDbEntityPtr& placed) override;
 };
 
