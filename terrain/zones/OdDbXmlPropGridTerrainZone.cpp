@@ -5,7 +5,6 @@
 #include "OdRxObjectImpl.h"
 #include "OdVariant.h"
 #include "kvnDbGridTerrainZone.h"
-#include "kvnMaterialUICollector.h"
 #include "kvnZonePageSupport.h"
 
 #include <QObject>
@@ -17,11 +16,6 @@
 OdPropBasePtr OdDbXmlPropGridTerrainZone::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropGridTerrainZone>::createObject());
-}
-
-bool OdDbXmlPropGridTerrainZone::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
 }
 
 namespace {
@@ -53,10 +47,8 @@ bool OdDbXmlPropGridTerrainZone::setPropertyValue(const OdString& name, const Od
     return true;
   }
   // The Materials tab, as the combined zone's page applies it.
-  zone->upgradeOpen();
-  kvnMaterialUICollector* collector = zone->getMaterialUICollecorForWrite();
   int slot = -1;
-  if (!collector || !collector->setMaterialTabProperty(db, name, value, slot))
+  if (!applyMaterialEdit(*zone, db, name, value, slot))
     return false;
   zone->invalidateGrid(false, true, true);
   return true;
@@ -67,12 +59,8 @@ bool OdDbXmlPropGridTerrainZone::getPropertyValues(OdPropContext& root) const
   kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::cast(openObject());
   if (zone.isNull())
     return false;
-  if (getPageId() == 1)
-  {
-    if (const kvnMaterialUICollector* collector = zone->getMaterialUICollecorForRead())
-      collector->getMaterialTabProperties(root, true, true);
+  if (writeMaterialPage(*zone, root))
     return true;
-  }
   OdUInt8 lineSource = 0;
   int rows = 0, columns = 0;
   double rotation = 0.0, elevation = 0.0;
@@ -84,22 +72,7 @@ bool OdDbXmlPropGridTerrainZone::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropGridTerrainZone::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropGridTerrainZone::getPageIndex() const
-{
-  return 0;
-}
-
 const OdString& OdDbXmlPropGridTerrainZone::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("Grid Zone")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropGridTerrainZoneMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropGridTerrainZoneMaterial>::createObject());
 }

@@ -5,7 +5,6 @@
 #include "OdRxObjectImpl.h"
 #include "OdVariant.h"
 #include "kvnDbOffsetTerrainZone.h"
-#include "kvnMaterialUICollector.h"
 #include "kvnZonePageSupport.h"
 
 #include <QObject>
@@ -17,11 +16,6 @@
 OdPropBasePtr OdDbXmlPropOffsetTerrainZone::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropOffsetTerrainZone>::createObject());
-}
-
-bool OdDbXmlPropOffsetTerrainZone::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
 }
 
 namespace {
@@ -79,10 +73,8 @@ bool OdDbXmlPropOffsetTerrainZone::setPropertyValue(const OdString& name, const 
     zone->setParams(lineSource, levels, rings, true);
     return true;
   }
-  zone->upgradeOpen();
-  kvnMaterialUICollector* collector = zone->getMaterialUICollecorForWrite();
   int slot = -1;
-  if (!collector || !collector->setMaterialTabProperty(db, name, value, slot))
+  if (!applyMaterialEdit(*zone, db, name, value, slot))
     return false;
   zone->updatePolyMesh(slot);
   return true;
@@ -93,12 +85,8 @@ bool OdDbXmlPropOffsetTerrainZone::getPropertyValues(OdPropContext& root) const
   kvnDbOffsetTerrainZonePtr zone = kvnDbOffsetTerrainZone::cast(openObject());
   if (zone.isNull())
     return false;
-  if (getPageId() == 1)
-  {
-    if (const kvnMaterialUICollector* collector = zone->getMaterialUICollecorForRead())
-      collector->getMaterialTabProperties(root, true, true);
+  if (writeMaterialPage(*zone, root))
     return true;
-  }
   OdInt32 lineSource = 0;
   OdArray<double> levels;
   kvnDbOffsetTerrainZone::Offsets rings;
@@ -115,22 +103,7 @@ bool OdDbXmlPropOffsetTerrainZone::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropOffsetTerrainZone::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropOffsetTerrainZone::getPageIndex() const
-{
-  return 0;
-}
-
 const OdString& OdDbXmlPropOffsetTerrainZone::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("OffsetZone")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropOffsetTerrainZoneMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropOffsetTerrainZoneMaterial>::createObject());
 }

@@ -8,7 +8,6 @@
 #include "OdUnitsFormatter.h"
 #include "kvnDbPond.h"
 #include "kvnIndexedPropKeys.h"
-#include "kvnMaterialUICollector.h"
 
 #include <QObject>
 
@@ -142,18 +141,11 @@ bool OdDbXmlPropPond::setPropertyValue(const OdString& name, const OdString& val
     return true;
   }
   // The Materials tab.
-  pond->upgradeOpen();
-  kvnMaterialUICollector* collector = pond->getMaterialUICollecorForWrite();
   int slot = -1;
-  if (!collector || !collector->setMaterialTabProperty(pond->database(), name, value, slot))
+  if (!applyMaterialEdit(*pond, pond->database(), name, value, slot))
     return false;
   pond->updatePolyMesh(slot);
   return true;
-}
-
-bool OdDbXmlPropPond::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
 }
 
 bool OdDbXmlPropPond::getPropertyValues(OdPropContext& root) const
@@ -166,12 +158,8 @@ bool OdDbXmlPropPond::getPropertyValues(OdPropContext& root) const
     kvnBomPageProperties(root, pond->getBOMForRead(), pond->database(), kBomPrefix);
     return true;
   }
-  if (getPageId() == 1)
-  {
-    if (const kvnMaterialUICollector* collector = pond->getMaterialUICollecorForRead())
-      collector->getMaterialTabProperties(root, true, true);
+  if (writeMaterialPage(*pond, root))
     return true;
-  }
   auto distance = [this](double v) { return OdPropContext::valueToString(this, OdVariant(v), OD_T("distance")); };
   double elevation, depth, taper, water;
   pond->getParams(elevation, depth, taper, water);
@@ -215,27 +203,7 @@ bool OdDbXmlPropPond::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropPond::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropPond::getPageIndex() const
-{
-  return 0;
-}
-
 const OdString& OdDbXmlPropPond::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("Pond")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropPondMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropPondMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropPondBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropPondBillOfMaterial>::createObject());
 }

@@ -5,7 +5,6 @@
 #include "OdRxObjectImpl.h"
 #include "OdVariant.h"
 #include "kvnDbRadialTerrainZone.h"
-#include "kvnMaterialUICollector.h"
 #include "kvnZonePageSupport.h"
 
 #include <QObject>
@@ -17,11 +16,6 @@
 OdPropBasePtr OdDbXmlPropRadialTerrainZone::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRadialTerrainZone>::createObject());
-}
-
-bool OdDbXmlPropRadialTerrainZone::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
 }
 
 namespace {
@@ -68,10 +62,8 @@ bool OdDbXmlPropRadialTerrainZone::setPropertyValue(const OdString& name, const 
     return true;
   }
   // The Materials tab, as the combined zone's page applies it.
-  zone->upgradeOpen();
-  kvnMaterialUICollector* collector = zone->getMaterialUICollecorForWrite();
   int slot = -1;
-  if (!collector || !collector->setMaterialTabProperty(db, name, value, slot))
+  if (!applyMaterialEdit(*zone, db, name, value, slot))
     return false;
   zone->updatePolyMesh(slot);
   return true;
@@ -82,12 +74,8 @@ bool OdDbXmlPropRadialTerrainZone::getPropertyValues(OdPropContext& root) const
   kvnDbRadialTerrainZonePtr zone = kvnDbRadialTerrainZone::cast(openObject());
   if (zone.isNull())
     return false;
-  if (getPageId() == 1)
-  {
-    if (const kvnMaterialUICollector* collector = zone->getMaterialUICollecorForRead())
-      collector->getMaterialTabProperties(root, true, true);
+  if (writeMaterialPage(*zone, root))
     return true;
-  }
   OdInt32 lineSource = 0;
   OdArray<double> heights;
   int segments = 0, zones = 0;
@@ -108,22 +96,7 @@ bool OdDbXmlPropRadialTerrainZone::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropRadialTerrainZone::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropRadialTerrainZone::getPageIndex() const
-{
-  return 0;
-}
-
 const OdString& OdDbXmlPropRadialTerrainZone::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("Radial Zone")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropRadialTerrainZoneMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRadialTerrainZoneMaterial>::createObject());
 }

@@ -268,10 +268,8 @@ bool OdDbXmlPropXZone::materialEdit(kvnDbXZonePtr& zone, const OdString& name, c
 {
   if (!name.toQString().contains(QStringLiteral("MUIC")))
     return false;
-  zone->upgradeOpen();
-  kvnMaterialUICollector* collector = zone->getMaterialUICollecorForWrite();
   int slot = -1;
-  if (!collector || !collector->setMaterialTabProperty(zone->database(), name, value, slot))
+  if (!applyMaterialEdit(*zone, zone->database(), name, value, slot))
     return false;
   zone->updateAllPolyMesh(slot);
   return true;
@@ -297,15 +295,12 @@ bool OdDbXmlPropXZone::getPropertyValues(OdPropContext& root) const
   kvnDbXZonePtr zone = kvnDbXZone::cast(openObject());
   if (zone.isNull())
     return false;
+  if (writeMaterialPage(*zone, root))
+    return true;
   if (getPageId() == 2)
   {
     setPropKeyPrefix(kBomPrefix);
     kvnBomPageProperties(root, zone->getBOMForRead(), zone->database(), kBomPrefix);
-  }
-  else if (getPageId() == 1)
-  {
-    if (const kvnMaterialUICollector* collector = zone->getMaterialUICollecorForRead())
-      collector->getMaterialTabProperties(root, true, true);
   }
   else if (getPageId() == 4)
   {
@@ -369,32 +364,7 @@ bool OdDbXmlPropXZone::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropXZone::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropXZone::getPageIndex() const
-{
-  return 0;
-}
-
 const OdString& OdDbXmlPropXZone::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("XZone")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropXZoneMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropXZoneMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropXZoneBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropXZoneBillOfMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropXZoneSpawner::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropXZoneSpawner>::createObject());
 }

@@ -1,0 +1,6 @@
+#include "kvnZonePropSource.h"
+
+bool kvnZonePropSource::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+{
+  return false;
+}
