@@ -1198,18 +1198,11 @@ void kvnDbGridTerrainZone::takeRecord(Record& r)
 OdResult kvnDbGridTerrainZone::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  Record record;
-  return kvnReadZoneRecord(filer, false, kRecordVersion,
-    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
-    [&](OdInt32 version) { return readRecord(filer, version, false, record); }, [&] { takeRecord(record); });
+  return kvnReadZoneFields(*this, filer, kvnUseFrozenReader(filer), kRecordVersion, &kvnDbGridTerrainZone::readRecord,
+    &kvnDbGridTerrainZone::takeRecord);
 }
 
 OdResult kvnDbGridTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  Record record;
-  return kvnReadZoneRecord(filer, true, kRecordVersion,
-    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
-    [&](OdInt32 version) { return readRecord(filer, version, true, record); }, [&] { takeRecord(record); });
+  return kvnReadZoneFields(*this, filer, true, kRecordVersion, &kvnDbGridTerrainZone::readRecord, &kvnDbGridTerrainZone::takeRecord);
 }

@@ -22,6 +22,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
+#include "kvnZoneMeshMembers.h"
 
 #include "OdDbGripData.h"
 #include "OdGeNurbCurve3d.h"
@@ -170,9 +171,7 @@ protected:
 
 protected:
   // kvnSiteEntityIfcMembers (kvnDbGridTerrainZoneIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  int ifcMeshCount() const override { return m_surfaceMesh.isNull() ? 0 : 1; }
-  OdSmartPtr<kvnDbPolyMesh> ifcMeshAt(int index) const override { return index == 0 ? m_surfaceMesh : OdSmartPtr<kvnDbPolyMesh>(); }
+  KVN_ZONE_IFC_ONE_MESH(m_surfaceMesh)
   Texts ifcTexts() const override;
   OdString ifcTreeKey() const override { return OD_T("gridterrainzone"); }
   OdString ifcVisName() const override { return OD_T("bGridTerrainZone"); }

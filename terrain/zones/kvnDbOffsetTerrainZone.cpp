@@ -824,40 +824,6 @@ OdResult kvnDbOffsetTerrainZone::subErase(bool erasing)
   return res;
 }
 
-OdResult kvnDbOffsetTerrainZone::setMaterial(const OdString& materialName, bool doSubents)
-{
-  assertWriteEnabled();
-  if (m_ringMesh.isNull())
-    return eNullObjectPointer;
-  return m_ringMesh->setMaterial(materialName, doSubents);
-}
-
-OdResult kvnDbOffsetTerrainZone::setMaterial(OdDbObjectId materialId, bool doSubents)
-{
-  assertWriteEnabled();
-  if (m_ringMesh.isNull())
-    return eNullObjectPointer;
-  return m_ringMesh->setMaterial(materialId, doSubents);
-}
-
-bool kvnDbOffsetTerrainZone::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return kvnMeshSupportsMarker(m_ringMesh.get(), marker);
-}
-
-OdDbObjectId kvnDbOffsetTerrainZone::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return kvnMeshMarkerMaterial(m_ringMesh.get(), marker);
-}
-
-OdResult kvnDbOffsetTerrainZone::setGsMarkerMaterial(OdGsMarker, const OdDbObjectId& material)
-{
-  assertWriteEnabled();
-  return kvnSetMeshMarkerMaterial(m_ringMesh.get(), material, m_materialManager, m_materialCollector, objectId(),
-    [this] { return createMaterialManager(database()); });
-}
 
 void kvnDbOffsetTerrainZone::renewIfcIdentity()
 {

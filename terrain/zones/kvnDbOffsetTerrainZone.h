@@ -16,6 +16,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
+#include "kvnZoneMeshMembers.h"
 
 #include "OdGeNurbCurve3d.h"
 
@@ -115,8 +116,7 @@ public:
   // no crease angle and no IFC record.
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
 
-  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
-  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  KVN_ZONE_ONE_MESH_MATERIALS(m_ringMesh)
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
@@ -133,10 +133,6 @@ public:
   // A new owner enters the entity in the default IFC project's tree.
   void setOwnerId(OdDbObjectId ownerId) override;
   OdResult subClose() override;
-
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& material) override;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
@@ -172,9 +168,7 @@ protected:
 
 protected:
   // kvnSiteEntityIfcMembers (kvnDbOffsetTerrainZoneIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  int ifcMeshCount() const override { return m_ringMesh.isNull() ? 0 : 1; }
-  OdSmartPtr<kvnDbPolyMesh> ifcMeshAt(int index) const override { return index == 0 ? m_ringMesh : OdSmartPtr<kvnDbPolyMesh>(); }
+  KVN_ZONE_IFC_ONE_MESH(m_ringMesh)
   Texts ifcTexts() const override;
   OdString ifcTreeKey() const override { return OD_T("offsetterrainzone"); }
   OdString ifcVisName() const override { return OD_T("OffsetTerrainZone"); }

@@ -371,20 +371,13 @@ void kvnDbRadialTerrainZone::takeRecord(Record& r)
 OdResult kvnDbRadialTerrainZone::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  Record record;
-  return kvnReadZoneRecord(filer, false, kRecordVersion,
-    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
-    [&](OdInt32 version) { return readRecord(filer, version, false, record); }, [&] { takeRecord(record); });
+  return kvnReadZoneFields(*this, filer, kvnUseFrozenReader(filer), kRecordVersion, &kvnDbRadialTerrainZone::readRecord,
+    &kvnDbRadialTerrainZone::takeRecord);
 }
 
 OdResult kvnDbRadialTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  Record record;
-  return kvnReadZoneRecord(filer, true, kRecordVersion,
-    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
-    [&](OdInt32 version) { return readRecord(filer, version, true, record); }, [&] { takeRecord(record); });
+  return kvnReadZoneFields(*this, filer, true, kRecordVersion, &kvnDbRadialTerrainZone::readRecord, &kvnDbRadialTerrainZone::takeRecord);
 }
 
 // ---- entity
@@ -554,33 +547,3 @@ OdResult kvnDbRadialTerrainZone::subMoveStretchPointsAt(const OdIntArray& indice
   return subMoveGripPointsAt(indices, offset);
 }
 
-OdResult kvnDbRadialTerrainZone::setMaterial(const OdString& materialName, bool doSubents)
-{
-  assertWriteEnabled();
-  return m_mesh.isNull() ? eNullObjectPointer : m_mesh->setMaterial(materialName, doSubents);
-}
-
-OdResult kvnDbRadialTerrainZone::setMaterial(OdDbObjectId materialId, bool doSubents)
-{
-  assertWriteEnabled();
-  return m_mesh.isNull() ? eNullObjectPointer : m_mesh->setMaterial(materialId, doSubents);
-}
-
-bool kvnDbRadialTerrainZone::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return kvnMeshSupportsMarker(m_mesh.get(), marker);
-}
-
-OdDbObjectId kvnDbRadialTerrainZone::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return kvnMeshMarkerMaterial(m_mesh.get(), marker);
-}
-
-OdResult kvnDbRadialTerrainZone::setGsMarkerMaterial(OdGsMarker, const OdDbObjectId& material)
-{
-  assertWriteEnabled();
-  return kvnSetMeshMarkerMaterial(m_mesh.get(), material, m_materialManager, m_materialCollector, objectId(),
-    [this] { return createMaterialManager(database()); });
-}

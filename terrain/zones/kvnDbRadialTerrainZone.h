@@ -18,6 +18,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
+#include "kvnZoneMeshMembers.h"
 
 #include <Geom_BSplineCurve.hxx>
 
@@ -98,8 +99,7 @@ public:
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
 
-  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
-  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  KVN_ZONE_ONE_MESH_MATERIALS(m_mesh)
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
@@ -115,18 +115,12 @@ public:
   using kvnTerrainXSplineParent::subGetGripPoints;
   using kvnTerrainXSplineParent::subMoveGripPointsAt;
 
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& material) override;
-
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
 
 protected:
   // kvnSiteEntityIfcMembers (kvnDbRadialTerrainZoneIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  int ifcMeshCount() const override { return m_mesh.isNull() ? 0 : 1; }
-  OdSmartPtr<kvnDbPolyMesh> ifcMeshAt(int index) const override { return index == 0 ? m_mesh : OdSmartPtr<kvnDbPolyMesh>(); }
+  KVN_ZONE_IFC_ONE_MESH(m_mesh)
   Texts ifcTexts() const override;
   OdString ifcTreeKey() const override { return OD_T("radialterrainzone"); }
   OdString ifcVisName() const override { return OD_T("RadialTerrainZone"); }

@@ -1,0 +1,48 @@
+#ifndef KVN_ZONE_MESH_MEMBERS_H
+#define KVN_ZONE_MESH_MEMBERS_H
+
+// The members of a zone whose one mesh is all it shows, written once for
+// every such zone class (inside its declaration, the mesh member named).
+#include "kvnZoneOutline.h"
+
+// The IFC element's entity and meshes: the zone and its one mesh, when built.
+#define KVN_ZONE_IFC_ONE_MESH(mesh)                                                                     \
+  const OdDbEntity* ifcEntity() const override { return this; }                                         \
+  int ifcMeshCount() const override { return mesh.isNull() ? 0 : 1; }                                   \
+  OdSmartPtr<kvnDbPolyMesh> ifcMeshAt(int index) const override                                         \
+  {                                                                                                     \
+    return index == 0 ? mesh : OdSmartPtr<kvnDbPolyMesh>();                                             \
+  }
+
+// The materials on the one mesh: set on it whole (none without a mesh), and
+// by marker through its faces; a zone without slots gets them from its
+// createMaterialManager first.
+#define KVN_ZONE_ONE_MESH_MATERIALS(mesh)                                                               \
+  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override                    \
+  {                                                                                                     \
+    assertWriteEnabled();                                                                               \
+    return mesh.isNull() ? eNullObjectPointer : mesh->setMaterial(materialName, doSubents);             \
+  }                                                                                                     \
+  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override                         \
+  {                                                                                                     \
+    assertWriteEnabled();                                                                               \
+    return mesh.isNull() ? eNullObjectPointer : mesh->setMaterial(materialId, doSubents);               \
+  }                                                                                                     \
+  bool supportGsMarkerMaterial(OdGsMarker marker) const override                                        \
+  {                                                                                                     \
+    assertReadEnabled();                                                                                \
+    return kvnMeshSupportsMarker(mesh.get(), marker);                                                   \
+  }                                                                                                     \
+  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override                                    \
+  {                                                                                                     \
+    assertReadEnabled();                                                                                \
+    return kvnMeshMarkerMaterial(mesh.get(), marker);                                                   \
+  }                                                                                                     \
+  OdResult setGsMarkerMaterial(OdGsMarker, const OdDbObjectId& material) override                       \
+  {                                                                                                     \
+    assertWriteEnabled();                                                                               \
+    return kvnSetMeshMarkerMaterial(mesh.get(), material, m_materialManager, m_materialCollector, objectId(), \
+      [this] { return createMaterialManager(database()); });                                            \
+  }
+
+#endif
