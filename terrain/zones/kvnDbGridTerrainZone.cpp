@@ -903,19 +903,6 @@ OdResult kvnDbGridTerrainZone::subMoveGripPointsAt(const OdDbVoidPtrArray& gripA
   return eOk;
 }
 
-OdResult kvnDbGridTerrainZone::subGetStretchPoints(OdGePoint3dArray& stretchPoints) const
-{
-  const OdResult res = subGetGripPoints(stretchPoints);
-  if (res == eOk && !stretchPoints.isEmpty())
-    stretchPoints.removeLast();
-  return res;
-}
-
-OdResult kvnDbGridTerrainZone::subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
-{
-  return subMoveGripPointsAt(indices, offset);
-}
-
 OdResult kvnDbGridTerrainZone::subGetOsnapPoints(OdDb::OsnapMode, OdGsMarker, const OdGePoint3d&, const OdGePoint3d&,
                                                  const OdGeMatrix3d&, OdGePoint3dArray&) const
 {
@@ -1186,11 +1173,7 @@ void kvnDbGridTerrainZone::takeRecord(Record& r)
   m_meshedKnots = d.knots;
   m_meshedWeights = d.weights;
   m_extentDiagonal = r.extentDiagonal;
-  kvnTakeZoneMaterials(r.hasMaterials, r.materials, m_materialManager, m_materialCollector, objectId());
-  if (r.hasUnits)
-    m_unitTransform = r.units;
-  if (r.hasIfc)
-    *m_ifcData = r.ifc;
+  kvnTakeZoneRecordTail(r, m_materialManager, m_materialCollector, objectId(), m_unitTransform, *m_ifcData);
   if (m_gridStale)
     refreshInternalGrid(false);
 }

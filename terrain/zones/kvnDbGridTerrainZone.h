@@ -22,7 +22,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
-#include "kvnZoneMeshMembers.h"
+#include "kvnZoneMembers.h"
 
 #include "OdDbGripData.h"
 #include "OdGeNurbCurve3d.h"
@@ -138,8 +138,7 @@ public:
   OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
   OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags) override;
   // The grip points without the outline's centre grip.
-  OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
-  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  KVN_ZONE_STRETCH_AS_GRIPS
   // No snap points: the platform's answer for an entity that offers none.
   OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
                              const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,

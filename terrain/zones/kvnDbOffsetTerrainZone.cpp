@@ -654,13 +654,9 @@ void kvnDbOffsetTerrainZone::takeRecord(Record& r)
   m_ringMeshOutdated = r.noMesh;
   m_ringMesh = r.noMesh ? kvnDbPolyMeshPtr() : r.mesh;
   m_centreFill = r.centreFill;
-  kvnTakeZoneMaterials(r.hasMaterials, r.materials, m_materialManager, m_materialCollector, objectId());
-  if (r.hasUnits)
-    m_unitTransform = r.units;
+  kvnTakeZoneRecordTail(r, m_materialManager, m_materialCollector, objectId(), m_unitTransform, *m_ifcData);
   if (r.hasCrease)
     m_creaseAngle = r.crease;
-  if (r.hasIfc)
-    *m_ifcData = r.ifc;
   if (m_ringCurvesOutdated || m_ringMeshOutdated)
     refreshInternalGrid();
   cacheOutline();
@@ -800,19 +796,6 @@ OdResult kvnDbOffsetTerrainZone::subMoveGripPointsAt(const OdDbVoidPtrArray& gri
   kvnTerrainXSplineParent::subMoveGripPointsAt(gripAppData, offset, flags);
   invalidateGrid(true);
   return eOk;
-}
-
-OdResult kvnDbOffsetTerrainZone::subGetStretchPoints(OdGePoint3dArray& stretchPoints) const
-{
-  const OdResult res = subGetGripPoints(stretchPoints);
-  if (res == eOk && !stretchPoints.isEmpty())
-    stretchPoints.removeLast();
-  return res;
-}
-
-OdResult kvnDbOffsetTerrainZone::subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
-{
-  return subMoveGripPointsAt(indices, offset);
 }
 
 OdResult kvnDbOffsetTerrainZone::subErase(bool erasing)

@@ -16,7 +16,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
-#include "kvnZoneMeshMembers.h"
+#include "kvnZoneMembers.h"
 
 #include "OdGeNurbCurve3d.h"
 
@@ -122,8 +122,7 @@ public:
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
   OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
   OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags) override;
-  OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
-  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  KVN_ZONE_STRETCH_AS_GRIPS
   using kvnTerrainXSplineParent::subGetGripPoints;
   OdResult subErase(bool erasing) override;
   // A copy inside the drawing is a new IFC element (new GUID); a copy into

@@ -360,11 +360,7 @@ void kvnDbRadialTerrainZone::takeRecord(Record& r)
   m_heightOffset = r.heightOffset;
   m_spokes = r.spokes;
   m_mesh = r.mesh;
-  kvnTakeZoneMaterials(r.hasMaterials, r.materials, m_materialManager, m_materialCollector, objectId());
-  if (r.hasUnits)
-    m_unitTransform = r.units;
-  if (r.hasIfc)
-    *m_ifcData = r.ifc;
+  kvnTakeZoneRecordTail(r, m_materialManager, m_materialCollector, objectId(), m_unitTransform, *m_ifcData);
   cacheOutline();
 }
 
@@ -532,18 +528,5 @@ OdResult kvnDbRadialTerrainZone::subMoveGripPointsAt(const OdIntArray& indices, 
   if (objectId().isValid())
     refreshInternalGrid();
   return eOk;
-}
-
-OdResult kvnDbRadialTerrainZone::subGetStretchPoints(OdGePoint3dArray& stretchPoints) const
-{
-  const OdResult res = subGetGripPoints(stretchPoints);
-  if (res == eOk && !stretchPoints.isEmpty())
-    stretchPoints.removeLast();
-  return res;
-}
-
-OdResult kvnDbRadialTerrainZone::subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
-{
-  return subMoveGripPointsAt(indices, offset);
 }
 

@@ -18,7 +18,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
-#include "kvnZoneMeshMembers.h"
+#include "kvnZoneMembers.h"
 
 #include <Geom_BSplineCurve.hxx>
 
@@ -110,8 +110,7 @@ public:
   // The boundary's grips, then one per spoke point after the first.
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
   OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
-  OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
-  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  KVN_ZONE_STRETCH_AS_GRIPS
   using kvnTerrainXSplineParent::subGetGripPoints;
   using kvnTerrainXSplineParent::subMoveGripPointsAt;
 

@@ -94,6 +94,20 @@ OdResult kvnReadZoneRecordTail(OdDbDwgFiler* filer, OdInt32 version, bool legacy
 void kvnTakeZoneMaterials(bool present, const std::shared_ptr<kvnOCMaterialManager>& read,
   std::shared_ptr<kvnOCMaterialManager>& own, kvnMaterialUICollector& collector, const OdDbObjectId& ownerId);
 
+// The part every zone's record ends with made the zone's: the materials as
+// kvnTakeZoneMaterials takes them, the unit transform and the IFC record
+// when the record had them.
+template <class Record, class Units, class Ifc>
+void kvnTakeZoneRecordTail(const Record& r, std::shared_ptr<kvnOCMaterialManager>& own, kvnMaterialUICollector& collector,
+  const OdDbObjectId& ownerId, Units& units, Ifc& ifc)
+{
+  kvnTakeZoneMaterials(r.hasMaterials, r.materials, own, collector, ownerId);
+  if (r.hasUnits)
+    units = r.units;
+  if (r.hasIfc)
+    ifc = r.ifc;
+}
+
 // The marker materials of a zone whose one mesh carries them.
 bool kvnMeshSupportsMarker(const kvnDbPolyMesh* mesh, OdGsMarker marker);
 OdDbObjectId kvnMeshMarkerMaterial(const kvnDbPolyMesh* mesh, OdGsMarker marker);

@@ -1,8 +1,9 @@
-#ifndef KVN_ZONE_MESH_MEMBERS_H
-#define KVN_ZONE_MESH_MEMBERS_H
+#ifndef KVN_ZONE_MEMBERS_H
+#define KVN_ZONE_MEMBERS_H
 
-// The members of a zone whose one mesh is all it shows, written once for
-// every such zone class (inside its declaration, the mesh member named).
+// Members the zone classes share, written once for every zone class that
+// has them (inside its declaration; for a zone of one mesh, the mesh member
+// named).
 #include "kvnZoneOutline.h"
 
 // The IFC element's entity and meshes: the zone and its one mesh, when built.
@@ -43,6 +44,20 @@
     assertWriteEnabled();                                                                               \
     return kvnSetMeshMarkerMaterial(mesh.get(), material, m_materialManager, m_materialCollector, objectId(), \
       [this] { return createMaterialManager(database()); });                                            \
+  }
+
+// The stretch points: the grips but the last; they move as those grips.
+#define KVN_ZONE_STRETCH_AS_GRIPS                                                                        \
+  OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override                          \
+  {                                                                                                     \
+    const OdResult res = subGetGripPoints(stretchPoints);                                               \
+    if (res == eOk && !stretchPoints.isEmpty())                                                         \
+      stretchPoints.removeLast();                                                                       \
+    return res;                                                                                         \
+  }                                                                                                     \
+  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override        \
+  {                                                                                                     \
+    return subMoveGripPointsAt(indices, offset);                                                        \
   }
 
 #endif
