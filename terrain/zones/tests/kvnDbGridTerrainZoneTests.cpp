@@ -29,23 +29,7 @@ protected:
   // A zone on a closed outline of sharp corners, in model space, open for write.
   kvnDbGridTerrainZonePtr addZone(const OdGePoint3dArray& corners, bool close = true)
   {
-    kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::createObject();
-    zone->setDatabaseDefaults(m_pDb);
-    zone->setPassingPoints(corners, kvnDbXSpline::PointTangentsMode::Sharp);
-    if (close)
-      zone->toggleOpenClosed();
-    addToModelSpace(zone);
-    return zone;
-  }
-
-  static OdGePoint3dArray square(double half, double z = 0.0)
-  {
-    OdGePoint3dArray p;
-    p.append(OdGePoint3d(-half, -half, z));
-    p.append(OdGePoint3d(half, -half, z));
-    p.append(OdGePoint3d(half, half, z));
-    p.append(OdGePoint3d(-half, half, z));
-    return p;
+    return newZoneOn<kvnDbGridTerrainZone>(corners, close);
   }
 
   kvnDbGridTerrainZonePtr m_zone;

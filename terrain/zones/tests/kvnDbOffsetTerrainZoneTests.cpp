@@ -31,18 +31,10 @@ protected:
   // model space, open for write; clockwise when asked.
   kvnDbOffsetTerrainZonePtr addZone(double half, double z = 0.0, bool clockwise = false)
   {
-    OdGePoint3dArray p;
-    p.append(OdGePoint3d(-half, -half, z));
-    p.append(OdGePoint3d(half, -half, z));
-    p.append(OdGePoint3d(half, half, z));
-    p.append(OdGePoint3d(-half, half, z));
+    OdGePoint3dArray p = square(half, z);
     if (clockwise)
       p.reverse();
-    kvnDbOffsetTerrainZonePtr zone = kvnDbOffsetTerrainZone::createObject();
-    zone->setDatabaseDefaults(m_pDb);
-    zone->setPassingPoints(p, kvnDbXSpline::PointTangentsMode::Sharp);
-    zone->toggleOpenClosed();
-    addToModelSpace(zone);
+    kvnDbOffsetTerrainZonePtr zone = newZoneOn<kvnDbOffsetTerrainZone>(p);
     zone->resetUnits(m_pDb);
     return zone;
   }

@@ -23,18 +23,7 @@ protected:
   // A square of side 2 * half around the origin at height z, closed, in model space.
   kvnDbRadialTerrainZonePtr addZone(double half, double z = 0.0, bool inDrawing = true)
   {
-    OdGePoint3dArray p;
-    p.append(OdGePoint3d(-half, -half, z));
-    p.append(OdGePoint3d(half, -half, z));
-    p.append(OdGePoint3d(half, half, z));
-    p.append(OdGePoint3d(-half, half, z));
-    kvnDbRadialTerrainZonePtr zone = kvnDbRadialTerrainZone::createObject();
-    zone->setDatabaseDefaults(m_pDb);
-    zone->setPassingPoints(p, kvnDbXSpline::PointTangentsMode::Sharp);
-    zone->toggleOpenClosed();
-    if (inDrawing)
-      addToModelSpace(zone);
-    return zone;
+    return newZoneOn<kvnDbRadialTerrainZone>(square(half, z), true, inDrawing);
   }
 
   static void set(kvnDbRadialTerrainZone* zone, int spokes, int zones, double taper, double offset, bool rebuild)

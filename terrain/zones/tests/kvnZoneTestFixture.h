@@ -6,6 +6,8 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdGePoint3dArray.h"
+#include "kvnDbXSpline.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,32 @@ protected:
   {
     OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     space->appendOdDbEntity(zone);
+  }
+
+  // The corners of a square of side 2 * half around the origin at height z, counter-clockwise.
+  static OdGePoint3dArray square(double half, double z = 0.0)
+  {
+    OdGePoint3dArray p;
+    p.append(OdGePoint3d(-half, -half, z));
+    p.append(OdGePoint3d(half, -half, z));
+    p.append(OdGePoint3d(half, half, z));
+    p.append(OdGePoint3d(-half, half, z));
+    return p;
+  }
+
+  // A new zone of the drawing's defaults through the corners (sharp), closed
+  // when asked, in model space when asked.
+  template <class Zone>
+  OdSmartPtr<Zone> newZoneOn(const OdGePoint3dArray& corners, bool close = true, bool inDrawing = true)
+  {
+    OdSmartPtr<Zone> zone = Zone::createObject();
+    zone->setDatabaseDefaults(m_pDb);
+    zone->setPassingPoints(corners, kvnDbXSpline::PointTangentsMode::Sharp);
+    if (close)
+      zone->toggleOpenClosed();
+    if (inDrawing)
+      addToModelSpace(zone);
+    return zone;
   }
 
   OdDbDatabasePtr m_pDb;
