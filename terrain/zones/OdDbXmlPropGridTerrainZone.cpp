@@ -24,11 +24,8 @@ const OdChar* const kCategory = OD_T("Grid Terrain Zone");
 
 } // namespace
 
-bool OdDbXmlPropGridTerrainZone::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
+bool OdDbXmlPropGridTerrainZone::setEntityValue(kvnDbGridTerrainZonePtr& zone, const OdString& name, const OdString& value, Action_t&)
 {
-  kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::cast(openObject());
-  if (zone.isNull())
-    return false;
   OdDbDatabase* db = zone->hostDatabase() ? zone->hostDatabase() : OdDbDatabase::cast(database()).get();
   const OdString prefix = OdString(kCategory) + OD_T("/");
   if (name == prefix + OD_T("DivisionX") || name == prefix + OD_T("Columns"))
@@ -47,20 +44,11 @@ bool OdDbXmlPropGridTerrainZone::setPropertyValue(const OdString& name, const Od
     return true;
   }
   // The Materials tab, as the combined zone's page applies it.
-  int slot = -1;
-  if (!applyMaterialEdit(*zone, db, name, value, slot))
-    return false;
-  zone->invalidateGrid(false, true, true);
-  return true;
+  return applyMaterialEdit(*zone, db, name, value, [&](int) { zone->invalidateGrid(false, true, true); });
 }
 
-bool OdDbXmlPropGridTerrainZone::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropGridTerrainZone::writeEntityPage(kvnDbGridTerrainZonePtr& zone, OdPropContext& root) const
 {
-  kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::cast(openObject());
-  if (zone.isNull())
-    return false;
-  if (writeMaterialPage(*zone, root))
-    return true;
   OdUInt8 lineSource = 0;
   int rows = 0, columns = 0;
   double rotation = 0.0, elevation = 0.0;

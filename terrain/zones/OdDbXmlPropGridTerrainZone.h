@@ -2,16 +2,18 @@
 #define OD_DB_XML_PROP_GRID_TERRAIN_ZONE_H
 
 // The property sources of kvnDbGridTerrainZone: the zone's page and its Materials page.
+#include "kvnDbGridTerrainZone.h"
 #include "kvnZonePropSource.h"
 
-class OdDbXmlPropGridTerrainZone : public kvnZonePropSource
+class OdDbXmlPropGridTerrainZone : public kvnZonePropSourceOf<kvnDbGridTerrainZone>
 {
 public:
   static OdPropBasePtr createObject();
-
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyValues(OdPropContext& root) const override;
   const OdString& getDisplayName() const override;
+
+protected:
+  bool setEntityValue(kvnDbGridTerrainZonePtr& zone, const OdString& path, const OdString& value, Action_t& action) override;
+  bool writeEntityPage(kvnDbGridTerrainZonePtr& zone, OdPropContext& root) const override;
 };
 
 class OdDbXmlPropGridTerrainZoneMaterial : public kvnSitePropPage<OdDbXmlPropGridTerrainZone, OdDbXmlPropGridTerrainZoneMaterial, 1, 50>

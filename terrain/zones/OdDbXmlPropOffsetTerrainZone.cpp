@@ -24,11 +24,8 @@ const OdChar* const kCategory = OD_T("Offset Terrain Zone");
 
 } // namespace
 
-bool OdDbXmlPropOffsetTerrainZone::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
+bool OdDbXmlPropOffsetTerrainZone::setEntityValue(kvnDbOffsetTerrainZonePtr& zone, const OdString& name, const OdString& value, Action_t&)
 {
-  kvnDbOffsetTerrainZonePtr zone = kvnDbOffsetTerrainZone::cast(openObject());
-  if (zone.isNull())
-    return false;
   OdDbDatabase* db = zone->database();
   const OdString prefix = OdString(kCategory) + OD_T("/");
   OdInt32 lineSource = 0;
@@ -73,20 +70,11 @@ bool OdDbXmlPropOffsetTerrainZone::setPropertyValue(const OdString& name, const 
     zone->setParams(lineSource, levels, rings, true);
     return true;
   }
-  int slot = -1;
-  if (!applyMaterialEdit(*zone, db, name, value, slot))
-    return false;
-  zone->updatePolyMesh(slot);
-  return true;
+  return applyMaterialEdit(*zone, db, name, value, [&](int slot) { zone->updatePolyMesh(slot); });
 }
 
-bool OdDbXmlPropOffsetTerrainZone::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropOffsetTerrainZone::writeEntityPage(kvnDbOffsetTerrainZonePtr& zone, OdPropContext& root) const
 {
-  kvnDbOffsetTerrainZonePtr zone = kvnDbOffsetTerrainZone::cast(openObject());
-  if (zone.isNull())
-    return false;
-  if (writeMaterialPage(*zone, root))
-    return true;
   OdInt32 lineSource = 0;
   OdArray<double> levels;
   kvnDbOffsetTerrainZone::Offsets rings;

@@ -2,16 +2,18 @@
 #define OD_DB_XML_PROP_OFFSET_TERRAIN_ZONE_H
 
 // The property sources of kvnDbOffsetTerrainZone: the zone's page and its Materials page.
+#include "kvnDbOffsetTerrainZone.h"
 #include "kvnZonePropSource.h"
 
-class OdDbXmlPropOffsetTerrainZone : public kvnZonePropSource
+class OdDbXmlPropOffsetTerrainZone : public kvnZonePropSourceOf<kvnDbOffsetTerrainZone>
 {
 public:
   static OdPropBasePtr createObject();
-
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyValues(OdPropContext& root) const override;
   const OdString& getDisplayName() const override;
+
+protected:
+  bool setEntityValue(kvnDbOffsetTerrainZonePtr& zone, const OdString& path, const OdString& value, Action_t& action) override;
+  bool writeEntityPage(kvnDbOffsetTerrainZonePtr& zone, OdPropContext& root) const override;
 };
 
 class OdDbXmlPropOffsetTerrainZoneMaterial : public kvnSitePropPage<OdDbXmlPropOffsetTerrainZone, OdDbXmlPropOffsetTerrainZoneMaterial, 1, 50>

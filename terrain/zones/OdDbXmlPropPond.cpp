@@ -50,11 +50,8 @@ double OdDbXmlPropPond::parseDistance(const OdString& value) const
   return units ? units->unformatLinear(value) : OdUnitsFormatter::unformatL(value);
 }
 
-bool OdDbXmlPropPond::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
+bool OdDbXmlPropPond::setEntityValue(kvnDbPondPtr& pond, const OdString& name, const OdString& value, Action_t&)
 {
-  kvnDbPondPtr pond = kvnDbPond::cast(openObject());
-  if (pond.isNull())
-    return false;
   if (name == OdString(OD_T("BillOfMaterials/")) + makePropKey(kBomPrefix, OD_T("BOM_SHOW"), OD_T('0')))
   {
     pond->upgradeOpen();
@@ -141,25 +138,16 @@ bool OdDbXmlPropPond::setPropertyValue(const OdString& name, const OdString& val
     return true;
   }
   // The Materials tab.
-  int slot = -1;
-  if (!applyMaterialEdit(*pond, pond->database(), name, value, slot))
-    return false;
-  pond->updatePolyMesh(slot);
-  return true;
+  return applyMaterialEdit(*pond, pond->database(), name, value, [&](int slot) { pond->updatePolyMesh(slot); });
 }
 
-bool OdDbXmlPropPond::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropPond::writeEntityPage(kvnDbPondPtr& pond, OdPropContext& root) const
 {
-  kvnDbPondPtr pond = kvnDbPond::cast(openObject());
-  if (pond.isNull())
-    return false;
   if (getPageId() == 2)
   {
     kvnBomPageProperties(root, pond->getBOMForRead(), pond->database(), kBomPrefix);
     return true;
   }
-  if (writeMaterialPage(*pond, root))
-    return true;
   auto distance = [this](double v) { return OdPropContext::valueToString(this, OdVariant(v), OD_T("distance")); };
   double elevation, depth, taper, water;
   pond->getParams(elevation, depth, taper, water);

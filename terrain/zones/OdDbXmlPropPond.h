@@ -5,18 +5,18 @@
 // one depth per outline point, the inner steps with their add and remove
 // buttons), Materials and BoM. The four values rebuild the pond when it is
 // closed; point depths and inner steps rebuild it at once.
+#include "kvnDbPond.h"
 #include "kvnZonePropSource.h"
 
-class OdDbXmlPropPond : public kvnZonePropSource
+class OdDbXmlPropPond : public kvnZonePropSourceOf<kvnDbPond>
 {
 public:
   static OdPropBasePtr createObject();
-
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyValues(OdPropContext& root) const override;
   const OdString& getDisplayName() const override;
 
 protected:
+  bool setEntityValue(kvnDbPondPtr& pond, const OdString& path, const OdString& value, Action_t& action) override;
+  bool writeEntityPage(kvnDbPondPtr& pond, OdPropContext& root) const override;
   // A linear value in the drawing's format; throws when it cannot be read.
   double parseDistance(const OdString& value) const;
 };

@@ -24,11 +24,8 @@ const OdChar* const kCategory = OD_T("Radial Terrain Zone");
 
 } // namespace
 
-bool OdDbXmlPropRadialTerrainZone::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
+bool OdDbXmlPropRadialTerrainZone::setEntityValue(kvnDbRadialTerrainZonePtr& zone, const OdString& name, const OdString& value, Action_t&)
 {
-  kvnDbRadialTerrainZonePtr zone = kvnDbRadialTerrainZone::cast(openObject());
-  if (zone.isNull())
-    return false;
   // A combined zone's centre is no object of the drawing: the source is given its drawing.
   OdDbDatabase* db = zone->database() ? zone->database() : OdDbDatabase::cast(database()).get();
   const OdString prefix = OdString(kCategory) + OD_T("/");
@@ -62,20 +59,11 @@ bool OdDbXmlPropRadialTerrainZone::setPropertyValue(const OdString& name, const 
     return true;
   }
   // The Materials tab, as the combined zone's page applies it.
-  int slot = -1;
-  if (!applyMaterialEdit(*zone, db, name, value, slot))
-    return false;
-  zone->updatePolyMesh(slot);
-  return true;
+  return applyMaterialEdit(*zone, db, name, value, [&](int slot) { zone->updatePolyMesh(slot); });
 }
 
-bool OdDbXmlPropRadialTerrainZone::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropRadialTerrainZone::writeEntityPage(kvnDbRadialTerrainZonePtr& zone, OdPropContext& root) const
 {
-  kvnDbRadialTerrainZonePtr zone = kvnDbRadialTerrainZone::cast(openObject());
-  if (zone.isNull())
-    return false;
-  if (writeMaterialPage(*zone, root))
-    return true;
   OdInt32 lineSource = 0;
   OdArray<double> heights;
   int segments = 0, zones = 0;

@@ -2,16 +2,18 @@
 #define OD_DB_XML_PROP_RADIAL_TERRAIN_ZONE_H
 
 // The property sources of kvnDbRadialTerrainZone: the zone's page and its Materials page.
+#include "kvnDbRadialTerrainZone.h"
 #include "kvnZonePropSource.h"
 
-class OdDbXmlPropRadialTerrainZone : public kvnZonePropSource
+class OdDbXmlPropRadialTerrainZone : public kvnZonePropSourceOf<kvnDbRadialTerrainZone>
 {
 public:
   static OdPropBasePtr createObject();
-
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyValues(OdPropContext& root) const override;
   const OdString& getDisplayName() const override;
+
+protected:
+  bool setEntityValue(kvnDbRadialTerrainZonePtr& zone, const OdString& path, const OdString& value, Action_t& action) override;
+  bool writeEntityPage(kvnDbRadialTerrainZonePtr& zone, OdPropContext& root) const override;
 };
 
 class OdDbXmlPropRadialTerrainZoneMaterial : public kvnSitePropPage<OdDbXmlPropRadialTerrainZone, OdDbXmlPropRadialTerrainZoneMaterial, 1, 50>

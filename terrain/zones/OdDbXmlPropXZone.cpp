@@ -160,11 +160,9 @@ bool editZoneKey(kvnDbXZonePtr& zone, const QString& key, int ring, double numbe
 
 } // namespace
 
-bool OdDbXmlPropXZone::setPropertyValue(const OdString& name, const OdString& value, Action_t& action)
+bool OdDbXmlPropXZone::setEntityValue(kvnDbXZonePtr& zone, const OdString& name, const OdString& value,
+                                      Action_t& action)
 {
-  kvnDbXZonePtr zone = kvnDbXZone::cast(openObject());
-  if (zone.isNull())
-    return false;
   // The spawner's source sees every edit first.
   if (kvnSpawnerLink::setValue(zone->spawnerId(), zone->objectId(), name, value, action))
     return true;
@@ -268,11 +266,7 @@ bool OdDbXmlPropXZone::materialEdit(kvnDbXZonePtr& zone, const OdString& name, c
 {
   if (!name.toQString().contains(QStringLiteral("MUIC")))
     return false;
-  int slot = -1;
-  if (!applyMaterialEdit(*zone, zone->database(), name, value, slot))
-    return false;
-  zone->updateAllPolyMesh(slot);
-  return true;
+  return applyMaterialEdit(*zone, zone->database(), name, value, [&](int slot) { zone->updateAllPolyMesh(slot); });
 }
 
 bool OdDbXmlPropXZone::getPropertyPossibleValues(const OdString& name, OdStringArray& values,
@@ -290,13 +284,8 @@ bool OdDbXmlPropXZone::getPropertyPossibleValues(const OdString& name, OdStringA
   return true;
 }
 
-bool OdDbXmlPropXZone::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropXZone::writeEntityPage(kvnDbXZonePtr& zone, OdPropContext& root) const
 {
-  kvnDbXZonePtr zone = kvnDbXZone::cast(openObject());
-  if (zone.isNull())
-    return false;
-  if (writeMaterialPage(*zone, root))
-    return true;
   if (getPageId() == 2)
   {
     setPropKeyPrefix(kBomPrefix);

@@ -4,26 +4,22 @@
 // The property sources of kvnDbXZone, one per page: the zone (constraint,
 // elevation, central shape, smoothing angle, its rings), Materials, BoM and
 // Spawner. Edits call the zone's setters, which rebuild it.
+#include "kvnDbXZone.h"
 #include "kvnZonePropSource.h"
 
-#include "OdSmartPtr.h"
-
-class kvnDbXZone;
-typedef OdSmartPtr<kvnDbXZone> kvnDbXZonePtr;
-
-class OdDbXmlPropXZone : public kvnZonePropSource
+class OdDbXmlPropXZone : public kvnZonePropSourceOf<kvnDbXZone>
 {
 public:
   static OdPropBasePtr createObject();
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
   const OdString& getDisplayName() const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
 protected:
+  bool setEntityValue(kvnDbXZonePtr& zone, const OdString& path, const OdString& value, Action_t& action) override;
+  bool writeEntityPage(kvnDbXZonePtr& zone, OdPropContext& root) const override;
   // A linear value in the drawing's format; throws when it cannot be read.
   double parseNumber(const OdString& value) const;
   // The Materials tab's edits; the zone's meshes of the slot follow.

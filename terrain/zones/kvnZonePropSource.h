@@ -5,6 +5,7 @@
 // source stands for (0, the entity's own; a page class reports another kind,
 // see kvnSitePropPage.h) and the Materials tab, read and edited through the
 // entity's material collector.
+#include "OdSmartPtr.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnSitePropPage.h"
 #include "kvnTerrainPages.h"
@@ -32,18 +33,46 @@ protected:
 
   // An edit of the Materials tab, the entity opened for write first; false
   // when it has no collector or the collector refuses the name or value,
-  // else the slot edited.
-  template <class Entity>
+  // else refresh is given the slot edited.
+  template <class Entity, class Refresh>
   static bool applyMaterialEdit(Entity& entity, OdDbDatabase* pDb, const OdString& name, const OdString& value,
-                                int& slot)
+                                Refresh refresh)
   {
     entity.upgradeOpen();
     kvnMaterialUICollector* collector = entity.getMaterialUICollecorForWrite();
-    slot = -1;
-    return collector && collector->setMaterialTabProperty(pDb, name, value, slot);
+    int slot = -1;
+    if (!collector || !collector->setMaterialTabProperty(pDb, name, value, slot))
+      return false;
+    refresh(slot);
+    return true;
   }
 
   mutable OdString m_displayName;
+};
+
+// The source of an Entity: the entity it stands for opened (nothing without
+// one), the Materials tab written here, the rest by the kind's own page and
+// edits.
+template <class Entity>
+class kvnZonePropSourceOf : public kvnZonePropSource
+{
+public:
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override
+  {
+    OdSmartPtr<Entity> entity = Entity::cast(openObject());
+    return !entity.isNull() && setEntityValue(entity, path, value, action);
+  }
+  bool getPropertyValues(OdPropContext& root) const override
+  {
+    OdSmartPtr<Entity> entity = Entity::cast(openObject());
+    return !entity.isNull() && (writeMaterialPage(*entity, root) || writeEntityPage(entity, root));
+  }
+
+protected:
+  virtual bool setEntityValue(OdSmartPtr<Entity>& entity, const OdString& path, const OdString& value,
+                              Action_t& action) = 0;
+  // Every page but the Materials tab.
+  virtual bool writeEntityPage(OdSmartPtr<Entity>& entity, OdPropContext& root) const = 0;
 };
 
 #endif
