@@ -5,10 +5,9 @@
 #include "kvnDbGridTerrainZone.h"
 #include "kvnZonePropSource.h"
 
-class OdDbXmlPropGridTerrainZone : public kvnZonePropSourceOf<kvnDbGridTerrainZone>
+class OdDbXmlPropGridTerrainZone : public kvnZonePropSourceOf<kvnDbGridTerrainZone, OdDbXmlPropGridTerrainZone>
 {
 public:
-  static OdPropBasePtr createObject();
   const OdString& getDisplayName() const override;
 
 protected:

@@ -2,7 +2,6 @@
 
 #include "OdDbDatabase.h"
 #include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
 #include "OdVariant.h"
 #include "kvnDbOffsetTerrainZone.h"
 #include "kvnZonePageSupport.h"
@@ -12,11 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-OdPropBasePtr OdDbXmlPropOffsetTerrainZone::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropOffsetTerrainZone>::createObject());
-}
 
 namespace {
 

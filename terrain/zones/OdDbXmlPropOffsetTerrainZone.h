@@ -5,10 +5,9 @@
 #include "kvnDbOffsetTerrainZone.h"
 #include "kvnZonePropSource.h"
 
-class OdDbXmlPropOffsetTerrainZone : public kvnZonePropSourceOf<kvnDbOffsetTerrainZone>
+class OdDbXmlPropOffsetTerrainZone : public kvnZonePropSourceOf<kvnDbOffsetTerrainZone, OdDbXmlPropOffsetTerrainZone>
 {
 public:
-  static OdPropBasePtr createObject();
   const OdString& getDisplayName() const override;
 
 protected:

@@ -4,7 +4,6 @@
 #include "OdDbXmlPropRoad.h"
 #include "OdError.h"
 #include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
 #include "OdUnitsFormatter.h"
 #include "kvnDbPond.h"
 #include "kvnIndexedPropKeys.h"
@@ -13,11 +12,6 @@
 
 #include <cmath>
 #include <limits>
-
-OdPropBasePtr OdDbXmlPropPond::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropPond>::createObject());
-}
 
 namespace {
 

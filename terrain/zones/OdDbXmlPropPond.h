@@ -8,10 +8,9 @@
 #include "kvnDbPond.h"
 #include "kvnZonePropSource.h"
 
-class OdDbXmlPropPond : public kvnZonePropSourceOf<kvnDbPond>
+class OdDbXmlPropPond : public kvnZonePropSourceOf<kvnDbPond, OdDbXmlPropPond>
 {
 public:
-  static OdPropBasePtr createObject();
   const OdString& getDisplayName() const override;
 
 protected:

@@ -2,7 +2,6 @@
 
 #include "OdDbDatabase.h"
 #include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
 #include "OdVariant.h"
 #include "kvnDbRadialTerrainZone.h"
 #include "kvnZonePageSupport.h"
@@ -12,11 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-OdPropBasePtr OdDbXmlPropRadialTerrainZone::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRadialTerrainZone>::createObject());
-}
 
 namespace {
 

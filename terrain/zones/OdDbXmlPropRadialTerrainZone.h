@@ -5,10 +5,9 @@
 #include "kvnDbRadialTerrainZone.h"
 #include "kvnZonePropSource.h"
 
-class OdDbXmlPropRadialTerrainZone : public kvnZonePropSourceOf<kvnDbRadialTerrainZone>
+class OdDbXmlPropRadialTerrainZone : public kvnZonePropSourceOf<kvnDbRadialTerrainZone, OdDbXmlPropRadialTerrainZone>
 {
 public:
-  static OdPropBasePtr createObject();
   const OdString& getDisplayName() const override;
 
 protected:

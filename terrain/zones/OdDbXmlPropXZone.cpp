@@ -7,7 +7,6 @@
 #include "OdDbXmlPropRoad.h"
 #include "OdError.h"
 #include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
 #include "OdUnitsFormatter.h"
 #include "kvnDbXZone.h"
 #include "kvnIndexedPropKeys.h"
@@ -17,11 +16,6 @@
 
 #include <cfloat>
 #include <cmath>
-
-OdPropBasePtr OdDbXmlPropXZone::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropXZone>::createObject());
-}
 
 namespace {
 

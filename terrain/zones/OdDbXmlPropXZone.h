@@ -7,10 +7,9 @@
 #include "kvnDbXZone.h"
 #include "kvnZonePropSource.h"
 
-class OdDbXmlPropXZone : public kvnZonePropSourceOf<kvnDbXZone>
+class OdDbXmlPropXZone : public kvnZonePropSourceOf<kvnDbXZone, OdDbXmlPropXZone>
 {
 public:
-  static OdPropBasePtr createObject();
 
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   const OdString& getDisplayName() const override;

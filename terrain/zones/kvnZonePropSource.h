@@ -5,6 +5,7 @@
 // source stands for (0, the entity's own; a page class reports another kind,
 // see kvnSitePropPage.h) and the Materials tab, read and edited through the
 // entity's material collector.
+#include "OdRxObjectImpl.h"
 #include "OdSmartPtr.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnSitePropPage.h"
@@ -50,13 +51,15 @@ protected:
   mutable OdString m_displayName;
 };
 
-// The source of an Entity: the entity it stands for opened (nothing without
-// one), the Materials tab written here, the rest by the kind's own page and
-// edits.
-template <class Entity>
+// The source Self of an Entity: the entity it stands for opened (nothing
+// without one), the Materials tab written here, the rest by the kind's own
+// page and edits.
+template <class Entity, class Self>
 class kvnZonePropSourceOf : public kvnZonePropSource
 {
 public:
+  static OdPropBasePtr createObject() { return OdPropBasePtr(OdRxObjectImpl<Self>::createObject()); }
+
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override
   {
     OdSmartPtr<Entity> entity = Entity::cast(openObject());
