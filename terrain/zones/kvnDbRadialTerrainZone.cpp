@@ -154,6 +154,16 @@ void kvnDbRadialTerrainZone::cacheOutline()
   m_cachedWeights = d.weights;
 }
 
+opencascade::handle<Geom_BSplineCurve> kvnDbRadialTerrainZone::spokeProfile(const OdGePoint3dArray& spoke) const
+{
+  if (spoke.size() < 2)
+    return opencascade::handle<Geom_BSplineCurve>();
+  OdGePoint3dArray ends;
+  ends.append(spoke.first());
+  ends.append(spoke.last());
+  return getSplineFromPointsEx(ends);
+}
+
 opencascade::handle<Geom_BSplineCurve> kvnDbRadialTerrainZone::getSplineFromPointsEx(
   const OdGePoint3dArray& points) const
 {
@@ -247,12 +257,7 @@ void kvnDbRadialTerrainZone::refreshInternalGridIn(OdDbDatabase* pDb)
     collector.setOutlineFromWire(kvnOCTools::ocApproximateWireFromBSplineEx(boundary, kWireTolerance, curvature));
     for (const OdGePoint3dArray& spoke : spokes)
     {
-      if (spoke.size() < 2)
-        continue;
-      OdGePoint3dArray ends;
-      ends.append(spoke.first());
-      ends.append(spoke.last());
-      const opencascade::handle<Geom_BSplineCurve> profile = getSplineFromPointsEx(ends);
+      const opencascade::handle<Geom_BSplineCurve> profile = spokeProfile(spoke);
       if (!profile.IsNull())
         collector.addWire(kvnOCTools::ocApproximateWireFromBSplineEx(profile, kWireTolerance, curvature), false);
     }
@@ -387,12 +392,7 @@ bool kvnDbRadialTerrainZone::subWorldDraw(OdGiWorldDraw* draw) const
       draw->geometry().draw(m_mesh);
     for (const OdGePoint3dArray& spoke : m_spokes)
     {
-      if (spoke.size() < 2)
-        continue;
-      OdGePoint3dArray ends;
-      ends.append(spoke.first());
-      ends.append(spoke.last());
-      const opencascade::handle<Geom_BSplineCurve> profile = getSplineFromPointsEx(ends);
+      const opencascade::handle<Geom_BSplineCurve> profile = spokeProfile(spoke);
       if (profile.IsNull())
         continue;
       OdGeNurbCurve3d curve;
@@ -444,12 +444,7 @@ OdResult kvnDbRadialTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
   entitySet.append(outline);
   for (const OdGePoint3dArray& spoke : m_spokes)
   {
-    if (spoke.size() < 2)
-      continue;
-    OdGePoint3dArray ends;
-    ends.append(spoke.first());
-    ends.append(spoke.last());
-    const opencascade::handle<Geom_BSplineCurve> profile = getSplineFromPointsEx(ends);
+    const opencascade::handle<Geom_BSplineCurve> profile = spokeProfile(spoke);
     if (!profile.IsNull())
     {
       OdDbSplinePtr s = kvnOCTools::ocBSpline2Spline(profile.get());

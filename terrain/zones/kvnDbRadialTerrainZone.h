@@ -72,6 +72,9 @@ public:
   // The cubic Bezier profile of a spoke of exactly two points; null otherwise
   // (and for a spoke of no length).
   opencascade::handle<Geom_BSplineCurve> getSplineFromPointsEx(const OdGePoint3dArray& points) const;
+  // The profile of a spoke: the one above through its two ends; null for a
+  // spoke of fewer than two points.
+  opencascade::handle<Geom_BSplineCurve> spokeProfile(const OdGePoint3dArray& spoke) const;
   // The computed mesh's triangles (three-sided faces) and edges, indices shifted.
   void AddTriangles(TMeshBuilder* builder) const;
 

@@ -133,11 +133,8 @@ TEST_F(RadialZoneTest, TheRecordRoundTripsANeverBuiltZoneToo)
   kvnDbRadialTerrainZonePtr never = addZone(10.0, 0.0, false);
   for (kvnDbRadialTerrainZone* zone : {built.get(), never.get()})
   {
-    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
-    zone->dwgOutFields(filer);
-    filer->rewind();
-    kvnDbRadialTerrainZonePtr read = kvnDbRadialTerrainZone::createObject();
-    ASSERT_EQ(read->dwgInFields(filer), eOk);
+    kvnDbRadialTerrainZonePtr read;
+    ASSERT_NO_FATAL_FAILURE(readBack(zone, OdDb::kCopyFiler, read));
     EXPECT_EQ(read->numSegments(), zone->numSegments());
     EXPECT_DOUBLE_EQ(read->zOffset(), zone->zOffset());
     ASSERT_EQ(int(read->spokes().size()), zone->numSegments());
@@ -147,17 +144,18 @@ TEST_F(RadialZoneTest, TheRecordRoundTripsANeverBuiltZoneToo)
     EXPECT_EQ(read->ifcData().guid, zone->ifcData().guid);
   }
   // Spoke counts beyond the bytes left are refused before anything is made.
-  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
-  never->kvnDbXSpline::dwgOutFields(f);
-  f->wrInt32(3);
-  f->wrUInt8(0);
-  f->wrInt32(90000);
-  f->wrInt32(90000);
-  f->wrDouble(10.0);
-  f->wrDouble(5.0);
-  f->rewind();
-  kvnDbRadialTerrainZonePtr refused = kvnDbRadialTerrainZone::createObject();
-  EXPECT_NE(refused->dwgInFields(f), eOk);
+  kvnDbRadialTerrainZonePtr refused;
+  EXPECT_NE(readTweaked(never.get(),
+                        [](OdDbDwgFiler* f) {
+                          f->wrInt32(3);
+                          f->wrUInt8(0);
+                          f->wrInt32(90000);
+                          f->wrInt32(90000);
+                          f->wrDouble(10.0);
+                          f->wrDouble(5.0);
+                        },
+                        refused),
+            eOk);
   EXPECT_EQ(refused->numSegments(), 5);
   EXPECT_TRUE(refused->spokes().isEmpty());
 }

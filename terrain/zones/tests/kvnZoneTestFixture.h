@@ -6,10 +6,13 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbTaggedFiler.h"
 #include "OdGePoint3dArray.h"
 #include "kvnDbXSpline.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 class ZoneTestBase : public kvnModuleTest
 {
@@ -60,6 +63,32 @@ protected:
     if (inDrawing)
       addToModelSpace(zone);
     return zone;
+  }
+
+  // The zone's record through a tagged filer of the type, read into a new zone.
+  template <class Zone>
+  static void readBack(const Zone* zone, OdDb::FilerType type, OdSmartPtr<Zone>& read)
+  {
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(type, nullptr);
+    zone->dwgOutFields(filer);
+    filer->rewind();
+    read = Zone::createObject();
+    ASSERT_EQ(read->dwgInFields(filer), eOk);
+  }
+
+  // The zone's spline record followed by what writeOwn writes, read into read
+  // (a new zone unless one is given); the read's result.
+  template <class Zone>
+  static OdResult readTweaked(const Zone* zone, const std::function<void(OdDbDwgFiler*)>& writeOwn,
+                              OdSmartPtr<Zone>& read)
+  {
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
+    zone->kvnDbXSpline::dwgOutFields(filer);
+    writeOwn(filer);
+    filer->rewind();
+    if (read.isNull())
+      read = Zone::createObject();
+    return read->dwgInFields(filer);
   }
 
   OdDbDatabasePtr m_pDb;
