@@ -3,9 +3,9 @@
 
 // The property sources of kvnDbGridTerrainZone: the zone's page and its Materials page.
 #include "kvnDbGridTerrainZone.h"
-#include "kvnZonePropSource.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropGridTerrainZone : public kvnZonePropSourceOf<kvnDbGridTerrainZone, OdDbXmlPropGridTerrainZone>
+class OdDbXmlPropGridTerrainZone : public kvnSitePropSourceOf<kvnDbGridTerrainZone, OdDbXmlPropGridTerrainZone>
 {
 public:
   const OdString& getDisplayName() const override;

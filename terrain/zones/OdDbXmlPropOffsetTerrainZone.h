@@ -3,9 +3,9 @@
 
 // The property sources of kvnDbOffsetTerrainZone: the zone's page and its Materials page.
 #include "kvnDbOffsetTerrainZone.h"
-#include "kvnZonePropSource.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropOffsetTerrainZone : public kvnZonePropSourceOf<kvnDbOffsetTerrainZone, OdDbXmlPropOffsetTerrainZone>
+class OdDbXmlPropOffsetTerrainZone : public kvnSitePropSourceOf<kvnDbOffsetTerrainZone, OdDbXmlPropOffsetTerrainZone>
 {
 public:
   const OdString& getDisplayName() const override;

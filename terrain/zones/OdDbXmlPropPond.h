@@ -6,9 +6,9 @@
 // buttons), Materials and BoM. The four values rebuild the pond when it is
 // closed; point depths and inner steps rebuild it at once.
 #include "kvnDbPond.h"
-#include "kvnZonePropSource.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropPond : public kvnZonePropSourceOf<kvnDbPond, OdDbXmlPropPond>
+class OdDbXmlPropPond : public kvnSitePropSourceOf<kvnDbPond, OdDbXmlPropPond>
 {
 public:
   const OdString& getDisplayName() const override;

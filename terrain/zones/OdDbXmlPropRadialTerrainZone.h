@@ -3,9 +3,9 @@
 
 // The property sources of kvnDbRadialTerrainZone: the zone's page and its Materials page.
 #include "kvnDbRadialTerrainZone.h"
-#include "kvnZonePropSource.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropRadialTerrainZone : public kvnZonePropSourceOf<kvnDbRadialTerrainZone, OdDbXmlPropRadialTerrainZone>
+class OdDbXmlPropRadialTerrainZone : public kvnSitePropSourceOf<kvnDbRadialTerrainZone, OdDbXmlPropRadialTerrainZone>
 {
 public:
   const OdString& getDisplayName() const override;

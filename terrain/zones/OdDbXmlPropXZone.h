@@ -5,9 +5,9 @@
 // elevation, central shape, smoothing angle, its rings), Materials, BoM and
 // Spawner. Edits call the zone's setters, which rebuild it.
 #include "kvnDbXZone.h"
-#include "kvnZonePropSource.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropXZone : public kvnZonePropSourceOf<kvnDbXZone, OdDbXmlPropXZone>
+class OdDbXmlPropXZone : public kvnSitePropSourceOf<kvnDbXZone, OdDbXmlPropXZone>
 {
 public:
 

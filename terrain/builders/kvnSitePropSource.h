@@ -1,21 +1,22 @@
-#ifndef KVN_ZONE_PROP_SOURCE_H
-#define KVN_ZONE_PROP_SOURCE_H
+#ifndef KVN_SITE_PROP_SOURCE_H
+#define KVN_SITE_PROP_SOURCE_H
 
-// What the property sources of the zones and the pond share: the page the
-// source stands for (0, the entity's own; a page class reports another kind,
-// see kvnSitePropPage.h) and the Materials tab, read and edited through the
-// entity's material collector.
+// What the property sources of site objects can share: the page a source
+// stands for (0, the entity's own; a further page is the source's class made
+// as a kvnSitePropPage, reporting another kind and index of kvnTerrainPages.h),
+// and the Materials tab, written and edited through the entity's material
+// collector; kvnSitePropSourceOf opens the entity for the kind's own page.
+#include "OdPropBase.h"
 #include "OdRxObjectImpl.h"
 #include "OdSmartPtr.h"
 #include "kvnMaterialUICollector.h"
-#include "kvnSitePropPage.h"
 #include "kvnTerrainPages.h"
 
-class kvnZonePropSource : public OdPropBase, public IPropBasePageInfo
+class kvnSitePropSource : public OdPropBase, public IPropBasePageInfo
 {
 public:
   // No value lists unless a source has some.
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+  bool getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const override { return false; }
   // The group the source stands for: 0 for the entity's own properties.
   virtual int getPageId() const { return 0; }
   int getPageIndex() const override { return 0; }
@@ -55,7 +56,7 @@ protected:
 // without one), the Materials tab written here, the rest by the kind's own
 // page and edits.
 template <class Entity, class Self>
-class kvnZonePropSourceOf : public kvnZonePropSource
+class kvnSitePropSourceOf : public kvnSitePropSource
 {
 public:
   static OdPropBasePtr createObject() { return OdPropBasePtr(OdRxObjectImpl<Self>::createObject()); }
@@ -76,6 +77,18 @@ protected:
                               Action_t& action) = 0;
   // Every page but the Materials tab.
   virtual bool writeEntityPage(OdSmartPtr<Entity>& entity, OdPropContext& root) const = 0;
+};
+
+// A further page of the source Source, made by createObject as a Page.
+template <class Source, class Page, int Id, int Index>
+class kvnSitePropPage : public Source
+{
+public:
+  static OdPropBasePtr createObject() { return OdPropBasePtr(OdRxObjectImpl<Page>::createObject()); }
+
+private:
+  int getPageId() const override { return Id; }
+  int getPageIndex() const override { return Index; }
 };
 
 #endif

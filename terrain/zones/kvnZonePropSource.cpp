@@ -1,6 +1,0 @@
-#include "kvnZonePropSource.h"
-
-bool kvnZonePropSource::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
