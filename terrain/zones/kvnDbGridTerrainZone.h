@@ -154,10 +154,9 @@ public:
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
-  // A new owner enters the entity in the default IFC project's tree.
-  void setOwnerId(OdDbObjectId ownerId) override;
+  KVN_ZONE_IFC_OWNER(m_ifcData)
   OdResult subClose() override;
-  OdResult subErase(bool erasing) override;
+  KVN_ZONE_IFC_ERASE
   // The surface mesh's faces by marker.
   OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
                                        const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
@@ -169,9 +168,8 @@ protected:
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
 protected:
-  // kvnSiteEntityIfcMembers (kvnDbGridTerrainZoneIfc.cpp).
+  // kvnSiteEntityIfcMembers (the owner and texts above, the close in kvnDbGridTerrainZoneIfc.cpp).
   KVN_ZONE_IFC_ONE_MESH(m_surfaceMesh)
-  Texts ifcTexts() const override;
   OdString ifcTreeKey() const override { return OD_T("gridterrainzone"); }
   OdString ifcVisName() const override { return OD_T("bGridTerrainZone"); }
 

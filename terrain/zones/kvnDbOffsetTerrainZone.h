@@ -129,8 +129,7 @@ public:
   // another drawing keeps the GUID, and its slot materials are copied there.
   OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
-  // A new owner enters the entity in the default IFC project's tree.
-  void setOwnerId(OdDbObjectId ownerId) override;
+  KVN_ZONE_IFC_OWNER(m_ifcData)
   OdResult subClose() override;
 
 protected:
@@ -166,9 +165,8 @@ protected:
   void takeRecord(Record& record);
 
 protected:
-  // kvnSiteEntityIfcMembers (kvnDbOffsetTerrainZoneIfc.cpp).
+  // kvnSiteEntityIfcMembers (the owner and texts above, the close in kvnDbOffsetTerrainZoneIfc.cpp).
   KVN_ZONE_IFC_ONE_MESH(m_ringMesh)
-  Texts ifcTexts() const override;
   OdString ifcTreeKey() const override { return OD_T("offsetterrainzone"); }
   OdString ifcVisName() const override { return OD_T("OffsetTerrainZone"); }
 

@@ -107,9 +107,8 @@ public:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
   OdResult subClose() override;
-  // A new owner enters the entity in the default IFC project's tree.
-  void setOwnerId(OdDbObjectId ownerId) override;
-  OdResult subErase(bool erasing) override;
+  KVN_ZONE_IFC_OWNER(m_ifcData)
+  KVN_ZONE_IFC_ERASE
   // The boundary's grips, then one per spoke point after the first.
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
   OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
@@ -121,9 +120,8 @@ protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
 
 protected:
-  // kvnSiteEntityIfcMembers (kvnDbRadialTerrainZoneIfc.cpp).
+  // kvnSiteEntityIfcMembers (the owner and texts above).
   KVN_ZONE_IFC_ONE_MESH(m_mesh)
-  Texts ifcTexts() const override;
   OdString ifcTreeKey() const override { return OD_T("radialterrainzone"); }
   OdString ifcVisName() const override { return OD_T("RadialTerrainZone"); }
 

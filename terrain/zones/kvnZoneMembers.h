@@ -46,6 +46,33 @@
       [this] { return createMaterialManager(database()); });                                            \
   }
 
+// The IFC element's owner and texts: a new owner enters the zone in the
+// default IFC project's tree; the texts are those of the zone's IFC record.
+#define KVN_ZONE_IFC_OWNER(ifcData)                                                                     \
+  void setOwnerId(OdDbObjectId ownerId) override                                                        \
+  {                                                                                                     \
+    if (!ifcTakeOwner(ownerId))                                                                         \
+      return;                                                                                           \
+    kvnTerrainXSplineParent::setOwnerId(ownerId);                                                       \
+    ifcOwnerChanged(ownerId);                                                                           \
+  }                                                                                                     \
+  Texts ifcTexts() const override                                                                       \
+  {                                                                                                     \
+    const kvnSiteEntityIfcData& d = *ifcData;                                                           \
+    return Texts{d.guid, d.name, d.description, d.objectType, d.tag};                                   \
+  }
+
+// An erase the platform allows takes the element out of the project's tree.
+#define KVN_ZONE_IFC_ERASE                                                                              \
+  OdResult subErase(bool erasing) override                                                              \
+  {                                                                                                     \
+    assertWriteEnabled();                                                                               \
+    const OdResult res = kvnTerrainXSplineParent::subErase(erasing);                                    \
+    if (res == eOk)                                                                                     \
+      ifcErased(erasing);                                                                               \
+    return res;                                                                                         \
+  }
+
 // The stretch points: the grips but the last; they move as those grips.
 #define KVN_ZONE_STRETCH_AS_GRIPS                                                                        \
   OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override                          \
