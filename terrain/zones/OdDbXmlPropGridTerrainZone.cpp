@@ -18,7 +18,8 @@ const OdChar* const kCategory = OD_T("Grid Terrain Zone");
 
 } // namespace
 
-bool OdDbXmlPropGridTerrainZone::setEntityValue(kvnDbGridTerrainZonePtr& zone, const OdString& name, const OdString& value, Action_t&)
+bool OdDbXmlPropGridTerrainZone::setEntityValue(kvnDbGridTerrainZonePtr& zone, const OdString& name,
+                                                const OdString& value, Action_t&)
 {
   OdDbDatabase* db = zone->hostDatabase() ? zone->hostDatabase() : OdDbDatabase::cast(database()).get();
   const OdString prefix = OdString(kCategory) + OD_T("/");

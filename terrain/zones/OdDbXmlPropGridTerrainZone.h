@@ -5,17 +5,20 @@
 #include "kvnDbGridTerrainZone.h"
 #include "kvnSitePropSource.h"
 
-class OdDbXmlPropGridTerrainZone : public kvnSitePropSourceOf<kvnDbGridTerrainZone, OdDbXmlPropGridTerrainZone>
+class OdDbXmlPropGridTerrainZone
+  : public kvnSitePropSourceOf<kvnDbGridTerrainZone, OdDbXmlPropGridTerrainZone>
 {
 public:
   const OdString& getDisplayName() const override;
 
 protected:
-  bool setEntityValue(kvnDbGridTerrainZonePtr& zone, const OdString& path, const OdString& value, Action_t& action) override;
+  bool setEntityValue(kvnDbGridTerrainZonePtr& zone, const OdString& path, const OdString& value,
+                      Action_t& action) override;
   bool writeEntityPage(kvnDbGridTerrainZonePtr& zone, OdPropContext& root) const override;
 };
 
-class OdDbXmlPropGridTerrainZoneMaterial : public kvnSitePropPage<OdDbXmlPropGridTerrainZone, OdDbXmlPropGridTerrainZoneMaterial, 1, 50>
+class OdDbXmlPropGridTerrainZoneMaterial
+  : public kvnSitePropPage<OdDbXmlPropGridTerrainZone, OdDbXmlPropGridTerrainZoneMaterial, 1, 50>
 {
 };
 

@@ -18,7 +18,8 @@ const OdChar* const kCategory = OD_T("Offset Terrain Zone");
 
 } // namespace
 
-bool OdDbXmlPropOffsetTerrainZone::setEntityValue(kvnDbOffsetTerrainZonePtr& zone, const OdString& name, const OdString& value, Action_t&)
+bool OdDbXmlPropOffsetTerrainZone::setEntityValue(kvnDbOffsetTerrainZonePtr& zone, const OdString& name,
+                                                  const OdString& value, Action_t&)
 {
   OdDbDatabase* db = zone->database();
   const OdString prefix = OdString(kCategory) + OD_T("/");

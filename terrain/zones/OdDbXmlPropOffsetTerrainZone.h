@@ -5,17 +5,20 @@
 #include "kvnDbOffsetTerrainZone.h"
 #include "kvnSitePropSource.h"
 
-class OdDbXmlPropOffsetTerrainZone : public kvnSitePropSourceOf<kvnDbOffsetTerrainZone, OdDbXmlPropOffsetTerrainZone>
+class OdDbXmlPropOffsetTerrainZone
+  : public kvnSitePropSourceOf<kvnDbOffsetTerrainZone, OdDbXmlPropOffsetTerrainZone>
 {
 public:
   const OdString& getDisplayName() const override;
 
 protected:
-  bool setEntityValue(kvnDbOffsetTerrainZonePtr& zone, const OdString& path, const OdString& value, Action_t& action) override;
+  bool setEntityValue(kvnDbOffsetTerrainZonePtr& zone, const OdString& path, const OdString& value,
+                      Action_t& action) override;
   bool writeEntityPage(kvnDbOffsetTerrainZonePtr& zone, OdPropContext& root) const override;
 };
 
-class OdDbXmlPropOffsetTerrainZoneMaterial : public kvnSitePropPage<OdDbXmlPropOffsetTerrainZone, OdDbXmlPropOffsetTerrainZoneMaterial, 1, 50>
+class OdDbXmlPropOffsetTerrainZoneMaterial
+  : public kvnSitePropPage<OdDbXmlPropOffsetTerrainZone, OdDbXmlPropOffsetTerrainZoneMaterial, 1, 50>
 {
 };
 

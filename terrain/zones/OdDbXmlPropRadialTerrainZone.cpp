@@ -18,7 +18,8 @@ const OdChar* const kCategory = OD_T("Radial Terrain Zone");
 
 } // namespace
 
-bool OdDbXmlPropRadialTerrainZone::setEntityValue(kvnDbRadialTerrainZonePtr& zone, const OdString& name, const OdString& value, Action_t&)
+bool OdDbXmlPropRadialTerrainZone::setEntityValue(kvnDbRadialTerrainZonePtr& zone, const OdString& name,
+                                                  const OdString& value, Action_t&)
 {
   // A combined zone's centre is no object of the drawing: the source is given its drawing.
   OdDbDatabase* db = zone->database() ? zone->database() : OdDbDatabase::cast(database()).get();

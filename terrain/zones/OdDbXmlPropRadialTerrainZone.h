@@ -5,17 +5,20 @@
 #include "kvnDbRadialTerrainZone.h"
 #include "kvnSitePropSource.h"
 
-class OdDbXmlPropRadialTerrainZone : public kvnSitePropSourceOf<kvnDbRadialTerrainZone, OdDbXmlPropRadialTerrainZone>
+class OdDbXmlPropRadialTerrainZone
+  : public kvnSitePropSourceOf<kvnDbRadialTerrainZone, OdDbXmlPropRadialTerrainZone>
 {
 public:
   const OdString& getDisplayName() const override;
 
 protected:
-  bool setEntityValue(kvnDbRadialTerrainZonePtr& zone, const OdString& path, const OdString& value, Action_t& action) override;
+  bool setEntityValue(kvnDbRadialTerrainZonePtr& zone, const OdString& path, const OdString& value,
+                      Action_t& action) override;
   bool writeEntityPage(kvnDbRadialTerrainZonePtr& zone, OdPropContext& root) const override;
 };
 
-class OdDbXmlPropRadialTerrainZoneMaterial : public kvnSitePropPage<OdDbXmlPropRadialTerrainZone, OdDbXmlPropRadialTerrainZoneMaterial, 1, 50>
+class OdDbXmlPropRadialTerrainZoneMaterial
+  : public kvnSitePropPage<OdDbXmlPropRadialTerrainZone, OdDbXmlPropRadialTerrainZoneMaterial, 1, 50>
 {
 };
 

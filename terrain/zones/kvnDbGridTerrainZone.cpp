@@ -1182,10 +1182,11 @@ OdResult kvnDbGridTerrainZone::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
   return kvnReadZoneFields(*this, filer, kvnUseFrozenReader(filer), kRecordVersion, &kvnDbGridTerrainZone::readRecord,
-    &kvnDbGridTerrainZone::takeRecord);
+                           &kvnDbGridTerrainZone::takeRecord);
 }
 
 OdResult kvnDbGridTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  return kvnReadZoneFields(*this, filer, true, kRecordVersion, &kvnDbGridTerrainZone::readRecord, &kvnDbGridTerrainZone::takeRecord);
+  return kvnReadZoneFields(*this, filer, true, kRecordVersion, &kvnDbGridTerrainZone::readRecord,
+                           &kvnDbGridTerrainZone::takeRecord);
 }

@@ -373,12 +373,13 @@ OdResult kvnDbRadialTerrainZone::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
   return kvnReadZoneFields(*this, filer, kvnUseFrozenReader(filer), kRecordVersion, &kvnDbRadialTerrainZone::readRecord,
-    &kvnDbRadialTerrainZone::takeRecord);
+                           &kvnDbRadialTerrainZone::takeRecord);
 }
 
 OdResult kvnDbRadialTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  return kvnReadZoneFields(*this, filer, true, kRecordVersion, &kvnDbRadialTerrainZone::readRecord, &kvnDbRadialTerrainZone::takeRecord);
+  return kvnReadZoneFields(*this, filer, true, kRecordVersion, &kvnDbRadialTerrainZone::readRecord,
+                           &kvnDbRadialTerrainZone::takeRecord);
 }
 
 // ---- entity

@@ -98,8 +98,8 @@ void kvnTakeZoneMaterials(bool present, const std::shared_ptr<kvnOCMaterialManag
 // kvnTakeZoneMaterials takes them, the unit transform and the IFC record
 // when the record had them.
 template <class Record, class Units, class Ifc>
-void kvnTakeZoneRecordTail(const Record& r, std::shared_ptr<kvnOCMaterialManager>& own, kvnMaterialUICollector& collector,
-  const OdDbObjectId& ownerId, Units& units, Ifc& ifc)
+void kvnTakeZoneRecordTail(const Record& r, std::shared_ptr<kvnOCMaterialManager>& own,
+  kvnMaterialUICollector& collector, const OdDbObjectId& ownerId, Units& units, Ifc& ifc)
 {
   kvnTakeZoneMaterials(r.hasMaterials, r.materials, own, collector, ownerId);
   if (r.hasUnits)
