@@ -2,10 +2,8 @@
 
 #include "OdDbDatabase.h"
 #include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
 #include "OdVariant.h"
 #include "kvnDbGridTerrainZone.h"
-#include "kvnMaterialUICollector.h"
 #include "kvnZonePageSupport.h"
 
 #include <QObject>
@@ -14,27 +12,15 @@
 #include <cmath>
 #include <limits>
 
-OdPropBasePtr OdDbXmlPropGridTerrainZone::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropGridTerrainZone>::createObject());
-}
-
-bool OdDbXmlPropGridTerrainZone::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
 namespace {
 
 const OdChar* const kCategory = OD_T("Grid Terrain Zone");
 
 } // namespace
 
-bool OdDbXmlPropGridTerrainZone::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
+bool OdDbXmlPropGridTerrainZone::setEntityValue(kvnDbGridTerrainZonePtr& zone, const OdString& name,
+                                                const OdString& value, Action_t&)
 {
-  kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::cast(openObject());
-  if (zone.isNull())
-    return false;
   OdDbDatabase* db = zone->hostDatabase() ? zone->hostDatabase() : OdDbDatabase::cast(database()).get();
   const OdString prefix = OdString(kCategory) + OD_T("/");
   if (name == prefix + OD_T("DivisionX") || name == prefix + OD_T("Columns"))
@@ -53,26 +39,11 @@ bool OdDbXmlPropGridTerrainZone::setPropertyValue(const OdString& name, const Od
     return true;
   }
   // The Materials tab, as the combined zone's page applies it.
-  zone->upgradeOpen();
-  kvnMaterialUICollector* collector = zone->getMaterialUICollecorForWrite();
-  int slot = -1;
-  if (!collector || !collector->setMaterialTabProperty(db, name, value, slot))
-    return false;
-  zone->invalidateGrid(false, true, true);
-  return true;
+  return applyMaterialEdit(*zone, db, name, value, [&](int) { zone->invalidateGrid(false, true, true); });
 }
 
-bool OdDbXmlPropGridTerrainZone::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropGridTerrainZone::writeEntityPage(kvnDbGridTerrainZonePtr& zone, OdPropContext& root) const
 {
-  kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::cast(openObject());
-  if (zone.isNull())
-    return false;
-  if (getPageId() == 1)
-  {
-    if (const kvnMaterialUICollector* collector = zone->getMaterialUICollecorForRead())
-      collector->getMaterialTabProperties(root, true, true);
-    return true;
-  }
   OdUInt8 lineSource = 0;
   int rows = 0, columns = 0;
   double rotation = 0.0, elevation = 0.0;
@@ -84,22 +55,7 @@ bool OdDbXmlPropGridTerrainZone::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropGridTerrainZone::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropGridTerrainZone::getPageIndex() const
-{
-  return 0;
-}
-
 const OdString& OdDbXmlPropGridTerrainZone::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("Grid Zone")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropGridTerrainZoneMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropGridTerrainZoneMaterial>::createObject());
 }

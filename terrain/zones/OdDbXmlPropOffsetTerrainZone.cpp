@@ -2,10 +2,8 @@
 
 #include "OdDbDatabase.h"
 #include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
 #include "OdVariant.h"
 #include "kvnDbOffsetTerrainZone.h"
-#include "kvnMaterialUICollector.h"
 #include "kvnZonePageSupport.h"
 
 #include <QObject>
@@ -14,27 +12,15 @@
 #include <cmath>
 #include <limits>
 
-OdPropBasePtr OdDbXmlPropOffsetTerrainZone::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropOffsetTerrainZone>::createObject());
-}
-
-bool OdDbXmlPropOffsetTerrainZone::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
 namespace {
 
 const OdChar* const kCategory = OD_T("Offset Terrain Zone");
 
 } // namespace
 
-bool OdDbXmlPropOffsetTerrainZone::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
+bool OdDbXmlPropOffsetTerrainZone::setEntityValue(kvnDbOffsetTerrainZonePtr& zone, const OdString& name,
+                                                  const OdString& value, Action_t&)
 {
-  kvnDbOffsetTerrainZonePtr zone = kvnDbOffsetTerrainZone::cast(openObject());
-  if (zone.isNull())
-    return false;
   OdDbDatabase* db = zone->database();
   const OdString prefix = OdString(kCategory) + OD_T("/");
   OdInt32 lineSource = 0;
@@ -79,26 +65,11 @@ bool OdDbXmlPropOffsetTerrainZone::setPropertyValue(const OdString& name, const 
     zone->setParams(lineSource, levels, rings, true);
     return true;
   }
-  zone->upgradeOpen();
-  kvnMaterialUICollector* collector = zone->getMaterialUICollecorForWrite();
-  int slot = -1;
-  if (!collector || !collector->setMaterialTabProperty(db, name, value, slot))
-    return false;
-  zone->updatePolyMesh(slot);
-  return true;
+  return applyMaterialEdit(*zone, db, name, value, [&](int slot) { zone->updatePolyMesh(slot); });
 }
 
-bool OdDbXmlPropOffsetTerrainZone::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropOffsetTerrainZone::writeEntityPage(kvnDbOffsetTerrainZonePtr& zone, OdPropContext& root) const
 {
-  kvnDbOffsetTerrainZonePtr zone = kvnDbOffsetTerrainZone::cast(openObject());
-  if (zone.isNull())
-    return false;
-  if (getPageId() == 1)
-  {
-    if (const kvnMaterialUICollector* collector = zone->getMaterialUICollecorForRead())
-      collector->getMaterialTabProperties(root, true, true);
-    return true;
-  }
   OdInt32 lineSource = 0;
   OdArray<double> levels;
   kvnDbOffsetTerrainZone::Offsets rings;
@@ -115,22 +86,7 @@ bool OdDbXmlPropOffsetTerrainZone::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropOffsetTerrainZone::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropOffsetTerrainZone::getPageIndex() const
-{
-  return 0;
-}
-
 const OdString& OdDbXmlPropOffsetTerrainZone::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("OffsetZone")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropOffsetTerrainZoneMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropOffsetTerrainZoneMaterial>::createObject());
 }

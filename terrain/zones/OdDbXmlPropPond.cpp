@@ -4,21 +4,14 @@
 #include "OdDbXmlPropRoad.h"
 #include "OdError.h"
 #include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
 #include "OdUnitsFormatter.h"
 #include "kvnDbPond.h"
 #include "kvnIndexedPropKeys.h"
-#include "kvnMaterialUICollector.h"
 
 #include <QObject>
 
 #include <cmath>
 #include <limits>
-
-OdPropBasePtr OdDbXmlPropPond::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropPond>::createObject());
-}
 
 namespace {
 
@@ -51,11 +44,8 @@ double OdDbXmlPropPond::parseDistance(const OdString& value) const
   return units ? units->unformatLinear(value) : OdUnitsFormatter::unformatL(value);
 }
 
-bool OdDbXmlPropPond::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
+bool OdDbXmlPropPond::setEntityValue(kvnDbPondPtr& pond, const OdString& name, const OdString& value, Action_t&)
 {
-  kvnDbPondPtr pond = kvnDbPond::cast(openObject());
-  if (pond.isNull())
-    return false;
   if (name == OdString(OD_T("BillOfMaterials/")) + makePropKey(kBomPrefix, OD_T("BOM_SHOW"), OD_T('0')))
   {
     pond->upgradeOpen();
@@ -142,34 +132,14 @@ bool OdDbXmlPropPond::setPropertyValue(const OdString& name, const OdString& val
     return true;
   }
   // The Materials tab.
-  pond->upgradeOpen();
-  kvnMaterialUICollector* collector = pond->getMaterialUICollecorForWrite();
-  int slot = -1;
-  if (!collector || !collector->setMaterialTabProperty(pond->database(), name, value, slot))
-    return false;
-  pond->updatePolyMesh(slot);
-  return true;
+  return applyMaterialEdit(*pond, pond->database(), name, value, [&](int slot) { pond->updatePolyMesh(slot); });
 }
 
-bool OdDbXmlPropPond::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+bool OdDbXmlPropPond::writeEntityPage(kvnDbPondPtr& pond, OdPropContext& root) const
 {
-  return false;
-}
-
-bool OdDbXmlPropPond::getPropertyValues(OdPropContext& root) const
-{
-  kvnDbPondPtr pond = kvnDbPond::cast(openObject());
-  if (pond.isNull())
-    return false;
   if (getPageId() == 2)
   {
     kvnBomPageProperties(root, pond->getBOMForRead(), pond->database(), kBomPrefix);
-    return true;
-  }
-  if (getPageId() == 1)
-  {
-    if (const kvnMaterialUICollector* collector = pond->getMaterialUICollecorForRead())
-      collector->getMaterialTabProperties(root, true, true);
     return true;
   }
   auto distance = [this](double v) { return OdPropContext::valueToString(this, OdVariant(v), OD_T("distance")); };
@@ -215,27 +185,7 @@ bool OdDbXmlPropPond::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropPond::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropPond::getPageIndex() const
-{
-  return 0;
-}
-
 const OdString& OdDbXmlPropPond::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("Pond")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropPondMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropPondMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropPondBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropPondBillOfMaterial>::createObject());
 }

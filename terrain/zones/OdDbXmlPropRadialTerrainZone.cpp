@@ -2,10 +2,8 @@
 
 #include "OdDbDatabase.h"
 #include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
 #include "OdVariant.h"
 #include "kvnDbRadialTerrainZone.h"
-#include "kvnMaterialUICollector.h"
 #include "kvnZonePageSupport.h"
 
 #include <QObject>
@@ -14,27 +12,15 @@
 #include <cmath>
 #include <limits>
 
-OdPropBasePtr OdDbXmlPropRadialTerrainZone::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRadialTerrainZone>::createObject());
-}
-
-bool OdDbXmlPropRadialTerrainZone::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
 namespace {
 
 const OdChar* const kCategory = OD_T("Radial Terrain Zone");
 
 } // namespace
 
-bool OdDbXmlPropRadialTerrainZone::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
+bool OdDbXmlPropRadialTerrainZone::setEntityValue(kvnDbRadialTerrainZonePtr& zone, const OdString& name,
+                                                  const OdString& value, Action_t&)
 {
-  kvnDbRadialTerrainZonePtr zone = kvnDbRadialTerrainZone::cast(openObject());
-  if (zone.isNull())
-    return false;
   // A combined zone's centre is no object of the drawing: the source is given its drawing.
   OdDbDatabase* db = zone->database() ? zone->database() : OdDbDatabase::cast(database()).get();
   const OdString prefix = OdString(kCategory) + OD_T("/");
@@ -68,26 +54,11 @@ bool OdDbXmlPropRadialTerrainZone::setPropertyValue(const OdString& name, const 
     return true;
   }
   // The Materials tab, as the combined zone's page applies it.
-  zone->upgradeOpen();
-  kvnMaterialUICollector* collector = zone->getMaterialUICollecorForWrite();
-  int slot = -1;
-  if (!collector || !collector->setMaterialTabProperty(db, name, value, slot))
-    return false;
-  zone->updatePolyMesh(slot);
-  return true;
+  return applyMaterialEdit(*zone, db, name, value, [&](int slot) { zone->updatePolyMesh(slot); });
 }
 
-bool OdDbXmlPropRadialTerrainZone::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropRadialTerrainZone::writeEntityPage(kvnDbRadialTerrainZonePtr& zone, OdPropContext& root) const
 {
-  kvnDbRadialTerrainZonePtr zone = kvnDbRadialTerrainZone::cast(openObject());
-  if (zone.isNull())
-    return false;
-  if (getPageId() == 1)
-  {
-    if (const kvnMaterialUICollector* collector = zone->getMaterialUICollecorForRead())
-      collector->getMaterialTabProperties(root, true, true);
-    return true;
-  }
   OdInt32 lineSource = 0;
   OdArray<double> heights;
   int segments = 0, zones = 0;
@@ -108,22 +79,7 @@ bool OdDbXmlPropRadialTerrainZone::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropRadialTerrainZone::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropRadialTerrainZone::getPageIndex() const
-{
-  return 0;
-}
-
 const OdString& OdDbXmlPropRadialTerrainZone::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("Radial Zone")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropRadialTerrainZoneMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRadialTerrainZoneMaterial>::createObject());
 }

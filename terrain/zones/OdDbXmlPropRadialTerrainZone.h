@@ -2,33 +2,24 @@
 #define OD_DB_XML_PROP_RADIAL_TERRAIN_ZONE_H
 
 // The property sources of kvnDbRadialTerrainZone: the zone's page and its Materials page.
-#include "kvnTerrainPages.h"
+#include "kvnDbRadialTerrainZone.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropRadialTerrainZone : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropRadialTerrainZone
+  : public kvnSitePropSourceOf<kvnDbRadialTerrainZone, OdDbXmlPropRadialTerrainZone>
 {
 public:
-  static OdPropBasePtr createObject();
-
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
   const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
 
 protected:
-  mutable OdString m_displayName;
+  bool setEntityValue(kvnDbRadialTerrainZonePtr& zone, const OdString& path, const OdString& value,
+                      Action_t& action) override;
+  bool writeEntityPage(kvnDbRadialTerrainZonePtr& zone, OdPropContext& root) const override;
 };
 
-class OdDbXmlPropRadialTerrainZoneMaterial : public OdDbXmlPropRadialTerrainZone
+class OdDbXmlPropRadialTerrainZoneMaterial
+  : public kvnSitePropPage<OdDbXmlPropRadialTerrainZone, OdDbXmlPropRadialTerrainZoneMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
 #endif

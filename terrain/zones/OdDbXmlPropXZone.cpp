@@ -7,7 +7,6 @@
 #include "OdDbXmlPropRoad.h"
 #include "OdError.h"
 #include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
 #include "OdUnitsFormatter.h"
 #include "kvnDbXZone.h"
 #include "kvnIndexedPropKeys.h"
@@ -17,11 +16,6 @@
 
 #include <cfloat>
 #include <cmath>
-
-OdPropBasePtr OdDbXmlPropXZone::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropXZone>::createObject());
-}
 
 namespace {
 
@@ -160,11 +154,9 @@ bool editZoneKey(kvnDbXZonePtr& zone, const QString& key, int ring, double numbe
 
 } // namespace
 
-bool OdDbXmlPropXZone::setPropertyValue(const OdString& name, const OdString& value, Action_t& action)
+bool OdDbXmlPropXZone::setEntityValue(kvnDbXZonePtr& zone, const OdString& name, const OdString& value,
+                                      Action_t& action)
 {
-  kvnDbXZonePtr zone = kvnDbXZone::cast(openObject());
-  if (zone.isNull())
-    return false;
   // The spawner's source sees every edit first.
   if (kvnSpawnerLink::setValue(zone->spawnerId(), zone->objectId(), name, value, action))
     return true;
@@ -268,13 +260,7 @@ bool OdDbXmlPropXZone::materialEdit(kvnDbXZonePtr& zone, const OdString& name, c
 {
   if (!name.toQString().contains(QStringLiteral("MUIC")))
     return false;
-  zone->upgradeOpen();
-  kvnMaterialUICollector* collector = zone->getMaterialUICollecorForWrite();
-  int slot = -1;
-  if (!collector || !collector->setMaterialTabProperty(zone->database(), name, value, slot))
-    return false;
-  zone->updateAllPolyMesh(slot);
-  return true;
+  return applyMaterialEdit(*zone, zone->database(), name, value, [&](int slot) { zone->updateAllPolyMesh(slot); });
 }
 
 bool OdDbXmlPropXZone::getPropertyPossibleValues(const OdString& name, OdStringArray& values,
@@ -292,20 +278,12 @@ bool OdDbXmlPropXZone::getPropertyPossibleValues(const OdString& name, OdStringA
   return true;
 }
 
-bool OdDbXmlPropXZone::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropXZone::writeEntityPage(kvnDbXZonePtr& zone, OdPropContext& root) const
 {
-  kvnDbXZonePtr zone = kvnDbXZone::cast(openObject());
-  if (zone.isNull())
-    return false;
   if (getPageId() == 2)
   {
     setPropKeyPrefix(kBomPrefix);
     kvnBomPageProperties(root, zone->getBOMForRead(), zone->database(), kBomPrefix);
-  }
-  else if (getPageId() == 1)
-  {
-    if (const kvnMaterialUICollector* collector = zone->getMaterialUICollecorForRead())
-      collector->getMaterialTabProperties(root, true, true);
   }
   else if (getPageId() == 4)
   {
@@ -369,32 +347,7 @@ bool OdDbXmlPropXZone::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropXZone::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropXZone::getPageIndex() const
-{
-  return 0;
-}
-
 const OdString& OdDbXmlPropXZone::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("XZone")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropXZoneMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropXZoneMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropXZoneBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropXZoneBillOfMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropXZoneSpawner::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropXZoneSpawner>::createObject());
 }

@@ -4,29 +4,21 @@
 // The property sources of kvnDbXZone, one per page: the zone (constraint,
 // elevation, central shape, smoothing angle, its rings), Materials, BoM and
 // Spawner. Edits call the zone's setters, which rebuild it.
-#include "kvnTerrainPages.h"
+#include "kvnDbXZone.h"
+#include "kvnSitePropSource.h"
 
-#include "OdSmartPtr.h"
-
-class kvnDbXZone;
-typedef OdSmartPtr<kvnDbXZone> kvnDbXZonePtr;
-
-class OdDbXmlPropXZone : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropXZone : public kvnSitePropSourceOf<kvnDbXZone, OdDbXmlPropXZone>
 {
 public:
-  static OdPropBasePtr createObject();
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
   const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
 protected:
+  bool setEntityValue(kvnDbXZonePtr& zone, const OdString& path, const OdString& value, Action_t& action) override;
+  bool writeEntityPage(kvnDbXZonePtr& zone, OdPropContext& root) const override;
   // A linear value in the drawing's format; throws when it cannot be read.
   double parseNumber(const OdString& value) const;
   // The Materials tab's edits; the zone's meshes of the slot follow.
@@ -39,37 +31,18 @@ protected:
   static OdPropBasePtr centreSource(const kvnDbXZone& zone);
 
   OdString m_prefix = OD_T("TZP_");
-  mutable OdString m_displayName;
 };
 
-class OdDbXmlPropXZoneMaterial : public OdDbXmlPropXZone
+class OdDbXmlPropXZoneMaterial : public kvnSitePropPage<OdDbXmlPropXZone, OdDbXmlPropXZoneMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
-class OdDbXmlPropXZoneBillOfMaterial : public OdDbXmlPropXZone
+class OdDbXmlPropXZoneBillOfMaterial : public kvnSitePropPage<OdDbXmlPropXZone, OdDbXmlPropXZoneBillOfMaterial, 2, 60>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 2; }
-  int getPageIndex() const override { return 60; }
 };
 
-class OdDbXmlPropXZoneSpawner : public OdDbXmlPropXZone
+class OdDbXmlPropXZoneSpawner : public kvnSitePropPage<OdDbXmlPropXZone, OdDbXmlPropXZoneSpawner, 4, 30>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 4; }
-  int getPageIndex() const override { return 30; }
 };
 
 #endif

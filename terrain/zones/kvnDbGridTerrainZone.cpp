@@ -903,19 +903,6 @@ OdResult kvnDbGridTerrainZone::subMoveGripPointsAt(const OdDbVoidPtrArray& gripA
   return eOk;
 }
 
-OdResult kvnDbGridTerrainZone::subGetStretchPoints(OdGePoint3dArray& stretchPoints) const
-{
-  const OdResult res = subGetGripPoints(stretchPoints);
-  if (res == eOk && !stretchPoints.isEmpty())
-    stretchPoints.removeLast();
-  return res;
-}
-
-OdResult kvnDbGridTerrainZone::subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
-{
-  return subMoveGripPointsAt(indices, offset);
-}
-
 OdResult kvnDbGridTerrainZone::subGetOsnapPoints(OdDb::OsnapMode, OdGsMarker, const OdGePoint3d&, const OdGePoint3d&,
                                                  const OdGeMatrix3d&, OdGePoint3dArray&) const
 {
@@ -1186,11 +1173,7 @@ void kvnDbGridTerrainZone::takeRecord(Record& r)
   m_meshedKnots = d.knots;
   m_meshedWeights = d.weights;
   m_extentDiagonal = r.extentDiagonal;
-  kvnTakeZoneMaterials(r.hasMaterials, r.materials, m_materialManager, m_materialCollector, objectId());
-  if (r.hasUnits)
-    m_unitTransform = r.units;
-  if (r.hasIfc)
-    *m_ifcData = r.ifc;
+  kvnTakeZoneRecordTail(r, m_materialManager, m_materialCollector, objectId(), m_unitTransform, *m_ifcData);
   if (m_gridStale)
     refreshInternalGrid(false);
 }
@@ -1198,18 +1181,12 @@ void kvnDbGridTerrainZone::takeRecord(Record& r)
 OdResult kvnDbGridTerrainZone::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  Record record;
-  return kvnReadZoneRecord(filer, false, kRecordVersion,
-    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
-    [&](OdInt32 version) { return readRecord(filer, version, false, record); }, [&] { takeRecord(record); });
+  return kvnReadZoneFields(*this, filer, kvnUseFrozenReader(filer), kRecordVersion, &kvnDbGridTerrainZone::readRecord,
+                           &kvnDbGridTerrainZone::takeRecord);
 }
 
 OdResult kvnDbGridTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  Record record;
-  return kvnReadZoneRecord(filer, true, kRecordVersion,
-    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
-    [&](OdInt32 version) { return readRecord(filer, version, true, record); }, [&] { takeRecord(record); });
+  return kvnReadZoneFields(*this, filer, true, kRecordVersion, &kvnDbGridTerrainZone::readRecord,
+                           &kvnDbGridTerrainZone::takeRecord);
 }

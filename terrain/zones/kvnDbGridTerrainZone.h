@@ -22,6 +22,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
+#include "kvnZoneMembers.h"
 
 #include "OdDbGripData.h"
 #include "OdGeNurbCurve3d.h"
@@ -137,8 +138,7 @@ public:
   OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
   OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags) override;
   // The grip points without the outline's centre grip.
-  OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
-  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  KVN_ZONE_STRETCH_AS_GRIPS
   // No snap points: the platform's answer for an entity that offers none.
   OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
                              const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
@@ -154,10 +154,9 @@ public:
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
-  // A new owner enters the entity in the default IFC project's tree.
-  void setOwnerId(OdDbObjectId ownerId) override;
+  KVN_ZONE_IFC_OWNER(m_ifcData)
   OdResult subClose() override;
-  OdResult subErase(bool erasing) override;
+  KVN_ZONE_IFC_ERASE
   // The surface mesh's faces by marker.
   OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
                                        const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
@@ -169,11 +168,8 @@ protected:
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
 protected:
-  // kvnSiteEntityIfcMembers (kvnDbGridTerrainZoneIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  int ifcMeshCount() const override { return m_surfaceMesh.isNull() ? 0 : 1; }
-  OdSmartPtr<kvnDbPolyMesh> ifcMeshAt(int index) const override { return index == 0 ? m_surfaceMesh : OdSmartPtr<kvnDbPolyMesh>(); }
-  Texts ifcTexts() const override;
+  // kvnSiteEntityIfcMembers (the owner and texts above, the close in kvnDbGridTerrainZoneIfc.cpp).
+  KVN_ZONE_IFC_ONE_MESH(m_surfaceMesh)
   OdString ifcTreeKey() const override { return OD_T("gridterrainzone"); }
   OdString ifcVisName() const override { return OD_T("bGridTerrainZone"); }
 

@@ -654,13 +654,9 @@ void kvnDbOffsetTerrainZone::takeRecord(Record& r)
   m_ringMeshOutdated = r.noMesh;
   m_ringMesh = r.noMesh ? kvnDbPolyMeshPtr() : r.mesh;
   m_centreFill = r.centreFill;
-  kvnTakeZoneMaterials(r.hasMaterials, r.materials, m_materialManager, m_materialCollector, objectId());
-  if (r.hasUnits)
-    m_unitTransform = r.units;
+  kvnTakeZoneRecordTail(r, m_materialManager, m_materialCollector, objectId(), m_unitTransform, *m_ifcData);
   if (r.hasCrease)
     m_creaseAngle = r.crease;
-  if (r.hasIfc)
-    *m_ifcData = r.ifc;
   if (m_ringCurvesOutdated || m_ringMeshOutdated)
     refreshInternalGrid();
   cacheOutline();
@@ -802,19 +798,6 @@ OdResult kvnDbOffsetTerrainZone::subMoveGripPointsAt(const OdDbVoidPtrArray& gri
   return eOk;
 }
 
-OdResult kvnDbOffsetTerrainZone::subGetStretchPoints(OdGePoint3dArray& stretchPoints) const
-{
-  const OdResult res = subGetGripPoints(stretchPoints);
-  if (res == eOk && !stretchPoints.isEmpty())
-    stretchPoints.removeLast();
-  return res;
-}
-
-OdResult kvnDbOffsetTerrainZone::subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
-{
-  return subMoveGripPointsAt(indices, offset);
-}
-
 OdResult kvnDbOffsetTerrainZone::subErase(bool erasing)
 {
   // The platform's answer decides; the IFC bookkeeping has no say in it.
@@ -824,40 +807,6 @@ OdResult kvnDbOffsetTerrainZone::subErase(bool erasing)
   return res;
 }
 
-OdResult kvnDbOffsetTerrainZone::setMaterial(const OdString& materialName, bool doSubents)
-{
-  assertWriteEnabled();
-  if (m_ringMesh.isNull())
-    return eNullObjectPointer;
-  return m_ringMesh->setMaterial(materialName, doSubents);
-}
-
-OdResult kvnDbOffsetTerrainZone::setMaterial(OdDbObjectId materialId, bool doSubents)
-{
-  assertWriteEnabled();
-  if (m_ringMesh.isNull())
-    return eNullObjectPointer;
-  return m_ringMesh->setMaterial(materialId, doSubents);
-}
-
-bool kvnDbOffsetTerrainZone::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return kvnMeshSupportsMarker(m_ringMesh.get(), marker);
-}
-
-OdDbObjectId kvnDbOffsetTerrainZone::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return kvnMeshMarkerMaterial(m_ringMesh.get(), marker);
-}
-
-OdResult kvnDbOffsetTerrainZone::setGsMarkerMaterial(OdGsMarker, const OdDbObjectId& material)
-{
-  assertWriteEnabled();
-  return kvnSetMeshMarkerMaterial(m_ringMesh.get(), material, m_materialManager, m_materialCollector, objectId(),
-    [this] { return createMaterialManager(database()); });
-}
 
 void kvnDbOffsetTerrainZone::renewIfcIdentity()
 {

@@ -16,6 +16,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
+#include "kvnZoneMembers.h"
 
 #include "OdGeNurbCurve3d.h"
 
@@ -115,28 +116,21 @@ public:
   // no crease angle and no IFC record.
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
 
-  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
-  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  KVN_ZONE_ONE_MESH_MATERIALS(m_ringMesh)
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
   OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
   OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset, int flags) override;
-  OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
-  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  KVN_ZONE_STRETCH_AS_GRIPS
   using kvnTerrainXSplineParent::subGetGripPoints;
   OdResult subErase(bool erasing) override;
   // A copy inside the drawing is a new IFC element (new GUID); a copy into
   // another drawing keeps the GUID, and its slot materials are copied there.
   OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
-  // A new owner enters the entity in the default IFC project's tree.
-  void setOwnerId(OdDbObjectId ownerId) override;
+  KVN_ZONE_IFC_OWNER(m_ifcData)
   OdResult subClose() override;
-
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& material) override;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
@@ -171,11 +165,8 @@ protected:
   void takeRecord(Record& record);
 
 protected:
-  // kvnSiteEntityIfcMembers (kvnDbOffsetTerrainZoneIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  int ifcMeshCount() const override { return m_ringMesh.isNull() ? 0 : 1; }
-  OdSmartPtr<kvnDbPolyMesh> ifcMeshAt(int index) const override { return index == 0 ? m_ringMesh : OdSmartPtr<kvnDbPolyMesh>(); }
-  Texts ifcTexts() const override;
+  // kvnSiteEntityIfcMembers (the owner and texts above, the close in kvnDbOffsetTerrainZoneIfc.cpp).
+  KVN_ZONE_IFC_ONE_MESH(m_ringMesh)
   OdString ifcTreeKey() const override { return OD_T("offsetterrainzone"); }
   OdString ifcVisName() const override { return OD_T("OffsetTerrainZone"); }
 

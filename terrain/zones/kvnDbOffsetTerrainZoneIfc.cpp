@@ -1,19 +1,5 @@
-// The IFC project members of the offset terrain zone: one building element proxy.
+// The offset terrain zone's IFC bookkeeping as it closes.
 #include "kvnDbOffsetTerrainZone.h"
-
-void kvnDbOffsetTerrainZone::setOwnerId(OdDbObjectId ownerId)
-{
-  if (!ifcTakeOwner(ownerId))
-    return;
-  kvnTerrainXSplineParent::setOwnerId(ownerId);
-  ifcOwnerChanged(ownerId);
-}
-
-kvnSiteEntityIfcMembers::Texts kvnDbOffsetTerrainZone::ifcTexts() const
-{
-  const kvnSiteEntityIfcData& d = *m_ifcData;
-  return Texts{ d.guid, d.name, d.description, d.objectType, d.tag };
-}
 
 OdResult kvnDbOffsetTerrainZone::subClose()
 {

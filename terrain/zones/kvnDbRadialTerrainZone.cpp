@@ -154,6 +154,16 @@ void kvnDbRadialTerrainZone::cacheOutline()
   m_cachedWeights = d.weights;
 }
 
+opencascade::handle<Geom_BSplineCurve> kvnDbRadialTerrainZone::spokeProfile(const OdGePoint3dArray& spoke) const
+{
+  if (spoke.size() < 2)
+    return opencascade::handle<Geom_BSplineCurve>();
+  OdGePoint3dArray ends;
+  ends.append(spoke.first());
+  ends.append(spoke.last());
+  return getSplineFromPointsEx(ends);
+}
+
 opencascade::handle<Geom_BSplineCurve> kvnDbRadialTerrainZone::getSplineFromPointsEx(
   const OdGePoint3dArray& points) const
 {
@@ -247,12 +257,7 @@ void kvnDbRadialTerrainZone::refreshInternalGridIn(OdDbDatabase* pDb)
     collector.setOutlineFromWire(kvnOCTools::ocApproximateWireFromBSplineEx(boundary, kWireTolerance, curvature));
     for (const OdGePoint3dArray& spoke : spokes)
     {
-      if (spoke.size() < 2)
-        continue;
-      OdGePoint3dArray ends;
-      ends.append(spoke.first());
-      ends.append(spoke.last());
-      const opencascade::handle<Geom_BSplineCurve> profile = getSplineFromPointsEx(ends);
+      const opencascade::handle<Geom_BSplineCurve> profile = spokeProfile(spoke);
       if (!profile.IsNull())
         collector.addWire(kvnOCTools::ocApproximateWireFromBSplineEx(profile, kWireTolerance, curvature), false);
     }
@@ -360,31 +365,21 @@ void kvnDbRadialTerrainZone::takeRecord(Record& r)
   m_heightOffset = r.heightOffset;
   m_spokes = r.spokes;
   m_mesh = r.mesh;
-  kvnTakeZoneMaterials(r.hasMaterials, r.materials, m_materialManager, m_materialCollector, objectId());
-  if (r.hasUnits)
-    m_unitTransform = r.units;
-  if (r.hasIfc)
-    *m_ifcData = r.ifc;
+  kvnTakeZoneRecordTail(r, m_materialManager, m_materialCollector, objectId(), m_unitTransform, *m_ifcData);
   cacheOutline();
 }
 
 OdResult kvnDbRadialTerrainZone::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  Record record;
-  return kvnReadZoneRecord(filer, false, kRecordVersion,
-    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
-    [&](OdInt32 version) { return readRecord(filer, version, false, record); }, [&] { takeRecord(record); });
+  return kvnReadZoneFields(*this, filer, kvnUseFrozenReader(filer), kRecordVersion, &kvnDbRadialTerrainZone::readRecord,
+                           &kvnDbRadialTerrainZone::takeRecord);
 }
 
 OdResult kvnDbRadialTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  Record record;
-  return kvnReadZoneRecord(filer, true, kRecordVersion,
-    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
-    [&](OdInt32 version) { return readRecord(filer, version, true, record); }, [&] { takeRecord(record); });
+  return kvnReadZoneFields(*this, filer, true, kRecordVersion, &kvnDbRadialTerrainZone::readRecord,
+                           &kvnDbRadialTerrainZone::takeRecord);
 }
 
 // ---- entity
@@ -398,12 +393,7 @@ bool kvnDbRadialTerrainZone::subWorldDraw(OdGiWorldDraw* draw) const
       draw->geometry().draw(m_mesh);
     for (const OdGePoint3dArray& spoke : m_spokes)
     {
-      if (spoke.size() < 2)
-        continue;
-      OdGePoint3dArray ends;
-      ends.append(spoke.first());
-      ends.append(spoke.last());
-      const opencascade::handle<Geom_BSplineCurve> profile = getSplineFromPointsEx(ends);
+      const opencascade::handle<Geom_BSplineCurve> profile = spokeProfile(spoke);
       if (profile.IsNull())
         continue;
       OdGeNurbCurve3d curve;
@@ -455,12 +445,7 @@ OdResult kvnDbRadialTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
   entitySet.append(outline);
   for (const OdGePoint3dArray& spoke : m_spokes)
   {
-    if (spoke.size() < 2)
-      continue;
-    OdGePoint3dArray ends;
-    ends.append(spoke.first());
-    ends.append(spoke.last());
-    const opencascade::handle<Geom_BSplineCurve> profile = getSplineFromPointsEx(ends);
+    const opencascade::handle<Geom_BSplineCurve> profile = spokeProfile(spoke);
     if (!profile.IsNull())
     {
       OdDbSplinePtr s = kvnOCTools::ocBSpline2Spline(profile.get());
@@ -541,46 +526,3 @@ OdResult kvnDbRadialTerrainZone::subMoveGripPointsAt(const OdIntArray& indices, 
   return eOk;
 }
 
-OdResult kvnDbRadialTerrainZone::subGetStretchPoints(OdGePoint3dArray& stretchPoints) const
-{
-  const OdResult res = subGetGripPoints(stretchPoints);
-  if (res == eOk && !stretchPoints.isEmpty())
-    stretchPoints.removeLast();
-  return res;
-}
-
-OdResult kvnDbRadialTerrainZone::subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
-{
-  return subMoveGripPointsAt(indices, offset);
-}
-
-OdResult kvnDbRadialTerrainZone::setMaterial(const OdString& materialName, bool doSubents)
-{
-  assertWriteEnabled();
-  return m_mesh.isNull() ? eNullObjectPointer : m_mesh->setMaterial(materialName, doSubents);
-}
-
-OdResult kvnDbRadialTerrainZone::setMaterial(OdDbObjectId materialId, bool doSubents)
-{
-  assertWriteEnabled();
-  return m_mesh.isNull() ? eNullObjectPointer : m_mesh->setMaterial(materialId, doSubents);
-}
-
-bool kvnDbRadialTerrainZone::supportGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return kvnMeshSupportsMarker(m_mesh.get(), marker);
-}
-
-OdDbObjectId kvnDbRadialTerrainZone::getGsMarkerMaterial(OdGsMarker marker) const
-{
-  assertReadEnabled();
-  return kvnMeshMarkerMaterial(m_mesh.get(), marker);
-}
-
-OdResult kvnDbRadialTerrainZone::setGsMarkerMaterial(OdGsMarker, const OdDbObjectId& material)
-{
-  assertWriteEnabled();
-  return kvnSetMeshMarkerMaterial(m_mesh.get(), material, m_materialManager, m_materialCollector, objectId(),
-    [this] { return createMaterialManager(database()); });
-}

@@ -18,6 +18,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnTerrainParents.h"
+#include "kvnZoneMembers.h"
 
 #include <Geom_BSplineCurve.hxx>
 
@@ -71,6 +72,9 @@ public:
   // The cubic Bezier profile of a spoke of exactly two points; null otherwise
   // (and for a spoke of no length).
   opencascade::handle<Geom_BSplineCurve> getSplineFromPointsEx(const OdGePoint3dArray& points) const;
+  // The profile of a spoke: the one above through its two ends; null for a
+  // spoke of fewer than two points.
+  opencascade::handle<Geom_BSplineCurve> spokeProfile(const OdGePoint3dArray& spoke) const;
   // The computed mesh's triangles (three-sided faces) and edges, indices shifted.
   void AddTriangles(TMeshBuilder* builder) const;
 
@@ -98,36 +102,26 @@ public:
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
 
-  OdResult setMaterial(const OdString& materialName, bool doSubents = true) override;
-  OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
+  KVN_ZONE_ONE_MESH_MATERIALS(m_mesh)
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
   OdResult subClose() override;
-  // A new owner enters the entity in the default IFC project's tree.
-  void setOwnerId(OdDbObjectId ownerId) override;
-  OdResult subErase(bool erasing) override;
+  KVN_ZONE_IFC_OWNER(m_ifcData)
+  KVN_ZONE_IFC_ERASE
   // The boundary's grips, then one per spoke point after the first.
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;
   OdResult subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
-  OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
-  OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  KVN_ZONE_STRETCH_AS_GRIPS
   using kvnTerrainXSplineParent::subGetGripPoints;
   using kvnTerrainXSplineParent::subMoveGripPointsAt;
-
-  bool supportGsMarkerMaterial(OdGsMarker marker) const override;
-  OdDbObjectId getGsMarkerMaterial(OdGsMarker marker) const override;
-  OdResult setGsMarkerMaterial(OdGsMarker marker, const OdDbObjectId& material) override;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
 
 protected:
-  // kvnSiteEntityIfcMembers (kvnDbRadialTerrainZoneIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  int ifcMeshCount() const override { return m_mesh.isNull() ? 0 : 1; }
-  OdSmartPtr<kvnDbPolyMesh> ifcMeshAt(int index) const override { return index == 0 ? m_mesh : OdSmartPtr<kvnDbPolyMesh>(); }
-  Texts ifcTexts() const override;
+  // kvnSiteEntityIfcMembers (the owner and texts above).
+  KVN_ZONE_IFC_ONE_MESH(m_mesh)
   OdString ifcTreeKey() const override { return OD_T("radialterrainzone"); }
   OdString ifcVisName() const override { return OD_T("RadialTerrainZone"); }
 

@@ -10,6 +10,7 @@
 #include "kvnOCMaterialManager.h"
 
 #include "OdDbFiler.h"
+#include "kvnTerrainParents.h"
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,20 @@ void kvnApplyMaterialSlot(const kvnOCMaterialManager& manager, int slot, kvnDbPo
 OdResult kvnReadZoneRecord(OdDbDwgFiler* filer, bool legacy, OdInt32 newest,
   const std::function<OdResult()>& readSpline, const std::function<OdResult(OdInt32 version)>& read,
   const std::function<void()>& take);
+
+// A zone's whole record in the layout legacy names: the spline's fields,
+// then the zone's own read into a scratch Record by readRecord and made the
+// zone's by takeRecord.
+template <class Zone, class Record>
+OdResult kvnReadZoneFields(Zone& zone, OdDbDwgFiler* filer, bool legacy, OdInt32 newest,
+  OdResult (Zone::*readRecord)(OdDbDwgFiler*, OdInt32, bool, Record&) const, void (Zone::*takeRecord)(Record&))
+{
+  Record record;
+  return kvnReadZoneRecord(filer, legacy, newest,
+    [&] { return static_cast<kvnTerrainXSplineParent&>(zone).kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](OdInt32 version) { return (zone.*readRecord)(filer, version, legacy, record); },
+    [&] { (zone.*takeRecord)(record); });
+}
 
 // The material list after its flag, then the unit transform from version 2,
 // into r: the part of the record every zone ends its own fields with.
@@ -78,6 +93,20 @@ OdResult kvnReadZoneRecordTail(OdDbDwgFiler* filer, OdInt32 version, bool legacy
 // zone drops its own when the record had none.
 void kvnTakeZoneMaterials(bool present, const std::shared_ptr<kvnOCMaterialManager>& read,
   std::shared_ptr<kvnOCMaterialManager>& own, kvnMaterialUICollector& collector, const OdDbObjectId& ownerId);
+
+// The part every zone's record ends with made the zone's: the materials as
+// kvnTakeZoneMaterials takes them, the unit transform and the IFC record
+// when the record had them.
+template <class Record, class Units, class Ifc>
+void kvnTakeZoneRecordTail(const Record& r, std::shared_ptr<kvnOCMaterialManager>& own,
+  kvnMaterialUICollector& collector, const OdDbObjectId& ownerId, Units& units, Ifc& ifc)
+{
+  kvnTakeZoneMaterials(r.hasMaterials, r.materials, own, collector, ownerId);
+  if (r.hasUnits)
+    units = r.units;
+  if (r.hasIfc)
+    ifc = r.ifc;
+}
 
 // The marker materials of a zone whose one mesh carries them.
 bool kvnMeshSupportsMarker(const kvnDbPolyMesh* mesh, OdGsMarker marker);

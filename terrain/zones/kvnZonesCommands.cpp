@@ -315,49 +315,13 @@ bool kvnXZoneCommand::getPropertyPossibleValues(const OdString& path, OdStringAr
 
 namespace {
 
-// One value of a zone command's panel: a count (at least one, at most limit) or a length.
-struct PanelRow
-{
-  const char* key;
-  const char* label;
-  int* count;
-  double* number;
-  int limit;
-};
-
-bool writePanelRows(OdPropContext& root, const OdPropBase* source, const OdString& prefix,
-                    const std::vector<PanelRow>& rows)
-{
-  for (const PanelRow& r : rows)
-  {
-    const OdString value = r.count ? OdString().format(OD_T("%d"), *r.count)
-                                   : OdPropContext::valueToString(source, OdVariant(*r.number), OD_T("double"));
-    root.addProperty(prefix + OdString(r.key), value, r.count ? OD_T("int") : OD_T("double"))
-      .attr(OD_T("VisibleName"), OdString::fromQString(QObject::tr(r.label)));
-  }
-  return true;
-}
-
-// The row the exact name belongs to stores the value; false for another name or a value it refuses.
-bool applyPanelRow(OdDbDatabase* db, const OdString& prefix, const std::vector<PanelRow>& rows, const OdString& path,
-                   const OdString& value)
-{
-  for (const PanelRow& r : rows)
-  {
-    if (path != prefix + OdString(r.key))
-      continue;
-    if (r.count)
-      return kvnZoneReadCount(db, value, r.limit, *r.count);
-    return kvnZoneReadLength(db, value, *r.number);
-  }
-  return false;
-}
-
-// The zone whose closed outline the user draws, added to the drawing; null
-// after a keyword or a cancel.
+// The zone whose closed outline the user draws, added to the drawing and open
+// for write; null after a keyword or a cancel, or without a drawing.
 template <class Zone>
 OdSmartPtr<Zone> drawZone(OdEdCommandContext* pCmdCtx, OdDbDatabase* db)
 {
+  if (!db || !pCmdCtx)
+    return OdSmartPtr<Zone>();
   OdSmartPtr<Zone> zone = Zone::createObject();
   zone->setDatabaseDefaults(db);
   pCmdCtx->setArbitraryData(OD_T("SplineObject"), zone.get());
@@ -376,40 +340,44 @@ OdSmartPtr<Zone> drawZone(OdEdCommandContext* pCmdCtx, OdDbDatabase* db)
   }
   if (IkvnPropSystem* props = getPropSystem())
     props->refreshPalette(db, true);
-  return Zone::cast(drawn);
-}
-
-std::vector<PanelRow> offsetRows(kvnCreateOffsetTerrainZoneCommand::Options& o)
-{
-  return {{"MaxZones", "Max Zones", &o.maxZones, nullptr, kvnZoneMaxRings},
-          {"OffsetDistance", "Offset Distance", nullptr, &o.offsetDistance, 0},
-          {"OffsetLevel", "Offset Level", nullptr, &o.offsetLevel, 0},
-          {"StartEndAngle", "Start End Angle", nullptr, &o.startEndAngle, 0}};
-}
-
-std::vector<PanelRow> radialRows(kvnCreateRadialTerrainZoneCommand::Options& o)
-{
-  return {{"Segments", "Segments", &o.segments, nullptr, kvnDbRadialTerrainZone::kMaxSpokes},
-          {"Contours", "Contours", &o.contours, nullptr, std::numeric_limits<int>::max()},
-          {"ZOffset", "Z Offset", nullptr, &o.zOffset, 0},
-          {"StartAngle", "Start/End Angle", nullptr, &o.startAngle, 0}};
-}
-
-// Shown: columns, rows, rotation; the division names are taken on edits too.
-std::vector<PanelRow> gridRows(kvnGridTerrainZoneCommand::Options& o, bool withAliases)
-{
-  std::vector<PanelRow> rows;
-  if (withAliases)
-    rows.push_back({"DivisionX", "Columns", &o.columns, nullptr, std::numeric_limits<int>::max()});
-  rows.push_back({"Columns", "Columns", &o.columns, nullptr, std::numeric_limits<int>::max()});
-  if (withAliases)
-    rows.push_back({"DivisionY", "Rows", &o.rows, nullptr, std::numeric_limits<int>::max()});
-  rows.push_back({"Rows", "Rows", &o.rows, nullptr, std::numeric_limits<int>::max()});
-  rows.push_back({"RotationAngle", "Rotation Angle", nullptr, &o.rotationAngle, 0});
-  return rows;
+  zone = Zone::cast(drawn);
+  if (!zone.isNull() && !zone->isWriteEnabled())
+    zone->upgradeOpen();
+  return zone;
 }
 
 } // namespace
+
+bool kvnZonePanelCommand::getPropertyValues(OdPropContext& root) const
+{
+  if (getDatabase().isNull())
+    return false;
+  for (const kvnZonePanelRow& r : panelRows(false))
+  {
+    const OdString value = r.count ? OdString().format(OD_T("%d"), *r.count)
+                                   : OdPropContext::valueToString(this, OdVariant(*r.number), OD_T("double"));
+    root.addProperty(m_prefix + OdString(r.key), value, r.count ? OD_T("int") : OD_T("double"))
+      .attr(OD_T("VisibleName"), OdString::fromQString(QObject::tr(r.label)));
+  }
+  return true;
+}
+
+// The row the exact name belongs to stores the value; false for another name or a value it refuses.
+bool kvnZonePanelCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+{
+  OdDbDatabasePtr db = getDatabase();
+  if (db.isNull())
+    return false;
+  for (const kvnZonePanelRow& r : panelRows(true))
+  {
+    if (path != m_prefix + OdString(r.key))
+      continue;
+    if (r.count)
+      return kvnZoneReadCount(db, value, r.limit, *r.count);
+    return kvnZoneReadLength(db, value, *r.number);
+  }
+  return false;
+}
 
 kvnCreateOffsetTerrainZoneCommand::Options& kvnCreateOffsetTerrainZoneCommand::options()
 {
@@ -417,28 +385,18 @@ kvnCreateOffsetTerrainZoneCommand::Options& kvnCreateOffsetTerrainZoneCommand::o
   return held;
 }
 
-bool kvnCreateOffsetTerrainZoneCommand::getPropertyValues(OdPropContext& root) const
+std::vector<kvnZonePanelRow> kvnCreateOffsetTerrainZoneCommand::panelRows(bool) const
 {
-  return !getDatabase().isNull() && writePanelRows(root, this, m_prefix, offsetRows(options()));
-}
-
-bool kvnCreateOffsetTerrainZoneCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
-{
-  OdDbDatabasePtr db = getDatabase();
-  return !db.isNull() && applyPanelRow(db, m_prefix, offsetRows(options()), path, value);
-}
-
-bool kvnCreateOffsetTerrainZoneCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
+  Options& o = options();
+  return {{"MaxZones", "Max Zones", &o.maxZones, nullptr, kvnZoneMaxRings},
+          {"OffsetDistance", "Offset Distance", nullptr, &o.offsetDistance, 0},
+          {"OffsetLevel", "Offset Level", nullptr, &o.offsetLevel, 0},
+          {"StartEndAngle", "Start End Angle", nullptr, &o.startEndAngle, 0}};
 }
 
 void kvnCreateOffsetTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  OdDbDatabasePtr db = getDatabase();
-  if (db.isNull() || !pCmdCtx)
-    return;
-  kvnDbOffsetTerrainZonePtr zone = drawZone<kvnDbOffsetTerrainZone>(pCmdCtx, db);
+  kvnDbOffsetTerrainZonePtr zone = drawZone<kvnDbOffsetTerrainZone>(pCmdCtx, getDatabase());
   if (zone.isNull())
     return;
   const Options& o = options();
@@ -450,8 +408,6 @@ void kvnCreateOffsetTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdC
     ring.offsetLevel = o.offsetLevel;
     rings.append(ring);
   }
-  if (!zone->isWriteEnabled())
-    zone->upgradeOpen();
   zone->setParams(0, OdArray<double>(), rings, true);
 }
 
@@ -461,33 +417,21 @@ kvnCreateRadialTerrainZoneCommand::Options& kvnCreateRadialTerrainZoneCommand::o
   return held;
 }
 
-bool kvnCreateRadialTerrainZoneCommand::getPropertyValues(OdPropContext& root) const
+std::vector<kvnZonePanelRow> kvnCreateRadialTerrainZoneCommand::panelRows(bool) const
 {
-  return !getDatabase().isNull() && writePanelRows(root, this, m_prefix, radialRows(options()));
-}
-
-bool kvnCreateRadialTerrainZoneCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
-{
-  OdDbDatabasePtr db = getDatabase();
-  return !db.isNull() && applyPanelRow(db, m_prefix, radialRows(options()), path, value);
-}
-
-bool kvnCreateRadialTerrainZoneCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
+  Options& o = options();
+  return {{"Segments", "Segments", &o.segments, nullptr, kvnDbRadialTerrainZone::kMaxSpokes},
+          {"Contours", "Contours", &o.contours, nullptr, std::numeric_limits<int>::max()},
+          {"ZOffset", "Z Offset", nullptr, &o.zOffset, 0},
+          {"StartAngle", "Start/End Angle", nullptr, &o.startAngle, 0}};
 }
 
 void kvnCreateRadialTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  OdDbDatabasePtr db = getDatabase();
-  if (db.isNull() || !pCmdCtx)
-    return;
-  kvnDbRadialTerrainZonePtr zone = drawZone<kvnDbRadialTerrainZone>(pCmdCtx, db);
+  kvnDbRadialTerrainZonePtr zone = drawZone<kvnDbRadialTerrainZone>(pCmdCtx, getDatabase());
   if (zone.isNull())
     return;
   const Options& o = options();
-  if (!zone->isWriteEnabled())
-    zone->upgradeOpen();
   zone->setParams(0, OdArray<double>(), o.segments, o.contours, o.startAngle, o.zOffset, true);
   zone->refreshInternalGrid();
   if (o.segments > 0 && o.contours > 0)
@@ -500,33 +444,27 @@ kvnGridTerrainZoneCommand::Options& kvnGridTerrainZoneCommand::options()
   return held;
 }
 
-bool kvnGridTerrainZoneCommand::getPropertyValues(OdPropContext& root) const
+// Shown: columns, rows, rotation; the division names are taken on edits too.
+std::vector<kvnZonePanelRow> kvnGridTerrainZoneCommand::panelRows(bool edit) const
 {
-  return !getDatabase().isNull() && writePanelRows(root, this, m_prefix, gridRows(options(), false));
-}
-
-bool kvnGridTerrainZoneCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
-{
-  OdDbDatabasePtr db = getDatabase();
-  return !db.isNull() && applyPanelRow(db, m_prefix, gridRows(options(), true), path, value);
-}
-
-bool kvnGridTerrainZoneCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
+  Options& o = options();
+  std::vector<kvnZonePanelRow> rows;
+  if (edit)
+    rows.push_back({"DivisionX", "Columns", &o.columns, nullptr, std::numeric_limits<int>::max()});
+  rows.push_back({"Columns", "Columns", &o.columns, nullptr, std::numeric_limits<int>::max()});
+  if (edit)
+    rows.push_back({"DivisionY", "Rows", &o.rows, nullptr, std::numeric_limits<int>::max()});
+  rows.push_back({"Rows", "Rows", &o.rows, nullptr, std::numeric_limits<int>::max()});
+  rows.push_back({"RotationAngle", "Rotation Angle", nullptr, &o.rotationAngle, 0});
+  return rows;
 }
 
 void kvnGridTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  OdDbDatabasePtr db = getDatabase();
-  if (db.isNull() || !pCmdCtx)
-    return;
-  kvnDbGridTerrainZonePtr zone = drawZone<kvnDbGridTerrainZone>(pCmdCtx, db);
+  kvnDbGridTerrainZonePtr zone = drawZone<kvnDbGridTerrainZone>(pCmdCtx, getDatabase());
   if (zone.isNull())
     return;
   const Options& o = options();
-  if (!zone->isWriteEnabled())
-    zone->upgradeOpen();
   zone->setParams(0, o.rows, o.columns, o.rotationAngle, 0.0, false);
 }
 
@@ -613,8 +551,6 @@ bool kvnPondCommand::setPropertyValue(const OdString& path, const OdString& valu
   return kvnPatiosCommandOptions::applyPanelEdit(db, kPondCategory, m_prefix, optionTable(), m_pMaterialCollector.get(),
                                                  path, value);
 }
-
-bool kvnPondCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const { return false; }
 
 void kvnPondCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {

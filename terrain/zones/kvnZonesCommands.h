@@ -11,12 +11,27 @@
 
 #include <vector>
 
-class kvnXZoneCommand : public kvnOdEdCommand
+// A command of the zones' tools: its group and its tool panel, the panel's
+// names under the prefix (no lists of values unless a command gives some).
+class kvnZoneToolCommand : public kvnOdEdCommand
 {
 public:
   OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("xzone"); }
   bool implementPropertiesSource() override { return true; }
+
+  const OdString& prefix() const { return m_prefix; }
+
+protected:
+  explicit kvnZoneToolCommand(const OdChar* prefix) : m_prefix(prefix) {}
+
+  const OdString m_prefix;
+};
+
+class kvnXZoneCommand : public kvnZoneToolCommand
+{
+public:
+  kvnXZoneCommand() : kvnZoneToolCommand(OD_T("TZP_")) {}
+  OdString globalName() const override { return OD_T("xzone"); }
   // Draws combined zones: one per closed outline, equal rings, the options remembered.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   bool getPropertyValues(OdPropContext& root) const override;
@@ -37,27 +52,46 @@ public:
   };
   static Options& options();
 
-  const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_pMaterialManager; }
 
 private:
-  OdString m_prefix = OD_T("TZP_");
   std::shared_ptr<kvnOCMaterialManager> m_pMaterialManager;
   kvnMaterialUICollector m_materialCollector;
 };
 
-// Draws a grid zone's closed outline; the zone takes the panel's rows,
-// columns and rotation. Built by the module, not on the command stack.
-class kvnGridTerrainZoneCommand : public kvnOdEdCommand
+// One value of a standalone zone command's panel: a count (at least one, at
+// most limit) or a length.
+struct kvnZonePanelRow
+{
+  const char* key;
+  const char* label;
+  int* count;
+  double* number;
+  int limit;
+};
+
+// A standalone zone's command: the panel shows and edits the rows of its
+// options. Built by the module, not on the command stack.
+class kvnZonePanelCommand : public kvnZoneToolCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("gridterrainzone"); }
-  bool implementPropertiesSource() override { return true; }
-  void executeCommand(OdEdCommandContext* pCmdCtx) override;
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+protected:
+  using kvnZoneToolCommand::kvnZoneToolCommand;
+  // The rows of the panel; those of an edit may take further names.
+  virtual std::vector<kvnZonePanelRow> panelRows(bool edit) const = 0;
+};
+
+// Draws a grid zone's closed outline; the zone takes the panel's rows,
+// columns and rotation.
+class kvnGridTerrainZoneCommand : public kvnZonePanelCommand
+{
+public:
+  kvnGridTerrainZoneCommand() : kvnZonePanelCommand(OD_T("GTZP_")) {}
+  OdString globalName() const override { return OD_T("gridterrainzone"); }
+  void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
   // The panel's values, kept while the module is loaded.
   struct Options
@@ -68,24 +102,18 @@ public:
   };
   static Options& options();
 
-  const OdString& prefix() const { return m_prefix; }
-
-private:
-  OdString m_prefix = OD_T("GTZP_");
+protected:
+  std::vector<kvnZonePanelRow> panelRows(bool edit) const override;
 };
 
 // Draws a radial zone's closed outline; the zone takes the panel's spokes,
-// zones per spoke, taper and height offset. Not on the command stack.
-class kvnCreateRadialTerrainZoneCommand : public kvnOdEdCommand
+// zones per spoke, taper and height offset.
+class kvnCreateRadialTerrainZoneCommand : public kvnZonePanelCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
+  kvnCreateRadialTerrainZoneCommand() : kvnZonePanelCommand(OD_T("CTZP_")) {}
   OdString globalName() const override { return OD_T("radialterrainzone"); }
-  bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   // The panel's values, kept while the module is loaded.
   struct Options
@@ -97,24 +125,18 @@ public:
   };
   static Options& options();
 
-  const OdString& prefix() const { return m_prefix; }
-
-private:
-  OdString m_prefix = OD_T("CTZP_");
+protected:
+  std::vector<kvnZonePanelRow> panelRows(bool edit) const override;
 };
 
 // Draws an offset zone's closed outline; the zone gets the panel's number of
-// equal rings. Not on the command stack.
-class kvnCreateOffsetTerrainZoneCommand : public kvnOdEdCommand
+// equal rings.
+class kvnCreateOffsetTerrainZoneCommand : public kvnZonePanelCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
+  kvnCreateOffsetTerrainZoneCommand() : kvnZonePanelCommand(OD_T("OTZP_")) {}
   OdString globalName() const override { return OD_T("offsetterrainzone"); }
-  bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   // The panel's values, kept while the module is loaded.
   struct Options
@@ -126,14 +148,10 @@ public:
   };
   static Options& options();
 
-  const OdString& prefix() const { return m_prefix; }
-
-private:
-  OdString m_prefix = OD_T("OTZP_");
+protected:
+  std::vector<kvnZonePanelRow> panelRows(bool edit) const override;
 };
 
-// Makes the main terrain border the one selected object; without a border a
-// message that closes by itself.
 class kvnSelectBorderCommand : public kvnOdEdCommand
 {
 public:
@@ -162,26 +180,22 @@ struct kvnPondCommandOptions
 
 // Places ponds on drawn or picked outlines with the panel's four values; the
 // values and the insert mode persist in the settings under the pond's class.
-class kvnPondCommand : public kvnOdEdCommand
+class kvnPondCommand : public kvnZoneToolCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
+  kvnPondCommand() : kvnZoneToolCommand(OD_T("POND_")) {}
   OdString globalName() const override { return OD_T("Pond"); }
-  bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   static kvnPondCommandOptions& options();
   static std::vector<kvnCommandOption> optionTable();
 
-  const OdString& prefix() const { return m_prefix; }
   const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
   OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
 
 private:
-  OdString m_prefix = OD_T("POND_");
   std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
   OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };

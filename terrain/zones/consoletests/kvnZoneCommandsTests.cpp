@@ -57,6 +57,17 @@ QStringList outlineScript(const char* command)
           QStringLiteral("0,20"), QString()};
 }
 
+// The rings of the offset zone.
+kvnDbOffsetTerrainZone::Offsets ringsOf(const OdDbObjectId& id)
+{
+  kvnDbOffsetTerrainZonePtr zone = id.safeOpenObject();
+  OdInt32 source = 0;
+  OdArray<double> levels;
+  kvnDbOffsetTerrainZone::Offsets out;
+  zone->getParams(source, levels, out);
+  return out;
+}
+
 struct Edit
 {
   const char* name;
@@ -105,17 +116,9 @@ TEST_F(ZoneCommandTest, TheOffsetZoneCommandGivesEqualRingsFromItsPanel)
   run(cmd, outlineScript("otz_probe"));
   std::vector<OdDbObjectId> zones = entitiesIn<kvnDbOffsetTerrainZone>(m_pDb);
   ASSERT_EQ(zones.size(), 1u) << transcript().toStdString();
-  auto rings = [](const OdDbObjectId& id) {
-    kvnDbOffsetTerrainZonePtr zone = id.safeOpenObject();
-    OdInt32 source = 0;
-    OdArray<double> levels;
-    kvnDbOffsetTerrainZone::Offsets out;
-    zone->getParams(source, levels, out);
-    return out;
-  };
-  ASSERT_EQ(rings(zones[0]).size(), 2u) << "the untouched panel: two rings";
-  EXPECT_DOUBLE_EQ(rings(zones[0])[1].offsetDistance, 1.0);
-  EXPECT_DOUBLE_EQ(rings(zones[0])[1].offsetLevel, 0.2);
+  ASSERT_EQ(ringsOf(zones[0]).size(), 2u) << "the untouched panel: two rings";
+  EXPECT_DOUBLE_EQ(ringsOf(zones[0])[1].offsetDistance, 1.0);
+  EXPECT_DOUBLE_EQ(ringsOf(zones[0])[1].offsetLevel, 0.2);
   QString panel;
   cmd.before = [&](kvnCreateOffsetTerrainZoneCommand& c) {
     expectEdits(c, {{"OTZP_MaxZones", "3", true}, {"OTZP_OffsetDistance", "1.5", true},
@@ -130,7 +133,7 @@ TEST_F(ZoneCommandTest, TheOffsetZoneCommandGivesEqualRingsFromItsPanel)
   run(cmd, outlineScript("otz_probe"));
   zones = entitiesIn<kvnDbOffsetTerrainZone>(m_pDb);
   ASSERT_EQ(zones.size(), 2u) << transcript().toStdString();
-  const kvnDbOffsetTerrainZone::Offsets made = rings(zones[1]);
+  const kvnDbOffsetTerrainZone::Offsets made = ringsOf(zones[1]);
   ASSERT_EQ(made.size(), 3u);
   for (const auto& ring : made)
   {
@@ -222,14 +225,7 @@ protected:
 TEST_F(ZonePageTest, TheOffsetZonePageSetsTheRingCountDistanceAndLevel)
 {
   const OdDbObjectId id = addZone<kvnDbOffsetTerrainZone>();
-  auto rings = [&]() {
-    kvnDbOffsetTerrainZonePtr zone = id.safeOpenObject();
-    OdInt32 source = 0;
-    OdArray<double> levels;
-    kvnDbOffsetTerrainZone::Offsets out;
-    zone->getParams(source, levels, out);
-    return out;
-  };
+  auto rings = [&]() { return ringsOf(id); };
   EXPECT_NE(xml(OdDbXmlPropOffsetTerrainZone::createObject(), id).find("Name=\"OffsetDistance\" Value=\"5"),
             std::string::npos)
     << "a zone without rings shows 5";

@@ -29,23 +29,7 @@ protected:
   // A zone on a closed outline of sharp corners, in model space, open for write.
   kvnDbGridTerrainZonePtr addZone(const OdGePoint3dArray& corners, bool close = true)
   {
-    kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::createObject();
-    zone->setDatabaseDefaults(m_pDb);
-    zone->setPassingPoints(corners, kvnDbXSpline::PointTangentsMode::Sharp);
-    if (close)
-      zone->toggleOpenClosed();
-    addToModelSpace(zone);
-    return zone;
-  }
-
-  static OdGePoint3dArray square(double half, double z = 0.0)
-  {
-    OdGePoint3dArray p;
-    p.append(OdGePoint3d(-half, -half, z));
-    p.append(OdGePoint3d(half, -half, z));
-    p.append(OdGePoint3d(half, half, z));
-    p.append(OdGePoint3d(-half, half, z));
-    return p;
+    return newZoneOn<kvnDbGridTerrainZone>(corners, close);
   }
 
   kvnDbGridTerrainZonePtr m_zone;
@@ -334,11 +318,8 @@ TEST_F(GridZoneTest, TheRecordKeepsTheGridAndABrokenOneLeavesTheZone)
   zone->offsetPoint(points[0].row, points[0].column, 2.0, false);
   for (OdDb::FilerType type : {OdDb::kCopyFiler, OdDb::kUndoFiler})
   {
-    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(type, nullptr);
-    zone->dwgOutFields(filer);
-    filer->rewind();
-    kvnDbGridTerrainZonePtr read = kvnDbGridTerrainZone::createObject();
-    ASSERT_EQ(read->dwgInFields(filer), eOk);
+    kvnDbGridTerrainZonePtr read;
+    ASSERT_NO_FATAL_FAILURE(readBack(zone.get(), type, read));
     OdUInt8 source = 0;
     int rows = 0, columns = 0;
     double angle = 0.0, elevation = 0.0;
@@ -352,21 +333,22 @@ TEST_F(GridZoneTest, TheRecordKeepsTheGridAndABrokenOneLeavesTheZone)
     EXPECT_EQ(read->ifcData().guid, zone->ifcData().guid);
   }
   // A row count beyond the bytes left is refused with the zone as it was.
-  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
-  zone->kvnDbXSpline::dwgOutFields(f);
-  f->wrInt32(3);
-  f->wrUInt8(0);
-  f->wrDouble(0.0);
-  f->wrInt32(4);
-  f->wrInt32(4);
-  f->wrDouble(0.0);
-  f->wrDouble(0.0);
-  f->wrBool(false);
-  f->wrBool(false);
-  f->wrInt32(1 << 29);
-  f->rewind();
-  kvnDbGridTerrainZonePtr refused = kvnDbGridTerrainZone::createObject();
-  EXPECT_NE(refused->dwgInFields(f), eOk);
+  kvnDbGridTerrainZonePtr refused;
+  EXPECT_NE(readTweaked(zone.get(),
+                        [](OdDbDwgFiler* f) {
+                          f->wrInt32(3);
+                          f->wrUInt8(0);
+                          f->wrDouble(0.0);
+                          f->wrInt32(4);
+                          f->wrInt32(4);
+                          f->wrDouble(0.0);
+                          f->wrDouble(0.0);
+                          f->wrBool(false);
+                          f->wrBool(false);
+                          f->wrInt32(1 << 29);
+                        },
+                        refused),
+            eOk);
   OdUInt8 source = 0;
   int rows = 0, columns = 0;
   double angle = 0.0, elevation = 0.0;

@@ -31,18 +31,10 @@ protected:
   // model space, open for write; clockwise when asked.
   kvnDbOffsetTerrainZonePtr addZone(double half, double z = 0.0, bool clockwise = false)
   {
-    OdGePoint3dArray p;
-    p.append(OdGePoint3d(-half, -half, z));
-    p.append(OdGePoint3d(half, -half, z));
-    p.append(OdGePoint3d(half, half, z));
-    p.append(OdGePoint3d(-half, half, z));
+    OdGePoint3dArray p = square(half, z);
     if (clockwise)
       p.reverse();
-    kvnDbOffsetTerrainZonePtr zone = kvnDbOffsetTerrainZone::createObject();
-    zone->setDatabaseDefaults(m_pDb);
-    zone->setPassingPoints(p, kvnDbXSpline::PointTangentsMode::Sharp);
-    zone->toggleOpenClosed();
-    addToModelSpace(zone);
+    kvnDbOffsetTerrainZonePtr zone = newZoneOn<kvnDbOffsetTerrainZone>(p);
     zone->resetUnits(m_pDb);
     return zone;
   }
@@ -255,11 +247,8 @@ TEST_F(OffsetZoneTest, TheRecordRoundTripsAndABrokenOneLeavesTheZone)
   setRings(zone, rings({{2.0, 1.0}, {1.0, 0.5}}));
   for (OdDb::FilerType type : {OdDb::kCopyFiler, OdDb::kUndoFiler})
   {
-    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(type, nullptr);
-    zone->dwgOutFields(filer);
-    filer->rewind();
-    kvnDbOffsetTerrainZonePtr read = kvnDbOffsetTerrainZone::createObject();
-    ASSERT_EQ(read->dwgInFields(filer), eOk);
+    kvnDbOffsetTerrainZonePtr read;
+    ASSERT_NO_FATAL_FAILURE(readBack(zone.get(), type, read));
     EXPECT_DOUBLE_EQ(read->getCreaseAngle(), 30.0);
     ASSERT_EQ(read->zoneOffsetData().size(), 2u);
     EXPECT_DOUBLE_EQ(read->zoneOffsetData()[1].offsetLevel, 0.5);
@@ -303,13 +292,9 @@ TEST_F(OffsetZoneTest, TheRecordRoundTripsAndABrokenOneLeavesTheZone)
   };
   for (const Tweak& t : tweaks)
   {
-    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
-    zone->kvnDbXSpline::dwgOutFields(f);
-    t.write(f);
-    f->rewind();
     kvnDbOffsetTerrainZonePtr read = kvnDbOffsetTerrainZone::createObject();
     read->setCreaseAngle(12.0, false);
-    EXPECT_NE(read->dwgInFields(f), eOk) << t.what;
+    EXPECT_NE(readTweaked(zone.get(), t.write, read), eOk) << t.what;
     EXPECT_TRUE(read->zoneOffsetData().isEmpty()) << t.what;
     EXPECT_DOUBLE_EQ(read->getCreaseAngle(), 12.0) << t.what;
     EXPECT_TRUE(read->ringMesh().isNull()) << t.what;

@@ -23,18 +23,7 @@ protected:
   // A square of side 2 * half around the origin at height z, closed, in model space.
   kvnDbRadialTerrainZonePtr addZone(double half, double z = 0.0, bool inDrawing = true)
   {
-    OdGePoint3dArray p;
-    p.append(OdGePoint3d(-half, -half, z));
-    p.append(OdGePoint3d(half, -half, z));
-    p.append(OdGePoint3d(half, half, z));
-    p.append(OdGePoint3d(-half, half, z));
-    kvnDbRadialTerrainZonePtr zone = kvnDbRadialTerrainZone::createObject();
-    zone->setDatabaseDefaults(m_pDb);
-    zone->setPassingPoints(p, kvnDbXSpline::PointTangentsMode::Sharp);
-    zone->toggleOpenClosed();
-    if (inDrawing)
-      addToModelSpace(zone);
-    return zone;
+    return newZoneOn<kvnDbRadialTerrainZone>(square(half, z), true, inDrawing);
   }
 
   static void set(kvnDbRadialTerrainZone* zone, int spokes, int zones, double taper, double offset, bool rebuild)
@@ -144,11 +133,8 @@ TEST_F(RadialZoneTest, TheRecordRoundTripsANeverBuiltZoneToo)
   kvnDbRadialTerrainZonePtr never = addZone(10.0, 0.0, false);
   for (kvnDbRadialTerrainZone* zone : {built.get(), never.get()})
   {
-    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
-    zone->dwgOutFields(filer);
-    filer->rewind();
-    kvnDbRadialTerrainZonePtr read = kvnDbRadialTerrainZone::createObject();
-    ASSERT_EQ(read->dwgInFields(filer), eOk);
+    kvnDbRadialTerrainZonePtr read;
+    ASSERT_NO_FATAL_FAILURE(readBack(zone, OdDb::kCopyFiler, read));
     EXPECT_EQ(read->numSegments(), zone->numSegments());
     EXPECT_DOUBLE_EQ(read->zOffset(), zone->zOffset());
     ASSERT_EQ(int(read->spokes().size()), zone->numSegments());
@@ -158,17 +144,18 @@ TEST_F(RadialZoneTest, TheRecordRoundTripsANeverBuiltZoneToo)
     EXPECT_EQ(read->ifcData().guid, zone->ifcData().guid);
   }
   // Spoke counts beyond the bytes left are refused before anything is made.
-  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
-  never->kvnDbXSpline::dwgOutFields(f);
-  f->wrInt32(3);
-  f->wrUInt8(0);
-  f->wrInt32(90000);
-  f->wrInt32(90000);
-  f->wrDouble(10.0);
-  f->wrDouble(5.0);
-  f->rewind();
-  kvnDbRadialTerrainZonePtr refused = kvnDbRadialTerrainZone::createObject();
-  EXPECT_NE(refused->dwgInFields(f), eOk);
+  kvnDbRadialTerrainZonePtr refused;
+  EXPECT_NE(readTweaked(never.get(),
+                        [](OdDbDwgFiler* f) {
+                          f->wrInt32(3);
+                          f->wrUInt8(0);
+                          f->wrInt32(90000);
+                          f->wrInt32(90000);
+                          f->wrDouble(10.0);
+                          f->wrDouble(5.0);
+                        },
+                        refused),
+            eOk);
   EXPECT_EQ(refused->numSegments(), 5);
   EXPECT_TRUE(refused->spokes().isEmpty());
 }

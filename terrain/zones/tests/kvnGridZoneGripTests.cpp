@@ -22,15 +22,7 @@ class GridZoneGripTest : public ZoneTestBase
 protected:
   kvnDbGridTerrainZonePtr addSquareZone(double half)
   {
-    OdGePoint3dArray p;
-    for (const OdGePoint3d& q : {OdGePoint3d(-half, -half, 0), OdGePoint3d(half, -half, 0), OdGePoint3d(half, half, 0),
-                                 OdGePoint3d(-half, half, 0)})
-      p.append(q);
-    kvnDbGridTerrainZonePtr zone = kvnDbGridTerrainZone::createObject();
-    zone->setDatabaseDefaults(m_pDb);
-    zone->setPassingPoints(p, kvnDbXSpline::PointTangentsMode::Sharp);
-    zone->toggleOpenClosed();
-    addToModelSpace(zone);
+    kvnDbGridTerrainZonePtr zone = newZoneOn<kvnDbGridTerrainZone>(square(half));
     zone->refreshInternalGrid(false);
     return zone;
   }

@@ -24,6 +24,8 @@
 
 #include <QSettings>
 
+#include <functional>
+
 namespace {
 
 class XZoneCommandTest : public BorderTest
@@ -67,6 +69,51 @@ protected:
   }
 
   QString history() const { return m_console->history().join(QLatin1Char('\n')); }
+
+  // A new drawing in metres with one zone of one ring and the central shape
+  // given (0 plane, 1 grid, 2 radial) drawn at the console; the zones it holds.
+  std::vector<OdDbObjectId> drawOneRingZone(OdDbDatabasePtr& pDb, int centralShape)
+  {
+    pDb = newDrawing();
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
+    if (centralShape)
+      settings().setValue(QStringLiteral("kvnDbXZone/CentralShapeType"), centralShape);
+    m_console->runScript(square());
+    return zonesIn(pDb);
+  }
+
+  static int objectsIn(OdDbDatabase* pDb)
+  {
+    int n = 0;
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      ++n;
+    return n;
+  }
+
+  // The zone's triangles hold more than its ring mesh: the band and its centre.
+  static void expectTrianglesBeyondTheRings(kvnDbXZone* zone, const char* what)
+  {
+    TMeshBuilder ringsOnly, both;
+    addPolyMeshToBuilder(&ringsOnly, zone->ringMesh());
+    zone->AddTriangles(&both, nullptr);
+    EXPECT_GT(both.triangleCount(), ringsOnly.triangleCount()) << what;
+  }
+
+  // The zone written to a copy filer and read into read, a new zone that
+  // prepare has set up first.
+  static void readBack(const kvnDbXZone* zone, OdDbDatabase* pDb, kvnDbXZonePtr& read,
+                       const std::function<void(kvnDbXZone&)>& prepare = nullptr)
+  {
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+    zone->dwgOutFields(filer);
+    filer->rewind();
+    read = kvnDbXZone::createObject();
+    if (prepare)
+      prepare(*read);
+    ASSERT_EQ(read->dwgInFields(filer), eOk);
+  }
 };
 
 } // namespace
@@ -185,20 +232,14 @@ TEST_F(XZoneCommandTest, ThePanelReadsItsOptions)
 
 TEST_F(XZoneCommandTest, TheRecordRoundTripsAndAScaleAsksForARebuild)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  pDb->setINSUNITS(OdDb::kUnitsMeters);
-  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
-  m_console->runScript(square());
-  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
-  const OdDbObjectId id = zonesIn(pDb)[0];
+  OdDbDatabasePtr pDb;
+  const std::vector<OdDbObjectId> zones = drawOneRingZone(pDb, 0);
+  ASSERT_EQ(zones.size(), 1u) << history().toStdString();
+  const OdDbObjectId id = zones[0];
   {
     kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject());
-    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
-    zone->dwgOutFields(filer);
-    filer->rewind();
-    kvnDbXZonePtr read = kvnDbXZone::createObject();
-    read->setIsConstraint(false, false);
-    ASSERT_EQ(read->dwgInFields(filer), eOk);
+    kvnDbXZonePtr read;
+    ASSERT_NO_FATAL_FAILURE(readBack(zone, pDb, read, [](kvnDbXZone& z) { z.setIsConstraint(false, false); }));
     EXPECT_TRUE(read->isConstraint());
     EXPECT_EQ(read->zoneOffsetData().size(), 1u);
     EXPECT_EQ(read->xzoneIfcData().name, OdString(OD_T("XZone")));
@@ -234,20 +275,11 @@ TEST_F(XZoneCommandTest, TheRecordRoundTripsAndAScaleAsksForARebuild)
 
 TEST_F(XZoneCommandTest, ARadialCentreFillsTheInnermostRingAndGoesWithTheZone)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  pDb->setINSUNITS(OdDb::kUnitsMeters);
-  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
-  settings().setValue(QStringLiteral("kvnDbXZone/CentralShapeType"), 2);
-  m_console->runScript(square());
-  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
-  const OdDbObjectId id = zonesIn(pDb)[0];
-  const int objectsBefore = [&] {
-    int n = 0;
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      ++n;
-    return n;
-  }();
+  OdDbDatabasePtr pDb;
+  const std::vector<OdDbObjectId> zones = drawOneRingZone(pDb, 2);
+  ASSERT_EQ(zones.size(), 1u) << history().toStdString();
+  const OdDbObjectId id = zones[0];
+  const int objectsBefore = objectsIn(pDb);
   {
     kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject());
     EXPECT_EQ(zone->hatZoneType(), kvnDbXZone::kRadial);
@@ -269,16 +301,10 @@ TEST_F(XZoneCommandTest, ARadialCentreFillsTheInnermostRingAndGoesWithTheZone)
       EXPECT_LT(nearest, 0.05);
     }
 
-    TMeshBuilder ringsOnly, both;
-    addPolyMeshToBuilder(&ringsOnly, zone->ringMesh());
-    zone->AddTriangles(&both, nullptr);
-    EXPECT_GT(both.triangleCount(), ringsOnly.triangleCount()) << "the band and the centre";
+    expectTrianglesBeyondTheRings(zone, "the band and the centre");
 
-    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
-    zone->dwgOutFields(filer);
-    filer->rewind();
-    kvnDbXZonePtr read = kvnDbXZone::createObject();
-    ASSERT_EQ(read->dwgInFields(filer), eOk);
+    kvnDbXZonePtr read;
+    ASSERT_NO_FATAL_FAILURE(readBack(zone, pDb, read));
     EXPECT_EQ(read->hatZoneType(), kvnDbXZone::kRadial);
     ASSERT_FALSE(read->getRadialEntityPtr().isNull());
     EXPECT_EQ(read->getRadialEntityPtr()->spokes().size(), radial->spokes().size());
@@ -300,11 +326,7 @@ TEST_F(XZoneCommandTest, ARadialCentreFillsTheInnermostRingAndGoesWithTheZone)
     EXPECT_TRUE(zone->getRadialEntityPtr().isNull());
     EXPECT_TRUE(zone->getCentreFill());
   }
-  int objectsAfter = 0;
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    ++objectsAfter;
-  EXPECT_EQ(objectsAfter, objectsBefore) << "no object left behind";
+  EXPECT_EQ(objectsIn(pDb), objectsBefore) << "no object left behind";
 }
 
 TEST_F(XZoneCommandTest, ExportBomListsTheZoneWithoutRows)
@@ -323,13 +345,10 @@ TEST_F(XZoneCommandTest, ExportBomListsTheZoneWithoutRows)
 
 TEST_F(XZoneCommandTest, AGridCentreCoversTheInnermostRingAndComesBackFromTheRecord)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  pDb->setINSUNITS(OdDb::kUnitsMeters);
-  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
-  settings().setValue(QStringLiteral("kvnDbXZone/CentralShapeType"), 1);
-  m_console->runScript(square());
-  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
-  kvnDbXZonePtr zone = kvnDbXZone::cast(zonesIn(pDb)[0].safeOpenObject());
+  OdDbDatabasePtr pDb;
+  const std::vector<OdDbObjectId> zones = drawOneRingZone(pDb, 1);
+  ASSERT_EQ(zones.size(), 1u) << history().toStdString();
+  kvnDbXZonePtr zone = kvnDbXZone::cast(zones[0].safeOpenObject());
   EXPECT_EQ(zone->hatZoneType(), kvnDbXZone::kGrid);
   EXPECT_FALSE(zone->getCentreFill());
   ASSERT_FALSE(zone->getGridEntityPtr().isNull());
@@ -338,16 +357,10 @@ TEST_F(XZoneCommandTest, AGridCentreCoversTheInnermostRingAndComesBackFromTheRec
   EXPECT_FALSE(grid->gridRows().empty());
   ASSERT_FALSE(grid->getSurfaceMesh().isNull());
   EXPECT_GT(grid->getSurfaceMesh()->getFaces().size(), 0u);
-  TMeshBuilder ringsOnly, both;
-  addPolyMeshToBuilder(&ringsOnly, zone->ringMesh());
-  zone->AddTriangles(&both, nullptr);
-  EXPECT_GT(both.triangleCount(), ringsOnly.triangleCount()) << "the band and the grid";
+  expectTrianglesBeyondTheRings(zone, "the band and the grid");
 
-  OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
-  zone->dwgOutFields(filer);
-  filer->rewind();
-  kvnDbXZonePtr read = kvnDbXZone::createObject();
-  ASSERT_EQ(read->dwgInFields(filer), eOk);
+  kvnDbXZonePtr read;
+  ASSERT_NO_FATAL_FAILURE(readBack(zone, pDb, read));
   EXPECT_EQ(read->hatZoneType(), kvnDbXZone::kGrid);
   ASSERT_FALSE(read->getGridEntityPtr().isNull());
   EXPECT_EQ(read->getGridEntityPtr()->gridRows().size(), grid->gridRows().size());
@@ -460,13 +473,10 @@ TEST_F(XZoneCommandTest, GripsOfTheZoneAndItsCentreAreOneListAndMovesAreSplit)
 // drawing is the same element there, centre, meshes and materials with it.
 TEST_F(XZoneCommandTest, CopiesRenewTheIfcIdentityOnlyInsideTheDrawing)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  pDb->setINSUNITS(OdDb::kUnitsMeters);
-  settings().setValue(QStringLiteral("kvnDbXZone/MaxZones"), 1);
-  settings().setValue(QStringLiteral("kvnDbXZone/CentralShapeType"), 1);
-  m_console->runScript(square());
-  ASSERT_EQ(zonesIn(pDb).size(), 1u) << history().toStdString();
-  const OdDbObjectId id = zonesIn(pDb)[0];
+  OdDbDatabasePtr pDb;
+  const std::vector<OdDbObjectId> zones = drawOneRingZone(pDb, 1);
+  ASSERT_EQ(zones.size(), 1u) << history().toStdString();
+  const OdDbObjectId id = zones[0];
   OdAnsiString guid, ringGuid;
   {
     kvnDbXZonePtr zone = kvnDbXZone::cast(id.safeOpenObject());

@@ -6,8 +6,13 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbTaggedFiler.h"
+#include "OdGePoint3dArray.h"
+#include "kvnDbXSpline.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 class ZoneTestBase : public kvnModuleTest
 {
@@ -32,6 +37,58 @@ protected:
   {
     OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     space->appendOdDbEntity(zone);
+  }
+
+  // The corners of a square of side 2 * half around the origin at height z, counter-clockwise.
+  static OdGePoint3dArray square(double half, double z = 0.0)
+  {
+    OdGePoint3dArray p;
+    p.append(OdGePoint3d(-half, -half, z));
+    p.append(OdGePoint3d(half, -half, z));
+    p.append(OdGePoint3d(half, half, z));
+    p.append(OdGePoint3d(-half, half, z));
+    return p;
+  }
+
+  // A new zone of the drawing's defaults through the corners (sharp), closed
+  // when asked, in model space when asked.
+  template <class Zone>
+  OdSmartPtr<Zone> newZoneOn(const OdGePoint3dArray& corners, bool close = true, bool inDrawing = true)
+  {
+    OdSmartPtr<Zone> zone = Zone::createObject();
+    zone->setDatabaseDefaults(m_pDb);
+    zone->setPassingPoints(corners, kvnDbXSpline::PointTangentsMode::Sharp);
+    if (close)
+      zone->toggleOpenClosed();
+    if (inDrawing)
+      addToModelSpace(zone);
+    return zone;
+  }
+
+  // The zone's record through a tagged filer of the type, read into a new zone.
+  template <class Zone>
+  static void readBack(const Zone* zone, OdDb::FilerType type, OdSmartPtr<Zone>& read)
+  {
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(type, nullptr);
+    zone->dwgOutFields(filer);
+    filer->rewind();
+    read = Zone::createObject();
+    ASSERT_EQ(read->dwgInFields(filer), eOk);
+  }
+
+  // The zone's spline record followed by what writeOwn writes, read into read
+  // (a new zone unless one is given); the read's result.
+  template <class Zone>
+  static OdResult readTweaked(const Zone* zone, const std::function<void(OdDbDwgFiler*)>& writeOwn,
+                              OdSmartPtr<Zone>& read)
+  {
+    OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
+    zone->kvnDbXSpline::dwgOutFields(filer);
+    writeOwn(filer);
+    filer->rewind();
+    if (read.isNull())
+      read = Zone::createObject();
+    return read->dwgInFields(filer);
   }
 
   OdDbDatabasePtr m_pDb;

@@ -1,0 +1,94 @@
+#ifndef KVN_SITE_PROP_SOURCE_H
+#define KVN_SITE_PROP_SOURCE_H
+
+// What the property sources of site objects can share: the page a source
+// stands for (0, the entity's own; a further page is the source's class made
+// as a kvnSitePropPage, reporting another kind and index of kvnTerrainPages.h),
+// and the Materials tab, written and edited through the entity's material
+// collector; kvnSitePropSourceOf opens the entity for the kind's own page.
+#include "OdPropBase.h"
+#include "OdRxObjectImpl.h"
+#include "OdSmartPtr.h"
+#include "kvnMaterialUICollector.h"
+#include "kvnTerrainPages.h"
+
+class kvnSitePropSource : public OdPropBase, public IPropBasePageInfo
+{
+public:
+  // No value lists unless a source has some.
+  bool getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const override { return false; }
+  // The group the source stands for: 0 for the entity's own properties.
+  virtual int getPageId() const { return 0; }
+  int getPageIndex() const override { return 0; }
+
+protected:
+  // The Materials tab into root when the source stands for it; false for another page.
+  template <class Entity>
+  bool writeMaterialPage(Entity& entity, OdPropContext& root) const
+  {
+    if (getPageId() != 1)
+      return false;
+    if (const kvnMaterialUICollector* collector = entity.getMaterialUICollecorForRead())
+      collector->getMaterialTabProperties(root, true, true);
+    return true;
+  }
+
+  // An edit of the Materials tab, the entity opened for write first; false
+  // when it has no collector or the collector refuses the name or value,
+  // else refresh is given the slot edited.
+  template <class Entity, class Refresh>
+  static bool applyMaterialEdit(Entity& entity, OdDbDatabase* pDb, const OdString& name, const OdString& value,
+                                Refresh refresh)
+  {
+    entity.upgradeOpen();
+    kvnMaterialUICollector* collector = entity.getMaterialUICollecorForWrite();
+    int slot = -1;
+    if (!collector || !collector->setMaterialTabProperty(pDb, name, value, slot))
+      return false;
+    refresh(slot);
+    return true;
+  }
+
+  mutable OdString m_displayName;
+};
+
+// The source Self of an Entity: the entity it stands for opened (nothing
+// without one), the Materials tab written here, the rest by the kind's own
+// page and edits.
+template <class Entity, class Self>
+class kvnSitePropSourceOf : public kvnSitePropSource
+{
+public:
+  static OdPropBasePtr createObject() { return OdPropBasePtr(OdRxObjectImpl<Self>::createObject()); }
+
+  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override
+  {
+    OdSmartPtr<Entity> entity = Entity::cast(openObject());
+    return !entity.isNull() && setEntityValue(entity, path, value, action);
+  }
+  bool getPropertyValues(OdPropContext& root) const override
+  {
+    OdSmartPtr<Entity> entity = Entity::cast(openObject());
+    return !entity.isNull() && (writeMaterialPage(*entity, root) || writeEntityPage(entity, root));
+  }
+
+protected:
+  virtual bool setEntityValue(OdSmartPtr<Entity>& entity, const OdString& path, const OdString& value,
+                              Action_t& action) = 0;
+  // Every page but the Materials tab.
+  virtual bool writeEntityPage(OdSmartPtr<Entity>& entity, OdPropContext& root) const = 0;
+};
+
+// A further page of the source Source, made by createObject as a Page.
+template <class Source, class Page, int Id, int Index>
+class kvnSitePropPage : public Source
+{
+public:
+  static OdPropBasePtr createObject() { return OdPropBasePtr(OdRxObjectImpl<Page>::createObject()); }
+
+private:
+  int getPageId() const override { return Id; }
+  int getPageIndex() const override { return Index; }
+};
+
+#endif
