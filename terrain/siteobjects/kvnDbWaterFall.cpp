@@ -232,32 +232,6 @@ OdResult kvnDbWaterFall::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d&
   return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
 }
 
-OdResult kvnDbWaterFall::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                     const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                     const OdDbObjectIdArray*) const
-{
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
-  return eOk;
-}
-
-OdResult kvnDbWaterFall::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
-
-OdDbEntityPtr kvnDbWaterFall::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
-    return OdDbEntityPtr();
-  OdDbEntityPtr sub = mesh->subentPtr(path);
-  if (sub.isNull() || !sub->isKindOf(OdDbPoint::desc()))
-    return OdDbEntityPtr();
-  return sub;
-}
-
-OdResult kvnDbWaterFall::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
-OdResult kvnDbWaterFall::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
-OdResult kvnDbWaterFall::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
-
 OdResult kvnDbWaterFall::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
   planarity = OdDb::kNonPlanar;

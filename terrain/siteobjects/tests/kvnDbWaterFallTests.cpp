@@ -165,6 +165,29 @@ TEST_F(WaterFallTest, AClosedLineFallsToItsMiddleParameterWithAStraightSpine)
   EXPECT_NEAR(box.maxPoint().z, 2.0, 1e-6);
 }
 
+// A part is the point of its face; a marker the cache names but its mesh does
+// not hold (a damaged cache) gives no part rather than an error.
+TEST_F(WaterFallTest, APartIsThePointOfItsFaceAndAMarkerBeyondTheMeshGivesNone)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnDbWaterFallPtr fall = addFall(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)}, params(0, 2, 1, 0));
+  ASSERT_GT(fall->meshManager().getMeshCount(), 0);
+  OdDbFullSubentPathArray paths;
+  ASSERT_EQ(fall->getSubentPathsAtGsMarker(OdDb::kFaceSubentType, 1, OdGePoint3d(), OdGeMatrix3d::kIdentity, paths),
+            eOk);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].subentId(), OdDbSubentId(OdDb::kClassSubentType, 1));
+  EXPECT_FALSE(fall->subentPtr(paths[0]).isNull());
+  EXPECT_TRUE(fall->subentPtr(OdDbFullSubentPath(fall->objectId(), OdDb::kClassSubentType, 0)).isNull());
+
+  kvnDbPolyMeshPtr mesh;
+  ASSERT_TRUE(fall->meshManager().getMeshAt(0, mesh));
+  kvnSiteAccess::meshes(*fall).addMesh(mesh, 100000, 100010, 0, true, 0);
+  OdDbEntityPtr beyond;
+  EXPECT_NO_THROW(beyond = fall->subentPtr(OdDbFullSubentPath(fall->objectId(), OdDb::kClassSubentType, 100005)));
+  EXPECT_TRUE(beyond.isNull());
+}
+
 // A failed build keeps the sheet it had and says so once.
 TEST_F(WaterFallTest, EndsOnOneAnotherInPlanGiveNoSheetAndOneLine)
 {
