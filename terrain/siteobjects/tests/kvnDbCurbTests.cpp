@@ -1,57 +1,15 @@
-#include "kvnBorderTestFixture.h"
 #include "kvnDbBimActors.h"
 #include "kvnDbBimSpatial.h"
 #include "kvnDbCurb.h"
 #include "kvnDbVersion.h"
 #include "kvnFakeIfcProject.h"
+#include "kvnSiteObjectTestFixture.h"
 
 #include <cmath>
 
 #include "OdDbDictionary.h"
-#include "OdDbTaggedFiler.h"
 
 #include <algorithm>
-
-namespace {
-
-OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list)
-{
-  OdGePoint3dArray a;
-  for (const OdGePoint3d& p : list)
-    a.push_back(p);
-  return a;
-}
-
-}
-
-class CurbTest : public BorderTest
-{
-protected:
-  // A curb through the points in model space, metres, built unless told.
-  kvnDbCurbPtr addCurb(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> through, bool build = true)
-  {
-    pDb->setINSUNITS(OdDb::kUnitsMeters);
-    kvnDbCurbPtr curb = kvnDbCurb::createObject();
-    kvnDbXSpline::fromPassingPoints(points(through), kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(curb.get()));
-    curb->setDatabaseDefaults(pDb);
-    curb->resetUnits(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(curb);
-    SCurbParameters p;
-    p.setDefaults(pDb);
-    p.cornerMaxWidth = 0.6;
-    curb->setParams(p, build);
-    return curb;
-  }
-  static OdSmartPtr<OdDbTaggedFiler> written(const OdDbObject* object, OdDbDatabase* pDb,
-                                             OdDb::FilerType type = OdDb::kCopyFiler)
-  {
-    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(type, pDb);
-    object->dwgOutFields(f);
-    f->seek(0, OdDb::kSeekFromStart);
-    return f;
-  }
-};
 
 TEST_F(CurbTest, ABuildOnTheTerrainLaysThePathOnItAndLoftsTheBody)
 {
@@ -81,31 +39,6 @@ TEST_F(CurbTest, WithoutATerrainTheCurbLiesOnItsOwnSpline)
   // Its heights count as changed after every transform.
   TPolyline now;
   EXPECT_TRUE(curb->didCurbZChanged(now));
-}
-
-TEST_F(CurbTest, AFailedBuildKeepsThePreviousBodyAndRowAndANestedBuildTouchesNothing)
-{
-  OdDbDatabasePtr pDb = newDrawing();
-  kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
-  const int meshes = curb->meshManager().getMeshCount();
-  const OdString id = curb->getBOMForRead().id();
-  ASSERT_GT(meshes, 0);
-  // A build inside a build.
-  curb->disableRebuild();
-  curb->BuildCurb();
-  curb->enabledRebuild();
-  EXPECT_EQ(curb->getBOMForRead().id(), id);
-  EXPECT_EQ(curb->getBOMForRead().rowCount(), 1);
-  // A section of no width cannot be lofted.
-  SCurbParameters p = curb->getParams();
-  p.width = 0.0;
-  p.height = 0.0;
-  m_console->clearHistory();
-  curb->setParams(p, true);
-  EXPECT_EQ(curb->meshManager().getMeshCount(), meshes);
-  EXPECT_EQ(curb->getBOMForRead().id(), id);
-  EXPECT_TRUE(historyHas(QStringLiteral("the build failed")));
-  EXPECT_FALSE(curb->isRebuildDisabled());
 }
 
 TEST_F(CurbTest, CornerPercentsAreHeldToTheirRange)

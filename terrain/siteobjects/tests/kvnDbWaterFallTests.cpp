@@ -1,48 +1,20 @@
-#include "kvnBorderTestFixture.h"
-#include "kvnDbPolyMesh.h"
 #include "kvnDbVersion.h"
 #include "kvnDbWaterFall.h"
 #include "kvnIndexedPropKeys.h"
 #include "OdDbXmlPropWaterFall.h"
+#include "kvnSiteObjectTestFixture.h"
 
 #include "OdDbDictionary.h"
-#include "OdDbTaggedFiler.h"
 #include "OdPropContext.h"
 
 #include <functional>
 
 namespace {
 
-OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list)
-{
-  OdGePoint3dArray a;
-  for (const OdGePoint3d& p : list)
-    a.push_back(p);
-  return a;
-}
-
 // Every vertex of the sheet, in world coordinates.
-std::vector<OdGePoint3d> sheetVertices(const kvnDbWaterFall& fall)
-{
-  std::vector<OdGePoint3d> all;
-  for (int i = 0; i < fall.meshManager().getMeshCount(); ++i)
-  {
-    kvnDbPolyMeshPtr mesh;
-    if (!fall.meshManager().getMeshAt(i, mesh) || mesh.isNull())
-      continue;
-    for (const kvn::polymesh::Vertex& v : mesh->getVertices())
-      all.push_back(OdGePoint3d(v.getPosition()).transformBy(mesh->getTransformation()));
-  }
-  return all;
-}
+std::vector<OdGePoint3d> sheetVertices(const kvnDbWaterFall& fall) { return meshVertices(fall); }
 
-OdGeExtents3d sheetExtents(const kvnDbWaterFall& fall)
-{
-  OdGeExtents3d box;
-  for (const OdGePoint3d& p : sheetVertices(fall))
-    box.addPoint(p);
-  return box;
-}
+OdGeExtents3d sheetExtents(const kvnDbWaterFall& fall) { return meshExtents(fall); }
 
 waterfallParams params(double elevation, double height, double offset, double curvature)
 {
@@ -62,30 +34,13 @@ OdString pageKeyOf(const char* name)
 
 } // namespace
 
-class WaterFallTest : public BorderTest
+class WaterFallTest : public SiteObjectTest
 {
 protected:
   kvnDbWaterFallPtr addFall(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> through, const waterfallParams& p,
                             bool build = true, OdDb::UnitsValue units = OdDb::kUnitsMeters)
   {
-    pDb->setINSUNITS(units);
-    kvnDbWaterFallPtr fall = kvnDbWaterFall::createObject();
-    kvnDbXSpline::fromPassingPoints(points(through), kvnOdDbSplineStaticEx::Sharp,
-                                    OdSmartPtr<kvnDbXSpline>(fall.get()));
-    fall->setDatabaseDefaults(pDb);
-    fall->resetUnits(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(fall);
-    fall->setParams(p, build);
-    return fall;
-  }
-  static OdSmartPtr<OdDbTaggedFiler> written(const OdDbObject* object, OdDbDatabase* pDb,
-                                             OdDb::FilerType type = OdDb::kCopyFiler)
-  {
-    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(type, pDb);
-    object->dwgOutFields(f);
-    f->seek(0, OdDb::kSeekFromStart);
-    return f;
+    return addOnSpline<kvnDbWaterFall>(pDb, through, p, build, units);
   }
 };
 

@@ -1,0 +1,114 @@
+#ifndef KVN_SITE_OBJECT_TEST_FIXTURE_H
+#define KVN_SITE_OBJECT_TEST_FIXTURE_H
+
+// What the site objects' tests share: a point list, an object on a spline in
+// model space, a record written and rewound, the vertices of the meshes, and
+// the curb's and the hedge's fixtures.
+#include "kvnBorderTestFixture.h"
+#include "kvnDbCurb.h"
+#include "kvnDbHedge.h"
+#include "kvnDbPolyMesh.h"
+
+#include "OdDbTaggedFiler.h"
+
+#include <initializer_list>
+#include <vector>
+
+inline OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list)
+{
+  OdGePoint3dArray a;
+  for (const OdGePoint3d& p : list)
+    a.push_back(p);
+  return a;
+}
+
+// Every vertex of the object's meshes, in world coordinates.
+template <class Entity>
+std::vector<OdGePoint3d> meshVertices(const Entity& object)
+{
+  std::vector<OdGePoint3d> all;
+  for (int i = 0; i < object.meshManager().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (!object.meshManager().getMeshAt(i, mesh) || mesh.isNull())
+      continue;
+    for (const kvn::polymesh::Vertex& v : mesh->getVertices())
+      all.push_back(OdGePoint3d(v.getPosition()).transformBy(mesh->getTransformation()));
+  }
+  return all;
+}
+
+// The box of all the object's meshes.
+template <class Entity>
+OdGeExtents3d meshExtents(const Entity& object)
+{
+  OdGeExtents3d box;
+  for (const OdGePoint3d& p : meshVertices(object))
+    box.addPoint(p);
+  return box;
+}
+
+class SiteObjectTest : public BorderTest
+{
+protected:
+  // A new Entity on a spline through the points, with the drawing's defaults
+  // and unit, appended to model space.
+  template <class Entity>
+  static OdSmartPtr<Entity> placeOnSpline(OdDbDatabase* pDb, const OdGePoint3dArray& through)
+  {
+    OdSmartPtr<Entity> object = Entity::createObject();
+    kvnDbXSpline::fromPassingPoints(through, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(object.get()));
+    object->setDatabaseDefaults(pDb);
+    object->resetUnits(pDb);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(object);
+    return object;
+  }
+
+  // Such an object in a drawing of the unit, with the parameters, built unless told.
+  template <class Entity, class Params>
+  static OdSmartPtr<Entity> addOnSpline(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> through,
+                                        const Params& p, bool build, OdDb::UnitsValue units = OdDb::kUnitsMeters)
+  {
+    pDb->setINSUNITS(units);
+    OdSmartPtr<Entity> object = placeOnSpline<Entity>(pDb, points(through));
+    object->setParams(p, build);
+    return object;
+  }
+
+  static OdSmartPtr<OdDbTaggedFiler> written(const OdDbObject* object, OdDbDatabase* pDb,
+                                             OdDb::FilerType type = OdDb::kCopyFiler)
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(type, pDb);
+    object->dwgOutFields(f);
+    f->seek(0, OdDb::kSeekFromStart);
+    return f;
+  }
+};
+
+class CurbTest : public SiteObjectTest
+{
+public:
+  // A curb through the points in model space, metres, built unless told.
+  static kvnDbCurbPtr addCurb(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> through, bool build = true)
+  {
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    SCurbParameters p;
+    p.setDefaults(pDb);
+    p.cornerMaxWidth = 0.6;
+    return addOnSpline<kvnDbCurb>(pDb, through, p, build);
+  }
+};
+
+class HedgeTest : public SiteObjectTest
+{
+public:
+  // A hedge through the points in model space, metres, built unless told.
+  static kvnDbHedgePtr addHedge(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> through, bool build = true,
+                                const SHedgeParameters& p = SHedgeParameters())
+  {
+    return addOnSpline<kvnDbHedge>(pDb, through, p, build);
+  }
+};
+
+#endif
