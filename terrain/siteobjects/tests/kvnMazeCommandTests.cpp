@@ -30,8 +30,6 @@ std::vector<kvnDbHedgePtr> hedgesIn(OdDbDatabase* pDb)
   return hedges;
 }
 
-QSettings& settings() { return IkvnApplication::instance()->settings(); }
-
 typedef std::pair<std::pair<double, double>, std::pair<double, double>> Segment;
 
 // The hedges' polylines as plan segments, each with its lower end first; duplicates counted.
@@ -55,28 +53,17 @@ std::multiset<Segment> segmentsOf(const std::vector<kvnDbHedgePtr>& hedges)
 
 } // namespace
 
-class MazeCommandTest : public BorderTest
+class MazeCommandTest : public SiteObjectCommandTest
 {
 protected:
-  void SetUp() override
-  {
-    BorderTest::SetUp();
-    settings().remove(QStringLiteral("kvnDbHedge"));
-  }
+  MazeCommandTest() : SiteObjectCommandTest("kvnDbHedge") {}
   void TearDown() override
   {
     QObject::disconnect(m_hook);
-    settings().remove(QStringLiteral("kvnDbHedge"));
     kvnMazeMoveWithCursor() = false;
-    BorderTest::TearDown();
+    SiteObjectCommandTest::TearDown();
   }
-  kvnMazeCommand* command() const
-  {
-    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-      if (auto* c = dynamic_cast<kvnMazeCommand*>(m_module->commandMember(i)))
-        return c;
-    return nullptr;
-  }
+  kvnMazeCommand* command() const { return commandOf<kvnMazeCommand>(); }
   // Runs at each console line holding the text, while the command waits there.
   void atLine(const QString& text, std::function<void()> action)
   {

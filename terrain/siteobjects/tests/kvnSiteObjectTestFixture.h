@@ -3,13 +3,16 @@
 
 // What the site objects' tests share: a point list, an object on a spline in
 // model space, a record written and rewound, the vertices of the meshes, and
-// the curb's and the hedge's fixtures.
+// the curb's and the hedge's fixtures, and the commands' fixture.
 #include "kvnBorderTestFixture.h"
 #include "kvnDbCurb.h"
 #include "kvnDbHedge.h"
 #include "kvnDbPolyMesh.h"
 
+#include "OdDbObjectIterator.h"
 #include "OdDbTaggedFiler.h"
+
+#include <QSettings>
 
 #include <initializer_list>
 #include <vector>
@@ -84,6 +87,58 @@ protected:
     f->seek(0, OdDb::kSeekFromStart);
     return f;
   }
+};
+
+// The objects of Entity in the drawing's model space.
+template <class Entity>
+std::vector<OdDbObjectId> idsIn(OdDbDatabase* pDb)
+{
+  std::vector<OdDbObjectId> ids;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (it->objectId().safeOpenObject()->isKindOf(Entity::desc()))
+      ids.push_back(it->objectId());
+  return ids;
+}
+
+template <class Entity>
+std::vector<OdSmartPtr<Entity>> objectsIn(OdDbDatabase* pDb)
+{
+  std::vector<OdSmartPtr<Entity>> objects;
+  for (const OdDbObjectId& id : idsIn<Entity>(pDb))
+    objects.push_back(Entity::cast(id.safeOpenObject().get()));
+  return objects;
+}
+
+// A command's test: the settings section the command keeps its options in is
+// cleared before and after.
+class SiteObjectCommandTest : public SiteObjectTest
+{
+protected:
+  explicit SiteObjectCommandTest(const char* section) : m_section(QLatin1String(section)) {}
+  void SetUp() override
+  {
+    SiteObjectTest::SetUp();
+    settings().remove(m_section);
+  }
+  void TearDown() override
+  {
+    settings().remove(m_section);
+    SiteObjectTest::TearDown();
+  }
+  static QSettings& settings() { return IkvnApplication::instance()->settings(); }
+  // The module's command of type Command; null when it has none.
+  template <class Command>
+  Command* commandOf() const
+  {
+    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
+      if (auto* c = dynamic_cast<Command*>(m_module->commandMember(i)))
+        return c;
+    return nullptr;
+  }
+
+private:
+  QString m_section;
 };
 
 class CurbTest : public SiteObjectTest
