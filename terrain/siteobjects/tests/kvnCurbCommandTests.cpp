@@ -110,29 +110,11 @@ TEST_F(CurbCommandTest, ThePagesShowTheCurbAndAnEditRebuildsOnlyOnAChange)
   m_console->runScript({QStringLiteral("Curb"), QStringLiteral("0,0"), QStringLiteral("10,0"), QString()});
   const std::vector<OdDbObjectId> curbs = idsIn<kvnDbCurb>(pDb);
   ASSERT_EQ(curbs.size(), 1u);
-  struct Page
-  {
-    OdPropBasePtr source;
-    int id, index;
-    const char* title;
-  };
-  const Page pages[] = {
-    {OdDbXmlPropCurb::createObject(), 0, 0, "Curb"},
-    {OdDbXmlPropCurbMaterial::createObject(), 1, 50, "Materials"},
-    {OdDbXmlPropCurbBillOfMaterial::createObject(), 2, 60, "BoM"},
-    {OdDbXmlPropCurbBimData::createObject(), 7, 70, "Bim"},
-  };
-  for (const Page& p : pages)
-  {
-    OdDbXmlPropCurb* source = dynamic_cast<OdDbXmlPropCurb*>(p.source.get());
-    ASSERT_NE(source, nullptr);
-    source->setObjectStub(curbs[0]);
-    EXPECT_EQ(source->getPageId(), p.id);
-    EXPECT_EQ(source->getPageIndex(), p.index);
-    EXPECT_EQ(source->getDisplayName(), OdString(p.title));
-    OdString xml;
-    EXPECT_TRUE(source->getPropertyValuesXml(xml));
-  }
+  ASSERT_NO_FATAL_FAILURE(
+    expectPages<OdDbXmlPropCurb>(curbs[0], {{OdDbXmlPropCurb::createObject(), 0, 0, "Curb"},
+                                            {OdDbXmlPropCurbMaterial::createObject(), 1, 50, "Materials"},
+                                            {OdDbXmlPropCurbBillOfMaterial::createObject(), 2, 60, "BoM"},
+                                            {OdDbXmlPropCurbBimData::createObject(), 7, 70, "Bim"}}));
   OdPropBasePtr main = OdDbXmlPropCurb::createObject();
   main->setObjectStub(curbs[0]);
   const OdString id = kvnDbCurb::cast(curbs[0].safeOpenObject().get())->getBOMForRead().id();

@@ -1,7 +1,6 @@
 #include "OdDbXmlPropHedge.h"
 #include "kvnSiteObjectTestFixture.h"
 
-
 namespace {
 
 kvnDbHedgePtr hedge(const OdDbObjectId& id) { return kvnDbHedge::cast(id.safeOpenObject().get()); }
@@ -69,25 +68,11 @@ TEST_F(HedgeCommandTest, ThePagesShowTheHedgeAndEveryEditRebuildsIt)
   m_console->runScript({QStringLiteral("Hedge"), QStringLiteral("0,0"), QStringLiteral("10,0"), QString()});
   const std::vector<OdDbObjectId> hedges = idsIn<kvnDbHedge>(pDb);
   ASSERT_EQ(hedges.size(), 1u);
-  struct Page
-  {
-    OdPropBasePtr source;
-    int id, index;
-  };
-  const Page pages[] = {{OdDbXmlPropHedge::createObject(), 0, 0},
-                        {OdDbXmlPropHedgeMaterial::createObject(), 1, 50},
-                        {OdDbXmlPropHedgeBillOfMaterial::createObject(), 2, 60},
-                        {OdDbXmlPropHedgeSpawner::createObject(), 4, 30}};
-  for (const Page& p : pages)
-  {
-    OdDbXmlPropHedge* source = dynamic_cast<OdDbXmlPropHedge*>(p.source.get());
-    ASSERT_NE(source, nullptr);
-    source->setObjectStub(hedges[0]);
-    EXPECT_EQ(source->getPageId(), p.id);
-    EXPECT_EQ(source->getPageIndex(), p.index);
-    OdString xml;
-    EXPECT_TRUE(source->getPropertyValuesXml(xml)) << p.id;
-  }
+  ASSERT_NO_FATAL_FAILURE(
+    expectPages<OdDbXmlPropHedge>(hedges[0], {{OdDbXmlPropHedge::createObject(), 0, 0, nullptr},
+                                              {OdDbXmlPropHedgeMaterial::createObject(), 1, 50, nullptr},
+                                              {OdDbXmlPropHedgeBillOfMaterial::createObject(), 2, 60, nullptr},
+                                              {OdDbXmlPropHedgeSpawner::createObject(), 4, 30, nullptr}}));
   OdPropBasePtr main = OdDbXmlPropHedge::createObject();
   main->setObjectStub(hedges[0]);
   auto page = [&]() {

@@ -141,6 +141,35 @@ private:
   QString m_section;
 };
 
+// A property page of an object: its source, id and index, and its title (null: not checked).
+struct SiteObjectPage
+{
+  OdPropBasePtr source;
+  int id, index;
+  const char* title;
+};
+
+// Each page, a Source, stands for the object with its id and index (and
+// title) and writes its values.
+template <class Source>
+void expectPages(const OdDbObjectId& object, std::initializer_list<SiteObjectPage> pages)
+{
+  for (const SiteObjectPage& p : pages)
+  {
+    Source* source = dynamic_cast<Source*>(p.source.get());
+    ASSERT_NE(source, nullptr) << p.id;
+    source->setObjectStub(object);
+    EXPECT_EQ(source->getPageId(), p.id);
+    EXPECT_EQ(source->getPageIndex(), p.index);
+    if (p.title)
+    {
+      EXPECT_EQ(source->getDisplayName(), OdString(p.title));
+    }
+    OdString xml;
+    EXPECT_TRUE(source->getPropertyValuesXml(xml)) << p.id;
+  }
+}
+
 class CurbTest : public SiteObjectTest
 {
 public:
