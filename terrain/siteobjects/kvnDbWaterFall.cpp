@@ -17,6 +17,7 @@
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
+#include "kvnSiteMaterialsStart.h"
 #include "kvnSiteObjectPath.h"
 #include "kvnTextureSpaceOnCurve.h"
 
@@ -149,14 +150,7 @@ void kvnDbWaterFall::BuildWaterFall(bool force)
     return;
   m_buildInProgress = true;
   OdDbDatabase* db = database();
-  if (!m_materialManager)
-  {
-    QElapsedTimer timer;
-    timer.start();
-    m_materialManager = createMaterialManager(db);
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-    logElapsed(QStringLiteral("WaterFall Material"), int(timer.elapsed()));
-  }
+  kvnStartSiteMaterials(*this, QStringLiteral("WaterFall"));
   kvnSiteBuildPause pause(db, OD_T("kvnDbWaterFall::BuildWaterFall"));
   // The guard and the suspensions end on every way out.
   struct Release

@@ -26,6 +26,7 @@
 #include "kvnOCTools.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnOdDbSplineStaticEx.h"
+#include "kvnSiteMaterialsStart.h"
 #include "kvnSiteObjectPath.h"
 #include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
@@ -164,15 +165,8 @@ protected:
     m_rebuildDisabled = true;
     Entity& me = self();
     OdDbDatabase* db = database();
+    kvnStartSiteMaterials(me, logName);
     std::shared_ptr<kvnOCMaterialManager>& materials = kvnSiteAccess::materials(me);
-    if (!materials)
-    {
-      QElapsedTimer timer;
-      timer.start();
-      materials = Entity::createMaterialManager(db);
-      kvnSiteAccess::materialTab(me).setMaterialManager(materials, objectId());
-      logElapsed(logName + QStringLiteral(" Material"), int(timer.elapsed()));
-    }
     kvnSiteBuildPause pause(db, pauseName);
     // The suspensions end on every way out.
     struct Release
