@@ -224,10 +224,7 @@ TEST_F(HedgeTest, TheRecordRoundTripsOlderOnesReadWithDefaultsAndANewerOneIsRefu
     g->wrInt32(version);
     g->wrDouble(0.6);
     g->wrDouble(1.8);
-    g->wrBool(false);
-    CEntityMeshManager().dwgOutFields(g);
-    hedge->unitTransform().dwgOutFields(g);
-    CBillOfMaterials().dwgOutFields(g);
+    writeSharedFields(g, *hedge);
     static_cast<const kvnADbBimWall&>(*hedge).dwgOutFieldsHelper(g);
     if (version >= 2)
       g->wrDbHandle(other->objectId().getHandle());

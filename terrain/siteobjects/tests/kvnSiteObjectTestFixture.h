@@ -141,6 +141,17 @@ private:
   QString m_section;
 };
 
+// The lofted objects' shared fields in a hand-made record: no material
+// manager, no meshes, the object's unit, an empty bill.
+template <class Entity>
+void writeSharedFields(OdDbDwgFiler* f, const Entity& object)
+{
+  f->wrBool(false);
+  CEntityMeshManager().dwgOutFields(f);
+  object.unitTransform().dwgOutFields(f);
+  CBillOfMaterials().dwgOutFields(f);
+}
+
 // A property page of an object: its source, id and index, and its title (null: not checked).
 struct SiteObjectPage
 {
