@@ -26,6 +26,7 @@
 #include "kvnOCTools.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnOdDbSplineStaticEx.h"
+#include "kvnPatiosBuildSupport.h"
 #include "kvnSiteMaterialsStart.h"
 #include "kvnSiteObjectPath.h"
 #include "kvnSiteScaffold.h"
@@ -181,40 +182,28 @@ protected:
     CEntityMeshManager meshes(db);
     CBillOfMaterials bom;
     bom.setPrefix(kvnSiteAccess::bom(me).prefix());
-    bool failed = true;
     QString why;
-    try
-    {
-      refreshSplinePrevParams();
-      Handle(Geom_BSplineCurve) curve = kvnOCTools::ocConvertCurve(this, false);
-      if (curve.IsNull())
-        throw OdError(eInvalidInput, OD_T("the spline cannot be converted"));
-      if (!get3dSpline(curve, path) && !kvn::siteobjects::splinePath(curve, path))
-        throw OdError(eInvalidInput, OD_T("the spline gives no path"));
-      path.assignStations(0.0);
-      ThruSectionsAlgo loft(path);
-      me.setUpLoft(loft);
-      if (!loft.build() || loft.pieceCount() <= 0)
-        throw OdError(eInvalidInput, OD_T("the loft failed"));
-      if (!meshes.addThruSectionsMesh(loft, materials, 0, kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.03),
-                                      0.52, false, false, 0.0, 0.0, 50, 80.0))
-        throw OdError(eInvalidInput, OD_T("the loft could not be meshed"));
-      bom.addRow(OdString::fromQString(QObject::tr("Length on terrain")), 3, path.length());
-      failed = false;
-    }
-    catch (const OdError& e)
-    {
-      why = e.description().toQString();
-    }
-    catch (const Standard_Failure& e)
-    {
-      why = QString::fromLocal8Bit(e.GetMessageString());
-    }
-    catch (const std::exception& e)
-    {
-      why = QString::fromLocal8Bit(e.what());
-    }
-    if (failed)
+    const bool built = kvnPatiosGeometryStage(
+      [&] {
+        refreshSplinePrevParams();
+        Handle(Geom_BSplineCurve) curve = kvnOCTools::ocConvertCurve(this, false);
+        if (curve.IsNull())
+          throw OdError(eInvalidInput, OD_T("the spline cannot be converted"));
+        if (!get3dSpline(curve, path) && !kvn::siteobjects::splinePath(curve, path))
+          throw OdError(eInvalidInput, OD_T("the spline gives no path"));
+        path.assignStations(0.0);
+        ThruSectionsAlgo loft(path);
+        me.setUpLoft(loft);
+        if (!loft.build() || loft.pieceCount() <= 0)
+          throw OdError(eInvalidInput, OD_T("the loft failed"));
+        if (!meshes.addThruSectionsMesh(loft, materials, 0,
+                                        kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.03), 0.52, false,
+                                        false, 0.0, 0.0, 50, 80.0))
+          throw OdError(eInvalidInput, OD_T("the loft could not be meshed"));
+        bom.addRow(OdString::fromQString(QObject::tr("Length on terrain")), 3, path.length());
+      },
+      why);
+    if (!built)
     {
       kvn::siteobjects::printLine(failure.arg(why));
       return false;
