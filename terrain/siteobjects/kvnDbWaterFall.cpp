@@ -338,14 +338,8 @@ OdResult kvnDbWaterFall::readOwnFields(OdDbDwgFiler* filer, bool versionRead, Od
     p.curvature = filer->rdDouble();
     if (version >= 2)
     {
-      if (filer->rdBool())
-      {
-        materials = std::make_shared<kvnOCMaterialManager>();
-        if (!materials->dwgInFields(filer))
-          return eInvalidInput;
-      }
-      else
-        materials.reset();
+      if (!kvnDwgInMaterialManager(filer, materials))
+        return eInvalidInput;
       meshes = CEntityMeshManager(db);
       if (!meshes.dwgInFields(filer))
         return eInvalidInput;
