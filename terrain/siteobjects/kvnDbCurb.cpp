@@ -229,14 +229,10 @@ void kvnDbCurb::tookBuiltBody(const TPolyline& path) { m_terrainPath.copyFrom(pa
 
 const QMap<QString, QVariant>& kvnDbCurb::getParametersDictionary() const
 {
-  assertReadEnabled();
-  m_parametersDictionary.clear();
-  m_parametersDictionary.insert(QStringLiteral("EntityType"), QStringLiteral("Curb"));
-  m_parametersDictionary.insert(QStringLiteral("CurbWidth"), m_params.width);
-  m_parametersDictionary.insert(QStringLiteral("CurbHeight"), m_params.height);
-  m_parametersDictionary.insert(QStringLiteral("CornerMaxWidth"), m_params.cornerMaxWidth);
-  m_parametersDictionary.insert(QStringLiteral("CurbSide"), int(m_params.curbSide));
-  return m_parametersDictionary;
+  return parametersDictionary(QStringLiteral("Curb"), {{"CurbWidth", m_params.width},
+                                                       {"CurbHeight", m_params.height},
+                                                       {"CornerMaxWidth", m_params.cornerMaxWidth},
+                                                       {"CurbSide", int(m_params.curbSide)}});
 }
 
 void kvnDbCurb::setParametersByDictionary(const QMap<QString, QVariant>& values)

@@ -201,13 +201,9 @@ void kvnDbHedge::BuildHedge()
 
 const QMap<QString, QVariant>& kvnDbHedge::getParametersDictionary() const
 {
-  assertReadEnabled();
-  m_parametersDictionary.clear();
-  m_parametersDictionary.insert(QStringLiteral("EntityType"), QStringLiteral("Hedge"));
-  m_parametersDictionary.insert(QStringLiteral("HedgeWidth"), m_params.width);
-  m_parametersDictionary.insert(QStringLiteral("HedgeHeight"), m_params.height);
-  m_parametersDictionary.insert(QStringLiteral("HedgeSide"), int(m_params.side));
-  return m_parametersDictionary;
+  return parametersDictionary(QStringLiteral("Hedge"), {{"HedgeWidth", m_params.width},
+                                                        {"HedgeHeight", m_params.height},
+                                                        {"HedgeSide", int(m_params.side)}});
 }
 
 void kvnDbHedge::setParametersByDictionary(const QMap<QString, QVariant>& values)

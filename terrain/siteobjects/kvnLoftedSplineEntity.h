@@ -265,6 +265,18 @@ protected:
     kvnSiteAccess::bom(me) = fields.bom;
   }
 
+  // The parameters dictionary: "EntityType" the type, then the values under their keys.
+  const QMap<QString, QVariant>& parametersDictionary(
+    const QString& type, std::initializer_list<std::pair<const char*, QVariant>> values) const
+  {
+    assertReadEnabled();
+    m_parametersDictionary.clear();
+    m_parametersDictionary.insert(QStringLiteral("EntityType"), type);
+    for (const auto& v : values)
+      m_parametersDictionary.insert(QLatin1String(v.first), v.second);
+    return m_parametersDictionary;
+  }
+
   // The parameters dictionary's lengths and integers given in values that convert.
   template <class Params>
   static void dictionaryLengths(const QMap<QString, QVariant>& values, Params& p,
