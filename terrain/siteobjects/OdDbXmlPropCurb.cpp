@@ -10,18 +10,6 @@
 
 namespace {
 
-kvnDbCurbPtr curbOf(const OdPropBase* source, OdDb::OpenMode mode)
-{
-  try
-  {
-    return kvnDbCurb::cast(source->openObject(mode).get());
-  }
-  catch (const OdError&)
-  {
-    return kvnDbCurbPtr();
-  }
-}
-
 using kvn::siteobjects::isBomShowKey;
 
 }
@@ -33,7 +21,7 @@ OdPropBasePtr OdDbXmlPropCurb::createObject()
 
 bool OdDbXmlPropCurb::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
-  kvnDbCurbPtr curb = curbOf(this, OdDb::kForRead);
+  kvnDbCurbPtr curb = kvnSiteObjectOf<kvnDbCurb>(this, OdDb::kForRead);
   if (curb.isNull())
     return false;
   OdDbDatabase* db = curb->database();
@@ -70,7 +58,7 @@ bool OdDbXmlPropCurb::setPropertyValue(const OdString& path, const OdString& val
 
 bool OdDbXmlPropCurb::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
 {
-  if (curbOf(this, OdDb::kForRead).isNull())
+  if (kvnSiteObjectOf<kvnDbCurb>(this, OdDb::kForRead).isNull())
     return false;
   SCurbParameters::possibleValues(path, values);
   return true;
@@ -78,26 +66,10 @@ bool OdDbXmlPropCurb::getPropertyPossibleValues(const OdString& path, OdStringAr
 
 bool OdDbXmlPropCurb::getPropertyValues(OdPropContext& root) const
 {
-  kvnDbCurbPtr curb = curbOf(this, OdDb::kForRead);
+  kvnDbCurbPtr curb = kvnSiteObjectOf<kvnDbCurb>(this, OdDb::kForRead);
   if (curb.isNull())
     return false;
-  OdDbDatabase* db = curb->database();
-  switch (getPageId())
-  {
-  case 0:
-    curb->getParams().writeProperties(db, root, false);
-    break;
-  case 1:
-    curb->getMaterialUICollector()->getMaterialTabProperties(root, true, true);
-    break;
-  case 2:
-    kvn::siteobjects::writeBomPage(curb->getBOMForRead(), db, OD_T("Curb"), root);
-    break;
-  default:
-    break;
-  }
-  if (getPageId() == 7)
-    m_bForceBimDataPage = false;
+  writeSharedPage(*curb, OD_T("Curb"), root);
   return true;
 }
 

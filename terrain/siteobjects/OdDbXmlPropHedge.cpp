@@ -10,22 +10,6 @@
 
 #include <QObject>
 
-namespace {
-
-kvnDbHedgePtr hedgeOf(const OdPropBase* source, OdDb::OpenMode mode)
-{
-  try
-  {
-    return kvnDbHedge::cast(source->openObject(mode).get());
-  }
-  catch (const OdError&)
-  {
-    return kvnDbHedgePtr();
-  }
-}
-
-} // namespace
-
 OdPropBasePtr OdDbXmlPropHedge::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropHedge>::createObject());
@@ -33,7 +17,7 @@ OdPropBasePtr OdDbXmlPropHedge::createObject()
 
 bool OdDbXmlPropHedge::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
-  kvnDbHedgePtr hedge = hedgeOf(this, OdDb::kForWrite);
+  kvnDbHedgePtr hedge = kvnSiteObjectOf<kvnDbHedge>(this, OdDb::kForWrite);
   if (hedge.isNull())
     return false;
   // The spawner's source is offered the edit first.
@@ -77,7 +61,7 @@ bool OdDbXmlPropHedge::setPropertyValue(const OdString& path, const OdString& va
 bool OdDbXmlPropHedge::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
                                                  OdStringArray& icons) const
 {
-  kvnDbHedgePtr hedge = hedgeOf(this, OdDb::kForRead);
+  kvnDbHedgePtr hedge = kvnSiteObjectOf<kvnDbHedge>(this, OdDb::kForRead);
   if (hedge.isNull())
     return false;
   const unsigned int before = values.size();
@@ -89,35 +73,19 @@ bool OdDbXmlPropHedge::getPropertyPossibleValues(const OdString& path, OdStringA
 
 bool OdDbXmlPropHedge::getPropertyValues(OdPropContext& root) const
 {
-  kvnDbHedgePtr hedge = hedgeOf(this, OdDb::kForRead);
+  kvnDbHedgePtr hedge = kvnSiteObjectOf<kvnDbHedge>(this, OdDb::kForRead);
   if (hedge.isNull())
     return false;
-  OdDbDatabase* db = hedge->database();
-  switch (getPageId())
-  {
-  case 0:
-    hedge->getParams().writeProperties(db, root, false);
-    break;
-  case 1:
-    hedge->getMaterialUICollector()->getMaterialTabProperties(root, true, true);
-    break;
-  case 2:
-    kvn::siteobjects::writeBomPage(hedge->getBOMForRead(), db, OD_T("Hedge"), root);
-    break;
-  case 4:
+  if (getPageId() == 4)
   {
     const bool has = !hedge->getSpawnerPtr().isNull();
     root.addProperty(OD_T("Spawner"), has ? OD_T("true") : OD_T("false"), OD_T("bool"))
       .setVisibleName(OdString::fromQString(QObject::tr("Spawner")));
     if (has)
       kvnSpawnerLink::writeRows(hedge->spawnerId(), hedge->objectId(), root);
-    break;
   }
-  default:
-    break;
-  }
-  if (getPageId() == 7)
-    m_bForceBimDataPage = false;
+  else
+    writeSharedPage(*hedge, OD_T("Hedge"), root);
   return true;
 }
 

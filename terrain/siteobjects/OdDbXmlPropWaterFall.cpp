@@ -4,24 +4,9 @@
 #include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
 #include "kvnDbWaterFall.h"
+#include "kvnSiteObjectPropSource.h"
 
 #include <QObject>
-
-namespace {
-
-kvnDbWaterFallPtr waterFallOf(const OdPropBase* source, OdDb::OpenMode mode)
-{
-  try
-  {
-    return kvnDbWaterFall::cast(source->openObject(mode).get());
-  }
-  catch (const OdError&)
-  {
-    return kvnDbWaterFallPtr();
-  }
-}
-
-} // namespace
 
 OdPropBasePtr OdDbXmlPropWaterFall::createObject()
 {
@@ -30,7 +15,7 @@ OdPropBasePtr OdDbXmlPropWaterFall::createObject()
 
 bool OdDbXmlPropWaterFall::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
 {
-  kvnDbWaterFallPtr fall = waterFallOf(this, OdDb::kForWrite);
+  kvnDbWaterFallPtr fall = kvnSiteObjectOf<kvnDbWaterFall>(this, OdDb::kForWrite);
   if (fall.isNull())
     return false;
   OdDbDatabase* db = fall->database();
@@ -57,7 +42,7 @@ bool OdDbXmlPropWaterFall::getPropertyPossibleValues(const OdString&, OdStringAr
 
 bool OdDbXmlPropWaterFall::getPropertyValues(OdPropContext& root) const
 {
-  kvnDbWaterFallPtr fall = waterFallOf(this, OdDb::kForRead);
+  kvnDbWaterFallPtr fall = kvnSiteObjectOf<kvnDbWaterFall>(this, OdDb::kForRead);
   if (fall.isNull())
     return false;
   if (getPageId() == 0)

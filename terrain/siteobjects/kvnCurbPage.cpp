@@ -33,9 +33,6 @@ void property(OdPropContext& parent, const char* name, const char* label, const 
   pageProperty(parent, name, label, value, type);
 }
 
-QSettings& curbSettings(std::unique_ptr<QSettings>& local) { return pageSettings(local); }
-
-
 }
 
 OdString SCurbParameters::sideToText(int side)
@@ -102,17 +99,9 @@ bool SCurbParameters::setProperty(OdDbDatabase* db, const OdString& key, const O
   {
     if (name != QLatin1String(n.name))
       continue;
-    if (!db)
-      return true;
     double v = 0.0;
-    try
-    {
-      v = db->formatter().unformatLinear(value);
-    }
-    catch (const OdError&)
-    {
+    if (!unformatLength(db, value, v))
       return true;  // not a number: the field keeps its value
-    }
     if (std::isfinite(v) && std::fabs(v - this->*n.field) > 1e-10)
     {
       this->*n.field = v;
@@ -163,65 +152,24 @@ bool SCurbParameters::possibleValues(const OdString& key, OdStringArray& values)
 }
 
 namespace {
-struct StoredField
-{
-  const char* suffix;
-  double SCurbParameters::*d;
-  OdInt32 SCurbParameters::*i;
-};
-const StoredField kStored[] = {
-  {"/CurbWidth", &SCurbParameters::width, nullptr},
-  {"/CurbHeight", &SCurbParameters::height, nullptr},
-  {"/CornerMaxWidth", &SCurbParameters::cornerMaxWidth, nullptr},
-  {"/CurbSide", nullptr, &SCurbParameters::curbSide},
-  {"/CornerParamVDX", &SCurbParameters::paramPercentVDX, nullptr},
-  {"/CornerModeVDX", nullptr, &SCurbParameters::cornerTypeVDX},
-  {"/CornerParamVSX", &SCurbParameters::paramPercentVSX, nullptr},
-  {"/CornerModeVSX", nullptr, &SCurbParameters::cornerTypeVSX},
+const StoredField<SCurbParameters> kStored[] = {
+  {"/CurbWidth", &SCurbParameters::width, nullptr, nullptr},
+  {"/CurbHeight", &SCurbParameters::height, nullptr, nullptr},
+  {"/CornerMaxWidth", &SCurbParameters::cornerMaxWidth, nullptr, nullptr},
+  {"/CurbSide", nullptr, &SCurbParameters::curbSide, nullptr},
+  {"/CornerParamVDX", &SCurbParameters::paramPercentVDX, nullptr, nullptr},
+  {"/CornerModeVDX", nullptr, &SCurbParameters::cornerTypeVDX, nullptr},
+  {"/CornerParamVSX", &SCurbParameters::paramPercentVSX, nullptr, nullptr},
+  {"/CornerModeVSX", nullptr, &SCurbParameters::cornerTypeVSX, nullptr},
 };
 }
 
 void SCurbParameters::saveToIni(OdDbDatabase* db) const
 {
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = curbSettings(local);
-  const QString section = kvnDbCurb::getIniSectionName();
-  for (const StoredField& f : kStored)
-  {
-    if (f.d)
-      settings.setValue(section + QLatin1String(f.suffix), this->*f.d);
-    else
-      settings.setValue(section + QLatin1String(f.suffix), int(this->*f.i));
-  }
-  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db)));
+  saveStoredFields(*this, db, kvnDbCurb::getIniSectionName(), kStored);
 }
 
 void SCurbParameters::loadFromIni(OdDbDatabase* db)
 {
-  setDefaults(db);
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = curbSettings(local);
-  const QString section = kvnDbCurb::getIniSectionName();
-  for (const StoredField& f : kStored)
-  {
-    const QString key = section + QLatin1String(f.suffix);
-    bool ok = false;
-    if (f.d)
-    {
-      const double v = settings.value(key, this->*f.d).toDouble(&ok);
-      if (ok && std::isfinite(v))
-        this->*f.d = v;
-    }
-    else
-    {
-      const int v = settings.value(key, int(this->*f.i)).toInt(&ok);
-      if (ok)
-        this->*f.i = v;
-    }
-  }
-  const int stored = settings.value(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db))).toInt();
-  kvnFieldEntityUnitTransform units;
-  units.initConvertFromStored(db, stored);
-  convertUnits(units);
-  validate(db);
+  loadStoredParams(*this, db, kvnDbCurb::getIniSectionName(), kStored);
 }

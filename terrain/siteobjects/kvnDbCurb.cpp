@@ -74,26 +74,16 @@ void SCurbParameters::setDefaults(OdDbDatabase* db)
   curbSide = kCenter;
 }
 
-void SCurbParameters::convertUnits(const kvnFieldEntityUnitTransform& units)
-{
-  width = units.convertDistance(width);
-  height = units.convertDistance(height);
-  cornerMaxWidth = units.convertDistance(cornerMaxWidth);
-}
+void SCurbParameters::convertUnits(const kvnFieldEntityUnitTransform& units) { kvnConvertSectionUnits(*this, units); }
 
 void SCurbParameters::validate(OdDbDatabase* db)
 {
-  kvnFieldEntityUnitTransform::ValidateDistance(db, width, 0.05, 10.0);
-  kvnFieldEntityUnitTransform::ValidateDistance(db, height, 0.05, 100.0);
-  kvnFieldEntityUnitTransform::ValidateDistance(db, cornerMaxWidth, 0.0, 100.0);
+  kvnValidateSectionLengths(*this, db);
   paramPercentVDX = kvn::siteobjects::clampPercent(paramPercentVDX);
   paramPercentVSX = kvn::siteobjects::clampPercent(paramPercentVSX);
-  if (curbSide < kCenter || curbSide > kRight)
-    curbSide = kCenter;
-  if (cornerTypeVDX < kSharp || cornerTypeVDX > kChamfer)
-    cornerTypeVDX = kSharp;
-  if (cornerTypeVSX < kSharp || cornerTypeVSX > kChamfer)
-    cornerTypeVSX = kSharp;
+  curbSide = validSide(curbSide, kCenter);
+  cornerTypeVDX = validCornerType(cornerTypeVDX);
+  cornerTypeVSX = validCornerType(cornerTypeVSX);
 }
 
 bool SCurbParameters::operator==(const SCurbParameters& o) const
@@ -229,14 +219,10 @@ void kvnDbCurb::tookBuiltBody(const TPolyline& path) { m_terrainPath.copyFrom(pa
 
 const QMap<QString, QVariant>& kvnDbCurb::getParametersDictionary() const
 {
-  assertReadEnabled();
-  m_parametersDictionary.clear();
-  m_parametersDictionary.insert(QStringLiteral("EntityType"), QStringLiteral("Curb"));
-  m_parametersDictionary.insert(QStringLiteral("CurbWidth"), m_params.width);
-  m_parametersDictionary.insert(QStringLiteral("CurbHeight"), m_params.height);
-  m_parametersDictionary.insert(QStringLiteral("CornerMaxWidth"), m_params.cornerMaxWidth);
-  m_parametersDictionary.insert(QStringLiteral("CurbSide"), int(m_params.curbSide));
-  return m_parametersDictionary;
+  return parametersDictionary(QStringLiteral("Curb"), {{"CurbWidth", m_params.width},
+                                                       {"CurbHeight", m_params.height},
+                                                       {"CornerMaxWidth", m_params.cornerMaxWidth},
+                                                       {"CurbSide", int(m_params.curbSide)}});
 }
 
 void kvnDbCurb::setParametersByDictionary(const QMap<QString, QVariant>& values)

@@ -16,6 +16,7 @@
 
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnLoftedSplineEntity.h"
+#include "kvnSiteObjectShape.h"
 #include "kvnSiteScaffold.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
@@ -42,21 +43,8 @@
 class OdPropContext;
 class kvnOCMaterialManager;
 
-struct SCurbParameters
+struct SCurbParameters : kvnSiteObjectShape
 {
-  enum Side
-  {
-    kCenter = 0,
-    kLeft = 1,
-    kRight = 2
-  };
-  enum CornerType
-  {
-    kSharp = 0,
-    kFillet = 1,
-    kChamfer = 2
-  };
-
   double width = 0.5;
   double height = 2.0;
   double cornerMaxWidth = 0.6;

@@ -70,23 +70,14 @@ private:
 
 // ---- parameters
 
-void SHedgeParameters::convertUnits(const kvnFieldEntityUnitTransform& units)
-{
-  width = units.convertDistance(width);
-  height = units.convertDistance(height);
-  cornerMaxWidth = units.convertDistance(cornerMaxWidth);
-}
+void SHedgeParameters::convertUnits(const kvnFieldEntityUnitTransform& units) { kvnConvertSectionUnits(*this, units); }
 
 void SHedgeParameters::validate(OdDbDatabase* db)
 {
-  kvnFieldEntityUnitTransform::ValidateDistance(db, width, 0.05, 10.0);
-  kvnFieldEntityUnitTransform::ValidateDistance(db, height, 0.05, 100.0);
-  kvnFieldEntityUnitTransform::ValidateDistance(db, cornerMaxWidth, 0.0, 100.0);
+  kvnValidateSectionLengths(*this, db);
   cornerParam = kvn::siteobjects::clampPercent(cornerParam);
-  if (side < kCenter || side > kRight)
-    side = kRight;
-  if (cornerType < kSharp || cornerType > kChamfer)
-    cornerType = kSharp;
+  side = validSide(side, kRight);
+  cornerType = validCornerType(cornerType);
 }
 
 bool SHedgeParameters::operator==(const SHedgeParameters& o) const
@@ -201,13 +192,9 @@ void kvnDbHedge::BuildHedge()
 
 const QMap<QString, QVariant>& kvnDbHedge::getParametersDictionary() const
 {
-  assertReadEnabled();
-  m_parametersDictionary.clear();
-  m_parametersDictionary.insert(QStringLiteral("EntityType"), QStringLiteral("Hedge"));
-  m_parametersDictionary.insert(QStringLiteral("HedgeWidth"), m_params.width);
-  m_parametersDictionary.insert(QStringLiteral("HedgeHeight"), m_params.height);
-  m_parametersDictionary.insert(QStringLiteral("HedgeSide"), int(m_params.side));
-  return m_parametersDictionary;
+  return parametersDictionary(QStringLiteral("Hedge"), {{"HedgeWidth", m_params.width},
+                                                        {"HedgeHeight", m_params.height},
+                                                        {"HedgeSide", int(m_params.side)}});
 }
 
 void kvnDbHedge::setParametersByDictionary(const QMap<QString, QVariant>& values)

@@ -16,6 +16,7 @@
 
 #include "CBillOfMaterials.h"
 #include "kvnLoftedSplineEntity.h"
+#include "kvnSiteObjectShape.h"
 #include "kvnSiteScaffold.h"
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
@@ -37,21 +38,8 @@ class OdPropContext;
 class kvnOCMaterialManager;
 class TPolyline;
 
-struct SHedgeParameters
+struct SHedgeParameters : kvnSiteObjectShape
 {
-  enum Side
-  {
-    kCenter = 0,
-    kLeft = 1,
-    kRight = 2
-  };
-  enum CornerType
-  {
-    kSharp = 0,
-    kFillet = 1,
-    kChamfer = 2
-  };
-
   double width = 0.5;
   double height = 2.0;
   double cornerParam = 10.0;

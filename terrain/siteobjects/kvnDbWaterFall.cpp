@@ -17,6 +17,8 @@
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
+#include "kvnPatiosBuildSupport.h"
+#include "kvnSiteMaterialsStart.h"
 #include "kvnSiteObjectPath.h"
 #include "kvnTextureSpaceOnCurve.h"
 
@@ -149,14 +151,7 @@ void kvnDbWaterFall::BuildWaterFall(bool force)
     return;
   m_buildInProgress = true;
   OdDbDatabase* db = database();
-  if (!m_materialManager)
-  {
-    QElapsedTimer timer;
-    timer.start();
-    m_materialManager = createMaterialManager(db);
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-    logElapsed(QStringLiteral("WaterFall Material"), int(timer.elapsed()));
-  }
+  kvnStartSiteMaterials(*this, QStringLiteral("WaterFall"));
   kvnSiteBuildPause pause(db, OD_T("kvnDbWaterFall::BuildWaterFall"));
   // The guard and the suspensions end on every way out.
   struct Release
@@ -170,51 +165,40 @@ void kvnDbWaterFall::BuildWaterFall(bool force)
   // Built into a scratch cache, taken over only on success.
   CEntityMeshManager meshes(db);
   QString failure;
-  try
-  {
-    refreshSplinePrevParams();
-    double start = 0.0, end = 0.0;
-    if (getStartParam(start) != eOk || getEndParam(end) != eOk)
-      throw OdError(eInvalidInput, OD_T("the line has no parameters"));
-    OdGePoint3d first, last;
-    if (isClosed())
-      end = (start + end) / 2.0;
-    if (getPointAtParam(start, first) != eOk || getPointAtParam(end, last) != eOk)
-      throw OdError(eInvalidInput, OD_T("the line has no end points"));
-    Handle(Geom_BSplineCurve) spine = createWaterFallSpine(first, last, m_params.horizontalOffset);
-    if (spine.IsNull())
-      throw OdError(eInvalidInput, OD_T("the spine could not be made"));
-    const TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSplineEx(spine, 0.08726646259971647);
-    const gp_Vec sweep(last.x - first.x, last.y - first.y, last.z - first.z);
-    BRepPrimAPI_MakePrism prism(wire, sweep, false, true);
-    if (!prism.IsDone())
-      throw OdError(eInvalidInput, OD_T("the sheet could not be swept"));
-    Handle(Geom_BSplineCurve) edge = kvnOCTools::ocConvertCurve(this, false);
-    if (edge.IsNull())
-      throw OdError(eInvalidInput, OD_T("the line cannot be converted"));
-    auto textures = std::make_shared<kvnOCTextureManager>();
-    textures->Init(m_materialManager);
-    textures->AddAllFaces(prism.Shape());
-    textures->setTexturedSpace(std::make_shared<kvnTextureSpaceOnDoubleCurve3d>(edge, spine, false, false));
-    textures->setMaterialRefID(0);
-    if (meshes.addTextureManager(textures, kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.03), 0.1, true, true,
-                                 false, 0, 0, 0, 80) < 0 ||
-        meshes.getMeshCount() == 0)
-      throw OdError(eInvalidInput, OD_T("the sheet could not be meshed"));
-  }
-  catch (const OdError& e)
-  {
-    failure = e.description().toQString();
-  }
-  catch (const Standard_Failure& e)
-  {
-    failure = QString::fromLocal8Bit(e.GetMessageString());
-  }
-  catch (const std::exception& e)
-  {
-    failure = QString::fromLocal8Bit(e.what());
-  }
-  if (!failure.isNull())
+  const bool built = kvnPatiosGeometryStage(
+    [&] {
+      refreshSplinePrevParams();
+      double start = 0.0, end = 0.0;
+      if (getStartParam(start) != eOk || getEndParam(end) != eOk)
+        throw OdError(eInvalidInput, OD_T("the line has no parameters"));
+      OdGePoint3d first, last;
+      if (isClosed())
+        end = (start + end) / 2.0;
+      if (getPointAtParam(start, first) != eOk || getPointAtParam(end, last) != eOk)
+        throw OdError(eInvalidInput, OD_T("the line has no end points"));
+      Handle(Geom_BSplineCurve) spine = createWaterFallSpine(first, last, m_params.horizontalOffset);
+      if (spine.IsNull())
+        throw OdError(eInvalidInput, OD_T("the spine could not be made"));
+      const TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSplineEx(spine, 0.08726646259971647);
+      const gp_Vec sweep(last.x - first.x, last.y - first.y, last.z - first.z);
+      BRepPrimAPI_MakePrism prism(wire, sweep, false, true);
+      if (!prism.IsDone())
+        throw OdError(eInvalidInput, OD_T("the sheet could not be swept"));
+      Handle(Geom_BSplineCurve) edge = kvnOCTools::ocConvertCurve(this, false);
+      if (edge.IsNull())
+        throw OdError(eInvalidInput, OD_T("the line cannot be converted"));
+      auto textures = std::make_shared<kvnOCTextureManager>();
+      textures->Init(m_materialManager);
+      textures->AddAllFaces(prism.Shape());
+      textures->setTexturedSpace(std::make_shared<kvnTextureSpaceOnDoubleCurve3d>(edge, spine, false, false));
+      textures->setMaterialRefID(0);
+      if (meshes.addTextureManager(textures, kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.03), 0.1, true,
+                                   true, false, 0, 0, 0, 80) < 0 ||
+          meshes.getMeshCount() == 0)
+        throw OdError(eInvalidInput, OD_T("the sheet could not be meshed"));
+    },
+    failure);
+  if (!built)
   {
     printLine(QObject::tr("kvnDbWaterFall: the build failed (%1); the waterfall keeps its previous sheet").arg(failure));
     return;
@@ -231,32 +215,6 @@ OdResult kvnDbWaterFall::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d&
 {
   return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
 }
-
-OdResult kvnDbWaterFall::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                     const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                     const OdDbObjectIdArray*) const
-{
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
-  return eOk;
-}
-
-OdResult kvnDbWaterFall::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
-
-OdDbEntityPtr kvnDbWaterFall::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
-    return OdDbEntityPtr();
-  OdDbEntityPtr sub = mesh->subentPtr(path);
-  if (sub.isNull() || !sub->isKindOf(OdDbPoint::desc()))
-    return OdDbEntityPtr();
-  return sub;
-}
-
-OdResult kvnDbWaterFall::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
-OdResult kvnDbWaterFall::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
-OdResult kvnDbWaterFall::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
 
 OdResult kvnDbWaterFall::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
@@ -380,14 +338,8 @@ OdResult kvnDbWaterFall::readOwnFields(OdDbDwgFiler* filer, bool versionRead, Od
     p.curvature = filer->rdDouble();
     if (version >= 2)
     {
-      if (filer->rdBool())
-      {
-        materials = std::make_shared<kvnOCMaterialManager>();
-        if (!materials->dwgInFields(filer))
-          return eInvalidInput;
-      }
-      else
-        materials.reset();
+      if (!kvnDwgInMaterialManager(filer, materials))
+        return eInvalidInput;
       meshes = CEntityMeshManager(db);
       if (!meshes.dwgInFields(filer))
         return eInvalidInput;

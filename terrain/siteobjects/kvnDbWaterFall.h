@@ -16,6 +16,7 @@
 
 #include "CEntityMeshManager.h"
 #include "kvnSiteScaffold.h"
+#include "kvnSiteMeshParts.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
@@ -60,8 +61,8 @@ struct waterfallParams
   static double minimumHeight(OdDbDatabase* db);
 };
 
-class kvnDbWaterFall : public kvnTerrainXSplineParent, public kvnSiteMeshes<kvnDbWaterFall>,
-                       public kvnSiteUnits<kvnDbWaterFall>
+class kvnDbWaterFall : public kvnSiteMeshPartsOn<kvnTerrainXSplineParent, kvnDbWaterFall>,
+                       public kvnSiteMeshes<kvnDbWaterFall>, public kvnSiteUnits<kvnDbWaterFall>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbWaterFall);
@@ -95,14 +96,6 @@ protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
   OdResult subClose() override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* entAndInsertStack) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& path, OdGsMarkerArray& markers) const override;
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
 private:
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);

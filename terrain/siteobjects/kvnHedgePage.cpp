@@ -24,14 +24,7 @@ namespace {
 
 void useHedgePrefix() { setPropKeyPrefix(OD_T("Hedge")); }
 
-struct StoredField
-{
-  const char* suffix;
-  double SHedgeParameters::*d;
-  OdInt32 SHedgeParameters::*i;
-  bool SHedgeParameters::*b;
-};
-const StoredField kStored[] = {
+const StoredField<SHedgeParameters> kStored[] = {
   {"/HedgeWidth", &SHedgeParameters::width, nullptr, nullptr},
   {"/HedgeHeight", &SHedgeParameters::height, nullptr, nullptr},
   {"/HedgeSide", nullptr, &SHedgeParameters::side, nullptr},
@@ -77,17 +70,9 @@ bool SHedgeParameters::setProperty(OdDbDatabase* db, const OdString& key, const 
   {
     if (name != QLatin1String(n.first))
       continue;
-    if (!db)
-      return true;
     double v = 0.0;
-    try
-    {
-      v = db->formatter().unformatLinear(value);
-    }
-    catch (const OdError&)
-    {
+    if (!unformatLength(db, value, v))
       return true;  // not a number: the field keeps its value
-    }
     if (std::isfinite(v))
     {
       this->*n.second = v;
@@ -128,50 +113,10 @@ bool SHedgeParameters::possibleValues(const OdString& key, OdStringArray& values
 
 void SHedgeParameters::saveToIni(OdDbDatabase* db) const
 {
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = pageSettings(local);
-  const QString section = kvnDbHedge::getIniSectionName();
-  for (const StoredField& f : kStored)
-  {
-    const QString key = section + QLatin1String(f.suffix);
-    if (f.d)
-      settings.setValue(key, this->*f.d);
-    else if (f.i)
-      settings.setValue(key, int(this->*f.i));
-    else
-      settings.setValue(key, this->*f.b);
-  }
-  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db)));
+  saveStoredFields(*this, db, kvnDbHedge::getIniSectionName(), kStored);
 }
 
 void SHedgeParameters::loadFromIni(OdDbDatabase* db)
 {
-  setDefaults(db);
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = pageSettings(local);
-  const QString section = kvnDbHedge::getIniSectionName();
-  for (const StoredField& f : kStored)
-  {
-    const QString key = section + QLatin1String(f.suffix);
-    bool ok = false;
-    if (f.d)
-    {
-      const double v = settings.value(key, this->*f.d).toDouble(&ok);
-      if (ok && std::isfinite(v))
-        this->*f.d = v;
-    }
-    else if (f.i)
-    {
-      const int v = settings.value(key, int(this->*f.i)).toInt(&ok);
-      if (ok)
-        this->*f.i = v;
-    }
-    else
-      this->*f.b = settings.value(key, this->*f.b).toBool();
-  }
-  const int stored = settings.value(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db))).toInt();
-  kvnFieldEntityUnitTransform units;
-  units.initConvertFromStored(db, stored);
-  convertUnits(units);
-  validate(db);
+  loadStoredParams(*this, db, kvnDbHedge::getIniSectionName(), kStored);
 }

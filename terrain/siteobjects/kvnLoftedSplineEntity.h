@@ -26,6 +26,8 @@
 #include "kvnOCTools.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnOdDbSplineStaticEx.h"
+#include "kvnPatiosBuildSupport.h"
+#include "kvnSiteMaterialsStart.h"
 #include "kvnSiteObjectPath.h"
 #include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
@@ -164,15 +166,8 @@ protected:
     m_rebuildDisabled = true;
     Entity& me = self();
     OdDbDatabase* db = database();
+    kvnStartSiteMaterials(me, logName);
     std::shared_ptr<kvnOCMaterialManager>& materials = kvnSiteAccess::materials(me);
-    if (!materials)
-    {
-      QElapsedTimer timer;
-      timer.start();
-      materials = Entity::createMaterialManager(db);
-      kvnSiteAccess::materialTab(me).setMaterialManager(materials, objectId());
-      logElapsed(logName + QStringLiteral(" Material"), int(timer.elapsed()));
-    }
     kvnSiteBuildPause pause(db, pauseName);
     // The suspensions end on every way out.
     struct Release
@@ -187,40 +182,28 @@ protected:
     CEntityMeshManager meshes(db);
     CBillOfMaterials bom;
     bom.setPrefix(kvnSiteAccess::bom(me).prefix());
-    bool failed = true;
     QString why;
-    try
-    {
-      refreshSplinePrevParams();
-      Handle(Geom_BSplineCurve) curve = kvnOCTools::ocConvertCurve(this, false);
-      if (curve.IsNull())
-        throw OdError(eInvalidInput, OD_T("the spline cannot be converted"));
-      if (!get3dSpline(curve, path) && !kvn::siteobjects::splinePath(curve, path))
-        throw OdError(eInvalidInput, OD_T("the spline gives no path"));
-      path.assignStations(0.0);
-      ThruSectionsAlgo loft(path);
-      me.setUpLoft(loft);
-      if (!loft.build() || loft.pieceCount() <= 0)
-        throw OdError(eInvalidInput, OD_T("the loft failed"));
-      if (!meshes.addThruSectionsMesh(loft, materials, 0, kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.03),
-                                      0.52, false, false, 0.0, 0.0, 50, 80.0))
-        throw OdError(eInvalidInput, OD_T("the loft could not be meshed"));
-      bom.addRow(OdString::fromQString(QObject::tr("Length on terrain")), 3, path.length());
-      failed = false;
-    }
-    catch (const OdError& e)
-    {
-      why = e.description().toQString();
-    }
-    catch (const Standard_Failure& e)
-    {
-      why = QString::fromLocal8Bit(e.GetMessageString());
-    }
-    catch (const std::exception& e)
-    {
-      why = QString::fromLocal8Bit(e.what());
-    }
-    if (failed)
+    const bool built = kvnPatiosGeometryStage(
+      [&] {
+        refreshSplinePrevParams();
+        Handle(Geom_BSplineCurve) curve = kvnOCTools::ocConvertCurve(this, false);
+        if (curve.IsNull())
+          throw OdError(eInvalidInput, OD_T("the spline cannot be converted"));
+        if (!get3dSpline(curve, path) && !kvn::siteobjects::splinePath(curve, path))
+          throw OdError(eInvalidInput, OD_T("the spline gives no path"));
+        path.assignStations(0.0);
+        ThruSectionsAlgo loft(path);
+        me.setUpLoft(loft);
+        if (!loft.build() || loft.pieceCount() <= 0)
+          throw OdError(eInvalidInput, OD_T("the loft failed"));
+        if (!meshes.addThruSectionsMesh(loft, materials, 0,
+                                        kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.03), 0.52, false,
+                                        false, 0.0, 0.0, 50, 80.0))
+          throw OdError(eInvalidInput, OD_T("the loft could not be meshed"));
+        bom.addRow(OdString::fromQString(QObject::tr("Length on terrain")), 3, path.length());
+      },
+      why);
+    if (!built)
     {
       kvn::siteobjects::printLine(failure.arg(why));
       return false;
@@ -280,6 +263,18 @@ protected:
     kvnSiteAccess::meshes(me) = fields.meshes;
     kvnSiteAccess::units(me) = fields.units;
     kvnSiteAccess::bom(me) = fields.bom;
+  }
+
+  // The parameters dictionary: "EntityType" the type, then the values under their keys.
+  const QMap<QString, QVariant>& parametersDictionary(
+    const QString& type, std::initializer_list<std::pair<const char*, QVariant>> values) const
+  {
+    assertReadEnabled();
+    m_parametersDictionary.clear();
+    m_parametersDictionary.insert(QStringLiteral("EntityType"), type);
+    for (const auto& v : values)
+      m_parametersDictionary.insert(QLatin1String(v.first), v.second);
+    return m_parametersDictionary;
   }
 
   // The parameters dictionary's lengths and integers given in values that convert.

@@ -257,6 +257,17 @@ std::vector<OdGePoint3dArray> mergeConnectingEdges(const std::vector<OdGePoint3d
       ++c;
     return c < start[point + 1] ? std::int64_t(at[c]) : -1;
   };
+  // Grows the chain on from the end point through unused edges, appending their points.
+  const auto extend = [&](std::uint32_t end, std::vector<OdGePoint3d>& into) {
+    for (std::int64_t j; (j = nextAt(end)) >= 0;)
+    {
+      const Kept& e = kept[std::size_t(j)];
+      used[std::size_t(j)] = 1;
+      const bool fromFirst = e.first == end;
+      appendWithoutFirst(*e.points, fromFirst, into);
+      end = fromFirst ? e.last : e.first;
+    }
+  };
   std::vector<OdGePoint3d> forward, backward;
   for (std::uint32_t i = 0; i < kept.size(); ++i)
   {
@@ -265,23 +276,8 @@ std::vector<OdGePoint3dArray> mergeConnectingEdges(const std::vector<OdGePoint3d
     used[i] = 1;
     forward.assign(kept[i].points->begin(), kept[i].points->end());
     backward.clear();  // prepended points, nearest last
-    std::uint32_t tail = kept[i].last, head = kept[i].first;
-    for (std::int64_t j; (j = nextAt(tail)) >= 0;)
-    {
-      const Kept& e = kept[std::size_t(j)];
-      used[std::size_t(j)] = 1;
-      const bool fromFirst = e.first == tail;
-      appendWithoutFirst(*e.points, fromFirst, forward);
-      tail = fromFirst ? e.last : e.first;
-    }
-    for (std::int64_t j; (j = nextAt(head)) >= 0;)
-    {
-      const Kept& e = kept[std::size_t(j)];
-      used[std::size_t(j)] = 1;
-      const bool fromFirst = e.first == head;
-      appendWithoutFirst(*e.points, fromFirst, backward);
-      head = fromFirst ? e.last : e.first;
-    }
+    extend(kept[i].last, forward);
+    extend(kept[i].first, backward);
     OdGePoint3dArray chain;
     chain.resize(unsigned(backward.size() + forward.size()));
     OdGePoint3d* p = chain.asArrayPtr();

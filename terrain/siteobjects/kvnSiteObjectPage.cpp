@@ -1,6 +1,8 @@
 #include "kvnSiteObjectPage.h"
 
 #include "IkvnApplication.h"
+#include "OdError.h"
+#include "OdUnitsFormatter.h"
 #include "kvnIndexedPropKeys.h"
 
 #include <QObject>
@@ -43,6 +45,21 @@ void writeBomPage(const CBillOfMaterials& bom, OdDbDatabase* db, const OdString&
   OdPropContext show = root.addProperty(OD_T("BOM_SHOW"), bom.isShown() ? OD_T("true") : OD_T("false"), OD_T("bool"));
   show.setVisibleName(OdString::fromQString(QObject::tr("Add to bill of materials")));
   bom.fillProperties(db, prefix, root);
+}
+
+bool unformatLength(OdDbDatabase* db, const OdString& value, double& length)
+{
+  if (!db)
+    return false;
+  try
+  {
+    length = db->formatter().unformatLinear(value);
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+  return true;
 }
 
 bool isBomShowKey(const OdString& path)

@@ -20,21 +20,20 @@
 
 namespace {
 
-// What every curb run shares: the parameters of the next curb and the insert mode.
-SCurbParameters& curbCommandParameters()
+// What every run of a command shares: the parameters of the next object and
+// the insert mode.
+template <class Params>
+Params& commandParameters();
+
+template <>
+SCurbParameters& commandParameters<SCurbParameters>()
 {
   static SCurbParameters parameters;
   return parameters;
 }
 
-kvnOdDbSplineStaticEx::ToolBarInsertMode& curbInsertMode()
-{
-  static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
-  return mode;
-}
-
-
-SHedgeParameters& hedgeCommandParameters()
+template <>
+SHedgeParameters& commandParameters<SHedgeParameters>()
 {
   static SHedgeParameters parameters = [] {
     SHedgeParameters p;
@@ -45,11 +44,37 @@ SHedgeParameters& hedgeCommandParameters()
   return parameters;
 }
 
-kvnOdDbSplineStaticEx::ToolBarInsertMode& hedgeInsertMode()
+template <class Entity>
+kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode()
 {
   static kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::InsertSingle;
   return mode;
 }
+
+// A fresh material choice of a run, let go however the run ends.
+class RunMaterials
+{
+public:
+  RunMaterials(std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase*& collectorDb, OdDbDatabase* db,
+               const std::shared_ptr<kvnOCMaterialManager>& manager)
+    : m_collector(collector), m_db(collectorDb)
+  {
+    collector = std::make_shared<kvnMaterialUICollector>();
+    collector->setMaterialManager(manager, OdDbObjectId());
+    collectorDb = db;
+  }
+  ~RunMaterials()
+  {
+    m_collector.reset();
+    m_db = nullptr;
+  }
+  RunMaterials(const RunMaterials&) = delete;
+  RunMaterials& operator=(const RunMaterials&) = delete;
+
+private:
+  std::shared_ptr<kvnMaterialUICollector>& m_collector;
+  OdDbDatabase*& m_db;
+};
 
 template <class Entity>
 OdSmartPtr<Entity> newObject(OdDbDatabase* db, const Entity* traitsFrom)
@@ -81,20 +106,7 @@ void runSplineObjectCommand(OdEdCommandContext* pCmdCtx, Params& panel, kvnOdDbS
   IkvnApplication* app = IkvnApplication::instance();
   if (app)
     mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(app->settings().value(modeKey, int(mode)).toInt());
-  // A fresh material choice every run, let go however the run ends.
-  collector = std::make_shared<kvnMaterialUICollector>();
-  collector->setMaterialManager(Entity::createMaterialManager(db), OdDbObjectId());
-  collectorDb = db.get();
-  struct Release
-  {
-    std::shared_ptr<kvnMaterialUICollector>& collector;
-    OdDbDatabase*& db;
-    ~Release()
-    {
-      collector.reset();
-      db = nullptr;
-    }
-  } release{collector, collectorDb};
+  const RunMaterials run(collector, collectorDb, db, Entity::createMaterialManager(db));
   const std::shared_ptr<kvnOCMaterialManager> materials = collector->materialManager();
   OdSmartPtr<Entity> object = newObject<Entity>(db, nullptr);
   object->disableRebuild();
@@ -169,49 +181,35 @@ bool panelEdit(OdDbDatabase* db, Params& panel, const std::shared_ptr<kvnMateria
 
 } // namespace
 
-void kvnBuildCurbCommand::executeCommand(OdEdCommandContext* pCmdCtx)
+template <class Entity, class Params>
+void kvnSplineObjectCommand<Entity, Params>::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  runSplineObjectCommand<kvnDbCurb>(pCmdCtx, curbCommandParameters(), curbInsertMode(), m_pMaterialCollector,
-                                    m_pMaterialCollectorDb);
+  runSplineObjectCommand<Entity>(pCmdCtx, commandParameters<Params>(), insertMode<Entity>(), m_pMaterialCollector,
+                                 m_pMaterialCollectorDb);
 }
 
-bool kvnBuildCurbCommand::getPropertyValues(OdPropContext& root) const
+template <class Entity, class Params>
+bool kvnSplineObjectCommand<Entity, Params>::getPropertyValues(OdPropContext& root) const
 {
-  return panelValues(getDatabase().get(), curbCommandParameters(), m_pMaterialCollector, root);
+  return panelValues(getDatabase().get(), commandParameters<Params>(), m_pMaterialCollector, root);
 }
 
-bool kvnBuildCurbCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+template <class Entity, class Params>
+bool kvnSplineObjectCommand<Entity, Params>::setPropertyValue(const OdString& path, const OdString& value,
+                                                              Action_t& action)
 {
-  return panelEdit(getDatabase().get(), curbCommandParameters(), m_pMaterialCollector, path, value, action);
+  return panelEdit(getDatabase().get(), commandParameters<Params>(), m_pMaterialCollector, path, value, action);
 }
 
-bool kvnBuildCurbCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
-                                                    OdStringArray&) const
+template <class Entity, class Params>
+bool kvnSplineObjectCommand<Entity, Params>::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                                       OdStringArray&) const
 {
-  return SCurbParameters::possibleValues(path, values);
+  return Params::possibleValues(path, values);
 }
 
-void kvnBuildHedgeCommand::executeCommand(OdEdCommandContext* pCmdCtx)
-{
-  runSplineObjectCommand<kvnDbHedge>(pCmdCtx, hedgeCommandParameters(), hedgeInsertMode(), m_pMaterialCollector,
-                                     m_pMaterialCollectorDb);
-}
-
-bool kvnBuildHedgeCommand::getPropertyValues(OdPropContext& root) const
-{
-  return panelValues(getDatabase().get(), hedgeCommandParameters(), m_pMaterialCollector, root);
-}
-
-bool kvnBuildHedgeCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
-{
-  return panelEdit(getDatabase().get(), hedgeCommandParameters(), m_pMaterialCollector, path, value, action);
-}
-
-bool kvnBuildHedgeCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
-                                                     OdStringArray&) const
-{
-  return SHedgeParameters::possibleValues(path, values);
-}
+template class kvnSplineObjectCommand<kvnDbCurb, SCurbParameters>;
+template class kvnSplineObjectCommand<kvnDbHedge, SHedgeParameters>;
 
 namespace {
 
@@ -294,20 +292,7 @@ void kvnDbWaterFallCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   const QString section = kvnDbWaterFall::getIniSectionName();
   panel.loadFromIni(db);
   kvnOdDbSplineStaticEx::loadInsertModeFromIni(section, mode);
-  // A fresh material choice every run, let go however the run ends.
-  m_pMaterialCollector = std::make_shared<kvnMaterialUICollector>();
-  m_pMaterialCollector->setMaterialManager(kvnDbWaterFall::createMaterialManager(db), OdDbObjectId());
-  m_pMaterialCollectorDb = db.get();
-  struct Release
-  {
-    std::shared_ptr<kvnMaterialUICollector>& collector;
-    OdDbDatabase*& db;
-    ~Release()
-    {
-      collector.reset();
-      db = nullptr;
-    }
-  } release{m_pMaterialCollector, m_pMaterialCollectorDb};
+  const RunMaterials run(m_pMaterialCollector, m_pMaterialCollectorDb, db, kvnDbWaterFall::createMaterialManager(db));
   const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
   kvnDbWaterFallPtr fall = newObject<kvnDbWaterFall>(db, nullptr);
   for (;;)

@@ -27,26 +27,35 @@ protected:
   OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
-class kvnBuildCurbCommand : public kvnSiteObjectCommand
+class kvnDbCurb;
+class kvnDbHedge;
+struct SCurbParameters;
+struct SHedgeParameters;
+
+// A command that lofts site objects of Entity along splines the user draws or
+// picks, with the panel's Params and material, one or many at a time.
+template <class Entity, class Params>
+class kvnSplineObjectCommand : public kvnSiteObjectCommand
 {
 public:
-  OdString globalName() const override { return OD_T("Curb"); }
-  // Curbs along splines the user draws or picks, with the panel's parameters and material.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 };
 
-class kvnBuildHedgeCommand : public kvnSiteObjectCommand
+// Curbs along splines the user draws or picks, with the panel's parameters and material.
+class kvnBuildCurbCommand : public kvnSplineObjectCommand<kvnDbCurb, SCurbParameters>
+{
+public:
+  OdString globalName() const override { return OD_T("Curb"); }
+};
+
+// Hedges along splines the user draws or picks, with the panel's parameters and material.
+class kvnBuildHedgeCommand : public kvnSplineObjectCommand<kvnDbHedge, SHedgeParameters>
 {
 public:
   OdString globalName() const override { return OD_T("Hedge"); }
-  // Hedges along splines the user draws or picks, with the panel's parameters and material.
-  void executeCommand(OdEdCommandContext* pCmdCtx) override;
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 };
 
 class kvnDbWaterFallCommand : public kvnSiteObjectCommand

@@ -31,16 +31,11 @@ OdString printed(double v)
   return OdString(text);
 }
 
-struct StoredField
-{
-  const char* suffix;
-  double waterfallParams::*field;
-};
-const StoredField kStored[] = {
-  {"/Elevation", &waterfallParams::elevation},
-  {"/Height", &waterfallParams::height},
-  {"/HorizontalOffset", &waterfallParams::horizontalOffset},
-  {"/Curvature", &waterfallParams::curvature},
+const StoredField<waterfallParams> kStored[] = {
+  {"/Elevation", &waterfallParams::elevation, nullptr, nullptr},
+  {"/Height", &waterfallParams::height, nullptr, nullptr},
+  {"/HorizontalOffset", &waterfallParams::horizontalOffset, nullptr, nullptr},
+  {"/Curvature", &waterfallParams::curvature, nullptr, nullptr},
 };
 
 } // namespace
@@ -68,9 +63,9 @@ bool waterfallParams::setProperty(OdDbDatabase* db, const OdString& key, const O
   useWaterFallPrefix();
   const QString name = parsePropKey(key, kPageKeyLetter).toQString();
   double waterfallParams::*field = nullptr;
-  for (const StoredField& f : kStored)
+  for (const StoredField<waterfallParams>& f : kStored)
     if (name == QLatin1String(f.suffix + 1))
-      field = f.field;
+      field = f.d;
   if (!field)
     return false;
   double v = 0.0;
@@ -84,16 +79,8 @@ bool waterfallParams::setProperty(OdDbDatabase* db, const OdString& key, const O
   }
   else
   {
-    if (!db)
+    if (!unformatLength(db, value, v))
       return false;
-    try
-    {
-      v = db->formatter().unformatLinear(value);
-    }
-    catch (const OdError&)
-    {
-      return false;
-    }
   }
   if (!std::isfinite(v))
     return false;
@@ -111,12 +98,7 @@ bool waterfallParams::possibleValues(const OdString&, OdStringArray&)
 
 void waterfallParams::saveToIni(OdDbDatabase* db) const
 {
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = pageSettings(local);
-  const QString section = kvnDbWaterFall::getIniSectionName();
-  for (const StoredField& f : kStored)
-    settings.setValue(section + QLatin1String(f.suffix), this->*f.field);
-  settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db)));
+  saveStoredFields(*this, db, kvnDbWaterFall::getIniSectionName(), kStored);
 }
 
 void waterfallParams::loadFromIni(OdDbDatabase* db)
@@ -125,13 +107,7 @@ void waterfallParams::loadFromIni(OdDbDatabase* db)
   QSettings& settings = pageSettings(local);
   const QString section = kvnDbWaterFall::getIniSectionName();
   waterfallParams stored = *this;
-  for (const StoredField& f : kStored)
-  {
-    bool ok = false;
-    const double v = settings.value(section + QLatin1String(f.suffix), this->*f.field).toDouble(&ok);
-    if (ok && std::isfinite(v))
-      stored.*f.field = v;
-  }
+  loadStoredFields(settings, section, stored, kStored);
   // Lengths saved in another drawing's unit are brought into this one's.
   const QString unitKey = section + QStringLiteral("/DisplaysUnit");
   if (settings.contains(unitKey))

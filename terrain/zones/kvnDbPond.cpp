@@ -217,42 +217,6 @@ OdResult kvnDbPond::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matr
   return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
 }
 
-OdResult kvnDbPond::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                const OdDbObjectIdArray*) const
-{
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
-  return eOk;
-}
-
-OdResult kvnDbPond::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
-
-OdDbEntityPtr kvnDbPond::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
-    return OdDbEntityPtr();
-  OdDbEntityPtr sub;
-  try
-  {
-    sub = mesh->subentPtr(path);
-  }
-  catch (const OdError&)
-  {
-    return OdDbEntityPtr();
-  }
-  if (sub.isNull() || !sub->isKindOf(OdDbPoint::desc()))
-    return OdDbEntityPtr();
-  return sub;
-}
-
-OdResult kvnDbPond::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
-
-OdResult kvnDbPond::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
-
-OdResult kvnDbPond::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
-
 OdResult kvnDbPond::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   plane = OdGePlane();

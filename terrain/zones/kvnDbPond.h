@@ -17,6 +17,7 @@
 
 #include "CBillOfMaterials.h"
 #include "kvnSiteScaffold.h"
+#include "kvnSiteMeshParts.h"
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -47,8 +48,8 @@ struct SPondInnerData
   bool operator==(const SPondInnerData& o) const { return depth == o.depth && taper == o.taper; }
 };
 
-class kvnDbPond : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnSiteEntityIfcMembers,
-                  public kvnSiteMeshes<kvnDbPond>, public kvnSiteBom<kvnDbPond>, public kvnSiteUnits<kvnDbPond>
+class kvnDbPond : public kvnSiteMeshPartsOn<kvnTerrainXSplineParent, kvnDbPond>, public kvnIParametersEntity,
+                  public kvnSiteEntityIfcMembers, public kvnSiteMeshes<kvnDbPond>, public kvnSiteBom<kvnDbPond>, public kvnSiteUnits<kvnDbPond>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPond);
@@ -111,14 +112,6 @@ protected:
   OdResult subErase(bool erasing) override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* entAndInsertStack) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& path, OdGsMarkerArray& markers) const override;
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* classId) const override;
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
   // kvnSiteEntityIfcMembers
   const OdDbEntity* ifcEntity() const override { return this; }

@@ -13,6 +13,7 @@
 #include "kvnOCTools.h"
 #include "kvnPatiosBuildSupport.h"
 #include "kvnPlaneGeometryHelpers.h"
+#include "kvnSiteMaterialsStart.h"
 #include "kvnTextureSpace.h"
 
 #include "OdDbDatabase.h"
@@ -164,14 +165,7 @@ void kvnDbPond::BuildPond(bool force)
   } done{m_isBuilding};
   ++m_buildCount;
   OdDbDatabase* db = database();
-  if (!m_materialManager)
-  {
-    QElapsedTimer timer;
-    timer.start();
-    m_materialManager = createMaterialManager(db);
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-    logElapsed(QStringLiteral("Pond Material"), int(timer.elapsed()));
-  }
+  kvnStartSiteMaterials(*this, QStringLiteral("Pond"));
   {
     // The render sessions resume on every way out.
     kvnPatiosBuildBracket bracket(db, nullptr);

@@ -384,35 +384,43 @@ private:
   std::shared_ptr<void> m_block;
 };
 
-// The cell pairs (x, y)-(x, y + 1) of the wall between rows y0 + pos and
-// y0 + pos + 1 over w cells from x0 in a width × height grid, but the one at
-// gap, handed to cut(x, y); a wall past the grid is cut only inside it.
+// The cell pairs of a wall in a width × height grid, but the one at gap, each
+// handed to cut(x, y) by its lower cell: with Rows, (x, y)-(x, y + 1) between
+// rows y0 + pos and y0 + pos + 1 over length cells from x0; else (x, y)-(x + 1,
+// y) between columns x0 + pos and x0 + pos + 1 over length cells from y0. A
+// wall past the grid is cut only inside it.
+template <bool Rows, class Cut>
+void wallBetween(std::uint32_t width, std::uint32_t height, const CellCoord& origin, std::uint32_t pos,
+                 std::uint32_t length, std::uint32_t gap, Cut cut)
+{
+  const std::uint32_t along = Rows ? origin.first : origin.second;
+  const std::uint32_t alongSize = Rows ? width : height;
+  const std::uint64_t line = std::uint64_t(Rows ? origin.second : origin.first) + pos;
+  if (line + 1 >= (Rows ? height : width) || along >= alongSize)
+    return;
+  const std::uint32_t n = std::min<std::uint32_t>(length, alongSize - along);
+  for (std::uint32_t i = 0; i < n; ++i)
+    if (i != gap)
+    {
+      if (Rows)
+        cut(along + i, std::uint32_t(line));
+      else
+        cut(std::uint32_t(line), along + i);
+    }
+}
+
 template <class Cut>
 void wallBetweenRows(std::uint32_t width, std::uint32_t height, const CellCoord& origin, std::uint32_t pos,
                      std::uint32_t w, std::uint32_t gap, Cut cut)
 {
-  const std::uint64_t yr = std::uint64_t(origin.second) + pos;
-  if (yr + 1 >= height || origin.first >= width)
-    return;
-  const std::uint32_t n = std::min<std::uint32_t>(w, width - origin.first);
-  for (std::uint32_t i = 0; i < n; ++i)
-    if (i != gap)
-      cut(origin.first + i, std::uint32_t(yr));
+  wallBetween<true>(width, height, origin, pos, w, gap, cut);
 }
 
-// The pairs (x, y)-(x + 1, y) of the wall between columns x0 + pos and
-// x0 + pos + 1 over h cells from y0, the same way.
 template <class Cut>
 void wallBetweenColumns(std::uint32_t width, std::uint32_t height, const CellCoord& origin, std::uint32_t pos,
                         std::uint32_t h, std::uint32_t gap, Cut cut)
 {
-  const std::uint64_t xc = std::uint64_t(origin.first) + pos;
-  if (xc + 1 >= width || origin.second >= height)
-    return;
-  const std::uint32_t n = std::min<std::uint32_t>(h, height - origin.second);
-  for (std::uint32_t i = 0; i < n; ++i)
-    if (i != gap)
-      cut(std::uint32_t(xc), origin.second + i);
+  wallBetween<false>(width, height, origin, pos, h, gap, cut);
 }
 
 // The wall between rows y0 + pos and y0 + pos + 1 over w cells from x0, with

@@ -1,42 +1,13 @@
-#include "kvnBorderTestFixture.h"
-#include "kvnDbCurb.h"
 #include "OdDbXmlPropCurb.h"
+#include "kvnSiteObjectTestFixture.h"
 
-#include "OdDbObjectIterator.h"
 #include "OdGeLine3d.h"
 #include "OdPropContext.h"
 
-#include <QSettings>
-
-namespace {
-
-std::vector<OdDbObjectId> curbsIn(OdDbDatabase* pDb)
-{
-  std::vector<OdDbObjectId> ids;
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    if (it->objectId().safeOpenObject()->isKindOf(kvnDbCurb::desc()))
-      ids.push_back(it->objectId());
-  return ids;
-}
-
-QSettings& settings() { return IkvnApplication::instance()->settings(); }
-
-}
-
-class CurbCommandTest : public BorderTest
+class CurbCommandTest : public SiteObjectCommandTest
 {
 protected:
-  void SetUp() override
-  {
-    BorderTest::SetUp();
-    settings().remove(QStringLiteral("kvnDbCurb"));
-  }
-  void TearDown() override
-  {
-    settings().remove(QStringLiteral("kvnDbCurb"));
-    BorderTest::TearDown();
-  }
+  CurbCommandTest() : SiteObjectCommandTest("kvnDbCurb") {}
 };
 
 TEST_F(CurbCommandTest, TheFirstRunDrawsOneCurbWithTheDefaultsAndRemembersThem)
@@ -45,7 +16,7 @@ TEST_F(CurbCommandTest, TheFirstRunDrawsOneCurbWithTheDefaultsAndRemembersThem)
   pDb->setINSUNITS(OdDb::kUnitsMeters);
   const OdDbObjectId borderId = addBorder(pDb, square(30.0, 1.0), true);
   m_console->runScript({QStringLiteral("Curb"), QStringLiteral("2,2"), QStringLiteral("12,2"), QString()});
-  const std::vector<OdDbObjectId> curbs = curbsIn(pDb);
+  const std::vector<OdDbObjectId> curbs = idsIn<kvnDbCurb>(pDb);
   ASSERT_EQ(curbs.size(), 1u);
   kvnDbCurbPtr curb = kvnDbCurb::cast(curbs[0].safeOpenObject().get());
   EXPECT_NEAR(curb->getParams().width, 0.3, 1e-12);
@@ -66,7 +37,7 @@ TEST_F(CurbCommandTest, ACancelledRunLeavesNothingAndWritesNoSettings)
 {
   OdDbDatabasePtr pDb = newDrawing();
   m_console->runScript({QStringLiteral("Curb"), QStringLiteral("2,2")});
-  EXPECT_TRUE(curbsIn(pDb).empty());
+  EXPECT_TRUE(idsIn<kvnDbCurb>(pDb).empty());
   EXPECT_FALSE(settings().contains(QStringLiteral("kvnDbCurb/CurbWidth")));
 }
 
@@ -76,7 +47,7 @@ TEST_F(CurbCommandTest, MultipleInsertCarriesThePreviousCurbsPropertiesAndKeepsT
   settings().setValue(QStringLiteral("kvnDbCurb/InsertMode"), 2);
   m_console->runScript({QStringLiteral("Curb"), QStringLiteral("0,0"), QStringLiteral("10,0"), QString(),
                         QStringLiteral("0,5"), QStringLiteral("10,5"), QString(), QStringLiteral("0,9")});
-  const std::vector<OdDbObjectId> curbs = curbsIn(pDb);
+  const std::vector<OdDbObjectId> curbs = idsIn<kvnDbCurb>(pDb);
   ASSERT_EQ(curbs.size(), 2u);
   kvnDbCurbPtr a = kvnDbCurb::cast(curbs[0].safeOpenObject().get());
   kvnDbCurbPtr b = kvnDbCurb::cast(curbs[1].safeOpenObject().get());
@@ -137,31 +108,13 @@ TEST_F(CurbCommandTest, ThePagesShowTheCurbAndAnEditRebuildsOnlyOnAChange)
   OdDbDatabasePtr pDb = newDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMeters);
   m_console->runScript({QStringLiteral("Curb"), QStringLiteral("0,0"), QStringLiteral("10,0"), QString()});
-  const std::vector<OdDbObjectId> curbs = curbsIn(pDb);
+  const std::vector<OdDbObjectId> curbs = idsIn<kvnDbCurb>(pDb);
   ASSERT_EQ(curbs.size(), 1u);
-  struct Page
-  {
-    OdPropBasePtr source;
-    int id, index;
-    const char* title;
-  };
-  const Page pages[] = {
-    {OdDbXmlPropCurb::createObject(), 0, 0, "Curb"},
-    {OdDbXmlPropCurbMaterial::createObject(), 1, 50, "Materials"},
-    {OdDbXmlPropCurbBillOfMaterial::createObject(), 2, 60, "BoM"},
-    {OdDbXmlPropCurbBimData::createObject(), 7, 70, "Bim"},
-  };
-  for (const Page& p : pages)
-  {
-    OdDbXmlPropCurb* source = dynamic_cast<OdDbXmlPropCurb*>(p.source.get());
-    ASSERT_NE(source, nullptr);
-    source->setObjectStub(curbs[0]);
-    EXPECT_EQ(source->getPageId(), p.id);
-    EXPECT_EQ(source->getPageIndex(), p.index);
-    EXPECT_EQ(source->getDisplayName(), OdString(p.title));
-    OdString xml;
-    EXPECT_TRUE(source->getPropertyValuesXml(xml));
-  }
+  ASSERT_NO_FATAL_FAILURE(
+    expectPages<OdDbXmlPropCurb>(curbs[0], {{OdDbXmlPropCurb::createObject(), 0, 0, "Curb"},
+                                            {OdDbXmlPropCurbMaterial::createObject(), 1, 50, "Materials"},
+                                            {OdDbXmlPropCurbBillOfMaterial::createObject(), 2, 60, "BoM"},
+                                            {OdDbXmlPropCurbBimData::createObject(), 7, 70, "Bim"}}));
   OdPropBasePtr main = OdDbXmlPropCurb::createObject();
   main->setObjectStub(curbs[0]);
   const OdString id = kvnDbCurb::cast(curbs[0].safeOpenObject().get())->getBOMForRead().id();
@@ -191,7 +144,7 @@ TEST_F(CurbCommandTest, ARayPicksTheCurbOnItsMeshesOnly)
   addBorder(pDb, square(30.0, 1.0), true);
   m_console->runScript(
     {QStringLiteral("Curb"), QStringLiteral("2,2"), QStringLiteral("12,2"), QStringLiteral("12,12"), QString()});
-  const std::vector<OdDbObjectId> curbs = curbsIn(pDb);
+  const std::vector<OdDbObjectId> curbs = idsIn<kvnDbCurb>(pDb);
   ASSERT_EQ(curbs.size(), 1u);
   kvnDbCurbPtr curb = kvnDbCurb::cast(curbs[0].safeOpenObject().get());
   const kvnIPickable* pickable = curb.get();

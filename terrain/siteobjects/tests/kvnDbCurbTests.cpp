@@ -1,57 +1,44 @@
-#include "kvnBorderTestFixture.h"
 #include "kvnDbBimActors.h"
 #include "kvnDbBimSpatial.h"
 #include "kvnDbCurb.h"
 #include "kvnDbVersion.h"
 #include "kvnFakeIfcProject.h"
+#include "kvnSiteObjectTestFixture.h"
 
 #include <cmath>
 
 #include "OdDbDictionary.h"
-#include "OdDbTaggedFiler.h"
 
 #include <algorithm>
 
 namespace {
 
-OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list)
+// The corners of a record from version 2 on: 20 % of type 1 top right, 10 % of type 2 top left.
+void writeCorners(OdDbDwgFiler* f)
 {
-  OdGePoint3dArray a;
-  for (const OdGePoint3d& p : list)
-    a.push_back(p);
-  return a;
+  f->wrDouble(20.0);
+  f->wrInt16(1);
+  f->wrDouble(10.0);
+  f->wrInt16(2);
 }
 
+// A record of the version 5 layout on (the curb's spline) up to its bill:
+// width, height, corner max width, side 1, the corners, the shared fields.
+OdSmartPtr<OdDbTaggedFiler> laterRecord(const kvnDbCurb& curb, OdDbDatabase* pDb, int version,
+                                        std::initializer_list<double> sizes)
+{
+  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kUndoFiler, pDb);
+  curb.kvnTerrainXSplineParent::dwgOutFields(f);
+  f->wrInt32(version);
+  for (double d : sizes)
+    f->wrDouble(d);
+  f->wrInt16(1);
+  writeCorners(f);
+  writeSharedFields(f, curb);
+  return f;
 }
 
-class CurbTest : public BorderTest
-{
-protected:
-  // A curb through the points in model space, metres, built unless told.
-  kvnDbCurbPtr addCurb(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> through, bool build = true)
-  {
-    pDb->setINSUNITS(OdDb::kUnitsMeters);
-    kvnDbCurbPtr curb = kvnDbCurb::createObject();
-    kvnDbXSpline::fromPassingPoints(points(through), kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(curb.get()));
-    curb->setDatabaseDefaults(pDb);
-    curb->resetUnits(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(curb);
-    SCurbParameters p;
-    p.setDefaults(pDb);
-    p.cornerMaxWidth = 0.6;
-    curb->setParams(p, build);
-    return curb;
-  }
-  static OdSmartPtr<OdDbTaggedFiler> written(const OdDbObject* object, OdDbDatabase* pDb,
-                                             OdDb::FilerType type = OdDb::kCopyFiler)
-  {
-    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(type, pDb);
-    object->dwgOutFields(f);
-    f->seek(0, OdDb::kSeekFromStart);
-    return f;
-  }
-};
+} // namespace
 
 TEST_F(CurbTest, ABuildOnTheTerrainLaysThePathOnItAndLoftsTheBody)
 {
@@ -81,31 +68,6 @@ TEST_F(CurbTest, WithoutATerrainTheCurbLiesOnItsOwnSpline)
   // Its heights count as changed after every transform.
   TPolyline now;
   EXPECT_TRUE(curb->didCurbZChanged(now));
-}
-
-TEST_F(CurbTest, AFailedBuildKeepsThePreviousBodyAndRowAndANestedBuildTouchesNothing)
-{
-  OdDbDatabasePtr pDb = newDrawing();
-  kvnDbCurbPtr curb = addCurb(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
-  const int meshes = curb->meshManager().getMeshCount();
-  const OdString id = curb->getBOMForRead().id();
-  ASSERT_GT(meshes, 0);
-  // A build inside a build.
-  curb->disableRebuild();
-  curb->BuildCurb();
-  curb->enabledRebuild();
-  EXPECT_EQ(curb->getBOMForRead().id(), id);
-  EXPECT_EQ(curb->getBOMForRead().rowCount(), 1);
-  // A section of no width cannot be lofted.
-  SCurbParameters p = curb->getParams();
-  p.width = 0.0;
-  p.height = 0.0;
-  m_console->clearHistory();
-  curb->setParams(p, true);
-  EXPECT_EQ(curb->meshManager().getMeshCount(), meshes);
-  EXPECT_EQ(curb->getBOMForRead().id(), id);
-  EXPECT_TRUE(historyHas(QStringLiteral("the build failed")));
-  EXPECT_FALSE(curb->isRebuildDisabled());
 }
 
 TEST_F(CurbTest, CornerPercentsAreHeldToTheirRange)
@@ -278,15 +240,9 @@ TEST_F(CurbTest, OlderRecordsReadByTheirLayoutsAndOneWithoutATerrainGetsTheSplin
       else
         f->wrInt16(2);
       f->wrDouble(0.7);
-      f->wrDouble(20.0);
-      f->wrInt16(1);
-      f->wrDouble(10.0);
-      f->wrInt16(2);
+      writeCorners(f);
     }
-    f->wrBool(false);
-    CEntityMeshManager().dwgOutFields(f);
-    curb->unitTransform().dwgOutFields(f);
-    CBillOfMaterials().dwgOutFields(f);
+    writeSharedFields(f, *curb);
     if (c.version == 4)
       curb->terrainPath().dwgOutFields(f);
     f->seek(0, OdDb::kSeekFromStart);
@@ -338,20 +294,7 @@ TEST_F(CurbTest, TheBimPartRoundTripsAndAVersionFiveRecordStillReads)
   EXPECT_NE(copy->getGlobalId(), bimId) << "a copy inside the drawing is a new element";
 
   // The version 5 layout, the IFC record last.
-  OdSmartPtr<OdDbTaggedFiler> v5 = OdDbTaggedFiler::create(OdDb::kUndoFiler, pDb);
-  curb->kvnTerrainXSplineParent::dwgOutFields(v5);
-  v5->wrInt32(5);
-  for (double d : {0.4, 1.2, 0.7})
-    v5->wrDouble(d);
-  v5->wrInt16(1);
-  v5->wrDouble(20.0);
-  v5->wrInt16(1);
-  v5->wrDouble(10.0);
-  v5->wrInt16(2);
-  v5->wrBool(false);
-  CEntityMeshManager().dwgOutFields(v5);
-  curb->unitTransform().dwgOutFields(v5);
-  CBillOfMaterials().dwgOutFields(v5);
+  OdSmartPtr<OdDbTaggedFiler> v5 = laterRecord(*curb, pDb, 5, {0.4, 1.2, 0.7});
   curb->terrainPath().dwgOutFields(v5);
   curb->ifcData().dwgOutFields(v5);
   v5->seek(0, OdDb::kSeekFromStart);
@@ -363,20 +306,7 @@ TEST_F(CurbTest, TheBimPartRoundTripsAndAVersionFiveRecordStillReads)
   EXPECT_EQ(old->getName(), kvnDbCurb::createObject()->getName());
 
   // A damaged BIM part fails the read and leaves the curb as it was.
-  OdSmartPtr<OdDbTaggedFiler> bad = OdDbTaggedFiler::create(OdDb::kUndoFiler, pDb);
-  curb->kvnTerrainXSplineParent::dwgOutFields(bad);
-  bad->wrInt32(6);
-  for (double d : {0.9, 1.9, 0.7})
-    bad->wrDouble(d);
-  bad->wrInt16(1);
-  bad->wrDouble(20.0);
-  bad->wrInt16(1);
-  bad->wrDouble(10.0);
-  bad->wrInt16(2);
-  bad->wrBool(false);
-  CEntityMeshManager().dwgOutFields(bad);
-  curb->unitTransform().dwgOutFields(bad);
-  CBillOfMaterials().dwgOutFields(bad);
+  OdSmartPtr<OdDbTaggedFiler> bad = laterRecord(*curb, pDb, 6, {0.9, 1.9, 0.7});
   bad->wrInt64(1234);
   bad->seek(0, OdDb::kSeekFromStart);
   EXPECT_NE(read->dwgInFields(bad), eOk);

@@ -1,67 +1,17 @@
-#include "kvnBorderTestFixture.h"
 #include "kvnDbCurb.h"
 #include "kvnDbHedge.h"
-#include "kvnDbPolyMesh.h"
+#include "kvnSiteObjectTestFixture.h"
 
 #include <cmath>
 
-#include "OdDbTaggedFiler.h"
 #include "OdGeLine3d.h"
 
 namespace {
 
-OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list)
-{
-  OdGePoint3dArray a;
-  for (const OdGePoint3d& p : list)
-    a.push_back(p);
-  return a;
-}
-
 // The box of all body meshes.
-OdGeExtents3d bodyExtents(const kvnDbHedge& hedge)
-{
-  OdGeExtents3d box;
-  for (int i = 0; i < hedge.meshManager().getMeshCount(); ++i)
-  {
-    kvnDbPolyMeshPtr mesh;
-    if (!hedge.meshManager().getMeshAt(i, mesh) || mesh.isNull())
-      continue;
-    for (const kvn::polymesh::Vertex& v : mesh->getVertices())
-      box.addPoint(OdGePoint3d(v.getPosition()).transformBy(mesh->getTransformation()));
-  }
-  return box;
-}
+OdGeExtents3d bodyExtents(const kvnDbHedge& hedge) { return meshExtents(hedge); }
 
 } // namespace
-
-class HedgeTest : public BorderTest
-{
-protected:
-  // A hedge through the points in model space, metres, built unless told.
-  kvnDbHedgePtr addHedge(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> through, bool build = true,
-                         const SHedgeParameters& p = SHedgeParameters())
-  {
-    pDb->setINSUNITS(OdDb::kUnitsMeters);
-    kvnDbHedgePtr hedge = kvnDbHedge::createObject();
-    kvnDbXSpline::fromPassingPoints(points(through), kvnOdDbSplineStaticEx::Sharp,
-                                    OdSmartPtr<kvnDbXSpline>(hedge.get()));
-    hedge->setDatabaseDefaults(pDb);
-    hedge->resetUnits(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(hedge);
-    hedge->setParams(p, build);
-    return hedge;
-  }
-  static OdSmartPtr<OdDbTaggedFiler> written(const OdDbObject* object, OdDbDatabase* pDb,
-                                             OdDb::FilerType type = OdDb::kCopyFiler)
-  {
-    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(type, pDb);
-    object->dwgOutFields(f);
-    f->seek(0, OdDb::kSeekFromStart);
-    return f;
-  }
-};
 
 TEST_F(HedgeTest, ANewHedgeHasItsDefaultsAndTheCornerPercentIsHeldToItsRange)
 {
@@ -161,29 +111,6 @@ TEST_F(HedgeTest, EveryCornerAndEndShapeBuilds)
         EXPECT_GT(hedge->meshManager().getMeshCount(), 0) << type << revol << closed;
         EXPECT_FALSE(historyHas(QStringLiteral("the build failed"))) << type << revol << closed;
       }
-}
-
-TEST_F(HedgeTest, AFailedBuildKeepsThePreviousBodyAndRowAndANestedBuildTouchesNothing)
-{
-  OdDbDatabasePtr pDb = newDrawing();
-  kvnDbHedgePtr hedge = addHedge(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
-  const int meshes = hedge->meshManager().getMeshCount();
-  const OdString id = hedge->getBOMForRead().id();
-  ASSERT_GT(meshes, 0);
-  hedge->disableRebuild();
-  hedge->BuildHedge();
-  hedge->enabledRebuild();
-  EXPECT_EQ(hedge->getBOMForRead().id(), id);
-  EXPECT_EQ(hedge->getBOMForRead().rowCount(), 1);
-  SHedgeParameters p = hedge->getParams();
-  p.width = 0.0;
-  p.height = 0.0;
-  m_console->clearHistory();
-  hedge->setParams(p, true);
-  EXPECT_EQ(hedge->meshManager().getMeshCount(), meshes);
-  EXPECT_EQ(hedge->getBOMForRead().id(), id);
-  EXPECT_TRUE(historyHas(QStringLiteral("the build failed")));
-  EXPECT_FALSE(hedge->isRebuildDisabled());
 }
 
 TEST_F(HedgeTest, AMoveMovesTheBodyAtOnceAndQueuesItsRebuild)
@@ -297,10 +224,7 @@ TEST_F(HedgeTest, TheRecordRoundTripsOlderOnesReadWithDefaultsAndANewerOneIsRefu
     g->wrInt32(version);
     g->wrDouble(0.6);
     g->wrDouble(1.8);
-    g->wrBool(false);
-    CEntityMeshManager().dwgOutFields(g);
-    hedge->unitTransform().dwgOutFields(g);
-    CBillOfMaterials().dwgOutFields(g);
+    writeSharedFields(g, *hedge);
     static_cast<const kvnADbBimWall&>(*hedge).dwgOutFieldsHelper(g);
     if (version >= 2)
       g->wrDbHandle(other->objectId().getHandle());

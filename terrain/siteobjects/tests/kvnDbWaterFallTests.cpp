@@ -1,48 +1,20 @@
-#include "kvnBorderTestFixture.h"
-#include "kvnDbPolyMesh.h"
 #include "kvnDbVersion.h"
 #include "kvnDbWaterFall.h"
 #include "kvnIndexedPropKeys.h"
 #include "OdDbXmlPropWaterFall.h"
+#include "kvnSiteObjectTestFixture.h"
 
 #include "OdDbDictionary.h"
-#include "OdDbTaggedFiler.h"
 #include "OdPropContext.h"
 
 #include <functional>
 
 namespace {
 
-OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list)
-{
-  OdGePoint3dArray a;
-  for (const OdGePoint3d& p : list)
-    a.push_back(p);
-  return a;
-}
-
 // Every vertex of the sheet, in world coordinates.
-std::vector<OdGePoint3d> sheetVertices(const kvnDbWaterFall& fall)
-{
-  std::vector<OdGePoint3d> all;
-  for (int i = 0; i < fall.meshManager().getMeshCount(); ++i)
-  {
-    kvnDbPolyMeshPtr mesh;
-    if (!fall.meshManager().getMeshAt(i, mesh) || mesh.isNull())
-      continue;
-    for (const kvn::polymesh::Vertex& v : mesh->getVertices())
-      all.push_back(OdGePoint3d(v.getPosition()).transformBy(mesh->getTransformation()));
-  }
-  return all;
-}
+std::vector<OdGePoint3d> sheetVertices(const kvnDbWaterFall& fall) { return meshVertices(fall); }
 
-OdGeExtents3d sheetExtents(const kvnDbWaterFall& fall)
-{
-  OdGeExtents3d box;
-  for (const OdGePoint3d& p : sheetVertices(fall))
-    box.addPoint(p);
-  return box;
-}
+OdGeExtents3d sheetExtents(const kvnDbWaterFall& fall) { return meshExtents(fall); }
 
 waterfallParams params(double elevation, double height, double offset, double curvature)
 {
@@ -62,30 +34,13 @@ OdString pageKeyOf(const char* name)
 
 } // namespace
 
-class WaterFallTest : public BorderTest
+class WaterFallTest : public SiteObjectTest
 {
 protected:
   kvnDbWaterFallPtr addFall(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> through, const waterfallParams& p,
                             bool build = true, OdDb::UnitsValue units = OdDb::kUnitsMeters)
   {
-    pDb->setINSUNITS(units);
-    kvnDbWaterFallPtr fall = kvnDbWaterFall::createObject();
-    kvnDbXSpline::fromPassingPoints(points(through), kvnOdDbSplineStaticEx::Sharp,
-                                    OdSmartPtr<kvnDbXSpline>(fall.get()));
-    fall->setDatabaseDefaults(pDb);
-    fall->resetUnits(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(fall);
-    fall->setParams(p, build);
-    return fall;
-  }
-  static OdSmartPtr<OdDbTaggedFiler> written(const OdDbObject* object, OdDbDatabase* pDb,
-                                             OdDb::FilerType type = OdDb::kCopyFiler)
-  {
-    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(type, pDb);
-    object->dwgOutFields(f);
-    f->seek(0, OdDb::kSeekFromStart);
-    return f;
+    return addOnSpline<kvnDbWaterFall>(pDb, through, p, build, units);
   }
 };
 
@@ -163,6 +118,29 @@ TEST_F(WaterFallTest, AClosedLineFallsToItsMiddleParameterWithAStraightSpine)
     EXPECT_NEAR(p.z, 2.0 - 2.0 * across, 1e-6);
   }
   EXPECT_NEAR(box.maxPoint().z, 2.0, 1e-6);
+}
+
+// A part is the point of its face; a marker the cache names but its mesh does
+// not hold (a damaged cache) gives no part rather than an error.
+TEST_F(WaterFallTest, APartIsThePointOfItsFaceAndAMarkerBeyondTheMeshGivesNone)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  kvnDbWaterFallPtr fall = addFall(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)}, params(0, 2, 1, 0));
+  ASSERT_GT(fall->meshManager().getMeshCount(), 0);
+  OdDbFullSubentPathArray paths;
+  ASSERT_EQ(fall->getSubentPathsAtGsMarker(OdDb::kFaceSubentType, 1, OdGePoint3d(), OdGeMatrix3d::kIdentity, paths),
+            eOk);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].subentId(), OdDbSubentId(OdDb::kClassSubentType, 1));
+  EXPECT_FALSE(fall->subentPtr(paths[0]).isNull());
+  EXPECT_TRUE(fall->subentPtr(OdDbFullSubentPath(fall->objectId(), OdDb::kClassSubentType, 0)).isNull());
+
+  kvnDbPolyMeshPtr mesh;
+  ASSERT_TRUE(fall->meshManager().getMeshAt(0, mesh));
+  kvnSiteAccess::meshes(*fall).addMesh(mesh, 100000, 100010, 0, true, 0);
+  OdDbEntityPtr beyond;
+  EXPECT_NO_THROW(beyond = fall->subentPtr(OdDbFullSubentPath(fall->objectId(), OdDb::kClassSubentType, 100005)));
+  EXPECT_TRUE(beyond.isNull());
 }
 
 // A failed build keeps the sheet it had and says so once.

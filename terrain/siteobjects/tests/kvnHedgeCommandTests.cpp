@@ -1,42 +1,16 @@
-#include "kvnBorderTestFixture.h"
-#include "kvnDbHedge.h"
 #include "OdDbXmlPropHedge.h"
-
-#include "OdDbObjectIterator.h"
-
-#include <QSettings>
+#include "kvnSiteObjectTestFixture.h"
 
 namespace {
-
-std::vector<OdDbObjectId> hedgesIn(OdDbDatabase* pDb)
-{
-  std::vector<OdDbObjectId> ids;
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    if (it->objectId().safeOpenObject()->isKindOf(kvnDbHedge::desc()))
-      ids.push_back(it->objectId());
-  return ids;
-}
-
-QSettings& settings() { return IkvnApplication::instance()->settings(); }
 
 kvnDbHedgePtr hedge(const OdDbObjectId& id) { return kvnDbHedge::cast(id.safeOpenObject().get()); }
 
 } // namespace
 
-class HedgeCommandTest : public BorderTest
+class HedgeCommandTest : public SiteObjectCommandTest
 {
 protected:
-  void SetUp() override
-  {
-    BorderTest::SetUp();
-    settings().remove(QStringLiteral("kvnDbHedge"));
-  }
-  void TearDown() override
-  {
-    settings().remove(QStringLiteral("kvnDbHedge"));
-    BorderTest::TearDown();
-  }
+  HedgeCommandTest() : SiteObjectCommandTest("kvnDbHedge") {}
 };
 
 TEST_F(HedgeCommandTest, TheFirstRunDrawsOneHedgeOnTheTerrainWithTheDefaultsAndRemembersThem)
@@ -45,7 +19,7 @@ TEST_F(HedgeCommandTest, TheFirstRunDrawsOneHedgeOnTheTerrainWithTheDefaultsAndR
   pDb->setINSUNITS(OdDb::kUnitsMeters);
   const OdDbObjectId borderId = addBorder(pDb, square(30.0, 1.0), true);
   m_console->runScript({QStringLiteral("Hedge"), QStringLiteral("2,2"), QStringLiteral("12,2"), QString()});
-  const std::vector<OdDbObjectId> hedges = hedgesIn(pDb);
+  const std::vector<OdDbObjectId> hedges = idsIn<kvnDbHedge>(pDb);
   ASSERT_EQ(hedges.size(), 1u);
   kvnDbHedgePtr h = hedge(hedges[0]);
   const SHedgeParameters p = h->getParams();
@@ -68,7 +42,7 @@ TEST_F(HedgeCommandTest, ACancelledRunLeavesNothingAndOptionsFromMetresAreScaled
 {
   OdDbDatabasePtr pDb = newDrawing();
   m_console->runScript({QStringLiteral("Hedge"), QStringLiteral("2,2")});
-  EXPECT_TRUE(hedgesIn(pDb).empty());
+  EXPECT_TRUE(idsIn<kvnDbHedge>(pDb).empty());
   EXPECT_FALSE(settings().contains(QStringLiteral("kvnDbHedge/HedgeWidth")));
 
   settings().setValue(QStringLiteral("kvnDbHedge/HedgeWidth"), 0.6);
@@ -92,27 +66,13 @@ TEST_F(HedgeCommandTest, ThePagesShowTheHedgeAndEveryEditRebuildsIt)
   OdDbDatabasePtr pDb = newDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMeters);
   m_console->runScript({QStringLiteral("Hedge"), QStringLiteral("0,0"), QStringLiteral("10,0"), QString()});
-  const std::vector<OdDbObjectId> hedges = hedgesIn(pDb);
+  const std::vector<OdDbObjectId> hedges = idsIn<kvnDbHedge>(pDb);
   ASSERT_EQ(hedges.size(), 1u);
-  struct Page
-  {
-    OdPropBasePtr source;
-    int id, index;
-  };
-  const Page pages[] = {{OdDbXmlPropHedge::createObject(), 0, 0},
-                        {OdDbXmlPropHedgeMaterial::createObject(), 1, 50},
-                        {OdDbXmlPropHedgeBillOfMaterial::createObject(), 2, 60},
-                        {OdDbXmlPropHedgeSpawner::createObject(), 4, 30}};
-  for (const Page& p : pages)
-  {
-    OdDbXmlPropHedge* source = dynamic_cast<OdDbXmlPropHedge*>(p.source.get());
-    ASSERT_NE(source, nullptr);
-    source->setObjectStub(hedges[0]);
-    EXPECT_EQ(source->getPageId(), p.id);
-    EXPECT_EQ(source->getPageIndex(), p.index);
-    OdString xml;
-    EXPECT_TRUE(source->getPropertyValuesXml(xml)) << p.id;
-  }
+  ASSERT_NO_FATAL_FAILURE(
+    expectPages<OdDbXmlPropHedge>(hedges[0], {{OdDbXmlPropHedge::createObject(), 0, 0, nullptr},
+                                              {OdDbXmlPropHedgeMaterial::createObject(), 1, 50, nullptr},
+                                              {OdDbXmlPropHedgeBillOfMaterial::createObject(), 2, 60, nullptr},
+                                              {OdDbXmlPropHedgeSpawner::createObject(), 4, 30, nullptr}}));
   OdPropBasePtr main = OdDbXmlPropHedge::createObject();
   main->setObjectStub(hedges[0]);
   auto page = [&]() {

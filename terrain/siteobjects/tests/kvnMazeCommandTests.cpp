@@ -5,6 +5,7 @@
 #include "OdDbXmlPropWaterFall.h"
 #include "kvnMazeEdges.h"
 #include "kvnMazeTrackers.h"
+#include "kvnSiteObjectTestFixture.h"
 #include "kvnSiteObjectsCommands.h"
 
 #include "OdDbObjectIterator.h"
@@ -29,8 +30,6 @@ std::vector<kvnDbHedgePtr> hedgesIn(OdDbDatabase* pDb)
   return hedges;
 }
 
-QSettings& settings() { return IkvnApplication::instance()->settings(); }
-
 typedef std::pair<std::pair<double, double>, std::pair<double, double>> Segment;
 
 // The hedges' polylines as plan segments, each with its lower end first; duplicates counted.
@@ -54,28 +53,17 @@ std::multiset<Segment> segmentsOf(const std::vector<kvnDbHedgePtr>& hedges)
 
 } // namespace
 
-class MazeCommandTest : public BorderTest
+class MazeCommandTest : public SiteObjectCommandTest
 {
 protected:
-  void SetUp() override
-  {
-    BorderTest::SetUp();
-    settings().remove(QStringLiteral("kvnDbHedge"));
-  }
+  MazeCommandTest() : SiteObjectCommandTest("kvnDbHedge") {}
   void TearDown() override
   {
     QObject::disconnect(m_hook);
-    settings().remove(QStringLiteral("kvnDbHedge"));
     kvnMazeMoveWithCursor() = false;
-    BorderTest::TearDown();
+    SiteObjectCommandTest::TearDown();
   }
-  kvnMazeCommand* command() const
-  {
-    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-      if (auto* c = dynamic_cast<kvnMazeCommand*>(m_module->commandMember(i)))
-        return c;
-    return nullptr;
-  }
+  kvnMazeCommand* command() const { return commandOf<kvnMazeCommand>(); }
   // Runs at each console line holding the text, while the command waits there.
   void atLine(const QString& text, std::function<void()> action)
   {
@@ -248,31 +236,19 @@ TEST_F(MazeCommandTest, StoredOptionsAreCheckedAndConverted)
   EXPECT_FALSE(panel.contains(QStringLiteral("Value=\"-4\"")));
 }
 
-namespace {
-
-OdGePoint3dArray line(std::initializer_list<OdGePoint3d> points)
-{
-  OdGePoint3dArray a;
-  for (const OdGePoint3d& p : points)
-    a.push_back(p);
-  return a;
-}
-
-} // namespace
-
 TEST(MazeEdges, TheMergeKeepsEachPassageOnceAndChainsAtCommonEnds)
 {
   EXPECT_TRUE(kvn::siteobjects::mergeConnectingEdges({}).empty());
   const OdGePoint3d a(0, 0, 0), b(1, 0, 0), c(1, 1, 0), d(2, 1, 0), e(1, 2, 5);
   // Each passage from both ends; the later ones meet the first only through the index.
-  const std::vector<OdGePoint3dArray> in = {line({a, b}), line({b, a}), line({c, d}), line({b, c}),
-                                            line({c, b}), line({e, c}), line({d, c})};
+  const std::vector<OdGePoint3dArray> in = {points({a, b}), points({b, a}), points({c, d}), points({b, c}),
+                                            points({c, b}), points({e, c}), points({d, c})};
   const std::vector<OdGePoint3dArray> out = kvn::siteobjects::mergeConnectingEdges(in);
   std::multiset<Segment> covered;
-  std::size_t points = 0;
+  std::size_t vertices = 0;
   for (const OdGePoint3dArray& p : out)
   {
-    points += p.size();
+    vertices += p.size();
     for (unsigned i = 0; i + 1 < p.size(); ++i)
     {
       auto u = std::make_pair(p[i].x, p[i].y), v = std::make_pair(p[i + 1].x, p[i + 1].y);
@@ -287,10 +263,10 @@ TEST(MazeEdges, TheMergeKeepsEachPassageOnceAndChainsAtCommonEnds)
   EXPECT_EQ(out[0].size(), 4u);
   EXPECT_TRUE(out[0].first().isEqualTo(a));
   EXPECT_TRUE(out[0].last().isEqualTo(d));
-  EXPECT_EQ(points, 6u);
+  EXPECT_EQ(vertices, 6u);
   // A chain grows at its start too, its points kept in order.
   const std::vector<OdGePoint3dArray> back =
-    kvn::siteobjects::mergeConnectingEdges({line({b, c}), line({b, a})});
+    kvn::siteobjects::mergeConnectingEdges({points({b, c}), points({b, a})});
   ASSERT_EQ(back.size(), 1u);
   EXPECT_TRUE(back[0][0].isEqualTo(a));
   EXPECT_TRUE(back[0][1].isEqualTo(b));
@@ -308,13 +284,13 @@ TEST(MazeEdges, PassagesAtAnEndSharedByManyAreKeptOnce)
   for (int i = 0; i < spokes; ++i)
   {
     tips.push_back(OdGePoint3d(10 + i, 20 + (i % 2), 0));
-    in.push_back(line({hub, tips.back()}));
-    in.push_back(line({tips.back(), hub}));
+    in.push_back(points({hub, tips.back()}));
+    in.push_back(points({tips.back(), hub}));
     if (i % 3 == 0)
-      in.push_back(line({hub, tips.back()}));
+      in.push_back(points({hub, tips.back()}));
   }
-  in.push_back(line({tips[0], tips[2]}));
-  in.push_back(line({tips[2], tips[0]}));
+  in.push_back(points({tips[0], tips[2]}));
+  in.push_back(points({tips[2], tips[0]}));
   std::multiset<Segment> covered;
   for (const OdGePoint3dArray& p : kvn::siteobjects::mergeConnectingEdges(in))
     for (unsigned i = 0; i + 1 < p.size(); ++i)

@@ -1,7 +1,6 @@
-#include "kvnBorderTestFixture.h"
 #include "kvnDbCurb.h"
 #include "kvnDbHedge.h"
-#include "kvnDbPolyMesh.h"
+#include "kvnSiteObjectTestFixture.h"
 
 #include <cmath>
 
@@ -38,23 +37,12 @@ OdGePoint3dArray bentPath(double scale)
 
 } // namespace
 
-class SiteObjectMeshUnitsTest : public BorderTest
+class SiteObjectMeshUnitsTest : public SiteObjectTest
 {
-protected:
-  template <class T> void place(OdDbDatabase* pDb, const OdSmartPtr<T>& object, double scale)
-  {
-    kvnDbXSpline::fromPassingPoints(bentPath(scale), kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(object.get()));
-    object->setDatabaseDefaults(pDb);
-    object->resetUnits(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(object);
-  }
-
 public:
   MeshSize curb(OdDbDatabase* pDb, double scale)
   {
-    kvnDbCurbPtr curb = kvnDbCurb::createObject();
-    place(pDb, curb, scale);
+    kvnDbCurbPtr curb = placeOnSpline<kvnDbCurb>(pDb, bentPath(scale));
     SCurbParameters p;
     p.setDefaults(pDb);
     p.cornerMaxWidth = 0.6 * scale;
@@ -66,8 +54,7 @@ public:
 
   MeshSize hedge(OdDbDatabase* pDb, double scale)
   {
-    kvnDbHedgePtr hedge = kvnDbHedge::createObject();
-    place(pDb, hedge, scale);
+    kvnDbHedgePtr hedge = placeOnSpline<kvnDbHedge>(pDb, bentPath(scale));
     SHedgeParameters p;
     p.setDefaults(pDb);
     p.cornerMaxWidth = 0.575 * scale;

@@ -1,25 +1,9 @@
-#include "kvnBorderTestFixture.h"
 #include "kvnDbWaterFall.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSiteObjectTestFixture.h"
 #include "kvnSiteObjectsCommands.h"
 
-#include "OdDbObjectIterator.h"
-
-#include <QSettings>
-
 namespace {
-
-std::vector<kvnDbWaterFallPtr> fallsIn(OdDbDatabase* pDb)
-{
-  std::vector<kvnDbWaterFallPtr> falls;
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    if (kvnDbWaterFallPtr f = kvnDbWaterFall::cast(it->objectId().safeOpenObject().get()))
-      falls.push_back(f);
-  return falls;
-}
-
-QSettings& settings() { return IkvnApplication::instance()->settings(); }
 
 OdGePoint3d pointOf(const kvnDbWaterFall* fall, bool first)
 {
@@ -32,26 +16,11 @@ OdGePoint3d pointOf(const kvnDbWaterFall* fall, bool first)
 
 } // namespace
 
-class WaterFallCommandTest : public BorderTest
+class WaterFallCommandTest : public SiteObjectCommandTest
 {
 protected:
-  void SetUp() override
-  {
-    BorderTest::SetUp();
-    settings().remove(QStringLiteral("kvnDbWaterFall"));
-  }
-  void TearDown() override
-  {
-    settings().remove(QStringLiteral("kvnDbWaterFall"));
-    BorderTest::TearDown();
-  }
-  kvnDbWaterFallCommand* command() const
-  {
-    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-      if (auto* c = dynamic_cast<kvnDbWaterFallCommand*>(m_module->commandMember(i)))
-        return c;
-    return nullptr;
-  }
+  WaterFallCommandTest() : SiteObjectCommandTest("kvnDbWaterFall") {}
+  kvnDbWaterFallCommand* command() const { return commandOf<kvnDbWaterFallCommand>(); }
 };
 
 // The panel's values live for the process; stored zeros stand for a first run.
@@ -65,7 +34,7 @@ TEST_F(WaterFallCommandTest, ARunMakesOneWaterfallWithTheLeastHeightAndRemembers
   OdPropContext::Buffer buffer(new OdString);
   EXPECT_FALSE(command()->getPropertyValuesXml(*buffer)) << "no panel while the command is not running";
   m_console->runScript({QStringLiteral("waterfall"), QStringLiteral("2,2,3"), QStringLiteral("12,2,7")});
-  const std::vector<kvnDbWaterFallPtr> falls = fallsIn(pDb);
+  const std::vector<kvnDbWaterFallPtr> falls = objectsIn<kvnDbWaterFall>(pDb);
   ASSERT_EQ(falls.size(), 1u);
   const waterfallParams p = falls[0]->getParams();
   EXPECT_DOUBLE_EQ(p.elevation, 0.0);
@@ -98,7 +67,7 @@ TEST_F(WaterFallCommandTest, OnTheTerrainTheElevationIsTheTerrainsHeightUnderThe
   // Beside the terrain the panel's elevation stays and the points take it.
   m_console->runScript({QStringLiteral("waterfall"), QStringLiteral("40,40,9"), QStringLiteral("50,40")});
   m_console->runScript({QStringLiteral("waterfall"), QStringLiteral("2,2,9"), QStringLiteral("12,2,0")});
-  const std::vector<kvnDbWaterFallPtr> falls = fallsIn(pDb);
+  const std::vector<kvnDbWaterFallPtr> falls = objectsIn<kvnDbWaterFall>(pDb);
   ASSERT_EQ(falls.size(), 2u);
   EXPECT_DOUBLE_EQ(falls[0]->getParams().elevation, 4.0);
   EXPECT_NEAR(pointOf(falls[0], false).z, 4.0, 1e-9);
@@ -136,14 +105,14 @@ TEST_F(WaterFallCommandTest, MultiInsertGoesOnUntilACancelWhichLeavesNothingPend
   OdDbDatabasePtr pDb = newDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMeters);
   m_console->runScript({QStringLiteral("waterfall"), QStringLiteral("0,0")});
-  EXPECT_TRUE(fallsIn(pDb).empty());
+  EXPECT_TRUE(objectsIn<kvnDbWaterFall>(pDb).empty());
   EXPECT_FALSE(settings().contains(QStringLiteral("kvnDbWaterFall/Height")));
   EXPECT_TRUE(m_console->isIdle());
 
   settings().setValue(QStringLiteral("kvnDbWaterFall/InsertMode"), 2);
   m_console->runScript({QStringLiteral("waterfall"), QStringLiteral("0,0"), QStringLiteral("10,0"),
                         QStringLiteral("0,5"), QStringLiteral("10,5"), QStringLiteral("0,9")});
-  const std::vector<kvnDbWaterFallPtr> falls = fallsIn(pDb);
+  const std::vector<kvnDbWaterFallPtr> falls = objectsIn<kvnDbWaterFall>(pDb);
   ASSERT_EQ(falls.size(), 2u);
   EXPECT_TRUE(pointOf(falls[1], true).isEqualTo(OdGePoint3d(0, 5, 0)));
   EXPECT_EQ(falls[1]->layerId(), falls[0]->layerId());

@@ -1,0 +1,209 @@
+#ifndef KVN_SITE_OBJECT_TEST_FIXTURE_H
+#define KVN_SITE_OBJECT_TEST_FIXTURE_H
+
+// What the site objects' tests share: a point list, an object on a spline in
+// model space, a record written and rewound, the vertices of the meshes, and
+// the curb's and the hedge's fixtures, and the commands' fixture.
+#include "kvnBorderTestFixture.h"
+#include "kvnDbCurb.h"
+#include "kvnDbHedge.h"
+#include "kvnDbPolyMesh.h"
+
+#include "OdDbObjectIterator.h"
+#include "OdDbTaggedFiler.h"
+
+#include <QSettings>
+
+#include <initializer_list>
+#include <vector>
+
+inline OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list)
+{
+  OdGePoint3dArray a;
+  for (const OdGePoint3d& p : list)
+    a.push_back(p);
+  return a;
+}
+
+// Every vertex of the object's meshes, in world coordinates.
+template <class Entity>
+std::vector<OdGePoint3d> meshVertices(const Entity& object)
+{
+  std::vector<OdGePoint3d> all;
+  for (int i = 0; i < object.meshManager().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (!object.meshManager().getMeshAt(i, mesh) || mesh.isNull())
+      continue;
+    for (const kvn::polymesh::Vertex& v : mesh->getVertices())
+      all.push_back(OdGePoint3d(v.getPosition()).transformBy(mesh->getTransformation()));
+  }
+  return all;
+}
+
+// The box of all the object's meshes.
+template <class Entity>
+OdGeExtents3d meshExtents(const Entity& object)
+{
+  OdGeExtents3d box;
+  for (const OdGePoint3d& p : meshVertices(object))
+    box.addPoint(p);
+  return box;
+}
+
+class SiteObjectTest : public BorderTest
+{
+protected:
+  // A new Entity on a spline through the points, with the drawing's defaults
+  // and unit, appended to model space.
+  template <class Entity>
+  static OdSmartPtr<Entity> placeOnSpline(OdDbDatabase* pDb, const OdGePoint3dArray& through)
+  {
+    OdSmartPtr<Entity> object = Entity::createObject();
+    kvnDbXSpline::fromPassingPoints(through, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(object.get()));
+    object->setDatabaseDefaults(pDb);
+    object->resetUnits(pDb);
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(object);
+    return object;
+  }
+
+  // Such an object in a drawing of the unit, with the parameters, built unless told.
+  template <class Entity, class Params>
+  static OdSmartPtr<Entity> addOnSpline(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> through,
+                                        const Params& p, bool build, OdDb::UnitsValue units = OdDb::kUnitsMeters)
+  {
+    pDb->setINSUNITS(units);
+    OdSmartPtr<Entity> object = placeOnSpline<Entity>(pDb, points(through));
+    object->setParams(p, build);
+    return object;
+  }
+
+  static OdSmartPtr<OdDbTaggedFiler> written(const OdDbObject* object, OdDbDatabase* pDb,
+                                             OdDb::FilerType type = OdDb::kCopyFiler)
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(type, pDb);
+    object->dwgOutFields(f);
+    f->seek(0, OdDb::kSeekFromStart);
+    return f;
+  }
+};
+
+// The objects of Entity in the drawing's model space.
+template <class Entity>
+std::vector<OdDbObjectId> idsIn(OdDbDatabase* pDb)
+{
+  std::vector<OdDbObjectId> ids;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (it->objectId().safeOpenObject()->isKindOf(Entity::desc()))
+      ids.push_back(it->objectId());
+  return ids;
+}
+
+template <class Entity>
+std::vector<OdSmartPtr<Entity>> objectsIn(OdDbDatabase* pDb)
+{
+  std::vector<OdSmartPtr<Entity>> objects;
+  for (const OdDbObjectId& id : idsIn<Entity>(pDb))
+    objects.push_back(Entity::cast(id.safeOpenObject().get()));
+  return objects;
+}
+
+// A command's test: the settings section the command keeps its options in is
+// cleared before and after.
+class SiteObjectCommandTest : public SiteObjectTest
+{
+protected:
+  explicit SiteObjectCommandTest(const char* section) : m_section(QLatin1String(section)) {}
+  void SetUp() override
+  {
+    SiteObjectTest::SetUp();
+    settings().remove(m_section);
+  }
+  void TearDown() override
+  {
+    settings().remove(m_section);
+    SiteObjectTest::TearDown();
+  }
+  static QSettings& settings() { return IkvnApplication::instance()->settings(); }
+  // The module's command of type Command; null when it has none.
+  template <class Command>
+  Command* commandOf() const
+  {
+    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
+      if (auto* c = dynamic_cast<Command*>(m_module->commandMember(i)))
+        return c;
+    return nullptr;
+  }
+
+private:
+  QString m_section;
+};
+
+// The lofted objects' shared fields in a hand-made record: no material
+// manager, no meshes, the object's unit, an empty bill.
+template <class Entity>
+void writeSharedFields(OdDbDwgFiler* f, const Entity& object)
+{
+  f->wrBool(false);
+  CEntityMeshManager().dwgOutFields(f);
+  object.unitTransform().dwgOutFields(f);
+  CBillOfMaterials().dwgOutFields(f);
+}
+
+// A property page of an object: its source, id and index, and its title (null: not checked).
+struct SiteObjectPage
+{
+  OdPropBasePtr source;
+  int id, index;
+  const char* title;
+};
+
+// Each page, a Source, stands for the object with its id and index (and
+// title) and writes its values.
+template <class Source>
+void expectPages(const OdDbObjectId& object, std::initializer_list<SiteObjectPage> pages)
+{
+  for (const SiteObjectPage& p : pages)
+  {
+    Source* source = dynamic_cast<Source*>(p.source.get());
+    ASSERT_NE(source, nullptr) << p.id;
+    source->setObjectStub(object);
+    EXPECT_EQ(source->getPageId(), p.id);
+    EXPECT_EQ(source->getPageIndex(), p.index);
+    if (p.title)
+    {
+      EXPECT_EQ(source->getDisplayName(), OdString(p.title));
+    }
+    OdString xml;
+    EXPECT_TRUE(source->getPropertyValuesXml(xml)) << p.id;
+  }
+}
+
+class CurbTest : public SiteObjectTest
+{
+public:
+  // A curb through the points in model space, metres, built unless told.
+  static kvnDbCurbPtr addCurb(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> through, bool build = true)
+  {
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    SCurbParameters p;
+    p.setDefaults(pDb);
+    p.cornerMaxWidth = 0.6;
+    return addOnSpline<kvnDbCurb>(pDb, through, p, build);
+  }
+};
+
+class HedgeTest : public SiteObjectTest
+{
+public:
+  // A hedge through the points in model space, metres, built unless told.
+  static kvnDbHedgePtr addHedge(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> through, bool build = true,
+                                const SHedgeParameters& p = SHedgeParameters())
+  {
+    return addOnSpline<kvnDbHedge>(pDb, through, p, build);
+  }
+};
+
+#endif
