@@ -78,6 +78,9 @@ public:
   // context menu and shortcuts from the enabled groups; unless skipSave the
   // state is saved first (without the histories).
   virtual void buildUi(bool skipSave);
+  // The application menus of the enabled groups into a backstage made after
+  // the build (see kvnCustomizationHost::makesBackstageWhenShown).
+  void buildBackstage(Qtitan::RibbonBackstageView* view);
   // Only in a run started with a project: histories (unless skipped),
   // toolbar states, the window state and every group's file.
   void saveState(bool skipHistory);
@@ -142,7 +145,7 @@ private:
   void buildShortcuts(kvnCustomGroup* group, QMainWindow* window, QMap<QKeySequence, QString>& taken);
   // The steps of buildUi for one group.
   void buildGroupMenus(kvnCustomGroup* group, QMainWindow* window, Qtitan::RibbonBar* bar,
-                       Qtitan::RibbonBackstageView* backstage, QAction* systemAction);
+                       Qtitan::RibbonBackstageView* backstage, QAction* systemAction, bool backstageLater);
   void buildGroupToolbars(kvnCustomGroup* group, QMainWindow* window, kvnCustomizationHost* host, bool large,
                           bool converter);
   void buildGroupRibbonPages(kvnCustomGroup* group, QMainWindow* window, Qtitan::RibbonBar* bar,

@@ -52,6 +52,17 @@ void restoreOrApplyStates(kvnCustomizationHost* host, QWidget* widget, kvnMenuIt
     widget->setVisible(false);
 }
 
+// The holder's pop menu when it is built at all, with its raw and shown names.
+kvnPopMenu* builtPopMenu(const kvnMenuItemPtr& holder, QString& raw, QString& name)
+{
+  auto* popMenu = qobject_cast<kvnPopMenu*>(holder.get());
+  raw = popMenu ? popMenu->displayText(false) : QString();
+  if (!popMenu || !popMenu->hasAliases() || popMenu->isButtonsGroup() || raw.isEmpty())
+    return nullptr;
+  name = evaluated(raw);
+  return popMenu;
+}
+
 bool largeToolbarsSetting()
 {
   IkvnAppProps* props = getAppProps();
@@ -79,6 +90,7 @@ void kvnCustomization::buildUi(bool skipSave)
   Qtitan::RibbonSystemButton* systemButton = bar ? bar->systemButton() : nullptr;
   QAction* systemAction = systemButton ? systemButton->defaultAction() : nullptr;
   Qtitan::RibbonBackstageView* backstage = systemButton && !converter ? systemButton->backstage() : nullptr;
+  const bool backstageLater = !backstage && systemButton && !converter && host && host->makesBackstageWhenShown();
   if (systemAction && systemAction->menu())
     systemAction->menu()->clear();
   if (backstage)
@@ -110,7 +122,7 @@ void kvnCustomization::buildUi(bool skipSave)
       continue;
     if (window && bar)
     {
-      buildGroupMenus(group, window, bar, backstage, systemAction);
+      buildGroupMenus(group, window, bar, backstage, systemAction, backstageLater);
       if (quick && group->quickAccessToolbar())
       {
         quick->clear();
@@ -152,24 +164,40 @@ void kvnCustomization::buildUi(bool skipSave)
   }
 }
 
+void kvnCustomization::buildBackstage(Qtitan::RibbonBackstageView* view)
+{
+  if (!view)
+    return;
+  for (const QString& groupName : enabledGroupNames())
+    if (kvnCustomGroup* group = this->group(groupName))
+      for (const kvnMenuItemPtr& holder : group->popMenus(true))
+      {
+        QString raw, name;
+        kvnPopMenu* popMenu = builtPopMenu(holder, raw, name);
+        if (popMenu && isApplicationMenu(popMenu, name))
+          fillBackstage(view, popMenu, group);
+      }
+}
+
 // The group's menus: the application menu into the backstage (or the system
 // button's menu), the others into the ribbon bar's menus.
 void kvnCustomization::buildGroupMenus(kvnCustomGroup* group, QMainWindow* window, Qtitan::RibbonBar* bar,
-                                       Qtitan::RibbonBackstageView* backstage, QAction* systemAction)
+                                       Qtitan::RibbonBackstageView* backstage, QAction* systemAction,
+                                       bool backstageLater)
 {
   for (const kvnMenuItemPtr& holder : group->popMenus(true))
   {
-    auto* popMenu = qobject_cast<kvnPopMenu*>(holder.get());
-    const QString raw = popMenu ? popMenu->displayText(false) : QString();
-    if (!popMenu || !popMenu->hasAliases() || popMenu->isButtonsGroup() || raw.isEmpty())
+    QString raw, name;
+    kvnPopMenu* popMenu = builtPopMenu(holder, raw, name);
+    if (!popMenu)
       continue;
-    const QString name = evaluated(raw);
     QMenu* target = nullptr;
     if (isApplicationMenu(popMenu, name))
     {
-      if (backstage)
+      if (backstage || backstageLater)
       {
-        fillBackstage(backstage, popMenu, group);
+        if (backstage)
+          fillBackstage(backstage, popMenu, group);
         if (systemAction && !popMenu->isEnabled())
           systemAction->setEnabled(false);
         if (systemAction && !popMenu->isVisible())

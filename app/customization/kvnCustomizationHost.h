@@ -15,8 +15,13 @@ class kvnCustomizationHost
 public:
   virtual ~kvnCustomizationHost() = default;
 
-  // The ribbon's system button and backstage, made when missing.
+  // The ribbon's system button and backstage, made when missing (the
+  // backstage not, when the host makes it when it is first shown).
   virtual void ensureSystemButton() = 0;
+  // True when the host makes its backstage only when it is first shown (the
+  // system button then has none yet): the application menu waits for it, and
+  // the host fills it through kvnCustomization::buildBackstage.
+  virtual bool makesBackstageWhenShown() const { return false; }
   virtual bool isBackstageVisible() const = 0;
   // A project was given at start-up or has been opened in this run.
   virtual bool isProjectOpenInRun() const = 0;

@@ -61,7 +61,7 @@ OdqMainWindow::OdqMainWindow(const kvnModuleLoader& consoleLoader)
     applyTheme(app->settings().value(QStringLiteral("24.1/objectProps/theme")).toString());
   arrangeDocks();
   QTimer::singleShot(1000, this, [this]() { restoreDockedBrowsers(); });
-  ensureBackstage();
+  ensureSystemButton();
   createLayersDock();
 }
 

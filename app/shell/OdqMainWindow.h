@@ -44,12 +44,14 @@ public:
   QMdiArea* documentArea() const { return m_documentArea; }
 
   // The backstage behind the ribbon's system button, made once.
-  kvnBackstageView* backstage() const { return m_backstage.data(); }
+  // The backstage, made on first use (its pages, then the customisation's entries).
+  kvnBackstageView* backstage();
   void ensureBackstage();
   bool isBackstageVisible() const override;
   // The customisation build's names: the system button and backstage made
   // when missing, the project flag, the stored properties of built widgets.
-  void ensureSystemButton() override { ensureBackstage(); }
+  void ensureSystemButton() override;
+  bool makesBackstageWhenShown() const override { return true; }
   bool isProjectOpenInRun() const override { return projectOpenFlag(); }
   bool restoreObjectState(QObject* object, const QString& included, const QString& excluded,
                           const QString& separator) override

@@ -5,6 +5,7 @@
 
 #include "kvnApplication.h"
 #include "kvnBackstageView.h"
+#include "kvnCustomization.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -52,7 +53,9 @@ void OdqMainWindow::inputAngleAndDistance()
     QMetaObject::invokeMethod(object, "inputAngleAndDistance");
 }
 
-void OdqMainWindow::ensureBackstage()
+// The system button opens the backstage; pressed before the backstage is
+// made, it asks for it.
+void OdqMainWindow::ensureSystemButton()
 {
   Qtitan::RibbonBar* bar = ribbonBar();
   if (bar && !bar->systemButton())
@@ -61,19 +64,39 @@ void OdqMainWindow::ensureBackstage()
     if (bar->systemButton())
       bar->systemButton()->setObjectName(tr("File"));
   }
-  if (!m_backstage)
+  Qtitan::RibbonSystemButton* button = bar ? bar->systemButton() : nullptr;
+  if (button && !button->property("kvnMakesBackstage").toBool())
   {
-    m_backstage = new kvnBackstageView(bar);
-    m_backstage->setParent(this);
-    m_backstage->hide();
-    connect(m_backstage.data(), &Qtitan::RibbonBackstageView::aboutToShow, this, &OdqMainWindow::onShowBackstage);
-    connect(m_backstage.data(), &Qtitan::RibbonBackstageView::aboutToHide, this, &OdqMainWindow::onHideBackstage);
-    if (bar && bar->systemButton())
-      bar->systemButton()->setBackstage(m_backstage);
+    button->setProperty("kvnMakesBackstage", true);
+    connect(button, &Qtitan::RibbonSystemButton::backstageRequested, this, &OdqMainWindow::ensureBackstage);
   }
   kvnApplication* app = kvnApplication::instance();
   if (app && app->hasStartupProject())
     kvnBackstageState::projectOpen = true;
+}
+
+void OdqMainWindow::ensureBackstage()
+{
+  ensureSystemButton();
+  if (m_backstage)
+    return;
+  Qtitan::RibbonBar* bar = ribbonBar();
+  m_backstage = new kvnBackstageView(bar);
+  m_backstage->setParent(this);
+  m_backstage->hide();
+  connect(m_backstage.data(), &Qtitan::RibbonBackstageView::aboutToShow, this, &OdqMainWindow::onShowBackstage);
+  connect(m_backstage.data(), &Qtitan::RibbonBackstageView::aboutToHide, this, &OdqMainWindow::onHideBackstage);
+  if (bar && bar->systemButton())
+    bar->systemButton()->setBackstage(m_backstage);
+  kvnApplication* app = kvnApplication::instance();
+  if (kvnCustomization* customization = app ? app->customizationIfMade() : nullptr)
+    customization->buildBackstage(m_backstage);
+}
+
+kvnBackstageView* OdqMainWindow::backstage()
+{
+  ensureBackstage();
+  return m_backstage.data();
 }
 
 bool OdqMainWindow::isBackstageVisible() const { return m_backstage && m_backstage->isVisible(); }

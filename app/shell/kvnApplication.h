@@ -116,6 +116,8 @@ public:
   // The customisation manager ("kvn.CustomManager"): made on the first call
   // without parent, deleted when the application ends.
   kvnCustomization* customization() const override;
+  // The customisation manager when it has been made, else null (makes none).
+  kvnCustomization* customizationIfMade() const { return m_customization.get(); }
   OdString getDbGuid(OdDbDatabase* pDb, bool renew) override;
   OdString renewDbGuid(OdDbDatabase* pDb, bool full) override;
   bool hasDbGuid(OdDbDatabase* pDb) const override;

@@ -31,7 +31,6 @@
 #include <QSettings>
 #include <QThread>
 
-#include <thread>
 
 namespace {
 
@@ -134,7 +133,6 @@ IkvnViewSystem* kvnEngineRender::viewsystem()
 
 void kvnEngineRender::initApp()
 {
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   g_instance = this;
   try
   {

@@ -202,6 +202,7 @@ void kvnConsoleService::queueCommand(const QString& command, bool echo, OdRxObje
   if (!item.fromDrop)
     item.db = db;
   item.timeStep = qMax(0, timeStep);
+  item.queued.start();
   item.flag = flag;
   m_queue.push_back(std::move(item));
   scheduleQueue();
@@ -361,8 +362,12 @@ void kvnConsoleService::scheduleQueue()
     return;
   if (!m_queue.empty())
   {
-    m_timedId = m_queue.front().id;
-    m_queueTimer.start(m_queue.front().timeStep);
+    // What is left of its step, in whole milliseconds rounded up: the time it
+    // waited behind others counts.
+    const Queued& front = m_queue.front();
+    const qint64 left = qint64(front.timeStep) * 1000000 - (front.queued.isValid() ? front.queued.nsecsElapsed() : 0);
+    m_timedId = front.id;
+    m_queueTimer.start(left > 0 ? int((left + 999999) / 1000000) : 0);
     return;
   }
   if (!m_scriptActive)

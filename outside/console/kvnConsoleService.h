@@ -209,7 +209,9 @@ private:
     bool echo = false;
     OdRxObjectPtr db;
     bool fromDrop = false;
+    // It runs at least timeStep ms after it was queued.
     int timeStep = 0;
+    QElapsedTimer queued;
     bool flag = false;
   };
   struct ActiveCommand

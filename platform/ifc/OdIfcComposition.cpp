@@ -253,7 +253,7 @@ void composeMaps(Composition& comp, OdDAI::detail::ModelData* md, const Reader& 
     mapPieces[std::size_t(i)] = pieces;
     ++comp.composedMaps;
     merge(mine, c.counts());
-  }, mergeSkipped, 0, 0, 4);
+  }, mergeSkipped, 2, 0, 4);
   for (std::size_t i = 0; i < maps.size(); ++i)
     comp.maps.emplace(maps[i], mapPieces[i]);
 }
@@ -362,7 +362,8 @@ void composeProduct(Composition& comp, const ProductInputs& in, Record* r, Produ
   }
 }
 
-// The products, each on one thread, placed in product order.
+// The products, each on one thread, placed in product order; a lone product
+// is composed on the calling thread, with no team to start.
 void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped)
 {
   std::vector<Record*> candidates;
@@ -388,7 +389,7 @@ void composeProducts(Composition& comp, const ProductInputs& in, Counts& skipped
       p.representations.clear();
     }
     merge(mine, c.counts());
-  }, mergeSkipped, 0, 0, 8);
+  }, mergeSkipped, 2, 0, 8);
 }
 
 // The products indexed, their representations gathered, and the result.

@@ -39,6 +39,13 @@ void RibbonSystemButton::setBackstage(RibbonBackstageView* backstage)
 
 void RibbonSystemButton::activate()
 {
+  if (!m_backstage) {
+    emit backstageRequested();
+    if (m_backstage) {
+      m_backstage->open();
+      return;
+    }
+  }
   if (m_backstage) {
     if (m_backstage->isHidden())
       m_backstage->open();

@@ -22,6 +22,11 @@ public:
 
   QSize sizeHint() const override;
 
+signals:
+  // Pressed without a backstage: its owner may make one now (setBackstage),
+  // which the button then opens.
+  void backstageRequested();
+
 protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

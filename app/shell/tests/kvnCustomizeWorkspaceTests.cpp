@@ -2,8 +2,11 @@
 // loaded customisation files, and "Ok" keeps the edits in the files and the
 // rebuilt user interface, also in a run without a start-up project.
 #include "OdqMainWindow.h"
+#include "QtnRibbonBackstageView.h"
 #include "QtnRibbonBar.h"
 #include "QtnRibbonPage.h"
+#include "QtnRibbonSystemButton.h"
+#include "kvnBackstageView.h"
 #include "kvnApplication.h"
 #include "kvnCustomization.h"
 #include "kvnCustomizationDialog.h"
@@ -35,6 +38,26 @@ const char* const kSiteFile =
   "<MenuItem><MacroRef MenuMacroID=\"ID_Hedge\"/></MenuItem></RibbonButton></RibbonPanelSource>"
   "<RibbonTabSource UID=\"T_Plan\"><Name>Planting</Name><RibbonPanelRef UID=\"PR_P_Green\" pUID=\"P_Green\"/>"
   "</RibbonTabSource></RibbonRoot></MenuRoot>\n</MenuGroup>\n</CustSection>\n";
+
+const char* const kOfficeFile =
+  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CustSection>\n<FileVersion MajorVersion=\"0\"/>\n"
+  "<Header><CommonConfiguration/><WorkspaceRoot/></Header>\n"
+  "<MenuGroup Name=\"OFFICE\" DisplayName=\"Office\">\n<MacroGroup Name=\"User\">"
+  "<MenuMacro UID=\"ID_Survey\"><Macro type=\"Any\"><Name>Survey</Name><Command>_survey</Command></Macro></MenuMacro>"
+  "</MacroGroup>\n<MenuRoot><PopMenuRoot>"
+  "<PopMenu UID=\"PMU_0001\"><Name>Application</Name><Alias>POP1</Alias>"
+  "<PopMenuItem UID=\"F1\" MenuOrder=\"1\"><NameRef>Survey</NameRef><MenuItem><MacroRef MenuMacroID=\"ID_Survey\"/>"
+  "</MenuItem></PopMenuItem></PopMenu>"
+  "</PopMenuRoot></MenuRoot>\n</MenuGroup>\n</CustSection>\n";
+
+QStringList backstageExtras(QWidget* view)
+{
+  QStringList out;
+  for (QAction* action : view->actions())
+    if (action->property("kvnBackstageViewExtra").toBool())
+      out << action->text();
+  return out;
+}
 
 QByteArray readAll(const QString& path)
 {
@@ -96,6 +119,61 @@ TEST(CustomizeWorkspace, OkKeepsTheEditsInTheFilesInARunWithoutAProject)
 
   manager->unloadGroup(QStringLiteral("SITEOFFICE"));
   manager->removeGroup(QStringLiteral("SITEOFFICE"), true);
+  manager->buildUi(true);
+  window->setProperty("IsClosing", true);
+}
+
+// The window makes its backstage when the system button first opens it, with
+// its pages and the application menu that the build before left for it.
+TEST(CustomizeWorkspace, TheBackstageIsMadeWhenFirstShownWithTheApplicationMenu)
+{
+  kvnApplication* app = kvnApplication::instance();
+  app->setQuitOnLastWindowClosed(false);
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  window->show();
+  kvnCustomization* manager = app->customization();
+  ASSERT_TRUE(manager);
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("office.cui"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(kOfficeFile);
+  }
+  ASSERT_EQ(manager->loadFile(path), QStringLiteral("OFFICE"));
+  manager->buildUi(true);
+
+  Qtitan::RibbonSystemButton* button = window->ribbonBar()->systemButton();
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->backstage(), nullptr) << "nothing of the backstage before it is shown";
+  QAction* systemAction = button->defaultAction();
+  ASSERT_TRUE(systemAction);
+  EXPECT_TRUE(!systemAction->menu() || systemAction->menu()->isEmpty()) << "the application menu waits for the backstage";
+
+  button->click();
+  Qtitan::RibbonBackstageView* backstage = button->backstage();
+  ASSERT_TRUE(backstage);
+  EXPECT_EQ(backstage, window->backstage());
+  EXPECT_TRUE(window->isBackstageVisible());
+  EXPECT_EQ(backstageExtras(backstage), QStringList{QStringLiteral("Survey")});
+  auto* view = qobject_cast<kvnBackstageView*>(backstage);
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(view->findChild<QWidget*>(QStringLiteral("createProjectButton")));
+  QStringList bar;
+  for (QAction* action : backstage->actions())
+    if (!action->isSeparator())
+      bar << action->text();
+  EXPECT_EQ(bar, (QStringList{QStringLiteral("Home"), QStringLiteral("New"), QStringLiteral("Open"),
+                              QStringLiteral("Survey")}));
+  backstage->close();
+
+  // A later build fills the backstage that now exists, once.
+  manager->buildUi(true);
+  EXPECT_EQ(backstageExtras(backstage), QStringList{QStringLiteral("Survey")});
+
+  manager->unloadGroup(QStringLiteral("OFFICE"));
+  manager->removeGroup(QStringLiteral("OFFICE"), true);
   manager->buildUi(true);
   window->setProperty("IsClosing", true);
 }

@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <vector>
 
@@ -204,6 +205,25 @@ TEST_F(ConsoleTest, QueuedCommandsRunAfterTheRunningOneInOrderWithTheirTimeStep)
   EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("outer begins"), QStringLiteral("outer ends"),
                                          QStringLiteral("first"), QStringLiteral("slow"), QStringLiteral("last")}));
   EXPECT_GE(slowAt, 150);
+}
+
+// A command's time step counts from when it was queued: one that waited
+// longer than its step behind a command that held the event loop runs as
+// soon as that one ends, not a whole step later.
+TEST_F(ConsoleTest, ATimeStepSpentWaitingBehindAnotherCommandIsNotWaitedAgain)
+{
+  bool busyDone = false, lateDone = false;
+  addCommand(QStringLiteral("busy"), [&](OdEdCommandContext*) {
+    QThread::msleep(150);
+    busyDone = true;
+  });
+  addCommand(QStringLiteral("late"), [&](OdEdCommandContext*) { lateDone = true; });
+  m_console->postponeCommand(QStringLiteral("busy"), false, nullptr, 0, false);
+  m_console->postponeCommand(QStringLiteral("late"), false, nullptr, 100, false);
+  ASSERT_TRUE(waitUntil([&]() { return busyDone; }));
+  for (int i = 0; i < 10 && !lateDone; ++i)
+    QCoreApplication::processEvents();
+  EXPECT_TRUE(lateDone);
 }
 
 // "qnew" with a new ".dwg" path makes the drawing there (its folder too), and

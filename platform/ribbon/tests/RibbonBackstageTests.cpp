@@ -164,3 +164,32 @@ TEST(BackstageCloseHandler, TheSubclassHandlerDecides)
 }
 
 } // namespace
+
+// A button without a backstage asks for one when pressed and opens what its
+// owner made; the next press closes it as usual.
+TEST(BackstageOnRequest, TheButtonOpensTheBackstageItsOwnerMakesWhenAsked)
+{
+  RibbonMainWindow window;
+  window.resize(800, 500);
+  window.setCentralWidget(new QMdiArea);
+  RibbonBar* bar = window.ribbonBar();
+  bar->addSystemButton(colourIcon(Qt::blue), QStringLiteral("Home"));
+  RibbonSystemButton* button = bar->systemButton();
+  int requests = 0;
+  QObject::connect(button, &RibbonSystemButton::backstageRequested, [&] {
+    ++requests;
+    auto* made = new RibbonBackstageView(bar);
+    made->setParent(&window);
+    button->setBackstage(made);
+  });
+  window.show();
+  ASSERT_EQ(button->backstage(), nullptr);
+
+  button->click();
+  EXPECT_EQ(requests, 1);
+  ASSERT_NE(button->backstage(), nullptr);
+  EXPECT_TRUE(button->backstage()->isVisible());
+  button->click();
+  EXPECT_EQ(requests, 1) << "made once";
+  EXPECT_FALSE(button->backstage()->isVisible());
+}
