@@ -80,7 +80,9 @@ endfunction()
 # DEPENDS (one way: a part sees only the folders it depends on, directly or
 # through them); the module's users see every folder through the module.
 # KVN_PART_LIBS and KVN_PART_INCLUDE_DIRS, set by the module's CMakeLists, are
-# what every part of it takes from outside the module.
+# what every part of it takes from outside the module. Each part compiles the
+# headers KVN_PART_PCH once for itself; with KVN_PART_PCH_FROM set, the parts
+# reuse the headers that part compiled (their flags are then all alike).
 function(kvn_add_part target)
   cmake_parse_arguments(A "" "MODULE;DIR" "SOURCES;DEPENDS;LIBS" ${ARGN})
   add_library(${target} OBJECT ${A_SOURCES})
@@ -88,9 +90,45 @@ function(kvn_add_part target)
   target_link_libraries(${target} PUBLIC ${A_DEPENDS} ${A_LIBS} ${KVN_PART_LIBS})
   target_sources(${A_MODULE} PRIVATE $<TARGET_OBJECTS:${target}>)
   target_include_directories(${A_MODULE} PUBLIC ${A_DIR})
-  if(KVN_PART_PCH)
+  set_target_properties(${target} PROPERTIES KVN_PART_DIR "${A_DIR}" KVN_PART_DEPENDS "${A_DEPENDS}")
+  set_property(GLOBAL APPEND PROPERTY KVN_PARTS_${A_MODULE} ${target})
+  if(KVN_PART_PCH_FROM AND NOT target STREQUAL KVN_PART_PCH_FROM)
+    if(KVN_PCH)
+      target_precompile_headers(${target} REUSE_FROM ${KVN_PART_PCH_FROM})
+    endif()
+  elseif(KVN_PART_PCH)
     kvn_precompile(${target} ${KVN_PART_PCH})
   endif()
+endfunction()
+
+# kvn_part_depends(<module> <root> <var>): the module's parts under <root> and
+# the parts each declares in DEPENDS, as kvnFolderLayering.cmake takes them:
+# "folder:dep+dep,folder:..." with the folders relative to <root>.
+function(kvn_part_depends module root var)
+  get_property(parts GLOBAL PROPERTY KVN_PARTS_${module})
+  set(rows "")
+  foreach(part ${parts})
+    get_target_property(dir ${part} KVN_PART_DIR)
+    file(RELATIVE_PATH rel "${root}" "${dir}")
+    if(rel MATCHES "^\\.\\.")
+      continue()
+    endif()
+    get_target_property(depends ${part} KVN_PART_DEPENDS)
+    set(names "")
+    foreach(d ${depends})
+      if(TARGET ${d})
+        get_target_property(ddir ${d} KVN_PART_DIR)
+        if(ddir)
+          file(RELATIVE_PATH r "${root}" "${ddir}")
+          list(APPEND names ${r})
+        endif()
+      endif()
+    endforeach()
+    list(JOIN names "+" joined)
+    list(APPEND rows "${rel}:${joined}")
+  endforeach()
+  list(JOIN rows "," text)
+  set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
 # kvn_add_program(<target> SOURCES ... [LIBS ...])

@@ -151,8 +151,8 @@ private:
   kvnPlacedObjectRefArray m_placedObjects;
 };
 
-// A building, a garden wall, a constraint curve or a contour line (or a class
-// derived from one).
+// An entity that is a manager: a building, a garden wall, a constraint curve
+// or a contour line (or a class derived from one).
 bool isPlacedObjectOwner(const OdDbEntity* entity);
 template <class T>
 bool isPlacedObjectOwner(const OdSmartPtr<T>& entity)

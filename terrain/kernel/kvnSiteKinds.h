@@ -22,6 +22,7 @@ class OdDbDatabase;
 class OdDbObject;
 class OdRxClass;
 class TMeshBuilder;
+class TopoDS_Shape;
 class kvnOCMaterialManager;
 class kvnRoadJoinPointData;
 
@@ -72,6 +73,16 @@ struct kvnSiteKind
   // the line commands give a wall.
   std::function<OdDbObjectPtr()> makeCarriedWall;
   std::function<std::shared_ptr<kvnOCMaterialManager>(OdDbDatabase* db)> carriedWallMaterials;
+
+  // Patio owner: its own list takes (true) or drops (false) the patio, whose
+  // link the caller sets; the solid the patios on it leave free.
+  std::function<void(OdDbObject* owner, OdDbObject* patio, bool add)> patioList;
+  std::function<void(OdDbObject* owner, TopoDS_Shape& shape)> patioCut;
+  // Stair carrier: its list takes or drops the stair; the height a linked
+  // stair starts from; the interior a linked stair is cut by.
+  std::function<void(OdDbObject* carrier, const OdDbObjectId& stair, bool add)> stairList;
+  std::function<double(const OdDbObject* carrier)> stairReferenceHeight;
+  std::function<void(OdDbObject* carrier, TopoDS_Shape& shape)> stairCut;
 
   // The bill of materials the object carries for the drawing's export.
   std::function<const CBillOfMaterials*(const OdDbObject* object)> bom;

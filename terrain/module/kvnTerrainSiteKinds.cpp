@@ -112,6 +112,25 @@ kvnSiteKind pool()
   kind.tracked = kind.relatedToTerrain = true;
   kind.profiles = &profilesOf<kvnDbSwimPool, &always<kvnDbSwimPool>>;
   kind.buildVersion = &buildVersionOf<kvnDbSwimPool>;
+  kind.patioList = [](OdDbObject* owner, OdDbObject* patio, bool add) {
+    kvnDbSwimPool* pool = static_cast<kvnDbSwimPool*>(owner);
+    const kvnDbPatioPtr deck = kvnDbPatio::cast(patio);
+    add ? void(pool->addDeck(deck)) : void(pool->removeDeck(deck));
+  };
+  kind.patioCut = [](OdDbObject* owner, TopoDS_Shape& shape) {
+    static_cast<const kvnDbSwimPool*>(owner)->getCuttingShape(shape);
+  };
+  kind.stairList = [](OdDbObject* carrier, const OdDbObjectId& stair, bool add) {
+    kvnDbSwimPool* pool = static_cast<kvnDbSwimPool*>(carrier);
+    add ? pool->addCutEntity(stair) : pool->removeCutEntity(stair);
+  };
+  kind.stairReferenceHeight = [](const OdDbObject* carrier) {
+    const SSwimPoolParameters p = static_cast<const kvnDbSwimPool*>(carrier)->getParameters();
+    return p.Elevation - p.WaterLevel;
+  };
+  kind.stairCut = [](OdDbObject* carrier, TopoDS_Shape& shape) {
+    static_cast<const kvnDbSwimPool*>(carrier)->getInnerSolid(shape);
+  };
   return kind;
 }
 
@@ -121,6 +140,14 @@ kvnSiteKind building()
   kind.tracked = true;
   kind.profiles = &profilesOf<kvnDbBuilding, &constrainedBuilding>;
   kind.buildVersion = &buildVersionOf<kvnDbBuilding>;
+  kind.patioList = [](OdDbObject* owner, OdDbObject* patio, bool add) {
+    kvnDbBuilding* building = static_cast<kvnDbBuilding*>(owner);
+    const kvnDbPatioPtr held = kvnDbPatio::cast(patio);
+    add ? building->addPatio(held) : building->removePatio(held);
+  };
+  kind.patioCut = [](OdDbObject* owner, TopoDS_Shape& shape) {
+    shape = static_cast<const kvnDbBuilding*>(owner)->getCutShape();
+  };
   return kind;
 }
 

@@ -6,10 +6,8 @@
 #include "IkvnViewSystem.h"
 #include "kvnCommandStrings.h"
 #include "kvnCommandUtilities.h"
-#include "kvnDbBuilding.h"
 #include "kvnDbPatio.h"
 #include "kvnDbStair.h"
-#include "kvnDbSwimPool.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
@@ -128,9 +126,7 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnPatiosCommandOptions::readSettings(pDb, kvnDbPatio::getIniSectionName(), optionTable(), o.InsertMode);
   kvnDbPatioPtr patio = newEntity<kvnDbPatio>(pDb, nullptr);
   freshCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb, &kvnDbPatio::createMaterialManager);
-  OdArray<OdRxClass*> owners;
-  owners.push_back(kvnDbBuilding::desc());
-  owners.push_back(kvnDbSwimPool::desc());
+  const OdArray<OdRxClass*> owners = kvnPatioOwners::patioOwnerClasses();
   for (;;)
   {
     kvnCommandUtilities::unselectAllEntity();
@@ -240,8 +236,7 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnDbStairPtr stair = newEntity<kvnDbStair>(pDb, nullptr);
   freshCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb, &kvnDbStair::createMaterialManager);
   const bool askPool = ownerArgument.compare(QLatin1String("SwimPool"), Qt::CaseInsensitive) == 0;
-  OdArray<OdRxClass*> pools;
-  pools.push_back(kvnDbSwimPool::desc());
+  const OdArray<OdRxClass*> pools = kvnPatioOwners::stairCarrierClasses();
   for (;;)
   {
     kvnStairSplineEditInterface edit(pDb);
@@ -330,9 +325,7 @@ void kvnAttachPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnDbPatioPtr patio = pickPatio(pCmdCtx);
   if (patio.isNull())
     return;
-  OdArray<OdRxClass*> owners;
-  owners.append(kvnDbBuilding::desc());
-  owners.append(kvnDbSwimPool::desc());
+  const OdArray<OdRxClass*> owners = kvnPatioOwners::patioOwnerClasses();
   OdDbEntityPtr owner;
   if (!kvnCommandUtilities::findEntityTxt(pCmdCtx, OdString::fromQString(QObject::tr("Select entity to attach")),
                                           owner, owners, false) ||

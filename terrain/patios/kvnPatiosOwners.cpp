@@ -1,9 +1,8 @@
 #include "kvnPatiosOwners.h"
 
-#include "kvnDbBuilding.h"
 #include "kvnDbPatio.h"
 #include "kvnDbStair.h"
-#include "kvnDbSwimPool.h"
+#include "kvnSiteKinds.h"
 
 #include "OdDbObject.h"
 #include "OdDbObjectId.h"
@@ -12,35 +11,52 @@ namespace kvnPatioOwners {
 
 namespace {
 
-// The pool behind the id, open for write; null for a missing, erased or other object.
-kvnDbSwimPoolPtr openPool(const OdDbObjectId& id)
+// The object behind the id, open for write; null for a missing or erased one.
+OdDbObjectPtr openLive(const OdDbObjectId& id)
 {
   if (!id.isValid() || id.isErased())
-    return kvnDbSwimPoolPtr();
-  return kvnDbSwimPool::cast(id.openObject(OdDb::kForWrite));
+    return OdDbObjectPtr();
+  return id.openObject(OdDb::kForWrite);
+}
+
+// The kind answering the provider for the object behind the id, with the object open for write.
+template <class Provider>
+const kvnSiteKind* kindOf(const OdDbObjectId& id, Provider kvnSiteKind::*provider, OdDbObjectPtr& object)
+{
+  object = openLive(id);
+  return object.isNull() ? nullptr : kvnSiteKinds::find(object.get(), provider);
+}
+
+template <class Provider>
+OdArray<OdRxClass*> classesWith(Provider kvnSiteKind::*provider)
+{
+  OdArray<OdRxClass*> classes;
+  for (const kvnSiteKind& kind : kvnSiteKinds::all())
+    if (kind.*provider && kind.desc)
+      if (OdRxClass* cls = kind.desc())
+        classes.push_back(cls);
+  return classes;
 }
 
 } // namespace
 
-bool isPatioOwner(const OdDbObject* owner)
-{
-  return owner && (owner->isKindOf(kvnDbBuilding::desc()) || owner->isKindOf(kvnDbSwimPool::desc()));
-}
+bool isPatioOwner(const OdDbObject* owner) { return kvnSiteKinds::find(owner, &kvnSiteKind::patioList) != nullptr; }
+
+OdArray<OdRxClass*> patioOwnerClasses() { return classesWith(&kvnSiteKind::patioList); }
+
+OdArray<OdRxClass*> stairCarrierClasses() { return classesWith(&kvnSiteKind::stairList); }
 
 namespace {
 
 // The owner's own list takes or drops the patio; the patio's link follows it.
 bool changeList(OdDbObject* owner, kvnDbPatio* patio, bool add)
 {
-  if (!patio || !isPatioOwner(owner))
+  const kvnSiteKind* kind = patio ? kvnSiteKinds::find(owner, &kvnSiteKind::patioList) : nullptr;
+  if (!kind)
     return false;
   if (!owner->isWriteEnabled())
     owner->upgradeOpen();
-  const kvnDbPatioPtr held(patio);
-  if (kvnDbBuilding* building = kvnDbBuilding::cast(owner).get())
-    add ? building->addPatio(held) : building->removePatio(held);
-  else if (kvnDbSwimPool* pool = kvnDbSwimPool::cast(owner).get())
-    add ? void(pool->addDeck(held)) : void(pool->removeDeck(held));
+  kind->patioList(owner, patio, add);
   if (add)
     patio->setEntityOwner(owner->objectId());
   else
@@ -57,51 +73,47 @@ bool removePatio(OdDbObject* owner, kvnDbPatio* patio) { return changeList(owner
 TopoDS_Shape cutShape(const OdDbObjectId& owner)
 {
   TopoDS_Shape shape;
-  if (!owner.isValid() || owner.isErased())
-    return shape;
-  OdDbObjectPtr object = owner.openObject(OdDb::kForWrite);
-  if (kvnDbBuilding* building = kvnDbBuilding::cast(object).get())
-    shape = building->getCutShape();
-  else if (kvnDbSwimPool* pool = kvnDbSwimPool::cast(object).get())
-    pool->getCuttingShape(shape);
+  OdDbObjectPtr object;
+  if (const kvnSiteKind* kind = kindOf(owner, &kvnSiteKind::patioCut, object))
+    kind->patioCut(object.get(), shape);
   return shape;
 }
 
-bool addStair(const OdDbObjectId& poolId, kvnDbStair* stair)
+namespace {
+
+bool changeStairs(const OdDbObjectId& carrier, kvnDbStair* stair, bool add)
 {
-  kvnDbSwimPoolPtr pool = openPool(poolId);
-  if (pool.isNull() || !stair)
+  OdDbObjectPtr object;
+  const kvnSiteKind* kind = kindOf(carrier, &kvnSiteKind::stairList, object);
+  if (!kind || !stair)
     return false;
-  pool->addCutEntity(stair->objectId());
+  kind->stairList(object.get(), stair->objectId(), add);
   return true;
 }
 
-bool removeStair(const OdDbObjectId& poolId, kvnDbStair* stair)
-{
-  kvnDbSwimPoolPtr pool = openPool(poolId);
-  if (pool.isNull() || !stair)
-    return false;
-  pool->removeCutEntity(stair->objectId());
-  return true;
-}
+} // namespace
 
-bool poolReferenceHeight(const OdDbObjectId& poolId, double& height)
+bool addStair(const OdDbObjectId& carrier, kvnDbStair* stair) { return changeStairs(carrier, stair, true); }
+
+bool removeStair(const OdDbObjectId& carrier, kvnDbStair* stair) { return changeStairs(carrier, stair, false); }
+
+bool poolReferenceHeight(const OdDbObjectId& carrier, double& height)
 {
   height = 0.0;
-  kvnDbSwimPoolPtr pool = openPool(poolId);
-  if (pool.isNull())
+  OdDbObjectPtr object;
+  const kvnSiteKind* kind = kindOf(carrier, &kvnSiteKind::stairReferenceHeight, object);
+  if (!kind)
     return false;
-  const SSwimPoolParameters p = pool->getParameters();
-  height = p.Elevation - p.WaterLevel;
+  height = kind->stairReferenceHeight(object.get());
   return true;
 }
 
-TopoDS_Shape poolInteriorShape(const OdDbObjectId& poolId)
+TopoDS_Shape poolInteriorShape(const OdDbObjectId& carrier)
 {
   TopoDS_Shape shape;
-  kvnDbSwimPoolPtr pool = openPool(poolId);
-  if (!pool.isNull())
-    pool->getInnerSolid(shape);
+  OdDbObjectPtr object;
+  if (const kvnSiteKind* kind = kindOf(carrier, &kvnSiteKind::stairCut, object))
+    kind->stairCut(object.get(), shape);
   return shape;
 }
 

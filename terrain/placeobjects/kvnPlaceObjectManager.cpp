@@ -7,11 +7,7 @@
 #include "OdDbFiler.h"
 #include "OdDbIdMapping.h"
 #include "TFilerBounds.h"
-#include "kvnDbBuilding.h"
-#include "kvnDbConstrainCurve.h"
-#include "kvnDbContourLine.h"
 #include "kvnDbPlaceObjectOnSurface.h"
-#include "kvnDbWall.h"
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Precision.hxx>
@@ -451,10 +447,7 @@ void kvnPlaceObjectManager::sideDirectionAt(const Handle(Geom_Curve)& curve, dou
 
 bool isPlacedObjectOwner(const OdDbEntity* entity)
 {
-  if (!entity)
-    return false;
-  return entity->isKindOf(kvnDbBuilding::desc()) || entity->isKindOf(kvnDbWall::desc()) ||
-         entity->isKindOf(kvnDbConstrainCurve::desc()) || entity->isKindOf(kvnDbContourLine::desc());
+  return dynamic_cast<const kvnPlaceObjectManager*>(entity) != nullptr;
 }
 
 kvnPlaceObjectManager* placeObjectManagerOf(OdDbObject* object)

@@ -21,7 +21,6 @@
 #include "kvnCommandUtilities.h"
 #include "kvnContentLibraryPath.h"
 #include "kvnDbBorder.h"
-#include "kvnDbBuilding.h"
 #include "kvnDbCoreModule.h"
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbXBlock.h"
@@ -462,7 +461,8 @@ struct Placement
   OdGeVector3d normal = OdGeVector3d::kZAxis;
   OdGsMarker marker = 0;
   OdDbObjectId ownerId;
-  bool ownerIsBuilding = false;
+  // The owner cuts holes for its objects: it is rebuilt once the object is placed.
+  bool ownerCutsHoles = false;
 };
 
 // A block with sub-borders goes to the picked point at zero height; another
@@ -502,7 +502,7 @@ Placement placementAt(const OdDbDatabasePtr& db, const OdGePoint3d& picked, OdGs
           {
             owner->pom_ConstrainCoordinates(o.elevation, insert, insert);
             at.ownerId = target->objectId();
-            at.ownerIsBuilding = target->isKindOf(kvnDbBuilding::desc());
+            at.ownerCutsHoles = owner->pom_OwnerImpHoles();
           }
         }
         else if (target->isKindOf(kvnDbBorder::desc()))
@@ -651,7 +651,7 @@ void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
         if (kvnPlaceObjectManager* manager = placeObjectManagerOf(owner.get()))
           manager->addPlacedObject(object->objectId());
       }
-      if (at.ownerIsBuilding && console && app)
+      if (at.ownerCutsHoles && console && app)
         console->runCommandNow(QStringLiteral("InvalidateEntity ") + app->objectReference(at.ownerId), false, db.get(),
                                false);
       endRun.placed = true;

@@ -5,6 +5,8 @@
 #include "kvnDbBuilding.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbSwimPool.h"
+#include "kvnPatiosOwners.h"
+#include "kvnSiteKinds.h"
 #include "kvnTerrainModeller.h"
 
 #include "OdDbIdMapping.h"
@@ -39,6 +41,35 @@ TEST_F(PatioOwnersTest, APatioAroundABuildingLeavesItsFootprintFreeAndDetachesAg
   // Another class is no owner.
   kvnDbStairPtr stair = addStair(line(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)));
   patio->attachToOwner(OdDbObjectPtr(stair.get()));
+  EXPECT_FALSE(patio->getEntityOwner().isValid());
+}
+
+// The patios know their owners only by the kinds' records: a class with a
+// patio list (a polyline here) takes patios and gives their cut.
+TEST_F(PatioOwnersTest, AnyKindWithAPatioListTakesPatiosAndGivesTheirCut)
+{
+  OdDbObjectIdArray listed;
+  int cuts = 0;
+  kvnSiteKind kind;
+  kind.desc = &OdDbPolyline::desc;
+  kind.patioList = [&listed](OdDbObject*, OdDbObject* patio, bool add) {
+    add ? void(listed.append(patio->objectId())) : void(listed.remove(patio->objectId()));
+  };
+  kind.patioCut = [&cuts](OdDbObject*, TopoDS_Shape&) { ++cuts; };
+  kvnSiteKinds::Registration registration({kind});
+  OdDbPolylinePtr owner = OdDbPolyline::createObject();
+  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(owner);
+  kvnDbPatioPtr patio = addPatio(rectangle(0, 0, 12, 12, 0.0));
+  EXPECT_TRUE(kvnPatioOwners::isPatioOwner(owner));
+  EXPECT_TRUE(kvnPatioOwners::patioOwnerClasses().contains(OdDbPolyline::desc()));
+  patio->attachToOwner(OdDbObjectPtr(owner.get()));
+  EXPECT_EQ(patio->getEntityOwner(), owner->objectId());
+  EXPECT_TRUE(listed.contains(patio->objectId()));
+  kvnPatioOwners::cutShape(owner->objectId());
+  EXPECT_EQ(cuts, 1);
+  patio->detachFromOwner();
+  EXPECT_TRUE(listed.isEmpty());
   EXPECT_FALSE(patio->getEntityOwner().isValid());
 }
 
