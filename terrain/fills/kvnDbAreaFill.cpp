@@ -447,18 +447,13 @@ void kvnDbAreaFill::dwgOutFields(OdDbDwgFiler* filer) const
                    p.CoveredPartPercent, p.TotalArea, p.CoveredArea, p.AreaXElement, p.ElementsXArea})
     filer->wrDouble(v);
   const bool wide = !fillCountsFitNarrow(f.items.size(), f.placements.size(), f.placedCounts);
-  filer->wrInt16(OdInt16(-(wide ? kWideVersion : kVersion)));
-  if (wide)
-    filer->wrInt32(p.TotalElements);
-  else
-    filer->wrInt16(OdInt16(p.TotalElements));
+  writeFillVersionWord(filer, wide ? kWideVersion : kVersion, kWideVersion, p.TotalElements);
   filer->wrDouble(p.RowDistanceAdapted);
   filer->wrDouble(p.ElementsDistanceAdapted);
   writeFillItems(filer, f.items, wide);
   writeFillPlacements(filer, f.placements, wide);
   writeFillPlacedCounts(filer, f.placedCounts, wide);
-  f.pathData.dwgOut(filer);
-  f.unitTransform.dwgOutFields(filer);
+  writeFillPathAndUnits(filer, f.pathData, f.unitTransform);
   filer->wrSoftPointerId(f.assetsSpawnerId);
   filer->wrBool(f.applyMaterial);
   filer->wrBool(bool(f.materialManager));
@@ -473,43 +468,28 @@ OdResult kvnDbAreaFill::dwgInFields(OdDbDwgFiler* filer)
   if (base != eOk)
     return base;
   Filed f;
-  try
-  {
+  const OdResult read = readFillGuarded([&]() -> OdResult {
     AreaFillParameters& p = f.params;
     p.PositionType = filer->rdInt8();
     for (double* v : {&p.RowDistance, &p.ElementsDistance, &p.RowAngle, &p.VoidBorder, &p.OffsetX, &p.OffsetY,
                       &p.CoveredPartPercent, &p.TotalArea, &p.CoveredArea, &p.AreaXElement, &p.ElementsXArea})
       *v = filer->rdDouble();
-    const OdInt16 word = filer->rdInt16();
     int version = 0;
-    if (word < 0)
-    {
-      version = -word;
-      if (version > kWideVersion)
-        return eInvalidFileVersion;
-      p.TotalElements = version == kWideVersion ? filer->rdInt32() : filer->rdInt16();
-    }
-    else
-      p.TotalElements = word;
+    OdResult res = readFillVersionWord(filer, kWideVersion, version, p.TotalElements);
+    if (res != eOk)
+      return res;
     const bool wide = version == kWideVersion;
     p.RowDistanceAdapted = filer->rdDouble();
     p.ElementsDistanceAdapted = filer->rdDouble();
-    OdResult res = readFillItems(filer, f.items, wide);
+    res = readFillItems(filer, f.items, wide);
     if (res == eOk)
       res = readFillPlacements(filer, f.placements, wide, version);
     if (res == eOk)
       res = readFillPlacedCounts(filer, f.placedCounts, wide);
+    if (res == eOk)
+      res = readFillPathAndUnits(filer, version, database(), f.pathData, f.unitTransform);
     if (res != eOk)
       return res;
-    if (version >= 1 && !f.pathData.dwgIn(filer))
-      return eInvalidInput;
-    if (version >= 2)
-    {
-      if (!f.unitTransform.dwgInFields(filer))
-        return eInvalidInput;
-    }
-    else
-      f.unitTransform.Reset(database() ? database() : filer->database());
     if (version >= 3)
       f.assetsSpawnerId = filer->rdSoftPointerId();
     if (version >= 4)
@@ -522,11 +502,10 @@ OdResult kvnDbAreaFill::dwgInFields(OdDbDwgFiler* filer)
           return eInvalidInput;
       }
     }
-  }
-  catch (const OdError& e)
-  {
-    return e.code() == eOk ? eInvalidInput : e.code();
-  }
+    return eOk;
+  });
+  if (read != eOk)
+    return read;
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
   m_filed = std::move(f);

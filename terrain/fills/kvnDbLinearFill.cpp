@@ -403,11 +403,7 @@ void kvnDbLinearFill::dwgOutFields(OdDbDwgFiler* filer) const
   bool wide = f.paths.size() > 32767 || !fillCountsFitNarrow(0, 0, f.placedCounts);
   for (const LinearFillPath& path : f.paths)
     wide = wide || !fillCountsFitNarrow(path.items.size(), path.placements.size(), FillPlacedCounts());
-  filer->wrInt16(OdInt16(-(wide ? kWideVersion : kVersion)));
-  if (wide)
-    filer->wrInt32(OdInt32(f.paths.size()));
-  else
-    filer->wrInt16(OdInt16(f.paths.size()));
+  writeFillVersionWord(filer, wide ? kWideVersion : kVersion, kWideVersion, OdInt32(f.paths.size()));
   for (const LinearFillPath& path : f.paths)
   {
     filer->wrInt8(OdInt8(path.position));
@@ -416,8 +412,7 @@ void kvnDbLinearFill::dwgOutFields(OdDbDwgFiler* filer) const
     writeFillPlacements(filer, path.placements, wide);
   }
   writeFillPlacedCounts(filer, f.placedCounts, wide);
-  f.pathData.dwgOut(filer);
-  f.unitTransform.dwgOutFields(filer);
+  writeFillPathAndUnits(filer, f.pathData, f.unitTransform);
 }
 
 OdResult kvnDbLinearFill::dwgInFields(OdDbDwgFiler* filer)
@@ -427,18 +422,12 @@ OdResult kvnDbLinearFill::dwgInFields(OdDbDwgFiler* filer)
   if (base != eOk)
     return base;
   Filed f;
-  try
-  {
-    const OdInt16 word = filer->rdInt16();
+  const OdResult read = readFillGuarded([&]() -> OdResult {
     int version = 0;
-    OdInt32 count = word;
-    if (word < 0)
-    {
-      version = -word;
-      if (version > kWideVersion)
-        return eInvalidFileVersion;
-      count = version == kWideVersion ? filer->rdInt32() : filer->rdInt16();
-    }
+    OdInt32 count = 0;
+    const OdResult word = readFillVersionWord(filer, kWideVersion, version, count);
+    if (word != eOk)
+      return word;
     const bool wide = version == kWideVersion;
     // A path holds at least its position, distance and two counts.
     if (!filerHoldsCount(filer, count, 2 + kFiledDoubleBytes + 6))
@@ -458,20 +447,10 @@ OdResult kvnDbLinearFill::dwgInFields(OdDbDwgFiler* filer)
     const OdResult counts = readFillPlacedCounts(filer, f.placedCounts, wide);
     if (counts != eOk)
       return counts;
-    if (version >= 1 && !f.pathData.dwgIn(filer))
-      return eInvalidInput;
-    if (version >= 2)
-    {
-      if (!f.unitTransform.dwgInFields(filer))
-        return eInvalidInput;
-    }
-    else
-      f.unitTransform.Reset(database() ? database() : filer->database());
-  }
-  catch (const OdError& e)
-  {
-    return e.code() == eOk ? eInvalidInput : e.code();
-  }
+    return readFillPathAndUnits(filer, version, database(), f.pathData, f.unitTransform);
+  });
+  if (read != eOk)
+    return read;
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
   m_filed = std::move(f);
