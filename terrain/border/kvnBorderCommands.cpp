@@ -369,6 +369,27 @@ bool linePossibleValues(const OdString& name, OdStringArray& values)
   return false;
 }
 
+// A material row of a line panel; the action the edit asks for.
+bool setMaterialOption(const std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase* pDb,
+                       const OdString& path, const OdString& value, OdPropSource::Action_t& action)
+{
+  int act = int(action);
+  const bool taken = kvnSetCommandMaterialProperty(collector, pDb, path, value, act);
+  action = OdPropSource::Action_t(act);
+  return taken;
+}
+
+// The rows a line panel ends with: the shared line and wall rows in its
+// category, then the materials' tab when the panel has a material manager.
+void writeLineRows(OdPropContext& root, OdPropContext& category, const OdString& prefix,
+                   const kvnTerrainLineOptions& o, OdDbUnitsFormatter& units, bool bounded,
+                   const std::shared_ptr<kvnMaterialUICollector>& collector)
+{
+  writeLineAndWall(category, prefix, o, units, bounded);
+  if (collector && collector->hasMaterialManager())
+    kvnIMultiMaterialEntity::getMaterialTabProperties(collector, root, false, false);
+}
+
 } // namespace
 
 kvnTerrainLineOptions kvnCreateConstrainCurveCommand::s_options;
@@ -455,9 +476,7 @@ bool kvnCreateConstrainCurveCommand::getPropertyValues(OdPropContext& root) cons
   category.addProperty(m_prefix + OD_T("Elevation"), units.formatLinear(o.level), OD_T("distance"))
     .setVisibleName(tr("Current Point Elevation"))
     .setEnabled(!o.terrainElevation);
-  writeLineAndWall(category, m_prefix, o, units, false);
-  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-    kvnIMultiMaterialEntity::getMaterialTabProperties(m_pMaterialCollector, root, false, false);
+  writeLineRows(root, category, m_prefix, o, units, false, m_pMaterialCollector);
   return true;
 }
 
@@ -484,10 +503,7 @@ bool kvnCreateConstrainCurveCommand::setPropertyValue(const OdString& path, cons
     }
     return true;
   }
-  int act = int(action);
-  const bool taken = kvnSetCommandMaterialProperty(m_pMaterialCollector, pDb, path, value, act);
-  action = Action_t(act);
-  return taken;
+  return setMaterialOption(m_pMaterialCollector, pDb, path, value, action);
 }
 
 bool kvnCreateConstrainCurveCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
@@ -562,9 +578,7 @@ bool kvnCreateContourLineCommand::getPropertyValues(OdPropContext& root) const
   level.setVisibleName(tr("Contour Line Elevation"));
   level.attr(OD_T("min"), OD_T("-1000000"));
   level.attr(OD_T("max"), OD_T("1000000"));
-  writeLineAndWall(category, m_prefix, o, units, true);
-  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-    kvnIMultiMaterialEntity::getMaterialTabProperties(m_pMaterialCollector, root, false, false);
+  writeLineRows(root, category, m_prefix, o, units, true, m_pMaterialCollector);
   return true;
 }
 
@@ -578,10 +592,7 @@ bool kvnCreateContourLineCommand::setPropertyValue(const OdString& path, const O
     editLineAndWall(pDb, optionName(path, OD_T("ContourLine_Parameters"), m_prefix), value, s_options, action, handled);
   if (handled)
     return done;
-  int act = int(action);
-  const bool taken = kvnSetCommandMaterialProperty(m_pMaterialCollector, pDb, path, value, act);
-  action = Action_t(act);
-  return taken;
+  return setMaterialOption(m_pMaterialCollector, pDb, path, value, action);
 }
 
 bool kvnCreateContourLineCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
@@ -671,6 +682,30 @@ bool kvnCreateBorderCommand::setPropertyValue(const OdString& path, const OdStri
 }
 
 namespace {
+// A new border in the drawing's defaults and units.
+kvnDbBorderPtr newBorder(OdDbDatabase* pDb)
+{
+  kvnDbBorderPtr border = kvnDbBorder::createObject();
+  border->setDatabaseDefaults(pDb, false);
+  border->resetUnits(pDb);
+  return border;
+}
+
+// The new border leaves the drawing again, and with it the main-border
+// record, on every way that does not complete it.
+struct EraseBorderUnlessKept
+{
+  kvnDbBorderPtr& border;
+  bool keep = false;
+  ~EraseBorderUnlessKept()
+  {
+    if (!keep && !border->objectId().isNull() && !border->isErased()) {
+      border->upgradeOpen();
+      border->erase(true);
+    }
+  }
+};
+
 // One lot boundary a drawing: said on the command line (a box that closes
 // itself leaves no trace there) and in the box.
 void refuseSecondBorder(OdEdCommandContext* pCmdCtx, IkvnApplication* app, int closeAfter)
@@ -696,22 +731,8 @@ void kvnCreateBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   // The panel's material choices start from the terrain's defaults in every new drawing.
   if (!m_pMaterialCollector->hasMaterialManager())
     m_pMaterialCollector->setMaterialManager(kvnDbBorder::createMaterialManager(pDb.get()), OdDbObjectId());
-  kvnDbBorderPtr border = kvnDbBorder::createObject();
-  border->setDatabaseDefaults(pDb.get(), false);
-  border->resetUnits(pDb.get());
-  // The new border leaves the drawing again on every way that does not complete it.
-  struct EraseUnlessKept
-  {
-    kvnDbBorderPtr& border;
-    bool keep = false;
-    ~EraseUnlessKept()
-    {
-      if (!keep && !border->objectId().isNull() && !border->isErased()) {
-        border->upgradeOpen();
-        border->erase(true);
-      }
-    }
-  } guard{border};
+  kvnDbBorderPtr border = newBorder(pDb.get());
+  EraseBorderUnlessKept guard{border};
   kvnBaseSplineEditInterface edit;
   OdSmartPtr<kvnDbXSpline> spline(border.get());
   if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, s_insertMode, true, false, kvnOdDbSplineStaticEx::PointTangentsMode(0),
@@ -768,25 +789,10 @@ void kvnImportBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     refuseSecondBorder(pCmdCtx, app, 0);
     return;
   }
-  kvnDbBorderPtr border = kvnDbBorder::createObject();
-  border->setDatabaseDefaults(pDb.get(), false);
-  border->resetUnits(pDb.get());
+  kvnDbBorderPtr border = newBorder(pDb.get());
   kvnCommandUtilities::addToDataBase(pDb, border);
   border->createReactor();
-  // The border leaves the drawing again, and with it the main-border record,
-  // on every way that does not complete the import.
-  struct EraseUnlessKept
-  {
-    kvnDbBorderPtr& border;
-    bool keep = false;
-    ~EraseUnlessKept()
-    {
-      if (!keep && !border->objectId().isNull() && !border->isErased()) {
-        border->upgradeOpen();
-        border->erase(true);
-      }
-    }
-  } guard{border};
+  EraseBorderUnlessKept guard{border};
   const OdString path = importFilePath(pCmdCtx, pDb.get());
   if (path.isEmpty() || !border->ImportTerreinFromFile(path))
     return;
