@@ -30,6 +30,7 @@
 #include <QSettings>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 #include <QMessageBox>
@@ -244,6 +245,43 @@ void ensureMaterials(std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDat
     collector->setMaterialManager(kind->carriedWallMaterials(pDb), OdDbObjectId());
 }
 
+// A line command's run: the options at their defaults, then those kept in the
+// entity class's group (the insert mode with them); one line per spline that
+// draw gets, finished by finish and its options kept, while multi insert goes
+// on. A line not drawn is dropped and ends the run.
+template <class Entity>
+void runTerrainLines(OdDbDatabase* pDb, kvnTerrainLineOptions& o, KeptOptions kept,
+                     std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase*& collectorDb,
+                     const std::function<bool(OdSmartPtr<kvnDbXSpline>&)>& draw,
+                     const std::function<void(OdSmartPtr<Entity>&)>& finish)
+{
+  setLineDefaults(pDb, o);
+  OdSmartPtr<Entity> line = newTerrainLine<Entity>(pDb, nullptr);
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = kvnCommandSettings(local);
+  const QString group = settingsGroup(Entity::desc());
+  int insertMode = int(o.insertMode);
+  kept.numbers.emplace_back("InsertMode", &insertMode);
+  readKept(settings, group, pDb, kept);
+  o.insertMode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
+  ensureMaterials(collector, collectorDb, pDb);
+  for (;;) {
+    bool drawn = false;
+    {
+      OdSmartPtr<kvnDbXSpline> spline(line.get());
+      drawn = draw(spline);
+    }
+    if (!drawn) {
+      dropUnfinished(line);
+      return;
+    }
+    finish(line);
+    insertMode = int(o.insertMode);
+    if (!nextInRun(pDb, line, *collector, settings, group, kept, o.insertMode))
+      return;
+  }
+}
+
 OdString sideText(int side)
 {
   return side == 1 ? tr("Right") : tr("Left");
@@ -408,34 +446,23 @@ void kvnCreateConstrainCurveCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnTerrainLineOptions& o = s_options;
   o.level = 2.0;
   o.terrainElevation = false;
-  setLineDefaults(pDb, o);
-  kvnDbConstrainCurvePtr curve = newTerrainLine<kvnDbConstrainCurve>(pDb, nullptr);
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = kvnCommandSettings(local);
-  const QString group = settingsGroup(kvnDbConstrainCurve::desc());
-  int insertMode = int(o.insertMode);
   const KeptOptions kept{{{"Level", &o.level}, {"DoubleOffset", &o.offset}},
-                         {{"LineType", &o.lineType}, {"InsertMode", &insertMode}},
+                         {{"LineType", &o.lineType}},
                          {{"GetTerrainElevation", &o.terrainElevation}}};
-  readKept(settings, group, pDb, kept);
-  o.insertMode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
-  ensureMaterials(m_pMaterialCollector, m_pMaterialCollectorDb, pDb);
-  for (;;) {
-    OdSmartPtr<kvnDbXSpline> spline(curve.get());
-    if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, o.insertMode, false, false, kvnOdDbSplineStaticEx::Spline,
-                                        nullptr, this)) {
-      dropUnfinished(curve);
-      return;
-    }
-    kvnCommandUtilities::addToDataBase(pDb, curve);
-    curve->setMaterialManager(m_pMaterialCollector->materialManager());
-    curve->setHoleFlag(o.hole);
-    curve->setParams(kvnDbConstrainCurve::ConstrainCurveType(o.lineType), kvnDbConstrainCurve::ConstrainCurveSide(o.side),
-                     kvnDbConstrainCurve::CCWallType(o.wallType), o.offset, o.wallWidth, o.wallHeight, o.wallTopHeight);
-    insertMode = int(o.insertMode);
-    if (!nextInRun(pDb, curve, *m_pMaterialCollector, settings, group, kept, o.insertMode))
-      return;
-  }
+  runTerrainLines<kvnDbConstrainCurve>(
+    pDb, o, kept, m_pMaterialCollector, m_pMaterialCollectorDb,
+    [&](OdSmartPtr<kvnDbXSpline>& spline) {
+      return kvnCommandUtilities::getSpline(pCmdCtx, spline, o.insertMode, false, false, kvnOdDbSplineStaticEx::Spline,
+                                            nullptr, this);
+    },
+    [&](kvnDbConstrainCurvePtr& curve) {
+      kvnCommandUtilities::addToDataBase(pDb, curve);
+      curve->setMaterialManager(m_pMaterialCollector->materialManager());
+      curve->setHoleFlag(o.hole);
+      curve->setParams(kvnDbConstrainCurve::ConstrainCurveType(o.lineType),
+                       kvnDbConstrainCurve::ConstrainCurveSide(o.side), kvnDbConstrainCurve::CCWallType(o.wallType),
+                       o.offset, o.wallWidth, o.wallHeight, o.wallTopHeight);
+    });
 }
 
 bool kvnCreateConstrainCurveCommand::queryElevation(const OdGePoint3d& point, double& elevation)
@@ -521,44 +548,28 @@ void kvnCreateContourLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     return;
   kvnTerrainLineOptions& o = s_options;
   o.level = 0.0;
-  setLineDefaults(pDb, o);
-  kvnDbContourLinePtr line = newTerrainLine<kvnDbContourLine>(pDb, nullptr);
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = kvnCommandSettings(local);
-  const QString group = settingsGroup(kvnDbContourLine::desc());
-  int insertMode = int(o.insertMode);
   const KeptOptions kept{{{"Level", &o.level},
                           {"DoubleOffset", &o.offset},
                           {"WallWidth", &o.wallWidth},
                           {"WallHeight", &o.wallHeight},
                           {"WallTopHeight", &o.wallTopHeight}},
-                         {{"LineType", &o.lineType}, {"LineSide", &o.side}, {"InsertMode", &insertMode}},
+                         {{"LineType", &o.lineType}, {"LineSide", &o.side}},
                          {}};
-  readKept(settings, group, pDb, kept);
-  o.insertMode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
-  ensureMaterials(m_pMaterialCollector, m_pMaterialCollectorDb, pDb);
-  for (;;) {
-    bool drawn = false;
-    {
+  runTerrainLines<kvnDbContourLine>(
+    pDb, o, kept, m_pMaterialCollector, m_pMaterialCollectorDb,
+    [&](OdSmartPtr<kvnDbXSpline>& spline) {
       kvnBaseSplineEditInterface vertices;
-      OdSmartPtr<kvnDbXSpline> spline(line.get());
-      drawn = kvnCommandUtilities::getSpline(pCmdCtx, spline, o.insertMode, false, false,
-                                             kvnOdDbSplineStaticEx::Spline, nullptr, &vertices);
-    }
-    if (!drawn) {
-      dropUnfinished(line);
-      return;
-    }
-    line->setMaterialManager(m_pMaterialCollector->materialManager());
-    kvnDbContourLine::WallType wallType = kvnDbContourLine::WallType(o.wallType);
-    line->setParams(kvnLineSourceManualInput, kvnDbContourLine::ContourLineType(o.lineType),
-                    kvnDbContourLine::ContourLineSide(o.side), o.level, o.offset, wallType, o.wallWidth, o.wallHeight,
-                    o.wallTopHeight);
-    kvnCommandUtilities::addToDataBase(pDb, line);
-    insertMode = int(o.insertMode);
-    if (!nextInRun(pDb, line, *m_pMaterialCollector, settings, group, kept, o.insertMode))
-      return;
-  }
+      return kvnCommandUtilities::getSpline(pCmdCtx, spline, o.insertMode, false, false, kvnOdDbSplineStaticEx::Spline,
+                                            nullptr, &vertices);
+    },
+    [&](kvnDbContourLinePtr& line) {
+      line->setMaterialManager(m_pMaterialCollector->materialManager());
+      kvnDbContourLine::WallType wallType = kvnDbContourLine::WallType(o.wallType);
+      line->setParams(kvnLineSourceManualInput, kvnDbContourLine::ContourLineType(o.lineType),
+                      kvnDbContourLine::ContourLineSide(o.side), o.level, o.offset, wallType, o.wallWidth,
+                      o.wallHeight, o.wallTopHeight);
+      kvnCommandUtilities::addToDataBase(pDb, line);
+    });
 }
 
 bool kvnCreateContourLineCommand::getPropertyValues(OdPropContext& root) const
