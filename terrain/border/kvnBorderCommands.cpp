@@ -13,6 +13,7 @@
 #include "OdDbXmlPropConstrainCurve.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnDbXSpline.h"
+#include "kvnTerrainLinePages.h"
 #include "kvnSiteKinds.h"
 
 #include "IkvnApplication.h"
@@ -88,20 +89,6 @@ OdString tr(const char* text)
 bool isTrueText(const OdString& value)
 {
   return value.toQString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-}
-
-// A distance in the drawing's linear format; false for text it cannot read.
-bool parseDistance(OdDbDatabase* pDb, const OdString& value, double& result)
-{
-  try {
-    const double v = pDb->formatter().unformatLinear(value);
-    if (!std::isfinite(v))
-      return false;
-    result = v;
-    return true;
-  } catch (const OdError&) {
-    return false;
-  }
 }
 
 // The settings group of an entity class: its registered name.
@@ -360,20 +347,20 @@ bool editLineAndWall(OdDbDatabase* pDb, const OdString& name, const OdString& va
     return true;
   }
   if (name == OD_T("Elevation"))
-    return parseDistance(pDb, value, o.level);
+    return kvnReadDrawingLength(pDb, value, o.level);
   if (name == OD_T("Offset"))
-    return parseDistance(pDb, value, o.offset);
+    return kvnReadDrawingLength(pDb, value, o.offset);
   if (name == OD_T("WallType")) {
     o.wallType = OdDbXmlPropConstrainCurve::String2WallType(value);
     action = OdPropSource::Action_t(12);
     return true;
   }
   if (name == OD_T("WallWidth"))
-    return parseDistance(pDb, value, o.wallWidth);
+    return kvnReadDrawingLength(pDb, value, o.wallWidth);
   if (name == OD_T("WallHeight"))
-    return parseDistance(pDb, value, o.wallHeight);
+    return kvnReadDrawingLength(pDb, value, o.wallHeight);
   if (name == OD_T("WallTopHeight"))
-    return parseDistance(pDb, value, o.wallTopHeight);
+    return kvnReadDrawingLength(pDb, value, o.wallTopHeight);
   handled = false;
   return false;
 }
@@ -385,26 +372,6 @@ OdString optionName(const OdString& path, const OdString& category, const OdStri
   if (path.getLength() <= head.getLength() || path.left(head.getLength()) != head)
     return OdString();
   return path.mid(head.getLength());
-}
-
-bool linePossibleValues(const OdString& name, OdStringArray& values)
-{
-  if (name == OD_T("Side")) {
-    values.append(tr("Left"));
-    values.append(tr("Right"));
-    return true;
-  }
-  if (name == OD_T("Type")) {
-    values.append(tr("Single"));
-    values.append(tr("Double"));
-    return true;
-  }
-  if (name == OD_T("WallType")) {
-    for (int t = 0; t < 4; ++t)
-      values.append(OdDbXmlPropConstrainCurve::WallType2String(kvnDbConstrainCurve::CCWallType(t)));
-    return true;
-  }
-  return false;
 }
 
 // A material row of a line panel; the action the edit asks for.
@@ -538,7 +505,7 @@ bool kvnCreateConstrainCurveCommand::getPropertyPossibleValues(const OdString& p
 {
   if (getDatabase().isNull())
     return false;
-  return linePossibleValues(optionName(path, OD_T("Constrain_Parameters"), m_prefix), values);
+  return kvnTerrainLineChoices(optionName(path, OD_T("Constrain_Parameters"), m_prefix), values);
 }
 
 void kvnCreateContourLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
@@ -611,7 +578,7 @@ bool kvnCreateContourLineCommand::getPropertyPossibleValues(const OdString& path
 {
   if (getDatabase().isNull())
     return false;
-  return linePossibleValues(optionName(path, OD_T("ContourLine_Parameters"), m_prefix), values);
+  return kvnTerrainLineChoices(optionName(path, OD_T("ContourLine_Parameters"), m_prefix), values);
 }
 
 int kvnCreateBorderCommand::getNumBasicEditablePoints(const OdDbSpline* spline)
