@@ -461,18 +461,3 @@ const OdString& OdDbXmlPropAreaFill::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("Area Fill")), m_displayName, getPageId());
 }
-
-OdPropBasePtr OdDbXmlPropAreaFillMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropAreaFillMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropAreaFillSpawner::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropAreaFillSpawner>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropAreaFillReport::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropAreaFillReport>::createObject());
-}

@@ -286,8 +286,3 @@ const OdString& OdDbXmlPropLinearFill::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("LinearFill")), m_displayName, getPageId());
 }
-
-OdPropBasePtr OdDbXmlPropLinearFillReport::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropLinearFillReport>::createObject());
-}
