@@ -53,17 +53,9 @@ QString AreaFillParameters::positionTypeText(int type)
   return QString::fromLatin1(kPositionTypeTexts[type >= 0 && type <= kAreaFillRandom ? type : 0]);
 }
 
-kvnDbAreaFill::kvnDbAreaFill()
-{
-  setHideCloseFlag(true);
-  setModifyInterface(&m_modifyInterface);
-}
+kvnDbAreaFill::kvnDbAreaFill() { setHideCloseFlag(true); }
 
-kvnDbAreaFill::~kvnDbAreaFill()
-{
-  if (modifyInterface() == &m_modifyInterface)
-    setModifyInterface(nullptr);
-}
+kvnDbAreaFill::~kvnDbAreaFill() = default;
 
 // ---- Items and parameters
 
@@ -192,9 +184,6 @@ FillPlacedCounts kvnDbAreaFill::placedCountByName() const
 }
 
 const CModifySplineInterface::PathData& kvnDbAreaFill::pathData() const { return m_filed.pathData; }
-
-void kvnDbAreaFill::takeOutlineSnapshot() { m_snapshot.take(this); }
-bool kvnDbAreaFill::outlineChanged() const { return m_snapshot.differs(this); }
 
 // ---- Placements
 
@@ -514,19 +503,13 @@ OdResult kvnDbAreaFill::dwgInFields(OdDbDwgFiler* filer)
   // copy's id is not translated yet).
   m_spawnerFixUpPending = filer->filerType() == OdDb::kFileFiler && !objectId().isNull();
   m_materialTab.setMaterialManager(m_filed.materialManager, objectId());
-  takeOutlineSnapshot();
+  takeSplineSnapshot();
   setModifyInterface(&m_modifyInterface);
   m_outline.Nullify();
   return eOk;
 }
 
 // ---- Entity
-
-bool kvnDbAreaFill::subWorldDraw(OdGiWorldDraw* draw) const
-{
-  m_filed.pathData.worldDraw(draw);
-  return kvnTerrainXSplineParent::subWorldDraw(draw);
-}
 
 OdResult kvnDbAreaFill::subTransformBy(const OdGeMatrix3d& xform)
 {
@@ -548,7 +531,7 @@ OdResult kvnDbAreaFill::subTransformBy(const OdGeMatrix3d& xform)
   }
   transformFillPlacements(m_filed.placements, xform);
   m_filed.pathData.transformBy(xform);
-  takeOutlineSnapshot();
+  takeSplineSnapshot();
   if (std::fabs(xform.scale() - 1.0) <= 1e-10)
   {
     dropPlacementsOnTerrain();
@@ -565,26 +548,15 @@ OdResult kvnDbAreaFill::subTransformBy(const OdGeMatrix3d& xform)
 OdResult kvnDbAreaFill::subErase(bool erasing)
 {
   if (erasing)
-  {
     eraseAssetsSpawner();
-    setModifyInterface(nullptr);
-    if (OdDbDatabase* pDb = database())
-      kvnDbBorder::StaticRemoveFromUpdateList(pDb, objectId());
-    erasePlacements();
-    kvnObjectsLegend::updateMainLegendId(database());
-  }
-  return kvnTerrainXSplineParent::subErase(erasing);
+  return kvnDbFillSpline::subErase(erasing);
 }
 
-OdResult kvnDbAreaFill::subClose()
+void kvnDbAreaFill::closing()
 {
-  const OdResult res = kvnTerrainXSplineParent::subClose();
   if (m_spawnerFixUpPending && database() && !database()->isDatabaseLoading())
   {
     m_spawnerFixUpPending = false;
     associateSpawnerWithThisFillOnly();
   }
-  if (fillMayRebuildAtClose(this) && !m_building && outlineChanged())
-    triggerRebuild();
-  return res;
 }

@@ -43,13 +43,9 @@ QString indexedKey(const char* prefix, int index)
 
 } // namespace
 
-kvnDbLinearFill::kvnDbLinearFill() { setModifyInterface(&m_modifyInterface); }
+kvnDbLinearFill::kvnDbLinearFill() = default;
 
-kvnDbLinearFill::~kvnDbLinearFill()
-{
-  if (modifyInterface() == &m_modifyInterface)
-    setModifyInterface(nullptr);
-}
+kvnDbLinearFill::~kvnDbLinearFill() = default;
 
 void kvnDbLinearFill::setLayoutThreads(int threads) { g_layoutThreads = threads; }
 
@@ -107,9 +103,6 @@ FillPlacedCounts kvnDbLinearFill::placedCountByName() const
 const CModifySplineInterface::PathData& kvnDbLinearFill::pathData() const { return m_filed.pathData; }
 const kvnFieldEntityUnitTransform& kvnDbLinearFill::unitTransform() const { return m_filed.unitTransform; }
 void kvnDbLinearFill::resetUnitTransform(OdDbDatabase* pDb) { m_filed.unitTransform.Reset(pDb); }
-
-void kvnDbLinearFill::takeSplineSnapshot() { m_snapshot.take(this); }
-bool kvnDbLinearFill::splineChanged() const { return m_snapshot.differs(this); }
 
 LinearFillGuide kvnDbLinearFill::guide() const
 {
@@ -461,12 +454,6 @@ OdResult kvnDbLinearFill::dwgInFields(OdDbDwgFiler* filer)
 
 // ---- Entity
 
-bool kvnDbLinearFill::subWorldDraw(OdGiWorldDraw* draw) const
-{
-  m_filed.pathData.worldDraw(draw);
-  return kvnTerrainXSplineParent::subWorldDraw(draw);
-}
-
 OdResult kvnDbLinearFill::subTransformBy(const OdGeMatrix3d& xform)
 {
   const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
@@ -481,26 +468,5 @@ OdResult kvnDbLinearFill::subTransformBy(const OdGeMatrix3d& xform)
   m_filed.pathData.transformBy(xform);
   takeSplineSnapshot();
   dropPlacementsOnTerrain();
-  return res;
-}
-
-OdResult kvnDbLinearFill::subErase(bool erasing)
-{
-  if (erasing)
-  {
-    setModifyInterface(nullptr);
-    if (OdDbDatabase* pDb = database())
-      kvnDbBorder::StaticRemoveFromUpdateList(pDb, objectId());
-    erasePlacements();
-    kvnObjectsLegend::updateMainLegendId(database());
-  }
-  return kvnTerrainXSplineParent::subErase(erasing);
-}
-
-OdResult kvnDbLinearFill::subClose()
-{
-  const OdResult res = kvnTerrainXSplineParent::subClose();
-  if (fillMayRebuildAtClose(this) && !m_building && splineChanged())
-    triggerRebuild();
   return res;
 }

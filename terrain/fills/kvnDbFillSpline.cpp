@@ -1,0 +1,42 @@
+#include "kvnDbFillSpline.h"
+
+#include "kvnDbBorder.h"
+#include "kvnObjectsLegend.h"
+
+#include "OdDbDatabase.h"
+
+kvnDbFillSpline::kvnDbFillSpline() { setModifyInterface(&m_modifyInterface); }
+
+kvnDbFillSpline::~kvnDbFillSpline()
+{
+  if (modifyInterface() == &m_modifyInterface)
+    setModifyInterface(nullptr);
+}
+
+bool kvnDbFillSpline::subWorldDraw(OdGiWorldDraw* draw) const
+{
+  pathData().worldDraw(draw);
+  return kvnTerrainXSplineParent::subWorldDraw(draw);
+}
+
+OdResult kvnDbFillSpline::subErase(bool erasing)
+{
+  if (erasing)
+  {
+    setModifyInterface(nullptr);
+    if (OdDbDatabase* pDb = database())
+      kvnDbBorder::StaticRemoveFromUpdateList(pDb, objectId());
+    erasePlacements();
+    kvnObjectsLegend::updateMainLegendId(database());
+  }
+  return kvnTerrainXSplineParent::subErase(erasing);
+}
+
+OdResult kvnDbFillSpline::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  closing();
+  if (fillMayRebuildAtClose(this) && !m_building && splineChanged())
+    triggerRebuild();
+  return res;
+}
