@@ -24,15 +24,15 @@ protected:
   mutable OdString m_displayName;
 };
 
-class OdDbXmlPropBorderMaterial : public kvnSitePageOf<OdDbXmlPropBorderMaterial, OdDbXmlPropBorder, 1, 50>
+class OdDbXmlPropBorderMaterial : public kvnSitePageOf<OdDbXmlPropBorder, OdDbXmlPropBorderMaterial, 1, 50>
 {
 };
 
-class OdDbXmlPropBorderBillOfMaterial : public kvnSitePageOf<OdDbXmlPropBorderBillOfMaterial, OdDbXmlPropBorder, 2, 60>
+class OdDbXmlPropBorderBillOfMaterial : public kvnSitePageOf<OdDbXmlPropBorder, OdDbXmlPropBorderBillOfMaterial, 2, 60>
 {
 };
 
-class OdDbXmlPropBorderSpawner : public kvnSitePageOf<OdDbXmlPropBorderSpawner, OdDbXmlPropBorder, 4, 30>
+class OdDbXmlPropBorderSpawner : public kvnSitePageOf<OdDbXmlPropBorder, OdDbXmlPropBorderSpawner, 4, 30>
 {
 };
 

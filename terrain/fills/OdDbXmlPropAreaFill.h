@@ -62,15 +62,15 @@ private:
   kvnDbAreaFillPtr m_directObject;
 };
 
-class OdDbXmlPropAreaFillMaterial : public kvnSitePageOf<OdDbXmlPropAreaFillMaterial, OdDbXmlPropAreaFill, 1, 50>
+class OdDbXmlPropAreaFillMaterial : public kvnSitePageOf<OdDbXmlPropAreaFill, OdDbXmlPropAreaFillMaterial, 1, 50>
 {
 };
 
-class OdDbXmlPropAreaFillSpawner : public kvnSitePageOf<OdDbXmlPropAreaFillSpawner, OdDbXmlPropAreaFill, 4, 30>
+class OdDbXmlPropAreaFillSpawner : public kvnSitePageOf<OdDbXmlPropAreaFill, OdDbXmlPropAreaFillSpawner, 4, 30>
 {
 };
 
-class OdDbXmlPropAreaFillReport : public kvnSitePageOf<OdDbXmlPropAreaFillReport, OdDbXmlPropAreaFill, 5, 40>
+class OdDbXmlPropAreaFillReport : public kvnSitePageOf<OdDbXmlPropAreaFill, OdDbXmlPropAreaFillReport, 5, 40>
 {
 };
 

@@ -42,7 +42,7 @@ protected:
   mutable OdString m_displayName;
 };
 
-class OdDbXmlPropLinearFillReport : public kvnSitePageOf<OdDbXmlPropLinearFillReport, OdDbXmlPropLinearFill, 5, 40>
+class OdDbXmlPropLinearFillReport : public kvnSitePageOf<OdDbXmlPropLinearFill, OdDbXmlPropLinearFillReport, 5, 40>
 {
 };
 

@@ -7,6 +7,7 @@
 // and index.
 #include "OdRxObjectImpl.h"
 #include "kvnTerrainPages.h"
+#include "kvnSitePageOf.h"
 
 class kvnSiteObjectPropSource : public OdPropBase, public IPropBasePageInfo, public IPropBasePageBimInfo
 {
@@ -23,14 +24,6 @@ protected:
 
 // A further page of the source Source, made by createObject as a Page.
 template <class Source, class Page, int Id, int Index>
-class kvnSiteObjectPropPage : public Source
-{
-public:
-  static OdPropBasePtr createObject() { return OdPropBasePtr(OdRxObjectImpl<Page>::createObject()); }
-
-private:
-  int getPageId() const override { return Id; }
-  int getPageIndex() const override { return Index; }
-};
+using kvnSiteObjectPropPage = kvnSitePageOf<Source, Page, Id, Index>;
 
 #endif
