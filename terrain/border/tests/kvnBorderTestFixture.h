@@ -105,6 +105,24 @@ protected:
     return lines;
   }
 
+  // The module's command of the class; with a name, the one registered under
+  // it (null when that one is of another class).
+  template <class Command>
+  Command* moduleCommand(const char* name = nullptr)
+  {
+    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
+    {
+      kvnOdEdCommand* member = m_module->commandMember(i);
+      if (name && member->globalName() != OdString(name))
+        continue;
+      if (Command* c = dynamic_cast<Command*>(member))
+        return c;
+      if (name)
+        return nullptr;
+    }
+    return nullptr;
+  }
+
   bool historyHas(const QString& text) const
   {
     for (const QString& line : m_console->history())

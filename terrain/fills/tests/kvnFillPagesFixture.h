@@ -72,15 +72,6 @@ protected:
     return names;
   }
 
-  // The module's command of the class; null without one.
-  template <class Command>
-  Command* moduleCommand()
-  {
-    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-      if (auto* c = dynamic_cast<Command*>(m_module->commandMember(i)))
-        return c;
-    return nullptr;
-  }
   // The fills of the class in model space of the drawing (the test's without one).
   template <class Fill>
   std::vector<OdSmartPtr<Fill>> fillsOf(OdDbDatabase* pDb = nullptr)
