@@ -233,11 +233,7 @@ TEST_F(AreaFillLifeTest, ASavedFillOpensAsAnAreaFillWithItsCopies)
     kvnDbAreaFillPtr fill = id.safeOpenObject();
     copies = fill->placements().size();
   }
-  QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("fills.dwg")));
-  stampKvnDbVersion(m_pDb);
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr read = savedAndRead(m_pDb, "fills.dwg");
   ASSERT_FALSE(read.isNull());
   OdDbObjectPtr object = read->getOdDbObjectId(id.getHandle()).safeOpenObject();
   ASSERT_TRUE(object->isA() == kvnDbAreaFill::desc()) << object->isA()->name().toQString().toStdString();
@@ -277,11 +273,7 @@ TEST_F(AreaFillLifeTest, OnlyAReadDrawingPutsTheSpawnersListRight)
     EXPECT_EQ(counter.opens, 0);
     EXPECT_EQ(spawner->associatedEntities().size(), 2);
   }
-  QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("spawner.dwg")));
-  stampKvnDbVersion(m_pDb);
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr read = savedAndRead(m_pDb, "spawner.dwg");
   ASSERT_FALSE(read.isNull());
   const OdDbObjectId readFill = read->getOdDbObjectId(id.getHandle());
   readFill.safeOpenObject(OdDb::kForWrite);

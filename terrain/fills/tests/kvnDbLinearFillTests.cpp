@@ -333,11 +333,7 @@ TEST_F(LinearFillTest, ASavedFillOpensAsALinearFillWithItsCopiesAndDrapedGuide)
     ASSERT_EQ(fill->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 1, 0))), eOk);
     EXPECT_TRUE(fill->pathData().points()[0].isEqualTo(first + OdGeVector3d(1, 1, 0)));
   }
-  QTemporaryDir dir;
-  const OdString file = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("linear.dwg")));
-  stampKvnDbVersion(m_pDb);
-  m_pDb->writeFile(file);
-  OdDbDatabasePtr read = odDbReadDrawing(file, m_pDb->appServices());
+  OdDbDatabasePtr read = savedAndRead(m_pDb, "linear.dwg");
   ASSERT_FALSE(read.isNull());
   OdDbObjectPtr object = read->getOdDbObjectId(id.getHandle()).safeOpenObject();
   ASSERT_TRUE(object->isA() == kvnDbLinearFill::desc());
