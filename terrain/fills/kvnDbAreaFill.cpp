@@ -452,12 +452,8 @@ void kvnDbAreaFill::dwgOutFields(OdDbDwgFiler* filer) const
 
 OdResult kvnDbAreaFill::dwgInFields(OdDbDwgFiler* filer)
 {
-  assertWriteEnabled();
-  const OdResult base = readFillSplineFields(this, filer);
-  if (base != eOk)
-    return base;
   Filed f;
-  const OdResult read = readFillGuarded([&]() -> OdResult {
+  const OdResult read = readFillRecord(filer, [&]() -> OdResult {
     AreaFillParameters& p = f.params;
     p.PositionType = filer->rdInt8();
     for (double* v : {&p.RowDistance, &p.ElementsDistance, &p.RowAngle, &p.VoidBorder, &p.OffsetX, &p.OffsetY,
@@ -495,8 +491,6 @@ OdResult kvnDbAreaFill::dwgInFields(OdDbDwgFiler* filer)
   });
   if (read != eOk)
     return read;
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
   m_filed = std::move(f);
   // A drawing read back: the spawner scatters over this fill alone, once the
   // drawing is loaded. Copies and undo leave the spawner's own record to it (a

@@ -4,6 +4,7 @@
 #include "kvnObjectsLegend.h"
 
 #include "OdDbDatabase.h"
+#include "OdDbFiler.h"
 
 kvnDbFillSpline::kvnDbFillSpline() { setModifyInterface(&m_modifyInterface); }
 
@@ -11,6 +12,18 @@ kvnDbFillSpline::~kvnDbFillSpline()
 {
   if (modifyInterface() == &m_modifyInterface)
     setModifyInterface(nullptr);
+}
+
+OdResult kvnDbFillSpline::readFillRecord(OdDbDwgFiler* filer, const std::function<OdResult()>& readOwn)
+{
+  assertWriteEnabled();
+  const OdResult base = readFillSplineFields(this, filer);
+  if (base != eOk)
+    return base;
+  const OdResult own = readFillGuarded(readOwn);
+  if (own != eOk)
+    return own;
+  return filer->filerStatus();
 }
 
 bool kvnDbFillSpline::subWorldDraw(OdGiWorldDraw* draw) const

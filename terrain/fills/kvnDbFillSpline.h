@@ -16,6 +16,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class kvnDbFillSpline : public kvnTerrainXSplineParent, public kvnIParametersEntity
 {
 public:
@@ -40,6 +42,11 @@ protected:
   OdResult subClose() override;
   // At a close, after the spline's own and before the copies are laid out again.
   virtual void closing() {}
+
+  // A record read aside: the spline's part, then readOwn (an error it throws
+  // answered as a result), then the filer's status; the first failure is the
+  // answer, eOk when the fill may take what readOwn read.
+  OdResult readFillRecord(OdDbDwgFiler* filer, const std::function<OdResult()>& readOwn);
 
   void takeSplineSnapshot() { m_snapshot.take(this); }
   bool splineChanged() const { return m_snapshot.differs(this); }

@@ -410,12 +410,8 @@ void kvnDbLinearFill::dwgOutFields(OdDbDwgFiler* filer) const
 
 OdResult kvnDbLinearFill::dwgInFields(OdDbDwgFiler* filer)
 {
-  assertWriteEnabled();
-  const OdResult base = readFillSplineFields(this, filer);
-  if (base != eOk)
-    return base;
   Filed f;
-  const OdResult read = readFillGuarded([&]() -> OdResult {
+  const OdResult read = readFillRecord(filer, [&]() -> OdResult {
     int version = 0;
     OdInt32 count = 0;
     const OdResult word = readFillVersionWord(filer, kWideVersion, version, count);
@@ -444,8 +440,6 @@ OdResult kvnDbLinearFill::dwgInFields(OdDbDwgFiler* filer)
   });
   if (read != eOk)
     return read;
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
   m_filed = std::move(f);
   setModifyInterface(&m_modifyInterface);
   takeSplineSnapshot();
