@@ -249,18 +249,3 @@ const OdString& OdDbXmlPropBorder::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("Border")), m_displayName, getPageId());
 }
-
-OdPropBasePtr OdDbXmlPropBorderMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropBorderMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropBorderBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropBorderBillOfMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropBorderSpawner::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropBorderSpawner>::createObject());
-}

@@ -4,6 +4,7 @@
 // The property sources of kvnDbBorder, one class per page (Border, Materials,
 // BoM, Spawner); every class applies the edits of every page. Nothing is
 // cached: each call reads the border afresh.
+#include "kvnSitePageOf.h"
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropBorder : public OdPropBase, public IPropBasePageInfo
@@ -23,34 +24,16 @@ protected:
   mutable OdString m_displayName;
 };
 
-class OdDbXmlPropBorderMaterial : public OdDbXmlPropBorder
+class OdDbXmlPropBorderMaterial : public kvnSitePageOf<OdDbXmlPropBorder, OdDbXmlPropBorderMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
-class OdDbXmlPropBorderBillOfMaterial : public OdDbXmlPropBorder
+class OdDbXmlPropBorderBillOfMaterial : public kvnSitePageOf<OdDbXmlPropBorder, OdDbXmlPropBorderBillOfMaterial, 2, 60>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 2; }
-  int getPageIndex() const override { return 60; }
 };
 
-class OdDbXmlPropBorderSpawner : public OdDbXmlPropBorder
+class OdDbXmlPropBorderSpawner : public kvnSitePageOf<OdDbXmlPropBorder, OdDbXmlPropBorderSpawner, 4, 30>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 4; }
-  int getPageIndex() const override { return 30; }
 };
 
 #endif

@@ -2,6 +2,8 @@
 
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIndexedPropKeys.h"
+#include "kvnTerrainCommandSupport.h"
+#include "kvnTerrainLinePages.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbSubentPath.h"
@@ -87,21 +89,6 @@ struct CurveParams
                      wallWidth, wallHeight, wallTopHeight, true);
   }
 };
-
-bool readDistance(OdDbDatabase* pDb, const OdString& value, double& result)
-{
-  if (!pDb)
-    return false;
-  try {
-    const double v = pDb->formatter().unformatLinear(value);
-    if (!std::isfinite(v))
-      return false;
-    result = v;
-    return true;
-  } catch (const OdError&) {
-    return false;
-  }
-}
 
 OdDbFullSubentPath pointPath(const OdDbObjectId& id, int index)
 {
@@ -198,9 +185,7 @@ bool OdDbXmlPropConstrainCurve::getPropertyValues(OdPropContext& root) const
       .setVisibleName(tr("Point Mode"))
       .setSubEntPath(path);
   }
-  if (curve->isMaterialUICollector())
-    if (const kvnMaterialUICollector* collector = curve->getMaterialUICollectorNoChecksForRead())
-      kvnIMultiMaterialEntity::getMaterialTabProperties(collector, root, true, true);
+  kvnWriteCarriedWallMaterials(curve.get(), root);
   return true;
 }
 
@@ -244,7 +229,7 @@ bool OdDbXmlPropConstrainCurve::setPropertyValue(const OdString& path, const OdS
     curve->setHoleFlag(value.toQString().compare(QObject::tr("True"), Qt::CaseInsensitive) == 0);
     return true;
   } else if (name == OD_T("Offset")) {
-    if (readDistance(pDb, value, p.offset)) {
+    if (kvnReadDrawingLength(pDb, value, p.offset)) {
       for (double& z : p.offsets)
         z = p.offset;
       changed = true;
@@ -253,15 +238,15 @@ bool OdDbXmlPropConstrainCurve::setPropertyValue(const OdString& path, const OdS
     p.wallType = String2WallType(value);
     changed = true;
   } else if (name == OD_T("WallWidth")) {
-    changed = readDistance(pDb, value, p.wallWidth);
+    changed = kvnReadDrawingLength(pDb, value, p.wallWidth);
   } else if (name == OD_T("WallHeight")) {
-    if (readDistance(pDb, value, p.wallHeight)) {
+    if (kvnReadDrawingLength(pDb, value, p.wallHeight)) {
       for (double& h : p.wallHeights)
         h = p.wallHeight;
       changed = true;
     }
   } else if (name == OD_T("WallTopHeight")) {
-    changed = readDistance(pDb, value, p.wallTopHeight);
+    changed = kvnReadDrawingLength(pDb, value, p.wallTopHeight);
   } else if (cellName == OD_T("Elevation")) {
     // A cell outside the list is refused, not raised out of the page.
     if (cellIndex < 0 || cellIndex >= int(p.elevations.size()))
@@ -278,14 +263,14 @@ bool OdDbXmlPropConstrainCurve::setPropertyValue(const OdString& path, const OdS
     changed = true;
   } else if (cellName == OD_T("VertexWallHeight")) {
     if (cellIndex >= 0 && cellIndex < int(p.wallHeights.size()))
-      changed = readDistance(pDb, value, p.wallHeights[cellIndex]);
+      changed = kvnReadDrawingLength(pDb, value, p.wallHeights[cellIndex]);
   } else if (cellName == OD_T("PointMode")) {
     if (cellIndex < 0 || cellIndex >= int(p.modes.size()))
       return false;
     p.modes[cellIndex] = string2PointMode(value, kvnOdDbSplineStaticEx::Spline);
     changed = true;
   } else if (cellName == OD_T("ZOffset")) {
-    if (cellIndex < 0 || cellIndex >= int(p.offsets.size()) || !readDistance(pDb, value, p.offsets[cellIndex]))
+    if (cellIndex < 0 || cellIndex >= int(p.offsets.size()) || !kvnReadDrawingLength(pDb, value, p.offsets[cellIndex]))
       return false;
     changed = true;
   } else if (rowName == OD_T("ConCurveRow")) {
@@ -298,15 +283,7 @@ bool OdDbXmlPropConstrainCurve::setPropertyValue(const OdString& path, const OdS
     p.applyTo(curve.get());
     return true;
   }
-  if (curve->isMaterialUICollector())
-    if (kvnMaterialUICollector* collector = curve->getMaterialUICollectorNoChecksForWrite()) {
-      int slot = -1;
-      if (kvnIMultiMaterialEntity::setMaterialTabProperty(collector, pDb, path, value, slot)) {
-        curve->updatePolyMesh(slot);
-        return true;
-      }
-    }
-  return false;
+  return kvnSetCarriedWallMaterial(curve.get(), pDb, path, value);
 }
 
 bool OdDbXmlPropConstrainCurve::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
@@ -331,11 +308,5 @@ bool OdDbXmlPropConstrainCurve::getPropertyPossibleValues(const OdString& path, 
     return add({"Smoothed", "Discontinuous"});
   if (cellName == OD_T("PointMode"))
     return add({"Spline", "Sharp", "Bezier", "Bezier Corner"});
-  if (name == OD_T("Side"))
-    return add({"Left", "Right"});
-  if (name == OD_T("Type"))
-    return add({"Single", "Double"});
-  if (name == OD_T("WallType"))
-    return add({"None", "Linear", "Stepped Before", "Stepped After"});
-  return false;
+  return kvnTerrainLineChoices(name, values);
 }

@@ -2,6 +2,8 @@
 
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnTerrainCommandSupport.h"
+#include "kvnTerrainLinePages.h"
 
 #include "OdDbDatabase.h"
 #include "OdPropContext.h"
@@ -43,21 +45,6 @@ struct LineParams
                     wallTopHeight);
   }
 };
-
-bool readDistance(OdDbDatabase* pDb, const OdString& value, double& result)
-{
-  if (!pDb)
-    return false;
-  try {
-    const double v = pDb->formatter().unformatLinear(value);
-    if (!std::isfinite(v))
-      return false;
-    result = v;
-    return true;
-  } catch (const OdError&) {
-    return false;
-  }
-}
 
 bool differs(double a, double b)
 {
@@ -111,8 +98,7 @@ bool OdDbXmlPropContourLine::getPropertyValues(OdPropContext& root) const
       category.addProperty(OdString::fromQString(QStringLiteral("Wall Pt.%1").arg(i + 1)), distance(p.wallHeights[i]),
                            OD_T("distance"));
   }
-  if (const kvnMaterialUICollector* collector = line->getMaterialUICollecorForRead())
-    kvnIMultiMaterialEntity::getMaterialTabProperties(collector, root, true, true);
+  kvnWriteCarriedWallMaterials(line.get(), root);
   return true;
 }
 
@@ -147,7 +133,7 @@ bool OdDbXmlPropContourLine::setPropertyValue(const OdString& path, const OdStri
     }
   } else if (path == prefix + OD_T("Elevation")) {
     handled = true;
-    if (!readDistance(pDb, value, v))
+    if (!kvnReadDrawingLength(pDb, value, v))
       return false;
     if (differs(v, p.elevation)) {
       p.elevation = v;
@@ -155,7 +141,7 @@ bool OdDbXmlPropContourLine::setPropertyValue(const OdString& path, const OdStri
     }
   } else if (path == prefix + OD_T("Offset")) {
     handled = true;
-    if (!readDistance(pDb, value, v))
+    if (!kvnReadDrawingLength(pDb, value, v))
       return false;
     if (differs(v, p.offset)) {
       // The wall reaches the other level; without an offset there is no wall.
@@ -178,7 +164,7 @@ bool OdDbXmlPropContourLine::setPropertyValue(const OdString& path, const OdStri
     }
   } else if (path == prefix + OD_T("WallWidth")) {
     handled = true;
-    if (!readDistance(pDb, value, v))
+    if (!kvnReadDrawingLength(pDb, value, v))
       return false;
     const double minimum = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 0.1);
     if (differs(v, p.wallWidth)) {
@@ -192,7 +178,7 @@ bool OdDbXmlPropContourLine::setPropertyValue(const OdString& path, const OdStri
     }
   } else if (path == prefix + OD_T("WallHeight")) {
     handled = true;
-    if (!readDistance(pDb, value, v))
+    if (!kvnReadDrawingLength(pDb, value, v))
       return false;
     if (differs(v, p.wallHeight)) {
       const double height = v >= p.offset - kTolerance ? v : p.offset;
@@ -205,7 +191,7 @@ bool OdDbXmlPropContourLine::setPropertyValue(const OdString& path, const OdStri
     }
   } else if (path == prefix + OD_T("WallTopHeight")) {
     handled = true;
-    if (!readDistance(pDb, value, v))
+    if (!kvnReadDrawingLength(pDb, value, v))
       return false;
     if (differs(v, p.wallTopHeight)) {
       p.wallTopHeight = v;
@@ -217,7 +203,7 @@ bool OdDbXmlPropContourLine::setPropertyValue(const OdString& path, const OdStri
       const int number = OdUnitsFormatterTool::toInt(rest.mid(8), INT_MIN, INT_MAX);
       const int n = number - 1;
       if (n >= 0 && n < int(p.wallHeights.size())) {
-        if (!readDistance(pDb, value, p.wallHeights[n]))
+        if (!kvnReadDrawingLength(pDb, value, p.wallHeights[n]))
           return false;
         changed = true;
       }
@@ -231,15 +217,7 @@ bool OdDbXmlPropContourLine::setPropertyValue(const OdString& path, const OdStri
     line->downgradeOpen();
     return true;
   }
-  if (line->getMaterialUICollecorForRead())
-    if (kvnMaterialUICollector* collector = line->getMaterialUICollecorForWrite()) {
-      int slot = -1;
-      if (kvnIMultiMaterialEntity::setMaterialTabProperty(collector, pDb, path, value, slot)) {
-        line->updatePolyMesh(slot);
-        return true;
-      }
-    }
-  return handled;
+  return kvnSetCarriedWallMaterial(line.get(), pDb, path, value) || handled;
 }
 
 bool OdDbXmlPropContourLine::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
@@ -249,16 +227,7 @@ bool OdDbXmlPropContourLine::getPropertyPossibleValues(const OdString& path, OdS
   if (object.isNull())
     return false;
   const OdString prefix = categoryName() + OD_T("/");
-  const auto add = [&values](std::initializer_list<const char*> texts) {
-    for (const char* t : texts)
-      values.append(tr(t));
-    return true;
-  };
-  if (path == prefix + OD_T("Side"))
-    return add({"Left", "Right"});
-  if (path == prefix + OD_T("Type"))
-    return add({"Single", "Double"});
-  if (path == prefix + OD_T("WallType"))
-    return add({"None", "Linear", "Stepped Before", "Stepped After"});
-  return false;
+  if (path.getLength() <= prefix.getLength() || path.left(prefix.getLength()) != prefix)
+    return false;
+  return kvnTerrainLineChoices(path.mid(prefix.getLength()), values);
 }

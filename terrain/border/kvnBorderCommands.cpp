@@ -13,6 +13,7 @@
 #include "OdDbXmlPropConstrainCurve.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnDbXSpline.h"
+#include "kvnTerrainLinePages.h"
 #include "kvnSiteKinds.h"
 
 #include "IkvnApplication.h"
@@ -30,6 +31,7 @@
 #include <QSettings>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 #include <QMessageBox>
@@ -87,20 +89,6 @@ OdString tr(const char* text)
 bool isTrueText(const OdString& value)
 {
   return value.toQString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-}
-
-// A distance in the drawing's linear format; false for text it cannot read.
-bool parseDistance(OdDbDatabase* pDb, const OdString& value, double& result)
-{
-  try {
-    const double v = pDb->formatter().unformatLinear(value);
-    if (!std::isfinite(v))
-      return false;
-    result = v;
-    return true;
-  } catch (const OdError&) {
-    return false;
-  }
 }
 
 // The settings group of an entity class: its registered name.
@@ -244,6 +232,43 @@ void ensureMaterials(std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDat
     collector->setMaterialManager(kind->carriedWallMaterials(pDb), OdDbObjectId());
 }
 
+// A line command's run: the options at their defaults, then those kept in the
+// entity class's group (the insert mode with them); one line per spline that
+// draw gets, finished by finish and its options kept, while multi insert goes
+// on. A line not drawn is dropped and ends the run.
+template <class Entity>
+void runTerrainLines(OdDbDatabase* pDb, kvnTerrainLineOptions& o, KeptOptions kept,
+                     std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase*& collectorDb,
+                     const std::function<bool(OdSmartPtr<kvnDbXSpline>&)>& draw,
+                     const std::function<void(OdSmartPtr<Entity>&)>& finish)
+{
+  setLineDefaults(pDb, o);
+  OdSmartPtr<Entity> line = newTerrainLine<Entity>(pDb, nullptr);
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = kvnCommandSettings(local);
+  const QString group = settingsGroup(Entity::desc());
+  int insertMode = int(o.insertMode);
+  kept.numbers.emplace_back("InsertMode", &insertMode);
+  readKept(settings, group, pDb, kept);
+  o.insertMode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
+  ensureMaterials(collector, collectorDb, pDb);
+  for (;;) {
+    bool drawn = false;
+    {
+      OdSmartPtr<kvnDbXSpline> spline(line.get());
+      drawn = draw(spline);
+    }
+    if (!drawn) {
+      dropUnfinished(line);
+      return;
+    }
+    finish(line);
+    insertMode = int(o.insertMode);
+    if (!nextInRun(pDb, line, *collector, settings, group, kept, o.insertMode))
+      return;
+  }
+}
+
 OdString sideText(int side)
 {
   return side == 1 ? tr("Right") : tr("Left");
@@ -322,20 +347,20 @@ bool editLineAndWall(OdDbDatabase* pDb, const OdString& name, const OdString& va
     return true;
   }
   if (name == OD_T("Elevation"))
-    return parseDistance(pDb, value, o.level);
+    return kvnReadDrawingLength(pDb, value, o.level);
   if (name == OD_T("Offset"))
-    return parseDistance(pDb, value, o.offset);
+    return kvnReadDrawingLength(pDb, value, o.offset);
   if (name == OD_T("WallType")) {
     o.wallType = OdDbXmlPropConstrainCurve::String2WallType(value);
     action = OdPropSource::Action_t(12);
     return true;
   }
   if (name == OD_T("WallWidth"))
-    return parseDistance(pDb, value, o.wallWidth);
+    return kvnReadDrawingLength(pDb, value, o.wallWidth);
   if (name == OD_T("WallHeight"))
-    return parseDistance(pDb, value, o.wallHeight);
+    return kvnReadDrawingLength(pDb, value, o.wallHeight);
   if (name == OD_T("WallTopHeight"))
-    return parseDistance(pDb, value, o.wallTopHeight);
+    return kvnReadDrawingLength(pDb, value, o.wallTopHeight);
   handled = false;
   return false;
 }
@@ -349,24 +374,25 @@ OdString optionName(const OdString& path, const OdString& category, const OdStri
   return path.mid(head.getLength());
 }
 
-bool linePossibleValues(const OdString& name, OdStringArray& values)
+// A material row of a line panel; the action the edit asks for.
+bool setMaterialOption(const std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase* pDb,
+                       const OdString& path, const OdString& value, OdPropSource::Action_t& action)
 {
-  if (name == OD_T("Side")) {
-    values.append(tr("Left"));
-    values.append(tr("Right"));
-    return true;
-  }
-  if (name == OD_T("Type")) {
-    values.append(tr("Single"));
-    values.append(tr("Double"));
-    return true;
-  }
-  if (name == OD_T("WallType")) {
-    for (int t = 0; t < 4; ++t)
-      values.append(OdDbXmlPropConstrainCurve::WallType2String(kvnDbConstrainCurve::CCWallType(t)));
-    return true;
-  }
-  return false;
+  int act = int(action);
+  const bool taken = kvnSetCommandMaterialProperty(collector, pDb, path, value, act);
+  action = OdPropSource::Action_t(act);
+  return taken;
+}
+
+// The rows a line panel ends with: the shared line and wall rows in its
+// category, then the materials' tab when the panel has a material manager.
+void writeLineRows(OdPropContext& root, OdPropContext& category, const OdString& prefix,
+                   const kvnTerrainLineOptions& o, OdDbUnitsFormatter& units, bool bounded,
+                   const std::shared_ptr<kvnMaterialUICollector>& collector)
+{
+  writeLineAndWall(category, prefix, o, units, bounded);
+  if (collector && collector->hasMaterialManager())
+    kvnIMultiMaterialEntity::getMaterialTabProperties(collector, root, false, false);
 }
 
 } // namespace
@@ -387,34 +413,23 @@ void kvnCreateConstrainCurveCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnTerrainLineOptions& o = s_options;
   o.level = 2.0;
   o.terrainElevation = false;
-  setLineDefaults(pDb, o);
-  kvnDbConstrainCurvePtr curve = newTerrainLine<kvnDbConstrainCurve>(pDb, nullptr);
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = kvnCommandSettings(local);
-  const QString group = settingsGroup(kvnDbConstrainCurve::desc());
-  int insertMode = int(o.insertMode);
   const KeptOptions kept{{{"Level", &o.level}, {"DoubleOffset", &o.offset}},
-                         {{"LineType", &o.lineType}, {"InsertMode", &insertMode}},
+                         {{"LineType", &o.lineType}},
                          {{"GetTerrainElevation", &o.terrainElevation}}};
-  readKept(settings, group, pDb, kept);
-  o.insertMode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
-  ensureMaterials(m_pMaterialCollector, m_pMaterialCollectorDb, pDb);
-  for (;;) {
-    OdSmartPtr<kvnDbXSpline> spline(curve.get());
-    if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, o.insertMode, false, false, kvnOdDbSplineStaticEx::Spline,
-                                        nullptr, this)) {
-      dropUnfinished(curve);
-      return;
-    }
-    kvnCommandUtilities::addToDataBase(pDb, curve);
-    curve->setMaterialManager(m_pMaterialCollector->materialManager());
-    curve->setHoleFlag(o.hole);
-    curve->setParams(kvnDbConstrainCurve::ConstrainCurveType(o.lineType), kvnDbConstrainCurve::ConstrainCurveSide(o.side),
-                     kvnDbConstrainCurve::CCWallType(o.wallType), o.offset, o.wallWidth, o.wallHeight, o.wallTopHeight);
-    insertMode = int(o.insertMode);
-    if (!nextInRun(pDb, curve, *m_pMaterialCollector, settings, group, kept, o.insertMode))
-      return;
-  }
+  runTerrainLines<kvnDbConstrainCurve>(
+    pDb, o, kept, m_pMaterialCollector, m_pMaterialCollectorDb,
+    [&](OdSmartPtr<kvnDbXSpline>& spline) {
+      return kvnCommandUtilities::getSpline(pCmdCtx, spline, o.insertMode, false, false, kvnOdDbSplineStaticEx::Spline,
+                                            nullptr, this);
+    },
+    [&](kvnDbConstrainCurvePtr& curve) {
+      kvnCommandUtilities::addToDataBase(pDb, curve);
+      curve->setMaterialManager(m_pMaterialCollector->materialManager());
+      curve->setHoleFlag(o.hole);
+      curve->setParams(kvnDbConstrainCurve::ConstrainCurveType(o.lineType),
+                       kvnDbConstrainCurve::ConstrainCurveSide(o.side), kvnDbConstrainCurve::CCWallType(o.wallType),
+                       o.offset, o.wallWidth, o.wallHeight, o.wallTopHeight);
+    });
 }
 
 bool kvnCreateConstrainCurveCommand::queryElevation(const OdGePoint3d& point, double& elevation)
@@ -455,9 +470,7 @@ bool kvnCreateConstrainCurveCommand::getPropertyValues(OdPropContext& root) cons
   category.addProperty(m_prefix + OD_T("Elevation"), units.formatLinear(o.level), OD_T("distance"))
     .setVisibleName(tr("Current Point Elevation"))
     .setEnabled(!o.terrainElevation);
-  writeLineAndWall(category, m_prefix, o, units, false);
-  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-    kvnIMultiMaterialEntity::getMaterialTabProperties(m_pMaterialCollector, root, false, false);
+  writeLineRows(root, category, m_prefix, o, units, false, m_pMaterialCollector);
   return true;
 }
 
@@ -484,10 +497,7 @@ bool kvnCreateConstrainCurveCommand::setPropertyValue(const OdString& path, cons
     }
     return true;
   }
-  int act = int(action);
-  const bool taken = kvnSetCommandMaterialProperty(m_pMaterialCollector, pDb, path, value, act);
-  action = Action_t(act);
-  return taken;
+  return setMaterialOption(m_pMaterialCollector, pDb, path, value, action);
 }
 
 bool kvnCreateConstrainCurveCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
@@ -495,7 +505,7 @@ bool kvnCreateConstrainCurveCommand::getPropertyPossibleValues(const OdString& p
 {
   if (getDatabase().isNull())
     return false;
-  return linePossibleValues(optionName(path, OD_T("Constrain_Parameters"), m_prefix), values);
+  return kvnTerrainLineChoices(optionName(path, OD_T("Constrain_Parameters"), m_prefix), values);
 }
 
 void kvnCreateContourLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
@@ -505,44 +515,28 @@ void kvnCreateContourLineCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     return;
   kvnTerrainLineOptions& o = s_options;
   o.level = 0.0;
-  setLineDefaults(pDb, o);
-  kvnDbContourLinePtr line = newTerrainLine<kvnDbContourLine>(pDb, nullptr);
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = kvnCommandSettings(local);
-  const QString group = settingsGroup(kvnDbContourLine::desc());
-  int insertMode = int(o.insertMode);
   const KeptOptions kept{{{"Level", &o.level},
                           {"DoubleOffset", &o.offset},
                           {"WallWidth", &o.wallWidth},
                           {"WallHeight", &o.wallHeight},
                           {"WallTopHeight", &o.wallTopHeight}},
-                         {{"LineType", &o.lineType}, {"LineSide", &o.side}, {"InsertMode", &insertMode}},
+                         {{"LineType", &o.lineType}, {"LineSide", &o.side}},
                          {}};
-  readKept(settings, group, pDb, kept);
-  o.insertMode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
-  ensureMaterials(m_pMaterialCollector, m_pMaterialCollectorDb, pDb);
-  for (;;) {
-    bool drawn = false;
-    {
+  runTerrainLines<kvnDbContourLine>(
+    pDb, o, kept, m_pMaterialCollector, m_pMaterialCollectorDb,
+    [&](OdSmartPtr<kvnDbXSpline>& spline) {
       kvnBaseSplineEditInterface vertices;
-      OdSmartPtr<kvnDbXSpline> spline(line.get());
-      drawn = kvnCommandUtilities::getSpline(pCmdCtx, spline, o.insertMode, false, false,
-                                             kvnOdDbSplineStaticEx::Spline, nullptr, &vertices);
-    }
-    if (!drawn) {
-      dropUnfinished(line);
-      return;
-    }
-    line->setMaterialManager(m_pMaterialCollector->materialManager());
-    kvnDbContourLine::WallType wallType = kvnDbContourLine::WallType(o.wallType);
-    line->setParams(kvnLineSourceManualInput, kvnDbContourLine::ContourLineType(o.lineType),
-                    kvnDbContourLine::ContourLineSide(o.side), o.level, o.offset, wallType, o.wallWidth, o.wallHeight,
-                    o.wallTopHeight);
-    kvnCommandUtilities::addToDataBase(pDb, line);
-    insertMode = int(o.insertMode);
-    if (!nextInRun(pDb, line, *m_pMaterialCollector, settings, group, kept, o.insertMode))
-      return;
-  }
+      return kvnCommandUtilities::getSpline(pCmdCtx, spline, o.insertMode, false, false, kvnOdDbSplineStaticEx::Spline,
+                                            nullptr, &vertices);
+    },
+    [&](kvnDbContourLinePtr& line) {
+      line->setMaterialManager(m_pMaterialCollector->materialManager());
+      kvnDbContourLine::WallType wallType = kvnDbContourLine::WallType(o.wallType);
+      line->setParams(kvnLineSourceManualInput, kvnDbContourLine::ContourLineType(o.lineType),
+                      kvnDbContourLine::ContourLineSide(o.side), o.level, o.offset, wallType, o.wallWidth,
+                      o.wallHeight, o.wallTopHeight);
+      kvnCommandUtilities::addToDataBase(pDb, line);
+    });
 }
 
 bool kvnCreateContourLineCommand::getPropertyValues(OdPropContext& root) const
@@ -562,9 +556,7 @@ bool kvnCreateContourLineCommand::getPropertyValues(OdPropContext& root) const
   level.setVisibleName(tr("Contour Line Elevation"));
   level.attr(OD_T("min"), OD_T("-1000000"));
   level.attr(OD_T("max"), OD_T("1000000"));
-  writeLineAndWall(category, m_prefix, o, units, true);
-  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-    kvnIMultiMaterialEntity::getMaterialTabProperties(m_pMaterialCollector, root, false, false);
+  writeLineRows(root, category, m_prefix, o, units, true, m_pMaterialCollector);
   return true;
 }
 
@@ -578,10 +570,7 @@ bool kvnCreateContourLineCommand::setPropertyValue(const OdString& path, const O
     editLineAndWall(pDb, optionName(path, OD_T("ContourLine_Parameters"), m_prefix), value, s_options, action, handled);
   if (handled)
     return done;
-  int act = int(action);
-  const bool taken = kvnSetCommandMaterialProperty(m_pMaterialCollector, pDb, path, value, act);
-  action = Action_t(act);
-  return taken;
+  return setMaterialOption(m_pMaterialCollector, pDb, path, value, action);
 }
 
 bool kvnCreateContourLineCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
@@ -589,7 +578,7 @@ bool kvnCreateContourLineCommand::getPropertyPossibleValues(const OdString& path
 {
   if (getDatabase().isNull())
     return false;
-  return linePossibleValues(optionName(path, OD_T("ContourLine_Parameters"), m_prefix), values);
+  return kvnTerrainLineChoices(optionName(path, OD_T("ContourLine_Parameters"), m_prefix), values);
 }
 
 int kvnCreateBorderCommand::getNumBasicEditablePoints(const OdDbSpline* spline)
@@ -671,6 +660,30 @@ bool kvnCreateBorderCommand::setPropertyValue(const OdString& path, const OdStri
 }
 
 namespace {
+// A new border in the drawing's defaults and units.
+kvnDbBorderPtr newBorder(OdDbDatabase* pDb)
+{
+  kvnDbBorderPtr border = kvnDbBorder::createObject();
+  border->setDatabaseDefaults(pDb, false);
+  border->resetUnits(pDb);
+  return border;
+}
+
+// The new border leaves the drawing again, and with it the main-border
+// record, on every way that does not complete it.
+struct EraseBorderUnlessKept
+{
+  kvnDbBorderPtr& border;
+  bool keep = false;
+  ~EraseBorderUnlessKept()
+  {
+    if (!keep && !border->objectId().isNull() && !border->isErased()) {
+      border->upgradeOpen();
+      border->erase(true);
+    }
+  }
+};
+
 // One lot boundary a drawing: said on the command line (a box that closes
 // itself leaves no trace there) and in the box.
 void refuseSecondBorder(OdEdCommandContext* pCmdCtx, IkvnApplication* app, int closeAfter)
@@ -696,22 +709,8 @@ void kvnCreateBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   // The panel's material choices start from the terrain's defaults in every new drawing.
   if (!m_pMaterialCollector->hasMaterialManager())
     m_pMaterialCollector->setMaterialManager(kvnDbBorder::createMaterialManager(pDb.get()), OdDbObjectId());
-  kvnDbBorderPtr border = kvnDbBorder::createObject();
-  border->setDatabaseDefaults(pDb.get(), false);
-  border->resetUnits(pDb.get());
-  // The new border leaves the drawing again on every way that does not complete it.
-  struct EraseUnlessKept
-  {
-    kvnDbBorderPtr& border;
-    bool keep = false;
-    ~EraseUnlessKept()
-    {
-      if (!keep && !border->objectId().isNull() && !border->isErased()) {
-        border->upgradeOpen();
-        border->erase(true);
-      }
-    }
-  } guard{border};
+  kvnDbBorderPtr border = newBorder(pDb.get());
+  EraseBorderUnlessKept guard{border};
   kvnBaseSplineEditInterface edit;
   OdSmartPtr<kvnDbXSpline> spline(border.get());
   if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, s_insertMode, true, false, kvnOdDbSplineStaticEx::PointTangentsMode(0),
@@ -768,25 +767,10 @@ void kvnImportBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     refuseSecondBorder(pCmdCtx, app, 0);
     return;
   }
-  kvnDbBorderPtr border = kvnDbBorder::createObject();
-  border->setDatabaseDefaults(pDb.get(), false);
-  border->resetUnits(pDb.get());
+  kvnDbBorderPtr border = newBorder(pDb.get());
   kvnCommandUtilities::addToDataBase(pDb, border);
   border->createReactor();
-  // The border leaves the drawing again, and with it the main-border record,
-  // on every way that does not complete the import.
-  struct EraseUnlessKept
-  {
-    kvnDbBorderPtr& border;
-    bool keep = false;
-    ~EraseUnlessKept()
-    {
-      if (!keep && !border->objectId().isNull() && !border->isErased()) {
-        border->upgradeOpen();
-        border->erase(true);
-      }
-    }
-  } guard{border};
+  EraseBorderUnlessKept guard{border};
   const OdString path = importFilePath(pCmdCtx, pDb.get());
   if (path.isEmpty() || !border->ImportTerreinFromFile(path))
     return;

@@ -72,13 +72,8 @@ void kvnDbConstrainCurve::setParams(const ConstrainCurveType& type, const Constr
   m_curveType = type;
   m_wallType = wallType;
   m_doubleLineOffset = doubleLineOffset;
-  const int n = getNumBasicEditablePoints();
-  m_zOffsets.resize(size_t(n), doubleLineOffset);
-  if (copyWallSpline()) {
-    OdArray<double> heights;
-    heights.resize(size_t(n), wallHeight);
-    setWallParams(heights, wallWidth, wallHeight, wallTopHeight, m_wallType, m_curveSide == kRight);
-  }
+  m_zOffsets.resize(size_t(getNumBasicEditablePoints()), doubleLineOffset);
+  applyWall(wallWidth, wallHeight, wallTopHeight, m_wallType, m_curveSide == kRight);
 }
 
 void kvnDbConstrainCurve::setParams(kvnLineSource source, kvnLineSmoothing smoothing, const kvnPointModeArray& modes,
@@ -128,8 +123,7 @@ void kvnDbConstrainCurve::setParams(kvnLineSource source, kvnLineSmoothing smoot
       throw OdError(res);
   }
   setPointModes(modes, recalc);
-  if (copyWallSpline())
-    setWallParams(wallHeights, wallWidth, wallHeight, wallTopHeight, m_wallType, m_curveSide == kRight);
+  applyWall(wallHeights, wallWidth, wallHeight, wallTopHeight, m_wallType, m_curveSide == kRight);
 }
 
 void kvnDbConstrainCurve::setParams(kvnLineSource source, kvnLineSmoothing smoothing,
@@ -179,10 +173,7 @@ void kvnDbConstrainCurve::convertDistances(const kvnFieldEntityUnitTransform& un
 
 const QMap<QString, QVariant>& kvnDbConstrainCurve::getParametersDictionary() const
 {
-  assertReadEnabled();
-  QMap<QString, QVariant>& map = m_parametersCache;
-  map.clear();
-  map.insert(QStringLiteral("EntityType"), QStringLiteral("ConstrainCurve"));
+  QMap<QString, QVariant>& map = freshParametersDictionary(QStringLiteral("ConstrainCurve"));
   map.insert(QStringLiteral("ConstrainCurveType"), int(m_curveType));
   map.insert(QStringLiteral("ConstrainCurveSide"), int(m_curveSide));
   map.insert(QStringLiteral("DoubleLineOffset"), m_doubleLineOffset);
@@ -190,8 +181,7 @@ const QMap<QString, QVariant>& kvnDbConstrainCurve::getParametersDictionary() co
   for (double z : m_zOffsets)
     offsets.append(z);
   map.insert(QStringLiteral("ZOffsets"), offsets);
-  map.insert(QStringLiteral("WallType"), int(m_wallType));
-  wallParametersToDictionary(map);
+  wallParametersToDictionary(map, int(m_wallType));
   return map;
 }
 
@@ -218,17 +208,13 @@ void kvnDbConstrainCurve::setParametersByDictionary(const QMap<QString, QVariant
 
 bool kvnDbConstrainCurve::copyParametersFrom(OdDbEntity* entity)
 {
-  const kvnDbConstrainCurve* other = dynamic_cast<const kvnDbConstrainCurve*>(entity);
-  if (!other)
-    return false;
-  assertWriteEnabled();
-  m_curveType = other->m_curveType;
-  m_curveSide = other->m_curveSide;
-  m_doubleLineOffset = other->m_doubleLineOffset;
-  m_holeFlag = other->m_holeFlag;
-  m_zOffsets = other->m_zOffsets;
-  convertCopiedDistances(*other);
-  return true;
+  return copyCurveParameters<kvnDbConstrainCurve>(entity, [this](const kvnDbConstrainCurve& other) {
+    m_curveType = other.m_curveType;
+    m_curveSide = other.m_curveSide;
+    m_doubleLineOffset = other.m_doubleLineOffset;
+    m_holeFlag = other.m_holeFlag;
+    m_zOffsets = other.m_zOffsets;
+  });
 }
 
 // ---- filing
@@ -290,10 +276,8 @@ OdResult kvnDbConstrainCurve::readOwnFields(OdDbDwgFiler* filer, int version)
   const bool hole = filer->rdBool();
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
-  OdDbEntityPtr wallRead;
-  bool hasWallRead = false;
-  kvnFieldEntityUnitTransform units;
-  const OdResult wallResult = readWallAndUnits(filer, version, wallRead, hasWallRead, units);
+  WallAndUnitsRead wallRead;
+  const OdResult wallResult = readWallAndUnits(filer, version, wallRead);
   if (wallResult != eOk)
     return wallResult;
   OdArray<double> offsets = m_zOffsets;
@@ -316,8 +300,7 @@ OdResult kvnDbConstrainCurve::readOwnFields(OdDbDwgFiler* filer, int version)
   m_curveSide = side;
   m_doubleLineOffset = offset;
   m_holeFlag = hole;
-  takeWall(wallRead, hasWallRead);
-  m_unitTransform = units;
+  takeWallAndUnits(wallRead);
   m_zOffsets = offsets;
   return eOk;
 }

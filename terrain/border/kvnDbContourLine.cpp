@@ -90,11 +90,7 @@ void kvnDbContourLine::setParams(kvnLineSource source, ContourLineType type, Con
                                  double wallTopHeight)
 {
   applyParams(source, type, side, elevation, doubleLineOffset, wallType);
-  if (copyWallSpline()) {
-    OdArray<double> heights;
-    heights.resize(size_t(getNumBasicEditablePoints()), wallHeight);
-    setWallParams(heights, wallWidth, wallHeight, wallTopHeight, m_wallType, m_lineSide == kRight);
-  }
+  applyWall(wallWidth, wallHeight, wallTopHeight, m_wallType, m_lineSide == kRight);
 }
 
 void kvnDbContourLine::setParams(kvnLineSource source, ContourLineType type, ContourLineSide side, double elevation,
@@ -102,8 +98,7 @@ void kvnDbContourLine::setParams(kvnLineSource source, ContourLineType type, Con
                                  double wallWidth, double wallHeight, double wallTopHeight)
 {
   applyParams(source, type, side, elevation, doubleLineOffset, wallType);
-  if (copyWallSpline())
-    setWallParams(wallHeights, wallWidth, wallHeight, wallTopHeight, m_wallType, m_lineSide == kRight);
+  applyWall(wallHeights, wallWidth, wallHeight, wallTopHeight, m_wallType, m_lineSide == kRight);
 }
 
 void kvnDbContourLine::convertDistances(const kvnFieldEntityUnitTransform& units)
@@ -128,16 +123,12 @@ bool kvnDbContourLine::subWorldDraw(OdGiWorldDraw* draw) const
 
 const QMap<QString, QVariant>& kvnDbContourLine::getParametersDictionary() const
 {
-  assertReadEnabled();
-  QMap<QString, QVariant>& map = m_parametersCache;
-  map.clear();
-  map.insert(QStringLiteral("EntityType"), QStringLiteral("ContourLine"));
+  QMap<QString, QVariant>& map = freshParametersDictionary(QStringLiteral("ContourLine"));
   map.insert(QStringLiteral("Elevation"), m_elevation);
   map.insert(QStringLiteral("ContourLineType"), int(m_lineType));
   map.insert(QStringLiteral("ContourLineSide"), int(m_lineSide));
   map.insert(QStringLiteral("DoubleLineOffset"), m_doubleLineOffset);
-  map.insert(QStringLiteral("WallType"), int(m_wallType));
-  wallParametersToDictionary(map);
+  wallParametersToDictionary(map, int(m_wallType));
   return map;
 }
 
@@ -167,16 +158,12 @@ void kvnDbContourLine::setParametersByDictionary(const QMap<QString, QVariant>& 
 
 bool kvnDbContourLine::copyParametersFrom(OdDbEntity* entity)
 {
-  const kvnDbContourLine* other = dynamic_cast<const kvnDbContourLine*>(entity);
-  if (!other)
-    return false;
-  assertWriteEnabled();
-  m_lineType = other->m_lineType;
-  m_lineSide = other->m_lineSide;
-  m_elevation = other->m_elevation;
-  m_doubleLineOffset = other->m_doubleLineOffset;
-  convertCopiedDistances(*other);
-  return true;
+  return copyCurveParameters<kvnDbContourLine>(entity, [this](const kvnDbContourLine& other) {
+    m_lineType = other.m_lineType;
+    m_lineSide = other.m_lineSide;
+    m_elevation = other.m_elevation;
+    m_doubleLineOffset = other.m_doubleLineOffset;
+  });
 }
 
 // ---- filing
@@ -219,10 +206,8 @@ OdResult kvnDbContourLine::dwgInFields(OdDbDwgFiler* filer)
   const double offset = filer->rdDouble();
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
-  OdDbEntityPtr wallRead;
-  bool hasWallRead = false;
-  kvnFieldEntityUnitTransform units;
-  const OdResult wallResult = readWallAndUnits(filer, version, wallRead, hasWallRead, units);
+  WallAndUnitsRead wallRead;
+  const OdResult wallResult = readWallAndUnits(filer, version, wallRead);
   if (wallResult != eOk)
     return wallResult;
   if (filer->filerStatus() != eOk)
@@ -232,7 +217,6 @@ OdResult kvnDbContourLine::dwgInFields(OdDbDwgFiler* filer)
   m_lineSide = side;
   m_elevation = elevation;
   m_doubleLineOffset = offset;
-  takeWall(wallRead, hasWallRead);
-  m_unitTransform = units;
+  takeWallAndUnits(wallRead);
   return eOk;
 }

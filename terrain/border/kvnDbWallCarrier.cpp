@@ -180,6 +180,22 @@ void kvnDbWallCarrier::setWallParams(const OdArray<double>& heights, double widt
   w->setParams(heights, 0.0, width, height, topHeight, 0.0, steppedModeOf(wallType), side, WALL_CURVED, true);
 }
 
+void kvnDbWallCarrier::applyWall(const OdArray<double>& heights, double width, double height, double topHeight,
+                                 int wallType, bool side)
+{
+  if (copyWallSpline())
+    setWallParams(heights, width, height, topHeight, wallType, side);
+}
+
+void kvnDbWallCarrier::applyWall(double width, double height, double topHeight, int wallType, bool side)
+{
+  if (!copyWallSpline())
+    return;
+  OdArray<double> heights;
+  heights.resize(size_t(getNumBasicEditablePoints()), height);
+  setWallParams(heights, width, height, topHeight, wallType, side);
+}
+
 void kvnDbWallCarrier::wallValues(OdArray<double>& heights, double& width, double& height, double& topHeight) const
 {
   if (const kvnICarriedWall* w = wall()) {
@@ -351,8 +367,18 @@ void kvnDbWallCarrier::convertCopiedDistances(const kvnDbWallCarrier& source)
     convertDistances(units);
 }
 
-void kvnDbWallCarrier::wallParametersToDictionary(QMap<QString, QVariant>& map) const
+QMap<QString, QVariant>& kvnDbWallCarrier::freshParametersDictionary(const QString& entityType) const
 {
+  assertReadEnabled();
+  QMap<QString, QVariant>& map = m_parametersCache;
+  map.clear();
+  map.insert(QStringLiteral("EntityType"), entityType);
+  return map;
+}
+
+void kvnDbWallCarrier::wallParametersToDictionary(QMap<QString, QVariant>& map, int wallType) const
+{
+  map.insert(QStringLiteral("WallType"), wallType);
   if (const kvnICarriedWall* w = wall()) {
     const SWallParameters p = w->getParams();
     map.insert(QStringLiteral("WallWidth"), p.wallWidth);
@@ -384,16 +410,21 @@ void kvnDbWallCarrier::writeWallAndUnits(OdDbDwgFiler* filer) const
   m_unitTransform.dwgOutFields(filer);
 }
 
-OdResult kvnDbWallCarrier::readWallAndUnits(OdDbDwgFiler* filer, int version, OdDbEntityPtr& wallRead,
-                                            bool& hasWallRead, kvnFieldEntityUnitTransform& units) const
+OdResult kvnDbWallCarrier::readWallAndUnits(OdDbDwgFiler* filer, int version, WallAndUnitsRead& read) const
 {
-  const OdResult wallResult = readWall(filer, wallRead, hasWallRead);
+  const OdResult wallResult = readWall(filer, read.wall, read.hasWall);
   if (wallResult != eOk)
     return wallResult;
-  units = m_unitTransform;
-  if (version > 1 && !units.dwgInFields(filer))
+  read.units = m_unitTransform;
+  if (version > 1 && !read.units.dwgInFields(filer))
     return filer->filerStatus() != eOk ? filer->filerStatus() : eInvalidInput;
   return eOk;
+}
+
+void kvnDbWallCarrier::takeWallAndUnits(const WallAndUnitsRead& read)
+{
+  takeWall(read.wall, read.hasWall);
+  m_unitTransform = read.units;
 }
 
 OdResult kvnDbWallCarrier::subClose()

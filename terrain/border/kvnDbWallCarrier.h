@@ -78,6 +78,11 @@ protected:
   // Allowed to build, the curve's defaults, then its parameters (build mode curved, rebuilt).
   void setWallParams(const OdArray<double>& heights, double width, double height, double topHeight, int wallType,
                      bool side);
+  // Makes, keeps or releases the wall after the wall type; a wall then takes
+  // the lengths and the point heights, or the height at every passing point.
+  void applyWall(const OdArray<double>& heights, double width, double height, double topHeight, int wallType,
+                 bool side);
+  void applyWall(double width, double height, double topHeight, int wallType, bool side);
   // Without a wall the defaults of 0.3, 2.0 and 0.05 m; wallHeights only with a wall.
   void wallValues(OdArray<double>& heights, double& width, double& height, double& topHeight) const;
 
@@ -101,15 +106,38 @@ protected:
 
   // The distances of a parameter copy from source, in this curve's unit.
   void convertCopiedDistances(const kvnDbWallCarrier& source);
-  // The wall's keys of the parameters dictionary: its width, height and top height.
-  void wallParametersToDictionary(QMap<QString, QVariant>& map) const;
+  // A parameter copy from a curve of the kind: false for another entity; the
+  // fields copied, then their distances brought to this curve's unit.
+  template <class Curve, class Copy>
+  bool copyCurveParameters(OdDbEntity* entity, Copy&& copy)
+  {
+    const Curve* other = dynamic_cast<const Curve*>(entity);
+    if (!other)
+      return false;
+    assertWriteEnabled();
+    copy(*other);
+    convertCopiedDistances(*other);
+    return true;
+  }
+  // The parameters dictionary emptied, with the curve's entity type.
+  QMap<QString, QVariant>& freshParametersDictionary(const QString& entityType) const;
+  // The wall type's key of the parameters dictionary, then the wall's: its
+  // width, height and top height.
+  void wallParametersToDictionary(QMap<QString, QVariant>& map, int wallType) const;
   // With a wall after the wall type: its lengths from the dictionary and the point heights given.
   void wallFromDictionary(const QMap<QString, QVariant>& map, const OdArray<double>& pointHeights);
   // The wall part and the unit, in their filed order; the unit is read from
   // version 2 on, into units (which starts as the curve's).
+  struct WallAndUnitsRead
+  {
+    OdDbEntityPtr wall;
+    bool hasWall = false;
+    kvnFieldEntityUnitTransform units;
+  };
   void writeWallAndUnits(OdDbDwgFiler* filer) const;
-  OdResult readWallAndUnits(OdDbDwgFiler* filer, int version, OdDbEntityPtr& wallRead, bool& hasWallRead,
-                            kvnFieldEntityUnitTransform& units) const;
+  OdResult readWallAndUnits(OdDbDwgFiler* filer, int version, WallAndUnitsRead& read) const;
+  // What readWallAndUnits read, once the whole record is read.
+  void takeWallAndUnits(const WallAndUnitsRead& read);
 
   void drawSideTicks(OdGiWorldDraw* draw) const;
 

@@ -3,7 +3,6 @@
 
 #include "kvnDbBorder.h"
 #include "kvnFillElements.h"
-#include "kvnOdDbXBlocksManager.h"
 
 #include "OdDbDatabase.h"
 #include "OdError.h"
@@ -442,30 +441,9 @@ bool OdDbXmlPropAreaFill::getPropertyPossibleValues(const OdString& path, OdStri
   kvnDbAreaFillPtr fill = fillOf(OdDb::kForRead);
   if (fill.isNull())
     return false;
-  const QString p = path.toQString();
-  const QString prefix = kAreaFillPropertiesPrefix().toQString();
-  const auto has = [&](const char* base) { return p.contains(prefix + QLatin1String(base)); };
-  if (has(kvnFillRows::kOrientation))
-  {
-    appendFillEnumTexts(values, kOrientRandom + 1, &orientationText);
+  if (fillPagePossibleValues(path.toQString(), kAreaFillPropertiesPrefix().toQString(), "PositionType",
+                             kAreaFillRandom + 1, &AreaFillParameters::positionTypeText, values))
     return true;
-  }
-  if (has(kvnFillRows::kDistanceMode))
-  {
-    appendFillEnumTexts(values, kDistanceDensity + 1, &distanceModeText);
-    return true;
-  }
-  if (has("PositionType"))
-  {
-    appendFillEnumTexts(values, kAreaFillRandom + 1, &AreaFillParameters::positionTypeText);
-    return true;
-  }
-  if (has(kvnFillRows::kBlock))
-  {
-    for (const QString& name : kvnOdDbXBlocksManager::getXBlocksInProject(' '))
-      values.push_back(OdString::fromQString(name));
-    return true;
-  }
   return kvnSpawnerLink::possibleValues(fill->assetsSpawnerId(), OdDbObjectId(), path, values, icons);
 }
 
@@ -482,19 +460,4 @@ int OdDbXmlPropAreaFill::getPageIndex() const
 const OdString& OdDbXmlPropAreaFill::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("Area Fill")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropAreaFillMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropAreaFillMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropAreaFillSpawner::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropAreaFillSpawner>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropAreaFillReport::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropAreaFillReport>::createObject());
 }

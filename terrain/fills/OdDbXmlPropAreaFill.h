@@ -7,6 +7,7 @@
 // same class, in parameters dialog mode, shows a copy of the fill in the
 // "Edit Parameters" dialog.
 #include "kvnDbAreaFill.h"
+#include "kvnSitePageOf.h"
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropAreaFill : public OdPropBase, public IPropBasePageInfo
@@ -61,34 +62,16 @@ private:
   kvnDbAreaFillPtr m_directObject;
 };
 
-class OdDbXmlPropAreaFillMaterial : public OdDbXmlPropAreaFill
+class OdDbXmlPropAreaFillMaterial : public kvnSitePageOf<OdDbXmlPropAreaFill, OdDbXmlPropAreaFillMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
-class OdDbXmlPropAreaFillSpawner : public OdDbXmlPropAreaFill
+class OdDbXmlPropAreaFillSpawner : public kvnSitePageOf<OdDbXmlPropAreaFill, OdDbXmlPropAreaFillSpawner, 4, 30>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 4; }
-  int getPageIndex() const override { return 30; }
 };
 
-class OdDbXmlPropAreaFillReport : public OdDbXmlPropAreaFill
+class OdDbXmlPropAreaFillReport : public kvnSitePageOf<OdDbXmlPropAreaFill, OdDbXmlPropAreaFillReport, 5, 40>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 5; }
-  int getPageIndex() const override { return 40; }
 };
 
 #endif

@@ -2,7 +2,6 @@
 
 #include "OdDbXmlPropAreaFill.h"
 #include "kvnFillElements.h"
-#include "kvnOdDbXBlocksManager.h"
 
 #include "OdDbDatabase.h"
 #include "OdError.h"
@@ -269,31 +268,8 @@ bool OdDbXmlPropLinearFill::getPropertyPossibleValues(const OdString& path, OdSt
 {
   if (linearFillOf(this, OdDb::kForRead).isNull())
     return false;
-  const QString p = path.toQString();
-  const QString prefix = m_prefix.toQString();
-  const auto has = [&](const char* key) { return p.contains(prefix + QLatin1String(key)); };
-  if (has(kvnFillRows::kOrientation))
-  {
-    appendFillEnumTexts(values, kOrientRandom + 1, &orientationText);
-    return true;
-  }
-  if (has(kvnFillRows::kDistanceMode))
-  {
-    appendFillEnumTexts(values, kDistanceDensity + 1, &distanceModeText);
-    return true;
-  }
-  if (has("PathPosition"))
-  {
-    appendFillEnumTexts(values, kPathLeftRight + 1, &pathPositionText);
-    return true;
-  }
-  if (has(kvnFillRows::kBlock))
-  {
-    for (const QString& name : kvnOdDbXBlocksManager::getXBlocksInProject(' '))
-      values.push_back(OdString::fromQString(name));
-    return true;
-  }
-  return false;
+  return fillPagePossibleValues(path.toQString(), m_prefix.toQString(), "PathPosition", kPathLeftRight + 1,
+                                &pathPositionText, values);
 }
 
 int OdDbXmlPropLinearFill::getPageId() const
@@ -309,9 +285,4 @@ int OdDbXmlPropLinearFill::getPageIndex() const
 const OdString& OdDbXmlPropLinearFill::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("LinearFill")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropLinearFillReport::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropLinearFillReport>::createObject());
 }

@@ -4,6 +4,7 @@
 // The property sources of kvnDbLinearFill: the main page shows the paths
 // with their elements, the Report page the copies placed per block.
 #include "kvnDbLinearFill.h"
+#include "kvnSitePageOf.h"
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropLinearFill : public OdPropBase, public IPropBasePageInfo
@@ -41,14 +42,8 @@ protected:
   mutable OdString m_displayName;
 };
 
-class OdDbXmlPropLinearFillReport : public OdDbXmlPropLinearFill
+class OdDbXmlPropLinearFillReport : public kvnSitePageOf<OdDbXmlPropLinearFill, OdDbXmlPropLinearFillReport, 5, 40>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 5; }
-  int getPageIndex() const override { return 40; }
 };
 
 #endif

@@ -435,7 +435,7 @@ void kvnDbAreaFill::rebuild()
       m_filed.materialManager = kvnDbBorder::createMaterialManager(pDb);
       m_materialTab.setMaterialManager(m_filed.materialManager, objectId());
     }
-    takeOutlineSnapshot();
+    takeSplineSnapshot();
     m_filed.placedCounts.clear();
     // An inset held from before may belong to another outline or border.
     m_outline.Nullify();

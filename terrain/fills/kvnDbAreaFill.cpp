@@ -53,17 +53,9 @@ QString AreaFillParameters::positionTypeText(int type)
   return QString::fromLatin1(kPositionTypeTexts[type >= 0 && type <= kAreaFillRandom ? type : 0]);
 }
 
-kvnDbAreaFill::kvnDbAreaFill()
-{
-  setHideCloseFlag(true);
-  setModifyInterface(&m_modifyInterface);
-}
+kvnDbAreaFill::kvnDbAreaFill() { setHideCloseFlag(true); }
 
-kvnDbAreaFill::~kvnDbAreaFill()
-{
-  if (modifyInterface() == &m_modifyInterface)
-    setModifyInterface(nullptr);
-}
+kvnDbAreaFill::~kvnDbAreaFill() = default;
 
 // ---- Items and parameters
 
@@ -192,9 +184,6 @@ FillPlacedCounts kvnDbAreaFill::placedCountByName() const
 }
 
 const CModifySplineInterface::PathData& kvnDbAreaFill::pathData() const { return m_filed.pathData; }
-
-void kvnDbAreaFill::takeOutlineSnapshot() { m_snapshot.take(this); }
-bool kvnDbAreaFill::outlineChanged() const { return m_snapshot.differs(this); }
 
 // ---- Placements
 
@@ -447,18 +436,13 @@ void kvnDbAreaFill::dwgOutFields(OdDbDwgFiler* filer) const
                    p.CoveredPartPercent, p.TotalArea, p.CoveredArea, p.AreaXElement, p.ElementsXArea})
     filer->wrDouble(v);
   const bool wide = !fillCountsFitNarrow(f.items.size(), f.placements.size(), f.placedCounts);
-  filer->wrInt16(OdInt16(-(wide ? kWideVersion : kVersion)));
-  if (wide)
-    filer->wrInt32(p.TotalElements);
-  else
-    filer->wrInt16(OdInt16(p.TotalElements));
+  writeFillVersionWord(filer, wide ? kWideVersion : kVersion, kWideVersion, p.TotalElements);
   filer->wrDouble(p.RowDistanceAdapted);
   filer->wrDouble(p.ElementsDistanceAdapted);
   writeFillItems(filer, f.items, wide);
   writeFillPlacements(filer, f.placements, wide);
   writeFillPlacedCounts(filer, f.placedCounts, wide);
-  f.pathData.dwgOut(filer);
-  f.unitTransform.dwgOutFields(filer);
+  writeFillPathAndUnits(filer, f.pathData, f.unitTransform);
   filer->wrSoftPointerId(f.assetsSpawnerId);
   filer->wrBool(f.applyMaterial);
   filer->wrBool(bool(f.materialManager));
@@ -468,48 +452,29 @@ void kvnDbAreaFill::dwgOutFields(OdDbDwgFiler* filer) const
 
 OdResult kvnDbAreaFill::dwgInFields(OdDbDwgFiler* filer)
 {
-  assertWriteEnabled();
-  const OdResult base = readFillSplineFields(this, filer);
-  if (base != eOk)
-    return base;
   Filed f;
-  try
-  {
+  const OdResult read = readFillRecord(filer, [&]() -> OdResult {
     AreaFillParameters& p = f.params;
     p.PositionType = filer->rdInt8();
     for (double* v : {&p.RowDistance, &p.ElementsDistance, &p.RowAngle, &p.VoidBorder, &p.OffsetX, &p.OffsetY,
                       &p.CoveredPartPercent, &p.TotalArea, &p.CoveredArea, &p.AreaXElement, &p.ElementsXArea})
       *v = filer->rdDouble();
-    const OdInt16 word = filer->rdInt16();
     int version = 0;
-    if (word < 0)
-    {
-      version = -word;
-      if (version > kWideVersion)
-        return eInvalidFileVersion;
-      p.TotalElements = version == kWideVersion ? filer->rdInt32() : filer->rdInt16();
-    }
-    else
-      p.TotalElements = word;
+    OdResult res = readFillVersionWord(filer, kWideVersion, version, p.TotalElements);
+    if (res != eOk)
+      return res;
     const bool wide = version == kWideVersion;
     p.RowDistanceAdapted = filer->rdDouble();
     p.ElementsDistanceAdapted = filer->rdDouble();
-    OdResult res = readFillItems(filer, f.items, wide);
+    res = readFillItems(filer, f.items, wide);
     if (res == eOk)
       res = readFillPlacements(filer, f.placements, wide, version);
     if (res == eOk)
       res = readFillPlacedCounts(filer, f.placedCounts, wide);
+    if (res == eOk)
+      res = readFillPathAndUnits(filer, version, database(), f.pathData, f.unitTransform);
     if (res != eOk)
       return res;
-    if (version >= 1 && !f.pathData.dwgIn(filer))
-      return eInvalidInput;
-    if (version >= 2)
-    {
-      if (!f.unitTransform.dwgInFields(filer))
-        return eInvalidInput;
-    }
-    else
-      f.unitTransform.Reset(database() ? database() : filer->database());
     if (version >= 3)
       f.assetsSpawnerId = filer->rdSoftPointerId();
     if (version >= 4)
@@ -522,32 +487,23 @@ OdResult kvnDbAreaFill::dwgInFields(OdDbDwgFiler* filer)
           return eInvalidInput;
       }
     }
-  }
-  catch (const OdError& e)
-  {
-    return e.code() == eOk ? eInvalidInput : e.code();
-  }
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
+    return eOk;
+  });
+  if (read != eOk)
+    return read;
   m_filed = std::move(f);
   // A drawing read back: the spawner scatters over this fill alone, once the
   // drawing is loaded. Copies and undo leave the spawner's own record to it (a
   // copy's id is not translated yet).
   m_spawnerFixUpPending = filer->filerType() == OdDb::kFileFiler && !objectId().isNull();
   m_materialTab.setMaterialManager(m_filed.materialManager, objectId());
-  takeOutlineSnapshot();
+  takeSplineSnapshot();
   setModifyInterface(&m_modifyInterface);
   m_outline.Nullify();
   return eOk;
 }
 
 // ---- Entity
-
-bool kvnDbAreaFill::subWorldDraw(OdGiWorldDraw* draw) const
-{
-  m_filed.pathData.worldDraw(draw);
-  return kvnTerrainXSplineParent::subWorldDraw(draw);
-}
 
 OdResult kvnDbAreaFill::subTransformBy(const OdGeMatrix3d& xform)
 {
@@ -569,7 +525,7 @@ OdResult kvnDbAreaFill::subTransformBy(const OdGeMatrix3d& xform)
   }
   transformFillPlacements(m_filed.placements, xform);
   m_filed.pathData.transformBy(xform);
-  takeOutlineSnapshot();
+  takeSplineSnapshot();
   if (std::fabs(xform.scale() - 1.0) <= 1e-10)
   {
     dropPlacementsOnTerrain();
@@ -586,26 +542,15 @@ OdResult kvnDbAreaFill::subTransformBy(const OdGeMatrix3d& xform)
 OdResult kvnDbAreaFill::subErase(bool erasing)
 {
   if (erasing)
-  {
     eraseAssetsSpawner();
-    setModifyInterface(nullptr);
-    if (OdDbDatabase* pDb = database())
-      kvnDbBorder::StaticRemoveFromUpdateList(pDb, objectId());
-    erasePlacements();
-    kvnObjectsLegend::updateMainLegendId(database());
-  }
-  return kvnTerrainXSplineParent::subErase(erasing);
+  return kvnDbFillSpline::subErase(erasing);
 }
 
-OdResult kvnDbAreaFill::subClose()
+void kvnDbAreaFill::closing()
 {
-  const OdResult res = kvnTerrainXSplineParent::subClose();
   if (m_spawnerFixUpPending && database() && !database()->isDatabaseLoading())
   {
     m_spawnerFixUpPending = false;
     associateSpawnerWithThisFillOnly();
   }
-  if (fillMayRebuildAtClose(this) && !m_building && outlineChanged())
-    triggerRebuild();
-  return res;
 }

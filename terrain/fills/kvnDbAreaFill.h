@@ -4,7 +4,7 @@
 // Copies of library blocks spread over the area inside a closed outline, in
 // rows, on a triangular grid or scattered. The copies are block references of
 // the fill's space that the fill makes, moves, re-points and erases itself.
-// Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
+// What it shares with the linear fill comes from kvnDbFillSpline.
 //
 // Filed layout after the spline's own fields: Int8 position type, 11 doubles
 // (RowDistance, ElementsDistance, RowAngle, VoidBorder, OffsetX, OffsetY,
@@ -17,13 +17,10 @@
 // (v >= 4). Version 7 is version 6 with 32-bit counts, written only when a
 // count does not fit 16 bits.
 
-#include "CModifySplineInterface.h"
+#include "kvnDbFillSpline.h"
 #include "kvnFieldEntityUnitTransform.h"
-#include "kvnFillRecords.h"
-#include "kvnIParametersEntity.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnSiteScaffold.h"
-#include "kvnTerrainParents.h"
 
 #include "OdGePoint3d.h"
 
@@ -64,7 +61,7 @@ struct AreaFillParameters
   static QString positionTypeText(int type);
 };
 
-class kvnDbAreaFill : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain,
+class kvnDbAreaFill : public kvnDbFillSpline, public kvnIStaticRegisteredToTerrain,
                       public kvnSiteUnitsOf<kvnDbAreaFill>, public kvnSiteMaterialsOf<kvnDbAreaFill>
 {
 public:
@@ -93,22 +90,17 @@ public:
   // Test and exchange access to the stored list (no references are made).
   void setPlacementsDirect(const FillPlacementList& placements);
   FillPlacedCounts placedCountByName() const;
-  const CModifySplineInterface::PathData& pathData() const;
+  const CModifySplineInterface::PathData& pathData() const override;
   void resetUnitTransform(OdDbDatabase* pDb) { resetUnits(pDb); }
 
   // ---- Build
-  void rebuild();
-  void triggerRebuild() { rebuild(); }
+  void rebuild() override;
   // Whether a build would change the areas, the number of copies or the
   // draped outline; changes nothing of the fill.
   bool needsRebuild() const;
   bool placementChanged() const { return needsRebuild(); }
   void dropPlacementsOnTerrain();
-  void erasePlacements();
-  // Every item the fill generated erased; the exchange export calls it by this name.
-  void eraseItems() { erasePlacements(); }
-  // Builds run so far on this object.
-  int buildCount() const { return m_buildCount; }
+  void erasePlacements() override;
   // The seed of the layout's jitter: from the fill's handle, 1 without one.
   quint32 layoutSeed() const;
 
@@ -141,16 +133,14 @@ public:
   void setParametersByDictionary(const QMap<QString, QVariant>& dictionary) override;
   bool copyParametersFrom(OdDbEntity* entity) override;
 
-  bool isHookAttached() const { return modifyInterface() == &m_modifyInterface; }
-
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* draw) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subErase(bool erasing) override;
-  OdResult subClose() override;
+  // The spawner's list put right once the drawing is loaded.
+  void closing() override;
 
 private:
   // After a file read: the spawner lists this fill and nothing else.
@@ -176,13 +166,9 @@ private:
 
   void deriveFromAreaPerElement(double value);
   void deriveFromDistances();
-  void takeOutlineSnapshot();
-  bool outlineChanged() const;
   static void computeAreas(const kvnDbAreaFill* fill, AreaFillParameters& params, TopoDS_Shape& outline);
 
   Filed m_filed;
-  CModifySplineInterface m_modifyInterface;
-  FillSplineSnapshot m_snapshot;
   TopoDS_Shape m_outline;
   // The last outline made and its area, with what it was made from: a
   // rebuild of an unchanged outline (another grid, other items) takes it.
@@ -195,9 +181,6 @@ private:
   };
   mutable OutlineCache m_outlineCache;
   kvnMaterialUICollector m_materialTab;
-  mutable QMap<QString, QVariant> m_parametersCache;
-  bool m_building = false;
-  int m_buildCount = 0;
   // Read from a drawing: the spawner's list is put right at the first close
   // after a write once the drawing is loaded (the spawner's own record may
   // come after this one and would undo it).

@@ -43,13 +43,9 @@ QString indexedKey(const char* prefix, int index)
 
 } // namespace
 
-kvnDbLinearFill::kvnDbLinearFill() { setModifyInterface(&m_modifyInterface); }
+kvnDbLinearFill::kvnDbLinearFill() = default;
 
-kvnDbLinearFill::~kvnDbLinearFill()
-{
-  if (modifyInterface() == &m_modifyInterface)
-    setModifyInterface(nullptr);
-}
+kvnDbLinearFill::~kvnDbLinearFill() = default;
 
 void kvnDbLinearFill::setLayoutThreads(int threads) { g_layoutThreads = threads; }
 
@@ -107,9 +103,6 @@ FillPlacedCounts kvnDbLinearFill::placedCountByName() const
 const CModifySplineInterface::PathData& kvnDbLinearFill::pathData() const { return m_filed.pathData; }
 const kvnFieldEntityUnitTransform& kvnDbLinearFill::unitTransform() const { return m_filed.unitTransform; }
 void kvnDbLinearFill::resetUnitTransform(OdDbDatabase* pDb) { m_filed.unitTransform.Reset(pDb); }
-
-void kvnDbLinearFill::takeSplineSnapshot() { m_snapshot.take(this); }
-bool kvnDbLinearFill::splineChanged() const { return m_snapshot.differs(this); }
 
 LinearFillGuide kvnDbLinearFill::guide() const
 {
@@ -403,11 +396,7 @@ void kvnDbLinearFill::dwgOutFields(OdDbDwgFiler* filer) const
   bool wide = f.paths.size() > 32767 || !fillCountsFitNarrow(0, 0, f.placedCounts);
   for (const LinearFillPath& path : f.paths)
     wide = wide || !fillCountsFitNarrow(path.items.size(), path.placements.size(), FillPlacedCounts());
-  filer->wrInt16(OdInt16(-(wide ? kWideVersion : kVersion)));
-  if (wide)
-    filer->wrInt32(OdInt32(f.paths.size()));
-  else
-    filer->wrInt16(OdInt16(f.paths.size()));
+  writeFillVersionWord(filer, wide ? kWideVersion : kVersion, kWideVersion, OdInt32(f.paths.size()));
   for (const LinearFillPath& path : f.paths)
   {
     filer->wrInt8(OdInt8(path.position));
@@ -416,29 +405,18 @@ void kvnDbLinearFill::dwgOutFields(OdDbDwgFiler* filer) const
     writeFillPlacements(filer, path.placements, wide);
   }
   writeFillPlacedCounts(filer, f.placedCounts, wide);
-  f.pathData.dwgOut(filer);
-  f.unitTransform.dwgOutFields(filer);
+  writeFillPathAndUnits(filer, f.pathData, f.unitTransform);
 }
 
 OdResult kvnDbLinearFill::dwgInFields(OdDbDwgFiler* filer)
 {
-  assertWriteEnabled();
-  const OdResult base = readFillSplineFields(this, filer);
-  if (base != eOk)
-    return base;
   Filed f;
-  try
-  {
-    const OdInt16 word = filer->rdInt16();
+  const OdResult read = readFillRecord(filer, [&]() -> OdResult {
     int version = 0;
-    OdInt32 count = word;
-    if (word < 0)
-    {
-      version = -word;
-      if (version > kWideVersion)
-        return eInvalidFileVersion;
-      count = version == kWideVersion ? filer->rdInt32() : filer->rdInt16();
-    }
+    OdInt32 count = 0;
+    const OdResult word = readFillVersionWord(filer, kWideVersion, version, count);
+    if (word != eOk)
+      return word;
     const bool wide = version == kWideVersion;
     // A path holds at least its position, distance and two counts.
     if (!filerHoldsCount(filer, count, 2 + kFiledDoubleBytes + 6))
@@ -458,22 +436,10 @@ OdResult kvnDbLinearFill::dwgInFields(OdDbDwgFiler* filer)
     const OdResult counts = readFillPlacedCounts(filer, f.placedCounts, wide);
     if (counts != eOk)
       return counts;
-    if (version >= 1 && !f.pathData.dwgIn(filer))
-      return eInvalidInput;
-    if (version >= 2)
-    {
-      if (!f.unitTransform.dwgInFields(filer))
-        return eInvalidInput;
-    }
-    else
-      f.unitTransform.Reset(database() ? database() : filer->database());
-  }
-  catch (const OdError& e)
-  {
-    return e.code() == eOk ? eInvalidInput : e.code();
-  }
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
+    return readFillPathAndUnits(filer, version, database(), f.pathData, f.unitTransform);
+  });
+  if (read != eOk)
+    return read;
   m_filed = std::move(f);
   setModifyInterface(&m_modifyInterface);
   takeSplineSnapshot();
@@ -481,12 +447,6 @@ OdResult kvnDbLinearFill::dwgInFields(OdDbDwgFiler* filer)
 }
 
 // ---- Entity
-
-bool kvnDbLinearFill::subWorldDraw(OdGiWorldDraw* draw) const
-{
-  m_filed.pathData.worldDraw(draw);
-  return kvnTerrainXSplineParent::subWorldDraw(draw);
-}
 
 OdResult kvnDbLinearFill::subTransformBy(const OdGeMatrix3d& xform)
 {
@@ -502,26 +462,5 @@ OdResult kvnDbLinearFill::subTransformBy(const OdGeMatrix3d& xform)
   m_filed.pathData.transformBy(xform);
   takeSplineSnapshot();
   dropPlacementsOnTerrain();
-  return res;
-}
-
-OdResult kvnDbLinearFill::subErase(bool erasing)
-{
-  if (erasing)
-  {
-    setModifyInterface(nullptr);
-    if (OdDbDatabase* pDb = database())
-      kvnDbBorder::StaticRemoveFromUpdateList(pDb, objectId());
-    erasePlacements();
-    kvnObjectsLegend::updateMainLegendId(database());
-  }
-  return kvnTerrainXSplineParent::subErase(erasing);
-}
-
-OdResult kvnDbLinearFill::subClose()
-{
-  const OdResult res = kvnTerrainXSplineParent::subClose();
-  if (fillMayRebuildAtClose(this) && !m_building && splineChanged())
-    triggerRebuild();
   return res;
 }

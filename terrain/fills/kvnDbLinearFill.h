@@ -5,7 +5,7 @@
 // its left, right or both sides, one row per path. The entity is the guide;
 // the copies are block references of its space that it makes, moves and
 // erases itself.
-// Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
+// What it shares with the area fill comes from kvnDbFillSpline.
 //
 // Filed layout after the spline's own fields: Int16 version word (-3; a value
 // >= 0 is the path count of version 0), Int16 path count, per path Int8
@@ -14,12 +14,9 @@
 // (v >= 2). Version 4 is version 3 with 32-bit counts, written only when a
 // count does not fit 16 bits.
 
-#include "CModifySplineInterface.h"
+#include "kvnDbFillSpline.h"
 #include "kvnFieldEntityUnitTransform.h"
-#include "kvnFillRecords.h"
-#include "kvnIParametersEntity.h"
 #include "kvnLinearFillLayout.h"
-#include "kvnTerrainParents.h"
 
 class CObjectsLegendManager;
 
@@ -32,7 +29,7 @@ struct LinearFillPath
 };
 typedef std::vector<LinearFillPath> LinearFillPathList;
 
-class kvnDbLinearFill : public kvnTerrainXSplineParent, public kvnIParametersEntity
+class kvnDbLinearFill : public kvnDbFillSpline
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbLinearFill);
@@ -52,19 +49,15 @@ public:
   const FillPlacementList& placementsOf(int path) const;
   void setPlacementsDirect(int path, const FillPlacementList& placements);
   FillPlacedCounts placedCountByName() const;
-  const CModifySplineInterface::PathData& pathData() const;
+  const CModifySplineInterface::PathData& pathData() const override;
   const kvnFieldEntityUnitTransform& unitTransform() const;
   void resetUnitTransform(OdDbDatabase* pDb);
 
-  void rebuild();
-  void triggerRebuild() { rebuild(); }
-  void erasePlacements();
-  // Every item the fill generated erased; the exchange export calls it by this name.
-  void eraseItems() { erasePlacements(); }
+  void rebuild() override;
+  void erasePlacements() override;
   void dropPlacementsOnTerrain();
   void addInLegend(CObjectsLegendManager& legend, int representation) const;
   bool duplicateOwnedObjects();
-  int buildCount() const { return m_buildCount; }
 
   // The paths' placements as a rebuild computes them, heights included (no references).
   static void layoutPaths(const LinearFillGuide& guide, const std::vector<LinearFillPath>& paths,
@@ -79,16 +72,11 @@ public:
   void setParametersByDictionary(const QMap<QString, QVariant>& dictionary) override;
   bool copyParametersFrom(OdDbEntity* entity) override;
 
-  bool isHookAttached() const { return modifyInterface() == &m_modifyInterface; }
-
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
 
 protected:
-  bool subWorldDraw(OdGiWorldDraw* draw) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
-  OdResult subErase(bool erasing) override;
-  OdResult subClose() override;
 
 private:
   struct Filed
@@ -98,16 +86,9 @@ private:
     CModifySplineInterface::PathData pathData;
     kvnFieldEntityUnitTransform unitTransform;
   };
-  void takeSplineSnapshot();
-  bool splineChanged() const;
   static void convertPathUnits(LinearFillPath& path, const kvnFieldEntityUnitTransform& units);
 
   Filed m_filed;
-  CModifySplineInterface m_modifyInterface;
-  FillSplineSnapshot m_snapshot;
-  mutable QMap<QString, QVariant> m_parametersCache;
-  bool m_building = false;
-  int m_buildCount = 0;
 };
 typedef OdSmartPtr<kvnDbLinearFill> kvnDbLinearFillPtr;
 

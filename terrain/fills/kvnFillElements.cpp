@@ -100,6 +100,34 @@ void appendFillEnumTexts(OdStringArray& values, int count, QString (*textOf)(int
     values.push_back(fillEnumText(i, textOf));
 }
 
+bool fillPagePossibleValues(const QString& path, const QString& prefix, const char* ownKey, int ownCount,
+                            QString (*ownText)(int), OdStringArray& values)
+{
+  const auto has = [&](const char* key) { return path.contains(prefix + QLatin1String(key)); };
+  if (has(kvnFillRows::kOrientation))
+  {
+    appendFillEnumTexts(values, kOrientRandom + 1, &orientationText);
+    return true;
+  }
+  if (has(kvnFillRows::kDistanceMode))
+  {
+    appendFillEnumTexts(values, kDistanceDensity + 1, &distanceModeText);
+    return true;
+  }
+  if (has(ownKey))
+  {
+    appendFillEnumTexts(values, ownCount, ownText);
+    return true;
+  }
+  if (has(kvnFillRows::kBlock))
+  {
+    for (const QString& name : kvnOdDbXBlocksManager::getXBlocksInProject(' '))
+      values.push_back(OdString::fromQString(name));
+    return true;
+  }
+  return false;
+}
+
 qint64 writeFillReportRows(OdPropContext& report, const OdString& prefix, const FillPlacedCounts& counts)
 {
   qint64 total = 0;

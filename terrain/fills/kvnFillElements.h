@@ -37,6 +37,11 @@ OdString fillEnumText(int value, QString (*textOf)(int));
 int fillEnumFromText(const OdString& text, int count, QString (*textOf)(int));
 // Appends the translated texts of the values 0 to count - 1: a combo's choices.
 void appendFillEnumTexts(OdStringArray& values, int count, QString (*textOf)(int));
+// The choices of a fill page's combo rows, by the key after prefix that the
+// path holds: orientation, distance mode, the page's own enumeration (ownKey,
+// its count and texts), then the drawing's blocks. False for another path.
+bool fillPagePossibleValues(const QString& path, const QString& prefix, const char* ownKey, int ownCount,
+                            QString (*ownText)(int), OdStringArray& values);
 
 // The report rows of the placed copies under the category: one disabled
 // "int" row per block (prefix and name), in the map's order, then the

@@ -557,14 +557,53 @@ bool fillMayRebuildAtClose(const OdDbObject* fill)
 
 OdResult readFillSplineFields(kvnDbXSpline* fill, OdDbDwgFiler* filer)
 {
-  try
+  return readFillGuarded([&] { return fill->kvnDbXSpline::dwgInFields(filer); });
+}
+
+void writeFillVersionWord(OdDbDwgFiler* filer, int version, int wideVersion, OdInt32 count)
+{
+  filer->wrInt16(OdInt16(-version));
+  if (version == wideVersion)
+    filer->wrInt32(count);
+  else
+    filer->wrInt16(OdInt16(count));
+}
+
+OdResult readFillVersionWord(OdDbDwgFiler* filer, int wideVersion, int& version, OdInt32& count)
+{
+  const OdInt16 word = filer->rdInt16();
+  version = 0;
+  count = word;
+  if (word < 0)
   {
-    return fill->kvnDbXSpline::dwgInFields(filer);
+    version = -word;
+    if (version > wideVersion)
+      return eInvalidFileVersion;
+    count = readCount(filer, version == wideVersion);
   }
-  catch (const OdError& e)
+  return eOk;
+}
+
+void writeFillPathAndUnits(OdDbDwgFiler* filer, const CModifySplineInterface::PathData& path,
+                           const kvnFieldEntityUnitTransform& units)
+{
+  path.dwgOut(filer);
+  units.dwgOutFields(filer);
+}
+
+OdResult readFillPathAndUnits(OdDbDwgFiler* filer, int version, OdDbDatabase* pDb,
+                              CModifySplineInterface::PathData& path, kvnFieldEntityUnitTransform& units)
+{
+  if (version >= 1 && !path.dwgIn(filer))
+    return eInvalidInput;
+  if (version >= 2)
   {
-    return e.code() == eOk ? eInvalidInput : e.code();
+    if (!units.dwgInFields(filer))
+      return eInvalidInput;
   }
+  else
+    units.Reset(pDb ? pDb : filer->database());
+  return eOk;
 }
 
 void transformFillPlacements(const FillPlacementList& placements, const OdGeMatrix3d& xform)

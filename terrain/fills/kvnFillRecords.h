@@ -10,7 +10,10 @@
 // reference, then (level >= 6) the block record's handle and 16 doubles of the
 // transform, column by column. Lists inside a fill: a count (Int16, Int32 in
 // the wide versions) and the records.
+#include "CModifySplineInterface.h"
+
 #include "OdDbObjectId.h"
+#include "OdError.h"
 #include "OdGeDoubleArray.h"
 #include "OdGePoint3dArray.h"
 #include "OdGeMatrix3d.h"
@@ -28,6 +31,7 @@ class OdDbDatabase;
 class OdDbDwgFiler;
 class OdDbObject;
 class OdDbSpline;
+class kvnFieldEntityUnitTransform;
 class kvnDbXSpline;
 class kvnFieldEntityUnitTransform;
 
@@ -181,6 +185,30 @@ private:
 bool fillMayRebuildAtClose(const OdDbObject* fill);
 // The spline part of a fill's record; an error it throws is answered as a result.
 OdResult readFillSplineFields(kvnDbXSpline* fill, OdDbDwgFiler* filer);
+// A read of a fill's record, an error it throws answered as a result.
+template <class Read>
+OdResult readFillGuarded(Read&& read)
+{
+  try
+  {
+    return read();
+  }
+  catch (const OdError& e)
+  {
+    return e.code() == eOk ? eInvalidInput : e.code();
+  }
+}
+// The version word of a fill's record: -version, then a count (Int16, Int32
+// in the wide version). A word >= 0 is the count itself, of version 0; a
+// version above the wide one is refused.
+void writeFillVersionWord(OdDbDwgFiler* filer, int version, int wideVersion, OdInt32 count);
+OdResult readFillVersionWord(OdDbDwgFiler* filer, int wideVersion, int& version, OdInt32& count);
+// The draped outline or guide (v >= 1) and the unit transform (v >= 2; an
+// older record takes the units of pDb, else of the filer's drawing).
+void writeFillPathAndUnits(OdDbDwgFiler* filer, const CModifySplineInterface::PathData& path,
+                           const kvnFieldEntityUnitTransform& units);
+OdResult readFillPathAndUnits(OdDbDwgFiler* filer, int version, OdDbDatabase* pDb,
+                              CModifySplineInterface::PathData& path, kvnFieldEntityUnitTransform& units);
 // Transforms the copies with their fill, except those the running command
 // transforms itself (the console's working selection set).
 void transformFillPlacements(const FillPlacementList& placements, const OdGeMatrix3d& xform);

@@ -172,6 +172,64 @@ void applyFillStartOptions(const FillStart& start, const std::function<void(cons
   }
 }
 
+// A library item in the element list at the given distance, by its centres.
+bool addElementAt(OdDbDatabase* pDb, const OdString& path, double distance, FillItemList& elements)
+{
+  FillItem element;
+  resetFillItem(element, pDb);
+  element.distance = distance;
+  element.density = 0.0;
+  element.distanceMode = kDistanceCenters;
+  return addFillElementFromObjectPath(pDb, path.toQString(), element, elements);
+}
+
+// The element rows' edits both panels share: remove, orientation, the
+// distance where the panel shows one, angle, and add from the catalog at
+// objectPath; handled tells whether the name was one of them.
+template <class Is>
+bool editElementRow(OdDbDatabase* pDb, const Is& is, int index, const OdString& value, bool withDistance,
+                    FillItemList& elements, const QString& objectPath,
+                    bool (*addElement)(OdDbDatabase*, const OdString&), OdPropSource::Action_t& action, bool& handled)
+{
+  handled = true;
+  const bool inItems = index >= 0 && size_t(index) < elements.size();
+  if (is(kvnFillRows::kRemoveElement))
+  {
+    if (!inItems)
+      return false;
+    elements.erase(elements.begin() + index);
+    action = OdPropSource::Action_t(12);
+    return true;
+  }
+  if (is(kvnFillRows::kOrientation) || (withDistance && is(kvnFillRows::kDistance)) || is(kvnFillRows::kAngle))
+  {
+    // An index that names no element changes nothing.
+    if (!inItems)
+      return false;
+    FillItem& item = elements[size_t(index)];
+    double number = 0.0;
+    if (is(kvnFillRows::kOrientation))
+      item.orientation = OdDbXmlPropAreaFill::String2OrientType(value);
+    else if (!readUnits(pDb, value, is(kvnFillRows::kAngle), number))
+      return false;
+    else if (is(kvnFillRows::kDistance))
+      item.distance = number;
+    else
+      item.angle = number;
+    return true;
+  }
+  if (is(kvnFillRows::kAddElement))
+  {
+    const QString chosen = chooseFillElementPath(objectPath);
+    if (chosen.isEmpty() || !addElement(pDb, OdString::fromQString(chosen)))
+      return false;
+    action = OdPropSource::Action_t(12);
+    return true;
+  }
+  handled = false;
+  return false;
+}
+
 } // namespace
 
 void kvnWriteCommandElementRows(OdPropContext& elements, const OdString& prefix, const FillItemList& items,
@@ -214,12 +272,8 @@ kvnAreaFillCommandValues& kvnAreaFillCommand::values()
 
 bool kvnAreaFillCommand::addElementFromObjectPath(OdDbDatabase* pDb, const OdString& path)
 {
-  FillItem element;
-  resetFillItem(element, pDb);
-  element.distance = 5.0;
-  element.density = 0.0;
-  element.distanceMode = kDistanceCenters;
-  return addFillElementFromObjectPath(pDb, path.toQString(), element, values().elements);
+  // The area's layout reads no element distance.
+  return addElementAt(pDb, path, 5.0, values().elements);
 }
 
 void kvnAreaFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
@@ -387,7 +441,6 @@ bool kvnAreaFillCommand::setPropertyValue(const OdString& path, const OdString& 
     name = OdString::fromQString(all.mid(all.lastIndexOf(QLatin1Char('/')) + 1));
   }
   const auto is = [&](const char* base) { return name == m_prefix + OdString(base); };
-  const bool inItems = index >= 0 && size_t(index) < v.elements.size();
   double number = 0.0;
 
   if (is("PositionType"))
@@ -414,38 +467,14 @@ bool kvnAreaFillCommand::setPropertyValue(const OdString& path, const OdString& 
     v.*f.field = number;
     return true;
   }
-  if (is(kvnFillRows::kRemoveElement))
-  {
-    if (!inItems)
-      return false;
-    v.elements.erase(v.elements.begin() + index);
-    action = Action_t(12);
-    return true;
-  }
-  if (is(kvnFillRows::kOrientation) || is(kvnFillRows::kAngle))
-  {
-    if (!inItems)
-      return false;
-    FillItem& item = v.elements[size_t(index)];
-    if (is(kvnFillRows::kOrientation))
-      item.orientation = OdDbXmlPropAreaFill::String2OrientType(value);
-    else if (readUnits(db, value, true, number))
-      item.angle = number;
-    else
-      return false;
-    return true;
-  }
+  bool handled = false;
+  const bool done =
+    editElementRow(db.get(), is, index, value, false, v.elements, v.objectPath, &addElementFromObjectPath, action, handled);
+  if (handled)
+    return done;
   if (is("Spawner"))
   {
     v.applySpawner = value.iCompare(OD_T("True")) == 0;
-    action = Action_t(12);
-    return true;
-  }
-  if (is(kvnFillRows::kAddElement))
-  {
-    const QString chosen = chooseFillElementPath(v.objectPath);
-    if (chosen.isEmpty() || !addElementFromObjectPath(db, OdString::fromQString(chosen)))
-      return false;
     action = Action_t(12);
     return true;
   }
@@ -500,12 +529,7 @@ kvnLinearFillCommandValues& kvnLinearFillCommand::values()
 
 bool kvnLinearFillCommand::addElementFromObjectPath(OdDbDatabase* pDb, const OdString& path)
 {
-  FillItem element;
-  resetFillItem(element, pDb);
-  element.distance = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 5.0);
-  element.density = 0.0;
-  element.distanceMode = kDistanceCenters;
-  return addFillElementFromObjectPath(pDb, path.toQString(), element, values().elements);
+  return addElementAt(pDb, path, kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 5.0), values().elements);
 }
 
 void kvnLinearFillCommand::executeCommand(OdEdCommandContext* pCmdCtx)
@@ -594,7 +618,6 @@ bool kvnLinearFillCommand::setPropertyValue(const OdString& path, const OdString
   }
   const OdString name = rest;
   const auto is = [&](const OdString& key) { return name == m_prefix + key; };
-  const bool inItems = index >= 0 && size_t(index) < v.elements.size();
   double number = 0.0;
 
   if (is(OD_T("PathPosition")))
@@ -609,39 +632,9 @@ bool kvnLinearFillCommand::setPropertyValue(const OdString& path, const OdString
     v.pathDistance = number;
     return true;
   }
-  if (is(kvnFillRows::kRemoveElement))
-  {
-    if (!inItems)
-      return false;
-    v.elements.erase(v.elements.begin() + index);
-    action = Action_t(12);
-    return true;
-  }
-  if (is(kvnFillRows::kOrientation) || is(kvnFillRows::kDistance) || is(kvnFillRows::kAngle))
-  {
-    // An index that names no element changes nothing.
-    if (!inItems)
-      return false;
-    FillItem& item = v.elements[size_t(index)];
-    if (is(kvnFillRows::kOrientation))
-      item.orientation = OdDbXmlPropLinearFill::String2OrientType(value);
-    else if (!readUnits(db, value, is(kvnFillRows::kAngle), number))
-      return false;
-    else if (is(kvnFillRows::kDistance))
-      item.distance = number;
-    else
-      item.angle = number;
-    return true;
-  }
-  if (is(kvnFillRows::kAddElement))
-  {
-    const QString chosen = chooseFillElementPath(v.objectPath);
-    if (chosen.isEmpty() || !addElementFromObjectPath(db, OdString::fromQString(chosen)))
-      return false;
-    action = Action_t(12);
-    return true;
-  }
-  return false;
+  bool handled = false;
+  return editElementRow(db.get(), is, index, value, true, v.elements, v.objectPath, &addElementFromObjectPath, action,
+                        handled);
 }
 
 bool kvnLinearFillCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values,

@@ -11,6 +11,7 @@
 #include "OdRxObjectImpl.h"
 #include "kvnSiteObjectPage.h"
 #include "kvnTerrainPages.h"
+#include "kvnSitePageOf.h"
 
 // The entity of type Entity a source stands for, opened in mode; null when it
 // does not open or is of another type.
@@ -67,14 +68,6 @@ protected:
 
 // A further page of the source Source, made by createObject as a Page.
 template <class Source, class Page, int Id, int Index>
-class kvnSiteObjectPropPage : public Source
-{
-public:
-  static OdPropBasePtr createObject() { return OdPropBasePtr(OdRxObjectImpl<Page>::createObject()); }
-
-private:
-  int getPageId() const override { return Id; }
-  int getPageIndex() const override { return Index; }
-};
+using kvnSiteObjectPropPage = kvnSitePageOf<Source, Page, Id, Index>;
 
 #endif

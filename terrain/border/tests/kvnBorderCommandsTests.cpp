@@ -98,10 +98,7 @@ TEST_F(BorderTest, BorderCreateRegistersTheEntitiesAlreadyInTheDrawing)
 
 TEST_F(BorderTest, PanelEditsAreReadOnlyDuringARunAndBadTextKeepsTheOption)
 {
-  kvnCreateBorderCommand* command = nullptr;
-  for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-    if (m_module->commandMember(i)->globalName() == OdString(OD_T("border_create")))
-      command = static_cast<kvnCreateBorderCommand*>(m_module->commandMember(i));
+  kvnCreateBorderCommand* command = moduleCommand<kvnCreateBorderCommand>("border_create");
   ASSERT_NE(command, nullptr);
   OdPropSource::Action_t action = 0;
   EXPECT_FALSE(command->setPropertyValue(OD_T("CreateBorder_Parameters/BRDP_Elevation"), OD_T("5"), action));

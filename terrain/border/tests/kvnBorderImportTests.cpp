@@ -423,10 +423,7 @@ TEST_F(ImportTest, AnImportedTerrainAndSurroundAreKeptThroughSaveAndOpen)
   ASSERT_TRUE(open(id, OdDb::kForWrite)->ImportSurroundFromFile(OdString::fromQString(valley)));
   const T_SINT32 surround = open(id)->surroundBuilder().triangleCount();
   ASSERT_GT(surround, 0);
-  const OdString file = OdString::fromQString(path(QStringLiteral("site.dwg")));
-  stampKvnDbVersion(pDb);
-  pDb->writeFile(file);
-  OdDbDatabasePtr pRead = odDbReadDrawing(file, pDb->appServices());
+  OdDbDatabasePtr pRead = savedAndRead(pDb, "site.dwg");
   ASSERT_FALSE(pRead.isNull());
   const OdDbObjectId readId = kvnDbBorder::getMainBorderId(pRead);
   ASSERT_FALSE(readId.isNull());

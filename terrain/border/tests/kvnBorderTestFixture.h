@@ -4,6 +4,7 @@
 // The terrain module as the program loads it, with the console, a drawing made
 // by the host services and the console's queued lines read from the call journal.
 #include "kvnDbBorder.h"
+#include "kvnDbVersion.h"
 #include "kvnTerrainModeller.h"
 
 #include "OdPropServicesImpl.h"
@@ -105,6 +106,34 @@ protected:
     return lines;
   }
 
+  // The module's command of the class; with a name, the one registered under
+  // it (null when that one is of another class).
+  template <class Command>
+  Command* moduleCommand(const char* name = nullptr)
+  {
+    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
+    {
+      kvnOdEdCommand* member = m_module->commandMember(i);
+      if (name && member->globalName() != OdString(name))
+        continue;
+      if (Command* c = dynamic_cast<Command*>(member))
+        return c;
+      if (name)
+        return nullptr;
+    }
+    return nullptr;
+  }
+
+  // The drawing saved as a file of the name in the test's own folder and read
+  // back; null when it does not read.
+  OdDbDatabasePtr savedAndRead(OdDbDatabase* pDb, const char* name)
+  {
+    const OdString path = OdString::fromQString(QDir(m_savedDir.path()).filePath(QString::fromLatin1(name)));
+    stampKvnDbVersion(pDb);
+    pDb->writeFile(path);
+    return odDbReadDrawing(path, pDb->appServices());
+  }
+
   bool historyHas(const QString& text) const
   {
     for (const QString& line : m_console->history())
@@ -114,6 +143,7 @@ protected:
   }
 
   QTemporaryDir m_journalDir;
+  QTemporaryDir m_savedDir;
   int m_journalRead = 0;
   kvnConsoleService* m_console = nullptr;
   kvnTerrainModeller* m_module = nullptr;

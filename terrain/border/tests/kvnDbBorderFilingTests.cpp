@@ -157,11 +157,7 @@ TEST_F(BorderTest, ASavedTerrainAnswersAtOnceAfterOpeningAndItsSessionStillPosts
     OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     curve = space->appendOdDbEntity(kvnDbConstrainCurve::createObject());
   }
-  QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("site.dwg")));
-  stampKvnDbVersion(pDb);
-  pDb->writeFile(path);
-  OdDbDatabasePtr pRead = odDbReadDrawing(path, pDb->appServices());
+  OdDbDatabasePtr pRead = savedAndRead(pDb, "site.dwg");
   ASSERT_FALSE(pRead.isNull());
   const OdDbObjectId readBorder = kvnDbBorder::getMainBorderId(pRead);
   ASSERT_FALSE(readBorder.isNull());

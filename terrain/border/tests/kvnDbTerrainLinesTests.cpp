@@ -446,11 +446,7 @@ TEST_F(BorderTest, TerrainLinesRoundTripWithTheirWallsThroughEveryFiler)
   const OdDbObjectId curveId = curve->objectId(), lineId = line->objectId();
   curve.release();
   line.release();
-  QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("lines.dwg")));
-  stampKvnDbVersion(pDb);
-  pDb->writeFile(path);
-  OdDbDatabasePtr pRead = odDbReadDrawing(path, pDb->appServices());
+  OdDbDatabasePtr pRead = savedAndRead(pDb, "lines.dwg");
   ASSERT_FALSE(pRead.isNull());
   kvnDbConstrainCurvePtr c = kvnDbConstrainCurve::cast(pRead->getOdDbObjectId(curveId.getHandle()).safeOpenObject().get());
   ASSERT_FALSE(c.isNull());

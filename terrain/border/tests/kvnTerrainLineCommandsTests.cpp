@@ -76,10 +76,7 @@ protected:
   template <class Command>
   Command* command(const char* name)
   {
-    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-      if (m_module->commandMember(i)->globalName() == OdString(name))
-        return dynamic_cast<Command*>(m_module->commandMember(i));
-    return nullptr;
+    return moduleCommand<Command>(name);
   }
 };
 

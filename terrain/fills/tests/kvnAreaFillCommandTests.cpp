@@ -24,25 +24,8 @@ protected:
     kvnAreaFillCommand::values() = kvnAreaFillCommandValues();
     FillPagesTest::TearDown();
   }
-  kvnAreaFillCommand* command()
-  {
-    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-      if (auto* c = dynamic_cast<kvnAreaFillCommand*>(m_module->commandMember(i)))
-        return c;
-    return nullptr;
-  }
-  std::vector<kvnDbAreaFillPtr> fills(OdDbDatabase* pDb = nullptr)
-  {
-    std::vector<kvnDbAreaFillPtr> found;
-    OdDbBlockTableRecordPtr space = (pDb ? pDb : m_pDb.get())->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    {
-      kvnDbAreaFillPtr f = kvnDbAreaFill::cast(it->objectId().safeOpenObject().get());
-      if (!f.isNull())
-        found.push_back(f);
-    }
-    return found;
-  }
+  kvnAreaFillCommand* command() { return moduleCommand<kvnAreaFillCommand>(); }
+  std::vector<kvnDbAreaFillPtr> fills(OdDbDatabase* pDb = nullptr) { return fillsOf<kvnDbAreaFill>(pDb); }
   // The command with its object and options answers, then one square outline per corner given.
   void run(const char* path, const char* options, std::initializer_list<double> corners, bool finish = false)
   {
@@ -188,31 +171,17 @@ TEST_F(AreaFillCommandTest, ThePanelShowsItsRowsAndTakesItsEditsWhileTheCommandR
     OdString text;
     c->getPropertyValuesXml(text);
     before = text.toQString();
-    struct Case
-    {
-      const char* path;
-      const char* value;
-      bool done;
-      int action;
-    };
-    const Case cases[] = {
-      {"AreaFill_Parameters/AFL_RowDistance", "2.5", true, 5},
-      {"AreaFill_Parameters/AFL_RowDistance", "wide", false, 5},
-      {"AreaFill_Parameters/AFL_PositionType", "Random", true, 5},
-      {"XElements/2/AFL_OrientType", "Right", true, 5},
-      {"XElements/5/AFL_RemoveElement", "true", false, 5},
-      {"XElements/1/AFL_RemoveElement", "true", true, 12},
-      {"AreaFill_Parameters/AFL_Apply_Material", "TRUE", true, 12},
-      {"AreaFill_Parameters/AFL_Spawner", "true", true, 12},
-      {"AFL_SpawnerProperties/SpawnedObjects/x", "1", false, 5},
-    };
-    for (const Case& k : cases)
-    {
-      SCOPED_TRACE(k.path);
-      OdPropSource::Action_t a = OdPropSource::Action_t(5);
-      EXPECT_EQ(c->setPropertyValue(OdString(k.path), OdString(k.value), a), k.done);
-      EXPECT_EQ(int(a), k.action);
-    }
+    expectPanelEdits(c, {
+                          {"AreaFill_Parameters/AFL_RowDistance", "2.5", true, 5},
+                          {"AreaFill_Parameters/AFL_RowDistance", "wide", false, 5},
+                          {"AreaFill_Parameters/AFL_PositionType", "Random", true, 5},
+                          {"XElements/2/AFL_OrientType", "Right", true, 5},
+                          {"XElements/5/AFL_RemoveElement", "true", false, 5},
+                          {"XElements/1/AFL_RemoveElement", "true", true, 12},
+                          {"AreaFill_Parameters/AFL_Apply_Material", "TRUE", true, 12},
+                          {"AreaFill_Parameters/AFL_Spawner", "true", true, 12},
+                          {"AFL_SpawnerProperties/SpawnedObjects/x", "1", false, 5},
+                        });
     OdString again;
     c->getPropertyValuesXml(again);
     after = again.toQString();

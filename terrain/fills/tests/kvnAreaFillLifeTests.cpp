@@ -165,7 +165,6 @@ TEST_F(AreaFillLifeTest, BrokenRecordsAreRefusedWithTheFillUnchanged)
   OdSmartPtr<OdDbTaggedFiler> whole = filer();
   fill->dwgOutFields(whole);
   const OdUInt64 length = whole->length();
-  struct Case { const char* name; std::function<void(OdDbTaggedFiler*)> write; };
   const auto head = [&fill](OdDbTaggedFiler* f, int version) {
     fill->kvnDbXSpline::dwgOutFields(f);
     f->wrInt8(0);
@@ -176,33 +175,23 @@ TEST_F(AreaFillLifeTest, BrokenRecordsAreRefusedWithTheFillUnchanged)
     f->wrDouble(1.0);
     f->wrDouble(1.0);
   };
-  const Case cases[] = {
-    {"a version above the wide one", [&](OdDbTaggedFiler* f) { head(f, 8); }},
-    {"a negative item count", [&](OdDbTaggedFiler* f) { head(f, 6); f->wrInt16(-3); }},
-    {"more placements than the record holds", [&](OdDbTaggedFiler* f) {
-       head(f, 6); f->wrInt16(0); f->wrInt16(3000); f->wrInt32(0); }},
-    {"an item of version 2", [&](OdDbTaggedFiler* f) { head(f, 6); f->wrInt16(1); f->wrInt32(2); }},
-    {"cut short", [&](OdDbTaggedFiler* f) { f->setData(whole->data(), length - 9); }},
-    // The spline part names a newer version; what follows is a whole fill of its own.
-    {"a refused spline part", [&](OdDbTaggedFiler* f) {
-       const std::vector<OdUInt8> bytes = recordWithRefusedSplinePart(fill.get());
-       f->setData(bytes.data(), bytes.size());
-     }},
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.name);
-    OdSmartPtr<OdDbTaggedFiler> f = filer();
-    c.write(f);
-    f->rewind();
-    kvnDbAreaFillPtr target = kvnDbAreaFill::createObject();
-    target->setItems({item("Kept")}, false);
-    EXPECT_NE(target->dwgInFields(f), eOk);
-    FillItemList items;
-    target->getItems(items);
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].name, OdString("Kept"));
-  }
+  expectRefused<kvnDbAreaFill>(
+    fill.get(),
+    {
+      {"a version above the wide one", [&](OdDbTaggedFiler* f) { head(f, 8); }},
+      {"a negative item count", [&](OdDbTaggedFiler* f) { head(f, 6); f->wrInt16(-3); }},
+      {"more placements than the record holds", [&](OdDbTaggedFiler* f) {
+         head(f, 6); f->wrInt16(0); f->wrInt16(3000); f->wrInt32(0); }},
+      {"an item of version 2", [&](OdDbTaggedFiler* f) { head(f, 6); f->wrInt16(1); f->wrInt32(2); }},
+      {"cut short", [&](OdDbTaggedFiler* f) { f->setData(whole->data(), length - 9); }},
+    },
+    [](kvnDbAreaFill* target) { target->setItems({item("Kept")}, false); },
+    [](const kvnDbAreaFill* target) {
+      FillItemList items;
+      target->getItems(items);
+      ASSERT_EQ(items.size(), 1u);
+      EXPECT_EQ(items[0].name, OdString("Kept"));
+    });
 }
 
 TEST_F(AreaFillLifeTest, MoreThan32767PlacementsAreWrittenWideAndReadBackWhole)
@@ -244,11 +233,7 @@ TEST_F(AreaFillLifeTest, ASavedFillOpensAsAnAreaFillWithItsCopies)
     kvnDbAreaFillPtr fill = id.safeOpenObject();
     copies = fill->placements().size();
   }
-  QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("fills.dwg")));
-  stampKvnDbVersion(m_pDb);
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr read = savedAndRead(m_pDb, "fills.dwg");
   ASSERT_FALSE(read.isNull());
   OdDbObjectPtr object = read->getOdDbObjectId(id.getHandle()).safeOpenObject();
   ASSERT_TRUE(object->isA() == kvnDbAreaFill::desc()) << object->isA()->name().toQString().toStdString();
@@ -288,11 +273,7 @@ TEST_F(AreaFillLifeTest, OnlyAReadDrawingPutsTheSpawnersListRight)
     EXPECT_EQ(counter.opens, 0);
     EXPECT_EQ(spawner->associatedEntities().size(), 2);
   }
-  QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("spawner.dwg")));
-  stampKvnDbVersion(m_pDb);
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr read = savedAndRead(m_pDb, "spawner.dwg");
   ASSERT_FALSE(read.isNull());
   const OdDbObjectId readFill = read->getOdDbObjectId(id.getHandle());
   readFill.safeOpenObject(OdDb::kForWrite);

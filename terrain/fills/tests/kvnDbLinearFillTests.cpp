@@ -108,35 +108,24 @@ TEST_F(LinearFillTest, EveryFieldComesBackAndOldVersionsReadShortPlacements)
 TEST_F(LinearFillTest, BrokenRecordsAreRefusedAndAPathOfMoreThan32767CopiesIsWrittenWide)
 {
   kvnDbLinearFillPtr fill = furnished().safeOpenObject(OdDb::kForWrite);
-  struct Case { const char* name; std::function<void(OdDbTaggedFiler*)> write; };
-  const Case cases[] = {
-    {"a version above the wide one", [&](OdDbTaggedFiler* f) { fill->kvnDbXSpline::dwgOutFields(f); f->wrInt16(-5); f->wrInt16(0); }},
-    {"more paths than the record holds", [&](OdDbTaggedFiler* f) { fill->kvnDbXSpline::dwgOutFields(f); f->wrInt16(-3); f->wrInt16(900); }},
-    {"a negative placement count", [&](OdDbTaggedFiler* f) {
-       fill->kvnDbXSpline::dwgOutFields(f); f->wrInt16(-3); f->wrInt16(1); f->wrInt8(0); f->wrDouble(0); f->wrInt16(0);
-       f->wrInt16(-1); }},
-    {"cut short", [&](OdDbTaggedFiler* f) { fill->kvnDbXSpline::dwgOutFields(f); f->wrInt16(-3); }},
-    {"a spline that does not read", [&](OdDbTaggedFiler* f) { f->wrInt32(12345); }},
-    // The spline part names a newer version; what follows is a whole fill of its own.
-    {"a refused spline part", [&](OdDbTaggedFiler* f) {
-       const std::vector<OdUInt8> bytes = recordWithRefusedSplinePart(fill.get());
-       f->setData(bytes.data(), bytes.size());
-     }},
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.name);
-    OdSmartPtr<OdDbTaggedFiler> f = filer();
-    c.write(f);
-    f->rewind();
-    kvnDbLinearFillPtr target = kvnDbLinearFill::createObject();
-    target->setPaths({path(kPathLeft, 7, {})}, false);
-    EXPECT_NE(target->dwgInFields(f), eOk);
-    LinearFillPathList paths;
-    target->getPaths(paths);
-    ASSERT_EQ(paths.size(), 1u);
-    EXPECT_EQ(paths[0].distance, 7.0);
-  }
+  expectRefused<kvnDbLinearFill>(
+    fill.get(),
+    {
+      {"a version above the wide one", [&](OdDbTaggedFiler* f) { fill->kvnDbXSpline::dwgOutFields(f); f->wrInt16(-5); f->wrInt16(0); }},
+      {"more paths than the record holds", [&](OdDbTaggedFiler* f) { fill->kvnDbXSpline::dwgOutFields(f); f->wrInt16(-3); f->wrInt16(900); }},
+      {"a negative placement count", [&](OdDbTaggedFiler* f) {
+         fill->kvnDbXSpline::dwgOutFields(f); f->wrInt16(-3); f->wrInt16(1); f->wrInt8(0); f->wrDouble(0); f->wrInt16(0);
+         f->wrInt16(-1); }},
+      {"cut short", [&](OdDbTaggedFiler* f) { fill->kvnDbXSpline::dwgOutFields(f); f->wrInt16(-3); }},
+      {"a spline that does not read", [&](OdDbTaggedFiler* f) { f->wrInt32(12345); }},
+    },
+    [](kvnDbLinearFill* target) { target->setPaths({path(kPathLeft, 7, {})}, false); },
+    [](const kvnDbLinearFill* target) {
+      LinearFillPathList paths;
+      target->getPaths(paths);
+      ASSERT_EQ(paths.size(), 1u);
+      EXPECT_EQ(paths[0].distance, 7.0);
+    });
 
   FillPlacementList many(33000);
   many.back().itemIndex = 32999;
@@ -344,11 +333,7 @@ TEST_F(LinearFillTest, ASavedFillOpensAsALinearFillWithItsCopiesAndDrapedGuide)
     ASSERT_EQ(fill->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 1, 0))), eOk);
     EXPECT_TRUE(fill->pathData().points()[0].isEqualTo(first + OdGeVector3d(1, 1, 0)));
   }
-  QTemporaryDir dir;
-  const OdString file = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("linear.dwg")));
-  stampKvnDbVersion(m_pDb);
-  m_pDb->writeFile(file);
-  OdDbDatabasePtr read = odDbReadDrawing(file, m_pDb->appServices());
+  OdDbDatabasePtr read = savedAndRead(m_pDb, "linear.dwg");
   ASSERT_FALSE(read.isNull());
   OdDbObjectPtr object = read->getOdDbObjectId(id.getHandle()).safeOpenObject();
   ASSERT_TRUE(object->isA() == kvnDbLinearFill::desc());

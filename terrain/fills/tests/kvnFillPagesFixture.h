@@ -7,6 +7,7 @@
 #include "kvnFillTestFixture.h"
 #include "kvnTestSetob.h"
 
+#include "OdDbObjectIterator.h"
 #include "OdEdCommandStack.h"
 #include "OdStaticRxObject.h"
 #include "OdPropServicesImpl.h"
@@ -69,6 +70,40 @@ protected:
     for (auto it = row.globalMatch(xml); it.hasNext();)
       names << it.next().captured(1);
     return names;
+  }
+
+  // The fills of the class in model space of the drawing (the test's without one).
+  template <class Fill>
+  std::vector<OdSmartPtr<Fill>> fillsOf(OdDbDatabase* pDb = nullptr)
+  {
+    std::vector<OdSmartPtr<Fill>> found;
+    OdDbBlockTableRecordPtr space = (pDb ? pDb : m_pDb.get())->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    {
+      OdSmartPtr<Fill> f = Fill::cast(it->objectId().safeOpenObject().get());
+      if (!f.isNull())
+        found.push_back(f);
+    }
+    return found;
+  }
+  // A panel edit: whether it is taken and the action it leaves, asked with action 5.
+  struct PanelEdit
+  {
+    const char* path;
+    const char* value;
+    bool done;
+    int action;
+  };
+  template <class Source>
+  static void expectPanelEdits(Source* source, std::initializer_list<PanelEdit> edits)
+  {
+    for (const PanelEdit& k : edits)
+    {
+      SCOPED_TRACE(k.path);
+      OdPropSource::Action_t a = OdPropSource::Action_t(5);
+      EXPECT_EQ(source->setPropertyValue(OdString(k.path), OdString(k.value), a), k.done);
+      EXPECT_EQ(int(a), k.action);
+    }
   }
 
   // A library item ("Objects/Plants/<name>.kvnObj") that brings the drawing's block of the name.

@@ -15,6 +15,8 @@
 #include "OdDbTaggedFiler.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 class FillTest : public BorderTest
 {
@@ -158,6 +160,36 @@ protected:
     std::vector<OdUInt8> bytes(spline->data(), spline->data() + spline->length());
     bytes.insert(bytes.end(), whole->data() + own, whole->data() + whole->length());
     return bytes;
+  }
+
+  // A broken record of a fill and how it is written.
+  struct BrokenRecord
+  {
+    const char* name;
+    std::function<void(OdDbTaggedFiler*)> write;
+  };
+  // Each record, and one whose spline part names a newer version followed by
+  // source's own part, read into a new fill that prepare sets up: refused,
+  // and kept checks the fill is as prepared.
+  template <class Fill>
+  void expectRefused(Fill* source, std::vector<BrokenRecord> records, const std::function<void(Fill*)>& prepare,
+                     const std::function<void(const Fill*)>& kept)
+  {
+    records.push_back({"a refused spline part", [&](OdDbTaggedFiler* f) {
+                         const std::vector<OdUInt8> bytes = recordWithRefusedSplinePart(source);
+                         f->setData(bytes.data(), bytes.size());
+                       }});
+    for (const BrokenRecord& r : records)
+    {
+      SCOPED_TRACE(r.name);
+      OdSmartPtr<OdDbTaggedFiler> f = filer();
+      r.write(f);
+      f->rewind();
+      OdSmartPtr<Fill> target = Fill::createObject();
+      prepare(target.get());
+      EXPECT_NE(target->dwgInFields(f), eOk);
+      kept(target.get());
+    }
   }
 
   // The block references of model space.

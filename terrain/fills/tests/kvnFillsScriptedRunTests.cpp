@@ -69,11 +69,7 @@ TEST_F(FillsScriptedRunTest, BothFillsAreMadeEditedSavedAndOpenedWithNothingLost
     EXPECT_GT(linearCopies, 0u);
   }
 
-  QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("fills.dwg")));
-  stampKvnDbVersion(m_pDb);
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr read = savedAndRead(m_pDb, "fills.dwg");
   ASSERT_FALSE(read.isNull());
   kvnDbAreaFillPtr area = kvnDbAreaFill::cast(read->getOdDbObjectId(areas[0].getHandle()).safeOpenObject().get());
   ASSERT_FALSE(area.isNull());

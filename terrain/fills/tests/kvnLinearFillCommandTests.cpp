@@ -23,25 +23,8 @@ protected:
     kvnLinearFillCommand::values() = kvnLinearFillCommandValues();
     FillPagesTest::TearDown();
   }
-  kvnLinearFillCommand* command()
-  {
-    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-      if (auto* c = dynamic_cast<kvnLinearFillCommand*>(m_module->commandMember(i)))
-        return c;
-    return nullptr;
-  }
-  std::vector<kvnDbLinearFillPtr> fills()
-  {
-    std::vector<kvnDbLinearFillPtr> found;
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    {
-      kvnDbLinearFillPtr f = kvnDbLinearFill::cast(it->objectId().safeOpenObject().get());
-      if (!f.isNull())
-        found.push_back(f);
-    }
-    return found;
-  }
+  kvnLinearFillCommand* command() { return moduleCommand<kvnLinearFillCommand>(); }
+  std::vector<kvnDbLinearFillPtr> fills() { return fillsOf<kvnDbLinearFill>(); }
   // The command with its answers, then one straight guide per start given.
   void run(const char* path, const char* options, std::initializer_list<double> starts)
   {
@@ -119,32 +102,18 @@ TEST_F(LinearFillCommandTest, ThePanelEditsElementsByIndexAndRefusesOthers)
   QString xml;
   m_setob.during = [&] {
     kvnLinearFillCommand::values().elements = {item("Oak"), item("Birch")};
-    struct Case
-    {
-      const char* path;
-      const char* value;
-      bool done;
-      int action;
-    };
-    const Case cases[] = {
-      {"LinearF_Parameters/LLF_PathPosition", "Right", true, 5},
-      {"LinearF_Parameters/LLF_PathPosition", "Middle", true, 5},
-      {"LinearF_Parameters/LLF_PathDistance", "2", true, 5},
-      {"LinearF_Parameters/LLF_PathDistance", "near", false, 5},
-      {"LinearF_Parameters/XElements/1/LLF_Distance", "7", true, 5},
-      {"LinearF_Parameters/XElements/1/LLF_OrientType", "Rear", true, 5},
-      {"LinearF_Parameters/XElements/4/LLF_OrientType", "Rear", false, 5},
-      {"LinearF_Parameters/XElements/4/LLF_RemoveElement", "true", false, 5},
-      {"LinearF_Parameters/XElements/0/LLF_RemoveElement", "true", true, 12},
-      {"LinearF_Parameters/LLF_Other", "1", false, 5},
-    };
-    for (const Case& k : cases)
-    {
-      SCOPED_TRACE(k.path);
-      OdPropSource::Action_t a = OdPropSource::Action_t(5);
-      EXPECT_EQ(c->setPropertyValue(OdString(k.path), OdString(k.value), a), k.done);
-      EXPECT_EQ(int(a), k.action);
-    }
+    expectPanelEdits(c, {
+                          {"LinearF_Parameters/LLF_PathPosition", "Right", true, 5},
+                          {"LinearF_Parameters/LLF_PathPosition", "Middle", true, 5},
+                          {"LinearF_Parameters/LLF_PathDistance", "2", true, 5},
+                          {"LinearF_Parameters/LLF_PathDistance", "near", false, 5},
+                          {"LinearF_Parameters/XElements/1/LLF_Distance", "7", true, 5},
+                          {"LinearF_Parameters/XElements/1/LLF_OrientType", "Rear", true, 5},
+                          {"LinearF_Parameters/XElements/4/LLF_OrientType", "Rear", false, 5},
+                          {"LinearF_Parameters/XElements/4/LLF_RemoveElement", "true", false, 5},
+                          {"LinearF_Parameters/XElements/0/LLF_RemoveElement", "true", true, 12},
+                          {"LinearF_Parameters/LLF_Other", "1", false, 5},
+                        });
     OdString text;
     c->getPropertyValuesXml(text);
     xml = text.toQString();
