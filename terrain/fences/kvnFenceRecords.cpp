@@ -71,12 +71,44 @@ Field<R> point(OdGePoint3d R::*p)
   return { Field<R>::kPoint, nullptr, nullptr, nullptr, p, 0.0, false, false, 0, 0, true };
 }
 
+// The rails and vertical boards, in the order both records file them; the
+// gate's rail height has a lower maximum than the fence's.
+template <class R>
+std::vector<Field<R>> railAndBoardFields(double railHeightMax)
+{
+  typedef Field<R> F;
+  return {
+    length<R>(&R::RailLowerOffset, 0.3, 0.0, 2.0),
+    length<R>(&R::RailUpperOffset, 0.3, 0.0, 2.0),
+    integer<R>(F::kInt16, &R::RailNumbers, 4, true, 0, 50),
+    integer<R>(F::kEnum8, &R::RailSectionType, SFenceParameters::kRectangular),
+    length<R>(&R::RailDiameter, 0.05, 0.01, 0.4),
+    length<R>(&R::RailWidth, 0.04, 0.01, 0.2),
+    length<R>(&R::RailHeight, 0.08, 0.01, railHeightMax),
+    integer<R>(F::kEnum8, &R::BoardVType, SFenceParameters::kBoardRectangular),
+    integer<R>(F::kEnum8, &R::BoardVStyle, SFenceParameters::kSquare),
+    length<R>(&R::BoardVWidth, 0.12, 0.01, 1000.0),
+    length<R>(&R::BoardVTickness, 0.02, 0.01, 1000.0),
+    length<R>(&R::BoardVDiameter, 0.05, 0.01, 1000.0),
+    length<R>(&R::BoardVHeight, 1.3, 0.0, 2.0),
+    length<R>(&R::BoardVSpacing, 0.08, 0.0, 2.0),
+    // A plain 0 by default, clamped like the other lengths.
+    F{ F::kDouble, &R::BoardVLowerOffset, nullptr, nullptr, nullptr, 0.0, false, true, 0.0, 2.0, true },
+  };
+}
+
+template <class R>
+void append(std::vector<Field<R>>& to, const std::vector<Field<R>>& rows)
+{
+  to.insert(to.end(), rows.begin(), rows.end());
+}
+
 typedef Field<SFenceParameters> PF;
 typedef SFenceParameters P;
 
-const std::vector<PF>& parameterFields()
+std::vector<PF> makeParameterFields()
 {
-  static const std::vector<PF> fields = {
+  std::vector<PF> fields = {
     length(&P::Elevation, 0.0, 0.0, 10.0),
     integer<P>(PF::kEnum8, &P::BoardType, P::kVerticalBoards),
     flag(&P::AlternateBoards, true),
@@ -94,22 +126,9 @@ const std::vector<PF>& parameterFields()
     length(&P::CapTickness, 0.02, 0.01, 0.4),
     length(&P::CapHeight, 0.04, 0.01, 0.2),
     length(&P::CapExtraWide, 0.01, 0.0, 0.2),
-    length(&P::RailLowerOffset, 0.3, 0.0, 2.0),
-    length(&P::RailUpperOffset, 0.3, 0.0, 2.0),
-    integer<P>(PF::kInt16, &P::RailNumbers, 4, true, 0, 50),
-    integer<P>(PF::kEnum8, &P::RailSectionType, P::kRectangular),
-    length(&P::RailDiameter, 0.05, 0.01, 0.4),
-    length(&P::RailWidth, 0.04, 0.01, 0.2),
-    length(&P::RailHeight, 0.08, 0.01, 5.0),
-    integer<P>(PF::kEnum8, &P::BoardVType, P::kBoardRectangular),
-    integer<P>(PF::kEnum8, &P::BoardVStyle, P::kSquare),
-    length(&P::BoardVWidth, 0.12, 0.01, 1000.0),
-    length(&P::BoardVTickness, 0.02, 0.01, 1000.0),
-    length(&P::BoardVDiameter, 0.05, 0.01, 1000.0),
-    length(&P::BoardVHeight, 1.3, 0.0, 2.0),
-    length(&P::BoardVSpacing, 0.08, 0.0, 2.0),
-    // A plain 0 by default, clamped like the other lengths.
-    PF{ PF::kDouble, &P::BoardVLowerOffset, nullptr, nullptr, nullptr, 0.0, false, true, 0.0, 2.0, true },
+  };
+  append(fields, railAndBoardFields<P>(5.0));
+  append(fields, {
     integer<P>(PF::kEnum8, &P::BoardXType, P::kRectangular),
     length(&P::BoardXTickness, 0.02, 0.01, 0.2),
     length(&P::BoardXDiameter, 0.05, 0.01, 0.2),
@@ -120,16 +139,22 @@ const std::vector<PF>& parameterFields()
     plainDouble(&P::SurfaceArea, false),
     integer<P>(PF::kInt32, &P::ColumnsCount, 0),
     integer<P>(PF::kInt32, &P::BoardsCount, 0),
-  };
+  });
+  return fields;
+}
+
+const std::vector<PF>& parameterFields()
+{
+  static const std::vector<PF> fields = makeParameterFields();
   return fields;
 }
 
 typedef Field<SFenceGate> GF;
 typedef SFenceGate G;
 
-const std::vector<GF>& gateFields()
+std::vector<GF> makeGateFields()
 {
-  static const std::vector<GF> fields = {
+  std::vector<GF> fields = {
     flag(&G::placed, false),
     integer<G>(GF::kInt32, &G::firstLeafMesh, -1),
     integer<G>(GF::kInt32, &G::secondLeafMesh, -1),
@@ -142,22 +167,14 @@ const std::vector<GF>& gateFields()
     plainDouble(&G::direction, false),
     plainDouble(&G::OpeningAngle, false),
     length(&G::Width, 2.0, 0.01, 10.0),
-    length(&G::RailLowerOffset, 0.3, 0.0, 2.0),
-    length(&G::RailUpperOffset, 0.3, 0.0, 2.0),
-    integer<G>(GF::kInt16, &G::RailNumbers, 4, true, 0, 50),
-    integer<G>(GF::kEnum8, &G::RailSectionType, SFenceParameters::kRectangular),
-    length(&G::RailDiameter, 0.05, 0.01, 0.4),
-    length(&G::RailWidth, 0.04, 0.01, 0.2),
-    length(&G::RailHeight, 0.08, 0.01, 0.2),
-    integer<G>(GF::kEnum8, &G::BoardVType, SFenceParameters::kBoardRectangular),
-    integer<G>(GF::kEnum8, &G::BoardVStyle, SFenceParameters::kSquare),
-    length(&G::BoardVWidth, 0.12, 0.01, 1000.0),
-    length(&G::BoardVTickness, 0.02, 0.01, 1000.0),
-    length(&G::BoardVDiameter, 0.05, 0.01, 1000.0),
-    length(&G::BoardVHeight, 1.3, 0.0, 2.0),
-    length(&G::BoardVSpacing, 0.08, 0.0, 2.0),
-    GF{ GF::kDouble, &G::BoardVLowerOffset, nullptr, nullptr, nullptr, 0.0, false, true, 0.0, 2.0, true },
   };
+  append(fields, railAndBoardFields<G>(0.2));
+  return fields;
+}
+
+const std::vector<GF>& gateFields()
+{
+  static const std::vector<GF> fields = makeGateFields();
   return fields;
 }
 
