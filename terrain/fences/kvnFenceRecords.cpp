@@ -447,117 +447,116 @@ QSettings& fenceSettings(std::unique_ptr<QSettings>& local)
   return *local;
 }
 
+// One remembered value of a record: its key under the group and its field.
+template <class R>
+struct SettingRow
+{
+  const char* key;
+  double R::*d;
+  int R::*i;
+  bool R::*b;
+};
+
+// The values under the group, with the drawing's unit beside them.
+template <class R>
+void saveSettingsOf(const R& r, const std::vector<SettingRow<R>>& rows, const QString& group, OdDbDatabase* pDb)
+{
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = fenceSettings(local);
+  for (const SettingRow<R>& s : rows)
+  {
+    const QString key = group + QLatin1String(s.key);
+    if (s.d)
+      settings.setValue(key, r.*s.d);
+    else if (s.b)
+      settings.setValue(key, r.*s.b);
+    else
+      settings.setValue(key, r.*s.i);
+  }
+  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
+}
+
+// The defaults, then each stored value, converted from the unit they were
+// stored in to the drawing's and clamped.
+template <class R>
+void loadSettingsOf(R& r, const std::vector<SettingRow<R>>& rows, const QString& group, OdDbDatabase* pDb)
+{
+  r.setDefaults(pDb);
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = fenceSettings(local);
+  for (const SettingRow<R>& s : rows)
+  {
+    const QString key = group + QLatin1String(s.key);
+    if (s.d)
+      r.*s.d = settings.value(key, r.*s.d).toDouble();
+    else if (s.b)
+      r.*s.b = settings.value(key, r.*s.b).toBool();
+    else
+      r.*s.i = settings.value(key, r.*s.i).toInt();
+  }
+  const int stored = settings.value(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb))).toInt();
+  kvnFieldEntityUnitTransform units;
+  units.initConvertFromStored(pDb, stored);
+  r.convertUnits(units);
+  r.validate(pDb);
+}
+
+// The first 36 fields under their keys.
+const std::vector<SettingRow<SFenceParameters>>& parameterSettings()
+{
+  static const std::vector<SettingRow<SFenceParameters>> rows = [] {
+    std::vector<SettingRow<SFenceParameters>> out;
+    const std::vector<PF>& fields = parameterFields();
+    for (size_t i = 0; i < kSettingsFields; ++i)
+      out.push_back({ kSettingsKeys[i], fields[i].d, fields[i].i, fields[i].b });
+    return out;
+  }();
+  return rows;
+}
+
+// The remembered gate's keys and fields, in the order they are written.
+const std::vector<SettingRow<SFenceGate>>& gateSettings()
+{
+  typedef SFenceGate G;
+  static const std::vector<SettingRow<G>> rows = {
+    { "/GateType", nullptr, &G::GateType, nullptr }, { "/Width", &G::Width, nullptr, nullptr },
+    { "/OpeningAngle", &G::OpeningAngle, nullptr, nullptr }, { "/RailLoweroffset", &G::RailLowerOffset, nullptr, nullptr },
+    { "/RailUpperOffset", &G::RailUpperOffset, nullptr, nullptr }, { "/RailNumbers", nullptr, &G::RailNumbers, nullptr },
+    { "/RailSectionType", nullptr, &G::RailSectionType, nullptr }, { "/RailDiameter", &G::RailDiameter, nullptr, nullptr },
+    { "/RailWidth", &G::RailWidth, nullptr, nullptr }, { "/RailHeight", &G::RailHeight, nullptr, nullptr },
+    { "/BoardVType", nullptr, &G::BoardVType, nullptr }, { "/BoardVStyle", nullptr, &G::BoardVStyle, nullptr },
+    { "/BoardVWidth", &G::BoardVWidth, nullptr, nullptr }, { "/BoardVTickness", &G::BoardVTickness, nullptr, nullptr },
+    { "/BoardVDiameter", &G::BoardVDiameter, nullptr, nullptr }, { "/BoardVHeight", &G::BoardVHeight, nullptr, nullptr },
+    { "/BoardVSpacing", &G::BoardVSpacing, nullptr, nullptr },
+    { "/BoardVLowerOffset", &G::BoardVLowerOffset, nullptr, nullptr },
+  };
+  return rows;
+}
+
+QString gateSettingsGroup() { return QStringLiteral("kvnFanceGateParams"); }
+
 } // namespace
 
 QString fenceSettingsGroup() { return QStringLiteral("kvnDbFence"); }
 
 void SFenceParameters::saveToSettings(OdDbDatabase* pDb) const
 {
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = fenceSettings(local);
-  const QString group = fenceSettingsGroup();
-  const std::vector<PF>& fields = parameterFields();
-  for (size_t i = 0; i < kSettingsFields; ++i)
-  {
-    const PF& f = fields[i];
-    const QString key = group + QLatin1String(kSettingsKeys[i]);
-    if (f.kind == PF::kDouble)
-      settings.setValue(key, this->*f.d);
-    else if (f.kind == PF::kBool)
-      settings.setValue(key, this->*f.b);
-    else
-      settings.setValue(key, this->*f.i);
-  }
-  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
+  saveSettingsOf(*this, parameterSettings(), fenceSettingsGroup(), pDb);
 }
 
 void SFenceParameters::loadFromSettings(OdDbDatabase* pDb)
 {
-  setDefaults(pDb);
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = fenceSettings(local);
-  const QString group = fenceSettingsGroup();
-  const std::vector<PF>& fields = parameterFields();
-  for (size_t i = 0; i < kSettingsFields; ++i)
-  {
-    const PF& f = fields[i];
-    const QString key = group + QLatin1String(kSettingsKeys[i]);
-    if (f.kind == PF::kDouble)
-      this->*f.d = settings.value(key, this->*f.d).toDouble();
-    else if (f.kind == PF::kBool)
-      this->*f.b = settings.value(key, this->*f.b).toBool();
-    else
-      this->*f.i = settings.value(key, this->*f.i).toInt();
-  }
-  const int stored =
-    settings.value(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb))).toInt();
-  kvnFieldEntityUnitTransform units;
-  units.initConvertFromStored(pDb, stored);
-  convertUnits(units);
-  validate(pDb);
+  loadSettingsOf(*this, parameterSettings(), fenceSettingsGroup(), pDb);
 }
-
-namespace {
-
-// The remembered gate's keys and fields, in the order they are written.
-struct GateSetting
-{
-  const char* key;
-  double SFenceGate::*d;
-  int SFenceGate::*i;
-};
-const GateSetting kGateSettings[] = {
-  { "/GateType", nullptr, &SFenceGate::GateType }, { "/Width", &SFenceGate::Width, nullptr },
-  { "/OpeningAngle", &SFenceGate::OpeningAngle, nullptr }, { "/RailLoweroffset", &SFenceGate::RailLowerOffset, nullptr },
-  { "/RailUpperOffset", &SFenceGate::RailUpperOffset, nullptr }, { "/RailNumbers", nullptr, &SFenceGate::RailNumbers },
-  { "/RailSectionType", nullptr, &SFenceGate::RailSectionType }, { "/RailDiameter", &SFenceGate::RailDiameter, nullptr },
-  { "/RailWidth", &SFenceGate::RailWidth, nullptr }, { "/RailHeight", &SFenceGate::RailHeight, nullptr },
-  { "/BoardVType", nullptr, &SFenceGate::BoardVType }, { "/BoardVStyle", nullptr, &SFenceGate::BoardVStyle },
-  { "/BoardVWidth", &SFenceGate::BoardVWidth, nullptr }, { "/BoardVTickness", &SFenceGate::BoardVTickness, nullptr },
-  { "/BoardVDiameter", &SFenceGate::BoardVDiameter, nullptr }, { "/BoardVHeight", &SFenceGate::BoardVHeight, nullptr },
-  { "/BoardVSpacing", &SFenceGate::BoardVSpacing, nullptr },
-  { "/BoardVLowerOffset", &SFenceGate::BoardVLowerOffset, nullptr },
-};
-
-QString gateSettingsGroup() { return QStringLiteral("kvnFanceGateParams"); }
-
-} // namespace
 
 void SFenceGate::saveToSettings(OdDbDatabase* pDb) const
 {
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = fenceSettings(local);
-  const QString group = gateSettingsGroup();
-  for (const GateSetting& s : kGateSettings)
-  {
-    const QString key = group + QLatin1String(s.key);
-    if (s.d)
-      settings.setValue(key, this->*s.d);
-    else
-      settings.setValue(key, this->*s.i);
-  }
-  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
+  saveSettingsOf(*this, gateSettings(), gateSettingsGroup(), pDb);
 }
 
 void SFenceGate::loadFromSettings(OdDbDatabase* pDb)
 {
-  setDefaults(pDb);
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = fenceSettings(local);
-  const QString group = gateSettingsGroup();
-  for (const GateSetting& s : kGateSettings)
-  {
-    const QString key = group + QLatin1String(s.key);
-    if (s.d)
-      this->*s.d = settings.value(key, this->*s.d).toDouble();
-    else
-      this->*s.i = settings.value(key, this->*s.i).toInt();
-  }
-  const int stored = settings.value(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb))).toInt();
-  kvnFieldEntityUnitTransform units;
-  units.initConvertFromStored(pDb, stored);
-  convertUnits(units);
-  validate(pDb);
+  loadSettingsOf(*this, gateSettings(), gateSettingsGroup(), pDb);
 }
 
 void SFenceGate::setDefaults(OdDbDatabase* pDb) { setDefaultsOf(*this, gateFields(), pDb); }
