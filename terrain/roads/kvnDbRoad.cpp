@@ -11,6 +11,7 @@
 #include "kvnDbVersion.h"
 #include "kvnNurbsData.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSiteFiledMaterials.h"
 #include "kvnTerrainPages.h"
 
 #include <QObject>
@@ -83,7 +84,6 @@ struct kvnDbRoad::Record
   CRoadSectionManager sections[kSectionTypeCount];
   CRoadElevationProfile profile;
   CEntityMeshManager meshes;
-  bool hasMaterials = false;
   std::shared_ptr<kvnOCMaterialManager> materials;
   OdArray<double> pointElevations;
   bool hasOutline = false;
@@ -142,13 +142,8 @@ OdResult kvnDbRoad::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy
   r.meshes.SetDataBase(filer->database());
   if (!r.meshes.dwgInFields(filer))
     return eInvalidInput;
-  r.hasMaterials = filer->rdBool();
-  if (r.hasMaterials)
-  {
-    r.materials = std::make_shared<kvnOCMaterialManager>();
-    if (!r.materials->dwgInFields(filer))
-      return eInvalidInput;
-  }
+  if (!kvnDwgInMaterialManager(filer, r.materials))
+    return eInvalidInput;
   const OdInt16 count = filer->rdInt16();
   if (count < 0 || OdUInt64(count) * 9 > filer->bytesLeft())
     return eInvalidInput;
@@ -205,16 +200,7 @@ void kvnDbRoad::takeRecord(Record& r, bool withIfc)
     m_sections[i] = r.sections[i];
   m_profile = r.profile;
   m_meshManager = r.meshes;
-  if (r.hasMaterials)
-  {
-    if (!m_materialManager)
-      m_materialManager = std::make_shared<kvnOCMaterialManager>();
-    m_materialManager->Clear();
-    m_materialManager->Assign(r.materials.get());
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-  }
-  else
-    m_materialManager.reset();
+  kvnTakeFiledMaterials(*this, r.materials);
   m_pointElevations = r.pointElevations;
   if (r.hasOutline)
     m_outline.copyFrom(r.outline);
