@@ -6,6 +6,7 @@
 // commands say they are not available yet.
 #include "kvnOdEdCommand.h"
 #include "kvnPatiosCommandOptions.h"
+#include "kvnSitePanelCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
 // The interfaces of the two commands' spline input: the first point's terrain
@@ -50,7 +51,7 @@ struct kvnStairCommandOptions
 // A command with a tool panel: its option table under its category, keyed
 // with its prefix, and the material tab of its material collector; no choice
 // lists.
-class kvnPatiosPanelCommand : public kvnOdEdCommand
+class kvnPatiosPanelCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
 {
 public:
   bool implementPropertiesSource() override { return true; }
@@ -58,20 +59,15 @@ public:
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-
 protected:
-  kvnPatiosPanelCommand(const char* category, const OdString& prefix) : m_category(category), m_prefix(prefix) {}
+  kvnPatiosPanelCommand(const char* category, const OdString& prefix)
+    : kvnSitePanelCommandMembers(prefix), m_category(category)
+  {
+  }
   virtual std::vector<kvnCommandOption> panelOptions() const = 0;
-
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 
 private:
   const char* m_category;
-  OdString m_prefix;
 };
 
 class kvnPatioCommand : public kvnPatiosPanelCommand
