@@ -17,7 +17,7 @@
 #include "kvnDbPitchedRoof.h"
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
-#include "kvnSiteFiledMaterials.h"
+#include "kvnSiteRecordFields.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"

@@ -7,6 +7,7 @@
 #include "kvnDbPatio.h"
 #include "kvnDbStair.h"
 #include "kvnDbVersion.h"
+#include "kvnSiteRecordFields.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -641,22 +642,12 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
     // A record without a hopper outline has none: undoing setHopper takes it away.
     if (!readIds(filer, f->decks, version))
       return eInvalidInput;
-    if (filer->rdBool())
-    {
-      f->materialManager = std::make_shared<kvnOCMaterialManager>();
-      if (!f->materialManager->dwgInFields(filer))
-        return eInvalidInput;
-    }
-    if (version > 2 && !f->unitTransform.dwgInFields(filer))
+    if (!kvnDwgInMaterialManager(filer, f->materialManager))
       return eInvalidInput;
-    if (version <= 2)
-      f->unitTransform.Reset(database() ? database() : filer->database());
-    if (version > 3)
-    {
-      const OdResult bom = f->bom.dwgInFields(filer);
-      if (bom != eOk)
-        return bom;
-    }
+    const OdResult tail =
+      kvnDwgInUnitsAndBom(filer, version, database() ? database() : filer->database(), f->unitTransform, f->bom);
+    if (tail != eOk)
+      return tail;
     if (version > 4)
     {
       const OdResult solid = f->readInnerSolid(filer, solidUnread);

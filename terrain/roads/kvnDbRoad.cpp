@@ -11,7 +11,7 @@
 #include "kvnDbVersion.h"
 #include "kvnNurbsData.h"
 #include "kvnOCMaterialManager.h"
-#include "kvnSiteFiledMaterials.h"
+#include "kvnSiteRecordFields.h"
 #include "kvnTerrainPages.h"
 
 #include <QObject>

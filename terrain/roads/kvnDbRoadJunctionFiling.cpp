@@ -9,7 +9,7 @@
 
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
-#include "kvnSiteFiledMaterials.h"
+#include "kvnSiteRecordFields.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
