@@ -125,7 +125,6 @@ void writeDoubles(OdDbDwgFiler* filer, const OdGeDoubleArray& values)
     filer->wrDouble(v);
 }
 
-
 } // namespace
 
 kvnDbSwimPool::kvnDbSwimPool() : m_filed(new Filed)
@@ -699,28 +698,3 @@ OdResult kvnDbSwimPool::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& 
   return m_filed->meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
 }
 
-OdResult kvnDbSwimPool::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                    const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                    const OdDbObjectIdArray*) const
-{
-  assertReadEnabled();
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::SubentType(5), gsMark));
-  return eOk;
-}
-
-OdResult kvnDbSwimPool::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
-
-OdDbEntityPtr kvnDbSwimPool::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_filed->meshes.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
-    return OdDbEntityPtr();
-  OdDbEntityPtr sub = mesh->subentPtr(path);
-  return OdDbPoint::cast(sub.get()).isNull() ? OdDbEntityPtr() : sub;
-}
-
-OdResult kvnDbSwimPool::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
-OdResult kvnDbSwimPool::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
-OdResult kvnDbSwimPool::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }

@@ -256,7 +256,6 @@ OdResult kvnDbRoad::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
   return eOk;
 }
 
-
 void kvnDbRoad::createSection(const ROAD_SECTION_TYPE& type, CRoadSectionManager& section)
 {
   section.clear();
@@ -463,31 +462,7 @@ bool kvnDbRoad::copyParametersFrom(OdDbEntity* entity)
   return entity && entity->isKindOf(kvnDbRoad::desc());
 }
 
-// ---- per-marker materials and sub-entities
-
-OdResult kvnDbRoad::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-  const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths, const OdDbObjectIdArray*) const
-{
-  assertReadEnabled();
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::SubentType(5), gsMark));
-  return eOk;
-}
-
-OdResult kvnDbRoad::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
-
-OdDbEntityPtr kvnDbRoad::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
-    return OdDbEntityPtr();
-  return mesh->subentPtr(path);
-}
-
-OdResult kvnDbRoad::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
-OdResult kvnDbRoad::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
-OdResult kvnDbRoad::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
+// ---- clones
 
 OdDbObjectPtr kvnDbRoad::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
