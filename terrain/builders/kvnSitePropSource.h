@@ -4,12 +4,14 @@
 // What the property sources of site objects can share: the page a source
 // stands for (0, the entity's own; a further page is the source's class made
 // as a kvnSitePropPage, reporting another kind and index of kvnTerrainPages.h),
-// and the Materials tab, written and edited through the entity's material
-// collector; kvnSitePropSourceOf opens the entity for the kind's own page.
+// the page's title made from the object's translated name, and the Materials
+// tab, written and edited through the entity's material collector;
+// kvnSitePropSourceOf opens the entity for the kind's own page.
 #include "OdPropBase.h"
 #include "OdRxObjectImpl.h"
 #include "OdSmartPtr.h"
 #include "kvnMaterialUICollector.h"
+#include "kvnSitePageOf.h"
 #include "kvnTerrainPages.h"
 
 class kvnSitePropSource : public OdPropBase, public IPropBasePageInfo
@@ -19,9 +21,15 @@ public:
   bool getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const override { return false; }
   // The group the source stands for: 0 for the entity's own properties.
   virtual int getPageId() const { return 0; }
+  // The title from the object's name given at construction; a source made
+  // without one names its page itself.
+  const OdString& getDisplayName() const override;
   int getPageIndex() const override { return 0; }
 
 protected:
+  // objectName: the object's name for QObject::tr (marked with QT_TRANSLATE_NOOP).
+  explicit kvnSitePropSource(const char* objectName = nullptr) : m_objectName(objectName) {}
+
   // The Materials tab into root when the source stands for it; false for another page.
   template <class Entity>
   bool writeMaterialPage(Entity& entity, OdPropContext& root) const
@@ -50,6 +58,9 @@ protected:
   }
 
   mutable OdString m_displayName;
+
+private:
+  const char* m_objectName;
 };
 
 // The source Self of an Entity: the entity it stands for opened (nothing
@@ -81,14 +92,6 @@ protected:
 
 // A further page of the source Source, made by createObject as a Page.
 template <class Source, class Page, int Id, int Index>
-class kvnSitePropPage : public Source
-{
-public:
-  static OdPropBasePtr createObject() { return OdPropBasePtr(OdRxObjectImpl<Page>::createObject()); }
-
-private:
-  int getPageId() const override { return Id; }
-  int getPageIndex() const override { return Index; }
-};
+using kvnSitePropPage = kvnSitePageOf<Source, Page, Id, Index>;
 
 #endif

@@ -177,21 +177,6 @@ bool OdDbXmlPropBuilding::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropBuilding::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropBuilding::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropBuilding::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Building")), m_displayName, getPageId());
-}
-
 OdPropBasePtr OdDbXmlPropBuildingRoof::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropBuildingRoof>::createObject());

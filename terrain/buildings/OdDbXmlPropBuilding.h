@@ -6,11 +6,12 @@
 // the building again through the source's object; the pages differ only by
 // their id and place.
 #include "kvnDbBuilding.h"
-#include "kvnTerrainPages.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropBuilding : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropBuilding : public kvnSitePropSource
 {
 public:
+  OdDbXmlPropBuilding() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "Building")) {}
   static OdPropBasePtr createObject();
 
   // The texts of the enumerations (translated): unknown values and texts
@@ -25,16 +26,11 @@ public:
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
-  const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
 protected:
   OdString m_prefix = OD_T("BPP_");
-  mutable OdString m_displayName;
 };
 
 class OdDbXmlPropBuildingRoof : public OdDbXmlPropBuilding

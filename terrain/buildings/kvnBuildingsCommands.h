@@ -7,12 +7,14 @@
 #include "SBuildingParameters.h"
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnOdEdCommand.h"
+#include "kvnSitePanelCommand.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnTerrainCommandSupport.h"
 
-class kvnBuildBuildingCommand : public kvnOdEdCommand
+class kvnBuildBuildingCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
 {
 public:
+  kvnBuildBuildingCommand() : kvnSitePanelCommandMembers(OD_T("BHP_")) {}
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("Building"); }
   bool implementPropertiesSource() override { return true; }
@@ -23,20 +25,12 @@ public:
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
 
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
 
   // The record every new building receives, shared by all runs.
   static SBuildingParameters s_params;
   static kvnOdDbSplineStaticEx::ToolBarInsertMode s_insertMode;
   static void saveBuildingParamsToSettings(const SBuildingParameters& params, OdDbDatabase* pDb);
   static void loadBuildingParamsFromSettings(SBuildingParameters& params, OdDbDatabase* pDb);
-
-private:
-  OdString m_prefix = OD_T("BHP_");
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
 // The first point of an outline takes the terrain's height into the command's elevation.

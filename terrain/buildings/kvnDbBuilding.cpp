@@ -443,31 +443,6 @@ OdResult kvnDbBuilding::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& 
   return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
 }
 
-// ---- sub-entities
-
-OdResult kvnDbBuilding::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                    const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                    const OdDbObjectIdArray*) const
-{
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::SubentType(5), gsMark));
-  return eOk;
-}
-
-OdResult kvnDbBuilding::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
-
-OdDbEntityPtr kvnDbBuilding::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
-    return OdDbEntityPtr();
-  return mesh->subentPtr(path);
-}
-
-OdResult kvnDbBuilding::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
-OdResult kvnDbBuilding::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
-OdResult kvnDbBuilding::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
-
 // ---- materials
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbBuilding::createMaterialManager(OdDbDatabase* pDb)

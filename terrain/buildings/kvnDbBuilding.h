@@ -9,6 +9,7 @@
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
 #include "kvnBorderReactorPause.h"
 #include "CBillOfMaterials.h"
@@ -82,7 +83,7 @@ BUILDING_WALL_TYPE wallTypeFromString(const QString& text);
 QString edgeTypeToString(BUILDING_EDGE_TYPE type);
 BUILDING_EDGE_TYPE edgeTypeFromString(const QString& text);
 
-class kvnDbBuilding : public kvnSitePlainEntityOn<kvnTerrainXSplineParent>, public kvnPlaceObjectManager,
+class kvnDbBuilding : public kvnSitePlainEntityOn<kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbBuilding, false>>, public kvnPlaceObjectManager,
                       public kvnIParametersEntity,
                       public kvnSiteEntityIfcMembers, public kvnSiteMeshes<kvnDbBuilding>,
                       public kvnSiteBom<kvnDbBuilding>, public kvnSiteUnits<kvnDbBuilding>
@@ -216,14 +217,6 @@ protected:
   // A new owner enters the entity in the default IFC project's tree.
   void setOwnerId(OdDbObjectId ownerId) override;
   void subDragStatus(const OdDb::DragStat status) override;
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
   OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
 

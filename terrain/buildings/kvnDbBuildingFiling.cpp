@@ -17,6 +17,7 @@
 #include "kvnDbPitchedRoof.h"
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSiteRecordFields.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -172,16 +173,7 @@ void kvnDbBuilding::takeRecord(Record& r, bool withIfc)
     m_hatZone = r.roof;
   m_edges = r.edges;
   m_patioIds = r.patios;
-  if (r.materials)
-  {
-    if (!m_materialManager)
-      m_materialManager = std::make_shared<kvnOCMaterialManager>();
-    m_materialManager->Clear();
-    m_materialManager->Assign(r.materials.get());
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-  }
-  else
-    m_materialManager.reset();
+  kvnTakeFiledMaterials(*this, r.materials);
   if (!r.placed.isNull())
     kvnPlaceObjectManager::operator=(*r.placed);
   if (r.hasUnits)

@@ -161,21 +161,6 @@ bool OdDbXmlPropFence::getPropertyPossibleValues(const OdString& path, OdStringA
   return SFenceParameters::getPropertyPossibleValues(path, values);
 }
 
-int OdDbXmlPropFence::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropFence::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropFence::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Fence")), m_displayName, getPageId());
-}
-
 OdPropBasePtr OdDbXmlPropFenceMaterial::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropFenceMaterial>::createObject());

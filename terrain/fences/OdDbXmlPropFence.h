@@ -4,23 +4,17 @@
 // The property sources of kvnDbFence: the primary shows the entity and its pages
 // the further tabs. The content of each group comes with the entity; until
 // then the sources have nothing to show.
-#include "kvnTerrainPages.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropFence : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropFence : public kvnSitePropSource
 {
 public:
+  OdDbXmlPropFence() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "Fence")) {}
   static OdPropBasePtr createObject();
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
-  const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
-
-protected:
-  mutable OdString m_displayName;
 };
 
 class OdDbXmlPropFenceMaterial : public OdDbXmlPropFence

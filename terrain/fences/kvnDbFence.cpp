@@ -4,6 +4,7 @@
 #include "TFilerBounds.h"
 #include "kvnDbBorder.h"
 #include "kvnDbVersion.h"
+#include "kvnSiteRecordFields.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -324,12 +325,8 @@ OdResult kvnDbFence::readOwnFields(OdDbDwgFiler* filer, int version, bool withSa
   {
     f->splineGripCount = filer->rdInt16();
     f->params.dwgInFields(filer, version);
-    if (filer->rdBool())
-    {
-      f->materialManager = std::make_shared<kvnOCMaterialManager>();
-      if (!f->materialManager->dwgInFields(filer))
-        return eInvalidInput;
-    }
+    if (!kvnDwgInMaterialManager(filer, f->materialManager))
+      return eInvalidInput;
     f->partMeshes.SetDataBase(database());
     f->railMeshes.SetDataBase(database());
     f->gateMeshes.SetDataBase(database());
@@ -369,16 +366,10 @@ OdResult kvnDbFence::readOwnFields(OdDbDwgFiler* filer, int version, bool withSa
       column.dwgInFields(filer, version);
     if (version > 1 && !f->terrainPath.dwgIn(filer))
       return eInvalidInput;
-    if (version > 2 && !f->unitTransform.dwgInFields(filer))
-      return eInvalidInput;
-    if (version <= 2)
-      f->unitTransform.Reset(database() ? database() : filer->database());
-    if (version > 3)
-    {
-      const OdResult bom = f->bom.dwgInFields(filer);
-      if (bom != eOk)
-        return bom;
-    }
+    const OdResult tail =
+      kvnDwgInUnitsAndBom(filer, version, database() ? database() : filer->database(), f->unitTransform, f->bom);
+    if (tail != eOk)
+      return tail;
     if (withSamplesAndIfc && version >= 5)
     {
       const OdInt32 samples = filer->rdInt32();

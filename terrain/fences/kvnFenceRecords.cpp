@@ -71,12 +71,44 @@ Field<R> point(OdGePoint3d R::*p)
   return { Field<R>::kPoint, nullptr, nullptr, nullptr, p, 0.0, false, false, 0, 0, true };
 }
 
+// The rails and vertical boards, in the order both records file them; the
+// gate's rail height has a lower maximum than the fence's.
+template <class R>
+std::vector<Field<R>> railAndBoardFields(double railHeightMax)
+{
+  typedef Field<R> F;
+  return {
+    length<R>(&R::RailLowerOffset, 0.3, 0.0, 2.0),
+    length<R>(&R::RailUpperOffset, 0.3, 0.0, 2.0),
+    integer<R>(F::kInt16, &R::RailNumbers, 4, true, 0, 50),
+    integer<R>(F::kEnum8, &R::RailSectionType, SFenceParameters::kRectangular),
+    length<R>(&R::RailDiameter, 0.05, 0.01, 0.4),
+    length<R>(&R::RailWidth, 0.04, 0.01, 0.2),
+    length<R>(&R::RailHeight, 0.08, 0.01, railHeightMax),
+    integer<R>(F::kEnum8, &R::BoardVType, SFenceParameters::kBoardRectangular),
+    integer<R>(F::kEnum8, &R::BoardVStyle, SFenceParameters::kSquare),
+    length<R>(&R::BoardVWidth, 0.12, 0.01, 1000.0),
+    length<R>(&R::BoardVTickness, 0.02, 0.01, 1000.0),
+    length<R>(&R::BoardVDiameter, 0.05, 0.01, 1000.0),
+    length<R>(&R::BoardVHeight, 1.3, 0.0, 2.0),
+    length<R>(&R::BoardVSpacing, 0.08, 0.0, 2.0),
+    // A plain 0 by default, clamped like the other lengths.
+    F{ F::kDouble, &R::BoardVLowerOffset, nullptr, nullptr, nullptr, 0.0, false, true, 0.0, 2.0, true },
+  };
+}
+
+template <class R>
+void append(std::vector<Field<R>>& to, const std::vector<Field<R>>& rows)
+{
+  to.insert(to.end(), rows.begin(), rows.end());
+}
+
 typedef Field<SFenceParameters> PF;
 typedef SFenceParameters P;
 
-const std::vector<PF>& parameterFields()
+std::vector<PF> makeParameterFields()
 {
-  static const std::vector<PF> fields = {
+  std::vector<PF> fields = {
     length(&P::Elevation, 0.0, 0.0, 10.0),
     integer<P>(PF::kEnum8, &P::BoardType, P::kVerticalBoards),
     flag(&P::AlternateBoards, true),
@@ -94,22 +126,9 @@ const std::vector<PF>& parameterFields()
     length(&P::CapTickness, 0.02, 0.01, 0.4),
     length(&P::CapHeight, 0.04, 0.01, 0.2),
     length(&P::CapExtraWide, 0.01, 0.0, 0.2),
-    length(&P::RailLowerOffset, 0.3, 0.0, 2.0),
-    length(&P::RailUpperOffset, 0.3, 0.0, 2.0),
-    integer<P>(PF::kInt16, &P::RailNumbers, 4, true, 0, 50),
-    integer<P>(PF::kEnum8, &P::RailSectionType, P::kRectangular),
-    length(&P::RailDiameter, 0.05, 0.01, 0.4),
-    length(&P::RailWidth, 0.04, 0.01, 0.2),
-    length(&P::RailHeight, 0.08, 0.01, 5.0),
-    integer<P>(PF::kEnum8, &P::BoardVType, P::kBoardRectangular),
-    integer<P>(PF::kEnum8, &P::BoardVStyle, P::kSquare),
-    length(&P::BoardVWidth, 0.12, 0.01, 1000.0),
-    length(&P::BoardVTickness, 0.02, 0.01, 1000.0),
-    length(&P::BoardVDiameter, 0.05, 0.01, 1000.0),
-    length(&P::BoardVHeight, 1.3, 0.0, 2.0),
-    length(&P::BoardVSpacing, 0.08, 0.0, 2.0),
-    // A plain 0 by default, clamped like the other lengths.
-    PF{ PF::kDouble, &P::BoardVLowerOffset, nullptr, nullptr, nullptr, 0.0, false, true, 0.0, 2.0, true },
+  };
+  append(fields, railAndBoardFields<P>(5.0));
+  append(fields, {
     integer<P>(PF::kEnum8, &P::BoardXType, P::kRectangular),
     length(&P::BoardXTickness, 0.02, 0.01, 0.2),
     length(&P::BoardXDiameter, 0.05, 0.01, 0.2),
@@ -120,16 +139,22 @@ const std::vector<PF>& parameterFields()
     plainDouble(&P::SurfaceArea, false),
     integer<P>(PF::kInt32, &P::ColumnsCount, 0),
     integer<P>(PF::kInt32, &P::BoardsCount, 0),
-  };
+  });
+  return fields;
+}
+
+const std::vector<PF>& parameterFields()
+{
+  static const std::vector<PF> fields = makeParameterFields();
   return fields;
 }
 
 typedef Field<SFenceGate> GF;
 typedef SFenceGate G;
 
-const std::vector<GF>& gateFields()
+std::vector<GF> makeGateFields()
 {
-  static const std::vector<GF> fields = {
+  std::vector<GF> fields = {
     flag(&G::placed, false),
     integer<G>(GF::kInt32, &G::firstLeafMesh, -1),
     integer<G>(GF::kInt32, &G::secondLeafMesh, -1),
@@ -142,22 +167,14 @@ const std::vector<GF>& gateFields()
     plainDouble(&G::direction, false),
     plainDouble(&G::OpeningAngle, false),
     length(&G::Width, 2.0, 0.01, 10.0),
-    length(&G::RailLowerOffset, 0.3, 0.0, 2.0),
-    length(&G::RailUpperOffset, 0.3, 0.0, 2.0),
-    integer<G>(GF::kInt16, &G::RailNumbers, 4, true, 0, 50),
-    integer<G>(GF::kEnum8, &G::RailSectionType, SFenceParameters::kRectangular),
-    length(&G::RailDiameter, 0.05, 0.01, 0.4),
-    length(&G::RailWidth, 0.04, 0.01, 0.2),
-    length(&G::RailHeight, 0.08, 0.01, 0.2),
-    integer<G>(GF::kEnum8, &G::BoardVType, SFenceParameters::kBoardRectangular),
-    integer<G>(GF::kEnum8, &G::BoardVStyle, SFenceParameters::kSquare),
-    length(&G::BoardVWidth, 0.12, 0.01, 1000.0),
-    length(&G::BoardVTickness, 0.02, 0.01, 1000.0),
-    length(&G::BoardVDiameter, 0.05, 0.01, 1000.0),
-    length(&G::BoardVHeight, 1.3, 0.0, 2.0),
-    length(&G::BoardVSpacing, 0.08, 0.0, 2.0),
-    GF{ GF::kDouble, &G::BoardVLowerOffset, nullptr, nullptr, nullptr, 0.0, false, true, 0.0, 2.0, true },
   };
+  append(fields, railAndBoardFields<G>(0.2));
+  return fields;
+}
+
+const std::vector<GF>& gateFields()
+{
+  static const std::vector<GF> fields = makeGateFields();
   return fields;
 }
 
@@ -430,117 +447,116 @@ QSettings& fenceSettings(std::unique_ptr<QSettings>& local)
   return *local;
 }
 
+// One remembered value of a record: its key under the group and its field.
+template <class R>
+struct SettingRow
+{
+  const char* key;
+  double R::*d;
+  int R::*i;
+  bool R::*b;
+};
+
+// The values under the group, with the drawing's unit beside them.
+template <class R>
+void saveSettingsOf(const R& r, const std::vector<SettingRow<R>>& rows, const QString& group, OdDbDatabase* pDb)
+{
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = fenceSettings(local);
+  for (const SettingRow<R>& s : rows)
+  {
+    const QString key = group + QLatin1String(s.key);
+    if (s.d)
+      settings.setValue(key, r.*s.d);
+    else if (s.b)
+      settings.setValue(key, r.*s.b);
+    else
+      settings.setValue(key, r.*s.i);
+  }
+  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
+}
+
+// The defaults, then each stored value, converted from the unit they were
+// stored in to the drawing's and clamped.
+template <class R>
+void loadSettingsOf(R& r, const std::vector<SettingRow<R>>& rows, const QString& group, OdDbDatabase* pDb)
+{
+  r.setDefaults(pDb);
+  std::unique_ptr<QSettings> local;
+  QSettings& settings = fenceSettings(local);
+  for (const SettingRow<R>& s : rows)
+  {
+    const QString key = group + QLatin1String(s.key);
+    if (s.d)
+      r.*s.d = settings.value(key, r.*s.d).toDouble();
+    else if (s.b)
+      r.*s.b = settings.value(key, r.*s.b).toBool();
+    else
+      r.*s.i = settings.value(key, r.*s.i).toInt();
+  }
+  const int stored = settings.value(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb))).toInt();
+  kvnFieldEntityUnitTransform units;
+  units.initConvertFromStored(pDb, stored);
+  r.convertUnits(units);
+  r.validate(pDb);
+}
+
+// The first 36 fields under their keys.
+const std::vector<SettingRow<SFenceParameters>>& parameterSettings()
+{
+  static const std::vector<SettingRow<SFenceParameters>> rows = [] {
+    std::vector<SettingRow<SFenceParameters>> out;
+    const std::vector<PF>& fields = parameterFields();
+    for (size_t i = 0; i < kSettingsFields; ++i)
+      out.push_back({ kSettingsKeys[i], fields[i].d, fields[i].i, fields[i].b });
+    return out;
+  }();
+  return rows;
+}
+
+// The remembered gate's keys and fields, in the order they are written.
+const std::vector<SettingRow<SFenceGate>>& gateSettings()
+{
+  typedef SFenceGate G;
+  static const std::vector<SettingRow<G>> rows = {
+    { "/GateType", nullptr, &G::GateType, nullptr }, { "/Width", &G::Width, nullptr, nullptr },
+    { "/OpeningAngle", &G::OpeningAngle, nullptr, nullptr }, { "/RailLoweroffset", &G::RailLowerOffset, nullptr, nullptr },
+    { "/RailUpperOffset", &G::RailUpperOffset, nullptr, nullptr }, { "/RailNumbers", nullptr, &G::RailNumbers, nullptr },
+    { "/RailSectionType", nullptr, &G::RailSectionType, nullptr }, { "/RailDiameter", &G::RailDiameter, nullptr, nullptr },
+    { "/RailWidth", &G::RailWidth, nullptr, nullptr }, { "/RailHeight", &G::RailHeight, nullptr, nullptr },
+    { "/BoardVType", nullptr, &G::BoardVType, nullptr }, { "/BoardVStyle", nullptr, &G::BoardVStyle, nullptr },
+    { "/BoardVWidth", &G::BoardVWidth, nullptr, nullptr }, { "/BoardVTickness", &G::BoardVTickness, nullptr, nullptr },
+    { "/BoardVDiameter", &G::BoardVDiameter, nullptr, nullptr }, { "/BoardVHeight", &G::BoardVHeight, nullptr, nullptr },
+    { "/BoardVSpacing", &G::BoardVSpacing, nullptr, nullptr },
+    { "/BoardVLowerOffset", &G::BoardVLowerOffset, nullptr, nullptr },
+  };
+  return rows;
+}
+
+QString gateSettingsGroup() { return QStringLiteral("kvnFanceGateParams"); }
+
 } // namespace
 
 QString fenceSettingsGroup() { return QStringLiteral("kvnDbFence"); }
 
 void SFenceParameters::saveToSettings(OdDbDatabase* pDb) const
 {
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = fenceSettings(local);
-  const QString group = fenceSettingsGroup();
-  const std::vector<PF>& fields = parameterFields();
-  for (size_t i = 0; i < kSettingsFields; ++i)
-  {
-    const PF& f = fields[i];
-    const QString key = group + QLatin1String(kSettingsKeys[i]);
-    if (f.kind == PF::kDouble)
-      settings.setValue(key, this->*f.d);
-    else if (f.kind == PF::kBool)
-      settings.setValue(key, this->*f.b);
-    else
-      settings.setValue(key, this->*f.i);
-  }
-  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
+  saveSettingsOf(*this, parameterSettings(), fenceSettingsGroup(), pDb);
 }
 
 void SFenceParameters::loadFromSettings(OdDbDatabase* pDb)
 {
-  setDefaults(pDb);
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = fenceSettings(local);
-  const QString group = fenceSettingsGroup();
-  const std::vector<PF>& fields = parameterFields();
-  for (size_t i = 0; i < kSettingsFields; ++i)
-  {
-    const PF& f = fields[i];
-    const QString key = group + QLatin1String(kSettingsKeys[i]);
-    if (f.kind == PF::kDouble)
-      this->*f.d = settings.value(key, this->*f.d).toDouble();
-    else if (f.kind == PF::kBool)
-      this->*f.b = settings.value(key, this->*f.b).toBool();
-    else
-      this->*f.i = settings.value(key, this->*f.i).toInt();
-  }
-  const int stored =
-    settings.value(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb))).toInt();
-  kvnFieldEntityUnitTransform units;
-  units.initConvertFromStored(pDb, stored);
-  convertUnits(units);
-  validate(pDb);
+  loadSettingsOf(*this, parameterSettings(), fenceSettingsGroup(), pDb);
 }
-
-namespace {
-
-// The remembered gate's keys and fields, in the order they are written.
-struct GateSetting
-{
-  const char* key;
-  double SFenceGate::*d;
-  int SFenceGate::*i;
-};
-const GateSetting kGateSettings[] = {
-  { "/GateType", nullptr, &SFenceGate::GateType }, { "/Width", &SFenceGate::Width, nullptr },
-  { "/OpeningAngle", &SFenceGate::OpeningAngle, nullptr }, { "/RailLoweroffset", &SFenceGate::RailLowerOffset, nullptr },
-  { "/RailUpperOffset", &SFenceGate::RailUpperOffset, nullptr }, { "/RailNumbers", nullptr, &SFenceGate::RailNumbers },
-  { "/RailSectionType", nullptr, &SFenceGate::RailSectionType }, { "/RailDiameter", &SFenceGate::RailDiameter, nullptr },
-  { "/RailWidth", &SFenceGate::RailWidth, nullptr }, { "/RailHeight", &SFenceGate::RailHeight, nullptr },
-  { "/BoardVType", nullptr, &SFenceGate::BoardVType }, { "/BoardVStyle", nullptr, &SFenceGate::BoardVStyle },
-  { "/BoardVWidth", &SFenceGate::BoardVWidth, nullptr }, { "/BoardVTickness", &SFenceGate::BoardVTickness, nullptr },
-  { "/BoardVDiameter", &SFenceGate::BoardVDiameter, nullptr }, { "/BoardVHeight", &SFenceGate::BoardVHeight, nullptr },
-  { "/BoardVSpacing", &SFenceGate::BoardVSpacing, nullptr },
-  { "/BoardVLowerOffset", &SFenceGate::BoardVLowerOffset, nullptr },
-};
-
-QString gateSettingsGroup() { return QStringLiteral("kvnFanceGateParams"); }
-
-} // namespace
 
 void SFenceGate::saveToSettings(OdDbDatabase* pDb) const
 {
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = fenceSettings(local);
-  const QString group = gateSettingsGroup();
-  for (const GateSetting& s : kGateSettings)
-  {
-    const QString key = group + QLatin1String(s.key);
-    if (s.d)
-      settings.setValue(key, this->*s.d);
-    else
-      settings.setValue(key, this->*s.i);
-  }
-  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
+  saveSettingsOf(*this, gateSettings(), gateSettingsGroup(), pDb);
 }
 
 void SFenceGate::loadFromSettings(OdDbDatabase* pDb)
 {
-  setDefaults(pDb);
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = fenceSettings(local);
-  const QString group = gateSettingsGroup();
-  for (const GateSetting& s : kGateSettings)
-  {
-    const QString key = group + QLatin1String(s.key);
-    if (s.d)
-      this->*s.d = settings.value(key, this->*s.d).toDouble();
-    else
-      this->*s.i = settings.value(key, this->*s.i).toInt();
-  }
-  const int stored = settings.value(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb))).toInt();
-  kvnFieldEntityUnitTransform units;
-  units.initConvertFromStored(pDb, stored);
-  convertUnits(units);
-  validate(pDb);
+  loadSettingsOf(*this, gateSettings(), gateSettingsGroup(), pDb);
 }
 
 void SFenceGate::setDefaults(OdDbDatabase* pDb) { setDefaultsOf(*this, gateFields(), pDb); }

@@ -14,7 +14,29 @@ class OdDbDwgFiler;
 class kvnFieldEntityUnitTransform;
 class OdPropContext;
 
-struct SFenceParameters
+// The rails and vertical boards that a fence span and a gate leaf both
+// carry, with their defaults (the enumerations' 0: rectangular sections,
+// square boards).
+struct SFenceRailsAndBoards
+{
+  double RailLowerOffset = 0.3;
+  double RailUpperOffset = 0.3;
+  int RailNumbers = 4;
+  int RailSectionType = 0;
+  double RailDiameter = 0.05;
+  double RailWidth = 0.04;
+  double RailHeight = 0.08;
+  int BoardVType = 0;
+  int BoardVStyle = 0;
+  double BoardVWidth = 0.12;
+  double BoardVTickness = 0.02;
+  double BoardVDiameter = 0.05;
+  double BoardVHeight = 1.3;
+  double BoardVSpacing = 0.08;
+  double BoardVLowerOffset = 0.0;
+};
+
+struct SFenceParameters : SFenceRailsAndBoards
 {
   enum FP_BOARD_TYPE
   {
@@ -71,21 +93,6 @@ struct SFenceParameters
   double CapTickness = 0.02;
   double CapHeight = 0.04;
   double CapExtraWide = 0.01;
-  double RailLowerOffset = 0.3;
-  double RailUpperOffset = 0.3;
-  int RailNumbers = 4;
-  int RailSectionType = kRectangular;
-  double RailDiameter = 0.05;
-  double RailWidth = 0.04;
-  double RailHeight = 0.08;
-  int BoardVType = kBoardRectangular;
-  int BoardVStyle = kSquare;
-  double BoardVWidth = 0.12;
-  double BoardVTickness = 0.02;
-  double BoardVDiameter = 0.05;
-  double BoardVHeight = 1.3;
-  double BoardVSpacing = 0.08;
-  double BoardVLowerOffset = 0.0;
   int BoardXType = kRectangular;
   double BoardXTickness = 0.02;
   double BoardXDiameter = 0.05;
@@ -120,7 +127,11 @@ struct SFenceParameters
   static bool getPropertyPossibleValues(const OdString& name, OdStringArray& values);
 };
 
-struct SFenceGate
+static_assert(SFenceParameters::kRectangular == 0 && SFenceParameters::kBoardRectangular == 0 &&
+                SFenceParameters::kSquare == 0,
+              "the shared rails and boards default to the enumerations' 0");
+
+struct SFenceGate : SFenceRailsAndBoards
 {
   enum FG_GATE_TYPE
   {
@@ -141,21 +152,6 @@ struct SFenceGate
   double direction = 0.0;
   double OpeningAngle = 0.0;
   double Width = 2.0;
-  double RailLowerOffset = 0.3;
-  double RailUpperOffset = 0.3;
-  int RailNumbers = 4;
-  int RailSectionType = SFenceParameters::kRectangular;
-  double RailDiameter = 0.05;
-  double RailWidth = 0.04;
-  double RailHeight = 0.08;
-  int BoardVType = SFenceParameters::kBoardRectangular;
-  int BoardVStyle = SFenceParameters::kSquare;
-  double BoardVWidth = 0.12;
-  double BoardVTickness = 0.02;
-  double BoardVDiameter = 0.05;
-  double BoardVHeight = 1.3;
-  double BoardVSpacing = 0.08;
-  double BoardVLowerOffset = 0.0;
 
   void setDefaults(OdDbDatabase* pDb);
   void validate(OdDbDatabase* pDb);

@@ -6,13 +6,15 @@
 #include "kvnFenceRecords.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdEdCommand.h"
+#include "kvnSitePanelCommand.h"
 
 #include "OdEdInputTracker.h"
 #include "kvnTerrainCommandSupport.h"
 
-class kvnFenceCommand : public kvnOdEdCommand
+class kvnFenceCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
 {
 public:
+  kvnFenceCommand() : kvnSitePanelCommandMembers(OD_T("FNC_")) {}
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("Fence"); }
   bool implementPropertiesSource() override { return true; }
@@ -22,17 +24,9 @@ public:
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
   // What every run shares: the parameters of the next fence and the insert mode.
   static SFenceParameters& panelParameters();
   static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-
-private:
-  OdString m_prefix = OD_T("FNC_");
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
 class kvnDbFence;

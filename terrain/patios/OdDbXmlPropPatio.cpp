@@ -274,21 +274,6 @@ bool OdDbXmlPropPatio::getPropertyValues(OdPropContext& root) const
   }
 }
 
-int OdDbXmlPropPatio::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropPatio::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropPatio::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Patio")), m_displayName, getPageId());
-}
-
 OdPropBasePtr OdDbXmlPropPatioMaterial::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropPatioMaterial>::createObject());

@@ -4,11 +4,12 @@
 // The property sources of kvnDbPatio, one per tab: the parameters with the
 // edges (0), Materials (1) and BoM (2). Edge edits never rebuild the patio;
 // parameter edits rebuild it when it is closed.
-#include "kvnTerrainPages.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropPatio : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropPatio : public kvnSitePropSource
 {
 public:
+  OdDbXmlPropPatio() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "Patio")) {}
   static OdPropBasePtr createObject();
   // The one edge type: "Terrain" for 0, "nodef" for anything else; every text gives 0.
   static OdString EdgeType2String(int type);
@@ -17,16 +18,11 @@ public:
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
-  const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
 protected:
   OdString m_prefix = OD_T("PPP_");
-  mutable OdString m_displayName;
 };
 
 class OdDbXmlPropPatioMaterial : public OdDbXmlPropPatio

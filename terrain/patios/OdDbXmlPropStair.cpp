@@ -135,21 +135,6 @@ bool OdDbXmlPropStair::getPropertyValues(OdPropContext& root) const
   }
 }
 
-int OdDbXmlPropStair::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropStair::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropStair::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Stair")), m_displayName, getPageId());
-}
-
 OdPropBasePtr OdDbXmlPropStairMaterial::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropStairMaterial>::createObject());

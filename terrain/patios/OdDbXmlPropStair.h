@@ -3,23 +3,17 @@
 
 // The property sources of kvnDbStair, one per tab: the eight parameters (0),
 // Materials (1) and BoM (2). A parameter edit rebuilds the stair at once.
-#include "kvnTerrainPages.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropStair : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropStair : public kvnSitePropSource
 {
 public:
+  OdDbXmlPropStair() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "Stair")) {}
   static OdPropBasePtr createObject();
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
-  const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
-
-protected:
-  mutable OdString m_displayName;
 };
 
 class OdDbXmlPropStairMaterial : public OdDbXmlPropStair

@@ -71,7 +71,32 @@ kvnStairSplineEditInterface::kvnStairSplineEditInterface(OdDbDatabase* pDb)
 {
 }
 
+// ---- the tool panel
+
+bool kvnPatiosPanelCommand::getPropertyValues(OdPropContext& root) const
+{
+  if (getDatabase().isNull())
+    return false;
+  return kvnPatiosCommandOptions::writePanel(root, m_category, m_prefix, panelOptions(), m_pMaterialCollector.get());
+}
+
+bool kvnPatiosPanelCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+{
+  OdDbDatabasePtr pDb = getDatabase();
+  if (pDb.isNull())
+    return false;
+  return kvnPatiosCommandOptions::applyPanelEdit(pDb, m_category, m_prefix, panelOptions(), m_pMaterialCollector.get(),
+                                                 path, value);
+}
+
+bool kvnPatiosPanelCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+{
+  return false;
+}
+
 // ---- Patio
+
+kvnPatioCommand::kvnPatioCommand() : kvnPatiosPanelCommand(kPatioCategory, OD_T("PTP_")) {}
 
 kvnPatioCommandOptions& kvnPatioCommand::options()
 {
@@ -91,24 +116,6 @@ std::vector<kvnCommandOption> kvnPatioCommand::optionTable()
     {"BottomTickness", "Bottom Tickness", "BottomTickness", &o.BottomThickness, nullptr},
   };
 }
-
-bool kvnPatioCommand::getPropertyValues(OdPropContext& root) const
-{
-  if (getDatabase().isNull())
-    return false;
-  return kvnPatiosCommandOptions::writePanel(root, kPatioCategory, m_prefix, optionTable(), m_pMaterialCollector.get());
-}
-
-bool kvnPatioCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
-{
-  OdDbDatabasePtr pDb = getDatabase();
-  if (pDb.isNull())
-    return false;
-  return kvnPatiosCommandOptions::applyPanelEdit(pDb, kPatioCategory, m_prefix, optionTable(),
-                                                 m_pMaterialCollector.get(), path, value);
-}
-
-bool kvnPatioCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const { return false; }
 
 void kvnPatioCommand::storeOptions(OdDbDatabase* pDb)
 {
@@ -170,6 +177,8 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 
 // ---- Stair
 
+kvnStairCommand::kvnStairCommand() : kvnPatiosPanelCommand(kStairCategory, OD_T("STA_")) {}
+
 kvnStairCommandOptions& kvnStairCommand::options()
 {
   static kvnStairCommandOptions options;
@@ -190,24 +199,6 @@ std::vector<kvnCommandOption> kvnStairCommand::optionTable()
     {"OverhangCovering", "Overhang Covering", "OverhangCovering", &o.OverhangCovering, nullptr},
   };
 }
-
-bool kvnStairCommand::getPropertyValues(OdPropContext& root) const
-{
-  if (getDatabase().isNull())
-    return false;
-  return kvnPatiosCommandOptions::writePanel(root, kStairCategory, m_prefix, optionTable(), m_pMaterialCollector.get());
-}
-
-bool kvnStairCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
-{
-  OdDbDatabasePtr pDb = getDatabase();
-  if (pDb.isNull())
-    return false;
-  return kvnPatiosCommandOptions::applyPanelEdit(pDb, kStairCategory, m_prefix, optionTable(),
-                                                 m_pMaterialCollector.get(), path, value);
-}
-
-bool kvnStairCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const { return false; }
 
 void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {

@@ -6,6 +6,7 @@
 // commands say they are not available yet.
 #include "kvnOdEdCommand.h"
 #include "kvnPatiosCommandOptions.h"
+#include "kvnSitePanelCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
 // The interfaces of the two commands' spline input: the first point's terrain
@@ -47,29 +48,44 @@ struct kvnStairCommandOptions
   int InsertMode = 1;
 };
 
-class kvnPatioCommand : public kvnOdEdCommand
+// A command with a tool panel: its option table under its category, keyed
+// with its prefix, and the material tab of its material collector; no choice
+// lists.
+class kvnPatiosPanelCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("Patio"); }
   bool implementPropertiesSource() override { return true; }
-  void executeCommand(OdEdCommandContext* pCmdCtx) override;
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
+protected:
+  kvnPatiosPanelCommand(const char* category, const OdString& prefix)
+    : kvnSitePanelCommandMembers(prefix), m_category(category)
+  {
+  }
+  virtual std::vector<kvnCommandOption> panelOptions() const = 0;
+
+private:
+  const char* m_category;
+};
+
+class kvnPatioCommand : public kvnPatiosPanelCommand
+{
+public:
+  kvnPatioCommand();
+  OdString groupName() const override { return OD_T("vIraz"); }
+  OdString globalName() const override { return OD_T("Patio"); }
+  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+
   static kvnPatioCommandOptions& options();
   static std::vector<kvnCommandOption> optionTable();
 
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
+protected:
+  std::vector<kvnCommandOption> panelOptions() const override { return optionTable(); }
 
 private:
   void storeOptions(OdDbDatabase* pDb);
-  OdString m_prefix = OD_T("PTP_");
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
 class kvnDetachPatioCommand : public kvnOdEdCommand
@@ -88,28 +104,19 @@ public:
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 
-class kvnStairCommand : public kvnOdEdCommand
+class kvnStairCommand : public kvnPatiosPanelCommand
 {
 public:
+  kvnStairCommand();
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("Stair"); }
-  bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   static kvnStairCommandOptions& options();
   static std::vector<kvnCommandOption> optionTable();
 
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-
-private:
-  OdString m_prefix = OD_T("STA_");
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
+protected:
+  std::vector<kvnCommandOption> panelOptions() const override { return optionTable(); }
 };
 
 #endif

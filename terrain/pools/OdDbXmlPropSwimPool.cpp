@@ -273,21 +273,6 @@ bool OdDbXmlPropSwimPool::getPropertyValues(OdPropContext& root) const
   }
 }
 
-int OdDbXmlPropSwimPool::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropSwimPool::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropSwimPool::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("SwimPool")), m_displayName, getPageId());
-}
-
 OdPropBasePtr OdDbXmlPropSwimPoolMaterial::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropSwimPoolMaterial>::createObject());

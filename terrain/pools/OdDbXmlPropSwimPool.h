@@ -6,26 +6,22 @@
 // category per edge named by its index. They share one implementation; the
 // main source answers the keys of all four.
 #include "kvnSwimPoolEnums.h"
-#include "kvnTerrainPages.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropSwimPool : public OdPropBase, public IPropBasePageInfo, public OdDbXmlPropSwimPoolEnums
+class OdDbXmlPropSwimPool : public kvnSitePropSource, public OdDbXmlPropSwimPoolEnums
 {
 public:
+  OdDbXmlPropSwimPool() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "SwimPool")) {}
   static OdPropBasePtr createObject();
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
-  const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
 protected:
   OdString m_prefix = OD_T("TZP_");
-  mutable OdString m_displayName;
 };
 
 class OdDbXmlPropSwimPoolMaterial : public OdDbXmlPropSwimPool

@@ -7,6 +7,7 @@
 #include "kvnDbPatio.h"
 #include "kvnDbStair.h"
 #include "kvnDbVersion.h"
+#include "kvnSiteRecordFields.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -123,7 +124,6 @@ void writeDoubles(OdDbDwgFiler* filer, const OdGeDoubleArray& values)
   for (double v : values)
     filer->wrDouble(v);
 }
-
 
 } // namespace
 
@@ -641,22 +641,12 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
     // A record without a hopper outline has none: undoing setHopper takes it away.
     if (!readIds(filer, f->decks, version))
       return eInvalidInput;
-    if (filer->rdBool())
-    {
-      f->materialManager = std::make_shared<kvnOCMaterialManager>();
-      if (!f->materialManager->dwgInFields(filer))
-        return eInvalidInput;
-    }
-    if (version > 2 && !f->unitTransform.dwgInFields(filer))
+    if (!kvnDwgInMaterialManager(filer, f->materialManager))
       return eInvalidInput;
-    if (version <= 2)
-      f->unitTransform.Reset(database() ? database() : filer->database());
-    if (version > 3)
-    {
-      const OdResult bom = f->bom.dwgInFields(filer);
-      if (bom != eOk)
-        return bom;
-    }
+    const OdResult tail =
+      kvnDwgInUnitsAndBom(filer, version, database() ? database() : filer->database(), f->unitTransform, f->bom);
+    if (tail != eOk)
+      return tail;
     if (version > 4)
     {
       const OdResult solid = f->readInnerSolid(filer, solidUnread);
@@ -708,28 +698,3 @@ OdResult kvnDbSwimPool::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& 
   return m_filed->meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
 }
 
-OdResult kvnDbSwimPool::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                    const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                    const OdDbObjectIdArray*) const
-{
-  assertReadEnabled();
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::SubentType(5), gsMark));
-  return eOk;
-}
-
-OdResult kvnDbSwimPool::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
-
-OdDbEntityPtr kvnDbSwimPool::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_filed->meshes.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
-    return OdDbEntityPtr();
-  OdDbEntityPtr sub = mesh->subentPtr(path);
-  return OdDbPoint::cast(sub.get()).isNull() ? OdDbEntityPtr() : sub;
-}
-
-OdResult kvnDbSwimPool::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
-OdResult kvnDbSwimPool::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
-OdResult kvnDbSwimPool::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }

@@ -26,6 +26,7 @@
 #include "kvnDbCurveContainer.h"
 #include "kvnDbPolyShape.h"
 #include "kvnIParametersEntity.h"
+#include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnSwimPoolRecords.h"
@@ -55,7 +56,7 @@ class kvnOCTextureManager;
 class TPolylineManager;
 struct gp_Pnt;
 
-class kvnDbSwimPool : public kvnDbPolyShape,
+class kvnDbSwimPool : public kvnSiteMeshSubentsOn<kvnDbPolyShape, kvnDbSwimPool, true>,
                       public kvnDbCurveContainer,
                       public kvnSiteMeshesOf<kvnDbSwimPool>,
                       public kvnSiteBomOf<kvnDbSwimPool>,
@@ -273,14 +274,6 @@ protected:
   // The base erase decides; the default IFC project's bookkeeping follows and is only logged.
   OdResult subErase(bool erasing) override;
   OdDbObjectPtr subWblockClone(OdDbIdMapping& mapping, OdDbObject* owner, bool primary) const override;
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
 protected:
   // kvnSiteEntityIfcMembers (kvnSwimPoolIfc.cpp).

@@ -4,6 +4,7 @@
 // The commands of this subsystem as the module holds them. Their runs and tool
 // panels come with the subsystem: until then a run says so and ends.
 #include "kvnOdEdCommand.h"
+#include "kvnSitePanelCommand.h"
 #include "kvnTerrainCommandSupport.h"
 #include "PlaceSwimPoolEdgeTracker.h"
 #include "kvnPatiosCommandOptions.h"
@@ -29,9 +30,10 @@ private:
 
 // "Swimpool": a pool from a drawn closed outline at once, or in a second run
 // from a picked curve or from the shape "Shape2d" adds.
-class kvnSwimPoolCommand : public kvnOdEdCommand
+class kvnSwimPoolCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
 {
 public:
+  kvnSwimPoolCommand() : kvnSitePanelCommandMembers(OD_T("BSP_")) {}
   // What the runs of the command share for the whole program run.
   struct State
   {
@@ -51,9 +53,6 @@ public:
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
 
 private:
   void firstPhase(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb);
@@ -62,9 +61,6 @@ private:
   // False, nothing made, for a curve a pool cannot have (its message on the console).
   bool createFromCurve(OdDbDatabase* pDb, OdSmartPtr<OdDbCurve> curve);
 
-  OdString m_prefix = OD_T("BSP_");
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
 // The outline input's interface: the terrain height under the first point

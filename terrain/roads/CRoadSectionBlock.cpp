@@ -52,6 +52,18 @@ void setExit(const OdGePoint2d& exit, bool rightSide, OdGePoint2d& leftAttach, O
     leftAttach = leftOuter = exit;
 }
 
+// A run x rise box from the start point outwards on the side, the start at
+// vertex 0, the outer bottom corner at 1 and the outer top corner at 2.
+void outwardBox(CRoadSectionLine& line, const OdGePoint2d& start, double run, double rise, bool rightSide)
+{
+  line.addPoint(start.x, start.y);
+  line.addPointRelative(run, 0.0);
+  line.addPointRelative(0.0, rise);
+  line.addPointRelative(-run, 0.0);
+  if (!rightSide)
+    line.mirrorX();
+}
+
 } // namespace
 
 // ---- CRoadSectionLine
@@ -306,12 +318,7 @@ void CRoadWay_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& r
     rightOuter = vertex(*line, 2);
     return;
   }
-  line->addPoint(s.x, s.y - t);
-  line->addPoint(s.x + w, s.y - t);
-  line->addPoint(s.x + w, s.y);
-  line->addPoint(s.x, s.y);
-  if (!rightSide)
-    line->mirrorX();
+  outwardBox(*line, OdGePoint2d(s.x, s.y - t), w, t, rightSide);
   (rightSide ? rightAttach : leftAttach) = vertex(*line, 1);
   (rightSide ? rightOuter : leftOuter) = vertex(*line, 2);
 }
@@ -329,12 +336,7 @@ void CFootPath_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& 
   CRoadSectionLinePtr line = createLine(getMaterialSlot(0));
   const double w = param(OD_T("Width"));
   const double t = param(OD_T("Thick"));
-  line->addPoint(s.x, s.y);
-  line->addPointRelative(w, 0.0);
-  line->addPointRelative(0.0, t);
-  line->addPointRelative(-w, 0.0);
-  if (!rightSide)
-    line->mirrorX();
+  outwardBox(*line, s, w, t, rightSide);
   setExit(vertex(*line, 2), rightSide, leftAttach, rightAttach, leftOuter, rightOuter);
 }
 
@@ -380,20 +382,10 @@ void CWall_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& righ
   double h = param(OD_T("Elevation")) - s.y;
   if (std::fabs(h) < 0.01)
     h = 0.01;
-  OdInt32 exit = 2;
-  if (h < 0.0)
-  {
-    line->addPoint(s.x, s.y + h);
-    exit = 1;
-  }
-  else
-    line->addPoint(s.x, s.y);
-  line->addPointRelative(w, 0.0);
-  line->addPointRelative(0.0, h < 0.0 ? -h : h);
-  line->addPointRelative(-w, 0.0);
-  if (!rightSide)
-    line->mirrorX();
-  setExit(vertex(*line, exit), rightSide, leftAttach, rightAttach, leftOuter, rightOuter);
+  // Below the attachment the box hangs down and leaves by its bottom corner.
+  const bool below = h < 0.0;
+  outwardBox(*line, below ? OdGePoint2d(s.x, s.y + h) : s, w, below ? -h : h, rightSide);
+  setExit(vertex(*line, below ? 1 : 2), rightSide, leftAttach, rightAttach, leftOuter, rightOuter);
 }
 
 void CShoulder_SectionBlock::initParameters()
@@ -409,12 +401,7 @@ void CShoulder_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& 
   CRoadSectionLinePtr line = createLine(getMaterialSlot(0));
   const double t = param(OD_T("Thick"));
   const double run = param(OD_T("Width")) + std::fabs(t);
-  line->addPoint(s.x, s.y);
-  line->addPointRelative(run, 0.0);
-  line->addPointRelative(0.0, t);
-  line->addPointRelative(-run, 0.0);
-  if (!rightSide)
-    line->mirrorX();
+  outwardBox(*line, s, run, t, rightSide);
   setExit(vertex(*line, 2), rightSide, leftAttach, rightAttach, leftOuter, rightOuter);
 }
 

@@ -172,21 +172,6 @@ bool OdDbXmlPropRoad::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropRoad::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropRoad::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropRoad::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Road")), m_displayName, getPageId());
-}
-
 namespace {
 
 OdString sectionTypeText(int type)

@@ -4,7 +4,7 @@
 // The property sources of kvnDbRoad: the primary shows the entity and its pages
 // the further tabs. The content of each group comes with the entity; until
 // then the sources have nothing to show.
-#include "kvnTerrainPages.h"
+#include "kvnSitePropSource.h"
 
 class CBillOfMaterials;
 class OdDbDatabase;
@@ -14,18 +14,15 @@ class OdPropContext;
 // flag and its rows, named with the prefix ("ROAD" gives ROAD_BOM_ID).
 void kvnBomPageProperties(OdPropContext& root, const CBillOfMaterials& bom, OdDbDatabase* pDb, const OdString& prefix);
 
-class OdDbXmlPropRoad : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropRoad : public kvnSitePropSource
 {
 public:
+  OdDbXmlPropRoad() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "Road")) {}
   static OdPropBasePtr createObject();
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
-  const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
@@ -36,7 +33,6 @@ public:
 
 protected:
   OdString m_prefix = OD_T("RRR_");
-  mutable OdString m_displayName;
 };
 
 class OdDbXmlPropRoadMaterial : public OdDbXmlPropRoad

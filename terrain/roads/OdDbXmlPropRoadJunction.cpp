@@ -123,21 +123,6 @@ bool OdDbXmlPropRoadJunction::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-int OdDbXmlPropRoadJunction::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropRoadJunction::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropRoadJunction::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Road Junction")), m_displayName, getPageId());
-}
-
 OdPropBasePtr OdDbXmlPropRoadJunctionMaterial::createObject()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRoadJunctionMaterial>::createObject());

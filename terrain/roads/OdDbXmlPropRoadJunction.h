@@ -4,11 +4,12 @@
 // The property sources of kvnDbRoadJunction: page 0 "Road Junction Params",
 // page 1 the Materials tab. Parameter names are plain, under the category.
 #include "SRoadJunctionParams.h"
-#include "kvnTerrainPages.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropRoadJunction : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropRoadJunction : public kvnSitePropSource
 {
 public:
+  OdDbXmlPropRoadJunction() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "Road Junction")) {}
   static OdPropBasePtr createObject();
 
   // The enumeration texts, translated both ways; an unknown type text reads
@@ -21,13 +22,6 @@ public:
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
-  const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
-
-protected:
-  mutable OdString m_displayName;
 };
 
 class OdDbXmlPropRoadJunctionMaterial : public OdDbXmlPropRoadJunction

@@ -11,6 +11,7 @@
 #include "kvnDbVersion.h"
 #include "kvnNurbsData.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSiteRecordFields.h"
 #include "kvnTerrainPages.h"
 
 #include <QObject>
@@ -83,7 +84,6 @@ struct kvnDbRoad::Record
   CRoadSectionManager sections[kSectionTypeCount];
   CRoadElevationProfile profile;
   CEntityMeshManager meshes;
-  bool hasMaterials = false;
   std::shared_ptr<kvnOCMaterialManager> materials;
   OdArray<double> pointElevations;
   bool hasOutline = false;
@@ -142,13 +142,8 @@ OdResult kvnDbRoad::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy
   r.meshes.SetDataBase(filer->database());
   if (!r.meshes.dwgInFields(filer))
     return eInvalidInput;
-  r.hasMaterials = filer->rdBool();
-  if (r.hasMaterials)
-  {
-    r.materials = std::make_shared<kvnOCMaterialManager>();
-    if (!r.materials->dwgInFields(filer))
-      return eInvalidInput;
-  }
+  if (!kvnDwgInMaterialManager(filer, r.materials))
+    return eInvalidInput;
   const OdInt16 count = filer->rdInt16();
   if (count < 0 || OdUInt64(count) * 9 > filer->bytesLeft())
     return eInvalidInput;
@@ -205,16 +200,7 @@ void kvnDbRoad::takeRecord(Record& r, bool withIfc)
     m_sections[i] = r.sections[i];
   m_profile = r.profile;
   m_meshManager = r.meshes;
-  if (r.hasMaterials)
-  {
-    if (!m_materialManager)
-      m_materialManager = std::make_shared<kvnOCMaterialManager>();
-    m_materialManager->Clear();
-    m_materialManager->Assign(r.materials.get());
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-  }
-  else
-    m_materialManager.reset();
+  kvnTakeFiledMaterials(*this, r.materials);
   m_pointElevations = r.pointElevations;
   if (r.hasOutline)
     m_outline.copyFrom(r.outline);
@@ -269,7 +255,6 @@ OdResult kvnDbRoad::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
   takeRecord(record, false);
   return eOk;
 }
-
 
 void kvnDbRoad::createSection(const ROAD_SECTION_TYPE& type, CRoadSectionManager& section)
 {
@@ -477,31 +462,7 @@ bool kvnDbRoad::copyParametersFrom(OdDbEntity* entity)
   return entity && entity->isKindOf(kvnDbRoad::desc());
 }
 
-// ---- per-marker materials and sub-entities
-
-OdResult kvnDbRoad::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-  const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths, const OdDbObjectIdArray*) const
-{
-  assertReadEnabled();
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::SubentType(5), gsMark));
-  return eOk;
-}
-
-OdResult kvnDbRoad::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
-
-OdDbEntityPtr kvnDbRoad::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
-    return OdDbEntityPtr();
-  return mesh->subentPtr(path);
-}
-
-OdResult kvnDbRoad::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
-OdResult kvnDbRoad::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
-OdResult kvnDbRoad::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
+// ---- clones
 
 OdDbObjectPtr kvnDbRoad::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {

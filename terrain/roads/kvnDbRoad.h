@@ -7,6 +7,7 @@
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
@@ -48,7 +49,7 @@ struct kvnDbRoadIfcData : kvnSiteEntityIfcData
   kvnDbRoadIfcData() : kvnSiteEntityIfcData(OD_T("Road"), OD_T("CustomRoad"), OD_T("KVNCUSTOMROAD")) {}
 };
 
-class kvnDbRoad : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnSiteEntityIfcMembers,
+class kvnDbRoad : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbRoad, false>, public kvnIParametersEntity, public kvnSiteEntityIfcMembers,
                   public kvnSiteMeshes<kvnDbRoad>, public kvnSiteBom<kvnDbRoad>, public kvnSiteUnits<kvnDbRoad>
 {
 public:
@@ -143,15 +144,6 @@ public:
   void setOwnerId(OdDbObjectId ownerId) override;
   OdResult subErase(bool erasing) override;
 
-  // One sub-entity per marker, answered by the mesh that carries it.
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-    const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-    const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;

@@ -294,52 +294,6 @@ OdResult kvnDbRoadJunction::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix
   return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
 }
 
-// ---- sub-entities
-
-OdResult kvnDbRoadJunction::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                        const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                        const OdDbObjectIdArray*) const
-{
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::SubentType(5), gsMark));
-  return eOk;
-}
-
-OdResult kvnDbRoadJunction::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdDbEntityPtr kvnDbRoadJunction::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
-    return OdDbEntityPtr();
-  OdDbEntityPtr sub = mesh->subentPtr(path);
-  if (sub.isNull() || !sub->isKindOf(OdDbPoint::desc()))
-    return OdDbEntityPtr();
-  return sub;
-}
-
-OdResult kvnDbRoadJunction::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&)
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdResult kvnDbRoadJunction::subGetSubentClassId(const OdDbFullSubentPath&, void*) const
-{
-  assertReadEnabled();
-  return eOk;
-}
-
-OdResult kvnDbRoadJunction::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const
-{
-  assertReadEnabled();
-  return eOk;
-}
-
 // ---- lifecycle, IFC and clone
 
 OdResult kvnDbRoadJunction::subClose()

@@ -8,6 +8,7 @@
 // their ends to its join points.
 
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
 #include "CEntityMeshManager.h"
 #include "SRoadJunctionParams.h"
@@ -40,7 +41,7 @@ struct kvnDbRoadJunctionIfcData : kvnSiteEntityIfcData
   kvnDbRoadJunctionIfcData();
 };
 
-class kvnDbRoadJunction : public kvnSitePlainEntityOn<OdDbEntity>, public kvnSiteEntityIfcMembers,
+class kvnDbRoadJunction : public kvnSitePlainEntityOn<kvnSiteMeshSubentsOn<OdDbEntity, kvnDbRoadJunction, true>>, public kvnSiteEntityIfcMembers,
                           public kvnSiteMeshes<kvnDbRoadJunction>,
                           public kvnSiteUnits<kvnDbRoadJunction>
 {
@@ -135,14 +136,6 @@ protected:
                              const OdGePoint3d& lastPoint, const OdGeMatrix3d& viewXform,
                              OdGePoint3dArray& snapPoints) const override;
   using OdDbEntity::subGetOsnapPoints;
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
   OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
 

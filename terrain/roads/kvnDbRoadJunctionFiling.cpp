@@ -9,6 +9,7 @@
 
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSiteRecordFields.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -92,16 +93,7 @@ void kvnDbRoadJunction::takeRecord(Record& r, bool withIfc)
   m_transform = r.transform;
   m_perimeter.copyFrom(r.perimeter);
   m_meshManager = r.meshes;
-  if (r.materials)
-  {
-    if (!m_materialManager)
-      m_materialManager = std::make_shared<kvnOCMaterialManager>();
-    m_materialManager->Clear();
-    m_materialManager->Assign(r.materials.get());
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-  }
-  else
-    m_materialManager.reset();
+  kvnTakeFiledMaterials(*this, r.materials);
   if (r.hasUnits)
     m_unitTransform = r.units;
   if (withIfc && r.hasIfc)

@@ -7,15 +7,17 @@
 #include "kvnDbRoadJunction.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdEdCommand.h"
+#include "kvnSitePanelCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
 #include "OdEdInputTracker.h"
 #include "OdGiDrawable.h"
 #include "OdStaticRxObject.h"
 
-class kvnRoadCommand : public kvnOdEdCommand
+class kvnRoadCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
 {
 public:
+  kvnRoadCommand() : kvnSitePanelCommandMembers(OD_T("ROAD_")) {}
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("Road"); }
   bool implementPropertiesSource() override { return true; }
@@ -36,14 +38,6 @@ public:
   static CRoadSectionManager& sectionIn(OdDbDatabase* db);
   static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
 
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-
-private:
-  OdString m_prefix = OD_T("ROAD_");
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
 // The preview of the junction being placed: its meshes, built at the origin,
@@ -93,9 +87,10 @@ private:
   OdGePoint3d m_lastPoint;
 };
 
-class kvnDbRoadJunctionCommand : public kvnOdEdCommand
+class kvnDbRoadJunctionCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
 {
 public:
+  kvnDbRoadJunctionCommand() : kvnSitePanelCommandMembers(OD_T("ROADJN_")) {}
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("RoadJunction"); }
   bool implementPropertiesSource() override { return true; }
@@ -111,14 +106,6 @@ public:
   static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
   static OdStaticRxObject<RoadJunctionTracker>& tracker();
 
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-
-private:
-  OdString m_prefix = OD_T("ROADJN_");
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
 #endif

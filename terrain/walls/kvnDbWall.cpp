@@ -302,34 +302,6 @@ void kvnDbWall::subHighlight(bool highlight, const OdDbFullSubentPath* subId, bo
   OdDbEntity::subHighlight(highlight, subId, highlightAll);
 }
 
-OdResult kvnDbWall::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                const OdDbObjectIdArray*) const
-{
-  assertReadEnabled();
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::SubentType(5), gsMark));
-  return eOk;
-}
-
-OdResult kvnDbWall::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
-
-OdDbEntityPtr kvnDbWall::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  assertReadEnabled();
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
-    return OdDbEntityPtr();
-  OdDbEntityPtr sub = mesh->subentPtr(path);
-  if (sub.isNull() || !sub->isKindOf(OdDbPoint::desc()))
-    return OdDbEntityPtr();
-  return sub;
-}
-
-OdResult kvnDbWall::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
-OdResult kvnDbWall::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
-OdResult kvnDbWall::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
-
 bool kvnDbWall::CheckIsWallByGsMarker(OdGsMarker marker) const
 {
   kvnDbPolyMeshPtr mesh;

@@ -20,6 +20,7 @@
 
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnCarriedWall.h"
+#include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
@@ -48,7 +49,7 @@ class CWallBuilder;
 
 class kvnOCMaterialManager;
 
-class kvnDbWall : public kvnTerrainXSplineParent, public kvnPlaceObjectManager, public kvnIParametersEntity,
+class kvnDbWall : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbWall, true>, public kvnPlaceObjectManager, public kvnIParametersEntity,
                   public kvnADbBimWall, public kvnSiteEntityIfcMembers, public kvnSiteMeshes<kvnDbWall>,
                   public kvnSiteBom<kvnDbWall>, public kvnSiteUnits<kvnDbWall>, public kvnICarriedWall
 {
@@ -205,14 +206,6 @@ protected:
   OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   void subHighlight(bool highlight, const OdDbFullSubentPath* subId, bool highlightAll) const override;
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
 protected:
   // kvnSiteEntityIfcMembers (kvnDbWallIfc.cpp).

@@ -9,11 +9,13 @@
 #include "kvnDbWall.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdEdCommand.h"
+#include "kvnSitePanelCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
-class kvnBuildWallCommand : public kvnOdEdCommand
+class kvnBuildWallCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
 {
 public:
+  kvnBuildWallCommand() : kvnSitePanelCommandMembers(OD_T("BWP_")) {}
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("wall"); }
   bool implementPropertiesSource() override { return true; }
@@ -22,17 +24,9 @@ public:
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
 
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
   // What every run shares: the parameters of the next wall and the insert mode.
   static SWallParameters& commandParameters();
   static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
-
-private:
-  OdString m_prefix = OD_T("BWP_");
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
 // Takes the terrain's elevation under the first point placed into the command's parameters.

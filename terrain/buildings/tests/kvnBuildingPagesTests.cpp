@@ -2,6 +2,7 @@
 // page writes, what the setter takes (and when it rebuilds), the choices and
 // the texts of the enumerations.
 #include "OdDbXmlPropBuilding.h"
+#include "../../builders/tests/kvnSitePageCases.h"
 #include "kvnBuildingParamsPage.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbPitchedRoof.h"
@@ -94,24 +95,12 @@ protected:
 
 TEST_F(BuildingPagesTest, EachPageHasItsIdIndexAndTitleAndTheEnumerationTextsFallBack)
 {
-  struct Case
-  {
-    OdPropBasePtr page;
-    int id, index;
-    const char* title;
-  } cases[] = {
+  kvnExpectSitePages<OdDbXmlPropBuilding>({
     {OdDbXmlPropBuilding::createObject(), 0, 0, "Building"},
     {OdDbXmlPropBuildingRoof::createObject(), 6, 20, "Roof"},
     {OdDbXmlPropBuildingMaterial::createObject(), 1, 50, "Materials"},
     {OdDbXmlPropBuildingBillOfMaterial::createObject(), 2, 60, "BoM"},
-  };
-  for (const Case& c : cases)
-  {
-    OdDbXmlPropBuilding* page = static_cast<OdDbXmlPropBuilding*>(c.page.get());
-    EXPECT_EQ(page->getPageId(), c.id);
-    EXPECT_EQ(page->getPageIndex(), c.index);
-    EXPECT_EQ(page->getDisplayName(), OdString(c.title));
-  }
+  });
   EXPECT_EQ(OdDbXmlPropBuilding::RoofType2String(Roof_Types(5)), OdString(OD_T("Pitches")));
   EXPECT_EQ(OdDbXmlPropBuilding::String2RoofType(OD_T("Plane")), Plane);
   EXPECT_EQ(OdDbXmlPropBuilding::String2RoofType(OD_T("plane")), Pitches);

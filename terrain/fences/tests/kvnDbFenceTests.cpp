@@ -90,6 +90,27 @@ protected:
   {
     return kvnDbXSpline::fromPassingPoints(pts({ { 0, 0, 0 }, { 5, 0, 0 } }), kvnOdDbSplineStaticEx::Sharp);
   }
+
+  // A whole record in a file filer of db, rewound: the spline's fields, the
+  // version and the own fields; in the frozen layout the version first and
+  // neither samples nor IFC data. end is where the record ends.
+  OdSmartPtr<OdDbTaggedFiler> filedRecord(OdDbDatabase* db, bool frozen, int version, int rows, int boardRows,
+                                          int gates, int columns, const SFenceParameters& p, OdUInt64* end = nullptr)
+  {
+    if (!frozen)
+      stampKvnDbVersion(db);
+    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, db);
+    if (frozen)
+      f->wrInt32(version);
+    baseSpline()->kvnDbXSpline::dwgOutFields(f);
+    if (!frozen)
+      f->wrInt32(version);
+    writeOwnFields(f, version, rows, boardRows, gates, columns, !frozen, p);
+    if (end)
+      *end = f->tell();
+    f->rewind();
+    return f;
+  }
 };
 
 } // namespace
@@ -272,17 +293,8 @@ TEST_F(FenceTest, OlderVersionsTheFrozenLayoutAndOtherTableSizesReadWhole)
   {
     SCOPED_TRACE(c.name);
     OdDbDatabasePtr db = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-    if (!c.frozen)
-      stampKvnDbVersion(db);
-    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, db);
-    if (c.frozen)
-      f->wrInt32(c.version);
-    baseSpline()->kvnDbXSpline::dwgOutFields(f);
-    if (!c.frozen)
-      f->wrInt32(c.version);
-    writeOwnFields(f, c.version, c.rows, c.boardRows, 2, 3, !c.frozen, p);
-    const OdUInt64 end = f->tell();
-    f->rewind();
+    OdUInt64 end = 0;
+    OdSmartPtr<OdDbTaggedFiler> f = filedRecord(db, c.frozen, c.version, c.rows, c.boardRows, 2, 3, p, &end);
     kvnDbFencePtr fence = kvnDbFence::createObject();
     addToModelSpace(fence);
     const OdDAI::CompressedGUID made = fence->ifcData()->guid;
@@ -514,16 +526,7 @@ TEST_F(FenceTest, RecordsOfEveryVersionRebuildTheRoundRailsTheyGaveBefore)
     SCOPED_TRACE(c.name);
     OdDbDatabasePtr db = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
     db->setINSUNITS(OdDb::kUnitsMeters);
-    if (!c.frozen)
-      stampKvnDbVersion(db);
-    OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kFileFiler, db);
-    if (c.frozen)
-      f->wrInt32(c.version);
-    baseSpline()->kvnDbXSpline::dwgOutFields(f);
-    if (!c.frozen)
-      f->wrInt32(c.version);
-    writeOwnFields(f, c.version, 15, 15, 0, 0, !c.frozen, p);
-    f->rewind();
+    OdSmartPtr<OdDbTaggedFiler> f = filedRecord(db, c.frozen, c.version, 15, 15, 0, 0, p);
     kvnDbFencePtr fence = kvnDbFence::createObject();
     addToModelSpace(fence);
     ASSERT_EQ(fence->dwgInFields(f), eOk);

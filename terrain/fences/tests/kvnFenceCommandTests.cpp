@@ -2,71 +2,27 @@
 // insert, fences until cancel in multi insert, the one being drawn erased on
 // cancel, and the parameters remembered in the settings.
 #include "kvnScriptedCommandFixture.h"
+#include "kvnSiteEntityTestFixture.h"
 
 #include "kvnDbFence.h"
-#include "kvnDbPolyMesh.h"
 #include "kvnFencesCommands.h"
 #include "kvnOCMaterialManager.h"
 #include "CBillOfMaterials.h"
-
-#include "OdEdException.h"
-#include "OdStaticRxObject.h"
 
 #include <QSettings>
 
 namespace {
 
-class FenceCommandTest : public ScriptedCurvesTest
+class FenceCommandTest : public kvnScriptedSiteCommandTest<ScriptedCurvesTest, kvnDbFence, kvnFenceCommand>
 {
 protected:
   void SetUp() override
   {
-    ScriptedCurvesTest::SetUp();
-    if (!kvnDbPolyMesh::desc())
-    {
-      kvnDbPolyMesh::rxInit();
-      m_ownsPolyMesh = true;
-    }
-    kvnDbFence::rxInit();
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+    kvnScriptedSiteCommandTest::SetUp();
     QSettings().remove(QStringLiteral("kvnDbFence"));
   }
-  void TearDown() override
-  {
-    kvnDbFence::rxUninit();
-    if (m_ownsPolyMesh)
-      kvnDbPolyMesh::rxUninit();
-    ScriptedCurvesTest::TearDown();
-  }
 
-  std::vector<kvnDbFencePtr> fences()
-  {
-    std::vector<kvnDbFencePtr> out;
-    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
-    {
-      if (it->objectId().isErased())
-        continue;
-      kvnDbFencePtr fence = kvnDbFence::cast(it->objectId().safeOpenObject());
-      if (!fence.isNull())
-        out.push_back(fence);
-    }
-    return out;
-  }
-
-  void run(std::initializer_list<const OdChar*> script)
-  {
-    OdStaticRxObject<kvnFenceCommand> command;
-    try
-    {
-      command.execute(context(script));
-    }
-    catch (const OdEdCancel&)
-    {
-    }
-  }
-
-  bool m_ownsPolyMesh = false;
+  std::vector<kvnDbFencePtr> fences() { return siteEntities(); }
 };
 
 } // namespace

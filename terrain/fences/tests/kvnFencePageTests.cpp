@@ -1,44 +1,15 @@
 // The fence's parameter page: which properties each record shows, the
 // setter's conversions and key parsing, and the combo choices.
-#include "kvnFenceTestFixture.h"
-
-#include "OdPropBase.h"
-#include "OdPropContext.h"
+#include "kvnFenceRecordPageFixture.h"
 
 #include <QString>
 
 namespace {
 
-class PageSource : public OdPropBase
-{
-public:
-  SFenceParameters record;
-  OdDbDatabase* db = nullptr;
-  bool getPropertyValues(OdPropContext& root) const override { return record.getPropertyValues(db, root); }
-  bool setPropertyValue(const OdString&, const OdString&, Action_t&) override { return false; }
-  bool getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const override { return false; }
-  void addRef() override {}
-  void release() override {}
-};
-
-class FencePageTest : public FenceFixture
+class FencePageTest : public kvnFenceRecordPageTest<SFenceParameters>
 {
 protected:
-  QString pageOf(const std::function<void(SFenceParameters&)>& change)
-  {
-    PageSource source;
-    source.db = m_pDb;
-    source.setDatabase(m_pDb);
-    source.record.setDefaults(m_pDb);
-    change(source.record);
-    OdString xml;
-    EXPECT_TRUE(source.getPropertyValuesXml(xml));
-    return xml.toQString();
-  }
-  static bool shows(const QString& xml, const char* name)
-  {
-    return xml.contains(QStringLiteral("\"##0FENCE") + QLatin1String(name) + QLatin1Char('"'));
-  }
+  FencePageTest() : kvnFenceRecordPageTest("##0FENCE") {}
   static bool hasCategory(const QString& xml, const char* name)
   {
     return xml.contains(QStringLiteral("Name=\"") + QLatin1String(name) + QLatin1Char('"'));
@@ -49,13 +20,7 @@ protected:
 
 TEST_F(FencePageTest, EachRecordOpensItsBranches)
 {
-  struct Case
-  {
-    const char* name;
-    std::function<void(SFenceParameters&)> change;
-    std::vector<const char*> shown, hidden;
-  };
-  const Case cases[] = {
+  expectBranches({
     { "rectangular column, no cap", [](SFenceParameters&) {}, { "ColumnLenght", "ColumnWidth", "BoardVStyle", "RailWidth" },
       { "ColumnDiameter", "CapDiameter", "CapHeight", "BoardXType", "RailDiameter" } },
     { "trunk column", [](SFenceParameters& p) { p.ColumnType = SFenceParameters::kTrunk; }, { "ColumnDiameter" },
@@ -79,16 +44,7 @@ TEST_F(FencePageTest, EachRecordOpensItsBranches)
       { "BoardXType", "BoardXTickness", "BoardXWidth" }, { "BoardXDiameter", "BoardVType" } },
     { "no boards", [](SFenceParameters& p) { p.BoardType = SFenceParameters::kNoBoards; }, { "RailNumbers" },
       { "BoardVType", "BoardXType" } },
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.name);
-    const QString xml = pageOf(c.change);
-    for (const char* name : c.shown)
-      EXPECT_TRUE(shows(xml, name)) << name;
-    for (const char* name : c.hidden)
-      EXPECT_FALSE(shows(xml, name)) << name;
-  }
+  });
   EXPECT_FALSE(hasCategory(pageOf([](SFenceParameters&) {}), "ColumnCup"));
   EXPECT_TRUE(hasCategory(pageOf([](SFenceParameters& p) { p.CapType = 9; }), "ColumnCup"));
   const QString xml = pageOf([](SFenceParameters&) {});

@@ -1,9 +1,7 @@
 // The gate page: which properties each gate shows, the setter's limits and
 // rebuild flag, its own keys only, and the remembered gate across units.
-#include "kvnFenceTestFixture.h"
+#include "kvnFenceRecordPageFixture.h"
 
-#include "OdPropBase.h"
-#include "OdPropContext.h"
 #include "kvnIndexedPropKeys.h"
 
 #include "IkvnApplication.h"
@@ -15,36 +13,10 @@
 
 namespace {
 
-class GatePageSource : public OdPropBase
-{
-public:
-  SFenceGate record;
-  OdDbDatabase* db = nullptr;
-  bool getPropertyValues(OdPropContext& root) const override { return record.getPropertyValues(db, root); }
-  bool setPropertyValue(const OdString&, const OdString&, Action_t&) override { return false; }
-  bool getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const override { return false; }
-  void addRef() override {}
-  void release() override {}
-};
-
-class GatePageTest : public FenceFixture
+class GatePageTest : public kvnFenceRecordPageTest<SFenceGate>
 {
 protected:
-  QString pageOf(const std::function<void(SFenceGate&)>& change)
-  {
-    GatePageSource source;
-    source.db = m_pDb;
-    source.setDatabase(m_pDb);
-    source.record.setDefaults(m_pDb);
-    change(source.record);
-    OdString xml;
-    EXPECT_TRUE(source.getPropertyValuesXml(xml));
-    return xml.toQString();
-  }
-  static bool shows(const QString& xml, const char* name)
-  {
-    return xml.contains(QStringLiteral("\"##GFENCEGATE") + QLatin1String(name) + QLatin1Char('"'));
-  }
+  GatePageTest() : kvnFenceRecordPageTest("##GFENCEGATE") {}
   static OdString key(const char* name)
   {
     setPropKeyPrefix(OD_T("FENCEGATE"));
@@ -56,13 +28,7 @@ protected:
 
 TEST_F(GatePageTest, EachGateShowsItsSizes)
 {
-  struct Case
-  {
-    const char* name;
-    std::function<void(SFenceGate&)> change;
-    std::vector<const char*> shown, hidden;
-  };
-  const Case cases[] = {
+  expectBranches({
     { "circular rails, rectangular boards",
       [](SFenceGate& g) { g.RailSectionType = SFenceParameters::kCircular; },
       { "GateType", "OpeningAngle", "Width", "RailDiameter", "BoardVWidth", "BoardVTickness", "BoardVStyle" },
@@ -73,16 +39,7 @@ TEST_F(GatePageTest, EachGateShowsItsSizes)
         g.BoardVType = SFenceParameters::kBoardCircular;
       },
       { "RailWidth", "RailHeight", "BoardVDiameter", "BoardVHeight" }, { "RailDiameter", "BoardVStyle", "BoardVWidth" } },
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.name);
-    const QString xml = pageOf(c.change);
-    for (const char* name : c.shown)
-      EXPECT_TRUE(shows(xml, name)) << name;
-    for (const char* name : c.hidden)
-      EXPECT_FALSE(shows(xml, name)) << name;
-  }
+  });
 }
 
 TEST_F(GatePageTest, TheSetterClampsTellsTheRebuildAndKnowsOnlyItsKeys)

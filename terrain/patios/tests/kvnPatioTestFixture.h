@@ -11,6 +11,7 @@
 #include "kvnDbVersion.h"
 
 #include "OdDbPolyline.h"
+#include "../../builders/tests/kvnRectangleOutline.h"
 #include "OdDbTaggedFiler.h"
 
 #include <cmath>
@@ -79,12 +80,7 @@ protected:
   // A pool over the rectangle, in model space, open for write.
   kvnDbSwimPoolPtr addPool(double x, double y, double w, double h)
   {
-    OdDbPolylinePtr outline = OdDbPolyline::createObject();
-    outline->addVertexAt(0, OdGePoint2d(x, y));
-    outline->addVertexAt(1, OdGePoint2d(x + w, y));
-    outline->addVertexAt(2, OdGePoint2d(x + w, y + h));
-    outline->addVertexAt(3, OdGePoint2d(x, y + h));
-    outline->setClosed(true);
+    OdDbPolylinePtr outline = kvnRectangleOutline(x, y, w, h);
     kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
     pool->setDatabaseDefaults(m_pDb);
     OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);

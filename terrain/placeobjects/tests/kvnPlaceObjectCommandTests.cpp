@@ -6,6 +6,7 @@
 #include "kvnFakeProjectManager.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnPlaceObjectsCommands.h"
+#include "kvnRegisteredProject.h"
 
 #include "OdDbBlockTable.h"
 #include "OdDbLine.h"
@@ -468,16 +469,8 @@ TEST_F(PlaceObjectCommandTest, WithoutAnObjectExitOrEnterEndsTheCommand)
 TEST_F(PlaceObjectCommandTest, TheProjectsXBlockIsPlacedAndDrawn)
 {
   withViews();
-  QTemporaryDir dir;
-  kvnFakeProjectManager projects(dir.filePath(QStringLiteral("project")));
-  const QString service = QString::fromLatin1(IkvnProjectManager::serviceId());
-  app()->registerService(service, &projects);
-  struct Unregister
-  {
-    const QString& service;
-    kvnFakeProjectManager* projects;
-    ~Unregister() { IkvnApplication::instance()->unregisterService(service, projects); }
-  } unregister{service, &projects};
+  kvnRegisteredProject project;
+  const kvnFakeProjectManager& projects = project.projects;
   projectXBlock(projects, QStringLiteral("Bench"));
   OdDbDatabasePtr pDb = drawingWithTerrain();
   ASSERT_TRUE(kvnOdDbXBlocksManager::getXBlocksInDb(pDb, ' ').isEmpty());
@@ -505,16 +498,8 @@ TEST_F(PlaceObjectCommandTest, TheProjectsXBlockIsPlacedAndDrawn)
 TEST_F(PlaceObjectCommandTest, AProjectsXBlockTypedAtThePathIsPlaced)
 {
   withViews();
-  QTemporaryDir dir;
-  kvnFakeProjectManager projects(dir.filePath(QStringLiteral("project")));
-  const QString service = QString::fromLatin1(IkvnProjectManager::serviceId());
-  app()->registerService(service, &projects);
-  struct Unregister
-  {
-    const QString& service;
-    kvnFakeProjectManager* projects;
-    ~Unregister() { IkvnApplication::instance()->unregisterService(service, projects); }
-  } unregister{service, &projects};
+  kvnRegisteredProject project;
+  const kvnFakeProjectManager& projects = project.projects;
   projectXBlock(projects, QStringLiteral("Bench"));
   projectXBlock(projects, QStringLiteral("Table"));
   const struct
@@ -548,16 +533,8 @@ TEST_F(PlaceObjectCommandTest, AProjectsXBlockTypedAtThePathIsPlaced)
 TEST_F(PlaceObjectCommandTest, ACancelledRunTakesTheBlockItBroughtInAway)
 {
   withViews();
-  QTemporaryDir dir;
-  kvnFakeProjectManager projects(dir.filePath(QStringLiteral("project")));
-  const QString service = QString::fromLatin1(IkvnProjectManager::serviceId());
-  app()->registerService(service, &projects);
-  struct Unregister
-  {
-    const QString& service;
-    kvnFakeProjectManager* projects;
-    ~Unregister() { IkvnApplication::instance()->unregisterService(service, projects); }
-  } unregister{service, &projects};
+  kvnRegisteredProject project;
+  const kvnFakeProjectManager& projects = project.projects;
   // The library's package of an xBlock made in another drawing: one line of 2 by 1.
   {
     const QString folder = projects.m_root + QStringLiteral("/Objects/xBlocks/Seat");

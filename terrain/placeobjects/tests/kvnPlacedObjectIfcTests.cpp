@@ -9,6 +9,7 @@
 #include "kvnFakeProjectManager.h"
 #include "kvnIfcCheck.h"
 #include "kvnPlacedBlockWalk.h"
+#include "kvnRegisteredProject.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
@@ -208,16 +209,8 @@ TEST_F(PlacedObjectIfcTest, ScenesAloneAreWrittenAndMixedEmptyOrMissingBlocksWri
 
 TEST_F(PlacedObjectIfcTest, AMultiRepresentationBlockGivesItsScaledNavigationDrawingAndItsName)
 {
-  QTemporaryDir dir;
-  kvnFakeProjectManager projects(dir.filePath(QStringLiteral("project")));
-  const QString serviceId = QString::fromLatin1(IkvnProjectManager::serviceId());
-  app()->registerService(serviceId, &projects);
-  struct Unregister
-  {
-    QString id;
-    kvnFakeProjectManager* projects;
-    ~Unregister() { IkvnApplication::instance()->unregisterService(id, projects); }
-  } unregister{ serviceId, &projects };
+  kvnRegisteredProject project;
+  const QTemporaryDir& dir = project.dir;
   // The navigation drawing: one mesh.
   const QString content = dir.filePath(QStringLiteral("tree.dwg"));
   {

@@ -16,6 +16,7 @@
 
 #include "OdDbObjectIterator.h"
 #include "OdDbPolyline.h"
+#include "../../builders/tests/kvnRectangleOutline.h"
 #include "OdEdCommandStack.h"
 #include "OdStaticRxObject.h"
 
@@ -42,12 +43,7 @@ protected:
   // A pool in the draft mode over the rectangle, built.
   OdDbObjectId addPool(double x, double y, double w, double h)
   {
-    OdDbPolylinePtr outline = OdDbPolyline::createObject();
-    outline->addVertexAt(0, OdGePoint2d(x, y));
-    outline->addVertexAt(1, OdGePoint2d(x + w, y));
-    outline->addVertexAt(2, OdGePoint2d(x + w, y + h));
-    outline->addVertexAt(3, OdGePoint2d(x, y + h));
-    outline->setClosed(true);
+    OdDbPolylinePtr outline = kvnRectangleOutline(x, y, w, h);
     kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
     pool->setDatabaseDefaults(m_pDb);
     SSwimPoolParameters p = pool->getParameters();

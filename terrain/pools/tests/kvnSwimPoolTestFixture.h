@@ -9,6 +9,7 @@
 #include "kvnDbSwimPool.h"
 
 #include "OdDbPolyline.h"
+#include "../../builders/tests/kvnRectangleOutline.h"
 
 class SwimPoolFixture : public CurvesTest
 {
@@ -41,16 +42,7 @@ protected:
     m_uninits.push_back(uninit);
   }
 
-  static OdDbPolylinePtr rectangle(double x, double y, double w, double h)
-  {
-    OdDbPolylinePtr p = OdDbPolyline::createObject();
-    p->addVertexAt(0, OdGePoint2d(x, y));
-    p->addVertexAt(1, OdGePoint2d(x + w, y));
-    p->addVertexAt(2, OdGePoint2d(x + w, y + h));
-    p->addVertexAt(3, OdGePoint2d(x, y + h));
-    p->setClosed(true);
-    return p;
-  }
+  static OdDbPolylinePtr rectangle(double x, double y, double w, double h) { return kvnRectangleOutline(x, y, w, h); }
 
   // A pool in model space over the curve, in the draft mode unless told.
   kvnDbSwimPoolPtr poolOver(OdDbCurvePtr outline, int mode = SWIMPOOL_BUILD_DRAFT)

@@ -1,6 +1,6 @@
 #include "OdDbXmlPropRoad.h"
 #include "kvnDbRoad.h"
-#include "kvnModuleTest.h"
+#include "kvnRoadsTestFixture.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -13,15 +13,12 @@
 
 namespace {
 
-class RoadPageTest : public kvnModuleTest
+class RoadPageTest : public kvnRoadsModuleTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("ROAD_PAGE_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    ASSERT_NO_FATAL_FAILURE(startRoadTests(OD_T("ROAD_PAGE_TESTS")));
     m_pDb = OdDbDatabase::createObject();
     m_pDb->initialize(OdDb::kMetric);
     kvnDbRoadPtr road = kvnDbRoad::createObject();

@@ -6,7 +6,7 @@
 
 #include "IkvnApplication.h"
 #include "kvnFieldEntityUnitTransform.h"
-#include "kvnModuleTest.h"
+#include "kvnRoadsTestFixture.h"
 #include "OdPropContext.h"
 
 #include "OdDbDatabase.h"
@@ -20,14 +20,12 @@
 
 namespace {
 
-class JunctionParamsTest : public kvnModuleTest
+class JunctionParamsTest : public kvnRoadsModuleTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("JUNCTION_PARAMS_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    ASSERT_NO_FATAL_FAILURE(startRoadTests(OD_T("JUNCTION_PARAMS_TESTS"), false));
   }
   void TearDown() override { stopPlatform(); }
 

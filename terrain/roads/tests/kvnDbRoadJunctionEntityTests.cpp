@@ -3,7 +3,7 @@
 // default IFC project through owner changes and erases, and the file.
 #include "kvnDbRoadJunction.h"
 #include "kvnFakeIfcProject.h"
-#include "kvnModuleTest.h"
+#include "kvnRoadsTestFixture.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnDbPolyMesh.h"
@@ -27,15 +27,12 @@
 
 namespace {
 
-class JunctionEntityTest : public kvnModuleTest
+class JunctionEntityTest : public kvnRoadsModuleTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("JUNCTION_ENTITY_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    ASSERT_NO_FATAL_FAILURE(startRoadTests(OD_T("JUNCTION_ENTITY_TESTS")));
     m_pDb = drawing();
   }
   void TearDown() override

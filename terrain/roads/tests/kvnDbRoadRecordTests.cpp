@@ -1,5 +1,5 @@
 #include "kvnDbRoad.h"
-#include "kvnModuleTest.h"
+#include "kvnRoadsTestFixture.h"
 #include "kvnOCMaterialManager.h"
 
 #include "OdDbDatabase.h"
@@ -12,15 +12,12 @@
 
 namespace {
 
-class RoadRecordTest : public kvnModuleTest
+class RoadRecordTest : public kvnRoadsModuleTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("ROAD_RECORD_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    ASSERT_NO_FATAL_FAILURE(startRoadTests(OD_T("ROAD_RECORD_TESTS")));
     m_source = sourceRoad();
   }
   void TearDown() override

@@ -1,7 +1,7 @@
 #include "OdDbXmlPropRoad.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnDbRoad.h"
-#include "kvnModuleTest.h"
+#include "kvnRoadsTestFixture.h"
 #include "kvnOCMaterialManager.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -13,15 +13,12 @@
 
 namespace {
 
-class RoadTest : public kvnModuleTest
+class RoadTest : public kvnRoadsModuleTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("ROAD_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    ASSERT_NO_FATAL_FAILURE(startRoadTests(OD_T("ROAD_TESTS")));
     m_pDb = OdDbDatabase::createObject();
     m_pDb->initialize(OdDb::kMetric);
     // The lengths of these tests are metres.

@@ -2,73 +2,35 @@
 // walls until the input ends in multi insert, the one being drawn erased, and
 // the parameters remembered, converted and clamped through the settings.
 #include "kvnScriptedCommandFixture.h"
+#include "../../builders/tests/kvnSiteEntityTestFixture.h"
 
-#include "kvnDbPolyMesh.h"
 #include "kvnDbWall.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnWallsCommands.h"
 
-#include "OdEdException.h"
-#include "OdStaticRxObject.h"
 
 #include <QSettings>
 
 namespace {
 
-class WallCommandTest : public ScriptedCurvesTest
+class WallCommandTest : public kvnScriptedSiteCommandTest<ScriptedCurvesTest, kvnDbWall, kvnBuildWallCommand>
 {
 protected:
   void SetUp() override
   {
-    ScriptedCurvesTest::SetUp();
-    if (!kvnDbPolyMesh::desc())
-    {
-      kvnDbPolyMesh::rxInit();
-      m_ownsPolyMesh = true;
-    }
-    kvnDbWall::rxInit();
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+    kvnScriptedSiteCommandTest::SetUp();
     settings().remove(QStringLiteral("kvnDbWall"));
   }
   void TearDown() override
   {
     settings().remove(QStringLiteral("kvnDbWall"));
-    kvnDbWall::rxUninit();
-    if (m_ownsPolyMesh)
-      kvnDbPolyMesh::rxUninit();
-    ScriptedCurvesTest::TearDown();
+    kvnScriptedSiteCommandTest::TearDown();
   }
   QSettings& settings() { return kvnCommandSettings(m_local); }
 
-  std::vector<kvnDbWallPtr> walls()
-  {
-    std::vector<kvnDbWallPtr> out;
-    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
-    {
-      if (it->objectId().isErased())
-        continue;
-      kvnDbWallPtr wall = kvnDbWall::cast(it->objectId().safeOpenObject());
-      if (!wall.isNull())
-        out.push_back(wall);
-    }
-    return out;
-  }
-
-  void run(std::initializer_list<const OdChar*> script)
-  {
-    OdStaticRxObject<kvnBuildWallCommand> command;
-    try
-    {
-      command.execute(context(script));
-    }
-    catch (const OdEdCancel&)
-    {
-    }
-  }
+  std::vector<kvnDbWallPtr> walls() { return siteEntities(); }
 
   std::unique_ptr<QSettings> m_local;
-  bool m_ownsPolyMesh = false;
 };
 
 } // namespace

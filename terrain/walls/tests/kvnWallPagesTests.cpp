@@ -1,6 +1,7 @@
 // The garden wall's pages in the palette: what each writes, what the setter
 // takes, the choices, and the texts of the enumerations.
 #include "kvnWallTestFixture.h"
+#include "../../builders/tests/kvnSitePageCases.h"
 
 #include "OdDbXmlPropWall.h"
 #include "kvnWallParamsPage.h"
@@ -79,24 +80,12 @@ TEST_F(WallPagesTest, EnumerationTextsFallBackAsThePagesExpect)
 
 TEST_F(WallPagesTest, EachPageHasItsIdIndexAndTitle)
 {
-  struct Case
-  {
-    OdPropBasePtr page;
-    int id, index;
-    const char* title;
-  } cases[] = {
+  kvnExpectSitePages<OdDbXmlPropWall>({
     { OdDbXmlPropWall::createObject(), 0, 0, "Wall" },
     { OdDbXmlPropWallMaterial::createObject(), 1, 50, "Materials" },
     { OdDbXmlPropWallBillOfMaterial::createObject(), 2, 60, "BoM" },
     { OdDbXmlPropWallBimData::createObject(), 7, 70, "Bim" },
-  };
-  for (const Case& c : cases)
-  {
-    OdDbXmlPropWall* page = static_cast<OdDbXmlPropWall*>(c.page.get());
-    EXPECT_EQ(page->getPageId(), c.id);
-    EXPECT_EQ(page->getPageIndex(), c.index);
-    EXPECT_EQ(page->getDisplayName(), OdString(c.title));
-  }
+  });
 }
 
 TEST_F(WallPagesTest, TheWallPageShowsTheParametersInOrderAndOneRowPerPoint)

@@ -3,8 +3,8 @@
 // A run time with the spline, mesh and wall classes, a metric drawing and a
 // console that keeps every line printed and every command posted.
 #include "kvnCurvesTestFixture.h"
+#include "../../builders/tests/kvnSiteEntityTestFixture.h"
 
-#include "kvnDbPolyMesh.h"
 #include "kvnDbWall.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestApplication.h"
@@ -29,28 +29,18 @@ public:
   }
 };
 
-class WallFixture : public CurvesTest
+class WallFixture : public kvnSiteEntityTest<CurvesTest, kvnDbWall>
 {
 protected:
   void SetUp() override
   {
-    CurvesTest::SetUp();
-    if (!kvnDbPolyMesh::desc())
-    {
-      kvnDbPolyMesh::rxInit();
-      m_ownsPolyMesh = true;
-    }
-    kvnDbWall::rxInit();
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+    kvnSiteEntityTest::SetUp();
     app().registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
   }
   void TearDown() override
   {
     app().unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    kvnDbWall::rxUninit();
-    if (m_ownsPolyMesh)
-      kvnDbPolyMesh::rxUninit();
-    CurvesTest::TearDown();
+    kvnSiteEntityTest::TearDown();
   }
   static kvnTestApplication& app() { return *kvnTestApplication::instance(); }
 
@@ -65,7 +55,6 @@ protected:
     return wall;
   }
 
-  bool m_ownsPolyMesh = false;
   kvnRecordingConsole m_console;
 };
 

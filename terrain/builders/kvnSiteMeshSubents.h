@@ -1,0 +1,62 @@
+#ifndef KVN_SITE_MESH_SUBENTS_H
+#define KVN_SITE_MESH_SUBENTS_H
+
+// The sub-entities of a site object on Base drawn as the meshes it keeps
+// (reached as kvnSiteAccess::meshes of Entity): one per selection marker, of
+// type 5, answered by the mesh that carries the marker; with PointsOnly, only
+// a point of that mesh is a sub-entity. A path gives no markers back and
+// takes no transform; its class id and extents are left as they are.
+#include "kvnDbPolyMesh.h"
+#include "kvnSiteScaffold.h"
+
+#include "OdDbSubentPath.h"
+#include "OdDbPoint.h"
+
+template <class Base, class Entity, bool PointsOnly>
+class kvnSiteMeshSubentsOn : public Base
+{
+protected:
+  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&, const OdGeMatrix3d&,
+                                       OdDbFullSubentPathArray& subentPaths,
+                                       const OdDbObjectIdArray* = nullptr) const override
+  {
+    this->assertReadEnabled();
+    subentPaths.append(OdDbFullSubentPath(this->objectId(), OdDb::SubentType(5), gsMark));
+    return eOk;
+  }
+  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const override
+  {
+    this->assertReadEnabled();
+    return eOk;
+  }
+  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override
+  {
+    this->assertReadEnabled();
+    kvnDbPolyMeshPtr mesh;
+    int slot = 0;
+    if (!kvnSiteAccess::meshes(static_cast<const Entity&>(*this)).findMeshByMarker(path.subentId().index(), mesh, slot) ||
+        mesh.isNull())
+      return OdDbEntityPtr();
+    OdDbEntityPtr sub = mesh->subentPtr(path);
+    if (PointsOnly && (sub.isNull() || !sub->isKindOf(OdDbPoint::desc())))
+      return OdDbEntityPtr();
+    return sub;
+  }
+  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) override
+  {
+    this->assertReadEnabled();
+    return eOk;
+  }
+  OdResult subGetSubentClassId(const OdDbFullSubentPath&, void*) const override
+  {
+    this->assertReadEnabled();
+    return eOk;
+  }
+  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const override
+  {
+    this->assertReadEnabled();
+    return eOk;
+  }
+};
+
+#endif
