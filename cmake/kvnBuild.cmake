@@ -30,15 +30,6 @@ if(KVN_BUILD_TESTS AND KVN_PCH)
   kvn_test_optimize(kvnTestPch)
 endif()
 
-# kvn_shared_link_options(<target>): a library or module binds the calls to its
-# own functions (and the functions its vtables name) to itself at link time,
-# so that loading it resolves far fewer symbols by name. Its data (vtables,
-# type information, statics) is still found by name, so one copy serves the
-# whole process and type checks and exceptions across libraries keep working.
-function(kvn_shared_link_options target)
-  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
-endfunction()
-
 # kvn_add_library(<target> [OUTPUT_NAME n] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDE_DIRS ...])
 # A shared library in the program folder, linked by its soname.
 function(kvn_add_library target)
@@ -49,7 +40,6 @@ function(kvn_add_library target)
   endif()
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDE_DIRS})
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
-  kvn_shared_link_options(${target})
 endfunction()
 
 # kvn_add_module(<Name> [FILE_NAME n.tx] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
@@ -71,7 +61,6 @@ function(kvn_add_module target)
   endif()
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDE_DIRS})
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
-  kvn_shared_link_options(${target})
 endfunction()
 
 # kvn_add_part(<target> MODULE <module> DIR <folder> [SOURCES ...] [DEPENDS <parts>...] [LIBS ...])
