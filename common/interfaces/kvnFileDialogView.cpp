@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QRegularExpression>
 #include <QListView>
 #include <QSplitter>
+#include <QTimer>
 
 QList<int> widenedSplitterSizes(const QList<int>& sizes)
 {
@@ -46,4 +50,117 @@ void setupFileDialogView(QFileDialog* dialog)
     if (widened != sizes)
       splitter->setSizes(widened);
   }
+}
+
+kvnFileListProxyModel::kvnFileListProxyModel(QObject* parent) : QSortFilterProxyModel(parent)
+{
+  m_resume = new QTimer(this);
+  m_resume->setSingleShot(true);
+  m_resume->setInterval(2000);
+  connect(m_resume, &QTimer::timeout, this, &kvnFileListProxyModel::listingEnded);
+}
+
+void kvnFileListProxyModel::setSourceModel(QAbstractItemModel* source)
+{
+  if (m_lister)
+    disconnect(m_lister, nullptr, this, nullptr);
+  m_lister = nullptr;
+  QSortFilterProxyModel::setSourceModel(source);
+  if (!source || source->metaObject()->indexOfSignal("directoryLoaded(QString)") < 0)
+    return;
+  m_lister = source;
+  // After the proxy's own handling of each batch.
+  connect(source, &QAbstractItemModel::rowsInserted, this, &kvnFileListProxyModel::listingGoesOn);
+  connect(source, SIGNAL(directoryLoaded(QString)), this, SLOT(listingEnded()));
+}
+
+void kvnFileListProxyModel::sort(int column, Qt::SortOrder order)
+{
+  m_sortColumn = column;
+  m_sortOrder = order;
+  if (!m_deferred)
+    QSortFilterProxyModel::sort(column, order);
+}
+
+void kvnFileListProxyModel::listingGoesOn()
+{
+  m_resume->start();
+  if (m_deferred || m_sortColumn < 0)
+    return;
+  m_deferred = true;
+  QSortFilterProxyModel::sort(-1, m_sortOrder);
+}
+
+void kvnFileListProxyModel::listingEnded()
+{
+  m_resume->stop();
+  if (!m_deferred)
+    return;
+  m_deferred = false;
+  QSortFilterProxyModel::sort(m_sortColumn, m_sortOrder);
+}
+
+void kvnFileListProxyModel::setFileEndings(const QStringList& endings)
+{
+  m_endings = endings;
+  invalidateFilter();
+}
+
+void kvnFileListProxyModel::setFilter(const QString& nameFilter)
+{
+  QStringList endings;
+  static const QRegularExpression pattern(QStringLiteral("\\*(\\.[^\\s*;()]+)"));
+  for (auto it = pattern.globalMatch(nameFilter); it.hasNext();)
+    endings << it.next().captured(1);
+  setFileEndings(endings);
+}
+
+bool kvnFileListProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+  // The listing's own file facts: no look at the disk.
+  const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+  const QFileInfo info = files ? files->fileInfo(files->index(sourceRow, 0, sourceParent)) : QFileInfo();
+  if (!info.isFile())
+    return true;
+  if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent))
+    return false;
+  if (m_endings.isEmpty())
+    return true;
+  const QString name = info.fileName();
+  for (const QString& ending : m_endings)
+    if (name.endsWith(ending, Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
+void matchNamesInProxy(QFileDialog* dialog, kvnFileListProxyModel* proxy)
+{
+  auto* files = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+  if (!files || !proxy)
+    return;
+  auto apply = [files, proxy](const QString& nameFilter) {
+    // The patterns within the brackets, or the whole text.
+    static const QRegularExpression bracketed(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    static const QRegularExpression ending(QStringLiteral("^\\*(\\.[^\\s*?\\[\\];()]+|\\.\\*)?$"));
+    const QRegularExpressionMatch within = bracketed.match(nameFilter);
+    const QString text = within.hasMatch() ? within.captured(1) : nameFilter;
+    const QStringList patterns = text.split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts);
+    bool all = patterns.isEmpty();
+    for (const QString& one : patterns)
+    {
+      if (!ending.match(one).hasMatch())
+      {
+        proxy->setFileEndings({});
+        return;
+      }
+      all = all || one == QLatin1String("*") || one == QLatin1String("*.*");
+    }
+    if (all)
+      proxy->setFileEndings({});
+    else
+      proxy->setFilter(nameFilter);
+    files->setNameFilters({});
+  };
+  QObject::connect(dialog, &QFileDialog::filterSelected, proxy, apply);
+  apply(dialog->selectedNameFilter());
 }

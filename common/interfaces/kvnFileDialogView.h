@@ -2,10 +2,14 @@
 #define KVN_FILE_DIALOG_VIEW_H
 
 // The compact list form of Qt's non-native file dialog, shared by every
-// file dialog of the program.
+// file dialog of the program, and the base of the filters between such a
+// dialog and its file-system model.
 #include <QList>
+#include <QPointer>
+#include <QSortFilterProxyModel>
 
 class QFileDialog;
+class QTimer;
 
 // Makes a non-native file dialog a compact list browser: "View Mode:" as
 // the look-in label, no file name field, no history or parent buttons, a
@@ -16,5 +20,53 @@ inline void tuneFileDialog(QFileDialog* dialog) { setupFileDialogView(dialog); }
 // 150 / smallest + 1 when the smallest open pane is below 150; panes of 0
 // do not count, and all closed (or none) leave the sizes as they are.
 QList<int> widenedSplitterSizes(const QList<int>& sizes);
+
+// A filter over a source that lists folders in the background (one with the
+// signal directoryLoaded(QString), as QFileSystemModel has): sorting waits
+// while a folder is read, so the source's batches are neither merged nor
+// re-sorted one by one and a batch costs the same however many rows came
+// before it; the folder is sorted once when it is read. Rows that come
+// after (a file made meanwhile) are sorted in once they stop coming.
+class kvnFileListProxyModel : public QSortFilterProxyModel
+{
+  Q_OBJECT
+
+public:
+  explicit kvnFileListProxyModel(QObject* parent = nullptr);
+
+  void setSourceModel(QAbstractItemModel* source) override;
+  // Remembered and applied when no listing is under way.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+  // The endings files must have (any case); empty lets every file through.
+  void setFileEndings(const QStringList& endings);
+  QStringList fileEndings() const { return m_endings; }
+  // The endings of a name filter such as "Pictures (*.png *.jpg)".
+  void setFilter(const QString& nameFilter);
+
+protected:
+  // Folders pass; files pass the base filter and the endings.
+  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private slots:
+  void listingEnded();
+
+private:
+  void listingGoesOn();
+
+  QStringList m_endings;
+  QPointer<QAbstractItemModel> m_lister;
+  int m_sortColumn = -1;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  bool m_deferred = false;
+  QTimer* m_resume = nullptr;
+};
+
+// The dialog's name filters matched by the proxy's endings, the one chosen
+// now and each one the user chooses: the file-system model would match a
+// pattern against every entry of the folder each time it re-sorts, which it
+// does for every batch it lists. A filter with another pattern than
+// "*.ending" stays with the model.
+void matchNamesInProxy(QFileDialog* dialog, kvnFileListProxyModel* proxy);
 
 #endif
