@@ -1,13 +1,13 @@
 #include "kvnFileDialogView.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QRegularExpression>
 #include <QListView>
 #include <QSplitter>
-#include <QTimer>
 
 QList<int> widenedSplitterSizes(const QList<int>& sizes)
 {
@@ -52,13 +52,7 @@ void setupFileDialogView(QFileDialog* dialog)
   }
 }
 
-kvnFileListProxyModel::kvnFileListProxyModel(QObject* parent) : QSortFilterProxyModel(parent)
-{
-  m_resume = new QTimer(this);
-  m_resume->setSingleShot(true);
-  m_resume->setInterval(2000);
-  connect(m_resume, &QTimer::timeout, this, &kvnFileListProxyModel::listingEnded);
-}
+kvnFileListProxyModel::kvnFileListProxyModel(QObject* parent) : QSortFilterProxyModel(parent) {}
 
 void kvnFileListProxyModel::setSourceModel(QAbstractItemModel* source)
 {
@@ -69,35 +63,40 @@ void kvnFileListProxyModel::setSourceModel(QAbstractItemModel* source)
   if (!source || source->metaObject()->indexOfSignal("directoryLoaded(QString)") < 0)
     return;
   m_lister = source;
-  // After the proxy's own handling of each batch.
-  connect(source, &QAbstractItemModel::rowsInserted, this, &kvnFileListProxyModel::listingGoesOn);
-  connect(source, SIGNAL(directoryLoaded(QString)), this, SLOT(listingEnded()));
+  connect(source, SIGNAL(directoryLoaded(QString)), this, SLOT(listingEnded(QString)));
+  if (auto* files = qobject_cast<QFileSystemModel*>(source))
+    connect(files, &QAbstractItemModel::rowsInserted, this, [files](const QModelIndex& parent) {
+      // As soon as it is known: changes meanwhile would be read again.
+      if (parent == files->index(files->rootPath()) && files->rowCount(parent) > largestWatchedFolder)
+        files->setOption(QFileSystemModel::DontWatchForChanges);
+    });
+  sort(m_sortColumn, m_sortOrder);
 }
 
 void kvnFileListProxyModel::sort(int column, Qt::SortOrder order)
 {
   m_sortColumn = column;
   m_sortOrder = order;
-  if (!m_deferred)
+  if (!m_lister)
+  {
     QSortFilterProxyModel::sort(column, order);
+    return;
+  }
+  if (QSortFilterProxyModel::sortColumn() >= 0)
+    QSortFilterProxyModel::sort(-1, order);
+  if (column >= 0)
+    m_lister->sort(column, order);
 }
 
-void kvnFileListProxyModel::listingGoesOn()
+void kvnFileListProxyModel::listingEnded(const QString& folder)
 {
-  m_resume->start();
-  if (m_deferred || m_sortColumn < 0)
-    return;
-  m_deferred = true;
-  QSortFilterProxyModel::sort(-1, m_sortOrder);
-}
-
-void kvnFileListProxyModel::listingEnded()
-{
-  m_resume->stop();
-  if (!m_deferred)
-    return;
-  m_deferred = false;
-  QSortFilterProxyModel::sort(m_sortColumn, m_sortOrder);
+  // The file-system model has nothing left to do here.
+  if (m_lister && m_sortColumn >= 0)
+    m_lister->sort(m_sortColumn, m_sortOrder);
+  auto* files = qobject_cast<QFileSystemModel*>(m_lister.data());
+  if (files && !folder.isEmpty() && QDir(folder) == QDir(files->rootPath()))
+    files->setOption(QFileSystemModel::DontWatchForChanges,
+                     files->rowCount(files->index(folder)) > largestWatchedFolder);
 }
 
 void kvnFileListProxyModel::setFileEndings(const QStringList& endings)

@@ -9,7 +9,6 @@
 #include <QSortFilterProxyModel>
 
 class QFileDialog;
-class QTimer;
 
 // Makes a non-native file dialog a compact list browser: "View Mode:" as
 // the look-in label, no file name field, no history or parent buttons, a
@@ -22,11 +21,15 @@ inline void tuneFileDialog(QFileDialog* dialog) { setupFileDialogView(dialog); }
 QList<int> widenedSplitterSizes(const QList<int>& sizes);
 
 // A filter over a source that lists folders in the background (one with the
-// signal directoryLoaded(QString), as QFileSystemModel has): sorting waits
-// while a folder is read, so the source's batches are neither merged nor
-// re-sorted one by one and a batch costs the same however many rows came
-// before it; the folder is sorted once when it is read. Rows that come
-// after (a file made meanwhile) are sorted in once they stop coming.
+// signal directoryLoaded(QString), as QFileSystemModel has). The order asked
+// of the filter is the source's: the file-system model sorts its folders as
+// they come in, batch by batch, so the filter keeps the source's order and a
+// batch costs it its own rows and no comparison, however many came before;
+// a source that does not sort as it lists is sorted once a folder is read.
+// A file-system model showing a folder of more than largestWatchedFolder
+// entries stops watching for changes: each change in it would have the
+// whole folder read and sorted again. Over other sources the filter sorts
+// as its base does.
 class kvnFileListProxyModel : public QSortFilterProxyModel
 {
   Q_OBJECT
@@ -34,8 +37,9 @@ class kvnFileListProxyModel : public QSortFilterProxyModel
 public:
   explicit kvnFileListProxyModel(QObject* parent = nullptr);
 
+  static constexpr int largestWatchedFolder = 10000;
+
   void setSourceModel(QAbstractItemModel* source) override;
-  // Remembered and applied when no listing is under way.
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
   // The endings files must have (any case); empty lets every file through.
@@ -49,17 +53,13 @@ protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private slots:
-  void listingEnded();
+  void listingEnded(const QString& folder);
 
 private:
-  void listingGoesOn();
-
   QStringList m_endings;
   QPointer<QAbstractItemModel> m_lister;
   int m_sortColumn = -1;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_deferred = false;
-  QTimer* m_resume = nullptr;
 };
 
 // The dialog's name filters matched by the proxy's endings, the one chosen

@@ -416,11 +416,12 @@ TEST(ProjectFilesFilterProxyModelTest, AFolderListedInBatchesIsSortedOnceWhenRea
 }
 
 // The dialog over a real folder: the list shows the drawings only, by name,
-// and the folder was sorted about once however it came in; the file-system
-// model matches no pattern against each entry.
-TEST_F(ProjectFileDialogTest, AFolderOfManyFilesIsSortedOnceAndShowsTheDrawingsByName)
+// with no comparison of its own (the file-system model sorts as it lists)
+// and no pattern matched by the model against each entry. A folder that
+// large is not watched; a small one is.
+TEST_F(ProjectFileDialogTest, AFolderOfManyFilesShowsTheDrawingsByNameAndIsNotWatched)
 {
-  const int drawings = 3000;
+  const int drawings = kvnFileListProxyModel::largestWatchedFolder / 2 + 1;
   ASSERT_TRUE(QDir().mkpath(path("many")));
   for (int i = drawings - 1; i >= 0; --i)
   {
@@ -433,20 +434,26 @@ TEST_F(ProjectFileDialogTest, AFolderOfManyFilesIsSortedOnceAndShowsTheDrawingsB
     EXPECT_TRUE(files && proxy);
     if (!files || !proxy)
       return int(QDialog::Rejected);
-    bool loaded = false;
-    QObject::connect(files, &QFileSystemModel::directoryLoaded, proxy, [&](const QString& folder) {
-      loaded = loaded || QDir(folder) == QDir(path("many"));
-    });
+    QString loaded;
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, proxy,
+                     [&](const QString& folder) { loaded = QDir(folder).canonicalPath(); });
+    const auto list = [&](const QString& folder) {
+      loaded.clear();
+      dialog->setDirectory(folder);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return loaded == QDir(folder).canonicalPath(); }, 60000));
+      QCoreApplication::processEvents();
+      return proxy->mapFromSource(files->index(folder));
+    };
     proxy->compares = 0;
-    dialog->setDirectory(path("many"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 60000));
-    QCoreApplication::processEvents();
-    const QModelIndex shown = proxy->mapFromSource(files->index(path("many")));
+    const QModelIndex shown = list(path("many"));
     EXPECT_EQ(proxy->rowCount(shown), drawings);
     for (int row : {0, 1, drawings - 1})
       EXPECT_EQ(proxy->index(row, 0, shown).data().toString(), QString::asprintf("plan%05d.dwg", row));
-    EXPECT_LE(proxy->compares, 1.5 * drawings * std::log2(double(drawings)));
+    EXPECT_EQ(proxy->compares, 0);
     EXPECT_TRUE(files->nameFilters().isEmpty()) << "the filter's endings are matched by the list";
+    EXPECT_TRUE(files->testOption(QFileSystemModel::DontWatchForChanges));
+    list(path("project/Models"));
+    EXPECT_FALSE(files->testOption(QFileSystemModel::DontWatchForChanges));
     return int(QDialog::Rejected);
   });
   select(QString(), path("project"), {}, &kvnTestCountingProxy::staticMetaObject, false);
