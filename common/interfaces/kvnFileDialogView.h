@@ -49,7 +49,7 @@ public:
   void setFilter(const QString& nameFilter);
 
 protected:
-  // Folders pass; files pass the base filter and the endings.
+  // What is no file passes; files pass the base filter and the endings.
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private slots:
