@@ -303,7 +303,9 @@ projectFilesExplorer* kvnBackstageView::createProjectFilesBrowserWidget(int flag
     browser->selectFile(fileName);
   }
   browser->setOption(QFileDialog::DontUseNativeDialog, true);
-  browser->setProxyModel(new ProjectFilesFilterProxyModel(browser));
+  auto* listed = new ProjectFilesFilterProxyModel(browser);
+  browser->setProxyModel(listed);
+  matchNamesInProxy(browser, listed);
   browser->setFilter(QDir::Files);
   QListView* files = browser->fileList();
 

@@ -256,8 +256,8 @@ OdString OdqServices::fileDialog(int flags, const OdString& dialogCaption, const
   const QStringList sidebar = odqFileDialogSidebarFolders(flags, extensionKey, getProjectManager(), pDb);
   OdqFileDialogNavigation navigation(sidebar);
   auto* proxy = new ThumbnailFilesFilterProxyModel(&dialog);
-  proxy->setFilter(selected);
   dialog.setProxyModel(proxy);
+  matchNamesInProxy(&dialog, proxy);
   dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Drives | QDir::NoDotAndDotDot);
   dialog.setSidebarUrls(navigation.sidebarUrls());
   if (flags & kOdqFileDialogConfined)

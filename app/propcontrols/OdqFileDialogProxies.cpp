@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QUuid>
 
@@ -66,92 +65,15 @@ bool SideBarUrlsFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIn
   return true;
 }
 
-ThumbnailFilesFilterProxyModel::ThumbnailFilesFilterProxyModel(QObject* parent) : QSortFilterProxyModel(parent)
+ThumbnailFilesFilterProxyModel::ThumbnailFilesFilterProxyModel(QObject* parent) : kvnFileListProxyModel(parent)
 {
   sort(0, Qt::AscendingOrder);
-  // Rows a folder gets after it was read (a file made meanwhile) are sorted
-  // in once they stop coming.
-  m_resume = new QTimer(this);
-  m_resume->setSingleShot(true);
-  m_resume->setInterval(2000);
-  connect(m_resume, &QTimer::timeout, this, &ThumbnailFilesFilterProxyModel::listingEnded);
-}
-
-void ThumbnailFilesFilterProxyModel::setSourceModel(QAbstractItemModel* source)
-{
-  if (m_lister)
-    disconnect(m_lister, nullptr, this, nullptr);
-  m_lister = nullptr;
-  QSortFilterProxyModel::setSourceModel(source);
-  if (!source || source->metaObject()->indexOfSignal("directoryLoaded(QString)") < 0)
-    return;
-  m_lister = source;
-  // After the proxy's own handling of each batch.
-  connect(source, &QAbstractItemModel::rowsInserted, this, &ThumbnailFilesFilterProxyModel::listingGoesOn);
-  connect(source, SIGNAL(directoryLoaded(QString)), this, SLOT(listingEnded()));
-}
-
-void ThumbnailFilesFilterProxyModel::sort(int column, Qt::SortOrder order)
-{
-  m_sortColumn = column;
-  m_sortOrder = order;
-  if (!m_deferred)
-    QSortFilterProxyModel::sort(column, order);
-}
-
-void ThumbnailFilesFilterProxyModel::listingGoesOn()
-{
-  m_resume->start();
-  if (m_deferred || m_sortColumn < 0)
-    return;
-  m_deferred = true;
-  QSortFilterProxyModel::sort(-1, m_sortOrder);
-}
-
-void ThumbnailFilesFilterProxyModel::listingEnded()
-{
-  m_resume->stop();
-  if (!m_deferred)
-    return;
-  m_deferred = false;
-  QSortFilterProxyModel::sort(m_sortColumn, m_sortOrder);
-}
-
-void ThumbnailFilesFilterProxyModel::setFileEndings(const QStringList& endings)
-{
-  m_endings = endings;
-  invalidateFilter();
-}
-
-void ThumbnailFilesFilterProxyModel::setFilter(const QString& nameFilter)
-{
-  QStringList endings;
-  const QRegularExpression pattern(QStringLiteral("\\*(\\.[^\\s*;()]+)"));
-  for (auto it = pattern.globalMatch(nameFilter); it.hasNext();)
-    endings << it.next().captured(1);
-  setFileEndings(endings);
 }
 
 static QFileInfo fileInfoOf(const QAbstractItemModel* model, const QModelIndex& sourceIndex)
 {
   const auto* files = qobject_cast<const QFileSystemModel*>(model);
   return files ? files->fileInfo(sourceIndex) : QFileInfo();
-}
-
-bool ThumbnailFilesFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
-{
-  const QModelIndex source = sourceModel()->index(sourceRow, 0, sourceParent);
-  const QFileInfo info = fileInfoOf(sourceModel(), source);
-  if (!info.isFile())
-    return true;
-  if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent))
-    return false;
-  if (m_endings.isEmpty())
-    return true;
-  for (const QString& ending : m_endings)
-    if (info.fileName().endsWith(ending, Qt::CaseInsensitive))
-      return true;
-  return false;
 }
 
 QVariant ThumbnailFilesFilterProxyModel::data(const QModelIndex& index, int role) const

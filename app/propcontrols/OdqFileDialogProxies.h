@@ -8,9 +8,7 @@
 #include "kvnFileDialogView.h"
 
 #include <QFileDialog>
-#include <QPointer>
 #include <QSortFilterProxyModel>
-#include <QTimer>
 #include <QStringList>
 
 class QLabel;
@@ -33,44 +31,18 @@ private:
   int m_restrict;
 };
 
-class ThumbnailFilesFilterProxyModel : public QSortFilterProxyModel
+// The endings and the sorting of listed folders are kvnFileListProxyModel's.
+class ThumbnailFilesFilterProxyModel : public kvnFileListProxyModel
 {
   Q_OBJECT
 
 public:
   explicit ThumbnailFilesFilterProxyModel(QObject* parent = nullptr);
 
-  // The endings files must have (any case); empty lets every file through.
-  void setFileEndings(const QStringList& endings);
-  QStringList fileEndings() const { return m_endings; }
-  // The endings of a name filter such as "Pictures (*.png *.jpg)".
-  void setFilter(const QString& nameFilter);
-
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  // Over a source that lists folders in the background (one with the signal
-  // directoryLoaded(QString), as QFileSystemModel has), sorting waits while
-  // a folder is read: the source's batches are then neither merged nor
-  // re-sorted one by one, and the folder is sorted once when it is read.
-  void setSourceModel(QAbstractItemModel* source) override;
-  // Remembered and applied when no listing is under way.
-  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
-  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
-
-private slots:
-  void listingEnded();
-
-private:
-  void listingGoesOn();
-
-  QStringList m_endings;
-  QPointer<QAbstractItemModel> m_lister;
-  int m_sortColumn = 0;
-  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_deferred = false;
-  QTimer* m_resume = nullptr;
 };
 
 // A non-native file dialog that shows the application's preview of the

@@ -209,9 +209,7 @@ void OdqPropControlFile::selectFile()
   {
     auto* thumbnails = new ThumbnailFilesFilterProxyModel(&dialog);
     dialog.setProxyModel(thumbnails);
-    if (!filters.isEmpty())
-      thumbnails->setFilter(filters.first());
-    connect(&dialog, &QFileDialog::filterSelected, thumbnails, &ThumbnailFilesFilterProxyModel::setFilter);
+    matchNamesInProxy(&dialog, thumbnails);
   }
   else if (QAbstractProxyModel* proxy = kvnProxyModelClasses::createProxy(m_proxyClass, &dialog))
     dialog.setProxyModel(proxy);

@@ -21,7 +21,7 @@ bool endsWithAny(const QString& name, std::initializer_list<const char*> suffixe
 
 } // namespace
 
-ProjectFilesFilterProxyModel::ProjectFilesFilterProxyModel(QObject* parent) : QSortFilterProxyModel(parent) {}
+ProjectFilesFilterProxyModel::ProjectFilesFilterProxyModel(QObject* parent) : kvnFileListProxyModel(parent) {}
 
 QImage ProjectFilesFilterProxyModel::pictureThumbnail(const QString& path, int width, bool frame)
 {
@@ -119,7 +119,7 @@ void ProjectFilesFilterProxyModel::setSourceModel(QAbstractItemModel* source)
   if (sourceModel())
     disconnect(sourceModel(), nullptr, this, nullptr);
   m_rows.clear();
-  QSortFilterProxyModel::setSourceModel(source);
+  kvnFileListProxyModel::setSourceModel(source);
   if (!source)
     return;
   connect(source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {

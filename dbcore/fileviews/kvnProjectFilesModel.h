@@ -5,16 +5,18 @@
 // browser's file-system model: pictures in place of file icons for images,
 // drawings, drawing templates, project archives and block packages, the
 // absolute path as tool tip, and renames that keep the file's extension.
+// Listed folders are sorted once when read (see kvnFileListProxyModel).
+#include "kvnFileDialogView.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QModelIndex>
-#include <QSortFilterProxyModel>
 
 class QFileInfo;
 class QFileSystemModel;
 
-class ProjectFilesFilterProxyModel : public QSortFilterProxyModel
+class ProjectFilesFilterProxyModel : public kvnFileListProxyModel
 {
   Q_OBJECT
 

@@ -148,6 +148,8 @@ QString kvnProjectFileDialog::selectFile(IkvnProjectManager* manager, QWidget* p
       proxy->setParent(&dialog);
       dialog.setOption(QFileDialog::DontUseNativeDialog);
       dialog.setProxyModel(proxy);
+      if (auto* files = qobject_cast<kvnFileListProxyModel*>(proxy))
+        matchNamesInProxy(&dialog, files);
     }
     else
       delete made;
@@ -155,7 +157,9 @@ QString kvnProjectFileDialog::selectFile(IkvnProjectManager* manager, QWidget* p
   else
   {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setProxyModel(new ProjectFilesFilterProxyModel(&dialog));
+    auto* files = new ProjectFilesFilterProxyModel(&dialog);
+    dialog.setProxyModel(files);
+    matchNamesInProxy(&dialog, files);
   }
 
   QString proposed = proposedFile;

@@ -5,7 +5,14 @@
 #include "OdqFileDialog.h"
 #include "kvnFakeProjectManager.h"
 
+#include <QAbstractProxyModel>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTest>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -164,6 +171,45 @@ TEST_F(FileDialogTest, aCurrentDocumentThatIsNoDrawingCountsAsNone)
   EXPECT_TRUE(seenSidebar.contains(QUrl::fromLocalFile(folder("project/Models"))));
   m_console->current = nullptr;
   IkvnApplication::instance()->unregisterService("kvn.IProjMan", &projects);
+}
+
+// The list follows the filter the user picks; the model matches no pattern
+// against the entries, its filter does.
+TEST_F(FileDialogTest, theListFollowsTheFilterTheUserPicks)
+{
+  const QString plans = folder("plans");
+  touch(plans + "/plan.dwg");
+  touch(plans + "/notes.txt");
+  IkvnApplication::instance()->settings().setValue("OdqServices::fileDialog/LastPathForOpenProject", plans);
+  IkvnApplication::instance()->settings().remove("24.1/recent");
+  std::vector<std::string> listed;
+  QStringList patterns{"unset"};
+  OdqPropertyDialog::setDialogHandler([&](QDialog* d) {
+    auto* dialog = qobject_cast<QFileDialog*>(d);
+    auto* files = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+    auto* types = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")) : nullptr;
+    if (!files || !types)
+      return 0;
+    patterns = files->nameFilters();
+    const auto names = [&] {
+      QStringList shown;
+      QAbstractProxyModel* proxy = dialog->proxyModel();
+      const QModelIndex folder = proxy->mapFromSource(files->index(plans));
+      for (int row = 0; row < proxy->rowCount(folder); ++row)
+        shown << proxy->index(row, 0, folder).data().toString();
+      shown.sort();
+      return shown.join(' ').toStdString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !names().empty(); }, 10000));
+    listed.push_back(names());
+    QTest::keyClick(types, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    listed.push_back(names());
+    return 0;
+  });
+  m_services.fileDialog(1 << 22, OD_T("Open"), OdString(), OdString(), OD_T("Drawing (*.dwg)|*.dwg|All files (*.*)|*.*||"));
+  EXPECT_EQ(listed, (std::vector<std::string>{"plan.dwg", "notes.txt plan.dwg"}));
+  EXPECT_TRUE(patterns.isEmpty()) << patterns.join(' ').toStdString();
 }
 
 } // namespace

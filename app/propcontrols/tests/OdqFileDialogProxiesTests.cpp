@@ -2,6 +2,8 @@
 // folder rule, the thumbnail proxy's filter, order and preview.
 #include "OdqFileDialogProxies.h"
 
+#include "kvnBatchLister.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -182,26 +184,6 @@ protected:
   }
 };
 
-// A source that lists a folder in batches, as the file system model does:
-// rows appended, then its own re-sort (a layout change), batch by batch,
-// and the signal once the folder is read.
-class BatchLister : public QStandardItemModel
-{
-  Q_OBJECT
-
-public:
-  void addBatch(int first, int count)
-  {
-    for (int i = first; i < first + count; ++i)
-      appendRow(new QStandardItem(QStringLiteral("entry%1").arg(i, 6, 10, QLatin1Char('0'))));
-    emit layoutAboutToBeChanged();
-    emit layoutChanged();
-  }
-
-signals:
-  void directoryLoaded(const QString& path);
-};
-
 } // namespace
 
 // Over a folder of very many entries listed in batches the proxy sorts once
@@ -209,7 +191,7 @@ signals:
 TEST(ThumbnailFilesFilterProxyModel, AFolderListedInBatchesIsSortedOnceWhenRead)
 {
   const int batches = 50, batch = 1000, count = batches * batch;
-  BatchLister source;
+  kvnBatchLister source;
   CountingThumbnails proxy;
   proxy.setSourceModel(&source);
   // Entries come in reverse order, batch by batch.
@@ -234,4 +216,3 @@ TEST(ThumbnailFilesFilterProxyModel, AFolderListedInBatchesIsSortedOnceWhenRead)
   EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("entry050009"));
 }
 
-#include "OdqFileDialogProxiesTests.moc"

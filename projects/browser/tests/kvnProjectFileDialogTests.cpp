@@ -3,6 +3,7 @@
 #include "kvnProjectFileDialog.h"
 
 #include "IkvnProjectManager.h"
+#include "kvnBatchLister.h"
 #include "kvnFileDialogView.h"
 #include "kvnProjectFilesModel.h"
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QColor>
 #include <QImage>
 #include <QLineEdit>
@@ -20,6 +22,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <unistd.h>
 
@@ -39,6 +43,25 @@ public:
   static int alive;
 };
 int kvnTestNoProxy::alive = 0;
+
+// The project files' filter with its comparisons counted.
+class kvnTestCountingProxy : public ProjectFilesFilterProxyModel
+{
+  Q_OBJECT
+public:
+  Q_INVOKABLE kvnTestCountingProxy() { last = this; }
+  ~kvnTestCountingProxy() override { last = nullptr; }
+  mutable long long compares = 0;
+  static kvnTestCountingProxy* last;
+
+protected:
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+  {
+    ++compares;
+    return ProjectFilesFilterProxyModel::lessThan(left, right);
+  }
+};
+kvnTestCountingProxy* kvnTestCountingProxy::last = nullptr;
 
 namespace {
 
@@ -363,6 +386,77 @@ TEST_F(ProjectFileDialogTest, PicturesAndDrawingsShowTheirPicturesWhateverTheCas
     }
     return int(QDialog::Rejected);
   });
+}
+
+// A folder listed in batches, each followed by the source's own re-sort, is
+// sorted once when it is read: the work of a batch does not grow with the
+// rows listed before it.
+TEST(ProjectFilesFilterProxyModelTest, AFolderListedInBatchesIsSortedOnceWhenRead)
+{
+  for (const int batches : {10, 40})
+  {
+    const int batch = 1000, count = batches * batch;
+    kvnBatchLister source;
+    kvnTestCountingProxy proxy;
+    proxy.setSourceModel(&source);
+    proxy.sort(0);  // as the dialog's list asks
+    for (int b = batches - 1; b >= 0; --b)
+    {
+      source.addBatch(b * batch, batch);
+      ASSERT_EQ(proxy.rowCount(), (batches - b) * batch);
+    }
+    const long long whileListing = proxy.compares;
+    emit source.directoryLoaded(QStringLiteral("/huge"));
+    ASSERT_EQ(proxy.rowCount(), count);
+    EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("entry000000"));
+    EXPECT_EQ(proxy.index(count - 1, 0).data().toString(), QString::asprintf("entry%06d", count - 1));
+    EXPECT_LE(whileListing, 2LL * batch * 10) << batches << " batches sorted in one by one";
+    EXPECT_LE(proxy.compares, 1.5 * count * std::log2(double(count))) << batches << " batches";
+  }
+}
+
+// The dialog over a real folder: the list shows the drawings only, by name,
+// with no comparison of its own (the file-system model sorts as it lists)
+// and no pattern matched by the model against each entry. A folder that
+// large is not watched; a small one is.
+TEST_F(ProjectFileDialogTest, AFolderOfManyFilesShowsTheDrawingsByNameAndIsNotWatched)
+{
+  const int drawings = kvnFileListProxyModel::largestWatchedFolder / 2 + 1;
+  ASSERT_TRUE(QDir().mkpath(path("many")));
+  for (int i = drawings - 1; i >= 0; --i)
+  {
+    touch(QString::asprintf("many/plan%05d.dwg", i));
+    touch(QString::asprintf("many/note%05d.txt", i));
+  }
+  kvnProjectFileDialog::setDialogHandler([&](QFileDialog* dialog) {
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    auto* proxy = qobject_cast<kvnTestCountingProxy*>(dialog->proxyModel());
+    EXPECT_TRUE(files && proxy);
+    if (!files || !proxy)
+      return int(QDialog::Rejected);
+    QString loaded;
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, proxy,
+                     [&](const QString& folder) { loaded = QDir(folder).canonicalPath(); });
+    const auto list = [&](const QString& folder) {
+      loaded.clear();
+      dialog->setDirectory(folder);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return loaded == QDir(folder).canonicalPath(); }, 60000));
+      QCoreApplication::processEvents();
+      return proxy->mapFromSource(files->index(folder));
+    };
+    proxy->compares = 0;
+    const QModelIndex shown = list(path("many"));
+    EXPECT_EQ(proxy->rowCount(shown), drawings);
+    for (int row : {0, 1, drawings - 1})
+      EXPECT_EQ(proxy->index(row, 0, shown).data().toString(), QString::asprintf("plan%05d.dwg", row));
+    EXPECT_EQ(proxy->compares, 0);
+    EXPECT_TRUE(files->nameFilters().isEmpty()) << "the filter's endings are matched by the list";
+    EXPECT_TRUE(files->testOption(QFileSystemModel::DontWatchForChanges));
+    list(path("project/Models"));
+    EXPECT_FALSE(files->testOption(QFileSystemModel::DontWatchForChanges));
+    return int(QDialog::Rejected);
+  });
+  select(QString(), path("project"), {}, &kvnTestCountingProxy::staticMetaObject, false);
 }
 
 TEST(FileDialogViewTest, TheSmallestOpenPaneDecidesTheWidening)
