@@ -389,6 +389,9 @@ TEST_F(DimStyleTabsTest, EveryFieldOnceUnderItsTab)
   EXPECT_EQ(field(doc, "text_appearance_text_style_button").attribute("Type"), "button");
   EXPECT_EQ(field(doc, "scale_for_dimension_features_use_overall_scale_of_value").attribute("VisibleName"), "");
   EXPECT_EQ(field(doc, "center_marks_value").attribute("label_align"), "fill");
+  EXPECT_EQ(field(doc, "extension_lines__fixed_lenght_extention_lines").attribute("VisibleName"),
+            "Fixed length extension lines");
+  EXPECT_EQ(field(doc, "extension_lines__fixed_lenght_extention_lenght").attribute("VisibleName"), "Length");
   EXPECT_EQ(field(doc, "dimension_lines_linetype").attribute("Type"), "linetype");
   EXPECT_EQ(field(doc, "dimension_lines_lineweight").attribute("Type"), "lineweight");
   EXPECT_EQ(field(doc, "text_appearance_text_color").attribute("Type"), "odcolor");
