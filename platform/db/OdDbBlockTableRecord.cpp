@@ -7,6 +7,7 @@
 #include "OdDbDxfFiler.h"
 #include "OdDbEntity.h"
 #include "OdDbFiler.h"
+#include "OdDbIdArrayIterator.h"
 #include "OdDbIdMapping.h"
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
@@ -35,54 +36,6 @@ enum BlockFlags : OdUInt16
   kUnloaded = 0x10,
   kNotExplodable = 0x20,
   kUniformScaling = 0x40
-};
-
-class BlockIterator : public OdDbObjectIterator
-{
-public:
-  void init(const OdDbObjectIdArray& ids, bool atBeginning, bool skipErased)
-  {
-    m_ids = ids;
-    start(atBeginning, skipErased);
-  }
-  void start(bool atBeginning, bool skipErased) override
-  {
-    m_pos = atBeginning ? 0 : static_cast<int>(m_ids.size()) - 1;
-    skip(atBeginning, skipErased);
-  }
-  bool done() const override { return m_pos < 0 || m_pos >= static_cast<int>(m_ids.size()); }
-  OdDbObjectId objectId() const override { return done() ? OdDbObjectId() : m_ids[m_pos]; }
-  OdDbEntityPtr entity(OdDb::OpenMode openMode, bool openErasedEntity) override
-  {
-    return OdDbEntity::cast(objectId().openObject(openMode, openErasedEntity));
-  }
-  void step(bool forward, bool skipErased) override
-  {
-    if (done())
-      return;
-    m_pos += forward ? 1 : -1;
-    skip(forward, skipErased);
-  }
-  bool seek(OdDbObjectId id) override
-  {
-    for (unsigned int i = 0; i < m_ids.size(); ++i)
-      if (m_ids[i] == id)
-      {
-        m_pos = static_cast<int>(i);
-        return true;
-      }
-    return false;
-  }
-  bool seek(const OdDbEntity* pEntity) override { return pEntity ? seek(pEntity->objectId()) : false; }
-
-private:
-  void skip(bool forward, bool skipErased)
-  {
-    while (!done() && (m_ids[m_pos].isNull() || (skipErased && m_ids[m_pos].isErased())))
-      m_pos += forward ? 1 : -1;
-  }
-  OdDbObjectIdArray m_ids;
-  int m_pos = 0;
 };
 }
 
@@ -212,9 +165,7 @@ OdResult OdDbBlockTableRecord::assumeOwnershipOf(const OdDbObjectIdArray& entity
 OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool skipErased, bool) const
 {
   assertReadEnabled();
-  OdSmartPtr<BlockIterator> pIter = OdRxObjectImpl<BlockIterator>::createObject();
-  pIter->init(m_entities, atBeginning, skipErased);
-  return OdDbObjectIteratorPtr(pIter.get());
+  return OdDbIdArrayIterator::create(m_entities, atBeginning, skipErased);
 }
 
 OdUInt32 OdDbBlockTableRecord::numEntities(bool countErased) const

@@ -7,6 +7,7 @@
 #include "OdDbDimStyleTable.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
+#include "OdDbIdArrayIterator.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbRegAppTable.h"
@@ -176,55 +177,14 @@ OdDb::DuplicateRecordCloning OdDbSymbolTableRecord::mergeStyle() const { return 
 // Iterator over a snapshot of the record ids.
 namespace
 {
-class SymbolTableIterator : public OdDbSymbolTableIterator
+class SymbolTableIterator : public OdDbIdArrayWalk<OdDbSymbolTableIterator, OdDbSymbolTableRecord>
 {
 public:
-  void init(const OdDbObjectIdArray& ids, bool atBeginning, bool skipDeleted)
-  {
-    m_ids = ids;
-    start(atBeginning, skipDeleted);
-  }
-  void start(bool atBeginning, bool skipDeleted) override
-  {
-    m_pos = atBeginning ? 0 : static_cast<int>(m_ids.size()) - 1;
-    skip(atBeginning, skipDeleted);
-  }
-  bool done() const override { return m_pos < 0 || m_pos >= static_cast<int>(m_ids.size()); }
-  OdDbObjectId getRecordId() const override { return done() ? OdDbObjectId() : m_ids[m_pos]; }
+  OdDbObjectId getRecordId() const override { return current(); }
   OdDbSymbolTableRecordPtr getRecord(OdDb::OpenMode openMode, bool openErasedRecord) const override
   {
-    return OdDbSymbolTableRecord::cast(getRecordId().openObject(openMode, openErasedRecord));
+    return OdDbSymbolTableRecord::cast(current().openObject(openMode, openErasedRecord));
   }
-  void step(bool forward, bool skipDeleted) override
-  {
-    if (done())
-      return;
-    m_pos += forward ? 1 : -1;
-    skip(forward, skipDeleted);
-  }
-  bool seek(OdDbObjectId id) override
-  {
-    for (unsigned int i = 0; i < m_ids.size(); ++i)
-      if (m_ids[i] == id)
-      {
-        m_pos = static_cast<int>(i);
-        return true;
-      }
-    return false;
-  }
-  bool seek(const OdDbSymbolTableRecord* pRecord) override
-  {
-    return pRecord ? seek(pRecord->objectId()) : false;
-  }
-
-private:
-  void skip(bool forward, bool skipDeleted)
-  {
-    while (!done() && (m_ids[m_pos].isNull() || (skipDeleted && m_ids[m_pos].isErased())))
-      m_pos += forward ? 1 : -1;
-  }
-  OdDbObjectIdArray m_ids;
-  int m_pos = 0;
 };
 }
 

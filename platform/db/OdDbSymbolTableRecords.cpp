@@ -1,5 +1,6 @@
 // Layer, linetype, text style, dimension style, view and viewport records.
 #include "OdAbstractViewPE.h"
+#include "OdDbBlockEntityWalk.h"
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -103,27 +104,12 @@ bool OdDbLayerTableRecord::isInUse() const
   const OdDbObjectId self = objectId();
   if (self == pDb->getCLAYER() || self == pDb->getLayerZeroId())
     return true;
-  OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().openObject();
-  if (pBlocks.isNull())
-    return false;
-  for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
-  {
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(it->getRecord());
-    if (pBlock.isNull())
-      continue;
-    for (OdDbObjectIteratorPtr e = pBlock->newIterator(); !e->done(); e->step())
-    {
-      OdDbEntityPtr pEnt = OdDbEntity::cast(e->objectId().openObject());
-      if (pEnt.isNull())
-        continue;
-      if (pEnt->layerId() == self)
-        return true;
-      const OdDbViewport* pViewport = dynamic_cast<const OdDbViewport*>(pEnt.get());
-      if (pViewport && pViewport->isLayerFrozenInViewport(self))
-        return true;
-    }
-  }
-  return false;
+  return oddbAnyBlockEntity(pDb, [&](const OdDbEntity* pEnt) {
+    if (pEnt->layerId() == self)
+      return true;
+    const OdDbViewport* pViewport = dynamic_cast<const OdDbViewport*>(pEnt);
+    return pViewport && pViewport->isLayerFrozenInViewport(self);
+  });
 }
 
 ODDB_GET(OdDbLayerTableRecord, OdCmColor, color, m_color)

@@ -3,6 +3,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbGeometricEntities.h"
+#include "OdDbIdArrayIterator.h"
 #include "OdDbText.h"
 #include "OdDbXRefMan.h"
 #include "OdGeMatrix3d.h"
@@ -19,57 +20,6 @@ ODDB_DEFINE_STANDARD_CLASS(OdDbMInsertBlock, OdDbBlockReference, "INSERT");
 namespace
 {
 const OdInt16 kBlockReferenceVersion = 1;
-
-// Walks database objects by id, opening each.
-class OdDbIdListIterator : public OdDbObjectIterator
-{
-public:
-  static OdDbObjectIteratorPtr create(const OdDbObjectIdArray& ids)
-  {
-    OdSmartPtr<OdDbIdListIterator> p = OdRxObjectImpl<OdDbIdListIterator>::createObject();
-    p->m_ids = ids;
-    p->start();
-    return OdDbObjectIteratorPtr(p.get());
-  }
-  void start(bool atBeginning = true, bool skipErased = true) override
-  {
-    m_index = atBeginning ? 0 : int(m_ids.size()) - 1;
-    skip(atBeginning, skipErased);
-  }
-  bool done() const override { return m_index < 0 || m_index >= int(m_ids.size()); }
-  OdDbObjectId objectId() const override { return done() ? OdDbObjectId::kNull : m_ids[m_index]; }
-  OdDbEntityPtr entity(OdDb::OpenMode openMode = OdDb::kForRead, bool openErasedEntity = false) override
-  {
-    if (done())
-      return OdDbEntityPtr();
-    return OdDbEntity::cast(m_ids[m_index].openObject(openMode, openErasedEntity).get());
-  }
-  void step(bool forward = true, bool skipErased = true) override
-  {
-    m_index += forward ? 1 : -1;
-    skip(forward, skipErased);
-  }
-  bool seek(OdDbObjectId id) override
-  {
-    for (unsigned int i = 0; i < m_ids.size(); ++i)
-      if (m_ids[i] == id)
-      {
-        m_index = int(i);
-        return true;
-      }
-    return false;
-  }
-  bool seek(const OdDbEntity* pEntity) override { return pEntity && seek(pEntity->objectId()); }
-
-private:
-  void skip(bool forward, bool skipErased)
-  {
-    while (skipErased && !done() && m_ids[m_index].isErased())
-      m_index += forward ? 1 : -1;
-  }
-  OdDbObjectIdArray m_ids;
-  int m_index = 0;
-};
 
 // The blocks the walks of this thread are inside, outermost first.
 thread_local std::vector<const OdDbBlockTableRecord*> t_expanding;
@@ -261,7 +211,7 @@ OdDbObjectId OdDbBlockReference::appendAttribute(OdDbAttribute* pAttribute)
 OdDbObjectIteratorPtr OdDbBlockReference::attributeIterator() const
 {
   assertReadEnabled();
-  return OdDbIdListIterator::create(m_attributes);
+  return OdDbIdArrayIterator::create(m_attributes);
 }
 
 const OdDbObjectIdArray& OdDbBlockReference::attributeIds() const

@@ -595,6 +595,46 @@ TEST_F(EntityGeometryTest, BlockReferenceDeepCloneTakesItsAttributes)
   EXPECT_EQ(pCloneAttr->ownerId(), pClone->objectId());
 }
 
+// The attribute iterator walks both ways, passes over erased attributes and,
+// once it has run off an end, stays done whichever way it is stepped.
+TEST_F(EntityGeometryTest, BlockReferenceAttributeIteratorStaysDoneOffItsEnds)
+{
+  OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+  append(pRef);
+  OdDbObjectIdArray attrIds;
+  for (const OdChar* tag : {OD_T("A"), OD_T("B"), OD_T("C")})
+  {
+    OdDbAttributePtr pAttr = OdDbAttribute::createObject();
+    pAttr->setTag(tag);
+    attrIds.append(pRef->appendAttribute(pAttr));
+  }
+  {
+    OdDbObjectPtr p = attrIds[1].safeOpenObject(OdDb::kForWrite);
+    ASSERT_EQ(p->erase(), eOk);
+  }
+  OdDbObjectIteratorPtr it = pRef->attributeIterator();
+  std::vector<OdDbObjectId> seen;
+  for (; !it->done(); it->step())
+    seen.push_back(it->objectId());
+  EXPECT_EQ(seen, (std::vector<OdDbObjectId>{attrIds[0], attrIds[2]}));
+  EXPECT_TRUE(it->entity().isNull());
+  it->step(false);
+  EXPECT_TRUE(it->done());
+
+  it->start(false);
+  ASSERT_FALSE(it->done());
+  EXPECT_EQ(OdDbAttribute::cast(it->entity())->tag(), OdString(OD_T("C")));
+  it->step(false);
+  EXPECT_EQ(it->objectId(), attrIds[0]);
+  it->step(false);
+  EXPECT_TRUE(it->done());
+  it->step(true);
+  EXPECT_TRUE(it->done());
+  EXPECT_TRUE(it->objectId().isNull());
+  EXPECT_TRUE(it->seek(attrIds[2]));
+  EXPECT_EQ(it->objectId(), attrIds[2]);
+}
+
 TEST_F(EntityGeometryTest, HatchAreaFromItsLoops)
 {
   OdDbHatchPtr p = OdDbHatch::createObject();
