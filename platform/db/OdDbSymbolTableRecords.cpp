@@ -1,5 +1,6 @@
 // Layer, linetype, text style, dimension style, view and viewport records.
 #include "OdAbstractViewPE.h"
+#include "OdDbAccessors.h"
 #include "OdDbBlockEntityWalk.h"
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
@@ -33,29 +34,6 @@ ODRX_DEFINE_MEMBERS_EX(OdDbViewTableRecord, OdDbAbstractViewTableRecord, DBOBJEC
 ODRX_DEFINE_MEMBERS_EX(OdDbViewportTableRecord, OdDbAbstractViewTableRecord, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT,
                        OdDb::kMReleaseCurrent, 0, OD_T("VPORT"), ODDB_STANDARD_APP_NAME)
 
-#define ODDB_GET(Class, Type, name, member)                                                        \
-  Type Class::name() const                                                                         \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return member;                                                                                 \
-  }
-#define ODDB_SET(Class, ParamType, name, member)                                                   \
-  void Class::name(ParamType value)                                                                \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = value;                                                                                \
-  }
-#define ODDB_FLAG(Class, getter, setter, flags, bit)                                               \
-  bool Class::getter() const                                                                       \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return (flags & (bit)) != 0;                                                                   \
-  }                                                                                                \
-  void Class::setter(bool value)                                                                   \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    flags = static_cast<decltype(flags)>(value ? (flags | (bit)) : (flags & ~(bit)));              \
-  }
 
 // ---------------------------------------------------------------------------
 // Layers.

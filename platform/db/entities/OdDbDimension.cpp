@@ -1,5 +1,6 @@
 #include "OdDbDimension.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -685,28 +686,8 @@ OdResult OdDbDimension::subMoveGripPointsAt(const OdIntArray& indices, const OdG
 // ============================================================================
 // Kinds: accessors, measurement, points and filing.
 
-#define ODDB_DIM_POINT(Class, Getter, Setter, member)                                              \
-  OdGePoint3d Class::Getter() const                                                                \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return member;                                                                                 \
-  }                                                                                                \
-  void Class::Setter(const OdGePoint3d& point)                                                     \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = point;                                                                                \
-  }
-#define ODDB_DIM_VALUE(Class, Type, Getter, Setter, member)                                        \
-  Type Class::Getter() const                                                                       \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return member;                                                                                 \
-  }                                                                                                \
-  void Class::Setter(Type value)                                                                   \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = value;                                                                                \
-  }
+#define ODDB_DIM_POINT(Class, Getter, Setter, member) ODDB_GET_SET_REF(Class, OdGePoint3d, Getter, Setter, member)
+#define ODDB_DIM_VALUE(Class, Type, Getter, Setter, member) ODDB_GET_SET(Class, Type, Getter, Setter, member)
 
 // Reads the base and the version word of a kind.
 #define ODDB_DIM_READ_BEGIN(Base, name)                                                            \

@@ -1,5 +1,6 @@
 #include "OdDbLayout.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -47,39 +48,10 @@ OdDbPlotSettings::OdDbPlotSettings() : m_flags(kUseStandardScale | kPlotPlotStyl
 {
 }
 
-#define ODDB_PS_VALUE(Type, Getter, Setter, member)                                                \
-  Type OdDbPlotSettings::Getter() const                                                            \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return member;                                                                                 \
-  }                                                                                                \
-  void OdDbPlotSettings::Setter(Type value)                                                        \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = value;                                                                                \
-  }
+#define ODDB_PS_VALUE(Type, Getter, Setter, member) ODDB_GET_SET(OdDbPlotSettings, Type, Getter, Setter, member)
 #define ODDB_PS_ENUM(Type, Getter, Setter, member)                                                 \
-  OdDbPlotSettings::Type OdDbPlotSettings::Getter() const                                          \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return static_cast<Type>(member);                                                              \
-  }                                                                                                \
-  void OdDbPlotSettings::Setter(Type value)                                                        \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = static_cast<OdInt16>(value);                                                          \
-  }
-#define ODDB_PS_FLAG(Getter, Setter, bit)                                                          \
-  bool OdDbPlotSettings::Getter() const                                                            \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return (m_flags & bit) != 0;                                                                   \
-  }                                                                                                \
-  void OdDbPlotSettings::Setter(bool value)                                                        \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    m_flags = value ? (m_flags | bit) : (m_flags & ~static_cast<OdUInt32>(bit));                   \
-  }
+  ODDB_GET_SET_ENUM(OdDbPlotSettings, OdDbPlotSettings::Type, Getter, Setter, member)
+#define ODDB_PS_FLAG(Getter, Setter, bit) ODDB_FLAG(OdDbPlotSettings, Getter, Setter, m_flags, bit)
 
 ODDB_PS_VALUE(const OdString&, getPlotSettingsName, setPlotSettingsName, m_name)
 ODDB_PS_VALUE(const OdString&, getPlotCfgName, setPlotCfgName, m_cfgName)

@@ -1,5 +1,6 @@
 #include "OdDbMLeader.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -16,39 +17,9 @@ namespace
 const OdInt16 kVersion = 1;
 }
 
-#define ODDB_ML_VALUE(Class, Type, Getter, Setter, member)                                         \
-  Type Class::Getter() const                                                                       \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return member;                                                                                 \
-  }                                                                                                \
-  void Class::Setter(Type value)                                                                   \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = value;                                                                                \
-  }
-#define ODDB_ML_REF(Class, Type, Getter, Setter, member)                                           \
-  Type Class::Getter() const                                                                       \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return member;                                                                                 \
-  }                                                                                                \
-  void Class::Setter(const Type& value)                                                            \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = value;                                                                                \
-  }
-#define ODDB_ML_ENUM(Class, Type, Getter, Setter, member)                                          \
-  Type Class::Getter() const                                                                       \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return static_cast<Type>(member);                                                              \
-  }                                                                                                \
-  void Class::Setter(Type value)                                                                   \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = static_cast<OdInt16>(value);                                                          \
-  }
+#define ODDB_ML_VALUE(Class, Type, Getter, Setter, member) ODDB_GET_SET(Class, Type, Getter, Setter, member)
+#define ODDB_ML_REF(Class, Type, Getter, Setter, member) ODDB_GET_SET_REF(Class, Type, Getter, Setter, member)
+#define ODDB_ML_ENUM(Class, Type, Getter, Setter, member) ODDB_GET_SET_ENUM(Class, Type, Getter, Setter, member)
 
 // ============================================================================
 // OdDbMLeader

@@ -1,5 +1,6 @@
 #include "OdDbMaterial.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -256,17 +257,7 @@ void OdDbMaterial::setNormalMap(const OdDbMaterialMap& map, NormalMapMethod meth
   m_normalStrength = strength;
 }
 
-#define ODDB_MATERIAL_VALUE(Type, Getter, Setter, member)                                          \
-  Type OdDbMaterial::Getter() const                                                                \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return member;                                                                                 \
-  }                                                                                                \
-  void OdDbMaterial::Setter(Type value)                                                            \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = value;                                                                                \
-  }
+#define ODDB_MATERIAL_VALUE(Type, Getter, Setter, member) ODDB_GET_SET(OdDbMaterial, Type, Getter, Setter, member)
 ODDB_MATERIAL_VALUE(double, translucence, setTranslucence, m_translucence)
 ODDB_MATERIAL_VALUE(double, selfIllumination, setSelfIllumination, m_selfIllumination)
 ODDB_MATERIAL_VALUE(double, reflectivity, setReflectivity, m_reflectivity)
