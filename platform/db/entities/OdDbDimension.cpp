@@ -14,6 +14,7 @@
 #include "OdRxClass.h"
 
 #include <cmath>
+#include <initializer_list>
 
 ODRX_DEFINE_MEMBERS_EX(OdDbDimension, OdDbEntity, EMPTY_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OD_T("DIMENSION"), ODDB_ANNO_APP)
@@ -689,6 +690,34 @@ OdResult OdDbDimension::subMoveGripPointsAt(const OdIntArray& indices, const OdG
 #define ODDB_DIM_POINT(Class, Getter, Setter, member) ODDB_GET_SET_REF(Class, OdGePoint3d, Getter, Setter, member)
 #define ODDB_DIM_VALUE(Class, Type, Getter, Setter, member) ODDB_GET_SET(Class, Type, Getter, Setter, member)
 
+namespace
+{
+// A kind's defining points, in their order.
+void pointsOut(OdGePoint3dArray& points, std::initializer_list<const OdGePoint3d*> members)
+{
+  points.clear();
+  for (const OdGePoint3d* p : members)
+    points.append(*p);
+}
+void pointsIn(const OdGePoint3dArray& points, std::initializer_list<OdGePoint3d*> members)
+{
+  unsigned int i = 0;
+  for (OdGePoint3d* p : members)
+    *p = points[i++];
+}
+// Points filed one after the other.
+void writePoints(OdDbDwgFiler* pFiler, std::initializer_list<OdGePoint3d> points)
+{
+  for (const OdGePoint3d& p : points)
+    pFiler->wrPoint3d(p);
+}
+void readPoints(OdDbDwgFiler* pFiler, std::initializer_list<OdGePoint3d*> members)
+{
+  for (OdGePoint3d* p : members)
+    *p = pFiler->rdPoint3d();
+}
+}
+
 // Reads the base and the version word of a kind.
 #define ODDB_DIM_READ_BEGIN(Base, name)                                                            \
   OdResult res = Base::dwgInFields(pFiler);                                                        \
@@ -718,23 +747,16 @@ double OdDbAlignedDimension::computeMeasurement() const
 }
 void OdDbAlignedDimension::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_xLine1);
-  points.append(m_xLine2);
-  points.append(m_dimLine);
+  pointsOut(points, {&m_xLine1, &m_xLine2, &m_dimLine});
 }
 void OdDbAlignedDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_xLine1 = points[0];
-  m_xLine2 = points[1];
-  m_dimLine = points[2];
+  pointsIn(points, {&m_xLine1, &m_xLine2, &m_dimLine});
 }
 OdResult OdDbAlignedDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbAlignedDimension")
-  m_xLine1 = pFiler->rdPoint3d();
-  m_xLine2 = pFiler->rdPoint3d();
-  m_dimLine = pFiler->rdPoint3d();
+  readPoints(pFiler, {&m_xLine1, &m_xLine2, &m_dimLine});
   m_oblique = pFiler->rdDouble();
   return pFiler->filerStatus();
 }
@@ -742,9 +764,7 @@ void OdDbAlignedDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_xLine1);
-  pFiler->wrPoint3d(m_xLine2);
-  pFiler->wrPoint3d(m_dimLine);
+  writePoints(pFiler, {m_xLine1, m_xLine2, m_dimLine});
   pFiler->wrDouble(m_oblique);
 }
 void OdDbAlignedDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -870,36 +890,23 @@ double OdDb3PointAngularDimension::computeMeasurement() const
 }
 void OdDb3PointAngularDimension::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_center);
-  points.append(m_xLine1);
-  points.append(m_xLine2);
-  points.append(m_arc);
+  pointsOut(points, {&m_center, &m_xLine1, &m_xLine2, &m_arc});
 }
 void OdDb3PointAngularDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_center = points[0];
-  m_xLine1 = points[1];
-  m_xLine2 = points[2];
-  m_arc = points[3];
+  pointsIn(points, {&m_center, &m_xLine1, &m_xLine2, &m_arc});
 }
 OdResult OdDb3PointAngularDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDb3PointAngularDimension")
-  m_arc = pFiler->rdPoint3d();
-  m_center = pFiler->rdPoint3d();
-  m_xLine1 = pFiler->rdPoint3d();
-  m_xLine2 = pFiler->rdPoint3d();
+  readPoints(pFiler, {&m_arc, &m_center, &m_xLine1, &m_xLine2});
   return pFiler->filerStatus();
 }
 void OdDb3PointAngularDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_arc);
-  pFiler->wrPoint3d(m_center);
-  pFiler->wrPoint3d(m_xLine1);
-  pFiler->wrPoint3d(m_xLine2);
+  writePoints(pFiler, {m_arc, m_center, m_xLine1, m_xLine2});
 }
 void OdDb3PointAngularDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
@@ -972,40 +979,23 @@ double OdDb2LineAngularDimension::computeMeasurement() const
 }
 void OdDb2LineAngularDimension::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_line1Start);
-  points.append(m_line1End);
-  points.append(m_line2Start);
-  points.append(m_line2End);
-  points.append(m_arc);
+  pointsOut(points, {&m_line1Start, &m_line1End, &m_line2Start, &m_line2End, &m_arc});
 }
 void OdDb2LineAngularDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_line1Start = points[0];
-  m_line1End = points[1];
-  m_line2Start = points[2];
-  m_line2End = points[3];
-  m_arc = points[4];
+  pointsIn(points, {&m_line1Start, &m_line1End, &m_line2Start, &m_line2End, &m_arc});
 }
 OdResult OdDb2LineAngularDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDb2LineAngularDimension")
-  m_arc = pFiler->rdPoint3d();
-  m_line1Start = pFiler->rdPoint3d();
-  m_line1End = pFiler->rdPoint3d();
-  m_line2Start = pFiler->rdPoint3d();
-  m_line2End = pFiler->rdPoint3d();
+  readPoints(pFiler, {&m_arc, &m_line1Start, &m_line1End, &m_line2Start, &m_line2End});
   return pFiler->filerStatus();
 }
 void OdDb2LineAngularDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_arc);
-  pFiler->wrPoint3d(m_line1Start);
-  pFiler->wrPoint3d(m_line1End);
-  pFiler->wrPoint3d(m_line2Start);
-  pFiler->wrPoint3d(m_line2End);
+  writePoints(pFiler, {m_arc, m_line1Start, m_line1End, m_line2Start, m_line2End});
 }
 void OdDb2LineAngularDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
@@ -1058,32 +1048,16 @@ double OdDbArcDimension::computeMeasurement() const
 }
 void OdDbArcDimension::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_center);
-  points.append(m_xLine1);
-  points.append(m_xLine2);
-  points.append(m_arc);
-  points.append(m_leader1);
-  points.append(m_leader2);
+  pointsOut(points, {&m_center, &m_xLine1, &m_xLine2, &m_arc, &m_leader1, &m_leader2});
 }
 void OdDbArcDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_center = points[0];
-  m_xLine1 = points[1];
-  m_xLine2 = points[2];
-  m_arc = points[3];
-  m_leader1 = points[4];
-  m_leader2 = points[5];
+  pointsIn(points, {&m_center, &m_xLine1, &m_xLine2, &m_arc, &m_leader1, &m_leader2});
 }
 OdResult OdDbArcDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbArcDimension")
-  m_arc = pFiler->rdPoint3d();
-  m_center = pFiler->rdPoint3d();
-  m_xLine1 = pFiler->rdPoint3d();
-  m_xLine2 = pFiler->rdPoint3d();
-  m_leader1 = pFiler->rdPoint3d();
-  m_leader2 = pFiler->rdPoint3d();
+  readPoints(pFiler, {&m_arc, &m_center, &m_xLine1, &m_xLine2, &m_leader1, &m_leader2});
   m_startParam = pFiler->rdDouble();
   m_endParam = pFiler->rdDouble();
   m_symbol = pFiler->rdInt16();
@@ -1095,12 +1069,7 @@ void OdDbArcDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_arc);
-  pFiler->wrPoint3d(m_center);
-  pFiler->wrPoint3d(m_xLine1);
-  pFiler->wrPoint3d(m_xLine2);
-  pFiler->wrPoint3d(m_leader1);
-  pFiler->wrPoint3d(m_leader2);
+  writePoints(pFiler, {m_arc, m_center, m_xLine1, m_xLine2, m_leader1, m_leader2});
   pFiler->wrDouble(m_startParam);
   pFiler->wrDouble(m_endParam);
   pFiler->wrInt16(m_symbol);
@@ -1160,14 +1129,11 @@ double OdDbDiametricDimension::computeMeasurement() const
 }
 void OdDbDiametricDimension::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_chord);
-  points.append(m_farChord);
+  pointsOut(points, {&m_chord, &m_farChord});
 }
 void OdDbDiametricDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_chord = points[0];
-  m_farChord = points[1];
+  pointsIn(points, {&m_chord, &m_farChord});
 }
 void OdDbDiametricDimension::transformKind(const OdGeMatrix3d& xform, const OdGeVector3d&)
 {
@@ -1176,8 +1142,7 @@ void OdDbDiametricDimension::transformKind(const OdGeMatrix3d& xform, const OdGe
 OdResult OdDbDiametricDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbDiametricDimension")
-  m_chord = pFiler->rdPoint3d();
-  m_farChord = pFiler->rdPoint3d();
+  readPoints(pFiler, {&m_chord, &m_farChord});
   m_leaderLength = pFiler->rdDouble();
   return pFiler->filerStatus();
 }
@@ -1185,8 +1150,7 @@ void OdDbDiametricDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_chord);
-  pFiler->wrPoint3d(m_farChord);
+  writePoints(pFiler, {m_chord, m_farChord});
   pFiler->wrDouble(m_leaderLength);
 }
 void OdDbDiametricDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -1226,14 +1190,11 @@ double OdDbRadialDimension::computeMeasurement() const
 }
 void OdDbRadialDimension::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_center);
-  points.append(m_chord);
+  pointsOut(points, {&m_center, &m_chord});
 }
 void OdDbRadialDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_center = points[0];
-  m_chord = points[1];
+  pointsIn(points, {&m_center, &m_chord});
 }
 void OdDbRadialDimension::transformKind(const OdGeMatrix3d& xform, const OdGeVector3d&)
 {
@@ -1242,8 +1203,7 @@ void OdDbRadialDimension::transformKind(const OdGeMatrix3d& xform, const OdGeVec
 OdResult OdDbRadialDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbRadialDimension")
-  m_center = pFiler->rdPoint3d();
-  m_chord = pFiler->rdPoint3d();
+  readPoints(pFiler, {&m_center, &m_chord});
   m_leaderLength = pFiler->rdDouble();
   return pFiler->filerStatus();
 }
@@ -1251,8 +1211,7 @@ void OdDbRadialDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_center);
-  pFiler->wrPoint3d(m_chord);
+  writePoints(pFiler, {m_center, m_chord});
   pFiler->wrDouble(m_leaderLength);
 }
 void OdDbRadialDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -1294,26 +1253,16 @@ double OdDbRadialDimensionLarge::computeMeasurement() const
 }
 void OdDbRadialDimensionLarge::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_center);
-  points.append(m_chord);
-  points.append(m_overrideCenter);
-  points.append(m_jog);
+  pointsOut(points, {&m_center, &m_chord, &m_overrideCenter, &m_jog});
 }
 void OdDbRadialDimensionLarge::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_center = points[0];
-  m_chord = points[1];
-  m_overrideCenter = points[2];
-  m_jog = points[3];
+  pointsIn(points, {&m_center, &m_chord, &m_overrideCenter, &m_jog});
 }
 OdResult OdDbRadialDimensionLarge::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbRadialDimensionLarge")
-  m_center = pFiler->rdPoint3d();
-  m_chord = pFiler->rdPoint3d();
-  m_overrideCenter = pFiler->rdPoint3d();
-  m_jog = pFiler->rdPoint3d();
+  readPoints(pFiler, {&m_center, &m_chord, &m_overrideCenter, &m_jog});
   m_jogAngle = pFiler->rdDouble();
   return pFiler->filerStatus();
 }
@@ -1321,10 +1270,7 @@ void OdDbRadialDimensionLarge::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_center);
-  pFiler->wrPoint3d(m_chord);
-  pFiler->wrPoint3d(m_overrideCenter);
-  pFiler->wrPoint3d(m_jog);
+  writePoints(pFiler, {m_center, m_chord, m_overrideCenter, m_jog});
   pFiler->wrDouble(m_jogAngle);
 }
 void OdDbRadialDimensionLarge::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -1393,23 +1339,16 @@ double OdDbOrdinateDimension::computeMeasurement() const
 }
 void OdDbOrdinateDimension::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_origin);
-  points.append(m_defining);
-  points.append(m_leaderEnd);
+  pointsOut(points, {&m_origin, &m_defining, &m_leaderEnd});
 }
 void OdDbOrdinateDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_origin = points[0];
-  m_defining = points[1];
-  m_leaderEnd = points[2];
+  pointsIn(points, {&m_origin, &m_defining, &m_leaderEnd});
 }
 OdResult OdDbOrdinateDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbOrdinateDimension")
-  m_defining = pFiler->rdPoint3d();
-  m_leaderEnd = pFiler->rdPoint3d();
-  m_origin = pFiler->rdPoint3d();
+  readPoints(pFiler, {&m_defining, &m_leaderEnd, &m_origin});
   m_xAxis = pFiler->rdBool();
   return pFiler->filerStatus();
 }
@@ -1417,9 +1356,7 @@ void OdDbOrdinateDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_defining);
-  pFiler->wrPoint3d(m_leaderEnd);
-  pFiler->wrPoint3d(m_origin);
+  writePoints(pFiler, {m_defining, m_leaderEnd, m_origin});
   pFiler->wrBool(m_xAxis);
 }
 void OdDbOrdinateDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
