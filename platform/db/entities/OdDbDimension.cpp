@@ -705,17 +705,6 @@ void pointsIn(const OdGePoint3dArray& points, std::initializer_list<OdGePoint3d*
   for (OdGePoint3d* p : members)
     *p = points[i++];
 }
-// Points filed one after the other.
-void writePoints(OdDbDwgFiler* pFiler, std::initializer_list<OdGePoint3d> points)
-{
-  for (const OdGePoint3d& p : points)
-    pFiler->wrPoint3d(p);
-}
-void readPoints(OdDbDwgFiler* pFiler, std::initializer_list<OdGePoint3d*> members)
-{
-  for (OdGePoint3d* p : members)
-    *p = pFiler->rdPoint3d();
-}
 }
 
 // Reads the base and the version word of a kind.
@@ -756,7 +745,9 @@ void OdDbAlignedDimension::setDefiningPoints(const OdGePoint3dArray& points)
 OdResult OdDbAlignedDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbAlignedDimension")
-  readPoints(pFiler, {&m_xLine1, &m_xLine2, &m_dimLine});
+  m_xLine1 = pFiler->rdPoint3d();
+  m_xLine2 = pFiler->rdPoint3d();
+  m_dimLine = pFiler->rdPoint3d();
   m_oblique = pFiler->rdDouble();
   return pFiler->filerStatus();
 }
@@ -764,7 +755,9 @@ void OdDbAlignedDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  writePoints(pFiler, {m_xLine1, m_xLine2, m_dimLine});
+  pFiler->wrPoint3d(m_xLine1);
+  pFiler->wrPoint3d(m_xLine2);
+  pFiler->wrPoint3d(m_dimLine);
   pFiler->wrDouble(m_oblique);
 }
 void OdDbAlignedDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -899,14 +892,20 @@ void OdDb3PointAngularDimension::setDefiningPoints(const OdGePoint3dArray& point
 OdResult OdDb3PointAngularDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDb3PointAngularDimension")
-  readPoints(pFiler, {&m_arc, &m_center, &m_xLine1, &m_xLine2});
+  m_arc = pFiler->rdPoint3d();
+  m_center = pFiler->rdPoint3d();
+  m_xLine1 = pFiler->rdPoint3d();
+  m_xLine2 = pFiler->rdPoint3d();
   return pFiler->filerStatus();
 }
 void OdDb3PointAngularDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  writePoints(pFiler, {m_arc, m_center, m_xLine1, m_xLine2});
+  pFiler->wrPoint3d(m_arc);
+  pFiler->wrPoint3d(m_center);
+  pFiler->wrPoint3d(m_xLine1);
+  pFiler->wrPoint3d(m_xLine2);
 }
 void OdDb3PointAngularDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
@@ -988,14 +987,22 @@ void OdDb2LineAngularDimension::setDefiningPoints(const OdGePoint3dArray& points
 OdResult OdDb2LineAngularDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDb2LineAngularDimension")
-  readPoints(pFiler, {&m_arc, &m_line1Start, &m_line1End, &m_line2Start, &m_line2End});
+  m_arc = pFiler->rdPoint3d();
+  m_line1Start = pFiler->rdPoint3d();
+  m_line1End = pFiler->rdPoint3d();
+  m_line2Start = pFiler->rdPoint3d();
+  m_line2End = pFiler->rdPoint3d();
   return pFiler->filerStatus();
 }
 void OdDb2LineAngularDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  writePoints(pFiler, {m_arc, m_line1Start, m_line1End, m_line2Start, m_line2End});
+  pFiler->wrPoint3d(m_arc);
+  pFiler->wrPoint3d(m_line1Start);
+  pFiler->wrPoint3d(m_line1End);
+  pFiler->wrPoint3d(m_line2Start);
+  pFiler->wrPoint3d(m_line2End);
 }
 void OdDb2LineAngularDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
@@ -1057,7 +1064,12 @@ void OdDbArcDimension::setDefiningPoints(const OdGePoint3dArray& points)
 OdResult OdDbArcDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbArcDimension")
-  readPoints(pFiler, {&m_arc, &m_center, &m_xLine1, &m_xLine2, &m_leader1, &m_leader2});
+  m_arc = pFiler->rdPoint3d();
+  m_center = pFiler->rdPoint3d();
+  m_xLine1 = pFiler->rdPoint3d();
+  m_xLine2 = pFiler->rdPoint3d();
+  m_leader1 = pFiler->rdPoint3d();
+  m_leader2 = pFiler->rdPoint3d();
   m_startParam = pFiler->rdDouble();
   m_endParam = pFiler->rdDouble();
   m_symbol = pFiler->rdInt16();
@@ -1069,7 +1081,12 @@ void OdDbArcDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  writePoints(pFiler, {m_arc, m_center, m_xLine1, m_xLine2, m_leader1, m_leader2});
+  pFiler->wrPoint3d(m_arc);
+  pFiler->wrPoint3d(m_center);
+  pFiler->wrPoint3d(m_xLine1);
+  pFiler->wrPoint3d(m_xLine2);
+  pFiler->wrPoint3d(m_leader1);
+  pFiler->wrPoint3d(m_leader2);
   pFiler->wrDouble(m_startParam);
   pFiler->wrDouble(m_endParam);
   pFiler->wrInt16(m_symbol);
@@ -1142,7 +1159,8 @@ void OdDbDiametricDimension::transformKind(const OdGeMatrix3d& xform, const OdGe
 OdResult OdDbDiametricDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbDiametricDimension")
-  readPoints(pFiler, {&m_chord, &m_farChord});
+  m_chord = pFiler->rdPoint3d();
+  m_farChord = pFiler->rdPoint3d();
   m_leaderLength = pFiler->rdDouble();
   return pFiler->filerStatus();
 }
@@ -1150,7 +1168,8 @@ void OdDbDiametricDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  writePoints(pFiler, {m_chord, m_farChord});
+  pFiler->wrPoint3d(m_chord);
+  pFiler->wrPoint3d(m_farChord);
   pFiler->wrDouble(m_leaderLength);
 }
 void OdDbDiametricDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -1203,7 +1222,8 @@ void OdDbRadialDimension::transformKind(const OdGeMatrix3d& xform, const OdGeVec
 OdResult OdDbRadialDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbRadialDimension")
-  readPoints(pFiler, {&m_center, &m_chord});
+  m_center = pFiler->rdPoint3d();
+  m_chord = pFiler->rdPoint3d();
   m_leaderLength = pFiler->rdDouble();
   return pFiler->filerStatus();
 }
@@ -1211,7 +1231,8 @@ void OdDbRadialDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  writePoints(pFiler, {m_center, m_chord});
+  pFiler->wrPoint3d(m_center);
+  pFiler->wrPoint3d(m_chord);
   pFiler->wrDouble(m_leaderLength);
 }
 void OdDbRadialDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -1262,7 +1283,10 @@ void OdDbRadialDimensionLarge::setDefiningPoints(const OdGePoint3dArray& points)
 OdResult OdDbRadialDimensionLarge::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbRadialDimensionLarge")
-  readPoints(pFiler, {&m_center, &m_chord, &m_overrideCenter, &m_jog});
+  m_center = pFiler->rdPoint3d();
+  m_chord = pFiler->rdPoint3d();
+  m_overrideCenter = pFiler->rdPoint3d();
+  m_jog = pFiler->rdPoint3d();
   m_jogAngle = pFiler->rdDouble();
   return pFiler->filerStatus();
 }
@@ -1270,7 +1294,10 @@ void OdDbRadialDimensionLarge::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  writePoints(pFiler, {m_center, m_chord, m_overrideCenter, m_jog});
+  pFiler->wrPoint3d(m_center);
+  pFiler->wrPoint3d(m_chord);
+  pFiler->wrPoint3d(m_overrideCenter);
+  pFiler->wrPoint3d(m_jog);
   pFiler->wrDouble(m_jogAngle);
 }
 void OdDbRadialDimensionLarge::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -1348,7 +1375,9 @@ void OdDbOrdinateDimension::setDefiningPoints(const OdGePoint3dArray& points)
 OdResult OdDbOrdinateDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbOrdinateDimension")
-  readPoints(pFiler, {&m_defining, &m_leaderEnd, &m_origin});
+  m_defining = pFiler->rdPoint3d();
+  m_leaderEnd = pFiler->rdPoint3d();
+  m_origin = pFiler->rdPoint3d();
   m_xAxis = pFiler->rdBool();
   return pFiler->filerStatus();
 }
@@ -1356,7 +1385,9 @@ void OdDbOrdinateDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbDimension::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  writePoints(pFiler, {m_defining, m_leaderEnd, m_origin});
+  pFiler->wrPoint3d(m_defining);
+  pFiler->wrPoint3d(m_leaderEnd);
+  pFiler->wrPoint3d(m_origin);
   pFiler->wrBool(m_xAxis);
 }
 void OdDbOrdinateDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
