@@ -1,6 +1,7 @@
 #include "OdDbCircle.h"
 
 #include "OdDbEllipse.h"
+#include "OdDbCurveSplit.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGeCircArc3d.h"
 #include "OdGePlane.h"
@@ -153,25 +154,9 @@ OdResult OdDbCircularCurve::getSplitCurves(const OdGeDoubleArray& params, OdRxOb
       return eInvalidInput;
     cuts.append(t);
   }
-  std::sort(cuts.begin(), cuts.end());
   OdGeDoubleArray bounds;
-  if (closed)
-  {
-    if (cuts.isEmpty())
-      return eInvalidInput;
-    for (double c : cuts)
-      if (bounds.isEmpty() || c > bounds.last() + 1e-9)
-        bounds.append(c);
-    bounds.append(bounds.first() + kTwoPi);
-  }
-  else
-  {
-    bounds.append(s0);
-    for (double c : cuts)
-      if (c > bounds.last() + 1e-9 && c < e0 - 1e-9)
-        bounds.append(c);
-    bounds.append(e0);
-  }
+  if (oddbSplitBounds(cuts, closed, s0, e0, bounds) != eOk)
+    return eInvalidInput;
   for (unsigned int i = 0; i + 1 < bounds.size(); ++i)
   {
     OdDbArcPtr pArc = OdDbArc::createObject();

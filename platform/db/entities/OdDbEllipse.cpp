@@ -1,5 +1,6 @@
 #include "OdDbEllipse.h"
 
+#include "OdDbCurveSplit.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGeEllipArc3d.h"
 #include "OdGePlane.h"
@@ -244,26 +245,10 @@ OdResult OdDbEllipse::getSplitCurves(const OdGeDoubleArray& params, OdRxObjectPt
       return eInvalidInput;
     cuts.append(t);
   }
-  std::sort(cuts.begin(), cuts.end());
+  // A closed ellipse opens at the first cut and ends there again.
   OdGeDoubleArray bounds;
-  if (isClosed())
-  {
-    if (cuts.isEmpty())
-      return eInvalidInput;
-    // A closed ellipse opens at the first cut and ends there again.
-    for (double c : cuts)
-      if (bounds.isEmpty() || c > bounds.last() + 1e-9)
-        bounds.append(c);
-    bounds.append(bounds.first() + kTwoPi);
-  }
-  else
-  {
-    bounds.append(m_startParam);
-    for (double c : cuts)
-      if (c > bounds.last() + 1e-9 && c < m_endParam - 1e-9)
-        bounds.append(c);
-    bounds.append(m_endParam);
-  }
+  if (oddbSplitBounds(cuts, isClosed(), m_startParam, m_endParam, bounds) != eOk)
+    return eInvalidInput;
   for (unsigned int i = 0; i + 1 < bounds.size(); ++i)
   {
     OdDbEllipsePtr pPiece = OdDbEllipse::createObject();

@@ -28,7 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -209,6 +211,67 @@ TEST_F(EntityGeometryTest, CirclesRefuseNonUniformScalingAndCopyIntoEllipses)
   ASSERT_EQ(pCircle->transformBy(OdGeMatrix3d::scaling(2.0)), eOk);
   EXPECT_EQ(pCircle->radius(), 6.0);
   EXPECT_TRUE(near3(pCircle->center(), OdGePoint3d(2, 4, 0)));
+}
+
+// Splits of circles, arcs and ellipses: the pieces run between the distinct
+// cuts (a closed curve from its first cut round to it again; an open one from
+// its start to its end, cuts at its ends left out); a closed curve needs a
+// cut and an open one refuses a cut off it.
+TEST_F(EntityGeometryTest, CircularAndEllipticalSplitsRunBetweenTheCuts)
+{
+  auto circle = [] {
+    OdDbCirclePtr p = OdDbCircle::createObject();
+    p->setRadius(2);
+    return OdDbCurvePtr(p.get());
+  };
+  auto arc = [] {
+    OdDbArcPtr p = OdDbArc::createObject();
+    p->setRadius(2);
+    p->setStartAngle(0);
+    p->setEndAngle(kPi);
+    return OdDbCurvePtr(p.get());
+  };
+  auto ellipse = [] {
+    OdDbEllipsePtr p = OdDbEllipse::createObject();
+    p->set(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis, OdGeVector3d(2, 0, 0), 0.5);
+    return OdDbCurvePtr(p.get());
+  };
+  struct Case
+  {
+    const char* name;
+    std::function<OdDbCurvePtr()> make;
+    std::vector<double> cuts;
+    OdResult result;
+    std::vector<OdGePoint3d> ends;  // start and end of each piece
+  };
+  const Case cases[] = {
+    {"circle at two cuts, one given twice", circle, {kPi, kPi / 2, kPi / 2}, eOk,
+     {{0, 2, 0}, {-2, 0, 0}, {-2, 0, 0}, {0, 2, 0}}},
+    {"circle without a cut", circle, {}, eInvalidInput, {}},
+    {"arc at its start and inside", arc, {kPi / 2, 0.0}, eOk, {{2, 0, 0}, {0, 2, 0}, {0, 2, 0}, {-2, 0, 0}}},
+    {"arc at a cut off it", arc, {-1.0}, eInvalidInput, {}},
+    {"ellipse at two cuts", ellipse, {kPi, 0.0}, eOk, {{2, 0, 0}, {-2, 0, 0}, {-2, 0, 0}, {2, 0, 0}}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdGeDoubleArray at;
+    for (double t : c.cuts)
+      at.append(t);
+    OdRxObjectPtrArray pieces;
+    ASSERT_EQ(c.make()->getSplitCurves(at, pieces), c.result);
+    ASSERT_EQ(pieces.size() * 2, c.ends.size());
+    for (unsigned int i = 0; i < pieces.size(); ++i)
+    {
+      OdDbCurvePtr pPiece = OdDbCurve::cast(pieces[i]);
+      ASSERT_FALSE(pPiece.isNull());
+      OdGePoint3d s, e;
+      ASSERT_EQ(pPiece->getStartPoint(s), eOk);
+      ASSERT_EQ(pPiece->getEndPoint(e), eOk);
+      EXPECT_TRUE(near3(s, c.ends[2 * i])) << "piece " << i;
+      EXPECT_TRUE(near3(e, c.ends[2 * i + 1])) << "piece " << i;
+    }
+  }
 }
 
 TEST_F(EntityGeometryTest, EllipseArcAnglesAndParameters)
