@@ -49,4 +49,15 @@
     flags = static_cast<decltype(flags)>(value ? (flags | (bit)) : (flags & ~(bit)));              \
   }
 
+// A normal setter: a zero vector is refused ("The normal of <what> cannot be
+// a zero vector"), any other is kept as its unit vector.
+#define ODDB_SET_NORMAL(Class, what, member)                                                       \
+  void Class::setNormal(const OdGeVector3d& normal)                                                \
+  {                                                                                                \
+    if (normal.isZeroLength())                                                                     \
+      throw OdError(eInvalidInput, OD_T("The normal of " what " cannot be a zero vector"));         \
+    assertWriteEnabled();                                                                          \
+    member = normal.normal();                                                                      \
+  }
+
 #endif

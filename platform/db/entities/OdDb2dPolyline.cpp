@@ -1,5 +1,6 @@
 #include "OdDb2dPolyline.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbGeometricEntities.h"
 #include "OdDbLine.h"
 #include "OdDbPolyline.h"
@@ -496,13 +497,7 @@ double OdDb2dPolyline::thickness() const { assertReadEnabled(); return m_thickne
 void OdDb2dPolyline::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
 OdGeVector3d OdDb2dPolyline::normal() const { assertReadEnabled(); return m_normal; }
 
-void OdDb2dPolyline::setNormal(const OdGeVector3d& normal)
-{
-  if (normal.isZeroLength())
-    throw OdError(eInvalidInput, OD_T("The normal of a polyline cannot be a zero vector"));
-  assertWriteEnabled();
-  m_normal = normal.normal();
-}
+ODDB_SET_NORMAL(OdDb2dPolyline, "a polyline", m_normal)
 
 bool OdDb2dPolyline::isLinetypeGenerationOn() const { assertReadEnabled(); return m_plinegen; }
 void OdDb2dPolyline::setLinetypeGenerationOn() { assertWriteEnabled(); m_plinegen = true; }

@@ -1,5 +1,6 @@
 #include "OdDbBlockReference.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbGeometricEntities.h"
@@ -147,13 +148,7 @@ double OdDbBlockReference::rotation() const { assertReadEnabled(); return m_rota
 void OdDbBlockReference::setRotation(double angle) { assertWriteEnabled(); m_rotation = OdDbEntityGeom::normalizeAngle(angle); }
 OdGeVector3d OdDbBlockReference::normal() const { assertReadEnabled(); return m_normal; }
 
-void OdDbBlockReference::setNormal(const OdGeVector3d& normal)
-{
-  if (normal.isZeroLength())
-    throw OdError(eInvalidInput, OD_T("The normal of a block reference cannot be a zero vector"));
-  assertWriteEnabled();
-  m_normal = normal.normal();
-}
+ODDB_SET_NORMAL(OdDbBlockReference, "a block reference", m_normal)
 
 OdGeMatrix3d OdDbBlockReference::blockTransform() const
 {

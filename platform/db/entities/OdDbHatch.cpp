@@ -1,5 +1,6 @@
 #include "OdDbHatch.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbCircle.h"
 #include "OdDbCurve.h"
 #include "OdDbDatabase.h"
@@ -777,13 +778,7 @@ double OdDbHatch::elevation() const { assertReadEnabled(); return m_elevation; }
 void OdDbHatch::setElevation(double elevation) { assertWriteEnabled(); m_elevation = elevation; }
 OdGeVector3d OdDbHatch::normal() const { assertReadEnabled(); return m_normal; }
 
-void OdDbHatch::setNormal(const OdGeVector3d& normal)
-{
-  if (normal.isZeroLength())
-    throw OdError(eInvalidInput, OD_T("The normal of a hatch cannot be a zero vector"));
-  assertWriteEnabled();
-  m_normal = normal.normal();
-}
+ODDB_SET_NORMAL(OdDbHatch, "a hatch", m_normal)
 
 OdDbHatch::HatchPatternType OdDbHatch::patternType() const { assertReadEnabled(); return HatchPatternType(m_patternType); }
 OdString OdDbHatch::patternName() const { assertReadEnabled(); return m_patternName; }

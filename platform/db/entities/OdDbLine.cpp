@@ -1,5 +1,6 @@
 #include "OdDbLine.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGeLine3d.h"
 #include "OdGeLineSeg3d.h"
@@ -40,13 +41,7 @@ double OdDbLine::thickness() const { assertReadEnabled(); return m_thickness; }
 void OdDbLine::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
 OdGeVector3d OdDbLine::normal() const { assertReadEnabled(); return m_normal; }
 
-void OdDbLine::setNormal(const OdGeVector3d& normal)
-{
-  if (normal.isZeroLength())
-    throw OdError(eInvalidInput, OD_T("The normal of a line cannot be a zero vector"));
-  assertWriteEnabled();
-  m_normal = normal.normal();
-}
+ODDB_SET_NORMAL(OdDbLine, "a line", m_normal)
 
 OdResult OdDbLine::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {

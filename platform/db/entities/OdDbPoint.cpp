@@ -1,5 +1,6 @@
 #include "OdDbPoint.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGePlane.h"
 
@@ -21,13 +22,7 @@ double OdDbPoint::thickness() const { assertReadEnabled(); return m_thickness; }
 void OdDbPoint::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
 OdGeVector3d OdDbPoint::normal() const { assertReadEnabled(); return m_normal; }
 
-void OdDbPoint::setNormal(const OdGeVector3d& normal)
-{
-  if (normal.isZeroLength())
-    throw OdError(eInvalidInput, OD_T("The normal of a point cannot be a zero vector"));
-  assertWriteEnabled();
-  m_normal = normal.normal();
-}
+ODDB_SET_NORMAL(OdDbPoint, "a point", m_normal)
 
 double OdDbPoint::ecsRotation() const { assertReadEnabled(); return m_ecsRotation; }
 void OdDbPoint::setEcsRotation(double rotation) { assertWriteEnabled(); m_ecsRotation = rotation; }

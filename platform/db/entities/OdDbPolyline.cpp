@@ -1,5 +1,6 @@
 #include "OdDbPolyline.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbCircle.h"
 #include "OdDbGeometricEntities.h"
 #include "OdDbLine.h"
@@ -306,13 +307,7 @@ double OdDbPolyline::thickness() const { assertReadEnabled(); return m_thickness
 void OdDbPolyline::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
 OdGeVector3d OdDbPolyline::normal() const { assertReadEnabled(); return m_normal; }
 
-void OdDbPolyline::setNormal(const OdGeVector3d& normal)
-{
-  if (normal.isZeroLength())
-    throw OdError(eInvalidInput, OD_T("The normal of a polyline cannot be a zero vector"));
-  assertWriteEnabled();
-  m_normal = normal.normal();
-}
+ODDB_SET_NORMAL(OdDbPolyline, "a polyline", m_normal)
 
 OdResult OdDbPolyline::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {

@@ -13,7 +13,9 @@
 #include "OdDbLight.h"
 #include "OdDbLine.h"
 #include "OdDbMText.h"
+#include "OdDbPoint.h"
 #include "OdDbPolyline.h"
+#include "OdDbSolid.h"
 #include "OdDbSpline.h"
 #include "OdDbSubentPath.h"
 #include "OdDbText.h"
@@ -271,6 +273,52 @@ TEST_F(EntityGeometryTest, CircularAndEllipticalSplitsRunBetweenTheCuts)
       EXPECT_TRUE(near3(s, c.ends[2 * i])) << "piece " << i;
       EXPECT_TRUE(near3(e, c.ends[2 * i + 1])) << "piece " << i;
     }
+  }
+}
+
+// Each planar kind refuses a zero normal, naming itself, and keeps any other
+// as its unit vector.
+TEST_F(EntityGeometryTest, ZeroNormalsAreRefusedByKind)
+{
+  struct Case
+  {
+    const char* message;
+    std::function<OdDbEntityPtr()> make;
+    std::function<void(OdDbEntity*, const OdGeVector3d&)> setNormal;
+    std::function<OdGeVector3d(const OdDbEntity*)> normal;
+  };
+#define KIND_CASE(Class, message)                                                                  \
+  {                                                                                                \
+    message, [] { return OdDbEntityPtr(Class::createObject().get()); },                            \
+      [](OdDbEntity* p, const OdGeVector3d& n) { static_cast<Class*>(p)->setNormal(n); },          \
+      [](const OdDbEntity* p) { return static_cast<const Class*>(p)->normal(); }                   \
+  }
+  const Case cases[] = {
+    KIND_CASE(OdDbLine, "The normal of a line cannot be a zero vector"),
+    KIND_CASE(OdDbPoint, "The normal of a point cannot be a zero vector"),
+    KIND_CASE(OdDbSolid, "The normal of a solid cannot be a zero vector"),
+    KIND_CASE(OdDbPolyline, "The normal of a polyline cannot be a zero vector"),
+    KIND_CASE(OdDb2dPolyline, "The normal of a polyline cannot be a zero vector"),
+    KIND_CASE(OdDbBlockReference, "The normal of a block reference cannot be a zero vector"),
+    KIND_CASE(OdDbHatch, "The normal of a hatch cannot be a zero vector"),
+  };
+#undef KIND_CASE
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.message);
+    OdDbEntityPtr p = c.make();
+    try
+    {
+      c.setNormal(p.get(), OdGeVector3d(0, 0, 0));
+      ADD_FAILURE() << "a zero normal was taken";
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_EQ(e.code(), eInvalidInput);
+      EXPECT_EQ(e.description(), OdString(c.message));
+    }
+    c.setNormal(p.get(), OdGeVector3d(0, 0, 4));
+    EXPECT_TRUE(c.normal(p.get()).isEqualTo(OdGeVector3d::kZAxis));
   }
 }
 
