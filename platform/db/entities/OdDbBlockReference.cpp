@@ -132,8 +132,7 @@ void OdDbBlockReference::setBlockTableRecord(OdDbObjectId blockTableRecord)
   m_registeredWithBlock = false;
 }
 
-OdGePoint3d OdDbBlockReference::position() const { assertReadEnabled(); return m_position; }
-void OdDbBlockReference::setPosition(const OdGePoint3d& position) { assertWriteEnabled(); m_position = position; }
+ODDB_GET_SET_REF(OdDbBlockReference, OdGePoint3d, position, setPosition, m_position)
 OdGeScale3d OdDbBlockReference::scaleFactors() const { assertReadEnabled(); return m_scale; }
 
 void OdDbBlockReference::setScaleFactors(const OdGeScale3d& scale)
@@ -435,10 +434,8 @@ OdUInt16 OdDbMInsertBlock::columns() const { assertReadEnabled(); return m_colum
 void OdDbMInsertBlock::setColumns(OdUInt16 columns) { assertWriteEnabled(); m_columns = columns ? columns : 1; }
 OdUInt16 OdDbMInsertBlock::rows() const { assertReadEnabled(); return m_rows; }
 void OdDbMInsertBlock::setRows(OdUInt16 rows) { assertWriteEnabled(); m_rows = rows ? rows : 1; }
-double OdDbMInsertBlock::columnSpacing() const { assertReadEnabled(); return m_columnSpacing; }
-void OdDbMInsertBlock::setColumnSpacing(double spacing) { assertWriteEnabled(); m_columnSpacing = spacing; }
-double OdDbMInsertBlock::rowSpacing() const { assertReadEnabled(); return m_rowSpacing; }
-void OdDbMInsertBlock::setRowSpacing(double spacing) { assertWriteEnabled(); m_rowSpacing = spacing; }
+ODDB_GET_SET(OdDbMInsertBlock, double, columnSpacing, setColumnSpacing, m_columnSpacing)
+ODDB_GET_SET(OdDbMInsertBlock, double, rowSpacing, setRowSpacing, m_rowSpacing)
 
 OdGeMatrix3d OdDbMInsertBlock::cellTransform(int column, int row) const
 {

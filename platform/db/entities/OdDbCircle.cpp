@@ -1,5 +1,6 @@
 #include "OdDbCircle.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbEllipse.h"
 #include "OdDbCurveSplit.h"
 #include "OdDbGeometricEntities.h"
@@ -31,8 +32,7 @@ OdGeVector3d refVecOf(const OdGeVector3d& normal)
 
 // ---- common part ----------------------------------------------------------
 
-OdGePoint3d OdDbCircularCurve::center() const { assertReadEnabled(); return m_center; }
-void OdDbCircularCurve::setCenter(const OdGePoint3d& center) { assertWriteEnabled(); m_center = center; }
+ODDB_GET_SET_REF(OdDbCircularCurve, OdGePoint3d, center, setCenter, m_center)
 double OdDbCircularCurve::radius() const { assertReadEnabled(); return m_radius; }
 
 void OdDbCircularCurve::setRadius(double radius)
@@ -53,8 +53,7 @@ void OdDbCircularCurve::setNormal(const OdGeVector3d& normal)
   m_normal = normal.normal();
 }
 
-double OdDbCircularCurve::thickness() const { assertReadEnabled(); return m_thickness; }
-void OdDbCircularCurve::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
+ODDB_GET_SET(OdDbCircularCurve, double, thickness, setThickness, m_thickness)
 
 OdResult OdDbCircularCurve::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {

@@ -1,5 +1,6 @@
 #include "OdDbEllipse.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbCurveSplit.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGeEllipArc3d.h"
@@ -37,8 +38,7 @@ void normalizeRange(double& start, double& end)
 
 OdDbEllipse::OdDbEllipse() = default;
 
-OdGePoint3d OdDbEllipse::center() const { assertReadEnabled(); return m_center; }
-void OdDbEllipse::setCenter(const OdGePoint3d& center) { assertWriteEnabled(); m_center = center; }
+ODDB_GET_SET_REF(OdDbEllipse, OdGePoint3d, center, setCenter, m_center)
 OdGeVector3d OdDbEllipse::normal() const { assertReadEnabled(); return m_normal; }
 OdGeVector3d OdDbEllipse::majorAxis() const { assertReadEnabled(); return m_majorAxis; }
 OdGeVector3d OdDbEllipse::minorVector() const { return m_normal.crossProduct(m_majorAxis) * m_ratio; }

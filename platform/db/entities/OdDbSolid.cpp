@@ -46,8 +46,7 @@ OdResult OdDbSolid::setPointAt(OdUInt16 index, const OdGePoint3d& point)
   return eOk;
 }
 
-double OdDbSolid::thickness() const { assertReadEnabled(); return m_thickness; }
-void OdDbSolid::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
+ODDB_GET_SET(OdDbSolid, double, thickness, setThickness, m_thickness)
 OdGeVector3d OdDbSolid::normal() const { assertReadEnabled(); return m_normal; }
 
 ODDB_SET_NORMAL(OdDbSolid, "a solid", m_normal)
