@@ -1,5 +1,6 @@
 #include "OdDbSymbolTable.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -384,36 +385,9 @@ OdDbRegAppTableRecord::OdDbRegAppTableRecord() {}
 
 OdDbUCSTableRecord::OdDbUCSTableRecord() : m_xAxis(OdGeVector3d::kXAxis), m_yAxis(OdGeVector3d::kYAxis) {}
 
-OdGePoint3d OdDbUCSTableRecord::origin() const
-{
-  assertReadEnabled();
-  return m_origin;
-}
-void OdDbUCSTableRecord::setOrigin(const OdGePoint3d& origin)
-{
-  assertWriteEnabled();
-  m_origin = origin;
-}
-OdGeVector3d OdDbUCSTableRecord::xAxis() const
-{
-  assertReadEnabled();
-  return m_xAxis;
-}
-void OdDbUCSTableRecord::setXAxis(const OdGeVector3d& xAxis)
-{
-  assertWriteEnabled();
-  m_xAxis = xAxis;
-}
-OdGeVector3d OdDbUCSTableRecord::yAxis() const
-{
-  assertReadEnabled();
-  return m_yAxis;
-}
-void OdDbUCSTableRecord::setYAxis(const OdGeVector3d& yAxis)
-{
-  assertWriteEnabled();
-  m_yAxis = yAxis;
-}
+ODDB_GET_SET_REF(OdDbUCSTableRecord, OdGePoint3d, origin, setOrigin, m_origin)
+ODDB_GET_SET_REF(OdDbUCSTableRecord, OdGeVector3d, xAxis, setXAxis, m_xAxis)
+ODDB_GET_SET_REF(OdDbUCSTableRecord, OdGeVector3d, yAxis, setYAxis, m_yAxis)
 
 void OdDbUCSTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 {

@@ -215,36 +215,9 @@ OdResult findRecord(OdDbDatabase* pDb, const OdDbObjectId& tableId, const OdStri
 
 OdDbDimension::OdDbDimension() = default;
 
-OdDbObjectId OdDbDimension::dimensionStyle() const
-{
-  assertReadEnabled();
-  return m_style;
-}
-void OdDbDimension::setDimensionStyle(const OdDbObjectId& styleId)
-{
-  assertWriteEnabled();
-  m_style = styleId;
-}
-OdDbObjectId OdDbDimension::dimBlockId() const
-{
-  assertReadEnabled();
-  return m_block;
-}
-void OdDbDimension::setDimBlockId(const OdDbObjectId& blockId)
-{
-  assertWriteEnabled();
-  m_block = blockId;
-}
-OdGePoint3d OdDbDimension::dimBlockPosition() const
-{
-  assertReadEnabled();
-  return m_blockPosition;
-}
-void OdDbDimension::setDimBlockPosition(const OdGePoint3d& position)
-{
-  assertWriteEnabled();
-  m_blockPosition = position;
-}
+ODDB_GET_SET_REF(OdDbDimension, OdDbObjectId, dimensionStyle, setDimensionStyle, m_style)
+ODDB_GET_SET_REF(OdDbDimension, OdDbObjectId, dimBlockId, setDimBlockId, m_block)
+ODDB_GET_SET_REF(OdDbDimension, OdGePoint3d, dimBlockPosition, setDimBlockPosition, m_blockPosition)
 OdGePoint3d OdDbDimension::textPosition() const
 {
   assertReadEnabled();
@@ -271,36 +244,9 @@ void OdDbDimension::useSetTextPosition()
   assertWriteEnabled();
   m_defaultTextPosition = false;
 }
-double OdDbDimension::textRotation() const
-{
-  assertReadEnabled();
-  return m_textRotation;
-}
-void OdDbDimension::setTextRotation(double rotation)
-{
-  assertWriteEnabled();
-  m_textRotation = rotation;
-}
-OdString OdDbDimension::dimensionText() const
-{
-  assertReadEnabled();
-  return m_text;
-}
-void OdDbDimension::setDimensionText(const OdString& text)
-{
-  assertWriteEnabled();
-  m_text = text;
-}
-OdInt16 OdDbDimension::textAttachment() const
-{
-  assertReadEnabled();
-  return m_attachment;
-}
-void OdDbDimension::setTextAttachment(OdInt16 attachment)
-{
-  assertWriteEnabled();
-  m_attachment = attachment;
-}
+ODDB_GET_SET(OdDbDimension, double, textRotation, setTextRotation, m_textRotation)
+ODDB_GET_SET_REF(OdDbDimension, OdString, dimensionText, setDimensionText, m_text)
+ODDB_GET_SET(OdDbDimension, OdInt16, textAttachment, setTextAttachment, m_attachment)
 OdDb::LineSpacingStyle OdDbDimension::textLineSpacingStyle() const
 {
   assertReadEnabled();
@@ -311,16 +257,7 @@ void OdDbDimension::setTextLineSpacingStyle(OdDb::LineSpacingStyle style)
   assertWriteEnabled();
   m_lineSpacingStyle = static_cast<OdInt16>(style);
 }
-double OdDbDimension::textLineSpacingFactor() const
-{
-  assertReadEnabled();
-  return m_lineSpacingFactor;
-}
-void OdDbDimension::setTextLineSpacingFactor(double factor)
-{
-  assertWriteEnabled();
-  m_lineSpacingFactor = factor;
-}
+ODDB_GET_SET(OdDbDimension, double, textLineSpacingFactor, setTextLineSpacingFactor, m_lineSpacingFactor)
 double OdDbDimension::measurement() const
 {
   assertReadEnabled();
@@ -344,26 +281,8 @@ OdResult OdDbDimension::setNormal(const OdGeVector3d& normal)
   m_normal = normal.normal();
   return eOk;
 }
-double OdDbDimension::elevation() const
-{
-  assertReadEnabled();
-  return m_elevation;
-}
-void OdDbDimension::setElevation(double elevation)
-{
-  assertWriteEnabled();
-  m_elevation = elevation;
-}
-double OdDbDimension::horizontalRotation() const
-{
-  assertReadEnabled();
-  return m_horizontalRotation;
-}
-void OdDbDimension::setHorizontalRotation(double rotation)
-{
-  assertWriteEnabled();
-  m_horizontalRotation = rotation;
-}
+ODDB_GET_SET(OdDbDimension, double, elevation, setElevation, m_elevation)
+ODDB_GET_SET(OdDbDimension, double, horizontalRotation, setHorizontalRotation, m_horizontalRotation)
 
 OdResult OdDbDimension::recomputeDimBlock(bool /*forceUpdate*/)
 {

@@ -1,5 +1,6 @@
 #include "OdDbField.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -62,16 +63,7 @@ void OdDbField::setValue(const OdString& value)
   m_value = value;
   m_state |= kHasCache;
 }
-OdString OdDbField::getFormat() const
-{
-  assertReadEnabled();
-  return m_format;
-}
-void OdDbField::setFormat(const OdString& format)
-{
-  assertWriteEnabled();
-  m_format = format;
-}
+ODDB_GET_SET_REF(OdDbField, OdString, getFormat, setFormat, m_format)
 OdDbField::EvalOption OdDbField::evaluationOption() const
 {
   assertReadEnabled();

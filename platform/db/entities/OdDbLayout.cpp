@@ -352,36 +352,9 @@ OdResult OdDbLayout::setLayoutName(const OdString& name)
   m_layoutName = name;
   return eOk;
 }
-int OdDbLayout::getTabOrder() const
-{
-  assertReadEnabled();
-  return m_tabOrder;
-}
-void OdDbLayout::setTabOrder(int order)
-{
-  assertWriteEnabled();
-  m_tabOrder = order;
-}
-bool OdDbLayout::getTabSelected() const
-{
-  assertReadEnabled();
-  return m_tabSelected;
-}
-void OdDbLayout::setTabSelected(bool selected)
-{
-  assertWriteEnabled();
-  m_tabSelected = selected;
-}
-OdDbObjectId OdDbLayout::getBlockTableRecordId() const
-{
-  assertReadEnabled();
-  return m_block;
-}
-void OdDbLayout::setBlockTableRecordId(const OdDbObjectId& blockId)
-{
-  assertWriteEnabled();
-  m_block = blockId;
-}
+ODDB_GET_SET(OdDbLayout, int, getTabOrder, setTabOrder, m_tabOrder)
+ODDB_GET_SET(OdDbLayout, bool, getTabSelected, setTabSelected, m_tabSelected)
+ODDB_GET_SET_REF(OdDbLayout, OdDbObjectId, getBlockTableRecordId, setBlockTableRecordId, m_block)
 void OdDbLayout::getLimits(OdGePoint2d& minPoint, OdGePoint2d& maxPoint) const
 {
   assertReadEnabled();
@@ -406,26 +379,8 @@ void OdDbLayout::setExtents(const OdGePoint3d& minPoint, const OdGePoint3d& maxP
   m_extMin = minPoint;
   m_extMax = maxPoint;
 }
-OdGePoint3d OdDbLayout::getInsertionBase() const
-{
-  assertReadEnabled();
-  return m_insBase;
-}
-void OdDbLayout::setInsertionBase(const OdGePoint3d& base)
-{
-  assertWriteEnabled();
-  m_insBase = base;
-}
-double OdDbLayout::getElevation() const
-{
-  assertReadEnabled();
-  return m_elevation;
-}
-void OdDbLayout::setElevation(double elevation)
-{
-  assertWriteEnabled();
-  m_elevation = elevation;
-}
+ODDB_GET_SET_REF(OdDbLayout, OdGePoint3d, getInsertionBase, setInsertionBase, m_insBase)
+ODDB_GET_SET(OdDbLayout, double, getElevation, setElevation, m_elevation)
 void OdDbLayout::getUcs(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const
 {
   assertReadEnabled();
@@ -459,16 +414,7 @@ OdDbObjectId OdDbLayout::overallVportId() const
   const OdDbObjectIdArray ids = getViewportArray();
   return ids.isEmpty() ? OdDbObjectId() : ids[0];
 }
-bool OdDbLayout::annoAllVisible() const
-{
-  assertReadEnabled();
-  return m_annoAllVisible;
-}
-void OdDbLayout::setAnnoAllVisible(bool visible)
-{
-  assertWriteEnabled();
-  m_annoAllVisible = visible;
-}
+ODDB_GET_SET(OdDbLayout, bool, annoAllVisible, setAnnoAllVisible, m_annoAllVisible)
 
 OdResult OdDbLayout::dwgInFields(OdDbDwgFiler* pFiler)
 {

@@ -427,16 +427,7 @@ OdResult OdDbMLeaderStyle::setName(const OdString& name)
   m_name = name;
   return eOk;
 }
-OdString OdDbMLeaderStyle::description() const
-{
-  assertReadEnabled();
-  return m_description;
-}
-void OdDbMLeaderStyle::setDescription(const OdString& description)
-{
-  assertWriteEnabled();
-  m_description = description;
-}
+ODDB_GET_SET_REF(OdDbMLeaderStyle, OdString, description, setDescription, m_description)
 
 OdResult OdDbMLeaderStyle::dwgInFields(OdDbDwgFiler* pFiler)
 {

@@ -152,16 +152,7 @@ OdResult OdDbMaterial::setName(const OdString& name)
   m_name = name;
   return eOk;
 }
-OdString OdDbMaterial::description() const
-{
-  assertReadEnabled();
-  return m_description;
-}
-void OdDbMaterial::setDescription(const OdString& description)
-{
-  assertWriteEnabled();
-  m_description = description;
-}
+ODDB_GET_SET_REF(OdDbMaterial, OdString, description, setDescription, m_description)
 void OdDbMaterial::ambient(OdDbMaterialColor& color) const
 {
   assertReadEnabled();

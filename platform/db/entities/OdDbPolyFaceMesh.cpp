@@ -1,5 +1,6 @@
 #include "OdDbPolyFaceMesh.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFace.h"
@@ -344,26 +345,8 @@ void OdDbPolygonMesh::setPolyMeshType(PolyMeshType type)
   assertWriteEnabled();
   m_type = static_cast<OdInt16>(type);
 }
-OdInt16 OdDbPolygonMesh::mSurfaceDensity() const
-{
-  assertReadEnabled();
-  return m_mDensity;
-}
-void OdDbPolygonMesh::setMSurfaceDensity(OdInt16 density)
-{
-  assertWriteEnabled();
-  m_mDensity = density;
-}
-OdInt16 OdDbPolygonMesh::nSurfaceDensity() const
-{
-  assertReadEnabled();
-  return m_nDensity;
-}
-void OdDbPolygonMesh::setNSurfaceDensity(OdInt16 density)
-{
-  assertWriteEnabled();
-  m_nDensity = density;
-}
+ODDB_GET_SET(OdDbPolygonMesh, OdInt16, mSurfaceDensity, setMSurfaceDensity, m_mDensity)
+ODDB_GET_SET(OdDbPolygonMesh, OdInt16, nSurfaceDensity, setNSurfaceDensity, m_nDensity)
 
 OdResult OdDbPolygonMesh::subTransformBy(const OdGeMatrix3d& xform)
 {
