@@ -1,5 +1,6 @@
 #include "OdDbBlockTableRecord.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbBlockReference.h"
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
@@ -301,29 +302,13 @@ bool OdDbBlockTableRecord::isLayout() const
   return m_name.left(12).iCompare(L"*Model_Space") == 0 || m_name.left(12).iCompare(L"*Paper_Space") == 0;
 }
 
-OdDbObjectId OdDbBlockTableRecord::getLayoutId() const
-{
-  assertReadEnabled();
-  return m_layoutId;
-}
+ODDB_GET(OdDbBlockTableRecord, OdDbObjectId, getLayoutId, m_layoutId)
 
-void OdDbBlockTableRecord::setLayoutId(const OdDbObjectId& layoutId)
-{
-  assertWriteEnabled();
-  m_layoutId = layoutId;
-}
+ODDB_SET(OdDbBlockTableRecord, const OdDbObjectId&, setLayoutId, m_layoutId)
 
-OdGePoint3d OdDbBlockTableRecord::origin() const
-{
-  assertReadEnabled();
-  return m_origin;
-}
+ODDB_GET(OdDbBlockTableRecord, OdGePoint3d, origin, m_origin)
 
-void OdDbBlockTableRecord::setOrigin(const OdGePoint3d& origin)
-{
-  assertWriteEnabled();
-  m_origin = origin;
-}
+ODDB_SET(OdDbBlockTableRecord, const OdGePoint3d&, setOrigin, m_origin)
 
 bool OdDbBlockTableRecord::isAnonymous() const
 {
@@ -361,11 +346,7 @@ bool OdDbBlockTableRecord::isUnloaded() const
   return (m_blockFlags & kUnloaded) != 0;
 }
 
-OdString OdDbBlockTableRecord::pathName() const
-{
-  assertReadEnabled();
-  return m_pathName;
-}
+ODDB_GET(OdDbBlockTableRecord, OdString, pathName, m_pathName)
 
 void OdDbBlockTableRecord::setPathName(const OdString& pathName)
 {
@@ -374,17 +355,9 @@ void OdDbBlockTableRecord::setPathName(const OdString& pathName)
   m_blockFlags = pathName.isEmpty() ? (m_blockFlags & ~(kXref | kOverlay)) : (m_blockFlags | kXref);
 }
 
-OdString OdDbBlockTableRecord::comments() const
-{
-  assertReadEnabled();
-  return m_comments;
-}
+ODDB_GET(OdDbBlockTableRecord, OdString, comments, m_comments)
 
-void OdDbBlockTableRecord::setComments(const OdString& comments)
-{
-  assertWriteEnabled();
-  m_comments = comments;
-}
+ODDB_SET(OdDbBlockTableRecord, const OdString&, setComments, m_comments)
 
 bool OdDbBlockTableRecord::hasAttributeDefinitions() const
 {
@@ -488,17 +461,9 @@ OdDbObjectPtr OdDbBlockTableRecord::getSortentsTable(bool createIfNotFound)
   return pNew;
 }
 
-void OdDbBlockTableRecord::setPreviewIcon(const OdBinaryData& data)
-{
-  assertWriteEnabled();
-  m_previewIcon = data;
-}
+ODDB_SET(OdDbBlockTableRecord, const OdBinaryData&, setPreviewIcon, m_previewIcon)
 
-OdBinaryData OdDbBlockTableRecord::getPreviewIcon() const
-{
-  assertReadEnabled();
-  return m_previewIcon;
-}
+ODDB_GET(OdDbBlockTableRecord, OdBinaryData, getPreviewIcon, m_previewIcon)
 
 bool OdDbBlockTableRecord::hasPreviewIcon() const
 {

@@ -52,11 +52,7 @@ ODRX_DEFINE_MEMBERS_EX(OdDbUCSTableRecord, OdDbSymbolTableRecord, DBOBJECT_CONST
 // Records.
 OdDbSymbolTableRecord::OdDbSymbolTableRecord() {}
 
-OdString OdDbSymbolTableRecord::getName() const
-{
-  assertReadEnabled();
-  return m_name;
-}
+ODDB_GET(OdDbSymbolTableRecord, OdString, getName, m_name)
 
 OdResult OdDbSymbolTableRecord::validateName(const OdString& name, bool allowAnonymous)
 {

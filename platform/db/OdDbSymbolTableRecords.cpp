@@ -754,17 +754,9 @@ OdResult OdDbTextStyleTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
 // Dimension styles.
 OdDbDimStyleTableRecord::OdDbDimStyleTableRecord() {}
 
-const OdDbDimVarValues& OdDbDimStyleTableRecord::dimVars() const
-{
-  assertReadEnabled();
-  return m_vars;
-}
+ODDB_GET(OdDbDimStyleTableRecord, const OdDbDimVarValues&, dimVars, m_vars)
 
-void OdDbDimStyleTableRecord::setDimVars(const OdDbDimVarValues& values)
-{
-  assertWriteEnabled();
-  m_vars = values;
-}
+ODDB_SET(OdDbDimStyleTableRecord, const OdDbDimVarValues&, setDimVars, m_vars)
 
 OdString OdDbDimStyleTableRecord::dimblkName() const { return OdDbSymbolTable::recordName(dimblk()); }
 OdString OdDbDimStyleTableRecord::dimblk1Name() const { return OdDbSymbolTable::recordName(dimblk1()); }

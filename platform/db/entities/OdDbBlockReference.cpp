@@ -208,11 +208,7 @@ OdDbObjectIteratorPtr OdDbBlockReference::attributeIterator() const
   return OdDbIdArrayIterator::create(m_attributes);
 }
 
-const OdDbObjectIdArray& OdDbBlockReference::attributeIds() const
-{
-  assertReadEnabled();
-  return m_attributes;
-}
+ODDB_GET(OdDbBlockReference, const OdDbObjectIdArray&, attributeIds, m_attributes)
 
 OdResult OdDbBlockReference::subTransformBy(const OdGeMatrix3d& xform)
 {

@@ -218,22 +218,14 @@ OdDbDimension::OdDbDimension() = default;
 ODDB_GET_SET_REF(OdDbDimension, OdDbObjectId, dimensionStyle, setDimensionStyle, m_style)
 ODDB_GET_SET_REF(OdDbDimension, OdDbObjectId, dimBlockId, setDimBlockId, m_block)
 ODDB_GET_SET_REF(OdDbDimension, OdGePoint3d, dimBlockPosition, setDimBlockPosition, m_blockPosition)
-OdGePoint3d OdDbDimension::textPosition() const
-{
-  assertReadEnabled();
-  return m_textPosition;
-}
+ODDB_GET(OdDbDimension, OdGePoint3d, textPosition, m_textPosition)
 void OdDbDimension::setTextPosition(const OdGePoint3d& position)
 {
   assertWriteEnabled();
   m_textPosition = position;
   m_defaultTextPosition = false;
 }
-bool OdDbDimension::isUsingDefaultTextPosition() const
-{
-  assertReadEnabled();
-  return m_defaultTextPosition;
-}
+ODDB_GET(OdDbDimension, bool, isUsingDefaultTextPosition, m_defaultTextPosition)
 void OdDbDimension::useDefaultTextPosition()
 {
   assertWriteEnabled();
@@ -268,11 +260,7 @@ OdResult OdDbDimension::measurement(double& value) const
   value = measurement();
   return eOk;
 }
-OdGeVector3d OdDbDimension::normal() const
-{
-  assertReadEnabled();
-  return m_normal;
-}
+ODDB_GET(OdDbDimension, OdGeVector3d, normal, m_normal)
 OdResult OdDbDimension::setNormal(const OdGeVector3d& normal)
 {
   if (normal.isZeroLength())
@@ -1254,11 +1242,7 @@ ODDB_DIM_POINT(OdDbOrdinateDimension, definingPoint, setDefiningPoint, m_definin
 ODDB_DIM_POINT(OdDbOrdinateDimension, leaderEndPoint, setLeaderEndPoint, m_leaderEnd)
 ODDB_DIM_POINT(OdDbOrdinateDimension, origin, setOrigin, m_origin)
 
-bool OdDbOrdinateDimension::isUsingXAxis() const
-{
-  assertReadEnabled();
-  return m_xAxis;
-}
+ODDB_GET(OdDbOrdinateDimension, bool, isUsingXAxis, m_xAxis)
 bool OdDbOrdinateDimension::isUsingYAxis() const
 {
   return !isUsingXAxis();
@@ -1271,11 +1255,7 @@ void OdDbOrdinateDimension::useYAxis()
 {
   setUsingXAxis(false);
 }
-void OdDbOrdinateDimension::setUsingXAxis(bool usingXAxis)
-{
-  assertWriteEnabled();
-  m_xAxis = usingXAxis;
-}
+ODDB_SET(OdDbOrdinateDimension, bool, setUsingXAxis, m_xAxis)
 double OdDbOrdinateDimension::computeMeasurement() const
 {
   OdGeVector3d axis = planeXAxis();

@@ -54,20 +54,12 @@ OdResult OdDbGroup::setName(const OdString& name)
 }
 
 ODDB_GET_SET_REF(OdDbGroup, OdString, description, setDescription, m_description)
-bool OdDbGroup::isAnonymous() const
-{
-  assertReadEnabled();
-  return m_anonymous;
-}
+ODDB_GET(OdDbGroup, bool, isAnonymous, m_anonymous)
 void OdDbGroup::setAnonymous()
 {
   setAnonymous(true);
 }
-void OdDbGroup::setAnonymous(bool anonymous)
-{
-  assertWriteEnabled();
-  m_anonymous = anonymous;
-}
+ODDB_SET(OdDbGroup, bool, setAnonymous, m_anonymous)
 ODDB_GET_SET(OdDbGroup, bool, isSelectable, setSelectable, m_selectable)
 
 void OdDbGroup::link(const OdDbObjectId& id, bool member) const

@@ -105,26 +105,10 @@ void OdDbPlotSettings::setPlotPaperMargins(double left, double bottom, double ri
   m_right = right;
   m_top = top;
 }
-double OdDbPlotSettings::getLeftMargin() const
-{
-  assertReadEnabled();
-  return m_left;
-}
-double OdDbPlotSettings::getBottomMargin() const
-{
-  assertReadEnabled();
-  return m_bottom;
-}
-double OdDbPlotSettings::getRightMargin() const
-{
-  assertReadEnabled();
-  return m_right;
-}
-double OdDbPlotSettings::getTopMargin() const
-{
-  assertReadEnabled();
-  return m_top;
-}
+ODDB_GET(OdDbPlotSettings, double, getLeftMargin, m_left)
+ODDB_GET(OdDbPlotSettings, double, getBottomMargin, m_bottom)
+ODDB_GET(OdDbPlotSettings, double, getRightMargin, m_right)
+ODDB_GET(OdDbPlotSettings, double, getTopMargin, m_top)
 void OdDbPlotSettings::getPlotOrigin(double& x, double& y) const
 {
   assertReadEnabled();
@@ -339,11 +323,7 @@ OdResult OdDbPlotSettings::dxfInFields(OdDbDxfFiler* pFiler)
 
 OdDbLayout::OdDbLayout() = default;
 
-OdString OdDbLayout::getLayoutName() const
-{
-  assertReadEnabled();
-  return m_layoutName;
-}
+ODDB_GET(OdDbLayout, OdString, getLayoutName, m_layoutName)
 OdResult OdDbLayout::setLayoutName(const OdString& name)
 {
   if (!isValidLayoutName(name))
@@ -404,11 +384,7 @@ OdDbObjectIdArray OdDbLayout::getViewportArray() const
       ids.append(m_viewports[i]);
   return ids;
 }
-void OdDbLayout::setViewportArray(const OdDbObjectIdArray& viewports)
-{
-  assertWriteEnabled();
-  m_viewports = viewports;
-}
+ODDB_SET(OdDbLayout, const OdDbObjectIdArray&, setViewportArray, m_viewports)
 OdDbObjectId OdDbLayout::overallVportId() const
 {
   const OdDbObjectIdArray ids = getViewportArray();

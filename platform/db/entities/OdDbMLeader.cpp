@@ -46,11 +46,7 @@ ODDB_ML_VALUE(OdDbMLeader, double, scale, setScale, m_scale)
 ODDB_ML_VALUE(OdDbMLeader, bool, isAnnotative, setAnnotative, m_annotative)
 ODDB_ML_REF(OdDbMLeader, OdDbObjectId, MLeaderStyle, setMLeaderStyle, m_style)
 
-OdString OdDbMLeader::contents() const
-{
-  assertReadEnabled();
-  return m_contents;
-}
+ODDB_GET(OdDbMLeader, OdString, contents, m_contents)
 void OdDbMLeader::setContents(const OdString& contents)
 {
   assertWriteEnabled();
@@ -90,11 +86,7 @@ void OdDbMLeader::setMText(const OdDbMText* pMText)
   m_attachment = static_cast<OdInt16>(pMText->attachment());
   m_contentType = OdDbMLeaderTypes::kMTextContent;
 }
-OdGeVector3d OdDbMLeader::normal() const
-{
-  assertReadEnabled();
-  return m_normal;
-}
+ODDB_GET(OdDbMLeader, OdGeVector3d, normal, m_normal)
 
 OdGePoint3dArray* OdDbMLeader::line(int leaderLineIndex)
 {
@@ -414,11 +406,7 @@ ODDB_ML_VALUE(OdDbMLeaderStyle, double, textHeight, setTextHeight, m_textHeight)
 ODDB_ML_VALUE(OdDbMLeaderStyle, double, scale, setScale, m_scale)
 ODDB_ML_VALUE(OdDbMLeaderStyle, bool, annotative, setAnnotative, m_annotative)
 
-OdString OdDbMLeaderStyle::getName() const
-{
-  assertReadEnabled();
-  return m_name;
-}
+ODDB_GET(OdDbMLeaderStyle, OdString, getName, m_name)
 OdResult OdDbMLeaderStyle::setName(const OdString& name)
 {
   if (name.isEmpty())

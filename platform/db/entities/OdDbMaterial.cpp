@@ -139,11 +139,7 @@ const MapCodes kNormalM = {147, 272, 307};
 
 OdDbMaterial::OdDbMaterial() = default;
 
-OdString OdDbMaterial::name() const
-{
-  assertReadEnabled();
-  return m_name;
-}
+ODDB_GET(OdDbMaterial, OdString, name, m_name)
 OdResult OdDbMaterial::setName(const OdString& name)
 {
   if (!isValidMaterialName(name))
@@ -158,11 +154,7 @@ void OdDbMaterial::ambient(OdDbMaterialColor& color) const
   assertReadEnabled();
   color = m_ambient;
 }
-void OdDbMaterial::setAmbient(const OdDbMaterialColor& color)
-{
-  assertWriteEnabled();
-  m_ambient = color;
-}
+ODDB_SET(OdDbMaterial, const OdDbMaterialColor&, setAmbient, m_ambient)
 void OdDbMaterial::diffuse(OdDbMaterialColor& color, OdDbMaterialMap& map) const
 {
   assertReadEnabled();
@@ -194,11 +186,7 @@ void OdDbMaterial::reflection(OdDbMaterialMap& map) const
   assertReadEnabled();
   map = m_reflectionMap;
 }
-void OdDbMaterial::setReflection(const OdDbMaterialMap& map)
-{
-  assertWriteEnabled();
-  m_reflectionMap = map;
-}
+ODDB_SET(OdDbMaterial, const OdDbMaterialMap&, setReflection, m_reflectionMap)
 void OdDbMaterial::opacity(double& percentage, OdDbMaterialMap& map) const
 {
   assertReadEnabled();
@@ -216,11 +204,7 @@ void OdDbMaterial::bump(OdDbMaterialMap& map) const
   assertReadEnabled();
   map = m_bumpMap;
 }
-void OdDbMaterial::setBump(const OdDbMaterialMap& map)
-{
-  assertWriteEnabled();
-  m_bumpMap = map;
-}
+ODDB_SET(OdDbMaterial, const OdDbMaterialMap&, setBump, m_bumpMap)
 void OdDbMaterial::refraction(double& index, OdDbMaterialMap& map) const
 {
   assertReadEnabled();
@@ -257,11 +241,7 @@ ODDB_MATERIAL_VALUE(bool, twoSided, setTwoSided, m_twoSided)
 ODDB_MATERIAL_VALUE(bool, isAnonymous, setAnonymous, m_anonymous)
 ODDB_MATERIAL_VALUE(double, colorBleedScale, setColorBleedScale, m_colorBleedScale)
 
-double OdDbMaterial::shininess() const
-{
-  assertReadEnabled();
-  return m_gloss;
-}
+ODDB_GET(OdDbMaterial, double, shininess, m_gloss)
 OdDbMaterial::IlluminationModel OdDbMaterial::illuminationModel() const
 {
   assertReadEnabled();

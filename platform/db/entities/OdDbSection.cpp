@@ -30,11 +30,7 @@ void OdDbSection::setState(State state)
   m_state = static_cast<OdInt16>(state);
 }
 ODDB_GET_SET_REF(OdDbSection, OdString, getName, setName, m_name)
-OdGeVector3d OdDbSection::viewingDirection() const
-{
-  assertReadEnabled();
-  return m_viewing;
-}
+ODDB_GET(OdDbSection, OdGeVector3d, viewingDirection, m_viewing)
 OdResult OdDbSection::setViewingDirection(const OdGeVector3d& direction)
 {
   if (direction.isZeroLength())
@@ -43,11 +39,7 @@ OdResult OdDbSection::setViewingDirection(const OdGeVector3d& direction)
   m_viewing = direction.normal();
   return eOk;
 }
-OdGeVector3d OdDbSection::verticalDirection() const
-{
-  assertReadEnabled();
-  return m_vertical;
-}
+ODDB_GET(OdDbSection, OdGeVector3d, verticalDirection, m_vertical)
 OdResult OdDbSection::setVerticalDirection(const OdGeVector3d& direction)
 {
   if (direction.isZeroLength())
@@ -80,11 +72,7 @@ OdDbSectionPtr OdDbSection::createObject(const OdGePoint3dArray& points, const O
   return section;
 }
 
-OdGeVector3d OdDbSection::normal() const
-{
-  assertReadEnabled();
-  return m_viewing;
-}
+ODDB_GET(OdDbSection, OdGeVector3d, normal, m_viewing)
 OdResult OdDbSection::setVertices(const OdGePoint3dArray& vertices)
 {
   if (vertices.size() < 2)
@@ -103,11 +91,7 @@ int OdDbSection::numVertices() const
   assertReadEnabled();
   return static_cast<int>(m_vertices.size());
 }
-double OdDbSection::topPlane() const
-{
-  assertReadEnabled();
-  return m_top;
-}
+ODDB_GET(OdDbSection, double, topPlane, m_top)
 OdResult OdDbSection::setTopPlane(double height)
 {
   if (height < 0.0)
@@ -116,11 +100,7 @@ OdResult OdDbSection::setTopPlane(double height)
   m_top = height;
   return eOk;
 }
-double OdDbSection::bottomPlane() const
-{
-  assertReadEnabled();
-  return m_bottom;
-}
+ODDB_GET(OdDbSection, double, bottomPlane, m_bottom)
 OdResult OdDbSection::setBottomPlane(double height)
 {
   if (height < 0.0)

@@ -473,11 +473,7 @@ bool OdDbTable::isMergedCell(OdUInt32 row, OdUInt32 column, OdDbTableMergeRange*
     }
   return false;
 }
-std::vector<OdDbTableMergeRange> OdDbTable::mergedRanges() const
-{
-  assertReadEnabled();
-  return m_merges;
-}
+ODDB_GET(OdDbTable, std::vector<OdDbTableMergeRange>, mergedRanges, m_merges)
 void OdDbTable::recomputeTableBlock(bool)
 {
   assertReadEnabled();
@@ -539,11 +535,7 @@ void OdDbTable::shiftMerges(bool rows, OdUInt32 at, OdUInt32 count, bool removed
 
 ODDB_GET_SET_REF(OdDbTable, OdDbObjectId, tableStyle, setTableStyle, m_style)
 ODDB_GET_SET_REF(OdDbTable, OdGePoint3d, position, setPosition, m_position)
-OdGeVector3d OdDbTable::direction() const
-{
-  assertReadEnabled();
-  return m_direction;
-}
+ODDB_GET(OdDbTable, OdGeVector3d, direction, m_direction)
 OdResult OdDbTable::setDirection(const OdGeVector3d& direction)
 {
   if (direction.isZeroLength())
@@ -552,11 +544,7 @@ OdResult OdDbTable::setDirection(const OdGeVector3d& direction)
   m_direction = direction.normal();
   return eOk;
 }
-OdGeVector3d OdDbTable::normal() const
-{
-  assertReadEnabled();
-  return m_normal;
-}
+ODDB_GET(OdDbTable, OdGeVector3d, normal, m_normal)
 OdResult OdDbTable::setNormal(const OdGeVector3d& normal)
 {
   if (normal.isZeroLength())
@@ -841,11 +829,7 @@ void readRowStyle(OdDbDwgFiler* pFiler, OdDbTableStyleRow& r)
 }
 } // namespace
 
-OdString OdDbTableStyle::getName() const
-{
-  assertReadEnabled();
-  return m_name;
-}
+ODDB_GET(OdDbTableStyle, OdString, getName, m_name)
 OdResult OdDbTableStyle::setName(const OdString& name)
 {
   if (name.isEmpty())
