@@ -1,5 +1,6 @@
 #include "OdDbBlockTableRecord.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbBlockReference.h"
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
@@ -7,6 +8,7 @@
 #include "OdDbDxfFiler.h"
 #include "OdDbEntity.h"
 #include "OdDbFiler.h"
+#include "OdDbIdArrayIterator.h"
 #include "OdDbIdMapping.h"
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
@@ -35,54 +37,6 @@ enum BlockFlags : OdUInt16
   kUnloaded = 0x10,
   kNotExplodable = 0x20,
   kUniformScaling = 0x40
-};
-
-class BlockIterator : public OdDbObjectIterator
-{
-public:
-  void init(const OdDbObjectIdArray& ids, bool atBeginning, bool skipErased)
-  {
-    m_ids = ids;
-    start(atBeginning, skipErased);
-  }
-  void start(bool atBeginning, bool skipErased) override
-  {
-    m_pos = atBeginning ? 0 : static_cast<int>(m_ids.size()) - 1;
-    skip(atBeginning, skipErased);
-  }
-  bool done() const override { return m_pos < 0 || m_pos >= static_cast<int>(m_ids.size()); }
-  OdDbObjectId objectId() const override { return done() ? OdDbObjectId() : m_ids[m_pos]; }
-  OdDbEntityPtr entity(OdDb::OpenMode openMode, bool openErasedEntity) override
-  {
-    return OdDbEntity::cast(objectId().openObject(openMode, openErasedEntity));
-  }
-  void step(bool forward, bool skipErased) override
-  {
-    if (done())
-      return;
-    m_pos += forward ? 1 : -1;
-    skip(forward, skipErased);
-  }
-  bool seek(OdDbObjectId id) override
-  {
-    for (unsigned int i = 0; i < m_ids.size(); ++i)
-      if (m_ids[i] == id)
-      {
-        m_pos = static_cast<int>(i);
-        return true;
-      }
-    return false;
-  }
-  bool seek(const OdDbEntity* pEntity) override { return pEntity ? seek(pEntity->objectId()) : false; }
-
-private:
-  void skip(bool forward, bool skipErased)
-  {
-    while (!done() && (m_ids[m_pos].isNull() || (skipErased && m_ids[m_pos].isErased())))
-      m_pos += forward ? 1 : -1;
-  }
-  OdDbObjectIdArray m_ids;
-  int m_pos = 0;
 };
 }
 
@@ -212,9 +166,7 @@ OdResult OdDbBlockTableRecord::assumeOwnershipOf(const OdDbObjectIdArray& entity
 OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool skipErased, bool) const
 {
   assertReadEnabled();
-  OdSmartPtr<BlockIterator> pIter = OdRxObjectImpl<BlockIterator>::createObject();
-  pIter->init(m_entities, atBeginning, skipErased);
-  return OdDbObjectIteratorPtr(pIter.get());
+  return OdDbIdArrayIterator::create(m_entities, atBeginning, skipErased);
 }
 
 OdUInt32 OdDbBlockTableRecord::numEntities(bool countErased) const
@@ -350,29 +302,13 @@ bool OdDbBlockTableRecord::isLayout() const
   return m_name.left(12).iCompare(L"*Model_Space") == 0 || m_name.left(12).iCompare(L"*Paper_Space") == 0;
 }
 
-OdDbObjectId OdDbBlockTableRecord::getLayoutId() const
-{
-  assertReadEnabled();
-  return m_layoutId;
-}
+ODDB_GET(OdDbBlockTableRecord, OdDbObjectId, getLayoutId, m_layoutId)
 
-void OdDbBlockTableRecord::setLayoutId(const OdDbObjectId& layoutId)
-{
-  assertWriteEnabled();
-  m_layoutId = layoutId;
-}
+ODDB_SET(OdDbBlockTableRecord, const OdDbObjectId&, setLayoutId, m_layoutId)
 
-OdGePoint3d OdDbBlockTableRecord::origin() const
-{
-  assertReadEnabled();
-  return m_origin;
-}
+ODDB_GET(OdDbBlockTableRecord, OdGePoint3d, origin, m_origin)
 
-void OdDbBlockTableRecord::setOrigin(const OdGePoint3d& origin)
-{
-  assertWriteEnabled();
-  m_origin = origin;
-}
+ODDB_SET(OdDbBlockTableRecord, const OdGePoint3d&, setOrigin, m_origin)
 
 bool OdDbBlockTableRecord::isAnonymous() const
 {
@@ -410,11 +346,7 @@ bool OdDbBlockTableRecord::isUnloaded() const
   return (m_blockFlags & kUnloaded) != 0;
 }
 
-OdString OdDbBlockTableRecord::pathName() const
-{
-  assertReadEnabled();
-  return m_pathName;
-}
+ODDB_GET(OdDbBlockTableRecord, OdString, pathName, m_pathName)
 
 void OdDbBlockTableRecord::setPathName(const OdString& pathName)
 {
@@ -423,17 +355,9 @@ void OdDbBlockTableRecord::setPathName(const OdString& pathName)
   m_blockFlags = pathName.isEmpty() ? (m_blockFlags & ~(kXref | kOverlay)) : (m_blockFlags | kXref);
 }
 
-OdString OdDbBlockTableRecord::comments() const
-{
-  assertReadEnabled();
-  return m_comments;
-}
+ODDB_GET(OdDbBlockTableRecord, OdString, comments, m_comments)
 
-void OdDbBlockTableRecord::setComments(const OdString& comments)
-{
-  assertWriteEnabled();
-  m_comments = comments;
-}
+ODDB_SET(OdDbBlockTableRecord, const OdString&, setComments, m_comments)
 
 bool OdDbBlockTableRecord::hasAttributeDefinitions() const
 {
@@ -537,17 +461,9 @@ OdDbObjectPtr OdDbBlockTableRecord::getSortentsTable(bool createIfNotFound)
   return pNew;
 }
 
-void OdDbBlockTableRecord::setPreviewIcon(const OdBinaryData& data)
-{
-  assertWriteEnabled();
-  m_previewIcon = data;
-}
+ODDB_SET(OdDbBlockTableRecord, const OdBinaryData&, setPreviewIcon, m_previewIcon)
 
-OdBinaryData OdDbBlockTableRecord::getPreviewIcon() const
-{
-  assertReadEnabled();
-  return m_previewIcon;
-}
+ODDB_GET(OdDbBlockTableRecord, OdBinaryData, getPreviewIcon, m_previewIcon)
 
 bool OdDbBlockTableRecord::hasPreviewIcon() const
 {

@@ -1,5 +1,6 @@
 #include "OdDbDictionary.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbDatabase.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -263,17 +264,9 @@ OdDbDictionaryIteratorPtr OdDbDictionary::newIterator(OdRx::DictIterType iterTyp
   return OdDbDictionaryIteratorPtr(pIter.get());
 }
 
-bool OdDbDictionary::isTreatElementsAsHard() const
-{
-  assertReadEnabled();
-  return m_hard;
-}
+ODDB_GET(OdDbDictionary, bool, isTreatElementsAsHard, m_hard)
 
-void OdDbDictionary::setTreatElementsAsHard(bool doIt)
-{
-  assertWriteEnabled();
-  m_hard = doIt;
-}
+ODDB_SET(OdDbDictionary, bool, setTreatElementsAsHard, m_hard)
 
 OdDb::DuplicateRecordCloning OdDbDictionary::mergeStyle() const
 {
@@ -441,17 +434,9 @@ OdResult OdDbDictionary::dxfInFields(OdDbDxfFiler* pFiler)
 // ---------------------------------------------------------------------------
 OdDbDictionaryWithDefault::OdDbDictionaryWithDefault() {}
 
-OdDbObjectId OdDbDictionaryWithDefault::defaultId() const
-{
-  assertReadEnabled();
-  return m_defaultId;
-}
+ODDB_GET(OdDbDictionaryWithDefault, OdDbObjectId, defaultId, m_defaultId)
 
-void OdDbDictionaryWithDefault::setDefaultId(const OdDbObjectId& id)
-{
-  assertWriteEnabled();
-  m_defaultId = id;
-}
+ODDB_SET(OdDbDictionaryWithDefault, const OdDbObjectId&, setDefaultId, m_defaultId)
 
 void OdDbDictionaryWithDefault::dwgOutFields(OdDbDwgFiler* pFiler) const
 {

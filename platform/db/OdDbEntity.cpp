@@ -1,4 +1,5 @@
 #include "OdDbEntity.h"
+#include "OdDbAccessors.h"
 #include "OdDbLineWeightUtils.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -131,11 +132,7 @@ OdResult OdDbEntity::setColorIndex(OdUInt16 colorIndex, bool doSubents)
   return OdDbEntity::setColor(c, doSubents);
 }
 
-OdCmEntityColor OdDbEntity::entityColor() const
-{
-  assertReadEnabled();
-  return m_color;
-}
+ODDB_GET(OdDbEntity, OdCmEntityColor, entityColor, m_color)
 
 OdResult OdDbEntity::setColorId(OdDbObjectId colorId, bool)
 {
@@ -238,11 +235,7 @@ OdResult OdDbEntity::setLinetype(OdDbObjectId linetypeId, bool)
   return eOk;
 }
 
-double OdDbEntity::linetypeScale() const
-{
-  assertReadEnabled();
-  return m_linetypeScale;
-}
+ODDB_GET(OdDbEntity, double, linetypeScale, m_linetypeScale)
 
 OdResult OdDbEntity::setLinetypeScale(double linetypeScale, bool)
 {
@@ -268,11 +261,7 @@ OdResult OdDbEntity::setLineWeight(OdDb::LineWeight lineWeight, bool)
   return eOk;
 }
 
-OdCmTransparency OdDbEntity::transparency() const
-{
-  assertReadEnabled();
-  return m_transparency;
-}
+ODDB_GET(OdDbEntity, OdCmTransparency, transparency, m_transparency)
 
 OdResult OdDbEntity::setTransparency(const OdCmTransparency& transparency, bool)
 {

@@ -1,5 +1,6 @@
 #include "OdDbSymbolTable.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -7,6 +8,7 @@
 #include "OdDbDimStyleTable.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
+#include "OdDbIdArrayIterator.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbRegAppTable.h"
@@ -50,11 +52,7 @@ ODRX_DEFINE_MEMBERS_EX(OdDbUCSTableRecord, OdDbSymbolTableRecord, DBOBJECT_CONST
 // Records.
 OdDbSymbolTableRecord::OdDbSymbolTableRecord() {}
 
-OdString OdDbSymbolTableRecord::getName() const
-{
-  assertReadEnabled();
-  return m_name;
-}
+ODDB_GET(OdDbSymbolTableRecord, OdString, getName, m_name)
 
 OdResult OdDbSymbolTableRecord::validateName(const OdString& name, bool allowAnonymous)
 {
@@ -176,55 +174,14 @@ OdDb::DuplicateRecordCloning OdDbSymbolTableRecord::mergeStyle() const { return 
 // Iterator over a snapshot of the record ids.
 namespace
 {
-class SymbolTableIterator : public OdDbSymbolTableIterator
+class SymbolTableIterator : public OdDbIdArrayWalk<OdDbSymbolTableIterator, OdDbSymbolTableRecord>
 {
 public:
-  void init(const OdDbObjectIdArray& ids, bool atBeginning, bool skipDeleted)
-  {
-    m_ids = ids;
-    start(atBeginning, skipDeleted);
-  }
-  void start(bool atBeginning, bool skipDeleted) override
-  {
-    m_pos = atBeginning ? 0 : static_cast<int>(m_ids.size()) - 1;
-    skip(atBeginning, skipDeleted);
-  }
-  bool done() const override { return m_pos < 0 || m_pos >= static_cast<int>(m_ids.size()); }
-  OdDbObjectId getRecordId() const override { return done() ? OdDbObjectId() : m_ids[m_pos]; }
+  OdDbObjectId getRecordId() const override { return current(); }
   OdDbSymbolTableRecordPtr getRecord(OdDb::OpenMode openMode, bool openErasedRecord) const override
   {
-    return OdDbSymbolTableRecord::cast(getRecordId().openObject(openMode, openErasedRecord));
+    return OdDbSymbolTableRecord::cast(current().openObject(openMode, openErasedRecord));
   }
-  void step(bool forward, bool skipDeleted) override
-  {
-    if (done())
-      return;
-    m_pos += forward ? 1 : -1;
-    skip(forward, skipDeleted);
-  }
-  bool seek(OdDbObjectId id) override
-  {
-    for (unsigned int i = 0; i < m_ids.size(); ++i)
-      if (m_ids[i] == id)
-      {
-        m_pos = static_cast<int>(i);
-        return true;
-      }
-    return false;
-  }
-  bool seek(const OdDbSymbolTableRecord* pRecord) override
-  {
-    return pRecord ? seek(pRecord->objectId()) : false;
-  }
-
-private:
-  void skip(bool forward, bool skipDeleted)
-  {
-    while (!done() && (m_ids[m_pos].isNull() || (skipDeleted && m_ids[m_pos].isErased())))
-      m_pos += forward ? 1 : -1;
-  }
-  OdDbObjectIdArray m_ids;
-  int m_pos = 0;
 };
 }
 
@@ -424,36 +381,9 @@ OdDbRegAppTableRecord::OdDbRegAppTableRecord() {}
 
 OdDbUCSTableRecord::OdDbUCSTableRecord() : m_xAxis(OdGeVector3d::kXAxis), m_yAxis(OdGeVector3d::kYAxis) {}
 
-OdGePoint3d OdDbUCSTableRecord::origin() const
-{
-  assertReadEnabled();
-  return m_origin;
-}
-void OdDbUCSTableRecord::setOrigin(const OdGePoint3d& origin)
-{
-  assertWriteEnabled();
-  m_origin = origin;
-}
-OdGeVector3d OdDbUCSTableRecord::xAxis() const
-{
-  assertReadEnabled();
-  return m_xAxis;
-}
-void OdDbUCSTableRecord::setXAxis(const OdGeVector3d& xAxis)
-{
-  assertWriteEnabled();
-  m_xAxis = xAxis;
-}
-OdGeVector3d OdDbUCSTableRecord::yAxis() const
-{
-  assertReadEnabled();
-  return m_yAxis;
-}
-void OdDbUCSTableRecord::setYAxis(const OdGeVector3d& yAxis)
-{
-  assertWriteEnabled();
-  m_yAxis = yAxis;
-}
+ODDB_GET_SET_REF(OdDbUCSTableRecord, OdGePoint3d, origin, setOrigin, m_origin)
+ODDB_GET_SET_REF(OdDbUCSTableRecord, OdGeVector3d, xAxis, setXAxis, m_xAxis)
+ODDB_GET_SET_REF(OdDbUCSTableRecord, OdGeVector3d, yAxis, setYAxis, m_yAxis)
 
 void OdDbUCSTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 {

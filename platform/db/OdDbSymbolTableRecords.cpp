@@ -1,5 +1,7 @@
 // Layer, linetype, text style, dimension style, view and viewport records.
 #include "OdAbstractViewPE.h"
+#include "OdDbAccessors.h"
+#include "OdDbBlockEntityWalk.h"
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -32,29 +34,6 @@ ODRX_DEFINE_MEMBERS_EX(OdDbViewTableRecord, OdDbAbstractViewTableRecord, DBOBJEC
 ODRX_DEFINE_MEMBERS_EX(OdDbViewportTableRecord, OdDbAbstractViewTableRecord, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT,
                        OdDb::kMReleaseCurrent, 0, OD_T("VPORT"), ODDB_STANDARD_APP_NAME)
 
-#define ODDB_GET(Class, Type, name, member)                                                        \
-  Type Class::name() const                                                                         \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return member;                                                                                 \
-  }
-#define ODDB_SET(Class, ParamType, name, member)                                                   \
-  void Class::name(ParamType value)                                                                \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = value;                                                                                \
-  }
-#define ODDB_FLAG(Class, getter, setter, flags, bit)                                               \
-  bool Class::getter() const                                                                       \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return (flags & (bit)) != 0;                                                                   \
-  }                                                                                                \
-  void Class::setter(bool value)                                                                   \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    flags = static_cast<decltype(flags)>(value ? (flags | (bit)) : (flags & ~(bit)));              \
-  }
 
 // ---------------------------------------------------------------------------
 // Layers.
@@ -103,27 +82,12 @@ bool OdDbLayerTableRecord::isInUse() const
   const OdDbObjectId self = objectId();
   if (self == pDb->getCLAYER() || self == pDb->getLayerZeroId())
     return true;
-  OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().openObject();
-  if (pBlocks.isNull())
-    return false;
-  for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
-  {
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(it->getRecord());
-    if (pBlock.isNull())
-      continue;
-    for (OdDbObjectIteratorPtr e = pBlock->newIterator(); !e->done(); e->step())
-    {
-      OdDbEntityPtr pEnt = OdDbEntity::cast(e->objectId().openObject());
-      if (pEnt.isNull())
-        continue;
-      if (pEnt->layerId() == self)
-        return true;
-      const OdDbViewport* pViewport = dynamic_cast<const OdDbViewport*>(pEnt.get());
-      if (pViewport && pViewport->isLayerFrozenInViewport(self))
-        return true;
-    }
-  }
-  return false;
+  return oddbAnyBlockEntity(pDb, [&](const OdDbEntity* pEnt) {
+    if (pEnt->layerId() == self)
+      return true;
+    const OdDbViewport* pViewport = dynamic_cast<const OdDbViewport*>(pEnt);
+    return pViewport && pViewport->isLayerFrozenInViewport(self);
+  });
 }
 
 ODDB_GET(OdDbLayerTableRecord, OdCmColor, color, m_color)
@@ -790,17 +754,9 @@ OdResult OdDbTextStyleTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
 // Dimension styles.
 OdDbDimStyleTableRecord::OdDbDimStyleTableRecord() {}
 
-const OdDbDimVarValues& OdDbDimStyleTableRecord::dimVars() const
-{
-  assertReadEnabled();
-  return m_vars;
-}
+ODDB_GET(OdDbDimStyleTableRecord, const OdDbDimVarValues&, dimVars, m_vars)
 
-void OdDbDimStyleTableRecord::setDimVars(const OdDbDimVarValues& values)
-{
-  assertWriteEnabled();
-  m_vars = values;
-}
+ODDB_SET(OdDbDimStyleTableRecord, const OdDbDimVarValues&, setDimVars, m_vars)
 
 OdString OdDbDimStyleTableRecord::dimblkName() const { return OdDbSymbolTable::recordName(dimblk()); }
 OdString OdDbDimStyleTableRecord::dimblk1Name() const { return OdDbSymbolTable::recordName(dimblk1()); }

@@ -1,5 +1,6 @@
 #include "OdDbXrecord.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbDatabase.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -186,11 +187,7 @@ OdResult OdDbXrecord::setFromRbChain(const OdResBuf* pRb, OdDbDatabase*)
 }
 
 bool OdDbXrecord::isXlateReferences() const { return m_xlate; }
-void OdDbXrecord::setXlateReferences(bool translate)
-{
-  assertWriteEnabled();
-  m_xlate = translate;
-}
+ODDB_SET(OdDbXrecord, bool, setXlateReferences, m_xlate)
 OdDb::DuplicateRecordCloning OdDbXrecord::mergeStyle() const
 {
   return static_cast<OdDb::DuplicateRecordCloning>(m_mergeStyle);

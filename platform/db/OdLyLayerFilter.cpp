@@ -1,5 +1,6 @@
 #include "OdLyLayerFilter.h"
 
+#include "OdDbBlockEntityWalk.h"
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -186,28 +187,17 @@ bool layerIsUsed(const OdDbLayerTableRecord* pLayer)
     t_pUsed->made = true;
     t_pUsed->ids.insert(pDb->getCLAYER());
     t_pUsed->ids.insert(pDb->getLayerZeroId());
-    OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().openObject();
-    if (!pBlocks.isNull())
-      for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
+    oddbAnyBlockEntity(pDb, [](const OdDbEntity* pEnt) {
+      t_pUsed->ids.insert(pEnt->layerId());
+      if (const OdDbViewport* pViewport = dynamic_cast<const OdDbViewport*>(pEnt))
       {
-        OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(it->getRecord());
-        if (pBlock.isNull())
-          continue;
-        for (OdDbObjectIteratorPtr e = pBlock->newIterator(); !e->done(); e->step())
-        {
-          OdDbEntityPtr pEnt = OdDbEntity::cast(e->objectId().openObject());
-          if (pEnt.isNull())
-            continue;
-          t_pUsed->ids.insert(pEnt->layerId());
-          if (const OdDbViewport* pViewport = dynamic_cast<const OdDbViewport*>(pEnt.get()))
-          {
-            OdDbObjectIdArray frozen;
-            pViewport->getFrozenLayerList(frozen);
-            for (const OdDbObjectId& id : frozen)
-              t_pUsed->ids.insert(id);
-          }
-        }
+        OdDbObjectIdArray frozen;
+        pViewport->getFrozenLayerList(frozen);
+        for (const OdDbObjectId& id : frozen)
+          t_pUsed->ids.insert(id);
       }
+      return false;
+    });
   }
   return t_pUsed->ids.count(pLayer->objectId()) != 0;
 }

@@ -28,93 +28,45 @@ static OdResBufPtr makeRb(int restype)
   return pRb;
 }
 
-OdResBufPtr OdResBuf::newRb(int restype) { return makeRb(restype); }
-
-OdResBufPtr OdResBuf::newRb(int restype, const OdString& value)
+// A new item of the group code holding the value, set by the setter of its kind.
+template <class Setter, class T> static OdResBufPtr makeRb(int restype, Setter setValue, const T& value)
 {
   OdResBufPtr pRb = makeRb(restype);
-  pRb->setString(value);
+  (pRb.get()->*setValue)(value);
   return pRb;
 }
 
+OdResBufPtr OdResBuf::newRb(int restype) { return makeRb(restype); }
+
+OdResBufPtr OdResBuf::newRb(int restype, const OdString& value) { return makeRb(restype, &OdResBuf::setString, value); }
 OdResBufPtr OdResBuf::newRb(int restype, const OdChar* value) { return newRb(restype, OdString(value)); }
 OdResBufPtr OdResBuf::newRb(int restype, const char* value) { return newRb(restype, OdString(value)); }
 
-OdResBufPtr OdResBuf::newRb(int restype, bool value)
-{
-  OdResBufPtr pRb = makeRb(restype);
-  pRb->setBool(value);
-  return pRb;
-}
-
-OdResBufPtr OdResBuf::newRb(int restype, OdInt8 value)
-{
-  OdResBufPtr pRb = makeRb(restype);
-  pRb->setInt8(value);
-  return pRb;
-}
-
-OdResBufPtr OdResBuf::newRb(int restype, OdInt16 value)
-{
-  OdResBufPtr pRb = makeRb(restype);
-  pRb->setInt16(value);
-  return pRb;
-}
-
-OdResBufPtr OdResBuf::newRb(int restype, OdInt32 value)
-{
-  OdResBufPtr pRb = makeRb(restype);
-  pRb->setInt32(value);
-  return pRb;
-}
-
-OdResBufPtr OdResBuf::newRb(int restype, OdInt64 value)
-{
-  OdResBufPtr pRb = makeRb(restype);
-  pRb->setInt64(value);
-  return pRb;
-}
-
-OdResBufPtr OdResBuf::newRb(int restype, double value)
-{
-  OdResBufPtr pRb = makeRb(restype);
-  pRb->setDouble(value);
-  return pRb;
-}
-
+OdResBufPtr OdResBuf::newRb(int restype, bool value) { return makeRb(restype, &OdResBuf::setBool, value); }
+OdResBufPtr OdResBuf::newRb(int restype, OdInt8 value) { return makeRb(restype, &OdResBuf::setInt8, value); }
+OdResBufPtr OdResBuf::newRb(int restype, OdInt16 value) { return makeRb(restype, &OdResBuf::setInt16, value); }
+OdResBufPtr OdResBuf::newRb(int restype, OdInt32 value) { return makeRb(restype, &OdResBuf::setInt32, value); }
+OdResBufPtr OdResBuf::newRb(int restype, OdInt64 value) { return makeRb(restype, &OdResBuf::setInt64, value); }
+OdResBufPtr OdResBuf::newRb(int restype, double value) { return makeRb(restype, &OdResBuf::setDouble, value); }
 OdResBufPtr OdResBuf::newRb(int restype, const OdGePoint2d& value)
 {
-  OdResBufPtr pRb = makeRb(restype);
-  pRb->setPoint2d(value);
-  return pRb;
+  return makeRb(restype, &OdResBuf::setPoint2d, value);
 }
-
 OdResBufPtr OdResBuf::newRb(int restype, const OdGePoint3d& value)
 {
-  OdResBufPtr pRb = makeRb(restype);
-  pRb->setPoint3d(value);
-  return pRb;
+  return makeRb(restype, &OdResBuf::setPoint3d, value);
 }
-
 OdResBufPtr OdResBuf::newRb(int restype, const OdGeVector3d& value)
 {
-  OdResBufPtr pRb = makeRb(restype);
-  pRb->setVector3d(value);
-  return pRb;
+  return makeRb(restype, &OdResBuf::setVector3d, value);
 }
-
 OdResBufPtr OdResBuf::newRb(int restype, const OdDbObjectId& value)
 {
-  OdResBufPtr pRb = makeRb(restype);
-  pRb->setObjectId(value);
-  return pRb;
+  return makeRb(restype, &OdResBuf::setObjectId, value);
 }
-
 OdResBufPtr OdResBuf::newRb(int restype, const OdBinaryData& value)
 {
-  OdResBufPtr pRb = makeRb(restype);
-  pRb->setBinaryChunk(value);
-  return pRb;
+  return makeRb(restype, &OdResBuf::setBinaryChunk, value);
 }
 
 OdResBufPtr OdResBuf::copyRb() const

@@ -1,5 +1,6 @@
 #include "OdDb2dPolyline.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbGeometricEntities.h"
 #include "OdDbLine.h"
 #include "OdDbPolyline.h"
@@ -486,23 +487,13 @@ void OdDb2dPolyline::makeClosed() { setClosed(true); }
 void OdDb2dPolyline::makeOpen() { setClosed(false); }
 void OdDb2dPolyline::setClosed(bool closed) { assertWriteEnabled(); m_closed = closed; }
 bool OdDb2dPolyline::isClosed() const { assertReadEnabled(); return m_closed; }
-double OdDb2dPolyline::defaultStartWidth() const { assertReadEnabled(); return m_defaultStartWidth; }
-void OdDb2dPolyline::setDefaultStartWidth(double w) { assertWriteEnabled(); m_defaultStartWidth = w; }
-double OdDb2dPolyline::defaultEndWidth() const { assertReadEnabled(); return m_defaultEndWidth; }
-void OdDb2dPolyline::setDefaultEndWidth(double w) { assertWriteEnabled(); m_defaultEndWidth = w; }
-double OdDb2dPolyline::elevation() const { assertReadEnabled(); return m_elevation; }
-void OdDb2dPolyline::setElevation(double elevation) { assertWriteEnabled(); m_elevation = elevation; }
-double OdDb2dPolyline::thickness() const { assertReadEnabled(); return m_thickness; }
-void OdDb2dPolyline::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
+ODDB_GET_SET(OdDb2dPolyline, double, defaultStartWidth, setDefaultStartWidth, m_defaultStartWidth)
+ODDB_GET_SET(OdDb2dPolyline, double, defaultEndWidth, setDefaultEndWidth, m_defaultEndWidth)
+ODDB_GET_SET(OdDb2dPolyline, double, elevation, setElevation, m_elevation)
+ODDB_GET_SET(OdDb2dPolyline, double, thickness, setThickness, m_thickness)
 OdGeVector3d OdDb2dPolyline::normal() const { assertReadEnabled(); return m_normal; }
 
-void OdDb2dPolyline::setNormal(const OdGeVector3d& normal)
-{
-  if (normal.isZeroLength())
-    throw OdError(eInvalidInput, OD_T("The normal of a polyline cannot be a zero vector"));
-  assertWriteEnabled();
-  m_normal = normal.normal();
-}
+ODDB_SET_NORMAL(OdDb2dPolyline, "a polyline", m_normal)
 
 bool OdDb2dPolyline::isLinetypeGenerationOn() const { assertReadEnabled(); return m_plinegen; }
 void OdDb2dPolyline::setLinetypeGenerationOn() { assertWriteEnabled(); m_plinegen = true; }

@@ -1,8 +1,10 @@
 #include "OdDbBlockReference.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbGeometricEntities.h"
+#include "OdDbIdArrayIterator.h"
 #include "OdDbText.h"
 #include "OdDbXRefMan.h"
 #include "OdGeMatrix3d.h"
@@ -19,57 +21,6 @@ ODDB_DEFINE_STANDARD_CLASS(OdDbMInsertBlock, OdDbBlockReference, "INSERT");
 namespace
 {
 const OdInt16 kBlockReferenceVersion = 1;
-
-// Walks database objects by id, opening each.
-class OdDbIdListIterator : public OdDbObjectIterator
-{
-public:
-  static OdDbObjectIteratorPtr create(const OdDbObjectIdArray& ids)
-  {
-    OdSmartPtr<OdDbIdListIterator> p = OdRxObjectImpl<OdDbIdListIterator>::createObject();
-    p->m_ids = ids;
-    p->start();
-    return OdDbObjectIteratorPtr(p.get());
-  }
-  void start(bool atBeginning = true, bool skipErased = true) override
-  {
-    m_index = atBeginning ? 0 : int(m_ids.size()) - 1;
-    skip(atBeginning, skipErased);
-  }
-  bool done() const override { return m_index < 0 || m_index >= int(m_ids.size()); }
-  OdDbObjectId objectId() const override { return done() ? OdDbObjectId::kNull : m_ids[m_index]; }
-  OdDbEntityPtr entity(OdDb::OpenMode openMode = OdDb::kForRead, bool openErasedEntity = false) override
-  {
-    if (done())
-      return OdDbEntityPtr();
-    return OdDbEntity::cast(m_ids[m_index].openObject(openMode, openErasedEntity).get());
-  }
-  void step(bool forward = true, bool skipErased = true) override
-  {
-    m_index += forward ? 1 : -1;
-    skip(forward, skipErased);
-  }
-  bool seek(OdDbObjectId id) override
-  {
-    for (unsigned int i = 0; i < m_ids.size(); ++i)
-      if (m_ids[i] == id)
-      {
-        m_index = int(i);
-        return true;
-      }
-    return false;
-  }
-  bool seek(const OdDbEntity* pEntity) override { return pEntity && seek(pEntity->objectId()); }
-
-private:
-  void skip(bool forward, bool skipErased)
-  {
-    while (skipErased && !done() && m_ids[m_index].isErased())
-      m_index += forward ? 1 : -1;
-  }
-  OdDbObjectIdArray m_ids;
-  int m_index = 0;
-};
 
 // The blocks the walks of this thread are inside, outermost first.
 thread_local std::vector<const OdDbBlockTableRecord*> t_expanding;
@@ -181,8 +132,7 @@ void OdDbBlockReference::setBlockTableRecord(OdDbObjectId blockTableRecord)
   m_registeredWithBlock = false;
 }
 
-OdGePoint3d OdDbBlockReference::position() const { assertReadEnabled(); return m_position; }
-void OdDbBlockReference::setPosition(const OdGePoint3d& position) { assertWriteEnabled(); m_position = position; }
+ODDB_GET_SET_REF(OdDbBlockReference, OdGePoint3d, position, setPosition, m_position)
 OdGeScale3d OdDbBlockReference::scaleFactors() const { assertReadEnabled(); return m_scale; }
 
 void OdDbBlockReference::setScaleFactors(const OdGeScale3d& scale)
@@ -197,13 +147,7 @@ double OdDbBlockReference::rotation() const { assertReadEnabled(); return m_rota
 void OdDbBlockReference::setRotation(double angle) { assertWriteEnabled(); m_rotation = OdDbEntityGeom::normalizeAngle(angle); }
 OdGeVector3d OdDbBlockReference::normal() const { assertReadEnabled(); return m_normal; }
 
-void OdDbBlockReference::setNormal(const OdGeVector3d& normal)
-{
-  if (normal.isZeroLength())
-    throw OdError(eInvalidInput, OD_T("The normal of a block reference cannot be a zero vector"));
-  assertWriteEnabled();
-  m_normal = normal.normal();
-}
+ODDB_SET_NORMAL(OdDbBlockReference, "a block reference", m_normal)
 
 OdGeMatrix3d OdDbBlockReference::blockTransform() const
 {
@@ -261,14 +205,10 @@ OdDbObjectId OdDbBlockReference::appendAttribute(OdDbAttribute* pAttribute)
 OdDbObjectIteratorPtr OdDbBlockReference::attributeIterator() const
 {
   assertReadEnabled();
-  return OdDbIdListIterator::create(m_attributes);
+  return OdDbIdArrayIterator::create(m_attributes);
 }
 
-const OdDbObjectIdArray& OdDbBlockReference::attributeIds() const
-{
-  assertReadEnabled();
-  return m_attributes;
-}
+ODDB_GET(OdDbBlockReference, const OdDbObjectIdArray&, attributeIds, m_attributes)
 
 OdResult OdDbBlockReference::subTransformBy(const OdGeMatrix3d& xform)
 {
@@ -490,10 +430,8 @@ OdUInt16 OdDbMInsertBlock::columns() const { assertReadEnabled(); return m_colum
 void OdDbMInsertBlock::setColumns(OdUInt16 columns) { assertWriteEnabled(); m_columns = columns ? columns : 1; }
 OdUInt16 OdDbMInsertBlock::rows() const { assertReadEnabled(); return m_rows; }
 void OdDbMInsertBlock::setRows(OdUInt16 rows) { assertWriteEnabled(); m_rows = rows ? rows : 1; }
-double OdDbMInsertBlock::columnSpacing() const { assertReadEnabled(); return m_columnSpacing; }
-void OdDbMInsertBlock::setColumnSpacing(double spacing) { assertWriteEnabled(); m_columnSpacing = spacing; }
-double OdDbMInsertBlock::rowSpacing() const { assertReadEnabled(); return m_rowSpacing; }
-void OdDbMInsertBlock::setRowSpacing(double spacing) { assertWriteEnabled(); m_rowSpacing = spacing; }
+ODDB_GET_SET(OdDbMInsertBlock, double, columnSpacing, setColumnSpacing, m_columnSpacing)
+ODDB_GET_SET(OdDbMInsertBlock, double, rowSpacing, setRowSpacing, m_rowSpacing)
 
 OdGeMatrix3d OdDbMInsertBlock::cellTransform(int column, int row) const
 {

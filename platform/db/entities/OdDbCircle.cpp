@@ -1,6 +1,8 @@
 #include "OdDbCircle.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbEllipse.h"
+#include "OdDbCurveSplit.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGeCircArc3d.h"
 #include "OdGePlane.h"
@@ -30,8 +32,7 @@ OdGeVector3d refVecOf(const OdGeVector3d& normal)
 
 // ---- common part ----------------------------------------------------------
 
-OdGePoint3d OdDbCircularCurve::center() const { assertReadEnabled(); return m_center; }
-void OdDbCircularCurve::setCenter(const OdGePoint3d& center) { assertWriteEnabled(); m_center = center; }
+ODDB_GET_SET_REF(OdDbCircularCurve, OdGePoint3d, center, setCenter, m_center)
 double OdDbCircularCurve::radius() const { assertReadEnabled(); return m_radius; }
 
 void OdDbCircularCurve::setRadius(double radius)
@@ -52,8 +53,7 @@ void OdDbCircularCurve::setNormal(const OdGeVector3d& normal)
   m_normal = normal.normal();
 }
 
-double OdDbCircularCurve::thickness() const { assertReadEnabled(); return m_thickness; }
-void OdDbCircularCurve::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
+ODDB_GET_SET(OdDbCircularCurve, double, thickness, setThickness, m_thickness)
 
 OdResult OdDbCircularCurve::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
@@ -153,25 +153,9 @@ OdResult OdDbCircularCurve::getSplitCurves(const OdGeDoubleArray& params, OdRxOb
       return eInvalidInput;
     cuts.append(t);
   }
-  std::sort(cuts.begin(), cuts.end());
   OdGeDoubleArray bounds;
-  if (closed)
-  {
-    if (cuts.isEmpty())
-      return eInvalidInput;
-    for (double c : cuts)
-      if (bounds.isEmpty() || c > bounds.last() + 1e-9)
-        bounds.append(c);
-    bounds.append(bounds.first() + kTwoPi);
-  }
-  else
-  {
-    bounds.append(s0);
-    for (double c : cuts)
-      if (c > bounds.last() + 1e-9 && c < e0 - 1e-9)
-        bounds.append(c);
-    bounds.append(e0);
-  }
+  if (oddbSplitBounds(cuts, closed, s0, e0, bounds) != eOk)
+    return eInvalidInput;
   for (unsigned int i = 0; i + 1 < bounds.size(); ++i)
   {
     OdDbArcPtr pArc = OdDbArc::createObject();

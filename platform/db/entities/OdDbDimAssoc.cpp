@@ -1,5 +1,6 @@
 #include "OdDbDimAssoc.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbCircle.h"
 #include "OdDbCurve.h"
@@ -22,16 +23,7 @@ const OdInt16 kVersion = 1;
 
 OdDbDimAssoc::OdDbDimAssoc() = default;
 
-OdDbObjectId OdDbDimAssoc::dimObjId() const
-{
-  assertReadEnabled();
-  return m_dim;
-}
-void OdDbDimAssoc::setDimObjId(const OdDbObjectId& dimId)
-{
-  assertWriteEnabled();
-  m_dim = dimId;
-}
+ODDB_GET_SET_REF(OdDbDimAssoc, OdDbObjectId, dimObjId, setDimObjId, m_dim)
 OdInt32 OdDbDimAssoc::assocFlag() const
 {
   assertReadEnabled();
@@ -83,26 +75,8 @@ OdResult OdDbDimAssoc::post(const OdDbObjectId& dimId, OdDbObjectId& assocId, bo
   return eOk;
 }
 
-bool OdDbDimAssoc::isTransSpatial() const
-{
-  assertReadEnabled();
-  return m_transSpatial;
-}
-void OdDbDimAssoc::setTransSpatial(bool transSpatial)
-{
-  assertWriteEnabled();
-  m_transSpatial = transSpatial;
-}
-OdInt16 OdDbDimAssoc::rotatedDimType() const
-{
-  assertReadEnabled();
-  return m_rotatedType;
-}
-void OdDbDimAssoc::setRotatedDimType(OdInt16 type)
-{
-  assertWriteEnabled();
-  m_rotatedType = type;
-}
+ODDB_GET_SET(OdDbDimAssoc, bool, isTransSpatial, setTransSpatial, m_transSpatial)
+ODDB_GET_SET(OdDbDimAssoc, OdInt16, rotatedDimType, setRotatedDimType, m_rotatedType)
 
 namespace
 {

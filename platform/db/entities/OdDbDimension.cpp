@@ -1,5 +1,6 @@
 #include "OdDbDimension.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -13,6 +14,7 @@
 #include "OdRxClass.h"
 
 #include <cmath>
+#include <initializer_list>
 
 ODRX_DEFINE_MEMBERS_EX(OdDbDimension, OdDbEntity, EMPTY_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OD_T("DIMENSION"), ODDB_ANNO_APP)
@@ -213,52 +215,17 @@ OdResult findRecord(OdDbDatabase* pDb, const OdDbObjectId& tableId, const OdStri
 
 OdDbDimension::OdDbDimension() = default;
 
-OdDbObjectId OdDbDimension::dimensionStyle() const
-{
-  assertReadEnabled();
-  return m_style;
-}
-void OdDbDimension::setDimensionStyle(const OdDbObjectId& styleId)
-{
-  assertWriteEnabled();
-  m_style = styleId;
-}
-OdDbObjectId OdDbDimension::dimBlockId() const
-{
-  assertReadEnabled();
-  return m_block;
-}
-void OdDbDimension::setDimBlockId(const OdDbObjectId& blockId)
-{
-  assertWriteEnabled();
-  m_block = blockId;
-}
-OdGePoint3d OdDbDimension::dimBlockPosition() const
-{
-  assertReadEnabled();
-  return m_blockPosition;
-}
-void OdDbDimension::setDimBlockPosition(const OdGePoint3d& position)
-{
-  assertWriteEnabled();
-  m_blockPosition = position;
-}
-OdGePoint3d OdDbDimension::textPosition() const
-{
-  assertReadEnabled();
-  return m_textPosition;
-}
+ODDB_GET_SET_REF(OdDbDimension, OdDbObjectId, dimensionStyle, setDimensionStyle, m_style)
+ODDB_GET_SET_REF(OdDbDimension, OdDbObjectId, dimBlockId, setDimBlockId, m_block)
+ODDB_GET_SET_REF(OdDbDimension, OdGePoint3d, dimBlockPosition, setDimBlockPosition, m_blockPosition)
+ODDB_GET(OdDbDimension, OdGePoint3d, textPosition, m_textPosition)
 void OdDbDimension::setTextPosition(const OdGePoint3d& position)
 {
   assertWriteEnabled();
   m_textPosition = position;
   m_defaultTextPosition = false;
 }
-bool OdDbDimension::isUsingDefaultTextPosition() const
-{
-  assertReadEnabled();
-  return m_defaultTextPosition;
-}
+ODDB_GET(OdDbDimension, bool, isUsingDefaultTextPosition, m_defaultTextPosition)
 void OdDbDimension::useDefaultTextPosition()
 {
   assertWriteEnabled();
@@ -269,36 +236,9 @@ void OdDbDimension::useSetTextPosition()
   assertWriteEnabled();
   m_defaultTextPosition = false;
 }
-double OdDbDimension::textRotation() const
-{
-  assertReadEnabled();
-  return m_textRotation;
-}
-void OdDbDimension::setTextRotation(double rotation)
-{
-  assertWriteEnabled();
-  m_textRotation = rotation;
-}
-OdString OdDbDimension::dimensionText() const
-{
-  assertReadEnabled();
-  return m_text;
-}
-void OdDbDimension::setDimensionText(const OdString& text)
-{
-  assertWriteEnabled();
-  m_text = text;
-}
-OdInt16 OdDbDimension::textAttachment() const
-{
-  assertReadEnabled();
-  return m_attachment;
-}
-void OdDbDimension::setTextAttachment(OdInt16 attachment)
-{
-  assertWriteEnabled();
-  m_attachment = attachment;
-}
+ODDB_GET_SET(OdDbDimension, double, textRotation, setTextRotation, m_textRotation)
+ODDB_GET_SET_REF(OdDbDimension, OdString, dimensionText, setDimensionText, m_text)
+ODDB_GET_SET(OdDbDimension, OdInt16, textAttachment, setTextAttachment, m_attachment)
 OdDb::LineSpacingStyle OdDbDimension::textLineSpacingStyle() const
 {
   assertReadEnabled();
@@ -309,16 +249,7 @@ void OdDbDimension::setTextLineSpacingStyle(OdDb::LineSpacingStyle style)
   assertWriteEnabled();
   m_lineSpacingStyle = static_cast<OdInt16>(style);
 }
-double OdDbDimension::textLineSpacingFactor() const
-{
-  assertReadEnabled();
-  return m_lineSpacingFactor;
-}
-void OdDbDimension::setTextLineSpacingFactor(double factor)
-{
-  assertWriteEnabled();
-  m_lineSpacingFactor = factor;
-}
+ODDB_GET_SET(OdDbDimension, double, textLineSpacingFactor, setTextLineSpacingFactor, m_lineSpacingFactor)
 double OdDbDimension::measurement() const
 {
   assertReadEnabled();
@@ -329,11 +260,7 @@ OdResult OdDbDimension::measurement(double& value) const
   value = measurement();
   return eOk;
 }
-OdGeVector3d OdDbDimension::normal() const
-{
-  assertReadEnabled();
-  return m_normal;
-}
+ODDB_GET(OdDbDimension, OdGeVector3d, normal, m_normal)
 OdResult OdDbDimension::setNormal(const OdGeVector3d& normal)
 {
   if (normal.isZeroLength())
@@ -342,26 +269,8 @@ OdResult OdDbDimension::setNormal(const OdGeVector3d& normal)
   m_normal = normal.normal();
   return eOk;
 }
-double OdDbDimension::elevation() const
-{
-  assertReadEnabled();
-  return m_elevation;
-}
-void OdDbDimension::setElevation(double elevation)
-{
-  assertWriteEnabled();
-  m_elevation = elevation;
-}
-double OdDbDimension::horizontalRotation() const
-{
-  assertReadEnabled();
-  return m_horizontalRotation;
-}
-void OdDbDimension::setHorizontalRotation(double rotation)
-{
-  assertWriteEnabled();
-  m_horizontalRotation = rotation;
-}
+ODDB_GET_SET(OdDbDimension, double, elevation, setElevation, m_elevation)
+ODDB_GET_SET(OdDbDimension, double, horizontalRotation, setHorizontalRotation, m_horizontalRotation)
 
 OdResult OdDbDimension::recomputeDimBlock(bool /*forceUpdate*/)
 {
@@ -685,28 +594,25 @@ OdResult OdDbDimension::subMoveGripPointsAt(const OdIntArray& indices, const OdG
 // ============================================================================
 // Kinds: accessors, measurement, points and filing.
 
-#define ODDB_DIM_POINT(Class, Getter, Setter, member)                                              \
-  OdGePoint3d Class::Getter() const                                                                \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return member;                                                                                 \
-  }                                                                                                \
-  void Class::Setter(const OdGePoint3d& point)                                                     \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = point;                                                                                \
-  }
-#define ODDB_DIM_VALUE(Class, Type, Getter, Setter, member)                                        \
-  Type Class::Getter() const                                                                       \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return member;                                                                                 \
-  }                                                                                                \
-  void Class::Setter(Type value)                                                                   \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = value;                                                                                \
-  }
+#define ODDB_DIM_POINT(Class, Getter, Setter, member) ODDB_GET_SET_REF(Class, OdGePoint3d, Getter, Setter, member)
+#define ODDB_DIM_VALUE(Class, Type, Getter, Setter, member) ODDB_GET_SET(Class, Type, Getter, Setter, member)
+
+namespace
+{
+// A kind's defining points, in their order.
+void pointsOut(OdGePoint3dArray& points, std::initializer_list<const OdGePoint3d*> members)
+{
+  points.clear();
+  for (const OdGePoint3d* p : members)
+    points.append(*p);
+}
+void pointsIn(const OdGePoint3dArray& points, std::initializer_list<OdGePoint3d*> members)
+{
+  unsigned int i = 0;
+  for (OdGePoint3d* p : members)
+    *p = points[i++];
+}
+}
 
 // Reads the base and the version word of a kind.
 #define ODDB_DIM_READ_BEGIN(Base, name)                                                            \
@@ -737,16 +643,11 @@ double OdDbAlignedDimension::computeMeasurement() const
 }
 void OdDbAlignedDimension::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_xLine1);
-  points.append(m_xLine2);
-  points.append(m_dimLine);
+  pointsOut(points, {&m_xLine1, &m_xLine2, &m_dimLine});
 }
 void OdDbAlignedDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_xLine1 = points[0];
-  m_xLine2 = points[1];
-  m_dimLine = points[2];
+  pointsIn(points, {&m_xLine1, &m_xLine2, &m_dimLine});
 }
 OdResult OdDbAlignedDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
@@ -889,18 +790,11 @@ double OdDb3PointAngularDimension::computeMeasurement() const
 }
 void OdDb3PointAngularDimension::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_center);
-  points.append(m_xLine1);
-  points.append(m_xLine2);
-  points.append(m_arc);
+  pointsOut(points, {&m_center, &m_xLine1, &m_xLine2, &m_arc});
 }
 void OdDb3PointAngularDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_center = points[0];
-  m_xLine1 = points[1];
-  m_xLine2 = points[2];
-  m_arc = points[3];
+  pointsIn(points, {&m_center, &m_xLine1, &m_xLine2, &m_arc});
 }
 OdResult OdDb3PointAngularDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
@@ -991,20 +885,11 @@ double OdDb2LineAngularDimension::computeMeasurement() const
 }
 void OdDb2LineAngularDimension::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_line1Start);
-  points.append(m_line1End);
-  points.append(m_line2Start);
-  points.append(m_line2End);
-  points.append(m_arc);
+  pointsOut(points, {&m_line1Start, &m_line1End, &m_line2Start, &m_line2End, &m_arc});
 }
 void OdDb2LineAngularDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_line1Start = points[0];
-  m_line1End = points[1];
-  m_line2Start = points[2];
-  m_line2End = points[3];
-  m_arc = points[4];
+  pointsIn(points, {&m_line1Start, &m_line1End, &m_line2Start, &m_line2End, &m_arc});
 }
 OdResult OdDb2LineAngularDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
@@ -1077,22 +962,11 @@ double OdDbArcDimension::computeMeasurement() const
 }
 void OdDbArcDimension::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_center);
-  points.append(m_xLine1);
-  points.append(m_xLine2);
-  points.append(m_arc);
-  points.append(m_leader1);
-  points.append(m_leader2);
+  pointsOut(points, {&m_center, &m_xLine1, &m_xLine2, &m_arc, &m_leader1, &m_leader2});
 }
 void OdDbArcDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_center = points[0];
-  m_xLine1 = points[1];
-  m_xLine2 = points[2];
-  m_arc = points[3];
-  m_leader1 = points[4];
-  m_leader2 = points[5];
+  pointsIn(points, {&m_center, &m_xLine1, &m_xLine2, &m_arc, &m_leader1, &m_leader2});
 }
 OdResult OdDbArcDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
@@ -1179,14 +1053,11 @@ double OdDbDiametricDimension::computeMeasurement() const
 }
 void OdDbDiametricDimension::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_chord);
-  points.append(m_farChord);
+  pointsOut(points, {&m_chord, &m_farChord});
 }
 void OdDbDiametricDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_chord = points[0];
-  m_farChord = points[1];
+  pointsIn(points, {&m_chord, &m_farChord});
 }
 void OdDbDiametricDimension::transformKind(const OdGeMatrix3d& xform, const OdGeVector3d&)
 {
@@ -1245,14 +1116,11 @@ double OdDbRadialDimension::computeMeasurement() const
 }
 void OdDbRadialDimension::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_center);
-  points.append(m_chord);
+  pointsOut(points, {&m_center, &m_chord});
 }
 void OdDbRadialDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_center = points[0];
-  m_chord = points[1];
+  pointsIn(points, {&m_center, &m_chord});
 }
 void OdDbRadialDimension::transformKind(const OdGeMatrix3d& xform, const OdGeVector3d&)
 {
@@ -1313,18 +1181,11 @@ double OdDbRadialDimensionLarge::computeMeasurement() const
 }
 void OdDbRadialDimensionLarge::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_center);
-  points.append(m_chord);
-  points.append(m_overrideCenter);
-  points.append(m_jog);
+  pointsOut(points, {&m_center, &m_chord, &m_overrideCenter, &m_jog});
 }
 void OdDbRadialDimensionLarge::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_center = points[0];
-  m_chord = points[1];
-  m_overrideCenter = points[2];
-  m_jog = points[3];
+  pointsIn(points, {&m_center, &m_chord, &m_overrideCenter, &m_jog});
 }
 OdResult OdDbRadialDimensionLarge::dwgInFields(OdDbDwgFiler* pFiler)
 {
@@ -1381,11 +1242,7 @@ ODDB_DIM_POINT(OdDbOrdinateDimension, definingPoint, setDefiningPoint, m_definin
 ODDB_DIM_POINT(OdDbOrdinateDimension, leaderEndPoint, setLeaderEndPoint, m_leaderEnd)
 ODDB_DIM_POINT(OdDbOrdinateDimension, origin, setOrigin, m_origin)
 
-bool OdDbOrdinateDimension::isUsingXAxis() const
-{
-  assertReadEnabled();
-  return m_xAxis;
-}
+ODDB_GET(OdDbOrdinateDimension, bool, isUsingXAxis, m_xAxis)
 bool OdDbOrdinateDimension::isUsingYAxis() const
 {
   return !isUsingXAxis();
@@ -1398,11 +1255,7 @@ void OdDbOrdinateDimension::useYAxis()
 {
   setUsingXAxis(false);
 }
-void OdDbOrdinateDimension::setUsingXAxis(bool usingXAxis)
-{
-  assertWriteEnabled();
-  m_xAxis = usingXAxis;
-}
+ODDB_SET(OdDbOrdinateDimension, bool, setUsingXAxis, m_xAxis)
 double OdDbOrdinateDimension::computeMeasurement() const
 {
   OdGeVector3d axis = planeXAxis();
@@ -1412,16 +1265,11 @@ double OdDbOrdinateDimension::computeMeasurement() const
 }
 void OdDbOrdinateDimension::definingPoints(OdGePoint3dArray& points) const
 {
-  points.clear();
-  points.append(m_origin);
-  points.append(m_defining);
-  points.append(m_leaderEnd);
+  pointsOut(points, {&m_origin, &m_defining, &m_leaderEnd});
 }
 void OdDbOrdinateDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
-  m_origin = points[0];
-  m_defining = points[1];
-  m_leaderEnd = points[2];
+  pointsIn(points, {&m_origin, &m_defining, &m_leaderEnd});
 }
 OdResult OdDbOrdinateDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {

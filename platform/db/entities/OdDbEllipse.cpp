@@ -1,5 +1,7 @@
 #include "OdDbEllipse.h"
 
+#include "OdDbAccessors.h"
+#include "OdDbCurveSplit.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGeEllipArc3d.h"
 #include "OdGePlane.h"
@@ -36,8 +38,7 @@ void normalizeRange(double& start, double& end)
 
 OdDbEllipse::OdDbEllipse() = default;
 
-OdGePoint3d OdDbEllipse::center() const { assertReadEnabled(); return m_center; }
-void OdDbEllipse::setCenter(const OdGePoint3d& center) { assertWriteEnabled(); m_center = center; }
+ODDB_GET_SET_REF(OdDbEllipse, OdGePoint3d, center, setCenter, m_center)
 OdGeVector3d OdDbEllipse::normal() const { assertReadEnabled(); return m_normal; }
 OdGeVector3d OdDbEllipse::majorAxis() const { assertReadEnabled(); return m_majorAxis; }
 OdGeVector3d OdDbEllipse::minorVector() const { return m_normal.crossProduct(m_majorAxis) * m_ratio; }
@@ -244,26 +245,10 @@ OdResult OdDbEllipse::getSplitCurves(const OdGeDoubleArray& params, OdRxObjectPt
       return eInvalidInput;
     cuts.append(t);
   }
-  std::sort(cuts.begin(), cuts.end());
+  // A closed ellipse opens at the first cut and ends there again.
   OdGeDoubleArray bounds;
-  if (isClosed())
-  {
-    if (cuts.isEmpty())
-      return eInvalidInput;
-    // A closed ellipse opens at the first cut and ends there again.
-    for (double c : cuts)
-      if (bounds.isEmpty() || c > bounds.last() + 1e-9)
-        bounds.append(c);
-    bounds.append(bounds.first() + kTwoPi);
-  }
-  else
-  {
-    bounds.append(m_startParam);
-    for (double c : cuts)
-      if (c > bounds.last() + 1e-9 && c < m_endParam - 1e-9)
-        bounds.append(c);
-    bounds.append(m_endParam);
-  }
+  if (oddbSplitBounds(cuts, isClosed(), m_startParam, m_endParam, bounds) != eOk)
+    return eInvalidInput;
   for (unsigned int i = 0; i + 1 < bounds.size(); ++i)
   {
     OdDbEllipsePtr pPiece = OdDbEllipse::createObject();

@@ -1,5 +1,6 @@
 #include "OdDbField.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -46,47 +47,22 @@ OdString OdDbField::getFieldCode(int flags) const
   assertReadEnabled();
   return (flags & kEvaluatedText) ? m_value : m_code;
 }
-bool OdDbField::isTextField() const
-{
-  assertReadEnabled();
-  return m_textField;
-}
-OdString OdDbField::getValue() const
-{
-  assertReadEnabled();
-  return m_value;
-}
+ODDB_GET(OdDbField, bool, isTextField, m_textField)
+ODDB_GET(OdDbField, OdString, getValue, m_value)
 void OdDbField::setValue(const OdString& value)
 {
   assertWriteEnabled();
   m_value = value;
   m_state |= kHasCache;
 }
-OdString OdDbField::getFormat() const
-{
-  assertReadEnabled();
-  return m_format;
-}
-void OdDbField::setFormat(const OdString& format)
-{
-  assertWriteEnabled();
-  m_format = format;
-}
+ODDB_GET_SET_REF(OdDbField, OdString, getFormat, setFormat, m_format)
 OdDbField::EvalOption OdDbField::evaluationOption() const
 {
   assertReadEnabled();
   return static_cast<EvalOption>(m_evalOption);
 }
-void OdDbField::setEvaluationOption(EvalOption option)
-{
-  assertWriteEnabled();
-  m_evalOption = option;
-}
-int OdDbField::state() const
-{
-  assertReadEnabled();
-  return m_state;
-}
+ODDB_SET(OdDbField, EvalOption, setEvaluationOption, m_evalOption)
+ODDB_GET(OdDbField, int, state, m_state)
 OdDbField::EvalStatus OdDbField::evaluationStatus() const
 {
   assertReadEnabled();

@@ -1,5 +1,6 @@
 #include "OdDbGroup.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDictionary.h"
 #include "OdDbDxfFiler.h"
@@ -52,40 +53,14 @@ OdResult OdDbGroup::setName(const OdString& name)
   return eOk;
 }
 
-OdString OdDbGroup::description() const
-{
-  assertReadEnabled();
-  return m_description;
-}
-void OdDbGroup::setDescription(const OdString& description)
-{
-  assertWriteEnabled();
-  m_description = description;
-}
-bool OdDbGroup::isAnonymous() const
-{
-  assertReadEnabled();
-  return m_anonymous;
-}
+ODDB_GET_SET_REF(OdDbGroup, OdString, description, setDescription, m_description)
+ODDB_GET(OdDbGroup, bool, isAnonymous, m_anonymous)
 void OdDbGroup::setAnonymous()
 {
   setAnonymous(true);
 }
-void OdDbGroup::setAnonymous(bool anonymous)
-{
-  assertWriteEnabled();
-  m_anonymous = anonymous;
-}
-bool OdDbGroup::isSelectable() const
-{
-  assertReadEnabled();
-  return m_selectable;
-}
-void OdDbGroup::setSelectable(bool selectable)
-{
-  assertWriteEnabled();
-  m_selectable = selectable;
-}
+ODDB_SET(OdDbGroup, bool, setAnonymous, m_anonymous)
+ODDB_GET_SET(OdDbGroup, bool, isSelectable, setSelectable, m_selectable)
 
 void OdDbGroup::link(const OdDbObjectId& id, bool member) const
 {

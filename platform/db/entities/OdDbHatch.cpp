@@ -1,5 +1,6 @@
 #include "OdDbHatch.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbCircle.h"
 #include "OdDbCurve.h"
 #include "OdDbDatabase.h"
@@ -771,19 +772,11 @@ bool OdDbHatch::isSolidFill() const
   return m_objectType == kGradientObject || m_patternName.iCompare(OD_T("SOLID")) == 0;
 }
 
-bool OdDbHatch::associative() const { assertReadEnabled(); return m_associative; }
-void OdDbHatch::setAssociative(bool associative) { assertWriteEnabled(); m_associative = associative; }
-double OdDbHatch::elevation() const { assertReadEnabled(); return m_elevation; }
-void OdDbHatch::setElevation(double elevation) { assertWriteEnabled(); m_elevation = elevation; }
+ODDB_GET_SET(OdDbHatch, bool, associative, setAssociative, m_associative)
+ODDB_GET_SET(OdDbHatch, double, elevation, setElevation, m_elevation)
 OdGeVector3d OdDbHatch::normal() const { assertReadEnabled(); return m_normal; }
 
-void OdDbHatch::setNormal(const OdGeVector3d& normal)
-{
-  if (normal.isZeroLength())
-    throw OdError(eInvalidInput, OD_T("The normal of a hatch cannot be a zero vector"));
-  assertWriteEnabled();
-  m_normal = normal.normal();
-}
+ODDB_SET_NORMAL(OdDbHatch, "a hatch", m_normal)
 
 OdDbHatch::HatchPatternType OdDbHatch::patternType() const { assertReadEnabled(); return HatchPatternType(m_patternType); }
 OdString OdDbHatch::patternName() const { assertReadEnabled(); return m_patternName; }
@@ -820,8 +813,7 @@ void OdDbHatch::setPattern(HatchPatternType patType, const OdString& patName, co
   m_objectType = kHatchObject;
 }
 
-double OdDbHatch::patternAngle() const { assertReadEnabled(); return m_patternAngle; }
-void OdDbHatch::setPatternAngle(double angle) { assertWriteEnabled(); m_patternAngle = angle; }
+ODDB_GET_SET(OdDbHatch, double, patternAngle, setPatternAngle, m_patternAngle)
 double OdDbHatch::patternScale() const { assertReadEnabled(); return m_patternScale; }
 
 void OdDbHatch::setPatternScale(double scale)
@@ -842,8 +834,7 @@ void OdDbHatch::setPatternSpace(double space)
   m_patternSpace = space;
 }
 
-bool OdDbHatch::patternDouble() const { assertReadEnabled(); return m_patternDouble; }
-void OdDbHatch::setPatternDouble(bool isDouble) { assertWriteEnabled(); m_patternDouble = isDouble; }
+ODDB_GET_SET(OdDbHatch, bool, patternDouble, setPatternDouble, m_patternDouble)
 OdHatchPattern OdDbHatch::pattern() const { assertReadEnabled(); return m_pattern; }
 
 int OdDbHatch::numPatternDefinitions() const
@@ -906,14 +897,10 @@ void OdDbHatch::setGradient(GradientPatternType gradType, const OdString& gradNa
   m_objectType = kGradientObject;
 }
 
-double OdDbHatch::gradientAngle() const { assertReadEnabled(); return m_gradientAngle; }
-void OdDbHatch::setGradientAngle(double angle) { assertWriteEnabled(); m_gradientAngle = angle; }
-double OdDbHatch::gradientShift() const { assertReadEnabled(); return m_gradientShift; }
-void OdDbHatch::setGradientShift(double shift) { assertWriteEnabled(); m_gradientShift = shift; }
-bool OdDbHatch::getGradientOneColorMode() const { assertReadEnabled(); return m_gradientOneColor; }
-void OdDbHatch::setGradientOneColorMode(bool oneColor) { assertWriteEnabled(); m_gradientOneColor = oneColor; }
-double OdDbHatch::getShadeTintValue() const { assertReadEnabled(); return m_shadeTint; }
-void OdDbHatch::setShadeTintValue(double value) { assertWriteEnabled(); m_shadeTint = value; }
+ODDB_GET_SET(OdDbHatch, double, gradientAngle, setGradientAngle, m_gradientAngle)
+ODDB_GET_SET(OdDbHatch, double, gradientShift, setGradientShift, m_gradientShift)
+ODDB_GET_SET(OdDbHatch, bool, getGradientOneColorMode, setGradientOneColorMode, m_gradientOneColor)
+ODDB_GET_SET(OdDbHatch, double, getShadeTintValue, setShadeTintValue, m_shadeTint)
 
 void OdDbHatch::getGradientColors(unsigned int& count, OdCmColorArray& colors, OdGeDoubleArray& values) const
 {
@@ -983,8 +970,7 @@ const OdGePoint2d& OdDbHatch::getSeedPointAt(unsigned int index) const
 }
 
 void OdDbHatch::appendSeedPoint(const OdGePoint2d& point) { assertWriteEnabled(); m_seeds.append(point); }
-OdGePoint2d OdDbHatch::originPoint() const { assertReadEnabled(); return m_origin; }
-void OdDbHatch::setOriginPoint(const OdGePoint2d& origin) { assertWriteEnabled(); m_origin = origin; }
+ODDB_GET_SET_REF(OdDbHatch, OdGePoint2d, originPoint, setOriginPoint, m_origin)
 void OdDbHatch::regeneratePattern(bool) { assertWriteEnabled(); }
 
 OdResult OdDbHatch::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const

@@ -1,5 +1,6 @@
 #include "OdDbLayout.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -47,39 +48,10 @@ OdDbPlotSettings::OdDbPlotSettings() : m_flags(kUseStandardScale | kPlotPlotStyl
 {
 }
 
-#define ODDB_PS_VALUE(Type, Getter, Setter, member)                                                \
-  Type OdDbPlotSettings::Getter() const                                                            \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return member;                                                                                 \
-  }                                                                                                \
-  void OdDbPlotSettings::Setter(Type value)                                                        \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = value;                                                                                \
-  }
+#define ODDB_PS_VALUE(Type, Getter, Setter, member) ODDB_GET_SET(OdDbPlotSettings, Type, Getter, Setter, member)
 #define ODDB_PS_ENUM(Type, Getter, Setter, member)                                                 \
-  OdDbPlotSettings::Type OdDbPlotSettings::Getter() const                                          \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return static_cast<Type>(member);                                                              \
-  }                                                                                                \
-  void OdDbPlotSettings::Setter(Type value)                                                        \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = static_cast<OdInt16>(value);                                                          \
-  }
-#define ODDB_PS_FLAG(Getter, Setter, bit)                                                          \
-  bool OdDbPlotSettings::Getter() const                                                            \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return (m_flags & bit) != 0;                                                                   \
-  }                                                                                                \
-  void OdDbPlotSettings::Setter(bool value)                                                        \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    m_flags = value ? (m_flags | bit) : (m_flags & ~static_cast<OdUInt32>(bit));                   \
-  }
+  ODDB_GET_SET_ENUM(OdDbPlotSettings, OdDbPlotSettings::Type, Getter, Setter, member)
+#define ODDB_PS_FLAG(Getter, Setter, bit) ODDB_FLAG(OdDbPlotSettings, Getter, Setter, m_flags, bit)
 
 ODDB_PS_VALUE(const OdString&, getPlotSettingsName, setPlotSettingsName, m_name)
 ODDB_PS_VALUE(const OdString&, getPlotCfgName, setPlotCfgName, m_cfgName)
@@ -133,26 +105,10 @@ void OdDbPlotSettings::setPlotPaperMargins(double left, double bottom, double ri
   m_right = right;
   m_top = top;
 }
-double OdDbPlotSettings::getLeftMargin() const
-{
-  assertReadEnabled();
-  return m_left;
-}
-double OdDbPlotSettings::getBottomMargin() const
-{
-  assertReadEnabled();
-  return m_bottom;
-}
-double OdDbPlotSettings::getRightMargin() const
-{
-  assertReadEnabled();
-  return m_right;
-}
-double OdDbPlotSettings::getTopMargin() const
-{
-  assertReadEnabled();
-  return m_top;
-}
+ODDB_GET(OdDbPlotSettings, double, getLeftMargin, m_left)
+ODDB_GET(OdDbPlotSettings, double, getBottomMargin, m_bottom)
+ODDB_GET(OdDbPlotSettings, double, getRightMargin, m_right)
+ODDB_GET(OdDbPlotSettings, double, getTopMargin, m_top)
 void OdDbPlotSettings::getPlotOrigin(double& x, double& y) const
 {
   assertReadEnabled();
@@ -367,11 +323,7 @@ OdResult OdDbPlotSettings::dxfInFields(OdDbDxfFiler* pFiler)
 
 OdDbLayout::OdDbLayout() = default;
 
-OdString OdDbLayout::getLayoutName() const
-{
-  assertReadEnabled();
-  return m_layoutName;
-}
+ODDB_GET(OdDbLayout, OdString, getLayoutName, m_layoutName)
 OdResult OdDbLayout::setLayoutName(const OdString& name)
 {
   if (!isValidLayoutName(name))
@@ -380,36 +332,9 @@ OdResult OdDbLayout::setLayoutName(const OdString& name)
   m_layoutName = name;
   return eOk;
 }
-int OdDbLayout::getTabOrder() const
-{
-  assertReadEnabled();
-  return m_tabOrder;
-}
-void OdDbLayout::setTabOrder(int order)
-{
-  assertWriteEnabled();
-  m_tabOrder = order;
-}
-bool OdDbLayout::getTabSelected() const
-{
-  assertReadEnabled();
-  return m_tabSelected;
-}
-void OdDbLayout::setTabSelected(bool selected)
-{
-  assertWriteEnabled();
-  m_tabSelected = selected;
-}
-OdDbObjectId OdDbLayout::getBlockTableRecordId() const
-{
-  assertReadEnabled();
-  return m_block;
-}
-void OdDbLayout::setBlockTableRecordId(const OdDbObjectId& blockId)
-{
-  assertWriteEnabled();
-  m_block = blockId;
-}
+ODDB_GET_SET(OdDbLayout, int, getTabOrder, setTabOrder, m_tabOrder)
+ODDB_GET_SET(OdDbLayout, bool, getTabSelected, setTabSelected, m_tabSelected)
+ODDB_GET_SET_REF(OdDbLayout, OdDbObjectId, getBlockTableRecordId, setBlockTableRecordId, m_block)
 void OdDbLayout::getLimits(OdGePoint2d& minPoint, OdGePoint2d& maxPoint) const
 {
   assertReadEnabled();
@@ -434,26 +359,8 @@ void OdDbLayout::setExtents(const OdGePoint3d& minPoint, const OdGePoint3d& maxP
   m_extMin = minPoint;
   m_extMax = maxPoint;
 }
-OdGePoint3d OdDbLayout::getInsertionBase() const
-{
-  assertReadEnabled();
-  return m_insBase;
-}
-void OdDbLayout::setInsertionBase(const OdGePoint3d& base)
-{
-  assertWriteEnabled();
-  m_insBase = base;
-}
-double OdDbLayout::getElevation() const
-{
-  assertReadEnabled();
-  return m_elevation;
-}
-void OdDbLayout::setElevation(double elevation)
-{
-  assertWriteEnabled();
-  m_elevation = elevation;
-}
+ODDB_GET_SET_REF(OdDbLayout, OdGePoint3d, getInsertionBase, setInsertionBase, m_insBase)
+ODDB_GET_SET(OdDbLayout, double, getElevation, setElevation, m_elevation)
 void OdDbLayout::getUcs(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const
 {
   assertReadEnabled();
@@ -477,26 +384,13 @@ OdDbObjectIdArray OdDbLayout::getViewportArray() const
       ids.append(m_viewports[i]);
   return ids;
 }
-void OdDbLayout::setViewportArray(const OdDbObjectIdArray& viewports)
-{
-  assertWriteEnabled();
-  m_viewports = viewports;
-}
+ODDB_SET(OdDbLayout, const OdDbObjectIdArray&, setViewportArray, m_viewports)
 OdDbObjectId OdDbLayout::overallVportId() const
 {
   const OdDbObjectIdArray ids = getViewportArray();
   return ids.isEmpty() ? OdDbObjectId() : ids[0];
 }
-bool OdDbLayout::annoAllVisible() const
-{
-  assertReadEnabled();
-  return m_annoAllVisible;
-}
-void OdDbLayout::setAnnoAllVisible(bool visible)
-{
-  assertWriteEnabled();
-  m_annoAllVisible = visible;
-}
+ODDB_GET_SET(OdDbLayout, bool, annoAllVisible, setAnnoAllVisible, m_annoAllVisible)
 
 OdResult OdDbLayout::dwgInFields(OdDbDwgFiler* pFiler)
 {

@@ -1,5 +1,6 @@
 #include "OdDbLight.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbGeometricEntities.h"
 
 #include <algorithm>
@@ -50,12 +51,9 @@ bool OdGiShadowParameters::operator==(const OdGiShadowParameters& o) const
 
 OdDbLight::OdDbLight() { m_color.setRGB(255, 255, 255); }
 
-OdString OdDbLight::name() const { assertReadEnabled(); return m_name; }
-void OdDbLight::setName(const OdString& name) { assertWriteEnabled(); m_name = name; }
-bool OdDbLight::isOn() const { assertReadEnabled(); return m_on; }
-void OdDbLight::setOn(bool on) { assertWriteEnabled(); m_on = on; }
-bool OdDbLight::isPlottable() const { assertReadEnabled(); return m_plottable; }
-void OdDbLight::setIsPlottable(bool plottable) { assertWriteEnabled(); m_plottable = plottable; }
+ODDB_GET_SET_REF(OdDbLight, OdString, name, setName, m_name)
+ODDB_GET_SET(OdDbLight, bool, isOn, setOn, m_on)
+ODDB_GET_SET(OdDbLight, bool, isPlottable, setIsPlottable, m_plottable)
 OdDbLight::LightType OdDbLight::lightType() const { assertReadEnabled(); return LightType(m_type); }
 
 void OdDbLight::setLightType(LightType type)
@@ -101,8 +99,7 @@ void OdDbLight::setIntensity(double intensity)
   m_intensity = intensity;
 }
 
-OdCmColor OdDbLight::lightColor() const { assertReadEnabled(); return m_color; }
-void OdDbLight::setLightColor(const OdCmColor& color) { assertWriteEnabled(); m_color = color; }
+ODDB_GET_SET_REF(OdDbLight, OdCmColor, lightColor, setLightColor, m_color)
 OdGePoint3d OdDbLight::position() const { assertReadEnabled(); return m_position; }
 void OdDbLight::setPosition(const OdGePoint3d& position)
 {
@@ -123,8 +120,7 @@ void OdDbLight::holdDirection()
   if (!(m_target - m_position).isZeroLength())
     m_heldDirection = m_target - m_position;
 }
-bool OdDbLight::hasTarget() const { assertReadEnabled(); return m_hasTarget; }
-void OdDbLight::setHasTarget(bool hasTarget) { assertWriteEnabled(); m_hasTarget = hasTarget; }
+ODDB_GET_SET(OdDbLight, bool, hasTarget, setHasTarget, m_hasTarget)
 
 OdGeVector3d OdDbLight::lightDirection() const
 {
@@ -157,10 +153,8 @@ OdResult OdDbLight::setHotspotAndFalloff(double hotspot, double falloff)
 
 const OdGiShadowParameters& OdDbLight::shadowParameters() const { assertReadEnabled(); return m_shadow; }
 void OdDbLight::setShadowParameters(const OdGiShadowParameters& params) { assertWriteEnabled(); m_shadow = params; }
-OdString OdDbLight::webFile() const { assertReadEnabled(); return m_webFile; }
-void OdDbLight::setWebFile(const OdString& fileName) { assertWriteEnabled(); m_webFile = fileName; }
-OdGeVector3d OdDbLight::webRotation() const { assertReadEnabled(); return m_webRotation; }
-void OdDbLight::setWebRotation(const OdGeVector3d& rotation) { assertWriteEnabled(); m_webRotation = rotation; }
+ODDB_GET_SET_REF(OdDbLight, OdString, webFile, setWebFile, m_webFile)
+ODDB_GET_SET_REF(OdDbLight, OdGeVector3d, webRotation, setWebRotation, m_webRotation)
 double OdDbLight::physicalIntensity() const { assertReadEnabled(); return m_physicalIntensity; }
 
 void OdDbLight::setPhysicalIntensity(double intensity)
@@ -252,8 +246,7 @@ OdCmColor OdDbLight::resultingColor() const
 
 OdDbLight::AttenuationType OdDbLight::attenuationType() const { assertReadEnabled(); return AttenuationType(m_attenuation); }
 void OdDbLight::setAttenuationType(AttenuationType type) { assertWriteEnabled(); m_attenuation = OdInt16(type); }
-bool OdDbLight::useAttenuationLimits() const { assertReadEnabled(); return m_useLimits; }
-void OdDbLight::setUseAttenuationLimits(bool on) { assertWriteEnabled(); m_useLimits = on; }
+ODDB_GET_SET(OdDbLight, bool, useAttenuationLimits, setUseAttenuationLimits, m_useLimits)
 double OdDbLight::attenuationStartLimit() const { assertReadEnabled(); return m_startLimit; }
 double OdDbLight::attenuationEndLimit() const { assertReadEnabled(); return m_endLimit; }
 

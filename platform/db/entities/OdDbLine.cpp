@@ -1,5 +1,6 @@
 #include "OdDbLine.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGeLine3d.h"
 #include "OdGeLineSeg3d.h"
@@ -32,21 +33,12 @@ OdDbLine::OdDbLine() = default;
 
 OdDbLine::OdDbLine(const OdGePoint3d& start, const OdGePoint3d& end) : m_start(start), m_end(end) {}
 
-OdGePoint3d OdDbLine::startPoint() const { assertReadEnabled(); return m_start; }
-void OdDbLine::setStartPoint(const OdGePoint3d& point) { assertWriteEnabled(); m_start = point; }
-OdGePoint3d OdDbLine::endPoint() const { assertReadEnabled(); return m_end; }
-void OdDbLine::setEndPoint(const OdGePoint3d& point) { assertWriteEnabled(); m_end = point; }
-double OdDbLine::thickness() const { assertReadEnabled(); return m_thickness; }
-void OdDbLine::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
+ODDB_GET_SET_REF(OdDbLine, OdGePoint3d, startPoint, setStartPoint, m_start)
+ODDB_GET_SET_REF(OdDbLine, OdGePoint3d, endPoint, setEndPoint, m_end)
+ODDB_GET_SET(OdDbLine, double, thickness, setThickness, m_thickness)
 OdGeVector3d OdDbLine::normal() const { assertReadEnabled(); return m_normal; }
 
-void OdDbLine::setNormal(const OdGeVector3d& normal)
-{
-  if (normal.isZeroLength())
-    throw OdError(eInvalidInput, OD_T("The normal of a line cannot be a zero vector"));
-  assertWriteEnabled();
-  m_normal = normal.normal();
-}
+ODDB_SET_NORMAL(OdDbLine, "a line", m_normal)
 
 OdResult OdDbLine::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
@@ -401,8 +393,7 @@ OdResult OdDbLine::dxfInFields(OdDbDxfFiler* pFiler)
 
 // ---- rays and construction lines ------------------------------------------
 
-OdGePoint3d OdDbLinearInfinite::basePoint() const { assertReadEnabled(); return m_base; }
-void OdDbLinearInfinite::setBasePoint(const OdGePoint3d& point) { assertWriteEnabled(); m_base = point; }
+ODDB_GET_SET_REF(OdDbLinearInfinite, OdGePoint3d, basePoint, setBasePoint, m_base)
 OdGeVector3d OdDbLinearInfinite::unitDir() const { assertReadEnabled(); return m_dir; }
 
 void OdDbLinearInfinite::setUnitDir(const OdGeVector3d& direction)

@@ -1,5 +1,6 @@
 #include "OdDbMLeader.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -16,39 +17,9 @@ namespace
 const OdInt16 kVersion = 1;
 }
 
-#define ODDB_ML_VALUE(Class, Type, Getter, Setter, member)                                         \
-  Type Class::Getter() const                                                                       \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return member;                                                                                 \
-  }                                                                                                \
-  void Class::Setter(Type value)                                                                   \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = value;                                                                                \
-  }
-#define ODDB_ML_REF(Class, Type, Getter, Setter, member)                                           \
-  Type Class::Getter() const                                                                       \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return member;                                                                                 \
-  }                                                                                                \
-  void Class::Setter(const Type& value)                                                            \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = value;                                                                                \
-  }
-#define ODDB_ML_ENUM(Class, Type, Getter, Setter, member)                                          \
-  Type Class::Getter() const                                                                       \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return static_cast<Type>(member);                                                              \
-  }                                                                                                \
-  void Class::Setter(Type value)                                                                   \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = static_cast<OdInt16>(value);                                                          \
-  }
+#define ODDB_ML_VALUE(Class, Type, Getter, Setter, member) ODDB_GET_SET(Class, Type, Getter, Setter, member)
+#define ODDB_ML_REF(Class, Type, Getter, Setter, member) ODDB_GET_SET_REF(Class, Type, Getter, Setter, member)
+#define ODDB_ML_ENUM(Class, Type, Getter, Setter, member) ODDB_GET_SET_ENUM(Class, Type, Getter, Setter, member)
 
 // ============================================================================
 // OdDbMLeader
@@ -75,11 +46,7 @@ ODDB_ML_VALUE(OdDbMLeader, double, scale, setScale, m_scale)
 ODDB_ML_VALUE(OdDbMLeader, bool, isAnnotative, setAnnotative, m_annotative)
 ODDB_ML_REF(OdDbMLeader, OdDbObjectId, MLeaderStyle, setMLeaderStyle, m_style)
 
-OdString OdDbMLeader::contents() const
-{
-  assertReadEnabled();
-  return m_contents;
-}
+ODDB_GET(OdDbMLeader, OdString, contents, m_contents)
 void OdDbMLeader::setContents(const OdString& contents)
 {
   assertWriteEnabled();
@@ -119,11 +86,7 @@ void OdDbMLeader::setMText(const OdDbMText* pMText)
   m_attachment = static_cast<OdInt16>(pMText->attachment());
   m_contentType = OdDbMLeaderTypes::kMTextContent;
 }
-OdGeVector3d OdDbMLeader::normal() const
-{
-  assertReadEnabled();
-  return m_normal;
-}
+ODDB_GET(OdDbMLeader, OdGeVector3d, normal, m_normal)
 
 OdGePoint3dArray* OdDbMLeader::line(int leaderLineIndex)
 {
@@ -443,11 +406,7 @@ ODDB_ML_VALUE(OdDbMLeaderStyle, double, textHeight, setTextHeight, m_textHeight)
 ODDB_ML_VALUE(OdDbMLeaderStyle, double, scale, setScale, m_scale)
 ODDB_ML_VALUE(OdDbMLeaderStyle, bool, annotative, setAnnotative, m_annotative)
 
-OdString OdDbMLeaderStyle::getName() const
-{
-  assertReadEnabled();
-  return m_name;
-}
+ODDB_GET(OdDbMLeaderStyle, OdString, getName, m_name)
 OdResult OdDbMLeaderStyle::setName(const OdString& name)
 {
   if (name.isEmpty())
@@ -456,16 +415,7 @@ OdResult OdDbMLeaderStyle::setName(const OdString& name)
   m_name = name;
   return eOk;
 }
-OdString OdDbMLeaderStyle::description() const
-{
-  assertReadEnabled();
-  return m_description;
-}
-void OdDbMLeaderStyle::setDescription(const OdString& description)
-{
-  assertWriteEnabled();
-  m_description = description;
-}
+ODDB_GET_SET_REF(OdDbMLeaderStyle, OdString, description, setDescription, m_description)
 
 OdResult OdDbMLeaderStyle::dwgInFields(OdDbDwgFiler* pFiler)
 {

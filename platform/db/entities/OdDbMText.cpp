@@ -1,5 +1,6 @@
 #include "OdDbMText.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbDatabase.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGePlane.h"
@@ -212,8 +213,7 @@ OdString OdDbMText::contentsOfRtf(const OdString& rtf)
 
 OdDbMText::OdDbMText() = default;
 
-OdString OdDbMText::contents() const { assertReadEnabled(); return m_contents; }
-void OdDbMText::setContents(const OdString& contents) { assertWriteEnabled(); m_contents = contents; }
+ODDB_GET_SET_REF(OdDbMText, OdString, contents, setContents, m_contents)
 
 OdResult OdDbMText::setContentsRTF(const OdString& rtf)
 {
@@ -243,8 +243,7 @@ OdResult OdDbMText::setContentsRTF(const OdString& rtf)
 }
 
 OdString OdDbMText::text() const { return plainTextOf(contents()); }
-OdGePoint3d OdDbMText::location() const { assertReadEnabled(); return m_location; }
-void OdDbMText::setLocation(const OdGePoint3d& location) { assertWriteEnabled(); m_location = location; }
+ODDB_GET_SET_REF(OdDbMText, OdGePoint3d, location, setLocation, m_location)
 double OdDbMText::textHeight() const { assertReadEnabled(); return m_height; }
 
 void OdDbMText::setTextHeight(double height)
@@ -310,8 +309,7 @@ void OdDbMText::setNormal(const OdGeVector3d& normal)
   m_direction = OdDbEntityGeom::ocsDirection(angle, m_normal);
 }
 
-OdDbObjectId OdDbMText::textStyle() const { assertReadEnabled(); return m_style; }
-void OdDbMText::setTextStyle(OdDbObjectId styleId) { assertWriteEnabled(); m_style = styleId; }
+ODDB_GET_SET(OdDbMText, OdDbObjectId, textStyle, setTextStyle, m_style)
 OdDb::FlowDirection OdDbMText::flowDirection() const { assertReadEnabled(); return OdDb::FlowDirection(m_flow); }
 void OdDbMText::setFlowDirection(OdDb::FlowDirection direction) { assertWriteEnabled(); m_flow = OdInt16(direction); }
 double OdDbMText::lineSpacingFactor() const { assertReadEnabled(); return m_lineSpacing; }
@@ -592,40 +590,24 @@ OdResult OdDbMText::dxfInFields(OdDbDxfFiler* pFiler)
 
 OdDbArcAlignedText::OdDbArcAlignedText() = default;
 
-OdString OdDbArcAlignedText::textString() const { assertReadEnabled(); return m_text; }
-void OdDbArcAlignedText::setTextString(const OdString& text) { assertWriteEnabled(); m_text = text; }
-OdDbObjectId OdDbArcAlignedText::arcId() const { assertReadEnabled(); return m_arcId; }
-void OdDbArcAlignedText::setArcId(OdDbObjectId arcId) { assertWriteEnabled(); m_arcId = arcId; }
-OdGePoint3d OdDbArcAlignedText::center() const { assertReadEnabled(); return m_center; }
-void OdDbArcAlignedText::setCenter(const OdGePoint3d& center) { assertWriteEnabled(); m_center = center; }
-double OdDbArcAlignedText::radius() const { assertReadEnabled(); return m_radius; }
-void OdDbArcAlignedText::setRadius(double radius) { assertWriteEnabled(); m_radius = radius; }
-double OdDbArcAlignedText::startAngle() const { assertReadEnabled(); return m_startAngle; }
-void OdDbArcAlignedText::setStartAngle(double angle) { assertWriteEnabled(); m_startAngle = angle; }
-double OdDbArcAlignedText::endAngle() const { assertReadEnabled(); return m_endAngle; }
-void OdDbArcAlignedText::setEndAngle(double angle) { assertWriteEnabled(); m_endAngle = angle; }
+ODDB_GET_SET_REF(OdDbArcAlignedText, OdString, textString, setTextString, m_text)
+ODDB_GET_SET(OdDbArcAlignedText, OdDbObjectId, arcId, setArcId, m_arcId)
+ODDB_GET_SET_REF(OdDbArcAlignedText, OdGePoint3d, center, setCenter, m_center)
+ODDB_GET_SET(OdDbArcAlignedText, double, radius, setRadius, m_radius)
+ODDB_GET_SET(OdDbArcAlignedText, double, startAngle, setStartAngle, m_startAngle)
+ODDB_GET_SET(OdDbArcAlignedText, double, endAngle, setEndAngle, m_endAngle)
 OdGeVector3d OdDbArcAlignedText::normal() const { assertReadEnabled(); return m_normal; }
 void OdDbArcAlignedText::setNormal(const OdGeVector3d& n) { assertWriteEnabled(); m_normal = n.normal(); }
-double OdDbArcAlignedText::textSize() const { assertReadEnabled(); return m_textSize; }
-void OdDbArcAlignedText::setTextSize(double size) { assertWriteEnabled(); m_textSize = size; }
-double OdDbArcAlignedText::xScale() const { assertReadEnabled(); return m_xScale; }
-void OdDbArcAlignedText::setXScale(double scale) { assertWriteEnabled(); m_xScale = scale; }
-double OdDbArcAlignedText::charSpacing() const { assertReadEnabled(); return m_charSpacing; }
-void OdDbArcAlignedText::setCharSpacing(double spacing) { assertWriteEnabled(); m_charSpacing = spacing; }
-double OdDbArcAlignedText::offsetFromArc() const { assertReadEnabled(); return m_offsetFromArc; }
-void OdDbArcAlignedText::setOffsetFromArc(double offset) { assertWriteEnabled(); m_offsetFromArc = offset; }
-double OdDbArcAlignedText::rightOffset() const { assertReadEnabled(); return m_rightOffset; }
-void OdDbArcAlignedText::setRightOffset(double offset) { assertWriteEnabled(); m_rightOffset = offset; }
-double OdDbArcAlignedText::leftOffset() const { assertReadEnabled(); return m_leftOffset; }
-void OdDbArcAlignedText::setLeftOffset(double offset) { assertWriteEnabled(); m_leftOffset = offset; }
-OdDbObjectId OdDbArcAlignedText::textStyle() const { assertReadEnabled(); return m_style; }
-void OdDbArcAlignedText::setTextStyle(OdDbObjectId styleId) { assertWriteEnabled(); m_style = styleId; }
-bool OdDbArcAlignedText::isReversedCharOrder() const { assertReadEnabled(); return m_reversed; }
-void OdDbArcAlignedText::reverseCharOrder(bool reverse) { assertWriteEnabled(); m_reversed = reverse; }
-OdInt16 OdDbArcAlignedText::alignment() const { assertReadEnabled(); return m_alignment; }
-void OdDbArcAlignedText::setAlignment(OdInt16 alignment) { assertWriteEnabled(); m_alignment = alignment; }
-bool OdDbArcAlignedText::isTextOnConvexSide() const { assertReadEnabled(); return m_convex; }
-void OdDbArcAlignedText::setTextOnConvexSide(bool convex) { assertWriteEnabled(); m_convex = convex; }
+ODDB_GET_SET(OdDbArcAlignedText, double, textSize, setTextSize, m_textSize)
+ODDB_GET_SET(OdDbArcAlignedText, double, xScale, setXScale, m_xScale)
+ODDB_GET_SET(OdDbArcAlignedText, double, charSpacing, setCharSpacing, m_charSpacing)
+ODDB_GET_SET(OdDbArcAlignedText, double, offsetFromArc, setOffsetFromArc, m_offsetFromArc)
+ODDB_GET_SET(OdDbArcAlignedText, double, rightOffset, setRightOffset, m_rightOffset)
+ODDB_GET_SET(OdDbArcAlignedText, double, leftOffset, setLeftOffset, m_leftOffset)
+ODDB_GET_SET(OdDbArcAlignedText, OdDbObjectId, textStyle, setTextStyle, m_style)
+ODDB_GET_SET(OdDbArcAlignedText, bool, isReversedCharOrder, reverseCharOrder, m_reversed)
+ODDB_GET_SET(OdDbArcAlignedText, OdInt16, alignment, setAlignment, m_alignment)
+ODDB_GET_SET(OdDbArcAlignedText, bool, isTextOnConvexSide, setTextOnConvexSide, m_convex)
 
 OdResult OdDbArcAlignedText::subTransformBy(const OdGeMatrix3d& xform)
 {

@@ -1,5 +1,6 @@
 #include "OdDbMaterial.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -138,11 +139,7 @@ const MapCodes kNormalM = {147, 272, 307};
 
 OdDbMaterial::OdDbMaterial() = default;
 
-OdString OdDbMaterial::name() const
-{
-  assertReadEnabled();
-  return m_name;
-}
+ODDB_GET(OdDbMaterial, OdString, name, m_name)
 OdResult OdDbMaterial::setName(const OdString& name)
 {
   if (!isValidMaterialName(name))
@@ -151,26 +148,13 @@ OdResult OdDbMaterial::setName(const OdString& name)
   m_name = name;
   return eOk;
 }
-OdString OdDbMaterial::description() const
-{
-  assertReadEnabled();
-  return m_description;
-}
-void OdDbMaterial::setDescription(const OdString& description)
-{
-  assertWriteEnabled();
-  m_description = description;
-}
+ODDB_GET_SET_REF(OdDbMaterial, OdString, description, setDescription, m_description)
 void OdDbMaterial::ambient(OdDbMaterialColor& color) const
 {
   assertReadEnabled();
   color = m_ambient;
 }
-void OdDbMaterial::setAmbient(const OdDbMaterialColor& color)
-{
-  assertWriteEnabled();
-  m_ambient = color;
-}
+ODDB_SET(OdDbMaterial, const OdDbMaterialColor&, setAmbient, m_ambient)
 void OdDbMaterial::diffuse(OdDbMaterialColor& color, OdDbMaterialMap& map) const
 {
   assertReadEnabled();
@@ -202,11 +186,7 @@ void OdDbMaterial::reflection(OdDbMaterialMap& map) const
   assertReadEnabled();
   map = m_reflectionMap;
 }
-void OdDbMaterial::setReflection(const OdDbMaterialMap& map)
-{
-  assertWriteEnabled();
-  m_reflectionMap = map;
-}
+ODDB_SET(OdDbMaterial, const OdDbMaterialMap&, setReflection, m_reflectionMap)
 void OdDbMaterial::opacity(double& percentage, OdDbMaterialMap& map) const
 {
   assertReadEnabled();
@@ -224,11 +204,7 @@ void OdDbMaterial::bump(OdDbMaterialMap& map) const
   assertReadEnabled();
   map = m_bumpMap;
 }
-void OdDbMaterial::setBump(const OdDbMaterialMap& map)
-{
-  assertWriteEnabled();
-  m_bumpMap = map;
-}
+ODDB_SET(OdDbMaterial, const OdDbMaterialMap&, setBump, m_bumpMap)
 void OdDbMaterial::refraction(double& index, OdDbMaterialMap& map) const
 {
   assertReadEnabled();
@@ -256,17 +232,7 @@ void OdDbMaterial::setNormalMap(const OdDbMaterialMap& map, NormalMapMethod meth
   m_normalStrength = strength;
 }
 
-#define ODDB_MATERIAL_VALUE(Type, Getter, Setter, member)                                          \
-  Type OdDbMaterial::Getter() const                                                                \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    return member;                                                                                 \
-  }                                                                                                \
-  void OdDbMaterial::Setter(Type value)                                                            \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = value;                                                                                \
-  }
+#define ODDB_MATERIAL_VALUE(Type, Getter, Setter, member) ODDB_GET_SET(OdDbMaterial, Type, Getter, Setter, member)
 ODDB_MATERIAL_VALUE(double, translucence, setTranslucence, m_translucence)
 ODDB_MATERIAL_VALUE(double, selfIllumination, setSelfIllumination, m_selfIllumination)
 ODDB_MATERIAL_VALUE(double, reflectivity, setReflectivity, m_reflectivity)
@@ -275,11 +241,7 @@ ODDB_MATERIAL_VALUE(bool, twoSided, setTwoSided, m_twoSided)
 ODDB_MATERIAL_VALUE(bool, isAnonymous, setAnonymous, m_anonymous)
 ODDB_MATERIAL_VALUE(double, colorBleedScale, setColorBleedScale, m_colorBleedScale)
 
-double OdDbMaterial::shininess() const
-{
-  assertReadEnabled();
-  return m_gloss;
-}
+ODDB_GET(OdDbMaterial, double, shininess, m_gloss)
 OdDbMaterial::IlluminationModel OdDbMaterial::illuminationModel() const
 {
   assertReadEnabled();

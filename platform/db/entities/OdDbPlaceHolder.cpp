@@ -1,5 +1,6 @@
 #include "OdDbPlaceHolder.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -42,26 +43,8 @@ void OdDbPlaceHolder::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdDbDictionaryVar::OdDbDictionaryVar() = default;
 
-OdInt16 OdDbDictionaryVar::schema() const
-{
-  assertReadEnabled();
-  return m_schema;
-}
-void OdDbDictionaryVar::setSchema(OdInt16 schema)
-{
-  assertWriteEnabled();
-  m_schema = schema;
-}
-OdString OdDbDictionaryVar::value() const
-{
-  assertReadEnabled();
-  return m_value;
-}
-void OdDbDictionaryVar::setValue(const OdString& value)
-{
-  assertWriteEnabled();
-  m_value = value;
-}
+ODDB_GET_SET(OdDbDictionaryVar, OdInt16, schema, setSchema, m_schema)
+ODDB_GET_SET_REF(OdDbDictionaryVar, OdString, value, setValue, m_value)
 int OdDbDictionaryVar::valueAsInt() const
 {
   return value().toQString().trimmed().toInt();

@@ -1,5 +1,6 @@
 #include "OdDbPoint.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGePlane.h"
 
@@ -15,22 +16,13 @@ const OdInt16 kPointVersion = 1;
 OdDbPoint::OdDbPoint() = default;
 OdDbPoint::OdDbPoint(const OdGePoint3d& position) : m_position(position) {}
 
-OdGePoint3d OdDbPoint::position() const { assertReadEnabled(); return m_position; }
-void OdDbPoint::setPosition(const OdGePoint3d& position) { assertWriteEnabled(); m_position = position; }
-double OdDbPoint::thickness() const { assertReadEnabled(); return m_thickness; }
-void OdDbPoint::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
+ODDB_GET_SET_REF(OdDbPoint, OdGePoint3d, position, setPosition, m_position)
+ODDB_GET_SET(OdDbPoint, double, thickness, setThickness, m_thickness)
 OdGeVector3d OdDbPoint::normal() const { assertReadEnabled(); return m_normal; }
 
-void OdDbPoint::setNormal(const OdGeVector3d& normal)
-{
-  if (normal.isZeroLength())
-    throw OdError(eInvalidInput, OD_T("The normal of a point cannot be a zero vector"));
-  assertWriteEnabled();
-  m_normal = normal.normal();
-}
+ODDB_SET_NORMAL(OdDbPoint, "a point", m_normal)
 
-double OdDbPoint::ecsRotation() const { assertReadEnabled(); return m_ecsRotation; }
-void OdDbPoint::setEcsRotation(double rotation) { assertWriteEnabled(); m_ecsRotation = rotation; }
+ODDB_GET_SET(OdDbPoint, double, ecsRotation, setEcsRotation, m_ecsRotation)
 
 OdResult OdDbPoint::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {

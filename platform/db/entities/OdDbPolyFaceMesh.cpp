@@ -1,5 +1,6 @@
 #include "OdDbPolyFaceMesh.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFace.h"
@@ -277,16 +278,8 @@ OdResult OdDbPolygonMesh::setMesh(OdInt16 mSize, OdInt16 nSize, const OdGePoint3
   m_vertices = vertices;
   return eOk;
 }
-OdInt16 OdDbPolygonMesh::mSize() const
-{
-  assertReadEnabled();
-  return m_m;
-}
-OdInt16 OdDbPolygonMesh::nSize() const
-{
-  assertReadEnabled();
-  return m_n;
-}
+ODDB_GET(OdDbPolygonMesh, OdInt16, mSize, m_m)
+ODDB_GET(OdDbPolygonMesh, OdInt16, nSize, m_n)
 OdResult OdDbPolygonMesh::getVertexAt(OdInt16 m, OdInt16 n, OdGePoint3d& point) const
 {
   assertReadEnabled();
@@ -304,16 +297,8 @@ OdResult OdDbPolygonMesh::setVertexAt(OdInt16 m, OdInt16 n, const OdGePoint3d& p
   m_vertices[m * m_n + n] = point;
   return eOk;
 }
-bool OdDbPolygonMesh::isMClosed() const
-{
-  assertReadEnabled();
-  return m_mClosed;
-}
-bool OdDbPolygonMesh::isNClosed() const
-{
-  assertReadEnabled();
-  return m_nClosed;
-}
+ODDB_GET(OdDbPolygonMesh, bool, isMClosed, m_mClosed)
+ODDB_GET(OdDbPolygonMesh, bool, isNClosed, m_nClosed)
 void OdDbPolygonMesh::makeMClosed()
 {
   assertWriteEnabled();
@@ -344,26 +329,8 @@ void OdDbPolygonMesh::setPolyMeshType(PolyMeshType type)
   assertWriteEnabled();
   m_type = static_cast<OdInt16>(type);
 }
-OdInt16 OdDbPolygonMesh::mSurfaceDensity() const
-{
-  assertReadEnabled();
-  return m_mDensity;
-}
-void OdDbPolygonMesh::setMSurfaceDensity(OdInt16 density)
-{
-  assertWriteEnabled();
-  m_mDensity = density;
-}
-OdInt16 OdDbPolygonMesh::nSurfaceDensity() const
-{
-  assertReadEnabled();
-  return m_nDensity;
-}
-void OdDbPolygonMesh::setNSurfaceDensity(OdInt16 density)
-{
-  assertWriteEnabled();
-  m_nDensity = density;
-}
+ODDB_GET_SET(OdDbPolygonMesh, OdInt16, mSurfaceDensity, setMSurfaceDensity, m_mDensity)
+ODDB_GET_SET(OdDbPolygonMesh, OdInt16, nSurfaceDensity, setNSurfaceDensity, m_nDensity)
 
 OdResult OdDbPolygonMesh::subTransformBy(const OdGeMatrix3d& xform)
 {

@@ -1,5 +1,6 @@
 #include "OdDbPolyline.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbCircle.h"
 #include "OdDbGeometricEntities.h"
 #include "OdDbLine.h"
@@ -298,21 +299,12 @@ void OdDbPolyline::setConstantWidth(double width)
     v.startWidth = v.endWidth = width;
 }
 
-bool OdDbPolyline::hasPlinegen() const { assertReadEnabled(); return m_plinegen; }
-void OdDbPolyline::setPlinegen(bool plinegen) { assertWriteEnabled(); m_plinegen = plinegen; }
-double OdDbPolyline::elevation() const { assertReadEnabled(); return m_elevation; }
-void OdDbPolyline::setElevation(double elevation) { assertWriteEnabled(); m_elevation = elevation; }
-double OdDbPolyline::thickness() const { assertReadEnabled(); return m_thickness; }
-void OdDbPolyline::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
+ODDB_GET_SET(OdDbPolyline, bool, hasPlinegen, setPlinegen, m_plinegen)
+ODDB_GET_SET(OdDbPolyline, double, elevation, setElevation, m_elevation)
+ODDB_GET_SET(OdDbPolyline, double, thickness, setThickness, m_thickness)
 OdGeVector3d OdDbPolyline::normal() const { assertReadEnabled(); return m_normal; }
 
-void OdDbPolyline::setNormal(const OdGeVector3d& normal)
-{
-  if (normal.isZeroLength())
-    throw OdError(eInvalidInput, OD_T("The normal of a polyline cannot be a zero vector"));
-  assertWriteEnabled();
-  m_normal = normal.normal();
-}
+ODDB_SET_NORMAL(OdDbPolyline, "a polyline", m_normal)
 
 OdResult OdDbPolyline::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {

@@ -1,5 +1,6 @@
 #include "OdDbRasterImage.h"
 
+#include "OdDbAccessors.h"
 #include "OdGeMatrix3d.h"
 
 #include "OdDbGeometricEntities.h"
@@ -36,10 +37,8 @@ OdResult OdDbRasterImageDef::setActiveFileName(const OdString& fileName)
   return eOk;
 }
 
-OdGeVector2d OdDbRasterImageDef::size() const { assertReadEnabled(); return m_size; }
-void OdDbRasterImageDef::setSize(const OdGeVector2d& size) { assertWriteEnabled(); m_size = size; }
-OdGeVector2d OdDbRasterImageDef::resolutionMMPerPixel() const { assertReadEnabled(); return m_resolution; }
-void OdDbRasterImageDef::setResolutionMMPerPixel(const OdGeVector2d& r) { assertWriteEnabled(); m_resolution = r; }
+ODDB_GET_SET_REF(OdDbRasterImageDef, OdGeVector2d, size, setSize, m_size)
+ODDB_GET_SET_REF(OdDbRasterImageDef, OdGeVector2d, resolutionMMPerPixel, setResolutionMMPerPixel, m_resolution)
 OdDbRasterImageDef::Units OdDbRasterImageDef::resolutionUnits() const { assertReadEnabled(); return Units(m_units); }
 void OdDbRasterImageDef::setResolutionUnits(Units units) { assertWriteEnabled(); m_units = OdInt16(units); }
 bool OdDbRasterImageDef::isLoaded() const { assertReadEnabled(); return m_loaded; }
@@ -62,8 +61,7 @@ void OdDbRasterImageDef::unload(bool modifyDatabase)
   m_data.clear();
 }
 
-OdString OdDbRasterImageDef::fileType() const { assertReadEnabled(); return m_fileType; }
-void OdDbRasterImageDef::setFileType(const OdString& type) { assertWriteEnabled(); m_fileType = type; }
+ODDB_GET_SET_REF(OdDbRasterImageDef, OdString, fileType, setFileType, m_fileType)
 void OdDbRasterImageDef::setImageData(const OdBinaryData& data) { assertWriteEnabled(false, false); m_data = data; }
 const OdBinaryData& OdDbRasterImageDef::imageData() const { assertReadEnabled(); return m_data; }
 
@@ -154,8 +152,7 @@ void OdDbRasterImage::setImageDefId(OdDbObjectId imageDefId)
   if (!pDef.isNull())
     m_cachedSize = pDef->size();
 }
-OdDbObjectId OdDbRasterImage::reactorId() const { assertReadEnabled(); return m_reactor; }
-void OdDbRasterImage::setReactorId(OdDbObjectId reactorId) { assertWriteEnabled(); m_reactor = reactorId; }
+ODDB_GET_SET(OdDbRasterImage, OdDbObjectId, reactorId, setReactorId, m_reactor)
 
 OdResult OdDbRasterImage::setOrientation(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v)
 {
@@ -246,8 +243,7 @@ OdDbRasterImage::ClipBoundaryType OdDbRasterImage::clipBoundaryType() const
 }
 
 const OdGePoint2dArray& OdDbRasterImage::clipBoundary() const { assertReadEnabled(); return m_clip; }
-bool OdDbRasterImage::isClipped() const { assertReadEnabled(); return m_clipped; }
-void OdDbRasterImage::setClipped(bool clipped) { assertWriteEnabled(); m_clipped = clipped; }
+ODDB_GET_SET(OdDbRasterImage, bool, isClipped, setClipped, m_clipped)
 bool OdDbRasterImage::isSetDisplayOpt(ImageDisplayOpt option) const { assertReadEnabled(); return (m_displayOpts & option) != 0; }
 
 void OdDbRasterImage::setDisplayOpt(ImageDisplayOpt option, bool on)
@@ -256,8 +252,7 @@ void OdDbRasterImage::setDisplayOpt(ImageDisplayOpt option, bool on)
   m_displayOpts = OdInt16(on ? (m_displayOpts | option) : (m_displayOpts & ~option));
 }
 
-bool OdDbRasterImage::isClipInverted() const { assertReadEnabled(); return m_clipInverted; }
-void OdDbRasterImage::setClipInverted(bool inverted) { assertWriteEnabled(); m_clipInverted = inverted; }
+ODDB_GET_SET(OdDbRasterImage, bool, isClipInverted, setClipInverted, m_clipInverted)
 
 void OdDbRasterImage::getVertices(OdGePoint3dArray& vertices) const
 {

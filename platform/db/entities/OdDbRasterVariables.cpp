@@ -1,5 +1,6 @@
 #include "OdDbRasterVariables.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbGeometricEntities.h"
 
 using namespace OdDbEntityFiling;
@@ -17,12 +18,9 @@ const OdInt16 kVersion = 1;
 
 OdDbRasterVariables::OdDbRasterVariables() = default;
 
-OdInt16 OdDbRasterVariables::imageFrame() const { assertReadEnabled(); return m_frame; }
-void OdDbRasterVariables::setImageFrame(OdInt16 frame) { assertWriteEnabled(); m_frame = frame; }
-OdInt16 OdDbRasterVariables::imageQuality() const { assertReadEnabled(); return m_quality; }
-void OdDbRasterVariables::setImageQuality(OdInt16 quality) { assertWriteEnabled(); m_quality = quality; }
-OdInt16 OdDbRasterVariables::userScale() const { assertReadEnabled(); return m_units; }
-void OdDbRasterVariables::setUserScale(OdInt16 units) { assertWriteEnabled(); m_units = units; }
+ODDB_GET_SET(OdDbRasterVariables, OdInt16, imageFrame, setImageFrame, m_frame)
+ODDB_GET_SET(OdDbRasterVariables, OdInt16, imageQuality, setImageQuality, m_quality)
+ODDB_GET_SET(OdDbRasterVariables, OdInt16, userScale, setUserScale, m_units)
 
 void OdDbRasterVariables::dwgOutFields(OdDbDwgFiler* pFiler) const
 {

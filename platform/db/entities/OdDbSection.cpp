@@ -1,5 +1,6 @@
 #include "OdDbSection.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -28,21 +29,8 @@ void OdDbSection::setState(State state)
   assertWriteEnabled();
   m_state = static_cast<OdInt16>(state);
 }
-OdString OdDbSection::getName() const
-{
-  assertReadEnabled();
-  return m_name;
-}
-void OdDbSection::setName(const OdString& name)
-{
-  assertWriteEnabled();
-  m_name = name;
-}
-OdGeVector3d OdDbSection::viewingDirection() const
-{
-  assertReadEnabled();
-  return m_viewing;
-}
+ODDB_GET_SET_REF(OdDbSection, OdString, getName, setName, m_name)
+ODDB_GET(OdDbSection, OdGeVector3d, viewingDirection, m_viewing)
 OdResult OdDbSection::setViewingDirection(const OdGeVector3d& direction)
 {
   if (direction.isZeroLength())
@@ -51,11 +39,7 @@ OdResult OdDbSection::setViewingDirection(const OdGeVector3d& direction)
   m_viewing = direction.normal();
   return eOk;
 }
-OdGeVector3d OdDbSection::verticalDirection() const
-{
-  assertReadEnabled();
-  return m_vertical;
-}
+ODDB_GET(OdDbSection, OdGeVector3d, verticalDirection, m_vertical)
 OdResult OdDbSection::setVerticalDirection(const OdGeVector3d& direction)
 {
   if (direction.isZeroLength())
@@ -64,16 +48,7 @@ OdResult OdDbSection::setVerticalDirection(const OdGeVector3d& direction)
   m_vertical = direction.normal();
   return eOk;
 }
-double OdDbSection::sectionPlaneOffset() const
-{
-  assertReadEnabled();
-  return m_planeOffset;
-}
-void OdDbSection::setSectionPlaneOffset(double offset)
-{
-  assertWriteEnabled();
-  m_planeOffset = offset;
-}
+ODDB_GET_SET(OdDbSection, double, sectionPlaneOffset, setSectionPlaneOffset, m_planeOffset)
 
 OdDbSectionPtr OdDbSection::createObject(const OdGePoint3dArray& points, const OdGeVector3d& verticalDir)
 {
@@ -97,11 +72,7 @@ OdDbSectionPtr OdDbSection::createObject(const OdGePoint3dArray& points, const O
   return section;
 }
 
-OdGeVector3d OdDbSection::normal() const
-{
-  assertReadEnabled();
-  return m_viewing;
-}
+ODDB_GET(OdDbSection, OdGeVector3d, normal, m_viewing)
 OdResult OdDbSection::setVertices(const OdGePoint3dArray& vertices)
 {
   if (vertices.size() < 2)
@@ -120,11 +91,7 @@ int OdDbSection::numVertices() const
   assertReadEnabled();
   return static_cast<int>(m_vertices.size());
 }
-double OdDbSection::topPlane() const
-{
-  assertReadEnabled();
-  return m_top;
-}
+ODDB_GET(OdDbSection, double, topPlane, m_top)
 OdResult OdDbSection::setTopPlane(double height)
 {
   if (height < 0.0)
@@ -133,11 +100,7 @@ OdResult OdDbSection::setTopPlane(double height)
   m_top = height;
   return eOk;
 }
-double OdDbSection::bottomPlane() const
-{
-  assertReadEnabled();
-  return m_bottom;
-}
+ODDB_GET(OdDbSection, double, bottomPlane, m_bottom)
 OdResult OdDbSection::setBottomPlane(double height)
 {
   if (height < 0.0)
@@ -146,56 +109,11 @@ OdResult OdDbSection::setBottomPlane(double height)
   m_bottom = height;
   return eOk;
 }
-double OdDbSection::elevation() const
-{
-  assertReadEnabled();
-  return m_elevation;
-}
-void OdDbSection::setElevation(double elevation)
-{
-  assertWriteEnabled();
-  m_elevation = elevation;
-}
-bool OdDbSection::isLiveSectionEnabled() const
-{
-  assertReadEnabled();
-  return m_live;
-}
-void OdDbSection::enableLiveSection(bool enable)
-{
-  assertWriteEnabled();
-  m_live = enable;
-}
-OdCmColor OdDbSection::indicatorFillColor() const
-{
-  assertReadEnabled();
-  return m_fillColor;
-}
-void OdDbSection::setIndicatorFillColor(const OdCmColor& color)
-{
-  assertWriteEnabled();
-  m_fillColor = color;
-}
-int OdDbSection::indicatorTransparency() const
-{
-  assertReadEnabled();
-  return m_transparency;
-}
-void OdDbSection::setIndicatorTransparency(int transparency)
-{
-  assertWriteEnabled();
-  m_transparency = transparency;
-}
-OdDbObjectId OdDbSection::getSettings() const
-{
-  assertReadEnabled();
-  return m_settings;
-}
-void OdDbSection::setSettings(const OdDbObjectId& settingsId)
-{
-  assertWriteEnabled();
-  m_settings = settingsId;
-}
+ODDB_GET_SET(OdDbSection, double, elevation, setElevation, m_elevation)
+ODDB_GET_SET(OdDbSection, bool, isLiveSectionEnabled, enableLiveSection, m_live)
+ODDB_GET_SET_REF(OdDbSection, OdCmColor, indicatorFillColor, setIndicatorFillColor, m_fillColor)
+ODDB_GET_SET(OdDbSection, int, indicatorTransparency, setIndicatorTransparency, m_transparency)
+ODDB_GET_SET_REF(OdDbSection, OdDbObjectId, getSettings, setSettings, m_settings)
 
 OdResult OdDbSection::subTransformBy(const OdGeMatrix3d& xform)
 {

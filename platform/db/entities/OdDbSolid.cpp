@@ -1,5 +1,6 @@
 #include "OdDbSolid.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGePlane.h"
 
@@ -45,17 +46,10 @@ OdResult OdDbSolid::setPointAt(OdUInt16 index, const OdGePoint3d& point)
   return eOk;
 }
 
-double OdDbSolid::thickness() const { assertReadEnabled(); return m_thickness; }
-void OdDbSolid::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
+ODDB_GET_SET(OdDbSolid, double, thickness, setThickness, m_thickness)
 OdGeVector3d OdDbSolid::normal() const { assertReadEnabled(); return m_normal; }
 
-void OdDbSolid::setNormal(const OdGeVector3d& normal)
-{
-  if (normal.isZeroLength())
-    throw OdError(eInvalidInput, OD_T("The normal of a solid cannot be a zero vector"));
-  assertWriteEnabled();
-  m_normal = normal.normal();
-}
+ODDB_SET_NORMAL(OdDbSolid, "a solid", m_normal)
 
 OdResult OdDbSolid::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {

@@ -1,5 +1,6 @@
 #include "OdDbSortentsTable.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
@@ -33,11 +34,7 @@ OdDbObjectId OdDbSortentsTable::blockId() const
   return pDict.isNull() ? OdDbObjectId() : pDict->ownerId();
 }
 
-void OdDbSortentsTable::setBlockId(const OdDbObjectId& blockId)
-{
-  assertWriteEnabled();
-  m_block = blockId;
-}
+ODDB_SET(OdDbSortentsTable, const OdDbObjectId&, setBlockId, m_block)
 
 namespace
 {

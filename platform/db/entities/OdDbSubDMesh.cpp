@@ -1,5 +1,6 @@
 #include "OdDbSubDMesh.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFace.h"
@@ -187,11 +188,7 @@ OdResult OdDbSubDMesh::subdLevel(OdInt32& level) const
   level = subdLevel();
   return eOk;
 }
-OdInt32 OdDbSubDMesh::subdLevel() const
-{
-  assertReadEnabled();
-  return m_level;
-}
+ODDB_GET(OdDbSubDMesh, OdInt32, subdLevel, m_level)
 OdResult OdDbSubDMesh::setSubdLevel(OdInt32 level)
 {
   if (level < 0)

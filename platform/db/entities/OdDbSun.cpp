@@ -1,5 +1,6 @@
 #include "OdDbSun.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDictionary.h"
 #include "OdDbFiler.h"
@@ -61,29 +62,13 @@ OdString OdDbSun::dictionaryKey()
   return OD_T("ACAD_SUN");
 }
 
-bool OdDbSun::isOn() const
-{
-  assertReadEnabled();
-  return m_on;
-}
+ODDB_GET(OdDbSun, bool, isOn, m_on)
 
-void OdDbSun::setOn(bool on)
-{
-  assertWriteEnabled();
-  m_on = on;
-}
+ODDB_SET(OdDbSun, bool, setOn, m_on)
 
-OdInt32 OdDbSun::julianDay() const
-{
-  assertReadEnabled();
-  return m_julianDay;
-}
+ODDB_GET(OdDbSun, OdInt32, julianDay, m_julianDay)
 
-OdInt32 OdDbSun::msecsInDay() const
-{
-  assertReadEnabled();
-  return m_msecs;
-}
+ODDB_GET(OdDbSun, OdInt32, msecsInDay, m_msecs)
 
 void OdDbSun::setJulianDate(OdInt32 julianDay, OdInt32 msecsInDay)
 {
@@ -115,29 +100,13 @@ void OdDbSun::getDateTime(int& year, int& month, int& day, int& hour, int& minut
   hour = rest / 60;
 }
 
-double OdDbSun::azimuth() const
-{
-  assertReadEnabled();
-  return m_azimuth;
-}
+ODDB_GET(OdDbSun, double, azimuth, m_azimuth)
 
-void OdDbSun::setAzimuth(double degrees)
-{
-  assertWriteEnabled();
-  m_azimuth = degrees;
-}
+ODDB_SET(OdDbSun, double, setAzimuth, m_azimuth)
 
-double OdDbSun::altitude() const
-{
-  assertReadEnabled();
-  return m_altitude;
-}
+ODDB_GET(OdDbSun, double, altitude, m_altitude)
 
-void OdDbSun::setAltitude(double degrees)
-{
-  assertWriteEnabled();
-  m_altitude = degrees;
-}
+ODDB_SET(OdDbSun, double, setAltitude, m_altitude)
 
 OdResult OdDbSun::dwgInFields(OdDbDwgFiler* pFiler)
 {

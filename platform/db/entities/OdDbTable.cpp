@@ -1,5 +1,6 @@
 #include "OdDbTable.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
@@ -472,11 +473,7 @@ bool OdDbTable::isMergedCell(OdUInt32 row, OdUInt32 column, OdDbTableMergeRange*
     }
   return false;
 }
-std::vector<OdDbTableMergeRange> OdDbTable::mergedRanges() const
-{
-  assertReadEnabled();
-  return m_merges;
-}
+ODDB_GET(OdDbTable, std::vector<OdDbTableMergeRange>, mergedRanges, m_merges)
 void OdDbTable::recomputeTableBlock(bool)
 {
   assertReadEnabled();
@@ -536,31 +533,9 @@ void OdDbTable::shiftMerges(bool rows, OdUInt32 at, OdUInt32 count, bool removed
   m_merges.swap(kept);
 }
 
-OdDbObjectId OdDbTable::tableStyle() const
-{
-  assertReadEnabled();
-  return m_style;
-}
-void OdDbTable::setTableStyle(const OdDbObjectId& styleId)
-{
-  assertWriteEnabled();
-  m_style = styleId;
-}
-OdGePoint3d OdDbTable::position() const
-{
-  assertReadEnabled();
-  return m_position;
-}
-void OdDbTable::setPosition(const OdGePoint3d& position)
-{
-  assertWriteEnabled();
-  m_position = position;
-}
-OdGeVector3d OdDbTable::direction() const
-{
-  assertReadEnabled();
-  return m_direction;
-}
+ODDB_GET_SET_REF(OdDbTable, OdDbObjectId, tableStyle, setTableStyle, m_style)
+ODDB_GET_SET_REF(OdDbTable, OdGePoint3d, position, setPosition, m_position)
+ODDB_GET(OdDbTable, OdGeVector3d, direction, m_direction)
 OdResult OdDbTable::setDirection(const OdGeVector3d& direction)
 {
   if (direction.isZeroLength())
@@ -569,11 +544,7 @@ OdResult OdDbTable::setDirection(const OdGeVector3d& direction)
   m_direction = direction.normal();
   return eOk;
 }
-OdGeVector3d OdDbTable::normal() const
-{
-  assertReadEnabled();
-  return m_normal;
-}
+ODDB_GET(OdDbTable, OdGeVector3d, normal, m_normal)
 OdResult OdDbTable::setNormal(const OdGeVector3d& normal)
 {
   if (normal.isZeroLength())
@@ -582,26 +553,8 @@ OdResult OdDbTable::setNormal(const OdGeVector3d& normal)
   m_normal = normal.normal();
   return eOk;
 }
-bool OdDbTable::isTitleSuppressed() const
-{
-  assertReadEnabled();
-  return m_titleSuppressed;
-}
-void OdDbTable::suppressTitleRow(bool suppress)
-{
-  assertWriteEnabled();
-  m_titleSuppressed = suppress;
-}
-bool OdDbTable::isHeaderSuppressed() const
-{
-  assertReadEnabled();
-  return m_headerSuppressed;
-}
-void OdDbTable::suppressHeaderRow(bool suppress)
-{
-  assertWriteEnabled();
-  m_headerSuppressed = suppress;
-}
+ODDB_GET_SET(OdDbTable, bool, isTitleSuppressed, suppressTitleRow, m_titleSuppressed)
+ODDB_GET_SET(OdDbTable, bool, isHeaderSuppressed, suppressHeaderRow, m_headerSuppressed)
 
 OdResult OdDbTable::subTransformBy(const OdGeMatrix3d& xform)
 {
@@ -876,11 +829,7 @@ void readRowStyle(OdDbDwgFiler* pFiler, OdDbTableStyleRow& r)
 }
 } // namespace
 
-OdString OdDbTableStyle::getName() const
-{
-  assertReadEnabled();
-  return m_name;
-}
+ODDB_GET(OdDbTableStyle, OdString, getName, m_name)
 OdResult OdDbTableStyle::setName(const OdString& name)
 {
   if (name.isEmpty())
@@ -889,16 +838,7 @@ OdResult OdDbTableStyle::setName(const OdString& name)
   m_name = name;
   return eOk;
 }
-OdString OdDbTableStyle::description() const
-{
-  assertReadEnabled();
-  return m_description;
-}
-void OdDbTableStyle::setDescription(const OdString& description)
-{
-  assertWriteEnabled();
-  m_description = description;
-}
+ODDB_GET_SET_REF(OdDbTableStyle, OdString, description, setDescription, m_description)
 OdDb::FlowDirection OdDbTableStyle::flowDirection() const
 {
   assertReadEnabled();
@@ -909,46 +849,10 @@ void OdDbTableStyle::setFlowDirection(OdDb::FlowDirection direction)
   assertWriteEnabled();
   m_flow = static_cast<OdInt16>(direction);
 }
-double OdDbTableStyle::horzCellMargin() const
-{
-  assertReadEnabled();
-  return m_horzMargin;
-}
-void OdDbTableStyle::setHorzCellMargin(double margin)
-{
-  assertWriteEnabled();
-  m_horzMargin = margin;
-}
-double OdDbTableStyle::vertCellMargin() const
-{
-  assertReadEnabled();
-  return m_vertMargin;
-}
-void OdDbTableStyle::setVertCellMargin(double margin)
-{
-  assertWriteEnabled();
-  m_vertMargin = margin;
-}
-bool OdDbTableStyle::isTitleSuppressed() const
-{
-  assertReadEnabled();
-  return m_titleSuppressed;
-}
-void OdDbTableStyle::suppressTitleRow(bool suppress)
-{
-  assertWriteEnabled();
-  m_titleSuppressed = suppress;
-}
-bool OdDbTableStyle::isHeaderSuppressed() const
-{
-  assertReadEnabled();
-  return m_headerSuppressed;
-}
-void OdDbTableStyle::suppressHeaderRow(bool suppress)
-{
-  assertWriteEnabled();
-  m_headerSuppressed = suppress;
-}
+ODDB_GET_SET(OdDbTableStyle, double, horzCellMargin, setHorzCellMargin, m_horzMargin)
+ODDB_GET_SET(OdDbTableStyle, double, vertCellMargin, setVertCellMargin, m_vertMargin)
+ODDB_GET_SET(OdDbTableStyle, bool, isTitleSuppressed, suppressTitleRow, m_titleSuppressed)
+ODDB_GET_SET(OdDbTableStyle, bool, isHeaderSuppressed, suppressHeaderRow, m_headerSuppressed)
 OdResult OdDbTableStyle::getRowStyle(OdDbTableTypes::RowType rowType, OdDbTableStyleRow& style) const
 {
   assertReadEnabled();

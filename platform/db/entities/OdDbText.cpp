@@ -1,5 +1,6 @@
 #include "OdDbText.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbDatabase.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGePlane.h"
@@ -38,10 +39,8 @@ OdDbText::OdDbText(const OdGePoint3d& position, const OdString& text, OdDbObject
   m_rotation = rotation;
 }
 
-OdGePoint3d OdDbText::position() const { assertReadEnabled(); return m_position; }
-void OdDbText::setPosition(const OdGePoint3d& position) { assertWriteEnabled(); m_position = position; }
-OdGePoint3d OdDbText::alignmentPoint() const { assertReadEnabled(); return m_alignmentPoint; }
-void OdDbText::setAlignmentPoint(const OdGePoint3d& point) { assertWriteEnabled(); m_alignmentPoint = point; }
+ODDB_GET_SET_REF(OdDbText, OdGePoint3d, position, setPosition, m_position)
+ODDB_GET_SET_REF(OdDbText, OdGePoint3d, alignmentPoint, setAlignmentPoint, m_alignmentPoint)
 
 bool OdDbText::isDefaultAlignment() const
 {
@@ -69,14 +68,10 @@ void OdDbText::setWidthFactor(double factor)
   m_widthFactor = factor;
 }
 
-double OdDbText::oblique() const { assertReadEnabled(); return m_oblique; }
-void OdDbText::setOblique(double angle) { assertWriteEnabled(); m_oblique = angle; }
-double OdDbText::rotation() const { assertReadEnabled(); return m_rotation; }
-void OdDbText::setRotation(double angle) { assertWriteEnabled(); m_rotation = angle; }
-OdString OdDbText::textString() const { assertReadEnabled(); return m_text; }
-void OdDbText::setTextString(const OdString& text) { assertWriteEnabled(); m_text = text; }
-OdDbObjectId OdDbText::textStyle() const { assertReadEnabled(); return m_style; }
-void OdDbText::setTextStyle(OdDbObjectId styleId) { assertWriteEnabled(); m_style = styleId; }
+ODDB_GET_SET(OdDbText, double, oblique, setOblique, m_oblique)
+ODDB_GET_SET(OdDbText, double, rotation, setRotation, m_rotation)
+ODDB_GET_SET_REF(OdDbText, OdString, textString, setTextString, m_text)
+ODDB_GET_SET(OdDbText, OdDbObjectId, textStyle, setTextStyle, m_style)
 OdDb::TextHorzMode OdDbText::horizontalMode() const { assertReadEnabled(); return OdDb::TextHorzMode(m_horzMode); }
 void OdDbText::setHorizontalMode(OdDb::TextHorzMode mode) { assertWriteEnabled(); m_horzMode = OdInt16(mode); }
 OdDb::TextVertMode OdDbText::verticalMode() const { assertReadEnabled(); return OdDb::TextVertMode(m_vertMode); }
@@ -106,8 +101,7 @@ void OdDbText::setNormal(const OdGeVector3d& normal)
   m_normal = normal.normal();
 }
 
-double OdDbText::thickness() const { assertReadEnabled(); return m_thickness; }
-void OdDbText::setThickness(double thickness) { assertWriteEnabled(); m_thickness = thickness; }
+ODDB_GET_SET(OdDbText, double, thickness, setThickness, m_thickness)
 
 OdResult OdDbText::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
@@ -366,8 +360,7 @@ OdResult OdDbText::dxfInFields(OdDbDxfFiler* pFiler)
 
 OdDbAttributeDefinition::OdDbAttributeDefinition() = default;
 
-OdString OdDbAttributeDefinition::prompt() const { assertReadEnabled(); return m_prompt; }
-void OdDbAttributeDefinition::setPrompt(const OdString& prompt) { assertWriteEnabled(); m_prompt = prompt; }
+ODDB_GET_SET_REF(OdDbAttributeDefinition, OdString, prompt, setPrompt, m_prompt)
 OdString OdDbAttributeDefinition::tag() const { assertReadEnabled(); return m_tag; }
 void OdDbAttributeDefinition::setTag(const OdString& tag) { assertWriteEnabled(); m_tag = normalizedTag(tag); }
 bool OdDbAttributeDefinition::isInvisible() const { assertReadEnabled(); return OdDbAttributeFields::isInvisible(); }

@@ -1,5 +1,6 @@
 #include "OdDbViewport.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbGeometricEntities.h"
 
 #include <cmath>
@@ -15,8 +16,7 @@ const OdInt16 kViewportVersion = 1;
 
 OdDbViewport::OdDbViewport() = default;
 
-OdGePoint3d OdDbViewport::centerPoint() const { assertReadEnabled(); return m_center; }
-void OdDbViewport::setCenterPoint(const OdGePoint3d& center) { assertWriteEnabled(); m_center = center; }
+ODDB_GET_SET_REF(OdDbViewport, OdGePoint3d, centerPoint, setCenterPoint, m_center)
 double OdDbViewport::width() const { assertReadEnabled(); return m_width; }
 double OdDbViewport::height() const { assertReadEnabled(); return m_height; }
 
@@ -36,8 +36,7 @@ void OdDbViewport::setHeight(double height)
   m_height = height;
 }
 
-OdGePoint2d OdDbViewport::viewCenter() const { assertReadEnabled(); return m_viewCenter; }
-void OdDbViewport::setViewCenter(const OdGePoint2d& center) { assertWriteEnabled(); m_viewCenter = center; }
+ODDB_GET_SET_REF(OdDbViewport, OdGePoint2d, viewCenter, setViewCenter, m_viewCenter)
 double OdDbViewport::viewHeight() const { assertReadEnabled(); return m_viewHeight; }
 
 void OdDbViewport::setViewHeight(double height)
@@ -48,8 +47,7 @@ void OdDbViewport::setViewHeight(double height)
   m_viewHeight = height;
 }
 
-OdGePoint3d OdDbViewport::viewTarget() const { assertReadEnabled(); return m_viewTarget; }
-void OdDbViewport::setViewTarget(const OdGePoint3d& target) { assertWriteEnabled(); m_viewTarget = target; }
+ODDB_GET_SET_REF(OdDbViewport, OdGePoint3d, viewTarget, setViewTarget, m_viewTarget)
 OdGeVector3d OdDbViewport::viewDirection() const { assertReadEnabled(); return m_viewDirection; }
 
 void OdDbViewport::setViewDirection(const OdGeVector3d& direction)
@@ -60,8 +58,7 @@ void OdDbViewport::setViewDirection(const OdGeVector3d& direction)
   m_viewDirection = direction;
 }
 
-double OdDbViewport::twistAngle() const { assertReadEnabled(); return m_twist; }
-void OdDbViewport::setTwistAngle(double angle) { assertWriteEnabled(); m_twist = angle; }
+ODDB_GET_SET(OdDbViewport, double, twistAngle, setTwistAngle, m_twist)
 double OdDbViewport::lensLength() const { assertReadEnabled(); return m_lensLength; }
 
 void OdDbViewport::setLensLength(double length)
@@ -72,13 +69,11 @@ void OdDbViewport::setLensLength(double length)
   m_lensLength = length;
 }
 
-bool OdDbViewport::isPerspectiveOn() const { assertReadEnabled(); return m_perspective; }
-void OdDbViewport::setPerspectiveOn(bool on) { assertWriteEnabled(); m_perspective = on; }
+ODDB_GET_SET(OdDbViewport, bool, isPerspectiveOn, setPerspectiveOn, m_perspective)
 bool OdDbViewport::isOn() const { assertReadEnabled(); return m_on; }
 void OdDbViewport::setOn() { assertWriteEnabled(); m_on = true; }
 void OdDbViewport::setOff() { assertWriteEnabled(); m_on = false; }
-OdInt16 OdDbViewport::number() const { assertReadEnabled(); return m_number; }
-void OdDbViewport::setNumber(OdInt16 number) { assertWriteEnabled(); m_number = number; }
+ODDB_GET_SET(OdDbViewport, OdInt16, number, setNumber, m_number)
 bool OdDbViewport::isLocked() const { assertReadEnabled(); return m_locked; }
 void OdDbViewport::setLocked() { assertWriteEnabled(); m_locked = true; }
 void OdDbViewport::setUnlocked() { assertWriteEnabled(); m_locked = false; }

@@ -1,5 +1,6 @@
 #include "OdDbVisualStyle.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
@@ -122,16 +123,7 @@ void OdDbVisualStyle::applyPreset(Type type)
   }
 }
 
-OdString OdDbVisualStyle::description() const
-{
-  assertReadEnabled();
-  return m_description;
-}
-void OdDbVisualStyle::setDescription(const OdString& description)
-{
-  assertWriteEnabled();
-  m_description = description;
-}
+ODDB_GET_SET_REF(OdDbVisualStyle, OdString, description, setDescription, m_description)
 OdDbVisualStyle::Type OdDbVisualStyle::type() const
 {
   assertReadEnabled();
@@ -142,46 +134,10 @@ void OdDbVisualStyle::setType(Type type)
   assertWriteEnabled();
   applyPreset(type);
 }
-bool OdDbVisualStyle::isInternalUseOnly() const
-{
-  assertReadEnabled();
-  return m_internalUseOnly;
-}
-void OdDbVisualStyle::setInternalUseOnly(bool internalUseOnly)
-{
-  assertWriteEnabled();
-  m_internalUseOnly = internalUseOnly;
-}
-OdDbVisualStyleFaceStyle OdDbVisualStyle::faceStyle() const
-{
-  assertReadEnabled();
-  return m_face;
-}
-void OdDbVisualStyle::setFaceStyle(const OdDbVisualStyleFaceStyle& style)
-{
-  assertWriteEnabled();
-  m_face = style;
-}
-OdDbVisualStyleEdgeStyle OdDbVisualStyle::edgeStyle() const
-{
-  assertReadEnabled();
-  return m_edge;
-}
-void OdDbVisualStyle::setEdgeStyle(const OdDbVisualStyleEdgeStyle& style)
-{
-  assertWriteEnabled();
-  m_edge = style;
-}
-OdDbVisualStyleDisplayStyle OdDbVisualStyle::displayStyle() const
-{
-  assertReadEnabled();
-  return m_display;
-}
-void OdDbVisualStyle::setDisplayStyle(const OdDbVisualStyleDisplayStyle& style)
-{
-  assertWriteEnabled();
-  m_display = style;
-}
+ODDB_GET_SET(OdDbVisualStyle, bool, isInternalUseOnly, setInternalUseOnly, m_internalUseOnly)
+ODDB_GET_SET_REF(OdDbVisualStyle, OdDbVisualStyleFaceStyle, faceStyle, setFaceStyle, m_face)
+ODDB_GET_SET_REF(OdDbVisualStyle, OdDbVisualStyleEdgeStyle, edgeStyle, setEdgeStyle, m_edge)
+ODDB_GET_SET_REF(OdDbVisualStyle, OdDbVisualStyleDisplayStyle, displayStyle, setDisplayStyle, m_display)
 
 OdResult OdDbVisualStyle::dwgInFields(OdDbDwgFiler* pFiler)
 {

@@ -1,5 +1,6 @@
 #include "OdDbWipeout.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbFiler.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGeExtents3d.h"
@@ -91,17 +92,9 @@ bool OdDbWipeout::isClosedBoundary() const
   return m_boundary.size() > 2 && m_boundary.first().isEqualTo(m_boundary.last());
 }
 
-bool OdDbWipeout::isFrameVisible() const
-{
-  assertReadEnabled();
-  return m_frame;
-}
+ODDB_GET(OdDbWipeout, bool, isFrameVisible, m_frame)
 
-void OdDbWipeout::setFrameVisible(bool visible)
-{
-  assertWriteEnabled();
-  m_frame = visible;
-}
+ODDB_SET(OdDbWipeout, bool, setFrameVisible, m_frame)
 
 OdResult OdDbWipeout::subTransformBy(const OdGeMatrix3d& xform)
 {

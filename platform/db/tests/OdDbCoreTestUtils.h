@@ -122,6 +122,24 @@ protected:
   OdDbDatabasePtr m_pDb;
 };
 
+// The fixture with one more class of the test's own registered while it runs.
+template <class T> class DbTestWith : public DbTest
+{
+protected:
+  void SetUp() override
+  {
+    DbTest::SetUp();
+    if (!T::desc())
+      T::rxInit();
+  }
+  void TearDown() override
+  {
+    DbTest::TearDown();
+    if (T::desc())
+      T::rxUninit();
+  }
+};
+
 // The description of an object by id (opened for read).
 std::string describeId(const OdDbObjectId& id);
 // A new block of the name in the drawing's block table.

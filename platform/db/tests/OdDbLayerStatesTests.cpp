@@ -3,6 +3,7 @@
 #include "OdDbCoreTestUtils.h"
 #include "OdDbLayerStateManager.h"
 #include "OdDbLayerTable.h"
+#include "OdDbLayerTestUtils.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbViewport.h"
 #include "OdLyLayerFilter.h"
@@ -12,19 +13,6 @@
 
 namespace
 {
-OdDbObjectId addLayer(OdDbDatabase* pDb, const OdChar* name)
-{
-  OdDbLayerTablePtr pTable = pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
-  OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
-  pLayer->setName(name);
-  return pTable->add(pLayer);
-}
-
-OdDbLayerTableRecordPtr layer(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead)
-{
-  return id.safeOpenObject(mode);
-}
-
 std::vector<std::string> names(OdDbDatabase* pDb)
 {
   OdArray<OdString> list;

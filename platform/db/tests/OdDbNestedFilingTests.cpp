@@ -52,21 +52,9 @@ typedef OdSmartPtr<kvnNestingHolder> kvnNestingHolderPtr;
 ODRX_DEFINE_MEMBERS_EX(kvnNestingHolder, OdDbObject, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OD_T("KVNNESTINGHOLDER"), OD_T("kvnTest"))
 
-class NestedFilingTest : public DbTest
+class NestedFilingTest : public DbTestWith<kvnNestingHolder>
 {
 protected:
-  void SetUp() override
-  {
-    DbTest::SetUp();
-    if (!kvnNestingHolder::desc())
-      kvnNestingHolder::rxInit();
-  }
-  void TearDown() override
-  {
-    DbTest::TearDown();
-    if (kvnNestingHolder::desc())
-      kvnNestingHolder::rxUninit();
-  }
   // A holder in the drawing whose nested object carries seed 7 and which refers to a test object.
   OdDbObjectId addHolder(OdDbObjectId& target)
   {

@@ -36,14 +36,12 @@ typedef OdSmartPtr<kvnOwnerListener> kvnOwnerListenerPtr;
 ODRX_DEFINE_MEMBERS_EX(kvnOwnerListener, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OD_T("KVNOWNERLISTENER"), OD_T("kvnTest"))
 
-class OwnerIdTest : public DbTest
+class OwnerIdTest : public DbTestWith<kvnOwnerListener>
 {
 protected:
   void SetUp() override
   {
-    DbTest::SetUp();
-    if (!kvnOwnerListener::desc())
-      kvnOwnerListener::rxInit();
+    DbTestWith::SetUp();
     kvnOwnerListener::s_owners = &m_owners;
     kvnOwnerListener::s_hadId = &m_hadId;
   }
@@ -51,9 +49,7 @@ protected:
   {
     kvnOwnerListener::s_owners = nullptr;
     kvnOwnerListener::s_hadId = nullptr;
-    DbTest::TearDown();
-    if (kvnOwnerListener::desc())
-      kvnOwnerListener::rxUninit();
+    DbTestWith::TearDown();
   }
   OdDbObjectId append()
   {

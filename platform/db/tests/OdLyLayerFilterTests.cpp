@@ -3,6 +3,7 @@
 #include "OdDbCoreTestUtils.h"
 #include "OdDbDictionary.h"
 #include "OdDbLayerTable.h"
+#include "OdDbLayerTestUtils.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbLinetypeTableRecord.h"
 #include "OdDbXrecord.h"
@@ -14,19 +15,6 @@
 
 namespace
 {
-OdDbObjectId addLayer(OdDbDatabase* pDb, const OdChar* name)
-{
-  OdDbLayerTablePtr pTable = pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
-  OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
-  pLayer->setName(name);
-  return pTable->add(pLayer);
-}
-
-OdDbLayerTableRecordPtr layer(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead)
-{
-  return id.safeOpenObject(mode);
-}
-
 OdLyLayerFilterPtr propertyFilter(const OdChar* name, const OdChar* expression)
 {
   OdLyLayerFilterPtr p = OdLyLayerFilter::createObject();

@@ -4,6 +4,7 @@
 #include "OdDb3dSolid.h"
 #include "OdDbAnnotationAndData.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbChainTestUtils.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimAssoc.h"
@@ -124,19 +125,6 @@ std::string fieldsOf(const OdDbObject* pObj)
   filer.pDb = pObj->database();
   pObj->dwgOutFields(&filer);
   return std::string(pObj->isA()->name().toUtf8()) + ": " + filer.out.str();
-}
-
-OdResBuf* findInSection(OdResBuf* pChain, const OdChar* marker, int code)
-{
-  bool inSection = false;
-  for (OdResBuf* p = pChain; p; p = p->nextPtr())
-  {
-    if (p->restype() == 100)
-      inSection = p->getString() == marker;
-    else if (inSection && p->restype() == code)
-      return p;
-  }
-  return nullptr;
 }
 
 std::vector<std::string> markersOf(const OdResBuf* pChain)

@@ -13,7 +13,9 @@
 #include "OdDbLight.h"
 #include "OdDbLine.h"
 #include "OdDbMText.h"
+#include "OdDbPoint.h"
 #include "OdDbPolyline.h"
+#include "OdDbSolid.h"
 #include "OdDbSpline.h"
 #include "OdDbSubentPath.h"
 #include "OdDbText.h"
@@ -28,7 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -209,6 +213,113 @@ TEST_F(EntityGeometryTest, CirclesRefuseNonUniformScalingAndCopyIntoEllipses)
   ASSERT_EQ(pCircle->transformBy(OdGeMatrix3d::scaling(2.0)), eOk);
   EXPECT_EQ(pCircle->radius(), 6.0);
   EXPECT_TRUE(near3(pCircle->center(), OdGePoint3d(2, 4, 0)));
+}
+
+// Splits of circles, arcs and ellipses: the pieces run between the distinct
+// cuts (a closed curve from its first cut round to it again; an open one from
+// its start to its end, cuts at its ends left out); a closed curve needs a
+// cut and an open one refuses a cut off it.
+TEST_F(EntityGeometryTest, CircularAndEllipticalSplitsRunBetweenTheCuts)
+{
+  auto circle = [] {
+    OdDbCirclePtr p = OdDbCircle::createObject();
+    p->setRadius(2);
+    return OdDbCurvePtr(p.get());
+  };
+  auto arc = [] {
+    OdDbArcPtr p = OdDbArc::createObject();
+    p->setRadius(2);
+    p->setStartAngle(0);
+    p->setEndAngle(kPi);
+    return OdDbCurvePtr(p.get());
+  };
+  auto ellipse = [] {
+    OdDbEllipsePtr p = OdDbEllipse::createObject();
+    p->set(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis, OdGeVector3d(2, 0, 0), 0.5);
+    return OdDbCurvePtr(p.get());
+  };
+  struct Case
+  {
+    const char* name;
+    std::function<OdDbCurvePtr()> make;
+    std::vector<double> cuts;
+    OdResult result;
+    std::vector<OdGePoint3d> ends;  // start and end of each piece
+  };
+  const Case cases[] = {
+    {"circle at two cuts, one given twice", circle, {kPi, kPi / 2, kPi / 2}, eOk,
+     {{0, 2, 0}, {-2, 0, 0}, {-2, 0, 0}, {0, 2, 0}}},
+    {"circle without a cut", circle, {}, eInvalidInput, {}},
+    {"arc at its start and inside", arc, {kPi / 2, 0.0}, eOk, {{2, 0, 0}, {0, 2, 0}, {0, 2, 0}, {-2, 0, 0}}},
+    {"arc at a cut off it", arc, {-1.0}, eInvalidInput, {}},
+    {"ellipse at two cuts", ellipse, {kPi, 0.0}, eOk, {{2, 0, 0}, {-2, 0, 0}, {-2, 0, 0}, {2, 0, 0}}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdGeDoubleArray at;
+    for (double t : c.cuts)
+      at.append(t);
+    OdRxObjectPtrArray pieces;
+    ASSERT_EQ(c.make()->getSplitCurves(at, pieces), c.result);
+    ASSERT_EQ(pieces.size() * 2, c.ends.size());
+    for (unsigned int i = 0; i < pieces.size(); ++i)
+    {
+      OdDbCurvePtr pPiece = OdDbCurve::cast(pieces[i]);
+      ASSERT_FALSE(pPiece.isNull());
+      OdGePoint3d s, e;
+      ASSERT_EQ(pPiece->getStartPoint(s), eOk);
+      ASSERT_EQ(pPiece->getEndPoint(e), eOk);
+      EXPECT_TRUE(near3(s, c.ends[2 * i])) << "piece " << i;
+      EXPECT_TRUE(near3(e, c.ends[2 * i + 1])) << "piece " << i;
+    }
+  }
+}
+
+// Each planar kind refuses a zero normal, naming itself, and keeps any other
+// as its unit vector.
+TEST_F(EntityGeometryTest, ZeroNormalsAreRefusedByKind)
+{
+  struct Case
+  {
+    const char* message;
+    std::function<OdDbEntityPtr()> make;
+    std::function<void(OdDbEntity*, const OdGeVector3d&)> setNormal;
+    std::function<OdGeVector3d(const OdDbEntity*)> normal;
+  };
+#define KIND_CASE(Class, message)                                                                  \
+  {                                                                                                \
+    message, [] { return OdDbEntityPtr(Class::createObject().get()); },                            \
+      [](OdDbEntity* p, const OdGeVector3d& n) { static_cast<Class*>(p)->setNormal(n); },          \
+      [](const OdDbEntity* p) { return static_cast<const Class*>(p)->normal(); }                   \
+  }
+  const Case cases[] = {
+    KIND_CASE(OdDbLine, "The normal of a line cannot be a zero vector"),
+    KIND_CASE(OdDbPoint, "The normal of a point cannot be a zero vector"),
+    KIND_CASE(OdDbSolid, "The normal of a solid cannot be a zero vector"),
+    KIND_CASE(OdDbPolyline, "The normal of a polyline cannot be a zero vector"),
+    KIND_CASE(OdDb2dPolyline, "The normal of a polyline cannot be a zero vector"),
+    KIND_CASE(OdDbBlockReference, "The normal of a block reference cannot be a zero vector"),
+    KIND_CASE(OdDbHatch, "The normal of a hatch cannot be a zero vector"),
+  };
+#undef KIND_CASE
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.message);
+    OdDbEntityPtr p = c.make();
+    try
+    {
+      c.setNormal(p.get(), OdGeVector3d(0, 0, 0));
+      ADD_FAILURE() << "a zero normal was taken";
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_EQ(e.code(), eInvalidInput);
+      EXPECT_EQ(e.description(), OdString(c.message));
+    }
+    c.setNormal(p.get(), OdGeVector3d(0, 0, 4));
+    EXPECT_TRUE(c.normal(p.get()).isEqualTo(OdGeVector3d::kZAxis));
+  }
 }
 
 TEST_F(EntityGeometryTest, EllipseArcAnglesAndParameters)
@@ -593,6 +704,46 @@ TEST_F(EntityGeometryTest, BlockReferenceDeepCloneTakesItsAttributes)
   OdDbAttributePtr pCloneAttr = cloneAttrId.safeOpenObject();
   EXPECT_EQ(pCloneAttr->textString(), OdString(OD_T("North gate")));
   EXPECT_EQ(pCloneAttr->ownerId(), pClone->objectId());
+}
+
+// The attribute iterator walks both ways, passes over erased attributes and,
+// once it has run off an end, stays done whichever way it is stepped.
+TEST_F(EntityGeometryTest, BlockReferenceAttributeIteratorStaysDoneOffItsEnds)
+{
+  OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+  append(pRef);
+  OdDbObjectIdArray attrIds;
+  for (const OdChar* tag : {OD_T("A"), OD_T("B"), OD_T("C")})
+  {
+    OdDbAttributePtr pAttr = OdDbAttribute::createObject();
+    pAttr->setTag(tag);
+    attrIds.append(pRef->appendAttribute(pAttr));
+  }
+  {
+    OdDbObjectPtr p = attrIds[1].safeOpenObject(OdDb::kForWrite);
+    ASSERT_EQ(p->erase(), eOk);
+  }
+  OdDbObjectIteratorPtr it = pRef->attributeIterator();
+  std::vector<OdDbObjectId> seen;
+  for (; !it->done(); it->step())
+    seen.push_back(it->objectId());
+  EXPECT_EQ(seen, (std::vector<OdDbObjectId>{attrIds[0], attrIds[2]}));
+  EXPECT_TRUE(it->entity().isNull());
+  it->step(false);
+  EXPECT_TRUE(it->done());
+
+  it->start(false);
+  ASSERT_FALSE(it->done());
+  EXPECT_EQ(OdDbAttribute::cast(it->entity())->tag(), OdString(OD_T("C")));
+  it->step(false);
+  EXPECT_EQ(it->objectId(), attrIds[0]);
+  it->step(false);
+  EXPECT_TRUE(it->done());
+  it->step(true);
+  EXPECT_TRUE(it->done());
+  EXPECT_TRUE(it->objectId().isNull());
+  EXPECT_TRUE(it->seek(attrIds[2]));
+  EXPECT_EQ(it->objectId(), attrIds[2]);
 }
 
 TEST_F(EntityGeometryTest, HatchAreaFromItsLoops)

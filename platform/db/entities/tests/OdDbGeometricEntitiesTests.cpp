@@ -2,6 +2,7 @@
 // and clone; DXF data through entget/entmod; and their geometry against
 // hand-computed values.
 #include "OdDbEntityTestFixture.h"
+#include "OdDbChainTestUtils.h"
 #include "OdDb2dPolyline.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -79,20 +80,6 @@ std::string describeId(const OdDbObjectId& id) { return describe(id.safeOpenObje
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "(" << a.x << "," << a.y << "," << a.z << ") != (" << b.x << "," << b.y
                                        << "," << b.z << ")";
-}
-
-// An item of one subclass section of a chain.
-OdResBuf* findIn(OdResBuf* pChain, const OdChar* marker, int code)
-{
-  bool inSection = false;
-  for (OdResBuf* p = pChain; p; p = p->nextPtr())
-  {
-    if (p->restype() == 100)
-      inSection = p->getString() == marker;
-    else if (inSection && p->restype() == code)
-      return p;
-  }
-  return nullptr;
 }
 
 class GeometricEntitiesTest : public EntityDbTest
@@ -773,7 +760,7 @@ TEST_F(GeometricEntitiesTest, EntGetAndEntModOfEveryClass)
     const std::string before = describeId(id);
     {
       OdResBufPtr pBad = OdResBuf::copyChain(pChain);
-      OdResBuf* pItem = findIn(pBad, OdString(c.markers.back()).c_str(), c.code);
+      OdResBuf* pItem = findInSection(pBad, OdString(c.markers.back()).c_str(), c.code);
       ASSERT_NE(pItem, nullptr);
       pItem->setBinaryChunk(OdBinaryData());
       EXPECT_NE(oddbEntMod(id, pBad), eOk);
@@ -782,7 +769,7 @@ TEST_F(GeometricEntitiesTest, EntGetAndEntModOfEveryClass)
 
     pChain->find(62)->setInt16(3);
     pChain->find(8)->setString(OD_T("L1"));
-    OdResBuf* pItem = findIn(pChain, OdString(c.markers.back()).c_str(), c.code);
+    OdResBuf* pItem = findInSection(pChain, OdString(c.markers.back()).c_str(), c.code);
     ASSERT_NE(pItem, nullptr);
     c.edit(pItem);
     ASSERT_EQ(oddbEntMod(id, pChain), eOk);

@@ -1,0 +1,63 @@
+#ifndef OD_DB_ACCESSORS_H
+#define OD_DB_ACCESSORS_H
+
+// Definitions of plain accessors of database objects: each getter checks
+// read access and each setter write access before touching the member.
+
+#define ODDB_GET(Class, Type, name, member)                                                        \
+  Type Class::name() const                                                                         \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    return member;                                                                                 \
+  }
+#define ODDB_SET(Class, ParamType, name, member)                                                   \
+  void Class::name(ParamType value)                                                                \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    member = value;                                                                                \
+  }
+// Getter and setter of one type (a value, or a reference type for both).
+#define ODDB_GET_SET(Class, Type, Getter, Setter, member)                                          \
+  ODDB_GET(Class, Type, Getter, member)                                                            \
+  ODDB_SET(Class, Type, Setter, member)
+// A getter by value and a setter by const reference.
+#define ODDB_GET_SET_REF(Class, Type, Getter, Setter, member)                                      \
+  ODDB_GET(Class, Type, Getter, member)                                                            \
+  ODDB_SET(Class, const Type&, Setter, member)
+// An enumeration kept in a 16-bit member.
+#define ODDB_GET_SET_ENUM(Class, Type, Getter, Setter, member)                                     \
+  Type Class::Getter() const                                                                       \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    return static_cast<Type>(member);                                                              \
+  }                                                                                                \
+  void Class::Setter(Type value)                                                                   \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    member = static_cast<OdInt16>(value);                                                          \
+  }
+// One bit of a flags member.
+#define ODDB_FLAG(Class, getter, setter, flags, bit)                                               \
+  bool Class::getter() const                                                                       \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    return (flags & (bit)) != 0;                                                                   \
+  }                                                                                                \
+  void Class::setter(bool value)                                                                   \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    flags = static_cast<decltype(flags)>(value ? (flags | (bit)) : (flags & ~(bit)));              \
+  }
+
+// A normal setter: a zero vector is refused ("The normal of <what> cannot be
+// a zero vector"), any other is kept as its unit vector.
+#define ODDB_SET_NORMAL(Class, what, member)                                                       \
+  void Class::setNormal(const OdGeVector3d& normal)                                                \
+  {                                                                                                \
+    if (normal.isZeroLength())                                                                     \
+      throw OdError(eInvalidInput, OD_T("The normal of " what " cannot be a zero vector"));         \
+    assertWriteEnabled();                                                                          \
+    member = normal.normal();                                                                      \
+  }
+
+#endif
