@@ -55,14 +55,11 @@ private:
 kvnHelpViewFactory webViewFactory()
 {
   static const kvnHelpViewFactory factory = [] {
-    const QString name = QStringLiteral("kvnWebHelpView");
-    QLibrary beside(QDir(QCoreApplication::applicationDirPath()).filePath(name));
-    if (auto f = reinterpret_cast<kvnHelpViewFactory>(beside.resolve(KVN_HELP_VIEW_FACTORY)))
-      return f;
-    QLibrary searched(name);
-    auto f = reinterpret_cast<kvnHelpViewFactory>(searched.resolve(KVN_HELP_VIEW_FACTORY));
+    // Only the one beside the program.
+    QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kvnWebHelpView")));
+    auto f = reinterpret_cast<kvnHelpViewFactory>(library.resolve(KVN_HELP_VIEW_FACTORY));
     if (!f)
-      qWarning("Help pages are shown as rich text: %s", qUtf8Printable(searched.errorString()));
+      qWarning("Help pages are shown as rich text: %s", qUtf8Printable(library.errorString()));
     return f;
   }();
   return factory;

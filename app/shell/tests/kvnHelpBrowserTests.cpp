@@ -91,7 +91,26 @@ QString shownTextWith(kvnHelpView* view, const QString& wanted)
   return listed ? shown : QString();
 }
 
+// Whether a library whose file name holds name is mapped into this process.
+bool mapped(const char* name)
+{
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
 } // namespace
+
+TEST_F(HelpBrowserTest, TheWebEngineIsLoadedWithTheFirstPageShown)
+{
+  if (kvnWebHelpViewsLoaded())
+    GTEST_SKIP() << "an earlier test of this run showed a page";
+  EXPECT_FALSE(mapped("libQt5WebEngineCore")) << "a window that showed no page";
+  EXPECT_FALSE(mapped("libkvnWebHelpView"));
+  ASSERT_TRUE(m_window->showHtmlPage(QStringLiteral("qrc:/data/html/help.html"), QStringLiteral("Help %1"), 0));
+  EXPECT_TRUE(kvnWebHelpViewsLoaded());
+  EXPECT_TRUE(mapped("libkvnWebHelpView"));
+  EXPECT_TRUE(mapped("libQt5WebEngineCore"));
+}
 
 TEST_F(HelpBrowserTest, OnlyTargetsThatNameAPageShowAndTheHelpDockTakesThem)
 {
