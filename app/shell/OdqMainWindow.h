@@ -8,7 +8,6 @@
 #include "kvnBackstageView.h"
 #include "kvnCustomizationHost.h"
 #include "kvnModuleTable.h"
-#include "kvnWebBrowser.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -21,7 +20,7 @@
 class OdRxObject;
 class QActionGroup;
 class QMimeData;
-class QWebEngineView;
+class kvnHelpView;
 class QDockWidget;
 class QMdiArea;
 class QToolBar;
@@ -130,12 +129,13 @@ public:
   void saveDockedBrowsers();
   // A link of a help page: resources, web pages inside the view, "cmd:"
   // links through the console (once within 100 ms); others nothing.
-  bool navigateBrowser(QWebEngineView* view, const QUrl& url);
+  bool navigateBrowser(kvnHelpView* view, const QUrl& url);
   // The page's product macros filled in and its white and black turned into
   // the palette's base and bright-text colours.
   static QString themedHelpHtml(const QString& html);
-  void themeHelpPage(QWebEngineView* view, const QString& html);
-  kvnWebBrowser* helpBrowser() const { return m_helpBrowser.data(); }
+  void themeHelpPage(kvnHelpView* view, const QString& html);
+  // The help dock's view, made with the first page it shows.
+  kvnHelpView* helpBrowser() const;
   // The title a page shows: tr("Web Browser") for a non-empty title, else none.
   static QString pageTitle(const QString& title);
   // Drops: the drawing file extensions (lower case, no dot); the other CAD
@@ -207,7 +207,7 @@ protected:
 
 private:
   void createShortcuts();
-  void processHelpPage(QWebEngineView* view);
+  void processHelpPage(kvnHelpView* view);
   // The Options menu with its Style and Language menus, Styled TitleBar,
   // What's This, the ribbon's minimise button and the quick access entries.
   void buildOptionsMenu();
@@ -230,7 +230,7 @@ private:
   QPointer<QMdiSubWindow> m_lastActiveDocument;
   QPointer<kvnBackstageView> m_backstage;
   QPointer<QDockWidget> m_helpDock;
-  QPointer<kvnWebBrowser> m_helpBrowser;
+  QPointer<QWidget> m_helpBrowserWidget;
   QString m_lastBrowserCommand;
   QPointer<QDockWidget> m_layersDock;
   QString m_initialStyleName;

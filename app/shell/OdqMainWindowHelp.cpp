@@ -9,7 +9,7 @@
 #include "kvnCustomGroup.h"
 #include "kvnCustomization.h"
 #include "kvnHelpCommands.h"
-#include "kvnWebBrowser.h"
+#include "kvnHelpView.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,16 +26,6 @@
 
 namespace {
 
-// The view behind a sender: a view itself, or the view of a page.
-QWebEngineView* viewOf(QObject* sender)
-{
-  if (auto* view = qobject_cast<QWebEngineView*>(sender))
-    return view;
-  if (auto* page = qobject_cast<QWebEnginePage*>(sender))
-    return qobject_cast<QWebEngineView*>(page->view());
-  return nullptr;
-}
-
 QString hexColor(const QColor& color, const char* pattern)
 {
   auto hex = [](int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')); };
@@ -49,10 +39,10 @@ QString hexColor(const QColor& color, const char* pattern)
 // when the processed text of that page replaces it.
 const char* const kPageSource = "kvnPageSource";
 
-void sendView(QWebEngineView* view, const QUrl& url)
+void sendView(kvnHelpView* view, const QUrl& url)
 {
-  view->setProperty(kPageSource, url.toString());
-  view->setUrl(url);
+  view->widget()->setProperty(kPageSource, url.toString());
+  view->showUrl(url);
 }
 
 // The program's own local help pages.
@@ -147,15 +137,15 @@ bool OdqMainWindow::showHtmlPage(QString target, QString title, int mode)
       dialog.setWindowTitle(shown);
     restoreWidgetGeometry(this, &dialog, QStringLiteral("modal"), 600, 350);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* browser = new kvnWebBrowser(&dialog);
+    kvnHelpView* browser = kvnMakeHelpView(&dialog);
     sendView(browser, url);
-    layout->addWidget(browser);
+    layout->addWidget(browser->widget());
     auto* ok = new QPushButton(tr("OK"), &dialog);
     ok->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     ok->setMinimumWidth(100);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    restoreWidgetGeometry(this, browser, QStringLiteral("browser"), 700, 400);
+    restoreWidgetGeometry(this, browser->widget(), QStringLiteral("browser"), 700, 400);
     execDialog(&dialog);
     saveWidgetGeometry(&dialog, QStringLiteral("modal"));
     dialog.close();
@@ -171,7 +161,7 @@ bool OdqMainWindow::showHtmlPage(QString target, QString title, int mode)
         dock->raise();
         return false;
       }
-    auto* browser = new kvnWebBrowser;
+    kvnHelpView* browser = kvnMakeHelpView(nullptr);
     sendView(browser, url);
     auto* dock = new QDockWidget(shown, this);
     dock->setObjectName(shown);
@@ -179,7 +169,7 @@ bool OdqMainWindow::showHtmlPage(QString target, QString title, int mode)
     dock->setAllowedAreas(Qt::AllDockWidgetAreas);
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                       QDockWidget::DockWidgetFloatable);
-    dock->setWidget(browser);
+    dock->setWidget(browser->widget());
     dock->setProperty("BrowserURL", target);
     dock->setProperty("BrowserTitle", shown);
     if (app)
@@ -194,29 +184,30 @@ bool OdqMainWindow::showHtmlPage(QString target, QString title, int mode)
     return true;
   }
   // The help dock.
-  if (!m_helpBrowser)
+  if (!m_helpBrowserWidget)
   {
-    m_helpBrowser = new kvnWebBrowser(this);
-    m_helpBrowser->setWindowIcon(windowIcon());
-    auto* page = new kvnWebPage(m_helpBrowser);
-    m_helpBrowser->setPage(page);
+    kvnHelpView* view = kvnMakeHelpView(this, true);
+    m_helpBrowserWidget = view->widget();
+    m_helpBrowserWidget->setWindowIcon(windowIcon());
     if (m_helpDock)
-      m_helpDock->setWidget(m_helpBrowser);
-    QPointer<kvnWebBrowser> browser(m_helpBrowser.data());
-    connect(m_helpBrowser, &QWebEngineView::loadFinished, this,
-            [this, browser]() {
-              if (browser)
-                processHelpPage(browser);
-            },
-            Qt::QueuedConnection);
-    connect(page, &kvnWebPage::linkClicked, this, &OdqMainWindow::clickedBrowserAnchor, Qt::QueuedConnection);
+      m_helpDock->setWidget(m_helpBrowserWidget);
+    QPointer<QWidget> browser(m_helpBrowserWidget.data());
+    view->onLoadFinished(this, [this, browser, view]() {
+      if (browser)
+        processHelpPage(view);
+    });
+    view->onLinkClicked(this, [this, browser, view](const QUrl& link) {
+      if (browser)
+        navigateBrowser(view, link);
+    });
   }
-  m_helpBrowser->setWindowModality(Qt::NonModal);
+  kvnHelpView* view = helpBrowser();
+  m_helpBrowserWidget->setWindowModality(Qt::NonModal);
   // The command list is made when the page is shown.
   if (listsCommands(url))
-    navigateBrowser(m_helpBrowser, url);
+    navigateBrowser(view, url);
   else
-    sendView(m_helpBrowser, url);
+    sendView(view, url);
   if (m_helpDock)
   {
     m_helpDock->setWindowTitle(shown);
@@ -233,27 +224,32 @@ bool OdqMainWindow::showHtmlPage(QString target, QString title, int mode)
   return true;
 }
 
-void OdqMainWindow::processHelpPage(QWebEngineView* view)
+void OdqMainWindow::processHelpPage(kvnHelpView* view)
 {
   // A page is processed once per load from its address: setting the
   // processed text loads again, and that load is left alone.
-  if (!view || view->property("kvnProcessedHtml").toBool())
+  if (!view || view->widget()->property("kvnProcessedHtml").toBool())
   {
     if (view)
-      view->setProperty("kvnProcessedHtml", false);
+      view->widget()->setProperty("kvnProcessedHtml", false);
     return;
   }
-  QPointer<QWebEngineView> guarded(view);
-  view->page()->toHtml([this, guarded](const QString& html) {
+  QPointer<QWidget> guarded(view->widget());
+  view->fetchHtml([this, guarded, view](const QString& html) {
     if (guarded)
-      themeHelpPage(guarded, html);
+      themeHelpPage(view, html);
   });
+}
+
+kvnHelpView* OdqMainWindow::helpBrowser() const
+{
+  return m_helpBrowserWidget ? kvnHelpViewOf(m_helpBrowserWidget.data()) : nullptr;
 }
 
 void OdqMainWindow::changedBrowserSource(QUrl url)
 {
   (void)url;
-  processHelpPage(viewOf(sender()));
+  processHelpPage(kvnHelpViewOf(sender()));
 }
 
 QString OdqMainWindow::themedHelpHtml(const QString& html)
@@ -275,23 +271,23 @@ QString OdqMainWindow::themedHelpHtml(const QString& html)
   return text;
 }
 
-void OdqMainWindow::themeHelpPage(QWebEngineView* view, const QString& html)
+void OdqMainWindow::themeHelpPage(kvnHelpView* view, const QString& html)
 {
   const QString themed = themedHelpHtml(html);
   if (view && themed != html)
   {
-    view->setProperty("kvnProcessedHtml", true);
-    view->setHtml(themed, QUrl());
+    view->widget()->setProperty("kvnProcessedHtml", true);
+    view->showHtml(themed);
   }
 }
 
 void OdqMainWindow::clickedBrowserAnchor(QUrl url)
 {
-  if (QWebEngineView* view = viewOf(sender()))
+  if (kvnHelpView* view = kvnHelpViewOf(sender()))
     navigateBrowser(view, url);
 }
 
-bool OdqMainWindow::navigateBrowser(QWebEngineView* view, const QUrl& url)
+bool OdqMainWindow::navigateBrowser(kvnHelpView* view, const QUrl& url)
 {
   const QString scheme = url.scheme();
   if (scheme.isEmpty() || scheme == QLatin1String("qrc"))
@@ -304,8 +300,8 @@ bool OdqMainWindow::navigateBrowser(QWebEngineView* view, const QUrl& url)
       return false;
     if (view)
     {
-      view->setProperty(kPageSource, QStringLiteral("qrc") + path);
-      view->setHtml(withCommandList(QString::fromUtf8(file.readAll())), QUrl());
+      view->widget()->setProperty(kPageSource, QStringLiteral("qrc") + path);
+      view->showHtml(withCommandList(QString::fromUtf8(file.readAll())));
     }
     return true;
   }
@@ -328,7 +324,7 @@ bool OdqMainWindow::navigateBrowser(QWebEngineView* view, const QUrl& url)
       command.replace(QChar(0x00A0), QLatin1Char(' '));
       // Commands run only from the program's own pages, and never those that
       // start programs or open files.
-      const QString source = view ? view->property(kPageSource).toString() : QString();
+      const QString source = view ? view->widget()->property(kPageSource).toString() : QString();
       const bool allowed = odqIsOwnHelpPage(source, localHelpFolder()) && !odqIsRefusedFromHelpPage(command);
       if (allowed && command != m_lastBrowserCommand)
       {
@@ -339,7 +335,7 @@ bool OdqMainWindow::navigateBrowser(QWebEngineView* view, const QUrl& url)
     }
     // The page stays.
     if (view)
-      view->setUrl(view->url());
+      view->showUrl(view->url());
     return true;
   }
   return false;
@@ -359,8 +355,8 @@ void OdqMainWindow::showHelp()
 
 void OdqMainWindow::restoreDockedBrowsers()
 {
-  if (m_helpBrowser)
-    navigateBrowser(m_helpBrowser, QUrl(QStringLiteral("qrc:/data/html/help.html")));
+  if (kvnHelpView* view = helpBrowser())
+    navigateBrowser(view, QUrl(QStringLiteral("qrc:/data/html/help.html")));
   kvnApplication* app = kvnApplication::instance();
   if (!app)
     return;

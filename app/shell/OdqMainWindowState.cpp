@@ -1,7 +1,7 @@
 // The main window's state in the settings: the geometry of windows and
 // dialogs, the properties of customised objects and the window state step.
 #include "OdqMainWindow.h"
-#include "kvnWebBrowser.h"
+#include "kvnHelpView.h"
 
 #include "kvnApplication.h"
 #include "kvnCustomization.h"
@@ -175,8 +175,8 @@ void OdqMainWindow::saveWindowState()
   if (!app || !app->hasStartupProject())
     return;
   saveWidgetGeometry(this, QString());
-  if (m_helpBrowser)
-    saveWidgetGeometry(m_helpBrowser, QStringLiteral("browser"));
+  if (m_helpBrowserWidget)
+    saveWidgetGeometry(m_helpBrowserWidget, QStringLiteral("browser"));
   if (m_helpDock)
     app->saveDockWidgetState(QStringLiteral("helpwidget"), m_helpDock);
   // The customisation manager writes the histories, toolbars, window state and its files.

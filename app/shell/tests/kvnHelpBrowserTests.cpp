@@ -7,7 +7,7 @@
 #include "kvnCustomization.h"
 #include "kvnFakeConsole.h"
 #include "kvnHelpCommands.h"
-#include "kvnWebBrowser.h"
+#include "kvnHelpView.h"
 
 #include "OdEdCommandStack.h"
 #include "OdStaticRxObject.h"
@@ -78,12 +78,12 @@ private:
 };
 
 // The text a web view shows once it holds what is looked for (empty after 20 s).
-QString shownTextWith(QWebEngineView* view, const QString& wanted)
+QString shownTextWith(kvnHelpView* view, const QString& wanted)
 {
   QString shown;
   const bool listed = QTest::qWaitFor(
     [&] {
-      view->page()->toPlainText([&](const QString& text) { shown = text; });
+      view->fetchText([&](const QString& text) { shown = text; });
       QTest::qWait(50);
       return shown.contains(wanted);
     },
@@ -91,7 +91,26 @@ QString shownTextWith(QWebEngineView* view, const QString& wanted)
   return listed ? shown : QString();
 }
 
+// Whether a library whose file name holds name is mapped into this process.
+bool mapped(const char* name)
+{
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
 } // namespace
+
+TEST_F(HelpBrowserTest, TheWebEngineIsLoadedWithTheFirstPageShown)
+{
+  if (kvnWebHelpViewsLoaded())
+    GTEST_SKIP() << "an earlier test of this run showed a page";
+  EXPECT_FALSE(mapped("libQt5WebEngineCore")) << "a window that showed no page";
+  EXPECT_FALSE(mapped("libkvnWebHelpView"));
+  ASSERT_TRUE(m_window->showHtmlPage(QStringLiteral("qrc:/data/html/help.html"), QStringLiteral("Help %1"), 0));
+  EXPECT_TRUE(kvnWebHelpViewsLoaded());
+  EXPECT_TRUE(mapped("libkvnWebHelpView"));
+  EXPECT_TRUE(mapped("libQt5WebEngineCore"));
+}
 
 TEST_F(HelpBrowserTest, OnlyTargetsThatNameAPageShowAndTheHelpDockTakesThem)
 {
@@ -112,10 +131,11 @@ TEST_F(HelpBrowserTest, OnlyTargetsThatNameAPageShowAndTheHelpDockTakesThem)
 
   EXPECT_TRUE(m_window->showHtmlPage(QStringLiteral("qrc:/data/html/help.html"), QStringLiteral("Help %1"), 0));
   ASSERT_NE(m_window->helpBrowser(), nullptr);
-  EXPECT_EQ(m_window->helpDock()->widget(), m_window->helpBrowser());
+  EXPECT_EQ(m_window->helpDock()->widget(), m_window->helpBrowser()->widget());
+  EXPECT_TRUE(kvnWebHelpViewsLoaded()) << "the web view, not the rich-text stand-in";
   EXPECT_TRUE(m_window->helpDock()->isVisibleTo(m_window.get()));
   EXPECT_EQ(m_window->helpDock()->windowTitle(), QStringLiteral("Web Browser"));
-  kvnWebBrowser* browser = m_window->helpBrowser();
+  kvnHelpView* browser = m_window->helpBrowser();
   EXPECT_TRUE(m_window->showHtmlPage(QStringLiteral("qrc:/data/html/about.html"), QString(), 0));
   EXPECT_EQ(m_window->helpBrowser(), browser) << "one help browser";
   EXPECT_EQ(m_window->helpDock()->windowTitle(), QString()) << "an empty title shows none";
@@ -178,32 +198,33 @@ TEST_F(HelpBrowserTest, LinksOfHelpPages)
 {
   kvnFakeConsole console;
   app()->registerService(QStringLiteral("kvn.IConsole"), &console);
-  kvnWebBrowser view;
+  std::unique_ptr<kvnHelpView> owned(kvnMakeHelpView(nullptr));
+  kvnHelpView* view = owned.get();
   // A page from elsewhere runs no commands.
-  ASSERT_TRUE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("https://example.org/page.html"))));
-  EXPECT_TRUE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("cmd:circle"))));
+  ASSERT_TRUE(m_window->navigateBrowser(view, QUrl(QStringLiteral("https://example.org/page.html"))));
+  EXPECT_TRUE(m_window->navigateBrowser(view, QUrl(QStringLiteral("cmd:circle"))));
   EXPECT_EQ(console.calls, 0) << "not the program's own page";
   // The program's own page: its command links run, except those that start
   // programs or open files.
-  ASSERT_TRUE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("qrc:/data/html/help.html"))));
-  EXPECT_TRUE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("cmd:runprocess%20sh"))));
+  ASSERT_TRUE(m_window->navigateBrowser(view, QUrl(QStringLiteral("qrc:/data/html/help.html"))));
+  EXPECT_TRUE(m_window->navigateBrowser(view, QUrl(QStringLiteral("cmd:runprocess%20sh"))));
   EXPECT_EQ(console.calls, 0);
   // A command link runs its text once within 100 ms, escapes undone, no-break spaces plain.
   const QUrl command(QStringLiteral("cmd:circle%C2%A00,0%202"));
-  EXPECT_TRUE(m_window->navigateBrowser(&view, command));
-  EXPECT_TRUE(m_window->navigateBrowser(&view, command));
+  EXPECT_TRUE(m_window->navigateBrowser(view, command));
+  EXPECT_TRUE(m_window->navigateBrowser(view, command));
   EXPECT_EQ(console.calls, 1);
   EXPECT_EQ(console.last.text, QStringLiteral("circle 0,0 2"));
   QTest::qWait(150);
-  EXPECT_TRUE(m_window->navigateBrowser(&view, command));
+  EXPECT_TRUE(m_window->navigateBrowser(view, command));
   EXPECT_EQ(console.calls, 2) << "after 100 ms the same link runs again";
 
   // Resource links, with the help folder as fallback; other schemes do nothing.
-  EXPECT_TRUE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("qrc:/data/html/help.html"))));
-  EXPECT_TRUE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("qrc:/help.html"))));
-  EXPECT_FALSE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("qrc:help.html"))));
-  EXPECT_FALSE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("mailto:a@b.c"))));
-  EXPECT_FALSE(m_window->navigateBrowser(&view, QUrl(QStringLiteral("file:///etc/passwd"))));
+  EXPECT_TRUE(m_window->navigateBrowser(view, QUrl(QStringLiteral("qrc:/data/html/help.html"))));
+  EXPECT_TRUE(m_window->navigateBrowser(view, QUrl(QStringLiteral("qrc:/help.html"))));
+  EXPECT_FALSE(m_window->navigateBrowser(view, QUrl(QStringLiteral("qrc:help.html"))));
+  EXPECT_FALSE(m_window->navigateBrowser(view, QUrl(QStringLiteral("mailto:a@b.c"))));
+  EXPECT_FALSE(m_window->navigateBrowser(view, QUrl(QStringLiteral("file:///etc/passwd"))));
   app()->unregisterService(QStringLiteral("kvn.IConsole"), &console);
 }
 
@@ -237,7 +258,7 @@ TEST_F(HelpBrowserTest, TheHelpPageListsEveryRegisteredCommandWithItsDescription
 
   // As the "help" command shows it.
   ASSERT_TRUE(m_window->showHtmlPage(QStringLiteral("qrc:/data/html/help.html"), QStringLiteral("Help %1"), 0));
-  auto* view = m_window->findChild<kvnWebBrowser*>();
+  kvnHelpView* view = m_window->helpBrowser();
   ASSERT_NE(view, nullptr);
   const QString text = shownTextWith(view, QStringLiteral("helpprobebare"));
   ASSERT_FALSE(text.isEmpty()) << "the page never listed the commands";

@@ -526,6 +526,38 @@ TEST(QuillonOrbisProgram, theHelpPageShowsAndTheProgramGoesOn)
   EXPECT_FALSE(result.output.contains("without --no-sandbox is not supported")) << result.output.toStdString();
 }
 
+// "about" shows its page (as root too) and the program goes on.
+TEST(QuillonOrbisProgram, aboutShowsItsPageAndTheProgramGoesOn)
+{
+  ProgramRun run;
+  run.setScript({"about", "quit"});
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("without --no-sandbox is not supported")) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("shown as rich text")) << "the web view was there";
+}
+
+// The web view's library is loaded with the first page, never at start-up:
+// without it the program starts and quits as ever, and "about" then shows
+// its page as rich text and the script goes on.
+TEST(QuillonOrbisProgram, theWebViewIsLoadedOnlyWithTheFirstPage)
+{
+  ProgramRun run;
+  const QString program = run.programFolderWithout({"libkvnWebHelpView.so"});
+  run.setScript({"quit"});
+  RunResult result = run.run(program, {}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  EXPECT_FALSE(result.output.contains("shown as rich text")) << result.output.toStdString();
+
+  run.setScript({"about", "quit"});
+  result = run.run(program, {}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  EXPECT_EQ(result.output.count("shown as rich text"), 1) << result.output.toStdString();
+}
+
 // Without a display nobody can answer the PDF export's dialog: it counts as
 // cancelled, writes nothing and the script goes on.
 TEST(QuillonOrbisProgram, thePdfExportsDialogWithoutADisplayIsCancelledAndTheScriptGoesOn)
