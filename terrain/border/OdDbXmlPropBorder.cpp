@@ -234,18 +234,3 @@ bool OdDbXmlPropBorder::getPropertyPossibleValues(const OdString& path, OdString
   return !border.isNull() &&
          kvnSpawnerLink::possibleValues(border->assetsSpawnerId(), border->objectId(), path, values, icons);
 }
-
-int OdDbXmlPropBorder::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropBorder::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropBorder::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Border")), m_displayName, getPageId());
-}

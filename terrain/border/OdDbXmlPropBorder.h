@@ -4,24 +4,18 @@
 // The property sources of kvnDbBorder, one class per page (Border, Materials,
 // BoM, Spawner); every class applies the edits of every page. Nothing is
 // cached: each call reads the border afresh.
-#include "kvnSitePageOf.h"
-#include "kvnTerrainPages.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropBorder : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropBorder : public kvnSitePropSource
 {
 public:
+  OdDbXmlPropBorder() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "Border")) {}
+
   static OdPropBasePtr createObject();
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
-  const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
-
-protected:
-  mutable OdString m_displayName;
 };
 
 class OdDbXmlPropBorderMaterial : public kvnSitePageOf<OdDbXmlPropBorder, OdDbXmlPropBorderMaterial, 1, 50>

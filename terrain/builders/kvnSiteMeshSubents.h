@@ -3,14 +3,16 @@
 
 // The sub-entities of a site object on Base drawn as the meshes it keeps
 // (reached as kvnSiteAccess::meshes of Entity): one per selection marker, of
-// type 5, answered by the mesh that carries the marker; with PointsOnly, only
-// a point of that mesh is a sub-entity. A path gives no markers back and
-// takes no transform; its class id and extents are left as they are.
+// the class type, answered by the mesh that carries the marker (none for a
+// marker its mesh does not hold); with PointsOnly, only a point of that mesh
+// is a sub-entity. A path gives no markers back and takes no transform; its
+// class id and extents are left as they are.
+#include "CEntityMeshManager.h"
+#include "OdDbPoint.h"
+#include "OdDbSubentPath.h"
+#include "OdError.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnSiteScaffold.h"
-
-#include "OdDbSubentPath.h"
-#include "OdDbPoint.h"
 
 template <class Base, class Entity, bool PointsOnly>
 class kvnSiteMeshSubentsOn : public Base
@@ -21,7 +23,7 @@ protected:
                                        const OdDbObjectIdArray* = nullptr) const override
   {
     this->assertReadEnabled();
-    subentPaths.append(OdDbFullSubentPath(this->objectId(), OdDb::SubentType(5), gsMark));
+    subentPaths.append(OdDbFullSubentPath(this->objectId(), OdDb::kClassSubentType, gsMark));
     return eOk;
   }
   OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const override
@@ -37,7 +39,15 @@ protected:
     if (!kvnSiteAccess::meshes(static_cast<const Entity&>(*this)).findMeshByMarker(path.subentId().index(), mesh, slot) ||
         mesh.isNull())
       return OdDbEntityPtr();
-    OdDbEntityPtr sub = mesh->subentPtr(path);
+    OdDbEntityPtr sub;
+    try
+    {
+      sub = mesh->subentPtr(path);
+    }
+    catch (const OdError&)
+    {
+      return OdDbEntityPtr();
+    }
     if (PointsOnly && (sub.isNull() || !sub->isKindOf(OdDbPoint::desc())))
       return OdDbEntityPtr();
     return sub;

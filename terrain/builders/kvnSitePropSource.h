@@ -84,6 +84,9 @@ public:
   }
 
 protected:
+  // objectName: as for kvnSitePropSource.
+  explicit kvnSitePropSourceOf(const char* objectName = nullptr) : kvnSitePropSource(objectName) {}
+
   virtual bool setEntityValue(OdSmartPtr<Entity>& entity, const OdString& path, const OdString& value,
                               Action_t& action) = 0;
   // Every page but the Materials tab.

@@ -446,18 +446,3 @@ bool OdDbXmlPropAreaFill::getPropertyPossibleValues(const OdString& path, OdStri
     return true;
   return kvnSpawnerLink::possibleValues(fill->assetsSpawnerId(), OdDbObjectId(), path, values, icons);
 }
-
-int OdDbXmlPropAreaFill::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropAreaFill::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropAreaFill::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Area Fill")), m_displayName, getPageId());
-}

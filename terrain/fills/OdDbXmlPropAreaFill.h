@@ -7,22 +7,19 @@
 // same class, in parameters dialog mode, shows a copy of the fill in the
 // "Edit Parameters" dialog.
 #include "kvnDbAreaFill.h"
-#include "kvnSitePageOf.h"
-#include "kvnTerrainPages.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropAreaFill : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropAreaFill : public kvnSitePropSource
 {
 public:
+  OdDbXmlPropAreaFill() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "Area Fill")) {}
+
   static OdPropBasePtr createObject();
   static OdPropBasePtr create() { return createObject(); }
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
-  const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
 
   // "AFOEE_" in parameters dialog mode, else "AFO_".
   OdString kAreaFillPropertiesPrefix() const;
@@ -44,7 +41,6 @@ protected:
   kvnDbAreaFillPtr fillOf(OdDb::OpenMode mode) const;
 
   bool m_paramsDialogMode = false;
-  mutable OdString m_displayName;
   bool m_paramsDialogOpen = false;
 
 private:

@@ -271,18 +271,3 @@ bool OdDbXmlPropLinearFill::getPropertyPossibleValues(const OdString& path, OdSt
   return fillPagePossibleValues(path.toQString(), m_prefix.toQString(), "PathPosition", kPathLeftRight + 1,
                                 &pathPositionText, values);
 }
-
-int OdDbXmlPropLinearFill::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropLinearFill::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropLinearFill::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("LinearFill")), m_displayName, getPageId());
-}

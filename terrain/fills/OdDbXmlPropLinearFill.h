@@ -4,22 +4,19 @@
 // The property sources of kvnDbLinearFill: the main page shows the paths
 // with their elements, the Report page the copies placed per block.
 #include "kvnDbLinearFill.h"
-#include "kvnSitePageOf.h"
-#include "kvnTerrainPages.h"
+#include "kvnSitePropSource.h"
 
-class OdDbXmlPropLinearFill : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropLinearFill : public kvnSitePropSource
 {
 public:
+  OdDbXmlPropLinearFill() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "LinearFill")) {}
+
   static OdPropBasePtr createObject();
   static OdPropBasePtr create() { return createObject(); }
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const;
-  const OdString& getDisplayName() const override;
-  int getPageIndex() const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
@@ -39,7 +36,6 @@ public:
 
 protected:
   OdString m_prefix = OD_T("LFO_");
-  mutable OdString m_displayName;
 };
 
 class OdDbXmlPropLinearFillReport : public kvnSitePageOf<OdDbXmlPropLinearFill, OdDbXmlPropLinearFillReport, 5, 40>

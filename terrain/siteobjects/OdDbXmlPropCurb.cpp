@@ -72,8 +72,3 @@ bool OdDbXmlPropCurb::getPropertyValues(OdPropContext& root) const
   writeSharedPage(*curb, OD_T("Curb"), root);
   return true;
 }
-
-const OdString& OdDbXmlPropCurb::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Curb")), m_displayName, getPageId());
-}

@@ -9,12 +9,13 @@
 class OdDbXmlPropCurb : public kvnSiteObjectPropSource
 {
 public:
+  OdDbXmlPropCurb() : kvnSiteObjectPropSource(QT_TRANSLATE_NOOP("QObject", "Curb")) {}
+
   static OdPropBasePtr createObject();
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
-  const OdString& getDisplayName() const override;
 };
 
 class OdDbXmlPropCurbMaterial : public kvnSiteObjectPropPage<OdDbXmlPropCurb, OdDbXmlPropCurbMaterial, 1, 50>

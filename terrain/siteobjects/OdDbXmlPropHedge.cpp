@@ -88,8 +88,3 @@ bool OdDbXmlPropHedge::getPropertyValues(OdPropContext& root) const
     writeSharedPage(*hedge, OD_T("Hedge"), root);
   return true;
 }
-
-const OdString& OdDbXmlPropHedge::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Hedge")), m_displayName, getPageId());
-}

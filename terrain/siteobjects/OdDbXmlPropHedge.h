@@ -8,12 +8,13 @@
 class OdDbXmlPropHedge : public kvnSiteObjectPropSource
 {
 public:
+  OdDbXmlPropHedge() : kvnSiteObjectPropSource(QT_TRANSLATE_NOOP("QObject", "Hedge")) {}
+
   static OdPropBasePtr createObject();
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
-  const OdString& getDisplayName() const override;
 };
 
 class OdDbXmlPropHedgeMaterial : public kvnSiteObjectPropPage<OdDbXmlPropHedge, OdDbXmlPropHedgeMaterial, 1, 50>

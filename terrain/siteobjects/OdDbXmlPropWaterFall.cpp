@@ -35,11 +35,6 @@ bool OdDbXmlPropWaterFall::setPropertyValue(const OdString& path, const OdString
   return false;
 }
 
-bool OdDbXmlPropWaterFall::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
 bool OdDbXmlPropWaterFall::getPropertyValues(OdPropContext& root) const
 {
   kvnDbWaterFallPtr fall = kvnSiteObjectOf<kvnDbWaterFall>(this, OdDb::kForRead);
@@ -50,24 +45,4 @@ bool OdDbXmlPropWaterFall::getPropertyValues(OdPropContext& root) const
   else if (getPageId() == 1)
     fall->getMaterialUICollecorForRead()->getMaterialTabProperties(root, true, true);
   return true;
-}
-
-int OdDbXmlPropWaterFall::getPageId() const
-{
-  return 0;
-}
-
-int OdDbXmlPropWaterFall::getPageIndex() const
-{
-  return 0;
-}
-
-const OdString& OdDbXmlPropWaterFall::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("WaterFall")), m_displayName, getPageId());
-}
-
-OdPropBasePtr OdDbXmlPropWaterFallMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropWaterFallMaterial>::createObject());
 }

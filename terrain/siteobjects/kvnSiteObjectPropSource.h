@@ -10,8 +10,7 @@
 #include "OdPropContext.h"
 #include "OdRxObjectImpl.h"
 #include "kvnSiteObjectPage.h"
-#include "kvnTerrainPages.h"
-#include "kvnSitePageOf.h"
+#include "kvnSitePropSource.h"
 
 // The entity of type Entity a source stands for, opened in mode; null when it
 // does not open or is of another type.
@@ -28,15 +27,17 @@ OdSmartPtr<Entity> kvnSiteObjectOf(const OdPropBase* source, OdDb::OpenMode mode
   }
 }
 
-class kvnSiteObjectPropSource : public OdPropBase, public IPropBasePageInfo, public IPropBasePageBimInfo
+class kvnSiteObjectPropSource : public kvnSitePropSource, public IPropBasePageBimInfo
 {
 public:
-  // The group the source stands for: 0 for the entity's own properties.
-  virtual int getPageId() const { return m_bForceBimDataPage ? 7 : 0; }
+  int getPageId() const override { return m_bForceBimDataPage ? 7 : 0; }
   int getPageIndex() const override { return m_bForceBimDataPage ? 70 : 0; }
   void setForceBimDataPageIndex(bool force) override { m_bForceBimDataPage = force; }
 
 protected:
+  // objectName: as for kvnSitePropSource.
+  explicit kvnSiteObjectPropSource(const char* objectName) : kvnSitePropSource(objectName) {}
+
   // The pages the lofted objects share (parameters, materials, bill of
   // materials with its rows under bomPrefix); nothing for another page. A
   // forced BIM page is let go once shown.
@@ -62,7 +63,6 @@ protected:
       m_bForceBimDataPage = false;
   }
 
-  mutable OdString m_displayName;
   mutable bool m_bForceBimDataPage = false;
 };
 

@@ -54,8 +54,3 @@ bool OdDbXmlPropGridTerrainZone::writeEntityPage(kvnDbGridTerrainZonePtr& zone, 
     .setVisibleName(kvnTerrainTr(QObject::tr("Grid Half Size")));
   return true;
 }
-
-const OdString& OdDbXmlPropGridTerrainZone::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Grid Zone")), m_displayName, getPageId());
-}

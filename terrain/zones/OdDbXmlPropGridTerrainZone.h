@@ -9,7 +9,7 @@ class OdDbXmlPropGridTerrainZone
   : public kvnSitePropSourceOf<kvnDbGridTerrainZone, OdDbXmlPropGridTerrainZone>
 {
 public:
-  const OdString& getDisplayName() const override;
+  OdDbXmlPropGridTerrainZone() : kvnSitePropSourceOf(QT_TRANSLATE_NOOP("QObject", "Grid Zone")) {}
 
 protected:
   bool setEntityValue(kvnDbGridTerrainZonePtr& zone, const OdString& path, const OdString& value,

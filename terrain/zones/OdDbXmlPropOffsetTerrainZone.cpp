@@ -85,8 +85,3 @@ bool OdDbXmlPropOffsetTerrainZone::writeEntityPage(kvnDbOffsetTerrainZonePtr& zo
     .setVisibleName(kvnTerrainTr(QObject::tr("Offset Level")));
   return true;
 }
-
-const OdString& OdDbXmlPropOffsetTerrainZone::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("OffsetZone")), m_displayName, getPageId());
-}

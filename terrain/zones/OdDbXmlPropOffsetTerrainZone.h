@@ -9,7 +9,7 @@ class OdDbXmlPropOffsetTerrainZone
   : public kvnSitePropSourceOf<kvnDbOffsetTerrainZone, OdDbXmlPropOffsetTerrainZone>
 {
 public:
-  const OdString& getDisplayName() const override;
+  OdDbXmlPropOffsetTerrainZone() : kvnSitePropSourceOf(QT_TRANSLATE_NOOP("QObject", "OffsetZone")) {}
 
 protected:
   bool setEntityValue(kvnDbOffsetTerrainZonePtr& zone, const OdString& path, const OdString& value,

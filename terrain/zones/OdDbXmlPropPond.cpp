@@ -184,8 +184,3 @@ bool OdDbXmlPropPond::writeEntityPage(kvnDbPondPtr& pond, OdPropContext& root) c
   }
   return true;
 }
-
-const OdString& OdDbXmlPropPond::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Pond")), m_displayName, getPageId());
-}

@@ -11,7 +11,7 @@
 class OdDbXmlPropPond : public kvnSitePropSourceOf<kvnDbPond, OdDbXmlPropPond>
 {
 public:
-  const OdString& getDisplayName() const override;
+  OdDbXmlPropPond() : kvnSitePropSourceOf(QT_TRANSLATE_NOOP("QObject", "Pond")) {}
 
 protected:
   bool setEntityValue(kvnDbPondPtr& pond, const OdString& path, const OdString& value, Action_t& action) override;

@@ -78,8 +78,3 @@ bool OdDbXmlPropRadialTerrainZone::writeEntityPage(kvnDbRadialTerrainZonePtr& zo
     .setVisibleName(kvnTerrainTr(QObject::tr("Z Offset")));
   return true;
 }
-
-const OdString& OdDbXmlPropRadialTerrainZone::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("Radial Zone")), m_displayName, getPageId());
-}

@@ -9,7 +9,7 @@ class OdDbXmlPropRadialTerrainZone
   : public kvnSitePropSourceOf<kvnDbRadialTerrainZone, OdDbXmlPropRadialTerrainZone>
 {
 public:
-  const OdString& getDisplayName() const override;
+  OdDbXmlPropRadialTerrainZone() : kvnSitePropSourceOf(QT_TRANSLATE_NOOP("QObject", "Radial Zone")) {}
 
 protected:
   bool setEntityValue(kvnDbRadialTerrainZonePtr& zone, const OdString& path, const OdString& value,

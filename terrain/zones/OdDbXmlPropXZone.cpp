@@ -346,8 +346,3 @@ bool OdDbXmlPropXZone::writeEntityPage(kvnDbXZonePtr& zone, OdPropContext& root)
   }
   return true;
 }
-
-const OdString& OdDbXmlPropXZone::getDisplayName() const
-{
-  return getPageDisplayName(kvnTerrainTr(QObject::tr("XZone")), m_displayName, getPageId());
-}

@@ -10,9 +10,9 @@
 class OdDbXmlPropXZone : public kvnSitePropSourceOf<kvnDbXZone, OdDbXmlPropXZone>
 {
 public:
+  OdDbXmlPropXZone() : kvnSitePropSourceOf(QT_TRANSLATE_NOOP("QObject", "XZone")) {}
 
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  const OdString& getDisplayName() const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
 

@@ -830,6 +830,15 @@ TEST_F(BuildingTest, SubentityPathsForAnyMarker)
   EXPECT_TRUE(building->subentPtr(nowhere).isNull());
   EXPECT_FALSE(building->supportGsMarkerMaterial(987654321));
   EXPECT_EQ(building->setGsMarkerMaterial(987654321, OdDbObjectId()), eOk);
+
+  // A marker in a kept range that its mesh does not hold names no part either.
+  ASSERT_GT(building->meshes().getMeshCount(), 0);
+  kvnDbPolyMeshPtr mesh;
+  ASSERT_TRUE(building->meshes().getMeshAt(0, mesh));
+  kvnSiteAccess::meshes(*building).addMesh(mesh, 100000, 100010, 0, true, 0);
+  OdDbEntityPtr beyond;
+  EXPECT_NO_THROW(beyond = building->subentPtr(OdDbFullSubentPath(building->objectId(), OdDb::kClassSubentType, 100005)));
+  EXPECT_TRUE(beyond.isNull());
 }
 
 TEST_F(BuildingTest, ParametersDictionaryAndCopiesAcrossUnits)
