@@ -34,7 +34,7 @@ const double kPi = 3.14159265358979323846;
 const char* const kKeys[] = {"g_dimStyleIdx", "g_dimStyleName", "g_layerIdx", "g_layerName", "g_doAssociative",
                              "g_option", "g_doMultiInsert"};
 
-class DimensionAngularTest : public kvnDraftConsoleTest
+class DimensionAngularTest : public kvnDraftPromptTest
 {
 protected:
   void SetUp() override

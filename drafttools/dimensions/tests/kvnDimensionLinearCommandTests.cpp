@@ -37,7 +37,7 @@ const double kPi = 3.14159265358979323846;
 const char* const kKeys[] = {"m_mode", "m_doMultiInsert", "m_doRestart", "m_rotationAngle",
                              "m_doContinueOnTheSameAlignment", "layerName", "dimStyleName", "m_doAssociative"};
 
-class DimensionLinearCommandTest : public kvnDraftConsoleTest
+class DimensionLinearCommandTest : public kvnDraftPromptTest
 {
 protected:
   void SetUp() override

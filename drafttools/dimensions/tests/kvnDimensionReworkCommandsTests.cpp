@@ -31,7 +31,7 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-class DimensionReworkTest : public kvnDraftConsoleTest
+class DimensionReworkTest : public kvnDraftPromptTest
 {
 protected:
   void SetUp() override

@@ -33,7 +33,7 @@ namespace {
 
 const QString kGroupSelection = QStringLiteral("Vars/DoGroupSelection");
 
-class ModifyCommandsTest : public kvnDraftConsoleTest
+class ModifyCommandsTest : public kvnDraftPromptTest
 {
 protected:
   void SetUp() override

@@ -22,12 +22,6 @@
 class kvnDraftConsoleTest : public kvnModuleTest
 {
 protected:
-  struct Step
-  {
-    QString prompt;
-    std::function<void()> answer;
-  };
-
   // After startPlatform() and startEditor(): the console, the view system,
   // the draft tools and a new drawing.
   void loadDraftTools()
@@ -55,6 +49,18 @@ protected:
     line->setEndPoint(b);
     return append(line, space);
   }
+
+  kvnConsoleService* m_console = nullptr;
+};
+
+class kvnDraftPromptTest : public kvnDraftConsoleTest
+{
+protected:
+  struct Step
+  {
+    QString prompt;
+    std::function<void()> answer;
+  };
 
   void step(const char* prompt, std::function<void()> answer)
   {
@@ -114,7 +120,6 @@ protected:
     EXPECT_TRUE(m_console->isIdle());
   }
 
-  kvnConsoleService* m_console = nullptr;
   std::deque<Step> m_steps;
   // The prompts answered by the last run, in order.
   QStringList m_prompts;
