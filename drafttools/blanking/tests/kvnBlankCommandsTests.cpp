@@ -7,6 +7,7 @@
 #include "kvnDraftToolsModule.h"
 
 #include "IkvnAppProps.h"
+#include "kvnRecordingAppProps.h"
 #include "kvnConsoleService.h"
 #include "kvnIBaseCadModule.h"
 #include "kvnModuleTest.h"
@@ -24,30 +25,6 @@
 #include <random>
 
 namespace {
-
-class RecordingAppProps : public QObject, public IkvnAppProps
-{
-  Q_OBJECT
-  Q_INTERFACES(IkvnAppProps)
-
-public:
-  QMap<QString, bool> values;
-
-  OdStringArray propertyNames(const OdString&, bool) override { return OdStringArray(); }
-  int propertyType(const OdString&) override { return 0; }
-  bool isHidden(const OdString&) override { return false; }
-  bool setValue(const OdString& key, const OdVariant& value, const OdString& typeName) override
-  {
-    if (typeName == OD_T("bool"))
-      values[key.toQString()] = value.getBool();
-    return true;
-  }
-  OdString stringValue(const OdString&, const OdString& d) override { return d; }
-  bool boolValue(const OdString& key, bool d) override { return values.value(key.toQString(), d); }
-  OdInt32 intValue(const OdString&, OdInt32 d) override { return d; }
-  double doubleValue(const OdString&, double d) override { return d; }
-  OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
-};
 
 class BlankCommandsTest : public kvnModuleTest
 {
@@ -113,7 +90,7 @@ protected:
   bool blankedVar() const { return m_props.values.value(QStringLiteral("Vars/DidBlankEntities"), false); }
   QString lastLines(int n) const { return m_console->history().mid(m_console->history().size() - n).join(QLatin1Char('|')); }
 
-  RecordingAppProps m_props;
+  kvnRecordingAppProps m_props;
   kvnConsoleService* m_console = nullptr;
   OdDbObjectIdArray m_ids;
   kvn::blanking::UnblankDialogRunner m_runner;
@@ -354,4 +331,3 @@ TEST_F(BlankCommandsTest, TheUnselectedTraversalAnswersAsAPlainSearchInAnyOrder)
 
 } // namespace
 
-#include "kvnBlankCommandsTests.moc"

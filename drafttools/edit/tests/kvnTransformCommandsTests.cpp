@@ -5,8 +5,7 @@
 #include "kvnXScale.h"
 
 #include "kvnConsoleInput.h"
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnRecordingAppProps.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -685,24 +684,8 @@ TEST_F(TransformCommandsTest, AMethodChangeRestartsScaleWithTheSameSelection)
   preselect({line});
   setOption(scaleKeyRoot(), "doScaleBy", 2);
   bool pressed = false;
-  std::function<void(int)> press = [&](int tries) {
-    QTimer::singleShot(0, m_console, [&, tries]() {
-      if (m_console->pendingPrompt(db()).prompt == QStringLiteral("Base point:") &&
-          !m_console->toolPanels(db()).isEmpty())
-      {
-        OdPropSource::Action_t action = 0;
-        pressed = m_console->toolPanels(db()).first()->setPropertyValue(scaleKeyRoot() + OD_T("twofences"),
-                                                                         OD_T("true"), action);
-        return;
-      }
-      if (tries > 0)
-        press(tries - 1);
-    });
-  };
-  press(400);
-  const int before = m_console->history().size();
-  m_console->runScript({QStringLiteral("scale")});
-  const QString said = m_console->history().mid(before).join(QLatin1Char('|'));
+  const QString said = runPressingOnPanel(m_console, db(), QStringLiteral("scale"), QStringLiteral("Base point:"),
+                                          scaleKeyRoot() + OD_T("twofences"), pressed);
   EXPECT_TRUE(pressed);
   EXPECT_TRUE(said.contains(QStringLiteral("First point:"))) << said.toStdString();
   EXPECT_FALSE(said.contains(QStringLiteral("Select any entity"))) << "the selection is kept";

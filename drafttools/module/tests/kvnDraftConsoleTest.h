@@ -12,12 +12,38 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbLine.h"
+#include "OdPropSource.h"
 
 #include <QStringList>
 #include <QTimer>
 
 #include <deque>
 #include <functional>
+
+// Runs the command at the console; once the prompt waits with a tool panel
+// shown, the flag at path is set on the panel (pressed: whether it took).
+// What the console said during the run, joined by '|'.
+inline QString runPressingOnPanel(kvnConsoleService* console, OdDbDatabase* db, const QString& command,
+                                  const QString& prompt, const OdString& path, bool& pressed)
+{
+  pressed = false;
+  std::function<void(int)> press = [&](int tries) {
+    QTimer::singleShot(0, console, [&, tries]() {
+      if (console->pendingPrompt(db).prompt == prompt && !console->toolPanels(db).isEmpty())
+      {
+        OdPropSource::Action_t action = 0;
+        pressed = console->toolPanels(db).first()->setPropertyValue(path, OD_T("true"), action);
+        return;
+      }
+      if (tries > 0)
+        press(tries - 1);
+    });
+  };
+  press(400);
+  const int before = console->history().size();
+  console->runScript({command});
+  return console->history().mid(before).join(QLatin1Char('|'));
+}
 
 class kvnDraftConsoleTest : public kvnModuleTest
 {
