@@ -4,6 +4,7 @@
 // Repeats until Esc.
 #include "kvnDraftToolsCommands.h"
 
+#include "kvnDimensionReworkRun.h"
 #include "kvnDimensionSpan.h"
 
 #include "kvnDimBreakTrackers.h"
@@ -65,17 +66,5 @@ void runDimensionJoin(OdDbCommandContext* ctx)
 
 void _dimension_join_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError(eNotThatKindOfClass);
-  try
-  {
-    runDimensionJoin(ctx);
-  }
-  catch (const OdEdCancel&)
-  {
-  }
-  catch (const OdEdKeyword&)
-  {
-  }
+  runDimensionRework(pCmdCtx, runDimensionJoin);
 }

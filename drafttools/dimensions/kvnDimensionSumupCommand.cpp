@@ -6,6 +6,7 @@
 #include "kvnDraftToolsCommands.h"
 
 #include "kvnDimensionLinearPanel.h"
+#include "kvnDimensionReworkRun.h"
 #include "kvnDimensionSpan.h"
 #include "kvnDimensionSumupPanel.h"
 
@@ -90,17 +91,5 @@ void runDimensionSumup(OdDbCommandContext* ctx)
 
 void _dimension_sumup_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError(eNotThatKindOfClass);
-  try
-  {
-    runDimensionSumup(ctx);
-  }
-  catch (const OdEdCancel&)
-  {
-  }
-  catch (const OdEdKeyword&)
-  {
-  }
+  runDimensionRework(pCmdCtx, runDimensionSumup);
 }
