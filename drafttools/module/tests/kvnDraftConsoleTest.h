@@ -48,15 +48,20 @@ inline QString runPressingOnPanel(kvnConsoleService* console, OdDbDatabase* db, 
 class kvnDraftConsoleTest : public kvnModuleTest
 {
 protected:
-  // After startPlatform() and startEditor(): the console, the view system,
-  // the draft tools and a new drawing.
-  void loadDraftTools()
+  // After startPlatform() and startEditor(): the console, the view system
+  // and the draft tools.
+  void loadDraftModules()
   {
     ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
     m_console = dynamic_cast<kvnConsoleService*>(getConsole());
     ASSERT_NE(m_console, nullptr);
     ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
     ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+  }
+  // The same and a new drawing.
+  void loadDraftTools()
+  {
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules());
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   }
   OdDbDatabase* db() const { return m_console ? dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()) : nullptr; }
