@@ -25,8 +25,6 @@ namespace {
 
 OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::translate("QObject", text)); }
 
-const int kSelectOptions = 64;
-
 void runDimensionJoin(OdDbCommandContext* ctx)
 {
   OdDbDatabase* pDb = ctx->database();
@@ -36,22 +34,10 @@ void runDimensionJoin(OdDbCommandContext* ctx)
   OdDbObjectIdArray joinedIds;
   for (;;)
   {
-    OdSmartPtr<kvn::utils::tracker::kvnFilteredSelectionSetTrackerBase> filter =
-        kvn::utils::tracker::kvnFilteredSelectionSetTrackerBase::create(
-            {OdDbAlignedDimension::desc(), OdDbRotatedDimension::desc()});
-    for (const OdDbObjectId& id : joinedIds)
-      if (!id.isNull() && id.isValid() && !id.isErased())
-        id.safeOpenObject(OdDb::kForWrite)->erase();
-    joinedIds.clear();
+    eraseDimensions(joinedIds);
     OdDbSelectionSetPtr set;
-    try
-    {
-      set = io->select(tr("Select linear dimensions to join:"), kSelectOptions, nullptr, OdString::kEmpty, filter);
-    }
-    catch (const OdEdEmptyInput&)
-    {
+    if (!selectLinearDimensions(io, tr("Select linear dimensions to join:"), set))
       continue;
-    }
     const std::optional<DimensionSpan> span = spanOfDimensions(pDb, set->objectIdArray());
     if (!span)
       continue;

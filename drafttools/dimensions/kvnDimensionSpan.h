@@ -9,6 +9,8 @@
 //   if (span) { OdDbDimensionPtr copy = copyWithSpan(pDb, *span); ... }
 #include "OdDbDatabase.h"
 #include "OdDbDimension.h"
+#include "OdDbSelectionSet.h"
+#include "OdEdUserIO.h"
 #include "OdGeLine3d.h"
 
 #include <optional>
@@ -57,6 +59,12 @@ OdDbDimensionPtr copyWithSpan(OdDbDatabase* pDb, const DimensionSpan& span);
 // for write, given the drawing's defaults; its association (when it has
 // one) is its own and follows the curves of its references.
 OdDbDimensionPtr cloneDimensionInItsBlock(OdDbDatabase* pDb, const OdDbDimension* pDim);
+
+// The aligned and rotated dimensions selected at the prompt; false at an
+// empty input, for the prompt to be asked again.
+bool selectLinearDimensions(OdDbUserIO* io, const OdString& prompt, OdDbSelectionSetPtr& set);
+// Erases the live objects among the ids, then clears them.
+void eraseDimensions(OdDbObjectIdArray& ids);
 
 } // namespace dimensions
 } // namespace drafttools
