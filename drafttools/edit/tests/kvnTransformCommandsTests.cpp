@@ -73,7 +73,7 @@ ODRX_DEFINE_MEMBERS_EX(CountingLine, OdDbLine, DBOBJECT_CONSTR, OdDb::kDHL_CURRE
 
 namespace {
 
-class TransformCommandsTest : public kvnModuleTest
+class TransformCommandsTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -81,10 +81,7 @@ protected:
     startPlatform();
     startEditor(OD_T("kvnTransformCommandsTests"));
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
     clearOptions();
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   }
@@ -109,7 +106,6 @@ protected:
   {
     return settings().value(root.toQString() + QLatin1Char('/') + QLatin1String(name));
   }
-  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
   OdDbObjectId addLine(const OdGePoint3d& a, const OdGePoint3d& b)
   {
     OdDbBlockTableRecordPtr block = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
@@ -189,7 +185,6 @@ protected:
   }
 
   kvnRecordingAppProps m_props;
-  kvnConsoleService* m_console = nullptr;
 };
 
 const OdGePoint3d P(double x, double y, double z = 0) { return OdGePoint3d(x, y, z); }

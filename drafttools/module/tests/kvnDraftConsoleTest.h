@@ -49,13 +49,16 @@ class kvnDraftConsoleTest : public kvnModuleTest
 {
 protected:
   // After startPlatform() and startEditor(): the console, the view system
-  // and the draft tools.
-  void loadDraftModules()
+  // (unless a test registers its own) and the draft tools.
+  void loadDraftModules(bool withViewSystem = true)
   {
     ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
     m_console = dynamic_cast<kvnConsoleService*>(getConsole());
     ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+    if (withViewSystem)
+    {
+      ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+    }
     ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
   }
   // The same and a new drawing.
