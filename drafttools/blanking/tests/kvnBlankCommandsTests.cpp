@@ -10,7 +10,7 @@
 #include "kvnRecordingAppProps.h"
 #include "kvnConsoleService.h"
 #include "kvnIBaseCadModule.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-class BlankCommandsTest : public kvnModuleTest
+class BlankCommandsTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -34,10 +34,7 @@ protected:
     startPlatform();
     startEditor(OD_T("kvnBlankCommandsTests"));
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
     m_runner = kvn::blanking::unblankDialogRunner();
   }
   void TearDown() override
@@ -61,7 +58,6 @@ protected:
       m_ids.append(space->appendOdDbEntity(line));
     }
   }
-  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
   void select(std::initializer_list<int> indexes)
   {
     OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db());
@@ -91,7 +87,6 @@ protected:
   QString lastLines(int n) const { return m_console->history().mid(m_console->history().size() - n).join(QLatin1Char('|')); }
 
   kvnRecordingAppProps m_props;
-  kvnConsoleService* m_console = nullptr;
   OdDbObjectIdArray m_ids;
   kvn::blanking::UnblankDialogRunner m_runner;
 };
