@@ -1,9 +1,10 @@
 #ifndef KVN_DIMENSION_SPAN_H
 #define KVN_DIMENSION_SPAN_H
 
-// What "dimension_sumup" and "dimension_join" share: the span of several
-// linear dimensions along the first one's measuring line, and its copy with
-// the span's ends as its points, in the first one's block.
+// What "dimension_sumup" and "dimension_join" share: the selection of linear
+// dimensions, the span of several along the first one's measuring line, its
+// copy with the span's ends as its points in the first one's block, and the
+// erasing of what a pass replaced.
 //
 //   std::optional<DimensionSpan> span = spanOfDimensions(pDb, set->objectIdArray());
 //   if (span) { OdDbDimensionPtr copy = copyWithSpan(pDb, *span); ... }
