@@ -6,6 +6,7 @@
 // starts the input again in the new mode.
 #include "kvnDraftToolsCommands.h"
 
+#include "kvnDimOptionsCommandRun.h"
 #include "kvnDimensionApplyPanel.h"
 #include "kvnDimensionAssociation.h"
 #include "kvnDimensionPickHelpers.h"
@@ -283,49 +284,12 @@ private:
   RememberedDimOptions& m_state;
 };
 
-void runDimensionArc3p2l(OdDbCommandContext* ctx)
-{
-  OdDbDatabasePtr pDb = ctx->database();
-  OdDbUserIO* io = ctx->dbUserIO();
-  if (pDb.isNull() || !io)
-    throw OdError(eNullPtr);
-  beginDimOptionsRun(pDb, io);
-  RememberedDimOptions& state = rememberedDimOptions();
-  MagicPanel panel(pDb, state);
-  reconcileRememberedChoices(state);
-  panel.show();
-  IkvnConsole* console = getConsole();
-  if (console)
-    console->clearSelection(pDb);
-  AngularCommand command(pDb, io, panel);
-  for (;;)
-  {
-    try
-    {
-      for (;;)
-        command.pass();
-    }
-    catch (const MagicPanel::DimTypeOptChangedEx&)
-    {
-      if (console)
-        console->resetInputState(pDb);
-    }
-  }
-}
-
 } // namespace
 
 void _dimension_arc3p2l_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError(eNotThatKindOfClass);
-  // Esc or any failure ends the command; what was placed stays.
-  try
-  {
-    runDimensionArc3p2l(ctx);
-  }
-  catch (...)
-  {
-  }
+  runDimOptionsCommand<MagicPanel, AngularCommand>(pCmdCtx, [](AngularCommand& command) {
+    for (;;)
+      command.pass();
+  });
 }

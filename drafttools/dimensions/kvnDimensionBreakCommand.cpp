@@ -7,6 +7,7 @@
 #include "kvnDraftToolsCommands.h"
 
 #include "kvnDimensionAssociation.h"
+#include "kvnDimensionReworkRun.h"
 #include "kvnDimensionSpan.h"
 
 #include "kvnDimBreakTrackers.h"
@@ -127,17 +128,5 @@ void runDimensionBreak(OdDbCommandContext* ctx)
 
 void _dimension_break_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError(eNotThatKindOfClass);
-  try
-  {
-    runDimensionBreak(ctx);
-  }
-  catch (const OdEdCancel&)
-  {
-  }
-  catch (const OdEdKeyword&)
-  {
-  }
+  runDimensionRework(pCmdCtx, runDimensionBreak);
 }

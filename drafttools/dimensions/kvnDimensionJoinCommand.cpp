@@ -4,6 +4,7 @@
 // Repeats until Esc.
 #include "kvnDraftToolsCommands.h"
 
+#include "kvnDimensionReworkRun.h"
 #include "kvnDimensionSpan.h"
 
 #include "kvnDimBreakTrackers.h"
@@ -24,8 +25,6 @@ namespace {
 
 OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::translate("QObject", text)); }
 
-const int kSelectOptions = 64;
-
 void runDimensionJoin(OdDbCommandContext* ctx)
 {
   OdDbDatabase* pDb = ctx->database();
@@ -35,22 +34,10 @@ void runDimensionJoin(OdDbCommandContext* ctx)
   OdDbObjectIdArray joinedIds;
   for (;;)
   {
-    OdSmartPtr<kvn::utils::tracker::kvnFilteredSelectionSetTrackerBase> filter =
-        kvn::utils::tracker::kvnFilteredSelectionSetTrackerBase::create(
-            {OdDbAlignedDimension::desc(), OdDbRotatedDimension::desc()});
-    for (const OdDbObjectId& id : joinedIds)
-      if (!id.isNull() && id.isValid() && !id.isErased())
-        id.safeOpenObject(OdDb::kForWrite)->erase();
-    joinedIds.clear();
+    eraseDimensions(joinedIds);
     OdDbSelectionSetPtr set;
-    try
-    {
-      set = io->select(tr("Select linear dimensions to join:"), kSelectOptions, nullptr, OdString::kEmpty, filter);
-    }
-    catch (const OdEdEmptyInput&)
-    {
+    if (!selectLinearDimensions(io, tr("Select linear dimensions to join:"), set))
       continue;
-    }
     const std::optional<DimensionSpan> span = spanOfDimensions(pDb, set->objectIdArray());
     if (!span)
       continue;
@@ -65,17 +52,5 @@ void runDimensionJoin(OdDbCommandContext* ctx)
 
 void _dimension_join_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError(eNotThatKindOfClass);
-  try
-  {
-    runDimensionJoin(ctx);
-  }
-  catch (const OdEdCancel&)
-  {
-  }
-  catch (const OdEdKeyword&)
-  {
-  }
+  runDimensionRework(pCmdCtx, runDimensionJoin);
 }

@@ -5,6 +5,7 @@
 // the pick again in the new kind.
 #include "kvnDraftToolsCommands.h"
 
+#include "kvnDimOptionsCommandRun.h"
 #include "kvnDimensionApplyPanel.h"
 #include "kvnDimensionAssociation.h"
 #include "kvnDimensionPickHelpers.h"
@@ -229,51 +230,13 @@ private:
   RememberedDimOptions& m_state;
 };
 
-void runDimensionRadDia(OdDbCommandContext* ctx)
-{
-  OdDbDatabasePtr pDb = ctx->database();
-  OdDbUserIO* io = ctx->dbUserIO();
-  if (pDb.isNull() || !io)
-    throw OdError(eNullPtr);
-  beginDimOptionsRun(pDb, io);
-  RememberedDimOptions& state = rememberedDimOptions();
-  MagicPanel panel(pDb, state);
-  reconcileRememberedChoices(state);
-  panel.show();
-  IkvnConsole* console = getConsole();
-  if (console)
-    console->clearSelection(pDb);
-  RadialCommand command(pDb, io, panel);
-  for (;;)
-  {
-    try
-    {
-      while (command.pass())
-      {
-      }
-      return;
-    }
-    catch (const MagicPanel::DimTypeOptChangedEx&)
-    {
-      if (console)
-        console->resetInputState(pDb);
-    }
-  }
-}
-
 } // namespace
 
 void _dimension_rad_dia_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError(eNotThatKindOfClass);
-  // Esc or any failure ends the command; what was placed stays.
-  try
-  {
-    runDimensionRadDia(ctx);
-  }
-  catch (...)
-  {
-  }
+  runDimOptionsCommand<MagicPanel, RadialCommand>(pCmdCtx, [](RadialCommand& command) {
+    while (command.pass())
+    {
+    }
+  });
 }

@@ -2,6 +2,7 @@
 
 #include "kvnDimensionAssociation.h"
 
+#include "kvnDimBreakTrackers.h"
 #include "kvnDimEntityHelpers.h"
 #include "kvnDrawingHelpers.h"
 
@@ -134,6 +135,31 @@ OdDbDimensionPtr copyWithSpan(OdDbDatabase* pDb, const DimensionSpan& span)
   copy->recomputeDimBlock(true);
   dropPointReferences(copy, moves1, moves2);
   return copy;
+}
+
+bool selectLinearDimensions(OdDbUserIO* io, const OdString& prompt, OdDbSelectionSetPtr& set)
+{
+  const int kSelectOptions = 64;
+  OdSmartPtr<kvn::utils::tracker::kvnFilteredSelectionSetTrackerBase> filter =
+      kvn::utils::tracker::kvnFilteredSelectionSetTrackerBase::create(
+          {OdDbAlignedDimension::desc(), OdDbRotatedDimension::desc()});
+  try
+  {
+    set = io->select(prompt, kSelectOptions, nullptr, OdString::kEmpty, filter);
+    return true;
+  }
+  catch (const OdEdEmptyInput&)
+  {
+    return false;
+  }
+}
+
+void eraseDimensions(OdDbObjectIdArray& ids)
+{
+  for (const OdDbObjectId& id : ids)
+    if (!id.isNull() && id.isValid() && !id.isErased())
+      id.safeOpenObject(OdDb::kForWrite)->erase();
+  ids.clear();
 }
 
 } // namespace dimensions

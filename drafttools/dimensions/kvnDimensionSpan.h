@@ -1,14 +1,17 @@
 #ifndef KVN_DIMENSION_SPAN_H
 #define KVN_DIMENSION_SPAN_H
 
-// What "dimension_sumup" and "dimension_join" share: the span of several
-// linear dimensions along the first one's measuring line, and its copy with
-// the span's ends as its points, in the first one's block.
+// What "dimension_sumup" and "dimension_join" share: the selection of linear
+// dimensions, the span of several along the first one's measuring line, its
+// copy with the span's ends as its points in the first one's block, and the
+// erasing of what a pass replaced.
 //
 //   std::optional<DimensionSpan> span = spanOfDimensions(pDb, set->objectIdArray());
 //   if (span) { OdDbDimensionPtr copy = copyWithSpan(pDb, *span); ... }
 #include "OdDbDatabase.h"
 #include "OdDbDimension.h"
+#include "OdDbSelectionSet.h"
+#include "OdEdUserIO.h"
 #include "OdGeLine3d.h"
 
 #include <optional>
@@ -57,6 +60,12 @@ OdDbDimensionPtr copyWithSpan(OdDbDatabase* pDb, const DimensionSpan& span);
 // for write, given the drawing's defaults; its association (when it has
 // one) is its own and follows the curves of its references.
 OdDbDimensionPtr cloneDimensionInItsBlock(OdDbDatabase* pDb, const OdDbDimension* pDim);
+
+// The aligned and rotated dimensions selected at the prompt; false at an
+// empty input, for the prompt to be asked again.
+bool selectLinearDimensions(OdDbUserIO* io, const OdString& prompt, OdDbSelectionSetPtr& set);
+// Erases the live objects among the ids, then clears them.
+void eraseDimensions(OdDbObjectIdArray& ids);
 
 } // namespace dimensions
 } // namespace drafttools

@@ -6,6 +6,7 @@
 #include "kvnDraftToolsCommands.h"
 
 #include "kvnDimensionLinearPanel.h"
+#include "kvnDimensionReworkRun.h"
 #include "kvnDimensionSpan.h"
 #include "kvnDimensionSumupPanel.h"
 
@@ -27,16 +28,7 @@ namespace {
 
 OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::translate("QObject", text)); }
 
-const int kSelectOptions = 64;
 const int kPositionOptions = 0x84;
-
-void eraseDimensions(OdDbObjectIdArray& ids)
-{
-  for (const OdDbObjectId& id : ids)
-    if (!id.isNull() && id.isValid() && !id.isErased())
-      id.safeOpenObject(OdDb::kForWrite)->erase();
-  ids.clear();
-}
 
 void runDimensionSumup(OdDbCommandContext* ctx)
 {
@@ -49,21 +41,12 @@ void runDimensionSumup(OdDbCommandContext* ctx)
   OdDbObjectIdArray summedIds;
   for (;;)
   {
-    OdSmartPtr<kvn::utils::tracker::kvnFilteredSelectionSetTrackerBase> filter =
-        kvn::utils::tracker::kvnFilteredSelectionSetTrackerBase::create(
-            {OdDbAlignedDimension::desc(), OdDbRotatedDimension::desc()});
     if (panel.m_doUnify)
       eraseDimensions(summedIds);
     summedIds.clear();
     OdDbSelectionSetPtr set;
-    try
-    {
-      set = io->select(tr("Select linear dimensions to sum up:"), kSelectOptions, nullptr, OdString::kEmpty, filter);
-    }
-    catch (const OdEdEmptyInput&)
-    {
+    if (!selectLinearDimensions(io, tr("Select linear dimensions to sum up:"), set))
       continue;
-    }
     const std::optional<DimensionSpan> span = spanOfDimensions(pDb, set->objectIdArray());
     if (!span)
       continue;
@@ -90,17 +73,5 @@ void runDimensionSumup(OdDbCommandContext* ctx)
 
 void _dimension_sumup_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError(eNotThatKindOfClass);
-  try
-  {
-    runDimensionSumup(ctx);
-  }
-  catch (const OdEdCancel&)
-  {
-  }
-  catch (const OdEdKeyword&)
-  {
-  }
+  runDimensionRework(pCmdCtx, runDimensionSumup);
 }

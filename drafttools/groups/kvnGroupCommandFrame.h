@@ -4,6 +4,8 @@
 // What the group commands share: the drawing, its user input and the
 // console (the null-pointer error without the console or the application),
 // the drawing's group dictionary, and the clean-up when a command ends.
+#include "kvnEditCommandFrame.h"
+
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
@@ -23,23 +25,9 @@ namespace groups {
 
 inline OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
 
-struct GroupScope
+struct GroupScope : kvn::drafttools::EditScope
 {
-  OdDbDatabasePtr db;
-  OdDbUserIO* io = nullptr;
-  IkvnConsole* console = nullptr;
-
-  explicit GroupScope(OdEdCommandContext* pCmdCtx)
-  {
-    OdDbCommandContextPtr context = OdDbCommandContext::cast(pCmdCtx);
-    console = getConsole();
-    if (context.isNull() || !console || !IkvnApplication::instance())
-      throw OdError(eNullPtr);
-    db = context->database();
-    io = context->dbUserIO();
-    if (db.isNull() || !io)
-      throw OdError(eNullPtr);
-  }
+  using EditScope::EditScope;
   // The group dictionary, made when missing; a null or erased one is the
   // null-object-id error.
   OdDbDictionaryPtr groups(OdDb::OpenMode mode = OdDb::kForRead) const

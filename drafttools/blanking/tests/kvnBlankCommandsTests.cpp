@@ -7,9 +7,10 @@
 #include "kvnDraftToolsModule.h"
 
 #include "IkvnAppProps.h"
+#include "kvnRecordingAppProps.h"
 #include "kvnConsoleService.h"
 #include "kvnIBaseCadModule.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -25,31 +26,7 @@
 
 namespace {
 
-class RecordingAppProps : public QObject, public IkvnAppProps
-{
-  Q_OBJECT
-  Q_INTERFACES(IkvnAppProps)
-
-public:
-  QMap<QString, bool> values;
-
-  OdStringArray propertyNames(const OdString&, bool) override { return OdStringArray(); }
-  int propertyType(const OdString&) override { return 0; }
-  bool isHidden(const OdString&) override { return false; }
-  bool setValue(const OdString& key, const OdVariant& value, const OdString& typeName) override
-  {
-    if (typeName == OD_T("bool"))
-      values[key.toQString()] = value.getBool();
-    return true;
-  }
-  OdString stringValue(const OdString&, const OdString& d) override { return d; }
-  bool boolValue(const OdString& key, bool d) override { return values.value(key.toQString(), d); }
-  OdInt32 intValue(const OdString&, OdInt32 d) override { return d; }
-  double doubleValue(const OdString&, double d) override { return d; }
-  OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
-};
-
-class BlankCommandsTest : public kvnModuleTest
+class BlankCommandsTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -57,10 +34,7 @@ protected:
     startPlatform();
     startEditor(OD_T("kvnBlankCommandsTests"));
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
     m_runner = kvn::blanking::unblankDialogRunner();
   }
   void TearDown() override
@@ -84,7 +58,6 @@ protected:
       m_ids.append(space->appendOdDbEntity(line));
     }
   }
-  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
   void select(std::initializer_list<int> indexes)
   {
     OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db());
@@ -113,8 +86,7 @@ protected:
   bool blankedVar() const { return m_props.values.value(QStringLiteral("Vars/DidBlankEntities"), false); }
   QString lastLines(int n) const { return m_console->history().mid(m_console->history().size() - n).join(QLatin1Char('|')); }
 
-  RecordingAppProps m_props;
-  kvnConsoleService* m_console = nullptr;
+  kvnRecordingAppProps m_props;
   OdDbObjectIdArray m_ids;
   kvn::blanking::UnblankDialogRunner m_runner;
 };
@@ -354,4 +326,3 @@ TEST_F(BlankCommandsTest, TheUnselectedTraversalAnswersAsAPlainSearchInAnyOrder)
 
 } // namespace
 
-#include "kvnBlankCommandsTests.moc"

@@ -4,8 +4,7 @@
 // shares with the other dimension commands.
 #include "kvnDimensionApplyPanel.h"
 
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnOptionKeys.h"
 
 #include "IkvnViewSystem.h"
@@ -35,7 +34,7 @@ const double kPi = 3.14159265358979323846;
 const char* const kKeys[] = {"g_dimStyleIdx", "g_dimStyleName", "g_layerIdx", "g_layerName", "g_doAssociative",
                              "g_option", "g_doMultiInsert"};
 
-class DimensionAngularTest : public kvnModuleTest
+class DimensionAngularTest : public kvnDraftPromptTest
 {
 protected:
   void SetUp() override
@@ -44,12 +43,7 @@ protected:
     rememberedDimOptions() = RememberedDimOptions();
     startPlatform();
     startEditor(OD_T("kvnDimensionAngularCommandTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
     ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
   }
   void TearDown() override
@@ -63,20 +57,6 @@ protected:
   {
     for (const char* key : kKeys)
       app()->settings().remove(QString::fromLatin1(key));
-  }
-  OdDbDatabase* db() const { return m_console ? dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()) : nullptr; }
-  OdDbObjectId append(OdDbEntity* entity)
-  {
-    OdDbBlockTableRecordPtr ms = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    entity->setDatabaseDefaults(db());
-    return ms->appendOdDbEntity(entity);
-  }
-  OdDbObjectId addLine(const OdGePoint3d& a, const OdGePoint3d& b)
-  {
-    OdDbLinePtr line = OdDbLine::createObject();
-    line->setStartPoint(a);
-    line->setEndPoint(b);
-    return append(line);
   }
   // A quarter arc of radius 10 about c, from 0 to 90 degrees.
   OdDbObjectId addArc(const OdGePoint3d& c)
@@ -101,93 +81,42 @@ protected:
     return out;
   }
 
-  struct Step
+  // A value of the panel's dialog as the palette sets it while the prompt
+  // waits.
+  void setOnPanel(const char* prompt, const OdChar* dialog, const char* key, const OdString& value)
   {
-    QString prompt;
-    std::function<void()> answer;
-  };
-  void pick(const char* prompt, const OdGePoint3d& point)
-  {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, point]() {
-                         m_console->pushHover(point);
-                         m_console->pushPick(point);
-                       }});
-  }
-  void type(const char* prompt, const QString& text)
-  {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, text]() { m_console->handOverText(text, 0); }});
+    const OdString path = kvn::utils::prop::makeLowercaseKey(kvn::utils::prop::makeDialogIdPrefix(OdString(dialog)),
+                                                             OdString(key));
+    step(prompt, [this, path, value]() {
+      const QList<OdPropSource*> panels = m_console->toolPanels(db());
+      ASSERT_EQ(panels.size(), 1);
+      OdPropSource::Action_t action = OdPropSource::Action_t(0);
+      EXPECT_TRUE(panels.front()->setPropertyValue(path, value, action));
+      QCoreApplication::sendPostedEvents();
+    });
   }
   // The type as the palette sets it while the prompt waits.
   void chooseType(const char* prompt, const char* key)
   {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, key]() {
-                         const QList<OdPropSource*> panels = m_console->toolPanels(db());
-                         ASSERT_EQ(panels.size(), 1);
-                         OdPropSource::Action_t action = OdPropSource::Action_t(0);
-                         const OdString path = kvn::utils::prop::makeLowercaseKey(
-                             kvn::utils::prop::makeDialogIdPrefix(
-                                 OD_T("kvn::utils::dim::DimTypeAngOrLenghtOptionProperties_202206161156")),
-                             OdString(key));
-                         EXPECT_TRUE(panels.front()->setPropertyValue(path, OD_T("true"), action));
-                         QCoreApplication::sendPostedEvents();
-                       }});
+    setOnPanel(prompt, OD_T("kvn::utils::dim::DimTypeAngOrLenghtOptionProperties_202206161156"), key, OD_T("true"));
   }
   void chooseRadialType(const char* prompt, const char* key)
   {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, key]() {
-                         const QList<OdPropSource*> panels = m_console->toolPanels(db());
-                         ASSERT_EQ(panels.size(), 1);
-                         OdPropSource::Action_t action = OdPropSource::Action_t(0);
-                         const OdString path = kvn::utils::prop::makeLowercaseKey(
-                             kvn::utils::prop::makeDialogIdPrefix(
-                                 OD_T("kvn::utils::dim::DimTypeRadOrDiaOrJoggedOptionProperties_202206241433")),
-                             OdString(key));
-                         EXPECT_TRUE(panels.front()->setPropertyValue(path, OD_T("true"), action));
-                         QCoreApplication::sendPostedEvents();
-                       }});
+    setOnPanel(prompt, OD_T("kvn::utils::dim::DimTypeRadOrDiaOrJoggedOptionProperties_202206241433"), key,
+               OD_T("true"));
   }
   void chooseOption(const char* prompt, const char* key, const OdString& value)
   {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, key, value]() {
-                         const QList<OdPropSource*> panels = m_console->toolPanels(db());
-                         ASSERT_EQ(panels.size(), 1);
-                         OdPropSource::Action_t action = OdPropSource::Action_t(0);
-                         const OdString path = kvn::utils::prop::makeLowercaseKey(
-                             kvn::utils::prop::makeDialogIdPrefix(
-                                 OD_T("kvn::utils::dim::DimOptionsProperties_2022060161602")),
-                             OdString(key));
-                         EXPECT_TRUE(panels.front()->setPropertyValue(path, value, action));
-                         QCoreApplication::sendPostedEvents();
-                       }});
-  }
-  void drive()
-  {
-    QTimer::singleShot(0, m_console, [this]() {
-      if (m_steps.empty())
-        return;
-      const IkvnPendingPrompt waiting = m_console->pendingPrompt(db());
-      if (waiting.waits() && waiting.prompt.trimmed() == m_steps.front().prompt)
-      {
-        Step step = m_steps.front();
-        m_steps.pop_front();
-        step.answer();
-      }
-      drive();
-    });
+    setOnPanel(prompt, OD_T("kvn::utils::dim::DimOptionsProperties_2022060161602"), key, value);
   }
   void run(const char* command = "dimension_arc3p2l")
   {
-    drive();
-    m_console->runScript({QString::fromLatin1(command)});
-    EXPECT_TRUE(m_steps.empty()) << "steps left, first: " << m_steps.front().prompt.toStdString();
-    EXPECT_TRUE(m_console->isIdle());
+    runSteps(QString::fromLatin1(command));
     EXPECT_TRUE(m_console->toolPanels(db()).isEmpty()) << "the panel left with the run";
     m_steps.clear();
   }
   void setType(int type) { app()->settings().setValue(QStringLiteral("g_option"), type); }
 
-  kvnConsoleService* m_console = nullptr;
-  std::deque<Step> m_steps;
 };
 
 TEST_F(DimensionAngularTest, ThreePointsOneAfterAnotherUntilEsc)

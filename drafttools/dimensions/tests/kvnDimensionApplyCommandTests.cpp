@@ -3,8 +3,7 @@
 // the dimensions it leaves in the drawing.
 #include "kvnDimensionApplyPanel.h"
 
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnOptionKeys.h"
 
 #include "IkvnViewSystem.h"
@@ -40,7 +39,7 @@ namespace {
 
 const char* const kKeys[] = {"g_dimStyleIdx", "g_dimStyleName", "g_layerIdx", "g_layerName", "g_doAssociative"};
 
-class DimensionApplyTest : public kvnModuleTest
+class DimensionApplyTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -53,12 +52,7 @@ protected:
     installPropDialogWork(&m_work);
     OdqPropertyDialog::setHeadlessHandler([this](OdqPropertyDialog* dialog) { return answerDialog(dialog); });
     startEditor(OD_T("kvnDimensionApplyCommandTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
     ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
   }
   void TearDown() override
@@ -76,7 +70,6 @@ protected:
     for (const char* key : kKeys)
       app()->settings().remove(QString::fromLatin1(key));
   }
-  OdDbDatabase* db() const { return m_console ? dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()) : nullptr; }
 
   OdDbObjectId append(OdDbEntity* entity)
   {
@@ -249,7 +242,6 @@ protected:
   }
 
   OdqPropDialogWork m_work;
-  kvnConsoleService* m_console = nullptr;
   std::deque<Answer> m_answers;
   std::deque<std::pair<QString, std::function<void()>>> m_prompts;
 };

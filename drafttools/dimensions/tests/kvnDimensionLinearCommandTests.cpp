@@ -4,8 +4,7 @@
 // dimensions it leaves in the drawing, their association, and the settings.
 #include "kvnDimensionLinearPanel.h"
 
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 
 #include "IkvnViewSystem.h"
 
@@ -38,7 +37,7 @@ const double kPi = 3.14159265358979323846;
 const char* const kKeys[] = {"m_mode", "m_doMultiInsert", "m_doRestart", "m_rotationAngle",
                              "m_doContinueOnTheSameAlignment", "layerName", "dimStyleName", "m_doAssociative"};
 
-class DimensionLinearCommandTest : public kvnModuleTest
+class DimensionLinearCommandTest : public kvnDraftPromptTest
 {
 protected:
   void SetUp() override
@@ -46,12 +45,7 @@ protected:
     clearSettings();
     startPlatform();
     startEditor(OD_T("kvnDimensionLinearCommandTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
     ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
     m_osmode = db()->appServices()->getOSMODE();
     db()->appServices()->setOSMODE(1 | 2);
@@ -70,16 +64,6 @@ protected:
     for (const char* key : kKeys)
       settings().remove(QString::fromLatin1(key));
   }
-  OdDbDatabase* db() const { return m_console ? dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()) : nullptr; }
-  OdDbObjectId addLine(const OdGePoint3d& a, const OdGePoint3d& b)
-  {
-    OdDbBlockTableRecordPtr ms = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    OdDbLinePtr line = OdDbLine::createObject();
-    line->setDatabaseDefaults(db());
-    line->setStartPoint(a);
-    line->setEndPoint(b);
-    return ms->appendOdDbEntity(line);
-  }
   std::vector<OdDbAlignedDimensionPtr> dimensions() const
   {
     std::vector<OdDbAlignedDimensionPtr> out;
@@ -93,61 +77,23 @@ protected:
     return out;
   }
 
-  // Answers, in order, each prompt as it waits; a prompt not expected gets
-  // no answer and is cancelled, which leaves steps over.
-  struct Step
-  {
-    QString prompt;
-    std::function<void()> answer;
-  };
-  void pick(const char* prompt, const OdGePoint3d& point)
-  {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, point]() {
-                         m_console->pushHover(point);
-                         m_console->pushPick(point);
-                       }});
-  }
-  void type(const char* prompt, const QString& text)
-  {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, text]() { m_console->handOverText(text, 0); }});
-  }
   // An edit of the panel as the palette sends it while the prompt waits.
   void editPanel(const char* prompt, const char* key, const QString& value)
   {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, key, value]() {
-                         const QList<OdPropSource*> panels = m_console->toolPanels(db());
-                         ASSERT_EQ(panels.size(), 1);
-                         OdPropSource::Action_t action = OdPropSource::Action_t(0);
-                         EXPECT_TRUE(panels.front()->setPropertyValue(DimensionLinearPanel::propertyName(key),
-                                                                      OdString::fromQString(value), action));
-                         // What the panel posted runs while the prompt still waits.
-                         QCoreApplication::sendPostedEvents();
-                       }});
-  }
-  // Answers go to the console's input in order, so an answer handed over
-  // while the prompt before it still waits is the next prompt's.
-  void drive()
-  {
-    QTimer::singleShot(0, m_console, [this]() {
-      if (m_steps.empty())
-        return;
-      const IkvnPendingPrompt waiting = m_console->pendingPrompt(db());
-      if (waiting.waits() && waiting.prompt.trimmed() == m_steps.front().prompt)
-      {
-        Step step = m_steps.front();
-        m_steps.pop_front();
-        step.answer();
-      }
-      drive();
+    step(prompt, [this, key, value]() {
+      const QList<OdPropSource*> panels = m_console->toolPanels(db());
+      ASSERT_EQ(panels.size(), 1);
+      OdPropSource::Action_t action = OdPropSource::Action_t(0);
+      EXPECT_TRUE(panels.front()->setPropertyValue(DimensionLinearPanel::propertyName(key),
+                                                   OdString::fromQString(value), action));
+      // What the panel posted runs while the prompt still waits.
+      QCoreApplication::sendPostedEvents();
     });
   }
   // Runs the command through the steps; the end of the steps cancels it.
   void run(const QString& command = QStringLiteral("dimension_linear"))
   {
-    drive();
-    m_console->runScript({command});
-    EXPECT_TRUE(m_steps.empty()) << "steps left, first: " << m_steps.front().prompt.toStdString();
-    EXPECT_TRUE(m_console->isIdle());
+    runSteps(command);
     m_steps.clear();
   }
   // One associative dimension from the start of the line at x = 0 to the
@@ -170,9 +116,7 @@ protected:
     EXPECT_TRUE(dim->dimLinePoint().isEqualTo(line)) << dim->dimLinePoint().x << "," << dim->dimLinePoint().y;
   }
 
-  kvnConsoleService* m_console = nullptr;
   OdInt16 m_osmode = 0;
-  std::deque<Step> m_steps;
 };
 
 TEST_F(DimensionLinearCommandTest, OneDimensionOfEachModeWithoutMultiInsert)

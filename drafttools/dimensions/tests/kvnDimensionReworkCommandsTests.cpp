@@ -6,8 +6,7 @@
 #include "kvnDimensionSpan.h"
 #include "kvnDimensionSumupPanel.h"
 
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnSnapSelectionPointTracker.h"
 
 #include "IkvnViewSystem.h"
@@ -32,7 +31,7 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-class DimensionReworkTest : public kvnModuleTest
+class DimensionReworkTest : public kvnDraftPromptTest
 {
 protected:
   void SetUp() override
@@ -40,12 +39,7 @@ protected:
     settings().remove(QStringLiteral("m_doUnify"));
     startPlatform();
     startEditor(OD_T("kvnDimensionReworkCommandsTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
     ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
   }
   void TearDown() override
@@ -55,15 +49,7 @@ protected:
     settings().remove(QStringLiteral("m_doUnify"));
   }
   static QSettings& settings() { return app()->settings(); }
-  OdDbDatabase* db() const { return m_console ? dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()) : nullptr; }
 
-  OdDbObjectId append(OdDbEntity* entity, OdDbObjectId space = OdDbObjectId())
-  {
-    OdDbBlockTableRecordPtr block =
-        (space.isNull() ? db()->getModelSpaceId() : space).safeOpenObject(OdDb::kForWrite);
-    entity->setDatabaseDefaults(db());
-    return block->appendOdDbEntity(entity);
-  }
   OdDbObjectId aligned(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& line,
                        OdDbObjectId space = OdDbObjectId())
   {
@@ -87,13 +73,7 @@ protected:
     dim->recomputeDimBlock(true);
     return id;
   }
-  OdDbObjectId line(const OdGePoint3d& a, const OdGePoint3d& b)
-  {
-    OdDbLinePtr l = OdDbLine::createObject();
-    l->setStartPoint(a);
-    l->setEndPoint(b);
-    return append(l);
-  }
+  OdDbObjectId line(const OdGePoint3d& a, const OdGePoint3d& b) { return addLine(a, b); }
   // The live linear dimensions of a block, in its order.
   std::vector<OdDbAlignedDimensionPtr> dims(OdDbObjectId space = OdDbObjectId()) const
   {
@@ -118,66 +98,18 @@ protected:
         << what << ": second " << dim->xLine2Point().x << "," << dim->xLine2Point().y;
   }
 
-  struct Step
-  {
-    QString prompt;
-    std::function<void()> answer;
-  };
   void select(const char* prompt, const OdDbObjectIdArray& ids, bool endIt = true)
   {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, ids, endIt]() {
-                         m_console->pushSelection(ids, false);
-                         if (endIt)
-                           m_console->handOverText(QString(), 0);
-                       }});
-  }
-  void pick(const char* prompt, const OdGePoint3d& point)
-  {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, point]() {
-                         m_console->pushHover(point);
-                         m_console->pushPick(point);
-                       }});
-  }
-  void type(const char* prompt, const QString& text)
-  {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, text]() { m_console->handOverText(text, 0); }});
-  }
-  // Looks at the drawing while a prompt waits, then leaves it waiting for
-  // the next step.
-  void check(const char* prompt, std::function<void()> look)
-  {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, look]() {
-                         look();
-                         m_skipNext = true;
-                       }});
-  }
-  void drive()
-  {
-    QTimer::singleShot(0, m_console, [this]() {
-      if (m_steps.empty())
-        return;
-      const IkvnPendingPrompt waiting = m_console->pendingPrompt(db());
-      // A look leaves the same prompt to the next step, at once: the
-      // console waits for one round of events only.
-      while (!m_steps.empty() && waiting.waits() && waiting.prompt.trimmed() == m_steps.front().prompt)
-      {
-        Step step = m_steps.front();
-        m_steps.pop_front();
-        m_skipNext = false;
-        step.answer();
-        if (!m_skipNext)
-          break;
-      }
-      drive();
+    step(prompt, [this, ids, endIt]() {
+      m_console->pushSelection(ids, false);
+      if (endIt)
+        m_console->handOverText(QString(), 0);
     });
   }
   // Runs the command through the steps; the end of the steps cancels it.
   void run(const char* command)
   {
-    drive();
-    m_console->runScript({QString::fromLatin1(command)});
-    EXPECT_TRUE(m_steps.empty()) << "steps left, first: " << m_steps.front().prompt.toStdString();
-    EXPECT_TRUE(m_console->isIdle());
+    runSteps(QString::fromLatin1(command));
     m_steps.clear();
   }
   // The first and the second extension-line point of the dimension follow
@@ -199,10 +131,6 @@ protected:
     l->setStartPoint(a);
     l->setEndPoint(b);
   }
-
-  kvnConsoleService* m_console = nullptr;
-  std::deque<Step> m_steps;
-  bool m_skipNext = false;
 };
 
 // ---- Geometry

@@ -5,8 +5,7 @@
 #include "kvnEditPanels.h"
 
 #include "kvnConsoleInput.h"
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnRecordingAppProps.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -59,7 +58,7 @@ ODRX_DEFINE_MEMBERS_EX(SubentRecorder, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_C
 
 namespace {
 
-class CopyMoveCommandsTest : public kvnModuleTest
+class CopyMoveCommandsTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -67,10 +66,7 @@ protected:
     startPlatform();
     startEditor(OD_T("kvnCopyMoveCommandsTests"));
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
     settings().remove(copyKeyRoot().toQString());
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   }
@@ -82,7 +78,6 @@ protected:
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
   }
   static QSettings& settings() { return app()->settings(); }
-  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
   // A line from (x, 0) to (x, 1) in the space (model space when null).
   OdDbObjectId addLine(double x, OdDbObjectId space = OdDbObjectId())
   {
@@ -145,7 +140,6 @@ protected:
   }
 
   kvnRecordingAppProps m_props;
-  kvnConsoleService* m_console = nullptr;
 };
 
 TEST_F(CopyMoveCommandsTest, AFirstCopyIsOneCopyAtTheSecondPoint)

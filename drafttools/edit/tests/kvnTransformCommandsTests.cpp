@@ -5,8 +5,7 @@
 #include "kvnXScale.h"
 
 #include "kvnConsoleInput.h"
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnRecordingAppProps.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -74,7 +73,7 @@ ODRX_DEFINE_MEMBERS_EX(CountingLine, OdDbLine, DBOBJECT_CONSTR, OdDb::kDHL_CURRE
 
 namespace {
 
-class TransformCommandsTest : public kvnModuleTest
+class TransformCommandsTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -82,10 +81,7 @@ protected:
     startPlatform();
     startEditor(OD_T("kvnTransformCommandsTests"));
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
     clearOptions();
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   }
@@ -110,7 +106,6 @@ protected:
   {
     return settings().value(root.toQString() + QLatin1Char('/') + QLatin1String(name));
   }
-  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
   OdDbObjectId addLine(const OdGePoint3d& a, const OdGePoint3d& b)
   {
     OdDbBlockTableRecordPtr block = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
@@ -190,7 +185,6 @@ protected:
   }
 
   kvnRecordingAppProps m_props;
-  kvnConsoleService* m_console = nullptr;
 };
 
 const OdGePoint3d P(double x, double y, double z = 0) { return OdGePoint3d(x, y, z); }
@@ -685,24 +679,8 @@ TEST_F(TransformCommandsTest, AMethodChangeRestartsScaleWithTheSameSelection)
   preselect({line});
   setOption(scaleKeyRoot(), "doScaleBy", 2);
   bool pressed = false;
-  std::function<void(int)> press = [&](int tries) {
-    QTimer::singleShot(0, m_console, [&, tries]() {
-      if (m_console->pendingPrompt(db()).prompt == QStringLiteral("Base point:") &&
-          !m_console->toolPanels(db()).isEmpty())
-      {
-        OdPropSource::Action_t action = 0;
-        pressed = m_console->toolPanels(db()).first()->setPropertyValue(scaleKeyRoot() + OD_T("twofences"),
-                                                                         OD_T("true"), action);
-        return;
-      }
-      if (tries > 0)
-        press(tries - 1);
-    });
-  };
-  press(400);
-  const int before = m_console->history().size();
-  m_console->runScript({QStringLiteral("scale")});
-  const QString said = m_console->history().mid(before).join(QLatin1Char('|'));
+  const QString said = runPressingOnPanel(m_console, db(), QStringLiteral("scale"), QStringLiteral("Base point:"),
+                                          scaleKeyRoot() + OD_T("twofences"), pressed);
   EXPECT_TRUE(pressed);
   EXPECT_TRUE(said.contains(QStringLiteral("First point:"))) << said.toStdString();
   EXPECT_FALSE(said.contains(QStringLiteral("Select any entity"))) << "the selection is kept";

@@ -5,8 +5,7 @@
 #include "kvnModifyKeys.h"
 #include "kvnModifyPanels.h"
 
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnRecordingAppProps.h"
 
 #include "IkvnViewSystem.h"
@@ -34,7 +33,7 @@ namespace {
 
 const QString kGroupSelection = QStringLiteral("Vars/DoGroupSelection");
 
-class ModifyCommandsTest : public kvnModuleTest
+class ModifyCommandsTest : public kvnDraftPromptTest
 {
 protected:
   void SetUp() override
@@ -43,12 +42,7 @@ protected:
     startPlatform();
     startEditor(OD_T("kvnModifyCommandsTests"));
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
     IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
     ASSERT_NE(view, nullptr);
     view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 50.0, false);
@@ -66,26 +60,14 @@ protected:
     for (const OdString& root : {chamfer::rootKey(), fillet::rootKey(), trim::rootKey()})
       settings().remove(root.toQString());
   }
-  OdDbDatabase* db() const { return m_console ? dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()) : nullptr; }
-  OdDbObjectId addLine(const OdGePoint3d& a, const OdGePoint3d& b, OdDbObjectId space = OdDbObjectId())
-  {
-    OdDbBlockTableRecordPtr block = (space.isNull() ? db()->getModelSpaceId() : space).safeOpenObject(OdDb::kForWrite);
-    OdDbLinePtr line = OdDbLine::createObject();
-    line->setDatabaseDefaults(db());
-    line->setStartPoint(a);
-    line->setEndPoint(b);
-    return block->appendOdDbEntity(line);
-  }
   OdDbObjectId addArc(const OdGePoint3d& centre, double radius, double start, double end)
   {
-    OdDbBlockTableRecordPtr block = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     OdDbArcPtr arc = OdDbArc::createObject();
-    arc->setDatabaseDefaults(db());
     arc->setCenter(centre);
     arc->setRadius(radius);
     arc->setStartAngle(start);
     arc->setEndAngle(end);
-    return block->appendOdDbEntity(arc);
+    return append(arc);
   }
   void preselect(std::initializer_list<OdDbObjectId> ids)
   {
@@ -114,80 +96,40 @@ protected:
                                          << line->endPoint().x << "," << line->endPoint().y << ")";
   }
 
-  struct Step
-  {
-    QString prompt;
-    std::function<void()> answer;
-  };
   // The entity picked at the point.
   void select(const char* prompt, const OdDbObjectId& id, const OdGePoint3d& at)
   {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, id, at]() {
-                         m_console->pushPick(at);
-                         m_console->pushSelection(OdDbObjectIdArray{id}, false);
-                       }});
-  }
-  void pick(const char* prompt, const OdGePoint3d& point)
-  {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, point]() {
-                         m_console->pushHover(point);
-                         m_console->pushPick(point);
-                       }});
-  }
-  // A typed point: no cursor moved before it.
-  void type(const char* prompt, const QString& text)
-  {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, text]() { m_console->handOverText(text, 0); }});
+    step(prompt, [this, id, at]() {
+      m_console->pushPick(at);
+      m_console->pushSelection(OdDbObjectIdArray{id}, false);
+    });
   }
   void escape(const char* prompt)
   {
-    m_steps.push_back({QString::fromLatin1(prompt), [this]() { m_console->cancelRunningCommand(db()); }});
+    step(prompt, [this]() { m_console->cancelRunningCommand(db()); });
   }
   void editPanel(const char* prompt, const OdString& path, const char* value)
   {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, path, value]() {
-                         const QList<OdPropSource*> panels = m_console->toolPanels(db());
-                         ASSERT_EQ(panels.size(), 1);
-                         OdPropSource::Action_t action = OdPropSource::Action_t(0);
-                         panels.front()->setPropertyValue(path, OdString(value), action);
-                         QCoreApplication::sendPostedEvents();
-                       }});
-  }
-  // What the prompt asks when it comes, for tests of the order of prompts.
-  void expectPrompt(const char* prompt) { m_steps.push_back({QString::fromLatin1(prompt), []() {}}); }
-  void drive()
-  {
-    QTimer::singleShot(0, m_console, [this]() {
-      if (m_steps.empty())
-        return;
-      const IkvnPendingPrompt waiting = m_console->pendingPrompt(db());
-      if (waiting.waits() && waiting.prompt.trimmed() == m_steps.front().prompt)
-      {
-        m_prompts << waiting.prompt.trimmed();
-        Step step = m_steps.front();
-        m_steps.pop_front();
-        step.answer();
-      }
-      drive();
+    step(prompt, [this, path, value]() {
+      const QList<OdPropSource*> panels = m_console->toolPanels(db());
+      ASSERT_EQ(panels.size(), 1);
+      OdPropSource::Action_t action = OdPropSource::Action_t(0);
+      panels.front()->setPropertyValue(path, OdString(value), action);
+      QCoreApplication::sendPostedEvents();
     });
   }
+  // What the prompt asks when it comes, for tests of the order of prompts.
+  void expectPrompt(const char* prompt) { step(prompt, []() {}); }
   // Runs the command through the steps; the end of the steps cancels it.
   void run(const QString& command)
   {
-    m_prompts.clear();
-    drive();
-    m_console->runScript({command});
-    EXPECT_TRUE(m_steps.empty()) << "steps left, first: " << m_steps.front().prompt.toStdString();
-    EXPECT_TRUE(m_console->isIdle());
+    runSteps(command);
     EXPECT_TRUE(m_console->toolPanels(db()).isEmpty());
     m_steps.clear();
   }
   static OdString path(const OptionKeyRecord& record) { return OdString(OD_T("Properties/")) + record.optionKey(); }
 
   kvnRecordingAppProps m_props;
-  kvnConsoleService* m_console = nullptr;
-  std::deque<Step> m_steps;
-  QStringList m_prompts;
 };
 
 // Two lines meeting at (20, 20): along +x and along +y.

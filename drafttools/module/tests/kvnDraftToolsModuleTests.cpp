@@ -4,6 +4,7 @@
 #include "kvnDraftToolsModule.h"
 
 #include "IkvnAppProps.h"
+#include "kvnRecordingAppProps.h"
 #include "IkvnConsole.h"
 #include "kvnConsoleService.h"
 #include "kvnFakeConsole.h"
@@ -23,30 +24,6 @@
 #include <dlfcn.h>
 
 namespace {
-
-class RecordingAppProps : public QObject, public IkvnAppProps
-{
-  Q_OBJECT
-  Q_INTERFACES(IkvnAppProps)
-
-public:
-  QMap<QString, bool> values;
-
-  OdStringArray propertyNames(const OdString&, bool) override { return OdStringArray(); }
-  int propertyType(const OdString&) override { return 0; }
-  bool isHidden(const OdString&) override { return false; }
-  bool setValue(const OdString& key, const OdVariant& value, const OdString& typeName) override
-  {
-    if (typeName == OD_T("bool"))
-      values[key.toQString()] = value.getBool();
-    return true;
-  }
-  OdString stringValue(const OdString&, const OdString& d) override { return d; }
-  bool boolValue(const OdString& key, bool d) override { return values.value(key.toQString(), d); }
-  OdInt32 intValue(const OdString&, OdInt32 d) override { return d; }
-  double doubleValue(const OdString&, double d) override { return d; }
-  OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
-};
 
 const char* const kClasses[] = {"OdDbPolylineGripAppData",
                                 "OdDbPolylineGripPointsPE",
@@ -115,7 +92,7 @@ protected:
   static OdRxObject* polylineGrips() { return OdDbPolyline::desc()->getX(OdDbGripPointsPE::desc()).get(); }
   static kvnDraftToolsModule* module() { return dynamic_cast<kvnDraftToolsModule*>(app()->findService(QStringLiteral("kvn.IBaseCadModule"))); }
 
-  RecordingAppProps m_props;
+  kvnRecordingAppProps m_props;
   OdStaticRxObject<ExHostAppServices> m_runtimeServices;
 };
 
@@ -381,4 +358,3 @@ TEST_F(DraftToolsModuleTest, TheCommandTableInItsOrderAndCaseAndTheBodiesNotBuil
 
 } // namespace
 
-#include "kvnDraftToolsModuleTests.moc"

@@ -1,33 +1,27 @@
 // What a drafting command typed at the console makes is in the view when the
 // command ends, without a regeneration, though the view drew at every prompt.
 #include "kvnDrawnAtOnce.h"
-#include "kvnModuleTest.h"
+#include "kvnDraftConsoleTest.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbLine.h"
 
 namespace {
 
-class DrawnAtOnceTest : public kvnModuleTest
+class DrawnAtOnceTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
   {
     startPlatform();
     startEditor(OD_T("kvnDrawnAtOnceTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules());
   }
   void TearDown() override
   {
     m_console = nullptr;
     stopPlatform();
   }
-
-  kvnConsoleService* m_console = nullptr;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "kvnPointStyleCommands.h"
 
 #include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnPropPageTesting.h"
 
 #include "OdDbDatabase.h"
@@ -13,17 +13,14 @@
 
 namespace {
 
-class PointStyleTest : public kvnModuleTest
+class PointStyleTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
   {
     startPlatform();
     startEditor(OD_T("kvnPointStyleTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
     app()->messageBoxes.clear();
   }
@@ -32,7 +29,6 @@ protected:
     m_console = nullptr;
     stopPlatform();
   }
-  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
   // Once "Enter PDMODE" waits, the panel's button of the mode is pressed.
   void pressWhenAsked(unsigned mode, int tries = 200)
   {
@@ -51,7 +47,6 @@ protected:
     });
   }
 
-  kvnConsoleService* m_console = nullptr;
   QMap<QString, QString> m_pageValues;
   bool m_pressed = false;
 };

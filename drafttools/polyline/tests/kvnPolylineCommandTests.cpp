@@ -8,8 +8,7 @@
 #include "kvnPolylineAttributeTexts.h"
 
 #include "kvnCallJournal.h"
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 
 #include "IkvnViewSystem.h"
 #include "OdPropServices.h"
@@ -37,7 +36,7 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-class PolylineCommandTest : public kvnModuleTest
+class PolylineCommandTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -46,12 +45,7 @@ protected:
     startPlatform();
     registerPropServices();
     startEditor(OD_T("kvnPolylineCommandTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
     ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
   }
   void TearDown() override
@@ -67,7 +61,6 @@ protected:
   {
     settings().setValue(QStringLiteral("kvnDbPLVM/pline/") + key, value);
   }
-  OdDbDatabase* db() const { return m_console ? dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()) : nullptr; }
 
   // The polylines of model space that are not erased, in drawing order.
   std::vector<OdDbObjectId> polylines() const
@@ -194,7 +187,6 @@ protected:
     m_steps.clear();
   }
 
-  kvnConsoleService* m_console = nullptr;
   std::deque<Step> m_steps;
   QDomDocument m_doc;
 };

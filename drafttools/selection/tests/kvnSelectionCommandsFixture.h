@@ -9,8 +9,7 @@
 #include "OdPropServicesImpl.h"
 #include "OdqPropDialogs.h"
 #include "kvnCallJournal.h"
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnPropPageTesting.h"
 #include "kvnRecordingAppProps.h"
 
@@ -137,7 +136,7 @@ inline AnsweringWork::Answer search(const QString& text, QStringList options = Q
   };
 }
 
-class SelectionCommandsTest : public kvnModuleTest
+class SelectionCommandsTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -149,11 +148,7 @@ protected:
     installPropDialogWork(&m_work);
     startEditor(OD_T("kvnSelectByCommandsTests"));
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules());
   }
   void TearDown() override
   {
@@ -165,7 +160,6 @@ protected:
     qunsetenv(kvnCallJournal::kEnvironmentVariable);
     kvnCallJournal::reload();
   }
-  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
   // A new drawing with the layers "Paving" and "Lawn" and, in model space:
   // 0 Paving, 1 Lawn, 2 Lawn (red), 3 "0" (invisible), 4 Paving (0.25 mm), 5 a text "Old oak".
   void newDrawing()
@@ -297,7 +291,6 @@ protected:
   QTemporaryDir m_journalDir;
   AnsweringWork m_work;
   kvnRecordingAppProps m_props;
-  kvnConsoleService* m_console = nullptr;
   OdDbObjectIdArray m_ids;
 };
 

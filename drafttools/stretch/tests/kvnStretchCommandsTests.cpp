@@ -6,8 +6,7 @@
 #include "kvnStretchWindow.h"
 
 #include "kvnConsoleInput.h"
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnRecordingAppProps.h"
 #include "kvnRecordingViewSystem.h"
 #include "kvnStubView.h"
@@ -67,7 +66,7 @@ public:
 
 const OdGePoint3d P(double x, double y, double z = 0) { return OdGePoint3d(x, y, z); }
 
-class StretchTest : public kvnModuleTest
+class StretchTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -76,10 +75,7 @@ protected:
     startEditor(OD_T("kvnStretchCommandsTests"));
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
     app()->registerService(QStringLiteral("kvn.IViewSystem"), &m_views);
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
     showDrawing();
   }
@@ -95,7 +91,6 @@ protected:
     app()->unregisterService(QStringLiteral("kvn.IViewSystem"), &m_views);
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
   }
-  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
   // 100 x 100 units in 1000 x 1000 pixels.
   void showDrawing()
   {
@@ -145,7 +140,6 @@ protected:
 
   kvnRecordingAppProps m_props;
   StretchViewSystem m_views;
-  kvnConsoleService* m_console = nullptr;
   OdGiContextForDbDatabasePtr m_context;
   OdGsDevicePtr m_device;
   OdGsViewPtr m_view;

@@ -1,6 +1,7 @@
 // createWipeoutFromCurve, and "wipeout" typed at the console with each method.
 #include "kvnWipeoutCommand.h"
 #include "kvnWipeoutTestFixture.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbLine.h"
@@ -125,24 +126,8 @@ TEST_F(WipeoutTest, AMethodChangedOnThePanelStartsANewPass)
 {
   setOption("doWipoutBy", 0);
   bool pressed = false;
-  std::function<void(int)> press = [&](int tries) {
-    QTimer::singleShot(0, m_console, [&, tries]() {
-      if (m_console->pendingPrompt(db()).prompt == QStringLiteral("Select a curve:") &&
-          !m_console->toolPanels(db()).isEmpty())
-      {
-        OdPropSource::Action_t action = 0;
-        pressed = m_console->toolPanels(db()).first()->setPropertyValue(wipeoutKeyRoot() + OD_T("byrect"),
-                                                                         OD_T("true"), action);
-        return;
-      }
-      if (tries > 0)
-        press(tries - 1);
-    });
-  };
-  press(400);
-  const int before = m_console->history().size();
-  m_console->runScript({QStringLiteral("wipeout")});
-  const QString said = m_console->history().mid(before).join(QLatin1Char('|'));
+  const QString said = runPressingOnPanel(m_console, db(), QStringLiteral("wipeout"), QStringLiteral("Select a curve:"),
+                                          wipeoutKeyRoot() + OD_T("byrect"), pressed);
   EXPECT_TRUE(pressed);
   EXPECT_TRUE(said.contains(QStringLiteral("First point:"))) << said.toStdString();
   EXPECT_EQ(app()->settings().value(wipeoutKeyRoot().toQString() + QStringLiteral("/doWipoutBy")).toInt(), 1)

@@ -8,7 +8,7 @@
 #include "kvnConsoleService.h"
 #include "kvnDbVersion.h"
 #include "kvnEditOptions.h"
-#include "kvnModuleTest.h"
+#include "../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnRecordingAppProps.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -19,7 +19,7 @@
 
 #include <vector>
 
-class WipeoutTest : public kvnModuleTest
+class WipeoutTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -28,10 +28,7 @@ protected:
     startEditor(OD_T("kvnWipeoutTests"));
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
     ASSERT_FALSE(loadModule(OD_T("WipeOut")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
     stampKvnDbVersion(db());
     app()->settings().remove(kvn::drafttools::wipeoutKeyRoot().toQString());
@@ -43,7 +40,6 @@ protected:
     stopPlatform();
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
   }
-  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
 
   OdDbPolylinePtr polyline(std::initializer_list<OdGePoint2d> pts, bool closed)
   {
@@ -95,7 +91,6 @@ protected:
   }
 
   kvnRecordingAppProps m_props;
-  kvnConsoleService* m_console = nullptr;
 };
 
 #endif

@@ -7,8 +7,7 @@
 #include "kvnDimPropCatalogue.h"
 #include "kvnDimensionProp.h"
 
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../../module/tests/kvnDraftConsoleTest.h"
 
 #include "OdPropServices.h"
 #include "OdPropServicesImpl.h"
@@ -23,7 +22,7 @@
 #include <QDomDocument>
 #include <QMap>
 
-class DimensionPropTest : public kvnModuleTest
+class DimensionPropTest : public kvnDraftPromptTest
 {
 protected:
   void SetUp() override
@@ -31,12 +30,7 @@ protected:
     startPlatform();
     registerPropServices();
     startEditor(OD_T("kvnDimensionPropTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
     kvn::drafttools::dimensions::setCurrentGridRow(0);
   }
   void TearDown() override
@@ -46,7 +40,6 @@ protected:
     stopPlatform();
     unregisterPropServices();
   }
-  OdDbDatabase* db() const { return m_console ? dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()) : nullptr; }
 
   template <class Dim>
   OdDbObjectId add(OdDbDatabase* pDb, double rotation = 0.0)
@@ -144,7 +137,6 @@ protected:
     return e.attribute(QStringLiteral("Path")).endsWith(QStringLiteral("_revert_group"));
   }
 
-  kvnConsoleService* m_console = nullptr;
   std::vector<OdPropBasePtr> m_sources;
 };
 

@@ -50,37 +50,6 @@ protected:
     DimensionPropTest::TearDown();
   }
 
-  struct Step
-  {
-    QString prompt;
-    std::function<void()> answer;
-  };
-  void pick(const char* prompt, const OdGePoint3d& point)
-  {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, point]() {
-                         m_console->pushHover(point);
-                         m_console->pushPick(point);
-                       }});
-  }
-  void type(const char* prompt, const QString& text)
-  {
-    m_steps.push_back({QString::fromLatin1(prompt), [this, text]() { m_console->handOverText(text, 0); }});
-  }
-  void drive()
-  {
-    QTimer::singleShot(0, m_console, [this]() {
-      if (m_steps.empty())
-        return;
-      const IkvnPendingPrompt waiting = m_console->pendingPrompt(db());
-      if (waiting.waits() && waiting.prompt.trimmed() == m_steps.front().prompt)
-      {
-        Step step = m_steps.front();
-        m_steps.pop_front();
-        step.answer();
-      }
-      drive();
-    });
-  }
   OdDbObjectId placeDimension()
   {
     type("Param:", QString());
@@ -114,7 +83,6 @@ protected:
     return result.toQString();
   }
 
-  std::deque<Step> m_steps;
   OdInt16 m_osmode = 0;
 };
 

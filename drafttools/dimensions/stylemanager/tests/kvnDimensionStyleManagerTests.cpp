@@ -12,7 +12,7 @@
 #include "kvnConsoleService.h"
 #include "kvnDimStyleCopies.h"
 #include "kvnDimVarTables.h"
-#include "kvnModuleTest.h"
+#include "../../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnOptionKeys.h"
 #include "kvnPropPageTesting.h"
 
@@ -93,7 +93,7 @@ void click(OdqPropertyDialog* dialog, QDialogButtonBox::StandardButton which)
       button->click();
 }
 
-class DimStyleManagerTest : public kvnModuleTest
+class DimStyleManagerTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -105,11 +105,7 @@ protected:
     registerPropServices();
     installPropDialogWork(&m_work);
     startEditor(OD_T("kvnDimensionStyleManagerTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules());
     OdqPropertyDialog::setHeadlessHandler([this](OdqPropertyDialog* dialog) {
       const Shown shown{dialog->windowTitle(), m_work.sources.isEmpty() ? nullptr : m_work.sources.last(), dialog};
       m_titles << shown.title;
@@ -205,7 +201,6 @@ protected:
   QTemporaryDir m_dir;
   OdStaticRxObject<ExHostAppServices> m_services;
   RecordingWork m_work;
-  kvnConsoleService* m_console = nullptr;
   std::function<int(const Shown&)> m_answer;
   QStringList m_titles, m_boxes;
   bool m_yes = true;

@@ -7,7 +7,7 @@
 #include "kvnDimensionStyleEditor.h"
 
 #include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnOptionKeys.h"
 
 #include "OdPropServicesImpl.h"
@@ -39,7 +39,7 @@ QByteArray readAll(const QString& path)
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class DimTemplatesTest : public kvnModuleTest
+class DimTemplatesTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -49,10 +49,7 @@ protected:
     startPlatform();
     app()->hostServices = &m_services;
     startEditor(OD_T("kvnDimStyleTemplatesTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
   }
   void TearDown() override
   {
@@ -72,7 +69,6 @@ protected:
 
   QTemporaryDir m_dir;
   OdStaticRxObject<ExHostAppServices> m_services;
-  kvnConsoleService* m_console = nullptr;
 };
 
 } // namespace

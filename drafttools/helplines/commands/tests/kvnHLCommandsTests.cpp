@@ -14,7 +14,7 @@
 #include "IkvnAppProps.h"
 #include "IkvnViewSystem.h"
 #include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnRecordingAppProps.h"
 
 #include "OdDbArc.h"
@@ -123,7 +123,7 @@ std::string text(const std::vector<Shape>& shapes)
   return ::testing::AssertionSuccess();
 }
 
-class HLCommandsTest : public kvnModuleTest
+class HLCommandsTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -133,11 +133,7 @@ protected:
     beforeModules();
     startEditor(OD_T("kvnHLCommandsTests"));
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules());
     settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), QStringLiteral(KVN_SHIPPED_TEMPLATES));
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
     IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
@@ -184,7 +180,6 @@ protected:
   {
     return settings().value(QStringLiteral("kvnDbHLVM/") + command + QLatin1Char('/') + QLatin1String(key));
   }
-  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
 
   OdDbObjectId append(OdDbEntity* entity)
   {
@@ -256,7 +251,6 @@ protected:
   QString history() const { return m_console->history().join(QLatin1Char('\n')); }
 
   kvnRecordingAppProps m_props;
-  kvnConsoleService* m_console = nullptr;
   OdDbObjectId m_lineX, m_lineY, m_slant, m_circle;
 };
 

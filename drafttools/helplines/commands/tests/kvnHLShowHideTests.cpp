@@ -10,7 +10,7 @@
 
 #include "IkvnAppProps.h"
 #include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "../../../module/tests/kvnDraftConsoleTest.h"
 #include "kvnRecordingAppProps.h"
 
 #include "OdDbBlockTable.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-class HLShowHideTest : public kvnModuleTest
+class HLShowHideTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -29,10 +29,7 @@ protected:
     startPlatform();
     startEditor(OD_T("kvnHLShowHideTests"));
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
     app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"),
                                QStringLiteral(KVN_SHIPPED_TEMPLATES));
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
@@ -45,7 +42,6 @@ protected:
     app()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
   }
-  OdDbDatabase* db() const { return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()); }
   void type(const QString& command) { m_console->executeCommand(command); }
 
   // Help entities in model space (a segment, a circle, a point), paper space
@@ -103,7 +99,6 @@ protected:
   OdDbSelectionSetPtr selection() const { return m_console->workingSelectionSet(db()); }
 
   kvnRecordingAppProps m_props;
-  kvnConsoleService* m_console = nullptr;
   OdDbObjectIdArray m_ids;
   OdDbObjectId m_plain;
 };

@@ -2,6 +2,7 @@
 // follow the curve, erase and snaps, their records through every filer and
 // into other drawings, and their property source.
 #include "kvnHLViewTestFixture.h"
+#include "kvnHelpFilerRoundTrip.h"
 
 #include "OdDbXmlPropDevider.h"
 #include "kvnDbHelpEntityDevider.h"
@@ -24,7 +25,7 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-class HelpDividerTest : public HLViewTest
+class HelpDividerTest : public HLViewTest, protected kvnHelpFilerRoundTrip
 {
 protected:
   void SetUp() override
@@ -120,27 +121,6 @@ protected:
       knots.push_back(k);
     EXPECT_EQ(s->setNurbsData(2, false, false, false, controls, knots, OdGeDoubleArray()), eOk);
     return append(s);
-  }
-  static std::vector<OdUInt8> record(const OdDbObject* object, OdDbDatabase* db,
-                                     OdDb::FilerType type = OdDb::kFileFiler)
-  {
-    OdDbTaggedFilerPtr out = OdDbTaggedFiler::create(type, db);
-    object->dwgOutFields(out);
-    return out->takeData();
-  }
-  static OdResult readInto(OdDbObject* object, OdDbDatabase* db, const std::vector<OdUInt8>& data,
-                           OdDb::FilerType type = OdDb::kFileFiler)
-  {
-    OdDbTaggedFilerPtr in = OdDbTaggedFiler::create(type, db);
-    in->openForRead(data.data(), data.size());
-    try
-    {
-      return object->dwgInFields(in);
-    }
-    catch (const OdError& error)
-    {
-      return error.code();
-    }
   }
 };
 

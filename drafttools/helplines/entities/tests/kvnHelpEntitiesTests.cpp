@@ -2,6 +2,7 @@
 // curve, the grips of straight help lines inside the view, help points,
 // composites, and their records through every filer, damaged ones refused.
 #include "kvnHLViewTestFixture.h"
+#include "kvnHelpFilerRoundTrip.h"
 
 #include "kvnDbHelpArc.h"
 #include "kvnDbHelpEntity.h"
@@ -33,7 +34,7 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-class HelpEntitiesTest : public HLViewTest
+class HelpEntitiesTest : public HLViewTest, protected kvnHelpFilerRoundTrip
 {
 protected:
   void SetUp() override
@@ -132,27 +133,6 @@ protected:
     recorder.record(drawable);
     const OdGiRecordedGeometry recording = recorder.takeRecording();
     return recording.records().size();
-  }
-  static std::vector<OdUInt8> record(const OdDbObject* object, OdDbDatabase* db,
-                                     OdDb::FilerType type = OdDb::kFileFiler)
-  {
-    OdDbTaggedFilerPtr out = OdDbTaggedFiler::create(type, db);
-    object->dwgOutFields(out);
-    return out->takeData();
-  }
-  static OdResult readInto(OdDbObject* object, OdDbDatabase* db, const std::vector<OdUInt8>& data,
-                           OdDb::FilerType type = OdDb::kFileFiler)
-  {
-    OdDbTaggedFilerPtr in = OdDbTaggedFiler::create(type, db);
-    in->openForRead(data.data(), data.size());
-    try
-    {
-      return object->dwgInFields(in);
-    }
-    catch (const OdError& error)
-    {
-      return error.code();
-    }
   }
 };
 

@@ -8,7 +8,7 @@
 
 #include "kvnConsoleService.h"
 #include "kvnDocumentViewEditing.h"
-#include "kvnModuleTest.h"
+#include "../../../module/tests/kvnDraftConsoleTest.h"
 
 #include "IkvnViewSystem.h"
 #include "OdPropServices.h"
@@ -37,7 +37,7 @@ struct V
   double x, y, bulge = 0.0;
 };
 
-class PolylineGripUserTest : public kvnModuleTest
+class PolylineGripUserTest : public kvnDraftConsoleTest
 {
 protected:
   void SetUp() override
@@ -45,11 +45,7 @@ protected:
     startPlatform();
     registerPropServices();
     startEditor(OD_T("kvnPolylineGripUserTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDraftTools_24.1_16")).isNull());
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules());
     getViewSystem()->setEditingHostFactory([this](IkvnView* view) { return m_host = new kvnDocumentViewEditing(view); });
     m_window.reset(new QMainWindow);
     m_window->resize(800, 600);
@@ -69,7 +65,6 @@ protected:
     stopPlatform();
     unregisterPropServices();
   }
-  OdDbDatabase* db() const { return m_console ? dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()) : nullptr; }
   OdDbObjectId add(const std::vector<V>& vertices, bool closed = false)
   {
     OdDbBlockTableRecordPtr ms = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
@@ -156,7 +151,6 @@ protected:
     });
   }
 
-  kvnConsoleService* m_console = nullptr;
   kvnDocumentViewEditing* m_host = nullptr;
   std::unique_ptr<QMainWindow> m_window;
 };
