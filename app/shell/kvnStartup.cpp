@@ -15,6 +15,7 @@
 #include "kvnDocumentViewEditing.h"
 #include "kvnOdAppProps.h"
 #include "kvnShellBox.h"
+#include "kvnLocalTimeZone.h"
 #include "kvnStartupFiles.h"
 #include "kvnStartupProject.h"
 #include "OdqPurgeTemp.h"
@@ -221,6 +222,7 @@ void openStartupProjectWhenRunning(kvnApplication* app, kvnRemoteMode* remoteMod
 
 int kvnRunQuillonOrbis(int argc, char** argv)
 {
+  kvnSettleLocalTimeZone();
   std::setlocale(LC_NUMERIC, "C");
   std::setlocale(LC_TIME, "");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

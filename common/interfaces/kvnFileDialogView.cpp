@@ -59,11 +59,13 @@ void kvnFileListProxyModel::setSourceModel(QAbstractItemModel* source)
   if (m_lister)
     disconnect(m_lister, nullptr, this, nullptr);
   m_lister = nullptr;
+  m_unsortedWhileListing = false;
   QSortFilterProxyModel::setSourceModel(source);
   if (!source || source->metaObject()->indexOfSignal("directoryLoaded(QString)") < 0)
     return;
   m_lister = source;
   connect(source, SIGNAL(directoryLoaded(QString)), this, SLOT(listingEnded(QString)));
+  connect(source, &QAbstractItemModel::rowsInserted, this, &kvnFileListProxyModel::rowsListed);
   if (auto* files = qobject_cast<QFileSystemModel*>(source))
     connect(files, &QAbstractItemModel::rowsInserted, this, [files](const QModelIndex& parent) {
       // As soon as it is known: changes meanwhile would be read again.
@@ -84,13 +86,24 @@ void kvnFileListProxyModel::sort(int column, Qt::SortOrder order)
   }
   if (QSortFilterProxyModel::sortColumn() >= 0)
     QSortFilterProxyModel::sort(-1, order);
-  if (column >= 0)
+  if (column >= 0 && !m_unsortedWhileListing)
     m_lister->sort(column, order);
+}
+
+void kvnFileListProxyModel::rowsListed(const QModelIndex& parent)
+{
+  // Past this size every batch would sort the whole folder again.
+  if (!m_lister || m_unsortedWhileListing || m_sortColumn < 0 ||
+      m_lister->rowCount(parent) <= largestSortedWhileListing)
+    return;
+  m_unsortedWhileListing = true;
+  m_lister->sort(-1, m_sortOrder);
 }
 
 void kvnFileListProxyModel::listingEnded(const QString& folder)
 {
   // The file-system model has nothing left to do here.
+  m_unsortedWhileListing = false;
   if (m_lister && m_sortColumn >= 0)
     m_lister->sort(m_sortColumn, m_sortOrder);
   auto* files = qobject_cast<QFileSystemModel*>(m_lister.data());

@@ -28,8 +28,10 @@ QList<int> widenedSplitterSizes(const QList<int>& sizes);
 // a source that does not sort as it lists is sorted once a folder is read.
 // A file-system model showing a folder of more than largestWatchedFolder
 // entries stops watching for changes: each change in it would have the
-// whole folder read and sorted again. Over other sources the filter sorts
-// as its base does.
+// whole folder read and sorted again. Once a folder being listed holds more
+// than largestSortedWhileListing entries, the source lists the rest in the
+// order it reads them (sort column -1) and is sorted once the folder is read.
+// Over other sources the filter sorts as its base does.
 class kvnFileListProxyModel : public QSortFilterProxyModel
 {
   Q_OBJECT
@@ -38,6 +40,7 @@ public:
   explicit kvnFileListProxyModel(QObject* parent = nullptr);
 
   static constexpr int largestWatchedFolder = 10000;
+  static constexpr int largestSortedWhileListing = 10000;
 
   void setSourceModel(QAbstractItemModel* source) override;
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -54,12 +57,14 @@ protected:
 
 private slots:
   void listingEnded(const QString& folder);
+  void rowsListed(const QModelIndex& parent);
 
 private:
   QStringList m_endings;
   QPointer<QAbstractItemModel> m_lister;
   int m_sortColumn = -1;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  bool m_unsortedWhileListing = false;
 };
 
 // The dialog's name filters matched by the proxy's endings, the one chosen

@@ -415,6 +415,39 @@ TEST(ProjectFilesFilterProxyModelTest, AFolderListedInBatchesIsSortedOnceWhenRea
   }
 }
 
+// A source that sorts itself after each batch, as the file-system model
+// does, sorts a large folder being listed once it is read: what it sorts
+// while listing does not grow with the folder.
+TEST(ProjectFilesFilterProxyModelTest, ALargeFolderIsSortedBySourceOnceWhenRead)
+{
+  const int batch = 1000, most = kvnFileListProxyModel::largestSortedWhileListing;
+  for (const int batches : {20, 40})
+  {
+    const int count = batches * batch;
+    kvnBatchLister source;
+    source.sortsAsItLists = true;
+    kvnTestCountingProxy proxy;
+    proxy.setSourceModel(&source);
+    proxy.sort(0);
+    for (int b = batches - 1; b >= 0; --b)
+      source.addBatch(b * batch, batch);
+    const long long whileListing = source.rowsSorted;
+    emit source.directoryLoaded(QStringLiteral("/huge"));
+    ASSERT_EQ(proxy.rowCount(), count);
+    for (int row : {0, most, count - 1})
+      EXPECT_EQ(proxy.index(row, 0).data().toString(), QString::asprintf("entry%06d", row)) << row;
+    EXPECT_LE(whileListing, (most / batch + 1) * (long long)most) << batches << " batches";
+    EXPECT_EQ(source.rowsSorted - whileListing, count);
+    // A small folder keeps being sorted as it is listed.
+    kvnBatchLister small;
+    small.sortsAsItLists = true;
+    proxy.setSourceModel(&small);
+    small.addBatch(5, 5);
+    small.addBatch(0, 5);
+    EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("entry000000"));
+  }
+}
+
 // The dialog over a real folder: the list shows the drawings only, by name,
 // with no comparison of its own (the file-system model sorts as it lists)
 // and no pattern matched by the model against each entry. A folder that
