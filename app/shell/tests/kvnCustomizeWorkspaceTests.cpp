@@ -65,6 +65,23 @@ QByteArray readAll(const QString& path)
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A shown main window that loads no console.
+std::unique_ptr<OdqMainWindow> shownWindow()
+{
+  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
+  auto window = std::make_unique<OdqMainWindow>(noConsole);
+  window->show();
+  return window;
+}
+
+// The file at path made anew with text.
+void writeFile(const QString& path, const char* text)
+{
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+}
+
 } // namespace
 
 TEST(CustomizeWorkspace, OkKeepsTheEditsInTheFilesInARunWithoutAProject)
@@ -72,18 +89,12 @@ TEST(CustomizeWorkspace, OkKeepsTheEditsInTheFilesInARunWithoutAProject)
   kvnApplication* app = kvnApplication::instance();
   app->setQuitOnLastWindowClosed(false);
   ASSERT_FALSE(app->hasStartupProject());
-  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
-  auto window = std::make_unique<OdqMainWindow>(noConsole);
-  window->show();
+  auto window = shownWindow();
   kvnCustomization* manager = app->customization();
   ASSERT_TRUE(manager);
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("siteoffice.cui"));
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(kSiteFile);
-  }
+  writeFile(path, kSiteFile);
   ASSERT_EQ(manager->loadFile(path), QStringLiteral("SITEOFFICE"));
 
   QString title;
@@ -129,18 +140,12 @@ TEST(CustomizeWorkspace, TheBackstageIsMadeWhenFirstShownWithTheApplicationMenu)
 {
   kvnApplication* app = kvnApplication::instance();
   app->setQuitOnLastWindowClosed(false);
-  auto noConsole = [](const OdString&, bool) { return OdRxModulePtr(); };
-  auto window = std::make_unique<OdqMainWindow>(noConsole);
-  window->show();
+  auto window = shownWindow();
   kvnCustomization* manager = app->customization();
   ASSERT_TRUE(manager);
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("office.cui"));
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(kOfficeFile);
-  }
+  writeFile(path, kOfficeFile);
   ASSERT_EQ(manager->loadFile(path), QStringLiteral("OFFICE"));
   manager->buildUi(true);
 
