@@ -21,14 +21,13 @@ public:
   bool getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const override { return false; }
   // The group the source stands for: 0 for the entity's own properties.
   virtual int getPageId() const { return 0; }
-  // The title from the object's name given at construction; a source made
-  // without one names its page itself.
+  // The title from the object's name given at construction.
   const OdString& getDisplayName() const override;
   int getPageIndex() const override { return 0; }
 
 protected:
   // objectName: the object's name for QObject::tr (marked with QT_TRANSLATE_NOOP).
-  explicit kvnSitePropSource(const char* objectName = nullptr) : m_objectName(objectName) {}
+  explicit kvnSitePropSource(const char* objectName) : m_objectName(objectName) {}
 
   // The Materials tab into root when the source stands for it; false for another page.
   template <class Entity>
@@ -85,7 +84,7 @@ public:
 
 protected:
   // objectName: as for kvnSitePropSource.
-  explicit kvnSitePropSourceOf(const char* objectName = nullptr) : kvnSitePropSource(objectName) {}
+  explicit kvnSitePropSourceOf(const char* objectName) : kvnSitePropSource(objectName) {}
 
   virtual bool setEntityValue(OdSmartPtr<Entity>& entity, const OdString& path, const OdString& value,
                               Action_t& action) = 0;
