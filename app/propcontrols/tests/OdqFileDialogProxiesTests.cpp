@@ -16,7 +16,6 @@
 #include <QTest>
 #include <QUuid>
 
-#include <cmath>
 
 namespace {
 
@@ -190,27 +189,14 @@ protected:
 // the folder is read, not for every batch: its steps stay bounded per entry.
 TEST(ThumbnailFilesFilterProxyModel, AFolderListedInBatchesIsSortedOnceWhenRead)
 {
-  const int batches = 50, batch = 1000, count = batches * batch;
   kvnBatchLister source;
   CountingThumbnails proxy;
   proxy.setSourceModel(&source);
-  // Entries come in reverse order, batch by batch.
-  for (int b = batches - 1; b >= 0; --b)
-  {
-    source.addBatch(b * batch, batch);
-    ASSERT_EQ(proxy.rowCount(), (batches - b) * batch);
-  }
-  const long long whileListing = proxy.compares;
-  emit source.directoryLoaded(QStringLiteral("/huge"));
-  ASSERT_EQ(proxy.rowCount(), count);
-  EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("entry000000"));
-  EXPECT_EQ(proxy.index(count - 1, 0).data().toString(), QStringLiteral("entry049999"));
-  const double oneSort = count * std::log2(double(count));
-  EXPECT_LE(whileListing, 2LL * batch * 10) << "the batches were sorted in one by one";
-  EXPECT_LE(proxy.compares, 1.5 * oneSort) << proxy.compares / oneSort << " sorts of the whole folder";
+  kvnExpectSortedOnceWhenRead(source, proxy, 50, 1000);
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
   // Sorted by another column or order meanwhile: applied after the listing.
-  source.addBatch(count, 10);
+  source.addBatch(50000, 10);
   proxy.sort(0, Qt::DescendingOrder);
   emit source.directoryLoaded(QStringLiteral("/huge"));
   EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("entry050009"));

@@ -8,6 +8,10 @@
 // it sorts by a column.
 #include <QStandardItemModel>
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+
 class kvnBatchLister : public QStandardItemModel
 {
   Q_OBJECT
@@ -43,5 +47,28 @@ private:
   int m_column = -1;
   Qt::SortOrder m_order = Qt::AscendingOrder;
 };
+
+// Lists a folder of batches * batch entries into the proxy's source, batch
+// by batch in reverse order, then reads it: every batch shows at once, the
+// folder ends sorted, the batches were not sorted in one by one and the
+// whole took about one sort. The proxy counts its comparisons in compares.
+template <class Proxy>
+void kvnExpectSortedOnceWhenRead(kvnBatchLister& source, Proxy& proxy, int batches, int batch)
+{
+  const int count = batches * batch;
+  for (int b = batches - 1; b >= 0; --b)
+  {
+    source.addBatch(b * batch, batch);
+    ASSERT_EQ(proxy.rowCount(), (batches - b) * batch);
+  }
+  const long long whileListing = proxy.compares;
+  emit source.directoryLoaded(QStringLiteral("/huge"));
+  ASSERT_EQ(proxy.rowCount(), count);
+  EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("entry000000"));
+  EXPECT_EQ(proxy.index(count - 1, 0).data().toString(), QString::asprintf("entry%06d", count - 1));
+  const double oneSort = count * std::log2(double(count));
+  EXPECT_LE(whileListing, 2LL * batch * 10) << batches << " batches sorted in one by one";
+  EXPECT_LE(proxy.compares, 1.5 * oneSort) << proxy.compares / oneSort << " sorts of the whole folder";
+}
 
 #endif

@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 #include <unistd.h>
 
@@ -395,23 +394,11 @@ TEST(ProjectFilesFilterProxyModelTest, AFolderListedInBatchesIsSortedOnceWhenRea
 {
   for (const int batches : {10, 40})
   {
-    const int batch = 1000, count = batches * batch;
     kvnBatchLister source;
     kvnTestCountingProxy proxy;
     proxy.setSourceModel(&source);
     proxy.sort(0);  // as the dialog's list asks
-    for (int b = batches - 1; b >= 0; --b)
-    {
-      source.addBatch(b * batch, batch);
-      ASSERT_EQ(proxy.rowCount(), (batches - b) * batch);
-    }
-    const long long whileListing = proxy.compares;
-    emit source.directoryLoaded(QStringLiteral("/huge"));
-    ASSERT_EQ(proxy.rowCount(), count);
-    EXPECT_EQ(proxy.index(0, 0).data().toString(), QStringLiteral("entry000000"));
-    EXPECT_EQ(proxy.index(count - 1, 0).data().toString(), QString::asprintf("entry%06d", count - 1));
-    EXPECT_LE(whileListing, 2LL * batch * 10) << batches << " batches sorted in one by one";
-    EXPECT_LE(proxy.compares, 1.5 * count * std::log2(double(count))) << batches << " batches";
+    kvnExpectSortedOnceWhenRead(source, proxy, batches, 1000);
   }
 }
 
