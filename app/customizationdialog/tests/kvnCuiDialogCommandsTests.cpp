@@ -18,8 +18,7 @@ protected:
     kvnCuiDialogTest::SetUp();
     console.commands.insert("line", "Draw");
     console.commands.insert("tree_plant", "Site");
-    ASSERT_EQ(loadFixture("garden.cui"), QStringLiteral("GARDEN"));
-    garden = manager->group("GARDEN");
+    ASSERT_NO_FATAL_FAILURE(loadGarden());
     open();
     page = find<kvnCustomizeCommandsTab>("commandsPage");
     list = find<QListWidget>("macros");
@@ -35,7 +34,6 @@ protected:
   }
   QString macroShape(const char* uid) const { return kvnCuiShape(garden->findMacro(QString::fromLatin1(uid))->macroElement()); }
 
-  kvnCustomGroup* garden = nullptr;
   kvnCustomizeCommandsTab* page = nullptr;
   QListWidget* list = nullptr;
 };

@@ -10,8 +10,7 @@ protected:
   void SetUp() override
   {
     kvnCuiDialogTest::SetUp();
-    ASSERT_EQ(loadFixture("garden.cui"), QStringLiteral("GARDEN"));
-    garden = manager->group("GARDEN");
+    ASSERT_NO_FATAL_FAILURE(loadGarden());
   }
   kvnMenuItemBase* item(const char* uid) const { return garden->findByUid(QString::fromLatin1(uid)).get(); }
   static QStringList uids(const QListWidget& list)
@@ -21,7 +20,6 @@ protected:
       out << list.item(row)->data(Qt::UserRole).toString();
     return out;
   }
-  kvnCustomGroup* garden = nullptr;
 };
 
 TEST_F(CuiDialogList, RowsGoWhereTheirMenuOrderSays)

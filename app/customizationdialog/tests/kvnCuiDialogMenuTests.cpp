@@ -37,8 +37,7 @@ protected:
   {
     kvnCuiDialogTest::SetUp();
     manager->registerControlFactory(&factory);
-    ASSERT_EQ(loadFixture("garden.cui"), QStringLiteral("GARDEN"));
-    garden = manager->group("GARDEN");
+    ASSERT_NO_FATAL_FAILURE(loadGarden());
     open();
   }
   void TearDown() override
@@ -76,10 +75,8 @@ protected:
   static void selectMenu(kvnMenuPageBase* p, const char* uid) { selectRowByData(p->menusList(), QString::fromLatin1(uid), Qt::UserRole); }
   static QPushButton* button(kvnMenuPageBase* p, const char* name) { return p->findChild<QPushButton*>(QString::fromLatin1(name)); }
   static z3uUi::IEditableWidget* editor(kvnMenuPageBase* p, const char* key) { return p->editor(QString::fromLatin1(key)); }
-  QDomElement element(const QString& uid) const { return garden->findByUid(uid)->element(); }
 
   LayerControlFactory factory;
-  kvnCustomGroup* garden = nullptr;
 };
 
 TEST_F(CuiDialogMenus, ThePagesListTheirMenusAndCandidates)

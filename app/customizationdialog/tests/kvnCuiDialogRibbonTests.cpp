@@ -12,11 +12,9 @@ protected:
   void SetUp() override
   {
     kvnCuiDialogTest::SetUp();
-    ASSERT_EQ(loadFixture("garden.cui"), QStringLiteral("GARDEN"));
-    garden = manager->group("GARDEN");
+    ASSERT_NO_FATAL_FAILURE(loadGarden());
     open();
-    tab = find<kvnCustomizeRibbonTab>("ribbonPage");
-    find<QTabWidget>("pages")->setCurrentWidget(tab);
+    tab = showTab<kvnCustomizeRibbonTab>("ribbonPage");
   }
   z3uUi::IEditableWidget* editor(const char* key) const { return tab->editor(QString::fromLatin1(key)); }
   QPushButton* button(const char* name) const { return tab->findChild<QPushButton*>(QString::fromLatin1(name)); }
@@ -33,7 +31,6 @@ protected:
       if (tab->availableList()->item(row)->data(Qt::UserRole).toString() == data)
         tab->availableList()->setCurrentRow(row);
   }
-  QDomElement element(const QString& uid) const { return garden->findByUid(uid)->element(); }
   // A second page that shows the fixture's group too.
   void addSharingPage()
   {
@@ -42,7 +39,6 @@ protected:
     tab->refresh();
   }
 
-  kvnCustomGroup* garden = nullptr;
   kvnCustomizeRibbonTab* tab = nullptr;
 };
 

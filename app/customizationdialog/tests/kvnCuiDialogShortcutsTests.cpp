@@ -12,13 +12,11 @@ protected:
   void SetUp() override
   {
     kvnCuiDialogTest::SetUp();
-    ASSERT_EQ(loadFixture("garden.cui"), QStringLiteral("GARDEN"));
-    garden = manager->group("GARDEN");
+    ASSERT_NO_FATAL_FAILURE(loadGarden());
     open();
-    page = find<kvnCustomizeShortcutsTab>("shortcutsPage");
+    page = showTab<kvnCustomizeShortcutsTab>("shortcutsPage");
     list = find<QListWidget>("shortcuts");
     combo = find<QComboBox>("freeMacros");
-    find<QTabWidget>("pages")->setCurrentWidget(page);
   }
   z3uUi::IEditableWidget* editor(const char* key) const { return page->editor(QString::fromLatin1(key)); }
   QStringList listed() const
@@ -42,7 +40,6 @@ protected:
   }
   QString shown() const { return editor("UID")->getValue().toString(); }
 
-  kvnCustomGroup* garden = nullptr;
   kvnCustomizeShortcutsTab* page = nullptr;
   QListWidget* list = nullptr;
   QComboBox* combo = nullptr;

@@ -5,6 +5,7 @@
 // the test's folder and loaded, the dialog shown as the main window shows it,
 // its widgets found by object name, and the message boxes answered.
 #include "kvnCuiTestSupport.h"
+#include "kvnCustomGroup.h"
 #include "kvnCustomizationDialog.h"
 
 #include <QAbstractButton>
@@ -47,6 +48,13 @@ protected:
   {
     return manager->loadFile(write(as.isEmpty() ? QString::fromLatin1(name) : as, kvnCuiReadFile(kvnCuiFixture(name))));
   }
+  // The garden fixture loaded: the group most tests edit.
+  void loadGarden()
+  {
+    ASSERT_EQ(loadFixture("garden.cui"), QStringLiteral("GARDEN"));
+    garden = manager->group("GARDEN");
+  }
+  QDomElement element(const QString& uid) const { return garden->findByUid(uid)->element(); }
   // The dialog as the main window's "Customize Workspace" makes it, shown.
   kvnCustomizationDialog& open()
   {
@@ -60,6 +68,13 @@ protected:
     T* found = m_dialog ? m_dialog->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     EXPECT_TRUE(found) << name;
     return found;
+  }
+  // A tab of the dialog, found by name and made the current page.
+  template <class T> T* showTab(const char* name) const
+  {
+    T* tab = find<T>(name);
+    find<QTabWidget>("pages")->setCurrentWidget(tab);
+    return tab;
   }
   QListWidget* files() const { return find<QListWidget>("files"); }
   QListWidgetItem* fileRow(const QString& groupName) const
@@ -109,6 +124,7 @@ protected:
   QString cuiFolder() const { return kvnTestApplication::instance()->appConfigFolder() + QStringLiteral("/cui"); }
 
   QPointer<kvnCustomizationDialog> m_dialog;
+  kvnCustomGroup* garden = nullptr;
   QString boxText;
 };
 

@@ -12,8 +12,7 @@ protected:
   void SetUp() override
   {
     kvnCuiDialogTest::SetUp();
-    ASSERT_EQ(loadFixture("garden.cui"), QStringLiteral("GARDEN"));
-    garden = manager->group("GARDEN");
+    ASSERT_NO_FATAL_FAILURE(loadGarden());
   }
   kvnCustomizeToolbarsTab* page(const char* name)
   {
@@ -42,9 +41,7 @@ protected:
       if ((data.isEmpty() && row == 0) || tab->availableList()->item(row)->data(Qt::UserRole).toString() == data)
         tab->availableList()->setCurrentRow(row);
   }
-  QDomElement element(const QString& uid) const { return garden->findByUid(uid)->element(); }
 
-  kvnCustomGroup* garden = nullptr;
 };
 
 TEST_F(CuiDialogToolbars, TheToolbarListAndTheFixedQuickAccessBar)
