@@ -9,6 +9,7 @@
 #include "kvnUnrealWidget.h"
 
 #include "kvnRecordingViewSystem.h"
+#include "kvnStubView.h"
 
 #include "OdError.h"
 
@@ -222,54 +223,20 @@ public:
 };
 
 // A document view of one drawing with a renderer name and a graphics view.
-class kvnFakeEngineView : public IkvnView
+class kvnFakeEngineView : public kvnStubView
 {
 public:
-  OdDbDatabase* db = nullptr;
+  kvnFakeEngineView() { projects = false; }
   QString renderer = QStringLiteral("UnrealRender");
-  OdGsView* gsView = nullptr;
   int activations = 0;
 
-  OdDbDatabase* database() const override { return db; }
-  QWidget* widget() const override { return nullptr; }
   void activate(bool) override { ++activations; }
-  void refresh(bool) override {}
-  void redrawAll() override {}
   bool is3D() const override { return true; }
-  void setModeText(const QString&) override {}
-  void setDisplayMode(int, int) override {}
-  QString viewName() const override { return QString(); }
-  void setViewName(const QString&) override {}
-  int representationType(int) const override { return 0; }
-  void setRepresentationType(int, int) override {}
-  void onDialogFinished() override {}
-  OdGsView* graphicsView() const override { return gsView; }
-  OdGsModel* graphicsModel(bool) const override { return nullptr; }
-  bool screenToWorld(double, double, int, OdGePoint3d&, int) const override { return false; }
-  bool worldToScreen(const OdGePoint3d&, OdGePoint2d&) const override { return false; }
-  bool projectPoint(const OdGePoint3d&, OdGePoint3d&, int) const override { return false; }
   OdGeMatrix3d worldToDeviceMatrix() const override { return OdGeMatrix3d(); }
-  bool globalToWorld(const QPoint&, OdGePoint3d&) const override { return false; }
-  bool workingPlane(OdGePlane&) const override { return false; }
-  bool viewPlane(OdGePlane&) const override { return false; }
-  OdGePoint3d position() const override { return OdGePoint3d(); }
-  OdGePoint3d target() const override { return OdGePoint3d(); }
-  OdGeVector3d upVector() const override { return OdGeVector3d::kYAxis; }
   double fieldWidth() const override { return 1.0; }
   double fieldHeight() const override { return 1.0; }
-  bool isPerspective() const override { return false; }
-  void setView(const OdGePoint3d&, const OdGePoint3d&, const OdGeVector3d&, double, double, double, bool) override {}
   QString rendererName() const override { return renderer; }
   void setRenderer(const QString& name) override { renderer = name; }
-  bool isBusy() const override { return false; }
-  void setGridVisible(bool) override {}
-  bool isGridVisible() const override { return false; }
-  IDynamicDrawablesManager* dynamicDrawablesManager() override { return nullptr; }
-  void closeView() override {}
-  QString kindText() const override { return QString(); }
-  QCursor viewCursor() const override { return QCursor(); }
-  void setViewCursor(const QCursor&) override {}
-  OdDbObjectId activeViewportObject() const override { return OdDbObjectId(); }
 };
 
 class kvnEngineViewSystem : public kvnRecordingViewSystem

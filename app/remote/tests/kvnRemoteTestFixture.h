@@ -20,6 +20,7 @@
 #include "kvnFakePhysicsRender.h"
 #include "kvnFakeRadeonRender.h"
 #include "kvnRecordingViewSystem.h"
+#include "kvnStubView.h"
 #include "kvnTestApplication.h"
 #include "OdDbServicesTestUtils.h"
 
@@ -152,10 +153,10 @@ public:
 };
 
 // One view whose camera is recorded.
-class kvnRemoteView : public IkvnView
+class kvnRemoteView : public kvnStubView
 {
 public:
-  OdGsView* gsView = nullptr;
+  kvnRemoteView() { projects = false; }
   int refreshes = 0;
   QString name;
   int representation = 0;
@@ -168,50 +169,20 @@ public:
   };
   std::vector<Camera> cameras;
 
-  OdDbDatabase* database() const override { return nullptr; }
-  QWidget* widget() const override { return nullptr; }
-  void activate(bool) override {}
   void refresh(bool) override { ++refreshes; }
-  void redrawAll() override {}
   bool is3D() const override { return true; }
-  void setModeText(const QString&) override {}
-  void setDisplayMode(int, int) override {}
   QString viewName() const override { return name; }
   void setViewName(const QString& n) override { name = n; }
   int representationType(int) const override { return representation; }
   void setRepresentationType(int type, int) override { representation = type; }
-  void onDialogFinished() override {}
-  OdGsView* graphicsView() const override { return gsView; }
-  OdGsModel* graphicsModel(bool) const override { return nullptr; }
-  bool screenToWorld(double, double, int, OdGePoint3d&, int) const override { return false; }
-  bool worldToScreen(const OdGePoint3d&, OdGePoint2d&) const override { return false; }
-  bool projectPoint(const OdGePoint3d&, OdGePoint3d&, int) const override { return false; }
   OdGeMatrix3d worldToDeviceMatrix() const override { return OdGeMatrix3d(); }
-  bool globalToWorld(const QPoint&, OdGePoint3d&) const override { return false; }
-  bool workingPlane(OdGePlane&) const override { return false; }
-  bool viewPlane(OdGePlane&) const override { return false; }
-  OdGePoint3d position() const override { return OdGePoint3d(); }
-  OdGePoint3d target() const override { return OdGePoint3d(); }
-  OdGeVector3d upVector() const override { return OdGeVector3d::kYAxis; }
   double fieldWidth() const override { return 1.0; }
   double fieldHeight() const override { return 1.0; }
-  bool isPerspective() const override { return false; }
   void setView(const OdGePoint3d& p, const OdGePoint3d& t, const OdGeVector3d& u, double w, double h, double lens,
                bool perspective) override
   {
     cameras.push_back(Camera{p, t, u, w, h, lens, perspective});
   }
-  QString rendererName() const override { return QString(); }
-  void setRenderer(const QString&) override {}
-  bool isBusy() const override { return false; }
-  void setGridVisible(bool) override {}
-  bool isGridVisible() const override { return false; }
-  IDynamicDrawablesManager* dynamicDrawablesManager() override { return nullptr; }
-  void closeView() override {}
-  QString kindText() const override { return QString(); }
-  QCursor viewCursor() const override { return QCursor(); }
-  void setViewCursor(const QCursor&) override {}
-  OdDbObjectId activeViewportObject() const override { return OdDbObjectId(); }
 };
 
 class kvnRemoteViews : public kvnRecordingViewSystem

@@ -13,6 +13,7 @@
 #include "kvnMaterialTestFiles.h"
 #include "kvnModuleTest.h"
 #include "kvnRecordingViewSystem.h"
+#include "kvnStubView.h"
 #include "OdDbServicesTestUtils.h"
 
 #include "kvnDbPolyMesh.h"
@@ -51,58 +52,19 @@
 namespace
 {
 // The view of the drawing: its graphics view and the cursors it was given.
-class CommandView : public IkvnView
+class CommandView : public kvnStubView
 {
 public:
-  OdDbDatabase* db = nullptr;
-  OdGsView* gsView = nullptr;
+  CommandView() { projects = false; }
   QCursor cursor;
   int cursorChanges = 0;
 
-  OdDbDatabase* database() const override { return db; }
-  QWidget* widget() const override { return nullptr; }
-  void activate(bool) override {}
-  void refresh(bool) override {}
-  void redrawAll() override {}
-  bool is3D() const override { return false; }
-  void setModeText(const QString&) override {}
-  void setDisplayMode(int, int) override {}
-  QString viewName() const override { return QString(); }
-  void setViewName(const QString&) override {}
-  int representationType(int) const override { return 0; }
-  void setRepresentationType(int, int) override {}
-  void onDialogFinished() override {}
-  OdGsView* graphicsView() const override { return gsView; }
-  OdGsModel* graphicsModel(bool) const override { return nullptr; }
-  bool screenToWorld(double, double, int, OdGePoint3d&, int) const override { return false; }
-  bool worldToScreen(const OdGePoint3d&, OdGePoint2d&) const override { return false; }
-  bool projectPoint(const OdGePoint3d&, OdGePoint3d&, int) const override { return false; }
-  OdGeMatrix3d worldToDeviceMatrix() const override { return gsView ? gsView->worldToDeviceMatrix() : OdGeMatrix3d(); }
-  bool globalToWorld(const QPoint&, OdGePoint3d&) const override { return false; }
-  bool workingPlane(OdGePlane&) const override { return false; }
-  bool viewPlane(OdGePlane&) const override { return false; }
-  OdGePoint3d position() const override { return OdGePoint3d(); }
-  OdGePoint3d target() const override { return OdGePoint3d(); }
-  OdGeVector3d upVector() const override { return OdGeVector3d::kYAxis; }
-  double fieldWidth() const override { return 100.0; }
-  double fieldHeight() const override { return 100.0; }
-  bool isPerspective() const override { return false; }
-  void setView(const OdGePoint3d&, const OdGePoint3d&, const OdGeVector3d&, double, double, double, bool) override {}
-  QString rendererName() const override { return QString(); }
-  void setRenderer(const QString&) override {}
-  bool isBusy() const override { return false; }
-  void setGridVisible(bool) override {}
-  bool isGridVisible() const override { return false; }
-  IDynamicDrawablesManager* dynamicDrawablesManager() override { return nullptr; }
-  void closeView() override {}
-  QString kindText() const override { return QString(); }
   QCursor viewCursor() const override { return cursor; }
   void setViewCursor(const QCursor& c) override
   {
     cursor = c;
     ++cursorChanges;
   }
-  OdDbObjectId activeViewportObject() const override { return OdDbObjectId(); }
 };
 
 class CommandViewSystem : public kvnRecordingViewSystem
