@@ -7,6 +7,7 @@
 #include "IkvnViewSystem.h"
 #include "kvnCallJournal.h"
 #include "kvnDocumentWindow.h"
+#include "kvnFakeConsole.h"
 #include "kvnRepresentationStore.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
@@ -56,11 +57,8 @@ const OdString kModuleName(OD_T("kvnViewSystem.dll"));
 
 // A console with a working selection per drawing that records what views
 // hand to a running command.
-class FakeConsole : public QObject, public IkvnConsole
+class FakeConsole : public kvnFakeConsole
 {
-  Q_OBJECT
-  Q_INTERFACES(IkvnConsole)
-
 public:
   QString runningCommand;
   std::map<OdRxObject*, OdDbSelectionSetPtr> selections;
@@ -78,43 +76,10 @@ public:
     pushedSelections.push_back({ids, deselect});
   }
   void pushHover(const OdGePoint3d& point) override { hoverPoints.push_back(point); }
-
-  OdVariant runCommandNow(const QString&, bool, OdRxObject*, bool) override { return OdVariant(); }
-  void queueCommand(const QString&, bool, OdRxObject*, int, bool) override {}
-  QString evaluateExpressions(const QString& text, bool) override { return text; }
-  QMap<QString, QString> commandTable() const override { return {}; }
-  void setCommandResult(const OdString&) override {}
-  OdString storedCommandResult() const override { return OdString(); }
   QString activeCommandName(OdRxObject*) const override { return runningCommand; }
-  void cancelRunningCommand(OdRxObject*) override {}
-  QString helpTopic(OdRxObject*) const override { return QString(); }
-  QString commandState(const QString&, OdRxObject*) const override { return QString(); }
   OdUInt32 commandBusyState(OdRxObject*) const override { return runningCommand.isEmpty() ? 0 : 1; }
-  bool databaseFlag(OdRxObject*) const override { return false; }
   bool hasTextInput(OdEdCommandContext*) const override { return false; }
-  bool hasTextInputForDatabase(OdRxObject*) const override { return false; }
-  bool hasMoreTextInput() const override { return false; }
-  bool keywordPromptMode() const override { return false; }
-  bool promptsEnabled() const override { return true; }
-  void resetInput(OdRxObject*) override {}
-  void commandAborted(OdRxObject*) override {}
-  void promptChanged() override {}
-  void beforePick(OdRxObject*) override {}
-  void setHighlightEnabled(bool) override {}
-  OdEdCommandContext* commandContext() override { return nullptr; }
-  QObject* databaseObject(OdRxObject*, bool) override { return nullptr; }
-  QObject* inputReceiver(int, OdRxObject*) override { return nullptr; }
-  kvnIInputHelper* inputHelper() override { return nullptr; }
-  QWidget* consoleWidget(OdRxObject*) override { return nullptr; }
   void handOverText(const QString& text, int) override { handedText.append(text); }
-  OdRxObject* currentDatabase() const override { return nullptr; }
-  void openDatabases(QList<OdDbDatabase*>&) const override {}
-  void makeCurrent(OdRxObject*) override {}
-  OdString databaseFilePath(OdRxObject*) const override { return OdString(); }
-  bool isDatabaseModified(OdRxObject*) const override { return false; }
-  void setDatabaseModified(OdRxObject*, bool) override {}
-  OdDbObjectId newestEntity(OdRxObject*) const override { return OdDbObjectId(); }
-  OdEdUserIO* messageSink() override { return nullptr; }
   OdDbSelectionSetPtr workingSelectionSet(OdRxObject* db) override
   {
     auto it = selections.find(db);
@@ -126,16 +91,6 @@ public:
     selections[db] = OdDbSelectionSetPtr(selection);
   }
   void refreshSelection(OdRxObject*) override { ++refreshSelectionCalls; }
-  bool commandTransformsObject(const OdDbObjectId&) const override { return false; }
-  void showToolPanel(OdRxObject*, OdPropSource*, bool) override {}
-  void removeToolPanel(OdRxObject*, OdPropSource*) override {}
-  void refreshToolPanels() override {}
-  void printLine(const OdString&, int) override {}
-  void refreshDisplay(OdRxObject*) override {}
-  void entitiesChanged(OdRxObject*) override {}
-  void refreshGrips(OdRxObject*) override {}
-  bool saveWithoutResults() const override { return false; }
-  bool segmentLengthsEnabled(OdRxObject*) const override { return false; }
 };
 
 // Takes refresh topics.
