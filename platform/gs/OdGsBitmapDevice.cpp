@@ -1,7 +1,6 @@
 #include "OdGsBitmapDevice.h"
 
-#include "OdGiGeometrySimplifier.h"
-#include "OdGsRecordStyle.h"
+#include "OdGsRecordDrawer.h"
 #include "OdRxClass.h"
 #include "OdRxVariantValue.h"
 
@@ -17,11 +16,6 @@ ODRX_CONS_DEFINE_MEMBERS(OdGsBitmapDevice, OdGsBaseVectorizeDevice, RXIMPL_CONST
 
 namespace
 {
-inline QRgb scaled(QRgb c, double f)
-{
-  f = std::max(0.0, std::min(1.0, f));
-  return qRgba(int(qRed(c) * f + 0.5), int(qGreen(c) * f + 0.5), int(qBlue(c) * f + 0.5), qAlpha(c));
-}
 
 // Raster images over the pixels of a frame, bottom-up scan lines. The scan
 // lines are converted when first read, so a frame nobody reads costs nothing
@@ -296,71 +290,27 @@ private:
 namespace
 {
 // Turns a recording into pixels: the simplifier's outputs go to the rasteriser.
-class RecordRenderer : public OdGiGeometrySimplifier
+class RecordRenderer : public OdGsRecordDrawer
 {
 public:
   RecordRenderer(OdGsBitmapView& view, OdGsBaseVectorizeDevice& device, OdGsRasterizer& raster,
                  OdGsBitmapFaceCache& faces)
-      : m_styles(view, &device), m_raster(raster), m_faceCache(faces)
+      : OdGsRecordDrawer(view, device), m_raster(raster), m_faceCache(faces)
   {
-    m_w2d = m_viewW2d = view.worldToDeviceMatrix();
-    m_light = odgsViewLight(view);
-    setDeviation(0.5 * view.worldPerPixel());
-    m_background = odgsToQRgb(device.getBackgroundColor());
+    m_faceLook = OdGsModeStyle::kLit;
   }
 
-  // The transform of the model whose nodes follow.
-  void setModelTransform(const OdGeMatrix3d& modelTransform)
+  void setMode(OdGsView::RenderMode mode) override
   {
-    m_w2d = modelTransform == OdGeMatrix3d::kIdentity ? m_viewW2d : m_viewW2d * modelTransform;
-  }
-
-  void setMode(OdGsView::RenderMode mode)
-  {
-    m_mode = OdGsModeStyle(mode);
+    OdGsRecordDrawer::setMode(mode);
     m_raster.setDepthTest(m_mode.depthTest());
-  }
-
-  void render(const OdGsNode& node)
-  {
-    m_pNode = &node;
-    process(node.recording());
-    m_pNode = nullptr;
   }
 
 protected:
   void onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record) override
   {
     m_pRecord = &record;
-    const OdGsRecordStyle style = m_styles.style(*m_pNode, traits, record);
-    m_skip = !style.visible;
-    m_color = style.color;
-    m_width = style.width;
-    m_fill = style.filled;
-    m_faceLook = m_mode.faceLook(m_fill);
-    if (record.kind == OdGiRecord::kShell || record.kind == OdGiRecord::kMesh)
-    {
-      m_shellFaces = m_mode.shellFaces(m_fill) && !m_skip;
-      m_shellEdges = m_mode.shellEdges(m_fill) && !m_skip;
-      setShellOutput(m_shellFaces, m_shellEdges);
-    }
-    if (m_skip)
-      return;
-    switch (record.kind)
-    {
-    case OdGiRecord::kText:
-      drawText(record);
-      break;
-    case OdGiRecord::kXline:
-    case OdGiRecord::kRay:
-      drawInfinite(record);
-      break;
-    case OdGiRecord::kImage:
-      drawImage(record);
-      break;
-    default:
-      break;
-    }
+    OdGsRecordDrawer::onRecordTraits(traits, record);
   }
 
   void polylineOut(OdInt32 numPoints, const OdGePoint3d* vertexList) override
@@ -665,8 +615,8 @@ private:
   QRgb flatShade(const OdGeVector3d& n) const
   {
     if (n.x == 0.0 && n.y == 0.0 && n.z == 0.0)
-      return scaled(m_color, 0.6);
-    return scaled(m_color, 0.3 + 0.7 * std::fabs(n.dotProduct(m_light)));
+      return odgsScaledColor(m_color, 0.6);
+    return odgsScaledColor(m_color, 0.3 + 0.7 * std::fabs(n.dotProduct(m_light)));
   }
 
   bool batchGouraud(const OdGiVertexData* pVertexData) const
@@ -776,12 +726,12 @@ private:
   {
     const double len = lengthOf(normal);
     if (len <= OdGeContext::gTol.equalVector())
-      return scaled(m_color, 0.6);
+      return odgsScaledColor(m_color, 0.6);
     const OdGeVector3d unit = len > 0.0 ? OdGeVector3d(normal.x / len, normal.y / len, normal.z / len) : normal;
-    return scaled(m_color, 0.3 + 0.7 * std::fabs(unit.dotProduct(m_light)));
+    return odgsScaledColor(m_color, 0.3 + 0.7 * std::fabs(unit.dotProduct(m_light)));
   }
 
-  void drawText(const OdGiRecord& record)
+  void drawText(const OdGiRecord& record) override
   {
     m_loops.clear();
     odgsTextOutlines(record, m_loops);
@@ -793,7 +743,7 @@ private:
     }
   }
 
-  void drawInfinite(const OdGiRecord& record)
+  void drawInfinite(const OdGiRecord& record) override
   {
     if (record.points.size() < 2)
       return;
@@ -807,7 +757,7 @@ private:
     m_raster.drawLine(from, a + d * reach, m_color, m_width);
   }
 
-  void drawImage(const OdGiRecord& record)
+  void drawImage(const OdGiRecord& record) override
   {
     if (!record.image || record.points.size() < 4 || record.image->width == 0 || record.image->height == 0)
       return;
@@ -849,20 +799,9 @@ private:
     }
   }
 
-  OdGsRecordStyleResolver m_styles;
   OdGsRasterizer& m_raster;
   OdGsBitmapFaceCache& m_faceCache;
-  OdGeMatrix3d m_w2d, m_viewW2d;
-  OdGeVector3d m_light;
-  QRgb m_background = 0;
-  OdGsModeStyle m_mode;
-  const OdGsNode* m_pNode = nullptr;
   const OdGiRecord* m_pRecord = nullptr;
-  bool m_skip = false, m_fill = false;
-  bool m_shellFaces = false, m_shellEdges = false;  // what the shell or mesh record shows
-  OdGsModeStyle::FaceLook m_faceLook = OdGsModeStyle::kLit;
-  QRgb m_color = 0;
-  double m_width = 1.0;
   std::vector<OdGePoint3d> m_dc;
   std::vector<std::vector<OdGePoint3d>> m_loops;
   // The faces of the shell or mesh being drawn: kept for later frames, or scratch.
@@ -911,15 +850,7 @@ void OdGsBitmapView::render(OdGsRasterizer& rasterizer)
   m_pFaces->beginFrame();
   {
     RecordRenderer renderer(*this, *pDevice, rasterizer, *m_pFaces);
-    for (OdGsModelImpl* pModel : models())
-    {
-      const OdGsView::RenderMode over = pModel->renderModeOverride();
-      renderer.setMode(over != kNone ? over : mode());
-      renderer.setModelTransform(pModel->transform());
-      for (const auto& pNode : pModel->nodes())
-        if (pNode && pModel->showsIn(pNode, this))
-          renderer.render(*pNode);
-    }
+    renderer.renderModels(*this);
   }
   m_pFaces->endFrame();
   rasterizer.setDepthTest(true);

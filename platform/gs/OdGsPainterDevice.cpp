@@ -1,8 +1,6 @@
 #include "OdGsPainterDevice.h"
 
-#include "OdGiGeometrySimplifier.h"
-#include "OdGsModelImpl.h"
-#include "OdGsRecordStyle.h"
+#include "OdGsRecordDrawer.h"
 #include "OdRxClass.h"
 
 #include <QFont>
@@ -43,72 +41,22 @@ QRgb OdGsPainterDevice::policyColor(QRgb color) const
 
 namespace
 {
-inline QRgb scaled(QRgb c, double f)
-{
-  f = std::max(0.0, std::min(1.0, f));
-  return qRgba(int(qRed(c) * f + 0.5), int(qGreen(c) * f + 0.5), int(qBlue(c) * f + 0.5), qAlpha(c));
-}
-
 inline QColor toColor(QRgb c)
 {
   return QColor(qRed(c), qGreen(c), qBlue(c), qAlpha(c));
 }
 
 // Paints a recording: the simplifier's outputs go to the painter.
-class RecordPainter : public OdGiGeometrySimplifier
+class RecordPainter : public OdGsRecordDrawer
 {
 public:
   RecordPainter(OdGsPainterView& view, OdGsPainterDevice& device, QPainter& painter)
-      : m_styles(view, &device), m_device(device), m_painter(painter)
+      : OdGsRecordDrawer(view, device), m_device(device), m_painter(painter)
   {
-    m_w2d = m_viewW2d = view.worldToDeviceMatrix();
-    m_light = odgsViewLight(view);
-    setDeviation(0.5 * view.worldPerPixel());
-    m_background = odgsToQRgb(device.getBackgroundColor());
-  }
-
-  void setModelTransform(const OdGeMatrix3d& modelTransform)
-  {
-    m_w2d = modelTransform == OdGeMatrix3d::kIdentity ? m_viewW2d : m_viewW2d * modelTransform;
-  }
-
-  void setMode(OdGsView::RenderMode mode) { m_mode = OdGsModeStyle(mode); }
-
-  void render(const OdGsNode& node)
-  {
-    m_pNode = &node;
-    process(node.recording());
-    m_pNode = nullptr;
   }
 
 protected:
-  void onRecordTraits(const OdGiTraitsData& traits, const OdGiRecord& record) override
-  {
-    const OdGsRecordStyle style = m_styles.style(*m_pNode, traits, record);
-    m_skip = !style.visible;
-    m_color = m_device.policyColor(style.color);
-    m_width = style.width;
-    m_faceLook = m_mode.faceLook(style.filled);
-    if (record.kind == OdGiRecord::kShell || record.kind == OdGiRecord::kMesh)
-      setShellOutput(m_mode.shellFaces(style.filled) && !m_skip, m_mode.shellEdges(style.filled) && !m_skip);
-    if (m_skip)
-      return;
-    switch (record.kind)
-    {
-    case OdGiRecord::kText:
-      drawText(record);
-      break;
-    case OdGiRecord::kXline:
-    case OdGiRecord::kRay:
-      drawInfinite(record);
-      break;
-    case OdGiRecord::kImage:
-      drawImage(record);
-      break;
-    default:
-      break;
-    }
-  }
+  QRgb deviceColor(QRgb color) const override { return m_device.policyColor(color); }
 
   void polylineOut(OdInt32 numPoints, const OdGePoint3d* vertexList) override
   {
@@ -209,11 +157,11 @@ private:
         normal += OdGeVector3d((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
       }
     if (normal.isZeroLength())
-      return scaled(m_color, 0.6);
-    return scaled(m_color, 0.3 + 0.7 * std::fabs(normal.normal().dotProduct(m_light)));
+      return odgsScaledColor(m_color, 0.6);
+    return odgsScaledColor(m_color, 0.3 + 0.7 * std::fabs(normal.normal().dotProduct(m_light)));
   }
 
-  void drawText(const OdGiRecord& record)
+  void drawText(const OdGiRecord& record) override
   {
     if (!record.text)
       return;
@@ -261,7 +209,7 @@ private:
     m_painter.restore();
   }
 
-  void drawInfinite(const OdGiRecord& record)
+  void drawInfinite(const OdGiRecord& record) override
   {
     if (record.points.size() < 2)
       return;
@@ -278,7 +226,7 @@ private:
     m_painter.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
   }
 
-  void drawImage(const OdGiRecord& record)
+  void drawImage(const OdGiRecord& record) override
   {
     if (!record.image || record.points.size() < 4 || record.image->width == 0 || record.image->height == 0)
       return;
@@ -323,18 +271,8 @@ private:
     m_painter.restore();
   }
 
-  OdGsRecordStyleResolver m_styles;
   OdGsPainterDevice& m_device;
   QPainter& m_painter;
-  OdGeMatrix3d m_w2d, m_viewW2d;
-  OdGeVector3d m_light;
-  QRgb m_background = 0;
-  OdGsModeStyle m_mode;
-  const OdGsNode* m_pNode = nullptr;
-  bool m_skip = false;
-  OdGsModeStyle::FaceLook m_faceLook = OdGsModeStyle::kPlain;
-  QRgb m_color = 0;
-  double m_width = 1.0;
 };
 
 } // namespace
@@ -365,15 +303,7 @@ void OdGsPainterView::paint(QPainter& painter)
   painter.setRenderHint(QPainter::Antialiasing, true);
   {
     RecordPainter renderer(*this, *pDevice, painter);
-    for (OdGsModelImpl* pModel : models())
-    {
-      const OdGsView::RenderMode over = pModel->renderModeOverride();
-      renderer.setMode(over != kNone ? over : mode());
-      renderer.setModelTransform(pModel->transform());
-      for (const auto& pNode : pModel->nodes())
-        if (pNode && pModel->showsIn(pNode, this))
-          renderer.render(*pNode);
-    }
+    renderer.renderModels(*this);
   }
   painter.restore();
 }
