@@ -745,13 +745,10 @@ private:
 
   void drawInfinite(const OdGiRecord& record) override
   {
-    if (record.points.size() < 2)
+    OdGePoint3d a;
+    OdGeVector3d d;
+    if (!deviceLine(record, a, d))
       return;
-    const OdGePoint3d a = m_w2d * record.points[0], b = m_w2d * record.points[1];
-    OdGeVector3d d = b - a;
-    if (d.isZeroLength())
-      return;
-    d.normalize();
     const double reach = 4.0 * (m_raster.width() + m_raster.height()) + a.distanceTo(OdGePoint3d(m_raster.width() / 2.0, m_raster.height() / 2.0, a.z));
     const OdGePoint3d from = record.kind == OdGiRecord::kRay ? a : a - d * reach;
     m_raster.drawLine(from, a + d * reach, m_color, m_width);

@@ -211,13 +211,10 @@ private:
 
   void drawInfinite(const OdGiRecord& record) override
   {
-    if (record.points.size() < 2)
+    OdGePoint3d a;
+    OdGeVector3d d;
+    if (!deviceLine(record, a, d))
       return;
-    const OdGePoint3d a = m_w2d * record.points[0], b = m_w2d * record.points[1];
-    OdGeVector3d d = b - a;
-    if (d.isZeroLength())
-      return;
-    d.normalize();
     const QRect window = m_painter.viewport();
     const double reach = 4.0 * (window.width() + window.height()) + std::hypot(a.x, a.y);
     const OdGePoint3d from = record.kind == OdGiRecord::kRay ? a : a - d * reach;

@@ -101,6 +101,20 @@ protected:
     }
   }
 
+  // An xline's or ray's first point and unit direction in device
+  // coordinates; false without two distinct points.
+  bool deviceLine(const OdGiRecord& record, OdGePoint3d& a, OdGeVector3d& d) const
+  {
+    if (record.points.size() < 2)
+      return false;
+    a = m_w2d * record.points[0];
+    d = m_w2d * record.points[1] - a;
+    if (d.isZeroLength())
+      return false;
+    d.normalize();
+    return true;
+  }
+
   virtual void drawText(const OdGiRecord& record) = 0;
   // An xline or a ray: its first point and direction.
   virtual void drawInfinite(const OdGiRecord& record) = 0;
