@@ -3,6 +3,7 @@
 #include "OdGePlane.h"
 #include "OdGeMatrix3d.h"
 #include "OdGeMathPrivate.h"
+#include "OdGeCurveT.h"
 
 #include <cmath>
 
@@ -30,16 +31,7 @@ namespace
     return r.normalize(OdGeContext::gZeroTol);
   }
 
-  // The parameter of the closest point of an angular interval [s, e] to
-  // the direction angle theta (any value), given as a point test.
-  template <class EvalFn>
-  double closestAngle(double theta, double s, double e, EvalFn eval, const OdGePoint3d& point)
-  {
-    double t = s + OdGeMath::normalizeAngle(theta - s);
-    if (t <= e)
-      return t;
-    return eval(s).distanceTo(point) <= eval(e).distanceTo(point) ? s : e;
-  }
+  using OdGeCurveT::closestAngle;
 }
 
 OdGeCircArc3d::OdGeCircArc3d()
@@ -167,13 +159,7 @@ OdGePoint3d OdGeCircArc3d::evalPoint(double param) const
 
 OdGePoint3d OdGeCircArc3d::evalPoint(double param, int numDeriv, OdGeVector3dArray& derivatives) const
 {
-  const OdGeVector3d y = m_normal.crossProduct(m_refVec);
-  derivatives.resize(numDeriv > 0 ? numDeriv : 0);
-  for (int k = 1; k <= numDeriv; ++k)
-  {
-    const double a = param + k * OdGeMath::kHalfPi;
-    derivatives[k - 1] = (m_refVec * std::cos(a) + y * std::sin(a)) * m_radius;
-  }
+  OdGeCurveT::arcDerivatives(m_refVec, m_normal.crossProduct(m_refVec), m_radius, param, numDeriv, derivatives);
   return evalPoint(param);
 }
 

@@ -5,6 +5,7 @@
 #include "OdGeCircArc2d.h"
 #include "OdGeMatrix2d.h"
 #include "OdGeMathPrivate.h"
+#include "OdGeCurveT.h"
 #include "OdGeCurveNumeric.h"
 
 #include <cmath>
@@ -15,23 +16,8 @@ const OdGeLine2d OdGeLine2d::kYAxis(OdGePoint2d::kOrigin, OdGeVector2d::kYAxis);
 
 namespace
 {
-  double clampToRange(const OdGeInterval& range, double t)
-  {
-    if (range.isBoundedBelow() && t < range.lowerBound())
-      t = range.lowerBound();
-    if (range.isBoundedAbove() && t > range.upperBound())
-      t = range.upperBound();
-    return t;
-  }
-
-  bool paramInRange(const OdGeInterval& range, double t, double paramTol)
-  {
-    if (range.isBoundedBelow() && t < range.lowerBound() - paramTol)
-      return false;
-    if (range.isBoundedAbove() && t > range.upperBound() + paramTol)
-      return false;
-    return true;
-  }
+  using OdGeCurveT::clampToRange;
+  using OdGeCurveT::paramInRange;
 }
 
 // ----------------------------------------------------------------- OdGeCurve2d
@@ -105,26 +91,17 @@ bool OdGeCurve2d::isOn(const OdGePoint2d& point, const OdGeTol& tol) const
 
 bool OdGeCurve2d::hasStartPoint(OdGePoint2d& startPoint) const
 {
-  const OdGeInterval range = interval();
-  if (!range.isBoundedBelow())
-    return false;
-  startPoint = evalPoint(range.lowerBound());
-  return true;
+  return OdGeCurveT::boundPoint(*this, startPoint, false);
 }
 
 bool OdGeCurve2d::hasEndPoint(OdGePoint2d& endPoint) const
 {
-  const OdGeInterval range = interval();
-  if (!range.isBoundedAbove())
-    return false;
-  endPoint = evalPoint(range.upperBound());
-  return true;
+  return OdGeCurveT::boundPoint(*this, endPoint, true);
 }
 
 bool OdGeCurve2d::isClosed(const OdGeTol& tol) const
 {
-  OdGePoint2d s, e;
-  return hasStartPoint(s) && hasEndPoint(e) && s.isEqualTo(e, tol);
+  return OdGeCurveT::closed<OdGePoint2d>(*this, tol);
 }
 
 double OdGeCurve2d::length(double fromParam, double toParam, double) const
@@ -218,18 +195,13 @@ bool OdGeLinearEnt2d::isColinearTo(const OdGeLinearEnt2d& line, const OdGeTol& t
 
 OdGePoint2d OdGeLinearEnt2d::evalPoint(double param, int numDeriv, OdGeVector2dArray& derivatives) const
 {
-  derivatives.resize(numDeriv > 0 ? numDeriv : 0);
-  for (int i = 0; i < numDeriv; ++i)
-    derivatives[i] = (i == 0) ? m_vector : OdGeVector2d::kIdentity;
+  OdGeCurveT::lineDerivatives(m_vector, numDeriv, derivatives);
   return evalPoint(param);
 }
 
 double OdGeLinearEnt2d::paramOf(const OdGePoint2d& point, const OdGeTol&) const
 {
-  const double len2 = m_vector.lengthSqrd();
-  if (len2 <= 0.0)
-    return clampToRange(interval(), 0.0);
-  return clampToRange(interval(), (point - m_point).dotProduct(m_vector) / len2);
+  return OdGeCurveT::lineParamOf(interval(), m_point, m_vector, point);
 }
 
 OdGePoint2d OdGeLinearEnt2d::closestPointTo(const OdGePoint2d& point, const OdGeTol& tol) const
@@ -432,13 +404,7 @@ OdGePoint2d OdGeCircArc2d::evalPoint(double param) const
 
 OdGePoint2d OdGeCircArc2d::evalPoint(double param, int numDeriv, OdGeVector2dArray& derivatives) const
 {
-  const OdGeVector2d y = perp();
-  derivatives.resize(numDeriv > 0 ? numDeriv : 0);
-  for (int k = 1; k <= numDeriv; ++k)
-  {
-    const double a = param + k * OdGeMath::kHalfPi;
-    derivatives[k - 1] = (m_refVec * std::cos(a) + y * std::sin(a)) * m_radius;
-  }
+  OdGeCurveT::arcDerivatives(m_refVec, perp(), m_radius, param, numDeriv, derivatives);
   return evalPoint(param);
 }
 
@@ -448,10 +414,8 @@ double OdGeCircArc2d::paramOf(const OdGePoint2d& point, const OdGeTol&) const
   const double px = w.dotProduct(m_refVec), py = w.dotProduct(perp());
   if (px == 0.0 && py == 0.0)
     return m_startAng;
-  const double t = m_startAng + OdGeMath::normalizeAngle(std::atan2(py, px) - m_startAng);
-  if (t <= m_endAng)
-    return t;
-  return evalPoint(m_startAng).distanceTo(point) <= evalPoint(m_endAng).distanceTo(point) ? m_startAng : m_endAng;
+  return OdGeCurveT::closestAngle(std::atan2(py, px), m_startAng, m_endAng,
+    [this](double t) { return evalPoint(t); }, point);
 }
 
 OdGePoint2d OdGeCircArc2d::closestPointTo(const OdGePoint2d& point, const OdGeTol& tol) const

@@ -1,4 +1,5 @@
 #include "OdGeCurve3d.h"
+#include "OdGeCurveT.h"
 #include "OdGeMathPrivate.h"
 #include "OdGeCurveNumeric.h"
 #include "OdGeSpaceTraits.h"
@@ -102,26 +103,17 @@ bool OdGeCurve3d::isOn(double param, const OdGeTol&) const
 
 bool OdGeCurve3d::hasStartPoint(OdGePoint3d& startPoint) const
 {
-  const OdGeInterval range = interval();
-  if (!range.isBoundedBelow())
-    return false;
-  startPoint = evalPoint(range.lowerBound());
-  return true;
+  return OdGeCurveT::boundPoint(*this, startPoint, false);
 }
 
 bool OdGeCurve3d::hasEndPoint(OdGePoint3d& endPoint) const
 {
-  const OdGeInterval range = interval();
-  if (!range.isBoundedAbove())
-    return false;
-  endPoint = evalPoint(range.upperBound());
-  return true;
+  return OdGeCurveT::boundPoint(*this, endPoint, true);
 }
 
 bool OdGeCurve3d::isClosed(const OdGeTol& tol) const
 {
-  OdGePoint3d s, e;
-  return hasStartPoint(s) && hasEndPoint(e) && s.isEqualTo(e, tol);
+  return OdGeCurveT::closed<OdGePoint3d>(*this, tol);
 }
 
 bool OdGeCurve3d::isPeriodic(double&) const

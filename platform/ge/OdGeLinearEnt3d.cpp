@@ -5,6 +5,7 @@
 #include "OdGePlane.h"
 #include "OdGeMatrix3d.h"
 #include "OdGeMathPrivate.h"
+#include "OdGeCurveT.h"
 
 #include <cmath>
 
@@ -14,25 +15,8 @@ const OdGeLine3d OdGeLine3d::kZAxis(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis);
 
 namespace
 {
-  // The parameter lies in the interval, widened by the point tolerance
-  // converted to parameter units.
-  bool paramInRange(const OdGeInterval& range, double t, double paramTol)
-  {
-    if (range.isBoundedBelow() && t < range.lowerBound() - paramTol)
-      return false;
-    if (range.isBoundedAbove() && t > range.upperBound() + paramTol)
-      return false;
-    return true;
-  }
-
-  double clampToRange(const OdGeInterval& range, double t)
-  {
-    if (range.isBoundedBelow() && t < range.lowerBound())
-      t = range.lowerBound();
-    if (range.isBoundedAbove() && t > range.upperBound())
-      t = range.upperBound();
-    return t;
-  }
+  using OdGeCurveT::clampToRange;
+  using OdGeCurveT::paramInRange;
 }
 
 // ------------------------------------------------------------- OdGeLinearEnt3d
@@ -123,18 +107,13 @@ bool OdGeLinearEnt3d::isOn(const OdGePlane& plane, const OdGeTol& tol) const
 
 OdGePoint3d OdGeLinearEnt3d::evalPoint(double param, int numDeriv, OdGeVector3dArray& derivatives) const
 {
-  derivatives.resize(numDeriv > 0 ? numDeriv : 0);
-  for (int i = 0; i < numDeriv; ++i)
-    derivatives[i] = (i == 0) ? m_vector : OdGeVector3d::kIdentity;
+  OdGeCurveT::lineDerivatives(m_vector, numDeriv, derivatives);
   return evalPoint(param);
 }
 
 double OdGeLinearEnt3d::paramOf(const OdGePoint3d& point, const OdGeTol&) const
 {
-  const double len2 = m_vector.lengthSqrd();
-  if (len2 <= 0.0)
-    return clampToRange(interval(), 0.0);
-  return clampToRange(interval(), (point - m_point).dotProduct(m_vector) / len2);
+  return OdGeCurveT::lineParamOf(interval(), m_point, m_vector, point);
 }
 
 OdGePoint3d OdGeLinearEnt3d::closestPointTo(const OdGePoint3d& point, const OdGeTol& tol) const
