@@ -63,6 +63,29 @@ TEST(OdGeExtents3d, RangeTests)
   EXPECT_TRUE(box.isEqualTo(OdGeExtents3d(OdGePoint3d(0, 0, 1.e-11), OdGePoint3d(10, 10, 10))));
 }
 
+// A point with a coordinate that is not a number lies in no box, in the plane
+// as in space.
+TEST(OdGeExtents3d, APointThatIsNotANumberIsInNoBox)
+{
+  const double nan = std::nan("");
+  const OdGeExtents3d box(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 10));
+  const OdGeExtents2d flat(OdGePoint2d(0, 0), OdGePoint2d(10, 10));
+  for (int axis = 0; axis < 3; ++axis)
+  {
+    OdGePoint3d p(5, 5, 5);
+    p[unsigned(axis)] = nan;
+    EXPECT_FALSE(box.contains(p)) << axis;
+    EXPECT_FALSE(box.isWithinRange(p)) << axis;
+    if (axis < 2)
+    {
+      OdGePoint2d q(5, 5);
+      q[unsigned(axis)] = nan;
+      EXPECT_FALSE(flat.contains(q)) << axis;
+      EXPECT_FALSE(flat.isWithinRange(q)) << axis;
+    }
+  }
+}
+
 TEST(OdGeExtents3d, IntersectWithReportsOverlapKind)
 {
   const OdGeExtents3d a(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 10));
