@@ -21,6 +21,7 @@
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
 #include "kvnCloneIntoOtherDrawing.h"
+#include "kvnSiteTRIfcCopy.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAdaptor_Curve.hxx>
@@ -600,12 +601,8 @@ OdResult kvnDbBuilding::subErase(bool erasing)
 
 OdDbObjectPtr kvnDbBuilding::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  OdDbObjectPtr clone = kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary);
-  // A copy inside one drawing is a new IFC object.
-  kvnDbBuilding* copy = clone.isNull() ? nullptr : kvnDbBuilding::cast(clone.get());
-  if (copy)
-    copy->m_ifcData->guid = kvnDbBuildingIfcData().guid;
-  return clone;
+  return kvnDeepCloneAsNewIfcObject(kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary),
+                                    &kvnDbBuilding::m_ifcData);
 }
 
 OdDbObjectPtr kvnDbBuilding::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const

@@ -18,6 +18,7 @@
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnSiteRecordFields.h"
+#include "kvnSiteTRRecordIn.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -191,33 +192,28 @@ OdResult kvnDbBuilding::dwgInFields(OdDbDwgFiler* filer)
   assertWriteEnabled();
   if (kvnUseFrozenReader(filer))
     return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
   Record record;
-  const OdResult res = kvnDwgInVersionedRecord(filer, kRecordVersion, 6, record,
-                                               [&](OdInt32 version) { return readRecord(filer, version, record); });
-  if (res != eOk)
-    return res;
-  refreshSplinePrevParams();
-  takeRecord(record, true);
-  return eOk;
+  return kvnDwgInBaseThenRecord(
+    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&] {
+      return kvnDwgInVersionedRecord(filer, kRecordVersion, 6, record,
+                                     [&](OdInt32 version) { return readRecord(filer, version, record); });
+    },
+    [&] {
+      refreshSplinePrevParams();
+      takeRecord(record, true);
+    });
 }
 
 OdResult kvnDbBuilding::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  const OdInt32 version = filer->rdInt32();
-  if (version < 1 || version > kRecordVersion)
-    return eInvalidFileVersion;
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
   Record record;
-  const OdResult res = readRecord(filer, version, record);
-  if (res != eOk)
-    return res;
-  refreshSplinePrevParams();
-  takeRecord(record, false);
-  buildCutShape();
-  return eOk;
+  return kvnDwgInFrozenRecord(
+    filer, kRecordVersion, [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](OdInt32 version) { return readRecord(filer, version, record); },
+    [&] {
+      refreshSplinePrevParams();
+      takeRecord(record, false);
+      buildCutShape();
+    });
 }

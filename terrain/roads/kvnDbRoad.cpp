@@ -1,6 +1,7 @@
 #include "kvnDbRoad.h"
 #include "kvnRoadBuildCounter.h"
 #include "kvnCloneIntoOtherDrawing.h"
+#include "kvnSiteTRIfcCopy.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -12,6 +13,7 @@
 #include "kvnNurbsData.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnSiteRecordFields.h"
+#include "kvnSiteTRRecordIn.h"
 #include "kvnTerrainPages.h"
 
 #include <QObject>
@@ -223,37 +225,30 @@ OdResult kvnDbRoad::dwgInFields(OdDbDwgFiler* filer)
   assertWriteEnabled();
   if (kvnUseFrozenReader(filer))
     return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  const OdInt32 version = filer->rdInt32();
-  if (version < 1 || version > kRecordVersion)
-    return eInvalidFileVersion;
   Record record;
-  const OdResult res = readRecord(filer, version, false, record);
-  if (res != eOk)
-    return res;
-  takeRecord(record, true);
-  return eOk;
+  return kvnDwgInBaseThenRecord(
+    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&] {
+      const OdInt32 version = filer->rdInt32();
+      if (version < 1 || version > kRecordVersion)
+        return eInvalidFileVersion;
+      return readRecord(filer, version, false, record);
+    },
+    [&] { takeRecord(record, true); });
 }
 
 OdResult kvnDbRoad::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  const OdInt32 version = filer->rdInt32();
-  // The frozen layout ends with version 5; later ones were never written in it.
-  if (version < 1 || version > 5)
-    return eInvalidFileVersion;
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  // Before the road's own fields: a spline that is no curve throws here.
-  refreshSplinePrevParams();
   Record record;
-  const OdResult res = readRecord(filer, version, true, record);
-  if (res != eOk)
-    return res;
-  takeRecord(record, false);
-  return eOk;
+  // The frozen layout ends with version 5; later ones were never written in it.
+  return kvnDwgInFrozenRecord(
+    filer, 5, [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](OdInt32 version) {
+      // Before the road's own fields: a spline that is no curve throws here.
+      refreshSplinePrevParams();
+      return readRecord(filer, version, true, record);
+    },
+    [&] { takeRecord(record, false); });
 }
 
 void kvnDbRoad::createSection(const ROAD_SECTION_TYPE& type, CRoadSectionManager& section)
@@ -466,10 +461,7 @@ bool kvnDbRoad::copyParametersFrom(OdDbEntity* entity)
 
 OdDbObjectPtr kvnDbRoad::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  OdDbObjectPtr clone = kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary);
-  if (kvnDbRoad* copy = clone.isNull() ? nullptr : kvnDbRoad::cast(clone.get()).get())
-    copy->m_ifcData->guid = kvnDbRoadIfcData().guid;
-  return clone;
+  return kvnDeepCloneAsNewIfcObject(kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary), &kvnDbRoad::m_ifcData);
 }
 
 OdDbObjectPtr kvnDbRoad::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const

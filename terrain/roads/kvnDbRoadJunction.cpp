@@ -5,6 +5,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnCloneIntoOtherDrawing.h"
+#include "kvnSiteTRIfcCopy.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
@@ -333,12 +334,7 @@ kvnSiteEntityIfcMembers::Texts kvnDbRoadJunction::ifcTexts() const
 
 OdDbObjectPtr kvnDbRoadJunction::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  OdDbObjectPtr clone = OdDbEntity::subDeepClone(idMap, owner, primary);
-  // A copy inside one drawing is a new IFC object.
-  kvnDbRoadJunction* copy = clone.isNull() ? nullptr : kvnDbRoadJunction::cast(clone.get());
-  if (copy)
-    copy->m_ifcData->guid = kvnDbRoadJunctionIfcData().guid;
-  return clone;
+  return kvnDeepCloneAsNewIfcObject(OdDbEntity::subDeepClone(idMap, owner, primary), &kvnDbRoadJunction::m_ifcData);
 }
 
 OdDbObjectPtr kvnDbRoadJunction::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const

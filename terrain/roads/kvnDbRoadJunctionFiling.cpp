@@ -10,6 +10,7 @@
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnSiteRecordFields.h"
+#include "kvnSiteTRRecordIn.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -105,31 +106,21 @@ OdResult kvnDbRoadJunction::dwgInFields(OdDbDwgFiler* filer)
   assertWriteEnabled();
   if (kvnUseFrozenReader(filer))
     return dwgInFields_20211018_1111(filer);
-  const OdResult base = OdDbEntity::dwgInFields(filer);
-  if (base != eOk)
-    return base;
   Record record;
-  const OdResult res = kvnDwgInVersionedRecord(filer, kRecordVersion, 6, record,
-                                               [&](OdInt32 version) { return readRecord(filer, version, record); });
-  if (res != eOk)
-    return res;
-  takeRecord(record, true);
-  return eOk;
+  return kvnDwgInBaseThenRecord(
+    [&] { return OdDbEntity::dwgInFields(filer); },
+    [&] {
+      return kvnDwgInVersionedRecord(filer, kRecordVersion, 6, record,
+                                     [&](OdInt32 version) { return readRecord(filer, version, record); });
+    },
+    [&] { takeRecord(record, true); });
 }
 
 OdResult kvnDbRoadJunction::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  const OdInt32 version = filer->rdInt32();
-  if (version < 1 || version > kRecordVersion)
-    return eInvalidFileVersion;
-  const OdResult base = OdDbEntity::dwgInFields(filer);
-  if (base != eOk)
-    return base;
   Record record;
-  const OdResult res = readRecord(filer, version, record);
-  if (res != eOk)
-    return res;
-  takeRecord(record, false);
-  return eOk;
+  return kvnDwgInFrozenRecord(
+    filer, kRecordVersion, [&] { return OdDbEntity::dwgInFields(filer); },
+    [&](OdInt32 version) { return readRecord(filer, version, record); }, [&] { takeRecord(record, false); });
 }

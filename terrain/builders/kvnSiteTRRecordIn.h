@@ -1,0 +1,36 @@
+#ifndef KVN_SITE_TR_RECORD_IN_H
+#define KVN_SITE_TR_RECORD_IN_H
+
+// How a site object's fields read in: its base entity's fields, then its own
+// record, taken only when both read whole.
+#include "OdDbFiler.h"
+#include "OdResult.h"
+
+// readBase() reads the base entity's fields, read() the record; take() takes
+// the record once both read. The first failure is returned, nothing taken.
+template <class ReadBase, class Read, class Take>
+OdResult kvnDwgInBaseThenRecord(ReadBase readBase, Read read, Take take)
+{
+  const OdResult base = readBase();
+  if (base != eOk)
+    return base;
+  const OdResult res = read();
+  if (res != eOk)
+    return res;
+  take();
+  return eOk;
+}
+
+// The frozen layout of drawings without the format stamp: the Int32 version
+// (1 to newest) before the base's fields, then the record as read(version)
+// reads it. A version out of range is refused before anything else is read.
+template <class ReadBase, class Read, class Take>
+OdResult kvnDwgInFrozenRecord(OdDbDwgFiler* filer, OdInt32 newest, ReadBase readBase, Read read, Take take)
+{
+  const OdInt32 version = filer->rdInt32();
+  if (version < 1 || version > newest)
+    return eInvalidFileVersion;
+  return kvnDwgInBaseThenRecord(readBase, [&] { return read(version); }, take);
+}
+
+#endif
