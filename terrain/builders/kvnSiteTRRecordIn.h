@@ -5,6 +5,7 @@
 // record, taken only when both read whole.
 #include "OdDbFiler.h"
 #include "OdResult.h"
+#include "kvnSiteScaffold.h"
 
 // readBase() reads the base entity's fields, read() the record; take() takes
 // the record once both read. The first failure is returned, nothing taken.
@@ -31,6 +32,37 @@ OdResult kvnDwgInFrozenRecord(OdDbDwgFiler* filer, OdInt32 newest, ReadBase read
   if (version < 1 || version > newest)
     return eInvalidFileVersion;
   return kvnDwgInBaseThenRecord(readBase, [&] { return read(version); }, take);
+}
+
+// A site object whose record read(filer, version, record) reads and
+// take(record, withIfc) takes, its IFC identity filed from version ifcSince
+// in the current layout: the base's fields (readBase()), the Int32 version (1
+// to newest), the record and the IFC identity, all taken once all read.
+template <class Entity, class Record, class ReadBase>
+OdResult kvnDwgInRecordOf(Entity& entity, OdDbDwgFiler* filer, OdInt32 newest, OdInt32 ifcSince, ReadBase readBase,
+                          OdResult (Entity::*read)(OdDbDwgFiler*, OdInt32, Record&) const,
+                          void (Entity::*take)(Record&, bool))
+{
+  Record record;
+  return kvnDwgInBaseThenRecord(
+    readBase,
+    [&] {
+      return kvnDwgInVersionedRecord(filer, newest, ifcSince, record,
+                                     [&](OdInt32 version) { return (entity.*read)(filer, version, record); });
+    },
+    [&] { (entity.*take)(record, true); });
+}
+
+// The same entity in the frozen layout, which files no IFC identity.
+template <class Entity, class Record, class ReadBase>
+OdResult kvnDwgInFrozenRecordOf(Entity& entity, OdDbDwgFiler* filer, OdInt32 newest, ReadBase readBase,
+                                OdResult (Entity::*read)(OdDbDwgFiler*, OdInt32, Record&) const,
+                                void (Entity::*take)(Record&, bool))
+{
+  Record record;
+  return kvnDwgInFrozenRecord(
+    filer, newest, readBase, [&](OdInt32 version) { return (entity.*read)(filer, version, record); },
+    [&] { (entity.*take)(record, false); });
 }
 
 #endif

@@ -168,6 +168,7 @@ OdResult kvnDbBuilding::readRecord(OdDbDwgFiler* filer, OdInt32 version, Record&
 
 void kvnDbBuilding::takeRecord(Record& r, bool withIfc)
 {
+  refreshSplinePrevParams();
   m_params = r.params;
   m_meshManager = r.meshes;
   if (!r.roof.isNull())
@@ -192,28 +193,16 @@ OdResult kvnDbBuilding::dwgInFields(OdDbDwgFiler* filer)
   assertWriteEnabled();
   if (kvnUseFrozenReader(filer))
     return dwgInFields_20211018_1111(filer);
-  Record record;
-  return kvnDwgInBaseThenRecord(
-    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
-    [&] {
-      return kvnDwgInVersionedRecord(filer, kRecordVersion, 6, record,
-                                     [&](OdInt32 version) { return readRecord(filer, version, record); });
-    },
-    [&] {
-      refreshSplinePrevParams();
-      takeRecord(record, true);
-    });
+  return kvnDwgInRecordOf(*this, filer, kRecordVersion, 6, [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+                          &kvnDbBuilding::readRecord, &kvnDbBuilding::takeRecord);
 }
 
 OdResult kvnDbBuilding::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  Record record;
-  return kvnDwgInFrozenRecord(
-    filer, kRecordVersion, [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
-    [&](OdInt32 version) { return readRecord(filer, version, record); },
-    [&] {
-      refreshSplinePrevParams();
-      takeRecord(record, false);
-      buildCutShape();
-    });
+  const OdResult res = kvnDwgInFrozenRecordOf(*this, filer, kRecordVersion,
+                                              [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+                                              &kvnDbBuilding::readRecord, &kvnDbBuilding::takeRecord);
+  if (res == eOk)
+    buildCutShape();
+  return res;
 }

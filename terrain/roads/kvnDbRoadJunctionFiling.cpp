@@ -106,21 +106,13 @@ OdResult kvnDbRoadJunction::dwgInFields(OdDbDwgFiler* filer)
   assertWriteEnabled();
   if (kvnUseFrozenReader(filer))
     return dwgInFields_20211018_1111(filer);
-  Record record;
-  return kvnDwgInBaseThenRecord(
-    [&] { return OdDbEntity::dwgInFields(filer); },
-    [&] {
-      return kvnDwgInVersionedRecord(filer, kRecordVersion, 6, record,
-                                     [&](OdInt32 version) { return readRecord(filer, version, record); });
-    },
-    [&] { takeRecord(record, true); });
+  return kvnDwgInRecordOf(*this, filer, kRecordVersion, 6, [&] { return OdDbEntity::dwgInFields(filer); },
+                          &kvnDbRoadJunction::readRecord, &kvnDbRoadJunction::takeRecord);
 }
 
 OdResult kvnDbRoadJunction::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  Record record;
-  return kvnDwgInFrozenRecord(
-    filer, kRecordVersion, [&] { return OdDbEntity::dwgInFields(filer); },
-    [&](OdInt32 version) { return readRecord(filer, version, record); }, [&] { takeRecord(record, false); });
+  return kvnDwgInFrozenRecordOf(*this, filer, kRecordVersion, [&] { return OdDbEntity::dwgInFields(filer); },
+                                &kvnDbRoadJunction::readRecord, &kvnDbRoadJunction::takeRecord);
 }
