@@ -13,6 +13,7 @@
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnSiteTRCurveLength.h"
 #include "kvnSiteTRTerrainEdge.h"
 
 #include "IkvnConsole.h"
@@ -68,19 +69,7 @@ bool lengthTo(const opencascade::handle<Geom_BSplineCurve>& curve, double u, dou
 
 bool paramAt(const opencascade::handle<Geom_BSplineCurve>& curve, double length, double& u)
 {
-  try
-  {
-    GeomAdaptor_Curve adaptor(curve);
-    GCPnts_AbscissaPoint point(adaptor, length, curve->FirstParameter());
-    if (!point.IsDone())
-      return false;
-    u = point.Parameter();
-    return true;
-  }
-  catch (const Standard_Failure&)
-  {
-    return false;
-  }
+  return kvnParameterAtLength(GeomAdaptor_Curve(curve), length, u);
 }
 
 double tangentAngle(const opencascade::handle<Geom_BSplineCurve>& curve, double u, gp_Pnt& point)
