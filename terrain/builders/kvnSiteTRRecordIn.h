@@ -7,6 +7,22 @@
 #include "OdResult.h"
 #include "kvnSiteScaffold.h"
 
+// A record's mesh cache, its meshes in the filer's drawing: false when it
+// does not read.
+inline bool kvnDwgInMeshCache(OdDbDwgFiler* filer, CEntityMeshManager& meshes)
+{
+  meshes.SetDataBase(filer->database());
+  return meshes.dwgInFields(filer);
+}
+
+// The mesh cache, then the material manager as kvnDwgOutMaterialManager
+// filed it: false when either does not read.
+inline bool kvnDwgInMeshesAndMaterials(OdDbDwgFiler* filer, CEntityMeshManager& meshes,
+                                       std::shared_ptr<kvnOCMaterialManager>& materials)
+{
+  return kvnDwgInMeshCache(filer, meshes) && kvnDwgInMaterialManager(filer, materials);
+}
+
 // readBase() reads the base entity's fields, read() the record; take() takes
 // the record once both read. The first failure is returned, nothing taken.
 template <class ReadBase, class Read, class Take>

@@ -113,8 +113,7 @@ OdResult kvnDbBuilding::readRecord(OdDbDwgFiler* filer, OdInt32 version, Record&
     for (OdInt16 i = 0; i < flags; ++i)
       r.params.PillarFlags.append(filer->rdDouble() != 0.0);
   }
-  r.meshes.SetDataBase(filer->database());
-  if (!r.meshes.dwgInFields(filer))
+  if (!kvnDwgInMeshCache(filer, r.meshes))
     return eInvalidInput;
   if (filer->rdBool())
   {

@@ -141,10 +141,7 @@ OdResult kvnDbRoad::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy
     return eInvalidInput;
   if (!r.profile.dwgInFields(filer))
     return eInvalidInput;
-  r.meshes.SetDataBase(filer->database());
-  if (!r.meshes.dwgInFields(filer))
-    return eInvalidInput;
-  if (!kvnDwgInMaterialManager(filer, r.materials))
+  if (!kvnDwgInMeshesAndMaterials(filer, r.meshes, r.materials))
     return eInvalidInput;
   const OdInt16 count = filer->rdInt16();
   if (count < 0 || OdUInt64(count) * 9 > filer->bytesLeft())

@@ -72,10 +72,7 @@ OdResult kvnDbRoadJunction::readRecord(OdDbDwgFiler* filer, OdInt32 version, Rec
   r.transform.setCoordSystem(origin, x, y, z);
   if (!r.perimeter.dwgInFields(filer))
     return eInvalidInput;
-  r.meshes.SetDataBase(filer->database());
-  if (!r.meshes.dwgInFields(filer))
-    return eInvalidInput;
-  if (!kvnDwgInMaterialManager(filer, r.materials))
+  if (!kvnDwgInMeshesAndMaterials(filer, r.meshes, r.materials))
     return eInvalidInput;
   if (version >= 2)
   {
