@@ -47,28 +47,18 @@ kvnDbRoad::kvnDbRoad() : m_ifcData(std::make_shared<kvnDbRoadIfcData>())
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbRoad::createMaterialManager(OdDbDatabase* pDb)
 {
-  struct Slot
-  {
-    const char* name;
-    const char* category;
-    const char* material;
+  const std::vector<kvnMaterialSlotDefault> defaults = {
+    {QStringLiteral("Asphalt"), QObject::tr("Asphalt"), QStringLiteral("Asphalt"), QStringLiteral("Road")},
+    {QStringLiteral("Footpath"), QObject::tr("Footpath"), QStringLiteral("Paving1"), QStringLiteral("Road")},
+    {QStringLiteral("Gutter"), QObject::tr("Gutter"), QStringLiteral("Ground Cover9"), QStringLiteral("Generic/Site")},
+    {QStringLiteral("Wall"), QObject::tr("Wall"),
+     QStringLiteral("Concrete10"), QStringLiteral("SwimmingPool/Fundation")},
+    {QStringLiteral("Slope"), QObject::tr("Slope"), QStringLiteral("Ground Cover5"), QStringLiteral("Generic/Site")},
+    {QStringLiteral("Rural"), QObject::tr("Rural"), QStringLiteral("Ground Cover9"), QStringLiteral("Generic/Site")},
+    {QStringLiteral("Shoulder"), QObject::tr("Shoulder"),
+     QStringLiteral("Grass4"), QStringLiteral("Generic/Vegetation")},
   };
-  static const Slot kSlots[] = {
-    {"Asphalt", "Road", "Asphalt"},
-    {"Footpath", "Road", "Paving1"},
-    {"Gutter", "Generic/Site", "Ground Cover9"},
-    {"Wall", "SwimmingPool/Fundation", "Concrete10"},
-    {"Slope", "Generic/Site", "Ground Cover5"},
-    {"Rural", "Generic/Site", "Ground Cover9"},
-    {"Shoulder", "Generic/Vegetation", "Grass4"},
-  };
-  std::shared_ptr<kvnOCMaterialManager> manager = std::make_shared<kvnOCMaterialManager>();
-  manager->setIniSectionName(getIniSectionName());
-  for (int i = 0; i < int(sizeof(kSlots) / sizeof(kSlots[0])); ++i)
-    manager->addMaterialNameEx(pDb, i, OdString(kSlots[i].name),
-      kvnTerrainTr(QObject::tr(kSlots[i].name)), QString::fromLatin1(kSlots[i].material),
-      QString::fromLatin1(kSlots[i].category), OdDbObjectId());
-  return manager;
+  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(), defaults);
 }
 
 void kvnDbRoad::updatePolyMesh(int slot)
@@ -458,7 +448,8 @@ bool kvnDbRoad::copyParametersFrom(OdDbEntity* entity)
 
 OdDbObjectPtr kvnDbRoad::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  return kvnDeepCloneAsNewIfcObject(kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary), &kvnDbRoad::m_ifcData);
+  return kvnDeepCloneAsNewIfcObject(kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary),
+                                    &kvnDbRoad::m_ifcData);
 }
 
 OdDbObjectPtr kvnDbRoad::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
