@@ -22,7 +22,7 @@
 #include "OdRxClass.h"
 #include "kvnCloneIntoOtherDrawing.h"
 #include "kvnSiteTRCurveLength.h"
-#include "kvnSiteTRIfcCopy.h"
+#include "kvnSiteTRCopies.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAdaptor_Curve.hxx>
@@ -593,9 +593,7 @@ OdDbObjectPtr kvnDbBuilding::subWblockClone(OdDbIdMapping& idMap, OdDbObject* ow
 {
   OdDbObjectPtr copy;
   if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbBuilding& c) {
-        c.m_meshManager.SetDataBase(c.database());
-        if (c.m_materialManager)
-          c.m_materialManager->remapMaterialIds(idMap, primary);
+        kvnCopyMeshesAndMaterials(c, idMap, primary);
         c.wblockClonePlacedObjects(idMap, primary);
         }))
     return OdDbEntity::subWblockClone(idMap, owner, primary);

@@ -1,7 +1,7 @@
 #include "kvnDbRoad.h"
 #include "kvnRoadBuildCounter.h"
 #include "kvnCloneIntoOtherDrawing.h"
-#include "kvnSiteTRIfcCopy.h"
+#include "kvnSiteTRCopies.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -455,11 +455,8 @@ OdDbObjectPtr kvnDbRoad::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, b
 OdDbObjectPtr kvnDbRoad::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
   OdDbObjectPtr copy;
-  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbRoad& c) {
-        c.m_meshManager.SetDataBase(c.database());
-        if (c.m_materialManager)
-          c.m_materialManager->remapMaterialIds(idMap, primary);
-      }))
+  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy,
+                                [&](kvnDbRoad& c) { kvnCopyMeshesAndMaterials(c, idMap, primary); }))
     return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
   return copy;
 }
