@@ -34,6 +34,14 @@ CRoadSectionBlockPtr presetBlock(const QString& name, OdInt32 slot)
   return block;
 }
 
+// A block of kind T on each side of the road way, named for its side.
+template <class T>
+void addBothSides(CRoadSectionManager& section, const QString& right, const QString& left, OdInt32 slot)
+{
+  section.addRightBlock(presetBlock<T>(right, slot));
+  section.addLeftBlock(presetBlock<T>(left, slot));
+}
+
 } // namespace
 
 kvnDbRoad::kvnDbRoad() : m_ifcData(std::make_shared<kvnDbRoadIfcData>())
@@ -248,26 +256,19 @@ void kvnDbRoad::createSection(const ROAD_SECTION_TYPE& type, CRoadSectionManager
   switch (type)
   {
   case ROAD_SECTION_ROAD:
-    section.addRightBlock(presetBlock<CSideSlope_SectionBlock>(QObject::tr("Right SideSlope"), 4));
-    section.addLeftBlock(presetBlock<CSideSlope_SectionBlock>(QObject::tr("Left SideSlope"), 4));
+    addBothSides<CSideSlope_SectionBlock>(section, QObject::tr("Right SideSlope"), QObject::tr("Left SideSlope"), 4);
     break;
   case ROAD_SECTION_RAMP:
-    section.addRightBlock(presetBlock<CFootPath_SectionBlock>(QObject::tr("Right FootPath"), 1));
-    section.addRightBlock(presetBlock<CWall_SectionBlock>(QObject::tr("Right Wall"), 3));
-    section.addLeftBlock(presetBlock<CFootPath_SectionBlock>(QObject::tr("Left FootPath"), 1));
-    section.addLeftBlock(presetBlock<CWall_SectionBlock>(QObject::tr("Left Wall"), 3));
+    addBothSides<CFootPath_SectionBlock>(section, QObject::tr("Right FootPath"), QObject::tr("Left FootPath"), 1);
+    addBothSides<CWall_SectionBlock>(section, QObject::tr("Right Wall"), QObject::tr("Left Wall"), 3);
     break;
   case ROAD_SECTION_RURAL:
-    section.addRightBlock(presetBlock<CShoulder_SectionBlock>(QObject::tr("Right Shoulder"), 6));
-    section.addRightBlock(presetBlock<CSideSlope_SectionBlock>(QObject::tr("Right SideSlope"), 4));
-    section.addLeftBlock(presetBlock<CShoulder_SectionBlock>(QObject::tr("Left Shoulder"), 6));
-    section.addLeftBlock(presetBlock<CSideSlope_SectionBlock>(QObject::tr("Left SideSlope"), 4));
+    addBothSides<CShoulder_SectionBlock>(section, QObject::tr("Right Shoulder"), QObject::tr("Left Shoulder"), 6);
+    addBothSides<CSideSlope_SectionBlock>(section, QObject::tr("Right SideSlope"), QObject::tr("Left SideSlope"), 4);
     break;
   default:
-    section.addRightBlock(presetBlock<CFootPath_SectionBlock>(QObject::tr("Right FootPath"), 1));
-    section.addRightBlock(presetBlock<CSideSlope_SectionBlock>(QObject::tr("Right SideSlope"), 4));
-    section.addLeftBlock(presetBlock<CFootPath_SectionBlock>(QObject::tr("Left FootPath"), 1));
-    section.addLeftBlock(presetBlock<CSideSlope_SectionBlock>(QObject::tr("Left SideSlope"), 4));
+    addBothSides<CFootPath_SectionBlock>(section, QObject::tr("Right FootPath"), QObject::tr("Left FootPath"), 1);
+    addBothSides<CSideSlope_SectionBlock>(section, QObject::tr("Right SideSlope"), QObject::tr("Left SideSlope"), 4);
     break;
   }
 }
