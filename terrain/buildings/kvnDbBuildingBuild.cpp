@@ -18,6 +18,7 @@
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
 #include "kvnProfileSweeps.h"
+#include "kvnSiteMaterialsStart.h"
 #include "kvnSiteTRTerrainEdge.h"
 #include "kvnTerrainPages.h"
 #include "kvnTextureSpace.h"
@@ -851,17 +852,11 @@ void kvnDbBuilding::BuildBuilding(bool applyCuttingShapes, bool recalculatePlace
   while (int(m_params.PillarFlags.size()) < points)
     m_params.PillarFlags.append(true);
   OdDbDatabase* pDb = database();
+  kvnStartSiteMaterials(*this, QStringLiteral("Building"));
   QElapsedTimer timer;
-  timer.start();
-  if (!m_materialManager)
-  {
-    m_materialManager = createMaterialManager(pDb);
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-    logElapsed(QStringLiteral("Building Material"), int(timer.elapsed()));
-  }
   {
     kvnRenderSessionsSuspended sessions;
-    timer.restart();
+    timer.start();
     // The outline did change, whatever the geometry makes of it.
     decideTerrainRebuild();
     BuildResult result;
