@@ -22,6 +22,7 @@
 #include "OdRxClass.h"
 #include "kvnCloneIntoOtherDrawing.h"
 #include "kvnSiteTRCurveLength.h"
+#include "kvnSiteTRDictionary.h"
 #include "kvnSiteTRCopies.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
@@ -508,13 +509,7 @@ void kvnDbBuilding::clearPatioEntitiesList()
 
 namespace {
 
-struct DictionaryLength
-{
-  const char* key;
-  double SBuildingParameters::*field;
-};
-
-const DictionaryLength kDictionaryDoubles[] = {
+const kvnDictionaryLength<SBuildingParameters> kDictionaryDoubles[] = {
   {"Elevation", &SBuildingParameters::Elevation},
   {"RoofHeight", &SBuildingParameters::RoofHeight},
   {"RoofTickness", &SBuildingParameters::RoofTickness},
@@ -535,8 +530,7 @@ const QMap<QString, QVariant>& kvnDbBuilding::getParametersDictionary() const
   m_parametersCache.clear();
   m_parametersCache.insert(QStringLiteral("EntityType"), QStringLiteral("Building"));
   m_parametersCache.insert(QStringLiteral("RoofType"), int(m_params.RoofType));
-  for (const DictionaryLength& entry : kDictionaryDoubles)
-    m_parametersCache.insert(QString::fromLatin1(entry.key), m_params.*entry.field);
+  kvnPutDictionaryLengths(m_parametersCache, m_params, kDictionaryDoubles);
   return m_parametersCache;
 }
 
@@ -545,12 +539,7 @@ void kvnDbBuilding::setParametersByDictionary(const QMap<QString, QVariant>& val
   assertWriteEnabled();
   if (values.contains(QStringLiteral("RoofType")))
     m_params.RoofType = values.value(QStringLiteral("RoofType")).toInt() == Plane ? Plane : Pitches;
-  for (const DictionaryLength& entry : kDictionaryDoubles)
-  {
-    const QString key = QString::fromLatin1(entry.key);
-    if (values.contains(key))
-      m_params.*entry.field = values.value(key).toDouble();
-  }
+  kvnTakeDictionaryLengths(values, m_params, kDictionaryDoubles);
   const SBuildingParameters stored = m_params;
   setParams(stored, false);
 }
