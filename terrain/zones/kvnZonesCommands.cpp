@@ -1,5 +1,5 @@
 #include "kvnTerrainCommandSupport.h"
-#include "kvnSiteTRNewEntity.h"
+#include "kvnSiteTRCommandRun.h"
 #include "kvnZonesCommands.h"
 #include "kvnSiteCurveCheck.h"
 
