@@ -115,16 +115,7 @@ bool OdDbXmlPropBuilding::setPropertyValue(const OdString& name, const OdString&
       return true;
     }
   }
-  if (!building->isWriteEnabled())
-    building->upgradeOpen();
-  int slot = -1;
-  kvnMaterialUICollector* materials = building->getMaterialUICollecorForWrite();
-  if (materials && materials->setMaterialTabProperty(db, name, value, slot))
-  {
-    building->updatePolyMesh(slot);
-    return true;
-  }
-  return false;
+  return applyMaterialEdit(*building, db, name, value, [&](int slot) { building->updatePolyMesh(slot); });
 }
 
 bool OdDbXmlPropBuilding::getPropertyPossibleValues(const OdString& name, OdStringArray& values, OdStringArray&) const
@@ -167,27 +158,10 @@ bool OdDbXmlPropBuilding::getPropertyValues(OdPropContext& root) const
                             building.get());
     break;
   case 1:
-    if (const kvnMaterialUICollector* materials =
-          static_cast<const kvnDbBuilding&>(*building).getMaterialUICollecorForRead())
-      materials->getMaterialTabProperties(root, true, true);
+    writeMaterialPage(static_cast<const kvnDbBuilding&>(*building), root);
     break;
   default:
     break;
   }
   return true;
-}
-
-OdPropBasePtr OdDbXmlPropBuildingRoof::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropBuildingRoof>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropBuildingMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropBuildingMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropBuildingBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropBuildingBillOfMaterial>::createObject());
 }

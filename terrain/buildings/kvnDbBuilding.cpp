@@ -21,6 +21,9 @@
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
 #include "kvnCloneIntoOtherDrawing.h"
+#include "kvnSiteTRCurveLength.h"
+#include "kvnSiteTRDictionary.h"
+#include "kvnSiteTRCopies.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAdaptor_Curve.hxx>
@@ -215,23 +218,6 @@ void kvnDbBuilding::deletePitchedRoof() { m_hatZone.release(); }
 
 namespace {
 
-// The parameter at arc length from the curve's start; false when it cannot be found.
-bool parameterAtLength(const GeomAdaptor_Curve& curve, double length, double& u)
-{
-  try
-  {
-    GCPnts_AbscissaPoint point(curve, length, curve.FirstParameter());
-    if (!point.IsDone())
-      return false;
-    u = point.Parameter();
-    return true;
-  }
-  catch (const Standard_Failure&)
-  {
-    return false;
-  }
-}
-
 double lengthTo(const GeomAdaptor_Curve& curve, double u)
 {
   try
@@ -262,10 +248,10 @@ void kvnDbBuilding::setEdge(const OdArray<buildingEdge>& edges, bool convert, bo
       {
         double u = 0.0;
         for (double* at : {&edge.StartParam, &edge.EndParam})
-          if (parameterAtLength(curve, *at, u))
+          if (kvnParameterAtLength(curve, *at, u))
             *at = u;
         for (double* span : {&edge.toLinearIn, &edge.toLinearOut, &edge.toTransactionIn, &edge.toTransactionOut})
-          if (parameterAtLength(curve, *span, u))
+          if (kvnParameterAtLength(curve, *span, u))
             *span = u - u0;
       }
     }
@@ -523,13 +509,7 @@ void kvnDbBuilding::clearPatioEntitiesList()
 
 namespace {
 
-struct DictionaryLength
-{
-  const char* key;
-  double SBuildingParameters::*field;
-};
-
-const DictionaryLength kDictionaryDoubles[] = {
+const kvnDictionaryLength<SBuildingParameters> kDictionaryDoubles[] = {
   {"Elevation", &SBuildingParameters::Elevation},
   {"RoofHeight", &SBuildingParameters::RoofHeight},
   {"RoofTickness", &SBuildingParameters::RoofTickness},
@@ -550,8 +530,7 @@ const QMap<QString, QVariant>& kvnDbBuilding::getParametersDictionary() const
   m_parametersCache.clear();
   m_parametersCache.insert(QStringLiteral("EntityType"), QStringLiteral("Building"));
   m_parametersCache.insert(QStringLiteral("RoofType"), int(m_params.RoofType));
-  for (const DictionaryLength& entry : kDictionaryDoubles)
-    m_parametersCache.insert(QString::fromLatin1(entry.key), m_params.*entry.field);
+  kvnPutDictionaryLengths(m_parametersCache, m_params, kDictionaryDoubles);
   return m_parametersCache;
 }
 
@@ -560,12 +539,7 @@ void kvnDbBuilding::setParametersByDictionary(const QMap<QString, QVariant>& val
   assertWriteEnabled();
   if (values.contains(QStringLiteral("RoofType")))
     m_params.RoofType = values.value(QStringLiteral("RoofType")).toInt() == Plane ? Plane : Pitches;
-  for (const DictionaryLength& entry : kDictionaryDoubles)
-  {
-    const QString key = QString::fromLatin1(entry.key);
-    if (values.contains(key))
-      m_params.*entry.field = values.value(key).toDouble();
-  }
+  kvnTakeDictionaryLengths(values, m_params, kDictionaryDoubles);
   const SBuildingParameters stored = m_params;
   setParams(stored, false);
 }
@@ -600,21 +574,15 @@ OdResult kvnDbBuilding::subErase(bool erasing)
 
 OdDbObjectPtr kvnDbBuilding::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  OdDbObjectPtr clone = kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary);
-  // A copy inside one drawing is a new IFC object.
-  kvnDbBuilding* copy = clone.isNull() ? nullptr : kvnDbBuilding::cast(clone.get());
-  if (copy)
-    copy->m_ifcData->guid = kvnDbBuildingIfcData().guid;
-  return clone;
+  return kvnDeepCloneAsNewIfcObject(kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary),
+                                    &kvnDbBuilding::m_ifcData);
 }
 
 OdDbObjectPtr kvnDbBuilding::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
   OdDbObjectPtr copy;
   if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbBuilding& c) {
-        c.m_meshManager.SetDataBase(c.database());
-        if (c.m_materialManager)
-          c.m_materialManager->remapMaterialIds(idMap, primary);
+        kvnCopyMeshesAndMaterials(c, idMap, primary);
         c.wblockClonePlacedObjects(idMap, primary);
         }))
     return OdDbEntity::subWblockClone(idMap, owner, primary);

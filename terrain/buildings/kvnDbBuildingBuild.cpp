@@ -18,6 +18,8 @@
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
 #include "kvnProfileSweeps.h"
+#include "kvnSiteMaterialsStart.h"
+#include "kvnSiteTRTerrainEdge.h"
 #include "kvnTerrainPages.h"
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceOnCurve.h"
@@ -850,17 +852,11 @@ void kvnDbBuilding::BuildBuilding(bool applyCuttingShapes, bool recalculatePlace
   while (int(m_params.PillarFlags.size()) < points)
     m_params.PillarFlags.append(true);
   OdDbDatabase* pDb = database();
+  kvnStartSiteMaterials(*this, QStringLiteral("Building"));
   QElapsedTimer timer;
-  timer.start();
-  if (!m_materialManager)
-  {
-    m_materialManager = createMaterialManager(pDb);
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-    logElapsed(QStringLiteral("Building Material"), int(timer.elapsed()));
-  }
   {
     kvnRenderSessionsSuspended sessions;
-    timer.restart();
+    timer.start();
     // The outline did change, whatever the geometry makes of it.
     decideTerrainRebuild();
     BuildResult result;
@@ -985,23 +981,8 @@ void kvnDbBuilding::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>&
   const double first = curve->FirstParameter(), last = curve->LastParameter();
   for (const buildingEdge& edge : m_edges)
   {
-    if (edge.EdgeType != EDGE_TYPE_TERRAIN)
-      continue;
-    double start = edge.StartParam - (edge.toLinearIn + edge.toTransactionIn);
-    double rampIn = edge.toTransactionIn;
-    double end = edge.EndParam + (edge.toLinearOut + edge.toTransactionOut);
-    double rampOut = edge.toTransactionOut;
-    if (first > start)
-    {
-      start = first;
-      rampIn = 0.0;
-    }
-    if (end > last)
-    {
-      end = last;
-      rampOut = 0.0;
-    }
-    profiles->addTerrainEdge(start, end, rampIn, rampOut, edge.toOffsetZ, edge.toOffsetP);
+    if (edge.EdgeType == EDGE_TYPE_TERRAIN)
+      kvnAddTerrainEdge(*profiles, edge, first, last);
   }
   if (std::fabs(m_params.UnderGround) > 0.01)
     profiles->shiftElevation(std::fabs(m_params.UnderGround));

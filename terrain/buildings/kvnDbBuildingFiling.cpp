@@ -18,6 +18,7 @@
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnSiteRecordFields.h"
+#include "kvnSiteTRRecordIn.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -112,8 +113,7 @@ OdResult kvnDbBuilding::readRecord(OdDbDwgFiler* filer, OdInt32 version, Record&
     for (OdInt16 i = 0; i < flags; ++i)
       r.params.PillarFlags.append(filer->rdDouble() != 0.0);
   }
-  r.meshes.SetDataBase(filer->database());
-  if (!r.meshes.dwgInFields(filer))
+  if (!kvnDwgInMeshCache(filer, r.meshes))
     return eInvalidInput;
   if (filer->rdBool())
   {
@@ -167,6 +167,7 @@ OdResult kvnDbBuilding::readRecord(OdDbDwgFiler* filer, OdInt32 version, Record&
 
 void kvnDbBuilding::takeRecord(Record& r, bool withIfc)
 {
+  refreshSplinePrevParams();
   m_params = r.params;
   m_meshManager = r.meshes;
   if (!r.roof.isNull())
@@ -191,33 +192,16 @@ OdResult kvnDbBuilding::dwgInFields(OdDbDwgFiler* filer)
   assertWriteEnabled();
   if (kvnUseFrozenReader(filer))
     return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  Record record;
-  const OdResult res = kvnDwgInVersionedRecord(filer, kRecordVersion, 6, record,
-                                               [&](OdInt32 version) { return readRecord(filer, version, record); });
-  if (res != eOk)
-    return res;
-  refreshSplinePrevParams();
-  takeRecord(record, true);
-  return eOk;
+  return kvnDwgInRecordOf(*this, filer, kRecordVersion, 6, [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+                          &kvnDbBuilding::readRecord, &kvnDbBuilding::takeRecord);
 }
 
 OdResult kvnDbBuilding::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  const OdInt32 version = filer->rdInt32();
-  if (version < 1 || version > kRecordVersion)
-    return eInvalidFileVersion;
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  Record record;
-  const OdResult res = readRecord(filer, version, record);
-  if (res != eOk)
-    return res;
-  refreshSplinePrevParams();
-  takeRecord(record, false);
-  buildCutShape();
-  return eOk;
+  const OdResult res = kvnDwgInFrozenRecordOf(*this, filer, kRecordVersion,
+                                              [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+                                              &kvnDbBuilding::readRecord, &kvnDbBuilding::takeRecord);
+  if (res == eOk)
+    buildCutShape();
+  return res;
 }

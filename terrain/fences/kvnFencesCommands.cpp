@@ -7,6 +7,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnTerrainCommandSupport.h"
+#include "kvnSiteTRCommandRun.h"
 
 #include "IkvnApplication.h"
 
@@ -17,17 +18,6 @@
 #include <memory>
 
 namespace {
-
-QString insertModeKey() { return kvnDbFence::getIniSectionName() + QStringLiteral("/InsertMode"); }
-
-kvnDbFencePtr newFence(OdDbDatabase* db, const kvnDbFence* traitsFrom)
-{
-  kvnDbFencePtr fence = kvnDbFence::createObject();
-  fence->setDatabaseDefaults(db);
-  fence->resetUnits(db);
-  kvnCopyEntityTraits(fence, traitsFrom);
-  return fence;
-}
 
 } // namespace
 
@@ -59,23 +49,14 @@ void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   SFenceParameters& panel = panelParameters();
   kvnOdDbSplineStaticEx::ToolBarInsertMode& mode = insertMode();
   panel.loadFromSettings(db);
-  {
-    std::unique_ptr<QSettings> local;
-    mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(kvnCommandSettings(local).value(insertModeKey(), int(mode)).toInt());
-  }
-  kvnDbFencePtr fence = newFence(db, nullptr);
+  kvnLoadInsertMode(kvnDbFence::getIniSectionName(), mode);
+  kvnDbFencePtr fence = kvnNewSiteEntity<kvnDbFence>(db, nullptr);
   for (;;)
   {
     kvnDbXSplinePtr spline(fence.get());
     if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, true, kvnOdDbSplineStaticEx::Sharp))
     {
-      // The fence being drawn goes; those finished before stay.
-      if (fence->objectId().isValid() && !fence->isErased())
-      {
-        if (!fence->isWriteEnabled())
-          fence->upgradeOpen();
-        fence->erase(true);
-      }
+      kvnEraseUnfinishedEntity(*fence);
       return;
     }
     if (kvnDropRefusedSiteCurve(pCmdCtx, fence.get(), false, db))
@@ -86,13 +67,10 @@ void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     kvnDbBorder::StaticAddToUpdateList(db, fence->objectId());
     panel.saveToSettings(db);
     materials->saveMaterialsToIni();
-    {
-      std::unique_ptr<QSettings> local;
-      kvnCommandSettings(local).setValue(insertModeKey(), int(mode));
-    }
+    kvnSaveInsertMode(kvnDbFence::getIniSectionName(), mode);
     if (mode != kvnOdDbSplineStaticEx::InsertMulti)
       return;
-    kvnDbFencePtr next = newFence(db, fence.get());
+    kvnDbFencePtr next = kvnNewSiteEntity<kvnDbFence>(db, fence.get());
     fence->downgradeOpen();
     fence = next;
   }

@@ -11,6 +11,7 @@
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnPatiosEntitySupport.h"
 #include "kvnPatiosOwners.h"
+#include "kvnSiteTRCurveLength.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -139,17 +140,9 @@ bool kvnDbPatio::setEdge(const OdArray<patioEdge>& edges, bool fromLengths, bool
       const double total = GCPnts_AbscissaPoint::Length(adaptor);
       // A length beyond the outline has no point on it (a closed curve would wrap it round).
       auto locate = [&](double& v, bool relative) {
-        if (!(v >= -1e-9 && v <= total + 1e-9))
-          return;
-        try
-        {
-          GCPnts_AbscissaPoint point(adaptor, v, u0);
-          if (point.IsDone())
-            v = relative ? point.Parameter() - u0 : point.Parameter();
-        }
-        catch (const Standard_Failure&)
-        {
-        }
+        double u = 0.0;
+        if (v >= -1e-9 && v <= total + 1e-9 && kvnParameterAtLength(adaptor, v, u))
+          v = relative ? u - u0 : u;
       };
       for (patioEdge& e : stored)
       {

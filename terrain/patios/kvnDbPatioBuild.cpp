@@ -13,6 +13,7 @@
 #include "kvnOCTools.h"
 #include "kvnPatiosBuildSupport.h"
 #include "kvnPatiosOwners.h"
+#include "kvnSiteTRTerrainEdge.h"
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceOnCurve.h"
 
@@ -233,22 +234,8 @@ void kvnDbPatio::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& pr
   const double first = curve->FirstParameter(), last = curve->LastParameter();
   for (const patioEdge& e : m_filed.edges)
   {
-    if (e.EdgeType != patioEdge::kTerrain)
-      continue;
-    double rampIn = e.toTransactionIn, rampOut = e.toTransactionOut;
-    double start = e.StartParam - (e.toLinearIn + rampIn);
-    double end = e.EndParam + (e.toLinearOut + rampOut);
-    if (first > start)
-    {
-      start = first;
-      rampIn = 0.0;
-    }
-    if (end > last)
-    {
-      end = last;
-      rampOut = 0.0;
-    }
-    profile->addTerrainEdge(start, end, rampIn, rampOut, e.toOffsetZ, e.toOffsetP);
+    if (e.EdgeType == patioEdge::kTerrain)
+      kvnAddTerrainEdge(*profile, e, first, last);
   }
   if (std::fabs(m_filed.aboveGround) > 0.01)
     profile->shiftElevation(-std::fabs(m_filed.aboveGround));

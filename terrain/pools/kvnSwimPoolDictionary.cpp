@@ -4,18 +4,13 @@
 
 #include "kvnDbSwimPoolFiled.h"
 #include "kvnFieldEntityUnitTransform.h"
+#include "kvnSiteTRDictionary.h"
 
 namespace {
 
-struct DictionaryLength
-{
-  const char* key;
-  double SSwimPoolParameters::*field;
-};
-
 // The published lengths; the build mode, the water mesh size and the hopper
 // depth are not published.
-const DictionaryLength kLengths[] = {
+const kvnDictionaryLength<SSwimPoolParameters> kLengths[] = {
   {"Elevation", &SSwimPoolParameters::Elevation},
   {"AboveGround", &SSwimPoolParameters::AboveGround},
   {"CopingThickness", &SSwimPoolParameters::CopingThickness},
@@ -39,8 +34,7 @@ const QMap<QString, QVariant>& kvnDbSwimPool::getParametersDictionary() const
   d.clear();
   d.insert(QStringLiteral("EntityType"), QStringLiteral("SwimPool"));
   d.insert(QStringLiteral("CopingType"), int(p.CopingType));
-  for (const DictionaryLength& l : kLengths)
-    d.insert(QLatin1String(l.key), p.*(l.field));
+  kvnPutDictionaryLengths(d, p, kLengths);
   return d;
 }
 
@@ -51,12 +45,7 @@ void kvnDbSwimPool::setParametersByDictionary(const QMap<QString, QVariant>& dic
   const auto coping = dictionary.constFind(QStringLiteral("CopingType"));
   if (coping != dictionary.constEnd())
     p.CopingType = coping->toInt();
-  for (const DictionaryLength& l : kLengths)
-  {
-    const auto it = dictionary.constFind(QLatin1String(l.key));
-    if (it != dictionary.constEnd())
-      p.*(l.field) = it->toDouble();
-  }
+  kvnTakeDictionaryLengths(dictionary, p, kLengths);
   applyTopLevel();
 }
 

@@ -13,6 +13,8 @@
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnSiteTRCurveLength.h"
+#include "kvnSiteTRTerrainEdge.h"
 
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
@@ -67,19 +69,7 @@ bool lengthTo(const opencascade::handle<Geom_BSplineCurve>& curve, double u, dou
 
 bool paramAt(const opencascade::handle<Geom_BSplineCurve>& curve, double length, double& u)
 {
-  try
-  {
-    GeomAdaptor_Curve adaptor(curve);
-    GCPnts_AbscissaPoint point(adaptor, length, curve->FirstParameter());
-    if (!point.IsDone())
-      return false;
-    u = point.Parameter();
-    return true;
-  }
-  catch (const Standard_Failure&)
-  {
-    return false;
-  }
+  return kvnParameterAtLength(GeomAdaptor_Curve(curve), length, u);
 }
 
 double tangentAngle(const opencascade::handle<Geom_BSplineCurve>& curve, double u, gp_Pnt& point)
@@ -282,22 +272,8 @@ void kvnDbSwimPool::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>&
   const double first = curve->FirstParameter(), last = curve->LastParameter();
   for (const SSwimPoolEdge& e : m_filed->edges)
   {
-    if (e.EdgeType != SWIMPOOL_EDGE_TERRAIN)
-      continue;
-    double start = e.StartParam - (e.toLinearIn + e.toTransactionIn);
-    double end = e.EndParam + (e.toLinearOut + e.toTransactionOut);
-    double in = e.toTransactionIn, out = e.toTransactionOut;
-    if (start < first)
-    {
-      start = first;
-      in = 0.0;
-    }
-    if (end > last)
-    {
-      end = last;
-      out = 0.0;
-    }
-    constrain->addTerrainEdge(start, end, in, out, e.toOffsetZ, e.toOffsetP);
+    if (e.EdgeType == SWIMPOOL_EDGE_TERRAIN)
+      kvnAddTerrainEdge(*constrain, e, first, last);
   }
   constrain->offsetOutline(-std::fabs(p.WallThickness));
   if (std::fabs(p.AboveGround) > 0.01)

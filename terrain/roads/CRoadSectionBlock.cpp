@@ -291,10 +291,39 @@ bool CRoadSectionBlock::dwgOutFields(OdDbDwgFiler* filer) const
 
 // ---- the six kinds
 
-void CRoadWay_SectionBlock::initParameters()
+namespace {
+
+// Each kind's parameters with their defaults, in the order a new block adds them.
+struct KindParameter
 {
-  addParameter(OD_T("Width"), 6.0, RoadSectionParameter::kDistance);
-  addParameter(OD_T("Thick"), 0.1, RoadSectionParameter::kDistance);
+  OdInt32 blockType;
+  const OdChar* name;
+  double value;
+  OdInt32 kind;
+};
+
+const KindParameter kKindParameters[] = {
+  {1, OD_T("Width"), 6.0, RoadSectionParameter::kDistance},
+  {1, OD_T("Thick"), 0.1, RoadSectionParameter::kDistance},
+  {2, OD_T("Width"), 2.0, RoadSectionParameter::kDistance},
+  {2, OD_T("Thick"), 0.3, RoadSectionParameter::kDistance},
+  {3, OD_T("Width"), 0.6, RoadSectionParameter::kDistance},
+  {3, OD_T("Depth"), 0.4, RoadSectionParameter::kDistance},
+  {4, OD_T("Width"), 0.5, RoadSectionParameter::kDistance},
+  {4, OD_T("Elevation"), 0.0, RoadSectionParameter::kDistance},
+  {5, OD_T("Width"), 0.4, RoadSectionParameter::kDistance},
+  {5, OD_T("Thick"), 0.1, RoadSectionParameter::kDistance},
+  {6, OD_T("Width"), 0.2, RoadSectionParameter::kDistance},
+  {6, OD_T("Slope"), 1.0, RoadSectionParameter::kPlain},
+};
+
+} // namespace
+
+void CRoadSectionBlock::addKindParameters()
+{
+  for (const KindParameter& p : kKindParameters)
+    if (p.blockType == blockType())
+      addParameter(OdString(p.name), p.value, p.kind);
 }
 
 void CRoadWay_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& rightAttach, OdGePoint2d& leftOuter,
@@ -323,12 +352,6 @@ void CRoadWay_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& r
   (rightSide ? rightOuter : leftOuter) = vertex(*line, 2);
 }
 
-void CFootPath_SectionBlock::initParameters()
-{
-  addParameter(OD_T("Width"), 2.0, RoadSectionParameter::kDistance);
-  addParameter(OD_T("Thick"), 0.3, RoadSectionParameter::kDistance);
-}
-
 void CFootPath_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& rightAttach, OdGePoint2d& leftOuter,
   OdGePoint2d& rightOuter, const TPolyline*, bool rightSide)
 {
@@ -338,12 +361,6 @@ void CFootPath_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& 
   const double t = param(OD_T("Thick"));
   outwardBox(*line, s, w, t, rightSide);
   setExit(vertex(*line, 2), rightSide, leftAttach, rightAttach, leftOuter, rightOuter);
-}
-
-void CGutter_SectionBlock::initParameters()
-{
-  addParameter(OD_T("Width"), 0.6, RoadSectionParameter::kDistance);
-  addParameter(OD_T("Depth"), 0.4, RoadSectionParameter::kDistance);
 }
 
 void CGutter_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& rightAttach, OdGePoint2d& leftOuter,
@@ -367,12 +384,6 @@ void CGutter_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& ri
   setExit(vertex(*line, 5), rightSide, leftAttach, rightAttach, leftOuter, rightOuter);
 }
 
-void CWall_SectionBlock::initParameters()
-{
-  addParameter(OD_T("Width"), 0.5, RoadSectionParameter::kDistance);
-  addParameter(OD_T("Elevation"), 0.0, RoadSectionParameter::kDistance);
-}
-
 void CWall_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& rightAttach, OdGePoint2d& leftOuter,
   OdGePoint2d& rightOuter, const TPolyline*, bool rightSide)
 {
@@ -388,12 +399,6 @@ void CWall_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& righ
   setExit(vertex(*line, below ? 1 : 2), rightSide, leftAttach, rightAttach, leftOuter, rightOuter);
 }
 
-void CShoulder_SectionBlock::initParameters()
-{
-  addParameter(OD_T("Width"), 0.4, RoadSectionParameter::kDistance);
-  addParameter(OD_T("Thick"), 0.1, RoadSectionParameter::kDistance);
-}
-
 void CShoulder_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& rightAttach, OdGePoint2d& leftOuter,
   OdGePoint2d& rightOuter, const TPolyline*, bool rightSide)
 {
@@ -403,12 +408,6 @@ void CShoulder_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& 
   const double run = param(OD_T("Width")) + std::fabs(t);
   outwardBox(*line, s, run, t, rightSide);
   setExit(vertex(*line, 2), rightSide, leftAttach, rightAttach, leftOuter, rightOuter);
-}
-
-void CSideSlope_SectionBlock::initParameters()
-{
-  addParameter(OD_T("Width"), 0.2, RoadSectionParameter::kDistance);
-  addParameter(OD_T("Slope"), 1.0, RoadSectionParameter::kPlain);
 }
 
 void CSideSlope_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& rightAttach, OdGePoint2d& leftOuter,

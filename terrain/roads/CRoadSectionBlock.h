@@ -102,6 +102,8 @@ public:
 protected:
   // A parameter by name, 0 when missing.
   double param(const OdChar* name) const;
+  // The parameters of this block's kind, with their defaults.
+  void addKindParameters();
 
 private:
   OdString m_name;
@@ -119,7 +121,7 @@ typedef std::shared_ptr<CRoadSectionBlock> CRoadSectionBlockPtr;
     using CRoadSectionBlock::operator=;                                                                       \
     void buildSection(OdGePoint2d& leftAttach, OdGePoint2d& rightAttach, OdGePoint2d& leftOuter,               \
       OdGePoint2d& rightOuter, const TPolyline* terrainProfile, bool rightSide) override;                      \
-    void initParameters() override;                                                                           \
+    void initParameters() override { addKindParameters(); }                                                   \
     OdInt32 sectionLineCount() const override { return 1; }                                                   \
     bool needsTerrain() const override { return Terrain; }                                                    \
     OdInt32 blockType() const override { return Code; }                                                       \

@@ -114,14 +114,7 @@ bool OdDbXmlPropRoad::setPropertyValue(const OdString& name, const OdString& val
   // meshes of its slot their new material.
   if (first == kBomCategory || !name.toQString().contains(QStringLiteral("MUIC")))
     return false;
-  road->upgradeOpen();
-  int slot = -1;
-  if (road->getMaterialUICollecorForWrite()->setMaterialTabProperty(road->database(), name, value, slot))
-  {
-    road->updatePolyMesh(slot);
-    return true;
-  }
-  return false;
+  return applyMaterialEdit(*road, road->database(), name, value, [&](int slot) { road->updatePolyMesh(slot); });
 }
 
 bool OdDbXmlPropRoad::getPropertyPossibleValues(const OdString& name, OdStringArray& values, OdStringArray&) const
@@ -202,16 +195,6 @@ int OdDbXmlPropRoad::String2SectionType(const OdString& text)
     if (text == sectionTypeText(type))
       return type;
   return 0;
-}
-
-OdPropBasePtr OdDbXmlPropRoadMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRoadMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropRoadBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRoadBillOfMaterial>::createObject());
 }
 
 void kvnBomPageProperties(OdPropContext& root, const CBillOfMaterials& bom, OdDbDatabase* pDb, const OdString& prefix)

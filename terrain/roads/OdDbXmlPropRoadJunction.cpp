@@ -72,14 +72,7 @@ bool OdDbXmlPropRoadJunction::setPropertyValue(const OdString& path, const OdStr
     junction->setParams(params, true);
     return true;
   }
-  int slot = -1;
-  kvnMaterialUICollector* materials = junction->getMaterialUICollecorForWrite();
-  if (materials && materials->setMaterialTabProperty(db, path, value, slot))
-  {
-    junction->updatePolyMesh(slot);
-    return true;
-  }
-  return false;
+  return applyMaterialEdit(*junction, db, path, value, [&](int slot) { junction->updatePolyMesh(slot); });
 }
 
 bool OdDbXmlPropRoadJunction::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
@@ -115,15 +108,7 @@ bool OdDbXmlPropRoadJunction::getPropertyValues(OdPropContext& root) const
     category.setVisibleName(tr("Road Junction Params"));
     params.getPropertyValues(j.database(), category, false);
   }
-  else if (getPageId() == 1)
-  {
-    if (const kvnMaterialUICollector* materials = j.getMaterialUICollecorForRead())
-      materials->getMaterialTabProperties(root, true, true);
-  }
+  else
+    writeMaterialPage(j, root);
   return true;
-}
-
-OdPropBasePtr OdDbXmlPropRoadJunctionMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRoadJunctionMaterial>::createObject());
 }

@@ -1,6 +1,7 @@
 #include "kvnDbRoad.h"
 #include "kvnRoadBuildCounter.h"
 #include "kvnCloneIntoOtherDrawing.h"
+#include "kvnSiteTRCopies.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -12,6 +13,7 @@
 #include "kvnNurbsData.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnSiteRecordFields.h"
+#include "kvnSiteTRRecordIn.h"
 #include "kvnTerrainPages.h"
 
 #include <QObject>
@@ -32,6 +34,14 @@ CRoadSectionBlockPtr presetBlock(const QString& name, OdInt32 slot)
   return block;
 }
 
+// A block of kind T on each side of the road way, named for its side.
+template <class T>
+void addBothSides(CRoadSectionManager& section, const QString& right, const QString& left, OdInt32 slot)
+{
+  section.addRightBlock(presetBlock<T>(right, slot));
+  section.addLeftBlock(presetBlock<T>(left, slot));
+}
+
 } // namespace
 
 kvnDbRoad::kvnDbRoad() : m_ifcData(std::make_shared<kvnDbRoadIfcData>())
@@ -45,28 +55,18 @@ kvnDbRoad::kvnDbRoad() : m_ifcData(std::make_shared<kvnDbRoadIfcData>())
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbRoad::createMaterialManager(OdDbDatabase* pDb)
 {
-  struct Slot
-  {
-    const char* name;
-    const char* category;
-    const char* material;
+  const std::vector<kvnMaterialSlotDefault> defaults = {
+    {QStringLiteral("Asphalt"), QObject::tr("Asphalt"), QStringLiteral("Asphalt"), QStringLiteral("Road")},
+    {QStringLiteral("Footpath"), QObject::tr("Footpath"), QStringLiteral("Paving1"), QStringLiteral("Road")},
+    {QStringLiteral("Gutter"), QObject::tr("Gutter"), QStringLiteral("Ground Cover9"), QStringLiteral("Generic/Site")},
+    {QStringLiteral("Wall"), QObject::tr("Wall"),
+     QStringLiteral("Concrete10"), QStringLiteral("SwimmingPool/Fundation")},
+    {QStringLiteral("Slope"), QObject::tr("Slope"), QStringLiteral("Ground Cover5"), QStringLiteral("Generic/Site")},
+    {QStringLiteral("Rural"), QObject::tr("Rural"), QStringLiteral("Ground Cover9"), QStringLiteral("Generic/Site")},
+    {QStringLiteral("Shoulder"), QObject::tr("Shoulder"),
+     QStringLiteral("Grass4"), QStringLiteral("Generic/Vegetation")},
   };
-  static const Slot kSlots[] = {
-    {"Asphalt", "Road", "Asphalt"},
-    {"Footpath", "Road", "Paving1"},
-    {"Gutter", "Generic/Site", "Ground Cover9"},
-    {"Wall", "SwimmingPool/Fundation", "Concrete10"},
-    {"Slope", "Generic/Site", "Ground Cover5"},
-    {"Rural", "Generic/Site", "Ground Cover9"},
-    {"Shoulder", "Generic/Vegetation", "Grass4"},
-  };
-  std::shared_ptr<kvnOCMaterialManager> manager = std::make_shared<kvnOCMaterialManager>();
-  manager->setIniSectionName(getIniSectionName());
-  for (int i = 0; i < int(sizeof(kSlots) / sizeof(kSlots[0])); ++i)
-    manager->addMaterialNameEx(pDb, i, OdString(kSlots[i].name),
-      kvnTerrainTr(QObject::tr(kSlots[i].name)), QString::fromLatin1(kSlots[i].material),
-      QString::fromLatin1(kSlots[i].category), OdDbObjectId());
-  return manager;
+  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(), defaults);
 }
 
 void kvnDbRoad::updatePolyMesh(int slot)
@@ -139,10 +139,7 @@ OdResult kvnDbRoad::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy
     return eInvalidInput;
   if (!r.profile.dwgInFields(filer))
     return eInvalidInput;
-  r.meshes.SetDataBase(filer->database());
-  if (!r.meshes.dwgInFields(filer))
-    return eInvalidInput;
-  if (!kvnDwgInMaterialManager(filer, r.materials))
+  if (!kvnDwgInMeshesAndMaterials(filer, r.meshes, r.materials))
     return eInvalidInput;
   const OdInt16 count = filer->rdInt16();
   if (count < 0 || OdUInt64(count) * 9 > filer->bytesLeft())
@@ -223,37 +220,30 @@ OdResult kvnDbRoad::dwgInFields(OdDbDwgFiler* filer)
   assertWriteEnabled();
   if (kvnUseFrozenReader(filer))
     return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  const OdInt32 version = filer->rdInt32();
-  if (version < 1 || version > kRecordVersion)
-    return eInvalidFileVersion;
   Record record;
-  const OdResult res = readRecord(filer, version, false, record);
-  if (res != eOk)
-    return res;
-  takeRecord(record, true);
-  return eOk;
+  return kvnDwgInBaseThenRecord(
+    [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&] {
+      const OdInt32 version = filer->rdInt32();
+      if (version < 1 || version > kRecordVersion)
+        return eInvalidFileVersion;
+      return readRecord(filer, version, false, record);
+    },
+    [&] { takeRecord(record, true); });
 }
 
 OdResult kvnDbRoad::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
-  const OdInt32 version = filer->rdInt32();
-  // The frozen layout ends with version 5; later ones were never written in it.
-  if (version < 1 || version > 5)
-    return eInvalidFileVersion;
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  // Before the road's own fields: a spline that is no curve throws here.
-  refreshSplinePrevParams();
   Record record;
-  const OdResult res = readRecord(filer, version, true, record);
-  if (res != eOk)
-    return res;
-  takeRecord(record, false);
-  return eOk;
+  // The frozen layout ends with version 5; later ones were never written in it.
+  return kvnDwgInFrozenRecord(
+    filer, 5, [&] { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](OdInt32 version) {
+      // Before the road's own fields: a spline that is no curve throws here.
+      refreshSplinePrevParams();
+      return readRecord(filer, version, true, record);
+    },
+    [&] { takeRecord(record, false); });
 }
 
 void kvnDbRoad::createSection(const ROAD_SECTION_TYPE& type, CRoadSectionManager& section)
@@ -266,26 +256,19 @@ void kvnDbRoad::createSection(const ROAD_SECTION_TYPE& type, CRoadSectionManager
   switch (type)
   {
   case ROAD_SECTION_ROAD:
-    section.addRightBlock(presetBlock<CSideSlope_SectionBlock>(QObject::tr("Right SideSlope"), 4));
-    section.addLeftBlock(presetBlock<CSideSlope_SectionBlock>(QObject::tr("Left SideSlope"), 4));
+    addBothSides<CSideSlope_SectionBlock>(section, QObject::tr("Right SideSlope"), QObject::tr("Left SideSlope"), 4);
     break;
   case ROAD_SECTION_RAMP:
-    section.addRightBlock(presetBlock<CFootPath_SectionBlock>(QObject::tr("Right FootPath"), 1));
-    section.addRightBlock(presetBlock<CWall_SectionBlock>(QObject::tr("Right Wall"), 3));
-    section.addLeftBlock(presetBlock<CFootPath_SectionBlock>(QObject::tr("Left FootPath"), 1));
-    section.addLeftBlock(presetBlock<CWall_SectionBlock>(QObject::tr("Left Wall"), 3));
+    addBothSides<CFootPath_SectionBlock>(section, QObject::tr("Right FootPath"), QObject::tr("Left FootPath"), 1);
+    addBothSides<CWall_SectionBlock>(section, QObject::tr("Right Wall"), QObject::tr("Left Wall"), 3);
     break;
   case ROAD_SECTION_RURAL:
-    section.addRightBlock(presetBlock<CShoulder_SectionBlock>(QObject::tr("Right Shoulder"), 6));
-    section.addRightBlock(presetBlock<CSideSlope_SectionBlock>(QObject::tr("Right SideSlope"), 4));
-    section.addLeftBlock(presetBlock<CShoulder_SectionBlock>(QObject::tr("Left Shoulder"), 6));
-    section.addLeftBlock(presetBlock<CSideSlope_SectionBlock>(QObject::tr("Left SideSlope"), 4));
+    addBothSides<CShoulder_SectionBlock>(section, QObject::tr("Right Shoulder"), QObject::tr("Left Shoulder"), 6);
+    addBothSides<CSideSlope_SectionBlock>(section, QObject::tr("Right SideSlope"), QObject::tr("Left SideSlope"), 4);
     break;
   default:
-    section.addRightBlock(presetBlock<CFootPath_SectionBlock>(QObject::tr("Right FootPath"), 1));
-    section.addRightBlock(presetBlock<CSideSlope_SectionBlock>(QObject::tr("Right SideSlope"), 4));
-    section.addLeftBlock(presetBlock<CFootPath_SectionBlock>(QObject::tr("Left FootPath"), 1));
-    section.addLeftBlock(presetBlock<CSideSlope_SectionBlock>(QObject::tr("Left SideSlope"), 4));
+    addBothSides<CFootPath_SectionBlock>(section, QObject::tr("Right FootPath"), QObject::tr("Left FootPath"), 1);
+    addBothSides<CSideSlope_SectionBlock>(section, QObject::tr("Right SideSlope"), QObject::tr("Left SideSlope"), 4);
     break;
   }
 }
@@ -466,20 +449,15 @@ bool kvnDbRoad::copyParametersFrom(OdDbEntity* entity)
 
 OdDbObjectPtr kvnDbRoad::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  OdDbObjectPtr clone = kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary);
-  if (kvnDbRoad* copy = clone.isNull() ? nullptr : kvnDbRoad::cast(clone.get()).get())
-    copy->m_ifcData->guid = kvnDbRoadIfcData().guid;
-  return clone;
+  return kvnDeepCloneAsNewIfcObject(kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary),
+                                    &kvnDbRoad::m_ifcData);
 }
 
 OdDbObjectPtr kvnDbRoad::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
   OdDbObjectPtr copy;
-  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbRoad& c) {
-        c.m_meshManager.SetDataBase(c.database());
-        if (c.m_materialManager)
-          c.m_materialManager->remapMaterialIds(idMap, primary);
-      }))
+  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy,
+                                [&](kvnDbRoad& c) { kvnCopyMeshesAndMaterials(c, idMap, primary); }))
     return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
   return copy;
 }

@@ -6,6 +6,7 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnRoadBuildCounter.h"
 #include "kvnRoadLofts.h"
+#include "kvnSiteMaterialsStart.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -276,20 +277,14 @@ void kvnDbRoad::BuildRoad(bool force)
   OdDbDatabase* pDb = database();
   m_bom.clearRows();
   m_bom.assignNewId(pDb);
+  kvnStartSiteMaterials(*this, QStringLiteral("Road"));
   QElapsedTimer timer;
-  timer.start();
-  if (!m_materialManager)
-  {
-    m_materialManager = createMaterialManager(pDb);
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-    logElapsed(QStringLiteral("Road Material"), int(timer.elapsed()));
-  }
   IkvnApplication* app = IkvnApplication::instance();
   if (app)
     app->suspendRenderSessions();
   OdString code;
   const bool suspended = pDb && kvnDbBorder::suspendReactor(pDb, OD_T("kvnDbRoad::BuildRoad"), code);
-  timer.restart();
+  timer.start();
   double length = 0.0;
   try
   {

@@ -5,6 +5,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnCloneIntoOtherDrawing.h"
+#include "kvnSiteTRCopies.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
@@ -147,28 +148,21 @@ void kvnDbRoadJunction::updateModifiedEntity()
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbRoadJunction::createMaterialManager(OdDbDatabase* pDb)
 {
-  struct SlotRow
-  {
-    const char* name;
-    const char* material;
-    const char* category;
+  // One row a slot, in the order of the slot numbers.
+  const std::vector<kvnMaterialSlotDefault> defaults = {
+    {QStringLiteral("Asphalt"), QObject::tr("Asphalt"), QStringLiteral("Asphalt"), QStringLiteral("Road")},
+    {QStringLiteral("Asphalt bottom"), QObject::tr("Asphalt bottom"),
+     QStringLiteral("Concrete10"), QStringLiteral("SwimmingPool/Fundation")},
+    {QStringLiteral("Asphalt border"), QObject::tr("Asphalt border"),
+     QStringLiteral("Asphalt"), QStringLiteral("Road")},
+    {QStringLiteral("Footpath"), QObject::tr("Footpath"), QStringLiteral("Paving1"), QStringLiteral("Road")},
+    {QStringLiteral("Zebra Crossing"), QObject::tr("Zebra Crossing"),
+     QStringLiteral("Crossing1"), QStringLiteral("Road")},
+    {QStringLiteral("Rural"), QObject::tr("Rural"), QStringLiteral("Ground Cover9"), QStringLiteral("Generic/Site")},
+    {QStringLiteral("Shoulder"), QObject::tr("Shoulder"),
+     QStringLiteral("Grass4"), QStringLiteral("Generic/Vegetation")},
   };
-  static const SlotRow kSlots[kSlotCount] = {
-    {"Asphalt", "Asphalt", "Road"},
-    {"Asphalt bottom", "Concrete10", "SwimmingPool/Fundation"},
-    {"Asphalt border", "Asphalt", "Road"},
-    {"Footpath", "Paving1", "Road"},
-    {"Zebra Crossing", "Crossing1", "Road"},
-    {"Rural", "Ground Cover9", "Generic/Site"},
-    {"Shoulder", "Grass4", "Generic/Vegetation"},
-  };
-  std::shared_ptr<kvnOCMaterialManager> manager = std::make_shared<kvnOCMaterialManager>();
-  manager->setIniSectionName(getIniSectionName());
-  for (int i = 0; i < kSlotCount; ++i)
-    manager->addMaterialNameEx(pDb, i, OdString(kSlots[i].name), kvnTerrainTr(QObject::tr(kSlots[i].name)),
-                               QString::fromLatin1(kSlots[i].material), QString::fromLatin1(kSlots[i].category),
-                               OdDbObjectId());
-  return manager;
+  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(), defaults);
 }
 
 void kvnDbRoadJunction::updatePolyMesh(int slot)
@@ -333,12 +327,7 @@ kvnSiteEntityIfcMembers::Texts kvnDbRoadJunction::ifcTexts() const
 
 OdDbObjectPtr kvnDbRoadJunction::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  OdDbObjectPtr clone = OdDbEntity::subDeepClone(idMap, owner, primary);
-  // A copy inside one drawing is a new IFC object.
-  kvnDbRoadJunction* copy = clone.isNull() ? nullptr : kvnDbRoadJunction::cast(clone.get());
-  if (copy)
-    copy->m_ifcData->guid = kvnDbRoadJunctionIfcData().guid;
-  return clone;
+  return kvnDeepCloneAsNewIfcObject(OdDbEntity::subDeepClone(idMap, owner, primary), &kvnDbRoadJunction::m_ifcData);
 }
 
 OdDbObjectPtr kvnDbRoadJunction::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const

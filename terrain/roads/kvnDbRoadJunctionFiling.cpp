@@ -10,6 +10,7 @@
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnSiteRecordFields.h"
+#include "kvnSiteTRRecordIn.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -71,10 +72,7 @@ OdResult kvnDbRoadJunction::readRecord(OdDbDwgFiler* filer, OdInt32 version, Rec
   r.transform.setCoordSystem(origin, x, y, z);
   if (!r.perimeter.dwgInFields(filer))
     return eInvalidInput;
-  r.meshes.SetDataBase(filer->database());
-  if (!r.meshes.dwgInFields(filer))
-    return eInvalidInput;
-  if (!kvnDwgInMaterialManager(filer, r.materials))
+  if (!kvnDwgInMeshesAndMaterials(filer, r.meshes, r.materials))
     return eInvalidInput;
   if (version >= 2)
   {
@@ -105,31 +103,13 @@ OdResult kvnDbRoadJunction::dwgInFields(OdDbDwgFiler* filer)
   assertWriteEnabled();
   if (kvnUseFrozenReader(filer))
     return dwgInFields_20211018_1111(filer);
-  const OdResult base = OdDbEntity::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  Record record;
-  const OdResult res = kvnDwgInVersionedRecord(filer, kRecordVersion, 6, record,
-                                               [&](OdInt32 version) { return readRecord(filer, version, record); });
-  if (res != eOk)
-    return res;
-  takeRecord(record, true);
-  return eOk;
+  return kvnDwgInRecordOf(*this, filer, kRecordVersion, 6, [&] { return OdDbEntity::dwgInFields(filer); },
+                          &kvnDbRoadJunction::readRecord, &kvnDbRoadJunction::takeRecord);
 }
 
 OdResult kvnDbRoadJunction::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  const OdInt32 version = filer->rdInt32();
-  if (version < 1 || version > kRecordVersion)
-    return eInvalidFileVersion;
-  const OdResult base = OdDbEntity::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  Record record;
-  const OdResult res = readRecord(filer, version, record);
-  if (res != eOk)
-    return res;
-  takeRecord(record, false);
-  return eOk;
+  return kvnDwgInFrozenRecordOf(*this, filer, kRecordVersion, [&] { return OdDbEntity::dwgInFields(filer); },
+                                &kvnDbRoadJunction::readRecord, &kvnDbRoadJunction::takeRecord);
 }

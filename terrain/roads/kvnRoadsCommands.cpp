@@ -6,6 +6,7 @@
 #include "OdDbXmlPropRoad.h"
 #include "OdDbXmlPropRoadJunction.h"
 #include "kvnDbCoreModule.h"
+#include "kvnSiteTRCommandRun.h"
 #include "kvnToolBarCommandManager.h"
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
@@ -29,17 +30,6 @@
 #include <memory>
 
 namespace {
-
-QString insertModeKey() { return kvnDbRoad::getIniSectionName() + QStringLiteral("/InsertMode"); }
-
-kvnDbRoadPtr newRoad(OdDbDatabase* db, const kvnDbRoad* traitsFrom)
-{
-  kvnDbRoadPtr road = kvnDbRoad::createObject();
-  road->setDatabaseDefaults(db);
-  road->resetUnits(db);
-  kvnCopyEntityTraits(road, traitsFrom);
-  return road;
-}
 
 // The part of a panel path after its first "/"; empty without one.
 OdString afterFirstSlash(const OdString& path)
@@ -110,12 +100,9 @@ void kvnRoadCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     sectionUnit() = OdDb::kUnitsMeters;
   }
   kvnOdDbSplineStaticEx::ToolBarInsertMode& mode = insertMode();
-  {
-    std::unique_ptr<QSettings> local;
-    mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(kvnCommandSettings(local).value(insertModeKey(), int(mode)).toInt());
-  }
+  kvnLoadInsertMode(kvnDbRoad::getIniSectionName(), mode);
   OdEdUserIO* io = pCmdCtx->userIO();
-  kvnDbRoadPtr road = newRoad(db, nullptr);
+  kvnDbRoadPtr road = kvnNewSiteEntity<kvnDbRoad>(db, nullptr);
   // A drawing gets its own material slots; the same drawing keeps the ones chosen.
   if (!m_pMaterialCollector || m_pMaterialCollectorDb != db.get() || !m_pMaterialCollector->hasMaterialManager())
   {
@@ -137,13 +124,7 @@ void kvnRoadCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false, kvnOdDbSplineStaticEx::Spline, nullptr,
                                         &edit))
     {
-      // The road being drawn goes; those finished before stay.
-      if (road->objectId().isValid() && !road->isErased())
-      {
-        if (!road->isWriteEnabled())
-          road->upgradeOpen();
-        road->erase(true);
-      }
+      kvnEraseUnfinishedEntity(*road);
       return;
     }
     if (kvnDropRefusedSiteCurve(pCmdCtx, road.get(), false, db))
@@ -156,13 +137,10 @@ void kvnRoadCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     road->setParams(sectionType(), sectionIn(db), false);
     if (materials)
       materials->saveMaterialsToIni();
-    {
-      std::unique_ptr<QSettings> local;
-      kvnCommandSettings(local).setValue(insertModeKey(), int(mode));
-    }
+    kvnSaveInsertMode(kvnDbRoad::getIniSectionName(), mode);
     if (mode != kvnOdDbSplineStaticEx::InsertMulti)
       return;
-    kvnDbRoadPtr next = newRoad(db, road.get());
+    kvnDbRoadPtr next = kvnNewSiteEntity<kvnDbRoad>(db, road.get());
     // Closed now, so it builds before the next axis is drawn.
     road = next;
   }

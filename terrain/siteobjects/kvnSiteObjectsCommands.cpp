@@ -1,5 +1,6 @@
 #include "kvnSiteObjectsCommands.h"
 #include "kvnSiteCurveCheck.h"
+#include "kvnSiteTRCommandRun.h"
 
 #include "IkvnApplication.h"
 #include "OdDbDatabase.h"
@@ -117,13 +118,7 @@ void runSplineObjectCommand(OdEdCommandContext* pCmdCtx, Params& panel, kvnOdDbS
     if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false, kvnOdDbSplineStaticEx::Sharp, nullptr,
                                         &vertices))
     {
-      // The object being drawn goes; those finished before stay.
-      if (object->objectId().isValid() && !object->isErased())
-      {
-        if (!object->isWriteEnabled())
-          object->upgradeOpen();
-        object->erase(true);
-      }
+      kvnEraseUnfinishedEntity(*object);
       return;
     }
     if (kvnDropRefusedSiteCurve(pCmdCtx, object.get(), false, db))

@@ -21,6 +21,7 @@
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
 #include "kvnCloneIntoOtherDrawing.h"
+#include "kvnSiteTRCopies.h"
 
 #include <QObject>
 
@@ -417,11 +418,8 @@ OdDbObjectPtr kvnDbWall::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, b
 OdDbObjectPtr kvnDbWall::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
   OdDbObjectPtr copy;
-  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy, [&](kvnDbWall& c) {
-        c.m_meshManager.SetDataBase(c.database());
-        if (c.m_materialManager)
-          c.m_materialManager->remapMaterialIds(idMap, primary);
-        }))
+  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy,
+                                [&](kvnDbWall& c) { kvnCopyMeshesAndMaterials(c, idMap, primary); }))
     return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
   return copy;
 }

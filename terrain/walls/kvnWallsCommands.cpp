@@ -1,5 +1,6 @@
 #include "kvnWallsCommands.h"
 #include "kvnSiteCurveCheck.h"
+#include "kvnSiteTRCommandRun.h"
 
 #include "IkvnConsole.h"
 #include "kvnCommandUtilities.h"
@@ -16,21 +17,6 @@
 namespace {
 
 QString key(const char* suffix) { return kvnDbWall::getIniSectionName() + QLatin1String(suffix); }
-
-kvnDbWallPtr newWall(OdDbDatabase* db, const kvnDbWall* traitsFrom)
-{
-  kvnDbWallPtr wall = kvnDbWall::createObject();
-  wall->setDatabaseDefaults(db);
-  wall->resetUnits(db);
-  if (traitsFrom)
-  {
-    wall->setColor(traitsFrom->color());
-    wall->setLayer(traitsFrom->layerId());
-    wall->setLinetype(traitsFrom->linetypeId());
-    wall->setLineWeight(traitsFrom->lineWeight());
-  }
-  return wall;
-}
 
 // The run's changes to the drawing form one undo group of their own.
 class RunBracket
@@ -147,11 +133,8 @@ void kvnBuildWallCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   SWallParameters& params = commandParameters();
   kvnOdDbSplineStaticEx::ToolBarInsertMode& mode = insertMode();
   loadWallParamsFromSettings(params, db);
-  {
-    std::unique_ptr<QSettings> local;
-    mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(kvnCommandSettings(local).value(key("/InsertMode"), int(mode)).toInt());
-  }
-  kvnDbWallPtr wall = newWall(db, nullptr);
+  kvnLoadInsertMode(kvnDbWall::getIniSectionName(), mode);
+  kvnDbWallPtr wall = kvnNewSiteEntity<kvnDbWall>(db, nullptr);
   wall->disableRebuild();
   // A drawing gets its own material slots; the same drawing keeps the ones chosen.
   if (!m_pMaterialCollector || m_pMaterialCollectorDb != db.get() || !m_pMaterialCollector->hasMaterialManager())
@@ -168,13 +151,7 @@ void kvnBuildWallCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false, kvnOdDbSplineStaticEx::PointTangentsMode(0),
                                         nullptr, &vertices))
     {
-      // The wall being drawn goes; those finished before stay.
-      if (wall->objectId().isValid() && !wall->isErased())
-      {
-        if (!wall->isWriteEnabled())
-          wall->upgradeOpen();
-        wall->erase(true);
-      }
+      kvnEraseUnfinishedEntity(*wall);
       return;
     }
     if (kvnDropRefusedSiteCurve(pCmdCtx, wall.get(), false, db))
@@ -185,13 +162,10 @@ void kvnBuildWallCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     wall->setParams(params, true);
     materials->saveMaterialsToIni();
     saveWallParamsToSettings(params, db);
-    {
-      std::unique_ptr<QSettings> local;
-      kvnCommandSettings(local).setValue(key("/InsertMode"), int(mode));
-    }
+    kvnSaveInsertMode(kvnDbWall::getIniSectionName(), mode);
     if (mode != kvnOdDbSplineStaticEx::InsertMulti)
       return;
-    kvnDbWallPtr next = newWall(db, wall.get());
+    kvnDbWallPtr next = kvnNewSiteEntity<kvnDbWall>(db, wall.get());
     if (wall->isWriteEnabled())
       wall->downgradeOpen();
     wall = next;

@@ -1,0 +1,37 @@
+#ifndef KVN_SITE_TR_COPIES_H
+#define KVN_SITE_TR_COPIES_H
+
+// What a site object's copy takes on: a new IFC identity within one drawing,
+// the new drawing's meshes and materials in another.
+#include "OdDbIdMapping.h"
+#include "OdDbObject.h"
+#include "kvnSiteScaffold.h"
+
+#include <type_traits>
+
+// A copy made by the base's deep clone, kept in clone: when it is an Entity
+// it gets the GUID a new IFC record of its own has, as a copy inside one
+// drawing is a new IFC object. ifcData is the entity's pointer to its record.
+template <class Entity, class IfcPtr>
+OdDbObjectPtr kvnDeepCloneAsNewIfcObject(OdDbObjectPtr clone, IfcPtr Entity::*ifcData)
+{
+  Entity* copy = clone.isNull() ? nullptr : Entity::cast(clone.get()).get();
+  if (copy)
+  {
+    auto& data = *(copy->*ifcData);
+    data.guid = std::decay_t<decltype(data)>().guid;
+  }
+  return clone;
+}
+
+// A copy made into another drawing: its meshes belong to the copy's drawing
+// and its material manager points at the materials copied with it.
+template <class Entity>
+void kvnCopyMeshesAndMaterials(Entity& copy, OdDbIdMapping& idMap, bool primary)
+{
+  kvnSiteAccess::meshes(copy).SetDataBase(copy.database());
+  if (const std::shared_ptr<kvnOCMaterialManager>& materials = kvnSiteAccess::materials(copy))
+    materials->remapMaterialIds(idMap, primary);
+}
+
+#endif
