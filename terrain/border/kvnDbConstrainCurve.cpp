@@ -1,7 +1,7 @@
 #include "kvnDbConstrainCurve.h"
 
 #include "TFilerBounds.h"
-#include "kvnDbVersion.h"
+#include "kvnSiteTBFiling.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -240,24 +240,16 @@ void kvnDbConstrainCurve::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbConstrainCurve::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readOwnFields(filer, filer->rdInt32());
+  return kvnDwgInStampedRecord<kvnTerrainXSplineParent>(
+    *this, filer, [this, filer] { return dwgInFields_20211018_1111(filer); },
+    [this, filer](int version) { return readOwnFields(filer, version); });
 }
 
 OdResult kvnDbConstrainCurve::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  const int version = filer->rdInt32();
-  if (version > kVersion || version < 0)
-    return eInvalidFileVersion;
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readOwnFields(filer, version);
+  return kvnDwgInVersionThenParent<kvnTerrainXSplineParent>(
+    *this, filer, kVersion, [this, filer](int version) { return readOwnFields(filer, version); });
 }
 
 OdResult kvnDbConstrainCurve::readOwnFields(OdDbDwgFiler* filer, int version)
@@ -274,8 +266,6 @@ OdResult kvnDbConstrainCurve::readOwnFields(OdDbDwgFiler* filer, int version)
   const ConstrainCurveSide side = ConstrainCurveSide(OdInt32(filer->rdInt8()));
   const double offset = filer->rdDouble();
   const bool hole = filer->rdBool();
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
   WallAndUnitsRead wallRead;
   const OdResult wallResult = readWallAndUnits(filer, version, wallRead);
   if (wallResult != eOk)

@@ -204,14 +204,10 @@ OdResult kvnDbContourLine::dwgInFields(OdDbDwgFiler* filer)
   const ContourLineSide side = ContourLineSide(OdInt32(filer->rdInt8()));
   const double elevation = filer->rdDouble();
   const double offset = filer->rdDouble();
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
   WallAndUnitsRead wallRead;
   const OdResult wallResult = readWallAndUnits(filer, version, wallRead);
   if (wallResult != eOk)
     return wallResult;
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
   m_wallType = wallType;
   m_lineType = type;
   m_lineSide = side;

@@ -412,13 +412,15 @@ void kvnDbWallCarrier::writeWallAndUnits(OdDbDwgFiler* filer) const
 
 OdResult kvnDbWallCarrier::readWallAndUnits(OdDbDwgFiler* filer, int version, WallAndUnitsRead& read) const
 {
+  if (filer->filerStatus() != eOk)
+    return filer->filerStatus();
   const OdResult wallResult = readWall(filer, read.wall, read.hasWall);
   if (wallResult != eOk)
     return wallResult;
   read.units = m_unitTransform;
   if (version > 1 && !read.units.dwgInFields(filer))
     return filer->filerStatus() != eOk ? filer->filerStatus() : eInvalidInput;
-  return eOk;
+  return filer->filerStatus();
 }
 
 void kvnDbWallCarrier::takeWallAndUnits(const WallAndUnitsRead& read)

@@ -127,7 +127,8 @@ protected:
   // With a wall after the wall type: its lengths from the dictionary and the point heights given.
   void wallFromDictionary(const QMap<QString, QVariant>& map, const OdArray<double>& pointHeights);
   // The wall part and the unit, in their filed order; the unit is read from
-  // version 2 on, into units (which starts as the curve's).
+  // version 2 on, into units (which starts as the curve's). The filer's
+  // status when it fails before or on the way.
   struct WallAndUnitsRead
   {
     OdDbEntityPtr wall;
