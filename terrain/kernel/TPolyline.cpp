@@ -145,24 +145,30 @@ TVertex* TPolyline::prependPoint(const OdGePoint3d& p, bool fixed)
   return prependVertex(p, 0, 0.0, fixed);
 }
 
-TVertex* TPolyline::appendVertex(const OdGePoint3d& p, T_SINT64 key, double z2, bool fixed)
+namespace {
+
+TVertex* newVertex(const OdGePoint3d& p, T_SINT64 key, double z2, bool fixed)
 {
   TVertex* v = new TVertex;
   v->setPoint(p);
   v->setKey(key);
   v->setZ2(z2);
   v->setFixed(fixed);
+  return v;
+}
+
+} // namespace
+
+TVertex* TPolyline::appendVertex(const OdGePoint3d& p, T_SINT64 key, double z2, bool fixed)
+{
+  TVertex* v = newVertex(p, key, z2, fixed);
   m_vertices.pushBack(v);
   return v;
 }
 
 TVertex* TPolyline::prependVertex(const OdGePoint3d& p, T_SINT64 key, double z2, bool fixed)
 {
-  TVertex* v = new TVertex;
-  v->setPoint(p);
-  v->setKey(key);
-  v->setZ2(z2);
-  v->setFixed(fixed);
+  TVertex* v = newVertex(p, key, z2, fixed);
   m_vertices.pushFront(v);
   return v;
 }
