@@ -112,7 +112,7 @@ bool OdDbXmlPropConstrainCurve::getPropertyValues(OdPropContext& root) const
   kvnDbConstrainCurvePtr curve = object;
   const kvnConstrainCurveParams p(curve.get());
   OdDbDatabase* pDb = curve->database();
-  const auto distance = [pDb](double v) { return pDb ? pDb->formatter().formatLinear(v) : OdString::fromQString(QString::number(v)); };
+  const auto distance = [pDb](double v) { return kvnTerrainLineDistanceText(pDb, v); };
   const bool hole = curve->getHoleFlag();
   OdPropContext category = root.addCategory(OD_T("Constrain_Curve"));
   category.setVisibleName(tr("Constrain Curve"));
