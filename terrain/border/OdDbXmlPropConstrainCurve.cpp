@@ -1,5 +1,6 @@
 #include "OdDbXmlPropConstrainCurve.h"
 
+#include "kvnConstrainCurveParams.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIndexedPropKeys.h"
 #include "kvnTerrainCommandSupport.h"
@@ -66,30 +67,6 @@ kvnOdDbSplineStaticEx::PointTangentsMode string2PointMode(const OdString& text,
   return fallback;
 }
 
-// The thirteen parameters of the curve, as the page edits them.
-struct CurveParams
-{
-  kvnLineSource source;
-  kvnLineSmoothing smoothing;
-  OdArray<double> elevations, offsets, wallHeights;
-  kvnPointModeArray modes;
-  kvnDbConstrainCurve::ConstrainCurveType type;
-  kvnDbConstrainCurve::CCWallType wallType;
-  kvnDbConstrainCurve::ConstrainCurveSide side;
-  double offset = 0.0, wallWidth = 0.0, wallHeight = 0.0, wallTopHeight = 0.0;
-
-  explicit CurveParams(const kvnDbConstrainCurve* curve)
-  {
-    curve->getParams(source, smoothing, elevations, offsets, modes, type, wallType, side, offset, wallHeights,
-                     wallWidth, wallHeight, wallTopHeight);
-  }
-  void applyTo(kvnDbConstrainCurve* curve) const
-  {
-    curve->setParams(source, smoothing, elevations, offsets, modes, type, wallType, side, offset, wallHeights,
-                     wallWidth, wallHeight, wallTopHeight, true);
-  }
-};
-
 OdDbFullSubentPath pointPath(const OdDbObjectId& id, int index)
 {
   OdDbObjectIdArray ids;
@@ -133,9 +110,9 @@ bool OdDbXmlPropConstrainCurve::getPropertyValues(OdPropContext& root) const
   if (object.isNull())
     return false;
   kvnDbConstrainCurvePtr curve = object;
-  const CurveParams p(curve.get());
+  const kvnConstrainCurveParams p(curve.get());
   OdDbDatabase* pDb = curve->database();
-  const auto distance = [pDb](double v) { return pDb ? pDb->formatter().formatLinear(v) : OdString::fromQString(QString::number(v)); };
+  const auto distance = [pDb](double v) { return kvnTerrainLineDistanceText(pDb, v); };
   const bool hole = curve->getHoleFlag();
   OdPropContext category = root.addCategory(OD_T("Constrain_Curve"));
   category.setVisibleName(tr("Constrain Curve"));
@@ -202,7 +179,7 @@ bool OdDbXmlPropConstrainCurve::setPropertyValue(const OdString& path, const OdS
   const OdString rowName = parseIndexedPropKey(kPrefix, path, L'R', rowIndex);
   const OdString cellName = parseIndexedPropKey(kPrefix, path, L'C', cellIndex);
   const OdString name = parsePropKey(kPrefix, path, L'0');
-  CurveParams p(curve.get());
+  kvnConstrainCurveParams p(curve.get());
   bool changed = false;
   if (name == OD_T("Source")) {
     if (value == lineSource2String(0)) {

@@ -66,9 +66,7 @@ bool OdDbXmlPropContourLine::getPropertyValues(OdPropContext& root) const
   kvnDbContourLinePtr line = object;
   const LineParams p(line.get());
   OdDbDatabase* pDb = line->database();
-  const auto distance = [pDb](double v) {
-    return pDb ? pDb->formatter().formatLinear(v) : OdString::fromQString(QString::number(v));
-  };
+  const auto distance = [pDb](double v) { return kvnTerrainLineDistanceText(pDb, v); };
   const auto bounded = [](OdPropContext c) {
     c.attr(OD_T("min"), OD_T("-1000000"));
     c.attr(OD_T("max"), OD_T("1000000"));

@@ -301,6 +301,15 @@ bool setType(const OdString& value, int& type)
   return true;
 }
 
+// A line panel's category of its options, shown expanded as "Parameters".
+OdPropContext lineParametersCategory(OdPropContext& root, const OdChar* name)
+{
+  OdPropContext category = root.addCategory(name);
+  category.setVisibleName(tr("Parameters"));
+  category.attr(OD_T("expanded"), OD_T("true"));
+  return category;
+}
+
 // The rows both panels share after their own first ones: side and offset of a
 // double line, the wall and its sizes.
 void writeLineAndWall(OdPropContext& category, const OdString& prefix, const kvnTerrainLineOptions& o,
@@ -457,9 +466,7 @@ bool kvnCreateConstrainCurveCommand::getPropertyValues(OdPropContext& root) cons
     return false;
   const kvnTerrainLineOptions& o = s_options;
   OdDbUnitsFormatter& units = pDb->formatter();
-  OdPropContext category = root.addCategory(OD_T("Constrain_Parameters"));
-  category.setVisibleName(tr("Parameters"));
-  category.attr(OD_T("expanded"), OD_T("true"));
+  OdPropContext category = lineParametersCategory(root, OD_T("Constrain_Parameters"));
   category.addProperty(m_prefix + OD_T("Type"), typeText(o.lineType), OD_T("combo"))
     .setVisibleName(tr("Constrain Curve Type"));
   category.addProperty(m_prefix + OD_T("Hole"), o.hole ? OD_T("true") : OD_T("false"), OD_T("bool"))
@@ -546,9 +553,7 @@ bool kvnCreateContourLineCommand::getPropertyValues(OdPropContext& root) const
     return false;
   const kvnTerrainLineOptions& o = s_options;
   OdDbUnitsFormatter& units = pDb->formatter();
-  OdPropContext category = root.addCategory(OD_T("ContourLine_Parameters"));
-  category.setVisibleName(tr("Parameters"));
-  category.attr(OD_T("expanded"), OD_T("true"));
+  OdPropContext category = lineParametersCategory(root, OD_T("ContourLine_Parameters"));
   category.addProperty(m_prefix + OD_T("Type"), typeText(o.lineType), OD_T("combo"))
     .setVisibleName(tr("Contour Line Type"))
     .setEnabled(true);

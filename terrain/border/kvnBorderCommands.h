@@ -4,6 +4,7 @@
 // The commands of this subsystem as the module holds them. Their runs and tool
 // panels come with the subsystem: until then a run says so and ends.
 #include "kvnOdEdCommand.h"
+#include "kvnSitePanelCommand.h"
 #include "kvnTerrainCommandSupport.h"
 #include "IkvnSplineVertexInterface.h"
 #include "kvnOdDbSplineStaticEx.h"
@@ -27,9 +28,10 @@ struct kvnTerrainLineOptions
 };
 
 // "contourline": contour lines at the panel's elevation, single or double, with an optional wall.
-class kvnCreateContourLineCommand : public kvnOdEdCommand
+class kvnCreateContourLineCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
 {
 public:
+  kvnCreateContourLineCommand() : kvnSitePanelCommandMembers(OD_T("CLP_")) {}
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("contourline"); }
   bool implementPropertiesSource() override { return true; }
@@ -41,21 +43,15 @@ public:
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   static kvnTerrainLineOptions s_options;
-
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-
-private:
-  OdString m_prefix = OD_T("CLP_");
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
 // "constraincurve": constraint curves whose points take the panel's level or the terrain's height.
-class kvnCreateConstrainCurveCommand : public kvnOdEdCommand, public IkvnSplineVertexInterface
+class kvnCreateConstrainCurveCommand : public kvnOdEdCommand,
+                                       public IkvnSplineVertexInterface,
+                                       public kvnSitePanelCommandMembers
 {
 public:
+  kvnCreateConstrainCurveCommand() : kvnSitePanelCommandMembers(OD_T("CCP_")) {}
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("constraincurve"); }
   bool implementPropertiesSource() override { return true; }
@@ -78,20 +74,12 @@ public:
                   OdGePoint3dArray& points) override;
 
   static kvnTerrainLineOptions s_options;
-
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-
-private:
-  OdString m_prefix = OD_T("CCP_");
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
-class kvnCreateBorderCommand : public kvnOdEdCommand
+class kvnCreateBorderCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
 {
 public:
+  kvnCreateBorderCommand() : kvnSitePanelCommandMembers(OD_T("BRDP_")) {}
   OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("border_create"); }
   bool implementPropertiesSource() override { return true; }
@@ -116,15 +104,6 @@ public:
   static bool s_autoBuild;
   static double s_smoothingAngle;
   static kvnOdDbSplineStaticEx::ToolBarInsertMode s_insertMode;
-
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-  const OdString& prefix() const { return m_prefix; }
-
-private:
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
-  OdString m_prefix = OD_T("BRDP_");
 };
 
 class kvnImportBorderCommand : public kvnOdEdCommand

@@ -5,7 +5,7 @@
 
 #include "CMeshBuilderCollector.h"
 #include "CObjectTerrainConstrain.h"
-#include "kvnDbConstrainCurve.h"
+#include "kvnConstrainCurveParams.h"
 #include "kvnDbContourLine.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbXBlock.h"
@@ -82,21 +82,12 @@ TContourLineParameters contourLineParameters(const kvnDbContourLine* line)
 // What the collector reads of a constraint curve: its Z offsets, type, side and wall width.
 TConstrainCurveParameters constrainCurveParameters(const kvnDbConstrainCurve* curve)
 {
-  kvnLineSource source;
-  kvnLineSmoothing smoothing;
-  OdArray<double> elevations, zOffsets, wallHeights;
-  kvnPointModeArray modes;
-  kvnDbConstrainCurve::ConstrainCurveType type;
-  kvnDbConstrainCurve::CCWallType wallType;
-  kvnDbConstrainCurve::ConstrainCurveSide side;
-  double offset = 0.0, wallWidth = 0.0, wallHeight = 0.0, wallTopHeight = 0.0;
-  curve->getParams(source, smoothing, elevations, zOffsets, modes, type, wallType, side, offset, wallHeights,
-                   wallWidth, wallHeight, wallTopHeight);
+  const kvnConstrainCurveParams curveParams(curve);
   TConstrainCurveParameters params;
-  params.zOffsets.assign(zOffsets.begin(), zOffsets.end());
-  params.type = int(type);
-  params.side = int(side);
-  params.wallWidth = wallWidth;
+  params.zOffsets.assign(curveParams.offsets.begin(), curveParams.offsets.end());
+  params.type = int(curveParams.type);
+  params.side = int(curveParams.side);
+  params.wallWidth = curveParams.wallWidth;
   return params;
 }
 

@@ -260,9 +260,10 @@ void kvnTextureMaterial(OdDbDatabase* pDb, const QString& exchangeFile, const QS
 namespace {
 
 // What a surround file holds: its mesh, its contour polylines and perimeter,
-// its texture's name and its origin.
+// its texture's name and its origin; and the file's name.
 struct SurroundRead
 {
+  QString file;
   TMeshBuilder scratch;
   TPolylineManager polylines;
   TPolyline perimeter;
@@ -270,12 +271,16 @@ struct SurroundRead
   OdGePoint3d origin;
 };
 
-// The surround file read, the origin starting as given; false, with the error
-// box, for a file that is none.
-bool readSurround(OdDbDatabase* pDb, const QString& file, SurroundRead& read)
+// The surround file at path read into the drawing, the origin starting as
+// given; false without a drawing, and with the error box for a file that is none.
+bool readSurround(OdDbDatabase* pDb, const OdString& path, const OdGePoint3d& origin, SurroundRead& read)
 {
-  if (file.isEmpty() ||
-      !read.scratch.readSurroundFile(read.origin, file.toStdWString(), read.name, read.polylines, read.perimeter)) {
+  if (!pDb)
+    return false;
+  read.file = path.toQString();
+  read.origin = origin;
+  if (read.file.isEmpty() || !read.scratch.readSurroundFile(read.origin, read.file.toStdWString(), read.name,
+                                                             read.polylines, read.perimeter)) {
     errorBox(pDb, QObject::tr("Bad surround file format"));
     return false;
   }
@@ -290,15 +295,10 @@ bool kvnDbBorder::ImportTerreinFromFile(const OdString& path)
 {
   assertWriteEnabled();
   OdDbDatabase* pDb = database();
-  if (!pDb)
-    return false;
-  const QString file = path.toQString();
   SurroundRead read;
-  read.origin = m_surroundOrigin;
-  if (!readSurround(pDb, file, read))
+  if (!readSurround(pDb, path, m_surroundOrigin, read))
     return false;
-  const std::string& name = read.name;
-  const OdGePoint3d& origin = read.origin;
+  const QString& file = read.file;
   OdGePoint3dArray outline;
   if (!kvnBorderOutlineFromPerimeter(read.perimeter, outline)) {
     errorBox(pDb, QObject::tr("Invalid perimeter"));
@@ -307,9 +307,9 @@ bool kvnDbBorder::ImportTerreinFromFile(const OdString& path)
   int skipped = 0;
   const std::vector<kvnContourSource> sources = kvnContourSources(read.polylines, skipped);
 
-  m_surroundOrigin = origin;
+  m_surroundOrigin = read.origin;
   ReactorLock lock(pDb);
-  kvnTextureMaterial(pDb, file, QString::fromStdString(name), m_terrainImage, m_terrainMaterialRef);
+  kvnTextureMaterial(pDb, file, QString::fromStdString(read.name), m_terrainImage, m_terrainMaterialRef);
   m_useSurroundMaterial = true;
   setPassingPoints(outline, kvnOdDbSplineStaticEx::Sharp);
 
@@ -333,19 +333,13 @@ bool kvnDbBorder::ImportSurroundFromFile(const OdString& path)
 {
   assertWriteEnabled();
   OdDbDatabase* pDb = database();
-  if (!pDb)
-    return false;
-  const QString file = path.toQString();
   SurroundRead read;
-  read.origin = m_surroundOrigin;
-  if (!readSurround(pDb, file, read))
+  if (!readSurround(pDb, path, m_surroundOrigin, read))
     return false;
   TMeshBuilder& scratch = read.scratch;
-  const std::string& name = read.name;
-  const OdGePoint3d& origin = read.origin;
   kvnImageWorldFileObject image;
   OdString reference;
-  kvnTextureMaterial(pDb, file, QString::fromStdString(name), image, reference);
+  kvnTextureMaterial(pDb, read.file, QString::fromStdString(read.name), image, reference);
 
   // The terrain's outer loop cut out of the surround.
   TPolylineManager loops;
@@ -361,7 +355,7 @@ bool kvnDbBorder::ImportSurroundFromFile(const OdString& path)
   }
 
   RemoveSurround();
-  m_surroundOrigin = origin;
+  m_surroundOrigin = read.origin;
   m_surroundImage = image;
   m_surroundMaterialRef = reference;
   m_surroundBuilder.append(&scratch, true);

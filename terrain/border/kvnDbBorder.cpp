@@ -762,25 +762,19 @@ void kvnDbBorder::setUseSurroundMaterial(bool flag)
 
 void kvnDbBorder::refreshSplinePrevParams()
 {
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double pointTol = 0.0, knotTol = 0.0;
   m_prevControlPoints.clear();
   m_prevKnots.clear();
   m_prevWeights.clear();
-  getNurbsData(degree, rational, closed, periodic, m_prevControlPoints, m_prevKnots, m_prevWeights, pointTol, knotTol);
+  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
 }
 
 void kvnDbBorder::updateModifiedEntity()
 {
   if (!m_initialised || m_building)
     return;
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double pointTol = 0.0, knotTol = 0.0;
   OdGePoint3dArray points;
   OdGeDoubleArray knots, weights;
-  getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+  kvnOdDbSplineStaticEx::nurbsOf(this, points, knots, weights);
   if (!kvnOdDbSplineStaticEx::curvesEqual(points, knots, weights, m_prevControlPoints, m_prevKnots, m_prevWeights))
     BuildTerrain(OdDbObjectId(), false);
 }

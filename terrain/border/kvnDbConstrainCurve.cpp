@@ -1,7 +1,7 @@
 #include "kvnDbConstrainCurve.h"
 
 #include "TFilerBounds.h"
-#include "kvnDbVersion.h"
+#include "kvnSiteTBFiling.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -10,7 +10,10 @@
 ODRX_DEFINE_MEMBERS_EX(kvnDbConstrainCurve, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbConstrainCurve"), OD_T("kvnDbConstrainCurve"))
 
-kvnDbConstrainCurve::kvnDbConstrainCurve() = default;
+kvnDbConstrainCurve::kvnDbConstrainCurve()
+{
+  m_doubleLineOffset = 1.0;
+}
 
 // ---- parameters
 
@@ -41,9 +44,9 @@ void kvnDbConstrainCurve::getParams(kvnLineSource& source, kvnLineSmoothing& smo
   zOffsets = m_zOffsets;
   if (zOffsets.size() != n)
     zOffsets.resize(n, kvnFieldEntityUnitTransform::getDefaultDistance(database(), 1.0));
-  type = m_curveType;
+  type = m_lineType;
   wallType = m_wallType;
-  side = m_curveSide;
+  side = m_lineSide;
   doubleLineOffset = m_doubleLineOffset;
   wallValues(wallHeights, wallWidth, wallHeight, wallTopHeight);
 }
@@ -56,7 +59,7 @@ bool kvnDbConstrainCurve::copyWallSpline()
   }
   const double height = m_doubleLineOffset == 0.0 ? kvnFieldEntityUnitTransform::getDefaultDistance(database(), 2.0)
                                                   : m_doubleLineOffset;
-  makeWall(height, m_curveSide == kRight);
+  makeWall(height, m_lineSide == kRight);
   kvnOCSplineNurbs d;
   if (d.read(this))
     giveWallSpline(d);
@@ -68,12 +71,9 @@ void kvnDbConstrainCurve::setParams(const ConstrainCurveType& type, const Constr
                                     double wallHeight, double wallTopHeight)
 {
   assertWriteEnabled();
-  m_curveSide = side;
-  m_curveType = type;
-  m_wallType = wallType;
-  m_doubleLineOffset = doubleLineOffset;
+  setLineValues(type, side, wallType, doubleLineOffset);
   m_zOffsets.resize(size_t(getNumBasicEditablePoints()), doubleLineOffset);
-  applyWall(wallWidth, wallHeight, wallTopHeight, m_wallType, m_curveSide == kRight);
+  applyWall(wallWidth, wallHeight, wallTopHeight, m_wallType, m_lineSide == kRight);
 }
 
 void kvnDbConstrainCurve::setParams(kvnLineSource source, kvnLineSmoothing smoothing, const kvnPointModeArray& modes,
@@ -82,7 +82,7 @@ void kvnDbConstrainCurve::setParams(kvnLineSource source, kvnLineSmoothing smoot
   assertWriteEnabled();
   m_lineSource = source;
   m_lineSmoothing = smoothing;
-  m_curveType = kSingle;
+  m_lineType = kSingle;
   m_wallType = kWallNone;
   m_doubleLineOffset = 0.0;
   setPointModes(modes, recalc);
@@ -99,12 +99,9 @@ void kvnDbConstrainCurve::setParams(kvnLineSource source, kvnLineSmoothing smoot
 {
   assertWriteEnabled();
   m_zOffsets = zOffsets;
-  m_curveSide = side;
   m_lineSource = source;
-  m_curveType = type;
   m_lineSmoothing = smoothing;
-  m_wallType = wallType;
-  m_doubleLineOffset = doubleLineOffset;
+  setLineValues(type, side, wallType, doubleLineOffset);
   kvnOCSplineNurbs d;
   if (d.read(this)) {
     const int c = int(d.points.size());
@@ -123,7 +120,7 @@ void kvnDbConstrainCurve::setParams(kvnLineSource source, kvnLineSmoothing smoot
       throw OdError(res);
   }
   setPointModes(modes, recalc);
-  applyWall(wallHeights, wallWidth, wallHeight, wallTopHeight, m_wallType, m_curveSide == kRight);
+  applyWall(wallHeights, wallWidth, wallHeight, wallTopHeight, m_wallType, m_lineSide == kRight);
 }
 
 void kvnDbConstrainCurve::setParams(kvnLineSource source, kvnLineSmoothing smoothing,
@@ -140,7 +137,7 @@ void kvnDbConstrainCurve::setParams(kvnLineSource source, kvnLineSmoothing smoot
       top = p.wallTopHeight;
     }
   const OdArray<double> offsets = m_zOffsets;
-  setParams(source, smoothing, elevations, offsets, modes, m_curveType, m_wallType, m_curveSide, m_doubleLineOffset,
+  setParams(source, smoothing, elevations, offsets, modes, m_lineType, m_wallType, m_lineSide, m_doubleLineOffset,
             heights, width, height, top, recalc);
 }
 
@@ -173,45 +170,31 @@ void kvnDbConstrainCurve::convertDistances(const kvnFieldEntityUnitTransform& un
 
 const QMap<QString, QVariant>& kvnDbConstrainCurve::getParametersDictionary() const
 {
-  QMap<QString, QVariant>& map = freshParametersDictionary(QStringLiteral("ConstrainCurve"));
-  map.insert(QStringLiteral("ConstrainCurveType"), int(m_curveType));
-  map.insert(QStringLiteral("ConstrainCurveSide"), int(m_curveSide));
-  map.insert(QStringLiteral("DoubleLineOffset"), m_doubleLineOffset);
+  QMap<QString, QVariant>& map = lineParametersDictionary(QStringLiteral("ConstrainCurve"));
   QVariantList offsets;
   for (double z : m_zOffsets)
     offsets.append(z);
   map.insert(QStringLiteral("ZOffsets"), offsets);
-  wallParametersToDictionary(map, int(m_wallType));
   return map;
 }
 
 void kvnDbConstrainCurve::setParametersByDictionary(const QMap<QString, QVariant>& map)
 {
   assertWriteEnabled();
-  auto it = map.find(QStringLiteral("ConstrainCurveType"));
-  if (it != map.end())
-    m_curveType = ConstrainCurveType(it->toInt());
-  if ((it = map.find(QStringLiteral("ConstrainCurveSide"))) != map.end())
-    m_curveSide = ConstrainCurveSide(it->toInt());
-  if ((it = map.find(QStringLiteral("DoubleLineOffset"))) != map.end())
-    m_doubleLineOffset = it->toDouble();
-  if ((it = map.find(QStringLiteral("ZOffsets"))) != map.end()) {
+  lineFromDictionary(map, QStringLiteral("ConstrainCurve"));
+  const auto it = map.find(QStringLiteral("ZOffsets"));
+  if (it != map.end()) {
     m_zOffsets.clear();
     for (const QVariant& v : it->toList())
       m_zOffsets.append(v.toDouble());
   }
-  if ((it = map.find(QStringLiteral("WallType"))) == map.end())
-    return;
-  m_wallType = CCWallType(it->toInt());
-  wallFromDictionary(map, m_zOffsets);
+  if (wallTypeFromDictionary(map))
+    wallFromDictionary(map, m_zOffsets);
 }
 
 bool kvnDbConstrainCurve::copyParametersFrom(OdDbEntity* entity)
 {
   return copyCurveParameters<kvnDbConstrainCurve>(entity, [this](const kvnDbConstrainCurve& other) {
-    m_curveType = other.m_curveType;
-    m_curveSide = other.m_curveSide;
-    m_doubleLineOffset = other.m_doubleLineOffset;
     m_holeFlag = other.m_holeFlag;
     m_zOffsets = other.m_zOffsets;
   });
@@ -227,8 +210,8 @@ void kvnDbConstrainCurve::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt8(OdInt8(m_lineSource));
   filer->wrInt8(OdInt8(m_lineSmoothing));
   filer->wrInt8(OdInt8(m_wallType));
-  filer->wrInt8(OdInt8(m_curveType));
-  filer->wrInt8(OdInt8(m_curveSide));
+  filer->wrInt8(OdInt8(m_lineType));
+  filer->wrInt8(OdInt8(m_lineSide));
   filer->wrDouble(m_doubleLineOffset);
   filer->wrBool(m_holeFlag);
   writeWallAndUnits(filer);
@@ -240,24 +223,16 @@ void kvnDbConstrainCurve::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbConstrainCurve::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readOwnFields(filer, filer->rdInt32());
+  return kvnDwgInStampedRecord<kvnTerrainXSplineParent>(
+    *this, filer, [this, filer] { return dwgInFields_20211018_1111(filer); },
+    [this, filer](int version) { return readOwnFields(filer, version); });
 }
 
 OdResult kvnDbConstrainCurve::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  const int version = filer->rdInt32();
-  if (version > kVersion || version < 0)
-    return eInvalidFileVersion;
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readOwnFields(filer, version);
+  return kvnDwgInVersionThenParent<kvnTerrainXSplineParent>(
+    *this, filer, kVersion, [this, filer](int version) { return readOwnFields(filer, version); });
 }
 
 OdResult kvnDbConstrainCurve::readOwnFields(OdDbDwgFiler* filer, int version)
@@ -274,8 +249,6 @@ OdResult kvnDbConstrainCurve::readOwnFields(OdDbDwgFiler* filer, int version)
   const ConstrainCurveSide side = ConstrainCurveSide(OdInt32(filer->rdInt8()));
   const double offset = filer->rdDouble();
   const bool hole = filer->rdBool();
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
   WallAndUnitsRead wallRead;
   const OdResult wallResult = readWallAndUnits(filer, version, wallRead);
   if (wallResult != eOk)
@@ -295,10 +268,7 @@ OdResult kvnDbConstrainCurve::readOwnFields(OdDbDwgFiler* filer, int version)
     return filer->filerStatus();
   m_lineSource = source;
   m_lineSmoothing = smoothing;
-  m_wallType = wallType;
-  m_curveType = type;
-  m_curveSide = side;
-  m_doubleLineOffset = offset;
+  setLineValues(type, side, wallType, offset);
   m_holeFlag = hole;
   takeWallAndUnits(wallRead);
   m_zOffsets = offsets;

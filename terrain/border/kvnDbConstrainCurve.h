@@ -27,23 +27,9 @@ public:
 
   static constexpr OdInt32 kVersion = 3;
 
-  enum ConstrainCurveType : OdInt32
-  {
-    kSingle = 0,
-    kDouble = 1
-  };
-  enum ConstrainCurveSide : OdInt32
-  {
-    kLeft = 0,
-    kRight = 1
-  };
-  enum CCWallType : OdInt32
-  {
-    kWallNone = 0,
-    kWallLinear = 1,
-    kWallSteppedBefore = 2,
-    kWallSteppedAfter = 3
-  };
+  using ConstrainCurveType = LineType;
+  using ConstrainCurveSide = LineSide;
+  using CCWallType = WallType;
 
   kvnDbConstrainCurve();
 
@@ -72,8 +58,8 @@ public:
   void getHoleFlag(bool& hole) const;
   bool getHoleFlag() const;
 
-  ConstrainCurveType curveType() const { return m_curveType; }
-  ConstrainCurveSide curveSide() const { return m_curveSide; }
+  ConstrainCurveType curveType() const { return m_lineType; }
+  ConstrainCurveSide curveSide() const { return m_lineSide; }
   CCWallType wallType() const { return m_wallType; }
   double doubleLineOffset() const { return m_doubleLineOffset; }
   const OdArray<double>& zOffsets() const { return m_zOffsets; }
@@ -91,10 +77,7 @@ public:
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
 
 protected:
-  bool drawsSideTicks() const override { return m_curveType == kDouble; }
-  bool ticksOnRight() const override { return m_curveSide != kLeft; }
   void convertDistances(const kvnFieldEntityUnitTransform& units) override;
-  bool wantsWall() const override { return m_wallType != kWallNone; }
 
   // The grips of the passing points and handles, then a centre grip that moves
   // the whole curve (kvnConstrainCurveEditing.cpp).
@@ -110,12 +93,7 @@ private:
   bool copyWallSpline() override;
   OdResult readOwnFields(OdDbDwgFiler* filer, int version);
 
-  kvnLineSource m_lineSource = kvnLineSourceManualInput;
   kvnLineSmoothing m_lineSmoothing = kvnLineSmoothed;
-  CCWallType m_wallType = kWallNone;
-  ConstrainCurveType m_curveType = kSingle;
-  ConstrainCurveSide m_curveSide = kLeft;
-  double m_doubleLineOffset = 1.0;
   OdArray<double> m_zOffsets;
   bool m_holeFlag = false;
 };

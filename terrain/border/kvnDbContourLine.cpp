@@ -76,11 +76,8 @@ void kvnDbContourLine::applyParams(kvnLineSource source, ContourLineType lineTyp
 {
   assertWriteEnabled();
   m_lineSource = source;
-  m_lineType = lineType;
-  m_lineSide = side;
-  m_wallType = wallType;
+  setLineValues(lineType, side, wallType, doubleLineOffset);
   m_elevation = elevation;
-  m_doubleLineOffset = doubleLineOffset;
   setType(type());
   setElevation();
 }
@@ -123,12 +120,8 @@ bool kvnDbContourLine::subWorldDraw(OdGiWorldDraw* draw) const
 
 const QMap<QString, QVariant>& kvnDbContourLine::getParametersDictionary() const
 {
-  QMap<QString, QVariant>& map = freshParametersDictionary(QStringLiteral("ContourLine"));
+  QMap<QString, QVariant>& map = lineParametersDictionary(QStringLiteral("ContourLine"));
   map.insert(QStringLiteral("Elevation"), m_elevation);
-  map.insert(QStringLiteral("ContourLineType"), int(m_lineType));
-  map.insert(QStringLiteral("ContourLineSide"), int(m_lineSide));
-  map.insert(QStringLiteral("DoubleLineOffset"), m_doubleLineOffset);
-  wallParametersToDictionary(map, int(m_wallType));
   return map;
 }
 
@@ -141,14 +134,8 @@ void kvnDbContourLine::setParametersByDictionary(const QMap<QString, QVariant>& 
   // The older spelling wins when both are given.
   if ((it = map.find(QStringLiteral("Evalation"))) != map.end())
     m_elevation = it->toDouble();
-  if ((it = map.find(QStringLiteral("ContourLineType"))) != map.end())
-    m_lineType = ContourLineType(it->toInt());
-  if ((it = map.find(QStringLiteral("ContourLineSide"))) != map.end())
-    m_lineSide = ContourLineSide(it->toInt());
-  if ((it = map.find(QStringLiteral("DoubleLineOffset"))) != map.end())
-    m_doubleLineOffset = it->toDouble();
-  if ((it = map.find(QStringLiteral("WallType"))) != map.end()) {
-    m_wallType = WallType(it->toInt());
+  lineFromDictionary(map, QStringLiteral("ContourLine"));
+  if (wallTypeFromDictionary(map)) {
     OdArray<double> heights;
     heights.resize(size_t(getNumBasicEditablePoints()), m_doubleLineOffset);
     wallFromDictionary(map, heights);
@@ -158,12 +145,8 @@ void kvnDbContourLine::setParametersByDictionary(const QMap<QString, QVariant>& 
 
 bool kvnDbContourLine::copyParametersFrom(OdDbEntity* entity)
 {
-  return copyCurveParameters<kvnDbContourLine>(entity, [this](const kvnDbContourLine& other) {
-    m_lineType = other.m_lineType;
-    m_lineSide = other.m_lineSide;
-    m_elevation = other.m_elevation;
-    m_doubleLineOffset = other.m_doubleLineOffset;
-  });
+  return copyCurveParameters<kvnDbContourLine>(entity,
+                                               [this](const kvnDbContourLine& other) { m_elevation = other.m_elevation; });
 }
 
 // ---- filing
@@ -204,19 +187,12 @@ OdResult kvnDbContourLine::dwgInFields(OdDbDwgFiler* filer)
   const ContourLineSide side = ContourLineSide(OdInt32(filer->rdInt8()));
   const double elevation = filer->rdDouble();
   const double offset = filer->rdDouble();
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
   WallAndUnitsRead wallRead;
   const OdResult wallResult = readWallAndUnits(filer, version, wallRead);
   if (wallResult != eOk)
     return wallResult;
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
-  m_wallType = wallType;
-  m_lineType = type;
-  m_lineSide = side;
+  setLineValues(type, side, wallType, offset);
   m_elevation = elevation;
-  m_doubleLineOffset = offset;
   takeWallAndUnits(wallRead);
   return eOk;
 }

@@ -27,23 +27,8 @@ public:
   static constexpr OdInt32 kVersion = 2;
   static constexpr OdInt8 kMarker = -100;
 
-  enum ContourLineType : OdInt32
-  {
-    kSingle = 0,
-    kDouble = 1
-  };
-  enum ContourLineSide : OdInt32
-  {
-    kLeft = 0,
-    kRight = 1
-  };
-  enum WallType : OdInt32
-  {
-    kWallNone = 0,
-    kWallLinear = 1,
-    kWallSteppedBefore = 2,
-    kWallSteppedAfter = 3
-  };
+  using ContourLineType = LineType;
+  using ContourLineSide = LineSide;
 
   kvnDbContourLine();
 
@@ -78,10 +63,7 @@ public:
   void dwgOutFields(OdDbDwgFiler* filer) const override;
 
 protected:
-  bool drawsSideTicks() const override { return m_lineType == kDouble; }
-  bool ticksOnRight() const override { return m_lineSide != kLeft; }
   void convertDistances(const kvnFieldEntityUnitTransform& units) override;
-  bool wantsWall() const override { return m_wallType != kWallNone; }
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   // Drawn whatever the spline's own draw answers.
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
@@ -92,12 +74,7 @@ private:
   void applyParams(kvnLineSource source, ContourLineType type, ContourLineSide side, double elevation,
                    double doubleLineOffset, WallType wallType);
 
-  WallType m_wallType = kWallNone;
-  ContourLineType m_lineType = kSingle;
-  ContourLineSide m_lineSide = kLeft;
   double m_elevation = 0.0;
-  double m_doubleLineOffset = 0.0;
-  kvnLineSource m_lineSource = kvnLineSourceManualInput;
 };
 typedef OdSmartPtr<kvnDbContourLine> kvnDbContourLinePtr;
 

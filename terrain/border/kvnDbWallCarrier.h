@@ -13,6 +13,7 @@
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
+#include "kvnLineSource.h"
 #include "kvnOCSplineNurbs.h"
 #include "kvnTerrainParents.h"
 
@@ -23,6 +24,26 @@ class kvnDbWallCarrier : public kvnTerrainXSplineParent, public kvnIPickable, pu
                          public kvnSiteUnits<kvnDbWallCarrier>
 {
 public:
+  // A line is single or double, its second line on the left or the right; the
+  // wall it carries is "None", linear, or stepped before or after.
+  enum LineType : OdInt32
+  {
+    kSingle = 0,
+    kDouble = 1
+  };
+  enum LineSide : OdInt32
+  {
+    kLeft = 0,
+    kRight = 1
+  };
+  enum WallType : OdInt32
+  {
+    kWallNone = 0,
+    kWallLinear = 1,
+    kWallSteppedBefore = 2,
+    kWallSteppedAfter = 3
+  };
+
   kvnDbWallCarrier();
 
   // The wall along the curve; null without one.
@@ -93,13 +114,21 @@ protected:
   OdResult readWall(OdDbDwgFiler* filer, OdDbEntityPtr& wallRead, bool& hasWallRead) const;
   void takeWall(const OdDbEntityPtr& wallRead, bool hasWallRead);
 
-  // Drawn when the line is "Double"; ticks on the right for side true.
-  virtual bool drawsSideTicks() const = 0;
-  virtual bool ticksOnRight() const = 0;
+  // The line's type, side, wall type and offset, as one set.
+  void setLineValues(LineType type, LineSide side, WallType wallType, double doubleLineOffset)
+  {
+    m_lineType = type;
+    m_lineSide = side;
+    m_wallType = wallType;
+    m_doubleLineOffset = doubleLineOffset;
+  }
+  // Ticks are drawn when the line is "Double", on the side of its second line.
+  bool drawsSideTicks() const { return m_lineType == kDouble; }
+  bool ticksOnRight() const { return m_lineSide != kLeft; }
   // The distance fields in the last unit, converted by the transform.
   virtual void convertDistances(const kvnFieldEntityUnitTransform& units) = 0;
   // True for a wall type other than "None".
-  virtual bool wantsWall() const = 0;
+  bool wantsWall() const { return m_wallType != kWallNone; }
   // Makes, keeps or releases the wall after the wall type; true when there is
   // one, which then has the curve's spline.
   virtual bool copyWallSpline() = 0;
@@ -107,7 +136,8 @@ protected:
   // The distances of a parameter copy from source, in this curve's unit.
   void convertCopiedDistances(const kvnDbWallCarrier& source);
   // A parameter copy from a curve of the kind: false for another entity; the
-  // fields copied, then their distances brought to this curve's unit.
+  // line type, side and offset and the kind's fields copied, then their
+  // distances brought to this curve's unit.
   template <class Curve, class Copy>
   bool copyCurveParameters(OdDbEntity* entity, Copy&& copy)
   {
@@ -115,19 +145,31 @@ protected:
     if (!other)
       return false;
     assertWriteEnabled();
+    const kvnDbWallCarrier& line = *other;
+    m_lineType = line.m_lineType;
+    m_lineSide = line.m_lineSide;
+    m_doubleLineOffset = line.m_doubleLineOffset;
     copy(*other);
     convertCopiedDistances(*other);
     return true;
   }
   // The parameters dictionary emptied, with the curve's entity type.
   QMap<QString, QVariant>& freshParametersDictionary(const QString& entityType) const;
+  // The same with the line's keys: the entity type followed by "Type" and by
+  // "Side", "DoubleLineOffset", and the wall's (wallParametersToDictionary).
+  QMap<QString, QVariant>& lineParametersDictionary(const QString& entityType) const;
+  // The line's type, side and offset from the keys lineParametersDictionary writes.
+  void lineFromDictionary(const QMap<QString, QVariant>& map, const QString& entityType);
+  // The wall type from the dictionary: false, with the type kept, without its key.
+  bool wallTypeFromDictionary(const QMap<QString, QVariant>& map);
   // The wall type's key of the parameters dictionary, then the wall's: its
   // width, height and top height.
   void wallParametersToDictionary(QMap<QString, QVariant>& map, int wallType) const;
   // With a wall after the wall type: its lengths from the dictionary and the point heights given.
   void wallFromDictionary(const QMap<QString, QVariant>& map, const OdArray<double>& pointHeights);
   // The wall part and the unit, in their filed order; the unit is read from
-  // version 2 on, into units (which starts as the curve's).
+  // version 2 on, into units (which starts as the curve's). The filer's
+  // status when it fails before or on the way.
   struct WallAndUnitsRead
   {
     OdDbEntityPtr wall;
@@ -156,6 +198,13 @@ protected:
 
   // What getParametersDictionary answers, refilled by each call.
   mutable QMap<QString, QVariant> m_parametersCache;
+
+  // The values every line kind files and edits.
+  kvnLineSource m_lineSource = kvnLineSourceManualInput;
+  WallType m_wallType = kWallNone;
+  LineType m_lineType = kSingle;
+  LineSide m_lineSide = kLeft;
+  double m_doubleLineOffset = 0.0;
 
 private:
   // Handed to every wall the curve makes; the wall files its own.

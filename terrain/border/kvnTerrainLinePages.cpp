@@ -2,11 +2,18 @@
 
 #include "kvnDbWallCarrier.h"
 
+#include "OdDbDatabase.h"
 #include "OdPropContext.h"
+#include "OdUnitsFormatter.h"
 
 #include <QObject>
 
 #include <initializer_list>
+
+OdString kvnTerrainLineDistanceText(OdDbDatabase* pDb, double value)
+{
+  return pDb ? pDb->formatter().formatLinear(value) : OdString::fromQString(QString::number(value));
+}
 
 bool kvnTerrainLineChoices(const OdString& name, OdStringArray& values)
 {

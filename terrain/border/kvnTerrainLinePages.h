@@ -11,6 +11,10 @@ class OdDbDatabase;
 class OdPropContext;
 class kvnDbWallCarrier;
 
+// A length on a line's page: as the drawing formats it, or the plain number
+// without a drawing.
+OdString kvnTerrainLineDistanceText(OdDbDatabase* pDb, double value);
+
 // The choices of the row named "Side", "Type" or "WallType"; false for another name.
 bool kvnTerrainLineChoices(const OdString& name, OdStringArray& values);
 

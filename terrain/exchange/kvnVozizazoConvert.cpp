@@ -69,14 +69,28 @@ constexpr double kNoElevation = std::numeric_limits<double>::quiet_NaN();
 
 template <class T> T* as(OdDbEntity* entity) { return static_cast<T*>(entity); }
 
+// A new entity of the kind in the drawing's unit.
+template <class T> OdDbSplinePtr created(OdDbDatabase* pDb)
+{
+  OdSmartPtr<T> e = T::createObject();
+  e->resetUnits(pDb);
+  return OdDbSplinePtr(e);
+}
+
+// The same for a fill, which keeps its unit in its own transform.
+template <class T> OdDbSplinePtr createdFill(OdDbDatabase* pDb)
+{
+  OdSmartPtr<T> e = T::createObject();
+  e->resetUnitTransform(pDb);
+  return OdDbSplinePtr(e);
+}
+
 const std::vector<SiteKind>& siteKinds()
 {
   static const std::vector<SiteKind> kinds = {
-    {"wall", &kvnDbWall::desc,
-     [](OdDbDatabase* pDb) { kvnDbWallPtr e = kvnDbWall::createObject(); e->resetUnits(pDb); return OdDbSplinePtr(e); },
+    {"wall", &kvnDbWall::desc, &created<kvnDbWall>,
      [](OdDbEntity* e) { as<kvnDbWall>(e)->BuildWall(); return kNoElevation; }, BorderStep::kNone, false},
-    {"fence", &kvnDbFence::desc,
-     [](OdDbDatabase* pDb) { kvnDbFencePtr e = kvnDbFence::createObject(); e->resetUnits(pDb); return OdDbSplinePtr(e); },
+    {"fence", &kvnDbFence::desc, &created<kvnDbFence>,
      [](OdDbEntity* e) {
        SFenceParameters parameters;
        as<kvnDbFence>(e)->getParams(parameters);
@@ -84,8 +98,7 @@ const std::vector<SiteKind>& siteKinds()
        return kNoElevation;
      },
      BorderStep::kUpdateList, false},
-    {"pond", &kvnDbPond::desc,
-     [](OdDbDatabase* pDb) { kvnDbPondPtr e = kvnDbPond::createObject(); e->resetUnits(pDb); return OdDbSplinePtr(e); },
+    {"pond", &kvnDbPond::desc, &created<kvnDbPond>,
      [](OdDbEntity* e) {
        as<kvnDbPond>(e)->BuildPond(false);
        double elevation = 0, depth = 0, taper = 0, water = 0;
@@ -93,56 +106,28 @@ const std::vector<SiteKind>& siteKinds()
        return elevation;
      },
      BorderStep::kShapingSet, false},
-    {"contourline", &kvnDbContourLine::desc,
-     [](OdDbDatabase* pDb) {
-       kvnDbContourLinePtr e = kvnDbContourLine::createObject();
-       e->resetUnits(pDb);
-       return OdDbSplinePtr(e);
-     },
+    {"contourline", &kvnDbContourLine::desc, &created<kvnDbContourLine>,
      [](OdDbEntity* e) { as<kvnDbContourLine>(e)->build(); return as<kvnDbContourLine>(e)->getElevation(); },
      BorderStep::kShapingSet, true},
-    {"constraincurve", &kvnDbConstrainCurve::desc,
-     [](OdDbDatabase* pDb) {
-       kvnDbConstrainCurvePtr e = kvnDbConstrainCurve::createObject();
-       e->resetUnits(pDb);
-       return OdDbSplinePtr(e);
-     },
+    {"constraincurve", &kvnDbConstrainCurve::desc, &created<kvnDbConstrainCurve>,
      [](OdDbEntity* e) { as<kvnDbConstrainCurve>(e)->build(); return as<kvnDbConstrainCurve>(e)->getMinElevation(); },
      BorderStep::kShapingSet, true},
-    {"building", &kvnDbBuilding::desc,
-     [](OdDbDatabase* pDb) {
-       kvnDbBuildingPtr e = kvnDbBuilding::createObject();
-       e->resetUnits(pDb);
-       return OdDbSplinePtr(e);
-     },
+    {"building", &kvnDbBuilding::desc, &created<kvnDbBuilding>,
      [](OdDbEntity* e) {
        as<kvnDbBuilding>(e)->invalidateBuilding(true, true);
        return static_cast<const kvnDbBuilding*>(as<kvnDbBuilding>(e))->getParams().Elevation;
      },
      BorderStep::kShapingSet, false},
-    {"linearfill", &kvnDbLinearFill::desc,
-     [](OdDbDatabase* pDb) {
-       kvnDbLinearFillPtr e = kvnDbLinearFill::createObject();
-       e->resetUnitTransform(pDb);
-       return OdDbSplinePtr(e);
-     },
+    {"linearfill", &kvnDbLinearFill::desc, &createdFill<kvnDbLinearFill>,
      [](OdDbEntity* e) { as<kvnDbLinearFill>(e)->rebuild(); return kNoElevation; }, BorderStep::kUpdateList, false},
-    {"areafill", &kvnDbAreaFill::desc,
-     [](OdDbDatabase* pDb) {
-       kvnDbAreaFillPtr e = kvnDbAreaFill::createObject();
-       e->resetUnitTransform(pDb);
-       return OdDbSplinePtr(e);
-     },
+    {"areafill", &kvnDbAreaFill::desc, &createdFill<kvnDbAreaFill>,
      [](OdDbEntity* e) { as<kvnDbAreaFill>(e)->rebuild(); return kNoElevation; }, BorderStep::kUpdateList, false},
-    {"road", &kvnDbRoad::desc,
-     [](OdDbDatabase* pDb) { kvnDbRoadPtr e = kvnDbRoad::createObject(); e->resetUnits(pDb); return OdDbSplinePtr(e); },
+    {"road", &kvnDbRoad::desc, &created<kvnDbRoad>,
      [](OdDbEntity* e) { as<kvnDbRoad>(e)->BuildRoad(true); return kNoElevation; }, BorderStep::kShapingSet, false},
-    {"patio", &kvnDbPatio::desc,
-     [](OdDbDatabase* pDb) { kvnDbPatioPtr e = kvnDbPatio::createObject(); e->resetUnits(pDb); return OdDbSplinePtr(e); },
+    {"patio", &kvnDbPatio::desc, &created<kvnDbPatio>,
      [](OdDbEntity* e) { as<kvnDbPatio>(e)->BuildPatio(true); return as<kvnDbPatio>(e)->getElevation(); },
      BorderStep::kShapingSet, false},
-    {"stair", &kvnDbStair::desc,
-     [](OdDbDatabase* pDb) { kvnDbStairPtr e = kvnDbStair::createObject(); e->resetUnits(pDb); return OdDbSplinePtr(e); },
+    {"stair", &kvnDbStair::desc, &created<kvnDbStair>,
      [](OdDbEntity* e) { as<kvnDbStair>(e)->Build(true); return kNoElevation; }, BorderStep::kShapingSet, false},
   };
   return kinds;

@@ -12,15 +12,7 @@
 
 namespace {
 
-TBox2d segmentBox(const TMeshVertex& a, const TMeshVertex& b)
-{
-  TBox2d box;
-  box.minX = std::min(a.x, b.x);
-  box.maxX = std::max(a.x, b.x);
-  box.minY = std::min(a.y, b.y);
-  box.maxY = std::max(a.y, b.y);
-  return box;
-}
+TBox2d segmentBox(const TMeshVertex& a, const TMeshVertex& b) { return TBox2d::ofSegment(a, b); }
 
 } // namespace
 

@@ -48,28 +48,22 @@ public:
     m_left -= n;
     return true;
   }
-  bool int32(qint32& v)
+  template <class T>
+  bool little(T& v)
   {
-    unsigned char b[4];
-    if (!bytes(b, 4))
+    unsigned char b[sizeof(T)];
+    if (!bytes(b, sizeof(T)))
       return false;
-    v = qFromLittleEndian<qint32>(b);
+    v = qFromLittleEndian<T>(b);
     return true;
   }
-  bool uint16(quint16& v)
-  {
-    unsigned char b[2];
-    if (!bytes(b, 2))
-      return false;
-    v = qFromLittleEndian<quint16>(b);
-    return true;
-  }
+  bool int32(qint32& v) { return little(v); }
+  bool uint16(quint16& v) { return little(v); }
   bool real(double& v)
   {
-    unsigned char b[8];
-    if (!bytes(b, 8))
+    quint64 bits = 0;
+    if (!little(bits))
       return false;
-    const quint64 bits = qFromLittleEndian<quint64>(b);
     std::memcpy(&v, &bits, 8);
     return true;
   }
@@ -98,6 +92,18 @@ void putReal(QByteArray& out, double v)
   unsigned char b[8];
   qToLittleEndian<quint64>(bits, b);
   out.append(reinterpret_cast<const char*>(b), 8);
+}
+
+// A count of at most most items read into n: false when the filer fails,
+// refused with text when the count is out of range.
+bool readCount(OdDbDwgFiler* filer, OdInt32 most, const char* text, OdInt32& n)
+{
+  n = filer->rdInt32();
+  if (filer->filerStatus() != eOk)
+    return false;
+  if (n < 0 || n > most)
+    return refuse(filer, eInvalidDrawing, text);
+  return true;
 }
 
 } // namespace
@@ -138,11 +144,9 @@ bool TMeshBuilder::dwgInFields(OdDbDwgFiler* filer)
       return false;
     if (version > 2)
       return refuse(filer, eInvalidFileVersion, "Unknown terrain mesh version");
-    const OdInt32 n = filer->rdInt32();
-    if (filer->filerStatus() != eOk)
+    OdInt32 n = 0;
+    if (!readCount(filer, kMaxVertices, "Impossible terrain mesh vertex count", n))
       return false;
-    if (n < 0 || n > kMaxVertices)
-      return refuse(filer, eInvalidDrawing, "Impossible terrain mesh vertex count");
     // Storage grows with what the stream really holds, not with the count.
     for (OdInt32 i = 0; i < n; ++i) {
       TMeshVertex v;
@@ -153,11 +157,9 @@ bool TMeshBuilder::dwgInFields(OdDbDwgFiler* filer)
         return false;
       vertices.push_back(v);
     }
-    const OdInt32 t = filer->rdInt32();
-    if (filer->filerStatus() != eOk)
+    OdInt32 t = 0;
+    if (!readCount(filer, kMaxTriangles, "Impossible terrain mesh triangle count", t))
       return false;
-    if (t < 0 || t > kMaxTriangles)
-      return refuse(filer, eInvalidDrawing, "Impossible terrain mesh triangle count");
     for (OdInt32 k = 0; k < t; ++k) {
       TMeshTriangle r;
       r.a = filer->rdInt32();
@@ -170,11 +172,9 @@ bool TMeshBuilder::dwgInFields(OdDbDwgFiler* filer)
         return refuse(filer, eInvalidDrawing, "Terrain mesh triangle names a missing vertex");
       triangles.push_back(r);
     }
-    const OdInt32 e = filer->rdInt32();
-    if (filer->filerStatus() != eOk)
+    OdInt32 e = 0;
+    if (!readCount(filer, kMaxEdges, "Impossible terrain mesh edge count", e))
       return false;
-    if (e < 0 || e > kMaxEdges)
-      return refuse(filer, eInvalidDrawing, "Impossible terrain mesh edge count");
     for (OdInt32 i = 0; i < e; ++i) {
       TMeshEdge d;
       d.a = filer->rdInt32();

@@ -26,17 +26,22 @@ bool equalPoints(const OdGePoint3d& p, const OdGePoint3d& q, double t = 1e-5)
   return std::fabs(p.x - q.x) < t && std::fabs(p.y - q.y) < t && std::fabs(p.z - q.z) < t;
 }
 
-TBox2d segmentBox(const OdGePoint3d& p, const OdGePoint3d& q)
-{
-  TBox2d b;
-  b.minX = std::min(p.x, q.x);
-  b.maxX = std::max(p.x, q.x);
-  b.minY = std::min(p.y, q.y);
-  b.maxY = std::max(p.y, q.y);
-  return b;
-}
+TBox2d segmentBox(const OdGePoint3d& p, const OdGePoint3d& q) { return TBox2d::ofSegment(p, q); }
 
 bool nearlyEqual(double a, double b) { return std::fabs(a - b) <= 1e-10; }
+
+// Visits the segments, a closed line's closing one first, until visit answers
+// true; true when it did.
+template <class Visit>
+bool anySegment(const TPolyline& line, Visit&& visit)
+{
+  if (line.isClosed() && line.vertexCount() > 1 && visit(line.lastVertex(), line.firstVertex()))
+    return true;
+  for (TVertex* v = line.firstVertex(); v && line.nextVertex(v); v = line.nextVertex(v))
+    if (visit(v, line.nextVertex(v)))
+      return true;
+  return false;
+}
 
 } // namespace
 
@@ -140,24 +145,30 @@ TVertex* TPolyline::prependPoint(const OdGePoint3d& p, bool fixed)
   return prependVertex(p, 0, 0.0, fixed);
 }
 
-TVertex* TPolyline::appendVertex(const OdGePoint3d& p, T_SINT64 key, double z2, bool fixed)
+namespace {
+
+TVertex* newVertex(const OdGePoint3d& p, T_SINT64 key, double z2, bool fixed)
 {
   TVertex* v = new TVertex;
   v->setPoint(p);
   v->setKey(key);
   v->setZ2(z2);
   v->setFixed(fixed);
+  return v;
+}
+
+} // namespace
+
+TVertex* TPolyline::appendVertex(const OdGePoint3d& p, T_SINT64 key, double z2, bool fixed)
+{
+  TVertex* v = newVertex(p, key, z2, fixed);
   m_vertices.pushBack(v);
   return v;
 }
 
 TVertex* TPolyline::prependVertex(const OdGePoint3d& p, T_SINT64 key, double z2, bool fixed)
 {
-  TVertex* v = new TVertex;
-  v->setPoint(p);
-  v->setKey(key);
-  v->setZ2(z2);
-  v->setFixed(fixed);
+  TVertex* v = newVertex(p, key, z2, fixed);
   m_vertices.pushFront(v);
   return v;
 }
@@ -255,39 +266,46 @@ void TPolyline::removeShortSegments(bool flat, double distance)
   }
 }
 
-void TPolyline::removeDetours(double percent, bool flat)
+namespace {
+
+// Walks the inner vertices (every vertex of a closed line) with their
+// neighbours and removes each one that drop answers true for and that is not
+// fixed.
+template <class Drop>
+void removeInnerVertices(TPolyline& line, Drop&& drop)
 {
-  const double p = percent / 100.0;
-  TVertex* prev = isClosed() ? lastVertex() : firstVertex();
-  TVertex* cur = isClosed() ? firstVertex() : (firstVertex() ? nextVertex(firstVertex()) : nullptr);
-  TVertex* next = cur ? nextVertex(cur) : nullptr;
+  TVertex* prev = line.isClosed() ? line.lastVertex() : line.firstVertex();
+  TVertex* cur =
+    line.isClosed() ? line.firstVertex() : (line.firstVertex() ? line.nextVertex(line.firstVertex()) : nullptr);
+  TVertex* next = cur ? line.nextVertex(cur) : nullptr;
   while (cur && next && prev && prev != cur) {
-    const double direct = std::sqrt(sqDist(prev->getPoint(), next->getPoint(), flat));
-    const double via = std::sqrt(sqDist(prev->getPoint(), cur->getPoint(), flat)) +
-                       std::sqrt(sqDist(cur->getPoint(), next->getPoint(), flat));
-    if (via > direct * (1.0 + p) && !cur->isFixed())
-      removeVertex(cur);
+    if (drop(*prev, *cur, *next) && !cur->isFixed())
+      line.removeVertex(cur);
     else
       prev = cur;
     cur = next;
-    next = nextVertex(cur);
+    next = line.nextVertex(cur);
   }
+}
+
+} // namespace
+
+void TPolyline::removeDetours(double percent, bool flat)
+{
+  const double p = percent / 100.0;
+  removeInnerVertices(*this, [p, flat](const TVertex& prev, const TVertex& cur, const TVertex& next) {
+    const double direct = std::sqrt(sqDist(prev.getPoint(), next.getPoint(), flat));
+    const double via = std::sqrt(sqDist(prev.getPoint(), cur.getPoint(), flat)) +
+                       std::sqrt(sqDist(cur.getPoint(), next.getPoint(), flat));
+    return via > direct * (1.0 + p);
+  });
 }
 
 void TPolyline::removeLevelVertices(double tolerance)
 {
-  TVertex* prev = isClosed() ? lastVertex() : firstVertex();
-  TVertex* cur = isClosed() ? firstVertex() : (firstVertex() ? nextVertex(firstVertex()) : nullptr);
-  TVertex* next = cur ? nextVertex(cur) : nullptr;
-  while (cur && next && prev && prev != cur) {
-    if (std::fabs(cur->z() - prev->z()) < tolerance && std::fabs(cur->z() - next->z()) < tolerance &&
-        !cur->isFixed())
-      removeVertex(cur);
-    else
-      prev = cur;
-    cur = next;
-    next = nextVertex(cur);
-  }
+  removeInnerVertices(*this, [tolerance](const TVertex& prev, const TVertex& cur, const TVertex& next) {
+    return std::fabs(cur.z() - prev.z()) < tolerance && std::fabs(cur.z() - next.z()) < tolerance;
+  });
 }
 
 bool TPolyline::offset(double distance)
@@ -603,12 +621,7 @@ bool TPolyline::heightAt(const OdGePoint3d& p, double& z) const
     }
     return false;
   };
-  if (isClosed() && vertexCount() > 1 && visit(lastVertex(), firstVertex()))
-    return true;
-  for (TVertex* v = firstVertex(); v && nextVertex(v); v = nextVertex(v))
-    if (visit(v, nextVertex(v)))
-      return true;
-  return false;
+  return anySegment(*this, visit);
 }
 
 T_SINT32 TPolyline::segmentIntersections(const OdGePoint3d& p, const OdGePoint3d& q,
@@ -620,24 +633,22 @@ T_SINT32 TPolyline::segmentIntersections(const OdGePoint3d& p, const OdGePoint3d
     return 0;
   const TBox2d pqBox = segmentBox(p, q);
   const double dpq = dist2d(p, q);
-  auto visit = [&](const TVertex* r, const TVertex* s) {
+  // Every segment: the visit never stops the walk.
+  anySegment(*this, [&](const TVertex* r, const TVertex* s) {
     TLine2d seg;
     if (!seg.setThroughPoints(r->getPoint(), s->getPoint()))
-      return;
+      return false;
     OdGePoint3d x;
     if (pq.intersect(seg, x) != 0)
-      return;
+      return false;
     if (!pqBox.contains(x, 0.001) || !segmentBox(r->getPoint(), s->getPoint()).contains(x, 0.001))
-      return;
+      return false;
     if (std::fabs(pq.evaluate(x, 3)) > 1e-5)
-      return;
+      return false;
     x.z = dpq > 1e-4 ? p.z + dist2d(p, x) * (q.z - p.z) / dpq : p.z;
     out.push_back(x);
-  };
-  if (isClosed() && vertexCount() > 1)
-    visit(lastVertex(), firstVertex());
-  for (TVertex* v = firstVertex(); v && nextVertex(v); v = nextVertex(v))
-    visit(v, nextVertex(v));
+    return false;
+  });
   if (out.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
     throw std::overflow_error("result > std::numeric_limits<int>::max()");
   return static_cast<T_SINT32>(out.size());
@@ -656,12 +667,7 @@ bool TPolyline::projectOntoSegments(OdGePoint3d& p) const
     p.y = x.y;
     return true;
   };
-  if (isClosed() && vertexCount() > 1 && visit(lastVertex(), firstVertex()))
-    return true;
-  for (TVertex* v = firstVertex(); v && nextVertex(v); v = nextVertex(v))
-    if (visit(v, nextVertex(v)))
-      return true;
-  return false;
+  return anySegment(*this, visit);
 }
 
 void TPolyline::snapOnto(const TPolyline& other)

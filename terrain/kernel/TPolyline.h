@@ -9,6 +9,7 @@
 
 #include "OdGePoint3d.h"
 
+#include <algorithm>
 #include <vector>
 
 class OdDbDwgFiler;
@@ -26,6 +27,18 @@ public:
   double width() const { return maxX - minX; }
   double height() const { return maxY - minY; }
   void zero() { minX = minY = maxX = maxY = 0.0; }
+
+  // The plan box of the segment pq (points with x and y).
+  template <class Point>
+  static TBox2d ofSegment(const Point& p, const Point& q)
+  {
+    TBox2d b;
+    b.minX = std::min(p.x, q.x);
+    b.maxX = std::max(p.x, q.x);
+    b.minY = std::min(p.y, q.y);
+    b.maxY = std::max(p.y, q.y);
+    return b;
+  }
 };
 
 class TVertex : public CBVList2LinkObject

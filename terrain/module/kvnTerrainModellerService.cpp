@@ -25,6 +25,19 @@ bool entityIsKindOf(const OdDbEntity* pEnt, OdRxClass* cls)
   return pEnt && cls && pEnt->isKindOf(cls);
 }
 
+// The fill's owned objects duplicated, the fill opened for write when it is
+// not; false for an entity of another kind.
+template <class Fill>
+bool duplicateFillObjects(OdDbEntity* pEnt)
+{
+  OdSmartPtr<Fill> fill = Fill::cast(pEnt);
+  if (fill.isNull())
+    return false;
+  if (!fill->isWriteEnabled())
+    fill->upgradeOpen();
+  return fill->duplicateOwnedObjects();
+}
+
 } // namespace
 
 OdDbObjectId kvnTerrainModeller::getMainBorderId(OdDbDatabase* pDb)
@@ -137,20 +150,10 @@ bool kvnTerrainModeller::doesAreaFillHaveAssetsSpawnerId(OdDbEntity* pEnt) const
 }
 bool kvnTerrainModeller::deepCopyAreaFillAssetsSpawnerIdAndRelatedLists(OdDbEntity* pEnt) const
 {
-  kvnDbAreaFillPtr fill = kvnDbAreaFill::cast(pEnt);
-  if (fill.isNull())
-    return false;
-  if (!fill->isWriteEnabled())
-    fill->upgradeOpen();
-  return fill->duplicateOwnedObjects();
+  return duplicateFillObjects<kvnDbAreaFill>(pEnt);
 }
 bool kvnTerrainModeller::isKindOfLinearFill(OdDbEntity* pEnt) const { return entityIsKindOf(pEnt, kvnDbLinearFill::desc()); }
 bool kvnTerrainModeller::deepCopyLinearFillRelatedLists(OdDbEntity* pEnt) const
 {
-  kvnDbLinearFillPtr fill = kvnDbLinearFill::cast(pEnt);
-  if (fill.isNull())
-    return false;
-  if (!fill->isWriteEnabled())
-    fill->upgradeOpen();
-  return fill->duplicateOwnedObjects();
+  return duplicateFillObjects<kvnDbLinearFill>(pEnt);
 }
