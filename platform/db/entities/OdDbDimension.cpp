@@ -534,11 +534,7 @@ OdResult OdDbDimension::subGetGeomExtents(OdGeExtents3d& extents) const
   definingPoints(points);
   if (!m_defaultTextPosition)
     points.append(m_textPosition);
-  if (points.isEmpty())
-    return eInvalidExtents;
-  extents = OdGeExtents3d();
-  extents.addPoints(points);
-  return eOk;
+  return OdDbAnnoGeom::extentsOf(points, extents);
 }
 
 OdResult OdDbDimension::subExplode(OdRxObjectPtrArray& entitySet) const
