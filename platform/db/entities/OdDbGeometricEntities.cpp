@@ -3,6 +3,7 @@
 #include "OdDb2dPolyline.h"
 #include "OdDbBlockReference.h"
 #include "OdDbCircle.h"
+#include "OdDbDatabase.h"
 #include "OdDbEllipse.h"
 #include "OdDbHatch.h"
 #include "OdDbLight.h"
@@ -146,6 +147,16 @@ OdResult recordByName(OdDbDxfFiler* pFiler, OdDbObjectId tableId, const OdString
     return pFiler->database() ? eKeyNotFound : eNoDatabase;
   id = pTable->getAt(name);
   return id.isNull() ? eKeyNotFound : eOk;
+}
+OdResult textStyleByName(OdDbDxfFiler* pFiler, const OdDbObject* pObj, bool named, const OdString& name,
+                         OdDbObjectId& style)
+{
+  if (!named)
+    return eOk;
+  OdDbDatabase* pDb = pFiler->database() ? pFiler->database() : pObj->database();
+  if (!pDb)
+    return eNoDatabase;
+  return recordByName(pFiler, pDb->getTextStyleTableId(), name, style);
 }
 } // namespace OdDbEntityFiling
 

@@ -319,15 +319,9 @@ OdResult OdDbText::readTextDxf(OdDbDxfFiler* pFiler)
   if (!(height > 0.0) || !(width > 0.0) || normal.isZeroLength() || horz < 0 || horz > 5 || vert < 0 || vert > 3)
     return eInvalidInput;
   OdDbObjectId style = m_style;
-  if (styleGiven)
-  {
-    OdDbDatabase* pDb = pFiler->database() ? pFiler->database() : database();
-    if (!pDb)
-      return eNoDatabase;
-    res = recordByName(pFiler, pDb->getTextStyleTableId(), styleName, style);
-    if (res != eOk)
-      return res;
-  }
+  res = textStyleByName(pFiler, this, styleGiven, styleName, style);
+  if (res != eOk)
+    return res;
   m_normal = normal.normal();
   m_position = OdDbEntityGeom::toWcs(pos, m_normal);
   m_alignmentPoint = OdDbEntityGeom::toWcs(align, m_normal);
