@@ -205,89 +205,36 @@ bool OdAbstractViewPE::setView(OdRxObject* pView, const OdRxObject* pSourceView)
   return true;
 }
 
-bool OdAbstractViewPE::isFrontClipOn(const OdRxObject* pView) const
-{
-  OdDbAbstractViewTableRecord* pRec = recordOf(pView);
-  return pRec && pRec->frontClipEnabled();
-}
-
-void OdAbstractViewPE::setFrontClipOn(OdRxObject* pView, bool on) const
-{
-  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
-    pRec->setFrontClipEnabled(on);
-}
-
-bool OdAbstractViewPE::isBackClipOn(const OdRxObject* pView) const
-{
-  OdDbAbstractViewTableRecord* pRec = recordOf(pView);
-  return pRec && pRec->backClipEnabled();
-}
-
-void OdAbstractViewPE::setBackClipOn(OdRxObject* pView, bool on) const
-{
-  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
-    pRec->setBackClipEnabled(on);
-}
-
-bool OdAbstractViewPE::isFrontClipAtEye(const OdRxObject* pView) const
-{
-  OdDbAbstractViewTableRecord* pRec = recordOf(pView);
-  return pRec && pRec->frontClipAtEye();
-}
-
-void OdAbstractViewPE::setFrontClipAtEye(OdRxObject* pView, bool atEye) const
-{
-  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
-    pRec->setFrontClipAtEye(atEye);
-}
-
-double OdAbstractViewPE::frontClipDistance(const OdRxObject* pView) const
-{
-  OdDbAbstractViewTableRecord* pRec = recordOf(pView);
-  return pRec ? pRec->frontClipDistance() : 0.0;
-}
-
-void OdAbstractViewPE::setFrontClipDistance(OdRxObject* pView, double distance) const
-{
-  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
-    pRec->setFrontClipDistance(distance);
-}
-
-double OdAbstractViewPE::backClipDistance(const OdRxObject* pView) const
-{
-  OdDbAbstractViewTableRecord* pRec = recordOf(pView);
-  return pRec ? pRec->backClipDistance() : 0.0;
-}
-
-void OdAbstractViewPE::setBackClipDistance(OdRxObject* pView, double distance) const
-{
-  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
-    pRec->setBackClipDistance(distance);
-}
-
-OdDb::RenderMode OdAbstractViewPE::renderMode(const OdRxObject* pView) const
-{
-  OdDbAbstractViewTableRecord* pRec = recordOf(pView);
-  return pRec ? OdDb::RenderMode(pRec->renderMode()) : OdDb::k2DOptimized;
-}
-
-void OdAbstractViewPE::setRenderMode(OdRxObject* pView, OdDb::RenderMode mode) const
-{
-  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
-    pRec->setRenderMode(OdInt16(mode));
-}
-
-OdDbStub* OdAbstractViewPE::visualStyle(const OdRxObject* pView) const
-{
-  OdDbAbstractViewTableRecord* pRec = recordOf(pView);
-  return pRec ? pRec->visualStyle().stub() : nullptr;
-}
-
-void OdAbstractViewPE::setVisualStyle(OdRxObject* pView, OdDbStub* visualStyleId) const
-{
-  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
-    pRec->setVisualStyle(OdDbObjectId(visualStyleId));
-}
+// The view properties that only view table records keep: another view gives
+// the default and takes no change.
+#define ODDB_VIEW_RECORD_VALUE(Type, Getter, Setter, fallback, read, write)                         \
+  Type OdAbstractViewPE::Getter(const OdRxObject* pView) const                                     \
+  {                                                                                                \
+    OdDbAbstractViewTableRecord* pRec = recordOf(pView);                                           \
+    return pRec ? read : fallback;                                                                 \
+  }                                                                                                \
+  void OdAbstractViewPE::Setter(OdRxObject* pView, Type value) const                               \
+  {                                                                                                \
+    if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))                                       \
+      write;                                                                                       \
+  }
+ODDB_VIEW_RECORD_VALUE(bool, isFrontClipOn, setFrontClipOn, false,
+                       pRec->frontClipEnabled(), pRec->setFrontClipEnabled(value))
+ODDB_VIEW_RECORD_VALUE(bool, isBackClipOn, setBackClipOn, false,
+                       pRec->backClipEnabled(), pRec->setBackClipEnabled(value))
+ODDB_VIEW_RECORD_VALUE(bool, isFrontClipAtEye, setFrontClipAtEye, false,
+                       pRec->frontClipAtEye(), pRec->setFrontClipAtEye(value))
+ODDB_VIEW_RECORD_VALUE(double, frontClipDistance, setFrontClipDistance, 0.0,
+                       pRec->frontClipDistance(), pRec->setFrontClipDistance(value))
+ODDB_VIEW_RECORD_VALUE(double, backClipDistance, setBackClipDistance, 0.0,
+                       pRec->backClipDistance(), pRec->setBackClipDistance(value))
+ODDB_VIEW_RECORD_VALUE(OdDb::RenderMode, renderMode, setRenderMode, OdDb::k2DOptimized,
+                       OdDb::RenderMode(pRec->renderMode()), pRec->setRenderMode(OdInt16(value)))
+ODDB_VIEW_RECORD_VALUE(OdDbStub*, visualStyle, setVisualStyle, nullptr,
+                       pRec->visualStyle().stub(), pRec->setVisualStyle(OdDbObjectId(value)))
+ODDB_VIEW_RECORD_VALUE(double, elevation, setElevation, 0.0,
+                       pRec->elevation(), pRec->setElevation(value))
+#undef ODDB_VIEW_RECORD_VALUE
 
 bool OdAbstractViewPE::getUcs(const OdRxObject* pView, OdGePoint3d& origin, OdGeVector3d& xAxis,
                               OdGeVector3d& yAxis) const
@@ -311,18 +258,6 @@ bool OdAbstractViewPE::setUcs(OdRxObject* pView, const OdGePoint3d& origin, cons
     return false;
   pRec->setUcs(origin, xAxis, yAxis);
   return true;
-}
-
-double OdAbstractViewPE::elevation(const OdRxObject* pView) const
-{
-  OdDbAbstractViewTableRecord* pRec = recordOf(pView);
-  return pRec ? pRec->elevation() : 0.0;
-}
-
-void OdAbstractViewPE::setElevation(OdRxObject* pView, double elevation) const
-{
-  if (OdDbAbstractViewTableRecord* pRec = recordOf(pView))
-    pRec->setElevation(elevation);
 }
 
 OdGeMatrix3d OdAbstractViewPE::eyeToWorld(const OdRxObject* pView) const

@@ -10,6 +10,7 @@
 #include "OdDbFiler.h"
 #include "OdDbIdArrayIterator.h"
 #include "OdDbIdMapping.h"
+#include "OdDbSymbolTableRecordDxf.h"
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
 
@@ -634,12 +635,9 @@ OdResult OdDbBlockTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
       break;
     }
   }
-  if (name != m_name)
-  {
-    res = setName(name);
-    if (res != eOk)
-      return res;
-  }
+  res = oddbSetNameFromDxf(this, name);
+  if (res != eOk)
+    return res;
   m_insertUnits = units;
   m_blockFlags = flags;
   return eOk;

@@ -22,6 +22,15 @@ public:
 private:
   const OdDbEntity* m_pPrevious;
 };
+
+// The entity's own operation, marked as forwarded for the call.
+template <class Entity, class Operation> OdResult forwardTo(Entity* pEntity, Operation operation)
+{
+  if (!pEntity)
+    return eNullEntityPointer;
+  Forwarding guard(pEntity);
+  return operation(pEntity);
+}
 } // namespace
 
 OdDbGripPointsPE* odDbDefaultGripPointsPE()
@@ -44,53 +53,37 @@ OdResult OdDbGripPointsPE::getGripPoints(const OdDbEntity* pEntity, OdDbGripData
                                          const double curViewUnitSize, const int gripSize,
                                          const OdGeVector3d& curViewDir, const int bitFlags) const
 {
-  if (!pEntity)
-    return eNullEntityPointer;
-  Forwarding guard(pEntity);
-  return pEntity->getGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitFlags);
+  return forwardTo(pEntity, [&](auto* p) {
+    return p->getGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitFlags);
+  });
 }
 
 OdResult OdDbGripPointsPE::getGripPoints(const OdDbEntity* pEntity, OdGePoint3dArray& gripPoints) const
 {
-  if (!pEntity)
-    return eNullEntityPointer;
-  Forwarding guard(pEntity);
-  return pEntity->getGripPoints(gripPoints);
+  return forwardTo(pEntity, [&](auto* p) { return p->getGripPoints(gripPoints); });
 }
 
 OdResult OdDbGripPointsPE::moveGripPointsAt(OdDbEntity* pEntity, const OdDbVoidPtrArray& gripAppData,
                                             const OdGeVector3d& offset, int bitFlags)
 {
-  if (!pEntity)
-    return eNullEntityPointer;
-  Forwarding guard(pEntity);
-  return pEntity->moveGripPointsAt(gripAppData, offset, bitFlags);
+  return forwardTo(pEntity, [&](auto* p) { return p->moveGripPointsAt(gripAppData, offset, bitFlags); });
 }
 
 OdResult OdDbGripPointsPE::moveGripPointsAt(OdDbEntity* pEntity, const OdIntArray& indices,
                                             const OdGeVector3d& offset)
 {
-  if (!pEntity)
-    return eNullEntityPointer;
-  Forwarding guard(pEntity);
-  return pEntity->moveGripPointsAt(indices, offset);
+  return forwardTo(pEntity, [&](auto* p) { return p->moveGripPointsAt(indices, offset); });
 }
 
 OdResult OdDbGripPointsPE::getStretchPoints(const OdDbEntity* pEntity, OdGePoint3dArray& stretchPoints) const
 {
-  if (!pEntity)
-    return eNullEntityPointer;
-  Forwarding guard(pEntity);
-  return pEntity->getStretchPoints(stretchPoints);
+  return forwardTo(pEntity, [&](auto* p) { return p->getStretchPoints(stretchPoints); });
 }
 
 OdResult OdDbGripPointsPE::moveStretchPointsAt(OdDbEntity* pEntity, const OdIntArray& indices,
                                                const OdGeVector3d& offset)
 {
-  if (!pEntity)
-    return eNullEntityPointer;
-  Forwarding guard(pEntity);
-  return pEntity->moveStretchPointsAt(indices, offset);
+  return forwardTo(pEntity, [&](auto* p) { return p->moveStretchPointsAt(indices, offset); });
 }
 
 OdResult OdDbGripPointsPE::getOsnapPoints(const OdDbEntity* pEntity, OdDb::OsnapMode osnapMode,
@@ -98,11 +91,9 @@ OdResult OdDbGripPointsPE::getOsnapPoints(const OdDbEntity* pEntity, OdDb::Osnap
                                           const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
                                           OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertionMat) const
 {
-  if (!pEntity)
-    return eNullEntityPointer;
-  Forwarding guard(pEntity);
-  return pEntity->getOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints,
-                                 insertionMat);
+  return forwardTo(pEntity, [&](auto* p) {
+    return p->getOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints, insertionMat);
+  });
 }
 
 OdResult OdDbGripPointsPE::getOsnapPoints(const OdDbEntity* pEntity, OdDb::OsnapMode osnapMode,
@@ -110,10 +101,9 @@ OdResult OdDbGripPointsPE::getOsnapPoints(const OdDbEntity* pEntity, OdDb::Osnap
                                           const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
                                           OdGePoint3dArray& snapPoints) const
 {
-  if (!pEntity)
-    return eNullEntityPointer;
-  Forwarding guard(pEntity);
-  return pEntity->getOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints);
+  return forwardTo(pEntity, [&](auto* p) {
+    return p->getOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints);
+  });
 }
 
 OdResult OdDbGripPointsPE::getGripPointsAtSubentPath(const OdDbEntity* pEntity, const OdDbFullSubentPath& path,
@@ -121,18 +111,16 @@ OdResult OdDbGripPointsPE::getGripPointsAtSubentPath(const OdDbEntity* pEntity, 
                                                      const int gripSize, const OdGeVector3d& curViewDir,
                                                      const OdUInt32 bitflags) const
 {
-  if (!pEntity)
-    return eNullEntityPointer;
-  Forwarding guard(pEntity);
-  return pEntity->getGripPointsAtSubentPath(path, grips, curViewUnitSize, gripSize, curViewDir, bitflags);
+  return forwardTo(pEntity, [&](auto* p) {
+    return p->getGripPointsAtSubentPath(path, grips, curViewUnitSize, gripSize, curViewDir, bitflags);
+  });
 }
 
 OdResult OdDbGripPointsPE::moveGripPointsAtSubentPaths(OdDbEntity* pEntity, const OdDbFullSubentPathArray& paths,
                                                        const OdDbVoidPtrArray& gripAppData,
                                                        const OdGeVector3d& offset, const OdUInt32 bitflags)
 {
-  if (!pEntity)
-    return eNullEntityPointer;
-  Forwarding guard(pEntity);
-  return pEntity->moveGripPointsAtSubentPaths(paths, gripAppData, offset, bitflags);
+  return forwardTo(pEntity, [&](auto* p) {
+    return p->moveGripPointsAtSubentPaths(paths, gripAppData, offset, bitflags);
+  });
 }

@@ -29,54 +29,10 @@ namespace
 {
 const OdChar* const kIntersectionModule = OD_T("ExEntityIntersection");
 
-OdDbCurvePE* curvePE()
+// The extension object a class gets by default: one of each kind.
+template <class T> T* defaultPE()
 {
-  static OdStaticRxObject<OdDbCurvePE> s_pe;
-  return &s_pe;
-}
-OdDbEntityIntersectionPE* intersectionPE()
-{
-  static OdStaticRxObject<OdDbEntityIntersectionPE> s_pe;
-  return &s_pe;
-}
-OdAbstractViewPE* viewPE()
-{
-  static OdStaticRxObject<OdAbstractViewPE> s_pe;
-  return &s_pe;
-}
-OdDbAnnotativeObjectPE* annotativePE()
-{
-  static OdStaticRxObject<OdDbAnnotativeObjectPE> s_pe;
-  return &s_pe;
-}
-OdDbBaseVisualStylePE* visualStylePE()
-{
-  static OdStaticRxObject<OdDbBaseVisualStylePE> s_pe;
-  return &s_pe;
-}
-OdDbAbstractViewportData* viewportDataPE()
-{
-  static OdStaticRxObject<OdDbAbstractViewportData> s_pe;
-  return &s_pe;
-}
-OdDbBaseDatabasePE* databasePE()
-{
-  static OdStaticRxObject<OdDbBaseDatabasePE> s_pe;
-  return &s_pe;
-}
-OdDbBaseLayoutPE* layoutPE()
-{
-  static OdStaticRxObject<OdDbBaseLayoutPE> s_pe;
-  return &s_pe;
-}
-OdDbBaseLayerPE* layerPE()
-{
-  static OdStaticRxObject<OdDbBaseLayerPE> s_pe;
-  return &s_pe;
-}
-OdDbEntityHyperlinkPE* hyperlinkPE()
-{
-  static OdStaticRxObject<OdDbEntityHyperlinkPE> s_pe;
+  static OdStaticRxObject<T> s_pe;
   return &s_pe;
 }
 
@@ -88,33 +44,31 @@ struct Attachment
 };
 
 template <class T, T* (*F)()> OdRxObject* asObject() { return F(); }
+template <class T> OdRxObject* defaultObject() { return defaultPE<T>(); }
 
 // Default extensions, by class.
 const Attachment kAttachments[] = {
   {&OdDbEntity::desc, &OdDbGripPointsPE::desc, &asObject<OdDbGripPointsPE, &odDbDefaultGripPointsPE>},
-  {&OdDbCurve::desc, &OdDbCurvePE::desc, &asObject<OdDbCurvePE, &curvePE>},
-  {&OdDbAbstractViewTableRecord::desc, &OdAbstractViewPE::desc, &asObject<OdAbstractViewPE, &viewPE>},
-  {&OdDbViewport::desc, &OdAbstractViewPE::desc, &asObject<OdAbstractViewPE, &viewPE>},
-  {&OdDbText::desc, &OdDbAnnotativeObjectPE::desc, &asObject<OdDbAnnotativeObjectPE, &annotativePE>},
-  {&OdDbMText::desc, &OdDbAnnotativeObjectPE::desc, &asObject<OdDbAnnotativeObjectPE, &annotativePE>},
-  {&OdDbDimension::desc, &OdDbAnnotativeObjectPE::desc, &asObject<OdDbAnnotativeObjectPE, &annotativePE>},
-  {&OdDbMLeader::desc, &OdDbAnnotativeObjectPE::desc, &asObject<OdDbAnnotativeObjectPE, &annotativePE>},
-  {&OdDbMLeaderStyle::desc, &OdDbAnnotativeObjectPE::desc, &asObject<OdDbAnnotativeObjectPE, &annotativePE>},
-  {&OdDbHatch::desc, &OdDbAnnotativeObjectPE::desc, &asObject<OdDbAnnotativeObjectPE, &annotativePE>},
-  {&OdDbBlockReference::desc, &OdDbAnnotativeObjectPE::desc, &asObject<OdDbAnnotativeObjectPE, &annotativePE>},
-  {&OdDbTextStyleTableRecord::desc, &OdDbAnnotativeObjectPE::desc,
-   &asObject<OdDbAnnotativeObjectPE, &annotativePE>},
-  {&OdDbDimStyleTableRecord::desc, &OdDbAnnotativeObjectPE::desc,
-   &asObject<OdDbAnnotativeObjectPE, &annotativePE>},
-  {&OdDbBlockTableRecord::desc, &OdDbAnnotativeObjectPE::desc, &asObject<OdDbAnnotativeObjectPE, &annotativePE>},
-  {&OdDbVisualStyle::desc, &OdDbBaseVisualStylePE::desc, &asObject<OdDbBaseVisualStylePE, &visualStylePE>},
-  {&OdDbViewportTableRecord::desc, &OdDbAbstractViewportData::desc,
-   &asObject<OdDbAbstractViewportData, &viewportDataPE>},
-  {&OdDbViewport::desc, &OdDbAbstractViewportData::desc, &asObject<OdDbAbstractViewportData, &viewportDataPE>},
-  {&OdDbDatabase::desc, &OdDbBaseDatabasePE::desc, &asObject<OdDbBaseDatabasePE, &databasePE>},
-  {&OdDbLayout::desc, &OdDbBaseLayoutPE::desc, &asObject<OdDbBaseLayoutPE, &layoutPE>},
-  {&OdDbLayerTableRecord::desc, &OdDbBaseLayerPE::desc, &asObject<OdDbBaseLayerPE, &layerPE>},
-  {&OdDbEntity::desc, &OdDbEntityHyperlinkPE::desc, &asObject<OdDbEntityHyperlinkPE, &hyperlinkPE>},
+  {&OdDbCurve::desc, &OdDbCurvePE::desc, &defaultObject<OdDbCurvePE>},
+  {&OdDbAbstractViewTableRecord::desc, &OdAbstractViewPE::desc, &defaultObject<OdAbstractViewPE>},
+  {&OdDbViewport::desc, &OdAbstractViewPE::desc, &defaultObject<OdAbstractViewPE>},
+  {&OdDbText::desc, &OdDbAnnotativeObjectPE::desc, &defaultObject<OdDbAnnotativeObjectPE>},
+  {&OdDbMText::desc, &OdDbAnnotativeObjectPE::desc, &defaultObject<OdDbAnnotativeObjectPE>},
+  {&OdDbDimension::desc, &OdDbAnnotativeObjectPE::desc, &defaultObject<OdDbAnnotativeObjectPE>},
+  {&OdDbMLeader::desc, &OdDbAnnotativeObjectPE::desc, &defaultObject<OdDbAnnotativeObjectPE>},
+  {&OdDbMLeaderStyle::desc, &OdDbAnnotativeObjectPE::desc, &defaultObject<OdDbAnnotativeObjectPE>},
+  {&OdDbHatch::desc, &OdDbAnnotativeObjectPE::desc, &defaultObject<OdDbAnnotativeObjectPE>},
+  {&OdDbBlockReference::desc, &OdDbAnnotativeObjectPE::desc, &defaultObject<OdDbAnnotativeObjectPE>},
+  {&OdDbTextStyleTableRecord::desc, &OdDbAnnotativeObjectPE::desc, &defaultObject<OdDbAnnotativeObjectPE>},
+  {&OdDbDimStyleTableRecord::desc, &OdDbAnnotativeObjectPE::desc, &defaultObject<OdDbAnnotativeObjectPE>},
+  {&OdDbBlockTableRecord::desc, &OdDbAnnotativeObjectPE::desc, &defaultObject<OdDbAnnotativeObjectPE>},
+  {&OdDbVisualStyle::desc, &OdDbBaseVisualStylePE::desc, &defaultObject<OdDbBaseVisualStylePE>},
+  {&OdDbViewportTableRecord::desc, &OdDbAbstractViewportData::desc, &defaultObject<OdDbAbstractViewportData>},
+  {&OdDbViewport::desc, &OdDbAbstractViewportData::desc, &defaultObject<OdDbAbstractViewportData>},
+  {&OdDbDatabase::desc, &OdDbBaseDatabasePE::desc, &defaultObject<OdDbBaseDatabasePE>},
+  {&OdDbLayout::desc, &OdDbBaseLayoutPE::desc, &defaultObject<OdDbBaseLayoutPE>},
+  {&OdDbLayerTableRecord::desc, &OdDbBaseLayerPE::desc, &defaultObject<OdDbBaseLayerPE>},
+  {&OdDbEntity::desc, &OdDbEntityHyperlinkPE::desc, &defaultObject<OdDbEntityHyperlinkPE>},
 };
 
 struct PEClass
@@ -160,11 +114,11 @@ public:
       odDbRootInitialize();
     if (!OdDbEntityIntersectionPE::desc())
       OdDbEntityIntersectionPE::rxInit();
-    attachIfMissing(OdDbEntity::desc(), OdDbEntityIntersectionPE::desc(), intersectionPE());
+    attachIfMissing(OdDbEntity::desc(), OdDbEntityIntersectionPE::desc(), defaultPE<OdDbEntityIntersectionPE>());
   }
   void uninitApp() override
   {
-    detachIfOurs(OdDbEntity::desc(), OdDbEntityIntersectionPE::desc(), intersectionPE());
+    detachIfOurs(OdDbEntity::desc(), OdDbEntityIntersectionPE::desc(), defaultPE<OdDbEntityIntersectionPE>());
   }
 };
 
@@ -189,7 +143,7 @@ void odDbInitProtocolExtensions()
 
 void odDbUninitProtocolExtensions()
 {
-  detachIfOurs(OdDbEntity::desc(), OdDbEntityIntersectionPE::desc(), intersectionPE());
+  detachIfOurs(OdDbEntity::desc(), OdDbEntityIntersectionPE::desc(), defaultPE<OdDbEntityIntersectionPE>());
   for (const Attachment& a : kAttachments)
     detachIfOurs(a.cls(), a.protocol(), a.instance());
   odDbUninitSelectionClasses();

@@ -22,38 +22,31 @@ OdDbTaggedFiler* taggedFiler(OdDbDwgFiler* pFiler)
 }
 }
 
-OdDbProxyObject::OdDbProxyObject() { OdDbObjectOpener::setOpenFlags(this, kProxyFlag, 0); }
+template <class Base> OdDbProxyOf<Base>::OdDbProxyOf()
+{
+  OdDbObjectOpener::setOpenFlags(this, Base::kProxyFlag, 0);
+}
+
+template <class Base> void OdDbProxyOf<Base>::dwgOutFields(OdDbDwgFiler* pFiler) const
+{
+  Base::dwgOutFields(pFiler);
+  taggedFiler(pFiler)->wrRawData(m_proxy.data.getPtr(), m_proxy.data.size());
+}
+
+template <class Base> OdResult OdDbProxyOf<Base>::dwgInFields(OdDbDwgFiler* pFiler)
+{
+  OdResult res = Base::dwgInFields(pFiler);
+  if (res != eOk)
+    return res;
+  m_proxy.data = taggedFiler(pFiler)->rdRawRest();
+  return eOk;
+}
+
+template class OdDbProxyOf<OdDbObject>;
+template class OdDbProxyOf<OdDbEntity>;
+
+OdDbProxyObject::OdDbProxyObject() = default;
 
 OdResult OdDbProxyObject::subErase(bool erasing) { return OdDbObject::subErase(erasing); }
 
-void OdDbProxyObject::dwgOutFields(OdDbDwgFiler* pFiler) const
-{
-  OdDbObject::dwgOutFields(pFiler);
-  taggedFiler(pFiler)->wrRawData(m_proxy.data.getPtr(), m_proxy.data.size());
-}
-
-OdResult OdDbProxyObject::dwgInFields(OdDbDwgFiler* pFiler)
-{
-  OdResult res = OdDbObject::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  m_proxy.data = taggedFiler(pFiler)->rdRawRest();
-  return eOk;
-}
-
-OdDbProxyEntity::OdDbProxyEntity() { OdDbObjectOpener::setOpenFlags(this, kProxyFlag, 0); }
-
-void OdDbProxyEntity::dwgOutFields(OdDbDwgFiler* pFiler) const
-{
-  OdDbEntity::dwgOutFields(pFiler);
-  taggedFiler(pFiler)->wrRawData(m_proxy.data.getPtr(), m_proxy.data.size());
-}
-
-OdResult OdDbProxyEntity::dwgInFields(OdDbDwgFiler* pFiler)
-{
-  OdResult res = OdDbEntity::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  m_proxy.data = taggedFiler(pFiler)->rdRawRest();
-  return eOk;
-}
+OdDbProxyEntity::OdDbProxyEntity() = default;

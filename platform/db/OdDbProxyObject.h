@@ -18,11 +18,11 @@ public:
   OdBinaryData data;
 };
 
-class OdDbProxyObject : public OdDbObject
+// What a proxy object and a proxy entity share: the names of the class they
+// stand for, and the filed data after the base's own part kept as bytes.
+template <class Base> class OdDbProxyOf : public Base
 {
 public:
-  ODDB_DECLARE_MEMBERS(OdDbProxyObject);
-
   OdString originalClassName() const { return m_proxy.originalClassName; }
   OdString originalDxfName() const { return m_proxy.originalDxfName; }
   OdString applicationDescription() const { return m_proxy.applicationDescription; }
@@ -34,34 +34,32 @@ public:
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
 
 protected:
-  OdDbProxyObject();
-  OdResult subErase(bool erasing) override;
+  OdDbProxyOf();
 
 private:
   OdDbProxyData m_proxy;
 };
+extern template class OdDbProxyOf<OdDbObject>;
+extern template class OdDbProxyOf<OdDbEntity>;
+
+class OdDbProxyObject : public OdDbProxyOf<OdDbObject>
+{
+public:
+  ODDB_DECLARE_MEMBERS(OdDbProxyObject);
+
+protected:
+  OdDbProxyObject();
+  OdResult subErase(bool erasing) override;
+};
 typedef OdSmartPtr<OdDbProxyObject> OdDbProxyObjectPtr;
 
-class OdDbProxyEntity : public OdDbEntity
+class OdDbProxyEntity : public OdDbProxyOf<OdDbEntity>
 {
 public:
   ODDB_DECLARE_MEMBERS(OdDbProxyEntity);
 
-  OdString originalClassName() const { return m_proxy.originalClassName; }
-  OdString originalDxfName() const { return m_proxy.originalDxfName; }
-  OdString applicationDescription() const { return m_proxy.applicationDescription; }
-  const OdDbProxyData& proxyData() const { return m_proxy; }
-  OdDbProxyData& proxyData() { return m_proxy; }
-  int proxyFlags() const { return 0; }
-
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-
 protected:
   OdDbProxyEntity();
-
-private:
-  OdDbProxyData m_proxy;
 };
 typedef OdSmartPtr<OdDbProxyEntity> OdDbProxyEntityPtr;
 

@@ -12,6 +12,7 @@
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbRegAppTable.h"
+#include "OdDbSymbolTableRecordDxf.h"
 #include "OdDbTextStyleTable.h"
 #include "OdDbUCSTable.h"
 #include "OdDbViewTable.h"
@@ -449,12 +450,9 @@ OdResult OdDbUCSTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
     }
   }
 done:
-  if (name != m_name)
-  {
-    res = setName(name);
-    if (res != eOk)
-      return res;
-  }
+  res = oddbSetNameFromDxf(this, name);
+  if (res != eOk)
+    return res;
   m_origin = origin;
   m_xAxis = x;
   m_yAxis = y;

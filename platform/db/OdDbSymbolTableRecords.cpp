@@ -11,6 +11,7 @@
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 #include "OdDbLineWeightUtils.h"
+#include "OdDbSymbolTableRecordDxf.h"
 #include "OdDbViewport.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
@@ -311,12 +312,9 @@ OdResult OdDbLayerTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
       break;
     }
   }
-  if (name != m_name)
-  {
-    res = setName(name);
-    if (res != eOk)
-      return res;
-  }
+  res = oddbSetNameFromDxf(this, name);
+  if (res != eOk)
+    return res;
   m_layerFlags = flags;
   m_color = color;
   m_linetype = linetype;
@@ -550,12 +548,9 @@ OdResult OdDbLinetypeTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
       break;
     }
   }
-  if (name != m_name)
-  {
-    res = setName(name);
-    if (res != eOk)
-      return res;
-  }
+  res = oddbSetNameFromDxf(this, name);
+  if (res != eOk)
+    return res;
   m_comments = comments;
   m_patternLength = length;
   if (sawDashes)
@@ -732,12 +727,9 @@ OdResult OdDbTextStyleTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
       break;
     }
   }
-  if (name != m_name)
-  {
-    res = setName(name);
-    if (res != eOk)
-      return res;
-  }
+  res = oddbSetNameFromDxf(this, name);
+  if (res != eOk)
+    return res;
   m_fileName = file;
   m_bigFontFileName = bigFont;
   m_textSize = size;
@@ -855,12 +847,9 @@ OdResult OdDbDimStyleTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
       break;
     }
   }
-  if (name != m_name)
-  {
-    res = setName(name);
-    if (res != eOk)
-      return res;
-  }
+  res = oddbSetNameFromDxf(this, name);
+  if (res != eOk)
+    return res;
   m_vars = values;
   return eOk;
 }

@@ -171,6 +171,21 @@ struct VertexRecord<OdDb3dPolylineVertex>
   }
 };
 
+// The file record of a vertex entity: the version, then its data.
+template <class TVertex> void writeVertexRecord(OdDbDwgFiler* pFiler, const typename VertexRecord<TVertex>::Data& d)
+{
+  pFiler->wrInt16(kHeavyPolylineVersion);
+  VertexRecord<TVertex>::write(pFiler, d);
+}
+template <class TVertex>
+OdResult readVertexRecord(OdDbDwgFiler* pFiler, typename VertexRecord<TVertex>::Data& d, const OdChar* className)
+{
+  if (!rdVersion(pFiler, kHeavyPolylineVersion, className))
+    return status(pFiler);
+  VertexRecord<TVertex>::read(pFiler, d);
+  return status(pFiler);
+}
+
 // The vertex list of a heavy polyline: records copied in from and out to
 // vertex entities in no database. owner is the polyline holding the list.
 template <class TVertex>
@@ -303,19 +318,13 @@ bool splineFitPoints(const OdGePoint3dArray& ctrl, int degree, bool closed, OdIn
 void OdDb2dVertex::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbVertex::dwgOutFields(pFiler);
-  pFiler->wrInt16(kHeavyPolylineVersion);
-  VertexRecord<OdDb2dVertex>::write(pFiler, m_data);
+  writeVertexRecord<OdDb2dVertex>(pFiler, m_data);
 }
 
 OdResult OdDb2dVertex::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbVertex::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  if (!rdVersion(pFiler, kHeavyPolylineVersion, OD_T("OdDb2dVertex")))
-    return status(pFiler);
-  VertexRecord<OdDb2dVertex>::read(pFiler, m_data);
-  return status(pFiler);
+  const OdResult res = OdDbVertex::dwgInFields(pFiler);
+  return res != eOk ? res : readVertexRecord<OdDb2dVertex>(pFiler, m_data, OD_T("OdDb2dVertex"));
 }
 
 void OdDb2dVertex::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -392,19 +401,13 @@ OdResult OdDb3dPolylineVertex::subTransformBy(const OdGeMatrix3d& xform)
 void OdDb3dPolylineVertex::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbVertex::dwgOutFields(pFiler);
-  pFiler->wrInt16(kHeavyPolylineVersion);
-  VertexRecord<OdDb3dPolylineVertex>::write(pFiler, m_data);
+  writeVertexRecord<OdDb3dPolylineVertex>(pFiler, m_data);
 }
 
 OdResult OdDb3dPolylineVertex::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  OdResult res = OdDbVertex::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  if (!rdVersion(pFiler, kHeavyPolylineVersion, OD_T("OdDb3dPolylineVertex")))
-    return status(pFiler);
-  VertexRecord<OdDb3dPolylineVertex>::read(pFiler, m_data);
-  return status(pFiler);
+  const OdResult res = OdDbVertex::dwgInFields(pFiler);
+  return res != eOk ? res : readVertexRecord<OdDb3dPolylineVertex>(pFiler, m_data, OD_T("OdDb3dPolylineVertex"));
 }
 
 void OdDb3dPolylineVertex::dxfOutFields(OdDbDxfFiler* pFiler) const

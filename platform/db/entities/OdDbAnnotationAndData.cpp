@@ -277,3 +277,15 @@ bool readIds(OdDbDwgFiler* pFiler, OdDbObjectIdArray& ids, bool hard)
   return true;
 }
 } // namespace OdDbAnnoFiling
+
+namespace OdDbAnnoGeom
+{
+OdResult extentsOf(const OdGePoint3dArray& points, OdGeExtents3d& extents)
+{
+  if (points.isEmpty())
+    return eInvalidExtents;
+  extents = OdGeExtents3d();
+  extents.addPoints(points);
+  return eOk;
+}
+} // namespace OdDbAnnoGeom

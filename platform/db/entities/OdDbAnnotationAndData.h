@@ -13,6 +13,8 @@
 // and is idempotent: entries that exist are left alone.
 #include "OdDbFiler.h"
 #include "OdDbObject.h"
+#include "OdGeExtents3d.h"
+#include "OdGePoint3dArray.h"
 #include "OdRxClass.h"
 
 class OdDbDatabase;
@@ -52,5 +54,11 @@ bool readBytes(OdDbDwgFiler* pFiler, OdBinaryData& data);
 void writeIds(OdDbDwgFiler* pFiler, const OdDbObjectIdArray& ids, bool hard = false);
 bool readIds(OdDbDwgFiler* pFiler, OdDbObjectIdArray& ids, bool hard = false);
 } // namespace OdDbAnnoFiling
+
+namespace OdDbAnnoGeom
+{
+// The box of the points; eInvalidExtents when there are none.
+OdResult extentsOf(const OdGePoint3dArray& points, OdGeExtents3d& extents);
+} // namespace OdDbAnnoGeom
 
 #endif

@@ -119,6 +119,20 @@ bool snapPointOf(const OdDbCurve* pCurve, const OdDbDimAssocPointRef& ref, OdGeP
     return false;
   }
 }
+
+// An angle or arc length dimension takes the moved end points, and the arc's
+// centre when both ends moved with it.
+template <class Dim>
+void followArcEnds(Dim* pDim, const OdDbArc* pArc, const OdGePoint3d (&points)[2], const bool (&moved)[2])
+{
+  if (moved[0])
+    pDim->setXLine1Point(points[0]);
+  if (moved[1])
+    pDim->setXLine2Point(points[1]);
+  if (pArc && moved[0] && moved[1])
+    pDim->setCenterPoint(pArc->center());
+  pDim->recomputeDimBlock(true);
+}
 } // namespace
 
 void OdDbDimAssoc::modified(const OdDbObject* pObject)
@@ -147,27 +161,9 @@ void OdDbDimAssoc::modified(const OdDbObject* pObject)
   // the arc they are tied to moved.
   const OdDbArc* pArc = OdDbArc::cast(pObject).get();
   if (OdDb3PointAngularDimension* pDim = OdDb3PointAngularDimension::cast(pDimObject).get())
-  {
-    if (moved[0])
-      pDim->setXLine1Point(points[0]);
-    if (moved[1])
-      pDim->setXLine2Point(points[1]);
-    if (pArc && moved[0] && moved[1])
-      pDim->setCenterPoint(pArc->center());
-    pDim->recomputeDimBlock(true);
-    return;
-  }
+    return followArcEnds(pDim, pArc, points, moved);
   if (OdDbArcDimension* pDim = OdDbArcDimension::cast(pDimObject).get())
-  {
-    if (moved[0])
-      pDim->setXLine1Point(points[0]);
-    if (moved[1])
-      pDim->setXLine2Point(points[1]);
-    if (pArc && moved[0] && moved[1])
-      pDim->setCenterPoint(pArc->center());
-    pDim->recomputeDimBlock(true);
-    return;
-  }
+    return followArcEnds(pDim, pArc, points, moved);
   // Two lines: the ends of the extension lines.
   if (OdDb2LineAngularDimension* pDim = OdDb2LineAngularDimension::cast(pDimObject).get())
   {

@@ -534,11 +534,7 @@ OdResult OdDbDimension::subGetGeomExtents(OdGeExtents3d& extents) const
   definingPoints(points);
   if (!m_defaultTextPosition)
     points.append(m_textPosition);
-  if (points.isEmpty())
-    return eInvalidExtents;
-  extents = OdGeExtents3d();
-  extents.addPoints(points);
-  return eOk;
+  return OdDbAnnoGeom::extentsOf(points, extents);
 }
 
 OdResult OdDbDimension::subExplode(OdRxObjectPtrArray& entitySet) const
@@ -615,19 +611,155 @@ void pointsIn(const OdGePoint3dArray& points, std::initializer_list<OdGePoint3d*
 }
 
 // Reads the base and the version word of a kind.
-#define ODDB_DIM_READ_BEGIN(Base, name)                                                            \
-  OdResult res = Base::dwgInFields(pFiler);                                                        \
-  if (res != eOk)                                                                                  \
-    return res;                                                                                    \
-  if (!OdDbAnnoFiling::readVersion(pFiler, kDimVersion, OD_T(name)))                               \
-    return pFiler->filerStatus();
-
 #define ODDB_DXF_READ_BEGIN(Base, marker)                                                          \
   OdResult res = Base::dxfInFields(pFiler);                                                        \
   if (res != eOk)                                                                                  \
     return res;                                                                                    \
   if (!pFiler->atSubclassData(OD_T(marker)))                                                       \
     return eBadSubclassMarker;
+
+// The own fields of a dimension kind, listed once by the kind's kindFields():
+// in the order the file holds them, each with its DXF group code, and the
+// order of those codes in DXF data. A file record starts with the kind's
+// version; an angle is a double that DXF data gives as an angle; a flag is a
+// bool in the file and 0 or 1 in DXF data.
+struct OdDbDimKindFields
+{
+  struct Field
+  {
+    enum Kind
+    {
+      kPoint,
+      kDouble,
+      kAngle,
+      kInt16,
+      kFlag
+    };
+    Field(int c, const OdGePoint3d* p) : code(c), kind(kPoint), at(p) {}
+    Field(int c, const double* p) : code(c), kind(kDouble), at(p) {}
+    Field(int c, const OdInt16* p) : code(c), kind(kInt16), at(p) {}
+    Field(int c, const bool* p) : code(c), kind(kFlag), at(p) {}
+    static Field angle(int c, const double* p)
+    {
+      Field f(c, p);
+      f.kind = kAngle;
+      return f;
+    }
+    // The kind's members are writable while it is being read.
+    template <class T> T& member() const { return *const_cast<T*>(static_cast<const T*>(at)); }
+
+    int code;
+    Kind kind;
+    const void* at;
+  };
+
+  const OdChar* className;  // named by a refused version
+  const OdChar* marker;     // the DXF subclass marker
+  std::vector<Field> fields;
+  std::vector<int> dxfOrder;
+
+  OdResult dwgIn(OdDbDwgFiler* pFiler) const
+  {
+    if (!OdDbAnnoFiling::readVersion(pFiler, kDimVersion, className))
+      return pFiler->filerStatus();
+    for (const Field& f : fields)
+      switch (f.kind)
+      {
+      case Field::kPoint: f.member<OdGePoint3d>() = pFiler->rdPoint3d(); break;
+      case Field::kDouble:
+      case Field::kAngle: f.member<double>() = pFiler->rdDouble(); break;
+      case Field::kInt16: f.member<OdInt16>() = pFiler->rdInt16(); break;
+      case Field::kFlag: f.member<bool>() = pFiler->rdBool(); break;
+      }
+    return pFiler->filerStatus();
+  }
+  void dwgOut(OdDbDwgFiler* pFiler) const
+  {
+    pFiler->wrInt16(kDimVersion);
+    for (const Field& f : fields)
+      switch (f.kind)
+      {
+      case Field::kPoint: pFiler->wrPoint3d(f.member<OdGePoint3d>()); break;
+      case Field::kDouble:
+      case Field::kAngle: pFiler->wrDouble(f.member<double>()); break;
+      case Field::kInt16: pFiler->wrInt16(f.member<OdInt16>()); break;
+      case Field::kFlag: pFiler->wrBool(f.member<bool>()); break;
+      }
+  }
+  const Field* withCode(int code) const
+  {
+    for (const Field& f : fields)
+      if (f.code == code)
+        return &f;
+    return nullptr;
+  }
+  void dxfOut(OdDbDxfFiler* pFiler) const
+  {
+    pFiler->wrSubclassMarker(marker);
+    for (int code : dxfOrder)
+    {
+      const Field& f = *withCode(code);
+      switch (f.kind)
+      {
+      case Field::kPoint: pFiler->wrPoint3d(code, f.member<OdGePoint3d>()); break;
+      case Field::kDouble: pFiler->wrDouble(code, f.member<double>()); break;
+      case Field::kAngle: pFiler->wrAngle(code, f.member<double>()); break;
+      case Field::kInt16: pFiler->wrInt16(code, f.member<OdInt16>()); break;
+      case Field::kFlag: pFiler->wrInt16(code, f.member<bool>() ? 1 : 0); break;
+      }
+    }
+  }
+  // After the subclass marker: the kind's items up to the first that is not its own.
+  OdResult dxfIn(OdDbDxfFiler* pFiler) const
+  {
+    while (!pFiler->atEOF())
+    {
+      const Field* f = withCode(pFiler->nextItem());
+      if (!f)
+      {
+        pFiler->pushBackItem();
+        return eOk;
+      }
+      switch (f->kind)
+      {
+      case Field::kPoint: pFiler->rdPoint3d(f->member<OdGePoint3d>()); break;
+      case Field::kDouble: f->member<double>() = pFiler->rdDouble(); break;
+      case Field::kAngle: f->member<double>() = pFiler->rdAngle(); break;
+      case Field::kInt16: f->member<OdInt16>() = pFiler->rdInt16(); break;
+      case Field::kFlag: f->member<bool>() = pFiler->rdInt16() != 0; break;
+      }
+    }
+    return eOk;
+  }
+};
+
+using DimField = OdDbDimKindFields::Field;
+
+// The four filing members of a kind whose own fields its kindFields() lists.
+#define ODDB_DIM_KIND_FILING(Class)                                                                \
+  OdResult Class::dwgInFields(OdDbDwgFiler* pFiler)                                                \
+  {                                                                                                \
+    const OdResult res = OdDbDimension::dwgInFields(pFiler);                                       \
+    return res != eOk ? res : kindFields().dwgIn(pFiler);                                          \
+  }                                                                                                \
+  void Class::dwgOutFields(OdDbDwgFiler* pFiler) const                                             \
+  {                                                                                                \
+    OdDbDimension::dwgOutFields(pFiler);                                                           \
+    kindFields().dwgOut(pFiler);                                                                   \
+  }                                                                                                \
+  void Class::dxfOutFields(OdDbDxfFiler* pFiler) const                                             \
+  {                                                                                                \
+    OdDbDimension::dxfOutFields(pFiler);                                                           \
+    kindFields().dxfOut(pFiler);                                                                   \
+  }                                                                                                \
+  OdResult Class::dxfInFields(OdDbDxfFiler* pFiler)                                                \
+  {                                                                                                \
+    const OdResult res = OdDbDimension::dxfInFields(pFiler);                                       \
+    if (res != eOk)                                                                                \
+      return res;                                                                                  \
+    const OdDbDimKindFields kind = kindFields();                                                   \
+    return pFiler->atSubclassData(kind.marker) ? kind.dxfIn(pFiler) : eBadSubclassMarker;          \
+  }
 
 // ---- aligned ------------------------------------------------------------------
 
@@ -649,49 +781,14 @@ void OdDbAlignedDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
   pointsIn(points, {&m_xLine1, &m_xLine2, &m_dimLine});
 }
-OdResult OdDbAlignedDimension::dwgInFields(OdDbDwgFiler* pFiler)
+OdDbDimKindFields OdDbAlignedDimension::kindFields() const
 {
-  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbAlignedDimension")
-  m_xLine1 = pFiler->rdPoint3d();
-  m_xLine2 = pFiler->rdPoint3d();
-  m_dimLine = pFiler->rdPoint3d();
-  m_oblique = pFiler->rdDouble();
-  return pFiler->filerStatus();
+  return {OD_T("OdDbAlignedDimension"),
+          OD_T("AcDbAlignedDimension"),
+          {{13, &m_xLine1}, {14, &m_xLine2}, {10, &m_dimLine}, DimField::angle(52, &m_oblique)},
+          {10, 13, 14, 52}};
 }
-void OdDbAlignedDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
-{
-  OdDbDimension::dwgOutFields(pFiler);
-  pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_xLine1);
-  pFiler->wrPoint3d(m_xLine2);
-  pFiler->wrPoint3d(m_dimLine);
-  pFiler->wrDouble(m_oblique);
-}
-void OdDbAlignedDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
-{
-  OdDbDimension::dxfOutFields(pFiler);
-  pFiler->wrSubclassMarker(OD_T("AcDbAlignedDimension"));
-  pFiler->wrPoint3d(10, m_dimLine);
-  pFiler->wrPoint3d(13, m_xLine1);
-  pFiler->wrPoint3d(14, m_xLine2);
-  pFiler->wrAngle(52, m_oblique);
-}
-OdResult OdDbAlignedDimension::dxfInFields(OdDbDxfFiler* pFiler)
-{
-  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDbAlignedDimension")
-  while (!pFiler->atEOF())
-  {
-    switch (pFiler->nextItem())
-    {
-    case 10: pFiler->rdPoint3d(m_dimLine); break;
-    case 13: pFiler->rdPoint3d(m_xLine1); break;
-    case 14: pFiler->rdPoint3d(m_xLine2); break;
-    case 52: m_oblique = pFiler->rdAngle(); break;
-    default: pFiler->pushBackItem(); return eOk;
-    }
-  }
-  return eOk;
-}
+ODDB_DIM_KIND_FILING(OdDbAlignedDimension)
 
 // ---- rotated -------------------------------------------------------------------
 
@@ -796,49 +893,14 @@ void OdDb3PointAngularDimension::setDefiningPoints(const OdGePoint3dArray& point
 {
   pointsIn(points, {&m_center, &m_xLine1, &m_xLine2, &m_arc});
 }
-OdResult OdDb3PointAngularDimension::dwgInFields(OdDbDwgFiler* pFiler)
+OdDbDimKindFields OdDb3PointAngularDimension::kindFields() const
 {
-  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDb3PointAngularDimension")
-  m_arc = pFiler->rdPoint3d();
-  m_center = pFiler->rdPoint3d();
-  m_xLine1 = pFiler->rdPoint3d();
-  m_xLine2 = pFiler->rdPoint3d();
-  return pFiler->filerStatus();
+  return {OD_T("OdDb3PointAngularDimension"),
+          OD_T("AcDb3PointAngularDimension"),
+          {{10, &m_arc}, {15, &m_center}, {13, &m_xLine1}, {14, &m_xLine2}},
+          {10, 13, 14, 15}};
 }
-void OdDb3PointAngularDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
-{
-  OdDbDimension::dwgOutFields(pFiler);
-  pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_arc);
-  pFiler->wrPoint3d(m_center);
-  pFiler->wrPoint3d(m_xLine1);
-  pFiler->wrPoint3d(m_xLine2);
-}
-void OdDb3PointAngularDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
-{
-  OdDbDimension::dxfOutFields(pFiler);
-  pFiler->wrSubclassMarker(OD_T("AcDb3PointAngularDimension"));
-  pFiler->wrPoint3d(10, m_arc);
-  pFiler->wrPoint3d(13, m_xLine1);
-  pFiler->wrPoint3d(14, m_xLine2);
-  pFiler->wrPoint3d(15, m_center);
-}
-OdResult OdDb3PointAngularDimension::dxfInFields(OdDbDxfFiler* pFiler)
-{
-  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDb3PointAngularDimension")
-  while (!pFiler->atEOF())
-  {
-    switch (pFiler->nextItem())
-    {
-    case 10: pFiler->rdPoint3d(m_arc); break;
-    case 13: pFiler->rdPoint3d(m_xLine1); break;
-    case 14: pFiler->rdPoint3d(m_xLine2); break;
-    case 15: pFiler->rdPoint3d(m_center); break;
-    default: pFiler->pushBackItem(); return eOk;
-    }
-  }
-  return eOk;
-}
+ODDB_DIM_KIND_FILING(OdDb3PointAngularDimension)
 
 // ---- two-line angular ----------------------------------------------------------------
 
@@ -891,53 +953,14 @@ void OdDb2LineAngularDimension::setDefiningPoints(const OdGePoint3dArray& points
 {
   pointsIn(points, {&m_line1Start, &m_line1End, &m_line2Start, &m_line2End, &m_arc});
 }
-OdResult OdDb2LineAngularDimension::dwgInFields(OdDbDwgFiler* pFiler)
+OdDbDimKindFields OdDb2LineAngularDimension::kindFields() const
 {
-  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDb2LineAngularDimension")
-  m_arc = pFiler->rdPoint3d();
-  m_line1Start = pFiler->rdPoint3d();
-  m_line1End = pFiler->rdPoint3d();
-  m_line2Start = pFiler->rdPoint3d();
-  m_line2End = pFiler->rdPoint3d();
-  return pFiler->filerStatus();
+  return {OD_T("OdDb2LineAngularDimension"),
+          OD_T("AcDb2LineAngularDimension"),
+          {{16, &m_arc}, {13, &m_line1Start}, {14, &m_line1End}, {15, &m_line2Start}, {10, &m_line2End}},
+          {13, 14, 15, 10, 16}};
 }
-void OdDb2LineAngularDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
-{
-  OdDbDimension::dwgOutFields(pFiler);
-  pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_arc);
-  pFiler->wrPoint3d(m_line1Start);
-  pFiler->wrPoint3d(m_line1End);
-  pFiler->wrPoint3d(m_line2Start);
-  pFiler->wrPoint3d(m_line2End);
-}
-void OdDb2LineAngularDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
-{
-  OdDbDimension::dxfOutFields(pFiler);
-  pFiler->wrSubclassMarker(OD_T("AcDb2LineAngularDimension"));
-  pFiler->wrPoint3d(13, m_line1Start);
-  pFiler->wrPoint3d(14, m_line1End);
-  pFiler->wrPoint3d(15, m_line2Start);
-  pFiler->wrPoint3d(10, m_line2End);
-  pFiler->wrPoint3d(16, m_arc);
-}
-OdResult OdDb2LineAngularDimension::dxfInFields(OdDbDxfFiler* pFiler)
-{
-  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDb2LineAngularDimension")
-  while (!pFiler->atEOF())
-  {
-    switch (pFiler->nextItem())
-    {
-    case 13: pFiler->rdPoint3d(m_line1Start); break;
-    case 14: pFiler->rdPoint3d(m_line1End); break;
-    case 15: pFiler->rdPoint3d(m_line2Start); break;
-    case 10: pFiler->rdPoint3d(m_line2End); break;
-    case 16: pFiler->rdPoint3d(m_arc); break;
-    default: pFiler->pushBackItem(); return eOk;
-    }
-  }
-  return eOk;
-}
+ODDB_DIM_KIND_FILING(OdDb2LineAngularDimension)
 
 // ---- arc length ------------------------------------------------------------------------
 
@@ -968,77 +991,24 @@ void OdDbArcDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
   pointsIn(points, {&m_center, &m_xLine1, &m_xLine2, &m_arc, &m_leader1, &m_leader2});
 }
-OdResult OdDbArcDimension::dwgInFields(OdDbDwgFiler* pFiler)
+OdDbDimKindFields OdDbArcDimension::kindFields() const
 {
-  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbArcDimension")
-  m_arc = pFiler->rdPoint3d();
-  m_center = pFiler->rdPoint3d();
-  m_xLine1 = pFiler->rdPoint3d();
-  m_xLine2 = pFiler->rdPoint3d();
-  m_leader1 = pFiler->rdPoint3d();
-  m_leader2 = pFiler->rdPoint3d();
-  m_startParam = pFiler->rdDouble();
-  m_endParam = pFiler->rdDouble();
-  m_symbol = pFiler->rdInt16();
-  m_partial = pFiler->rdBool();
-  m_hasLeader = pFiler->rdBool();
-  return pFiler->filerStatus();
+  return {OD_T("OdDbArcDimension"),
+          OD_T("AcDbArcDimension"),
+          {{10, &m_arc},
+           {15, &m_center},
+           {13, &m_xLine1},
+           {14, &m_xLine2},
+           {16, &m_leader1},
+           {17, &m_leader2},
+           {40, &m_startParam},
+           {41, &m_endParam},
+           {72, &m_symbol},
+           {70, &m_partial},
+           {71, &m_hasLeader}},
+          {10, 13, 14, 15, 16, 17, 40, 41, 70, 71, 72}};
 }
-void OdDbArcDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
-{
-  OdDbDimension::dwgOutFields(pFiler);
-  pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_arc);
-  pFiler->wrPoint3d(m_center);
-  pFiler->wrPoint3d(m_xLine1);
-  pFiler->wrPoint3d(m_xLine2);
-  pFiler->wrPoint3d(m_leader1);
-  pFiler->wrPoint3d(m_leader2);
-  pFiler->wrDouble(m_startParam);
-  pFiler->wrDouble(m_endParam);
-  pFiler->wrInt16(m_symbol);
-  pFiler->wrBool(m_partial);
-  pFiler->wrBool(m_hasLeader);
-}
-void OdDbArcDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
-{
-  OdDbDimension::dxfOutFields(pFiler);
-  pFiler->wrSubclassMarker(OD_T("AcDbArcDimension"));
-  pFiler->wrPoint3d(10, m_arc);
-  pFiler->wrPoint3d(13, m_xLine1);
-  pFiler->wrPoint3d(14, m_xLine2);
-  pFiler->wrPoint3d(15, m_center);
-  pFiler->wrPoint3d(16, m_leader1);
-  pFiler->wrPoint3d(17, m_leader2);
-  pFiler->wrDouble(40, m_startParam);
-  pFiler->wrDouble(41, m_endParam);
-  pFiler->wrInt16(70, m_partial ? 1 : 0);
-  pFiler->wrInt16(71, m_hasLeader ? 1 : 0);
-  pFiler->wrInt16(72, m_symbol);
-}
-OdResult OdDbArcDimension::dxfInFields(OdDbDxfFiler* pFiler)
-{
-  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDbArcDimension")
-  while (!pFiler->atEOF())
-  {
-    switch (pFiler->nextItem())
-    {
-    case 10: pFiler->rdPoint3d(m_arc); break;
-    case 13: pFiler->rdPoint3d(m_xLine1); break;
-    case 14: pFiler->rdPoint3d(m_xLine2); break;
-    case 15: pFiler->rdPoint3d(m_center); break;
-    case 16: pFiler->rdPoint3d(m_leader1); break;
-    case 17: pFiler->rdPoint3d(m_leader2); break;
-    case 40: m_startParam = pFiler->rdDouble(); break;
-    case 41: m_endParam = pFiler->rdDouble(); break;
-    case 70: m_partial = pFiler->rdInt16() != 0; break;
-    case 71: m_hasLeader = pFiler->rdInt16() != 0; break;
-    case 72: m_symbol = pFiler->rdInt16(); break;
-    default: pFiler->pushBackItem(); return eOk;
-    }
-  }
-  return eOk;
-}
+ODDB_DIM_KIND_FILING(OdDbArcDimension)
 
 // ---- diametric ---------------------------------------------------------------------------
 
@@ -1063,45 +1033,14 @@ void OdDbDiametricDimension::transformKind(const OdGeMatrix3d& xform, const OdGe
 {
   m_leaderLength *= xform.scale();
 }
-OdResult OdDbDiametricDimension::dwgInFields(OdDbDwgFiler* pFiler)
+OdDbDimKindFields OdDbDiametricDimension::kindFields() const
 {
-  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbDiametricDimension")
-  m_chord = pFiler->rdPoint3d();
-  m_farChord = pFiler->rdPoint3d();
-  m_leaderLength = pFiler->rdDouble();
-  return pFiler->filerStatus();
+  return {OD_T("OdDbDiametricDimension"),
+          OD_T("AcDbDiametricDimension"),
+          {{15, &m_chord}, {10, &m_farChord}, {40, &m_leaderLength}},
+          {10, 15, 40}};
 }
-void OdDbDiametricDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
-{
-  OdDbDimension::dwgOutFields(pFiler);
-  pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_chord);
-  pFiler->wrPoint3d(m_farChord);
-  pFiler->wrDouble(m_leaderLength);
-}
-void OdDbDiametricDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
-{
-  OdDbDimension::dxfOutFields(pFiler);
-  pFiler->wrSubclassMarker(OD_T("AcDbDiametricDimension"));
-  pFiler->wrPoint3d(10, m_farChord);
-  pFiler->wrPoint3d(15, m_chord);
-  pFiler->wrDouble(40, m_leaderLength);
-}
-OdResult OdDbDiametricDimension::dxfInFields(OdDbDxfFiler* pFiler)
-{
-  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDbDiametricDimension")
-  while (!pFiler->atEOF())
-  {
-    switch (pFiler->nextItem())
-    {
-    case 10: pFiler->rdPoint3d(m_farChord); break;
-    case 15: pFiler->rdPoint3d(m_chord); break;
-    case 40: m_leaderLength = pFiler->rdDouble(); break;
-    default: pFiler->pushBackItem(); return eOk;
-    }
-  }
-  return eOk;
-}
+ODDB_DIM_KIND_FILING(OdDbDiametricDimension)
 
 // ---- radial -------------------------------------------------------------------------------
 
@@ -1126,45 +1065,14 @@ void OdDbRadialDimension::transformKind(const OdGeMatrix3d& xform, const OdGeVec
 {
   m_leaderLength *= xform.scale();
 }
-OdResult OdDbRadialDimension::dwgInFields(OdDbDwgFiler* pFiler)
+OdDbDimKindFields OdDbRadialDimension::kindFields() const
 {
-  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbRadialDimension")
-  m_center = pFiler->rdPoint3d();
-  m_chord = pFiler->rdPoint3d();
-  m_leaderLength = pFiler->rdDouble();
-  return pFiler->filerStatus();
+  return {OD_T("OdDbRadialDimension"),
+          OD_T("AcDbRadialDimension"),
+          {{10, &m_center}, {15, &m_chord}, {40, &m_leaderLength}},
+          {10, 15, 40}};
 }
-void OdDbRadialDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
-{
-  OdDbDimension::dwgOutFields(pFiler);
-  pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_center);
-  pFiler->wrPoint3d(m_chord);
-  pFiler->wrDouble(m_leaderLength);
-}
-void OdDbRadialDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
-{
-  OdDbDimension::dxfOutFields(pFiler);
-  pFiler->wrSubclassMarker(OD_T("AcDbRadialDimension"));
-  pFiler->wrPoint3d(10, m_center);
-  pFiler->wrPoint3d(15, m_chord);
-  pFiler->wrDouble(40, m_leaderLength);
-}
-OdResult OdDbRadialDimension::dxfInFields(OdDbDxfFiler* pFiler)
-{
-  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDbRadialDimension")
-  while (!pFiler->atEOF())
-  {
-    switch (pFiler->nextItem())
-    {
-    case 10: pFiler->rdPoint3d(m_center); break;
-    case 15: pFiler->rdPoint3d(m_chord); break;
-    case 40: m_leaderLength = pFiler->rdDouble(); break;
-    default: pFiler->pushBackItem(); return eOk;
-    }
-  }
-  return eOk;
-}
+ODDB_DIM_KIND_FILING(OdDbRadialDimension)
 
 // ---- jogged radial ----------------------------------------------------------------------
 
@@ -1187,53 +1095,14 @@ void OdDbRadialDimensionLarge::setDefiningPoints(const OdGePoint3dArray& points)
 {
   pointsIn(points, {&m_center, &m_chord, &m_overrideCenter, &m_jog});
 }
-OdResult OdDbRadialDimensionLarge::dwgInFields(OdDbDwgFiler* pFiler)
+OdDbDimKindFields OdDbRadialDimensionLarge::kindFields() const
 {
-  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbRadialDimensionLarge")
-  m_center = pFiler->rdPoint3d();
-  m_chord = pFiler->rdPoint3d();
-  m_overrideCenter = pFiler->rdPoint3d();
-  m_jog = pFiler->rdPoint3d();
-  m_jogAngle = pFiler->rdDouble();
-  return pFiler->filerStatus();
+  return {OD_T("OdDbRadialDimensionLarge"),
+          OD_T("AcDbRadialDimensionLarge"),
+          {{10, &m_center}, {15, &m_chord}, {13, &m_overrideCenter}, {14, &m_jog}, DimField::angle(40, &m_jogAngle)},
+          {10, 15, 13, 14, 40}};
 }
-void OdDbRadialDimensionLarge::dwgOutFields(OdDbDwgFiler* pFiler) const
-{
-  OdDbDimension::dwgOutFields(pFiler);
-  pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_center);
-  pFiler->wrPoint3d(m_chord);
-  pFiler->wrPoint3d(m_overrideCenter);
-  pFiler->wrPoint3d(m_jog);
-  pFiler->wrDouble(m_jogAngle);
-}
-void OdDbRadialDimensionLarge::dxfOutFields(OdDbDxfFiler* pFiler) const
-{
-  OdDbDimension::dxfOutFields(pFiler);
-  pFiler->wrSubclassMarker(OD_T("AcDbRadialDimensionLarge"));
-  pFiler->wrPoint3d(10, m_center);
-  pFiler->wrPoint3d(15, m_chord);
-  pFiler->wrPoint3d(13, m_overrideCenter);
-  pFiler->wrPoint3d(14, m_jog);
-  pFiler->wrAngle(40, m_jogAngle);
-}
-OdResult OdDbRadialDimensionLarge::dxfInFields(OdDbDxfFiler* pFiler)
-{
-  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDbRadialDimensionLarge")
-  while (!pFiler->atEOF())
-  {
-    switch (pFiler->nextItem())
-    {
-    case 10: pFiler->rdPoint3d(m_center); break;
-    case 15: pFiler->rdPoint3d(m_chord); break;
-    case 13: pFiler->rdPoint3d(m_overrideCenter); break;
-    case 14: pFiler->rdPoint3d(m_jog); break;
-    case 40: m_jogAngle = pFiler->rdAngle(); break;
-    default: pFiler->pushBackItem(); return eOk;
-    }
-  }
-  return eOk;
-}
+ODDB_DIM_KIND_FILING(OdDbRadialDimensionLarge)
 
 // ---- ordinate ------------------------------------------------------------------------------
 
@@ -1271,46 +1140,11 @@ void OdDbOrdinateDimension::setDefiningPoints(const OdGePoint3dArray& points)
 {
   pointsIn(points, {&m_origin, &m_defining, &m_leaderEnd});
 }
-OdResult OdDbOrdinateDimension::dwgInFields(OdDbDwgFiler* pFiler)
+OdDbDimKindFields OdDbOrdinateDimension::kindFields() const
 {
-  ODDB_DIM_READ_BEGIN(OdDbDimension, "OdDbOrdinateDimension")
-  m_defining = pFiler->rdPoint3d();
-  m_leaderEnd = pFiler->rdPoint3d();
-  m_origin = pFiler->rdPoint3d();
-  m_xAxis = pFiler->rdBool();
-  return pFiler->filerStatus();
+  return {OD_T("OdDbOrdinateDimension"),
+          OD_T("AcDbOrdinateDimension"),
+          {{13, &m_defining}, {14, &m_leaderEnd}, {10, &m_origin}, {70, &m_xAxis}},
+          {10, 13, 14, 70}};
 }
-void OdDbOrdinateDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
-{
-  OdDbDimension::dwgOutFields(pFiler);
-  pFiler->wrInt16(kDimVersion);
-  pFiler->wrPoint3d(m_defining);
-  pFiler->wrPoint3d(m_leaderEnd);
-  pFiler->wrPoint3d(m_origin);
-  pFiler->wrBool(m_xAxis);
-}
-void OdDbOrdinateDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
-{
-  OdDbDimension::dxfOutFields(pFiler);
-  pFiler->wrSubclassMarker(OD_T("AcDbOrdinateDimension"));
-  pFiler->wrPoint3d(10, m_origin);
-  pFiler->wrPoint3d(13, m_defining);
-  pFiler->wrPoint3d(14, m_leaderEnd);
-  pFiler->wrInt16(70, m_xAxis ? 1 : 0);
-}
-OdResult OdDbOrdinateDimension::dxfInFields(OdDbDxfFiler* pFiler)
-{
-  ODDB_DXF_READ_BEGIN(OdDbDimension, "AcDbOrdinateDimension")
-  while (!pFiler->atEOF())
-  {
-    switch (pFiler->nextItem())
-    {
-    case 10: pFiler->rdPoint3d(m_origin); break;
-    case 13: pFiler->rdPoint3d(m_defining); break;
-    case 14: pFiler->rdPoint3d(m_leaderEnd); break;
-    case 70: m_xAxis = pFiler->rdInt16() != 0; break;
-    default: pFiler->pushBackItem(); return eOk;
-    }
-  }
-  return eOk;
-}
+ODDB_DIM_KIND_FILING(OdDbOrdinateDimension)

@@ -17,6 +17,7 @@
 #include "OdDbEntity.h"
 
 class OdDbDimStyleTableRecord;
+struct OdDbDimKindFields;
 
 class OdDbDimension : public OdDbEntity
 {
@@ -160,6 +161,7 @@ protected:
   OdInt16 dimensionType() const override { return 1; }
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
+  OdDbDimKindFields kindFields() const;
 
   OdGePoint3d m_xLine1;
   OdGePoint3d m_xLine2;
@@ -223,6 +225,7 @@ protected:
   OdInt16 dimensionType() const override { return 5; }
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
+  OdDbDimKindFields kindFields() const;
 
   OdGePoint3d m_arc;
   OdGePoint3d m_center;
@@ -259,6 +262,7 @@ protected:
   OdInt16 dimensionType() const override { return 2; }
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
+  OdDbDimKindFields kindFields() const;
 
 private:
   OdGePoint3d m_arc;
@@ -310,6 +314,7 @@ protected:
   OdInt16 dimensionType() const override { return 5; }
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
+  OdDbDimKindFields kindFields() const;
   bool needsUniformScaling() const override { return true; }
 
 private:
@@ -351,6 +356,7 @@ protected:
   OdInt16 dimensionType() const override { return 3; }
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
+  OdDbDimKindFields kindFields() const;
   bool needsUniformScaling() const override { return true; }
   void transformKind(const OdGeMatrix3d& xform, const OdGeVector3d& oldNormal) override;
 
@@ -385,6 +391,7 @@ protected:
   OdInt16 dimensionType() const override { return 4; }
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
+  OdDbDimKindFields kindFields() const;
   bool needsUniformScaling() const override { return true; }
   void transformKind(const OdGeMatrix3d& xform, const OdGeVector3d& oldNormal) override;
 
@@ -423,6 +430,7 @@ protected:
   OdInt16 dimensionType() const override { return 9; }
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
+  OdDbDimKindFields kindFields() const;
   bool needsUniformScaling() const override { return true; }
 
 private:
@@ -463,6 +471,7 @@ protected:
   OdInt16 dimensionType() const override { return m_xAxis ? 6 + 64 : 6; }
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
+  OdDbDimKindFields kindFields() const;
 
 private:
   OdGePoint3d m_defining;

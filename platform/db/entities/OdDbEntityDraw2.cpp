@@ -1198,30 +1198,19 @@ void drawModelerGeometry(OdGiWorldDraw* pWd, const OdDbModelerGeometryData& g)
 }
 } // namespace
 
-bool OdDb3dSolid::subWorldDraw(OdGiWorldDraw* pWd) const
-{
-  assertReadEnabled();
-  drawModelerGeometry(pWd, m_geometry);
-  return true;
-}
-bool OdDbRegion::subWorldDraw(OdGiWorldDraw* pWd) const
-{
-  assertReadEnabled();
-  drawModelerGeometry(pWd, m_geometry);
-  return true;
-}
-bool OdDbBody::subWorldDraw(OdGiWorldDraw* pWd) const
-{
-  assertReadEnabled();
-  drawModelerGeometry(pWd, m_geometry);
-  return true;
-}
-bool OdDbSurface::subWorldDraw(OdGiWorldDraw* pWd) const
-{
-  assertReadEnabled();
-  drawModelerGeometry(pWd, m_geometry);
-  return true;
-}
+// The modeler entities draw their geometry's shell.
+#define ODDB_MODELER_WORLD_DRAW(ClassName)                                                          \
+  bool ClassName::subWorldDraw(OdGiWorldDraw* pWd) const                                           \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    drawModelerGeometry(pWd, m_geometry);                                                          \
+    return true;                                                                                   \
+  }
+ODDB_MODELER_WORLD_DRAW(OdDb3dSolid)
+ODDB_MODELER_WORLD_DRAW(OdDbRegion)
+ODDB_MODELER_WORLD_DRAW(OdDbBody)
+ODDB_MODELER_WORLD_DRAW(OdDbSurface)
+#undef ODDB_MODELER_WORLD_DRAW
 
 // ---- raster images -----------------------------------------------------------------
 

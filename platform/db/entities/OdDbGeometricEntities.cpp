@@ -3,6 +3,7 @@
 #include "OdDb2dPolyline.h"
 #include "OdDbBlockReference.h"
 #include "OdDbCircle.h"
+#include "OdDbDatabase.h"
 #include "OdDbEllipse.h"
 #include "OdDbHatch.h"
 #include "OdDbLight.h"
@@ -45,61 +46,52 @@ bool rdCount(OdDbDwgFiler* pFiler, OdInt32& count)
   return true;
 }
 
+namespace
+{
+// A counted list: its length, then each item through the filer's call for it.
+template <class Array, class Item>
+void wrList(OdDbDwgFiler* pFiler, const Array& items, void (OdDbDwgFiler::*wrItem)(Item))
+{
+  pFiler->wrInt32(OdInt32(items.size()));
+  for (const auto& item : items)
+    (pFiler->*wrItem)(item);
+}
+template <class Array, class Item> bool rdList(OdDbDwgFiler* pFiler, Array& items, Item (OdDbDwgFiler::*rdItem)())
+{
+  OdInt32 n = 0;
+  if (!rdCount(pFiler, n))
+    return false;
+  items.clear();
+  items.reserve(odDbReserveForCount(n));
+  for (OdInt32 i = 0; i < n; ++i)
+    items.append((pFiler->*rdItem)());
+  return pFiler->filerStatus() == eOk;
+}
+} // namespace
+
 void wrPoint3dArray(OdDbDwgFiler* pFiler, const OdGePoint3dArray& points)
 {
-  pFiler->wrInt32(OdInt32(points.size()));
-  for (const OdGePoint3d& p : points)
-    pFiler->wrPoint3d(p);
+  wrList(pFiler, points, &OdDbDwgFiler::wrPoint3d);
 }
-
 bool rdPoint3dArray(OdDbDwgFiler* pFiler, OdGePoint3dArray& points)
 {
-  OdInt32 n = 0;
-  if (!rdCount(pFiler, n))
-    return false;
-  points.clear();
-  points.reserve(odDbReserveForCount(n));
-  for (OdInt32 i = 0; i < n; ++i)
-    points.append(pFiler->rdPoint3d());
-  return pFiler->filerStatus() == eOk;
+  return rdList(pFiler, points, &OdDbDwgFiler::rdPoint3d);
 }
-
 void wrPoint2dArray(OdDbDwgFiler* pFiler, const OdGePoint2dArray& points)
 {
-  pFiler->wrInt32(OdInt32(points.size()));
-  for (const OdGePoint2d& p : points)
-    pFiler->wrPoint2d(p);
+  wrList(pFiler, points, &OdDbDwgFiler::wrPoint2d);
 }
-
 bool rdPoint2dArray(OdDbDwgFiler* pFiler, OdGePoint2dArray& points)
 {
-  OdInt32 n = 0;
-  if (!rdCount(pFiler, n))
-    return false;
-  points.clear();
-  points.reserve(odDbReserveForCount(n));
-  for (OdInt32 i = 0; i < n; ++i)
-    points.append(pFiler->rdPoint2d());
-  return pFiler->filerStatus() == eOk;
+  return rdList(pFiler, points, &OdDbDwgFiler::rdPoint2d);
 }
-
 void wrDoubleArray(OdDbDwgFiler* pFiler, const OdGeDoubleArray& values)
 {
-  pFiler->wrInt32(OdInt32(values.size()));
-  for (double v : values)
-    pFiler->wrDouble(v);
+  wrList(pFiler, values, &OdDbDwgFiler::wrDouble);
 }
-
 bool rdDoubleArray(OdDbDwgFiler* pFiler, OdGeDoubleArray& values)
 {
-  OdInt32 n = 0;
-  if (!rdCount(pFiler, n))
-    return false;
-  values.clear();
-  values.reserve(odDbReserveForCount(n));
-  for (OdInt32 i = 0; i < n; ++i)
-    values.append(pFiler->rdDouble());
-  return pFiler->filerStatus() == eOk;
+  return rdList(pFiler, values, &OdDbDwgFiler::rdDouble);
 }
 
 void wrMatrix(OdDbDwgFiler* pFiler, const OdGeMatrix3d& m)
@@ -155,6 +147,16 @@ OdResult recordByName(OdDbDxfFiler* pFiler, OdDbObjectId tableId, const OdString
     return pFiler->database() ? eKeyNotFound : eNoDatabase;
   id = pTable->getAt(name);
   return id.isNull() ? eKeyNotFound : eOk;
+}
+OdResult textStyleByName(OdDbDxfFiler* pFiler, const OdDbObject* pObj, bool named, const OdString& name,
+                         OdDbObjectId& style)
+{
+  if (!named)
+    return eOk;
+  OdDbDatabase* pDb = pFiler->database() ? pFiler->database() : pObj->database();
+  if (!pDb)
+    return eNoDatabase;
+  return recordByName(pFiler, pDb->getTextStyleTableId(), name, style);
 }
 } // namespace OdDbEntityFiling
 

@@ -75,6 +75,10 @@ OdString recordName(const OdDbObjectId& id);
 // empty name gives the null id. eKeyNotFound when there is no such record,
 // eNoDatabase without a database.
 OdResult recordByName(OdDbDxfFiler* pFiler, OdDbObjectId tableId, const OdString& name, OdDbObjectId& id);
+// The text style a DXF section names, when it names one (looked up in the
+// filer's database, else in the object's); style is left alone otherwise.
+OdResult textStyleByName(OdDbDxfFiler* pFiler, const OdDbObject* pObj, bool named, const OdString& name,
+                         OdDbObjectId& style);
 } // namespace OdDbEntityFiling
 
 // Curve operations answered by a geometry curve whose parameters are the

@@ -77,78 +77,47 @@ ODDB_PS_FLAG(printLineweights, setPrintLineweights, kPrintLineweights)
 ODDB_PS_FLAG(drawViewportsFirst, setDrawViewportsFirst, kDrawViewportsFirst)
 ODDB_PS_FLAG(modelType, setModelType, kModelType)
 
-void OdDbPlotSettings::getPlotPaperSize(double& width, double& height) const
-{
-  assertReadEnabled();
-  width = m_paperWidth;
-  height = m_paperHeight;
-}
-void OdDbPlotSettings::setPlotPaperSize(double width, double height)
-{
-  assertWriteEnabled();
-  m_paperWidth = width;
-  m_paperHeight = height;
-}
-void OdDbPlotSettings::getPlotPaperMargins(double& left, double& bottom, double& right, double& top) const
-{
-  assertReadEnabled();
-  left = m_left;
-  bottom = m_bottom;
-  right = m_right;
-  top = m_top;
-}
-void OdDbPlotSettings::setPlotPaperMargins(double left, double bottom, double right, double top)
-{
-  assertWriteEnabled();
-  m_left = left;
-  m_bottom = bottom;
-  m_right = right;
-  m_top = top;
-}
+// Getters and setters of two and of four doubles, in the order given.
+#define ODDB_PS_DOUBLES2(Getter, Setter, m1, m2)                                                    \
+  void OdDbPlotSettings::Getter(double& v1, double& v2) const                                      \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    v1 = m1;                                                                                       \
+    v2 = m2;                                                                                       \
+  }                                                                                                \
+  void OdDbPlotSettings::Setter(double v1, double v2)                                              \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    m1 = v1;                                                                                       \
+    m2 = v2;                                                                                       \
+  }
+#define ODDB_PS_DOUBLES4(Getter, Setter, m1, m2, m3, m4)                                            \
+  void OdDbPlotSettings::Getter(double& v1, double& v2, double& v3, double& v4) const              \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    v1 = m1;                                                                                       \
+    v2 = m2;                                                                                       \
+    v3 = m3;                                                                                       \
+    v4 = m4;                                                                                       \
+  }                                                                                                \
+  void OdDbPlotSettings::Setter(double v1, double v2, double v3, double v4)                        \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    m1 = v1;                                                                                       \
+    m2 = v2;                                                                                       \
+    m3 = v3;                                                                                       \
+    m4 = v4;                                                                                       \
+  }
+
+ODDB_PS_DOUBLES2(getPlotPaperSize, setPlotPaperSize, m_paperWidth, m_paperHeight)
+ODDB_PS_DOUBLES4(getPlotPaperMargins, setPlotPaperMargins, m_left, m_bottom, m_right, m_top)
 ODDB_GET(OdDbPlotSettings, double, getLeftMargin, m_left)
 ODDB_GET(OdDbPlotSettings, double, getBottomMargin, m_bottom)
 ODDB_GET(OdDbPlotSettings, double, getRightMargin, m_right)
 ODDB_GET(OdDbPlotSettings, double, getTopMargin, m_top)
-void OdDbPlotSettings::getPlotOrigin(double& x, double& y) const
-{
-  assertReadEnabled();
-  x = m_originX;
-  y = m_originY;
-}
-void OdDbPlotSettings::setPlotOrigin(double x, double y)
-{
-  assertWriteEnabled();
-  m_originX = x;
-  m_originY = y;
-}
-void OdDbPlotSettings::getPlotWindowArea(double& xMin, double& yMin, double& xMax, double& yMax) const
-{
-  assertReadEnabled();
-  xMin = m_winXMin;
-  yMin = m_winYMin;
-  xMax = m_winXMax;
-  yMax = m_winYMax;
-}
-void OdDbPlotSettings::setPlotWindowArea(double xMin, double yMin, double xMax, double yMax)
-{
-  assertWriteEnabled();
-  m_winXMin = xMin;
-  m_winYMin = yMin;
-  m_winXMax = xMax;
-  m_winYMax = yMax;
-}
-void OdDbPlotSettings::getCustomPrintScale(double& numerator, double& denominator) const
-{
-  assertReadEnabled();
-  numerator = m_scaleNumerator;
-  denominator = m_scaleDenominator;
-}
-void OdDbPlotSettings::setCustomPrintScale(double numerator, double denominator)
-{
-  assertWriteEnabled();
-  m_scaleNumerator = numerator;
-  m_scaleDenominator = denominator;
-}
+ODDB_PS_DOUBLES2(getPlotOrigin, setPlotOrigin, m_originX, m_originY)
+ODDB_PS_DOUBLES4(getPlotWindowArea, setPlotWindowArea, m_winXMin, m_winYMin, m_winXMax, m_winYMax)
+ODDB_PS_DOUBLES2(getCustomPrintScale, setCustomPrintScale, m_scaleNumerator, m_scaleDenominator)
 
 OdResult OdDbPlotSettings::dwgInFields(OdDbDwgFiler* pFiler)
 {

@@ -213,11 +213,7 @@ OdResult OdDbMLeader::subGetGeomExtents(OdGeExtents3d& extents) const
   assertReadEnabled();
   OdGePoint3dArray points;
   subGetGripPoints(points);
-  if (points.isEmpty())
-    return eInvalidExtents;
-  extents = OdGeExtents3d();
-  extents.addPoints(points);
-  return eOk;
+  return OdDbAnnoGeom::extentsOf(points, extents);
 }
 
 OdResult OdDbMLeader::subGetGripPoints(OdGePoint3dArray& gripPoints) const

@@ -563,15 +563,9 @@ OdResult OdDbMText::dxfInFields(OdDbDxfFiler* pFiler)
   if (direction.isZeroLength())
     return eInvalidInput;
   OdDbObjectId style = m_style;
-  if (styleGiven)
-  {
-    OdDbDatabase* pDb = pFiler->database() ? pFiler->database() : database();
-    if (!pDb)
-      return eNoDatabase;
-    res = recordByName(pFiler, pDb->getTextStyleTableId(), styleName, style);
-    if (res != eOk)
-      return res;
-  }
+  res = textStyleByName(pFiler, this, styleGiven, styleName, style);
+  if (res != eOk)
+    return res;
   m_location = location;
   m_height = height;
   m_width = width;
@@ -769,15 +763,9 @@ OdResult OdDbArcAlignedText::dxfInFields(OdDbDxfFiler* pFiler)
   if (normal.isZeroLength() || !(r > 0.0) || !(size > 0.0))
     return eInvalidInput;
   OdDbObjectId style = m_style;
-  if (styleGiven)
-  {
-    OdDbDatabase* pDb = pFiler->database() ? pFiler->database() : database();
-    if (!pDb)
-      return eNoDatabase;
-    res = recordByName(pFiler, pDb->getTextStyleTableId(), styleName, style);
-    if (res != eOk)
-      return res;
-  }
+  res = textStyleByName(pFiler, this, styleGiven, styleName, style);
+  if (res != eOk)
+    return res;
   m_text = text;
   m_style = style;
   m_center = center;

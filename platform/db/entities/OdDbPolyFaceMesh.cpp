@@ -39,15 +39,9 @@ OdResult transformPoints(OdGePoint3dArray& points, const OdGeMatrix3d& xform)
   return eOk;
 }
 
-OdResult extentsOf(const OdGePoint3dArray& points, OdGeExtents3d& extents)
-{
-  if (points.isEmpty())
-    return eInvalidExtents;
-  extents = OdGeExtents3d();
-  extents.addPoints(points);
-  return eOk;
-}
 } // namespace
+
+using OdDbAnnoGeom::extentsOf;
 
 // ============================================================================
 // OdDbPolyFaceMesh

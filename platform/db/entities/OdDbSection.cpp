@@ -135,11 +135,7 @@ OdResult OdDbSection::subTransformBy(const OdGeMatrix3d& xform)
 OdResult OdDbSection::subGetGeomExtents(OdGeExtents3d& extents) const
 {
   assertReadEnabled();
-  if (m_vertices.isEmpty())
-    return eInvalidExtents;
-  extents = OdGeExtents3d();
-  extents.addPoints(m_vertices);
-  return eOk;
+  return OdDbAnnoGeom::extentsOf(m_vertices, extents);
 }
 
 OdResult OdDbSection::dwgInFields(OdDbDwgFiler* pFiler)

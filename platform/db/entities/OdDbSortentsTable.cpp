@@ -173,7 +173,7 @@ OdResult OdDbSortentsTable::moveToBottom(const OdDbObjectIdArray& entityIds)
   return eOk;
 }
 
-OdResult OdDbSortentsTable::moveAbove(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId)
+OdResult OdDbSortentsTable::moveNextTo(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId, bool above)
 {
   OdDbObjectIdArray order, taken;
   OdResult res = splitOrder(entityIds, order, taken);
@@ -183,22 +183,18 @@ OdResult OdDbSortentsTable::moveAbove(const OdDbObjectIdArray& entityIds, const 
   if (!order.find(targetId, at))
     return eInvalidInput;
   assertWriteEnabled();
-  m_order = spliced(order, at + 1, taken);
+  m_order = spliced(order, above ? at + 1 : at, taken);
   return eOk;
+}
+
+OdResult OdDbSortentsTable::moveAbove(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId)
+{
+  return moveNextTo(entityIds, targetId, true);
 }
 
 OdResult OdDbSortentsTable::moveBelow(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId)
 {
-  OdDbObjectIdArray order, taken;
-  OdResult res = splitOrder(entityIds, order, taken);
-  if (res != eOk)
-    return res;
-  OdUInt32 at = 0;
-  if (!order.find(targetId, at))
-    return eInvalidInput;
-  assertWriteEnabled();
-  m_order = spliced(order, at, taken);
-  return eOk;
+  return moveNextTo(entityIds, targetId, false);
 }
 
 OdResult OdDbSortentsTable::swapOrder(const OdDbObjectId& id1, const OdDbObjectId& id2)

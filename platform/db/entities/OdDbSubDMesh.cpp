@@ -272,11 +272,7 @@ OdResult OdDbSubDMesh::subTransformBy(const OdGeMatrix3d& xform)
 OdResult OdDbSubDMesh::subGetGeomExtents(OdGeExtents3d& extents) const
 {
   assertReadEnabled();
-  if (m_vertices.isEmpty())
-    return eInvalidExtents;
-  extents = OdGeExtents3d();
-  extents.addPoints(m_vertices);
-  return eOk;
+  return OdDbAnnoGeom::extentsOf(m_vertices, extents);
 }
 
 OdResult OdDbSubDMesh::subGetGripPoints(OdGePoint3dArray& gripPoints) const

@@ -319,15 +319,9 @@ OdResult OdDbText::readTextDxf(OdDbDxfFiler* pFiler)
   if (!(height > 0.0) || !(width > 0.0) || normal.isZeroLength() || horz < 0 || horz > 5 || vert < 0 || vert > 3)
     return eInvalidInput;
   OdDbObjectId style = m_style;
-  if (styleGiven)
-  {
-    OdDbDatabase* pDb = pFiler->database() ? pFiler->database() : database();
-    if (!pDb)
-      return eNoDatabase;
-    res = recordByName(pFiler, pDb->getTextStyleTableId(), styleName, style);
-    if (res != eOk)
-      return res;
-  }
+  res = textStyleByName(pFiler, this, styleGiven, styleName, style);
+  if (res != eOk)
+    return res;
   m_normal = normal.normal();
   m_position = OdDbEntityGeom::toWcs(pos, m_normal);
   m_alignmentPoint = OdDbEntityGeom::toWcs(align, m_normal);
@@ -392,25 +386,55 @@ void readAttributeFields(OdDbDwgFiler* pFiler, OdString& tag, OdInt16& flags, Od
   lock = pFiler->rdBool();
 }
 
-// The attribute section: 2 tag, 3 prompt (definitions), 70 flags, 73 field length, 280 lock.
+// The attribute section after the text's: 3 prompt (definitions), 2 tag,
+// 70 flags, 73 field length, 74 vertical mode, 280 lock.
+void writeAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, const OdString* pPrompt, const OdString& tag,
+                       OdInt16 flags, OdInt16 fieldLength, OdInt16 verticalMode, bool lock)
+{
+  pFiler->wrSubclassMarker(marker);
+  if (pPrompt)
+    pFiler->wrString(3, *pPrompt);
+  pFiler->wrString(2, tag);
+  pFiler->wrInt16(70, flags);
+  pFiler->wrInt16(73, fieldLength);
+  pFiler->wrInt16(74, verticalMode);
+  pFiler->wrInt16(280, OdInt16(lock ? 1 : 0));
+}
+
+// Reads the attribute section into the fields, all of them or (on an error
+// or an empty tag) none.
 OdResult readAttributeDxf(OdDbDxfFiler* pFiler, const OdChar* marker, OdString& tag, OdString* pPrompt,
                           OdInt16& flags, OdInt16& fieldLength, bool& lock)
 {
-  return rdDxfSection(pFiler, marker, [&](int code) {
+  OdString newTag = tag, prompt = pPrompt ? *pPrompt : OdString();
+  OdInt16 newFlags = flags, length = fieldLength;
+  bool newLock = lock;
+  const OdResult res = rdDxfSection(pFiler, marker, [&](int code) {
     switch (code)
     {
-    case 2: tag = normalizedTag(pFiler->rdString()); break;
+    case 2: newTag = normalizedTag(pFiler->rdString()); break;
     case 3:
       if (pPrompt)
-        *pPrompt = pFiler->rdString();
+        prompt = pFiler->rdString();
       break;
-    case 70: flags = OdInt16(pFiler->rdInt16() & 0xF); break;
-    case 73: fieldLength = pFiler->rdInt16(); break;
-    case 280: lock = pFiler->rdInt16() != 0; break;
+    case 70: newFlags = OdInt16(pFiler->rdInt16() & 0xF); break;
+    case 73: length = pFiler->rdInt16(); break;
+    case 280: newLock = pFiler->rdInt16() != 0; break;
     default: break;
     }
     return eOk;
   });
+  if (res != eOk)
+    return res;
+  if (newTag.isEmpty())
+    return eInvalidInput;
+  tag = newTag;
+  if (pPrompt)
+    *pPrompt = prompt;
+  flags = newFlags;
+  fieldLength = length;
+  lock = newLock;
+  return eOk;
 }
 } // namespace
 
@@ -438,13 +462,8 @@ void OdDbAttributeDefinition::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
   OdDbEntity::dxfOutFields(pFiler);
   writeTextDxf(pFiler, false);
-  pFiler->wrSubclassMarker(OD_T("AcDbAttributeDefinition"));
-  pFiler->wrString(3, m_prompt);
-  pFiler->wrString(2, m_tag);
-  pFiler->wrInt16(70, m_attFlags);
-  pFiler->wrInt16(73, m_attFieldLength);
-  pFiler->wrInt16(74, OdInt16(verticalMode()));
-  pFiler->wrInt16(280, OdInt16(m_lockPosition ? 1 : 0));
+  writeAttributeDxf(pFiler, OD_T("AcDbAttributeDefinition"), &m_prompt, m_tag, m_attFlags, m_attFieldLength,
+                    OdInt16(verticalMode()), m_lockPosition);
 }
 
 OdResult OdDbAttributeDefinition::dxfInFields(OdDbDxfFiler* pFiler)
@@ -455,20 +474,8 @@ OdResult OdDbAttributeDefinition::dxfInFields(OdDbDxfFiler* pFiler)
   res = readTextDxf(pFiler);
   if (res != eOk)
     return res;
-  OdString tag = m_tag, prompt = m_prompt;
-  OdInt16 flags = m_attFlags, length = m_attFieldLength;
-  bool lock = m_lockPosition;
-  res = readAttributeDxf(pFiler, OD_T("AcDbAttributeDefinition"), tag, &prompt, flags, length, lock);
-  if (res != eOk)
-    return res;
-  if (tag.isEmpty())
-    return eInvalidInput;
-  m_tag = tag;
-  m_prompt = prompt;
-  m_attFlags = flags;
-  m_attFieldLength = length;
-  m_lockPosition = lock;
-  return eOk;
+  return readAttributeDxf(pFiler, OD_T("AcDbAttributeDefinition"), m_tag, &m_prompt, m_attFlags, m_attFieldLength,
+                          m_lockPosition);
 }
 
 // ---- attributes ----------------------------------------------------------------
@@ -542,12 +549,8 @@ void OdDbAttribute::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
   OdDbEntity::dxfOutFields(pFiler);
   writeTextDxf(pFiler, false);
-  pFiler->wrSubclassMarker(OD_T("AcDbAttribute"));
-  pFiler->wrString(2, m_tag);
-  pFiler->wrInt16(70, m_attFlags);
-  pFiler->wrInt16(73, m_attFieldLength);
-  pFiler->wrInt16(74, OdInt16(verticalMode()));
-  pFiler->wrInt16(280, OdInt16(m_lockPosition ? 1 : 0));
+  writeAttributeDxf(pFiler, OD_T("AcDbAttribute"), nullptr, m_tag, m_attFlags, m_attFieldLength,
+                    OdInt16(verticalMode()), m_lockPosition);
 }
 
 OdResult OdDbAttribute::dxfInFields(OdDbDxfFiler* pFiler)
@@ -558,19 +561,8 @@ OdResult OdDbAttribute::dxfInFields(OdDbDxfFiler* pFiler)
   res = readTextDxf(pFiler);
   if (res != eOk)
     return res;
-  OdString tag = m_tag;
-  OdInt16 flags = m_attFlags, length = m_attFieldLength;
-  bool lock = m_lockPosition;
-  res = readAttributeDxf(pFiler, OD_T("AcDbAttribute"), tag, nullptr, flags, length, lock);
-  if (res != eOk)
-    return res;
-  if (tag.isEmpty())
-    return eInvalidInput;
-  m_tag = tag;
-  m_attFlags = flags;
-  m_attFieldLength = length;
-  m_lockPosition = lock;
-  return eOk;
+  return readAttributeDxf(pFiler, OD_T("AcDbAttribute"), m_tag, nullptr, m_attFlags, m_attFieldLength,
+                          m_lockPosition);
 }
 
 void OdDbText::subSetDatabaseDefaults(OdDbDatabase* pDb)

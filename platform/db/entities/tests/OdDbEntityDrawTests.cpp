@@ -35,6 +35,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -49,6 +50,16 @@ void expectPoint(const OdGePoint3d& actual, const OdGePoint3d& expected)
   EXPECT_NEAR(actual.x, expected.x, kTol);
   EXPECT_NEAR(actual.y, expected.y, kTol);
   EXPECT_NEAR(actual.z, expected.z, kTol);
+}
+
+// The first record holds exactly these points.
+void expectFirstRecordPoints(const OdGiRecordedGeometry& rec, std::initializer_list<OdGePoint3d> expected)
+{
+  const OdGiRecord& r = rec.records()[0];
+  ASSERT_EQ(r.points.size(), expected.size());
+  unsigned int i = 0;
+  for (const OdGePoint3d& p : expected)
+    expectPoint(r.points[i++], p);
 }
 
 class EntityDrawTest : public EntityDbTest
@@ -69,6 +80,15 @@ OdDbLinePtr makeLine(const OdGePoint3d& start = OdGePoint3d(1, 2, 3), const OdGe
   p->setStartPoint(start);
   p->setEndPoint(end);
   return p;
+}
+
+// A ray or an xline.
+template <class T> OdDbEntityPtr makeUnbounded(const OdGePoint3d& base, const OdGeVector3d& dir)
+{
+  OdSmartPtr<T> p = T::createObject();
+  p->setBasePoint(base);
+  p->setUnitDir(dir);
+  return OdDbEntityPtr(p.get());
 }
 
 OdDbEntityPtr makeArc(const OdGePoint3d& center, double radius, double startAngle, double endAngle)
@@ -102,10 +122,7 @@ TEST_F(EntityDrawTest, EachEntityDrawsItsPrimitive)
   const DrawCase cases[] = {
     {"line", [] { return OdDbEntityPtr(makeLine().get()); }, OdGiRecord::kPolyline,
      [](const OdGiRecordedGeometry& rec) {
-       const OdGiRecord& r = rec.records()[0];
-       ASSERT_EQ(r.points.size(), 2u);
-       expectPoint(r.points[0], OdGePoint3d(1, 2, 3));
-       expectPoint(r.points[1], OdGePoint3d(4, 6, 3));
+       expectFirstRecordPoints(rec, {OdGePoint3d(1, 2, 3), OdGePoint3d(4, 6, 3)});
      }},
     {"circle", [] {
        OdDbCirclePtr p = OdDbCircle::createObject();
@@ -159,33 +176,13 @@ TEST_F(EntityDrawTest, EachEntityDrawsItsPrimitive)
        for (const OdGePoint3d& p : r.points)
          expectPoint(p, OdGePoint3d(7, 8, 9));
      }},
-    {"ray",
-     [] {
-       OdDbRayPtr p = OdDbRay::createObject();
-       p->setBasePoint(OdGePoint3d(1, 1, 0));
-       p->setUnitDir(OdGeVector3d(0, 1, 0));
-       return OdDbEntityPtr(p.get());
-     },
-     OdGiRecord::kRay,
+    {"ray", [] { return makeUnbounded<OdDbRay>(OdGePoint3d(1, 1, 0), OdGeVector3d(0, 1, 0)); }, OdGiRecord::kRay,
      [](const OdGiRecordedGeometry& rec) {
-       const OdGiRecord& r = rec.records()[0];
-       ASSERT_EQ(r.points.size(), 2u);
-       expectPoint(r.points[0], OdGePoint3d(1, 1, 0));
-       expectPoint(r.points[1], OdGePoint3d(1, 2, 0));
+       expectFirstRecordPoints(rec, {OdGePoint3d(1, 1, 0), OdGePoint3d(1, 2, 0)});
      }},
-    {"xline",
-     [] {
-       OdDbXlinePtr p = OdDbXline::createObject();
-       p->setBasePoint(OdGePoint3d(0, 0, 2));
-       p->setUnitDir(OdGeVector3d(1, 0, 0));
-       return OdDbEntityPtr(p.get());
-     },
-     OdGiRecord::kXline,
+    {"xline", [] { return makeUnbounded<OdDbXline>(OdGePoint3d(0, 0, 2), OdGeVector3d(1, 0, 0)); }, OdGiRecord::kXline,
      [](const OdGiRecordedGeometry& rec) {
-       const OdGiRecord& r = rec.records()[0];
-       ASSERT_EQ(r.points.size(), 2u);
-       expectPoint(r.points[0], OdGePoint3d(0, 0, 2));
-       expectPoint(r.points[1], OdGePoint3d(1, 0, 2));
+       expectFirstRecordPoints(rec, {OdGePoint3d(0, 0, 2), OdGePoint3d(1, 0, 2)});
      }},
     {"lightweight polyline with a bulge, on a tilted plane",
      [] {
@@ -253,12 +250,8 @@ TEST_F(EntityDrawTest, EachEntityDrawsItsPrimitive)
      },
      OdGiRecord::kPolyline,
      [](const OdGiRecordedGeometry& rec) {
-       const OdGiRecord& r = rec.records()[0];
-       ASSERT_EQ(r.points.size(), 4u);
-       expectPoint(r.points[0], OdGePoint3d(0, 0, 0));
-       expectPoint(r.points[1], OdGePoint3d(1, 0, 1));
-       expectPoint(r.points[2], OdGePoint3d(1, 1, 2));
-       expectPoint(r.points[3], OdGePoint3d(0, 0, 0));
+       expectFirstRecordPoints(
+           rec, {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 1), OdGePoint3d(1, 1, 2), OdGePoint3d(0, 0, 0)});
      }},
     {"2d polyline at an elevation",
      [] {
@@ -275,10 +268,7 @@ TEST_F(EntityDrawTest, EachEntityDrawsItsPrimitive)
      },
      OdGiRecord::kPolyline,
      [](const OdGiRecordedGeometry& rec) {
-       const OdGiRecord& r = rec.records()[0];
-       ASSERT_EQ(r.points.size(), 2u);
-       expectPoint(r.points[0], OdGePoint3d(0, 0, 3));
-       expectPoint(r.points[1], OdGePoint3d(4, 0, 3));
+       expectFirstRecordPoints(rec, {OdGePoint3d(0, 0, 3), OdGePoint3d(4, 0, 3)});
      }},
     {"spline",
      [] {
