@@ -1002,7 +1002,7 @@ OdResult kvnDbGridTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
 
 // ---- the record
 
-struct kvnDbGridTerrainZone::Record
+struct kvnDbGridTerrainZone::Record : kvnZoneRecordTail<kvnDbGridTerrainZoneIfcData>
 {
   OdUInt8 lineSource = 0;
   double rotation = 0.0;
@@ -1017,12 +1017,6 @@ struct kvnDbGridTerrainZone::Record
   bool hasRaised = false;
   OdGeNurbCurve3d raised;
   OdGeVector3d extentDiagonal;
-  bool hasMaterials = false;
-  std::shared_ptr<kvnOCMaterialManager> materials;
-  bool hasUnits = false;
-  kvnFieldEntityUnitTransform units;
-  bool hasIfc = false;
-  kvnDbGridTerrainZoneIfcData ifc;
 };
 
 namespace {
@@ -1078,9 +1072,7 @@ void kvnDbGridTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
       kvnOdDbSplineStaticEx::serializeNurbs(filer, *m_raisedOutline);
   }
   filer->wrVector3d(m_extentDiagonal);
-  kvnDwgOutMaterialManager(filer, m_materialManager);
-  m_unitTransform.dwgOutFields(filer);
-  m_ifcData->dwgOutFields(filer);
+  kvnWriteZoneRecordTail(filer, m_materialManager, m_unitTransform, *m_ifcData);
 }
 
 OdResult kvnDbGridTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
@@ -1178,15 +1170,4 @@ void kvnDbGridTerrainZone::takeRecord(Record& r)
     refreshInternalGrid(false);
 }
 
-OdResult kvnDbGridTerrainZone::dwgInFields(OdDbDwgFiler* filer)
-{
-  assertWriteEnabled();
-  return kvnReadZoneFields(*this, filer, kvnUseFrozenReader(filer), kRecordVersion, &kvnDbGridTerrainZone::readRecord,
-                           &kvnDbGridTerrainZone::takeRecord);
-}
-
-OdResult kvnDbGridTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
-{
-  return kvnReadZoneFields(*this, filer, true, kRecordVersion, &kvnDbGridTerrainZone::readRecord,
-                           &kvnDbGridTerrainZone::takeRecord);
-}
+KVN_ZONE_RECORD_READERS(kvnDbGridTerrainZone)

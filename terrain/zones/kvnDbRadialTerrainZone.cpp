@@ -47,19 +47,13 @@ const OdInt32 kMaxFiledSpokes = 100000;
 
 } // namespace
 
-struct kvnDbRadialTerrainZone::Record
+struct kvnDbRadialTerrainZone::Record : kvnZoneRecordTail<kvnDbRadialTerrainZoneIfcData>
 {
   OdInt32 lineSource = 0;
   OdInt32 spokeCount = 0, pointsPerSpoke = 0;
   double taper = 10.0, heightOffset = 5.0;
   OdArray<OdGePoint3dArray> spokes;
   kvnDbPolyMeshPtr mesh;
-  bool hasMaterials = false;
-  std::shared_ptr<kvnOCMaterialManager> materials;
-  bool hasUnits = false;
-  kvnFieldEntityUnitTransform units;
-  bool hasIfc = false;
-  kvnDbRadialTerrainZoneIfcData ifc;
 };
 
 kvnDbRadialTerrainZone::kvnDbRadialTerrainZone() : m_ifcData(std::make_shared<kvnDbRadialTerrainZoneIfcData>())
@@ -315,11 +309,7 @@ void kvnDbRadialTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
   if (!m_mesh.isNull())
     m_mesh->dwgOutFields(filer);
   filer->wrBool(false);
-  filer->wrBool(m_materialManager != nullptr);
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
-  m_unitTransform.dwgOutFields(filer);
-  m_ifcData->dwgOutFields(filer);
+  kvnWriteZoneRecordTail(filer, m_materialManager, m_unitTransform, *m_ifcData);
 }
 
 OdResult kvnDbRadialTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
@@ -369,18 +359,7 @@ void kvnDbRadialTerrainZone::takeRecord(Record& r)
   cacheOutline();
 }
 
-OdResult kvnDbRadialTerrainZone::dwgInFields(OdDbDwgFiler* filer)
-{
-  assertWriteEnabled();
-  return kvnReadZoneFields(*this, filer, kvnUseFrozenReader(filer), kRecordVersion, &kvnDbRadialTerrainZone::readRecord,
-                           &kvnDbRadialTerrainZone::takeRecord);
-}
-
-OdResult kvnDbRadialTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
-{
-  return kvnReadZoneFields(*this, filer, true, kRecordVersion, &kvnDbRadialTerrainZone::readRecord,
-                           &kvnDbRadialTerrainZone::takeRecord);
-}
+KVN_ZONE_RECORD_READERS(kvnDbRadialTerrainZone)
 
 // ---- entity
 
