@@ -1,4 +1,5 @@
 // The pool's outline as one spline, the solids and terrain profile made from
+#include "kvnSiteTZIfcClose.h"
 // it, the positions along it, and the pool as a drawing entity: moved,
 // drawn, dragged and closed.
 #include "kvnDbSwimPool.h"
@@ -648,16 +649,7 @@ void kvnDbSwimPool::subDragStatus(const OdDb::DragStat status)
   m_dragPause.dragStatus(database(), status, OD_T("kvnDbSwimPool::dragStatus"));
 }
 
-OdResult kvnDbSwimPool::subClose()
-{
-  const OdResult res = kvnDbPolyShape::subClose();
-  OdDbDatabase* db = database();
-  if (db && !db->isDatabaseLoading())
-    ifcClosed(isUndoing());
-  if (isModified() && isWriteEnabled() && db && !isUndoing() && !isOdDbObjectIdsInFlux())
-    updateModifiedEntity();
-  return res;
-}
+KVN_SITE_IFC_CLOSE_UPDATING(kvnDbSwimPool, kvnDbPolyShape)
 
 void kvnDbSwimPool::updateModifiedEntity()
 {

@@ -1,4 +1,5 @@
 #include "kvnDbRadialTerrainZone.h"
+#include "kvnSiteTZIfcClose.h"
 #include "kvnFieldEntityUnitTransform.h"
 
 #include "CMeshBuilderCollector.h"
@@ -390,15 +391,7 @@ OdResult kvnDbRadialTerrainZone::getPlane(OdGePlane&, OdDb::Planarity& planarity
   return eOk;
 }
 
-OdResult kvnDbRadialTerrainZone::subClose()
-{
-  const OdResult res = kvnTerrainXSplineParent::subClose();
-  if (database() && !database()->isDatabaseLoading())
-    ifcClosed(isUndoing());
-  if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
-    updateModifiedEntity();
-  return res;
-}
+KVN_SITE_IFC_CLOSE_UPDATING(kvnDbRadialTerrainZone, kvnTerrainXSplineParent)
 
 OdResult kvnDbRadialTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
 {
