@@ -1,4 +1,5 @@
 #include "kvnDbPond.h"
+#include "kvnSiteTZMeshDraw.h"
 
 #include "kvnCloneIntoOtherDrawing.h"
 #include "kvnDbBorder.h"
@@ -236,12 +237,7 @@ bool kvnDbPond::subWorldDraw(OdGiWorldDraw* draw) const
 {
   assertReadEnabled();
   if (objectId().isValid())
-    for (int i = 0; i < m_meshManager.getMeshCount(); ++i)
-    {
-      kvnDbPolyMeshPtr mesh;
-      if (m_meshManager.getMeshAt(i, mesh) && !mesh.isNull() && mesh->database())
-        draw->geometry().draw(mesh.get());
-    }
+    kvnDrawMeshesInDrawing(m_meshManager, draw);
   return kvnTerrainXSplineParent::subWorldDraw(draw);
 }
 
