@@ -100,9 +100,7 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   static QString getIniSectionName();
   void setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>& manager);
-  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
-  kvnMaterialUICollector* getMaterialUICollecorForWrite();
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
+  KVN_ZONE_MATERIAL_TAB
   void setIsParentOfAnotherIfcElement(bool parent) { m_parentOfAnotherIfcElement = parent; }
   bool getIsParentOfAnotherIfcElement() const { return m_parentOfAnotherIfcElement; }
 
