@@ -1,4 +1,5 @@
 #include "kvnDbBuilding.h"
+#include "kvnSiteTZCurveLength.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "IkvnApplication.h"
@@ -215,23 +216,6 @@ void kvnDbBuilding::deletePitchedRoof() { m_hatZone.release(); }
 
 namespace {
 
-// The parameter at arc length from the curve's start; false when it cannot be found.
-bool parameterAtLength(const GeomAdaptor_Curve& curve, double length, double& u)
-{
-  try
-  {
-    GCPnts_AbscissaPoint point(curve, length, curve.FirstParameter());
-    if (!point.IsDone())
-      return false;
-    u = point.Parameter();
-    return true;
-  }
-  catch (const Standard_Failure&)
-  {
-    return false;
-  }
-}
-
 double lengthTo(const GeomAdaptor_Curve& curve, double u)
 {
   try
@@ -262,10 +246,10 @@ void kvnDbBuilding::setEdge(const OdArray<buildingEdge>& edges, bool convert, bo
       {
         double u = 0.0;
         for (double* at : {&edge.StartParam, &edge.EndParam})
-          if (parameterAtLength(curve, *at, u))
+          if (kvnParameterAtLength(curve, *at, u))
             *at = u;
         for (double* span : {&edge.toLinearIn, &edge.toLinearOut, &edge.toTransactionIn, &edge.toTransactionOut})
-          if (parameterAtLength(curve, *span, u))
+          if (kvnParameterAtLength(curve, *span, u))
             *span = u - u0;
       }
     }

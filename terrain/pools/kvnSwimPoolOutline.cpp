@@ -1,5 +1,6 @@
 // The pool's outline as one spline, the solids and terrain profile made from
 #include "kvnSiteTZIfcClose.h"
+#include "kvnSiteTZCurveLength.h"
 // it, the positions along it, and the pool as a drawing entity: moved,
 // drawn, dragged and closed.
 #include "kvnDbSwimPool.h"
@@ -68,14 +69,10 @@ bool lengthTo(const opencascade::handle<Geom_BSplineCurve>& curve, double u, dou
 
 bool paramAt(const opencascade::handle<Geom_BSplineCurve>& curve, double length, double& u)
 {
+  // A null curve makes no adaptor.
   try
   {
-    GeomAdaptor_Curve adaptor(curve);
-    GCPnts_AbscissaPoint point(adaptor, length, curve->FirstParameter());
-    if (!point.IsDone())
-      return false;
-    u = point.Parameter();
-    return true;
+    return kvnParameterAtLength(GeomAdaptor_Curve(curve), length, u);
   }
   catch (const Standard_Failure&)
   {
