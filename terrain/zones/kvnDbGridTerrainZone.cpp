@@ -1028,6 +1028,32 @@ bool readCount(OdDbDwgFiler* filer, OdUInt64 bytesEach, OdInt32& n)
   return n >= 0 && OdUInt64(n) * bytesEach <= filer->bytesLeft();
 }
 
+// A row's runs or the column cuts: the count, then per entry its key and points.
+void writePointRuns(OdDbDwgFiler* filer, const std::map<OdInt32, OdGePoint3dArray>& runs)
+{
+  filer->wrInt32(OdInt32(runs.size()));
+  for (const auto& run : runs)
+  {
+    filer->wrInt32(run.first);
+    kvnOdDbSplineStaticEx::serializePoints(filer, run.second);
+  }
+}
+
+// What writePointRuns wrote, into runs; false on a count or points that do not read.
+bool readPointRuns(OdDbDwgFiler* filer, std::map<OdInt32, OdGePoint3dArray>& runs)
+{
+  OdInt32 n = 0;
+  if (!readCount(filer, 8, n))
+    return false;
+  for (OdInt32 k = 0; k < n; ++k)
+  {
+    const OdInt32 key = filer->rdInt32();
+    if (kvnOdDbSplineStaticEx::deserializePoints(filer, runs[key]) != eOk)
+      return false;
+  }
+  return true;
+}
+
 } // namespace
 
 void kvnDbGridTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
@@ -1047,23 +1073,11 @@ void kvnDbGridTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
     m_surfaceMesh->dwgOutFields(filer);
   filer->wrInt32(OdInt32(m_gridRows.size()));
   for (const GridRow& row : m_gridRows)
-  {
-    filer->wrInt32(OdInt32(row.size()));
-    for (const auto& run : row)
-    {
-      filer->wrInt32(run.first);
-      kvnOdDbSplineStaticEx::serializePoints(filer, run.second);
-    }
-  }
+    writePointRuns(filer, row);
   filer->wrBool(m_gridStale);
   if (!m_gridStale)
   {
-    filer->wrInt32(OdInt32(m_columnCuts.size()));
-    for (const auto& cut : m_columnCuts)
-    {
-      filer->wrInt32(cut.first);
-      kvnOdDbSplineStaticEx::serializePoints(filer, cut.second);
-    }
+    writePointRuns(filer, m_columnCuts);
     filer->wrInt32(OdInt32(m_columnLines.size()));
     for (const OdGePoint3dArray& line : m_columnLines)
       kvnOdDbSplineStaticEx::serializePoints(filer, line);
@@ -1095,29 +1109,13 @@ OdResult kvnDbGridTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, 
     return eInvalidInput;
   r.gridRows.resize(size_t(rows));
   for (GridRow& row : r.gridRows)
-  {
-    OdInt32 runs = 0;
-    if (!readCount(filer, 8, runs))
+    if (!readPointRuns(filer, row))
       return eInvalidInput;
-    for (OdInt32 k = 0; k < runs; ++k)
-    {
-      const OdInt32 start = filer->rdInt32();
-      if (kvnOdDbSplineStaticEx::deserializePoints(filer, row[start]) != eOk)
-        return eInvalidInput;
-    }
-  }
   r.gridStale = filer->rdBool();
   if (!r.gridStale)
   {
-    OdInt32 cuts = 0;
-    if (!readCount(filer, 8, cuts))
+    if (!readPointRuns(filer, r.columnCuts))
       return eInvalidInput;
-    for (OdInt32 k = 0; k < cuts; ++k)
-    {
-      const OdInt32 index = filer->rdInt32();
-      if (kvnOdDbSplineStaticEx::deserializePoints(filer, r.columnCuts[index]) != eOk)
-        return eInvalidInput;
-    }
     OdInt32 lines = 0;
     if (!readCount(filer, 4, lines))
       return eInvalidInput;
