@@ -367,22 +367,22 @@ void kvnDbSwimPool::setCurve(OdSmartPtr<OdDbCurve> curve)
   m_needsRebuild = true;
 }
 
-bool kvnDbSwimPool::updateResultsOC()
+bool kvnDbSwimPool::followShapeResults(bool ok)
 {
-  const bool ok = kvnDbPolyShape::updateResultsOC();
   computeSplineCache();
   if (!m_filed->outlineCache.isNull() && !m_holdResultBuilds)
     build(false);
   return ok;
 }
 
+bool kvnDbSwimPool::updateResultsOC()
+{
+  return followShapeResults(kvnDbPolyShape::updateResultsOC());
+}
+
 bool kvnDbSwimPool::updateResultsCL()
 {
-  const bool ok = kvnDbPolyShape::updateResultsCL();
-  computeSplineCache();
-  if (!m_filed->outlineCache.isNull() && !m_holdResultBuilds)
-    build(false);
-  return ok;
+  return followShapeResults(kvnDbPolyShape::updateResultsCL());
 }
 
 void kvnDbSwimPool::getEdges(OdArray<SSwimPoolEdge>& edges, bool asLengths) const
