@@ -1,4 +1,5 @@
 #include "kvnFencesCommands.h"
+#include "kvnSiteTZNewEntity.h"
 #include "kvnSiteCurveCheck.h"
 
 #include "kvnCommandUtilities.h"
@@ -19,15 +20,6 @@
 namespace {
 
 QString insertModeKey() { return kvnDbFence::getIniSectionName() + QStringLiteral("/InsertMode"); }
-
-kvnDbFencePtr newFence(OdDbDatabase* db, const kvnDbFence* traitsFrom)
-{
-  kvnDbFencePtr fence = kvnDbFence::createObject();
-  fence->setDatabaseDefaults(db);
-  fence->resetUnits(db);
-  kvnCopyEntityTraits(fence, traitsFrom);
-  return fence;
-}
 
 } // namespace
 
@@ -63,7 +55,7 @@ void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     std::unique_ptr<QSettings> local;
     mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(kvnCommandSettings(local).value(insertModeKey(), int(mode)).toInt());
   }
-  kvnDbFencePtr fence = newFence(db, nullptr);
+  kvnDbFencePtr fence = kvnNewSiteEntity<kvnDbFence>(db, nullptr);
   for (;;)
   {
     kvnDbXSplinePtr spline(fence.get());
@@ -92,7 +84,7 @@ void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     }
     if (mode != kvnOdDbSplineStaticEx::InsertMulti)
       return;
-    kvnDbFencePtr next = newFence(db, fence.get());
+    kvnDbFencePtr next = kvnNewSiteEntity<kvnDbFence>(db, fence.get());
     fence->downgradeOpen();
     fence = next;
   }

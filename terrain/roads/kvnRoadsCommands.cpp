@@ -1,4 +1,5 @@
 #include "kvnRoadsCommands.h"
+#include "kvnSiteTZNewEntity.h"
 #include "kvnSiteCurveCheck.h"
 
 #include "IkvnApplication.h"
@@ -31,15 +32,6 @@
 namespace {
 
 QString insertModeKey() { return kvnDbRoad::getIniSectionName() + QStringLiteral("/InsertMode"); }
-
-kvnDbRoadPtr newRoad(OdDbDatabase* db, const kvnDbRoad* traitsFrom)
-{
-  kvnDbRoadPtr road = kvnDbRoad::createObject();
-  road->setDatabaseDefaults(db);
-  road->resetUnits(db);
-  kvnCopyEntityTraits(road, traitsFrom);
-  return road;
-}
 
 // The part of a panel path after its first "/"; empty without one.
 OdString afterFirstSlash(const OdString& path)
@@ -115,7 +107,7 @@ void kvnRoadCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(kvnCommandSettings(local).value(insertModeKey(), int(mode)).toInt());
   }
   OdEdUserIO* io = pCmdCtx->userIO();
-  kvnDbRoadPtr road = newRoad(db, nullptr);
+  kvnDbRoadPtr road = kvnNewSiteEntity<kvnDbRoad>(db, nullptr);
   // A drawing gets its own material slots; the same drawing keeps the ones chosen.
   if (!m_pMaterialCollector || m_pMaterialCollectorDb != db.get() || !m_pMaterialCollector->hasMaterialManager())
   {
@@ -162,7 +154,7 @@ void kvnRoadCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     }
     if (mode != kvnOdDbSplineStaticEx::InsertMulti)
       return;
-    kvnDbRoadPtr next = newRoad(db, road.get());
+    kvnDbRoadPtr next = kvnNewSiteEntity<kvnDbRoad>(db, road.get());
     // Closed now, so it builds before the next axis is drawn.
     road = next;
   }

@@ -1,4 +1,5 @@
 #include "kvnTerrainCommandSupport.h"
+#include "kvnSiteTZNewEntity.h"
 #include "kvnZonesCommands.h"
 #include "kvnSiteCurveCheck.h"
 
@@ -81,15 +82,6 @@ double planArea(const kvnDbXSpline* spline)
   return std::fabs(twice) / 2.0;
 }
 
-kvnDbXZonePtr newZone(OdDbDatabase* db, const kvnDbXZone* traitsFrom)
-{
-  kvnDbXZonePtr zone = kvnDbXZone::createObject();
-  zone->setDatabaseDefaults(db);
-  zone->resetUnits(db);
-  kvnCopyEntityTraits(zone, traitsFrom);
-  return zone;
-}
-
 // A distance typed in the panel; false, the value kept, for text the
 // drawing's formatter cannot read.
 bool readDistance(OdDbDatabase* db, const OdString& text, double& value)
@@ -119,7 +111,7 @@ void kvnXZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   if (db.isNull() || !pCmdCtx)
     return;
   Options& o = options();
-  kvnDbXZonePtr zone = newZone(db, nullptr);
+  kvnDbXZonePtr zone = kvnNewSiteEntity<kvnDbXZone>(db, nullptr);
   if (!m_materialCollector.hasMaterialManager())
   {
     m_pMaterialManager = kvnDbOffsetTerrainZone::createMaterialManager(db);
@@ -180,7 +172,7 @@ void kvnXZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
             QMessageBox::Warning, QMessageBox::Ok, 1000);
         else
           pCmdCtx->userIO()->putString(OdString::fromQString(QObject::tr("Selected curve is invalid!")));
-        zone = newZone(db, nullptr);
+        zone = kvnNewSiteEntity<kvnDbXZone>(db, nullptr);
         continue;
       }
     }
@@ -219,7 +211,7 @@ void kvnXZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
       return;
     // Closed now, so it builds before the next outline is drawn.
-    zone = newZone(db, zone.get());
+    zone = kvnNewSiteEntity<kvnDbXZone>(db, zone.get());
   }
 }
 
@@ -503,15 +495,6 @@ namespace {
 
 const char* const kPondCategory = "Pond_Parameters";
 
-kvnDbPondPtr newPond(OdDbDatabase* db, const kvnDbPond* traitsFrom)
-{
-  kvnDbPondPtr pond = kvnDbPond::createObject();
-  pond->setDatabaseDefaults(db);
-  pond->resetUnits(db);
-  kvnCopyEntityTraits(pond, traitsFrom);
-  return pond;
-}
-
 } // namespace
 
 kvnPondSplineEditInterface::kvnPondSplineEditInterface(OdDbDatabase* pDb)
@@ -569,7 +552,7 @@ void kvnPondCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   o.DepthTaper = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
   o.WaterLevel = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
   kvnPatiosCommandOptions::readSettings(db, kvnDbPond::getIniSectionName(), optionTable(), o.InsertMode);
-  kvnDbPondPtr pond = newPond(db, nullptr);
+  kvnDbPondPtr pond = kvnNewSiteEntity<kvnDbPond>(db, nullptr);
   const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
   for (;;)
   {
@@ -604,7 +587,7 @@ void kvnPondCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     if (o.InsertMode != int(kvnOdDbSplineStaticEx::InsertMulti))
       return;
     // Closed now, so that its first close builds it before the next outline.
-    kvnDbPondPtr next = newPond(db, pond.get());
+    kvnDbPondPtr next = kvnNewSiteEntity<kvnDbPond>(db, pond.get());
     pond = next;
   }
 }
