@@ -1068,9 +1068,7 @@ void kvnDbGridTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrDouble(m_elevation);
   filer->wrDouble(m_extraRotation);
   filer->wrBool(m_meshStale);
-  filer->wrBool(!m_surfaceMesh.isNull());
-  if (!m_surfaceMesh.isNull())
-    m_surfaceMesh->dwgOutFields(filer);
+  kvnWriteZoneMesh(filer, m_surfaceMesh);
   filer->wrInt32(OdInt32(m_gridRows.size()));
   for (const GridRow& row : m_gridRows)
     writePointRuns(filer, row);
@@ -1098,12 +1096,8 @@ OdResult kvnDbGridTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, 
   r.elevation = filer->rdDouble();
   r.extraRotation = filer->rdDouble();
   r.meshStale = filer->rdBool();
-  if (filer->rdBool())
-  {
-    r.mesh = kvnDbPolyMesh::createObject();
-    if (r.mesh->dwgInFields(filer) != eOk)
-      return eInvalidInput;
-  }
+  if (!kvnReadZoneMesh(filer, r.mesh))
+    return eInvalidInput;
   OdInt32 rows = 0;
   if (!readCount(filer, 4, rows))
     return eInvalidInput;

@@ -368,9 +368,7 @@ void kvnDbPond::dwgOutFields(OdDbDwgFiler* filer) const
     filer->wrDouble(inner.depth);
     filer->wrDouble(inner.taper);
   }
-  filer->wrBool(bool(m_materialManager));
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_meshManager.dwgOutFields(filer);
   m_unitTransform.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);

@@ -306,9 +306,7 @@ void kvnDbRadialTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
       const bool held = i < int(m_spokes.size()) && j < int(m_spokes[i].size());
       filer->wrPoint3d(held ? m_spokes[i][j] : OdGePoint3d::kOrigin);
     }
-  filer->wrBool(!m_mesh.isNull());
-  if (!m_mesh.isNull())
-    m_mesh->dwgOutFields(filer);
+  kvnWriteZoneMesh(filer, m_mesh);
   filer->wrBool(false);
   kvnWriteZoneRecordTail(filer, m_materialManager, m_unitTransform, *m_ifcData);
 }
@@ -332,12 +330,8 @@ OdResult kvnDbRadialTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version
     for (OdGePoint3d& p : spoke)
       p = filer->rdPoint3d();
   }
-  if (filer->rdBool())
-  {
-    r.mesh = kvnDbPolyMesh::createObject();
-    if (r.mesh->dwgInFields(filer) != eOk)
-      return eInvalidInput;
-  }
+  if (!kvnReadZoneMesh(filer, r.mesh))
+    return eInvalidInput;
   if (filer->rdBool())
   {
     OdDbSplinePtr discarded = OdDbSpline::createObject();

@@ -6,6 +6,7 @@
 #include "OdDbObjectId.h"
 #include "OdGi.h"
 #include "OdResult.h"
+#include "OdSmartPtr.h"
 #include "OdString.h"
 #include "kvnOCMaterialManager.h"
 
@@ -91,6 +92,12 @@ void kvnWriteZoneRecordTail(OdDbDwgFiler* filer, const std::shared_ptr<kvnOCMate
   units.dwgOutFields(filer);
   ifc.dwgOutFields(filer);
 }
+
+// A zone's mesh after its presence flag.
+void kvnWriteZoneMesh(OdDbDwgFiler* filer, const OdSmartPtr<kvnDbPolyMesh>& mesh);
+// What kvnWriteZoneMesh filed: a new mesh into mesh when the flag is on (mesh
+// untouched otherwise); false when the mesh's fields do not read.
+bool kvnReadZoneMesh(OdDbDwgFiler* filer, OdSmartPtr<kvnDbPolyMesh>& mesh);
 
 // The material list after its flag, then the unit transform from version 2,
 // into r: the part of the record every zone ends its own fields with.
