@@ -1,4 +1,5 @@
 #include "kvnDbFence.h"
+#include "kvnSiteTZIfcClose.h"
 #include "kvnDbFenceFiled.h"
 
 #include "TFilerBounds.h"
@@ -240,16 +241,7 @@ OdResult kvnDbFence::subErase(bool erasing)
   return eOk;
 }
 
-OdResult kvnDbFence::subClose()
-{
-  const OdResult res = kvnTerrainXSplineParent::subClose();
-  OdDbDatabase* db = database();
-  if (db && !db->isDatabaseLoading())
-    ifcClosed(isUndoing());
-  if (isModified() && isWriteEnabled() && db && !isUndoing() && !isOdDbObjectIdsInFlux())
-    updateModifiedEntity();
-  return res;
-}
+KVN_SITE_IFC_CLOSE_UPDATING(kvnDbFence, kvnTerrainXSplineParent)
 
 void kvnDbFence::dwgOutFields(OdDbDwgFiler* filer) const
 {

@@ -1,4 +1,5 @@
 #include "kvnFencesCommands.h"
+#include "kvnSiteTRCommandRun.h"
 #include "kvnSiteCurveCheck.h"
 
 #include "kvnCommandUtilities.h"
@@ -7,7 +8,6 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnTerrainCommandSupport.h"
-#include "kvnSiteTRCommandRun.h"
 
 #include "IkvnApplication.h"
 

@@ -18,25 +18,6 @@ namespace {
 
 OdString trOd(const char* text) { return OdString::fromQString(QObject::tr(text)); }
 
-OdPropContext addRow(OdPropContext& parent, const OdString& key, const OdVariant& value, const char* type,
-                     const OdString& visibleName)
-{
-  const OdString typeText(type);
-  OdPropContext row =
-    parent.addProperty(key, OdPropContext::valueToString(parent.source(), value, typeText), typeText);
-  row.setVisibleName(visibleName);
-  return row;
-}
-
-OdPropContext addButtonRow(OdPropContext& parent, const OdString& key, const char* visibleName, const char* image)
-{
-  OdPropContext row = parent.addProperty(key, OD_T("true"), OD_T("button"));
-  row.setVisibleName(trOd(visibleName));
-  row.attr(OD_T("ButtonText"), OdString());
-  row.attr(OD_T("Image"), OdString(image));
-  return row;
-}
-
 bool isTrue(const OdString& value) { return value.iCompare(OD_T("True")) == 0; }
 
 } // namespace
@@ -109,7 +90,7 @@ void OdDbXmlPropAreaFill::writeMainPage(const kvnDbAreaFill* fill, OdPropContext
   const OdString prefix = kAreaFillPropertiesPrefix();
   AreaFillParameters p;
   fill->getParameters(p);
-  OdPropContext dialog = addButtonRow(root, prefix + OD_T("ParamsDialog"), " Edit Areafill Params",
+  OdPropContext dialog = addFillPageButton(root, prefix + OD_T("ParamsDialog"), " Edit Areafill Params",
                                       ":/data/images/property/manufacturing_process_1_gear.png");
   dialog.attr(OD_T("Hidden"), m_paramsDialogMode ? OD_T("true") : OD_T("false"));
 
@@ -117,25 +98,28 @@ void OdDbXmlPropAreaFill::writeMainPage(const kvnDbAreaFill* fill, OdPropContext
   params.setVisibleName(trOd("Fill Params"));
   params.setExpandable(!m_paramsDialogMode);
   params.setEnabled(m_paramsDialogMode);
-  addRow(params, prefix + OD_T("PositionType"), OdVariant(PositionType2String(AREAFILL_POSITION_TYPE(p.PositionType))),
-         "combo", trOd("Positioning Type"));
-  addRow(params, prefix + OD_T("RowDistance"), OdVariant(p.RowDistance), "distance", trOd("Row Distance"));
-  addRow(params, prefix + OD_T("ElementsDistance"), OdVariant(p.ElementsDistance), "distance",
-         trOd("Elements Distance"));
-  addRow(params, prefix + OD_T("RowAngle"), OdVariant(p.RowAngle), "angle", trOd("Row Angle"));
-  addRow(params, prefix + OD_T("VoidBorder"), OdVariant(p.VoidBorder), "distance", trOd("Void Border"));
-  addRow(params, prefix + OD_T("OffsetX"), OdVariant(p.OffsetX), "distance", trOd("Offset X"));
-  addRow(params, prefix + OD_T("OffsetY"), OdVariant(p.OffsetY), "distance", trOd("Offset Y"));
-  addRow(params, prefix + OD_T("CoveredPercent"), OdVariant(p.CoveredPartPercent), "distance",
-         trOd("Covered Percent"));
-  addRow(params, prefix + OD_T("AreaXElement"), OdVariant(p.AreaXElement), "distance", trOd("Area per Element"))
+  addFillPageRow(params, prefix + OD_T("PositionType"),
+                 OdVariant(PositionType2String(AREAFILL_POSITION_TYPE(p.PositionType))), "combo",
+                 trOd("Positioning Type"));
+  addFillPageRow(params, prefix + OD_T("RowDistance"), OdVariant(p.RowDistance), "distance", trOd("Row Distance"));
+  addFillPageRow(params, prefix + OD_T("ElementsDistance"), OdVariant(p.ElementsDistance), "distance",
+                 trOd("Elements Distance"));
+  addFillPageRow(params, prefix + OD_T("RowAngle"), OdVariant(p.RowAngle), "angle", trOd("Row Angle"));
+  addFillPageRow(params, prefix + OD_T("VoidBorder"), OdVariant(p.VoidBorder), "distance", trOd("Void Border"));
+  addFillPageRow(params, prefix + OD_T("OffsetX"), OdVariant(p.OffsetX), "distance", trOd("Offset X"));
+  addFillPageRow(params, prefix + OD_T("OffsetY"), OdVariant(p.OffsetY), "distance", trOd("Offset Y"));
+  addFillPageRow(params, prefix + OD_T("CoveredPercent"), OdVariant(p.CoveredPartPercent), "distance",
+                 trOd("Covered Percent"));
+  addFillPageRow(params, prefix + OD_T("AreaXElement"), OdVariant(p.AreaXElement), "distance", trOd("Area per Element"))
     .setEnabled(true);
-  addRow(params, prefix + OD_T("ElementXArea"), OdVariant(p.ElementsXArea), "double", trOd("Elements per Area"))
+  addFillPageRow(params, prefix + OD_T("ElementXArea"), OdVariant(p.ElementsXArea), "double", trOd("Elements per Area"))
     .setEnabled(true);
-  addRow(params, prefix + OD_T("TotalElements"), OdVariant(OdInt32(p.TotalElements)), "int", trOd("Total Elements"))
+  addFillPageRow(params, prefix + OD_T("TotalElements"), OdVariant(OdInt32(p.TotalElements)), "int",
+                 trOd("Total Elements"))
     .setEnabled(true);
-  addRow(params, prefix + OD_T("TotalArea"), OdVariant(p.TotalArea), "distance", trOd("Total Area")).setEnabled(false);
-  addRow(params, prefix + OD_T("CoveredArea"), OdVariant(p.CoveredArea), "distance", trOd("Covered Area"))
+  addFillPageRow(params, prefix + OD_T("TotalArea"), OdVariant(p.TotalArea), "distance", trOd("Total Area"))
+    .setEnabled(false);
+  addFillPageRow(params, prefix + OD_T("CoveredArea"), OdVariant(p.CoveredArea), "distance", trOd("Covered Area"))
     .setEnabled(false);
   if (m_paramsDialogMode)
     return;
@@ -145,19 +129,19 @@ void OdDbXmlPropAreaFill::writeMainPage(const kvnDbAreaFill* fill, OdPropContext
   OdPropContext elements = root.addCategory(prefix + OD_T("Elements"));
   elements.setVisibleName(trOd("Elements"));
   elements.attr(OD_T("Hidden"), OD_T("false"));
-  addButtonRow(elements, prefix + kvnFillRows::kAddElement, "Add Element",
+  addFillPageButton(elements, prefix + kvnFillRows::kAddElement, "Add Element",
                ":/data/images/command_toolbars/add-element.png");
   for (size_t i = 0; i < items.size(); ++i)
   {
     OdPropContext element = elements.addCategory(OdString::fromQString(QString::number(i)));
     element.setVisibleName(OdString::fromQString(QObject::tr("Element ") + QString::number(i + 1)));
-    addButtonRow(element, prefix + kvnFillRows::kRemoveElement, "Remove Element",
+    addFillPageButton(element, prefix + kvnFillRows::kRemoveElement, "Remove Element",
                  ":/data/images/command_toolbars/remove-element.png");
-    addRow(element, prefix + kvnFillRows::kAngle, OdVariant(items[i].angle), "angle", trOd("Angle"));
-    addRow(element, prefix + kvnFillRows::kOrientation,
-           OdVariant(OrientType2String(LINEARFILL_ORIENTATION_TYPE(items[i].orientation))), "combo",
+    addFillPageRow(element, prefix + kvnFillRows::kAngle, OdVariant(items[i].angle), "angle", trOd("Angle"));
+    addFillPageRow(element, prefix + kvnFillRows::kOrientation,
+                   OdVariant(OrientType2String(LINEARFILL_ORIENTATION_TYPE(items[i].orientation))), "combo",
            trOd("Orientation"));
-    addRow(element, prefix + kvnFillRows::kBlock, OdVariant(items[i].name), "combo", trOd("Block"));
+    addFillPageRow(element, prefix + kvnFillRows::kBlock, OdVariant(items[i].name), "combo", trOd("Block"));
   }
 }
 
@@ -170,11 +154,11 @@ void OdDbXmlPropAreaFill::writeReportPage(const kvnDbAreaFill* fill, OdPropConte
   report.setVisibleName(trOd("Report"));
   if (writeFillReportRows(report, prefix, fill->placedCountByName()) <= 0)
     return;
-  addRow(report, prefix + OD_T("RowDistanceAdapted"), OdVariant(p.RowDistanceAdapted), "distance",
-         trOd("Row Distance"))
+  addFillPageRow(report, prefix + OD_T("RowDistanceAdapted"), OdVariant(p.RowDistanceAdapted), "distance",
+                 trOd("Row Distance"))
     .setEnabled(false);
-  addRow(report, prefix + OD_T("ElementsDistanceAdapted"), OdVariant(p.ElementsDistanceAdapted), "distance",
-         trOd("Elements Distance"))
+  addFillPageRow(report, prefix + OD_T("ElementsDistanceAdapted"), OdVariant(p.ElementsDistanceAdapted), "distance",
+                 trOd("Elements Distance"))
     .setEnabled(false);
 }
 
@@ -189,13 +173,14 @@ bool OdDbXmlPropAreaFill::getPropertyValues(OdPropContext& root) const
     writeMainPage(fill, root);
     break;
   case 1:
-    addRow(root, kAreaFillPropertiesPrefix() + OD_T("Apply_Material"), OdVariant(fill->applyMaterial()), "bool", trOd("Apply Material"));
+    addFillPageRow(root, kAreaFillPropertiesPrefix() + OD_T("Apply_Material"), OdVariant(fill->applyMaterial()), "bool",
+                   trOd("Apply Material"));
     static_cast<const kvnDbAreaFill*>(fill.get())->materialTab().getMaterialTabProperties(root, false, false);
     break;
   case 4:
   {
     const bool has = !fill->openAssetsSpawnerForWrite().isNull();
-    addRow(root, kAreaFillPropertiesPrefix() + OD_T("Spawner"), OdVariant(has), "bool", trOd("Spawner"));
+    addFillPageRow(root, kAreaFillPropertiesPrefix() + OD_T("Spawner"), OdVariant(has), "bool", trOd("Spawner"));
     if (has)
       kvnSpawnerLink::writeRows(fill->assetsSpawnerId(), OdDbObjectId(), root);
     break;

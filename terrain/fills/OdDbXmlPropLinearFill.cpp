@@ -26,19 +26,7 @@ kvnDbLinearFillPtr linearFillOf(const OdPropBase* source, OdDb::OpenMode mode)
 OdPropContext addRow(OdPropContext& parent, const OdString& key, const OdVariant& value, const char* type,
                      const char* visibleName)
 {
-  const OdString typeText(type);
-  OdPropContext row =
-    parent.addProperty(key, OdPropContext::valueToString(parent.source(), value, typeText), typeText);
-  row.setVisibleName(trOd(visibleName));
-  return row;
-}
-
-void addButton(OdPropContext& parent, const OdString& key, const char* visibleName, const char* image)
-{
-  OdPropContext row = parent.addProperty(key, OD_T("true"), OD_T("button"));
-  row.setVisibleName(trOd(visibleName));
-  row.attr(OD_T("ButtonText"), OdString());
-  row.attr(OD_T("Image"), OdString(image));
+  return addFillPageRow(parent, key, value, type, trOd(visibleName));
 }
 
 OdPropContext numberedCategory(OdPropContext& parent, size_t index, const char* label)
@@ -108,7 +96,7 @@ bool OdDbXmlPropLinearFill::getPropertyValues(OdPropContext& root) const
   fill->getPaths(paths);
   OdPropContext all = root.addCategory(OD_T("Paths"));
   all.setVisibleName(trOd("Paths"));
-  addButton(all, p + OD_T("AddPath"), "Add Path", ":/data/images/command_toolbars/add-element.png");
+  addFillPageButton(all, p + OD_T("AddPath"), "Add Path", ":/data/images/command_toolbars/add-element.png");
   for (size_t i = 0; i < paths.size(); ++i)
   {
     const LinearFillPath& path = paths[i];
@@ -116,12 +104,12 @@ bool OdDbXmlPropLinearFill::getPropertyValues(OdPropContext& root) const
     addRow(c, p + OD_T("PathPosition"), OdVariant(PathPosition2String(LINEARFILL_PATH_POSITION(path.position))),
            "combo", "Position");
     addRow(c, p + OD_T("PathDistance"), OdVariant(path.distance), "distance", "Distance");
-    addButton(c, p + kvnFillRows::kAddElement, "Add Element", ":/data/images/command_toolbars/add-element.png");
+    addFillPageButton(c, p + kvnFillRows::kAddElement, "Add Element", ":/data/images/command_toolbars/add-element.png");
     for (size_t j = 0; j < path.items.size(); ++j)
     {
       const FillItem& item = path.items[j];
       OdPropContext e = numberedCategory(c, j, "Element ");
-      addButton(e, p + kvnFillRows::kRemoveElement, "Remove Element",
+      addFillPageButton(e, p + kvnFillRows::kRemoveElement, "Remove Element",
                 ":/data/images/command_toolbars/remove-element.png");
       addRow(e, p + kvnFillRows::kDistance, OdVariant(item.distance), "distance", "Distance");
       addRow(e, p + kvnFillRows::kAngle, OdVariant(item.angle), "angle", "Angle");

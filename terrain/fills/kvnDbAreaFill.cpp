@@ -106,63 +106,69 @@ void kvnDbAreaFill::setParameters(const AreaFillParameters& params, bool rebuild
     triggerRebuild();
 }
 
-void kvnDbAreaFill::setRowDistance(double value, bool rebuild)
+void kvnDbAreaFill::editParameters(const std::function<void(AreaFillParameters&)>& edit, bool rebuild)
 {
   assertWriteEnabled();
   computeAreas();
-  m_filed.params.RowDistance = value;
-  deriveFromDistances();
+  edit(m_filed.params);
   if (rebuild)
     triggerRebuild();
+}
+
+void kvnDbAreaFill::setRowDistance(double value, bool rebuild)
+{
+  editParameters(
+    [&](AreaFillParameters& p) {
+      p.RowDistance = value;
+      deriveFromDistances();
+    },
+    rebuild);
 }
 
 void kvnDbAreaFill::setElementsDistance(double value, bool rebuild)
 {
-  assertWriteEnabled();
-  computeAreas();
-  m_filed.params.ElementsDistance = value;
-  deriveFromDistances();
-  if (rebuild)
-    triggerRebuild();
+  editParameters(
+    [&](AreaFillParameters& p) {
+      p.ElementsDistance = value;
+      deriveFromDistances();
+    },
+    rebuild);
 }
 
 void kvnDbAreaFill::setAreaPerElement(double value, bool rebuild)
 {
-  assertWriteEnabled();
-  computeAreas();
-  AreaFillParameters& p = m_filed.params;
-  p.AreaXElement = value;
-  p.ElementsXArea = 1.0 / value;
-  p.TotalElements = truncatedCount(p.CoveredArea / value);
-  deriveFromAreaPerElement(value);
-  if (rebuild)
-    triggerRebuild();
+  editParameters(
+    [&](AreaFillParameters& p) {
+      p.AreaXElement = value;
+      p.ElementsXArea = 1.0 / value;
+      p.TotalElements = truncatedCount(p.CoveredArea / value);
+      deriveFromAreaPerElement(value);
+    },
+    rebuild);
 }
 
 void kvnDbAreaFill::setElementsPerArea(double value, bool rebuild)
 {
-  assertWriteEnabled();
-  computeAreas();
-  AreaFillParameters& p = m_filed.params;
-  p.ElementsXArea = value;
-  p.AreaXElement = 1.0 / value;
-  p.TotalElements = truncatedCount(p.CoveredArea / p.AreaXElement);
-  deriveFromAreaPerElement(p.AreaXElement);
-  if (rebuild)
-    triggerRebuild();
+  editParameters(
+    [&](AreaFillParameters& p) {
+      p.ElementsXArea = value;
+      p.AreaXElement = 1.0 / value;
+      p.TotalElements = truncatedCount(p.CoveredArea / p.AreaXElement);
+      deriveFromAreaPerElement(p.AreaXElement);
+    },
+    rebuild);
 }
 
 void kvnDbAreaFill::setTotalElements(double value, bool rebuild)
 {
-  assertWriteEnabled();
-  computeAreas();
-  AreaFillParameters& p = m_filed.params;
-  p.TotalElements = truncatedCount(value);
-  p.AreaXElement = p.CoveredArea / double(p.TotalElements);
-  p.ElementsXArea = 1.0 / p.AreaXElement;
-  deriveFromAreaPerElement(p.AreaXElement);
-  if (rebuild)
-    triggerRebuild();
+  editParameters(
+    [&](AreaFillParameters& p) {
+      p.TotalElements = truncatedCount(value);
+      p.AreaXElement = p.CoveredArea / double(p.TotalElements);
+      p.ElementsXArea = 1.0 / p.AreaXElement;
+      deriveFromAreaPerElement(p.AreaXElement);
+    },
+    rebuild);
 }
 
 const FillPlacementList& kvnDbAreaFill::placements() const

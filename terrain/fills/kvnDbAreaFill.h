@@ -26,6 +26,7 @@
 
 #include <TopoDS_Shape.hxx>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -166,6 +167,8 @@ private:
 
   void deriveFromAreaPerElement(double value);
   void deriveFromDistances();
+  // The areas brought up to date, then edit on the parameters, then the rebuild when asked.
+  void editParameters(const std::function<void(AreaFillParameters&)>& edit, bool rebuild);
   static void computeAreas(const kvnDbAreaFill* fill, AreaFillParameters& params, TopoDS_Shape& outline);
 
   Filed m_filed;

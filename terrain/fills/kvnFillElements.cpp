@@ -128,6 +128,26 @@ bool fillPagePossibleValues(const QString& path, const QString& prefix, const ch
   return false;
 }
 
+OdPropContext addFillPageRow(OdPropContext& parent, const OdString& key, const OdVariant& value, const char* type,
+                             const OdString& visibleName)
+{
+  const OdString typeText(type);
+  OdPropContext row =
+    parent.addProperty(key, OdPropContext::valueToString(parent.source(), value, typeText), typeText);
+  row.setVisibleName(visibleName);
+  return row;
+}
+
+OdPropContext addFillPageButton(OdPropContext& parent, const OdString& key, const char* visibleName,
+                                const char* image)
+{
+  OdPropContext row = parent.addProperty(key, OD_T("true"), OD_T("button"));
+  row.setVisibleName(OdString::fromQString(QObject::tr(visibleName)));
+  row.attr(OD_T("ButtonText"), OdString());
+  row.attr(OD_T("Image"), OdString(image));
+  return row;
+}
+
 qint64 writeFillReportRows(OdPropContext& report, const OdString& prefix, const FillPlacedCounts& counts)
 {
   qint64 total = 0;

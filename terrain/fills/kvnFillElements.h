@@ -48,6 +48,13 @@ bool fillPagePossibleValues(const QString& path, const QString& prefix, const ch
 // "TOTAL" row when the sum is above 0. The sum, taken whole.
 qint64 writeFillReportRows(OdPropContext& report, const OdString& prefix, const FillPlacedCounts& counts);
 
+// A fill page's row: the value as its type's text, under the shown name.
+OdPropContext addFillPageRow(OdPropContext& parent, const OdString& key, const OdVariant& value, const char* type,
+                             const OdString& visibleName);
+// A fill page's button: no text, the image, under the translation of visibleName.
+OdPropContext addFillPageButton(OdPropContext& parent, const OdString& key, const char* visibleName,
+                                const char* image);
+
 // A panel text read with the formatter as a length or an angle; false for
 // text that is no finite number, and without a formatter.
 bool readFillUnits(OdDbUnitsFormatter* units, const OdString& value, bool asAngle, double& out);

@@ -31,6 +31,23 @@ namespace {
 
 const char* const kOrientationTexts[] = {"Front", "Rear", "Right", "Left", "Random"};
 const char* const kDistanceModeTexts[] = {"Centers", "Bounds", "Density"};
+
+// The text of a choice, the first choice's for a value outside the list.
+template <size_t N>
+QString choiceText(const char* const (&texts)[N], int value)
+{
+  return QString::fromLatin1(texts[value >= 0 && value < int(N) ? value : 0]);
+}
+
+// The choice a text names; the first for any other text.
+template <size_t N>
+int choiceFromText(const char* const (&texts)[N], const QString& text)
+{
+  for (int i = 0; i < int(N); ++i)
+    if (text == QLatin1String(texts[i]))
+      return i;
+  return 0;
+}
 constexpr int kElementValues = 8;
 // Least bytes of one record as the tagged filers store it.
 constexpr OdUInt64 kItemBytes = 5 + 3 * kFiledDoubleBytes + 2 * 2 + 5;
@@ -55,33 +72,19 @@ void tellConsole(const QString& text)
 
 } // namespace
 
-QString orientationText(int orientation)
-{
-  return orientation >= 0 && orientation <= kOrientRandom ? QString::fromLatin1(kOrientationTexts[orientation])
-                                                         : QString::fromLatin1(kOrientationTexts[0]);
-}
+static_assert(sizeof(kOrientationTexts) / sizeof(*kOrientationTexts) == kOrientRandom + 1 && kOrientFront == 0,
+              "one text per orientation, the front first");
+static_assert(sizeof(kDistanceModeTexts) / sizeof(*kDistanceModeTexts) == kDistanceDensity + 1 &&
+                kDistanceCenters == 0,
+              "one text per distance mode, centres first");
 
-int orientationFromText(const QString& text)
-{
-  for (int i = 0; i <= kOrientRandom; ++i)
-    if (text == QLatin1String(kOrientationTexts[i]))
-      return i;
-  return kOrientFront;
-}
+QString orientationText(int orientation) { return choiceText(kOrientationTexts, orientation); }
 
-QString distanceModeText(int mode)
-{
-  return mode >= 0 && mode <= kDistanceDensity ? QString::fromLatin1(kDistanceModeTexts[mode])
-                                               : QString::fromLatin1(kDistanceModeTexts[0]);
-}
+int orientationFromText(const QString& text) { return choiceFromText(kOrientationTexts, text); }
 
-int distanceModeFromText(const QString& text)
-{
-  for (int i = 0; i <= kDistanceDensity; ++i)
-    if (text == QLatin1String(kDistanceModeTexts[i]))
-      return i;
-  return kDistanceCenters;
-}
+QString distanceModeText(int mode) { return choiceText(kDistanceModeTexts, mode); }
+
+int distanceModeFromText(const QString& text) { return choiceFromText(kDistanceModeTexts, text); }
 
 void FillItem::convertUnits(const kvnFieldEntityUnitTransform& units)
 {

@@ -265,8 +265,10 @@ public:
 
 protected:
   void subDragStatus(const OdDb::DragStat status) override;
+  // Either result of the shape: the spline cache anew, then a quick build unless held.
   bool updateResultsOC() override;
   bool updateResultsCL() override;
+  bool followShapeResults(bool ok);
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;

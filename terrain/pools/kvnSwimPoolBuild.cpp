@@ -3,6 +3,7 @@
 // meshes and bill-of-materials rows.
 #include "kvnDbSwimPool.h"
 #include "kvnDbSwimPoolFiled.h"
+#include "kvnNurbsData.h"
 
 #include "CFreeParamIntervals.h"
 #include "SSwimPoolCopingProfile.h"
@@ -420,16 +421,10 @@ bool kvnDbSwimPool::prepareBuildCurves(Build& b)
 
   // The outline at the pool's elevation.
   {
-    int degree = 0;
-    bool rational = false, closed = false, periodic = false;
-    double pointTol = 0.0, knotTol = 0.0;
-    OdGePoint3dArray points;
-    OdGeDoubleArray knots, weights;
-    f.outlineCache->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
-    for (OdGePoint3d& point : points)
+    kvnNurbsData outline(f.outlineCache.get());
+    for (OdGePoint3d& point : outline.points)
       point.z = p.Elevation;
-    kvnSwimPoolWritable(f.outlineCache)->setNurbsData(degree, rational, closed, periodic, points, knots, weights,
-                                                      pointTol, knotTol);
+    outline.writeTo(kvnSwimPoolWritable(f.outlineCache));
   }
   b.C = kvnOCTools::ocConvertCurve(f.outlineCache.get(), true);
   if (b.C.IsNull())

@@ -1,4 +1,5 @@
 // The pool's outline as one spline, the solids and terrain profile made from
+#include "kvnSiteTZIfcClose.h"
 // it, the positions along it, and the pool as a drawing entity: moved,
 // drawn, dragged and closed.
 #include "kvnDbSwimPool.h"
@@ -69,7 +70,15 @@ bool lengthTo(const opencascade::handle<Geom_BSplineCurve>& curve, double u, dou
 
 bool paramAt(const opencascade::handle<Geom_BSplineCurve>& curve, double length, double& u)
 {
-  return kvnParameterAtLength(GeomAdaptor_Curve(curve), length, u);
+  // A null curve makes no adaptor.
+  try
+  {
+    return kvnParameterAtLength(GeomAdaptor_Curve(curve), length, u);
+  }
+  catch (const Standard_Failure&)
+  {
+    return false;
+  }
 }
 
 double tangentAngle(const opencascade::handle<Geom_BSplineCurve>& curve, double u, gp_Pnt& point)
@@ -345,22 +354,22 @@ void kvnDbSwimPool::setCurve(OdSmartPtr<OdDbCurve> curve)
   m_needsRebuild = true;
 }
 
-bool kvnDbSwimPool::updateResultsOC()
+bool kvnDbSwimPool::followShapeResults(bool ok)
 {
-  const bool ok = kvnDbPolyShape::updateResultsOC();
   computeSplineCache();
   if (!m_filed->outlineCache.isNull() && !m_holdResultBuilds)
     build(false);
   return ok;
 }
 
+bool kvnDbSwimPool::updateResultsOC()
+{
+  return followShapeResults(kvnDbPolyShape::updateResultsOC());
+}
+
 bool kvnDbSwimPool::updateResultsCL()
 {
-  const bool ok = kvnDbPolyShape::updateResultsCL();
-  computeSplineCache();
-  if (!m_filed->outlineCache.isNull() && !m_holdResultBuilds)
-    build(false);
-  return ok;
+  return followShapeResults(kvnDbPolyShape::updateResultsCL());
 }
 
 void kvnDbSwimPool::getEdges(OdArray<SSwimPoolEdge>& edges, bool asLengths) const
@@ -624,16 +633,7 @@ void kvnDbSwimPool::subDragStatus(const OdDb::DragStat status)
   m_dragPause.dragStatus(database(), status, OD_T("kvnDbSwimPool::dragStatus"));
 }
 
-OdResult kvnDbSwimPool::subClose()
-{
-  const OdResult res = kvnDbPolyShape::subClose();
-  OdDbDatabase* db = database();
-  if (db && !db->isDatabaseLoading())
-    ifcClosed(isUndoing());
-  if (isModified() && isWriteEnabled() && db && !isUndoing() && !isOdDbObjectIdsInFlux())
-    updateModifiedEntity();
-  return res;
-}
+KVN_SITE_IFC_CLOSE_UPDATING(kvnDbSwimPool, kvnDbPolyShape)
 
 void kvnDbSwimPool::updateModifiedEntity()
 {

@@ -2,6 +2,7 @@
 // build sweeps along the outline, and the objects placed along its edges.
 #include "kvnDbSwimPool.h"
 #include "kvnDbSwimPoolFiled.h"
+#include "kvnNurbsData.h"
 
 #include "TLine2d.h"
 #include "kvnOCTools.h"
@@ -229,21 +230,15 @@ double kvnDbSwimPool::applyTopLevel()
   Filed& f = *m_filed;
   if (f.outlineCache.isNull())
     return m_topLevel;
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double pointTol = 0.0, knotTol = 0.0;
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-  f.outlineCache->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
-  if (points.isEmpty())
+  kvnNurbsData outline(f.outlineCache.get());
+  if (outline.points.isEmpty())
     return m_topLevel;
   subTransformBy(OdGeMatrix3d::kIdentity);
-  for (OdGePoint3d& p : points)
+  for (OdGePoint3d& p : outline.points)
     p.z = m_topLevel;
   try
   {
-    kvnSwimPoolWritable(f.outlineCache)->setNurbsData(degree, rational, closed, periodic, points, knots, weights,
-                                                      pointTol, knotTol);
+    outline.writeTo(kvnSwimPoolWritable(f.outlineCache));
   }
   catch (const OdError&)
   {

@@ -1,4 +1,5 @@
 #include "kvnDbRoad.h"
+#include "kvnSiteTZIfcClose.h"
 #include "kvnRoadBuildCounter.h"
 #include "kvnCloneIntoOtherDrawing.h"
 #include "kvnSiteTRCopies.h"
@@ -380,15 +381,7 @@ void kvnDbRoad::updateModifiedEntity()
     BuildRoad(true);
 }
 
-OdResult kvnDbRoad::subClose()
-{
-  const OdResult res = kvnTerrainXSplineParent::subClose();
-  if (database() && !database()->isDatabaseLoading())
-    ifcClosed(isUndoing());
-  if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
-    updateModifiedEntity();
-  return res;
-}
+KVN_SITE_IFC_CLOSE_UPDATING(kvnDbRoad, kvnTerrainXSplineParent)
 
 void kvnDbRoad::convertUnitsIfChanged()
 {

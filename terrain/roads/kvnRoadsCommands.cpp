@@ -1,4 +1,5 @@
 #include "kvnRoadsCommands.h"
+#include "kvnSiteTRCommandRun.h"
 #include "kvnSiteCurveCheck.h"
 
 #include "IkvnApplication.h"
@@ -6,7 +7,6 @@
 #include "OdDbXmlPropRoad.h"
 #include "OdDbXmlPropRoadJunction.h"
 #include "kvnDbCoreModule.h"
-#include "kvnSiteTRCommandRun.h"
 #include "kvnToolBarCommandManager.h"
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"

@@ -1,4 +1,5 @@
 #include "kvnDbWaterFall.h"
+#include "kvnSiteTZMeshDraw.h"
 #include "kvnBorderReactorPause.h"
 
 #include "IkvnApplication.h"
@@ -226,12 +227,7 @@ bool kvnDbWaterFall::subWorldDraw(OdGiWorldDraw* draw) const
 {
   assertReadEnabled();
   if (objectId().isValid())
-    for (int i = 0; i < m_meshManager.getMeshCount(); ++i)
-    {
-      kvnDbPolyMeshPtr mesh;
-      if (m_meshManager.getMeshAt(i, mesh) && !mesh.isNull() && mesh->database())
-        draw->geometry().draw(mesh.get());
-    }
+    kvnDrawMeshesInDrawing(m_meshManager, draw);
   return kvnTerrainXSplineParent::subWorldDraw(draw);
 }
 

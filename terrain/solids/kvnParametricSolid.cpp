@@ -542,20 +542,14 @@ OdResult kvnParametricSolid<TBase>::readLegacyFields(OdDbDwgFiler* pFiler)
 template <class TBase>
 OdResult kvnParametricSolid<TBase>::setMaterial(OdDbObjectId materialId, bool doSubents)
 {
-  if (materialNeedsWrite())
-    this->assertWriteEnabled();
-  else
-    this->assertReadEnabled();
+  assertMaterialAccess();
   return TBase::setMaterial(materialId, doSubents);
 }
 
 template <class TBase>
 OdResult kvnParametricSolid<TBase>::setMaterial(const OdString& materialName, bool doSubents)
 {
-  if (materialNeedsWrite())
-    this->assertWriteEnabled();
-  else
-    this->assertReadEnabled();
+  assertMaterialAccess();
   return TBase::setMaterial(materialName, doSubents);
 }
 

@@ -189,6 +189,14 @@ protected:
   virtual bool reappendsOnUndo() const { return false; }
   // The material setters need write access (the cone reads).
   virtual bool materialNeedsWrite() const { return true; }
+  // Write access where materialNeedsWrite says so, read access otherwise.
+  void assertMaterialAccess()
+  {
+    if (materialNeedsWrite())
+      this->assertWriteEnabled();
+    else
+      this->assertReadEnabled();
+  }
   // Transforms scale the length numbers (false: they describe the solid
   // beside a geometry that the transform scales itself).
   virtual bool scalesParameters() const { return true; }

@@ -1002,7 +1002,7 @@ OdResult kvnDbGridTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
 
 // ---- the record
 
-struct kvnDbGridTerrainZone::Record
+struct kvnDbGridTerrainZone::Record : kvnZoneRecordTail<kvnDbGridTerrainZoneIfcData>
 {
   OdUInt8 lineSource = 0;
   double rotation = 0.0;
@@ -1017,12 +1017,6 @@ struct kvnDbGridTerrainZone::Record
   bool hasRaised = false;
   OdGeNurbCurve3d raised;
   OdGeVector3d extentDiagonal;
-  bool hasMaterials = false;
-  std::shared_ptr<kvnOCMaterialManager> materials;
-  bool hasUnits = false;
-  kvnFieldEntityUnitTransform units;
-  bool hasIfc = false;
-  kvnDbGridTerrainZoneIfcData ifc;
 };
 
 namespace {
@@ -1032,6 +1026,32 @@ bool readCount(OdDbDwgFiler* filer, OdUInt64 bytesEach, OdInt32& n)
 {
   n = filer->rdInt32();
   return n >= 0 && OdUInt64(n) * bytesEach <= filer->bytesLeft();
+}
+
+// A row's runs or the column cuts: the count, then per entry its key and points.
+void writePointRuns(OdDbDwgFiler* filer, const std::map<OdInt32, OdGePoint3dArray>& runs)
+{
+  filer->wrInt32(OdInt32(runs.size()));
+  for (const auto& run : runs)
+  {
+    filer->wrInt32(run.first);
+    kvnOdDbSplineStaticEx::serializePoints(filer, run.second);
+  }
+}
+
+// What writePointRuns wrote, into runs; false on a count or points that do not read.
+bool readPointRuns(OdDbDwgFiler* filer, std::map<OdInt32, OdGePoint3dArray>& runs)
+{
+  OdInt32 n = 0;
+  if (!readCount(filer, 8, n))
+    return false;
+  for (OdInt32 k = 0; k < n; ++k)
+  {
+    const OdInt32 key = filer->rdInt32();
+    if (kvnOdDbSplineStaticEx::deserializePoints(filer, runs[key]) != eOk)
+      return false;
+  }
+  return true;
 }
 
 } // namespace
@@ -1048,28 +1068,14 @@ void kvnDbGridTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrDouble(m_elevation);
   filer->wrDouble(m_extraRotation);
   filer->wrBool(m_meshStale);
-  filer->wrBool(!m_surfaceMesh.isNull());
-  if (!m_surfaceMesh.isNull())
-    m_surfaceMesh->dwgOutFields(filer);
+  kvnWriteZoneMesh(filer, m_surfaceMesh);
   filer->wrInt32(OdInt32(m_gridRows.size()));
   for (const GridRow& row : m_gridRows)
-  {
-    filer->wrInt32(OdInt32(row.size()));
-    for (const auto& run : row)
-    {
-      filer->wrInt32(run.first);
-      kvnOdDbSplineStaticEx::serializePoints(filer, run.second);
-    }
-  }
+    writePointRuns(filer, row);
   filer->wrBool(m_gridStale);
   if (!m_gridStale)
   {
-    filer->wrInt32(OdInt32(m_columnCuts.size()));
-    for (const auto& cut : m_columnCuts)
-    {
-      filer->wrInt32(cut.first);
-      kvnOdDbSplineStaticEx::serializePoints(filer, cut.second);
-    }
+    writePointRuns(filer, m_columnCuts);
     filer->wrInt32(OdInt32(m_columnLines.size()));
     for (const OdGePoint3dArray& line : m_columnLines)
       kvnOdDbSplineStaticEx::serializePoints(filer, line);
@@ -1078,9 +1084,7 @@ void kvnDbGridTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
       kvnOdDbSplineStaticEx::serializeNurbs(filer, *m_raisedOutline);
   }
   filer->wrVector3d(m_extentDiagonal);
-  kvnDwgOutMaterialManager(filer, m_materialManager);
-  m_unitTransform.dwgOutFields(filer);
-  m_ifcData->dwgOutFields(filer);
+  kvnWriteZoneRecordTail(filer, m_materialManager, m_unitTransform, *m_ifcData);
 }
 
 OdResult kvnDbGridTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
@@ -1092,40 +1096,20 @@ OdResult kvnDbGridTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, 
   r.elevation = filer->rdDouble();
   r.extraRotation = filer->rdDouble();
   r.meshStale = filer->rdBool();
-  if (filer->rdBool())
-  {
-    r.mesh = kvnDbPolyMesh::createObject();
-    if (r.mesh->dwgInFields(filer) != eOk)
-      return eInvalidInput;
-  }
+  if (!kvnReadZoneMesh(filer, r.mesh))
+    return eInvalidInput;
   OdInt32 rows = 0;
   if (!readCount(filer, 4, rows))
     return eInvalidInput;
   r.gridRows.resize(size_t(rows));
   for (GridRow& row : r.gridRows)
-  {
-    OdInt32 runs = 0;
-    if (!readCount(filer, 8, runs))
+    if (!readPointRuns(filer, row))
       return eInvalidInput;
-    for (OdInt32 k = 0; k < runs; ++k)
-    {
-      const OdInt32 start = filer->rdInt32();
-      if (kvnOdDbSplineStaticEx::deserializePoints(filer, row[start]) != eOk)
-        return eInvalidInput;
-    }
-  }
   r.gridStale = filer->rdBool();
   if (!r.gridStale)
   {
-    OdInt32 cuts = 0;
-    if (!readCount(filer, 8, cuts))
+    if (!readPointRuns(filer, r.columnCuts))
       return eInvalidInput;
-    for (OdInt32 k = 0; k < cuts; ++k)
-    {
-      const OdInt32 index = filer->rdInt32();
-      if (kvnOdDbSplineStaticEx::deserializePoints(filer, r.columnCuts[index]) != eOk)
-        return eInvalidInput;
-    }
     OdInt32 lines = 0;
     if (!readCount(filer, 4, lines))
       return eInvalidInput;
@@ -1178,15 +1162,4 @@ void kvnDbGridTerrainZone::takeRecord(Record& r)
     refreshInternalGrid(false);
 }
 
-OdResult kvnDbGridTerrainZone::dwgInFields(OdDbDwgFiler* filer)
-{
-  assertWriteEnabled();
-  return kvnReadZoneFields(*this, filer, kvnUseFrozenReader(filer), kRecordVersion, &kvnDbGridTerrainZone::readRecord,
-                           &kvnDbGridTerrainZone::takeRecord);
-}
-
-OdResult kvnDbGridTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
-{
-  return kvnReadZoneFields(*this, filer, true, kRecordVersion, &kvnDbGridTerrainZone::readRecord,
-                           &kvnDbGridTerrainZone::takeRecord);
-}
+KVN_ZONE_RECORD_READERS(kvnDbGridTerrainZone)

@@ -108,18 +108,8 @@ public:
   const kvnDbPolyMeshPtr& getSurfaceMesh() const { return m_surfaceMesh; }
   // The surface mesh's triangles (three-sided faces) and edges, indices shifted.
   void AddTriangles(TMeshBuilder* builder) const;
-  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
-  // The Materials tab of its one slot (the names are spelled so).
-  kvnMaterialUICollector* getMaterialUICollecorForWrite()
-  {
-    assertWriteEnabled();
-    return &m_materialCollector;
-  }
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const
-  {
-    assertReadEnabled();
-    return &m_materialCollector;
-  }
+  // The material list and the Materials tab of its one slot.
+  KVN_ZONE_MATERIAL_TAB
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   const kvnDbGridTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
   // A zone held inside another entity builds for that entity's drawing.

@@ -113,18 +113,6 @@ void kvnDbOffsetTerrainZone::setMaterialManager(const std::shared_ptr<kvnOCMater
   m_materialCollector.setMaterialManager(m_materialManager, objectId());
 }
 
-kvnMaterialUICollector* kvnDbOffsetTerrainZone::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return &m_materialCollector;
-}
-
-const kvnMaterialUICollector* kvnDbOffsetTerrainZone::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return &m_materialCollector;
-}
-
 // ---- parameters
 
 void kvnDbOffsetTerrainZone::getParams(OdInt32& lineSource, OdArray<double>& pointLevels, Offsets& rings) const

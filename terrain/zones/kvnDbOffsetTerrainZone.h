@@ -100,9 +100,7 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   static QString getIniSectionName();
   void setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>& manager);
-  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
-  kvnMaterialUICollector* getMaterialUICollecorForWrite();
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const;
+  KVN_ZONE_MATERIAL_TAB
   void setIsParentOfAnotherIfcElement(bool parent) { m_parentOfAnotherIfcElement = parent; }
   bool getIsParentOfAnotherIfcElement() const { return m_parentOfAnotherIfcElement; }
 
@@ -141,7 +139,7 @@ protected:
   bool getZoneOffsetByGripPoint(int ringVertex, int& ring, int& point) const;
 
   // A read record before it is taken.
-  struct Record
+  struct Record : kvnZoneRecordTail<kvnDbOffsetTerrainZoneIfcData>
   {
     OdInt32 lineSource = 0;
     Offsets rings;
@@ -149,14 +147,8 @@ protected:
     bool noMesh = true;
     kvnDbPolyMeshPtr mesh;
     bool centreFill = true;
-    bool hasMaterials = false;
-    std::shared_ptr<kvnOCMaterialManager> materials;
-    bool hasUnits = false;
-    kvnFieldEntityUnitTransform units;
     bool hasCrease = false;
     double crease = 50.0;
-    bool hasIfc = false;
-    kvnDbOffsetTerrainZoneIfcData ifc;
   };
   // The spline, then the zone's fields into record (the layout by the filer:
   // the older one puts the version word first); nothing of the zone's own is

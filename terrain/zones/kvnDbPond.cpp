@@ -1,4 +1,5 @@
 #include "kvnDbPond.h"
+#include "kvnSiteTZMeshDraw.h"
 
 #include "kvnCloneIntoOtherDrawing.h"
 #include "kvnDbBorder.h"
@@ -236,12 +237,7 @@ bool kvnDbPond::subWorldDraw(OdGiWorldDraw* draw) const
 {
   assertReadEnabled();
   if (objectId().isValid())
-    for (int i = 0; i < m_meshManager.getMeshCount(); ++i)
-    {
-      kvnDbPolyMeshPtr mesh;
-      if (m_meshManager.getMeshAt(i, mesh) && !mesh.isNull() && mesh->database())
-        draw->geometry().draw(mesh.get());
-    }
+    kvnDrawMeshesInDrawing(m_meshManager, draw);
   return kvnTerrainXSplineParent::subWorldDraw(draw);
 }
 
@@ -372,9 +368,7 @@ void kvnDbPond::dwgOutFields(OdDbDwgFiler* filer) const
     filer->wrDouble(inner.depth);
     filer->wrDouble(inner.taper);
   }
-  filer->wrBool(bool(m_materialManager));
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
+  kvnDwgOutMaterialManager(filer, m_materialManager);
   m_meshManager.dwgOutFields(filer);
   m_unitTransform.dwgOutFields(filer);
   m_bom.dwgOutFields(filer);

@@ -1,4 +1,5 @@
 #include "kvnDbRadialTerrainZone.h"
+#include "kvnSiteTZIfcClose.h"
 #include "kvnFieldEntityUnitTransform.h"
 
 #include "CMeshBuilderCollector.h"
@@ -47,19 +48,13 @@ const OdInt32 kMaxFiledSpokes = 100000;
 
 } // namespace
 
-struct kvnDbRadialTerrainZone::Record
+struct kvnDbRadialTerrainZone::Record : kvnZoneRecordTail<kvnDbRadialTerrainZoneIfcData>
 {
   OdInt32 lineSource = 0;
   OdInt32 spokeCount = 0, pointsPerSpoke = 0;
   double taper = 10.0, heightOffset = 5.0;
   OdArray<OdGePoint3dArray> spokes;
   kvnDbPolyMeshPtr mesh;
-  bool hasMaterials = false;
-  std::shared_ptr<kvnOCMaterialManager> materials;
-  bool hasUnits = false;
-  kvnFieldEntityUnitTransform units;
-  bool hasIfc = false;
-  kvnDbRadialTerrainZoneIfcData ifc;
 };
 
 kvnDbRadialTerrainZone::kvnDbRadialTerrainZone() : m_ifcData(std::make_shared<kvnDbRadialTerrainZoneIfcData>())
@@ -311,15 +306,9 @@ void kvnDbRadialTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
       const bool held = i < int(m_spokes.size()) && j < int(m_spokes[i].size());
       filer->wrPoint3d(held ? m_spokes[i][j] : OdGePoint3d::kOrigin);
     }
-  filer->wrBool(!m_mesh.isNull());
-  if (!m_mesh.isNull())
-    m_mesh->dwgOutFields(filer);
+  kvnWriteZoneMesh(filer, m_mesh);
   filer->wrBool(false);
-  filer->wrBool(m_materialManager != nullptr);
-  if (m_materialManager)
-    m_materialManager->dwgOutFields(filer);
-  m_unitTransform.dwgOutFields(filer);
-  m_ifcData->dwgOutFields(filer);
+  kvnWriteZoneRecordTail(filer, m_materialManager, m_unitTransform, *m_ifcData);
 }
 
 OdResult kvnDbRadialTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
@@ -341,12 +330,8 @@ OdResult kvnDbRadialTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version
     for (OdGePoint3d& p : spoke)
       p = filer->rdPoint3d();
   }
-  if (filer->rdBool())
-  {
-    r.mesh = kvnDbPolyMesh::createObject();
-    if (r.mesh->dwgInFields(filer) != eOk)
-      return eInvalidInput;
-  }
+  if (!kvnReadZoneMesh(filer, r.mesh))
+    return eInvalidInput;
   if (filer->rdBool())
   {
     OdDbSplinePtr discarded = OdDbSpline::createObject();
@@ -369,18 +354,7 @@ void kvnDbRadialTerrainZone::takeRecord(Record& r)
   cacheOutline();
 }
 
-OdResult kvnDbRadialTerrainZone::dwgInFields(OdDbDwgFiler* filer)
-{
-  assertWriteEnabled();
-  return kvnReadZoneFields(*this, filer, kvnUseFrozenReader(filer), kRecordVersion, &kvnDbRadialTerrainZone::readRecord,
-                           &kvnDbRadialTerrainZone::takeRecord);
-}
-
-OdResult kvnDbRadialTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
-{
-  return kvnReadZoneFields(*this, filer, true, kRecordVersion, &kvnDbRadialTerrainZone::readRecord,
-                           &kvnDbRadialTerrainZone::takeRecord);
-}
+KVN_ZONE_RECORD_READERS(kvnDbRadialTerrainZone)
 
 // ---- entity
 
@@ -411,15 +385,7 @@ OdResult kvnDbRadialTerrainZone::getPlane(OdGePlane&, OdDb::Planarity& planarity
   return eOk;
 }
 
-OdResult kvnDbRadialTerrainZone::subClose()
-{
-  const OdResult res = kvnTerrainXSplineParent::subClose();
-  if (database() && !database()->isDatabaseLoading())
-    ifcClosed(isUndoing());
-  if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
-    updateModifiedEntity();
-  return res;
-}
+KVN_SITE_IFC_CLOSE_UPDATING(kvnDbRadialTerrainZone, kvnTerrainXSplineParent)
 
 OdResult kvnDbRadialTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
 {

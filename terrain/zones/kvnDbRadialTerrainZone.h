@@ -81,19 +81,9 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   static QString getIniSectionName();
   void assignMaterialManager(const kvnOCMaterialManager* manager);
-  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
   void updatePolyMesh(int slot);
-  // The Materials tab of its one slot (the names are spelled so).
-  kvnMaterialUICollector* getMaterialUICollecorForWrite()
-  {
-    assertWriteEnabled();
-    return &m_materialCollector;
-  }
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const
-  {
-    assertReadEnabled();
-    return &m_materialCollector;
-  }
+  // The material list and the Materials tab of its one slot.
+  KVN_ZONE_MATERIAL_TAB
 
   // The record: version 3. The spokes are written as N x P points whatever
   // the zone holds (padded with the origin), so a never-built zone reads back.

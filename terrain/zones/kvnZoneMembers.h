@@ -6,6 +6,20 @@
 // named).
 #include "kvnZoneOutline.h"
 
+// The zone's material list and its Materials tab (the names are spelled so).
+#define KVN_ZONE_MATERIAL_TAB                                                                           \
+  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }    \
+  kvnMaterialUICollector* getMaterialUICollecorForWrite()                                               \
+  {                                                                                                     \
+    assertWriteEnabled();                                                                               \
+    return &m_materialCollector;                                                                        \
+  }                                                                                                     \
+  const kvnMaterialUICollector* getMaterialUICollecorForRead() const                                    \
+  {                                                                                                     \
+    assertReadEnabled();                                                                                \
+    return &m_materialCollector;                                                                        \
+  }
+
 // The IFC element's entity and meshes: the zone and its one mesh, when built.
 #define KVN_ZONE_IFC_ONE_MESH(mesh)                                                                     \
   const OdDbEntity* ifcEntity() const override { return this; }                                         \

@@ -115,3 +115,18 @@ OdResult kvnSetMeshMarkerMaterial(kvnDbPolyMesh* mesh, const OdDbObjectId& mater
   mesh->setMaterial(material, true);
   return eOk;
 }
+
+void kvnWriteZoneMesh(OdDbDwgFiler* filer, const OdSmartPtr<kvnDbPolyMesh>& mesh)
+{
+  filer->wrBool(!mesh.isNull());
+  if (!mesh.isNull())
+    mesh->dwgOutFields(filer);
+}
+
+bool kvnReadZoneMesh(OdDbDwgFiler* filer, OdSmartPtr<kvnDbPolyMesh>& mesh)
+{
+  if (!filer->rdBool())
+    return true;
+  mesh = kvnDbPolyMesh::createObject();
+  return mesh->dwgInFields(filer) == eOk;
+}

@@ -6,10 +6,13 @@
 #include "OdDbObjectId.h"
 #include "OdGi.h"
 #include "OdResult.h"
+#include "OdSmartPtr.h"
 #include "OdString.h"
 #include "kvnOCMaterialManager.h"
 
 #include "OdDbFiler.h"
+#include "kvnFieldEntityUnitTransform.h"
+#include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
 
 #include <functional>
@@ -51,6 +54,50 @@ OdResult kvnReadZoneFields(Zone& zone, OdDbDwgFiler* filer, bool legacy, OdInt32
     [&](OdInt32 version) { return (zone.*readRecord)(filer, version, legacy, record); },
     [&] { (zone.*takeRecord)(record); });
 }
+
+// The readers of a zone that reads its record by readRecord and takeRecord:
+// the layout by the filer, and the older layout whatever the filer.
+#define KVN_ZONE_RECORD_READERS(Zone)                                                                   \
+  OdResult Zone::dwgInFields(OdDbDwgFiler* filer)                                                       \
+  {                                                                                                     \
+    assertWriteEnabled();                                                                               \
+    return kvnReadZoneFields(*this, filer, kvnUseFrozenReader(filer), kRecordVersion, &Zone::readRecord, \
+                             &Zone::takeRecord);                                                        \
+  }                                                                                                     \
+  OdResult Zone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)                                         \
+  {                                                                                                     \
+    return kvnReadZoneFields(*this, filer, true, kRecordVersion, &Zone::readRecord, &Zone::takeRecord);  \
+  }
+
+// What a zone's record ends with, as read: the material list, the unit
+// transform and the IFC record, each with whether the record had it.
+template <class Ifc>
+struct kvnZoneRecordTail
+{
+  bool hasMaterials = false;
+  std::shared_ptr<kvnOCMaterialManager> materials;
+  bool hasUnits = false;
+  kvnFieldEntityUnitTransform units;
+  bool hasIfc = false;
+  Ifc ifc;
+};
+
+// The tail kvnReadZoneRecordTail reads: the material list after its flag,
+// the unit transform and the IFC record.
+template <class Units, class Ifc>
+void kvnWriteZoneRecordTail(OdDbDwgFiler* filer, const std::shared_ptr<kvnOCMaterialManager>& materials,
+  const Units& units, const Ifc& ifc)
+{
+  kvnDwgOutMaterialManager(filer, materials);
+  units.dwgOutFields(filer);
+  ifc.dwgOutFields(filer);
+}
+
+// A zone's mesh after its presence flag.
+void kvnWriteZoneMesh(OdDbDwgFiler* filer, const OdSmartPtr<kvnDbPolyMesh>& mesh);
+// What kvnWriteZoneMesh filed: a new mesh into mesh when the flag is on (mesh
+// untouched otherwise); false when the mesh's fields do not read.
+bool kvnReadZoneMesh(OdDbDwgFiler* filer, OdSmartPtr<kvnDbPolyMesh>& mesh);
 
 // The material list after its flag, then the unit transform from version 2,
 // into r: the part of the record every zone ends its own fields with.
