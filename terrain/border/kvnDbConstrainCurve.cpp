@@ -1,7 +1,7 @@
 #include "kvnDbConstrainCurve.h"
 
 #include "TFilerBounds.h"
-#include "kvnSiteTBFiling.h"
+#include "kvnSiteRecordIn.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"

@@ -21,9 +21,9 @@
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
 #include "kvnCloneIntoOtherDrawing.h"
-#include "kvnSiteTRCurveLength.h"
-#include "kvnSiteTRDictionary.h"
-#include "kvnSiteTRCopies.h"
+#include "kvnSiteCurveLength.h"
+#include "kvnSiteDictionary.h"
+#include "kvnSiteCopies.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAdaptor_Curve.hxx>

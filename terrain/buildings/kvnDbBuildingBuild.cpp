@@ -19,7 +19,7 @@
 #include "kvnOCTools.h"
 #include "kvnProfileSweeps.h"
 #include "kvnSiteMaterialsStart.h"
-#include "kvnSiteTRTerrainEdge.h"
+#include "kvnSiteTerrainEdge.h"
 #include "kvnTerrainPages.h"
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceOnCurve.h"

@@ -18,7 +18,7 @@
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnSiteRecordFields.h"
-#include "kvnSiteTRRecordIn.h"
+#include "kvnSiteRecordIn.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"

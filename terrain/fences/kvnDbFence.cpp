@@ -1,5 +1,5 @@
 #include "kvnDbFence.h"
-#include "kvnSiteTZIfcClose.h"
+#include "kvnSiteIfcClose.h"
 #include "kvnDbFenceFiled.h"
 
 #include "TFilerBounds.h"

@@ -1,5 +1,5 @@
 #include "kvnFencesCommands.h"
-#include "kvnSiteTRCommandRun.h"
+#include "kvnSiteCommandRun.h"
 #include "kvnSiteCurveCheck.h"
 
 #include "kvnCommandUtilities.h"

@@ -11,7 +11,7 @@
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnPatiosEntitySupport.h"
 #include "kvnPatiosOwners.h"
-#include "kvnSiteTRCurveLength.h"
+#include "kvnSiteCurveLength.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"

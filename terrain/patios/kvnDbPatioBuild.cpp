@@ -13,7 +13,7 @@
 #include "kvnOCTools.h"
 #include "kvnPatiosBuildSupport.h"
 #include "kvnPatiosOwners.h"
-#include "kvnSiteTRTerrainEdge.h"
+#include "kvnSiteTerrainEdge.h"
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceOnCurve.h"
 

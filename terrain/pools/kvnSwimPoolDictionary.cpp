@@ -4,7 +4,7 @@
 
 #include "kvnDbSwimPoolFiled.h"
 #include "kvnFieldEntityUnitTransform.h"
-#include "kvnSiteTRDictionary.h"
+#include "kvnSiteDictionary.h"
 
 namespace {
 

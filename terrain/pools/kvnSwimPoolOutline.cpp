@@ -1,5 +1,5 @@
 // The pool's outline as one spline, the solids and terrain profile made from
-#include "kvnSiteTZIfcClose.h"
+#include "kvnSiteIfcClose.h"
 // it, the positions along it, and the pool as a drawing entity: moved,
 // drawn, dragged and closed.
 #include "kvnDbSwimPool.h"
@@ -14,8 +14,8 @@
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdDbXBlocksManager.h"
-#include "kvnSiteTRCurveLength.h"
-#include "kvnSiteTRTerrainEdge.h"
+#include "kvnSiteCurveLength.h"
+#include "kvnSiteTerrainEdge.h"
 
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"

@@ -1,8 +1,8 @@
 #include "kvnDbRoad.h"
-#include "kvnSiteTZIfcClose.h"
+#include "kvnSiteIfcClose.h"
 #include "kvnRoadBuildCounter.h"
 #include "kvnCloneIntoOtherDrawing.h"
-#include "kvnSiteTRCopies.h"
+#include "kvnSiteCopies.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -14,7 +14,7 @@
 #include "kvnNurbsData.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnSiteRecordFields.h"
-#include "kvnSiteTRRecordIn.h"
+#include "kvnSiteRecordIn.h"
 #include "kvnTerrainPages.h"
 
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnCloneIntoOtherDrawing.h"
-#include "kvnSiteTRCopies.h"
+#include "kvnSiteCopies.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"

@@ -1,5 +1,5 @@
 #include "kvnRoadsCommands.h"
-#include "kvnSiteTRCommandRun.h"
+#include "kvnSiteCommandRun.h"
 #include "kvnSiteCurveCheck.h"
 
 #include "IkvnApplication.h"

@@ -1,5 +1,5 @@
 #include "kvnDbWaterFall.h"
-#include "kvnSiteTZMeshDraw.h"
+#include "kvnSiteMeshDraw.h"
 #include "kvnBorderReactorPause.h"
 
 #include "IkvnApplication.h"

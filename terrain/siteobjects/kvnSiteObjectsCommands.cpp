@@ -1,6 +1,6 @@
 #include "kvnSiteObjectsCommands.h"
 #include "kvnSiteCurveCheck.h"
-#include "kvnSiteTRCommandRun.h"
+#include "kvnSiteCommandRun.h"
 
 #include "IkvnApplication.h"
 #include "OdDbDatabase.h"

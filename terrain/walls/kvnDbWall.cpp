@@ -21,7 +21,7 @@
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
 #include "kvnCloneIntoOtherDrawing.h"
-#include "kvnSiteTRCopies.h"
+#include "kvnSiteCopies.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "kvnWallsCommands.h"
 #include "kvnSiteCurveCheck.h"
-#include "kvnSiteTRCommandRun.h"
+#include "kvnSiteCommandRun.h"
 
 #include "IkvnConsole.h"
 #include "kvnCommandUtilities.h"

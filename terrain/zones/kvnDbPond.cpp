@@ -1,5 +1,5 @@
 #include "kvnDbPond.h"
-#include "kvnSiteTZMeshDraw.h"
+#include "kvnSiteMeshDraw.h"
 
 #include "kvnCloneIntoOtherDrawing.h"
 #include "kvnDbBorder.h"

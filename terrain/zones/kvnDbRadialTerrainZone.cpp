@@ -1,5 +1,5 @@
 #include "kvnDbRadialTerrainZone.h"
-#include "kvnSiteTZIfcClose.h"
+#include "kvnSiteIfcClose.h"
 #include "kvnFieldEntityUnitTransform.h"
 
 #include "CMeshBuilderCollector.h"

@@ -1,5 +1,5 @@
 #include "kvnTerrainCommandSupport.h"
-#include "kvnSiteTRCommandRun.h"
+#include "kvnSiteCommandRun.h"
 #include "kvnZonesCommands.h"
 #include "kvnSiteCurveCheck.h"
 

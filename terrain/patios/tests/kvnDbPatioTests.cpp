@@ -7,6 +7,7 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 
+#include "kvnNurbsData.h"
 #include "kvnPatiosBuildSupport.h"
 
 #include <BRepGProp.hxx>
@@ -241,6 +242,36 @@ TEST_F(DbPatioTest, EdgesGoToLengthsAndBackAndALengthBeyondTheOutlineStaysAsGive
   EXPECT_FALSE(patio->setEdge(edges, false, false));
   patio->getEdge(stored, false);
   EXPECT_DOUBLE_EQ(stored[0].toOffsetZ, metre);
+}
+
+// An outline whose parameters start away from zero gives back the lengths
+// its edges were given, spans included.
+TEST_F(DbPatioTest, EdgeLengthsComeBackOnAnOutlineWhoseParametersDoNotStartAtZero)
+{
+  for (const double shift : {0.0, 5.0})
+  {
+    SCOPED_TRACE(shift);
+    kvnDbPatioPtr patio = addPatio(rectangle(0, 0, 4, 4, 0.0));
+    kvnNurbsData outline(patio.get());
+    for (double& knot : outline.knots)
+      knot += shift;
+    ASSERT_EQ(outline.writeTo(patio.get()), eOk);
+    patioEdge edge(m_pDb);
+    edge.StartParam = 2.0;
+    edge.EndParam = 6.0;
+    edge.toLinearIn = 0.5;
+    edge.toTransactionOut = 1.25;
+    OdArray<patioEdge> edges;
+    edges.push_back(edge);
+    ASSERT_TRUE(patio->setEdge(edges, true, false));
+    OdArray<patioEdge> lengths;
+    patio->getEdge(lengths, true);
+    ASSERT_EQ(lengths.size(), 1u);
+    EXPECT_NEAR(lengths[0].StartParam, 2.0, 1e-4);
+    EXPECT_NEAR(lengths[0].EndParam, 6.0, 1e-4);
+    EXPECT_NEAR(lengths[0].toLinearIn, 0.5, 1e-4);
+    EXPECT_NEAR(lengths[0].toTransactionOut, 1.25, 1e-4);
+  }
 }
 
 TEST_F(DbPatioTest, TheTerrainProfileIsLoweredOnlyByTerrainEdgesAndAboveGround)

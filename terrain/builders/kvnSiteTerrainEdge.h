@@ -1,5 +1,5 @@
-#ifndef KVN_SITE_TR_TERRAIN_EDGE_H
-#define KVN_SITE_TR_TERRAIN_EDGE_H
+#ifndef KVN_SITE_TERRAIN_EDGE_H
+#define KVN_SITE_TERRAIN_EDGE_H
 
 // The stretches of a site object's outline along which it sets the terrain.
 #include "CObjectTerrainConstrain.h"

@@ -1,4 +1,4 @@
-#include "kvnSiteTRCurveLength.h"
+#include "kvnSiteCurveLength.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Standard_Failure.hxx>

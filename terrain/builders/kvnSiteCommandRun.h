@@ -1,5 +1,5 @@
-#ifndef KVN_SITE_TR_COMMAND_RUN_H
-#define KVN_SITE_TR_COMMAND_RUN_H
+#ifndef KVN_SITE_COMMAND_RUN_H
+#define KVN_SITE_COMMAND_RUN_H
 
 // What the site commands that draw their objects one spline after another
 // share: the new object, the one left unfinished, and the insert mode kept

@@ -1,5 +1,5 @@
-#ifndef KVN_SITE_TZ_MESH_DRAW_H
-#define KVN_SITE_TZ_MESH_DRAW_H
+#ifndef KVN_SITE_MESH_DRAW_H
+#define KVN_SITE_MESH_DRAW_H
 
 // The world draw of a site entity whose meshes live in its mesh cache.
 class CEntityMeshManager;

@@ -1,5 +1,5 @@
-#ifndef KVN_SITE_TR_CURVE_LENGTH_H
-#define KVN_SITE_TR_CURVE_LENGTH_H
+#ifndef KVN_SITE_CURVE_LENGTH_H
+#define KVN_SITE_CURVE_LENGTH_H
 
 // Arc lengths along a site object's outline curve.
 #include <GeomAdaptor_Curve.hxx>

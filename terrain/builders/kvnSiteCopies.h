@@ -1,5 +1,5 @@
-#ifndef KVN_SITE_TR_COPIES_H
-#define KVN_SITE_TR_COPIES_H
+#ifndef KVN_SITE_COPIES_H
+#define KVN_SITE_COPIES_H
 
 // What a site object's copy takes on: a new IFC identity within one drawing,
 // the new drawing's meshes and materials in another.

@@ -1,4 +1,4 @@
-#include "kvnSiteTZMeshDraw.h"
+#include "kvnSiteMeshDraw.h"
 
 #include "CEntityMeshManager.h"
 

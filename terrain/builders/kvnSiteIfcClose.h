@@ -1,5 +1,5 @@
-#ifndef KVN_SITE_TZ_IFC_CLOSE_H
-#define KVN_SITE_TZ_IFC_CLOSE_H
+#ifndef KVN_SITE_IFC_CLOSE_H
+#define KVN_SITE_IFC_CLOSE_H
 
 // The close of a site entity in the default IFC project that keeps itself up
 // to date: the parent's close first; then, outside a drawing's load, the

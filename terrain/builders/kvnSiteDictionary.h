@@ -1,5 +1,5 @@
-#ifndef KVN_SITE_TR_DICTIONARY_H
-#define KVN_SITE_TR_DICTIONARY_H
+#ifndef KVN_SITE_DICTIONARY_H
+#define KVN_SITE_DICTIONARY_H
 
 // The lengths of a site object's parameters in its parameters dictionary,
 // each under its key as a table gives them.
