@@ -10,11 +10,9 @@
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnRoadsCommands.h"
+#include "kvnStepSource.h"
 
-#include "ExDbCommandContext.h"
 #include "IkvnApplication.h"
-#include "OdEdException.h"
-#include "OdEdInputSource.h"
 #include "OdStaticRxObject.h"
 #include "OdDbObjectIterator.h"
 #include "OdGeExtents3d.h"
@@ -24,26 +22,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <set>
 #include <vector>
 
 namespace {
-
-// Answers each prompt by running the next step, then with its event.
-class StepSource : public OdEdInputSource
-{
-public:
-  std::vector<std::function<OdEdInputEvent()>> steps;
-  size_t next = 0;
-  OdEdInputEvent nextEvent(const OdEdPromptInfo&) override
-  {
-    if (next >= steps.size())
-      return OdEdInputEvent::makeCancel();
-    return steps[next++]();
-  }
-  void putString(const OdString&, bool) override {}
-};
 
 class JunctionCommandTest : public BorderTest
 {
@@ -80,17 +62,7 @@ protected:
     return out;
   }
 
-  void run(OdStaticRxObject<StepSource>& source, OdDbDatabase* pDb)
-  {
-    ExDbCommandContextPtr context = ExDbCommandContext::createObject(&source, pDb);
-    try
-    {
-      command()->execute(context.get());
-    }
-    catch (const OdEdCancel&)
-    {
-    }
-  }
+  void run(OdStaticRxObject<kvnStepSource>& source, OdDbDatabase* pDb) { runCommandWith(*command(), source, pDb); }
 
   OdDbDatabasePtr metreDrawing()
   {
@@ -159,7 +131,7 @@ TEST_F(JunctionCommandTest, ThePanelRebuildsThePreviewAndTheTrackerIgnoresSmallM
   EXPECT_EQ(values[0], OdString(OD_T("Road")));
 
   // At the prompt: panel edits, then cursor moves, then the pick.
-  OdStaticRxObject<StepSource> source;
+  OdStaticRxObject<kvnStepSource> source;
   RoadJunctionDrawable* drawable = nullptr;
   int buildsAfterEdit = 0;
   bool secondBranch = false;

@@ -7,15 +7,12 @@
 // input.
 #include "kvnSettingsScope.h"
 #include "kvnSolidTestKit.h"
+#include "kvnStepSource.h"
 
 #include "kvnConsoleService.h"
 
-#include "ExDbCommandContext.h"
 #include "OdDbBlockTableRecord.h"
-#include "OdEdException.h"
-#include "OdEdInputSource.h"
 
-#include <functional>
 #include <vector>
 
 // The entities of pDb's model space of the class.
@@ -31,34 +28,6 @@ std::vector<OdSmartPtr<T>> modelSpaceEntities(OdDbDatabase* pDb, OdRxClass* cls 
       found.push_back(OdSmartPtr<T>(e));
   }
   return found;
-}
-
-// Answers each prompt by running the next step, then with its event.
-class kvnStepSource : public OdEdInputSource
-{
-public:
-  std::vector<std::function<OdEdInputEvent()>> steps;
-  size_t next = 0;
-  OdEdInputEvent nextEvent(const OdEdPromptInfo&) override
-  {
-    if (next >= steps.size())
-      return OdEdInputEvent::makeCancel();
-    return steps[next++]();
-  }
-  void putString(const OdString&, bool) override {}
-};
-
-// Runs the command on pDb with the input of source until it ends or is cancelled.
-inline void runCommandWith(OdEdCommand& command, OdEdInputSource& source, OdDbDatabase* pDb)
-{
-  ExDbCommandContextPtr context = ExDbCommandContext::createObject(&source, pDb);
-  try
-  {
-    command.execute(context.get());
-  }
-  catch (const OdEdCancel&)
-  {
-  }
 }
 
 // The console with the terrain module on a new drawing ("qnew"), in metres
