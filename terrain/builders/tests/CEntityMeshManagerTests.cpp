@@ -4,7 +4,7 @@
 #include "CEntityMeshManager.h"
 
 #include "kvnIPickable.h"
-#include "kvnModuleTest.h"
+#include "kvnCoreModuleTest.h"
 #include "ThruSectionsAlgo.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
@@ -27,16 +27,10 @@
 
 namespace {
 
-class MeshCacheTest : public kvnModuleTest
+class MeshCacheTest : public kvnCoreModuleTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("MESHCACHE_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  }
-  void TearDown() override { stopPlatform(); }
+  MeshCacheTest() : kvnCoreModuleTest(OD_T("MESHCACHE_TESTS")) {}
 
   // A unit square of two triangles at height z.
   static kvnDbPolyMeshPtr square(double z = 0.0)

@@ -4,7 +4,7 @@
 #include "kvnIOcSolid.h"
 
 #include "kvnMaterialUICollector.h"
-#include "kvnModuleTest.h"
+#include "kvnCoreModuleTest.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -69,16 +69,10 @@ void expectNear(const OdGeMatrix3d& a, const OdGeMatrix3d& b, double tol = 1e-9)
       EXPECT_NEAR(a(r, c), b(r, c), tol) << r << "," << c;
 }
 
-class OcSolidTest : public kvnModuleTest
+class OcSolidTest : public kvnCoreModuleTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("OCSOLID_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  }
-  void TearDown() override { stopPlatform(); }
+  OcSolidTest() : kvnCoreModuleTest(OD_T("OCSOLID_TESTS")) {}
 
   OdDbDatabasePtr drawing() { return m_services.createDatabase(true, OdDb::kMetric); }
 

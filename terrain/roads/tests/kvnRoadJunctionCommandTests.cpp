@@ -52,15 +52,7 @@ protected:
     return nullptr;
   }
 
-  static std::vector<OdDbObjectId> junctionsIn(OdDbDatabase* pDb)
-  {
-    std::vector<OdDbObjectId> out;
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isKindOf(kvnDbRoadJunction::desc()))
-        out.push_back(it->objectId());
-    return out;
-  }
+  static std::vector<OdDbObjectId> junctionsIn(OdDbDatabase* pDb) { return modelSpaceIdsOf<kvnDbRoadJunction>(pDb); }
 
   void run(OdStaticRxObject<kvnStepSource>& source, OdDbDatabase* pDb) { runCommandWith(*command(), source, pDb); }
 

@@ -8,8 +8,7 @@
 #include "kvnSettingsScope.h"
 #include "kvnSolidTestKit.h"
 #include "kvnStepSource.h"
-
-#include "kvnConsoleService.h"
+#include "kvnTerrainConsoleTest.h"
 
 #include "OdDbBlockTableRecord.h"
 
@@ -32,41 +31,35 @@ std::vector<OdSmartPtr<T>> modelSpaceEntities(OdDbDatabase* pDb, OdRxClass* cls 
 
 // The console with the terrain module on a new drawing ("qnew"), in metres
 // when asked; the commands' kept values are reset before and after.
-class kvnSolidConsoleTest : public kvnModuleTest
+class kvnSolidConsoleTest : public kvnTerrainConsoleTest
 {
 protected:
-  kvnSolidConsoleTest(const OdString& commandGroup, bool metres) : m_group(commandGroup), m_metres(metres) {}
+  kvnSolidConsoleTest(const OdString& commandGroup, bool metres)
+    : kvnTerrainConsoleTest(commandGroup), m_metres(metres)
+  {
+  }
   virtual void resetValues() {}
 
   void SetUp() override
   {
     resetValues();
-    startPlatform();
-    registerPropServices();
-    startEditor(m_group);
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    m_console->executeCommand(QStringLiteral("qnew"));
+    kvnTerrainConsoleTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    newDrawing();
     if (m_metres)
       current()->setINSUNITS(OdDb::kUnitsMeters);
   }
   void TearDown() override
   {
-    m_console = nullptr;
-    stopPlatform();
-    unregisterPropServices();
+    kvnTerrainConsoleTest::TearDown();
     resetValues();
   }
 
   OdDbDatabase* current() const { return OdDbDatabase::cast(m_console->currentDatabase()).get(); }
 
   SettingsScope m_settings;
-  kvnConsoleService* m_console = nullptr;
 
 private:
-  OdString m_group;
   bool m_metres;
 };
 

@@ -14,23 +14,7 @@
 
 namespace {
 
-std::vector<OdDbObjectId> pondsIn(OdDbDatabase* pDb)
-{
-  std::vector<OdDbObjectId> ids;
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isKindOf(kvnDbPond::desc()))
-      ids.push_back(it->objectId());
-  return ids;
-}
-
-QStringList script(std::initializer_list<const char*> lines)
-{
-  QStringList out;
-  for (const char* l : lines)
-    out << QString::fromLatin1(l);
-  return out;
-}
+std::vector<OdDbObjectId> pondsIn(OdDbDatabase* pDb) { return modelSpaceIdsOf<kvnDbPond>(pDb); }
 
 QSettings& settings() { return getApplication()->settings(); }
 

@@ -48,15 +48,7 @@ protected:
     return nullptr;
   }
 
-  static std::vector<OdDbObjectId> zonesIn(OdDbDatabase* pDb)
-  {
-    std::vector<OdDbObjectId> out;
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isKindOf(kvnDbXZone::desc()))
-        out.push_back(it->objectId());
-    return out;
-  }
+  static std::vector<OdDbObjectId> zonesIn(OdDbDatabase* pDb) { return modelSpaceIdsOf<kvnDbXZone>(pDb); }
 
   // A square outline of side 20 drawn counter-clockwise and closed by its first point.
   static QStringList square(double x = 0.0)
