@@ -268,34 +268,10 @@ TEST_F(JunctionEntityTest, TheFrozenLayoutOfUnstampedDrawings)
   for (OdInt32 version : {1, 2, 5})
   {
     // The record as that version wrote it.
-    const SRoadJunctionParams& p = source->params();
     OdSmartPtr<OdDbTaggedFiler> g = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb.get());
     g->wrInt32(version);
     source->OdDbEntity::dwgOutFields(g);
-    g->wrInt32(p.JunctionType);
-    if (version > 2)
-      g->wrBool(p.FootPathOut);
-    for (double v : {p.Elevation, p.EngagementAngleLeft, p.EngagementAngleRight, p.EngagementRadiusLeft,
-                     p.EngagementRadiusRight})
-      g->wrDouble(v);
-    if (version > 3)
-    {
-      g->wrDouble(p.EngagementWidthLeft);
-      g->wrDouble(p.EngagementWidthRight);
-    }
-    g->wrBool(p.FootPathLeftCreate);
-    g->wrBool(p.FootPathRightCreate);
-    for (double v : {p.footPathLeftWidth, p.footPathRightWidth, p.roadWayWidth, p.RoadWayThick, p.footPathThick,
-                     p.zebraCrossingLength})
-      g->wrDouble(v);
-    for (bool b : {p.CreateZebraCrossingTop, p.CreateZebraCrossingBottom, p.CreateZebraCrossingLeft,
-                   p.CreateZebraCrossingRight})
-      g->wrBool(b);
-    g->wrDouble(p.centerX);
-    g->wrDouble(p.centerY);
-    g->wrDouble(p.centerZ);
-    if (version > 4)
-      g->wrInt32(p.JunctionMode);
+    kvnWriteJunctionParamsOf(g, source->params(), version);
     for (int index : {1, 2, 4, 3})
       source->joinPoint(index).dwgOutFields(g);
     OdGePoint3d origin;
