@@ -5,6 +5,7 @@
 
 #include "kvnMaterialUICollector.h"
 #include "kvnCoreModuleTest.h"
+#include "kvnUnitSquareMesh.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -86,20 +87,7 @@ protected:
 
   OdStaticRxObject<ExHostAppServices> m_services;
 
-  static kvnDbPolyMeshPtr square()
-  {
-    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-    OdGePoint3dArray points;
-    for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)})
-      points.append(p);
-    OdArray<OdInt32> faces;
-    for (OdInt32 v : {3, 0, 1, 2, 3, 0, 2, 3})
-      faces.append(v);
-    EXPECT_TRUE(mesh->buildV3(points, faces, 30.0));
-    mesh->updateGeometryExtents();
-    mesh->setupVisualization(1, false, true, false);
-    return mesh;
-  }
+  static kvnDbPolyMeshPtr square() { return kvnUnitSquareMesh(); }
 };
 
 TEST_F(OcSolidTest, ElevationWithAndWithoutTerrain)

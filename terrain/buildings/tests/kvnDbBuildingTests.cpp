@@ -22,6 +22,7 @@
 #include "OdError.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
+#include "../../builders/tests/kvnCloneCopies.h"
 
 #include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>
@@ -881,22 +882,16 @@ TEST_F(BuildingTest, ClonesKeepOrRenewTheIfcIdentity)
     guid = building->ifcData().guid;
   }
   // A copy inside the drawing is a new IFC object.
-  OdDbObjectIdArray ids;
-  ids.append(id);
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
-  OdDbIdPair pair(id);
-  ASSERT_TRUE(map->compute(pair));
-  kvnDbBuildingPtr copy = open(pair.value(), OdDb::kForRead);
+  OdDbObjectId copyId;
+  ASSERT_TRUE(kvnDeepCopyOf(m_pDb, id, copyId));
+  kvnDbBuildingPtr copy = open(copyId, OdDb::kForRead);
   EXPECT_NE(copy->ifcData().guid, guid);
   EXPECT_EQ(copy->ifcData().guid.getLength(), 22);
   // Into another drawing the identity travels.
   OdDbDatabasePtr other = drawing(OdDb::kUnitsMeters);
-  OdDbIdMappingPtr wmap = OdDbIdMapping::createObject();
-  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *wmap, OdDb::kDrcIgnore);
-  OdDbIdPair wpair(id);
-  ASSERT_TRUE(wmap->compute(wpair));
-  kvnDbBuildingPtr moved = open(wpair.value(), OdDb::kForRead);
+  OdDbObjectId movedId;
+  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, id, other, movedId));
+  kvnDbBuildingPtr moved = open(movedId, OdDb::kForRead);
   EXPECT_EQ(moved->ifcData().guid, guid);
   EXPECT_EQ(moved->getBOMForRead().rowCount(), 3);
   EXPECT_GT(moved->meshes().getMeshCount(), 0);

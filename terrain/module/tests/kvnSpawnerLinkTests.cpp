@@ -22,13 +22,13 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbIdMapping.h"
+#include "../../builders/tests/kvnCloneCopies.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
-#include <initializer_list>
 
 namespace {
 
@@ -154,17 +154,6 @@ protected:
     spawner = row.linkOf(owner);
   }
 
-  // The objects deep-cloned into model space: the mapping of each to its copy.
-  OdDbIdMappingPtr clonedInModelSpace(std::initializer_list<OdDbObjectId> ids)
-  {
-    OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-    OdDbObjectIdArray objects;
-    for (const OdDbObjectId& id : ids)
-      objects.push_back(id);
-    m_pDb->deepCloneObjects(objects, m_pDb->getModelSpaceId(), *map);
-    return map;
-  }
-
   OdDbDatabasePtr m_pDb;
 };
 
@@ -265,7 +254,7 @@ TEST_F(SpawnerLinkTest, ACopyHasTheSpawnerCopiedWithItOrNone)
     OdDbObjectId owner, spawnerId;
     ASSERT_NO_FATAL_FAILURE(appendWithSpawner(row, owner, spawnerId));
 
-    OdDbIdMappingPtr alone = clonedInModelSpace({owner});
+    OdDbIdMappingPtr alone = kvnDeepClonedInModelSpace(m_pDb, {owner});
     OdDbIdPair pair(owner);
     ASSERT_TRUE(alone->compute(pair));
     const OdDbObjectId copy = pair.value();
@@ -275,7 +264,7 @@ TEST_F(SpawnerLinkTest, ACopyHasTheSpawnerCopiedWithItOrNone)
     EXPECT_FALSE(spawnerId.isErased()) << "the original keeps its spawner";
     EXPECT_TRUE(pageXml(row, owner).contains(QLatin1String("SpawnedObjects")));
 
-    OdDbIdMappingPtr both = clonedInModelSpace({owner, spawnerId});
+    OdDbIdMappingPtr both = kvnDeepClonedInModelSpace(m_pDb, {owner, spawnerId});
     OdDbIdPair ownerPair(owner), spawnerPair(spawnerId);
     ASSERT_TRUE(both->compute(ownerPair));
     ASSERT_TRUE(both->compute(spawnerPair));
@@ -316,7 +305,7 @@ TEST_F(SpawnerLinkTest, AnAreaFillCopyGetsItsOwnSpawner)
   OdDbObjectId fillId, first;
   ASSERT_NO_FATAL_FAILURE(appendWithSpawner(row, fillId, first));
 
-  OdDbIdMappingPtr map = clonedInModelSpace({fillId});
+  OdDbIdMappingPtr map = kvnDeepClonedInModelSpace(m_pDb, {fillId});
   OdDbIdPair pair(fillId);
   ASSERT_TRUE(map->compute(pair));
   {

@@ -22,6 +22,7 @@
 #include "OdGeLine3d.h"
 #include "OdGePlane.h"
 #include "OdRxObjectImpl.h"
+#include "../../builders/tests/kvnCloneCopies.h"
 
 #include <QFile>
 #include <QStringList>
@@ -719,13 +720,11 @@ TEST_F(ProfileSolidsTest, EachSolidsCopyGetsANewIdentityInsideTheDrawingAndKeeps
     const OdDAI::CompressedGUID guid = identityOf(id);
     OdDbObjectIdArray list;
     list.append(id);
-    OdDbIdMappingPtr inside = OdDbIdMapping::createObject();
-    m_pDb->deepCloneObjects(list, m_pDb->getModelSpaceId(), *inside);
-    OdDbIdPair pair(id);
-    ASSERT_TRUE(inside->compute(pair));
-    ASSERT_FALSE(pair.value().isNull());
-    EXPECT_NE(identityOf(pair.value()), guid);
-    EXPECT_TRUE(identityOf(pair.value()).isValid());
+    OdDbObjectId copy;
+    ASSERT_TRUE(kvnDeepCopyOf(m_pDb, id, copy));
+    ASSERT_FALSE(copy.isNull());
+    EXPECT_NE(identityOf(copy), guid);
+    EXPECT_TRUE(identityOf(copy).isValid());
     OdDbIdMappingPtr outside = OdDbIdMapping::createObject();
     outside->setDestDb(other);
     m_pDb->wblockCloneObjects(list, other->getModelSpaceId(), *outside, OdDb::kDrcIgnore);

@@ -17,6 +17,7 @@
 #include "OdDbSubentPath.h"
 #include "OdDbTaggedFiler.h"
 #include "OdStaticRxObject.h"
+#include "../../builders/tests/kvnCloneCopies.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -165,33 +166,25 @@ TEST_F(JunctionEntityTest, ClonesKeepOrRenewTheIfcIdentity)
 {
   const OdDbObjectId id = addJunction(m_pDb, JUNCTION_TWO_SIDES);
   const OdAnsiString guid = open(id, OdDb::kForRead)->ifcData().guid;
-  OdDbObjectIdArray ids;
-  ids.append(id);
   // A copy inside the drawing is a new IFC object.
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
-  OdDbIdPair pair(id);
-  ASSERT_TRUE(map->compute(pair));
-  EXPECT_NE(open(pair.value(), OdDb::kForRead)->ifcData().guid, guid);
-  OdDbIdMappingPtr same = OdDbIdMapping::createObject();
-  m_pDb->wblockCloneObjects(ids, m_pDb->getModelSpaceId(), *same, OdDb::kDrcIgnore);
-  OdDbIdPair samePair(id);
-  ASSERT_TRUE(same->compute(samePair));
-  ASSERT_NE(samePair.value(), id);
-  EXPECT_NE(open(samePair.value(), OdDb::kForRead)->ifcData().guid, guid);
+  OdDbObjectId copy;
+  ASSERT_TRUE(kvnDeepCopyOf(m_pDb, id, copy));
+  EXPECT_NE(open(copy, OdDb::kForRead)->ifcData().guid, guid);
+  OdDbObjectId same;
+  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, id, m_pDb, same));
+  ASSERT_NE(same, id);
+  EXPECT_NE(open(same, OdDb::kForRead)->ifcData().guid, guid);
 
   // Into another drawing the identity travels, with the junction's geometry and materials.
   OdDbDatabasePtr other = drawing();
-  OdDbIdMappingPtr wmap = OdDbIdMapping::createObject();
-  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *wmap, OdDb::kDrcIgnore);
-  OdDbIdPair wpair(id);
-  ASSERT_TRUE(wmap->compute(wpair));
-  kvnDbRoadJunctionPtr moved = open(wpair.value(), OdDb::kForRead);
+  OdDbObjectId movedId;
+  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, id, other, movedId));
+  kvnDbRoadJunctionPtr moved = open(movedId, OdDb::kForRead);
   EXPECT_EQ(moved->database(), other.get());
   EXPECT_EQ(moved->ifcData().guid, guid);
   EXPECT_EQ(moved->getMeshManager().getMeshCount(), open(id, OdDb::kForRead)->getMeshManager().getMeshCount());
   EXPECT_TRUE(moved->joinPoint(4).valid);
-  EXPECT_EQ(moved->joinPoint(4).ownerId, wpair.value());
+  EXPECT_EQ(moved->joinPoint(4).ownerId, movedId);
   ASSERT_TRUE(moved->materialManager());
   EXPECT_EQ(moved->materialManager()->getCount(), 7);
 }
