@@ -11,6 +11,7 @@
 
 #include "kvnCallJournal.h"
 #include "kvnTestSupport.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -112,10 +113,8 @@ protected:
   // back; null when it does not read.
   OdDbDatabasePtr savedAndRead(OdDbDatabase* pDb, const char* name)
   {
-    const OdString path = OdString::fromQString(QDir(m_savedDir.path()).filePath(QString::fromLatin1(name)));
     stampKvnDbVersion(pDb);
-    pDb->writeFile(path);
-    return odDbReadDrawing(path, pDb->appServices());
+    return kvnWrittenAndRead(pDb, m_savedDir, name);
   }
 
   QTemporaryDir m_journalDir;

@@ -10,6 +10,7 @@
 #include "kvnTexturedFaces.h"
 
 #include "OdDbDatabase.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
@@ -175,9 +176,7 @@ TEST_F(BuildingResultsTest, AHouseWithWindowsGivesItsFiguresAndRebuildsToThemWhe
       expectSame(resultsOf(*building), expected, unit);
     }
     QTemporaryDir dir;
-    const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("house.dwg")));
-    pDb->writeFile(path);
-    OdDbDatabasePtr read = odDbReadDrawing(path, pDb->appServices());
+    OdDbDatabasePtr read = kvnWrittenAndRead(pDb, dir, "house.dwg");
     ASSERT_FALSE(read.isNull());
     kvnDbBuildingPtr back = kvnDbBuilding::cast(read->getOdDbObjectId(id.getHandle()).safeOpenObject(OdDb::kForWrite));
     ASSERT_FALSE(back.isNull());

@@ -23,6 +23,7 @@
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
 #include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>
@@ -1088,9 +1089,7 @@ TEST_F(BuildingTest, ASavedBuildingOpensWithItsPatiosAndGivesItsCutShapeWhenFirs
   }
   ASSERT_GT(cutVolume, 0.0);
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("building.dwg")));
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr read = kvnWrittenAndRead(m_pDb, dir, "building.dwg");
   ASSERT_FALSE(read.isNull());
   kvnDbBuildingPtr back = kvnDbBuilding::cast(read->getOdDbObjectId(id.getHandle()).safeOpenObject());
   ASSERT_FALSE(back.isNull());

@@ -23,6 +23,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbIdMapping.h"
 #include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -224,10 +225,8 @@ TEST_F(SpawnerLinkTest, LinksSurviveTheFile)
                                                 QStringLiteral("double")), "2.5", action));
   }
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("site.dwg")));
   stampKvnDbVersion(m_pDb);
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr pRead = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr pRead = kvnWrittenAndRead(m_pDb, dir, "site.dwg");
   ASSERT_FALSE(pRead.isNull());
   for (size_t i = 0; i < owners.size(); ++i)
   {

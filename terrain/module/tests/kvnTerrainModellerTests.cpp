@@ -36,6 +36,7 @@
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
 #include "OdRxObjectImpl.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -571,9 +572,7 @@ TEST_F(TerrainClassesTest, ADrawingKeepsEveryEntityClassThroughSaveAndOpen)
   // The format stamp the program's host gives every drawing it creates.
   stampKvnDbVersion(pDb);
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("site.dwg")));
-  pDb->writeFile(path);
-  OdDbDatabasePtr pRead = odDbReadDrawing(path, pDb->appServices());
+  OdDbDatabasePtr pRead = kvnWrittenAndRead(pDb, dir, "site.dwg");
   ASSERT_FALSE(pRead.isNull());
   for (const auto& item : written)
   {

@@ -18,6 +18,7 @@
 #include "OdDbTaggedFiler.h"
 #include "OdStaticRxObject.h"
 #include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -213,9 +214,7 @@ TEST_F(JunctionEntityTest, SavedAndOpenedWithoutARebuild)
   const OdDbObjectId id = addJunction(m_pDb, JUNCTION_TWO_SIDES);
   kvnDbRoadJunctionPtr source = open(id, OdDb::kForRead);
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("junction.dwg")));
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr read = kvnWrittenAndRead(m_pDb, dir, "junction.dwg");
   ASSERT_FALSE(read.isNull());
   kvnDbRoadJunctionPtr back = kvnDbRoadJunction::cast(read->getOdDbObjectId(id.getHandle()).safeOpenObject());
   ASSERT_FALSE(back.isNull());

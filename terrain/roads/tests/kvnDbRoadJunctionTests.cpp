@@ -15,6 +15,7 @@
 #include "OdDbTaggedFiler.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 
 #include <cmath>
@@ -505,10 +506,8 @@ TEST_F(JunctionTest, ARoadEndAttachesAndFollowsTheJunction)
   // The road keeps its junction through a save and an open, and follows it there too.
   {
     QTemporaryDir dir;
-    const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("roads.dwg")));
     stampKvnDbVersion(pDb);
-    pDb->writeFile(path);
-    OdDbDatabasePtr read = odDbReadDrawing(path, pDb->appServices());
+    OdDbDatabasePtr read = kvnWrittenAndRead(pDb, dir, "roads.dwg");
     ASSERT_FALSE(read.isNull());
     const OdDbObjectId readRoad = read->getOdDbObjectId(roadId.getHandle());
     const OdDbObjectId readJunction = read->getOdDbObjectId(id.getHandle());

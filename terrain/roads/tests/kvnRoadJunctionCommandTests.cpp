@@ -17,6 +17,7 @@
 #include "OdDbObjectIterator.h"
 #include "OdGeExtents3d.h"
 #include "OdGiRecorder.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <QDir>
 #include <QSettings>
@@ -253,10 +254,8 @@ TEST_F(JunctionCommandTest, ATwoSidedJunctionWithTwoRoadsThroughTerrainSaveAndOp
   }
 
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("junction.dwg")));
   stampKvnDbVersion(pDb);
-  pDb->writeFile(path);
-  OdDbDatabasePtr read = odDbReadDrawing(path, pDb->appServices());
+  OdDbDatabasePtr read = kvnWrittenAndRead(pDb, dir, "junction.dwg");
   ASSERT_FALSE(read.isNull());
   kvnDbRoadJunctionPtr source = kvnDbRoadJunction::cast(junctions[0].safeOpenObject());
   kvnDbRoadJunctionPtr back =
