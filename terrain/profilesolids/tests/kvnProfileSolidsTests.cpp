@@ -718,20 +718,15 @@ TEST_F(ProfileSolidsTest, EachSolidsCopyGetsANewIdentityInsideTheDrawingAndKeeps
   {
     SCOPED_TRACE(&id - ids);
     const OdDAI::CompressedGUID guid = identityOf(id);
-    OdDbObjectIdArray list;
-    list.append(id);
     OdDbObjectId copy;
     ASSERT_TRUE(kvnDeepCopyOf(m_pDb, id, copy));
     ASSERT_FALSE(copy.isNull());
     EXPECT_NE(identityOf(copy), guid);
     EXPECT_TRUE(identityOf(copy).isValid());
-    OdDbIdMappingPtr outside = OdDbIdMapping::createObject();
-    outside->setDestDb(other);
-    m_pDb->wblockCloneObjects(list, other->getModelSpaceId(), *outside, OdDb::kDrcIgnore);
-    OdDbIdPair there(id);
-    ASSERT_TRUE(outside->compute(there));
-    ASSERT_FALSE(there.value().isNull());
-    EXPECT_EQ(identityOf(there.value()), guid) << "the same object in another drawing";
+    OdDbObjectId there;
+    ASSERT_TRUE(kvnWblockCopyOf(m_pDb, id, other, there));
+    ASSERT_FALSE(there.isNull());
+    EXPECT_EQ(identityOf(there), guid) << "the same object in another drawing";
   }
 }
 
@@ -753,15 +748,10 @@ TEST_F(ProfileSolidsTest, ASweepCopiedIntoAnotherDrawingTakesItsSectionAndSlots)
 {
   kvnDbSweepPtr s = sweep();
   OdDbDatabasePtr other = drawing(OdDb::kUnitsMeters);
-  OdDbObjectIdArray ids;
-  ids.append(s->objectId());
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  map->setDestDb(other);
-  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
-  OdDbIdPair pair(s->objectId());
-  ASSERT_TRUE(map->compute(pair));
-  ASSERT_FALSE(pair.value().isNull());
-  kvnDbSweepPtr copy = pair.value().safeOpenObject();
+  OdDbObjectId copyId;
+  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, s->objectId(), other, copyId));
+  ASSERT_FALSE(copyId.isNull());
+  kvnDbSweepPtr copy = copyId.safeOpenObject();
   EXPECT_EQ(copy->database(), other.get());
   ASSERT_FALSE(copy->getSectionSpline().isNull());
   EXPECT_EQ(copy->getSectionSpline()->numControlPoints(), s->getSectionSpline()->numControlPoints());
