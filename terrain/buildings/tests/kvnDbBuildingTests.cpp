@@ -3,6 +3,7 @@
 // records, the build of flat and pitched roofs, walls and pillars on outlines
 // of either orientation, the cut shape and the terrain profile.
 #include "CObjectTerrainConstrain.h"
+#include "kvnBuildingFigures.h"
 #include "kvnDbBuilding.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnDbPatio.h"
@@ -623,27 +624,13 @@ namespace {
 // Triangles, the area and volume of every face of the last build, and its rows.
 std::vector<double> figuresOf(const kvnDbBuilding& building)
 {
-  double triangles = 0.0;
-  const CEntityMeshManager& meshes = building.meshes();
-  for (int i = 0; i < meshes.getMeshCount(); ++i)
-  {
-    kvnDbPolyMeshPtr mesh;
-    if (meshes.getMeshAt(i, mesh) && !mesh.isNull())
-      triangles += double(mesh->getFaces().size());
-  }
+  const double triangles = kvnTrianglesOf(building);
   TopoDS_Compound faces;
   BRep_Builder builder;
   builder.MakeCompound(faces);
   for (const auto& manager : building.textureManagers())
     for (int g = 0; manager && g < manager->nbTexturedFaces(); ++g)
-    {
-      std::shared_ptr<kvnTexturedFaces> group;
-      manager->getTexturedFaces(g, group);
-      TopoDS_Face face;
-      for (int f = 0; group && f < group->nbFaces(); ++f)
-        if (group->getFace(f, face))
-          builder.Add(faces, face);
-    }
+      kvnAddTexturedFaces(*manager, g, builder, faces);
   GProp_GProps surface, solid;
   BRepGProp::SurfaceProperties(faces, surface);
   BRepGProp::VolumeProperties(faces, solid);
