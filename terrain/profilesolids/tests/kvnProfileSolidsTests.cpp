@@ -23,6 +23,7 @@
 #include "OdGePlane.h"
 #include "OdRxObjectImpl.h"
 #include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 #include <QFile>
 #include <QStringList>
@@ -774,12 +775,7 @@ protected:
     source->setObjectStub(id);
     return source;
   }
-  static QString xmlOf(const OdPropBasePtr& source)
-  {
-    OdString xml;
-    EXPECT_TRUE(source->getPropertyValuesXml(xml));
-    return xml.toQString();
-  }
+  static QString xmlOf(const OdPropBasePtr& source) { return kvnPageXml(source.get()); }
   template <class P>
   static bool edit(const OdDbObjectId& id, const char* path, const char* value)
   {

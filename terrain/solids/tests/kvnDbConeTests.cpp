@@ -28,6 +28,7 @@
 #include "OdGePlane.h"
 #include "OdRxObjectImpl.h"
 #include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 #include <QDir>
 #include <QStringList>
@@ -819,12 +820,7 @@ protected:
     OdPropSource::Action_t action = 0;
     return page(cone)->setPropertyValue(OdString(path), OdString(value), action);
   }
-  static QString xmlOf(const OdPropBasePtr& source)
-  {
-    OdString xml;
-    EXPECT_TRUE(source->getPropertyValuesXml(xml));
-    return xml.toQString();
-  }
+  static QString xmlOf(const OdPropBasePtr& source) { return kvnPageXml(source.get()); }
 };
 
 TEST_F(ConePagesTest, TheParameterPageShowsItsRowsInOrder)

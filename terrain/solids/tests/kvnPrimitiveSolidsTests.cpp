@@ -33,6 +33,7 @@
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 #include <QDir>
 #include <QStringList>
@@ -768,12 +769,7 @@ protected:
     const QString path = QStringLiteral("%1 Params/%2").arg(QLatin1String(c.name), row);
     return page(c, id)->setPropertyValue(OdString::fromQString(path), OdString(value), action);
   }
-  static QString xmlOf(const OdPropBasePtr& source)
-  {
-    OdString xml;
-    EXPECT_TRUE(source->getPropertyValuesXml(xml));
-    return xml.toQString();
-  }
+  static QString xmlOf(const OdPropBasePtr& source) { return kvnPageXml(source.get()); }
   static std::vector<double> numbers(const OdDbObjectId& id)
   {
     return frameOf(OdDbEntityPtr(id.safeOpenObject()))->parameterValues();
