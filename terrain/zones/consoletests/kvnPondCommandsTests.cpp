@@ -7,6 +7,7 @@
 #include "OdDbSelectionSet.h"
 #include "OdRxObjectImpl.h"
 #include "kvnTestApplication.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 #include <QSettings>
 
@@ -33,12 +34,7 @@ public:
   std::function<void(kvnPondCommand&)> probe;
 };
 
-QString panelOf(const OdPropBase& source)
-{
-  OdString xml;
-  const_cast<OdPropBase&>(source).getPropertyValuesXml(xml);
-  return xml.toQString();
-}
+QString panelOf(const OdPropBase& source) { return kvnPageXmlAsGiven(const_cast<OdPropBase*>(&source)); }
 
 } // namespace
 
