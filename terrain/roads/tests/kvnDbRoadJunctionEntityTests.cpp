@@ -50,12 +50,8 @@ protected:
   }
   OdDbObjectId addJunction(OdDbDatabase* pDb, ROAD_JUNCTION_TYPE type = JUNCTION_RIGHT_SIDE)
   {
-    kvnDbRoadJunctionPtr junction = kvnDbRoadJunction::createObject();
-    junction->setDatabaseDefaults(pDb);
-    junction->resetUnits(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    const OdDbObjectId id = space->appendOdDbEntity(junction);
-    junction->setMaterialManager(kvnDbRoadJunction::createMaterialManager(pDb));
+    OdDbObjectId id;
+    kvnDbRoadJunctionPtr junction = kvnAppendJunction(pDb, id);
     SRoadJunctionParams p;
     p.setDefaults(pDb);
     p.JunctionType = type;

@@ -2,6 +2,7 @@
 // points as roads find them, directly and through the terrain border, its
 // geometry, transforms, filing and the terrain session's build counter.
 #include "kvnBorderTestFixture.h"
+#include "kvnRoadsTestFixture.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "kvnDbRoad.h"
@@ -33,12 +34,8 @@ protected:
                                   const OdGePoint3d& centre = OdGePoint3d::kOrigin)
   {
     pDb->setINSUNITS(OdDb::kUnitsMeters);
-    kvnDbRoadJunctionPtr junction = kvnDbRoadJunction::createObject();
-    junction->setDatabaseDefaults(pDb);
-    junction->resetUnits(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    const OdDbObjectId id = space->appendOdDbEntity(junction);
-    junction->setMaterialManager(kvnDbRoadJunction::createMaterialManager(pDb));
+    OdDbObjectId id;
+    kvnDbRoadJunctionPtr junction = kvnAppendJunction(pDb, id);
     SRoadJunctionParams p;
     p.setDefaults(pDb);
     p.Elevation = 2.3;

@@ -2,10 +2,13 @@
 #define KVN_ROADS_TEST_FIXTURE_H
 // The start of the road tests: the platform, an editor of the test's name
 // and the terrain module, with the core module before it unless left out;
-// and the junction's parameters as older writers filed them.
+// a junction appended to model space and its parameters as older writers
+// filed them.
 #include "SRoadJunctionParams.h"
+#include "kvnDbRoadJunction.h"
 #include "kvnModuleTest.h"
 
+#include "OdDbBlockTableRecord.h"
 #include "OdDbFiler.h"
 
 class kvnRoadsModuleTest : public kvnModuleTest
@@ -23,6 +26,19 @@ protected:
     ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
   }
 };
+
+// A new junction in pDb's model space with the drawing's defaults, unit and
+// a material manager of its own; open for write, its id in id.
+inline kvnDbRoadJunctionPtr kvnAppendJunction(OdDbDatabase* pDb, OdDbObjectId& id)
+{
+  kvnDbRoadJunctionPtr junction = kvnDbRoadJunction::createObject();
+  junction->setDatabaseDefaults(pDb);
+  junction->resetUnits(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  id = space->appendOdDbEntity(junction);
+  junction->setMaterialManager(kvnDbRoadJunction::createMaterialManager(pDb));
+  return junction;
+}
 
 // The junction's parameters as a writer of the version (1 to 5) wrote them.
 inline void kvnWriteJunctionParamsOf(OdDbDwgFiler* f, const SRoadJunctionParams& w, OdInt32 version)
