@@ -4,6 +4,7 @@
 #include "OdDbXmlPropBorder.h"
 #include "OdUnitsFormatter.h"
 #include "kvnIndexedPropKeys.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 #include <algorithm>
 #include <functional>
@@ -11,12 +12,7 @@
 
 namespace {
 
-QString pageOf(OdPropBase* source)
-{
-  OdString xml;
-  source->getPropertyValuesXml(xml);
-  return xml.toQString();
-}
+QString pageOf(OdPropBase* source) { return kvnPageXmlAsGiven(source); }
 
 OdPropBasePtr sourceFor(OdPropBasePtr (*create)(), const OdDbObjectId& id)
 {

@@ -5,16 +5,17 @@
 // by the host services and the console's queued lines read from the call journal.
 #include "kvnDbBorder.h"
 #include "kvnDbVersion.h"
-#include "kvnTerrainModeller.h"
+#include "kvnTerrainConsoleTest.h"
+#include "CEntityMeshManager.h"
+#include "kvnDbPolyMesh.h"
 
-#include "OdPropServicesImpl.h"
 #include "kvnCallJournal.h"
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
 #include "kvnTestSupport.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdGeExtents3d.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,39 +23,23 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-class BorderTest : public kvnModuleTest
+class BorderTest : public kvnTerrainConsoleTest
 {
 protected:
+  BorderTest() : kvnTerrainConsoleTest(OD_T("kvnTerrainBorderTests")) {}
+
   void SetUp() override
   {
     qputenv(kvnCallJournal::kEnvironmentVariable, QDir(m_journalDir.path()).filePath(QStringLiteral("calls.jsonl")).toUtf8());
     kvnCallJournal::reload();
-    startPlatform();
-    registerPropServices();
-    startEditor(OD_T("kvnTerrainBorderTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    OdRxModulePtr module = loadModule(OD_T("kvnTerrainModeller"));
-    ASSERT_FALSE(module.isNull());
-    m_module = dynamic_cast<kvnTerrainModeller*>(module.get());
-    ASSERT_NE(m_module, nullptr);
+    kvnTerrainConsoleTest::SetUp();
   }
 
   void TearDown() override
   {
-    m_module = nullptr;
-    m_console = nullptr;
-    stopPlatform();
-    unregisterPropServices();
+    kvnTerrainConsoleTest::TearDown();
     qunsetenv(kvnCallJournal::kEnvironmentVariable);
     kvnCallJournal::reload();
-  }
-
-  OdDbDatabasePtr newDrawing()
-  {
-    m_console->executeCommand(QStringLiteral("qnew"));
-    return OdDbDatabase::cast(m_console->currentDatabase());
   }
 
   static OdGePoint3dArray square(double size, double z = 0.0)
@@ -128,25 +113,59 @@ protected:
   // back; null when it does not read.
   OdDbDatabasePtr savedAndRead(OdDbDatabase* pDb, const char* name)
   {
-    const OdString path = OdString::fromQString(QDir(m_savedDir.path()).filePath(QString::fromLatin1(name)));
     stampKvnDbVersion(pDb);
-    pDb->writeFile(path);
-    return odDbReadDrawing(path, pDb->appServices());
-  }
-
-  bool historyHas(const QString& text) const
-  {
-    for (const QString& line : m_console->history())
-      if (line.contains(text))
-        return true;
-    return false;
+    return kvnWrittenAndRead(pDb, m_savedDir, name);
   }
 
   QTemporaryDir m_journalDir;
   QTemporaryDir m_savedDir;
   int m_journalRead = 0;
-  kvnConsoleService* m_console = nullptr;
-  kvnTerrainModeller* m_module = nullptr;
+};
+
+// The same on a new drawing in metres, stamped with the record version when asked.
+class BorderDrawingTest : public BorderTest
+{
+protected:
+  explicit BorderDrawingTest(bool stamped) : m_stamped(stamped) {}
+
+  void SetUp() override
+  {
+    BorderTest::SetUp();
+    m_pDb = newDrawing();
+    ASSERT_FALSE(m_pDb.isNull());
+    if (m_stamped)
+      stampKvnDbVersion(m_pDb);
+    // Lengths in the tests are metres.
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+  }
+  void TearDown() override
+  {
+    m_pDb.release();
+    BorderTest::TearDown();
+  }
+
+  // The extents of the meshes of the cache that stand in the slot.
+  static OdGeExtents3d meshExtents(const CEntityMeshManager& meshes, int slot)
+  {
+    OdGeExtents3d ext;
+    for (int i = 0; i < meshes.getMeshCount(); ++i)
+    {
+      kvnDbPolyMeshPtr mesh;
+      int ref = -1;
+      if (meshes.getMeshAt(i, mesh) && meshes.getMeshReafIdAt(i, ref) && ref == slot && !mesh.isNull())
+      {
+        OdGeExtents3d e;
+        if (mesh->getGeomExtents(e) == eOk)
+          ext.addExt(e);
+      }
+    }
+    return ext;
+  }
+
+  OdDbDatabasePtr m_pDb;
+
+private:
+  bool m_stamped;
 };
 
 #endif

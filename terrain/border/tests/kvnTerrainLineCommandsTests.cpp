@@ -9,6 +9,7 @@
 #include "OdDbObjectIterator.h"
 #include "OdRxObjectImpl.h"
 #include "OdStaticRxObject.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 #include <QSettings>
 
@@ -45,12 +46,7 @@ public:
   std::function<void(kvnCreateConstrainCurveCommand&)> probe;
 };
 
-QString panelOf(const OdPropBase& source)
-{
-  OdString xml;
-  const_cast<OdPropBase&>(source).getPropertyValuesXml(xml);
-  return xml.toQString();
-}
+QString panelOf(const OdPropBase& source) { return kvnPageXmlAsGiven(const_cast<OdPropBase*>(&source)); }
 
 } // namespace
 

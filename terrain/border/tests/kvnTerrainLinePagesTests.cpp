@@ -3,6 +3,7 @@
 
 #include "OdDbXmlPropConstrainCurve.h"
 #include "OdDbXmlPropContourLine.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ OdDbObjectId addLine(OdDbDatabase* pDb)
   return id;
 }
 
-QString pageOf(OdPropBase* source)
-{
-  OdString xml;
-  source->getPropertyValuesXml(xml);
-  return xml.toQString();
-}
+QString pageOf(OdPropBase* source) { return kvnPageXmlAsGiven(source); }
 
 kvnDbConstrainCurvePtr curveOf(const OdDbObjectId& id)
 {

@@ -4,7 +4,8 @@
 #include "CEntityMeshManager.h"
 
 #include "kvnIPickable.h"
-#include "kvnModuleTest.h"
+#include "kvnCoreModuleTest.h"
+#include "kvnUnitSquareMesh.h"
 #include "ThruSectionsAlgo.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
@@ -27,34 +28,13 @@
 
 namespace {
 
-class MeshCacheTest : public kvnModuleTest
+class MeshCacheTest : public kvnCoreModuleTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("MESHCACHE_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  }
-  void TearDown() override { stopPlatform(); }
+  MeshCacheTest() : kvnCoreModuleTest(OD_T("MESHCACHE_TESTS")) {}
 
   // A unit square of two triangles at height z.
-  static kvnDbPolyMeshPtr square(double z = 0.0)
-  {
-    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-    OdGePoint3dArray points;
-    points.append(OdGePoint3d(0, 0, z));
-    points.append(OdGePoint3d(1, 0, z));
-    points.append(OdGePoint3d(1, 1, z));
-    points.append(OdGePoint3d(0, 1, z));
-    OdArray<OdInt32> faces;
-    for (OdInt32 v : {3, 0, 1, 2, 3, 0, 2, 3})
-      faces.append(v);
-    EXPECT_TRUE(mesh->buildV3(points, faces, 30.0));
-    mesh->updateGeometryExtents();
-    mesh->setupVisualization(1, false, true, false);
-    return mesh;
-  }
+  static kvnDbPolyMeshPtr square(double z = 0.0) { return kvnUnitSquareMesh(z); }
 
   static OdSmartPtr<OdDbTaggedFiler> written(const CEntityMeshManager& cache)
   {

@@ -133,20 +133,14 @@ TEST(TMeshConversions, RingsAndBands)
 
 } // namespace
 
-#include "kvnModuleTest.h"
+#include "kvnCoreModuleTest.h"
 
 namespace
 {
-class PolyMeshToBuilder : public kvnModuleTest
+class PolyMeshToBuilder : public kvnCoreModuleTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("POLYMESH_TO_BUILDER_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  }
-  void TearDown() override { stopPlatform(); }
+  PolyMeshToBuilder() : kvnCoreModuleTest(OD_T("POLYMESH_TO_BUILDER_TESTS")) {}
 };
 } // namespace
 

@@ -4,7 +4,8 @@
 #include "kvnIOcSolid.h"
 
 #include "kvnMaterialUICollector.h"
-#include "kvnModuleTest.h"
+#include "kvnCoreModuleTest.h"
+#include "kvnUnitSquareMesh.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -69,16 +70,10 @@ void expectNear(const OdGeMatrix3d& a, const OdGeMatrix3d& b, double tol = 1e-9)
       EXPECT_NEAR(a(r, c), b(r, c), tol) << r << "," << c;
 }
 
-class OcSolidTest : public kvnModuleTest
+class OcSolidTest : public kvnCoreModuleTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("OCSOLID_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  }
-  void TearDown() override { stopPlatform(); }
+  OcSolidTest() : kvnCoreModuleTest(OD_T("OCSOLID_TESTS")) {}
 
   OdDbDatabasePtr drawing() { return m_services.createDatabase(true, OdDb::kMetric); }
 
@@ -92,20 +87,7 @@ protected:
 
   OdStaticRxObject<ExHostAppServices> m_services;
 
-  static kvnDbPolyMeshPtr square()
-  {
-    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-    OdGePoint3dArray points;
-    for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)})
-      points.append(p);
-    OdArray<OdInt32> faces;
-    for (OdInt32 v : {3, 0, 1, 2, 3, 0, 2, 3})
-      faces.append(v);
-    EXPECT_TRUE(mesh->buildV3(points, faces, 30.0));
-    mesh->updateGeometryExtents();
-    mesh->setupVisualization(1, false, true, false);
-    return mesh;
-  }
+  static kvnDbPolyMeshPtr square() { return kvnUnitSquareMesh(); }
 };
 
 TEST_F(OcSolidTest, ElevationWithAndWithoutTerrain)

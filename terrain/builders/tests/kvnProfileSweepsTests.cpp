@@ -3,6 +3,7 @@
 #include "kvnProfileSweeps.h"
 
 #include "kvnOCTools.h"
+#include "kvnPolylineSpline.h"
 #include "kvnSweepHelpers.h"
 
 #include <BRepAdaptor_Surface.hxx>
@@ -29,21 +30,6 @@
 using namespace kvnSweep;
 
 namespace {
-
-opencascade::handle<Geom_BSplineCurve> polylineCurve(const std::vector<gp_Pnt>& points)
-{
-  const int n = int(points.size());
-  TColgp_Array1OfPnt poles(1, n);
-  TColStd_Array1OfReal knots(1, n);
-  TColStd_Array1OfInteger mults(1, n);
-  for (int i = 0; i < n; ++i)
-  {
-    poles.SetValue(i + 1, points[i]);
-    knots.SetValue(i + 1, i);
-    mults.SetValue(i + 1, (i == 0 || i == n - 1) ? 2 : 1);
-  }
-  return new Geom_BSplineCurve(poles, knots, mults, 1);
-}
 
 // 0.3 across (on +Y), 2 high.
 TopoDS_Wire wallProfile()
@@ -121,7 +107,7 @@ TEST(ProfileSweepsTest, ClosedSquarePolylineMitresFourPiecesIntoARing)
 
 TEST(ProfileSweepsTest, BezierPiecesOfACornerMeetOnTheMitre)
 {
-  const auto curve = polylineCurve({gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 10, 0)});
+  const auto curve = kvnPolylineSpline({gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 10, 0)});
   // Inside the left turn the band is two 10 x 0.3 strips sharing a 0.3 square; outside they add one.
   struct Case
   {
@@ -139,7 +125,7 @@ TEST(ProfileSweepsTest, BezierPiecesOfACornerMeetOnTheMitre)
 
 TEST(ProfileSweepsTest, OneBezierPieceIsReturnedItselfAndTexturedInItsGroups)
 {
-  const auto curve = polylineCurve({gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)});
+  const auto curve = kvnPolylineSpline({gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)});
   auto textures = std::make_shared<kvnOCTextureManager>();
   const TopoDS_Shape plain = sweepAlongBezierPieces(curve, wallProfile(), false, zAxisDirection(), nullptr);
   const TopoDS_Shape textured = sweepAlongBezierPieces(curve, wallProfile(), false, zAxisDirection(), textures);
@@ -161,7 +147,7 @@ TEST(ProfileSweepsTest, ClosedCurveByPolylineGivesTheTexturedRing)
   std::vector<gp_Pnt> closed = kSquare;
   closed.push_back(kSquare.front());
   auto textures = std::make_shared<kvnOCTextureManager>();
-  const TopoDS_Shape body = sweepProfileAlongCurveTextured(polylineCurve(closed), wallProfile(), false,
+  const TopoDS_Shape body = sweepProfileAlongCurveTextured(kvnPolylineSpline(closed), wallProfile(), false,
                                                            zAxisDirection(), true, 0.1, textures);
   ASSERT_FALSE(body.IsNull());
   EXPECT_NEAR(volume(body), (100 - 9.4 * 9.4) * 2, 1e-3);
@@ -215,7 +201,7 @@ TEST(ProfileSweepsTest, StraightPiecesFromTheirFacesAreThePiecesSweptAndCut)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    const auto curve = polylineCurve(c.points);
+    const auto curve = kvnPolylineSpline(c.points);
     auto textures = std::make_shared<kvnOCTextureManager>();
     const TopoDS_Shape direct = sweepAlongBezierPieces(curve, wallProfile(), c.mirrored, zAxisDirection(), nullptr);
     const TopoDS_Shape swept = sweepAlongBezierPieces(curve, wallProfile(), c.mirrored, zAxisDirection(), textures);
@@ -247,14 +233,14 @@ TEST(ProfileSweepsTest, AMitredPieceIsThePipeShellCutOnItsPlanes)
   // Vertical planes turned 30 and 20 degrees off square to the segment.
   const gp_Pln start(a, gp_Dir(along.Rotated(gp_Ax1(a, gp_Dir(0, 0, 1)), M_PI / 6)));
   const gp_Pln end(b, gp_Dir(along.Rotated(gp_Ax1(b, gp_Dir(0, 0, 1)), M_PI / 9)));
-  const auto path = polylineCurve({a, b});
+  const auto path = kvnPolylineSpline({a, b});
   for (bool mirrored : {false, true})
   {
     SCOPED_TRACE(mirrored ? "mirrored" : "as drawn");
     const TopoDS_Shape piece = mitredPolygonPiece(a, b, wallProfile(), mirrored, &start, 1.0, &end, 1.0);
     ASSERT_FALSE(piece.IsNull());
     // The reference: swept along the segment lengthened by a metre each way, then cut.
-    opencascade::handle<Geom_BoundedCurve> longer = polylineCurve({a, b});
+    opencascade::handle<Geom_BoundedCurve> longer = kvnPolylineSpline({a, b});
     kvnOCTools::extendCurve(longer, 1.0, 1.0);
     const auto spine = opencascade::handle<Geom_BSplineCurve>::DownCast(longer);
     TopoDS_Shape first = wallProfile(), last = wallProfile();

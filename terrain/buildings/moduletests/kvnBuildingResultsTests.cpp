@@ -3,6 +3,7 @@
 // area and volume of its faces, the area of each face group and its rows;
 // saved and opened again it rebuilds to the same.
 #include "kvnBuildingModuleFixture.h"
+#include "../tests/kvnBuildingFigures.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbVersion.h"
@@ -10,6 +11,7 @@
 #include "kvnTexturedFaces.h"
 
 #include "OdDbDatabase.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
@@ -35,13 +37,7 @@ struct Results
 Results resultsOf(const kvnDbBuilding& building)
 {
   Results r;
-  const CEntityMeshManager& meshes = building.meshes();
-  for (int i = 0; i < meshes.getMeshCount(); ++i)
-  {
-    kvnDbPolyMeshPtr mesh;
-    if (meshes.getMeshAt(i, mesh) && !mesh.isNull())
-      r.triangles += int(mesh->getFaces().size());
-  }
+  r.triangles = kvnTrianglesOf(building);
   for (const auto& manager : building.textureManagers())
   {
     if (!manager)
@@ -52,12 +48,7 @@ Results resultsOf(const kvnDbBuilding& building)
     for (int g = 0; g < manager->nbTexturedFaces(); ++g)
     {
       r.groups.push_back(manager->calculateTotalArea(g));
-      std::shared_ptr<kvnTexturedFaces> group;
-      manager->getTexturedFaces(g, group);
-      TopoDS_Face face;
-      for (int f = 0; group && f < group->nbFaces(); ++f)
-        if (group->getFace(f, face))
-          builder.Add(faces, face);
+      kvnAddTexturedFaces(*manager, g, builder, faces);
     }
     GProp_GProps surface, volume;
     BRepGProp::SurfaceProperties(faces, surface);
@@ -175,9 +166,7 @@ TEST_F(BuildingResultsTest, AHouseWithWindowsGivesItsFiguresAndRebuildsToThemWhe
       expectSame(resultsOf(*building), expected, unit);
     }
     QTemporaryDir dir;
-    const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("house.dwg")));
-    pDb->writeFile(path);
-    OdDbDatabasePtr read = odDbReadDrawing(path, pDb->appServices());
+    OdDbDatabasePtr read = kvnWrittenAndRead(pDb, dir, "house.dwg");
     ASSERT_FALSE(read.isNull());
     kvnDbBuildingPtr back = kvnDbBuilding::cast(read->getOdDbObjectId(id.getHandle()).safeOpenObject(OdDb::kForWrite));
     ASSERT_FALSE(back.isNull());

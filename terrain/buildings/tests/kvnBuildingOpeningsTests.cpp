@@ -1,6 +1,7 @@
 // The wall openings: tool lengths and set-back as a table, and the one
 // boolean against one cut per tool on a straight wall.
 #include "kvnBuildingOpenings.h"
+#include "../../builders/tests/kvnPolylineSpline.h"
 
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -20,17 +21,9 @@ namespace {
 
 opencascade::handle<Geom_BSplineCurve> closedPolygon(const std::vector<gp_Pnt>& corners)
 {
-  const int n = int(corners.size()) + 1;
-  TColgp_Array1OfPnt poles(1, n);
-  TColStd_Array1OfReal knots(1, n);
-  TColStd_Array1OfInteger mults(1, n);
-  for (int i = 0; i < n; ++i)
-  {
-    poles.SetValue(i + 1, corners[i % corners.size()]);
-    knots.SetValue(i + 1, i);
-    mults.SetValue(i + 1, (i == 0 || i == n - 1) ? 2 : 1);
-  }
-  return new Geom_BSplineCurve(poles, knots, mults, 1);
+  std::vector<gp_Pnt> points = corners;
+  points.push_back(corners.front());
+  return kvnPolylineSpline(points);
 }
 
 // A window outline on the wall face y = 0, from x to x + w and 1 to 2 high.

@@ -11,6 +11,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdPropContext.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +57,7 @@ protected:
     page->setObjectStub(id);
     return page;
   }
-  static QString xmlOf(const OdPropBasePtr& page)
-  {
-    OdString xml;
-    EXPECT_TRUE(page->getPropertyValuesXml(xml));
-    return xml.toQString();
-  }
+  static QString xmlOf(const OdPropBasePtr& page) { return kvnPageXml(page.get()); }
   static bool edit(const OdDbObjectId& id, const OdString& key, const char* value)
   {
     OdPropSource::Action_t action = 5;

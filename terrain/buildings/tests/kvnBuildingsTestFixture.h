@@ -3,7 +3,7 @@
 
 // The modules loaded and a metre drawing, for the building's tests; a drawing
 // made with the host services has a units formatter for the pages.
-#include "kvnModuleTest.h"
+#include "../../builders/tests/kvnCoreModuleTest.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
@@ -11,21 +11,21 @@
 
 #include <gtest/gtest.h>
 
-class BuildingsModuleTest : public kvnModuleTest
+class BuildingsModuleTest : public kvnCoreModuleTest
 {
 protected:
+  BuildingsModuleTest() : kvnCoreModuleTest(OD_T("BUILDING_TESTS"), true) {}
+
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("BUILDING_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    kvnCoreModuleTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     m_pDb = drawing(OdDb::kUnitsMeters);
   }
   void TearDown() override
   {
     m_pDb = nullptr;
-    stopPlatform();
+    kvnCoreModuleTest::TearDown();
   }
   static OdDbDatabasePtr drawing(OdDb::UnitsValue units)
   {

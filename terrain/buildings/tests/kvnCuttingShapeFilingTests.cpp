@@ -9,6 +9,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbTaggedFiler.h"
 #include "OdGeMatrix3d.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -188,9 +189,7 @@ TEST_F(CuttingShapeFilingTest, ASavedDrawingOpensWithTheValuesAndAUnitChangeConv
   const OdDbHandle handle = shape->objectId().getHandle();
   shape = nullptr;
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("shapes.dwg")));
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr read = kvnWrittenAndRead(m_pDb, dir, "shapes.dwg");
   ASSERT_FALSE(read.isNull());
   kvnDbCuttingShapePtr back = read->getOdDbObjectId(handle).safeOpenObject(OdDb::kForWrite);
   EXPECT_EQ(valuesOf(*back).deepness, 0.2);

@@ -3,6 +3,7 @@
 // records, the build of flat and pitched roofs, walls and pillars on outlines
 // of either orientation, the cut shape and the terrain profile.
 #include "CObjectTerrainConstrain.h"
+#include "kvnBuildingFigures.h"
 #include "kvnDbBuilding.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnDbPatio.h"
@@ -22,6 +23,8 @@
 #include "OdError.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
+#include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>
@@ -621,27 +624,13 @@ namespace {
 // Triangles, the area and volume of every face of the last build, and its rows.
 std::vector<double> figuresOf(const kvnDbBuilding& building)
 {
-  double triangles = 0.0;
-  const CEntityMeshManager& meshes = building.meshes();
-  for (int i = 0; i < meshes.getMeshCount(); ++i)
-  {
-    kvnDbPolyMeshPtr mesh;
-    if (meshes.getMeshAt(i, mesh) && !mesh.isNull())
-      triangles += double(mesh->getFaces().size());
-  }
+  const double triangles = kvnTrianglesOf(building);
   TopoDS_Compound faces;
   BRep_Builder builder;
   builder.MakeCompound(faces);
   for (const auto& manager : building.textureManagers())
     for (int g = 0; manager && g < manager->nbTexturedFaces(); ++g)
-    {
-      std::shared_ptr<kvnTexturedFaces> group;
-      manager->getTexturedFaces(g, group);
-      TopoDS_Face face;
-      for (int f = 0; group && f < group->nbFaces(); ++f)
-        if (group->getFace(f, face))
-          builder.Add(faces, face);
-    }
+      kvnAddTexturedFaces(*manager, g, builder, faces);
   GProp_GProps surface, solid;
   BRepGProp::SurfaceProperties(faces, surface);
   BRepGProp::VolumeProperties(faces, solid);
@@ -881,22 +870,16 @@ TEST_F(BuildingTest, ClonesKeepOrRenewTheIfcIdentity)
     guid = building->ifcData().guid;
   }
   // A copy inside the drawing is a new IFC object.
-  OdDbObjectIdArray ids;
-  ids.append(id);
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
-  OdDbIdPair pair(id);
-  ASSERT_TRUE(map->compute(pair));
-  kvnDbBuildingPtr copy = open(pair.value(), OdDb::kForRead);
+  OdDbObjectId copyId;
+  ASSERT_TRUE(kvnDeepCopyOf(m_pDb, id, copyId));
+  kvnDbBuildingPtr copy = open(copyId, OdDb::kForRead);
   EXPECT_NE(copy->ifcData().guid, guid);
   EXPECT_EQ(copy->ifcData().guid.getLength(), 22);
   // Into another drawing the identity travels.
   OdDbDatabasePtr other = drawing(OdDb::kUnitsMeters);
-  OdDbIdMappingPtr wmap = OdDbIdMapping::createObject();
-  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *wmap, OdDb::kDrcIgnore);
-  OdDbIdPair wpair(id);
-  ASSERT_TRUE(wmap->compute(wpair));
-  kvnDbBuildingPtr moved = open(wpair.value(), OdDb::kForRead);
+  OdDbObjectId movedId;
+  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, id, other, movedId));
+  kvnDbBuildingPtr moved = open(movedId, OdDb::kForRead);
   EXPECT_EQ(moved->ifcData().guid, guid);
   EXPECT_EQ(moved->getBOMForRead().rowCount(), 3);
   EXPECT_GT(moved->meshes().getMeshCount(), 0);
@@ -1093,9 +1076,7 @@ TEST_F(BuildingTest, ASavedBuildingOpensWithItsPatiosAndGivesItsCutShapeWhenFirs
   }
   ASSERT_GT(cutVolume, 0.0);
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("building.dwg")));
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr read = kvnWrittenAndRead(m_pDb, dir, "building.dwg");
   ASSERT_FALSE(read.isNull());
   kvnDbBuildingPtr back = kvnDbBuilding::cast(read->getOdDbObjectId(id.getHandle()).safeOpenObject());
   ASSERT_FALSE(back.isNull());

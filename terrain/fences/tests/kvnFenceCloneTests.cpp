@@ -3,6 +3,7 @@
 
 #include "OdDbIdMapping.h"
 #include "OdError.h"
+#include "../../builders/tests/kvnCloneCopies.h"
 
 namespace {
 
@@ -25,15 +26,10 @@ TEST_F(FenceCloneTest, ACopyIntoAnotherDrawingKeepsItsIdentityGatesAndMeshes)
   fence->setParams(p, true);
   ASSERT_GT(fence->partMeshes().getMeshCount(), 0);
   OdDbDatabasePtr other = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-  OdDbObjectIdArray ids;
-  ids.append(fence->objectId());
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  map->setDestDb(other);
-  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
-  OdDbIdPair pair(fence->objectId());
-  ASSERT_TRUE(map->compute(pair));
-  ASSERT_FALSE(pair.value().isNull());
-  kvnDbFencePtr copy = pair.value().safeOpenObject();
+  OdDbObjectId copyId;
+  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, fence->objectId(), other, copyId));
+  ASSERT_FALSE(copyId.isNull());
+  kvnDbFencePtr copy = copyId.safeOpenObject();
   EXPECT_EQ(copy->database(), other.get());
   EXPECT_EQ(copy->ifcData()->guid, fence->ifcData()->guid);
   EXPECT_EQ(copy->partMeshes().getMeshCount(), fence->partMeshes().getMeshCount());

@@ -50,27 +50,13 @@ TEST_F(FenceCommandTest, SingleInsertDrawsOneBuiltFenceAndRemembersItsParameters
 
 TEST_F(FenceCommandTest, MultiInsertDrawsUntilCancelAndCancelErasesTheFenceBeingDrawn)
 {
-  QSettings().setValue(QStringLiteral("kvnDbFence/InsertMode"), 2);
-  run({ OD_T("0,0"), OD_T("10,0"), OD_T(""), OD_T("0,5"), OD_T("10,5"), OD_T("") });
-  const std::vector<kvnDbFencePtr> made = fences();
-  ASSERT_EQ(made.size(), 2u) << "the third, cancelled, is gone";
-  EXPECT_EQ(made[1]->layerId(), made[0]->layerId());
-  EXPECT_EQ(made[1]->color(), made[0]->color());
+  std::vector<kvnDbFencePtr> made;
+  ASSERT_NO_FATAL_FAILURE(expectMultiInsertUntilCancel(
+    [](int mode) { QSettings().setValue(QStringLiteral("kvnDbFence/InsertMode"), mode); }, made));
   EXPECT_GT(made[1]->columns().size(), 1u);
-
-  QSettings().setValue(QStringLiteral("kvnDbFence/InsertMode"), 1);
-  run({});
-  EXPECT_EQ(fences().size(), 2u) << "a cancelled run adds nothing";
 }
 
 TEST_F(FenceCommandTest, ThePanelNeedsARunningDrawingAndOffersTheFenceChoices)
 {
-  OdStaticRxObject<kvnFenceCommand> command;
-  OdString xml;
-  EXPECT_FALSE(command.getPropertyValuesXml(xml)) << "no drawing, no panel";
-  OdPropSource::Action_t action = OdPropSource::Action_t();
-  EXPECT_FALSE(command.setPropertyValue(OD_T("##0FENCEStepped"), OD_T("True"), action));
-  OdStringArray values, icons;
-  EXPECT_TRUE(command.getPropertyPossibleValues(OD_T("##0FENCECapType"), values, icons));
-  EXPECT_EQ(values.size(), 6u);
+  expectThePanelNeedsARunningDrawing(OD_T("##0FENCEStepped"), OD_T("True"), OD_T("##0FENCECapType"), 6u);
 }

@@ -5,6 +5,7 @@
 #include "CBillOfMaterials.h"
 #include "OdDbXmlPropFence.h"
 #include "kvnIndexedPropKeys.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 #include <QString>
 
@@ -28,12 +29,7 @@ protected:
     fence->setGates(gates, false);
     return fence;
   }
-  static QString pageOf(OdPropBase* source)
-  {
-    OdString xml;
-    EXPECT_TRUE(source->getPropertyValuesXml(xml));
-    return xml.toQString();
-  }
+  static QString pageOf(OdPropBase* source) { return kvnPageXml(source); }
   // The path of a property of gate i: its group, then the gate page's key.
   static OdString gatePath(int i, const char* name)
   {

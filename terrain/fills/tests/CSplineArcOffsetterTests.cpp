@@ -2,6 +2,7 @@
 // the inner and outer side, closed curves, probes, turning and the cutting
 // half-spaces; and the section extents.
 #include "CSplineArcOffsetter.h"
+#include "../../builders/tests/kvnPolylineSpline.h"
 
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
@@ -17,22 +18,6 @@
 #include <vector>
 
 namespace {
-
-// A degree-1 spline through the points: one arc per segment, a corner at each inner point.
-opencascade::handle<Geom_BSplineCurve> polyline(const std::vector<gp_Pnt>& points)
-{
-  const int n = int(points.size());
-  TColgp_Array1OfPnt poles(1, n);
-  TColStd_Array1OfReal knots(1, n);
-  TColStd_Array1OfInteger mults(1, n);
-  for (int i = 0; i < n; ++i)
-  {
-    poles.SetValue(i + 1, points[i]);
-    knots.SetValue(i + 1, i);
-    mults.SetValue(i + 1, (i == 0 || i == n - 1) ? 2 : 1);
-  }
-  return new Geom_BSplineCurve(poles, knots, mults, 1);
-}
 
 // A cubic with one inner knot: two arcs meeting tangent-continuously.
 opencascade::handle<Geom_BSplineCurve> smoothCurve()
@@ -67,7 +52,7 @@ TEST(SplineArcOffsetterTest, OneSpanOffsetsRightForPositiveAndLeftForNegative)
 {
   for (double offset : {1.0, -1.0})
   {
-    CSplineArcOffsetter offsetter(polyline({gp_Pnt(0, 0, 3), gp_Pnt(10, 0, 3)}), offset);
+    CSplineArcOffsetter offsetter(kvnPolylineSpline({gp_Pnt(0, 0, 3), gp_Pnt(10, 0, 3)}), offset);
     ASSERT_TRUE(offsetter.build());
     EXPECT_EQ(offsetter.arcCount(), 1);
     EXPECT_EQ(offsetter.knotCount(), 2);
@@ -92,7 +77,7 @@ TEST(SplineArcOffsetterTest, CornersCrossOnTheInnerSideAndMitreOnTheOuter)
   };
   for (const Case& c : cases)
   {
-    CSplineArcOffsetter offsetter(polyline(kLeftTurn), c.offset);
+    CSplineArcOffsetter offsetter(kvnPolylineSpline(kLeftTurn), c.offset);
     ASSERT_TRUE(offsetter.build());
     ASSERT_EQ(offsetter.arcCount(), 2);
     gp_Pnt join;
@@ -108,7 +93,7 @@ TEST(SplineArcOffsetterTest, CornersCrossOnTheInnerSideAndMitreOnTheOuter)
 
 TEST(SplineArcOffsetterTest, ClosedCurveJoinsTheLastPieceToTheFirst)
 {
-  CSplineArcOffsetter offsetter(polyline(kSquareCcw), -1.0);
+  CSplineArcOffsetter offsetter(kvnPolylineSpline(kSquareCcw), -1.0);
   ASSERT_TRUE(offsetter.build());
   ASSERT_TRUE(offsetter.isClosed());
   ASSERT_EQ(offsetter.arcCount(), 4);
@@ -127,7 +112,7 @@ TEST(SplineArcOffsetterTest, ClosedCurveJoinsTheLastPieceToTheFirst)
   expectNear(after, 0.1, 0, 0, "probe after the last knot");
 
   std::vector<gp_Pnt> clockwise(kSquareCcw.rbegin(), kSquareCcw.rend());
-  CSplineArcOffsetter reversed(polyline(clockwise), 1.0);
+  CSplineArcOffsetter reversed(kvnPolylineSpline(clockwise), 1.0);
   ASSERT_TRUE(reversed.build());
   for (int i = 1; i <= 4; ++i)
   {
@@ -152,7 +137,7 @@ TEST(SplineArcOffsetterTest, SmoothKnotJoinsAtThePreviousPieceEnd)
 
 TEST(SplineArcOffsetterTest, IndexesOutsideTheRangeAnswerTheirNeutralValues)
 {
-  CSplineArcOffsetter offsetter(polyline(kLeftTurn), 1.0);
+  CSplineArcOffsetter offsetter(kvnPolylineSpline(kLeftTurn), 1.0);
   gp_Pnt point;
   EXPECT_EQ(offsetter.arcCount(), 0);
   EXPECT_FALSE(offsetter.joinPoint(1, point));
@@ -172,7 +157,7 @@ TEST(SplineArcOffsetterTest, IndexesOutsideTheRangeAnswerTheirNeutralValues)
   ASSERT_TRUE(offsetter.pointAfterKnot(3, point));
   expectNear(point, 10, 11, 0, "after the end");
   // A straight run turns neither way.
-  CSplineArcOffsetter straight(polyline({gp_Pnt(0, 0, 0), gp_Pnt(5, 0, 0), gp_Pnt(10, 0, 0)}), 1.0);
+  CSplineArcOffsetter straight(kvnPolylineSpline({gp_Pnt(0, 0, 0), gp_Pnt(5, 0, 0), gp_Pnt(10, 0, 0)}), 1.0);
   ASSERT_TRUE(straight.build());
   EXPECT_FALSE(straight.turnsClockwiseAtKnot(2));
 }
@@ -180,7 +165,7 @@ TEST(SplineArcOffsetterTest, IndexesOutsideTheRangeAnswerTheirNeutralValues)
 TEST(SplineArcOffsetterTest, HalfSpacesLieBehindAndAheadOfTheKnot)
 {
   // A right turn with the offset on the right: side set.
-  CSplineArcOffsetter offsetter(polyline({gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, -10, 0)}), 1.0);
+  CSplineArcOffsetter offsetter(kvnPolylineSpline({gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, -10, 0)}), 1.0);
   ASSERT_TRUE(offsetter.build());
   BRepBuilderAPI_MakePolygon section(gp_Pnt(0, 0, 0), gp_Pnt(0, 1, 0), gp_Pnt(0, 1, 2), gp_Pnt(0, 0, 2), true);
   TopoDS_Wire emptyWire;

@@ -281,18 +281,8 @@ TEST(TMeshBuilder, EmptyBuildersAndTrianglesNamingMissingVertices)
   EXPECT_FALSE(empty.triangleContains(1, P(0, 0)));
 
   TMeshBuilder m;
-  m.addVertex(0, 0, 0);
-  m.addVertex(0, 10, 0);
-  m.addVertex(10, 0, 0);
-  TMeshTriangle good, bad;
-  good.a = 1;
-  good.b = 2;
-  good.c = 3;
-  bad.a = 1;
-  bad.b = 2;
-  bad.c = 9;
-  m.appendTriangle(bad);
-  m.appendTriangle(good);
+  // The first triangle names a vertex the builder lacks.
+  meshOf(m, {P(0, 0), P(0, 10), P(10, 0)}, {{1, 2, 9}, {1, 2, 3}});
   EXPECT_TRUE(m.zAt(P(2, 2), z));
   m.insertConstraintSegment(ctx, P(1, 1), P(3, 4), false);
   m.buildEdges();
@@ -381,14 +371,7 @@ TEST(TMeshBuilder, HeightInsideASliver)
 {
   // A millimetre sliver: the plane refuses it, the longest edge answers.
   TMeshBuilder b;
-  b.addVertex(0, 0, 1);
-  b.addVertex(0.01, 0.0004, 1);
-  b.addVertex(0.02, 0, 1);
-  TMeshTriangle t;
-  t.a = 1;
-  t.b = 2;
-  t.c = 3;
-  b.appendTriangle(t);
+  meshOf(b, {P(0, 0, 1), P(0.01, 0.0004, 1), P(0.02, 0, 1)}, {{1, 2, 3}});
   TPlane plane;
   ASSERT_FALSE(plane.setThroughPoints(P(0, 0, 1), P(0.01, 0.0004, 1), P(0.02, 0, 1)));
   double z = 0;
@@ -502,14 +485,7 @@ TEST(TMeshBuilder, ConstraintAlongAnEdgeAndThroughVertices)
 TEST(TMeshBuilder, SegmentEndingOnAFanEdgeLeavesNoHangingVertex)
 {
   TMeshBuilder b;
-  b.addVertex(0, 0, 0);
-  b.addVertex(0, 100, 10);
-  b.addVertex(100, 0, 20);
-  TMeshTriangle t;
-  t.a = 1;
-  t.b = 2;
-  t.c = 3;
-  b.appendTriangle(t);
+  meshOf(b, {P(0, 0, 0), P(0, 100, 10), P(100, 0, 20)}, {{1, 2, 3}});
   TSegmentContext ctx;
   EXPECT_TRUE(b.insertConstraintSegment(ctx, P(30, 30, 5), P(20, 20, 5), false));
   EXPECT_EQ(validMesh(b), "");
@@ -522,15 +498,8 @@ TEST(TMeshBuilder, CrossingsNearAVertexStayOnTheirEdges)
   // The segment passes 0.0012 from vertex 1 and crosses its two steep edges
   // less than 0.001 apart: each crossing keeps its own vertex on its edge.
   TMeshBuilder b;
-  for (const OdGePoint3d& p : {P(0, 0), P(1, 5), P(-1, 5), P(-5, 0), P(5, 0), P(0, -5)})
-    b.addVertex(p.x, p.y, 0);
-  for (std::array<int, 3> t : {std::array<int, 3>{1, 3, 2}, {1, 4, 3}, {1, 2, 5}, {1, 5, 6}, {1, 6, 4}}) {
-    TMeshTriangle r;
-    r.a = t[0];
-    r.b = t[1];
-    r.c = t[2];
-    b.appendTriangle(r);
-  }
+  meshOf(b, {P(0, 0), P(1, 5), P(-1, 5), P(-5, 0), P(5, 0), P(0, -5)},
+         {{1, 3, 2}, {1, 4, 3}, {1, 2, 5}, {1, 5, 6}, {1, 6, 4}});
   const double area = planArea(b);
   TSegmentContext ctx;
   EXPECT_TRUE(b.insertConstraintSegment(ctx, P(-3, 0.0012, 1), P(3, 0.0012, 1), false));
@@ -544,15 +513,7 @@ TEST(TMeshBuilder, AnEndAtAVertexNearAnotherTrianglesEdgeLeavesThatTriangle)
   // Vertex 3 lies 0.0009 above the edge 1-2 of triangle 1 (a sliver, 2, holds
   // it): a segment from it must not split triangle 1 as if it lay on that edge.
   TMeshBuilder b;
-  for (const OdGePoint3d& p : {P(0, 0), P(10, 0), P(5, 0.0009), P(5, -5), P(5, 5)})
-    b.addVertex(p.x, p.y, 0);
-  for (std::array<int, 3> t : {std::array<int, 3>{1, 2, 4}, {1, 3, 2}, {1, 5, 3}, {3, 5, 2}}) {
-    TMeshTriangle r;
-    r.a = t[0];
-    r.b = t[1];
-    r.c = t[2];
-    b.appendTriangle(r);
-  }
+  meshOf(b, {P(0, 0), P(10, 0), P(5, 0.0009), P(5, -5), P(5, 5)}, {{1, 2, 4}, {1, 3, 2}, {1, 5, 3}, {3, 5, 2}});
   TSegmentContext ctx;
   b.insertConstraintSegment(ctx, P(5, 0.0009, 1), P(5, 5, 2), false);
   EXPECT_EQ(validMesh(b), "");
@@ -634,13 +595,7 @@ TEST(TMeshBuilder, DegenerateTrianglesEdgesNormalsCompaction)
   b.addVertex(1, 1, 0);      // 4
   b.addVertex(1.00001, 1, 0); // 5: next to 4
   b.addVertex(7, 7, 7);      // 6: unused
-  auto tri = [&](int a, int c, int d) {
-    TMeshTriangle t;
-    t.a = a;
-    t.b = c;
-    t.c = d;
-    b.appendTriangle(t);
-  };
+  auto tri = [&](int a, int c, int d) { appendTriangleOf(b, a, c, d); };
   tri(1, 2, 3);
   tri(3, 2, 1); // the same vertices
   tri(4, 5, 2); // degenerate
@@ -666,14 +621,7 @@ TEST(TMeshBuilder, DegenerateTrianglesEdgesNormalsCompaction)
   EXPECT_NEAR(b.surfaceArea(), 1, 1e-12);
 
   TMeshBuilder one;
-  one.addVertex(0, 0, 0);
-  one.addVertex(0, 1, 0);
-  one.addVertex(1, 0, 0);
-  TMeshTriangle t;
-  t.a = 1;
-  t.b = 2;
-  t.c = 3;
-  one.appendTriangle(t);
+  meshOf(one, {P(0, 0, 0), P(0, 1, 0), P(1, 0, 0)}, {{1, 2, 3}});
   EXPECT_EQ(one.removeDegenerateTriangles(), 0);
   one.buildEdges();
   EXPECT_EQ(one.edgeCount(), 3);

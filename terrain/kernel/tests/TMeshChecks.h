@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -164,6 +165,30 @@ inline std::string segmentIsChain(const TMeshBuilder& b, const OdGePoint3d& p, c
     if (!edges.count(std::minmax(on[i].second, on[i + 1].second)))
       return "no mesh edge between " + std::to_string(on[i].second) + " and " + std::to_string(on[i + 1].second);
   return "";
+}
+
+// Appends the triangle of the vertices a, b, c (numbered from 1); what
+// appendTriangle answers.
+inline bool appendTriangleOf(TMeshBuilder& m, int a, int b, int c)
+{
+  TMeshTriangle t;
+  t.a = a;
+  t.b = b;
+  t.c = c;
+  return m.appendTriangle(t);
+}
+
+// The points as vertices, then the triangles of their numbers; true when
+// every triangle was taken.
+inline bool meshOf(TMeshBuilder& m, std::initializer_list<OdGePoint3d> points,
+                   std::initializer_list<std::array<int, 3>> triangles)
+{
+  for (const OdGePoint3d& p : points)
+    m.addVertex(p.x, p.y, p.z);
+  bool all = true;
+  for (const std::array<int, 3>& t : triangles)
+    all = appendTriangleOf(m, t[0], t[1], t[2]) && all;
+  return all;
 }
 
 } // namespace tmeshcheck

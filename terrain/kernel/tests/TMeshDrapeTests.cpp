@@ -1,6 +1,7 @@
 // Draping over the mesh through the edge grid, against every edge tested,
 // and the triangle listing at a point.
 #include "TMeshBuilder.h"
+#include "TMeshChecks.h"
 
 #include "kvnTestSupport.h"
 
@@ -120,14 +121,8 @@ TEST(TMeshDrape, GridFollowsAMeshRebuiltWithTheSameEdgeCount)
 TEST(TMeshDrape, TriangleListingNamesTheTrianglesAtThePoint)
 {
   TMeshBuilder mesh;
-  mesh.addVertex(0.0, 0.0, 1.0);
-  mesh.addVertex(10.0, 0.0, 2.0);
-  mesh.addVertex(0.0, 10.0, 3.0);
-  TMeshTriangle t;
-  t.a = 1;
-  t.b = 2;
-  t.c = 3;
-  ASSERT_TRUE(mesh.appendTriangle(t));
+  ASSERT_TRUE(tmeshcheck::meshOf(
+    mesh, {OdGePoint3d(0.0, 0.0, 1.0), OdGePoint3d(10.0, 0.0, 2.0), OdGePoint3d(0.0, 10.0, 3.0)}, {{1, 2, 3}}));
   QTemporaryDir dir;
   const QString path = QDir(dir.path()).filePath(QStringLiteral("trg_log.txt"));
   ASSERT_TRUE(mesh.dumpTrianglesAt(path, tagT_POINT2D{2.0, 2.0}));

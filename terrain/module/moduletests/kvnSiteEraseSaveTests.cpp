@@ -1,6 +1,6 @@
 // A whole site typed at the console, erased and saved: the file reads back,
 // and undo brings the site back.
-#include "kvnBimModuleFixture.h"
+#include "kvnSiteBimTestFixture.h"
 
 #include "IkvnViewSystem.h"
 #include "kvnConsoleService.h"
@@ -18,19 +18,9 @@
 
 namespace {
 
-class SiteEraseSaveTest : public kvnBimModuleFixture
+class SiteEraseSaveTest : public kvnSiteBimTest
 {
 protected:
-  void SetUp() override
-  {
-    kvnBimModuleFixture::SetUp();
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_NE(console(), nullptr);
-  }
-
-  kvnConsoleService* console() const { return dynamic_cast<kvnConsoleService*>(m_console); }
-  QString transcript() const { return console()->history().join(QLatin1Char('\n')); }
   QString path(const char* name) const { return QDir(m_dir.path()).filePath(QLatin1String(name)); }
 
   // The classes of the live entities of the model space.

@@ -4,7 +4,7 @@
 // outside reader finds the drawing's storeys and products at their sizes,
 // the files pass the schema-level check, and the merged file holds both
 // files' products once each with their GlobalIds.
-#include "kvnBimModuleFixture.h"
+#include "kvnSiteBimTestFixture.h"
 
 #include "CEntityMeshManager.h"
 #include "IkvnViewSystem.h"
@@ -64,15 +64,13 @@ struct Product
   OdGeExtents3d extents; // of its meshes in the drawing, metres
 };
 
-class SiteIfcExportTest : public kvnBimModuleFixture
+class SiteIfcExportTest : public kvnSiteBimTest
 {
 protected:
   void SetUp() override
   {
-    kvnBimModuleFixture::SetUp();
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_NE(console(), nullptr);
+    kvnSiteBimTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     settings().remove(kLastFolder);
     // The file dialogs are answered in turn, each once it is shown.
     m_answerer.setInterval(5);
@@ -93,12 +91,10 @@ protected:
     m_answerer.stop();
     m_answers.clear();
     settings().remove(kLastFolder);
-    kvnBimModuleFixture::TearDown();
+    kvnSiteBimTest::TearDown();
   }
 
   static QSettings& settings() { return *app()->applicationSettings(); }
-  kvnConsoleService* console() const { return dynamic_cast<kvnConsoleService*>(m_console); }
-  QString transcript() const { return console()->history().join(QLatin1Char('\n')); }
   QString file(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
 
   // The next file dialog: the whole path typed into its name field and Open

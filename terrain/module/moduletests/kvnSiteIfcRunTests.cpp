@@ -2,7 +2,7 @@
 // pool, a curb and an object from the content library placed on the ground
 // enter the drawing's default IFC project, stand in the Bim Browser's tree
 // and are written with the project into one file the outside reader opens.
-#include "kvnBimModuleFixture.h"
+#include "kvnSiteBimTestFixture.h"
 
 #include "IkvnViewSystem.h"
 #include "kvnConsoleService.h"
@@ -43,20 +43,14 @@ void collectNodes(const NodePtr& node, QStringList& texts, int depth = 0)
   }
 }
 
-class SiteIfcRunTest : public kvnBimModuleFixture
+class SiteIfcRunTest : public kvnSiteBimTest
 {
 protected:
   void SetUp() override
   {
-    kvnBimModuleFixture::SetUp();
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+    kvnSiteBimTest::SetUp();
     m_materials.library = m_library.path();
-    ASSERT_NE(console(), nullptr);
   }
-
-  kvnConsoleService* console() const { return dynamic_cast<kvnConsoleService*>(m_console); }
-  QString transcript() const { return console()->history().join(QLatin1Char('\n')); }
 
   // The library's bench, which the drawing holds already: a box mesh beside
   // the block in its container, and the library file that names it.

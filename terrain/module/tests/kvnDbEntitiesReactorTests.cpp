@@ -8,6 +8,7 @@
 #include "kvnConsoleService.h"
 #include "kvnDbVersion.h"
 #include "kvnModuleTest.h"
+#include "kvnTerrainConsoleTest.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -31,18 +32,15 @@ struct Firing
   OdDbObjectIdArray observed, selected;
 };
 
-class EntitiesReactorTest : public kvnModuleTest
+class EntitiesReactorTest : public kvnTerrainConsoleTest
 {
 protected:
+  EntitiesReactorTest() : kvnTerrainConsoleTest(OD_T("kvnEntitiesReactorTests")) {}
+
   void SetUp() override
   {
-    startPlatform();
-    registerPropServices();
-    startEditor(OD_T("kvnEntitiesReactorTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    kvnTerrainConsoleTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     addCommand(QStringLiteral("ReactorProbe"), [this](OdEdCommandContext* ctx) {
       Firing run;
       kvnDbEntitiesReactor::getContextParam(ctx, run.host, run.fired, run.observed);
@@ -55,18 +53,6 @@ protected:
     });
   }
 
-  void TearDown() override
-  {
-    m_console = nullptr;
-    stopPlatform();
-    unregisterPropServices();
-  }
-
-  OdDbDatabasePtr newDrawing()
-  {
-    m_console->executeCommand(QStringLiteral("qnew"));
-    return OdDbDatabase::cast(m_console->currentDatabase());
-  }
 
   static OdDbObjectId addLine(OdDbDatabase* pDb, double y)
   {
@@ -99,7 +85,6 @@ protected:
       QCoreApplication::processEvents();
   }
 
-  kvnConsoleService* m_console = nullptr;
   std::vector<Firing> m_runs;
   bool m_touchFired = false;
 };

@@ -17,10 +17,13 @@
 #include "kvnConsoleService.h"
 #include "kvnDbVersion.h"
 #include "kvnModuleTest.h"
+#include "kvnTerrainConsoleTest.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbIdMapping.h"
+#include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -83,29 +86,23 @@ const OwnerRow kOwners[] = {
    [](const OdDbObjectId& id) { return openAs<kvnDbAreaFill>(id)->assetsSpawnerId(); }},
 };
 
-class SpawnerLinkTest : public kvnModuleTest
+class SpawnerLinkTest : public kvnTerrainConsoleTest
 {
 protected:
+  SpawnerLinkTest() : kvnTerrainConsoleTest(OD_T("kvnSpawnerLinkTests")) {}
+
   void SetUp() override
   {
-    startPlatform();
-    registerPropServices();
-    startEditor(OD_T("kvnSpawnerLinkTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    m_console->executeCommand(QStringLiteral("qnew"));
-    m_pDb = OdDbDatabase::cast(m_console->currentDatabase());
+    kvnTerrainConsoleTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    m_pDb = newDrawing();
     ASSERT_FALSE(m_pDb.isNull());
   }
 
   void TearDown() override
   {
     m_pDb.release();
-    m_console = nullptr;
-    stopPlatform();
-    unregisterPropServices();
+    kvnTerrainConsoleTest::TearDown();
   }
 
   // The spawners of the model space that are not erased.
@@ -149,7 +146,15 @@ protected:
     return page->setPropertyValue(OdString::fromQString(path), OdString::fromQString(QLatin1String(value)), action);
   }
 
-  kvnConsoleService* m_console = nullptr;
+  // An owner of the row in model space with its spawner switched on on its page.
+  void appendWithSpawner(const OwnerRow& row, OdDbObjectId& owner, OdDbObjectId& spawner)
+  {
+    owner = row.append(m_pDb);
+    OdPropSource::Action_t action = 0;
+    ASSERT_TRUE(set(row, owner, QLatin1String(row.switchPath), "true", action));
+    spawner = row.linkOf(owner);
+  }
+
   OdDbDatabasePtr m_pDb;
 };
 
@@ -220,10 +225,8 @@ TEST_F(SpawnerLinkTest, LinksSurviveTheFile)
                                                 QStringLiteral("double")), "2.5", action));
   }
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("site.dwg")));
   stampKvnDbVersion(m_pDb);
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr pRead = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr pRead = kvnWrittenAndRead(m_pDb, dir, "site.dwg");
   ASSERT_FALSE(pRead.isNull());
   for (size_t i = 0; i < owners.size(); ++i)
   {
@@ -247,28 +250,20 @@ TEST_F(SpawnerLinkTest, ACopyHasTheSpawnerCopiedWithItOrNone)
   for (const OwnerRow& row : {kOwners[1], kOwners[2]})
   {
     SCOPED_TRACE(row.name);
-    const OdDbObjectId owner = row.append(m_pDb);
-    OdPropSource::Action_t action = 0;
-    ASSERT_TRUE(set(row, owner, QLatin1String(row.switchPath), "true", action));
-    const OdDbObjectId spawnerId = row.linkOf(owner);
+    OdDbObjectId owner, spawnerId;
+    ASSERT_NO_FATAL_FAILURE(appendWithSpawner(row, owner, spawnerId));
 
-    OdDbIdMappingPtr alone = OdDbIdMapping::createObject();
-    OdDbObjectIdArray ownerOnly;
-    ownerOnly.push_back(owner);
-    m_pDb->deepCloneObjects(ownerOnly, m_pDb->getModelSpaceId(), *alone);
+    OdDbIdMappingPtr alone = kvnDeepClonedInModelSpace(m_pDb, {owner});
     OdDbIdPair pair(owner);
     ASSERT_TRUE(alone->compute(pair));
     const OdDbObjectId copy = pair.value();
     EXPECT_FALSE(pageXml(row, copy).contains(QLatin1String("SpawnedObjects")));
+    OdPropSource::Action_t action = 0;
     ASSERT_TRUE(set(row, copy, QLatin1String(row.switchPath), "false", action));
     EXPECT_FALSE(spawnerId.isErased()) << "the original keeps its spawner";
     EXPECT_TRUE(pageXml(row, owner).contains(QLatin1String("SpawnedObjects")));
 
-    OdDbIdMappingPtr both = OdDbIdMapping::createObject();
-    OdDbObjectIdArray ownerAndSpawner;
-    ownerAndSpawner.push_back(owner);
-    ownerAndSpawner.push_back(spawnerId);
-    m_pDb->deepCloneObjects(ownerAndSpawner, m_pDb->getModelSpaceId(), *both);
+    OdDbIdMappingPtr both = kvnDeepClonedInModelSpace(m_pDb, {owner, spawnerId});
     OdDbIdPair ownerPair(owner), spawnerPair(spawnerId);
     ASSERT_TRUE(both->compute(ownerPair));
     ASSERT_TRUE(both->compute(spawnerPair));
@@ -284,10 +279,8 @@ TEST_F(SpawnerLinkTest, ACopyHasTheSpawnerCopiedWithItOrNone)
 TEST_F(SpawnerLinkTest, TheBorderErasesItsSpawnerAndUndoBringsBothBack)
 {
   const OwnerRow& row = kOwners[0];
-  const OdDbObjectId owner = row.append(m_pDb);
-  OdPropSource::Action_t action = 0;
-  ASSERT_TRUE(set(row, owner, QLatin1String(row.switchPath), "true", action));
-  const OdDbObjectId spawnerId = row.linkOf(owner);
+  OdDbObjectId owner, spawnerId;
+  ASSERT_NO_FATAL_FAILURE(appendWithSpawner(row, owner, spawnerId));
   {
     kvnDbBorderPtr border = kvnDbBorder::cast(owner.safeOpenObject(OdDb::kForWrite).get());
     border->setDoAssetsSpawnerAutoRecompute(true);
@@ -308,15 +301,10 @@ TEST_F(SpawnerLinkTest, TheBorderErasesItsSpawnerAndUndoBringsBothBack)
 TEST_F(SpawnerLinkTest, AnAreaFillCopyGetsItsOwnSpawner)
 {
   const OwnerRow& row = kOwners[3];
-  const OdDbObjectId fillId = row.append(m_pDb);
-  OdPropSource::Action_t action = 0;
-  ASSERT_TRUE(set(row, fillId, QLatin1String(row.switchPath), "true", action));
-  const OdDbObjectId first = row.linkOf(fillId);
+  OdDbObjectId fillId, first;
+  ASSERT_NO_FATAL_FAILURE(appendWithSpawner(row, fillId, first));
 
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  OdDbObjectIdArray ids;
-  ids.push_back(fillId);
-  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
+  OdDbIdMappingPtr map = kvnDeepClonedInModelSpace(m_pDb, {fillId});
   OdDbIdPair pair(fillId);
   ASSERT_TRUE(map->compute(pair));
   {

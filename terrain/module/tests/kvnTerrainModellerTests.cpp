@@ -22,6 +22,7 @@
 #include "OdPropServicesImpl.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
+#include "kvnTerrainConsoleTest.h"
 
 #include "ExDbCommandContext.h"
 #include "OdDbBlockTableRecord.h"
@@ -35,6 +36,7 @@
 #include "OdRxClass.h"
 #include "OdRxDynamicLinker.h"
 #include "OdRxObjectImpl.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -177,30 +179,10 @@ const char* const kAddingOrder[] = {
   "Cylinder", "CuttingShape", "RecalcEntityPlaceObjects", "Fence", "FenceGate", "vozizazoconvert",
   "vozizazoexport", "legend", "exportBom", "mazecreate", "dimlinear", "rectangle"};
 
-class TerrainModellerTest : public kvnModuleTest
+class TerrainModellerTest : public kvnTerrainConsoleTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    registerPropServices();
-    startEditor(OD_T("kvnTerrainModellerTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    OdRxModulePtr module = loadModule(OD_T("kvnTerrainModeller"));
-    ASSERT_FALSE(module.isNull());
-    m_module = dynamic_cast<kvnTerrainModeller*>(module.get());
-    ASSERT_NE(m_module, nullptr);
-  }
-
-  void TearDown() override
-  {
-    m_module = nullptr;
-    m_console = nullptr;
-    stopPlatform();
-    unregisterPropServices();
-  }
+  TerrainModellerTest() : kvnTerrainConsoleTest(OD_T("kvnTerrainModellerTests")) {}
 
   // The module's commands the stack knows, in its order.
   std::vector<kvnOdEdCommand*> commandsOnTheStack() const
@@ -215,16 +197,6 @@ protected:
     return found;
   }
 
-  bool historyHas(const QString& text) const
-  {
-    for (const QString& line : m_console->history())
-      if (line.contains(text))
-        return true;
-    return false;
-  }
-
-  kvnConsoleService* m_console = nullptr;
-  kvnTerrainModeller* m_module = nullptr;
 };
 
 TEST_F(TerrainModellerTest, CommandMembersHaveTheirIdentities)
@@ -600,9 +572,7 @@ TEST_F(TerrainClassesTest, ADrawingKeepsEveryEntityClassThroughSaveAndOpen)
   // The format stamp the program's host gives every drawing it creates.
   stampKvnDbVersion(pDb);
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("site.dwg")));
-  pDb->writeFile(path);
-  OdDbDatabasePtr pRead = odDbReadDrawing(path, pDb->appServices());
+  OdDbDatabasePtr pRead = kvnWrittenAndRead(pDb, dir, "site.dwg");
   ASSERT_FALSE(pRead.isNull());
   for (const auto& item : written)
   {

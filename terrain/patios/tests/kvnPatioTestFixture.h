@@ -19,23 +19,10 @@
 #include <omp.h>
 #endif
 
-class PatioTest : public BorderTest
+class PatioTest : public BorderDrawingTest
 {
 protected:
-  void SetUp() override
-  {
-    BorderTest::SetUp();
-    m_pDb = newDrawing();
-    ASSERT_FALSE(m_pDb.isNull());
-    stampKvnDbVersion(m_pDb);
-    // Lengths in the tests are metres.
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    BorderTest::TearDown();
-  }
+  PatioTest() : BorderDrawingTest(true) {}
 
   static OdGePoint3dArray rectangle(double x0, double y0, double x1, double y1, double z, bool clockwise = true)
   {
@@ -169,23 +156,6 @@ protected:
     return -1.0;
   }
 
-  static OdGeExtents3d meshExtents(const CEntityMeshManager& meshes, int slot)
-  {
-    OdGeExtents3d ext;
-    for (int i = 0; i < meshes.getMeshCount(); ++i)
-    {
-      kvnDbPolyMeshPtr mesh;
-      int ref = -1;
-      if (meshes.getMeshAt(i, mesh) && meshes.getMeshReafIdAt(i, ref) && ref == slot && !mesh.isNull())
-      {
-        OdGeExtents3d e;
-        if (mesh->getGeomExtents(e) == eOk)
-          ext.addExt(e);
-      }
-    }
-    return ext;
-  }
-
   // Builds asked for through the entity's build probe while a build runs:
   // `requests` calls of `build(entity, forced)` in the first pass the probe
   // sees, then a throw in that pass when `fail` is set.
@@ -265,8 +235,6 @@ protected:
       }
     }
   }
-
-  OdDbDatabasePtr m_pDb;
 };
 
 template <class Entity>

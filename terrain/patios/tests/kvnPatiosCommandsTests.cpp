@@ -11,25 +11,6 @@
 
 namespace {
 
-template <class T>
-std::vector<OdDbObjectId> entitiesIn(OdDbDatabase* pDb)
-{
-  std::vector<OdDbObjectId> ids;
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isKindOf(T::desc()))
-      ids.push_back(it->objectId());
-  return ids;
-}
-
-QStringList script(std::initializer_list<const char*> lines)
-{
-  QStringList out;
-  for (const char* l : lines)
-    out << QString::fromLatin1(l);
-  return out;
-}
-
 QSettings& settings() { return getApplication()->settings(); }
 
 } // namespace
@@ -53,7 +34,7 @@ TEST_F(PatiosCommandsTest, APatioDrawnOnTheTerrainLiesClockwiseAtTheTerrainHeigh
   addBorder(m_pDb, square(40.0, 3.0), true);
   // Drawn counter-clockwise; without a view there is no owner to pick: a free patio.
   m_console->runScript(script({"Patio", "5,5", "15,5", "15,15", "5,15", ""}));
-  const std::vector<OdDbObjectId> patios = entitiesIn<kvnDbPatio>(m_pDb);
+  const std::vector<OdDbObjectId> patios = modelSpaceIdsOf<kvnDbPatio>(m_pDb);
   ASSERT_EQ(patios.size(), 1u) << transcript().toStdString();
   kvnDbPatioPtr patio = kvnDbPatio::cast(patios[0].safeOpenObject());
   EXPECT_TRUE(kvnOCTools::isSplineClockWise(patio.get()));
@@ -85,7 +66,7 @@ TEST_F(PatiosCommandsTest, ExitOrCancelLeavesNoPatioAndStillStoresTheOptions)
     SCOPED_TRACE(c.name);
     settings().remove(QStringLiteral("kvnDbPatio"));
     m_console->runScript(c.lines);
-    EXPECT_TRUE(entitiesIn<kvnDbPatio>(m_pDb).empty()) << transcript().toStdString();
+    EXPECT_TRUE(modelSpaceIdsOf<kvnDbPatio>(m_pDb).empty()) << transcript().toStdString();
     EXPECT_TRUE(settings().contains(QStringLiteral("kvnDbPatio/Tickness")));
   }
 }
@@ -99,7 +80,7 @@ TEST_F(PatiosCommandsTest, OptionsStoredInMillimetresComeBackAsTheSameLengths)
   settings().setValue(QStringLiteral("kvnDbPatio/DisplaysUnit"), int(OdDb::kUnitsMillimeters));
   // No terrain: the Elevation stays what the settings say.
   m_console->runScript(script({"Patio", "0,0", "0,4", "4,4", "4,0", ""}));
-  const std::vector<OdDbObjectId> patios = entitiesIn<kvnDbPatio>(m_pDb);
+  const std::vector<OdDbObjectId> patios = modelSpaceIdsOf<kvnDbPatio>(m_pDb);
   ASSERT_EQ(patios.size(), 1u) << transcript().toStdString();
   kvnDbPatioPtr patio = kvnDbPatio::cast(patios[0].safeOpenObject());
   double e, a, h, t, b;
@@ -132,7 +113,7 @@ TEST_F(PatiosCommandsTest, TheDefaultPatioIsTheSameSlabInEveryUnit)
     const QString s = QString::number(4 * c.k);
     m_console->runScript({QStringLiteral("Patio"), QStringLiteral("0,0"), s + QStringLiteral(",0"), s + QLatin1Char(',') + s,
                           QStringLiteral("0,") + s, QString()});
-    const std::vector<OdDbObjectId> patios = entitiesIn<kvnDbPatio>(pDb);
+    const std::vector<OdDbObjectId> patios = modelSpaceIdsOf<kvnDbPatio>(pDb);
     ASSERT_EQ(patios.size(), 1u) << transcript().toStdString();
     kvnDbPatioPtr patio = kvnDbPatio::cast(patios[0].safeOpenObject());
     double e, a, h, t, b;
@@ -160,7 +141,7 @@ TEST_F(PatiosCommandsTest, ThePanelIsRefusedWhileNoCommandRuns)
 TEST_F(PatiosCommandsTest, AStairIsDrawnBuiltAndItsOptionsStored)
 {
   m_console->runScript(script({"Stair", "", "0,0", "4,0", ""}));
-  const std::vector<OdDbObjectId> stairs = entitiesIn<kvnDbStair>(m_pDb);
+  const std::vector<OdDbObjectId> stairs = modelSpaceIdsOf<kvnDbStair>(m_pDb);
   ASSERT_EQ(stairs.size(), 1u) << transcript().toStdString();
   kvnDbStairPtr stair = kvnDbStair::cast(stairs[0].safeOpenObject());
   EXPECT_TRUE(stair->isBuilt());
@@ -177,7 +158,7 @@ TEST_F(PatiosCommandsTest, MultiInsertCarriesTheLayerAndACancelledPassLeavesNoth
 {
   settings().setValue(QStringLiteral("kvnDbStair/InsertMode"), 2);
   m_console->runScript(script({"Stair", "", "0,0", "4,0", "", "0,5", "4,5", "", "0,10"}));
-  const std::vector<OdDbObjectId> stairs = entitiesIn<kvnDbStair>(m_pDb);
+  const std::vector<OdDbObjectId> stairs = modelSpaceIdsOf<kvnDbStair>(m_pDb);
   ASSERT_EQ(stairs.size(), 2u) << transcript().toStdString();
   kvnDbStairPtr first = kvnDbStair::cast(stairs[0].safeOpenObject());
   kvnDbStairPtr second = kvnDbStair::cast(stairs[1].safeOpenObject());

@@ -36,8 +36,7 @@ TEST_F(PlaceObjectsTest, AddingTwiceKeepsOneEntryTellsTheOwnerEachTimeAndRefresh
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(2, 1, 0));
-  owner(ownerId)->addPlacedObject(id);
+  const OdDbObjectId id = addListed(pDb, ownerId, OdGePoint3d(2, 1, 0));
   {
     kvnDbPlaceObjectOnSurfacePtr object = placed(id);
     EXPECT_EQ(object->ownerEntityId(), ownerId);
@@ -63,8 +62,7 @@ TEST_F(PlaceObjectsTest, AMovedListedObjectRefreshesItsEntrySoARebuildUsesTheNew
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(2, 0, 0));
-  owner(ownerId)->addPlacedObject(id);
+  const OdDbObjectId id = addListed(pDb, ownerId, OdGePoint3d(2, 0, 0));
   placed(id)->setInsertPoint(OdGePoint3d(6, 0, 0), OdGeVector3d::kZAxis, true);
   kvnTestPlacedObjectOwnerPtr o = owner(ownerId, OdDb::kForRead);
   EXPECT_EQ(o->adds, 2);
@@ -95,8 +93,7 @@ TEST_F(PlaceObjectsTest, IndexLimitsGiveANullIdOrThrowTheNamedError)
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(1, 0, 0));
-  owner(ownerId)->addPlacedObject(id);
+  const OdDbObjectId id = addListed(pDb, ownerId, OdGePoint3d(1, 0, 0));
   kvnTestPlacedObjectOwnerPtr o = owner(ownerId);
   EXPECT_EQ(o->placedObjectIdAt(0), id);
   for (int index : {-1, 1, 100})
@@ -122,8 +119,7 @@ TEST_F(PlaceObjectsTest, DeadEntriesAreSkippedFoundByIndexAndLeftOutWhenWritten)
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId ownerId = addOwner(pDb);
   const OdDbObjectId live = addPlaced(pDb, OdGePoint3d(1, 0, 0));
-  const OdDbObjectId dead = addPlaced(pDb, OdGePoint3d(2, 0, 0));
-  owner(ownerId)->addPlacedObject(dead);
+  const OdDbObjectId dead = addListed(pDb, ownerId, OdGePoint3d(2, 0, 0));
   owner(ownerId)->addPlacedObject(live);
   eraseBehindOwnersBack(dead);
   owner(ownerId)->recalcPlacedObjects(false);
@@ -140,9 +136,7 @@ TEST_F(PlaceObjectsTest, DeadEntriesAreSkippedFoundByIndexAndLeftOutWhenWritten)
   EXPECT_EQ(f->rdInt32(), 1);
   f->seek(0, OdDb::kSeekFromStart);
   ASSERT_EQ(owner(ownerId)->dwgInPlacedObjects(pDb, f), eOk);
-  kvnTestPlacedObjectOwnerPtr o = owner(ownerId, OdDb::kForRead);
-  ASSERT_EQ(o->placedObjectCount(), 1);
-  EXPECT_EQ(o->placedObjectIdAt(0), live);
+  ASSERT_NO_FATAL_FAILURE(expectListsOnly(ownerId, live));
 }
 
 TEST_F(PlaceObjectsTest, ListRoundTripsAndAnEmptyListWritesVersionTwoAndNoEntries)
@@ -200,8 +194,7 @@ TEST_F(PlaceObjectsTest, NewerShortAndOverlongListsAreRefusedAndTheListKept)
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(1, 0, 0));
-  owner(ownerId)->addPlacedObject(id);
+  const OdDbObjectId id = addListed(pDb, ownerId, OdGePoint3d(1, 0, 0));
   struct Case
   {
     const char* name;
@@ -225,9 +218,7 @@ TEST_F(PlaceObjectsTest, NewerShortAndOverlongListsAreRefusedAndTheListKept)
     c.write(f);
     f->seek(0, OdDb::kSeekFromStart);
     EXPECT_NE(owner(ownerId)->dwgInPlacedObjects(pDb, f), eOk);
-    kvnTestPlacedObjectOwnerPtr o = owner(ownerId, OdDb::kForRead);
-    ASSERT_EQ(o->placedObjectCount(), 1);
-    EXPECT_EQ(o->placedObjectIdAt(0), id);
+    ASSERT_NO_FATAL_FAILURE(expectListsOnly(ownerId, id));
   }
 }
 
@@ -264,8 +255,7 @@ TEST_F(PlaceObjectsTest, RecalcRunsTheOwnersEventWithTheRepositionFlag)
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(1, 0, 0));
-  owner(ownerId)->addPlacedObject(id);
+  const OdDbObjectId id = addListed(pDb, ownerId, OdGePoint3d(1, 0, 0));
   placed(id)->setUserDouble(3, 2.0);
   owner(ownerId)->recalcPlacedObjects(false);
   EXPECT_DOUBLE_EQ(insertOf(id).z, 0.0);
@@ -461,8 +451,7 @@ TEST_F(PlaceObjectsTest, RecalcCommandWorksOnlyFromACommandStringAndEndsQuietlyO
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(1, 0, 0));
-  owner(ownerId)->addPlacedObject(id);
+  const OdDbObjectId id = addListed(pDb, ownerId, OdGePoint3d(1, 0, 0));
   // Typed alone it asks nothing and does nothing.
   m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects"));
   EXPECT_TRUE(owner(ownerId, OdDb::kForRead)->recalcs.empty());

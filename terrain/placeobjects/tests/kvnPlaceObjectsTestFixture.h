@@ -113,6 +113,20 @@ protected:
   {
     return kvnTestPlacedObjectOwner::cast(id.safeOpenObject(mode).get());
   }
+  // A placed object at the point in model space, on the owner's list.
+  static OdDbObjectId addListed(OdDbDatabase* pDb, const OdDbObjectId& ownerId, const OdGePoint3d& at)
+  {
+    const OdDbObjectId id = addPlaced(pDb, at);
+    owner(ownerId)->addPlacedObject(id);
+    return id;
+  }
+  // The owner lists the one object and no other.
+  static void expectListsOnly(const OdDbObjectId& ownerId, const OdDbObjectId& id)
+  {
+    kvnTestPlacedObjectOwnerPtr o = owner(ownerId, OdDb::kForRead);
+    ASSERT_EQ(o->placedObjectCount(), 1);
+    EXPECT_EQ(o->placedObjectIdAt(0), id);
+  }
   static kvnDbPlaceObjectOnSurfacePtr placed(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForWrite)
   {
     return kvnDbPlaceObjectOnSurface::cast(id.safeOpenObject(mode).get());

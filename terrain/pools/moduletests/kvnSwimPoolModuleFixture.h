@@ -24,21 +24,10 @@
 
 #include <vector>
 
-class SwimPoolModuleTest : public BorderTest
+class SwimPoolModuleTest : public BorderDrawingTest
 {
 protected:
-  void SetUp() override
-  {
-    BorderTest::SetUp();
-    m_pDb = newDrawing();
-    ASSERT_FALSE(m_pDb.isNull());
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    BorderTest::TearDown();
-  }
+  SwimPoolModuleTest() : BorderDrawingTest(false) {}
 
   // A pool in the draft mode over the rectangle, built.
   OdDbObjectId addPool(double x, double y, double w, double h)
@@ -59,15 +48,8 @@ protected:
   template <class T>
   std::vector<OdDbObjectId> entities() const
   {
-    std::vector<OdDbObjectId> ids;
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isKindOf(T::desc()))
-        ids.push_back(it->objectId());
-    return ids;
+    return modelSpaceIdsOf<T>(m_pDb);
   }
-
-  OdDbDatabasePtr m_pDb;
 };
 
 // The material service over a content library folder, a project folder and

@@ -11,6 +11,7 @@
 
 #include "OdEdCommandStack.h"
 #include "OdPropServicesImpl.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <QDir>
 
@@ -137,10 +138,8 @@ TEST_F(SwimPoolScriptedRunTest, EdgesHopperPatioAndStairAreMadeEditedSavedAndOpe
   EXPECT_TRUE(inPalette(stairId, "kvnDbStair", "Stair Params/Height", "1.5"));
 
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("pool.dwg")));
   stampKvnDbVersion(m_pDb);
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr read = kvnWrittenAndRead(m_pDb, dir, "pool.dwg");
   ASSERT_FALSE(read.isNull());
   const auto reopened = [&](const OdDbObjectId& id) { return read->getOdDbObjectId(id.getHandle()).safeOpenObject(); };
 

@@ -12,6 +12,7 @@
 #include "OdDbIdMapping.h"
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
+#include "../../builders/tests/kvnCloneCopies.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -481,15 +482,10 @@ TEST_F(SwimPoolTest, ACopyIntoAnotherDrawingLeavesTheDecksAndStairsBehind)
 {
   kvnDbSwimPoolPtr pool = furnishedPool();
   OdDbDatabasePtr other = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-  OdDbObjectIdArray ids;
-  ids.append(pool->objectId());
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  map->setDestDb(other);
-  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
-  OdDbIdPair pair(pool->objectId());
-  ASSERT_TRUE(map->compute(pair));
-  ASSERT_FALSE(pair.value().isNull());
-  kvnDbSwimPoolPtr copy = pair.value().safeOpenObject();
+  OdDbObjectId copyId;
+  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, pool->objectId(), other, copyId));
+  ASSERT_FALSE(copyId.isNull());
+  kvnDbSwimPoolPtr copy = copyId.safeOpenObject();
   EXPECT_EQ(copy->database(), other.get());
   EXPECT_EQ(copy->ifcData()->guid, pool->ifcData()->guid);
   EXPECT_TRUE(copy->getParameters() == pool->getParameters());
@@ -499,6 +495,8 @@ TEST_F(SwimPoolTest, ACopyIntoAnotherDrawingLeavesTheDecksAndStairsBehind)
 
   // Copied along with its deck and stair, the copy links to their copies.
   OdDbDatabasePtr third = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+  OdDbObjectIdArray ids;
+  ids.append(pool->objectId());
   ids.append(pool->decks()[0]);
   ids.append(pool->cutEntities()[0]);
   OdDbIdMappingPtr along = OdDbIdMapping::createObject();

@@ -10,6 +10,7 @@
 #include "OdGeLine3d.h"
 
 #include "OdDbSubentPath.h"
+#include "../../builders/tests/kvnCloneCopies.h"
 
 namespace {
 
@@ -167,14 +168,9 @@ TEST_F(SwimPoolMaterialsTest, ACopyIntoAnotherDrawingTakesItsMeshesMaterialsAlon
   theirs->setName(OD_T("Granite"));
   const OdDbObjectId theirGranite = otherDict->setAt(OD_T("Granite"), theirs);
   otherDict.release();
-  OdDbObjectIdArray ids;
-  ids.append(pool->objectId());
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  map->setDestDb(other);
-  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
-  OdDbIdPair pair(pool->objectId());
-  ASSERT_TRUE(map->compute(pair));
-  kvnDbSwimPoolPtr copy = pair.value().safeOpenObject();
+  OdDbObjectId copyId;
+  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, pool->objectId(), other, copyId));
+  kvnDbSwimPoolPtr copy = copyId.safeOpenObject();
   EXPECT_EQ(copy->buildVersion(), 0u) << "the copy is not built again at its first close";
   int checked = 0;
   for (int i = 0; i < copy->meshes().getMeshCount(); ++i)

@@ -5,6 +5,7 @@
 #include "OdDbXmlPropSwimPool.h"
 
 #include "OdPropContext.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 #include <QRegularExpression>
 
@@ -13,12 +14,7 @@ namespace {
 class SwimPoolPageTest : public SwimPoolFixture
 {
 protected:
-  static QString pageOf(OdPropBase* source)
-  {
-    OdString xml;
-    EXPECT_TRUE(source->getPropertyValuesXml(xml));
-    return xml.toQString();
-  }
+  static QString pageOf(OdPropBase* source) { return kvnPageXml(source); }
   // The names of the page's properties in the order written.
   static QStringList namesIn(const QString& xml)
   {

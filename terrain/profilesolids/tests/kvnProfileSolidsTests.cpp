@@ -22,6 +22,8 @@
 #include "OdGeLine3d.h"
 #include "OdGePlane.h"
 #include "OdRxObjectImpl.h"
+#include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 #include <QFile>
 #include <QStringList>
@@ -717,22 +719,15 @@ TEST_F(ProfileSolidsTest, EachSolidsCopyGetsANewIdentityInsideTheDrawingAndKeeps
   {
     SCOPED_TRACE(&id - ids);
     const OdDAI::CompressedGUID guid = identityOf(id);
-    OdDbObjectIdArray list;
-    list.append(id);
-    OdDbIdMappingPtr inside = OdDbIdMapping::createObject();
-    m_pDb->deepCloneObjects(list, m_pDb->getModelSpaceId(), *inside);
-    OdDbIdPair pair(id);
-    ASSERT_TRUE(inside->compute(pair));
-    ASSERT_FALSE(pair.value().isNull());
-    EXPECT_NE(identityOf(pair.value()), guid);
-    EXPECT_TRUE(identityOf(pair.value()).isValid());
-    OdDbIdMappingPtr outside = OdDbIdMapping::createObject();
-    outside->setDestDb(other);
-    m_pDb->wblockCloneObjects(list, other->getModelSpaceId(), *outside, OdDb::kDrcIgnore);
-    OdDbIdPair there(id);
-    ASSERT_TRUE(outside->compute(there));
-    ASSERT_FALSE(there.value().isNull());
-    EXPECT_EQ(identityOf(there.value()), guid) << "the same object in another drawing";
+    OdDbObjectId copy;
+    ASSERT_TRUE(kvnDeepCopyOf(m_pDb, id, copy));
+    ASSERT_FALSE(copy.isNull());
+    EXPECT_NE(identityOf(copy), guid);
+    EXPECT_TRUE(identityOf(copy).isValid());
+    OdDbObjectId there;
+    ASSERT_TRUE(kvnWblockCopyOf(m_pDb, id, other, there));
+    ASSERT_FALSE(there.isNull());
+    EXPECT_EQ(identityOf(there), guid) << "the same object in another drawing";
   }
 }
 
@@ -754,15 +749,10 @@ TEST_F(ProfileSolidsTest, ASweepCopiedIntoAnotherDrawingTakesItsSectionAndSlots)
 {
   kvnDbSweepPtr s = sweep();
   OdDbDatabasePtr other = drawing(OdDb::kUnitsMeters);
-  OdDbObjectIdArray ids;
-  ids.append(s->objectId());
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  map->setDestDb(other);
-  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
-  OdDbIdPair pair(s->objectId());
-  ASSERT_TRUE(map->compute(pair));
-  ASSERT_FALSE(pair.value().isNull());
-  kvnDbSweepPtr copy = pair.value().safeOpenObject();
+  OdDbObjectId copyId;
+  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, s->objectId(), other, copyId));
+  ASSERT_FALSE(copyId.isNull());
+  kvnDbSweepPtr copy = copyId.safeOpenObject();
   EXPECT_EQ(copy->database(), other.get());
   ASSERT_FALSE(copy->getSectionSpline().isNull());
   EXPECT_EQ(copy->getSectionSpline()->numControlPoints(), s->getSectionSpline()->numControlPoints());
@@ -785,12 +775,7 @@ protected:
     source->setObjectStub(id);
     return source;
   }
-  static QString xmlOf(const OdPropBasePtr& source)
-  {
-    OdString xml;
-    EXPECT_TRUE(source->getPropertyValuesXml(xml));
-    return xml.toQString();
-  }
+  static QString xmlOf(const OdPropBasePtr& source) { return kvnPageXml(source.get()); }
   template <class P>
   static bool edit(const OdDbObjectId& id, const char* path, const char* value)
   {

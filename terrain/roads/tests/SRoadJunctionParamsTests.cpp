@@ -242,33 +242,7 @@ TEST_F(JunctionParamsTest, FilingAtEveryVersionKeepsWhatAVersionLacks)
     if (version == 6)
       written.dwgOutFields(f.get(), 6);
     else
-    {
-      const SRoadJunctionParams& w = written;
-      f->wrInt32(w.JunctionType);
-      if (version > 2)
-        f->wrBool(w.FootPathOut);
-      for (double v : {w.Elevation, w.EngagementAngleLeft, w.EngagementAngleRight, w.EngagementRadiusLeft,
-                       w.EngagementRadiusRight})
-        f->wrDouble(v);
-      if (version > 3)
-      {
-        f->wrDouble(w.EngagementWidthLeft);
-        f->wrDouble(w.EngagementWidthRight);
-      }
-      f->wrBool(w.FootPathLeftCreate);
-      f->wrBool(w.FootPathRightCreate);
-      for (double v : {w.footPathLeftWidth, w.footPathRightWidth, w.roadWayWidth, w.RoadWayThick, w.footPathThick,
-                       w.zebraCrossingLength})
-        f->wrDouble(v);
-      for (bool b : {w.CreateZebraCrossingTop, w.CreateZebraCrossingBottom, w.CreateZebraCrossingLeft,
-                     w.CreateZebraCrossingRight})
-        f->wrBool(b);
-      f->wrDouble(w.centerX);
-      f->wrDouble(w.centerY);
-      f->wrDouble(w.centerZ);
-      if (version > 4)
-        f->wrInt32(w.JunctionMode);
-    }
+      kvnWriteJunctionParamsOf(f.get(), written, version);
     f->rewind();
     SRoadJunctionParams read;
     read.setDefaults(OdDbDatabasePtr());

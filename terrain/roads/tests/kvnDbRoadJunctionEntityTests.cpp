@@ -17,6 +17,8 @@
 #include "OdDbSubentPath.h"
 #include "OdDbTaggedFiler.h"
 #include "OdStaticRxObject.h"
+#include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -48,12 +50,8 @@ protected:
   }
   OdDbObjectId addJunction(OdDbDatabase* pDb, ROAD_JUNCTION_TYPE type = JUNCTION_RIGHT_SIDE)
   {
-    kvnDbRoadJunctionPtr junction = kvnDbRoadJunction::createObject();
-    junction->setDatabaseDefaults(pDb);
-    junction->resetUnits(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    const OdDbObjectId id = space->appendOdDbEntity(junction);
-    junction->setMaterialManager(kvnDbRoadJunction::createMaterialManager(pDb));
+    OdDbObjectId id;
+    kvnDbRoadJunctionPtr junction = kvnAppendJunction(pDb, id);
     SRoadJunctionParams p;
     p.setDefaults(pDb);
     p.JunctionType = type;
@@ -165,33 +163,25 @@ TEST_F(JunctionEntityTest, ClonesKeepOrRenewTheIfcIdentity)
 {
   const OdDbObjectId id = addJunction(m_pDb, JUNCTION_TWO_SIDES);
   const OdAnsiString guid = open(id, OdDb::kForRead)->ifcData().guid;
-  OdDbObjectIdArray ids;
-  ids.append(id);
   // A copy inside the drawing is a new IFC object.
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
-  OdDbIdPair pair(id);
-  ASSERT_TRUE(map->compute(pair));
-  EXPECT_NE(open(pair.value(), OdDb::kForRead)->ifcData().guid, guid);
-  OdDbIdMappingPtr same = OdDbIdMapping::createObject();
-  m_pDb->wblockCloneObjects(ids, m_pDb->getModelSpaceId(), *same, OdDb::kDrcIgnore);
-  OdDbIdPair samePair(id);
-  ASSERT_TRUE(same->compute(samePair));
-  ASSERT_NE(samePair.value(), id);
-  EXPECT_NE(open(samePair.value(), OdDb::kForRead)->ifcData().guid, guid);
+  OdDbObjectId copy;
+  ASSERT_TRUE(kvnDeepCopyOf(m_pDb, id, copy));
+  EXPECT_NE(open(copy, OdDb::kForRead)->ifcData().guid, guid);
+  OdDbObjectId same;
+  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, id, m_pDb, same));
+  ASSERT_NE(same, id);
+  EXPECT_NE(open(same, OdDb::kForRead)->ifcData().guid, guid);
 
   // Into another drawing the identity travels, with the junction's geometry and materials.
   OdDbDatabasePtr other = drawing();
-  OdDbIdMappingPtr wmap = OdDbIdMapping::createObject();
-  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *wmap, OdDb::kDrcIgnore);
-  OdDbIdPair wpair(id);
-  ASSERT_TRUE(wmap->compute(wpair));
-  kvnDbRoadJunctionPtr moved = open(wpair.value(), OdDb::kForRead);
+  OdDbObjectId movedId;
+  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, id, other, movedId));
+  kvnDbRoadJunctionPtr moved = open(movedId, OdDb::kForRead);
   EXPECT_EQ(moved->database(), other.get());
   EXPECT_EQ(moved->ifcData().guid, guid);
   EXPECT_EQ(moved->getMeshManager().getMeshCount(), open(id, OdDb::kForRead)->getMeshManager().getMeshCount());
   EXPECT_TRUE(moved->joinPoint(4).valid);
-  EXPECT_EQ(moved->joinPoint(4).ownerId, wpair.value());
+  EXPECT_EQ(moved->joinPoint(4).ownerId, movedId);
   ASSERT_TRUE(moved->materialManager());
   EXPECT_EQ(moved->materialManager()->getCount(), 7);
 }
@@ -220,9 +210,7 @@ TEST_F(JunctionEntityTest, SavedAndOpenedWithoutARebuild)
   const OdDbObjectId id = addJunction(m_pDb, JUNCTION_TWO_SIDES);
   kvnDbRoadJunctionPtr source = open(id, OdDb::kForRead);
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("junction.dwg")));
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr read = kvnWrittenAndRead(m_pDb, dir, "junction.dwg");
   ASSERT_FALSE(read.isNull());
   kvnDbRoadJunctionPtr back = kvnDbRoadJunction::cast(read->getOdDbObjectId(id.getHandle()).safeOpenObject());
   ASSERT_FALSE(back.isNull());
@@ -268,34 +256,10 @@ TEST_F(JunctionEntityTest, TheFrozenLayoutOfUnstampedDrawings)
   for (OdInt32 version : {1, 2, 5})
   {
     // The record as that version wrote it.
-    const SRoadJunctionParams& p = source->params();
     OdSmartPtr<OdDbTaggedFiler> g = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb.get());
     g->wrInt32(version);
     source->OdDbEntity::dwgOutFields(g);
-    g->wrInt32(p.JunctionType);
-    if (version > 2)
-      g->wrBool(p.FootPathOut);
-    for (double v : {p.Elevation, p.EngagementAngleLeft, p.EngagementAngleRight, p.EngagementRadiusLeft,
-                     p.EngagementRadiusRight})
-      g->wrDouble(v);
-    if (version > 3)
-    {
-      g->wrDouble(p.EngagementWidthLeft);
-      g->wrDouble(p.EngagementWidthRight);
-    }
-    g->wrBool(p.FootPathLeftCreate);
-    g->wrBool(p.FootPathRightCreate);
-    for (double v : {p.footPathLeftWidth, p.footPathRightWidth, p.roadWayWidth, p.RoadWayThick, p.footPathThick,
-                     p.zebraCrossingLength})
-      g->wrDouble(v);
-    for (bool b : {p.CreateZebraCrossingTop, p.CreateZebraCrossingBottom, p.CreateZebraCrossingLeft,
-                   p.CreateZebraCrossingRight})
-      g->wrBool(b);
-    g->wrDouble(p.centerX);
-    g->wrDouble(p.centerY);
-    g->wrDouble(p.centerZ);
-    if (version > 4)
-      g->wrInt32(p.JunctionMode);
+    kvnWriteJunctionParamsOf(g, source->params(), version);
     for (int index : {1, 2, 4, 3})
       source->joinPoint(index).dwgOutFields(g);
     OdGePoint3d origin;

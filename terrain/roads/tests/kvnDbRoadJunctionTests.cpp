@@ -2,6 +2,7 @@
 // points as roads find them, directly and through the terrain border, its
 // geometry, transforms, filing and the terrain session's build counter.
 #include "kvnBorderTestFixture.h"
+#include "kvnRoadsTestFixture.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "kvnDbRoad.h"
@@ -15,6 +16,7 @@
 #include "OdDbTaggedFiler.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 
 #include <cmath>
@@ -32,12 +34,8 @@ protected:
                                   const OdGePoint3d& centre = OdGePoint3d::kOrigin)
   {
     pDb->setINSUNITS(OdDb::kUnitsMeters);
-    kvnDbRoadJunctionPtr junction = kvnDbRoadJunction::createObject();
-    junction->setDatabaseDefaults(pDb);
-    junction->resetUnits(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    const OdDbObjectId id = space->appendOdDbEntity(junction);
-    junction->setMaterialManager(kvnDbRoadJunction::createMaterialManager(pDb));
+    OdDbObjectId id;
+    kvnDbRoadJunctionPtr junction = kvnAppendJunction(pDb, id);
     SRoadJunctionParams p;
     p.setDefaults(pDb);
     p.Elevation = 2.3;
@@ -505,10 +503,8 @@ TEST_F(JunctionTest, ARoadEndAttachesAndFollowsTheJunction)
   // The road keeps its junction through a save and an open, and follows it there too.
   {
     QTemporaryDir dir;
-    const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("roads.dwg")));
     stampKvnDbVersion(pDb);
-    pDb->writeFile(path);
-    OdDbDatabasePtr read = odDbReadDrawing(path, pDb->appServices());
+    OdDbDatabasePtr read = kvnWrittenAndRead(pDb, dir, "roads.dwg");
     ASSERT_FALSE(read.isNull());
     const OdDbObjectId readRoad = read->getOdDbObjectId(roadId.getHandle());
     const OdDbObjectId readJunction = read->getOdDbObjectId(id.getHandle());

@@ -8,6 +8,7 @@
 #include "OdDbDatabase.h"
 #include "OdGeMatrix3d.h"
 #include "OdDbIdMapping.h"
+#include "../../builders/tests/kvnCloneCopies.h"
 
 #include <gtest/gtest.h>
 
@@ -444,25 +445,19 @@ TEST_F(RoadTest, CopiesRenewTheIfcIdentityOnlyInsideTheDrawing)
     meshes = road->meshes().getMeshCount();
     ASSERT_GT(meshes, 0);
   }
-  OdDbObjectIdArray ids;
-  ids.append(id);
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
-  OdDbIdPair pair(id);
-  ASSERT_TRUE(map->compute(pair));
+  OdDbObjectId copyId;
+  ASSERT_TRUE(kvnDeepCopyOf(m_pDb, id, copyId));
   {
-    kvnDbRoadPtr copy = open(pair.value(), OdDb::kForRead);
+    kvnDbRoadPtr copy = open(copyId, OdDb::kForRead);
     EXPECT_NE(copy->ifcData().guid, guid);
     EXPECT_EQ(copy->ifcData().guid.getLength(), 22);
   }
 
   OdDbDatabasePtr other = OdDbDatabase::createObject();
   other->initialize(OdDb::kMetric);
-  OdDbIdMappingPtr wmap = OdDbIdMapping::createObject();
-  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *wmap, OdDb::kDrcIgnore);
-  OdDbIdPair wpair(id);
-  ASSERT_TRUE(wmap->compute(wpair));
-  kvnDbRoadPtr moved = open(wpair.value(), OdDb::kForRead);
+  OdDbObjectId movedId;
+  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, id, other, movedId));
+  kvnDbRoadPtr moved = open(movedId, OdDb::kForRead);
   EXPECT_EQ(moved->database(), other.get());
   EXPECT_EQ(moved->ifcData().guid, guid);
   ROAD_SECTION_TYPE type = ROAD_SECTION_ROAD;

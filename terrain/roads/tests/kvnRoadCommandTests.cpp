@@ -39,15 +39,7 @@ protected:
     return nullptr;
   }
 
-  static std::vector<OdDbObjectId> roadsIn(OdDbDatabase* pDb)
-  {
-    std::vector<OdDbObjectId> out;
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isKindOf(kvnDbRoad::desc()))
-        out.push_back(it->objectId());
-    return out;
-  }
+  static std::vector<OdDbObjectId> roadsIn(OdDbDatabase* pDb) { return modelSpaceIdsOf<kvnDbRoad>(pDb); }
 
   // "Road", the answer to "Road Type:", the axis points and, when finish is
   // set, the empty line that ends the axis.

@@ -10,40 +10,23 @@
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnRoadsCommands.h"
+#include "kvnStepSource.h"
 
-#include "ExDbCommandContext.h"
 #include "IkvnApplication.h"
-#include "OdEdException.h"
-#include "OdEdInputSource.h"
 #include "OdStaticRxObject.h"
 #include "OdDbObjectIterator.h"
 #include "OdGeExtents3d.h"
 #include "OdGiRecorder.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <set>
 #include <vector>
 
 namespace {
-
-// Answers each prompt by running the next step, then with its event.
-class StepSource : public OdEdInputSource
-{
-public:
-  std::vector<std::function<OdEdInputEvent()>> steps;
-  size_t next = 0;
-  OdEdInputEvent nextEvent(const OdEdPromptInfo&) override
-  {
-    if (next >= steps.size())
-      return OdEdInputEvent::makeCancel();
-    return steps[next++]();
-  }
-  void putString(const OdString&, bool) override {}
-};
 
 class JunctionCommandTest : public BorderTest
 {
@@ -70,27 +53,9 @@ protected:
     return nullptr;
   }
 
-  static std::vector<OdDbObjectId> junctionsIn(OdDbDatabase* pDb)
-  {
-    std::vector<OdDbObjectId> out;
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isKindOf(kvnDbRoadJunction::desc()))
-        out.push_back(it->objectId());
-    return out;
-  }
+  static std::vector<OdDbObjectId> junctionsIn(OdDbDatabase* pDb) { return modelSpaceIdsOf<kvnDbRoadJunction>(pDb); }
 
-  void run(OdStaticRxObject<StepSource>& source, OdDbDatabase* pDb)
-  {
-    ExDbCommandContextPtr context = ExDbCommandContext::createObject(&source, pDb);
-    try
-    {
-      command()->execute(context.get());
-    }
-    catch (const OdEdCancel&)
-    {
-    }
-  }
+  void run(OdStaticRxObject<kvnStepSource>& source, OdDbDatabase* pDb) { runCommandWith(*command(), source, pDb); }
 
   OdDbDatabasePtr metreDrawing()
   {
@@ -159,7 +124,7 @@ TEST_F(JunctionCommandTest, ThePanelRebuildsThePreviewAndTheTrackerIgnoresSmallM
   EXPECT_EQ(values[0], OdString(OD_T("Road")));
 
   // At the prompt: panel edits, then cursor moves, then the pick.
-  OdStaticRxObject<StepSource> source;
+  OdStaticRxObject<kvnStepSource> source;
   RoadJunctionDrawable* drawable = nullptr;
   int buildsAfterEdit = 0;
   bool secondBranch = false;
@@ -289,10 +254,8 @@ TEST_F(JunctionCommandTest, ATwoSidedJunctionWithTwoRoadsThroughTerrainSaveAndOp
   }
 
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("junction.dwg")));
   stampKvnDbVersion(pDb);
-  pDb->writeFile(path);
-  OdDbDatabasePtr read = odDbReadDrawing(path, pDb->appServices());
+  OdDbDatabasePtr read = kvnWrittenAndRead(pDb, dir, "junction.dwg");
   ASSERT_FALSE(read.isNull());
   kvnDbRoadJunctionPtr source = kvnDbRoadJunction::cast(junctions[0].safeOpenObject());
   kvnDbRoadJunctionPtr back =

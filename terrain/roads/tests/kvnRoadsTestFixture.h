@@ -1,8 +1,15 @@
 #ifndef KVN_ROADS_TEST_FIXTURE_H
 #define KVN_ROADS_TEST_FIXTURE_H
 // The start of the road tests: the platform, an editor of the test's name
-// and the terrain module, with the core module before it unless left out.
+// and the terrain module, with the core module before it unless left out;
+// a junction appended to model space and its parameters as older writers
+// filed them.
+#include "SRoadJunctionParams.h"
+#include "kvnDbRoadJunction.h"
 #include "kvnModuleTest.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbFiler.h"
 
 class kvnRoadsModuleTest : public kvnModuleTest
 {
@@ -19,5 +26,47 @@ protected:
     ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
   }
 };
+
+// A new junction in pDb's model space with the drawing's defaults, unit and
+// a material manager of its own; open for write, its id in id.
+inline kvnDbRoadJunctionPtr kvnAppendJunction(OdDbDatabase* pDb, OdDbObjectId& id)
+{
+  kvnDbRoadJunctionPtr junction = kvnDbRoadJunction::createObject();
+  junction->setDatabaseDefaults(pDb);
+  junction->resetUnits(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  id = space->appendOdDbEntity(junction);
+  junction->setMaterialManager(kvnDbRoadJunction::createMaterialManager(pDb));
+  return junction;
+}
+
+// The junction's parameters as a writer of the version (1 to 5) wrote them.
+inline void kvnWriteJunctionParamsOf(OdDbDwgFiler* f, const SRoadJunctionParams& w, OdInt32 version)
+{
+  f->wrInt32(w.JunctionType);
+  if (version > 2)
+    f->wrBool(w.FootPathOut);
+  for (double v : {w.Elevation, w.EngagementAngleLeft, w.EngagementAngleRight, w.EngagementRadiusLeft,
+                   w.EngagementRadiusRight})
+    f->wrDouble(v);
+  if (version > 3)
+  {
+    f->wrDouble(w.EngagementWidthLeft);
+    f->wrDouble(w.EngagementWidthRight);
+  }
+  f->wrBool(w.FootPathLeftCreate);
+  f->wrBool(w.FootPathRightCreate);
+  for (double v : {w.footPathLeftWidth, w.footPathRightWidth, w.roadWayWidth, w.RoadWayThick, w.footPathThick,
+                   w.zebraCrossingLength})
+    f->wrDouble(v);
+  for (bool b : {w.CreateZebraCrossingTop, w.CreateZebraCrossingBottom, w.CreateZebraCrossingLeft,
+                 w.CreateZebraCrossingRight})
+    f->wrBool(b);
+  f->wrDouble(w.centerX);
+  f->wrDouble(w.centerY);
+  f->wrDouble(w.centerZ);
+  if (version > 4)
+    f->wrInt32(w.JunctionMode);
+}
 
 #endif

@@ -93,12 +93,7 @@ protected:
 template <class Entity>
 std::vector<OdDbObjectId> idsIn(OdDbDatabase* pDb)
 {
-  std::vector<OdDbObjectId> ids;
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    if (it->objectId().safeOpenObject()->isKindOf(Entity::desc()))
-      ids.push_back(it->objectId());
-  return ids;
+  return modelSpaceIdsOf<Entity>(pDb);
 }
 
 template <class Entity>

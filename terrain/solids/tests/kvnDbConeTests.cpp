@@ -27,6 +27,8 @@
 #include "OdGeLine3d.h"
 #include "OdGePlane.h"
 #include "OdRxObjectImpl.h"
+#include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 #include <QDir>
 #include <QStringList>
@@ -509,13 +511,9 @@ TEST_F(ConeTest, AMirrorSurvivesTheNextRebuild)
 TEST_F(ConeTest, ACopyInsideTheDrawingGetsANewIfcIdentity)
 {
   kvnDbConePtr c = cone(m_pDb, 3.0, 0.5, 2.0);
-  OdDbObjectIdArray ids;
-  ids.append(c->objectId());
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
-  OdDbIdPair pair(c->objectId());
-  ASSERT_TRUE(map->compute(pair));
-  kvnDbConePtr copy = pair.value().safeOpenObject();
+  OdDbObjectId copyId;
+  ASSERT_TRUE(kvnDeepCopyOf(m_pDb, c->objectId(), copyId));
+  kvnDbConePtr copy = copyId.safeOpenObject();
   EXPECT_NE(copy->ifcData().guid, c->ifcData().guid);
   EXPECT_TRUE(copy->ifcData().guid.isValid());
   EXPECT_EQ(copy->meshManager().getMeshCount(), c->meshManager().getMeshCount());
@@ -535,15 +533,10 @@ TEST_F(ConeTest, ACopyIntoAnotherDrawingKeepsItsIdentityAndMeshes)
   }
   ASSERT_EQ(c->setGsMarkerMaterial(1, bark), eOk);
   OdDbDatabasePtr other = drawing(OdDb::kUnitsMeters);
-  OdDbObjectIdArray ids;
-  ids.append(c->objectId());
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  map->setDestDb(other);
-  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
-  OdDbIdPair pair(c->objectId());
-  ASSERT_TRUE(map->compute(pair));
-  ASSERT_FALSE(pair.value().isNull());
-  kvnDbConePtr copy = pair.value().safeOpenObject();
+  OdDbObjectId copyId;
+  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, c->objectId(), other, copyId));
+  ASSERT_FALSE(copyId.isNull());
+  kvnDbConePtr copy = copyId.safeOpenObject();
   EXPECT_EQ(copy->database(), other.get());
   EXPECT_EQ(copy->ifcData().guid, c->ifcData().guid);
   EXPECT_EQ(copy->meshManager().getMeshCount(), c->meshManager().getMeshCount());
@@ -827,12 +820,7 @@ protected:
     OdPropSource::Action_t action = 0;
     return page(cone)->setPropertyValue(OdString(path), OdString(value), action);
   }
-  static QString xmlOf(const OdPropBasePtr& source)
-  {
-    OdString xml;
-    EXPECT_TRUE(source->getPropertyValuesXml(xml));
-    return xml.toQString();
-  }
+  static QString xmlOf(const OdPropBasePtr& source) { return kvnPageXml(source.get()); }
 };
 
 TEST_F(ConePagesTest, TheParameterPageShowsItsRowsInOrder)

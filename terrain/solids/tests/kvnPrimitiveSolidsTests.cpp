@@ -32,6 +32,8 @@
 #include "OdDbMaterial.h"
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
+#include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 #include <QDir>
 #include <QStringList>
@@ -601,23 +603,16 @@ TEST_F(PrimitiveSolidsTest, CopiesGetANewIdentityInsideTheDrawingAndKeepItOutsid
     OdDbEntityPtr sHeld = solid(c, m_pDb);
     Solid* s = frameOf(sHeld);
     ASSERT_EQ(s->setGsMarkerMaterial(1, bark), eOk);
-    OdDbObjectIdArray ids;
-    ids.append(s->objectId());
-    OdDbIdMappingPtr inside = OdDbIdMapping::createObject();
-    m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *inside);
-    OdDbIdPair pair(s->objectId());
-    ASSERT_TRUE(inside->compute(pair));
-    OdDbEntityPtr copy = pair.value().safeOpenObject();
+    OdDbObjectId copyId;
+    ASSERT_TRUE(kvnDeepCopyOf(m_pDb, s->objectId(), copyId));
+    OdDbEntityPtr copy = copyId.safeOpenObject();
     EXPECT_NE(frameOf(copy)->ifcData().guid, s->ifcData().guid);
     EXPECT_TRUE(frameOf(copy)->ifcData().guid.isValid());
 
     OdDbDatabasePtr other = drawing(OdDb::kUnitsMeters);
-    OdDbIdMappingPtr outside = OdDbIdMapping::createObject();
-    outside->setDestDb(other);
-    m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *outside, OdDb::kDrcIgnore);
-    OdDbIdPair there(s->objectId());
-    ASSERT_TRUE(outside->compute(there));
-    OdDbEntityPtr moved = there.value().safeOpenObject();
+    OdDbObjectId there;
+    ASSERT_TRUE(kvnWblockCopyOf(m_pDb, s->objectId(), other, there));
+    OdDbEntityPtr moved = there.safeOpenObject();
     EXPECT_EQ(frameOf(moved)->ifcData().guid, s->ifcData().guid);
     EXPECT_EQ(frameOf(moved)->meshManager().getMeshCount(), s->meshManager().getMeshCount());
     kvnDbPolyMeshPtr mesh;
@@ -774,12 +769,7 @@ protected:
     const QString path = QStringLiteral("%1 Params/%2").arg(QLatin1String(c.name), row);
     return page(c, id)->setPropertyValue(OdString::fromQString(path), OdString(value), action);
   }
-  static QString xmlOf(const OdPropBasePtr& source)
-  {
-    OdString xml;
-    EXPECT_TRUE(source->getPropertyValuesXml(xml));
-    return xml.toQString();
-  }
+  static QString xmlOf(const OdPropBasePtr& source) { return kvnPageXml(source.get()); }
   static std::vector<double> numbers(const OdDbObjectId& id)
   {
     return frameOf(OdDbEntityPtr(id.safeOpenObject()))->parameterValues();

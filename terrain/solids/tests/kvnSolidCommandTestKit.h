@@ -7,15 +7,11 @@
 // input.
 #include "kvnSettingsScope.h"
 #include "kvnSolidTestKit.h"
+#include "kvnStepSource.h"
+#include "kvnTerrainConsoleTest.h"
 
-#include "kvnConsoleService.h"
-
-#include "ExDbCommandContext.h"
 #include "OdDbBlockTableRecord.h"
-#include "OdEdException.h"
-#include "OdEdInputSource.h"
 
-#include <functional>
 #include <vector>
 
 // The entities of pDb's model space of the class.
@@ -33,71 +29,37 @@ std::vector<OdSmartPtr<T>> modelSpaceEntities(OdDbDatabase* pDb, OdRxClass* cls 
   return found;
 }
 
-// Answers each prompt by running the next step, then with its event.
-class kvnStepSource : public OdEdInputSource
-{
-public:
-  std::vector<std::function<OdEdInputEvent()>> steps;
-  size_t next = 0;
-  OdEdInputEvent nextEvent(const OdEdPromptInfo&) override
-  {
-    if (next >= steps.size())
-      return OdEdInputEvent::makeCancel();
-    return steps[next++]();
-  }
-  void putString(const OdString&, bool) override {}
-};
-
-// Runs the command on pDb with the input of source until it ends or is cancelled.
-inline void runCommandWith(OdEdCommand& command, OdEdInputSource& source, OdDbDatabase* pDb)
-{
-  ExDbCommandContextPtr context = ExDbCommandContext::createObject(&source, pDb);
-  try
-  {
-    command.execute(context.get());
-  }
-  catch (const OdEdCancel&)
-  {
-  }
-}
-
 // The console with the terrain module on a new drawing ("qnew"), in metres
 // when asked; the commands' kept values are reset before and after.
-class kvnSolidConsoleTest : public kvnModuleTest
+class kvnSolidConsoleTest : public kvnTerrainConsoleTest
 {
 protected:
-  kvnSolidConsoleTest(const OdString& commandGroup, bool metres) : m_group(commandGroup), m_metres(metres) {}
+  kvnSolidConsoleTest(const OdString& commandGroup, bool metres)
+    : kvnTerrainConsoleTest(commandGroup), m_metres(metres)
+  {
+  }
   virtual void resetValues() {}
 
   void SetUp() override
   {
     resetValues();
-    startPlatform();
-    registerPropServices();
-    startEditor(m_group);
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
-    m_console->executeCommand(QStringLiteral("qnew"));
+    kvnTerrainConsoleTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    newDrawing();
     if (m_metres)
       current()->setINSUNITS(OdDb::kUnitsMeters);
   }
   void TearDown() override
   {
-    m_console = nullptr;
-    stopPlatform();
-    unregisterPropServices();
+    kvnTerrainConsoleTest::TearDown();
     resetValues();
   }
 
   OdDbDatabase* current() const { return OdDbDatabase::cast(m_console->currentDatabase()).get(); }
 
   SettingsScope m_settings;
-  kvnConsoleService* m_console = nullptr;
 
 private:
-  OdString m_group;
   bool m_metres;
 };
 

@@ -17,6 +17,7 @@
 #include "OdDbXrecord.h"
 #include "OdIfcGeometryFixtures.h"
 #include "OdResBuf.h"
+#include "../../builders/tests/kvnCloneCopies.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -554,13 +555,9 @@ TEST_F(WallIfcExportTest, SwitchesAreUndoneMarkTheWallAndTravelWithFileUndoAndCo
     EXPECT_TRUE(enabled(read, 0, L"Pset_Warranty"));
   }
   // A copy inside the drawing.
-  OdDbObjectIdArray ids;
-  ids.append(id);
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
-  OdDbIdPair pair(id);
-  ASSERT_TRUE(map->compute(pair));
-  EXPECT_FALSE(enabled(kvnDbWallPtr(pair.value().safeOpenObject()), 0, L"Pset_WallCommon"));
+  OdDbObjectId copy;
+  ASSERT_TRUE(kvnDeepCopyOf(m_pDb, id, copy));
+  EXPECT_FALSE(enabled(kvnDbWallPtr(copy.safeOpenObject()), 0, L"Pset_WallCommon"));
 
   // Saved and opened again, with the wall's own record as it was.
   const OdDbHandle handle = id.getHandle();

@@ -11,6 +11,7 @@
 #include "OdDbSubentPath.h"
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
+#include "../../builders/tests/kvnCloneCopies.h"
 
 #include <functional>
 
@@ -489,15 +490,10 @@ TEST_F(WallTest, ACopyIntoAnotherDrawingKeepsParametersAndIdentityAndNoDrawingIs
   wall->setMaterialManager(kvnDbWall::createMaterialManager(m_pDb));
   OdDbDatabasePtr other = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
   stampKvnDbVersion(other);
-  OdDbObjectIdArray ids;
-  ids.append(wall->objectId());
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  map->setDestDb(other);
-  m_pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
-  OdDbIdPair pair(wall->objectId());
-  ASSERT_TRUE(map->compute(pair));
-  ASSERT_FALSE(pair.value().isNull());
-  kvnDbWallPtr copy = pair.value().safeOpenObject();
+  OdDbObjectId copyId;
+  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, wall->objectId(), other, copyId));
+  ASSERT_FALSE(copyId.isNull());
+  kvnDbWallPtr copy = copyId.safeOpenObject();
   EXPECT_EQ(copy->database(), other.get());
   expectSameParams(copy->getParams(), furnished());
   EXPECT_EQ(copy->getWallIfcData()->globalId, wall->getWallIfcData()->globalId);
@@ -522,13 +518,9 @@ TEST_F(WallTest, ACopyInsideTheDrawingIsANewIfcObjectThatKeepsItsNames)
 {
   kvnDbWallPtr wall = wallAlong({ OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0) });
   wall->setName(OD_T("North wall"));
-  OdDbObjectIdArray ids;
-  ids.append(wall->objectId());
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
-  OdDbIdPair pair(wall->objectId());
-  ASSERT_TRUE(map->compute(pair));
-  kvnDbWallPtr copy = pair.value().safeOpenObject();
+  OdDbObjectId copyId;
+  ASSERT_TRUE(kvnDeepCopyOf(m_pDb, wall->objectId(), copyId));
+  kvnDbWallPtr copy = copyId.safeOpenObject();
   EXPECT_NE(copy->getGlobalId(), wall->getGlobalId());
   EXPECT_NE(copy->getGlobalId(), kvn::bim::GlobalId{});
   EXPECT_FALSE(copy->getWallIfcData()->globalId == wall->getWallIfcData()->globalId);

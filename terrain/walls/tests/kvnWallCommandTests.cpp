@@ -93,26 +93,12 @@ TEST_F(WallCommandTest, StoredLengthsAreConvertedFromTheirUnitAndClamped)
 
 TEST_F(WallCommandTest, MultiInsertDrawsUntilTheInputEndsAndErasesOnlyThePendingWall)
 {
-  settings().setValue(QStringLiteral("kvnDbWall/InsertMode"), 2);
-  run({ OD_T("0,0"), OD_T("10,0"), OD_T(""), OD_T("0,5"), OD_T("10,5"), OD_T("") });
-  const std::vector<kvnDbWallPtr> made = walls();
-  ASSERT_EQ(made.size(), 2u) << "the third, cancelled, is gone";
-  EXPECT_EQ(made[1]->layerId(), made[0]->layerId());
-  EXPECT_EQ(made[1]->color(), made[0]->color());
-
-  settings().setValue(QStringLiteral("kvnDbWall/InsertMode"), 1);
-  run({});
-  EXPECT_EQ(walls().size(), 2u) << "a cancelled run adds nothing";
+  std::vector<kvnDbWallPtr> made;
+  expectMultiInsertUntilCancel(
+    [this](int mode) { settings().setValue(QStringLiteral("kvnDbWall/InsertMode"), mode); }, made);
 }
 
 TEST_F(WallCommandTest, ThePanelNeedsARunningDrawingAndOffersTheWallChoices)
 {
-  OdStaticRxObject<kvnBuildWallCommand> command;
-  OdString xml;
-  EXPECT_FALSE(command.getPropertyValuesXml(xml)) << "no drawing, no panel";
-  OdPropSource::Action_t action = OdPropSource::Action_t();
-  EXPECT_FALSE(command.setPropertyValue(OD_T("##0WALLHeight"), OD_T("3"), action));
-  OdStringArray values, icons;
-  EXPECT_TRUE(command.getPropertyPossibleValues(OD_T("##0WALLSteppedMode"), values, icons));
-  EXPECT_EQ(values.size(), 3u);
+  expectThePanelNeedsARunningDrawing(OD_T("##0WALLHeight"), OD_T("3"), OD_T("##0WALLSteppedMode"), 3u);
 }

@@ -7,6 +7,7 @@
 #include "kvnWallParamsPage.h"
 
 #include "OdPropContext.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ protected:
     page->setObjectStub(id);
     return page;
   }
-  static QString xmlOf(const OdPropBasePtr& page)
-  {
-    OdString xml;
-    EXPECT_TRUE(page->getPropertyValuesXml(xml));
-    return xml.toQString();
-  }
+  static QString xmlOf(const OdPropBasePtr& page) { return kvnPageXml(page.get()); }
   bool edit(const OdDbObjectId& id, const OdString& key, const char* value, OdPropSource::Action_t* action = nullptr)
   {
     OdPropSource::Action_t a = 5;

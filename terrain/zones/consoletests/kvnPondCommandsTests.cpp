@@ -7,6 +7,7 @@
 #include "OdDbSelectionSet.h"
 #include "OdRxObjectImpl.h"
 #include "kvnTestApplication.h"
+#include "../../builders/tests/kvnPageXml.h"
 
 #include <QSettings>
 
@@ -14,23 +15,7 @@
 
 namespace {
 
-std::vector<OdDbObjectId> pondsIn(OdDbDatabase* pDb)
-{
-  std::vector<OdDbObjectId> ids;
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isKindOf(kvnDbPond::desc()))
-      ids.push_back(it->objectId());
-  return ids;
-}
-
-QStringList script(std::initializer_list<const char*> lines)
-{
-  QStringList out;
-  for (const char* l : lines)
-    out << QString::fromLatin1(l);
-  return out;
-}
+std::vector<OdDbObjectId> pondsIn(OdDbDatabase* pDb) { return modelSpaceIdsOf<kvnDbPond>(pDb); }
 
 QSettings& settings() { return getApplication()->settings(); }
 
@@ -49,12 +34,7 @@ public:
   std::function<void(kvnPondCommand&)> probe;
 };
 
-QString panelOf(const OdPropBase& source)
-{
-  OdString xml;
-  const_cast<OdPropBase&>(source).getPropertyValuesXml(xml);
-  return xml.toQString();
-}
+QString panelOf(const OdPropBase& source) { return kvnPageXmlAsGiven(const_cast<OdPropBase*>(&source)); }
 
 } // namespace
 

@@ -32,22 +32,10 @@ inline OdArray<double> doubles(std::initializer_list<double> list)
   return out;
 }
 
-class PondTest : public BorderTest
+class PondTest : public BorderDrawingTest
 {
 protected:
-  void SetUp() override
-  {
-    BorderTest::SetUp();
-    m_pDb = newDrawing();
-    ASSERT_FALSE(m_pDb.isNull());
-    stampKvnDbVersion(m_pDb);
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    BorderTest::TearDown();
-  }
+  PondTest() : BorderDrawingTest(true) {}
 
   // A closed square pond of the side with its corner at (x0, y0), in model
   // space of the drawing, open for write; not built (its first close builds it).
@@ -69,23 +57,7 @@ protected:
     return pond;
   }
 
-  static OdGeExtents3d slotExtents(const kvnDbPond* pond, int slot)
-  {
-    const CEntityMeshManager& meshes = pond->meshManager();
-    OdGeExtents3d ext;
-    for (int i = 0; i < meshes.getMeshCount(); ++i)
-    {
-      kvnDbPolyMeshPtr mesh;
-      int ref = -1;
-      if (meshes.getMeshAt(i, mesh) && meshes.getMeshReafIdAt(i, ref) && ref == slot && !mesh.isNull())
-      {
-        OdGeExtents3d e;
-        if (mesh->getGeomExtents(e) == eOk)
-          ext.addExt(e);
-      }
-    }
-    return ext;
-  }
+  static OdGeExtents3d slotExtents(const kvnDbPond* pond, int slot) { return meshExtents(pond->meshManager(), slot); }
   static std::set<int> slotsOf(const kvnDbPond* pond)
   {
     std::set<int> out;
@@ -106,8 +78,6 @@ protected:
   {
     return OdDbTaggedFiler::create(type, pDb ? pDb : m_pDb.get());
   }
-
-  OdDbDatabasePtr m_pDb;
 };
 
 #endif

@@ -21,6 +21,7 @@
 #include "OdDbIdMapping.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
+#include "../../builders/tests/kvnCloneCopies.h"
 
 #include <QSettings>
 
@@ -48,15 +49,7 @@ protected:
     return nullptr;
   }
 
-  static std::vector<OdDbObjectId> zonesIn(OdDbDatabase* pDb)
-  {
-    std::vector<OdDbObjectId> out;
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      if (!it->objectId().isErased() && it->objectId().safeOpenObject()->isKindOf(kvnDbXZone::desc()))
-        out.push_back(it->objectId());
-    return out;
-  }
+  static std::vector<OdDbObjectId> zonesIn(OdDbDatabase* pDb) { return modelSpaceIdsOf<kvnDbXZone>(pDb); }
 
   // A square outline of side 20 drawn counter-clockwise and closed by its first point.
   static QStringList square(double x = 0.0)
@@ -483,25 +476,19 @@ TEST_F(XZoneCommandTest, CopiesRenewTheIfcIdentityOnlyInsideTheDrawing)
     guid = zone->xzoneIfcData().guid;
     ringGuid = zone->ifcData().guid;
   }
-  OdDbObjectIdArray ids;
-  ids.append(id);
-  OdDbIdMappingPtr map = OdDbIdMapping::createObject();
-  pDb->deepCloneObjects(ids, pDb->getModelSpaceId(), *map);
-  OdDbIdPair pair(id);
-  ASSERT_TRUE(map->compute(pair));
+  OdDbObjectId copyId;
+  ASSERT_TRUE(kvnDeepCopyOf(pDb, id, copyId));
   {
-    kvnDbXZonePtr copy = kvnDbXZone::cast(pair.value().safeOpenObject());
+    kvnDbXZonePtr copy = kvnDbXZone::cast(copyId.safeOpenObject());
     EXPECT_NE(copy->xzoneIfcData().guid, guid);
     EXPECT_NE(copy->ifcData().guid, ringGuid);
     EXPECT_FALSE(copy->getGridEntityPtr().isNull());
   }
 
   OdDbDatabasePtr other = newDrawing();
-  OdDbIdMappingPtr wmap = OdDbIdMapping::createObject();
-  pDb->wblockCloneObjects(ids, other->getModelSpaceId(), *wmap, OdDb::kDrcIgnore);
-  OdDbIdPair wpair(id);
-  ASSERT_TRUE(wmap->compute(wpair));
-  kvnDbXZonePtr moved = kvnDbXZone::cast(wpair.value().safeOpenObject());
+  OdDbObjectId movedId;
+  ASSERT_TRUE(kvnWblockCopyOf(pDb, id, other, movedId));
+  kvnDbXZonePtr moved = kvnDbXZone::cast(movedId.safeOpenObject());
   EXPECT_EQ(moved->database(), other.get());
   EXPECT_EQ(moved->xzoneIfcData().guid, guid);
   EXPECT_EQ(moved->ifcData().guid, ringGuid);

@@ -2,7 +2,7 @@
 #define KVN_ZONE_TEST_FIXTURE_H
 
 // The terrain module loaded and a new metric drawing, for the zone tests.
-#include "kvnModuleTest.h"
+#include "../../builders/tests/kvnCoreModuleTest.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -14,22 +14,22 @@
 
 #include <functional>
 
-class ZoneTestBase : public kvnModuleTest
+class ZoneTestBase : public kvnCoreModuleTest
 {
 protected:
+  ZoneTestBase() : kvnCoreModuleTest(OD_T("ZONE_TESTS"), true) {}
+
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("ZONE_TESTS"));
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+    kvnCoreModuleTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     m_pDb = OdDbDatabase::createObject();
     m_pDb->initialize(OdDb::kMetric);
   }
   void TearDown() override
   {
     m_pDb = nullptr;
-    stopPlatform();
+    kvnCoreModuleTest::TearDown();
   }
 
   // The zone in model space.
