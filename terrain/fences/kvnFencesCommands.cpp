@@ -1,5 +1,5 @@
 #include "kvnFencesCommands.h"
-#include "kvnSiteCurveCheck.h"
+#include "kvnSplineObjectCommand.h"
 
 #include "kvnCommandUtilities.h"
 #include "kvnDbBorder.h"
@@ -20,15 +20,6 @@ namespace {
 
 QString insertModeKey() { return kvnDbFence::getIniSectionName() + QStringLiteral("/InsertMode"); }
 
-kvnDbFencePtr newFence(OdDbDatabase* db, const kvnDbFence* traitsFrom)
-{
-  kvnDbFencePtr fence = kvnDbFence::createObject();
-  fence->setDatabaseDefaults(db);
-  fence->resetUnits(db);
-  kvnCopyEntityTraits(fence, traitsFrom);
-  return fence;
-}
-
 } // namespace
 
 SFenceParameters& kvnFenceCommand::panelParameters()
@@ -48,13 +39,7 @@ void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdDbDatabasePtr db = getDatabase();
   if (db.isNull())
     return;
-  // A drawing gets its own material slots; the same drawing keeps the ones chosen.
-  if (!m_pMaterialCollector || m_pMaterialCollectorDb != db.get() || !m_pMaterialCollector->hasMaterialManager())
-  {
-    m_pMaterialCollector = std::make_shared<kvnMaterialUICollector>();
-    m_pMaterialCollector->setMaterialManager(kvnDbFence::createMaterialManager(db), OdDbObjectId());
-    m_pMaterialCollectorDb = db.get();
-  }
+  kvnKeepMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, db, &kvnDbFence::createMaterialManager);
   const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
   SFenceParameters& panel = panelParameters();
   kvnOdDbSplineStaticEx::ToolBarInsertMode& mode = insertMode();
@@ -63,39 +48,23 @@ void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     std::unique_ptr<QSettings> local;
     mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(kvnCommandSettings(local).value(insertModeKey(), int(mode)).toInt());
   }
-  kvnDbFencePtr fence = newFence(db, nullptr);
-  for (;;)
-  {
-    kvnDbXSplinePtr spline(fence.get());
-    if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, true, kvnOdDbSplineStaticEx::Sharp))
-    {
-      // The fence being drawn goes; those finished before stay.
-      if (fence->objectId().isValid() && !fence->isErased())
-      {
-        if (!fence->isWriteEnabled())
-          fence->upgradeOpen();
-        fence->erase(true);
-      }
-      return;
-    }
-    if (kvnDropRefusedSiteCurve(pCmdCtx, fence.get(), false, db))
-      return;
-    kvnCommandUtilities::addToDataBase(db, fence);
-    fence->setMaterialManager(materials);
-    fence->setParams(panel, true);
-    kvnDbBorder::StaticAddToUpdateList(db, fence->objectId());
-    panel.saveToSettings(db);
-    materials->saveMaterialsToIni();
-    {
+  kvnDbFencePtr fence = kvnNewSiteObject<kvnDbFence>(db, nullptr);
+  kvnPlaceSplineObjects(
+    pCmdCtx, db, fence, mode,
+    [&](kvnDbFencePtr& drawn) {
+      kvnDbXSplinePtr spline(drawn.get());
+      return kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, true, kvnOdDbSplineStaticEx::Sharp);
+    },
+    [&](kvnDbFencePtr& drawn) {
+      kvnCommandUtilities::addToDataBase(db, drawn);
+      drawn->setMaterialManager(materials);
+      drawn->setParams(panel, true);
+      kvnDbBorder::StaticAddToUpdateList(db, drawn->objectId());
+      panel.saveToSettings(db);
+      materials->saveMaterialsToIni();
       std::unique_ptr<QSettings> local;
       kvnCommandSettings(local).setValue(insertModeKey(), int(mode));
-    }
-    if (mode != kvnOdDbSplineStaticEx::InsertMulti)
-      return;
-    kvnDbFencePtr next = newFence(db, fence.get());
-    fence->downgradeOpen();
-    fence = next;
-  }
+    });
 }
 
 bool kvnFenceCommand::getPropertyValues(OdPropContext& root) const

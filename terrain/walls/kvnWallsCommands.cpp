@@ -1,5 +1,5 @@
 #include "kvnWallsCommands.h"
-#include "kvnSiteCurveCheck.h"
+#include "kvnSplineObjectCommand.h"
 
 #include "IkvnConsole.h"
 #include "kvnCommandUtilities.h"
@@ -16,21 +16,6 @@
 namespace {
 
 QString key(const char* suffix) { return kvnDbWall::getIniSectionName() + QLatin1String(suffix); }
-
-kvnDbWallPtr newWall(OdDbDatabase* db, const kvnDbWall* traitsFrom)
-{
-  kvnDbWallPtr wall = kvnDbWall::createObject();
-  wall->setDatabaseDefaults(db);
-  wall->resetUnits(db);
-  if (traitsFrom)
-  {
-    wall->setColor(traitsFrom->color());
-    wall->setLayer(traitsFrom->layerId());
-    wall->setLinetype(traitsFrom->linetypeId());
-    wall->setLineWeight(traitsFrom->lineWeight());
-  }
-  return wall;
-}
 
 // The run's changes to the drawing form one undo group of their own.
 class RunBracket
@@ -151,51 +136,28 @@ void kvnBuildWallCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     std::unique_ptr<QSettings> local;
     mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(kvnCommandSettings(local).value(key("/InsertMode"), int(mode)).toInt());
   }
-  kvnDbWallPtr wall = newWall(db, nullptr);
+  kvnDbWallPtr wall = kvnNewSiteObject<kvnDbWall>(db, nullptr);
   wall->disableRebuild();
-  // A drawing gets its own material slots; the same drawing keeps the ones chosen.
-  if (!m_pMaterialCollector || m_pMaterialCollectorDb != db.get() || !m_pMaterialCollector->hasMaterialManager())
-  {
-    m_pMaterialCollector = std::make_shared<kvnMaterialUICollector>();
-    m_pMaterialCollector->setMaterialManager(kvnDbWall::createMaterialManager(db), OdDbObjectId());
-    m_pMaterialCollectorDb = db.get();
-  }
+  kvnKeepMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, db, &kvnDbWall::createMaterialManager);
   const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
-  for (;;)
-  {
-    kvnWallSplineEditInterface vertices(db.get());
-    kvnDbXSplinePtr spline(wall.get());
-    if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false, kvnOdDbSplineStaticEx::PointTangentsMode(0),
-                                        nullptr, &vertices))
-    {
-      // The wall being drawn goes; those finished before stay.
-      if (wall->objectId().isValid() && !wall->isErased())
-      {
-        if (!wall->isWriteEnabled())
-          wall->upgradeOpen();
-        wall->erase(true);
-      }
-      return;
-    }
-    if (kvnDropRefusedSiteCurve(pCmdCtx, wall.get(), false, db))
-      return;
-    wall->enabledRebuild();
-    kvnCommandUtilities::addToDataBase(db, wall);
-    wall->setMaterialManager(materials);
-    wall->setParams(params, true);
-    materials->saveMaterialsToIni();
-    saveWallParamsToSettings(params, db);
-    {
+  kvnPlaceSplineObjects(
+    pCmdCtx, db, wall, mode,
+    [&](kvnDbWallPtr& drawn) {
+      kvnWallSplineEditInterface vertices(db.get());
+      kvnDbXSplinePtr spline(drawn.get());
+      return kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false,
+                                            kvnOdDbSplineStaticEx::PointTangentsMode(0), nullptr, &vertices);
+    },
+    [&](kvnDbWallPtr& drawn) {
+      drawn->enabledRebuild();
+      kvnCommandUtilities::addToDataBase(db, drawn);
+      drawn->setMaterialManager(materials);
+      drawn->setParams(params, true);
+      materials->saveMaterialsToIni();
+      saveWallParamsToSettings(params, db);
       std::unique_ptr<QSettings> local;
       kvnCommandSettings(local).setValue(key("/InsertMode"), int(mode));
-    }
-    if (mode != kvnOdDbSplineStaticEx::InsertMulti)
-      return;
-    kvnDbWallPtr next = newWall(db, wall.get());
-    if (wall->isWriteEnabled())
-      wall->downgradeOpen();
-    wall = next;
-  }
+    });
 }
 
 bool kvnBuildWallCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
