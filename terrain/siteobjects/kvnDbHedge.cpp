@@ -19,6 +19,7 @@
 #include "TPolyline.h"
 #include "kvnDbBorder.h"
 #include "kvnSiteBimProduct.h"
+#include "kvnSiteBimWallFields.h"
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnLogElapsed.h"
@@ -40,33 +41,6 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbHedge, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvn
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
 
 using kvn::siteobjects::printLine;
-
-namespace {
-
-// The BIM record read apart, taken over only when the whole hedge was read.
-class BimHedgeFields : public kvnADbBimWall
-{
-public:
-  explicit BimHedgeFields(OdDbDatabase* db) : m_db(db) {}
-  OdDbObjectId getDbObjectId() const override { return OdDbObjectId(); }
-  OdDbDatabase* getDatabase() const override { return m_db; }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model*) override
-  {
-    return OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep>();
-  }
-  bool hasIfcFacetedBrep() const override { return false; }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model*) override
-  {
-    return OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel>();
-  }
-  bool hasIfcFaceBasedSurfaceModel() const override { return false; }
-  BimType getBimType() const override { return kWall; }
-
-private:
-  OdDbDatabase* m_db;
-};
-
-} // namespace
 
 // ---- parameters
 
@@ -287,7 +261,7 @@ OdResult kvnDbHedge::readLoftedFields(OdDbDwgFiler* filer, OdInt32 version)
   SHedgeParameters p;
   OdDbDatabase* db = database() ? database() : filer->database();
   kvnLoftedSplineFields fields(db);
-  BimHedgeFields bim(db);
+  kvnSiteBimWallFields bim(db);
   static_cast<kvnADbBimWall&>(bim) = *this;
   OdDbObjectId spawner;
   try

@@ -2,6 +2,7 @@
 #include "kvnDbWall.h"
 
 #include "TFilerBounds.h"
+#include "kvnSiteBimWallFields.h"
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
@@ -11,30 +12,6 @@
 #include "OdError.h"
 
 namespace {
-
-// The BIM wall fields read aside, so that a record refused later leaves the
-// wall's own as they were.
-class BimWallFields : public kvnADbBimWall
-{
-public:
-  explicit BimWallFields(OdDbDatabase* db) : m_db(db) {}
-  OdDbObjectId getDbObjectId() const override { return OdDbObjectId(); }
-  OdDbDatabase* getDatabase() const override { return m_db; }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model*) override
-  {
-    return OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep>();
-  }
-  bool hasIfcFacetedBrep() const override { return false; }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model*) override
-  {
-    return OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel>();
-  }
-  bool hasIfcFaceBasedSurfaceModel() const override { return false; }
-  BimType getBimType() const override { return kWall; }
-
-private:
-  OdDbDatabase* m_db;
-};
 
 // The list of placed objects read aside, taken over with the rest of the record.
 class PlacedObjectsRead : public kvnPlaceObjectManager
@@ -154,7 +131,7 @@ OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc
   bool readUnits = false, readBom = false, readIfc = false, readPlaced = false;
   PlacedObjectsRead placed;
   IfcTexts wallIfc, copingIfc;
-  BimWallFields bim(database() ? database() : filer->database());
+  kvnSiteBimWallFields bim(database() ? database() : filer->database());
   static_cast<kvnADbBimWall&>(bim) = *this;
   OdResult bimResult = eOk;
   std::vector<SetSwitch> switches;
