@@ -41,19 +41,6 @@ class kvnOCMaterialManager;
 
 typedef kvnPatiosIfcData kvnDbStairIfcData;
 
-// The stair's parameters, in the order setParams takes and the record files them.
-struct SStairParameters
-{
-  double Elevation = 0.0;
-  double Height = 2.0;
-  double MaxRise = 0.18;
-  double FirstTreadRun = 0.3;
-  double TreadRun = 0.3;
-  bool ReverseSide = false;
-  double ThicknessCovering = 0.0;
-  double OverhangCovering = 0.0;
-};
-
 class kvnDbStair : public kvnSiteMeshesOf<kvnDbStair>, public kvnPatiosSplineEntity<kvnDbStair>, public kvnSiteBomOf<kvnDbStair>,
                    public kvnSiteUnitsOf<kvnDbStair>, public kvnIParametersEntity, public kvnSiteEntityIfcMembers
 {
