@@ -176,18 +176,3 @@ bool OdDbXmlPropBuilding::getPropertyValues(OdPropContext& root) const
   }
   return true;
 }
-
-OdPropBasePtr OdDbXmlPropBuildingRoof::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropBuildingRoof>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropBuildingMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropBuildingMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropBuildingBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropBuildingBillOfMaterial>::createObject());
-}

@@ -33,34 +33,16 @@ protected:
   OdString m_prefix = OD_T("BPP_");
 };
 
-class OdDbXmlPropBuildingRoof : public OdDbXmlPropBuilding
+class OdDbXmlPropBuildingRoof : public kvnSitePropPage<OdDbXmlPropBuilding, OdDbXmlPropBuildingRoof, 6, 20>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 6; }
-  int getPageIndex() const override { return 20; }
 };
 
-class OdDbXmlPropBuildingMaterial : public OdDbXmlPropBuilding
+class OdDbXmlPropBuildingMaterial : public kvnSitePropPage<OdDbXmlPropBuilding, OdDbXmlPropBuildingMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
-class OdDbXmlPropBuildingBillOfMaterial : public OdDbXmlPropBuilding
+class OdDbXmlPropBuildingBillOfMaterial : public kvnSitePropPage<OdDbXmlPropBuilding, OdDbXmlPropBuildingBillOfMaterial, 2, 60>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 2; }
-  int getPageIndex() const override { return 60; }
 };
 
 #endif

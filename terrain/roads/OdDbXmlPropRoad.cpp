@@ -204,16 +204,6 @@ int OdDbXmlPropRoad::String2SectionType(const OdString& text)
   return 0;
 }
 
-OdPropBasePtr OdDbXmlPropRoadMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRoadMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropRoadBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRoadBillOfMaterial>::createObject());
-}
-
 void kvnBomPageProperties(OdPropContext& root, const CBillOfMaterials& bom, OdDbDatabase* pDb, const OdString& prefix)
 {
   OdPropContext bill = root.addCategory(OD_T("BillOfMaterials"));

@@ -35,24 +35,12 @@ protected:
   OdString m_prefix = OD_T("RRR_");
 };
 
-class OdDbXmlPropRoadMaterial : public OdDbXmlPropRoad
+class OdDbXmlPropRoadMaterial : public kvnSitePropPage<OdDbXmlPropRoad, OdDbXmlPropRoadMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
-class OdDbXmlPropRoadBillOfMaterial : public OdDbXmlPropRoad
+class OdDbXmlPropRoadBillOfMaterial : public kvnSitePropPage<OdDbXmlPropRoad, OdDbXmlPropRoadBillOfMaterial, 2, 60>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 2; }
-  int getPageIndex() const override { return 60; }
 };
 
 #endif

@@ -122,8 +122,3 @@ bool OdDbXmlPropRoadJunction::getPropertyValues(OdPropContext& root) const
   }
   return true;
 }
-
-OdPropBasePtr OdDbXmlPropRoadJunctionMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRoadJunctionMaterial>::createObject());
-}

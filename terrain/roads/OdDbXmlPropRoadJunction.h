@@ -24,14 +24,8 @@ public:
   bool getPropertyValues(OdPropContext& root) const override;
 };
 
-class OdDbXmlPropRoadJunctionMaterial : public OdDbXmlPropRoadJunction
+class OdDbXmlPropRoadJunctionMaterial : public kvnSitePropPage<OdDbXmlPropRoadJunction, OdDbXmlPropRoadJunctionMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
 // The path without its first component ("Category/Name" gives "Name").
