@@ -19,7 +19,7 @@
 #include "TPolyline.h"
 #include "kvnDbBorder.h"
 #include "kvnSiteBimProduct.h"
-#include "kvnSiteBimWallFields.h"
+#include "kvnSiteBimWall.h"
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnLogElapsed.h"
@@ -188,16 +188,6 @@ OdResult kvnDbHedge::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& mat
                                  const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
 {
   return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
-OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> kvnDbHedge::getIfcFacetedBrepIfc4x3(OdDAI::Model* model)
-{
-  return kvnIfcFacetedBrepOf(model, m_meshManager);
-}
-
-OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> kvnDbHedge::getIfcFaceBasedSurfaceModel(OdDAI::Model* model)
-{
-  return kvnIfcSurfaceModelOf(model, m_meshManager);
 }
 
 OdResult kvnDbHedge::subTransformBy(const OdGeMatrix3d& xform)

@@ -2,7 +2,7 @@
 #include "kvnDbWall.h"
 
 #include "TFilerBounds.h"
-#include "kvnSiteBimWallFields.h"
+#include "kvnSiteBimWall.h"
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
