@@ -228,15 +228,7 @@ bool kvnSplineObjectCommand<Entity, Params, Vertices, Placed>::setPropertyValue(
   bool changed = false;
   if (kvnSplineObjectParameters<Params>().setProperty(db, path, value, changed))
     return true;
-  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-  {
-    int slot = -1;
-    const bool done = m_pMaterialCollector->setMaterialTabProperty(db, path, value, slot);
-    if (done)
-      action = Action_t(12);
-    return done;
-  }
-  return false;
+  return kvnSetCommandMaterialProperty(m_pMaterialCollector, db, path, value, action);
 }
 
 template <class Entity, class Params, class Vertices, void (*Placed)(OdDbDatabase*, const OdDbObjectId&)>

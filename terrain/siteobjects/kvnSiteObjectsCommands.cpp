@@ -158,15 +158,7 @@ bool kvnDbWaterFallCommand::setPropertyValue(const OdString& path, const OdStrin
   // The next waterfall made takes the value.
   if (waterfallCommandParameters().setProperty(db, path, value))
     return true;
-  if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-  {
-    int slot = -1;
-    const bool done = m_pMaterialCollector->setMaterialTabProperty(db, path, value, slot);
-    if (done)
-      action = Action_t(12);
-    return done;
-  }
-  return false;
+  return kvnSetCommandMaterialProperty(m_pMaterialCollector, db, path, value, action);
 }
 
 bool kvnDbWaterFallCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
