@@ -41,8 +41,9 @@ class kvnOCMaterialManager;
 
 typedef kvnPatiosIfcData kvnDbStairIfcData;
 
-class kvnDbStair : public kvnSiteMeshesOf<kvnDbStair>, public kvnPatiosSplineEntity<kvnDbStair>, public kvnSiteBomOf<kvnDbStair>,
-                   public kvnSiteUnitsOf<kvnDbStair>, public kvnIParametersEntity, public kvnSiteEntityIfcMembers
+class kvnDbStair : public kvnPatiosMeshesOf<kvnDbStair>, public kvnPatiosSplineEntity<kvnDbStair>,
+                   public kvnSiteBomOf<kvnDbStair>, public kvnSiteUnitsOf<kvnDbStair>, public kvnIParametersEntity,
+                   public kvnPatiosIfcMembersOf<kvnDbStair>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbStair);
@@ -113,17 +114,12 @@ public:
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
 
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
-
 protected:
   OdResult subErase(bool erasing) override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
 
 protected:
-  // kvnSiteEntityIfcMembers (kvnDbStairIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager* ifcMeshCache() const override { return &m_filed.meshes; }
+  // The IFC texts, tree key and name (kvnDbStairIfc.cpp).
   Texts ifcTexts() const override;
   OdString ifcTreeKey() const override { return OD_T("stair"); }
   OdString ifcVisName() const override { return OD_T("Stair"); }

@@ -10,6 +10,7 @@
 #include "kvnDbVersion.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSiteEntityIfcMembers.h"
 #include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
@@ -75,6 +76,31 @@ OdDbObjectPtr wblockClone(const T* source, OdDbIdMapping& idMap, OdDbObject* own
 }
 
 } // namespace kvnPatiosEntity
+
+// The meshes of a patio or a stair, picked by a device rectangle too.
+template <class Entity>
+class kvnPatiosMeshesOf : public kvnSiteMeshesOf<Entity>
+{
+public:
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override
+  {
+    return kvnSiteAccess::meshes(static_cast<const Entity&>(*this)).dcIntersect(rect, matrix1, matrix2, line, hits);
+  }
+};
+
+// The IFC members of a patio or a stair: the entity and its mesh cache; the
+// entity gives its texts, key and display name.
+template <class Entity>
+class kvnPatiosIfcMembersOf : public kvnSiteEntityIfcMembers
+{
+protected:
+  const OdDbEntity* ifcEntity() const override { return static_cast<const Entity*>(this); }
+  const CEntityMeshManager* ifcMeshCache() const override
+  {
+    return &kvnSiteAccess::meshes(static_cast<const Entity&>(*this));
+  }
+};
 
 // The spline entity a patio or a stair is: what both answer the same way.
 // Entity names it a friend and gives readOwnFields(filer, version, withIfc),
