@@ -229,6 +229,8 @@ private:
   void writeSwitches(OdDbDwgFiler* filer) const;
   OdResult readSwitches(OdDbDwgFiler* filer, std::vector<SetSwitch>& disabled) const;
 
+  // The record in the current or the frozen layout (kvnDwgInSplineRecord).
+  OdResult readRecord(OdDbDwgFiler* filer, bool frozen);
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc);
   void bindCollector();
   void postToConsole(const QString& command) const;

@@ -3,6 +3,7 @@
 
 #include "TFilerBounds.h"
 #include "kvnSiteBimWall.h"
+#include "kvnSiteSplineRecord.h"
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
@@ -93,23 +94,20 @@ OdResult kvnDbWall::dwgInFields(OdDbDwgFiler* filer)
   assertWriteEnabled();
   if (kvnUseFrozenReader(filer))
     return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  const int version = filer->rdInt32();
-  return readOwnFields(filer, version, true);
+  return readRecord(filer, false);
 }
 
 OdResult kvnDbWall::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  const int version = filer->rdInt32();
-  if (version > kVersion || version < 0)
-    return eInvalidFileVersion;
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readOwnFields(filer, version, false);
+  return readRecord(filer, true);
+}
+
+OdResult kvnDbWall::readRecord(OdDbDwgFiler* filer, bool frozen)
+{
+  return kvnDwgInSplineRecord(
+    filer, frozen, kVersion, [&]() { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](int version) { return readOwnFields(filer, version, !frozen); });
 }
 
 OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc)
