@@ -33,15 +33,15 @@ protected:
   OdString m_prefix = OD_T("BPP_");
 };
 
-class OdDbXmlPropBuildingRoof : public kvnSitePageOf<OdDbXmlPropBuilding, OdDbXmlPropBuildingRoof, 6, 20>
+class OdDbXmlPropBuildingRoof : public kvnSitePropPage<OdDbXmlPropBuilding, OdDbXmlPropBuildingRoof, 6, 20>
 {
 };
 
-class OdDbXmlPropBuildingMaterial : public kvnSitePageOf<OdDbXmlPropBuilding, OdDbXmlPropBuildingMaterial, 1, 50>
+class OdDbXmlPropBuildingMaterial : public kvnSitePropPage<OdDbXmlPropBuilding, OdDbXmlPropBuildingMaterial, 1, 50>
 {
 };
 
-class OdDbXmlPropBuildingBillOfMaterial : public kvnSitePageOf<OdDbXmlPropBuilding, OdDbXmlPropBuildingBillOfMaterial, 2, 60>
+class OdDbXmlPropBuildingBillOfMaterial : public kvnSitePropPage<OdDbXmlPropBuilding, OdDbXmlPropBuildingBillOfMaterial, 2, 60>
 {
 };
 

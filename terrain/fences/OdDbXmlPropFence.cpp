@@ -160,13 +160,3 @@ bool OdDbXmlPropFence::getPropertyPossibleValues(const OdString& path, OdStringA
   useFencePrefix();
   return SFenceParameters::getPropertyPossibleValues(path, values);
 }
-
-OdPropBasePtr OdDbXmlPropFenceMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropFenceMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropFenceBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropFenceBillOfMaterial>::createObject());
-}

@@ -17,24 +17,12 @@ public:
   bool getPropertyValues(OdPropContext& root) const override;
 };
 
-class OdDbXmlPropFenceMaterial : public OdDbXmlPropFence
+class OdDbXmlPropFenceMaterial : public kvnSitePropPage<OdDbXmlPropFence, OdDbXmlPropFenceMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
-class OdDbXmlPropFenceBillOfMaterial : public OdDbXmlPropFence
+class OdDbXmlPropFenceBillOfMaterial : public kvnSitePropPage<OdDbXmlPropFence, OdDbXmlPropFenceBillOfMaterial, 2, 60>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 2; }
-  int getPageIndex() const override { return 60; }
 };
 
 #endif

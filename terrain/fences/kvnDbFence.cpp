@@ -6,6 +6,7 @@
 #include "kvnDbBorder.h"
 #include "kvnDbVersion.h"
 #include "kvnSiteRecordFields.h"
+#include "kvnSiteSplineRecord.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -282,27 +283,10 @@ void kvnDbFence::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbFence::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  return kvnUseFrozenReader(filer) ? readFrozen(filer) : readCurrent(filer);
-}
-
-OdResult kvnDbFence::readCurrent(OdDbDwgFiler* filer)
-{
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  const int version = filer->rdInt32();
-  return readOwnFields(filer, version, true);
-}
-
-OdResult kvnDbFence::readFrozen(OdDbDwgFiler* filer)
-{
-  const int version = filer->rdInt32();
-  if (version > kVersion || version < 0)
-    return eInvalidFileVersion;
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readOwnFields(filer, version, false);
+  const bool frozen = kvnUseFrozenReader(filer);
+  return kvnDwgInSplineRecord(
+    filer, frozen, kVersion, [&]() { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](int version) { return readOwnFields(filer, version, !frozen); });
 }
 
 OdResult kvnDbFence::readOwnFields(OdDbDwgFiler* filer, int version, bool withSamplesAndIfc)

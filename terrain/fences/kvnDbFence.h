@@ -246,8 +246,6 @@ private:
   const CBillOfMaterials& siteBom() const;
   kvnFieldEntityUnitTransform& siteUnits();
   const kvnFieldEntityUnitTransform& siteUnits() const;
-  OdResult readCurrent(OdDbDwgFiler* filer);
-  OdResult readFrozen(OdDbDwgFiler* filer);
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withSamplesAndIfc);
   void afterRead();
   void runBuild();

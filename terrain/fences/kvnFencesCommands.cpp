@@ -1,6 +1,5 @@
 #include "kvnFencesCommands.h"
-#include "kvnSiteCommandRun.h"
-#include "kvnSiteCurveCheck.h"
+#include "kvnSplineObjectCommand.h"
 
 #include "kvnCommandUtilities.h"
 #include "kvnDbBorder.h"
@@ -38,42 +37,28 @@ void kvnFenceCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdDbDatabasePtr db = getDatabase();
   if (db.isNull())
     return;
-  // A drawing gets its own material slots; the same drawing keeps the ones chosen.
-  if (!m_pMaterialCollector || m_pMaterialCollectorDb != db.get() || !m_pMaterialCollector->hasMaterialManager())
-  {
-    m_pMaterialCollector = std::make_shared<kvnMaterialUICollector>();
-    m_pMaterialCollector->setMaterialManager(kvnDbFence::createMaterialManager(db), OdDbObjectId());
-    m_pMaterialCollectorDb = db.get();
-  }
+  kvnKeepMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, db, &kvnDbFence::createMaterialManager);
   const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
   SFenceParameters& panel = panelParameters();
   kvnOdDbSplineStaticEx::ToolBarInsertMode& mode = insertMode();
   panel.loadFromSettings(db);
   kvnLoadInsertMode(kvnDbFence::getIniSectionName(), mode);
   kvnDbFencePtr fence = kvnNewSiteEntity<kvnDbFence>(db, nullptr);
-  for (;;)
-  {
-    kvnDbXSplinePtr spline(fence.get());
-    if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, true, kvnOdDbSplineStaticEx::Sharp))
-    {
-      kvnEraseUnfinishedEntity(*fence);
-      return;
-    }
-    if (kvnDropRefusedSiteCurve(pCmdCtx, fence.get(), false, db))
-      return;
-    kvnCommandUtilities::addToDataBase(db, fence);
-    fence->setMaterialManager(materials);
-    fence->setParams(panel, true);
-    kvnDbBorder::StaticAddToUpdateList(db, fence->objectId());
-    panel.saveToSettings(db);
-    materials->saveMaterialsToIni();
-    kvnSaveInsertMode(kvnDbFence::getIniSectionName(), mode);
-    if (mode != kvnOdDbSplineStaticEx::InsertMulti)
-      return;
-    kvnDbFencePtr next = kvnNewSiteEntity<kvnDbFence>(db, fence.get());
-    fence->downgradeOpen();
-    fence = next;
-  }
+  kvnPlaceSplineObjects(
+    pCmdCtx, db, fence, mode,
+    [&](kvnDbFencePtr& drawn) {
+      kvnDbXSplinePtr spline(drawn.get());
+      return kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, true, kvnOdDbSplineStaticEx::Sharp);
+    },
+    [&](kvnDbFencePtr& drawn) {
+      kvnCommandUtilities::addToDataBase(db, drawn);
+      drawn->setMaterialManager(materials);
+      drawn->setParams(panel, true);
+      kvnDbBorder::StaticAddToUpdateList(db, drawn->objectId());
+      panel.saveToSettings(db);
+      materials->saveMaterialsToIni();
+      kvnSaveInsertMode(kvnDbFence::getIniSectionName(), mode);
+    });
 }
 
 bool kvnFenceCommand::getPropertyValues(OdPropContext& root) const

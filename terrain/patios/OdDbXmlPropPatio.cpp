@@ -273,13 +273,3 @@ bool OdDbXmlPropPatio::getPropertyValues(OdPropContext& root) const
     return true;
   }
 }
-
-OdPropBasePtr OdDbXmlPropPatioMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropPatioMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropPatioBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropPatioBillOfMaterial>::createObject());
-}

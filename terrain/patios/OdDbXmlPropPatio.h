@@ -25,24 +25,12 @@ protected:
   OdString m_prefix = OD_T("PPP_");
 };
 
-class OdDbXmlPropPatioMaterial : public OdDbXmlPropPatio
+class OdDbXmlPropPatioMaterial : public kvnSitePropPage<OdDbXmlPropPatio, OdDbXmlPropPatioMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
-class OdDbXmlPropPatioBillOfMaterial : public OdDbXmlPropPatio
+class OdDbXmlPropPatioBillOfMaterial : public kvnSitePropPage<OdDbXmlPropPatio, OdDbXmlPropPatioBillOfMaterial, 2, 60>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 2; }
-  int getPageIndex() const override { return 60; }
 };
 
 #endif

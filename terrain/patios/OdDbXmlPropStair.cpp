@@ -134,13 +134,3 @@ bool OdDbXmlPropStair::getPropertyValues(OdPropContext& root) const
     return true;
   }
 }
-
-OdPropBasePtr OdDbXmlPropStairMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropStairMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropStairBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropStairBillOfMaterial>::createObject());
-}

@@ -16,24 +16,12 @@ public:
   bool getPropertyValues(OdPropContext& root) const override;
 };
 
-class OdDbXmlPropStairMaterial : public OdDbXmlPropStair
+class OdDbXmlPropStairMaterial : public kvnSitePropPage<OdDbXmlPropStair, OdDbXmlPropStairMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
-class OdDbXmlPropStairBillOfMaterial : public OdDbXmlPropStair
+class OdDbXmlPropStairBillOfMaterial : public kvnSitePropPage<OdDbXmlPropStair, OdDbXmlPropStairBillOfMaterial, 2, 60>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 2; }
-  int getPageIndex() const override { return 60; }
 };
 
 #endif

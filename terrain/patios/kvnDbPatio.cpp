@@ -373,11 +373,3 @@ OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
     setModifyInterface(&m_modifyInterface);
   return res;
 }
-
-// ---- Picking and materials by marker
-
-OdResult kvnDbPatio::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                 const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_filed.meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
-}

@@ -39,8 +39,9 @@ class kvnOCTextureManager;
 
 typedef kvnPatiosIfcData kvnDbPatioIfcData;
 
-class kvnDbPatio : public kvnPatiosSplineEntity<kvnDbPatio>, public kvnSiteMeshesOf<kvnDbPatio>, public kvnSiteBomOf<kvnDbPatio>,
-                   public kvnSiteUnitsOf<kvnDbPatio>, public kvnIParametersEntity, public kvnSiteEntityIfcMembers
+class kvnDbPatio : public kvnPatiosSplineEntity<kvnDbPatio>, public kvnPatiosMeshesOf<kvnDbPatio>,
+                   public kvnSiteBomOf<kvnDbPatio>, public kvnSiteUnitsOf<kvnDbPatio>, public kvnIParametersEntity,
+                   public kvnPatiosIfcMembersOf<kvnDbPatio>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPatio);
@@ -101,17 +102,12 @@ public:
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
 
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
-
 protected:
   OdResult subErase(bool erasing) override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
 
 protected:
-  // kvnSiteEntityIfcMembers (kvnDbPatioIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager* ifcMeshCache() const override { return &m_filed.meshes; }
+  // The IFC texts, tree key and name (kvnDbPatioIfc.cpp).
   Texts ifcTexts() const override;
   OdString ifcTreeKey() const override { return OD_T("patio"); }
   OdString ifcVisName() const override { return OD_T("Patio"); }

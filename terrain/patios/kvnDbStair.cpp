@@ -259,11 +259,3 @@ OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
     m_isBuilt = true;
   return res;
 }
-
-// ---- Picking and materials by marker
-
-OdResult kvnDbStair::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                 const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_filed.meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
-}

@@ -41,21 +41,9 @@ class kvnOCMaterialManager;
 
 typedef kvnPatiosIfcData kvnDbStairIfcData;
 
-// The stair's parameters, in the order setParams takes and the record files them.
-struct SStairParameters
-{
-  double Elevation = 0.0;
-  double Height = 2.0;
-  double MaxRise = 0.18;
-  double FirstTreadRun = 0.3;
-  double TreadRun = 0.3;
-  bool ReverseSide = false;
-  double ThicknessCovering = 0.0;
-  double OverhangCovering = 0.0;
-};
-
-class kvnDbStair : public kvnSiteMeshesOf<kvnDbStair>, public kvnPatiosSplineEntity<kvnDbStair>, public kvnSiteBomOf<kvnDbStair>,
-                   public kvnSiteUnitsOf<kvnDbStair>, public kvnIParametersEntity, public kvnSiteEntityIfcMembers
+class kvnDbStair : public kvnPatiosMeshesOf<kvnDbStair>, public kvnPatiosSplineEntity<kvnDbStair>,
+                   public kvnSiteBomOf<kvnDbStair>, public kvnSiteUnitsOf<kvnDbStair>, public kvnIParametersEntity,
+                   public kvnPatiosIfcMembersOf<kvnDbStair>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbStair);
@@ -126,17 +114,12 @@ public:
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
 
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
-
 protected:
   OdResult subErase(bool erasing) override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
 
 protected:
-  // kvnSiteEntityIfcMembers (kvnDbStairIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager* ifcMeshCache() const override { return &m_filed.meshes; }
+  // The IFC texts, tree key and name (kvnDbStairIfc.cpp).
   Texts ifcTexts() const override;
   OdString ifcTreeKey() const override { return OD_T("stair"); }
   OdString ifcVisName() const override { return OD_T("Stair"); }

@@ -1,8 +1,8 @@
 #ifndef KVN_PATIO_RECORDS_H
 #define KVN_PATIO_RECORDS_H
 
-// The value records of patios and stairs: the patio's edge spans and the IFC
-// identity both entities file last.
+// The value records of patios and stairs: the patio's edge spans, the
+// stair's parameters and the IFC identity both entities file last.
 #include "OdDAI.h"
 #include "OdString.h"
 
@@ -33,6 +33,19 @@ struct patioEdge
   bool isFinite() const;
   void dwgOutFields(OdDbDwgFiler* filer) const;
   void dwgInFields(OdDbDwgFiler* filer);
+};
+
+// The stair's parameters, in the order setParams takes and the record files them.
+struct SStairParameters
+{
+  double Elevation = 0.0;
+  double Height = 2.0;
+  double MaxRise = 0.18;
+  double FirstTreadRun = 0.3;
+  double TreadRun = 0.3;
+  bool ReverseSide = false;
+  double ThicknessCovering = 0.0;
+  double OverhangCovering = 0.0;
 };
 
 // The IFC identity of a patio or a stair: a GUID made at construction and

@@ -1,5 +1,6 @@
 #include "kvnPatiosCommands.h"
 #include "kvnSiteCurveCheck.h"
+#include "kvnSplineObjectCommand.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -24,33 +25,6 @@ namespace {
 
 const char* const kPatioCategory = "Patio_Parameters";
 const char* const kStairCategory = "Stair_Parameters";
-
-// The next entity of a multi-insert run takes the properties of the one before.
-template <class T>
-OdSmartPtr<T> newEntity(OdDbDatabase* pDb, const OdDbEntity* traitsFrom)
-{
-  OdSmartPtr<T> entity = T::createObject();
-  entity->setDatabaseDefaults(pDb);
-  entity->resetUnits(pDb);
-  if (traitsFrom)
-  {
-    entity->setColor(traitsFrom->color(), true);
-    entity->setLayer(traitsFrom->layerId(), true);
-    entity->setLinetype(traitsFrom->linetypeId(), true);
-    entity->setLineWeight(traitsFrom->lineWeight(), true);
-  }
-  return entity;
-}
-
-void freshCollector(std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDatabase*& collectorDb, OdDbDatabase* pDb,
-                    std::shared_ptr<kvnOCMaterialManager> (*create)(OdDbDatabase*))
-{
-  if (collector && collectorDb == pDb && collector->hasMaterialManager())
-    return;
-  collector = std::make_shared<kvnMaterialUICollector>();
-  collector->setMaterialManager(create(pDb), OdDbObjectId());
-  collectorDb = pDb;
-}
 
 bool canPickIn(OdDbDatabase* pDb)
 {
@@ -131,8 +105,8 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     return;
   kvnPatioCommandOptions& o = options();
   kvnPatiosCommandOptions::readSettings(pDb, kvnDbPatio::getIniSectionName(), optionTable(), o.InsertMode);
-  kvnDbPatioPtr patio = newEntity<kvnDbPatio>(pDb, nullptr);
-  freshCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb, &kvnDbPatio::createMaterialManager);
+  kvnDbPatioPtr patio = kvnNewSiteEntity<kvnDbPatio>(pDb, nullptr);
+  kvnKeepMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb, &kvnDbPatio::createMaterialManager);
   const OdArray<OdRxClass*> owners = kvnPatioOwners::patioOwnerClasses();
   for (;;)
   {
@@ -164,7 +138,7 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       m_pMaterialCollector.reset();
       return;
     }
-    kvnDbPatioPtr next = newEntity<kvnDbPatio>(pDb, patio.get());
+    kvnDbPatioPtr next = kvnNewSiteEntity<kvnDbPatio>(pDb, patio.get());
     if (patio->isWriteEnabled())
       patio->downgradeOpen();
     patio = next;
@@ -224,8 +198,8 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   o.ThicknessCovering = 0.0;
   o.OverhangCovering = 0.0;
   kvnPatiosCommandOptions::readSettings(pDb, kvnDbStair::getIniSectionName(), optionTable(), o.InsertMode);
-  kvnDbStairPtr stair = newEntity<kvnDbStair>(pDb, nullptr);
-  freshCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb, &kvnDbStair::createMaterialManager);
+  kvnDbStairPtr stair = kvnNewSiteEntity<kvnDbStair>(pDb, nullptr);
+  kvnKeepMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb, &kvnDbStair::createMaterialManager);
   const bool askPool = ownerArgument.compare(QLatin1String("SwimPool"), Qt::CaseInsensitive) == 0;
   const OdArray<OdRxClass*> pools = kvnPatioOwners::stairCarrierClasses();
   for (;;)
@@ -258,7 +232,7 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     kvnPatiosCommandOptions::writeSettings(pDb, kvnDbStair::getIniSectionName(), optionTable(), o.InsertMode);
     if (o.InsertMode != int(kvnOdDbSplineStaticEx::InsertMulti))
       return;
-    kvnDbStairPtr next = newEntity<kvnDbStair>(pDb, stair.get());
+    kvnDbStairPtr next = kvnNewSiteEntity<kvnDbStair>(pDb, stair.get());
     if (stair->isWriteEnabled())
       stair->downgradeOpen();
     stair = next;

@@ -5,6 +5,7 @@
 // "Stair" draw patios and stairs with their tool panels; the attach and detach
 // commands say they are not available yet.
 #include "kvnOdEdCommand.h"
+#include "kvnPatioRecords.h"
 #include "kvnPatiosCommandOptions.h"
 #include "kvnSitePanelCommand.h"
 #include "kvnTerrainCommandSupport.h"
@@ -23,7 +24,8 @@ public:
   explicit kvnStairSplineEditInterface(OdDbDatabase* pDb);
 };
 
-// The options every run of a command shares, for the whole program run.
+// The options every run of a command shares, for the whole program run (the
+// stair's are its parameters).
 struct kvnPatioCommandOptions
 {
   bool Constrained = true;
@@ -35,16 +37,8 @@ struct kvnPatioCommandOptions
   int InsertMode = 1;
 };
 
-struct kvnStairCommandOptions
+struct kvnStairCommandOptions : SStairParameters
 {
-  double Elevation = 0.0;
-  double Height = 2.0;
-  double MaxRise = 0.18;
-  double FirstTreadRun = 0.3;
-  double TreadRun = 0.3;
-  bool ReverseSide = false;
-  double ThicknessCovering = 0.0;
-  double OverhangCovering = 0.0;
   int InsertMode = 1;
 };
 

@@ -9,22 +9,8 @@
 
 #include "OdDbSpline.h"
 
-#include "OdDbPoint.h"
-#include "OdDbSubentPath.h"
 
 namespace kvnPatiosEntity {
-
-OdDbEntityPtr subentPoint(const CEntityMeshManager& meshes, const OdDbFullSubentPath& path)
-{
-  kvnDbPolyMeshPtr mesh;
-  int slot = 0;
-  if (!meshes.findMeshByMarker(path.subentId().index(), mesh, slot) || mesh.isNull())
-    return OdDbEntityPtr();
-  OdDbEntityPtr sub = mesh->subentPtr(path);
-  if (sub.isNull() || !sub->isKindOf(OdDbPoint::desc()))
-    return OdDbEntityPtr();
-  return sub;
-}
 
 void takeDistances(const QMap<QString, QVariant>& values, std::initializer_list<std::pair<const char*, double*>> fields)
 {

@@ -2,14 +2,16 @@
 #define KVN_PATIOS_ENTITY_SUPPORT_H
 
 // What patios and stairs answer alike through their mesh cache: materials by
-// GS marker (slot-wide), the point sub-entity of a picked part, and the copy
-// into another drawing through a wblock-clone filer; and the spline entity
-// both are (kvnPatiosSplineEntity).
+// GS marker (slot-wide) and the copy into another drawing through a
+// wblock-clone filer; and the spline entity both are (kvnPatiosSplineEntity),
+// whose sub-entities are the points of the picked parts.
 #include "CEntityMeshManager.h"
 #include "kvnCloneIntoOtherDrawing.h"
 #include "kvnDbVersion.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
 
@@ -32,9 +34,6 @@ class OdDbFullSubentPath;
 class OdDbSpline;
 
 namespace kvnPatiosEntity {
-
-// The point the picked mesh places on its part; null for anything else.
-OdDbEntityPtr subentPoint(const CEntityMeshManager& meshes, const OdDbFullSubentPath& path);
 
 // "InvalidateEntity " and the object's reference, queued on the console.
 void postInvalidate(const OdDbObject* object);
@@ -78,25 +77,52 @@ OdDbObjectPtr wblockClone(const T* source, OdDbIdMapping& idMap, OdDbObject* own
 
 } // namespace kvnPatiosEntity
 
+// The meshes of a patio or a stair, picked by a device rectangle too.
+template <class Entity>
+class kvnPatiosMeshesOf : public kvnSiteMeshesOf<Entity>
+{
+public:
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override
+  {
+    return kvnSiteAccess::meshes(static_cast<const Entity&>(*this)).dcIntersect(rect, matrix1, matrix2, line, hits);
+  }
+};
+
+// The IFC members of a patio or a stair: the entity and its mesh cache; the
+// entity gives its texts, key and display name.
+template <class Entity>
+class kvnPatiosIfcMembersOf : public kvnSiteEntityIfcMembers
+{
+protected:
+  const OdDbEntity* ifcEntity() const override { return static_cast<const Entity*>(this); }
+  const CEntityMeshManager* ifcMeshCache() const override
+  {
+    return &kvnSiteAccess::meshes(static_cast<const Entity&>(*this));
+  }
+};
+
 // The spline entity a patio or a stair is: what both answer the same way.
 // Entity names it a friend and gives readOwnFields(filer, version, withIfc),
 // updateModifiedEntity(), the IFC hooks (kvnSiteEntityIfcMembers), the
 // material tab m_materialUICollector and the record m_filed with its bom,
-// units, meshes and materialManager.
+// units, meshes and materialManager. Picked parts are class sub-entities of
+// the marker; the point of a part is its only sub-entity, and none moves
+// alone (kvnSiteMeshSubentsOn).
 template <class Entity>
-class kvnPatiosSplineEntity : public kvnTerrainXSplineParent
+class kvnPatiosSplineEntity : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, Entity, true>
 {
   friend struct kvnSiteAccess;
 
 public:
   const kvnMaterialUICollector& getMaterialUICollecorForRead() const
   {
-    assertReadEnabled();
+    this->assertReadEnabled();
     return self().m_materialUICollector;
   }
   kvnMaterialUICollector& getMaterialUICollecorForWrite()
   {
-    assertWriteEnabled();
+    this->assertWriteEnabled();
     return self().m_materialUICollector;
   }
 
@@ -108,20 +134,20 @@ public:
   }
   OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override
   {
-    assertWriteEnabled();
-    return kvnTerrainXSplineParent::setMaterial(materialId, doSubents);
+    this->assertWriteEnabled();
+    return this->kvnTerrainXSplineParent::setMaterial(materialId, doSubents);
   }
   OdResult setMaterial(const OdString& materialName, bool doSubents = true) override
   {
-    assertWriteEnabled();
-    return kvnTerrainXSplineParent::setMaterial(materialName, doSubents);
+    this->assertWriteEnabled();
+    return this->kvnTerrainXSplineParent::setMaterial(materialName, doSubents);
   }
   void setOwnerId(OdDbObjectId ownerId) override
   {
     if (ownerId == m_lastOwnerId)
       return;
     m_lastOwnerId = ownerId;
-    kvnTerrainXSplineParent::setOwnerId(ownerId);
+    this->kvnTerrainXSplineParent::setOwnerId(ownerId);
     if (self().ifcTakeOwner(ownerId))
       self().ifcOwnerChanged(ownerId);
   }
@@ -132,7 +158,7 @@ protected:
   // have no IFC record. A newer version is refused, named as what.
   OdResult dwgInVersionedFields(OdDbDwgFiler* filer, OdInt32 newest, const wchar_t* what)
   {
-    assertWriteEnabled();
+    this->assertWriteEnabled();
     const bool frozen = kvnUseFrozenReader(filer);
     OdInt32 version = 0;
     if (frozen)
@@ -141,7 +167,7 @@ protected:
       if (version < 0 || version > newest)
         return eInvalidFileVersion;
     }
-    const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
+    const OdResult base = this->kvnTerrainXSplineParent::dwgInFields(filer);
     if (base != eOk)
       return base;
     if (!frozen)
@@ -185,7 +211,7 @@ protected:
     if (curve != eOk)
       return curve;
     self().m_filed = std::move(filed);
-    self().m_materialUICollector.setMaterialManager(self().m_filed.materialManager, objectId());
+    self().m_materialUICollector.setMaterialManager(self().m_filed.materialManager, this->objectId());
     return eOk;
   }
 
@@ -201,17 +227,18 @@ protected:
 
   bool subWorldDraw(OdGiWorldDraw* draw) const override
   {
-    assertReadEnabled();
-    if (objectId().isValid())
+    this->assertReadEnabled();
+    if (this->objectId().isValid())
       kvnSiteAccess::meshes(self()).subDraw(draw, false);
-    return kvnTerrainXSplineParent::subWorldDraw(draw);
+    return this->kvnTerrainXSplineParent::subWorldDraw(draw);
   }
   OdResult subClose() override
   {
-    const OdResult res = kvnTerrainXSplineParent::subClose();
-    if (database() && !database()->isDatabaseLoading())
-      self().ifcClosed(isUndoing());
-    if (isModified() && isWriteEnabled() && database() && !isUndoing() && !isOdDbObjectIdsInFlux())
+    const OdResult res = this->kvnTerrainXSplineParent::subClose();
+    if (this->database() && !this->database()->isDatabaseLoading())
+      self().ifcClosed(this->isUndoing());
+    if (this->isModified() && this->isWriteEnabled() && this->database() && !this->isUndoing() &&
+        !this->isOdDbObjectIdsInFlux())
       self().updateModifiedEntity();
     return res;
   }
@@ -221,44 +248,8 @@ protected:
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override
   {
     return kvnPatiosEntity::wblockClone(&self(), idMap, owner, primary, [&]() {
-      return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
+      return this->kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
     });
-  }
-
-  // Picked parts are class sub-entities of the marker; the point of a part
-  // is its only sub-entity, and none moves alone.
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&, const OdGeMatrix3d&,
-                                       OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* = nullptr) const override
-  {
-    assertReadEnabled();
-    subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
-    return eOk;
-  }
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const override
-  {
-    assertReadEnabled();
-    return eOk;
-  }
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override
-  {
-    assertReadEnabled();
-    return kvnPatiosEntity::subentPoint(kvnSiteAccess::meshes(self()), path);
-  }
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) override
-  {
-    assertReadEnabled();
-    return eOk;
-  }
-  OdResult subGetSubentClassId(const OdDbFullSubentPath&, void*) const override
-  {
-    assertReadEnabled();
-    return eOk;
-  }
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const override
-  {
-    assertReadEnabled();
-    return eOk;
   }
 
 private:

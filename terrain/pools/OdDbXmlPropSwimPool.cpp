@@ -272,18 +272,3 @@ bool OdDbXmlPropSwimPool::getPropertyValues(OdPropContext& root) const
     return true;
   }
 }
-
-OdPropBasePtr OdDbXmlPropSwimPoolMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropSwimPoolMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropSwimPoolBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropSwimPoolBillOfMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropSwimPoolEdges::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropSwimPoolEdges>::createObject());
-}

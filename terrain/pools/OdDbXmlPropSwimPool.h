@@ -24,34 +24,16 @@ protected:
   OdString m_prefix = OD_T("TZP_");
 };
 
-class OdDbXmlPropSwimPoolMaterial : public OdDbXmlPropSwimPool
+class OdDbXmlPropSwimPoolMaterial : public kvnSitePropPage<OdDbXmlPropSwimPool, OdDbXmlPropSwimPoolMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
-class OdDbXmlPropSwimPoolBillOfMaterial : public OdDbXmlPropSwimPool
+class OdDbXmlPropSwimPoolBillOfMaterial : public kvnSitePropPage<OdDbXmlPropSwimPool, OdDbXmlPropSwimPoolBillOfMaterial, 2, 60>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 2; }
-  int getPageIndex() const override { return 60; }
 };
 
-class OdDbXmlPropSwimPoolEdges : public OdDbXmlPropSwimPool
+class OdDbXmlPropSwimPoolEdges : public kvnSitePropPage<OdDbXmlPropSwimPool, OdDbXmlPropSwimPoolEdges, 3, 10>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 3; }
-  int getPageIndex() const override { return 10; }
 };
 
 #endif

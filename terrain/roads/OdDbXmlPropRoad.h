@@ -35,11 +35,11 @@ protected:
   OdString m_prefix = OD_T("RRR_");
 };
 
-class OdDbXmlPropRoadMaterial : public kvnSitePageOf<OdDbXmlPropRoad, OdDbXmlPropRoadMaterial, 1, 50>
+class OdDbXmlPropRoadMaterial : public kvnSitePropPage<OdDbXmlPropRoad, OdDbXmlPropRoadMaterial, 1, 50>
 {
 };
 
-class OdDbXmlPropRoadBillOfMaterial : public kvnSitePageOf<OdDbXmlPropRoad, OdDbXmlPropRoadBillOfMaterial, 2, 60>
+class OdDbXmlPropRoadBillOfMaterial : public kvnSitePropPage<OdDbXmlPropRoad, OdDbXmlPropRoadBillOfMaterial, 2, 60>
 {
 };
 

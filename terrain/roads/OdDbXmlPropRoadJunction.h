@@ -24,7 +24,7 @@ public:
   bool getPropertyValues(OdPropContext& root) const override;
 };
 
-class OdDbXmlPropRoadJunctionMaterial : public kvnSitePageOf<OdDbXmlPropRoadJunction, OdDbXmlPropRoadJunctionMaterial, 1, 50>
+class OdDbXmlPropRoadJunctionMaterial : public kvnSitePropPage<OdDbXmlPropRoadJunction, OdDbXmlPropRoadJunctionMaterial, 1, 50>
 {
 };
 

@@ -104,16 +104,6 @@ kvnDbCurb::kvnDbCurb() : m_ifc(newIfcData())
 
 kvnDbCurb::~kvnDbCurb() = default;
 
-OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> kvnDbCurb::getIfcFacetedBrepIfc4x3(OdDAI::Model* model)
-{
-  return kvnIfcFacetedBrepOf(model, m_meshManager);
-}
-
-OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> kvnDbCurb::getIfcFaceBasedSurfaceModel(OdDAI::Model* model)
-{
-  return kvnIfcSurfaceModelOf(model, m_meshManager);
-}
-
 SCurbParameters kvnDbCurb::getParams() const
 {
   assertReadEnabled();

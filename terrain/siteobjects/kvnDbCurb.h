@@ -27,6 +27,7 @@
 #include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnBimBases.h"
+#include "kvnSiteBimWall.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
@@ -82,7 +83,7 @@ class ThruSectionsAlgo;
 typedef kvnSiteEntityIfcData kvnCurbIfcData;
 
 class kvnDbCurb : public kvnLoftedSplineEntity<kvnDbCurb>, public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain,
-                  public kvnADbBimWall, public kvnSiteEntityIfcMembers, public kvnIBimIfcProxyExport,
+                  public kvnSiteBimWallOf<kvnDbCurb>, public kvnSiteEntityIfcMembers, public kvnIBimIfcProxyExport,
                   public kvnSiteMeshes<kvnDbCurb>, public kvnSiteBom<kvnDbCurb>, public kvnSiteUnits<kvnDbCurb>
 {
   friend class kvnLoftedSplineEntity<kvnDbCurb>;
@@ -131,14 +132,7 @@ public:
   // and description stay).
   void setOwnerId(OdDbObjectId ownerId) override;
 
-  // ---- BIM wall part: the IFC 4.3 items of the mesh cache.
-  OdDbDatabase* getDatabase() const override { return database(); }
-  OdDbObjectId getDbObjectId() const override { return objectId(); }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model* model) override;
-  bool hasIfcFacetedBrep() const override { return true; }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model* model) override;
-  bool hasIfcFaceBasedSurfaceModel() const override { return true; }
-  BimType getBimType() const override { return kWall; }
+  // ---- BIM wall part (kvnSiteBimWallOf: the IFC 4.3 items of the mesh cache).
   // "exportIfc" writes the curb as the proxy of its IFC record's type and tag.
   OdString ifcProxyObjectType() const override { return m_ifc->objectType; }
   OdString ifcProxyTag() const override { return m_ifc->tag; }

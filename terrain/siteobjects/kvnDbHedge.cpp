@@ -19,6 +19,7 @@
 #include "TPolyline.h"
 #include "kvnDbBorder.h"
 #include "kvnSiteBimProduct.h"
+#include "kvnSiteBimWall.h"
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnLogElapsed.h"
@@ -40,33 +41,6 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbHedge, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvn
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
 
 using kvn::siteobjects::printLine;
-
-namespace {
-
-// The BIM record read apart, taken over only when the whole hedge was read.
-class BimHedgeFields : public kvnADbBimWall
-{
-public:
-  explicit BimHedgeFields(OdDbDatabase* db) : m_db(db) {}
-  OdDbObjectId getDbObjectId() const override { return OdDbObjectId(); }
-  OdDbDatabase* getDatabase() const override { return m_db; }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model*) override
-  {
-    return OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep>();
-  }
-  bool hasIfcFacetedBrep() const override { return false; }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model*) override
-  {
-    return OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel>();
-  }
-  bool hasIfcFaceBasedSurfaceModel() const override { return false; }
-  BimType getBimType() const override { return kWall; }
-
-private:
-  OdDbDatabase* m_db;
-};
-
-} // namespace
 
 // ---- parameters
 
@@ -216,16 +190,6 @@ OdResult kvnDbHedge::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& mat
   return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
 }
 
-OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> kvnDbHedge::getIfcFacetedBrepIfc4x3(OdDAI::Model* model)
-{
-  return kvnIfcFacetedBrepOf(model, m_meshManager);
-}
-
-OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> kvnDbHedge::getIfcFaceBasedSurfaceModel(OdDAI::Model* model)
-{
-  return kvnIfcSurfaceModelOf(model, m_meshManager);
-}
-
 OdResult kvnDbHedge::subTransformBy(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();
@@ -287,7 +251,7 @@ OdResult kvnDbHedge::readLoftedFields(OdDbDwgFiler* filer, OdInt32 version)
   SHedgeParameters p;
   OdDbDatabase* db = database() ? database() : filer->database();
   kvnLoftedSplineFields fields(db);
-  BimHedgeFields bim(db);
+  kvnSiteBimWallFields bim(db);
   static_cast<kvnADbBimWall&>(bim) = *this;
   OdDbObjectId spawner;
   try

@@ -21,6 +21,7 @@
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
 #include "kvnBimBases.h"
+#include "kvnSiteBimWall.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
@@ -68,7 +69,7 @@ struct SHedgeParameters : kvnSiteObjectShape
 
 class ThruSectionsAlgo;
 
-class kvnDbHedge : public kvnLoftedSplineEntity<kvnDbHedge>, public kvnIParametersEntity, public kvnADbBimWall,
+class kvnDbHedge : public kvnLoftedSplineEntity<kvnDbHedge>, public kvnIParametersEntity, public kvnSiteBimWallOf<kvnDbHedge>,
                    public kvnIStaticRegisteredToTerrain, public kvnSiteMeshes<kvnDbHedge>,
                    public kvnSiteBom<kvnDbHedge>, public kvnSiteUnits<kvnDbHedge>
 {
@@ -121,15 +122,8 @@ public:
   OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
                        const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
-  // ---- BIM: its product id and database; the IFC geometry comes with the export.
+  // ---- BIM wall part (kvnSiteBimWallOf): its record's class version.
   OdUInt64 getClassVersion() const override { return 4; }
-  OdDbObjectId getDbObjectId() const override { return objectId(); }
-  OdDbDatabase* getDatabase() const override { return database(); }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model*) override;
-  bool hasIfcFacetedBrep() const override { return true; }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model*) override;
-  bool hasIfcFaceBasedSurfaceModel() const override { return true; }
-  BimType getBimType() const override { return kWall; }
 
   // ---- entity overrides
   void dwgOutFields(OdDbDwgFiler* filer) const override;

@@ -3,8 +3,9 @@
 
 // The commands of this subsystem as the module holds them: curbs, hedges,
 // waterfalls and the hedge maze (kvnMazeCommand.cpp), each with its tool panel.
-#include "kvnOdEdCommand.h"
-#include "kvnTerrainCommandSupport.h"
+#include "kvnBaseSplineEditInterface.h"
+#include "kvnDbBorder.h"
+#include "kvnSplineObjectCommand.h"
 
 #include "OdDbEntity.h"
 #include "OdGePoint3dArray.h"
@@ -13,46 +14,35 @@
 #include <memory>
 #include <vector>
 
-// A command of this subsystem: its group, its tool panel and the panel's material collector.
-class kvnSiteObjectCommand : public kvnOdEdCommand
-{
-public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  bool implementPropertiesSource() override { return true; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-
-protected:
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
-};
-
 class kvnDbCurb;
 class kvnDbHedge;
 struct SCurbParameters;
 struct SHedgeParameters;
 
-// A command that lofts site objects of Entity along splines the user draws or
-// picks, with the panel's Params and material, one or many at a time.
+// The spline command of a site object on the terrain: the terrain's vertex
+// input, and each object placed goes on the border's update list.
 template <class Entity, class Params>
-class kvnSplineObjectCommand : public kvnSiteObjectCommand
-{
-public:
-  void executeCommand(OdEdCommandContext* pCmdCtx) override;
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-};
+using kvnTerrainSplineObjectCommand =
+  kvnSplineObjectCommand<Entity, Params, kvnBaseSplineEditInterface, &kvnDbBorder::StaticAddToUpdateList>;
+
+// A hedge command starts with an empty section and no corners.
+template <>
+SHedgeParameters& kvnSplineObjectParameters<SHedgeParameters>();
+
+extern template class kvnSplineObjectCommand<kvnDbCurb, SCurbParameters, kvnBaseSplineEditInterface,
+                                             &kvnDbBorder::StaticAddToUpdateList>;
+extern template class kvnSplineObjectCommand<kvnDbHedge, SHedgeParameters, kvnBaseSplineEditInterface,
+                                             &kvnDbBorder::StaticAddToUpdateList>;
 
 // Curbs along splines the user draws or picks, with the panel's parameters and material.
-class kvnBuildCurbCommand : public kvnSplineObjectCommand<kvnDbCurb, SCurbParameters>
+class kvnBuildCurbCommand : public kvnTerrainSplineObjectCommand<kvnDbCurb, SCurbParameters>
 {
 public:
   OdString globalName() const override { return OD_T("Curb"); }
 };
 
 // Hedges along splines the user draws or picks, with the panel's parameters and material.
-class kvnBuildHedgeCommand : public kvnSplineObjectCommand<kvnDbHedge, SHedgeParameters>
+class kvnBuildHedgeCommand : public kvnTerrainSplineObjectCommand<kvnDbHedge, SHedgeParameters>
 {
 public:
   OdString globalName() const override { return OD_T("Hedge"); }

@@ -253,18 +253,3 @@ const OdString& OdDbXmlPropWall::getDisplayName() const
 {
   return getPageDisplayName(kvnTerrainTr(QObject::tr("Wall")), m_displayName, getPageId());
 }
-
-OdPropBasePtr OdDbXmlPropWallMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropWallMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropWallBillOfMaterial::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropWallBillOfMaterial>::createObject());
-}
-
-OdPropBasePtr OdDbXmlPropWallBimData::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropWallBimData>::createObject());
-}

@@ -4,6 +4,7 @@
 // The property sources of kvnDbWall: the primary shows the entity and its pages
 // the further tabs. The content of each group comes with the entity; until
 // then the sources have nothing to show.
+#include "kvnSitePageOf.h"
 #include "kvnTerrainPages.h"
 
 class OdDbXmlPropWall : public OdPropBase, public IPropBasePageInfo, public IPropBasePageBimInfo
@@ -25,34 +26,16 @@ protected:
   bool m_bForceBimDataPage = false;
 };
 
-class OdDbXmlPropWallMaterial : public OdDbXmlPropWall
+class OdDbXmlPropWallMaterial : public kvnSitePageOf<OdDbXmlPropWall, OdDbXmlPropWallMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 1; }
-  int getPageIndex() const override { return 50; }
 };
 
-class OdDbXmlPropWallBillOfMaterial : public OdDbXmlPropWall
+class OdDbXmlPropWallBillOfMaterial : public kvnSitePageOf<OdDbXmlPropWall, OdDbXmlPropWallBillOfMaterial, 2, 60>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 2; }
-  int getPageIndex() const override { return 60; }
 };
 
-class OdDbXmlPropWallBimData : public OdDbXmlPropWall
+class OdDbXmlPropWallBimData : public kvnSitePageOf<OdDbXmlPropWall, OdDbXmlPropWallBimData, 7, 70>
 {
-public:
-  static OdPropBasePtr createObject();
-
-private:
-  int getPageId() const override { return 7; }
-  int getPageIndex() const override { return 70; }
 };
 
 #endif

@@ -330,16 +330,6 @@ OdResult kvnDbWall::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matr
   return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
 }
 
-OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> kvnDbWall::getIfcFacetedBrepIfc4x3(OdDAI::Model* model)
-{
-  return kvnIfcFacetedBrepOf(model, m_meshManager);
-}
-
-OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> kvnDbWall::getIfcFaceBasedSurfaceModel(OdDAI::Model* model)
-{
-  return kvnIfcSurfaceModelOf(model, m_meshManager);
-}
-
 // ---- Transformation
 
 void kvnDbWall::postToConsole(const QString& command) const

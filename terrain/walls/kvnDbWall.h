@@ -26,6 +26,7 @@
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
 #include "kvnBimBases.h"
+#include "kvnSiteBimWall.h"
 #include "kvnDbWallIfcData.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -50,7 +51,7 @@ class CWallBuilder;
 class kvnOCMaterialManager;
 
 class kvnDbWall : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbWall, true>, public kvnPlaceObjectManager, public kvnIParametersEntity,
-                  public kvnADbBimWall, public kvnSiteEntityIfcMembers, public kvnSiteMeshes<kvnDbWall>,
+                  public kvnSiteBimWallOf<kvnDbWall>, public kvnSiteEntityIfcMembers, public kvnSiteMeshes<kvnDbWall>,
                   public kvnSiteBom<kvnDbWall>, public kvnSiteUnits<kvnDbWall>, public kvnICarriedWall
 {
 public:
@@ -160,15 +161,6 @@ public:
   bool pom_GetPosFromSavedParams(kvnDbPlaceObjectOnSurfacePtr object, OdGePoint3d& position, double& offset,
                                  OdGeVector3d& normal) const override;
 
-  // BIM wall: its product id and database; the IFC geometry comes with the export.
-  OdDbObjectId getDbObjectId() const override { return objectId(); }
-  OdDbDatabase* getDatabase() const override { return database(); }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model*) override;
-  bool hasIfcFacetedBrep() const override { return true; }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model*) override;
-  bool hasIfcFaceBasedSurfaceModel() const override { return true; }
-  BimType getBimType() const override { return kWall; }
-
   // The wall's two IFC parts: 0 the body (an IfcWall), 1 the coping (an
   // IfcCovering), each with its own record and meshes (tags 0 and 1).
   bool collectElementAttrs(const std::shared_ptr<kvn::ifc::AttribDataNode>& node, unsigned long part,
@@ -237,6 +229,8 @@ private:
   void writeSwitches(OdDbDwgFiler* filer) const;
   OdResult readSwitches(OdDbDwgFiler* filer, std::vector<SetSwitch>& disabled) const;
 
+  // The record in the current or the frozen layout (kvnDwgInSplineRecord).
+  OdResult readRecord(OdDbDwgFiler* filer, bool frozen);
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc);
   void bindCollector();
   void postToConsole(const QString& command) const;

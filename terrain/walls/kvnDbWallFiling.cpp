@@ -2,6 +2,8 @@
 #include "kvnDbWall.h"
 
 #include "TFilerBounds.h"
+#include "kvnSiteBimWall.h"
+#include "kvnSiteSplineRecord.h"
 #include "kvnDbVersion.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
@@ -11,30 +13,6 @@
 #include "OdError.h"
 
 namespace {
-
-// The BIM wall fields read aside, so that a record refused later leaves the
-// wall's own as they were.
-class BimWallFields : public kvnADbBimWall
-{
-public:
-  explicit BimWallFields(OdDbDatabase* db) : m_db(db) {}
-  OdDbObjectId getDbObjectId() const override { return OdDbObjectId(); }
-  OdDbDatabase* getDatabase() const override { return m_db; }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep> getIfcFacetedBrepIfc4x3(OdDAI::Model*) override
-  {
-    return OdSmartPtr<OdIfc4x3_rc4::IfcFacetedBrep>();
-  }
-  bool hasIfcFacetedBrep() const override { return false; }
-  OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel> getIfcFaceBasedSurfaceModel(OdDAI::Model*) override
-  {
-    return OdSmartPtr<OdIfc4x3_rc4::IfcFaceBasedSurfaceModel>();
-  }
-  bool hasIfcFaceBasedSurfaceModel() const override { return false; }
-  BimType getBimType() const override { return kWall; }
-
-private:
-  OdDbDatabase* m_db;
-};
 
 // The list of placed objects read aside, taken over with the rest of the record.
 class PlacedObjectsRead : public kvnPlaceObjectManager
@@ -116,23 +94,20 @@ OdResult kvnDbWall::dwgInFields(OdDbDwgFiler* filer)
   assertWriteEnabled();
   if (kvnUseFrozenReader(filer))
     return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  const int version = filer->rdInt32();
-  return readOwnFields(filer, version, true);
+  return readRecord(filer, false);
 }
 
 OdResult kvnDbWall::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  const int version = filer->rdInt32();
-  if (version > kVersion || version < 0)
-    return eInvalidFileVersion;
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readOwnFields(filer, version, false);
+  return readRecord(filer, true);
+}
+
+OdResult kvnDbWall::readRecord(OdDbDwgFiler* filer, bool frozen)
+{
+  return kvnDwgInSplineRecord(
+    filer, frozen, kVersion, [&]() { return kvnTerrainXSplineParent::dwgInFields(filer); },
+    [&](int version) { return readOwnFields(filer, version, !frozen); });
 }
 
 OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc)
@@ -154,7 +129,7 @@ OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc
   bool readUnits = false, readBom = false, readIfc = false, readPlaced = false;
   PlacedObjectsRead placed;
   IfcTexts wallIfc, copingIfc;
-  BimWallFields bim(database() ? database() : filer->database());
+  kvnSiteBimWallFields bim(database() ? database() : filer->database());
   static_cast<kvnADbBimWall&>(bim) = *this;
   OdResult bimResult = eOk;
   std::vector<SetSwitch> switches;

@@ -1,6 +1,5 @@
 #include "kvnWallsCommands.h"
-#include "kvnSiteCurveCheck.h"
-#include "kvnSiteCommandRun.h"
+#include "kvnSplineObjectCommand.h"
 
 #include "IkvnConsole.h"
 #include "kvnCommandUtilities.h"
@@ -136,40 +135,25 @@ void kvnBuildWallCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnLoadInsertMode(kvnDbWall::getIniSectionName(), mode);
   kvnDbWallPtr wall = kvnNewSiteEntity<kvnDbWall>(db, nullptr);
   wall->disableRebuild();
-  // A drawing gets its own material slots; the same drawing keeps the ones chosen.
-  if (!m_pMaterialCollector || m_pMaterialCollectorDb != db.get() || !m_pMaterialCollector->hasMaterialManager())
-  {
-    m_pMaterialCollector = std::make_shared<kvnMaterialUICollector>();
-    m_pMaterialCollector->setMaterialManager(kvnDbWall::createMaterialManager(db), OdDbObjectId());
-    m_pMaterialCollectorDb = db.get();
-  }
+  kvnKeepMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, db, &kvnDbWall::createMaterialManager);
   const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
-  for (;;)
-  {
-    kvnWallSplineEditInterface vertices(db.get());
-    kvnDbXSplinePtr spline(wall.get());
-    if (!kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false, kvnOdDbSplineStaticEx::PointTangentsMode(0),
-                                        nullptr, &vertices))
-    {
-      kvnEraseUnfinishedEntity(*wall);
-      return;
-    }
-    if (kvnDropRefusedSiteCurve(pCmdCtx, wall.get(), false, db))
-      return;
-    wall->enabledRebuild();
-    kvnCommandUtilities::addToDataBase(db, wall);
-    wall->setMaterialManager(materials);
-    wall->setParams(params, true);
-    materials->saveMaterialsToIni();
-    saveWallParamsToSettings(params, db);
-    kvnSaveInsertMode(kvnDbWall::getIniSectionName(), mode);
-    if (mode != kvnOdDbSplineStaticEx::InsertMulti)
-      return;
-    kvnDbWallPtr next = kvnNewSiteEntity<kvnDbWall>(db, wall.get());
-    if (wall->isWriteEnabled())
-      wall->downgradeOpen();
-    wall = next;
-  }
+  kvnPlaceSplineObjects(
+    pCmdCtx, db, wall, mode,
+    [&](kvnDbWallPtr& drawn) {
+      kvnWallSplineEditInterface vertices(db.get());
+      kvnDbXSplinePtr spline(drawn.get());
+      return kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false,
+                                            kvnOdDbSplineStaticEx::PointTangentsMode(0), nullptr, &vertices);
+    },
+    [&](kvnDbWallPtr& drawn) {
+      drawn->enabledRebuild();
+      kvnCommandUtilities::addToDataBase(db, drawn);
+      drawn->setMaterialManager(materials);
+      drawn->setParams(params, true);
+      materials->saveMaterialsToIni();
+      saveWallParamsToSettings(params, db);
+      kvnSaveInsertMode(kvnDbWall::getIniSectionName(), mode);
+    });
 }
 
 bool kvnBuildWallCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
