@@ -55,7 +55,7 @@ kvn_add_test(kvnPolyMeshCommandTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMe
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore OdEd OdGs)
 if(TARGET kvnPolyMeshCommandTests)
   target_include_directories(kvnPolyMeshCommandTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${cadutils_dir}/tests)
 endif()
 
 kvn_add_test(kvnPolyMeshManagerTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshManagerTests.cpp
