@@ -18,6 +18,7 @@ if(KVN_BUILD_TESTS)
     ${customentities_dir}/tests/kvnPlaceholderTests.cpp ${customentities_dir}/tests/kvnUcsTests.cpp
     ${customentities_dir}/tests/kvnUcsGridTests.cpp ${customentities_dir}/tests/kvnIfcReprProxyTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnTestSupport)
   if(TARGET kvnCustomEntitiesTests)
     target_include_directories(kvnCustomEntitiesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/polymesh/tests
