@@ -23,7 +23,7 @@ kvn_add_test(kvnEditCommandsTests GUI
   LIBS kvnInterfacesTesting kvnTestSupport kvnDbCore)
 if(TARGET kvnEditCommandsTests)
   target_include_directories(kvnEditCommandsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/dbcore/commands/tests)
+    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/dbcore/commands/tests ${cadutils_dir}/tests)
 endif()
 
 if(KVN_BUILD_TESTS)
