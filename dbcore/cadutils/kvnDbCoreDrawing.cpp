@@ -46,3 +46,11 @@ OdDbObjectId kvnDbCoreDrawing::copyDrawingAsBlock(OdDbDatabase* pDb, OdDbDatabas
   }
   return id;
 }
+
+OdDbCommandContextPtr kvnDbCommandContextOf(OdEdCommandContext* pCmdCtx)
+{
+  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
+  if (ctx.isNull())
+    throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
+  return ctx;
+}

@@ -5,6 +5,7 @@
 // the current space, the UCS normal, a drawing copied in as a block. The
 // module object offers them under its own name too.
 #include "OdDbObjectId.h"
+#include "OdEdCommandContext.h"
 #include "OdGeVector3d.h"
 #include "OdString.h"
 
@@ -22,5 +23,9 @@ struct kvnDbCoreDrawing
   // as it was. The name must be free; a failed copy leaves no block.
   static OdDbObjectId copyDrawingAsBlock(OdDbDatabase* pDb, OdDbDatabase* source, const OdString& blockName);
 };
+
+// The context of a command run in a drawing; OdError_NotThatKindOfClass for a
+// context of another kind (or none).
+OdDbCommandContextPtr kvnDbCommandContextOf(OdEdCommandContext* pCmdCtx);
 
 #endif

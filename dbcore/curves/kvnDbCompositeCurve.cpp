@@ -86,12 +86,7 @@ OdResult kvnDbCompositeCurve::readCurveRecord(OdDbDwgFiler* filer)
 OdResult kvnDbCompositeCurve::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  const OdResult base = OdDbCurve::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readCurveRecord(filer);
+  return kvnReadStampedFields<OdDbCurve>(*this, filer, &kvnDbCompositeCurve::dwgInFields_20211018_1111, [&] { return readCurveRecord(filer); });
 }
 
 // Drawings without the format stamp hold no entity fields here.

@@ -78,12 +78,7 @@ OdResult kvnDbOcInteropCurve::readFields(OdDbDwgFiler* filer)
 OdResult kvnDbOcInteropCurve::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  const OdResult base = OdDbCurve::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readFields(filer);
+  return kvnReadStampedFields<OdDbCurve>(*this, filer, &kvnDbOcInteropCurve::dwgInFields_20211018_1111, [&] { return readFields(filer); });
 }
 
 OdResult kvnDbOcInteropCurve::dwgInFields_20211018_1111(OdDbDwgFiler* filer) { return readFields(filer); }

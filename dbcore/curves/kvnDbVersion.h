@@ -3,6 +3,7 @@
 // The drawing format test that picks an entity's current reader or its frozen
 // one, and the point hashes of the shell welding maps.
 #include "OdGePoint3d.h"
+#include "OdResult.h"
 #include "OdGeTol.h"
 
 #include <cmath>
@@ -21,6 +22,21 @@ void stampKvnDbVersion(OdDbDatabase* database);
 // True when the filer reads a drawing file that carries no format stamp, so
 // the frozen reader must run.
 bool kvnUseFrozenReader(OdDbDwgFiler* filer);
+
+// The reading of an entity kind that keeps a frozen reader: that reader for a
+// drawing without the stamp, else the fields of the base class Base and, when
+// they read, the kind's own.
+template <class Base, class Entity, class ReadOwn>
+OdResult kvnReadStampedFields(Entity& entity, OdDbDwgFiler* filer, OdResult (Entity::*frozen)(OdDbDwgFiler*),
+                              ReadOwn readOwn)
+{
+  if (kvnUseFrozenReader(filer))
+    return (entity.*frozen)(filer);
+  const OdResult base = entity.Base::dwgInFields(filer);
+  if (base != eOk)
+    return base;
+  return readOwn();
+}
 
 OdUInt64 hashPoint3d(const OdGePoint3d& point);
 OdUInt64 hashIndexPair(OdUInt32 first, OdUInt32 second);

@@ -1126,14 +1126,11 @@ OdResult kvnDbXNurbs::readFields(OdDbDwgFiler* filer)
 OdResult kvnDbXNurbs::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  const OdResult base = OdDbNurbSurface::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  if (filer->rdInt32() > kNurbsVersion)
-    return eInvalidInput;
-  return readFields(filer);
+  return kvnReadStampedFields<OdDbNurbSurface>(*this, filer, &kvnDbXNurbs::dwgInFields_20211018_1111, [&] {
+    if (filer->rdInt32() > kNurbsVersion)
+      return eInvalidInput;
+    return readFields(filer);
+  });
 }
 
 OdResult kvnDbXNurbs::dwgInFields_20211018_1111(OdDbDwgFiler* filer)

@@ -18,6 +18,21 @@ OdResult kvnDbXSpline::subGetGripPoints(OdGePoint3dArray& gripPoints) const
   return eOk;
 }
 
+OdGeVector3d kvnDbXSpline::gripOffset(const OdGeVector3d& offset) const
+{
+  OdGeVector3d w = offset;
+  if (!m_allowGripsMoveZ && !m_modifyInterface)
+  {
+    OdGePlane plane;
+    computePlane(plane);
+    const OdGeVector3d normal = plane.normal();
+    w -= normal * w.dotProduct(normal);
+  }
+  if (!m_allowGripsMoveZ)
+    w.z = 0.0;
+  return w;
+}
+
 OdResult kvnDbXSpline::subMoveGripPointsAt(const OdIntArray& indices, const OdGeVector3d& offset)
 {
   assertWriteEnabled();
@@ -30,16 +45,7 @@ OdResult kvnDbXSpline::subMoveGripPointsAt(const OdIntArray& indices, const OdGe
   const OdArray<int> list = editableControlPointIndices(this);
   const int c = static_cast<int>(d.points.size());
   const int n = (c + 2) / 3;
-  OdGeVector3d w = offset;
-  if (!m_allowGripsMoveZ && !m_modifyInterface)
-  {
-    OdGePlane plane;
-    computePlane(plane);
-    const OdGeVector3d normal = plane.normal();
-    w -= normal * w.dotProduct(normal);
-  }
-  if (!m_allowGripsMoveZ)
-    w.z = 0.0;
+  const OdGeVector3d w = gripOffset(offset);
   bool moved = false;
   for (int j : indices)
   {
@@ -262,16 +268,7 @@ OdResult kvnDbXSpline::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, 
   const kvnPointModeArray modesBefore = m_pointModes;
   OdGePoint3dArray points = before.points;
   const int c = static_cast<int>(points.size());
-  OdGeVector3d w = offset;
-  if (!m_allowGripsMoveZ && !m_modifyInterface)
-  {
-    OdGePlane plane;
-    computePlane(plane);
-    const OdGeVector3d normal = plane.normal();
-    w -= normal * w.dotProduct(normal);
-  }
-  if (!m_allowGripsMoveZ)
-    w.z = 0.0;
+  const OdGeVector3d w = gripOffset(offset);
   bool moved = false;
   for (void* p : gripAppData)
   {

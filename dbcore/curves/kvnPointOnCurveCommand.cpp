@@ -2,6 +2,7 @@
 // handed in under "PointOnCurve", else the one under the cursor); the point
 // and its parameter are printed and the point becomes the last input point.
 #include "kvnDbCoreCommandList.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnPointOnCurveTracker.h"
 #include "kvnCommandTrackers.h"
 #include "kvnPOCEntity.h"
@@ -175,9 +176,7 @@ void kvnPointOnCurveTracker::setValue(const OdGePoint3d& point)
 
 void _pointoncurve_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
+  OdDbCommandContextPtr ctx = kvnDbCommandContextOf(pCmdCtx);
   OdDbUserIO* io = ctx->dbUserIO();
   if (!io)
     throw OdEdCancel();

@@ -18,10 +18,11 @@ if(KVN_BUILD_TESTS)
     ${customentities_dir}/tests/kvnPlaceholderTests.cpp ${customentities_dir}/tests/kvnUcsTests.cpp
     ${customentities_dir}/tests/kvnUcsGridTests.cpp ${customentities_dir}/tests/kvnIfcReprProxyTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnTestSupport)
   if(TARGET kvnCustomEntitiesTests)
     target_include_directories(kvnCustomEntitiesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/polymesh/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${customentities_dir}/tests)
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${customentities_dir}/tests ${cadutils_dir}/tests)
     add_dependencies(kvnCustomEntitiesTests kvnViewSystem)
     # A BIM module double for the placeholder's configuration choice.
     target_link_libraries(kvnCustomEntitiesTests PRIVATE kvnIfcProjectTesting)

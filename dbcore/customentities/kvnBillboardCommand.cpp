@@ -2,6 +2,7 @@
 // and a reference to that block takes the entity's place.
 #include "kvnDbBillboard.h"
 #include "kvnDbCoreCommandList.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnKeywordPrompt.h"
 
 #include "OdDbBlockReference.h"
@@ -168,9 +169,7 @@ void createBillboards(OdDbDatabase* pDb, OdDbUserIO* io)
 
 void kvnCmdBillboard::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr context = OdDbCommandContext::cast(pCmdCtx);
-  if (context.isNull())
-    throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
+  OdDbCommandContextPtr context = kvnDbCommandContextOf(pCmdCtx);
   OdDbDatabase* pDb = context->database();
   OdDbUserIO* io = context->dbUserIO();
   if (!pDb || !io)

@@ -23,7 +23,7 @@ kvn_add_test(kvnEditCommandsTests GUI
   LIBS kvnInterfacesTesting kvnTestSupport kvnDbCore)
 if(TARGET kvnEditCommandsTests)
   target_include_directories(kvnEditCommandsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/dbcore/commands/tests)
+    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/dbcore/commands/tests ${cadutils_dir}/tests)
 endif()
 
 if(KVN_BUILD_TESTS)
@@ -36,7 +36,7 @@ if(KVN_BUILD_TESTS)
   if(TARGET kvnEditCommandsViewTests)
     target_include_directories(kvnEditCommandsViewTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
       ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/dbcore/entityprops/tests
-      ${CMAKE_SOURCE_DIR}/dbcore/commands/tests)
+      ${CMAKE_SOURCE_DIR}/dbcore/commands/tests ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)
     add_dependencies(kvnEditCommandsViewTests kvnViewSystem)
   endif()
 endif()

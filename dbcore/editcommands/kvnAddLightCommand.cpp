@@ -30,9 +30,7 @@ OdGePlane ucsPlane(OdDbDatabase* db)
 
 void _addlight_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
+  OdDbCommandContextPtr ctx = kvnDbCommandContextOf(pCmdCtx);
   OdDbDatabase* db = ctx->database();
   OdDbUserIO* io = ctx->dbUserIO();
   if (!db || !io)

@@ -3,6 +3,7 @@
 // reference with a material of its own take that material where they were
 // ByBlock (whole entities and each material slot of multi-material parts).
 #include "kvnDbCoreCommandList.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnIMultiMaterialEntity.h"
 
 #include "IkvnConsole.h"
@@ -90,9 +91,7 @@ bool explodeInPlace(const OdDbObjectId& id, const OdDbObjectId& byBlock, OdDbHos
 
 void kvnCmdExplode::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
+  OdDbCommandContextPtr ctx = kvnDbCommandContextOf(pCmdCtx);
   OdDbDatabase* db = ctx->database();
   OdDbUserIO* io = ctx->dbUserIO();
   if (!db || !io)

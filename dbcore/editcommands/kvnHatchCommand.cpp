@@ -6,6 +6,7 @@
 #include "kvnBlockInsertion.h"
 #include "kvnCommandTrackers.h"
 #include "kvnDbCoreCommandList.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnEntityStylePanel.h"
 #include "kvnHatchPropHelpers.h"
 
@@ -74,9 +75,7 @@ struct HatchRun
 
 void _hatch_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
+  OdDbCommandContextPtr ctx = kvnDbCommandContextOf(pCmdCtx);
   OdDbDatabase* db = ctx->database();
   OdDbUserIO* io = ctx->dbUserIO();
   if (!db || !io)

@@ -33,9 +33,7 @@ struct CommandInput
 
 CommandInput commandInput(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
+  OdDbCommandContextPtr ctx = kvnDbCommandContextOf(pCmdCtx);
   CommandInput in;
   in.db = ctx->database();
   in.io = ctx->dbUserIO();

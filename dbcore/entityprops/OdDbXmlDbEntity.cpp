@@ -1,4 +1,5 @@
 #include "OdDbXmlDbEntity.h"
+#include "kvnPropSourceRegistration.h"
 #include "kvnPropEditRefusal.h"
 
 #include "IkvnApplication.h"
@@ -345,18 +346,10 @@ void addXDataProperty(const OdPropBase* source, OdPropContext& parent, const OdS
 
 void kvnDbEntityPropertiesExtension::registerPropertyProviders()
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    services->registerSourceFactory(OD_T("AcDbEntity"), &OdDbXmlDbEntity::createSource, -1);
-    services->registerSourceFactory(OD_T("OdDbEntity"), &OdDbXmlDbEntity::createSource, -1);
-  }
+  kvnRegisterSourceFactory({OD_T("AcDbEntity"), OD_T("OdDbEntity")}, &OdDbXmlDbEntity::createSource, -1);
 }
 
 void kvnDbEntityPropertiesExtension::unregisterPropertyProviders()
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    services->unregisterSourceFactory(OD_T("AcDbEntity"), &OdDbXmlDbEntity::createSource);
-    services->unregisterSourceFactory(OD_T("OdDbEntity"), &OdDbXmlDbEntity::createSource);
-  }
+  kvnUnregisterSourceFactory({OD_T("AcDbEntity"), OD_T("OdDbEntity")}, &OdDbXmlDbEntity::createSource);
 }

@@ -3,6 +3,7 @@
 #include "OdDbXmlDbText.h"
 #include "kvnDbTextRTF.h"
 #include "kvnRtfEditing.h"
+#include "kvnPropSourceRegistration.h"
 #include "kvnTextPropHelpers.h"
 
 #include "IkvnApplication.h"
@@ -26,12 +27,7 @@ OdString boolText(bool b) { return b ? OdString(OD_T("true")) : OdString(OD_T("f
 
 OdDbMTextPtr describedText(const OdPropBase& source, OdDb::OpenMode mode)
 {
-  OdDbObjectPtr object = source.openObject(mode);
-  if (object.isNull())
-    return OdDbMTextPtr();
-  if (!object->isKindOf(OdDbMText::desc()))
-    throw OdError_NotThatKindOfClass(object->isA(), OdDbMText::desc());
-  return OdDbMTextPtr(static_cast<OdDbMText*>(object.get()));
+  return kvn::db::props::describedObject<OdDbMText>(source, mode);
 }
 
 OdDbTextStyleTableRecordPtr styleOf(const OdDbMText* text) { return kvn::db::props::textStyleRecord(text->textStyle()); }
@@ -82,7 +78,6 @@ bool OdDbXmlDbMText::getPropertyValues(OdPropContext& page) const
   const OdDb::TextHorzMode mode = text->horizontalMode();
   const bool notAligned = mode != OdDb::kTextAlign;
   const bool free = notAligned && mode != OdDb::kTextFit;
-  const bool annotative = kvn::db::props::isAnnotative(text);
   auto value = [this](double v, const OdChar* type) { return OdPropContext::valueToString(this, OdVariant(v), type); };
 
   OdPropContext styleRow = page.addProperty(OD_T("TextStyleCat"), OdString(), OD_T("category"));
@@ -101,14 +96,7 @@ bool OdDbXmlDbMText::getPropertyValues(OdPropContext& page) const
     .attr(OD_T("Hidden"), boolText(!rich))
     .setMinWidth(120);
   page.addProperty(OD_T("TextString"), text->text(), OD_T("text")).setVisibleName(tr("Text Content")).setEnabled(!rich);
-  page.addProperty(OD_T("TextAnnotative"), boolText(annotative), OD_T("bool"))
-    .setVisibleName(tr("Annotative"))
-    .setAlignment(Qt::AlignLeft);
-  page.addProperty(OD_T("TextAnnotativeMatchOrient"),
-                   boolText(annotative && kvn::db::props::readMatchOrientationFlag(text)), OD_T("bool"))
-    .setVisibleName(tr("Match Layout Orientation"))
-    .setEnabled(annotative)
-    .setAlignment(Qt::AlignLeft);
+  kvn::db::props::addAnnotativeRows(page, text);
   page.addProperty(OD_T("TextDir"), kvn::db::props::mtextDirectionName(text->flowDirection()), OD_T("combo"))
     .setVisibleName(tr("Direction"));
   page.addProperty(OD_T("TextAlignment"), kvn::db::props::textAlignmentName(mode, text->verticalMode()), OD_T("combo"))
@@ -162,14 +150,18 @@ bool OdDbXmlDbMText::setPropertyValue(const OdString& path, const OdString& valu
     return false;
   const QString p = path.toQString();
   auto is = [&p](const char* name) { return p.endsWith(QLatin1String(name)); };
-  const bool isTrue = value == OD_T("true");
-  OdDbDatabase* db = text->database();
   auto write = [&text]() {
     if (!text->isWriteEnabled())
       text->upgradeOpen();
   };
 
-  if (is("TextAlignment"))
+  const kvn::db::props::SharedTextEdit shared = kvn::db::props::applySharedTextEdit(text, p, value);
+  if (shared != kvn::db::props::SharedTextEdit::kNotShared)
+  {
+    if (shared == kvn::db::props::SharedTextEdit::kUnchanged)
+      return false;
+  }
+  else if (is("TextAlignment"))
   {
     int h = 0, v = 0;
     if (!kvn::db::props::textAlignmentFromName(value, h, v))
@@ -187,19 +179,6 @@ bool OdDbXmlDbMText::setPropertyValue(const OdString& path, const OdString& valu
       return false;
     }
   }
-  else if (is("TextAnnotativeMatchOrient"))
-  {
-    write();
-    kvn::db::props::writeMatchOrientationFlag(text, isTrue);
-  }
-  else if (is("TextAnnotative"))
-  {
-    OdDbAnnotativeObjectPEPtr pe = OdDbAnnotativeObjectPE::cast(text);
-    if (pe.isNull())
-      return false;
-    write();
-    pe->setAnnotative(text, isTrue);
-  }
   else if (is("TextDir"))
   {
     write();
@@ -211,7 +190,7 @@ bool OdDbXmlDbMText::setPropertyValue(const OdString& path, const OdString& valu
     try
     {
       if (is("TextRotation"))
-        number = formatter() ? formatter()->unformatAngle(value) : OdUnitsFormatter::unformatA(value);
+        number = kvn::db::props::unformatPageAngle(*this, value);
       else
         number = OdUnitsFormatter::unformatL(value);
     }
@@ -236,27 +215,6 @@ bool OdDbXmlDbMText::setPropertyValue(const OdString& path, const OdString& valu
   }
   else if (is("TextString"))
     return false;
-  else if (is("TextStyleDialog"))
-  {
-    const OdDbObjectId id = text->objectId();
-    text = nullptr;
-    if (IkvnApplication* app = IkvnApplication::instance())
-      app->showTextStyleDialog();
-    text = id.safeOpenObject();
-    if (db->getTEXTSTYLE() == text->textStyle())
-      return false;
-    write();
-    text->setTextStyle(db->getTEXTSTYLE());
-  }
-  else if (is("TextStyle"))
-  {
-    OdDbTextStyleTablePtr styles = db->getTextStyleTableId().safeOpenObject();
-    const OdDbObjectId style = styles->getAt(value);
-    if (style.isNull())
-      return false;
-    write();
-    text->setTextStyle(style);
-  }
   else if (is("TextEditDialog"))
   {
     kvnDbTextRTF* rich = richText(text);
@@ -290,18 +248,10 @@ bool OdDbXmlDbMText::setPropertyValue(const OdString& path, const OdString& valu
 
 void kvnDbMTextPropertiesExtension::registerPropertyProviders()
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    services->registerSourceFactory(OD_T("AcDbMText"), &OdDbXmlDbMText::createSource, -1);
-    services->registerSourceFactory(OD_T("OdDbMText"), &OdDbXmlDbMText::createSource, -1);
-  }
+  kvnRegisterSourceFactory({OD_T("AcDbMText"), OD_T("OdDbMText")}, &OdDbXmlDbMText::createSource, -1);
 }
 
 void kvnDbMTextPropertiesExtension::unregisterPropertyProviders()
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    services->unregisterSourceFactory(OD_T("AcDbMText"), &OdDbXmlDbMText::createSource);
-    services->unregisterSourceFactory(OD_T("OdDbMText"), &OdDbXmlDbMText::createSource);
-  }
+  kvnUnregisterSourceFactory({OD_T("AcDbMText"), OD_T("OdDbMText")}, &OdDbXmlDbMText::createSource);
 }

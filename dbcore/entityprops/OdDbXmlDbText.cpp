@@ -1,6 +1,7 @@
 #include "OdDbXmlDbText.h"
 
 #include "kvnStringTracker.h"
+#include "kvnPropSourceRegistration.h"
 #include "kvnTextPropHelpers.h"
 
 #include "IkvnApplication.h"
@@ -29,12 +30,7 @@ const OdChar* const kStyleImage = OD_T(":/data/images/command_toolbars/img_043.p
 
 OdDbTextPtr describedText(const OdPropBase& source, OdDb::OpenMode mode)
 {
-  OdDbObjectPtr object = source.openObject(mode);
-  if (object.isNull())
-    return OdDbTextPtr();
-  if (!object->isKindOf(OdDbText::desc()))
-    throw OdError_NotThatKindOfClass(object->isA(), OdDbText::desc());
-  return OdDbTextPtr(static_cast<OdDbText*>(object.get()));
+  return kvn::db::props::describedObject<OdDbText>(source, mode);
 }
 
 OdDbTextStyleTableRecordPtr styleOf(const OdDbText* text) { return kvn::db::props::textStyleRecord(text->textStyle()); }
@@ -52,13 +48,6 @@ OdPropContext addImageButton(OdPropContext& row, const OdChar* name, const OdCha
   OdPropContext button = row.addProperty(name, OdString(), OD_T("button"));
   button.setButtonText(OdString()).setVisibleName(OdString()).setImageHeight(16).attr(OD_T("Image"), image);
   return button;
-}
-
-double parseAngle(const OdPropBase& source, const OdString& value)
-{
-  if (OdUnitsFormatter* formatter = source.formatter())
-    return formatter->unformatAngle(value);
-  return OdUnitsFormatter::unformatA(value);
 }
 
 } // namespace
@@ -115,7 +104,6 @@ bool OdDbXmlDbText::getPropertyValues(OdPropContext& page) const
   const OdDb::TextHorzMode mode = text->horizontalMode();
   const bool notAligned = mode != OdDb::kTextAlign;
   const bool free = notAligned && mode != OdDb::kTextFit;
-  const bool annotative = kvn::db::props::isAnnotative(text);
   auto value = [this](double v, const OdChar* type) { return OdPropContext::valueToString(this, OdVariant(v), type); };
 
   OdPropContext angleRow = addRow(page, OD_T("TextAngleCat"));
@@ -148,14 +136,7 @@ bool OdDbXmlDbText::getPropertyValues(OdPropContext& page) const
   page.addProperty(OD_T("TextHeight"), value(text->height(), OD_T("distance")), OD_T("distance"))
     .setVisibleName(tr("Text Height"))
     .setEnabled(notAligned);
-  page.addProperty(OD_T("TextAnnotative"), boolText(annotative), OD_T("bool"))
-    .setVisibleName(tr("Annotative"))
-    .setAlignment(Qt::AlignLeft);
-  page.addProperty(OD_T("TextAnnotativeMatchOrient"),
-                   boolText(annotative && kvn::db::props::readMatchOrientationFlag(text)), OD_T("bool"))
-    .setVisibleName(tr("Match Layout Orientation"))
-    .setEnabled(annotative)
-    .setAlignment(Qt::AlignLeft);
+  kvn::db::props::addAnnotativeRows(page, text);
   page.addProperty(OD_T("TextString"), text->textString(), OD_T("string"))
     .setVisibleName(tr("Text Content"))
     .setAlignment(Qt::AlignJustify)
@@ -267,24 +248,17 @@ bool OdDbXmlDbText::setPropertyValue(const OdString& path, const OdString& value
   OdDbDatabase* db = text->database();
   auto write = [&text]() { openForWrite(text); };
 
-  if (is("TextAlignment"))
+  const kvn::db::props::SharedTextEdit shared = kvn::db::props::applySharedTextEdit(text, p, value);
+  if (shared != kvn::db::props::SharedTextEdit::kNotShared)
+  {
+    if (shared == kvn::db::props::SharedTextEdit::kUnchanged)
+      return false;
+  }
+  else if (is("TextAlignment"))
   {
     const QString refusal = realignText(text, value);
     if (!refusal.isEmpty())
       return kvn::db::props::refuseEdit(refusal);
-  }
-  else if (is("TextAnnotativeMatchOrient"))
-  {
-    write();
-    kvn::db::props::writeMatchOrientationFlag(text, isTrue);
-  }
-  else if (is("TextAnnotative"))
-  {
-    OdDbAnnotativeObjectPEPtr pe = OdDbAnnotativeObjectPE::cast(text);
-    if (pe.isNull())
-      return false;
-    write();
-    pe->setAnnotative(text, isTrue);
   }
   else if (is("TextUpsideDownReset"))
   {
@@ -315,7 +289,7 @@ bool OdDbXmlDbText::setPropertyValue(const OdString& path, const OdString& value
     double number = 0.0;
     try
     {
-      number = is("TextHeight") ? OdUnitsFormatter::unformatL(value) : parseAngle(*this, value);
+      number = is("TextHeight") ? OdUnitsFormatter::unformatL(value) : kvn::db::props::unformatPageAngle(*this, value);
     }
     catch (const OdError&)
     {
@@ -341,27 +315,6 @@ bool OdDbXmlDbText::setPropertyValue(const OdString& path, const OdString& value
     write();
     text->setOblique(angle);
   }
-  else if (is("TextStyle"))
-  {
-    OdDbTextStyleTablePtr styles = db->getTextStyleTableId().safeOpenObject();
-    const OdDbObjectId style = styles->getAt(value);
-    if (style.isNull())
-      return false;
-    write();
-    text->setTextStyle(style);
-  }
-  else if (is("TextStyleDialog"))
-  {
-    const OdDbObjectId id = text->objectId();
-    text = nullptr;
-    if (IkvnApplication* app = IkvnApplication::instance())
-      app->showTextStyleDialog();
-    text = id.safeOpenObject();
-    if (db->getTEXTSTYLE() == text->textStyle())
-      return false;
-    write();
-    text->setTextStyle(db->getTEXTSTYLE());
-  }
   else if (is("TextSetPosition") || is("TextSetAlignment"))
   {
     const QString refusal = pickTextPoint(text, is("TextSetAlignment"));
@@ -384,18 +337,10 @@ bool OdDbXmlDbText::setPropertyValue(const OdString& path, const OdString& value
 
 void kvnDbTextPropertiesExtension::registerPropertyProviders()
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    services->registerSourceFactory(OD_T("AcDbText"), &OdDbXmlDbText::createSource, -1);
-    services->registerSourceFactory(OD_T("OdDbText"), &OdDbXmlDbText::createSource, -1);
-  }
+  kvnRegisterSourceFactory({OD_T("AcDbText"), OD_T("OdDbText")}, &OdDbXmlDbText::createSource, -1);
 }
 
 void kvnDbTextPropertiesExtension::unregisterPropertyProviders()
 {
-  if (OdPropServices* services = getPropServices())
-  {
-    services->unregisterSourceFactory(OD_T("AcDbText"), &OdDbXmlDbText::createSource);
-    services->unregisterSourceFactory(OD_T("OdDbText"), &OdDbXmlDbText::createSource);
-  }
+  kvnUnregisterSourceFactory({OD_T("AcDbText"), OD_T("OdDbText")}, &OdDbXmlDbText::createSource);
 }

@@ -42,7 +42,8 @@ if(KVN_BUILD_TESTS)
   if(TARGET kvnEntityPropsTests)
     target_include_directories(kvnEntityPropsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
       ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/dbcore/texts/tests
-      ${CMAKE_SOURCE_DIR}/platform/ed/tests)
+      ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/curves/tests
+      ${cadutils_dir}/tests)
     add_dependencies(kvnEntityPropsTests kvnTextEditor)
   endif()
 endif()

@@ -7,6 +7,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdResBuf.h"
+#include "OdUnitsFormatter.h"
 
 #include <QObject>
 
@@ -129,6 +130,50 @@ void writeMatchOrientationFlag(OdDbEntity* text, bool matches)
   OdResBufPtr data = OdResBuf::newRb(OdResBuf::kDxfRegAppName, OdString(kAnnoPOApp));
   data->setNext(OdResBuf::newRb(1070, OdInt16(matches ? 1 : 0)));
   text->setXData(data);
+}
+
+double unformatPageAngle(const OdPropBase& source, const OdString& value)
+{
+  if (OdUnitsFormatter* formatter = source.formatter())
+    return formatter->unformatAngle(value);
+  return OdUnitsFormatter::unformatA(value);
+}
+
+void addAnnotativeRows(OdPropContext& page, const OdDbEntity* text)
+{
+  const bool annotative = isAnnotative(text);
+  auto boolText = [](bool b) { return b ? OdString(OD_T("true")) : OdString(OD_T("false")); };
+  page.addProperty(OD_T("TextAnnotative"), boolText(annotative), OD_T("bool"))
+    .setVisibleName(tr("Annotative"))
+    .setAlignment(Qt::AlignLeft);
+  page.addProperty(OD_T("TextAnnotativeMatchOrient"), boolText(annotative && readMatchOrientationFlag(text)),
+                   OD_T("bool"))
+    .setVisibleName(tr("Match Layout Orientation"))
+    .setEnabled(annotative)
+    .setAlignment(Qt::AlignLeft);
+}
+
+SharedTextEdit applyAnnotationEdit(OdDbEntity* text, const QString& path, const OdString& value)
+{
+  const bool isTrue = value == OD_T("true");
+  if (path.endsWith(QLatin1String("TextAnnotativeMatchOrient")))
+  {
+    if (!text->isWriteEnabled())
+      text->upgradeOpen();
+    writeMatchOrientationFlag(text, isTrue);
+    return SharedTextEdit::kEdited;
+  }
+  if (path.endsWith(QLatin1String("TextAnnotative")))
+  {
+    OdDbAnnotativeObjectPEPtr pe = OdDbAnnotativeObjectPE::cast(text);
+    if (pe.isNull())
+      return SharedTextEdit::kUnchanged;
+    if (!text->isWriteEnabled())
+      text->upgradeOpen();
+    pe->setAnnotative(text, isTrue);
+    return SharedTextEdit::kEdited;
+  }
+  return SharedTextEdit::kNotShared;
 }
 
 } // namespace props

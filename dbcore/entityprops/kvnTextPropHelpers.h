@@ -5,7 +5,11 @@
 // flow directions, both ways, and the match-orientation flag of annotative
 // texts (extended data of "AcadAnnoPO": the name, then 1070 with 1 or 0).
 #include "OdDbTextStyleTable.h"
+#include "OdPropBase.h"
 #include "OdString.h"
+
+#include "IkvnApplication.h"
+#include "OdDbDatabase.h"
 
 #include <QString>
 
@@ -42,6 +46,70 @@ bool refuseEdit(const QString& text);
 bool readMatchOrientationFlag(const OdDbEntity* text);
 // The text is in a database and open for write; the application is registered there.
 void writeMatchOrientationFlag(OdDbEntity* text, bool matches);
+
+// The object a page describes as a T: null when there is none, the
+// wrong-class error when it is another kind.
+template <class T>
+OdSmartPtr<T> describedObject(const OdPropBase& source, OdDb::OpenMode mode)
+{
+  OdDbObjectPtr object = source.openObject(mode);
+  if (object.isNull())
+    return OdSmartPtr<T>();
+  if (!object->isKindOf(T::desc()))
+    throw OdError_NotThatKindOfClass(object->isA(), T::desc());
+  return OdSmartPtr<T>(static_cast<T*>(object.get()));
+}
+
+// An angle typed on a page: through the page's units formatter when it has
+// one, else in the plain form. Throws on text that is no angle.
+double unformatPageAngle(const OdPropBase& source, const OdString& value);
+
+// The "Annotative" and "Match Layout Orientation" rows of a text page.
+void addAnnotativeRows(OdPropContext& page, const OdDbEntity* text);
+
+// The edits both text pages take alike: the annotative flags and the text
+// style, by name or from the style dialog (the text is closed while the
+// dialog is up and opened again, so the pointer may change). kNotShared for
+// any other path; kUnchanged where the page takes no edit.
+enum class SharedTextEdit { kNotShared, kEdited, kUnchanged };
+SharedTextEdit applyAnnotationEdit(OdDbEntity* text, const QString& path, const OdString& value);
+
+template <class TextPtr>
+SharedTextEdit applySharedTextEdit(TextPtr& text, const QString& path, const OdString& value)
+{
+  const SharedTextEdit annotation = applyAnnotationEdit(text.get(), path, value);
+  if (annotation != SharedTextEdit::kNotShared)
+    return annotation;
+  OdDbDatabase* db = text->database();
+  auto write = [&text]() {
+    if (!text->isWriteEnabled())
+      text->upgradeOpen();
+  };
+  if (path.endsWith(QLatin1String("TextStyleDialog")))
+  {
+    const OdDbObjectId id = text->objectId();
+    text = nullptr;
+    if (IkvnApplication* app = IkvnApplication::instance())
+      app->showTextStyleDialog();
+    text = id.safeOpenObject();
+    if (db->getTEXTSTYLE() == text->textStyle())
+      return SharedTextEdit::kUnchanged;
+    write();
+    text->setTextStyle(db->getTEXTSTYLE());
+    return SharedTextEdit::kEdited;
+  }
+  if (path.endsWith(QLatin1String("TextStyle")))
+  {
+    OdDbTextStyleTablePtr styles = db->getTextStyleTableId().safeOpenObject();
+    const OdDbObjectId style = styles->getAt(value);
+    if (style.isNull())
+      return SharedTextEdit::kUnchanged;
+    write();
+    text->setTextStyle(style);
+    return SharedTextEdit::kEdited;
+  }
+  return SharedTextEdit::kNotShared;
+}
 
 } // namespace props
 } // namespace db

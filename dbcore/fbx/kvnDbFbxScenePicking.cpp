@@ -49,6 +49,18 @@ bool rayHitsFace(const OdGeLinearEnt3d& ray, const OdGeVector3d& faceNormal, int
     hit = point;
   return inside;
 }
+
+// Where the face's record starts in the face list (its corner count, then
+// the corners) and how many corners it has; false when the record lies
+// outside the list.
+bool faceRecord(const kvnDbFbxSceneWrapper::MeshDataContainer& c, int face, OdInt32& at, int& count)
+{
+  at = c.faceOffsets[face];
+  if (at < 0 || at >= OdInt32(c.faceList.size()))
+    return false;
+  count = c.faceList[at];
+  return count >= 0 && at + count < OdInt32(c.faceList.size());
+}
 }
 
 OdResult kvnDbFbxSceneWrapper::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& xform, int& faceIndex,
@@ -71,11 +83,9 @@ OdResult kvnDbFbxSceneWrapper::rayIntersect(const OdGeLinearEnt3d& line, const O
     const OdGeMatrix3d normalRotation = rotationOf(xform) * rotationOf(m);
     const int faces = int(std::min(c.faceOffsets.size(), c.faceNormals.size()));
     odParallelFor(0, faces, [&](int i) {
-      const OdInt32 at = c.faceOffsets[i];
-      if (at < 0 || at >= OdInt32(c.faceList.size()))
-        return;
-      const int count = c.faceList[at];
-      if (count < 0 || at + count >= OdInt32(c.faceList.size()))
+      OdInt32 at = 0;
+      int count = 0;
+      if (!faceRecord(c, i, at, count))
         return;
       OdGePoint3d localHit;
       if (!rayHitsFace(local, c.faceNormals[i], count, &c.faceList[at + 1], c.vertices.data(), localHit))
@@ -118,11 +128,9 @@ OdResult kvnDbFbxSceneWrapper::dcIntersect(const OdGsDCRect& rect, const OdGeMat
     const OdGeMatrix3d normalRotation = rotationOf(xform) * rotationOf(m);
     const int faces = int(std::min(c.faceOffsets.size(), c.faceNormals.size()));
     odParallelFor(0, faces, [&](int i) {
-      const OdInt32 at = c.faceOffsets[i];
-      if (at < 0 || at >= OdInt32(c.faceList.size()))
-        return;
-      const int count = c.faceList[at];
-      if (count < 0 || at + count >= OdInt32(c.faceList.size()))
+      OdInt32 at = 0;
+      int count = 0;
+      if (!faceRecord(c, i, at, count))
         return;
       long box[4] = {0, 0, 0, 0};  // min x, min y, max x, max y
       for (int k = 0; k < count; ++k)

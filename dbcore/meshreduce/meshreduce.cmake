@@ -27,7 +27,7 @@ kvn_add_test(kvnMeshReduceRunTests GUI SOURCES ${meshreduce_dir}/tests/kvnMeshRe
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
 if(TARGET kvnMeshReduceRunTests)
   target_include_directories(kvnMeshReduceRunTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/dbcore/texturing/tests ${CMAKE_SOURCE_DIR}/platform/db)
+    ${CMAKE_SOURCE_DIR}/dbcore/texturing/tests ${CMAKE_SOURCE_DIR}/platform/db ${cadutils_dir}/tests)
   target_link_libraries(kvnMeshReduceRunTests PRIVATE OpenMP::OpenMP_CXX)
 endif()
 
@@ -35,5 +35,5 @@ kvn_add_test(kvnMeshReduceCommandTests GUI SOURCES ${meshreduce_dir}/tests/kvnMe
   ${meshreduce_dir}/tests/kvnMeshReduceFixture.h
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
 if(TARGET kvnMeshReduceCommandTests)
-  target_include_directories(kvnMeshReduceCommandTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+  target_include_directories(kvnMeshReduceCommandTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)
 endif()

@@ -116,6 +116,20 @@ namespace
         return true;
     return false;
   }
+
+  // The corners of the overlap of two boxes that are corners of both boxes
+  // or of neither; eNoIntersections when the boxes do not overlap.
+  OdResult overlapCorners(const OdGeExtents3d& a, const OdGeExtents3d& b, OdGePoint3dArray& points)
+  {
+    OdGeExtents3d both;
+    if (a.intersectWith(b, &both) < OdGeExtents3d::kIntersectOpIn)
+      return eNoIntersections;
+    const OdGePoint3dArray ca = cornersOf(a), cb = cornersOf(b);
+    for (const OdGePoint3d& p : cornersOf(both))
+      if (isCornerOf(p, ca) == isCornerOf(p, cb))
+        points.append(p);
+    return eOk;
+  }
 }
 
 kvnDbCurvePE* kvnCurvePE()
@@ -400,14 +414,7 @@ OdResult kvnDbEntityIntersectionPE::boundingBoxIntersectWith(const OdDbEntity* p
   };
   flatten(a);
   flatten(b);
-  OdGeExtents3d both;
-  if (a.intersectWith(b, &both) < OdGeExtents3d::kIntersectOpIn)
-    return eNoIntersections;
-  const OdGePoint3dArray ca = cornersOf(a), cb = cornersOf(b);
-  for (const OdGePoint3d& p : cornersOf(both))
-    if (isCornerOf(p, ca) == isCornerOf(p, cb))
-      points.append(p);
-  return eOk;
+  return overlapCorners(a, b, points);
 }
 
 OdResult kvnDbEntityIntersectionPE::boundingBoxIntersectWith(const OdDbEntity* pThisEnt, const OdDbEntity* pEnt,
@@ -416,12 +423,5 @@ OdResult kvnDbEntityIntersectionPE::boundingBoxIntersectWith(const OdDbEntity* p
   OdGeExtents3d a, b;
   if (!pThisEnt || !pEnt || pThisEnt->getGeomExtents(a) != eOk || pEnt->getGeomExtents(b) != eOk)
     return kvnNoGeomExtents;
-  OdGeExtents3d both;
-  if (a.intersectWith(b, &both) < OdGeExtents3d::kIntersectOpIn)
-    return eNoIntersections;
-  const OdGePoint3dArray ca = cornersOf(a), cb = cornersOf(b);
-  for (const OdGePoint3d& p : cornersOf(both))
-    if (isCornerOf(p, ca) == isCornerOf(p, cb))
-      points.append(p);
-  return eOk;
+  return overlapCorners(a, b, points);
 }

@@ -28,7 +28,7 @@ kvn_add_test(kvnPickingTests GUI SOURCES ${picking_dir}/tests/kvnGripPointUtilsT
   LIBS kvnTestApplicationMain kvnDbCore)
 if(TARGET kvnPickingTests)
   target_include_directories(kvnPickingTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${cadutils_dir}/tests)
 endif()
 
 # Insertion by dragging through the console and a view of the view system,

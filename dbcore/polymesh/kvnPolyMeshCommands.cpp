@@ -1,6 +1,7 @@
 #include "kvnPolyMeshCommands.h"
 
 #include "HighlithedEntitiesManager.h"
+#include "kvnDbCoreDrawing.h"
 #include "kvnDbPolymeshDialog.h"
 #include "kvnScenegraph.h"
 #include "PickHelper.h"
@@ -38,9 +39,7 @@ OdString tr(const char* text)
 
 OdDbDatabase* databaseOf(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
+  OdDbCommandContextPtr ctx = kvnDbCommandContextOf(pCmdCtx);
   OdDbDatabase* db = ctx->database();
   if (!db || !pCmdCtx->userIO())
     throw OdEdCancel();

@@ -31,14 +31,14 @@ kvn_add_test(kvnPolyMeshTests SOURCES ${polymesh_dir}/tests/kvnDbPolyMeshTests.c
   ${polymesh_dir}/tests/kvnPolyMeshRayIndexTests.cpp
   LIBS kvnDbCore kvnRecordingFiler)
 if(TARGET kvnPolyMeshTests)
-  target_include_directories(kvnPolyMeshTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+  target_include_directories(kvnPolyMeshTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)
   target_link_libraries(kvnPolyMeshTests PRIVATE OpenMP::OpenMP_CXX)
 endif()
 
 kvn_add_test(kvnPolyMeshViewTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshViewTests.cpp
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
 if(TARGET kvnPolyMeshViewTests)
-  target_include_directories(kvnPolyMeshViewTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+  target_include_directories(kvnPolyMeshViewTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)
   add_dependencies(kvnPolyMeshViewTests kvnViewSystem)
 endif()
 
@@ -47,7 +47,7 @@ kvn_add_test(kvnPolyMeshPageTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshP
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
 if(TARGET kvnPolyMeshPageTests)
   target_include_directories(kvnPolyMeshPageTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${cadutils_dir}/tests)
 endif()
 
 kvn_add_test(kvnPolyMeshCommandTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshCommandTests.cpp
@@ -55,7 +55,7 @@ kvn_add_test(kvnPolyMeshCommandTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMe
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore OdEd OdGs)
 if(TARGET kvnPolyMeshCommandTests)
   target_include_directories(kvnPolyMeshCommandTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${cadutils_dir}/tests)
 endif()
 
 kvn_add_test(kvnPolyMeshManagerTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshManagerTests.cpp
@@ -63,7 +63,7 @@ kvn_add_test(kvnPolyMeshManagerTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMe
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore OdEd)
 if(TARGET kvnPolyMeshManagerTests)
   target_include_directories(kvnPolyMeshManagerTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${cadutils_dir}/tests)
 endif()
 
 kvn_add_test(kvnScenegraphTests GUI SOURCES ${polymesh_dir}/tests/kvnScenegraphTests.cpp
@@ -71,5 +71,5 @@ kvn_add_test(kvnScenegraphTests GUI SOURCES ${polymesh_dir}/tests/kvnScenegraphT
   LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
 if(TARGET kvnScenegraphTests)
   target_include_directories(kvnScenegraphTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${cadutils_dir}/tests)
 endif()

@@ -269,12 +269,7 @@ OdResult kvnDb2DShape::readShapeFields(OdDbDwgFiler* filer)
 OdResult kvnDb2DShape::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  const OdResult base = OdDbCurve::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readShapeFields(filer);
+  return kvnReadStampedFields<OdDbCurve>(*this, filer, &kvnDb2DShape::dwgInFields_20211018_1111, [&] { return readShapeFields(filer); });
 }
 
 OdResult kvnDb2DShape::dwgInFields_20211018_1111(OdDbDwgFiler* filer)

@@ -576,12 +576,7 @@ OdResult kvnDbPitchedRoof::readRoofFields(OdDbDwgFiler* filer, OdInt32 version)
 OdResult kvnDbPitchedRoof::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnDbXSpline::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readRoofFields(filer, filer->rdInt32());
+  return kvnReadStampedFields<kvnDbXSpline>(*this, filer, &kvnDbPitchedRoof::dwgInFields_20211018_1111, [&] { return readRoofFields(filer, filer->rdInt32()); });
 }
 
 OdResult kvnDbPitchedRoof::dwgInFields_20211018_1111(OdDbDwgFiler* filer)

@@ -501,16 +501,12 @@ void kvnDbPolyShape::takeCopySource()
 OdResult kvnDbPolyShape::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnDbPolyShapeBase::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  const OdResult own = readOwnFields(filer);
-  if (own != eOk)
+  return kvnReadStampedFields<kvnDbPolyShapeBase>(*this, filer, &kvnDbPolyShape::dwgInFields_20211018_1111, [&] {
+    const OdResult own = readOwnFields(filer);
+    if (own == eOk)
+      takeCopySource();
     return own;
-  takeCopySource();
-  return eOk;
+  });
 }
 
 OdResult kvnDbPolyShape::dwgInFields_20211018_1111(OdDbDwgFiler* filer)

@@ -481,12 +481,7 @@ void kvnDbPolyShapeBase::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbPolyShapeBase::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  const OdResult base = OdDbCurve::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readAfterStamp(filer, filer->rdInt64(), true);
+  return kvnReadStampedFields<OdDbCurve>(*this, filer, &kvnDbPolyShapeBase::dwgInFields_20211018_1111, [&] { return readAfterStamp(filer, filer->rdInt64(), true); });
 }
 
 // Drawings without the format stamp put the stamp before the entity fields,

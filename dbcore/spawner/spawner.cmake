@@ -16,6 +16,7 @@ if(KVN_BUILD_TESTS)
     ${spawner_dir}/tests/kvnSpawnPlacementTests.cpp ${spawner_dir}/tests/kvnSpawnerPageTests.cpp
     ${spawner_dir}/tests/kvnSpawnerCommandsTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
     ${CMAKE_SOURCE_DIR}/dbcore/commands/tests/kvnFakeCatalog.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeTerrainModeller.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h

@@ -1,6 +1,7 @@
 // The selection frame drawn in a plan view, a rotated view and between
 // clipping planes; the tracker's own model made by the view's device.
 #include "GraphTrackerBase.h"
+#include "kvnPixelDevice.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "OdGeMatrix3d.h"
@@ -146,12 +147,9 @@ TEST(GraphTrackerBase, TheViewsDeviceMakesTheModel)
   odgsInitialize();
   {
     OdDbDatabasePtr pDb = runtime.services().createDatabase(true, OdDb::kMetric);
-    OdSmartPtr<OdGiContextForDbDatabase> context = OdGiContextForDbDatabase::createObject();
-    context->setDatabase(pDb);
-    OdSmartPtr<OdGsDevice> device = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    device->setUserGiContext(context);
-    OdGsViewPtr view = device->createView();
-    device->addView(view);
+    OdGiContextForDbDatabasePtr context;
+    OdGsDevicePtr device = kvnVectorizeDevice(pDb, context);
+    OdGsViewPtr view = kvnAddView(device);
 
     OdSmartPtr<RectFrame> frame = OdRxObjectImpl<RectFrame>::createObject();
     EXPECT_EQ(frame->addDrawables(nullptr), 0);
@@ -236,12 +234,9 @@ TEST(CADFenceSelectionTracker, TheBoxCommandsFenceHoldsItsViewAndMakesItsModelTh
   odgsInitialize();
   {
     OdDbDatabasePtr pDb = runtime.services().createDatabase(true, OdDb::kMetric);
-    OdSmartPtr<OdGiContextForDbDatabase> context = OdGiContextForDbDatabase::createObject();
-    context->setDatabase(pDb);
-    OdSmartPtr<OdGsDevice> device = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    device->setUserGiContext(context);
-    OdGsViewPtr view = device->createView();
-    device->addView(view);
+    OdGiContextForDbDatabasePtr context;
+    OdGsDevicePtr device = kvnVectorizeDevice(pDb, context);
+    OdGsViewPtr view = kvnAddView(device);
 
     OdSmartPtr<CADFenceSelectionTracker> fence = createFenceTracker(OdGePoint3d(1, 2, 0), view, 3, 6, 0.25);
     EXPECT_EQ(fence->view(), view.get());

@@ -1,5 +1,6 @@
 // The drawable trackers' own graphics model across views, the model rules,
 // uncounted references and the pick box.
+#include "kvnPixelDevice.h"
 #include "kvnBaseTrackers.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -57,15 +58,10 @@ protected:
   {
     odgsInitialize();
     m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
-    m_pContext = OdGiContextForDbDatabase::createObject();
-    m_pContext->setDatabase(m_pDb);
-    m_pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    m_pDevice->setUserGiContext(m_pContext);
-    m_pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
+    m_pDevice = kvnPixelDevice(m_pDb, m_pContext);
     for (OdGsViewPtr& view : m_views)
     {
-      view = m_pDevice->createView();
-      m_pDevice->addView(view);
+      view = kvnAddView(m_pDevice);
       view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
     }
   }

@@ -5,6 +5,7 @@
 #include "kvnTraversals.h"
 
 #include "IkvnAppProps.h"
+#include "kvnRecordingAppProps.h"
 #include "kvnTestApplication.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -22,31 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class RecordingAppProps : public QObject, public IkvnAppProps
-{
-  Q_OBJECT
-  Q_INTERFACES(IkvnAppProps)
-
-public:
-  QMap<QString, bool> values;
-  int sets = 0;
-
-  OdStringArray propertyNames(const OdString&, bool) override { return OdStringArray(); }
-  int propertyType(const OdString&) override { return 0; }
-  bool isHidden(const OdString&) override { return false; }
-  bool setValue(const OdString& key, const OdVariant& value, const OdString&) override
-  {
-    values[key.toQString()] = value.getBool();
-    ++sets;
-    return true;
-  }
-  OdString stringValue(const OdString&, const OdString& d) override { return d; }
-  bool boolValue(const OdString& key, bool d) override { return values.value(key.toQString(), d); }
-  OdInt32 intValue(const OdString&, OdInt32 d) override { return d; }
-  double doubleValue(const OdString&, double d) override { return d; }
-  OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
-};
 
 class Subscriber : public QObject
 {
@@ -106,7 +82,7 @@ protected:
   OdDbRuntimeScope m_runtime;
   OdDbDatabasePtr m_pDb;
   OdDbObjectIdArray m_ids;
-  RecordingAppProps m_props;
+  kvnRecordingAppProps m_props;
   Subscriber m_subscriber;
 };
 

@@ -1,6 +1,7 @@
 // Hover picks through a real view over a drawing made here: whole entities,
 // sub-entities by marker, the held pick across moves, and the highlight
 // switched off when the tracker goes.
+#include "kvnPixelDevice.h"
 #include "kvnSelectOnPointTracker.h"
 
 #include "OdDbBlockReference.h"
@@ -89,13 +90,8 @@ protected:
     g_highlights.clear();
     m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
     m_pDb->setSysVar(OD_T("PICKBOX"), OdResBuf::newRb(5003, OdInt16(6)));
-    m_pContext = OdGiContextForDbDatabase::createObject();
-    m_pContext->setDatabase(m_pDb);
-    m_pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    m_pDevice->setUserGiContext(m_pContext);
-    m_pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    m_pView = m_pDevice->createView();
-    m_pDevice->addView(m_pView);
+    m_pDevice = kvnPixelDevice(m_pDb, m_pContext);
+    m_pView = kvnAddView(m_pDevice);
     m_pView->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
     m_pModel = m_pDevice->createModel();
     m_line = append(line(OdGePoint3d(10, 10, 0), OdGePoint3d(40, 10, 0)));

@@ -2,6 +2,7 @@
 // the application's selection: the candidates of lines, arcs and polylines
 // for the running snap modes inside and outside the pick box, the chooser
 // dialog taking another row, the highlight gone after it, and the rubber band.
+#include "kvnPixelDevice.h"
 #include "kvnSnapSelectionPointTracker.h"
 
 #include "OdPropServicesImpl.h"
@@ -63,13 +64,8 @@ protected:
     m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
     m_pDb->setSysVar(OD_T("PICKBOX"), OdResBuf::newRb(5003, OdInt16(10)));
     m_osmode = m_pDb->appServices()->getOSMODE();
-    m_pContext = OdGiContextForDbDatabase::createObject();
-    m_pContext->setDatabase(m_pDb);
-    m_pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    m_pDevice->setUserGiContext(m_pContext);
-    m_pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    m_pView = m_pDevice->createView();
-    m_pDevice->addView(m_pView);
+    m_pDevice = kvnPixelDevice(m_pDb, m_pContext);
+    m_pView = kvnAddView(m_pDevice);
     m_pView->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
     m_pModel = m_pDevice->createModel();
     OdSmartPtr<SnapLine> line = SnapLine::createObject();

@@ -1,6 +1,6 @@
 // The commands on ordinary blocks, driven with scripted answers and picks,
 // and the drawing checked afterwards.
-#include "kvnXBlockTestFixture.h"
+#include "kvnXBlockScriptedTest.h"
 
 #include "kvnBlockCommands.h"
 #include "kvnSelectionConsole.h"
@@ -24,30 +24,19 @@
 
 namespace {
 
-class BlockCommandTest : public XBlockTest
+class BlockCommandTest : public XBlockScriptedTest
 {
 protected:
   void SetUp() override
   {
-    XBlockTest::SetUp();
-    odedInitialize();
+    XBlockScriptedTest::SetUp();
     kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
   }
   void TearDown() override
   {
     kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_context.release();
-    m_source.release();
-    odedUninitialize();
-    XBlockTest::TearDown();
+    XBlockScriptedTest::TearDown();
   }
-  OdEdScriptedInputSource& source()
-  {
-    m_source = OdEdScriptedInputSource::createObject();
-    m_context = ExDbCommandContext::createObject(m_source.get(), m_pDb.get());
-    return *m_source;
-  }
-  OdEdCommandContext* context() { return m_context.get(); }
   QString output() const
   {
     QString all;
@@ -63,14 +52,6 @@ protected:
     return n;
   }
 
-  OdDbObjectId line(const OdGePoint3d& a, const OdGePoint3d& b, OdDbObjectId owner = OdDbObjectId())
-  {
-    OdDbLinePtr p = OdDbLine::createObject();
-    p->setStartPoint(a);
-    p->setEndPoint(b);
-    OdDbBlockTableRecordPtr space = (owner.isNull() ? m_pDb->getModelSpaceId() : owner).safeOpenObject(OdDb::kForWrite);
-    return space->appendOdDbEntity(p);
-  }
   OdDbObjectId block(const char* name)
   {
     OdDbBlockTablePtr table = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
@@ -109,8 +90,6 @@ protected:
   }
 
   kvnSelectionConsole m_console;
-  OdEdScriptedInputSourcePtr m_source;
-  ExDbCommandContextPtr m_context;
 };
 
 TEST_F(BlockCommandTest, BlockMovesTheSelectionIntoANewBlockWithOneReferenceInItsPlace)

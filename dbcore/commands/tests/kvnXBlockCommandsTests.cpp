@@ -1,6 +1,6 @@
 // The xBlock authoring, export and maintenance commands and the export of a
 // selection, driven with scripted answers on a temporary project.
-#include "kvnXBlockTestFixture.h"
+#include "kvnXBlockScriptedTest.h"
 
 #include "kvnExportSelectionCommand.h"
 #include "kvnSelectionConsole.h"
@@ -42,13 +42,12 @@ void eraseSelection(OdEdCommandContext* context)
   console->clearSelection(db);
 }
 
-class XBlockCommandTest : public XBlockTest
+class XBlockCommandTest : public XBlockScriptedTest
 {
 protected:
   void SetUp() override
   {
-    XBlockTest::SetUp();
-    odedInitialize();
+    XBlockScriptedTest::SetUp();
     m_console.drawing = m_pDb.get();
     m_console.current = m_pDb.get();
     m_console.open = {m_pDb.get()};
@@ -62,18 +61,8 @@ protected:
   {
     kvnXBlockDefinition::setDialogRunner(nullptr);
     kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_context.release();
-    m_source.release();
-    odedUninitialize();
-    XBlockTest::TearDown();
+    XBlockScriptedTest::TearDown();
   }
-  OdEdScriptedInputSource& source()
-  {
-    m_source = OdEdScriptedInputSource::createObject();
-    m_context = ExDbCommandContext::createObject(m_source.get(), m_pDb.get());
-    return *m_source;
-  }
-  OdEdCommandContext* context() { return m_context.get(); }
   int countOf(const std::vector<OdString>& lines, const QString& text) const
   {
     int n = 0;
@@ -89,14 +78,6 @@ protected:
     return all.join(QLatin1Char('\n'));
   }
 
-  OdDbObjectId line(const OdGePoint3d& a, const OdGePoint3d& b, OdDbObjectId owner = OdDbObjectId())
-  {
-    OdDbLinePtr p = OdDbLine::createObject();
-    p->setStartPoint(a);
-    p->setEndPoint(b);
-    OdDbBlockTableRecordPtr space = (owner.isNull() ? m_pDb->getModelSpaceId() : owner).safeOpenObject(OdDb::kForWrite);
-    return space->appendOdDbEntity(p);
-  }
   // A project xBlock whose drawing lies in its content folder.
   OdDbObjectId makeXBlock(const char* name)
   {
@@ -144,8 +125,6 @@ protected:
   }
 
   kvnSelectionConsole m_console;
-  OdEdScriptedInputSourcePtr m_source;
-  ExDbCommandContextPtr m_context;
 };
 
 TEST(ExportSelectionNameTest, TheSuggestionKeepsTheFolderAndCutsOnlyTheFileName)

@@ -5,6 +5,7 @@
 #include "kvnDbOcInteropCurve.h"
 #include "kvnDbVersion.h"
 #include "kvnDbXSpline.h"
+#include "../../cadutils/tests/kvnMetricDrawingTest.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -21,30 +22,26 @@
 
 #include <memory>
 
-class CurvesTest : public ::testing::Test
+class CurvesTest : public kvnMetricDrawingTest
 {
 protected:
-  void SetUp() override
+  void registerClasses() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
     if (!kvnDbXSpline::desc())
       kvnDbXSpline::rxInit();
     if (!kvnDbCompositeCurve::desc())
       kvnDbCompositeCurve::rxInit();
     if (!kvnDbOcInteropCurve::desc())
       kvnDbOcInteropCurve::rxInit();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
   }
-  void TearDown() override
+  void unregisterClasses() override
   {
-    m_pDb.release();
     if (kvnDbOcInteropCurve::desc())
       kvnDbOcInteropCurve::rxUninit();
     if (kvnDbCompositeCurve::desc())
       kvnDbCompositeCurve::rxUninit();
     if (kvnDbXSpline::desc())
       kvnDbXSpline::rxUninit();
-    m_runtime.reset();
   }
 
   OdSmartPtr<OdDbTaggedFiler> filer(OdDb::FilerType type = OdDb::kFileFiler)
@@ -68,9 +65,6 @@ protected:
       a.append(p);
     return a;
   }
-
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include "IkvnConsole.h"
 
 #include "OdPropServicesImpl.h"
+#include "kvnPropSourceTesting.h"
 #include "OdDbServicesTestUtils.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestApplication.h"
@@ -64,30 +65,11 @@ protected:
     return add(kvnDbXSpline::fromPassingPoints(points, mode));
   }
 
-  OdPropBasePtr source(const OdDbObjectId& id, const OdChar* className)
-  {
-    std::vector<OdPropBasePtr> sources = propServices()->createSources(id, className);
-    EXPECT_EQ(sources.size(), 1u);
-    return sources.empty() ? OdPropBasePtr() : sources.front();
-  }
+  OdPropBasePtr source(const OdDbObjectId& id, const OdChar* className) { return onlySourceOf(id, className); }
 
-  QDomDocument page(const OdDbObjectId& id, const OdChar* className)
-  {
-    OdString xml;
-    EXPECT_TRUE(source(id, className)->getPropertyValuesXml(xml));
-    QDomDocument doc;
-    EXPECT_TRUE(doc.setContent(wrapDescription(xml).toQString())) << xml.toQString().toStdString();
-    return doc;
-  }
+  QDomDocument page(const OdDbObjectId& id, const OdChar* className) { return describedPage(source(id, className).get()); }
 
-  static QDomElement find(const QDomDocument& doc, const QString& name)
-  {
-    QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
-    for (int i = 0; i < all.size(); ++i)
-      if (all.at(i).toElement().attribute(QStringLiteral("Name")) == name)
-        return all.at(i).toElement();
-    return QDomElement();
-  }
+  static QDomElement find(const QDomDocument& doc, const QString& name) { return findProperty(doc, name); }
 
   static int count(const QDomDocument& doc, const QString& type)
   {

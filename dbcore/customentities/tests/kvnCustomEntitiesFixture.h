@@ -3,6 +3,7 @@
 // A run time with the small custom entities registered, a new metric drawing,
 // and scripted command contexts on it.
 #include "kvnDbBillboard.h"
+#include "kvnMetricDrawingTest.h"
 #include "kvnDbVersion.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -26,29 +27,33 @@
 #include <memory>
 #include <vector>
 
-class CustomEntitiesTest : public ::testing::Test
+class CustomEntitiesTest : public kvnMetricDrawingTest
 {
 protected:
   void SetUp() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odedInitialize();
-    odgsInitialize();
-    kvnDbBillboard::rxInit();
-    kvnDbBillboardMapper::rxInit();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    kvnMetricDrawingTest::SetUp();
     stampKvnDbVersion(m_pDb);
   }
   void TearDown() override
   {
     m_pContext.release();
     m_pSource.release();
-    m_pDb.release();
+    kvnMetricDrawingTest::TearDown();
+  }
+  void registerClasses() override
+  {
+    odedInitialize();
+    odgsInitialize();
+    kvnDbBillboard::rxInit();
+    kvnDbBillboardMapper::rxInit();
+  }
+  void unregisterClasses() override
+  {
     kvnDbBillboardMapper::rxUninit();
     kvnDbBillboard::rxUninit();
     odgsUninitialize();
     odedUninitialize();
-    m_runtime.reset();
   }
 
   OdSmartPtr<OdDbTaggedFiler> filer(OdDb::FilerType type = OdDb::kFileFiler)
@@ -98,8 +103,6 @@ protected:
     return lines.join(QLatin1Char('\n'));
   }
 
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
   OdEdScriptedInputSourcePtr m_pSource;
   ExDbCommandContextPtr m_pContext;
 };

@@ -6,6 +6,7 @@
 #include "kvnDbCoreCommands.h"
 #include "kvnDbUcsPlane.h"
 #include "kvnFakeConsole.h"
+#include "kvnRecordingAppProps.h"
 #include "kvnTestApplication.h"
 
 #include "IkvnAppProps.h"
@@ -16,36 +17,7 @@
 #include "OdDbViewportTable.h"
 #include "OdGiRecorder.h"
 
-#include <QMap>
-#include <QObject>
-
 namespace {
-
-// Application properties that keep the booleans set.
-class UcsProps : public QObject, public IkvnAppProps
-{
-  Q_OBJECT
-  Q_INTERFACES(IkvnAppProps)
-
-public:
-  QMap<QString, bool> values;
-
-  OdStringArray propertyNames(const OdString&, bool) override { return OdStringArray(); }
-  int propertyType(const OdString&) override { return 5000; }
-  bool isHidden(const OdString&) override { return false; }
-  bool setValue(const OdString& key, const OdVariant& value, const OdString& typeName) override
-  {
-    if (typeName != OdString(OD_T("bool")))
-      return false;
-    values[key.toQString()] = value.getBool();
-    return true;
-  }
-  OdString stringValue(const OdString&, const OdString& d) override { return d; }
-  bool boolValue(const OdString& key, bool d) override { return values.value(key.toQString(), d); }
-  OdInt32 intValue(const OdString&, OdInt32 d) override { return d; }
-  double doubleValue(const OdString&, double d) override { return d; }
-  OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
-};
 
 kvnTestApplication* app() { return kvnTestApplication::instance(); }
 
@@ -90,7 +62,7 @@ protected:
     ucs({OD_T("Create"), origin, OD_T("@1,0,0"), OD_T("@0,1,0"), name});
   }
 
-  UcsProps m_props;
+  kvnRecordingAppProps m_props;
   OdStaticRxObject<kvnCmdUcs> m_ucs;
 };
 
@@ -283,5 +255,3 @@ TEST_F(UcsTest, TheNormalsSwitchSetsTheOptionAndRegenerates)
   EXPECT_EQ(console.calls, 2);
   app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
 }
-
-#include "kvnUcsTests.moc"

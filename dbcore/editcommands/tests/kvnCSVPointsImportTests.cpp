@@ -1,4 +1,5 @@
 #include "kvnCSVPointsImport.h"
+#include "kvnMetricDrawingTest.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -15,23 +16,23 @@
 
 namespace
 {
-class CsvPointsTest : public ::testing::Test
+class CsvPointsTest : public kvnMetricDrawingTest
 {
 protected:
   void SetUp() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    if (!kvnDbXSpline::desc())
-      kvnDbXSpline::rxInit();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    kvnMetricDrawingTest::SetUp();
     m_pDb->setINSUNITS(OdDb::kUnitsMeters);
   }
-  void TearDown() override
+  void registerClasses() override
   {
-    m_pDb.release();
+    if (!kvnDbXSpline::desc())
+      kvnDbXSpline::rxInit();
+  }
+  void unregisterClasses() override
+  {
     if (kvnDbXSpline::desc())
       kvnDbXSpline::rxUninit();
-    m_runtime.reset();
   }
   QString write(const QByteArray& bytes, const char* name = "points.csv")
   {
@@ -42,8 +43,6 @@ protected:
     return path;
   }
   QTemporaryDir m_dir;
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 TEST_F(CsvPointsTest, FieldsUnitsAndSeparatorsConvertIntoTheDrawingsUnit)

@@ -1,6 +1,7 @@
 #include "OdDbXmlDbEntity.h"
 
 #include "OdPropServicesImpl.h"
+#include "kvnPropSourceTesting.h"
 #include "OdDbServicesTestUtils.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestApplication.h"
@@ -48,28 +49,12 @@ protected:
 
   OdPropBasePtr source(const OdDbObjectId& id)
   {
-    std::vector<OdPropBasePtr> sources = propServices()->createSources(id, OD_T("AcDbEntity"));
-    EXPECT_EQ(sources.size(), 1u);
-    return sources.empty() ? OdPropBasePtr() : sources.front();
+    return onlySourceOf(id, OD_T("AcDbEntity"));
   }
 
-  QDomDocument page(const OdDbObjectId& id)
-  {
-    OdString xml;
-    EXPECT_TRUE(source(id)->getPropertyValuesXml(xml));
-    QDomDocument doc;
-    EXPECT_TRUE(doc.setContent(wrapDescription(xml).toQString())) << xml.toQString().toStdString();
-    return doc;
-  }
+  QDomDocument page(const OdDbObjectId& id) { return describedPage(source(id).get()); }
 
-  static QDomElement find(const QDomDocument& doc, const QString& name)
-  {
-    QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
-    for (int i = 0; i < all.size(); ++i)
-      if (all.at(i).toElement().attribute(QStringLiteral("Name")) == name)
-        return all.at(i).toElement();
-    return QDomElement();
-  }
+  static QDomElement find(const QDomDocument& doc, const QString& name) { return findProperty(doc, name); }
 
   bool set(const char* path, const char* value)
   {

@@ -1,4 +1,5 @@
 #include "kvnHatchPropHelpers.h"
+#include "kvnMetricDrawingTest.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -23,21 +24,9 @@ OdCmColor aci(int index)
   return c;
 }
 
-class HatchHelpersTest : public ::testing::Test
+class HatchHelpersTest : public kvnMetricDrawingTest
 {
 protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    m_runtime.reset();
-  }
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 } // namespace

@@ -1,30 +1,12 @@
 #ifndef KVN_PROP_PAGE_TESTING_H
 #define KVN_PROP_PAGE_TESTING_H
 // A source's description read as a document, and its elements by name.
-#include "OdPropBase.h"
+#include "kvnPropSourceTesting.h"
 
 #include <QDomDocument>
 #include <QMap>
 #include <QStringList>
 #include <gtest/gtest.h>
-
-inline QDomDocument describedPage(OdPropBase* source)
-{
-  OdString xml;
-  EXPECT_TRUE(source && source->getPropertyValuesXml(xml));
-  QDomDocument doc;
-  EXPECT_TRUE(doc.setContent(wrapDescription(xml).toQString())) << xml.toQString().toStdString();
-  return doc;
-}
-
-inline QDomElement findProperty(const QDomDocument& doc, const QString& name)
-{
-  const QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
-  for (int i = 0; i < all.size(); ++i)
-    if (all.at(i).toElement().attribute(QStringLiteral("Name")) == name)
-      return all.at(i).toElement();
-  return QDomElement();
-}
 
 // The names of the elements that are no categories, in order.
 inline QStringList propertyNames(const QDomDocument& doc)

@@ -4,6 +4,7 @@
 // A run time with the mesh and reducer classes, one metric drawing and
 // helpers that put sub-division meshes, blocks and references into it.
 #include "kvnMeshReducer.h"
+#include "kvnMetricDrawingTest.h"
 #include "kvnMeshReducerDevice.h"
 
 #include "OdDbBlockReference.h"
@@ -19,26 +20,22 @@
 #include <cmath>
 #include <memory>
 
-class MeshReduceFixture : public ::testing::Test
+class MeshReduceFixture : public kvnMetricDrawingTest
 {
 protected:
-  void SetUp() override
+  void registerClasses() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
     if (!kvnDbPolyMesh::desc())
       kvnDbPolyMesh::rxInit();
     m_pGsModule = odrxDynamicLinker()->loadModule(OD_T("WinBitmap.txv"), true);
     if (!kvnMeshReducerDevice::desc())
       kvnMeshReducerDevice::rxInit();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
   }
-  void TearDown() override
+  void unregisterClasses() override
   {
-    m_pDb.release();
     kvnMeshReducerDevice::rxUninit();
     kvnDbPolyMesh::rxUninit();
     m_pGsModule.release();
-    m_runtime.reset();
   }
 
   // A sub-division mesh of side * side quadrilaterals over a gentle wave.
@@ -85,9 +82,7 @@ protected:
     return report;
   }
 
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
   OdRxModulePtr m_pGsModule;
-  OdDbDatabasePtr m_pDb;
 };
 
 inline QString reportOf(int meshes, int processed, int output, int succeeded, int failed)

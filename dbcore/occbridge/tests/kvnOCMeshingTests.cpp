@@ -1,4 +1,5 @@
 #include "kvnOCTools.h"
+#include "kvnMetricDrawingTest.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -37,22 +38,18 @@ using namespace kvn::polymesh;
 
 namespace
 {
-  class kvnOCMeshing : public ::testing::Test
+  class kvnOCMeshing : public kvnMetricDrawingTest
   {
   protected:
-    void SetUp() override
+    void registerClasses() override
     {
-      m_runtime.reset(new OdDbRuntimeScope);
       if (!kvnDbPolyMesh::desc())
         kvnDbPolyMesh::rxInit();
-      m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
     }
-    void TearDown() override
+    void unregisterClasses() override
     {
-      m_pDb.release();
       if (kvnDbPolyMesh::desc())
         kvnDbPolyMesh::rxUninit();
-      m_runtime.reset();
     }
 
     kvnDbPolyMeshPtr polyMesh(const TopoDS_Shape& shape, bool flip, const OdString& material = OdString())
@@ -62,9 +59,6 @@ namespace
         OdCmEntityColor(200, 10, 10), flip, 0.5);
       return mesh;
     }
-
-    std::unique_ptr<OdDbRuntimeScope> m_runtime;
-    OdDbDatabasePtr m_pDb;
   };
 
   // A unit cube turned and moved by its location: faces carry it, and some

@@ -1,4 +1,5 @@
 #include "kvnOcShell.h"
+#include "kvnMetricDrawingTest.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -22,20 +23,16 @@
 
 namespace
 {
-  class kvnOcShellTest : public ::testing::Test
+  class kvnOcShellTest : public kvnMetricDrawingTest
   {
   protected:
-    void SetUp() override
+    void registerClasses() override
     {
-      m_runtime.reset(new OdDbRuntimeScope);
       kvnOcShell::rxInit();
-      m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
     }
-    void TearDown() override
+    void unregisterClasses() override
     {
-      m_pDb.release();
       kvnOcShell::rxUninit();
-      m_runtime.reset();
     }
 
     static OdArray<OdGePoint3d> triangle()
@@ -49,9 +46,6 @@ namespace
         v.append(OdGeVector3d(0, 0, 2));
       return v;
     }
-
-    std::unique_ptr<OdDbRuntimeScope> m_runtime;
-    OdDbDatabasePtr m_pDb;
   };
 }
 

@@ -1,4 +1,5 @@
 #include "kvnShapeBoundaryCurves.h"
+#include "kvnMetricDrawingTest.h"
 
 #include "kvnDbCompositeCurve.h"
 #include "kvnDbOcInteropCurve.h"
@@ -23,24 +24,20 @@
 
 namespace {
 
-class ShapeBoundaryCurvesTest : public ::testing::Test
+class ShapeBoundaryCurvesTest : public kvnMetricDrawingTest
 {
 protected:
-  void SetUp() override
+  void registerClasses() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
     odDbRegisterGeometricEntities();
     kvnDbOcInteropCurve::rxInit();
     kvnDbCompositeCurve::rxInit();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
   }
-  void TearDown() override
+  void unregisterClasses() override
   {
-    m_pDb.release();
     kvnDbCompositeCurve::rxUninit();
     kvnDbOcInteropCurve::rxUninit();
     odDbUnregisterGeometricEntities();
-    m_runtime.reset();
   }
   static TopoDS_Wire square(double from, double to, bool closed = true)
   {
@@ -48,9 +45,6 @@ protected:
                                        closed);
     return polygon.Wire();
   }
-
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 TEST_F(ShapeBoundaryCurvesTest, FacesGiveTheirOuterBoundaryOtherShapesOneCurvePerEdge)

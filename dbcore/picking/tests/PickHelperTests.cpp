@@ -3,6 +3,7 @@
 // invisible entities, curves and planar entities, parallel and perspective
 // views, the sub-entity setting, the material owner, the pick filters; and
 // the highlight list over the same scene.
+#include "kvnPixelDevice.h"
 #include "kvnActingInputSource.h"
 #include "HighlithedEntitiesManager.h"
 #include "kvnDragTracker.h"
@@ -102,13 +103,8 @@ protected:
   void SetUp() override
   {
     GsDbTest::SetUp();
-    m_pContext = OdGiContextForDbDatabase::createObject();
-    m_pContext->setDatabase(m_pDb);
-    m_pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    m_pDevice->setUserGiContext(m_pContext);
-    m_pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    m_pView = m_pDevice->createView();
-    m_pDevice->addView(m_pView);
+    m_pDevice = kvnPixelDevice(m_pDb, m_pContext);
+    m_pView = kvnAddView(m_pDevice);
     topView();
     m_pModel = m_pDevice->createModel();
     buildScene();

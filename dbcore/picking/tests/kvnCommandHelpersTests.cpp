@@ -2,6 +2,7 @@
 // file with a write that fails, and the import's refusals that come before
 // any file is made.
 #include "kvnCommandHelpers.h"
+#include "kvnMetricDrawingTest.h"
 #include "kvnDrawingImport.h"
 #include "kvnBorderReactorLocker.h"
 
@@ -82,22 +83,10 @@ TEST(CommandHelpers, UnitNamesBothWays)
   EXPECT_EQ(unitsValueFromName("inches"), OdDb::kUnitsMeters) << "names compare with letter case";
 }
 
-class SaveTest : public ::testing::Test
+class SaveTest : public kvnMetricDrawingTest
 {
 protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    m_runtime.reset();
-  }
   QTemporaryDir m_dir;
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 TEST_F(SaveTest, SaveDatabaseAsReplacesTheFileOnlyWhenComplete)

@@ -1,6 +1,7 @@
 // Dropping a block reference onto the geometry below it: through a view of
 // a small scene with the application's ray pick, the view and the selection
 // filter checked afterwards.
+#include "kvnPixelDevice.h"
 #include "kvnDropOnSurface.h"
 #include "kvnEntityRayHit.h"
 
@@ -30,13 +31,8 @@ protected:
   void SetUp() override
   {
     GsDbTest::SetUp();
-    m_pContext = OdGiContextForDbDatabase::createObject();
-    m_pContext->setDatabase(m_pDb);
-    m_pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    m_pDevice->setUserGiContext(m_pContext);
-    m_pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    m_pView = m_pDevice->createView();
-    m_pDevice->addView(m_pView);
+    m_pDevice = kvnPixelDevice(m_pDb, m_pContext);
+    m_pView = kvnAddView(m_pDevice);
     m_pView->setView(m_eye, m_target, OdGeVector3d::kYAxis, 100, 100);
     m_pModel = m_pDevice->createModel();
 

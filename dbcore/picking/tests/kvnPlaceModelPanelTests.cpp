@@ -3,6 +3,7 @@
 // its exception; refused values keep the record; a rebuilt panel shows the
 // record; the property description carries the layout's address.
 #include "kvnPlaceModelPanel.h"
+#include "kvnMetricDrawingTest.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "kvnFakeConsole.h"
@@ -61,23 +62,19 @@ public:
   }
 };
 
-class PanelTest : public ::testing::Test
+class PanelTest : public kvnMetricDrawingTest
 {
 protected:
   void SetUp() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
+    kvnMetricDrawingTest::SetUp();
     kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
   }
   void TearDown() override
   {
     kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb.release();
-    m_runtime.reset();
+    kvnMetricDrawingTest::TearDown();
   }
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
   PromptConsole m_console;
 };
 

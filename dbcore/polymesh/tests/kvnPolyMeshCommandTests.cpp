@@ -1,11 +1,12 @@
 // The mesh commands with scripted picks in a top view of a 100 x 100 scene
 // (1000 x 1000 pixels) holding three boxes side by side.
+#include "kvnPixelDevice.h"
 #include "kvnDbCoreCommands.h"
 #include "kvnPolyMeshCommands.h"
 #include "kvnPolyMeshHandMade.h"
 #include "kvnPolyMeshTestFixture.h"
 
-#include "kvnFakeConsole.h"
+#include "kvnSelectionRecordingConsole.h"
 #include "kvnTestApplication.h"
 
 #include "ExDbCommandContext.h"
@@ -29,21 +30,6 @@
 
 namespace {
 
-class CommandConsole : public kvnFakeConsole
-{
-public:
-  OdDbSelectionSetPtr selection;
-  int cleared = 0;
-  QStringList ran;
-  OdDbSelectionSetPtr workingSelectionSet(OdRxObject*) override { return selection; }
-  void clearSelection(OdRxObject*) override { ++cleared; }
-  OdVariant runCommandNow(const QString& command, bool, OdRxObject*, bool) override
-  {
-    ran << command;
-    return OdVariant();
-  }
-};
-
 kvnTestApplication* app() { return kvnTestApplication::instance(); }
 
 class PolyMeshCommandTest : public PolyMeshDrawingTest
@@ -55,13 +41,8 @@ protected:
     odDbRegisterGeometricEntities();
     odgsInitialize();
     odedInitialize();
-    m_pContext = OdGiContextForDbDatabase::createObject();
-    m_pContext->setDatabase(m_pDb);
-    m_pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    m_pDevice->setUserGiContext(m_pContext);
-    m_pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    m_pView = m_pDevice->createView();
-    m_pDevice->addView(m_pView);
+    m_pDevice = kvnPixelDevice(m_pDb, m_pContext);
+    m_pView = kvnAddView(m_pDevice);
     m_pView->setView(OdGePoint3d(50, 50, 100), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
     m_pModel = m_pDevice->createModel();
     for (int i = 0; i < 3; ++i)
@@ -152,7 +133,7 @@ protected:
     return a.size() == b.size();
   }
 
-  CommandConsole m_console;
+  kvnSelectionRecordingConsole m_console;
   OdGiContextForDbDatabasePtr m_pContext;
   OdGsDevicePtr m_pDevice;
   OdGsViewPtr m_pView;

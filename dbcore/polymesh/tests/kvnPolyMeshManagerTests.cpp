@@ -5,10 +5,10 @@
 #include "kvnDbPolymeshGridModel.h"
 #include "kvnPolyMeshCommands.h"
 #include "kvnPolyMeshHandMade.h"
-#include "kvnPolyMeshTestFixture.h"
+#include "kvnPolyMeshBlockScene.h"
 #include "kvnVisibilityCheckboxDelegate.h"
 
-#include "kvnFakeConsole.h"
+#include "kvnSelectionRecordingConsole.h"
 #include "kvnTestApplication.h"
 
 #include "ExDbCommandContext.h"
@@ -36,29 +36,14 @@
 
 namespace {
 
-class ManagerConsole : public kvnFakeConsole
-{
-public:
-  OdDbSelectionSetPtr selection;
-  int cleared = 0;
-  QStringList ran;
-  OdDbSelectionSetPtr workingSelectionSet(OdRxObject*) override { return selection; }
-  void clearSelection(OdRxObject*) override { ++cleared; }
-  OdVariant runCommandNow(const QString& command, bool, OdRxObject*, bool) override
-  {
-    ran << command;
-    return OdVariant();
-  }
-};
-
 kvnTestApplication* app() { return kvnTestApplication::instance(); }
 
-class PolyMeshManagerTest : public PolyMeshDrawingTest
+class PolyMeshManagerTest : public PolyMeshBlockSceneTest
 {
 protected:
   void SetUp() override
   {
-    PolyMeshDrawingTest::SetUp();
+    PolyMeshBlockSceneTest::SetUp();
     odDbRegisterGeometricEntities();
     odedInitialize();
     app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
@@ -74,26 +59,7 @@ protected:
     odedUninitialize();
     m_pDb.release();
     odDbUnregisterGeometricEntities();
-    PolyMeshDrawingTest::TearDown();
-  }
-  OdDbObjectId append(OdDbEntity* entity, OdDbObjectId owner = OdDbObjectId())
-  {
-    OdDbBlockTableRecordPtr space = (owner.isNull() ? m_pDb->getModelSpaceId() : owner).safeOpenObject(OdDb::kForWrite);
-    return space->appendOdDbEntity(entity);
-  }
-  OdDbObjectId block(const char* name)
-  {
-    OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::createObject();
-    record->setName(OdString(name));
-    OdDbBlockTablePtr table = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    return table->add(record);
-  }
-  OdDbObjectId reference(const OdDbObjectId& record, const OdGePoint3d& at, OdDbObjectId owner = OdDbObjectId())
-  {
-    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
-    ref->setBlockTableRecord(record);
-    ref->setPosition(at);
-    return append(ref, owner);
+    PolyMeshBlockSceneTest::TearDown();
   }
   // A unit cube, its faces alternating the two materials when mixed.
   OdDbObjectId cube(OdDbObjectId owner = OdDbObjectId(), bool mixed = false, int extraFaces = 0)
@@ -134,7 +100,7 @@ protected:
     return m_pCtx.get();
   }
 
-  ManagerConsole m_console;
+  kvnSelectionRecordingConsole m_console;
   OdEdScriptedInputSourcePtr m_pSource;
   ExDbCommandContextPtr m_pCtx;
   OdDbObjectId red, green;

@@ -3,6 +3,7 @@
 
 // A run time with the mesh class and one metric drawing.
 #include "kvnDbPolyMesh.h"
+#include "kvnMetricDrawingTest.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbServicesTestUtils.h"
@@ -11,26 +12,19 @@
 
 #include <memory>
 
-class PolyMeshDrawingTest : public ::testing::Test
+class PolyMeshDrawingTest : public kvnMetricDrawingTest
 {
 protected:
-  void SetUp() override
+  void registerClasses() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
     if (!kvnDbPolyMesh::desc())
       kvnDbPolyMesh::rxInit();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
   }
-  void TearDown() override
+  void unregisterClasses() override
   {
-    m_pDb.release();
     if (kvnDbPolyMesh::desc())
       kvnDbPolyMesh::rxUninit();
-    m_runtime.reset();
   }
-
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 #endif

@@ -1,7 +1,7 @@
 // The scene graph of model space: its tree and texts, the placements of a
 // mesh, and the dialog's visibility and flatten actions.
 #include "kvnPolyMeshHandMade.h"
-#include "kvnPolyMeshTestFixture.h"
+#include "kvnPolyMeshBlockScene.h"
 #include "kvnScenegraph.h"
 
 #include "kvnFakeConsole.h"
@@ -25,12 +25,12 @@ namespace {
 
 kvnTestApplication* app() { return kvnTestApplication::instance(); }
 
-class ScenegraphTest : public PolyMeshDrawingTest
+class ScenegraphTest : public PolyMeshBlockSceneTest
 {
 protected:
   void SetUp() override
   {
-    PolyMeshDrawingTest::SetUp();
+    PolyMeshBlockSceneTest::SetUp();
     odDbRegisterGeometricEntities();
     app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
     // Model space: a loose mesh, "tree" (one mesh) twice, "park" three times; park holds "bench" (one mesh) once.
@@ -53,26 +53,7 @@ protected:
     m_root.reset();
     m_pDb.release();
     odDbUnregisterGeometricEntities();
-    PolyMeshDrawingTest::TearDown();
-  }
-  OdDbObjectId append(OdDbEntity* entity, OdDbObjectId owner = OdDbObjectId())
-  {
-    OdDbBlockTableRecordPtr space = (owner.isNull() ? m_pDb->getModelSpaceId() : owner).safeOpenObject(OdDb::kForWrite);
-    return space->appendOdDbEntity(entity);
-  }
-  OdDbObjectId block(const char* name)
-  {
-    OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::createObject();
-    record->setName(OdString(name));
-    OdDbBlockTablePtr table = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    return table->add(record);
-  }
-  OdDbObjectId reference(const OdDbObjectId& record, const OdGePoint3d& at, OdDbObjectId owner = OdDbObjectId())
-  {
-    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
-    ref->setBlockTableRecord(record);
-    ref->setPosition(at);
-    return append(ref, owner);
+    PolyMeshBlockSceneTest::TearDown();
   }
   OdDbObjectId cube(OdDbObjectId owner, const OdGePoint3d& at)
   {

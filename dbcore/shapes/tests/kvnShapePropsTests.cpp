@@ -11,6 +11,7 @@
 
 #include "OdDbServicesTestUtils.h"
 #include "OdPropServicesImpl.h"
+#include "kvnPropSourceTesting.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestApplication.h"
 
@@ -83,21 +84,9 @@ protected:
     return id;
   }
 
-  OdPropBasePtr source(const OdDbObjectId& id, const OdChar* className)
-  {
-    std::vector<OdPropBasePtr> sources = propServices()->createSources(id, className);
-    EXPECT_EQ(sources.size(), 1u);
-    return sources.empty() ? OdPropBasePtr() : sources.front();
-  }
+  OdPropBasePtr source(const OdDbObjectId& id, const OdChar* className) { return onlySourceOf(id, className); }
 
-  QDomDocument page(const OdDbObjectId& id, const OdChar* className)
-  {
-    OdString xml;
-    EXPECT_TRUE(source(id, className)->getPropertyValuesXml(xml));
-    QDomDocument doc;
-    EXPECT_TRUE(doc.setContent(wrapDescription(xml).toQString())) << xml.toQString().toStdString();
-    return doc;
-  }
+  QDomDocument page(const OdDbObjectId& id, const OdChar* className) { return describedPage(source(id, className).get()); }
 
   static QDomElement find(const QDomDocument& doc, const QString& name, int nth = 0)
   {

@@ -10,6 +10,7 @@
 #include "kvnFakeProjectManager.h"
 #include "kvnFakeTerrainModeller.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "kvnRecordingAppProps.h"
 #include "kvnTestApplication.h"
 #include "kvnUniversalRegistrationQObject.h"
 
@@ -38,32 +39,6 @@
 
 #include <atomic>
 #include <memory>
-
-// Application variables kept in a map.
-class SpawnerProps : public QObject, public IkvnAppProps
-{
-  Q_OBJECT
-  Q_INTERFACES(IkvnAppProps)
-
-public:
-  QMap<QString, bool> values;
-
-  OdStringArray propertyNames(const OdString&, bool) override { return OdStringArray(); }
-  int propertyType(const OdString&) override { return 5000; }
-  bool isHidden(const OdString&) override { return false; }
-  bool setValue(const OdString& key, const OdVariant& value, const OdString& typeName) override
-  {
-    if (typeName != OdString(OD_T("bool")))
-      return false;
-    values[key.toQString()] = value.getBool();
-    return true;
-  }
-  OdString stringValue(const OdString&, const OdString& d) override { return d; }
-  bool boolValue(const OdString& key, bool d) override { return values.value(key.toQString(), d); }
-  OdInt32 intValue(const OdString&, OdInt32 d) override { return d; }
-  double doubleValue(const OdString&, double d) override { return d; }
-  OdUInt32 unsignedValue(const OdString&, OdUInt32 d) override { return d; }
-};
 
 // The terrain z = 0.5 x over the square [0, size] x [0, size]; the border is any entity.
 class PlaneTerrain : public kvnFakeTerrainModeller
@@ -202,7 +177,7 @@ protected:
 
   QTemporaryDir m_dir;
   kvnFakeProjectManager m_projects;
-  SpawnerProps m_props;
+  kvnRecordingAppProps m_props;
   kvnFakeCatalogConsole m_console;
   OdStaticRxObject<PlaneTerrain> m_terrain;
   kvnUniversalRegistrationQObject m_carrier;

@@ -1,6 +1,7 @@
 // The rich-text entity: how a text becomes its document, and its record
 // through the filers and a saved drawing.
 #include "kvnDbTextRTF.h"
+#include "kvnTextDrawingTest.h"
 #include "kvnDbVersion.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -24,19 +25,9 @@ const char* const kPrefix =
   "{\\*\\generator Riched20 10.0.22621}\\viewkind4\\uc1 \\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang9 ";
 const char* const kSuffix = "\\par} ";
 
-class TextRtfTest : public ::testing::Test
+class TextRtfTest : public TextDrawingTest
 {
 protected:
-  void SetUp() override
-  {
-    kvnDbTextRTF::rxInit();
-    m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_pDb = nullptr;
-    kvnDbTextRTF::rxUninit();
-  }
   kvnDbTextRTFPtr addText(const OdString& rtf)
   {
     OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
@@ -49,8 +40,6 @@ protected:
     return text;
   }
 
-  OdDbRuntimeScope m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 TEST_F(TextRtfTest, TheWrappingRules)

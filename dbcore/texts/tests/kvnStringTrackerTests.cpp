@@ -1,6 +1,7 @@
 // The text adapter and the placement tracker: what they change in the text
 // and what the tracker draws, recorded.
 #include "kvnDbTextRTF.h"
+#include "kvnTextDrawingTest.h"
 #include "kvnStringTracker.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -15,19 +16,9 @@ namespace {
 
 std::string utf8(const OdString& s) { return s.toUtf8(); }
 
-class StringTrackerTest : public ::testing::Test
+class StringTrackerTest : public TextDrawingTest
 {
 protected:
-  void SetUp() override
-  {
-    kvnDbTextRTF::rxInit();
-    m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_pDb = nullptr;
-    kvnDbTextRTF::rxUninit();
-  }
   OdDbTextPtr newText(OdDb::TextHorzMode mode)
   {
     OdDbTextPtr text = OdDbText::createObject();
@@ -60,8 +51,6 @@ protected:
     return drawn;
   }
 
-  OdDbRuntimeScope m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 TEST_F(StringTrackerTest, MarkersByAlignmentMode)
