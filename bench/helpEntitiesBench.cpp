@@ -9,6 +9,7 @@
 #include "kvnDbHelpLinear.h"
 #include "kvnDbHelpPoint.h"
 #include "kvnHLShowHide.h"
+#include "kvnBenchSceneMain.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
 
@@ -201,17 +202,5 @@ BENCHMARK(BM_Grips)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  kvn::testing::prepareTestProgram(argc, argv, true);
-  kvnTestApplication app(argc, argv);
-  Scene scene;
-  if (!scene.start())
-  {
-    std::fprintf(stderr, "helpEntitiesBench: the view was not made\n");
-    return 1;
-  }
-  g_scene = &scene;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_scene = nullptr;
-  return 0;
+  return kvnRunSceneBenchmarks(argc, argv, g_scene, "helpEntitiesBench: the view was not made");
 }

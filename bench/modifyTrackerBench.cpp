@@ -5,6 +5,7 @@
 #include "kvnFakeConsole.h"
 #include "kvnModifyFrame.h"
 #include "kvnModifyTrackers.h"
+#include "kvnBenchSceneMain.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
 
@@ -181,17 +182,5 @@ BENCHMARK(BM_TrimSideUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  kvn::testing::prepareTestProgram(argc, argv, true);
-  kvnTestApplication app(argc, argv);
-  Scene scene;
-  if (!scene.start())
-  {
-    std::fprintf(stderr, "modifyTrackerBench: the view was not made\n");
-    return 1;
-  }
-  g_scene = &scene;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_scene = nullptr;
-  return 0;
+  return kvnRunSceneBenchmarks(argc, argv, g_scene, "modifyTrackerBench: the view was not made");
 }

@@ -28,6 +28,7 @@
 #include "OdStaticRxObject.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
+#include "kvnBenchSceneMain.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
 
@@ -192,22 +193,13 @@ BENCHMARK(BM_TrackerMove)->Arg(20000)->Arg(180000)->Arg(1000000)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-  kvn::testing::prepareTestProgram(argc, argv, true);
-  kvnTestApplication app(argc, argv);
-  // The program's ray pick of an entity, as its shell answers it.
-  app.setEntityRayHit([](OdDbEntity* entity, const OdGeMatrix3d& toWorld, const OdGeLinearEnt3d& line,
-                         OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker) {
-    return kvnEntityRayHit(entity, toWorld, line, hit, normal, marker);
-  });
-  TrackerScene scene;
-  if (!scene.start())
-  {
-    std::fprintf(stderr, "placed_object_tracker: the modules did not load\n");
-    return 1;
-  }
-  g_scene = &scene;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_scene = nullptr;
-  return 0;
+  return kvnRunSceneBenchmarks(
+      argc, argv, g_scene, "placed_object_tracker: the modules did not load",
+      [](kvnTestApplication& app) {
+        // The program's ray pick of an entity, as its shell answers it.
+        app.setEntityRayHit([](OdDbEntity* entity, const OdGeMatrix3d& toWorld, const OdGeLinearEnt3d& line,
+                               OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker) {
+          return kvnEntityRayHit(entity, toWorld, line, hit, normal, marker);
+        });
+      });
 }
