@@ -3,6 +3,7 @@
 // entities, beside the crossing pick of the same box alone (the view's
 // selection with a counting reactor) in the same run.
 #include "kvnBenchGs.h"
+#include "kvnBenchModelView.h"
 #include "kvnSnapSelectionPointTracker.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -72,17 +73,7 @@ struct Scene
       pSpace->appendOdDbEntity(pLine);
     }
     pSpace.release();
-    pContext = OdGiContextForDbDatabase::createObject();
-    pContext->setDatabase(pDb);
-    pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    pDevice->setUserGiContext(pContext);
-    pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    pView = pDevice->createView();
-    pDevice->addView(pView);
-    pView->setView(OdGePoint3d(500, 500, 10), OdGePoint3d(500, 500, 0), OdGeVector3d::kYAxis, 1000, 1000);
-    pModel = pDevice->createModel();
-    OdDbObjectPtr pModelSpace = pDb->getModelSpaceId().safeOpenObject();
-    pView->add(pModelSpace, pModel);
+    kvnBenchViewModelSpace(*this, OdGePoint3d(500, 500, 10), OdGePoint3d(500, 500, 0), 1000);
   }
 };
 

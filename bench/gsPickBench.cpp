@@ -13,6 +13,7 @@
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 #include "kvnBenchGs.h"
+#include "kvnBenchModelView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,18 +47,8 @@ struct Scene
         pSpace->appendOdDbEntity(pLine);
       }
     }
-    pContext = OdGiContextForDbDatabase::createObject();
-    pContext->setDatabase(pDb);
-    pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    pDevice->setUserGiContext(pContext);
-    pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    pView = pDevice->createView();
-    pDevice->addView(pView);
     const OdGePoint3d centre(side / 2.0, side / 2.0, 0.0);
-    pView->setView(centre + OdGeVector3d::kZAxis, centre, OdGeVector3d::kYAxis, 100.0, 100.0);
-    pModel = pDevice->createModel();
-    OdDbObjectPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
-    pView->add(pSpace, pModel);
+    kvnBenchViewModelSpace(*this, centre + OdGeVector3d::kZAxis, centre, 100.0);
     // Records every line and builds the index.
     kvnBenchHitCounter counter;
     const OdGsDCPoint p(500, 500);
