@@ -18,10 +18,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbTempBlockReference::desc())
-    kvnDbTempBlockReference::rxInit();
-  if (!kvnDbAnimation::desc())
-    kvnDbAnimation::rxInit();
+  kvnFuzzRegisterClasses<kvnDbTempBlockReference, kvnDbAnimation>();
 }
 
 kvnDbAnimationPtr sampleAnimation(OdDbDatabase* pDb)

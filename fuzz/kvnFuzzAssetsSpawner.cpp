@@ -15,10 +15,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbXBlock::desc())
-    kvnDbXBlock::rxInit();
-  if (!kvnDbAssetsSpawner::desc())
-    kvnDbAssetsSpawner::rxInit();
+  kvnFuzzRegisterClasses<kvnDbXBlock, kvnDbAssetsSpawner>();
 }
 
 QByteArray bytesOf(const std::vector<OdUInt8>& record)

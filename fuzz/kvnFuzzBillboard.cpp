@@ -12,10 +12,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbBillboard::desc())
-    kvnDbBillboard::rxInit();
-  if (!kvnDbBillboardMapper::desc())
-    kvnDbBillboardMapper::rxInit();
+  kvnFuzzRegisterClasses<kvnDbBillboard, kvnDbBillboardMapper>();
 }
 
 QByteArray bytesOf(const std::vector<OdUInt8>& record)

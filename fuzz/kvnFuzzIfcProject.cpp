@@ -27,14 +27,8 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-  if (!kvnDbIfcRepresentationInstance::desc())
-    kvnDbIfcRepresentationInstance::rxInit();
-  if (!kvnDbIfcProjectInstance::desc())
-    kvnDbIfcProjectInstance::rxInit();
-  if (!kvnDbIfcReprProxy::desc())
-    kvnDbIfcReprProxy::rxInit();
+  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbIfcRepresentationInstance, kvnDbIfcProjectInstance,
+                         kvnDbIfcReprProxy>();
 }
 
 QByteArray bytesOf(const std::vector<OdUInt8>& record)
