@@ -33,6 +33,20 @@
 
 namespace
 {
+// The scene's root and its one mesh with one material of that name; the mesh, to fill.
+aiMesh* oneMeshScene(aiScene& scene, const char* material)
+{
+  scene.mRootNode = new aiNode("Root");
+  scene.mNumMaterials = 1;
+  scene.mMaterials = new aiMaterial*[1]{new aiMaterial()};
+  aiString name(material);
+  scene.mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
+  aiMesh* mesh = new aiMesh();
+  scene.mNumMeshes = 1;
+  scene.mMeshes = new aiMesh*[1]{mesh};
+  return mesh;
+}
+
 // One aiMesh of n x n quads per cube side, corners shared within a side.
 int sideFor(int faces);
 
@@ -42,14 +56,7 @@ std::string cubeFile(int n)
   if (QFileInfo::exists(path))
     return path.toStdString();
   aiScene scene;
-  scene.mRootNode = new aiNode("Root");
-  scene.mNumMaterials = 1;
-  scene.mMaterials = new aiMaterial*[1]{new aiMaterial()};
-  aiString name("Paint");
-  scene.mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
-  aiMesh* mesh = new aiMesh();
-  scene.mNumMeshes = 1;
-  scene.mMeshes = new aiMesh*[1]{mesh};
+  aiMesh* mesh = oneMeshScene(scene, "Paint");
   const int perSide = (n + 1) * (n + 1);
   mesh->mPrimitiveTypes = aiPrimitiveType_POLYGON;
   mesh->mNumVertices = 6 * perSide;
@@ -105,14 +112,7 @@ std::string sphereFile(int rings)
   if (QFileInfo::exists(path))
     return path.toStdString();
   aiScene scene;
-  scene.mRootNode = new aiNode("Root");
-  scene.mNumMaterials = 1;
-  scene.mMaterials = new aiMaterial*[1]{new aiMaterial()};
-  aiString name("Leaf");
-  scene.mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
-  aiMesh* mesh = new aiMesh();
-  scene.mNumMeshes = 1;
-  scene.mMeshes = new aiMesh*[1]{mesh};
+  aiMesh* mesh = oneMeshScene(scene, "Leaf");
   const int columns = segments + 1;
   mesh->mPrimitiveTypes = aiPrimitiveType_POLYGON | aiPrimitiveType_TRIANGLE;
   mesh->mNumVertices = (rings + 1) * columns;
