@@ -28,6 +28,7 @@
 #include "OdStaticRxObject.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
+#include "kvnBenchModuleScene.h"
 #include "kvnBenchSceneMain.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
@@ -59,17 +60,12 @@ kvnDbPolyMeshPtr makeTerrain(int triangles)
 }
 
 // The program's modules and one drawing per terrain size, made once.
-class TrackerScene : public kvnModuleTest
+class TrackerScene : public kvnBenchModuleScene
 {
 public:
-  void TestBody() override {}
-
   bool start()
   {
-    qputenv("HOME", m_home.path().toUtf8());
-    startPlatform();
-    registerPropServices();
-    startEditor(OD_T("placedObjectTrackerBench"));
+    startEditorAt(m_home, OD_T("placedObjectTrackerBench"));
     odDbRegisterGeometricEntities();
     if (loadModule(OD_T("kvnConsole.dll")).isNull() || loadModule(OD_T("kvnViewSystem")).isNull() ||
         loadModule(OD_T("kvnTerrainModeller")).isNull())
@@ -92,8 +88,7 @@ public:
     if (d)
       return d.get();
     d.reset(new Drawing);
-    m_console->executeCommand(QStringLiteral("qnew"));
-    d->db = OdDbDatabase::cast(m_console->currentDatabase());
+    d->db = newDrawing(m_console);
     if (d->db.isNull())
       return nullptr;
     kvnDbPolyMeshPtr mesh = makeTerrain(triangles);
@@ -133,8 +128,7 @@ public:
   ~TrackerScene() override
   {
     m_drawings.clear();
-    stopPlatform();
-    unregisterPropServices();
+    stopEditorAndPlatform();
   }
 
 private:
