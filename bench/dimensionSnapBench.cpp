@@ -106,15 +106,7 @@ void BM_CrossingPickAlone(benchmark::State& state)
   Scene& s = scene(int(state.range(0)));
   OdGsDCPoint box[2];
   kvn::utils::tracker::pickBox(s.pView, s.pDb, kCursor, box);
-  long hits = 0;
-  for (auto _ : state)
-  {
-    kvnBenchHitCounter counter;
-    s.pView->select(box, 2, &counter, OdGsView::kCrossing);
-    hits = counter.hits;
-    benchmark::DoNotOptimize(hits);
-  }
-  state.counters["hits"] = double(hits);
+  kvnBenchTimeSelect(state, s.pView, box, 2, OdGsView::kCrossing);
 }
 BENCHMARK(BM_CrossingPickAlone)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

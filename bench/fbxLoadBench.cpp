@@ -47,6 +47,19 @@ aiMesh* oneMeshScene(aiScene& scene, const char* material)
   return mesh;
 }
 
+// The scene's mesh under one node of that name, written to path as ASCII FBX; the path.
+std::string written(aiScene& scene, const char* nodeName, const QString& path)
+{
+  aiNode* node = new aiNode(nodeName);
+  node->mNumMeshes = 1;
+  node->mMeshes = new unsigned int[1]{0};
+  scene.mRootNode->addChildren(1, &node);
+  Assimp::Exporter exporter;
+  if (exporter.Export(&scene, "fbxa", path.toStdString()) != AI_SUCCESS)
+    fprintf(stderr, "export failed: %s\n", exporter.GetErrorString());
+  return path.toStdString();
+}
+
 // One aiMesh of n x n quads per cube side, corners shared within a side.
 int sideFor(int faces);
 
@@ -92,14 +105,7 @@ std::string cubeFile(int n)
         mesh->mFaces[f].mIndices = new unsigned int[4]{a, a + 1, a + 1 + (n + 1), a + (n + 1)};
       }
   }
-  aiNode* node = new aiNode("Cube");
-  node->mNumMeshes = 1;
-  node->mMeshes = new unsigned int[1]{0};
-  scene.mRootNode->addChildren(1, &node);
-  Assimp::Exporter exporter;
-  if (exporter.Export(&scene, "fbxa", path.toStdString()) != AI_SUCCESS)
-    fprintf(stderr, "export failed: %s\n", exporter.GetErrorString());
-  return path.toStdString();
+  return written(scene, "Cube", path);
 }
 
 // A UV sphere of rings x segments faces: quads, triangles at the poles,
@@ -146,14 +152,7 @@ std::string sphereFile(int rings)
         mesh->mFaces[f].mIndices = new unsigned int[4]{a, d, e, b};
       mesh->mFaces[f].mNumIndices = (r == 0 || r == rings - 1) ? 3 : 4;
     }
-  aiNode* node = new aiNode("Sphere");
-  node->mNumMeshes = 1;
-  node->mMeshes = new unsigned int[1]{0};
-  scene.mRootNode->addChildren(1, &node);
-  Assimp::Exporter exporter;
-  if (exporter.Export(&scene, "fbxa", path.toStdString()) != AI_SUCCESS)
-    fprintf(stderr, "export failed: %s\n", exporter.GetErrorString());
-  return path.toStdString();
+  return written(scene, "Sphere", path);
 }
 
 int ringsFor(int faces)

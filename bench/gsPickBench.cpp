@@ -71,15 +71,7 @@ void BM_PointPick(benchmark::State& state)
 {
   Scene& s = scene(int(state.range(0)));
   const OdGsDCPoint p(504, 496);
-  long hits = 0;
-  for (auto _ : state)
-  {
-    kvnBenchHitCounter counter;
-    s.pView->select(&p, 1, &counter, OdGsView::kPoint);
-    hits = counter.hits;
-    benchmark::DoNotOptimize(hits);
-  }
-  state.counters["hits"] = double(hits);
+  kvnBenchTimeSelect(state, s.pView, &p, 1, OdGsView::kPoint);
 }
 BENCHMARK(BM_PointPick)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
@@ -88,15 +80,7 @@ void BM_CrossingWindow(benchmark::State& state)
 {
   Scene& s = scene(int(state.range(0)));
   const OdGsDCPoint box[2] = {OdGsDCPoint(480, 520), OdGsDCPoint(520, 480)};
-  long hits = 0;
-  for (auto _ : state)
-  {
-    kvnBenchHitCounter counter;
-    s.pView->select(box, 2, &counter, OdGsView::kCrossing);
-    hits = counter.hits;
-    benchmark::DoNotOptimize(hits);
-  }
-  state.counters["hits"] = double(hits);
+  kvnBenchTimeSelect(state, s.pView, box, 2, OdGsView::kCrossing);
 }
 BENCHMARK(BM_CrossingWindow)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 }
