@@ -26,6 +26,8 @@
 #include "OdRxClass.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
+#include "kvnBenchModuleScene.h"
+#include "kvnBenchSceneMain.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
 
@@ -62,17 +64,12 @@ constexpr int kBlocks = 100;
 constexpr int kPerBlock = 50;
 constexpr int kInModel = 5000;
 
-class RefreshScene : public kvnModuleTest
+class RefreshScene : public kvnBenchModuleScene
 {
 public:
-  void TestBody() override {}
-
   bool start()
   {
-    qputenv("HOME", m_home.path().toUtf8());
-    startPlatform();
-    registerPropServices();
-    startEditor(OD_T("bimRefreshBench"));
+    startEditorAt(m_home, OD_T("bimRefreshBench"));
     if (loadModule(OD_T("kvnConsole.dll")).isNull() || loadModule(OD_T("kvnDbCore.dll")).isNull() ||
         loadModule(OD_T("kvnBimKit.dll")).isNull())
       return false;
@@ -84,8 +81,7 @@ public:
     m_projects.m_root = m_projectDir.path();
     app->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
     app->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    m_console->executeCommand(QStringLiteral("qnew"));
-    m_pDb = OdDbDatabase::cast(m_console->currentDatabase());
+    m_pDb = newDrawing(m_console);
     if (m_pDb.isNull())
       return false;
     fill();
@@ -102,8 +98,7 @@ public:
       app->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
       app->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
     }
-    stopPlatform();
-    unregisterPropServices();
+    stopEditorAndPlatform();
   }
 
   OdDbDatabase* db() const { return m_pDb.get(); }
@@ -216,17 +211,5 @@ BENCHMARK(BM_Refresh)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  kvn::testing::prepareTestProgram(argc, argv, true);
-  kvnTestApplication app(argc, argv);
-  RefreshScene scene;
-  if (!scene.start())
-  {
-    std::fprintf(stderr, "bimRefreshBench: the drawing was not made\n");
-    return 1;
-  }
-  g_scene = &scene;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_scene = nullptr;
-  return 0;
+  return kvnRunSceneBenchmarks(argc, argv, g_scene, "bimRefreshBench: the drawing was not made");
 }

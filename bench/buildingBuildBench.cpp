@@ -13,6 +13,7 @@
 #include "kvnOCTools.h"
 #include "kvnProfileSweeps.h"
 #include "kvnSweepHelpers.h"
+#include "kvnBenchSceneMain.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
 
@@ -287,18 +288,8 @@ BENCHMARK(WindowsBuild)->Args({0, 0})->Args({20, 0})->Args({100, 0})->Args({200,
 
 int main(int argc, char** argv)
 {
-  kvn::testing::prepareTestProgram(argc, argv, true);
-  kvnTestApplication app(argc, argv);
-  kvnBenchBuildingScene scene;
-  if (!scene.start())
-  {
-    std::fprintf(stderr, "buildingBuildBench: the terrain module did not load\n");
-    return 1;
-  }
-  g_scene = &scene;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_scene = nullptr;
-  scene.stop();
-  return 0;
+  return kvnRunSceneBenchmarks(
+      argc, argv, g_scene, "buildingBuildBench: the terrain module did not load",
+      {},
+      [](kvnBenchBuildingScene& scene) { scene.stop(); });
 }

@@ -2,6 +2,7 @@
 // 20,000 files) with its scans on the bounded pool, on one thread per folder
 // and on the loading thread alone; and thumbnails of 500 large JPEGs decoded
 // at the thumbnail size against full decodes scaled down.
+#include "kvnBenchCoreApplication.h"
 #include "kvnCatalogReader.h"
 #include "kvnContentItem.h"
 #include "kvnContentsCatalogModel.h"
@@ -129,9 +130,5 @@ BENCHMARK(BM_ThumbnailsFullDecode)->Unit(benchmark::kMillisecond)->Iterations(2)
 int main(int argc, char** argv)
 {
   // The loads wait for their scans in an event loop.
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kvnRunCoreApplicationBenchmarks(argc, argv);
 }

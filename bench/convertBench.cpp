@@ -4,6 +4,7 @@
 // at most three times the bare read and write.
 //   KVN_CONVERT_BENCH_SCALE divides the triangle count (default 1).
 #include "kvnConversionDriver.h"
+#include "kvnBenchConverterHome.h"
 #include "kvnConverterApplication.h"
 #include "OdqServices.h"
 
@@ -106,19 +107,10 @@ BENCHMARK_CAPTURE(BM_BareAssimp, obj, "obj", "obj")->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  // A private home, so that the run's settings and projects are its own.
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-  qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-  OdqServices::setModuleSearchContext(QStringLiteral(KVN_BIN_DIR), QStringList());
+  const kvnBenchConverterHome home;
   kvnConverterApplication app(argc, argv);
-  if (!app.moduleLoadFailures().isEmpty()) {
-    std::fprintf(stderr, "%s\n", qPrintable(app.moduleLoadFailures().join('\n')));
+  if (!kvnBenchConverterModulesLoaded(app))
     return 1;
-  }
   QTemporaryDir dir;
   g_dir = &dir;
   g_input = writeGrid(dir.filePath(QStringLiteral("grid.obj")), sideForScale());

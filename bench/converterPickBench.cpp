@@ -5,6 +5,7 @@
 // same ray with the boxes; and the same pick again, answered from its cache.
 //   build/bench/converterPickBench
 // Targets: the pick at most 2 x the plain loop; the repeat at most 1/100 of the pick.
+#include "kvnBenchConverterHome.h"
 #include "kvnConverterApplication.h"
 
 #include "OdDb3dSolid.h"
@@ -212,14 +213,10 @@ BENCHMARK(BM_ConverterPickAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-  qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-  OdqServices::setModuleSearchContext(QStringLiteral(KVN_BIN_DIR), QStringList());
+  const kvnBenchConverterHome home;
   kvnConverterApplication app(argc, argv);
+  if (!kvnBenchConverterModulesLoaded(app))
+    return 1;
   Scene scene;
   build(scene, app);
   g_scene = &scene;

@@ -3,6 +3,7 @@
 // entities, beside the crossing pick of the same box alone (the view's
 // selection with a counting reactor) in the same run.
 #include "kvnBenchGs.h"
+#include "kvnBenchModelView.h"
 #include "kvnSnapSelectionPointTracker.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -72,17 +73,7 @@ struct Scene
       pSpace->appendOdDbEntity(pLine);
     }
     pSpace.release();
-    pContext = OdGiContextForDbDatabase::createObject();
-    pContext->setDatabase(pDb);
-    pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    pDevice->setUserGiContext(pContext);
-    pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    pView = pDevice->createView();
-    pDevice->addView(pView);
-    pView->setView(OdGePoint3d(500, 500, 10), OdGePoint3d(500, 500, 0), OdGeVector3d::kYAxis, 1000, 1000);
-    pModel = pDevice->createModel();
-    OdDbObjectPtr pModelSpace = pDb->getModelSpaceId().safeOpenObject();
-    pView->add(pModelSpace, pModel);
+    kvnBenchViewModelSpace(*this, OdGePoint3d(500, 500, 10), OdGePoint3d(500, 500, 0), 1000);
   }
 };
 
@@ -115,15 +106,7 @@ void BM_CrossingPickAlone(benchmark::State& state)
   Scene& s = scene(int(state.range(0)));
   OdGsDCPoint box[2];
   kvn::utils::tracker::pickBox(s.pView, s.pDb, kCursor, box);
-  long hits = 0;
-  for (auto _ : state)
-  {
-    kvnBenchHitCounter counter;
-    s.pView->select(box, 2, &counter, OdGsView::kCrossing);
-    hits = counter.hits;
-    benchmark::DoNotOptimize(hits);
-  }
-  state.counters["hits"] = double(hits);
+  kvnBenchTimeSelect(state, s.pView, box, 2, OdGsView::kCrossing);
 }
 BENCHMARK(BM_CrossingPickAlone)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

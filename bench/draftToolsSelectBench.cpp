@@ -8,6 +8,7 @@
 // - the keep-pass of "unselect_by_layer" over a selection of 100,000 next to
 //   a plain loop over the same ids that opens each entity, reads its layer
 //   and appends it to a new set.
+#include "kvnBenchLayeredDrawing.h"
 #include "kvnSelectionAlgos.h"
 #include "kvnTraversals.h"
 
@@ -47,16 +48,7 @@ struct Fixture
     odDbRootInitialize();
     pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
     pDb->disableUndoRecording(true);
-    OdDbObjectIdArray layerIds;
-    {
-      OdDbLayerTablePtr layers = pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
-      for (int i = 0; i < kLayers; ++i)
-      {
-        OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
-        layer->setName(OdString().format(OD_T("Layer %02d"), i));
-        layerIds.append(layers->add(layer));
-      }
-    }
+    const OdDbObjectIdArray layerIds = kvnBenchAddNumberedLayers(pDb, kLayers);
     selection = OdDbSelectionSet::createObject(pDb);
     OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     const int selectEvery = kEntities / kSelected;
@@ -113,16 +105,7 @@ void BM_LayerPlainVisit(benchmark::State& state)
 {
   Fixture& f = fixture();
   for (auto _ : state)
-  {
-    OdDbBlockTableRecordPtr space = f.pDb->getModelSpaceId().safeOpenObject();
-    std::size_t length = 0;
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    {
-      OdDbEntityPtr entity = it->objectId().openObject();
-      length += entity->layer().getLength();
-    }
-    benchmark::DoNotOptimize(length);
-  }
+    benchmark::DoNotOptimize(kvnBenchModelSpaceLayerNames(f.pDb));
 }
 
 void BM_TextMatch(benchmark::State& state)

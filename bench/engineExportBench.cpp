@@ -14,6 +14,7 @@
 #include "kvnUnrealRenderSimplifier.h"
 
 #include "kvnFakeConsole.h"
+#include "kvnBenchTestApplication.h"
 #include "kvnTestApplication.h"
 
 #include "OdDb3dSolid.h"
@@ -269,11 +270,5 @@ BENCHMARK(BM_AssimpGlb)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int s_argc = argc;
-  kvnTestApplication app(s_argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kvnRunTestApplicationBenchmarks(argc, argv);
 }

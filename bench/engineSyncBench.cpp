@@ -16,6 +16,7 @@
 #include "kvnUnrealRenderDevice.h"
 
 #include "kvnFakeConsole.h"
+#include "kvnBenchTestApplication.h"
 #include "kvnTestApplication.h"
 
 #include "OdDbBlockTable.h"
@@ -243,13 +244,8 @@ BENCHMARK(BM_RegistryLookupsAndLinkCall)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv)
 {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int s_argc = argc;
-  kvnTestApplication app(s_argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  site().session.release();
-  kvnDbUnrealRenderSession::senderFactory() = nullptr;
-  return 0;
+  return kvnRunTestApplicationBenchmarks(argc, argv, [] {
+    site().session.release();
+    kvnDbUnrealRenderSession::senderFactory() = nullptr;
+  });
 }

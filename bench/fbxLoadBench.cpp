@@ -33,6 +33,33 @@
 
 namespace
 {
+// The scene's root and its one mesh with one material of that name; the mesh, to fill.
+aiMesh* oneMeshScene(aiScene& scene, const char* material)
+{
+  scene.mRootNode = new aiNode("Root");
+  scene.mNumMaterials = 1;
+  scene.mMaterials = new aiMaterial*[1]{new aiMaterial()};
+  aiString name(material);
+  scene.mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
+  aiMesh* mesh = new aiMesh();
+  scene.mNumMeshes = 1;
+  scene.mMeshes = new aiMesh*[1]{mesh};
+  return mesh;
+}
+
+// The scene's mesh under one node of that name, written to path as ASCII FBX; the path.
+std::string written(aiScene& scene, const char* nodeName, const QString& path)
+{
+  aiNode* node = new aiNode(nodeName);
+  node->mNumMeshes = 1;
+  node->mMeshes = new unsigned int[1]{0};
+  scene.mRootNode->addChildren(1, &node);
+  Assimp::Exporter exporter;
+  if (exporter.Export(&scene, "fbxa", path.toStdString()) != AI_SUCCESS)
+    fprintf(stderr, "export failed: %s\n", exporter.GetErrorString());
+  return path.toStdString();
+}
+
 // One aiMesh of n x n quads per cube side, corners shared within a side.
 int sideFor(int faces);
 
@@ -42,14 +69,7 @@ std::string cubeFile(int n)
   if (QFileInfo::exists(path))
     return path.toStdString();
   aiScene scene;
-  scene.mRootNode = new aiNode("Root");
-  scene.mNumMaterials = 1;
-  scene.mMaterials = new aiMaterial*[1]{new aiMaterial()};
-  aiString name("Paint");
-  scene.mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
-  aiMesh* mesh = new aiMesh();
-  scene.mNumMeshes = 1;
-  scene.mMeshes = new aiMesh*[1]{mesh};
+  aiMesh* mesh = oneMeshScene(scene, "Paint");
   const int perSide = (n + 1) * (n + 1);
   mesh->mPrimitiveTypes = aiPrimitiveType_POLYGON;
   mesh->mNumVertices = 6 * perSide;
@@ -85,14 +105,7 @@ std::string cubeFile(int n)
         mesh->mFaces[f].mIndices = new unsigned int[4]{a, a + 1, a + 1 + (n + 1), a + (n + 1)};
       }
   }
-  aiNode* node = new aiNode("Cube");
-  node->mNumMeshes = 1;
-  node->mMeshes = new unsigned int[1]{0};
-  scene.mRootNode->addChildren(1, &node);
-  Assimp::Exporter exporter;
-  if (exporter.Export(&scene, "fbxa", path.toStdString()) != AI_SUCCESS)
-    fprintf(stderr, "export failed: %s\n", exporter.GetErrorString());
-  return path.toStdString();
+  return written(scene, "Cube", path);
 }
 
 // A UV sphere of rings x segments faces: quads, triangles at the poles,
@@ -105,14 +118,7 @@ std::string sphereFile(int rings)
   if (QFileInfo::exists(path))
     return path.toStdString();
   aiScene scene;
-  scene.mRootNode = new aiNode("Root");
-  scene.mNumMaterials = 1;
-  scene.mMaterials = new aiMaterial*[1]{new aiMaterial()};
-  aiString name("Leaf");
-  scene.mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
-  aiMesh* mesh = new aiMesh();
-  scene.mNumMeshes = 1;
-  scene.mMeshes = new aiMesh*[1]{mesh};
+  aiMesh* mesh = oneMeshScene(scene, "Leaf");
   const int columns = segments + 1;
   mesh->mPrimitiveTypes = aiPrimitiveType_POLYGON | aiPrimitiveType_TRIANGLE;
   mesh->mNumVertices = (rings + 1) * columns;
@@ -146,14 +152,7 @@ std::string sphereFile(int rings)
         mesh->mFaces[f].mIndices = new unsigned int[4]{a, d, e, b};
       mesh->mFaces[f].mNumIndices = (r == 0 || r == rings - 1) ? 3 : 4;
     }
-  aiNode* node = new aiNode("Sphere");
-  node->mNumMeshes = 1;
-  node->mMeshes = new unsigned int[1]{0};
-  scene.mRootNode->addChildren(1, &node);
-  Assimp::Exporter exporter;
-  if (exporter.Export(&scene, "fbxa", path.toStdString()) != AI_SUCCESS)
-    fprintf(stderr, "export failed: %s\n", exporter.GetErrorString());
-  return path.toStdString();
+  return written(scene, "Sphere", path);
 }
 
 int ringsFor(int faces)

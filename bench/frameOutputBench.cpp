@@ -19,6 +19,7 @@
 #include "OdGsView.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
+#include "kvnBenchSceneMain.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
 
@@ -159,18 +160,8 @@ BENCHMARK(BM_SaveFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  kvn::testing::prepareTestProgram(argc, argv, true);
-  kvnTestApplication app(argc, argv);
-  FrameScene scene;
-  if (!scene.start())
-  {
-    std::fprintf(stderr, "frameOutputBench: no frame was made\n");
-    return 1;
-  }
-  g_scene = &scene;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_scene = nullptr;
-  kvnTestApplication::instance()->window = nullptr;
-  return 0;
+  return kvnRunSceneBenchmarks(
+      argc, argv, g_scene, "frameOutputBench: no frame was made",
+      {},
+      [](FrameScene&) { kvnTestApplication::instance()->window = nullptr; });
 }

@@ -13,6 +13,7 @@
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 #include "kvnBenchGs.h"
+#include "kvnBenchModelView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,18 +47,8 @@ struct Scene
         pSpace->appendOdDbEntity(pLine);
       }
     }
-    pContext = OdGiContextForDbDatabase::createObject();
-    pContext->setDatabase(pDb);
-    pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    pDevice->setUserGiContext(pContext);
-    pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    pView = pDevice->createView();
-    pDevice->addView(pView);
     const OdGePoint3d centre(side / 2.0, side / 2.0, 0.0);
-    pView->setView(centre + OdGeVector3d::kZAxis, centre, OdGeVector3d::kYAxis, 100.0, 100.0);
-    pModel = pDevice->createModel();
-    OdDbObjectPtr pSpace = pDb->getModelSpaceId().safeOpenObject();
-    pView->add(pSpace, pModel);
+    kvnBenchViewModelSpace(*this, centre + OdGeVector3d::kZAxis, centre, 100.0);
     // Records every line and builds the index.
     kvnBenchHitCounter counter;
     const OdGsDCPoint p(500, 500);
@@ -80,15 +71,7 @@ void BM_PointPick(benchmark::State& state)
 {
   Scene& s = scene(int(state.range(0)));
   const OdGsDCPoint p(504, 496);
-  long hits = 0;
-  for (auto _ : state)
-  {
-    kvnBenchHitCounter counter;
-    s.pView->select(&p, 1, &counter, OdGsView::kPoint);
-    hits = counter.hits;
-    benchmark::DoNotOptimize(hits);
-  }
-  state.counters["hits"] = double(hits);
+  kvnBenchTimeSelect(state, s.pView, &p, 1, OdGsView::kPoint);
 }
 BENCHMARK(BM_PointPick)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
@@ -97,15 +80,7 @@ void BM_CrossingWindow(benchmark::State& state)
 {
   Scene& s = scene(int(state.range(0)));
   const OdGsDCPoint box[2] = {OdGsDCPoint(480, 520), OdGsDCPoint(520, 480)};
-  long hits = 0;
-  for (auto _ : state)
-  {
-    kvnBenchHitCounter counter;
-    s.pView->select(box, 2, &counter, OdGsView::kCrossing);
-    hits = counter.hits;
-    benchmark::DoNotOptimize(hits);
-  }
-  state.counters["hits"] = double(hits);
+  kvnBenchTimeSelect(state, s.pView, box, 2, OdGsView::kCrossing);
 }
 BENCHMARK(BM_CrossingWindow)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 }

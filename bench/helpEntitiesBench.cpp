@@ -9,6 +9,8 @@
 #include "kvnDbHelpLinear.h"
 #include "kvnDbHelpPoint.h"
 #include "kvnHLShowHide.h"
+#include "kvnBenchSceneMain.h"
+#include "kvnBenchViewScene.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
 
@@ -38,12 +40,8 @@ const int kBlocks = 100;
 const int kHelp = 1000;
 const int kGripLines = 1000;
 
-struct Scene
+struct Scene : kvnBenchViewScene
 {
-  std::unique_ptr<OdDbRuntimeScope> runtime;
-  OdDbDatabasePtr db;
-  kvnFakeConsole console;
-  OdRxModulePtr views;
   std::vector<OdDbEntityPtr> helpLines, plainLines;
 
   bool start()
@@ -57,17 +55,10 @@ struct Scene
     kvnDbHelpCircle::rxInit();
     kvnDbHelpEntity::rxInit();
     kvnDbHelpPoint::rxInit();
-    db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
-    console.current = db.get();
-    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
-    odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
-    views = odrxDynamicLinker()->loadModule(OD_T("kvnViewSystem"), false);
-    if (views.isNull() || !getViewSystem())
+    if (!open())
       return false;
-    IkvnView* view = getViewSystem()->viewOfDatabase(db.get(), 0, 0, true);
-    if (!view || !view->graphicsView())
+    if (!show())
       return false;
-    view->setView(OdGePoint3d(500, 500, 10), OdGePoint3d(500, 500, 0), OdGeVector3d::kYAxis, 1000, 1000, 50.0, false);
     fill();
     return true;
   }
@@ -123,13 +114,7 @@ struct Scene
   {
     helpLines.clear();
     plainLines.clear();
-    if (IkvnViewSystem* v = getViewSystem())
-      v->releaseViews(db.get());
-    views.release();
-    odrxDynamicLinker()->unloadModule(OD_T("kvnViewSystem"));
-    if (IkvnApplication::instance())
-      IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
-    db.release();
+    close();
     kvnDbHelpPoint::rxUninit();
     kvnDbHelpEntity::rxUninit();
     kvnDbHelpCircle::rxUninit();
@@ -201,17 +186,5 @@ BENCHMARK(BM_Grips)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  kvn::testing::prepareTestProgram(argc, argv, true);
-  kvnTestApplication app(argc, argv);
-  Scene scene;
-  if (!scene.start())
-  {
-    std::fprintf(stderr, "helpEntitiesBench: the view was not made\n");
-    return 1;
-  }
-  g_scene = &scene;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_scene = nullptr;
-  return 0;
+  return kvnRunSceneBenchmarks(argc, argv, g_scene, "helpEntitiesBench: the view was not made");
 }

@@ -6,6 +6,8 @@
 #include "kvnFakeConsole.h"
 #include "kvnHLDrawableManagers.h"
 #include "kvnHLViewModel.h"
+#include "kvnBenchSceneMain.h"
+#include "kvnBenchViewScene.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
 
@@ -34,12 +36,8 @@ const int kEntities = 10000;
 const int kVertices = 10000;
 const int kCursors = 64;
 
-struct Scene
+struct Scene : kvnBenchViewScene
 {
-  std::unique_ptr<OdDbRuntimeScope> runtime;
-  OdDbDatabasePtr db;
-  kvnFakeConsole console;
-  OdRxModulePtr views;
   OdDbObjectId spline, polyline;
   std::vector<OdGePoint3d> splineCursors, polylineCursors;
   std::unique_ptr<HL::kvnHLViewModel> viewModel;
@@ -48,18 +46,11 @@ struct Scene
   {
     runtime.reset(new OdDbRuntimeScope);
     odDbRegisterGeometricEntities();
-    db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
-    console.current = db.get();
-    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
-    odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
-    views = odrxDynamicLinker()->loadModule(OD_T("kvnViewSystem"), false);
-    if (views.isNull() || !getViewSystem())
+    if (!open())
       return false;
     fill();
-    IkvnView* view = getViewSystem()->viewOfDatabase(db.get(), 0, 0, true);
-    if (!view || !view->graphicsView())
+    if (!show())
       return false;
-    view->setView(OdGePoint3d(500, 500, 10), OdGePoint3d(500, 500, 0), OdGeVector3d::kYAxis, 1000, 1000, 50.0, false);
     viewModel.reset(new HL::kvnHLViewModel(db, HL::OptSide, OD_T("benchhover")));
     return true;
   }
@@ -111,13 +102,7 @@ struct Scene
   ~Scene()
   {
     viewModel.reset();
-    if (IkvnViewSystem* v = getViewSystem())
-      v->releaseViews(db.get());
-    views.release();
-    odrxDynamicLinker()->unloadModule(OD_T("kvnViewSystem"));
-    if (IkvnApplication::instance())
-      IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
-    db.release();
+    close();
     runtime.reset();
   }
 };
@@ -165,17 +150,5 @@ BENCHMARK(BM_OwnClosestPoint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  kvn::testing::prepareTestProgram(argc, argv, true);
-  kvnTestApplication app(argc, argv);
-  Scene scene;
-  if (!scene.start())
-  {
-    std::fprintf(stderr, "helpLineHoverBench: the view was not made\n");
-    return 1;
-  }
-  g_scene = &scene;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_scene = nullptr;
-  return 0;
+  return kvnRunSceneBenchmarks(argc, argv, g_scene, "helpLineHoverBench: the view was not made");
 }

@@ -3,18 +3,16 @@
 // same file, where it exists, and against a plain QCryptographicHash read
 // from the device. Each case reads the file once before it is timed, so all
 // three read from the page cache alike.
+#include "kvnBenchDigestFiles.h"
 #include "kvnImportModelFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdlib>
-#include <vector>
 
 namespace
 {
@@ -28,15 +26,7 @@ QString& benchFile()
                            ? qEnvironmentVariable("KVN_IMPORT_BENCH_BYTES").toLongLong()
                            : 2LL * 1024 * 1024 * 1024;
     s_path = s_dir.filePath(QStringLiteral("model.ifc"));
-    QFile file(s_path);
-    if (!file.open(QIODevice::WriteOnly))
-      std::abort();
-    std::vector<char> block(8 * 1024 * 1024);
-    quint32 state = 12345;
-    for (char& c : block)
-      c = char((state = state * 1664525u + 1013904223u) >> 24);
-    for (qint64 written = 0; written < bytes; written += qint64(block.size()))
-      file.write(block.data(), qMin<qint64>(qint64(block.size()), bytes - written));
+    kvnBenchWriteSource(s_path, bytes, 12345);
   }
   return s_path;
 }
@@ -56,22 +46,8 @@ void BM_md5OfFile(benchmark::State& state)
 
 void BM_md5sum(benchmark::State& state)
 {
-  const QString program = QStandardPaths::findExecutable(QStringLiteral("md5sum"));
-  if (program.isEmpty())
-  {
-    state.SkipWithError("md5sum not found");
-    return;
-  }
-  const auto run = [&] {
-    QProcess process;
-    process.start(program, {benchFile()});
-    process.waitForFinished(-1);
-    return process.readAllStandardOutput();
-  };
-  run();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(run());
-  setBytes(state);
+  if (kvnBenchMd5sum(state, {benchFile()}))
+    setBytes(state);
 }
 
 void BM_qtHashOfDevice(benchmark::State& state)

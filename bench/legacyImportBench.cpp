@@ -5,6 +5,7 @@
 // lists; the whole import into a new drawing; and the plain append of as
 // many lines to a model space opened once. Targets: the reader at most 2x
 // the bare pass, the import at most 1.5x the reader plus the plain append.
+#include "kvnBenchDbRuntime.h"
 #include "CDB.h"
 #include "CQlnImporterFromJson.h"
 #include "QlnImporter.h"
@@ -27,18 +28,6 @@
 
 namespace
 {
-struct Runtime
-{
-  OdStaticRxObject<ExSystemServices> services;
-  Runtime()
-  {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    if (!kvnDbCompositeCurve::desc())
-      kvnDbCompositeCurve::rxInit();
-  }
-};
-
 int entityCount()
 {
   static const int s_count = qEnvironmentVariableIsSet("KVN_LEGACY_BENCH_ENTITIES")
@@ -47,7 +36,7 @@ int entityCount()
   return s_count;
 }
 
-void runtime() { static Runtime s_runtime; }
+void runtime() { kvnBenchDbRuntime<kvnDbCompositeCurve>(); }
 
 QString point(const char* name, double x, double y)
 {

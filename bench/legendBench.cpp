@@ -24,6 +24,8 @@
 #include "kvnBlockWalk.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
+#include "kvnBenchModuleScene.h"
+#include "kvnBenchSceneMain.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
 
@@ -41,17 +43,12 @@ constexpr int kPlaced = 20000;
 constexpr int kFills = 500;
 constexpr int kMoved = 10000;
 
-class LegendScene : public kvnModuleTest
+class LegendScene : public kvnBenchModuleScene
 {
 public:
-  void TestBody() override {}
-
   bool start()
   {
-    qputenv("HOME", m_home.path().toUtf8());
-    startPlatform();
-    registerPropServices();
-    startEditor(OD_T("legendBench"));
+    startEditorAt(m_home, OD_T("legendBench"));
     if (loadModule(OD_T("kvnConsole.dll")).isNull() || loadModule(OD_T("kvnTerrainModeller")).isNull())
       return false;
     m_console = dynamic_cast<kvnConsoleService*>(getConsole());
@@ -59,8 +56,7 @@ public:
       return false;
     m_projects.m_root = m_projectDir.path();
     IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
-    m_console->executeCommand(QStringLiteral("qnew"));
-    m_pDb = OdDbDatabase::cast(m_console->currentDatabase());
+    m_pDb = newDrawing(m_console);
     if (m_pDb.isNull())
       return false;
     m_pDb->setINSUNITS(OdDb::kUnitsMeters);
@@ -76,8 +72,7 @@ public:
     m_pDb.release();
     if (IkvnApplication::instance())
       IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
-    stopPlatform();
-    unregisterPropServices();
+    stopEditorAndPlatform();
   }
 
   OdDbDatabase* db() const { return m_pDb.get(); }
@@ -229,17 +224,5 @@ BENCHMARK(BM_MoveCommand)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  kvn::testing::prepareTestProgram(argc, argv, true);
-  kvnTestApplication app(argc, argv);
-  LegendScene scene;
-  if (!scene.start())
-  {
-    std::fprintf(stderr, "legendBench: the drawing was not made\n");
-    return 1;
-  }
-  g_scene = &scene;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_scene = nullptr;
-  return 0;
+  return kvnRunSceneBenchmarks(argc, argv, g_scene, "legendBench: the drawing was not made");
 }

@@ -5,6 +5,8 @@
 #include "kvnFakeConsole.h"
 #include "kvnModifyFrame.h"
 #include "kvnModifyTrackers.h"
+#include "kvnBenchSceneMain.h"
+#include "kvnBenchViewScene.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
 
@@ -33,12 +35,8 @@ namespace {
 // lower edge.
 const int kSide = 1000;
 
-struct Scene
+struct Scene : kvnBenchViewScene
 {
-  std::unique_ptr<OdDbRuntimeScope> runtime;
-  OdDbDatabasePtr db;
-  kvnFakeConsole console;
-  OdRxModulePtr views;
   OdGsView* view = nullptr;
   OdDbLinePtr first, line;
   OdDbArcPtr arc;
@@ -48,18 +46,12 @@ struct Scene
   {
     runtime.reset(new OdDbRuntimeScope);
     odDbRegisterGeometricEntities();
-    db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
-    console.current = db.get();
-    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
-    odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
-    views = odrxDynamicLinker()->loadModule(OD_T("kvnViewSystem"), false);
-    if (views.isNull() || !getViewSystem())
+    if (!open())
       return false;
     fill();
-    IkvnView* v = getViewSystem()->viewOfDatabase(db.get(), 0, 0, true);
-    if (!v || !v->graphicsView())
+    IkvnView* v = show();
+    if (!v)
       return false;
-    v->setView(OdGePoint3d(500, 500, 10), OdGePoint3d(500, 500, 0), OdGeVector3d::kYAxis, 1000, 1000, 50.0, false);
     view = v->graphicsView();
     return true;
   }
@@ -104,13 +96,7 @@ struct Scene
     first.release();
     line.release();
     arc.release();
-    if (IkvnViewSystem* v = getViewSystem())
-      v->releaseViews(db.get());
-    views.release();
-    odrxDynamicLinker()->unloadModule(OD_T("kvnViewSystem"));
-    if (IkvnApplication::instance())
-      IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
-    db.release();
+    close();
     runtime.reset();
   }
 };
@@ -181,17 +167,5 @@ BENCHMARK(BM_TrimSideUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  kvn::testing::prepareTestProgram(argc, argv, true);
-  kvnTestApplication app(argc, argv);
-  Scene scene;
-  if (!scene.start())
-  {
-    std::fprintf(stderr, "modifyTrackerBench: the view was not made\n");
-    return 1;
-  }
-  g_scene = &scene;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_scene = nullptr;
-  return 0;
+  return kvnRunSceneBenchmarks(argc, argv, g_scene, "modifyTrackerBench: the view was not made");
 }

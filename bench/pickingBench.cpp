@@ -12,6 +12,7 @@
 #include "HighlithedEntitiesManager.h"
 #include "PickHelper.h"
 #include "kvnBenchGs.h"
+#include "kvnBenchModelView.h"
 #include "kvnEntityRayHit.h"
 #include "kvnGripPointUtils.h"
 #include "kvnResourceCopy.h"
@@ -102,17 +103,7 @@ struct Scene
       }
     }
     pSpace.release();
-    pContext = OdGiContextForDbDatabase::createObject();
-    pContext->setDatabase(pDb);
-    pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    pDevice->setUserGiContext(pContext);
-    pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    pView = pDevice->createView();
-    pDevice->addView(pView);
-    pView->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
-    pModel = pDevice->createModel();
-    OdDbObjectPtr pModelSpace = pDb->getModelSpaceId().safeOpenObject();
-    pView->add(pModelSpace, pModel);
+    kvnBenchViewModelSpace(*this, OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), 100);
     kvnBenchHitCounter counter;
     const OdGsDCPoint p(500, 500);
     pView->select(&p, 1, &counter, OdGsView::kPoint);

@@ -28,6 +28,8 @@
 #include "OdStaticRxObject.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
+#include "kvnBenchModuleScene.h"
+#include "kvnBenchSceneMain.h"
 #include "kvnTestApplication.h"
 #include "kvnTestSupport.h"
 
@@ -58,17 +60,12 @@ kvnDbPolyMeshPtr makeTerrain(int triangles)
 }
 
 // The program's modules and one drawing per terrain size, made once.
-class TrackerScene : public kvnModuleTest
+class TrackerScene : public kvnBenchModuleScene
 {
 public:
-  void TestBody() override {}
-
   bool start()
   {
-    qputenv("HOME", m_home.path().toUtf8());
-    startPlatform();
-    registerPropServices();
-    startEditor(OD_T("placedObjectTrackerBench"));
+    startEditorAt(m_home, OD_T("placedObjectTrackerBench"));
     odDbRegisterGeometricEntities();
     if (loadModule(OD_T("kvnConsole.dll")).isNull() || loadModule(OD_T("kvnViewSystem")).isNull() ||
         loadModule(OD_T("kvnTerrainModeller")).isNull())
@@ -91,8 +88,7 @@ public:
     if (d)
       return d.get();
     d.reset(new Drawing);
-    m_console->executeCommand(QStringLiteral("qnew"));
-    d->db = OdDbDatabase::cast(m_console->currentDatabase());
+    d->db = newDrawing(m_console);
     if (d->db.isNull())
       return nullptr;
     kvnDbPolyMeshPtr mesh = makeTerrain(triangles);
@@ -132,8 +128,7 @@ public:
   ~TrackerScene() override
   {
     m_drawings.clear();
-    stopPlatform();
-    unregisterPropServices();
+    stopEditorAndPlatform();
   }
 
 private:
@@ -192,22 +187,13 @@ BENCHMARK(BM_TrackerMove)->Arg(20000)->Arg(180000)->Arg(1000000)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-  kvn::testing::prepareTestProgram(argc, argv, true);
-  kvnTestApplication app(argc, argv);
-  // The program's ray pick of an entity, as its shell answers it.
-  app.setEntityRayHit([](OdDbEntity* entity, const OdGeMatrix3d& toWorld, const OdGeLinearEnt3d& line,
-                         OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker) {
-    return kvnEntityRayHit(entity, toWorld, line, hit, normal, marker);
-  });
-  TrackerScene scene;
-  if (!scene.start())
-  {
-    std::fprintf(stderr, "placed_object_tracker: the modules did not load\n");
-    return 1;
-  }
-  g_scene = &scene;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  g_scene = nullptr;
-  return 0;
+  return kvnRunSceneBenchmarks(
+      argc, argv, g_scene, "placed_object_tracker: the modules did not load",
+      [](kvnTestApplication& app) {
+        // The program's ray pick of an entity, as its shell answers it.
+        app.setEntityRayHit([](OdDbEntity* entity, const OdGeMatrix3d& toWorld, const OdGeLinearEnt3d& line,
+                               OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker) {
+          return kvnEntityRayHit(entity, toWorld, line, hit, normal, marker);
+        });
+      });
 }

@@ -64,6 +64,16 @@ struct Runtime
 
 void runtime() { static Runtime r; }
 
+// The mesh of the wavy grid of that many triangles, built as the program builds it.
+kvnDbPolyMeshPtr builtMesh(int triangles)
+{
+  runtime();
+  const Terrain& t = terrain(triangles);
+  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+  mesh->buildV3(t.points, t.faces, 30.0, &t.uvqs);
+  return mesh;
+}
+
 void setFaces(benchmark::State& state, int triangles)
 {
   state.SetItemsProcessed(state.iterations() * triangles);
@@ -144,10 +154,7 @@ void BM_MergeBaseline(benchmark::State& state)
 
 void BM_SetupVisualization(benchmark::State& state)
 {
-  runtime();
-  const Terrain& t = terrain(static_cast<int>(state.range(0)));
-  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  mesh->buildV3(t.points, t.faces, 30.0, &t.uvqs);
+  kvnDbPolyMeshPtr mesh = builtMesh(static_cast<int>(state.range(0)));
   for (auto _ : state)
     mesh->setupVisualization(1, false, true, false);
   setFaces(state, static_cast<int>(state.range(0)));
@@ -155,10 +162,7 @@ void BM_SetupVisualization(benchmark::State& state)
 
 void BM_ShellArraysBaseline(benchmark::State& state)
 {
-  runtime();
-  const Terrain& t = terrain(static_cast<int>(state.range(0)));
-  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  mesh->buildV3(t.points, t.faces, 30.0, &t.uvqs);
+  kvnDbPolyMeshPtr mesh = builtMesh(static_cast<int>(state.range(0)));
   mesh->setupVisualization(1, false, true, false);
   const kvn::polymesh::VisualizationData& v = mesh->getVisData();
   const unsigned int nv = v.vertexList.size(), nf = v.faceList.size(), nfaces = v.faceData.selectionMarkers.size();
@@ -198,10 +202,7 @@ void BM_ShellArraysBaseline(benchmark::State& state)
 // the shell arrays as the baseline does, with nothing worked out between.
 void BM_ReadAndWriteFloor(benchmark::State& state)
 {
-  runtime();
-  const Terrain& t = terrain(static_cast<int>(state.range(0)));
-  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  mesh->buildV3(t.points, t.faces, 30.0, &t.uvqs);
+  kvnDbPolyMeshPtr mesh = builtMesh(static_cast<int>(state.range(0)));
   const OdArray<kvn::polymesh::Vertex>& vertices = mesh->getVertices();
   const OdArray<kvn::polymesh::Edge>& edges = mesh->getEdges();
   const OdArray<kvn::polymesh::Face>& faces = mesh->getFaces();

@@ -3,6 +3,7 @@
 // passes of the same scene and material; the image lookup against a plain
 // walk of the same tree per name; the share of jobs that reach six passes
 // within the gallery's one-second budget.
+#include "kvnBenchCoreApplication.h"
 #include "kvnImageFileLookup.h"
 #include "kvnMaterialPreviewScene.h"
 #include "kvnMaterialTranslation.h"
@@ -264,9 +265,5 @@ BENCHMARK(BM_FindProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kvnRunCoreApplicationBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // against "unzip" of the same archive, in one run. The working folder is
 // generated once: twenty drawing-like files of 10 MB, a thousand
 // incompressible 300 KB images and two thousand small JSON files.
+#include "kvnBenchCoreApplication.h"
 #include "kvnProjectArchive.h"
 
 #include <QCoreApplication>
@@ -170,9 +171,5 @@ BENCHMARK(BM_InfoZipUnpack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kvnRunCoreApplicationBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // wall makes it, without a translator and with a catalogue that translates
 // some of its keys, against a copy of one prototype; and the set rebuilt from
 // its table after every language change, as without the prototypes.
+#include "kvnBenchCoreApplication.h"
 #include "kvnPsets.h"
 
 #include <benchmark/benchmark.h>
@@ -79,9 +80,5 @@ BENCHMARK(BM_RebuildWallCommonFromTable)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kvnRunCoreApplicationBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // `find <folder> -iname <name>` per name.
 // Targets: (a) at most 2x the split; (b) at most 1/20 of the all-pairs test;
 // (c) at most 1.5x the builder; (d) at most 1.5x find.
+#include "kvnBenchDbRuntime.h"
 #include "PtfImporter.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnPtfReader.h"
@@ -30,18 +31,7 @@
 
 namespace
 {
-struct Runtime
-{
-  OdStaticRxObject<ExSystemServices> services;
-  Runtime()
-  {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    if (!kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxInit();
-  }
-};
-void runtime() { static Runtime s_runtime; }
+void runtime() { kvnBenchDbRuntime<kvnDbPolyMesh>(); }
 
 const int kElements = 10000, kRows = 11, kColumns = 15;  // 165 points, 140 quads each
 

@@ -5,6 +5,7 @@
 // same sources in one process, where it exists, and a plain loop of
 // md5OfFile over them. Each case reads the sources once before it is timed,
 // so all three read from the page cache alike.
+#include "kvnBenchDigestFiles.h"
 #include "kvnImportModelFile.h"
 #include "kvnReimport.h"
 
@@ -12,12 +13,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdlib>
-#include <vector>
 
 namespace
 {
@@ -28,19 +26,6 @@ struct Project
   QStringList sources;
   qint64 bytes = 0;
 };
-
-void writeSource(const QString& path, qint64 bytes, quint32 seed)
-{
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    std::abort();
-  std::vector<char> block(qMin<qint64>(bytes, 8 * 1024 * 1024));
-  quint32 state = seed;
-  for (char& c : block)
-    c = char((state = state * 1664525u + 1013904223u) >> 24);
-  for (qint64 written = 0; written < bytes; written += qint64(block.size()))
-    file.write(block.data(), qMin<qint64>(qint64(block.size()), bytes - written));
-}
 
 Project& project()
 {
@@ -68,7 +53,7 @@ Project& project()
     const QString name = QStringLiteral("model%1").arg(i, 3, 10, QLatin1Char('0'));
     const QString source = root + "/sources/" + name + (i < large ? ".ifc" : ".obj");
     const qint64 bytes = i < large ? largeBytes : smallBytes;
-    writeSource(source, bytes, quint32(i + 1));
+    kvnBenchWriteSource(source, bytes, quint32(i + 1));
     s_project.sources << source;
     s_project.bytes += bytes;
     QFile drawing(folder + "/" + name + ".dwg");
@@ -114,22 +99,8 @@ void BM_reimportScan(benchmark::State& state)
 
 void BM_md5sum(benchmark::State& state)
 {
-  const QString program = QStandardPaths::findExecutable(QStringLiteral("md5sum"));
-  if (program.isEmpty())
-  {
-    state.SkipWithError("md5sum not found");
-    return;
-  }
-  const auto run = [&] {
-    QProcess process;
-    process.start(program, project().sources);
-    process.waitForFinished(-1);
-    return process.readAllStandardOutput();
-  };
-  run();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(run());
-  setBytes(state);
+  if (kvnBenchMd5sum(state, project().sources))
+    setBytes(state);
 }
 
 void BM_md5OfFileLoop(benchmark::State& state)

@@ -4,6 +4,7 @@
 // materials file of 5,000 materials imported (with a material service that
 // makes nothing) against QDomDocument::setContent of the file alone.
 // Targets: the searches at most 1.5x find; the materials file at most 2x its parse.
+#include "kvnBenchDbRuntime.h"
 #include "revexImporter.h"
 
 #include "IkvnPhysicsMaterialsModule.h"
@@ -27,18 +28,7 @@
 
 namespace
 {
-struct Runtime
-{
-  OdStaticRxObject<ExSystemServices> services;
-  Runtime()
-  {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    if (!kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxInit();
-  }
-};
-void runtime() { static Runtime s_runtime; }
+void runtime() { kvnBenchDbRuntime<kvnDbPolyMesh>(); }
 
 QTemporaryDir& folder()
 {

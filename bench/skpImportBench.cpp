@@ -3,6 +3,7 @@
 // times, in one run: the API stand-in's opening of the file alone; buildV2 of
 // the same faces into polygon meshes of the same sizes; the whole import into
 // a drawing. Target: the import at most 3x the opening plus the plain build.
+#include "kvnBenchDbRuntime.h"
 #include "SkpImporter.h"
 #include "SUModelApi.h"
 #include "kvnDbBillboard.h"
@@ -23,22 +24,7 @@
 
 namespace
 {
-struct Runtime
-{
-  OdStaticRxObject<ExSystemServices> services;
-  Runtime()
-  {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    if (!kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxInit();
-    if (!kvnDbBillboard::desc())
-      kvnDbBillboard::rxInit();
-    if (!kvnDbBillboardMapper::desc())
-      kvnDbBillboardMapper::rxInit();
-  }
-};
-void runtime() { static Runtime s_runtime; }
+void runtime() { kvnBenchDbRuntime<kvnDbPolyMesh, kvnDbBillboard, kvnDbBillboardMapper>(); }
 
 const int kGroups = 2000, kGroupRows = 10, kGroupColumns = 25;       // 250 faces each
 const int kDefinitions = 200, kDefinitionRows = 20, kDefinitionColumns = 25, kPlacements = 20;

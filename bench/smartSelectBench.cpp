@@ -4,6 +4,7 @@
 //   in Add mode, next to one plain walk reading each entity's layer name;
 // - the same in Remove mode with 100,000 selected, next to a plain loop over
 //   a copy of the selection reading each member's layer name.
+#include "kvnBenchLayeredDrawing.h"
 #include "kvnSelectSmartDialog.h"
 #include "kvnSmartSelectFilters.h"
 
@@ -42,16 +43,7 @@ struct Fixture
     odDbRootInitialize();
     pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
     pDb->disableUndoRecording(true);
-    OdDbObjectIdArray layerIds;
-    {
-      OdDbLayerTablePtr layers = pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
-      for (int i = 0; i < kLayers; ++i)
-      {
-        OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
-        layer->setName(OdString().format(OD_T("Layer %02d"), i));
-        layerIds.append(layers->add(layer));
-      }
-    }
+    const OdDbObjectIdArray layerIds = kvnBenchAddNumberedLayers(pDb, kLayers);
     selection = OdDbSelectionSet::createObject(pDb);
     OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     for (int i = 0; i < kEntities; ++i)
@@ -121,16 +113,7 @@ void BM_PlainModelSpaceVisit(benchmark::State& state)
 {
   Fixture& f = fixture();
   for (auto _ : state)
-  {
-    OdDbBlockTableRecordPtr space = f.pDb->getModelSpaceId().safeOpenObject();
-    std::size_t length = 0;
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    {
-      OdDbEntityPtr entity = it->objectId().openObject();
-      length += entity->layer().getLength();
-    }
-    benchmark::DoNotOptimize(length);
-  }
+    benchmark::DoNotOptimize(kvnBenchModelSpaceLayerNames(f.pDb));
 }
 
 void BM_RefreshLayersRemove(benchmark::State& state)

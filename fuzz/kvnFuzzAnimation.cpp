@@ -4,6 +4,7 @@
 // record must leave the animation as it was; one that reads must write and
 // read back the same.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzBytes.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -18,10 +19,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbTempBlockReference::desc())
-    kvnDbTempBlockReference::rxInit();
-  if (!kvnDbAnimation::desc())
-    kvnDbAnimation::rxInit();
+  kvnFuzzRegisterClasses<kvnDbTempBlockReference, kvnDbAnimation>();
 }
 
 kvnDbAnimationPtr sampleAnimation(OdDbDatabase* pDb)
@@ -55,8 +53,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzAnimationSeeds()
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
   kvnDbAnimationPtr animation = sampleAnimation(pDb);
   const std::vector<OdUInt8> record = kvnFuzzRecordOf(animation, pDb);
-  return {{QStringLiteral("animation.bin"),
-           QByteArray(reinterpret_cast<const char*>(record.data()), int(record.size()))}};
+  return {{QStringLiteral("animation.bin"), kvnFuzzBytes(record)}};
 }
 
 int kvnFuzzAnimation(const uint8_t* data, size_t size)

@@ -3,6 +3,7 @@
 // and recompute without leaving the drawing's rules (ids of other classes
 // and unknown handles are skipped).
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzBytes.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -15,15 +16,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbXBlock::desc())
-    kvnDbXBlock::rxInit();
-  if (!kvnDbAssetsSpawner::desc())
-    kvnDbAssetsSpawner::rxInit();
-}
-
-QByteArray bytesOf(const std::vector<OdUInt8>& record)
-{
-  return QByteArray(reinterpret_cast<const char*>(record.data()), int(record.size()));
+  kvnFuzzRegisterClasses<kvnDbXBlock, kvnDbAssetsSpawner>();
 }
 } // namespace
 
@@ -34,7 +27,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzAssetsSpawnerSeeds()
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
   kvnDbAssetsSpawnerPtr spawner = kvnDbAssetsSpawner::createObject();
   spawner->setDatabaseDefaults(pDb);
-  const QByteArray empty = bytesOf(kvnFuzzRecordOf(spawner, pDb));
+  const QByteArray empty = kvnFuzzBytes(kvnFuzzRecordOf(spawner, pDb));
   OdDbLinePtr line = OdDbLine::createObject();
   line->setDatabaseDefaults(pDb);
   line->setEndPoint(OdGePoint3d(10, 10, 0));
@@ -49,7 +42,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzAssetsSpawnerSeeds()
   spawner->spawnObjectsInfoForWrite().append(full);
   spawner->spawnObjectsInfoForWrite().append(AssetSpawnInfo());
   return {{QStringLiteral("spawner-empty.bin"), empty},
-          {QStringLiteral("spawner-two-entries.bin"), bytesOf(kvnFuzzRecordOf(spawner, pDb))}};
+          {QStringLiteral("spawner-two-entries.bin"), kvnFuzzBytes(kvnFuzzRecordOf(spawner, pDb))}};
 }
 
 int kvnFuzzAssetsSpawner(const uint8_t* data, size_t size)

@@ -2,6 +2,7 @@
 // refused record must leave the billboard as it was; one that reads must
 // write and read back the same, and draw.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzBytes.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbLine.h"
@@ -12,15 +13,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbBillboard::desc())
-    kvnDbBillboard::rxInit();
-  if (!kvnDbBillboardMapper::desc())
-    kvnDbBillboardMapper::rxInit();
-}
-
-QByteArray bytesOf(const std::vector<OdUInt8>& record)
-{
-  return QByteArray(reinterpret_cast<const char*>(record.data()), int(record.size()));
+  kvnFuzzRegisterClasses<kvnDbBillboard, kvnDbBillboardMapper>();
 }
 } // namespace
 
@@ -31,18 +24,18 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBillboardSeeds()
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
   kvnDbBillboardPtr billboard = kvnDbBillboard::createObject();
   billboard->setDatabaseDefaults(pDb);
-  const QByteArray empty = bytesOf(kvnFuzzRecordOf(billboard, pDb));
+  const QByteArray empty = kvnFuzzBytes(kvnFuzzRecordOf(billboard, pDb));
   OdDbLinePtr line = OdDbLine::createObject();
   line->setDatabaseDefaults(pDb);
   line->setEndPoint(OdGePoint3d(1, 2, 0));
   billboard->attachEntity(line);
   billboard->set(OdGePoint3d(3, 4, 5), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 0, -1));
-  const QByteArray withLine = bytesOf(kvnFuzzRecordOf(billboard, pDb));
+  const QByteArray withLine = kvnFuzzBytes(kvnFuzzRecordOf(billboard, pDb));
   kvnDbBillboardPtr outer = kvnDbBillboard::createObject();
   outer->attachEntity(billboard);
   return {{QStringLiteral("billboard-line.bin"), withLine},
           {QStringLiteral("billboard-empty.bin"), empty},
-          {QStringLiteral("billboard-nested.bin"), bytesOf(kvnFuzzRecordOf(outer, pDb))}};
+          {QStringLiteral("billboard-nested.bin"), kvnFuzzBytes(kvnFuzzRecordOf(outer, pDb))}};
 }
 
 int kvnFuzzBillboard(const uint8_t* data, size_t size)

@@ -14,12 +14,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbBorder::desc())
-    kvnDbBorder::rxInit();
+  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbBorder>();
 }
 } // namespace
 
@@ -54,11 +49,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds()
   old.insert(old.end(), spline.begin(), spline.end());
   old.insert(old.end(), record.begin() + std::ptrdiff_t(spline.size() + version.size()), record.end());
   std::vector<std::pair<QString, QByteArray>> out;
-  for (const bool stamped : {true, false})
-  {
-    out.emplace_back(stamped ? QStringLiteral("border.bin") : QStringLiteral("border-old.bin"),
-                     kvnFuzzStampedSeed(stamped, stamped ? record : old));
-  }
+  kvnFuzzAddStampedSeeds(out, QStringLiteral("border"), record, old);
   return out;
 }
 

@@ -17,12 +17,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbPitchedRoof::desc())
-    kvnDbPitchedRoof::rxInit();
-  if (!kvnDbBuilding::desc())
-    kvnDbBuilding::rxInit();
+  kvnFuzzRegisterClasses<kvnDbXSpline, kvnDbPitchedRoof, kvnDbBuilding>();
 }
 } // namespace
 
@@ -75,9 +70,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds()
   building->getBOMForRead().dwgOutFields(filer);
   const std::vector<OdUInt8> old = filer->takeData();
   std::vector<std::pair<QString, QByteArray>> out;
-  for (const bool stamped : {true, false})
-    out.emplace_back(stamped ? QStringLiteral("building.bin") : QStringLiteral("building-old.bin"),
-                     kvnFuzzStampedSeed(stamped, stamped ? record : old));
+  kvnFuzzAddStampedSeeds(out, QStringLiteral("building"), record, old);
   return out;
 }
 

@@ -17,27 +17,15 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-  if (!kvnDbCone::desc())
-    kvnDbCone::rxInit();
+  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbCone>();
 }
-
-OdDbDatabasePtr stampedOrNot(bool stamped) { return kvnFuzzNewDrawingStamped(stamped); }
-
-OdResult readInto(OdDbObject* object, OdDbDatabase* pDb, const OdUInt8* data, size_t size)
-{
-  return kvnFuzzReadRecord(object, pDb, data, size);
-}
-
-std::vector<OdUInt8> recordOf(const OdDbObject* object, OdDbDatabase* pDb) { return kvnFuzzRecordOf(object, pDb); }
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds()
 {
   kvnFuzzPlatform();
   registerClasses();
-  OdDbDatabasePtr pDb = stampedOrNot(true);
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
   kvnDbConePtr cone = kvnDbCone::createObject();
   cone->setDatabaseDefaults(pDb);
   cone->resetUnits(pDb);
@@ -47,12 +35,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds()
   cone->setParams(0.05, 0.0, 0.03, true);
   cone->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 2, 3)));
   std::vector<std::pair<QString, QByteArray>> out;
-  for (const bool stamped : {true, false})
-  {
-    const std::vector<OdUInt8> record = recordOf(cone, pDb);
-    out.emplace_back(stamped ? QStringLiteral("cone.bin") : QStringLiteral("cone-old.bin"),
-                     kvnFuzzStampedSeed(stamped, record));
-  }
+  kvnFuzzAddStampedSeeds(out, QStringLiteral("cone"), kvnFuzzRecordOf(cone, pDb));
   return out;
 }
 
@@ -63,15 +46,15 @@ int kvnFuzzCone(const uint8_t* data, size_t size)
   if (size < 1)
     return 0;
   const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = stampedOrNot(stamped);
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
   kvnDbConePtr cone = kvnDbCone::createObject();
-  if (readInto(cone, pDb, data + 1, size - 1) != eOk)
+  if (kvnFuzzReadRecord(cone, pDb, data + 1, size - 1) != eOk)
   {
     if (cone->meshManager().getMeshCount() != 0 || cone->isBuilt())
       kvnFuzzFail("a refused cone record left a half-read cone");
     return 0;
   }
-  OdDbDatabasePtr pStamped = stamped ? pDb : stampedOrNot(true);
+  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
   kvnFuzzCheckRecordRoundTrip(cone, kvnDbCone::createObject(), pStamped, "cone");
   return 0;
 }

@@ -2,6 +2,7 @@
 // refused record leaves the wrapper as it was; one that reads must write and
 // read back the same.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzBytes.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbTaggedFiler.h"
@@ -27,10 +28,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzFbxWrapperSeeds()
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
   std::vector<std::pair<QString, QByteArray>> out;
   kvnDbFbxSceneWrapperPtr empty = kvnDbFbxSceneWrapper::createObject();
-  const auto bytes = [](const std::vector<OdUInt8>& r) {
-    return QByteArray(reinterpret_cast<const char*>(r.data()), int(r.size()));
-  };
-  out.emplace_back(QStringLiteral("new.bin"), bytes(kvnFuzzRecordOf(empty, pDb)));
+  out.emplace_back(QStringLiteral("new.bin"), kvnFuzzBytes(kvnFuzzRecordOf(empty, pDb)));
   OdSmartPtr<OdDbTaggedFiler> triangle = kvnFbxTriangleRecord(pDb, kvnFbxTestRecord());
   out.emplace_back(QStringLiteral("triangle.bin"),
                    QByteArray(reinterpret_cast<const char*>(triangle->data()), int(triangle->length())));

@@ -17,29 +17,15 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbFence::desc())
-    kvnDbFence::rxInit();
+  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbFence>();
 }
-
-OdDbDatabasePtr stampedOrNot(bool stamped) { return kvnFuzzNewDrawingStamped(stamped); }
-
-OdResult readInto(OdDbObject* object, OdDbDatabase* pDb, const OdUInt8* data, size_t size)
-{
-  return kvnFuzzReadRecord(object, pDb, data, size);
-}
-
-std::vector<OdUInt8> recordOf(const OdDbObject* object, OdDbDatabase* pDb) { return kvnFuzzRecordOf(object, pDb); }
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds()
 {
   kvnFuzzPlatform();
   registerClasses();
-  OdDbDatabasePtr pDb = stampedOrNot(true);
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
   kvnDbFencePtr fence = kvnDbFence::createObject();
   OdGePoint3dArray points;
   points.append(OdGePoint3d(0, 0, 0));
@@ -67,13 +53,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds()
   fence->setGates(gates, false);
   fence->setParams(p, true);
   std::vector<std::pair<QString, QByteArray>> out;
-  for (const bool stamped : {true, false})
-  {
-    const std::vector<OdUInt8> record = recordOf(fence, pDb);
-    // Without the stamp the same bytes go to the older layout's reader.
-    out.emplace_back(stamped ? QStringLiteral("fence.bin") : QStringLiteral("fence-old.bin"),
-                     kvnFuzzStampedSeed(stamped, record));
-  }
+  // Without the stamp the same bytes go to the older layout's reader.
+  kvnFuzzAddStampedSeeds(out, QStringLiteral("fence"), kvnFuzzRecordOf(fence, pDb));
   return out;
 }
 
@@ -84,11 +65,11 @@ int kvnFuzzFence(const uint8_t* data, size_t size)
   if (size < 1)
     return 0;
   const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = stampedOrNot(stamped);
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
   kvnDbFencePtr fence = kvnDbFence::createObject();
   SFenceParameters before;
   fence->getParams(before);
-  if (readInto(fence, pDb, data + 1, size - 1) != eOk)
+  if (kvnFuzzReadRecord(fence, pDb, data + 1, size - 1) != eOk)
   {
     SFenceParameters after;
     fence->getParams(after);
@@ -99,7 +80,7 @@ int kvnFuzzFence(const uint8_t* data, size_t size)
       kvnFuzzFail("a refused fence record left a half-read fence");
     return 0;
   }
-  OdDbDatabasePtr pStamped = stamped ? pDb : stampedOrNot(true);
+  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
   kvnFuzzCheckRecordRoundTrip(fence, kvnDbFence::createObject(), pStamped, "fence");
   return 0;
 }

@@ -13,12 +13,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbAreaFill::desc())
-    kvnDbAreaFill::rxInit();
-  if (!kvnDbLinearFill::desc())
-    kvnDbLinearFill::rxInit();
+  kvnFuzzRegisterClasses<kvnDbXSpline, kvnDbAreaFill, kvnDbLinearFill>();
 }
 
 OdGePoint3dArray outline()

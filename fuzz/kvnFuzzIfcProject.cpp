@@ -4,6 +4,7 @@
 // entities it holds by class name. A refused record must leave the object as it
 // was; one that reads must write and read back the same.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzBytes.h"
 #include "kvnFuzzSupport.h"
 
 #include "kvnDbIfcProjectInstance.h"
@@ -27,19 +28,8 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-  if (!kvnDbIfcRepresentationInstance::desc())
-    kvnDbIfcRepresentationInstance::rxInit();
-  if (!kvnDbIfcProjectInstance::desc())
-    kvnDbIfcProjectInstance::rxInit();
-  if (!kvnDbIfcReprProxy::desc())
-    kvnDbIfcReprProxy::rxInit();
-}
-
-QByteArray bytesOf(const std::vector<OdUInt8>& record)
-{
-  return QByteArray(reinterpret_cast<const char*>(record.data()), int(record.size()));
+  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbIfcRepresentationInstance, kvnDbIfcProjectInstance,
+                         kvnDbIfcReprProxy>();
 }
 
 kvnDbPolyMeshPtr triangle(double x)
@@ -83,8 +73,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprInstanceSeeds()
   wall->appendPolyMesh(triangle(0));
   wall->appendPolyMesh(triangle(2));
   wall->setTransformation(OdGeMatrix3d::translation(OdGeVector3d(1, 2, 3)));
-  return {{QStringLiteral("reprinstance-empty.bin"), bytesOf(kvnFuzzRecordOf(empty, pDb))},
-          {QStringLiteral("reprinstance-wall.bin"), bytesOf(kvnFuzzRecordOf(wall, pDb))}};
+  return {{QStringLiteral("reprinstance-empty.bin"), kvnFuzzBytes(kvnFuzzRecordOf(empty, pDb))},
+          {QStringLiteral("reprinstance-wall.bin"), kvnFuzzBytes(kvnFuzzRecordOf(wall, pDb))}};
 }
 
 int kvnFuzzIfcReprInstance(const uint8_t* data, size_t size)
@@ -136,8 +126,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcProjectInstanceSeeds()
   f->wrBool(false);
   f->wrInt32(3);
   const std::vector<OdUInt8> linked = f->takeData();
-  return {{QStringLiteral("projectinstance-empty.bin"), bytesOf(kvnFuzzRecordOf(empty, pDb))},
-          {QStringLiteral("projectinstance-linked.bin"), bytesOf(linked)}};
+  return {{QStringLiteral("projectinstance-empty.bin"), kvnFuzzBytes(kvnFuzzRecordOf(empty, pDb))},
+          {QStringLiteral("projectinstance-linked.bin"), kvnFuzzBytes(linked)}};
 }
 
 int kvnFuzzIfcProjectInstance(const uint8_t* data, size_t size)
@@ -259,10 +249,10 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprProxySeeds()
   f->wrInt32(1);
   f->wrString(OD_T("kvnDbPolyMesh"));
   triangle(5)->dwgOutFields(f);
-  return {{QStringLiteral("reprproxy-empty.bin"), bytesOf(kvnFuzzRecordOf(empty, pDb))},
-          {QStringLiteral("reprproxy-wall.bin"), bytesOf(kvnFuzzRecordOf(wall, pDb))},
-          {QStringLiteral("reprproxy-nested.bin"), bytesOf(kvnFuzzRecordOf(outer, pDb))},
-          {QStringLiteral("reprproxy-first-stamp.bin"), bytesOf(f->takeData())}};
+  return {{QStringLiteral("reprproxy-empty.bin"), kvnFuzzBytes(kvnFuzzRecordOf(empty, pDb))},
+          {QStringLiteral("reprproxy-wall.bin"), kvnFuzzBytes(kvnFuzzRecordOf(wall, pDb))},
+          {QStringLiteral("reprproxy-nested.bin"), kvnFuzzBytes(kvnFuzzRecordOf(outer, pDb))},
+          {QStringLiteral("reprproxy-first-stamp.bin"), kvnFuzzBytes(f->takeData())}};
 }
 
 int kvnFuzzIfcReprProxy(const uint8_t* data, size_t size)

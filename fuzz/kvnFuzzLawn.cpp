@@ -15,12 +15,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbPolyShapeBase::desc())
-    kvnDbPolyShapeBase::rxInit();
-  if (!kvnDbLawn::desc())
-    kvnDbLawn::rxInit();
+  kvnFuzzRegisterClasses<kvnDbXSpline, kvnDbPolyShapeBase, kvnDbLawn>();
 }
 
 // What a refused read must not have touched.

@@ -2,6 +2,7 @@
 // a refused stream must leave the slots as they were; an accepted one must
 // write and read back the same, and its slots must answer and remap.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzBytes.h"
 #include "kvnFuzzSupport.h"
 
 #include "kvnOCMaterialManager.h"
@@ -27,10 +28,6 @@ bool readInto(kvnOCMaterialManager& slots, OdDbDatabase* pDb, const OdUInt8* dat
   return slots.dwgInFields(in);
 }
 
-QByteArray bytes(const std::vector<OdUInt8>& data)
-{
-  return QByteArray(reinterpret_cast<const char*>(data.data()), int(data.size()));
-}
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds()
@@ -45,8 +42,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzMaterialSlotsSeeds()
   slots.setMaterialCategory(0, QStringLiteral("Wall/Coping"));
   slots.setGroupName(1, QStringLiteral("Top"));
   slots.setData(1, 0.5, 2.0, 3.0, 0.25, -1.0, true, false);
-  return {{QStringLiteral("two-slots.bin"), bytes(filed(slots, pDb))},
-          {QStringLiteral("empty.bin"), bytes(filed(kvnOCMaterialManager(), pDb))}};
+  return {{QStringLiteral("two-slots.bin"), kvnFuzzBytes(filed(slots, pDb))},
+          {QStringLiteral("empty.bin"), kvnFuzzBytes(filed(kvnOCMaterialManager(), pDb))}};
 }
 
 int kvnFuzzMaterialSlots(const uint8_t* data, size_t size)

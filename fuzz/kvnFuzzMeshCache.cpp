@@ -3,6 +3,7 @@
 // empty, an accepted one must write and read back the same, and its links,
 // lookups and extents must answer.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzBytes.h"
 #include "kvnFuzzSupport.h"
 
 #include "CEntityMeshManager.h"
@@ -42,8 +43,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzMeshCacheSeeds()
   cache.connectToGroupMeshIndex(first, second);
   const std::vector<OdUInt8> two = filed(cache, pDb);
   const std::vector<OdUInt8> none = filed(CEntityMeshManager(pDb.get()), pDb);
-  return {{QStringLiteral("two-linked.bin"), QByteArray(reinterpret_cast<const char*>(two.data()), int(two.size()))},
-          {QStringLiteral("empty.bin"), QByteArray(reinterpret_cast<const char*>(none.data()), int(none.size()))}};
+  return {{QStringLiteral("two-linked.bin"), kvnFuzzBytes(two)},
+          {QStringLiteral("empty.bin"), kvnFuzzBytes(none)}};
 }
 
 int kvnFuzzMeshCache(const uint8_t* data, size_t size)

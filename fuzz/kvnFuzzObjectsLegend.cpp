@@ -19,12 +19,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnObjectsLegend::desc())
-    kvnObjectsLegend::rxInit();
-  if (!kvnDbAreaFill::desc())
-    kvnDbAreaFill::rxInit();
+  kvnFuzzRegisterClasses<kvnDbXSpline, kvnObjectsLegend, kvnDbAreaFill>();
 }
 
 // A whole object record: its framing (reactors, extension dictionary,

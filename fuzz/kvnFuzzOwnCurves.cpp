@@ -25,18 +25,8 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbCompositeCurve::desc())
-    kvnDbCompositeCurve::rxInit();
-  if (!kvnDbPolyShapeBase::desc())
-    kvnDbPolyShapeBase::rxInit();
-  if (!kvnDb2DShape::desc())
-    kvnDb2DShape::rxInit();
-  if (!kvnDb2DRect::desc())
-    kvnDb2DRect::rxInit();
-  if (!kvnDbXNurbs::desc())
-    kvnDbXNurbs::rxInit();
+  kvnFuzzRegisterClasses<kvnDbXSpline, kvnDbCompositeCurve, kvnDbPolyShapeBase, kvnDb2DShape, kvnDb2DRect,
+                         kvnDbXNurbs>();
 }
 
 const int kKinds = 6;

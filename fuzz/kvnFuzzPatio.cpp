@@ -14,14 +14,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbPatio::desc())
-    kvnDbPatio::rxInit();
-  if (!kvnDbStair::desc())
-    kvnDbStair::rxInit();
+  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbPatio, kvnDbStair>();
 }
 
 template <class T>
@@ -43,9 +36,7 @@ std::vector<std::pair<QString, QByteArray>> seedsOf(const OdDbObject* entity, Od
 {
   std::vector<std::pair<QString, QByteArray>> out;
   const std::vector<OdUInt8> record = kvnFuzzRecordOf(entity, pDb);
-  for (const bool stamped : {true, false})
-    out.emplace_back(QString::fromLatin1(name) + (stamped ? QStringLiteral(".bin") : QStringLiteral("-old.bin")),
-                     kvnFuzzStampedSeed(stamped, record));
+  kvnFuzzAddStampedSeeds(out, QString::fromLatin1(name), record);
   return out;
 }
 } // namespace

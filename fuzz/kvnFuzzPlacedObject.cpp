@@ -18,18 +18,8 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbPlaceObjectOnSurface::desc())
-    kvnDbPlaceObjectOnSurface::rxInit();
-  if (!kvnDbCurb::desc())
-    kvnDbCurb::rxInit();
-  if (!kvnDbHedge::desc())
-    kvnDbHedge::rxInit();
-  if (!kvnDbWaterFall::desc())
-    kvnDbWaterFall::rxInit();
+  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbPlaceObjectOnSurface, kvnDbCurb, kvnDbHedge,
+                         kvnDbWaterFall>();
 }
 
 OdDbBlockTableRecordPtr modelSpace(OdDbDatabase* pDb) { return pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite); }
@@ -39,9 +29,7 @@ std::vector<std::pair<QString, QByteArray>> stampedSeeds(const QString& name, co
 {
   std::vector<std::pair<QString, QByteArray>> out;
   const std::vector<OdUInt8> record = kvnFuzzRecordOf(object, pDb);
-  for (const bool stamped : {true, false})
-    out.emplace_back(name + (stamped ? QStringLiteral(".bin") : QStringLiteral("-old.bin")),
-                     kvnFuzzStampedSeed(stamped, record));
+  kvnFuzzAddStampedSeeds(out, name, record);
   return out;
 }
 } // namespace

@@ -16,12 +16,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-  if (!kvnDbPond::desc())
-    kvnDbPond::rxInit();
+  kvnFuzzRegisterClasses<kvnDbXSpline, kvnDbPolyMesh, kvnDbPond>();
 }
 
 kvnDbPondPtr squarePond(OdDbDatabase* pDb)

@@ -14,16 +14,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbPolyShapeBase::desc())
-    kvnDbPolyShapeBase::rxInit();
-  if (!kvnDbPolyShape::desc())
-    kvnDbPolyShape::rxInit();
-  if (!kvnDbSwimPool::desc())
-    kvnDbSwimPool::rxInit();
+  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbPolyShapeBase, kvnDbPolyShape, kvnDbSwimPool>();
 }
 } // namespace
 
@@ -57,12 +48,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPoolSeeds()
   hopper.append(OdGePoint3d(2, 0.5, 0));
   pool->setHopper(OdDbCurvePtr(kvnDbXSpline::fromPassingPoints(hopper, kvnOdDbSplineStaticEx::Sharp)), 2.0);
   std::vector<std::pair<QString, QByteArray>> out;
-  for (const bool stamped : {true, false})
-  {
-    const std::vector<OdUInt8> record = kvnFuzzRecordOf(pool, pDb);
-    out.emplace_back(stamped ? QStringLiteral("pool.bin") : QStringLiteral("pool-old.bin"),
-                     kvnFuzzStampedSeed(stamped, record));
-  }
+  kvnFuzzAddStampedSeeds(out, QStringLiteral("pool"), kvnFuzzRecordOf(pool, pDb));
   return out;
 }
 

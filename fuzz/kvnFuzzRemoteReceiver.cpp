@@ -53,19 +53,8 @@ FuzzReceiver& receiver()
   static FuzzReceiver* s_receiver = nullptr;
   if (!s_receiver)
   {
-    if (!QCoreApplication::instance())
-    {
-      static int argc = 1;
-      static char name[] = "kvnFuzz";
-      static char* argv[] = {name, nullptr};
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      new kvnTestApplication(argc, argv);
-    }
-    kvnFuzzPlatform();
-    if (!kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxInit();
-    if (!kvnDbAssetsSpawner::desc())
-      kvnDbAssetsSpawner::rxInit();
+    kvnFuzzApplication();
+    kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbAssetsSpawner>();
     s_receiver = new FuzzReceiver(-(int(::getpid()) * 16 + 13));
   }
   return *s_receiver;

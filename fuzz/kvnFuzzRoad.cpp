@@ -18,12 +18,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbRoad::desc())
-    kvnDbRoad::rxInit();
-  if (!kvnDbRoadJunction::desc())
-    kvnDbRoadJunction::rxInit();
+  kvnFuzzRegisterClasses<kvnDbXSpline, kvnDbRoad, kvnDbRoadJunction>();
 }
 } // namespace
 
@@ -68,11 +63,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds()
   road->outline().dwgOutFields(filer);
   const std::vector<OdUInt8> old = filer->takeData();
   std::vector<std::pair<QString, QByteArray>> out;
-  for (const bool stamped : {true, false})
-  {
-    out.emplace_back(stamped ? QStringLiteral("road.bin") : QStringLiteral("road-old.bin"),
-                     kvnFuzzStampedSeed(stamped, stamped ? record : old));
-  }
+  kvnFuzzAddStampedSeeds(out, QStringLiteral("road"), record, old);
   return out;
 }
 
@@ -151,9 +142,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadJunctionSeeds()
   const std::vector<OdUInt8> record = layout(false);
   const std::vector<OdUInt8> old = layout(true);
   std::vector<std::pair<QString, QByteArray>> out;
-  for (const bool stamped : {true, false})
-    out.emplace_back(stamped ? QStringLiteral("roadjunction.bin") : QStringLiteral("roadjunction-old.bin"),
-                     kvnFuzzStampedSeed(stamped, stamped ? record : old));
+  kvnFuzzAddStampedSeeds(out, QStringLiteral("roadjunction"), record, old);
   return out;
 }
 

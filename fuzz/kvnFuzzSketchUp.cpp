@@ -19,12 +19,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-  if (!kvnDbBillboard::desc())
-    kvnDbBillboard::rxInit();
-  if (!kvnDbBillboardMapper::desc())
-    kvnDbBillboardMapper::rxInit();
+  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbBillboard, kvnDbBillboardMapper>();
 }
 
 void checkMeshes(OdDbDatabase* pDb)

@@ -2,6 +2,7 @@
 // refused record must leave the entity as it was; one that reads must write
 // and read back the same, and draw.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzBytes.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbTaggedFiler.h"
@@ -41,7 +42,7 @@ QByteArray seedOf(OdDbDatabase* pDb, OdInt32 version)
     out->wrBool(i == 0);
   }
   const std::vector<OdUInt8> record = out->takeData();
-  return QByteArray(reinterpret_cast<const char*>(record.data()), int(record.size()));
+  return kvnFuzzBytes(record);
 }
 } // namespace
 

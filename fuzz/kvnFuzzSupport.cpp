@@ -277,6 +277,13 @@ QByteArray kvnFuzzStampedSeed(bool stamped, const std::vector<OdUInt8>& record)
   return bytes;
 }
 
+void kvnFuzzAddStampedSeeds(std::vector<std::pair<QString, QByteArray>>& out, const QString& name,
+                            const std::vector<OdUInt8>& record, const std::vector<OdUInt8>& old)
+{
+  out.emplace_back(name + QStringLiteral(".bin"), kvnFuzzStampedSeed(true, record));
+  out.emplace_back(name + QStringLiteral("-old.bin"), kvnFuzzStampedSeed(false, old));
+}
+
 void kvnFuzzCheckRecordRoundTrip(const OdDbObject* read, OdDbObject* again, OdDbDatabase* pDb, const char* what)
 {
   const std::vector<OdUInt8> record = kvnFuzzRecordOf(read, pDb);

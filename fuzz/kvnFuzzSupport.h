@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,18 @@ OdDbHostAppServices* kvnFuzzPlatform();
 // The application the bodies register services with: the running one, or
 // a test application of the fuzz program's own (offscreen), then the platform.
 void kvnFuzzApplication();
+
+// Registers each of the classes that is not registered yet, in their order.
+template <class... Classes>
+void kvnFuzzRegisterClasses()
+{
+  const auto registerOne = [](auto* none) {
+    using Class = std::remove_pointer_t<decltype(none)>;
+    if (!Class::desc())
+      Class::rxInit();
+  };
+  (registerOne(static_cast<Classes*>(nullptr)), ...);
+}
 
 // Writes bytes to name in the process's own temporary folder; the path.
 QString kvnFuzzWrite(const QString& name, const QByteArray& bytes);
@@ -162,6 +175,15 @@ OdResult kvnFuzzReadRecord(OdDbObject* object, OdDbDatabase* pDb, const OdUInt8*
 std::vector<OdUInt8> kvnFuzzRecordOf(const OdDbObject* object, OdDbDatabase* pDb);
 // A seed of a record body: the stamp byte (0x80 with the format stamp), then the record.
 QByteArray kvnFuzzStampedSeed(bool stamped, const std::vector<OdUInt8>& record);
+// The two seeds of a record: "<name>.bin" with the stamp, "<name>-old.bin"
+// without it (old: the record of the older layout, where it differs).
+void kvnFuzzAddStampedSeeds(std::vector<std::pair<QString, QByteArray>>& out, const QString& name,
+                            const std::vector<OdUInt8>& record, const std::vector<OdUInt8>& old);
+inline void kvnFuzzAddStampedSeeds(std::vector<std::pair<QString, QByteArray>>& out, const QString& name,
+                                   const std::vector<OdUInt8>& record)
+{
+  kvnFuzzAddStampedSeeds(out, name, record, record);
+}
 // An object whose record read: written, read into again (a new object of its
 // class) and written once more it must give the same bytes, and it draws
 // (an error while drawing is no fault). what names it in the failure.

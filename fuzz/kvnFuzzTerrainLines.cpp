@@ -19,16 +19,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbWall::desc())
-    kvnDbWall::rxInit();
-  if (!kvnDbConstrainCurve::desc())
-    kvnDbConstrainCurve::rxInit();
-  if (!kvnDbContourLine::desc())
-    kvnDbContourLine::rxInit();
+  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbWall, kvnDbConstrainCurve, kvnDbContourLine>();
   // The lines carry garden walls, as with the module loaded.
   static const kvnSiteKinds::Registration walls({[] {
     kvnSiteKind kind;

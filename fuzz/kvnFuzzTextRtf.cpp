@@ -3,6 +3,7 @@
 // refused record or document must leave the text as it was; a record that
 // reads must write and read back the same.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzBytes.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbTaggedFiler.h"
@@ -30,7 +31,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzTextRtfSeeds()
   const std::vector<OdUInt8> record = kvnFuzzRecordOf(text, pDb);
   const QByteArray document = text->getRTF().toQString().toUtf8();
   return {{QStringLiteral("textrtf-record.bin"),
-           withMode(0, QByteArray(reinterpret_cast<const char*>(record.data()), int(record.size())))},
+           withMode(0, kvnFuzzBytes(record))},
           {QStringLiteral("textrtf-document.rtf"), withMode(1, document)},
           {QStringLiteral("textrtf-unicode.rtf"),
            withMode(1, QByteArrayLiteral("{\\rtf1\\uc1 {\\fonttbl{\\f0 Arial;}}\\u8364?\\'e9\\u-10179?\\u-8704?\\par}"))}};

@@ -18,12 +18,7 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbWall::desc())
-    kvnDbWall::rxInit();
+  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbWall>();
 }
 
 // A wall along the passing points, appended to model space (open for write).

@@ -4,6 +4,7 @@
 // leave the fountain as it was; one that reads must write and read back the
 // same, and draw.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzBytes.h"
 #include "kvnFuzzSupport.h"
 
 #include "kvnDbWaterFountain.h"
@@ -70,16 +71,13 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzWaterFountainSeeds()
   f->setTransform(OdGeMatrix3d::translation(OdGeVector3d(10, 5, 1)));
   const std::vector<OdUInt8> record = kvnFuzzRecordOf(f, pDb);
   const size_t word = 3, transformEnd = word + 2 + 3 * 9 + 5 + 16 * 9, items = transformEnd + 2 * 9;
-  auto bytes = [](const std::vector<OdUInt8>& r) {
-    return QByteArray(reinterpret_cast<const char*>(r.data()), int(r.size()));
-  };
-  out.emplace_back(QStringLiteral("waterfountain.bin"), bytes(record));
-  out.emplace_back(QStringLiteral("waterfountain-items.bin"), bytes(head(record, items)));
+  out.emplace_back(QStringLiteral("waterfountain.bin"), kvnFuzzBytes(record));
+  out.emplace_back(QStringLiteral("waterfountain-items.bin"), kvnFuzzBytes(head(record, items)));
   std::vector<OdUInt8> old = head(record, transformEnd);
   if (old.size() > 2)
     old[1] = 1;
-  out.emplace_back(QStringLiteral("waterfountain-v1.bin"), bytes(old));
-  out.emplace_back(QStringLiteral("waterfountain-word.bin"), bytes(head(record, word)));
+  out.emplace_back(QStringLiteral("waterfountain-v1.bin"), kvnFuzzBytes(old));
+  out.emplace_back(QStringLiteral("waterfountain-word.bin"), kvnFuzzBytes(head(record, word)));
   return out;
 }
 

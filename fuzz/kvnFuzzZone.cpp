@@ -23,18 +23,8 @@ namespace
 {
 void registerClasses()
 {
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-  if (!kvnDbOffsetTerrainZone::desc())
-    kvnDbOffsetTerrainZone::rxInit();
-  if (!kvnDbXZone::desc())
-    kvnDbXZone::rxInit();
-  if (!kvnDbRadialTerrainZone::desc())
-    kvnDbRadialTerrainZone::rxInit();
-  if (!kvnDbGridTerrainZone::desc())
-    kvnDbGridTerrainZone::rxInit();
+  kvnFuzzRegisterClasses<kvnDbXSpline, kvnDbPolyMesh, kvnDbOffsetTerrainZone, kvnDbXZone,
+                         kvnDbRadialTerrainZone, kvnDbGridTerrainZone>();
 }
 
 // A grid zone's body: refused records leave its defaults.
@@ -123,9 +113,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds()
   units.dwgOutFields(filer);
   const std::vector<OdUInt8> old = filer->takeData();
   std::vector<std::pair<QString, QByteArray>> out;
-  for (const bool stamped : {true, false})
-    out.emplace_back(stamped ? QStringLiteral("zone.bin") : QStringLiteral("zone-old.bin"),
-                     kvnFuzzStampedSeed(stamped, stamped ? record : old));
+  kvnFuzzAddStampedSeeds(out, QStringLiteral("zone"), record, old);
   // The combined zone on the same outline.
   kvnDbXZonePtr combined = kvnDbXZone::createObject();
   combined->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
