@@ -62,6 +62,14 @@ private:
   const char* m_objectName;
 };
 
+class CBillOfMaterials;
+class OdDbDatabase;
+
+// The bill-of-materials page of a site entity under its own category: its id
+// (read only), its show flag and its rows, named with the prefix ("ROAD"
+// gives ROAD_BOM_ID).
+void kvnBomPageProperties(OdPropContext& root, const CBillOfMaterials& bom, OdDbDatabase* pDb, const OdString& prefix);
+
 // The source Self of an Entity: the entity it stands for opened (nothing
 // without one), the Materials tab written here, the rest by the kind's own
 // page and edits.

@@ -6,14 +6,6 @@
 // then the sources have nothing to show.
 #include "kvnSitePropSource.h"
 
-class CBillOfMaterials;
-class OdDbDatabase;
-class OdPropContext;
-
-// The bill-of-materials page of a site entity: its id (read only), its show
-// flag and its rows, named with the prefix ("ROAD" gives ROAD_BOM_ID).
-void kvnBomPageProperties(OdPropContext& root, const CBillOfMaterials& bom, OdDbDatabase* pDb, const OdString& prefix);
-
 class OdDbXmlPropRoad : public kvnSitePropSource
 {
 public:

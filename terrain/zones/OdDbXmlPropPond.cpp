@@ -1,7 +1,6 @@
 #include "OdDbXmlPropPond.h"
 
 #include "OdDbDatabase.h"
-#include "OdDbXmlPropRoad.h"
 #include "OdError.h"
 #include "OdPropContext.h"
 #include "OdUnitsFormatter.h"

@@ -4,7 +4,6 @@
 #include "OdDbDatabase.h"
 #include "OdDbXmlPropGridTerrainZone.h"
 #include "OdDbXmlPropRadialTerrainZone.h"
-#include "OdDbXmlPropRoad.h"
 #include "OdError.h"
 #include "OdPropContext.h"
 #include "OdUnitsFormatter.h"
