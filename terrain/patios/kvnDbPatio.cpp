@@ -103,17 +103,23 @@ void kvnDbPatio::getEdge(OdArray<patioEdge>& edges, bool asLengths) const
     return;
   GeomAdaptor_Curve adaptor(curve);
   const double u0 = curve->FirstParameter();
-  for (patioEdge& e : edges)
-    for (double* v : {&e.StartParam, &e.EndParam, &e.toLinearIn, &e.toLinearOut, &e.toTransactionIn, &e.toTransactionOut})
+  // The ends are curve values, the spans offsets from the curve's start (as setEdge keeps them).
+  const auto measure = [&](double& v, double from) {
+    try
     {
-      try
-      {
-        *v = GCPnts_AbscissaPoint::Length(adaptor, u0, *v);
-      }
-      catch (const Standard_Failure&)
-      {
-      }
+      v = GCPnts_AbscissaPoint::Length(adaptor, u0, from + v);
     }
+    catch (const Standard_Failure&)
+    {
+    }
+  };
+  for (patioEdge& e : edges)
+  {
+    measure(e.StartParam, 0.0);
+    measure(e.EndParam, 0.0);
+    for (double* v : {&e.toLinearIn, &e.toLinearOut, &e.toTransactionIn, &e.toTransactionOut})
+      measure(*v, u0);
+  }
 }
 
 bool kvnDbPatio::setEdge(const OdArray<patioEdge>& edges, bool fromLengths, bool rebuild)
