@@ -1,12 +1,9 @@
 #ifndef KVN_PROP_SOURCE_TESTING_H
 #define KVN_PROP_SOURCE_TESTING_H
 // The one source the property services make for an object under a class
-// name, a source's description read as a document, and its elements by name.
-#include "OdPropBase.h"
+// name, and the description helpers.
 #include "OdPropServicesImpl.h"
-
-#include <QDomDocument>
-#include <gtest/gtest.h>
+#include "kvnPropDescriptionTesting.h"
 
 #include <vector>
 
@@ -15,24 +12,6 @@ inline OdPropBasePtr onlySourceOf(const OdDbObjectId& id, const OdChar* classNam
   std::vector<OdPropBasePtr> sources = propServices()->createSources(id, className);
   EXPECT_EQ(sources.size(), 1u);
   return sources.empty() ? OdPropBasePtr() : sources.front();
-}
-
-inline QDomDocument describedPage(OdPropBase* source)
-{
-  OdString xml;
-  EXPECT_TRUE(source && source->getPropertyValuesXml(xml));
-  QDomDocument doc;
-  EXPECT_TRUE(doc.setContent(wrapDescription(xml).toQString())) << xml.toQString().toStdString();
-  return doc;
-}
-
-inline QDomElement findProperty(const QDomDocument& doc, const QString& name)
-{
-  const QDomNodeList all = doc.elementsByTagName(QStringLiteral("Property"));
-  for (int i = 0; i < all.size(); ++i)
-    if (all.at(i).toElement().attribute(QStringLiteral("Name")) == name)
-      return all.at(i).toElement();
-  return QDomElement();
 }
 
 #endif

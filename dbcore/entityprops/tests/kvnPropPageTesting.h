@@ -1,7 +1,7 @@
 #ifndef KVN_PROP_PAGE_TESTING_H
 #define KVN_PROP_PAGE_TESTING_H
 // A source's description read as a document, and its elements by name.
-#include "kvnPropSourceTesting.h"
+#include "kvnPropDescriptionTesting.h"
 
 #include <QDomDocument>
 #include <QMap>
