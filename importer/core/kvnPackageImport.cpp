@@ -101,11 +101,16 @@ void importPackageFile(OdDbDatabasePtr pDb, const QString& packagePath, bool ena
   limits.maxMemberBytes = kvnPackageMaxMemberBytes;
   limits.maxTotalBytes = kvnPackageMaxTotalBytes;
   QString error;
+  // A package refused before anything is made from it leaves no folder behind.
+  const auto refuse = [&](const QString& text) {
+    QDir(folder).removeRecursively();
+    report(failure, text);
+  };
   if (!kvnExtractArchive(packagePath, folder, nullptr, nullptr, &error, limits))
-    return report(failure, QStringLiteral("%1 is not a readable render package: %2").arg(fileName, error));
+    return refuse(QStringLiteral("%1 is not a readable render package: %2").arg(fileName, error));
   QFile model(QDir(folder).filePath(QStringLiteral("Model.bin")));
   if (!model.open(QIODevice::ReadOnly))
-    return report(failure, QStringLiteral("%1 holds no model (Model.bin)").arg(fileName));
+    return refuse(QStringLiteral("%1 holds no model (Model.bin)").arg(fileName));
 
   kvnRenderSessionsSuspended suspended;
   QMap<QString, QString> keyToMaterial;

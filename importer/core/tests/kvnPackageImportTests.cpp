@@ -48,6 +48,14 @@ public:
   }
 };
 
+// Host services whose temporary folder is the test's own.
+class TempHostServices : public OdDbTestHostServices
+{
+public:
+  QString temp;
+  OdString getTempPath() const override { return OdString::fromQString(temp + QLatin1Char('/')); }
+};
+
 class PackageImportTest : public kvnModuleTest
 {
 protected:
@@ -55,6 +63,8 @@ protected:
   {
     startPlatform();
     ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
+    m_services.temp = m_dir.filePath(QStringLiteral("temp"));
+    ASSERT_TRUE(QDir().mkpath(m_services.temp));
     app()->hostServices = &m_services;
     m_db = odDbCreateDatabase(&m_services, OdDb::kMetric);
     app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
@@ -105,6 +115,11 @@ protected:
     OdDbObjectId blockId;
     return runImportReader(options, m_db.get(), kvnImporterServices(), placed, blockId, failure);
   }
+  // The package folders in the temporary folder.
+  int unpacked() const
+  {
+    return QDir(m_services.temp).entryList({QStringLiteral("kvnPackage-*")}, QDir::Dirs).size();
+  }
   int blockCount()
   {
     int n = 0;
@@ -114,7 +129,7 @@ protected:
     return n;
   }
 
-  OdStaticRxObject<OdDbTestHostServices> m_services;
+  OdStaticRxObject<TempHostServices> m_services;
   OdDbDatabasePtr m_db;
   XmlMaterials m_materials;
   QTemporaryDir m_dir;
@@ -201,6 +216,7 @@ TEST_F(PackageImportTest, PackagesWithoutMaterialsOrModelOrWithAFailingModel)
     EXPECT_TRUE(none.isNull());
     EXPECT_TRUE(failure.contains(QLatin1String(c.text))) << failure.toStdString();
     EXPECT_EQ(blockCount(), blocks) << "nothing added";
+    EXPECT_EQ(unpacked(), 1) << "only the imported package's folder stays: " << c.text;
   }
 
   const QString failing = package(QStringLiteral("newer.blo"), {{"Model.bin", model(113)}});
