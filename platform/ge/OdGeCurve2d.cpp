@@ -91,12 +91,12 @@ bool OdGeCurve2d::isOn(const OdGePoint2d& point, const OdGeTol& tol) const
 
 bool OdGeCurve2d::hasStartPoint(OdGePoint2d& startPoint) const
 {
-  return OdGeCurveT::boundPoint(*this, startPoint, false);
+  return OdGeCurveT::startPoint(*this, startPoint);
 }
 
 bool OdGeCurve2d::hasEndPoint(OdGePoint2d& endPoint) const
 {
-  return OdGeCurveT::boundPoint(*this, endPoint, true);
+  return OdGeCurveT::endPoint(*this, endPoint);
 }
 
 bool OdGeCurve2d::isClosed(const OdGeTol& tol) const

@@ -103,12 +103,12 @@ bool OdGeCurve3d::isOn(double param, const OdGeTol&) const
 
 bool OdGeCurve3d::hasStartPoint(OdGePoint3d& startPoint) const
 {
-  return OdGeCurveT::boundPoint(*this, startPoint, false);
+  return OdGeCurveT::startPoint(*this, startPoint);
 }
 
 bool OdGeCurve3d::hasEndPoint(OdGePoint3d& endPoint) const
 {
-  return OdGeCurveT::boundPoint(*this, endPoint, true);
+  return OdGeCurveT::endPoint(*this, endPoint);
 }
 
 bool OdGeCurve3d::isClosed(const OdGeTol& tol) const

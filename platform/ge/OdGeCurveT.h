@@ -32,14 +32,23 @@ namespace OdGeCurveT
     return true;
   }
 
-  // The point at the curve's lower bound (upper: its upper bound); false when it has none.
+  // The point at the curve's lower (upper) bound; false when it has none.
   template <class Curve, class Point>
-  bool boundPoint(const Curve& curve, Point& point, bool upper)
+  bool startPoint(const Curve& curve, Point& point)
   {
     const OdGeInterval range = curve.interval();
-    if (upper ? !range.isBoundedAbove() : !range.isBoundedBelow())
+    if (!range.isBoundedBelow())
       return false;
-    point = curve.evalPoint(upper ? range.upperBound() : range.lowerBound());
+    point = curve.evalPoint(range.lowerBound());
+    return true;
+  }
+  template <class Curve, class Point>
+  bool endPoint(const Curve& curve, Point& point)
+  {
+    const OdGeInterval range = curve.interval();
+    if (!range.isBoundedAbove())
+      return false;
+    point = curve.evalPoint(range.upperBound());
     return true;
   }
   // Both ends exist and meet.
