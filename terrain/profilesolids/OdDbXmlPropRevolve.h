@@ -2,25 +2,11 @@
 #define OD_DB_XML_PROP_REVOLVE_H
 
 // The property sources of kvnDbRevolve: its parameter page (position, elevation, distance and angle, rotation) and, as the page class, its Materials page.
-#include "kvnSolidPropPage.h"
+#include "kvnProfileSolidPages.h"
 
-class OdDbXmlPropRevolve : public kvnSolidPropPage
+using OdDbXmlPropRevolve = kvnSolidPageFor<kvnProfileSolidPages::revolve>;
+class OdDbXmlPropRevolveMaterial : public kvnSitePageOf<OdDbXmlPropRevolve, OdDbXmlPropRevolveMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-  static const OdChar* category() { return OD_T("Revolve Params"); }
-
-protected:
-  OdRxClass* solidClass() const override;
-  const char* solidName() const override { return QT_TRANSLATE_NOOP("QObject", "Revolve"); }
-  ElevationRow elevationRow() const override { return FirstParameter; }
-};
-
-class OdDbXmlPropRevolveMaterial : public kvnSolidMaterialPage<OdDbXmlPropRevolve>
-{
-public:
-  static OdPropBasePtr createObject();
 };
 
 #endif

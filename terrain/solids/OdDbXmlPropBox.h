@@ -3,24 +3,11 @@
 
 // The property sources of kvnDbBox: its parameter page (position, elevation,
 // height, length and width, rotation) and, as the page class, its Materials page.
-#include "kvnSolidPropPage.h"
+#include "kvnSolidPages.h"
 
-class OdDbXmlPropBox : public kvnSolidPropPage
+using OdDbXmlPropBox = kvnSolidPageFor<kvnSolidPages::box>;
+class OdDbXmlPropBoxMaterial : public kvnSitePageOf<OdDbXmlPropBox, OdDbXmlPropBoxMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-protected:
-  OdRxClass* solidClass() const override;
-  const char* solidName() const override { return QT_TRANSLATE_NOOP("QObject", "Box"); }
-  // The category and the Elevation row carry "Merge".
-  bool merged() const override { return true; }
-};
-
-class OdDbXmlPropBoxMaterial : public kvnSolidMaterialPage<OdDbXmlPropBox>
-{
-public:
-  static OdPropBasePtr createObject();
 };
 
 #endif

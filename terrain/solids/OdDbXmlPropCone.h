@@ -3,25 +3,11 @@
 
 // The property sources of kvnDbCone: its parameter page (position, elevation,
 // height and radii, rotation) and, as the page class, its Materials page.
-#include "kvnSolidPropPage.h"
+#include "kvnSolidPages.h"
 
-class OdDbXmlPropCone : public kvnSolidPropPage
+using OdDbXmlPropCone = kvnSolidPageFor<kvnSolidPages::cone>;
+class OdDbXmlPropConeMaterial : public kvnSitePageOf<OdDbXmlPropCone, OdDbXmlPropConeMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-  // The category of the parameter rows.
-  static const OdChar* category() { return OD_T("Cone Params"); }
-
-protected:
-  OdRxClass* solidClass() const override;
-  const char* solidName() const override { return QT_TRANSLATE_NOOP("QObject", "Cone"); }
-};
-
-class OdDbXmlPropConeMaterial : public kvnSolidMaterialPage<OdDbXmlPropCone>
-{
-public:
-  static OdPropBasePtr createObject();
 };
 
 #endif

@@ -3,22 +3,11 @@
 
 // The property sources of kvnDbCylinder: its parameter page (position, elevation,
 // height and radius, rotation) and, as the page class, its Materials page.
-#include "kvnSolidPropPage.h"
+#include "kvnSolidPages.h"
 
-class OdDbXmlPropCylinder : public kvnSolidPropPage
+using OdDbXmlPropCylinder = kvnSolidPageFor<kvnSolidPages::cylinder>;
+class OdDbXmlPropCylinderMaterial : public kvnSitePageOf<OdDbXmlPropCylinder, OdDbXmlPropCylinderMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-protected:
-  OdRxClass* solidClass() const override;
-  const char* solidName() const override { return QT_TRANSLATE_NOOP("QObject", "Cylinder"); }
-};
-
-class OdDbXmlPropCylinderMaterial : public kvnSolidMaterialPage<OdDbXmlPropCylinder>
-{
-public:
-  static OdPropBasePtr createObject();
 };
 
 #endif

@@ -3,22 +3,11 @@
 
 // The property sources of kvnDbPrism: its parameter page (position, elevation,
 // height, side length and sides number, rotation) and, as the page class, its Materials page.
-#include "kvnSolidPropPage.h"
+#include "kvnSolidPages.h"
 
-class OdDbXmlPropPrism : public kvnSolidPropPage
+using OdDbXmlPropPrism = kvnSolidPageFor<kvnSolidPages::prism>;
+class OdDbXmlPropPrismMaterial : public kvnSitePageOf<OdDbXmlPropPrism, OdDbXmlPropPrismMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-protected:
-  OdRxClass* solidClass() const override;
-  const char* solidName() const override { return QT_TRANSLATE_NOOP("QObject", "Prism"); }
-};
-
-class OdDbXmlPropPrismMaterial : public kvnSolidMaterialPage<OdDbXmlPropPrism>
-{
-public:
-  static OdPropBasePtr createObject();
 };
 
 #endif

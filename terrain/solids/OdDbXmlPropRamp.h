@@ -3,22 +3,11 @@
 
 // The property sources of kvnDbRamp: its parameter page (position, elevation,
 // width, length and the two heights, rotation) and, as the page class, its Materials page.
-#include "kvnSolidPropPage.h"
+#include "kvnSolidPages.h"
 
-class OdDbXmlPropRamp : public kvnSolidPropPage
+using OdDbXmlPropRamp = kvnSolidPageFor<kvnSolidPages::ramp>;
+class OdDbXmlPropRampMaterial : public kvnSitePageOf<OdDbXmlPropRamp, OdDbXmlPropRampMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-protected:
-  OdRxClass* solidClass() const override;
-  const char* solidName() const override { return QT_TRANSLATE_NOOP("QObject", "Ramp"); }
-};
-
-class OdDbXmlPropRampMaterial : public kvnSolidMaterialPage<OdDbXmlPropRamp>
-{
-public:
-  static OdPropBasePtr createObject();
 };
 
 #endif

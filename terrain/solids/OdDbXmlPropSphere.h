@@ -3,24 +3,11 @@
 
 // The property sources of kvnDbSphere: its parameter page (position, elevation,
 // radius, rotation) and, as the page class, its Materials page.
-#include "kvnSolidPropPage.h"
+#include "kvnSolidPages.h"
 
-class OdDbXmlPropSphere : public kvnSolidPropPage
+using OdDbXmlPropSphere = kvnSolidPageFor<kvnSolidPages::sphere>;
+class OdDbXmlPropSphereMaterial : public kvnSitePageOf<OdDbXmlPropSphere, OdDbXmlPropSphereMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-protected:
-  OdRxClass* solidClass() const override;
-  const char* solidName() const override { return QT_TRANSLATE_NOOP("QObject", "Sphere"); }
-  // The length rows show plain numbers; edits are still read as lengths.
-  const OdChar* lengthType() const override { return OD_T("double"); }
-};
-
-class OdDbXmlPropSphereMaterial : public kvnSolidMaterialPage<OdDbXmlPropSphere>
-{
-public:
-  static OdPropBasePtr createObject();
 };
 
 #endif

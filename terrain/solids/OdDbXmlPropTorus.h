@@ -3,22 +3,11 @@
 
 // The property sources of kvnDbTorus: its parameter page (position, elevation,
 // the two radii, rotation) and, as the page class, its Materials page.
-#include "kvnSolidPropPage.h"
+#include "kvnSolidPages.h"
 
-class OdDbXmlPropTorus : public kvnSolidPropPage
+using OdDbXmlPropTorus = kvnSolidPageFor<kvnSolidPages::torus>;
+class OdDbXmlPropTorusMaterial : public kvnSitePageOf<OdDbXmlPropTorus, OdDbXmlPropTorusMaterial, 1, 50>
 {
-public:
-  static OdPropBasePtr createObject();
-
-protected:
-  OdRxClass* solidClass() const override;
-  const char* solidName() const override { return QT_TRANSLATE_NOOP("QObject", "Torus"); }
-};
-
-class OdDbXmlPropTorusMaterial : public kvnSolidMaterialPage<OdDbXmlPropTorus>
-{
-public:
-  static OdPropBasePtr createObject();
 };
 
 #endif

@@ -42,9 +42,9 @@ const OdString& kvnSolidPropPage::getDisplayName() const
   return getPageDisplayName(kvnTerrainTr(QObject::tr(solidName())), m_displayName, getPageId());
 }
 
-OdString kvnSolidPropPage::categoryName() const
+OdString kvnSolidPropPage::categoryOf(const char* name)
 {
-  return OdString::fromQString(QString::fromLatin1(solidName()) + QStringLiteral(" Params"));
+  return OdString::fromQString(QString::fromLatin1(name) + QStringLiteral(" Params"));
 }
 
 kvnISolidParameters* kvnSolidPropPage::solidOf(const OdDbObjectPtr& object) const
@@ -81,7 +81,7 @@ bool kvnSolidPropPage::writeParameters(OdPropContext& root, kvnISolidParameters&
 {
   const kvnIOcSolid& placed = solid.solidPart();
   const Placement p(placed);
-  const OdString category = categoryName();
+  const OdString category = categoryOf(solidName());
   OdPropContext params = root.addCategory(category);
   params.setVisibleName(kvnTerrainTr(QObject::tr(category.toQString().toLatin1().constData())));
   if (merged())
@@ -185,7 +185,7 @@ bool kvnSolidPropPage::setPropertyValue(const OdString& path, const OdString& va
   kvnISolidParameters* solid = solidOf(object);
   if (!solid)
     return false;
-  const OdString head = categoryName() + OD_T("/");
+  const OdString head = categoryOf(solidName()) + OD_T("/");
   if (path.getLength() > head.getLength() && path.left(head.getLength()) == head)
   {
     const OdString row = path.mid(head.getLength());
