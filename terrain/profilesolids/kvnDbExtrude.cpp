@@ -59,18 +59,13 @@ TopoDS_Shape prism(const TopoDS_Wire& wire, bool closed, double height)
 
 } // namespace
 
-kvnDbExtrude::kvnDbExtrude()
-  : kvnSolidKind({"Extrude", L"kvnDbExtrude::Build", OD_T("extrude")},
-                 kvnSolidIfcData(OD_T("Extrude"), OD_T("CustomExtrude"), OD_T("KVNCUSTOMEXTRUDE")), extrudeTable())
+kvnDbExtrude::kvnDbExtrude() : kvnSolidKind(extrudeTable())
 {
 }
 
 void kvnDbExtrude::getParams(double& elevation, double& height, double& taperThickness) const
 {
-  const std::vector<double> v = parameterValues();
-  elevation = v[0];
-  height = v[1];
-  taperThickness = v[2];
+  unpackParameters(elevation, height, taperThickness);
 }
 
 void kvnDbExtrude::setParams(const double& elevation, const double& height, const double& taperThickness, bool build)
@@ -126,14 +121,4 @@ bool kvnDbExtrude::buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d&
   textures.setMaterialRefID(0);
   placeOrigin(placement, OdGePoint3d((xmin + xmax) / 2.0, (ymin + ymax) / 2.0, elevation));
   return true;
-}
-
-OdString kvnDbExtrude::getIniSectionName()
-{
-  return OD_T("kvnDbExtrude");
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnDbExtrude::createMaterialManager(OdDbDatabase* pDb)
-{
-  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Extrude"));
 }

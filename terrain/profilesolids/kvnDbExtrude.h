@@ -13,6 +13,7 @@ class kvnDbExtrude : public kvnSolidKind<kvnDbExtrude, kvnProfileSolid>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbExtrude);
+  static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Extrude");
 
   // A taper of smaller magnitude builds the straight prism.
   static constexpr double kMinTaper = 0.01;
@@ -22,9 +23,6 @@ public:
   void getParams(double& elevation, double& height, double& taperThickness) const;
   // Stored as given; build rebuilds the meshes.
   void setParams(const double& elevation, const double& height, const double& taperThickness, bool build);
-  static OdString getIniSectionName();
-  // The one slot ("Extrude", a brushed aluminium of the metals).
-  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 
 protected:
   bool buildShape(kvnOCTextureManager&) const override { return false; }

@@ -40,18 +40,13 @@ const std::vector<kvnSolidParameter>& revolveTable()
 
 } // namespace
 
-kvnDbRevolve::kvnDbRevolve()
-  : kvnSolidKind({"Revolve", L"kvnDbRevolve::Build", OD_T("revolve")},
-                 kvnSolidIfcData(OD_T("Revolve"), OD_T("CustomRevolve"), OD_T("KVNCUSTOMREVOLVE")), revolveTable())
+kvnDbRevolve::kvnDbRevolve() : kvnSolidKind(revolveTable())
 {
 }
 
 void kvnDbRevolve::getParams(double& elevation, double& distance, double& angle) const
 {
-  const std::vector<double> v = parameterValues();
-  elevation = v[0];
-  distance = v[1];
-  angle = v[2];
+  unpackParameters(elevation, distance, angle);
 }
 
 void kvnDbRevolve::setParams(const double& elevation, const double& distance, const double& angle, bool build)
@@ -147,14 +142,4 @@ void kvnDbRevolve::gripDraw(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub
     }
   }
   kvnDbXSpline::drawEditableGrip(grip, draw, entity, type, image, gripSize);
-}
-
-OdString kvnDbRevolve::getIniSectionName()
-{
-  return OD_T("kvnDbRevolve");
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnDbRevolve::createMaterialManager(OdDbDatabase* pDb)
-{
-  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Revolve"));
 }

@@ -15,6 +15,7 @@ class kvnDbRevolve : public kvnSolidKind<kvnDbRevolve, kvnProfileSolid>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRevolve);
+  static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Revolve");
 
   static constexpr double kFullTurnTolerance = 0.0017453292519943296;
 
@@ -22,8 +23,6 @@ public:
 
   void getParams(double& elevation, double& distance, double& angle) const;
   void setParams(const double& elevation, const double& distance, const double& angle, bool build);
-  static OdString getIniSectionName();
-  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   // The angle the modeller turns through for an Angle.
   static double revolutionAngle(double angle);
 

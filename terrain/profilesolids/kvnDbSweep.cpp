@@ -67,15 +67,13 @@ bool sectionBox(const OdDbSpline& section, const OdGeMatrix3d& placement, TopoDS
 
 } // namespace
 
-kvnDbSweep::kvnDbSweep()
-  : kvnSolidKind({"Sweep", L"kvnDbSweep::Build", OD_T("sweep")},
-                 kvnSolidIfcData(OD_T("Sweep"), OD_T("CustomSweep"), OD_T("KVNCUSTOMSWEEP")), sweepTable())
+kvnDbSweep::kvnDbSweep() : kvnSolidKind(sweepTable())
 {
 }
 
 void kvnDbSweep::getParams(double& elevation) const
 {
-  elevation = parameterValues()[0];
+  unpackParameters(elevation);
 }
 
 void kvnDbSweep::setParams(const double& elevation, bool build)
@@ -289,14 +287,4 @@ OdResult kvnDbSweep::subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, co
       Build(true);
   }
   return res;
-}
-
-OdString kvnDbSweep::getIniSectionName()
-{
-  return OD_T("kvnDbSweep");
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnDbSweep::createMaterialManager(OdDbDatabase* pDb)
-{
-  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Sweep"));
 }

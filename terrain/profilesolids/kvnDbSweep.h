@@ -20,6 +20,7 @@ class kvnDbSweep : public kvnSolidKind<kvnDbSweep, kvnProfileSolid>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbSweep);
+  static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Sweep");
 
   kvnDbSweep();
 
@@ -32,8 +33,6 @@ public:
 
   void getParams(double& elevation) const;
   void setParams(const double& elevation, bool build);
-  static OdString getIniSectionName();
-  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 
   // The path's changes rebuild at close; a moved first point carries the section along.
   void updateModifiedEntity() override;

@@ -179,11 +179,6 @@ kvnProfileSolidCommand::Values& kvnExtrudeCommand::extrudeValues()
   return v;
 }
 
-QString kvnExtrudeCommand::section() const
-{
-  return kvnDbExtrude::getIniSectionName().toQString();
-}
-
 std::vector<kvnProfileSolidCommand::Option> kvnExtrudeCommand::options() const
 {
   std::vector<double>& n = values().numbers;
@@ -201,11 +196,6 @@ kvnProfileSolidCommand::Values& kvnRevolveCommand::revolveValues()
 {
   static Values v{{0.0, 0.0, 2.0 * M_PI}};
   return v;
-}
-
-QString kvnRevolveCommand::section() const
-{
-  return kvnDbRevolve::getIniSectionName().toQString();
 }
 
 std::vector<kvnProfileSolidCommand::Option> kvnRevolveCommand::options() const

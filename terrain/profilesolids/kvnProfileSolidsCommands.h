@@ -86,6 +86,8 @@ protected:
   {
     return TSolid::createMaterialManager(pDb);
   }
+  // The solid's own section by default.
+  QString section() const override { return TSolid::getIniSectionName().toQString(); }
   bool pass(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, const OdDbEntity* previous, OdDbEntityPtr& placed) override
   {
     OdSmartPtr<TSolid> solid = TSolid::createObject();
@@ -104,7 +106,6 @@ public:
   static Values& extrudeValues();
 
 protected:
-  QString section() const override;
   const OdChar* panelCategory() const override { return OD_T("Extrude_Parameters"); }
   std::vector<Option> options() const override;
   Values& values() const override { return extrudeValues(); }
@@ -119,7 +120,6 @@ public:
   static Values& revolveValues();
 
 protected:
-  QString section() const override;
   const OdChar* panelCategory() const override { return OD_T("Revolve_Parameters"); }
   std::vector<Option> options() const override;
   Values& values() const override { return revolveValues(); }

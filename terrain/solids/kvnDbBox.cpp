@@ -27,18 +27,13 @@ const std::vector<kvnSolidParameter>& boxTable()
 
 } // namespace
 
-kvnDbBox::kvnDbBox()
-  : kvnSolidKind({"Box", L"kvnDbBox::Build", OD_T("box")},
-                 kvnSolidIfcData(OD_T("Box"), OD_T("CustomBox"), OD_T("KVNCUSTOMBOX")), boxTable())
+kvnDbBox::kvnDbBox() : kvnSolidKind(boxTable())
 {
 }
 
 void kvnDbBox::getParams(double& height, double& width, double& length) const
 {
-  const std::vector<double> v = parameterValues();
-  height = v[0];
-  length = v[1];
-  width = v[2];
+  unpackParameters(height, length, width);
 }
 
 void kvnDbBox::setParams(const double& height, const double& width, const double& length, bool build)
@@ -61,14 +56,4 @@ TopoDS_Wire kvnDbBox::makePolygon(double centreX, double centreY, double sizeX, 
 bool kvnDbBox::buildShape(kvnOCTextureManager& textures) const
 {
   return kvnSolidRaisedOutline(textures, makePolygon(0.0, 0.0, param(2), param(1), 0.0), param(0));
-}
-
-OdString kvnDbBox::getIniSectionName()
-{
-  return OD_T("kvnDbBox");
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnDbBox::createMaterialManager(OdDbDatabase* pDb)
-{
-  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Box"));
 }

@@ -14,6 +14,7 @@ class kvnDbBox : public kvnSolidKind<kvnDbBox>, public kvnIStaticRegisteredToTer
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBox);
+  static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Box");
 
   // The least of every length.
   static constexpr double kMinLength = 0.01;
@@ -23,9 +24,6 @@ public:
   void getParams(double& height, double& width, double& length) const;
   // Values below their limits are raised to them; build rebuilds the meshes.
   void setParams(const double& height, const double& width, const double& length, bool build);
-  static OdString getIniSectionName();
-  // The one slot ("Box", a brushed aluminium of the metals).
-  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 
 protected:
   kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 0.0}; }

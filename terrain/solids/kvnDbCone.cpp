@@ -30,18 +30,13 @@ const std::vector<kvnSolidParameter>& coneTable()
 
 } // namespace
 
-kvnDbCone::kvnDbCone()
-  : kvnSolidKind({"Cone", L"kvnDbCone::Build", OD_T("cone")},
-                 kvnSolidIfcData(OD_T("Cone"), OD_T("CustomCone"), OD_T("KVNCUSTOMCONE")), coneTable())
+kvnDbCone::kvnDbCone() : kvnSolidKind(coneTable())
 {
 }
 
 void kvnDbCone::getParams(double& height, double& topRadius, double& bottomRadius) const
 {
-  const std::vector<double> v = parameterValues();
-  height = v[0];
-  topRadius = v[1];
-  bottomRadius = v[2];
+  unpackParameters(height, topRadius, bottomRadius);
 }
 
 void kvnDbCone::setParams(const double& height, const double& topRadius, const double& bottomRadius, bool build)
@@ -73,14 +68,4 @@ bool kvnDbCone::buildShape(kvnOCTextureManager& textures) const
     solid = BRepPrimAPI_MakeCone(axes, bottom, top, height).Shape();
   kvnSolidRoundGroups(textures, solid, height, std::max(bottom, top));
   return true;
-}
-
-OdString kvnDbCone::getIniSectionName()
-{
-  return OD_T("kvnDbCone");
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnDbCone::createMaterialManager(OdDbDatabase* pDb)
-{
-  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Cone"));
 }

@@ -12,6 +12,7 @@ class kvnDbCone : public kvnSolidKind<kvnDbCone>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCone);
+  static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Cone");
 
   // Radii that differ by no more than this make a cylinder.
   static constexpr double kCylinderTolerance = 0.001;
@@ -22,9 +23,6 @@ public:
   void getParams(double& height, double& topRadius, double& bottomRadius) const;
   // The height is kept at kMinHeight at least; build rebuilds the meshes.
   void setParams(const double& height, const double& topRadius, const double& bottomRadius, bool build);
-  static OdString getIniSectionName();
-  // The cone's one slot ("Cone", a brushed aluminium of the metals) under its section.
-  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 
   // The linear deflection of the mesher: 3 mm in the drawing's unit.
   static double linearDeflection(OdDbDatabase* pDb);

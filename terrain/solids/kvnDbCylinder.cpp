@@ -26,17 +26,13 @@ const std::vector<kvnSolidParameter>& cylinderTable()
 
 } // namespace
 
-kvnDbCylinder::kvnDbCylinder()
-  : kvnSolidKind({"Cylinder", L"kvnDbCylinder::Build", OD_T("cylinder")},
-                 kvnSolidIfcData(OD_T("Cylinder"), OD_T("CustomCylinder"), OD_T("KVNCUSTOMCYLINDER")), cylinderTable())
+kvnDbCylinder::kvnDbCylinder() : kvnSolidKind(cylinderTable())
 {
 }
 
 void kvnDbCylinder::getParams(double& height, double& radius) const
 {
-  const std::vector<double> v = parameterValues();
-  height = v[0];
-  radius = v[1];
+  unpackParameters(height, radius);
 }
 
 void kvnDbCylinder::setParams(const double& height, const double& radius, bool build)
@@ -50,14 +46,4 @@ bool kvnDbCylinder::buildShape(kvnOCTextureManager& textures) const
   const TopoDS_Shape solid = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), radius, height).Shape();
   kvnSolidRoundGroups(textures, solid, height, radius);
   return true;
-}
-
-OdString kvnDbCylinder::getIniSectionName()
-{
-  return OD_T("kvnDbCylinder");
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnDbCylinder::createMaterialManager(OdDbDatabase* pDb)
-{
-  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Cylinder"));
 }

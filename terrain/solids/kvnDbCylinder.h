@@ -8,6 +8,7 @@ class kvnDbCylinder : public kvnSolidKind<kvnDbCylinder>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCylinder);
+  static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Cylinder");
 
   // The least of every length.
   static constexpr double kMinLength = 0.01;
@@ -17,9 +18,6 @@ public:
   void getParams(double& height, double& radius) const;
   // Values below their limits are raised to them; build rebuilds the meshes.
   void setParams(const double& height, const double& radius, bool build);
-  static OdString getIniSectionName();
-  // The one slot ("Cylinder", a brushed aluminium of the metals).
-  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 
 protected:
   kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 80.0}; }

@@ -28,18 +28,13 @@ const std::vector<kvnSolidParameter>& prismTable()
 
 } // namespace
 
-kvnDbPrism::kvnDbPrism()
-  : kvnSolidKind({"Prism", L"kvnDbPrism::Build", OD_T("prism")},
-                 kvnSolidIfcData(OD_T("Prism"), OD_T("CustomPrism"), OD_T("KVNCUSTOMPRISM")), prismTable())
+kvnDbPrism::kvnDbPrism() : kvnSolidKind(prismTable())
 {
 }
 
 void kvnDbPrism::getParams(double& height, double& sideLength, int& sidesNumber) const
 {
-  const std::vector<double> v = parameterValues();
-  height = v[0];
-  sideLength = v[1];
-  sidesNumber = int(v[2]);
+  unpackParameters(height, sideLength, sidesNumber);
 }
 
 void kvnDbPrism::setParams(const double& height, const double& sideLength, const int& sidesNumber, bool build)
@@ -63,14 +58,4 @@ TopoDS_Wire kvnDbPrism::makePolygon(double centreX, double centreY, int sides, d
 bool kvnDbPrism::buildShape(kvnOCTextureManager& textures) const
 {
   return kvnSolidRaisedOutline(textures, makePolygon(0.0, 0.0, int(param(2)), param(1), 0.0), param(0));
-}
-
-OdString kvnDbPrism::getIniSectionName()
-{
-  return OD_T("kvnDbPrism");
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnDbPrism::createMaterialManager(OdDbDatabase* pDb)
-{
-  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Prism"));
 }

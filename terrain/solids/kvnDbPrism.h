@@ -12,6 +12,7 @@ class kvnDbPrism : public kvnSolidKind<kvnDbPrism>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPrism);
+  static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Prism");
 
   // The least of every length.
   static constexpr double kMinLength = 0.01;
@@ -23,9 +24,6 @@ public:
   void getParams(double& height, double& sideLength, int& sidesNumber) const;
   // Values below their limits are raised to them; build rebuilds the meshes.
   void setParams(const double& height, const double& sideLength, const int& sidesNumber, bool build);
-  static OdString getIniSectionName();
-  // The one slot ("Prism", a brushed aluminium of the metals).
-  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 
 protected:
   kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 0.0}; }

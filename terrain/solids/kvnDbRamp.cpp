@@ -31,19 +31,13 @@ const std::vector<kvnSolidParameter>& rampTable()
 
 } // namespace
 
-kvnDbRamp::kvnDbRamp()
-  : kvnSolidKind({"Ramp", L"kvnDbRamp::Build", OD_T("ramp")},
-                 kvnSolidIfcData(OD_T("Ramp"), OD_T("CustomRamp"), OD_T("KVNCUSTOMRAMP")), rampTable())
+kvnDbRamp::kvnDbRamp() : kvnSolidKind(rampTable())
 {
 }
 
 void kvnDbRamp::getParams(double& width, double& length, double& height1, double& height2) const
 {
-  const std::vector<double> v = parameterValues();
-  width = v[0];
-  length = v[1];
-  height1 = v[2];
-  height2 = v[3];
+  unpackParameters(width, length, height1, height2);
 }
 
 void kvnDbRamp::setParams(const double& width, const double& length, const double& height1, const double& height2,
@@ -78,12 +72,7 @@ bool kvnDbRamp::buildShape(kvnOCTextureManager& textures) const
   return true;
 }
 
-OdString kvnDbRamp::getIniSectionName()
-{
-  return OD_T("kvnDbRamp");
-}
-
 std::shared_ptr<kvnOCMaterialManager> kvnDbRamp::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnSolidMetalSlot(pDb, QStringLiteral("ramp"), QT_TRANSLATE_NOOP("QObject", "Ramp"));
+  return kvnSolidMetalSlot(pDb, QStringLiteral("ramp"), kKindName);
 }

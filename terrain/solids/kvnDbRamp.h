@@ -10,6 +10,7 @@ class kvnDbRamp : public kvnSolidKind<kvnDbRamp>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRamp);
+  static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Ramp");
 
   // The least of every length.
   static constexpr double kMinLength = 0.01;
@@ -19,8 +20,7 @@ public:
   void getParams(double& width, double& length, double& height1, double& height2) const;
   // Values below their limits are raised to them; build rebuilds the meshes.
   void setParams(const double& width, const double& length, const double& height1, const double& height2, bool build);
-  static OdString getIniSectionName();
-  // The one slot ("Ramp", a brushed aluminium of the metals).
+  // The one slot ("Ramp", a brushed aluminium of the metals) under "ramp".
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 
   // Outside a drawing the ramp draws nothing.

@@ -25,15 +25,13 @@ const std::vector<kvnSolidParameter>& sphereTable()
 
 } // namespace
 
-kvnDbSphere::kvnDbSphere()
-  : kvnSolidKind({"Sphere", L"kvnDbSphere::Build", OD_T("sphere")},
-                 kvnSolidIfcData(OD_T("Sphere"), OD_T("CustomSphere"), OD_T("KVNCUSTOMSPHERE")), sphereTable())
+kvnDbSphere::kvnDbSphere() : kvnSolidKind(sphereTable())
 {
 }
 
 void kvnDbSphere::getParams(double& radius) const
 {
-  radius = parameterValues()[0];
+  unpackParameters(radius);
 }
 
 void kvnDbSphere::setParams(const double& radius, bool build)
@@ -45,14 +43,4 @@ bool kvnDbSphere::buildShape(kvnOCTextureManager& textures) const
 {
   const TopoDS_Shape solid = BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), param(0)).Shape();
   return kvnSolidOneFaceGroup(textures, solid);
-}
-
-OdString kvnDbSphere::getIniSectionName()
-{
-  return OD_T("kvnDbSphere");
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnDbSphere::createMaterialManager(OdDbDatabase* pDb)
-{
-  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Sphere"));
 }

@@ -26,17 +26,13 @@ const std::vector<kvnSolidParameter>& torusTable()
 
 } // namespace
 
-kvnDbTorus::kvnDbTorus()
-  : kvnSolidKind({"Torus", L"kvnDbTorus::Build", OD_T("torus")},
-                 kvnSolidIfcData(OD_T("Torus"), OD_T("CustomTorus"), OD_T("KVNCUSTOMTORUS")), torusTable())
+kvnDbTorus::kvnDbTorus() : kvnSolidKind(torusTable())
 {
 }
 
 void kvnDbTorus::getParams(double& radius1, double& radius2) const
 {
-  const std::vector<double> v = parameterValues();
-  radius1 = v[0];
-  radius2 = v[1];
+  unpackParameters(radius1, radius2);
 }
 
 void kvnDbTorus::setParams(const double& radius1, const double& radius2, bool build)
@@ -49,14 +45,4 @@ bool kvnDbTorus::buildShape(kvnOCTextureManager& textures) const
   const TopoDS_Shape solid =
     BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), param(0), param(1)).Shape();
   return kvnSolidOneFaceGroup(textures, solid);
-}
-
-OdString kvnDbTorus::getIniSectionName()
-{
-  return OD_T("kvnDbTorus");
-}
-
-std::shared_ptr<kvnOCMaterialManager> kvnDbTorus::createMaterialManager(OdDbDatabase* pDb)
-{
-  return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), QT_TRANSLATE_NOOP("QObject", "Torus"));
 }

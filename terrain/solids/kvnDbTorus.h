@@ -10,6 +10,7 @@ class kvnDbTorus : public kvnSolidKind<kvnDbTorus>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbTorus);
+  static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Torus");
 
   // The least of every length.
   static constexpr double kMinLength = 0.01;
@@ -19,9 +20,6 @@ public:
   void getParams(double& radius1, double& radius2) const;
   // Values below their limits are raised to them; build rebuilds the meshes.
   void setParams(const double& radius1, const double& radius2, bool build);
-  static OdString getIniSectionName();
-  // The one slot ("Torus", a brushed aluminium of the metals).
-  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 
 protected:
   kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 80.0}; }

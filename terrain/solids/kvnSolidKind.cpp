@@ -12,6 +12,23 @@
 
 #include <QObject>
 
+namespace {
+
+OdString text(const QString& s)
+{
+  return OdString::fromQString(s);
+}
+
+} // namespace
+
+kvnSolidKindNames::kvnSolidKindNames(const char* name)
+  : buildCaller((QStringLiteral("kvnDb") + QString::fromLatin1(name) + QStringLiteral("::Build")).toStdWString()),
+    treeKey(text(QString::fromLatin1(name).toLower())), section(text(QStringLiteral("kvnDb") + QString::fromLatin1(name))),
+    ifc(text(QString::fromLatin1(name)), text(QStringLiteral("Custom") + QString::fromLatin1(name)),
+        text(QStringLiteral("KVNCUSTOM") + QString::fromLatin1(name).toUpper()))
+{
+}
+
 std::shared_ptr<kvnOCMaterialManager> kvnSolidMetalSlot(OdDbDatabase* pDb, const QString& section, const char* key)
 {
   return kvnOCMaterialManager::createMaterialManager(

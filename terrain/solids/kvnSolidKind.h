@@ -1,28 +1,72 @@
 #ifndef KVN_SOLID_KIND_H
 #define KVN_SOLID_KIND_H
 
-// What the kinds of solid share: the material manager a kind's class makes,
-// its one metal slot, and the face groups of the common shapes.
+// What the kinds of solid share: their names, the material manager a kind's
+// class makes, its one metal slot, and the face groups of the common shapes.
 #include "kvnParametricSolid.h"
 
 #include <QString>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class TopoDS_Shape;
 class TopoDS_Wire;
 
-// A kind of solid on its frame: the frame's material manager is the one
-// TSolid::createMaterialManager makes.
+// The names of the kind called after its class kvnDb<Name>: "Box" gives the
+// build caller L"kvnDbBox::Build", the IFC tree key "box", the settings
+// section "kvnDbBox" and the IFC texts Box, CustomBox and KVNCUSTOMBOX.
+struct kvnSolidKindNames
+{
+  explicit kvnSolidKindNames(const char* name);
+
+  std::wstring buildCaller;
+  OdString treeKey;
+  OdString section;
+  kvnSolidIfcData ifc;
+};
+
+// A kind of solid on its frame, named TSolid::kKindName ("Box", untranslated):
+// the frame's material manager is the one TSolid::createMaterialManager makes.
 template <class TSolid, class TFrame = kvnParametricSolid<OdDbEntity>>
 class kvnSolidKind : public TFrame
 {
+public:
+  // "kvnDb<Name>".
+  static OdString getIniSectionName() { return names().section; }
+  // The one slot (<Name>, a brushed aluminium of the metals) under the section.
+  static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb)
+  {
+    return kvnSolidMetalSlot(pDb, getIniSectionName().toQString(), TSolid::kKindName);
+  }
+
 protected:
-  using TFrame::TFrame;
+  // The numbers of table, starting at its initial values.
+  explicit kvnSolidKind(const std::vector<kvnSolidParameter>& table)
+    : TFrame({TSolid::kKindName, names().buildCaller.c_str(), names().treeKey.c_str()}, names().ifc, table)
+  {
+  }
 
   std::shared_ptr<kvnOCMaterialManager> newMaterialManager(OdDbDatabase* pDb) const override
   {
     return TSolid::createMaterialManager(pDb);
+  }
+
+  // The stored numbers into out, in filing order (a count as its integer).
+  template <class... T>
+  void unpackParameters(T&... out) const
+  {
+    const std::vector<double> v = this->parameterValues();
+    size_t i = 0;
+    ((out = T(v[i++])), ...);
+  }
+
+private:
+  static const kvnSolidKindNames& names()
+  {
+    static const kvnSolidKindNames kindNames(TSolid::kKindName);
+    return kindNames;
   }
 };
 
