@@ -22,10 +22,14 @@ OdString text(const QString& s)
 } // namespace
 
 kvnSolidKindNames::kvnSolidKindNames(const char* name)
-  : buildCaller((QStringLiteral("kvnDb") + QString::fromLatin1(name) + QStringLiteral("::Build")).toStdWString()),
-    treeKey(text(QString::fromLatin1(name).toLower())), section(text(QStringLiteral("kvnDb") + QString::fromLatin1(name))),
-    ifc(text(QString::fromLatin1(name)), text(QStringLiteral("Custom") + QString::fromLatin1(name)),
-        text(QStringLiteral("KVNCUSTOM") + QString::fromLatin1(name).toUpper()))
+  : kvnSolidKindNames(QString::fromLatin1(name))
+{
+}
+
+kvnSolidKindNames::kvnSolidKindNames(const QString& name)
+  : buildCaller((QStringLiteral("kvnDb") + name + QStringLiteral("::Build")).toStdWString()),
+    treeKey(text(name.toLower())), section(text(QStringLiteral("kvnDb") + name)),
+    ifc(text(name), text(QStringLiteral("Custom") + name), text(QStringLiteral("KVNCUSTOM") + name.toUpper()))
 {
 }
 

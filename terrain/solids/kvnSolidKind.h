@@ -20,6 +20,7 @@ class TopoDS_Wire;
 struct kvnSolidKindNames
 {
   explicit kvnSolidKindNames(const char* name);
+  explicit kvnSolidKindNames(const QString& name);
 
   std::wstring buildCaller;
   OdString treeKey;

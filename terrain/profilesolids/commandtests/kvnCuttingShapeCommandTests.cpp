@@ -1,7 +1,7 @@
 // The CuttingShape command with scripted answers: its panel's values in
 // metres and millimetres, outlines stored clockwise, multi insertion copying
 // the traits, and the shape's page.
-#include "kvnScriptedCommandFixture.h"
+#include "kvnProfileCommandTestKit.h"
 
 #include "OdDbXmlPropCuttingShape.h"
 #include "kvnDbCuttingShape.h"
@@ -17,26 +17,14 @@
 
 namespace {
 
-// The command with a step run after its own, while it still holds the drawing
-// (the panel answers only then).
-class PanelCommand : public kvnCuttingShapeCommand
-{
-public:
-  std::function<void(PanelCommand&)> after;
-  void executeCommand(OdEdCommandContext* pCmdCtx) override
-  {
-    kvnCuttingShapeCommand::executeCommand(pCmdCtx);
-    if (after)
-      after(*this);
-  }
-};
+using PanelCommand = Running<kvnCuttingShapeCommand>;
 
-class CuttingShapeCommandTest : public ScriptedCurvesTest
+class CuttingShapeCommandTest : public ProfileCommandTest
 {
 protected:
   void SetUp() override
   {
-    ScriptedCurvesTest::SetUp();
+    ProfileCommandTest::SetUp();
     kvnDbCuttingShape::rxInit();
     m_pDb->setINSUNITS(OdDb::kUnitsMeters);
     kvnCuttingShapeCommand::panel() = kvnCuttingShapeCommand::Panel();
@@ -44,32 +32,9 @@ protected:
   void TearDown() override
   {
     kvnDbCuttingShape::rxUninit();
-    ScriptedCurvesTest::TearDown();
+    ProfileCommandTest::TearDown();
   }
 
-  std::vector<kvnDbCuttingShapePtr> shapes()
-  {
-    std::vector<kvnDbCuttingShapePtr> out;
-    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
-    {
-      kvnDbCuttingShapePtr shape = kvnDbCuttingShape::cast(it->objectId().safeOpenObject());
-      if (!shape.isNull() && !it->objectId().isErased())
-        out.push_back(shape);
-    }
-    return out;
-  }
-
-  void run(OdStaticRxObject<PanelCommand>& command, std::initializer_list<const OdChar*> script)
-  {
-    try
-    {
-      command.execute(context(script));
-    }
-    catch (const OdEdCancel&)
-    {
-    }
-  }
   static bool set(kvnCuttingShapeCommand& command, const char* row, const char* value)
   {
     OdPropSource::Action_t action = 0;
@@ -99,7 +64,7 @@ TEST_F(CuttingShapeCommandTest, ARunStartsFromTheDefaultsInTheDrawingsUnit)
     EXPECT_NEAR(kvnCuttingShapeCommand::panel().cutSize, c.cutSize, 1e-9);
     EXPECT_TRUE(xml.toQString().contains(QStringLiteral("CuttingShape_Params"))) << xml.toUtf8();
   }
-  EXPECT_TRUE(shapes().empty()) << "a cancelled run leaves no empty shape";
+  EXPECT_TRUE(made<kvnDbCuttingShape>().empty()) << "a cancelled run leaves no empty shape";
 
   command.after = [](PanelCommand& running) {
     // Active in any letter case; anything else is false.
@@ -128,9 +93,9 @@ TEST_F(CuttingShapeCommandTest, OutlinesAreStoredClockwiseWithThePanelsValues)
   // Counter-clockwise, then clockwise.
   run(command, {OD_T("0,0"), OD_T("10,0"), OD_T("10,10"), OD_T("0,10"), OD_T("")});
   run(command, {OD_T("20,0"), OD_T("20,10"), OD_T("30,10"), OD_T("30,0"), OD_T("")});
-  const std::vector<kvnDbCuttingShapePtr> made = shapes();
-  ASSERT_EQ(made.size(), 2u);
-  for (const kvnDbCuttingShapePtr& shape : made)
+  const std::vector<kvnDbCuttingShapePtr> shapes = made<kvnDbCuttingShape>();
+  ASSERT_EQ(shapes.size(), 2u);
+  for (const kvnDbCuttingShapePtr& shape : shapes)
   {
     EXPECT_TRUE(shape->isClosed());
     EXPECT_TRUE(kvnOCTools::isSplineClockWise(shape.get()));
@@ -142,11 +107,11 @@ TEST_F(CuttingShapeCommandTest, OutlinesAreStoredClockwiseWithThePanelsValues)
     EXPECT_TRUE(active);
   }
   OdGePoint3d first;
-  made[0]->getControlPointAt(0, first);
+  shapes[0]->getControlPointAt(0, first);
   OdGePoint3d second;
-  made[0]->getControlPointAt(3, second);
+  shapes[0]->getControlPointAt(3, second);
   EXPECT_EQ(second, OdGePoint3d(0, 10, 0)) << "the first turned round";
-  made[1]->getControlPointAt(3, second);
+  shapes[1]->getControlPointAt(3, second);
   EXPECT_EQ(second, OdGePoint3d(20, 10, 0)) << "the second kept as drawn";
 }
 
@@ -157,19 +122,19 @@ TEST_F(CuttingShapeCommandTest, MultiInsertCopiesTheTraitsAndTakesTheCurrentPane
   kvnCuttingShapeCommand::panel().active = false;
   run(command, {OD_T("0,0"), OD_T("0,10"), OD_T("10,10"), OD_T("10,0"), OD_T(""), OD_T("20,0"), OD_T("20,10"),
                 OD_T("30,10"), OD_T("30,0"), OD_T("")});
-  const std::vector<kvnDbCuttingShapePtr> made = shapes();
-  ASSERT_EQ(made.size(), 2u) << "the third, cancelled, never joined the drawing";
-  EXPECT_EQ(made[1]->layerId(), made[0]->layerId());
-  EXPECT_EQ(made[1]->color(), made[0]->color());
+  const std::vector<kvnDbCuttingShapePtr> shapes = made<kvnDbCuttingShape>();
+  ASSERT_EQ(shapes.size(), 2u) << "the third, cancelled, never joined the drawing";
+  EXPECT_EQ(shapes[1]->layerId(), shapes[0]->layerId());
+  EXPECT_EQ(shapes[1]->color(), shapes[0]->color());
   double deepness = 0.0, cutSize = 0.0;
   bool active = true;
-  made[1]->getParams(deepness, cutSize, active);
+  shapes[1]->getParams(deepness, cutSize, active);
   EXPECT_FALSE(active);
   // A panel change reaches only the shapes placed afterwards.
   kvnCuttingShapeCommand::panel().insertMode = kvnOdDbSplineStaticEx::InsertSingle;
   command.after = [](PanelCommand& running) { EXPECT_TRUE(set(running, "Deepness", "0.4")); };
   run(command, {OD_T("")});
-  made[0]->getParams(deepness, cutSize, active);
+  shapes[0]->getParams(deepness, cutSize, active);
   EXPECT_EQ(deepness, -0.1);
 }
 

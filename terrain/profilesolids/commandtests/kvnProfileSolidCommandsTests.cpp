@@ -1,7 +1,7 @@
 // "extrude_vertical", "Revolve" and "Sweep" with scripted answers: their
 // first runs in millimetres, options saved in one unit and read in another,
 // multiple insertion, the panel, and a cancelled sweep section.
-#include "kvnScriptedCommandFixture.h"
+#include "kvnProfileCommandTestKit.h"
 
 #include "kvnDbExtrude.h"
 #include "kvnDbPolyMesh.h"
@@ -20,25 +20,12 @@
 
 namespace {
 
-template <class C>
-class Running : public C
-{
-public:
-  std::function<void(Running&)> after;
-  void executeCommand(OdEdCommandContext* pCmdCtx) override
-  {
-    C::executeCommand(pCmdCtx);
-    if (after)
-      after(*this);
-  }
-};
-
-class ProfileSolidCommandsTest : public ScriptedCurvesTest
+class ProfileSolidCommandsTest : public ProfileCommandTest
 {
 protected:
   void SetUp() override
   {
-    ScriptedCurvesTest::SetUp();
+    ProfileCommandTest::SetUp();
     if (!kvnDbPolyMesh::desc())
     {
       kvnDbPolyMesh::rxInit();
@@ -61,34 +48,9 @@ protected:
     kvnDbExtrude::rxUninit();
     if (m_ownsPolyMesh)
       kvnDbPolyMesh::rxUninit();
-    ScriptedCurvesTest::TearDown();
+    ProfileCommandTest::TearDown();
   }
 
-  template <class T>
-  std::vector<OdSmartPtr<T>> made()
-  {
-    std::vector<OdSmartPtr<T>> out;
-    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
-    {
-      OdSmartPtr<T> s = T::cast(it->objectId().safeOpenObject());
-      if (!s.isNull() && !it->objectId().isErased())
-        out.push_back(s);
-    }
-    return out;
-  }
-
-  template <class C>
-  void run(C& command, std::initializer_list<const OdChar*> script)
-  {
-    try
-    {
-      command.execute(context(script));
-    }
-    catch (const OdEdCancel&)
-    {
-    }
-  }
   bool printed(const char* text) const
   {
     for (const OdString& line : m_pSource->output())

@@ -782,16 +782,6 @@ protected:
     OdPropSource::Action_t action = 0;
     return page<P>(id)->setPropertyValue(OdString(path), OdString(value), action);
   }
-  static void expectRows(const QString& xml, std::initializer_list<const char*> rows)
-  {
-    int at = -1;
-    for (const char* row : rows)
-    {
-      const int next = xml.indexOf(QStringLiteral("\"%1\"").arg(QString::fromLatin1(row)));
-      EXPECT_GT(next, at) << row << "\n" << xml.toStdString();
-      at = next;
-    }
-  }
 };
 
 TEST_F(ProfilePagesTest, TheExtrudePageShowsTheOriginsHeightAndRebuildsOnSizes)
@@ -801,7 +791,8 @@ TEST_F(ProfilePagesTest, TheExtrudePageShowsTheOriginsHeightAndRebuildsOnSizes)
   e = nullptr;
   const QString xml = xmlOf(page<OdDbXmlPropExtrude>(id));
   EXPECT_TRUE(xml.contains(QStringLiteral("Extrude Params"))) << xml.toStdString();
-  expectRows(xml, {"X", "Y", "Elevation", "Height", "TaperThickness", "RotateXAngle", "RotateYAngle", "RotateZAngle"});
+  expectInOrder(xml, quoted({"X", "Y", "Elevation", "Height", "TaperThickness", "RotateXAngle", "RotateYAngle",
+                             "RotateZAngle"}));
   EXPECT_EQ(xml.count(QStringLiteral("\"Elevation\"")), 2) << "one row, its name and label: the stored elevation has none";
   EXPECT_TRUE(xmlOf(page<OdDbXmlPropExtrudeMaterial>(id)).contains(QStringLiteral("Extrude")));
   OdStringArray values, icons;
@@ -824,7 +815,8 @@ TEST_F(ProfilePagesTest, TheRevolvePageEditsTheElevationAndTheAngle)
   const OdDbObjectId id = r->objectId();
   r = nullptr;
   const QString xml = xmlOf(page<OdDbXmlPropRevolve>(id));
-  expectRows(xml, {"X", "Y", "Elevation", "Distance", "Angle", "RotateXAngle", "RotateYAngle", "RotateZAngle"});
+  expectInOrder(xml, quoted({"X", "Y", "Elevation", "Distance", "Angle", "RotateXAngle", "RotateYAngle",
+                             "RotateZAngle"}));
   EXPECT_TRUE(xml.contains(QStringLiteral("Angle of Revolve"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("Profile distance")));
   EXPECT_EQ(xml.count(QStringLiteral("\"angle\"")), 4);
@@ -846,7 +838,7 @@ TEST_F(ProfilePagesTest, TheSweepPageRebuildsOnTheElevationAndMovesOnTheRest)
   const OdDbObjectId id = s->objectId();
   s = nullptr;
   const QString xml = xmlOf(page<OdDbXmlPropSweep>(id));
-  expectRows(xml, {"X", "Y", "Elevation", "RotateXAngle", "RotateYAngle", "RotateZAngle"});
+  expectInOrder(xml, quoted({"X", "Y", "Elevation", "RotateXAngle", "RotateYAngle", "RotateZAngle"}));
   EXPECT_TRUE(xmlOf(page<OdDbXmlPropSweepMaterial>(id)).contains(QStringLiteral("Sweep")));
   m_console.lines.clear();
   ASSERT_TRUE(edit<OdDbXmlPropSweep>(id, "Sweep Params/X", "12"));

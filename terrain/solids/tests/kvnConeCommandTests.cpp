@@ -218,13 +218,7 @@ TEST_F(ConePanelTest, APanelEditDuringTheDragRebuildsTheDraggedCone)
 
   EXPECT_TRUE(xml.contains(QStringLiteral("Cone_Parameters"))) << xml.toStdString();
   EXPECT_TRUE(xml.contains(QStringLiteral("expandable=\"true\""))) << xml.toStdString();
-  int at = -1;
-  for (const char* row : {"\"Height\"", "\"RadiusTop\"", "\"RadiusBottom\"", "\"Elevation\""})
-  {
-    const int found = xml.indexOf(QLatin1String(row));
-    EXPECT_GT(found, at) << row;
-    at = found;
-  }
+  expectInOrder(xml, quoted({"Height", "RadiusTop", "RadiusBottom", "Elevation"}));
   EXPECT_NEAR(dragged, 5.0, 1e-9) << "the dragged cone was rebuilt at once";
   const std::vector<kvnDbConePtr> cones = conesIn(m_pDb);
   ASSERT_EQ(cones.size(), 1u);

@@ -830,14 +830,8 @@ TEST_F(ConePagesTest, TheParameterPageShowsItsRowsInOrder)
   c->downgradeOpen();
   const QString xml = xmlOf(page(c));
   EXPECT_TRUE(xml.contains(QStringLiteral("Cone Params"))) << xml;
-  int at = -1;
-  for (const char* row : {"\"X\"", "\"Y\"", "\"Elevation\"", "\"Height\"", "\"RadiusTop\"", "\"RadiusBottom\"",
-                          "\"RotateXAngle\"", "\"RotateYAngle\"", "\"RotateZAngle\""})
-  {
-    const int next = xml.indexOf(QString::fromLatin1(row));
-    EXPECT_GT(next, at) << row << "\n" << xml.toStdString();
-    at = next;
-  }
+  expectInOrder(xml, quoted({"X", "Y", "Elevation", "Height", "RadiusTop", "RadiusBottom", "RotateXAngle",
+                             "RotateYAngle", "RotateZAngle"}));
   EXPECT_TRUE(xml.contains(QStringLiteral("Radius Bottom")));
   EXPECT_EQ(xml.count(QStringLiteral("\"distance\"")), 6);
   EXPECT_EQ(xml.count(QStringLiteral("\"angle\"")), 3);

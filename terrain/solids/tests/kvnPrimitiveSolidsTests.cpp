@@ -790,18 +790,14 @@ TEST_F(PrimitivePagesTest, EachPageShowsItsRowsInOrderAndItsMaterials)
     const OdDbObjectId id = placed(c);
     const QString xml = xmlOf(page(c, id));
     EXPECT_TRUE(xml.contains(QStringLiteral("%1 Params").arg(QLatin1String(c.name)))) << xml.toStdString();
-    std::vector<QString> rows = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Elevation")};
+    QStringList rows = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Elevation")};
     for (const char* row : c.rows)
       rows.push_back(QLatin1String(row));
     for (const char* row : {"RotateXAngle", "RotateYAngle", "RotateZAngle"})
       rows.push_back(QLatin1String(row));
-    int at = -1;
-    for (const QString& row : rows)
-    {
-      const int next = xml.indexOf(QStringLiteral("Name=\"%1\"").arg(row));
-      EXPECT_GT(next, at) << row.toStdString() << "\n" << xml.toStdString();
-      at = next;
-    }
+    for (QString& row : rows)
+      row = QStringLiteral("Name=\"%1\"").arg(row);
+    expectInOrder(xml, rows);
     for (const char* display : c.displays)
       EXPECT_TRUE(xml.contains(QStringLiteral("\"%1\"").arg(QLatin1String(display)))) << display;
     const bool sphere = std::string(c.name) == "Sphere";

@@ -237,15 +237,8 @@ TEST_F(RectanglePanelTest, AModeChangeWhileTheThirdPointWaitsRestartsInTheOtherM
   expectBox(made[0], 0, 0, 0.6, 1.0);
 
   // The first panel of the run: the style toolbars, then the modes and the disabled sizes.
-  int at = -1;
-  for (const char* name : {"\"TraitsOptions\"", "\"FindEntityOptions\"", "\"TB_MultiInsert\"", "\"createByCat\"",
-                           "\"by3Points\"", "\"byWidthAndHeight\"", "\"byWidthAndHeightCat\"", "\"width\"",
-                           "\"height\""})
-  {
-    const int found = xml.indexOf(QLatin1String(name));
-    EXPECT_GT(found, at) << name << xml.toStdString();
-    at = found;
-  }
+  expectInOrder(xml, quoted({"TraitsOptions", "FindEntityOptions", "TB_MultiInsert", "createByCat", "by3Points",
+                             "byWidthAndHeight", "byWidthAndHeightCat", "width", "height"}));
   EXPECT_TRUE(xml.contains(QStringLiteral("Enabled=\"false\""))) << xml.toStdString();
   EXPECT_FALSE(m_settings.settings().value(QStringLiteral("kvnRectangleCommand_20220701_1524/m_doBy3Points")).toBool());
 }

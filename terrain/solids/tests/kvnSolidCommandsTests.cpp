@@ -302,13 +302,7 @@ TEST_F(SolidPanelTest, PanelEditsReshapeTheDraggedPrismAndATooSmallCountIsRaised
   run(command, source);
 
   EXPECT_TRUE(xml.contains(QStringLiteral("Prism_Parameters"))) << xml.toStdString();
-  int at = -1;
-  for (const char* row : {"\"Height\"", "\"SideLength\"", "\"SidesNumber\"", "\"Elevation\""})
-  {
-    const int found = xml.indexOf(QLatin1String(row));
-    EXPECT_GT(found, at) << row;
-    at = found;
-  }
+  expectInOrder(xml, quoted({"Height", "SideLength", "SidesNumber", "Elevation"}));
   EXPECT_TRUE(xml.contains(QStringLiteral("\"int\"")));
   EXPECT_EQ(dragged, std::vector<double>({5.0, 1.0, 6.0})) << "the dragged prism was rebuilt at once";
   EXPECT_EQ(m_settings.settings().value(QStringLiteral("kvnPrism/SidesNumber")).toInt(), 6);

@@ -27,6 +27,27 @@
 #include <initializer_list>
 #include <vector>
 
+// Each needle stands in the XML after the one before it.
+inline void expectInOrder(const QString& xml, const QStringList& needles)
+{
+  int at = -1;
+  for (const QString& needle : needles)
+  {
+    const int next = xml.indexOf(needle);
+    EXPECT_GT(next, at) << needle.toStdString() << "\n" << xml.toStdString();
+    at = next;
+  }
+}
+
+// The names as the XML quotes them: "Height" as "\"Height\"".
+inline QStringList quoted(std::initializer_list<const char*> names)
+{
+  QStringList out;
+  for (const char* name : names)
+    out << QStringLiteral("\"%1\"").arg(QString::fromLatin1(name));
+  return out;
+}
+
 // A console that keeps every printed line.
 class kvnLineConsole : public kvnFakeConsole
 {
