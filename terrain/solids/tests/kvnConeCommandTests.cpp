@@ -196,13 +196,9 @@ TEST_F(ConePanelTest, APanelEditDuringTheDragRebuildsTheDraggedCone)
   QString xml;
   double dragged = 0.0;
   source.steps.push_back([&]() {
-    OdString text;
-    EXPECT_TRUE(m_command.getPropertyValuesXml(text));
-    xml = text.toQString();
-    OdPropSource::Action_t action = 0;
-    EXPECT_TRUE(m_command.setPropertyValue(OD_T("Cone_Parameters/Height"), OD_T("5"), action));
-    EXPECT_FALSE(m_command.setPropertyValue(OD_T("Cone_Parameters/Height"), OD_T("tall"), action));
-    EXPECT_FALSE(m_command.setPropertyValue(OD_T("Cone_Parameters/Width"), OD_T("5"), action));
+    xml = editPanel(m_command, {{OD_T("Cone_Parameters/Height"), OD_T("5"), true},
+                                {OD_T("Cone_Parameters/Height"), OD_T("tall"), false},
+                                {OD_T("Cone_Parameters/Width"), OD_T("5"), false}});
     const std::vector<kvnDbConePtr> cones = conesIn(m_pDb);
     EXPECT_EQ(cones.size(), 1u);
     if (!cones.empty())

@@ -12,6 +12,7 @@
 
 #include "OdDbBlockTableRecord.h"
 
+#include <initializer_list>
 #include <vector>
 
 // The entities of pDb's model space of the class.
@@ -27,6 +28,27 @@ std::vector<OdSmartPtr<T>> modelSpaceEntities(OdDbDatabase* pDb, OdRxClass* cls 
       found.push_back(OdSmartPtr<T>(e));
   }
   return found;
+}
+
+// One edit of a command's panel and whether the command takes it.
+struct kvnPanelEdit
+{
+  const OdChar* path;
+  const OdChar* value;
+  bool taken;
+};
+
+// During a run: the panel's XML as the command gives it, then the edits.
+template <class C>
+QString editPanel(C& command, std::initializer_list<kvnPanelEdit> edits)
+{
+  OdString text;
+  EXPECT_TRUE(command.getPropertyValuesXml(text));
+  OdPropSource::Action_t action = 0;
+  for (const kvnPanelEdit& edit : edits)
+    EXPECT_EQ(command.setPropertyValue(edit.path, edit.value, action), edit.taken)
+      << OdString(edit.path).toQString().toStdString() << " = " << OdString(edit.value).toQString().toStdString();
+  return text.toQString();
 }
 
 // The console with the terrain module on a new drawing ("qnew"), in metres

@@ -283,15 +283,11 @@ TEST_F(SolidPanelTest, PanelEditsReshapeTheDraggedPrismAndATooSmallCountIsRaised
   QString xml;
   std::vector<double> dragged;
   source.steps.push_back([&]() {
-    OdString text;
-    EXPECT_TRUE(command.getPropertyValuesXml(text));
-    xml = text.toQString();
-    OdPropSource::Action_t action = 0;
-    EXPECT_TRUE(command.setPropertyValue(OD_T("Prism_Parameters/SidesNumber"), OD_T("6"), action));
-    EXPECT_TRUE(command.setPropertyValue(OD_T("Prism_Parameters/Height"), OD_T("5"), action));
-    EXPECT_FALSE(command.setPropertyValue(OD_T("Prism_Parameters/Height"), OD_T("tall"), action));
-    EXPECT_FALSE(command.setPropertyValue(OD_T("Prism_Parameters/SidesNumber"), OD_T("many"), action));
-    EXPECT_FALSE(command.setPropertyValue(OD_T("Prism_Parameters/Radius"), OD_T("5"), action));
+    xml = editPanel(command, {{OD_T("Prism_Parameters/SidesNumber"), OD_T("6"), true},
+                              {OD_T("Prism_Parameters/Height"), OD_T("5"), true},
+                              {OD_T("Prism_Parameters/Height"), OD_T("tall"), false},
+                              {OD_T("Prism_Parameters/SidesNumber"), OD_T("many"), false},
+                              {OD_T("Prism_Parameters/Radius"), OD_T("5"), false}});
     const std::vector<OdDbEntityPtr> prisms = solidsIn(m_pDb, kvnDbPrism::desc());
     EXPECT_EQ(prisms.size(), 1u);
     if (!prisms.empty())
@@ -347,11 +343,7 @@ TEST_F(SolidPanelTest, TheBoxPanelShowsElevationFromTerrainAndAnErrorDuringThePi
   OdStaticRxObject<kvnStepSource> source;
   QString xml;
   source.steps.push_back([&]() -> OdEdInputEvent {
-    OdString text;
-    EXPECT_TRUE(command.getPropertyValuesXml(text));
-    xml = text.toQString();
-    OdPropSource::Action_t action = 0;
-    EXPECT_TRUE(command.setPropertyValue(OD_T("Box_Parameters/Elevation_From_Terrain"), OD_T("FALSE"), action));
+    xml = editPanel(command, {{OD_T("Box_Parameters/Elevation_From_Terrain"), OD_T("FALSE"), true}});
     EXPECT_EQ(kvnBoxCommand::values().elevationFromTerrain, 0.0);
     throw OdError(eInvalidInput, OD_T("the input broke"));
   });
