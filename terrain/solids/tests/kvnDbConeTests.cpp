@@ -29,8 +29,8 @@
 #include "OdRxObjectImpl.h"
 #include "../../builders/tests/kvnCloneCopies.h"
 #include "../../builders/tests/kvnPageXml.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
-#include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -752,10 +752,8 @@ TEST_F(ConeTest, ASavedDrawingOpensWithItsConesBuilt)
   const OdGeExtents3d built = solidExtents(c);
   c = nullptr;
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("cones.dwg")));
-  m_pDb->writeFile(path);
   m_console.lines.clear();
-  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr read = kvnWrittenAndRead(m_pDb, dir, "cones.dwg");
   ASSERT_FALSE(read.isNull());
   kvnDbConePtr back = read->getOdDbObjectId(handle).safeOpenObject();
   EXPECT_EQ(back->ifcData().guid, guid);

@@ -34,8 +34,8 @@
 #include "OdError.h"
 #include "../../builders/tests/kvnCloneCopies.h"
 #include "../../builders/tests/kvnPageXml.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
-#include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -533,10 +533,8 @@ TEST_F(PrimitiveSolidsTest, ASavedDrawingOpensWithEverySolidAsItWasSaved)
     saved.emplace_back(s->objectId().getHandle(), solidExtents(s));
   }
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("solids.dwg")));
-  m_pDb->writeFile(path);
   m_console.lines.clear();
-  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr read = kvnWrittenAndRead(m_pDb, dir, "solids.dwg");
   ASSERT_FALSE(read.isNull());
   for (size_t i = 0; i < saved.size(); ++i)
   {
