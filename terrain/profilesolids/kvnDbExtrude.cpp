@@ -114,11 +114,8 @@ bool kvnDbExtrude::buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d&
     solid = prism(base, closed, height);
   if (solid.IsNull())
     return false;
-  textures.setMainShape(solid);
-  if (!textures.AddAllFaces(solid))
+  if (!kvnSolidOneFaceGroup(textures, solid))
     return false;
-  textures.setTexturedSpace(0, std::shared_ptr<kvnTextureSpace>());
-  textures.setMaterialRefID(0);
   placeOrigin(placement, OdGePoint3d((xmin + xmax) / 2.0, (ymin + ymax) / 2.0, elevation));
   return true;
 }

@@ -99,10 +99,8 @@ bool kvnDbRevolve::buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d&
   if (!revol.IsDone() || revol.Shape().IsNull())
     return false;
   const TopoDS_Shape solid = revol.Shape();
-  textures.setMainShape(solid);
-  textures.AddAllFaces(solid);
-  textures.setTexturedSpace(0, std::shared_ptr<kvnTextureSpace>());
-  textures.setMaterialRefID(0);
+  if (!kvnSolidOneFaceGroup(textures, solid))
+    return false;
   placeOrigin(placement, axis);
   return true;
 }

@@ -146,10 +146,8 @@ bool kvnDbSweep::buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d& p
   const TopoDS_Shape solid = kvnSweep::makePipeShellSolid(spine, &profile, nullptr, gp_Dir(0, 0, 1), true);
   if (solid.IsNull())
     return false;
-  textures.setMainShape(solid);
-  textures.AddAllFaces(solid);
-  textures.setTexturedSpace(0, std::shared_ptr<kvnTextureSpace>());
-  textures.setMaterialRefID(0);
+  if (!kvnSolidOneFaceGroup(textures, solid))
+    return false;
   placeOrigin(placement, origin);
   return true;
 }
