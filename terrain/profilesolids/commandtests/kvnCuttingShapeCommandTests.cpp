@@ -19,20 +19,13 @@ namespace {
 
 using PanelCommand = Running<kvnCuttingShapeCommand>;
 
-class CuttingShapeCommandTest : public ProfileCommandTest
+class CuttingShapeCommandTest : public ProfileCommandTest<kvnDbCuttingShape>
 {
 protected:
   void SetUp() override
   {
     ProfileCommandTest::SetUp();
-    kvnDbCuttingShape::rxInit();
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
     kvnCuttingShapeCommand::panel() = kvnCuttingShapeCommand::Panel();
-  }
-  void TearDown() override
-  {
-    kvnDbCuttingShape::rxUninit();
-    ProfileCommandTest::TearDown();
   }
 
   static bool set(kvnCuttingShapeCommand& command, const char* row, const char* value)

@@ -2,9 +2,11 @@
 #define KVN_PROFILE_COMMAND_TEST_KIT_H
 
 // What the command tests of the profile solids and the cutting shape share:
-// a command with a step run after its own, and the scripted fixture with the
-// entities the runs made and a run that a cancel ends.
+// a command with a step run after its own, and the scripted fixture of a site
+// entity (the mesh class and Entity registered, the drawing in metres) with
+// the entities the runs made and a run that a cancel ends.
 #include "kvnScriptedCommandFixture.h"
+#include "../../builders/tests/kvnSiteEntityTestFixture.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdEdException.h"
@@ -28,7 +30,8 @@ public:
   }
 };
 
-class ProfileCommandTest : public ScriptedCurvesTest
+template <class Entity>
+class ProfileCommandTest : public kvnSiteEntityTest<ScriptedCurvesTest, Entity>
 {
 protected:
   // The live entities of model space of the class T.
@@ -36,7 +39,7 @@ protected:
   std::vector<OdSmartPtr<T>> made()
   {
     std::vector<OdSmartPtr<T>> out;
-    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();
+    OdDbBlockTableRecordPtr ms = this->m_pDb->getModelSpaceId().safeOpenObject();
     for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
     {
       OdSmartPtr<T> s = T::cast(it->objectId().safeOpenObject());
@@ -52,7 +55,7 @@ protected:
   {
     try
     {
-      command.execute(context(script));
+      command.execute(this->context(script));
     }
     catch (const OdEdCancel&)
     {

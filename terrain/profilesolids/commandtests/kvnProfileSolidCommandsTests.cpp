@@ -20,21 +20,14 @@
 
 namespace {
 
-class ProfileSolidCommandsTest : public ProfileCommandTest
+class ProfileSolidCommandsTest : public ProfileCommandTest<kvnDbExtrude>
 {
 protected:
   void SetUp() override
   {
     ProfileCommandTest::SetUp();
-    if (!kvnDbPolyMesh::desc())
-    {
-      kvnDbPolyMesh::rxInit();
-      m_ownsPolyMesh = true;
-    }
-    kvnDbExtrude::rxInit();
     kvnDbRevolve::rxInit();
     kvnDbSweep::rxInit();
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
     for (const char* section : {"kvnDbExtrude", "kvnDbRevolve", "kvnSweep"})
       QSettings().remove(QLatin1String(section));
     kvnExtrudeCommand::extrudeValues() = {{0.0, 2.0, 0.0}};
@@ -45,9 +38,6 @@ protected:
   {
     kvnDbSweep::rxUninit();
     kvnDbRevolve::rxUninit();
-    kvnDbExtrude::rxUninit();
-    if (m_ownsPolyMesh)
-      kvnDbPolyMesh::rxUninit();
     ProfileCommandTest::TearDown();
   }
 
@@ -58,8 +48,6 @@ protected:
         return true;
     return false;
   }
-
-  bool m_ownsPolyMesh = false;
 };
 
 TEST_F(ProfileSolidCommandsTest, AFirstExtrusionInMillimetresIsTwoMetresHigh)
