@@ -24,12 +24,6 @@ const int kMaxFolderDepth = 32;
 QString tr(const char* text) { return QCoreApplication::translate("QObject", text); }
 OdString od(const QString& text) { return OdString::fromQString(text); }
 
-void tellRefusal(const QString& text)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    app->messageBox(tr("Line Types Import"), text, QString(), QString(), QMessageBox::Critical, QMessageBox::Ok, -1);
-}
-
 QByteArray fileBytes(const QString& path, bool* ok)
 {
   QFile file(path);
@@ -123,26 +117,11 @@ bool setValue(LinetypeImportState& state, const QString& path, const QString& va
   const bool choose = value == QLatin1String("<setCurrent>");
   if (path == QLatin1String("Dialog/Files/Import"))
   {
-    QString file;
-    if (state.askFile)
-      file = state.askFile();
-    else
-    {
-      IkvnApplication* app = IkvnApplication::instance();
-      file = QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, tr("Select lin file to import"),
-                                          QString(), QStringLiteral("*.lin"), nullptr, QFileDialog::DontUseNativeDialog);
-    }
-    if (file.isEmpty() || !QFileInfo(file).isFile())
-      return true;
-    if (isInsideFolder(file, state.systemFolder) || isInsideFolder(file, state.projectFolder))
-      return true;
-    QString error;
-    const QString copy = importOutsideFile(file, state.systemFolder, state.projectFolder, &error);
+    const QString copy =
+      askAndImportOutsideFile(state.askFile, tr("Select lin file to import"), QStringLiteral("*.lin"),
+                              state.systemFolder, state.projectFolder, tr("Line Types Import"));
     if (copy.isEmpty())
-    {
-      tellRefusal(error);
       return true;
-    }
     state.currentFile = copy;
     state.selection.clear();
     readLinetypeHeaders(state);
@@ -283,6 +262,30 @@ bool isInsideFolder(const QString& file, const QString& folder)
     return false;
   const QString relative = QDir(folder).relativeFilePath(QFileInfo(file).absoluteFilePath());
   return !relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative);
+}
+
+QString askAndImportOutsideFile(const std::function<QString()>& askFile, const QString& dialogTitle,
+                                const QString& filter, const QString& systemFolder, const QString& projectFolder,
+                                const QString& refusalTitle)
+{
+  QString file;
+  if (askFile)
+    file = askFile();
+  else
+  {
+    IkvnApplication* app = IkvnApplication::instance();
+    file = QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, dialogTitle, QString(), filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+  }
+  if (file.isEmpty() || !QFileInfo(file).isFile() || isInsideFolder(file, systemFolder) ||
+      isInsideFolder(file, projectFolder))
+    return QString();
+  QString error;
+  const QString copy = importOutsideFile(file, systemFolder, projectFolder, &error);
+  if (copy.isEmpty())
+    if (IkvnApplication* app = IkvnApplication::instance())
+      app->messageBox(refusalTitle, error, QString(), QString(), QMessageBox::Critical, QMessageBox::Ok, -1);
+  return copy;
 }
 
 QString importOutsideFile(const QString& file, const QString& systemFolder, const QString& projectFolder,
