@@ -1,4 +1,5 @@
 #include "odqLinetypeImport.h"
+#include "odqStatePage.h"
 
 #include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
@@ -372,12 +373,7 @@ bool setLinetypeImportValue(LinetypeImportState& state, const OdString& path, co
 
 ConfigurablePropBasePtr createLinetypeImportPage(const std::shared_ptr<LinetypeImportState>& state)
 {
-  return ConfigurablePropBase::create(
-    od(tr("Line Types")), [state](OdPropContext& root) { return fillLinetypeImportPage(*state, root); },
-    [state](const OdString& path, const OdString& value, OdPropSource::Action_t& action) {
-      return setLinetypeImportValue(*state, path, value, action);
-    },
-    [](const OdString&, OdStringArray&, OdStringArray&) { return false; }, OdString());
+  return odqCreateStatePage(state, &fillLinetypeImportPage, &setLinetypeImportValue);
 }
 
 bool loadLinetypesFromLines(OdDbDatabase* pDb, const QString& file, const OdStringArray& lines,

@@ -1,4 +1,5 @@
 #include "odqPatternImport.h"
+#include "odqStatePage.h"
 
 #include "odqLinetypeImport.h"
 
@@ -231,10 +232,5 @@ bool setPatternImportValue(PatternImportState& state, const OdString& path, cons
 
 ConfigurablePropBasePtr createPatternImportPage(const std::shared_ptr<PatternImportState>& state)
 {
-  return ConfigurablePropBase::create(
-    od(tr("Line Types")), [state](OdPropContext& root) { return fillPatternImportPage(*state, root); },
-    [state](const OdString& path, const OdString& value, OdPropSource::Action_t& action) {
-      return setPatternImportValue(*state, path, value, action);
-    },
-    [](const OdString&, OdStringArray&, OdStringArray&) { return false; }, OdString());
+  return odqCreateStatePage(state, &fillPatternImportPage, &setPatternImportValue);
 }
