@@ -2,19 +2,16 @@
 #define KVN_IMPORT_COMMAND_TEST_SUPPORT_H
 
 // The "import" command as a user types it, with a real reader behind it: the
-// console, the drawing core and the importer loaded, a project at
+// importer running (kvnImporterModuleTest), a project at
 // <temp>/garden with its Objects folder, a material service, and an empty
 // metric import template.
 #include "ImportOptionsDialog.h"
+#include "kvnImporterModuleTest.h"
 #include "kvnImporterTestSupport.h"
 
-#include "IkvnConsole.h"
-#include "kvnConsoleService.h"
 #include "kvnFakeMaterialService.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnModuleTest.h"
-
-#include "OdDbServicesTestUtils.h"
 
 #include "OdDbBlockTableRecord.h"
 
@@ -27,7 +24,7 @@
 #include <functional>
 #include <memory>
 
-class kvnImportCommandTest : public kvnModuleTest
+class kvnImportCommandTest : public kvnImporterModuleTest
 {
 protected:
   // The name the editor starts under.
@@ -35,15 +32,7 @@ protected:
 
   void SetUp() override
   {
-    startPlatform();
-    startEditor(programName());
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnImporter")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    m_console->setHostAppServices(&m_services);
-    app()->hostServices = &m_services;
+    ASSERT_NO_FATAL_FAILURE(startImporter(programName()));
     app()->identifyEveryDrawing = true;
     m_root = m_dir.filePath(QStringLiteral("garden"));
     QDir().mkpath(m_root + QStringLiteral("/Objects"));
@@ -106,8 +95,6 @@ protected:
 
   QTemporaryDir m_dir;
   QString m_root;
-  OdStaticRxObject<OdDbTestHostServices> m_services;
-  kvnConsoleService* m_console = nullptr;
   std::unique_ptr<kvnFakeProjectManager> m_projects;
   kvnFakeMaterialService m_materials;
 };
