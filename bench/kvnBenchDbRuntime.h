@@ -25,6 +25,7 @@ void kvnBenchDbRuntime()
           Class::rxInit();
       };
       (registerOne(static_cast<Classes*>(nullptr)), ...);
+      (void)registerOne;  // used by none when no class is given
     }
   };
   static Runtime s_runtime;

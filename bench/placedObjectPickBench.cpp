@@ -6,6 +6,7 @@
 // and so is a cursor move on the largest terrain as the place command's tracker
 // makes it (a pick from above, then one along the surface normal to settle the
 // object's foot).
+#include "kvnBenchDbRuntime.h"
 #include "kvnBenchWavyMesh.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnPolyMeshRayIndex.h"
@@ -27,18 +28,7 @@
 
 namespace {
 
-struct Runtime
-{
-  OdStaticRxObject<ExSystemServices> services;
-  Runtime()
-  {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    kvnDbPolyMesh::rxInit();
-  }
-};
-
-void runtime() { static Runtime r; }
+void runtime() { kvnBenchDbRuntime<kvnDbPolyMesh>(); }
 
 double sideOf(int triangles) { return benchWavySide(triangles); }
 

@@ -4,6 +4,7 @@
 // one Newell normal per face; writing shell arrays of the same size: the
 // drawn points, normals and texture coordinates, the face list, the edge
 // visibilities, the face markers and materials).
+#include "kvnBenchDbRuntime.h"
 #include "kvnDbPolyMesh.h"
 
 #include "OdDbDatabase.h"
@@ -51,18 +52,7 @@ const Terrain& terrain(int triangles)
   return *t;
 }
 
-struct Runtime
-{
-  OdStaticRxObject<ExSystemServices> services;
-  Runtime()
-  {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    kvnDbPolyMesh::rxInit();
-  }
-};
-
-void runtime() { static Runtime r; }
+void runtime() { kvnBenchDbRuntime<kvnDbPolyMesh>(); }
 
 // The mesh of the wavy grid of that many triangles, built as the program builds it.
 kvnDbPolyMeshPtr builtMesh(int triangles)

@@ -3,6 +3,7 @@
 // update per vertex), next to a plain loop that adds the same vertices to an
 // OdDbPolyline with one undo group per vertex. The wrapper's owner answers
 // the widths and updates no view (there is none here).
+#include "kvnBenchDbRuntime.h"
 #include "kvnPolylineToolFakes.h"
 #include "kvnPolylineWrapper.h"
 
@@ -19,19 +20,9 @@ const int kVertices = 10000;
 
 OdGePoint3d vertex(int i) { return OdGePoint3d(i * 0.5, (i % 7) * 0.25, 0.0); }
 
-struct Runtime
-{
-  OdStaticRxObject<ExSystemServices> services;
-  Runtime()
-  {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-  }
-};
-
 OdDbDatabasePtr freshDrawing()
 {
-  static Runtime runtime;
+  kvnBenchDbRuntime<>();
   return odDbCreateDatabase(nullptr, OdDb::kMetric);
 }
 

@@ -4,6 +4,7 @@
 // drawing's deflections plus a plain loop over its nodes. A cylinder (equal
 // radii) the same way, and then every other primitive solid: its build and
 // the bare mesher on its shape. Counters: triangles of the built meshes.
+#include "kvnBenchDbRuntime.h"
 #include "kvnDbBox.h"
 #include "kvnDbCone.h"
 #include "kvnDbCylinder.h"
@@ -40,25 +41,11 @@
 
 namespace {
 
-struct Runtime
+void runtime()
 {
-  OdStaticRxObject<ExSystemServices> services;
-  Runtime()
-  {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    kvnDbPolyMesh::rxInit();
-    kvnDbCone::rxInit();
-    kvnDbCylinder::rxInit();
-    kvnDbBox::rxInit();
-    kvnDbPrism::rxInit();
-    kvnDbRamp::rxInit();
-    kvnDbSphere::rxInit();
-    kvnDbTorus::rxInit();
-  }
-};
-
-void runtime() { static Runtime r; }
+  kvnBenchDbRuntime<kvnDbPolyMesh, kvnDbCone, kvnDbCylinder, kvnDbBox, kvnDbPrism, kvnDbRamp, kvnDbSphere,
+                    kvnDbTorus>();
+}
 
 // Drawing units per metre of the benchmark's three drawings.
 const OdDb::UnitsValue kUnits[] = {OdDb::kUnitsMeters, OdDb::kUnitsMillimeters, OdDb::kUnitsFeet};

@@ -20,7 +20,8 @@ OdString tr(const char* text) { return od(QCoreApplication::translate("kvnConten
 QString qtr(const char* text) { return QCoreApplication::translate("kvnContentsCatalog", text); }
 OdString flag(bool on) { return on ? OD_T("true") : OD_T("false"); }
 
-const char* const kImageFilter = "Image Files (*.png *.jpg *.jpeg *.bmp *.tif *.tiff *.tga)";
+const char* const kImageFilter =
+  QT_TRANSLATE_NOOP("kvnContentsCatalog", "Image Files (*.png *.jpg *.jpeg *.bmp *.tif *.tiff *.tga)");
 
 QString rootPath() { return contentRootFolder().absolutePath(); }
 
@@ -90,61 +91,88 @@ void addRefusal(OdPropContext& root, const QString& refusal)
       .setEnabled(false);
 }
 
+namespace {
+
+// The file filter and default folder of each item type.
+struct TypeFiles
+{
+  int type;
+  const char* filter;
+  const char* folder;
+};
+const TypeFiles kTypeFiles[] = {
+  {kMaterial, QT_TRANSLATE_NOOP("kvnContentsCatalog", "Material Files (*.jsinfo)"), "/Materials/."},
+  {kIES, QT_TRANSLATE_NOOP("kvnContentsCatalog", "IES Files (*.ies)"), "/IES/."},
+  {kHDRImage, QT_TRANSLATE_NOOP("kvnContentsCatalog", "HDR Image Files (*.xdr *.hdr)"), "/Environments/."},
+  {kImage, kImageFilter, "/Backplates/."},
+  {kObject, QT_TRANSLATE_NOOP("kvnContentsCatalog", "xBlock Files (*.kvnObj)"), "/Objects/."},
+  {kAsset, QT_TRANSLATE_NOOP("kvnContentsCatalog", "Asset Files (*.jpg)"), "/Viewer Assets/."},
+  {kDwg, QT_TRANSLATE_NOOP("kvnContentsCatalog", "Drawing Document Files (*.dwg *.dxf)"), "/Models/."},
+};
+
+const TypeFiles* typeFiles(int type)
+{
+  for (const TypeFiles& files : kTypeFiles)
+    if (files.type == type)
+      return &files;
+  return nullptr;
+}
+
+} // namespace
+
 QString itemTypeFilter(int type)
 {
-  switch (type) {
-  case kMaterial:
-    return qtr("Material Files (*.jsinfo)");
-  case kIES:
-    return qtr("IES Files (*.ies)");
-  case kHDRImage:
-    return qtr("HDR Image Files (*.xdr *.hdr)");
-  case kImage:
-    return qtr(kImageFilter);
-  case kObject:
-    return qtr("xBlock Files (*.kvnObj)");
-  case kAsset:
-    return qtr("Asset Files (*.jpg)");
-  case kDwg:
-    return qtr("Drawing Document Files (*.dwg *.dxf)");
-  default:
-    return qtr("All Files (*.*)");
-  }
+  const TypeFiles* files = typeFiles(type);
+  return qtr(files ? files->filter : QT_TRANSLATE_NOOP("kvnContentsCatalog", "All Files (*.*)"));
 }
 
 QString itemTypeFolder(int type)
 {
-  switch (type) {
-  case kMaterial:
-    return QStringLiteral("/Materials/.");
-  case kIES:
-    return QStringLiteral("/IES/.");
-  case kHDRImage:
-    return QStringLiteral("/Environments/.");
-  case kImage:
-    return QStringLiteral("/Backplates/.");
-  case kObject:
-    return QStringLiteral("/Objects/.");
-  case kAsset:
-    return QStringLiteral("/Viewer Assets/.");
-  case kDwg:
-    return QStringLiteral("/Models/.");
-  default:
-    return QStringLiteral("/.");
+  const TypeFiles* files = typeFiles(type);
+  return QLatin1String(files ? files->folder : "/.");
+}
+
+// ---- The node both pages edit
+
+kvnIContentItem* kvnCatalogNodePage::node() const
+{
+  return m_index.isValid() && m_model ? m_model->node(m_index) : nullptr;
+}
+
+bool kvnCatalogNodePage::applySharedValue(const QString& key, const QString& text, kvnIContentItem* node,
+                                          OdPropSource::Action_t& action)
+{
+  if (key == QLatin1String("ItemId")) {
+    m_model->setData(m_index, text, kvnContentsCatalogModel::ItemIdRole);
+  } else if (key == QLatin1String("ItemName")) {
+    // Checked before the setter: under a folder category the name renames a file or folder.
+    m_refusal = nameRefusal(text, underFileBackedCategory(node));
+    if (m_refusal.isEmpty())
+      m_model->setData(m_index, text, Qt::DisplayRole);
+    action = kRebuildPage;
+  } else if (key == QLatin1String("ItemDesc")) {
+    m_model->setData(m_index, text, kvnContentsCatalogModel::DescriptionRole);
+  } else if (key == QLatin1String("ItemImage")) {
+    m_model->setData(m_index, relativeToRoot(text), kvnContentsCatalogModel::ImagePathRole);
+    action = kRebuildPage;
+  } else if (key == QLatin1String("ItemRename")) {
+    m_model->setData(m_index, text == QLatin1String("true"), kvnContentsCatalogModel::CanRenameRole);
+  } else if (key == QLatin1String("ItemRemove")) {
+    m_model->setData(m_index, text == QLatin1String("true"), kvnContentsCatalogModel::CanRemoveRole);
+  } else {
+    return false;
   }
+  return true;
 }
 
 // ---- Item page
 
 kvnCatalogItemPage::kvnCatalogItemPage(kvnContentsCatalogModel* model, const QModelIndex& index)
-  : m_model(model), m_index(index)
+  : kvnCatalogNodePage(model, index)
 {
 }
 
-kvnIContentItem* kvnCatalogItemPage::item() const
-{
-  return m_index.isValid() && m_model ? m_model->node(m_index) : nullptr;
-}
+kvnIContentItem* kvnCatalogItemPage::item() const { return node(); }
 
 bool kvnCatalogItemPage::isFullPage() const { return fullPage(item()); }
 
@@ -250,29 +278,15 @@ bool kvnCatalogItemPage::applyItemPageValue(const OdString& name, const OdString
     return true;
   const QString text = value.toQString();
   const QString key = name.toQString();
+  if (applySharedValue(key, text, node, action))
+    return true;
   if (key == QLatin1String("ItemPath")) {
     applyItemPath(text, action);
   } else if (key == QLatin1String("ItemUrl")) {
     m_model->setData(m_index, text, kvnContentsCatalogModel::ItemUrlRole);
-  } else if (key == QLatin1String("ItemId")) {
-    m_model->setData(m_index, text, kvnContentsCatalogModel::ItemIdRole);
-  } else if (key == QLatin1String("ItemName")) {
-    m_refusal = nameRefusal(text, underFileBackedCategory(node));
-    if (m_refusal.isEmpty())
-      m_model->setData(m_index, text, Qt::DisplayRole);
-    action = kRebuildPage;
-  } else if (key == QLatin1String("ItemDesc")) {
-    m_model->setData(m_index, text, kvnContentsCatalogModel::DescriptionRole);
   } else if (key == QLatin1String("ItemType")) {
     m_model->setData(m_index, typeFromName(text), kvnContentsCatalogModel::TypeRole);
     action = kRebuildPage;
-  } else if (key == QLatin1String("ItemImage")) {
-    m_model->setData(m_index, relativeToRoot(text), kvnContentsCatalogModel::ImagePathRole);
-    action = kRebuildPage;
-  } else if (key == QLatin1String("ItemRename")) {
-    m_model->setData(m_index, text == QLatin1String("true"), kvnContentsCatalogModel::CanRenameRole);
-  } else if (key == QLatin1String("ItemRemove")) {
-    m_model->setData(m_index, text == QLatin1String("true"), kvnContentsCatalogModel::CanRemoveRole);
   }
   return true;
 }
@@ -281,14 +295,11 @@ bool kvnCatalogItemPage::applyItemPageValue(const OdString& name, const OdString
 
 kvnCatalogCategoryPage::kvnCatalogCategoryPage(kvnContentsCatalogModel* userModel, const QModelIndex& userIndex,
                                                std::function<void(const QModelIndex&)> carryOver)
-  : m_model(userModel), m_index(userIndex), m_carryOver(std::move(carryOver))
+  : kvnCatalogNodePage(userModel, userIndex), m_carryOver(std::move(carryOver))
 {
 }
 
-kvnIContentItem* kvnCatalogCategoryPage::category() const
-{
-  return m_index.isValid() && m_model ? m_model->node(m_index) : nullptr;
-}
+kvnIContentItem* kvnCatalogCategoryPage::category() const { return node(); }
 
 bool kvnCatalogCategoryPage::fillCategoryPage(OdPropContext& root)
 {
@@ -338,28 +349,11 @@ bool kvnCatalogCategoryPage::applyCategoryPageValue(const OdString& name, const 
     return true;
   const QString text = value.toQString();
   const QString key = name.toQString();
-  const bool on = text == QLatin1String("true");
-  if (key == QLatin1String("ItemPath")) {
-    m_model->setData(m_index, text, kvnContentsCatalogModel::ItemPathRole);
-  } else if (key == QLatin1String("ItemId")) {
-    m_model->setData(m_index, text, kvnContentsCatalogModel::ItemIdRole);
-  } else if (key == QLatin1String("ItemName")) {
-    // Checked before the setter: under a folder category the name renames a folder.
-    m_refusal = nameRefusal(text, underFileBackedCategory(node));
-    if (m_refusal.isEmpty())
-      m_model->setData(m_index, text, Qt::DisplayRole);
-    action = kRebuildPage;
-  } else if (key == QLatin1String("ItemDesc")) {
-    m_model->setData(m_index, text, kvnContentsCatalogModel::DescriptionRole);
-  } else if (key == QLatin1String("ItemImage")) {
-    m_model->setData(m_index, relativeToRoot(text), kvnContentsCatalogModel::ImagePathRole);
-    action = kRebuildPage;
-  } else if (key == QLatin1String("ItemRename")) {
-    m_model->setData(m_index, on, kvnContentsCatalogModel::CanRenameRole);
-  } else if (key == QLatin1String("ItemRemove")) {
-    m_model->setData(m_index, on, kvnContentsCatalogModel::CanRemoveRole);
-  } else if (key == QLatin1String("CategoryRemoveItems")) {
-    m_model->setData(m_index, on, kvnContentsCatalogModel::CanAddRemoveItemsRole);
+  if (!applySharedValue(key, text, node, action)) {
+    if (key == QLatin1String("ItemPath"))
+      m_model->setData(m_index, text, kvnContentsCatalogModel::ItemPathRole);
+    else if (key == QLatin1String("CategoryRemoveItems"))
+      m_model->setData(m_index, text == QLatin1String("true"), kvnContentsCatalogModel::CanAddRemoveItemsRole);
   }
   if (m_carryOver)
     m_carryOver(QModelIndex(m_index));

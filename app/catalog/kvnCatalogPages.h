@@ -34,8 +34,25 @@ void addRefusal(OdPropContext& root, const QString& refusal);
 QString itemTypeFilter(int type);
 QString itemTypeFolder(int type);
 
+// What the item and the category page share: the node the page edits and
+// the rows both pages have (id, name, description, image, rename and remove).
+class kvnCatalogNodePage
+{
+protected:
+  kvnCatalogNodePage(kvnContentsCatalogModel* model, const QModelIndex& index) : m_model(model), m_index(index) {}
+
+  kvnIContentItem* node() const;
+  // Takes the value of a shared row: false for a row of the page's own.
+  bool applySharedValue(const QString& key, const QString& text, kvnIContentItem* node,
+                        OdPropSource::Action_t& action);
+
+  kvnContentsCatalogModel* m_model;
+  QPersistentModelIndex m_index;
+  QString m_refusal;
+};
+
 // An entry of either catalog.
-class kvnCatalogItemPage
+class kvnCatalogItemPage : private kvnCatalogNodePage
 {
 public:
   kvnCatalogItemPage(kvnContentsCatalogModel* model, const QModelIndex& index);
@@ -52,15 +69,12 @@ public:
 private:
   void applyItemPath(const QString& value, OdPropSource::Action_t& action);
 
-  kvnContentsCatalogModel* m_model;
-  QPersistentModelIndex m_index;
   QString m_baseFolder;
-  QString m_refusal;
 };
 
 // A category of the user catalog; each value set is carried over to its
 // system twin through carryOver.
-class kvnCatalogCategoryPage
+class kvnCatalogCategoryPage : private kvnCatalogNodePage
 {
 public:
   kvnCatalogCategoryPage(kvnContentsCatalogModel* userModel, const QModelIndex& userIndex,
@@ -72,10 +86,7 @@ public:
   kvnIContentItem* category() const;
 
 private:
-  kvnContentsCatalogModel* m_model;
-  QPersistentModelIndex m_index;
   std::function<void(const QModelIndex&)> m_carryOver;
-  QString m_refusal;
 };
 
 bool fillNewCategoryPage(OdPropContext& root, const QString& name, const QString& refusal = QString());

@@ -279,14 +279,7 @@ void kvnMenuPageBase::onItemRowChanged(int row)
 
 void kvnMenuPageBase::onItemNameChanged()
 {
-  IEditableWidget* source = senderEditor();
-  QListWidgetItem* entry = m_items->currentItem();
-  if (!source || !entry || !group || !source->getWidget()->isEnabled())
-    return;
-  const kvnMenuItemPtr child = group->findByUid(entry->data(Qt::UserRole).toString());
-  const QString value = source->getValue().toString();
-  if (child && !child->nameElement().isNull() && elementText(child->nameElement()) != value)
-    setElementText(child->nameElement(), value);
+  renameCurrentItem(m_items);
 }
 
 void kvnMenuPageBase::onTopLevelToggled(int state)
@@ -299,12 +292,9 @@ void kvnMenuPageBase::onTopLevelToggled(int state)
 
 void kvnMenuPageBase::onNameChanged()
 {
-  IEditableWidget* source = senderEditor();
+  const QString value = editedText();
   kvnMenuItemsCollection* menu = qobject_cast<kvnMenuItemsCollection*>(m_menu.get());
-  if (!source || !menu || !group)
-    return;
-  const QString value = source->getValue().toString();
-  if (value.isEmpty())
+  if (value.isEmpty() || !menu || !group)
     return;
   writeCollectionName(menu, value);
   if (m_kind != Kind::ContextMenu)
@@ -314,12 +304,9 @@ void kvnMenuPageBase::onNameChanged()
 
 void kvnMenuPageBase::setAlias(int index)
 {
-  IEditableWidget* source = senderEditor();
+  const QString value = editedText();
   kvnMenuItemsCollection* menu = qobject_cast<kvnMenuItemsCollection*>(m_menu.get());
-  if (!source || !menu)
-    return;
-  const QString value = source->getValue().toString();
-  if (value.isEmpty())
+  if (value.isEmpty() || !menu)
     return;
   writeAlias(menu, index, value, QStringLiteral("Menu Alias"));
 }

@@ -298,19 +298,11 @@ void kvnCustomizeRibbonTab::onGroupItemRowChanged(int row)
   editors.value(QStringLiteral("LargeIconsSubMenu"))->getWidget()->setEnabled(menu);
 }
 
-QString kvnCustomizeRibbonTab::editedText(bool* ok) const
-{
-  IEditableWidget* source = senderEditor();
-  *ok = source != nullptr;
-  return source ? source->getValue().toString() : QString();
-}
-
 void kvnCustomizeRibbonTab::onNameChanged()
 {
-  bool ok = false;
-  const QString value = editedText(&ok);
+  const QString value = editedText();
   kvnRibbonPage* ribbonPage = page();
-  if (!ok || value.isEmpty() || !ribbonPage)
+  if (value.isEmpty() || !ribbonPage)
     return;
   writeCollectionName(ribbonPage, value);
   if (QListWidgetItem* row = m_pages->currentItem())
@@ -319,10 +311,9 @@ void kvnCustomizeRibbonTab::onNameChanged()
 
 void kvnCustomizeRibbonTab::setAlias(int index)
 {
-  bool ok = false;
-  const QString value = editedText(&ok);
+  const QString value = editedText();
   kvnRibbonPage* ribbonPage = page();
-  if (!ok || value.isEmpty() || !ribbonPage)
+  if (value.isEmpty() || !ribbonPage)
     return;
   writeAlias(ribbonPage, index, value, QStringLiteral("Menu Alias"));
 }
@@ -333,18 +324,16 @@ void kvnCustomizeRibbonTab::onAlias2Changed() { setAlias(1); }
 
 void kvnCustomizeRibbonTab::onDescriptionChanged()
 {
-  bool ok = false;
-  const QString value = editedText(&ok);
-  if (ok && !value.isEmpty() && page())
+  const QString value = editedText();
+  if (!value.isEmpty() && page())
     setElementText(page()->descriptionElement(), value);
 }
 
 void kvnCustomizeRibbonTab::onGroupNameChanged()
 {
-  bool ok = false;
-  const QString value = editedText(&ok);
+  const QString value = editedText();
   kvnRibbonGroup* panel = selectedGroup();
-  if (!ok || value.isEmpty() || !panel || elementText(panel->nameElement()) == value)
+  if (value.isEmpty() || !panel || elementText(panel->nameElement()) == value)
     return;
   setElementText(panel->nameElement(), value);
   m_groups->currentItem()->setText(collectionCaption(panel));
@@ -352,19 +341,20 @@ void kvnCustomizeRibbonTab::onGroupNameChanged()
 
 void kvnCustomizeRibbonTab::onGroupDescriptionChanged()
 {
-  bool ok = false;
-  const QString value = editedText(&ok);
+  const QString value = editedText();
   kvnRibbonGroup* panel = selectedGroup();
-  if (ok && !value.isEmpty() && panel && elementText(panel->descriptionElement()) != value)
+  if (!value.isEmpty() && panel && elementText(panel->descriptionElement()) != value)
     setElementText(panel->descriptionElement(), value);
 }
 
 void kvnCustomizeRibbonTab::onItemNameChanged()
 {
-  bool ok = false;
-  const QString value = editedText(&ok);
+  IEditableWidget* source = senderEditor();
   kvnMenuItemBase* button = selectedButton();
-  if (ok && button && senderEditor()->getWidget()->isEnabled() && elementText(button->nameElement()) != value)
+  if (!source || !button || !source->getWidget()->isEnabled())
+    return;
+  const QString value = source->getValue().toString();
+  if (elementText(button->nameElement()) != value)
     setElementText(button->nameElement(), value);
 }
 

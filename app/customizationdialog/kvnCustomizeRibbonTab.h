@@ -56,7 +56,6 @@ private:
   // The button of the selected "Group Items" row, or null.
   kvnMenuItemBase* selectedButton() const;
   bool runsMenuMacro(const kvnMenuItemBase* button) const;
-  QString editedText(bool* ok) const;
   void setAlias(int index);
 
   kvnMenuItemPtr m_page;

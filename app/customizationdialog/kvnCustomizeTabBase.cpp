@@ -31,6 +31,24 @@ int kvnCustomizeTabBase::currentMenuOrder(QListWidget* list) const
   return item ? item->menuOrder() : -1;
 }
 
+QString kvnCustomizeTabBase::editedText() const
+{
+  z3uUi::IEditableWidget* source = senderEditor();
+  return source ? source->getValue().toString() : QString();
+}
+
+void kvnCustomizeTabBase::renameCurrentItem(QListWidget* items)
+{
+  z3uUi::IEditableWidget* source = senderEditor();
+  QListWidgetItem* entry = items->currentItem();
+  if (!source || !entry || !group || !source->getWidget()->isEnabled())
+    return;
+  const kvnMenuItemPtr child = group->findByUid(entry->data(Qt::UserRole).toString());
+  const QString value = source->getValue().toString();
+  if (child && !child->nameElement().isNull() && elementText(child->nameElement()) != value)
+    setElementText(child->nameElement(), value);
+}
+
 void kvnCustomizeTabBase::showValue(const QString& key, const QVariant& value)
 {
   z3uUi::IEditableWidget* target = editors.value(key);

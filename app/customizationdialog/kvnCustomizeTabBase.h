@@ -57,6 +57,11 @@ protected:
   z3uUi::IEditableWidget* senderEditor() const { return z3uUi::IEditableWidget::fromObject(sender()); }
   // Sets an editor without running its slot: showing writes nothing.
   void showValue(const QString& key, const QVariant& value);
+  // The text of the editor that sent the running slot: empty without one.
+  QString editedText() const;
+  // Gives the item the list's current row shows the sending editor's text,
+  // when that editor is enabled and the text differs.
+  void renameCurrentItem(QListWidget* items);
 
   QMap<QString, z3uUi::IEditableWidget*> editors;
   kvnCustomGroup* group = nullptr;

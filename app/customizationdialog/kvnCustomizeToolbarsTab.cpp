@@ -213,24 +213,18 @@ void kvnCustomizeToolbarsTab::onItemRowChanged(int row)
 
 void kvnCustomizeToolbarsTab::onNameChanged()
 {
-  IEditableWidget* source = senderEditor();
+  const QString value = editedText();
   kvnToolbar* bar = toolbar();
-  if (!source || !bar)
-    return;
-  const QString value = source->getValue().toString();
-  if (value.isEmpty())
+  if (value.isEmpty() || !bar)
     return;
   writeCollectionName(bar, value);
 }
 
 void kvnCustomizeToolbarsTab::setAlias(int index)
 {
-  IEditableWidget* source = senderEditor();
+  const QString value = editedText();
   kvnToolbar* bar = toolbar();
-  if (!source || !bar)
-    return;
-  const QString value = source->getValue().toString();
-  if (value.isEmpty())
+  if (value.isEmpty() || !bar)
     return;
   writeAlias(bar, index, value, QStringLiteral("Toolbar Alias"));
 }
@@ -268,14 +262,7 @@ void kvnCustomizeToolbarsTab::onToolbarPositionChanged()
 
 void kvnCustomizeToolbarsTab::onItemNameChanged()
 {
-  IEditableWidget* source = senderEditor();
-  QListWidgetItem* entry = m_items->currentItem();
-  if (!source || !entry || !group || !source->getWidget()->isEnabled())
-    return;
-  const kvnMenuItemPtr child = group->findByUid(entry->data(Qt::UserRole).toString());
-  const QString value = source->getValue().toString();
-  if (child && !child->nameElement().isNull() && elementText(child->nameElement()) != value)
-    setElementText(child->nameElement(), value);
+  renameCurrentItem(m_items);
 }
 
 void kvnCustomizeToolbarsTab::addToolbar()

@@ -1,4 +1,5 @@
 #include "odqLinetypeImport.h"
+#include "odqStatePage.h"
 
 #include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
@@ -23,12 +24,6 @@ const int kMaxFolderDepth = 32;
 
 QString tr(const char* text) { return QCoreApplication::translate("QObject", text); }
 OdString od(const QString& text) { return OdString::fromQString(text); }
-
-void tellRefusal(const QString& text)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    app->messageBox(tr("Line Types Import"), text, QString(), QString(), QMessageBox::Critical, QMessageBox::Ok, -1);
-}
 
 QByteArray fileBytes(const QString& path, bool* ok)
 {
@@ -123,26 +118,11 @@ bool setValue(LinetypeImportState& state, const QString& path, const QString& va
   const bool choose = value == QLatin1String("<setCurrent>");
   if (path == QLatin1String("Dialog/Files/Import"))
   {
-    QString file;
-    if (state.askFile)
-      file = state.askFile();
-    else
-    {
-      IkvnApplication* app = IkvnApplication::instance();
-      file = QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, tr("Select lin file to import"),
-                                          QString(), QStringLiteral("*.lin"), nullptr, QFileDialog::DontUseNativeDialog);
-    }
-    if (file.isEmpty() || !QFileInfo(file).isFile())
-      return true;
-    if (isInsideFolder(file, state.systemFolder) || isInsideFolder(file, state.projectFolder))
-      return true;
-    QString error;
-    const QString copy = importOutsideFile(file, state.systemFolder, state.projectFolder, &error);
+    const QString copy =
+      askAndImportOutsideFile(state.askFile, tr("Select lin file to import"), QStringLiteral("*.lin"),
+                              state.systemFolder, state.projectFolder, tr("Line Types Import"));
     if (copy.isEmpty())
-    {
-      tellRefusal(error);
       return true;
-    }
     state.currentFile = copy;
     state.selection.clear();
     readLinetypeHeaders(state);
@@ -285,6 +265,30 @@ bool isInsideFolder(const QString& file, const QString& folder)
   return !relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative);
 }
 
+QString askAndImportOutsideFile(const std::function<QString()>& askFile, const QString& dialogTitle,
+                                const QString& filter, const QString& systemFolder, const QString& projectFolder,
+                                const QString& refusalTitle)
+{
+  QString file;
+  if (askFile)
+    file = askFile();
+  else
+  {
+    IkvnApplication* app = IkvnApplication::instance();
+    file = QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, dialogTitle, QString(), filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+  }
+  if (file.isEmpty() || !QFileInfo(file).isFile() || isInsideFolder(file, systemFolder) ||
+      isInsideFolder(file, projectFolder))
+    return QString();
+  QString error;
+  const QString copy = importOutsideFile(file, systemFolder, projectFolder, &error);
+  if (copy.isEmpty())
+    if (IkvnApplication* app = IkvnApplication::instance())
+      app->messageBox(refusalTitle, error, QString(), QString(), QMessageBox::Critical, QMessageBox::Ok, -1);
+  return copy;
+}
+
 QString importOutsideFile(const QString& file, const QString& systemFolder, const QString& projectFolder,
                           QString* error)
 {
@@ -369,12 +373,7 @@ bool setLinetypeImportValue(LinetypeImportState& state, const OdString& path, co
 
 ConfigurablePropBasePtr createLinetypeImportPage(const std::shared_ptr<LinetypeImportState>& state)
 {
-  return ConfigurablePropBase::create(
-    od(tr("Line Types")), [state](OdPropContext& root) { return fillLinetypeImportPage(*state, root); },
-    [state](const OdString& path, const OdString& value, OdPropSource::Action_t& action) {
-      return setLinetypeImportValue(*state, path, value, action);
-    },
-    [](const OdString&, OdStringArray&, OdStringArray&) { return false; }, OdString());
+  return odqCreateStatePage(state, &fillLinetypeImportPage, &setLinetypeImportValue);
 }
 
 bool loadLinetypesFromLines(OdDbDatabase* pDb, const QString& file, const OdStringArray& lines,

@@ -81,5 +81,13 @@ QString importOutsideFile(const QString& file, const QString& systemFolder, cons
                           QString* error);
 // Whether the file lies inside the folder.
 bool isInsideFolder(const QString& file, const QString& folder);
+// The Import button of the two import pages: asks for a file (askFile, else a
+// file dialog of that title over the filter) and copies one from outside the
+// two folders in (importOutsideFile). The copy's path; empty when nothing was
+// chosen, the file lies in one of the folders, or the copy failed (said in a
+// message box of refusalTitle).
+QString askAndImportOutsideFile(const std::function<QString()>& askFile, const QString& dialogTitle,
+                                const QString& filter, const QString& systemFolder, const QString& projectFolder,
+                                const QString& refusalTitle);
 
 #endif

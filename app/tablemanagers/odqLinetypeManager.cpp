@@ -1,4 +1,5 @@
 #include "odqLinetypeManager.h"
+#include "odqStatePage.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -258,12 +259,7 @@ bool setLinetypeManagerValue(LinetypeManagerState& state, const OdString& path, 
 
 ConfigurablePropBasePtr createLinetypeManagerPage(const std::shared_ptr<LinetypeManagerState>& state)
 {
-  return ConfigurablePropBase::create(
-    od(tr("Line Types")), [state](OdPropContext& root) { return fillLinetypeManagerPage(*state, root); },
-    [state](const OdString& path, const OdString& value, OdPropSource::Action_t& action) {
-      return setLinetypeManagerValue(*state, path, value, action);
-    },
-    [](const OdString&, OdStringArray&, OdStringArray&) { return false; }, OdString());
+  return odqCreateStatePage(state, &fillLinetypeManagerPage, &setLinetypeManagerValue);
 }
 
 QString linetypeDeleteRefusal(OdDbDatabase* pDb, const OdDbObjectId& linetypeId)

@@ -1,4 +1,5 @@
 #include "odqPatternImport.h"
+#include "odqStatePage.h"
 
 #include "odqLinetypeImport.h"
 
@@ -88,27 +89,11 @@ bool setValue(PatternImportState& state, const QString& path, const QString& val
 {
   if (path == QLatin1String("Dialog/Files/Import"))
   {
-    QString file;
-    if (state.askFile)
-      file = state.askFile();
-    else
-    {
-      IkvnApplication* app = IkvnApplication::instance();
-      file = QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, tr("Select pat file to import"), QString(),
-                                          QStringLiteral("*.pat"), nullptr, QFileDialog::DontUseNativeDialog);
-    }
-    if (file.isEmpty() || !QFileInfo(file).isFile() || isInsideFolder(file, state.systemFolder) ||
-        isInsideFolder(file, state.projectFolder))
-      return true;
-    QString error;
-    const QString copy = importOutsideFile(file, state.systemFolder, state.projectFolder, &error);
+    const QString copy =
+      askAndImportOutsideFile(state.askFile, tr("Select pat file to import"), QStringLiteral("*.pat"),
+                              state.systemFolder, state.projectFolder, tr("Load Hatch Patterns"));
     if (copy.isEmpty())
-    {
-      if (IkvnApplication* app = IkvnApplication::instance())
-        app->messageBox(tr("Load Hatch Patterns"), error, QString(), QString(), QMessageBox::Critical,
-                        QMessageBox::Ok, -1);
       return true;
-    }
     // The imported file's first pattern is chosen.
     choose(state, copy, QString());
     action = OdPropSource::Action_t(12);
@@ -247,10 +232,5 @@ bool setPatternImportValue(PatternImportState& state, const OdString& path, cons
 
 ConfigurablePropBasePtr createPatternImportPage(const std::shared_ptr<PatternImportState>& state)
 {
-  return ConfigurablePropBase::create(
-    od(tr("Line Types")), [state](OdPropContext& root) { return fillPatternImportPage(*state, root); },
-    [state](const OdString& path, const OdString& value, OdPropSource::Action_t& action) {
-      return setPatternImportValue(*state, path, value, action);
-    },
-    [](const OdString&, OdStringArray&, OdStringArray&) { return false; }, OdString());
+  return odqCreateStatePage(state, &fillPatternImportPage, &setPatternImportValue);
 }

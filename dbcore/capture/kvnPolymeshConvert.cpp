@@ -116,6 +116,32 @@ const size_t kMaxNesting = 64;
 
 bool isPlainReference(const OdDbEntity* entity) { return entity && entity->isA() == OdDbBlockReference::desc(); }
 
+// Walks the entities of the block under a reference and of the blocks nested
+// in it, kMaxNesting deep: visit(block, entity's id, entity) answers the
+// nested block to walk, or a null id.
+template <class Visit>
+void walkNestedBlocks(const OdDbBlockReference* reference, Visit&& visit)
+{
+  std::vector<std::pair<OdDbObjectId, size_t>> stack{{reference->blockTableRecord(), 0}};
+  while (!stack.empty())
+  {
+    const std::pair<OdDbObjectId, size_t> top = stack.back();
+    stack.pop_back();
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(top.first.openObject().get());
+    if (block.isNull())
+      continue;
+    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr entity = it->entity();
+      if (entity.isNull())
+        continue;
+      const OdDbObjectId nested = visit(top.first, it->objectId(), entity.get());
+      if (!nested.isNull() && top.second + 1 < kMaxNesting)
+        stack.push_back({nested, top.second + 1});
+    }
+  }
+}
+
 // Builds one mesh per group into the block; the sources of a built group are
 // erased, those of a refused one stay.
 void buildMeshes(ConvertMeshGroups& groups, OdDbDatabase* database, const OdDbObjectId& space, bool inBlock,
@@ -152,25 +178,13 @@ void buildMeshes(ConvertMeshGroups& groups, OdDbDatabase* database, const OdDbOb
 
 void countTypesInBlock(const OdDbBlockReference* reference, kvnConvertCensus& census)
 {
-  std::vector<std::pair<OdDbObjectId, size_t>> stack{{reference->blockTableRecord(), 0}};
-  while (!stack.empty())
-  {
-    const std::pair<OdDbObjectId, size_t> top = stack.back();
-    stack.pop_back();
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(top.first.openObject().get());
-    if (block.isNull())
-      continue;
-    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
-    {
-      OdDbEntityPtr entity = it->entity();
-      if (entity.isNull())
-        continue;
-      if (kvnIsConvertibleClass(entity->isA()))
-        ++census[entity->isA()].count;
-      else if (isPlainReference(entity) && top.second + 1 < kMaxNesting)
-        stack.push_back({OdDbBlockReference::cast(entity.get())->blockTableRecord(), top.second + 1});
-    }
-  }
+  walkNestedBlocks(reference, [&](const OdDbObjectId&, const OdDbObjectId&, OdDbEntity* entity) {
+    if (kvnIsConvertibleClass(entity->isA()))
+      ++census[entity->isA()].count;
+    else if (isPlainReference(entity))
+      return OdDbBlockReference::cast(entity)->blockTableRecord();
+    return OdDbObjectId();
+  });
 }
 
 OdDbObjectId flattenBlockReference(const OdDbObjectId& referenceId, const OdString& name)
@@ -222,29 +236,18 @@ OdDbObjectId flattenBlockReference(const OdDbObjectId& referenceId, const OdStri
 void collectBlockEntities(const OdDbBlockReference* reference, const std::vector<OdRxClass*>& enabled,
                           std::map<OdDbObjectId, std::vector<OdDbObjectId>>& blockMap)
 {
-  std::vector<std::pair<OdDbObjectId, size_t>> stack{{reference->blockTableRecord(), 0}};
-  while (!stack.empty())
-  {
-    const std::pair<OdDbObjectId, size_t> top = stack.back();
-    stack.pop_back();
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(top.first.openObject().get());
-    if (block.isNull())
-      continue;
-    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+  walkNestedBlocks(reference, [&](const OdDbObjectId& block, const OdDbObjectId& id, OdDbEntity* entity) {
+    if (entity->visibility() == OdDb::kInvisible)
+      return OdDbObjectId();
+    if (isPlainReference(entity))
     {
-      OdDbEntityPtr entity = it->entity();
-      if (entity.isNull() || entity->visibility() == OdDb::kInvisible)
-        continue;
-      if (isPlainReference(entity))
-      {
-        const OdDbObjectId nested = OdDbBlockReference::cast(entity.get())->blockTableRecord();
-        if (!blockMap.count(nested) && top.second + 1 < kMaxNesting)
-          stack.push_back({nested, top.second + 1});
-      }
-      else if (std::find(enabled.begin(), enabled.end(), entity->isA()) != enabled.end())
-        blockMap[top.first].push_back(it->objectId());
+      const OdDbObjectId nested = OdDbBlockReference::cast(entity)->blockTableRecord();
+      return blockMap.count(nested) ? OdDbObjectId() : nested;
     }
-  }
+    if (std::find(enabled.begin(), enabled.end(), entity->isA()) != enabled.end())
+      blockMap[block].push_back(id);
+    return OdDbObjectId();
+  });
 }
 
 bool convertSelection(const OdDbObjectIdArray& selection, OdDbDatabase* database, Run& run)

@@ -79,10 +79,14 @@ bool isSimilarity(const OdGeMatrix3d& m)
 } // namespace
 
 kvnDbPolyShapeBase::kvnDbPolyShapeBase()
-  : m_lastReport(OD_T("No Errors!")), m_backgroundColor(aciColor(257)), m_lineColor(aciColor(256)),
-    m_patternName(OD_T("SOLID")), m_gradientName(OD_T("LINEAR")), m_gradientColor1(aciColor(3)),
-    m_gradientColor2(aciColor(3))
+  : m_lastReport(OD_T("No Errors!"))
 {
+  m_hatch.backgroundColor = aciColor(257);
+  m_hatch.lineColor = aciColor(256);
+  m_hatch.patternName = OD_T("SOLID");
+  m_hatch.gradientName = OD_T("LINEAR");
+  m_hatch.gradientColor1 = aciColor(3);
+  m_hatch.gradientColor2 = aciColor(3);
 }
 
 bool kvnDbPolyShapeBase::isShapeSupported(OdSmartPtr<OdDbEntity> entity)
@@ -179,24 +183,24 @@ const OdArray<OdSmartPtr<OdDbHatch>>& kvnDbPolyShapeBase::resultHatches() const 
 OdArray<OdSmartPtr<OdDbHatch>>& kvnDbPolyShapeBase::resultHatches() { assertWriteEnabled(); return m_resultHatches; }
 bool kvnDbPolyShapeBase::hasResult() const { assertReadEnabled(); return !m_resultsInvalid; }
 
-OdCmColor kvnDbPolyShapeBase::backgroundColor() const { assertReadEnabled(); return m_backgroundColor; }
-void kvnDbPolyShapeBase::setBackgroundColor(const OdCmColor& color) { assertWriteEnabled(); m_backgroundColor = color; }
-double kvnDbPolyShapeBase::hatchTransparency() const { assertReadEnabled(); return m_transparency; }
-void kvnDbPolyShapeBase::setHatchTransparency(double opacity) { assertWriteEnabled(); m_transparency = opacity; }
-OdString kvnDbPolyShapeBase::patternName() const { assertReadEnabled(); return m_patternName; }
-double kvnDbPolyShapeBase::patternSpacing() const { assertReadEnabled(); return m_patternSpacing; }
-double kvnDbPolyShapeBase::gradientShift() const { assertReadEnabled(); return m_gradientShift; }
-void kvnDbPolyShapeBase::setGradientShift(double shift) { assertWriteEnabled(); m_gradientShift = shift; }
+OdCmColor kvnDbPolyShapeBase::backgroundColor() const { assertReadEnabled(); return m_hatch.backgroundColor; }
+void kvnDbPolyShapeBase::setBackgroundColor(const OdCmColor& color) { assertWriteEnabled(); m_hatch.backgroundColor = color; }
+double kvnDbPolyShapeBase::hatchTransparency() const { assertReadEnabled(); return m_hatch.transparency; }
+void kvnDbPolyShapeBase::setHatchTransparency(double opacity) { assertWriteEnabled(); m_hatch.transparency = opacity; }
+OdString kvnDbPolyShapeBase::patternName() const { assertReadEnabled(); return m_hatch.patternName; }
+double kvnDbPolyShapeBase::patternSpacing() const { assertReadEnabled(); return m_hatch.patternSpacing; }
+double kvnDbPolyShapeBase::gradientShift() const { assertReadEnabled(); return m_hatch.gradientShift; }
+void kvnDbPolyShapeBase::setGradientShift(double shift) { assertWriteEnabled(); m_hatch.gradientShift = shift; }
 
 void kvnDbPolyShapeBase::setPattern(OdDbHatch::HatchPatternType type, const OdString& name, double angle, double scale,
                                     double spacing)
 {
   assertWriteEnabled();
-  m_patternType = type;
-  m_patternName = name;
-  m_patternAngle = angle;
-  m_patternScale = scale;
-  m_patternSpacing = spacing;
+  m_hatch.patternType = type;
+  m_hatch.patternName = name;
+  m_hatch.patternAngle = angle;
+  m_hatch.patternScale = scale;
+  m_hatch.patternSpacing = spacing;
 }
 
 // Object life --------------------------------------------------------------
@@ -286,8 +290,8 @@ OdResult kvnDbPolyShapeBase::subTransformBy(const OdGeMatrix3d& xform)
   assertWriteEnabled();
   if (m_units.ODAUnitChanged(database()))
   {
-    m_gradientShift = m_units.convertDistance(m_gradientShift);
-    m_patternSpacing = m_units.convertDistance(m_patternSpacing);
+    m_hatch.gradientShift = m_units.convertDistance(m_hatch.gradientShift);
+    m_hatch.patternSpacing = m_units.convertDistance(m_hatch.patternSpacing);
   }
   std::set<const OdDbEntity*> done;
   auto transformOnce = [&done, &xform](OdDbEntity* entity) {
@@ -459,22 +463,7 @@ void kvnDbPolyShapeBase::dwgOutFields(OdDbDwgFiler* filer) const
     for (const OdSmartPtr<OdDbHatch>& hatch : m_resultHatches)
       hatch->dwgOutFields(filer);
   }
-  m_backgroundColor.dwgOut(filer);
-  m_lineColor.dwgOut(filer);
-  filer->wrDouble(m_transparency);
-  filer->wrInt32(m_hatchStyle);
-  filer->wrInt32(m_hatchObjectType);
-  filer->wrInt32(m_patternType);
-  filer->wrInt32(m_gradientType);
-  filer->wrString(m_patternName);
-  filer->wrDouble(m_patternAngle);
-  filer->wrDouble(m_patternScale);
-  filer->wrDouble(m_patternSpacing);
-  filer->wrString(m_gradientName);
-  filer->wrDouble(m_gradientAngle);
-  filer->wrDouble(m_gradientShift);
-  filer->wrInt32(static_cast<OdInt32>(m_gradientColor1.color()));
-  filer->wrInt32(static_cast<OdInt32>(m_gradientColor2.color()));
+  m_hatch.dwgOut(filer);
   m_units.dwgOutFields(filer);
 }
 
@@ -576,13 +565,7 @@ OdResult kvnDbPolyShapeBase::readAfterStamp(OdDbDwgFiler* filer, OdInt64 s, bool
   std::vector<TopoDS_Face> faces;
   OdArray<OdSmartPtr<OdDbHatch>> hatches;
   bool resultsInvalid = false;
-  OdCmColor background = m_backgroundColor, line = m_lineColor, gradient1 = m_gradientColor1,
-            gradient2 = m_gradientColor2;
-  double transparency = m_transparency, patternAngle = m_patternAngle, patternScale = m_patternScale,
-         patternSpacing = m_patternSpacing, gradientAngle = m_gradientAngle, gradientShift = m_gradientShift;
-  OdInt32 hatchStyle = m_hatchStyle, objectType = m_hatchObjectType, patternType = m_patternType,
-          gradientType = m_gradientType;
-  OdString patternName = m_patternName, gradientName = m_gradientName;
+  kvnShapeHatchFields fields = m_hatch;
   kvnFieldEntityUnitTransform units = m_units;
   try
   {
@@ -607,29 +590,14 @@ OdResult kvnDbPolyShapeBase::readAfterStamp(OdDbDwgFiler* filer, OdInt64 s, bool
     {
       if (s < VER5)
         filer->rdBool();
-      background.dwgIn(filer);
-      line.dwgIn(filer);
-      transparency = filer->rdDouble();
-      hatchStyle = filer->rdInt32();
-      objectType = filer->rdInt32();
-      patternType = filer->rdInt32();
-      gradientType = filer->rdInt32();
-      patternName = filer->rdString();
-      patternAngle = filer->rdDouble();
-      patternScale = filer->rdDouble();
-      patternSpacing = filer->rdDouble();
-      gradientName = filer->rdString();
-      gradientAngle = filer->rdDouble();
-      gradientShift = filer->rdDouble();
-      gradient1.setColor(static_cast<OdUInt32>(filer->rdInt32()));
-      gradient2.setColor(static_cast<OdUInt32>(filer->rdInt32()));
+      fields.dwgIn(filer);
     }
     else if (s >= VER3)
     {
       if (filer->rdBool())
       {
-        background.dwgIn(filer);
-        transparency = filer->rdDouble();
+        fields.backgroundColor.dwgIn(filer);
+        fields.transparency = filer->rdDouble();
       }
     }
     if (s >= VER6)
@@ -645,22 +613,7 @@ OdResult kvnDbPolyShapeBase::readAfterStamp(OdDbDwgFiler* filer, OdInt64 s, bool
   m_resultFaces = faces;
   m_resultHatches = hatches;
   m_resultsInvalid = resultsInvalid;
-  m_backgroundColor = background;
-  m_lineColor = line;
-  m_transparency = transparency;
-  m_hatchStyle = hatchStyle;
-  m_hatchObjectType = objectType;
-  m_patternType = patternType;
-  m_gradientType = gradientType;
-  m_patternName = patternName;
-  m_patternAngle = patternAngle;
-  m_patternScale = patternScale;
-  m_patternSpacing = patternSpacing;
-  m_gradientName = gradientName;
-  m_gradientAngle = gradientAngle;
-  m_gradientShift = gradientShift;
-  m_gradientColor1 = gradient1;
-  m_gradientColor2 = gradient2;
+  m_hatch = fields;
   m_units = units;
   // A clone's filer reads from the source drawing: the shape's own drawing counts.
   OdDbDatabase* db = database() ? database() : filer->database();

@@ -13,6 +13,7 @@
 #include "OdGePoint2dArray.h"
 #include "OdGePoint3dArray.h"
 #include "kvnFieldEntityUnitTransform.h"
+#include "kvnShapeHatchFields.h"
 
 #include <TopoDS_Face.hxx>
 
@@ -264,22 +265,7 @@ private:
   GeomEngine m_engine = kOpenCascade;
   OdString m_lastReport;
   bool m_firstResultOnly = false;
-  OdCmColor m_backgroundColor;
-  OdCmColor m_lineColor;
-  double m_transparency = 1.0;
-  OdInt32 m_hatchStyle = 0;
-  OdInt32 m_hatchObjectType = 1;
-  OdInt32 m_patternType = 1;
-  OdInt32 m_gradientType = 0;
-  OdString m_patternName;
-  double m_patternAngle = 0.0;
-  double m_patternScale = 1.0;
-  double m_patternSpacing = 1.0;
-  OdString m_gradientName;
-  double m_gradientAngle = 0.0;
-  double m_gradientShift = 0.0;
-  OdCmColor m_gradientColor1;
-  OdCmColor m_gradientColor2;
+  kvnShapeHatchFields m_hatch;
   kvnFieldEntityUnitTransform m_units;
   bool m_resultsInvalid = false;
 };

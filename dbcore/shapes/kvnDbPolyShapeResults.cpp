@@ -110,12 +110,13 @@ void readColor(QSettings& settings, const char* key, OdCmColor& member)
 }
 
 // Whether the platform's hatch takes that pattern or gradient name.
-bool patternKnown(OdInt32 type, const OdString& name)
+template <typename Set>
+bool hatchTakes(Set set)
 {
   try
   {
     OdDbHatchPtr probe = OdDbHatch::createObject();
-    probe->setPattern(static_cast<OdDbHatch::HatchPatternType>(type), name);
+    set(*probe);
     return true;
   }
   catch (const OdError&)
@@ -124,18 +125,34 @@ bool patternKnown(OdInt32 type, const OdString& name)
   }
 }
 
+bool patternKnown(OdInt32 type, const OdString& name)
+{
+  return hatchTakes([&](OdDbHatch& hatch) { hatch.setPattern(static_cast<OdDbHatch::HatchPatternType>(type), name); });
+}
+
 bool gradientKnown(OdInt32 type, const OdString& name)
 {
-  try
+  return hatchTakes(
+    [&](OdDbHatch& hatch) { hatch.setGradient(static_cast<OdDbHatch::GradientPatternType>(type), name); });
+}
+
+// A stored name is taken, with the stored type, only where the hatch knows
+// the pair; without a stored name the type alone is taken where it fits.
+void readNamedStyle(QSettings& settings, const char* key, bool (*known)(OdInt32, const OdString&), OdInt32 type,
+                    OdInt32& memberType, OdString& memberName)
+{
+  const QVariant value = settings.value(shapeKey(key));
+  if (value.isValid())
   {
-    OdDbHatchPtr probe = OdDbHatch::createObject();
-    probe->setGradient(static_cast<OdDbHatch::GradientPatternType>(type), name);
-    return true;
+    const OdString name = OdString::fromQString(value.toString());
+    if (known(type, name))
+    {
+      memberType = type;
+      memberName = name;
+    }
   }
-  catch (const OdError&)
-  {
-    return false;
-  }
+  else if (known(type, memberName))
+    memberType = type;
 }
 
 // A curved edge as one plane curve running from the edge's first vertex in
@@ -441,16 +458,25 @@ void kvnDbPolyShapeBase::generateFacePolygons()
   }
 }
 
+namespace
+{
+// The Open CASCADE curve of a drawing curve, null where there is none.
+opencascade::handle<Geom_Curve> occCurveOf(const OdSmartPtr<OdDbEntity>& entity)
+{
+  OdSmartPtr<OdDbCurve> curve;
+  if (!kvnOCTools::isDbCurve(entity, curve) || curve.isNull())
+    return {};
+  OdSharedPtr<OdGeCurve3d> ge = kvnOCTools::odDbCurveToGeCurve(curve, 1e-6);
+  if (ge.isNull())
+    return {};
+  return kvnOCTools::ocCurveWrapper(ge);
+}
+} // namespace
+
 OdGePoint2dArray kvnDbPolyShapeBase::discretizeShape2D(OdSmartPtr<OdDbEntity> entity, double deflection)
 {
   OdGePoint2dArray points;
-  OdSmartPtr<OdDbCurve> curve;
-  if (!kvnOCTools::isDbCurve(entity, curve) || curve.isNull())
-    return points;
-  OdSharedPtr<OdGeCurve3d> ge = kvnOCTools::odDbCurveToGeCurve(curve, 1e-6);
-  if (ge.isNull())
-    return points;
-  opencascade::handle<Geom_Curve> oc = kvnOCTools::ocCurveWrapper(ge);
+  const opencascade::handle<Geom_Curve> oc = occCurveOf(entity);
   if (oc.IsNull())
     return points;
   kvnOCTools::ocCurveToPolyline2D(oc, points, deflection, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis);
@@ -461,13 +487,7 @@ OdGePoint2dArray kvnDbPolyShapeBase::discretizeShape2D(OdSmartPtr<OdDbEntity> en
 OdGePoint3dArray kvnDbPolyShapeBase::discretizeShape(OdSmartPtr<OdDbEntity> entity, double deflection)
 {
   OdGePoint3dArray points;
-  OdSmartPtr<OdDbCurve> curve;
-  if (!kvnOCTools::isDbCurve(entity, curve) || curve.isNull())
-    return points;
-  OdSharedPtr<OdGeCurve3d> ge = kvnOCTools::odDbCurveToGeCurve(curve, 1e-6);
-  if (ge.isNull())
-    return points;
-  opencascade::handle<Geom_Curve> oc = kvnOCTools::ocCurveWrapper(ge);
+  const opencascade::handle<Geom_Curve> oc = occCurveOf(entity);
   if (oc.IsNull())
     return points;
   kvnOCTools::ocCurveToPolyline(oc, points, deflection);
@@ -537,22 +557,22 @@ bool kvnDbPolyShapeBase::hatchProperties(OdCmColor& background, OdCmColor& lineC
                                          OdCmColor& gradient1, OdCmColor& gradient2) const
 {
   assertReadEnabled();
-  background = m_backgroundColor;
-  lineColor = m_lineColor;
-  transparency = m_transparency;
-  style = static_cast<OdDbHatch::HatchStyle>(m_hatchStyle);
-  objectType = static_cast<OdDbHatch::HatchObjectType>(m_hatchObjectType);
-  patternType = static_cast<OdDbHatch::HatchPatternType>(m_patternType);
-  gradientType = static_cast<OdDbHatch::GradientPatternType>(m_gradientType);
-  patternName = m_patternName;
-  patternAngle = m_patternAngle;
-  patternScale = m_patternScale;
-  patternSpacing = m_patternSpacing;
-  gradientName = m_gradientName;
-  gradientAngle = m_gradientAngle;
-  gradientShift = m_gradientShift;
-  gradient1 = m_gradientColor1;
-  gradient2 = m_gradientColor2;
+  background = m_hatch.backgroundColor;
+  lineColor = m_hatch.lineColor;
+  transparency = m_hatch.transparency;
+  style = static_cast<OdDbHatch::HatchStyle>(m_hatch.hatchStyle);
+  objectType = static_cast<OdDbHatch::HatchObjectType>(m_hatch.hatchObjectType);
+  patternType = static_cast<OdDbHatch::HatchPatternType>(m_hatch.patternType);
+  gradientType = static_cast<OdDbHatch::GradientPatternType>(m_hatch.gradientType);
+  patternName = m_hatch.patternName;
+  patternAngle = m_hatch.patternAngle;
+  patternScale = m_hatch.patternScale;
+  patternSpacing = m_hatch.patternSpacing;
+  gradientName = m_hatch.gradientName;
+  gradientAngle = m_hatch.gradientAngle;
+  gradientShift = m_hatch.gradientShift;
+  gradient1 = m_hatch.gradientColor1;
+  gradient2 = m_hatch.gradientColor2;
   return hatchSurfaceMode() != kNoHatches;
 }
 
@@ -565,22 +585,22 @@ void kvnDbPolyShapeBase::setHatchProperties(OdCmColor background, OdCmColor line
                                             OdCmColor gradient1, OdCmColor gradient2)
 {
   assertWriteEnabled();
-  m_backgroundColor = background;
-  m_lineColor = lineColor;
-  m_transparency = transparency;
-  m_hatchStyle = style;
-  m_hatchObjectType = objectType;
-  m_patternType = patternType;
-  m_gradientType = gradientType;
-  m_patternName = patternName;
-  m_patternAngle = patternAngle;
-  m_patternScale = patternScale;
-  m_patternSpacing = patternSpacing;
-  m_gradientName = gradientName;
-  m_gradientAngle = gradientAngle;
-  m_gradientShift = gradientShift;
-  m_gradientColor1 = gradient1;
-  m_gradientColor2 = gradient2;
+  m_hatch.backgroundColor = background;
+  m_hatch.lineColor = lineColor;
+  m_hatch.transparency = transparency;
+  m_hatch.hatchStyle = style;
+  m_hatch.hatchObjectType = objectType;
+  m_hatch.patternType = patternType;
+  m_hatch.gradientType = gradientType;
+  m_hatch.patternName = patternName;
+  m_hatch.patternAngle = patternAngle;
+  m_hatch.patternScale = patternScale;
+  m_hatch.patternSpacing = patternSpacing;
+  m_hatch.gradientName = gradientName;
+  m_hatch.gradientAngle = gradientAngle;
+  m_hatch.gradientShift = gradientShift;
+  m_hatch.gradientColor1 = gradient1;
+  m_hatch.gradientColor2 = gradient2;
   checkTraits(this);
   if (m_resultHatches.isEmpty())
     generateFacePolygons();
@@ -591,26 +611,7 @@ void kvnDbPolyShapeBase::setHatchProperties(OdCmColor background, OdCmColor line
 void kvnDbPolyShapeBase::SetDefaultValues(OdDbDatabase* db)
 {
   assertWriteEnabled();
-  m_backgroundColor.setColorMethod(OdCmEntityColor::kByACI);
-  m_backgroundColor.setColorIndex(3);
-  m_lineColor.setColorMethod(OdCmEntityColor::kByACI);
-  m_lineColor.setColorIndex(3);
-  m_transparency = 1.0;
-  m_hatchStyle = 0;
-  m_hatchObjectType = 1;
-  m_patternType = 1;
-  m_gradientType = 0;
-  m_patternName = OD_T("SOLID");
-  m_patternAngle = 0.0;
-  m_patternScale = 1.0;
-  m_patternSpacing = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.05);
-  m_gradientName = OD_T("LINEAR");
-  m_gradientAngle = 0.0;
-  m_gradientShift = 0.0;
-  m_gradientColor1.setColorMethod(OdCmEntityColor::kByACI);
-  m_gradientColor1.setColorIndex(3);
-  m_gradientColor2.setColorMethod(OdCmEntityColor::kByACI);
-  m_gradientColor2.setColorIndex(3);
+  m_hatch.setDefaults(kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.05));
 }
 
 void kvnDbPolyShapeBase::LoadFromIniFile(OdDbDatabase* db)
@@ -633,50 +634,28 @@ void kvnDbPolyShapeBase::LoadFromSettings(QSettings& settings, OdDbDatabase* db)
   assertWriteEnabled();
   SetDefaultValues(db);
   // Values the platform's hatch would refuse keep the built-in default.
-  double spacing = m_patternSpacing;
+  double spacing = m_hatch.patternSpacing;
   const bool spacingStored = readNumber(settings, "/hatchPatterSpacing", spacing);
-  readNumber(settings, "/hatchGradientShift", m_gradientShift);
-  readColor(settings, "/hatchBgColor", m_backgroundColor);
-  readColor(settings, "/hatchLineColor", m_lineColor);
-  readNumber(settings, "/hatchTransparency", m_transparency);
-  readInt(settings, "/hatchStyle", m_hatchStyle);
-  readInt(settings, "/hatchObjectType", m_hatchObjectType);
-  OdInt32 patternType = m_patternType;
+  readNumber(settings, "/hatchGradientShift", m_hatch.gradientShift);
+  readColor(settings, "/hatchBgColor", m_hatch.backgroundColor);
+  readColor(settings, "/hatchLineColor", m_hatch.lineColor);
+  readNumber(settings, "/hatchTransparency", m_hatch.transparency);
+  readInt(settings, "/hatchStyle", m_hatch.hatchStyle);
+  readInt(settings, "/hatchObjectType", m_hatch.hatchObjectType);
+  OdInt32 patternType = m_hatch.patternType;
   readInt(settings, "/hatchPatternType", patternType);
-  OdInt32 gradientType = m_gradientType;
+  OdInt32 gradientType = m_hatch.gradientType;
   readInt(settings, "/hatchGradientType", gradientType);
-  const QVariant pattern = settings.value(shapeKey("/hatchPattern"));
-  if (pattern.isValid())
-  {
-    const OdString name = OdString::fromQString(pattern.toString());
-    if (patternKnown(patternType, name))
-    {
-      m_patternType = patternType;
-      m_patternName = name;
-    }
-  }
-  else if (patternKnown(patternType, m_patternName))
-    m_patternType = patternType;
-  readNumber(settings, "/hatchPatternAngle", m_patternAngle);
-  readNumber(settings, "/hatchGradientShift", m_gradientShift);
-  double scale = m_patternScale;
+  readNamedStyle(settings, "/hatchPattern", patternKnown, patternType, m_hatch.patternType, m_hatch.patternName);
+  readNumber(settings, "/hatchPatternAngle", m_hatch.patternAngle);
+  double scale = m_hatch.patternScale;
   if (readNumber(settings, "/hatchPatterScale", scale) && scale > 0.0)
-    m_patternScale = scale;
-  const QVariant gradient = settings.value(shapeKey("/hatchGradientName"));
-  if (gradient.isValid())
-  {
-    const OdString name = OdString::fromQString(gradient.toString());
-    if (gradientKnown(gradientType, name))
-    {
-      m_gradientType = gradientType;
-      m_gradientName = name;
-    }
-  }
-  else if (gradientKnown(gradientType, m_gradientName))
-    m_gradientType = gradientType;
-  readNumber(settings, "/hatchGradientAngle", m_gradientAngle);
-  readColor(settings, "/colorGradient1", m_gradientColor1);
-  readColor(settings, "/colorGradient2", m_gradientColor2);
+    m_hatch.patternScale = scale;
+  readNamedStyle(settings, "/hatchGradientName", gradientKnown, gradientType, m_hatch.gradientType,
+                 m_hatch.gradientName);
+  readNumber(settings, "/hatchGradientAngle", m_hatch.gradientAngle);
+  readColor(settings, "/colorGradient1", m_hatch.gradientColor1);
+  readColor(settings, "/colorGradient2", m_hatch.gradientColor2);
   bool ok = false;
   int stored = settings.value(shapeKey("/DisplaysUnit"), int(kvnDrawingUnit(db))).toInt(&ok);
   if (!ok)
@@ -686,34 +665,34 @@ void kvnDbPolyShapeBase::LoadFromSettings(QSettings& settings, OdDbDatabase* db)
   if (spacingStored)
   {
     if (std::fabs(spacing) <= 1e-10)
-      m_patternSpacing = 1.0;
+      m_hatch.patternSpacing = 1.0;
     else if (spacing > 0.0)
-      m_patternSpacing = units.convertDistance(spacing);
+      m_hatch.patternSpacing = units.convertDistance(spacing);
   }
-  m_gradientShift = units.convertDistance(m_gradientShift);
-  if (std::fabs(m_patternSpacing) <= 1e-10)
-    m_patternSpacing = 1.0;
+  m_hatch.gradientShift = units.convertDistance(m_hatch.gradientShift);
+  if (std::fabs(m_hatch.patternSpacing) <= 1e-10)
+    m_hatch.patternSpacing = 1.0;
 }
 
 void kvnDbPolyShapeBase::SaveToSettings(QSettings& settings, OdDbDatabase* db) const
 {
   assertReadEnabled();
-  settings.setValue(shapeKey("/hatchPatterSpacing"), m_patternSpacing);
-  settings.setValue(shapeKey("/hatchGradientShift"), m_gradientShift);
-  settings.setValue(shapeKey("/hatchBgColor"), uint(m_backgroundColor.color()));
-  settings.setValue(shapeKey("/hatchLineColor"), uint(m_lineColor.color()));
-  settings.setValue(shapeKey("/hatchTransparency"), m_transparency);
-  settings.setValue(shapeKey("/hatchStyle"), int(m_hatchStyle));
-  settings.setValue(shapeKey("/hatchObjectType"), int(m_hatchObjectType));
-  settings.setValue(shapeKey("/hatchPatternType"), int(m_patternType));
-  settings.setValue(shapeKey("/hatchGradientType"), int(m_gradientType));
-  settings.setValue(shapeKey("/hatchPattern"), m_patternName.toQString());
-  settings.setValue(shapeKey("/hatchPatternAngle"), m_patternAngle);
-  settings.setValue(shapeKey("/hatchPatterScale"), m_patternScale);
-  settings.setValue(shapeKey("/hatchGradientName"), m_gradientName.toQString());
-  settings.setValue(shapeKey("/hatchGradientAngle"), m_gradientAngle);
-  settings.setValue(shapeKey("/colorGradient1"), uint(m_gradientColor1.color()));
-  settings.setValue(shapeKey("/colorGradient2"), uint(m_gradientColor2.color()));
+  settings.setValue(shapeKey("/hatchPatterSpacing"), m_hatch.patternSpacing);
+  settings.setValue(shapeKey("/hatchGradientShift"), m_hatch.gradientShift);
+  settings.setValue(shapeKey("/hatchBgColor"), uint(m_hatch.backgroundColor.color()));
+  settings.setValue(shapeKey("/hatchLineColor"), uint(m_hatch.lineColor.color()));
+  settings.setValue(shapeKey("/hatchTransparency"), m_hatch.transparency);
+  settings.setValue(shapeKey("/hatchStyle"), int(m_hatch.hatchStyle));
+  settings.setValue(shapeKey("/hatchObjectType"), int(m_hatch.hatchObjectType));
+  settings.setValue(shapeKey("/hatchPatternType"), int(m_hatch.patternType));
+  settings.setValue(shapeKey("/hatchGradientType"), int(m_hatch.gradientType));
+  settings.setValue(shapeKey("/hatchPattern"), m_hatch.patternName.toQString());
+  settings.setValue(shapeKey("/hatchPatternAngle"), m_hatch.patternAngle);
+  settings.setValue(shapeKey("/hatchPatterScale"), m_hatch.patternScale);
+  settings.setValue(shapeKey("/hatchGradientName"), m_hatch.gradientName.toQString());
+  settings.setValue(shapeKey("/hatchGradientAngle"), m_hatch.gradientAngle);
+  settings.setValue(shapeKey("/colorGradient1"), uint(m_hatch.gradientColor1.color()));
+  settings.setValue(shapeKey("/colorGradient2"), uint(m_hatch.gradientColor2.color()));
   settings.setValue(shapeKey("/DisplaysUnit"), int(kvnDrawingUnit(db)));
 }
 
@@ -785,7 +764,7 @@ void kvnDbPolyShapeBase::checkTraits(kvnDbPolyShapeBase* shape)
     // Names and sizes the hatch refuses leave its own in place; the report says so.
     try
     {
-      if (shape->m_hatchObjectType != 0)
+      if (shape->m_hatch.hatchObjectType != 0)
         matchHatchGradient(shape, hatch, changed);
       else
         matchHatchPattern(shape, hatch, changed);
@@ -863,17 +842,17 @@ void kvnDbPolyShapeBase::matchCurveTraits(kvnDbPolyShapeBase* shape, OdDbDatabas
 // A result hatch's colours, transparency, line type and weight, style and kind.
 void kvnDbPolyShapeBase::matchHatchLook(kvnDbPolyShapeBase* shape, OdDbHatch* hatch, bool& changed)
 {
-  if (hatch->color() != shape->m_lineColor)
+  if (hatch->color() != shape->m_hatch.lineColor)
   {
     markChange(shape, hatch, changed);
-    hatch->setColor(shape->m_lineColor, true);
+    hatch->setColor(shape->m_hatch.lineColor, true);
   }
-  if (hatch->backgroundColor() != shape->m_backgroundColor)
+  if (hatch->backgroundColor() != shape->m_hatch.backgroundColor)
   {
     markChange(shape, hatch, changed);
-    hatch->setBackgroundColor(shape->m_backgroundColor);
+    hatch->setBackgroundColor(shape->m_hatch.backgroundColor);
   }
-  const OdCmTransparency alpha = hatchTransparencyOf(shape->m_transparency);
+  const OdCmTransparency alpha = hatchTransparencyOf(shape->m_hatch.transparency);
   if (hatch->transparency() != alpha)
   {
     markChange(shape, hatch, changed);
@@ -889,44 +868,44 @@ void kvnDbPolyShapeBase::matchHatchLook(kvnDbPolyShapeBase* shape, OdDbHatch* ha
     markChange(shape, hatch, changed);
     hatch->setLineWeight(shape->lineWeight(), true);
   }
-  if (hatch->hatchStyle() != shape->m_hatchStyle)
+  if (hatch->hatchStyle() != shape->m_hatch.hatchStyle)
   {
     markChange(shape, hatch, changed);
-    hatch->setHatchStyle(static_cast<OdDbHatch::HatchStyle>(shape->m_hatchStyle));
+    hatch->setHatchStyle(static_cast<OdDbHatch::HatchStyle>(shape->m_hatch.hatchStyle));
   }
-  if (hatch->hatchObjectType() != shape->m_hatchObjectType)
+  if (hatch->hatchObjectType() != shape->m_hatch.hatchObjectType)
   {
     markChange(shape, hatch, changed);
-    hatch->setHatchObjectType(static_cast<OdDbHatch::HatchObjectType>(shape->m_hatchObjectType));
+    hatch->setHatchObjectType(static_cast<OdDbHatch::HatchObjectType>(shape->m_hatch.hatchObjectType));
   }
 }
 
 // A gradient hatch's gradient: kind and name, angle, shift and its two colours.
 void kvnDbPolyShapeBase::matchHatchGradient(kvnDbPolyShapeBase* shape, OdDbHatch* hatch, bool& changed)
 {
-  if (hatch->gradientType() != shape->m_gradientType || hatch->gradientName() != shape->m_gradientName)
+  if (hatch->gradientType() != shape->m_hatch.gradientType || hatch->gradientName() != shape->m_hatch.gradientName)
   {
     markChange(shape, hatch, changed);
-    hatch->setGradient(static_cast<OdDbHatch::GradientPatternType>(shape->m_gradientType), shape->m_gradientName);
+    hatch->setGradient(static_cast<OdDbHatch::GradientPatternType>(shape->m_hatch.gradientType), shape->m_hatch.gradientName);
   }
-  if (differs(hatch->gradientAngle(), shape->m_gradientAngle))
+  if (differs(hatch->gradientAngle(), shape->m_hatch.gradientAngle))
   {
     markChange(shape, hatch, changed);
-    hatch->setGradientAngle(shape->m_gradientAngle);
+    hatch->setGradientAngle(shape->m_hatch.gradientAngle);
   }
-  if (differs(hatch->gradientShift(), shape->m_gradientShift))
+  if (differs(hatch->gradientShift(), shape->m_hatch.gradientShift))
   {
     markChange(shape, hatch, changed);
-    hatch->setGradientShift(shape->m_gradientShift);
+    hatch->setGradientShift(shape->m_hatch.gradientShift);
   }
   unsigned int count = 0;
   OdCmColorArray colors;
   OdGeDoubleArray values;
   hatch->getGradientColors(count, colors, values);
-  if (count != 2 || colors.size() != 2 || colors[0] != shape->m_gradientColor1 || colors[1] != shape->m_gradientColor2)
+  if (count != 2 || colors.size() != 2 || colors[0] != shape->m_hatch.gradientColor1 || colors[1] != shape->m_hatch.gradientColor2)
   {
     markChange(shape, hatch, changed);
-    const OdCmColor pair[2] = {shape->m_gradientColor1, shape->m_gradientColor2};
+    const OdCmColor pair[2] = {shape->m_hatch.gradientColor1, shape->m_hatch.gradientColor2};
     const double at[2] = {0.0, 1.0};
     hatch->setGradientColors(2, pair, at);
   }
@@ -935,30 +914,30 @@ void kvnDbPolyShapeBase::matchHatchGradient(kvnDbPolyShapeBase* shape, OdDbHatch
 // A pattern hatch's pattern (SOLID when the shape names none), angle, scale and spacing.
 void kvnDbPolyShapeBase::matchHatchPattern(kvnDbPolyShapeBase* shape, OdDbHatch* hatch, bool& changed)
 {
-  if (shape->m_patternName.isEmpty())
-    shape->m_patternName = OD_T("SOLID");
-  const OdDbHatch::HatchPatternType type = static_cast<OdDbHatch::HatchPatternType>(shape->m_patternType);
-  if (hatch->patternType() != shape->m_patternType || hatch->patternName() != shape->m_patternName)
+  if (shape->m_hatch.patternName.isEmpty())
+    shape->m_hatch.patternName = OD_T("SOLID");
+  const OdDbHatch::HatchPatternType type = static_cast<OdDbHatch::HatchPatternType>(shape->m_hatch.patternType);
+  if (hatch->patternType() != shape->m_hatch.patternType || hatch->patternName() != shape->m_hatch.patternName)
   {
     markChange(shape, hatch, changed);
-    hatch->setPattern(type, shape->m_patternName);
+    hatch->setPattern(type, shape->m_hatch.patternName);
   }
-  if (differs(hatch->patternAngle(), shape->m_patternAngle))
+  if (differs(hatch->patternAngle(), shape->m_hatch.patternAngle))
   {
     markChange(shape, hatch, changed);
-    hatch->setPatternAngle(shape->m_patternAngle);
+    hatch->setPatternAngle(shape->m_hatch.patternAngle);
   }
-  if (shape->m_patternScale > 0.0 && differs(hatch->patternScale(), shape->m_patternScale))
+  if (shape->m_hatch.patternScale > 0.0 && differs(hatch->patternScale(), shape->m_hatch.patternScale))
   {
     markChange(shape, hatch, changed);
-    hatch->setPatternScale(shape->m_patternScale);
+    hatch->setPatternScale(shape->m_hatch.patternScale);
   }
-  if (std::fabs(shape->m_patternSpacing) <= 1e-10 || shape->m_patternName.iCompare(OD_T("SOLID")) == 0)
-    shape->m_patternSpacing = 1.0;
-  if (shape->m_patternSpacing > 0.0 && differs(hatch->patternSpace(), shape->m_patternSpacing))
+  if (std::fabs(shape->m_hatch.patternSpacing) <= 1e-10 || shape->m_hatch.patternName.iCompare(OD_T("SOLID")) == 0)
+    shape->m_hatch.patternSpacing = 1.0;
+  if (shape->m_hatch.patternSpacing > 0.0 && differs(hatch->patternSpace(), shape->m_hatch.patternSpacing))
   {
     markChange(shape, hatch, changed);
-    hatch->setPattern(type, shape->m_patternName);
-    hatch->setPatternSpace(shape->m_patternSpacing);
+    hatch->setPattern(type, shape->m_hatch.patternName);
+    hatch->setPatternSpace(shape->m_hatch.patternSpacing);
   }
 }

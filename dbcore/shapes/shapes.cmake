@@ -6,6 +6,7 @@ target_sources(kvnDbCore_shapes PRIVATE
   ${shapes_dir}/kvnCommandUtilities.h ${shapes_dir}/kvnCommandUtilities.cpp
   ${shapes_dir}/kvnDbPolyShapeBase.h ${shapes_dir}/kvnDbPolyShapeBase.cpp
   ${shapes_dir}/kvnDbPolyShapeResults.cpp
+  ${shapes_dir}/kvnShapeHatchFields.h ${shapes_dir}/kvnShapeHatchFields.cpp
   ${shapes_dir}/kvnDbPolyShapeParts.cpp
   ${shapes_dir}/kvnDbPolyShape.h ${shapes_dir}/kvnDbPolyShape.cpp
   ${shapes_dir}/kvnShapeCommands.cpp

@@ -2,7 +2,7 @@
 // in it, the header rows and their selection, outside files copied into
 // both folders, and loading with replacement.
 #include "odqLinetypeImport.h"
-#include "kvnTableManagersTestSupport.h"
+#include "kvnImportPageTestSupport.h"
 
 #include "OdDbLinetypeTable.h"
 #include "OdDbLinetypeTableRecord.h"
@@ -15,53 +15,21 @@
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes)
-{
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 QByteArray read(const QString& path)
 {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class LinetypeImportTest : public kvnTableManagersTest
+class LinetypeImportTest : public kvnImportPageTest<LinetypeImportState>
 {
 protected:
   void SetUp() override
   {
-    kvnTableManagersTest::SetUp();
-    ASSERT_TRUE(m_dir.isValid());
-    m_state = std::make_shared<LinetypeImportState>();
-    m_state->systemFolder = m_dir.filePath(QStringLiteral("system"));
-    m_state->projectFolder = m_dir.filePath(QStringLiteral("project"));
-    QDir().mkpath(m_state->systemFolder);
-    QDir().mkpath(m_state->projectFolder);
+    kvnImportPageTest::SetUp();
     m_state->modifiers = [this] { return m_keys; };
     m_page = createLinetypeImportPage(m_state);
     app()->setMessageBoxAnswer([](const QString&, const QString&) { return int(QMessageBox::Ok); });
-  }
-  void TearDown() override
-  {
-    m_page = nullptr;
-    m_state.reset();
-    kvnTableManagersTest::TearDown();
-  }
-  QString page()
-  {
-    OdString xml;
-    EXPECT_TRUE(m_page->getPropertyValuesXml(xml));
-    return xml.toQString();
-  }
-  OdPropSource::Action_t m_action = 0;
-  bool set(const QString& path, const QString& value = QStringLiteral("<setCurrent>"))
-  {
-    m_action = 0;
-    return m_page->setPropertyValue(OdString::fromQString(path), OdString::fromQString(value), m_action);
   }
   bool chooseProject(const QString& rest) { return set(QStringLiteral("Dialog/Files/TreeView/ProjectFiles/") + rest); }
   bool click(int row, Qt::KeyboardModifiers keys = Qt::NoModifier)
@@ -70,13 +38,8 @@ protected:
     return set(QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.%1").arg(row));
   }
   std::vector<int> selection() const { return std::vector<int>(m_state->selection.begin(), m_state->selection.end()); }
-  QString project(const char* name) const { return QDir(m_state->projectFolder).filePath(QLatin1String(name)); }
-  QString system(const char* name) const { return QDir(m_state->systemFolder).filePath(QLatin1String(name)); }
 
-  QTemporaryDir m_dir;
   Qt::KeyboardModifiers m_keys = Qt::NoModifier;
-  std::shared_ptr<LinetypeImportState> m_state;
-  ConfigurablePropBasePtr m_page;
 };
 
 TEST_F(LinetypeImportTest, TheTreeShowsFoldersAndFilesOfBothSuffixCases)

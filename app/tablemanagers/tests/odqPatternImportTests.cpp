@@ -1,7 +1,7 @@
 // The hatch pattern import page: the tree of files and their patterns, the
 // choice rules, and an outside file imported.
 #include "odqPatternImport.h"
-#include "kvnTableManagersTestSupport.h"
+#include "kvnImportPageTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,56 +11,23 @@
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes)
-{
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-class PatternImportTest : public kvnTableManagersTest
+class PatternImportTest : public kvnImportPageTest<PatternImportState>
 {
 protected:
   void SetUp() override
   {
-    kvnTableManagersTest::SetUp();
-    ASSERT_TRUE(m_dir.isValid());
-    m_state = std::make_shared<PatternImportState>();
-    m_state->systemFolder = m_dir.filePath(QStringLiteral("system"));
-    m_state->projectFolder = m_dir.filePath(QStringLiteral("project"));
+    kvnImportPageTest::SetUp();
     write(project("one.pat"), "*GRAVEL,Gravel\n0, 0,0, .1,.1, .05,-.05\n");
     write(project("three.pat"), "*BRICK,Brick\n0, 0,0, 0,.5\n*DECK\n0, 0,0, 0,.2\n*SAND,Sand\n0, 0,0, 0,.1\n");
     write(project("beds/lawn.PAT"), "*LAWN,Lawn\n90, 0,0, 0,.3\n");
     write(project("empty.pat"), "; nothing\n");
-    QDir().mkpath(m_state->systemFolder);
     m_page = createPatternImportPage(m_state);
   }
-  void TearDown() override
-  {
-    m_page = nullptr;
-    m_state.reset();
-    kvnTableManagersTest::TearDown();
-  }
-  QString page()
-  {
-    OdString xml;
-    EXPECT_TRUE(m_page->getPropertyValuesXml(xml));
-    return xml.toQString();
-  }
-  OdPropSource::Action_t m_action = 0;
   bool choose(const QString& rest, const QString& value = QStringLiteral("<setCurrent>"))
   {
-    m_action = 0;
-    return m_page->setPropertyValue(OdString::fromQString(QStringLiteral("Dialog/Files/TreeView/ProjectFiles/") + rest),
-                                    OdString::fromQString(value), m_action);
+    return set(QStringLiteral("Dialog/Files/TreeView/ProjectFiles/") + rest, value);
   }
-  QString project(const char* name) const { return QDir(m_state->projectFolder).filePath(QLatin1String(name)); }
   QString absolute(const char* name) const { return QFileInfo(project(name)).absoluteFilePath(); }
-
-  QTemporaryDir m_dir;
-  std::shared_ptr<PatternImportState> m_state;
-  ConfigurablePropBasePtr m_page;
 };
 
 TEST_F(PatternImportTest, TheTreeListsFilesOfOneAndOfSeveralPatterns)

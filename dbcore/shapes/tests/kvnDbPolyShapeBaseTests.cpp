@@ -1,4 +1,4 @@
-#include "kvnCurvesTestFixture.h"
+#include "kvnShapesTestFixture.h"
 
 #include "kvnDbPolyShapeBase.h"
 
@@ -38,16 +38,7 @@ OdDbLinePtr line(const OdGePoint3d& a, const OdGePoint3d& b)
   return l;
 }
 
-OdDbPolylinePtr square(double x, double y, double size)
-{
-  OdDbPolylinePtr p = OdDbPolyline::createObject();
-  p->addVertexAt(0, OdGePoint2d(x, y));
-  p->addVertexAt(1, OdGePoint2d(x + size, y));
-  p->addVertexAt(2, OdGePoint2d(x + size, y + size));
-  p->addVertexAt(3, OdGePoint2d(x, y + size));
-  p->setClosed(true);
-  return p;
-}
+OdDbPolylinePtr square(double x, double y, double size) { return ShapesTest::square(x, y, size); }
 
 class PolyShapeTest : public CurvesTest
 {

@@ -6,6 +6,7 @@
 #include "kvnImportModelFile.h"
 #include "kvnImportSteps.h"
 #include "kvnImporterReaders.h"
+#include "kvnImporterModuleTest.h"
 #include "kvnImporterTestSupport.h"
 
 #include "IkvnConsole.h"
@@ -54,7 +55,7 @@ void answerOptions(const char* click, std::function<void(ImportOptionsDialog*)> 
   });
 }
 
-class ImportCoreTest : public kvnModuleTest
+class ImportCoreTest : public kvnImporterModuleTest
 {
 protected:
   void SetUp() override
@@ -65,15 +66,7 @@ protected:
     kvnImporterReaders().legacy = [] { return new kvnFakeLegacy; };
     kvnImporterReaders().ptf = [] { return new kvnFakePtf; };
     kvnImporterReaders().revit = [] { return new kvnFakeRevit; };
-    startPlatform();
-    startEditor(OD_T("kvnImportCoreTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnImporter")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    m_console->setHostAppServices(&m_services);
-    app()->hostServices = &m_services;
+    ASSERT_NO_FATAL_FAILURE(startImporter(OD_T("kvnImportCoreTests")));
     app()->identifyEveryDrawing = true;
     QImage missing(4, 4, QImage::Format_RGB32);
     missing.fill(Qt::red);
@@ -159,8 +152,6 @@ protected:
 
   QTemporaryDir m_dir;
   QString m_root;
-  OdStaticRxObject<OdDbTestHostServices> m_services;
-  kvnConsoleService* m_console = nullptr;
   std::unique_ptr<kvnFakeProjectManager> m_projects;
   OdDbDatabasePtr m_current;
   QStringList m_followUps;

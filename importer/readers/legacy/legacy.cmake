@@ -16,6 +16,7 @@ kvn_add_test(kvnLegacyReaderTests GUI SOURCES
   ${legacy_dir}/tests/kvnQlnReaderTests.cpp ${legacy_dir}/tests/kvnQlnBuilderTests.cpp
   ${legacy_dir}/tests/kvnQlnPolylinesTests.cpp ${legacy_dir}/tests/kvnQlnImporterTests.cpp
   ${legacy_dir}/tests/kvnQlnTestSupport.h ${CMAKE_SOURCE_DIR}/importer/tests/kvnImporterTestSupport.h
+  ${CMAKE_SOURCE_DIR}/importer/tests/kvnImporterModuleTest.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   LIBS kvnTestApplicationMain kvnModuleTesting kvnImporter kvnConsole)
 if(TARGET kvnLegacyReaderTests)

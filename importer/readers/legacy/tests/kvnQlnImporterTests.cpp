@@ -5,6 +5,7 @@
 #include "ImportOptionsDialog.h"
 #include "kvnImportModelFile.h"
 #include "kvnImporterReaders.h"
+#include "kvnImporterModuleTest.h"
 #include "kvnImporterTestSupport.h"
 #include "kvnQlnTestSupport.h"
 
@@ -58,21 +59,13 @@ const char* const kSitePlan =
   " \"Layers\": [{\"id\": 1, \"name\": \"Paths\"}, {\"id\": 2, \"name\": \"Beds\", \"visible\": false}],"
   " \"Linetypes\": [{\"id\": 1, \"name\": \"DASHED\"}]}";
 
-class QlnImporterTest : public kvnModuleTest
+class QlnImporterTest : public kvnImporterModuleTest
 {
 protected:
   void SetUp() override
   {
     kvnFakeReaders::reset();
-    startPlatform();
-    startEditor(OD_T("kvnQlnImporterTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnImporter")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    m_console->setHostAppServices(&m_services);
-    app()->hostServices = &m_services;
+    ASSERT_NO_FATAL_FAILURE(startImporter(OD_T("kvnQlnImporterTests")));
     m_root = m_dir.filePath(QStringLiteral("garden"));
     QDir().mkpath(m_root + QStringLiteral("/Objects"));
     m_projects.reset(new kvnFakeProjectManager(m_root));
@@ -123,8 +116,6 @@ protected:
 
   QTemporaryDir m_dir;
   QString m_root;
-  OdStaticRxObject<OdDbTestHostServices> m_services;
-  kvnConsoleService* m_console = nullptr;
   std::unique_ptr<kvnFakeProjectManager> m_projects;
   OdDbDatabasePtr m_current;
 };

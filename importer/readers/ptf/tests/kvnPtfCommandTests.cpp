@@ -3,7 +3,7 @@
 // drawing, two files of one folder as external references, and a broken
 // file is refused with the reader's text and leaves nothing.
 #include "ImportOptionsDialog.h"
-#include "kvnImporterTestSupport.h"
+#include "kvnImportCommandTestSupport.h"
 #include "kvnPtfTestFiles.h"
 
 #include "IkvnConsole.h"
@@ -29,71 +29,15 @@
 
 namespace
 {
-class PtfCommandTest : public kvnModuleTest
+class PtfCommandTest : public kvnImportCommandTest
 {
 protected:
+  const OdChar* programName() const override { return OD_T("kvnPtfCommandTests"); }
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("kvnPtfCommandTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnImporter")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    m_console->setHostAppServices(&m_services);
-    app()->hostServices = &m_services;
-    app()->identifyEveryDrawing = true;
-    m_root = m_dir.filePath(QStringLiteral("garden"));
-    QDir().mkpath(m_root + QStringLiteral("/Objects"));
-    m_projects.reset(new kvnFakeProjectManager(m_root));
-    app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
-    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    QDir().mkpath(m_root + QStringLiteral("/Templates"));
-    OdDbDatabasePtr pDb = odDbCreateDatabase(&m_services, OdDb::kMetric);
-    pDb->writeFile(OdString::fromQString(m_root + QStringLiteral("/Templates/import.dwt")));
+    ASSERT_NO_FATAL_FAILURE(kvnImportCommandTest::SetUp());
     m_scenes = m_dir.filePath(QStringLiteral("scenes"));
     QDir().mkpath(m_scenes);
-  }
-  void TearDown() override
-  {
-    dropPendingAnswers();
-    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
-    app()->hostServices = nullptr;
-    app()->identifyEveryDrawing = false;
-    app()->drawingIdentities.clear();
-    m_console = nullptr;
-    stopPlatform();
-  }
-  // "import" of the files (one folder) with the options dialog answered "Ok".
-  void typeImport(const QStringList& files)
-  {
-    answerNextModal<QFileDialog>([files](QFileDialog* dialog) {
-      dialog->setDirectory(QFileInfo(files.first()).absolutePath());
-      QStringList quoted;
-      for (const QString& f : files)
-        quoted << QLatin1Char('"') + QFileInfo(f).fileName() + QLatin1Char('"');
-      dialog->selectFile(files.size() == 1 ? QFileInfo(files.first()).fileName() : quoted.join(QLatin1Char(' ')));
-      static_cast<QDialog*>(dialog)->accept();
-    });
-    answerNextModal<ImportOptionsDialog>([](ImportOptionsDialog* dialog) {
-      for (QPushButton* b : dialog->findChildren<QPushButton*>())
-        if (b->text() == QLatin1String("Ok"))
-          b->click();
-    });
-    m_console->clearHistory();
-    m_console->executeCommand(QStringLiteral("import"));
-  }
-  QString printed() const { return m_console->history().join(QLatin1Char('\n')); }
-  static int count(const OdDbObjectId& block, OdRxClass* kind)
-  {
-    int n = 0;
-    OdDbBlockTableRecordPtr record = block.safeOpenObject();
-    for (OdDbObjectIteratorPtr it = record->newIterator(); !it->done(); it->step())
-      if (it->objectId().safeOpenObject()->isKindOf(kind))
-        ++n;
-    return n;
   }
   QString scene(const QString& name, const QByteArray& body)
   {
@@ -102,12 +46,7 @@ protected:
     return path;
   }
 
-  QTemporaryDir m_dir;
-  QString m_root, m_scenes;
-  OdStaticRxObject<OdDbTestHostServices> m_services;
-  kvnConsoleService* m_console = nullptr;
-  std::unique_ptr<kvnFakeProjectManager> m_projects;
-  kvnFakeMaterialService m_materials;
+  QString m_scenes;
 };
 
 TEST_F(PtfCommandTest, ASceneArrivesAsOneBlockOfMeshesOnItsLayers)

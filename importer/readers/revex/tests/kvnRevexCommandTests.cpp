@@ -3,7 +3,7 @@
 // lights and copied textures and profiles; a damaged package is refused with
 // the reader's text and leaves no drawing.
 #include "ImportOptionsDialog.h"
-#include "kvnImporterTestSupport.h"
+#include "kvnImportCommandTestSupport.h"
 
 #include "IkvnConsole.h"
 #include "kvnArchiveWriter.h"
@@ -29,64 +29,10 @@
 
 namespace
 {
-class RevexCommandTest : public kvnModuleTest
+class RevexCommandTest : public kvnImportCommandTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("kvnRevexCommandTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnImporter")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    m_console->setHostAppServices(&m_services);
-    app()->hostServices = &m_services;
-    app()->identifyEveryDrawing = true;
-    m_root = m_dir.filePath(QStringLiteral("garden"));
-    QDir().mkpath(m_root + QStringLiteral("/Objects"));
-    m_projects.reset(new kvnFakeProjectManager(m_root));
-    app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
-    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    QDir().mkpath(m_root + QStringLiteral("/Templates"));
-    OdDbDatabasePtr pDb = odDbCreateDatabase(&m_services, OdDb::kMetric);
-    pDb->writeFile(OdString::fromQString(m_root + QStringLiteral("/Templates/import.dwt")));
-  }
-  void TearDown() override
-  {
-    dropPendingAnswers();
-    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
-    app()->hostServices = nullptr;
-    app()->identifyEveryDrawing = false;
-    app()->drawingIdentities.clear();
-    m_console = nullptr;
-    stopPlatform();
-  }
-  void typeImport(const QString& file)
-  {
-    answerNextModal<QFileDialog>([file](QFileDialog* dialog) {
-      dialog->setDirectory(QFileInfo(file).absolutePath());
-      dialog->selectFile(QFileInfo(file).fileName());
-      static_cast<QDialog*>(dialog)->accept();
-    });
-    answerNextModal<ImportOptionsDialog>([](ImportOptionsDialog* dialog) {
-      for (QPushButton* b : dialog->findChildren<QPushButton*>())
-        if (b->text() == QLatin1String("Ok"))
-          b->click();
-    });
-    m_console->clearHistory();
-    m_console->executeCommand(QStringLiteral("import"));
-  }
-  QString printed() const { return m_console->history().join(QLatin1Char('\n')); }
-
-  QTemporaryDir m_dir;
-  QString m_root;
-  OdStaticRxObject<OdDbTestHostServices> m_services;
-  kvnConsoleService* m_console = nullptr;
-  std::unique_ptr<kvnFakeProjectManager> m_projects;
-  kvnFakeMaterialService m_materials;
+  const OdChar* programName() const override { return OD_T("kvnRevexCommandTests"); }
 };
 
 QString writePackage(const QString& path, const std::map<QString, QByteArray>& files)

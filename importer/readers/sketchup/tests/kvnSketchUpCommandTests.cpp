@@ -3,7 +3,7 @@
 // real ".skp" file is refused with a message and leaves nothing.
 #include "ImportOptionsDialog.h"
 #include "kvnImporterReaders.h"
-#include "kvnImporterTestSupport.h"
+#include "kvnImportCommandTestSupport.h"
 
 #include "IkvnConsole.h"
 #include "kvnConsoleService.h"
@@ -29,80 +29,14 @@
 
 namespace
 {
-class SketchUpCommandTest : public kvnModuleTest
+class SketchUpCommandTest : public kvnImportCommandTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("kvnSketchUpCommandTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnImporter")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    m_console->setHostAppServices(&m_services);
-    app()->hostServices = &m_services;
-    app()->identifyEveryDrawing = true;
-    m_root = m_dir.filePath(QStringLiteral("garden"));
-    QDir().mkpath(m_root + QStringLiteral("/Objects"));
-    m_projects.reset(new kvnFakeProjectManager(m_root));
-    app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
-    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    QDir().mkpath(m_root + QStringLiteral("/Templates"));
-    OdDbDatabasePtr pDb = odDbCreateDatabase(&m_services, OdDb::kMetric);
-    pDb->writeFile(OdString::fromQString(m_root + QStringLiteral("/Templates/import.dwt")));
-  }
-  void TearDown() override
-  {
-    dropPendingAnswers();
-    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
-    app()->hostServices = nullptr;
-    app()->identifyEveryDrawing = false;
-    app()->drawingIdentities.clear();
-    m_console = nullptr;
-    stopPlatform();
-  }
-  // "import" of the file with the options dialog answered "Ok" after the edit.
-  void typeImport(const QString& file, std::function<void(ImportOptionsDialog*)> edit)
-  {
-    answerNextModal<QFileDialog>([file](QFileDialog* dialog) {
-      dialog->setDirectory(QFileInfo(file).absolutePath());
-      dialog->selectFile(QFileInfo(file).fileName());
-      static_cast<QDialog*>(dialog)->accept();
-    });
-    answerNextModal<ImportOptionsDialog>([edit](ImportOptionsDialog* dialog) {
-      if (edit)
-        edit(dialog);
-      for (QPushButton* b : dialog->findChildren<QPushButton*>())
-        if (b->text() == QLatin1String("Ok"))
-          b->click();
-    });
-    m_console->clearHistory();
-    m_console->executeCommand(QStringLiteral("import"));
-  }
-  QString printed() const { return m_console->history().join(QLatin1Char('\n')); }
+  const OdChar* programName() const override { return OD_T("kvnSketchUpCommandTests"); }
   OdDbDatabasePtr openDrawing(const QString& path)
   {
     return m_services.readFile(OdString::fromQString(path));
   }
-  static int count(const OdDbObjectId& block, OdRxClass* kind)
-  {
-    int n = 0;
-    OdDbBlockTableRecordPtr record = block.safeOpenObject();
-    for (OdDbObjectIteratorPtr it = record->newIterator(); !it->done(); it->step())
-      if (it->objectId().safeOpenObject()->isKindOf(kind))
-        ++n;
-    return n;
-  }
-
-  QTemporaryDir m_dir;
-  QString m_root;
-  OdStaticRxObject<OdDbTestHostServices> m_services;
-  kvnConsoleService* m_console = nullptr;
-  std::unique_ptr<kvnFakeProjectManager> m_projects;
-  kvnFakeMaterialService m_materials;
 };
 
 kvnSkpTestModel study()
