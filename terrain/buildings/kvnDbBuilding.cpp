@@ -357,10 +357,7 @@ void kvnDbBuilding::updateModifiedEntity()
 OdResult kvnDbBuilding::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
-  if (database() && !database()->isDatabaseLoading())
-    ifcClosed(isUndoing());
-  if (isModified() && isWriteEnabled() && database() && !database()->isDatabaseLoading() && !isUndoing() &&
-      !isOdDbObjectIdsInFlux())
+  if (ifcClosedUpdating())
     updateModifiedEntity();
   return res;
 }
@@ -567,9 +564,7 @@ OdResult kvnDbBuilding::subErase(bool erasing)
   const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
   if (res == eOk && erasing)
     erasePlacedObjects();
-  if (res == eOk)
-    ifcErased(erasing);
-  return res;
+  return ifcAfterErase(res, erasing);
 }
 
 OdDbObjectPtr kvnDbBuilding::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
