@@ -10,6 +10,7 @@
 #include "OdDbTaggedFiler.h"
 #include "OdGeMatrix3d.h"
 #include "../../builders/tests/kvnWrittenAndRead.h"
+#include "../../builders/tests/kvnReadResult.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -157,15 +158,9 @@ TEST_F(CuttingShapeFilingTest, EveryLayoutReadsAndDamagedRecordsAreRefusedWithNo
     kvnDbCuttingShapePtr read = kvnDbCuttingShape::createObject();
     read->resetUnits(m_pDb);
     read->setParams(0.25, 0.75, false);
-    OdResult res = eOk;
-    try
-    {
-      res = c.frozen ? read->dwgInFields_20211018_1111(filer.get()) : read->dwgInFields(filer.get());
-    }
-    catch (const OdError& e)
-    {
-      res = e.code();
-    }
+    const OdResult res = kvnReadResult([&] {
+      return c.frozen ? read->dwgInFields_20211018_1111(filer.get()) : read->dwgInFields(filer.get());
+    });
     if (c.result == eOk)
       EXPECT_EQ(res, eOk);
     else

@@ -12,6 +12,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
+#include "../../builders/tests/kvnReadResult.h"
 
 #include <QSettings>
 
@@ -259,15 +260,7 @@ TEST_F(JunctionParamsTest, FilingAtEveryVersionKeepsWhatAVersionLacks)
   shortOne->wrInt32(1);
   shortOne->rewind();
   SRoadJunctionParams read;
-  OdResult res = eOk;
-  try
-  {
-    res = read.dwgInFields(shortOne.get(), 6);
-  }
-  catch (const OdError& e)
-  {
-    res = e.code();
-  }
+  const OdResult res = kvnReadResult([&] { return read.dwgInFields(shortOne.get(), 6); });
   EXPECT_NE(res, eOk);
 }
 
