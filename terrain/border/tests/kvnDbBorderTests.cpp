@@ -9,6 +9,7 @@
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbRoad.h"
 #include "kvnIElevation.h"
+#include "kvnNurbsData.h"
 
 #include "OdDbDictionary.h"
 #include "OdRxClass.h"
@@ -136,16 +137,7 @@ TEST_F(BorderTest, AnErasedBorderComesBackWithUndo)
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId id = addBorder(pDb, square(10.0), true);
-  OdGePoint3dArray before;
-  {
-    kvnDbBorderPtr border = kvnDbBorder::cast(id.safeOpenObject().get());
-    OdGeKnotVector knots;
-    OdGeDoubleArray weights;
-    int degree = 0;
-    bool rational = false, closed = false, periodic = false;
-    double tol1 = 0;
-    border->getNurbsData(degree, rational, closed, periodic, before, knots, weights, tol1);
-  }
+  const OdGePoint3dArray before = kvnNurbsData(kvnDbBorder::cast(id.safeOpenObject().get()).get()).points;
   pDb->startUndoRecord();
   id.safeOpenObject(OdDb::kForWrite)->erase(true);
   ASSERT_TRUE(id.isErased());
@@ -155,14 +147,7 @@ TEST_F(BorderTest, AnErasedBorderComesBackWithUndo)
     FAIL() << "undo: " << e.description().toUtf8();
   }
   ASSERT_FALSE(id.isErased());
-  kvnDbBorderPtr border = kvnDbBorder::cast(id.safeOpenObject().get());
-  OdGePoint3dArray after;
-  OdGeKnotVector knots;
-  OdGeDoubleArray weights;
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double tol1 = 0;
-  border->getNurbsData(degree, rational, closed, periodic, after, knots, weights, tol1);
+  const OdGePoint3dArray after = kvnNurbsData(kvnDbBorder::cast(id.safeOpenObject().get()).get()).points;
   EXPECT_EQ(after.size(), before.size());
 }
 
