@@ -31,16 +31,10 @@ protected:
     if (!pDb)
       pDb = m_pDb.get();
     kvnDbCuttingShapePtr shape = kvnDbCuttingShape::createObject();
-    shape->setDatabaseDefaults(pDb);
-    shape->resetUnits(pDb);
-    OdGePoint3dArray points;
-    for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)})
-      points.append(p);
-    shape->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
-    shape->toggleOpenClosed();
+    setClosedOutline(*shape, pDb,
+                     pointsOf({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)}));
     shape->setParams(deepness, cutSize, active);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(shape);
+    appendToModelSpace(pDb, shape);
     return shape;
   }
   struct Values

@@ -69,12 +69,8 @@ protected:
     if (!pDb)
       pDb = m_pDb.get();
     kvnDbBuildingPtr building = kvnDbBuilding::createObject();
-    building->setDatabaseDefaults(pDb);
-    building->resetUnits(pDb);
-    building->setPassingPoints(points, mode);
-    building->toggleOpenClosed();
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    return space->appendOdDbEntity(building);
+    setClosedOutline(*building, pDb, points, mode);
+    return appendToModelSpace(pDb, building);
   }
 
   static kvnDbBuildingPtr open(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForWrite)

@@ -19,8 +19,7 @@ protected:
   void SetUp() override
   {
     ASSERT_NO_FATAL_FAILURE(startRoadTests(OD_T("ROAD_PAGE_TESTS")));
-    m_pDb = OdDbDatabase::createObject();
-    m_pDb->initialize(OdDb::kMetric);
+    m_pDb = metricDrawing();
     kvnDbRoadPtr road = kvnDbRoad::createObject();
     road->setDatabaseDefaults(m_pDb);
     OdGePoint3dArray points;
@@ -38,8 +37,7 @@ protected:
   void TearDown() override
   {
     m_page = nullptr;
-    m_pDb = nullptr;
-    stopPlatform();
+    kvnRoadsModuleTest::TearDown();
   }
 
   std::string xml() const
@@ -60,7 +58,6 @@ protected:
 
   kvnDbRoadPtr road() const { return kvnDbRoad::cast(m_id.safeOpenObject()); }
 
-  OdDbDatabasePtr m_pDb;
   OdDbObjectId m_id;
   OdPropBasePtr m_page;
 };

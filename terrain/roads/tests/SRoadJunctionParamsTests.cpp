@@ -28,8 +28,6 @@ protected:
   {
     ASSERT_NO_FATAL_FAILURE(startRoadTests(OD_T("JUNCTION_PARAMS_TESTS"), false));
   }
-  void TearDown() override { stopPlatform(); }
-
   static OdDbDatabasePtr drawing(OdDb::UnitsValue units)
   {
     OdDbDatabasePtr pDb = OdDbDatabase::createObject();

@@ -20,15 +20,9 @@ protected:
   void SetUp() override
   {
     ASSERT_NO_FATAL_FAILURE(startRoadTests(OD_T("ROAD_TESTS")));
-    m_pDb = OdDbDatabase::createObject();
-    m_pDb->initialize(OdDb::kMetric);
+    m_pDb = metricDrawing();
     // The lengths of these tests are metres.
     m_pDb->setINSUNITS(OdDb::kUnitsMeters);
-  }
-  void TearDown() override
-  {
-    m_pDb = nullptr;
-    stopPlatform();
   }
 
   // A road on an axis through n points, in model space, closed again.
@@ -51,8 +45,6 @@ protected:
   {
     return kvnDbRoad::cast(id.safeOpenObject(mode));
   }
-
-  OdDbDatabasePtr m_pDb;
 };
 
 } // namespace
