@@ -19,7 +19,8 @@ protected:
   void SetUp() override
   {
     ASSERT_NO_FATAL_FAILURE(startRoadTests(OD_T("ROAD_PAGE_TESTS")));
-    m_pDb = metricDrawing();
+    m_pDb = OdDbDatabase::createObject();
+    m_pDb->initialize(OdDb::kMetric);
     kvnDbRoadPtr road = kvnDbRoad::createObject();
     road->setDatabaseDefaults(m_pDb);
     OdGePoint3dArray points;

@@ -20,7 +20,8 @@ protected:
   void SetUp() override
   {
     ASSERT_NO_FATAL_FAILURE(startRoadTests(OD_T("ROAD_TESTS")));
-    m_pDb = metricDrawing();
+    m_pDb = OdDbDatabase::createObject();
+    m_pDb->initialize(OdDb::kMetric);
     // The lengths of these tests are metres.
     m_pDb->setINSUNITS(OdDb::kUnitsMeters);
   }

@@ -32,12 +32,6 @@ protected:
     m_pDb = nullptr;
     stopPlatform();
   }
-  static OdDbDatabasePtr metricDrawing()
-  {
-    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
-    pDb->initialize(OdDb::kMetric);
-    return pDb;
-  }
 
   OdDbDatabasePtr m_pDb;
 };
