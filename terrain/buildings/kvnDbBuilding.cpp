@@ -284,10 +284,7 @@ void kvnDbBuilding::getEdge(OdArray<buildingEdge>& edges, bool convert) const
 
 void kvnDbBuilding::refreshSplinePrevParams()
 {
-  const kvnNurbsData outline(this);
-  m_prevControlPoints = outline.points;
-  m_prevKnots = outline.knots;
-  m_prevWeights = outline.weights;
+  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
 }
 
 bool kvnDbBuilding::doesNeedRebuildHelper() const
@@ -339,9 +336,7 @@ void kvnDbBuilding::updateModifiedEntity()
   if (!m_initialised)
     return;
   m_meshManager.setOdCadProperty(this);
-  const kvnNurbsData outline(this);
-  if (kvnOdDbSplineStaticEx::curvesEqual(outline.points, outline.knots, outline.weights, m_prevControlPoints,
-                                         m_prevKnots, m_prevWeights))
+  if (!kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
     return;
   invalidateBuilding(true, true);
   IkvnConsole* console = getConsole();
