@@ -6,7 +6,6 @@
 #include "kvnDbBorder.h"
 #include "kvnDbPatio.h"
 #include "kvnDbPitchedRoof.h"
-#include "kvnNurbsData.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
@@ -289,20 +288,7 @@ void kvnDbBuilding::refreshSplinePrevParams()
 
 bool kvnDbBuilding::doesNeedRebuildHelper() const
 {
-  const kvnNurbsData outline(this);
-  if (outline.points.size() != m_prevControlPoints.size() || outline.knots.size() != m_prevKnots.size() ||
-      outline.weights.size() != m_prevWeights.size())
-    return true;
-  for (unsigned i = 0; i < outline.points.size(); ++i)
-    if (!outline.points[i].isEqualTo(m_prevControlPoints[i]))
-      return true;
-  for (unsigned i = 0; i < outline.knots.size(); ++i)
-    if (std::fabs(outline.knots[i] - m_prevKnots[i]) > 1e-10)
-      return true;
-  for (unsigned i = 0; i < outline.weights.size(); ++i)
-    if (std::fabs(outline.weights[i] - m_prevWeights[i]) > 1e-10)
-      return true;
-  return false;
+  return kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
 }
 
 void kvnDbBuilding::decideTerrainRebuild()
