@@ -762,9 +762,6 @@ void kvnDbBorder::setUseSurroundMaterial(bool flag)
 
 void kvnDbBorder::refreshSplinePrevParams()
 {
-  m_prevControlPoints.clear();
-  m_prevKnots.clear();
-  m_prevWeights.clear();
   kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
 }
 
@@ -772,10 +769,7 @@ void kvnDbBorder::updateModifiedEntity()
 {
   if (!m_initialised || m_building)
     return;
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-  kvnOdDbSplineStaticEx::nurbsOf(this, points, knots, weights);
-  if (!kvnOdDbSplineStaticEx::curvesEqual(points, knots, weights, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
     BuildTerrain(OdDbObjectId(), false);
 }
 

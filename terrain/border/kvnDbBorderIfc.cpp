@@ -5,10 +5,7 @@
 
 void kvnDbBorder::setOwnerId(OdDbObjectId ownerId)
 {
-  if (!ifcTakeOwner(ownerId))
-    return;
-  kvnTerrainXSplineParent::setOwnerId(ownerId);
-  ifcOwnerChanged(ownerId);
+  ifcSetOwner<kvnTerrainXSplineParent>(*this, ownerId);
 }
 
 kvnSiteEntityIfcMembers::Texts kvnDbBorder::ifcTexts() const

@@ -5,8 +5,10 @@
 #include "kvnIfc4x3Geometry.h"
 #include "kvnIfcBuildingProxy.h"
 #include "kvnPolyMeshAlgorithms.h"
+#include "kvnSiteEntityIfcData.h"
 
 #include "OdDAI.h"
+#include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 
 #include <vector>
@@ -135,6 +137,29 @@ void kvnSiteEntityIfcMembers::ifcOwnerChanged(const OdDbObjectId& owner)
 void kvnSiteEntityIfcMembers::ifcErased(bool erasing)
 {
   kvn::ifc::projectEraseBookkeeping(*this, *ifcEntity(), erasing);
+}
+
+bool kvnSiteEntityIfcMembers::ifcClosedUpdating()
+{
+  const OdDbEntity* entity = ifcEntity();
+  const OdDbDatabase* db = entity->database();
+  if (!db || db->isDatabaseLoading())
+    return false;
+  ifcClosed(entity->isUndoing());
+  return entity->isModified() && entity->isWriteEnabled() && !entity->isUndoing() &&
+         !entity->isOdDbObjectIdsInFlux();
+}
+
+OdResult kvnSiteEntityIfcMembers::ifcAfterErase(OdResult parentResult, bool erasing)
+{
+  if (parentResult == eOk)
+    ifcErased(erasing);
+  return parentResult;
+}
+
+kvnSiteEntityIfcMembers::Texts kvnSiteEntityIfcMembers::ifcTextsOf(const kvnSiteEntityIfcData& data)
+{
+  return Texts{data.guid, data.name, data.description, data.objectType, data.tag};
 }
 
 void kvnSiteEntityIfcMembers::ifcClosed(bool undoing)

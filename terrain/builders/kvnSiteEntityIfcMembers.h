@@ -14,6 +14,7 @@
 class CEntityMeshManager;
 class OdDbEntity;
 class kvnDbPolyMesh;
+struct kvnSiteEntityIfcData;
 
 namespace OdIfc4x3_rc4
 {
@@ -107,6 +108,25 @@ protected:
   // owner set by a path that does not call setOwnerId (a new entity's append)
   // counts as an owner change.
   void ifcClosed(bool undoing);
+  // From subClose, after the parent's: ifcClosed outside a drawing's load;
+  // true when the entity updates itself (modified and open for write in a
+  // drawing that is not loading, outside an undo and an id exchange).
+  bool ifcClosedUpdating();
+  // An entity's setOwnerId: the parent's step between the owner hooks, nothing
+  // for the owner taken last.
+  template <class Parent, class Entity>
+  void ifcSetOwner(Entity& entity, const OdDbObjectId& owner)
+  {
+    if (!ifcTakeOwner(owner))
+      return;
+    entity.Parent::setOwnerId(owner);
+    ifcOwnerChanged(owner);
+  }
+  // An entity's subErase after its parent's, whose result it returns: the
+  // erase hook when the parent allowed it.
+  OdResult ifcAfterErase(OdResult parentResult, bool erasing);
+  // The five texts of a record filed as the site entities' IFC data.
+  static Texts ifcTextsOf(const kvnSiteEntityIfcData& data);
 
   bool m_ifcHighlighted = false;
   bool m_ifcSelected = false;

@@ -12,6 +12,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
+#include "kvnSiteSettingsFields.h"
 
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
@@ -29,13 +30,7 @@ namespace {
 
 QString key(const char* suffix) { return kvnDbBuilding::getIniSectionName() + QString::fromLatin1(suffix); }
 
-struct LengthKey
-{
-  const char* suffix;
-  double SBuildingParameters::*field;
-};
-
-const LengthKey kDoubles[] = {
+const kvnSettingsField<SBuildingParameters, double> kDoubles[] = {
   {"/Elevation", &SBuildingParameters::Elevation},
   {"/WallTickness", &SBuildingParameters::WallTickness},
   {"/UnderGround", &SBuildingParameters::UnderGround},
@@ -46,6 +41,11 @@ const LengthKey kDoubles[] = {
   {"/RoofTickness", &SBuildingParameters::RoofTickness},
   {"/PlaneHeightBorder", &SBuildingParameters::PlaneHeightBorder},
   {"/PlaneBordertickness", &SBuildingParameters::PlaneBordertickness},
+};
+
+const kvnSettingsField<SBuildingParameters, bool> kFlags[] = {
+  {"/IsConstraint", &SBuildingParameters::IsConstraint},
+  {"/CreateFloor", &SBuildingParameters::CreateFloor},
 };
 
 QSettings* settingsOf()
@@ -61,11 +61,9 @@ void kvnBuildBuildingCommand::saveBuildingParamsToSettings(const SBuildingParame
   QSettings* settings = settingsOf();
   if (!settings)
     return;
-  for (const LengthKey& entry : kDoubles)
-    settings->setValue(key(entry.suffix), params.*entry.field);
+  kvnSaveSettingsFields(*settings, kvnDbBuilding::getIniSectionName(), params, kDoubles);
+  kvnSaveSettingsFields(*settings, kvnDbBuilding::getIniSectionName(), params, kFlags);
   settings->setValue(key("/RoofType"), int(params.RoofType));
-  settings->setValue(key("/IsConstraint"), params.IsConstraint);
-  settings->setValue(key("/CreateFloor"), params.CreateFloor);
   settings->setValue(key("/WallType"), int(params.WallType));
   settings->setValue(key("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
 }
@@ -76,12 +74,10 @@ void kvnBuildBuildingCommand::loadBuildingParamsFromSettings(SBuildingParameters
   QSettings* settings = settingsOf();
   if (!settings)
     return;
-  for (const LengthKey& entry : kDoubles)
-    params.*entry.field = settings->value(key(entry.suffix), params.*entry.field).toDouble();
+  kvnLoadSettingsFields(*settings, kvnDbBuilding::getIniSectionName(), params, kDoubles);
+  kvnLoadSettingsFields(*settings, kvnDbBuilding::getIniSectionName(), params, kFlags);
   const int roof = settings->value(key("/RoofType"), int(params.RoofType)).toInt();
   params.RoofType = roof == Plane ? Plane : Pitches;
-  params.IsConstraint = settings->value(key("/IsConstraint"), params.IsConstraint).toBool();
-  params.CreateFloor = settings->value(key("/CreateFloor"), params.CreateFloor).toBool();
   const int walls = settings->value(key("/WallType"), int(params.WallType)).toInt();
   params.WallType = walls == WALL_TYPE_NONE ? WALL_TYPE_NONE : (walls == WALL_TYPE_PILLAR ? WALL_TYPE_PILLAR : WALL_TYPE_WALL);
   // Lengths saved in another unit are converted into this drawing's.

@@ -6,7 +6,6 @@
 #include "kvnDbBorder.h"
 #include "kvnDbPatio.h"
 #include "kvnDbPitchedRoof.h"
-#include "kvnNurbsData.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
@@ -284,28 +283,12 @@ void kvnDbBuilding::getEdge(OdArray<buildingEdge>& edges, bool convert) const
 
 void kvnDbBuilding::refreshSplinePrevParams()
 {
-  const kvnNurbsData outline(this);
-  m_prevControlPoints = outline.points;
-  m_prevKnots = outline.knots;
-  m_prevWeights = outline.weights;
+  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
 }
 
 bool kvnDbBuilding::doesNeedRebuildHelper() const
 {
-  const kvnNurbsData outline(this);
-  if (outline.points.size() != m_prevControlPoints.size() || outline.knots.size() != m_prevKnots.size() ||
-      outline.weights.size() != m_prevWeights.size())
-    return true;
-  for (unsigned i = 0; i < outline.points.size(); ++i)
-    if (!outline.points[i].isEqualTo(m_prevControlPoints[i]))
-      return true;
-  for (unsigned i = 0; i < outline.knots.size(); ++i)
-    if (std::fabs(outline.knots[i] - m_prevKnots[i]) > 1e-10)
-      return true;
-  for (unsigned i = 0; i < outline.weights.size(); ++i)
-    if (std::fabs(outline.weights[i] - m_prevWeights[i]) > 1e-10)
-      return true;
-  return false;
+  return kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
 }
 
 void kvnDbBuilding::decideTerrainRebuild()
@@ -339,9 +322,7 @@ void kvnDbBuilding::updateModifiedEntity()
   if (!m_initialised)
     return;
   m_meshManager.setOdCadProperty(this);
-  const kvnNurbsData outline(this);
-  if (kvnOdDbSplineStaticEx::curvesEqual(outline.points, outline.knots, outline.weights, m_prevControlPoints,
-                                         m_prevKnots, m_prevWeights))
+  if (!kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
     return;
   invalidateBuilding(true, true);
   IkvnConsole* console = getConsole();
@@ -357,10 +338,7 @@ void kvnDbBuilding::updateModifiedEntity()
 OdResult kvnDbBuilding::subClose()
 {
   const OdResult res = kvnTerrainXSplineParent::subClose();
-  if (database() && !database()->isDatabaseLoading())
-    ifcClosed(isUndoing());
-  if (isModified() && isWriteEnabled() && database() && !database()->isDatabaseLoading() && !isUndoing() &&
-      !isOdDbObjectIdsInFlux())
+  if (ifcClosedUpdating())
     updateModifiedEntity();
   return res;
 }
@@ -567,9 +545,7 @@ OdResult kvnDbBuilding::subErase(bool erasing)
   const OdResult res = kvnTerrainXSplineParent::subErase(erasing);
   if (res == eOk && erasing)
     erasePlacedObjects();
-  if (res == eOk)
-    ifcErased(erasing);
-  return res;
+  return ifcAfterErase(res, erasing);
 }
 
 OdDbObjectPtr kvnDbBuilding::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const

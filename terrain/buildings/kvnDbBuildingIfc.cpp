@@ -3,14 +3,10 @@
 
 void kvnDbBuilding::setOwnerId(OdDbObjectId ownerId)
 {
-  if (!ifcTakeOwner(ownerId))
-    return;
-  kvnTerrainXSplineParent::setOwnerId(ownerId);
-  ifcOwnerChanged(ownerId);
+  ifcSetOwner<kvnTerrainXSplineParent>(*this, ownerId);
 }
 
 kvnSiteEntityIfcMembers::Texts kvnDbBuilding::ifcTexts() const
 {
-  const kvnDbBuildingIfcData& d = *m_ifcData;
-  return Texts{ d.guid, d.name, d.description, d.objectType, d.tag };
+  return ifcTextsOf(*m_ifcData);
 }

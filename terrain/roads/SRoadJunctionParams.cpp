@@ -6,6 +6,7 @@
 
 #include "IkvnApplication.h"
 #include "kvnFieldEntityUnitTransform.h"
+#include "kvnSiteSettingsFields.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -82,13 +83,7 @@ QString key(const char* suffix)
   return kvnDbRoadJunction::getIniSectionName() + QString::fromLatin1(suffix);
 }
 
-struct DoubleKey
-{
-  const char* suffix;
-  double SRoadJunctionParams::*field;
-};
-
-const DoubleKey kDoubleKeys[] = {
+const kvnSettingsField<SRoadJunctionParams, double> kDoubleKeys[] = {
   {"/Elevation", &SRoadJunctionParams::Elevation},
   {"/EngagementAngleLeft", &SRoadJunctionParams::EngagementAngleLeft},
   {"/EngagementAngleRight", &SRoadJunctionParams::EngagementAngleRight},
@@ -104,13 +99,7 @@ const DoubleKey kDoubleKeys[] = {
   {"/ZebraCrossingLength", &SRoadJunctionParams::zebraCrossingLength},
 };
 
-struct BoolKey
-{
-  const char* suffix;
-  bool SRoadJunctionParams::*field;
-};
-
-const BoolKey kBoolKeys[] = {
+const kvnSettingsField<SRoadJunctionParams, bool> kBoolKeys[] = {
   {"/FootPathOut", &SRoadJunctionParams::FootPathOut},
   {"/FootPathLeftCreate", &SRoadJunctionParams::FootPathLeftCreate},
   {"/FootPathRightCreate", &SRoadJunctionParams::FootPathRightCreate},
@@ -363,10 +352,8 @@ void SRoadJunctionParams::saveToIni(OdDbDatabasePtr database) const
     return;
   settings->setValue(key("/JunctionType"), int(JunctionType));
   settings->setValue(key("/JunctionMode"), int(JunctionMode));
-  for (const DoubleKey& k : kDoubleKeys)
-    settings->setValue(key(k.suffix), this->*k.field);
-  for (const BoolKey& k : kBoolKeys)
-    settings->setValue(key(k.suffix), this->*k.field);
+  kvnSaveSettingsFields(*settings, kvnDbRoadJunction::getIniSectionName(), *this, kDoubleKeys);
+  kvnSaveSettingsFields(*settings, kvnDbRoadJunction::getIniSectionName(), *this, kBoolKeys);
   settings->setValue(key("/JunctionCenter"), QVariantList{centerX, centerY, centerZ});
   settings->setValue(key("/DisplaysUnit"), int(kvnDrawingUnit(database.get())));
 }
@@ -381,26 +368,14 @@ void SRoadJunctionParams::loadFromIni(OdDbDatabasePtr database)
   JunctionType = type >= JUNCTION_LEFT_SIDE && type <= JUNCTION_TWO_SIDES ? ROAD_JUNCTION_TYPE(type) : JunctionType;
   const int mode = settings->value(key("/JunctionMode"), int(JunctionMode)).toInt();
   JunctionMode = mode == JUNCTION_MODE_RURAL ? JUNCTION_MODE_RURAL : JUNCTION_MODE_ROAD;
-  for (const DoubleKey& k : kDoubleKeys)
-  {
-    bool ok = false;
-    const double v = settings->value(key(k.suffix), this->*k.field).toDouble(&ok);
-    if (ok && std::isfinite(v))
-      this->*k.field = v;
-  }
-  for (const BoolKey& k : kBoolKeys)
-    this->*k.field = settings->value(key(k.suffix), this->*k.field).toBool();
+  kvnLoadSettingsFields(*settings, kvnDbRoadJunction::getIniSectionName(), *this, kDoubleKeys);
+  kvnLoadSettingsFields(*settings, kvnDbRoadJunction::getIniSectionName(), *this, kBoolKeys);
   const QVariantList center = settings->value(key("/JunctionCenter")).toList();
   if (center.size() == 3)
   {
     double* fields[] = {&centerX, &centerY, &centerZ};
     for (int i = 0; i < 3; ++i)
-    {
-      bool ok = false;
-      const double v = center[i].toDouble(&ok);
-      if (ok && std::isfinite(v))
-        *fields[i] = v;
-    }
+      kvnReadSettingValue(center[i], *fields[i]);
   }
   const int units = int(kvnDrawingUnit(database.get()));
   const int stored = settings->value(key("/DisplaysUnit"), units).toInt();

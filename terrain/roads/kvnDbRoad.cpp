@@ -11,7 +11,6 @@
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
 #include "kvnDbVersion.h"
-#include "kvnNurbsData.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnSiteRecordFields.h"
 #include "kvnSiteRecordIn.h"
@@ -363,10 +362,7 @@ void kvnDbRoad::getPointsElevation(OdArray<double>& elevations) const
 
 void kvnDbRoad::refreshSplinePrevParams()
 {
-  const kvnNurbsData axis(this);
-  m_prevControlPoints = axis.points;
-  m_prevKnots = axis.knots;
-  m_prevWeights = axis.weights;
+  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
 }
 
 void kvnDbRoad::updateModifiedEntity()
@@ -375,9 +371,8 @@ void kvnDbRoad::updateModifiedEntity()
   if (!m_rebuildCheck)
     return;
   m_meshManager.setOdCadProperty(this);
-  const kvnNurbsData axis(this);
-  if (m_sectionTypeChanged || !kvnOdDbSplineStaticEx::curvesEqual(axis.points, axis.knots, axis.weights,
-                                m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (m_sectionTypeChanged ||
+      kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
     BuildRoad(true);
 }
 

@@ -293,36 +293,26 @@ OdResult kvnDbRoadJunction::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix
 OdResult kvnDbRoadJunction::subClose()
 {
   const OdResult res = OdDbEntity::subClose();
-  if (database() && !database()->isDatabaseLoading())
-    ifcClosed(isUndoing());
-  if (isModified() && isWriteEnabled() && database() && !database()->isDatabaseLoading() && !isUndoing() &&
-      !isOdDbObjectIdsInFlux())
+  if (ifcClosedUpdating())
     updateModifiedEntity();
   return res;
 }
 
 void kvnDbRoadJunction::setOwnerId(OdDbObjectId ownerId)
 {
-  if (!ifcTakeOwner(ownerId))
-    return;
-  OdDbEntity::setOwnerId(ownerId);
-  ifcOwnerChanged(ownerId);
+  ifcSetOwner<OdDbEntity>(*this, ownerId);
 }
 
 OdResult kvnDbRoadJunction::subErase(bool erasing)
 {
   assertWriteEnabled();
   // The base erase decides; the project's removal is logged, never returned.
-  const OdResult res = OdDbEntity::subErase(erasing);
-  if (res == eOk)
-    ifcErased(erasing);
-  return res;
+  return ifcAfterErase(OdDbEntity::subErase(erasing), erasing);
 }
 
 kvnSiteEntityIfcMembers::Texts kvnDbRoadJunction::ifcTexts() const
 {
-  const kvnDbRoadJunctionIfcData& d = *m_ifcData;
-  return Texts{d.guid, d.name, d.description, d.objectType, d.tag};
+  return ifcTextsOf(*m_ifcData);
 }
 
 OdDbObjectPtr kvnDbRoadJunction::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const

@@ -79,12 +79,8 @@ TEST_F(BorderTest, BorderCreateLeavesNothingWhenCancelledAndGivesATriangularLotI
 TEST_F(BorderTest, BorderCreateRegistersTheEntitiesAlreadyInTheDrawing)
 {
   OdDbDatabasePtr pDb = newDrawing();
-  OdDbObjectId curve, fence;
-  {
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    curve = space->appendOdDbEntity(kvnDbConstrainCurve::createObject());
-    fence = space->appendOdDbEntity(kvnDbFence::createObject());
-  }
+  const OdDbObjectId curve = appendToModelSpace(pDb, kvnDbConstrainCurve::createObject());
+  const OdDbObjectId fence = appendToModelSpace(pDb, kvnDbFence::createObject());
   takeQueued();
   m_console->runScript(createBorder({"0,0", "0,20", "20,20", "20,0", "0,0"}));
   kvnDbBorderPtr border = kvnDbBorder::cast(kvnDbBorder::getMainBorderId(pDb).safeOpenObject().get());
@@ -110,11 +106,7 @@ TEST_F(BorderTest, PanelEditsAreReadOnlyDuringARunAndBadTextKeepsTheOption)
 TEST_F(BorderTest, InvalidateEntityWithAnUnknownReferenceDoesNothing)
 {
   OdDbDatabasePtr pDb = newDrawing();
-  OdDbObjectId line;
-  {
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    line = space->appendOdDbEntity(OdDbLine::createObject());
-  }
+  const OdDbObjectId line = appendToModelSpace(pDb, OdDbLine::createObject());
   EXPECT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity garbage")}));
   EXPECT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity ") + app()->objectReference(line)}));
   EXPECT_FALSE(kvnInvalidateEntityCommand::rebuild(OdDbEntity::cast(line.safeOpenObject(OdDb::kForWrite).get()).get()));
@@ -142,11 +134,7 @@ TEST_F(BorderTest, TheTerrainServiceAnswersThroughTheMainBorder)
   service->unlockMainBorderReactor(pDb);
   EXPECT_FALSE(session->isLocked());
 
-  OdDbObjectId fence;
-  {
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    fence = space->appendOdDbEntity(kvnDbFence::createObject());
-  }
+  const OdDbObjectId fence = appendToModelSpace(pDb, kvnDbFence::createObject());
   EXPECT_TRUE(service->staticRegisterToTerrain(OdDbEntity::cast(fence.safeOpenObject().get()).get(), pDb));
   EXPECT_EQ(kvnDbBorder::cast(borderId.safeOpenObject().get())->updateList().size(), 1u);
   m_console->clearHistory();

@@ -48,6 +48,25 @@ void rebuild(const OdDbObjectId& borderId)
   kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->BuildTerrain(OdDbObjectId(), false);
 }
 
+// A new empty block of the name in the block table.
+OdDbObjectId addBlock(OdDbDatabase* pDb, const OdString& name)
+{
+  OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+  block->setName(name);
+  return table->add(block);
+}
+
+// A reference to the block at the position in model space.
+OdDbObjectId placeBlock(OdDbDatabase* pDb, const OdDbObjectId& blockId, const OdGePoint3d& at)
+{
+  OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
+  ref->setBlockTableRecord(blockId);
+  ref->setPosition(at);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  return space->appendOdDbEntity(ref);
+}
+
 } // namespace
 
 TEST_F(BorderTest, AContourLineRaisesTheTerrainAlongItAndLeavesItWhenErased)
@@ -72,13 +91,7 @@ TEST_F(BorderTest, ASubBorderInABlockReferenceGivesItsConstraintsWherePlacedOnce
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId borderId = addBorder(pDb, square(40.0), true);
-  OdDbObjectId blockId;
-  {
-    OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
-    block->setName(OD_T("Lot"));
-    blockId = table->add(block);
-  }
+  const OdDbObjectId blockId = addBlock(pDb, OD_T("Lot"));
   // The sub-border and its contour line live in the block; only the sub-border's session tracks the line.
   kvnDbBorderPtr sub = kvnDbBorder::createObject();
   kvnDbXSpline::fromPassingPoints(square(10.0), kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(sub.get()));
@@ -97,14 +110,7 @@ TEST_F(BorderTest, ASubBorderInABlockReferenceGivesItsConstraintsWherePlacedOnce
     kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->getDbTerrainReactor()->untrack(line);
   }
   ASSERT_EQ(kvnDbTerrainSession::collectSubBorders(blockId, true).size(), 1u);
-  OdDbObjectId refId;
-  {
-    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
-    ref->setBlockTableRecord(blockId);
-    ref->setPosition(OdGePoint3d(20, 10, 0));
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    refId = space->appendOdDbEntity(ref);
-  }
+  const OdDbObjectId refId = placeBlock(pDb, blockId, OdGePoint3d(20, 10, 0));
   kvnDbBorderPtr main = kvnDbBorder::cast(borderId.safeOpenObject().get());
   ASSERT_TRUE(main->getDbTerrainReactor()->isTracked(refId));
   main.release();
@@ -150,13 +156,7 @@ TEST_F(BorderTest, ASubBorderInTheShownRepresentationOfAMultiRepresentationBlock
   OdDbDatabasePtr pDb = newDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMeters);
   const OdDbObjectId borderId = addBorder(pDb, square(40.0), true);
-  OdDbObjectId blockId;
-  {
-    OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
-    block->setName(OD_T("Pond"));
-    blockId = table->add(block);
-  }
+  const OdDbObjectId blockId = addBlock(pDb, OD_T("Pond"));
   {
     kvnDbXBlockPtr pond = kvnDbXBlock::createObject();
     OdDbBlockTableRecord::cast(blockId.safeOpenObject(OdDb::kForWrite).get())->appendOdDbEntity(pond);
@@ -169,13 +169,7 @@ TEST_F(BorderTest, ASubBorderInTheShownRepresentationOfAMultiRepresentationBlock
   const auto found = kvnDbTerrainSession::collectSubBorders(blockId, true);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_TRUE(found[0].second.isEqualTo(OdGeMatrix3d::scaling(2.0)));
-  {
-    OdDbBlockReferencePtr ref = OdDbBlockReference::createObject();
-    ref->setBlockTableRecord(blockId);
-    ref->setPosition(OdGePoint3d(20, 10, 0));
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(ref);
-  }
+  placeBlock(pDb, blockId, OdGePoint3d(20, 10, 0));
   rebuild(borderId);
   // The line, scaled about the block's origin (its height too) and moved with the reference.
   EXPECT_NEAR(heightAt(borderId, 30.0, 21.0), 4.0, 1e-6);

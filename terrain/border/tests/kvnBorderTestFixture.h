@@ -51,6 +51,13 @@ protected:
     return points;
   }
 
+  // The entity appended to the drawing's model space.
+  static OdDbObjectId appendToModelSpace(OdDbDatabase* pDb, OdDbEntity* entity)
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return space->appendOdDbEntity(entity);
+  }
+
   // A closed border through the points (the last equal to the first) in model space.
   static OdDbObjectId addBorder(OdDbDatabase* pDb, const OdGePoint3dArray& points, bool build)
   {

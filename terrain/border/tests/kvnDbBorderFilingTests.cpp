@@ -34,11 +34,7 @@ TEST_F(BorderTest, RecordRoundTripsThroughCopyAndUndoFilers)
 {
   OdDbDatabasePtr pDb = newDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMeters);
-  OdDbObjectId fence;
-  {
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    fence = space->appendOdDbEntity(kvnDbFence::createObject());
-  }
+  const OdDbObjectId fence = appendToModelSpace(pDb, kvnDbFence::createObject());
   const OdDbObjectId borderId = addBorder(pDb, square(20.0, 1.5), true);
   kvnDbBorder::StaticAddToUpdateList(pDb, fence);
   {
@@ -151,12 +147,8 @@ TEST_F(BorderTest, ASavedTerrainAnswersAtOnceAfterOpeningAndItsSessionStillPosts
 {
   OdDbDatabasePtr pDb = newDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMeters);
-  OdDbObjectId curve;
   const OdDbObjectId borderId = addBorder(pDb, square(20.0, 4.0), true);
-  {
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    curve = space->appendOdDbEntity(kvnDbConstrainCurve::createObject());
-  }
+  const OdDbObjectId curve = appendToModelSpace(pDb, kvnDbConstrainCurve::createObject());
   OdDbDatabasePtr pRead = savedAndRead(pDb, "site.dwg");
   ASSERT_FALSE(pRead.isNull());
   const OdDbObjectId readBorder = kvnDbBorder::getMainBorderId(pRead);
@@ -347,12 +339,8 @@ TEST(WorldFileImage, FilesVersionOneAndRefusesVersionTwo)
 TEST_F(BorderTest, RoadJoinPointRecordRoundTripsAndClearsWithoutARoad)
 {
   OdDbDatabasePtr pDb = newDrawing();
-  OdDbObjectId road, line;
-  {
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    road = space->appendOdDbEntity(kvnDbRoad::createObject());
-    line = space->appendOdDbEntity(OdDbLine::createObject());
-  }
+  const OdDbObjectId road = appendToModelSpace(pDb, kvnDbRoad::createObject());
+  const OdDbObjectId line = appendToModelSpace(pDb, OdDbLine::createObject());
   kvnRoadJoinPointData a;
   a.valid = true;
   a.end = 2;

@@ -9,6 +9,7 @@
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnDbRoad.h"
 #include "kvnIElevation.h"
+#include "kvnNurbsData.h"
 
 #include "OdDbDictionary.h"
 #include "OdRxClass.h"
@@ -136,16 +137,7 @@ TEST_F(BorderTest, AnErasedBorderComesBackWithUndo)
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId id = addBorder(pDb, square(10.0), true);
-  OdGePoint3dArray before;
-  {
-    kvnDbBorderPtr border = kvnDbBorder::cast(id.safeOpenObject().get());
-    OdGeKnotVector knots;
-    OdGeDoubleArray weights;
-    int degree = 0;
-    bool rational = false, closed = false, periodic = false;
-    double tol1 = 0;
-    border->getNurbsData(degree, rational, closed, periodic, before, knots, weights, tol1);
-  }
+  const OdGePoint3dArray before = kvnNurbsData(kvnDbBorder::cast(id.safeOpenObject().get()).get()).points;
   pDb->startUndoRecord();
   id.safeOpenObject(OdDb::kForWrite)->erase(true);
   ASSERT_TRUE(id.isErased());
@@ -155,14 +147,7 @@ TEST_F(BorderTest, AnErasedBorderComesBackWithUndo)
     FAIL() << "undo: " << e.description().toUtf8();
   }
   ASSERT_FALSE(id.isErased());
-  kvnDbBorderPtr border = kvnDbBorder::cast(id.safeOpenObject().get());
-  OdGePoint3dArray after;
-  OdGeKnotVector knots;
-  OdGeDoubleArray weights;
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double tol1 = 0;
-  border->getNurbsData(degree, rational, closed, periodic, after, knots, weights, tol1);
+  const OdGePoint3dArray after = kvnNurbsData(kvnDbBorder::cast(id.safeOpenObject().get()).get()).points;
   EXPECT_EQ(after.size(), before.size());
 }
 
@@ -271,10 +256,7 @@ TEST_F(BorderTest, TrackedObjectsPostTheirReferenceInAnUnsavedDrawing)
   OdDbEntity::cast(curveId.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(3);
   EXPECT_EQ(takeQueuedBuilds(pDb), QStringList{QStringLiteral("BuildTerrain ") + reference});
   // A line does not shape the terrain.
-  {
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(OdDbLine::createObject());
-  }
+  appendToModelSpace(pDb, OdDbLine::createObject());
   EXPECT_TRUE(takeQueued().isEmpty());
   // Without AutoBuild nothing is posted.
   kvnDbBorder::cast(borderId.safeOpenObject(OdDb::kForWrite).get())->SetAutoBuild(false);
@@ -289,12 +271,8 @@ TEST_F(BorderTest, TrackedObjectsPostTheirReferenceInAnUnsavedDrawing)
 TEST_F(BorderTest, UpdateListKeepsEachIdOnceAndPrunesErasedEntries)
 {
   OdDbDatabasePtr pDb = newDrawing();
-  OdDbObjectId fence, line;
-  {
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    fence = space->appendOdDbEntity(kvnDbFence::createObject());
-    line = space->appendOdDbEntity(OdDbLine::createObject());
-  }
+  const OdDbObjectId fence = appendToModelSpace(pDb, kvnDbFence::createObject());
+  const OdDbObjectId line = appendToModelSpace(pDb, OdDbLine::createObject());
   kvnDbBorder::StaticAddToUpdateList(pDb, fence); // no main border: nothing
   const OdDbObjectId borderId = addBorder(pDb, square(20.0), false);
   kvnDbBorder::StaticAddToUpdateList(pDb, fence);
@@ -397,11 +375,7 @@ TEST_F(BorderTest, HeightsFromManyThreadsAtOnceAreThoseOfOneThread)
 TEST_F(BorderTest, BuildTerrainCommandRebuildsAndTakesOnlyTerrainFollowersAsTrigger)
 {
   OdDbDatabasePtr pDb = newDrawing();
-  OdDbObjectId line;
-  {
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    line = space->appendOdDbEntity(OdDbLine::createObject());
-  }
+  const OdDbObjectId line = appendToModelSpace(pDb, OdDbLine::createObject());
   // Without a border nothing is built.
   EXPECT_TRUE(m_console->runScript({QStringLiteral("buildterrain")}));
   EXPECT_FALSE(historyHas(QStringLiteral("Terrain time = ")));
@@ -552,13 +526,9 @@ TEST_F(BorderTest, AMarkerNamesOneClassSubentityOfTheBorder)
 TEST_F(BorderTest, LinkedEntitiesAreAskedToRebuildEachByItsOwnTest)
 {
   OdDbDatabasePtr pDb = newDrawing();
-  OdDbObjectId fence, placed;
   const OdDbObjectId borderId = addBorder(pDb, square(20.0), true);
-  {
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    placed = space->appendOdDbEntity(kvnDbPlaceObjectOnSurface::createObject());
-    fence = space->appendOdDbEntity(kvnDbFence::createObject());
-  }
+  const OdDbObjectId placed = appendToModelSpace(pDb, kvnDbPlaceObjectOnSurface::createObject());
+  const OdDbObjectId fence = appendToModelSpace(pDb, kvnDbFence::createObject());
   kvnDbBorder::StaticAddToUpdateList(pDb, placed);
   kvnDbBorder::StaticAddToUpdateList(pDb, fence);
   takeCalls("runCommandNow");
@@ -572,11 +542,7 @@ TEST_F(BorderTest, ARoadWhoseBuildCounterDidNotChangePostsNothing)
 {
   OdDbDatabasePtr pDb = newDrawing();
   addBorder(pDb, square(20.0), true);
-  OdDbObjectId road;
-  {
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    road = space->appendOdDbEntity(kvnDbRoad::createObject());
-  }
+  const OdDbObjectId road = appendToModelSpace(pDb, kvnDbRoad::createObject());
   takeQueuedBuilds(pDb);
   OdDbEntity::cast(road.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(2);
   EXPECT_TRUE(takeQueued().isEmpty());

@@ -62,9 +62,12 @@ protected:
     return kvnDbBorder::cast(m_borderId.safeOpenObject().get())->getDbTerrainReactor()->isTracked(id);
   }
 
-  void rebuild()
+  // A rebuild that asks each of the counting kind's providers that many times.
+  void rebuildAsking(int calls)
   {
     kvnDbBorder::cast(m_borderId.safeOpenObject(OdDb::kForWrite).get())->BuildTerrain(OdDbObjectId(), false);
+    EXPECT_EQ(m_counting.profiles, calls);
+    EXPECT_EQ(m_counting.cuts, calls);
   }
 
   OdDbDatabasePtr m_db;
@@ -78,9 +81,7 @@ TEST_F(SiteKindsTest, ARegisteredKindIsTrackedAndItsProvidersShapeTheBuild)
   const OdDbObjectId circle = addCircle(m_db, OdGePoint3d(10, 10, 0));
   EXPECT_TRUE(tracked(circle));
   EXPECT_TRUE(kvnDbBorder::isRelatedToTerrain(circle));
-  rebuild();
-  EXPECT_EQ(m_counting.profiles, 1);
-  EXPECT_EQ(m_counting.cuts, 1);
+  rebuildAsking(1);
 }
 
 TEST_F(SiteKindsTest, AKindNoLongerRegisteredIsNotAskedAndItsObjectsAreNotTracked)
@@ -95,9 +96,7 @@ TEST_F(SiteKindsTest, AKindNoLongerRegisteredIsNotAskedAndItsObjectsAreNotTracke
   const OdDbObjectId after = addCircle(m_db, OdGePoint3d(15, 15, 0));
   EXPECT_FALSE(tracked(after));
   EXPECT_FALSE(kvnDbBorder::isRelatedToTerrain(before));
-  rebuild();
-  EXPECT_EQ(m_counting.profiles, 0);
-  EXPECT_EQ(m_counting.cuts, 0);
+  rebuildAsking(0);
   double z = -1.0;
   EXPECT_TRUE(kvnDbBorder::cast(m_borderId.safeOpenObject().get())->getElevation(10.0, 10.0, z, false));
   EXPECT_NEAR(z, 0.0, 1e-9);

@@ -194,6 +194,27 @@ TEST_F(BuildingCommandsTest, TheBuildingCommandMakesAClockwiseBuiltBuildingAndKe
   EXPECT_TRUE(buildingsIn(mm).empty());
 }
 
+TEST_F(BuildingCommandsTest, StoredLengthsThatAreNoFiniteNumberKeepTheDefaults)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  SBuildingParameters defaults;
+  defaults.setDefaults(pDb);
+  QSettings& settings = IkvnApplication::instance()->settings();
+  const QString section = kvnDbBuilding::getIniSectionName();
+  settings.setValue(section + QStringLiteral("/RoofHeight"), QStringLiteral("high"));
+  settings.setValue(section + QStringLiteral("/WallTickness"), QStringLiteral("nan"));
+  settings.setValue(section + QStringLiteral("/Elevation"), QStringLiteral("inf"));
+  settings.setValue(section + QStringLiteral("/UnderGround"), 0.75);
+  SBuildingParameters loaded;
+  kvnBuildBuildingCommand::loadBuildingParamsFromSettings(loaded, pDb);
+  settings.remove(section);
+  EXPECT_EQ(loaded.RoofHeight, defaults.RoofHeight);
+  EXPECT_EQ(loaded.WallTickness, defaults.WallTickness);
+  EXPECT_EQ(loaded.Elevation, defaults.Elevation);
+  EXPECT_EQ(loaded.UnderGround, 0.75);
+}
+
 TEST_F(BuildingCommandsTest, ACancelledOutlineIsReleasedWithoutAnyIfcBookkeeping)
 {
   OdDbDatabasePtr pDb = newDrawing();

@@ -36,21 +36,15 @@ protected:
   OdDbObjectId addBuilding(BUILDING_WALL_TYPE walls, Roof_Types roof)
   {
     kvnDbBuildingPtr building = kvnDbBuilding::createObject();
-    building->setDatabaseDefaults(m_pDb);
-    building->resetUnits(m_pDb);
-    OdGePoint3dArray points;
-    for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(0, 8, 0), OdGePoint3d(10, 8, 0), OdGePoint3d(10, 0, 0)})
-      points.append(p);
-    building->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
-    building->toggleOpenClosed();
+    setClosedOutline(*building, m_pDb,
+                     pointsOf({OdGePoint3d(0, 0, 0), OdGePoint3d(0, 8, 0), OdGePoint3d(10, 8, 0), OdGePoint3d(10, 0, 0)}));
     SBuildingParameters p;
     p.setDefaults(m_pDb);
     p.WallType = walls;
     p.RoofType = roof;
     p.PillarFlags = {true, false, true, false, true};
     building->setParams(p, false);
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    return space->appendOdDbEntity(building);
+    return appendToModelSpace(m_pDb, building);
   }
   static OdPropBasePtr source(const OdDbObjectId& id, OdPropBasePtr page = OdDbXmlPropBuilding::createObject())
   {

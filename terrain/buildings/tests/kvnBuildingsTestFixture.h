@@ -5,6 +5,9 @@
 // made with the host services has a units formatter for the pages.
 #include "../../builders/tests/kvnCoreModuleTest.h"
 
+#include "kvnDbXSpline.h"
+
+#include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
 #include "OdStaticRxObject.h"
@@ -39,6 +42,29 @@ protected:
     OdDbDatabasePtr pDb = odDbCreateDatabase(&m_services, OdDb::kMetric);
     pDb->setINSUNITS(units);
     return pDb;
+  }
+
+  // The entity with the drawing's defaults and units, through the points and closed.
+  template <class Outline>
+  static void setClosedOutline(Outline& entity, OdDbDatabase* pDb, const OdGePoint3dArray& points,
+                               kvnDbXSpline::PointTangentsMode mode = kvnDbXSpline::PointTangentsMode::Sharp)
+  {
+    entity.setDatabaseDefaults(pDb);
+    entity.resetUnits(pDb);
+    entity.setPassingPoints(points, mode);
+    entity.toggleOpenClosed();
+  }
+  static OdGePoint3dArray pointsOf(std::initializer_list<OdGePoint3d> list)
+  {
+    OdGePoint3dArray points;
+    for (const OdGePoint3d& p : list)
+      points.append(p);
+    return points;
+  }
+  static OdDbObjectId appendToModelSpace(OdDbDatabase* pDb, OdDbEntity* entity)
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return space->appendOdDbEntity(entity);
   }
 
   OdStaticRxObject<ExHostAppServices> m_services;

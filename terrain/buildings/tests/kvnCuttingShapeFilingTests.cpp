@@ -10,6 +10,7 @@
 #include "OdDbTaggedFiler.h"
 #include "OdGeMatrix3d.h"
 #include "../../builders/tests/kvnWrittenAndRead.h"
+#include "../../builders/tests/kvnReadResult.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -30,16 +31,10 @@ protected:
     if (!pDb)
       pDb = m_pDb.get();
     kvnDbCuttingShapePtr shape = kvnDbCuttingShape::createObject();
-    shape->setDatabaseDefaults(pDb);
-    shape->resetUnits(pDb);
-    OdGePoint3dArray points;
-    for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)})
-      points.append(p);
-    shape->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
-    shape->toggleOpenClosed();
+    setClosedOutline(*shape, pDb,
+                     pointsOf({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)}));
     shape->setParams(deepness, cutSize, active);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(shape);
+    appendToModelSpace(pDb, shape);
     return shape;
   }
   struct Values
@@ -157,15 +152,9 @@ TEST_F(CuttingShapeFilingTest, EveryLayoutReadsAndDamagedRecordsAreRefusedWithNo
     kvnDbCuttingShapePtr read = kvnDbCuttingShape::createObject();
     read->resetUnits(m_pDb);
     read->setParams(0.25, 0.75, false);
-    OdResult res = eOk;
-    try
-    {
-      res = c.frozen ? read->dwgInFields_20211018_1111(filer.get()) : read->dwgInFields(filer.get());
-    }
-    catch (const OdError& e)
-    {
-      res = e.code();
-    }
+    const OdResult res = kvnReadResult([&] {
+      return c.frozen ? read->dwgInFields_20211018_1111(filer.get()) : read->dwgInFields(filer.get());
+    });
     if (c.result == eOk)
       EXPECT_EQ(res, eOk);
     else

@@ -25,6 +25,7 @@
 #include "OdGeMatrix3d.h"
 #include "../../builders/tests/kvnCloneCopies.h"
 #include "../../builders/tests/kvnWrittenAndRead.h"
+#include "../../builders/tests/kvnReadResult.h"
 
 #include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>
@@ -68,12 +69,8 @@ protected:
     if (!pDb)
       pDb = m_pDb.get();
     kvnDbBuildingPtr building = kvnDbBuilding::createObject();
-    building->setDatabaseDefaults(pDb);
-    building->resetUnits(pDb);
-    building->setPassingPoints(points, mode);
-    building->toggleOpenClosed();
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    return space->appendOdDbEntity(building);
+    setClosedOutline(*building, pDb, points, mode);
+    return appendToModelSpace(pDb, building);
   }
 
   static kvnDbBuildingPtr open(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForWrite)
@@ -712,15 +709,7 @@ TEST_F(BuildingTest, DamagedRecordsAreRefusedWithNothingKept)
     });
     kvnDbBuildingPtr read = kvnDbBuilding::createObject();
     SBuildingParameters before = read->getParams();
-    OdResult res = eOk;
-    try
-    {
-      res = read->dwgInFields(filer.get());
-    }
-    catch (const OdError& e)
-    {
-      res = e.code();
-    }
+    const OdResult res = kvnReadResult([&] { return read->dwgInFields(filer.get()); });
     EXPECT_NE(res, eOk) << c.what;
     EXPECT_EQ(read->getParams().PlaneBordertickness, before.PlaneBordertickness) << c.what;
     EXPECT_FALSE(read->isInitialised()) << c.what;

@@ -38,8 +38,7 @@ protected:
   void TearDown() override
   {
     m_page = nullptr;
-    m_pDb = nullptr;
-    stopPlatform();
+    kvnRoadsModuleTest::TearDown();
   }
 
   std::string xml() const
@@ -60,7 +59,6 @@ protected:
 
   kvnDbRoadPtr road() const { return kvnDbRoad::cast(m_id.safeOpenObject()); }
 
-  OdDbDatabasePtr m_pDb;
   OdDbObjectId m_id;
   OdPropBasePtr m_page;
 };

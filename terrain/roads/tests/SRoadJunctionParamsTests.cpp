@@ -12,6 +12,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
+#include "../../builders/tests/kvnReadResult.h"
 
 #include <QSettings>
 
@@ -27,8 +28,6 @@ protected:
   {
     ASSERT_NO_FATAL_FAILURE(startRoadTests(OD_T("JUNCTION_PARAMS_TESTS"), false));
   }
-  void TearDown() override { stopPlatform(); }
-
   static OdDbDatabasePtr drawing(OdDb::UnitsValue units)
   {
     OdDbDatabasePtr pDb = OdDbDatabase::createObject();
@@ -259,15 +258,7 @@ TEST_F(JunctionParamsTest, FilingAtEveryVersionKeepsWhatAVersionLacks)
   shortOne->wrInt32(1);
   shortOne->rewind();
   SRoadJunctionParams read;
-  OdResult res = eOk;
-  try
-  {
-    res = read.dwgInFields(shortOne.get(), 6);
-  }
-  catch (const OdError& e)
-  {
-    res = e.code();
-  }
+  const OdResult res = kvnReadResult([&] { return read.dwgInFields(shortOne.get(), 6); });
   EXPECT_NE(res, eOk);
 }
 

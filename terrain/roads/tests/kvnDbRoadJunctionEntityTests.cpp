@@ -37,11 +37,6 @@ protected:
     ASSERT_NO_FATAL_FAILURE(startRoadTests(OD_T("JUNCTION_ENTITY_TESTS")));
     m_pDb = drawing();
   }
-  void TearDown() override
-  {
-    m_pDb = nullptr;
-    stopPlatform();
-  }
   OdDbDatabasePtr drawing()
   {
     OdDbDatabasePtr pDb = odDbCreateDatabase(&m_services, OdDb::kMetric);
@@ -76,7 +71,6 @@ protected:
   }
 
   OdStaticRxObject<ExHostAppServices> m_services;
-  OdDbDatabasePtr m_pDb;
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
 #include "../../builders/tests/kvnWrittenAndRead.h"
+#include "../../builders/tests/kvnReadResult.h"
 
 
 #include <cmath>
@@ -399,15 +400,7 @@ TEST_F(JunctionTest, FilingRoundTripsAndRefusesDamagedRecords)
     kvnDbRoadJunctionPtr read = kvnDbRoadJunction::createObject();
     SRoadJunctionParams before;
     read->getParams(before);
-    OdResult res = eOk;
-    try
-    {
-      res = read->dwgInFields(filer.get());
-    }
-    catch (const OdError& e)
-    {
-      res = e.code();
-    }
+    const OdResult res = kvnReadResult([&] { return read->dwgInFields(filer.get()); });
     EXPECT_NE(res, eOk) << d.what;
     EXPECT_TRUE(read->params() == before) << d.what;
     EXPECT_EQ(read->getMeshManager().getMeshCount(), 0) << d.what;

@@ -5,6 +5,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
+#include "../../builders/tests/kvnReadResult.h"
 
 #include <gtest/gtest.h>
 
@@ -222,15 +223,7 @@ TEST_F(RoadRecordTest, RefusedRecordsLeaveTheRoadAsItWas)
     OdArray<double> kept;
     kept.append(42.0);
     read->setPointsElevation(kept, false);
-    OdResult res = eOk;
-    try
-    {
-      res = read->dwgInFields(filer.get());
-    }
-    catch (const OdError& e)
-    {
-      res = e.code();
-    }
+    const OdResult res = kvnReadResult([&] { return read->dwgInFields(filer.get()); });
     EXPECT_NE(res, eOk) << c.what;
     ROAD_SECTION_TYPE type = ROAD_SECTION_NONE;
     read->getParams(type);

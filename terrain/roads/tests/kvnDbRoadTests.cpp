@@ -25,11 +25,6 @@ protected:
     // The lengths of these tests are metres.
     m_pDb->setINSUNITS(OdDb::kUnitsMeters);
   }
-  void TearDown() override
-  {
-    m_pDb = nullptr;
-    stopPlatform();
-  }
 
   // A road on an axis through n points, in model space, closed again.
   OdDbObjectId addRoad(int n = 5, bool closedAxis = false)
@@ -51,8 +46,6 @@ protected:
   {
     return kvnDbRoad::cast(id.safeOpenObject(mode));
   }
-
-  OdDbDatabasePtr m_pDb;
 };
 
 } // namespace

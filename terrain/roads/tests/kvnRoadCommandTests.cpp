@@ -31,13 +31,7 @@ protected:
 
   static QSettings& settings() { return IkvnApplication::instance()->settings(); }
 
-  kvnRoadCommand* command()
-  {
-    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-      if (m_module->commandMember(i)->globalName() == OdString(OD_T("Road")))
-        return static_cast<kvnRoadCommand*>(m_module->commandMember(i));
-    return nullptr;
-  }
+  kvnRoadCommand* command() { return moduleCommand<kvnRoadCommand>("Road"); }
 
   static std::vector<OdDbObjectId> roadsIn(OdDbDatabase* pDb) { return modelSpaceIdsOf<kvnDbRoad>(pDb); }
 

@@ -45,13 +45,7 @@ protected:
 
   static QSettings& settings() { return IkvnApplication::instance()->settings(); }
 
-  kvnDbRoadJunctionCommand* command()
-  {
-    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-      if (m_module->commandMember(i)->globalName() == OdString(OD_T("RoadJunction")))
-        return static_cast<kvnDbRoadJunctionCommand*>(m_module->commandMember(i));
-    return nullptr;
-  }
+  kvnDbRoadJunctionCommand* command() { return moduleCommand<kvnDbRoadJunctionCommand>("RoadJunction"); }
 
   static std::vector<OdDbObjectId> junctionsIn(OdDbDatabase* pDb) { return modelSpaceIdsOf<kvnDbRoadJunction>(pDb); }
 

@@ -9,6 +9,7 @@
 #include "kvnModuleTest.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 
 class kvnRoadsModuleTest : public kvnModuleTest
@@ -25,6 +26,14 @@ protected:
     }
     ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
   }
+  // The test's drawing goes before the platform stops.
+  void TearDown() override
+  {
+    m_pDb = nullptr;
+    stopPlatform();
+  }
+
+  OdDbDatabasePtr m_pDb;
 };
 
 // A new junction in pDb's model space with the drawing's defaults, unit and
