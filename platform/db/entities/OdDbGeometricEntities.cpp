@@ -122,7 +122,8 @@ bool rdVersion(OdDbDwgFiler* pFiler, OdInt16 maxVersion, const OdChar* className
     return false;
   if (version < 1 || version > maxVersion)
   {
-    pFiler->setError(eInvalidDrawing, OdString(OD_T("Unsupported record version of ")) + className);
+    pFiler->setError(eInvalidDrawing, OdString().format(OD_T("Unsupported record version of %ls (%d)"), className,
+                                                        static_cast<int>(version)));
     return false;
   }
   return true;
@@ -395,29 +396,25 @@ OdResult paramAtDist(const OdGeCurve3d& c, double dist, double& param)
   return eOk;
 }
 
-OdResult firstDeriv(const OdGeCurve3d& c, double param, OdGeVector3d& d)
+namespace
+{
+// The derivative of that order (1 or 2) at a parameter within the curve.
+OdResult derivAt(const OdGeCurve3d& c, double param, int order, OdGeVector3d& d)
 {
   if (!inRange(c, param))
     return eInvalidInput;
   OdGeVector3dArray derivs;
-  c.evalPoint(param, 1, derivs);
-  if (derivs.size() < 1)
+  c.evalPoint(param, order, derivs);
+  if (int(derivs.size()) < order)
     return eNotApplicable;
-  d = derivs[0];
+  d = derivs[order - 1];
   return eOk;
 }
+} // namespace
 
-OdResult secondDeriv(const OdGeCurve3d& c, double param, OdGeVector3d& d)
-{
-  if (!inRange(c, param))
-    return eInvalidInput;
-  OdGeVector3dArray derivs;
-  c.evalPoint(param, 2, derivs);
-  if (derivs.size() < 2)
-    return eNotApplicable;
-  d = derivs[1];
-  return eOk;
-}
+OdResult firstDeriv(const OdGeCurve3d& c, double param, OdGeVector3d& d) { return derivAt(c, param, 1, d); }
+
+OdResult secondDeriv(const OdGeCurve3d& c, double param, OdGeVector3d& d) { return derivAt(c, param, 2, d); }
 
 OdResult closestPoint(const OdGeCurve3d& c, const OdGePoint3d& given, OdGePoint3d& p)
 {
