@@ -511,11 +511,10 @@ TEST_F(EntityGeometryTest, HeavyPolylines)
 TEST_F(EntityGeometryTest, SplineEditingKeepsTheCurve)
 {
   OdDbSplinePtr p = OdDbSpline::createObject();
-  OdGePoint3dArray ctrl;
-  ctrl.append(OdGePoint3d(0, 0, 0));
-  ctrl.append(OdGePoint3d(1, 2, 0));
-  ctrl.append(OdGePoint3d(3, 2, 0));
-  ctrl.append(OdGePoint3d(4, 0, 0));
+  OdGePoint3dArray ctrl = points3d({OdGePoint3d(0, 0, 0),
+                                    OdGePoint3d(1, 2, 0),
+                                    OdGePoint3d(3, 2, 0),
+                                    OdGePoint3d(4, 0, 0)});
   OdGeDoubleArray knots;
   for (double k : {0.0, 0.0, 0.0, 1.0, 2.0, 2.0, 2.0})
     knots.append(k);
@@ -559,10 +558,7 @@ TEST_F(EntityGeometryTest, SplineEditingKeepsTheCurve)
   EXPECT_TRUE(near3(s, OdGePoint3d(4, 0, 0)));
 
   // Fit data: the curve passes through the fit points with the given end tangents.
-  OdGePoint3dArray fit;
-  fit.append(OdGePoint3d(0, 0, 0));
-  fit.append(OdGePoint3d(2, 3, 0));
-  fit.append(OdGePoint3d(5, 1, 0));
+  OdGePoint3dArray fit = points3d({OdGePoint3d(0, 0, 0), OdGePoint3d(2, 3, 0), OdGePoint3d(5, 1, 0)});
   ASSERT_EQ(p->setFitData(fit, 3, 0.0, OdGeVector3d(1, 0, 0), OdGeVector3d(0, -1, 0)), eOk);
   EXPECT_EQ(p->type(), OdDbSpline::kFitPoints);
   ASSERT_EQ(p->insertFitPointAt(3, OdGePoint3d(6, 4, 0)), eOk);
@@ -587,10 +583,8 @@ TEST_F(EntityGeometryTest, BlockReferenceTransformExtentsAndExplode)
 {
   OdDbObjectId blockId;
   {
-    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-    pBlock->setName(OD_T("Tree"));
-    blockId = pTable->add(pBlock);
+    OdDbBlockTableRecordPtr pBlock = addBlock(OD_T("Tree"));
+    blockId = pBlock->objectId();
     OdDbLinePtr pLine = OdDbLine::createObject();
     pLine->setEndPoint(OdGePoint3d(1, 0, 0));
     pBlock->appendOdDbEntity(pLine);
@@ -675,12 +669,7 @@ TEST_F(EntityGeometryTest, BlockReferenceTransformExtentsAndExplode)
 
 TEST_F(EntityGeometryTest, BlockReferenceDeepCloneTakesItsAttributes)
 {
-  OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-  pBlock->setName(OD_T("Sign"));
-  const OdDbObjectId blockId = pTable->add(pBlock);
-  pTable.release();
-  pBlock.release();
+  const OdDbObjectId blockId = addBlock(OD_T("Sign"))->objectId();
   OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
   pRef->setBlockTableRecord(blockId);
   const OdDbObjectId refId = append(pRef);
