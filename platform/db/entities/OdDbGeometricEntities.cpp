@@ -224,6 +224,20 @@ OdGeVector3d transformNormal(const OdGeMatrix3d& xform, const OdGeVector3d& norm
   return n.normalize();
 }
 
+OdResult planeMapOf(const OdGeMatrix3d& xform, const OdGeVector3d& normal, bool hasArcs, PlaneMap& map)
+{
+  map.uniform = isUniform(xform);
+  if (hasArcs && !map.uniform)
+    return eCannotScaleNonUniformly;
+  map.scale = xform.scale();
+  map.mirrored = xform.det() < 0.0;
+  map.normal = transformNormal(xform, normal);
+  if (map.mirrored)
+    map.normal = -map.normal;
+  map.toOcs = worldToOcs(map.normal);
+  return eOk;
+}
+
 void addArcExtents(OdGeExtents3d& ext, const OdGePoint3d& center, const OdGeVector3d& u, const OdGeVector3d& v,
                    double startAng, double endAng)
 {

@@ -670,41 +670,31 @@ OdResult OdDbPolyline::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) cons
 
 OdResult OdDbPolyline::subTransformBy(const OdGeMatrix3d& xform)
 {
-  const bool uniform = OdDbEntityGeom::isUniform(xform);
-  if (!uniform && hasBulges())
-    return eCannotScaleNonUniformly;
+  OdDbEntityGeom::PlaneMap map;
+  const OdResult res = OdDbEntityGeom::planeMapOf(xform, m_normal, hasBulges(), map);
+  if (res != eOk)
+    return res;
   assertWriteEnabled();
-  OdGeVector3d newNormal = OdDbEntityGeom::transformNormal(xform, m_normal);
-  const bool mirrored = xform.det() < 0.0;
-  if (mirrored)
-    newNormal = -newNormal;
-  const OdGeMatrix3d toNewOcs = OdDbEntityGeom::worldToOcs(newNormal);
   double elevation = m_elevation;
   bool first = true;
   for (Vertex& v : m_vertices)
   {
-    const OdGePoint3d p = toNewOcs * (xform * wcs(v.point));
+    const OdGePoint3d p = map.toOcs * (xform * wcs(v.point));
     v.point.set(p.x, p.y);
     if (first)
       elevation = p.z;
     first = false;
-    if (mirrored)
-      v.bulge = -v.bulge;
-    if (uniform)
-    {
-      v.startWidth *= xform.scale();
-      v.endWidth *= xform.scale();
-    }
+    OdDbEntityGeom::mapBulgeVertex(v, map);
   }
   if (m_vertices.isEmpty())
-    elevation = (toNewOcs * (xform * wcs(OdGePoint2d()))).z;
-  if (uniform)
+    elevation = (map.toOcs * (xform * wcs(OdGePoint2d()))).z;
+  if (map.uniform)
   {
-    m_constantWidth *= xform.scale();
-    m_thickness *= xform.scale();
+    m_constantWidth *= map.scale;
+    m_thickness *= map.scale;
   }
   m_elevation = elevation;
-  m_normal = newNormal;
+  m_normal = map.normal;
   return eOk;
 }
 

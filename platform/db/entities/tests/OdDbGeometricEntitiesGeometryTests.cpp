@@ -864,3 +864,87 @@ TEST_F(EntityGeometryTest, TextsAndLights)
   EXPECT_EQ(warm.red(), 255);
   EXPECT_LT(warm.blue(), 60);
 }
+
+// Both kinds of planar polyline take a transform by one rule: positions
+// mapped into the new plane, bulges negated by a mirror, widths and
+// thickness scaled by a uniform map, arcs refused by a map that is not.
+TEST_F(EntityGeometryTest, BothPlanarPolylinesTransformByOneRule)
+{
+  const OdGePoint2d points[] = {OdGePoint2d(0, 0), OdGePoint2d(2, 0), OdGePoint2d(2, 1)};
+  const double bulges[] = {0.5, 0.0, 0.0};
+  auto make = [&](bool withArcs, OdDbPolylinePtr& pLight, OdDb2dPolylinePtr& pHeavy) {
+    pLight = OdDbPolyline::createObject();
+    pHeavy = OdDb2dPolyline::createObject();
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+      const double bulge = withArcs ? bulges[i] : 0.0;
+      pLight->addVertexAt(i, points[i], bulge, 0.25, 0.5);
+      OdDb2dVertexPtr v = OdDb2dVertex::createObject();
+      v->setPosition(OdGePoint3d(points[i].x, points[i].y, 0));
+      v->setBulge(bulge);
+      v->setStartWidth(0.25);
+      v->setEndWidth(0.5);
+      pHeavy->appendVertex(v);
+    }
+    pLight->setThickness(2.0);
+    pHeavy->setThickness(2.0);
+    pLight->setElevation(3.0);
+    pHeavy->setElevation(3.0);
+  };
+  struct Case
+  {
+    const char* what;
+    OdGeMatrix3d xform;
+    bool withArcs;
+    OdResult expected;
+    double widthScale, bulgeSign;
+  };
+  const Case cases[] = {
+    {"moved and turned",
+     OdGeMatrix3d::translation(OdGeVector3d(5, 6, 7)) * OdGeMatrix3d::rotation(0.5, OdGeVector3d::kZAxis), true, eOk,
+     1.0, 1.0},
+    {"scaled by 2", OdGeMatrix3d::scaling(2.0, OdGePoint3d(1, 1, 0)), true, eOk, 2.0, 1.0},
+    {"mirrored", OdGeMatrix3d::mirroring(OdGePlane(OdGePoint3d::kOrigin, OdGeVector3d::kYAxis)), true, eOk, 1.0, -1.0},
+    {"stretched, straight", OdGeMatrix3d::scaling(OdGeScale3d(1, 2, 1)), false, eOk, 1.0, 1.0},
+    {"stretched, with an arc", OdGeMatrix3d::scaling(OdGeScale3d(1, 2, 1)), true, eCannotScaleNonUniformly, 1.0, 1.0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    OdDbPolylinePtr pLight;
+    OdDb2dPolylinePtr pHeavy;
+    make(c.withArcs, pLight, pHeavy);
+    OdGePoint3dArray before;
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+      OdGePoint3d p;
+      pLight->getPointAt(i, p);
+      before.append(p);
+    }
+    ASSERT_EQ(pLight->transformBy(c.xform), c.expected);
+    ASSERT_EQ(pHeavy->transformBy(c.xform), c.expected);
+    const bool moved = c.expected == eOk;
+    EXPECT_TRUE(pLight->normal().isEqualTo(pHeavy->normal(), OdGeTol(1e-12)));
+    EXPECT_NEAR(pLight->elevation(), pHeavy->elevation(), 1e-12);
+    EXPECT_NEAR(pLight->thickness(), moved ? 2.0 * c.widthScale : 2.0, 1e-12);
+    EXPECT_NEAR(pHeavy->thickness(), pLight->thickness(), 1e-12);
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+      OdGePoint3d light;
+      pLight->getPointAt(i, light);
+      OdDb2dVertexPtr v = pHeavy->vertexAt(i);
+      EXPECT_TRUE(near3(pHeavy->vertexPosition(v), light)) << i;
+      EXPECT_TRUE(near3(light, moved ? c.xform * before[i] : before[i])) << i;
+      const double bulge = (c.withArcs ? bulges[i] : 0.0) * (moved ? c.bulgeSign : 1.0);
+      EXPECT_NEAR(pLight->getBulgeAt(i), bulge, 1e-12) << i;
+      EXPECT_NEAR(v->bulge(), bulge, 1e-12) << i;
+      double start = 0, end = 0;
+      pLight->getWidthsAt(i, start, end);
+      const double scale = moved ? c.widthScale : 1.0;
+      EXPECT_NEAR(start, 0.25 * scale, 1e-12) << i;
+      EXPECT_NEAR(end, 0.5 * scale, 1e-12) << i;
+      EXPECT_NEAR(v->startWidth(), start, 1e-12) << i;
+      EXPECT_NEAR(v->endWidth(), end, 1e-12) << i;
+    }
+  }
+}
