@@ -69,6 +69,20 @@ void OdDbPolyline::checkIndex(unsigned int index) const
     throw OdError_InvalidIndex();
 }
 
+const OdDbPolyline::Vertex& OdDbPolyline::vertex(unsigned int index) const
+{
+  assertReadEnabled();
+  checkIndex(index);
+  return m_vertices[index];
+}
+
+OdDbPolyline::Vertex& OdDbPolyline::vertexForWrite(unsigned int index)
+{
+  checkIndex(index);
+  assertWriteEnabled();
+  return m_vertices[index];
+}
+
 OdGePoint3d OdDbPolyline::wcs(const OdGePoint2d& p) const
 {
   return OdDbEntityGeom::toWcs(p, m_elevation, m_normal);
@@ -109,45 +123,34 @@ void OdDbPolyline::reset(bool reuse, unsigned int numVerts)
 
 void OdDbPolyline::getPointAt(unsigned int index, OdGePoint2d& point) const
 {
-  assertReadEnabled();
-  checkIndex(index);
-  point = m_vertices[index].point;
+  point = vertex(index).point;
 }
 
 void OdDbPolyline::getPointAt(unsigned int index, OdGePoint3d& point) const
 {
-  assertReadEnabled();
-  checkIndex(index);
-  point = wcs(m_vertices[index].point);
+  point = wcs(vertex(index).point);
 }
 
 void OdDbPolyline::setPointAt(unsigned int index, const OdGePoint2d& point)
 {
-  checkIndex(index);
-  assertWriteEnabled();
-  m_vertices[index].point = point;
+  vertexForWrite(index).point = point;
 }
 
 double OdDbPolyline::getBulgeAt(unsigned int index) const
 {
-  assertReadEnabled();
-  checkIndex(index);
-  return m_vertices[index].bulge;
+  return vertex(index).bulge;
 }
 
 void OdDbPolyline::setBulgeAt(unsigned int index, double bulge)
 {
-  checkIndex(index);
-  assertWriteEnabled();
-  m_vertices[index].bulge = bulge;
+  vertexForWrite(index).bulge = bulge;
 }
 
 void OdDbPolyline::getWidthsAt(unsigned int index, double& startWidth, double& endWidth) const
 {
-  assertReadEnabled();
-  checkIndex(index);
-  startWidth = m_vertices[index].startWidth;
-  endWidth = m_vertices[index].endWidth;
+  const Vertex& v = vertex(index);
+  startWidth = v.startWidth;
+  endWidth = v.endWidth;
 }
 
 void OdDbPolyline::setWidthsAt(unsigned int index, double startWidth, double endWidth)
@@ -155,23 +158,19 @@ void OdDbPolyline::setWidthsAt(unsigned int index, double startWidth, double end
   checkIndex(index);
   if (startWidth < 0.0 || endWidth < 0.0)
     throw OdError(eInvalidInput, OD_T("Polyline widths cannot be negative"));
-  assertWriteEnabled();
-  m_vertices[index].startWidth = startWidth;
-  m_vertices[index].endWidth = endWidth;
+  Vertex& v = vertexForWrite(index);
+  v.startWidth = startWidth;
+  v.endWidth = endWidth;
 }
 
 OdInt32 OdDbPolyline::getVertexIdentifierAt(unsigned int index) const
 {
-  assertReadEnabled();
-  checkIndex(index);
-  return m_vertices[index].identifier;
+  return vertex(index).identifier;
 }
 
 void OdDbPolyline::setVertexIdentifierAt(unsigned int index, OdInt32 identifier)
 {
-  checkIndex(index);
-  assertWriteEnabled();
-  m_vertices[index].identifier = identifier;
+  vertexForWrite(index).identifier = identifier;
 }
 
 unsigned int OdDbPolyline::numSegments() const

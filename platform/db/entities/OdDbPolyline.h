@@ -145,6 +145,9 @@ private:
     OdInt32 identifier = 0;
   };
   void checkIndex(unsigned int index) const;
+  // The vertex of an index, to read or to change (the index checked first).
+  const Vertex& vertex(unsigned int index) const;
+  Vertex& vertexForWrite(unsigned int index);
   OdGePoint3d wcs(const OdGePoint2d& p) const;
   // Segment geometry in WCS; index < numSegments().
   OdGePoint3d segPoint(unsigned int seg, double fraction) const;
