@@ -489,26 +489,25 @@ OdResult OdDbPolyline::getParamAtDist(double dist, double& param) const
   return eInvalidInput;
 }
 
-OdResult OdDbPolyline::getFirstDeriv(double param, OdGeVector3d& deriv) const
+OdResult OdDbPolyline::derivAtParam(double param, int order, OdGeVector3d& deriv) const
 {
   assertReadEnabled();
   unsigned int seg = 0;
   double f = 0.0;
   if (!splitParam(param, seg, f))
     return eInvalidInput;
-  deriv = segDeriv(seg, f, 1);
+  deriv = segDeriv(seg, f, order);
   return eOk;
+}
+
+OdResult OdDbPolyline::getFirstDeriv(double param, OdGeVector3d& deriv) const
+{
+  return derivAtParam(param, 1, deriv);
 }
 
 OdResult OdDbPolyline::getSecondDeriv(double param, OdGeVector3d& deriv) const
 {
-  assertReadEnabled();
-  unsigned int seg = 0;
-  double f = 0.0;
-  if (!splitParam(param, seg, f))
-    return eInvalidInput;
-  deriv = segDeriv(seg, f, 2);
-  return eOk;
+  return derivAtParam(param, 2, deriv);
 }
 
 OdResult OdDbPolyline::getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool) const

@@ -152,6 +152,8 @@ private:
   // Segment geometry in WCS; index < numSegments().
   OdGePoint3d segPoint(unsigned int seg, double fraction) const;
   OdGeVector3d segDeriv(unsigned int seg, double fraction, int order) const;
+  // The derivative of that order (1 or 2) at a parameter of the polyline.
+  OdResult derivAtParam(double param, int order, OdGeVector3d& deriv) const;
   double segLength(unsigned int seg) const;
   bool splitParam(double param, unsigned int& seg, double& fraction) const;
   // Segment seg as a line or an arc entity; null for a coincident one.
