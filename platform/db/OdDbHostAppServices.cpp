@@ -1,10 +1,10 @@
 #include "OdDbHostAppServices.h"
 #include "OdDbPlotSettingsValidator.h"
 
+#include "OdDbClassInit.h"
 #include "OdDbDatabase.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbXRefMan.h"
-#include "OdDbClassInit.h"
 #include "OdDbHatch.h"
 #include "OdDbUndoController.h"
 #include "OdRxClass.h"
