@@ -116,11 +116,9 @@ OdString OdCmColor::getDescription() const
 
 OdString OdCmColor::getExplanation() const
 {
+  if (m_color.isByLayer() || m_color.isByBlock())
+    return getDescription();
   OdString s;
-  if (m_color.isByLayer())
-    return OD_T("ByLayer");
-  if (m_color.isByBlock())
-    return OD_T("ByBlock");
   switch (m_color.colorMethod())
   {
   case OdCmEntityColor::kByACI:

@@ -602,22 +602,11 @@ void OdDbBlockTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbBlockTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbSymbolTableRecord::dxfInFields(pFiler);
-  if (res != eOk)
-    return res;
-  if (!pFiler->atSubclassData(L"AcDbBlockTableRecord"))
-    return eBadSubclassMarker;
-  OdString name = m_name;
   OdInt16 units = m_insertUnits;
   OdUInt16 flags = m_blockFlags;
-  bool done = false;
-  while (!done && !pFiler->atEOF())
-  {
-    switch (pFiler->nextItem())
+  OdResult res = oddbReadRecordDxf(this, pFiler, L"AcDbBlockTableRecord", [&](int code) {
+    switch (code)
     {
-    case 2:
-      name = pFiler->rdString();
-      break;
     case 340:
       break;
     case 70:
@@ -630,12 +619,10 @@ OdResult OdDbBlockTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
       flags = pFiler->rdInt8() ? (flags | kUniformScaling) : (flags & ~kUniformScaling);
       break;
     default:
-      pFiler->pushBackItem();
-      done = true;
-      break;
+      return eNotHandled;
     }
-  }
-  res = oddbSetNameFromDxf(this, name);
+    return eOk;
+  });
   if (res != eOk)
     return res;
   m_insertUnits = units;

@@ -1,6 +1,7 @@
 #include "OdDbHostAppServices.h"
 #include "OdDbPlotSettingsValidator.h"
 
+#include "OdDbClassInit.h"
 #include "OdDbDatabase.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbXRefMan.h"
@@ -709,55 +710,39 @@ OdCodePageId OdDbHostAppServices::systemCodePage() const
 
 // Classes -----------------------------------------------------------------------
 
-namespace
-{
-template <class T>
-void initClass()
-{
-  if (!T::desc())
-    T::rxInit();
-}
-template <class T>
-void uninitClass()
-{
-  if (T::desc())
-    T::rxUninit();
-}
-} // namespace
-
 void odDbInitServicesClasses()
 {
-  initClass<OdResBuf>();
+  odDbInitClass<OdResBuf>();
   if (OdDbFiler::desc())
   {
-    initClass<OdDbDxfFiler>();
-    initClass<OdDbResBufDxfFiler>();
+    odDbInitClass<OdDbDxfFiler>();
+    odDbInitClass<OdDbResBufDxfFiler>();
   }
-  initClass<OdUnitsFormatter>();
-  initClass<OdDbUnitsFormatter>();
-  initClass<OdFontServices>();
-  initClass<OdDbFontServices>();
-  initClass<OdDbBaseHostAppServices>();
-  initClass<OdDbHostAppServices>();
-  initClass<OdDbHostAppServices2>();
-  initClass<ExHostAppServices>();
+  odDbInitClass<OdUnitsFormatter>();
+  odDbInitClass<OdDbUnitsFormatter>();
+  odDbInitClass<OdFontServices>();
+  odDbInitClass<OdDbFontServices>();
+  odDbInitClass<OdDbBaseHostAppServices>();
+  odDbInitClass<OdDbHostAppServices>();
+  odDbInitClass<OdDbHostAppServices2>();
+  odDbInitClass<ExHostAppServices>();
   odlyInitLayerFilterClasses();
 }
 
 void odDbUninitServicesClasses()
 {
   odlyUninitLayerFilterClasses();
-  uninitClass<ExHostAppServices>();
-  uninitClass<OdDbHostAppServices2>();
-  uninitClass<OdDbHostAppServices>();
-  uninitClass<OdDbBaseHostAppServices>();
-  uninitClass<OdDbFontServices>();
-  uninitClass<OdFontServices>();
-  uninitClass<OdDbUnitsFormatter>();
-  uninitClass<OdUnitsFormatter>();
-  uninitClass<OdDbResBufDxfFiler>();
-  uninitClass<OdDbDxfFiler>();
-  uninitClass<OdResBuf>();
+  odDbUninitClass<ExHostAppServices>();
+  odDbUninitClass<OdDbHostAppServices2>();
+  odDbUninitClass<OdDbHostAppServices>();
+  odDbUninitClass<OdDbBaseHostAppServices>();
+  odDbUninitClass<OdDbFontServices>();
+  odDbUninitClass<OdFontServices>();
+  odDbUninitClass<OdDbUnitsFormatter>();
+  odDbUninitClass<OdUnitsFormatter>();
+  odDbUninitClass<OdDbResBufDxfFiler>();
+  odDbUninitClass<OdDbDxfFiler>();
+  odDbUninitClass<OdResBuf>();
 }
 
 OdHatchPatternManager* OdDbHostAppServices::patternManager() { return &OdHatchPatternManager::instance(); }

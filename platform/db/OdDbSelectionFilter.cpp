@@ -1,4 +1,5 @@
 #include "OdDbSelectionFilter.h"
+#include "OdDbClassInit.h"
 
 #include "OdRxClass.h"
 
@@ -30,16 +31,12 @@ OdDbVisualSelection::Mode OdDbSelectionMethod::mode() const { return OdDbVisualS
 
 void odDbInitSelectionClasses()
 {
-  if (!OdDbSelectionFilter::desc())
-    OdDbSelectionFilter::rxInit();
-  if (!OdDbSelectionMethod::desc())
-    OdDbSelectionMethod::rxInit();
+  odDbInitClass<OdDbSelectionFilter>();
+  odDbInitClass<OdDbSelectionMethod>();
 }
 
 void odDbUninitSelectionClasses()
 {
-  if (OdDbSelectionMethod::desc())
-    OdDbSelectionMethod::rxUninit();
-  if (OdDbSelectionFilter::desc())
-    OdDbSelectionFilter::rxUninit();
+  odDbUninitClass<OdDbSelectionMethod>();
+  odDbUninitClass<OdDbSelectionFilter>();
 }

@@ -418,21 +418,11 @@ void OdDbUCSTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbUCSTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbSymbolTableRecord::dxfInFields(pFiler);
-  if (res != eOk)
-    return res;
-  if (!pFiler->atSubclassData(L"AcDbUCSTableRecord"))
-    return eBadSubclassMarker;
   OdGePoint3d origin = m_origin;
   OdGeVector3d x = m_xAxis, y = m_yAxis;
-  OdString name = m_name;
-  while (!pFiler->atEOF())
-  {
-    switch (pFiler->nextItem())
+  OdResult res = oddbReadRecordDxf(this, pFiler, L"AcDbUCSTableRecord", [&](int code) {
+    switch (code)
     {
-    case 2:
-      name = pFiler->rdString();
-      break;
     case 10:
       pFiler->rdPoint3d(origin);
       break;
@@ -445,12 +435,10 @@ OdResult OdDbUCSTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
     case 70:
       break;
     default:
-      pFiler->pushBackItem();
-      goto done;
+      return eNotHandled;
     }
-  }
-done:
-  res = oddbSetNameFromDxf(this, name);
+    return eOk;
+  });
   if (res != eOk)
     return res;
   m_origin = origin;

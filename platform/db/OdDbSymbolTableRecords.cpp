@@ -244,24 +244,13 @@ void OdDbLayerTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbLayerTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbSymbolTableRecord::dxfInFields(pFiler);
-  if (res != eOk)
-    return res;
-  if (!pFiler->atSubclassData(L"AcDbLayerTableRecord"))
-    return eBadSubclassMarker;
-  OdString name = m_name;
   OdUInt16 flags = m_layerFlags;
   OdCmColor color = m_color;
   OdDbObjectId linetype = m_linetype, plotStyle = m_plotStyle, material = m_material;
   OdInt16 lineWeight = m_lineWeight;
-  bool done = false;
-  while (!done && !pFiler->atEOF())
-  {
-    switch (pFiler->nextItem())
+  OdResult res = oddbReadRecordDxf(this, pFiler, L"AcDbLayerTableRecord", [&](int code) {
+    switch (code)
     {
-    case 2:
-      name = pFiler->rdString();
-      break;
     case 70:
     {
       OdInt16 f = pFiler->rdInt16();
@@ -307,12 +296,10 @@ OdResult OdDbLayerTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
       material = pFiler->rdObjectId();
       break;
     default:
-      pFiler->pushBackItem();
-      done = true;
-      break;
+      return eNotHandled;
     }
-  }
-  res = oddbSetNameFromDxf(this, name);
+    return eOk;
+  });
   if (res != eOk)
     return res;
   m_layerFlags = flags;
@@ -479,22 +466,13 @@ void OdDbLinetypeTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbLinetypeTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbSymbolTableRecord::dxfInFields(pFiler);
-  if (res != eOk)
-    return res;
-  if (!pFiler->atSubclassData(L"AcDbLinetypeTableRecord"))
-    return eBadSubclassMarker;
-  OdString name = m_name, comments = m_comments;
+  OdString comments = m_comments;
   double length = m_patternLength;
   OdArray<Dash> dashes;
-  bool done = false, sawDashes = false;
-  while (!done && !pFiler->atEOF())
-  {
-    switch (pFiler->nextItem())
+  bool sawDashes = false;
+  OdResult res = oddbReadRecordDxf(this, pFiler, L"AcDbLinetypeTableRecord", [&](int code) {
+    switch (code)
     {
-    case 2:
-      name = pFiler->rdString();
-      break;
     case 3:
       comments = pFiler->rdString();
       break;
@@ -543,12 +521,10 @@ OdResult OdDbLinetypeTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
     case 73:
       break;
     default:
-      pFiler->pushBackItem();
-      done = true;
-      break;
+      return eNotHandled;
     }
-  }
-  res = oddbSetNameFromDxf(this, name);
+    return eOk;
+  });
   if (res != eOk)
     return res;
   m_comments = comments;
@@ -675,22 +651,13 @@ void OdDbTextStyleTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
 
 OdResult OdDbTextStyleTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbSymbolTableRecord::dxfInFields(pFiler);
-  if (res != eOk)
-    return res;
-  if (!pFiler->atSubclassData(L"AcDbTextStyleTableRecord"))
-    return eBadSubclassMarker;
-  OdString name = m_name, file = m_fileName, bigFont = m_bigFontFileName;
+  OdString file = m_fileName, bigFont = m_bigFontFileName;
   double size = m_textSize, xScale = m_xScale, oblique = m_obliquingAngle, prior = m_priorSize;
   OdUInt8 flagBits = m_flagBits;
-  bool shape = m_shapeFile, vertical = m_vertical, done = false;
-  while (!done && !pFiler->atEOF())
-  {
-    switch (pFiler->nextItem())
+  bool shape = m_shapeFile, vertical = m_vertical;
+  OdResult res = oddbReadRecordDxf(this, pFiler, L"AcDbTextStyleTableRecord", [&](int code) {
+    switch (code)
     {
-    case 2:
-      name = pFiler->rdString();
-      break;
     case 70:
     {
       OdInt16 f = pFiler->rdInt16();
@@ -722,12 +689,10 @@ OdResult OdDbTextStyleTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
       bigFont = pFiler->rdString();
       break;
     default:
-      pFiler->pushBackItem();
-      done = true;
-      break;
+      return eNotHandled;
     }
-  }
-  res = oddbSetNameFromDxf(this, name);
+    return eOk;
+  });
   if (res != eOk)
     return res;
   m_fileName = file;
@@ -817,22 +782,8 @@ void dxfInLw(OdDbDxfFiler* f, OdDb::LineWeight& v)
 
 OdResult OdDbDimStyleTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  OdResult res = OdDbSymbolTableRecord::dxfInFields(pFiler);
-  if (res != eOk)
-    return res;
-  if (!pFiler->atSubclassData(L"AcDbDimStyleTableRecord"))
-    return eBadSubclassMarker;
   OdDbDimVarValues values = m_vars;
-  OdString name = m_name;
-  bool done = false;
-  while (!done && !pFiler->atEOF())
-  {
-    int gc = pFiler->nextItem();
-    if (gc == 2)
-    {
-      name = pFiler->rdString();
-      continue;
-    }
+  OdResult res = oddbReadRecordDxf(this, pFiler, L"AcDbDimStyleTableRecord", [&](int gc) {
     switch (gc)
     {
 #define ODDB_DIMVAR_DXF_IN(UPPER, lower, Cap, CType, Kind, code, defE, defM)                       \
@@ -842,12 +793,10 @@ OdResult OdDbDimStyleTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
       ODDB_DIMVAR_LIST(ODDB_DIMVAR_DXF_IN)
 #undef ODDB_DIMVAR_DXF_IN
     default:
-      pFiler->pushBackItem();
-      done = true;
-      break;
+      return eNotHandled;
     }
-  }
-  res = oddbSetNameFromDxf(this, name);
+    return eOk;
+  });
   if (res != eOk)
     return res;
   m_vars = values;

@@ -176,14 +176,16 @@ int badNumber(const double* v, int n, double limit)
 } // namespace
 
 // Numbers from a file are checked; in-memory filers give back what was there.
-#define ODDB_TAGGED_CHECK(kind, v, n, limit)                                                        \
-  if (m_type == OdDb::kFileFiler)                                                                  \
-  {                                                                                                \
-    const int bad = badNumber((v), n, limit);                                                      \
-    if (bad >= 0)                                                                                  \
-      fail(eInvalidDrawing, OdString().format(L"the %hs at offset %llu holds %g, which is no usable number", \
-                                              kindName(kind), (unsigned long long)(m_pos - m_base), (v)[bad])); \
-  }
+void OdDbTaggedFiler::getNumbers(Kind kind, double* v, int n, double limit)
+{
+  get(kind, v, static_cast<unsigned int>(n * sizeof(double)));
+  if (m_type != OdDb::kFileFiler)
+    return;
+  const int bad = badNumber(v, n, limit);
+  if (bad >= 0)
+    fail(eInvalidDrawing, OdString().format(L"the %hs at offset %llu holds %g, which is no usable number",
+                                            kindName(kind), (unsigned long long)(m_pos - m_base), v[bad]));
+}
 
 void OdDbTaggedFiler::expect(Kind kind)
 {
@@ -229,8 +231,7 @@ ODDB_TAGGED_SIMPLE(UInt64, OdUInt64)
   double OdDbTaggedFiler::rd##Name()                                                               \
   {                                                                                                \
     double v;                                                                                      \
-    get(k##Name, &v, sizeof(v));                                                                   \
-    ODDB_TAGGED_CHECK(k##Name, (&v), 1, HUGE_VAL)                                                  \
+    getNumbers(k##Name, &v, 1, HUGE_VAL);                                                          \
     return v;                                                                                      \
   }                                                                                                \
   void OdDbTaggedFiler::wr##Name(double value) { put(k##Name, &value, sizeof(value)); }
@@ -345,8 +346,7 @@ void OdDbTaggedFiler::wrAddress(const void* value)
 OdGePoint2d OdDbTaggedFiler::rdPoint2d()
 {
   double v[2];
-  get(kPoint2d, v, sizeof(v));
-  ODDB_TAGGED_CHECK(kPoint2d, v, 2, kOdDbMaxCoordinate)
+  getNumbers(kPoint2d, v, 2, kOdDbMaxCoordinate);
   return OdGePoint2d(v[0], v[1]);
 }
 void OdDbTaggedFiler::wrPoint2d(const OdGePoint2d& value)
@@ -357,8 +357,7 @@ void OdDbTaggedFiler::wrPoint2d(const OdGePoint2d& value)
 OdGePoint3d OdDbTaggedFiler::rdPoint3d()
 {
   double v[3];
-  get(kPoint3d, v, sizeof(v));
-  ODDB_TAGGED_CHECK(kPoint3d, v, 3, kOdDbMaxCoordinate)
+  getNumbers(kPoint3d, v, 3, kOdDbMaxCoordinate);
   return OdGePoint3d(v[0], v[1], v[2]);
 }
 void OdDbTaggedFiler::wrPoint3d(const OdGePoint3d& value)
@@ -369,8 +368,7 @@ void OdDbTaggedFiler::wrPoint3d(const OdGePoint3d& value)
 OdGeVector2d OdDbTaggedFiler::rdVector2d()
 {
   double v[2];
-  get(kVector2d, v, sizeof(v));
-  ODDB_TAGGED_CHECK(kVector2d, v, 2, kOdDbMaxCoordinate)
+  getNumbers(kVector2d, v, 2, kOdDbMaxCoordinate);
   return OdGeVector2d(v[0], v[1]);
 }
 void OdDbTaggedFiler::wrVector2d(const OdGeVector2d& value)
@@ -381,8 +379,7 @@ void OdDbTaggedFiler::wrVector2d(const OdGeVector2d& value)
 OdGeVector3d OdDbTaggedFiler::rdVector3d()
 {
   double v[3];
-  get(kVector3d, v, sizeof(v));
-  ODDB_TAGGED_CHECK(kVector3d, v, 3, kOdDbMaxCoordinate)
+  getNumbers(kVector3d, v, 3, kOdDbMaxCoordinate);
   return OdGeVector3d(v[0], v[1], v[2]);
 }
 void OdDbTaggedFiler::wrVector3d(const OdGeVector3d& value)
@@ -393,8 +390,7 @@ void OdDbTaggedFiler::wrVector3d(const OdGeVector3d& value)
 OdGeScale3d OdDbTaggedFiler::rdScale3d()
 {
   double v[3];
-  get(kScale3d, v, sizeof(v));
-  ODDB_TAGGED_CHECK(kScale3d, v, 3, kOdDbMaxCoordinate)
+  getNumbers(kScale3d, v, 3, kOdDbMaxCoordinate);
   return OdGeScale3d(v[0], v[1], v[2]);
 }
 void OdDbTaggedFiler::wrScale3d(const OdGeScale3d& value)
@@ -405,8 +401,7 @@ void OdDbTaggedFiler::wrScale3d(const OdGeScale3d& value)
 OdGeVector3d OdDbTaggedFiler::rdExtrusion()
 {
   double v[3];
-  get(kExtrusion, v, sizeof(v));
-  ODDB_TAGGED_CHECK(kExtrusion, v, 3, kOdDbMaxCoordinate)
+  getNumbers(kExtrusion, v, 3, kOdDbMaxCoordinate);
   return OdGeVector3d(v[0], v[1], v[2]);
 }
 void OdDbTaggedFiler::wrExtrusion(const OdGeVector3d& value)

@@ -230,6 +230,8 @@ protected:
   }
   void putSlow(Kind kind, const void* pValue, unsigned int size);
   void getSlow(Kind kind, void* pValue, unsigned int size);
+  // n numbers of a kind; those of a file must be usable and within the limit.
+  void getNumbers(Kind kind, double* v, int n, double limit);
   // The id of a reference read by a plain file filer: cached handles without a call.
   OdDbObjectId rdFileId(Kind kind)
   {

@@ -3,6 +3,7 @@
 #include "OdDbBlockEntityWalk.h"
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbClassInit.h"
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
@@ -691,16 +692,12 @@ OdLyUsedLayersScope::~OdLyUsedLayersScope()
 
 void odlyInitLayerFilterClasses()
 {
-  if (!OdLyLayerFilter::desc())
-    OdLyLayerFilter::rxInit();
-  if (!OdLyLayerGroup::desc())
-    OdLyLayerGroup::rxInit();
+  odDbInitClass<OdLyLayerFilter>();
+  odDbInitClass<OdLyLayerGroup>();
 }
 
 void odlyUninitLayerFilterClasses()
 {
-  if (OdLyLayerGroup::desc())
-    OdLyLayerGroup::rxUninit();
-  if (OdLyLayerFilter::desc())
-    OdLyLayerFilter::rxUninit();
+  odDbUninitClass<OdLyLayerGroup>();
+  odDbUninitClass<OdLyLayerFilter>();
 }

@@ -165,40 +165,18 @@ void OdResBuf::setString(const OdString& value)
   m_string = value;
 }
 
-void OdResBuf::setBool(bool value)
+void OdResBuf::setIntegerValue(DataKind kind, OdInt64 value)
 {
   clearValue();
-  m_kind = kBoolValue;
-  m_int = value ? 1 : 0;
-}
-
-void OdResBuf::setInt8(OdInt8 value)
-{
-  clearValue();
-  m_kind = kInt8Value;
+  m_kind = kind;
   m_int = value;
 }
 
-void OdResBuf::setInt16(OdInt16 value)
-{
-  clearValue();
-  m_kind = kInt16Value;
-  m_int = value;
-}
-
-void OdResBuf::setInt32(OdInt32 value)
-{
-  clearValue();
-  m_kind = kInt32Value;
-  m_int = value;
-}
-
-void OdResBuf::setInt64(OdInt64 value)
-{
-  clearValue();
-  m_kind = kInt64Value;
-  m_int = value;
-}
+void OdResBuf::setBool(bool value) { setIntegerValue(kBoolValue, value ? 1 : 0); }
+void OdResBuf::setInt8(OdInt8 value) { setIntegerValue(kInt8Value, value); }
+void OdResBuf::setInt16(OdInt16 value) { setIntegerValue(kInt16Value, value); }
+void OdResBuf::setInt32(OdInt32 value) { setIntegerValue(kInt32Value, value); }
+void OdResBuf::setInt64(OdInt64 value) { setIntegerValue(kInt64Value, value); }
 
 void OdResBuf::setDouble(double value)
 {
@@ -253,40 +231,18 @@ const OdString& OdResBuf::getString() const
   return m_string;
 }
 
-bool OdResBuf::getBool() const
-{
-  if (m_kind == kBoolValue || isIntegerKind())
-    return m_int != 0;
-  throwWrongKind();
-}
-
-OdInt8 OdResBuf::getInt8() const
-{
-  if (isIntegerKind() || m_kind == kBoolValue)
-    return static_cast<OdInt8>(m_int);
-  throwWrongKind();
-}
-
-OdInt16 OdResBuf::getInt16() const
-{
-  if (isIntegerKind() || m_kind == kBoolValue)
-    return static_cast<OdInt16>(m_int);
-  throwWrongKind();
-}
-
-OdInt32 OdResBuf::getInt32() const
-{
-  if (isIntegerKind() || m_kind == kBoolValue)
-    return static_cast<OdInt32>(m_int);
-  throwWrongKind();
-}
-
+// Booleans and integers of every width read as one another.
 OdInt64 OdResBuf::getInt64() const
 {
   if (isIntegerKind() || m_kind == kBoolValue)
     return m_int;
   throwWrongKind();
 }
+
+bool OdResBuf::getBool() const { return getInt64() != 0; }
+OdInt8 OdResBuf::getInt8() const { return static_cast<OdInt8>(getInt64()); }
+OdInt16 OdResBuf::getInt16() const { return static_cast<OdInt16>(getInt64()); }
+OdInt32 OdResBuf::getInt32() const { return static_cast<OdInt32>(getInt64()); }
 
 double OdResBuf::getDouble() const
 {

@@ -180,6 +180,8 @@ protected:
 
 private:
   void clearValue();
+  // Holds an integer value of that kind (booleans are 0 or 1).
+  void setIntegerValue(DataKind kind, OdInt64 value);
   [[noreturn]] void throwWrongKind() const;
   bool isIntegerKind() const { return m_kind >= kInt8Value && m_kind <= kInt64Value; }
 

@@ -614,41 +614,31 @@ OdResult OdDb2dPolyline::subTransformBy(const OdGeMatrix3d& xform)
   for (const OdDb2dVertex::Data& d : m_vertices)
     if (std::fabs(d.bulge) > 1e-12)
       bulges = true;
-  const bool uniform = OdDbEntityGeom::isUniform(xform);
-  if (bulges && !uniform)
-    return eCannotScaleNonUniformly;
+  OdDbEntityGeom::PlaneMap map;
+  const OdResult res = OdDbEntityGeom::planeMapOf(xform, m_normal, bulges, map);
+  if (res != eOk)
+    return res;
   assertWriteEnabled();
-  OdGeVector3d newNormal = OdDbEntityGeom::transformNormal(xform, m_normal);
-  const bool mirrored = xform.det() < 0.0;
-  if (mirrored)
-    newNormal = -newNormal;
-  const OdGeMatrix3d toNew = OdDbEntityGeom::worldToOcs(newNormal);
   const OdGeMatrix3d toOld = OdDbEntityGeom::ocsToWorld(m_normal);
-  double elevation = (toNew * (xform * (toOld * OdGePoint3d(0, 0, m_elevation)))).z;
+  double elevation = (map.toOcs * (xform * (toOld * OdGePoint3d(0, 0, m_elevation)))).z;
   bool first = true;
   for (OdDb2dVertex::Data& d : m_vertices)
   {
-    const OdGePoint3d p = toNew * (xform * (toOld * OdGePoint3d(d.position.x, d.position.y, m_elevation)));
+    const OdGePoint3d p = map.toOcs * (xform * (toOld * OdGePoint3d(d.position.x, d.position.y, m_elevation)));
     d.position.set(p.x, p.y, p.z);
     if (first)
       elevation = p.z;
     first = false;
-    if (mirrored)
-      d.bulge = -d.bulge;
-    if (uniform)
-    {
-      d.startWidth *= xform.scale();
-      d.endWidth *= xform.scale();
-    }
+    OdDbEntityGeom::mapBulgeVertex(d, map);
   }
-  if (uniform)
+  if (map.uniform)
   {
-    m_thickness *= xform.scale();
-    m_defaultStartWidth *= xform.scale();
-    m_defaultEndWidth *= xform.scale();
+    m_thickness *= map.scale;
+    m_defaultStartWidth *= map.scale;
+    m_defaultEndWidth *= map.scale;
   }
   m_elevation = elevation;
-  m_normal = newNormal;
+  m_normal = map.normal;
   return eOk;
 }
 

@@ -2,11 +2,13 @@
 
 #include "OdDb3dSolid.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbClassInit.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimAssoc.h"
 #include "OdDbDimension.h"
 #include "OdDbField.h"
+#include "OdDbGeometricEntities.h"
 #include "OdDbGroup.h"
 #include "OdDbLayout.h"
 #include "OdDbMLeader.h"
@@ -104,9 +106,7 @@ OdDbObjectId addIfMissing(const OdDbObjectId& dictId, const OdChar* key, Init in
 
 void odDbRegisterAnnotationAndDataClasses()
 {
-#define ODDB_REGISTER_CLASS(ClassName)                                                             \
-  if (!ClassName::desc())                                                                          \
-    ClassName::rxInit();
+#define ODDB_REGISTER_CLASS(ClassName) odDbInitClass<ClassName>();
   ODDB_ANNOTATION_AND_DATA_CLASSES(ODDB_REGISTER_CLASS)
 #undef ODDB_REGISTER_CLASS
   odDbSetLayoutInitializer(&initLayout);
@@ -123,18 +123,12 @@ void odDbUnregisterAnnotationAndDataClasses()
   odDbSetLayoutInitializer(nullptr);
   // Reverse order: derived classes go before their bases.
   void (*uninit[])() = {
-#define ODDB_UNINIT_ENTRY(ClassName) &ClassName::rxUninit,
+#define ODDB_UNINIT_ENTRY(ClassName) &odDbUninitClass<ClassName>,
     ODDB_ANNOTATION_AND_DATA_CLASSES(ODDB_UNINIT_ENTRY)
 #undef ODDB_UNINIT_ENTRY
   };
-  OdRxClass* const* descs[] = {
-#define ODDB_DESC_ENTRY(ClassName) &ClassName::g_pDesc,
-    ODDB_ANNOTATION_AND_DATA_CLASSES(ODDB_DESC_ENTRY)
-#undef ODDB_DESC_ENTRY
-  };
   for (int i = static_cast<int>(sizeof(uninit) / sizeof(uninit[0])) - 1; i >= 0; --i)
-    if (*descs[i])
-      uninit[i]();
+    uninit[i]();
 }
 
 void odDbCreateDefaultObjects(OdDbDatabase* pDb)
@@ -205,22 +199,12 @@ OdInt32 readCount(OdDbDwgFiler* pFiler)
 
 bool readVersion(OdDbDwgFiler* pFiler, OdInt16 known, const OdChar* className)
 {
-  OdInt16 version = 0;
-  return readVersion(pFiler, known, className, version);
+  return OdDbEntityFiling::rdVersion(pFiler, known, className);
 }
 
 bool readVersion(OdDbDwgFiler* pFiler, OdInt16 known, const OdChar* className, OdInt16& version)
 {
-  version = pFiler->rdInt16();
-  if (pFiler->filerStatus() != eOk)
-    return false;
-  if (version < 1 || version > known)
-  {
-    pFiler->setError(eInvalidDrawing, OdString().format(OD_T("%ls: unknown record version %d"), className,
-                                                        static_cast<int>(version)));
-    return false;
-  }
-  return true;
+  return OdDbEntityFiling::rdVersion(pFiler, known, className, version);
 }
 
 void writeBytes(OdDbDwgFiler* pFiler, const OdBinaryData& data)

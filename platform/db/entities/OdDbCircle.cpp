@@ -68,40 +68,36 @@ void OdDbCircularCurve::makeGe(OdGeCircArc3d& arc) const
   arc.set(m_center, m_normal, refVecOf(m_normal), m_radius, startAng(), endAng());
 }
 
+OdGeCircArc3d OdDbCircularCurve::geArc() const
+{
+  assertReadEnabled();
+  OdGeCircArc3d arc;
+  makeGe(arc);
+  return arc;
+}
+
 OdResult OdDbCircularCurve::getStartParam(double& param) const { assertReadEnabled(); param = startAng(); return eOk; }
 OdResult OdDbCircularCurve::getEndParam(double& param) const { assertReadEnabled(); param = endAng(); return eOk; }
 
 OdResult OdDbCircularCurve::getStartPoint(OdGePoint3d& point) const
 {
-  assertReadEnabled();
-  OdGeCircArc3d arc;
-  makeGe(arc);
-  point = arc.startPoint();
+  point = geArc().startPoint();
   return eOk;
 }
 
 OdResult OdDbCircularCurve::getEndPoint(OdGePoint3d& point) const
 {
-  assertReadEnabled();
-  OdGeCircArc3d arc;
-  makeGe(arc);
-  point = arc.endPoint();
+  point = geArc().endPoint();
   return eOk;
 }
 
-#define ODDB_CIRC_GE_OP(Call)                                                                      \
-  assertReadEnabled();                                                                             \
-  OdGeCircArc3d arc;                                                                               \
-  makeGe(arc);                                                                                     \
-  return OdDbGeCurveOps::Call
-
 OdResult OdDbCircularCurve::getPointAtParam(double param, OdGePoint3d& point) const
 {
-  ODDB_CIRC_GE_OP(pointAtParam(arc, param, point));
+  return OdDbGeCurveOps::pointAtParam(geArc(), param, point);
 }
 OdResult OdDbCircularCurve::getParamAtPoint(const OdGePoint3d& point, double& param) const
 {
-  ODDB_CIRC_GE_OP(paramAtPoint(arc, point, param));
+  return OdDbGeCurveOps::paramAtPoint(geArc(), point, param);
 }
 OdResult OdDbCircularCurve::getDistAtParam(double param, double& dist) const
 {
@@ -121,19 +117,16 @@ OdResult OdDbCircularCurve::getParamAtDist(double dist, double& param) const
 }
 OdResult OdDbCircularCurve::getFirstDeriv(double param, OdGeVector3d& deriv) const
 {
-  ODDB_CIRC_GE_OP(firstDeriv(arc, param, deriv));
+  return OdDbGeCurveOps::firstDeriv(geArc(), param, deriv);
 }
 OdResult OdDbCircularCurve::getSecondDeriv(double param, OdGeVector3d& deriv) const
 {
-  ODDB_CIRC_GE_OP(secondDeriv(arc, param, deriv));
+  return OdDbGeCurveOps::secondDeriv(geArc(), param, deriv);
 }
-#undef ODDB_CIRC_GE_OP
 
 OdResult OdDbCircularCurve::getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend) const
 {
-  assertReadEnabled();
-  OdGeCircArc3d arc;
-  makeGe(arc);
+  OdGeCircArc3d arc = geArc();
   if (extend)
     arc.setAngles(0.0, kTwoPi);
   point = arc.closestPointTo(given);
@@ -172,10 +165,7 @@ OdResult OdDbCircularCurve::getSplitCurves(const OdGeDoubleArray& params, OdRxOb
 
 OdResult OdDbCircularCurve::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) const
 {
-  assertReadEnabled();
-  OdGeCircArc3d* pArc = new OdGeCircArc3d();
-  makeGe(*pArc);
-  pGeCurve = pArc;
+  pGeCurve = new OdGeCircArc3d(geArc());
   return eOk;
 }
 
@@ -251,9 +241,7 @@ OdResult OdDbCircularCurve::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMar
                                               const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
                                               OdGePoint3dArray& snapPoints) const
 {
-  assertReadEnabled();
-  OdGeCircArc3d arc;
-  makeGe(arc);
+  const OdGeCircArc3d arc = geArc();
   switch (osnapMode)
   {
   case OdDb::kOsModeCen:
@@ -411,9 +399,7 @@ OdResult OdDbCircle::setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d*,
 
 OdResult OdDbCircle::subGetGripPoints(OdGePoint3dArray& gripPoints) const
 {
-  assertReadEnabled();
-  OdGeCircArc3d arc;
-  makeGe(arc);
+  const OdGeCircArc3d arc = geArc();
   gripPoints.append(m_center);
   for (int k = 0; k < 4; ++k)
     gripPoints.append(arc.evalPoint(k * kPi / 2.0));
@@ -561,9 +547,7 @@ OdResult OdDbArc::setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d*, co
 
 OdResult OdDbArc::subGetGripPoints(OdGePoint3dArray& gripPoints) const
 {
-  assertReadEnabled();
-  OdGeCircArc3d arc;
-  makeGe(arc);
+  const OdGeCircArc3d arc = geArc();
   gripPoints.append(arc.startPoint());
   gripPoints.append(arc.evalPoint(0.5 * (startAng() + endAng())));
   gripPoints.append(arc.endPoint());

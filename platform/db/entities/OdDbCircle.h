@@ -56,6 +56,8 @@ protected:
   virtual double endAng() const = 0;
   virtual void setAngles(double startAng, double endAng) = 0;
   void makeGe(OdGeCircArc3d& arc) const;
+  // The curve as a geometry arc (read access is checked).
+  OdGeCircArc3d geArc() const;
 
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetTransformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& pCopy) const override;

@@ -146,6 +146,14 @@ void OdDbEllipse::makeGe(OdGeEllipArc3d& arc) const
   arc.set(m_center, major, m_normal.crossProduct(major), a, a * m_ratio, m_startParam, m_endParam);
 }
 
+OdGeEllipArc3d OdDbEllipse::geArc() const
+{
+  assertReadEnabled();
+  OdGeEllipArc3d arc;
+  makeGe(arc);
+  return arc;
+}
+
 OdResult OdDbEllipse::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   assertReadEnabled();
@@ -176,57 +184,37 @@ OdResult OdDbEllipse::getEndPoint(OdGePoint3d& point) const
 
 OdResult OdDbEllipse::getPointAtParam(double param, OdGePoint3d& point) const
 {
-  assertReadEnabled();
-  OdGeEllipArc3d arc;
-  makeGe(arc);
-  return OdDbGeCurveOps::pointAtParam(arc, param, point);
+  return OdDbGeCurveOps::pointAtParam(geArc(), param, point);
 }
 
 OdResult OdDbEllipse::getParamAtPoint(const OdGePoint3d& point, double& param) const
 {
-  assertReadEnabled();
-  OdGeEllipArc3d arc;
-  makeGe(arc);
-  return OdDbGeCurveOps::paramAtPoint(arc, point, param);
+  return OdDbGeCurveOps::paramAtPoint(geArc(), point, param);
 }
 
 OdResult OdDbEllipse::getDistAtParam(double param, double& dist) const
 {
-  assertReadEnabled();
-  OdGeEllipArc3d arc;
-  makeGe(arc);
-  return OdDbGeCurveOps::distAtParam(arc, param, dist);
+  return OdDbGeCurveOps::distAtParam(geArc(), param, dist);
 }
 
 OdResult OdDbEllipse::getParamAtDist(double dist, double& param) const
 {
-  assertReadEnabled();
-  OdGeEllipArc3d arc;
-  makeGe(arc);
-  return OdDbGeCurveOps::paramAtDist(arc, dist, param);
+  return OdDbGeCurveOps::paramAtDist(geArc(), dist, param);
 }
 
 OdResult OdDbEllipse::getFirstDeriv(double param, OdGeVector3d& deriv) const
 {
-  assertReadEnabled();
-  OdGeEllipArc3d arc;
-  makeGe(arc);
-  return OdDbGeCurveOps::firstDeriv(arc, param, deriv);
+  return OdDbGeCurveOps::firstDeriv(geArc(), param, deriv);
 }
 
 OdResult OdDbEllipse::getSecondDeriv(double param, OdGeVector3d& deriv) const
 {
-  assertReadEnabled();
-  OdGeEllipArc3d arc;
-  makeGe(arc);
-  return OdDbGeCurveOps::secondDeriv(arc, param, deriv);
+  return OdDbGeCurveOps::secondDeriv(geArc(), param, deriv);
 }
 
 OdResult OdDbEllipse::getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend) const
 {
-  assertReadEnabled();
-  OdGeEllipArc3d arc;
-  makeGe(arc);
+  OdGeEllipArc3d arc = geArc();
   if (extend)
     arc.setAngles(0.0, kTwoPi);
   return OdDbGeCurveOps::closestPoint(arc, given, point);
@@ -290,10 +278,7 @@ OdResult OdDbEllipse::reverseCurve()
 
 OdResult OdDbEllipse::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) const
 {
-  assertReadEnabled();
-  OdGeEllipArc3d* pArc = new OdGeEllipArc3d();
-  makeGe(*pArc);
-  pGeCurve = pArc;
+  pGeCurve = new OdGeEllipArc3d(geArc());
   return eOk;
 }
 

@@ -93,6 +93,8 @@ protected:
 private:
   OdGeVector3d minorVector() const;
   void makeGe(class OdGeEllipArc3d& arc) const;
+  // The ellipse as a geometry curve (read access is checked).
+  OdGeEllipArc3d geArc() const;
 
   OdGePoint3d m_center;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;

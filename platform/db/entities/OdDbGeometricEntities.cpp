@@ -122,7 +122,8 @@ bool rdVersion(OdDbDwgFiler* pFiler, OdInt16 maxVersion, const OdChar* className
     return false;
   if (version < 1 || version > maxVersion)
   {
-    pFiler->setError(eInvalidDrawing, OdString(OD_T("Unsupported record version of ")) + className);
+    pFiler->setError(eInvalidDrawing, OdString().format(OD_T("Unsupported record version of %ls (%d)"), className,
+                                                        static_cast<int>(version)));
     return false;
   }
   return true;
@@ -221,6 +222,20 @@ OdGeVector3d transformNormal(const OdGeMatrix3d& xform, const OdGeVector3d& norm
   if (n.isZeroLength())
     return normal;
   return n.normalize();
+}
+
+OdResult planeMapOf(const OdGeMatrix3d& xform, const OdGeVector3d& normal, bool hasArcs, PlaneMap& map)
+{
+  map.uniform = isUniform(xform);
+  if (hasArcs && !map.uniform)
+    return eCannotScaleNonUniformly;
+  map.scale = xform.scale();
+  map.mirrored = xform.det() < 0.0;
+  map.normal = transformNormal(xform, normal);
+  if (map.mirrored)
+    map.normal = -map.normal;
+  map.toOcs = worldToOcs(map.normal);
+  return eOk;
 }
 
 void addArcExtents(OdGeExtents3d& ext, const OdGePoint3d& center, const OdGeVector3d& u, const OdGeVector3d& v,
@@ -395,29 +410,25 @@ OdResult paramAtDist(const OdGeCurve3d& c, double dist, double& param)
   return eOk;
 }
 
-OdResult firstDeriv(const OdGeCurve3d& c, double param, OdGeVector3d& d)
+namespace
+{
+// The derivative of that order (1 or 2) at a parameter within the curve.
+OdResult derivAt(const OdGeCurve3d& c, double param, int order, OdGeVector3d& d)
 {
   if (!inRange(c, param))
     return eInvalidInput;
   OdGeVector3dArray derivs;
-  c.evalPoint(param, 1, derivs);
-  if (derivs.size() < 1)
+  c.evalPoint(param, order, derivs);
+  if (int(derivs.size()) < order)
     return eNotApplicable;
-  d = derivs[0];
+  d = derivs[order - 1];
   return eOk;
 }
+} // namespace
 
-OdResult secondDeriv(const OdGeCurve3d& c, double param, OdGeVector3d& d)
-{
-  if (!inRange(c, param))
-    return eInvalidInput;
-  OdGeVector3dArray derivs;
-  c.evalPoint(param, 2, derivs);
-  if (derivs.size() < 2)
-    return eNotApplicable;
-  d = derivs[1];
-  return eOk;
-}
+OdResult firstDeriv(const OdGeCurve3d& c, double param, OdGeVector3d& d) { return derivAt(c, param, 1, d); }
+
+OdResult secondDeriv(const OdGeCurve3d& c, double param, OdGeVector3d& d) { return derivAt(c, param, 2, d); }
 
 OdResult closestPoint(const OdGeCurve3d& c, const OdGePoint3d& given, OdGePoint3d& p)
 {

@@ -113,6 +113,30 @@ double normalizeAngle(double angle);
 bool isUniform(const OdGeMatrix3d& xform);
 // The transformed unit normal of a plane (the image of its axes' cross product).
 OdGeVector3d transformNormal(const OdGeMatrix3d& xform, const OdGeVector3d& normal);
+// How a planar polyline of bulges and widths maps under a transform: the new
+// normal (reversed by a mirror, which negates the bulges), the matrix into
+// the new OCS, and whether the map is uniform (widths and thickness scale).
+struct PlaneMap
+{
+  OdGeVector3d normal;
+  OdGeMatrix3d toOcs;
+  bool mirrored = false;
+  bool uniform = false;
+  double scale = 1.0;
+};
+// eCannotScaleNonUniformly for arcs under a map that is not uniform.
+OdResult planeMapOf(const OdGeMatrix3d& xform, const OdGeVector3d& normal, bool hasArcs, PlaneMap& map);
+// A vertex's bulge and widths under the map.
+template <class Vertex> void mapBulgeVertex(Vertex& v, const PlaneMap& map)
+{
+  if (map.mirrored)
+    v.bulge = -v.bulge;
+  if (map.uniform)
+  {
+    v.startWidth *= map.scale;
+    v.endWidth *= map.scale;
+  }
+}
 // Adds the extents of the elliptical arc center + u cos t + v sin t for t
 // from startAng to endAng (endAng >= startAng); circles have |u| = |v|.
 void addArcExtents(OdGeExtents3d& ext, const OdGePoint3d& center, const OdGeVector3d& u, const OdGeVector3d& v,

@@ -1055,15 +1055,13 @@ OdResult OdDbHatch::subTransformBy(const OdGeMatrix3d& xform)
     for (const OdDbHatchEdge& e : loop.edges)
       curved = curved || e.type != OdDbHatchEdge::kLine;
   }
-  const bool uniform = OdDbEntityGeom::isUniform(xform);
-  if (curved && !uniform)
-    return eCannotScaleNonUniformly;
+  OdDbEntityGeom::PlaneMap plane;
+  const OdResult res = OdDbEntityGeom::planeMapOf(xform, m_normal, curved, plane);
+  if (res != eOk)
+    return res;
   assertWriteEnabled();
-  OdGeVector3d newNormal = OdDbEntityGeom::transformNormal(xform, m_normal);
-  if (xform.det() < 0.0)
-    newNormal = -newNormal;
   // The plane map from the old OCS to the new one (a similarity when uniform).
-  const OdGeMatrix3d m = OdDbEntityGeom::worldToOcs(newNormal) * xform * OdDbEntityGeom::ocsToWorld(m_normal);
+  const OdGeMatrix3d m = plane.toOcs * xform * OdDbEntityGeom::ocsToWorld(m_normal);
   auto map = [&](const OdGePoint2d& p) {
     const OdGePoint3d q = m * OdGePoint3d(p.x, p.y, m_elevation);
     return OdGePoint2d(q.x, q.y);
@@ -1121,8 +1119,8 @@ OdResult OdDbHatch::subTransformBy(const OdGeMatrix3d& xform)
     p = map(p);
   m_origin = map(m_origin);
   m_elevation = (m * OdGePoint3d(0, 0, m_elevation)).z;
-  m_normal = newNormal;
-  if (uniform)
+  m_normal = plane.normal;
+  if (plane.uniform)
   {
     m_patternScale *= scale;
     m_patternSpace *= scale;

@@ -384,18 +384,11 @@ OdResult OdDbMText::subTransformBy(const OdGeMatrix3d& xform)
 
 OdResult OdDbMText::subGetGeomExtents(OdGeExtents3d& extents) const
 {
-  assertReadEnabled();
-  const double w = m_width > 0.0 ? m_width : actualWidth();
-  const double h = actualHeight();
-  const OdGeVector3d x = m_direction, y = m_normal.crossProduct(m_direction);
-  // The attachment point's place in the box: column (0 left, 1 centre, 2 right), row (0 top ... 2 bottom).
-  const int col = (m_attachment - 1) % 3, row = (m_attachment - 1) / 3;
-  const OdGePoint3d topLeft = m_location - x * (w * col / 2.0) + y * (h * row / 2.0);
+  OdGePoint3dArray corners;
+  getBoundingPoints(corners);
   extents = OdGeExtents3d();
-  extents.addPoint(topLeft);
-  extents.addPoint(topLeft + x * w);
-  extents.addPoint(topLeft - y * h);
-  extents.addPoint(topLeft + x * w - y * h);
+  for (const OdGePoint3d& p : corners)
+    extents.addPoint(p);
   return eOk;
 }
 
@@ -438,6 +431,7 @@ OdResult OdDbMText::getBoundingPoints(OdGePoint3dArray& points) const
   const double w = m_width > 0.0 ? m_width : actualWidth();
   const double h = actualHeight();
   const OdGeVector3d x = m_direction, y = m_normal.crossProduct(m_direction);
+  // The attachment point's place in the box: column (0 left, 1 centre, 2 right), row (0 top ... 2 bottom).
   const int col = (m_attachment - 1) % 3, row = (m_attachment - 1) / 3;
   const OdGePoint3d topLeft = m_location - x * (w * col / 2.0) + y * (h * row / 2.0);
   points.clear();

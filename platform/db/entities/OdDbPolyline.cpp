@@ -69,6 +69,20 @@ void OdDbPolyline::checkIndex(unsigned int index) const
     throw OdError_InvalidIndex();
 }
 
+const OdDbPolyline::Vertex& OdDbPolyline::vertex(unsigned int index) const
+{
+  assertReadEnabled();
+  checkIndex(index);
+  return m_vertices[index];
+}
+
+OdDbPolyline::Vertex& OdDbPolyline::vertexForWrite(unsigned int index)
+{
+  checkIndex(index);
+  assertWriteEnabled();
+  return m_vertices[index];
+}
+
 OdGePoint3d OdDbPolyline::wcs(const OdGePoint2d& p) const
 {
   return OdDbEntityGeom::toWcs(p, m_elevation, m_normal);
@@ -109,45 +123,34 @@ void OdDbPolyline::reset(bool reuse, unsigned int numVerts)
 
 void OdDbPolyline::getPointAt(unsigned int index, OdGePoint2d& point) const
 {
-  assertReadEnabled();
-  checkIndex(index);
-  point = m_vertices[index].point;
+  point = vertex(index).point;
 }
 
 void OdDbPolyline::getPointAt(unsigned int index, OdGePoint3d& point) const
 {
-  assertReadEnabled();
-  checkIndex(index);
-  point = wcs(m_vertices[index].point);
+  point = wcs(vertex(index).point);
 }
 
 void OdDbPolyline::setPointAt(unsigned int index, const OdGePoint2d& point)
 {
-  checkIndex(index);
-  assertWriteEnabled();
-  m_vertices[index].point = point;
+  vertexForWrite(index).point = point;
 }
 
 double OdDbPolyline::getBulgeAt(unsigned int index) const
 {
-  assertReadEnabled();
-  checkIndex(index);
-  return m_vertices[index].bulge;
+  return vertex(index).bulge;
 }
 
 void OdDbPolyline::setBulgeAt(unsigned int index, double bulge)
 {
-  checkIndex(index);
-  assertWriteEnabled();
-  m_vertices[index].bulge = bulge;
+  vertexForWrite(index).bulge = bulge;
 }
 
 void OdDbPolyline::getWidthsAt(unsigned int index, double& startWidth, double& endWidth) const
 {
-  assertReadEnabled();
-  checkIndex(index);
-  startWidth = m_vertices[index].startWidth;
-  endWidth = m_vertices[index].endWidth;
+  const Vertex& v = vertex(index);
+  startWidth = v.startWidth;
+  endWidth = v.endWidth;
 }
 
 void OdDbPolyline::setWidthsAt(unsigned int index, double startWidth, double endWidth)
@@ -155,23 +158,19 @@ void OdDbPolyline::setWidthsAt(unsigned int index, double startWidth, double end
   checkIndex(index);
   if (startWidth < 0.0 || endWidth < 0.0)
     throw OdError(eInvalidInput, OD_T("Polyline widths cannot be negative"));
-  assertWriteEnabled();
-  m_vertices[index].startWidth = startWidth;
-  m_vertices[index].endWidth = endWidth;
+  Vertex& v = vertexForWrite(index);
+  v.startWidth = startWidth;
+  v.endWidth = endWidth;
 }
 
 OdInt32 OdDbPolyline::getVertexIdentifierAt(unsigned int index) const
 {
-  assertReadEnabled();
-  checkIndex(index);
-  return m_vertices[index].identifier;
+  return vertex(index).identifier;
 }
 
 void OdDbPolyline::setVertexIdentifierAt(unsigned int index, OdInt32 identifier)
 {
-  checkIndex(index);
-  assertWriteEnabled();
-  m_vertices[index].identifier = identifier;
+  vertexForWrite(index).identifier = identifier;
 }
 
 unsigned int OdDbPolyline::numSegments() const
@@ -490,26 +489,25 @@ OdResult OdDbPolyline::getParamAtDist(double dist, double& param) const
   return eInvalidInput;
 }
 
-OdResult OdDbPolyline::getFirstDeriv(double param, OdGeVector3d& deriv) const
+OdResult OdDbPolyline::derivAtParam(double param, int order, OdGeVector3d& deriv) const
 {
   assertReadEnabled();
   unsigned int seg = 0;
   double f = 0.0;
   if (!splitParam(param, seg, f))
     return eInvalidInput;
-  deriv = segDeriv(seg, f, 1);
+  deriv = segDeriv(seg, f, order);
   return eOk;
+}
+
+OdResult OdDbPolyline::getFirstDeriv(double param, OdGeVector3d& deriv) const
+{
+  return derivAtParam(param, 1, deriv);
 }
 
 OdResult OdDbPolyline::getSecondDeriv(double param, OdGeVector3d& deriv) const
 {
-  assertReadEnabled();
-  unsigned int seg = 0;
-  double f = 0.0;
-  if (!splitParam(param, seg, f))
-    return eInvalidInput;
-  deriv = segDeriv(seg, f, 2);
-  return eOk;
+  return derivAtParam(param, 2, deriv);
 }
 
 OdResult OdDbPolyline::getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool) const
@@ -670,41 +668,31 @@ OdResult OdDbPolyline::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) cons
 
 OdResult OdDbPolyline::subTransformBy(const OdGeMatrix3d& xform)
 {
-  const bool uniform = OdDbEntityGeom::isUniform(xform);
-  if (!uniform && hasBulges())
-    return eCannotScaleNonUniformly;
+  OdDbEntityGeom::PlaneMap map;
+  const OdResult res = OdDbEntityGeom::planeMapOf(xform, m_normal, hasBulges(), map);
+  if (res != eOk)
+    return res;
   assertWriteEnabled();
-  OdGeVector3d newNormal = OdDbEntityGeom::transformNormal(xform, m_normal);
-  const bool mirrored = xform.det() < 0.0;
-  if (mirrored)
-    newNormal = -newNormal;
-  const OdGeMatrix3d toNewOcs = OdDbEntityGeom::worldToOcs(newNormal);
   double elevation = m_elevation;
   bool first = true;
   for (Vertex& v : m_vertices)
   {
-    const OdGePoint3d p = toNewOcs * (xform * wcs(v.point));
+    const OdGePoint3d p = map.toOcs * (xform * wcs(v.point));
     v.point.set(p.x, p.y);
     if (first)
       elevation = p.z;
     first = false;
-    if (mirrored)
-      v.bulge = -v.bulge;
-    if (uniform)
-    {
-      v.startWidth *= xform.scale();
-      v.endWidth *= xform.scale();
-    }
+    OdDbEntityGeom::mapBulgeVertex(v, map);
   }
   if (m_vertices.isEmpty())
-    elevation = (toNewOcs * (xform * wcs(OdGePoint2d()))).z;
-  if (uniform)
+    elevation = (map.toOcs * (xform * wcs(OdGePoint2d()))).z;
+  if (map.uniform)
   {
-    m_constantWidth *= xform.scale();
-    m_thickness *= xform.scale();
+    m_constantWidth *= map.scale;
+    m_thickness *= map.scale;
   }
   m_elevation = elevation;
-  m_normal = newNormal;
+  m_normal = map.normal;
   return eOk;
 }
 

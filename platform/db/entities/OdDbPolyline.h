@@ -145,10 +145,15 @@ private:
     OdInt32 identifier = 0;
   };
   void checkIndex(unsigned int index) const;
+  // The vertex of an index, to read or to change (the index checked first).
+  const Vertex& vertex(unsigned int index) const;
+  Vertex& vertexForWrite(unsigned int index);
   OdGePoint3d wcs(const OdGePoint2d& p) const;
   // Segment geometry in WCS; index < numSegments().
   OdGePoint3d segPoint(unsigned int seg, double fraction) const;
   OdGeVector3d segDeriv(unsigned int seg, double fraction, int order) const;
+  // The derivative of that order (1 or 2) at a parameter of the polyline.
+  OdResult derivAtParam(double param, int order, OdGeVector3d& deriv) const;
   double segLength(unsigned int seg) const;
   bool splitParam(double param, unsigned int& seg, double& fraction) const;
   // Segment seg as a line or an arc entity; null for a coincident one.

@@ -148,53 +148,41 @@ OdDbObjectIdArray spliced(const OdDbObjectIdArray& order, OdUInt32 at, const OdD
 
 OdResult OdDbSortentsTable::moveToTop(const OdDbObjectIdArray& entityIds)
 {
-  OdDbObjectIdArray order, taken;
-  const OdResult res = splitOrder(entityIds, order, taken);
-  if (res != eOk)
-    return res;
-  assertWriteEnabled();
-  order.append(taken);
-  m_order.swap(order);
-  return eOk;
+  return moveNextTo(entityIds, nullptr, true);
 }
 
 OdResult OdDbSortentsTable::moveToBottom(const OdDbObjectIdArray& entityIds)
 {
-  OdDbObjectIdArray order, taken;
-  const OdResult res = splitOrder(entityIds, order, taken);
-  if (res != eOk)
-    return res;
-  assertWriteEnabled();
-  OdDbObjectIdArray result;
-  result.reserve(taken.size() + order.size());
-  result.append(taken);
-  result.append(order);
-  m_order.swap(result);
-  return eOk;
+  return moveNextTo(entityIds, nullptr, false);
 }
 
-OdResult OdDbSortentsTable::moveNextTo(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId, bool above)
+OdResult OdDbSortentsTable::moveNextTo(const OdDbObjectIdArray& entityIds, const OdDbObjectId* pTarget, bool above)
 {
   OdDbObjectIdArray order, taken;
   OdResult res = splitOrder(entityIds, order, taken);
   if (res != eOk)
     return res;
-  OdUInt32 at = 0;
-  if (!order.find(targetId, at))
-    return eInvalidInput;
+  OdUInt32 at = above ? order.size() : 0;
+  if (pTarget)
+  {
+    if (!order.find(*pTarget, at))
+      return eInvalidInput;
+    if (above)
+      ++at;
+  }
   assertWriteEnabled();
-  m_order = spliced(order, above ? at + 1 : at, taken);
+  m_order = spliced(order, at, taken);
   return eOk;
 }
 
 OdResult OdDbSortentsTable::moveAbove(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId)
 {
-  return moveNextTo(entityIds, targetId, true);
+  return moveNextTo(entityIds, &targetId, true);
 }
 
 OdResult OdDbSortentsTable::moveBelow(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId)
 {
-  return moveNextTo(entityIds, targetId, false);
+  return moveNextTo(entityIds, &targetId, false);
 }
 
 OdResult OdDbSortentsTable::swapOrder(const OdDbObjectId& id1, const OdDbObjectId& id2)

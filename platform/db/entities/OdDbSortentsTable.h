@@ -47,8 +47,9 @@ private:
   // The full order without the ids (rest) and the ids in draw order (taken);
   // eInvalidInput when an id is not one of the block's entities.
   OdResult splitOrder(const OdDbObjectIdArray& ids, OdDbObjectIdArray& rest, OdDbObjectIdArray& taken) const;
-  // The ids moved next to the target: just after it (above), or just before it.
-  OdResult moveNextTo(const OdDbObjectIdArray& entityIds, const OdDbObjectId& targetId, bool above);
+  // The ids moved next to the target: just after it (above), or just before
+  // it; without a target, to the top (above) or the bottom.
+  OdResult moveNextTo(const OdDbObjectIdArray& entityIds, const OdDbObjectId* pTarget, bool above);
 
   OdDbObjectId m_block;
   OdDbObjectIdArray m_order;

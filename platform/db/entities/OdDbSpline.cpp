@@ -16,6 +16,15 @@ namespace
 {
 const OdInt16 kSplineVersion = 1;
 
+// A point of a list by index: eInvalidIndex outside it.
+OdResult pointOfList(const OdGePoint3dArray& points, int index, OdGePoint3d& point)
+{
+  if (index < 0 || index >= int(points.size()))
+    return eInvalidIndex;
+  point = points[index];
+  return eOk;
+}
+
 // All basis functions N_i,p(t), i = 0..numCtrl-1, for a knot vector
 // (Cox-de Boor); t at the end of the range belongs to the last span.
 std::vector<double> basisFunctions(const OdGeDoubleArray& knots, int p, int numCtrl, double t)
@@ -164,10 +173,7 @@ int OdDbSpline::numKnots() const { assertReadEnabled(); return int(m_knots.size(
 OdResult OdDbSpline::getControlPointAt(int index, OdGePoint3d& point) const
 {
   assertReadEnabled();
-  if (index < 0 || index >= int(m_controlPoints.size()))
-    return eInvalidIndex;
-  point = m_controlPoints[index];
-  return eOk;
+  return pointOfList(m_controlPoints, index, point);
 }
 
 OdResult OdDbSpline::setControlPointAt(int index, const OdGePoint3d& point)
@@ -382,10 +388,7 @@ int OdDbSpline::numFitPoints() const { assertReadEnabled(); return int(m_fitPoin
 OdResult OdDbSpline::getFitPointAt(int index, OdGePoint3d& point) const
 {
   assertReadEnabled();
-  if (index < 0 || index >= int(m_fitPoints.size()))
-    return eInvalidIndex;
-  point = m_fitPoints[index];
-  return eOk;
+  return pointOfList(m_fitPoints, index, point);
 }
 
 OdResult OdDbSpline::setFitPointAt(int index, const OdGePoint3d& point)

@@ -23,21 +23,6 @@ const double kDefaultRowHeight = 0.5;
 const double kDefaultColumnWidth = 2.5;
 const double kDefaultMargin = 0.06;
 
-// The record's version word: 1 up to the known one.
-OdInt16 readTableVersion(OdDbDwgFiler* pFiler, const OdChar* className)
-{
-  const OdInt16 version = pFiler->rdInt16();
-  if (pFiler->filerStatus() != eOk)
-    return 0;
-  if (version < 1 || version > kVersion)
-  {
-    pFiler->setError(eInvalidDrawing,
-                     OdString().format(OD_T("%ls: unknown record version %d"), className, static_cast<int>(version)));
-    return 0;
-  }
-  return version;
-}
-
 int gridSlot(OdDbTableTypes::RowType rowType)
 {
   switch (rowType)
@@ -602,8 +587,8 @@ OdResult OdDbTable::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbEntity::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  const OdInt16 version = readTableVersion(pFiler, OD_T("OdDbTable"));
-  if (version == 0)
+  OdInt16 version = 0;
+  if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbTable"), version))
     return pFiler->filerStatus();
   m_style = pFiler->rdHardPointerId();
   m_position = pFiler->rdPoint3d();

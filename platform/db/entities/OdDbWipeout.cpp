@@ -1,6 +1,7 @@
 #include "OdDbWipeout.h"
 
 #include "OdDbAccessors.h"
+#include "OdDbClassInit.h"
 #include "OdDbFiler.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGeExtents3d.h"
@@ -182,12 +183,10 @@ OdResult OdDbWipeout::dwgInFields(OdDbDwgFiler* pFiler)
 
 void odDbWipeoutModuleInit()
 {
-  if (!OdDbWipeout::desc())
-    OdDbWipeout::rxInit();
+  odDbInitClass<OdDbWipeout>();
 }
 
 void odDbWipeoutModuleUninit()
 {
-  if (OdDbWipeout::desc())
-    OdDbWipeout::rxUninit();
+  odDbUninitClass<OdDbWipeout>();
 }

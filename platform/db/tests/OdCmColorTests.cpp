@@ -147,6 +147,12 @@ TEST(OdCmColorTest, DescriptionsAndNames)
   EXPECT_EQ(indexed(1).getExplanation(), OdString(OD_T("Index color 1 (red)")));
   EXPECT_EQ(rgb.getExplanation(), OdString(OD_T("True color 12,34,56")));
   EXPECT_EQ(book.getExplanation(), OdString(OD_T("Color book PANTONE, color Red 032")));
+  // By layer and by block, as methods or as the indices 256 and 0, are explained by their names.
+  const OdCmColor byNames[] = {OdCmColor(OdCmEntityColor::kByLayer), OdCmColor(OdCmEntityColor::kByBlock),
+                               indexed(256), indexed(0)};
+  const OdChar* const explanations[] = {OD_T("ByLayer"), OD_T("ByBlock"), OD_T("ByLayer"), OD_T("ByBlock")};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(byNames[i].getExplanation(), OdString(explanations[i])) << i;
 
   // Names belong to true colours only and go with a change of colour.
   OdCmColor c = indexed(3);

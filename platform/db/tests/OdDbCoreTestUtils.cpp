@@ -159,18 +159,14 @@ OdResult kvnTestEntity::subGetGeomExtents(OdGeExtents3d& extents) const
 
 void kvnRegisterTestClasses()
 {
-  if (!kvnTestObject::desc())
-    kvnTestObject::rxInit();
-  if (!kvnTestEntity::desc())
-    kvnTestEntity::rxInit();
+  odDbInitClass<kvnTestObject>();
+  odDbInitClass<kvnTestEntity>();
 }
 
 void kvnUnregisterTestClasses()
 {
-  if (kvnTestEntity::desc())
-    kvnTestEntity::rxUninit();
-  if (kvnTestObject::desc())
-    kvnTestObject::rxUninit();
+  odDbUninitClass<kvnTestEntity>();
+  odDbUninitClass<kvnTestObject>();
 }
 
 void DbTest::SetUp()

@@ -4,6 +4,7 @@
 // Test classes with fields of every filer kind, and a fixture with a run
 // time, host services and a new drawing.
 #include "OdDbBlockTableRecord.h"
+#include "OdDbClassInit.h"
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 #include "OdDbFiler.h"
@@ -129,14 +130,12 @@ protected:
   void SetUp() override
   {
     DbTest::SetUp();
-    if (!T::desc())
-      T::rxInit();
+    odDbInitClass<T>();
   }
   void TearDown() override
   {
     DbTest::TearDown();
-    if (T::desc())
-      T::rxUninit();
+    odDbUninitClass<T>();
   }
 };
 

@@ -1,6 +1,7 @@
 // DXF data of objects (oddbEntGet/oddbEntMod) and the dimension override
 // lists in extended data.
 #include "OdDbBlockTableRecord.h"
+#include "OdDbClassInit.h"
 #include "OdDbDatabase.h"
 #include "OdDbDimStyleOverrides.h"
 #include "OdDbDxfFiler.h"
@@ -143,10 +144,8 @@ class EntGetTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    if (!EntGetTestCircle::desc())
-      EntGetTestCircle::rxInit();
-    if (!EntGetTestSheet::desc())
-      EntGetTestSheet::rxInit();
+    odDbInitClass<EntGetTestCircle>();
+    odDbInitClass<EntGetTestSheet>();
     m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
     {
       OdDbLayerTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
@@ -171,10 +170,8 @@ protected:
   void TearDown() override
   {
     m_pDb = nullptr;
-    if (EntGetTestCircle::desc())
-      EntGetTestCircle::rxUninit();
-    if (EntGetTestSheet::desc())
-      EntGetTestSheet::rxUninit();
+    odDbUninitClass<EntGetTestCircle>();
+    odDbUninitClass<EntGetTestSheet>();
   }
 
   // The chain with the first item of group code `code` changed by `edit`.

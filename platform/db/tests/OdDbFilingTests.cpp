@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -351,4 +353,71 @@ TEST_F(DbTest, PreviewImageIsKept)
   const void* p = pRead->thumbnailBitmap(size);
   ASSERT_EQ(size, static_cast<OdUInt32>(png.size()));
   EXPECT_EQ(QByteArray(static_cast<const char*>(p), static_cast<int>(size)), png);
+}
+
+// Numbers read from a file must be usable: not a NaN or an infinity, and
+// coordinates within the drawing's range. Filers in memory give back what
+// they were given.
+TEST(OdDbTaggedFilerNumbersTest, AFileRefusesNumbersThatAreNoUsableNumbers)
+{
+  struct Case
+  {
+    const char* what;
+    std::function<void(OdDbDwgFiler*, double)> write;
+    std::function<double(OdDbDwgFiler*)> read;
+    bool isCoordinate;
+  };
+  const Case cases[] = {
+    {"double", [](OdDbDwgFiler* f, double v) { f->wrDouble(v); }, [](OdDbDwgFiler* f) { return f->rdDouble(); },
+     false},
+    {"thickness", [](OdDbDwgFiler* f, double v) { f->wrThickness(v); },
+     [](OdDbDwgFiler* f) { return f->rdThickness(); }, false},
+    {"2d point", [](OdDbDwgFiler* f, double v) { f->wrPoint2d(OdGePoint2d(1, v)); },
+     [](OdDbDwgFiler* f) { return f->rdPoint2d().y; }, true},
+    {"3d point", [](OdDbDwgFiler* f, double v) { f->wrPoint3d(OdGePoint3d(1, 2, v)); },
+     [](OdDbDwgFiler* f) { return f->rdPoint3d().z; }, true},
+    {"2d vector", [](OdDbDwgFiler* f, double v) { f->wrVector2d(OdGeVector2d(v, 1)); },
+     [](OdDbDwgFiler* f) { return f->rdVector2d().x; }, true},
+    {"3d vector", [](OdDbDwgFiler* f, double v) { f->wrVector3d(OdGeVector3d(1, v, 2)); },
+     [](OdDbDwgFiler* f) { return f->rdVector3d().y; }, true},
+    {"scale", [](OdDbDwgFiler* f, double v) { f->wrScale3d(OdGeScale3d(1, 1, v)); },
+     [](OdDbDwgFiler* f) { return f->rdScale3d().sz; }, true},
+    {"extrusion", [](OdDbDwgFiler* f, double v) { f->wrExtrusion(OdGeVector3d(v, 0, 1)); },
+     [](OdDbDwgFiler* f) { return f->rdExtrusion().x; }, true},
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN(), huge = 1e200;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    for (double bad : {nan, std::numeric_limits<double>::infinity(), huge})
+    {
+      const bool refused = bad != huge || c.isCoordinate;
+      OdSmartPtr<OdDbTaggedFiler> pFile = OdDbTaggedFiler::create(OdDb::kFileFiler, nullptr);
+      c.write(pFile, bad);
+      pFile->rewind();
+      if (refused)
+      {
+        try
+        {
+          c.read(pFile);
+          ADD_FAILURE() << bad << " was read";
+        }
+        catch (const OdError& e)
+        {
+          EXPECT_EQ(e.code(), eInvalidDrawing);
+          EXPECT_NE(e.description().find(L"no usable number"), -1) << e.description().toUtf8();
+        }
+        EXPECT_EQ(pFile->filerStatus(), eInvalidDrawing);
+      }
+      else
+        EXPECT_EQ(c.read(pFile), bad);
+
+      OdSmartPtr<OdDbTaggedFiler> pCopy = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
+      c.write(pCopy, bad);
+      pCopy->rewind();
+      const double read = c.read(pCopy);
+      EXPECT_TRUE(read == bad || (std::isnan(read) && std::isnan(bad)));
+      EXPECT_EQ(pCopy->filerStatus(), eOk);
+    }
+  }
 }

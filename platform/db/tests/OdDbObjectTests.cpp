@@ -233,8 +233,7 @@ TEST_F(DbTest, ReactorsHearInTheOrderTheSystemRelieson)
   OdStaticRxObject<LogReactor> reactor;
   OdStaticRxObject<LogDbReactor> dbReactor;
   m_pDb->addReactor(&dbReactor);
-  if (!kvnTestWatcher::desc())
-    kvnTestWatcher::rxInit();
+  odDbInitClass<kvnTestWatcher>();
 
   OdDbObjectId id = addTestEntity(OdGePoint3d(0, 0, 0));
   OdDbObjectId watcher = m_pDb->addOdDbObject(kvnTestWatcher::createObject());

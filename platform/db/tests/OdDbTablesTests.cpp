@@ -3,14 +3,18 @@
 #include "OdDbCoreTestUtils.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimStyleTable.h"
+#include "OdDbDxfFiler.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbRegAppTable.h"
+#include "OdDbTaggedFiler.h"
 #include "OdDbTextStyleTable.h"
 #include "OdDbUCSTable.h"
 #include "OdDbViewportTable.h"
 #include "OdDbXrecord.h"
 #include "OdResBuf.h"
+
+#include <functional>
 
 TEST_F(DbTest, NewDrawingHoldsTheStandardContent)
 {
@@ -267,4 +271,219 @@ TEST_F(DbTest, TextStyleBackwardsAndUpsideDownSetTheirOwnFlagBits)
   EXPECT_EQ(pStyle->flagBits(), 0x45);
   pStyle->setIsUpsideDown(false);
   EXPECT_EQ(pStyle->flagBits(), 0x41);
+}
+
+namespace
+{
+// Every field a record files, as bytes.
+std::vector<OdUInt8> filedFields(const OdDbObject* pObj)
+{
+  OdDbTaggedFilerPtr pFiler = OdDbTaggedFiler::create(OdDb::kFileFiler, pObj->database());
+  pObj->dwgOutFields(pFiler);
+  return std::vector<OdUInt8>(pFiler->data(), pFiler->data() + pFiler->length());
+}
+
+// A record's DXF data with one item of the next section after it.
+OdResBufPtr dxfChainOf(const OdDbObject* pObj)
+{
+  OdDbResBufDxfFilerPtr pOut = OdDbResBufDxfFiler::createObject(pObj->database());
+  pObj->dxfOutFields(pOut);
+  OdResBufPtr pChain = pOut->chain();
+  pChain->last()->setNext(OdResBuf::newRb(100, OD_T("AcDbNextSection")));
+  return pChain;
+}
+
+OdResult readDxfChain(OdDbObject* pObj, const OdResBuf* pChain, int& nextCode)
+{
+  OdDbResBufDxfFilerPtr pIn = OdDbResBufDxfFiler::createObject(pObj->database());
+  pIn->setReadChain(pChain);
+  const OdResult res = pObj->dxfInFields(pIn);
+  nextCode = pIn->atEOF() ? -1 : pIn->nextItem();
+  return res;
+}
+} // namespace
+
+// Each kind of record reads back what it writes as DXF data, stops at the
+// first item its section does not hold, takes a new name, and refuses a bad
+// value without changing.
+TEST_F(DbTest, SymbolTableRecordsReadBackTheirDxfData)
+{
+  struct Case
+  {
+    const char* what;
+    OdDbObjectId table;
+    std::function<OdDbSymbolTableRecordPtr()> make;
+    // Other values for every field the DXF data holds.
+    std::function<void(OdDbSymbolTableRecord*)> alter;
+    // Groups written with a value of another kind than the group holds, which
+    // the reader refuses: taken out of the data.
+    std::vector<int> refusedGroups;
+  };
+  const OdDbObjectId continuous = m_pDb->getLinetypeContinuousId(), byBlock = m_pDb->getLinetypeByBlockId();
+  const Case cases[] = {
+    {"layer", m_pDb->getLayerTableId(),
+     [&] {
+       OdDbLayerTableRecordPtr p = OdDbLayerTableRecord::createObject();
+       p->setColorIndex(3);
+       p->setIsLocked(true);
+       p->setIsPlottable(false);
+       p->setLineWeight(OdDb::kLnWt050);
+       p->setLinetypeObjectId(continuous);
+       return OdDbSymbolTableRecordPtr(p.get());
+     },
+     [&](OdDbSymbolTableRecord* pRec) {
+       OdDbLayerTableRecord* p = static_cast<OdDbLayerTableRecord*>(pRec);
+       p->setColorIndex(5);
+       p->setIsLocked(false);
+       p->setIsPlottable(true);
+       p->setLineWeight(OdDb::kLnWt013);
+       p->setLinetypeObjectId(byBlock);
+     }, {}},
+    {"linetype", m_pDb->getLinetypeTableId(),
+     [] {
+       OdDbLinetypeTableRecordPtr p = OdDbLinetypeTableRecord::createObject();
+       p->setComments(OD_T("__ __ __"));
+       p->setPatternLength(1.5);
+       p->setNumDashes(2);
+       p->setDashLengthAt(0, 1.0);
+       p->setDashLengthAt(1, -0.5);
+       // Plain dashes read back as oriented to the UCS.
+       p->setShapeIsUcsOrientedAt(0, true);
+       p->setShapeIsUcsOrientedAt(1, true);
+       return OdDbSymbolTableRecordPtr(p.get());
+     },
+     [](OdDbSymbolTableRecord* pRec) {
+       OdDbLinetypeTableRecord* p = static_cast<OdDbLinetypeTableRecord*>(pRec);
+       p->setComments(OD_T("other"));
+       p->setPatternLength(3.0);
+       p->setDashLengthAt(0, 2.0);
+     }, {}},
+    {"text style", m_pDb->getTextStyleTableId(),
+     [] {
+       OdDbTextStyleTableRecordPtr p = OdDbTextStyleTableRecord::createObject();
+       p->setFileName(OD_T("romans.shx"));
+       p->setTextSize(2.5);
+       p->setXScale(0.8);
+       p->setObliquingAngle(0.25);
+       p->setIsBackwards(true);
+       return OdDbSymbolTableRecordPtr(p.get());
+     },
+     [](OdDbSymbolTableRecord* pRec) {
+       OdDbTextStyleTableRecord* p = static_cast<OdDbTextStyleTableRecord*>(pRec);
+       p->setFileName(OD_T("txt.shx"));
+       p->setTextSize(0.0);
+       p->setXScale(1.0);
+       p->setObliquingAngle(0.0);
+       p->setIsBackwards(false);
+     }, {}},
+    {"dimension style", m_pDb->getDimStyleTableId(),
+     [] {
+       OdDbDimStyleTableRecordPtr p = OdDbDimStyleTableRecord::createObject();
+       p->setDimasz(3.5);
+       p->setDimtxt(1.8);
+       return OdDbSymbolTableRecordPtr(p.get());
+     },
+     [](OdDbSymbolTableRecord* pRec) {
+       OdDbDimStyleTableRecord* p = static_cast<OdDbDimStyleTableRecord*>(pRec);
+       p->setDimasz(1.0);
+       p->setDimtxt(1.0);
+     },
+     // The sub-unit factors and suffixes (reals and texts) and the text
+     // alignment flag are written in groups that hold other kinds.
+     {297, 298, 295, 296, 392}},
+    {"UCS", m_pDb->getUCSTableId(),
+     [] {
+       OdDbUCSTableRecordPtr p = OdDbUCSTableRecord::createObject();
+       p->setOrigin(OdGePoint3d(1, 2, 3));
+       p->setXAxis(OdGeVector3d::kYAxis);
+       p->setYAxis(-OdGeVector3d::kXAxis);
+       return OdDbSymbolTableRecordPtr(p.get());
+     },
+     [](OdDbSymbolTableRecord* pRec) {
+       OdDbUCSTableRecord* p = static_cast<OdDbUCSTableRecord*>(pRec);
+       p->setOrigin(OdGePoint3d());
+       p->setXAxis(OdGeVector3d::kXAxis);
+       p->setYAxis(OdGeVector3d::kYAxis);
+     }, {}},
+    {"block", m_pDb->getBlockTableId(),
+     [] {
+       OdDbBlockTableRecordPtr p = OdDbBlockTableRecord::createObject();
+       p->setBlockInsertUnits(OdDb::kUnitsMeters);
+       p->setExplodable(false);
+       p->setBlockScaling(OdDbBlockTableRecord::kUniform);
+       return OdDbSymbolTableRecordPtr(p.get());
+     },
+     [](OdDbSymbolTableRecord* pRec) {
+       OdDbBlockTableRecord* p = static_cast<OdDbBlockTableRecord*>(pRec);
+       p->setBlockInsertUnits(OdDb::kUnitsInches);
+       p->setExplodable(true);
+       p->setBlockScaling(OdDbBlockTableRecord::kAny);
+     }, {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    OdDbSymbolTableRecordPtr pRec = c.make();
+    ASSERT_EQ(pRec->setName(OD_T("Kept")), eOk);
+    OdDbSymbolTablePtr(c.table.safeOpenObject(OdDb::kForWrite))->add(pRec);
+    const std::vector<OdUInt8> written = filedFields(pRec);
+    const OdResBufPtr pChain = dxfChainOf(pRec);
+    std::vector<int> refused;
+    for (OdResBuf* p = pChain.get(); p; p = p->nextPtr())
+      while (p->nextPtr() && !p->nextPtr()->isValueOfCodeKind())
+      {
+        refused.push_back(p->nextPtr()->restype());
+        p->setNext(p->nextPtr()->next());
+      }
+    EXPECT_EQ(refused, c.refusedGroups);
+
+    c.alter(pRec);
+    ASSERT_NE(filedFields(pRec), written);
+    int next = 0;
+    EXPECT_EQ(readDxfChain(pRec, pChain, next), eOk);
+    EXPECT_EQ(filedFields(pRec), written);
+    EXPECT_EQ(next, 100);
+
+    // A name in the data renames the record.
+    for (OdResBuf* p = pChain.get(); p; p = p->nextPtr())
+      if (p->restype() == 2)
+        p->setString(OD_T("Renamed"));
+    EXPECT_EQ(readDxfChain(pRec, pChain, next), eOk);
+    EXPECT_EQ(pRec->getName(), OdString(OD_T("Renamed")));
+  }
+
+  // Refused values change nothing: a zero width factor, a linetype that is not in the drawing.
+  struct Refusal
+  {
+    const char* what;
+    OdDbObjectId record;
+    int code;
+    std::function<void(OdResBuf*)> spoil;
+    OdResult expected;
+  };
+  const Refusal refusals[] = {
+    {"width factor", m_pDb->getTextStyleStandardId(), 41, [](OdResBuf* p) { p->setDouble(0.0); }, eInvalidInput},
+    {"linetype", m_pDb->getLayerZeroId(), 6, [](OdResBuf* p) { p->setString(OD_T("NoSuchType")); },
+     eKeyNotFound},
+  };
+  for (const Refusal& r : refusals)
+  {
+    SCOPED_TRACE(r.what);
+    OdDbSymbolTableRecordPtr pRec = r.record.safeOpenObject(OdDb::kForWrite);
+    const std::vector<OdUInt8> before = filedFields(pRec);
+    const OdResBufPtr pChain = dxfChainOf(pRec);
+    bool spoiled = false;
+    for (OdResBuf* p = pChain.get(); p; p = p->nextPtr())
+      if (p->restype() == 2)
+        p->setString(OD_T("Renamed"));
+      else if (p->restype() == r.code)
+      {
+        r.spoil(p);
+        spoiled = true;
+      }
+    ASSERT_TRUE(spoiled);
+    int next = 0;
+    EXPECT_EQ(readDxfChain(pRec, pChain, next), r.expected);
+    EXPECT_EQ(filedFields(pRec), before);
+  }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -107,6 +109,52 @@ TEST(OdResBufTest, ValuesAndKinds)
 
   EXPECT_EQ(OdResBuf::newRb(40, 0.1)->valueText(), OdString(OD_T("0.1")));
   EXPECT_EQ(OdResBuf::newRb(290, true)->valueText(), OdString(OD_T("true")));
+}
+
+// Booleans and integers of each width are set in their own kind and read by
+// every integer getter, truncated to its width; other kinds refuse them.
+TEST(OdResBufTest, IntegerKindsReadAsOneAnother)
+{
+  struct Case
+  {
+    const char* what;
+    std::function<void(OdResBuf*)> set;
+    OdResBuf::DataKind kind;
+    OdInt64 value;
+  };
+  const Case cases[] = {
+    {"bool", [](OdResBuf* p) { p->setBool(true); }, OdResBuf::kBoolValue, 1},
+    {"int8", [](OdResBuf* p) { p->setInt8(-5); }, OdResBuf::kInt8Value, -5},
+    {"int16", [](OdResBuf* p) { p->setInt16(-300); }, OdResBuf::kInt16Value, -300},
+    {"int32", [](OdResBuf* p) { p->setInt32(70000); }, OdResBuf::kInt32Value, 70000},
+    {"int64", [](OdResBuf* p) { p->setInt64(OdInt64(1) << 40 | 0x1234); }, OdResBuf::kInt64Value,
+     OdInt64(1) << 40 | 0x1234},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    OdResBufPtr p = OdResBuf::newRb(1071);
+    p->setString(OD_T("before"));
+    c.set(p);
+    EXPECT_EQ(p->dataKind(), c.kind);
+    EXPECT_EQ(p->getInt64(), c.value);
+    EXPECT_EQ(p->getInt32(), static_cast<OdInt32>(c.value));
+    EXPECT_EQ(p->getInt16(), static_cast<OdInt16>(c.value));
+    EXPECT_EQ(p->getInt8(), static_cast<OdInt8>(c.value));
+    EXPECT_TRUE(p->getBool());
+    EXPECT_THROW(p->getString(), OdError);
+  }
+  OdResBufPtr p = OdResBuf::newRb(290, false);
+  EXPECT_FALSE(p->getBool());
+  EXPECT_EQ(p->getInt16(), 0);
+  for (OdResBufPtr pOther : {OdResBuf::newRb(40, 1.0), OdResBuf::newRb(1, OD_T("1"))})
+  {
+    EXPECT_THROW(pOther->getBool(), OdError);
+    EXPECT_THROW(pOther->getInt8(), OdError);
+    EXPECT_THROW(pOther->getInt16(), OdError);
+    EXPECT_THROW(pOther->getInt32(), OdError);
+    EXPECT_THROW(pOther->getInt64(), OdError);
+  }
 }
 
 TEST(OdResBufTest, ValueFitsGroupCode)

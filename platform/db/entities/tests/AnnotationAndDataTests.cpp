@@ -5,6 +5,7 @@
 #include "OdDbAnnotationAndData.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbChainTestUtils.h"
+#include "OdDbEntityTestFixture.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimAssoc.h"
@@ -452,9 +453,7 @@ std::vector<ClassCase> classCases()
   cases.push_back({"section", true,
                    [](AnnotationAndDataTest&) {
                      OdDbSectionPtr p = OdDbSection::createObject();
-                     OdGePoint3dArray v;
-                     v.append(OdGePoint3d(0, 0, 0));
-                     v.append(OdGePoint3d(10, 0, 0));
+                     OdGePoint3dArray v = points3d({OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
                      p->setVertices(v);
                      p->setName(OD_T("A-A"));
                      p->setTopPlane(3.0);
@@ -1332,12 +1331,11 @@ TEST_F(AnnotationAndDataTest, MaterialNamesAndLayoutNamesAreChecked)
 TEST_F(AnnotationAndDataTest, MeshesRefuseBrokenFacesAndExplodeIntoFaces)
 {
   OdDbSubDMeshPtr pMesh = OdDbSubDMesh::createObject();
-  OdGePoint3dArray v;
-  v.append(OdGePoint3d(0, 0, 0));
-  v.append(OdGePoint3d(1, 0, 0));
-  v.append(OdGePoint3d(1, 1, 0));
-  v.append(OdGePoint3d(0, 1, 0));
-  v.append(OdGePoint3d(0.5, 0.5, 1));
+  OdGePoint3dArray v = points3d({OdGePoint3d(0, 0, 0),
+                                 OdGePoint3d(1, 0, 0),
+                                 OdGePoint3d(1, 1, 0),
+                                 OdGePoint3d(0, 1, 0),
+                                 OdGePoint3d(0.5, 0.5, 1)});
   OdInt32Array faces;
   for (OdInt32 i : {4, 0, 1, 2, 3, 3, 0, 1, 4, 5, 0, 1, 2, 3, 4})
     faces.append(i);

@@ -273,11 +273,10 @@ TEST_F(EntityDrawTest, EachEntityDrawsItsPrimitive)
     {"spline",
      [] {
        OdDbSplinePtr p = OdDbSpline::createObject();
-       OdGePoint3dArray ctrl;
-       ctrl.append(OdGePoint3d(0, 0, 0));
-       ctrl.append(OdGePoint3d(1, 2, 0));
-       ctrl.append(OdGePoint3d(3, 2, 0));
-       ctrl.append(OdGePoint3d(4, 0, 0));
+       OdGePoint3dArray ctrl = points3d({OdGePoint3d(0, 0, 0),
+                                         OdGePoint3d(1, 2, 0),
+                                         OdGePoint3d(3, 2, 0),
+                                         OdGePoint3d(4, 0, 0)});
        OdGeDoubleArray knots;
        for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0})
          knots.append(k);
@@ -407,10 +406,8 @@ TEST_F(EntityDrawTest, EachEntityDrawsItsPrimitive)
 // with its own colour.
 TEST_F(EntityDrawTest, BlockReferenceDrawsTheBlockTransformed)
 {
-  OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-  pBlock->setName(OD_T("B"));
-  const OdDbObjectId blockId = pTable->add(pBlock);
+  OdDbBlockTableRecordPtr pBlock = addBlock(OD_T("B"));
+  const OdDbObjectId blockId = pBlock->objectId();
   OdDbLinePtr pLine = makeLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
   pBlock->appendOdDbEntity(pLine);  // takes the database defaults
   pLine->setColorIndex(1);
@@ -832,10 +829,9 @@ TEST_F(EntityDrawTest, AttributeDefinitionShowsItsTagInTheEditor)
   append(pLoose);
   EXPECT_EQ(textsOf(odgiRecordDrawable(pLoose.get(), nullptr)), std::vector<OdString>{OdString(OD_T("PART"))});
 
-  OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-  pBlock->setName(OD_T("TAGGED"));
-  const OdDbObjectId blockId = pTable->add(pBlock);
+  OdDbBlockTableRecordPtr pBlock = addBlock(OD_T("TAGGED"));
+
+  const OdDbObjectId blockId = pBlock->objectId();
   pBlock->appendOdDbEntity(makeDef(true));
   pBlock->appendOdDbEntity(makeDef(false));
   OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
@@ -847,10 +843,8 @@ TEST_F(EntityDrawTest, AttributeDefinitionShowsItsTagInTheEditor)
 // A multiple insert draws the block once per cell, each under the cell's marker.
 TEST_F(EntityDrawTest, MInsertDrawsEveryCell)
 {
-  OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-  pBlock->setName(OD_T("CELL"));
-  const OdDbObjectId blockId = pTable->add(pBlock);
+  OdDbBlockTableRecordPtr pBlock = addBlock(OD_T("CELL"));
+  const OdDbObjectId blockId = pBlock->objectId();
   pBlock->appendOdDbEntity(makeLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)));
   OdDbMInsertBlockPtr pInsert = OdDbMInsertBlock::createObject();
   pInsert->setBlockTableRecord(blockId);
@@ -1050,10 +1044,8 @@ TEST_F(AnnotationDrawTest, EachDimensionKindShowsItsMeasurement)
 // A dimension with a block draws the block at the block's position.
 TEST_F(AnnotationDrawTest, DimensionWithABlockDrawsTheBlock)
 {
-  OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-  pBlock->setName(OD_T("*D1"));
-  const OdDbObjectId blockId = pTable->add(pBlock);
+  OdDbBlockTableRecordPtr pBlock = addBlock(OD_T("*D1"));
+  const OdDbObjectId blockId = pBlock->objectId();
   pBlock->appendOdDbEntity(makeLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)));
   OdDbAlignedDimensionPtr pDim = OdDbAlignedDimension::createObject();
   append(pDim);
@@ -1371,9 +1363,7 @@ TEST_F(AnnotationDrawTest, ImagesViewportsSectionsAndArcText)
   EXPECT_TRUE(odgiRecordDrawable(pViewport.get(), nullptr).isEmpty());
 
   OdDbSectionPtr pSection = OdDbSection::createObject();
-  OdGePoint3dArray vertices;
-  vertices.append(OdGePoint3d(0, 0, 0));
-  vertices.append(OdGePoint3d(10, 0, 0));
+  OdGePoint3dArray vertices = points3d({OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
   ASSERT_EQ(pSection->setVertices(vertices), eOk);
   rec = odgiRecordDrawable(pSection.get(), nullptr);
   ASSERT_EQ(rec.records().size(), 1u);

@@ -9,7 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+
+// A point list written out in place.
+inline OdGePoint3dArray points3d(std::initializer_list<OdGePoint3d> points)
+{
+  OdGePoint3dArray result;
+  for (const OdGePoint3d& p : points)
+    result.append(p);
+  return result;
+}
 
 class EntityDbTest : public ::testing::Test
 {
@@ -33,6 +43,16 @@ protected:
     OdDbBlockTableRecordPtr pSpace =
       (blockId.isNull() ? m_pDb->getModelSpaceId() : blockId).safeOpenObject(OdDb::kForWrite);
     return pSpace->appendOdDbEntity(pEnt);
+  }
+
+  // A new block of that name in the block table, open for write.
+  OdDbBlockTableRecordPtr addBlock(const OdString& name)
+  {
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(name);
+    pTable->add(pBlock);
+    return pBlock;
   }
 
   std::unique_ptr<OdDbRuntimeScope> m_runtime;

@@ -511,11 +511,10 @@ TEST_F(EntityGeometryTest, HeavyPolylines)
 TEST_F(EntityGeometryTest, SplineEditingKeepsTheCurve)
 {
   OdDbSplinePtr p = OdDbSpline::createObject();
-  OdGePoint3dArray ctrl;
-  ctrl.append(OdGePoint3d(0, 0, 0));
-  ctrl.append(OdGePoint3d(1, 2, 0));
-  ctrl.append(OdGePoint3d(3, 2, 0));
-  ctrl.append(OdGePoint3d(4, 0, 0));
+  OdGePoint3dArray ctrl = points3d({OdGePoint3d(0, 0, 0),
+                                    OdGePoint3d(1, 2, 0),
+                                    OdGePoint3d(3, 2, 0),
+                                    OdGePoint3d(4, 0, 0)});
   OdGeDoubleArray knots;
   for (double k : {0.0, 0.0, 0.0, 1.0, 2.0, 2.0, 2.0})
     knots.append(k);
@@ -559,10 +558,7 @@ TEST_F(EntityGeometryTest, SplineEditingKeepsTheCurve)
   EXPECT_TRUE(near3(s, OdGePoint3d(4, 0, 0)));
 
   // Fit data: the curve passes through the fit points with the given end tangents.
-  OdGePoint3dArray fit;
-  fit.append(OdGePoint3d(0, 0, 0));
-  fit.append(OdGePoint3d(2, 3, 0));
-  fit.append(OdGePoint3d(5, 1, 0));
+  OdGePoint3dArray fit = points3d({OdGePoint3d(0, 0, 0), OdGePoint3d(2, 3, 0), OdGePoint3d(5, 1, 0)});
   ASSERT_EQ(p->setFitData(fit, 3, 0.0, OdGeVector3d(1, 0, 0), OdGeVector3d(0, -1, 0)), eOk);
   EXPECT_EQ(p->type(), OdDbSpline::kFitPoints);
   ASSERT_EQ(p->insertFitPointAt(3, OdGePoint3d(6, 4, 0)), eOk);
@@ -587,10 +583,8 @@ TEST_F(EntityGeometryTest, BlockReferenceTransformExtentsAndExplode)
 {
   OdDbObjectId blockId;
   {
-    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-    pBlock->setName(OD_T("Tree"));
-    blockId = pTable->add(pBlock);
+    OdDbBlockTableRecordPtr pBlock = addBlock(OD_T("Tree"));
+    blockId = pBlock->objectId();
     OdDbLinePtr pLine = OdDbLine::createObject();
     pLine->setEndPoint(OdGePoint3d(1, 0, 0));
     pBlock->appendOdDbEntity(pLine);
@@ -675,12 +669,7 @@ TEST_F(EntityGeometryTest, BlockReferenceTransformExtentsAndExplode)
 
 TEST_F(EntityGeometryTest, BlockReferenceDeepCloneTakesItsAttributes)
 {
-  OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-  OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-  pBlock->setName(OD_T("Sign"));
-  const OdDbObjectId blockId = pTable->add(pBlock);
-  pTable.release();
-  pBlock.release();
+  const OdDbObjectId blockId = addBlock(OD_T("Sign"))->objectId();
   OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
   pRef->setBlockTableRecord(blockId);
   const OdDbObjectId refId = append(pRef);
@@ -874,4 +863,88 @@ TEST_F(EntityGeometryTest, TextsAndLights)
   const OdCmEntityColor warm = pLight->resultingColor().entityColor();
   EXPECT_EQ(warm.red(), 255);
   EXPECT_LT(warm.blue(), 60);
+}
+
+// Both kinds of planar polyline take a transform by one rule: positions
+// mapped into the new plane, bulges negated by a mirror, widths and
+// thickness scaled by a uniform map, arcs refused by a map that is not.
+TEST_F(EntityGeometryTest, BothPlanarPolylinesTransformByOneRule)
+{
+  const OdGePoint2d points[] = {OdGePoint2d(0, 0), OdGePoint2d(2, 0), OdGePoint2d(2, 1)};
+  const double bulges[] = {0.5, 0.0, 0.0};
+  auto make = [&](bool withArcs, OdDbPolylinePtr& pLight, OdDb2dPolylinePtr& pHeavy) {
+    pLight = OdDbPolyline::createObject();
+    pHeavy = OdDb2dPolyline::createObject();
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+      const double bulge = withArcs ? bulges[i] : 0.0;
+      pLight->addVertexAt(i, points[i], bulge, 0.25, 0.5);
+      OdDb2dVertexPtr v = OdDb2dVertex::createObject();
+      v->setPosition(OdGePoint3d(points[i].x, points[i].y, 0));
+      v->setBulge(bulge);
+      v->setStartWidth(0.25);
+      v->setEndWidth(0.5);
+      pHeavy->appendVertex(v);
+    }
+    pLight->setThickness(2.0);
+    pHeavy->setThickness(2.0);
+    pLight->setElevation(3.0);
+    pHeavy->setElevation(3.0);
+  };
+  struct Case
+  {
+    const char* what;
+    OdGeMatrix3d xform;
+    bool withArcs;
+    OdResult expected;
+    double widthScale, bulgeSign;
+  };
+  const Case cases[] = {
+    {"moved and turned",
+     OdGeMatrix3d::translation(OdGeVector3d(5, 6, 7)) * OdGeMatrix3d::rotation(0.5, OdGeVector3d::kZAxis), true, eOk,
+     1.0, 1.0},
+    {"scaled by 2", OdGeMatrix3d::scaling(2.0, OdGePoint3d(1, 1, 0)), true, eOk, 2.0, 1.0},
+    {"mirrored", OdGeMatrix3d::mirroring(OdGePlane(OdGePoint3d::kOrigin, OdGeVector3d::kYAxis)), true, eOk, 1.0, -1.0},
+    {"stretched, straight", OdGeMatrix3d::scaling(OdGeScale3d(1, 2, 1)), false, eOk, 1.0, 1.0},
+    {"stretched, with an arc", OdGeMatrix3d::scaling(OdGeScale3d(1, 2, 1)), true, eCannotScaleNonUniformly, 1.0, 1.0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    OdDbPolylinePtr pLight;
+    OdDb2dPolylinePtr pHeavy;
+    make(c.withArcs, pLight, pHeavy);
+    OdGePoint3dArray before;
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+      OdGePoint3d p;
+      pLight->getPointAt(i, p);
+      before.append(p);
+    }
+    ASSERT_EQ(pLight->transformBy(c.xform), c.expected);
+    ASSERT_EQ(pHeavy->transformBy(c.xform), c.expected);
+    const bool moved = c.expected == eOk;
+    EXPECT_TRUE(pLight->normal().isEqualTo(pHeavy->normal(), OdGeTol(1e-12)));
+    EXPECT_NEAR(pLight->elevation(), pHeavy->elevation(), 1e-12);
+    EXPECT_NEAR(pLight->thickness(), moved ? 2.0 * c.widthScale : 2.0, 1e-12);
+    EXPECT_NEAR(pHeavy->thickness(), pLight->thickness(), 1e-12);
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+      OdGePoint3d light;
+      pLight->getPointAt(i, light);
+      OdDb2dVertexPtr v = pHeavy->vertexAt(i);
+      EXPECT_TRUE(near3(pHeavy->vertexPosition(v), light)) << i;
+      EXPECT_TRUE(near3(light, moved ? c.xform * before[i] : before[i])) << i;
+      const double bulge = (c.withArcs ? bulges[i] : 0.0) * (moved ? c.bulgeSign : 1.0);
+      EXPECT_NEAR(pLight->getBulgeAt(i), bulge, 1e-12) << i;
+      EXPECT_NEAR(v->bulge(), bulge, 1e-12) << i;
+      double start = 0, end = 0;
+      pLight->getWidthsAt(i, start, end);
+      const double scale = moved ? c.widthScale : 1.0;
+      EXPECT_NEAR(start, 0.25 * scale, 1e-12) << i;
+      EXPECT_NEAR(end, 0.5 * scale, 1e-12) << i;
+      EXPECT_NEAR(v->startWidth(), start, 1e-12) << i;
+      EXPECT_NEAR(v->endWidth(), end, 1e-12) << i;
+    }
+  }
 }

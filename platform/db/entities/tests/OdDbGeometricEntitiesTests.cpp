@@ -96,10 +96,8 @@ protected:
   // A block "B" with a line (0,0)-(1,0), a circle r 1 at the origin and, when asked, a text.
   OdDbObjectId makeBlock(const OdChar* name, bool withText)
   {
-    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-    pBlock->setName(name);
-    const OdDbObjectId id = pTable->add(pBlock);
+    OdDbBlockTableRecordPtr pBlock = addBlock(name);
+    const OdDbObjectId id = pBlock->objectId();
     OdDbLinePtr pLine = OdDbLine::createObject();
     pLine->setEndPoint(OdGePoint3d(1, 0, 0));
     pBlock->appendOdDbEntity(pLine);
@@ -351,10 +349,9 @@ std::vector<EntityCase> entityCases()
                    [](const OdDbObject* p) { EXPECT_EQ(as<OdDb2dPolyline>(p)->defaultStartWidth(), 0.25); }});
   cases.push_back({"3d polyline",
                    [](GeometricEntitiesTest& t, OdDbDatabase*) {
-                     OdGePoint3dArray pts;
-                     pts.append(OdGePoint3d(0, 0, 0));
-                     pts.append(OdGePoint3d(3, 4, 0));
-                     pts.append(OdGePoint3d(3, 4, 12));
+                     OdGePoint3dArray pts = points3d({OdGePoint3d(0, 0, 0),
+                                                      OdGePoint3d(3, 4, 0),
+                                                      OdGePoint3d(3, 4, 12)});
                      OdDb3dPolylinePtr p = OdDb3dPolyline::createObject();
                      for (const OdGePoint3d& q : pts)
                      {
@@ -375,11 +372,10 @@ std::vector<EntityCase> entityCases()
                    [](const OdDbObject* p) { EXPECT_TRUE(as<OdDb3dPolyline>(p)->isClosed()); }});
   cases.push_back({"spline",
                    [](GeometricEntitiesTest& t, OdDbDatabase*) {
-                     OdGePoint3dArray fit;
-                     fit.append(OdGePoint3d(0, 0, 0));
-                     fit.append(OdGePoint3d(1, 2, 0));
-                     fit.append(OdGePoint3d(3, 1, 0));
-                     fit.append(OdGePoint3d(4, 3, 0));
+                     OdGePoint3dArray fit = points3d({OdGePoint3d(0, 0, 0),
+                                                      OdGePoint3d(1, 2, 0),
+                                                      OdGePoint3d(3, 1, 0),
+                                                      OdGePoint3d(4, 3, 0)});
                      OdDbSplinePtr p = OdDbSpline::createObject();
                      EXPECT_EQ(p->setFitData(fit, 3, 0.0, OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0)), eOk);
                      return static_cast<GeometricEntitiesTableTest&>(t).append(p);
@@ -903,10 +899,8 @@ TEST_F(GeometricEntitiesTest, AWblockCloneOfAReferenceBringsItsBlocksEntities)
 {
   OdDbObjectId crown;
   {
-    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-    pBlock->setName(OD_T("Crown"));
-    crown = pTable->add(pBlock);
+    OdDbBlockTableRecordPtr pBlock = addBlock(OD_T("Crown"));
+    crown = pBlock->objectId();
     OdDbCirclePtr pCircle = OdDbCircle::createObject();
     pCircle->setRadius(2);
     pBlock->appendOdDbEntity(pCircle);
