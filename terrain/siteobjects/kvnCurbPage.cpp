@@ -152,7 +152,7 @@ bool SCurbParameters::possibleValues(const OdString& key, OdStringArray& values)
 }
 
 namespace {
-const StoredField<SCurbParameters> kStored[] = {
+const kvnStoredField<SCurbParameters> kStored[] = {
   {"/CurbWidth", &SCurbParameters::width, nullptr, nullptr},
   {"/CurbHeight", &SCurbParameters::height, nullptr, nullptr},
   {"/CornerMaxWidth", &SCurbParameters::cornerMaxWidth, nullptr, nullptr},
@@ -166,10 +166,10 @@ const StoredField<SCurbParameters> kStored[] = {
 
 void SCurbParameters::saveToIni(OdDbDatabase* db) const
 {
-  saveStoredFields(*this, db, kvnDbCurb::getIniSectionName(), kStored);
+  kvnSaveStoredFields(*this, db, kvnDbCurb::getIniSectionName(), kStored);
 }
 
 void SCurbParameters::loadFromIni(OdDbDatabase* db)
 {
-  loadStoredParams(*this, db, kvnDbCurb::getIniSectionName(), kStored);
+  kvnLoadStoredParams(*this, db, kvnDbCurb::getIniSectionName(), kStored);
 }

@@ -11,6 +11,8 @@
 
 #include <QSettings>
 
+#include <cmath>
+
 namespace {
 
 class WallCommandTest : public kvnScriptedSiteCommandTest<ScriptedCurvesTest, kvnDbWall, kvnBuildWallCommand>
@@ -73,6 +75,8 @@ TEST_F(WallCommandTest, StoredLengthsAreConvertedFromTheirUnitAndClamped)
   const Case cases[] = {
     { "millimetres", int(OdDb::kUnitsMillimeters), 300.0, 100.0, 0.0, 0.0, 0.3, 0.1, 0.0, 0.0 },
     { "beyond the bounds", int(OdDb::kUnitsMeters), 20.0, 0.01, 1.0, 5000.0, 10.0, 0.05, 0.5, 1000.0 },
+    { "not finite: the defaults", int(OdDb::kUnitsMeters), std::nan(""), std::nan(""), std::nan(""), std::nan(""),
+      0.3, 0.1, 0.0, 0.0 },
   };
   for (const Case& c : cases)
   {
