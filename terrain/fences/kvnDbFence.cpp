@@ -4,6 +4,7 @@
 
 #include "TFilerBounds.h"
 #include "kvnDbBorder.h"
+#include "kvnSiteUpdateList.h"
 #include "kvnDbVersion.h"
 #include "kvnSiteRecordFields.h"
 #include "kvnSiteSplineRecord.h"
@@ -230,13 +231,7 @@ OdResult kvnDbFence::subErase(bool erasing)
   // The hook and the terrain's update list let go of the fence, with or
   // without the BIM module.
   setModifyInterface(erasing ? nullptr : &m_modifyInterface);
-  if (OdDbDatabase* db = database())
-  {
-    if (erasing)
-      kvnDbBorder::StaticRemoveFromUpdateList(db, objectId());
-    else
-      kvnDbBorder::StaticAddToUpdateList(db, objectId());
-  }
+  kvnSiteUpdateListFollowsErase<kvnDbBorder>(*this, erasing);
   // The base erase decides; the project's bookkeeping is only logged.
   ifcErased(erasing);
   return eOk;

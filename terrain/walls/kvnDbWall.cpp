@@ -94,17 +94,9 @@ void kvnDbWall::setParams(const OdArray<double>& heights, double elevation, doub
 void kvnDbWall::setParams(double elevation, double wallWidth, double wallHeight, double wallTopHeight,
                           int steppedMode, bool wallSide, bool update)
 {
-  assertWriteEnabled();
-  m_params.pointHeights.clear();
-  m_params.pointHeights.resize(size_t(std::max(getNumBasicEditablePoints(), 0)), wallHeight);
-  m_params.elevation = elevation;
-  m_params.wallWidth = wallWidth;
-  m_params.wallHeight = wallHeight;
-  m_params.wallTopHeight = wallTopHeight;
-  m_params.steppedMode = steppedMode;
-  m_params.wallSide = wallSide;
-  if (update)
-    UpdateWall();
+  // The overhang and the build mode stay; every point takes the wall's height.
+  setParams(OdArray<double>(), elevation, wallWidth, wallHeight, wallTopHeight, m_params.wallTopOverhang, steppedMode,
+            wallSide, m_params.buildMode, update);
 }
 
 SWallParameters kvnDbWall::getParams() const

@@ -132,6 +132,31 @@ protected:
     return nullptr;
   }
 
+  // The first run of the command (as typed) in a new drawing in metres over a
+  // 30 m terrain 1 m high, from 2,2 to 12,2: one Entity, built with one
+  // material slot and on the terrain's update list, its width (under
+  // widthSuffix) and the drawing's unit remembered. Null when not one is drawn.
+  template <class Entity>
+  OdSmartPtr<Entity> expectAFirstRunDrawsOne(const char* command, const char* widthSuffix)
+  {
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    const OdDbObjectId borderId = addBorder(pDb, square(30.0, 1.0), true);
+    m_console->runScript({QLatin1String(command), QStringLiteral("2,2"), QStringLiteral("12,2"), QString()});
+    const std::vector<OdDbObjectId> ids = idsIn<Entity>(pDb);
+    EXPECT_EQ(ids.size(), 1u);
+    if (ids.size() != 1)
+      return OdSmartPtr<Entity>();
+    OdSmartPtr<Entity> object = Entity::cast(ids[0].safeOpenObject().get());
+    EXPECT_GT(object->meshManager().getMeshCount(), 0);
+    EXPECT_TRUE(object->materialManager());
+    EXPECT_EQ(object->materialManager() ? object->materialManager()->getCount() : 0, 1);
+    EXPECT_TRUE(kvnDbBorder::cast(borderId.safeOpenObject().get())->updateList().contains(ids[0]));
+    EXPECT_NEAR(settings().value(m_section + QLatin1String(widthSuffix)).toDouble(), 0.3, 1e-12);
+    EXPECT_EQ(settings().value(m_section + QStringLiteral("/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
+    return object;
+  }
+
 private:
   QString m_section;
 };
