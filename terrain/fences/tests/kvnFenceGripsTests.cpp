@@ -55,10 +55,7 @@ protected:
     OdArray<SFenceGate> gates;
     for (double s : stations)
     {
-      SFenceGate gate;
-      gate.setDefaults(m_pDb);
-      gate.station = s;
-      gate.Width = 1.0;
+      SFenceGate gate = defaultGateAt(s, 1.0);
       gate.RailNumbers = 0;
       gates.append(gate);
     }
