@@ -12,6 +12,7 @@
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
 #include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnDwgInResult.h"
 
 #include <functional>
 
@@ -377,16 +378,7 @@ TEST_F(WallTest, AMaterialFlagOfFalseDropsTheManagerAndDamagedRecordsAreRefused)
     path->kvnDbXSpline::dwgOutFields(f);
     c.write(f);
     f->rewind();
-    OdResult res = eOk;
-    try
-    {
-      res = wall->dwgInFields(f);
-    }
-    catch (const OdError& e)
-    {
-      res = e.code();
-    }
-    EXPECT_NE(res, eOk);
+    EXPECT_NE(kvnDwgInResult(*wall, f.get()), eOk);
     expectSameParams(wall->getParams(), before);
     EXPECT_TRUE(wall->materialManager()) << "nothing half-read is kept";
   }
