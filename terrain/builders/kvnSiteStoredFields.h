@@ -12,12 +12,14 @@
 
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 
 #include <cmath>
 #include <memory>
 
-// A field of Params kept under its section and the suffix: a number (d), a
-// choice (i) or a switch (b), one of them set.
+// A field of Params kept under a name (the suffix of a settings key after its
+// section, or a dictionary's key): a number (d), a choice (i) or a switch (b),
+// one of them set.
 template <class Params>
 struct kvnStoredField
 {
@@ -27,6 +29,29 @@ struct kvnStoredField
   bool Params::*b;
 };
 
+// The field's value in params.
+template <class Params>
+QVariant kvnStoredValue(const Params& params, const kvnStoredField<Params>& f)
+{
+  if (f.d)
+    return params.*f.d;
+  if (f.i)
+    return params.*f.i;
+  return params.*f.b;
+}
+
+// The value into the field of params, read as the field's type.
+template <class Params>
+void kvnSetStoredValue(Params& params, const kvnStoredField<Params>& f, const QVariant& value)
+{
+  if (f.d)
+    params.*f.d = value.toDouble();
+  else if (f.i)
+    params.*f.i = value.toInt();
+  else
+    params.*f.b = value.toBool();
+}
+
 // The fields (any range of kvnStoredField<Params>), then the drawing's unit
 // ("/DisplaysUnit") the lengths are in.
 template <class Params, class Fields>
@@ -35,15 +60,7 @@ void kvnSaveStoredFields(const Params& params, OdDbDatabase* db, const QString& 
   std::unique_ptr<QSettings> local;
   QSettings& settings = kvnCommandSettings(local);
   for (const kvnStoredField<Params>& f : fields)
-  {
-    const QString key = section + QLatin1String(f.suffix);
-    if (f.d)
-      settings.setValue(key, params.*f.d);
-    else if (f.i)
-      settings.setValue(key, params.*f.i);
-    else
-      settings.setValue(key, params.*f.b);
-  }
+    settings.setValue(section + QLatin1String(f.suffix), kvnStoredValue(params, f));
   settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db)));
 }
 
