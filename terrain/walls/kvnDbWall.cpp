@@ -1,13 +1,13 @@
 #include "kvnDbWall.h"
 
 #include "IkvnApplication.h"
-#include "IkvnConsole.h"
 #include "kvnDbBimSpatial.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnIBimModule.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnSiteBimProduct.h"
+#include "kvnSiteConsolePost.h"
 #include "kvnTerrainPages.h"
 #include "kvnWallParamsPage.h"
 
@@ -324,16 +324,7 @@ OdResult kvnDbWall::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matr
 
 // ---- Transformation
 
-void kvnDbWall::postToConsole(const QString& command) const
-{
-  if (!objectId().isValid())
-    return;
-  IkvnApplication* app = getApplication();
-  IkvnConsole* console = getConsole();
-  if (!app || !console)
-    return;
-  console->postCommand(command + app->objectReference(objectId()), database());
-}
+void kvnDbWall::postToConsole(const QString& command) const { kvnPostObjectCommand(*this, command); }
 
 OdResult kvnDbWall::subTransformBy(const OdGeMatrix3d& xform)
 {
