@@ -87,6 +87,34 @@ protected:
     f->seek(0, OdDb::kSeekFromStart);
     return f;
   }
+
+  // The object written for undo and read into a new one: read whole, with the
+  // same parameters, mesh count and bill of materials. Null when not read.
+  template <class Entity>
+  static OdSmartPtr<Entity> readBackAlike(const Entity& object, OdDbDatabase* pDb)
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = written(&object, pDb, OdDb::kUndoFiler);
+    OdSmartPtr<Entity> read = Entity::createObject();
+    const OdResult res = read->dwgInFields(f);
+    EXPECT_EQ(res, eOk);
+    if (res != eOk)
+      return OdSmartPtr<Entity>();
+    EXPECT_EQ(read->getParams(), object.getParams());
+    EXPECT_EQ(read->meshManager().getMeshCount(), object.meshManager().getMeshCount());
+    EXPECT_EQ(read->getBOMForRead().id(), object.getBOMForRead().id());
+    return read;
+  }
+
+  // A record of the object whose version word is above Entity::kVersion is refused.
+  template <class Entity>
+  static void expectANewerVersionRefused(const Entity& object, OdDbDatabase* pDb)
+  {
+    OdSmartPtr<OdDbTaggedFiler> g = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+    object.kvnTerrainXSplineParent::dwgOutFields(g);
+    g->wrInt32(Entity::kVersion + 1);
+    g->seek(0, OdDb::kSeekFromStart);
+    EXPECT_EQ(Entity::createObject()->dwgInFields(g), eInvalidFileVersion);
+  }
 };
 
 // The objects of Entity in the drawing's model space.
