@@ -85,7 +85,7 @@ void kvnLoadStoredFields(QSettings& settings, const QString& section, Params& pa
     bool ok = false;
     if (f.d)
     {
-      // A text that does not read gives 0.
+      // A text that does not read converts to 0.
       const double v = settings.value(key, params.*f.d).toDouble(&ok);
       if ((ok || zero) && std::isfinite(v))
         params.*f.d = v;
