@@ -4,6 +4,7 @@
 
 #include "TFilerBounds.h"
 #include "kvnDbBorder.h"
+#include "kvnSiteUpdateList.h"
 #include "kvnDbVersion.h"
 #include "kvnSiteRecordFields.h"
 #include "kvnSiteSplineRecord.h"
@@ -24,6 +25,28 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbFence, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvn
 namespace {
 
 constexpr OdInt32 kIfcStamp = 442558006;
+
+// A filed list of records: the count, then each record.
+template <class Record>
+void writeRecords(OdDbDwgFiler* filer, const OdArray<Record>& records, int version)
+{
+  filer->wrInt32(OdInt32(records.size()));
+  for (const Record& r : records)
+    r.dwgOutFields(filer, version);
+}
+
+// Such a list read back; false for a count the filer cannot hold at leastBytes a record.
+template <class Record>
+bool readRecords(OdDbDwgFiler* filer, OdArray<Record>& records, OdUInt64 leastBytes, int version)
+{
+  const OdInt32 count = filer->rdInt32();
+  if (!filerHoldsCount(filer, count, leastBytes))
+    return false;
+  records.resize(size_t(count));
+  for (Record& r : records)
+    r.dwgInFields(filer, version);
+  return true;
+}
 
 } // namespace
 
@@ -230,13 +253,7 @@ OdResult kvnDbFence::subErase(bool erasing)
   // The hook and the terrain's update list let go of the fence, with or
   // without the BIM module.
   setModifyInterface(erasing ? nullptr : &m_modifyInterface);
-  if (OdDbDatabase* db = database())
-  {
-    if (erasing)
-      kvnDbBorder::StaticRemoveFromUpdateList(db, objectId());
-    else
-      kvnDbBorder::StaticAddToUpdateList(db, objectId());
-  }
+  kvnSiteUpdateListFollowsErase<kvnDbBorder>(*this, erasing);
   // The base erase decides; the project's bookkeeping is only logged.
   ifcErased(erasing);
   return eOk;
@@ -265,12 +282,8 @@ void kvnDbFence::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt32(kVariants);
   for (int v = 0; v < kVariants; ++v)
     filer->wrInt32(f.partMeshGroups[size_t(kBoards * kVariants + v)]);
-  filer->wrInt32(OdInt32(f.gates.size()));
-  for (const SFenceGate& gate : f.gates)
-    gate.dwgOutFields(filer, kVersion);
-  filer->wrInt32(OdInt32(f.columns.size()));
-  for (const SFenceColumn& column : f.columns)
-    column.dwgOutFields(filer, kVersion);
+  writeRecords(filer, f.gates, kVersion);
+  writeRecords(filer, f.columns, kVersion);
   f.terrainPath.dwgOut(filer);
   f.unitTransform.dwgOutFields(filer);
   f.bom.dwgOutFields(filer);
@@ -328,18 +341,9 @@ OdResult kvnDbFence::readOwnFields(OdDbDwgFiler* filer, int version, bool withSa
       if (v < kVariants)
         f->group(kBoards, v) = value;
     }
-    const OdInt32 gates = filer->rdInt32();
-    if (!filerHoldsCount(filer, gates, fenceGateFiledBytes()))
+    if (!readRecords(filer, f->gates, fenceGateFiledBytes(), version) ||
+        !readRecords(filer, f->columns, fenceColumnFiledBytes(), version))
       return eInvalidInput;
-    f->gates.resize(size_t(gates));
-    for (SFenceGate& gate : f->gates)
-      gate.dwgInFields(filer, version);
-    const OdInt32 columns = filer->rdInt32();
-    if (!filerHoldsCount(filer, columns, fenceColumnFiledBytes()))
-      return eInvalidInput;
-    f->columns.resize(size_t(columns));
-    for (SFenceColumn& column : f->columns)
-      column.dwgInFields(filer, version);
     if (version > 1 && !f->terrainPath.dwgIn(filer))
       return eInvalidInput;
     const OdResult tail =

@@ -144,7 +144,8 @@ public:
   using PlacementVisitor = std::function<void(const OdGeMatrix3d&, const CEntityMeshManager&, const std::vector<int>&)>;
   void placeColumns(const PlacementVisitor& visit) const;
   // The boards of every run, the closing run first on a closed fence.
-  void placeBoards(const PlacementVisitor& visit) const;
+  // The boards of every stretch given to visit (none: only counted); their count.
+  int placeBoards(const PlacementVisitor* visit) const;
   // The boards of the run from column a to b; their number (none across an opening).
   int placePartialBoards(int a, int b, const PlacementVisitor* visit) const;
   // The leaves of the placed gates, swung open.

@@ -2,6 +2,7 @@
 // copied from another fence. Nothing here builds the fence.
 #include "kvnDbFence.h"
 #include "kvnDbFenceFiled.h"
+#include "kvnSiteStoredFields.h"
 
 #include "OdDbDatabase.h"
 
@@ -9,13 +10,7 @@
 
 namespace {
 
-struct DictionaryKey
-{
-  const char* key;
-  double SFenceParameters::*d;
-  int SFenceParameters::*i;
-  bool SFenceParameters::*b;
-};
+typedef kvnStoredField<SFenceParameters> DictionaryKey;
 
 #define KVN_D(name) { #name, &SFenceParameters::name, nullptr, nullptr }
 #define KVN_I(name) { #name, nullptr, &SFenceParameters::name, nullptr }
@@ -47,15 +42,7 @@ const QMap<QString, QVariant>& kvnDbFence::getParametersDictionary() const
   m_parametersDictionary.clear();
   m_parametersDictionary.insert(QStringLiteral("EntityType"), QStringLiteral("Fence"));
   for (const DictionaryKey& k : kKeys)
-  {
-    const QString key = QLatin1String(k.key);
-    if (k.d)
-      m_parametersDictionary.insert(key, p.*k.d);
-    else if (k.i)
-      m_parametersDictionary.insert(key, p.*k.i);
-    else
-      m_parametersDictionary.insert(key, p.*k.b);
-  }
+    m_parametersDictionary.insert(QLatin1String(k.suffix), kvnStoredValue(p, k));
   return m_parametersDictionary;
 }
 
@@ -65,15 +52,9 @@ void kvnDbFence::setParametersByDictionary(const QMap<QString, QVariant>& values
   SFenceParameters& p = m_filed->params;
   for (const DictionaryKey& k : kKeys)
   {
-    const auto found = values.find(QLatin1String(k.key));
-    if (found == values.end())
-      continue;
-    if (k.d)
-      p.*k.d = found.value().toDouble();
-    else if (k.i)
-      p.*k.i = found.value().toInt();
-    else
-      p.*k.b = found.value().toBool();
+    const auto found = values.find(QLatin1String(k.suffix));
+    if (found != values.end())
+      kvnSetStoredValue(p, k, found.value());
   }
 }
 

@@ -98,18 +98,22 @@ void kvnDbFence::placeColumns(const PlacementVisitor& visit) const
 
 void kvnDbFence::DrawColumns(OdGiWorldDraw* draw) const { placeColumns(drawingVisitor(draw)); }
 
-void kvnDbFence::placeBoards(const PlacementVisitor& visit) const
+int kvnDbFence::placeBoards(const PlacementVisitor* visit) const
 {
   const int n = int(m_filed->columns.size());
   if (m_filed->params.BoardType != SFenceParameters::kVerticalBoards || n < 2)
-    return;
-  if (isClosed())
-    placePartialBoards(n - 1, 0, &visit);
+    return 0;
+  int total = isClosed() ? placePartialBoards(n - 1, 0, visit) : 0;
   for (int i = 1; i < n; ++i)
-    placePartialBoards(i - 1, i, &visit);
+    total += placePartialBoards(i - 1, i, visit);
+  return total;
 }
 
-void kvnDbFence::DrawBoards(OdGiWorldDraw* draw) const { placeBoards(drawingVisitor(draw)); }
+void kvnDbFence::DrawBoards(OdGiWorldDraw* draw) const
+{
+  const PlacementVisitor visit = drawingVisitor(draw);
+  placeBoards(&visit);
+}
 
 int kvnDbFence::DrawPartialBoards(OdGiWorldDraw* draw, int a, int b, bool countOnly) const
 {
@@ -200,7 +204,7 @@ kvnDbFence::RepresentationList kvnDbFence::ifcRepresentationList() const
       list.emplace_back(matrix, std::move(meshes));
   };
   placeColumns(collect);
-  placeBoards(collect);
+  placeBoards(&collect);
   placeGates(collect);
   return list;
 }

@@ -79,6 +79,17 @@ int tieRank(int kind)
   }
 }
 
+// Each vertex of the line takes the terrain's height where the terrain has one.
+void liftOntoTerrain(const TTerrainAccess& terrain, TPolyline& line)
+{
+  for (TVertex* v = line.firstVertex(); v; v = line.nextVertex(v))
+  {
+    double z = v->z();
+    if (terrain.elevation(v->x(), v->y(), z))
+      v->setZ(z);
+  }
+}
+
 } // namespace
 
 void sampleFenceSpine(const OdDbEntity* fence, TPolyline& spine, OdGePoint3dArray& samples, double spacing)
@@ -89,12 +100,7 @@ void sampleFenceSpine(const OdDbEntity* fence, TPolyline& spine, OdGePoint3dArra
   const TTerrainAccess terrain(db);
   if (!terrain.isOpen())
     return;
-  for (TVertex* v = spine.firstVertex(); v; v = spine.nextVertex(v))
-  {
-    double z = v->z();
-    if (terrain.elevation(v->x(), v->y(), z))
-      v->setZ(z);
-  }
+  liftOntoTerrain(terrain, spine);
   if (spine.vertexCount() <= 1)
     return;
   samples.append(spine.firstVertex()->getPoint());
@@ -128,12 +134,7 @@ void kvnDbFence::assignFenceSpineTerrainElevation()
   const TTerrainAccess terrain(database());
   if (!terrain.isOpen())
     return;
-  for (TVertex* v = m_spine.firstVertex(); v; v = m_spine.nextVertex(v))
-  {
-    double z = v->z();
-    if (terrain.elevation(v->x(), v->y(), z))
-      v->setZ(z);
-  }
+  liftOntoTerrain(terrain, m_spine);
 }
 
 bool kvnDbFence::didSpineChanged() const

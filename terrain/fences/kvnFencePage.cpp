@@ -4,6 +4,7 @@
 
 #include "OdPropContext.h"
 #include "kvnIndexedPropKeys.h"
+#include "kvnTerrainCommandSupport.h"
 
 #include "OdDbDatabase.h"
 #include "OdError.h"
@@ -75,6 +76,113 @@ void combo(OdPropContext& parent, const char* name, const char* label, const OdS
   property(parent, name, label, OdVariant(text), "combo", letter);
 }
 
+// A length of record R on its page, by the property's name.
+template <class R>
+struct PageLength
+{
+  const char* name;
+  double R::*field;
+};
+
+// A choice of record R on its page: its field, its texts and how a text is read back.
+template <class R>
+struct PageChoice
+{
+  const char* name;
+  int R::*field;
+  kvnFenceEnum texts;
+  int (*fromText)(const OdString&);
+};
+
+// The row of the table with the name; null when no row has it.
+template <class Row, size_t N>
+const Row* rowNamed(const Row (&rows)[N], const QString& name)
+{
+  for (const Row& r : rows)
+    if (name == QLatin1String(r.name))
+      return &r;
+  return nullptr;
+}
+
+// The choice's texts into values; false without a choice.
+template <class R>
+bool choiceTexts(const PageChoice<R>* choice, OdStringArray& values)
+{
+  if (!choice)
+    return false;
+  values.append(fenceEnumTexts(choice->texts));
+  return true;
+}
+
+// A count typed on a page; false, count untouched, for text that does not read.
+bool readCount(const OdString& value, int& count)
+{
+  try
+  {
+    count = OdUnitsFormatterTool::toInt(value);
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+  return true;
+}
+
+typedef SFenceParameters P;
+const PageChoice<P> kFenceChoices[] = { { "BoardType", &P::BoardType, kvnFenceEnum::BoardType, textToBoardType },
+  { "CoulumnType", &P::ColumnType, kvnFenceEnum::SectionType, textToSectionType },
+  { "CapType", &P::CapType, kvnFenceEnum::CapType, textToCapType },
+  { "RailSectionType", &P::RailSectionType, kvnFenceEnum::SectionType, textToSectionType },
+  { "BoardVStyle", &P::BoardVStyle, kvnFenceEnum::BoardStyle, textToBoardStyle },
+  { "BoardVType", &P::BoardVType, kvnFenceEnum::BoardSectionType, textToBoardSectionType },
+  { "BoardXType", &P::BoardXType, kvnFenceEnum::SectionType, textToSectionType } };
+
+typedef SFenceGate G;
+const PageChoice<G> kGateChoices[] = { { "GateType", &G::GateType, kvnFenceEnum::GateType, textToGateType },
+  { "RailSectionType", &G::RailSectionType, kvnFenceEnum::SectionType, textToSectionType },
+  { "BoardVType", &G::BoardVType, kvnFenceEnum::BoardSectionType, textToBoardSectionType },
+  { "BoardVStyle", &G::BoardVStyle, kvnFenceEnum::BoardStyle, textToBoardStyle } };
+
+// The "Rails" category a fence span and a gate leaf both show, with the keys' letter.
+void railsCategory(const SFenceRailsAndBoards& r, OdPropContext& parent, OdChar letter)
+{
+  OdPropContext c = category(parent, "Rails", "Rails", true);
+  distance(c, "RailLowerOffset", "Lower offset", r.RailLowerOffset, letter);
+  distance(c, "RailUpperOffset", "Upper offset", r.RailUpperOffset, letter);
+  property(c, "RailNumbers", "Numbers", OdVariant(OdInt16(r.RailNumbers & 0xFFFF)), "int", letter);
+  combo(c, "RailSectionType", "Rail Section Type", sectionTypeToText(r.RailSectionType), letter);
+  OdPropContext size = category(c, "RailSize", "Rail size", false);
+  if (r.RailSectionType == SFenceParameters::kCircular)
+    distance(size, "RailDiameter", "Diameter", r.RailDiameter, letter);
+  else
+  {
+    distance(size, "RailWidth", "Width", r.RailWidth, letter);
+    distance(size, "RailHeight", "Height", r.RailHeight, letter);
+  }
+}
+
+// The "VBoards" category of a fence span or a gate leaf, with the keys' letter;
+// a rectangular board's style stands in "Board size" on the fence's page and
+// beside it on the gate's.
+void verticalBoardsCategory(const SFenceRailsAndBoards& r, OdPropContext& parent, OdChar letter, bool styleInSize)
+{
+  OdPropContext c = category(parent, "VBoards", "Vertical Boards", true);
+  combo(c, "BoardVType", "Type", boardSectionTypeToText(r.BoardVType), letter);
+  const bool rectangular = r.BoardVType == SFenceParameters::kBoardRectangular;
+  OdPropContext size = category(c, "VBoardSize", "Board size", false);
+  if (rectangular)
+  {
+    distance(size, "BoardVWidth", "Width", r.BoardVWidth, letter);
+    distance(size, "BoardVTickness", "Tickness", r.BoardVTickness, letter);
+    combo(styleInSize ? size : c, "BoardVStyle", "Style", boardStyleToText(r.BoardVStyle), letter);
+  }
+  else
+    distance(size, "BoardVDiameter", "Diameter", r.BoardVDiameter, letter);
+  distance(c, "BoardVHeight", "Height", r.BoardVHeight, letter);
+  distance(c, "BoardVSpacing", "Spacing", r.BoardVSpacing, letter);
+  distance(c, "BoardVLowerOffset", "Lower offset", r.BoardVLowerOffset, letter);
+}
+
 } // namespace
 
 bool SFenceParameters::getPropertyValues(OdDbDatabase*, OdPropContext& parent) const
@@ -119,41 +227,9 @@ bool SFenceParameters::getPropertyValues(OdDbDatabase*, OdPropContext& parent) c
       }
     }
   }
-  {
-    OdPropContext c = category(parent, "Rails", "Rails", true);
-    distance(c, "RailLowerOffset", "Lower offset", RailLowerOffset);
-    distance(c, "RailUpperOffset", "Upper offset", RailUpperOffset);
-    property(c, "RailNumbers", "Numbers", OdVariant(OdInt16(RailNumbers & 0xFFFF)), "int");
-    combo(c, "RailSectionType", "Rail Section Type", sectionTypeToText(RailSectionType));
-    OdPropContext size = category(c, "RailSize", "Rail size", false);
-    if (RailSectionType == kCircular)
-      distance(size, "RailDiameter", "Diameter", RailDiameter);
-    else
-    {
-      distance(size, "RailWidth", "Width", RailWidth);
-      distance(size, "RailHeight", "Height", RailHeight);
-    }
-  }
+  railsCategory(*this, parent, kKeyLetter);
   if (BoardType == kVerticalBoards)
-  {
-    OdPropContext c = category(parent, "VBoards", "Vertical Boards", true);
-    combo(c, "BoardVType", "Type", boardSectionTypeToText(BoardVType));
-    {
-      OdPropContext size = category(c, "VBoardSize", "Board size", false);
-      if (BoardVType == kBoardRectangular)
-      {
-        distance(size, "BoardVWidth", "Width", BoardVWidth);
-        distance(size, "BoardVTickness", "Tickness", BoardVTickness);
-      }
-      else
-        distance(size, "BoardVDiameter", "Diameter", BoardVDiameter);
-      if (BoardVType == kBoardRectangular)
-        combo(size, "BoardVStyle", "Style", boardStyleToText(BoardVStyle));
-    }
-    distance(c, "BoardVHeight", "Height", BoardVHeight);
-    distance(c, "BoardVSpacing", "Spacing", BoardVSpacing);
-    distance(c, "BoardVLowerOffset", "Lower offset", BoardVLowerOffset);
-  }
+    verticalBoardsCategory(*this, parent, kKeyLetter, true);
   if (BoardType == kXBoards)
   {
     OdPropContext c = category(parent, "XBoards", "X Boards", true);
@@ -175,41 +251,19 @@ bool SFenceParameters::setPropertyValue(OdDbDatabase* pDb, const OdString& key, 
   const QString name = fenceName(key);
   if (name.isEmpty())
     return false;
-  struct Length
-  {
-    const char* name;
-    double SFenceParameters::*field;
-  };
-  static const Length lengths[] = { { "Elevation", &SFenceParameters::Elevation },
-    { "ColumnDiameter", &SFenceParameters::ColumnDiameter }, { "ColumnLenght", &SFenceParameters::ColumnLenght },
-    { "ColumnWidth", &SFenceParameters::ColumnWidth }, { "ColumnHeight", &SFenceParameters::ColumnHeight },
-    { "ColumnSpacing", &SFenceParameters::ColumnSpacing }, { "CapDiameter", &SFenceParameters::CapDiameter },
-    { "CapTickness", &SFenceParameters::CapTickness }, { "CapHeight", &SFenceParameters::CapHeight },
-    { "CapExtraWide", &SFenceParameters::CapExtraWide }, { "RailLowerOffset", &SFenceParameters::RailLowerOffset },
-    { "RailUpperOffset", &SFenceParameters::RailUpperOffset }, { "RailDiameter", &SFenceParameters::RailDiameter },
-    { "RailWidth", &SFenceParameters::RailWidth }, { "RailHeight", &SFenceParameters::RailHeight },
-    { "BoardVDiameter", &SFenceParameters::BoardVDiameter }, { "BoardVWidth", &SFenceParameters::BoardVWidth },
-    { "BoardVTickness", &SFenceParameters::BoardVTickness }, { "BoardVHeight", &SFenceParameters::BoardVHeight },
-    { "BoardVSpacing", &SFenceParameters::BoardVSpacing },
-    { "BoardVLowerOffset", &SFenceParameters::BoardVLowerOffset },
-    { "BoardXDiameter", &SFenceParameters::BoardXDiameter }, { "BoardXTickness", &SFenceParameters::BoardXTickness },
-    { "BoardXWidth", &SFenceParameters::BoardXWidth } };
-  for (const Length& l : lengths)
-  {
-    if (name != QLatin1String(l.name))
-      continue;
-    if (!pDb)
-      return false;
-    try
-    {
-      this->*l.field = pDb->formatter().unformatLinear(value);
-    }
-    catch (const OdError&)
-    {
-      return false;  // not a length: the field keeps its value
-    }
-    return true;
-  }
+  static const PageLength<P> lengths[] = { { "Elevation", &P::Elevation }, { "ColumnDiameter", &P::ColumnDiameter },
+    { "ColumnLenght", &P::ColumnLenght }, { "ColumnWidth", &P::ColumnWidth }, { "ColumnHeight", &P::ColumnHeight },
+    { "ColumnSpacing", &P::ColumnSpacing }, { "CapDiameter", &P::CapDiameter }, { "CapTickness", &P::CapTickness },
+    { "CapHeight", &P::CapHeight }, { "CapExtraWide", &P::CapExtraWide }, { "RailLowerOffset", &P::RailLowerOffset },
+    { "RailUpperOffset", &P::RailUpperOffset }, { "RailDiameter", &P::RailDiameter }, { "RailWidth", &P::RailWidth },
+    { "RailHeight", &P::RailHeight }, { "BoardVDiameter", &P::BoardVDiameter }, { "BoardVWidth", &P::BoardVWidth },
+    { "BoardVTickness", &P::BoardVTickness }, { "BoardVHeight", &P::BoardVHeight },
+    { "BoardVSpacing", &P::BoardVSpacing }, { "BoardVLowerOffset", &P::BoardVLowerOffset },
+    { "BoardXDiameter", &P::BoardXDiameter }, { "BoardXTickness", &P::BoardXTickness },
+    { "BoardXWidth", &P::BoardXWidth } };
+  // Not a length: the field keeps its value.
+  if (const PageLength<P>* l = rowNamed(lengths, name))
+    return kvnReadDrawingLength(pDb, value, this->*l->field);
   struct Flag
   {
     const char* name;
@@ -218,65 +272,24 @@ bool SFenceParameters::setPropertyValue(OdDbDatabase* pDb, const OdString& key, 
   static const Flag flags[] = { { "AlternateBoards", &SFenceParameters::AlternateBoards },
     { "Stepped", &SFenceParameters::Stepped }, { "Side", &SFenceParameters::Side },
     { "UVScrambling", &SFenceParameters::UVScrambling } };
-  for (const Flag& f : flags)
-    if (name == QLatin1String(f.name))
-    {
-      this->*f.field = value.toQString().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
-      return true;
-    }
-  struct Choice
+  if (const Flag* f = rowNamed(flags, name))
   {
-    const char* name;
-    int SFenceParameters::*field;
-    int (*fromText)(const OdString&);
-  };
-  static const Choice choices[] = { { "BoardType", &SFenceParameters::BoardType, textToBoardType },
-    { "CoulumnType", &SFenceParameters::ColumnType, textToSectionType },
-    { "CapType", &SFenceParameters::CapType, textToCapType },
-    { "RailSectionType", &SFenceParameters::RailSectionType, textToSectionType },
-    { "BoardVStyle", &SFenceParameters::BoardVStyle, textToBoardStyle },
-    { "BoardVType", &SFenceParameters::BoardVType, textToBoardSectionType },
-    { "BoardXType", &SFenceParameters::BoardXType, textToSectionType } };
-  for (const Choice& c : choices)
-    if (name == QLatin1String(c.name))
-    {
-      this->*c.field = c.fromText(value);
-      return true;
-    }
-  if (name == QLatin1String("RailNumbers"))
-  {
-    try
-    {
-      RailNumbers = OdUnitsFormatterTool::toInt(value);
-    }
-    catch (const OdError&)
-    {
-      return false;
-    }
+    this->*f->field = value.toQString().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
     return true;
   }
+  if (const PageChoice<P>* c = rowNamed(kFenceChoices, name))
+  {
+    this->*c->field = c->fromText(value);
+    return true;
+  }
+  if (name == QLatin1String("RailNumbers"))
+    return readCount(value, RailNumbers);
   return false;
 }
 
 bool SFenceParameters::getPropertyPossibleValues(const OdString& key, OdStringArray& values)
 {
-  const QString name = fenceName(key);
-  kvnFenceEnum which;
-  if (name == QLatin1String("BoardVType"))
-    which = kvnFenceEnum::BoardSectionType;
-  else if (name == QLatin1String("CoulumnType") || name == QLatin1String("RailSectionType") ||
-           name == QLatin1String("BoardXType"))
-    which = kvnFenceEnum::SectionType;
-  else if (name == QLatin1String("BoardType"))
-    which = kvnFenceEnum::BoardType;
-  else if (name == QLatin1String("BoardVStyle"))
-    which = kvnFenceEnum::BoardStyle;
-  else if (name == QLatin1String("CapType"))
-    which = kvnFenceEnum::CapType;
-  else
-    return false;
-  values.append(fenceEnumTexts(which));
-  return true;
+  return choiceTexts(rowNamed(kFenceChoices, fenceName(key)), values);
 }
 
 bool SFenceGate::getPropertyValues(OdDbDatabase*, OdPropContext& parent) const
@@ -289,40 +302,8 @@ bool SFenceGate::getPropertyValues(OdDbDatabase*, OdPropContext& parent) const
     property(c, "OpeningAngle", "Opening angle", OdVariant(OpeningAngle), "angle", g);
     distance(c, "Width", "Width", Width, g);
   }
-  {
-    OdPropContext c = category(parent, "Rails", "Rails", true);
-    distance(c, "RailLowerOffset", "Lower offset", RailLowerOffset, g);
-    distance(c, "RailUpperOffset", "Upper offset", RailUpperOffset, g);
-    property(c, "RailNumbers", "Numbers", OdVariant(OdInt16(RailNumbers & 0xFFFF)), "int", g);
-    combo(c, "RailSectionType", "Rail Section Type", sectionTypeToText(RailSectionType), g);
-    OdPropContext size = category(c, "RailSize", "Rail size", false);
-    if (RailSectionType == SFenceParameters::kCircular)
-      distance(size, "RailDiameter", "Diameter", RailDiameter, g);
-    else
-    {
-      distance(size, "RailWidth", "Width", RailWidth, g);
-      distance(size, "RailHeight", "Height", RailHeight, g);
-    }
-  }
-  {
-    OdPropContext c = category(parent, "VBoards", "Vertical Boards", true);
-    combo(c, "BoardVType", "Type", boardSectionTypeToText(BoardVType), g);
-    {
-      OdPropContext size = category(c, "VBoardSize", "Board size", false);
-      if (BoardVType != SFenceParameters::kBoardRectangular)
-        distance(size, "BoardVDiameter", "Diameter", BoardVDiameter, g);
-      else
-      {
-        distance(size, "BoardVWidth", "Width", BoardVWidth, g);
-        distance(size, "BoardVTickness", "Tickness", BoardVTickness, g);
-      }
-    }
-    if (BoardVType == SFenceParameters::kBoardRectangular)
-      combo(c, "BoardVStyle", "Style", boardStyleToText(BoardVStyle), g);
-    distance(c, "BoardVHeight", "Height", BoardVHeight, g);
-    distance(c, "BoardVSpacing", "Spacing", BoardVSpacing, g);
-    distance(c, "BoardVLowerOffset", "Lower offset", BoardVLowerOffset, g);
-  }
+  railsCategory(*this, parent, g);
+  verticalBoardsCategory(*this, parent, g, false);
   return true;
 }
 
@@ -332,66 +313,28 @@ bool SFenceGate::setPropertyValue(OdDbDatabase* pDb, const OdString& key, const 
   const QString name = gateName(key);
   if (name.isEmpty())
     return false;
-  struct Length
-  {
-    const char* name;
-    double SFenceGate::*field;
-  };
-  static const Length lengths[] = { { "Width", &SFenceGate::Width },
-    { "RailLowerOffset", &SFenceGate::RailLowerOffset }, { "RailUpperOffset", &SFenceGate::RailUpperOffset },
-    { "RailDiameter", &SFenceGate::RailDiameter }, { "RailWidth", &SFenceGate::RailWidth },
-    { "RailHeight", &SFenceGate::RailHeight }, { "BoardVDiameter", &SFenceGate::BoardVDiameter },
-    { "BoardVWidth", &SFenceGate::BoardVWidth }, { "BoardVTickness", &SFenceGate::BoardVTickness },
-    { "BoardVHeight", &SFenceGate::BoardVHeight }, { "BoardVSpacing", &SFenceGate::BoardVSpacing },
-    { "BoardVLowerOffset", &SFenceGate::BoardVLowerOffset } };
-  struct Choice
-  {
-    const char* name;
-    int SFenceGate::*field;
-    int (*fromText)(const OdString&);
-  };
-  static const Choice choices[] = { { "GateType", &SFenceGate::GateType, textToGateType },
-    { "RailSectionType", &SFenceGate::RailSectionType, textToSectionType },
-    { "BoardVType", &SFenceGate::BoardVType, textToBoardSectionType },
-    { "BoardVStyle", &SFenceGate::BoardVStyle, textToBoardStyle } };
-  bool known = false;
+  static const PageLength<G> lengths[] = { { "Width", &G::Width }, { "RailLowerOffset", &G::RailLowerOffset },
+    { "RailUpperOffset", &G::RailUpperOffset }, { "RailDiameter", &G::RailDiameter }, { "RailWidth", &G::RailWidth },
+    { "RailHeight", &G::RailHeight }, { "BoardVDiameter", &G::BoardVDiameter }, { "BoardVWidth", &G::BoardVWidth },
+    { "BoardVTickness", &G::BoardVTickness }, { "BoardVHeight", &G::BoardVHeight },
+    { "BoardVSpacing", &G::BoardVSpacing }, { "BoardVLowerOffset", &G::BoardVLowerOffset } };
+  // A text that does not read: the record keeps its value.
   bool wantsRebuild = true;
-  try
+  if (const PageLength<G>* l = rowNamed(lengths, name))
   {
-    for (const Length& l : lengths)
-      if (name == QLatin1String(l.name))
-      {
-        if (!pDb)
-          return false;
-        this->*l.field = pDb->formatter().unformatLinear(value);
-        known = true;
-      }
-    for (const Choice& c : choices)
-      if (name == QLatin1String(c.name))
-      {
-        this->*c.field = c.fromText(value);
-        known = true;
-      }
-    if (name == QLatin1String("OpeningAngle"))
-    {
-      if (!pDb)
-        return false;
-      // The opening is applied when the gate is drawn.
-      OpeningAngle = pDb->formatter().unformatAngle(value);
-      wantsRebuild = false;
-      known = true;
-    }
-    else if (name == QLatin1String("RailNumbers"))
-    {
-      RailNumbers = OdUnitsFormatterTool::toInt(value);
-      known = true;
-    }
+    if (!kvnReadDrawingLength(pDb, value, this->*l->field))
+      return false;
   }
-  catch (const OdError&)
+  else if (const PageChoice<G>* c = rowNamed(kGateChoices, name))
+    this->*c->field = c->fromText(value);
+  else if (name == QLatin1String("OpeningAngle"))
   {
-    return false;  // a text the formatter cannot read: the record keeps its value
+    if (!kvnReadDrawingAngle(pDb, value, OpeningAngle))
+      return false;
+    // The opening is applied when the gate is drawn.
+    wantsRebuild = false;
   }
-  if (!known)
+  else if (name != QLatin1String("RailNumbers") || !readCount(value, RailNumbers))
     return false;
   validate(pDb);
   rebuild = wantsRebuild;
@@ -400,18 +343,5 @@ bool SFenceGate::setPropertyValue(OdDbDatabase* pDb, const OdString& key, const 
 
 bool SFenceGate::getPropertyPossibleValues(const OdString& key, OdStringArray& values)
 {
-  const QString name = gateName(key);
-  kvnFenceEnum which;
-  if (name == QLatin1String("GateType"))
-    which = kvnFenceEnum::GateType;
-  else if (name == QLatin1String("BoardVType"))
-    which = kvnFenceEnum::BoardSectionType;
-  else if (name == QLatin1String("RailSectionType"))
-    which = kvnFenceEnum::SectionType;
-  else if (name == QLatin1String("BoardVStyle"))
-    which = kvnFenceEnum::BoardStyle;
-  else
-    return false;
-  values.append(fenceEnumTexts(which));
-  return true;
+  return choiceTexts(rowNamed(kGateChoices, gateName(key)), values);
 }

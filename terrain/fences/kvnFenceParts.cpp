@@ -636,25 +636,5 @@ void kvnDbFence::CreateGateMesh(SFenceGate& gate, CEntityMeshManager& cache)
   BuildOneGate(cache, gate);
 }
 
-int kvnDbFence::getBoardsCount() const
-{
-  const SFenceParameters& p = m_filed->params;
-  const OdArray<SFenceColumn>& columns = m_filed->columns;
-  const int n = int(columns.size());
-  if (p.BoardType != SFenceParameters::kVerticalBoards || n < 2)
-    return 0;
-  auto stretch = [&](int a, int b) {
-    if (m_filed->group(kBoards, 0) == -1 ||
-        (columns[size_t(a)].kind == SFenceColumn::kGateStart && columns[size_t(b)].kind == SFenceColumn::kGateEnd))
-      return 0;
-    const OdGePoint3d& A = columns[size_t(a)].position;
-    const OdGePoint3d& B = columns[size_t(b)].position;
-    const double length = std::hypot(B.x - A.x, B.y - A.y) - p.ColumnWidth;
-    const int count = int(std::floor((length - p.BoardVSpacing) / (p.BoardVWidth + p.BoardVSpacing)));
-    return std::max(count, 0);
-  };
-  int total = isClosed() ? stretch(n - 1, 0) : 0;
-  for (int i = 1; i < n; ++i)
-    total += stretch(i - 1, i);
-  return total;
-}
+// What the stretches place, counted without drawing.
+int kvnDbFence::getBoardsCount() const { return placeBoards(nullptr); }

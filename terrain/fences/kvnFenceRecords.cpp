@@ -1,18 +1,15 @@
 #include "kvnFenceRecords.h"
 
 #include "kvnFieldEntityUnitTransform.h"
+#include "kvnSiteStoredFields.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 
-#include "IkvnApplication.h"
-
 #include <QObject>
-#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -439,73 +436,11 @@ const char* const kSettingsKeys[] = { "/Elevation", "/BoardType", "/AlternateBoa
   "/BoardVSpacing", "/BoardVLowerOffset", "/BoardXType", "/BoardXTickness", "/BoardXDiameter", "/BoardXWidth" };
 constexpr size_t kSettingsFields = sizeof(kSettingsKeys) / sizeof(kSettingsKeys[0]);
 
-QSettings& fenceSettings(std::unique_ptr<QSettings>& local)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->settings();
-  local.reset(new QSettings);
-  return *local;
-}
-
-// One remembered value of a record: its key under the group and its field.
-template <class R>
-struct SettingRow
-{
-  const char* key;
-  double R::*d;
-  int R::*i;
-  bool R::*b;
-};
-
-// The values under the group, with the drawing's unit beside them.
-template <class R>
-void saveSettingsOf(const R& r, const std::vector<SettingRow<R>>& rows, const QString& group, OdDbDatabase* pDb)
-{
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = fenceSettings(local);
-  for (const SettingRow<R>& s : rows)
-  {
-    const QString key = group + QLatin1String(s.key);
-    if (s.d)
-      settings.setValue(key, r.*s.d);
-    else if (s.b)
-      settings.setValue(key, r.*s.b);
-    else
-      settings.setValue(key, r.*s.i);
-  }
-  settings.setValue(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
-}
-
-// The defaults, then each stored value, converted from the unit they were
-// stored in to the drawing's and clamped.
-template <class R>
-void loadSettingsOf(R& r, const std::vector<SettingRow<R>>& rows, const QString& group, OdDbDatabase* pDb)
-{
-  r.setDefaults(pDb);
-  std::unique_ptr<QSettings> local;
-  QSettings& settings = fenceSettings(local);
-  for (const SettingRow<R>& s : rows)
-  {
-    const QString key = group + QLatin1String(s.key);
-    if (s.d)
-      r.*s.d = settings.value(key, r.*s.d).toDouble();
-    else if (s.b)
-      r.*s.b = settings.value(key, r.*s.b).toBool();
-    else
-      r.*s.i = settings.value(key, r.*s.i).toInt();
-  }
-  const int stored = settings.value(group + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(pDb))).toInt();
-  kvnFieldEntityUnitTransform units;
-  units.initConvertFromStored(pDb, stored);
-  r.convertUnits(units);
-  r.validate(pDb);
-}
-
 // The first 36 fields under their keys.
-const std::vector<SettingRow<SFenceParameters>>& parameterSettings()
+const std::vector<kvnStoredField<SFenceParameters>>& parameterSettings()
 {
-  static const std::vector<SettingRow<SFenceParameters>> rows = [] {
-    std::vector<SettingRow<SFenceParameters>> out;
+  static const std::vector<kvnStoredField<SFenceParameters>> rows = [] {
+    std::vector<kvnStoredField<SFenceParameters>> out;
     const std::vector<PF>& fields = parameterFields();
     for (size_t i = 0; i < kSettingsFields; ++i)
       out.push_back({ kSettingsKeys[i], fields[i].d, fields[i].i, fields[i].b });
@@ -515,10 +450,10 @@ const std::vector<SettingRow<SFenceParameters>>& parameterSettings()
 }
 
 // The remembered gate's keys and fields, in the order they are written.
-const std::vector<SettingRow<SFenceGate>>& gateSettings()
+const std::vector<kvnStoredField<SFenceGate>>& gateSettings()
 {
   typedef SFenceGate G;
-  static const std::vector<SettingRow<G>> rows = {
+  static const std::vector<kvnStoredField<G>> rows = {
     { "/GateType", nullptr, &G::GateType, nullptr }, { "/Width", &G::Width, nullptr, nullptr },
     { "/OpeningAngle", &G::OpeningAngle, nullptr, nullptr }, { "/RailLoweroffset", &G::RailLowerOffset, nullptr, nullptr },
     { "/RailUpperOffset", &G::RailUpperOffset, nullptr, nullptr }, { "/RailNumbers", nullptr, &G::RailNumbers, nullptr },
@@ -541,22 +476,23 @@ QString fenceSettingsGroup() { return QStringLiteral("kvnDbFence"); }
 
 void SFenceParameters::saveToSettings(OdDbDatabase* pDb) const
 {
-  saveSettingsOf(*this, parameterSettings(), fenceSettingsGroup(), pDb);
+  kvnSaveStoredFields(*this, pDb, fenceSettingsGroup(), parameterSettings());
 }
 
+// A stored text that does not read counts as 0, then clamped.
 void SFenceParameters::loadFromSettings(OdDbDatabase* pDb)
 {
-  loadSettingsOf(*this, parameterSettings(), fenceSettingsGroup(), pDb);
+  kvnLoadStoredParams(*this, pDb, fenceSettingsGroup(), parameterSettings(), kvnUnreadStored::readsAsZero);
 }
 
 void SFenceGate::saveToSettings(OdDbDatabase* pDb) const
 {
-  saveSettingsOf(*this, gateSettings(), gateSettingsGroup(), pDb);
+  kvnSaveStoredFields(*this, pDb, gateSettingsGroup(), gateSettings());
 }
 
 void SFenceGate::loadFromSettings(OdDbDatabase* pDb)
 {
-  loadSettingsOf(*this, gateSettings(), gateSettingsGroup(), pDb);
+  kvnLoadStoredParams(*this, pDb, gateSettingsGroup(), gateSettings(), kvnUnreadStored::readsAsZero);
 }
 
 void SFenceGate::setDefaults(OdDbDatabase* pDb) { setDefaultsOf(*this, gateFields(), pDb); }

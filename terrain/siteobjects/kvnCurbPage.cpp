@@ -33,31 +33,34 @@ void property(OdPropContext& parent, const char* name, const char* label, const 
   pageProperty(parent, name, label, value, type);
 }
 
-}
+// The texts of the side and the corner type, in the order of their values.
+const char* const kSideTexts[] = { QT_TRANSLATE_NOOP("QObject", "Center"), QT_TRANSLATE_NOOP("QObject", "Left"),
+  QT_TRANSLATE_NOOP("QObject", "Right") };
+const char* const kCornerTexts[] = { QT_TRANSLATE_NOOP("QObject", "Sharp"), QT_TRANSLATE_NOOP("QObject", "Fillet"),
+  QT_TRANSLATE_NOOP("QObject", "Chamfer") };
 
-OdString SCurbParameters::sideToText(int side)
+// The translated text of a choice's value; a value outside gives the fallback's.
+OdString choiceText(int value, const char* const (&texts)[3], int fallback)
 {
-  return OdString::fromQString(side == kRight ? QObject::tr("Right") : side == kLeft ? QObject::tr("Left")
-                                                                                      : QObject::tr("Center"));
+  return OdString::fromQString(QObject::tr(texts[value >= 0 && value < 3 ? value : fallback]));
 }
 
-int SCurbParameters::sideFromText(const OdString& text)
-{
-  const QString t = text.toQString();
-  return t == QObject::tr("Right") ? kRight : t == QObject::tr("Left") ? kLeft : kCenter;
-}
-
-OdString SCurbParameters::cornerTypeToText(int type)
-{
-  return OdString::fromQString(type == kSharp ? QObject::tr("Sharp") : type == kFillet ? QObject::tr("Fillet")
-                                                                                        : QObject::tr("Chamfer"));
-}
-
-int SCurbParameters::cornerTypeFromText(const OdString& text)
+// The value of a choice's translated text; a text that is none gives the fallback.
+int choiceValue(const OdString& text, const char* const (&texts)[3], int fallback)
 {
   const QString t = text.toQString();
-  return t == QObject::tr("Sharp") ? kSharp : t == QObject::tr("Fillet") ? kFillet : kChamfer;
+  for (int i = 0; i < 3; ++i)
+    if (t == QObject::tr(texts[i]))
+      return i;
+  return fallback;
 }
+
+}
+
+OdString SCurbParameters::sideToText(int side) { return choiceText(side, kSideTexts, kCenter); }
+int SCurbParameters::sideFromText(const OdString& text) { return choiceValue(text, kSideTexts, kCenter); }
+OdString SCurbParameters::cornerTypeToText(int type) { return choiceText(type, kCornerTexts, kChamfer); }
+int SCurbParameters::cornerTypeFromText(const OdString& text) { return choiceValue(text, kCornerTexts, kChamfer); }
 
 bool SCurbParameters::writeProperties(OdDbDatabase*, OdPropContext& parent, bool) const
 {
@@ -152,7 +155,7 @@ bool SCurbParameters::possibleValues(const OdString& key, OdStringArray& values)
 }
 
 namespace {
-const StoredField<SCurbParameters> kStored[] = {
+const kvnStoredField<SCurbParameters> kStored[] = {
   {"/CurbWidth", &SCurbParameters::width, nullptr, nullptr},
   {"/CurbHeight", &SCurbParameters::height, nullptr, nullptr},
   {"/CornerMaxWidth", &SCurbParameters::cornerMaxWidth, nullptr, nullptr},
@@ -166,10 +169,10 @@ const StoredField<SCurbParameters> kStored[] = {
 
 void SCurbParameters::saveToIni(OdDbDatabase* db) const
 {
-  saveStoredFields(*this, db, kvnDbCurb::getIniSectionName(), kStored);
+  kvnSaveStoredFields(*this, db, kvnDbCurb::getIniSectionName(), kStored);
 }
 
 void SCurbParameters::loadFromIni(OdDbDatabase* db)
 {
-  loadStoredParams(*this, db, kvnDbCurb::getIniSectionName(), kStored);
+  kvnLoadStoredParams(*this, db, kvnDbCurb::getIniSectionName(), kStored);
 }

@@ -5,7 +5,6 @@
 #include "kvnCloneIntoOtherDrawing.h"
 
 #include "IkvnApplication.h"
-#include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -20,6 +19,7 @@
 #include "kvnDbBorder.h"
 #include "kvnSiteBimProduct.h"
 #include "kvnSiteBimWall.h"
+#include "kvnSiteConsolePost.h"
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnLogElapsed.h"
@@ -207,10 +207,7 @@ OdResult kvnDbHedge::subTransformBy(const OdGeMatrix3d& xform)
   if (objectId().isValid())
   {
     refreshSplinePrevParams();
-    IkvnApplication* app = getApplication();
-    IkvnConsole* console = getConsole();
-    if (app && console)
-      console->postCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), database());
+    kvnPostObjectCommand(*this, QStringLiteral("InvalidateEntity "));
   }
   refreshSplinePrevParams();
   return res;

@@ -3,7 +3,6 @@
 #include "kvnBorderReactorPause.h"
 
 #include "IkvnApplication.h"
-#include "IkvnConsole.h"
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 #include "OdDbPoint.h"
@@ -19,6 +18,7 @@
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnPatiosBuildSupport.h"
+#include "kvnSiteConsolePost.h"
 #include "kvnSiteMaterialsStart.h"
 #include "kvnSiteObjectPath.h"
 #include "kvnTextureSpaceOnCurve.h"
@@ -253,12 +253,7 @@ OdResult kvnDbWaterFall::subTransformBy(const OdGeMatrix3d& xform)
     if (std::fabs(xform.scale() - 1.0) <= 1e-10)
       m_meshManager.subTransformBy(xform);
     else
-    {
-      IkvnApplication* app = getApplication();
-      IkvnConsole* console = getConsole();
-      if (app && console)
-        console->postCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), database());
-    }
+      kvnPostObjectCommand(*this, QStringLiteral("InvalidateEntity "));
   }
   if (OdDbDatabase* db = database())
     if (m_unitTransform.ODAUnitChanged(db))

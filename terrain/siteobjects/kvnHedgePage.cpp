@@ -24,7 +24,7 @@ namespace {
 
 void useHedgePrefix() { setPropKeyPrefix(OD_T("Hedge")); }
 
-const StoredField<SHedgeParameters> kStored[] = {
+const kvnStoredField<SHedgeParameters> kStored[] = {
   {"/HedgeWidth", &SHedgeParameters::width, nullptr, nullptr},
   {"/HedgeHeight", &SHedgeParameters::height, nullptr, nullptr},
   {"/HedgeSide", nullptr, &SHedgeParameters::side, nullptr},
@@ -113,10 +113,10 @@ bool SHedgeParameters::possibleValues(const OdString& key, OdStringArray& values
 
 void SHedgeParameters::saveToIni(OdDbDatabase* db) const
 {
-  saveStoredFields(*this, db, kvnDbHedge::getIniSectionName(), kStored);
+  kvnSaveStoredFields(*this, db, kvnDbHedge::getIniSectionName(), kStored);
 }
 
 void SHedgeParameters::loadFromIni(OdDbDatabase* db)
 {
-  loadStoredParams(*this, db, kvnDbHedge::getIniSectionName(), kStored);
+  kvnLoadStoredParams(*this, db, kvnDbHedge::getIniSectionName(), kStored);
 }

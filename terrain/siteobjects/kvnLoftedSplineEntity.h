@@ -22,6 +22,7 @@
 #include "kvnBorderReactorPause.h"
 #include "kvnCloneIntoOtherDrawing.h"
 #include "kvnDbBorder.h"
+#include "kvnSiteUpdateList.h"
 #include "kvnLogElapsed.h"
 #include "kvnOCTools.h"
 #include "kvnDbPolyMesh.h"
@@ -337,13 +338,7 @@ protected:
       return res;
     // The base erase decides; the update list lets go of an erased entity.
     setModifyInterface(erasing ? nullptr : &m_modifyInterface);
-    if (OdDbDatabase* db = database())
-    {
-      if (erasing)
-        kvnDbBorder::StaticRemoveFromUpdateList(db, objectId());
-      else
-        kvnDbBorder::StaticAddToUpdateList(db, objectId());
-    }
+    kvnSiteUpdateListFollowsErase<kvnDbBorder>(*this, erasing);
     return eOk;
   }
 

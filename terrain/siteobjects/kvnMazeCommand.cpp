@@ -77,7 +77,7 @@ void loadOptions(OdDbDatabase* db)
   o.cellsAcross = o.cellsUp = 5;
   o.centre = OdGePoint3d::kOrigin;
   std::unique_ptr<QSettings> local;
-  QSettings& settings = kvn::siteobjects::pageSettings(local);
+  QSettings& settings = kvnCommandSettings(local);
   const auto readDouble = [&](const char* suffix, double& v) {
     bool ok = false;
     const double d = settings.value(key(suffix), v).toDouble(&ok);
@@ -120,7 +120,7 @@ void saveOptions(OdDbDatabase* db)
 {
   const MazeOptions& o = options();
   std::unique_ptr<QSettings> local;
-  QSettings& settings = kvn::siteobjects::pageSettings(local);
+  QSettings& settings = kvnCommandSettings(local);
   settings.setValue(key("/Elevation"), o.elevation);
   settings.setValue(key("/Height"), o.height);
   settings.setValue(key("/Width"), o.width);

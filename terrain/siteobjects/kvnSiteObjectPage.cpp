@@ -29,14 +29,6 @@ void pageProperty(OdPropContext& parent, const char* name, const char* label, co
   p.setVisibleName(OdString::fromQString(QObject::tr(label)));
 }
 
-QSettings& pageSettings(std::unique_ptr<QSettings>& local)
-{
-  if (IkvnApplication* app = IkvnApplication::instance())
-    return app->settings();
-  local.reset(new QSettings);
-  return *local;
-}
-
 void writeBomPage(const CBillOfMaterials& bom, OdDbDatabase* db, const OdString& prefix, OdPropContext& root)
 {
   OdPropContext id = root.addProperty(OD_T("BOM_ID"), bom.id(), OD_T("string"));

@@ -31,7 +31,7 @@ OdString printed(double v)
   return OdString(text);
 }
 
-const StoredField<waterfallParams> kStored[] = {
+const kvnStoredField<waterfallParams> kStored[] = {
   {"/Elevation", &waterfallParams::elevation, nullptr, nullptr},
   {"/Height", &waterfallParams::height, nullptr, nullptr},
   {"/HorizontalOffset", &waterfallParams::horizontalOffset, nullptr, nullptr},
@@ -63,7 +63,7 @@ bool waterfallParams::setProperty(OdDbDatabase* db, const OdString& key, const O
   useWaterFallPrefix();
   const QString name = parsePropKey(key, kPageKeyLetter).toQString();
   double waterfallParams::*field = nullptr;
-  for (const StoredField<waterfallParams>& f : kStored)
+  for (const kvnStoredField<waterfallParams>& f : kStored)
     if (name == QLatin1String(f.suffix + 1))
       field = f.d;
   if (!field)
@@ -98,16 +98,16 @@ bool waterfallParams::possibleValues(const OdString&, OdStringArray&)
 
 void waterfallParams::saveToIni(OdDbDatabase* db) const
 {
-  saveStoredFields(*this, db, kvnDbWaterFall::getIniSectionName(), kStored);
+  kvnSaveStoredFields(*this, db, kvnDbWaterFall::getIniSectionName(), kStored);
 }
 
 void waterfallParams::loadFromIni(OdDbDatabase* db)
 {
   std::unique_ptr<QSettings> local;
-  QSettings& settings = pageSettings(local);
+  QSettings& settings = kvnCommandSettings(local);
   const QString section = kvnDbWaterFall::getIniSectionName();
   waterfallParams stored = *this;
-  loadStoredFields(settings, section, stored, kStored);
+  kvnLoadStoredFields(settings, section, stored, kStored);
   // Lengths saved in another drawing's unit are brought into this one's.
   const QString unitKey = section + QStringLiteral("/DisplaysUnit");
   if (settings.contains(unitKey))

@@ -1,13 +1,13 @@
 #include "kvnDbWall.h"
 
 #include "IkvnApplication.h"
-#include "IkvnConsole.h"
 #include "kvnDbBimSpatial.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnIBimModule.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnSiteBimProduct.h"
+#include "kvnSiteConsolePost.h"
 #include "kvnTerrainPages.h"
 #include "kvnWallParamsPage.h"
 
@@ -94,17 +94,9 @@ void kvnDbWall::setParams(const OdArray<double>& heights, double elevation, doub
 void kvnDbWall::setParams(double elevation, double wallWidth, double wallHeight, double wallTopHeight,
                           int steppedMode, bool wallSide, bool update)
 {
-  assertWriteEnabled();
-  m_params.pointHeights.clear();
-  m_params.pointHeights.resize(size_t(std::max(getNumBasicEditablePoints(), 0)), wallHeight);
-  m_params.elevation = elevation;
-  m_params.wallWidth = wallWidth;
-  m_params.wallHeight = wallHeight;
-  m_params.wallTopHeight = wallTopHeight;
-  m_params.steppedMode = steppedMode;
-  m_params.wallSide = wallSide;
-  if (update)
-    UpdateWall();
+  // The overhang and the build mode stay; every point takes the wall's height.
+  setParams(OdArray<double>(), elevation, wallWidth, wallHeight, wallTopHeight, m_params.wallTopOverhang, steppedMode,
+            wallSide, m_params.buildMode, update);
 }
 
 SWallParameters kvnDbWall::getParams() const
@@ -332,16 +324,7 @@ OdResult kvnDbWall::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matr
 
 // ---- Transformation
 
-void kvnDbWall::postToConsole(const QString& command) const
-{
-  if (!objectId().isValid())
-    return;
-  IkvnApplication* app = getApplication();
-  IkvnConsole* console = getConsole();
-  if (!app || !console)
-    return;
-  console->postCommand(command + app->objectReference(objectId()), database());
-}
+void kvnDbWall::postToConsole(const QString& command) const { kvnPostObjectCommand(*this, command); }
 
 OdResult kvnDbWall::subTransformBy(const OdGeMatrix3d& xform)
 {

@@ -6,6 +6,7 @@
 #include "kvnDbBorder.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSiteStoredFields.h"
 #include "kvnWallParamsPage.h"
 
 #include "OdDbDatabase.h"
@@ -60,18 +61,28 @@ void validateWallParams(SWallParameters& p, OdDbDatabasePtr db)
   kvnFieldEntityUnitTransform::ValidateDistance(db, p.wallTopOverhang, 0.0, 0.5);
 }
 
+namespace {
+
+// The remembered fields besides the build mode, an enumeration of its own.
+const kvnStoredField<SWallParameters> kStored[] = {
+  { "/Elevation", &SWallParameters::elevation, nullptr, nullptr },
+  { "/WallWidth", &SWallParameters::wallWidth, nullptr, nullptr },
+  { "/WallHeight", &SWallParameters::wallHeight, nullptr, nullptr },
+  { "/WallTopHeight", &SWallParameters::wallTopHeight, nullptr, nullptr },
+  { "/WallTopOverang", &SWallParameters::wallTopOverhang, nullptr, nullptr },
+  { "/SteppedMode", nullptr, &SWallParameters::steppedMode, nullptr },
+  { "/WallSide", nullptr, nullptr, &SWallParameters::wallSide },
+};
+
+} // namespace
+
+// A stored text that does not read counts as 0, then clamped.
 void loadWallParamsFromSettings(SWallParameters& p, OdDbDatabasePtr db)
 {
   setDefaultWallParams(p, db);
   std::unique_ptr<QSettings> local;
   QSettings& settings = kvnCommandSettings(local);
-  p.elevation = settings.value(key("/Elevation"), p.elevation).toDouble();
-  p.wallWidth = settings.value(key("/WallWidth"), p.wallWidth).toDouble();
-  p.wallHeight = settings.value(key("/WallHeight"), p.wallHeight).toDouble();
-  p.wallTopHeight = settings.value(key("/WallTopHeight"), p.wallTopHeight).toDouble();
-  p.wallTopOverhang = settings.value(key("/WallTopOverang"), p.wallTopOverhang).toDouble();
-  p.steppedMode = settings.value(key("/SteppedMode"), p.steppedMode).toInt();
-  p.wallSide = settings.value(key("/WallSide"), p.wallSide).toBool();
+  kvnLoadStoredFields(settings, kvnDbWall::getIniSectionName(), p, kStored, kvnUnreadStored::readsAsZero);
   p.buildMode = WALL_BUILD_MODE(settings.value(key("/wallBuildMode"), int(p.buildMode)).toInt());
   const int stored = settings.value(key("/DisplaysUnit"), int(kvnDrawingUnit(db))).toInt();
   kvnFieldEntityUnitTransform units;
@@ -82,17 +93,9 @@ void loadWallParamsFromSettings(SWallParameters& p, OdDbDatabasePtr db)
 
 void saveWallParamsToSettings(const SWallParameters& p, OdDbDatabasePtr db)
 {
+  kvnSaveStoredFields(p, db, kvnDbWall::getIniSectionName(), kStored);
   std::unique_ptr<QSettings> local;
-  QSettings& settings = kvnCommandSettings(local);
-  settings.setValue(key("/Elevation"), p.elevation);
-  settings.setValue(key("/WallWidth"), p.wallWidth);
-  settings.setValue(key("/WallHeight"), p.wallHeight);
-  settings.setValue(key("/WallTopHeight"), p.wallTopHeight);
-  settings.setValue(key("/WallTopOverang"), p.wallTopOverhang);
-  settings.setValue(key("/SteppedMode"), int(p.steppedMode));
-  settings.setValue(key("/WallSide"), p.wallSide);
-  settings.setValue(key("/wallBuildMode"), int(p.buildMode));
-  settings.setValue(key("/DisplaysUnit"), int(kvnDrawingUnit(db)));
+  kvnCommandSettings(local).setValue(key("/wallBuildMode"), int(p.buildMode));
 }
 
 SWallParameters& kvnBuildWallCommand::commandParameters()

@@ -3,6 +3,7 @@
 // records refused with nothing half-read kept, its IFC identity through
 // copies, and its spline hook.
 #include "kvnMeshShellFigures.h"
+#include "../../builders/tests/kvnDwgInResult.h"
 #include "kvnFenceTestFixture.h"
 
 #include "CBillOfMaterials.h"
@@ -390,16 +391,7 @@ TEST_F(FenceTest, DamagedRecordsAreRefusedAndNothingHalfReadIsKept)
       f = g;
     }
     f->rewind();
-    OdResult res = eOk;
-    try
-    {
-      res = fence->dwgInFields(f);
-    }
-    catch (const OdError& e)
-    {
-      res = e.code();
-    }
-    EXPECT_NE(res, eOk);
+    EXPECT_NE(kvnDwgInResult(*fence, f.get()), eOk);
     SFenceParameters after;
     fence->getParams(after);
     EXPECT_TRUE(after.isEqual(before)) << "the fence keeps its record";

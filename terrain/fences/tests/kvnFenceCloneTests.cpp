@@ -16,12 +16,7 @@ TEST_F(FenceCloneTest, ACopyIntoAnotherDrawingKeepsItsIdentityGatesAndMeshes)
   kvnDbFencePtr fence = fenceAlong({ { 0, 0, 0 }, { 8, 0, 0 } });
   SFenceParameters p;
   p.setDefaults(m_pDb);
-  SFenceGate gate;
-  gate.setDefaults(m_pDb);
-  gate.station = 4.0;
-  gate.Width = 1.0;
-  OdArray<SFenceGate> gates;
-  gates.append(gate);
+  OdArray<SFenceGate> gates = gatesOf({ defaultGateAt(4.0, 1.0) });
   fence->setGates(gates, false);
   fence->setParams(p, true);
   ASSERT_GT(fence->partMeshes().getMeshCount(), 0);

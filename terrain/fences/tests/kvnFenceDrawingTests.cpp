@@ -99,3 +99,33 @@ TEST_F(FenceDrawingTest, MarkersResolveToTheirMeshesAndSlots)
   EXPECT_TRUE(fence->subentPtr(OdDbFullSubentPath(fence->objectId(), OdDb::SubentType(5), 1 << 30)).isNull());
   EXPECT_EQ(fence->setGsMarkerMaterial(1 << 30, OdDbObjectId()), eOk) << "no such marker";
 }
+
+// A stretch that starts at a gate's start or ends at a gate's end is an opening.
+TEST_F(FenceDrawingTest, TheBoardsCountIsWhatTheStretchesPlace)
+{
+  struct Case
+  {
+    const char* name;
+    std::vector<std::pair<double, double>> gates;
+  };
+  const Case cases[] = {
+    { "no gate", {} },
+    { "one gate", { { 5, 1.9 } } },
+    { "two overlapping gates: a stretch from one's start to the other's", { { 5, 1.9 }, { 5.5, 1.9 } } },
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdArray<SFenceGate> gates;
+    for (const auto& g : c.gates)
+      gates.append(gateAt(g.first, g.second));
+    kvnDbFencePtr fence = builtFence({}, gates);
+    int placed = 0;
+    const int n = int(fence->columns().size());
+    for (int i = 1; i < n; ++i)
+      placed += fence->placePartialBoards(i - 1, i, nullptr);
+    SFenceParameters p;
+    fence->getParams(p);
+    EXPECT_EQ(p.BoardsCount, placed);
+  }
+}

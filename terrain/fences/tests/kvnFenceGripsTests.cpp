@@ -4,6 +4,7 @@
 #include "GripAppDataWrapper.h"
 #include "OdDbSplineGripPointsPE.h"
 #include "kvnGripPointUtils.h"
+#include "../../builders/tests/kvnClassRegistration.h"
 
 #include <cmath>
 
@@ -15,30 +16,15 @@ protected:
   void SetUp() override
   {
     FenceFixture::SetUp();
-    if (!GripAppDataWrapper::desc())
-    {
-      GripAppDataWrapper::rxInit();
-      m_ownsWrapper = true;
-    }
-    if (!GenericGripData::desc())
-    {
-      GenericGripData::rxInit();
-      m_ownsRecord = true;
-    }
-    if (!OdDbPBSplineGripAppData::desc())
-    {
-      OdDbPBSplineGripAppData::rxInit();
-      m_ownsSplineData = true;
-    }
+    m_ownsWrapper = kvnRegisterUnlessRegistered<GripAppDataWrapper>();
+    m_ownsRecord = kvnRegisterUnlessRegistered<GenericGripData>();
+    m_ownsSplineData = kvnRegisterUnlessRegistered<OdDbPBSplineGripAppData>();
   }
   void TearDown() override
   {
-    if (m_ownsSplineData)
-      OdDbPBSplineGripAppData::rxUninit();
-    if (m_ownsRecord)
-      GenericGripData::rxUninit();
-    if (m_ownsWrapper)
-      GripAppDataWrapper::rxUninit();
+    kvnUnregisterIfOwned<OdDbPBSplineGripAppData>(m_ownsSplineData);
+    kvnUnregisterIfOwned<GenericGripData>(m_ownsRecord);
+    kvnUnregisterIfOwned<GripAppDataWrapper>(m_ownsWrapper);
     FenceFixture::TearDown();
   }
   bool m_ownsWrapper = false, m_ownsRecord = false, m_ownsSplineData = false;
@@ -55,10 +41,7 @@ protected:
     OdArray<SFenceGate> gates;
     for (double s : stations)
     {
-      SFenceGate gate;
-      gate.setDefaults(m_pDb);
-      gate.station = s;
-      gate.Width = 1.0;
+      SFenceGate gate = defaultGateAt(s, 1.0);
       gate.RailNumbers = 0;
       gates.append(gate);
     }

@@ -18,14 +18,6 @@
 
 namespace {
 
-double g_slope = 0.0;
-
-bool slopedTerrain(OdDbDatabase*, double x, double, double& z)
-{
-  z = 1.0 + g_slope * x;
-  return true;
-}
-
 typedef std::tuple<long long, long long, long long> Key;
 
 Key keyOf(const OdGePoint3d& p)
@@ -41,15 +33,9 @@ std::multiset<Key> keysOf(const std::vector<OdGePoint3d>& points)
   return keys;
 }
 
-class FenceIfcTest : public FenceFixture
+class FenceIfcTest : public FenceOnTerrainFixture
 {
 protected:
-  void TearDown() override
-  {
-    TTerrainAccess::setElevationFunction(nullptr);
-    FenceFixture::TearDown();
-  }
-
   // Where the list puts each mesh: its first drawn vertex under the pair's matrix.
   static std::multiset<Key> placedKeys(const kvnDbFence::RepresentationList& list)
   {
@@ -105,8 +91,7 @@ TEST_F(FenceIfcTest, TheRepresentationListPlacesEveryMeshWhereTheDrawingDoes)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    g_slope = c.slope;
-    TTerrainAccess::setElevationFunction(slopedTerrain);
+    useTerrain(1.0, c.slope);
     kvnDbFencePtr fence = builtFence(c.change, c.gates);
     const kvnDbFence::RepresentationList list = fence->ifcRepresentationList();
     ASSERT_FALSE(list.empty());
@@ -150,8 +135,7 @@ TEST_F(FenceIfcTest, ColumnsAndBoardsTakeTheFixedVariantsAndStepsAndNoBoardsCros
   }
 
   // A stepped fence: each column lowered by the largest step and raised by its own.
-  g_slope = 0.1;
-  TTerrainAccess::setElevationFunction(slopedTerrain);
+  useTerrain(1.0, 0.1);
   kvnDbFencePtr stepped = builtFence([](SFenceParameters& p) {
     p.Stepped = true;
     p.BoardType = SFenceParameters::kNoBoards;

@@ -11,31 +11,9 @@
 
 namespace {
 
-double g_slope = 0.0;
-double g_level = 0.0;
-
-bool slopedTerrain(OdDbDatabase*, double x, double, double& z)
-{
-  z = g_level + g_slope * x;
-  return true;
-}
-
-class FenceLayoutTest : public FenceFixture
+class FenceLayoutTest : public FenceOnTerrainFixture
 {
 protected:
-  void TearDown() override
-  {
-    TTerrainAccess::setElevationFunction(nullptr);
-    FenceFixture::TearDown();
-  }
-
-  static void useTerrain(double level, double slope)
-  {
-    g_level = level;
-    g_slope = slope;
-    TTerrainAccess::setElevationFunction(slopedTerrain);
-  }
-
   // Builds the fence with its parameters changed by the given function.
   void build(kvnDbFence* fence, const std::function<void(SFenceParameters&)>& change = {})
   {
@@ -48,14 +26,6 @@ protected:
     for (const SFenceColumn& c : fence->columns())
       out.emplace_back(c.kind, std::round(c.station * 1e6) / 1e6);
     return out;
-  }
-
-  static SFenceGate gateAt(double station, double width)
-  {
-    SFenceGate gate;
-    gate.station = station;
-    gate.Width = width;
-    return gate;
   }
 };
 

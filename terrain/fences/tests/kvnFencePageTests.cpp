@@ -49,6 +49,8 @@ TEST_F(FencePageTest, EachRecordOpensItsBranches)
   EXPECT_TRUE(hasCategory(pageOf([](SFenceParameters& p) { p.CapType = 9; }), "ColumnCup"));
   const QString xml = pageOf([](SFenceParameters&) {});
   EXPECT_TRUE(xml.contains(QStringLiteral("VisibleName=\"Fence Params\"")));
+  EXPECT_TRUE(pathOf(xml, "BoardVStyle").endsWith(QStringLiteral("/VBoardSize")))
+    << "a rectangular board's style stands in its size";
   EXPECT_TRUE(xml.contains(QStringLiteral("expanded=\"true\"")));
 }
 

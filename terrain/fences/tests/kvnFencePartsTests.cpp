@@ -179,12 +179,7 @@ TEST_F(FencePartsTest, RailsForTheirCountsLevelledOnAStepFence)
 
 TEST_F(FencePartsTest, GateLeavesAndDisjointMarkers)
 {
-  SFenceGate gate;
-  gate.setDefaults(m_pDb);
-  gate.station = 5.0;
-  gate.Width = 1.9;
-  OdArray<SFenceGate> gates;
-  gates.append(gate);
+  OdArray<SFenceGate> gates = gatesOf({ defaultGateAt(5.0, 1.9) });
   kvnDbFencePtr fence = builtFence({ { 0, 0, 0 }, { 12, 0, 0 } }, {}, gates);
   fence->getGates(gates);
   ASSERT_TRUE(gates[0].placed);
@@ -250,12 +245,7 @@ TEST_F(FencePartsTest, AMillimetreFenceIsTheMetreFenceAThousandTimesLarger)
   };
   auto buildIn = [&](OdDb::UnitsValue units, double scale) {
     m_pDb->setINSUNITS(units);
-    SFenceGate gate;
-    gate.setDefaults(m_pDb);
-    gate.station = 5.0 * scale;
-    gate.Width = 1.9 * scale;
-    OdArray<SFenceGate> gates;
-    gates.append(gate);
+    OdArray<SFenceGate> gates = gatesOf({ defaultGateAt(5.0 * scale, 1.9 * scale) });
     kvnDbFencePtr fence = builtFence({ { 0, 0, 0 }, { 12.5 * scale, 0, 0 }, { 12.5 * scale, 7.3 * scale, 0 } },
                                      [&](SFenceParameters& p) {
                                        p.setDefaults(m_pDb);

@@ -19,13 +19,7 @@ protected:
     kvnDbFencePtr fence = fenceAlong({ { 0, 0, 0 }, { 16, 0, 0 } });
     OdArray<SFenceGate> gates;
     for (int i = 0; i < count; ++i)
-    {
-      SFenceGate gate;
-      gate.setDefaults(m_pDb);
-      gate.station = 3.0 + 4.0 * i;
-      gate.Width = 1.0 + 0.25 * i;
-      gates.append(gate);
-    }
+      gates.append(defaultGateAt(3.0 + 4.0 * i, 1.0 + 0.25 * i));
     fence->setGates(gates, false);
     return fence;
   }

@@ -50,6 +50,20 @@ protected:
     return xml.contains(QLatin1Char('"') + QLatin1String(m_keyPrefix) + QLatin1String(name) + QLatin1Char('"'));
   }
 
+  // The Path attribute of the page's property of the name; empty when not shown.
+  QString pathOf(const QString& xml, const char* name) const
+  {
+    const QString named = QStringLiteral("Name=\"") + QLatin1String(m_keyPrefix) + QLatin1String(name) + QLatin1Char('"');
+    for (const QString& line : xml.split(QLatin1Char('\n')))
+      if (line.contains(named))
+      {
+        const QString key = QStringLiteral("Path=\"");
+        const int from = line.indexOf(key) + key.size();
+        return line.mid(from, line.indexOf(QLatin1Char('"'), from) - from);
+      }
+    return QString();
+  }
+
   struct BranchCase
   {
     const char* name;

@@ -7,6 +7,8 @@
 
 #include <QSettings>
 
+#include <cmath>
+
 namespace {
 
 class FenceRecordsTest : public FenceFixture
@@ -253,4 +255,27 @@ TEST_F(FenceRecordsTest, ToolSettingsComeBackInAnotherUnitClampedWithTheirOwnKey
   EXPECT_DOUBLE_EQ(odd.ColumnWidth, 0.05) << "no number reads as 0, then clamped";
   EXPECT_DOUBLE_EQ(odd.RailLowerOffset, 0.3);
   settings.remove(QStringLiteral("kvnDbFence"));
+}
+
+TEST_F(FenceRecordsTest, StoredNumbersThatAreNotFiniteKeepTheDefaults)
+{
+  QSettings settings;
+  settings.remove(QStringLiteral("kvnDbFence"));
+  settings.remove(QStringLiteral("kvnFanceGateParams"));
+  settings.setValue(QStringLiteral("kvnDbFence/ColumnHeight"), QStringLiteral("nan"));
+  settings.setValue(QStringLiteral("kvnDbFence/Elevation"), std::nan(""));
+  settings.setValue(QStringLiteral("kvnFanceGateParams/Width"), QStringLiteral("nan"));
+  settings.setValue(QStringLiteral("kvnFanceGateParams/OpeningAngle"), QStringLiteral("-inf"));
+  SFenceParameters p;
+  p.loadFromSettings(m_pDb);
+  EXPECT_DOUBLE_EQ(p.ColumnHeight, 1.3);
+  EXPECT_DOUBLE_EQ(p.Elevation, 0.0);
+  SFenceGate gate;
+  gate.loadFromSettings(m_pDb);
+  SFenceGate defaults;
+  defaults.setDefaults(m_pDb);
+  EXPECT_DOUBLE_EQ(gate.Width, defaults.Width);
+  EXPECT_DOUBLE_EQ(gate.OpeningAngle, defaults.OpeningAngle);
+  settings.remove(QStringLiteral("kvnDbFence"));
+  settings.remove(QStringLiteral("kvnFanceGateParams"));
 }

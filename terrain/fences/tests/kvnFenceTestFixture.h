@@ -5,6 +5,7 @@
 #include "kvnSiteEntityTestFixture.h"
 
 #include "kvnDbFence.h"
+#include "TTerrainAccess.h"
 
 #include "OdGiRecorder.h"
 
@@ -66,6 +67,25 @@ protected:
     return builtFenceAlong({ { 0, 0, 0 }, { 12, 0, 0 } }, change, gates);
   }
 
+  // The drawing's default gate at the station, of the width.
+  SFenceGate defaultGateAt(double station, double width) const
+  {
+    SFenceGate gate;
+    gate.setDefaults(m_pDb);
+    gate.station = station;
+    gate.Width = width;
+    return gate;
+  }
+
+  // The gates as a fence takes them.
+  static OdArray<SFenceGate> gatesOf(std::initializer_list<SFenceGate> list)
+  {
+    OdArray<SFenceGate> gates;
+    for (const SFenceGate& g : list)
+      gates.append(g);
+    return gates;
+  }
+
   static SFenceGate gateAt(double station, double width, double openingAngle = 0.0)
   {
     SFenceGate gate;
@@ -73,6 +93,41 @@ protected:
     gate.Width = width;
     gate.OpeningAngle = openingAngle;
     return gate;
+  }
+};
+
+// A fence fixture whose fences stand, once useTerrain is called, on the plane
+// terrain z = level + slope * x; the terrain goes with the test.
+class FenceOnTerrainFixture : public FenceFixture
+{
+protected:
+  void TearDown() override
+  {
+    TTerrainAccess::setElevationFunction(nullptr);
+    FenceFixture::TearDown();
+  }
+
+  static void useTerrain(double level, double slope)
+  {
+    plane() = { level, slope };
+    TTerrainAccess::setElevationFunction(planeHeight);
+  }
+
+private:
+  struct Plane
+  {
+    double level;
+    double slope;
+  };
+  static Plane& plane()
+  {
+    static Plane p{ 0.0, 0.0 };
+    return p;
+  }
+  static bool planeHeight(OdDbDatabase*, double x, double, double& z)
+  {
+    z = plane().level + plane().slope * x;
+    return true;
   }
 };
 

@@ -40,6 +40,8 @@ TEST_F(GatePageTest, EachGateShowsItsSizes)
       },
       { "RailWidth", "RailHeight", "BoardVDiameter", "BoardVHeight" }, { "RailDiameter", "BoardVStyle", "BoardVWidth" } },
   });
+  EXPECT_TRUE(pathOf(pageOf([](SFenceGate&) {}), "BoardVStyle").endsWith(QStringLiteral("/VBoards")))
+    << "a rectangular board's style stands beside its size";
 }
 
 TEST_F(GatePageTest, TheSetterClampsTellsTheRebuildAndKnowsOnlyItsKeys)

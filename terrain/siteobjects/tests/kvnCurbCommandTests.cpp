@@ -12,25 +12,13 @@ protected:
 
 TEST_F(CurbCommandTest, TheFirstRunDrawsOneCurbWithTheDefaultsAndRemembersThem)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  pDb->setINSUNITS(OdDb::kUnitsMeters);
-  const OdDbObjectId borderId = addBorder(pDb, square(30.0, 1.0), true);
-  m_console->runScript({QStringLiteral("Curb"), QStringLiteral("2,2"), QStringLiteral("12,2"), QString()});
-  const std::vector<OdDbObjectId> curbs = idsIn<kvnDbCurb>(pDb);
-  ASSERT_EQ(curbs.size(), 1u);
-  kvnDbCurbPtr curb = kvnDbCurb::cast(curbs[0].safeOpenObject().get());
+  kvnDbCurbPtr curb = expectAFirstRunDrawsOne<kvnDbCurb>("Curb", "/CurbWidth");
+  ASSERT_FALSE(curb.isNull());
   EXPECT_NEAR(curb->getParams().width, 0.3, 1e-12);
   EXPECT_NEAR(curb->getParams().height, 2.0, 1e-12);
   EXPECT_EQ(curb->getParams().cornerMaxWidth, 0.0);
   EXPECT_EQ(curb->getParams().curbSide, SCurbParameters::kCenter);
-  EXPECT_GT(curb->meshManager().getMeshCount(), 0);
   EXPECT_NEAR(curb->terrainPath().firstVertex()->z(), 1.0, 1e-6);
-  ASSERT_TRUE(curb->materialManager());
-  EXPECT_EQ(curb->materialManager()->getCount(), 1);
-  kvnDbBorderPtr border = kvnDbBorder::cast(borderId.safeOpenObject().get());
-  EXPECT_TRUE(border->updateList().contains(curbs[0]));
-  EXPECT_NEAR(settings().value(QStringLiteral("kvnDbCurb/CurbWidth")).toDouble(), 0.3, 1e-12);
-  EXPECT_EQ(settings().value(QStringLiteral("kvnDbCurb/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
 }
 
 TEST_F(CurbCommandTest, ACancelledRunLeavesNothingAndWritesNoSettings)

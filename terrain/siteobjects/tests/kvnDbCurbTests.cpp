@@ -189,24 +189,14 @@ TEST_F(CurbTest, TheRecordRoundTripsAndANewerOneIsRefused)
   p.cornerTypeVDX = SCurbParameters::kFillet;
   p.paramPercentVDX = 30.0;
   curb->setParams(p, true);
-  OdSmartPtr<OdDbTaggedFiler> f = written(curb, pDb, OdDb::kUndoFiler);
-  kvnDbCurbPtr read = kvnDbCurb::createObject();
-  ASSERT_EQ(read->dwgInFields(f), eOk);
-  EXPECT_EQ(read->getParams(), curb->getParams());
-  EXPECT_EQ(read->meshManager().getMeshCount(), curb->meshManager().getMeshCount());
+  kvnDbCurbPtr read = readBackAlike(*curb, pDb);
+  ASSERT_FALSE(read.isNull());
   EXPECT_EQ(read->terrainPath().vertexCount(), curb->terrainPath().vertexCount());
-  EXPECT_EQ(read->getBOMForRead().id(), curb->getBOMForRead().id());
   EXPECT_EQ(read->ifcData().guid, curb->ifcData().guid);
   // A copy inside the drawing is a new element.
   kvnDbCurbPtr copy = kvnDbCurb::cast(curb->clone().get());
   EXPECT_NE(copy->ifcData().guid, curb->ifcData().guid);
-  // A version word above the current one.
-  OdSmartPtr<OdDbTaggedFiler> g = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
-  curb->kvnTerrainXSplineParent::dwgOutFields(g);
-  g->wrInt32(kvnDbCurb::kVersion + 1);
-  g->seek(0, OdDb::kSeekFromStart);
-  kvnDbCurbPtr newer = kvnDbCurb::createObject();
-  EXPECT_EQ(newer->dwgInFields(g), eInvalidFileVersion);
+  expectANewerVersionRefused(*curb, pDb);
 }
 
 TEST_F(CurbTest, OlderRecordsReadByTheirLayoutsAndOneWithoutATerrainGetsTheSplinePath)

@@ -201,12 +201,8 @@ TEST_F(HedgeTest, TheRecordRoundTripsOlderOnesReadWithDefaultsAndANewerOneIsRefu
   kvnDbHedgePtr hedge = addHedge(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(10, 10, 0)}, true, p);
   kvnDbHedgePtr other = addHedge(pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)}, false);
   hedge->setSpawnerId(other->objectId());
-  OdSmartPtr<OdDbTaggedFiler> f = written(hedge, pDb, OdDb::kUndoFiler);
-  kvnDbHedgePtr read = kvnDbHedge::createObject();
-  ASSERT_EQ(read->dwgInFields(f), eOk);
-  EXPECT_EQ(read->getParams(), hedge->getParams());
-  EXPECT_EQ(read->meshManager().getMeshCount(), hedge->meshManager().getMeshCount());
-  EXPECT_EQ(read->getBOMForRead().id(), hedge->getBOMForRead().id());
+  kvnDbHedgePtr read = readBackAlike(*hedge, pDb);
+  ASSERT_FALSE(read.isNull());
   EXPECT_EQ(read->spawnerId(), other->objectId());
   EXPECT_EQ(read->getGlobalId(), hedge->getGlobalId());
   EXPECT_TRUE(bool(read->materialManager()));
@@ -251,12 +247,7 @@ TEST_F(HedgeTest, TheRecordRoundTripsOlderOnesReadWithDefaultsAndANewerOneIsRefu
   }
 
   // A version word above the current one, and a record cut short: refused, the hedge unchanged.
-  OdSmartPtr<OdDbTaggedFiler> g = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
-  hedge->kvnTerrainXSplineParent::dwgOutFields(g);
-  g->wrInt32(kvnDbHedge::kVersion + 1);
-  g->seek(0, OdDb::kSeekFromStart);
-  kvnDbHedgePtr newer = kvnDbHedge::createObject();
-  EXPECT_EQ(newer->dwgInFields(g), eInvalidFileVersion);
+  expectANewerVersionRefused(*hedge, pDb);
   OdSmartPtr<OdDbTaggedFiler> h = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
   hedge->kvnTerrainXSplineParent::dwgOutFields(h);
   h->wrInt32(4);

@@ -15,13 +15,8 @@ protected:
 
 TEST_F(HedgeCommandTest, TheFirstRunDrawsOneHedgeOnTheTerrainWithTheDefaultsAndRemembersThem)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  pDb->setINSUNITS(OdDb::kUnitsMeters);
-  const OdDbObjectId borderId = addBorder(pDb, square(30.0, 1.0), true);
-  m_console->runScript({QStringLiteral("Hedge"), QStringLiteral("2,2"), QStringLiteral("12,2"), QString()});
-  const std::vector<OdDbObjectId> hedges = idsIn<kvnDbHedge>(pDb);
-  ASSERT_EQ(hedges.size(), 1u);
-  kvnDbHedgePtr h = hedge(hedges[0]);
+  kvnDbHedgePtr h = expectAFirstRunDrawsOne<kvnDbHedge>("Hedge", "/HedgeWidth");
+  ASSERT_FALSE(h.isNull());
   const SHedgeParameters p = h->getParams();
   EXPECT_NEAR(p.width, 0.3, 1e-12);
   EXPECT_NEAR(p.height, 2.0, 1e-12);
@@ -30,12 +25,6 @@ TEST_F(HedgeCommandTest, TheFirstRunDrawsOneHedgeOnTheTerrainWithTheDefaultsAndR
   EXPECT_DOUBLE_EQ(p.cornerParam, 0.0);
   EXPECT_DOUBLE_EQ(p.cornerMaxWidth, 0.0);
   EXPECT_FALSE(p.closureRevol);
-  EXPECT_GT(h->meshManager().getMeshCount(), 0);
-  ASSERT_TRUE(h->materialManager());
-  EXPECT_EQ(h->materialManager()->getCount(), 1);
-  EXPECT_TRUE(kvnDbBorder::cast(borderId.safeOpenObject().get())->updateList().contains(hedges[0]));
-  EXPECT_NEAR(settings().value(QStringLiteral("kvnDbHedge/HedgeWidth")).toDouble(), 0.3, 1e-12);
-  EXPECT_EQ(settings().value(QStringLiteral("kvnDbHedge/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
 }
 
 TEST_F(HedgeCommandTest, ACancelledRunLeavesNothingAndOptionsFromMetresAreScaledInMillimetres)

@@ -87,6 +87,34 @@ protected:
     f->seek(0, OdDb::kSeekFromStart);
     return f;
   }
+
+  // The object written for undo and read into a new one: read whole, with the
+  // same parameters, mesh count and bill of materials. Null when not read.
+  template <class Entity>
+  static OdSmartPtr<Entity> readBackAlike(const Entity& object, OdDbDatabase* pDb)
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = written(&object, pDb, OdDb::kUndoFiler);
+    OdSmartPtr<Entity> read = Entity::createObject();
+    const OdResult res = read->dwgInFields(f);
+    EXPECT_EQ(res, eOk);
+    if (res != eOk)
+      return OdSmartPtr<Entity>();
+    EXPECT_EQ(read->getParams(), object.getParams());
+    EXPECT_EQ(read->meshManager().getMeshCount(), object.meshManager().getMeshCount());
+    EXPECT_EQ(read->getBOMForRead().id(), object.getBOMForRead().id());
+    return read;
+  }
+
+  // A record of the object whose version word is above Entity::kVersion is refused.
+  template <class Entity>
+  static void expectANewerVersionRefused(const Entity& object, OdDbDatabase* pDb)
+  {
+    OdSmartPtr<OdDbTaggedFiler> g = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+    object.kvnTerrainXSplineParent::dwgOutFields(g);
+    g->wrInt32(Entity::kVersion + 1);
+    g->seek(0, OdDb::kSeekFromStart);
+    EXPECT_EQ(Entity::createObject()->dwgInFields(g), eInvalidFileVersion);
+  }
 };
 
 // The objects of Entity in the drawing's model space.
@@ -130,6 +158,31 @@ protected:
       if (auto* c = dynamic_cast<Command*>(m_module->commandMember(i)))
         return c;
     return nullptr;
+  }
+
+  // The first run of the command (as typed) in a new drawing in metres over a
+  // 30 m terrain 1 m high, from 2,2 to 12,2: one Entity, built with one
+  // material slot and on the terrain's update list, its width (under
+  // widthSuffix) and the drawing's unit remembered. Null when not one is drawn.
+  template <class Entity>
+  OdSmartPtr<Entity> expectAFirstRunDrawsOne(const char* command, const char* widthSuffix)
+  {
+    OdDbDatabasePtr pDb = newDrawing();
+    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    const OdDbObjectId borderId = addBorder(pDb, square(30.0, 1.0), true);
+    m_console->runScript({QLatin1String(command), QStringLiteral("2,2"), QStringLiteral("12,2"), QString()});
+    const std::vector<OdDbObjectId> ids = idsIn<Entity>(pDb);
+    EXPECT_EQ(ids.size(), 1u);
+    if (ids.size() != 1)
+      return OdSmartPtr<Entity>();
+    OdSmartPtr<Entity> object = Entity::cast(ids[0].safeOpenObject().get());
+    EXPECT_GT(object->meshManager().getMeshCount(), 0);
+    EXPECT_TRUE(object->materialManager());
+    EXPECT_EQ(object->materialManager() ? object->materialManager()->getCount() : 0, 1);
+    EXPECT_TRUE(kvnDbBorder::cast(borderId.safeOpenObject().get())->updateList().contains(ids[0]));
+    EXPECT_NEAR(settings().value(m_section + QLatin1String(widthSuffix)).toDouble(), 0.3, 1e-12);
+    EXPECT_EQ(settings().value(m_section + QStringLiteral("/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
+    return object;
   }
 
 private:

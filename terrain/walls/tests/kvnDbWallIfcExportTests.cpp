@@ -18,8 +18,8 @@
 #include "OdIfcGeometryFixtures.h"
 #include "OdResBuf.h"
 #include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnWrittenAndRead.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTableWidget>
@@ -48,12 +48,20 @@ OdString textOf(const OdDAI::ApplicationInstancePtr& instance, const char* attri
   return text;
 }
 
+// Each enabled set of the record's three groups.
+template <class Visit>
+void forEachEnabledSet(const kvnDbWallIfcData& record, Visit visit)
+{
+  for (const auto* sets : { &record.classPropertySets, &record.elementPropertySets, &record.productPropertySets })
+    for (const auto& set : *sets)
+      if (set.second && set.second->getDoEnable())
+        visit(*set.second);
+}
+
 std::size_t enabledSets(const kvnDbWallIfcData& record)
 {
   std::size_t n = 0;
-  for (const auto* sets : { &record.classPropertySets, &record.elementPropertySets, &record.productPropertySets })
-    for (const auto& set : *sets)
-      n += set.second && set.second->getDoEnable() ? 1 : 0;
+  forEachEnabledSet(record, [&](const auto&) { ++n; });
   return n;
 }
 
@@ -61,27 +69,23 @@ std::size_t enabledSets(const kvnDbWallIfcData& record)
 std::size_t writtenSets(const kvnDbWallIfcData& record)
 {
   std::size_t n = 0;
-  for (const auto* sets : { &record.classPropertySets, &record.elementPropertySets, &record.productPropertySets })
-    for (const auto& set : *sets)
-      if (set.second && set.second->getDoEnable())
-      {
-        const auto& props = set.second->getProps();
-        n += std::any_of(props.begin(), props.end(),
-                         [](const auto& prop) { return prop.second.typeProperty == kvn::ifc::v4_3_TC1::SingleValue; })
-               ? 1
-               : 0;
-      }
+  forEachEnabledSet(record, [&](const auto& set) {
+    const auto& props = set.getProps();
+    n += std::any_of(props.begin(), props.end(),
+                     [](const auto& prop) { return prop.second.typeProperty == kvn::ifc::v4_3_TC1::SingleValue; })
+           ? 1
+           : 0;
+  });
   return n;
 }
 
 std::size_t singleValues(const kvnDbWallIfcData& record)
 {
   std::size_t n = 0;
-  for (const auto* sets : { &record.classPropertySets, &record.elementPropertySets, &record.productPropertySets })
-    for (const auto& set : *sets)
-      if (set.second && set.second->getDoEnable())
-        for (const auto& prop : set.second->getProps())
-          n += prop.second.typeProperty == kvn::ifc::v4_3_TC1::SingleValue ? 1 : 0;
+  forEachEnabledSet(record, [&](const auto& set) {
+    for (const auto& prop : set.getProps())
+      n += prop.second.typeProperty == kvn::ifc::v4_3_TC1::SingleValue ? 1 : 0;
+  });
   return n;
 }
 
@@ -562,10 +566,8 @@ TEST_F(WallIfcExportTest, SwitchesAreUndoneMarkTheWallAndTravelWithFileUndoAndCo
   // Saved and opened again, with the wall's own record as it was.
   const OdDbHandle handle = id.getHandle();
   QTemporaryDir dir;
-  const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("walls.dwg")));
-  m_pDb->writeFile(path);
   m_console.lines.clear();
-  OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+  OdDbDatabasePtr read = kvnWrittenAndRead(m_pDb, dir, "walls.dwg");
   ASSERT_FALSE(read.isNull());
   kvnDbWallPtr back = read->getOdDbObjectId(handle).safeOpenObject();
   EXPECT_FALSE(enabled(back, 0, L"Pset_WallCommon"));
@@ -626,10 +628,8 @@ TEST_F(WallIfcExportTest, ADamagedSwitchesRecordIsRefusedWithOneLineAndTheDrawin
       ASSERT_EQ(record->setFromRbChain(c.chain().get()), eOk);
     }
     QTemporaryDir dir;
-    const OdString path = OdString::fromQString(QDir(dir.path()).filePath(QStringLiteral("damaged.dwg")));
-    m_pDb->writeFile(path);
     m_console.lines.clear();
-    OdDbDatabasePtr read = odDbReadDrawing(path, m_pDb->appServices());
+    OdDbDatabasePtr read = kvnWrittenAndRead(m_pDb, dir, "damaged.dwg");
     ASSERT_FALSE(read.isNull());
     kvnDbWallPtr back = read->getOdDbObjectId(id.getHandle()).safeOpenObject();
     EXPECT_EQ(shownSets(back, 0).size(), 25u) << "every set stays on";

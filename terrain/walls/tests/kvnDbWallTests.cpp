@@ -1,6 +1,7 @@
 // The garden wall entity: parameters, texts, dictionary, filing in both
 // layouts, transforms, markers and the BIM identity.
 #include "kvnWallTestFixture.h"
+#include "kvnWallParamsExpect.h"
 #include "kvnFakeIfcProject.h"
 
 #include "kvnOCMaterialManager.h"
@@ -12,6 +13,7 @@
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
 #include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnDwgInResult.h"
 
 #include <functional>
 
@@ -32,19 +34,6 @@ SWallParameters furnished()
   p.pointHeights.append(1.5);
   p.pointHeights.append(2.5);
   return p;
-}
-
-void expectSameParams(const SWallParameters& a, const SWallParameters& b)
-{
-  EXPECT_EQ(a.buildMode, b.buildMode);
-  EXPECT_DOUBLE_EQ(a.elevation, b.elevation);
-  EXPECT_DOUBLE_EQ(a.wallWidth, b.wallWidth);
-  EXPECT_DOUBLE_EQ(a.wallHeight, b.wallHeight);
-  EXPECT_DOUBLE_EQ(a.wallTopHeight, b.wallTopHeight);
-  EXPECT_DOUBLE_EQ(a.wallTopOverhang, b.wallTopOverhang);
-  EXPECT_EQ(a.steppedMode, b.steppedMode);
-  EXPECT_EQ(a.wallSide, b.wallSide);
-  EXPECT_EQ(a.pointHeights, b.pointHeights);
 }
 
 // The wall's own fields of a version as they lie after the version word.
@@ -108,16 +97,7 @@ class WallTest : public WallFixture
 TEST_F(WallTest, NewWallCarriesItsDefaultsTwoIfcRecordsAndItsHook)
 {
   kvnDbWallPtr wall = kvnDbWall::createObject();
-  const SWallParameters p = wall->getParams();
-  EXPECT_EQ(p.buildMode, WALL_CURVED);
-  EXPECT_DOUBLE_EQ(p.elevation, 0.0);
-  EXPECT_DOUBLE_EQ(p.wallWidth, 0.5);
-  EXPECT_DOUBLE_EQ(p.wallHeight, 2.0);
-  EXPECT_DOUBLE_EQ(p.wallTopHeight, 0.1);
-  EXPECT_DOUBLE_EQ(p.wallTopOverhang, 0.0);
-  EXPECT_EQ(p.steppedMode, 0);
-  EXPECT_FALSE(p.wallSide);
-  EXPECT_TRUE(p.pointHeights.isEmpty());
+  expectSameParams(wall->getParams(), SWallParameters{ WALL_CURVED, 0.0, 0.5, 2.0, 0.1, 0.0, 0, false, {} });
   EXPECT_DOUBLE_EQ(wall->getTotalWallHeight(), 2.1);
   EXPECT_TRUE(wall->appliesElevation());
   EXPECT_TRUE(wall->canCreateWall());
@@ -377,16 +357,7 @@ TEST_F(WallTest, AMaterialFlagOfFalseDropsTheManagerAndDamagedRecordsAreRefused)
     path->kvnDbXSpline::dwgOutFields(f);
     c.write(f);
     f->rewind();
-    OdResult res = eOk;
-    try
-    {
-      res = wall->dwgInFields(f);
-    }
-    catch (const OdError& e)
-    {
-      res = e.code();
-    }
-    EXPECT_NE(res, eOk);
+    EXPECT_NE(kvnDwgInResult(*wall, f.get()), eOk);
     expectSameParams(wall->getParams(), before);
     EXPECT_TRUE(wall->materialManager()) << "nothing half-read is kept";
   }

@@ -9,6 +9,7 @@
 #include "kvnOwnerCurveSpan.h"
 
 #include "OdGeMatrix3d.h"
+#include "../../builders/tests/kvnClassRegistration.h"
 
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -385,16 +386,11 @@ protected:
   void SetUp() override
   {
     WallBuildTest::SetUp();
-    if (!kvnDbPlaceObjectOnSurface::desc())
-    {
-      kvnDbPlaceObjectOnSurface::rxInit();
-      m_ownsPlaced = true;
-    }
+    m_ownsPlaced = kvnRegisterUnlessRegistered<kvnDbPlaceObjectOnSurface>();
   }
   void TearDown() override
   {
-    if (m_ownsPlaced)
-      kvnDbPlaceObjectOnSurface::rxUninit();
+    kvnUnregisterIfOwned<kvnDbPlaceObjectOnSurface>(m_ownsPlaced);
     WallBuildTest::TearDown();
   }
   kvnDbPlaceObjectOnSurfacePtr placedAt(const OdGePoint3d& at, const OdGeVector3d& normal)

@@ -7,9 +7,12 @@
 #include "kvnDbWall.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnWallsCommands.h"
+#include "kvnWallParamsExpect.h"
 
 
 #include <QSettings>
+
+#include <cmath>
 
 namespace {
 
@@ -41,14 +44,8 @@ TEST_F(WallCommandTest, AFirstRunWithEmptySettingsDrawsOneWallWithTheDefaultsAnd
   const std::vector<kvnDbWallPtr> made = walls();
   ASSERT_EQ(made.size(), 1u);
   const SWallParameters p = made[0]->getParams();
-  EXPECT_DOUBLE_EQ(p.wallWidth, 0.3);
-  EXPECT_DOUBLE_EQ(p.wallHeight, 2.0);
-  EXPECT_DOUBLE_EQ(p.wallTopHeight, 0.1);
-  EXPECT_DOUBLE_EQ(p.wallTopOverhang, 0.0);
-  EXPECT_DOUBLE_EQ(p.elevation, 0.0);
-  EXPECT_EQ(p.steppedMode, 0);
-  EXPECT_FALSE(p.wallSide);
-  EXPECT_EQ(p.buildMode, WALL_CURVED);
+  // The heights are checked one by one below.
+  expectSameParams(p, SWallParameters{ WALL_CURVED, 0.0, 0.3, 2.0, 0.1, 0.0, 0, false, p.pointHeights });
   EXPECT_EQ(p.pointHeights.size(), unsigned(made[0]->getNumBasicEditablePoints()));
   for (double h : p.pointHeights)
     EXPECT_DOUBLE_EQ(h, 2.0);
@@ -73,6 +70,8 @@ TEST_F(WallCommandTest, StoredLengthsAreConvertedFromTheirUnitAndClamped)
   const Case cases[] = {
     { "millimetres", int(OdDb::kUnitsMillimeters), 300.0, 100.0, 0.0, 0.0, 0.3, 0.1, 0.0, 0.0 },
     { "beyond the bounds", int(OdDb::kUnitsMeters), 20.0, 0.01, 1.0, 5000.0, 10.0, 0.05, 0.5, 1000.0 },
+    { "not finite: the defaults", int(OdDb::kUnitsMeters), std::nan(""), std::nan(""), std::nan(""), std::nan(""),
+      0.3, 0.1, 0.0, 0.0 },
   };
   for (const Case& c : cases)
   {
