@@ -52,15 +52,22 @@ void kvnSetStoredValue(Params& params, const kvnStoredField<Params>& f, const QV
     params.*f.b = value.toBool();
 }
 
-// The fields (any range of kvnStoredField<Params>), then the drawing's unit
+// The fields (any range of kvnStoredField<Params>) under the section.
+template <class Params, class Fields>
+void kvnWriteStoredFields(QSettings& settings, const QString& section, const Params& params, const Fields& fields)
+{
+  for (const kvnStoredField<Params>& f : fields)
+    settings.setValue(section + QLatin1String(f.suffix), kvnStoredValue(params, f));
+}
+
+// The fields into the command settings, then the drawing's unit
 // ("/DisplaysUnit") the lengths are in.
 template <class Params, class Fields>
 void kvnSaveStoredFields(const Params& params, OdDbDatabase* db, const QString& section, const Fields& fields)
 {
   std::unique_ptr<QSettings> local;
   QSettings& settings = kvnCommandSettings(local);
-  for (const kvnStoredField<Params>& f : fields)
-    settings.setValue(section + QLatin1String(f.suffix), kvnStoredValue(params, f));
+  kvnWriteStoredFields(settings, section, params, fields);
   settings.setValue(section + QStringLiteral("/DisplaysUnit"), int(kvnDrawingUnit(db)));
 }
 

@@ -12,7 +12,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
-#include "kvnSiteSettingsFields.h"
+#include "kvnSiteStoredFields.h"
 
 #include "OdDbDatabase.h"
 #include "OdEdCommandContext.h"
@@ -30,22 +30,19 @@ namespace {
 
 QString key(const char* suffix) { return kvnDbBuilding::getIniSectionName() + QString::fromLatin1(suffix); }
 
-const kvnSettingsField<SBuildingParameters, double> kDoubles[] = {
-  {"/Elevation", &SBuildingParameters::Elevation},
-  {"/WallTickness", &SBuildingParameters::WallTickness},
-  {"/UnderGround", &SBuildingParameters::UnderGround},
-  {"/HorizontalOffset", &SBuildingParameters::HorizontalOffset},
-  {"/RoofHeight", &SBuildingParameters::RoofHeight},
-  {"/RoofOverhang", &SBuildingParameters::RoofOverhang},
-  {"/RoofSlopes", &SBuildingParameters::RoofSlopes},
-  {"/RoofTickness", &SBuildingParameters::RoofTickness},
-  {"/PlaneHeightBorder", &SBuildingParameters::PlaneHeightBorder},
-  {"/PlaneBordertickness", &SBuildingParameters::PlaneBordertickness},
-};
-
-const kvnSettingsField<SBuildingParameters, bool> kFlags[] = {
-  {"/IsConstraint", &SBuildingParameters::IsConstraint},
-  {"/CreateFloor", &SBuildingParameters::CreateFloor},
+const kvnStoredField<SBuildingParameters> kStored[] = {
+  {"/Elevation", &SBuildingParameters::Elevation, nullptr, nullptr},
+  {"/WallTickness", &SBuildingParameters::WallTickness, nullptr, nullptr},
+  {"/UnderGround", &SBuildingParameters::UnderGround, nullptr, nullptr},
+  {"/HorizontalOffset", &SBuildingParameters::HorizontalOffset, nullptr, nullptr},
+  {"/RoofHeight", &SBuildingParameters::RoofHeight, nullptr, nullptr},
+  {"/RoofOverhang", &SBuildingParameters::RoofOverhang, nullptr, nullptr},
+  {"/RoofSlopes", &SBuildingParameters::RoofSlopes, nullptr, nullptr},
+  {"/RoofTickness", &SBuildingParameters::RoofTickness, nullptr, nullptr},
+  {"/PlaneHeightBorder", &SBuildingParameters::PlaneHeightBorder, nullptr, nullptr},
+  {"/PlaneBordertickness", &SBuildingParameters::PlaneBordertickness, nullptr, nullptr},
+  {"/IsConstraint", nullptr, nullptr, &SBuildingParameters::IsConstraint},
+  {"/CreateFloor", nullptr, nullptr, &SBuildingParameters::CreateFloor},
 };
 
 QSettings* settingsOf()
@@ -61,8 +58,7 @@ void kvnBuildBuildingCommand::saveBuildingParamsToSettings(const SBuildingParame
   QSettings* settings = settingsOf();
   if (!settings)
     return;
-  kvnSaveSettingsFields(*settings, kvnDbBuilding::getIniSectionName(), params, kDoubles);
-  kvnSaveSettingsFields(*settings, kvnDbBuilding::getIniSectionName(), params, kFlags);
+  kvnWriteStoredFields(*settings, kvnDbBuilding::getIniSectionName(), params, kStored);
   settings->setValue(key("/RoofType"), int(params.RoofType));
   settings->setValue(key("/WallType"), int(params.WallType));
   settings->setValue(key("/DisplaysUnit"), int(kvnDrawingUnit(pDb)));
@@ -74,8 +70,7 @@ void kvnBuildBuildingCommand::loadBuildingParamsFromSettings(SBuildingParameters
   QSettings* settings = settingsOf();
   if (!settings)
     return;
-  kvnLoadSettingsFields(*settings, kvnDbBuilding::getIniSectionName(), params, kDoubles);
-  kvnLoadSettingsFields(*settings, kvnDbBuilding::getIniSectionName(), params, kFlags);
+  kvnLoadStoredFields(*settings, kvnDbBuilding::getIniSectionName(), params, kStored);
   const int roof = settings->value(key("/RoofType"), int(params.RoofType)).toInt();
   params.RoofType = roof == Plane ? Plane : Pitches;
   const int walls = settings->value(key("/WallType"), int(params.WallType)).toInt();

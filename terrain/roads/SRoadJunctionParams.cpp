@@ -6,7 +6,7 @@
 
 #include "IkvnApplication.h"
 #include "kvnFieldEntityUnitTransform.h"
-#include "kvnSiteSettingsFields.h"
+#include "kvnSiteStoredFields.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -83,30 +83,27 @@ QString key(const char* suffix)
   return kvnDbRoadJunction::getIniSectionName() + QString::fromLatin1(suffix);
 }
 
-const kvnSettingsField<SRoadJunctionParams, double> kDoubleKeys[] = {
-  {"/Elevation", &SRoadJunctionParams::Elevation},
-  {"/EngagementAngleLeft", &SRoadJunctionParams::EngagementAngleLeft},
-  {"/EngagementAngleRight", &SRoadJunctionParams::EngagementAngleRight},
-  {"/EngagementRadiusLeft", &SRoadJunctionParams::EngagementRadiusLeft},
-  {"/EngagementRadiusRight", &SRoadJunctionParams::EngagementRadiusRight},
-  {"/EngagementWidthLeft", &SRoadJunctionParams::EngagementWidthLeft},
-  {"/EngagementWidthRight", &SRoadJunctionParams::EngagementWidthRight},
-  {"/FootPathLeftWidth", &SRoadJunctionParams::footPathLeftWidth},
-  {"/FootPathRightWidth", &SRoadJunctionParams::footPathRightWidth},
-  {"/RoadWayWidth", &SRoadJunctionParams::roadWayWidth},
-  {"/RoadWayThick", &SRoadJunctionParams::RoadWayThick},
-  {"/FootPathThick", &SRoadJunctionParams::footPathThick},
-  {"/ZebraCrossingLength", &SRoadJunctionParams::zebraCrossingLength},
-};
-
-const kvnSettingsField<SRoadJunctionParams, bool> kBoolKeys[] = {
-  {"/FootPathOut", &SRoadJunctionParams::FootPathOut},
-  {"/FootPathLeftCreate", &SRoadJunctionParams::FootPathLeftCreate},
-  {"/FootPathRightCreate", &SRoadJunctionParams::FootPathRightCreate},
-  {"/CreateZebraCrossingTop", &SRoadJunctionParams::CreateZebraCrossingTop},
-  {"/CreateZebraCrossingBottom", &SRoadJunctionParams::CreateZebraCrossingBottom},
-  {"/CreateZebraCrossingLeft", &SRoadJunctionParams::CreateZebraCrossingLeft},
-  {"/CreateZebraCrossingRight", &SRoadJunctionParams::CreateZebraCrossingRight},
+const kvnStoredField<SRoadJunctionParams> kStored[] = {
+  {"/Elevation", &SRoadJunctionParams::Elevation, nullptr, nullptr},
+  {"/EngagementAngleLeft", &SRoadJunctionParams::EngagementAngleLeft, nullptr, nullptr},
+  {"/EngagementAngleRight", &SRoadJunctionParams::EngagementAngleRight, nullptr, nullptr},
+  {"/EngagementRadiusLeft", &SRoadJunctionParams::EngagementRadiusLeft, nullptr, nullptr},
+  {"/EngagementRadiusRight", &SRoadJunctionParams::EngagementRadiusRight, nullptr, nullptr},
+  {"/EngagementWidthLeft", &SRoadJunctionParams::EngagementWidthLeft, nullptr, nullptr},
+  {"/EngagementWidthRight", &SRoadJunctionParams::EngagementWidthRight, nullptr, nullptr},
+  {"/FootPathLeftWidth", &SRoadJunctionParams::footPathLeftWidth, nullptr, nullptr},
+  {"/FootPathRightWidth", &SRoadJunctionParams::footPathRightWidth, nullptr, nullptr},
+  {"/RoadWayWidth", &SRoadJunctionParams::roadWayWidth, nullptr, nullptr},
+  {"/RoadWayThick", &SRoadJunctionParams::RoadWayThick, nullptr, nullptr},
+  {"/FootPathThick", &SRoadJunctionParams::footPathThick, nullptr, nullptr},
+  {"/ZebraCrossingLength", &SRoadJunctionParams::zebraCrossingLength, nullptr, nullptr},
+  {"/FootPathOut", nullptr, nullptr, &SRoadJunctionParams::FootPathOut},
+  {"/FootPathLeftCreate", nullptr, nullptr, &SRoadJunctionParams::FootPathLeftCreate},
+  {"/FootPathRightCreate", nullptr, nullptr, &SRoadJunctionParams::FootPathRightCreate},
+  {"/CreateZebraCrossingTop", nullptr, nullptr, &SRoadJunctionParams::CreateZebraCrossingTop},
+  {"/CreateZebraCrossingBottom", nullptr, nullptr, &SRoadJunctionParams::CreateZebraCrossingBottom},
+  {"/CreateZebraCrossingLeft", nullptr, nullptr, &SRoadJunctionParams::CreateZebraCrossingLeft},
+  {"/CreateZebraCrossingRight", nullptr, nullptr, &SRoadJunctionParams::CreateZebraCrossingRight},
 };
 
 enum Kind
@@ -352,8 +349,7 @@ void SRoadJunctionParams::saveToIni(OdDbDatabasePtr database) const
     return;
   settings->setValue(key("/JunctionType"), int(JunctionType));
   settings->setValue(key("/JunctionMode"), int(JunctionMode));
-  kvnSaveSettingsFields(*settings, kvnDbRoadJunction::getIniSectionName(), *this, kDoubleKeys);
-  kvnSaveSettingsFields(*settings, kvnDbRoadJunction::getIniSectionName(), *this, kBoolKeys);
+  kvnWriteStoredFields(*settings, kvnDbRoadJunction::getIniSectionName(), *this, kStored);
   settings->setValue(key("/JunctionCenter"), QVariantList{centerX, centerY, centerZ});
   settings->setValue(key("/DisplaysUnit"), int(kvnDrawingUnit(database.get())));
 }
@@ -368,14 +364,19 @@ void SRoadJunctionParams::loadFromIni(OdDbDatabasePtr database)
   JunctionType = type >= JUNCTION_LEFT_SIDE && type <= JUNCTION_TWO_SIDES ? ROAD_JUNCTION_TYPE(type) : JunctionType;
   const int mode = settings->value(key("/JunctionMode"), int(JunctionMode)).toInt();
   JunctionMode = mode == JUNCTION_MODE_RURAL ? JUNCTION_MODE_RURAL : JUNCTION_MODE_ROAD;
-  kvnLoadSettingsFields(*settings, kvnDbRoadJunction::getIniSectionName(), *this, kDoubleKeys);
-  kvnLoadSettingsFields(*settings, kvnDbRoadJunction::getIniSectionName(), *this, kBoolKeys);
+  kvnLoadStoredFields(*settings, kvnDbRoadJunction::getIniSectionName(), *this, kStored);
   const QVariantList center = settings->value(key("/JunctionCenter")).toList();
   if (center.size() == 3)
   {
     double* fields[] = {&centerX, &centerY, &centerZ};
     for (int i = 0; i < 3; ++i)
-      kvnReadSettingValue(center[i], *fields[i]);
+    {
+      // A number that does not read, or is not finite, keeps the field.
+      bool ok = false;
+      const double v = center[i].toDouble(&ok);
+      if (ok && std::isfinite(v))
+        *fields[i] = v;
+    }
   }
   const int units = int(kvnDrawingUnit(database.get()));
   const int stored = settings->value(key("/DisplaysUnit"), units).toInt();
