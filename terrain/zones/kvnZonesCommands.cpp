@@ -97,6 +97,19 @@ bool readDistance(OdDbDatabase* db, const OdString& text, double& value)
   }
 }
 
+// Rings of the same distance inwards and level above the ring before; none
+// for a count below one.
+kvnDbOffsetTerrainZone::Offsets equalRings(int count, double distance, double level)
+{
+  kvnDbOffsetTerrainZone::TerrainZoneOffset ring;
+  ring.offsetDistance = distance;
+  ring.offsetLevel = level;
+  kvnDbOffsetTerrainZone::Offsets rings;
+  if (count > 0)
+    rings.resize(OdUInt32(count), ring);
+  return rings;
+}
+
 } // namespace
 
 kvnXZoneCommand::Options& kvnXZoneCommand::options()
@@ -183,17 +196,9 @@ void kvnXZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     kvnCommandUtilities::addToDataBase(db, zone);
     OdArray<double> levels;
     levels.resize(OdUInt32(std::max(0, zone->getNumBasicEditablePoints())), o.elevation);
-    kvnDbOffsetTerrainZone::Offsets rings;
-    for (int i = 0; i < o.maxZones; ++i)
-    {
-      kvnDbOffsetTerrainZone::TerrainZoneOffset ring;
-      ring.offsetDistance = o.offsetDistance;
-      ring.offsetLevel = o.offsetLevel;
-      rings.append(ring);
-    }
     zone->setIsConstraint(o.constraint, false);
     zone->setCreaseAngle(o.creaseAngle, false);
-    zone->setParams(0, levels, rings, false);
+    zone->setParams(0, levels, equalRings(o.maxZones, o.offsetDistance, o.offsetLevel), false);
     zone->setHatZoneType(kvnDbXZone::kvnZoneEntityType(o.centralShape), false);
     if (IkvnPropSystem* props = getPropSystem())
       props->refreshPalette(db.get(), true);
@@ -307,13 +312,14 @@ bool kvnXZoneCommand::getPropertyPossibleValues(const OdString& path, OdStringAr
 
 namespace {
 
-// The zone whose closed outline the user draws, added to the drawing and open
-// for write; null after a keyword or a cancel, or without a drawing.
-template <class Zone>
-OdSmartPtr<Zone> drawZone(OdEdCommandContext* pCmdCtx, OdDbDatabase* db)
+// The zone whose closed outline the user draws, added to the drawing, takes
+// the panel's values by apply (open for write); nothing after a keyword or a
+// cancel, or without a drawing.
+template <class Zone, class Apply>
+void drawZone(OdEdCommandContext* pCmdCtx, OdDbDatabase* db, const Apply& apply)
 {
   if (!db || !pCmdCtx)
-    return OdSmartPtr<Zone>();
+    return;
   OdSmartPtr<Zone> zone = Zone::createObject();
   zone->setDatabaseDefaults(db);
   pCmdCtx->setArbitraryData(OD_T("SplineObject"), zone.get());
@@ -333,9 +339,11 @@ OdSmartPtr<Zone> drawZone(OdEdCommandContext* pCmdCtx, OdDbDatabase* db)
   if (IkvnPropSystem* props = getPropSystem())
     props->refreshPalette(db, true);
   zone = Zone::cast(drawn);
-  if (!zone.isNull() && !zone->isWriteEnabled())
+  if (zone.isNull())
+    return;
+  if (!zone->isWriteEnabled())
     zone->upgradeOpen();
-  return zone;
+  apply(*zone);
 }
 
 } // namespace
@@ -388,19 +396,10 @@ std::vector<kvnZonePanelRow> kvnCreateOffsetTerrainZoneCommand::panelRows(bool) 
 
 void kvnCreateOffsetTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnDbOffsetTerrainZonePtr zone = drawZone<kvnDbOffsetTerrainZone>(pCmdCtx, getDatabase());
-  if (zone.isNull())
-    return;
-  const Options& o = options();
-  kvnDbOffsetTerrainZone::Offsets rings;
-  for (int i = 0; i < o.maxZones; ++i)
-  {
-    kvnDbOffsetTerrainZone::TerrainZoneOffset ring;
-    ring.offsetDistance = o.offsetDistance;
-    ring.offsetLevel = o.offsetLevel;
-    rings.append(ring);
-  }
-  zone->setParams(0, OdArray<double>(), rings, true);
+  drawZone<kvnDbOffsetTerrainZone>(pCmdCtx, getDatabase(), [](kvnDbOffsetTerrainZone& zone) {
+    const Options& o = options();
+    zone.setParams(0, OdArray<double>(), equalRings(o.maxZones, o.offsetDistance, o.offsetLevel), true);
+  });
 }
 
 kvnCreateRadialTerrainZoneCommand::Options& kvnCreateRadialTerrainZoneCommand::options()
@@ -420,14 +419,13 @@ std::vector<kvnZonePanelRow> kvnCreateRadialTerrainZoneCommand::panelRows(bool) 
 
 void kvnCreateRadialTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnDbRadialTerrainZonePtr zone = drawZone<kvnDbRadialTerrainZone>(pCmdCtx, getDatabase());
-  if (zone.isNull())
-    return;
-  const Options& o = options();
-  zone->setParams(0, OdArray<double>(), o.segments, o.contours, o.startAngle, o.zOffset, true);
-  zone->refreshInternalGrid();
-  if (o.segments > 0 && o.contours > 0)
-    zone->invalidateGrid(true);
+  drawZone<kvnDbRadialTerrainZone>(pCmdCtx, getDatabase(), [](kvnDbRadialTerrainZone& zone) {
+    const Options& o = options();
+    zone.setParams(0, OdArray<double>(), o.segments, o.contours, o.startAngle, o.zOffset, true);
+    zone.refreshInternalGrid();
+    if (o.segments > 0 && o.contours > 0)
+      zone.invalidateGrid(true);
+  });
 }
 
 kvnGridTerrainZoneCommand::Options& kvnGridTerrainZoneCommand::options()
@@ -453,11 +451,10 @@ std::vector<kvnZonePanelRow> kvnGridTerrainZoneCommand::panelRows(bool edit) con
 
 void kvnGridTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnDbGridTerrainZonePtr zone = drawZone<kvnDbGridTerrainZone>(pCmdCtx, getDatabase());
-  if (zone.isNull())
-    return;
-  const Options& o = options();
-  zone->setParams(0, o.rows, o.columns, o.rotationAngle, 0.0, false);
+  drawZone<kvnDbGridTerrainZone>(pCmdCtx, getDatabase(), [](kvnDbGridTerrainZone& zone) {
+    const Options& o = options();
+    zone.setParams(0, o.rows, o.columns, o.rotationAngle, 0.0, false);
+  });
 }
 
 void kvnSelectBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
