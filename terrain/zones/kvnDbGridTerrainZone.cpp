@@ -445,10 +445,7 @@ void kvnDbGridTerrainZone::updateMesh()
   }
   result->setIsSolid(false);
   m_surfaceMesh = result;
-  const kvnNurbsData d(this);
-  m_meshedControlPoints = d.points;
-  m_meshedKnots = d.knots;
-  m_meshedWeights = d.weights;
+  m_meshedOutline.take(this);
 }
 
 TopoDS_Shape kvnDbGridTerrainZone::trimmedSurface(const opencascade::handle<Geom_BSplineSurface>& surface, double frameLength) const
@@ -516,9 +513,7 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbGridTerrainZone::createMaterialManage
 void kvnDbGridTerrainZone::updateModifiedEntity()
 {
   assertWriteEnabled();
-  const kvnNurbsData d(this);
-  if (!kvnOdDbSplineStaticEx::curvesEqual(d.points, d.weights, d.knots, m_meshedControlPoints, m_meshedWeights,
-        m_meshedKnots))
+  if (m_meshedOutline.differs(this))
     invalidateGrid(true, true, false);
 }
 
@@ -990,7 +985,7 @@ OdResult kvnDbGridTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
       move(run.second);
   if (m_raisedOutline)
     m_raisedOutline->transformBy(xform);
-  move(m_meshedControlPoints);
+  m_meshedOutline.transformBy(xform);
   const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
   // The grid moved with the outline: the next refresh must not add the
   // outline's height change once more.
@@ -1152,10 +1147,7 @@ void kvnDbGridTerrainZone::takeRecord(Record& r)
     else
       m_raisedOutline.reset();
   }
-  const kvnNurbsData d(this);
-  m_meshedControlPoints = d.points;
-  m_meshedKnots = d.knots;
-  m_meshedWeights = d.weights;
+  m_meshedOutline.take(this);
   m_extentDiagonal = r.extentDiagonal;
   kvnTakeZoneRecordTail(r, m_materialManager, m_materialCollector, objectId(), m_unitTransform, *m_ifcData);
   if (m_gridStale)

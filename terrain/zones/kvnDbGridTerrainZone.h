@@ -15,6 +15,7 @@
 
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnSiteScaffold.h"
+#include "kvnSiteSplineSnapshot.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -183,9 +184,7 @@ private:
 
   bool m_gridStale = false;
   bool m_meshStale = false;
-  OdGePoint3dArray m_meshedControlPoints;
-  OdGeDoubleArray m_meshedKnots;
-  OdGeDoubleArray m_meshedWeights;
+  kvnSiteSplineSnapshot m_meshedOutline;
   OdGeVector3d m_extentDiagonal;
   OdUInt8 m_lineSource = 0;
   OdInt32 m_rows = 8;

@@ -205,18 +205,13 @@ void kvnDbOffsetTerrainZone::updateModifiedEntity()
     if (database() && m_ringMesh->material() != material())
       m_ringMesh->setMaterial(material(), true);
   }
-  const kvnNurbsData d(this);
-  if (!kvnOdDbSplineStaticEx::curvesEqual(d.points, d.weights, d.knots, m_cachedPoints, m_cachedWeights,
-        m_cachedKnots))
+  if (m_cachedOutline.differs(this))
     invalidateGrid(true);
 }
 
 void kvnDbOffsetTerrainZone::cacheOutline()
 {
-  const kvnNurbsData d(this);
-  m_cachedPoints = d.points;
-  m_cachedKnots = d.knots;
-  m_cachedWeights = d.weights;
+  m_cachedOutline.take(this);
 }
 
 // ---- rings
@@ -705,8 +700,7 @@ OdResult kvnDbOffsetTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
     m_ringMesh->transformBy(xform);
   for (OdGeNurbCurve3d& curve : m_ringCurves)
     curve.transformBy(xform);
-  for (OdGePoint3d& p : m_cachedPoints)
-    p.transformBy(xform);
+  m_cachedOutline.transformBy(xform);
   const double s = xform.scale();
   if (std::fabs(std::fabs(s) - 1.0) > 0.001)
     for (TerrainZoneOffset& ring : m_rings)

@@ -9,6 +9,7 @@
 
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnSiteScaffold.h"
+#include "kvnSiteSplineSnapshot.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -173,9 +174,7 @@ private:
   opencascade::handle<Geom_BSplineCurve> workingCurve(int ring) const;
   OdGeVector3d upwardNormal() const;
 
-  OdGePoint3dArray m_cachedPoints;
-  OdGeDoubleArray m_cachedKnots;
-  OdGeDoubleArray m_cachedWeights;
+  kvnSiteSplineSnapshot m_cachedOutline;
   double m_creaseAngle = 50.0;
   bool m_centreFill = true;
   bool m_ringCurvesOutdated = false;

@@ -135,18 +135,13 @@ void kvnDbRadialTerrainZone::invalidateGrid(bool)
 void kvnDbRadialTerrainZone::updateModifiedEntity()
 {
   assertWriteEnabled();
-  const kvnNurbsData d(this);
-  if (!kvnOdDbSplineStaticEx::curvesEqual(d.points, d.weights, d.knots, m_cachedPoints, m_cachedWeights,
-        m_cachedKnots))
+  if (m_cachedOutline.differs(this))
     refreshInternalGrid();
 }
 
 void kvnDbRadialTerrainZone::cacheOutline()
 {
-  const kvnNurbsData d(this);
-  m_cachedPoints = d.points;
-  m_cachedKnots = d.knots;
-  m_cachedWeights = d.weights;
+  m_cachedOutline.take(this);
 }
 
 opencascade::handle<Geom_BSplineCurve> kvnDbRadialTerrainZone::spokeProfile(const OdGePoint3dArray& spoke) const
@@ -395,8 +390,7 @@ OdResult kvnDbRadialTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
   for (OdGePoint3dArray& spoke : m_spokes)
     for (OdGePoint3d& p : spoke)
       p.transformBy(xform);
-  for (OdGePoint3d& p : m_cachedPoints)
-    p.transformBy(xform);
+  m_cachedOutline.transformBy(xform);
   if (m_unitTransform.ODAUnitChanged(database()))
     m_heightOffset = m_unitTransform.convertDistance(m_heightOffset);
   return kvnTerrainXSplineParent::subTransformBy(xform);

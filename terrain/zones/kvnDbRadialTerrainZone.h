@@ -11,6 +11,7 @@
 
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnSiteScaffold.h"
+#include "kvnSiteSplineSnapshot.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -123,9 +124,7 @@ private:
   bool raiseInnerPoint(int spoke, int point, const OdGeVector3d& offset);
   void cacheOutline();
 
-  OdGePoint3dArray m_cachedPoints;
-  OdGeDoubleArray m_cachedKnots;
-  OdGeDoubleArray m_cachedWeights;
+  kvnSiteSplineSnapshot m_cachedOutline;
   OdInt32 m_lineSource = 0;
   OdInt32 m_spokeCount = 5;
   OdInt32 m_pointsPerSpoke = 2;
