@@ -946,16 +946,10 @@ OdResult kvnDbGridTerrainZone::subGetSubentPathGeomExtents(const OdDbFullSubentP
 OdResult kvnDbGridTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
 {
   assertReadEnabled();
-  const kvnNurbsData d(this);
-  OdDbSplinePtr outline = OdDbSpline::createObject();
-  d.writeTo(outline);
-  entitySet.append(outline);
+  kvnExplodeZoneOutline(this, entitySet);
   auto addCurve = [&](const OdGePoint3dArray& points) {
-    if (points.size() < 2)
-      return;
-    OdDbCurvePtr curve;
-    if (OdDbCurve::createFromOdGeCurve(getSplineFromPoints(points, 0.0), curve) == eOk && !curve.isNull())
-      entitySet.append(curve);
+    if (points.size() >= 2)
+      kvnExplodeZoneCurve(getSplineFromPoints(points, 0.0), entitySet);
   };
   for (const GridRow& row : m_gridRows)
     for (const auto& run : row)

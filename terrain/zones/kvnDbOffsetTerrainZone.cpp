@@ -722,10 +722,7 @@ OdResult kvnDbOffsetTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
 OdResult kvnDbOffsetTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
 {
   assertReadEnabled();
-  const kvnNurbsData d(this);
-  OdDbSplinePtr outline = OdDbSpline::createObject();
-  d.writeTo(outline);
-  entitySet.append(outline);
+  kvnExplodeZoneOutline(this, entitySet);
   OdArray<OdGeNurbCurve3d> curves = m_ringCurves;
   if (m_ringCurvesOutdated)
   {
@@ -735,11 +732,7 @@ OdResult kvnDbOffsetTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
     computeRings(sections, curves);
   }
   for (const OdGeNurbCurve3d& curve : curves)
-  {
-    OdDbCurvePtr out;
-    if (OdDbCurve::createFromOdGeCurve(curve, out) == eOk && !out.isNull())
-      entitySet.append(out);
-  }
+    kvnExplodeZoneCurve(curve, entitySet);
   return eOk;
 }
 

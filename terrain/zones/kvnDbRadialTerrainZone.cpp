@@ -399,10 +399,7 @@ OdResult kvnDbRadialTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
 OdResult kvnDbRadialTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
 {
   assertReadEnabled();
-  const kvnNurbsData d(this);
-  OdDbSplinePtr outline = OdDbSpline::createObject();
-  d.writeTo(outline);
-  entitySet.append(outline);
+  kvnExplodeZoneOutline(this, entitySet);
   for (const OdGePoint3dArray& spoke : m_spokes)
   {
     const opencascade::handle<Geom_BSplineCurve> profile = spokeProfile(spoke);

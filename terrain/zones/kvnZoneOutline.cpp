@@ -6,8 +6,11 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
 
+#include "OdDbCurve.h"
 #include "OdDbFiler.h"
+#include "OdDbSpline.h"
 #include "OdError.h"
+#include "kvnNurbsData.h"
 
 bool kvnValidateZoneOutline(const kvnDbXSpline* outline, OdString& message)
 {
@@ -30,6 +33,21 @@ bool kvnValidateZoneOutline(const kvnDbXSpline* outline, OdString& message)
     return false;
   }
   return true;
+}
+
+void kvnExplodeZoneOutline(const OdDbSpline* zone, OdRxObjectPtrArray& entitySet)
+{
+  const kvnNurbsData d(zone);
+  OdDbSplinePtr outline = OdDbSpline::createObject();
+  d.writeTo(outline);
+  entitySet.append(outline);
+}
+
+void kvnExplodeZoneCurve(const OdGeCurve3d& curve, OdRxObjectPtrArray& entitySet)
+{
+  OdDbCurvePtr out;
+  if (OdDbCurve::createFromOdGeCurve(curve, out) == eOk && !out.isNull())
+    entitySet.append(out);
 }
 
 void kvnApplyMaterialSlot(const kvnOCMaterialManager& manager, int slot, kvnDbPolyMesh* mesh)

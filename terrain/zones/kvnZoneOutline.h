@@ -20,6 +20,8 @@
 
 class OdDbDatabase;
 class OdDbDwgFiler;
+class OdDbSpline;
+class OdGeCurve3d;
 class kvnDbPolyMesh;
 class kvnMaterialUICollector;
 class kvnDbXSpline;
@@ -28,6 +30,11 @@ class kvnOCMaterialManager;
 // The first failing test's message, in this order: fewer than 9 control
 // points, open, crossing itself; true and the message empty otherwise.
 bool kvnValidateZoneOutline(const kvnDbXSpline* outline, OdString& message);
+
+// What a zone explodes into: first its outline as a plain spline, then each
+// curve of its own the platform makes a curve entity of.
+void kvnExplodeZoneOutline(const OdDbSpline* zone, OdRxObjectPtrArray& entitySet);
+void kvnExplodeZoneCurve(const OdGeCurve3d& curve, OdRxObjectPtrArray& entitySet);
 
 // The slot's texture placement (each scale negated when mirrored) and
 // material on the whole mesh.
