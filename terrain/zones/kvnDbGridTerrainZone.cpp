@@ -1010,13 +1010,6 @@ struct kvnDbGridTerrainZone::Record : kvnZoneRecordTail<kvnDbGridTerrainZoneIfcD
 
 namespace {
 
-// A count read from a record, at least bytesEach bytes apiece in what is left.
-bool readCount(OdDbDwgFiler* filer, OdUInt64 bytesEach, OdInt32& n)
-{
-  n = filer->rdInt32();
-  return n >= 0 && OdUInt64(n) * bytesEach <= filer->bytesLeft();
-}
-
 // A row's runs or the column cuts: the count, then per entry its key and points.
 void writePointRuns(OdDbDwgFiler* filer, const std::map<OdInt32, OdGePoint3dArray>& runs)
 {
@@ -1032,7 +1025,7 @@ void writePointRuns(OdDbDwgFiler* filer, const std::map<OdInt32, OdGePoint3dArra
 bool readPointRuns(OdDbDwgFiler* filer, std::map<OdInt32, OdGePoint3dArray>& runs)
 {
   OdInt32 n = 0;
-  if (!readCount(filer, 8, n))
+  if (!kvnReadZoneCount(filer, 8, n))
     return false;
   for (OdInt32 k = 0; k < n; ++k)
   {
@@ -1087,25 +1080,18 @@ OdResult kvnDbGridTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, 
   r.meshStale = filer->rdBool();
   if (!kvnReadZoneMesh(filer, r.mesh))
     return eInvalidInput;
-  OdInt32 rows = 0;
-  if (!readCount(filer, 4, rows))
+  if (!kvnReadZoneItems(filer, 4, r.gridRows, [&](GridRow& row) { return readPointRuns(filer, row); }))
     return eInvalidInput;
-  r.gridRows.resize(size_t(rows));
-  for (GridRow& row : r.gridRows)
-    if (!readPointRuns(filer, row))
-      return eInvalidInput;
   r.gridStale = filer->rdBool();
   if (!r.gridStale)
   {
     if (!readPointRuns(filer, r.columnCuts))
       return eInvalidInput;
-    OdInt32 lines = 0;
-    if (!readCount(filer, 4, lines))
+    const auto readLine = [&](OdGePoint3dArray& line) {
+      return kvnOdDbSplineStaticEx::deserializePoints(filer, line) == eOk;
+    };
+    if (!kvnReadZoneItems(filer, 4, r.columnLines, readLine))
       return eInvalidInput;
-    r.columnLines.resize(size_t(lines));
-    for (OdGePoint3dArray& line : r.columnLines)
-      if (kvnOdDbSplineStaticEx::deserializePoints(filer, line) != eOk)
-        return eInvalidInput;
     r.hasRaised = filer->rdBool();
     if (r.hasRaised && kvnOdDbSplineStaticEx::deserializeNurbs(filer, r.raised) != eOk)
       return eInvalidInput;

@@ -582,29 +582,22 @@ void kvnDbOffsetTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbOffsetTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
 {
   r.lineSource = filer->rdUInt8();
-  const OdInt32 rings = filer->rdInt32();
   // A ring takes two doubles and a count at least.
-  if (rings < 0 || OdUInt64(rings) * 20 > filer->bytesLeft())
-    return eInvalidInput;
-  r.rings.resize(OdUInt32(rings));
-  for (TerrainZoneOffset& ring : r.rings)
-  {
+  const bool ringsRead = kvnReadZoneItems(filer, 20, r.rings, [&](TerrainZoneOffset& ring) {
     ring.offsetDistance = filer->rdDouble();
     ring.offsetLevel = filer->rdDouble();
-    const OdInt32 n = filer->rdInt32();
-    if (n < 0 || OdUInt64(n) * 16 > filer->bytesLeft())
-      return eInvalidInput;
-    ring.displacements.resize(OdUInt32(n));
-    for (OdGePoint2d& d : ring.displacements)
+    return kvnReadZoneItems(filer, 16, ring.displacements, [&](OdGePoint2d& d) {
       d = filer->rdPoint2d();
-  }
-  const OdInt32 curves = filer->rdInt32();
-  if (curves < 0 || OdUInt64(curves) * 4 > filer->bytesLeft())
+      return true;
+    });
+  });
+  if (!ringsRead)
     return eInvalidInput;
-  r.curves.resize(OdUInt32(curves));
-  for (OdGeNurbCurve3d& curve : r.curves)
-    if (kvnOdDbSplineStaticEx::deserializeNurbs(filer, curve) != eOk)
-      return eInvalidInput;
+  const auto readCurve = [&](OdGeNurbCurve3d& curve) {
+    return kvnOdDbSplineStaticEx::deserializeNurbs(filer, curve) == eOk;
+  };
+  if (!kvnReadZoneItems(filer, 4, r.curves, readCurve))
+    return eInvalidInput;
   r.noMesh = filer->rdBool();
   if (!r.noMesh)
   {

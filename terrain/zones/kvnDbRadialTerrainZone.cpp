@@ -316,7 +316,7 @@ OdResult kvnDbRadialTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version
     return eInvalidInput;
   r.taper = filer->rdDouble();
   r.heightOffset = filer->rdDouble();
-  if (OdUInt64(r.spokeCount) * OdUInt64(r.pointsPerSpoke) * 24 > filer->bytesLeft())
+  if (!filerHoldsCount(filer, OdInt64(r.spokeCount) * r.pointsPerSpoke, 24))
     return eInvalidInput;
   r.spokes.resize(OdUInt32(r.spokeCount), OdGePoint3dArray());
   for (OdGePoint3dArray& spoke : r.spokes)

@@ -11,6 +11,7 @@
 #include "kvnOCMaterialManager.h"
 
 #include "OdDbFiler.h"
+#include "TFilerBounds.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
@@ -98,6 +99,29 @@ void kvnWriteZoneRecordTail(OdDbDwgFiler* filer, const std::shared_ptr<kvnOCMate
   kvnDwgOutMaterialManager(filer, materials);
   units.dwgOutFields(filer);
   ifc.dwgOutFields(filer);
+}
+
+// A count read from a zone's record into n: false unless what is left of the
+// record holds n entries of at least bytesEach bytes.
+inline bool kvnReadZoneCount(OdDbDwgFiler* filer, OdUInt64 bytesEach, OdInt32& n)
+{
+  n = filer->rdInt32();
+  return filerHoldsCount(filer, n, bytesEach);
+}
+
+// A counted list of a zone's record into items, each entry read by readOne:
+// false on a count kvnReadZoneCount refuses or an entry readOne refuses.
+template <class Items, class ReadOne>
+bool kvnReadZoneItems(OdDbDwgFiler* filer, OdUInt64 bytesEach, Items& items, ReadOne readOne)
+{
+  OdInt32 n = 0;
+  if (!kvnReadZoneCount(filer, bytesEach, n))
+    return false;
+  items.resize(typename Items::size_type(n));
+  for (auto& item : items)
+    if (!readOne(item))
+      return false;
+  return true;
 }
 
 // A zone's mesh after its presence flag.
