@@ -1134,4 +1134,13 @@ void kvnDbGridTerrainZone::takeRecord(Record& r)
     refreshInternalGrid(false);
 }
 
-KVN_ZONE_RECORD_READERS(kvnDbGridTerrainZone)
+OdResult kvnDbGridTerrainZone::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  return kvnZoneRecordAccess::readFields(*this, filer, kvnUseFrozenReader(filer));
+}
+
+OdResult kvnDbGridTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
+{
+  return kvnZoneRecordAccess::readFields(*this, filer, true);
+}

@@ -54,7 +54,8 @@ struct kvnDbGridTerrainZoneIfcData : kvnSiteEntityIfcData
 };
 
 class kvnDbGridTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                             public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbGridTerrainZone>
+                             public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbGridTerrainZone>,
+                             public kvnZoneMaterialTab<kvnDbGridTerrainZone>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbGridTerrainZone);
@@ -109,8 +110,6 @@ public:
   const kvnDbPolyMeshPtr& getSurfaceMesh() const { return m_surfaceMesh; }
   // The surface mesh's triangles (three-sided faces) and edges, indices shifted.
   void AddTriangles(TMeshBuilder* builder) const;
-  // The material list and the Materials tab of its one slot.
-  KVN_ZONE_MATERIAL_TAB
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   const kvnDbGridTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
   // A zone held inside another entity builds for that entity's drawing.
@@ -172,6 +171,7 @@ private:
   // The surface bounded by the outline, or the whole surface when the trim
   // fails; frameLength is the grid frame's side.
   TopoDS_Shape trimmedSurface(const opencascade::handle<Geom_BSplineSurface>& surface, double frameLength) const;
+  friend struct kvnZoneRecordAccess;
   struct Record;
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;
   void takeRecord(Record& record);
@@ -201,8 +201,6 @@ private:
   bool m_moveNeighbours = true;
   double m_extraRotation = 0.0;
   kvnDbPolyMeshPtr m_surfaceMesh;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialCollector;
   std::shared_ptr<kvnDbGridTerrainZoneIfcData> m_ifcData;
   OdDbDatabase* m_hostDb = nullptr;
 };

@@ -38,7 +38,8 @@ struct kvnDbOffsetTerrainZoneIfcData : kvnSiteEntityIfcData
 };
 
 class kvnDbOffsetTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                               public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbOffsetTerrainZone>
+                               public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbOffsetTerrainZone>,
+                               public kvnZoneMaterialTab<kvnDbOffsetTerrainZone>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbOffsetTerrainZone);
@@ -101,7 +102,6 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   static QString getIniSectionName();
   void setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>& manager);
-  KVN_ZONE_MATERIAL_TAB
   void setIsParentOfAnotherIfcElement(bool parent) { m_parentOfAnotherIfcElement = parent; }
   bool getIsParentOfAnotherIfcElement() const { return m_parentOfAnotherIfcElement; }
 
@@ -183,8 +183,6 @@ private:
   Offsets m_rings;
   OdArray<OdGeNurbCurve3d> m_ringCurves;
   kvnDbPolyMeshPtr m_ringMesh;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialCollector;
   std::shared_ptr<kvnDbOffsetTerrainZoneIfcData> m_ifcData;
   bool m_parentOfAnotherIfcElement = false;
 };

@@ -349,7 +349,16 @@ void kvnDbRadialTerrainZone::takeRecord(Record& r)
   cacheOutline();
 }
 
-KVN_ZONE_RECORD_READERS(kvnDbRadialTerrainZone)
+OdResult kvnDbRadialTerrainZone::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  return kvnZoneRecordAccess::readFields(*this, filer, kvnUseFrozenReader(filer));
+}
+
+OdResult kvnDbRadialTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
+{
+  return kvnZoneRecordAccess::readFields(*this, filer, true);
+}
 
 // ---- entity
 

@@ -38,7 +38,8 @@ struct kvnDbRadialTerrainZoneIfcData : kvnSiteEntityIfcData
 };
 
 class kvnDbRadialTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                               public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbRadialTerrainZone>
+                               public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbRadialTerrainZone>,
+                               public kvnZoneMaterialTab<kvnDbRadialTerrainZone>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRadialTerrainZone);
@@ -83,8 +84,6 @@ public:
   static QString getIniSectionName();
   void assignMaterialManager(const kvnOCMaterialManager* manager);
   void updatePolyMesh(int slot);
-  // The material list and the Materials tab of its one slot.
-  KVN_ZONE_MATERIAL_TAB
 
   // The record: version 3. The spokes are written as N x P points whatever
   // the zone holds (padded with the origin), so a never-built zone reads back.
@@ -117,6 +116,7 @@ protected:
   OdString ifcVisName() const override { return OD_T("RadialTerrainZone"); }
 
 private:
+  friend struct kvnZoneRecordAccess;
   struct Record;
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;
   void takeRecord(Record& record);
@@ -132,8 +132,6 @@ private:
   double m_heightOffset = 5.0;
   OdArray<OdGePoint3dArray> m_spokes;
   kvnDbPolyMeshPtr m_mesh;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialCollector;
   std::shared_ptr<kvnDbRadialTerrainZoneIfcData> m_ifcData;
 };
 typedef OdSmartPtr<kvnDbRadialTerrainZone> kvnDbRadialTerrainZonePtr;

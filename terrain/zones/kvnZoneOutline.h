@@ -49,33 +49,23 @@ OdResult kvnReadZoneRecord(OdDbDwgFiler* filer, bool legacy, OdInt32 newest,
   const std::function<OdResult()>& readSpline, const std::function<OdResult(OdInt32 version)>& read,
   const std::function<void()>& take);
 
-// A zone's whole record in the layout legacy names: the spline's fields,
-// then the zone's own read into a scratch Record by readRecord and made the
-// zone's by takeRecord.
-template <class Zone, class Record>
-OdResult kvnReadZoneFields(Zone& zone, OdDbDwgFiler* filer, bool legacy, OdInt32 newest,
-  OdResult (Zone::*readRecord)(OdDbDwgFiler*, OdInt32, bool, Record&) const, void (Zone::*takeRecord)(Record&))
+// The reader of a zone that reads its record by its private readRecord and
+// takeRecord (the zone names this a friend).
+struct kvnZoneRecordAccess
 {
-  Record record;
-  return kvnReadZoneRecord(filer, legacy, newest,
-    [&] { return static_cast<kvnTerrainXSplineParent&>(zone).kvnTerrainXSplineParent::dwgInFields(filer); },
-    [&](OdInt32 version) { return (zone.*readRecord)(filer, version, legacy, record); },
-    [&] { (zone.*takeRecord)(record); });
-}
-
-// The readers of a zone that reads its record by readRecord and takeRecord:
-// the layout by the filer, and the older layout whatever the filer.
-#define KVN_ZONE_RECORD_READERS(Zone)                                                                   \
-  OdResult Zone::dwgInFields(OdDbDwgFiler* filer)                                                       \
-  {                                                                                                     \
-    assertWriteEnabled();                                                                               \
-    return kvnReadZoneFields(*this, filer, kvnUseFrozenReader(filer), kRecordVersion, &Zone::readRecord, \
-                             &Zone::takeRecord);                                                        \
-  }                                                                                                     \
-  OdResult Zone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)                                         \
-  {                                                                                                     \
-    return kvnReadZoneFields(*this, filer, true, kRecordVersion, &Zone::readRecord, &Zone::takeRecord);  \
+  // The zone's whole record in the layout legacy names: the spline's fields,
+  // then the zone's own read into a scratch Record by readRecord (versions
+  // up to the zone's kRecordVersion) and made the zone's by takeRecord.
+  template <class Zone>
+  static OdResult readFields(Zone& zone, OdDbDwgFiler* filer, bool legacy)
+  {
+    typename Zone::Record record;
+    return kvnReadZoneRecord(filer, legacy, Zone::kRecordVersion,
+      [&] { return static_cast<kvnTerrainXSplineParent&>(zone).kvnTerrainXSplineParent::dwgInFields(filer); },
+      [&](OdInt32 version) { return zone.readRecord(filer, version, legacy, record); },
+      [&] { zone.takeRecord(record); });
   }
+};
 
 // What a zone's record ends with, as read: the material list, the unit
 // transform and the IFC record, each with whether the record had it.
