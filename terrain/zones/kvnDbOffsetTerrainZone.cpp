@@ -216,22 +216,30 @@ void kvnDbOffsetTerrainZone::cacheOutline()
 
 // ---- rings
 
+namespace {
+
+// The sum of the field over the rings up to ring (those the zone has).
+double sumUpTo(const kvnDbOffsetTerrainZone::Offsets& rings, int ring,
+               double kvnDbOffsetTerrainZone::TerrainZoneOffset::*field)
+{
+  double sum = 0.0;
+  for (int i = 0; i <= ring && i < int(rings.size()); ++i)
+    sum += rings[i].*field;
+  return sum;
+}
+
+} // namespace
+
 double kvnDbOffsetTerrainZone::getCumulativeOffset(int ring) const
 {
   assertReadEnabled();
-  double sum = 0.0;
-  for (int i = 0; i <= ring && i < int(m_rings.size()); ++i)
-    sum += m_rings[i].offsetDistance;
-  return sum;
+  return sumUpTo(m_rings, ring, &TerrainZoneOffset::offsetDistance);
 }
 
 double kvnDbOffsetTerrainZone::getCumulativeZLevel(int ring) const
 {
   assertReadEnabled();
-  double sum = 0.0;
-  for (int i = 0; i <= ring && i < int(m_rings.size()); ++i)
-    sum += m_rings[i].offsetLevel;
-  return sum;
+  return sumUpTo(m_rings, ring, &TerrainZoneOffset::offsetLevel);
 }
 
 bool kvnDbOffsetTerrainZone::getSplineAtOffset(int ring, const OdGeNurbCurve3d*& curve) const
