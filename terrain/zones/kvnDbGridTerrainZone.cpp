@@ -73,11 +73,6 @@ kvnDbGridTerrainZone::kvnDbGridTerrainZone() : m_ifcData(std::make_shared<kvnDbG
   m_ifcData->description = OdString::fromQString(QObject::tr("N/A"));
 }
 
-QString kvnDbGridTerrainZone::getIniSectionName()
-{
-  return desc()->name().toQString();
-}
-
 void kvnDbGridTerrainZone::getParams(OdUInt8& lineSource, int& rows, int& columns, double& rotationAngle,
   double& elevation) const
 {
@@ -505,9 +500,7 @@ void kvnDbGridTerrainZone::AddTriangles(TMeshBuilder* builder) const
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbGridTerrainZone::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(),
-    {{QStringLiteral("GridTerrain"), QObject::tr("Grid terrain"), QStringLiteral("Grass6"),
-      QStringLiteral("Generic/Vegetation")}});
+  return kvnOneSlotZoneMaterials(pDb, getIniSectionName(), QStringLiteral("GridTerrain"), QObject::tr("Grid terrain"));
 }
 
 void kvnDbGridTerrainZone::updateModifiedEntity()

@@ -97,7 +97,6 @@ public:
   // The cubic curve through the points with a handle on each side of every
   // point; angle in degrees turns the end handles.
   static OdGeNurbCurve3d getSplineFromPoints(const OdGePoint3dArray& points, double angle);
-  static QString getIniSectionName();
 
   // The record: version 3, self-contained, so another entity can file a
   // zone inside its own. Counts beyond the bytes left, a newer version or a

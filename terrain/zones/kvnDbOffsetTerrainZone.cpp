@@ -83,16 +83,9 @@ OdGePoint3dArray sampleWire(const TopoDS_Wire& wire, double deflection)
 
 kvnDbOffsetTerrainZone::kvnDbOffsetTerrainZone() : m_ifcData(std::make_shared<kvnDbOffsetTerrainZoneIfcData>()) {}
 
-QString kvnDbOffsetTerrainZone::getIniSectionName()
-{
-  return desc()->name().toQString();
-}
-
 std::shared_ptr<kvnOCMaterialManager> kvnDbOffsetTerrainZone::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(),
-    {{QStringLiteral("OffsetTerrain"), QObject::tr("Offset terrain"), QStringLiteral("Grass6"),
-      QStringLiteral("Generic/Vegetation")}});
+  return kvnOneSlotZoneMaterials(pDb, getIniSectionName(), QStringLiteral("OffsetTerrain"), QObject::tr("Offset terrain"));
 }
 
 void kvnDbOffsetTerrainZone::setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>& manager)

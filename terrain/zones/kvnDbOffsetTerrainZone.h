@@ -100,7 +100,6 @@ public:
   OdGePoint3dArray outlineBoundary() const;
 
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  static QString getIniSectionName();
   void setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>& manager);
   void setIsParentOfAnotherIfcElement(bool parent) { m_parentOfAnotherIfcElement = parent; }
   bool getIsParentOfAnotherIfcElement() const { return m_parentOfAnotherIfcElement; }

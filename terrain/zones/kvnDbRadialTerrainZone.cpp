@@ -62,16 +62,9 @@ kvnDbRadialTerrainZone::kvnDbRadialTerrainZone() : m_ifcData(std::make_shared<kv
   m_ifcData->description = OdString::fromQString(QObject::tr("N/A"));
 }
 
-QString kvnDbRadialTerrainZone::getIniSectionName()
-{
-  return desc()->name().toQString();
-}
-
 std::shared_ptr<kvnOCMaterialManager> kvnDbRadialTerrainZone::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(),
-    {{QStringLiteral("RadialTerrain"), QObject::tr("Radial terrain"), QStringLiteral("Grass6"),
-      QStringLiteral("Generic/Vegetation")}});
+  return kvnOneSlotZoneMaterials(pDb, getIniSectionName(), QStringLiteral("RadialTerrain"), QObject::tr("Radial terrain"));
 }
 
 void kvnDbRadialTerrainZone::assignMaterialManager(const kvnOCMaterialManager* manager)

@@ -81,7 +81,6 @@ public:
   void AddTriangles(TMeshBuilder* builder) const;
 
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  static QString getIniSectionName();
   void assignMaterialManager(const kvnOCMaterialManager* manager);
   void updatePolyMesh(int slot);
 

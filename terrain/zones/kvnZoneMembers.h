@@ -7,6 +7,8 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnZoneOutline.h"
 
+#include <QString>
+
 #include <memory>
 
 // The zone's material list and its Materials tab (the names are spelled so),
@@ -15,6 +17,8 @@ template <class Zone>
 class kvnZoneMaterialTab
 {
 public:
+  // The settings section of the zone's material slots: its class name.
+  static QString getIniSectionName() { return Zone::desc()->name().toQString(); }
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
   kvnMaterialUICollector* getMaterialUICollecorForWrite()
   {

@@ -50,6 +50,13 @@ void kvnExplodeZoneCurve(const OdGeCurve3d& curve, OdRxObjectPtrArray& entitySet
     entitySet.append(out);
 }
 
+std::shared_ptr<kvnOCMaterialManager> kvnOneSlotZoneMaterials(OdDbDatabase* db, const QString& section,
+  const QString& slot, const QString& label)
+{
+  return kvnOCMaterialManager::createMaterialManager(db, section,
+    {{slot, label, QStringLiteral("Grass6"), QStringLiteral("Generic/Vegetation")}});
+}
+
 void kvnApplyMaterialSlot(const kvnOCMaterialManager& manager, int slot, kvnDbPolyMesh* mesh)
 {
   kvnMaterialData data;

@@ -37,6 +37,11 @@ bool kvnValidateZoneOutline(const kvnDbXSpline* outline, OdString& message);
 void kvnExplodeZoneOutline(const OdDbSpline* zone, OdRxObjectPtrArray& entitySet);
 void kvnExplodeZoneCurve(const OdGeCurve3d& curve, OdRxObjectPtrArray& entitySet);
 
+// A zone's one material slot, of the name and label, under the settings
+// section: grass unless the settings hold another.
+std::shared_ptr<kvnOCMaterialManager> kvnOneSlotZoneMaterials(OdDbDatabase* db, const QString& section,
+  const QString& slot, const QString& label);
+
 // The slot's texture placement (each scale negated when mirrored) and
 // material on the whole mesh.
 void kvnApplyMaterialSlot(const kvnOCMaterialManager& manager, int slot, kvnDbPolyMesh* mesh);
