@@ -73,11 +73,6 @@ kvnDbGridTerrainZone::kvnDbGridTerrainZone() : m_ifcData(std::make_shared<kvnDbG
   m_ifcData->description = OdString::fromQString(QObject::tr("N/A"));
 }
 
-QString kvnDbGridTerrainZone::getIniSectionName()
-{
-  return desc()->name().toQString();
-}
-
 void kvnDbGridTerrainZone::getParams(OdUInt8& lineSource, int& rows, int& columns, double& rotationAngle,
   double& elevation) const
 {
@@ -445,10 +440,7 @@ void kvnDbGridTerrainZone::updateMesh()
   }
   result->setIsSolid(false);
   m_surfaceMesh = result;
-  const kvnNurbsData d(this);
-  m_meshedControlPoints = d.points;
-  m_meshedKnots = d.knots;
-  m_meshedWeights = d.weights;
+  m_meshedOutline.take(this);
 }
 
 TopoDS_Shape kvnDbGridTerrainZone::trimmedSurface(const opencascade::handle<Geom_BSplineSurface>& surface, double frameLength) const
@@ -508,17 +500,13 @@ void kvnDbGridTerrainZone::AddTriangles(TMeshBuilder* builder) const
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbGridTerrainZone::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(),
-    {{QStringLiteral("GridTerrain"), QObject::tr("Grid terrain"), QStringLiteral("Grass6"),
-      QStringLiteral("Generic/Vegetation")}});
+  return kvnOneSlotZoneMaterials(pDb, getIniSectionName(), QStringLiteral("GridTerrain"), QObject::tr("Grid terrain"));
 }
 
 void kvnDbGridTerrainZone::updateModifiedEntity()
 {
   assertWriteEnabled();
-  const kvnNurbsData d(this);
-  if (!kvnOdDbSplineStaticEx::curvesEqual(d.points, d.weights, d.knots, m_meshedControlPoints, m_meshedWeights,
-        m_meshedKnots))
+  if (m_meshedOutline.differs(this))
     invalidateGrid(true, true, false);
 }
 
@@ -951,16 +939,10 @@ OdResult kvnDbGridTerrainZone::subGetSubentPathGeomExtents(const OdDbFullSubentP
 OdResult kvnDbGridTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
 {
   assertReadEnabled();
-  const kvnNurbsData d(this);
-  OdDbSplinePtr outline = OdDbSpline::createObject();
-  d.writeTo(outline);
-  entitySet.append(outline);
+  kvnExplodeZoneOutline(this, entitySet);
   auto addCurve = [&](const OdGePoint3dArray& points) {
-    if (points.size() < 2)
-      return;
-    OdDbCurvePtr curve;
-    if (OdDbCurve::createFromOdGeCurve(getSplineFromPoints(points, 0.0), curve) == eOk && !curve.isNull())
-      entitySet.append(curve);
+    if (points.size() >= 2)
+      kvnExplodeZoneCurve(getSplineFromPoints(points, 0.0), entitySet);
   };
   for (const GridRow& row : m_gridRows)
     for (const auto& run : row)
@@ -990,7 +972,7 @@ OdResult kvnDbGridTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
       move(run.second);
   if (m_raisedOutline)
     m_raisedOutline->transformBy(xform);
-  move(m_meshedControlPoints);
+  m_meshedOutline.transformBy(xform);
   const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
   // The grid moved with the outline: the next refresh must not add the
   // outline's height change once more.
@@ -1021,13 +1003,6 @@ struct kvnDbGridTerrainZone::Record : kvnZoneRecordTail<kvnDbGridTerrainZoneIfcD
 
 namespace {
 
-// A count read from a record, at least bytesEach bytes apiece in what is left.
-bool readCount(OdDbDwgFiler* filer, OdUInt64 bytesEach, OdInt32& n)
-{
-  n = filer->rdInt32();
-  return n >= 0 && OdUInt64(n) * bytesEach <= filer->bytesLeft();
-}
-
 // A row's runs or the column cuts: the count, then per entry its key and points.
 void writePointRuns(OdDbDwgFiler* filer, const std::map<OdInt32, OdGePoint3dArray>& runs)
 {
@@ -1043,7 +1018,7 @@ void writePointRuns(OdDbDwgFiler* filer, const std::map<OdInt32, OdGePoint3dArra
 bool readPointRuns(OdDbDwgFiler* filer, std::map<OdInt32, OdGePoint3dArray>& runs)
 {
   OdInt32 n = 0;
-  if (!readCount(filer, 8, n))
+  if (!kvnReadZoneCount(filer, 8, n))
     return false;
   for (OdInt32 k = 0; k < n; ++k)
   {
@@ -1098,25 +1073,18 @@ OdResult kvnDbGridTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, 
   r.meshStale = filer->rdBool();
   if (!kvnReadZoneMesh(filer, r.mesh))
     return eInvalidInput;
-  OdInt32 rows = 0;
-  if (!readCount(filer, 4, rows))
+  if (!kvnReadZoneItems(filer, 4, r.gridRows, [&](GridRow& row) { return readPointRuns(filer, row); }))
     return eInvalidInput;
-  r.gridRows.resize(size_t(rows));
-  for (GridRow& row : r.gridRows)
-    if (!readPointRuns(filer, row))
-      return eInvalidInput;
   r.gridStale = filer->rdBool();
   if (!r.gridStale)
   {
     if (!readPointRuns(filer, r.columnCuts))
       return eInvalidInput;
-    OdInt32 lines = 0;
-    if (!readCount(filer, 4, lines))
+    const auto readLine = [&](OdGePoint3dArray& line) {
+      return kvnOdDbSplineStaticEx::deserializePoints(filer, line) == eOk;
+    };
+    if (!kvnReadZoneItems(filer, 4, r.columnLines, readLine))
       return eInvalidInput;
-    r.columnLines.resize(size_t(lines));
-    for (OdGePoint3dArray& line : r.columnLines)
-      if (kvnOdDbSplineStaticEx::deserializePoints(filer, line) != eOk)
-        return eInvalidInput;
     r.hasRaised = filer->rdBool();
     if (r.hasRaised && kvnOdDbSplineStaticEx::deserializeNurbs(filer, r.raised) != eOk)
       return eInvalidInput;
@@ -1152,14 +1120,20 @@ void kvnDbGridTerrainZone::takeRecord(Record& r)
     else
       m_raisedOutline.reset();
   }
-  const kvnNurbsData d(this);
-  m_meshedControlPoints = d.points;
-  m_meshedKnots = d.knots;
-  m_meshedWeights = d.weights;
+  m_meshedOutline.take(this);
   m_extentDiagonal = r.extentDiagonal;
   kvnTakeZoneRecordTail(r, m_materialManager, m_materialCollector, objectId(), m_unitTransform, *m_ifcData);
   if (m_gridStale)
     refreshInternalGrid(false);
 }
 
-KVN_ZONE_RECORD_READERS(kvnDbGridTerrainZone)
+OdResult kvnDbGridTerrainZone::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  return kvnZoneRecordAccess::readFields(*this, filer, kvnUseFrozenReader(filer));
+}
+
+OdResult kvnDbGridTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
+{
+  return kvnZoneRecordAccess::readFields(*this, filer, true);
+}

@@ -15,6 +15,7 @@
 
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnSiteScaffold.h"
+#include "kvnSiteSplineSnapshot.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -53,7 +54,8 @@ struct kvnDbGridTerrainZoneIfcData : kvnSiteEntityIfcData
 };
 
 class kvnDbGridTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                             public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbGridTerrainZone>
+                             public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbGridTerrainZone>,
+                             public kvnZoneMaterialTab<kvnDbGridTerrainZone>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbGridTerrainZone);
@@ -95,7 +97,6 @@ public:
   // The cubic curve through the points with a handle on each side of every
   // point; angle in degrees turns the end handles.
   static OdGeNurbCurve3d getSplineFromPoints(const OdGePoint3dArray& points, double angle);
-  static QString getIniSectionName();
 
   // The record: version 3, self-contained, so another entity can file a
   // zone inside its own. Counts beyond the bytes left, a newer version or a
@@ -108,8 +109,6 @@ public:
   const kvnDbPolyMeshPtr& getSurfaceMesh() const { return m_surfaceMesh; }
   // The surface mesh's triangles (three-sided faces) and edges, indices shifted.
   void AddTriangles(TMeshBuilder* builder) const;
-  // The material list and the Materials tab of its one slot.
-  KVN_ZONE_MATERIAL_TAB
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   const kvnDbGridTerrainZoneIfcData& ifcData() const { return *m_ifcData; }
   // A zone held inside another entity builds for that entity's drawing.
@@ -171,6 +170,7 @@ private:
   // The surface bounded by the outline, or the whole surface when the trim
   // fails; frameLength is the grid frame's side.
   TopoDS_Shape trimmedSurface(const opencascade::handle<Geom_BSplineSurface>& surface, double frameLength) const;
+  friend struct kvnZoneRecordAccess;
   struct Record;
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;
   void takeRecord(Record& record);
@@ -183,9 +183,7 @@ private:
 
   bool m_gridStale = false;
   bool m_meshStale = false;
-  OdGePoint3dArray m_meshedControlPoints;
-  OdGeDoubleArray m_meshedKnots;
-  OdGeDoubleArray m_meshedWeights;
+  kvnSiteSplineSnapshot m_meshedOutline;
   OdGeVector3d m_extentDiagonal;
   OdUInt8 m_lineSource = 0;
   OdInt32 m_rows = 8;
@@ -202,8 +200,6 @@ private:
   bool m_moveNeighbours = true;
   double m_extraRotation = 0.0;
   kvnDbPolyMeshPtr m_surfaceMesh;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialCollector;
   std::shared_ptr<kvnDbGridTerrainZoneIfcData> m_ifcData;
   OdDbDatabase* m_hostDb = nullptr;
 };

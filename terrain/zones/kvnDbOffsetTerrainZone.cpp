@@ -83,16 +83,9 @@ OdGePoint3dArray sampleWire(const TopoDS_Wire& wire, double deflection)
 
 kvnDbOffsetTerrainZone::kvnDbOffsetTerrainZone() : m_ifcData(std::make_shared<kvnDbOffsetTerrainZoneIfcData>()) {}
 
-QString kvnDbOffsetTerrainZone::getIniSectionName()
-{
-  return desc()->name().toQString();
-}
-
 std::shared_ptr<kvnOCMaterialManager> kvnDbOffsetTerrainZone::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(),
-    {{QStringLiteral("OffsetTerrain"), QObject::tr("Offset terrain"), QStringLiteral("Grass6"),
-      QStringLiteral("Generic/Vegetation")}});
+  return kvnOneSlotZoneMaterials(pDb, getIniSectionName(), QStringLiteral("OffsetTerrain"), QObject::tr("Offset terrain"));
 }
 
 void kvnDbOffsetTerrainZone::setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>& manager)
@@ -205,38 +198,41 @@ void kvnDbOffsetTerrainZone::updateModifiedEntity()
     if (database() && m_ringMesh->material() != material())
       m_ringMesh->setMaterial(material(), true);
   }
-  const kvnNurbsData d(this);
-  if (!kvnOdDbSplineStaticEx::curvesEqual(d.points, d.weights, d.knots, m_cachedPoints, m_cachedWeights,
-        m_cachedKnots))
+  if (m_cachedOutline.differs(this))
     invalidateGrid(true);
 }
 
 void kvnDbOffsetTerrainZone::cacheOutline()
 {
-  const kvnNurbsData d(this);
-  m_cachedPoints = d.points;
-  m_cachedKnots = d.knots;
-  m_cachedWeights = d.weights;
+  m_cachedOutline.take(this);
 }
 
 // ---- rings
 
+namespace {
+
+// The sum of the field over the rings up to ring (those the zone has).
+double sumUpTo(const kvnDbOffsetTerrainZone::Offsets& rings, int ring,
+               double kvnDbOffsetTerrainZone::TerrainZoneOffset::*field)
+{
+  double sum = 0.0;
+  for (int i = 0; i <= ring && i < int(rings.size()); ++i)
+    sum += rings[i].*field;
+  return sum;
+}
+
+} // namespace
+
 double kvnDbOffsetTerrainZone::getCumulativeOffset(int ring) const
 {
   assertReadEnabled();
-  double sum = 0.0;
-  for (int i = 0; i <= ring && i < int(m_rings.size()); ++i)
-    sum += m_rings[i].offsetDistance;
-  return sum;
+  return sumUpTo(m_rings, ring, &TerrainZoneOffset::offsetDistance);
 }
 
 double kvnDbOffsetTerrainZone::getCumulativeZLevel(int ring) const
 {
   assertReadEnabled();
-  double sum = 0.0;
-  for (int i = 0; i <= ring && i < int(m_rings.size()); ++i)
-    sum += m_rings[i].offsetLevel;
-  return sum;
+  return sumUpTo(m_rings, ring, &TerrainZoneOffset::offsetLevel);
 }
 
 bool kvnDbOffsetTerrainZone::getSplineAtOffset(int ring, const OdGeNurbCurve3d*& curve) const
@@ -587,29 +583,22 @@ void kvnDbOffsetTerrainZone::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbOffsetTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& r) const
 {
   r.lineSource = filer->rdUInt8();
-  const OdInt32 rings = filer->rdInt32();
   // A ring takes two doubles and a count at least.
-  if (rings < 0 || OdUInt64(rings) * 20 > filer->bytesLeft())
-    return eInvalidInput;
-  r.rings.resize(OdUInt32(rings));
-  for (TerrainZoneOffset& ring : r.rings)
-  {
+  const bool ringsRead = kvnReadZoneItems(filer, 20, r.rings, [&](TerrainZoneOffset& ring) {
     ring.offsetDistance = filer->rdDouble();
     ring.offsetLevel = filer->rdDouble();
-    const OdInt32 n = filer->rdInt32();
-    if (n < 0 || OdUInt64(n) * 16 > filer->bytesLeft())
-      return eInvalidInput;
-    ring.displacements.resize(OdUInt32(n));
-    for (OdGePoint2d& d : ring.displacements)
+    return kvnReadZoneItems(filer, 16, ring.displacements, [&](OdGePoint2d& d) {
       d = filer->rdPoint2d();
-  }
-  const OdInt32 curves = filer->rdInt32();
-  if (curves < 0 || OdUInt64(curves) * 4 > filer->bytesLeft())
+      return true;
+    });
+  });
+  if (!ringsRead)
     return eInvalidInput;
-  r.curves.resize(OdUInt32(curves));
-  for (OdGeNurbCurve3d& curve : r.curves)
-    if (kvnOdDbSplineStaticEx::deserializeNurbs(filer, curve) != eOk)
-      return eInvalidInput;
+  const auto readCurve = [&](OdGeNurbCurve3d& curve) {
+    return kvnOdDbSplineStaticEx::deserializeNurbs(filer, curve) == eOk;
+  };
+  if (!kvnReadZoneItems(filer, 4, r.curves, readCurve))
+    return eInvalidInput;
   r.noMesh = filer->rdBool();
   if (!r.noMesh)
   {
@@ -705,8 +694,7 @@ OdResult kvnDbOffsetTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
     m_ringMesh->transformBy(xform);
   for (OdGeNurbCurve3d& curve : m_ringCurves)
     curve.transformBy(xform);
-  for (OdGePoint3d& p : m_cachedPoints)
-    p.transformBy(xform);
+  m_cachedOutline.transformBy(xform);
   const double s = xform.scale();
   if (std::fabs(std::fabs(s) - 1.0) > 0.001)
     for (TerrainZoneOffset& ring : m_rings)
@@ -728,10 +716,7 @@ OdResult kvnDbOffsetTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
 OdResult kvnDbOffsetTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
 {
   assertReadEnabled();
-  const kvnNurbsData d(this);
-  OdDbSplinePtr outline = OdDbSpline::createObject();
-  d.writeTo(outline);
-  entitySet.append(outline);
+  kvnExplodeZoneOutline(this, entitySet);
   OdArray<OdGeNurbCurve3d> curves = m_ringCurves;
   if (m_ringCurvesOutdated)
   {
@@ -741,11 +726,7 @@ OdResult kvnDbOffsetTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
     computeRings(sections, curves);
   }
   for (const OdGeNurbCurve3d& curve : curves)
-  {
-    OdDbCurvePtr out;
-    if (OdDbCurve::createFromOdGeCurve(curve, out) == eOk && !out.isNull())
-      entitySet.append(out);
-  }
+    kvnExplodeZoneCurve(curve, entitySet);
   return eOk;
 }
 

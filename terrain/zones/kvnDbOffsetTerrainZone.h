@@ -9,6 +9,7 @@
 
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnSiteScaffold.h"
+#include "kvnSiteSplineSnapshot.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -37,7 +38,8 @@ struct kvnDbOffsetTerrainZoneIfcData : kvnSiteEntityIfcData
 };
 
 class kvnDbOffsetTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                               public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbOffsetTerrainZone>
+                               public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbOffsetTerrainZone>,
+                               public kvnZoneMaterialTab<kvnDbOffsetTerrainZone>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbOffsetTerrainZone);
@@ -98,9 +100,7 @@ public:
   OdGePoint3dArray outlineBoundary() const;
 
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  static QString getIniSectionName();
   void setMaterialManager(const std::shared_ptr<kvnOCMaterialManager>& manager);
-  KVN_ZONE_MATERIAL_TAB
   void setIsParentOfAnotherIfcElement(bool parent) { m_parentOfAnotherIfcElement = parent; }
   bool getIsParentOfAnotherIfcElement() const { return m_parentOfAnotherIfcElement; }
 
@@ -173,9 +173,7 @@ private:
   opencascade::handle<Geom_BSplineCurve> workingCurve(int ring) const;
   OdGeVector3d upwardNormal() const;
 
-  OdGePoint3dArray m_cachedPoints;
-  OdGeDoubleArray m_cachedKnots;
-  OdGeDoubleArray m_cachedWeights;
+  kvnSiteSplineSnapshot m_cachedOutline;
   double m_creaseAngle = 50.0;
   bool m_centreFill = true;
   bool m_ringCurvesOutdated = false;
@@ -184,8 +182,6 @@ private:
   Offsets m_rings;
   OdArray<OdGeNurbCurve3d> m_ringCurves;
   kvnDbPolyMeshPtr m_ringMesh;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialCollector;
   std::shared_ptr<kvnDbOffsetTerrainZoneIfcData> m_ifcData;
   bool m_parentOfAnotherIfcElement = false;
 };

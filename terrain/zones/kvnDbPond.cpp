@@ -137,15 +137,14 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbPond::createMaterialManager(OdDbDatab
 
 void kvnDbPond::refreshSplinePrevParams()
 {
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  m_prevOutline.take(this);
 }
 
 void kvnDbPond::updateModifiedEntity()
 {
   assertWriteEnabled();
   m_meshManager.setOdCadProperty(this);
-  const bool outlineChanged =
-    kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  const bool outlineChanged = m_prevOutline.differs(this);
   if (!outlineChanged && !m_paramsChanged)
     return;
   m_paramsChanged = false;
@@ -470,7 +469,7 @@ OdResult kvnDbPond::readFields(OdDbDwgFiler* filer, OdInt32 version, bool legacy
   }
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
-  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  const OdResult curve = m_prevOutline.takeRead(this);
   if (curve != eOk)
     return curve;
   m_elevation = elevation;

@@ -17,6 +17,7 @@
 
 #include "CBillOfMaterials.h"
 #include "kvnSiteScaffold.h"
+#include "kvnSiteSplineSnapshot.h"
 #include "kvnSiteMeshParts.h"
 #include "CEntityMeshManager.h"
 #include "CModifySplineInterface.h"
@@ -134,9 +135,7 @@ private:
 
   bool m_skipNextCloseUpdate = false;
   bool m_isBuilding = false;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
+  kvnSiteSplineSnapshot m_prevOutline;
   double m_elevation = 0.0;
   double m_depth = 2.0;
   double m_depthTaper = 1.0;

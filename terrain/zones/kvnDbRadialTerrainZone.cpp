@@ -62,16 +62,9 @@ kvnDbRadialTerrainZone::kvnDbRadialTerrainZone() : m_ifcData(std::make_shared<kv
   m_ifcData->description = OdString::fromQString(QObject::tr("N/A"));
 }
 
-QString kvnDbRadialTerrainZone::getIniSectionName()
-{
-  return desc()->name().toQString();
-}
-
 std::shared_ptr<kvnOCMaterialManager> kvnDbRadialTerrainZone::createMaterialManager(OdDbDatabase* pDb)
 {
-  return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(),
-    {{QStringLiteral("RadialTerrain"), QObject::tr("Radial terrain"), QStringLiteral("Grass6"),
-      QStringLiteral("Generic/Vegetation")}});
+  return kvnOneSlotZoneMaterials(pDb, getIniSectionName(), QStringLiteral("RadialTerrain"), QObject::tr("Radial terrain"));
 }
 
 void kvnDbRadialTerrainZone::assignMaterialManager(const kvnOCMaterialManager* manager)
@@ -135,18 +128,13 @@ void kvnDbRadialTerrainZone::invalidateGrid(bool)
 void kvnDbRadialTerrainZone::updateModifiedEntity()
 {
   assertWriteEnabled();
-  const kvnNurbsData d(this);
-  if (!kvnOdDbSplineStaticEx::curvesEqual(d.points, d.weights, d.knots, m_cachedPoints, m_cachedWeights,
-        m_cachedKnots))
+  if (m_cachedOutline.differs(this))
     refreshInternalGrid();
 }
 
 void kvnDbRadialTerrainZone::cacheOutline()
 {
-  const kvnNurbsData d(this);
-  m_cachedPoints = d.points;
-  m_cachedKnots = d.knots;
-  m_cachedWeights = d.weights;
+  m_cachedOutline.take(this);
 }
 
 opencascade::handle<Geom_BSplineCurve> kvnDbRadialTerrainZone::spokeProfile(const OdGePoint3dArray& spoke) const
@@ -321,7 +309,7 @@ OdResult kvnDbRadialTerrainZone::readRecord(OdDbDwgFiler* filer, OdInt32 version
     return eInvalidInput;
   r.taper = filer->rdDouble();
   r.heightOffset = filer->rdDouble();
-  if (OdUInt64(r.spokeCount) * OdUInt64(r.pointsPerSpoke) * 24 > filer->bytesLeft())
+  if (!filerHoldsCount(filer, OdInt64(r.spokeCount) * r.pointsPerSpoke, 24))
     return eInvalidInput;
   r.spokes.resize(OdUInt32(r.spokeCount), OdGePoint3dArray());
   for (OdGePoint3dArray& spoke : r.spokes)
@@ -354,7 +342,16 @@ void kvnDbRadialTerrainZone::takeRecord(Record& r)
   cacheOutline();
 }
 
-KVN_ZONE_RECORD_READERS(kvnDbRadialTerrainZone)
+OdResult kvnDbRadialTerrainZone::dwgInFields(OdDbDwgFiler* filer)
+{
+  assertWriteEnabled();
+  return kvnZoneRecordAccess::readFields(*this, filer, kvnUseFrozenReader(filer));
+}
+
+OdResult kvnDbRadialTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
+{
+  return kvnZoneRecordAccess::readFields(*this, filer, true);
+}
 
 // ---- entity
 
@@ -395,8 +392,7 @@ OdResult kvnDbRadialTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
   for (OdGePoint3dArray& spoke : m_spokes)
     for (OdGePoint3d& p : spoke)
       p.transformBy(xform);
-  for (OdGePoint3d& p : m_cachedPoints)
-    p.transformBy(xform);
+  m_cachedOutline.transformBy(xform);
   if (m_unitTransform.ODAUnitChanged(database()))
     m_heightOffset = m_unitTransform.convertDistance(m_heightOffset);
   return kvnTerrainXSplineParent::subTransformBy(xform);
@@ -405,10 +401,7 @@ OdResult kvnDbRadialTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
 OdResult kvnDbRadialTerrainZone::subExplode(OdRxObjectPtrArray& entitySet) const
 {
   assertReadEnabled();
-  const kvnNurbsData d(this);
-  OdDbSplinePtr outline = OdDbSpline::createObject();
-  d.writeTo(outline);
-  entitySet.append(outline);
+  kvnExplodeZoneOutline(this, entitySet);
   for (const OdGePoint3dArray& spoke : m_spokes)
   {
     const opencascade::handle<Geom_BSplineCurve> profile = spokeProfile(spoke);

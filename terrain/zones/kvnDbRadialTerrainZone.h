@@ -11,6 +11,7 @@
 
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnSiteScaffold.h"
+#include "kvnSiteSplineSnapshot.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -37,7 +38,8 @@ struct kvnDbRadialTerrainZoneIfcData : kvnSiteEntityIfcData
 };
 
 class kvnDbRadialTerrainZone : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity,
-                               public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbRadialTerrainZone>
+                               public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbRadialTerrainZone>,
+                               public kvnZoneMaterialTab<kvnDbRadialTerrainZone>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRadialTerrainZone);
@@ -79,11 +81,8 @@ public:
   void AddTriangles(TMeshBuilder* builder) const;
 
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  static QString getIniSectionName();
   void assignMaterialManager(const kvnOCMaterialManager* manager);
   void updatePolyMesh(int slot);
-  // The material list and the Materials tab of its one slot.
-  KVN_ZONE_MATERIAL_TAB
 
   // The record: version 3. The spokes are written as N x P points whatever
   // the zone holds (padded with the origin), so a never-built zone reads back.
@@ -116,6 +115,7 @@ protected:
   OdString ifcVisName() const override { return OD_T("RadialTerrainZone"); }
 
 private:
+  friend struct kvnZoneRecordAccess;
   struct Record;
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, bool legacy, Record& record) const;
   void takeRecord(Record& record);
@@ -123,9 +123,7 @@ private:
   bool raiseInnerPoint(int spoke, int point, const OdGeVector3d& offset);
   void cacheOutline();
 
-  OdGePoint3dArray m_cachedPoints;
-  OdGeDoubleArray m_cachedKnots;
-  OdGeDoubleArray m_cachedWeights;
+  kvnSiteSplineSnapshot m_cachedOutline;
   OdInt32 m_lineSource = 0;
   OdInt32 m_spokeCount = 5;
   OdInt32 m_pointsPerSpoke = 2;
@@ -133,8 +131,6 @@ private:
   double m_heightOffset = 5.0;
   OdArray<OdGePoint3dArray> m_spokes;
   kvnDbPolyMeshPtr m_mesh;
-  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
-  kvnMaterialUICollector m_materialCollector;
   std::shared_ptr<kvnDbRadialTerrainZoneIfcData> m_ifcData;
 };
 typedef OdSmartPtr<kvnDbRadialTerrainZone> kvnDbRadialTerrainZonePtr;

@@ -2,23 +2,39 @@
 #define KVN_ZONE_MEMBERS_H
 
 // Members the zone classes share, written once for every zone class that
-// has them (inside its declaration; for a zone of one mesh, the mesh member
-// named).
+// has them (a base over the zone class Zone, which derives from it; or inside
+// its declaration, for a zone of one mesh the mesh member named).
+#include "kvnMaterialUICollector.h"
 #include "kvnZoneOutline.h"
 
-// The zone's material list and its Materials tab (the names are spelled so).
-#define KVN_ZONE_MATERIAL_TAB                                                                           \
-  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }    \
-  kvnMaterialUICollector* getMaterialUICollecorForWrite()                                               \
-  {                                                                                                     \
-    assertWriteEnabled();                                                                               \
-    return &m_materialCollector;                                                                        \
-  }                                                                                                     \
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const                                    \
-  {                                                                                                     \
-    assertReadEnabled();                                                                                \
-    return &m_materialCollector;                                                                        \
+#include <QString>
+
+#include <memory>
+
+// The zone's material list and its Materials tab (the names are spelled so),
+// the collector read and written under the zone's open mode.
+template <class Zone>
+class kvnZoneMaterialTab
+{
+public:
+  // The settings section of the zone's material slots: its class name.
+  static QString getIniSectionName() { return Zone::desc()->name().toQString(); }
+  const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
+  kvnMaterialUICollector* getMaterialUICollecorForWrite()
+  {
+    static_cast<Zone*>(this)->assertWriteEnabled();
+    return &m_materialCollector;
   }
+  const kvnMaterialUICollector* getMaterialUICollecorForRead() const
+  {
+    static_cast<const Zone*>(this)->assertReadEnabled();
+    return &m_materialCollector;
+  }
+
+protected:
+  std::shared_ptr<kvnOCMaterialManager> m_materialManager;
+  kvnMaterialUICollector m_materialCollector;
+};
 
 // The IFC element's entity and meshes: the zone and its one mesh, when built.
 #define KVN_ZONE_IFC_ONE_MESH(mesh)                                                                     \

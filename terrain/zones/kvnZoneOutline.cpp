@@ -6,8 +6,11 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
 
+#include "OdDbCurve.h"
 #include "OdDbFiler.h"
+#include "OdDbSpline.h"
 #include "OdError.h"
+#include "kvnNurbsData.h"
 
 bool kvnValidateZoneOutline(const kvnDbXSpline* outline, OdString& message)
 {
@@ -30,6 +33,28 @@ bool kvnValidateZoneOutline(const kvnDbXSpline* outline, OdString& message)
     return false;
   }
   return true;
+}
+
+void kvnExplodeZoneOutline(const OdDbSpline* zone, OdRxObjectPtrArray& entitySet)
+{
+  const kvnNurbsData d(zone);
+  OdDbSplinePtr outline = OdDbSpline::createObject();
+  d.writeTo(outline);
+  entitySet.append(outline);
+}
+
+void kvnExplodeZoneCurve(const OdGeCurve3d& curve, OdRxObjectPtrArray& entitySet)
+{
+  OdDbCurvePtr out;
+  if (OdDbCurve::createFromOdGeCurve(curve, out) == eOk && !out.isNull())
+    entitySet.append(out);
+}
+
+std::shared_ptr<kvnOCMaterialManager> kvnOneSlotZoneMaterials(OdDbDatabase* db, const QString& section,
+  const QString& slot, const QString& label)
+{
+  return kvnOCMaterialManager::createMaterialManager(db, section,
+    {{slot, label, QStringLiteral("Grass6"), QStringLiteral("Generic/Vegetation")}});
 }
 
 void kvnApplyMaterialSlot(const kvnOCMaterialManager& manager, int slot, kvnDbPolyMesh* mesh)

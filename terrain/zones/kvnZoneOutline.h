@@ -11,6 +11,7 @@
 #include "kvnOCMaterialManager.h"
 
 #include "OdDbFiler.h"
+#include "TFilerBounds.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
@@ -20,6 +21,8 @@
 
 class OdDbDatabase;
 class OdDbDwgFiler;
+class OdDbSpline;
+class OdGeCurve3d;
 class kvnDbPolyMesh;
 class kvnMaterialUICollector;
 class kvnDbXSpline;
@@ -28,6 +31,16 @@ class kvnOCMaterialManager;
 // The first failing test's message, in this order: fewer than 9 control
 // points, open, crossing itself; true and the message empty otherwise.
 bool kvnValidateZoneOutline(const kvnDbXSpline* outline, OdString& message);
+
+// What a zone explodes into: first its outline as a plain spline, then each
+// curve of its own the platform makes a curve entity of.
+void kvnExplodeZoneOutline(const OdDbSpline* zone, OdRxObjectPtrArray& entitySet);
+void kvnExplodeZoneCurve(const OdGeCurve3d& curve, OdRxObjectPtrArray& entitySet);
+
+// A zone's one material slot, of the name and label, under the settings
+// section: grass unless the settings hold another.
+std::shared_ptr<kvnOCMaterialManager> kvnOneSlotZoneMaterials(OdDbDatabase* db, const QString& section,
+  const QString& slot, const QString& label);
 
 // The slot's texture placement (each scale negated when mirrored) and
 // material on the whole mesh.
@@ -41,33 +54,23 @@ OdResult kvnReadZoneRecord(OdDbDwgFiler* filer, bool legacy, OdInt32 newest,
   const std::function<OdResult()>& readSpline, const std::function<OdResult(OdInt32 version)>& read,
   const std::function<void()>& take);
 
-// A zone's whole record in the layout legacy names: the spline's fields,
-// then the zone's own read into a scratch Record by readRecord and made the
-// zone's by takeRecord.
-template <class Zone, class Record>
-OdResult kvnReadZoneFields(Zone& zone, OdDbDwgFiler* filer, bool legacy, OdInt32 newest,
-  OdResult (Zone::*readRecord)(OdDbDwgFiler*, OdInt32, bool, Record&) const, void (Zone::*takeRecord)(Record&))
+// The reader of a zone that reads its record by its private readRecord and
+// takeRecord (the zone names this a friend).
+struct kvnZoneRecordAccess
 {
-  Record record;
-  return kvnReadZoneRecord(filer, legacy, newest,
-    [&] { return static_cast<kvnTerrainXSplineParent&>(zone).kvnTerrainXSplineParent::dwgInFields(filer); },
-    [&](OdInt32 version) { return (zone.*readRecord)(filer, version, legacy, record); },
-    [&] { (zone.*takeRecord)(record); });
-}
-
-// The readers of a zone that reads its record by readRecord and takeRecord:
-// the layout by the filer, and the older layout whatever the filer.
-#define KVN_ZONE_RECORD_READERS(Zone)                                                                   \
-  OdResult Zone::dwgInFields(OdDbDwgFiler* filer)                                                       \
-  {                                                                                                     \
-    assertWriteEnabled();                                                                               \
-    return kvnReadZoneFields(*this, filer, kvnUseFrozenReader(filer), kRecordVersion, &Zone::readRecord, \
-                             &Zone::takeRecord);                                                        \
-  }                                                                                                     \
-  OdResult Zone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)                                         \
-  {                                                                                                     \
-    return kvnReadZoneFields(*this, filer, true, kRecordVersion, &Zone::readRecord, &Zone::takeRecord);  \
+  // The zone's whole record in the layout legacy names: the spline's fields,
+  // then the zone's own read into a scratch Record by readRecord (versions
+  // up to the zone's kRecordVersion) and made the zone's by takeRecord.
+  template <class Zone>
+  static OdResult readFields(Zone& zone, OdDbDwgFiler* filer, bool legacy)
+  {
+    typename Zone::Record record;
+    return kvnReadZoneRecord(filer, legacy, Zone::kRecordVersion,
+      [&] { return static_cast<kvnTerrainXSplineParent&>(zone).kvnTerrainXSplineParent::dwgInFields(filer); },
+      [&](OdInt32 version) { return zone.readRecord(filer, version, legacy, record); },
+      [&] { zone.takeRecord(record); });
   }
+};
 
 // What a zone's record ends with, as read: the material list, the unit
 // transform and the IFC record, each with whether the record had it.
@@ -91,6 +94,29 @@ void kvnWriteZoneRecordTail(OdDbDwgFiler* filer, const std::shared_ptr<kvnOCMate
   kvnDwgOutMaterialManager(filer, materials);
   units.dwgOutFields(filer);
   ifc.dwgOutFields(filer);
+}
+
+// A count read from a zone's record into n: false unless what is left of the
+// record holds n entries of at least bytesEach bytes.
+inline bool kvnReadZoneCount(OdDbDwgFiler* filer, OdUInt64 bytesEach, OdInt32& n)
+{
+  n = filer->rdInt32();
+  return filerHoldsCount(filer, n, bytesEach);
+}
+
+// A counted list of a zone's record into items, each entry read by readOne:
+// false on a count kvnReadZoneCount refuses or an entry readOne refuses.
+template <class Items, class ReadOne>
+bool kvnReadZoneItems(OdDbDwgFiler* filer, OdUInt64 bytesEach, Items& items, ReadOne readOne)
+{
+  OdInt32 n = 0;
+  if (!kvnReadZoneCount(filer, bytesEach, n))
+    return false;
+  items.resize(typename Items::size_type(n));
+  for (auto& item : items)
+    if (!readOne(item))
+      return false;
+  return true;
 }
 
 // A zone's mesh after its presence flag.

@@ -1,5 +1,6 @@
 #include "kvnTerrainCommandSupport.h"
 #include "kvnSiteCommandRun.h"
+#include "kvnSplineObjectCommand.h"
 #include "kvnZonesCommands.h"
 #include "kvnSiteCurveCheck.h"
 
@@ -97,6 +98,60 @@ bool readDistance(OdDbDatabase* db, const OdString& text, double& value)
   }
 }
 
+// The closed outlines of a run, one after another from the one zone holds (it
+// then holds the one being drawn), the tool panels refreshed before each:
+// draw(spline, mode) draws the spline of each (false on a cancel, which erases
+// the one being drawn when it reached the drawing; those finished before
+// stay). An outline drawn open is closed, and keep(zone) may refuse it then
+// (it puts a new zone in its place, which is drawn again). A curve the site
+// check refuses ends the run; place(zone) puts each drawn one into the
+// drawing. In multi insert the next zone takes the traits of the one before.
+template <class Zone, class Draw, class Keep, class Place>
+void drawOutlines(OdEdCommandContext* pCmdCtx, OdDbDatabase* db, OdSmartPtr<Zone>& zone, int& insertMode, Draw draw,
+                  Keep keep, Place place)
+{
+  for (;;)
+  {
+    if (IkvnConsole* console = getConsole())
+      console->refreshToolPanels();
+    kvnDbXSplinePtr spline(zone.get());
+    auto mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
+    const bool drawn = draw(spline, mode);
+    insertMode = int(mode);
+    if (!drawn)
+    {
+      kvnEraseUnfinishedEntity(*zone);
+      return;
+    }
+    if (!zone->isClosed())
+    {
+      zone->toggleOpenClosed();
+      if (!keep(zone))
+        continue;
+    }
+    if (kvnDropRefusedSiteCurve(pCmdCtx, zone.get(), true, db))
+      return;
+    place(zone);
+    if (insertMode != int(kvnOdDbSplineStaticEx::InsertMulti))
+      return;
+    // Closed now, so it builds before the next outline is drawn.
+    zone = kvnNewSiteEntity<Zone>(db, zone.get());
+  }
+}
+
+// Rings of the same distance inwards and level above the ring before; none
+// for a count below one.
+kvnDbOffsetTerrainZone::Offsets equalRings(int count, double distance, double level)
+{
+  kvnDbOffsetTerrainZone::TerrainZoneOffset ring;
+  ring.offsetDistance = distance;
+  ring.offsetLevel = level;
+  kvnDbOffsetTerrainZone::Offsets rings;
+  if (count > 0)
+    rings.resize(OdUInt32(count), ring);
+  return rings;
+}
+
 } // namespace
 
 kvnXZoneCommand::Options& kvnXZoneCommand::options()
@@ -142,58 +197,32 @@ void kvnXZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   }
   if (o.maxZones < 0)
     o.maxZones = 0;
-  for (;;)
-  {
-    if (IkvnConsole* console = getConsole())
-      console->refreshToolPanels();
+  const auto draw = [&](kvnDbXSplinePtr& spline, kvnOdDbSplineStaticEx::ToolBarInsertMode& mode) {
     XZoneSplineEditInterface edit(db, &o.elevation);
-    kvnOdDbSplineStaticEx::ToolBarInsertMode mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(o.insertMode);
-    kvnDbXSplinePtr spline(zone.get());
-    const bool drawn = kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, true, false,
-      kvnOdDbSplineStaticEx::Spline, nullptr, &edit);
-    o.insertMode = int(mode);
-    if (!drawn)
-    {
-      if (zone->objectId().isValid() && !zone->isErased())
-      {
-        if (!zone->isWriteEnabled())
-          zone->upgradeOpen();
-        zone->erase(true);
-      }
-      return;
-    }
-    if (!zone->isClosed())
-    {
-      zone->toggleOpenClosed();
-      if (!(planArea(zone) > 1e-10))
-      {
-        if (app)
-          app->messageBox(QObject::tr("Warning"), QObject::tr("Selected curve is invalid!"), QString(), QString(),
-            QMessageBox::Warning, QMessageBox::Ok, 1000);
-        else
-          pCmdCtx->userIO()->putString(OdString::fromQString(QObject::tr("Selected curve is invalid!")));
-        zone = kvnNewSiteEntity<kvnDbXZone>(db, nullptr);
-        continue;
-      }
-    }
-    if (kvnDropRefusedSiteCurve(pCmdCtx, zone, true, db))
-      return;
+    return kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, true, false, kvnOdDbSplineStaticEx::Spline, nullptr,
+                                          &edit);
+  };
+  // An outline without area is drawn again.
+  const auto keep = [&](kvnDbXZonePtr& drawn) {
+    if (planArea(drawn) > 1e-10)
+      return true;
+    if (app)
+      app->messageBox(QObject::tr("Warning"), QObject::tr("Selected curve is invalid!"), QString(), QString(),
+        QMessageBox::Warning, QMessageBox::Ok, 1000);
+    else
+      pCmdCtx->userIO()->putString(OdString::fromQString(QObject::tr("Selected curve is invalid!")));
+    drawn = kvnNewSiteEntity<kvnDbXZone>(db, nullptr);
+    return false;
+  };
+  drawOutlines(pCmdCtx, db, zone, o.insertMode, draw, keep, [&](kvnDbXZonePtr&) {
     if (!kvnOCTools::isSplineClockWise(zone))
       zone->reverseCurve();
     kvnCommandUtilities::addToDataBase(db, zone);
     OdArray<double> levels;
     levels.resize(OdUInt32(std::max(0, zone->getNumBasicEditablePoints())), o.elevation);
-    kvnDbOffsetTerrainZone::Offsets rings;
-    for (int i = 0; i < o.maxZones; ++i)
-    {
-      kvnDbOffsetTerrainZone::TerrainZoneOffset ring;
-      ring.offsetDistance = o.offsetDistance;
-      ring.offsetLevel = o.offsetLevel;
-      rings.append(ring);
-    }
     zone->setIsConstraint(o.constraint, false);
     zone->setCreaseAngle(o.creaseAngle, false);
-    zone->setParams(0, levels, rings, false);
+    zone->setParams(0, levels, equalRings(o.maxZones, o.offsetDistance, o.offsetLevel), false);
     zone->setHatZoneType(kvnDbXZone::kvnZoneEntityType(o.centralShape), false);
     if (IkvnPropSystem* props = getPropSystem())
       props->refreshPalette(db.get(), true);
@@ -208,11 +237,7 @@ void kvnXZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       s.setValue(xzoneKey("/Constraint"), o.constraint);
       s.setValue(xzoneKey("/CreaseAngle"), o.creaseAngle);
     }
-    if (o.insertMode != kvnOdDbSplineStaticEx::InsertMulti)
-      return;
-    // Closed now, so it builds before the next outline is drawn.
-    zone = kvnNewSiteEntity<kvnDbXZone>(db, zone.get());
-  }
+  });
 }
 
 bool kvnXZoneCommand::getPropertyValues(OdPropContext& root) const
@@ -307,13 +332,14 @@ bool kvnXZoneCommand::getPropertyPossibleValues(const OdString& path, OdStringAr
 
 namespace {
 
-// The zone whose closed outline the user draws, added to the drawing and open
-// for write; null after a keyword or a cancel, or without a drawing.
-template <class Zone>
-OdSmartPtr<Zone> drawZone(OdEdCommandContext* pCmdCtx, OdDbDatabase* db)
+// The zone whose closed outline the user draws, added to the drawing, takes
+// the panel's values by apply (open for write); nothing after a keyword or a
+// cancel, or without a drawing.
+template <class Zone, class Apply>
+void drawZone(OdEdCommandContext* pCmdCtx, OdDbDatabase* db, const Apply& apply)
 {
   if (!db || !pCmdCtx)
-    return OdSmartPtr<Zone>();
+    return;
   OdSmartPtr<Zone> zone = Zone::createObject();
   zone->setDatabaseDefaults(db);
   pCmdCtx->setArbitraryData(OD_T("SplineObject"), zone.get());
@@ -333,9 +359,11 @@ OdSmartPtr<Zone> drawZone(OdEdCommandContext* pCmdCtx, OdDbDatabase* db)
   if (IkvnPropSystem* props = getPropSystem())
     props->refreshPalette(db, true);
   zone = Zone::cast(drawn);
-  if (!zone.isNull() && !zone->isWriteEnabled())
+  if (zone.isNull())
+    return;
+  if (!zone->isWriteEnabled())
     zone->upgradeOpen();
-  return zone;
+  apply(*zone);
 }
 
 } // namespace
@@ -388,19 +416,10 @@ std::vector<kvnZonePanelRow> kvnCreateOffsetTerrainZoneCommand::panelRows(bool) 
 
 void kvnCreateOffsetTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnDbOffsetTerrainZonePtr zone = drawZone<kvnDbOffsetTerrainZone>(pCmdCtx, getDatabase());
-  if (zone.isNull())
-    return;
-  const Options& o = options();
-  kvnDbOffsetTerrainZone::Offsets rings;
-  for (int i = 0; i < o.maxZones; ++i)
-  {
-    kvnDbOffsetTerrainZone::TerrainZoneOffset ring;
-    ring.offsetDistance = o.offsetDistance;
-    ring.offsetLevel = o.offsetLevel;
-    rings.append(ring);
-  }
-  zone->setParams(0, OdArray<double>(), rings, true);
+  drawZone<kvnDbOffsetTerrainZone>(pCmdCtx, getDatabase(), [](kvnDbOffsetTerrainZone& zone) {
+    const Options& o = options();
+    zone.setParams(0, OdArray<double>(), equalRings(o.maxZones, o.offsetDistance, o.offsetLevel), true);
+  });
 }
 
 kvnCreateRadialTerrainZoneCommand::Options& kvnCreateRadialTerrainZoneCommand::options()
@@ -420,14 +439,13 @@ std::vector<kvnZonePanelRow> kvnCreateRadialTerrainZoneCommand::panelRows(bool) 
 
 void kvnCreateRadialTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnDbRadialTerrainZonePtr zone = drawZone<kvnDbRadialTerrainZone>(pCmdCtx, getDatabase());
-  if (zone.isNull())
-    return;
-  const Options& o = options();
-  zone->setParams(0, OdArray<double>(), o.segments, o.contours, o.startAngle, o.zOffset, true);
-  zone->refreshInternalGrid();
-  if (o.segments > 0 && o.contours > 0)
-    zone->invalidateGrid(true);
+  drawZone<kvnDbRadialTerrainZone>(pCmdCtx, getDatabase(), [](kvnDbRadialTerrainZone& zone) {
+    const Options& o = options();
+    zone.setParams(0, OdArray<double>(), o.segments, o.contours, o.startAngle, o.zOffset, true);
+    zone.refreshInternalGrid();
+    if (o.segments > 0 && o.contours > 0)
+      zone.invalidateGrid(true);
+  });
 }
 
 kvnGridTerrainZoneCommand::Options& kvnGridTerrainZoneCommand::options()
@@ -453,11 +471,10 @@ std::vector<kvnZonePanelRow> kvnGridTerrainZoneCommand::panelRows(bool edit) con
 
 void kvnGridTerrainZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  kvnDbGridTerrainZonePtr zone = drawZone<kvnDbGridTerrainZone>(pCmdCtx, getDatabase());
-  if (zone.isNull())
-    return;
-  const Options& o = options();
-  zone->setParams(0, o.rows, o.columns, o.rotationAngle, 0.0, false);
+  drawZone<kvnDbGridTerrainZone>(pCmdCtx, getDatabase(), [](kvnDbGridTerrainZone& zone) {
+    const Options& o = options();
+    zone.setParams(0, o.rows, o.columns, o.rotationAngle, 0.0, false);
+  });
 }
 
 void kvnSelectBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
@@ -540,12 +557,7 @@ void kvnPondCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdDbDatabasePtr db = getDatabase();
   if (db.isNull() || !pCmdCtx)
     return;
-  if (!m_pMaterialCollector || m_pMaterialCollectorDb != db.get() || !m_pMaterialCollector->hasMaterialManager())
-  {
-    m_pMaterialCollector = std::make_shared<kvnMaterialUICollector>();
-    m_pMaterialCollector->setMaterialManager(kvnDbPond::createMaterialManager(db), OdDbObjectId());
-    m_pMaterialCollectorDb = db.get();
-  }
+  kvnKeepMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, db, &kvnDbPond::createMaterialManager);
   kvnPondCommandOptions& o = options();
   o.Elevation = 0.0;
   o.Depth = kvnFieldEntityUnitTransform::getDefaultDistance(db, 2.0);
@@ -554,40 +566,19 @@ void kvnPondCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnPatiosCommandOptions::readSettings(db, kvnDbPond::getIniSectionName(), optionTable(), o.InsertMode);
   kvnDbPondPtr pond = kvnNewSiteEntity<kvnDbPond>(db, nullptr);
   const std::shared_ptr<kvnOCMaterialManager> materials = m_pMaterialCollector->materialManager();
-  for (;;)
-  {
-    if (IkvnConsole* console = getConsole())
-      console->refreshToolPanels();
+  const auto draw = [&](kvnDbXSplinePtr& spline, kvnOdDbSplineStaticEx::ToolBarInsertMode& mode) {
     kvnPondSplineEditInterface edit(db);
-    kvnDbXSplinePtr spline(pond.get());
-    auto mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(o.InsertMode);
-    const bool drawn =
-      kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, true, false, kvnOdDbSplineStaticEx::Spline, nullptr, &edit);
-    o.InsertMode = int(mode);
-    // A pond is a closed outline.
-    if (drawn && !pond->isClosed())
-      pond->toggleOpenClosed();
-    if (!drawn || kvnDropRefusedSiteCurve(pCmdCtx, pond.get(), true, db))
-    {
-      // The pond of this pass never reached the drawing unless it had an owner.
-      if (pond->objectId().isValid() && !pond->isErased())
-      {
-        if (!pond->isWriteEnabled())
-          pond->upgradeOpen();
-        pond->erase(true);
-      }
-      return;
-    }
+    return kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, true, false, kvnOdDbSplineStaticEx::Spline, nullptr,
+                                          &edit);
+  };
+  // A pond is a closed outline, whatever its area.
+  const auto keep = [](kvnDbPondPtr&) { return true; };
+  drawOutlines(pCmdCtx, db, pond, o.InsertMode, draw, keep, [&](kvnDbPondPtr&) {
     kvnCommandUtilities::addToDataBase(db, pond);
     pond->setMaterialManager(materials);
     pond->setParams(o.Elevation, o.Depth, o.DepthTaper, o.WaterLevel, false);
     if (materials)
       materials->saveMaterialsToIni();
     kvnPatiosCommandOptions::writeSettings(db, kvnDbPond::getIniSectionName(), optionTable(), o.InsertMode);
-    if (o.InsertMode != int(kvnOdDbSplineStaticEx::InsertMulti))
-      return;
-    // Closed now, so that its first close builds it before the next outline.
-    kvnDbPondPtr next = kvnNewSiteEntity<kvnDbPond>(db, pond.get());
-    pond = next;
-  }
+  });
 }

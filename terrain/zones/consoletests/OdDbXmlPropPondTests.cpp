@@ -1,5 +1,6 @@
 // The pond's pages: what they show and what each edit does to the pond.
 #include "OdDbXmlPropPond.h"
+#include "../tests/kvnZonePageXml.h"
 #include "kvnPondTestFixture.h"
 
 #include "OdPropContext.h"
@@ -17,16 +18,7 @@ protected:
     pond.release();
   }
 
-  std::string xml(OdPropBasePtr page) const
-  {
-    page->setObjectStub(m_id);
-    OdPropContext::Buffer buffer(new OdString());
-    {
-      OdPropContext root(buffer, page.get(), OD_T("Entity"), OdString(), 0, OD_T("Property"));
-      EXPECT_TRUE(page->getPropertyValues(root));
-    }
-    return buffer->toUtf8();
-  }
+  std::string xml(OdPropBasePtr page) const { return kvnZonePageXml(page, m_id); }
   bool edit(const char* name, const char* value)
   {
     OdPropBasePtr page = OdDbXmlPropPond::createObject();

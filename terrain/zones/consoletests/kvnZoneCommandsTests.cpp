@@ -1,5 +1,6 @@
 // The offset, radial and grid zone commands run through the console, their
 // panels, and the three zones' pages.
+#include "../tests/kvnGridZoneParams.h"
 #include "kvnPondTestFixture.h"
 #include "kvnZonesCommands.h"
 
@@ -175,14 +176,11 @@ TEST_F(ZoneCommandTest, TheRadialAndGridCommandsTakeTheirPanelsAndAnswerTrueWhen
   const std::vector<OdDbObjectId> grids = entitiesIn<kvnDbGridTerrainZone>(m_pDb);
   ASSERT_EQ(grids.size(), 1u) << transcript().toStdString();
   kvnDbGridTerrainZonePtr zone = grids[0].safeOpenObject();
-  OdUInt8 source = 0;
-  int rows = 0, columns = 0;
-  double rotation = 0.0, elevation = 0.0;
-  zone->getParams(source, rows, columns, rotation, elevation);
-  EXPECT_EQ(rows, 6);
-  EXPECT_EQ(columns, 4);
-  EXPECT_DOUBLE_EQ(rotation, 0.5);
-  EXPECT_DOUBLE_EQ(elevation, 0.0);
+  const kvnGridZoneParams p = kvnGridZoneParamsOf(zone);
+  EXPECT_EQ(p.rows, 6);
+  EXPECT_EQ(p.columns, 4);
+  EXPECT_DOUBLE_EQ(p.rotation, 0.5);
+  EXPECT_DOUBLE_EQ(p.elevation, 0.0);
 }
 
 class ZonePageTest : public PondTest
@@ -304,12 +302,6 @@ TEST_F(ZonePageTest, TheRadialZonePageSetsSpokesZonesTaperAndOffset)
 TEST_F(ZonePageTest, TheGridZonePageShowsAndSetsTheHalfSize)
 {
   const OdDbObjectId id = addZone<kvnDbGridTerrainZone>();
-  auto params = [&](int& rows, int& columns, double& rotation) {
-    kvnDbGridTerrainZonePtr zone = id.safeOpenObject();
-    OdUInt8 source = 0;
-    double elevation = 0.0;
-    zone->getParams(source, rows, columns, rotation, elevation);
-  };
   {
     kvnDbGridTerrainZonePtr zone = id.safeOpenObject(OdDb::kForWrite);
     zone->setParams(0, 7, 7, 0.25, 0.0, false);
@@ -330,12 +322,10 @@ TEST_F(ZonePageTest, TheGridZonePageShowsAndSetsTheHalfSize)
   {
     SCOPED_TRACE(std::string(c.name) + " = " + c.value);
     EXPECT_EQ(edit(page(), id, c.name, c.value), c.taken);
-    int rows = 0, columns = 0;
-    double rotation = 0.0;
-    params(rows, columns, rotation);
-    EXPECT_EQ(rows, c.size);
-    EXPECT_EQ(columns, c.size);
-    EXPECT_DOUBLE_EQ(rotation, 0.25);
+    const kvnGridZoneParams p = kvnGridZoneParamsOf(kvnDbGridTerrainZonePtr(id.safeOpenObject()));
+    EXPECT_EQ(p.rows, c.size);
+    EXPECT_EQ(p.columns, c.size);
+    EXPECT_DOUBLE_EQ(p.rotation, 0.25);
   }
   {
     kvnDbGridTerrainZonePtr zone = id.safeOpenObject(OdDb::kForWrite);
@@ -361,12 +351,9 @@ TEST_F(ZonePageTest, TheCombinedZoneShowsAndEditsItsCentreThroughTheCentresPage)
   for (const char* part : {"Name=\"xZone\"", "Name=\"Grid Terrain Zone\"", "Name=\"Columns\""})
     EXPECT_NE(grid.find(part), std::string::npos) << part << "\n" << grid;
   const auto gridSize = [&] {
-    OdUInt8 source = 0;
-    int rows = 0, columns = 0;
-    double rotation = 0.0, elevation = 0.0;
-    zone()->getGridEntityPtr()->getParams(source, rows, columns, rotation, elevation);
-    EXPECT_EQ(rows, columns);
-    return columns;
+    const kvnGridZoneParams p = kvnGridZoneParamsOf(zone()->getGridEntityPtr());
+    EXPECT_EQ(p.rows, p.columns);
+    return p.columns;
   };
   EXPECT_TRUE(edit(page(), id, "Grid Terrain Zone/Columns", "3"));
   EXPECT_EQ(gridSize(), 6);

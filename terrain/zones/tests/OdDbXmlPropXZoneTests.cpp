@@ -1,6 +1,7 @@
 // The combined zone's pages: what they show and what an edit does to the zone.
 #include "OdDbXmlPropXZone.h"
 #include "kvnDbXZone.h"
+#include "kvnZonePageXml.h"
 #include "kvnZoneTestFixture.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -33,16 +34,7 @@ protected:
     ZoneTestBase::TearDown();
   }
 
-  std::string xml(OdPropBasePtr page) const
-  {
-    page->setObjectStub(m_id);
-    OdPropContext::Buffer buffer(new OdString());
-    {
-      OdPropContext root(buffer, page.get(), OD_T("Entity"), OdString(), 0, OD_T("Property"));
-      EXPECT_TRUE(page->getPropertyValues(root));
-    }
-    return buffer->toUtf8();
-  }
+  std::string xml(OdPropBasePtr page) const { return kvnZonePageXml(page, m_id); }
 
   bool edit(const char* name, const char* value, int* action = nullptr)
   {

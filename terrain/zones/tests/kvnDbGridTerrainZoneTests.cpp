@@ -1,4 +1,5 @@
 #include "kvnDbGridTerrainZone.h"
+#include "kvnGridZoneParams.h"
 #include "kvnZoneTestFixture.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnModuleTest.h"
@@ -186,14 +187,11 @@ TEST_F(GridZoneTest, ElevationsFollowTheOutlineAndParametersClearTheGrid)
   zone->setParams(3, 6, 8, 0.0, 0.0, true);
   EXPECT_FALSE(zone->hasRaisedOutline());
   EXPECT_LE(zone->gridRows().size(), 8u);
-  OdUInt8 source = 0;
-  int rows = 0, columns = 0;
-  double rotation = 1, elevation = 1;
-  zone->getParams(source, rows, columns, rotation, elevation);
-  EXPECT_EQ(source, 3);
-  EXPECT_EQ(rows, 6);
-  EXPECT_EQ(columns, 8);
-  EXPECT_EQ(elevation, 0.0);
+  const kvnGridZoneParams p = kvnGridZoneParamsOf(zone);
+  EXPECT_EQ(p.source, 3);
+  EXPECT_EQ(p.rows, 6);
+  EXPECT_EQ(p.columns, 8);
+  EXPECT_EQ(p.elevation, 0.0);
 }
 
 TEST_F(GridZoneTest, PreconditionsAndValidation)
@@ -283,11 +281,7 @@ TEST_F(GridZoneTest, TransformGripsAndExplode)
   const OdGeMatrix3d turn = OdGeMatrix3d::rotation(3.14159265358979323846 / 2, OdGeVector3d::kZAxis);
   ASSERT_EQ(zone->transformBy(turn), eOk);
   EXPECT_TRUE(zone->getInternalPoint(inner[0].row, inner[0].column).isEqualTo(turn * before));
-  OdUInt8 source = 0;
-  int rows = 0, columns = 0;
-  double rotation = 0, elevation = 0;
-  zone->getParams(source, rows, columns, rotation, elevation);
-  EXPECT_NEAR(rotation, 3.14159265358979323846 / 2, 1e-12);
+  EXPECT_NEAR(kvnGridZoneParamsOf(zone).rotation, 3.14159265358979323846 / 2, 1e-12);
   // A refresh after the turn lays the same grid again.
   const size_t count = zone->collectInternalPoints(2).size();
   zone->refreshInternalGrid(false);
@@ -320,12 +314,9 @@ TEST_F(GridZoneTest, TheRecordKeepsTheGridAndABrokenOneLeavesTheZone)
   {
     kvnDbGridTerrainZonePtr read;
     ASSERT_NO_FATAL_FAILURE(readBack(zone.get(), type, read));
-    OdUInt8 source = 0;
-    int rows = 0, columns = 0;
-    double angle = 0.0, elevation = 0.0;
-    read->getParams(source, rows, columns, angle, elevation);
-    EXPECT_EQ(rows, 6);
-    EXPECT_DOUBLE_EQ(angle, 0.3);
+    const kvnGridZoneParams p = kvnGridZoneParamsOf(read);
+    EXPECT_EQ(p.rows, 6);
+    EXPECT_DOUBLE_EQ(p.rotation, 0.3);
     ASSERT_EQ(read->gridRows().size(), zone->gridRows().size());
     EXPECT_EQ(read->columnLines().size(), zone->columnLines().size());
     EXPECT_DOUBLE_EQ(read->getInternalPoint(points[0].row, points[0].column).z,
@@ -349,11 +340,7 @@ TEST_F(GridZoneTest, TheRecordKeepsTheGridAndABrokenOneLeavesTheZone)
                         },
                         refused),
             eOk);
-  OdUInt8 source = 0;
-  int rows = 0, columns = 0;
-  double angle = 0.0, elevation = 0.0;
-  refused->getParams(source, rows, columns, angle, elevation);
-  EXPECT_EQ(rows, 8) << "the defaults stay";
+  EXPECT_EQ(kvnGridZoneParamsOf(refused).rows, 8) << "the defaults stay";
   EXPECT_TRUE(refused->gridRows().empty());
 }
 
@@ -475,11 +462,7 @@ TEST_F(GridZoneTest, TheTrimmedSurfaceStaysInsideASmoothOutline)
 TEST_F(GridZoneTest, TheDefaultIfcProjectListsTheZone)
 {
   kvnIfcProjectScope scope(m_pDb);
-  OdDbObjectId id;
-  {
-    kvnDbGridTerrainZonePtr zone = addZone(square(10.0));
-    id = zone->objectId();
-  }
+  const OdDbObjectId id = addZone(square(10.0))->objectId();
   kvnExpectProjectMembership(scope, id, OD_T("gridterrainzone"), OD_T("gridterrainzone"), true);
   kvnDbGridTerrainZonePtr zone = id.safeOpenObject();
   EXPECT_EQ(zone->getSubentVisName(0), OdString(OD_T("bGridTerrainZone")));

@@ -306,11 +306,7 @@ TEST_F(OffsetZoneTest, TheRecordRoundTripsAndABrokenOneLeavesTheZone)
 TEST_F(OffsetZoneTest, TheDefaultIfcProjectListsTheZoneUnderItsOwnKey)
 {
   kvnIfcProjectScope scope(m_pDb);
-  OdDbObjectId id;
-  {
-    kvnDbOffsetTerrainZonePtr zone = addZone(5.0);
-    id = zone->objectId();
-  }
+  const OdDbObjectId id = addZone(5.0)->objectId();
   kvnExpectProjectMembership(scope, id, OD_T("offsetterrainzone"), OD_T("offsetterrainzone"), true);
   kvnDbOffsetTerrainZonePtr zone = id.safeOpenObject();
   EXPECT_EQ(zone->getSubentVisName(0), OdString(OD_T("OffsetTerrainZone")));

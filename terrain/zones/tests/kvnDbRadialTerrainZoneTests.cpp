@@ -163,11 +163,7 @@ TEST_F(RadialZoneTest, TheRecordRoundTripsANeverBuiltZoneToo)
 TEST_F(RadialZoneTest, TheDefaultIfcProjectListsTheZone)
 {
   kvnIfcProjectScope scope(m_pDb);
-  OdDbObjectId id;
-  {
-    kvnDbRadialTerrainZonePtr zone = addZone(5.0);
-    id = zone->objectId();
-  }
+  const OdDbObjectId id = addZone(5.0)->objectId();
   kvnExpectProjectMembership(scope, id, OD_T("radialterrainzone"), OD_T("radialterrainzone"), true);
   kvnDbRadialTerrainZonePtr zone = id.safeOpenObject();
   EXPECT_EQ(zone->getVisDataCount(0), 1u);
