@@ -12,6 +12,16 @@
 
 namespace kvnPatiosEntity {
 
+const QMap<QString, QVariant>& fillDictionary(QMap<QString, QVariant>& dictionary, const char* type,
+                                              std::initializer_list<std::pair<const char*, QVariant>> values)
+{
+  dictionary.clear();
+  dictionary.insert(QStringLiteral("EntityType"), QString::fromLatin1(type));
+  for (const auto& value : values)
+    dictionary.insert(QString::fromLatin1(value.first), value.second);
+  return dictionary;
+}
+
 void takeDistances(const QMap<QString, QVariant>& values, std::initializer_list<std::pair<const char*, double*>> fields)
 {
   for (const auto& field : fields)

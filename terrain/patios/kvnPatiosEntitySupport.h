@@ -10,6 +10,7 @@
 #include "kvnDbVersion.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnPatioRecords.h"
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
@@ -37,6 +38,10 @@ namespace kvnPatiosEntity {
 
 // "InvalidateEntity " and the object's reference, queued on the console.
 void postInvalidate(const OdDbObject* object);
+
+// The parameter dictionary: "EntityType" = type and the values by name.
+const QMap<QString, QVariant>& fillDictionary(QMap<QString, QVariant>& dictionary, const char* type,
+                                              std::initializer_list<std::pair<const char*, QVariant>> values);
 
 // The parameter dictionary's values taken into their fields: a distance that
 // is no finite number, or a flag that is no truth value, leaves its field.
@@ -104,9 +109,10 @@ protected:
 
 // The spline entity a patio or a stair is: what both answer the same way.
 // Entity names it a friend and gives readOwnFields(filer, version, withIfc),
-// updateModifiedEntity(), the IFC hooks (kvnSiteEntityIfcMembers), the
-// material tab m_materialUICollector and the record m_filed with its bom,
-// units, meshes and materialManager. Picked parts are class sub-entities of
+// updateModifiedEntity(), createMaterialManager(db), the IFC hooks
+// (kvnSiteEntityIfcMembers), the material tab m_materialUICollector and the
+// record m_filed (of type Filed) with its bom, units, meshes, materialManager
+// and ifc. Picked parts are class sub-entities of
 // the marker; the point of a part is its only sub-entity, and none moves
 // alone (kvnSiteMeshSubentsOn).
 template <class Entity>
@@ -115,6 +121,10 @@ class kvnPatiosSplineEntity : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParen
   friend struct kvnSiteAccess;
 
 public:
+  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return self().m_filed.materialManager; }
+  const CEntityMeshManager& meshes() const { return self().m_filed.meshes; }
+  const kvnPatiosIfcData& ifcData() const { return *self().m_filed.ifc; }
+
   const kvnMaterialUICollector& getMaterialUICollecorForRead() const
   {
     this->assertReadEnabled();
@@ -179,6 +189,37 @@ protected:
       return eInvalidFileVersion;
     }
     return self().readOwnFields(filer, version, !frozen);
+  }
+
+  // The record's material manager, made with the entity's slots when it has
+  // none (true then), the material tab following it.
+  bool ensureMaterialManager()
+  {
+    if (self().m_filed.materialManager)
+      return false;
+    self().m_filed.materialManager = Entity::createMaterialManager(this->database());
+    self().m_materialUICollector.setMaterialManager(self().m_filed.materialManager, this->objectId());
+    return true;
+  }
+
+  // A record read by read(record) into a fresh one that starts with the IFC
+  // identity, unit and rows the entity has (a record without its own keeps
+  // them), taken over as takeFiledWhenRead says.
+  template <class Read>
+  OdResult readRecord(OdDbDwgFiler* filer, Read read)
+  {
+    typename Entity::Filed f;
+    f.ifc = std::make_shared<kvnPatiosIfcData>(*self().m_filed.ifc);
+    f.units = self().m_filed.units;
+    f.bom = self().m_filed.bom;
+    return takeFiledWhenRead(filer, f, [&]() { return read(f); });
+  }
+  // The mesh cache of a record being read, for the entity's drawing (the
+  // filer's outside one): false when its fields do not read.
+  bool dwgInMeshes(OdDbDwgFiler* filer, CEntityMeshManager& meshes) const
+  {
+    meshes.SetDataBase(this->database() ? this->database() : filer->database());
+    return meshes.dwgInFields(filer);
   }
 
   // The unit transform (from version 2) and the bill of materials (from
