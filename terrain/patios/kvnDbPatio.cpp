@@ -12,6 +12,7 @@
 #include "kvnPatiosEntitySupport.h"
 #include "kvnPatiosOwners.h"
 #include "kvnSiteCurveLength.h"
+#include "kvnSiteTerrainEdge.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -114,12 +115,7 @@ void kvnDbPatio::getEdge(OdArray<patioEdge>& edges, bool asLengths) const
     }
   };
   for (patioEdge& e : edges)
-  {
-    measure(e.StartParam, 0.0);
-    measure(e.EndParam, 0.0);
-    for (double* v : {&e.toLinearIn, &e.toLinearOut, &e.toTransactionIn, &e.toTransactionOut})
-      measure(*v, u0);
-  }
+    kvnForEdgeCurveValues(e, [&](double& v, bool relative) { measure(v, relative ? u0 : 0.0); });
 }
 
 bool kvnDbPatio::setEdge(const OdArray<patioEdge>& edges, bool fromLengths, bool rebuild)
@@ -151,12 +147,7 @@ bool kvnDbPatio::setEdge(const OdArray<patioEdge>& edges, bool fromLengths, bool
           v = relative ? u - u0 : u;
       };
       for (patioEdge& e : stored)
-      {
-        locate(e.StartParam, false);
-        locate(e.EndParam, false);
-        for (double* v : {&e.toLinearIn, &e.toLinearOut, &e.toTransactionIn, &e.toTransactionOut})
-          locate(*v, true);
-      }
+        kvnForEdgeCurveValues(e, locate);
     }
   }
   m_filed.edges = stored;

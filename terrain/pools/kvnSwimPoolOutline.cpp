@@ -398,13 +398,7 @@ void kvnDbSwimPool::getEdges(OdArray<SSwimPoolEdge>& edges, bool asLengths) cons
     return;
   const double u0 = curve->FirstParameter();
   for (SSwimPoolEdge& e : edges)
-  {
-    for (double SSwimPoolEdge::*field : { &SSwimPoolEdge::StartParam, &SSwimPoolEdge::EndParam })
-      lengthTo(curve, e.*field, e.*field);
-    for (double SSwimPoolEdge::*field : { &SSwimPoolEdge::toLinearIn, &SSwimPoolEdge::toLinearOut,
-                                          &SSwimPoolEdge::toTransactionIn, &SSwimPoolEdge::toTransactionOut })
-      lengthTo(curve, u0 + e.*field, e.*field);
-  }
+    kvnForEdgeCurveValues(e, [&](double& v, bool relative) { lengthTo(curve, relative ? u0 + v : v, v); });
 }
 
 void kvnDbSwimPool::setEdges(const OdArray<SSwimPoolEdge>& edges, bool fromLengths, bool rebuild)
@@ -419,17 +413,11 @@ void kvnDbSwimPool::setEdges(const OdArray<SSwimPoolEdge>& edges, bool fromLengt
     {
       const double u0 = curve->FirstParameter();
       for (SSwimPoolEdge& e : m_filed->edges)
-      {
-        for (double SSwimPoolEdge::*field : { &SSwimPoolEdge::StartParam, &SSwimPoolEdge::EndParam })
-          paramAt(curve, e.*field, e.*field);
-        for (double SSwimPoolEdge::*field : { &SSwimPoolEdge::toLinearIn, &SSwimPoolEdge::toLinearOut,
-                                              &SSwimPoolEdge::toTransactionIn, &SSwimPoolEdge::toTransactionOut })
-        {
+        kvnForEdgeCurveValues(e, [&](double& v, bool relative) {
           double u = 0.0;
-          if (paramAt(curve, e.*field, u))
-            e.*field = u - u0;
-        }
-      }
+          if (paramAt(curve, v, u))
+            v = relative ? u - u0 : u;
+        });
     }
   }
   if (rebuild)
