@@ -12,6 +12,7 @@
 #include "kvnPatiosEntitySupport.h"
 #include "kvnPatiosOwners.h"
 #include "kvnSiteCurveLength.h"
+#include "kvnSiteDictionary.h"
 #include "kvnSiteTerrainEdge.h"
 
 #include "OdDbDatabase.h"
@@ -198,7 +199,7 @@ const QMap<QString, QVariant>& kvnDbPatio::getParametersDictionary() const
 {
   assertReadEnabled();
   const Filed& f = m_filed;
-  return kvnPatiosEntity::fillDictionary(m_parameters, "Patio",
+  return kvnFillDictionary(m_parameters, "Patio",
                                          {{"Elevation", f.elevation},
                                           {"AboveGround", f.aboveGround},
                                           {"HorizontalOffset", f.horizontalOffset},

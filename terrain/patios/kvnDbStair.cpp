@@ -7,6 +7,7 @@
 #include "kvnPatiosEntitySupport.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnPatiosOwners.h"
+#include "kvnSiteDictionary.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -108,7 +109,7 @@ const QMap<QString, QVariant>& kvnDbStair::getParametersDictionary() const
 {
   assertReadEnabled();
   const SStairParameters& p = m_filed.params;
-  return kvnPatiosEntity::fillDictionary(m_parameters, "Stair",
+  return kvnFillDictionary(m_parameters, "Stair",
                                          {{"Elevation", p.Elevation},
                                           {"Height", p.Height},
                                           {"MaxRise", p.MaxRise},

@@ -6,34 +6,17 @@
 #include "IkvnConsole.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
+#include "kvnSiteDictionary.h"
 
 #include "OdDbSpline.h"
 
 
 namespace kvnPatiosEntity {
 
-const QMap<QString, QVariant>& fillDictionary(QMap<QString, QVariant>& dictionary, const char* type,
-                                              std::initializer_list<std::pair<const char*, QVariant>> values)
-{
-  dictionary.clear();
-  dictionary.insert(QStringLiteral("EntityType"), QString::fromLatin1(type));
-  for (const auto& value : values)
-    dictionary.insert(QString::fromLatin1(value.first), value.second);
-  return dictionary;
-}
-
 void takeDistances(const QMap<QString, QVariant>& values, std::initializer_list<std::pair<const char*, double*>> fields)
 {
   for (const auto& field : fields)
-  {
-    const auto it = values.constFind(QLatin1String(field.first));
-    if (it == values.constEnd())
-      continue;
-    bool ok = false;
-    const double v = it->toDouble(&ok);
-    if (ok && std::isfinite(v))
-      *field.second = v;
-  }
+    kvnTakeDictionaryDistance(values, field.first, *field.second);
 }
 
 void takeFlag(const QMap<QString, QVariant>& values, const char* key, bool& field)

@@ -39,10 +39,6 @@ namespace kvnPatiosEntity {
 // "InvalidateEntity " and the object's reference, queued on the console.
 void postInvalidate(const OdDbObject* object);
 
-// The parameter dictionary: "EntityType" = type and the values by name.
-const QMap<QString, QVariant>& fillDictionary(QMap<QString, QVariant>& dictionary, const char* type,
-                                              std::initializer_list<std::pair<const char*, QVariant>> values);
-
 // The parameter dictionary's values taken into their fields: a distance that
 // is no finite number, or a flag that is no truth value, leaves its field.
 void takeDistances(const QMap<QString, QVariant>& values, std::initializer_list<std::pair<const char*, double*>> fields);
