@@ -33,6 +33,22 @@ bool canPickIn(OdDbDatabase* pDb)
   return view && view->graphicsView();
 }
 
+// The entity's spline drawn with sharp corners, closed or open, the first
+// point's terrain height going to the command's Elevation through Edit, the
+// insert mode kept in insertMode: false on a cancel or for a curve the check
+// refuses.
+template <class Edit, class Entity>
+bool drawSpline(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, Entity* entity, int& insertMode, bool closed)
+{
+  Edit edit(pDb);
+  kvnDbXSplinePtr spline(entity);
+  auto mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
+  const bool drawn = kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, closed, false, kvnOdDbSplineStaticEx::Sharp,
+                                                    nullptr, &edit);
+  insertMode = int(mode);
+  return drawn && !kvnDropRefusedSiteCurve(pCmdCtx, entity, closed, pDb);
+}
+
 } // namespace
 
 kvnPatioSplineEditInterface::kvnPatioSplineEditInterface(OdDbDatabase* pDb)
@@ -121,13 +137,7 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
         !kvnCommandUtilities::findEntityTxt(pCmdCtx, OdString::fromQString(QObject::tr("Select entity to associate Patio")),
                                             owner, owners, true))
       break;
-    kvnPatioSplineEditInterface edit(pDb);
-    kvnDbXSplinePtr spline(patio.get());
-    auto mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(o.InsertMode);
-    const bool drawn =
-      kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, true, false, kvnOdDbSplineStaticEx::Sharp, nullptr, &edit);
-    o.InsertMode = int(mode);
-    if (!drawn || kvnDropRefusedSiteCurve(pCmdCtx, patio.get(), true, pDb))
+    if (!drawSpline<kvnPatioSplineEditInterface>(pCmdCtx, pDb, patio.get(), o.InsertMode, true))
       break;
     if (!kvnOCTools::isSplineClockWise(patio.get()))
       patio->reverseCurve();
@@ -199,13 +209,7 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   const OdArray<OdRxClass*> pools = kvnPatioOwners::stairCarrierClasses();
   for (;;)
   {
-    kvnStairSplineEditInterface edit(pDb);
-    kvnDbXSplinePtr spline(stair.get());
-    auto mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(o.InsertMode);
-    const bool drawn =
-      kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false, kvnOdDbSplineStaticEx::Sharp, nullptr, &edit);
-    o.InsertMode = int(mode);
-    if (!drawn || kvnDropRefusedSiteCurve(pCmdCtx, stair.get(), false, pDb))
+    if (!drawSpline<kvnStairSplineEditInterface>(pCmdCtx, pDb, stair.get(), o.InsertMode, false))
     {
       stair.release();
       return;
