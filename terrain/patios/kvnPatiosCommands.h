@@ -116,4 +116,7 @@ public:
   static std::vector<kvnCommandOption> optionTable();
 };
 
+extern template class kvnPatiosPanelCommandOf<kvnPatioCommand, kvnPatioCommandOptions>;
+extern template class kvnPatiosPanelCommandOf<kvnStairCommand, kvnStairCommandOptions>;
+
 #endif

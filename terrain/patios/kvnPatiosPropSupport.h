@@ -19,6 +19,8 @@
 #include <QLatin1String>
 #include <QObject>
 
+#include <cstddef>
+
 namespace kvnPatiosProp {
 
 inline OdString tr(const char* text) { return kvnTerrainTr(QObject::tr(text)); }
@@ -51,7 +53,7 @@ struct LengthRow
 // One edit of the row named prefix + key among rows: the text read in the
 // drawing's unit into the record's field, then store() called. False when no
 // row has the path; taken tells whether the text was a length.
-template <class Record, size_t N, class Store>
+template <class Record, std::size_t N, class Store>
 bool editLengthRow(const LengthRow<Record> (&rows)[N], OdDbDatabase* pDb, const OdString& prefix, const OdString& path,
                    const OdString& value, Record& record, Store store, bool& taken)
 {
