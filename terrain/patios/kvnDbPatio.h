@@ -104,8 +104,7 @@ protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
 
 protected:
-  // The IFC texts, tree key and name (kvnDbPatioIfc.cpp).
-  Texts ifcTexts() const override;
+  // The IFC tree key and name.
   OdString ifcTreeKey() const override { return OD_T("patio"); }
   OdString ifcVisName() const override { return OD_T("Patio"); }
 

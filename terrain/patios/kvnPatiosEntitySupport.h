@@ -90,12 +90,17 @@ public:
   }
 };
 
-// The IFC members of a patio or a stair: the entity and its mesh cache; the
-// entity gives its texts, key and display name.
+// The IFC members of a patio or a stair: the entity, its mesh cache and the
+// texts of its IFC record; the entity gives its key and display name.
 template <class Entity>
 class kvnPatiosIfcMembersOf : public kvnSiteEntityIfcMembers
 {
 protected:
+  Texts ifcTexts() const override
+  {
+    const kvnPatiosIfcData& d = static_cast<const Entity*>(this)->ifcData();
+    return Texts{d.GlobalId.text(), d.Name, d.Description, d.ObjectType, d.Tag};
+  }
   const OdDbEntity* ifcEntity() const override { return static_cast<const Entity*>(this); }
   const CEntityMeshManager* ifcMeshCache() const override
   {
