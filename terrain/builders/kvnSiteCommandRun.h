@@ -26,6 +26,17 @@ OdSmartPtr<Entity> kvnNewSiteEntity(OdDbDatabase* db, const OdDbEntity* traitsFr
   return entity;
 }
 
+// The next object of a multi insert in object's place: a new Entity with its
+// traits; object, finished, stays open for read only.
+template <class Entity>
+void kvnTakeNextSiteEntity(OdDbDatabase* db, OdSmartPtr<Entity>& object)
+{
+  OdSmartPtr<Entity> next = kvnNewSiteEntity<Entity>(db, object.get());
+  if (object->isWriteEnabled())
+    object->downgradeOpen();
+  object = next;
+}
+
 // The object a run was drawing when it ended goes from the drawing; those
 // finished before stay.
 inline void kvnEraseUnfinishedEntity(OdDbEntity& entity)

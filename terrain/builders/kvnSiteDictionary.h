@@ -7,7 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
 #include <cstddef>
+#include <initializer_list>
+#include <utility>
 
 template <class Params>
 struct kvnDictionaryLength
@@ -37,6 +40,42 @@ void kvnTakeDictionaryLengths(const QMap<QString, QVariant>& dictionary, Params&
     if (it != dictionary.constEnd())
       params.*length.field = it->toDouble();
   }
+}
+
+// The dictionary anew: "EntityType" = type and the values by name.
+inline const QMap<QString, QVariant>& kvnFillDictionary(QMap<QString, QVariant>& dictionary, const char* type,
+                                                        std::initializer_list<std::pair<const char*, QVariant>> values)
+{
+  dictionary.clear();
+  dictionary.insert(QStringLiteral("EntityType"), QString::fromLatin1(type));
+  for (const auto& value : values)
+    dictionary.insert(QString::fromLatin1(value.first), value.second);
+  return dictionary;
+}
+
+// The dictionary's value under key into field when it is a finite number:
+// false, the field kept, when it is missing or no such number.
+inline bool kvnTakeDictionaryDistance(const QMap<QString, QVariant>& dictionary, const char* key, double& field)
+{
+  const auto it = dictionary.constFind(QLatin1String(key));
+  if (it == dictionary.constEnd())
+    return false;
+  bool ok = false;
+  const double v = it->toDouble(&ok);
+  if (!ok || !std::isfinite(v))
+    return false;
+  field = v;
+  return true;
+}
+
+// The lengths of the table that the dictionary holds as finite numbers, into
+// the parameters; the others keep their values.
+template <class Params, std::size_t N>
+void kvnTakeDictionaryDistances(const QMap<QString, QVariant>& dictionary, Params& params,
+                                const kvnDictionaryLength<Params> (&table)[N])
+{
+  for (const kvnDictionaryLength<Params>& length : table)
+    kvnTakeDictionaryDistance(dictionary, length.key, params.*length.field);
 }
 
 #endif

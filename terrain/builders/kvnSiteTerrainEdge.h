@@ -27,4 +27,16 @@ void kvnAddTerrainEdge(CObjectTerrainConstrain& constrain, const Edge& edge, dou
   constrain.addTerrainEdge(start, end, rampIn, rampOut, edge.toOffsetZ, edge.toOffsetP);
 }
 
+// The curve values of an outline edge, each given to f(value, relative): its
+// ends as values of the curve, then its linear and transition runs as offsets
+// from the curve's first value (relative).
+template <class Edge, class F>
+void kvnForEdgeCurveValues(Edge& edge, F f)
+{
+  f(edge.StartParam, false);
+  f(edge.EndParam, false);
+  for (double* v : {&edge.toLinearIn, &edge.toLinearOut, &edge.toTransactionIn, &edge.toTransactionOut})
+    f(*v, true);
+}
+
 #endif

@@ -2,34 +2,18 @@
 
 #include "CBillOfMaterials.h"
 #include "kvnDbPatio.h"
-#include "kvnMaterialUICollector.h"
 #include "kvnPatioRecords.h"
-#include "kvnTerrainCommandSupport.h"
-
-#include "OdDbDatabase.h"
-#include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
-#include "OdVariant.h"
-
-#include <QObject>
+#include "kvnPatiosPropSupport.h"
 
 #include <cmath>
 
-OdPropBasePtr OdDbXmlPropPatio::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropPatio>::createObject());
-}
+using namespace kvnPatiosProp;
+
+OdPropBasePtr OdDbXmlPropPatio::createObject() { return create<OdDbXmlPropPatio>(); }
 
 namespace {
 
-OdString tr(const char* text) { return kvnTerrainTr(QObject::tr(text)); }
-OdString latin(const char* text) { return OdString::fromQString(QLatin1String(text)); }
-
-kvnDbPatioPtr patioOf(const OdPropBase* source)
-{
-  OdDbObjectPtr object = source->openObject();
-  return object.isNull() ? kvnDbPatioPtr() : kvnDbPatio::cast(object);
-}
+kvnDbPatioPtr patioOf(const OdPropBase* source) { return entityOf<kvnDbPatio>(source); }
 
 struct Params
 {
@@ -37,15 +21,8 @@ struct Params
   bool constrained = false;
 };
 
-struct ParamRow
-{
-  const char* key;
-  const char* label;
-  double Params::*field;
-};
-
 // The parameter page's lengths after "Constrained", in page order.
-const ParamRow kParamRows[] = {
+const LengthRow<Params> kParamRows[] = {
   {"Elevation", QT_TRANSLATE_NOOP("QObject", "Elevation"), &Params::elevation},
   {"AboveGround", QT_TRANSLATE_NOOP("QObject", "Above Ground"), &Params::aboveGround},
   {"HorizontalOffset", QT_TRANSLATE_NOOP("QObject", "Hor Offset"), &Params::horizontalOffset},
@@ -53,15 +30,8 @@ const ParamRow kParamRows[] = {
   {"BottomThickness", QT_TRANSLATE_NOOP("QObject", "Bottom Thickness"), &Params::bottomThickness},
 };
 
-struct EdgeRow
-{
-  const char* key;
-  const char* label;
-  double patioEdge::*field;
-};
-
 // The edge's lengths: the range on every edge, the rest on Terrain edges only.
-const EdgeRow kEdgeRows[] = {
+const LengthRow<patioEdge> kEdgeRows[] = {
   {"StartParam", QT_TRANSLATE_NOOP("QObject", "Start"), &patioEdge::StartParam},
   {"EndParam", QT_TRANSLATE_NOOP("QObject", "End"), &patioEdge::EndParam},
   {"toLinearIn", QT_TRANSLATE_NOOP("QObject", "Linear In"), &patioEdge::toLinearIn},
@@ -83,15 +53,6 @@ void store(kvnDbPatio* patio, const Params& p)
 {
   patio->setParams(p.elevation, p.aboveGround, p.horizontalOffset, p.thickness, p.bottomThickness, p.constrained,
                    true);
-}
-
-OdPropContext addDistance(const OdPropBase* source, OdPropContext& parent, const OdString& name, const char* label,
-                          double value)
-{
-  OdPropContext p = parent.addProperty(
-    name, OdPropContext::valueToString(source, OdVariant(value), OD_T("distance")), OD_T("distance"));
-  p.setVisibleName(tr(label));
-  return p;
 }
 
 OdPropContext addImageButton(const OdPropBase* source, OdPropContext& parent, const OdString& name, const char* label,
@@ -137,11 +98,8 @@ bool OdDbXmlPropPatio::setPropertyValue(const OdString& path, const OdString& va
   OdArray<patioEdge> edges;
   patio->getEdge(edges, true);
 
-  if (path == OD_T("PATIO_BOM_SHOW"))
-  {
-    patio->getBOMForWrite().setShown(kvnPageSwitchValue(value));
+  if (editBomShown(*patio, OD_T("PATIO_BOM_SHOW"), path, value))
     return true;
-  }
   const OdString paramsPrefix = OD_T("Patio Params/");
   if (path == paramsPrefix + OD_T("Constrained"))
   {
@@ -149,14 +107,9 @@ bool OdDbXmlPropPatio::setPropertyValue(const OdString& path, const OdString& va
     store(patio, params);
     return true;
   }
-  for (const ParamRow& r : kParamRows)
-    if (path == paramsPrefix + latin(r.key))
-    {
-      if (!kvnReadDrawingLength(db, value, params.*(r.field)))
-        return false;
-      store(patio, params);
-      return true;
-    }
+  bool taken = false;
+  if (editLengthRow(kParamRows, db, paramsPrefix, path, value, params, [&]() { store(patio, params); }, taken))
+    return taken;
   const QString prefix = m_prefix.toQString();
   const bool known = index >= 0 && index < int(edges.size());
   if (key.rest == prefix + QLatin1String("RemoveEdge"))
@@ -183,7 +136,7 @@ bool OdDbXmlPropPatio::setPropertyValue(const OdString& path, const OdString& va
     patio->setEdge(edges, true, false);
     return true;
   }
-  for (const EdgeRow& r : kEdgeRows)
+  for (const LengthRow<patioEdge>& r : kEdgeRows)
     if (key.rest == prefix + QLatin1String(r.key))
     {
       double number = 0.0;
@@ -192,15 +145,7 @@ bool OdDbXmlPropPatio::setPropertyValue(const OdString& path, const OdString& va
       edges[unsigned(index)].*(r.field) = number;
       return patio->setEdge(edges, true, false);
     }
-  kvnMaterialUICollector& materials = patio->getMaterialUICollecorForWrite();
-  int slot = -1;
-  if (materials.hasMaterialManager() && materials.setMaterialTabProperty(db, path, value, slot))
-  {
-    if (slot >= 0)
-      patio->updatePolyMesh(slot);
-    return true;
-  }
-  return false;
+  return editMaterialTab(*patio, db, path, value);
 }
 
 bool OdDbXmlPropPatio::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
@@ -232,7 +177,7 @@ bool OdDbXmlPropPatio::getPropertyValues(OdPropContext& root) const
     c.addProperty(OD_T("Constrained"), OdPropContext::valueToString(this, OdVariant(params.constrained), OD_T("bool")),
                   OD_T("bool"))
       .setVisibleName(tr("Constrained"));
-    for (const ParamRow& r : kParamRows)
+    for (const LengthRow<Params>& r : kParamRows)
       addDistance(this, c, latin(r.key), r.label, params.*(r.field));
 
     OdPropContext e = root.addCategory(OD_T("Edges"));
@@ -250,19 +195,15 @@ bool OdDbXmlPropPatio::getPropertyValues(OdPropContext& root) const
       edge.addProperty(m_prefix + OD_T("EdgeType"), EdgeType2String(edges[i].EdgeType), OD_T("combo"))
         .setVisibleName(tr("Edge Type"));
       const bool terrain = edges[i].EdgeType == patioEdge::kTerrain;
-      for (const EdgeRow& r : kEdgeRows)
+      for (const LengthRow<patioEdge>& r : kEdgeRows)
         if (terrain || r.field == &patioEdge::StartParam || r.field == &patioEdge::EndParam)
           addDistance(this, edge, m_prefix + latin(r.key), r.label, edges[i].*(r.field));
     }
     return true;
   }
   case 1:
-  {
-    const kvnMaterialUICollector& materials = patio->getMaterialUICollecorForRead();
-    if (materials.hasMaterialManager())
-      materials.getMaterialTabProperties(root, true, true);
+    writeMaterialTab(*patio, root);
     return true;
-  }
   case 2:
   {
     kvnWriteBomPage(this, root, patio->getBOMForRead(), db, OD_T("PATIO_BOM_ID"), OD_T("PATIO_BOM_SHOW"),

@@ -12,6 +12,8 @@
 #include "kvnPatiosEntitySupport.h"
 #include "kvnPatiosOwners.h"
 #include "kvnSiteCurveLength.h"
+#include "kvnSiteDictionary.h"
+#include "kvnSiteTerrainEdge.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -114,12 +116,7 @@ void kvnDbPatio::getEdge(OdArray<patioEdge>& edges, bool asLengths) const
     }
   };
   for (patioEdge& e : edges)
-  {
-    measure(e.StartParam, 0.0);
-    measure(e.EndParam, 0.0);
-    for (double* v : {&e.toLinearIn, &e.toLinearOut, &e.toTransactionIn, &e.toTransactionOut})
-      measure(*v, u0);
-  }
+    kvnForEdgeCurveValues(e, [&](double& v, bool relative) { measure(v, relative ? u0 : 0.0); });
 }
 
 bool kvnDbPatio::setEdge(const OdArray<patioEdge>& edges, bool fromLengths, bool rebuild)
@@ -151,12 +148,7 @@ bool kvnDbPatio::setEdge(const OdArray<patioEdge>& edges, bool fromLengths, bool
           v = relative ? u - u0 : u;
       };
       for (patioEdge& e : stored)
-      {
-        locate(e.StartParam, false);
-        locate(e.EndParam, false);
-        for (double* v : {&e.toLinearIn, &e.toLinearOut, &e.toTransactionIn, &e.toTransactionOut})
-          locate(*v, true);
-      }
+        kvnForEdgeCurveValues(e, locate);
     }
   }
   m_filed.edges = stored;
@@ -206,15 +198,14 @@ void kvnDbPatio::detachFromOwner()
 const QMap<QString, QVariant>& kvnDbPatio::getParametersDictionary() const
 {
   assertReadEnabled();
-  m_parameters.clear();
-  m_parameters.insert(QStringLiteral("EntityType"), QStringLiteral("Patio"));
-  m_parameters.insert(QStringLiteral("Elevation"), m_filed.elevation);
-  m_parameters.insert(QStringLiteral("AboveGround"), m_filed.aboveGround);
-  m_parameters.insert(QStringLiteral("HorizontalOffset"), m_filed.horizontalOffset);
-  m_parameters.insert(QStringLiteral("Thickness"), m_filed.thickness);
-  m_parameters.insert(QStringLiteral("BottomThickness"), m_filed.bottomThickness);
-  m_parameters.insert(QStringLiteral("Constrained"), m_filed.constrained);
-  return m_parameters;
+  const Filed& f = m_filed;
+  return kvnFillDictionary(m_parameters, "Patio",
+                                         {{"Elevation", f.elevation},
+                                          {"AboveGround", f.aboveGround},
+                                          {"HorizontalOffset", f.horizontalOffset},
+                                          {"Thickness", f.thickness},
+                                          {"BottomThickness", f.bottomThickness},
+                                          {"Constrained", f.constrained}});
 }
 
 void kvnDbPatio::setParametersByDictionary(const QMap<QString, QVariant>& values)
@@ -343,16 +334,11 @@ OdResult kvnDbPatio::dwgInFields(OdDbDwgFiler* filer)
 
 OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc)
 {
-  Filed f;
   // A record without its IFC data keeps the identity this patio was made with.
-  f.ifc = std::make_shared<kvnDbPatioIfcData>(*m_filed.ifc);
-  f.units = m_filed.units;
-  f.bom = m_filed.bom;
-  const OdResult res = takeFiledWhenRead(filer, f, [&]() {
+  const OdResult res = readRecord(filer, [&](Filed& f) {
     for (double* v : {&f.elevation, &f.aboveGround, &f.horizontalOffset, &f.thickness, &f.bottomThickness})
       *v = filer->rdDouble();
-    f.meshes.SetDataBase(database() ? database() : filer->database());
-    if (!f.meshes.dwgInFields(filer))
+    if (!dwgInMeshes(filer, f.meshes))
       return eInvalidInput;
     f.ownerId = filer->rdSoftPointerId();
     const OdInt16 count = filer->rdInt16();

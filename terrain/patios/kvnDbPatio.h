@@ -83,13 +83,10 @@ public:
   static void setBuildProbe(void (*probe)(kvnDbPatio*));
   void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& profile) const;
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_filed.materialManager; }
   static QString getIniSectionName() { return QStringLiteral("kvnDbPatio"); }
 
   double getElevation() const { return m_filed.elevation; }
   bool isConstrained() const { return m_filed.constrained; }
-  const CEntityMeshManager& meshes() const { return m_filed.meshes; }
-  const kvnDbPatioIfcData& ifcData() const { return *m_filed.ifc; }
   const std::shared_ptr<kvnOCTextureManager>& topTextureManager() const { return m_topTextures; }
   const std::shared_ptr<kvnOCTextureManager>& bottomTextureManager() const { return m_bottomTextures; }
 
@@ -107,8 +104,7 @@ protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
 
 protected:
-  // The IFC texts, tree key and name (kvnDbPatioIfc.cpp).
-  Texts ifcTexts() const override;
+  // The IFC tree key and name.
   OdString ifcTreeKey() const override { return OD_T("patio"); }
   OdString ifcVisName() const override { return OD_T("Patio"); }
 

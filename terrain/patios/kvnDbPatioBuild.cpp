@@ -109,11 +109,7 @@ void kvnDbPatio::BuildPatio(bool force)
   if (!m_buildGuard.begin(force))
     return;
   OdDbDatabase* pDb = database();
-  if (!m_filed.materialManager)
-  {
-    m_filed.materialManager = createMaterialManager(pDb);
-    m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
-  }
+  ensureMaterialManager();
   bool requestTerrain = false;
   {
     kvnPatiosBuildBracket bracket(pDb, nullptr);

@@ -7,6 +7,7 @@
 #include "kvnPatiosEntitySupport.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnPatiosOwners.h"
+#include "kvnSiteDictionary.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -108,17 +109,15 @@ const QMap<QString, QVariant>& kvnDbStair::getParametersDictionary() const
 {
   assertReadEnabled();
   const SStairParameters& p = m_filed.params;
-  m_parameters.clear();
-  m_parameters.insert(QStringLiteral("EntityType"), QStringLiteral("Stair"));
-  m_parameters.insert(QStringLiteral("Elevation"), p.Elevation);
-  m_parameters.insert(QStringLiteral("Height"), p.Height);
-  m_parameters.insert(QStringLiteral("MaxRise"), p.MaxRise);
-  m_parameters.insert(QStringLiteral("FirstTreadRun"), p.FirstTreadRun);
-  m_parameters.insert(QStringLiteral("TreadRun"), p.TreadRun);
-  m_parameters.insert(QStringLiteral("ReverseSide"), p.ReverseSide);
-  m_parameters.insert(QStringLiteral("ThicknessCovering"), p.ThicknessCovering);
-  m_parameters.insert(QStringLiteral("OverhangCovering"), p.OverhangCovering);
-  return m_parameters;
+  return kvnFillDictionary(m_parameters, "Stair",
+                                         {{"Elevation", p.Elevation},
+                                          {"Height", p.Height},
+                                          {"MaxRise", p.MaxRise},
+                                          {"FirstTreadRun", p.FirstTreadRun},
+                                          {"TreadRun", p.TreadRun},
+                                          {"ReverseSide", p.ReverseSide},
+                                          {"ThicknessCovering", p.ThicknessCovering},
+                                          {"OverhangCovering", p.OverhangCovering}});
 }
 
 void kvnDbStair::setParametersByDictionary(const QMap<QString, QVariant>& values)
@@ -230,11 +229,7 @@ OdResult kvnDbStair::dwgInFields(OdDbDwgFiler* filer)
 
 OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool withIfc)
 {
-  Filed f;
-  f.ifc = std::make_shared<kvnDbStairIfcData>(*m_filed.ifc);
-  f.units = m_filed.units;
-  f.bom = m_filed.bom;
-  const OdResult res = takeFiledWhenRead(filer, f, [&]() {
+  const OdResult res = readRecord(filer, [&](Filed& f) {
     SStairParameters& p = f.params;
     for (double* v : {&p.Elevation, &p.Height, &p.MaxRise, &p.FirstTreadRun, &p.TreadRun})
       *v = filer->rdDouble();
@@ -243,8 +238,7 @@ OdResult kvnDbStair::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
     p.OverhangCovering = filer->rdDouble();
     if (!kvnDwgInMaterialManager(filer, f.materialManager))
       return eInvalidInput;
-    f.meshes.SetDataBase(database() ? database() : filer->database());
-    if (!f.meshes.dwgInFields(filer))
+    if (!dwgInMeshes(filer, f.meshes))
       return eInvalidInput;
     const OdResult shared = dwgInUnitsAndBom(filer, version, f.units, f.bom);
     if (shared != eOk)

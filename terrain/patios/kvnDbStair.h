@@ -99,12 +99,9 @@ public:
                                NCollection_List<TopoDS_Shape>& riserCoverings) const;
 
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return m_filed.materialManager; }
   static QString getIniSectionName() { return QStringLiteral("kvnDbStair"); }
-  const CEntityMeshManager& meshes() const { return m_filed.meshes; }
   // The solids the last build meshed: the coverings (treads, then risers), then the body.
   const std::vector<TopoDS_Shape>& builtSolids() const { return m_builtSolids; }
-  const kvnDbStairIfcData& ifcData() const { return *m_filed.ifc; }
 
   const QMap<QString, QVariant>& getParametersDictionary() const override;
   // A value that does not convert leaves its field unchanged. No rebuild.
@@ -119,8 +116,7 @@ protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
 
 protected:
-  // The IFC texts, tree key and name (kvnDbStairIfc.cpp).
-  Texts ifcTexts() const override;
+  // The IFC tree key and name.
   OdString ifcTreeKey() const override { return OD_T("stair"); }
   OdString ifcVisName() const override { return OD_T("Stair"); }
 

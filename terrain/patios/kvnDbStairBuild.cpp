@@ -199,13 +199,11 @@ void kvnDbStair::Build(bool force)
   if (!m_buildGuard.begin(force))
     return;
   OdDbDatabase* pDb = database();
-  if (!m_filed.materialManager)
   {
     QElapsedTimer timer;
     timer.start();
-    m_filed.materialManager = createMaterialManager(pDb);
-    m_materialUICollector.setMaterialManager(m_filed.materialManager, objectId());
-    logElapsed(QStringLiteral("Stair Material"), int(timer.elapsed()));
+    if (ensureMaterialManager())
+      logElapsed(QStringLiteral("Stair Material"), int(timer.elapsed()));
   }
   {
     kvnPatiosBuildBracket bracket(pDb, kReactorCaller);

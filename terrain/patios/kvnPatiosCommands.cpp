@@ -33,6 +33,22 @@ bool canPickIn(OdDbDatabase* pDb)
   return view && view->graphicsView();
 }
 
+// The entity's spline drawn with sharp corners, closed or open, the first
+// point's terrain height going to the command's Elevation through Edit, the
+// insert mode kept in insertMode: false on a cancel or for a curve the check
+// refuses.
+template <class Edit, class Entity>
+bool drawSpline(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb, Entity* entity, int& insertMode, bool closed)
+{
+  Edit edit(pDb);
+  kvnDbXSplinePtr spline(entity);
+  auto mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(insertMode);
+  const bool drawn = kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, closed, false, kvnOdDbSplineStaticEx::Sharp,
+                                                    nullptr, &edit);
+  insertMode = int(mode);
+  return drawn && !kvnDropRefusedSiteCurve(pCmdCtx, entity, closed, pDb);
+}
+
 } // namespace
 
 kvnPatioSplineEditInterface::kvnPatioSplineEditInterface(OdDbDatabase* pDb)
@@ -68,15 +84,19 @@ bool kvnPatiosPanelCommand::getPropertyPossibleValues(const OdString&, OdStringA
   return false;
 }
 
-// ---- Patio
-
-kvnPatioCommand::kvnPatioCommand() : kvnPatiosPanelCommand(kPatioCategory, OD_T("PTP_")) {}
-
-kvnPatioCommandOptions& kvnPatioCommand::options()
+template <class Self, class Options>
+Options& kvnPatiosPanelCommandOf<Self, Options>::options()
 {
-  static kvnPatioCommandOptions options;
+  static Options options;
   return options;
 }
+
+template class kvnPatiosPanelCommandOf<kvnPatioCommand, kvnPatioCommandOptions>;
+template class kvnPatiosPanelCommandOf<kvnStairCommand, kvnStairCommandOptions>;
+
+// ---- Patio
+
+kvnPatioCommand::kvnPatioCommand() : kvnPatiosPanelCommandOf(kPatioCategory, OD_T("PTP_")) {}
 
 std::vector<kvnCommandOption> kvnPatioCommand::optionTable()
 {
@@ -117,13 +137,7 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
         !kvnCommandUtilities::findEntityTxt(pCmdCtx, OdString::fromQString(QObject::tr("Select entity to associate Patio")),
                                             owner, owners, true))
       break;
-    kvnPatioSplineEditInterface edit(pDb);
-    kvnDbXSplinePtr spline(patio.get());
-    auto mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(o.InsertMode);
-    const bool drawn =
-      kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, true, false, kvnOdDbSplineStaticEx::Sharp, nullptr, &edit);
-    o.InsertMode = int(mode);
-    if (!drawn || kvnDropRefusedSiteCurve(pCmdCtx, patio.get(), true, pDb))
+    if (!drawSpline<kvnPatioSplineEditInterface>(pCmdCtx, pDb, patio.get(), o.InsertMode, true))
       break;
     if (!kvnOCTools::isSplineClockWise(patio.get()))
       patio->reverseCurve();
@@ -138,10 +152,7 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       m_pMaterialCollector.reset();
       return;
     }
-    kvnDbPatioPtr next = kvnNewSiteEntity<kvnDbPatio>(pDb, patio.get());
-    if (patio->isWriteEnabled())
-      patio->downgradeOpen();
-    patio = next;
+    kvnTakeNextSiteEntity(pDb, patio);
   }
   // The patio of this pass never reached the drawing: it is released as it is.
   patio.release();
@@ -151,13 +162,7 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 
 // ---- Stair
 
-kvnStairCommand::kvnStairCommand() : kvnPatiosPanelCommand(kStairCategory, OD_T("STA_")) {}
-
-kvnStairCommandOptions& kvnStairCommand::options()
-{
-  static kvnStairCommandOptions options;
-  return options;
-}
+kvnStairCommand::kvnStairCommand() : kvnPatiosPanelCommandOf(kStairCategory, OD_T("STA_")) {}
 
 std::vector<kvnCommandOption> kvnStairCommand::optionTable()
 {
@@ -204,13 +209,7 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   const OdArray<OdRxClass*> pools = kvnPatioOwners::stairCarrierClasses();
   for (;;)
   {
-    kvnStairSplineEditInterface edit(pDb);
-    kvnDbXSplinePtr spline(stair.get());
-    auto mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(o.InsertMode);
-    const bool drawn =
-      kvnCommandUtilities::getSpline(pCmdCtx, spline, mode, false, false, kvnOdDbSplineStaticEx::Sharp, nullptr, &edit);
-    o.InsertMode = int(mode);
-    if (!drawn || kvnDropRefusedSiteCurve(pCmdCtx, stair.get(), false, pDb))
+    if (!drawSpline<kvnStairSplineEditInterface>(pCmdCtx, pDb, stair.get(), o.InsertMode, false))
     {
       stair.release();
       return;
@@ -232,10 +231,7 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     kvnPatiosCommandOptions::writeSettings(pDb, kvnDbStair::getIniSectionName(), optionTable(), o.InsertMode);
     if (o.InsertMode != int(kvnOdDbSplineStaticEx::InsertMulti))
       return;
-    kvnDbStairPtr next = kvnNewSiteEntity<kvnDbStair>(pDb, stair.get());
-    if (stair->isWriteEnabled())
-      stair->downgradeOpen();
-    stair = next;
+    kvnTakeNextSiteEntity(pDb, stair);
   }
 }
 
@@ -268,36 +264,41 @@ void rebuildLater(OdDbDatabase* pDb, kvnDbPatioPtr& patio)
                           false, pDb, 0, false);
 }
 
+// The patio the user picks in the drawing, changed by change(patio) and
+// built again after the command; nothing when change says false.
+template <class Change>
+void changePickedPatio(OdDbDatabase* db, OdEdCommandContext* pCmdCtx, Change change)
+{
+  if (!db)
+    return;
+  kvnDbPatioPtr patio = pickPatio(pCmdCtx);
+  if (patio.isNull() || !change(patio.get()))
+    return;
+  rebuildLater(db, patio);
+}
+
 } // namespace
 
 void kvnDetachPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  OdDbDatabasePtr db = getDatabase();
-  if (db.isNull())
-    return;
-  kvnDbPatioPtr patio = pickPatio(pCmdCtx);
-  if (patio.isNull())
-    return;
-  patio->detachFromOwner();
-  rebuildLater(db, patio);
+  changePickedPatio(getDatabase(), pCmdCtx, [](kvnDbPatio* patio) {
+    patio->detachFromOwner();
+    return true;
+  });
 }
 
 void kvnAttachPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  OdDbDatabasePtr db = getDatabase();
-  if (db.isNull())
-    return;
-  kvnDbPatioPtr patio = pickPatio(pCmdCtx);
-  if (patio.isNull())
-    return;
-  const OdArray<OdRxClass*> owners = kvnPatioOwners::patioOwnerClasses();
-  OdDbEntityPtr owner;
-  if (!kvnCommandUtilities::findEntityTxt(pCmdCtx, OdString::fromQString(QObject::tr("Select entity to attach")),
-                                          owner, owners, false) ||
-      owner.isNull())
-    return;
-  const OdDbObjectId ownerId = owner->objectId();
-  owner.release();
-  patio->attachToOwner(ownerId.openObject(OdDb::kForWrite));
-  rebuildLater(db, patio);
+  changePickedPatio(getDatabase(), pCmdCtx, [&](kvnDbPatio* patio) {
+    const OdArray<OdRxClass*> owners = kvnPatioOwners::patioOwnerClasses();
+    OdDbEntityPtr owner;
+    if (!kvnCommandUtilities::findEntityTxt(pCmdCtx, OdString::fromQString(QObject::tr("Select entity to attach")),
+                                            owner, owners, false) ||
+        owner.isNull())
+      return false;
+    const OdDbObjectId ownerId = owner->objectId();
+    owner.release();
+    patio->attachToOwner(ownerId.openObject(OdDb::kForWrite));
+    return true;
+  });
 }

@@ -48,6 +48,7 @@ struct kvnStairCommandOptions : SStairParameters
 class kvnPatiosPanelCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
 {
 public:
+  OdString groupName() const override { return OD_T("vIraz"); }
   bool implementPropertiesSource() override { return true; }
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
@@ -64,19 +65,27 @@ private:
   const char* m_category;
 };
 
-class kvnPatioCommand : public kvnPatiosPanelCommand
+// A panel command Self whose options are one Options record for the whole
+// program run, its panel Self::optionTable() over them. The record lives in
+// the commands' source (explicitly instantiated there).
+template <class Self, class Options>
+class kvnPatiosPanelCommandOf : public kvnPatiosPanelCommand
+{
+public:
+  static Options& options();
+
+protected:
+  using kvnPatiosPanelCommand::kvnPatiosPanelCommand;
+  std::vector<kvnCommandOption> panelOptions() const override { return Self::optionTable(); }
+};
+
+class kvnPatioCommand : public kvnPatiosPanelCommandOf<kvnPatioCommand, kvnPatioCommandOptions>
 {
 public:
   kvnPatioCommand();
-  OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("Patio"); }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
-
-  static kvnPatioCommandOptions& options();
   static std::vector<kvnCommandOption> optionTable();
-
-protected:
-  std::vector<kvnCommandOption> panelOptions() const override { return optionTable(); }
 
 private:
   void storeOptions(OdDbDatabase* pDb);
@@ -98,19 +107,16 @@ public:
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 
-class kvnStairCommand : public kvnPatiosPanelCommand
+class kvnStairCommand : public kvnPatiosPanelCommandOf<kvnStairCommand, kvnStairCommandOptions>
 {
 public:
   kvnStairCommand();
-  OdString groupName() const override { return OD_T("vIraz"); }
   OdString globalName() const override { return OD_T("Stair"); }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
-
-  static kvnStairCommandOptions& options();
   static std::vector<kvnCommandOption> optionTable();
-
-protected:
-  std::vector<kvnCommandOption> panelOptions() const override { return optionTable(); }
 };
+
+extern template class kvnPatiosPanelCommandOf<kvnPatioCommand, kvnPatioCommandOptions>;
+extern template class kvnPatiosPanelCommandOf<kvnStairCommand, kvnStairCommandOptions>;
 
 #endif

@@ -6,6 +6,7 @@
 #include "IkvnConsole.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
+#include "kvnSiteDictionary.h"
 
 #include "OdDbSpline.h"
 
@@ -15,15 +16,7 @@ namespace kvnPatiosEntity {
 void takeDistances(const QMap<QString, QVariant>& values, std::initializer_list<std::pair<const char*, double*>> fields)
 {
   for (const auto& field : fields)
-  {
-    const auto it = values.constFind(QLatin1String(field.first));
-    if (it == values.constEnd())
-      continue;
-    bool ok = false;
-    const double v = it->toDouble(&ok);
-    if (ok && std::isfinite(v))
-      *field.second = v;
-  }
+    kvnTakeDictionaryDistance(values, field.first, *field.second);
 }
 
 void takeFlag(const QMap<QString, QVariant>& values, const char* key, bool& field)

@@ -10,6 +10,7 @@
 #include "kvnDbVersion.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnPatioRecords.h"
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
@@ -89,12 +90,17 @@ public:
   }
 };
 
-// The IFC members of a patio or a stair: the entity and its mesh cache; the
-// entity gives its texts, key and display name.
+// The IFC members of a patio or a stair: the entity, its mesh cache and the
+// texts of its IFC record; the entity gives its key and display name.
 template <class Entity>
 class kvnPatiosIfcMembersOf : public kvnSiteEntityIfcMembers
 {
 protected:
+  Texts ifcTexts() const override
+  {
+    const kvnPatiosIfcData& d = static_cast<const Entity*>(this)->ifcData();
+    return Texts{d.GlobalId.text(), d.Name, d.Description, d.ObjectType, d.Tag};
+  }
   const OdDbEntity* ifcEntity() const override { return static_cast<const Entity*>(this); }
   const CEntityMeshManager* ifcMeshCache() const override
   {
@@ -104,9 +110,10 @@ protected:
 
 // The spline entity a patio or a stair is: what both answer the same way.
 // Entity names it a friend and gives readOwnFields(filer, version, withIfc),
-// updateModifiedEntity(), the IFC hooks (kvnSiteEntityIfcMembers), the
-// material tab m_materialUICollector and the record m_filed with its bom,
-// units, meshes and materialManager. Picked parts are class sub-entities of
+// updateModifiedEntity(), createMaterialManager(db), the IFC hooks
+// (kvnSiteEntityIfcMembers), the material tab m_materialUICollector and the
+// record m_filed (of type Filed) with its bom, units, meshes, materialManager
+// and ifc. Picked parts are class sub-entities of
 // the marker; the point of a part is its only sub-entity, and none moves
 // alone (kvnSiteMeshSubentsOn).
 template <class Entity>
@@ -115,6 +122,10 @@ class kvnPatiosSplineEntity : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParen
   friend struct kvnSiteAccess;
 
 public:
+  std::shared_ptr<kvnOCMaterialManager> materialManager() const { return self().m_filed.materialManager; }
+  const CEntityMeshManager& meshes() const { return self().m_filed.meshes; }
+  const kvnPatiosIfcData& ifcData() const { return *self().m_filed.ifc; }
+
   const kvnMaterialUICollector& getMaterialUICollecorForRead() const
   {
     this->assertReadEnabled();
@@ -179,6 +190,37 @@ protected:
       return eInvalidFileVersion;
     }
     return self().readOwnFields(filer, version, !frozen);
+  }
+
+  // The record's material manager, made with the entity's slots when it has
+  // none (true then), the material tab following it.
+  bool ensureMaterialManager()
+  {
+    if (self().m_filed.materialManager)
+      return false;
+    self().m_filed.materialManager = Entity::createMaterialManager(this->database());
+    self().m_materialUICollector.setMaterialManager(self().m_filed.materialManager, this->objectId());
+    return true;
+  }
+
+  // A record read by read(record) into a fresh one that starts with the IFC
+  // identity, unit and rows the entity has (a record without its own keeps
+  // them), taken over as takeFiledWhenRead says.
+  template <class Read>
+  OdResult readRecord(OdDbDwgFiler* filer, Read read)
+  {
+    typename Entity::Filed f;
+    f.ifc = std::make_shared<kvnPatiosIfcData>(*self().m_filed.ifc);
+    f.units = self().m_filed.units;
+    f.bom = self().m_filed.bom;
+    return takeFiledWhenRead(filer, f, [&]() { return read(f); });
+  }
+  // The mesh cache of a record being read, for the entity's drawing (the
+  // filer's outside one): false when its fields do not read.
+  bool dwgInMeshes(OdDbDwgFiler* filer, CEntityMeshManager& meshes) const
+  {
+    meshes.SetDataBase(this->database() ? this->database() : filer->database());
+    return meshes.dwgInFields(filer);
   }
 
   // The unit transform (from version 2) and the bill of materials (from

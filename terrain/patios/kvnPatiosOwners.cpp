@@ -27,6 +27,17 @@ const kvnSiteKind* kindOf(const OdDbObjectId& id, Provider kvnSiteKind::*provide
   return object.isNull() ? nullptr : kvnSiteKinds::find(object.get(), provider);
 }
 
+// The shape the kind's cut provider gives for the object behind the id; empty without one.
+TopoDS_Shape cutShapeOf(const OdDbObjectId& id,
+                        std::function<void(OdDbObject*, TopoDS_Shape&)> kvnSiteKind::*provider)
+{
+  TopoDS_Shape shape;
+  OdDbObjectPtr object;
+  if (const kvnSiteKind* kind = kindOf(id, provider, object))
+    (kind->*provider)(object.get(), shape);
+  return shape;
+}
+
 template <class Provider>
 OdArray<OdRxClass*> classesWith(Provider kvnSiteKind::*provider)
 {
@@ -70,14 +81,7 @@ bool addPatio(OdDbObject* owner, kvnDbPatio* patio) { return changeList(owner, p
 
 bool removePatio(OdDbObject* owner, kvnDbPatio* patio) { return changeList(owner, patio, false); }
 
-TopoDS_Shape cutShape(const OdDbObjectId& owner)
-{
-  TopoDS_Shape shape;
-  OdDbObjectPtr object;
-  if (const kvnSiteKind* kind = kindOf(owner, &kvnSiteKind::patioCut, object))
-    kind->patioCut(object.get(), shape);
-  return shape;
-}
+TopoDS_Shape cutShape(const OdDbObjectId& owner) { return cutShapeOf(owner, &kvnSiteKind::patioCut); }
 
 namespace {
 
@@ -108,13 +112,6 @@ bool poolReferenceHeight(const OdDbObjectId& carrier, double& height)
   return true;
 }
 
-TopoDS_Shape poolInteriorShape(const OdDbObjectId& carrier)
-{
-  TopoDS_Shape shape;
-  OdDbObjectPtr object;
-  if (const kvnSiteKind* kind = kindOf(carrier, &kvnSiteKind::stairCut, object))
-    kind->stairCut(object.get(), shape);
-  return shape;
-}
+TopoDS_Shape poolInteriorShape(const OdDbObjectId& carrier) { return cutShapeOf(carrier, &kvnSiteKind::stairCut); }
 
 } // namespace kvnPatioOwners

@@ -2,15 +2,10 @@
 
 #include "CBillOfMaterials.h"
 #include "kvnDbSwimPool.h"
-#include "kvnMaterialUICollector.h"
-#include "kvnTerrainCommandSupport.h"
+#include "kvnPatiosPropSupport.h"
 
-#include "OdDbDatabase.h"
 #include "OdError.h"
-#include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
 #include "OdUnitsFormatter.h"
-#include "OdVariant.h"
 
 #include <QStringList>
 
@@ -19,21 +14,13 @@
 
 #include <QObject>
 
-OdPropBasePtr OdDbXmlPropSwimPool::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropSwimPool>::createObject());
-}
+using namespace kvnPatiosProp;
+
+OdPropBasePtr OdDbXmlPropSwimPool::createObject() { return create<OdDbXmlPropSwimPool>(); }
 
 namespace {
 
-OdString tr(const char* text) { return kvnTerrainTr(QObject::tr(text)); }
-
 constexpr double kTolerance = 1e-10;
-
-kvnDbSwimPoolPtr poolOf(const OdDbObjectPtr& object)
-{
-  return object.isNull() ? kvnDbSwimPoolPtr() : kvnDbSwimPool::cast(object);
-}
 
 OdPropContext category(OdPropContext& parent, const OdString& name, const char* label)
 {
@@ -68,7 +55,7 @@ int pointIndex(const QString& rest)
 
 bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
 {
-  kvnDbSwimPoolPtr pool = poolOf(openObject());
+  kvnDbSwimPoolPtr pool = entityOf<kvnDbSwimPool>(this);
   if (pool.isNull())
     return false;
   OdDbDatabase* db = pool->database();
@@ -83,11 +70,8 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
   if (!pool->isWriteEnabled())
     pool->upgradeOpen();
 
-  if (path == OD_T("SPOOL_BOM_SHOW"))
-  {
-    pool->getBOMForWrite().setShown(kvnPageSwitchValue(value));
+  if (editBomShown(*pool, OD_T("SPOOL_BOM_SHOW"), path, value))
     return true;
-  }
   if (params.setPropertyValue(db, path, value))
   {
     if (params == pool->getParameters())
@@ -163,20 +147,12 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
       return true;
     }
   }
-  kvnMaterialUICollector& materials = pool->getMaterialUICollecorForWrite();
-  int slot = -1;
-  if (materials.hasMaterialManager() && materials.setMaterialTabProperty(db, path, value, slot))
-  {
-    if (slot >= 0)
-      pool->updatePolyMesh(slot);
-    return true;
-  }
-  return false;
+  return editMaterialTab(*pool, db, path, value);
 }
 
 bool OdDbXmlPropSwimPool::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
 {
-  kvnDbSwimPoolPtr pool = poolOf(openObject());
+  kvnDbSwimPoolPtr pool = entityOf<kvnDbSwimPool>(this);
   if (pool.isNull())
     return false;
   OdStringArray list;
@@ -208,7 +184,7 @@ bool OdDbXmlPropSwimPool::getPropertyPossibleValues(const OdString& path, OdStri
 
 bool OdDbXmlPropSwimPool::getPropertyValues(OdPropContext& root) const
 {
-  kvnDbSwimPoolPtr pool = poolOf(openObject());
+  kvnDbSwimPoolPtr pool = entityOf<kvnDbSwimPool>(this);
   if (pool.isNull())
     return false;
   OdDbDatabase* db = pool->database();
@@ -227,11 +203,8 @@ bool OdDbXmlPropSwimPool::getPropertyValues(OdPropContext& root) const
         OD_T("RemoveHopper"), OdPropContext::valueToString(this, OdVariant(true), OD_T("button")), OD_T("button"));
       remove.attr(OD_T("ButtonText"), tr("Remove Hopper"));
       remove.setVisibleName(OdString());
-      hopper
-        .addProperty(OD_T("HopperDepth"),
-                     OdPropContext::valueToString(this, OdVariant(pool->hopperDepth()), OD_T("distance")),
-                     OD_T("distance"))
-        .setVisibleName(tr("Hopper Depth"));
+      addDistance(this, hopper, OD_T("HopperDepth"), QT_TRANSLATE_NOOP("QObject", "Hopper Depth"),
+                  pool->hopperDepth());
       OdGeDoubleArray hopperDepths;
       pool->getHopperDepths(hopperDepths);
       pointDepths(this, root, OD_T("Hopper Points Depth"), "Hopper Points Depth", hopperDepths);
@@ -239,12 +212,8 @@ bool OdDbXmlPropSwimPool::getPropertyValues(OdPropContext& root) const
     return true;
   }
   case 1:
-  {
-    const kvnMaterialUICollector& materials = pool->getMaterialUICollecorForRead();
-    if (materials.hasMaterialManager())
-      materials.getMaterialTabProperties(root, true, true);
+    writeMaterialTab(*pool, root);
     return true;
-  }
   case 2:
   {
     kvnWriteBomPage(this, root, pool->getBOMForRead(), db, OD_T("BOM_ID"), OD_T("SPOOL_BOM_SHOW"), OD_T("SWIMPOOL"));

@@ -40,30 +40,19 @@ void PlaceSwimPoolEdgeTracker::pick(const OdGePoint3d& point)
 
 void PlaceSwimPoolEdgeTracker::setStartLength(double length)
 {
-  if (!m_drawable.isNull())
-    m_drawable->setStartLength(length);
+  toDrawable(&SwimPoolEdgeDrawable::setStartLength, length);
 }
 
-void PlaceSwimPoolEdgeTracker::setEndLength(double length)
-{
-  if (!m_drawable.isNull())
-    m_drawable->setEndLength(length);
-}
+void PlaceSwimPoolEdgeTracker::setEndLength(double length) { toDrawable(&SwimPoolEdgeDrawable::setEndLength, length); }
 
 void PlaceSwimPoolEdgeTracker::setStartDistance(double distance)
 {
-  if (!m_drawable.isNull())
-    m_drawable->setStartDistance(distance);
+  toDrawable(&SwimPoolEdgeDrawable::setStartDistance, distance);
 }
 
 void PlaceSwimPoolEdgeTracker::setEndDistance(double distance)
 {
-  if (!m_drawable.isNull())
-    m_drawable->setEndDistance(distance);
+  toDrawable(&SwimPoolEdgeDrawable::setEndDistance, distance);
 }
 
-void PlaceSwimPoolEdgeTracker::rebuild()
-{
-  if (!m_drawable.isNull())
-    m_drawable->rebuild();
-}
+void PlaceSwimPoolEdgeTracker::rebuild() { toDrawable(&SwimPoolEdgeDrawable::rebuild); }

@@ -49,6 +49,14 @@ public:
   void rebuild();
 
 private:
+  // The call made on the drawable when there is one.
+  template <class... Args>
+  void toDrawable(void (SwimPoolEdgeDrawable::*call)(Args...), Args... args)
+  {
+    if (!m_drawable.isNull())
+      (m_drawable.get()->*call)(args...);
+  }
+
   OdGePoint3d m_lastPoint;
   SwimPoolEdgeDrawablePtr m_drawable;
   bool m_pickStart = true;

@@ -88,7 +88,8 @@ public:
   // An equal record (within 1e-10) changes nothing; no build.
   void setParameters(const SSwimPoolParameters& params);
   // The dictionary's lengths are stored as given (no unit conversion, no
-  // range check, no build); the top level is applied again.
+  // range check, no build), but for a value that is no finite number, which
+  // leaves its field; the top level is applied again.
   const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>& dictionary) override;
   // Another pool's whole record in this pool's units; no build.

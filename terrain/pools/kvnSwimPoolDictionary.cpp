@@ -31,9 +31,7 @@ const QMap<QString, QVariant>& kvnDbSwimPool::getParametersDictionary() const
   assertReadEnabled();
   const SSwimPoolParameters& p = m_filed->params;
   QMap<QString, QVariant>& d = m_parametersCache;
-  d.clear();
-  d.insert(QStringLiteral("EntityType"), QStringLiteral("SwimPool"));
-  d.insert(QStringLiteral("CopingType"), int(p.CopingType));
+  kvnFillDictionary(d, "SwimPool", {{"CopingType", int(p.CopingType)}});
   kvnPutDictionaryLengths(d, p, kLengths);
   return d;
 }
@@ -45,7 +43,7 @@ void kvnDbSwimPool::setParametersByDictionary(const QMap<QString, QVariant>& dic
   const auto coping = dictionary.constFind(QStringLiteral("CopingType"));
   if (coping != dictionary.constEnd())
     p.CopingType = coping->toInt();
-  kvnTakeDictionaryLengths(dictionary, p, kLengths);
+  kvnTakeDictionaryDistances(dictionary, p, kLengths);
   applyTopLevel();
 }
 

@@ -106,6 +106,21 @@ OdDbSelectionSetPtr editedSelection(OdDbDatabase* pDb)
   return console && pDb ? console->workingSelectionSet(pDb) : OdDbSelectionSetPtr();
 }
 
+// The objects of class T behind the ids take the pool's transform, but for
+// those gone and those the running edit moves itself.
+template <class T>
+void transformCarried(const OdDbObjectIdArray& ids, const OdGeMatrix3d& xform, const OdDbSelectionSet* selection)
+{
+  for (const OdDbObjectId& id : ids)
+  {
+    if (!id.isValid() || id.isErased() || transformedByRunningCommand(id, selection))
+      continue;
+    OdSmartPtr<T> object = T::cast(id.openObject(OdDb::kForWrite));
+    if (!object.isNull())
+      object->transformBy(xform);
+  }
+}
+
 } // namespace
 
 opencascade::handle<Geom_BSplineCurve> kvnDbSwimPool::outlineCurve() const
@@ -383,13 +398,7 @@ void kvnDbSwimPool::getEdges(OdArray<SSwimPoolEdge>& edges, bool asLengths) cons
     return;
   const double u0 = curve->FirstParameter();
   for (SSwimPoolEdge& e : edges)
-  {
-    for (double SSwimPoolEdge::*field : { &SSwimPoolEdge::StartParam, &SSwimPoolEdge::EndParam })
-      lengthTo(curve, e.*field, e.*field);
-    for (double SSwimPoolEdge::*field : { &SSwimPoolEdge::toLinearIn, &SSwimPoolEdge::toLinearOut,
-                                          &SSwimPoolEdge::toTransactionIn, &SSwimPoolEdge::toTransactionOut })
-      lengthTo(curve, u0 + e.*field, e.*field);
-  }
+    kvnForEdgeCurveValues(e, [&](double& v, bool relative) { lengthTo(curve, relative ? u0 + v : v, v); });
 }
 
 void kvnDbSwimPool::setEdges(const OdArray<SSwimPoolEdge>& edges, bool fromLengths, bool rebuild)
@@ -404,17 +413,11 @@ void kvnDbSwimPool::setEdges(const OdArray<SSwimPoolEdge>& edges, bool fromLengt
     {
       const double u0 = curve->FirstParameter();
       for (SSwimPoolEdge& e : m_filed->edges)
-      {
-        for (double SSwimPoolEdge::*field : { &SSwimPoolEdge::StartParam, &SSwimPoolEdge::EndParam })
-          paramAt(curve, e.*field, e.*field);
-        for (double SSwimPoolEdge::*field : { &SSwimPoolEdge::toLinearIn, &SSwimPoolEdge::toLinearOut,
-                                              &SSwimPoolEdge::toTransactionIn, &SSwimPoolEdge::toTransactionOut })
-        {
+        kvnForEdgeCurveValues(e, [&](double& v, bool relative) {
           double u = 0.0;
-          if (paramAt(curve, e.*field, u))
-            e.*field = u - u0;
-        }
-      }
+          if (paramAt(curve, v, u))
+            v = relative ? u - u0 : u;
+        });
     }
   }
   if (rebuild)
@@ -531,27 +534,10 @@ OdResult kvnDbSwimPool::subTransformBy(const OdGeMatrix3d& xform)
     if (!f.hopperOutline.isNull())
       f.hopperOutline->transformBy(xform);
     const OdDbSelectionSetPtr selection = editedSelection(database());
-    for (const OdDbObjectId& id : f.decks)
-    {
-      if (!id.isValid() || id.isErased() || transformedByRunningCommand(id, selection.get()))
-        continue;
-      kvnDbPatioPtr patio = kvnDbPatio::cast(id.openObject(OdDb::kForWrite));
-      if (!patio.isNull())
-        patio->transformBy(xform);
-    }
+    transformCarried<kvnDbPatio>(f.decks, xform, selection.get());
     for (const SSwimPoolEdge& e : f.edges)
-    {
-      if (e.EdgeType != SWIMPOOL_EDGE_OBJECT)
-        continue;
-      for (const OdDbObjectId& id : e.placedObjects)
-      {
-        if (!id.isValid() || id.isErased() || transformedByRunningCommand(id, selection.get()))
-          continue;
-        OdDbEntityPtr object = OdDbEntity::cast(id.openObject(OdDb::kForWrite));
-        if (!object.isNull())
-          object->transformBy(xform);
-      }
-    }
+      if (e.EdgeType == SWIMPOOL_EDGE_OBJECT)
+        transformCarried<OdDbEntity>(e.placedObjects, xform, selection.get());
   }
   m_cuttingShape.Nullify();
   if (f.unitTransform.ODAUnitChanged(database()))

@@ -6,6 +6,7 @@
 
 #include "kvnDbSwimPool.h"
 #include "kvnFieldEntityUnitTransform.h"
+#include "kvnPatiosPropSupport.h"
 #include "kvnTerrainCommandSupport.h"
 
 #include "OdPropContext.h"
@@ -24,15 +25,8 @@
 namespace {
 
 using PoolLength = double SSwimPoolParameters::*;
-
-OdString latin(const char* text) { return OdString::fromQString(QLatin1String(text)); }
-
-struct PageDistance
-{
-  const char* key;
-  const char* label;
-  PoolLength field;
-};
+using PageDistance = kvnPatiosProp::LengthRow<SSwimPoolParameters>;
+using kvnPatiosProp::latin;
 
 // The page's lengths in the order the page shows them.
 const PageDistance kPageDistances[] = {
@@ -166,27 +160,13 @@ bool SSwimPoolParameters::setPropertyValue(OdDbDatabase* pDb, const OdString& pa
     CopingType = OdDbXmlPropSwimPoolEnums::String2BorderType(value);
     return true;
   }
-  PoolLength field = nullptr;
-  for (const PageDistance& d : kPageDistances)
-    if (path == pagePath(d.key))
-      field = d.field;
-  for (const PageDistance& d : kCopingDistances)
-    if (path == pagePath(d.key))
-      field = d.field;
-  if (!field || !pDb)
-    return false;
-  try
-  {
-    const double v = pDb->formatter().unformatLinear(value);
-    if (!std::isfinite(v))
-      return false;
-    this->*field = v;
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
-  return true;
+  const OdString prefix = latin(pageCategory()) + OD_T("/");
+  bool taken = false;
+  const auto kept = [] {};
+  if (kvnPatiosProp::editLengthRow(kPageDistances, pDb, prefix, path, value, *this, kept, taken) ||
+      kvnPatiosProp::editLengthRow(kCopingDistances, pDb, prefix, path, value, *this, kept, taken))
+    return taken;
+  return false;
 }
 
 bool SSwimPoolParameters::getPropertyPossibleValues(const OdString& path, OdStringArray& values)

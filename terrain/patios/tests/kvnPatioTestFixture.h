@@ -38,17 +38,21 @@ protected:
     return points;
   }
 
-  // A patio on the outline in model space, open for write (not yet built).
-  kvnDbPatioPtr addPatio(const OdGePoint3dArray& outline)
+  // A spline entity through the points with sharp corners, in model space,
+  // open for write (not yet built).
+  template <class Entity>
+  OdSmartPtr<Entity> addSplineEntity(const OdGePoint3dArray& points)
   {
-    kvnDbPatioPtr patio = kvnDbPatio::createObject();
-    kvnDbXSpline::fromPassingPoints(outline, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(patio.get()));
-    patio->setDatabaseDefaults(m_pDb);
-    patio->resetUnits(m_pDb);
+    OdSmartPtr<Entity> entity = Entity::createObject();
+    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(entity.get()));
+    entity->setDatabaseDefaults(m_pDb);
+    entity->resetUnits(m_pDb);
     OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(patio);
-    return patio;
+    space->appendOdDbEntity(entity);
+    return entity;
   }
+  // A patio on the outline.
+  kvnDbPatioPtr addPatio(const OdGePoint3dArray& outline) { return addSplineEntity<kvnDbPatio>(outline); }
 
   // The building closes its outline itself: the repeated first point is left off.
   kvnDbBuildingPtr addBuilding(OdGePoint3dArray points)
@@ -76,17 +80,8 @@ protected:
     return pool;
   }
 
-  // A stair along the open line, in model space, open for write (not yet built).
-  kvnDbStairPtr addStair(const OdGePoint3dArray& line)
-  {
-    kvnDbStairPtr stair = kvnDbStair::createObject();
-    kvnDbXSpline::fromPassingPoints(line, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(stair.get()));
-    stair->setDatabaseDefaults(m_pDb);
-    stair->resetUnits(m_pDb);
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(stair);
-    return stair;
-  }
+  // A stair along the open line.
+  kvnDbStairPtr addStair(const OdGePoint3dArray& line) { return addSplineEntity<kvnDbStair>(line); }
   // A stair along a quarter arc of radius 6 (times the scale) about the origin,
   // in model space of the drawing (the test's one by default), open for write
   // (not yet built).

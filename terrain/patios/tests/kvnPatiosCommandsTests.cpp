@@ -27,6 +27,27 @@ protected:
     kvnStairCommand::options() = kvnStairCommandOptions();
   }
   QString transcript() const { return m_console->history().join(QLatin1Char('\n')); }
+
+  // The one entity of its class the commands left in the drawing, open for read.
+  template <class Entity>
+  void onlyOne(OdDbDatabase* pDb, OdSmartPtr<Entity>& entity)
+  {
+    const std::vector<OdDbObjectId> ids = modelSpaceIdsOf<Entity>(pDb);
+    ASSERT_EQ(ids.size(), 1u) << transcript().toStdString();
+    entity = Entity::cast(ids[0].safeOpenObject());
+  }
+  struct Params
+  {
+    double e = 0.0, a = 0.0, h = 0.0, t = 0.0, b = 0.0;
+    bool constrained = true;
+  };
+  // The one patio with its parameters.
+  void onlyPatio(OdDbDatabase* pDb, kvnDbPatioPtr& patio, Params& p)
+  {
+    onlyOne(pDb, patio);
+    if (!patio.isNull())
+      patio->getParams(p.e, p.a, p.h, p.t, p.b, p.constrained);
+  }
 };
 
 TEST_F(PatiosCommandsTest, APatioDrawnOnTheTerrainLiesClockwiseAtTheTerrainHeight)
@@ -34,9 +55,8 @@ TEST_F(PatiosCommandsTest, APatioDrawnOnTheTerrainLiesClockwiseAtTheTerrainHeigh
   addBorder(m_pDb, square(40.0, 3.0), true);
   // Drawn counter-clockwise; without a view there is no owner to pick: a free patio.
   m_console->runScript(script({"Patio", "5,5", "15,5", "15,15", "5,15", ""}));
-  const std::vector<OdDbObjectId> patios = modelSpaceIdsOf<kvnDbPatio>(m_pDb);
-  ASSERT_EQ(patios.size(), 1u) << transcript().toStdString();
-  kvnDbPatioPtr patio = kvnDbPatio::cast(patios[0].safeOpenObject());
+  kvnDbPatioPtr patio;
+  ASSERT_NO_FATAL_FAILURE(onlyOne(m_pDb, patio));
   EXPECT_TRUE(kvnOCTools::isSplineClockWise(patio.get()));
   EXPECT_TRUE(patio->isClosed());
   EXPECT_NEAR(patio->getElevation(), 3.0, 1e-9) << "the first point's terrain height";
@@ -80,16 +100,13 @@ TEST_F(PatiosCommandsTest, OptionsStoredInMillimetresComeBackAsTheSameLengths)
   settings().setValue(QStringLiteral("kvnDbPatio/DisplaysUnit"), int(OdDb::kUnitsMillimeters));
   // No terrain: the Elevation stays what the settings say.
   m_console->runScript(script({"Patio", "0,0", "0,4", "4,4", "4,0", ""}));
-  const std::vector<OdDbObjectId> patios = modelSpaceIdsOf<kvnDbPatio>(m_pDb);
-  ASSERT_EQ(patios.size(), 1u) << transcript().toStdString();
-  kvnDbPatioPtr patio = kvnDbPatio::cast(patios[0].safeOpenObject());
-  double e, a, h, t, b;
-  bool constrained = true;
-  patio->getParams(e, a, h, t, b, constrained);
-  EXPECT_NEAR(e, 1.5, 1e-9);
-  EXPECT_NEAR(t, 0.08, 1e-9);
-  EXPECT_NEAR(b, 0.3, 1e-9);
-  EXPECT_FALSE(constrained);
+  kvnDbPatioPtr patio;
+  Params p;
+  ASSERT_NO_FATAL_FAILURE(onlyPatio(m_pDb, patio, p));
+  EXPECT_NEAR(p.e, 1.5, 1e-9);
+  EXPECT_NEAR(p.t, 0.08, 1e-9);
+  EXPECT_NEAR(p.b, 0.3, 1e-9);
+  EXPECT_FALSE(p.constrained);
   EXPECT_NEAR(settings().value(QStringLiteral("kvnDbPatio/Tickness")).toDouble(), 0.08, 1e-12);
 }
 
@@ -113,16 +130,13 @@ TEST_F(PatiosCommandsTest, TheDefaultPatioIsTheSameSlabInEveryUnit)
     const QString s = QString::number(4 * c.k);
     m_console->runScript({QStringLiteral("Patio"), QStringLiteral("0,0"), s + QStringLiteral(",0"), s + QLatin1Char(',') + s,
                           QStringLiteral("0,") + s, QString()});
-    const std::vector<OdDbObjectId> patios = modelSpaceIdsOf<kvnDbPatio>(pDb);
-    ASSERT_EQ(patios.size(), 1u) << transcript().toStdString();
-    kvnDbPatioPtr patio = kvnDbPatio::cast(patios[0].safeOpenObject());
-    double e, a, h, t, b;
-    bool constrained = true;
-    patio->getParams(e, a, h, t, b, constrained);
+    kvnDbPatioPtr patio;
+    Params p;
+    ASSERT_NO_FATAL_FAILURE(onlyPatio(pDb, patio, p));
     const CBillOfMaterials& bom = patio->getBOMForRead();
     EXPECT_NEAR(rowValue(bom, "Surface"), 16.0 * c.k * c.k, 1e-6 * c.k * c.k);
     EXPECT_NEAR(rowValue(bom, "Lateral surface"), 0.8 * c.k * c.k, 1e-6 * c.k * c.k);
-    EXPECT_NEAR(t, 0.05 * c.k, 1e-9 * c.k) << "the default thickness, 5 cm";
+    EXPECT_NEAR(p.t, 0.05 * c.k, 1e-9 * c.k) << "the default thickness, 5 cm";
     EXPECT_NEAR(rowValue(bom, "Perimeter"), 16.0 * c.k, 1e-6 * c.k);
   }
 }
@@ -141,9 +155,8 @@ TEST_F(PatiosCommandsTest, ThePanelIsRefusedWhileNoCommandRuns)
 TEST_F(PatiosCommandsTest, AStairIsDrawnBuiltAndItsOptionsStored)
 {
   m_console->runScript(script({"Stair", "", "0,0", "4,0", ""}));
-  const std::vector<OdDbObjectId> stairs = modelSpaceIdsOf<kvnDbStair>(m_pDb);
-  ASSERT_EQ(stairs.size(), 1u) << transcript().toStdString();
-  kvnDbStairPtr stair = kvnDbStair::cast(stairs[0].safeOpenObject());
+  kvnDbStairPtr stair;
+  ASSERT_NO_FATAL_FAILURE(onlyOne(m_pDb, stair));
   EXPECT_TRUE(stair->isBuilt());
   EXPECT_EQ(stair->meshes().getMeshCount(), 1);
   EXPECT_DOUBLE_EQ(stair->params().Height, 2.0);

@@ -2,6 +2,7 @@
 // rounded corners, negative thickness, reversed rebates and the point limits.
 #include "SSwimPoolCopingProfile.h"
 #include "kvnSwimPoolEnums.h"
+#include "kvnSwimPoolShapeCounts.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRep_Tool.hxx>
@@ -24,13 +25,7 @@ void boxOf(const TopoDS_Shape& s, double& y0, double& z0, double& y1, double& z1
   box.Get(x0, y0, z0, x1, y1, z1);
 }
 
-int edgesOf(const TopoDS_Shape& s)
-{
-  int n = 0;
-  for (TopExp_Explorer e(s, TopAbs_EDGE); e.More(); e.Next())
-    ++n;
-  return n;
-}
+int edgesOf(const TopoDS_Shape& s) { return countOf(s, TopAbs_EDGE); }
 
 } // namespace
 

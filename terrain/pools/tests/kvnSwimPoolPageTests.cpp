@@ -234,6 +234,8 @@ TEST_F(SwimPoolPageTest, TheDictionaryPublishesTakesBackAndCopiesInTheOtherPools
   in.insert(QStringLiteral("Elevation"), 0.5);
   in.insert(QStringLiteral("EntityType"), QStringLiteral("Fence"));
   in.insert(QStringLiteral("BuildMode"), 0);
+  in.insert(QStringLiteral("WallFootingSize"), QStringLiteral("not a number"));
+  in.insert(QStringLiteral("WaterLevel"), QStringLiteral("inf"));
   const SSwimPoolParameters before = pool->getParameters();
   pool->setParametersByDictionary(in);
   SSwimPoolParameters after = pool->getParameters();
@@ -242,6 +244,8 @@ TEST_F(SwimPoolPageTest, TheDictionaryPublishesTakesBackAndCopiesInTheOtherPools
   EXPECT_EQ(after.CopingType, int(SWIMPOOL_BORDER_WEDGE));
   EXPECT_EQ(after.BuildMode, before.BuildMode) << "not a dictionary key";
   EXPECT_DOUBLE_EQ(after.WallThickness, before.WallThickness) << "missing keys keep their fields";
+  EXPECT_DOUBLE_EQ(after.WallFootingSize, before.WallFootingSize) << "no number keeps its field";
+  EXPECT_DOUBLE_EQ(after.WaterLevel, before.WaterLevel) << "no finite number keeps its field";
   EXPECT_DOUBLE_EQ(pool->topLevel(), 0.5) << "the top level follows the elevation";
 
   // A pool kept in millimetres copies into this metre pool converted; other entities are refused.

@@ -2,6 +2,7 @@
 // profiles along a free-form outline of many short sides, and a pool whose
 // corners the kernel's pipe shell cannot trim, and a curved stretch.
 #include "kvnSwimPoolTestFixture.h"
+#include "kvnSwimPoolShapeCounts.h"
 
 #include "SSwimPoolCopingProfile.h"
 #include "kvnDbSwimPoolFiled.h"
@@ -165,15 +166,6 @@ int groupedFaces(const TopoDS_Shape& solid, const opencascade::handle<Geom_BSpli
   for (int g : pathGroups(solid, path))
     grouped += g;
   return grouped;
-}
-
-// How many faces or edges the shape holds.
-int countOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
-{
-  int n = 0;
-  for (TopExp_Explorer it(shape, type); it.More(); it.Next())
-    ++n;
-  return n;
 }
 
 } // namespace
