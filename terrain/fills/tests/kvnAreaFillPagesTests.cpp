@@ -82,10 +82,7 @@ protected:
   // The source of the page id for the fill.
   OdPropBasePtr page(const OdDbObjectId& id, int pageId)
   {
-    for (const OdPropBasePtr& s : sources(id, "kvnDbAreaFill"))
-      if (static_cast<OdDbXmlPropAreaFill*>(s.get())->getPageId() == pageId)
-        return s;
-    return OdPropBasePtr();
+    return pageOf<OdDbXmlPropAreaFill>(id, "kvnDbAreaFill", pageId);
   }
   kvnDbAreaFillPtr fill(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead)
   {
@@ -104,14 +101,6 @@ protected:
     return p;
   }
   size_t placementsOf(const OdDbObjectId& id) { return fill(id)->placements().size(); }
-  bool set(const OdPropBasePtr& source, const char* path, const char* value, int* action = nullptr)
-  {
-    OdPropSource::Action_t a = OdPropSource::Action_t(action ? *action : 5);
-    const bool done = source->setPropertyValue(OdString(path), OdString(value), a);
-    if (action)
-      *action = int(a);
-    return done;
-  }
 };
 
 // ---- Page classes

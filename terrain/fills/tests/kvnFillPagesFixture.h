@@ -37,6 +37,24 @@ protected:
   {
     return propServices()->createSources(id, OdString(className));
   }
+  // The source of the page id among the class's sources for the object; null for none.
+  template <class Page>
+  static OdPropBasePtr pageOf(const OdDbObjectId& id, const char* className, int pageId)
+  {
+    for (const OdPropBasePtr& s : sources(id, className))
+      if (static_cast<Page*>(s.get())->getPageId() == pageId)
+        return s;
+    return OdPropBasePtr();
+  }
+  // The edit as the panel makes it: the action goes in (5 without one) and comes back.
+  static bool set(const OdPropBasePtr& source, const char* path, const char* value, int* action = nullptr)
+  {
+    OdPropSource::Action_t a = OdPropSource::Action_t(action ? *action : 5);
+    const bool done = source->setPropertyValue(OdString(path), OdString(value), a);
+    if (action)
+      *action = int(a);
+    return done;
+  }
   static QString xmlOf(const OdPropBasePtr& source)
   {
     OdString xml;

@@ -56,15 +56,19 @@ protected:
     return it;
   }
 
-  // A closed outline through the points (last equal to the first).
-  kvnDbAreaFillPtr newAreaFill(const OdGePoint3dArray& outline)
+  // A fill of the class on a sharp spline through the points, with the drawing's defaults and units.
+  template <class Fill>
+  OdSmartPtr<Fill> newFill(const OdGePoint3dArray& points)
   {
-    kvnDbAreaFillPtr fill = kvnDbAreaFill::createObject();
-    kvnDbXSpline::fromPassingPoints(outline, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(fill.get()));
+    OdSmartPtr<Fill> fill = Fill::createObject();
+    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(fill.get()));
     fill->setDatabaseDefaults(m_pDb);
     fill->resetUnitTransform(m_pDb);
     return fill;
   }
+
+  // A closed outline through the points (last equal to the first).
+  kvnDbAreaFillPtr newAreaFill(const OdGePoint3dArray& outline) { return newFill<kvnDbAreaFill>(outline); }
 
   // An area fill in model space, laid out once with the parameters and items.
   OdDbObjectId addAreaFill(const OdGePoint3dArray& outline, const AreaFillParameters& params,
@@ -79,14 +83,7 @@ protected:
     return id;
   }
 
-  kvnDbLinearFillPtr newLinearFill(const OdGePoint3dArray& guide)
-  {
-    kvnDbLinearFillPtr fill = kvnDbLinearFill::createObject();
-    kvnDbXSpline::fromPassingPoints(guide, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(fill.get()));
-    fill->setDatabaseDefaults(m_pDb);
-    fill->resetUnitTransform(m_pDb);
-    return fill;
-  }
+  kvnDbLinearFillPtr newLinearFill(const OdGePoint3dArray& guide) { return newFill<kvnDbLinearFill>(guide); }
 
   // A linear fill in model space, laid out once.
   OdDbObjectId addLinearFill(const OdGePoint3dArray& guide, const LinearFillPathList& paths)
