@@ -94,15 +94,7 @@ protected:
   template <class Fill>
   std::vector<OdSmartPtr<Fill>> fillsOf(OdDbDatabase* pDb = nullptr)
   {
-    std::vector<OdSmartPtr<Fill>> found;
-    OdDbBlockTableRecordPtr space = (pDb ? pDb : m_pDb.get())->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    {
-      OdSmartPtr<Fill> f = Fill::cast(it->objectId().safeOpenObject().get());
-      if (!f.isNull())
-        found.push_back(f);
-    }
-    return found;
+    return kvnModelSpaceOf<Fill>(pDb ? pDb : m_pDb.get());
   }
   // A panel edit: whether it is taken and the action it leaves, asked with action 5.
   struct PanelEdit

@@ -8,6 +8,7 @@
 #include "kvnDbLinearFill.h"
 #include "kvnDbXBlock.h"
 #include "kvnFakeProjectManager.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnOdDbXBlocksManager.h"
 
 #include "OdDbBlockReference.h"
@@ -190,18 +191,7 @@ protected:
   }
 
   // The block references of model space.
-  std::vector<OdDbBlockReferencePtr> references() const
-  {
-    std::vector<OdDbBlockReferencePtr> found;
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    {
-      OdDbBlockReferencePtr reference = OdDbBlockReference::cast(it->entity().get());
-      if (!reference.isNull())
-        found.push_back(reference);
-    }
-    return found;
-  }
+  std::vector<OdDbBlockReferencePtr> references() const { return kvnModelSpaceOf<OdDbBlockReference>(m_pDb); }
 
   QTemporaryDir m_projectDir;
   kvnFakeProjectManager m_projects;
