@@ -143,6 +143,17 @@ protected:
     return OdDbTaggedFiler::create(type, m_pDb);
   }
 
+  // The fill written whole to a filer of the type, read into a new fill of its class, which must take it.
+  template <class Fill>
+  void writeAndReadBack(const Fill* fill, OdSmartPtr<Fill>& back, OdDb::FilerType type = OdDb::kFileFiler)
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
+    fill->dwgOutFields(f);
+    f->rewind();
+    back = Fill::createObject();
+    ASSERT_EQ(back->dwgInFields(f), eOk);
+  }
+
   // A fill's file record whose spline part names a newer version, followed
   // by the fill's own part as a whole record writes it.
   std::vector<OdUInt8> recordWithRefusedSplinePart(kvnDbXSpline* fill)
@@ -188,6 +199,20 @@ protected:
       EXPECT_NE(target->dwgInFields(f), eOk);
       kept(target.get());
     }
+  }
+
+  // The fill's copies erased (none left, open or closed), then laid out again
+  // by "InvalidateEntity" typed at the console.
+  template <class Fill>
+  void invalidateThroughConsole(const OdDbObjectId& id)
+  {
+    {
+      OdSmartPtr<Fill> fill = id.safeOpenObject(OdDb::kForWrite);
+      fill->erasePlacements();
+      EXPECT_TRUE(references().empty());
+    }
+    EXPECT_TRUE(references().empty());
+    EXPECT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity ") + app()->objectReference(id)}));
   }
 
   // The block references of model space.
