@@ -322,7 +322,7 @@ TEST_F(AreaFillPagesTest, AddElementTakesTheCatalogsChoiceOnlyWhenItImports)
   EXPECT_EQ(stray, placementsOf(id)) << "the import's reference is erased";
 
   // Without the content library nothing is added and one line says so.
-  m_library.library.clear();
+  m_library.service.library.clear();
   m_setob.answer = QStringLiteral("Objects/Plants/Oak.kvnObj");
   m_console->clearHistory();
   EXPECT_TRUE(set(main, "AFO_Elements/AFO_AddElement", "true"));

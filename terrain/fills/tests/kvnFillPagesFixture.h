@@ -3,8 +3,8 @@
 
 // The fills' pages through the property services, a content library whose
 // items name blocks of the drawing, and "setob" answering a preset path.
-#include "kvnFakeMaterialService.h"
 #include "kvnFillTestFixture.h"
+#include "kvnTestContentLibrary.h"
 #include "kvnTestSetob.h"
 
 #include "OdDbObjectIterator.h"
@@ -21,14 +21,13 @@ protected:
   void SetUp() override
   {
     FillTest::SetUp();
-    m_library.library = m_libraryDir.path();
-    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_library);
+    m_library.install();
     odedRegCmds()->addCommand(&m_setob);
   }
   void TearDown() override
   {
     odedRegCmds()->removeCmd(OD_T("test"), OD_T("setob"));
-    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_library);
+    m_library.remove();
     FillTest::TearDown();
   }
 
@@ -119,8 +118,7 @@ protected:
   // A library item ("Objects/Plants/<name>.kvnObj") that brings the drawing's block of the name.
   static QString libraryItem(const char* name) { return QStringLiteral("Objects/Plants/%1.kvnObj").arg(name); }
 
-  QTemporaryDir m_libraryDir;
-  kvnFakeMaterialService m_library;
+  kvnTestContentLibrary m_library;
   OdStaticRxObject<kvnTestSetob> m_setob;
 };
 
