@@ -221,6 +221,14 @@ bool TMeshBuilder::readSurroundFile(OdGePoint3d& origin, const std::wstring& pat
   file.close();
   ByteReader in(data.constData(), data.size());
   const auto broken = [this](const char* what) { return fail(std::string("bad surround file format: ") + what); };
+  // A count of items of the size that the bytes left can hold, and at most most.
+  const auto counted = [&](qint32& n, qint64 itemSize, qint32 most, const char* countText, const char* tooMany) {
+    if (!in.count(n, itemSize))
+      return broken(countText);
+    if (n > most)
+      return broken(tooMany);
+    return true;
+  };
 
   unsigned char magic[7];
   if (!in.bytes(magic, 7) || std::memcmp(magic, kMagic, 7) != 0)
@@ -238,10 +246,8 @@ bool TMeshBuilder::readSurroundFile(OdGePoint3d& origin, const std::wstring& pat
     readName.push_back(static_cast<char>(unit & 0xff));
   }
   qint32 nv = 0;
-  if (!in.count(nv, 72))
-    return broken("vertex count");
-  if (nv > kMaxVertices)
-    return broken("more vertices than a mesh can hold");
+  if (!counted(nv, 72, kMaxVertices, "vertex count", "more vertices than a mesh can hold"))
+    return false;
   std::vector<TMeshVertex> vertices(static_cast<size_t>(nv) + 1);
   OdGePoint3d mn(0, 0, 0);
   for (qint32 i = 1; i <= nv; ++i) {
@@ -257,10 +263,8 @@ bool TMeshBuilder::readSurroundFile(OdGePoint3d& origin, const std::wstring& pat
       mn.set(std::min(mn.x, v.x), std::min(mn.y, v.y), std::min(mn.z, v.z));
   }
   qint32 nt = 0;
-  if (!in.count(nt, 12))
-    return broken("triangle count");
-  if (nt > kMaxTriangles)
-    return broken("more triangles than a mesh can hold");
+  if (!counted(nt, 12, kMaxTriangles, "triangle count", "more triangles than a mesh can hold"))
+    return false;
   std::vector<TMeshTriangle> triangles(static_cast<size_t>(nt) + 1);
   for (qint32 k = 1; k <= nt; ++k) {
     TMeshTriangle& t = triangles[static_cast<size_t>(k)];
