@@ -101,8 +101,6 @@ FillPlacedCounts kvnDbLinearFill::placedCountByName() const
 }
 
 const CModifySplineInterface::PathData& kvnDbLinearFill::pathData() const { return m_filed.pathData; }
-const kvnFieldEntityUnitTransform& kvnDbLinearFill::unitTransform() const { return m_filed.unitTransform; }
-void kvnDbLinearFill::resetUnitTransform(OdDbDatabase* pDb) { m_filed.unitTransform.Reset(pDb); }
 
 LinearFillGuide kvnDbLinearFill::guide() const
 {

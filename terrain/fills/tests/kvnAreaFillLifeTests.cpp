@@ -611,10 +611,5 @@ TEST_F(AreaFillLifeTest, InvalidateEntityRelaysAFillThroughTheConsole)
 
 TEST_F(AreaFillLifeTest, TheUnitIsTakenAgainOnlyUnderAWriteOpen)
 {
-  const OdDbObjectId id = addAreaFill(square(20), gridParams(2, 2), {});
-  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
-  kvnDbAreaFillPtr read = id.safeOpenObject(OdDb::kForRead);
-  EXPECT_ANY_THROW(read->resetUnitTransform(m_pDb));
-  EXPECT_EQ(read->unitTransform().getLastUnit(), OdDb::kUnitsMeters) << "a read open changes nothing";
-  m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+  expectUnitTakenOnlyUnderWriteOpen<kvnDbAreaFill>(addAreaFill(square(20), gridParams(2, 2), {}));
 }

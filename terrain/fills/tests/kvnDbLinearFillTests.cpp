@@ -331,3 +331,8 @@ TEST_F(LinearFillTest, ASavedFillOpensAsALinearFillWithItsCopiesAndDrapedGuide)
   EXPECT_EQ(fill->pathData().points().size(), draped);
   EXPECT_EQ(fill->buildCount(), 0) << "nothing is rebuilt on opening";
 }
+
+TEST_F(LinearFillTest, TheUnitIsTakenAgainOnlyUnderAWriteOpen)
+{
+  expectUnitTakenOnlyUnderWriteOpen<kvnDbLinearFill>(addLinearFill(line(20), LinearFillPathList()));
+}

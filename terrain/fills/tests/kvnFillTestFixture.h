@@ -215,6 +215,17 @@ protected:
     EXPECT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity ") + app()->objectReference(id)}));
   }
 
+  // A fill open for read refuses to take the drawing's unit again, and keeps its own.
+  template <class Fill>
+  void expectUnitTakenOnlyUnderWriteOpen(const OdDbObjectId& id)
+  {
+    m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+    OdSmartPtr<Fill> read = id.safeOpenObject(OdDb::kForRead);
+    EXPECT_ANY_THROW(read->resetUnitTransform(m_pDb));
+    EXPECT_EQ(read->unitTransform().getLastUnit(), OdDb::kUnitsMeters) << "a read open changes nothing";
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+  }
+
   // The block references of model space.
   std::vector<OdDbBlockReferencePtr> references() const { return kvnModelSpaceOf<OdDbBlockReference>(m_pDb); }
 
