@@ -55,6 +55,19 @@ namespace kvnSweep {
 
 namespace {
 
+// The wire round a four-sided face: a, then b, then c and d run backwards.
+TopoDS_Wire quadWire(BRep_Builder& builder, const TopoDS_Edge& a, const TopoDS_Edge& b, const TopoDS_Edge& c,
+                     const TopoDS_Edge& d)
+{
+  TopoDS_Wire wire;
+  builder.MakeWire(wire);
+  builder.Add(wire, a);
+  builder.Add(wire, b);
+  builder.Add(wire, TopoDS::Edge(c.Reversed()));
+  builder.Add(wire, TopoDS::Edge(d.Reversed()));
+  return wire;
+}
+
 const double kPi = M_PI;
 
 gp_Vec turned(const gp_Vec& v, double angle)
@@ -537,13 +550,8 @@ TopoDS_Shape mitredPolygonSweep(const TopoDS_Wire& spine, const TopoDS_Wire& pro
         const gp_Vec normal = side.Crossed(along[i]);
         if (normal.Magnitude() <= tol * tol)
           return TopoDS_Shape();
-        TopoDS_Wire wire;
-        builder.MakeWire(wire);
-        builder.Add(wire, across[i][k]);
-        builder.Add(wire, lengthwise[i][l]);
-        builder.Add(wire, TopoDS::Edge(across[j][k].Reversed()));
-        builder.Add(wire, TopoDS::Edge(lengthwise[i][k].Reversed()));
-        addFace(points[i][k], normal, wire, sense < 0);
+        addFace(points[i][k], normal, quadWire(builder, across[i][k], lengthwise[i][l], across[j][k], lengthwise[i][k]),
+                sense < 0);
       }
     }
     if (!closed)
@@ -686,12 +694,7 @@ struct BandFaces
       const gp_Vec along(low[j], low[k]);
       if (along.Magnitude() <= tol)
         return false;
-      TopoDS_Wire side;
-      builder.MakeWire(side);
-      builder.Add(side, bottomEdges[j]);
-      builder.Add(side, upright[k]);
-      builder.Add(side, TopoDS::Edge(topEdges[j].Reversed()));
-      builder.Add(side, TopoDS::Edge(upright[j].Reversed()));
+      const TopoDS_Wire side = quadWire(builder, bottomEdges[j], upright[k], topEdges[j], upright[j]);
       addFace(shell, low[j], gp_Vec(along.Y(), -along.X(), 0.0), { side });
     }
     return true;
@@ -865,13 +868,8 @@ TopoDS_Shape mitredPolygonPiece(const gp_Pnt& a, const gp_Pnt& b, const TopoDS_W
       const gp_Vec normal = gp_Vec(first[k], first[l]).Crossed(along);
       if (normal.Magnitude() <= tol * tol)
         return TopoDS_Shape();
-      TopoDS_Wire wire;
-      builder.MakeWire(wire);
-      builder.Add(wire, across0[k]);
-      builder.Add(wire, lengthwise[l]);
-      builder.Add(wire, TopoDS::Edge(across1[k].Reversed()));
-      builder.Add(wire, TopoDS::Edge(lengthwise[k].Reversed()));
-      addFace(gp_Pln(first[k], gp_Dir(normal)), wire, sense < 0);
+      addFace(gp_Pln(first[k], gp_Dir(normal)), quadWire(builder, across0[k], lengthwise[l], across1[k], lengthwise[k]),
+              sense < 0);
     }
     addEnd(across1, last[0], end, along);
     return solidOfShell(shell);

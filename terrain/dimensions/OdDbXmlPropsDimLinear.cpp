@@ -431,64 +431,63 @@ bool kvnAddTextStyleForFont(OdDbDatabase* pDb, const QFont& font, QString& style
   return true;
 }
 
-bool OdDbXmlPropsDimAligned::getPropertyValues(OdPropContext& root) const
+template <class Dim>
+bool kvnDimLinearSourceOf<Dim>::getPropertyValues(OdPropContext& root) const
 {
-  return writeRowsOf<OdDbAlignedDimension>(*this, root, QStringLiteral("DIMAL"));
+  return writeRowsOf<Dim>(*this, root, m_prefix);
 }
 
-bool OdDbXmlPropsDimAligned::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
-                                                       OdStringArray&) const
+template <class Dim>
+bool kvnDimLinearSourceOf<Dim>::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
+                                                          OdStringArray&) const
 {
-  return possibleValuesOf<OdDbAlignedDimension>(*this, QStringLiteral("DIMAL"), path, values);
+  return possibleValuesOf<Dim>(*this, m_prefix, path, values);
 }
 
-bool OdDbXmlPropsDimAligned::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+template <class Dim>
+bool kvnDimLinearSourceOf<Dim>::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
-  OdDbAlignedDimensionPtr pDim = dimensionOf<OdDbAlignedDimension>(*this, OdDb::kForWrite);
-  return !pDim.isNull() && applyEdit(pDim, *this, QStringLiteral("DIMAL"), false, path, value, action);
+  OdSmartPtr<Dim> pDim = dimensionOf<Dim>(*this, OdDb::kForWrite);
+  return !pDim.isNull() && applyEdit(pDim, *this, m_prefix, m_rotated, path, value, action);
 }
 
-OdDbXmlPropsDimRotated::OdDbXmlPropsDimRotated() : m_pageName(od(tr("Rotated Dimension"))) {}
+template class kvnDimLinearSourceOf<OdDbAlignedDimension>;
+template class kvnDimLinearSourceOf<OdDbRotatedDimension>;
 
-bool OdDbXmlPropsDimRotated::getPropertyValues(OdPropContext& root) const
+OdDbXmlPropsDimRotated::OdDbXmlPropsDimRotated()
+  : kvnDimLinearSourceOf("DIMRT", true), m_pageName(od(tr("Rotated Dimension")))
 {
-  return writeRowsOf<OdDbRotatedDimension>(*this, root, QStringLiteral("DIMRT"));
 }
 
-bool OdDbXmlPropsDimRotated::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
-                                                       OdStringArray&) const
+namespace
 {
-  return possibleValuesOf<OdDbRotatedDimension>(*this, QStringLiteral("DIMRT"), path, values);
+// A dimension class's source as the property services know it, under both class names.
+struct Provider
+{
+  const char* kind;
+  const OdChar* od;
+  const OdChar* ac;
+  OdPropSourceFactory factory;
+};
+const Provider kAligned{"AlignedDimension", OD_T("OdDbAlignedDimension"), OD_T("AcDbAlignedDimension"),
+                        &createAlignedSource};
+const Provider kRotated{"RotatedDimension", OD_T("OdDbRotatedDimension"), OD_T("AcDbRotatedDimension"),
+                        &createRotatedSource};
+
+// The source on and off as the module loads and unloads, said in the log.
+void switchProvider(const Provider& p, bool on)
+{
+  if (on)
+    qDebug("Initializing %s properties provider", p.kind);
+  else
+    qDebug("UnInitializing %s properties provider", p.kind);
+  registerTwice(p.od, p.ac, p.factory, on);
+  if (on)
+    qDebug("Initialized %s properties provider", p.kind);
+}
 }
 
-bool OdDbXmlPropsDimRotated::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
-{
-  OdDbRotatedDimensionPtr pDim = dimensionOf<OdDbRotatedDimension>(*this, OdDb::kForWrite);
-  return !pDim.isNull() && applyEdit(pDim, *this, QStringLiteral("DIMRT"), true, path, value, action);
-}
-
-void initAlignedDimensionPropertiesProvider()
-{
-  qDebug("Initializing AlignedDimension properties provider");
-  registerTwice(OD_T("OdDbAlignedDimension"), OD_T("AcDbAlignedDimension"), &createAlignedSource, true);
-  qDebug("Initialized AlignedDimension properties provider");
-}
-
-void uninitAlignedDimensionPropertiesProvider()
-{
-  qDebug("UnInitializing AlignedDimension properties provider");
-  registerTwice(OD_T("OdDbAlignedDimension"), OD_T("AcDbAlignedDimension"), &createAlignedSource, false);
-}
-
-void initRotatedDimensionPropertiesProvider()
-{
-  qDebug("Initializing RotatedDimension properties provider");
-  registerTwice(OD_T("OdDbRotatedDimension"), OD_T("AcDbRotatedDimension"), &createRotatedSource, true);
-  qDebug("Initialized RotatedDimension properties provider");
-}
-
-void uninitRotatedDimensionPropertiesProvider()
-{
-  qDebug("UnInitializing RotatedDimension properties provider");
-  registerTwice(OD_T("OdDbRotatedDimension"), OD_T("AcDbRotatedDimension"), &createRotatedSource, false);
-}
+void initAlignedDimensionPropertiesProvider() { switchProvider(kAligned, true); }
+void uninitAlignedDimensionPropertiesProvider() { switchProvider(kAligned, false); }
+void initRotatedDimensionPropertiesProvider() { switchProvider(kRotated, true); }
+void uninitRotatedDimensionPropertiesProvider() { switchProvider(kRotated, false); }

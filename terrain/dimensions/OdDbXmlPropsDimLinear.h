@@ -76,23 +76,40 @@ std::function<bool(QFont&)>& kvnDimensionFontChooser();
 bool kvnAddTextStyleForFont(OdDbDatabase* pDb, const QFont& font, QString& styleName, OdDbObjectId& id,
                             SFontStyleDataReference& fonts);
 
-// The aligned dimension's source: no page of its own.
-class OdDbXmlPropsDimAligned : public OdPropBase
+// The rows of one dimension of the class, under the keys of the prefix; a
+// rotated source switches its dimension to aligned by the mode, an aligned
+// one to rotated. Made for the aligned and the rotated dimension.
+template <class Dim>
+class kvnDimLinearSourceOf : public OdPropBase
 {
 public:
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
+
+protected:
+  kvnDimLinearSourceOf(const char* prefix, bool rotated) : m_prefix(QString::fromLatin1(prefix)), m_rotated(rotated) {}
+
+private:
+  QString m_prefix;
+  bool m_rotated;
+};
+
+class OdDbAlignedDimension;
+class OdDbRotatedDimension;
+
+// The aligned dimension's source: no page of its own.
+class OdDbXmlPropsDimAligned : public kvnDimLinearSourceOf<OdDbAlignedDimension>
+{
+public:
+  OdDbXmlPropsDimAligned() : kvnDimLinearSourceOf("DIMAL", false) {}
 };
 
 // The rotated dimension's source, on the page "Rotated Dimension" sorted first.
-class OdDbXmlPropsDimRotated : public OdPropBase, public IPropBasePageInfo
+class OdDbXmlPropsDimRotated : public kvnDimLinearSourceOf<OdDbRotatedDimension>, public IPropBasePageInfo
 {
 public:
   OdDbXmlPropsDimRotated();
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
   const OdString& getDisplayName() const override { return m_pageName; }
   int getPageIndex() const override { return 0; }
 

@@ -20,10 +20,14 @@
 
 namespace {
 
-OdDbDatabasePtr commandDatabase(OdEdCommandContext* pCmdCtx)
+// The drawing the command runs in; without one the command says it cannot run yet, and null.
+OdDbDatabasePtr commandDatabase(OdEdCommandContext* pCmdCtx, const OdString& commandName)
 {
   OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  return ctx.isNull() ? OdDbDatabasePtr() : OdDbDatabasePtr(ctx->database());
+  OdDbDatabasePtr pDb = ctx.isNull() ? OdDbDatabasePtr() : OdDbDatabasePtr(ctx->database());
+  if (pDb.isNull())
+    kvnReportCommandNotAvailable(pCmdCtx, commandName);
+  return pDb;
 }
 
 // The target from the command line (scripts, FILEDIA off) or from the dialog.
@@ -71,12 +75,9 @@ QString exportTargetName(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
 
 void kvnVozizazoExportCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  OdDbDatabasePtr pDb = commandDatabase(pCmdCtx);
+  OdDbDatabasePtr pDb = commandDatabase(pCmdCtx, globalName());
   if (pDb.isNull())
-  {
-    kvnReportCommandNotAvailable(pCmdCtx, globalName());
     return;
-  }
   IkvnApplication* app = getApplication();
   if (app)
     app->settings().setValue(QStringLiteral("dwg/path"), app->documentsDisplayName());
@@ -108,12 +109,9 @@ void kvnVozizazoExportCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 
 void kvnVozizazoConvertCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  OdDbDatabasePtr pDb = commandDatabase(pCmdCtx);
+  OdDbDatabasePtr pDb = commandDatabase(pCmdCtx, globalName());
   if (pDb.isNull())
-  {
-    kvnReportCommandNotAvailable(pCmdCtx, globalName());
     return;
-  }
   IkvnApplication* app = getApplication();
   kvnPlainConversion run(pDb);
   if (app)
@@ -150,12 +148,9 @@ void kvnVozizazoConvertCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 
 void kvnObjectsLegendCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  OdDbDatabasePtr pDb = commandDatabase(pCmdCtx);
+  OdDbDatabasePtr pDb = commandDatabase(pCmdCtx, globalName());
   if (pDb.isNull())
-  {
-    kvnReportCommandNotAvailable(pCmdCtx, globalName());
     return;
-  }
   kvnObjectsLegendPtr legend = kvnObjectsLegend::createObject();
   legend->setDatabaseDefaults(pDb);
   legend->resetUnits(pDb);

@@ -269,19 +269,24 @@ void kvnPlainConversion::skip(OdDbEntity* entity, const QString& reason)
     qWarning("%s", qPrintable(line));
 }
 
-void kvnPlainConversion::convertBorderEntity(OdDbEntity* entity, bool& stop)
+void kvnPlainConversion::convertOrSkip(OdDbEntity* entity, bool (kvnPlainConversion::*convert)(OdDbEntity*))
 {
-  stop = false;
-  if (!entity || entity->isKindOf(kvnDbBorder::desc()))
-    return;
   try
   {
-    undoable(m_pDb, [&] { return convertBorder(entity); });
+    undoable(m_pDb, [&] { return (this->*convert)(entity); });
   }
   catch (...)
   {
     skip(entity, describe(std::current_exception()));
   }
+}
+
+void kvnPlainConversion::convertBorderEntity(OdDbEntity* entity, bool& stop)
+{
+  stop = false;
+  if (!entity || entity->isKindOf(kvnDbBorder::desc()))
+    return;
+  convertOrSkip(entity, &kvnPlainConversion::convertBorder);
 }
 
 bool kvnPlainConversion::convertBorder(OdDbEntity* entity)
@@ -382,14 +387,7 @@ void kvnPlainConversion::convertSiteEntity(OdDbEntity* entity, bool& stop)
   stop = false;
   if (!entity)
     return;
-  try
-  {
-    undoable(m_pDb, [&] { return convertSite(entity); });
-  }
-  catch (...)
-  {
-    skip(entity, describe(std::current_exception()));
-  }
+  convertOrSkip(entity, &kvnPlainConversion::convertSite);
 }
 
 bool kvnPlainConversion::convertSite(OdDbEntity* entity)

@@ -92,6 +92,8 @@ public:
 private:
   bool convertBorder(OdDbEntity* entity);
   bool convertSite(OdDbEntity* entity);
+  // The conversion in a transaction of its own; a failure is taken back and the entity skipped.
+  void convertOrSkip(OdDbEntity* entity, bool (kvnPlainConversion::*convert)(OdDbEntity*));
   void skip(OdDbEntity* entity, const QString& reason);
   void addToShapingSet(OdDbEntity* entity);
   void addToUpdateList(const OdDbObjectId& id);

@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -238,51 +239,41 @@ bool OdDbXmlPropAreaFill::setParameterValue(kvnDbAreaFill* fill, const OdString&
     fill->setParameters(p, rebuild);
     return true;
   }
-  struct RecordField
+  // A field of the record set as it stands, or one the fill derives others from.
+  const auto record = [&p, fill, rebuild](double AreaFillParameters::*field) {
+    return [&p, fill, rebuild, field](double number) {
+      p.*field = number;
+      fill->setParameters(p, rebuild);
+    };
+  };
+  const auto coupled = [fill, rebuild](void (kvnDbAreaFill::*setter)(double, bool)) {
+    return [fill, rebuild, setter](double number) { (fill->*setter)(number, rebuild); };
+  };
+  struct NumberField
   {
     const OdChar* key;
-    double AreaFillParameters::*field;
+    bool angle;
+    std::function<void(double)> apply;
   };
-  for (const RecordField& f : {RecordField{OD_T("VoidBorder"), &AreaFillParameters::VoidBorder},
-                               RecordField{OD_T("OffsetX"), &AreaFillParameters::OffsetX},
-                               RecordField{OD_T("OffsetY"), &AreaFillParameters::OffsetY},
-                               RecordField{OD_T("CoveredPercent"), &AreaFillParameters::CoveredPartPercent}})
+  const NumberField fields[] = {
+    {OD_T("VoidBorder"), false, record(&AreaFillParameters::VoidBorder)},
+    {OD_T("OffsetX"), false, record(&AreaFillParameters::OffsetX)},
+    {OD_T("OffsetY"), false, record(&AreaFillParameters::OffsetY)},
+    {OD_T("CoveredPercent"), false, record(&AreaFillParameters::CoveredPartPercent)},
+    {OD_T("RowAngle"), true, record(&AreaFillParameters::RowAngle)},
+    {OD_T("RowDistance"), false, coupled(&kvnDbAreaFill::setRowDistance)},
+    {OD_T("ElementsDistance"), false, coupled(&kvnDbAreaFill::setElementsDistance)},
+    {OD_T("TotalElements"), false, coupled(&kvnDbAreaFill::setTotalElements)},
+    {OD_T("AreaXElement"), false, coupled(&kvnDbAreaFill::setAreaPerElement)},
+    {OD_T("ElementXArea"), false, coupled(&kvnDbAreaFill::setElementsPerArea)},
+  };
+  for (const NumberField& f : fields)
   {
     if (!isKey(f.key))
       continue;
-    taken = readFillUnits(units, value, false, v);
-    if (!taken)
-      return true;
-    p.*f.field = v;
-    fill->setParameters(p, rebuild);
-    return true;
-  }
-  if (isKey(OD_T("RowAngle")))
-  {
-    taken = readFillUnits(units, value, true, v);
-    if (!taken)
-      return true;
-    p.RowAngle = v;
-    fill->setParameters(p, rebuild);
-    return true;
-  }
-  struct CoupledField
-  {
-    const OdChar* key;
-    void (kvnDbAreaFill::*setter)(double, bool);
-  };
-  for (const CoupledField& f : {CoupledField{OD_T("RowDistance"), &kvnDbAreaFill::setRowDistance},
-                                CoupledField{OD_T("ElementsDistance"), &kvnDbAreaFill::setElementsDistance},
-                                CoupledField{OD_T("TotalElements"), &kvnDbAreaFill::setTotalElements},
-                                CoupledField{OD_T("AreaXElement"), &kvnDbAreaFill::setAreaPerElement},
-                                CoupledField{OD_T("ElementXArea"), &kvnDbAreaFill::setElementsPerArea}})
-  {
-    if (!isKey(f.key))
-      continue;
-    taken = readFillUnits(units, value, false, v);
-    if (!taken)
-      return true;
-    (fill->*f.setter)(v, rebuild);
+    taken = readFillUnits(units, value, f.angle, v);
+    if (taken)
+      f.apply(v);
     return true;
   }
   taken = false;

@@ -421,15 +421,15 @@ bool pathsEqual(const CModifySplineInterface::PathData& a, const CModifySplineIn
 
 void kvnDbAreaFill::rebuild()
 {
-  assertWriteEnabled();
-  if (m_building)
-    return;
-  m_building = true;
-  ++m_buildCount;
-  RenderSuspension suspension;
-  OdDbDatabase* pDb = database();
-  try
-  {
+  runBuild("An area fill", [this] {
+    RenderSuspension suspension;
+    // The inset is this build's own: dropped however the build ends.
+    struct DropOutline
+    {
+      TopoDS_Shape& outline;
+      ~DropOutline() { outline.Nullify(); }
+    } dropOutline{m_outline};
+    OdDbDatabase* pDb = database();
     if (!m_filed.materialManager)
     {
       m_filed.materialManager = kvnDbBorder::createMaterialManager(pDb);
@@ -477,21 +477,7 @@ void kvnDbAreaFill::rebuild()
         reconcileFillPlacements(m_filed.placements, target, pDb, fillTargetSpace(pDb, ownerId()),
                                 m_filed.placedCounts);
     }
-  }
-  catch (const OdError& e)
-  {
-    qWarning("An area fill could not be laid out: %s", qPrintable(e.description().toQString()));
-  }
-  catch (const Standard_Failure& e)
-  {
-    qWarning("An area fill could not be laid out: %s", e.GetMessageString());
-  }
-  catch (const std::exception& e)
-  {
-    qWarning("An area fill could not be laid out: %s", e.what());
-  }
-  m_outline.Nullify();
-  m_building = false;
+  });
 }
 
 bool kvnDbAreaFill::needsRebuild() const

@@ -5,6 +5,11 @@
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
+#include "OdError.h"
+
+#include <Standard_Failure.hxx>
+
+#include <exception>
 
 kvnDbFillSpline::kvnDbFillSpline() { setModifyInterface(&m_modifyInterface); }
 
@@ -24,6 +29,32 @@ OdResult kvnDbFillSpline::readFillRecord(OdDbDwgFiler* filer, const std::functio
   if (own != eOk)
     return own;
   return filer->filerStatus();
+}
+
+void kvnDbFillSpline::runBuild(const char* subject, const std::function<void()>& layout)
+{
+  assertWriteEnabled();
+  if (m_building)
+    return;
+  m_building = true;
+  ++m_buildCount;
+  try
+  {
+    layout();
+  }
+  catch (const OdError& e)
+  {
+    qWarning("%s could not be laid out: %s", subject, qPrintable(e.description().toQString()));
+  }
+  catch (const Standard_Failure& e)
+  {
+    qWarning("%s could not be laid out: %s", subject, e.GetMessageString());
+  }
+  catch (const std::exception& e)
+  {
+    qWarning("%s could not be laid out: %s", subject, e.what());
+  }
+  m_building = false;
 }
 
 bool kvnDbFillSpline::subWorldDraw(OdGiWorldDraw* draw) const

@@ -48,6 +48,10 @@ protected:
   // answer, eOk when the fill may take what readOwn read.
   OdResult readFillRecord(OdDbDwgFiler* filer, const std::function<OdResult()>& readOwn);
 
+  // One build at a time, counted: layout runs unless a build is under way;
+  // what it throws is logged as "<subject> could not be laid out" and ends it.
+  void runBuild(const char* subject, const std::function<void()>& layout);
+
   void takeSplineSnapshot() { m_snapshot.take(this); }
   bool splineChanged() const { return m_snapshot.differs(this); }
 

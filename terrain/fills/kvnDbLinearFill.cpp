@@ -101,8 +101,6 @@ FillPlacedCounts kvnDbLinearFill::placedCountByName() const
 }
 
 const CModifySplineInterface::PathData& kvnDbLinearFill::pathData() const { return m_filed.pathData; }
-const kvnFieldEntityUnitTransform& kvnDbLinearFill::unitTransform() const { return m_filed.unitTransform; }
-void kvnDbLinearFill::resetUnitTransform(OdDbDatabase* pDb) { m_filed.unitTransform.Reset(pDb); }
 
 LinearFillGuide kvnDbLinearFill::guide() const
 {
@@ -234,54 +232,33 @@ void kvnDbLinearFill::layoutPaths(const LinearFillGuide& guide, const std::vecto
 
 void kvnDbLinearFill::rebuild()
 {
-  assertWriteEnabled();
-  if (m_building)
-    return;
-  m_building = true;
-  ++m_buildCount;
-  OdDbDatabase* pDb = database();
-  {
+  runBuild("A linear fill", [this] {
+    OdDbDatabase* pDb = database();
     const kvnSiteBuildPause suspension(pDb, OD_T("kvnDbLinearFill::rebuild"));
-    try
+    m_filed.placedCounts.clear();
+    takeSplineSnapshot();
+    std::vector<LinearFillSideItems> sides;
+    for (const LinearFillPath& path : m_filed.paths)
+      sides.push_back(gatherLinearFillItems(path.items, pDb));
+    std::vector<FillPlacementList> results;
+    std::vector<bool> refused;
+    layoutPaths(guide(), m_filed.paths, sides, pDb, results, refused, g_layoutThreads);
+    if (!m_filed.paths.empty())
     {
-      m_filed.placedCounts.clear();
-      takeSplineSnapshot();
-      std::vector<LinearFillSideItems> sides;
-      for (const LinearFillPath& path : m_filed.paths)
-        sides.push_back(gatherLinearFillItems(path.items, pDb));
-      std::vector<FillPlacementList> results;
-      std::vector<bool> refused;
-      layoutPaths(guide(), m_filed.paths, sides, pDb, results, refused, g_layoutThreads);
-      if (!m_filed.paths.empty())
+      const OdDbObjectId space = fillTargetSpace(pDb, ownerId());
+      for (size_t i = 0; i < m_filed.paths.size(); ++i)
       {
-        const OdDbObjectId space = fillTargetSpace(pDb, ownerId());
-        for (size_t i = 0; i < m_filed.paths.size(); ++i)
-        {
-          if (refused[i])
-            continue;
-          if (results[i].empty())
-            eraseFillPlacements(m_filed.paths[i].placements);
-          else if (objectId().isValid())
-            reconcileFillPlacements(m_filed.paths[i].placements, results[i], pDb, space, m_filed.placedCounts);
-        }
+        if (refused[i])
+          continue;
+        if (results[i].empty())
+          eraseFillPlacements(m_filed.paths[i].placements);
+        else if (objectId().isValid())
+          reconcileFillPlacements(m_filed.paths[i].placements, results[i], pDb, space, m_filed.placedCounts);
       }
-      m_filed.pathData.update(OdDbDatabasePtr(pDb), OdDbObjectPtr(this), false, false);
-      kvnObjectsLegend::updateMainLegendId(pDb);
     }
-    catch (const OdError& e)
-    {
-      qWarning("A linear fill could not be laid out: %s", qPrintable(e.description().toQString()));
-    }
-    catch (const Standard_Failure& e)
-    {
-      qWarning("A linear fill could not be laid out: %s", e.GetMessageString());
-    }
-    catch (const std::exception& e)
-    {
-      qWarning("A linear fill could not be laid out: %s", e.what());
-    }
-  }
-  m_building = false;
+    m_filed.pathData.update(OdDbDatabasePtr(pDb), OdDbObjectPtr(this), false, false);
+    kvnObjectsLegend::updateMainLegendId(pDb);
+  });
 }
 
 void kvnDbLinearFill::erasePlacements()

@@ -17,6 +17,7 @@
 #include "kvnDbFillSpline.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnLinearFillLayout.h"
+#include "kvnSiteScaffold.h"
 
 class CObjectsLegendManager;
 
@@ -29,7 +30,7 @@ struct LinearFillPath
 };
 typedef std::vector<LinearFillPath> LinearFillPathList;
 
-class kvnDbLinearFill : public kvnDbFillSpline
+class kvnDbLinearFill : public kvnDbFillSpline, public kvnSiteUnitsOf<kvnDbLinearFill>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbLinearFill);
@@ -50,8 +51,7 @@ public:
   void setPlacementsDirect(int path, const FillPlacementList& placements);
   FillPlacedCounts placedCountByName() const;
   const CModifySplineInterface::PathData& pathData() const override;
-  const kvnFieldEntityUnitTransform& unitTransform() const;
-  void resetUnitTransform(OdDbDatabase* pDb);
+  void resetUnitTransform(OdDbDatabase* pDb) { resetUnits(pDb); }
 
   void rebuild() override;
   void erasePlacements() override;
@@ -79,6 +79,10 @@ protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
 
 private:
+  // The shared scaffolding's view of the record (kvnSiteScaffold.h).
+  friend struct kvnSiteAccess;
+  kvnFieldEntityUnitTransform& siteUnits() { return m_filed.unitTransform; }
+  const kvnFieldEntityUnitTransform& siteUnits() const { return m_filed.unitTransform; }
   struct Filed
   {
     LinearFillPathList paths;

@@ -1,5 +1,7 @@
 #include "CBVList2Link.h"
 
+#include <utility>
+
 CBVVirtualPointerManager::CBVVirtualPointerManager()
 {
   m_map.reserve(1024);
@@ -28,60 +30,38 @@ CBVList2LinkObject* CBVVirtualPointerManager::find(int id) const
   return it == m_map.end() ? nullptr : it->second;
 }
 
-bool CBVList2Link::pushFront(CBVList2LinkObject* node)
+void CBVList2Link::adopt(CBVList2LinkObject* node)
 {
-  if (!node)
-    return false;
   node->addRef();
   if (m_registry)
     m_registry->registerObject(node);
-  node->setPrev(nullptr);
-  node->setNext(m_head);
-  if (m_head)
-    m_head->setPrev(node);
-  else
-    m_tail = node;
-  m_head = node;
-  ++m_count;
-  return true;
 }
 
-bool CBVList2Link::pushBack(CBVList2LinkObject* node)
+void CBVList2Link::linkBetween(CBVList2LinkObject* node, CBVList2LinkObject* p, CBVList2LinkObject* n)
 {
-  if (!node)
-    return false;
-  node->addRef();
-  if (m_registry)
-    m_registry->registerObject(node);
-  node->setNext(nullptr);
-  node->setPrev(m_tail);
-  if (m_tail)
-    m_tail->setNext(node);
+  node->setPrev(p);
+  node->setNext(n);
+  if (p)
+    p->setNext(node);
   else
     m_head = node;
-  m_tail = node;
+  if (n)
+    n->setPrev(node);
+  else
+    m_tail = node;
   ++m_count;
-  return true;
 }
+
+bool CBVList2Link::pushFront(CBVList2LinkObject* node) { return insertBefore(node, m_head); }
+
+bool CBVList2Link::pushBack(CBVList2LinkObject* node) { return insertBefore(node, nullptr); }
 
 bool CBVList2Link::insertBefore(CBVList2LinkObject* node, CBVList2LinkObject* before)
 {
   if (!node)
     return false;
-  if (!before)
-    return pushBack(node);
-  if (before == m_head)
-    return pushFront(node);
-  node->addRef();
-  if (m_registry)
-    m_registry->registerObject(node);
-  CBVList2LinkObject* p = before->prev();
-  node->setPrev(p);
-  node->setNext(before);
-  if (p)
-    p->setNext(node);
-  before->setPrev(node);
-  ++m_count;
+  adopt(node);
+  linkBetween(node, before ? before->prev() : m_tail, before);
   return true;
 }
 
@@ -139,39 +119,25 @@ void CBVList2Link::swapNodes(CBVList2LinkObject* a, CBVList2LinkObject* b)
 {
   if (!a || !b || a == b)
     return;
+  // Neighbours are handled as a before b.
+  if (b->next() == a)
+    std::swap(a, b);
   CBVList2LinkObject* an = a->next();
   CBVList2LinkObject* ap = a->prev();
   CBVList2LinkObject* bn = b->next();
   CBVList2LinkObject* bp = b->prev();
-  if (an == b) {
-    a->setPrev(b);
-    a->setNext(bn);
-    b->setPrev(ap);
-    b->setNext(a);
-    if (ap)
-      ap->setNext(b);
-    if (bn)
-      bn->setPrev(a);
-  } else if (bn == a) {
-    b->setPrev(a);
-    b->setNext(an);
-    a->setPrev(bp);
-    a->setNext(b);
+  const bool adjacent = an == b;
+  a->setPrev(adjacent ? b : bp);
+  a->setNext(bn);
+  b->setPrev(ap);
+  b->setNext(adjacent ? a : an);
+  if (ap)
+    ap->setNext(b);
+  if (bn)
+    bn->setPrev(a);
+  if (!adjacent) {
     if (bp)
       bp->setNext(a);
-    if (an)
-      an->setPrev(b);
-  } else {
-    a->setPrev(bp);
-    a->setNext(bn);
-    b->setPrev(ap);
-    b->setNext(an);
-    if (bp)
-      bp->setNext(a);
-    if (bn)
-      bn->setPrev(a);
-    if (ap)
-      ap->setNext(b);
     if (an)
       an->setPrev(b);
   }

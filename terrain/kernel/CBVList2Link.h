@@ -93,6 +93,10 @@ public:
   CBVList2LinkObject* findById(int id) const;
 
 private:
+  // The list's reference on a new node, and its id in the registry.
+  void adopt(CBVList2LinkObject* node);
+  // Links the node between p and n (null at an end of the list), counted.
+  void linkBetween(CBVList2LinkObject* node, CBVList2LinkObject* p, CBVList2LinkObject* n);
   void unlink(CBVList2LinkObject* node);
 
   CBVVirtualPointerManager* m_registry = nullptr;

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -106,6 +107,28 @@ bool readCount(OdDbDwgFiler* filer, OdInt32 most, const char* text, OdInt32& n)
   return true;
 }
 
+// A counted list (see readCount) appended to items as read(item) reads each,
+// the count in n: false when the filer fails, refused with unnamed when read
+// answers that an item names a vertex the record lacks. The items grow only
+// with what the stream really holds.
+template <class Item, class Read>
+bool readList(OdDbDwgFiler* filer, OdInt32 most, const char* countText, const char* unnamed, std::vector<Item>& items,
+              OdInt32& n, Read read)
+{
+  if (!readCount(filer, most, countText, n))
+    return false;
+  for (OdInt32 i = 0; i < n; ++i) {
+    Item item;
+    const bool named = read(item);
+    if (filer->filerStatus() != eOk)
+      return false;
+    if (!named)
+      return refuse(filer, eInvalidDrawing, unnamed);
+    items.push_back(item);
+  }
+  return true;
+}
+
 } // namespace
 
 void TMeshBuilder::dwgOutFields(OdDbDwgFiler* filer) const
@@ -144,47 +167,31 @@ bool TMeshBuilder::dwgInFields(OdDbDwgFiler* filer)
       return false;
     if (version > 2)
       return refuse(filer, eInvalidFileVersion, "Unknown terrain mesh version");
-    OdInt32 n = 0;
-    if (!readCount(filer, kMaxVertices, "Impossible terrain mesh vertex count", n))
+    OdInt32 n = 0, t = 0, e = 0;
+    const bool read =
+      readList(filer, kMaxVertices, "Impossible terrain mesh vertex count", nullptr, vertices, n,
+               [filer](TMeshVertex& v) {
+                 for (double* d : {&v.x, &v.y, &v.z, &v.nx, &v.ny, &v.nz, &v.u, &v.v, &v.w})
+                   *d = filer->rdDouble();
+                 return true;
+               }) &&
+      readList(filer, kMaxTriangles, "Impossible terrain mesh triangle count",
+               "Terrain mesh triangle names a missing vertex", triangles, t,
+               [filer, version, &n](TMeshTriangle& r) {
+                 r.a = filer->rdInt32();
+                 r.b = filer->rdInt32();
+                 r.c = filer->rdInt32();
+                 r.visible = version > 1 ? (filer->rdBool() ? 1 : 0) : 1;
+                 return r.a >= 1 && r.a <= n && r.b >= 1 && r.b <= n && r.c >= 1 && r.c <= n;
+               }) &&
+      readList(filer, kMaxEdges, "Impossible terrain mesh edge count", "Terrain mesh edge names a missing vertex",
+               edges, e, [filer, &n](TMeshEdge& d) {
+                 d.a = filer->rdInt32();
+                 d.b = filer->rdInt32();
+                 return d.a >= 1 && d.a <= n && d.b >= 1 && d.b <= n;
+               });
+    if (!read)
       return false;
-    // Storage grows with what the stream really holds, not with the count.
-    for (OdInt32 i = 0; i < n; ++i) {
-      TMeshVertex v;
-      double* f[9] = {&v.x, &v.y, &v.z, &v.nx, &v.ny, &v.nz, &v.u, &v.v, &v.w};
-      for (double* d : f)
-        *d = filer->rdDouble();
-      if (filer->filerStatus() != eOk)
-        return false;
-      vertices.push_back(v);
-    }
-    OdInt32 t = 0;
-    if (!readCount(filer, kMaxTriangles, "Impossible terrain mesh triangle count", t))
-      return false;
-    for (OdInt32 k = 0; k < t; ++k) {
-      TMeshTriangle r;
-      r.a = filer->rdInt32();
-      r.b = filer->rdInt32();
-      r.c = filer->rdInt32();
-      r.visible = version > 1 ? (filer->rdBool() ? 1 : 0) : 1;
-      if (filer->filerStatus() != eOk)
-        return false;
-      if (r.a < 1 || r.a > n || r.b < 1 || r.b > n || r.c < 1 || r.c > n)
-        return refuse(filer, eInvalidDrawing, "Terrain mesh triangle names a missing vertex");
-      triangles.push_back(r);
-    }
-    OdInt32 e = 0;
-    if (!readCount(filer, kMaxEdges, "Impossible terrain mesh edge count", e))
-      return false;
-    for (OdInt32 i = 0; i < e; ++i) {
-      TMeshEdge d;
-      d.a = filer->rdInt32();
-      d.b = filer->rdInt32();
-      if (filer->filerStatus() != eOk)
-        return false;
-      if (d.a < 1 || d.a > n || d.b < 1 || d.b > n)
-        return refuse(filer, eInvalidDrawing, "Terrain mesh edge names a missing vertex");
-      edges.push_back(d);
-    }
   } catch (const OdError& err) {
     return refuse(filer, err.code(), err.what());
   }
@@ -214,6 +221,14 @@ bool TMeshBuilder::readSurroundFile(OdGePoint3d& origin, const std::wstring& pat
   file.close();
   ByteReader in(data.constData(), data.size());
   const auto broken = [this](const char* what) { return fail(std::string("bad surround file format: ") + what); };
+  // A count of items of the size that the bytes left can hold, and at most most.
+  const auto counted = [&](qint32& n, qint64 itemSize, qint32 most, const char* countText, const char* tooMany) {
+    if (!in.count(n, itemSize))
+      return broken(countText);
+    if (n > most)
+      return broken(tooMany);
+    return true;
+  };
 
   unsigned char magic[7];
   if (!in.bytes(magic, 7) || std::memcmp(magic, kMagic, 7) != 0)
@@ -231,10 +246,8 @@ bool TMeshBuilder::readSurroundFile(OdGePoint3d& origin, const std::wstring& pat
     readName.push_back(static_cast<char>(unit & 0xff));
   }
   qint32 nv = 0;
-  if (!in.count(nv, 72))
-    return broken("vertex count");
-  if (nv > kMaxVertices)
-    return broken("more vertices than a mesh can hold");
+  if (!counted(nv, 72, kMaxVertices, "vertex count", "more vertices than a mesh can hold"))
+    return false;
   std::vector<TMeshVertex> vertices(static_cast<size_t>(nv) + 1);
   OdGePoint3d mn(0, 0, 0);
   for (qint32 i = 1; i <= nv; ++i) {
@@ -250,10 +263,8 @@ bool TMeshBuilder::readSurroundFile(OdGePoint3d& origin, const std::wstring& pat
       mn.set(std::min(mn.x, v.x), std::min(mn.y, v.y), std::min(mn.z, v.z));
   }
   qint32 nt = 0;
-  if (!in.count(nt, 12))
-    return broken("triangle count");
-  if (nt > kMaxTriangles)
-    return broken("more triangles than a mesh can hold");
+  if (!counted(nt, 12, kMaxTriangles, "triangle count", "more triangles than a mesh can hold"))
+    return false;
   std::vector<TMeshTriangle> triangles(static_cast<size_t>(nt) + 1);
   for (qint32 k = 1; k <= nt; ++k) {
     TMeshTriangle& t = triangles[static_cast<size_t>(k)];

@@ -37,6 +37,18 @@ void expectSameRecord(const CBillOfMaterials& a, const CBillOfMaterials& b)
   }
 }
 
+// A record written by hand up to its rows: the version, shown, prefix "P", id "P.4" and the row count.
+OdSmartPtr<OdDbTaggedFiler> recordHead(OdInt32 version, OdInt16 rows)
+{
+  OdSmartPtr<OdDbTaggedFiler> f = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
+  f->wrInt32(version);
+  f->wrBool(true);
+  f->wrString(OD_T("P"));
+  f->wrString(OD_T("P.4"));
+  f->wrInt16(rows);
+  return f;
+}
+
 } // namespace
 
 typedef BorderTest BillOfMaterialsTest;
@@ -106,12 +118,7 @@ TEST_F(BillOfMaterialsTest, RecordRoundTripsAndReadsOlderAndBrokenRecords)
   EXPECT_TRUE(filer->atEnd());
 
   // Version 0: no extra texts.
-  OdSmartPtr<OdDbTaggedFiler> old = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
-  old->wrInt32(0);
-  old->wrBool(true);
-  old->wrString(OD_T("P"));
-  old->wrString(OD_T("P.4"));
-  old->wrInt16(2);
+  OdSmartPtr<OdDbTaggedFiler> old = recordHead(0, 2);
   for (int i = 0; i < 2; ++i) {
     old->wrString(OD_T("Row"));
     old->wrInt32(kBomVolume);
@@ -125,12 +132,7 @@ TEST_F(BillOfMaterialsTest, RecordRoundTripsAndReadsOlderAndBrokenRecords)
   EXPECT_EQ(c.rowAt(1)->value, 3.0);
 
   // Cut short: refused, the record as it was.
-  OdSmartPtr<OdDbTaggedFiler> cut = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
-  cut->wrInt32(1);
-  cut->wrBool(true);
-  cut->wrString(OD_T("P"));
-  cut->wrString(OD_T("P.4"));
-  cut->wrInt16(3);
+  OdSmartPtr<OdDbTaggedFiler> cut = recordHead(1, 3);
   cut->wrString(OD_T("only one field"));
   cut->rewind();
   EXPECT_THROW(c.dwgInFields(cut.get()), OdError);

@@ -176,6 +176,27 @@ std::vector<double> pathGroupAreas(const TopoDS_Shape& shape, const opencascade:
   return areas;
 }
 
+int faceCount(const TopoDS_Shape& shape)
+{
+  int faces = 0;
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
+    ++faces;
+  return faces;
+}
+
+// The same solid, face for face, with the same faces in each group of the path's texturing.
+void expectSameSolid(const TopoDS_Shape& made, const TopoDS_Shape& reference,
+                     const opencascade::handle<Geom_BSplineCurve>& path)
+{
+  EXPECT_NEAR(volume(made), volume(reference), 1e-7 * volume(reference));
+  EXPECT_NEAR(area(made), area(reference), 1e-7 * area(reference));
+  EXPECT_EQ(faceCount(made), faceCount(reference));
+  const std::vector<double> a = pathGroupAreas(made, path), b = pathGroupAreas(reference, path);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i)
+    EXPECT_NEAR(a[i], b[i], 1e-7 * std::max(1.0, b[i])) << "group " << i;
+}
+
 } // namespace
 
 // Straight pieces are made from their faces; with a texture manager the
@@ -208,18 +229,7 @@ TEST(ProfileSweepsTest, StraightPiecesFromTheirFacesAreThePiecesSweptAndCut)
     ASSERT_FALSE(direct.IsNull());
     ASSERT_FALSE(swept.IsNull());
     EXPECT_EQ(children(direct), children(swept));
-    EXPECT_NEAR(volume(direct), volume(swept), 1e-7 * volume(swept));
-    EXPECT_NEAR(area(direct), area(swept), 1e-7 * area(swept));
-    int directFaces = 0, sweptFaces = 0;
-    for (TopExp_Explorer it(direct, TopAbs_FACE); it.More(); it.Next())
-      ++directFaces;
-    for (TopExp_Explorer it(swept, TopAbs_FACE); it.More(); it.Next())
-      ++sweptFaces;
-    EXPECT_EQ(directFaces, sweptFaces);
-    const std::vector<double> a = pathGroupAreas(direct, curve), b = pathGroupAreas(swept, curve);
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i)
-      EXPECT_NEAR(a[i], b[i], 1e-7 * std::max(1.0, b[i])) << "group " << i;
+    expectSameSolid(direct, swept, curve);
   }
 }
 
@@ -252,18 +262,7 @@ TEST(ProfileSweepsTest, AMitredPieceIsThePipeShellCutOnItsPlanes)
     const TopoDS_Face endFace = BRepBuilderAPI_MakeFace(end, -10, 10, -10, 10);
     swept = BRepAlgoAPI_Cut(swept, BRepPrimAPI_MakeHalfSpace(startFace, a.Translated(-along)).Solid()).Shape();
     swept = BRepAlgoAPI_Cut(swept, BRepPrimAPI_MakeHalfSpace(endFace, b.Translated(along)).Solid()).Shape();
-    EXPECT_NEAR(volume(piece), volume(swept), 1e-7 * volume(swept));
-    EXPECT_NEAR(area(piece), area(swept), 1e-7 * area(swept));
-    int faces = 0, sweptFaces = 0;
-    for (TopExp_Explorer it(piece, TopAbs_FACE); it.More(); it.Next())
-      ++faces;
-    for (TopExp_Explorer it(swept, TopAbs_FACE); it.More(); it.Next())
-      ++sweptFaces;
-    EXPECT_EQ(faces, sweptFaces);
-    const std::vector<double> g = pathGroupAreas(piece, path), h = pathGroupAreas(swept, path);
-    ASSERT_EQ(g.size(), h.size());
-    for (size_t i = 0; i < g.size(); ++i)
-      EXPECT_NEAR(g[i], h[i], 1e-7 * std::max(1.0, h[i])) << "group " << i;
+    expectSameSolid(piece, swept, path);
     // Either way one plane meets an edge beyond a reach of a centimetre.
     EXPECT_TRUE(mitredPolygonPiece(a, b, wallProfile(), mirrored, &start, 0.01, &end, 0.01).IsNull());
   }

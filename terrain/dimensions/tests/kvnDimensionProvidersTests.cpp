@@ -6,6 +6,7 @@
 #include "kvnBorderTestFixture.h"
 #include "kvnDimensionUtility.h"
 #include "kvnDimensionsCommands.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnCommandText.h"
 
 #include "OdDbDimStyleOverrides.h"
@@ -328,18 +329,7 @@ protected:
     kvnDimLinearCommand::resetOptions();
     DimensionProvidersTest::TearDown();
   }
-  std::vector<OdDbDimensionPtr> dimensions()
-  {
-    std::vector<OdDbDimensionPtr> found;
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    {
-      OdDbDimensionPtr pDim = OdDbDimension::cast(it->objectId().openObject());
-      if (!pDim.isNull())
-        found.push_back(pDim);
-    }
-    return found;
-  }
+  std::vector<OdDbDimensionPtr> dimensions() { return kvnModelSpaceOf<OdDbDimension>(m_pDb); }
 };
 
 TEST_F(DimLinearCommandTest, TheFirstRunMakesAnAlignedDimensionWithThePanelsOverrides)

@@ -22,15 +22,7 @@ protected:
     addBlock("Birch");
     return addAreaFill(square(6), gridParams(2, 2), {item("Oak"), item("Birch")});
   }
-  std::vector<kvnObjectsLegendPtr> legends()
-  {
-    std::vector<kvnObjectsLegendPtr> found;
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      if (kvnObjectsLegendPtr l = kvnObjectsLegend::cast(it->objectId().openObject()))
-        found.push_back(l);
-    return found;
-  }
+  std::vector<kvnObjectsLegendPtr> legends() { return kvnModelSpaceOf<kvnObjectsLegend>(m_pDb); }
 };
 
 } // namespace

@@ -156,15 +156,7 @@ protected:
   {
     return m_pDb->appServices()->readFile(OdString::fromQString(path));
   }
-  std::vector<kvnDbBorderPtr> borders(OdDbDatabase* pDb)
-  {
-    std::vector<kvnDbBorderPtr> found;
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      if (kvnDbBorderPtr b = kvnDbBorder::cast(it->objectId().openObject()))
-        found.push_back(b);
-    return found;
-  }
+  std::vector<kvnDbBorderPtr> borders(OdDbDatabase* pDb) { return kvnModelSpaceOf<kvnDbBorder>(pDb); }
   QStringList temporaryCopies() const
   {
     return QDir(m_pDb->appServices()->getTempPath().toQString())
@@ -540,11 +532,7 @@ TEST_F(ExchangeTest, APoolIsMadeAnewAndItsSourceErased)
   const OdDbObjectId source = addPlain(rectangle(0, 0, 10, 5), pool);
   EXPECT_TRUE(m_console->runScript({QStringLiteral("vozizazoconvert")}));
   EXPECT_TRUE(source.isErased());
-  std::vector<OdDbObjectId> pools;
-  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    if (it->objectId().openObject()->isKindOf(kvnDbSwimPool::desc()))
-      pools.push_back(it->objectId());
+  const std::vector<OdDbObjectId> pools = kvnModelSpaceIdsOf(m_pDb, kvnDbSwimPool::desc());
   ASSERT_EQ(pools.size(), 1u);
   EXPECT_NE(pools[0].getHandle(), source.getHandle()) << "a new handle";
   kvnDbSwimPoolPtr made = pools[0].safeOpenObject();

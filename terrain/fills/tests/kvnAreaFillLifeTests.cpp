@@ -81,11 +81,8 @@ TEST_F(AreaFillLifeTest, EveryFieldComesBackThroughFileUndoAndCopyFilers)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kUndoFiler, OdDb::kCopyFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    fill->dwgOutFields(f);
-    f->rewind();
-    kvnDbAreaFillPtr back = kvnDbAreaFill::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDbAreaFillPtr back;
+    ASSERT_NO_FATAL_FAILURE(writeAndReadBack(fill.get(), back, type));
     expectSameFill(fill, back);
     EXPECT_TRUE(back->isHookAttached());
   }
@@ -205,17 +202,14 @@ TEST_F(AreaFillLifeTest, MoreThan32767PlacementsAreWrittenWideAndReadBackWhole)
   fill->getParameters(p);
   p.TotalElements = 40000;
   fill->setParameters(p, false);
-  OdSmartPtr<OdDbTaggedFiler> f = filer();
-  fill->dwgOutFields(f);
-  f->rewind();
-  kvnDbAreaFillPtr back = kvnDbAreaFill::createObject();
-  ASSERT_EQ(back->dwgInFields(f), eOk);
+  kvnDbAreaFillPtr back;
+  ASSERT_NO_FATAL_FAILURE(writeAndReadBack(fill.get(), back));
   ASSERT_EQ(back->placements().size(), 40000u);
   EXPECT_EQ(back->placements().back().itemIndex, 39999);
 
   // Ordinary sizes keep the ordinary version.
   kvnDbAreaFillPtr small = newAreaFill(square(10));
-  f = filer();
+  OdSmartPtr<OdDbTaggedFiler> f = filer();
   small->dwgOutFields(f);
   f->rewind();
   small->kvnDbXSpline::dwgInFields(f);
@@ -609,12 +603,7 @@ TEST_F(AreaFillLifeTest, TheTerrainHooksAnswerUnderBothNames)
 TEST_F(AreaFillLifeTest, InvalidateEntityRelaysAFillThroughTheConsole)
 {
   const OdDbObjectId id = furnished();
-  {
-    kvnDbAreaFillPtr fill = id.safeOpenObject(OdDb::kForWrite);
-    fill->erasePlacements();
-    EXPECT_TRUE(references().empty());
-  }
-  EXPECT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity ") + app()->objectReference(id)}));
+  invalidateThroughConsole<kvnDbAreaFill>(id);
   kvnDbAreaFillPtr fill = id.safeOpenObject();
   EXPECT_FALSE(fill->placements().empty());
   EXPECT_EQ(references().size(), fill->placements().size());
@@ -622,10 +611,5 @@ TEST_F(AreaFillLifeTest, InvalidateEntityRelaysAFillThroughTheConsole)
 
 TEST_F(AreaFillLifeTest, TheUnitIsTakenAgainOnlyUnderAWriteOpen)
 {
-  const OdDbObjectId id = addAreaFill(square(20), gridParams(2, 2), {});
-  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
-  kvnDbAreaFillPtr read = id.safeOpenObject(OdDb::kForRead);
-  EXPECT_ANY_THROW(read->resetUnitTransform(m_pDb));
-  EXPECT_EQ(read->unitTransform().getLastUnit(), OdDb::kUnitsMeters) << "a read open changes nothing";
-  m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+  expectUnitTakenOnlyUnderWriteOpen<kvnDbAreaFill>(addAreaFill(square(20), gridParams(2, 2), {}));
 }

@@ -82,10 +82,7 @@ protected:
   // The source of the page id for the fill.
   OdPropBasePtr page(const OdDbObjectId& id, int pageId)
   {
-    for (const OdPropBasePtr& s : sources(id, "kvnDbAreaFill"))
-      if (static_cast<OdDbXmlPropAreaFill*>(s.get())->getPageId() == pageId)
-        return s;
-    return OdPropBasePtr();
+    return pageOf<OdDbXmlPropAreaFill>(id, "kvnDbAreaFill", pageId);
   }
   kvnDbAreaFillPtr fill(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead)
   {
@@ -104,14 +101,6 @@ protected:
     return p;
   }
   size_t placementsOf(const OdDbObjectId& id) { return fill(id)->placements().size(); }
-  bool set(const OdPropBasePtr& source, const char* path, const char* value, int* action = nullptr)
-  {
-    OdPropSource::Action_t a = OdPropSource::Action_t(action ? *action : 5);
-    const bool done = source->setPropertyValue(OdString(path), OdString(value), a);
-    if (action)
-      *action = int(a);
-    return done;
-  }
 };
 
 // ---- Page classes
@@ -244,6 +233,11 @@ TEST_F(AreaFillPagesTest, EditsOfTheMainPageReachTheFill)
     {"AFO_FillParams/AFO_RowDistance", "many", false, [&] { return paramsOf(id).RowDistance == 3.5; }},
     {"AFO_FillParams/AFO_VoidBorder", "0.5", true, [&] { return paramsOf(id).VoidBorder == 0.5; }},
     {"AFO_FillParams/AFO_CoveredPercent", "80", true, [&] { return paramsOf(id).CoveredPartPercent == 80.0; }},
+    {"AFO_FillParams/AFO_OffsetY", "1.5", true, [&] { return paramsOf(id).OffsetY == 1.5; }},
+    {"AFO_FillParams/AFO_RowAngle", "30", true, [&] { return std::fabs(paramsOf(id).RowAngle - M_PI / 6) < 1e-9; }},
+    {"AFO_FillParams/AFO_RowAngle", "steep", false, [&] { return std::fabs(paramsOf(id).RowAngle - M_PI / 6) < 1e-9; }},
+    {"AFO_FillParams/AFO_AreaXElement", "4", true, [&] { return paramsOf(id).AreaXElement == 4.0; }},
+    {"AFO_FillParams/AFO_ElementXArea", "0.5", true, [&] { return paramsOf(id).ElementsXArea == 0.5; }},
     {"AFO_Elements/2/AFO_OrientType", "Left", true, [&] { return itemsOf(id)[2].orientation == kOrientLeft; }},
     {"AFO_Elements/1/AFO_OrientType", "Sideways", true, [&] { return itemsOf(id)[1].orientation == kOrientFront; }},
     {"AFO_Elements/0/AFO_XBlockPRJ", "Birch", true, [&] { return itemsOf(id)[0].name == OD_T("Birch"); }},
@@ -328,7 +322,7 @@ TEST_F(AreaFillPagesTest, AddElementTakesTheCatalogsChoiceOnlyWhenItImports)
   EXPECT_EQ(stray, placementsOf(id)) << "the import's reference is erased";
 
   // Without the content library nothing is added and one line says so.
-  m_library.library.clear();
+  m_library.service.library.clear();
   m_setob.answer = QStringLiteral("Objects/Plants/Oak.kvnObj");
   m_console->clearHistory();
   EXPECT_TRUE(set(main, "AFO_Elements/AFO_AddElement", "true"));

@@ -35,11 +35,8 @@ TEST_F(LinearFillTest, EveryFieldComesBackAndOldVersionsReadShortPlacements)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kUndoFiler, OdDb::kCopyFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    fill->dwgOutFields(f);
-    f->rewind();
-    kvnDbLinearFillPtr back = kvnDbLinearFill::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDbLinearFillPtr back;
+    ASSERT_NO_FATAL_FAILURE(writeAndReadBack(fill.get(), back, type));
     LinearFillPathList a, b;
     fill->getPaths(a);
     back->getPaths(b);
@@ -130,11 +127,8 @@ TEST_F(LinearFillTest, BrokenRecordsAreRefusedAndAPathOfMoreThan32767CopiesIsWri
   FillPlacementList many(33000);
   many.back().itemIndex = 32999;
   fill->setPlacementsDirect(0, many);
-  OdSmartPtr<OdDbTaggedFiler> f = filer();
-  fill->dwgOutFields(f);
-  f->rewind();
-  kvnDbLinearFillPtr back = kvnDbLinearFill::createObject();
-  ASSERT_EQ(back->dwgInFields(f), eOk);
+  kvnDbLinearFillPtr back;
+  ASSERT_NO_FATAL_FAILURE(writeAndReadBack(fill.get(), back));
   ASSERT_EQ(back->placementsOf(0).size(), 33000u);
   EXPECT_EQ(back->placementsOf(0).back().itemIndex, 32999);
   EXPECT_EQ(back->placementsOf(1).size(), 12u);
@@ -300,12 +294,7 @@ TEST_F(LinearFillTest, TheDictionaryRoundTripsAndStopsAtAGroupWithoutItsSeven)
 TEST_F(LinearFillTest, InvalidateEntityRelaysAndTheLegendCounts)
 {
   const OdDbObjectId id = furnished();
-  {
-    kvnDbLinearFillPtr fill = id.safeOpenObject(OdDb::kForWrite);
-    fill->erasePlacements();
-  }
-  EXPECT_TRUE(references().empty());
-  EXPECT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity ") + app()->objectReference(id)}));
+  invalidateThroughConsole<kvnDbLinearFill>(id);
   kvnDbLinearFillPtr fill = id.safeOpenObject();
   EXPECT_EQ(copiesOf(fill), 17u);
   CObjectsLegendManager legend;
@@ -341,4 +330,9 @@ TEST_F(LinearFillTest, ASavedFillOpensAsALinearFillWithItsCopiesAndDrapedGuide)
   EXPECT_EQ(copiesOf(fill), copies);
   EXPECT_EQ(fill->pathData().points().size(), draped);
   EXPECT_EQ(fill->buildCount(), 0) << "nothing is rebuilt on opening";
+}
+
+TEST_F(LinearFillTest, TheUnitIsTakenAgainOnlyUnderAWriteOpen)
+{
+  expectUnitTakenOnlyUnderWriteOpen<kvnDbLinearFill>(addLinearFill(line(20), LinearFillPathList()));
 }

@@ -3,8 +3,8 @@
 
 // The fills' pages through the property services, a content library whose
 // items name blocks of the drawing, and "setob" answering a preset path.
-#include "kvnFakeMaterialService.h"
 #include "kvnFillTestFixture.h"
+#include "kvnTestContentLibrary.h"
 #include "kvnTestSetob.h"
 
 #include "OdDbObjectIterator.h"
@@ -21,14 +21,13 @@ protected:
   void SetUp() override
   {
     FillTest::SetUp();
-    m_library.library = m_libraryDir.path();
-    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_library);
+    m_library.install();
     odedRegCmds()->addCommand(&m_setob);
   }
   void TearDown() override
   {
     odedRegCmds()->removeCmd(OD_T("test"), OD_T("setob"));
-    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_library);
+    m_library.remove();
     FillTest::TearDown();
   }
 
@@ -36,6 +35,24 @@ protected:
   static std::vector<OdPropBasePtr> sources(const OdDbObjectId& id, const char* className)
   {
     return propServices()->createSources(id, OdString(className));
+  }
+  // The source of the page id among the class's sources for the object; null for none.
+  template <class Page>
+  static OdPropBasePtr pageOf(const OdDbObjectId& id, const char* className, int pageId)
+  {
+    for (const OdPropBasePtr& s : sources(id, className))
+      if (static_cast<Page*>(s.get())->getPageId() == pageId)
+        return s;
+    return OdPropBasePtr();
+  }
+  // The edit as the panel makes it: the action goes in (5 without one) and comes back.
+  static bool set(const OdPropBasePtr& source, const char* path, const char* value, int* action = nullptr)
+  {
+    OdPropSource::Action_t a = OdPropSource::Action_t(action ? *action : 5);
+    const bool done = source->setPropertyValue(OdString(path), OdString(value), a);
+    if (action)
+      *action = int(a);
+    return done;
   }
   static QString xmlOf(const OdPropBasePtr& source)
   {
@@ -76,15 +93,7 @@ protected:
   template <class Fill>
   std::vector<OdSmartPtr<Fill>> fillsOf(OdDbDatabase* pDb = nullptr)
   {
-    std::vector<OdSmartPtr<Fill>> found;
-    OdDbBlockTableRecordPtr space = (pDb ? pDb : m_pDb.get())->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    {
-      OdSmartPtr<Fill> f = Fill::cast(it->objectId().safeOpenObject().get());
-      if (!f.isNull())
-        found.push_back(f);
-    }
-    return found;
+    return kvnModelSpaceOf<Fill>(pDb ? pDb : m_pDb.get());
   }
   // A panel edit: whether it is taken and the action it leaves, asked with action 5.
   struct PanelEdit
@@ -109,8 +118,7 @@ protected:
   // A library item ("Objects/Plants/<name>.kvnObj") that brings the drawing's block of the name.
   static QString libraryItem(const char* name) { return QStringLiteral("Objects/Plants/%1.kvnObj").arg(name); }
 
-  QTemporaryDir m_libraryDir;
-  kvnFakeMaterialService m_library;
+  kvnTestContentLibrary m_library;
   OdStaticRxObject<kvnTestSetob> m_setob;
 };
 

@@ -8,6 +8,7 @@
 #include "kvnDbLinearFill.h"
 #include "kvnDbXBlock.h"
 #include "kvnFakeProjectManager.h"
+#include "kvnModelSpaceOf.h"
 #include "kvnOdDbXBlocksManager.h"
 
 #include "OdDbBlockReference.h"
@@ -56,15 +57,19 @@ protected:
     return it;
   }
 
-  // A closed outline through the points (last equal to the first).
-  kvnDbAreaFillPtr newAreaFill(const OdGePoint3dArray& outline)
+  // A fill of the class on a sharp spline through the points, with the drawing's defaults and units.
+  template <class Fill>
+  OdSmartPtr<Fill> newFill(const OdGePoint3dArray& points)
   {
-    kvnDbAreaFillPtr fill = kvnDbAreaFill::createObject();
-    kvnDbXSpline::fromPassingPoints(outline, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(fill.get()));
+    OdSmartPtr<Fill> fill = Fill::createObject();
+    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(fill.get()));
     fill->setDatabaseDefaults(m_pDb);
     fill->resetUnitTransform(m_pDb);
     return fill;
   }
+
+  // A closed outline through the points (last equal to the first).
+  kvnDbAreaFillPtr newAreaFill(const OdGePoint3dArray& outline) { return newFill<kvnDbAreaFill>(outline); }
 
   // An area fill in model space, laid out once with the parameters and items.
   OdDbObjectId addAreaFill(const OdGePoint3dArray& outline, const AreaFillParameters& params,
@@ -79,14 +84,7 @@ protected:
     return id;
   }
 
-  kvnDbLinearFillPtr newLinearFill(const OdGePoint3dArray& guide)
-  {
-    kvnDbLinearFillPtr fill = kvnDbLinearFill::createObject();
-    kvnDbXSpline::fromPassingPoints(guide, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(fill.get()));
-    fill->setDatabaseDefaults(m_pDb);
-    fill->resetUnitTransform(m_pDb);
-    return fill;
-  }
+  kvnDbLinearFillPtr newLinearFill(const OdGePoint3dArray& guide) { return newFill<kvnDbLinearFill>(guide); }
 
   // A linear fill in model space, laid out once.
   OdDbObjectId addLinearFill(const OdGePoint3dArray& guide, const LinearFillPathList& paths)
@@ -145,6 +143,17 @@ protected:
     return OdDbTaggedFiler::create(type, m_pDb);
   }
 
+  // The fill written whole to a filer of the type, read into a new fill of its class, which must take it.
+  template <class Fill>
+  void writeAndReadBack(const Fill* fill, OdSmartPtr<Fill>& back, OdDb::FilerType type = OdDb::kFileFiler)
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
+    fill->dwgOutFields(f);
+    f->rewind();
+    back = Fill::createObject();
+    ASSERT_EQ(back->dwgInFields(f), eOk);
+  }
+
   // A fill's file record whose spline part names a newer version, followed
   // by the fill's own part as a whole record writes it.
   std::vector<OdUInt8> recordWithRefusedSplinePart(kvnDbXSpline* fill)
@@ -192,19 +201,33 @@ protected:
     }
   }
 
-  // The block references of model space.
-  std::vector<OdDbBlockReferencePtr> references() const
+  // The fill's copies erased (none left, open or closed), then laid out again
+  // by "InvalidateEntity" typed at the console.
+  template <class Fill>
+  void invalidateThroughConsole(const OdDbObjectId& id)
   {
-    std::vector<OdDbBlockReferencePtr> found;
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
     {
-      OdDbBlockReferencePtr reference = OdDbBlockReference::cast(it->entity().get());
-      if (!reference.isNull())
-        found.push_back(reference);
+      OdSmartPtr<Fill> fill = id.safeOpenObject(OdDb::kForWrite);
+      fill->erasePlacements();
+      EXPECT_TRUE(references().empty());
     }
-    return found;
+    EXPECT_TRUE(references().empty());
+    EXPECT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity ") + app()->objectReference(id)}));
   }
+
+  // A fill open for read refuses to take the drawing's unit again, and keeps its own.
+  template <class Fill>
+  void expectUnitTakenOnlyUnderWriteOpen(const OdDbObjectId& id)
+  {
+    m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+    OdSmartPtr<Fill> read = id.safeOpenObject(OdDb::kForRead);
+    EXPECT_ANY_THROW(read->resetUnitTransform(m_pDb));
+    EXPECT_EQ(read->unitTransform().getLastUnit(), OdDb::kUnitsMeters) << "a read open changes nothing";
+    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+  }
+
+  // The block references of model space.
+  std::vector<OdDbBlockReferencePtr> references() const { return kvnModelSpaceOf<OdDbBlockReference>(m_pDb); }
 
   QTemporaryDir m_projectDir;
   kvnFakeProjectManager m_projects;

@@ -29,12 +29,7 @@ protected:
   template <class Fill>
   static std::vector<OdDbObjectId> idsOf(OdDbDatabase* pDb)
   {
-    std::vector<OdDbObjectId> ids;
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-      if (it->objectId().safeOpenObject()->isKindOf(Fill::desc()))
-        ids.push_back(it->objectId());
-    return ids;
+    return kvnModelSpaceIdsOf(pDb, Fill::desc());
   }
 };
 

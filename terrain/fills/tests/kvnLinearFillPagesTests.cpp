@@ -12,24 +12,13 @@ class LinearFillPagesTest : public FillPagesTest
 protected:
   OdPropBasePtr page(const OdDbObjectId& id, int pageId)
   {
-    for (const OdPropBasePtr& s : sources(id, "kvnDbLinearFill"))
-      if (static_cast<OdDbXmlPropLinearFill*>(s.get())->getPageId() == pageId)
-        return s;
-    return OdPropBasePtr();
+    return pageOf<OdDbXmlPropLinearFill>(id, "kvnDbLinearFill", pageId);
   }
   LinearFillPathList pathsOf(const OdDbObjectId& id)
   {
     LinearFillPathList paths;
     kvnDbLinearFill::cast(id.safeOpenObject().get())->getPaths(paths);
     return paths;
-  }
-  bool set(const OdPropBasePtr& source, const char* path, const char* value, int* action = nullptr)
-  {
-    OdPropSource::Action_t a = OdPropSource::Action_t(action ? *action : 5);
-    const bool done = source->setPropertyValue(OdString(path), OdString(value), a);
-    if (action)
-      *action = int(a);
-    return done;
   }
 };
 

@@ -90,7 +90,8 @@ TEST(CBVList2Link, SwapSortReverse)
 {
   struct Case { const char* name; int a, b; const char* expected; };
   const Case cases[] = {{"first and second", 0, 1, "213"}, {"second and first", 1, 0, "213"},
-                        {"first and last", 0, 2, "321"}, {"second and last", 1, 2, "132"}};
+                        {"first and last", 0, 2, "321"}, {"second and last", 1, 2, "132"},
+                        {"last and first", 2, 0, "321"}, {"last and second", 2, 1, "132"}};
   for (const Case& c : cases) {
     CBVList2Link list;
     Node* n[3] = {new Node(1), new Node(2), new Node(3)};

@@ -202,6 +202,16 @@ void referenceContours(const TMeshBuilder& mesh, double interval, int minorPerMa
   }
 }
 
+// The mesh's contours into lines, checked against the reference; their count.
+T_SINT32 contoursAsTheReference(const TMeshBuilder& mesh, double interval, int minorPerMajor, TPolylineManager& lines)
+{
+  TPolylineManager reference;
+  const T_SINT32 n = mesh.contours(interval, minorPerMajor, lines);
+  referenceContours(mesh, interval, minorPerMajor, reference);
+  EXPECT_EQ(keysOf(lines), keysOf(reference));
+  return n;
+}
+
 // Random points triangulated, some triangles taken out for holes and islands.
 void randomMesh(TMeshBuilder& mesh, unsigned seed, int points, double removeShare, bool integerHeights)
 {
@@ -352,11 +362,8 @@ TEST(TMeshContours, IndexedChainingEqualsThePlainPassesOnRandomMeshes)
     SCOPED_TRACE(seed);
     TMeshBuilder mesh;
     randomMesh(mesh, seed, 400, 0.05 * (seed % 3), seed % 2 == 0);
-    TPolylineManager lines, reference;
-    const T_SINT32 n = mesh.contours(0.5, 3, lines);
-    referenceContours(mesh, 0.5, 3, reference);
-    EXPECT_GT(n, 0);
-    EXPECT_EQ(keysOf(lines), keysOf(reference));
+    TPolylineManager lines;
+    EXPECT_GT(contoursAsTheReference(mesh, 0.5, 3, lines), 0);
   }
 }
 
@@ -369,11 +376,8 @@ TEST(TMeshContours, ALargeMeshCutInRunsEqualsThePlainPasses)
     return std::round(4.0 * (3.0 * std::sin(x / 17.0) * std::cos(y / 23.0) + 0.02 * x)) / 4.0;
   });
   ASSERT_GE(mesh.triangleCount(), 100000);
-  TPolylineManager lines, reference;
-  const T_SINT32 n = mesh.contours(1.5, 1, lines);
-  referenceContours(mesh, 1.5, 1, reference);
-  EXPECT_GT(n, 10);
-  EXPECT_EQ(keysOf(lines), keysOf(reference));
+  TPolylineManager lines;
+  EXPECT_GT(contoursAsTheReference(mesh, 1.5, 1, lines), 10);
 }
 
 TEST(TMeshCutFill, AgainstItselfARaisedCopyAndRegions)

@@ -238,6 +238,16 @@ std::map<std::string, Read> productsRead(const QJsonObject& json)
 
 const QStringList kProductTypes{QStringLiteral("--types"), QStringLiteral("IFCWALL,IFCBUILDINGELEMENTPROXY")};
 
+// The file as the checker reads it: read, valid and free of schema faults
+// (context follows the reader's error).
+void checkIfc(const QString& path, kvn::testing::IfcCheck& check, const std::string& context = std::string())
+{
+  check = kvn::testing::kvnIfcCheck(path, kProductTypes);
+  KVN_IFC_CHECK_REQUIRED(check);
+  ASSERT_TRUE(check.ok) << check.error.toStdString() << context;
+  EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check).join(QLatin1Char('\n')).toStdString(), "");
+}
+
 // Each product of the drawing once, of its type and at its size.
 void expectProducts(const std::map<std::string, Product>& drawn, const std::map<std::string, Read>& read)
 {
@@ -272,10 +282,8 @@ TEST_F(SiteIfcExportTest, TheExportedSiteHoldsTheProjectsStoreysAndEveryProductA
   EXPECT_EQ(kinds, (std::map<std::string, int>{{"kvnDbCurb", 1}, {"kvnDbHedge", 1}, {"kvnDbWall", 1}}))
     << transcript().toStdString();
 
-  kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(path, kProductTypes);
-  KVN_IFC_CHECK_REQUIRED(check);
-  ASSERT_TRUE(check.ok) << check.error.toStdString() << "\n" << transcript().toStdString();
-  EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check).join(QLatin1Char('\n')).toStdString(), "");
+  kvn::testing::IfcCheck check;
+  ASSERT_NO_FATAL_FAILURE(checkIfc(path, check, "\n" + transcript().toStdString()));
   const QJsonObject counts = check.json.value(QStringLiteral("counts")).toObject();
   EXPECT_EQ(counts.value(QStringLiteral("IfcBuildingStorey")).toInt(), storeyCount);
   EXPECT_EQ(counts.value(QStringLiteral("IfcWall")).toInt(), 2) << "the wall and the hedge";
@@ -326,10 +334,8 @@ TEST_F(SiteIfcExportTest, TheMergedFileHoldsBothFilesProductsOnceEachWithTheirGl
     EXPECT_EQ(QDir(settings().value(kLastFolder).toString()).canonicalPath(), QDir(file("b")).canonicalPath());
     ASSERT_TRUE(QFileInfo::exists(merged)) << transcript().toStdString();
 
-    kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(merged, kProductTypes);
-    KVN_IFC_CHECK_REQUIRED(check);
-    ASSERT_TRUE(check.ok) << check.error.toStdString();
-    EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check).join(QLatin1Char('\n')).toStdString(), "");
+    kvn::testing::IfcCheck check;
+    ASSERT_NO_FATAL_FAILURE(checkIfc(merged, check));
     const QJsonObject counts = check.json.value(QStringLiteral("counts")).toObject();
     EXPECT_EQ(counts.value(QStringLiteral("IfcProject")).toInt(), 1);
     EXPECT_EQ(counts.value(QStringLiteral("IfcBuildingStorey")).toInt(), storeysA + storeysB);
@@ -362,10 +368,8 @@ TEST_F(SiteIfcExportTest, TwoExportsOfOneDrawingMergeIntoEachProductOnce)
   console()->runScript({QStringLiteral("ifc_merge")});
   const QString merged = file(QStringLiteral("after/site_MERGED.ifc"));
   ASSERT_TRUE(QFileInfo::exists(merged)) << transcript().toStdString();
-  kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(merged, kProductTypes);
-  KVN_IFC_CHECK_REQUIRED(check);
-  ASSERT_TRUE(check.ok) << check.error.toStdString();
-  EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check).join(QLatin1Char('\n')).toStdString(), "");
+  kvn::testing::IfcCheck check;
+  ASSERT_NO_FATAL_FAILURE(checkIfc(merged, check));
   const QJsonObject counts = check.json.value(QStringLiteral("counts")).toObject();
   for (const char* spatial : {"IfcProject", "IfcSite", "IfcBuilding"})
     EXPECT_EQ(counts.value(QLatin1String(spatial)).toInt(), 1) << spatial;
@@ -413,10 +417,8 @@ TEST_F(SiteIfcExportTest, AnEmptyDrawingIsWrittenAsItsSpatialStructureAlone)
   const QString path = file(QStringLiteral("empty.ifc"));
   console()->runScript({QStringLiteral("exportIfc"), path});
   ASSERT_TRUE(QFileInfo::exists(path)) << transcript().toStdString();
-  kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(path, kProductTypes);
-  KVN_IFC_CHECK_REQUIRED(check);
-  ASSERT_TRUE(check.ok) << check.error.toStdString();
-  EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(check).join(QLatin1Char('\n')).toStdString(), "");
+  kvn::testing::IfcCheck check;
+  ASSERT_NO_FATAL_FAILURE(checkIfc(path, check));
   const QJsonObject counts = check.json.value(QStringLiteral("counts")).toObject();
   EXPECT_EQ(counts.value(QStringLiteral("IfcBuildingStorey")).toInt(), storeys());
   EXPECT_EQ(counts.value(QStringLiteral("IfcWall")).toInt(), 0);

@@ -50,33 +50,28 @@
 namespace {
 
 // The members a command class adds after its base, found by their accessors.
-template <class T, class = void> struct HasPrefix : std::false_type {};
-template <class T> struct HasPrefix<T, std::void_t<decltype(std::declval<T>().prefix())>> : std::true_type {};
-template <class T, class = void> struct HasCollector : std::false_type {};
-template <class T> struct HasCollector<T, std::void_t<decltype(std::declval<T>().materialCollector())>> : std::true_type {};
-template <class T, class = void> struct HasManager : std::false_type {};
-template <class T> struct HasManager<T, std::void_t<decltype(std::declval<T>().materialManager())>> : std::true_type {};
-template <class T, class = void> struct HasSpawner : std::false_type {};
-template <class T> struct HasSpawner<T, std::void_t<decltype(std::declval<T>().assetsSpawner())>> : std::true_type {};
-template <class T, class = void> struct HasBusy : std::false_type {};
-template <class T> struct HasBusy<T, std::void_t<decltype(std::declval<T>().isBusy())>> : std::true_type {};
-template <class T, class = void> struct HasCallback : std::false_type {};
-template <class T> struct HasCallback<T, std::void_t<decltype(std::declval<T>().refreshCallback())>> : std::true_type {};
-template <class T, class = void> struct HasTracker : std::false_type {};
-template <class T> struct HasTracker<T, std::void_t<decltype(std::declval<T>().edgeTracker())>> : std::true_type {};
+template <template <class> class Member, class T, class = void> struct Has : std::false_type {};
+template <template <class> class Member, class T> struct Has<Member, T, std::void_t<Member<T>>> : std::true_type {};
+template <class T> using Prefix = decltype(std::declval<T>().prefix());
+template <class T> using Collector = decltype(std::declval<T>().materialCollector());
+template <class T> using Manager = decltype(std::declval<T>().materialManager());
+template <class T> using Spawner = decltype(std::declval<T>().assetsSpawner());
+template <class T> using Busy = decltype(std::declval<T>().isBusy());
+template <class T> using Callback = decltype(std::declval<T>().refreshCallback());
+template <class T> using Tracker = decltype(std::declval<T>().edgeTracker());
 
 template <class T>
 std::string membersOf()
 {
   std::string s;
   if (std::is_base_of<IkvnSplineVertexInterface, T>::value) s += "V";
-  if (HasPrefix<T>::value) s += "P";
-  if (HasCollector<T>::value) s += "C";
-  if (HasManager<T>::value) s += "M";
-  if (HasSpawner<T>::value) s += "S";
-  if (HasBusy<T>::value) s += "B";
-  if (HasCallback<T>::value) s += "F";
-  if (HasTracker<T>::value) s += "T";
+  if (Has<Prefix, T>::value) s += "P";
+  if (Has<Collector, T>::value) s += "C";
+  if (Has<Manager, T>::value) s += "M";
+  if (Has<Spawner, T>::value) s += "S";
+  if (Has<Busy, T>::value) s += "B";
+  if (Has<Callback, T>::value) s += "F";
+  if (Has<Tracker, T>::value) s += "T";
   return s;
 }
 
@@ -84,7 +79,7 @@ std::string membersOf()
 template <class T>
 std::string prefixOf(kvnOdEdCommand* command)
 {
-  if constexpr (HasPrefix<T>::value)
+  if constexpr (Has<Prefix, T>::value)
     return dynamic_cast<T*>(command)->prefix().toQString().toStdString();
   (void)command;
   return std::string();
@@ -301,20 +296,11 @@ TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEnd
     m_console->clearHistory();
     m_console->executeCommand(QString::fromLatin1(row.name));
     // Commands that run for real ask for their first input, which the empty script cancels.
-    const bool runs = QString::fromLatin1(row.name) == QStringLiteral("Cone") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Cylinder") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Box") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Prism") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Ramp") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Sphere") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Torus") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Fence") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Patio") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Stair") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Road") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("xzone") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Building") ||
-                      QString::fromLatin1(row.name) == QStringLiteral("Swimpool");
+    static const std::set<std::string> kRunForReal = {
+      "Cone", "Cylinder", "Box", "Prism", "Ramp", "Sphere", "Torus",
+      "Fence", "Patio", "Stair", "Road", "xzone", "Building", "Swimpool",
+    };
+    const bool runs = kRunForReal.count(row.name) > 0;
     EXPECT_TRUE(historyHas(runs ? QStringLiteral("*Cancel*") : QStringLiteral("is not available yet.")))
       << m_console->history().join(QLatin1Char('\n'));
     kvnOdEdCommand* command = nullptr;

@@ -62,6 +62,22 @@ void writeOwnFields(OdDbDwgFiler* f, int version, bool withIfc)
 class PlacedObjectTest : public PlaceObjectsTest
 {
 protected:
+  // A block table record of the name in the drawing; with an xBlock inside, as a library block has.
+  static OdDbObjectId addBlockRecord(OdDbDatabase* pDb, const OdChar* name, bool withXBlock = false)
+  {
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+    block->setName(name);
+    const OdDbObjectId blockId =
+      OdDbSymbolTablePtr(pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(block);
+    if (withXBlock)
+    {
+      kvnDbXBlockPtr xblock = kvnDbXBlock::createObject();
+      xblock->setDatabaseDefaults(pDb);
+      block->appendOdDbEntity(xblock);
+    }
+    return blockId;
+  }
+
   static void expectRead(const kvnDbPlaceObjectOnSurface* o, int version)
   {
     OdGeScale3d scale;
@@ -300,11 +316,7 @@ TEST_F(PlacedObjectTest, ABlockRecordWithoutAnXBlockIsRefusedAndTheObjectUnchang
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId id = addPlaced(pDb, OdGePoint3d(1, 0, 0));
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
-  block->setName(OD_T("Plain"));
-  const OdDbObjectId blockId =
-    OdDbSymbolTablePtr(pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(block);
-  block.release();
+  const OdDbObjectId blockId = addBlockRecord(pDb, OD_T("Plain"));
   kvnDbPlaceObjectOnSurfacePtr o = placed(id);
   EXPECT_THROW(o->setBlockTableRecord(blockId), OdError);
   EXPECT_TRUE(o->getXBlockObjectId().isNull());
@@ -430,11 +442,7 @@ TEST_F(PlacedObjectTest, ADropOfAnObjectOutsideADrawingMovesItOnlyBeyondTheToler
 TEST_F(PlacedObjectTest, AWblockCloneIntoAnotherDrawingLandsInTheDestinationsSpace)
 {
   OdDbDatabasePtr source = newDrawing();
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
-  block->setName(OD_T("Bench"));
-  const OdDbObjectId blockId =
-    OdDbSymbolTablePtr(source->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(block);
-  block.release();
+  const OdDbObjectId blockId = addBlockRecord(source, OD_T("Bench"));
   const OdDbObjectId id = addPlaced(source, OdGePoint3d(1, 0, 0));
   {
     kvnDbPlaceObjectOnSurfacePtr o = placed(id);
@@ -458,15 +466,7 @@ TEST_F(PlacedObjectTest, AWblockCloneIntoAnotherDrawingLandsInTheDestinationsSpa
 TEST_F(PlacedObjectTest, TheBlockAndOwnerIdsNameTheirCopiesThroughAWblock)
 {
   OdDbDatabasePtr source = newDrawing();
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
-  block->setName(OD_T("Bench"));
-  const OdDbObjectId blockId =
-    OdDbSymbolTablePtr(source->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(block);
-  kvnDbXBlockPtr xblock = kvnDbXBlock::createObject();
-  xblock->setDatabaseDefaults(source);
-  block->appendOdDbEntity(xblock);
-  xblock.release();
-  block.release();
+  const OdDbObjectId blockId = addBlockRecord(source, OD_T("Bench"), true);
   const OdDbObjectId ownerId = addOwner(source);
   const OdDbObjectId id = addPlaced(source, OdGePoint3d(1, 0, 0));
   {

@@ -2,7 +2,7 @@
 
 #include "IkvnViewSystem.h"
 #include "kvnDbXBlock.h"
-#include "kvnFakeMaterialService.h"
+#include "kvnTestContentLibrary.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnPlaceObjectsCommands.h"
@@ -48,12 +48,11 @@ protected:
     PlaceObjectsTest::SetUp();
     m_options = kvnPlaceObjectCommand::options();
     kvnPlaceObjectCommand::options().blockName = OD_T("Bench");
-    m_materials.library = m_library.path();
-    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+    m_library.install();
   }
   void TearDown() override
   {
-    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+    m_library.remove();
     kvnPlaceObjectCommand::options() = m_options;
     m_views = nullptr;
     PlaceObjectsTest::TearDown();
@@ -92,8 +91,7 @@ protected:
   }
 
   kvnPlaceObjectOptions m_options;
-  kvnFakeMaterialService m_materials;
-  QTemporaryDir m_library;
+  kvnTestContentLibrary m_library;
   OdRxModulePtr m_views;
   OdDbObjectId m_borderId;
 };
@@ -209,8 +207,8 @@ TEST_F(PlaceObjectCommandTest, AClickWithoutABlockPlacesNothingAndSaysSo)
   EXPECT_TRUE(historyHas(QStringLiteral("the content catalog holds no objects yet"))) << "and where objects go";
 
   // A catalog with an object: nothing to say before the click.
-  ASSERT_TRUE(QDir().mkpath(QDir(m_library.path()).filePath(QStringLiteral("Objects"))));
-  QFile object(QDir(m_library.path()).filePath(QStringLiteral("Objects/Bench.dwg")));
+  ASSERT_TRUE(QDir().mkpath(QDir(m_library.folder.path()).filePath(QStringLiteral("Objects"))));
+  QFile object(QDir(m_library.folder.path()).filePath(QStringLiteral("Objects/Bench.dwg")));
   ASSERT_TRUE(object.open(QIODevice::WriteOnly));
   object.close();
   m_console->clearHistory();
@@ -313,7 +311,7 @@ TEST_F(PlaceObjectCommandTest, CommandStringPathsAndParametersAreReadAndPathsLea
 
 TEST_F(PlaceObjectCommandTest, OnlyPathsInsideTheLibraryAreAccepted)
 {
-  const QTemporaryDir& library = m_library;
+  const QTemporaryDir& library = m_library.folder;
   // A link inside the library to a folder outside it.
   QTemporaryDir outside;
   ASSERT_TRUE(QDir().mkpath(outside.path() + QStringLiteral("/Trees")));
@@ -551,7 +549,7 @@ TEST_F(PlaceObjectCommandTest, ACancelledRunTakesTheBlockItBroughtInAway)
       kvnOdDbXBlocksManager::createXBlock(other, OdString::fromQString(path), OD_T("Seat"), false, blockId, containerId);
     QDir().mkpath(block->localArchivePath().toQString());
     ASSERT_TRUE(block->exportInfoFile(block->localArchivePath() + OD_T("/xBlockInfo.dat")));
-    block->exportToFile(OdString::fromQString(m_library.path() + QStringLiteral("/Objects/Seats/Seat.kvnObj")));
+    block->exportToFile(OdString::fromQString(m_library.folder.path() + QStringLiteral("/Objects/Seats/Seat.kvnObj")));
     QDir(folder).removeRecursively();
   }
   const auto blockNames = [](OdDbDatabase* pDb) {

@@ -32,14 +32,33 @@ OdSmartPtr<OdDbTaggedFiler> filerOf(OdDbDatabase* pDb, OdDb::FilerType type = Od
 
 }
 
-TEST_F(PlaceObjectsTest, AddingTwiceKeepsOneEntryTellsTheOwnerEachTimeAndRefreshesTheEntry)
+
+// A drawing with one owner of placed objects, made before each test.
+class PlaceObjectOwnerTest : public PlaceObjectsTest
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId id = addListed(pDb, ownerId, OdGePoint3d(2, 1, 0));
+protected:
+  void SetUp() override
+  {
+    PlaceObjectsTest::SetUp();
+    m_drawing = newDrawing();
+    m_ownerId = addOwner(m_drawing);
+  }
+  void TearDown() override
+  {
+    m_drawing.release();
+    PlaceObjectsTest::TearDown();
+  }
+
+  OdDbDatabasePtr m_drawing;
+  OdDbObjectId m_ownerId;
+};
+
+TEST_F(PlaceObjectOwnerTest, AddingTwiceKeepsOneEntryTellsTheOwnerEachTimeAndRefreshesTheEntry)
+{
+  const OdDbObjectId id = addListed(m_drawing, m_ownerId, OdGePoint3d(2, 1, 0));
   {
     kvnDbPlaceObjectOnSurfacePtr object = placed(id);
-    EXPECT_EQ(object->ownerEntityId(), ownerId);
+    EXPECT_EQ(object->ownerEntityId(), m_ownerId);
     EXPECT_DOUBLE_EQ(object->userDouble(2), 7.0);
   }
   // Moved behind the list's back, then added again: the entry follows.
@@ -48,8 +67,8 @@ TEST_F(PlaceObjectsTest, AddingTwiceKeepsOneEntryTellsTheOwnerEachTimeAndRefresh
     object->ResetEntityOwner();
     object->setInsertPoint(OdGePoint3d(4, 0, 0), OdGeVector3d::kYAxis, false);
   }
-  owner(ownerId)->addPlacedObject(id);
-  kvnTestPlacedObjectOwnerPtr o = owner(ownerId, OdDb::kForRead);
+  owner(m_ownerId)->addPlacedObject(id);
+  kvnTestPlacedObjectOwnerPtr o = owner(m_ownerId, OdDb::kForRead);
   ASSERT_EQ(o->placedObjectCount(), 1);
   EXPECT_EQ(o->adds, 2);
   const kvnPlacedObjectRef& entry = o->pom_getObjectRef(0);
@@ -58,43 +77,37 @@ TEST_F(PlaceObjectsTest, AddingTwiceKeepsOneEntryTellsTheOwnerEachTimeAndRefresh
   EXPECT_NEAR(entry.distanceAlongOwner, 4.0, 1e-6);
 }
 
-TEST_F(PlaceObjectsTest, AMovedListedObjectRefreshesItsEntrySoARebuildUsesTheNewPlace)
+TEST_F(PlaceObjectOwnerTest, AMovedListedObjectRefreshesItsEntrySoARebuildUsesTheNewPlace)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId id = addListed(pDb, ownerId, OdGePoint3d(2, 0, 0));
+  const OdDbObjectId id = addListed(m_drawing, m_ownerId, OdGePoint3d(2, 0, 0));
   placed(id)->setInsertPoint(OdGePoint3d(6, 0, 0), OdGeVector3d::kZAxis, true);
-  kvnTestPlacedObjectOwnerPtr o = owner(ownerId, OdDb::kForRead);
+  kvnTestPlacedObjectOwnerPtr o = owner(m_ownerId, OdDb::kForRead);
   EXPECT_EQ(o->adds, 2);
   EXPECT_NEAR(o->pom_getObjectRef(0).distanceAlongOwner, 6.0, 1e-6);
   EXPECT_TRUE(o->pom_getObjectRef(0).insertPoint.isEqualTo(OdGePoint3d(6, 0, 0)));
 }
 
-TEST_F(PlaceObjectsTest, RemovingUnlistsAndDetachesAndAnUnknownIdChangesNothing)
+TEST_F(PlaceObjectOwnerTest, RemovingUnlistsAndDetachesAndAnUnknownIdChangesNothing)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId listed = addPlaced(pDb, OdGePoint3d(1, 0, 0));
-  const OdDbObjectId other = addPlaced(pDb, OdGePoint3d(3, 0, 0));
-  owner(ownerId)->addPlacedObject(listed);
-  placed(other)->SetEntityOwner(ownerId);
-  owner(ownerId)->removePlacedObject(other);
-  EXPECT_EQ(owner(ownerId, OdDb::kForRead)->placedObjectCount(), 1);
-  EXPECT_EQ(owner(ownerId, OdDb::kForRead)->removes, 0);
-  EXPECT_EQ(placed(other, OdDb::kForRead)->ownerEntityId(), ownerId);
-  owner(ownerId)->removePlacedObject(OdDbObjectId());
-  owner(ownerId)->removePlacedObject(listed);
-  EXPECT_EQ(owner(ownerId, OdDb::kForRead)->placedObjectCount(), 0);
-  EXPECT_EQ(owner(ownerId, OdDb::kForRead)->removes, 1);
+  const OdDbObjectId listed = addPlaced(m_drawing, OdGePoint3d(1, 0, 0));
+  const OdDbObjectId other = addPlaced(m_drawing, OdGePoint3d(3, 0, 0));
+  owner(m_ownerId)->addPlacedObject(listed);
+  placed(other)->SetEntityOwner(m_ownerId);
+  owner(m_ownerId)->removePlacedObject(other);
+  EXPECT_EQ(owner(m_ownerId, OdDb::kForRead)->placedObjectCount(), 1);
+  EXPECT_EQ(owner(m_ownerId, OdDb::kForRead)->removes, 0);
+  EXPECT_EQ(placed(other, OdDb::kForRead)->ownerEntityId(), m_ownerId);
+  owner(m_ownerId)->removePlacedObject(OdDbObjectId());
+  owner(m_ownerId)->removePlacedObject(listed);
+  EXPECT_EQ(owner(m_ownerId, OdDb::kForRead)->placedObjectCount(), 0);
+  EXPECT_EQ(owner(m_ownerId, OdDb::kForRead)->removes, 1);
   EXPECT_FALSE(placed(listed, OdDb::kForRead)->haveOwner());
 }
 
-TEST_F(PlaceObjectsTest, IndexLimitsGiveANullIdOrThrowTheNamedError)
+TEST_F(PlaceObjectOwnerTest, IndexLimitsGiveANullIdOrThrowTheNamedError)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId id = addListed(pDb, ownerId, OdGePoint3d(1, 0, 0));
-  kvnTestPlacedObjectOwnerPtr o = owner(ownerId);
+  const OdDbObjectId id = addListed(m_drawing, m_ownerId, OdGePoint3d(1, 0, 0));
+  kvnTestPlacedObjectOwnerPtr o = owner(m_ownerId);
   EXPECT_EQ(o->placedObjectIdAt(0), id);
   for (int index : {-1, 1, 100})
   {
@@ -114,50 +127,46 @@ TEST_F(PlaceObjectsTest, IndexLimitsGiveANullIdOrThrowTheNamedError)
   }
 }
 
-TEST_F(PlaceObjectsTest, DeadEntriesAreSkippedFoundByIndexAndLeftOutWhenWritten)
+TEST_F(PlaceObjectOwnerTest, DeadEntriesAreSkippedFoundByIndexAndLeftOutWhenWritten)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId live = addPlaced(pDb, OdGePoint3d(1, 0, 0));
-  const OdDbObjectId dead = addListed(pDb, ownerId, OdGePoint3d(2, 0, 0));
-  owner(ownerId)->addPlacedObject(live);
+  const OdDbObjectId live = addPlaced(m_drawing, OdGePoint3d(1, 0, 0));
+  const OdDbObjectId dead = addListed(m_drawing, m_ownerId, OdGePoint3d(2, 0, 0));
+  owner(m_ownerId)->addPlacedObject(live);
   eraseBehindOwnersBack(dead);
-  owner(ownerId)->recalcPlacedObjects(false);
+  owner(m_ownerId)->recalcPlacedObjects(false);
   {
-    kvnTestPlacedObjectOwnerPtr o = owner(ownerId, OdDb::kForRead);
+    kvnTestPlacedObjectOwnerPtr o = owner(m_ownerId, OdDb::kForRead);
     EXPECT_EQ(o->placedObjectCount(), 2);
     EXPECT_EQ(o->indexOf(dead), 0);
     EXPECT_EQ(o->recalcs, std::vector<bool>{false});
   }
-  OdSmartPtr<OdDbTaggedFiler> f = filerOf(pDb);
-  owner(ownerId, OdDb::kForRead)->dwgOutPlacedObjects(f);
+  OdSmartPtr<OdDbTaggedFiler> f = filerOf(m_drawing);
+  owner(m_ownerId, OdDb::kForRead)->dwgOutPlacedObjects(f);
   f->seek(0, OdDb::kSeekFromStart);
   EXPECT_EQ(f->rdInt32(), 2);
   EXPECT_EQ(f->rdInt32(), 1);
   f->seek(0, OdDb::kSeekFromStart);
-  ASSERT_EQ(owner(ownerId)->dwgInPlacedObjects(pDb, f), eOk);
-  ASSERT_NO_FATAL_FAILURE(expectListsOnly(ownerId, live));
+  ASSERT_EQ(owner(m_ownerId)->dwgInPlacedObjects(m_drawing, f), eOk);
+  ASSERT_NO_FATAL_FAILURE(expectListsOnly(m_ownerId, live));
 }
 
-TEST_F(PlaceObjectsTest, ListRoundTripsAndAnEmptyListWritesVersionTwoAndNoEntries)
+TEST_F(PlaceObjectOwnerTest, ListRoundTripsAndAnEmptyListWritesVersionTwoAndNoEntries)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  const OdDbObjectId ownerId = addOwner(pDb);
-  OdSmartPtr<OdDbTaggedFiler> empty = filerOf(pDb);
-  owner(ownerId, OdDb::kForRead)->dwgOutPlacedObjects(empty);
+  OdSmartPtr<OdDbTaggedFiler> empty = filerOf(m_drawing);
+  owner(m_ownerId, OdDb::kForRead)->dwgOutPlacedObjects(empty);
   empty->seek(0, OdDb::kSeekFromStart);
   EXPECT_EQ(empty->rdInt32(), 2);
   EXPECT_EQ(empty->rdInt32(), 0);
 
-  const OdDbObjectId a = addPlaced(pDb, OdGePoint3d(1, 0, 0));
-  const OdDbObjectId b = addPlaced(pDb, OdGePoint3d(3, 0, 0), OdGeVector3d::kXAxis);
-  owner(ownerId)->addPlacedObject(a);
-  owner(ownerId)->addPlacedObject(b);
-  OdSmartPtr<OdDbTaggedFiler> f = filerOf(pDb);
-  owner(ownerId, OdDb::kForRead)->dwgOutPlacedObjects(f);
+  const OdDbObjectId a = addPlaced(m_drawing, OdGePoint3d(1, 0, 0));
+  const OdDbObjectId b = addPlaced(m_drawing, OdGePoint3d(3, 0, 0), OdGeVector3d::kXAxis);
+  owner(m_ownerId)->addPlacedObject(a);
+  owner(m_ownerId)->addPlacedObject(b);
+  OdSmartPtr<OdDbTaggedFiler> f = filerOf(m_drawing);
+  owner(m_ownerId, OdDb::kForRead)->dwgOutPlacedObjects(f);
   f->seek(0, OdDb::kSeekFromStart);
-  kvnTestPlacedObjectOwnerPtr other = owner(addOwner(pDb));
-  ASSERT_EQ(other->dwgInPlacedObjects(pDb, f), eOk);
+  kvnTestPlacedObjectOwnerPtr other = owner(addOwner(m_drawing));
+  ASSERT_EQ(other->dwgInPlacedObjects(m_drawing, f), eOk);
   ASSERT_EQ(other->placedObjectCount(), 2);
   const kvnPlacedObjectRef& second = other->pom_getObjectRef(1);
   EXPECT_EQ(second.object.objectId(), b);
@@ -166,23 +175,21 @@ TEST_F(PlaceObjectsTest, ListRoundTripsAndAnEmptyListWritesVersionTwoAndNoEntrie
   EXPECT_TRUE(second.insertPoint.isEqualTo(OdGePoint3d(3, 0, 0)));
 }
 
-TEST_F(PlaceObjectsTest, AnOldOneHandleListDropsMissingObjectsAndTakesTheDistanceFromTheObject)
+TEST_F(PlaceObjectOwnerTest, AnOldOneHandleListDropsMissingObjectsAndTakesTheDistanceFromTheObject)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId kept = addPlaced(pDb, OdGePoint3d(2, 3, 0), OdGeVector3d::kYAxis);
+  const OdDbObjectId kept = addPlaced(m_drawing, OdGePoint3d(2, 3, 0), OdGeVector3d::kYAxis);
   placed(kept)->setUserDouble(2, 4.5);
-  const OdDbObjectId erased = addPlaced(pDb, OdGePoint3d(5, 0, 0));
+  const OdDbObjectId erased = addPlaced(m_drawing, OdGePoint3d(5, 0, 0));
   placed(erased)->erase(true);
-  OdSmartPtr<OdDbTaggedFiler> f = filerOf(pDb);
+  OdSmartPtr<OdDbTaggedFiler> f = filerOf(m_drawing);
   f->wrInt32(1);
   f->wrInt32(3);
   f->wrDbHandle(kept.getHandle());
   f->wrDbHandle(OdDbHandle(0xFFFFF));
   f->wrDbHandle(erased.getHandle());
   f->seek(0, OdDb::kSeekFromStart);
-  ASSERT_EQ(owner(ownerId)->dwgInPlacedObjects(pDb, f), eOk);
-  kvnTestPlacedObjectOwnerPtr o = owner(ownerId, OdDb::kForRead);
+  ASSERT_EQ(owner(m_ownerId)->dwgInPlacedObjects(m_drawing, f), eOk);
+  kvnTestPlacedObjectOwnerPtr o = owner(m_ownerId, OdDb::kForRead);
   ASSERT_EQ(o->placedObjectCount(), 1);
   EXPECT_EQ(o->placedObjectIdAt(0), kept);
   EXPECT_DOUBLE_EQ(o->pom_getObjectRef(0).distanceAlongOwner, 4.5);
@@ -190,11 +197,9 @@ TEST_F(PlaceObjectsTest, AnOldOneHandleListDropsMissingObjectsAndTakesTheDistanc
   EXPECT_TRUE(o->pom_getObjectRef(0).normal.isEqualTo(OdGeVector3d::kYAxis));
 }
 
-TEST_F(PlaceObjectsTest, NewerShortAndOverlongListsAreRefusedAndTheListKept)
+TEST_F(PlaceObjectOwnerTest, NewerShortAndOverlongListsAreRefusedAndTheListKept)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId id = addListed(pDb, ownerId, OdGePoint3d(1, 0, 0));
+  const OdDbObjectId id = addListed(m_drawing, m_ownerId, OdGePoint3d(1, 0, 0));
   struct Case
   {
     const char* name;
@@ -214,33 +219,31 @@ TEST_F(PlaceObjectsTest, NewerShortAndOverlongListsAreRefusedAndTheListKept)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    OdSmartPtr<OdDbTaggedFiler> f = filerOf(pDb);
+    OdSmartPtr<OdDbTaggedFiler> f = filerOf(m_drawing);
     c.write(f);
     f->seek(0, OdDb::kSeekFromStart);
-    EXPECT_NE(owner(ownerId)->dwgInPlacedObjects(pDb, f), eOk);
-    ASSERT_NO_FATAL_FAILURE(expectListsOnly(ownerId, id));
+    EXPECT_NE(owner(m_ownerId)->dwgInPlacedObjects(m_drawing, f), eOk);
+    ASSERT_NO_FATAL_FAILURE(expectListsOnly(m_ownerId, id));
   }
 }
 
-TEST_F(PlaceObjectsTest, OwnerMovesLinkedObjectsOnceAndLeavesUnlinkedAndSelectedOnes)
+TEST_F(PlaceObjectOwnerTest, OwnerMovesLinkedObjectsOnceAndLeavesUnlinkedAndSelectedOnes)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId linked = addPlaced(pDb, OdGePoint3d(1, 0, 0));
-  const OdDbObjectId unlinked = addPlaced(pDb, OdGePoint3d(2, 0, 0));
-  const OdDbObjectId selected = addPlaced(pDb, OdGePoint3d(3, 0, 0));
+  const OdDbObjectId linked = addPlaced(m_drawing, OdGePoint3d(1, 0, 0));
+  const OdDbObjectId unlinked = addPlaced(m_drawing, OdGePoint3d(2, 0, 0));
+  const OdDbObjectId selected = addPlaced(m_drawing, OdGePoint3d(3, 0, 0));
   {
     kvnDbPlaceObjectOnSurfacePtr o = placed(unlinked);
     o->setParams(OdGeScale3d(1, 1, 1), OdString(), true, false, true, 0, 0, 0, true);
   }
   for (const OdDbObjectId& id : {linked, unlinked, selected})
-    owner(ownerId)->addPlacedObject(id);
-  OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(pDb);
+    owner(m_ownerId)->addPlacedObject(id);
+  OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(m_drawing);
   set->append(selected);
-  m_console->setWorkingSelectionSet(pDb, set);
+  m_console->setWorkingSelectionSet(m_drawing, set);
   const OdGeMatrix3d move = OdGeMatrix3d::translation(OdGeVector3d(0, 10, 0));
-  EXPECT_EQ(owner(ownerId)->transformPlacedObjects(move), eOk);
-  m_console->setWorkingSelectionSet(pDb, OdDbSelectionSet::createObject(pDb));
+  EXPECT_EQ(owner(m_ownerId)->transformPlacedObjects(move), eOk);
+  m_console->setWorkingSelectionSet(m_drawing, OdDbSelectionSet::createObject(m_drawing));
   EXPECT_TRUE(insertOf(linked).isEqualTo(OdGePoint3d(1, 10, 0)));
   EXPECT_TRUE(insertOf(unlinked).isEqualTo(OdGePoint3d(2, 0, 0)));
   EXPECT_TRUE(insertOf(selected).isEqualTo(OdGePoint3d(3, 0, 0)));
@@ -248,50 +251,46 @@ TEST_F(PlaceObjectsTest, OwnerMovesLinkedObjectsOnceAndLeavesUnlinkedAndSelected
   EXPECT_FALSE(moved->isOwnerTransforming());
   EXPECT_TRUE(moved->blockTransform().getCsOrigin().isEqualTo(OdGePoint3d(1, 10, 0)));
   // The owner-driven move tells nobody: the owner heard only the three adds.
-  EXPECT_EQ(owner(ownerId, OdDb::kForRead)->adds, 3);
+  EXPECT_EQ(owner(m_ownerId, OdDb::kForRead)->adds, 3);
 }
 
-TEST_F(PlaceObjectsTest, RecalcRunsTheOwnersEventWithTheRepositionFlag)
+TEST_F(PlaceObjectOwnerTest, RecalcRunsTheOwnersEventWithTheRepositionFlag)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId id = addListed(pDb, ownerId, OdGePoint3d(1, 0, 0));
+  const OdDbObjectId id = addListed(m_drawing, m_ownerId, OdGePoint3d(1, 0, 0));
   placed(id)->setUserDouble(3, 2.0);
-  owner(ownerId)->recalcPlacedObjects(false);
+  owner(m_ownerId)->recalcPlacedObjects(false);
   EXPECT_DOUBLE_EQ(insertOf(id).z, 0.0);
-  owner(ownerId)->recalcPlacedObjects(true);
+  owner(m_ownerId)->recalcPlacedObjects(true);
   EXPECT_DOUBLE_EQ(insertOf(id).z, 7.0);
-  EXPECT_EQ(owner(ownerId, OdDb::kForRead)->recalcs, (std::vector<bool>{false, true}));
+  EXPECT_EQ(owner(m_ownerId, OdDb::kForRead)->recalcs, (std::vector<bool>{false, true}));
 }
 
-TEST_F(PlaceObjectsTest, DeepCopyReplacesEachObjectByAnOwnedCopyAndStopsAtTheFirstFailure)
+TEST_F(PlaceObjectOwnerTest, DeepCopyReplacesEachObjectByAnOwnedCopyAndStopsAtTheFirstFailure)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId a = addPlaced(pDb, OdGePoint3d(1, 0, 0));
-  const OdDbObjectId b = addPlaced(pDb, OdGePoint3d(2, 0, 0));
-  const OdDbObjectId c = addPlaced(pDb, OdGePoint3d(3, 0, 0));
+  const OdDbObjectId a = addPlaced(m_drawing, OdGePoint3d(1, 0, 0));
+  const OdDbObjectId b = addPlaced(m_drawing, OdGePoint3d(2, 0, 0));
+  const OdDbObjectId c = addPlaced(m_drawing, OdGePoint3d(3, 0, 0));
   for (const OdDbObjectId& id : {a, b, c})
-    owner(ownerId)->addPlacedObject(id);
-  const OdDbObjectId copyOwner = addOwner(pDb);
-  ASSERT_TRUE(owner(ownerId)->deepCopyPlacedObjects(copyOwner));
+    owner(m_ownerId)->addPlacedObject(id);
+  const OdDbObjectId copyOwner = addOwner(m_drawing);
+  ASSERT_TRUE(owner(m_ownerId)->deepCopyPlacedObjects(copyOwner));
   {
-    kvnTestPlacedObjectOwnerPtr o = owner(ownerId, OdDb::kForRead);
+    kvnTestPlacedObjectOwnerPtr o = owner(m_ownerId, OdDb::kForRead);
     for (int i = 0; i < 3; ++i)
     {
       const OdDbObjectId copy = o->placedObjectIdAt(i);
       EXPECT_NE(copy, (i == 0 ? a : i == 1 ? b : c));
       EXPECT_EQ(placed(copy, OdDb::kForRead)->ownerEntityId(), copyOwner);
-      EXPECT_EQ(placed(copy, OdDb::kForRead)->ownerId(), pDb->getModelSpaceId());
+      EXPECT_EQ(placed(copy, OdDb::kForRead)->ownerId(), m_drawing->getModelSpaceId());
     }
   }
   // The second entry's object is gone: the first is copied again, then the copy stops.
-  const OdDbObjectId firstCopy = owner(ownerId, OdDb::kForRead)->placedObjectIdAt(0);
-  const OdDbObjectId secondCopy = owner(ownerId, OdDb::kForRead)->placedObjectIdAt(1);
-  const OdDbObjectId thirdCopy = owner(ownerId, OdDb::kForRead)->placedObjectIdAt(2);
+  const OdDbObjectId firstCopy = owner(m_ownerId, OdDb::kForRead)->placedObjectIdAt(0);
+  const OdDbObjectId secondCopy = owner(m_ownerId, OdDb::kForRead)->placedObjectIdAt(1);
+  const OdDbObjectId thirdCopy = owner(m_ownerId, OdDb::kForRead)->placedObjectIdAt(2);
   eraseBehindOwnersBack(secondCopy);
-  EXPECT_FALSE(owner(ownerId)->deepCopyPlacedObjects(copyOwner));
-  kvnTestPlacedObjectOwnerPtr o = owner(ownerId, OdDb::kForRead);
+  EXPECT_FALSE(owner(m_ownerId)->deepCopyPlacedObjects(copyOwner));
+  kvnTestPlacedObjectOwnerPtr o = owner(m_ownerId, OdDb::kForRead);
   EXPECT_NE(o->placedObjectIdAt(0), firstCopy);
   EXPECT_EQ(o->placedObjectIdAt(1), secondCopy);
   EXPECT_EQ(o->placedObjectIdAt(2), thirdCopy);
@@ -447,18 +446,16 @@ TEST_F(PlaceObjectsTest, CurvesWithoutACarriedWallNameThemselvesAsOwnerAndIgnore
   }
 }
 
-TEST_F(PlaceObjectsTest, RecalcCommandWorksOnlyFromACommandStringAndEndsQuietlyOnBadReferences)
+TEST_F(PlaceObjectOwnerTest, RecalcCommandWorksOnlyFromACommandStringAndEndsQuietlyOnBadReferences)
 {
-  OdDbDatabasePtr pDb = newDrawing();
-  const OdDbObjectId ownerId = addOwner(pDb);
-  const OdDbObjectId id = addListed(pDb, ownerId, OdGePoint3d(1, 0, 0));
+  const OdDbObjectId id = addListed(m_drawing, m_ownerId, OdGePoint3d(1, 0, 0));
   // Typed alone it asks nothing and does nothing.
   m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects"));
-  EXPECT_TRUE(owner(ownerId, OdDb::kForRead)->recalcs.empty());
-  m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects ") + app()->objectReference(ownerId));
-  EXPECT_EQ(owner(ownerId, OdDb::kForRead)->recalcs, std::vector<bool>{true});
+  EXPECT_TRUE(owner(m_ownerId, OdDb::kForRead)->recalcs.empty());
+  m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects ") + app()->objectReference(m_ownerId));
+  EXPECT_EQ(owner(m_ownerId, OdDb::kForRead)->recalcs, std::vector<bool>{true});
   // A reference of nothing, or of an object that owns no placed objects.
   m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects nothing_kvnDbWall_FFFFF"));
   m_console->executeCommand(QStringLiteral("RecalcEntityPlaceObjects ") + app()->objectReference(id));
-  EXPECT_EQ(owner(ownerId, OdDb::kForRead)->recalcs, std::vector<bool>{true});
+  EXPECT_EQ(owner(m_ownerId, OdDb::kForRead)->recalcs, std::vector<bool>{true});
 }

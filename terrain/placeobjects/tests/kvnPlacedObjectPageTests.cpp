@@ -1,7 +1,7 @@
 #include "kvnPlaceObjectsTestFixture.h"
 
 #include "OdDbXmlPropPlaceObjectOnSurface.h"
-#include "kvnFakeMaterialService.h"
+#include "kvnTestContentLibrary.h"
 #include "kvnPlaceObjectsCommands.h"
 
 #include "OdEdCommandContext.h"
@@ -19,8 +19,7 @@ protected:
   void SetUp() override
   {
     PlaceObjectsTest::SetUp();
-    m_materials.library = m_library.path();
-    app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+    m_library.install();
     odedRegCmds()->addCommand(&m_setob);
     m_options = kvnPlaceObjectCommand::options();
   }
@@ -28,7 +27,7 @@ protected:
   {
     kvnPlaceObjectCommand::options() = m_options;
     odedRegCmds()->removeCmd(OD_T("test"), OD_T("setob"));
-    app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
+    m_library.remove();
     PlaceObjectsTest::TearDown();
   }
   OdPropBasePtr pageOf(const OdDbObjectId& id)
@@ -53,8 +52,7 @@ protected:
   }
 
   OdStaticRxObject<kvnTestSetob> m_setob;
-  kvnFakeMaterialService m_materials;
-  QTemporaryDir m_library;
+  kvnTestContentLibrary m_library;
   kvnPlaceObjectOptions m_options;
 };
 
