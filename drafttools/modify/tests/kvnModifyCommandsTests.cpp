@@ -69,13 +69,6 @@ protected:
     arc->setEndAngle(end);
     return append(arc);
   }
-  void preselect(std::initializer_list<OdDbObjectId> ids)
-  {
-    OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db());
-    for (const OdDbObjectId& id : ids)
-      set->append(id);
-    m_console->setWorkingSelectionSet(db(), set);
-  }
   std::vector<OdDbObjectId> entities(OdDbObjectId space = OdDbObjectId()) const
   {
     std::vector<OdDbObjectId> out;

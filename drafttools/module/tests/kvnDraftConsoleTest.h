@@ -12,6 +12,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbLine.h"
+#include "OdDbSelectionSet.h"
 #include "OdPropSource.h"
 
 #include <QStringList>
@@ -19,6 +20,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 // Runs the command at the console; once the prompt waits with a tool panel
 // shown, the flag at path is set on the panel (pressed: whether it took).
@@ -82,6 +84,32 @@ protected:
     line->setStartPoint(a);
     line->setEndPoint(b);
     return append(line, space);
+  }
+  // The entities as the drawing's working selection, as if picked before the command.
+  void preselect(std::initializer_list<OdDbObjectId> ids)
+  {
+    OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db());
+    for (const OdDbObjectId& id : ids)
+      set->append(id);
+    m_console->setWorkingSelectionSet(db(), set);
+  }
+  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
+  // Once the drawing's prompt with this text waits, the view hovers over
+  // the points and picks the last.
+  void pickWhenAsked(const QString& prompt, std::vector<OdGePoint3d> points, int tries = 200)
+  {
+    QTimer::singleShot(0, m_console, [this, prompt, points, tries]() {
+      const IkvnPendingPrompt waiting = m_console->pendingPrompt(db());
+      if (waiting.prompt != prompt)
+      {
+        if (tries > 0)
+          pickWhenAsked(prompt, points, tries - 1);
+        return;
+      }
+      for (size_t i = 0; i + 1 < points.size(); ++i)
+        m_console->pushHover(points[i]);
+      m_console->pushPick(points.back());
+    });
   }
 
   kvnConsoleService* m_console = nullptr;

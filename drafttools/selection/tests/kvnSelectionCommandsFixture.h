@@ -272,7 +272,6 @@ protected:
   {
     return {QStringLiteral("10,10"), QStringLiteral("60,10"), QStringLiteral("60,60"), QStringLiteral("10,60"), end};
   }
-  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
   QString handleOf(int i) const { return handle(m_ids[i]); }
   void type(const QString& command, OdDbDatabase* pDb = nullptr) { m_console->executeCommand(command, true, pDb); }
   bool didSelect() const { return m_props.values.value(QStringLiteral("Vars/DidSelectEntities"), false); }
