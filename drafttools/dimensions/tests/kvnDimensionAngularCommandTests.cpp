@@ -41,15 +41,11 @@ protected:
   {
     clearSettings();
     rememberedDimOptions() = RememberedDimOptions();
-    startPlatform();
-    startEditor(OD_T("kvnDimensionAngularCommandTests"));
-    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
-    ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
+    ASSERT_NO_FATAL_FAILURE(startInView(OD_T("kvnDimensionAngularCommandTests")));
   }
   void TearDown() override
   {
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     clearSettings();
     rememberedDimOptions() = RememberedDimOptions();
   }

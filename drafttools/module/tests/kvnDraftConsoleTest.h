@@ -6,6 +6,7 @@
 // in order as it waits (picks after a cursor move, typed texts, whatever a
 // test hands in). A prompt not expected gets no answer and is cancelled,
 // which leaves steps over.
+#include "IkvnViewSystem.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
 
@@ -68,6 +69,24 @@ protected:
   {
     ASSERT_NO_FATAL_FAILURE(loadDraftModules());
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  }
+  // The new drawing shown in a view of the view system.
+  void openInView()
+  {
+    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
+    ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
+  }
+  // The platform, the editor named so and the new drawing in a view.
+  void startInView(const OdChar* editorName)
+  {
+    startPlatform();
+    startEditor(editorName);
+    ASSERT_NO_FATAL_FAILURE(openInView());
+  }
+  void stopDraftTools()
+  {
+    m_console = nullptr;
+    stopPlatform();
   }
   OdDbDatabase* db() const { return m_console ? dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()) : nullptr; }
 

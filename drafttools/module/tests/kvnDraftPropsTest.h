@@ -27,8 +27,7 @@ protected:
   }
   void stopWithProps()
   {
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
   }
 

@@ -152,8 +152,7 @@ protected:
   }
   void TearDown() override
   {
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     installPropDialogWork(nullptr);
     unregisterPropServices();
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);

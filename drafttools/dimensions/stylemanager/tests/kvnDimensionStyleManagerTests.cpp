@@ -125,8 +125,7 @@ protected:
     OdqPropertyDialog::setHeadlessHandler(nullptr);
     DimStyleSysVarsDialog::setFileChooser(nullptr);
     m_pDb = nullptr;
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     installPropDialogWork(nullptr);
     unregisterPropServices();
     app()->hostServices = nullptr;

@@ -164,8 +164,7 @@ protected:
   }
   void TearDown() override
   {
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
     settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
     settings().remove(QStringLiteral("kvnDbHLVM"));

@@ -61,8 +61,7 @@ protected:
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_window.reset();
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     unregisterPropServices();
   }
   OdDbObjectId add(const std::vector<V>& vertices, bool closed = false)
