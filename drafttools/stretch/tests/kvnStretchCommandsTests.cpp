@@ -16,7 +16,7 @@
 #include "OdDbLine.h"
 #include "OdError.h"
 #include "OdGiContextForDbDatabase.h"
-#include "OdGsBaseVectorizeDevice.h"
+#include "kvnPixelDevice.h"
 #include "OdGsModel.h"
 #include "OdPropContext.h"
 #include "OdRxClass.h"
@@ -89,13 +89,8 @@ protected:
   // 100 x 100 units in 1000 x 1000 pixels.
   void showDrawing()
   {
-    m_context = OdGiContextForDbDatabase::createObject();
-    m_context->setDatabase(db());
-    m_device = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    m_device->setUserGiContext(m_context);
-    m_device->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    m_view = m_device->createView();
-    m_device->addView(m_view);
+    m_device = kvnPixelDevice(db(), m_context);
+    m_view = kvnAddView(m_device);
     m_view->setView(P(50, 50, 10), P(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
     m_model = m_device->createModel();
     OdDbObjectPtr space = db()->getModelSpaceId().safeOpenObject();

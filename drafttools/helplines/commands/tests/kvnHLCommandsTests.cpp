@@ -139,12 +139,12 @@ protected:
     IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
     ASSERT_NE(view, nullptr);
     view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 50.0, false);
-    m_lineX = line(OdGePoint3d(10, 10, 0), OdGePoint3d(90, 10, 0));
-    m_lineY = line(OdGePoint3d(10, 20, 0), OdGePoint3d(10, 90, 0));
-    m_slant = line(OdGePoint3d(20, 90, 0), OdGePoint3d(90, 20, 0));
-    line(OdGePoint3d(30, 95, 0), OdGePoint3d(80, 95, 0));
+    m_lineX = addLine(OdGePoint3d(10, 10, 0), OdGePoint3d(90, 10, 0));
+    m_lineY = addLine(OdGePoint3d(10, 20, 0), OdGePoint3d(10, 90, 0));
+    m_slant = addLine(OdGePoint3d(20, 90, 0), OdGePoint3d(90, 20, 0));
+    addLine(OdGePoint3d(30, 95, 0), OdGePoint3d(80, 95, 0));
     // A line above the plan, seen at x = 3, and a spline bending round x = 95.5.
-    line(OdGePoint3d(3, 20, 5), OdGePoint3d(3, 80, 5));
+    addLine(OdGePoint3d(3, 20, 5), OdGePoint3d(3, 80, 5));
     OdDbSplinePtr spline = OdDbSpline::createObject();
     OdGePoint3dArray controls;
     for (const OdGePoint3d& c : {OdGePoint3d(92, 40, 0), OdGePoint3d(99, 50, 0), OdGePoint3d(92, 60, 0)})
@@ -180,19 +180,6 @@ protected:
     return settings().value(QStringLiteral("kvnDbHLVM/") + command + QLatin1Char('/') + QLatin1String(key));
   }
 
-  OdDbObjectId append(OdDbEntity* entity)
-  {
-    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    entity->setDatabaseDefaults(db());
-    return space->appendOdDbEntity(entity);
-  }
-  OdDbObjectId line(const OdGePoint3d& a, const OdGePoint3d& b)
-  {
-    OdDbLinePtr l = OdDbLine::createObject();
-    l->setStartPoint(a);
-    l->setEndPoint(b);
-    return append(l);
-  }
   OdDbObjectId circle(const OdGePoint3d& centre, double radius)
   {
     OdDbCirclePtr c = OdDbCircle::createObject();
