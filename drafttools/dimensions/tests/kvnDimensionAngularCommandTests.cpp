@@ -57,12 +57,7 @@ protected:
   // A quarter arc of radius 10 about c, from 0 to 90 degrees.
   OdDbObjectId addArc(const OdGePoint3d& c)
   {
-    OdDbArcPtr arc = OdDbArc::createObject();
-    arc->setCenter(c);
-    arc->setRadius(10);
-    arc->setStartAngle(0);
-    arc->setEndAngle(kPi / 2);
-    return append(arc);
+    return append(kvnNewArc(c, 10, 0, kPi / 2));
   }
   template <class T> std::vector<OdSmartPtr<T>> dims() const
   {

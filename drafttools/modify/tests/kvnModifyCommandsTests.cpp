@@ -61,12 +61,7 @@ protected:
   }
   OdDbObjectId addArc(const OdGePoint3d& centre, double radius, double start, double end)
   {
-    OdDbArcPtr arc = OdDbArc::createObject();
-    arc->setCenter(centre);
-    arc->setRadius(radius);
-    arc->setStartAngle(start);
-    arc->setEndAngle(end);
-    return append(arc);
+    return append(kvnNewArc(centre, radius, start, end));
   }
   std::vector<OdDbObjectId> entities(OdDbObjectId space = OdDbObjectId()) const
   {

@@ -9,6 +9,7 @@
 #include "IkvnViewSystem.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
+#include "kvnTestCurves.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"

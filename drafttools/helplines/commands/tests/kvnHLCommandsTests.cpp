@@ -182,10 +182,7 @@ protected:
 
   OdDbObjectId circle(const OdGePoint3d& centre, double radius)
   {
-    OdDbCirclePtr c = OdDbCircle::createObject();
-    c->setCenter(centre);
-    c->setRadius(radius);
-    return append(c);
+    return append(kvnNewCircle(centre, radius));
   }
 
   // The help curves of model space, in drawing order.
@@ -617,12 +614,7 @@ TEST_F(HLCommandsTest, HltaaMakesTheOuterAndInnerPairsOfSeparateCircles)
 
 TEST_F(HLCommandsTest, HlbBisectsAnArcAndLeavesTheOptionsItRan)
 {
-  OdDbArcPtr arc = OdDbArc::createObject();
-  arc->setCenter(OdGePoint3d(50, 50, 0));
-  arc->setRadius(30);
-  arc->setStartAngle(0.0);
-  arc->setEndAngle(3.14159265358979323846);
-  append(arc);
+  append(kvnNewArc(OdGePoint3d(50, 50, 0), 30, 0.0, 3.14159265358979323846));
   option(QStringLiteral("hlb"), "LineType", 1);
   script({"hlb", "50,80,0"});
   EXPECT_TRUE(sameShapes(shapes(), {R(50, 50, 0, 0, -1, 0), R(50, 50, 0, 0, 1, 0)}));
@@ -695,12 +687,7 @@ class HLPointCommandsTest : public HLCommandsTest
 protected:
   OdDbObjectId arc(const OdGePoint3d& centre, double radius, double start, double end)
   {
-    OdDbArcPtr a = OdDbArc::createObject();
-    a->setCenter(centre);
-    a->setRadius(radius);
-    a->setStartAngle(start);
-    a->setEndAngle(end);
-    return append(a);
+    return append(kvnNewArc(centre, radius, start, end));
   }
   // A reference at the position to a block of one short line.
   OdDbObjectId blockReference(const OdGePoint3d& position)

@@ -94,12 +94,7 @@ protected:
   }
   OdDbObjectId arc(double start, double end)
   {
-    OdDbArcPtr a = OdDbArc::createObject();
-    a->setCenter(OdGePoint3d(0, 0, 0));
-    a->setRadius(10);
-    a->setStartAngle(start);
-    a->setEndAngle(end);
-    return append(a);
+    return append(kvnNewArc(OdGePoint3d(0, 0, 0), 10, start, end));
   }
   OdDbObjectId square()
   {

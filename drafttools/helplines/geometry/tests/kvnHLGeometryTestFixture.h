@@ -2,6 +2,7 @@
 #define KVN_HL_GEOMETRY_TEST_FIXTURE_H
 // A run time with the standard curves, and small curves on a unit grid.
 #include "../../../module/tests/kvnRuntimeTest.h"
+#include "../../../module/tests/kvnTestCurves.h"
 
 #include "OdDbArc.h"
 #include "OdDbCircle.h"
@@ -23,19 +24,11 @@ protected:
   }
   static OdDbArcPtr arc(const OdGePoint3d& centre, double radius, double start, double end)
   {
-    OdDbArcPtr a = OdDbArc::createObject();
-    a->setCenter(centre);
-    a->setRadius(radius);
-    a->setStartAngle(start);
-    a->setEndAngle(end);
-    return a;
+    return kvnNewArc(centre, radius, start, end);
   }
   static OdDbCirclePtr circle(const OdGePoint3d& centre, double radius)
   {
-    OdDbCirclePtr c = OdDbCircle::createObject();
-    c->setCenter(centre);
-    c->setRadius(radius);
-    return c;
+    return kvnNewCircle(centre, radius);
   }
   // An open L of two straight segments: (0,0) (4,0) (4,4).
   static OdDbPolylinePtr corner()
