@@ -44,13 +44,6 @@ OdGePoint3d ask(OdDbCommandContext* ctx, const char* text, bool restart, int opt
   return standardPrompt(text, restart).getPoint(ctx->dbUserIO(), options, defaultPoint, tracker);
 }
 
-OdGePoint3d askWithPreview(kvnHLViewModel& vm, OdDbCommandContext* ctx, const char* text, bool restart, int options,
-                           const OdGePoint3d* defaultPoint, int trackerKind, const ViewModelInfo* info)
-{
-  OdEdPointTrackerPtr tracker = vm.createTracker(trackerKind, info);
-  return ask(ctx, text, restart, options, defaultPoint, tracker);
-}
-
 // ---- Arcs
 
 struct ArcCommand

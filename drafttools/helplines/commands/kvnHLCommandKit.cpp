@@ -52,6 +52,13 @@ OdDbEntityPtr openEntity(const OdDbObjectId& id)
   return OdDbEntity::cast(id.openObject(OdDb::kForRead));
 }
 
+OdGePoint3d askWithPreview(kvnIHLViewModel& vm, OdDbCommandContext* ctx, const char* text, bool restart, int options,
+                           const OdGePoint3d* defaultPoint, int trackerKind, const ViewModelInfo* info)
+{
+  OdEdPointTrackerPtr tracker = vm.createTracker(trackerKind, info);
+  return standardPrompt(text, restart).getPoint(ctx->dbUserIO(), options, defaultPoint, tracker);
+}
+
 OdDbEntityPtr pickedEntity(const kvnIHLViewModel& viewModel)
 {
   OdDbEntityPtr entity = OdDbEntity::cast(viewModel.pickedEntity());

@@ -32,6 +32,11 @@ void warn(const char* title, const char* text);
 // The same with a text translated already.
 void warn(const char* title, const OdString& text);
 
+// A point asked with the standard prompt while the view model's tracker of
+// the kind previews it; the tracker goes with the answer.
+OdGePoint3d askWithPreview(kvnIHLViewModel& vm, OdDbCommandContext* ctx, const char* text, bool restart, int options,
+                           const OdGePoint3d* defaultPoint, int trackerKind, const ViewModelInfo* info);
+
 // The entity the hover preview left in the view model; null when there is
 // none or it was erased.
 OdDbEntityPtr pickedEntity(const kvnIHLViewModel& viewModel);

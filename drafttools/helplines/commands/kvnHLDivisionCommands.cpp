@@ -26,9 +26,7 @@ bool pickCurve(kvnHLViewModel& vm, OdDbCommandContext* ctx, const char* text, Od
   info.distance = mode == 1 ? vm.distance() : -1.0;
   info.useDistance = true;
   vm.setPickedEntity(OdRxObjectPtr());
-  OdEdPointTrackerPtr tracker = vm.createTracker(TrackerPerpendicular, &info);
-  standardPrompt(text).getPoint(ctx->dbUserIO(), kFirstPointOptions, nullptr, tracker);
-  tracker.release();
+  askWithPreview(vm, ctx, text, false, kFirstPointOptions, nullptr, TrackerPerpendicular, &info);
   OdDbEntityPtr entity = pickedEntity(vm);
   if (entity.isNull())
     return false;

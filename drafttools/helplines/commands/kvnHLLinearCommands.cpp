@@ -137,10 +137,8 @@ void runHlang(OdEdCommandContext* context)
     vm.setPickedEntity(OdRxObjectPtr());
     kvnHLViewModel::kvnHLAngleDrawableManagerInfo info;
     info.normal = n;
-    OdEdPointTrackerPtr tracker = vm.createTracker(TrackerAngle, &info);
     const OdGePoint3d p =
-        standardPrompt("Select point on entity or").getPoint(ctx->dbUserIO(), kFirstPointOptions, nullptr, tracker);
-    tracker.release();
+        askWithPreview(vm, ctx, "Select point on entity or", false, kFirstPointOptions, nullptr, TrackerAngle, &info);
     OdDbEntityPtr entity = pickedEntity(vm);
     if (entity.isNull())
       return false;

@@ -137,10 +137,8 @@ void runHlover(OdEdCommandContext* context)
   command.setup = [](kvnHLViewModel& vm) { vm.setAxisMode(TwoPoints); };
   command.place = [](kvnHLViewModel& vm, OdDbCommandContext* ctx) {
     vm.setPickedEntity(OdRxObjectPtr());
-    OdEdPointTrackerPtr tracker = vm.createTracker(TrackerOver, nullptr);
     const OdGePoint3d p =
-        standardPrompt("Select point on entity").getPoint(ctx->dbUserIO(), kRectPointOptions, nullptr, tracker);
-    tracker.release();
+        askWithPreview(vm, ctx, "Select point on entity", false, kRectPointOptions, nullptr, TrackerOver, nullptr);
     OdDbEntityPtr entity = pickedEntity(vm);
     if (entity.isNull())
       return false;

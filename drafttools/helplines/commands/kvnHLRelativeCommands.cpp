@@ -69,8 +69,7 @@ bool askOnCurve(kvnHLViewModel& vm, OdDbCommandContext* ctx, OdGePoint3d& point)
   info.arcMode = info.lineRule = true;
   vm.setInputStep(0);
   vm.setPickedEntity(OdRxObjectPtr());
-  OdEdPointTrackerPtr tracker = vm.createTracker(TrackerParallel, &info);
-  point = standardPrompt("Select point on curve").getPoint(ctx->dbUserIO(), kFirstPointOptions, nullptr, tracker);
+  point = askWithPreview(vm, ctx, "Select point on curve", false, kFirstPointOptions, nullptr, TrackerParallel, &info);
   return !pickedEntity(vm).isNull();
 }
 
@@ -78,9 +77,8 @@ bool placePerpendicular(kvnHLViewModel& vm, OdDbCommandContext* ctx)
 {
   vm.setInputStep(0);
   vm.setPickedEntity(OdRxObjectPtr());
-  OdEdPointTrackerPtr tracker = vm.createTracker(TrackerPerpendicular, nullptr);
-  const OdGePoint3d p = standardPrompt("Select entity").getPoint(ctx->dbUserIO(), kFirstPointOptions, nullptr, tracker);
-  tracker.release();
+  const OdGePoint3d p =
+      askWithPreview(vm, ctx, "Select entity", false, kFirstPointOptions, nullptr, TrackerPerpendicular, nullptr);
   OdDbEntityPtr entity = pickedEntity(vm);
   if (entity.isNull())
     return true;

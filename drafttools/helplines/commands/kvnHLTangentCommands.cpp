@@ -27,10 +27,8 @@ bool placeTangents(kvnHLViewModel& vm, OdDbCommandContext* ctx)
 {
   vm.setInputStep(0);
   vm.setPickedEntity(OdRxObjectPtr());
-  OdEdPointTrackerPtr tracker = vm.createTracker(TrackerParallel, nullptr);
   const OdGePoint3d picked =
-      standardPrompt("Select entity").getPoint(ctx->dbUserIO(), kFirstPointOptions, nullptr, tracker);
-  tracker.release();
+      askWithPreview(vm, ctx, "Select entity", false, kFirstPointOptions, nullptr, TrackerParallel, nullptr);
   OdDbEntityPtr entity = pickedEntity(vm);
   if (entity.isNull())
     return true;
