@@ -67,6 +67,16 @@ OdDbEntityPtr pickedEntity(const kvnIHLViewModel& viewModel)
   return entity;
 }
 
+OdDbEntityPtr pickWithPreview(kvnIHLViewModel& vm, OdDbCommandContext* ctx, const char* text, bool restart, int options,
+                              int trackerKind, const ViewModelInfo* info, OdGePoint3d* point)
+{
+  vm.setPickedEntity(OdRxObjectPtr());
+  const OdGePoint3d picked = askWithPreview(vm, ctx, text, restart, options, nullptr, trackerKind, info);
+  if (point)
+    *point = picked;
+  return pickedEntity(vm);
+}
+
 void createSegments(OdDbDatabase* db, const HLSegmentList& segments, DbStateGuard& guard)
 {
   for (const HLSegmentData& segment : segments)

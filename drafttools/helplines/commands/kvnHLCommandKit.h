@@ -40,6 +40,10 @@ OdGePoint3d askWithPreview(kvnIHLViewModel& vm, OdDbCommandContext* ctx, const c
 // The entity the hover preview left in the view model; null when there is
 // none or it was erased.
 OdDbEntityPtr pickedEntity(const kvnIHLViewModel& viewModel);
+// The same for a point asked with the preview (no default point), the
+// picked entity cleared first; the point answered when asked for.
+OdDbEntityPtr pickWithPreview(kvnIHLViewModel& vm, OdDbCommandContext* ctx, const char* text, bool restart, int options,
+                              int trackerKind, const ViewModelInfo* info, OdGePoint3d* point = nullptr);
 OdDbEntityPtr openEntity(const OdDbObjectId& id);
 
 // Straight help entities, one record each, in the guard's change.

@@ -25,9 +25,7 @@ bool pickCurve(kvnHLViewModel& vm, OdDbCommandContext* ctx, const char* text, Od
   info.mode = mode;
   info.distance = mode == 1 ? vm.distance() : -1.0;
   info.useDistance = true;
-  vm.setPickedEntity(OdRxObjectPtr());
-  askWithPreview(vm, ctx, text, false, kFirstPointOptions, nullptr, TrackerPerpendicular, &info);
-  OdDbEntityPtr entity = pickedEntity(vm);
+  OdDbEntityPtr entity = pickWithPreview(vm, ctx, text, false, kFirstPointOptions, TrackerPerpendicular, &info);
   if (entity.isNull())
     return false;
   curve = OdDbCurve::cast(entity);

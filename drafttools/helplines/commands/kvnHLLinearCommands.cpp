@@ -134,12 +134,11 @@ void runHlang(OdEdCommandContext* context)
     OdDbDatabase* db = ctx->database();
     const OdGeVector3d n = kvn::helplines::viewPlaneNormal(db);
     vm.setInputStep(0);
-    vm.setPickedEntity(OdRxObjectPtr());
     kvnHLViewModel::kvnHLAngleDrawableManagerInfo info;
     info.normal = n;
-    const OdGePoint3d p =
-        askWithPreview(vm, ctx, "Select point on entity or", false, kFirstPointOptions, nullptr, TrackerAngle, &info);
-    OdDbEntityPtr entity = pickedEntity(vm);
+    OdGePoint3d p;
+    OdDbEntityPtr entity =
+        pickWithPreview(vm, ctx, "Select point on entity or", false, kFirstPointOptions, TrackerAngle, &info, &p);
     if (entity.isNull())
       return false;
     OdGeVector3d tangent;

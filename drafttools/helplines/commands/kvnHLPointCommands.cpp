@@ -136,10 +136,9 @@ void runHlover(OdEdCommandContext* context)
   HelpLineCommand command = helpLineCommand(7, OD_T("hlover"), true, false);
   command.setup = [](kvnHLViewModel& vm) { vm.setAxisMode(TwoPoints); };
   command.place = [](kvnHLViewModel& vm, OdDbCommandContext* ctx) {
-    vm.setPickedEntity(OdRxObjectPtr());
-    const OdGePoint3d p =
-        askWithPreview(vm, ctx, "Select point on entity", false, kRectPointOptions, nullptr, TrackerOver, nullptr);
-    OdDbEntityPtr entity = pickedEntity(vm);
+    OdGePoint3d p;
+    OdDbEntityPtr entity =
+        pickWithPreview(vm, ctx, "Select point on entity", false, kRectPointOptions, TrackerOver, nullptr, &p);
     if (entity.isNull())
       return false;
     HLLineData line;

@@ -68,18 +68,16 @@ bool askOnCurve(kvnHLViewModel& vm, OdDbCommandContext* ctx, OdGePoint3d& point)
   kvnHLViewModel::kvnHLParallelDrawableManagerInfo info;
   info.arcMode = info.lineRule = true;
   vm.setInputStep(0);
-  vm.setPickedEntity(OdRxObjectPtr());
-  point = askWithPreview(vm, ctx, "Select point on curve", false, kFirstPointOptions, nullptr, TrackerParallel, &info);
-  return !pickedEntity(vm).isNull();
+  return !pickWithPreview(vm, ctx, "Select point on curve", false, kFirstPointOptions, TrackerParallel, &info, &point)
+              .isNull();
 }
 
 bool placePerpendicular(kvnHLViewModel& vm, OdDbCommandContext* ctx)
 {
   vm.setInputStep(0);
-  vm.setPickedEntity(OdRxObjectPtr());
-  const OdGePoint3d p =
-      askWithPreview(vm, ctx, "Select entity", false, kFirstPointOptions, nullptr, TrackerPerpendicular, nullptr);
-  OdDbEntityPtr entity = pickedEntity(vm);
+  OdGePoint3d p;
+  OdDbEntityPtr entity =
+      pickWithPreview(vm, ctx, "Select entity", false, kFirstPointOptions, TrackerPerpendicular, nullptr, &p);
   if (entity.isNull())
     return true;
   OdGeVector3d tangent;
