@@ -4,6 +4,7 @@
 #include "kvnModifyOptions.h"
 #include "kvnModifyPanels.h"
 #include "../../edit/tests/kvnOptionKeyCases.h"
+#include "../../edit/tests/kvnPanelEditTest.h"
 
 #include "kvnTestApplication.h"
 
@@ -259,22 +260,13 @@ const Row* find(const std::vector<Row>& rows, const OdString& root, const char* 
   return nullptr;
 }
 
-class ModifyPanelTest : public ::testing::Test
+class ModifyPanelTest : public kvnPanelEditTest
 {
 protected:
-  void SetUp() override { m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric); }
-  bool edit(ModifyPanel& panel, const char* name, const char* value, OdPropSource::Action_t* action = nullptr)
+  static bool edit(ModifyPanel& panel, const char* name, const char* value, OdPropSource::Action_t* action = nullptr)
   {
-    OdPropSource::Action_t got = 0;
-    const OdString path = OdString(OD_T("Properties/")) + panel.keyRoot() + OdString(name);
-    const bool ok = panel.setPropertyValue(path, OdString(value), got);
-    if (action)
-      *action = got;
-    return ok;
+    return editKey(panel, OdString(name), value, action);
   }
-  OdDbRuntimeScope m_runtime;
-  OdDbDatabasePtr m_pDb;
-  bool m_multi = false;
 };
 
 TEST_F(ModifyPanelTest, ChamferDescriptionFollowsTheForm)
