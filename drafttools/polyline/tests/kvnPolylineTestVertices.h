@@ -31,4 +31,25 @@ inline OdDbObjectId kvnAppendPolyline(OdDbDatabase* db, const std::vector<kvnPol
   return ms->appendOdDbEntity(p);
 }
 
+inline OdDbPolylinePtr kvnOpenPolyline(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead)
+{
+  return OdDbPolyline::cast(id.safeOpenObject(mode));
+}
+
+// The polyline's vertices with their bulges and widths.
+inline std::vector<kvnPolyVertex> kvnPolylineVertices(const OdDbObjectId& id)
+{
+  OdDbPolylinePtr p = kvnOpenPolyline(id);
+  std::vector<kvnPolyVertex> out;
+  for (unsigned i = 0; i < p->numVerts(); ++i)
+  {
+    OdGePoint2d q;
+    p->getPointAt(i, q);
+    kvnPolyVertex v{q.x, q.y, p->getBulgeAt(i)};
+    p->getWidthsAt(i, v.startWidth, v.endWidth);
+    out.push_back(v);
+  }
+  return out;
+}
+
 #endif

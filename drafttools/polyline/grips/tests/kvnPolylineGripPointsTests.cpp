@@ -53,22 +53,9 @@ protected:
   }
   static OdDbPolylinePtr open(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead)
   {
-    return OdDbPolyline::cast(id.safeOpenObject(mode));
+    return kvnOpenPolyline(id, mode);
   }
-  static std::vector<V> verticesOf(const OdDbObjectId& id)
-  {
-    OdDbPolylinePtr p = open(id);
-    std::vector<V> out;
-    for (unsigned i = 0; i < p->numVerts(); ++i)
-    {
-      OdGePoint2d q;
-      p->getPointAt(i, q);
-      V v{q.x, q.y, p->getBulgeAt(i)};
-      p->getWidthsAt(i, v.startWidth, v.endWidth);
-      out.push_back(v);
-    }
-    return out;
-  }
+  static std::vector<V> verticesOf(const OdDbObjectId& id) { return kvnPolylineVertices(id); }
   static void expectVertices(const OdDbObjectId& id, const std::vector<V>& expected, double tol = 1e-9)
   {
     const std::vector<V> got = verticesOf(id);
