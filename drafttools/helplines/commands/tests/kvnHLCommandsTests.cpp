@@ -146,13 +146,8 @@ protected:
     // A line above the plan, seen at x = 3, and a spline bending round x = 95.5.
     addLine(OdGePoint3d(3, 20, 5), OdGePoint3d(3, 80, 5));
     OdDbSplinePtr spline = OdDbSpline::createObject();
-    OdGePoint3dArray controls;
-    for (const OdGePoint3d& c : {OdGePoint3d(92, 40, 0), OdGePoint3d(99, 50, 0), OdGePoint3d(92, 60, 0)})
-      controls.push_back(c);
-    OdGeDoubleArray knots;
-    for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0})
-      knots.push_back(k);
-    ASSERT_EQ(spline->setNurbsData(2, false, false, false, controls, knots, OdGeDoubleArray()), eOk);
+    ASSERT_EQ(kvnSetQuadraticSpline(spline, OdGePoint3d(92, 40, 0), OdGePoint3d(99, 50, 0), OdGePoint3d(92, 60, 0)),
+              eOk);
     append(spline);
     m_circle = circle(OdGePoint3d(50, 50, 0), 20);
     // Pairs of circles away from the view for the tangents between circles.
