@@ -143,6 +143,28 @@ OdDbDatabase* drawingOf(OdEdCommandContext* pCmdCtx)
   return pDb.get();
 }
 
+// The drawing, the manager, the console and the drawing's working selection
+// (null when there is none) of a command that hides by the selection.
+struct SelectionRun
+{
+  OdDbDatabase* pDb = nullptr;
+  kvnBlankManager* manager = nullptr;
+  IkvnConsole* console = nullptr;
+  OdDbSelectionSetPtr selection;
+};
+
+// False when the drawing, the manager or the console is missing.
+bool startSelectionRun(OdEdCommandContext* pCmdCtx, SelectionRun& run)
+{
+  run.pDb = drawingOf(pCmdCtx);
+  run.manager = blankManager();
+  run.console = getConsole();
+  if (!run.pDb || !run.manager || !run.console)
+    return false;
+  run.selection = run.console->workingSelectionSet(run.pDb);
+  return true;
+}
+
 // A selection of sub-entities is refused with its message.
 void refuseSubEntitySelection(OdEdCommandContext* pCmdCtx)
 {
@@ -185,18 +207,13 @@ using namespace kvn::blanking;
 void _blank_selected_func(OdEdCommandContext* pCmdCtx)
 {
   runQuietly("blank_selected", [pCmdCtx]() {
-    OdDbDatabase* pDb = drawingOf(pCmdCtx);
-    kvnBlankManager* manager = blankManager();
-    IkvnConsole* console = getConsole();
-    if (!pDb || !manager || !console)
+    SelectionRun run;
+    if (!startSelectionRun(pCmdCtx, run) || run.selection.isNull() || run.selection->numEntities() == 0)
       return;
-    OdDbSelectionSetPtr selection = console->workingSelectionSet(pDb);
-    if (selection.isNull() || selection->numEntities() == 0)
-      return;
-    const OdDbObjectIdArray ids = kvn::utils::db::entityIdsOf(selection);
-    console->clearSelection(pDb);
+    const OdDbObjectIdArray ids = kvn::utils::db::entityIdsOf(run.selection);
+    run.console->clearSelection(run.pDb);
     if (!ids.isEmpty())
-      manager->blank(pDb, ids);
+      run.manager->blank(run.pDb, ids);
   });
 }
 
@@ -204,25 +221,22 @@ void _blank_unselected_func(OdEdCommandContext* pCmdCtx)
 {
   runQuietly("blank_unselected", [pCmdCtx]() {
     refuseSubEntitySelection(pCmdCtx);
-    OdDbDatabase* pDb = drawingOf(pCmdCtx);
-    kvnBlankManager* manager = blankManager();
-    IkvnConsole* console = getConsole();
-    if (!pDb || !manager || !console)
+    SelectionRun run;
+    if (!startSelectionRun(pCmdCtx, run))
       return;
-    OdDbSelectionSetPtr selection = console->workingSelectionSet(pDb);
-    if (!selection.isNull() && selection->numEntities() > 0)
+    if (!run.selection.isNull() && run.selection->numEntities() > 0)
     {
-      const OdDbObjectIdArray selected = kvn::utils::db::entityIdsOf(selection);
+      const OdDbObjectIdArray selected = kvn::utils::db::entityIdsOf(run.selection);
       if (selected.isEmpty())
         return;
       TraverseBlockTableForBlankUnselectedAlgo algo(&selected);
-      if (kvn::utils::db::traverseModelSpace(pDb, &algo, OdDb::kForRead) && !algo.result.isEmpty())
-        manager->blank(pDb, algo.result);
+      if (kvn::utils::db::traverseModelSpace(run.pDb, &algo, OdDb::kForRead) && !algo.result.isEmpty())
+        run.manager->blank(run.pDb, algo.result);
       return;
     }
     TraverseBlockTableForBlankAllVisibleAlgo algo;
-    if (kvn::utils::db::traverseModelSpace(pDb, &algo, OdDb::kForRead) && !algo.result.isEmpty())
-      manager->blank(pDb, algo.result);
+    if (kvn::utils::db::traverseModelSpace(run.pDb, &algo, OdDb::kForRead) && !algo.result.isEmpty())
+      run.manager->blank(run.pDb, algo.result);
   });
 }
 

@@ -10,6 +10,7 @@
 #include "kvnDimensionApplyPanel.h"
 #include "kvnDimensionAssociation.h"
 #include "kvnDimensionPickHelpers.h"
+#include "kvnDimTypedPanel.h"
 
 #include "ConfigurableMagicPanel.h"
 #include "kvnDimOptionProperties.h"
@@ -42,25 +43,12 @@ namespace dimension_arc3p2l {
 
 // The options and the dimension type; a type chosen while a prompt waits
 // ends that prompt with DimTypeOptChangedEx.
-class MagicPanel : public utils::db::ConfigurableMagicPanel
+class MagicPanel : public DimTypedPanel<utils::dim::DimTypeAngOrArcLenghtOrBy3PointsOptionProperties>
 {
 public:
-  struct DimTypeOptChangedEx
-  {
-  };
+  using DimTypedPanel::DimTypedPanel;
 
-  MagicPanel(OdDbDatabase* pDb, RememberedDimOptions& state)
-    : ConfigurableMagicPanel(pDb),
-      m_options(dimOptionsProperties(pDb, state)),
-      m_type(&state.dimType)
-  {
-  }
-
-  bool getPropertyValues(OdPropContext& root) const override
-  {
-    return const_cast<utils::dim::DimOptionsProperties&>(m_options).getPropertyValues(root) &&
-           const_cast<utils::dim::DimTypeAngOrArcLenghtOrBy3PointsOptionProperties&>(m_type).getPropertyValues(root);
-  }
+  bool getPropertyValues(OdPropContext& root) const override { return optionAndTypeValues(root); }
   bool setPropertyValue(const OdString& path, const OdString& value, OdPropSource::Action_t&) override
   {
     bool result = m_options.setPropertyValue(path, value);
@@ -74,15 +62,6 @@ public:
       saveDimOptionSettings();
     return result;
   }
-  bool getPropertyPossibleValues(const OdString& path, OdArray<OdString>& values, OdArray<OdString>&) const override
-  {
-    return const_cast<utils::dim::DimOptionsProperties&>(m_options).getPropertyPossibleValues(path, values);
-  }
-  const OdString& overridesEntry() const { return m_options.overridesEntry(); }
-
-private:
-  utils::dim::DimOptionsProperties m_options;
-  utils::dim::DimTypeAngOrArcLenghtOrBy3PointsOptionProperties m_type;
 };
 
 } // namespace dimension_arc3p2l

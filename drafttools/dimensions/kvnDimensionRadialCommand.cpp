@@ -9,6 +9,7 @@
 #include "kvnDimensionApplyPanel.h"
 #include "kvnDimensionAssociation.h"
 #include "kvnDimensionPickHelpers.h"
+#include "kvnDimTypedPanel.h"
 
 #include "CadBaseCommandRepeater.h"
 #include "ConfigurableMagicPanel.h"
@@ -37,17 +38,11 @@ namespace drafttools {
 namespace dimensions {
 namespace dimension_rad_dia {
 
-class MagicPanel : public utils::db::ConfigurableMagicPanel
+class MagicPanel : public DimTypedPanel<utils::dim::DimTypeRadOrDiaOrJoggedOptionProperties>
 {
 public:
-  struct DimTypeOptChangedEx
-  {
-  };
-
   MagicPanel(OdDbDatabase* pDb, RememberedDimOptions& state)
-    : ConfigurableMagicPanel(pDb),
-      m_options(dimOptionsProperties(pDb, state)),
-      m_type(&state.dimType),
+    : DimTypedPanel(pDb, state),
       m_repeater(pDb, &m_color, &m_layer, &m_linetype, &m_lineweight, &m_transparency, false, &state.doMultiInsert)
   {
     m_layer = utils::db::getCurrentLayerName(pDb).value_or(OdString());
@@ -57,8 +52,7 @@ public:
   bool getPropertyValues(OdPropContext& root) const override
   {
     m_repeater.getPropertyValues(root);
-    return const_cast<utils::dim::DimOptionsProperties&>(m_options).getPropertyValues(root) &&
-           const_cast<utils::dim::DimTypeRadOrDiaOrJoggedOptionProperties&>(m_type).getPropertyValues(root);
+    return optionAndTypeValues(root);
   }
   bool setPropertyValue(const OdString& path, const OdString& value, OdPropSource::Action_t& action) override
   {
@@ -76,15 +70,8 @@ public:
       postPromptEnd<DimTypeOptChangedEx>();
     return result;
   }
-  bool getPropertyPossibleValues(const OdString& path, OdArray<OdString>& values, OdArray<OdString>&) const override
-  {
-    return const_cast<utils::dim::DimOptionsProperties&>(m_options).getPropertyPossibleValues(path, values);
-  }
-  const OdString& overridesEntry() const { return m_options.overridesEntry(); }
 
 private:
-  utils::dim::DimOptionsProperties m_options;
-  utils::dim::DimTypeRadOrDiaOrJoggedOptionProperties m_type;
   OdCmColor m_color;
   OdString m_layer;
   OdString m_linetype;

@@ -41,6 +41,15 @@ void addCell(OdPropContext& row, TableKey cell, int index, const OdString& text)
     .setEnabled(false);
 }
 
+// The grid's row of the index, current, with its coordinate system's name.
+OdPropContext addRow(OdPropContext& grid, TableKey rowKey, TableKey csNameCell, int index, const OdString& csName)
+{
+  OdPropContext row = grid.addProperty(tableKey(rowKey).rowKey(index), OdString(), OD_T("row"));
+  row.attr(OD_T("IsCurrent"), OD_T("true"));
+  addCell(row, csNameCell, index, csName);
+  return row;
+}
+
 } // namespace
 
 DistShowDialog::DistShowDialog(const DistResults& results, OdDbDatabase* pDb) : m_results(results), m_pDb(pDb) {}
@@ -53,9 +62,7 @@ bool DistShowDialog::getPropertyValues(OdPropContext& root) const
     const double lengths[2] = {m_results.length3d, m_results.lengthUcs};
     for (int i = 0; i < 2; ++i)
     {
-      OdPropContext row = grid.addProperty(tableKey(kLengthTableRow).rowKey(i), OdString(), OD_T("row"));
-      row.attr(OD_T("IsCurrent"), OD_T("true"));
-      addCell(row, kLengthTableRowColCsName, i, csNames[i]);
+      OdPropContext row = addRow(grid, kLengthTableRow, kLengthTableRowColCsName, i, csNames[i]);
       addCell(row, kLengthTableRowColDist, i, number(m_pDb, lengths[i]));
     }
   }
@@ -64,9 +71,7 @@ bool DistShowDialog::getPropertyValues(OdPropContext& root) const
     const OdGeVector3d deltas[2] = {m_results.delta3d, m_results.deltaUcs};
     for (int i = 0; i < 2; ++i)
     {
-      OdPropContext row = grid.addProperty(tableKey(kDeltaTableRow).rowKey(i), OdString(), OD_T("row"));
-      row.attr(OD_T("IsCurrent"), OD_T("true"));
-      addCell(row, kDeltaTableRowColCsName, i, csNames[i]);
+      OdPropContext row = addRow(grid, kDeltaTableRow, kDeltaTableRowColCsName, i, csNames[i]);
       addCell(row, kDeltaTableRowColX, i, number(m_pDb, deltas[i].x));
       addCell(row, kDeltaTableRowColY, i, number(m_pDb, deltas[i].y));
       addCell(row, kDeltaTableRowColZ, i, number(m_pDb, deltas[i].z));

@@ -96,22 +96,31 @@ OdPropContext& hidden(OdPropContext& row, bool hide)
 
 } // namespace
 
+void ModifyPanel::addCornerMethodRows(OdPropContext& root, const CornerMethodKeys& keys, int method) const
+{
+  OdPropContext methods = addCategoryRow(root, keys.group);
+  addFlagRow(methods, keys.twoLines, method == 0, "radio").setEnabled(false);
+  OdPropContext one = addFlagRow(methods, keys.oneCorner, method == 1, "radio");
+  hidden(one.setEnabled(false), true);
+  OdPropContext all = addFlagRow(methods, keys.allCorners, method == 2, "radio");
+  hidden(all.setEnabled(false), true);
+}
+
 namespace chamfer {
 
-MagicPanel::MagicPanel(OdDbDatabase* pDb, Options* options, bool* multiInsert)
-  : ModifyPanel(pDb, multiInsert, rootKey()), m_options(options)
+namespace {
+
+CornerMethodKeys cornerKeys()
 {
+  return {key(kMethodGroup), key(kDoSelTwoLines), key(kDoSelOnePol2dCorner), key(kDoAllPol2dCorner)};
 }
+
+} // namespace
 
 void MagicPanel::writeOptions(OdPropContext& root) const
 {
   const int method = m_options->method, option = m_options->option;
-  OdPropContext methods = addCategoryRow(root, key(kMethodGroup));
-  addFlagRow(methods, key(kDoSelTwoLines), method == 0, "radio").setEnabled(false);
-  OdPropContext one = addFlagRow(methods, key(kDoSelOnePol2dCorner), method == 1, "radio");
-  hidden(one.setEnabled(false), true);
-  OdPropContext all = addFlagRow(methods, key(kDoAllPol2dCorner), method == 2, "radio");
-  hidden(all.setEnabled(false), true);
+  addCornerMethodRows(root, cornerKeys(), method);
 
   OdPropContext forms = addCategoryRow(root, key(kOptionsGroup));
   const Key radios[4] = {kTwoPoints, kLength, kTwoLength, kAngleAndLength};
@@ -158,14 +167,9 @@ bool MagicPanel::applyOption(const OdString& name, const OdString& value)
       m_options->angleAndLength.first = radians;
     return true;
   }
-  if (is(name, key(kDoSelTwoLines)))
-  {
-    m_options->method = 0;
-    requestRestart<RestartRequiredException>();
-    return true;
-  }
-  if (is(name, key(kDoSelOnePol2dCorner)) || is(name, key(kDoAllPol2dCorner)))
-    return refuseForm();
+  const std::optional<bool> corner = applyCornerMethod<RestartRequiredException>(name, cornerKeys(), m_options->method);
+  if (corner)
+    return *corner;
   const Key radios[4] = {kTwoPoints, kLength, kTwoLength, kAngleAndLength};
   for (int i = 0; i < 4; ++i)
     if (is(name, key(radios[i])))
@@ -181,22 +185,21 @@ bool MagicPanel::applyOption(const OdString& name, const OdString& value)
 
 namespace fillet {
 
-MagicPanel::MagicPanel(OdDbDatabase* pDb, Options* options, bool* multiInsert)
-  : ModifyPanel(pDb, multiInsert, rootKey()), m_options(options)
+namespace {
+
+CornerMethodKeys cornerKeys()
 {
+  return {key(kMethodGroup), key(kDoSelTwoLines), key(kDoSelOnePol2dCorner), key(kDoAllPol2dCorner)};
 }
+
+} // namespace
 
 void MagicPanel::writeOptions(OdPropContext& root) const
 {
   const int method = m_options->method;
   addLengthRow(root, key(kRadius), m_options->radius);
   addFlagRow(root, key(kDoFlip), m_options->doFlip, "bool");
-  OdPropContext methods = addCategoryRow(root, key(kMethodGroup));
-  addFlagRow(methods, key(kDoSelTwoLines), method == 0, "radio").setEnabled(false);
-  OdPropContext one = addFlagRow(methods, key(kDoSelOnePol2dCorner), method == 1, "radio");
-  hidden(one.setEnabled(false), true);
-  OdPropContext all = addFlagRow(methods, key(kDoAllPol2dCorner), method == 2, "radio");
-  hidden(all.setEnabled(false), true);
+  addCornerMethodRows(root, cornerKeys(), method);
 }
 
 bool MagicPanel::applyOption(const OdString& name, const OdString& value)
@@ -205,25 +208,15 @@ bool MagicPanel::applyOption(const OdString& name, const OdString& value)
     return applyLength(value, m_options->radius);
   if (is(name, key(kDoFlip)))
     return applyFlag(value, m_options->doFlip);
-  if (is(name, key(kDoSelTwoLines)))
-  {
-    m_options->method = 0;
-    requestRestart<RestartRequiredException>();
-    return true;
-  }
-  if (is(name, key(kDoSelOnePol2dCorner)) || is(name, key(kDoAllPol2dCorner)))
-    return refuseForm();
+  const std::optional<bool> corner = applyCornerMethod<RestartRequiredException>(name, cornerKeys(), m_options->method);
+  if (corner)
+    return *corner;
   return false;
 }
 
 } // namespace fillet
 
 namespace trim {
-
-MagicPanel::MagicPanel(OdDbDatabase* pDb, Options* options, bool* multiInsert)
-  : ModifyPanel(pDb, multiInsert, rootKey()), m_options(options)
-{
-}
 
 void MagicPanel::writeOptions(OdPropContext& root) const
 {

@@ -13,8 +13,19 @@
 #include "kvnModifyKeys.h"
 #include "kvnModifyOptions.h"
 
+#include <optional>
+
 namespace kvn {
 namespace drafttools {
+
+// The rows of the corner methods of chamfer and fillet.
+struct CornerMethodKeys
+{
+  const OptionKeyRecord& group;
+  const OptionKeyRecord& twoLines;
+  const OptionKeyRecord& oneCorner;
+  const OptionKeyRecord& allCorners;
+};
 
 class ModifyPanel : public EditPanel
 {
@@ -40,8 +51,41 @@ protected:
   // Says on the command line that the form is not available; false.
   bool refuseForm() const;
 
+  // The corner methods of chamfer and fillet: two lines, the only one
+  // carried out, and the polyline corners, hidden; all shown disabled.
+  void addCornerMethodRows(OdPropContext& root, const CornerMethodKeys& keys, int method) const;
+  // Two lines stored and the input started again; a polyline corner
+  // refused; nothing for another row.
+  template <class Restart>
+  std::optional<bool> applyCornerMethod(const OdString& name, const CornerMethodKeys& keys, int& method) const
+  {
+    if (is(name, keys.twoLines))
+    {
+      method = 0;
+      requestRestart<Restart>();
+      return true;
+    }
+    if (is(name, keys.oneCorner) || is(name, keys.allCorners))
+      return refuseForm();
+    return std::nullopt;
+  }
+
 private:
   bool m_exitRequested = false;
+};
+
+// A modify panel over the command's options record, under the root key.
+template <class Options, const OdString& (*RootKey)()>
+class ModifyOptionsPanel : public ModifyPanel
+{
+public:
+  ModifyOptionsPanel(OdDbDatabase* pDb, Options* options, bool* multiInsert)
+    : ModifyPanel(pDb, multiInsert, RootKey()), m_options(options)
+  {
+  }
+
+protected:
+  Options* m_options;
 };
 
 namespace chamfer {
@@ -50,17 +94,14 @@ struct RestartRequiredException
 {
 };
 
-class MagicPanel : public ModifyPanel
+class MagicPanel : public ModifyOptionsPanel<Options, &rootKey>
 {
 public:
-  MagicPanel(OdDbDatabase* pDb, Options* options, bool* multiInsert);
+  using ModifyOptionsPanel::ModifyOptionsPanel;
 
 protected:
   void writeOptions(OdPropContext& root) const override;
   bool applyOption(const OdString& name, const OdString& value) override;
-
-private:
-  Options* m_options;
 };
 
 } // namespace chamfer
@@ -71,17 +112,14 @@ struct RestartRequiredException
 {
 };
 
-class MagicPanel : public ModifyPanel
+class MagicPanel : public ModifyOptionsPanel<Options, &rootKey>
 {
 public:
-  MagicPanel(OdDbDatabase* pDb, Options* options, bool* multiInsert);
+  using ModifyOptionsPanel::ModifyOptionsPanel;
 
 protected:
   void writeOptions(OdPropContext& root) const override;
   bool applyOption(const OdString& name, const OdString& value) override;
-
-private:
-  Options* m_options;
 };
 
 } // namespace fillet
@@ -92,17 +130,14 @@ struct RestartRequiredException
 {
 };
 
-class MagicPanel : public ModifyPanel
+class MagicPanel : public ModifyOptionsPanel<Options, &rootKey>
 {
 public:
-  MagicPanel(OdDbDatabase* pDb, Options* options, bool* multiInsert);
+  using ModifyOptionsPanel::ModifyOptionsPanel;
 
 protected:
   void writeOptions(OdPropContext& root) const override;
   bool applyOption(const OdString& name, const OdString& value) override;
-
-private:
-  Options* m_options;
 };
 
 } // namespace trim

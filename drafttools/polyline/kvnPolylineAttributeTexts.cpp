@@ -70,10 +70,21 @@ OdString distanceText(OdDbDatabase* db, double value)
 
 bool readDistance(OdDbDatabase* db, const OdString& text, double& value)
 {
+  return readFormatted(db, text, false, value);
+}
+
+bool readFormatted(OdDbDatabase* db, const OdString& text, bool angle, double& value)
+{
   try
   {
-    const double read =
-        db ? oddbCreateDatabaseUnitsFormatter(db)->unformatLinear(text) : OdUnitsFormatter::unformatL(text);
+    double read = 0.0;
+    if (db)
+    {
+      OdDbUnitsFormatterPtr formatter = oddbCreateDatabaseUnitsFormatter(db);
+      read = angle ? formatter->unformatAngle(text) : formatter->unformatLinear(text);
+    }
+    else
+      read = angle ? OdUnitsFormatter::unformatA(text) : OdUnitsFormatter::unformatL(text);
     if (!std::isfinite(read))
       return false;
     value = read;

@@ -23,6 +23,8 @@ bool readTransparency(OdDbDatabase* db, const OdString& text, OdCmTransparency& 
 OdString distanceText(OdDbDatabase* db, double value);
 // False, the value untouched, for a text that is no finite length.
 bool readDistance(OdDbDatabase* db, const OdString& text, double& value);
+// The same for a length or an angle; without a drawing in the default units.
+bool readFormatted(OdDbDatabase* db, const OdString& text, bool angle, double& value);
 
 } // namespace PL
 

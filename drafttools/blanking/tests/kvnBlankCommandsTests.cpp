@@ -7,10 +7,9 @@
 #include "kvnDraftToolsModule.h"
 
 #include "IkvnAppProps.h"
-#include "kvnRecordingAppProps.h"
 #include "kvnConsoleService.h"
 #include "kvnIBaseCadModule.h"
-#include "../../module/tests/kvnDraftConsoleTest.h"
+#include "../../module/tests/kvnDraftPropsTest.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -26,24 +25,19 @@
 
 namespace {
 
-class BlankCommandsTest : public kvnDraftConsoleTest
+class BlankCommandsTest : public kvnDraftPropsTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("kvnBlankCommandsTests"));
-    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
+    ASSERT_NO_FATAL_FAILURE(startDraftTools(OD_T("kvnBlankCommandsTests")));
     m_runner = kvn::blanking::unblankDialogRunner();
   }
   void TearDown() override
   {
     kvn::blanking::unblankDialogRunner() = m_runner;
     app()->setSelectionHasSubentities(false);
-    m_console = nullptr;
-    stopPlatform();
-    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    stopWithProps();
   }
   // A new drawing with six lines (saved at path when one is given).
   void newDrawing(const QString& path = QString())
@@ -86,7 +80,6 @@ protected:
   bool blankedVar() const { return m_props.values.value(QStringLiteral("Vars/DidBlankEntities"), false); }
   QString lastLines(int n) const { return m_console->history().mid(m_console->history().size() - n).join(QLatin1Char('|')); }
 
-  kvnRecordingAppProps m_props;
   OdDbObjectIdArray m_ids;
   kvn::blanking::UnblankDialogRunner m_runner;
 };

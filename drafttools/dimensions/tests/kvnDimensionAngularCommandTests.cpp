@@ -41,15 +41,11 @@ protected:
   {
     clearSettings();
     rememberedDimOptions() = RememberedDimOptions();
-    startPlatform();
-    startEditor(OD_T("kvnDimensionAngularCommandTests"));
-    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
-    ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
+    ASSERT_NO_FATAL_FAILURE(startInView(OD_T("kvnDimensionAngularCommandTests")));
   }
   void TearDown() override
   {
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     clearSettings();
     rememberedDimOptions() = RememberedDimOptions();
   }
@@ -61,12 +57,7 @@ protected:
   // A quarter arc of radius 10 about c, from 0 to 90 degrees.
   OdDbObjectId addArc(const OdGePoint3d& c)
   {
-    OdDbArcPtr arc = OdDbArc::createObject();
-    arc->setCenter(c);
-    arc->setRadius(10);
-    arc->setStartAngle(0);
-    arc->setEndAngle(kPi / 2);
-    return append(arc);
+    return append(kvnNewArc(c, 10, 0, kPi / 2));
   }
   template <class T> std::vector<OdSmartPtr<T>> dims() const
   {

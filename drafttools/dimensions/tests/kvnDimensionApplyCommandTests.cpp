@@ -52,8 +52,7 @@ protected:
     installPropDialogWork(&m_work);
     OdqPropertyDialog::setHeadlessHandler([this](OdqPropertyDialog* dialog) { return answerDialog(dialog); });
     startEditor(OD_T("kvnDimensionApplyCommandTests"));
-    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
-    ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
+    ASSERT_NO_FATAL_FAILURE(openInView());
   }
   void TearDown() override
   {

@@ -43,10 +43,7 @@ protected:
   void SetUp() override
   {
     clearSettings();
-    startPlatform();
-    startEditor(OD_T("kvnDimensionLinearCommandTests"));
-    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
-    ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
+    ASSERT_NO_FATAL_FAILURE(startInView(OD_T("kvnDimensionLinearCommandTests")));
     m_osmode = db()->appServices()->getOSMODE();
     db()->appServices()->setOSMODE(1 | 2);
   }
@@ -54,8 +51,7 @@ protected:
   {
     if (db())
       db()->appServices()->setOSMODE(m_osmode);
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     clearSettings();
   }
   static QSettings& settings() { return app()->settings(); }

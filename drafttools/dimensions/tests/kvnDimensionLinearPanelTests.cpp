@@ -14,7 +14,7 @@
 #include "OdDbLayerTable.h"
 #include "OdDbServicesTestUtils.h"
 #include "OdGiContextForDbDatabase.h"
-#include "OdGsBaseVectorizeDevice.h"
+#include "kvnPixelDevice.h"
 #include "OdGsView.h"
 #include "OdRxObjectImpl.h"
 
@@ -324,13 +324,9 @@ TEST_F(LinearPanelTest, ThePreviewFollowsEachPointInTheView)
 {
   odgsInitialize();
   {
-    OdSmartPtr<OdGiContextForDbDatabase> context = OdGiContextForDbDatabase::createObject();
-    context->setDatabase(m_pDb);
-    OdSmartPtr<OdGsDevice> device = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    device->setUserGiContext(context);
-    device->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    OdGsViewPtr view = device->createView();
-    device->addView(view);
+    OdGiContextForDbDatabasePtr context;
+    OdGsDevicePtr device = kvnPixelDevice(m_pDb, context);
+    OdGsViewPtr view = kvnAddView(device);
 
     auto p = panel();
     EXPECT_EQ(m_tracker->addDrawables(view), 0) << "no dimension yet";

@@ -37,15 +37,11 @@ protected:
   void SetUp() override
   {
     settings().remove(QStringLiteral("m_doUnify"));
-    startPlatform();
-    startEditor(OD_T("kvnDimensionReworkCommandsTests"));
-    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
-    ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
+    ASSERT_NO_FATAL_FAILURE(startInView(OD_T("kvnDimensionReworkCommandsTests")));
   }
   void TearDown() override
   {
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     settings().remove(QStringLiteral("m_doUnify"));
   }
   static QSettings& settings() { return app()->settings(); }

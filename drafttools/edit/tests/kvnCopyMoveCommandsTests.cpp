@@ -5,8 +5,7 @@
 #include "kvnEditPanels.h"
 
 #include "kvnConsoleInput.h"
-#include "../../module/tests/kvnDraftConsoleTest.h"
-#include "kvnRecordingAppProps.h"
+#include "../../module/tests/kvnDraftPropsTest.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -58,24 +57,19 @@ ODRX_DEFINE_MEMBERS_EX(SubentRecorder, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_C
 
 namespace {
 
-class CopyMoveCommandsTest : public kvnDraftConsoleTest
+class CopyMoveCommandsTest : public kvnDraftPropsTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("kvnCopyMoveCommandsTests"));
-    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
+    ASSERT_NO_FATAL_FAILURE(startDraftTools(OD_T("kvnCopyMoveCommandsTests")));
     settings().remove(copyKeyRoot().toQString());
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   }
   void TearDown() override
   {
     settings().remove(copyKeyRoot().toQString());
-    m_console = nullptr;
-    stopPlatform();
-    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    stopWithProps();
   }
   static QSettings& settings() { return app()->settings(); }
   // A line from (x, 0) to (x, 1) in the space (model space when null).
@@ -89,14 +83,6 @@ protected:
     line->setEndPoint(OdGePoint3d(x, 1, 0));
     return block->appendOdDbEntity(line);
   }
-  void preselect(std::initializer_list<OdDbObjectId> ids)
-  {
-    OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db());
-    for (const OdDbObjectId& id : ids)
-      set->append(id);
-    m_console->setWorkingSelectionSet(db(), set);
-  }
-  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
   // "Fit" with three: two copies spread up to the second point.
   static void fitThree()
   {
@@ -121,25 +107,6 @@ protected:
     OdDbLinePtr line = id.safeOpenObject();
     return line->startPoint();
   }
-  // Once the drawing's prompt with this text waits, the view hovers over
-  // the points and picks the last.
-  void pickWhenAsked(const QString& prompt, std::vector<OdGePoint3d> points, int tries = 200)
-  {
-    QTimer::singleShot(0, m_console, [this, prompt, points, tries]() {
-      const IkvnPendingPrompt waiting = m_console->pendingPrompt(db());
-      if (waiting.prompt != prompt)
-      {
-        if (tries > 0)
-          pickWhenAsked(prompt, points, tries - 1);
-        return;
-      }
-      for (size_t i = 0; i + 1 < points.size(); ++i)
-        m_console->pushHover(points[i]);
-      m_console->pushPick(points.back());
-    });
-  }
-
-  kvnRecordingAppProps m_props;
 };
 
 TEST_F(CopyMoveCommandsTest, AFirstCopyIsOneCopyAtTheSecondPoint)

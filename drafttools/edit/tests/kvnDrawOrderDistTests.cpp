@@ -48,14 +48,6 @@ protected:
     return out;
   }
   std::vector<int> order(const std::vector<OdDbObjectId>& ids) const { return order(db(), ids, db()->getModelSpaceId()); }
-  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
-  void preselectIds(std::initializer_list<OdDbObjectId> ids)
-  {
-    OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db());
-    for (const OdDbObjectId& id : ids)
-      set->append(id);
-    m_console->setWorkingSelectionSet(db(), set);
-  }
   bool hasTable(OdDbObjectId blockId) const
   {
     OdDbBlockTableRecordPtr block = blockId.safeOpenObject();
@@ -92,7 +84,7 @@ TEST_F(DrawOrderTest, EachCommandWithAPreselectionOrAPrompt)
     const std::vector<OdDbObjectId> ids = lines(4);
     EXPECT_FALSE(hasTable(db()->getModelSpaceId()));
     if (c.preselect)
-      preselectIds({ids[1]});
+      preselect({ids[1]});
     QStringList script;
     for (QString line : c.script)
     {
@@ -111,7 +103,7 @@ TEST_F(DrawOrderTest, EachBlockOrdersOnlyItsOwnAndALockedMemberStays)
   ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   const std::vector<OdDbObjectId> model = lines(3);
   const std::vector<OdDbObjectId> paper = lines(3, db()->getPaperSpaceId());
-  preselectIds({model[0], paper[0]});
+  preselect({model[0], paper[0]});
   m_console->runScript({QStringLiteral("draworder_front")});
   EXPECT_EQ(order(model), (std::vector<int>{1, 2, 0}));
   EXPECT_EQ(order(db(), paper, db()->getPaperSpaceId()), (std::vector<int>{1, 2, 0}));
@@ -128,7 +120,7 @@ TEST_F(DrawOrderTest, EachBlockOrdersOnlyItsOwnAndALockedMemberStays)
     line->setLayer(locked->objectId());
   }
   locked.release();
-  preselectIds({model[1], model[2]});
+  preselect({model[1], model[2]});
   m_console->runScript({QStringLiteral("draworder_back")});
   EXPECT_EQ(order(model), (std::vector<int>{2, 1, 0}));
 }
@@ -138,10 +130,10 @@ TEST_F(DrawOrderTest, AReferenceOfAnotherBlockOrNoReferenceChangesNothing)
   ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   const std::vector<OdDbObjectId> model = lines(3);
   const std::vector<OdDbObjectId> paper = lines(1, db()->getPaperSpaceId());
-  preselectIds({model[0]});
+  preselect({model[0]});
   m_console->runScript({QStringLiteral("draworder_above"), QString()});
   EXPECT_EQ(order(model), (std::vector<int>{0, 1, 2})) << "no reference";
-  preselectIds({model[0]});
+  preselect({model[0]});
   m_console->runScript({QStringLiteral("draworder_above"), handle(paper[0])});
   EXPECT_EQ(order(model), (std::vector<int>{0, 1, 2})) << "a reference in the layout";
   EXPECT_TRUE(m_console->isIdle());
@@ -151,12 +143,12 @@ TEST_F(DrawOrderTest, UndoTakesItBackAndASavedDrawingKeepsIt)
 {
   ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   const std::vector<OdDbObjectId> ids = lines(3);
-  preselectIds({ids[2]});
+  preselect({ids[2]});
   m_console->runScript({QStringLiteral("draworder_back")});
   EXPECT_EQ(order(ids), (std::vector<int>{2, 0, 1}));
   m_console->runScript({QStringLiteral("undo")});
   EXPECT_EQ(order(ids), (std::vector<int>{0, 1, 2}));
-  preselectIds({ids[0]});
+  preselect({ids[0]});
   m_console->runScript({QStringLiteral("draworder_front")});
   const QString path = QDir(m_journalDir.path()).filePath(QStringLiteral("ordered.dwg"));
   db()->writeFile(OdString::fromQString(path));
@@ -204,7 +196,7 @@ TEST_F(DrawOrderTest, AnErasedMemberIsPassedOver)
 {
   ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   const std::vector<OdDbObjectId> ids = lines(3);
-  preselectIds({ids[0], ids[1]});
+  preselect({ids[0], ids[1]});
   {
     OdDbEntityPtr gone = ids[0].safeOpenObject(OdDb::kForWrite);
     gone->erase();

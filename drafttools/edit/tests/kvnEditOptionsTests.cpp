@@ -5,6 +5,7 @@
 #include "kvnEditPanels.h"
 #include "kvnEditTrackers.h"
 #include "kvnDraftToolsParsers.h"
+#include "kvnPanelEditTest.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "OdPropContext.h"
@@ -204,23 +205,14 @@ QMap<QString, Element> describe(EditPanel& panel, bool* written = nullptr)
   return out;
 }
 
-class EditPanelTest : public ::testing::Test
+class EditPanelTest : public kvnPanelEditTest
 {
 protected:
-  void SetUp() override { m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric); }
-  // The palette's edit of an item; the action it reported.
-  bool edit(EditPanel& panel, const char* name, const char* value, OdPropSource::Action_t* action = nullptr)
+  // The palette's edit of an item (its key in lower case); the action it reported.
+  static bool edit(EditPanel& panel, const char* name, const char* value, OdPropSource::Action_t* action = nullptr)
   {
-    OdPropSource::Action_t got = 0;
-    const OdString path = OdString(OD_T("Properties/")) + panel.keyRoot() + OdString(name).makeLower();
-    const bool ok = panel.setPropertyValue(path, OdString(value), got);
-    if (action)
-      *action = got;
-    return ok;
+    return editKey(panel, OdString(name).makeLower(), value, action);
   }
-  OdDbRuntimeScope m_runtime;
-  OdDbDatabasePtr m_pDb;
-  bool m_multi = false;
 };
 
 TEST_F(EditPanelTest, CopyPanelDescription)

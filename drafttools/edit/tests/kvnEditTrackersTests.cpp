@@ -11,7 +11,7 @@
 #include "OdRxClass.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGiRecorder.h"
-#include "OdGsBaseVectorizeDevice.h"
+#include "kvnPixelDevice.h"
 #include "OdGsViewImpl.h"
 #include "OdRxObjectImpl.h"
 
@@ -290,13 +290,9 @@ TEST_F(EditTrackerTest, DrawablesGoIntoTheViewAndLeaveIt)
   addLines(3);
   odgsInitialize();
   {
-    OdSmartPtr<OdGiContextForDbDatabase> context = OdGiContextForDbDatabase::createObject();
-    context->setDatabase(m_pDb);
-    OdSmartPtr<OdGsDevice> device = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    device->setUserGiContext(context);
-    device->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    OdGsViewPtr view = device->createView();
-    device->addView(view);
+    OdGiContextForDbDatabasePtr context;
+    OdGsDevicePtr device = kvnPixelDevice(m_pDb, context);
+    OdGsViewPtr view = kvnAddView(device);
     OdGsViewImpl* impl = dynamic_cast<OdGsViewImpl*>(view.get());
     ASSERT_NE(impl, nullptr);
 

@@ -5,8 +5,7 @@
 #include "kvnXScale.h"
 
 #include "kvnConsoleInput.h"
-#include "../../module/tests/kvnDraftConsoleTest.h"
-#include "kvnRecordingAppProps.h"
+#include "../../module/tests/kvnDraftPropsTest.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
@@ -73,24 +72,19 @@ ODRX_DEFINE_MEMBERS_EX(CountingLine, OdDbLine, DBOBJECT_CONSTR, OdDb::kDHL_CURRE
 
 namespace {
 
-class TransformCommandsTest : public kvnDraftConsoleTest
+class TransformCommandsTest : public kvnDraftPropsTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("kvnTransformCommandsTests"));
-    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
+    ASSERT_NO_FATAL_FAILURE(startDraftTools(OD_T("kvnTransformCommandsTests")));
     clearOptions();
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   }
   void TearDown() override
   {
     clearOptions();
-    m_console = nullptr;
-    stopPlatform();
-    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    stopWithProps();
   }
   static void clearOptions()
   {
@@ -115,20 +109,12 @@ protected:
     line->setEndPoint(b);
     return block->appendOdDbEntity(line);
   }
-  void preselect(std::initializer_list<OdDbObjectId> ids)
-  {
-    OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db());
-    for (const OdDbObjectId& id : ids)
-      set->append(id);
-    m_console->setWorkingSelectionSet(db(), set);
-  }
   OdDbObjectId lastEntity() const
   {
     OdDbBlockTableRecordPtr block = db()->getModelSpaceId().safeOpenObject();
     const OdDbObjectIdArray ids = block->entityIds();
     return ids.isEmpty() ? OdDbObjectId() : ids.last();
   }
-  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
   // Every line of model space as its two end points, rounded.
   std::vector<std::pair<OdGePoint3d, OdGePoint3d>> lines() const
   {
@@ -155,23 +141,6 @@ protected:
         return true;
     return false;
   }
-  // Once the drawing's prompt with this text waits, the view hovers over
-  // the points and picks the last.
-  void pickWhenAsked(const QString& prompt, std::vector<OdGePoint3d> points, int tries = 200)
-  {
-    QTimer::singleShot(0, m_console, [this, prompt, points, tries]() {
-      const IkvnPendingPrompt waiting = m_console->pendingPrompt(db());
-      if (waiting.prompt != prompt)
-      {
-        if (tries > 0)
-          pickWhenAsked(prompt, points, tries - 1);
-        return;
-      }
-      for (size_t i = 0; i + 1 < points.size(); ++i)
-        m_console->pushHover(points[i]);
-      m_console->pushPick(points.back());
-    });
-  }
   // How many undo steps take the drawing back to no lines but the first n.
   int undoStepsTo(size_t n)
   {
@@ -183,8 +152,6 @@ protected:
     }
     return steps;
   }
-
-  kvnRecordingAppProps m_props;
 };
 
 const OdGePoint3d P(double x, double y, double z = 0) { return OdGePoint3d(x, y, z); }

@@ -2,6 +2,7 @@
 #include "kvnEditOptions.h"
 #include "kvnModifyKeys.h"
 #include "kvnTransformKeys.h"
+#include "kvnOptionKeyCases.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,7 @@ std::string text(const OdString& s) { return s.toQString().toStdString(); }
 
 TEST(TransformKeys, RecordsKeysLabelsAndPrefixes)
 {
-  struct Case
-  {
-    const OptionKeyRecord& record;
-    const char* name;
-    const char* optionKey;
-    const char* label;
-  };
-  const Case cases[] = {
+  kvnExpectOptionKeys({
     {copy::key(copy::kDivideDistance), "DivideDistance", "#_copy_func_20221115_1041#dividedistance", "Fit"},
     {rotate::key(rotate::kDivideDistance), "DivideDistance", "#_rotate_func_20221209_1457#dividedistance", "Fit"},
     {rotate::key(rotate::kDoMove), "DoMove", "#_rotate_func_20221209_1457#domove", "Move"},
@@ -37,13 +31,7 @@ TEST(TransformKeys, RecordsKeysLabelsAndPrefixes)
     {dist::key(dist::kCopyToClipboardButton), "kCopyToClipboardButton",
      "#distshowdialog_20221114_1720#kcopytoclipboardbutton", "Copy to clipboard"},
     {dist::key(dist::kLengthTable), "kLengthTable", "#distshowdialog_20221114_1720#klengthtable", "kLengthTable"},
-  };
-  for (const Case& c : cases)
-  {
-    EXPECT_EQ(text(c.record.keyName()), c.name);
-    EXPECT_EQ(text(c.record.optionKey()), c.optionKey);
-    EXPECT_EQ(c.record.label.text().toStdString(), c.label) << c.optionKey;
-  }
+  });
   EXPECT_EQ(copy::settingsPrefix().toStdString(), "#_copy_func_20221115_1041#/");
   EXPECT_EQ(rotate::settingsPrefix().toStdString(), "#_rotate_func_20221209_1457#/");
   EXPECT_EQ(scale::settingsPrefix().toStdString(), "#_scale_func_20221202_1126#/");

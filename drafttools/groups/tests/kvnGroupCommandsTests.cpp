@@ -71,7 +71,6 @@ protected:
       ids.append(m_ids[i]);
     return ids;
   }
-  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
   QString handleOf(int i) const { return handle(m_ids[i]); }
   // Once the drawing's prompt waits, runs the step (retrying until then).
   void whenAsked(const QString& prompt, std::function<void()> step, int tries = 200)

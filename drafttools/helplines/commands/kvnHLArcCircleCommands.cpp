@@ -44,13 +44,6 @@ OdGePoint3d ask(OdDbCommandContext* ctx, const char* text, bool restart, int opt
   return standardPrompt(text, restart).getPoint(ctx->dbUserIO(), options, defaultPoint, tracker);
 }
 
-OdGePoint3d askWithPreview(kvnHLViewModel& vm, OdDbCommandContext* ctx, const char* text, bool restart, int options,
-                           const OdGePoint3d* defaultPoint, int trackerKind, const ViewModelInfo* info)
-{
-  OdEdPointTrackerPtr tracker = vm.createTracker(trackerKind, info);
-  return ask(ctx, text, restart, options, defaultPoint, tracker);
-}
-
 // ---- Arcs
 
 struct ArcCommand
@@ -211,10 +204,9 @@ Picked pickTangent(kvnHLViewModel& vm, OdDbCommandContext* ctx, const char* text
 {
   for (;;)
   {
-    vm.setPickedEntity(OdRxObjectPtr());
     Picked picked;
-    picked.point = askWithPreview(vm, ctx, text, true, kFirstPointOptions, nullptr, TrackerCircle, &info);
-    OdDbEntityPtr entity = pickedEntity(vm);
+    OdDbEntityPtr entity =
+        pickWithPreview(vm, ctx, text, true, kFirstPointOptions, TrackerCircle, &info, &picked.point);
     if (entity.isNull())
       continue;
     curveLinearOrArcData(entity, &picked.line, &picked.arc);
@@ -234,11 +226,11 @@ bool placeCircleThroughTwoPointsTangent(kvnHLViewModel& vm, OdDbCommandContext* 
 {
   const OdGePoint3d p1 = ask(ctx, "Select first point or", true, kFirstPointOptions);
   const OdGePoint3d p2 = ask(ctx, "Select second point or", true, kNextPointOptions, &p1);
-  vm.setPickedEntity(OdRxObjectPtr());
   const Info info = circleInfo(4, points(p1, p2));
-  askWithPreview(vm, ctx, "Select point on tangent line", true, kNextPointOptions, nullptr, TrackerCircle, &info);
+  const OdDbEntityPtr entity =
+      pickWithPreview(vm, ctx, "Select point on tangent line", true, kNextPointOptions, TrackerCircle, &info);
   HLLineData line;
-  if (!curveLinearOrArcData(pickedEntity(vm), &line, nullptr) || !line.valid)
+  if (!curveLinearOrArcData(entity, &line, nullptr) || !line.valid)
     return true;
   HLLineData straight;
   HLCircleData circle;

@@ -52,12 +52,29 @@ OdDbEntityPtr openEntity(const OdDbObjectId& id)
   return OdDbEntity::cast(id.openObject(OdDb::kForRead));
 }
 
+OdGePoint3d askWithPreview(kvnIHLViewModel& vm, OdDbCommandContext* ctx, const char* text, bool restart, int options,
+                           const OdGePoint3d* defaultPoint, int trackerKind, const ViewModelInfo* info)
+{
+  OdEdPointTrackerPtr tracker = vm.createTracker(trackerKind, info);
+  return standardPrompt(text, restart).getPoint(ctx->dbUserIO(), options, defaultPoint, tracker);
+}
+
 OdDbEntityPtr pickedEntity(const kvnIHLViewModel& viewModel)
 {
   OdDbEntityPtr entity = OdDbEntity::cast(viewModel.pickedEntity());
   if (entity.isNull() || entity->isErased())
     return OdDbEntityPtr();
   return entity;
+}
+
+OdDbEntityPtr pickWithPreview(kvnIHLViewModel& vm, OdDbCommandContext* ctx, const char* text, bool restart, int options,
+                              int trackerKind, const ViewModelInfo* info, OdGePoint3d* point)
+{
+  vm.setPickedEntity(OdRxObjectPtr());
+  const OdGePoint3d picked = askWithPreview(vm, ctx, text, restart, options, nullptr, trackerKind, info);
+  if (point)
+    *point = picked;
+  return pickedEntity(vm);
 }
 
 void createSegments(OdDbDatabase* db, const HLSegmentList& segments, DbStateGuard& guard)

@@ -32,9 +32,18 @@ void warn(const char* title, const char* text);
 // The same with a text translated already.
 void warn(const char* title, const OdString& text);
 
+// A point asked with the standard prompt while the view model's tracker of
+// the kind previews it; the tracker goes with the answer.
+OdGePoint3d askWithPreview(kvnIHLViewModel& vm, OdDbCommandContext* ctx, const char* text, bool restart, int options,
+                           const OdGePoint3d* defaultPoint, int trackerKind, const ViewModelInfo* info);
+
 // The entity the hover preview left in the view model; null when there is
 // none or it was erased.
 OdDbEntityPtr pickedEntity(const kvnIHLViewModel& viewModel);
+// The same for a point asked with the preview (no default point), the
+// picked entity cleared first; the point answered when asked for.
+OdDbEntityPtr pickWithPreview(kvnIHLViewModel& vm, OdDbCommandContext* ctx, const char* text, bool restart, int options,
+                              int trackerKind, const ViewModelInfo* info, OdGePoint3d* point = nullptr);
 OdDbEntityPtr openEntity(const OdDbObjectId& id);
 
 // Straight help entities, one record each, in the guard's change.

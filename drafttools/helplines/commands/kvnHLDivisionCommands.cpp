@@ -25,11 +25,7 @@ bool pickCurve(kvnHLViewModel& vm, OdDbCommandContext* ctx, const char* text, Od
   info.mode = mode;
   info.distance = mode == 1 ? vm.distance() : -1.0;
   info.useDistance = true;
-  vm.setPickedEntity(OdRxObjectPtr());
-  OdEdPointTrackerPtr tracker = vm.createTracker(TrackerPerpendicular, &info);
-  standardPrompt(text).getPoint(ctx->dbUserIO(), kFirstPointOptions, nullptr, tracker);
-  tracker.release();
-  OdDbEntityPtr entity = pickedEntity(vm);
+  OdDbEntityPtr entity = pickWithPreview(vm, ctx, text, false, kFirstPointOptions, TrackerPerpendicular, &info);
   if (entity.isNull())
     return false;
   curve = OdDbCurve::cast(entity);

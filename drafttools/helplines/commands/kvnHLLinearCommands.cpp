@@ -134,14 +134,11 @@ void runHlang(OdEdCommandContext* context)
     OdDbDatabase* db = ctx->database();
     const OdGeVector3d n = kvn::helplines::viewPlaneNormal(db);
     vm.setInputStep(0);
-    vm.setPickedEntity(OdRxObjectPtr());
     kvnHLViewModel::kvnHLAngleDrawableManagerInfo info;
     info.normal = n;
-    OdEdPointTrackerPtr tracker = vm.createTracker(TrackerAngle, &info);
-    const OdGePoint3d p =
-        standardPrompt("Select point on entity or").getPoint(ctx->dbUserIO(), kFirstPointOptions, nullptr, tracker);
-    tracker.release();
-    OdDbEntityPtr entity = pickedEntity(vm);
+    OdGePoint3d p;
+    OdDbEntityPtr entity =
+        pickWithPreview(vm, ctx, "Select point on entity or", false, kFirstPointOptions, TrackerAngle, &info, &p);
     if (entity.isNull())
       return false;
     OdGeVector3d tangent;

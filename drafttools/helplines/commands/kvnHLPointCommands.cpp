@@ -136,12 +136,9 @@ void runHlover(OdEdCommandContext* context)
   HelpLineCommand command = helpLineCommand(7, OD_T("hlover"), true, false);
   command.setup = [](kvnHLViewModel& vm) { vm.setAxisMode(TwoPoints); };
   command.place = [](kvnHLViewModel& vm, OdDbCommandContext* ctx) {
-    vm.setPickedEntity(OdRxObjectPtr());
-    OdEdPointTrackerPtr tracker = vm.createTracker(TrackerOver, nullptr);
-    const OdGePoint3d p =
-        standardPrompt("Select point on entity").getPoint(ctx->dbUserIO(), kRectPointOptions, nullptr, tracker);
-    tracker.release();
-    OdDbEntityPtr entity = pickedEntity(vm);
+    OdGePoint3d p;
+    OdDbEntityPtr entity =
+        pickWithPreview(vm, ctx, "Select point on entity", false, kRectPointOptions, TrackerOver, nullptr, &p);
     if (entity.isNull())
       return false;
     HLLineData line;

@@ -68,20 +68,16 @@ bool askOnCurve(kvnHLViewModel& vm, OdDbCommandContext* ctx, OdGePoint3d& point)
   kvnHLViewModel::kvnHLParallelDrawableManagerInfo info;
   info.arcMode = info.lineRule = true;
   vm.setInputStep(0);
-  vm.setPickedEntity(OdRxObjectPtr());
-  OdEdPointTrackerPtr tracker = vm.createTracker(TrackerParallel, &info);
-  point = standardPrompt("Select point on curve").getPoint(ctx->dbUserIO(), kFirstPointOptions, nullptr, tracker);
-  return !pickedEntity(vm).isNull();
+  return !pickWithPreview(vm, ctx, "Select point on curve", false, kFirstPointOptions, TrackerParallel, &info, &point)
+              .isNull();
 }
 
 bool placePerpendicular(kvnHLViewModel& vm, OdDbCommandContext* ctx)
 {
   vm.setInputStep(0);
-  vm.setPickedEntity(OdRxObjectPtr());
-  OdEdPointTrackerPtr tracker = vm.createTracker(TrackerPerpendicular, nullptr);
-  const OdGePoint3d p = standardPrompt("Select entity").getPoint(ctx->dbUserIO(), kFirstPointOptions, nullptr, tracker);
-  tracker.release();
-  OdDbEntityPtr entity = pickedEntity(vm);
+  OdGePoint3d p;
+  OdDbEntityPtr entity =
+      pickWithPreview(vm, ctx, "Select entity", false, kFirstPointOptions, TrackerPerpendicular, nullptr, &p);
   if (entity.isNull())
     return true;
   OdGeVector3d tangent;

@@ -26,12 +26,9 @@ const char* const kTangentTitle = "Tangent linear to 2 arcs";
 bool placeTangents(kvnHLViewModel& vm, OdDbCommandContext* ctx)
 {
   vm.setInputStep(0);
-  vm.setPickedEntity(OdRxObjectPtr());
-  OdEdPointTrackerPtr tracker = vm.createTracker(TrackerParallel, nullptr);
-  const OdGePoint3d picked =
-      standardPrompt("Select entity").getPoint(ctx->dbUserIO(), kFirstPointOptions, nullptr, tracker);
-  tracker.release();
-  OdDbEntityPtr entity = pickedEntity(vm);
+  OdGePoint3d picked;
+  OdDbEntityPtr entity =
+      pickWithPreview(vm, ctx, "Select entity", false, kFirstPointOptions, TrackerParallel, nullptr, &picked);
   if (entity.isNull())
     return true;
   OdDbCurvePtr curve = OdDbCurve::cast(entity);

@@ -9,25 +9,9 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbHelpArc, kvnDbHelpCurve, DBOBJECT_CONSTR, 33, 55, 30
 ODRX_DEFINE_MEMBERS_EX(kvnDbHelpCircle, kvnDbHelpCurve, DBOBJECT_CONSTR, 33, 55, 3071, OD_T("kvnDbHelpCircle"),
                        OD_T("kvnDbHelpCircle"))
 
-namespace {
-
-OdSmartPtr<OdDbEntity> newInner(OdRxClass* cls, const OdChar* name)
-{
-  if (!cls)
-    odDbThrowNotLoaded(name);
-  return OdDbEntity::cast(cls->create());
-}
-
-OdResult readVersion(OdDbDwgFiler* pFiler, OdInt64 known)
-{
-  return pFiler->rdInt64() > known ? eInvalidFileVersion : eOk;
-}
-
-} // namespace
-
 kvnDbHelpArc::kvnDbHelpArc()
 {
-  setInnerEntity(newInner(OdDbArc::desc(), OD_T("Arc")));
+  setInnerEntity(kvnNewHelpInner(OdDbArc::desc(), OD_T("Arc")));
   setKindCode(3);
 }
 
@@ -50,26 +34,9 @@ OdResult kvnDbHelpArc::set(const OdGePoint3d& centre, double radius, const OdGeV
   return a->transformBy(placement);
 }
 
-OdUInt32 kvnDbHelpArc::subSetAttributes(OdGiDrawableTraits* pTraits) const
-{
-  return kvnDbHelpCurve::subSetAttributes(pTraits) | 0x100;
-}
-
-OdResult kvnDbHelpArc::dwgInFields(OdDbDwgFiler* pFiler)
-{
-  const OdResult res = kvnDbHelpCurve::dwgInFields(pFiler);
-  return res != eOk ? res : readVersion(pFiler, VER1);
-}
-
-void kvnDbHelpArc::dwgOutFields(OdDbDwgFiler* pFiler) const
-{
-  kvnDbHelpCurve::dwgOutFields(pFiler);
-  pFiler->wrInt64(VER1);
-}
-
 kvnDbHelpCircle::kvnDbHelpCircle()
 {
-  setInnerEntity(newInner(OdDbCircle::desc(), OD_T("Circle")));
+  setInnerEntity(kvnNewHelpInner(OdDbCircle::desc(), OD_T("Circle")));
   setKindCode(3);
 }
 
@@ -84,19 +51,3 @@ void kvnDbHelpCircle::set(const OdGePoint3d& centre, double radius, const OdGeVe
   c->setRadius(radius);
 }
 
-OdUInt32 kvnDbHelpCircle::subSetAttributes(OdGiDrawableTraits* pTraits) const
-{
-  return kvnDbHelpCurve::subSetAttributes(pTraits) | 0x100;
-}
-
-OdResult kvnDbHelpCircle::dwgInFields(OdDbDwgFiler* pFiler)
-{
-  const OdResult res = kvnDbHelpCurve::dwgInFields(pFiler);
-  return res != eOk ? res : readVersion(pFiler, VER1);
-}
-
-void kvnDbHelpCircle::dwgOutFields(OdDbDwgFiler* pFiler) const
-{
-  kvnDbHelpCurve::dwgOutFields(pFiler);
-  pFiler->wrInt64(VER1);
-}

@@ -457,11 +457,6 @@ OdResult kvnDbHelpLinear::readLinearFields(OdDbDwgFiler* pFiler)
   return eOk;
 }
 
-OdResult kvnDbHelpLinear::readConcreteVersion(OdDbDwgFiler* pFiler)
-{
-  return pFiler->rdInt64() > kvnDbHelpLine::VER1 ? eInvalidFileVersion : eOk;
-}
-
 OdResult kvnDbHelpLinear::dwgInFields(OdDbDwgFiler* pFiler)
 {
   const OdResult res = kvnDbHelpCurve::dwgInFields(pFiler);
@@ -477,13 +472,6 @@ void kvnDbHelpLinear::dwgOutFields(OdDbDwgFiler* pFiler) const
 // The three classes ----------------------------------------------------------------------------
 
 namespace {
-
-OdSmartPtr<OdDbEntity> newInner(OdRxClass* cls, const OdChar* name)
-{
-  if (!cls)
-    odDbThrowNotLoaded(name);
-  return OdDbEntity::cast(cls->create());
-}
 
 // Snaps in world coordinates for the form with an insertion matrix.
 void transformedSnaps(LinearKind kind, OdDb::OsnapMode mode, OdGePoint3d base, OdGeVector3d dir,
@@ -508,32 +496,13 @@ OdResult twoPointExtents(OdGePoint3d a, OdGePoint3d b, OdGeExtents3d& extents)
 
 } // namespace
 
-#define KVN_HELP_LINEAR_COMMON(Class)                                                               \
-  Class::~Class() = default;                                                                       \
-  OdUInt32 Class::subSetAttributes(OdGiDrawableTraits* pTraits) const                              \
-  {                                                                                                \
-    return kvnDbHelpCurve::subSetAttributes(pTraits) | 0x100;                                      \
-  }                                                                                                \
-  OdResult Class::dwgInFields(OdDbDwgFiler* pFiler)                                                \
-  {                                                                                                \
-    const OdResult res = kvnDbHelpLinear::dwgInFields(pFiler);                                     \
-    return res != eOk ? res : readConcreteVersion(pFiler);                                         \
-  }                                                                                                \
-  void Class::dwgOutFields(OdDbDwgFiler* pFiler) const                                             \
-  {                                                                                                \
-    kvnDbHelpLinear::dwgOutFields(pFiler);                                                         \
-    pFiler->wrInt64(Class::VER1);                                                                  \
-  }
-
-KVN_HELP_LINEAR_COMMON(kvnDbHelpLine)
-KVN_HELP_LINEAR_COMMON(kvnDbHelpRay)
-KVN_HELP_LINEAR_COMMON(kvnDbHelpSegment)
-
-#undef KVN_HELP_LINEAR_COMMON
+kvnDbHelpLine::~kvnDbHelpLine() = default;
+kvnDbHelpRay::~kvnDbHelpRay() = default;
+kvnDbHelpSegment::~kvnDbHelpSegment() = default;
 
 kvnDbHelpLine::kvnDbHelpLine()
 {
-  setInnerEntity(newInner(OdDbXline::desc(), OD_T("Xline")));
+  setInnerEntity(kvnNewHelpInner(OdDbXline::desc(), OD_T("Xline")));
   setKindCode(3);
 }
 
@@ -587,7 +556,7 @@ OdResult kvnDbHelpLine::subGetGeomExtents(OdGeExtents3d& extents) const
 
 kvnDbHelpRay::kvnDbHelpRay()
 {
-  setInnerEntity(newInner(OdDbRay::desc(), OD_T("Ray")));
+  setInnerEntity(kvnNewHelpInner(OdDbRay::desc(), OD_T("Ray")));
   setKindCode(2);
 }
 
@@ -641,7 +610,7 @@ OdResult kvnDbHelpRay::subGetGeomExtents(OdGeExtents3d& extents) const
 
 kvnDbHelpSegment::kvnDbHelpSegment()
 {
-  setInnerEntity(newInner(OdDbLine::desc(), OD_T("Line")));
+  setInnerEntity(kvnNewHelpInner(OdDbLine::desc(), OD_T("Line")));
   setKindCode(1);
 }
 

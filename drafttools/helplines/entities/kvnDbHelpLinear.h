@@ -11,7 +11,7 @@
 //
 //   Int64 version 2165024, Point3d start grip, end grip, middle grip,
 //   Int64 version 2165024 (the concrete class's)
-#include "kvnDbHelpCurve.h"
+#include "kvnDbHelpConcrete.h"
 
 #include "OdDbLine.h"
 #include "OdGeLine3d.h"
@@ -68,8 +68,6 @@ protected:
   // The fields after the help-curve fields, without the concrete version word.
   OdResult readLinearFields(OdDbDwgFiler* pFiler);
   void writeLinearFields(OdDbDwgFiler* pFiler) const;
-  // The concrete class's part: its version word.
-  OdResult readConcreteVersion(OdDbDwgFiler* pFiler);
 
 private:
   // The line and the line parameters of its ends; an unset end is open.
@@ -87,24 +85,20 @@ private:
   mutable bool m_visibleValid = false;
 };
 
-class kvnDbHelpLine : public kvnDbHelpLinear
+class kvnDbHelpLine : public kvnDbHelpConcrete<kvnDbHelpLinear, 2165024>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbHelpLine);
   kvnDbHelpLine();
   ~kvnDbHelpLine() override;
-  static constexpr OdInt64 VER1 = 2165024;
+  static constexpr OdInt64 VER1 = kConcreteVersion;
   static constexpr OdInt64 _Version = VER1;
 
   // Base point p1, direction p2 - p1.
   void set(const OdGePoint3d& p1, const OdGePoint3d& p2);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-
 protected:
   OdRxClass* innerClass() const override { return OdDbXline::desc(); }
-  OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const override;
   OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
                              const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
                              OdGePoint3dArray& snapPoints) const override;
@@ -119,24 +113,20 @@ private:
   OdDbXline* xline() const { return static_cast<OdDbXline*>(inner()); }
 };
 
-class kvnDbHelpRay : public kvnDbHelpLinear
+class kvnDbHelpRay : public kvnDbHelpConcrete<kvnDbHelpLinear, 2165024>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbHelpRay);
   kvnDbHelpRay();
   ~kvnDbHelpRay() override;
-  static constexpr OdInt64 VER1 = 2165024;
+  static constexpr OdInt64 VER1 = kConcreteVersion;
   static constexpr OdInt64 _Version = VER1;
 
   // Base point p1, direction p2 - p1.
   void set(const OdGePoint3d& p1, const OdGePoint3d& p2);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-
 protected:
   OdRxClass* innerClass() const override { return OdDbRay::desc(); }
-  OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const override;
   OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
                              const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
                              OdGePoint3dArray& snapPoints) const override;
@@ -150,24 +140,20 @@ private:
   OdDbRay* ray() const { return static_cast<OdDbRay*>(inner()); }
 };
 
-class kvnDbHelpSegment : public kvnDbHelpLinear
+class kvnDbHelpSegment : public kvnDbHelpConcrete<kvnDbHelpLinear, 2165024>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbHelpSegment);
   kvnDbHelpSegment();
   ~kvnDbHelpSegment() override;
-  static constexpr OdInt64 VER1 = 2165024;
+  static constexpr OdInt64 VER1 = kConcreteVersion;
   static constexpr OdInt64 _Version = VER1;
 
   // Start point p1, end point p2.
   void set(const OdGePoint3d& p1, const OdGePoint3d& p2);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-
 protected:
   OdRxClass* innerClass() const override { return OdDbLine::desc(); }
-  OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const override;
   OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
                              const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
                              OdGePoint3dArray& snapPoints) const override;

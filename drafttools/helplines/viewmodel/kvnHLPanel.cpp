@@ -2,11 +2,9 @@
 
 #include "kvnHLViewModel.h"
 #include "kvnPointModeTable.h"
+#include "kvnPolylineAttributeTexts.h"
 
 #include "IkvnConsole.h"
-
-#include "OdError.h"
-#include "OdUnitsFormatter.h"
 
 #include <QCoreApplication>
 
@@ -45,29 +43,7 @@ bool readDouble(const OdString& text, double& value)
   value = read;
   return true;
 }
-// The drawing's units formatter as a length or an angle.
-bool readFormatted(OdDbDatabase* db, const OdString& text, bool angle, double& value)
-{
-  try
-  {
-    double read = 0.0;
-    if (db)
-    {
-      OdDbUnitsFormatterPtr formatter = oddbCreateDatabaseUnitsFormatter(db);
-      read = angle ? formatter->unformatAngle(text) : formatter->unformatLinear(text);
-    }
-    else
-      read = angle ? OdUnitsFormatter::unformatA(text) : OdUnitsFormatter::unformatL(text);
-    if (!std::isfinite(read))
-      return false;
-    value = read;
-    return true;
-  }
-  catch (const OdError&)
-  {
-    return false;
-  }
-}
+using PL::readFormatted;
 
 void button(OdPropContext& toolbar, const char* name, const char* image, const char* comment, bool enabled = true)
 {

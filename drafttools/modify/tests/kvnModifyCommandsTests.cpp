@@ -49,8 +49,7 @@ protected:
   }
   void TearDown() override
   {
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
     clearSettings();
   }
@@ -62,19 +61,7 @@ protected:
   }
   OdDbObjectId addArc(const OdGePoint3d& centre, double radius, double start, double end)
   {
-    OdDbArcPtr arc = OdDbArc::createObject();
-    arc->setCenter(centre);
-    arc->setRadius(radius);
-    arc->setStartAngle(start);
-    arc->setEndAngle(end);
-    return append(arc);
-  }
-  void preselect(std::initializer_list<OdDbObjectId> ids)
-  {
-    OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db());
-    for (const OdDbObjectId& id : ids)
-      set->append(id);
-    m_console->setWorkingSelectionSet(db(), set);
+    return append(kvnNewArc(centre, radius, start, end));
   }
   std::vector<OdDbObjectId> entities(OdDbObjectId space = OdDbObjectId()) const
   {

@@ -3,6 +3,8 @@
 #include "kvnModifyKeys.h"
 #include "kvnModifyOptions.h"
 #include "kvnModifyPanels.h"
+#include "../../edit/tests/kvnOptionKeyCases.h"
+#include "../../edit/tests/kvnPanelEditTest.h"
 
 #include "kvnTestApplication.h"
 
@@ -24,13 +26,7 @@ QString q(const OdString& s) { return s.toQString(); }
 
 TEST(ModifyKeysTest, OptionKeysAndPrefixesOfEveryPanel)
 {
-  const struct
-  {
-    const OptionKeyRecord& record;
-    const char* keyName;
-    const char* optionKey;
-    const char* label;
-  } rows[] = {
+  kvnExpectOptionKeys({
     {chamfer::key(chamfer::kDoSelTwoLines), "DoSelTwoLines", "#_chamfer_func_20221221_0940#doseltwolines", "Two lines"},
     {fillet::key(fillet::kDoSelTwoLines), "DoSelTwoLines", "#_fillet_func_20221221_0905#doseltwolines", "Two lines"},
     {chamfer::key(chamfer::kInputSecondLength), "InputSecondLength", "#_chamfer_func_20221221_0940#inputsecondlength",
@@ -42,13 +38,7 @@ TEST(ModifyKeysTest, OptionKeysAndPrefixesOfEveryPanel)
     {trim::key(trim::kAddLength), "AddLength", "#_trim_func_20230102_1605#addlength", "Add Length"},
     {create::key(create::kDescrField), "DescrField", "#_group_create_func_20221215_1048#descrfield", "Description"},
     {rename::key(rename::kName), "kName", "#renamedialog_20221215#kname", ""},
-  };
-  for (const auto& row : rows)
-  {
-    EXPECT_EQ(q(row.record.keyName()), QString::fromLatin1(row.keyName));
-    EXPECT_EQ(q(row.record.optionKey()), QString::fromLatin1(row.optionKey));
-    EXPECT_EQ(row.record.label.text(), QString::fromLatin1(row.label));
-  }
+  });
   EXPECT_EQ(chamfer::settingsPrefix(), QStringLiteral("#_chamfer_func_20221221_0940#/"));
   EXPECT_EQ(fillet::settingsPrefix(), QStringLiteral("#_fillet_func_20221221_0905#/"));
   EXPECT_EQ(trim::settingsPrefix(), QStringLiteral("#_trim_func_20230102_1605#/"));
@@ -270,22 +260,13 @@ const Row* find(const std::vector<Row>& rows, const OdString& root, const char* 
   return nullptr;
 }
 
-class ModifyPanelTest : public ::testing::Test
+class ModifyPanelTest : public kvnPanelEditTest
 {
 protected:
-  void SetUp() override { m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric); }
-  bool edit(ModifyPanel& panel, const char* name, const char* value, OdPropSource::Action_t* action = nullptr)
+  static bool edit(ModifyPanel& panel, const char* name, const char* value, OdPropSource::Action_t* action = nullptr)
   {
-    OdPropSource::Action_t got = 0;
-    const OdString path = OdString(OD_T("Properties/")) + panel.keyRoot() + OdString(name);
-    const bool ok = panel.setPropertyValue(path, OdString(value), got);
-    if (action)
-      *action = got;
-    return ok;
+    return editKey(panel, OdString(name), value, action);
   }
-  OdDbRuntimeScope m_runtime;
-  OdDbDatabasePtr m_pDb;
-  bool m_multi = false;
 };
 
 TEST_F(ModifyPanelTest, ChamferDescriptionFollowsTheForm)

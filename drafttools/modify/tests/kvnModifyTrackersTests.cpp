@@ -48,11 +48,7 @@ protected:
   OdDbLinePtr lineAt(const OdGePoint3d& a, const OdGePoint3d& b) { return line(a, b).safeOpenObject(); }
   OdDbArcPtr arcAt(const OdGePoint3d& centre, double radius, double start, double end)
   {
-    OdDbArcPtr arc = OdDbArc::createObject();
-    arc->setCenter(centre);
-    arc->setRadius(radius);
-    arc->setStartAngle(start);
-    arc->setEndAngle(end);
+    OdDbArcPtr arc = kvnNewArc(centre, radius, start, end);
     append(arc);
     return arc;
   }

@@ -6,12 +6,15 @@
 // in order as it waits (picks after a cursor move, typed texts, whatever a
 // test hands in). A prompt not expected gets no answer and is cancelled,
 // which leaves steps over.
+#include "IkvnViewSystem.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
+#include "kvnTestCurves.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbLine.h"
+#include "OdDbSelectionSet.h"
 #include "OdPropSource.h"
 
 #include <QStringList>
@@ -19,6 +22,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 // Runs the command at the console; once the prompt waits with a tool panel
 // shown, the flag at path is set on the panel (pressed: whether it took).
@@ -67,6 +71,24 @@ protected:
     ASSERT_NO_FATAL_FAILURE(loadDraftModules());
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
   }
+  // The new drawing shown in a view of the view system.
+  void openInView()
+  {
+    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
+    ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
+  }
+  // The platform, the editor named so and the new drawing in a view.
+  void startInView(const OdChar* editorName)
+  {
+    startPlatform();
+    startEditor(editorName);
+    ASSERT_NO_FATAL_FAILURE(openInView());
+  }
+  void stopDraftTools()
+  {
+    m_console = nullptr;
+    stopPlatform();
+  }
   OdDbDatabase* db() const { return m_console ? dynamic_cast<OdDbDatabase*>(m_console->currentDatabase()) : nullptr; }
 
   OdDbObjectId append(OdDbEntity* entity, OdDbObjectId space = OdDbObjectId())
@@ -82,6 +104,32 @@ protected:
     line->setStartPoint(a);
     line->setEndPoint(b);
     return append(line, space);
+  }
+  // The entities as the drawing's working selection, as if picked before the command.
+  void preselect(std::initializer_list<OdDbObjectId> ids)
+  {
+    OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(db());
+    for (const OdDbObjectId& id : ids)
+      set->append(id);
+    m_console->setWorkingSelectionSet(db(), set);
+  }
+  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
+  // Once the drawing's prompt with this text waits, the view hovers over
+  // the points and picks the last.
+  void pickWhenAsked(const QString& prompt, std::vector<OdGePoint3d> points, int tries = 200)
+  {
+    QTimer::singleShot(0, m_console, [this, prompt, points, tries]() {
+      const IkvnPendingPrompt waiting = m_console->pendingPrompt(db());
+      if (waiting.prompt != prompt)
+      {
+        if (tries > 0)
+          pickWhenAsked(prompt, points, tries - 1);
+        return;
+      }
+      for (size_t i = 0; i + 1 < points.size(); ++i)
+        m_console->pushHover(points[i]);
+      m_console->pushPick(points.back());
+    });
   }
 
   kvnConsoleService* m_console = nullptr;

@@ -4,11 +4,10 @@
 #include "kvnDraftToolsModule.h"
 
 #include "IkvnAppProps.h"
-#include "kvnRecordingAppProps.h"
 #include "IkvnConsole.h"
 #include "kvnConsoleService.h"
 #include "kvnFakeConsole.h"
-#include "kvnModuleTest.h"
+#include "kvnDraftPropsTest.h"
 
 #include "OdDbPolyline.h"
 #include "OdDbRegAppTable.h"
@@ -50,20 +49,11 @@ const char* const kClasses[] = {"OdDbPolylineGripAppData",
 
 const OdChar* const kDraftTools = OD_T("kvnDraftTools_24.1_16");
 
-class DraftToolsModuleTest : public kvnModuleTest
+class DraftToolsModuleTest : public kvnDraftPropsTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    startEditor(OD_T("kvnDraftToolsModuleTests"));
-    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-  }
-  void TearDown() override
-  {
-    stopPlatform();
-    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-  }
+  void SetUp() override { startWithProps(OD_T("kvnDraftToolsModuleTests")); }
+  void TearDown() override { stopWithProps(); }
   static long locksOf(const OdChar* name)
   {
     OdRxModulePtr module = odrxDynamicLinker()->getModule(name);
@@ -92,7 +82,6 @@ protected:
   static OdRxObject* polylineGrips() { return OdDbPolyline::desc()->getX(OdDbGripPointsPE::desc()).get(); }
   static kvnDraftToolsModule* module() { return dynamic_cast<kvnDraftToolsModule*>(app()->findService(QStringLiteral("kvn.IBaseCadModule"))); }
 
-  kvnRecordingAppProps m_props;
   OdStaticRxObject<ExHostAppServices> m_runtimeServices;
 };
 

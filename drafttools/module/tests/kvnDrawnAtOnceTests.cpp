@@ -19,8 +19,7 @@ protected:
   }
   void TearDown() override
   {
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
   }
 };
 

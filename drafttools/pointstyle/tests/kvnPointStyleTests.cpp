@@ -26,8 +26,7 @@ protected:
   }
   void TearDown() override
   {
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
   }
   // Once "Enter PDMODE" waits, the panel's button of the mode is pressed.
   void pressWhenAsked(unsigned mode, int tries = 200)

@@ -7,6 +7,7 @@
 #include "kvnDraftToolsRegistrations.h"
 #include "kvnPolylineDrawables.h"
 #include "kvnPolylineToolFakes.h"
+#include "../../module/tests/kvnRuntimeTest.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -346,25 +347,14 @@ TEST_F(ActivitiesTest, ModesAndKeywordsByVertexCount)
   EXPECT_FALSE(m_manager.isRunning()) << "no step: the run ends";
 }
 
-class PreviewsTest : public ::testing::Test
+class PreviewsTest : public kvnEditorRuntimeTest
 {
 protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odedInitialize();
-  }
-  void TearDown() override
-  {
-    odedUninitialize();
-    m_runtime.reset();
-  }
   static OdGiRecordedGeometry draw(HL::IkvnHLLinearDrawableManager& manager, const OdGePoint3d& cursor)
   {
     manager.setValue(cursor);
     return odgiRecordDrawable(manager.drawable(), nullptr);
   }
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
 };
 
 TEST_F(PreviewsTest, ManagersRecordTheirSegmentsAndArcsForCursorPositions)

@@ -45,13 +45,11 @@ protected:
     startPlatform();
     registerPropServices();
     startEditor(OD_T("kvnPolylineCommandTests"));
-    ASSERT_NO_FATAL_FAILURE(loadDraftTools());
-    ASSERT_NE(getViewSystem()->viewOfDatabase(db(), 0, 0, true), nullptr);
+    ASSERT_NO_FATAL_FAILURE(openInView());
   }
   void TearDown() override
   {
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     unregisterPropServices();
     settings().remove(QStringLiteral("kvnDbPLVM"));
   }

@@ -152,8 +152,7 @@ protected:
   }
   void TearDown() override
   {
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     installPropDialogWork(nullptr);
     unregisterPropServices();
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
@@ -272,7 +271,6 @@ protected:
   {
     return {QStringLiteral("10,10"), QStringLiteral("60,10"), QStringLiteral("60,60"), QStringLiteral("10,60"), end};
   }
-  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
   QString handleOf(int i) const { return handle(m_ids[i]); }
   void type(const QString& command, OdDbDatabase* pDb = nullptr) { m_console->executeCommand(command, true, pDb); }
   bool didSelect() const { return m_props.values.value(QStringLiteral("Vars/DidSelectEntities"), false); }

@@ -6,8 +6,7 @@
 #include "kvnStretchWindow.h"
 
 #include "kvnConsoleInput.h"
-#include "../../module/tests/kvnDraftConsoleTest.h"
-#include "kvnRecordingAppProps.h"
+#include "../../module/tests/kvnDraftPropsTest.h"
 #include "kvnRecordingViewSystem.h"
 #include "kvnStubView.h"
 
@@ -17,7 +16,7 @@
 #include "OdDbLine.h"
 #include "OdError.h"
 #include "OdGiContextForDbDatabase.h"
-#include "OdGsBaseVectorizeDevice.h"
+#include "kvnPixelDevice.h"
 #include "OdGsModel.h"
 #include "OdPropContext.h"
 #include "OdRxClass.h"
@@ -66,14 +65,12 @@ public:
 
 const OdGePoint3d P(double x, double y, double z = 0) { return OdGePoint3d(x, y, z); }
 
-class StretchTest : public kvnDraftConsoleTest
+class StretchTest : public kvnDraftPropsTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("kvnStretchCommandsTests"));
-    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    startWithProps(OD_T("kvnStretchCommandsTests"));
     app()->registerService(QStringLiteral("kvn.IViewSystem"), &m_views);
     ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
@@ -86,21 +83,14 @@ protected:
     m_view.release();
     m_device.release();
     m_context.release();
-    m_console = nullptr;
-    stopPlatform();
+    stopWithProps();
     app()->unregisterService(QStringLiteral("kvn.IViewSystem"), &m_views);
-    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
   }
   // 100 x 100 units in 1000 x 1000 pixels.
   void showDrawing()
   {
-    m_context = OdGiContextForDbDatabase::createObject();
-    m_context->setDatabase(db());
-    m_device = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    m_device->setUserGiContext(m_context);
-    m_device->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    m_view = m_device->createView();
-    m_device->addView(m_view);
+    m_device = kvnPixelDevice(db(), m_context);
+    m_view = kvnAddView(m_device);
     m_view->setView(P(50, 50, 10), P(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
     m_model = m_device->createModel();
     OdDbObjectPtr space = db()->getModelSpaceId().safeOpenObject();
@@ -136,9 +126,7 @@ protected:
     w.setCorners(c1, c2);
     return w;
   }
-  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
 
-  kvnRecordingAppProps m_props;
   StretchViewSystem m_views;
   OdGiContextForDbDatabasePtr m_context;
   OdGsDevicePtr m_device;

@@ -8,8 +8,7 @@
 #include "kvnConsoleService.h"
 #include "kvnDbVersion.h"
 #include "kvnEditOptions.h"
-#include "../../module/tests/kvnDraftConsoleTest.h"
-#include "kvnRecordingAppProps.h"
+#include "../../module/tests/kvnDraftPropsTest.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -19,14 +18,12 @@
 
 #include <vector>
 
-class WipeoutTest : public kvnDraftConsoleTest
+class WipeoutTest : public kvnDraftPropsTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("kvnWipeoutTests"));
-    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    startWithProps(OD_T("kvnWipeoutTests"));
     ASSERT_FALSE(loadModule(OD_T("WipeOut")).isNull());
     ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
@@ -36,9 +33,7 @@ protected:
   void TearDown() override
   {
     app()->settings().remove(kvn::drafttools::wipeoutKeyRoot().toQString());
-    m_console = nullptr;
-    stopPlatform();
-    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    stopWithProps();
   }
 
   OdDbPolylinePtr polyline(std::initializer_list<OdGePoint2d> pts, bool closed)
@@ -72,7 +67,6 @@ protected:
     return pts;
   }
 
-  static QString handle(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
   static void setOption(const char* name, const QVariant& value)
   {
     app()->settings().setValue(kvn::drafttools::wipeoutKeyRoot().toQString() + QLatin1Char('/') +
@@ -89,8 +83,6 @@ protected:
           out.push_back(w);
     return out;
   }
-
-  kvnRecordingAppProps m_props;
 };
 
 #endif

@@ -36,8 +36,7 @@ protected:
   void TearDown() override
   {
     m_sources.clear();
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     unregisterPropServices();
   }
 

@@ -12,7 +12,7 @@
 #include "kvnConsoleService.h"
 #include "kvnDimStyleCopies.h"
 #include "kvnDimVarTables.h"
-#include "../../../module/tests/kvnDraftConsoleTest.h"
+#include "../../templates/tests/kvnDimTemplatesFolderTest.h"
 #include "kvnOptionKeys.h"
 #include "kvnPropPageTesting.h"
 
@@ -93,15 +93,12 @@ void click(OdqPropertyDialog* dialog, QDialogButtonBox::StandardButton which)
       button->click();
 }
 
-class DimStyleManagerTest : public kvnDraftConsoleTest
+class DimStyleManagerTest : public kvnDimTemplatesFolderTest
 {
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(m_dir.isValid());
-    app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), m_dir.path());
-    startPlatform();
-    app()->hostServices = &m_services;
+    ASSERT_NO_FATAL_FAILURE(startInTemplatesFolder());
     registerPropServices();
     installPropDialogWork(&m_work);
     startEditor(OD_T("kvnDimensionStyleManagerTests"));
@@ -125,12 +122,10 @@ protected:
     OdqPropertyDialog::setHeadlessHandler(nullptr);
     DimStyleSysVarsDialog::setFileChooser(nullptr);
     m_pDb = nullptr;
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     installPropDialogWork(nullptr);
     unregisterPropServices();
-    app()->hostServices = nullptr;
-    app()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
+    forgetTemplatesFolder();
   }
 
   OdDbObjectId newStyle(OdDbDatabase* pDb, const OdChar* name)
@@ -192,14 +187,7 @@ protected:
       editor.createSource();
     return describedPage(editor.source());
   }
-  QString defaultOf(int code) const
-  {
-    return m_dir.path() + QStringLiteral("/DimensionStyleTemplates/") + QString::number(code) +
-           QStringLiteral("/Default.dwt");
-  }
 
-  QTemporaryDir m_dir;
-  OdStaticRxObject<ExHostAppServices> m_services;
   RecordingWork m_work;
   std::function<int(const Shown&)> m_answer;
   QStringList m_titles, m_boxes;

@@ -7,7 +7,7 @@
 #include "kvnDimensionStyleEditor.h"
 
 #include "kvnConsoleService.h"
-#include "../../../module/tests/kvnDraftConsoleTest.h"
+#include "kvnDimTemplatesFolderTest.h"
 #include "kvnOptionKeys.h"
 
 #include "OdPropServicesImpl.h"
@@ -39,36 +39,27 @@ QByteArray readAll(const QString& path)
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class DimTemplatesTest : public kvnDraftConsoleTest
+class DimTemplatesTest : public kvnDimTemplatesFolderTest
 {
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(m_dir.isValid());
-    app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"), m_dir.path());
-    startPlatform();
-    app()->hostServices = &m_services;
+    ASSERT_NO_FATAL_FAILURE(startInTemplatesFolder());
     startEditor(OD_T("kvnDimStyleTemplatesTests"));
     ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
   }
   void TearDown() override
   {
-    m_console = nullptr;
-    app()->hostServices = nullptr;
-    stopPlatform();
-    app()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
+    stopDraftTools();
+    forgetTemplatesFolder();
   }
   QString root() const { return m_dir.path() + QStringLiteral("/DimensionStyleTemplates/"); }
-  QString defaultOf(int code) const { return root() + QString::number(code) + QStringLiteral("/Default.dwt"); }
   QStringList printed(const QStringList& script)
   {
     const int before = m_console->history().size();
     EXPECT_TRUE(m_console->runScript(script));
     return m_console->history().mid(before);
   }
-
-  QTemporaryDir m_dir;
-  OdStaticRxObject<ExHostAppServices> m_services;
 };
 
 } // namespace

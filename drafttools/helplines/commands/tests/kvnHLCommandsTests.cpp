@@ -139,20 +139,15 @@ protected:
     IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
     ASSERT_NE(view, nullptr);
     view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 50.0, false);
-    m_lineX = line(OdGePoint3d(10, 10, 0), OdGePoint3d(90, 10, 0));
-    m_lineY = line(OdGePoint3d(10, 20, 0), OdGePoint3d(10, 90, 0));
-    m_slant = line(OdGePoint3d(20, 90, 0), OdGePoint3d(90, 20, 0));
-    line(OdGePoint3d(30, 95, 0), OdGePoint3d(80, 95, 0));
+    m_lineX = addLine(OdGePoint3d(10, 10, 0), OdGePoint3d(90, 10, 0));
+    m_lineY = addLine(OdGePoint3d(10, 20, 0), OdGePoint3d(10, 90, 0));
+    m_slant = addLine(OdGePoint3d(20, 90, 0), OdGePoint3d(90, 20, 0));
+    addLine(OdGePoint3d(30, 95, 0), OdGePoint3d(80, 95, 0));
     // A line above the plan, seen at x = 3, and a spline bending round x = 95.5.
-    line(OdGePoint3d(3, 20, 5), OdGePoint3d(3, 80, 5));
+    addLine(OdGePoint3d(3, 20, 5), OdGePoint3d(3, 80, 5));
     OdDbSplinePtr spline = OdDbSpline::createObject();
-    OdGePoint3dArray controls;
-    for (const OdGePoint3d& c : {OdGePoint3d(92, 40, 0), OdGePoint3d(99, 50, 0), OdGePoint3d(92, 60, 0)})
-      controls.push_back(c);
-    OdGeDoubleArray knots;
-    for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0})
-      knots.push_back(k);
-    ASSERT_EQ(spline->setNurbsData(2, false, false, false, controls, knots, OdGeDoubleArray()), eOk);
+    ASSERT_EQ(kvnSetQuadraticSpline(spline, OdGePoint3d(92, 40, 0), OdGePoint3d(99, 50, 0), OdGePoint3d(92, 60, 0)),
+              eOk);
     append(spline);
     m_circle = circle(OdGePoint3d(50, 50, 0), 20);
     // Pairs of circles away from the view for the tangents between circles.
@@ -164,8 +159,7 @@ protected:
   }
   void TearDown() override
   {
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
     settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
     settings().remove(QStringLiteral("kvnDbHLVM"));
@@ -181,25 +175,9 @@ protected:
     return settings().value(QStringLiteral("kvnDbHLVM/") + command + QLatin1Char('/') + QLatin1String(key));
   }
 
-  OdDbObjectId append(OdDbEntity* entity)
-  {
-    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    entity->setDatabaseDefaults(db());
-    return space->appendOdDbEntity(entity);
-  }
-  OdDbObjectId line(const OdGePoint3d& a, const OdGePoint3d& b)
-  {
-    OdDbLinePtr l = OdDbLine::createObject();
-    l->setStartPoint(a);
-    l->setEndPoint(b);
-    return append(l);
-  }
   OdDbObjectId circle(const OdGePoint3d& centre, double radius)
   {
-    OdDbCirclePtr c = OdDbCircle::createObject();
-    c->setCenter(centre);
-    c->setRadius(radius);
-    return append(c);
+    return append(kvnNewCircle(centre, radius));
   }
 
   // The help curves of model space, in drawing order.
@@ -631,12 +609,7 @@ TEST_F(HLCommandsTest, HltaaMakesTheOuterAndInnerPairsOfSeparateCircles)
 
 TEST_F(HLCommandsTest, HlbBisectsAnArcAndLeavesTheOptionsItRan)
 {
-  OdDbArcPtr arc = OdDbArc::createObject();
-  arc->setCenter(OdGePoint3d(50, 50, 0));
-  arc->setRadius(30);
-  arc->setStartAngle(0.0);
-  arc->setEndAngle(3.14159265358979323846);
-  append(arc);
+  append(kvnNewArc(OdGePoint3d(50, 50, 0), 30, 0.0, 3.14159265358979323846));
   option(QStringLiteral("hlb"), "LineType", 1);
   script({"hlb", "50,80,0"});
   EXPECT_TRUE(sameShapes(shapes(), {R(50, 50, 0, 0, -1, 0), R(50, 50, 0, 0, 1, 0)}));
@@ -709,12 +682,7 @@ class HLPointCommandsTest : public HLCommandsTest
 protected:
   OdDbObjectId arc(const OdGePoint3d& centre, double radius, double start, double end)
   {
-    OdDbArcPtr a = OdDbArc::createObject();
-    a->setCenter(centre);
-    a->setRadius(radius);
-    a->setStartAngle(start);
-    a->setEndAngle(end);
-    return append(a);
+    return append(kvnNewArc(centre, radius, start, end));
   }
   // A reference at the position to a block of one short line.
   OdDbObjectId blockReference(const OdGePoint3d& position)

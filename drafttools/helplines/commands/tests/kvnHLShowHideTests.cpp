@@ -10,8 +10,7 @@
 
 #include "IkvnAppProps.h"
 #include "kvnConsoleService.h"
-#include "../../../module/tests/kvnDraftConsoleTest.h"
-#include "kvnRecordingAppProps.h"
+#include "../../../module/tests/kvnDraftPropsTest.h"
 
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
@@ -21,15 +20,12 @@
 
 namespace {
 
-class HLShowHideTest : public kvnDraftConsoleTest
+class HLShowHideTest : public kvnDraftPropsTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("kvnHLShowHideTests"));
-    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
+    ASSERT_NO_FATAL_FAILURE(startDraftTools(OD_T("kvnHLShowHideTests")));
     app()->settings().setValue(QStringLiteral("project_manager/vars/templatesFolder"),
                                QStringLiteral(KVN_SHIPPED_TEMPLATES));
     ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
@@ -37,10 +33,8 @@ protected:
   void TearDown() override
   {
     m_ids.clear();
-    m_console = nullptr;
-    stopPlatform();
     app()->settings().remove(QStringLiteral("project_manager/vars/templatesFolder"));
-    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+    stopWithProps();
   }
   void type(const QString& command) { m_console->executeCommand(command); }
 
@@ -98,7 +92,6 @@ protected:
   }
   OdDbSelectionSetPtr selection() const { return m_console->workingSelectionSet(db()); }
 
-  kvnRecordingAppProps m_props;
   OdDbObjectIdArray m_ids;
   OdDbObjectId m_plain;
 };

@@ -94,12 +94,7 @@ protected:
   }
   OdDbObjectId arc(double start, double end)
   {
-    OdDbArcPtr a = OdDbArc::createObject();
-    a->setCenter(OdGePoint3d(0, 0, 0));
-    a->setRadius(10);
-    a->setStartAngle(start);
-    a->setEndAngle(end);
-    return append(a);
+    return append(kvnNewArc(OdGePoint3d(0, 0, 0), 10, start, end));
   }
   OdDbObjectId square()
   {
@@ -113,13 +108,7 @@ protected:
   OdDbObjectId spline()
   {
     OdDbSplinePtr s = OdDbSpline::createObject();
-    OdGePoint3dArray controls;
-    for (const OdGePoint3d& c : {OdGePoint3d(0, 0, 0), OdGePoint3d(5, 8, 0), OdGePoint3d(10, 0, 0)})
-      controls.push_back(c);
-    OdGeDoubleArray knots;
-    for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0})
-      knots.push_back(k);
-    EXPECT_EQ(s->setNurbsData(2, false, false, false, controls, knots, OdGeDoubleArray()), eOk);
+    EXPECT_EQ(kvnSetQuadraticSpline(s, OdGePoint3d(0, 0, 0), OdGePoint3d(5, 8, 0), OdGePoint3d(10, 0, 0)), eOk);
     return append(s);
   }
 };

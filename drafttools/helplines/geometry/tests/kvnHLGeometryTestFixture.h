@@ -1,7 +1,8 @@
 #ifndef KVN_HL_GEOMETRY_TEST_FIXTURE_H
 #define KVN_HL_GEOMETRY_TEST_FIXTURE_H
 // A run time with the standard curves, and small curves on a unit grid.
-#include "OdDbServicesTestUtils.h"
+#include "../../../module/tests/kvnRuntimeTest.h"
+#include "../../../module/tests/kvnTestCurves.h"
 
 #include "OdDbArc.h"
 #include "OdDbCircle.h"
@@ -11,23 +12,9 @@
 #include "OdDbSpline.h"
 #include "OdGePoint2d.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-class HLGeometryTest : public ::testing::Test
+class HLGeometryTest : public kvnRuntimeTestWith<odDbRegisterGeometricEntities, odDbUnregisterGeometricEntities>
 {
 protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odDbRegisterGeometricEntities();
-  }
-  void TearDown() override
-  {
-    odDbUnregisterGeometricEntities();
-    m_runtime.reset();
-  }
   static OdDbLinePtr line(const OdGePoint3d& a, const OdGePoint3d& b)
   {
     OdDbLinePtr l = OdDbLine::createObject();
@@ -37,19 +24,11 @@ protected:
   }
   static OdDbArcPtr arc(const OdGePoint3d& centre, double radius, double start, double end)
   {
-    OdDbArcPtr a = OdDbArc::createObject();
-    a->setCenter(centre);
-    a->setRadius(radius);
-    a->setStartAngle(start);
-    a->setEndAngle(end);
-    return a;
+    return kvnNewArc(centre, radius, start, end);
   }
   static OdDbCirclePtr circle(const OdGePoint3d& centre, double radius)
   {
-    OdDbCirclePtr c = OdDbCircle::createObject();
-    c->setCenter(centre);
-    c->setRadius(radius);
-    return c;
+    return kvnNewCircle(centre, radius);
   }
   // An open L of two straight segments: (0,0) (4,0) (4,4).
   static OdDbPolylinePtr corner()
@@ -73,8 +52,6 @@ protected:
     s->setNurbsData(3, false, false, false, pts, knots, OdGeDoubleArray(), 1e-10, 1e-10);
     return s;
   }
-
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
 };
 
 inline ::testing::AssertionResult near(const OdGePoint3d& a, const OdGePoint3d& b, double tol = 1e-9)

@@ -9,6 +9,7 @@
 #include "kvnHLDrawables.h"
 #include "kvnHLViewModel.h"
 #include "kvnHelpLineRegistration.h"
+#include "../../../module/tests/kvnRuntimeTest.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -27,20 +28,8 @@ using namespace HL;
 
 const double kPi = 3.14159265358979323846;
 
-class HLDrawablesTest : public ::testing::Test
+class HLDrawablesTest : public kvnEditorRuntimeTest
 {
-protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odedInitialize();
-  }
-  void TearDown() override
-  {
-    odedUninitialize();
-    m_runtime.reset();
-  }
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
 };
 
 TEST_F(HLDrawablesTest, LinesInEachModeArcsAndTinyRecords)

@@ -8,6 +8,7 @@
 #include "kvnTestSupport.h"
 
 #include "OdDbServicesTestUtils.h"
+#include "../../../module/tests/kvnTestCurves.h"
 
 #include "IkvnViewSystem.h"
 
@@ -106,10 +107,7 @@ protected:
   }
   OdDbObjectId circle(const OdGePoint3d& centre, double radius)
   {
-    OdDbCirclePtr c = OdDbCircle::createObject();
-    c->setCenter(centre);
-    c->setRadius(radius);
-    return append(c);
+    return append(kvnNewCircle(centre, radius));
   }
 
   std::unique_ptr<OdDbRuntimeScope> m_runtime;

@@ -3,6 +3,7 @@
 // grip drawing; the grip menu through its handler and item action.
 #include "OdDbPolylineGripPointsPE.h"
 #include "kvnPolylineGripMenu.h"
+#include "../../tests/kvnPolylineTestVertices.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -27,10 +28,7 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-struct V
-{
-  double x, y, bulge = 0.0, startWidth = 0.0, endWidth = 0.0;
-};
+using V = kvnPolyVertex;
 
 class PolylineGripsTest : public ::testing::Test
 {
@@ -51,34 +49,13 @@ protected:
   OdDbObjectId add(const std::vector<V>& vertices, bool closed = false,
                    const OdGeVector3d& normal = OdGeVector3d::kZAxis)
   {
-    OdDbPolylinePtr p = OdDbPolyline::createObject();
-    p->setDatabaseDefaults(m_pDb);
-    p->setNormal(normal);
-    for (unsigned i = 0; i < vertices.size(); ++i)
-      p->addVertexAt(i, OdGePoint2d(vertices[i].x, vertices[i].y), vertices[i].bulge, vertices[i].startWidth,
-                     vertices[i].endWidth);
-    p->setClosed(closed);
-    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    return ms->appendOdDbEntity(p);
+    return kvnAppendPolyline(m_pDb, vertices, closed, normal);
   }
   static OdDbPolylinePtr open(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead)
   {
-    return OdDbPolyline::cast(id.safeOpenObject(mode));
+    return kvnOpenPolyline(id, mode);
   }
-  static std::vector<V> verticesOf(const OdDbObjectId& id)
-  {
-    OdDbPolylinePtr p = open(id);
-    std::vector<V> out;
-    for (unsigned i = 0; i < p->numVerts(); ++i)
-    {
-      OdGePoint2d q;
-      p->getPointAt(i, q);
-      V v{q.x, q.y, p->getBulgeAt(i)};
-      p->getWidthsAt(i, v.startWidth, v.endWidth);
-      out.push_back(v);
-    }
-    return out;
-  }
+  static std::vector<V> verticesOf(const OdDbObjectId& id) { return kvnPolylineVertices(id); }
   static void expectVertices(const OdDbObjectId& id, const std::vector<V>& expected, double tol = 1e-9)
   {
     const std::vector<V> got = verticesOf(id);

@@ -9,6 +9,7 @@
 #include "kvnConsoleService.h"
 #include "kvnDocumentViewEditing.h"
 #include "../../../module/tests/kvnDraftConsoleTest.h"
+#include "../../tests/kvnPolylineTestVertices.h"
 
 #include "IkvnViewSystem.h"
 #include "OdPropServices.h"
@@ -32,10 +33,7 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-struct V
-{
-  double x, y, bulge = 0.0;
-};
+using V = kvnPolyVertex;
 
 class PolylineGripUserTest : public kvnDraftConsoleTest
 {
@@ -61,8 +59,7 @@ protected:
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_window.reset();
-    m_console = nullptr;
-    stopPlatform();
+    stopDraftTools();
     unregisterPropServices();
   }
   OdDbObjectId add(const std::vector<V>& vertices, bool closed = false)
@@ -75,19 +72,8 @@ protected:
     p->setClosed(closed);
     return ms->appendOdDbEntity(p);
   }
-  static OdDbPolylinePtr open(const OdDbObjectId& id) { return OdDbPolyline::cast(id.safeOpenObject()); }
-  static std::vector<V> verticesOf(const OdDbObjectId& id)
-  {
-    OdDbPolylinePtr p = open(id);
-    std::vector<V> out;
-    for (unsigned i = 0; i < p->numVerts(); ++i)
-    {
-      OdGePoint2d q;
-      p->getPointAt(i, q);
-      out.push_back({q.x, q.y, p->getBulgeAt(i)});
-    }
-    return out;
-  }
+  static OdDbPolylinePtr open(const OdDbObjectId& id) { return kvnOpenPolyline(id); }
+  static std::vector<V> verticesOf(const OdDbObjectId& id) { return kvnPolylineVertices(id); }
   QString history() const { return m_console->history().join(QLatin1Char('\n')); }
 
   // A view of the drawing over x 5 +- 20, y 0 +- 15, its host kept.

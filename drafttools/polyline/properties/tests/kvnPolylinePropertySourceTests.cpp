@@ -1,6 +1,7 @@
 // The polyline property source through its operations: descriptions read
 // as XML, edits and their undo, in metric and imperial drawings.
 #include "OdDbXmlPropOdDbPolyline.h"
+#include "../../tests/kvnPolylineTestVertices.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "kvnPropPageTesting.h"
@@ -22,10 +23,7 @@ namespace {
 
 using kvnDbPL::OdDbXmlPropOdDbPolyline;
 
-struct V
-{
-  double x, y, bulge = 0.0, startWidth = 0.0, endWidth = 0.0;
-};
+using V = kvnPolyVertex;
 
 // Header variables set while it listens.
 struct HeaderWatch : OdDbDatabaseReactor
@@ -51,14 +49,7 @@ protected:
   }
   OdDbObjectId add(const std::vector<V>& vertices, bool closed = false)
   {
-    OdDbPolylinePtr p = OdDbPolyline::createObject();
-    p->setDatabaseDefaults(m_pDb);
-    for (unsigned i = 0; i < vertices.size(); ++i)
-      p->addVertexAt(i, OdGePoint2d(vertices[i].x, vertices[i].y), vertices[i].bulge, vertices[i].startWidth,
-                     vertices[i].endWidth);
-    p->setClosed(closed);
-    OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    return ms->appendOdDbEntity(p);
+    return kvnAppendPolyline(m_pDb, vertices, closed);
   }
   OdPropBase* sourceOf(const OdDbObjectId& id)
   {

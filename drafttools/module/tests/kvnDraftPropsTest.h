@@ -1,0 +1,37 @@
+#ifndef KVN_DRAFT_PROPS_TEST_H
+#define KVN_DRAFT_PROPS_TEST_H
+
+// A draft console test with the recording application properties
+// registered while the platform runs.
+#include "kvnDraftConsoleTest.h"
+#include "kvnRecordingAppProps.h"
+
+#include "IkvnAppProps.h"
+
+class kvnDraftPropsTest : public kvnDraftConsoleTest
+{
+protected:
+  // The platform, the editor named so and the properties service; the
+  // modules are the test's to load.
+  void startWithProps(const OdChar* editorName)
+  {
+    startPlatform();
+    startEditor(editorName);
+    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+  }
+  // The same and the console with the draft tools, no view system.
+  void startDraftTools(const OdChar* editorName)
+  {
+    startWithProps(editorName);
+    ASSERT_NO_FATAL_FAILURE(loadDraftModules(false));
+  }
+  void stopWithProps()
+  {
+    stopDraftTools();
+    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
+  }
+
+  kvnRecordingAppProps m_props;
+};
+
+#endif
