@@ -1,5 +1,7 @@
 #include "kvnDbBimActors.h"
 
+#include "kvnBimRecordFiling.h"
+
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdDbFiler.h"
@@ -35,51 +37,6 @@ const OdPropSource::Action_t kActorAction = 12;
 OdString tr(const char* text)
 {
   return OdString::fromQString(QCoreApplication::translate("kvnBim", text));
-}
-
-template <class T>
-OdSmartPtr<T> openAs(const OdDbObjectId& id, OdDb::OpenMode mode)
-{
-  OdDbObjectPtr pObj = id.safeOpenObject(mode);
-  OdSmartPtr<T> p = T::cast(pObj);
-  if (p.isNull())
-    throw OdError_NotThatKindOfClass(pObj->isA(), T::desc());
-  return p;
-}
-
-// null filer, the drawing-object part, the identifiable record, the class stamp.
-template <class C>
-OdResult readHead(OdDbDwgFiler* pFiler, C& obj)
-{
-  if (!pFiler)
-    return eNullObjectPointer;
-  if (OdResult res = obj.OdDbObject::dwgInFields(pFiler))
-    return res;
-  if (OdResult res = obj.kvnABimIdentifiable::dwgInFieldsHelper(pFiler))
-    return res;
-  return readStamp(pFiler, C::kVersion);
-}
-
-template <class C>
-void writeHead(OdDbDwgFiler* pFiler, const C& obj)
-{
-  obj.OdDbObject::dwgOutFields(pFiler);
-  obj.kvnABimIdentifiable::dwgOutFieldsHelper(pFiler);
-  pFiler->wrInt64(OdInt64(C::kVersion));
-}
-
-// The own fields are read inside one guard: any exception is a damaged record.
-template <class Read>
-OdResult guarded(Read read)
-{
-  try
-  {
-    return read();
-  }
-  catch (...)
-  {
-    return eInvalidDrawing;
-  }
 }
 
 void readIdentifier(OdDbDwgFiler* pFiler, Identifier& identifier)
@@ -158,20 +115,16 @@ void kvnDbBimActorRole::setDescription(const OdString& text) { assertWriteEnable
 
 OdResult kvnDbBimActorRole::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead(pFiler, *this))
-      return res;
-    return guarded([&] {
-      const type::RoleEnum role = type::RoleEnum(pFiler->rdInt32());
-      const OdString user = pFiler->rdString();
-      const OdString description = pFiler->rdString();
-      const OdString path = pFiler->rdString();
-      m_role = role;
-      m_userDefinedRole = user;
-      m_description = description;
-      m_path = path;
-      return eOk;
-    });
+  return readRecord<kvnABimIdentifiable>(*this, pFiler, [&] {
+    const type::RoleEnum role = type::RoleEnum(pFiler->rdInt32());
+    const OdString user = pFiler->rdString();
+    const OdString description = pFiler->rdString();
+    const OdString path = pFiler->rdString();
+    m_role = role;
+    m_userDefinedRole = user;
+    m_description = description;
+    m_path = path;
+    return eOk;
   });
 }
 
@@ -179,7 +132,7 @@ void kvnDbBimActorRole::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead(pFiler, *this);
+  writeRecordHead<kvnABimIdentifiable>(pFiler, *this);
   pFiler->wrInt32(m_role);
   pFiler->wrString(m_userDefinedRole);
   pFiler->wrString(m_description);
@@ -256,7 +209,7 @@ void kvnDbBimAddress::setUserDefinedPurpose(const OdString& text) { assertWriteE
 
 OdResult kvnDbBimAddress::readAddressFields(OdDbDwgFiler* pFiler)
 {
-  return guarded([&] {
+  return readGuarded([&] {
     const type::AddressTypeEnum purpose = type::AddressTypeEnum(pFiler->rdInt32());
     const OdString description = pFiler->rdString();
     const OdString user = pFiler->rdString();
@@ -279,18 +232,14 @@ void kvnDbBimAddress::writeAddressFields(OdDbDwgFiler* pFiler) const
 
 OdResult kvnDbBimAddress::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead(pFiler, *this))
-      return res;
-    return readAddressFields(pFiler);
-  });
+  return readRecord<kvnABimIdentifiable>(*this, pFiler, [&] { return readAddressFields(pFiler); });
 }
 
 void kvnDbBimAddress::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead(pFiler, *this);
+  writeRecordHead<kvnABimIdentifiable>(pFiler, *this);
   writeAddressFields(pFiler);
 }
 
@@ -370,7 +319,7 @@ OdResult kvnDbBimPostalAddress::dwgInFields(OdDbDwgFiler* pFiler)
       return res;
     if (OdResult res = readStamp(pFiler, kVersion))
       return res;
-    return guarded([&]() -> OdResult {
+    return readGuarded([&]() -> OdResult {
       const OdString internal = pFiler->rdString();
       std::vector<OdString> lines;
       if (OdResult res = readStrings(pFiler, lines))
@@ -471,23 +420,19 @@ void kvnDbBimApplication::setApplicationIdentifier(const Identifier& identifier)
 
 OdResult kvnDbBimApplication::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead(pFiler, *this))
-      return res;
-    return guarded([&] {
-      const OdDbObjectId developer = readReference(pFiler, nullptr);
-      const OdString version = pFiler->rdString();
-      const OdString fullName = pFiler->rdString();
-      Identifier identifier;
-      readIdentifier(pFiler, identifier);
-      const OdString path = pFiler->rdString();
-      m_developer = developer;
-      m_version = version;
-      m_fullName = fullName;
-      m_identifier = identifier;
-      m_path = path;
-      return eOk;
-    });
+  return readRecord<kvnABimIdentifiable>(*this, pFiler, [&] {
+    const OdDbObjectId developer = readReference(pFiler, nullptr);
+    const OdString version = pFiler->rdString();
+    const OdString fullName = pFiler->rdString();
+    Identifier identifier;
+    readIdentifier(pFiler, identifier);
+    const OdString path = pFiler->rdString();
+    m_developer = developer;
+    m_version = version;
+    m_fullName = fullName;
+    m_identifier = identifier;
+    m_path = path;
+    return eOk;
   });
 }
 
@@ -495,7 +440,7 @@ void kvnDbBimApplication::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead(pFiler, *this);
+  writeRecordHead<kvnABimIdentifiable>(pFiler, *this);
   writeReference(pFiler, m_developer);
   pFiler->wrString(m_version);
   pFiler->wrString(m_fullName);
@@ -576,28 +521,24 @@ void kvnDbBimOrganization::appendAddress(const OdDbObjectId& id) { assertWriteEn
 
 OdResult kvnDbBimOrganization::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead(pFiler, *this))
+  return readRecord<kvnABimIdentifiable>(*this, pFiler, [&]() -> OdResult {
+    Identifier identification;
+    readIdentifier(pFiler, identification);
+    const OdString name = pFiler->rdString();
+    const OdString description = pFiler->rdString();
+    std::vector<OdDbObjectId> roles, addresses;
+    if (OdResult res = readIds(pFiler, roles, nullptr))
       return res;
-    return guarded([&]() -> OdResult {
-      Identifier identification;
-      readIdentifier(pFiler, identification);
-      const OdString name = pFiler->rdString();
-      const OdString description = pFiler->rdString();
-      std::vector<OdDbObjectId> roles, addresses;
-      if (OdResult res = readIds(pFiler, roles, nullptr))
-        return res;
-      if (OdResult res = readIds(pFiler, addresses, nullptr))
-        return res;
-      const OdString path = pFiler->rdString();
-      m_identification = identification;
-      m_name = name;
-      m_description = description;
-      m_roles.items.swap(roles);
-      m_addresses.items.swap(addresses);
-      m_path = path;
-      return eOk;
-    });
+    if (OdResult res = readIds(pFiler, addresses, nullptr))
+      return res;
+    const OdString path = pFiler->rdString();
+    m_identification = identification;
+    m_name = name;
+    m_description = description;
+    m_roles.items.swap(roles);
+    m_addresses.items.swap(addresses);
+    m_path = path;
+    return eOk;
   });
 }
 
@@ -605,7 +546,7 @@ void kvnDbBimOrganization::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead(pFiler, *this);
+  writeRecordHead<kvnABimIdentifiable>(pFiler, *this);
   writeIdentifier(pFiler, m_identification);
   pFiler->wrString(m_name);
   pFiler->wrString(m_description);
@@ -683,35 +624,31 @@ void kvnDbBimPerson::appendAddress(const OdDbObjectId& id) { assertWriteEnabled(
 
 OdResult kvnDbBimPerson::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead(pFiler, *this))
+  return readRecord<kvnABimIdentifiable>(*this, pFiler, [&]() -> OdResult {
+    Identifier identification;
+    readIdentifier(pFiler, identification);
+    const OdString family = pFiler->rdString();
+    const OdString given = pFiler->rdString();
+    std::vector<OdString> names[3];
+    for (std::vector<OdString>& list : names)
+      if (OdResult res = readStrings(pFiler, list))
+        return res;
+    std::vector<OdDbObjectId> roles, addresses;
+    if (OdResult res = readIds(pFiler, roles, nullptr))
       return res;
-    return guarded([&]() -> OdResult {
-      Identifier identification;
-      readIdentifier(pFiler, identification);
-      const OdString family = pFiler->rdString();
-      const OdString given = pFiler->rdString();
-      std::vector<OdString> names[3];
-      for (std::vector<OdString>& list : names)
-        if (OdResult res = readStrings(pFiler, list))
-          return res;
-      std::vector<OdDbObjectId> roles, addresses;
-      if (OdResult res = readIds(pFiler, roles, nullptr))
-        return res;
-      if (OdResult res = readIds(pFiler, addresses, nullptr))
-        return res;
-      const OdString path = pFiler->rdString();
-      m_identification = identification;
-      m_familyName = family;
-      m_givenName = given;
-      m_middleNames.items.swap(names[0]);
-      m_prefixTitles.items.swap(names[1]);
-      m_suffixTitles.items.swap(names[2]);
-      m_roles.items.swap(roles);
-      m_addresses.items.swap(addresses);
-      m_path = path;
-      return eOk;
-    });
+    if (OdResult res = readIds(pFiler, addresses, nullptr))
+      return res;
+    const OdString path = pFiler->rdString();
+    m_identification = identification;
+    m_familyName = family;
+    m_givenName = given;
+    m_middleNames.items.swap(names[0]);
+    m_prefixTitles.items.swap(names[1]);
+    m_suffixTitles.items.swap(names[2]);
+    m_roles.items.swap(roles);
+    m_addresses.items.swap(addresses);
+    m_path = path;
+    return eOk;
   });
 }
 
@@ -719,7 +656,7 @@ void kvnDbBimPerson::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead(pFiler, *this);
+  writeRecordHead<kvnABimIdentifiable>(pFiler, *this);
   writeIdentifier(pFiler, m_identification);
   pFiler->wrString(m_familyName);
   pFiler->wrString(m_givenName);
@@ -794,22 +731,18 @@ void kvnDbBimPersonAndOrganization::appendRole(const OdDbObjectId& id) { assertW
 
 OdResult kvnDbBimPersonAndOrganization::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead(pFiler, *this))
+  return readRecord<kvnABimIdentifiable>(*this, pFiler, [&]() -> OdResult {
+    const OdDbObjectId person = readReference(pFiler, nullptr);
+    const OdDbObjectId organization = readReference(pFiler, nullptr);
+    std::vector<OdDbObjectId> roles;
+    if (OdResult res = readIds(pFiler, roles, nullptr))
       return res;
-    return guarded([&]() -> OdResult {
-      const OdDbObjectId person = readReference(pFiler, nullptr);
-      const OdDbObjectId organization = readReference(pFiler, nullptr);
-      std::vector<OdDbObjectId> roles;
-      if (OdResult res = readIds(pFiler, roles, nullptr))
-        return res;
-      const OdString path = pFiler->rdString();
-      m_person = person;
-      m_organization = organization;
-      m_roles.items.swap(roles);
-      m_path = path;
-      return eOk;
-    });
+    const OdString path = pFiler->rdString();
+    m_person = person;
+    m_organization = organization;
+    m_roles.items.swap(roles);
+    m_path = path;
+    return eOk;
   });
 }
 
@@ -817,7 +750,7 @@ void kvnDbBimPersonAndOrganization::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead(pFiler, *this);
+  writeRecordHead<kvnABimIdentifiable>(pFiler, *this);
   writeReference(pFiler, m_person);
   writeReference(pFiler, m_organization);
   writeIds(pFiler, m_roles.items);
@@ -878,29 +811,25 @@ void kvnDbBimOwnerHistory::setCreationDate(OdInt32 seconds) { assertWriteEnabled
 
 OdResult kvnDbBimOwnerHistory::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead(pFiler, *this))
-      return res;
-    return guarded([&] {
-      const OdDbObjectId owningUser = readReference(pFiler, nullptr);
-      const OdDbObjectId owningApplication = readReference(pFiler, nullptr);
-      const type::StateEnum state = type::StateEnum(pFiler->rdInt32());
-      const type::ChangeActionEnum change = type::ChangeActionEnum(pFiler->rdInt32());
-      // Dates are filed sign-extended; their low 32 bits are the value.
-      const OdInt32 modified = OdInt32(OdUInt32(OdUInt64(pFiler->rdInt64())));
-      const OdDbObjectId modifyingUser = readReference(pFiler, nullptr);
-      const OdDbObjectId modifyingApplication = readReference(pFiler, nullptr);
-      const OdInt32 created = OdInt32(OdUInt32(OdUInt64(pFiler->rdInt64())));
-      m_owningUser = owningUser;
-      m_owningApplication = owningApplication;
-      m_state = state;
-      m_changeAction = change;
-      m_lastModifiedDate = modified;
-      m_lastModifyingUser = modifyingUser;
-      m_lastModifyingApplication = modifyingApplication;
-      m_creationDate = created;
-      return eOk;
-    });
+  return readRecord<kvnABimIdentifiable>(*this, pFiler, [&] {
+    const OdDbObjectId owningUser = readReference(pFiler, nullptr);
+    const OdDbObjectId owningApplication = readReference(pFiler, nullptr);
+    const type::StateEnum state = type::StateEnum(pFiler->rdInt32());
+    const type::ChangeActionEnum change = type::ChangeActionEnum(pFiler->rdInt32());
+    // Dates are filed sign-extended; their low 32 bits are the value.
+    const OdInt32 modified = OdInt32(OdUInt32(OdUInt64(pFiler->rdInt64())));
+    const OdDbObjectId modifyingUser = readReference(pFiler, nullptr);
+    const OdDbObjectId modifyingApplication = readReference(pFiler, nullptr);
+    const OdInt32 created = OdInt32(OdUInt32(OdUInt64(pFiler->rdInt64())));
+    m_owningUser = owningUser;
+    m_owningApplication = owningApplication;
+    m_state = state;
+    m_changeAction = change;
+    m_lastModifiedDate = modified;
+    m_lastModifyingUser = modifyingUser;
+    m_lastModifyingApplication = modifyingApplication;
+    m_creationDate = created;
+    return eOk;
   });
 }
 
@@ -908,7 +837,7 @@ void kvnDbBimOwnerHistory::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead(pFiler, *this);
+  writeRecordHead<kvnABimIdentifiable>(pFiler, *this);
   writeReference(pFiler, m_owningUser);
   writeReference(pFiler, m_owningApplication);
   pFiler->wrInt32(m_state);

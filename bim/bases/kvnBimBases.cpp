@@ -1,4 +1,5 @@
 #include "kvnBimBases.h"
+#include "kvnBimRecordFiling.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -34,20 +35,6 @@ void describeInto(OdPropContext& ctx, const OdString& path, const OdString& visi
   OdPropContext category = ctx.addCategory(path);
   category.setVisibleName(visibleName);
   write(category);
-}
-
-// Runs the reading of a part's own fields: any exception is a damaged record.
-template <class Read>
-OdResult readFields(Read read)
-{
-  try
-  {
-    return read();
-  }
-  catch (...)
-  {
-    return eInvalidDrawing;
-  }
 }
 } // namespace
 
@@ -211,7 +198,7 @@ OdResult kvnABimIdentifiable::dwgInFieldsHelper(OdDbDwgFiler* pFiler)
     return eNullObjectPointer;
   if (OdResult res = kvn::bim::readStamp(pFiler, kStamp))
     return res;
-  return readFields([&] {
+  return kvn::bim::readGuarded([&] {
     kvn::bim::GlobalId id;
     pFiler->rdBytes(id.data(), OdUInt32(id.size()));
     m_id = id;
@@ -248,7 +235,7 @@ OdResult kvnADbBimRoot::dwgInFieldsHelper(OdDbDwgFiler* pFiler)
     return eNullObjectPointer;
   if (OdResult res = kvn::bim::readStamp(pFiler, kStamp))
     return res;
-  return readFields([&] {
+  return kvn::bim::readGuarded([&] {
     kvn::bim::GlobalId id;
     pFiler->rdBytes(id.data(), OdUInt32(id.size()));
     const OdDbObjectId ownerHistory = kvn::bim::readReference(pFiler, getDatabase());
@@ -337,7 +324,7 @@ OdResult kvnADbBimProduct::dwgInFieldsHelper(OdDbDwgFiler* pFiler)
     return res;
   if (OdResult res = kvn::bim::readStamp(pFiler, kStamp))
     return res;
-  return readFields([&] {
+  return kvn::bim::readGuarded([&] {
     const OdDbObjectId parent = kvn::bim::readReference(pFiler, getDatabase());
     const OdString name = pFiler->rdString();
     m_parent = parent;
@@ -373,7 +360,7 @@ OdResult kvnADbBimWall::dwgInFieldsHelper(OdDbDwgFiler* pFiler)
     return eNullObjectPointer;
   if (OdResult res = kvnADbBimProduct::dwgInFieldsHelper(pFiler))
     return res;
-  return readFields([&] {
+  return kvn::bim::readGuarded([&] {
     const OdInt32 type = pFiler->rdInt32();
     const OdString user = pFiler->rdString();
     const OdString path = pFiler->rdString();
@@ -490,7 +477,7 @@ OdResult kvnADbBimSpacialStructureElement::dwgInFieldsHelper(OdDbDwgFiler* pFile
     return res;
   if (OdResult res = kvn::bim::readStamp(pFiler, kStamp))
     return res;
-  return readFields([&]() -> OdResult {
+  return kvn::bim::readGuarded([&]() -> OdResult {
     const bool hasLongName = pFiler->rdBool();
     const OdString longName = hasLongName ? pFiler->rdString() : OdString();
     std::vector<OdDbObjectId> lists[3];
