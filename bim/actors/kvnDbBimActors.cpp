@@ -56,9 +56,13 @@ Identifier zeroIdentifier()
   return identifier;
 }
 
+// An object's page: nothing without a path; in a category named by the path
+// when there is a visible name, else straight into ctx.
 template <class Write>
 bool describe(OdPropContext& ctx, const OdString& path, const OdString& visibleName, Write write)
 {
+  if (path.isEmpty())
+    return false;
   if (visibleName.isEmpty())
     return write(ctx);
   OdPropContext category = ctx.addCategory(path);
@@ -82,6 +86,66 @@ bool describeReference(OdPropContext& ctx, const OdDbObjectId& id, const OdChar*
   OdSmartPtr<T> p = openAs<T>(id, OdDb::kForRead);
   p->setPath(field);
   return p->getPropertyValuesHelper(ctx, tr(label));
+}
+
+// Sets what parse makes of the typed text; text parse refuses changes nothing.
+template <class Parse, class Set>
+bool setParsed(const OdString& value, Parse parse, Set set)
+{
+  decltype(parse(value)) parsed;
+  try
+  {
+    parsed = parse(value);
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+  set(parsed);
+  return true;
+}
+
+// The text fields of a class by property name, each with its setter.
+template <class C>
+struct TextField
+{
+  const OdChar* name;
+  void (C::*set)(const OdString&);
+};
+
+template <class C, size_t N>
+bool setTextField(C& obj, const OdString& path, const OdString& value, const TextField<C> (&fields)[N])
+{
+  for (const TextField<C>& f : fields)
+    if (path == f.name)
+    {
+      (obj.*f.set)(value);
+      return true;
+    }
+  return false;
+}
+
+Identifier identifierOf(const OdString& text)
+{
+  return getAsIdentifier(text);
+}
+
+// An edit of the identifier field or of one of the text fields.
+template <class C, size_t N>
+bool setIdentifierOrText(C& obj, const OdString& path, const OdString& value, const OdChar* identifierField,
+                         void (C::*setIdentifier)(const Identifier&), const TextField<C> (&texts)[N])
+{
+  if (path == identifierField)
+    return setParsed(value, &identifierOf, [&](const Identifier& id) { (obj.*setIdentifier)(id); });
+  return setTextField(obj, path, value, texts);
+}
+
+// A change an actor took is told to the caller with the actors' action.
+bool edited(bool done, OdPropSource::Action_t& action)
+{
+  if (done)
+    action = kActorAction;
+  return done;
 }
 
 bool beginsWith(const OdString& path, const OdChar* field)
@@ -149,8 +213,6 @@ OdDbObjectId kvnDbBimActorRole::getDefaultSetup(OdDbDictionary* dictionary, boos
 
 bool kvnDbBimActorRole::getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName)
 {
-  if (m_path.isEmpty())
-    return false;
   return describe(ctx, m_path, visibleName, [this](OdPropContext& into) {
     entry(into, OD_T("_role"), type::getRoleEnumAsOdString(m_role), OD_T("combo"), "Role");
     if (m_role == type::ROLE_USERDEFINED)
@@ -168,16 +230,8 @@ bool kvnDbBimActorRole::setPropertyValueHelper(const OdString& path, const OdStr
   if (path == OD_T("_role"))
   {
     // An unknown text changes nothing and is refused.
-    type::RoleEnum role;
-    try
-    {
-      role = type::getOdStringAsRoleEnum(value);
-    }
-    catch (const OdError&)
-    {
+    if (!setParsed(value, &type::getOdStringAsRoleEnum, [this](type::RoleEnum role) { setRole(role); }))
       return false;
-    }
-    setRole(role);
   }
   else if (path == OD_T("_userDefinedRole"))
   {
@@ -258,8 +312,6 @@ OdDbObjectId kvnDbBimAddress::getDefaultSetup(OdDbDictionary* dictionary, boost:
 
 bool kvnDbBimAddress::getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName)
 {
-  if (m_path.isEmpty())
-    return false;
   return describe(ctx, m_path, visibleName, [this](OdPropContext& into) {
     into.addProperty(OD_T("_purpose"), getAddressTypeEnumAsString(m_purpose), OD_T("combo"))
       .setVisibleName(OD_T("Purpose"));
@@ -380,8 +432,7 @@ bool kvnDbBimPostalAddress::getPropertyValuesHelper(OdPropContext& ctx, const Od
 bool kvnDbBimPostalAddress::setPropertyValueHelper(const OdString& path, const OdString& value,
                                                    OdPropSource::Action_t& action)
 {
-  struct Field { const OdChar* name; void (kvnDbBimPostalAddress::*set)(const OdString&); };
-  static const Field fields[] = {
+  static const TextField<kvnDbBimPostalAddress> fields[] = {
     {OD_T("_internalLocation"), &kvnDbBimPostalAddress::setInternalLocation},
     {OD_T("_postalBox"), &kvnDbBimPostalAddress::setPostalBox},
     {OD_T("_town"), &kvnDbBimPostalAddress::setTown},
@@ -389,13 +440,8 @@ bool kvnDbBimPostalAddress::setPropertyValueHelper(const OdString& path, const O
     {OD_T("_postalCode"), &kvnDbBimPostalAddress::setPostalCode},
     {OD_T("_country"), &kvnDbBimPostalAddress::setCountry},
   };
-  for (const Field& f : fields)
-    if (path == f.name)
-    {
-      (this->*f.set)(value);
-      action = kActorAction;
-      return true;
-    }
+  if (setTextField(*this, path, value, fields))
+    return edited(true, action);
   return kvnDbBimAddress::setPropertyValueHelper(path, value, action);
 }
 
@@ -459,8 +505,6 @@ OdDbObjectId kvnDbBimApplication::getDefaultSetup(OdDbDictionary* dictionary, bo
 
 bool kvnDbBimApplication::getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName)
 {
-  if (m_path.isEmpty())
-    return false;
   return describe(ctx, m_path, visibleName, [this](OdPropContext& into) {
     if (m_developer.isNull())
       return false;
@@ -477,27 +521,13 @@ bool kvnDbBimApplication::setPropertyValueHelper(const OdString& path, const OdS
 {
   if (beginsWith(path, OD_T("_applicationDeveloper")))
     return handDown<kvnDbBimOrganization>(m_developer, path, OD_T("_applicationDeveloper"), value, action);
-  if (path == OD_T("_version"))
-    setVersion(value);
-  else if (path == OD_T("_applicationFullName"))
-    setApplicationFullName(value);
-  else if (path == OD_T("_applicationIdentifier"))
-  {
-    Identifier identifier;
-    try
-    {
-      identifier = getAsIdentifier(value);
-    }
-    catch (const OdError&)
-    {
-      return false;
-    }
-    setApplicationIdentifier(identifier);
-  }
-  else
-    return false;
-  action = kActorAction;
-  return true;
+  static const TextField<kvnDbBimApplication> texts[] = {
+    {OD_T("_version"), &kvnDbBimApplication::setVersion},
+    {OD_T("_applicationFullName"), &kvnDbBimApplication::setApplicationFullName},
+  };
+  return edited(setIdentifierOrText(*this, path, value, OD_T("_applicationIdentifier"),
+                                    &kvnDbBimApplication::setApplicationIdentifier, texts),
+                action);
 }
 
 bool kvnDbBimApplication::getPropertyPossibleValuesHelper(const OdString&, OdArray<OdString>&, OdArray<OdString>&)
@@ -569,8 +599,6 @@ OdDbObjectId kvnDbBimOrganization::getDefaultSetup(OdDbDictionary* dictionary, b
 
 bool kvnDbBimOrganization::getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName)
 {
-  if (m_path.isEmpty())
-    return false;
   return describe(ctx, m_path, visibleName, [this](OdPropContext& into) {
     entry(into, OD_T("_identification"), getIdentifierAsOdString(m_identification), OD_T("string"), "Identification");
     entry(into, OD_T("_name"), m_name, OD_T("string"), "Name");
@@ -582,26 +610,13 @@ bool kvnDbBimOrganization::getPropertyValuesHelper(OdPropContext& ctx, const OdS
 bool kvnDbBimOrganization::setPropertyValueHelper(const OdString& path, const OdString& value,
                                                   OdPropSource::Action_t&)
 {
-  if (path == OD_T("_identification"))
-  {
-    Identifier identifier;
-    try
-    {
-      identifier = getAsIdentifier(value);
-    }
-    catch (const OdError&)
-    {
-      return false;
-    }
-    setIidentification(identifier);
-  }
-  else if (path == OD_T("_name"))
-    setName(value);
-  else if (path == OD_T("_description"))
-    setDescription(value);
-  else
-    return false;
-  return true;
+  // The organization's own edits leave the action as it is.
+  static const TextField<kvnDbBimOrganization> texts[] = {
+    {OD_T("_name"), &kvnDbBimOrganization::setName},
+    {OD_T("_description"), &kvnDbBimOrganization::setDescription},
+  };
+  return setIdentifierOrText(*this, path, value, OD_T("_identification"), &kvnDbBimOrganization::setIidentification,
+                             texts);
 }
 
 bool kvnDbBimOrganization::getPropertyPossibleValuesHelper(const OdString&, OdArray<OdString>&, OdArray<OdString>&)
@@ -681,8 +696,6 @@ OdDbObjectId kvnDbBimPerson::getDefaultSetup(OdDbDictionary* dictionary, boost::
 
 bool kvnDbBimPerson::getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName)
 {
-  if (m_path.isEmpty())
-    return false;
   return describe(ctx, m_path, visibleName, [this](OdPropContext& into) {
     entry(into, OD_T("_identification"), getIdentifierAsOdString(m_identification), OD_T("string"), "Identification");
     entry(into, OD_T("_familyName"), m_familyName, OD_T("string"), "Family name");
@@ -695,27 +708,13 @@ bool kvnDbBimPerson::setPropertyValueHelper(const OdString& path, const OdString
 {
   if (m_path.isEmpty())
     return false;
-  if (path == OD_T("_identification"))
-  {
-    Identifier identifier;
-    try
-    {
-      identifier = getAsIdentifier(value);
-    }
-    catch (const OdError&)
-    {
-      return false;
-    }
-    setIdentification(identifier);
-  }
-  else if (path == OD_T("_familyName"))
-    setFamilyName(value);
-  else if (path == OD_T("_givenName"))
-    setGivenName(value);
-  else
-    return false;
-  action = kActorAction;
-  return true;
+  static const TextField<kvnDbBimPerson> texts[] = {
+    {OD_T("_familyName"), &kvnDbBimPerson::setFamilyName},
+    {OD_T("_givenName"), &kvnDbBimPerson::setGivenName},
+  };
+  return edited(setIdentifierOrText(*this, path, value, OD_T("_identification"), &kvnDbBimPerson::setIdentification,
+                                    texts),
+                action);
 }
 
 bool kvnDbBimPerson::getPropertyPossibleValuesHelper(const OdString&, OdArray<OdString>&, OdArray<OdString>&)
@@ -767,8 +766,6 @@ OdDbObjectId kvnDbBimPersonAndOrganization::getDefaultSetup(OdDbDictionary* dict
 
 bool kvnDbBimPersonAndOrganization::getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName)
 {
-  if (m_path.isEmpty())
-    return false;
   return describe(ctx, m_path, visibleName, [this](OdPropContext& into) {
     if (m_person.isNull() || m_organization.isNull())
       return false;
@@ -864,8 +861,6 @@ OdDbObjectId kvnDbBimOwnerHistory::getDefaultSetup(OdDbDictionary* dictionary, b
 
 bool kvnDbBimOwnerHistory::getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName)
 {
-  if (m_path.isEmpty())
-    return false;
   return describe(ctx, m_path, visibleName, [this](OdPropContext& into) {
     if (m_owningUser.isNull() || m_owningApplication.isNull() || m_lastModifyingUser.isNull() ||
         m_lastModifyingApplication.isNull())
