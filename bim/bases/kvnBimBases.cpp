@@ -194,14 +194,8 @@ OdString kvnABimIdentifiable::getIdAsOdString() const
 
 OdResult kvnABimIdentifiable::dwgInFieldsHelper(OdDbDwgFiler* pFiler)
 {
-  if (!pFiler)
-    return eNullObjectPointer;
-  if (OdResult res = kvn::bim::readStamp(pFiler, kStamp))
-    return res;
-  return kvn::bim::readGuarded([&] {
-    kvn::bim::GlobalId id;
-    pFiler->rdBytes(id.data(), OdUInt32(id.size()));
-    m_id = id;
+  return kvn::bim::readStampedPart(pFiler, kStamp, [&] {
+    m_id = kvn::bim::readGlobalId(pFiler);
     return eOk;
   });
 }
@@ -211,7 +205,7 @@ void kvnABimIdentifiable::dwgOutFieldsHelper(OdDbDwgFiler* pFiler) const
   if (!pFiler)
     return;
   pFiler->wrInt64(OdInt64(kStamp));
-  pFiler->wrBytes(m_id.data(), OdUInt32(m_id.size()));
+  kvn::bim::writeGlobalId(pFiler, m_id);
 }
 
 // Root ------------------------------------------------------------------------
@@ -231,13 +225,8 @@ void kvnADbBimRoot::setGlobalId(const kvn::bim::GlobalId& id)
 
 OdResult kvnADbBimRoot::dwgInFieldsHelper(OdDbDwgFiler* pFiler)
 {
-  if (!pFiler)
-    return eNullObjectPointer;
-  if (OdResult res = kvn::bim::readStamp(pFiler, kStamp))
-    return res;
-  return kvn::bim::readGuarded([&] {
-    kvn::bim::GlobalId id;
-    pFiler->rdBytes(id.data(), OdUInt32(id.size()));
+  return kvn::bim::readStampedPart(pFiler, kStamp, [&] {
+    const kvn::bim::GlobalId id = kvn::bim::readGlobalId(pFiler);
     const OdDbObjectId ownerHistory = kvn::bim::readReference(pFiler, getDatabase());
     const OdString name = pFiler->rdString();
     const OdString description = pFiler->rdString();
@@ -256,7 +245,7 @@ void kvnADbBimRoot::dwgOutFieldsHelper(OdDbDwgFiler* pFiler) const
   if (!pFiler)
     return;
   pFiler->wrInt64(OdInt64(kStamp));
-  pFiler->wrBytes(m_globalId.data(), OdUInt32(m_globalId.size()));
+  kvn::bim::writeGlobalId(pFiler, m_globalId);
   kvn::bim::writeReference(pFiler, m_ownerHistory);
   pFiler->wrString(m_name);
   pFiler->wrString(m_description);
@@ -318,13 +307,10 @@ kvnADbBimProduct::~kvnADbBimProduct() = default;
 
 OdResult kvnADbBimProduct::dwgInFieldsHelper(OdDbDwgFiler* pFiler)
 {
-  if (!pFiler)
-    return eNullObjectPointer;
+  // The root part refuses a null filer.
   if (OdResult res = kvnADbBimRoot::dwgInFieldsHelper(pFiler))
     return res;
-  if (OdResult res = kvn::bim::readStamp(pFiler, kStamp))
-    return res;
-  return kvn::bim::readGuarded([&] {
+  return kvn::bim::readStampedPart(pFiler, kStamp, [&] {
     const OdDbObjectId parent = kvn::bim::readReference(pFiler, getDatabase());
     const OdString name = pFiler->rdString();
     m_parent = parent;
@@ -471,13 +457,10 @@ kvnADbBimSpacialStructureElement::~kvnADbBimSpacialStructureElement() = default;
 
 OdResult kvnADbBimSpacialStructureElement::dwgInFieldsHelper(OdDbDwgFiler* pFiler)
 {
-  if (!pFiler)
-    return eNullObjectPointer;
+  // The root part refuses a null filer.
   if (OdResult res = kvnADbBimRoot::dwgInFieldsHelper(pFiler))
     return res;
-  if (OdResult res = kvn::bim::readStamp(pFiler, kStamp))
-    return res;
-  return kvn::bim::readGuarded([&]() -> OdResult {
+  return kvn::bim::readStampedPart(pFiler, kStamp, [&]() -> OdResult {
     const bool hasLongName = pFiler->rdBool();
     const OdString longName = hasLongName ? pFiler->rdString() : OdString();
     std::vector<OdDbObjectId> lists[3];

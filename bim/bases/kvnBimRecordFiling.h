@@ -27,6 +27,31 @@ OdResult readGuarded(Read read)
   }
 }
 
+// A base part's own record after its base's: null filer refused, the part's
+// stamp, then its fields read inside the guard.
+template <class Read>
+OdResult readStampedPart(OdDbDwgFiler* pFiler, OdUInt64 stamp, Read read)
+{
+  if (!pFiler)
+    return eNullObjectPointer;
+  if (OdResult res = readStamp(pFiler, stamp))
+    return res;
+  return readGuarded(read);
+}
+
+// A global id as its bytes.
+inline GlobalId readGlobalId(OdDbDwgFiler* pFiler)
+{
+  GlobalId id;
+  pFiler->rdBytes(id.data(), OdUInt32(id.size()));
+  return id;
+}
+
+inline void writeGlobalId(OdDbDwgFiler* pFiler, const GlobalId& id)
+{
+  pFiler->wrBytes(id.data(), OdUInt32(id.size()));
+}
+
 // Null filer, the drawing-object part, the base record, the class stamp.
 template <class Base, class C>
 OdResult readRecordHead(OdDbDwgFiler* pFiler, C& obj)
