@@ -72,7 +72,7 @@ if(KVN_BUILD_TESTS)
     LIBS kvnTestApplicationMain kvnIfcProjectTesting kvnBimKit kvnDbCore)
   if(TARGET kvnIfcBuildingProxyTests)
     target_include_directories(kvnIfcBuildingProxyTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/bim/bases/tests)
+      ${CMAKE_SOURCE_DIR}/dbcore/cadutils/tests)
   endif()
 endif()
 

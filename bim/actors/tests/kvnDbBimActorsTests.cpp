@@ -1,7 +1,7 @@
 #include "kvnDbBimActors.h"
 
 #include "OdDbServicesTestUtils.h"
-#include "kvnBimDrawingTest.h"
+#include "kvnBimDictionaryTest.h"
 #include "kvnRecordingFiler.h"
 
 #include "OdDbDatabase.h"
@@ -20,8 +20,8 @@ namespace
 class BimActorsTest : public BimDictionaryTest
 {
 protected:
-  void startClasses() override { kvnDbBimActorsRxInit(); }
-  void stopClasses() override { kvnDbBimActorsRxUninit(); }
+  void registerClasses() override { kvnDbBimActorsRxInit(); }
+  void unregisterClasses() override { kvnDbBimActorsRxUninit(); }
   OdSmartPtr<OdDbTaggedFiler> filer() { return OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb); }
 
   template <class T>

@@ -1,7 +1,7 @@
 #include "kvnBimBases.h"
 
 #include "OdDbServicesTestUtils.h"
-#include "kvnBimDrawingTest.h"
+#include "kvnMetricDrawingTest.h"
 #include "kvnRecordingFiler.h"
 
 #include "OdDbDatabase.h"
@@ -38,7 +38,7 @@ struct Wall : kvnADbBimWall
   BimType getBimType() const override { return kWall; }
 };
 
-class BimBasesTest : public BimDrawingTest
+class BimBasesTest : public kvnMetricDrawingTest
 {
 protected:
   OdSmartPtr<OdDbTaggedFiler> filer() { return OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb); }

@@ -4,7 +4,7 @@
 #include "kvnIfcCapture.h"
 
 #include "OdDbServicesTestUtils.h"
-#include "kvnBimDrawingTest.h"
+#include "kvnMetricDrawingTest.h"
 
 #include "OdDbDatabase.h"
 #include "OdGiDrawable.h"
@@ -59,10 +59,10 @@ public:
 
 typedef OdStaticRxObject<SquareDrawable> Square;
 
-class IfcCaptureTest : public BimDrawingTest
+class IfcCaptureTest : public kvnMetricDrawingTest
 {
 protected:
-  void startClasses() override { odgsInitialize(); }
+  void registerClasses() override { odgsInitialize(); }
 };
 
 std::vector<long> indicesOf(const kvn::ifc::VectorializerInitHelper& helper)

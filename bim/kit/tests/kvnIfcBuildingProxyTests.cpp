@@ -5,7 +5,7 @@
 
 #include "OdDAI.h"
 #include "OdDbServicesTestUtils.h"
-#include "kvnBimDrawingTest.h"
+#include "kvnMetricDrawingTest.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
@@ -37,7 +37,7 @@ struct Member : kvnIBimIfcDefaultProjectRepresentation
   }
 };
 
-class IfcBuildingProxyTest : public BimDrawingTest
+class IfcBuildingProxyTest : public kvnMetricDrawingTest
 {
 protected:
   OdDbObjectId addObject(OdDbDatabase* pDb, const OdChar* key)

@@ -4,7 +4,7 @@
 #include "kvnDbBimActors.h"
 
 #include "OdDbServicesTestUtils.h"
-#include "kvnBimDrawingTest.h"
+#include "kvnBimDictionaryTest.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnRecordingFiler.h"
 #include "kvnTestApplication.h"
@@ -43,8 +43,8 @@ public:
 class BimSpatialTest : public BimDictionaryTest
 {
 protected:
-  void startClasses() override { kvnDbBimSpatialRxInit(); }
-  void stopClasses() override { kvnDbBimSpatialRxUninit(); }
+  void registerClasses() override { kvnDbBimSpatialRxInit(); }
+  void unregisterClasses() override { kvnDbBimSpatialRxUninit(); }
   OdDbObjectId ownerHistory() { return kvnDbBimOwnerHistory::createObject()->getDefaultSetup(dict(), boost::none); }
   OdDbObjectId project()
   {
