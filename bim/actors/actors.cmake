@@ -6,6 +6,7 @@ target_include_directories(kvnBimKit PUBLIC ${bim_actors_dir})
 
 kvn_add_test(kvnBimActorsTests SOURCES ${bim_actors_dir}/tests/kvnDbBimActorsTests.cpp LIBS kvnBimKit)
 if(TARGET kvnBimActorsTests)
-  target_include_directories(kvnBimActorsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+  target_include_directories(kvnBimActorsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/bim/bases/tests ${CMAKE_SOURCE_DIR}/dbcore/cadutils/tests)
   target_link_libraries(kvnBimActorsTests PRIVATE kvnRecordingFiler)
 endif()

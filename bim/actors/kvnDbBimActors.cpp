@@ -1,5 +1,7 @@
 #include "kvnDbBimActors.h"
 
+#include "kvnBimRecordFiling.h"
+
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdDbFiler.h"
@@ -37,51 +39,6 @@ OdString tr(const char* text)
   return OdString::fromQString(QCoreApplication::translate("kvnBim", text));
 }
 
-template <class T>
-OdSmartPtr<T> openAs(const OdDbObjectId& id, OdDb::OpenMode mode)
-{
-  OdDbObjectPtr pObj = id.safeOpenObject(mode);
-  OdSmartPtr<T> p = T::cast(pObj);
-  if (p.isNull())
-    throw OdError_NotThatKindOfClass(pObj->isA(), T::desc());
-  return p;
-}
-
-// null filer, the drawing-object part, the identifiable record, the class stamp.
-template <class C>
-OdResult readHead(OdDbDwgFiler* pFiler, C& obj)
-{
-  if (!pFiler)
-    return eNullObjectPointer;
-  if (OdResult res = obj.OdDbObject::dwgInFields(pFiler))
-    return res;
-  if (OdResult res = obj.kvnABimIdentifiable::dwgInFieldsHelper(pFiler))
-    return res;
-  return readStamp(pFiler, C::kVersion);
-}
-
-template <class C>
-void writeHead(OdDbDwgFiler* pFiler, const C& obj)
-{
-  obj.OdDbObject::dwgOutFields(pFiler);
-  obj.kvnABimIdentifiable::dwgOutFieldsHelper(pFiler);
-  pFiler->wrInt64(OdInt64(C::kVersion));
-}
-
-// The own fields are read inside one guard: any exception is a damaged record.
-template <class Read>
-OdResult guarded(Read read)
-{
-  try
-  {
-    return read();
-  }
-  catch (...)
-  {
-    return eInvalidDrawing;
-  }
-}
-
 void readIdentifier(OdDbDwgFiler* pFiler, Identifier& identifier)
 {
   pFiler->rdBytes(identifier.data(), OdUInt32(identifier.size()));
@@ -99,9 +56,13 @@ Identifier zeroIdentifier()
   return identifier;
 }
 
+// An object's page: nothing without a path; in a category named by the path
+// when there is a visible name, else straight into ctx.
 template <class Write>
 bool describe(OdPropContext& ctx, const OdString& path, const OdString& visibleName, Write write)
 {
+  if (path.isEmpty())
+    return false;
   if (visibleName.isEmpty())
     return write(ctx);
   OdPropContext category = ctx.addCategory(path);
@@ -125,6 +86,66 @@ bool describeReference(OdPropContext& ctx, const OdDbObjectId& id, const OdChar*
   OdSmartPtr<T> p = openAs<T>(id, OdDb::kForRead);
   p->setPath(field);
   return p->getPropertyValuesHelper(ctx, tr(label));
+}
+
+// Sets what parse makes of the typed text; text parse refuses changes nothing.
+template <class Parse, class Set>
+bool setParsed(const OdString& value, Parse parse, Set set)
+{
+  decltype(parse(value)) parsed;
+  try
+  {
+    parsed = parse(value);
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+  set(parsed);
+  return true;
+}
+
+// The text fields of a class by property name, each with its setter.
+template <class C>
+struct TextField
+{
+  const OdChar* name;
+  void (C::*set)(const OdString&);
+};
+
+template <class C, size_t N>
+bool setTextField(C& obj, const OdString& path, const OdString& value, const TextField<C> (&fields)[N])
+{
+  for (const TextField<C>& f : fields)
+    if (path == f.name)
+    {
+      (obj.*f.set)(value);
+      return true;
+    }
+  return false;
+}
+
+Identifier identifierOf(const OdString& text)
+{
+  return getAsIdentifier(text);
+}
+
+// An edit of the identifier field or of one of the text fields.
+template <class C, size_t N>
+bool setIdentifierOrText(C& obj, const OdString& path, const OdString& value, const OdChar* identifierField,
+                         void (C::*setIdentifier)(const Identifier&), const TextField<C> (&texts)[N])
+{
+  if (path == identifierField)
+    return setParsed(value, &identifierOf, [&](const Identifier& id) { (obj.*setIdentifier)(id); });
+  return setTextField(obj, path, value, texts);
+}
+
+// A change an actor took is told to the caller with the actors' action.
+bool edited(bool done, OdPropSource::Action_t& action)
+{
+  if (done)
+    action = kActorAction;
+  return done;
 }
 
 bool beginsWith(const OdString& path, const OdChar* field)
@@ -158,20 +179,16 @@ void kvnDbBimActorRole::setDescription(const OdString& text) { assertWriteEnable
 
 OdResult kvnDbBimActorRole::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead(pFiler, *this))
-      return res;
-    return guarded([&] {
-      const type::RoleEnum role = type::RoleEnum(pFiler->rdInt32());
-      const OdString user = pFiler->rdString();
-      const OdString description = pFiler->rdString();
-      const OdString path = pFiler->rdString();
-      m_role = role;
-      m_userDefinedRole = user;
-      m_description = description;
-      m_path = path;
-      return eOk;
-    });
+  return readRecord<kvnABimIdentifiable>(*this, pFiler, [&] {
+    const type::RoleEnum role = type::RoleEnum(pFiler->rdInt32());
+    const OdString user = pFiler->rdString();
+    const OdString description = pFiler->rdString();
+    const OdString path = pFiler->rdString();
+    m_role = role;
+    m_userDefinedRole = user;
+    m_description = description;
+    m_path = path;
+    return eOk;
   });
 }
 
@@ -179,7 +196,7 @@ void kvnDbBimActorRole::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead(pFiler, *this);
+  writeRecordHead<kvnABimIdentifiable>(pFiler, *this);
   pFiler->wrInt32(m_role);
   pFiler->wrString(m_userDefinedRole);
   pFiler->wrString(m_description);
@@ -196,8 +213,6 @@ OdDbObjectId kvnDbBimActorRole::getDefaultSetup(OdDbDictionary* dictionary, boos
 
 bool kvnDbBimActorRole::getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName)
 {
-  if (m_path.isEmpty())
-    return false;
   return describe(ctx, m_path, visibleName, [this](OdPropContext& into) {
     entry(into, OD_T("_role"), type::getRoleEnumAsOdString(m_role), OD_T("combo"), "Role");
     if (m_role == type::ROLE_USERDEFINED)
@@ -215,16 +230,8 @@ bool kvnDbBimActorRole::setPropertyValueHelper(const OdString& path, const OdStr
   if (path == OD_T("_role"))
   {
     // An unknown text changes nothing and is refused.
-    type::RoleEnum role;
-    try
-    {
-      role = type::getOdStringAsRoleEnum(value);
-    }
-    catch (const OdError&)
-    {
+    if (!setParsed(value, &type::getOdStringAsRoleEnum, [this](type::RoleEnum role) { setRole(role); }))
       return false;
-    }
-    setRole(role);
   }
   else if (path == OD_T("_userDefinedRole"))
   {
@@ -256,7 +263,7 @@ void kvnDbBimAddress::setUserDefinedPurpose(const OdString& text) { assertWriteE
 
 OdResult kvnDbBimAddress::readAddressFields(OdDbDwgFiler* pFiler)
 {
-  return guarded([&] {
+  return readGuarded([&] {
     const type::AddressTypeEnum purpose = type::AddressTypeEnum(pFiler->rdInt32());
     const OdString description = pFiler->rdString();
     const OdString user = pFiler->rdString();
@@ -279,18 +286,14 @@ void kvnDbBimAddress::writeAddressFields(OdDbDwgFiler* pFiler) const
 
 OdResult kvnDbBimAddress::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead(pFiler, *this))
-      return res;
-    return readAddressFields(pFiler);
-  });
+  return readRecord<kvnABimIdentifiable>(*this, pFiler, [&] { return readAddressFields(pFiler); });
 }
 
 void kvnDbBimAddress::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead(pFiler, *this);
+  writeRecordHead<kvnABimIdentifiable>(pFiler, *this);
   writeAddressFields(pFiler);
 }
 
@@ -309,8 +312,6 @@ OdDbObjectId kvnDbBimAddress::getDefaultSetup(OdDbDictionary* dictionary, boost:
 
 bool kvnDbBimAddress::getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName)
 {
-  if (m_path.isEmpty())
-    return false;
   return describe(ctx, m_path, visibleName, [this](OdPropContext& into) {
     into.addProperty(OD_T("_purpose"), getAddressTypeEnumAsString(m_purpose), OD_T("combo"))
       .setVisibleName(OD_T("Purpose"));
@@ -370,7 +371,7 @@ OdResult kvnDbBimPostalAddress::dwgInFields(OdDbDwgFiler* pFiler)
       return res;
     if (OdResult res = readStamp(pFiler, kVersion))
       return res;
-    return guarded([&]() -> OdResult {
+    return readGuarded([&]() -> OdResult {
       const OdString internal = pFiler->rdString();
       std::vector<OdString> lines;
       if (OdResult res = readStrings(pFiler, lines))
@@ -431,8 +432,7 @@ bool kvnDbBimPostalAddress::getPropertyValuesHelper(OdPropContext& ctx, const Od
 bool kvnDbBimPostalAddress::setPropertyValueHelper(const OdString& path, const OdString& value,
                                                    OdPropSource::Action_t& action)
 {
-  struct Field { const OdChar* name; void (kvnDbBimPostalAddress::*set)(const OdString&); };
-  static const Field fields[] = {
+  static const TextField<kvnDbBimPostalAddress> fields[] = {
     {OD_T("_internalLocation"), &kvnDbBimPostalAddress::setInternalLocation},
     {OD_T("_postalBox"), &kvnDbBimPostalAddress::setPostalBox},
     {OD_T("_town"), &kvnDbBimPostalAddress::setTown},
@@ -440,13 +440,8 @@ bool kvnDbBimPostalAddress::setPropertyValueHelper(const OdString& path, const O
     {OD_T("_postalCode"), &kvnDbBimPostalAddress::setPostalCode},
     {OD_T("_country"), &kvnDbBimPostalAddress::setCountry},
   };
-  for (const Field& f : fields)
-    if (path == f.name)
-    {
-      (this->*f.set)(value);
-      action = kActorAction;
-      return true;
-    }
+  if (setTextField(*this, path, value, fields))
+    return edited(true, action);
   return kvnDbBimAddress::setPropertyValueHelper(path, value, action);
 }
 
@@ -471,23 +466,19 @@ void kvnDbBimApplication::setApplicationIdentifier(const Identifier& identifier)
 
 OdResult kvnDbBimApplication::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead(pFiler, *this))
-      return res;
-    return guarded([&] {
-      const OdDbObjectId developer = readReference(pFiler, nullptr);
-      const OdString version = pFiler->rdString();
-      const OdString fullName = pFiler->rdString();
-      Identifier identifier;
-      readIdentifier(pFiler, identifier);
-      const OdString path = pFiler->rdString();
-      m_developer = developer;
-      m_version = version;
-      m_fullName = fullName;
-      m_identifier = identifier;
-      m_path = path;
-      return eOk;
-    });
+  return readRecord<kvnABimIdentifiable>(*this, pFiler, [&] {
+    const OdDbObjectId developer = readReference(pFiler, nullptr);
+    const OdString version = pFiler->rdString();
+    const OdString fullName = pFiler->rdString();
+    Identifier identifier;
+    readIdentifier(pFiler, identifier);
+    const OdString path = pFiler->rdString();
+    m_developer = developer;
+    m_version = version;
+    m_fullName = fullName;
+    m_identifier = identifier;
+    m_path = path;
+    return eOk;
   });
 }
 
@@ -495,7 +486,7 @@ void kvnDbBimApplication::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead(pFiler, *this);
+  writeRecordHead<kvnABimIdentifiable>(pFiler, *this);
   writeReference(pFiler, m_developer);
   pFiler->wrString(m_version);
   pFiler->wrString(m_fullName);
@@ -514,8 +505,6 @@ OdDbObjectId kvnDbBimApplication::getDefaultSetup(OdDbDictionary* dictionary, bo
 
 bool kvnDbBimApplication::getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName)
 {
-  if (m_path.isEmpty())
-    return false;
   return describe(ctx, m_path, visibleName, [this](OdPropContext& into) {
     if (m_developer.isNull())
       return false;
@@ -532,27 +521,13 @@ bool kvnDbBimApplication::setPropertyValueHelper(const OdString& path, const OdS
 {
   if (beginsWith(path, OD_T("_applicationDeveloper")))
     return handDown<kvnDbBimOrganization>(m_developer, path, OD_T("_applicationDeveloper"), value, action);
-  if (path == OD_T("_version"))
-    setVersion(value);
-  else if (path == OD_T("_applicationFullName"))
-    setApplicationFullName(value);
-  else if (path == OD_T("_applicationIdentifier"))
-  {
-    Identifier identifier;
-    try
-    {
-      identifier = getAsIdentifier(value);
-    }
-    catch (const OdError&)
-    {
-      return false;
-    }
-    setApplicationIdentifier(identifier);
-  }
-  else
-    return false;
-  action = kActorAction;
-  return true;
+  static const TextField<kvnDbBimApplication> texts[] = {
+    {OD_T("_version"), &kvnDbBimApplication::setVersion},
+    {OD_T("_applicationFullName"), &kvnDbBimApplication::setApplicationFullName},
+  };
+  return edited(setIdentifierOrText(*this, path, value, OD_T("_applicationIdentifier"),
+                                    &kvnDbBimApplication::setApplicationIdentifier, texts),
+                action);
 }
 
 bool kvnDbBimApplication::getPropertyPossibleValuesHelper(const OdString&, OdArray<OdString>&, OdArray<OdString>&)
@@ -576,28 +551,24 @@ void kvnDbBimOrganization::appendAddress(const OdDbObjectId& id) { assertWriteEn
 
 OdResult kvnDbBimOrganization::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead(pFiler, *this))
+  return readRecord<kvnABimIdentifiable>(*this, pFiler, [&]() -> OdResult {
+    Identifier identification;
+    readIdentifier(pFiler, identification);
+    const OdString name = pFiler->rdString();
+    const OdString description = pFiler->rdString();
+    std::vector<OdDbObjectId> roles, addresses;
+    if (OdResult res = readIds(pFiler, roles, nullptr))
       return res;
-    return guarded([&]() -> OdResult {
-      Identifier identification;
-      readIdentifier(pFiler, identification);
-      const OdString name = pFiler->rdString();
-      const OdString description = pFiler->rdString();
-      std::vector<OdDbObjectId> roles, addresses;
-      if (OdResult res = readIds(pFiler, roles, nullptr))
-        return res;
-      if (OdResult res = readIds(pFiler, addresses, nullptr))
-        return res;
-      const OdString path = pFiler->rdString();
-      m_identification = identification;
-      m_name = name;
-      m_description = description;
-      m_roles.items.swap(roles);
-      m_addresses.items.swap(addresses);
-      m_path = path;
-      return eOk;
-    });
+    if (OdResult res = readIds(pFiler, addresses, nullptr))
+      return res;
+    const OdString path = pFiler->rdString();
+    m_identification = identification;
+    m_name = name;
+    m_description = description;
+    m_roles.items.swap(roles);
+    m_addresses.items.swap(addresses);
+    m_path = path;
+    return eOk;
   });
 }
 
@@ -605,7 +576,7 @@ void kvnDbBimOrganization::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead(pFiler, *this);
+  writeRecordHead<kvnABimIdentifiable>(pFiler, *this);
   writeIdentifier(pFiler, m_identification);
   pFiler->wrString(m_name);
   pFiler->wrString(m_description);
@@ -628,8 +599,6 @@ OdDbObjectId kvnDbBimOrganization::getDefaultSetup(OdDbDictionary* dictionary, b
 
 bool kvnDbBimOrganization::getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName)
 {
-  if (m_path.isEmpty())
-    return false;
   return describe(ctx, m_path, visibleName, [this](OdPropContext& into) {
     entry(into, OD_T("_identification"), getIdentifierAsOdString(m_identification), OD_T("string"), "Identification");
     entry(into, OD_T("_name"), m_name, OD_T("string"), "Name");
@@ -641,26 +610,13 @@ bool kvnDbBimOrganization::getPropertyValuesHelper(OdPropContext& ctx, const OdS
 bool kvnDbBimOrganization::setPropertyValueHelper(const OdString& path, const OdString& value,
                                                   OdPropSource::Action_t&)
 {
-  if (path == OD_T("_identification"))
-  {
-    Identifier identifier;
-    try
-    {
-      identifier = getAsIdentifier(value);
-    }
-    catch (const OdError&)
-    {
-      return false;
-    }
-    setIidentification(identifier);
-  }
-  else if (path == OD_T("_name"))
-    setName(value);
-  else if (path == OD_T("_description"))
-    setDescription(value);
-  else
-    return false;
-  return true;
+  // The organization's own edits leave the action as it is.
+  static const TextField<kvnDbBimOrganization> texts[] = {
+    {OD_T("_name"), &kvnDbBimOrganization::setName},
+    {OD_T("_description"), &kvnDbBimOrganization::setDescription},
+  };
+  return setIdentifierOrText(*this, path, value, OD_T("_identification"), &kvnDbBimOrganization::setIidentification,
+                             texts);
 }
 
 bool kvnDbBimOrganization::getPropertyPossibleValuesHelper(const OdString&, OdArray<OdString>&, OdArray<OdString>&)
@@ -683,35 +639,31 @@ void kvnDbBimPerson::appendAddress(const OdDbObjectId& id) { assertWriteEnabled(
 
 OdResult kvnDbBimPerson::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead(pFiler, *this))
+  return readRecord<kvnABimIdentifiable>(*this, pFiler, [&]() -> OdResult {
+    Identifier identification;
+    readIdentifier(pFiler, identification);
+    const OdString family = pFiler->rdString();
+    const OdString given = pFiler->rdString();
+    std::vector<OdString> names[3];
+    for (std::vector<OdString>& list : names)
+      if (OdResult res = readStrings(pFiler, list))
+        return res;
+    std::vector<OdDbObjectId> roles, addresses;
+    if (OdResult res = readIds(pFiler, roles, nullptr))
       return res;
-    return guarded([&]() -> OdResult {
-      Identifier identification;
-      readIdentifier(pFiler, identification);
-      const OdString family = pFiler->rdString();
-      const OdString given = pFiler->rdString();
-      std::vector<OdString> names[3];
-      for (std::vector<OdString>& list : names)
-        if (OdResult res = readStrings(pFiler, list))
-          return res;
-      std::vector<OdDbObjectId> roles, addresses;
-      if (OdResult res = readIds(pFiler, roles, nullptr))
-        return res;
-      if (OdResult res = readIds(pFiler, addresses, nullptr))
-        return res;
-      const OdString path = pFiler->rdString();
-      m_identification = identification;
-      m_familyName = family;
-      m_givenName = given;
-      m_middleNames.items.swap(names[0]);
-      m_prefixTitles.items.swap(names[1]);
-      m_suffixTitles.items.swap(names[2]);
-      m_roles.items.swap(roles);
-      m_addresses.items.swap(addresses);
-      m_path = path;
-      return eOk;
-    });
+    if (OdResult res = readIds(pFiler, addresses, nullptr))
+      return res;
+    const OdString path = pFiler->rdString();
+    m_identification = identification;
+    m_familyName = family;
+    m_givenName = given;
+    m_middleNames.items.swap(names[0]);
+    m_prefixTitles.items.swap(names[1]);
+    m_suffixTitles.items.swap(names[2]);
+    m_roles.items.swap(roles);
+    m_addresses.items.swap(addresses);
+    m_path = path;
+    return eOk;
   });
 }
 
@@ -719,7 +671,7 @@ void kvnDbBimPerson::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead(pFiler, *this);
+  writeRecordHead<kvnABimIdentifiable>(pFiler, *this);
   writeIdentifier(pFiler, m_identification);
   pFiler->wrString(m_familyName);
   pFiler->wrString(m_givenName);
@@ -744,8 +696,6 @@ OdDbObjectId kvnDbBimPerson::getDefaultSetup(OdDbDictionary* dictionary, boost::
 
 bool kvnDbBimPerson::getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName)
 {
-  if (m_path.isEmpty())
-    return false;
   return describe(ctx, m_path, visibleName, [this](OdPropContext& into) {
     entry(into, OD_T("_identification"), getIdentifierAsOdString(m_identification), OD_T("string"), "Identification");
     entry(into, OD_T("_familyName"), m_familyName, OD_T("string"), "Family name");
@@ -758,27 +708,13 @@ bool kvnDbBimPerson::setPropertyValueHelper(const OdString& path, const OdString
 {
   if (m_path.isEmpty())
     return false;
-  if (path == OD_T("_identification"))
-  {
-    Identifier identifier;
-    try
-    {
-      identifier = getAsIdentifier(value);
-    }
-    catch (const OdError&)
-    {
-      return false;
-    }
-    setIdentification(identifier);
-  }
-  else if (path == OD_T("_familyName"))
-    setFamilyName(value);
-  else if (path == OD_T("_givenName"))
-    setGivenName(value);
-  else
-    return false;
-  action = kActorAction;
-  return true;
+  static const TextField<kvnDbBimPerson> texts[] = {
+    {OD_T("_familyName"), &kvnDbBimPerson::setFamilyName},
+    {OD_T("_givenName"), &kvnDbBimPerson::setGivenName},
+  };
+  return edited(setIdentifierOrText(*this, path, value, OD_T("_identification"), &kvnDbBimPerson::setIdentification,
+                                    texts),
+                action);
 }
 
 bool kvnDbBimPerson::getPropertyPossibleValuesHelper(const OdString&, OdArray<OdString>&, OdArray<OdString>&)
@@ -794,22 +730,18 @@ void kvnDbBimPersonAndOrganization::appendRole(const OdDbObjectId& id) { assertW
 
 OdResult kvnDbBimPersonAndOrganization::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead(pFiler, *this))
+  return readRecord<kvnABimIdentifiable>(*this, pFiler, [&]() -> OdResult {
+    const OdDbObjectId person = readReference(pFiler, nullptr);
+    const OdDbObjectId organization = readReference(pFiler, nullptr);
+    std::vector<OdDbObjectId> roles;
+    if (OdResult res = readIds(pFiler, roles, nullptr))
       return res;
-    return guarded([&]() -> OdResult {
-      const OdDbObjectId person = readReference(pFiler, nullptr);
-      const OdDbObjectId organization = readReference(pFiler, nullptr);
-      std::vector<OdDbObjectId> roles;
-      if (OdResult res = readIds(pFiler, roles, nullptr))
-        return res;
-      const OdString path = pFiler->rdString();
-      m_person = person;
-      m_organization = organization;
-      m_roles.items.swap(roles);
-      m_path = path;
-      return eOk;
-    });
+    const OdString path = pFiler->rdString();
+    m_person = person;
+    m_organization = organization;
+    m_roles.items.swap(roles);
+    m_path = path;
+    return eOk;
   });
 }
 
@@ -817,7 +749,7 @@ void kvnDbBimPersonAndOrganization::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead(pFiler, *this);
+  writeRecordHead<kvnABimIdentifiable>(pFiler, *this);
   writeReference(pFiler, m_person);
   writeReference(pFiler, m_organization);
   writeIds(pFiler, m_roles.items);
@@ -834,8 +766,6 @@ OdDbObjectId kvnDbBimPersonAndOrganization::getDefaultSetup(OdDbDictionary* dict
 
 bool kvnDbBimPersonAndOrganization::getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName)
 {
-  if (m_path.isEmpty())
-    return false;
   return describe(ctx, m_path, visibleName, [this](OdPropContext& into) {
     if (m_person.isNull() || m_organization.isNull())
       return false;
@@ -878,29 +808,25 @@ void kvnDbBimOwnerHistory::setCreationDate(OdInt32 seconds) { assertWriteEnabled
 
 OdResult kvnDbBimOwnerHistory::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead(pFiler, *this))
-      return res;
-    return guarded([&] {
-      const OdDbObjectId owningUser = readReference(pFiler, nullptr);
-      const OdDbObjectId owningApplication = readReference(pFiler, nullptr);
-      const type::StateEnum state = type::StateEnum(pFiler->rdInt32());
-      const type::ChangeActionEnum change = type::ChangeActionEnum(pFiler->rdInt32());
-      // Dates are filed sign-extended; their low 32 bits are the value.
-      const OdInt32 modified = OdInt32(OdUInt32(OdUInt64(pFiler->rdInt64())));
-      const OdDbObjectId modifyingUser = readReference(pFiler, nullptr);
-      const OdDbObjectId modifyingApplication = readReference(pFiler, nullptr);
-      const OdInt32 created = OdInt32(OdUInt32(OdUInt64(pFiler->rdInt64())));
-      m_owningUser = owningUser;
-      m_owningApplication = owningApplication;
-      m_state = state;
-      m_changeAction = change;
-      m_lastModifiedDate = modified;
-      m_lastModifyingUser = modifyingUser;
-      m_lastModifyingApplication = modifyingApplication;
-      m_creationDate = created;
-      return eOk;
-    });
+  return readRecord<kvnABimIdentifiable>(*this, pFiler, [&] {
+    const OdDbObjectId owningUser = readReference(pFiler, nullptr);
+    const OdDbObjectId owningApplication = readReference(pFiler, nullptr);
+    const type::StateEnum state = type::StateEnum(pFiler->rdInt32());
+    const type::ChangeActionEnum change = type::ChangeActionEnum(pFiler->rdInt32());
+    // Dates are filed sign-extended; their low 32 bits are the value.
+    const OdInt32 modified = OdInt32(OdUInt32(OdUInt64(pFiler->rdInt64())));
+    const OdDbObjectId modifyingUser = readReference(pFiler, nullptr);
+    const OdDbObjectId modifyingApplication = readReference(pFiler, nullptr);
+    const OdInt32 created = OdInt32(OdUInt32(OdUInt64(pFiler->rdInt64())));
+    m_owningUser = owningUser;
+    m_owningApplication = owningApplication;
+    m_state = state;
+    m_changeAction = change;
+    m_lastModifiedDate = modified;
+    m_lastModifyingUser = modifyingUser;
+    m_lastModifyingApplication = modifyingApplication;
+    m_creationDate = created;
+    return eOk;
   });
 }
 
@@ -908,7 +834,7 @@ void kvnDbBimOwnerHistory::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead(pFiler, *this);
+  writeRecordHead<kvnABimIdentifiable>(pFiler, *this);
   writeReference(pFiler, m_owningUser);
   writeReference(pFiler, m_owningApplication);
   pFiler->wrInt32(m_state);
@@ -935,8 +861,6 @@ OdDbObjectId kvnDbBimOwnerHistory::getDefaultSetup(OdDbDictionary* dictionary, b
 
 bool kvnDbBimOwnerHistory::getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName)
 {
-  if (m_path.isEmpty())
-    return false;
   return describe(ctx, m_path, visibleName, [this](OdPropContext& into) {
     if (m_owningUser.isNull() || m_owningApplication.isNull() || m_lastModifyingUser.isNull() ||
         m_lastModifyingApplication.isNull())

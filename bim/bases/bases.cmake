@@ -9,6 +9,7 @@ target_include_directories(kvnBimKit PUBLIC ${bim_bases_dir})
 kvn_add_test(kvnBimBasesTests SOURCES ${bim_bases_dir}/tests/kvnBimBasesTests.cpp
   LIBS kvnBimKit)
 if(TARGET kvnBimBasesTests)
-  target_include_directories(kvnBimBasesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+  target_include_directories(kvnBimBasesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/cadutils/tests)
   target_link_libraries(kvnBimBasesTests PRIVATE kvnRecordingFiler)
 endif()

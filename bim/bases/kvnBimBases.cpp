@@ -1,4 +1,5 @@
 #include "kvnBimBases.h"
+#include "kvnBimRecordFiling.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -34,20 +35,6 @@ void describeInto(OdPropContext& ctx, const OdString& path, const OdString& visi
   OdPropContext category = ctx.addCategory(path);
   category.setVisibleName(visibleName);
   write(category);
-}
-
-// Runs the reading of a part's own fields: any exception is a damaged record.
-template <class Read>
-OdResult readFields(Read read)
-{
-  try
-  {
-    return read();
-  }
-  catch (...)
-  {
-    return eInvalidDrawing;
-  }
 }
 } // namespace
 
@@ -207,14 +194,8 @@ OdString kvnABimIdentifiable::getIdAsOdString() const
 
 OdResult kvnABimIdentifiable::dwgInFieldsHelper(OdDbDwgFiler* pFiler)
 {
-  if (!pFiler)
-    return eNullObjectPointer;
-  if (OdResult res = kvn::bim::readStamp(pFiler, kStamp))
-    return res;
-  return readFields([&] {
-    kvn::bim::GlobalId id;
-    pFiler->rdBytes(id.data(), OdUInt32(id.size()));
-    m_id = id;
+  return kvn::bim::readStampedPart(pFiler, kStamp, [&] {
+    m_id = kvn::bim::readGlobalId(pFiler);
     return eOk;
   });
 }
@@ -224,7 +205,7 @@ void kvnABimIdentifiable::dwgOutFieldsHelper(OdDbDwgFiler* pFiler) const
   if (!pFiler)
     return;
   pFiler->wrInt64(OdInt64(kStamp));
-  pFiler->wrBytes(m_id.data(), OdUInt32(m_id.size()));
+  kvn::bim::writeGlobalId(pFiler, m_id);
 }
 
 // Root ------------------------------------------------------------------------
@@ -244,13 +225,8 @@ void kvnADbBimRoot::setGlobalId(const kvn::bim::GlobalId& id)
 
 OdResult kvnADbBimRoot::dwgInFieldsHelper(OdDbDwgFiler* pFiler)
 {
-  if (!pFiler)
-    return eNullObjectPointer;
-  if (OdResult res = kvn::bim::readStamp(pFiler, kStamp))
-    return res;
-  return readFields([&] {
-    kvn::bim::GlobalId id;
-    pFiler->rdBytes(id.data(), OdUInt32(id.size()));
+  return kvn::bim::readStampedPart(pFiler, kStamp, [&] {
+    const kvn::bim::GlobalId id = kvn::bim::readGlobalId(pFiler);
     const OdDbObjectId ownerHistory = kvn::bim::readReference(pFiler, getDatabase());
     const OdString name = pFiler->rdString();
     const OdString description = pFiler->rdString();
@@ -269,7 +245,7 @@ void kvnADbBimRoot::dwgOutFieldsHelper(OdDbDwgFiler* pFiler) const
   if (!pFiler)
     return;
   pFiler->wrInt64(OdInt64(kStamp));
-  pFiler->wrBytes(m_globalId.data(), OdUInt32(m_globalId.size()));
+  kvn::bim::writeGlobalId(pFiler, m_globalId);
   kvn::bim::writeReference(pFiler, m_ownerHistory);
   pFiler->wrString(m_name);
   pFiler->wrString(m_description);
@@ -331,13 +307,10 @@ kvnADbBimProduct::~kvnADbBimProduct() = default;
 
 OdResult kvnADbBimProduct::dwgInFieldsHelper(OdDbDwgFiler* pFiler)
 {
-  if (!pFiler)
-    return eNullObjectPointer;
+  // The root part refuses a null filer.
   if (OdResult res = kvnADbBimRoot::dwgInFieldsHelper(pFiler))
     return res;
-  if (OdResult res = kvn::bim::readStamp(pFiler, kStamp))
-    return res;
-  return readFields([&] {
+  return kvn::bim::readStampedPart(pFiler, kStamp, [&] {
     const OdDbObjectId parent = kvn::bim::readReference(pFiler, getDatabase());
     const OdString name = pFiler->rdString();
     m_parent = parent;
@@ -373,7 +346,7 @@ OdResult kvnADbBimWall::dwgInFieldsHelper(OdDbDwgFiler* pFiler)
     return eNullObjectPointer;
   if (OdResult res = kvnADbBimProduct::dwgInFieldsHelper(pFiler))
     return res;
-  return readFields([&] {
+  return kvn::bim::readGuarded([&] {
     const OdInt32 type = pFiler->rdInt32();
     const OdString user = pFiler->rdString();
     const OdString path = pFiler->rdString();
@@ -484,13 +457,10 @@ kvnADbBimSpacialStructureElement::~kvnADbBimSpacialStructureElement() = default;
 
 OdResult kvnADbBimSpacialStructureElement::dwgInFieldsHelper(OdDbDwgFiler* pFiler)
 {
-  if (!pFiler)
-    return eNullObjectPointer;
+  // The root part refuses a null filer.
   if (OdResult res = kvnADbBimRoot::dwgInFieldsHelper(pFiler))
     return res;
-  if (OdResult res = kvn::bim::readStamp(pFiler, kStamp))
-    return res;
-  return readFields([&]() -> OdResult {
+  return kvn::bim::readStampedPart(pFiler, kStamp, [&]() -> OdResult {
     const bool hasLongName = pFiler->rdBool();
     const OdString longName = hasLongName ? pFiler->rdString() : OdString();
     std::vector<OdDbObjectId> lists[3];

@@ -30,7 +30,7 @@ kvn_add_test(kvnIfcModelTests SOURCES ${bim_ifcmodel_dir}/tests/kvnIfcServicesTe
   LIBS kvnBimKit kvnIfcCheck kvnSharedConstants)
 if(TARGET kvnIfcModelTests)
   target_include_directories(kvnIfcModelTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/platform/ifc/tests)
+    ${CMAKE_SOURCE_DIR}/platform/ifc/tests ${CMAKE_SOURCE_DIR}/dbcore/cadutils/tests)
 endif()
 
 # The advanced IFC import: its collector, shell simplifier and capturing device.

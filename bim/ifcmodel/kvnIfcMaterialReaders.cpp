@@ -128,14 +128,22 @@ void addRow(DisplayRows& rows, const QString& prefix, const char* label, const Q
   rows.emplace_back(prefix + QLatin1String(label), value);
 }
 
-// Display rows of a text, enumeration, real or integer attribute when it is set.
-void textRow(Instance i, const char* attribute, DisplayRows& rows, const QString& prefix, const char* label)
+// The display row of an attribute when it holds a value, in the text format gives it.
+template <class Format>
+void valueRow(Instance i, const char* attribute, DisplayRows& rows, const QString& prefix, const char* label,
+              Format format)
 {
   guarded([&] {
     const OdRxValue value = i->getAttr(attribute);
     if (!value.isEmpty())
-      addRow(rows, prefix, label, attributeText(value));
+      addRow(rows, prefix, label, format(value));
   });
+}
+
+// Display rows of a text, enumeration, real or integer attribute when it is set.
+void textRow(Instance i, const char* attribute, DisplayRows& rows, const QString& prefix, const char* label)
+{
+  valueRow(i, attribute, rows, prefix, label, [](const OdRxValue& value) { return attributeText(value); });
 }
 
 void enumRow(Instance i, const char* attribute, DisplayRows& rows, const QString& prefix, const char* label)
@@ -148,20 +156,14 @@ void enumRow(Instance i, const char* attribute, DisplayRows& rows, const QString
 
 void realRow(Instance i, const char* attribute, DisplayRows& rows, const QString& prefix, const char* label)
 {
-  guarded([&] {
-    const OdRxValue value = i->getAttr(attribute);
-    if (!value.isEmpty())
-      addRow(rows, prefix, label, realText(value));
-  });
+  valueRow(i, attribute, rows, prefix, label, realText);
 }
 
 void intRow(Instance i, const char* attribute, DisplayRows& rows, const QString& prefix, const char* label)
 {
-  guarded([&] {
-    const OdRxValue value = i->getAttr(attribute);
+  valueRow(i, attribute, rows, prefix, label, [](const OdRxValue& value) {
     int k = 0;
-    if (!value.isEmpty())
-      addRow(rows, prefix, label, value.toInt(k) ? QString::number(k) : QString());
+    return value.toInt(k) ? QString::number(k) : QString();
   });
 }
 
@@ -218,28 +220,29 @@ void textNode(Instance i, const char* attribute, const char* type, const NodePtr
   guarded([&] { addAttributeNodeIfSet(i, attribute, QString::fromLatin1(type), parent); });
 }
 
-void enumNode(Instance i, const char* attribute, const char* type, const NodePtr& parent)
+// The typed row of an attribute when it is set (or always), in the text textOf reads.
+void setAttributeNode(Instance i, const char* attribute, const char* type, const NodePtr& parent,
+                      QString (*textOf)(Instance, const char*), bool always = false)
 {
   guarded([&] {
-    if (isSet(i, attribute))
-      attributeRow(parent, attribute, enumTextOf(i, attribute), type);
+    if (always || isSet(i, attribute))
+      attributeRow(parent, attribute, textOf(i, attribute), type);
   });
+}
+
+void enumNode(Instance i, const char* attribute, const char* type, const NodePtr& parent)
+{
+  setAttributeNode(i, attribute, type, parent, enumTextOf);
 }
 
 void realNode(Instance i, const char* attribute, const char* type, const NodePtr& parent, bool always = false)
 {
-  guarded([&] {
-    if (always || isSet(i, attribute))
-      attributeRow(parent, attribute, realTextOf(i, attribute), type);
-  });
+  setAttributeNode(i, attribute, type, parent, realTextOf, always);
 }
 
 void intNode(Instance i, const char* attribute, const char* type, const NodePtr& parent)
 {
-  guarded([&] {
-    if (isSet(i, attribute))
-      attributeRow(parent, attribute, intTextOf(i, attribute), type);
-  });
+  setAttributeNode(i, attribute, type, parent, intTextOf);
 }
 
 // A reference node (name the attribute, value the target's type name, type

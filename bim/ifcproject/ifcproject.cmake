@@ -22,6 +22,7 @@ kvn_add_test(kvnIfcProjectTests GUI SOURCES ${bim_ifcproject_dir}/tests/kvnDbIfc
   LIBS kvnTestApplicationMain kvnBimKit kvnRecordingFiler kvnIfcProjectTesting)
 if(TARGET kvnIfcProjectTests)
   target_include_directories(kvnIfcProjectTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/polymesh/tests
+    ${bim_ifcmodel_dir}/tests
     ${CMAKE_SOURCE_DIR}/platform/ifc/tests
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
 endif()

@@ -71,7 +71,8 @@ if(KVN_BUILD_TESTS)
   kvn_add_test(kvnIfcBuildingProxyTests GUI SOURCES ${bimkit_dir}/tests/kvnIfcBuildingProxyTests.cpp
     LIBS kvnTestApplicationMain kvnIfcProjectTesting kvnBimKit kvnDbCore)
   if(TARGET kvnIfcBuildingProxyTests)
-    target_include_directories(kvnIfcBuildingProxyTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
+    target_include_directories(kvnIfcBuildingProxyTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+      ${CMAKE_SOURCE_DIR}/dbcore/cadutils/tests)
   endif()
 endif()
 

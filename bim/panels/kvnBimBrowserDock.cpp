@@ -394,6 +394,15 @@ kvnBimBrowserDock::findReprNodeProject(const std::shared_ptr<kvn::ifc::model::Re
   return findReprNodeProject(node.get());
 }
 
+OdSmartPtr<kvnDbIfcProjectInstance>
+kvnBimBrowserDock::requireNodeProject(const kvn::ifc::model::RepresentationNode* node) const
+{
+  kvnDbIfcProjectInstancePtr instance = findReprNodeProject(node);
+  if (instance.isNull())
+    throw OdError(eNullPtr);
+  return instance;
+}
+
 RepresentationNode* kvnBimBrowserDock::nodeOfIndex(const QModelIndex& index) const
 {
   if (!index.isValid() || !index.model())
@@ -545,9 +554,7 @@ void kvnBimBrowserDock::createNextTo(bool site)
   RepresentationNode* node = currentNode();
   if (!node)
     return;
-  kvnDbIfcProjectInstancePtr instance = findReprNodeProject(node);
-  if (instance.isNull())
-    throw OdError(eNullPtr);
+  kvnDbIfcProjectInstancePtr instance = requireNodeProject(node);
   const unsigned int count = instance->countOf(site ? "ifcsite" : "ifcbuilding");
   const QString name = (site ? tr("Site") : tr("Building")) + QLatin1Char(' ') + QString::number(count);
   const QString description = site ? tr("This is a new site") : tr("This is a new building");
@@ -579,9 +586,7 @@ void kvnBimBrowserDock::moveSelectedHere()
     RepresentationNode* node = currentNode();
     if (!node)
       return;
-    kvnDbIfcProjectInstancePtr instance = findReprNodeProject(node);
-    if (instance.isNull())
-      throw OdError(eNullPtr);
+    kvnDbIfcProjectInstancePtr instance = requireNodeProject(node);
     const OdDAIObjectId target = node->getDAIObjId();
     instance = openForWrite(instance);
     OdArray<OdAnsiString> excluded;
@@ -616,9 +621,7 @@ void kvnBimBrowserDock::saveProjectAs()
     RepresentationNode* node = currentNode();
     if (!node || typeNameOf(node->getDAIObjId()) != "ifcproject")
       return;
-    kvnDbIfcProjectInstancePtr instance = findReprNodeProject(node);
-    if (instance.isNull())
-      throw OdError(eNullPtr);
+    kvnDbIfcProjectInstancePtr instance = requireNodeProject(node);
     IkvnApplication* app = getApplication();
     const QString key = QString::fromLatin1(kLastFolderKey);
     const QString lastFolder = app ? app->appSettings()->value(key).toString() : QString();
@@ -647,9 +650,7 @@ void kvnBimBrowserDock::selectByGroup()
 {
   guarded("Select by group...", [&] {
     RepresentationNode* node = currentNode();
-    kvnDbIfcProjectInstancePtr instance = findReprNodeProject(node);
-    if (instance.isNull())
-      throw OdError(eNullPtr);
+    kvnDbIfcProjectInstancePtr instance = requireNodeProject(node);
     const std::vector<std::pair<OdString, OdDbStub*>> groups = instance->getGroupsWithEntitiesWithRepresentation();
     if (groups.empty())
       return;

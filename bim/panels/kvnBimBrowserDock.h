@@ -121,6 +121,8 @@ public:
   // The first project instance of the list whose tree holds the node; null
   // when none does. An entry of another class raises not-that-kind-of-class.
   OdSmartPtr<kvnDbIfcProjectInstance> findReprNodeProject(const kvn::ifc::model::RepresentationNode* node) const;
+  // The project the node lies in; OdError eNullPtr when it lies in none.
+  OdSmartPtr<kvnDbIfcProjectInstance> requireNodeProject(const kvn::ifc::model::RepresentationNode* node) const;
   OdSmartPtr<kvnDbIfcProjectInstance>
   findReprNodeProject(const std::shared_ptr<kvn::ifc::model::RepresentationNode>& node) const;
 

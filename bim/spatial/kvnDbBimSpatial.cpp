@@ -5,6 +5,8 @@
 #include "kvnDbBimActors.h"
 #include "kvnDbBimSpatialProps.h"
 
+#include "kvnBimRecordFiling.h"
+
 #include "IkvnProjectManager.h"
 #include "kvnIBimModule.h"
 
@@ -44,40 +46,6 @@ OdString tr(const char* text)
   return OdString::fromQString(QCoreApplication::translate("kvnBim", text));
 }
 
-template <class Read>
-OdResult guarded(Read read)
-{
-  try
-  {
-    return read();
-  }
-  catch (...)
-  {
-    return eInvalidDrawing;
-  }
-}
-
-// null filer, the drawing-object part, the base record, the class stamp.
-template <class Base, class C>
-OdResult readHead(OdDbDwgFiler* pFiler, C& obj)
-{
-  if (!pFiler)
-    return eNullObjectPointer;
-  if (OdResult res = obj.OdDbObject::dwgInFields(pFiler))
-    return res;
-  if (OdResult res = obj.Base::dwgInFieldsHelper(pFiler))
-    return res;
-  return readStamp(pFiler, C::kVersion);
-}
-
-template <class Base, class C>
-void writeHead(OdDbDwgFiler* pFiler, const C& obj)
-{
-  obj.OdDbObject::dwgOutFields(pFiler);
-  obj.Base::dwgOutFieldsHelper(pFiler);
-  pFiler->wrInt64(OdInt64(C::kVersion));
-}
-
 // A default setup takes an owner history; without one nothing enters the dictionary.
 const OdDbObjectId& requireOwnerHistory(const boost::optional<OdDbObjectId>& ownerHistory)
 {
@@ -105,23 +73,19 @@ void kvnDbBimBuildingStorey::setElevation(double elevation) { assertWriteEnabled
 
 OdResult kvnDbBimBuildingStorey::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead<kvnADbBimSpacialStructureElement>(pFiler, *this))
+  return readRecord<kvnADbBimSpacialStructureElement>(*this, pFiler, [&]() -> OdResult {
+    const OdDbObjectId building = readReference(pFiler, database());
+    std::vector<OdDbObjectId> elements;
+    if (OdResult res = readIds(pFiler, elements, database()))
       return res;
-    return guarded([&]() -> OdResult {
-      const OdDbObjectId building = readReference(pFiler, database());
-      std::vector<OdDbObjectId> elements;
-      if (OdResult res = readIds(pFiler, elements, database()))
-        return res;
-      type::Positioning positioning;
-      positioning.dwgIn(pFiler);
-      const double elevation = pFiler->rdDouble();
-      m_building = building;
-      m_elements = std::set<OdDbObjectId>(elements.begin(), elements.end());
-      m_positioning = positioning;
-      m_elevation = elevation;
-      return eOk;
-    });
+    type::Positioning positioning;
+    positioning.dwgIn(pFiler);
+    const double elevation = pFiler->rdDouble();
+    m_building = building;
+    m_elements = std::set<OdDbObjectId>(elements.begin(), elements.end());
+    m_positioning = positioning;
+    m_elevation = elevation;
+    return eOk;
   });
 }
 
@@ -129,7 +93,7 @@ void kvnDbBimBuildingStorey::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead<kvnADbBimSpacialStructureElement>(pFiler, *this);
+  writeRecordHead<kvnADbBimSpacialStructureElement>(pFiler, *this);
   writeReference(pFiler, m_building);
   writeIds(pFiler, std::vector<OdDbObjectId>(m_elements.begin(), m_elements.end()));
   m_positioning.dwgOut(pFiler);
@@ -164,29 +128,25 @@ void kvnDbBimBuilding::setSite(const OdDbObjectId& id) { assertWriteEnabled(true
 
 OdResult kvnDbBimBuilding::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead<kvnADbBimSpacialStructureElement>(pFiler, *this))
+  // Handles resolve through the filer's database: a clone target or an undo
+  // copy is not in one yet.
+  return readRecord<kvnADbBimSpacialStructureElement>(*this, pFiler, [&]() -> OdResult {
+    const double refHeight = pFiler->rdDouble();
+    const double terrain = pFiler->rdDouble();
+    const OdDbObjectId address = readReference(pFiler, database());
+    std::vector<OdDbObjectId> storeys;
+    if (OdResult res = readIds(pFiler, storeys, database()))
       return res;
-    // Handles resolve through the filer's database: a clone target or an undo
-    // copy is not in one yet.
-    return guarded([&]() -> OdResult {
-      const double refHeight = pFiler->rdDouble();
-      const double terrain = pFiler->rdDouble();
-      const OdDbObjectId address = readReference(pFiler, database());
-      std::vector<OdDbObjectId> storeys;
-      if (OdResult res = readIds(pFiler, storeys, database()))
-        return res;
-      type::Positioning positioning;
-      positioning.dwgIn(pFiler);
-      const OdDbObjectId site = readReference(pFiler, database());
-      m_elevationOfRefHeight = refHeight;
-      m_elevationOfTerrain = terrain;
-      m_address = address;
-      m_storeys.swap(storeys);
-      m_positioning = positioning;
-      m_site = site;
-      return eOk;
-    });
+    type::Positioning positioning;
+    positioning.dwgIn(pFiler);
+    const OdDbObjectId site = readReference(pFiler, database());
+    m_elevationOfRefHeight = refHeight;
+    m_elevationOfTerrain = terrain;
+    m_address = address;
+    m_storeys.swap(storeys);
+    m_positioning = positioning;
+    m_site = site;
+    return eOk;
   });
 }
 
@@ -194,7 +154,7 @@ void kvnDbBimBuilding::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead<kvnADbBimSpacialStructureElement>(pFiler, *this);
+  writeRecordHead<kvnADbBimSpacialStructureElement>(pFiler, *this);
   pFiler->wrDouble(m_elevationOfRefHeight);
   pFiler->wrDouble(m_elevationOfTerrain);
   writeReference(pFiler, m_address);
@@ -268,43 +228,39 @@ void kvnDbBimSite::appendWithWriteAccess(std::vector<OdDbObjectId>& list, const 
 
 OdResult kvnDbBimSite::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead<kvnADbBimSpacialStructureElement>(pFiler, *this))
+  return readRecord<kvnADbBimSpacialStructureElement>(*this, pFiler, [&]() -> OdResult {
+    const bool wgs84 = pFiler->rdBool();
+    const bool east = pFiler->rdBool();
+    type::CompoundPlaneAngleMeasure longitude, latitude;
+    longitude.dwgIn(pFiler);
+    const bool north = pFiler->rdBool();
+    latitude.dwgIn(pFiler);
+    const double elevation = pFiler->rdDouble();
+    const OdString landTitle = pFiler->rdString();
+    const OdDbObjectId address = readReference(pFiler, database());
+    std::vector<OdDbObjectId> buildings, products;
+    if (OdResult res = readIds(pFiler, buildings, database()))
       return res;
-    return guarded([&]() -> OdResult {
-      const bool wgs84 = pFiler->rdBool();
-      const bool east = pFiler->rdBool();
-      type::CompoundPlaneAngleMeasure longitude, latitude;
-      longitude.dwgIn(pFiler);
-      const bool north = pFiler->rdBool();
-      latitude.dwgIn(pFiler);
-      const double elevation = pFiler->rdDouble();
-      const OdString landTitle = pFiler->rdString();
-      const OdDbObjectId address = readReference(pFiler, database());
-      std::vector<OdDbObjectId> buildings, products;
-      if (OdResult res = readIds(pFiler, buildings, database()))
-        return res;
-      if (OdResult res = readIds(pFiler, products, database()))
-        return res;
-      const OdDbObjectId project = readReference(pFiler, database());
-      // The placement follows the record's other fields, so that edits survive saving.
-      const OdGePoint3d wcs = pFiler->rdPoint3d();
-      const double trueNorth = pFiler->rdDouble();
-      m_wgs84Enabled = wgs84;
-      m_eastLongitude = east;
-      m_refLongitude = longitude;
-      m_northLatitude = north;
-      m_refLatitude = latitude;
-      m_refElevation = elevation;
-      m_landTitleNumber = landTitle;
-      m_siteAddress = address;
-      m_buildings.swap(buildings);
-      m_products.swap(products);
-      m_project = project;
-      m_wcs = wcs;
-      m_trueNorthAngle = trueNorth;
-      return eOk;
-    });
+    if (OdResult res = readIds(pFiler, products, database()))
+      return res;
+    const OdDbObjectId project = readReference(pFiler, database());
+    // The placement follows the record's other fields, so that edits survive saving.
+    const OdGePoint3d wcs = pFiler->rdPoint3d();
+    const double trueNorth = pFiler->rdDouble();
+    m_wgs84Enabled = wgs84;
+    m_eastLongitude = east;
+    m_refLongitude = longitude;
+    m_northLatitude = north;
+    m_refLatitude = latitude;
+    m_refElevation = elevation;
+    m_landTitleNumber = landTitle;
+    m_siteAddress = address;
+    m_buildings.swap(buildings);
+    m_products.swap(products);
+    m_project = project;
+    m_wcs = wcs;
+    m_trueNorthAngle = trueNorth;
+    return eOk;
   });
 }
 
@@ -312,7 +268,7 @@ void kvnDbBimSite::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead<kvnADbBimSpacialStructureElement>(pFiler, *this);
+  writeRecordHead<kvnADbBimSpacialStructureElement>(pFiler, *this);
   pFiler->wrBool(m_wgs84Enabled);
   pFiler->wrBool(m_eastLongitude);
   m_refLongitude.dwgOut(pFiler);
@@ -415,37 +371,33 @@ void kvnDbBimProject::setDescription(const OdString& text, bool notify)
 
 OdResult kvnDbBimProject::dwgInFields(OdDbDwgFiler* pFiler)
 {
-  return readKeepingFields(*this, pFiler, [&]() -> OdResult {
-    if (OdResult res = readHead<kvnADbBimRoot>(pFiler, *this))
+  return readRecord<kvnADbBimRoot>(*this, pFiler, [&]() -> OdResult {
+    OdDbDatabase* pDb = database();
+    const OdString longName = pFiler->rdString();
+    const OdString phase = pFiler->rdString();
+    std::vector<OdDbObjectId> model3d, plan2d, buildings, floors, storeys, products;
+    std::vector<OdString> docPaths;
+    if (OdResult res = readIds(pFiler, model3d, pDb, true))
       return res;
-    return guarded([&]() -> OdResult {
-      OdDbDatabase* pDb = database();
-      const OdString longName = pFiler->rdString();
-      const OdString phase = pFiler->rdString();
-      std::vector<OdDbObjectId> model3d, plan2d, buildings, floors, storeys, products;
-      std::vector<OdString> docPaths;
-      if (OdResult res = readIds(pFiler, model3d, pDb, true))
+    if (OdResult res = readIds(pFiler, plan2d, pDb, true))
+      return res;
+    if (OdResult res = readStrings(pFiler, docPaths, true))
+      return res;
+    const OdDbObjectId site = readReference(pFiler, pDb);
+    for (std::vector<OdDbObjectId>* list : {&buildings, &floors, &storeys, &products})
+      if (OdResult res = readIds(pFiler, *list, pDb, true))
         return res;
-      if (OdResult res = readIds(pFiler, plan2d, pDb, true))
-        return res;
-      if (OdResult res = readStrings(pFiler, docPaths, true))
-        return res;
-      const OdDbObjectId site = readReference(pFiler, pDb);
-      for (std::vector<OdDbObjectId>* list : {&buildings, &floors, &storeys, &products})
-        if (OdResult res = readIds(pFiler, *list, pDb, true))
-          return res;
-      m_longName = longName;
-      m_phase = phase;
-      m_model3d.swap(model3d);
-      m_plan2d.swap(plan2d);
-      m_docPaths.swap(docPaths);
-      m_site = site;
-      m_buildings.swap(buildings);
-      m_buildingFloor.swap(floors);
-      m_buildingStoreys.swap(storeys);
-      m_products.swap(products);
-      return eOk;
-    });
+    m_longName = longName;
+    m_phase = phase;
+    m_model3d.swap(model3d);
+    m_plan2d.swap(plan2d);
+    m_docPaths.swap(docPaths);
+    m_site = site;
+    m_buildings.swap(buildings);
+    m_buildingFloor.swap(floors);
+    m_buildingStoreys.swap(storeys);
+    m_products.swap(products);
+    return eOk;
   });
 }
 
@@ -453,7 +405,7 @@ void kvnDbBimProject::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   if (!pFiler)
     return;
-  writeHead<kvnADbBimRoot>(pFiler, *this);
+  writeRecordHead<kvnADbBimRoot>(pFiler, *this);
   pFiler->wrString(m_longName);
   pFiler->wrString(m_phase);
   writeIds(pFiler, m_model3d, true);

@@ -2,6 +2,7 @@
 
 #include "kvnDbBimActors.h"
 #include "kvnDbBimSpatial.h"
+#include "kvnBimRecordFiling.h"
 
 #include "OdDbDatabase.h"
 #include "OdError.h"
@@ -40,16 +41,6 @@ OdSmartPtr<T> described(const OdPropBase& source, OdDb::OpenMode mode)
   OdDbObjectPtr pObj = source.openObject(mode);
   if (pObj.isNull())
     return OdSmartPtr<T>();
-  OdSmartPtr<T> p = T::cast(pObj);
-  if (p.isNull())
-    throw OdError_NotThatKindOfClass(pObj->isA(), T::desc());
-  return p;
-}
-
-template <class T>
-OdSmartPtr<T> openAs(const OdDbObjectId& id, OdDb::OpenMode mode)
-{
-  OdDbObjectPtr pObj = id.safeOpenObject(mode);
   OdSmartPtr<T> p = T::cast(pObj);
   if (p.isNull())
     throw OdError_NotThatKindOfClass(pObj->isA(), T::desc());

@@ -10,6 +10,7 @@ kvn_add_test(kvnBimSpatialTests SOURCES ${bim_spatial_dir}/tests/kvnDbBimSpatial
   LIBS kvnTestApplicationMain kvnBimKit)
 if(TARGET kvnBimSpatialTests)
   target_include_directories(kvnBimSpatialTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/bim/bases/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/cadutils/tests)
   target_link_libraries(kvnBimSpatialTests PRIVATE kvnRecordingFiler)
 endif()

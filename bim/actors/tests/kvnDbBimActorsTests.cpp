@@ -1,6 +1,7 @@
 #include "kvnDbBimActors.h"
 
 #include "OdDbServicesTestUtils.h"
+#include "kvnBimDictionaryTest.h"
 #include "kvnRecordingFiler.h"
 
 #include "OdDbDatabase.h"
@@ -16,24 +17,11 @@ using namespace kvn::bim;
 
 namespace
 {
-class BimActorsTest : public ::testing::Test
+class BimActorsTest : public BimDictionaryTest
 {
 protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    kvnDbBimActorsRxInit();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-    OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
-    m_dictId = pNod->setAt(OD_T("KVN_BIM_DICT"), OdDbDictionary::createObject());
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    kvnDbBimActorsRxUninit();
-    m_runtime.reset();
-  }
-  OdDbDictionaryPtr dict(OdDb::OpenMode mode = OdDb::kForWrite) { return m_dictId.safeOpenObject(mode); }
+  void registerClasses() override { kvnDbBimActorsRxInit(); }
+  void unregisterClasses() override { kvnDbBimActorsRxUninit(); }
   OdSmartPtr<OdDbTaggedFiler> filer() { return OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb); }
 
   template <class T>
@@ -66,9 +54,6 @@ protected:
     return kvnDbBimOwnerHistory::createObject()->getDefaultSetup(dict(), boost::none);
   }
 
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
-  OdDbObjectId m_dictId;
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "kvnBimBases.h"
 
 #include "OdDbServicesTestUtils.h"
+#include "kvnMetricDrawingTest.h"
 #include "kvnRecordingFiler.h"
 
 #include "OdDbDatabase.h"
@@ -37,23 +38,10 @@ struct Wall : kvnADbBimWall
   BimType getBimType() const override { return kWall; }
 };
 
-class BimBasesTest : public ::testing::Test
+class BimBasesTest : public kvnMetricDrawingTest
 {
 protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    m_runtime.reset();
-  }
   OdSmartPtr<OdDbTaggedFiler> filer() { return OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb); }
-
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 // A root record of an empty id and short texts, then the element's stamp.

@@ -7,6 +7,7 @@
 #include "kvnIfcVectorizeDevice.h"
 
 #include "kvnDbIfcReprProxy.h"
+#include "kvnBimMeshTestRuntime.h"
 #include "kvnDbPolyMesh.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -65,12 +66,7 @@ class IfcAdvImportTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odgsInitialize();
-    if (!kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxInit();
-    if (!kvnDbIfcReprProxy::desc())
-      kvnDbIfcReprProxy::rxInit();
+    m_runtime = kvntest::startMeshRuntime<kvnDbIfcReprProxy>();
     m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
     m_dumper = kvnIfcDumper::createObject();
     m_dumper->m_database = m_pDb;

@@ -8,8 +8,7 @@
 #include "kvnIfcUnits.h"
 
 #include "kvnIfcCheck.h"
-#include "kvnIfcReaderBuilding.h"
-#include "kvnIfcStepText.h"
+#include "kvnIfcReaderRows.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +31,7 @@ using kvn::ifc::DisplayRows;
 using kvn::ifc::ElementInversesData;
 typedef std::shared_ptr<AttribDataNode> NodePtr;
 
-std::vector<std::string> texts(const DisplayRows& rows)
-{
-  std::vector<std::string> out;
-  for (const auto& r : rows)
-    out.push_back((r.first + "=" + r.second).toStdString());
-  return out;
-}
+using kvntest::texts;
 
 std::string valueOf(const DisplayRows& rows, const char* label)
 {
@@ -48,10 +41,7 @@ std::string valueOf(const DisplayRows& rows, const char* label)
   return "<none>";
 }
 
-struct Building : kvntest::StepModel
-{
-  Building() : StepModel("IFC4X3", kvntest::readerBuilding()) {}
-};
+using Building = kvntest::ReaderBuildingModel;
 
 // A product with owner history, a placement chain and a representation.
 const char* const kProduct =

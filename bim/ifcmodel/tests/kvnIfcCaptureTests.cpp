@@ -4,6 +4,7 @@
 #include "kvnIfcCapture.h"
 
 #include "OdDbServicesTestUtils.h"
+#include "kvnMetricDrawingTest.h"
 
 #include "OdDbDatabase.h"
 #include "OdGiDrawable.h"
@@ -58,22 +59,10 @@ public:
 
 typedef OdStaticRxObject<SquareDrawable> Square;
 
-class IfcCaptureTest : public ::testing::Test
+class IfcCaptureTest : public kvnMetricDrawingTest
 {
 protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odgsInitialize();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    m_runtime.reset();
-  }
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
+  void registerClasses() override { odgsInitialize(); }
 };
 
 std::vector<long> indicesOf(const kvn::ifc::VectorializerInitHelper& helper)

@@ -9,6 +9,7 @@
 #include "kvnIfcUnits.h"
 
 #include "kvnDbFbxSceneWrapper.h"
+#include "kvnBimMeshTestRuntime.h"
 #include "kvnDbPolyMesh.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -102,12 +103,7 @@ class IfcGeometryWritersTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odgsInitialize();
-    if (!kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxInit();
-    if (!kvnDbFbxSceneWrapper::desc())
-      kvnDbFbxSceneWrapper::rxInit();
+    m_runtime = kvntest::startMeshRuntime<kvnDbFbxSceneWrapper>();
   }
   void TearDown() override
   {

@@ -5,8 +5,7 @@
 #include "kvnIfcAttribTrees.h"
 #include "kvnIfcMaterialReaders.h"
 
-#include "kvnIfcReaderBuilding.h"
-#include "kvnIfcStepText.h"
+#include "kvnIfcReaderRows.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +18,7 @@ using kvn::ifc::AttribDataNode;
 using kvn::ifc::DisplayRows;
 typedef std::shared_ptr<AttribDataNode> NodePtr;
 
-std::vector<std::string> texts(const DisplayRows& rows)
-{
-  std::vector<std::string> out;
-  for (const auto& r : rows)
-    out.push_back((r.first + "=" + r.second).toStdString());
-  return out;
-}
+using kvntest::texts;
 
 // "name=value:type#dataType", indented by depth, below the node.
 void dump(const NodePtr& node, int depth, std::vector<std::string>& out)
@@ -49,10 +42,7 @@ std::vector<std::string> typedRows(const kvntest::StepModel& m, int material)
   return out;
 }
 
-struct Building : kvntest::StepModel
-{
-  Building() : StepModel("IFC4X3", kvntest::readerBuilding()) {}
-};
+using Building = kvntest::ReaderBuildingModel;
 
 TEST(IfcMaterialReaders, DisplayRowsOfEachKind)
 {

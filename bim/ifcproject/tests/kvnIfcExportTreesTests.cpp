@@ -1,7 +1,7 @@
 // What the exports ask of a project instance: site entities entered under
 // the first site node and taken out again, and the trees of the 3D PDF
 // export with units, sets and the entities that draw the products.
-#include "kvnIfcProjectTestFixture.h"
+#include "kvnIfcScopedProjectTest.h"
 
 #include "kvnFakeIfcProject.h"
 #include "kvnIfcBuildingProxy.h"
@@ -46,21 +46,13 @@ struct Garden
   }
 };
 
-class IfcExportTreesTest : public IfcProjectTest
+class IfcExportTreesTest : public IfcScopedProjectTest
 {
 protected:
   void SetUp() override
   {
-    IfcProjectTest::SetUp();
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
-    m_scope.reset(new kvnIfcProjectScope(nullptr));
+    IfcScopedProjectTest::SetUp();
     m_scope->module().takesTreeChanges = true;
-    m_scope->module().givesMaterials = true;
-  }
-  void TearDown() override
-  {
-    m_scope.reset();
-    IfcProjectTest::TearDown();
   }
   // The garden linked; drawn with `draw`, else only its tree built.
   kvnDbIfcProjectInstancePtr linked(const Garden& garden, bool draw)
@@ -101,7 +93,6 @@ protected:
     return out;
   }
 
-  std::unique_ptr<kvnIfcProjectScope> m_scope;
   OdDbObjectId m_projectId;
   int m_linked = 0;
 };

@@ -2,7 +2,7 @@
 // instance per product with a body, linked both ways and to its node; an
 // update without reload links and shows them again, also after the drawing
 // was saved and opened; a failed load or reload changes nothing.
-#include "kvnIfcProjectTestFixture.h"
+#include "kvnIfcScopedProjectTest.h"
 
 #include "kvnFakeIfcProject.h"
 
@@ -52,21 +52,9 @@ struct House
   }
 };
 
-class IfcModelUpdateTest : public IfcProjectTest
+class IfcModelUpdateTest : public IfcScopedProjectTest
 {
 protected:
-  void SetUp() override
-  {
-    IfcProjectTest::SetUp();
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
-    m_scope.reset(new kvnIfcProjectScope(nullptr));
-    m_scope->module().givesMaterials = true;
-  }
-  void TearDown() override
-  {
-    m_scope.reset();
-    IfcProjectTest::TearDown();
-  }
   void writeFile(const std::string& text, const QString& relative = QStringLiteral("/IFC/house.ifc"))
   {
     QFile f(m_projects->m_root + relative);
@@ -106,8 +94,6 @@ protected:
   {
     return p->getIfcModel()->getInstance(std::uint64_t(number));
   }
-
-  std::unique_ptr<kvnIfcProjectScope> m_scope;
 };
 
 TEST(IfcSchemaVersion, TheVersionComesFromWhatTheSchemaNameContains)

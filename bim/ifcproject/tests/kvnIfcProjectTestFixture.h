@@ -6,6 +6,7 @@
 #include "kvnDbIfcProjectInstance.h"
 #include "kvnPolyMeshBox.h"
 #include "kvnDbIfcRepresentationInstance.h"
+#include "kvnBimMeshTestRuntime.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFakeProjectManager.h"
 
@@ -30,14 +31,7 @@ class IfcProjectTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odgsInitialize();
-    if (!kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxInit();
-    if (!kvnDbIfcRepresentationInstance::desc())
-      kvnDbIfcRepresentationInstance::rxInit();
-    if (!kvnDbIfcProjectInstance::desc())
-      kvnDbIfcProjectInstance::rxInit();
+    m_runtime = kvntest::startMeshRuntime<kvnDbIfcRepresentationInstance, kvnDbIfcProjectInstance>();
     m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
     ASSERT_TRUE(m_folder.isValid());
     m_projects.reset(new kvnFakeProjectManager(m_folder.path() + QStringLiteral("/project")));

@@ -208,38 +208,20 @@ public:
 
   void readNames(const std::string& path)
   {
-    std::ifstream in(path);
-    if (!in)
-      return fail(path, "cannot be read");
-    int number = 0;
-    for (std::string line; std::getline(in, line);)
-    {
-      ++number;
-      if (line.empty() || line[0] == '#')
-        continue;
-      const std::string where = path + ":" + std::to_string(number);
+    eachDataLine(path, [&](const std::string& where, const std::string& line) {
       if (!isPrefixed(line, "Pset_"))
         fail(where, "not a set name: " + line);
       else if (!nameLines.emplace(line, where).second)
         fail(where, line + " is listed twice");
       else
         names.push_back(line);
-    }
+    });
   }
 
   void readRows(const std::string& path)
   {
-    std::ifstream in(path);
-    if (!in)
-      return fail(path, "cannot be read");
-    int number = 0;
     std::map<std::string, std::set<std::string>> keys;
-    for (std::string line; std::getline(in, line);)
-    {
-      ++number;
-      if (line.empty() || line[0] == '#')
-        continue;
-      const std::string where = path + ":" + std::to_string(number);
+    const bool read = eachDataLine(path, [&](const std::string& where, const std::string& line) {
       const std::vector<std::string> c = split(line);
       Row row;
       if (c.size() != 5)
@@ -262,7 +244,9 @@ public:
         row.type = c[3];
         rows[c[0]].push_back(row);
       }
-    }
+    });
+    if (!read)
+      return;
     for (const std::string& name : names)
       if (!keys.count(name))
         fail(nameLines[name], "the set " + name + " has no row");
@@ -270,18 +254,9 @@ public:
 
   void readQtos(const std::string& path)
   {
-    std::ifstream in(path);
-    if (!in)
-      return fail(path, "cannot be read");
-    int number = 0;
     std::set<std::string> seen;
     std::map<std::string, int> typeOfKey;
-    for (std::string line; std::getline(in, line);)
-    {
-      ++number;
-      if (line.empty() || line[0] == '#')
-        continue;
-      const std::string where = path + ":" + std::to_string(number);
+    eachDataLine(path, [&](const std::string& where, const std::string& line) {
       const std::vector<std::string> c = split(line);
       QtoRow row;
       if (c.size() != 4)
@@ -306,7 +281,7 @@ public:
         row.key = c[1];
         qtos.push_back(row);
       }
-    }
+    });
   }
 
 
@@ -411,6 +386,28 @@ public:
 private:
   void fail(const std::string& where, const std::string& reason) { failures.push_back(Failure{where, reason}); }
 
+  // Each line that is neither empty nor a comment, with its place "path:number";
+  // false, with a failure, for a file that cannot be read.
+  template <class Take>
+  bool eachDataLine(const std::string& path, Take take)
+  {
+    std::ifstream in(path);
+    if (!in)
+    {
+      fail(path, "cannot be read");
+      return false;
+    }
+    int number = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+      ++number;
+      if (line.empty() || line[0] == '#')
+        continue;
+      take(path + ":" + std::to_string(number), line);
+    }
+    return true;
+  }
+
   static std::string lowered(std::string text)
   {
     for (char& c : text)
@@ -422,22 +419,13 @@ private:
   // Two-column lines grouped by their first column, each group on consecutive lines.
   void readLists(const std::string& path, std::vector<CatalogueList>& lists, const char* what)
   {
-    std::ifstream in(path);
-    if (!in)
-      return fail(path, "cannot be read");
-    int number = 0;
     std::map<std::string, std::string> started;
-    for (std::string line; std::getline(in, line);)
-    {
-      ++number;
-      if (line.empty() || line[0] == '#')
-        continue;
-      const std::string where = path + ":" + std::to_string(number);
+    eachDataLine(path, [&](const std::string& where, const std::string& line) {
       const std::vector<std::string> c = split(line);
       if (c.size() != 2 || c[0].empty() || c[1].empty())
       {
         fail(where, "a line has two tab-separated columns, neither empty");
-        continue;
+        return;
       }
       if (!lists.empty() && lists.back().name == c[0])
       {
@@ -445,15 +433,15 @@ private:
           fail(where, "a list marked unknown holds items: " + c[0]);
         lists.back().items.push_back(c[1]);
         lists.back().lines.push_back(where);
-        continue;
+        return;
       }
       if (!started.emplace(c[0], where).second)
       {
         fail(where, std::string("the ") + what + " " + c[0] + " is listed twice");
-        continue;
+        return;
       }
       lists.push_back(CatalogueList{c[0], where, {c[1]}, {where}});
-    }
+    });
   }
 
   std::map<std::string, std::string> nameLines;

@@ -5,6 +5,7 @@
 
 #include "OdDAI.h"
 #include "OdDbServicesTestUtils.h"
+#include "kvnMetricDrawingTest.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
@@ -36,19 +37,9 @@ struct Member : kvnIBimIfcDefaultProjectRepresentation
   }
 };
 
-class IfcBuildingProxyTest : public ::testing::Test
+class IfcBuildingProxyTest : public kvnMetricDrawingTest
 {
 protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    m_runtime.reset();
-  }
   OdDbObjectId addObject(OdDbDatabase* pDb, const OdChar* key)
   {
     OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
@@ -60,9 +51,6 @@ protected:
     id.safeOpenObject(OdDb::kForWrite)->erase(true);
     return id;
   }
-
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 } // namespace
 

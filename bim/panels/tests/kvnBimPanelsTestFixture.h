@@ -6,7 +6,7 @@
 // whose working selection set is real and a recording view system.
 #include "kvnFakeConsole.h"
 #include "kvnFakeIfcProject.h"
-#include "kvnIfcProjectTestFixture.h"
+#include "kvnIfcScopedProjectTest.h"
 #include "kvnRecordingViewSystem.h"
 
 #include "OdDbDictionary.h"
@@ -62,15 +62,12 @@ struct PanelHouse
   }
 };
 
-class PanelsTest : public IfcProjectTest
+class PanelsTest : public IfcScopedProjectTest
 {
 protected:
   void SetUp() override
   {
-    IfcProjectTest::SetUp();
-    m_pDb->setINSUNITS(OdDb::kUnitsMeters);
-    m_scope.reset(new kvnIfcProjectScope(nullptr));
-    m_scope->module().givesMaterials = true;
+    IfcScopedProjectTest::SetUp();
     m_console.working = OdDbSelectionSet::createObject(m_pDb);
     m_console.current = m_pDb.get();
     app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
@@ -81,8 +78,7 @@ protected:
     app()->unregisterService(QString::fromLatin1(IkvnViewSystem::serviceId()), &m_views);
     app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
     m_console.working.release();
-    m_scope.reset();
-    IfcProjectTest::TearDown();
+    IfcScopedProjectTest::TearDown();
   }
   static kvnTestApplication* app() { return kvnTestApplication::instance(); }
 
@@ -103,7 +99,6 @@ protected:
     return OdDbEntityPtr(id.safeOpenObject())->visibility() == OdDb::kVisible;
   }
 
-  std::unique_ptr<kvnIfcProjectScope> m_scope;
   SelectionConsole m_console;
   kvnRecordingViewSystem m_views;
 };

@@ -4,6 +4,7 @@
 #include "kvnDbBimActors.h"
 
 #include "OdDbServicesTestUtils.h"
+#include "kvnBimDictionaryTest.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnRecordingFiler.h"
 #include "kvnTestApplication.h"
@@ -39,24 +40,11 @@ public:
   }
 };
 
-class BimSpatialTest : public ::testing::Test
+class BimSpatialTest : public BimDictionaryTest
 {
 protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    kvnDbBimSpatialRxInit();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-    OdDbDictionaryPtr pNod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
-    m_dictId = pNod->setAt(OD_T("KVN_BIM_DICT"), OdDbDictionary::createObject());
-  }
-  void TearDown() override
-  {
-    m_pDb.release();
-    kvnDbBimSpatialRxUninit();
-    m_runtime.reset();
-  }
-  OdDbDictionaryPtr dict(OdDb::OpenMode mode = OdDb::kForWrite) { return m_dictId.safeOpenObject(mode); }
+  void registerClasses() override { kvnDbBimSpatialRxInit(); }
+  void unregisterClasses() override { kvnDbBimSpatialRxUninit(); }
   OdDbObjectId ownerHistory() { return kvnDbBimOwnerHistory::createObject()->getDefaultSetup(dict(), boost::none); }
   OdDbObjectId project()
   {
@@ -100,9 +88,6 @@ protected:
     return xml.toQString();
   }
 
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
-  OdDbObjectId m_dictId;
 };
 } // namespace
 
