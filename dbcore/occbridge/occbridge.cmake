@@ -12,6 +12,7 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOCTools.h
   ${occbridge_dir}/kvnOCSplineNurbs.h
   ${occbridge_dir}/kvnOCParallel.h
+  ${occbridge_dir}/kvnOcTriangulations.h
   ${occbridge_dir}/kvnOCConvert.cpp
   ${occbridge_dir}/kvnOCCurves.cpp
   ${occbridge_dir}/kvnOCWires.cpp
@@ -83,7 +84,8 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnShapeBoundaryCurvesTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
-  target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)
+  target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests
+    ${occbridge_dir}/../polymesh/tests)
 endif()
 # The texture spaces build on the bridge.
 include(${CMAKE_CURRENT_LIST_DIR}/../texturing/texturing.cmake)

@@ -33,25 +33,9 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("kvnProductionCommands", text); }
 
-QString libraryFile(const QString& name)
-{
-  QStringList folders;
-  if (odrxDynamicLinker())
-    for (const OdString& folder : odrxDynamicLinker()->moduleFolders())
-      folders << folder.toQString();
-  folders << QCoreApplication::applicationDirPath();
-  for (const QString& folder : folders)
-  {
-    const QString file = QDir(folder).filePath(name + QStringLiteral(".so"));
-    if (QFileInfo::exists(file))
-      return file;
-  }
-  return QString();
-}
-
 bool libraryAbcWriter(ISolidData2* const* items, unsigned count, const QString& path, QString& reason)
 {
-  QLibrary library(libraryFile(QStringLiteral("kvnAbcExport")));
+  QLibrary library(kvnViewProductions::libraryFile(QStringLiteral("kvnAbcExport")));
   auto save = reinterpret_cast<SaveSolidData2ArrayToAbcFunction>(library.resolve(KVN_ABC_EXPORT_SAVE));
   if (!save)
   {

@@ -51,14 +51,7 @@ protected:
     if (HasFatalFailure())
       return;
     addCommand(QStringLiteral("InsertTree"), [this](OdEdCommandContext* ctx) {
-      OdDbDatabasePtr pDb = OdDbCommandContext::cast(ctx)->database();
-      OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-      OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
-      pReference->setDatabaseDefaults(pDb);
-      pReference->setBlockTableRecord(m_tree);
-      m_inserted = pSpace->appendOdDbEntity(pReference);
-      pSpace.release();
-      pReference.release();
+      insertTree(ctx);
       m_placed = dragToInsertionPoint(ctx, m_inserted, OdDbObjectIdArray({m_inserted}), m_empty);
     });
   }
@@ -66,6 +59,19 @@ protected:
   {
     StandInsInAWindow::TearDown();
     app()->setEntityRayHit(nullptr);
+  }
+
+  // A reference to the tree block appended to the model space of the command's drawing, as m_inserted.
+  void insertTree(OdEdCommandContext* ctx)
+  {
+    OdDbDatabasePtr pDb = OdDbCommandContext::cast(ctx)->database();
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
+    pReference->setDatabaseDefaults(pDb);
+    pReference->setBlockTableRecord(m_tree);
+    m_inserted = pSpace->appendOdDbEntity(pReference);
+    pSpace.release();
+    pReference.release();
   }
 
   // A tree (a circle of radius 1), a mesh box over (20, 20)-(30, 30) 3 high
@@ -235,14 +241,7 @@ TEST_F(DragInsertionInAView, APanelChangeRestartsTheWaitingPromptAndTheTreeTakes
   data->customScale = true;
   std::unique_ptr<ns_placemodelex::MagicPanel> pPanel(new ns_placemodelex::MagicPanel(m_db, data));
   addCommand(QStringLiteral("PlaceTree"), [&](OdEdCommandContext* ctx) {
-    OdDbDatabasePtr pDb = OdDbCommandContext::cast(ctx)->database();
-    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
-    pReference->setDatabaseDefaults(pDb);
-    pReference->setBlockTableRecord(m_tree);
-    m_inserted = pSpace->appendOdDbEntity(pReference);
-    pSpace.release();
-    pReference.release();
+    insertTree(ctx);
     m_placed = dragToInsertionPointWithOptions(ctx, m_inserted, OdDbObjectIdArray({m_inserted}), m_empty, data,
                                                pPanel.get());
   });
