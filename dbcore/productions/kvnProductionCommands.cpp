@@ -74,6 +74,13 @@ QString askOutputName(OdDbUserIO* io, const QString& defaultName, const QString&
   }
 }
 
+// The file "<name><suffix>" in the production output folder, the name asked first.
+QString askOutputFile(OdDbUserIO* io, OdDbDatabase* database, const QString& defaultName, const QString& suffix)
+{
+  const QString name = askOutputName(io, defaultName, suffix);
+  return QDir(kvnProductionOutputFolder(database)).filePath(name + suffix);
+}
+
 // Asks until the answer lies between low and high.
 int askNumber(OdDbUserIO* io, const QString& prompt, int options, int defaultValue, int low, int high)
 {
@@ -145,9 +152,8 @@ void _kvnFlatViewSaver_func(OdEdCommandContext* pCmdCtx)
   OdDbUserIO* io = context->dbUserIO();
   if (database.isNull() || !io)
     return;
-  const QString name =
-      askOutputName(io, kvnDrawingBaseName(database) + QStringLiteral("_hiddenLines"), QStringLiteral(".dwg"));
-  const QString file = QDir(kvnProductionOutputFolder(database)).filePath(name + QStringLiteral(".dwg"));
+  const QString file = askOutputFile(io, database, kvnDrawingBaseName(database) + QStringLiteral("_hiddenLines"),
+                                     QStringLiteral(".dwg"));
   OdDbDatabasePtr lines = kvnViewProductions::renderHiddenLines(database, false);
   if (lines.isNull())
     return;
@@ -161,8 +167,7 @@ void _saveAbc_func(OdEdCommandContext* pCmdCtx)
   OdDbUserIO* io = context->dbUserIO();
   if (database.isNull() || !io)
     return;
-  const QString name = askOutputName(io, kvnDrawingBaseName(database), QStringLiteral(".abc"));
-  const QString file = QDir(kvnProductionOutputFolder(database)).filePath(name + QStringLiteral(".abc"));
+  const QString file = askOutputFile(io, database, kvnDrawingBaseName(database), QStringLiteral(".abc"));
 
   // The wrappers keep the meshes' arrays; the collection holds one reference to each.
   std::vector<std::unique_ptr<TrianglesToSolidDataWrapper>> wrappers;
