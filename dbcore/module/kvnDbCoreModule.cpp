@@ -300,10 +300,17 @@ void unregisterXSpline(kvnDbCoreModule&)
   kvnDbXSpline::rxUninit();
 }
 
-void attachLightGrips(kvnDbCoreModule&) { OdDbLightGripPointsPE::attach(); }
-void detachLightGrips(kvnDbCoreModule&) { OdDbLightGripPointsPE::detach(); }
-void attachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::attach(); }
-void detachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::detach(); }
+template <class Extension>
+void attachExtension(kvnDbCoreModule&)
+{
+  Extension::attach();
+}
+
+template <class Extension>
+void detachExtension(kvnDbCoreModule&)
+{
+  Extension::detach();
+}
 
 void registerEntityProviders(kvnDbCoreModule&)
 {
@@ -361,10 +368,17 @@ void unregisterDragTracker(kvnDbCoreModule&)
     kvnDragTracker::rxUninit();
 }
 
-void installRasterOverrule(kvnDbCoreModule&) { kvnRasterImageDrawOverrule::install(); }
-void removeRasterOverrule(kvnDbCoreModule&) { kvnRasterImageDrawOverrule::remove(); }
-void installPolylineOverrule(kvnDbCoreModule&) { kvnPolylineDrawOverrule::install(); }
-void removePolylineOverrule(kvnDbCoreModule&) { kvnPolylineDrawOverrule::remove(); }
+template <class Overrule>
+void installOverrule(kvnDbCoreModule&)
+{
+  Overrule::install();
+}
+
+template <class Overrule>
+void removeOverrule(kvnDbCoreModule&)
+{
+  Overrule::remove();
+}
 
 void switchOverrulingOn(kvnDbCoreModule&)
 {
@@ -407,8 +421,8 @@ void removeCommands(kvnDbCoreModule& module)
 
 const std::vector<kvnDbCoreStep> g_steps = {
   {"entity class check", &checkEntityClass, nullptr},
-  {"OdDbSpline grip points extension", &attachSplineGrips, &detachSplineGrips},
-  {"OdDbLight grip points extension", &attachLightGrips, &detachLightGrips},
+  {"OdDbSpline grip points extension", &attachExtension<OdDbSplineGripPointsPE>, &detachExtension<OdDbSplineGripPointsPE>},
+  {"OdDbLight grip points extension", &attachExtension<OdDbLightGripPointsPE>, &detachExtension<OdDbLightGripPointsPE>},
   {"OdDbCurve curve extension", &attachCurvePE, &detachCurvePE},
   {"prerequisite TD_Db.dll", &lockModule<dbModuleName>, &releaseModule<dbModuleName>},
   {"prerequisite DbConstraints", &lockModule<constraintsModuleName>, &releaseModule<constraintsModuleName>},
@@ -450,8 +464,9 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", &registerClasses<kvnDbCameraViewPlaceholder, kvnDbTextRTF>,
    &unregisterClasses<kvnDbCameraViewPlaceholder, kvnDbTextRTF>},
   {"overruling switched on", &switchOverrulingOn, nullptr},
-  {"raster-image draw overrule", &installRasterOverrule, &removeRasterOverrule},
-  {"polyline draw overrule", &installPolylineOverrule, &removePolylineOverrule},
+  {"raster-image draw overrule", &installOverrule<kvnRasterImageDrawOverrule>,
+   &removeOverrule<kvnRasterImageDrawOverrule>},
+  {"polyline draw overrule", &installOverrule<kvnPolylineDrawOverrule>, &removeOverrule<kvnPolylineDrawOverrule>},
   {"IFC-proxy property-source factory", &registerIfcProxySource, &unregisterIfcProxySource},
   {"commands", &addCommands, &removeCommands},
 };

@@ -57,6 +57,15 @@ OdDbCommandContext* drawingContext(OdEdCommandContext* pCmdCtx)
   return context;
 }
 
+// The drawing and the user IO of the command; false when either is missing.
+bool commandDrawing(OdEdCommandContext* pCmdCtx, OdDbDatabasePtr& database, OdDbUserIO*& io)
+{
+  OdDbCommandContext* context = drawingContext(pCmdCtx);
+  database = context->database();
+  io = context->dbUserIO();
+  return !database.isNull() && io;
+}
+
 // Asks until the answer is a plain file name; a typed suffix is dropped.
 QString askOutputName(OdDbUserIO* io, const QString& defaultName, const QString& suffix)
 {
@@ -147,10 +156,9 @@ kvnDrawingImporter& kvnDrawingImporterInUse()
 
 void _kvnFlatViewSaver_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContext* context = drawingContext(pCmdCtx);
-  OdDbDatabasePtr database = context->database();
-  OdDbUserIO* io = context->dbUserIO();
-  if (database.isNull() || !io)
+  OdDbDatabasePtr database;
+  OdDbUserIO* io = nullptr;
+  if (!commandDrawing(pCmdCtx, database, io))
     return;
   const QString file = askOutputFile(io, database, kvnDrawingBaseName(database) + QStringLiteral("_hiddenLines"),
                                      QStringLiteral(".dwg"));
@@ -162,10 +170,9 @@ void _kvnFlatViewSaver_func(OdEdCommandContext* pCmdCtx)
 
 void _saveAbc_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContext* context = drawingContext(pCmdCtx);
-  OdDbDatabasePtr database = context->database();
-  OdDbUserIO* io = context->dbUserIO();
-  if (database.isNull() || !io)
+  OdDbDatabasePtr database;
+  OdDbUserIO* io = nullptr;
+  if (!commandDrawing(pCmdCtx, database, io))
     return;
   const QString file = askOutputFile(io, database, kvnDrawingBaseName(database), QStringLiteral(".abc"));
 
@@ -206,10 +213,9 @@ void _saveAbc_func(OdEdCommandContext* pCmdCtx)
 
 void _rendercrossimages_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContext* context = drawingContext(pCmdCtx);
-  OdDbDatabasePtr database = context->database();
-  OdDbUserIO* io = context->dbUserIO();
-  if (database.isNull() || !io)
+  OdDbDatabasePtr database;
+  OdDbUserIO* io = nullptr;
+  if (!commandDrawing(pCmdCtx, database, io))
     return;
   const QString name = askOutputName(io, QString(), QStringLiteral(".dwg"));
   const int size = askNumber(io, tr("Image Size (long side)"), 0, 512, 1, 16384);
