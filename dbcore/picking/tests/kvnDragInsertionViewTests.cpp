@@ -8,7 +8,7 @@
 
 #include "kvnDbPolyMesh.h"
 #include "kvnDynamicSelectionFilter.h"
-#include "kvnEntityRayHit.h"
+#include "kvnTreeBlockScene.h"
 #include "kvnPlaceModelPanel.h"
 #include "kvnXDragTracker.h"
 
@@ -79,20 +79,8 @@ protected:
   void addScene() override
   {
     ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    // The program's ray pick (the test application has none of its own).
-    app()->setEntityRayHit([](OdDbEntity* pEntity, const OdGeMatrix3d& toWorld, const OdGeLinearEnt3d& line,
-                              OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker) {
-      return kvnEntityRayHit(pEntity, toWorld, line, hit, normal, marker);
-    });
-    OdDbBlockTablePtr pBlocks = m_db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pTree = OdDbBlockTableRecord::createObject();
-    pTree->setName(OD_T("Tree"));
-    m_tree = pBlocks->add(pTree);
-    OdDbCirclePtr pCrown = OdDbCircle::createObject();
-    pCrown->setRadius(1.0);
-    pTree->appendOdDbEntity(pCrown);
-    pTree.release();
-    pBlocks.release();
+    kvn::testing::useProgramRayHit();
+    m_tree = kvn::testing::addTreeBlock(m_db);
 
     OdGePoint3dArray points;
     for (double z : {0.0, 3.0})
