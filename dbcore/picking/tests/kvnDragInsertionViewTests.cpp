@@ -7,6 +7,7 @@
 #include "kvnStandInsFixture.h"
 
 #include "kvnDbPolyMesh.h"
+#include "kvnPolyMeshBox.h"
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnTreeBlockScene.h"
 #include "kvnPlaceModelPanel.h"
@@ -82,22 +83,8 @@ protected:
     kvn::testing::useProgramRayHit();
     m_tree = kvn::testing::addTreeBlock(m_db);
 
-    OdGePoint3dArray points;
-    for (double z : {0.0, 3.0})
-      for (const OdGePoint3d& p : {OdGePoint3d(20, 20, z), OdGePoint3d(30, 20, z), OdGePoint3d(30, 30, z),
-                                   OdGePoint3d(20, 30, z)})
-        points.push_back(p);
-    const OdInt32 quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-    OdArray<OdInt32> faces;
-    for (const auto& quad : quads)
-    {
-      faces.append(4);
-      for (OdInt32 v : quad)
-        faces.append(v);
-    }
-    kvnDbPolyMeshPtr pMesh = kvnDbPolyMesh::createObject();
-    ASSERT_TRUE(pMesh->buildV3(points, faces, 30.0));
-    pMesh->setupVisualization(1, false, true, true);
+    const kvnDbPolyMeshPtr pMesh = kvn::testing::builtBoxMesh(OdGePoint3d(20, 20, 0), OdGeVector3d(10, 10, 3), true);
+    ASSERT_FALSE(HasFailure()) << "the mesh box was not built";
     addEntity(m_db, pMesh, 3);
 
     OdDb3dSolidPtr pSolid = OdDb3dSolid::createObject();
