@@ -18,8 +18,7 @@ if(KVN_BUILD_TESTS)
     ${capture_dir}/tests/kvnEdgeClassificationTests.cpp ${capture_dir}/tests/kvnPolymeshConvertTests.cpp
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
   if(TARGET kvnCaptureTests)
-    target_include_directories(kvnCaptureTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${capture_dir}/tests
-      ${cadutils_dir}/tests ${polymesh_dir}/tests)
+    target_include_directories(kvnCaptureTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${capture_dir}/tests)
     add_dependencies(kvnCaptureTests kvnViewSystem)
   endif()
 endif()

@@ -84,8 +84,7 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnShapeBoundaryCurvesTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
-  target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests
-    ${occbridge_dir}/../polymesh/tests)
+  target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)
 endif()
 # The texture spaces build on the bridge.
 include(${CMAKE_CURRENT_LIST_DIR}/../texturing/texturing.cmake)

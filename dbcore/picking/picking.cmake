@@ -36,7 +36,6 @@ endif()
 kvn_add_test(kvnDragInsertionViewTests GUI SOURCES ${picking_dir}/tests/kvnDragInsertionViewTests.cpp
   LIBS kvnTestApplicationMain kvnModuleTesting kvnCallJournal kvnDbCore OdEd OdGs)
 if(TARGET kvnDragInsertionViewTests)
-  target_include_directories(kvnDragInsertionViewTests PRIVATE ${CMAKE_SOURCE_DIR}/outside/integration/tests
-    ${CMAKE_SOURCE_DIR}/dbcore/polymesh/tests)
+  target_include_directories(kvnDragInsertionViewTests PRIVATE ${CMAKE_SOURCE_DIR}/outside/integration/tests)
   add_dependencies(kvnDragInsertionViewTests kvnConsole kvnViewSystem kvnPropSystem kvnTables)
 endif()

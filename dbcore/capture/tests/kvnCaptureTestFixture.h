@@ -2,7 +2,7 @@
 #define KVN_CAPTURE_TEST_FIXTURE_H
 
 // A run time with the mesh class, one metric drawing and helpers to fill it.
-#include "kvnPolyMeshTestFixture.h"
+#include "../../polymesh/tests/kvnPolyMeshTestFixture.h"
 
 #include "OdDb3dSolid.h"
 #include "OdDbBlockReference.h"

@@ -77,13 +77,11 @@ class CloneIntoOtherDrawingTest : public kvnRuntimeTest
 protected:
   void registerClasses() override
   {
-    if (!kvnCloneProbe::desc())
-      kvnCloneProbe::rxInit();
+    kvnRegisterOnce<kvnCloneProbe>();
   }
   void unregisterClasses() override
   {
-    if (kvnCloneProbe::desc())
-      kvnCloneProbe::rxUninit();
+    kvnUnregisterOnce<kvnCloneProbe>();
   }
   void SetUp() override
   {

@@ -1,5 +1,5 @@
 #include "kvnOCTools.h"
-#include "kvnPolyMeshTestFixture.h"
+#include "../../polymesh/tests/kvnPolyMeshTestFixture.h"
 
 #include "OdDbServicesTestUtils.h"
 

@@ -11,6 +11,21 @@
 
 #include <memory>
 
+// A class registered unless it is there, and removed when it is.
+template <class T>
+void kvnRegisterOnce()
+{
+  if (!T::desc())
+    T::rxInit();
+}
+
+template <class T>
+void kvnUnregisterOnce()
+{
+  if (T::desc())
+    T::rxUninit();
+}
+
 class kvnRuntimeTest : public ::testing::Test
 {
 protected:

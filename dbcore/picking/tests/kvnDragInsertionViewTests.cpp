@@ -7,7 +7,7 @@
 #include "kvnStandInsFixture.h"
 
 #include "kvnDbPolyMesh.h"
-#include "kvnPolyMeshBox.h"
+#include "../../polymesh/tests/kvnPolyMeshBox.h"
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnTreeBlockScene.h"
 #include "kvnPlaceModelPanel.h"

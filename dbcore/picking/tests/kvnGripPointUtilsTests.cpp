@@ -40,13 +40,11 @@ protected:
   }
   void registerClasses() override
   {
-    if (!GenericGripData::desc())
-      GenericGripData::rxInit();
+    kvnRegisterOnce<GenericGripData>();
   }
   void unregisterClasses() override
   {
-    if (GenericGripData::desc())
-      GenericGripData::rxUninit();
+    kvnUnregisterOnce<GenericGripData>();
   }
 
   struct Drawn
