@@ -46,27 +46,24 @@ void kvnCSVPointsImport::resetFieldTypes()
 
 kvnCSVPointsImport::CSV_FIELD_TYPE kvnCSVPointsImport::getFieldType(const QString& header)
 {
+  struct Name
+  {
+    const char* text;
+    CSV_FIELD_TYPE type;
+  };
+  // A lone axis letter in either case, else a longer header by its start, in this order.
+  static const Name axes[] = {{"X", CSV_FIELD_X}, {"Y", CSV_FIELD_Y}, {"Z", CSV_FIELD_Z}};
+  static const Name starts[] = {{"X", CSV_FIELD_X}, {"Y:", CSV_FIELD_Y}, {"Z:", CSV_FIELD_Z},
+                                {"Ya", CSV_FIELD_YAW}, {"R", CSV_FIELD_ROLL}, {"P", CSV_FIELD_PITCH}};
   const QString bare = header.trimmed();
-  if (bare.compare(QLatin1String("X"), Qt::CaseInsensitive) == 0)
-    return CSV_FIELD_X;
-  if (bare.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
-    return CSV_FIELD_Y;
-  if (bare.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0)
-    return CSV_FIELD_Z;
+  for (const Name& axis : axes)
+    if (bare.compare(QLatin1String(axis.text), Qt::CaseInsensitive) == 0)
+      return axis.type;
   if (bare.size() < 2)
     return CSV_FIELD_NONE;
-  if (bare.startsWith(QLatin1String("X")))
-    return CSV_FIELD_X;
-  if (bare.startsWith(QLatin1String("Y:")))
-    return CSV_FIELD_Y;
-  if (bare.startsWith(QLatin1String("Z:")))
-    return CSV_FIELD_Z;
-  if (bare.startsWith(QLatin1String("Ya")))
-    return CSV_FIELD_YAW;
-  if (bare.startsWith(QLatin1String("R")))
-    return CSV_FIELD_ROLL;
-  if (bare.startsWith(QLatin1String("P")))
-    return CSV_FIELD_PITCH;
+  for (const Name& start : starts)
+    if (bare.startsWith(QLatin1String(start.text)))
+      return start.type;
   return CSV_FIELD_NONE;
 }
 

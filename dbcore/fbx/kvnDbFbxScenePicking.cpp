@@ -61,6 +61,36 @@ bool faceRecord(const kvnDbFbxSceneWrapper::MeshDataContainer& c, int face, OdIn
   count = c.faceList[at];
   return count >= 0 && at + count < OdInt32(c.faceList.size());
 }
+
+// The sub-entity marker of a face (its selection marker + 1).
+OdGsMarker faceMarker(const kvnDbFbxSceneWrapper::MeshDataContainer& c, int face)
+{
+  return (face < int(c.faceSelectionMarkers.size()) ? c.faceSelectionMarkers[size_t(face)] : 0) + 1;
+}
+
+// For each mesh, placed by the wrapper's transform and its node's,
+// start(mesh, placement, normal rotation) gives the test of one face, then
+// run side by side on the faces whose record lies in the face list as
+// test(face, record start, corner count).
+template <class Start>
+void forEachPlacedFace(const kvnDbFbxSceneWrapper::MeshDataContainers& containers, const OdGeMatrix3d& transform,
+                       const OdGeMatrix3d& xform, Start start)
+{
+  for (auto it = containers.begin(); it != containers.end(); ++it)
+  {
+    const OdSharedPtr<kvnDbFbxSceneWrapper::MeshDataContainer> held = it.value();
+    const kvnDbFbxSceneWrapper::MeshDataContainer& c = *held;
+    const OdGeMatrix3d m = transform * c.nodeTransform;
+    const auto test = start(c, m, rotationOf(xform) * rotationOf(m));
+    const int faces = int(std::min(c.faceOffsets.size(), c.faceNormals.size()));
+    odParallelFor(0, faces, [&](int i) {
+      OdInt32 at = 0;
+      int count = 0;
+      if (faceRecord(c, i, at, count))
+        test(i, at, count);
+    }, 0);
+  }
+}
 }
 
 OdResult kvnDbFbxSceneWrapper::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& xform, int& faceIndex,
@@ -73,20 +103,11 @@ OdResult kvnDbFbxSceneWrapper::rayIntersect(const OdGeLinearEnt3d& line, const O
   ray.transformBy(xform.inverse());
   double bestDistance = -1.0, bestAngle = -1.0;
   std::mutex lock;
-  for (auto it = m_meshDataContainers.begin(); it != m_meshDataContainers.end(); ++it)
-  {
-    const OdSharedPtr<MeshDataContainer> held = it.value();
-    const MeshDataContainer& c = *held;
-    const OdGeMatrix3d m = m_transform * c.nodeTransform;
+  forEachPlacedFace(m_meshDataContainers, m_transform, xform, [&](const MeshDataContainer& c, const OdGeMatrix3d& m,
+                                                                  const OdGeMatrix3d& normalRotation) {
     OdGeRay3d local(ray);
     local.transformBy(m.inverse());
-    const OdGeMatrix3d normalRotation = rotationOf(xform) * rotationOf(m);
-    const int faces = int(std::min(c.faceOffsets.size(), c.faceNormals.size()));
-    odParallelFor(0, faces, [&](int i) {
-      OdInt32 at = 0;
-      int count = 0;
-      if (!faceRecord(c, i, at, count))
-        return;
+    return [&, local, m, normalRotation](int i, OdInt32 at, int count) {
       OdGePoint3d localHit;
       if (!rayHitsFace(local, c.faceNormals[i], count, &c.faceList[at + 1], c.vertices.data(), localHit))
         return;
@@ -101,13 +122,13 @@ OdResult kvnDbFbxSceneWrapper::rayIntersect(const OdGeLinearEnt3d& line, const O
       {
         bestDistance = t;
         bestAngle = a;
-        faceIndex = int(i < int(c.faceSelectionMarkers.size()) ? c.faceSelectionMarkers[i] : 0) + 1;
+        faceIndex = int(faceMarker(c, i));
         hitPoint = worldHit;
         if (pNormal)
           *pNormal = worldNormal;
       }
-    }, 0);
-  }
+    };
+  });
   return bestDistance >= 0.0 ? eOk : eNoIntersections;
 }
 
@@ -118,20 +139,11 @@ OdResult kvnDbFbxSceneWrapper::dcIntersect(const OdGsDCRect& rect, const OdGeMat
   assertReadEnabled();
   std::mutex lock;
   bool found = false;
-  for (auto it = m_meshDataContainers.begin(); it != m_meshDataContainers.end(); ++it)
-  {
-    const OdSharedPtr<MeshDataContainer> held = it.value();
-    const MeshDataContainer& c = *held;
-    const OdGeMatrix3d m = m_transform * c.nodeTransform;
+  forEachPlacedFace(m_meshDataContainers, m_transform, xform, [&](const MeshDataContainer& c, const OdGeMatrix3d& m,
+                                                                  const OdGeMatrix3d& normalRotation) {
     const OdGeMatrix3d toWorld = xform * m;
     const OdGeMatrix3d toDevice = worldToDevice * toWorld;
-    const OdGeMatrix3d normalRotation = rotationOf(xform) * rotationOf(m);
-    const int faces = int(std::min(c.faceOffsets.size(), c.faceNormals.size()));
-    odParallelFor(0, faces, [&](int i) {
-      OdInt32 at = 0;
-      int count = 0;
-      if (!faceRecord(c, i, at, count))
-        return;
+    return [&, toWorld, toDevice, normalRotation](int i, OdInt32 at, int count) {
       long box[4] = {0, 0, 0, 0};  // min x, min y, max x, max y
       for (int k = 0; k < count; ++k)
       {
@@ -156,10 +168,10 @@ OdResult kvnDbFbxSceneWrapper::dcIntersect(const OdGsDCRect& rect, const OdGeMat
       if (!plane.intersectWith(line, point, OdGeContext::gTol))
         return;
       std::lock_guard<std::mutex> guard(lock);
-      hits[qint64(i < int(c.faceSelectionMarkers.size()) ? c.faceSelectionMarkers[i] : 0) + 1] = point;
+      hits[qint64(faceMarker(c, i))] = point;
       found = true;
-    }, 0);
-  }
+    };
+  });
   return found ? eOk : eNoIntersections;
 }
 

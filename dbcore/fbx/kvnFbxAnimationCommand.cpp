@@ -37,6 +37,16 @@ void change(const kvnDbFbxSceneWrapperPtr& wrapper, Change apply)
   updateViews(wrapper->database());
 }
 
+// Lists the names under the heading and asks for an index: -1 for one outside the list.
+int askIndex(OdDbUserIO* io, const char* heading, const OdArray<OdString>& names, const char* prompt, int current)
+{
+  io->putString(tr(heading));
+  for (const OdString& name : names)
+    io->putString(name);
+  const int i = io->getInt(tr(prompt), 0, current);
+  return i >= 0 && i < int(names.size()) ? i : -1;
+}
+
 void runFor(OdDbUserIO* io, const kvnDbFbxSceneWrapperPtr& wrapper)
 {
   io->putString(tr("Mesh Name ") + OdString::fromQString(kvnFbx::sceneNameOf(wrapper->getSourceFile().toQString())));
@@ -61,20 +71,14 @@ void runFor(OdDbUserIO* io, const kvnDbFbxSceneWrapperPtr& wrapper)
     }
     else if (choice == 1)
     {
-      io->putString(tr("Poses: "));
-      for (const OdString& name : poses)
-        io->putString(name);
-      const int i = io->getInt(tr("Pose Index:"), 0, wrapper->getCurrentPoseIndex());
-      if (i >= 0 && i < int(poses.size()))
+      const int i = askIndex(io, "Poses: ", poses, "Pose Index:", wrapper->getCurrentPoseIndex());
+      if (i >= 0)
         change(wrapper, [i](kvnDbFbxSceneWrapper& w) { w.setCurrentPoseIndex(i); });
     }
     else if (choice == 2)
     {
-      io->putString(tr("Animations: "));
-      for (const OdString& name : animations)
-        io->putString(name);
-      const int i = io->getInt(tr("Animation Index:"), 0, wrapper->getCurrentAnimationStack());
-      if (i >= 0 && i < int(animations.size()))
+      const int i = askIndex(io, "Animations: ", animations, "Animation Index:", wrapper->getCurrentAnimationStack());
+      if (i >= 0)
         change(wrapper, [i](kvnDbFbxSceneWrapper& w) { w.setCurrentAnimStack(i); });
     }
     else

@@ -163,30 +163,6 @@ void unregisterRectangle(kvnDbCoreModule&)
   kvnDb2DShape::rxUninit();
 }
 
-void registerOcShell(kvnDbCoreModule&)
-{
-  if (!kvnOcShell::desc())
-    kvnOcShell::rxInit();
-}
-
-void unregisterOcShell(kvnDbCoreModule&)
-{
-  if (kvnOcShell::desc())
-    kvnOcShell::rxUninit();
-}
-
-void registerPolyMesh(kvnDbCoreModule&)
-{
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-}
-
-void unregisterPolyMesh(kvnDbCoreModule&)
-{
-  if (kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxUninit();
-}
-
 template <class T>
 void registerClass(kvnDbCoreModule&)
 {
@@ -197,6 +173,46 @@ template <class T>
 void unregisterClass(kvnDbCoreModule&)
 {
   T::rxUninit();
+}
+
+// A class another module may have registered already: registered and
+// unregistered only when it is not, or is, there.
+template <class T>
+void registerClassOnce(kvnDbCoreModule&)
+{
+  if (!T::desc())
+    T::rxInit();
+}
+
+template <class T>
+void unregisterClassOnce(kvnDbCoreModule&)
+{
+  if (T::desc())
+    T::rxUninit();
+}
+
+// Two classes together: the first is unregistered again when the second
+// fails; unregistered in the reverse order.
+template <class First, class Second>
+void registerClasses(kvnDbCoreModule&)
+{
+  First::rxInit();
+  try
+  {
+    Second::rxInit();
+  }
+  catch (...)
+  {
+    First::rxUninit();
+    throw;
+  }
+}
+
+template <class First, class Second>
+void unregisterClasses(kvnDbCoreModule&)
+{
+  Second::rxUninit();
+  First::rxUninit();
 }
 
 // Each source comes with the file-chooser filter it names.
@@ -231,25 +247,6 @@ void unregisterStarImagePolygon(kvnDbCoreModule&)
 {
   kvnDbStarImagePolygon::unregisterPropertiesSourceProvider();
   kvnDbStarImagePolygon::rxUninit();
-}
-
-void registerPlaceholderAndTextRtf(kvnDbCoreModule&)
-{
-  kvnDbCameraViewPlaceholder::rxInit();
-  try
-  {
-    kvnDbTextRTF::rxInit();
-  }
-  catch (...)
-  {
-    kvnDbCameraViewPlaceholder::rxUninit();
-    throw;
-  }
-}
-void unregisterPlaceholderAndTextRtf(kvnDbCoreModule&)
-{
-  kvnDbTextRTF::rxUninit();
-  kvnDbCameraViewPlaceholder::rxUninit();
 }
 
 void registerBillboardAndPlaneClasses(kvnDbCoreModule&)
@@ -303,30 +300,17 @@ void unregisterXSpline(kvnDbCoreModule&)
   kvnDbXSpline::rxUninit();
 }
 
-void registerCurveEntities(kvnDbCoreModule&)
+template <class Extension>
+void attachExtension(kvnDbCoreModule&)
 {
-  kvnDbOcInteropCurve::rxInit();
-  try
-  {
-    kvnDbCompositeCurve::rxInit();
-  }
-  catch (...)
-  {
-    kvnDbOcInteropCurve::rxUninit();
-    throw;
-  }
+  Extension::attach();
 }
 
-void unregisterCurveEntities(kvnDbCoreModule&)
+template <class Extension>
+void detachExtension(kvnDbCoreModule&)
 {
-  kvnDbCompositeCurve::rxUninit();
-  kvnDbOcInteropCurve::rxUninit();
+  Extension::detach();
 }
-
-void attachLightGrips(kvnDbCoreModule&) { OdDbLightGripPointsPE::attach(); }
-void detachLightGrips(kvnDbCoreModule&) { OdDbLightGripPointsPE::detach(); }
-void attachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::attach(); }
-void detachSplineGrips(kvnDbCoreModule&) { OdDbSplineGripPointsPE::detach(); }
 
 void registerEntityProviders(kvnDbCoreModule&)
 {
@@ -384,10 +368,17 @@ void unregisterDragTracker(kvnDbCoreModule&)
     kvnDragTracker::rxUninit();
 }
 
-void installRasterOverrule(kvnDbCoreModule&) { kvnRasterImageDrawOverrule::install(); }
-void removeRasterOverrule(kvnDbCoreModule&) { kvnRasterImageDrawOverrule::remove(); }
-void installPolylineOverrule(kvnDbCoreModule&) { kvnPolylineDrawOverrule::install(); }
-void removePolylineOverrule(kvnDbCoreModule&) { kvnPolylineDrawOverrule::remove(); }
+template <class Overrule>
+void installOverrule(kvnDbCoreModule&)
+{
+  Overrule::install();
+}
+
+template <class Overrule>
+void removeOverrule(kvnDbCoreModule&)
+{
+  Overrule::remove();
+}
 
 void switchOverrulingOn(kvnDbCoreModule&)
 {
@@ -430,8 +421,8 @@ void removeCommands(kvnDbCoreModule& module)
 
 const std::vector<kvnDbCoreStep> g_steps = {
   {"entity class check", &checkEntityClass, nullptr},
-  {"OdDbSpline grip points extension", &attachSplineGrips, &detachSplineGrips},
-  {"OdDbLight grip points extension", &attachLightGrips, &detachLightGrips},
+  {"OdDbSpline grip points extension", &attachExtension<OdDbSplineGripPointsPE>, &detachExtension<OdDbSplineGripPointsPE>},
+  {"OdDbLight grip points extension", &attachExtension<OdDbLightGripPointsPE>, &detachExtension<OdDbLightGripPointsPE>},
   {"OdDbCurve curve extension", &attachCurvePE, &detachCurvePE},
   {"prerequisite TD_Db.dll", &lockModule<dbModuleName>, &releaseModule<dbModuleName>},
   {"prerequisite DbConstraints", &lockModule<constraintsModuleName>, &releaseModule<constraintsModuleName>},
@@ -448,7 +439,8 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"GripAppDataWrapper class", &registerGripAppDataWrapper, &unregisterGripAppDataWrapper},
   {"GenericGripData class", &registerGenericGripData, &unregisterGenericGripData},
   {"pitched-roof property provider", &registerRoofProvider, &unregisterRoofProvider},
-  {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerCurveEntities, &unregisterCurveEntities},
+  {"kvnDbOcInteropCurve and kvnDbCompositeCurve classes", &registerClasses<kvnDbOcInteropCurve, kvnDbCompositeCurve>,
+   &unregisterClasses<kvnDbOcInteropCurve, kvnDbCompositeCurve>},
   {"kvnDragTracker class", &registerDragTracker, &unregisterDragTracker},
   {"3D, text, multiline text and entity property providers", &registerEntityProviders, &unregisterEntityProviders},
   {"raster-image property source", &registerRasterSource, &unregisterRasterSource},
@@ -461,19 +453,20 @@ const std::vector<kvnDbCoreStep> g_steps = {
   {"light property source", &registerLightSource, &unregisterLightSource},
   {"spawner property source", &registerSpawnerSource, &unregisterSpawnerSource},
   {"hatch property source", &registerHatchSource, &unregisterHatchSource},
-  {"kvnDbPolyMesh class", &registerPolyMesh, &unregisterPolyMesh},
-  {"kvnOcShell class", &registerOcShell, &unregisterOcShell},
+  {"kvnDbPolyMesh class", &registerClassOnce<kvnDbPolyMesh>, &unregisterClassOnce<kvnDbPolyMesh>},
+  {"kvnOcShell class", &registerClassOnce<kvnOcShell>, &unregisterClassOnce<kvnOcShell>},
   {"point-on-curve spline adapter", &addSplineAdapter, &removeSplineAdapter},
   {"kvnDbIfcReprProxy class", &registerClass<kvnDbIfcReprProxy>, &unregisterClass<kvnDbIfcReprProxy>},
   {"FBX scene classes, manager and property-source provider", &kvnDbFbxInitApp, &kvnDbFbxUninitApp},
   {"kvnDbStarImagePolygon class and property-source provider", &registerStarImagePolygon,
    &unregisterStarImagePolygon},
   {"view data collector and mesh reducer devices", &registerDevices, &unregisterDevices},
-  {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", &registerPlaceholderAndTextRtf,
-   &unregisterPlaceholderAndTextRtf},
+  {"kvnDbCameraViewPlaceholder and kvnDbTextRTF classes", &registerClasses<kvnDbCameraViewPlaceholder, kvnDbTextRTF>,
+   &unregisterClasses<kvnDbCameraViewPlaceholder, kvnDbTextRTF>},
   {"overruling switched on", &switchOverrulingOn, nullptr},
-  {"raster-image draw overrule", &installRasterOverrule, &removeRasterOverrule},
-  {"polyline draw overrule", &installPolylineOverrule, &removePolylineOverrule},
+  {"raster-image draw overrule", &installOverrule<kvnRasterImageDrawOverrule>,
+   &removeOverrule<kvnRasterImageDrawOverrule>},
+  {"polyline draw overrule", &installOverrule<kvnPolylineDrawOverrule>, &removeOverrule<kvnPolylineDrawOverrule>},
   {"IFC-proxy property-source factory", &registerIfcProxySource, &unregisterIfcProxySource},
   {"commands", &addCommands, &removeCommands},
 };

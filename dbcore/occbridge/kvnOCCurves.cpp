@@ -81,6 +81,18 @@ namespace
     return kvnOCTools::convertToGeCurve(BRepLib_MakeEdge(curve, first, last).Edge());
   }
 
+  // A Bezier or B-spline curve as a drawing NURBS curve between the points.
+  template <class Curve>
+  OdSharedPtr<OdGeCurve3d> nurbsOf(const opencascade::handle<Curve>& curve, const OdGePoint3d& pf,
+    const OdGePoint3d& pl)
+  {
+    auto* nurb = new OdGeNurbCurve3d;
+    OdSharedPtr<OdGeCurve3d> result(nurb);
+    kvnOCTools::ocConvertCurve(curve.get(), *nurb);
+    kvnOCTools::setCurveInterval(result.get(), pf, pl, true, true);
+    return result;
+  }
+
   // A single piece (a curve over its range) to a drawing curve.
   OdSharedPtr<OdGeCurve3d> pieceToGeCurve(const opencascade::handle<Geom_Curve>& piece)
   {
@@ -121,18 +133,12 @@ namespace
     }
     case GeomAbs_BezierCurve:
     {
-      auto* nurb = new OdGeNurbCurve3d;
-      kvnOCTools::ocConvertCurve(adaptor.Bezier().get(), *nurb);
-      result = OdSharedPtr<OdGeCurve3d>(nurb);
-      kvnOCTools::setCurveInterval(result.get(), pf, pl, true, true);
+      result = nurbsOf(adaptor.Bezier(), pf, pl);
       break;
     }
     case GeomAbs_BSplineCurve:
     {
-      auto* nurb = new OdGeNurbCurve3d;
-      kvnOCTools::ocConvertCurve(adaptor.BSpline().get(), *nurb);
-      result = OdSharedPtr<OdGeCurve3d>(nurb);
-      kvnOCTools::setCurveInterval(result.get(), pf, pl, true, true);
+      result = nurbsOf(adaptor.BSpline(), pf, pl);
       break;
     }
     case GeomAbs_OffsetCurve:

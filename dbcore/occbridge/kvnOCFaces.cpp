@@ -52,6 +52,18 @@ namespace
     ShapeFix_ShapeTolerance().SetTolerance(shape, 1e-7, kind);
   }
 
+  // The face inside the wire, wire and face held to the tight tolerance; a
+  // null face when none can be made.
+  TopoDS_Face tightFace(const TopoDS_Wire& wire)
+  {
+    forceTolerance(wire, TopAbs_WIRE);
+    BRepLib_MakeFace face(wire, false);
+    if (!face.IsDone())
+      return TopoDS_Face();
+    forceTolerance(face.Face(), TopAbs_FACE);
+    return face.Face();
+  }
+
   // Straight within the confusion tolerance, poles in order and weights equal:
   // such a B-spline piece is a segment (a raised line of a bulge polyline).
   bool isStraight(const opencascade::handle<Geom_BSplineCurve>& piece)
@@ -273,24 +285,12 @@ TopoDS_Face kvnOCTools::ocMakeFace(const OdGePoint3dArray& points, bool projectT
   polygon.Close();
   if (!polygon.IsDone())
     return TopoDS_Face();
-  const TopoDS_Wire wire = polygon.Wire();
-  forceTolerance(wire, TopAbs_WIRE);
-  BRepLib_MakeFace face(wire, false);
-  if (!face.IsDone())
-    return TopoDS_Face();
-  forceTolerance(face.Face(), TopAbs_FACE);
-  return face.Face();
+  return tightFace(polygon.Wire());
 }
 
 TopoDS_Face kvnOCTools::ocMakeFace(opencascade::handle<Geom_Curve> curve)
 {
-  const TopoDS_Wire wire = BRepLib_MakeWire(BRepLib_MakeEdge(curve).Edge()).Wire();
-  forceTolerance(wire, TopAbs_WIRE);
-  BRepLib_MakeFace face(wire, false);
-  if (!face.IsDone())
-    return TopoDS_Face();
-  forceTolerance(face.Face(), TopAbs_FACE);
-  return face.Face();
+  return tightFace(BRepLib_MakeWire(BRepLib_MakeEdge(curve).Edge()).Wire());
 }
 
 bool kvnOCTools::ocMakeFaceFromCurve(opencascade::handle<Geom_Curve> curve, TopoDS_Face& face)
@@ -346,6 +346,29 @@ namespace
     algo->SetCheckInverted(true);
     algo->Build();
     return algo;
+  }
+
+  // Runs the set-up builder on the one argument and the one tool: its shape
+  // when it finished without errors and takes the check, else the argument;
+  // a failure of the modeller gives the argument too.
+  template <class Builder, class Check>
+  TopoDS_Shape buildOnOrKeep(Builder& builder, const TopoDS_Shape* argument, const TopoDS_Shape* tool, Check check)
+  {
+    try
+    {
+      TopTools_ListOfShape args, tools;
+      args.Append(*argument);
+      tools.Append(*tool);
+      builder.SetArguments(args);
+      builder.SetTools(tools);
+      builder.Build();
+      if (builder.IsDone() && !builder.HasErrors() && check(builder.Shape()))
+        return builder.Shape();
+    }
+    catch (const Standard_Failure&)
+    {
+    }
+    return *argument;
   }
 }
 
@@ -408,23 +431,9 @@ bool kvnOCTools::ocMakeCurveOperation(opencascade::handle<Geom_Curve> first, ope
 TopoDS_Shape kvnOCTools::ocShapeOperation(const TopoDS_Shape* argument, const TopoDS_Shape* tool,
   BOPAlgo_Operation operation)
 {
-  try
-  {
-    BRepAlgoAPI_BooleanOperation algo;
-    TopTools_ListOfShape args, tools;
-    args.Append(*argument);
-    tools.Append(*tool);
-    algo.SetArguments(args);
-    algo.SetTools(tools);
-    algo.SetOperation(operation);
-    algo.Build();
-    if (algo.IsDone() && !algo.HasErrors())
-      return algo.Shape();
-  }
-  catch (const Standard_Failure&)
-  {
-  }
-  return *argument;
+  BRepAlgoAPI_BooleanOperation algo;
+  algo.SetOperation(operation);
+  return buildOnOrKeep(algo, argument, tool, [](const TopoDS_Shape&) { return true; });
 }
 
 TopoDS_Shape kvnOCTools::ocCutShape(const TopoDS_Shape* argument, const TopoDS_Shape* tool, int& sectionEdgeCount)
@@ -446,24 +455,10 @@ TopoDS_Shape kvnOCTools::ocCutShape(const TopoDS_Shape* argument, const TopoDS_S
 
 TopoDS_Shape kvnOCTools::ocSplitShape(const TopoDS_Shape* argument, const TopoDS_Shape* tool)
 {
-  try
-  {
-    BRepAlgoAPI_Splitter splitter;
-    TopTools_ListOfShape args, tools;
-    args.Append(*argument);
-    tools.Append(*tool);
-    splitter.SetArguments(args);
-    splitter.SetTools(tools);
-    splitter.SetFuzzyValue(1e-5);
-    splitter.Build();
-    // A split that ends with errors gives the argument back, not a null shape.
-    if (splitter.IsDone() && !splitter.HasErrors() && !splitter.Shape().IsNull())
-      return splitter.Shape();
-  }
-  catch (const Standard_Failure&)
-  {
-  }
-  return *argument;
+  BRepAlgoAPI_Splitter splitter;
+  splitter.SetFuzzyValue(1e-5);
+  // A split that ends with errors gives the argument back, not a null shape.
+  return buildOnOrKeep(splitter, argument, tool, [](const TopoDS_Shape& shape) { return !shape.IsNull(); });
 }
 
 TopoDS_Shape kvnOCTools::fixShape(TopoDS_Shape& shape, double precision, bool fixSolid, bool fixFace, bool fixWire,

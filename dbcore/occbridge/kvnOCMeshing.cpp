@@ -4,6 +4,7 @@
 #include "kvnOCTools.h"
 
 #include "kvnOCParallel.h"
+#include "kvnOcTriangulations.h"
 
 #include "OdCmColor.h"
 #include "OdDbDatabase.h"
@@ -86,13 +87,10 @@ namespace
       normals.resize(unsigned(base), OdGeVector3d(1, 0, 0));
     if (int(uvs.size()) != base)
       uvs.resize(unsigned(base), OdGePoint3d::kOrigin);
-    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More() && !abort.load(); ex.Next())
-    {
-      const TopoDS_Face& face = TopoDS::Face(ex.Current());
-      TopLoc_Location location;
-      const opencascade::handle<Poly_Triangulation> tri = BRep_Tool::Triangulation(face, location);
-      if (tri.IsNull())
-        continue;
+    ocForEachTriangulation(shape, [&](const TopoDS_Face& face, const opencascade::handle<Poly_Triangulation>& tri,
+                                      const gp_Trsf& trsf) {
+      if (abort.load())
+        return false;
       Poly::ComputeNormals(tri);
       const int n = tri->NbNodes(), m = tri->NbTriangles();
       vertices.resize(unsigned(base + n));
@@ -101,7 +99,6 @@ namespace
       OdGePoint3d* pv = vertices.asArrayPtr();
       OdGeVector3d* pn = normals.asArrayPtr();
       OdGePoint3d* pu = uvs.asArrayPtr();
-      const gp_Trsf trsf = location.Transformation();
       const bool reversed = face.Orientation() == TopAbs_REVERSED;
       const bool hasUV = tri->HasUVNodes();
       kvnParallelFor(1, n + 1, [&](int j) {
@@ -129,7 +126,8 @@ namespace
         rec[3] = (reversed ? a : c) + base - 1;
       });
       base += n;
-    }
+      return true;
+    });
     if (abort.load())
       return;
     if (floor)
@@ -156,14 +154,10 @@ namespace
   // Appends the stored triangulation of every face of the shape.
   void appendTriangles(const TopoDS_Shape& shape, OdArray<OdArray<OdGePoint3d>>& triangles)
   {
-    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
-    {
-      TopLoc_Location location;
-      const opencascade::handle<Poly_Triangulation> tri =
-        BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), location);
-      if (tri.IsNull() || tri->NbNodes() < 1)
-        continue;
-      const gp_Trsf trsf = location.Transformation();
+    ocForEachTriangulation(shape, [&](const TopoDS_Face&, const opencascade::handle<Poly_Triangulation>& tri,
+                                      const gp_Trsf& trsf) {
+      if (tri->NbNodes() < 1)
+        return true;
       const unsigned base = triangles.size();
       const int m = tri->NbTriangles();
       triangles.resize(base + unsigned(m));
@@ -180,7 +174,8 @@ namespace
         }
         out[i] = corners;
       });
-    }
+      return true;
+    });
   }
 }
 

@@ -1,6 +1,7 @@
 #include "kvnOcShell.h"
 
 #include "kvnOCParallel.h"
+#include "kvnOcTriangulations.h"
 
 #include "OdCmColor.h"
 #include "OdDbDxfFiler.h"
@@ -131,15 +132,9 @@ void kvnOcShell::append(const TopoDS_Shape& shape, bool followFaceOrientation, b
     return;
   BRepMesh_IncrementalMesh(shape, linearDeflection, relative, angularDeflection, true);
   const unsigned int V0 = m_vertices.size(), H = m_faceList.size();
-  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
-  {
-    const TopoDS_Face& face = TopoDS::Face(ex.Current());
-    TopLoc_Location location;
-    const opencascade::handle<Poly_Triangulation> tri = BRep_Tool::Triangulation(face, location);
-    if (tri.IsNull())
-      continue;
+  ocForEachTriangulation(shape, [&](const TopoDS_Face& face, const opencascade::handle<Poly_Triangulation>& tri,
+                                    const gp_Trsf& trsf) {
     Poly::ComputeNormals(tri);
-    const gp_Trsf trsf = location.Transformation();
     const bool reversed = face.Orientation() == TopAbs_REVERSED;
     std::vector<OdUInt32> nodeVertex(size_t(tri->NbNodes()) + 1);
     for (int j = 1; j <= tri->NbNodes(); ++j)
@@ -166,7 +161,8 @@ void kvnOcShell::append(const TopoDS_Shape& shape, bool followFaceOrientation, b
       m_faceList.append(B);
       m_faceList.append(keep ? C : A);
     }
-  }
+    return true;
+  });
   if (doubleSided)
     appendReversedCopy(V0, H);
   computeEdgeVisibilities(H);

@@ -12,6 +12,7 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOCTools.h
   ${occbridge_dir}/kvnOCSplineNurbs.h
   ${occbridge_dir}/kvnOCParallel.h
+  ${occbridge_dir}/kvnOcTriangulations.h
   ${occbridge_dir}/kvnOCConvert.cpp
   ${occbridge_dir}/kvnOCCurves.cpp
   ${occbridge_dir}/kvnOCWires.cpp

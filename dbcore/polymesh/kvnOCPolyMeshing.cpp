@@ -2,6 +2,7 @@
 #include "kvnOCTools.h"
 
 #include "kvnOCParallel.h"
+#include "kvnOcTriangulations.h"
 
 #include "kvnDbPolyMesh.h"
 
@@ -64,18 +65,12 @@ void kvnOCTools::ocTopoShapeToKvnPolyMesh(const TopoDS_Shape& shape, double line
   OdArray<Vertex>& vertices = mesh->vertices();
   OdArray<Edge>& edges = mesh->edges();
   OdArray<Face>& faces = mesh->faces();
-  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
-  {
-    const TopoDS_Face& face = TopoDS::Face(ex.Current());
-    TopLoc_Location location;
-    const opencascade::handle<Poly_Triangulation> tri = BRep_Tool::Triangulation(face, location);
-    if (tri.IsNull())
-      continue;
+  ocForEachTriangulation(shape, [&](const TopoDS_Face& face, const opencascade::handle<Poly_Triangulation>& tri,
+                                    const gp_Trsf& trsf) {
     const int n = tri->NbNodes();
     const Id base = Id(vertices.size());
     vertices.resize(vertices.size() + unsigned(n));
     Vertex* pv = vertices.asArrayPtr();
-    const gp_Trsf trsf = location.Transformation();
     kvnParallelFor(0, n, [&](int k) {
       const gp_Pnt p = tri->Node(k + 1).Transformed(trsf);
       pv[base + Id(k)] = Vertex(OdGePoint3d(p.X(), p.Y(), p.Z()));
@@ -134,7 +129,8 @@ void kvnOCTools::ocTopoShapeToKvnPolyMesh(const TopoDS_Shape& shape, double line
       edges[bc].appendFaceId(faceId, true);
       edges[ca].appendFaceId(faceId, true);
     }
-  }
+    return true;
+  });
   const OdGeTol flat(1e-4, 1e-4);
   for (Edge& edge : edges)
   {

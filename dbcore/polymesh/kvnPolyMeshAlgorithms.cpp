@@ -78,6 +78,37 @@ struct Offsets
   Id vertex = 0, edge = 0, face = 0;
 };
 
+// The record copied to a result at the offsets: its references moved by them.
+void shiftRecord(Vertex& v, const Offsets& o)
+{
+  for (Id& e : v.edgeIds())
+    e += o.edge;
+}
+
+void shiftRecord(Edge& e, const Offsets& o)
+{
+  e.setStartVertexId(e.getStartVertexId() + o.vertex);
+  e.setEndVertexId(e.getEndVertexId() + o.vertex);
+  for (Id& f : e.faceIds())
+    f += o.face;
+}
+
+void shiftRecord(Face& f, const Offsets& o)
+{
+  for (Id& v : f.outerLoop())
+    v += o.vertex;
+  for (Id& e : f.outerLoopEdges())
+    e += o.edge;
+  if (!f.getInnerLoops().isEmpty())
+    for (IdArray& hole : f.innerLoops())
+      for (Id& v : hole)
+        v += o.vertex;
+  if (!f.getInnerLoopsEdges().isEmpty())
+    for (IdArray& hole : f.innerLoopsEdges())
+      for (Id& e : hole)
+        e += o.edge;
+}
+
 // Copies one mesh's records to the result at its offsets; positions by xform when given.
 void copyShifted(const kvnDbPolyMesh& from, const Offsets& o, const OdGeMatrix3d* xform, Vertex* vertices,
                  Edge* edges, Face* faces)
@@ -89,36 +120,21 @@ void copyShifted(const kvnDbPolyMesh& from, const Offsets& o, const OdGeMatrix3d
     v = vs[i];
     if (xform)
       v.position().transformBy(*xform);
-    for (Id& e : v.edgeIds())
-      e += o.edge;
+    shiftRecord(v, o);
   }
   const OdArray<Edge>& es = from.getEdges();
   for (unsigned int i = 0; i < es.size(); ++i)
   {
     Edge& e = edges[o.edge + i];
     e = es[i];
-    e.setStartVertexId(e.getStartVertexId() + o.vertex);
-    e.setEndVertexId(e.getEndVertexId() + o.vertex);
-    for (Id& f : e.faceIds())
-      f += o.face;
+    shiftRecord(e, o);
   }
   const OdArray<Face>& fs = from.getFaces();
   for (unsigned int i = 0; i < fs.size(); ++i)
   {
     Face& f = faces[o.face + i];
     f = fs[i];
-    for (Id& v : f.outerLoop())
-      v += o.vertex;
-    for (Id& e : f.outerLoopEdges())
-      e += o.edge;
-    if (!f.getInnerLoops().isEmpty())
-      for (IdArray& hole : f.innerLoops())
-        for (Id& v : hole)
-          v += o.vertex;
-    if (!f.getInnerLoopsEdges().isEmpty())
-      for (IdArray& hole : f.innerLoopsEdges())
-        for (Id& e : hole)
-          e += o.edge;
+    shiftRecord(f, o);
   }
 }
 
@@ -147,35 +163,20 @@ kvnDbPolyMeshPtr placedCopies(const kvnDbPolyMesh& from, int copies, Placement p
       Vertex& to = v[o.vertex + i];
       to = vs[i];
       to.position().transformBy(m);
-      for (Id& id : to.edgeIds())
-        id += o.edge;
+      shiftRecord(to, o);
     }, kSerialBelow);
     const OdArray<Edge>& es = from.getEdges();
     kvnParallelFor(0, int(ne), [&](int i) {
       Edge& to = e[o.edge + i];
       to = es[i];
-      to.setStartVertexId(to.getStartVertexId() + o.vertex);
-      to.setEndVertexId(to.getEndVertexId() + o.vertex);
-      for (Id& id : to.faceIds())
-        id += o.face;
+      shiftRecord(to, o);
     }, kSerialBelow);
     const OdArray<Face>& fs = from.getFaces();
     kvnParallelFor(0, int(nf), [&](int i) {
       Face& to = f[o.face + i];
       to = fs[i];
       to.normal().transformBy(normals);
-      for (Id& id : to.outerLoop())
-        id += o.vertex;
-      for (Id& id : to.outerLoopEdges())
-        id += o.edge;
-      if (!to.getInnerLoops().isEmpty())
-        for (IdArray& hole : to.innerLoops())
-          for (Id& id : hole)
-            id += o.vertex;
-      if (!to.getInnerLoopsEdges().isEmpty())
-        for (IdArray& hole : to.innerLoopsEdges())
-          for (Id& id : hole)
-            id += o.edge;
+      shiftRecord(to, o);
       material(k, to);
     }, kSerialBelow);
   }

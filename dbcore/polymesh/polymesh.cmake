@@ -42,34 +42,18 @@ if(TARGET kvnPolyMeshViewTests)
   add_dependencies(kvnPolyMeshViewTests kvnViewSystem)
 endif()
 
-kvn_add_test(kvnPolyMeshPageTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshPageTests.cpp
-  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
-if(TARGET kvnPolyMeshPageTests)
-  target_include_directories(kvnPolyMeshPageTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${cadutils_dir}/tests)
-endif()
-
-kvn_add_test(kvnPolyMeshCommandTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshCommandTests.cpp
-  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore OdEd OdGs)
-if(TARGET kvnPolyMeshCommandTests)
-  target_include_directories(kvnPolyMeshCommandTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${cadutils_dir}/tests)
-endif()
-
-kvn_add_test(kvnPolyMeshManagerTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshManagerTests.cpp
-  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore OdEd)
-if(TARGET kvnPolyMeshManagerTests)
-  target_include_directories(kvnPolyMeshManagerTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${cadutils_dir}/tests)
-endif()
-
-kvn_add_test(kvnScenegraphTests GUI SOURCES ${polymesh_dir}/tests/kvnScenegraphTests.cpp
-  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
-if(TARGET kvnScenegraphTests)
-  target_include_directories(kvnScenegraphTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${cadutils_dir}/tests)
-endif()
+# The page, command, manager and scene graph tests: GUI tests over the fake
+# console; a test's own further libraries follow its source.
+function(kvn_add_polymesh_console_test name source)
+  kvn_add_test(${name} GUI SOURCES ${polymesh_dir}/tests/${source}
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore ${ARGN})
+  if(TARGET ${name})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
+      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${cadutils_dir}/tests)
+  endif()
+endfunction()
+kvn_add_polymesh_console_test(kvnPolyMeshPageTests kvnPolyMeshPageTests.cpp)
+kvn_add_polymesh_console_test(kvnPolyMeshCommandTests kvnPolyMeshCommandTests.cpp OdEd OdGs)
+kvn_add_polymesh_console_test(kvnPolyMeshManagerTests kvnPolyMeshManagerTests.cpp OdEd)
+kvn_add_polymesh_console_test(kvnScenegraphTests kvnScenegraphTests.cpp)

@@ -33,25 +33,9 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("kvnProductionCommands", text); }
 
-QString libraryFile(const QString& name)
-{
-  QStringList folders;
-  if (odrxDynamicLinker())
-    for (const OdString& folder : odrxDynamicLinker()->moduleFolders())
-      folders << folder.toQString();
-  folders << QCoreApplication::applicationDirPath();
-  for (const QString& folder : folders)
-  {
-    const QString file = QDir(folder).filePath(name + QStringLiteral(".so"));
-    if (QFileInfo::exists(file))
-      return file;
-  }
-  return QString();
-}
-
 bool libraryAbcWriter(ISolidData2* const* items, unsigned count, const QString& path, QString& reason)
 {
-  QLibrary library(libraryFile(QStringLiteral("kvnAbcExport")));
+  QLibrary library(kvnViewProductions::libraryFile(QStringLiteral("kvnAbcExport")));
   auto save = reinterpret_cast<SaveSolidData2ArrayToAbcFunction>(library.resolve(KVN_ABC_EXPORT_SAVE));
   if (!save)
   {
@@ -73,6 +57,15 @@ OdDbCommandContext* drawingContext(OdEdCommandContext* pCmdCtx)
   return context;
 }
 
+// The drawing and the user IO of the command; false when either is missing.
+bool commandDrawing(OdEdCommandContext* pCmdCtx, OdDbDatabasePtr& database, OdDbUserIO*& io)
+{
+  OdDbCommandContext* context = drawingContext(pCmdCtx);
+  database = context->database();
+  io = context->dbUserIO();
+  return !database.isNull() && io;
+}
+
 // Asks until the answer is a plain file name; a typed suffix is dropped.
 QString askOutputName(OdDbUserIO* io, const QString& defaultName, const QString& suffix)
 {
@@ -88,6 +81,13 @@ QString askOutputName(OdDbUserIO* io, const QString& defaultName, const QString&
       return name;
     io->putError(OdString::fromQString(fault));
   }
+}
+
+// The file "<name><suffix>" in the production output folder, the name asked first.
+QString askOutputFile(OdDbUserIO* io, OdDbDatabase* database, const QString& defaultName, const QString& suffix)
+{
+  const QString name = askOutputName(io, defaultName, suffix);
+  return QDir(kvnProductionOutputFolder(database)).filePath(name + suffix);
 }
 
 // Asks until the answer lies between low and high.
@@ -156,14 +156,12 @@ kvnDrawingImporter& kvnDrawingImporterInUse()
 
 void _kvnFlatViewSaver_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContext* context = drawingContext(pCmdCtx);
-  OdDbDatabasePtr database = context->database();
-  OdDbUserIO* io = context->dbUserIO();
-  if (database.isNull() || !io)
+  OdDbDatabasePtr database;
+  OdDbUserIO* io = nullptr;
+  if (!commandDrawing(pCmdCtx, database, io))
     return;
-  const QString name =
-      askOutputName(io, kvnDrawingBaseName(database) + QStringLiteral("_hiddenLines"), QStringLiteral(".dwg"));
-  const QString file = QDir(kvnProductionOutputFolder(database)).filePath(name + QStringLiteral(".dwg"));
+  const QString file = askOutputFile(io, database, kvnDrawingBaseName(database) + QStringLiteral("_hiddenLines"),
+                                     QStringLiteral(".dwg"));
   OdDbDatabasePtr lines = kvnViewProductions::renderHiddenLines(database, false);
   if (lines.isNull())
     return;
@@ -172,13 +170,11 @@ void _kvnFlatViewSaver_func(OdEdCommandContext* pCmdCtx)
 
 void _saveAbc_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContext* context = drawingContext(pCmdCtx);
-  OdDbDatabasePtr database = context->database();
-  OdDbUserIO* io = context->dbUserIO();
-  if (database.isNull() || !io)
+  OdDbDatabasePtr database;
+  OdDbUserIO* io = nullptr;
+  if (!commandDrawing(pCmdCtx, database, io))
     return;
-  const QString name = askOutputName(io, kvnDrawingBaseName(database), QStringLiteral(".abc"));
-  const QString file = QDir(kvnProductionOutputFolder(database)).filePath(name + QStringLiteral(".abc"));
+  const QString file = askOutputFile(io, database, kvnDrawingBaseName(database), QStringLiteral(".abc"));
 
   // The wrappers keep the meshes' arrays; the collection holds one reference to each.
   std::vector<std::unique_ptr<TrianglesToSolidDataWrapper>> wrappers;
@@ -217,10 +213,9 @@ void _saveAbc_func(OdEdCommandContext* pCmdCtx)
 
 void _rendercrossimages_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContext* context = drawingContext(pCmdCtx);
-  OdDbDatabasePtr database = context->database();
-  OdDbUserIO* io = context->dbUserIO();
-  if (database.isNull() || !io)
+  OdDbDatabasePtr database;
+  OdDbUserIO* io = nullptr;
+  if (!commandDrawing(pCmdCtx, database, io))
     return;
   const QString name = askOutputName(io, QString(), QStringLiteral(".dwg"));
   const int size = askNumber(io, tr("Image Size (long side)"), 0, 512, 1, 16384);

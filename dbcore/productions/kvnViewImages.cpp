@@ -257,6 +257,25 @@ QString waitFailure(Wait wait, const QString& error)
   return tr("The renderer failed: %1; the picture was not made.").arg(error);
 }
 
+// Writes the frame's settings, waits for the renderer and has it write the
+// picture to path; false, with the reason in notes, when it did not get ready.
+bool renderPicture(const kvnImageFrame& frame, IkvnPhysicsRenderModule* renderer, const QString& path,
+                   QStringList* notes)
+{
+  kvnViewProductions::writeProductionSettings(frame, renderer, getEngineRender());
+  QString error;
+  const Wait wait = waitForRenderer(nullptr, error);
+  if (wait != Wait::kReady)
+  {
+    if (notes)
+      notes->append(waitFailure(wait, error));
+    return false;
+  }
+  if (IkvnPhysicsRenderModule* current = getPhysicsRenderModule())
+    current->renderImageToFile(path, 90);
+  return true;
+}
+
 // The frame of a view record as the view system reports it (the defaults when none).
 kvnImageFrame frameOf(const OdDbObjectId& record)
 {
@@ -436,17 +455,8 @@ bool kvnViewProductions::renderThumbnail(OdDbDatabasePtr database, int size, con
     frame = frameOf(showView(database, viewName, notes));
     processEvents();
     frame.scaleTo(size);
-    writeProductionSettings(frame, renderer, getEngineRender());
-    QString error;
-    const Wait wait = waitForRenderer(nullptr, error);
-    if (wait != Wait::kReady)
-    {
-      if (notes)
-        notes->append(waitFailure(wait, error));
+    if (!renderPicture(frame, renderer, path, notes))
       return false;
-    }
-    if (IkvnPhysicsRenderModule* current = getPhysicsRenderModule())
-      current->renderImageToFile(path, 90);
   }
   QImage image(path);
   if (image.isNull())
@@ -481,19 +491,7 @@ OdDbDatabasePtr kvnViewProductions::generateImage(OdDbDatabasePtr database, int 
     scope.startProduction();
     kvnImageFrame frame = frameOf(showView(database, viewName, notes));
     frame.scaleTo(size);
-    writeProductionSettings(frame, renderer, getEngineRender());
-
-    QString error;
-    const Wait wait = waitForRenderer(nullptr, error);
-    if (wait != Wait::kReady)
-    {
-      if (notes)
-        notes->append(waitFailure(wait, error));
-      return OdDbDatabasePtr();
-    }
-    if (IkvnPhysicsRenderModule* current = getPhysicsRenderModule())
-      current->renderImageToFile(picture, 90);
-    if (!QFileInfo::exists(picture))
+    if (!renderPicture(frame, renderer, picture, notes) || !QFileInfo::exists(picture))
       return OdDbDatabasePtr();
     OdDbObjectPtr viewport = database->activeViewportId().openObject();
     if (const OdDbViewportTableRecord* record = OdDbViewportTableRecord::cast(viewport.get()).get())

@@ -95,6 +95,11 @@ kvnHiddenLineWindow kvnViewProductions::hiddenLineWindow(double fw, double fh, i
 
 QString kvnViewProductions::flatViewSaverLibrary()
 {
+  return libraryFile(QStringLiteral("kvnFlatViewSaver"));
+}
+
+QString kvnViewProductions::libraryFile(const QString& name)
+{
   QStringList folders;
   if (odrxDynamicLinker())
     for (const OdString& folder : odrxDynamicLinker()->moduleFolders())
@@ -102,7 +107,7 @@ QString kvnViewProductions::flatViewSaverLibrary()
   folders << QCoreApplication::applicationDirPath();
   for (const QString& folder : folders)
   {
-    const QString file = QDir(folder).filePath(QStringLiteral("kvnFlatViewSaver.so"));
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".so"));
     if (QFileInfo::exists(file))
       return file;
   }

@@ -107,6 +107,9 @@ public:
 
   // The saver library's file in the module folders, empty when none is there.
   static QString flatViewSaverLibrary();
+  // The file "<name>.so" in the module folders or else the program's folder,
+  // empty when none is there.
+  static QString libraryFile(const QString& name);
 };
 
 // Why an output name typed by a user cannot be a file name; empty when it can.

@@ -48,6 +48,16 @@ bool usableExtents(const OdDbEntity* entity, OdGeExtents3d& box)
   return true;
 }
 
+// The associated object open for read, null when it does not open; throws
+// eNotThatKindOfClass for an object that is no entity.
+OdDbObjectPtr openAssociated(const OdDbObjectId& id)
+{
+  OdDbObjectPtr object = id.openObject(OdDb::kForRead);
+  if (!object.isNull() && !object->isKindOf(OdDbEntity::desc()))
+    throw OdError(eNotThatKindOfClass);
+  return object;
+}
+
 } // namespace
 
 kvnDbAssetsSpawner::kvnDbAssetsSpawner() = default;
@@ -68,11 +78,9 @@ void kvnDbAssetsSpawner::addReactorTo(const OdDbObjectId& id)
 {
   if (objectId().isNull() || id.isNull())
     return;
-  OdDbObjectPtr object = id.openObject(OdDb::kForRead);
+  OdDbObjectPtr object = openAssociated(id);
   if (object.isNull())
     return;
-  if (!object->isKindOf(OdDbEntity::desc()))
-    throw OdError(eNotThatKindOfClass);
   if (!object->hasPersistentReactor(objectId()))
   {
     object->upgradeOpen();
@@ -96,11 +104,9 @@ void kvnDbAssetsSpawner::removeAssociatedEntity(const OdDbObjectId& id)
   m_associatedEntities.removeAll(id);
   if (id.isNull())
     return;
-  OdDbObjectPtr object = id.openObject(OdDb::kForRead);
+  OdDbObjectPtr object = openAssociated(id);
   if (object.isNull())
     return;
-  if (!object->isKindOf(OdDbEntity::desc()))
-    throw OdError(eNotThatKindOfClass);
   if (!objectId().isNull() && object->hasPersistentReactor(objectId()))
   {
     object->upgradeOpen();

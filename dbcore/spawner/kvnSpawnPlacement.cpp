@@ -699,6 +699,17 @@ OdUInt64 specIndexOf(const AssetSpawnInfo* info, const kvnDbAssetsSpawner* spawn
   return 0;
 }
 
+// The work record of one spawn info of the spawner: its handle, place and footprint.
+Job jobOf(const AssetSpawnInfo* info, const kvnDbAssetsSpawner* spawner)
+{
+  Job job;
+  job.info = info;
+  job.handle = OdUInt64(spawner->getDbHandle());
+  job.specIndex = specIndexOf(info, spawner);
+  job.footprint = footprintBox(*info, job.collisions);
+  return job;
+}
+
 void tooMany() { throw OdError(eInvalidInput, OD_T("Too many instances!")); }
 
 // The inside of a closed curve, flattened onto z = 0; none otherwise.
@@ -935,11 +946,7 @@ void AssetSpawnInfo::recomputeInstancesOnTerrain(kvnDbAssetsSpawner* spawner)
     }
   }
 
-  Job job;
-  job.info = this;
-  job.handle = OdUInt64(spawner->getDbHandle());
-  job.specIndex = specIndexOf(this, spawner);
-  job.footprint = footprintBox(*this, job.collisions);
+  Job job = jobOf(this, spawner);
   AcceptedColumns accepted(job);
   const double step = 1.0 / density;
   const int half = int(0.5 * step * 100000.0);
@@ -1090,11 +1097,7 @@ void AssetSpawnInfo::recomputeInstancesAroundObjects(kvnDbAssetsSpawner* spawner
     return;
   if (!usableDensity(density))
     return;
-  Job job;
-  job.info = this;
-  job.handle = OdUInt64(spawner->getDbHandle());
-  job.specIndex = specIndexOf(this, spawner);
-  job.footprint = footprintBox(*this, job.collisions);
+  Job job = jobOf(this, spawner);
   AcceptedColumns accepted(job);
   bool tooManyPoints = false;
   OdUInt64 meshIndex = 0;

@@ -2,7 +2,7 @@
 #define KVN_CAPTURE_TEST_FIXTURE_H
 
 // A run time with the mesh class, one metric drawing and helpers to fill it.
-#include "kvnDbPolyMesh.h"
+#include "../../polymesh/tests/kvnPolyMeshTestFixture.h"
 
 #include "OdDb3dSolid.h"
 #include "OdDbBlockReference.h"
@@ -16,24 +16,18 @@
 
 #include <memory>
 
-class CaptureDrawingTest : public ::testing::Test
+class CaptureDrawingTest : public PolyMeshDrawingTest
 {
 protected:
-  void SetUp() override
+  void registerClasses() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    if (!kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxInit();
+    PolyMeshDrawingTest::registerClasses();
     odgsInitialize();
-    m_pDb = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
   }
-  void TearDown() override
+  void unregisterClasses() override
   {
-    m_pDb.release();
-    if (kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxUninit();
+    PolyMeshDrawingTest::unregisterClasses();
     odgsUninitialize();
-    m_runtime.reset();
   }
 
   OdDbObjectId append(OdDbEntity* entity, OdDbObjectId block = OdDbObjectId())
@@ -65,9 +59,6 @@ protected:
     reference->setBlockTransform(transform);
     return append(reference, owner);
   }
-
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
-  OdDbDatabasePtr m_pDb;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "kvnCSVPointsImport.h"
 #include "kvnMetricDrawingTest.h"
+#include "../../occbridge/tests/kvnRuntimeTest.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -26,13 +27,11 @@ protected:
   }
   void registerClasses() override
   {
-    if (!kvnDbXSpline::desc())
-      kvnDbXSpline::rxInit();
+    kvnRegisterOnce<kvnDbXSpline>();
   }
   void unregisterClasses() override
   {
-    if (kvnDbXSpline::desc())
-      kvnDbXSpline::rxUninit();
+    kvnUnregisterOnce<kvnDbXSpline>();
   }
   QString write(const QByteArray& bytes, const char* name = "points.csv")
   {

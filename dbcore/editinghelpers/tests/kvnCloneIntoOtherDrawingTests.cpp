@@ -2,7 +2,7 @@
 // joins, when the entity's own preparation runs, and when nothing is copied.
 #include "kvnCloneIntoOtherDrawing.h"
 
-#include "OdDbServicesTestUtils.h"
+#include "../../occbridge/tests/kvnRuntimeTest.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -72,14 +72,20 @@ typedef OdSmartPtr<kvnCloneProbe> kvnCloneProbePtr;
 ODRX_DEFINE_MEMBERS_EX(kvnCloneProbe, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OD_T("KVNCLONEPROBE"), OD_T("kvnTest"))
 
-class CloneIntoOtherDrawingTest : public ::testing::Test
+class CloneIntoOtherDrawingTest : public kvnRuntimeTest
 {
 protected:
+  void registerClasses() override
+  {
+    kvnRegisterOnce<kvnCloneProbe>();
+  }
+  void unregisterClasses() override
+  {
+    kvnUnregisterOnce<kvnCloneProbe>();
+  }
   void SetUp() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    if (!kvnCloneProbe::desc())
-      kvnCloneProbe::rxInit();
+    kvnRuntimeTest::SetUp();
     m_source = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
     m_dest = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
     kvnCloneProbe::s_prepared.clear();
@@ -90,9 +96,7 @@ protected:
   {
     m_source.release();
     m_dest.release();
-    if (kvnCloneProbe::desc())
-      kvnCloneProbe::rxUninit();
-    m_runtime.reset();
+    kvnRuntimeTest::TearDown();
   }
   OdDbObjectId addProbe(int value)
   {
@@ -108,7 +112,6 @@ protected:
     return id;
   }
 
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
   OdDbDatabasePtr m_source;
   OdDbDatabasePtr m_dest;
 };

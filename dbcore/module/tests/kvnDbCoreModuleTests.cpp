@@ -97,6 +97,21 @@ protected:
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
   }
 
+  // The core module loaded and a new drawing made at the console: the
+  // drawing, or null with the failure reported.
+  OdDbDatabase* newCoreDrawing()
+  {
+    const bool loaded = !loadModule(OD_T("kvnDbCore")).isNull();
+    EXPECT_TRUE(loaded);
+    if (!loaded)
+      return nullptr;
+    const bool made = m_console->runScript({QStringLiteral("qnew")});
+    EXPECT_TRUE(made) << m_console->history().join(QLatin1Char('\n')).toStdString();
+    if (!made)
+      return nullptr;
+    return dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  }
+
   // The locks on a module beyond the linker's own and this look-up's.
   static long locksOf(const OdChar* name)
   {
@@ -302,9 +317,7 @@ TEST_F(DbCoreModuleTest, CreateObjectByClassNameLoadsTheModuleThatBringsTheClass
 
 TEST_F(DbCoreModuleTest, XsplineDrawsAnEditableSplineFromTypedPoints)
 {
-  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")})) << m_console->history().join(QLatin1Char('\n')).toStdString();
-  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  OdDbDatabase* db = newCoreDrawing();
   ASSERT_NE(db, nullptr);
   ASSERT_TRUE(m_console->runScript({QStringLiteral("xspline"), QStringLiteral("0,0"), QStringLiteral("20,0"),
                                     QStringLiteral("20,10"), QStringLiteral("30,15"), QString()}))
@@ -327,9 +340,7 @@ TEST_F(DbCoreModuleTest, XsplineDrawsAnEditableSplineFromTypedPoints)
 // Typed at the console, every point is a fit point, the first one included.
 TEST_F(DbCoreModuleTest, SplineKeepsEveryTypedPointFromTheFirstOn)
 {
-  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
-  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  OdDbDatabase* db = newCoreDrawing();
   ASSERT_NE(db, nullptr);
   ASSERT_TRUE(m_console->runScript({QStringLiteral("spline"), QStringLiteral("5,5"), QStringLiteral("15,5"),
                                     QStringLiteral("15,15"), QStringLiteral("25,10"), QStringLiteral("Finish")}))
@@ -353,9 +364,7 @@ TEST_F(DbCoreModuleTest, SplineKeepsEveryTypedPointFromTheFirstOn)
 
 TEST_F(DbCoreModuleTest, XsplineStartsWithTheTraitsOfTheLastSplineDrawn)
 {
-  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
-  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  OdDbDatabase* db = newCoreDrawing();
   ASSERT_NE(db, nullptr);
   kvnOdDbSplineStaticEx::createLayer(db, QStringLiteral("Walls"));
   EXPECT_TRUE(kvnOdDbSplineStaticEx::createLayer(db, QStringLiteral("Walls")).isNull()) << "an existing layer stays";
@@ -401,9 +410,7 @@ std::map<int, int> splinesByColour(OdDbDatabase* db, OdDbObjectId skip)
 
 TEST_F(DbCoreModuleTest, SplitCurveOffsetAddsThreeSetsAndLeavesTheSelectedSplineAlone)
 {
-  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")})) << m_console->history().join(QLatin1Char('\n')).toStdString();
-  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  OdDbDatabase* db = newCoreDrawing();
   ASSERT_NE(db, nullptr);
   OdGePoint3dArray pts;
   for (int i = 0; i < 5; ++i)
@@ -445,9 +452,7 @@ TEST_F(DbCoreModuleTest, SplitCurveOffsetAddsThreeSetsAndLeavesTheSelectedSpline
 
 TEST_F(DbCoreModuleTest, ProjectToXYFlattensTheSelectedSplineAndApproxSplineReplacesALine)
 {
-  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")})) << m_console->history().join(QLatin1Char('\n')).toStdString();
-  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  OdDbDatabase* db = newCoreDrawing();
   ASSERT_NE(db, nullptr);
   OdGePoint3dArray pts{OdGePoint3d(0, 0, 0), OdGePoint3d(10, 5, 3), OdGePoint3d(20, 0, 6), OdGePoint3d(30, 5, 9)};
   OdDbSplinePtr spline = OdDbSpline::createObject();
@@ -489,9 +494,7 @@ TEST_F(DbCoreModuleTest, ProjectToXYFlattensTheSelectedSplineAndApproxSplineRepl
 
 TEST_F(DbCoreModuleTest, NewEntitiesGoToTheSpaceBeingDrawnIn)
 {
-  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
-  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  OdDbDatabase* db = newCoreDrawing();
   ASSERT_NE(db, nullptr);
   const OdDbObjectId model = db->getModelSpaceId();
   const OdDbObjectId paper = db->getPaperSpaceId();
@@ -552,9 +555,7 @@ public:
 // pick adds nothing.
 TEST_F(DbCoreModuleTest, AddPointTakesThePointPickedOnTheCurve)
 {
-  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
-  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  OdDbDatabase* db = newCoreDrawing();
   ASSERT_NE(db, nullptr);
   ASSERT_TRUE(m_console->runScript({QStringLiteral("xspline"), QStringLiteral("0,0"), QStringLiteral("20,0"),
                                     QStringLiteral("20,20"), QString()}));
@@ -608,9 +609,7 @@ TEST_F(DbCoreModuleTest, AddPointTakesThePointPickedOnTheCurve)
 // taken back by "undo".
 TEST_F(DbCoreModuleTest, EditingCommandsRunAtTheConsoleAndUndoTakesEachBack)
 {
-  ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
-  OdDbDatabase* db = dynamic_cast<OdDbDatabase*>(m_console->currentDatabase());
+  OdDbDatabase* db = newCoreDrawing();
   ASSERT_NE(db, nullptr);
   auto classes = [db]() {
     QStringList names;

@@ -1,6 +1,6 @@
 #include "kvnDbCurvePE.h"
 
-#include "OdDbServicesTestUtils.h"
+#include "kvnRuntimeTest.h"
 
 #include "OdDbCircle.h"
 #include "OdDbGeometricEntities.h"
@@ -19,21 +19,19 @@
 
 namespace
 {
-  class kvnCurveExtension : public ::testing::Test
+  class kvnCurveExtension : public kvnGeometricEntitiesTest
   {
   protected:
     void SetUp() override
     {
-      m_runtime.reset(new OdDbRuntimeScope);
-      odDbRegisterGeometricEntities();
+      kvnGeometricEntitiesTest::SetUp();
       m_default = OdDbCurve::desc()->getX(OdDbCurvePE::desc());
       kvnAttachCurvePE();
     }
     void TearDown() override
     {
       kvnDetachCurvePE();
-      odDbUnregisterGeometricEntities();
-      m_runtime.reset();
+      kvnGeometricEntitiesTest::TearDown();
     }
 
     static OdDbLinePtr line(const OdGePoint3d& a, const OdGePoint3d& b)
@@ -44,20 +42,6 @@ namespace
       return l;
     }
 
-    static OdDbSplinePtr wave(double z)
-    {
-      OdGePoint3dArray pts;
-      for (int i = 0; i < 5; ++i)
-        pts.append(OdGePoint3d(2.0 * i, (i % 2) ? 1.0 : -1.0, z));
-      OdGeDoubleArray knots;
-      for (double k : { 0.0, 0.0, 0.0, 0.0, 0.5, 1.0, 1.0, 1.0, 1.0 })
-        knots.append(k);
-      OdDbSplinePtr s = OdDbSpline::createObject();
-      s->setNurbsData(3, false, false, false, pts, knots, OdGeDoubleArray(), 1e-10, 1e-10);
-      return s;
-    }
-
-    std::unique_ptr<OdDbRuntimeScope> m_runtime;
     OdRxObjectPtr m_default;
   };
 }

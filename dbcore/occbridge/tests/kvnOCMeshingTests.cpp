@@ -1,5 +1,5 @@
 #include "kvnOCTools.h"
-#include "kvnMetricDrawingTest.h"
+#include "../../polymesh/tests/kvnPolyMeshTestFixture.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -38,20 +38,9 @@ using namespace kvn::polymesh;
 
 namespace
 {
-  class kvnOCMeshing : public kvnMetricDrawingTest
+  class kvnOCMeshing : public PolyMeshDrawingTest
   {
   protected:
-    void registerClasses() override
-    {
-      if (!kvnDbPolyMesh::desc())
-        kvnDbPolyMesh::rxInit();
-    }
-    void unregisterClasses() override
-    {
-      if (kvnDbPolyMesh::desc())
-        kvnDbPolyMesh::rxUninit();
-    }
-
     kvnDbPolyMeshPtr polyMesh(const TopoDS_Shape& shape, bool flip, const OdString& material = OdString())
     {
       kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();

@@ -1,7 +1,7 @@
 #include "kvnOCTools.h"
 #include "kvnClipperTools.h"
 
-#include "OdDbServicesTestUtils.h"
+#include "kvnRuntimeTest.h"
 
 #include "OdDbCircle.h"
 #include "OdDbGeometricEntities.h"
@@ -19,23 +19,20 @@
 
 namespace
 {
-  class kvnOCXSplineOps : public ::testing::Test
+  class kvnOCXSplineOps : public kvnGeometricEntitiesTest
   {
   protected:
-    void SetUp() override
+    void registerClasses() override
     {
-      m_runtime.reset(new OdDbRuntimeScope);
-      odDbRegisterGeometricEntities();
+      kvnGeometricEntitiesTest::registerClasses();
       if (!kvnDbXSpline::desc())
         kvnDbXSpline::rxInit();
     }
-    void TearDown() override
+    void unregisterClasses() override
     {
       kvnDbXSpline::rxUninit();
-      odDbUnregisterGeometricEntities();
-      m_runtime.reset();
+      kvnGeometricEntitiesTest::unregisterClasses();
     }
-    std::unique_ptr<OdDbRuntimeScope> m_runtime;
   };
 
   TopoDS_Wire polygon(int sides, double radius, bool close)

@@ -7,8 +7,9 @@
 #include "kvnStandInsFixture.h"
 
 #include "kvnDbPolyMesh.h"
+#include "../../polymesh/tests/kvnPolyMeshBox.h"
 #include "kvnDynamicSelectionFilter.h"
-#include "kvnEntityRayHit.h"
+#include "kvnTreeBlockScene.h"
 #include "kvnPlaceModelPanel.h"
 #include "kvnXDragTracker.h"
 
@@ -51,14 +52,7 @@ protected:
     if (HasFatalFailure())
       return;
     addCommand(QStringLiteral("InsertTree"), [this](OdEdCommandContext* ctx) {
-      OdDbDatabasePtr pDb = OdDbCommandContext::cast(ctx)->database();
-      OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-      OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
-      pReference->setDatabaseDefaults(pDb);
-      pReference->setBlockTableRecord(m_tree);
-      m_inserted = pSpace->appendOdDbEntity(pReference);
-      pSpace.release();
-      pReference.release();
+      insertTree(ctx);
       m_placed = dragToInsertionPoint(ctx, m_inserted, OdDbObjectIdArray({m_inserted}), m_empty);
     });
   }
@@ -68,42 +62,29 @@ protected:
     app()->setEntityRayHit(nullptr);
   }
 
+  // A reference to the tree block appended to the model space of the command's drawing, as m_inserted.
+  void insertTree(OdEdCommandContext* ctx)
+  {
+    OdDbDatabasePtr pDb = OdDbCommandContext::cast(ctx)->database();
+    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
+    pReference->setDatabaseDefaults(pDb);
+    pReference->setBlockTableRecord(m_tree);
+    m_inserted = pSpace->appendOdDbEntity(pReference);
+    pSpace.release();
+    pReference.release();
+  }
+
   // A tree (a circle of radius 1), a mesh box over (20, 20)-(30, 30) 3 high
   // and a solid box over (60, 20)-(70, 30) 5 high, all on the ground.
   void addScene() override
   {
     ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    // The program's ray pick (the test application has none of its own).
-    app()->setEntityRayHit([](OdDbEntity* pEntity, const OdGeMatrix3d& toWorld, const OdGeLinearEnt3d& line,
-                              OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker) {
-      return kvnEntityRayHit(pEntity, toWorld, line, hit, normal, marker);
-    });
-    OdDbBlockTablePtr pBlocks = m_db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pTree = OdDbBlockTableRecord::createObject();
-    pTree->setName(OD_T("Tree"));
-    m_tree = pBlocks->add(pTree);
-    OdDbCirclePtr pCrown = OdDbCircle::createObject();
-    pCrown->setRadius(1.0);
-    pTree->appendOdDbEntity(pCrown);
-    pTree.release();
-    pBlocks.release();
+    kvn::testing::useProgramRayHit();
+    m_tree = kvn::testing::addTreeBlock(m_db);
 
-    OdGePoint3dArray points;
-    for (double z : {0.0, 3.0})
-      for (const OdGePoint3d& p : {OdGePoint3d(20, 20, z), OdGePoint3d(30, 20, z), OdGePoint3d(30, 30, z),
-                                   OdGePoint3d(20, 30, z)})
-        points.push_back(p);
-    const OdInt32 quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-    OdArray<OdInt32> faces;
-    for (const auto& quad : quads)
-    {
-      faces.append(4);
-      for (OdInt32 v : quad)
-        faces.append(v);
-    }
-    kvnDbPolyMeshPtr pMesh = kvnDbPolyMesh::createObject();
-    ASSERT_TRUE(pMesh->buildV3(points, faces, 30.0));
-    pMesh->setupVisualization(1, false, true, true);
+    const kvnDbPolyMeshPtr pMesh = kvn::testing::builtBoxMesh(OdGePoint3d(20, 20, 0), OdGeVector3d(10, 10, 3), true);
+    ASSERT_FALSE(HasFailure()) << "the mesh box was not built";
     addEntity(m_db, pMesh, 3);
 
     OdDb3dSolidPtr pSolid = OdDb3dSolid::createObject();
@@ -235,14 +216,7 @@ TEST_F(DragInsertionInAView, APanelChangeRestartsTheWaitingPromptAndTheTreeTakes
   data->customScale = true;
   std::unique_ptr<ns_placemodelex::MagicPanel> pPanel(new ns_placemodelex::MagicPanel(m_db, data));
   addCommand(QStringLiteral("PlaceTree"), [&](OdEdCommandContext* ctx) {
-    OdDbDatabasePtr pDb = OdDbCommandContext::cast(ctx)->database();
-    OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockReferencePtr pReference = OdDbBlockReference::createObject();
-    pReference->setDatabaseDefaults(pDb);
-    pReference->setBlockTableRecord(m_tree);
-    m_inserted = pSpace->appendOdDbEntity(pReference);
-    pSpace.release();
-    pReference.release();
+    insertTree(ctx);
     m_placed = dragToInsertionPointWithOptions(ctx, m_inserted, OdDbObjectIdArray({m_inserted}), m_empty, data,
                                                pPanel.get());
   });

@@ -3,7 +3,7 @@
 // filter checked afterwards.
 #include "kvnPixelDevice.h"
 #include "kvnDropOnSurface.h"
-#include "kvnEntityRayHit.h"
+#include "kvnTreeBlockScene.h"
 
 #include "../../../platform/gs/tests/OdGsTestFixture.h"
 #include "kvnDynamicSelectionFilter.h"
@@ -44,22 +44,11 @@ protected:
     pGround->setVertexAt(3, OdGePoint3d(0, 50, 3));
     m_ground = append(pGround);
 
-    OdDbBlockTablePtr pBlocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pTree = OdDbBlockTableRecord::createObject();
-    pTree->setName(OD_T("Tree"));
-    m_treeBlock = pBlocks->add(pTree);
-    OdDbCirclePtr pCrown = OdDbCircle::createObject();
-    pCrown->setRadius(1.0);
-    pTree->appendOdDbEntity(pCrown);
-    pTree.release();
-    pBlocks.release();
+    m_treeBlock = kvn::testing::addTreeBlock(m_pDb);
 
     OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
     ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
-    app()->setEntityRayHit([](OdDbEntity* pEntity, const OdGeMatrix3d& toWorld, const OdGeLinearEnt3d& line,
-                              OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker) {
-      return kvnEntityRayHit(pEntity, toWorld, line, hit, normal, marker);
-    });
+    kvn::testing::useProgramRayHit();
   }
   void TearDown() override
   {

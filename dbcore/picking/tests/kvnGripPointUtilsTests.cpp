@@ -4,7 +4,7 @@
 // created by class name.
 #include "kvnGripPointUtils.h"
 
-#include "OdDbServicesTestUtils.h"
+#include "../../occbridge/tests/kvnRuntimeTest.h"
 
 #include "OdError.h"
 #include "OdGiRecorder.h"
@@ -30,21 +30,21 @@ public:
   }
 };
 
-class GripUtilsTest : public ::testing::Test
+class GripUtilsTest : public kvnRuntimeTest
 {
 protected:
   void SetUp() override
   {
-    m_runtime.reset(new OdDbRuntimeScope);
-    if (!GenericGripData::desc())
-      GenericGripData::rxInit();
+    kvnRuntimeTest::SetUp();
     m_recorder.setViewport(&m_viewport);
   }
-  void TearDown() override
+  void registerClasses() override
   {
-    if (GenericGripData::desc())
-      GenericGripData::rxUninit();
-    m_runtime.reset();
+    kvnRegisterOnce<GenericGripData>();
+  }
+  void unregisterClasses() override
+  {
+    kvnUnregisterOnce<GenericGripData>();
   }
 
   struct Drawn
@@ -73,7 +73,6 @@ protected:
     return out;
   }
 
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
   OdStaticRxObject<ZoomViewport> m_viewport;
   OdGiRecorder m_recorder;
 };

@@ -52,6 +52,7 @@ protected:
   }
   void TearDown() override
   {
+    m_items.reset();
     app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
     m_console.selection.release();
     m_pCtx.release();
@@ -93,6 +94,13 @@ protected:
       n += !it->objectId().isErased() && !kvnDbPolyMesh::cast(it->objectId().openObject()).isNull();
     return n;
   }
+  // The model of the rows of the meshes among ids (their items kept in m_items).
+  std::shared_ptr<kvn::ui::kvnDbPolymeshGridModel> collect(const OdDbObjectIdArray& ids)
+  {
+    std::shared_ptr<kvn::ui::kvnDbPolymeshGridModel> model;
+    collectPolymeshItems(ids, model, m_items);
+    return model;
+  }
   ExDbCommandContext* context(std::initializer_list<const OdChar*> script)
   {
     m_pSource = OdEdScriptedInputSource::createObject(script);
@@ -103,6 +111,7 @@ protected:
   kvnSelectionRecordingConsole m_console;
   OdEdScriptedInputSourcePtr m_pSource;
   ExDbCommandContextPtr m_pCtx;
+  std::shared_ptr<kvnDbPolymeshItems> m_items;
   OdDbObjectId red, green;
 };
 
@@ -197,9 +206,7 @@ TEST_F(PolyMeshManagerTest, ExplodeBakesEachPlacementIntoModelSpaceByMaterial)
   const OdDbObjectId mesh = cube(tree, true);
   reference(tree, OdGePoint3d(0, 0, 0));
   reference(tree, OdGePoint3d(5, 0, 0));
-  std::shared_ptr<kvn::ui::kvnDbPolymeshGridModel> model;
-  std::shared_ptr<kvnDbPolymeshItems> items;
-  collectPolymeshItems(OdDbObjectIdArray{mesh}, model, items);
+  const std::shared_ptr<kvn::ui::kvnDbPolymeshGridModel> model = collect({mesh});
   kvn::ui::kvnDbPolymeshDialog dialog;
   dialog.setModel(model);
   dialog.table()->selectRow(0);
@@ -220,9 +227,7 @@ TEST_F(PolyMeshManagerTest, AFailedActionLeavesTheDrawingAndResumesRendering)
   const OdDbObjectId mesh = cube();
   OdDbCirclePtr circle = OdDbCircle::createObject();
   const OdDbObjectId other = append(circle);
-  std::shared_ptr<kvn::ui::kvnDbPolymeshGridModel> model;
-  std::shared_ptr<kvnDbPolymeshItems> items;
-  collectPolymeshItems(OdDbObjectIdArray{mesh}, model, items);
+  const std::shared_ptr<kvn::ui::kvnDbPolymeshGridModel> model = collect({mesh});
   kvnDbPolymeshItem notAMesh;
   notAMesh.id = other;
   model->appendRows({notAMesh});
@@ -243,9 +248,7 @@ TEST_F(PolyMeshManagerTest, AFailedActionLeavesTheDrawingAndResumesRendering)
 TEST_F(PolyMeshManagerTest, ConvertKeepsTheIdAndTheRow)
 {
   const OdDbObjectId mesh = cube();
-  std::shared_ptr<kvn::ui::kvnDbPolymeshGridModel> model;
-  std::shared_ptr<kvnDbPolymeshItems> items;
-  collectPolymeshItems(OdDbObjectIdArray{mesh}, model, items);
+  const std::shared_ptr<kvn::ui::kvnDbPolymeshGridModel> model = collect({mesh});
   kvn::ui::kvnDbPolymeshDialog dialog;
   dialog.setModel(model);
   dialog.table()->selectRow(0);

@@ -3,7 +3,8 @@
 
 // A run time with the mesh class and one metric drawing.
 #include "kvnDbPolyMesh.h"
-#include "kvnMetricDrawingTest.h"
+#include "../../cadutils/tests/kvnMetricDrawingTest.h"
+#include "../../occbridge/tests/kvnRuntimeTest.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbServicesTestUtils.h"
@@ -17,13 +18,11 @@ class PolyMeshDrawingTest : public kvnMetricDrawingTest
 protected:
   void registerClasses() override
   {
-    if (!kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxInit();
+    kvnRegisterOnce<kvnDbPolyMesh>();
   }
   void unregisterClasses() override
   {
-    if (kvnDbPolyMesh::desc())
-      kvnDbPolyMesh::rxUninit();
+    kvnUnregisterOnce<kvnDbPolyMesh>();
   }
 };
 

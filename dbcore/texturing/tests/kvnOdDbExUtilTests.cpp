@@ -2,7 +2,7 @@
 // derivatives on a spline and an arc, and 149 for what does not convert.
 #include "kvnOdDbExUtil.h"
 
-#include "OdDbServicesTestUtils.h"
+#include "../../occbridge/tests/kvnRuntimeTest.h"
 
 #include "OdDbArc.h"
 #include "OdDbGeometricEntities.h"
@@ -16,32 +16,8 @@
 
 namespace {
 
-class ExUtilTest : public ::testing::Test
+class ExUtilTest : public kvnGeometricEntitiesTest
 {
-protected:
-  void SetUp() override
-  {
-    m_runtime.reset(new OdDbRuntimeScope);
-    odDbRegisterGeometricEntities();
-  }
-  void TearDown() override
-  {
-    odDbUnregisterGeometricEntities();
-    m_runtime.reset();
-  }
-  static OdDbSplinePtr wave()
-  {
-    OdGePoint3dArray pts;
-    for (int i = 0; i < 5; ++i)
-      pts.append(OdGePoint3d(2.0 * i, (i % 2) ? 1.0 : -1.0, 0.0));
-    OdGeDoubleArray knots;
-    for (double k : {0.0, 0.0, 0.0, 0.0, 0.5, 1.0, 1.0, 1.0, 1.0})
-      knots.append(k);
-    OdDbSplinePtr s = OdDbSpline::createObject();
-    s->setNurbsData(3, false, false, false, pts, knots, OdGeDoubleArray(), 1e-10, 1e-10);
-    return s;
-  }
-  std::unique_ptr<OdDbRuntimeScope> m_runtime;
 };
 
 TEST_F(ExUtilTest, NearestPointAndDerivativesOnASplineAgreeWithTheSpline)
