@@ -7,7 +7,7 @@
 #include "kvnDraftToolsRegistrations.h"
 #include "kvnPolylineDrawables.h"
 #include "kvnPolylineToolFakes.h"
-#include "../../module/tests/kvnRuntimeTest.h"
+#include "../../module/tests/kvnEditorRuntimeTest.h"
 
 #include "OdDbServicesTestUtils.h"
 

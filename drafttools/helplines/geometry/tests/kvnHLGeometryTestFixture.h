@@ -1,7 +1,7 @@
 #ifndef KVN_HL_GEOMETRY_TEST_FIXTURE_H
 #define KVN_HL_GEOMETRY_TEST_FIXTURE_H
 // A run time with the standard curves, and small curves on a unit grid.
-#include "../../../module/tests/kvnRuntimeTest.h"
+#include "../../../../dbcore/occbridge/tests/kvnRuntimeTest.h"
 #include "../../../module/tests/kvnTestCurves.h"
 
 #include "OdDbArc.h"
@@ -12,7 +12,7 @@
 #include "OdDbSpline.h"
 #include "OdGePoint2d.h"
 
-class HLGeometryTest : public kvnRuntimeTestWith<odDbRegisterGeometricEntities, odDbUnregisterGeometricEntities>
+class HLGeometryTest : public kvnGeometricEntitiesTest
 {
 protected:
   static OdDbLinePtr line(const OdGePoint3d& a, const OdGePoint3d& b)

@@ -9,7 +9,7 @@
 #include "kvnHLDrawables.h"
 #include "kvnHLViewModel.h"
 #include "kvnHelpLineRegistration.h"
-#include "../../../module/tests/kvnRuntimeTest.h"
+#include "../../../module/tests/kvnEditorRuntimeTest.h"
 
 #include "OdDbServicesTestUtils.h"
 
