@@ -3,6 +3,7 @@
 
 #include "IkvnViewSystem.h"
 #include "kvnDbVersion.h"
+#include "kvnFiledCounts.h"
 #include "kvnOCTools.h"
 
 #include "OdDbDatabase.h"
@@ -107,11 +108,6 @@ OdGeDoubleArray filled(unsigned n, double value)
   OdGeDoubleArray out;
   out.resize(n, value);
   return out;
-}
-
-bool countFits(OdDbDwgFiler* filer, OdInt32 n, OdUInt64 bytes)
-{
-  return n >= 0 && OdUInt64(n) * bytes <= filer->bytesLeft();
 }
 
 } // namespace
@@ -1081,13 +1077,13 @@ OdResult kvnDbXNurbs::readFields(OdDbDwgFiler* filer)
   d.countU = filer->rdInt32();
   d.countV = filer->rdInt32();
   const OdInt32 n = filer->rdInt32();
-  if (!countFits(filer, n, 24) || d.countU < 0 || d.countV < 0 || OdInt64(d.countU) * d.countV != n)
+  if (!kvnFiledCountFits(filer, n, 24) || d.countU < 0 || d.countV < 0 || OdInt64(d.countU) * d.countV != n)
     return eInvalidInput;
   d.points.resize(unsigned(n));
   for (OdGePoint3d& p : d.points)
     p = filer->rdPoint3d();
   const OdInt32 m = filer->rdInt32();
-  if (!countFits(filer, m, 8) || m != n)
+  if (!kvnFiledCountFits(filer, m, 8) || m != n)
     return eInvalidInput;
   d.weights.resize(unsigned(m));
   for (double& w : d.weights)
@@ -1097,7 +1093,7 @@ OdResult kvnDbXNurbs::readFields(OdDbDwgFiler* filer)
     const OdInt32 k = filer->rdInt32();
     const int count = direction == 0 ? d.countU : d.countV;
     const int degree = direction == 0 ? d.degreeU : d.degreeV;
-    if (!countFits(filer, k, 8) || !(k == 0 ? n == 0 : k == count + degree + 1))
+    if (!kvnFiledCountFits(filer, k, 8) || !(k == 0 ? n == 0 : k == count + degree + 1))
       return eInvalidInput;
     OdGeDoubleArray knots;
     for (OdInt32 i = 0; i < k; ++i)
