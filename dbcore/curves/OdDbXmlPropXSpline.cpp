@@ -142,6 +142,23 @@ bool OdDbXmlPropSpline::setPropertyValue(const OdString& path, const OdString& v
 
 // Editable spline -----------------------------------------------------------
 
+namespace {
+
+// The spline a source describes; null without an object, and
+// OdError_NotThatKindOfClass for an object of another class.
+kvnDbXSplinePtr describedSpline(const OdPropBase& source)
+{
+  OdDbObjectPtr object = source.openObject();
+  if (object.isNull())
+    return kvnDbXSplinePtr();
+  kvnDbXSplinePtr spline = kvnDbXSpline::cast(object);
+  if (spline.isNull())
+    throw OdError_NotThatKindOfClass(object->isA(), kvnDbXSpline::desc());
+  return spline;
+}
+
+} // namespace
+
 OdPropBasePtr OdDbXmlPropXSpline::createSource()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropXSpline>::createObject().get());
@@ -149,12 +166,9 @@ OdPropBasePtr OdDbXmlPropXSpline::createSource()
 
 bool OdDbXmlPropXSpline::getPropertyValues(OdPropContext& root) const
 {
-  OdDbObjectPtr object = openObject();
-  if (object.isNull())
-    return false;
-  kvnDbXSplinePtr spline = kvnDbXSpline::cast(object);
+  kvnDbXSplinePtr spline = describedSpline(*this);
   if (spline.isNull())
-    throw OdError_NotThatKindOfClass(object->isA(), kvnDbXSpline::desc());
+    return false;
   OdPropContext info = root.addCategory(OD_T("Spline Info"));
   info.attr(OD_T("Expanded"), OD_T("false")).setVisibleName(tr("Spline Info"));
   info.addProperty(OD_T("Degree"), OdString().format(L"%d", spline->degree()), OD_T("int"))
@@ -210,14 +224,7 @@ bool OdDbXmlPropXSpline::getPropertyPossibleValues(const OdString& path, OdStrin
   splitPath(path, head, rest);
   if (head != OD_T("Spline Points") || rest.find(OD_T("PtType.")) < 0)
     return false;
-  OdDbObjectPtr object = openObject();
-  kvnDbXSplinePtr spline;
-  if (!object.isNull())
-  {
-    spline = kvnDbXSpline::cast(object);
-    if (spline.isNull())
-      throw OdError_NotThatKindOfClass(object->isA(), kvnDbXSpline::desc());
-  }
+  const kvnDbXSplinePtr spline = describedSpline(*this);
   typedef kvnOdDbSplineStaticEx Ex;
   for (Ex::PointTangentsMode m : {Ex::Spline, Ex::Sharp, Ex::Bezier, Ex::BezierCorner})
     if (spline.isNull() || spline->isPointModeAllowed(m))
@@ -227,12 +234,9 @@ bool OdDbXmlPropXSpline::getPropertyPossibleValues(const OdString& path, OdStrin
 
 bool OdDbXmlPropXSpline::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
-  OdDbObjectPtr object = openObject();
-  if (object.isNull())
-    return false;
-  kvnDbXSplinePtr spline = kvnDbXSpline::cast(object);
+  kvnDbXSplinePtr spline = describedSpline(*this);
   if (spline.isNull())
-    throw OdError_NotThatKindOfClass(object->isA(), kvnDbXSpline::desc());
+    return false;
   if (spline->isErased())
     return false;
   OdString head, rest;
