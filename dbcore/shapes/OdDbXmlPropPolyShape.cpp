@@ -159,14 +159,12 @@ void OdDbXmlPropPolyShapeBase::InitExtra()
 
 void OdDbXmlPropPolyShapeBase::splitPath(const OdString& path, OdString& head, OdString& rest)
 {
-  int slash = path.find(L'/');
-  head = slash < 0 ? path : path.left(slash);
-  rest = slash < 0 ? OdString() : path.mid(slash + 1);
+  splitAtFirstSlash(path, head, rest);
+  // A source's page stands one level down: its name is the head.
   if (startsWith(rest, kSourceShape))
   {
-    slash = rest.find(L'/');
-    head = slash < 0 ? rest : rest.left(slash);
-    rest = slash < 0 ? OdString() : rest.mid(slash + 1);
+    const OdString inner = rest;
+    splitAtFirstSlash(inner, head, rest);
   }
 }
 
@@ -184,6 +182,15 @@ OdSmartPtr<kvnDbPolyShapeBase> OdDbXmlPropPolyShapeBase::shapeOf(OdDb::OpenMode 
   if (!object->isKindOf(kvnDbPolyShapeBase::desc()))
     throw OdError_NotThatKindOfClass(object->isA(), kvnDbPolyShapeBase::desc());
   return kvnDbPolyShapeBase::cast(object);
+}
+
+kvnXmlPropNResEntity* OdDbXmlPropPolyShapeBase::sourceShapeProvider(IPolyShapeBaseStringManager* strings,
+                                                                    const OdString& head) const
+{
+  OdUInt64 index = 0;
+  if (!strings->sourceIndex(head.mid(OdString(kSourceShape).getLength()), index))
+    return nullptr;
+  return shapePropsProviderAt(index);
 }
 
 kvnXmlPropNResEntity* OdDbXmlPropPolyShapeBase::shapePropsProviderAt(OdUInt64 index) const
@@ -367,11 +374,7 @@ bool OdDbXmlPropPolyShapeBase::getPropertyPossibleValues(const OdString& path, O
   }
   if (startsWith(head, kSourceShape))
   {
-    OdUInt64 index = 0;
-    // A page without a known letter (the eleventh source on) has no lists.
-    if (!strings->sourceIndex(head.mid(OdString(kSourceShape).getLength()), index))
-      return false;
-    kvnXmlPropNResEntity* provider = shapePropsProviderAt(index);
+    kvnXmlPropNResEntity* provider = sourceShapeProvider(strings, head);
     return provider && provider->getPropertyPossibleValues(rest, values, icons);
   }
   return false;
@@ -403,10 +406,7 @@ bool OdDbXmlPropPolyShapeBase::setPropertyValue(const OdString& path, const OdSt
   }
   if (startsWith(head, kSourceShape))
   {
-    OdUInt64 index = 0;
-    if (!strings->sourceIndex(head.mid(OdString(kSourceShape).getLength()), index))
-      return false;
-    kvnXmlPropNResEntity* provider = shapePropsProviderAt(index);
+    kvnXmlPropNResEntity* provider = sourceShapeProvider(strings, head);
     if (!provider || !provider->setPropertyValue(rest, value, action))
       return false;
     shape->invalidateResults(true);

@@ -79,6 +79,9 @@ public:
 
 protected:
   kvnXmlPropNResEntity* shapePropsProviderAt(OdUInt64 index) const;
+  // The page of the source a path head names; null for a source without a
+  // known letter (the eleventh on) or without a page.
+  kvnXmlPropNResEntity* sourceShapeProvider(IPolyShapeBaseStringManager* strings, const OdString& head) const;
   OdUInt64 shapePropsProviderSize() const { return m_providers.size(); }
   // The shape shown: the local object, else the bound object (of the base class).
   OdSmartPtr<kvnDbPolyShapeBase> shapeOf(OdDb::OpenMode mode) const;
