@@ -1,4 +1,5 @@
 #include "kvnDimOptionProperties.h"
+#include "kvnDimOptionTables.h"
 
 #include "OdPropContext.h"
 
@@ -31,14 +32,6 @@ using prop::OptionText;
 namespace {
 
 OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::translate("QObject", text)); }
-
-OdStringArray translated(std::initializer_list<const char*> texts)
-{
-  OdStringArray list;
-  for (const char* text : texts)
-    list.push_back(tr(text));
-  return list;
-}
 
 struct DimOptionItems
 {

@@ -32,14 +32,6 @@ namespace {
 
 OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::translate("QObject", text)); }
 
-TextList translated(std::initializer_list<const char*> texts)
-{
-  TextList list;
-  for (const char* text : texts)
-    list.push_back(tr(text));
-  return list;
-}
-
 void appendSamples(TextList& list, const char* first, const char* tail, const char* step)
 {
   // "0" + tail, then one more step character per precision.
@@ -103,6 +95,14 @@ template <class T> TextList altUnitsOf(const T* p)
 bool fractional(OdUInt16 unit) { return !(unit == 1 || unit == 2 || unit == 3 || unit == 6); }
 
 } // namespace
+
+TextList translated(std::initializer_list<const char*> texts)
+{
+  TextList list;
+  for (const char* text : texts)
+    list.push_back(tr(text));
+  return list;
+}
 
 void linearPrecisionList(OdUInt16 unitFormat, TextList& list)
 {
