@@ -1,4 +1,5 @@
 #include "OdDbXmlPropHatch.h"
+#include "kvnColorUtils.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "OdPropServicesImpl.h"
@@ -20,13 +21,7 @@
 
 namespace {
 
-OdCmColor aci(int index)
-{
-  OdCmColor c;
-  c.setColorMethod(OdCmEntityColor::kByACI);
-  c.setColorIndex(OdInt16(index));
-  return c;
-}
+using kvn::utils::color::aciColor;
 
 class HatchPageTest : public ::testing::Test
 {
@@ -64,7 +59,7 @@ protected:
     {
       hatch->setHatchObjectType(OdDbHatch::kGradientObject);
       hatch->setGradient(OdDbHatch::kPreDefinedGradient, OD_T("LINEAR"));
-      OdCmColor c[2] = {aci(1), aci(2)};
+      OdCmColor c[2] = {aciColor(1), aciColor(2)};
       const double v[2] = {0.0, 1.0};
       hatch->setGradientColors(unsigned(colours), c, v);
     }
