@@ -168,6 +168,13 @@ void OdDbXmlPropPolyShapeBase::splitPath(const OdString& path, OdString& head, O
   }
 }
 
+IPolyShapeBaseStringManager* OdDbXmlPropPolyShapeBase::shapeWithStrings(OdDb::OpenMode mode,
+                                                                        OdSmartPtr<kvnDbPolyShapeBase>& shape) const
+{
+  shape = shapeOf(mode);
+  return shape.isNull() ? nullptr : shape->getPolyShapeBaseStringManager();
+}
+
 OdSmartPtr<kvnDbPolyShapeBase> OdDbXmlPropPolyShapeBase::shapeOf(OdDb::OpenMode mode) const
 {
   if (!m_local.isNull())
@@ -216,10 +223,8 @@ kvnXmlPropNResEntity* OdDbXmlPropPolyShapeBase::shapePropsProviderAt(OdUInt64 in
 
 bool OdDbXmlPropPolyShapeBase::getPropertyValues(OdPropContext& root) const
 {
-  OdSmartPtr<kvnDbPolyShapeBase> shape = shapeOf(OdDb::kForRead);
-  if (shape.isNull())
-    return false;
-  IPolyShapeBaseStringManager* strings = shape->getPolyShapeBaseStringManager();
+  OdSmartPtr<kvnDbPolyShapeBase> shape;
+  IPolyShapeBaseStringManager* strings = shapeWithStrings(OdDb::kForRead, shape);
   if (!strings)
     return false;
   const bool local = !m_local.isNull();
@@ -312,10 +317,8 @@ bool OdDbXmlPropPolyShapeBase::getPropertyValues(OdPropContext& root) const
 bool OdDbXmlPropPolyShapeBase::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
                                                          OdStringArray& icons) const
 {
-  OdSmartPtr<kvnDbPolyShapeBase> shape = shapeOf(OdDb::kForRead);
-  if (shape.isNull())
-    return false;
-  IPolyShapeBaseStringManager* strings = shape->getPolyShapeBaseStringManager();
+  OdSmartPtr<kvnDbPolyShapeBase> shape;
+  IPolyShapeBaseStringManager* strings = shapeWithStrings(OdDb::kForRead, shape);
   if (!strings)
     return false;
   OdString head, rest;
@@ -382,10 +385,8 @@ bool OdDbXmlPropPolyShapeBase::getPropertyPossibleValues(const OdString& path, O
 
 bool OdDbXmlPropPolyShapeBase::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
-  OdSmartPtr<kvnDbPolyShapeBase> shape = shapeOf(OdDb::kForWrite);
-  if (shape.isNull())
-    return false;
-  IPolyShapeBaseStringManager* strings = shape->getPolyShapeBaseStringManager();
+  OdSmartPtr<kvnDbPolyShapeBase> shape;
+  IPolyShapeBaseStringManager* strings = shapeWithStrings(OdDb::kForWrite, shape);
   if (!strings)
     return false;
   if (shape->objectId().isValid() && !shape->isWriteEnabled())

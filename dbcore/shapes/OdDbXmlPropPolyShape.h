@@ -85,6 +85,8 @@ protected:
   OdUInt64 shapePropsProviderSize() const { return m_providers.size(); }
   // The shape shown: the local object, else the bound object (of the base class).
   OdSmartPtr<kvnDbPolyShapeBase> shapeOf(OdDb::OpenMode mode) const;
+  // The shape shown and its strings; null (nothing to show or edit) without either.
+  IPolyShapeBaseStringManager* shapeWithStrings(OdDb::OpenMode mode, OdSmartPtr<kvnDbPolyShapeBase>& shape) const;
   static void splitPath(const OdString& path, OdString& head, OdString& rest);
 
 private:
