@@ -1,4 +1,5 @@
 #include "OdDbXmlPropHatch.h"
+#include "kvnPropPageFixture.h"
 #include "kvnColorUtils.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -23,25 +24,26 @@ namespace {
 
 using kvn::utils::color::aciColor;
 
-class HatchPageTest : public ::testing::Test
+class HatchPageTest : public kvnPropPageTest
 {
 protected:
+  void registerSources() override { ExDbHatchProperties::registerEntityPropertiesSource(); }
+  void unregisterSources() override
+  {
+    OdHatchPatternManager::instance().clear();
+    ExDbHatchProperties::unregisterEntityPropertiesSource();
+  }
   void SetUp() override
   {
-    registerPropServices();
-    ExDbHatchProperties::registerEntityPropertiesSource();
-    m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
+    kvnPropPageTest::SetUp();
     m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
     m_console.current = m_pDb;
-    kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    registerConsole();
   }
   void TearDown() override
   {
-    kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = nullptr;
-    OdHatchPatternManager::instance().clear();
-    ExDbHatchProperties::unregisterEntityPropertiesSource();
-    unregisterPropServices();
+    unregisterConsole();
+    kvnPropPageTest::TearDown();
   }
 
   // A 2000 x 1000 rectangle.
@@ -85,10 +87,6 @@ protected:
   }
 
   OdDbHatchPtr open(const OdDbObjectId& id) { return id.safeOpenObject(); }
-
-  OdDbRuntimeScope m_runtime;
-  kvnFakeConsole m_console;
-  OdDbDatabasePtr m_pDb;
 };
 
 } // namespace
