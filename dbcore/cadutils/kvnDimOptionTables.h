@@ -28,7 +28,7 @@ using TextList = OdArray<OdString>;
 using ArrowheadTable = std::map<OdString, OdString>;
 
 // The texts translated (in the "QObject" context of the dimension pages), in order.
-TextList translated(std::initializer_list<const char*> texts);
+TextList translatedList(std::initializer_list<const char*> texts);
 
 // The nine precision samples of a linear unit format (1 to 6), appended.
 void linearPrecisionList(OdUInt16 unitFormat, TextList& list);
