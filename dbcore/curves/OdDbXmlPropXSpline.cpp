@@ -1,4 +1,5 @@
 #include "OdDbXmlPropXSpline.h"
+#include "kvnDescribedObject.h"
 
 #include "OdPropServices.h"
 #include "kvnDbXSpline.h"
@@ -142,23 +143,6 @@ bool OdDbXmlPropSpline::setPropertyValue(const OdString& path, const OdString& v
 
 // Editable spline -----------------------------------------------------------
 
-namespace {
-
-// The spline a source describes; null without an object, and
-// OdError_NotThatKindOfClass for an object of another class.
-kvnDbXSplinePtr describedSpline(const OdPropBase& source)
-{
-  OdDbObjectPtr object = source.openObject();
-  if (object.isNull())
-    return kvnDbXSplinePtr();
-  kvnDbXSplinePtr spline = kvnDbXSpline::cast(object);
-  if (spline.isNull())
-    throw OdError_NotThatKindOfClass(object->isA(), kvnDbXSpline::desc());
-  return spline;
-}
-
-} // namespace
-
 OdPropBasePtr OdDbXmlPropXSpline::createSource()
 {
   return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropXSpline>::createObject().get());
@@ -166,7 +150,7 @@ OdPropBasePtr OdDbXmlPropXSpline::createSource()
 
 bool OdDbXmlPropXSpline::getPropertyValues(OdPropContext& root) const
 {
-  kvnDbXSplinePtr spline = describedSpline(*this);
+  kvnDbXSplinePtr spline = kvnDescribedObject<kvnDbXSpline>(*this);
   if (spline.isNull())
     return false;
   OdPropContext info = root.addCategory(OD_T("Spline Info"));
@@ -224,7 +208,7 @@ bool OdDbXmlPropXSpline::getPropertyPossibleValues(const OdString& path, OdStrin
   splitPath(path, head, rest);
   if (head != OD_T("Spline Points") || rest.find(OD_T("PtType.")) < 0)
     return false;
-  const kvnDbXSplinePtr spline = describedSpline(*this);
+  const kvnDbXSplinePtr spline = kvnDescribedObject<kvnDbXSpline>(*this);
   typedef kvnOdDbSplineStaticEx Ex;
   for (Ex::PointTangentsMode m : {Ex::Spline, Ex::Sharp, Ex::Bezier, Ex::BezierCorner})
     if (spline.isNull() || spline->isPointModeAllowed(m))
@@ -234,7 +218,7 @@ bool OdDbXmlPropXSpline::getPropertyPossibleValues(const OdString& path, OdStrin
 
 bool OdDbXmlPropXSpline::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
-  kvnDbXSplinePtr spline = describedSpline(*this);
+  kvnDbXSplinePtr spline = kvnDescribedObject<kvnDbXSpline>(*this);
   if (spline.isNull())
     return false;
   if (spline->isErased())

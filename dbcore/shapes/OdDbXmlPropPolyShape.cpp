@@ -1,4 +1,5 @@
 #include "OdDbXmlPropPolyShape.h"
+#include "kvnDescribedObject.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -183,12 +184,7 @@ OdSmartPtr<kvnDbPolyShapeBase> OdDbXmlPropPolyShapeBase::shapeOf(OdDb::OpenMode 
       m_local->upgradeOpen();
     return m_local;
   }
-  OdDbObjectPtr object = openObject(mode);
-  if (object.isNull())
-    return OdSmartPtr<kvnDbPolyShapeBase>();
-  if (!object->isKindOf(kvnDbPolyShapeBase::desc()))
-    throw OdError_NotThatKindOfClass(object->isA(), kvnDbPolyShapeBase::desc());
-  return kvnDbPolyShapeBase::cast(object);
+  return kvnDescribedObject<kvnDbPolyShapeBase>(*this, mode);
 }
 
 kvnXmlPropNResEntity* OdDbXmlPropPolyShapeBase::sourceShapeProvider(IPolyShapeBaseStringManager* strings,
