@@ -1,4 +1,5 @@
 #include "OdDbXmlPropPolyShape.h"
+#include "kvnPropSourceRegistration.h"
 #include "kvnDescribedObject.h"
 
 #include "IkvnApplication.h"
@@ -619,12 +620,10 @@ bool OdDbXmlPropPolyShape::setPropertyValue(const OdString& path, const OdString
 
 void kvnDbPolyShape::registerPropertySources()
 {
-  if (OdPropServices* services = getPropServices())
-    services->registerSourceFactory(OD_T("kvnDbPolyShape"), &OdDbXmlPropPolyShape::create, -1);
+  kvnRegisterSourceFactory({OD_T("kvnDbPolyShape")}, &OdDbXmlPropPolyShape::create, -1);
 }
 
 void kvnDbPolyShape::unregisterPropertySources()
 {
-  if (OdPropServices* services = getPropServices())
-    services->unregisterSourceFactory(OD_T("kvnDbPolyShape"), &OdDbXmlPropPolyShape::create);
+  kvnUnregisterSourceFactory({OD_T("kvnDbPolyShape")}, &OdDbXmlPropPolyShape::create);
 }
