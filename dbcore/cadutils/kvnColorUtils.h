@@ -4,6 +4,7 @@
 // Colour index tables: a table file read into a palette (colour number to a
 // packed colour, red in the low byte, then green, then blue), the number
 // nearest to a colour, and an entity's colour as a comparable record.
+#include "OdCmColor.h"
 #include "OdString.h"
 
 #include <QByteArray>
@@ -43,6 +44,15 @@ bool setPalette(const OdString& path, Palette& palette, ColorCache* pCache);
 unsigned char getColorIndex(unsigned long rgb, Palette& palette, ColorCache* pCache);
 
 ColorInfo getColorInfo(const OdDbEntity* pEntity);
+
+// The colour given by its index in the colour table.
+inline OdCmColor aciColor(OdInt16 index)
+{
+  OdCmColor color;
+  color.setColorMethod(OdCmEntityColor::kByACI);
+  color.setColorIndex(index);
+  return color;
+}
 
 } // namespace color
 } // namespace utils

@@ -1,4 +1,5 @@
 #include "kvnDimOptionProperties.h"
+#include "kvnDimOptionTables.h"
 
 #include "OdPropContext.h"
 
@@ -31,14 +32,6 @@ using prop::OptionText;
 namespace {
 
 OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::translate("QObject", text)); }
-
-OdStringArray translated(std::initializer_list<const char*> texts)
-{
-  OdStringArray list;
-  for (const char* text : texts)
-    list.push_back(tr(text));
-  return list;
-}
 
 struct DimOptionItems
 {
@@ -293,24 +286,24 @@ bool DimTypeRadOrDiaOrJoggedOptionProperties::setPropertyValue(const OdString& p
 
 OdStringArray fitOptionNames()
 {
-  return translated({"Both text and arrows", "Arrows", "Text", "Either text or arrows (Best Fit)",
+  return translatedList({"Both text and arrows", "Arrows", "Text", "Either text or arrows (Best Fit)",
                      "Always keep text between ext lines"});
 }
-OdStringArray fractionStackingNames() { return translated({"Horizontal", "Diagonal", "Not Stacked"}); }
-OdStringArray textAlignmentNames() { return translated({"Horizontal", "Aligned with dimension line", "ISO standard"}); }
+OdStringArray fractionStackingNames() { return translatedList({"Horizontal", "Diagonal", "Not Stacked"}); }
+OdStringArray textAlignmentNames() { return translatedList({"Horizontal", "Aligned with dimension line", "ISO standard"}); }
 OdStringArray horizontalJustificationNames()
 {
-  return translated({"Centered", "At ext line 1", "At ext line 2", "Over ext line 1", "Over ext line 2"});
+  return translatedList({"Centered", "At ext line 1", "At ext line 2", "Over ext line 1", "Over ext line 2"});
 }
 OdStringArray textMovementNames()
 {
-  return translated({"Beside the dimension line", "Over the dimension line, with leader",
+  return translatedList({"Beside the dimension line", "Over the dimension line, with leader",
                      "Over the dimension line, without leader"});
 }
-OdStringArray verticalPositionNames() { return translated({"Centered", "Above", "Outside", "JIS", "Below"}); }
-OdStringArray textDirectionNames() { return translated({"Left-to-Right", "Right-to-Left"}); }
-OdStringArray toleranceDisplayNames() { return translated({"None", "Symmetrical", "Deviation", "Limits", "Basic"}); }
-OdStringArray toleranceJustificationNames() { return translated({"Bottom", "Middle", "Top"}); }
+OdStringArray verticalPositionNames() { return translatedList({"Centered", "Above", "Outside", "JIS", "Below"}); }
+OdStringArray textDirectionNames() { return translatedList({"Left-to-Right", "Right-to-Left"}); }
+OdStringArray toleranceDisplayNames() { return translatedList({"None", "Symmetrical", "Deviation", "Limits", "Basic"}); }
+OdStringArray toleranceJustificationNames() { return translatedList({"Bottom", "Middle", "Top"}); }
 void unitTypeNames(OdStringArray& names) { unitFormatNames(names); }
 
 std::vector<std::pair<OdString, OdString>> decimalSeparatorChoices()

@@ -32,14 +32,6 @@ namespace {
 
 OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::translate("QObject", text)); }
 
-TextList translated(std::initializer_list<const char*> texts)
-{
-  TextList list;
-  for (const char* text : texts)
-    list.push_back(tr(text));
-  return list;
-}
-
 void appendSamples(TextList& list, const char* first, const char* tail, const char* step)
 {
   // "0" + tail, then one more step character per precision.
@@ -104,6 +96,14 @@ bool fractional(OdUInt16 unit) { return !(unit == 1 || unit == 2 || unit == 3 ||
 
 } // namespace
 
+TextList translatedList(std::initializer_list<const char*> texts)
+{
+  TextList list;
+  for (const char* text : texts)
+    list.push_back(tr(text));
+  return list;
+}
+
 void linearPrecisionList(OdUInt16 unitFormat, TextList& list)
 {
   switch (unitFormat)
@@ -137,15 +137,15 @@ TextList unitFormatList()
 
 TextList angleFormatList()
 {
-  return translated({"Decimal degrees", "Degrees Minutes Seconds", "Gradians", "Radians"});
+  return translatedList({"Decimal degrees", "Degrees Minutes Seconds", "Gradians", "Radians"});
 }
 
 TextList arcSymbolPositionList()
 {
-  return translated({"Preceding dimension text", "Above dimension text", "None"});
+  return translatedList({"Preceding dimension text", "Above dimension text", "None"});
 }
 
-TextList centerMarkList() { return translated({"None", "Mark", "Line"}); }
+TextList centerMarkList() { return translatedList({"None", "Mark", "Line"}); }
 
 TextList angularPrecisionList(const OdDbDimStyleTableRecord* pStyle) { return angularSamples(pStyle->dimaunit()); }
 TextList angularPrecisionList(const OdDbDimension* pDim) { return angularSamples(pDim->dimaunit()); }

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <initializer_list>
 #include <optional>
 
 class OdDbDimStyleTableRecord;
@@ -25,6 +26,9 @@ namespace dim {
 
 using TextList = OdArray<OdString>;
 using ArrowheadTable = std::map<OdString, OdString>;
+
+// The texts translated (in the "QObject" context of the dimension pages), in order.
+TextList translatedList(std::initializer_list<const char*> texts);
 
 // The nine precision samples of a linear unit format (1 to 6), appended.
 void linearPrecisionList(OdUInt16 unitFormat, TextList& list);

@@ -64,9 +64,10 @@ struct MeasureLine
   OdSmartPtr<AdvScaleLineDrawable> m_drawable;
 };
 
-// Base point, then two points of a known distance; false on cancel.
-bool measure(OdEdUserIO* io, kvnScaleMeasureTracker& tracker, OdGePoint3d& base, OdGePoint3d& first,
-             OdGePoint3d& second)
+// Base point, then two points of a known distance: that distance; 0 on cancel
+// and for two points at one place (said on the console).
+double measure(OdEdUserIO* io, kvnScaleMeasureTracker& tracker, OdGePoint3d& base, OdGePoint3d& first,
+               OdGePoint3d& second)
 {
   MeasureLine line(tracker);
   try
@@ -80,9 +81,15 @@ bool measure(OdEdUserIO* io, kvnScaleMeasureTracker& tracker, OdGePoint3d& base,
   }
   catch (const OdEdCancel&)
   {
-    return false;
+    return 0.0;
   }
-  return true;
+  const double measured = first.distanceTo(second);
+  if (!usableSize(measured))
+  {
+    io->putError(tr("The two points are at one place: nothing was scaled."));
+    return 0.0;
+  }
+  return measured;
 }
 
 OdString linear(OdDbDatabase* pDb, double v) { return pDb->formatter().formatLinear(v); }
@@ -282,14 +289,9 @@ void _scale2p_func(OdEdCommandContext* pCmdCtx)
   }
   static Scale2P_Tracker tracker;
   OdGePoint3d base, first, second;
-  if (!measure(io, tracker, base, first, second))
+  const double measured = measure(io, tracker, base, first, second);
+  if (measured == 0.0)
     return;
-  const double measured = first.distanceTo(second);
-  if (!usableSize(measured))
-  {
-    io->putError(tr("The two points are at one place: nothing was scaled."));
-    return;
-  }
   double oldSize = measured, newSize = measured;
   ConfigurablePropBasePtr source = OdRxObjectImpl<ConfigurablePropBase>::createObject();
   OdDbDatabase* db = pDb.get();
@@ -332,14 +334,9 @@ void _scaleunits_func(OdEdCommandContext* pCmdCtx)
   IkvnApplication* app = getApplication();
   static ScaleUnits_Tracker tracker;
   OdGePoint3d base, first, second;
-  if (!measure(io, tracker, base, first, second))
+  const double measured = measure(io, tracker, base, first, second);
+  if (measured == 0.0)
     return;
-  const double measured = first.distanceTo(second);
-  if (!usableSize(measured))
-  {
-    io->putError(tr("The two points are at one place: nothing was scaled."));
-    return;
-  }
   double oldSize = measured, newSize = measured;
   int unit = kvnDrawingUnit(pDb);
   int type = pDb->getLUNITS();

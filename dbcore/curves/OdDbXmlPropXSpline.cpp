@@ -1,4 +1,5 @@
 #include "OdDbXmlPropXSpline.h"
+#include "kvnDescribedObject.h"
 
 #include "OdPropServices.h"
 #include "kvnDbXSpline.h"
@@ -149,12 +150,9 @@ OdPropBasePtr OdDbXmlPropXSpline::createSource()
 
 bool OdDbXmlPropXSpline::getPropertyValues(OdPropContext& root) const
 {
-  OdDbObjectPtr object = openObject();
-  if (object.isNull())
-    return false;
-  kvnDbXSplinePtr spline = kvnDbXSpline::cast(object);
+  kvnDbXSplinePtr spline = kvnDescribedObject<kvnDbXSpline>(*this);
   if (spline.isNull())
-    throw OdError_NotThatKindOfClass(object->isA(), kvnDbXSpline::desc());
+    return false;
   OdPropContext info = root.addCategory(OD_T("Spline Info"));
   info.attr(OD_T("Expanded"), OD_T("false")).setVisibleName(tr("Spline Info"));
   info.addProperty(OD_T("Degree"), OdString().format(L"%d", spline->degree()), OD_T("int"))
@@ -210,14 +208,7 @@ bool OdDbXmlPropXSpline::getPropertyPossibleValues(const OdString& path, OdStrin
   splitPath(path, head, rest);
   if (head != OD_T("Spline Points") || rest.find(OD_T("PtType.")) < 0)
     return false;
-  OdDbObjectPtr object = openObject();
-  kvnDbXSplinePtr spline;
-  if (!object.isNull())
-  {
-    spline = kvnDbXSpline::cast(object);
-    if (spline.isNull())
-      throw OdError_NotThatKindOfClass(object->isA(), kvnDbXSpline::desc());
-  }
+  const kvnDbXSplinePtr spline = kvnDescribedObject<kvnDbXSpline>(*this);
   typedef kvnOdDbSplineStaticEx Ex;
   for (Ex::PointTangentsMode m : {Ex::Spline, Ex::Sharp, Ex::Bezier, Ex::BezierCorner})
     if (spline.isNull() || spline->isPointModeAllowed(m))
@@ -227,12 +218,9 @@ bool OdDbXmlPropXSpline::getPropertyPossibleValues(const OdString& path, OdStrin
 
 bool OdDbXmlPropXSpline::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
-  OdDbObjectPtr object = openObject();
-  if (object.isNull())
-    return false;
-  kvnDbXSplinePtr spline = kvnDbXSpline::cast(object);
+  kvnDbXSplinePtr spline = kvnDescribedObject<kvnDbXSpline>(*this);
   if (spline.isNull())
-    throw OdError_NotThatKindOfClass(object->isA(), kvnDbXSpline::desc());
+    return false;
   if (spline->isErased())
     return false;
   OdString head, rest;

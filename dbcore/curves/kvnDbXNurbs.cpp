@@ -3,6 +3,7 @@
 
 #include "IkvnViewSystem.h"
 #include "kvnDbVersion.h"
+#include "kvnFiledCounts.h"
 #include "kvnOCTools.h"
 
 #include "OdDbDatabase.h"
@@ -107,11 +108,6 @@ OdGeDoubleArray filled(unsigned n, double value)
   OdGeDoubleArray out;
   out.resize(n, value);
   return out;
-}
-
-bool countFits(OdDbDwgFiler* filer, OdInt32 n, OdUInt64 bytes)
-{
-  return n >= 0 && OdUInt64(n) * bytes <= filer->bytesLeft();
 }
 
 } // namespace
@@ -569,68 +565,70 @@ OdResult kvnDbXNurbs::InsertKnotAtV(double value)
   return insertKnot(false, value);
 }
 
+// Entry k of row or column `index` in the net as it stands before an edit: a
+// column steps by a row's length; a row's entries all go in or out at its start.
+unsigned kvnDbXNurbs::netLineEntry(bool inU, int index, int k) const
+{
+  return inU ? unsigned(index + k * m_def.countU) : unsigned(index * m_def.countU);
+}
+
+OdResult kvnDbXNurbs::insertNetLine(bool inU, int index, const OdGePoint3dArray& points,
+                                    const OdGeDoubleArray& weights)
+{
+  assertWriteEnabled();
+  const int along = inU ? m_def.countV : m_def.countU;
+  const int across = inU ? m_def.countU : m_def.countV;
+  if (index < 0 || index > across || int(points.size()) < along || int(weights.size()) < along)
+    throw OdError_InvalidIndex();
+  Definition d = m_def;
+  for (int k = along - 1; k >= 0; --k)
+  {
+    const unsigned at = netLineEntry(inU, index, k);
+    insertAt(d.points, at, points[unsigned(k)]);
+    insertAt(d.weights, at, weights[unsigned(k)]);
+  }
+  (inU ? d.countU : d.countV) += 1;
+  return storeEdit(d);
+}
+
+OdResult kvnDbXNurbs::removeNetLine(bool inU, int index)
+{
+  assertWriteEnabled();
+  const int along = inU ? m_def.countV : m_def.countU;
+  const int across = inU ? m_def.countU : m_def.countV;
+  if (index < 0 || index >= across)
+    throw OdError_InvalidIndex();
+  Definition d = m_def;
+  for (int k = along - 1; k >= 0; --k)
+  {
+    const unsigned at = netLineEntry(inU, index, k);
+    d.points.removeAt(at);
+    d.weights.removeAt(at);
+  }
+  (inU ? d.countU : d.countV) -= 1;
+  return storeEdit(d);
+}
+
 OdResult kvnDbXNurbs::InsertControlPointsAtU(double position, const OdGePoint3dArray& points,
                                              const OdGeDoubleArray& weights)
 {
-  assertWriteEnabled();
-  const int c = int(position);
-  if (c < 0 || c > m_def.countU || int(points.size()) < m_def.countV || int(weights.size()) < m_def.countV)
-    throw OdError_InvalidIndex();
-  Definition d = m_def;
-  for (int k = m_def.countV - 1; k >= 0; --k)
-  {
-    insertAt(d.points, unsigned(c + k * m_def.countU), points[unsigned(k)]);
-    insertAt(d.weights, unsigned(c + k * m_def.countU), weights[unsigned(k)]);
-  }
-  d.countU += 1;
-  return storeEdit(d);
+  return insertNetLine(true, int(position), points, weights);
 }
 
 OdResult kvnDbXNurbs::InsertControlPointsAtV(double position, const OdGePoint3dArray& points,
                                              const OdGeDoubleArray& weights)
 {
-  assertWriteEnabled();
-  const int r = int(position);
-  if (r < 0 || r > m_def.countV || int(points.size()) < m_def.countU || int(weights.size()) < m_def.countU)
-    throw OdError_InvalidIndex();
-  Definition d = m_def;
-  for (int k = m_def.countU - 1; k >= 0; --k)
-  {
-    insertAt(d.points, unsigned(r * m_def.countU), points[unsigned(k)]);
-    insertAt(d.weights, unsigned(r * m_def.countU), weights[unsigned(k)]);
-  }
-  d.countV += 1;
-  return storeEdit(d);
+  return insertNetLine(false, int(position), points, weights);
 }
 
 OdResult kvnDbXNurbs::RemoveControlPointsAtU(int column)
 {
-  assertWriteEnabled();
-  if (column < 0 || column >= m_def.countU)
-    throw OdError_InvalidIndex();
-  Definition d = m_def;
-  for (int k = m_def.countV - 1; k >= 0; --k)
-  {
-    d.points.removeAt(unsigned(column + k * m_def.countU));
-    d.weights.removeAt(unsigned(column + k * m_def.countU));
-  }
-  d.countU -= 1;
-  return storeEdit(d);
+  return removeNetLine(true, column);
 }
 
 OdResult kvnDbXNurbs::RemoveControlPointsAtV(int row)
 {
-  assertWriteEnabled();
-  if (row < 0 || row >= m_def.countV)
-    throw OdError_InvalidIndex();
-  Definition d = m_def;
-  for (int k = m_def.countU - 1; k >= 0; --k)
-  {
-    d.points.removeAt(unsigned(row * m_def.countU + k));
-    d.weights.removeAt(unsigned(row * m_def.countU + k));
-  }
-  d.countV -= 1;
-  return storeEdit(d);
+  return removeNetLine(false, row);
 }
 
 // Builders -------------------------------------------------------------------------------
@@ -1079,13 +1077,13 @@ OdResult kvnDbXNurbs::readFields(OdDbDwgFiler* filer)
   d.countU = filer->rdInt32();
   d.countV = filer->rdInt32();
   const OdInt32 n = filer->rdInt32();
-  if (!countFits(filer, n, 24) || d.countU < 0 || d.countV < 0 || OdInt64(d.countU) * d.countV != n)
+  if (!kvnFiledCountFits(filer, n, 24) || d.countU < 0 || d.countV < 0 || OdInt64(d.countU) * d.countV != n)
     return eInvalidInput;
   d.points.resize(unsigned(n));
   for (OdGePoint3d& p : d.points)
     p = filer->rdPoint3d();
   const OdInt32 m = filer->rdInt32();
-  if (!countFits(filer, m, 8) || m != n)
+  if (!kvnFiledCountFits(filer, m, 8) || m != n)
     return eInvalidInput;
   d.weights.resize(unsigned(m));
   for (double& w : d.weights)
@@ -1095,7 +1093,7 @@ OdResult kvnDbXNurbs::readFields(OdDbDwgFiler* filer)
     const OdInt32 k = filer->rdInt32();
     const int count = direction == 0 ? d.countU : d.countV;
     const int degree = direction == 0 ? d.degreeU : d.degreeV;
-    if (!countFits(filer, k, 8) || !(k == 0 ? n == 0 : k == count + degree + 1))
+    if (!kvnFiledCountFits(filer, k, 8) || !(k == 0 ? n == 0 : k == count + degree + 1))
       return eInvalidInput;
     OdGeDoubleArray knots;
     for (OdInt32 i = 0; i < k; ++i)

@@ -136,6 +136,10 @@ private:
   // surface builds from it; eInvalidInput otherwise.
   OdResult storeEdit(Definition d);
   OdResult insertKnot(bool inU, double value);
+  // A row (inU false) or column of control points put in at index or taken out.
+  unsigned netLineEntry(bool inU, int index, int k) const;
+  OdResult insertNetLine(bool inU, int index, const OdGePoint3dArray& points, const OdGeDoubleArray& weights);
+  OdResult removeNetLine(bool inU, int index);
   OdResult isoline(bool inU, double value, OdArray<OdSmartPtr<OdDbCurve>>& curves) const;
 
   OdGeMatrix3d m_transform;

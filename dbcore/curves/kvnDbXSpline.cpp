@@ -471,15 +471,13 @@ void kvnDbXSpline::toggleOpenClosed()
     return;
   kvnPointModeArray modes = pointModes();
   OdGePoint3dArray points = d.points;
-  OdGeDoubleArray knots;
   if (!d.closed)
   {
     // A closing span back to the first point, which keeps its type.
     appendStraightSpan(points, points.last(), points.first());
     modes.append(modes.first());
-    recomputeKnots(points, knots);
     const bool closed = true;
-    writeControlPoints(points, &knots, &closed);
+    storeSpans(points, modes, &closed);
   }
   else
   {
@@ -491,13 +489,19 @@ void kvnDbXSpline::toggleOpenClosed()
       modes.first() = Ex::Sharp;
     if (modes.last() == Ex::Spline)
       modes.last() = Ex::Sharp;
-    recomputeKnots(points, knots);
     const bool closed = false;
-    writeControlPoints(points, &knots, &closed);
+    storeSpans(points, modes, &closed);
   }
+  recomputeKnots();
+}
+
+void kvnDbXSpline::storeSpans(const OdGePoint3dArray& points, const kvnPointModeArray& modes, const bool* closed)
+{
+  OdGeDoubleArray knots;
+  recomputeKnots(points, knots);
+  writeControlPoints(points, &knots, closed);
   m_pointModes = modes;
   recalcTangents(false);
-  recomputeKnots();
 }
 
 void kvnDbXSpline::toggleSplineOpenClosed(OdSmartPtr<OdDbSpline> spline)
@@ -595,11 +599,7 @@ bool kvnDbXSpline::addPassingPoint(int afterPassingPoint, const OdGePoint3d& poi
     points.insertAt(at, point);
     modes.insertAt(afterPassingPoint + 1, Ex::Spline);
   }
-  OdGeDoubleArray knots;
-  recomputeKnots(points, knots);
-  writeControlPoints(points, &knots);
-  m_pointModes = modes;
-  recalcTangents(false);
+  storeSpans(points, modes);
   return true;
 }
 
@@ -640,11 +640,7 @@ bool kvnDbXSpline::removePointNoCheck(int passingPoint)
     points.removeSubArray(3 * passingPoint - 1, 3 * passingPoint + 1);
     modes.removeAt(passingPoint);
   }
-  OdGeDoubleArray knots;
-  recomputeKnots(points, knots);
-  writeControlPoints(points, &knots);
-  m_pointModes = modes;
-  recalcTangents(false);
+  storeSpans(points, modes);
   return true;
 }
 

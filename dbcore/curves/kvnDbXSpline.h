@@ -170,6 +170,9 @@ private:
   // Writes the control points back with the rest of the NURBS data unchanged.
   void writeControlPoints(const OdGePoint3dArray& controlPoints, const OdGeDoubleArray* knots = nullptr,
                           const bool* closed = nullptr);
+  // New control points and point modes: the knots computed for the points,
+  // all written back and the tangents recalculated.
+  void storeSpans(const OdGePoint3dArray& points, const kvnPointModeArray& modes, const bool* closed = nullptr);
   // The offset a grip moves by: without Z unless grips may move in Z, and
   // also kept in the spline's plane when no interface modifies the spline.
   OdGeVector3d gripOffset(const OdGeVector3d& offset) const;

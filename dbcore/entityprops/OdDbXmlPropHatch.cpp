@@ -1,4 +1,5 @@
 #include "OdDbXmlPropHatch.h"
+#include "kvnColorUtils.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -69,13 +70,7 @@ unsigned indexAfter(const OdString& name, int prefixLength)
   return value;
 }
 
-OdCmColor aci(int index)
-{
-  OdCmColor c;
-  c.setColorMethod(OdCmEntityColor::kByACI);
-  c.setColorIndex(OdInt16(index));
-  return c;
-}
+using kvn::utils::color::aciColor;
 
 struct Gradient
 {
@@ -455,7 +450,7 @@ Edit HatchEdit::gradient()
   if (name == OD_T("AddColor"))
   {
     Gradient gradient(copy);
-    gradient.colors.append(aci(int(gradient.colors.size()) + 1));
+    gradient.colors.append(aciColor(OdInt16(gradient.colors.size() + 1)));
     gradient.values.append(1.0);
     gradient.applyTo(copy);
     return Edit::kDone;

@@ -1,4 +1,5 @@
 #include "OdDbXmlPropLawn.h"
+#include "kvnDescribedObject.h"
 #include "kvnXmlPropNResEntity.h"
 
 #include "IkvnApplication.h"
@@ -114,13 +115,7 @@ kvnDbLawnPtr OdDbXmlPropLawn::lawnOf(OdDb::OpenMode mode) const
 {
   if (!m_temp.isNull())
     return m_temp;
-  OdDbObjectPtr object = openObject(mode);
-  if (object.isNull())
-    return kvnDbLawnPtr();
-  kvnDbLawnPtr lawn = kvnDbLawn::cast(object);
-  if (lawn.isNull())
-    throw OdError_NotThatKindOfClass(object->isA(), kvnDbLawn::desc());
-  return lawn;
+  return kvnDescribedObject<kvnDbLawn>(*this, mode);
 }
 
 void OdDbXmlPropLawn::writeLawnPage(OdPropContext& root, const kvnDbLawn* lawn) const

@@ -1,5 +1,7 @@
 #include "kvnDbLawn.h"
 
+#include "kvnColorUtils.h"
+#include "kvnFiledCounts.h"
 #include "kvnReadOrKeep.h"
 
 #include "IkvnApplication.h"
@@ -22,22 +24,11 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbLawn, kvnDbPolyShapeBase, DBOBJECT_CONSTR, 33, 55, 3
 
 namespace {
 
-OdCmColor aciColor(OdInt16 index)
-{
-  OdCmColor color;
-  color.setColorMethod(OdCmEntityColor::kByACI);
-  color.setColorIndex(index);
-  return color;
-}
+using kvn::utils::color::aciColor;
 
 // Least bytes of one filed label and one filed segment: a count guard only.
 const OdUInt64 kLabelBytes = 16;
 const OdUInt64 kSegmentBytes = 16;
-
-bool countFits(OdDbDwgFiler* filer, OdInt64 n, OdUInt64 bytesPerEntry)
-{
-  return n >= 0 && OdUInt64(n) <= filer->bytesLeft() / bytesPerEntry;
-}
 
 // Whole packs for a quantity. The unit factors carry six digits (pounds
 // per kilogram, per square foot): a quantity that fills its packs exactly
@@ -539,7 +530,7 @@ void kvnDbLawn::readRecord(OdDbDwgFiler* filer, OdInt64 v)
   if (v >= VER8)
   {
     const OdInt16 n = filer->rdInt16();
-    if (n < 0 || !countFits(filer, n, 1))
+    if (n < 0 || !kvnFiledCountFits(filer, n, 1))
       throw OdError(eInvalidInput, OD_T("a lawn record holds a damaged report flag count"));
     for (OdInt16 i = 0; i < n; ++i)
     {
@@ -553,7 +544,7 @@ void kvnDbLawn::readRecord(OdDbDwgFiler* filer, OdInt64 v)
 OdResult kvnDbLawn::readLabels(OdDbDwgFiler* filer, OdInt64 v)
 {
   const OdInt64 n = filer->rdInt64();
-  if (!countFits(filer, n, kLabelBytes))
+  if (!kvnFiledCountFits(filer, n, kLabelBytes))
     return eInvalidInput;
   OdArray<Label> labels;
   labels.reserve(static_cast<unsigned>(n));
@@ -583,7 +574,7 @@ OdResult kvnDbLawn::readLabels(OdDbDwgFiler* filer, OdInt64 v)
 OdResult kvnDbLawn::readSegments(OdDbDwgFiler* filer)
 {
   const OdInt64 n = filer->rdInt64();
-  if (!countFits(filer, n, kSegmentBytes))
+  if (!kvnFiledCountFits(filer, n, kSegmentBytes))
     return eInvalidInput;
   std::list<Segment> segments;
   for (OdInt64 i = 0; i < n; ++i)

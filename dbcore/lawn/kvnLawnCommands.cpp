@@ -175,20 +175,7 @@ bool createLawnFromShape(OdDbDatabase* database, kvnDbLawnPtr lawn, OdDbEntity* 
   kvnCommandUtilities::addToDataBase(database, lawn);
   if (shape->isKindOf(kvnDbPolyShapeBase::desc()))
   {
-    const kvnDbPolyShapeBase* area = static_cast<const kvnDbPolyShapeBase*>(shape);
-    OdCmColor background, lineColor, gradient1, gradient2;
-    double transparency, patternAngle, patternScale, patternSpacing, gradientAngle, gradientShift;
-    OdDbHatch::HatchStyle style;
-    OdDbHatch::HatchObjectType objectType;
-    OdDbHatch::HatchPatternType patternType;
-    OdDbHatch::GradientPatternType gradientType;
-    OdString patternName, gradientName;
-    area->hatchProperties(background, lineColor, transparency, style, objectType, patternType, gradientType,
-                          patternName, patternAngle, patternScale, patternSpacing, gradientName, gradientAngle,
-                          gradientShift, gradient1, gradient2);
-    lawn->setHatchProperties(background, lineColor, transparency, style, objectType, patternType, gradientType,
-                             patternName, patternAngle, patternScale, patternSpacing, gradientName, gradientAngle,
-                             gradientShift, gradient1, gradient2);
+    lawn->takeHatchPropertiesOf(*static_cast<const kvnDbPolyShapeBase*>(shape), false);
   }
   lawn->setColor(shape->color());
   lawn->setMaterial(shape->materialId());

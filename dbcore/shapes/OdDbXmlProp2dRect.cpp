@@ -1,4 +1,5 @@
 #include "OdDbXmlProp2dRect.h"
+#include "kvnPropSourceRegistration.h"
 
 #include "kvnDb2DShape.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -180,12 +181,10 @@ bool OdDbXmlProp2dRect::getPropertyPossibleValues(const OdString&, OdStringArray
 
 void kvnDb2DRect::registerPropertiesSource()
 {
-  if (OdPropServices* services = getPropServices())
-    services->registerSourceFactory(OD_T("kvnDb2DRect"), &OdDbXmlProp2dRect::create, -1);
+  kvnRegisterSourceFactory({OD_T("kvnDb2DRect")}, &OdDbXmlProp2dRect::create, -1);
 }
 
 void kvnDb2DRect::unregisterPropertiesSource()
 {
-  if (OdPropServices* services = getPropServices())
-    services->unregisterSourceFactory(OD_T("kvnDb2DRect"), &OdDbXmlProp2dRect::create);
+  kvnUnregisterSourceFactory({OD_T("kvnDb2DRect")}, &OdDbXmlProp2dRect::create);
 }

@@ -1,4 +1,5 @@
 #include "OdDbXmlPropPitchedRoof.h"
+#include "kvnPropSourceRegistration.h"
 
 #include "kvnDbPitchedRoof.h"
 
@@ -179,12 +180,10 @@ bool OdDbXmlPropPitchedRoof::getPropertyPossibleValues(const OdString&, OdString
 
 void kvnDbPitchedRoof::registerPropertiesProvider()
 {
-  if (OdPropServices* services = getPropServices())
-    services->registerSourceFactory(OD_T("kvnDbPitchedRoof"), &OdDbXmlPropPitchedRoof::create, -1);
+  kvnRegisterSourceFactory({OD_T("kvnDbPitchedRoof")}, &OdDbXmlPropPitchedRoof::create, -1);
 }
 
 void kvnDbPitchedRoof::unregisterPropertiesProvider()
 {
-  if (OdPropServices* services = getPropServices())
-    services->unregisterSourceFactory(OD_T("kvnDbPitchedRoof"), &OdDbXmlPropPitchedRoof::create);
+  kvnUnregisterSourceFactory({OD_T("kvnDbPitchedRoof")}, &OdDbXmlPropPitchedRoof::create);
 }

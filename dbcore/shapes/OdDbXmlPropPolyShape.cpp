@@ -1,4 +1,6 @@
 #include "OdDbXmlPropPolyShape.h"
+#include "kvnPropSourceRegistration.h"
+#include "kvnDescribedObject.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -159,15 +161,20 @@ void OdDbXmlPropPolyShapeBase::InitExtra()
 
 void OdDbXmlPropPolyShapeBase::splitPath(const OdString& path, OdString& head, OdString& rest)
 {
-  int slash = path.find(L'/');
-  head = slash < 0 ? path : path.left(slash);
-  rest = slash < 0 ? OdString() : path.mid(slash + 1);
+  splitAtFirstSlash(path, head, rest);
+  // A source's page stands one level down: its name is the head.
   if (startsWith(rest, kSourceShape))
   {
-    slash = rest.find(L'/');
-    head = slash < 0 ? rest : rest.left(slash);
-    rest = slash < 0 ? OdString() : rest.mid(slash + 1);
+    const OdString inner = rest;
+    splitAtFirstSlash(inner, head, rest);
   }
+}
+
+IPolyShapeBaseStringManager* OdDbXmlPropPolyShapeBase::shapeWithStrings(OdDb::OpenMode mode,
+                                                                        OdSmartPtr<kvnDbPolyShapeBase>& shape) const
+{
+  shape = shapeOf(mode);
+  return shape.isNull() ? nullptr : shape->getPolyShapeBaseStringManager();
 }
 
 OdSmartPtr<kvnDbPolyShapeBase> OdDbXmlPropPolyShapeBase::shapeOf(OdDb::OpenMode mode) const
@@ -178,12 +185,16 @@ OdSmartPtr<kvnDbPolyShapeBase> OdDbXmlPropPolyShapeBase::shapeOf(OdDb::OpenMode 
       m_local->upgradeOpen();
     return m_local;
   }
-  OdDbObjectPtr object = openObject(mode);
-  if (object.isNull())
-    return OdSmartPtr<kvnDbPolyShapeBase>();
-  if (!object->isKindOf(kvnDbPolyShapeBase::desc()))
-    throw OdError_NotThatKindOfClass(object->isA(), kvnDbPolyShapeBase::desc());
-  return kvnDbPolyShapeBase::cast(object);
+  return kvnDescribedObject<kvnDbPolyShapeBase>(*this, mode);
+}
+
+kvnXmlPropNResEntity* OdDbXmlPropPolyShapeBase::sourceShapeProvider(IPolyShapeBaseStringManager* strings,
+                                                                    const OdString& head) const
+{
+  OdUInt64 index = 0;
+  if (!strings->sourceIndex(head.mid(OdString(kSourceShape).getLength()), index))
+    return nullptr;
+  return shapePropsProviderAt(index);
 }
 
 kvnXmlPropNResEntity* OdDbXmlPropPolyShapeBase::shapePropsProviderAt(OdUInt64 index) const
@@ -209,10 +220,8 @@ kvnXmlPropNResEntity* OdDbXmlPropPolyShapeBase::shapePropsProviderAt(OdUInt64 in
 
 bool OdDbXmlPropPolyShapeBase::getPropertyValues(OdPropContext& root) const
 {
-  OdSmartPtr<kvnDbPolyShapeBase> shape = shapeOf(OdDb::kForRead);
-  if (shape.isNull())
-    return false;
-  IPolyShapeBaseStringManager* strings = shape->getPolyShapeBaseStringManager();
+  OdSmartPtr<kvnDbPolyShapeBase> shape;
+  IPolyShapeBaseStringManager* strings = shapeWithStrings(OdDb::kForRead, shape);
   if (!strings)
     return false;
   const bool local = !m_local.isNull();
@@ -305,10 +314,8 @@ bool OdDbXmlPropPolyShapeBase::getPropertyValues(OdPropContext& root) const
 bool OdDbXmlPropPolyShapeBase::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
                                                          OdStringArray& icons) const
 {
-  OdSmartPtr<kvnDbPolyShapeBase> shape = shapeOf(OdDb::kForRead);
-  if (shape.isNull())
-    return false;
-  IPolyShapeBaseStringManager* strings = shape->getPolyShapeBaseStringManager();
+  OdSmartPtr<kvnDbPolyShapeBase> shape;
+  IPolyShapeBaseStringManager* strings = shapeWithStrings(OdDb::kForRead, shape);
   if (!strings)
     return false;
   OdString head, rest;
@@ -367,11 +374,7 @@ bool OdDbXmlPropPolyShapeBase::getPropertyPossibleValues(const OdString& path, O
   }
   if (startsWith(head, kSourceShape))
   {
-    OdUInt64 index = 0;
-    // A page without a known letter (the eleventh source on) has no lists.
-    if (!strings->sourceIndex(head.mid(OdString(kSourceShape).getLength()), index))
-      return false;
-    kvnXmlPropNResEntity* provider = shapePropsProviderAt(index);
+    kvnXmlPropNResEntity* provider = sourceShapeProvider(strings, head);
     return provider && provider->getPropertyPossibleValues(rest, values, icons);
   }
   return false;
@@ -379,10 +382,8 @@ bool OdDbXmlPropPolyShapeBase::getPropertyPossibleValues(const OdString& path, O
 
 bool OdDbXmlPropPolyShapeBase::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
-  OdSmartPtr<kvnDbPolyShapeBase> shape = shapeOf(OdDb::kForWrite);
-  if (shape.isNull())
-    return false;
-  IPolyShapeBaseStringManager* strings = shape->getPolyShapeBaseStringManager();
+  OdSmartPtr<kvnDbPolyShapeBase> shape;
+  IPolyShapeBaseStringManager* strings = shapeWithStrings(OdDb::kForWrite, shape);
   if (!strings)
     return false;
   if (shape->objectId().isValid() && !shape->isWriteEnabled())
@@ -403,10 +404,7 @@ bool OdDbXmlPropPolyShapeBase::setPropertyValue(const OdString& path, const OdSt
   }
   if (startsWith(head, kSourceShape))
   {
-    OdUInt64 index = 0;
-    if (!strings->sourceIndex(head.mid(OdString(kSourceShape).getLength()), index))
-      return false;
-    kvnXmlPropNResEntity* provider = shapePropsProviderAt(index);
+    kvnXmlPropNResEntity* provider = sourceShapeProvider(strings, head);
     if (!provider || !provider->setPropertyValue(rest, value, action))
       return false;
     shape->invalidateResults(true);
@@ -622,12 +620,10 @@ bool OdDbXmlPropPolyShape::setPropertyValue(const OdString& path, const OdString
 
 void kvnDbPolyShape::registerPropertySources()
 {
-  if (OdPropServices* services = getPropServices())
-    services->registerSourceFactory(OD_T("kvnDbPolyShape"), &OdDbXmlPropPolyShape::create, -1);
+  kvnRegisterSourceFactory({OD_T("kvnDbPolyShape")}, &OdDbXmlPropPolyShape::create, -1);
 }
 
 void kvnDbPolyShape::unregisterPropertySources()
 {
-  if (OdPropServices* services = getPropServices())
-    services->unregisterSourceFactory(OD_T("kvnDbPolyShape"), &OdDbXmlPropPolyShape::create);
+  kvnUnregisterSourceFactory({OD_T("kvnDbPolyShape")}, &OdDbXmlPropPolyShape::create);
 }

@@ -79,9 +79,14 @@ public:
 
 protected:
   kvnXmlPropNResEntity* shapePropsProviderAt(OdUInt64 index) const;
+  // The page of the source a path head names; null for a source without a
+  // known letter (the eleventh on) or without a page.
+  kvnXmlPropNResEntity* sourceShapeProvider(IPolyShapeBaseStringManager* strings, const OdString& head) const;
   OdUInt64 shapePropsProviderSize() const { return m_providers.size(); }
   // The shape shown: the local object, else the bound object (of the base class).
   OdSmartPtr<kvnDbPolyShapeBase> shapeOf(OdDb::OpenMode mode) const;
+  // The shape shown and its strings; null (nothing to show or edit) without either.
+  IPolyShapeBaseStringManager* shapeWithStrings(OdDb::OpenMode mode, OdSmartPtr<kvnDbPolyShapeBase>& shape) const;
   static void splitPath(const OdString& path, OdString& head, OdString& rest);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "IkvnConsole.h"
 #include "kvnDbVersion.h"
+#include "kvnFiledCounts.h"
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnRoofSolver.h"
@@ -41,11 +42,6 @@ void say(const OdString& text)
 {
   if (IkvnConsole* console = getConsole())
     console->printMessage(text.toQString());
-}
-
-bool countFits(OdDbDwgFiler* filer, OdInt32 n, OdUInt64 bytes)
-{
-  return n >= 0 && OdUInt64(n) * bytes <= filer->bytesLeft();
 }
 
 // Collects the roof surfaces (kind 2) under the record of their segment.
@@ -532,7 +528,7 @@ OdResult kvnDbPitchedRoof::readRoofFields(OdDbDwgFiler* filer, OdInt32 version)
     return eInvalidInput;
   const double deviation = filer->rdDouble();
   const OdInt32 n = filer->rdInt32();
-  if (!countFits(filer, n, kRecordBytes))
+  if (!kvnFiledCountFits(filer, n, kRecordBytes))
     return eInvalidInput;
   OdArray<RoofPitchEdge> edges;
   edges.resize(unsigned(n), RoofPitchEdge());
@@ -547,7 +543,7 @@ OdResult kvnDbPitchedRoof::readRoofFields(OdDbDwgFiler* filer, OdInt32 version)
     e.slope2Height = filer->rdDouble();
     e.slope2 = filer->rdDouble();
     const OdInt32 m = filer->rdInt32();
-    if (!countFits(filer, m, kPlateBytes))
+    if (!kvnFiledCountFits(filer, m, kPlateBytes))
       return eInvalidInput;
     for (OdInt32 k = 0; k < m; ++k)
     {

@@ -1,7 +1,9 @@
 #include "kvnDbPolyShapeBase.h"
 
 #include "IkvnConsole.h"
+#include "kvnColorUtils.h"
 #include "kvnDbVersion.h"
+#include "kvnFiledCounts.h"
 #include "kvnOCTools.h"
 
 #include "OdDb2dPolyline.h"
@@ -34,22 +36,11 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbPolyShapeBase, OdDbCurve, DBOBJECT_CONSTR, 33, 55, 3
 
 namespace {
 
-OdCmColor aciColor(OdInt16 index)
-{
-  OdCmColor color;
-  color.setColorMethod(OdCmEntityColor::kByACI);
-  color.setColorIndex(index);
-  return color;
-}
+using kvn::utils::color::aciColor;
 
 // Least bytes of one tagged field: kind byte plus value.
 const OdUInt64 kBoolBytes = 2;
 const OdUInt64 kInt32Bytes = 5;
-
-bool countFits(OdDbDwgFiler* filer, OdInt32 n, OdUInt64 bytesPerEntry)
-{
-  return n >= 0 && OdUInt64(n) * bytesPerEntry <= filer->bytesLeft();
-}
 
 std::string faceToText(const TopoDS_Face& face)
 {
@@ -490,7 +481,7 @@ OdResult kvnDbPolyShapeBase::readResultRecords(OdDbDwgFiler* filer, OdInt64 s, O
                                                OdArray<OdSmartPtr<OdDbHatch>>& hatches)
 {
   const OdInt32 m = filer->rdInt32();
-  if (!countFits(filer, m, kInt32Bytes))
+  if (!kvnFiledCountFits(filer, m, kInt32Bytes))
     return eInvalidInput;
   for (OdInt32 i = 0; i < m; ++i)
   {
@@ -503,7 +494,7 @@ OdResult kvnDbPolyShapeBase::readResultRecords(OdDbDwgFiler* filer, OdInt64 s, O
   if (s == VER2)
   {
     const OdInt32 k = filer->rdInt32();
-    if (!countFits(filer, k, kInt32Bytes))
+    if (!kvnFiledCountFits(filer, k, kInt32Bytes))
       return eInvalidInput;
     for (OdInt32 i = 0; i < k; ++i)
       deSerializeEntity(filer);
@@ -511,7 +502,7 @@ OdResult kvnDbPolyShapeBase::readResultRecords(OdDbDwgFiler* filer, OdInt64 s, O
   else if (s > VER2)
   {
     const OdInt32 f = filer->rdInt32();
-    if (!countFits(filer, f, kInt32Bytes))
+    if (!kvnFiledCountFits(filer, f, kInt32Bytes))
       return eInvalidInput;
     for (OdInt32 i = 0; i < f; ++i)
     {
@@ -532,7 +523,7 @@ OdResult kvnDbPolyShapeBase::readResultRecords(OdDbDwgFiler* filer, OdInt64 s, O
     if (s >= VER4)
     {
       const OdInt32 h = filer->rdInt32();
-      if (!countFits(filer, h, kInt32Bytes))
+      if (!kvnFiledCountFits(filer, h, kInt32Bytes))
         return eInvalidInput;
       for (OdInt32 i = 0; i < h; ++i)
       {
@@ -570,7 +561,7 @@ OdResult kvnDbPolyShapeBase::readAfterStamp(OdDbDwgFiler* filer, OdInt64 s, bool
   try
   {
     const OdInt32 n = filer->rdInt32();
-    if (!countFits(filer, n, kBoolBytes))
+    if (!kvnFiledCountFits(filer, n, kBoolBytes))
       return eInvalidInput;
     if (n > 0)
     {

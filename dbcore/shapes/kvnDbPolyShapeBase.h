@@ -98,6 +98,9 @@ public:
                           const OdString& patternName, double patternAngle, double patternScale,
                           double patternSpacing, const OdString& gradientName, double gradientAngle,
                           double gradientShift, OdCmColor gradient1, OdCmColor gradient2);
+  // The hatch record of source taken over as setHatchProperties takes one;
+  // with onlyWhenHatched, only when source makes hatches. True when taken.
+  bool takeHatchPropertiesOf(const kvnDbPolyShapeBase& source, bool onlyWhenHatched);
 
   // Hatch defaults: built in, and in the settings group "kvnPolyShapeBase"
   // with the unit of the stored distances.
@@ -249,6 +252,8 @@ private:
                                     std::vector<TopoDS_Face>& faces, OdArray<OdSmartPtr<OdDbHatch>>& hatches);
   void notifyGraphicsModel();
   static void checkTraits(kvnDbPolyShapeBase* shape);
+  // After a change of the hatch record: the traits checked, the hatches made when there are none.
+  void hatchRecordChanged();
   // The trait check's steps: a result curve or hatch takes the shape's traits.
   static void matchCurveTraits(kvnDbPolyShapeBase* shape, OdDbDatabase* db, unsigned i, bool& changed);
   static void matchHatchLook(kvnDbPolyShapeBase* shape, OdDbHatch* hatch, bool& changed);

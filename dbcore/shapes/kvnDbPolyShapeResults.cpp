@@ -601,6 +601,22 @@ void kvnDbPolyShapeBase::setHatchProperties(OdCmColor background, OdCmColor line
   m_hatch.gradientShift = gradientShift;
   m_hatch.gradientColor1 = gradient1;
   m_hatch.gradientColor2 = gradient2;
+  hatchRecordChanged();
+}
+
+bool kvnDbPolyShapeBase::takeHatchPropertiesOf(const kvnDbPolyShapeBase& source, bool onlyWhenHatched)
+{
+  source.assertReadEnabled();
+  if (onlyWhenHatched && source.hatchSurfaceMode() == kNoHatches)
+    return false;
+  assertWriteEnabled();
+  m_hatch = source.m_hatch;
+  hatchRecordChanged();
+  return true;
+}
+
+void kvnDbPolyShapeBase::hatchRecordChanged()
+{
   checkTraits(this);
   if (m_resultHatches.isEmpty())
     generateFacePolygons();

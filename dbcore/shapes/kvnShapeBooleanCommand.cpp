@@ -142,19 +142,7 @@ void runShapeBooleanCommand(OdEdCommandContext* pCmdCtx, kvnDbPolyShape::kvnPoly
         source = static_cast<kvnDbPolyShapeBase*>(b.get());
       if (source)
       {
-        OdCmColor bg, line, g1, g2;
-        double transparency, patternAngle, patternScale, patternSpacing, gradientAngle, gradientShift;
-        OdDbHatch::HatchStyle style;
-        OdDbHatch::HatchObjectType objectType;
-        OdDbHatch::HatchPatternType patternType;
-        OdDbHatch::GradientPatternType gradientType;
-        OdString patternName, gradientName;
-        if (source->hatchProperties(bg, line, transparency, style, objectType, patternType, gradientType,
-                                    patternName, patternAngle, patternScale, patternSpacing, gradientName,
-                                    gradientAngle, gradientShift, g1, g2))
-          shape->setHatchProperties(bg, line, transparency, style, objectType, patternType, gradientType,
-                                    patternName, patternAngle, patternScale, patternSpacing, gradientName,
-                                    gradientAngle, gradientShift, g1, g2);
+        shape->takeHatchPropertiesOf(*source, true);
         if (source->isKindOf(kvnDbPolyShape::desc()))
         {
           kvnDbPolyShape* boolean = static_cast<kvnDbPolyShape*>(source);

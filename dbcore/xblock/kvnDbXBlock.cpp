@@ -125,54 +125,42 @@ void kvnDbXBlock::setName(const OdString& name)
 
 OdGUID kvnDbXBlock::creatorID() const
 {
-  assertReadEnabled();
-  return m_creatorId;
+  return describedField(m_creatorId);
 }
 
 void kvnDbXBlock::setCreatorID(const OdGUID& id)
 {
-  assertWriteEnabled();
-  m_creatorId = id;
-  writeInfoFile();
+  setDescribedField(m_creatorId, id);
 }
 
 OdGUID kvnDbXBlock::collectionID() const
 {
-  assertReadEnabled();
-  return m_collectionId;
+  return describedField(m_collectionId);
 }
 
 void kvnDbXBlock::setCollectionID(const OdGUID& id)
 {
-  assertWriteEnabled();
-  m_collectionId = id;
-  writeInfoFile();
+  setDescribedField(m_collectionId, id);
 }
 
 const OdGeVector3d& kvnDbXBlock::footPrint() const
 {
-  assertReadEnabled();
-  return m_footprint;
+  return describedField(m_footprint);
 }
 
 void kvnDbXBlock::setFootPrint(const OdGeVector3d& footprint)
 {
-  assertWriteEnabled();
-  m_footprint = footprint;
-  writeInfoFile();
+  setDescribedField(m_footprint, footprint);
 }
 
 OdString kvnDbXBlock::getAnimationAssetsSelection() const
 {
-  assertReadEnabled();
-  return m_animationAssetsSelection;
+  return describedField(m_animationAssetsSelection);
 }
 
 void kvnDbXBlock::setAnimationAssetsSelection(const OdString& selection)
 {
-  assertWriteEnabled();
-  m_animationAssetsSelection = selection;
-  writeInfoFile();
+  setDescribedField(m_animationAssetsSelection, selection);
 }
 
 void kvnDbXBlock::setThumbnail(const OdString& imagePath) const
@@ -206,24 +194,17 @@ OdString kvnDbXBlock::infoFilePath() const
 
 OdString kvnDbXBlock::subObjectPath(RepresentationType r) const
 {
-  assertReadEnabled();
-  checkIndex(r);
-  return m_subObjectPaths[r];
+  return reprField(m_subObjectPaths, r);
 }
 
 OdString kvnDbXBlock::subObjectAnimations(RepresentationType r) const
 {
-  assertReadEnabled();
-  checkIndex(r);
-  return m_subObjectAnimationsList[r];
+  return reprField(m_subObjectAnimationsList, r);
 }
 
 void kvnDbXBlock::setSubObjectAnimations(RepresentationType r, const OdString& animations)
 {
-  assertWriteEnabled();
-  checkIndex(r);
-  m_subObjectAnimationsList[r] = animations;
-  writeInfoFile();
+  setReprField(m_subObjectAnimationsList, r, animations);
 }
 
 double kvnDbXBlock::getScaleForRepr(RepresentationType r, bool withUnits) const
@@ -243,25 +224,17 @@ double kvnDbXBlock::getScaleForRepr(RepresentationType r, bool withUnits) const
 
 void kvnDbXBlock::setScaleForRepr(RepresentationType r, double scale)
 {
-  assertWriteEnabled();
-  checkIndex(r);
-  m_scales[r] = scale;
-  writeInfoFile();
+  setReprField(m_scales, r, scale);
 }
 
 OdDb::UnitsValue kvnDbXBlock::getUnitForRepr(RepresentationType r) const
 {
-  assertReadEnabled();
-  checkIndex(r);
-  return m_units[r];
+  return reprField(m_units, r);
 }
 
 void kvnDbXBlock::setUnitForRepr(RepresentationType r, OdDb::UnitsValue units)
 {
-  assertWriteEnabled();
-  checkIndex(r);
-  m_units[r] = units;
-  writeInfoFile();
+  setReprField(m_units, r, units);
 }
 
 void kvnDbXBlock::setSubObjectPath(RepresentationType r, const OdString& path)

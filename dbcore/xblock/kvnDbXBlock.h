@@ -256,6 +256,37 @@ private:
   void checkFiledInstances() const;
   // Rewrites the descriptor; raises an error without a project.
   void writeInfoFile() const;
+  // The descriptor's fields: read under a read lock; set under a write lock,
+  // and the descriptor rewritten.
+  template <class T>
+  const T& describedField(const T& field) const
+  {
+    assertReadEnabled();
+    return field;
+  }
+  template <class T>
+  void setDescribedField(T& field, const T& value)
+  {
+    assertWriteEnabled();
+    field = value;
+    writeInfoFile();
+  }
+  // The same for one representation's entry of a per-representation list.
+  template <class T>
+  const T& reprField(const OdArray<T>& list, RepresentationType r) const
+  {
+    assertReadEnabled();
+    checkIndex(r);
+    return list[r];
+  }
+  template <class T>
+  void setReprField(OdArray<T>& list, RepresentationType r, const T& value)
+  {
+    assertWriteEnabled();
+    checkIndex(r);
+    list[r] = value;
+    writeInfoFile();
+  }
   // The descriptor into the fields when a drawing is read from a file.
   void loadInfoFileForReading();
   // The per-representation lists as filed, read into copies of the current

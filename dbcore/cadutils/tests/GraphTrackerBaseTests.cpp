@@ -110,6 +110,26 @@ TEST(RectFrame, RotatedViewGivesAScreenRectangle)
   EXPECT_TRUE(d.points[2].isEqualTo(OdGePoint3d(7, -4, 9)));
 }
 
+// The graphics system, started for a scope and ended after all in it.
+struct GsScope
+{
+  GsScope() { odgsInitialize(); }
+  ~GsScope() { odgsUninitialize(); }
+  GsScope(const GsScope&) = delete;
+  GsScope& operator=(const GsScope&) = delete;
+};
+
+// A drawing in one view of a vectorizing device, in a runtime of its own.
+struct ViewedDrawing
+{
+  OdDbRuntimeScope runtime;
+  GsScope gs;
+  OdDbDatabasePtr pDb = runtime.services().createDatabase(true, OdDb::kMetric);
+  OdGiContextForDbDatabasePtr context;
+  OdGsDevicePtr device = kvnVectorizeDevice(pDb, context);
+  OdGsViewPtr view = kvnAddView(device);
+};
+
 TEST(RectFrame, ClippingPlanesMoveTheDrawnCornersOnlyWithAModel)
 {
   OdDbRuntimeScope runtime;
@@ -143,46 +163,37 @@ TEST(RectFrame, ClippingPlanesMoveTheDrawnCornersOnlyWithAModel)
 
 TEST(GraphTrackerBase, TheViewsDeviceMakesTheModel)
 {
-  OdDbRuntimeScope runtime;
-  odgsInitialize();
-  {
-    OdDbDatabasePtr pDb = runtime.services().createDatabase(true, OdDb::kMetric);
-    OdGiContextForDbDatabasePtr context;
-    OdGsDevicePtr device = kvnVectorizeDevice(pDb, context);
-    OdGsViewPtr view = kvnAddView(device);
+  ViewedDrawing scene;
+  OdSmartPtr<RectFrame> frame = OdRxObjectImpl<RectFrame>::createObject();
+  EXPECT_EQ(frame->addDrawables(nullptr), 0);
+  EXPECT_EQ(frame->model(), nullptr);
+  EXPECT_EQ(frame->addDrawables(scene.view), 1);
+  ASSERT_NE(frame->model(), nullptr);
+  EXPECT_EQ(frame->model()->renderType(), OdGsModel::kDirect);
+  EXPECT_FALSE(frame->model()->isViewExtentsCalculationEnabled());
+  EXPECT_EQ(frame->model()->renderModeOverride(), OdGsView::k2DOptimized);
+  EXPECT_EQ(frame->model()->visualStyle(), find2dWireframeVisualStyle(scene.pDb));
+  EXPECT_NE(find2dWireframeVisualStyle(scene.pDb), nullptr);
+  OdGsModel* made = frame->model();
+  OdGsViewPtr second = scene.device->createView();
+  scene.device->addView(second);
+  frame->addDrawables(second);
+  EXPECT_EQ(frame->model(), made) << "one model for two views";
+  frame->removeDrawables(second);
+  frame->removeDrawables(scene.view);
 
-    OdSmartPtr<RectFrame> frame = OdRxObjectImpl<RectFrame>::createObject();
-    EXPECT_EQ(frame->addDrawables(nullptr), 0);
-    EXPECT_EQ(frame->model(), nullptr);
-    EXPECT_EQ(frame->addDrawables(view), 1);
-    ASSERT_NE(frame->model(), nullptr);
-    EXPECT_EQ(frame->model()->renderType(), OdGsModel::kDirect);
-    EXPECT_FALSE(frame->model()->isViewExtentsCalculationEnabled());
-    EXPECT_EQ(frame->model()->renderModeOverride(), OdGsView::k2DOptimized);
-    EXPECT_EQ(frame->model()->visualStyle(), find2dWireframeVisualStyle(pDb));
-    EXPECT_NE(find2dWireframeVisualStyle(pDb), nullptr);
-    OdGsModel* made = frame->model();
-    OdGsViewPtr second = device->createView();
-    device->addView(second);
-    frame->addDrawables(second);
-    EXPECT_EQ(frame->model(), made) << "one model for two views";
-    frame->removeDrawables(second);
-    frame->removeDrawables(view);
-
-    OdSmartPtr<RectFrame> given = OdRxObjectImpl<RectFrame>::createObject();
-    OdGsModelPtr own = device->createModel();
-    given->setModel(own);
-    given->addDrawables(view);
-    EXPECT_EQ(given->model(), own.get());
-    EXPECT_EQ(own->renderType(), OdGsModel::kMain) << "a given model keeps its settings";
-    given->removeDrawables(view);
-    frame.release();
-    given.release();
-    view.release();
-    second.release();
-    device.release();
-  }
-  odgsUninitialize();
+  OdSmartPtr<RectFrame> given = OdRxObjectImpl<RectFrame>::createObject();
+  OdGsModelPtr own = scene.device->createModel();
+  given->setModel(own);
+  given->addDrawables(scene.view);
+  EXPECT_EQ(given->model(), own.get());
+  EXPECT_EQ(own->renderType(), OdGsModel::kMain) << "a given model keeps its settings";
+  given->removeDrawables(scene.view);
+  frame.release();
+  given.release();
+  scene.view.release();
+  second.release();
+  scene.device.release();
 }
 
 TEST(CADFenceSelectionTracker, DirectionColoursAndClampedOpacity)
@@ -230,35 +241,26 @@ TEST(GraphTrackerBase, VisualStylesByName)
 TEST(CADFenceSelectionTracker, TheBoxCommandsFenceHoldsItsViewAndMakesItsModelThere)
 {
   using namespace kvn::utils::selection::tracker;
-  OdDbRuntimeScope runtime;
-  odgsInitialize();
-  {
-    OdDbDatabasePtr pDb = runtime.services().createDatabase(true, OdDb::kMetric);
-    OdGiContextForDbDatabasePtr context;
-    OdGsDevicePtr device = kvnVectorizeDevice(pDb, context);
-    OdGsViewPtr view = kvnAddView(device);
-
-    OdSmartPtr<CADFenceSelectionTracker> fence = createFenceTracker(OdGePoint3d(1, 2, 0), view, 3, 6, 0.25);
-    EXPECT_EQ(fence->view(), view.get());
-    EXPECT_TRUE(fence->basePoint().isEqualTo(OdGePoint3d(1, 2, 0)));
-    for (int i = 0; i < 4; ++i)
-      EXPECT_TRUE(fence->corner(i).isEqualTo(OdGePoint3d(1, 2, 0)) || i % 2 == 1);
-    EXPECT_EQ(fence->model(), nullptr);
-    EXPECT_EQ(fence->addDrawables(view), 1);
-    EXPECT_NE(fence->model(), nullptr);
-    fence->setValue(OdGePoint3d(-4, 5, 0));
-    const Drawn left = draw(fence, nullptr);
-    EXPECT_EQ(left.color.colorIndex(), 6);
-    fence->setValue(OdGePoint3d(4, 5, 0));
-    const Drawn right = draw(fence, nullptr);
-    EXPECT_EQ(right.color.colorIndex(), 3);
-    EXPECT_NEAR(right.transparency.alpha(), 63, 1);
-    fence->removeDrawables(view);
-    fence.release();
-    view.release();
-    device.release();
-  }
-  odgsUninitialize();
+  ViewedDrawing scene;
+  OdSmartPtr<CADFenceSelectionTracker> fence = createFenceTracker(OdGePoint3d(1, 2, 0), scene.view, 3, 6, 0.25);
+  EXPECT_EQ(fence->view(), scene.view.get());
+  EXPECT_TRUE(fence->basePoint().isEqualTo(OdGePoint3d(1, 2, 0)));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(fence->corner(i).isEqualTo(OdGePoint3d(1, 2, 0)) || i % 2 == 1);
+  EXPECT_EQ(fence->model(), nullptr);
+  EXPECT_EQ(fence->addDrawables(scene.view), 1);
+  EXPECT_NE(fence->model(), nullptr);
+  fence->setValue(OdGePoint3d(-4, 5, 0));
+  const Drawn left = draw(fence, nullptr);
+  EXPECT_EQ(left.color.colorIndex(), 6);
+  fence->setValue(OdGePoint3d(4, 5, 0));
+  const Drawn right = draw(fence, nullptr);
+  EXPECT_EQ(right.color.colorIndex(), 3);
+  EXPECT_NEAR(right.transparency.alpha(), 63, 1);
+  fence->removeDrawables(scene.view);
+  fence.release();
+  scene.view.release();
+  scene.device.release();
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 // they write.
 #include "ConfigurablePropBase.h"
 #include "OdPropBase.h"
+#include "kvnDescribedObject.h"
 #include "OdPropContext.h"
 #include "kvnModelSpaceVisitor.h"
 #include "OdPropServices.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
+#include "OdDbLine.h"
 #include "OdDbDatabase.h"
 #include "OdDbServicesTestUtils.h"
 #include "OdDbSubentPath.h"
@@ -251,6 +253,20 @@ protected:
   OdDbDatabasePtr m_pDb;
   OdDbObjectId m_id;
 };
+
+// The described object as the page's class: none gives null, the class or a
+// base of it gives the object, another class throws.
+TEST_F(OdPropSourceDb, DescribedObjectComesAsThePagesClass)
+{
+  OdSmartPtr<LambdaSource> source = makeSource(nullptr);
+  EXPECT_TRUE(kvnDescribedObject<OdDbCircle>(*source).isNull());
+  source->setObjectStub(m_id);
+  const OdDbCirclePtr circle = kvnDescribedObject<OdDbCircle>(*source);
+  ASSERT_FALSE(circle.isNull());
+  EXPECT_DOUBLE_EQ(circle->radius(), 2.0);
+  EXPECT_FALSE(kvnDescribedObject<OdDbEntity>(*source, OdDb::kForWrite).isNull());
+  EXPECT_THROW(kvnDescribedObject<OdDbLine>(*source), OdError_NotThatKindOfClass);
+}
 
 TEST_F(OdPropSourceDb, FormatterOfTheObjectOrDatabase)
 {

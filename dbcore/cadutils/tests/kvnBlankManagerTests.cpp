@@ -4,6 +4,8 @@
 #include "kvnBlankManager.h"
 #include "kvnTraversals.h"
 
+#include "kvnAppVarBroadcastTest.h"
+
 #include "IkvnAppProps.h"
 #include "kvnRecordingAppProps.h"
 #include "kvnTestApplication.h"
@@ -35,29 +37,19 @@ public slots:
   void refresh(const QString& topic, const QString& data) { received << topic + QLatin1Char(' ') + data; }
 };
 
-const QString kTopic = QStringLiteral("<event-refresh:appvar_changed>");
-
-class BlankManagerTest : public ::testing::Test
+class BlankManagerTest : public kvnAppVarBroadcastTest<Subscriber>
 {
 protected:
   void SetUp() override
   {
-    m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
+    kvnAppVarBroadcastTest::SetUp();
     for (int i = 0; i < 6; ++i)
     {
       OdDbLinePtr line = OdDbLine::createObject();
       line->setEndPoint(OdGePoint3d(i + 1, 0, 0));
       m_ids.append(modelSpace()->appendOdDbEntity(line));
     }
-    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    app()->registerService(QStringLiteral("test.subscriber|") + kTopic, &m_subscriber);
   }
-  void TearDown() override
-  {
-    app()->unregisterService(QStringLiteral("test.subscriber|") + kTopic, &m_subscriber);
-    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-  }
-  static kvnTestApplication* app() { return kvnTestApplication::instance(); }
   OdDbBlockTableRecordPtr modelSpace() { return m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite); }
   OdDbObjectIdArray ids(std::initializer_list<int> indexes)
   {
@@ -79,11 +71,7 @@ protected:
   }
   bool blankedVar() const { return m_props.values.value(QStringLiteral("Vars/DidBlankEntities"), false); }
 
-  OdDbRuntimeScope m_runtime;
-  OdDbDatabasePtr m_pDb;
   OdDbObjectIdArray m_ids;
-  kvnRecordingAppProps m_props;
-  Subscriber m_subscriber;
 };
 
 TEST_F(BlankManagerTest, GroupsAreShownNewestFirstWithTheVariableAndItsBroadcast)
@@ -100,7 +88,7 @@ TEST_F(BlankManagerTest, GroupsAreShownNewestFirstWithTheVariableAndItsBroadcast
   EXPECT_EQ(visibility(), "-----v");
   EXPECT_TRUE(blankedVar());
   EXPECT_EQ(m_subscriber.received.size(), 3);
-  EXPECT_EQ(m_subscriber.received.value(0), kTopic + QStringLiteral(" didblankentities"));
+  EXPECT_EQ(m_subscriber.received.value(0), kAppVarTopic + QStringLiteral(" didblankentities"));
   EXPECT_FALSE(manager.isEmpty());
   EXPECT_EQ(manager.blankedGroupCount(m_pDb), 3u);
   EXPECT_TRUE(manager.isBlanked(m_pDb, m_ids[2]));

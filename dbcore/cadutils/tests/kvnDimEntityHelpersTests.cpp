@@ -2,6 +2,7 @@
 // records and dimensions.
 #include "kvnDimEntityHelpers.h"
 #include "kvnDimStyleCopies.h"
+#include "kvnDimTestDrawing.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -24,23 +25,14 @@ using namespace kvn::utils::dim;
 
 namespace {
 
-class DimEntityHelpersTest : public ::testing::Test
+class DimEntityHelpersTest : public DimDrawingTest
 {
 protected:
   void SetUp() override
   {
-    m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
-    m_style = OdDbDimStyleTableRecord::createObject();
-    m_style->setName(OD_T("Site"));
-    OdDbSymbolTablePtr styles = m_pDb->getDimStyleTableId().safeOpenObject(OdDb::kForWrite);
-    styles->add(m_style);
-    m_dim = OdDbAlignedDimension::createObject();
-    m_dim->setDatabaseDefaults(m_pDb);
+    DimDrawingTest::SetUp();
+    addStyle(OD_T("Site"));
   }
-  OdDbRuntimeScope m_runtime;
-  OdDbDatabasePtr m_pDb;
-  OdSmartPtr<OdDbDimStyleTableRecord> m_style;
-  OdSmartPtr<OdDbAlignedDimension> m_dim;
 };
 
 TEST_F(DimEntityHelpersTest, PostTextsReadAsPrefixSuffixAndMarker)

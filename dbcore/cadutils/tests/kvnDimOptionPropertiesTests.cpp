@@ -1,6 +1,7 @@
 // The dimension option blocks through the description they write and the
 // edits they take back; the choice lists and index helpers.
 #include "kvnDimOptionProperties.h"
+#include "kvnDimTestDrawing.h"
 #include "kvnNameTables.h"
 #include "OdPropBase.h"
 #include "OdPropContext.h"
@@ -37,14 +38,6 @@ std::string describe(IProperties& block)
   OdString xml;
   source->getPropertyValuesXml(xml);
   return xml.toUtf8();
-}
-
-std::vector<std::string> texts(const OdStringArray& list)
-{
-  std::vector<std::string> out;
-  for (const OdString& s : list)
-    out.push_back(s.toUtf8());
-  return out;
 }
 
 class DimOptionsTest : public ::testing::Test

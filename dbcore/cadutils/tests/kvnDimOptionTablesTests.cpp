@@ -1,6 +1,7 @@
 // The dimension combo box tables, the arrowhead table and the predicates,
 // on a style record and a dimension of a drawing made here.
 #include "kvnDimOptionTables.h"
+#include "kvnDimTestDrawing.h"
 
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
@@ -29,29 +30,7 @@ using namespace kvn::utils::dim;
 
 namespace {
 
-std::vector<std::string> texts(const TextList& list)
-{
-  std::vector<std::string> out;
-  for (const OdString& s : list)
-    out.push_back(s.toUtf8());
-  return out;
-}
-
-class DimTablesTest : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
-    m_style = OdDbDimStyleTableRecord::createObject();
-    m_dim = OdDbAlignedDimension::createObject();
-    m_dim->setDatabaseDefaults(m_pDb);
-  }
-  OdDbRuntimeScope m_runtime;
-  OdDbDatabasePtr m_pDb;
-  OdSmartPtr<OdDbDimStyleTableRecord> m_style;
-  OdSmartPtr<OdDbAlignedDimension> m_dim;
-};
+using DimTablesTest = DimDrawingTest;
 
 TEST_F(DimTablesTest, AngularPrecisionSamplesByAngleFormat)
 {

@@ -3,6 +3,8 @@
 // without a drawing, a set or a console.
 #include "kvnSelectionHandOver.h"
 
+#include "kvnAppVarBroadcastTest.h"
+
 #include "kvnFakeConsole.h"
 #include "kvnRecordingAppProps.h"
 #include "kvnRecordingViewSystem.h"
@@ -55,29 +57,10 @@ public slots:
   }
 };
 
-const QString kTopic = QStringLiteral("<event-refresh:appvar_changed>");
-
-class SelectionHandOverTest : public ::testing::Test
+class SelectionHandOverTest : public kvnAppVarBroadcastTest<Subscriber>
 {
 protected:
-  void SetUp() override
-  {
-    m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
-    app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    app()->registerService(QStringLiteral("test.subscriber|") + kTopic, &m_subscriber);
-  }
-  void TearDown() override
-  {
-    app()->unregisterService(QStringLiteral("test.subscriber|") + kTopic, &m_subscriber);
-    app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-  }
-  static kvnTestApplication* app() { return kvnTestApplication::instance(); }
-
-  OdDbRuntimeScope m_runtime;
-  OdDbDatabasePtr m_pDb;
   JournalConsole m_console;
-  kvnRecordingAppProps m_props;
-  Subscriber m_subscriber;
 };
 
 TEST_F(SelectionHandOverTest, CommitHandsTheSetOverAndAnnouncesOnlyWhenAskedAndStored)
@@ -95,7 +78,7 @@ TEST_F(SelectionHandOverTest, CommitHandsTheSetOverAndAnnouncesOnlyWhenAskedAndS
   kvn::utils::db::publishWorkingSelection(set, &m_console, true, m_pDb);
   EXPECT_EQ(m_console.journal.size(), 2);
   EXPECT_EQ(m_props.stored, QStringList{QStringLiteral("Vars/DidSelectEntities=true bool")});
-  EXPECT_EQ(m_subscriber.received, QStringList{kTopic + QStringLiteral(" didselectentities")});
+  EXPECT_EQ(m_subscriber.received, QStringList{kAppVarTopic + QStringLiteral(" didselectentities")});
 
   // Not stored: no broadcast.
   m_props.accept = false;

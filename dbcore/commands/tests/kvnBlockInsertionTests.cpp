@@ -90,10 +90,7 @@ TEST_F(BlockInsertionTest, InstancesAreDraggedOneAfterAnotherUntilEscOrEmptyInpu
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    m_pSource = OdEdScriptedInputSource::createObject({});
-    for (const OdChar* line : c.script)
-      m_pSource->appendScript(OdString(line));
-    m_pContext = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
+    scriptedContext(c.script);
     const size_t before = placed().size();
     m_console.calls = 0;
     m_console.space = m_pDb->getModelSpaceId();

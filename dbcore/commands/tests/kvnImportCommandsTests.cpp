@@ -308,10 +308,7 @@ TEST_F(ImportCommandsTest, ImageCancelsAndUndecodableFilesLeaveNothing)
   for (const auto& script : std::vector<std::vector<const OdChar*>>{{OD_T("^C")}, {OD_T("0,0"), OD_T("^C")}})
   {
     choose(path);
-    m_pSource = OdEdScriptedInputSource::createObject({});
-    for (const OdChar* w : script)
-      m_pSource->appendScript(OdString(w));
-    m_pContext = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
+    scriptedContext(script);
     _imageinsert_func(m_pContext.get());
     EXPECT_TRUE(rasterImages().empty());
     EXPECT_EQ(imageDefinitions(), -1);
@@ -478,10 +475,7 @@ TEST_F(ImportCommandsTest, Scale2pReadsTheDrawingsUnitsAndRefusesDegenerateSizes
   {
     SCOPED_TRACE(c.name);
     answerDialog({{OD_T("S2P_NewRealSize"), c.newSize}}, true);
-    m_pSource = OdEdScriptedInputSource::createObject({});
-    for (const OdChar* w : c.script)
-      m_pSource->appendScript(OdString(w));
-    m_pContext = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
+    scriptedContext(c.script);
     _scale2p_func(m_pContext.get());
     EXPECT_TRUE(end(line).isEqualTo(OdGePoint3d(24, 0, 0), OdGeTol(1e-9)));
     EXPECT_TRUE(output().contains(QLatin1String("nothing was scaled"))) << output().toStdString();

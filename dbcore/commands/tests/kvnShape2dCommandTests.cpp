@@ -75,10 +75,7 @@ TEST_F(Shape2dTest, RectanglesByThreePointsAndByTypedHeights)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    m_pSource = OdEdScriptedInputSource::createObject({});
-    for (const OdChar* line : c.script)
-      m_pSource->appendScript(OdString(line));
-    m_pContext = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
+    scriptedContext(c.script);
     const size_t before = rectangles().size();
     _shape2d_func(m_pContext.get());
     const std::vector<kvnDb2DRectPtr> all = rectangles();
@@ -97,10 +94,7 @@ TEST_F(Shape2dTest, ExitAndEscEndTheCommandWithoutARectangle)
     {OD_T("Rect"), OD_T("0,0"), OD_T("4,0"), OD_T("Exit")}};
   for (const auto& script : scripts)
   {
-    m_pSource = OdEdScriptedInputSource::createObject({});
-    for (const OdChar* line : script)
-      m_pSource->appendScript(OdString(line));
-    m_pContext = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
+    scriptedContext(script);
     _shape2d_func(m_pContext.get());
     EXPECT_TRUE(rectangles().empty());
     // The command ended at once: it did not ask past the script.

@@ -28,6 +28,16 @@ protected:
     m_pContext = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
     return m_pContext.get();
   }
+  // The same for a script held in a container of lines.
+  template <class Lines>
+  ExDbCommandContext* scriptedContext(const Lines& script)
+  {
+    m_pSource = OdEdScriptedInputSource::createObject({});
+    for (const OdChar* line : script)
+      m_pSource->appendScript(OdString(line));
+    m_pContext = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
+    return m_pContext.get();
+  }
   int entitiesInModelSpace()
   {
     OdDbBlockTableRecordPtr ms = m_pDb->getModelSpaceId().safeOpenObject();

@@ -1,4 +1,5 @@
 #include "OdDbXmlDbEntity.h"
+#include "kvnPropPageFixture.h"
 
 #include "OdPropServicesImpl.h"
 #include "kvnPropSourceTesting.h"
@@ -19,14 +20,14 @@
 
 namespace {
 
-class GeneralPageTest : public ::testing::Test
+class GeneralPageTest : public kvnPropPageTest
 {
 protected:
+  void registerSources() override { kvnDbEntityPropertiesExtension::registerPropertyProviders(); }
+  void unregisterSources() override { kvnDbEntityPropertiesExtension::unregisterPropertyProviders(); }
   void SetUp() override
   {
-    registerPropServices();
-    kvnDbEntityPropertiesExtension::registerPropertyProviders();
-    m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
+    kvnPropPageTest::SetUp();
     OdDbLayerTablePtr layers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
     OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
     layer->setName(OD_T("Hedges"));
@@ -37,14 +38,12 @@ protected:
     line->setEndPoint(OdGePoint3d(3, 4, 0));
     m_line = space->appendOdDbEntity(line);
     m_console.current = m_pDb;
-    kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    registerConsole();
   }
   void TearDown() override
   {
-    kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = nullptr;
-    kvnDbEntityPropertiesExtension::unregisterPropertyProviders();
-    unregisterPropServices();
+    unregisterConsole();
+    kvnPropPageTest::TearDown();
   }
 
   OdPropBasePtr source(const OdDbObjectId& id)
@@ -62,9 +61,6 @@ protected:
     return source(m_line)->setPropertyValue(OdString(path), OdString(value), action);
   }
 
-  OdDbRuntimeScope m_runtime;
-  kvnFakeConsole m_console;
-  OdDbDatabasePtr m_pDb;
   OdDbObjectId m_line;
 };
 

@@ -1,4 +1,6 @@
 #include "OdDbXmlPropHatch.h"
+#include "kvnPropPageFixture.h"
+#include "kvnColorUtils.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "OdPropServicesImpl.h"
@@ -20,33 +22,28 @@
 
 namespace {
 
-OdCmColor aci(int index)
-{
-  OdCmColor c;
-  c.setColorMethod(OdCmEntityColor::kByACI);
-  c.setColorIndex(OdInt16(index));
-  return c;
-}
+using kvn::utils::color::aciColor;
 
-class HatchPageTest : public ::testing::Test
+class HatchPageTest : public kvnPropPageTest
 {
 protected:
+  void registerSources() override { ExDbHatchProperties::registerEntityPropertiesSource(); }
+  void unregisterSources() override
+  {
+    OdHatchPatternManager::instance().clear();
+    ExDbHatchProperties::unregisterEntityPropertiesSource();
+  }
   void SetUp() override
   {
-    registerPropServices();
-    ExDbHatchProperties::registerEntityPropertiesSource();
-    m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
+    kvnPropPageTest::SetUp();
     m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
     m_console.current = m_pDb;
-    kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    registerConsole();
   }
   void TearDown() override
   {
-    kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = nullptr;
-    OdHatchPatternManager::instance().clear();
-    ExDbHatchProperties::unregisterEntityPropertiesSource();
-    unregisterPropServices();
+    unregisterConsole();
+    kvnPropPageTest::TearDown();
   }
 
   // A 2000 x 1000 rectangle.
@@ -64,7 +61,7 @@ protected:
     {
       hatch->setHatchObjectType(OdDbHatch::kGradientObject);
       hatch->setGradient(OdDbHatch::kPreDefinedGradient, OD_T("LINEAR"));
-      OdCmColor c[2] = {aci(1), aci(2)};
+      OdCmColor c[2] = {aciColor(1), aciColor(2)};
       const double v[2] = {0.0, 1.0};
       hatch->setGradientColors(unsigned(colours), c, v);
     }
@@ -90,10 +87,6 @@ protected:
   }
 
   OdDbHatchPtr open(const OdDbObjectId& id) { return id.safeOpenObject(); }
-
-  OdDbRuntimeScope m_runtime;
-  kvnFakeConsole m_console;
-  OdDbDatabasePtr m_pDb;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "OdDbXmlPropLight.h"
+#include "kvnPropPageFixture.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "OdPropServicesImpl.h"
@@ -31,39 +32,28 @@ public:
   QString contentLibraryPathForKind(int kind) override { return kind == 0 ? library : QString(); }
 };
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
-
-class LightPageTest : public ::testing::Test
+class LightPageTest : public kvnPropPageTest
 {
 protected:
+  void registerSources() override { kvnOdDbLightStaticEx::registerLightPropertiesSource(); }
+  void unregisterSources() override { kvnOdDbLightStaticEx::unregisterLightPropertiesSource(); }
   void SetUp() override
   {
-    registerPropServices();
-    kvnOdDbLightStaticEx::registerLightPropertiesSource();
-    m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
+    kvnPropPageTest::SetUp();
     m_library = m_dir.filePath("library");
     m_projects.library = m_library;
     m_projects.m_root = m_dir.filePath("project");
     app()->settings().setValue("Tavisto/Contents", m_library);
-    app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    registerConsole();
     app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
   }
   void TearDown() override
   {
     app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
-    app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    unregisterConsole();
     app()->settings().remove("Tavisto/Contents");
-    m_pDb = nullptr;
-    kvnOdDbLightStaticEx::unregisterLightPropertiesSource();
-    unregisterPropServices();
+    kvnPropPageTest::TearDown();
   }
-  static kvnTestApplication* app() { return kvnTestApplication::instance(); }
 
   OdDbObjectId addLight(OdDbLight::LightType type, int shape = OdGiShadowParameters::kLinear,
                         const std::function<void(OdDbLight*)>& more = {})
@@ -106,10 +96,7 @@ protected:
 
   QTemporaryDir m_dir;
   QString m_library;
-  OdDbRuntimeScope m_runtime;
-  kvnFakeConsole m_console;
   LibraryProjectManager m_projects;
-  OdDbDatabasePtr m_pDb;
 };
 
 const QString kBase = "Name OnOff Intensity PositionX PositionY PositionZ TargetX TargetY TargetZ LightType LightColor";

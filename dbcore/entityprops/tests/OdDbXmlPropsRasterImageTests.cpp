@@ -1,4 +1,5 @@
 #include "OdDbXmlPropsRasterImage.h"
+#include "kvnPropPageFixture.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "OdPropServicesImpl.h"
@@ -22,37 +23,26 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
-
-class RasterPageTest : public ::testing::Test
+class RasterPageTest : public kvnPropPageTest
 {
 protected:
+  void registerSources() override { OdDbXmlPropsRasterImage::registerRasterImagePropertiesSource(); }
+  void unregisterSources() override { OdDbXmlPropsRasterImage::unregisterRasterImagePropertiesSource(); }
   void SetUp() override
   {
-    registerPropServices();
-    OdDbXmlPropsRasterImage::registerRasterImagePropertiesSource();
-    m_pDb = m_runtime.services().createDatabase(true, OdDb::kMetric);
+    kvnPropPageTest::SetUp();
     QDir().mkpath(m_dir.filePath("site"));
     m_pDb->writeFile(OdString::fromQString(m_dir.filePath("site/plan.dwg")));
     m_projects.m_root = m_dir.filePath("project");
-    app()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    registerConsole();
     app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
   }
   void TearDown() override
   {
     app()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
-    app()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    m_pDb = nullptr;
-    OdDbXmlPropsRasterImage::unregisterRasterImagePropertiesSource();
-    unregisterPropServices();
+    unregisterConsole();
+    kvnPropPageTest::TearDown();
   }
-  static kvnTestApplication* app() { return kvnTestApplication::instance(); }
 
   // A 200 x 100 image turned by the angle (degrees), v = u turned a quarter (or mirrored).
   OdDbObjectId addImage(double degrees = 0.0, const QString& file = QString(), double pixels = 640,
@@ -100,10 +90,7 @@ protected:
   }
 
   QTemporaryDir m_dir;
-  OdDbRuntimeScope m_runtime;
-  kvnFakeConsole m_console;
   kvnFakeProjectManager m_projects;
-  OdDbDatabasePtr m_pDb;
   OdDbObjectId m_id;
 };
 

@@ -1,4 +1,5 @@
 #include "kvnHatchPropHelpers.h"
+#include "kvnColorUtils.h"
 #include "kvnMetricDrawingTest.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -16,13 +17,7 @@ OdCmColor methodColor(OdCmEntityColor::ColorMethod method)
   return c;
 }
 
-OdCmColor aci(int index)
-{
-  OdCmColor c;
-  c.setColorMethod(OdCmEntityColor::kByACI);
-  c.setColorIndex(OdInt16(index));
-  return c;
-}
+using kvn::utils::color::aciColor;
 
 class HatchHelpersTest : public kvnMetricDrawingTest
 {
@@ -45,8 +40,8 @@ TEST_F(HatchHelpersTest, ColourTexts)
     {methodColor(OdCmEntityColor::kByBlock), OD_T("ByBlock")},
     {methodColor(OdCmEntityColor::kForeground), OD_T("Foreground")},
     {methodColor(OdCmEntityColor::kNone), OD_T("None")},
-    {aci(3), OD_T("green")},
-    {aci(200), OD_T("200")},
+    {aciColor(3), OD_T("green")},
+    {aciColor(200), OD_T("200")},
     {rgb, OD_T("10,20,30")},
     {methodColor(OdCmEntityColor::kByPen), OD_T("Custom...")},
   };
@@ -145,7 +140,7 @@ TEST_F(HatchHelpersTest, NormalisedHatchesCanBeShown)
   OdDbHatchPtr gradient = OdDbHatch::createObject();
   gradient->setDatabaseDefaults(m_pDb, false);
   gradient->setHatchObjectType(OdDbHatch::kGradientObject);
-  const OdCmColor first = aci(5);
+  const OdCmColor first = aciColor(5);
   const double at = 0.25;
   gradient->setGradientColors(1, &first, &at);
   normalizeHatch(gradient);

@@ -110,11 +110,7 @@ protected:
       script = m_scripts.front();
       m_scripts.pop_front();
     }
-    m_pSource = OdEdScriptedInputSource::createObject({});
-    for (const OdChar* line : script)
-      m_pSource->appendScript(OdString(line));
-    m_pContext = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
-    return m_pContext.get();
+    return scriptedContext(script);
   }
   void lawn(std::initializer_list<std::vector<const OdChar*>> scripts)
   {

@@ -505,3 +505,31 @@ TEST_F(PolyShapeResultsTest, TraitCheckNeverHandsTheHatchRefusedValues)
   EXPECT_EQ(hatch->patternName(), OdString(OD_T("ANSI31")));
   EXPECT_NE(shape->lastReport(), OdString(OD_T("No Errors")));
 }
+
+// A shape takes over another's hatch record whole; asked for a hatched
+// source only, it keeps its own when the source makes no hatches.
+TEST_F(PolyShapeResultsTest, TakenHatchRecordComesOnlyFromAHatchedSourceWhenAsked)
+{
+  const struct
+  {
+    kvnDbPolyShapeBase::HatchSurfaceGenerationMode sourceMode;
+    bool onlyWhenHatched;
+    bool taken;
+  } cases[] = {{kvnDbPolyShapeBase::kNoHatches, false, true},
+               {kvnDbPolyShapeBase::kNoHatches, true, false},
+               {kvnDbPolyShapeBase::kTriangleHatches, true, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(int(c.sourceMode) * 2 + int(c.onlyWhenHatched));
+    ScriptedShapePtr source = shapeWithSources(false, [&](ScriptedShape* s) { s->mode = c.sourceMode; });
+    source->setPattern(OdDbHatch::kPreDefined, OD_T("ANSI31"), 0.5, 2.0, 3.0);
+    OdCmColor background;
+    background.setColorIndex(5);
+    source->setBackgroundColor(background);
+    ScriptedShapePtr target = shapeWithSources(false);
+    const OdString before = target->patternName();
+    EXPECT_EQ(target->takeHatchPropertiesOf(*source, c.onlyWhenHatched), c.taken);
+    EXPECT_EQ(target->patternName(), c.taken ? OdString(OD_T("ANSI31")) : before);
+    EXPECT_EQ(target->backgroundColor() == background, c.taken);
+  }
+}
