@@ -103,13 +103,7 @@ void OdGiGeometrySimplifier::circularArcProc(const OdGePoint3d& center, double r
                                              OdGiArcType arcType, const OdGeVector3d*)
 {
   const OdGeVector3d n = unitOr(normal, OdGeVector3d::kZAxis);
-  OdGeVector3d start = startVector - n * startVector.dotProduct(n);
-  if (start.isZeroLength())
-  {
-    OdGeVector3d y;
-    OdGeMatrix3d::arbitraryAxes(n, start, y);
-  }
-  start.normalize();
+  const OdGeVector3d start = odgiArcStart(n, startVector);
   conicOut(center, start * radius, n.crossProduct(start) * radius, 0.0, sweepAngle, arcType, nullptr,
            fillPolygons(), n);
 }

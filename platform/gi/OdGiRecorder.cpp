@@ -622,13 +622,7 @@ public:
                      const OdGeVector3d& startVector, double sweepAngle, OdGiArcType arcType) override
     {
       const OdGeVector3d n = unitOr(normal, OdGeVector3d::kZAxis);
-      OdGeVector3d start = startVector - n * startVector.dotProduct(n);
-      if (start.isZeroLength())
-      {
-        OdGeVector3d y;
-        OdGeMatrix3d::arbitraryAxes(n, start, y);
-      }
-      start.normalize();
+      const OdGeVector3d start = odgiArcStart(n, startVector);
       m_p->conic(OdGiRecord::kCircularArc, center, start * radius, n.crossProduct(start) * radius, 0.0,
                  sweepAngle, n, arcType);
     }
