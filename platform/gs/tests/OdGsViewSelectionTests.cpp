@@ -1,6 +1,6 @@
 // Views: the world-device mappings and camera moves; selection in every mode
 // against a hand-made scene; the model following changes of the drawing.
-#include "OdGsTestFixture.h"
+#include "OdGsDeviceTestFixture.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbCircle.h"
@@ -52,29 +52,13 @@ public:
 
 // A drawing of 100 x 100 units seen from above in 1000 x 1000 pixels: one
 // unit is ten pixels, device y runs down.
-class GsSelectionTest : public GsDbTest
+class GsSelectionTest : public GsDeviceDbTest
 {
 protected:
   void SetUp() override
   {
-    GsDbTest::SetUp();
-    m_pContext = OdGiContextForDbDatabase::createObject();
-    m_pContext->setDatabase(m_pDb);
-    m_pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    m_pDevice->setUserGiContext(m_pContext);
-    m_pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    m_pView = m_pDevice->createView();
-    m_pDevice->addView(m_pView);
+    GsDeviceDbTest::SetUp();
     m_pView->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
-    m_pModel = m_pDevice->createModel();
-  }
-  void TearDown() override
-  {
-    m_pView.release();
-    m_pModel.release();
-    m_pDevice.release();
-    m_pContext.release();
-    GsDbTest::TearDown();
   }
 
   OdDbObjectId line(const OdGePoint3d& a, const OdGePoint3d& b, OdDbObjectId block = OdDbObjectId())
@@ -98,11 +82,6 @@ protected:
       *pOut = collector;
     return collector.topSet();
   }
-
-  OdGiContextForDbDatabasePtr m_pContext;
-  OdGsDevicePtr m_pDevice;
-  OdGsViewPtr m_pView;
-  OdGsModelPtr m_pModel;
 };
 
 TEST_F(GsSelectionTest, WorldAndDeviceRoundTripWithYDown)
