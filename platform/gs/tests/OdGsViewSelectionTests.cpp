@@ -68,6 +68,24 @@ protected:
     p->setEndPoint(b);
     return append(p, block);
   }
+  // A new empty block of that name.
+  OdDbObjectId newBlock(const OdChar* name)
+  {
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(name);
+    return pTable->add(pBlock);
+  }
+  // A reference to the block at a point, in owner (else model space).
+  OdDbObjectId reference(OdDbObjectId blockId, const OdGePoint3d& at, OdDbObjectId owner = OdDbObjectId(),
+                         double rotation = 0.0)
+  {
+    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+    pRef->setBlockTableRecord(blockId);
+    pRef->setPosition(at);
+    pRef->setRotation(rotation);
+    return append(pRef, owner);
+  }
   void showModelSpace()
   {
     OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
@@ -225,16 +243,9 @@ TEST_F(GsSelectionTest, EveryModePicksExactlyTheExpectedEntities)
     poly = append(p);
   }
   {
-    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-    pBlock->setName(OD_T("B"));
-    const OdDbObjectId blockId = pTable->add(pBlock);
-    pBlock.release();
+    const OdDbObjectId blockId = newBlock(OD_T("B"));
     blockLine = line(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0), blockId);
-    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
-    pRef->setBlockTableRecord(blockId);
-    pRef->setPosition(OdGePoint3d(80, 80, 0));
-    ref = append(pRef);
+    ref = reference(blockId, OdGePoint3d(80, 80, 0));
   }
   {
     OdDbTextPtr p = OdDbText::createObject();
@@ -648,18 +659,6 @@ TEST_F(GsSelectionTest, PerspectivePicksFindNearAndFarEntities)
 // empty when the reference was drawn.
 TEST_F(GsSelectionTest, EditsInsideABlockReachItsReferences)
 {
-  auto newBlock = [&](const OdChar* name) {
-    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-    pBlock->setName(name);
-    return pTable->add(pBlock);
-  };
-  auto reference = [&](OdDbObjectId blockId, const OdGePoint3d& at, OdDbObjectId owner = OdDbObjectId()) {
-    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
-    pRef->setBlockTableRecord(blockId);
-    pRef->setPosition(at);
-    return append(pRef, owner);
-  };
   const OdDbObjectId inner = newBlock(OD_T("Inner"));
   const OdDbObjectId outer = newBlock(OD_T("Outer"));
   const OdDbObjectId empty = newBlock(OD_T("Empty"));
@@ -724,17 +723,9 @@ TEST_F(GsSelectionTest, CrossingHitsCarryTheirModelTransformInTheViewport)
   const OdDbObjectId plain = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
   OdDbObjectId blockLine;
   {
-    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-    pBlock->setName(OD_T("B"));
-    const OdDbObjectId blockId = pTable->add(pBlock);
-    pBlock.release();
+    const OdDbObjectId blockId = newBlock(OD_T("B"));
     blockLine = line(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0), blockId);
-    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
-    pRef->setBlockTableRecord(blockId);
-    pRef->setPosition(OdGePoint3d(60, 60, 0));
-    pRef->setRotation(M_PI / 2);
-    append(pRef);
+    reference(blockId, OdGePoint3d(60, 60, 0), OdDbObjectId(), M_PI / 2);
   }
   showModelSpace();
   OdGsViewImpl* pImpl = static_cast<OdGsViewImpl*>(m_pView.get());
