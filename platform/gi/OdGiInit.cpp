@@ -32,8 +32,7 @@ const OdRxClassEntry kClasses[] = {
 
 void odgiInitialize()
 {
-  if (!odrxIsInitialized())
-    throw OdError(eNotInitializedYet, L"the run time is not initialised (odrxInitialize)");
+  odrxRequireInitialized();
   odrxInitClasses(kClasses);
 }
 

@@ -3,6 +3,9 @@
 
 // A module's run-time classes as a table, registered parents first and
 // unregistered in the reverse order.
+#include "OdError.h"
+#include "OdRxSystemServices.h"
+
 #include <cstddef>
 
 class OdRxClass;
@@ -15,6 +18,13 @@ struct OdRxClassEntry
 };
 
 #define ODRX_CLASS_ENTRY(C) {&C::desc, static_cast<void (*)()>(&C::rxInit), &C::rxUninit}
+
+// Throws eNotInitializedYet unless the run time is initialised.
+inline void odrxRequireInitialized()
+{
+  if (!odrxIsInitialized())
+    throw OdError(eNotInitializedYet, L"the run time is not initialised (odrxInitialize)");
+}
 
 // Registers each class of the table that is not registered yet, in order.
 template <std::size_t N>

@@ -46,8 +46,7 @@ const OdRxClassEntry kClasses[] = {
 
 void odgsInitialize()
 {
-  if (!odrxIsInitialized())
-    throw OdError(eNotInitializedYet, L"the run time is not initialised (odrxInitialize)");
+  odrxRequireInitialized();
   odgiInitialize();
   odgsInstallDbLink();
   odrxInitClasses(kClasses);
