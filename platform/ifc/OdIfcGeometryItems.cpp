@@ -558,11 +558,7 @@ bool Composer::tapered(Record* it, TopoDS_Shape& out)
     BRepOffsetAPI_ThruSections thru(true, true);
     thru.AddWire(w0);
     thru.AddWire(w1);
-    thru.Build();
-    if (!thru.IsDone())
-      return false;
-    solid = thru.Shape();
-    return hasFaces(solid);
+    return solidThrough(thru, solid);
   };
   return lofted(it, a, b, loft, out);
 }
