@@ -220,38 +220,30 @@ bool settingsFromImage(const char* data, size_t size, OdAssimpReadRequest& r, bo
   if (!in.u64(value))
     return false;
   fromMemory = value != 0;
-  uint64_t count;
-  if (!in.u64(count) || count > size)
-    return false;
-  for (uint64_t i = 0; i < count; ++i)
-  {
-    std::string key;
-    if (!string(key) || !in.u64(value))
+  // A count, then that many keys each with its value as a number, which
+  // decode turns into the list's value.
+  const auto properties = [&](auto& list, auto decode) {
+    uint64_t count;
+    if (!in.u64(count) || count > size)
       return false;
-    r.integerProperties.emplace_back(key, int(int64_t(value)));
-  }
-  if (!in.u64(count) || count > size)
-    return false;
-  for (uint64_t i = 0; i < count; ++i)
-  {
-    std::string key;
-    if (!string(key) || !in.u64(value))
-      return false;
-    const uint32_t bits = uint32_t(value);
+    for (uint64_t i = 0; i < count; ++i)
+    {
+      std::string key;
+      if (!string(key) || !in.u64(value))
+        return false;
+      list.emplace_back(key, decode(value));
+    }
+    return true;
+  };
+  const auto floatBits = [](uint64_t v) {
+    const uint32_t bits = uint32_t(v);
     float f;
     std::memcpy(&f, &bits, sizeof(f));
-    r.floatProperties.emplace_back(key, f);
-  }
-  if (!in.u64(count) || count > size)
-    return false;
-  for (uint64_t i = 0; i < count; ++i)
-  {
-    std::string key;
-    if (!string(key) || !in.u64(value))
-      return false;
-    r.boolProperties.emplace_back(key, value != 0);
-  }
-  return in.p == in.end;
+    return f;
+  };
+  return properties(r.integerProperties, [](uint64_t v) { return int(int64_t(v)); }) &&
+         properties(r.floatProperties, floatBits) && properties(r.boolProperties, [](uint64_t v) { return v != 0; }) &&
+         in.p == in.end;
 }
 
 namespace

@@ -5,6 +5,7 @@
 #include "OdDbViewport.h"
 #include "OdDbViewportTableRecord.h"
 #include "OdDbViewTableRecord.h"
+#include "OdGeViewTwist.h"
 #include "OdRxClass.h"
 
 #include <cmath>
@@ -13,8 +14,6 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdAbstractViewPE, OdRxObject)
 
 namespace
 {
-const double kTwoPi = 6.28318530717958647692;
-
 OdDbAbstractViewTableRecord* recordOf(const OdRxObject* p)
 {
   return p && p->isKindOf(OdDbAbstractViewTableRecord::desc())
@@ -46,15 +45,7 @@ OdGeVector3d naturalUp(const OdGeVector3d& direction)
 double twistOf(const OdGeVector3d& direction, const OdGeVector3d& upVector)
 {
   const OdGeVector3d d = unitDirection(direction);
-  OdGeVector3d up = upVector - d * upVector.dotProduct(d);
-  if (up.isZeroLength())
-    return 0.0;
-  double twist = -naturalUp(d).angleTo(up, d);
-  while (twist < 0.0)
-    twist += kTwoPi;
-  if (twist >= kTwoPi - 1e-12)
-    twist = 0.0;
-  return twist;
+  return odgeViewTwist(d, naturalUp(d), upVector);
 }
 
 OdDbObjectId spaceOf(const OdRxObject* pView)

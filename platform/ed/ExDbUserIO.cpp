@@ -142,6 +142,61 @@ bool checkSign(double value, int options, OdString& error)
   }
   return true;
 }
+
+// A prompt of that kind with its text, keywords and options, and the base
+// point where one is given.
+OdEdPromptInfo promptInfo(OdEdInputKind kind, const OdString& prompt, const OdString& keywords, int options,
+                          const OdGePoint3d* pBase = nullptr)
+{
+  OdEdPromptInfo info;
+  info.kind = kind;
+  info.prompt = prompt;
+  info.keywords = keywords;
+  info.options = options;
+  if (pBase)
+  {
+    info.hasBasePoint = true;
+    info.basePoint = *pBase;
+  }
+  return info;
+}
+
+// What the cursor shows a tracker of a value measured from the point it hovers.
+template <class Tracker, class Measure>
+std::function<void(const OdEdInputEvent&)> measuredHover(Tracker* pTracker, Measure measure)
+{
+  return [=](const OdEdInputEvent& e) {
+    if (pTracker && e.type == OdEdInputEvent::kHoverPoint)
+      pTracker->setValue(measure(e.point));
+  };
+}
+
+// The answer to a prompt for a number: a text that parse reads, within the
+// sign the options ask for; else the error named.
+template <class T>
+std::function<bool(const OdEdInputEvent&, T&, OdString&)> numberAnswer(bool (*parse)(const OdString&, T&), int options,
+                                                                       const OdChar* message)
+{
+  return [=](const OdEdInputEvent& e, T& value, OdString& error) {
+    if (e.type != OdEdInputEvent::kText || !parse(e.text, value))
+    {
+      error = message;
+      return false;
+    }
+    return checkSign(double(value), options, error);
+  };
+}
+
+// What the cursor shows a number tracker: a hovered text that parse reads.
+template <class T, class Tracker>
+std::function<void(const OdEdInputEvent&)> numberHover(Tracker* pTracker, bool (*parse)(const OdString&, T&))
+{
+  return [=](const OdEdInputEvent& e) {
+    T v = T();
+    if (pTracker && e.type == OdEdInputEvent::kHoverText && parse(e.text, v))
+      pTracker->setValue(v);
+  };
+}
 } // namespace
 
 ExDbUserIOPtr ExDbUserIO::createObject(OdEdInputSource* pSource, OdDbDatabase* pDb)
@@ -244,11 +299,7 @@ int ExDbUserIO::getKeyword(const OdString& prompt, const OdString& keywords, int
                            OdEdIntegerTracker* pTracker)
 {
   const OdEdKeywordList list(keywords);
-  OdEdPromptInfo info;
-  info.kind = OdEdInputKind::kKeyword;
-  info.prompt = prompt;
-  info.keywords = keywords;
-  info.options = options;
+  OdEdPromptInfo info = promptInfo(OdEdInputKind::kKeyword, prompt, keywords, options);
   const bool hasDefault = defVal >= 0 && defVal < list.size();
   return run<int>(info, pTracker, hasDefault ? &defVal : nullptr,
                   [&](const OdEdInputEvent& e, int& value, OdString& error) {
@@ -272,59 +323,23 @@ int ExDbUserIO::getKeyword(const OdString& prompt, const OdString& keywords, int
 int ExDbUserIO::getInt(const OdString& prompt, int options, int defVal, const OdString& keywords,
                        OdEdIntegerTracker* pTracker)
 {
-  OdEdPromptInfo info;
-  info.kind = OdEdInputKind::kInteger;
-  info.prompt = prompt;
-  info.keywords = keywords;
-  info.options = options;
-  return run<int>(info, pTracker, &defVal,
-                  [&](const OdEdInputEvent& e, int& value, OdString& error) {
-                    if (e.type != OdEdInputEvent::kText || !odedParseInt(e.text, value))
-                    {
-                      error = OD_T("Requires an integer value.");
-                      return false;
-                    }
-                    return checkSign(value, options, error);
-                  },
-                  [&](const OdEdInputEvent& e) {
-                    int v = 0;
-                    if (pTracker && e.type == OdEdInputEvent::kHoverText && odedParseInt(e.text, v))
-                      pTracker->setValue(v);
-                  });
+  OdEdPromptInfo info = promptInfo(OdEdInputKind::kInteger, prompt, keywords, options);
+  return run<int>(info, pTracker, &defVal, numberAnswer(odedParseInt, options, OD_T("Requires an integer value.")),
+                  numberHover(pTracker, odedParseInt));
 }
 
 double ExDbUserIO::getReal(const OdString& prompt, int options, double defVal, const OdString& keywords,
                            OdEdRealTracker* pTracker)
 {
-  OdEdPromptInfo info;
-  info.kind = OdEdInputKind::kReal;
-  info.prompt = prompt;
-  info.keywords = keywords;
-  info.options = options;
-  return run<double>(info, pTracker, &defVal,
-                     [&](const OdEdInputEvent& e, double& value, OdString& error) {
-                       if (e.type != OdEdInputEvent::kText || !odedParseReal(e.text, value))
-                       {
-                         error = OD_T("Requires a numeric value.");
-                         return false;
-                       }
-                       return checkSign(value, options, error);
-                     },
-                     [&](const OdEdInputEvent& e) {
-                       double v = 0.0;
-                       if (pTracker && e.type == OdEdInputEvent::kHoverText && odedParseReal(e.text, v))
-                         pTracker->setValue(v);
-                     });
+  OdEdPromptInfo info = promptInfo(OdEdInputKind::kReal, prompt, keywords, options);
+  return run<double>(info, pTracker, &defVal, numberAnswer(odedParseReal, options, OD_T("Requires a numeric value.")),
+                     numberHover(pTracker, odedParseReal));
 }
 
 OdString ExDbUserIO::getString(const OdString& prompt, int options, const OdString& defVal,
                                const OdString& keywords, OdEdStringTracker* pTracker)
 {
-  OdEdPromptInfo info;
-  info.kind = OdEdInputKind::kString;
-  info.prompt = prompt;
-  info.keywords = keywords;
-  info.options = options;
+  OdEdPromptInfo info = promptInfo(OdEdInputKind::kString, prompt, keywords, options);
   const bool noEmpty = hasOption(options, OdEd::kGstNoEmpty);
   for (;;)
   {
@@ -352,11 +367,7 @@ OdString ExDbUserIO::getString(const OdString& prompt, int options, const OdStri
 OdGePoint3d ExDbUserIO::getPoint(const OdString& prompt, int options, const OdGePoint3d* pDefVal,
                                  const OdString& keywords, OdEdPointTracker* pTracker)
 {
-  OdEdPromptInfo info;
-  info.kind = OdEdInputKind::kPoint;
-  info.prompt = prompt;
-  info.keywords = keywords;
-  info.options = options;
+  OdEdPromptInfo info = promptInfo(OdEdInputKind::kPoint, prompt, keywords, options);
   if (OdEdPointDefTrackerPtr pDef = OdEdPointDefTracker::cast(pTracker))
   {
     info.hasBasePoint = true;
@@ -395,13 +406,7 @@ OdGePoint3d ExDbUserIO::getPoint(const OdString& prompt, int options, const OdGe
 double ExDbUserIO::getDist(const OdString& prompt, int options, double defVal, const OdString& keywords,
                            OdEdRealTracker* pTracker)
 {
-  OdEdPromptInfo info;
-  info.kind = OdEdInputKind::kDistance;
-  info.prompt = prompt;
-  info.keywords = keywords;
-  info.options = options;
-  info.hasBasePoint = true;
-  info.basePoint = m_lastPoint;
+  const OdEdPromptInfo info = promptInfo(OdEdInputKind::kDistance, prompt, keywords, options, &m_lastPoint);
   const OdGePoint3d base = m_lastPoint;
   auto distanceTo = [&](const OdGePoint3d& p) {
     const double dx = p.x - base.x, dy = p.y - base.y;
@@ -425,22 +430,13 @@ double ExDbUserIO::getDist(const OdString& prompt, int options, double defVal, c
       }
       return checkSign(value, options, error);
     },
-    [&](const OdEdInputEvent& e) {
-      if (pTracker && e.type == OdEdInputEvent::kHoverPoint)
-        pTracker->setValue(distanceTo(e.point));
-    });
+    measuredHover(pTracker, distanceTo));
 }
 
 double ExDbUserIO::getAngle(const OdString& prompt, int options, double defVal, const OdString& keywords,
                             OdEdRealTracker* pTracker)
 {
-  OdEdPromptInfo info;
-  info.kind = OdEdInputKind::kAngle;
-  info.prompt = prompt;
-  info.keywords = keywords;
-  info.options = options;
-  info.hasBasePoint = true;
-  info.basePoint = m_lastPoint;
+  const OdEdPromptInfo info = promptInfo(OdEdInputKind::kAngle, prompt, keywords, options, &m_lastPoint);
   const OdGePoint3d base = m_lastPoint;
   auto angleTo = [&](const OdGePoint3d& p) { return std::atan2(p.y - base.y, p.x - base.x); };
   return run<double>(
@@ -465,21 +461,14 @@ double ExDbUserIO::getAngle(const OdString& prompt, int options, double defVal, 
       error = OD_T("Requires an angle or a point.");
       return false;
     },
-    [&](const OdEdInputEvent& e) {
-      if (pTracker && e.type == OdEdInputEvent::kHoverPoint)
-        pTracker->setValue(angleTo(e.point));
-    });
+    measuredHover(pTracker, angleTo));
 }
 
 OdString ExDbUserIO::getFilePath(const OdString& prompt, int options, const OdString& /*dialogCaption*/,
                                  const OdString& defExt, const OdString& fileName, const OdString& /*filter*/,
                                  const OdString& keywords, OdEdStringTracker* pTracker)
 {
-  OdEdPromptInfo info;
-  info.kind = OdEdInputKind::kFilePath;
-  info.prompt = prompt;
-  info.keywords = keywords;
-  info.options = options;
+  OdEdPromptInfo info = promptInfo(OdEdInputKind::kFilePath, prompt, keywords, options);
   const bool forSave = hasOption(options, OdEd::kGfpForSave);
   OdString extension = trimmed(defExt);
   if (!extension.isEmpty() && extension[0] == L'.')
@@ -516,11 +505,7 @@ OdString ExDbUserIO::getFilePath(const OdString& prompt, int options, const OdSt
 OdCmColor ExDbUserIO::getColor(const OdString& prompt, int options, const OdCmColor* pDefVal,
                                const OdString& keywords, OdEdColorTracker* pTracker)
 {
-  OdEdPromptInfo info;
-  info.kind = OdEdInputKind::kColor;
-  info.prompt = prompt;
-  info.keywords = keywords;
-  info.options = options;
+  OdEdPromptInfo info = promptInfo(OdEdInputKind::kColor, prompt, keywords, options);
   auto parseColor = [](const OdString& text, OdCmColor& color) {
     const OdString t = trimmed(text);
     int index = 0;
@@ -571,11 +556,7 @@ void ExDbUserIO::putError(const OdString& text)
 OdDbSelectionSetPtr ExDbUserIO::select(const OdString& prompt, int options, const OdDbSelectionSet* pDefVal,
                                        const OdString& keywords, OdSSetTracker* pTracker, OdGePoint3dArray* pPoints)
 {
-  OdEdPromptInfo info;
-  info.kind = OdEdInputKind::kSelection;
-  info.prompt = prompt;
-  info.keywords = keywords;
-  info.options = options;
+  OdEdPromptInfo info = promptInfo(OdEdInputKind::kSelection, prompt, keywords, options);
   const OdEdKeywordList list(keywords);
   const bool singleEntity = hasOption(options, OdEd::kSelSingleEntity);
   const bool singlePass = singleEntity || hasOption(options, OdEd::kSelSinglePass);

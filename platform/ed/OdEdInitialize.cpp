@@ -7,9 +7,9 @@
 #include "OdEdPointTrackerWithSnapInfo.h"
 #include "OdEdUserIO.h"
 #include "OdRxClass.h"
+#include "OdRxClassTable.h"
 #include "OdRxSystemServices.h"
 
-#include <iterator>
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdEdCommand, OdRxObject)
 ODRX_NO_CONS_DEFINE_MEMBERS(OdEdCommandStackReactor, OdRxObject)
@@ -36,37 +36,28 @@ void odedDropCommandStack();
 
 namespace
 {
-struct ClassEntry
-{
-  OdRxClass* (*desc)();
-  void (*init)();
-  void (*uninit)();
-};
-
-#define OD_ED_CLASS(C) {&C::desc, static_cast<void (*)()>(&C::rxInit), &C::rxUninit}
-
 // Parents before children.
-const ClassEntry kClasses[] = {
-  OD_ED_CLASS(OdEdCommand),
-  OD_ED_CLASS(OdEdCommandStackReactor),
-  OD_ED_CLASS(OdEdCommandIterator),
-  OD_ED_CLASS(OdEdCommandStack),
-  OD_ED_CLASS(OdEdCommandContext),
-  OD_ED_CLASS(OdDbCommandContext),
-  OD_ED_CLASS(OdEdUserIO),
-  OD_ED_CLASS(OdDbUserIO),
-  OD_ED_CLASS(OdEdInputSource),
-  OD_ED_CLASS(OdEdInputTracker),
-  OD_ED_CLASS(OdEdPointTracker),
-  OD_ED_CLASS(OdEdPointDefTracker),
-  OD_ED_CLASS(OdEdPointTrackerWithSnapInfo),
-  OD_ED_CLASS(OdEdStringTracker),
-  OD_ED_CLASS(OdEdIntegerTracker),
-  OD_ED_CLASS(OdEdRealTracker),
-  OD_ED_CLASS(OdEdColorTracker),
-  OD_ED_CLASS(OdSSetTracker),
-  OD_ED_CLASS(OdDbSelectionSetIterator),
-  OD_ED_CLASS(OdDbSelectionSet),
+const OdRxClassEntry kClasses[] = {
+  ODRX_CLASS_ENTRY(OdEdCommand),
+  ODRX_CLASS_ENTRY(OdEdCommandStackReactor),
+  ODRX_CLASS_ENTRY(OdEdCommandIterator),
+  ODRX_CLASS_ENTRY(OdEdCommandStack),
+  ODRX_CLASS_ENTRY(OdEdCommandContext),
+  ODRX_CLASS_ENTRY(OdDbCommandContext),
+  ODRX_CLASS_ENTRY(OdEdUserIO),
+  ODRX_CLASS_ENTRY(OdDbUserIO),
+  ODRX_CLASS_ENTRY(OdEdInputSource),
+  ODRX_CLASS_ENTRY(OdEdInputTracker),
+  ODRX_CLASS_ENTRY(OdEdPointTracker),
+  ODRX_CLASS_ENTRY(OdEdPointDefTracker),
+  ODRX_CLASS_ENTRY(OdEdPointTrackerWithSnapInfo),
+  ODRX_CLASS_ENTRY(OdEdStringTracker),
+  ODRX_CLASS_ENTRY(OdEdIntegerTracker),
+  ODRX_CLASS_ENTRY(OdEdRealTracker),
+  ODRX_CLASS_ENTRY(OdEdColorTracker),
+  ODRX_CLASS_ENTRY(OdSSetTracker),
+  ODRX_CLASS_ENTRY(OdDbSelectionSetIterator),
+  ODRX_CLASS_ENTRY(OdDbSelectionSet),
 };
 #undef OD_ED_CLASS
 } // namespace
@@ -75,15 +66,11 @@ void odedInitialize()
 {
   if (!odrxIsInitialized())
     throw OdError(eNotInitializedYet);
-  for (const ClassEntry& c : kClasses)
-    if (!c.desc())
-      c.init();
+  odrxInitClasses(kClasses);
 }
 
 void odedUninitialize()
 {
   odedDropCommandStack();
-  for (auto it = std::rbegin(kClasses); it != std::rend(kClasses); ++it)
-    if (it->desc())
-      it->uninit();
+  odrxUninitClasses(kClasses);
 }

@@ -276,7 +276,11 @@ unsigned int keyBefore(const Key* keys, unsigned int n, double t)
   return lo;
 }
 
-aiVector3D sampleVector(const aiVectorKey* keys, unsigned int n, double t, const aiVector3D& fallback)
+// A track's value at time t: fallback without keys, the first or the last
+// key's beyond its ends, else blend(before, after, f) of the two keys about t,
+// f the fraction of the way from the one to the other.
+template <class Key, class Value, class Blend>
+Value sampleKeys(const Key* keys, unsigned int n, double t, const Value& fallback, Blend blend)
 {
   if (!keys || n == 0)
     return fallback;
@@ -286,24 +290,22 @@ aiVector3D sampleVector(const aiVectorKey* keys, unsigned int n, double t, const
     return keys[n - 1].mValue;
   const unsigned int i = keyBefore(keys, n, t);
   const double span = keys[i + 1].mTime - keys[i].mTime;
-  const ai_real f = ai_real(span > 0.0 ? (t - keys[i].mTime) / span : 0.0);
-  return keys[i].mValue + (keys[i + 1].mValue - keys[i].mValue) * f;
+  return blend(keys[i].mValue, keys[i + 1].mValue, ai_real(span > 0.0 ? (t - keys[i].mTime) / span : 0.0));
+}
+
+aiVector3D sampleVector(const aiVectorKey* keys, unsigned int n, double t, const aiVector3D& fallback)
+{
+  return sampleKeys(keys, n, t, fallback,
+                    [](const aiVector3D& a, const aiVector3D& b, ai_real f) { return a + (b - a) * f; });
 }
 
 aiQuaternion sampleRotation(const aiQuatKey* keys, unsigned int n, double t, const aiQuaternion& fallback)
 {
-  if (!keys || n == 0)
-    return fallback;
-  if (n == 1 || t <= keys[0].mTime)
-    return keys[0].mValue;
-  if (t >= keys[n - 1].mTime)
-    return keys[n - 1].mValue;
-  const unsigned int i = keyBefore(keys, n, t);
-  const double span = keys[i + 1].mTime - keys[i].mTime;
-  aiQuaternion q;
-  aiQuaternion::Interpolate(q, keys[i].mValue, keys[i + 1].mValue,
-                            ai_real(span > 0.0 ? (t - keys[i].mTime) / span : 0.0));
-  return q.Normalize();
+  return sampleKeys(keys, n, t, fallback, [](const aiQuaternion& a, const aiQuaternion& b, ai_real f) {
+    aiQuaternion q;
+    aiQuaternion::Interpolate(q, a, b, f);
+    return q.Normalize();
+  });
 }
 
 // The matrix of a channel at a time; its parts without keys keep those of

@@ -6,6 +6,7 @@
 #include "OdaCommon.h"
 
 #include <climits>
+#include <cstdlib>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -50,6 +51,24 @@ inline OdGiTriangleListScan odgiScanTriangleList(const OdInt32* faceList, OdInt3
   scan.indicesInRange = !other && !bad;
 #endif
   return scan;
+}
+
+// Calls faceOut(face, pFace, size) for each face of a shell's face list, in
+// order: face its number, pFace its entries (the outline's count and corners,
+// then each hole's) and size how many there are. Holes alone are passed over.
+template <class FaceOut>
+void odgiForEachShellFace(OdInt32 faceListSize, const OdInt32* faceList, FaceOut faceOut)
+{
+  OdInt32 face = 0;
+  for (OdInt32 i = 0; i < faceListSize;)
+  {
+    OdInt32 end = i + std::abs(faceList[i]) + 1;
+    while (end < faceListSize && faceList[end] < 0)
+      end += -faceList[end] + 1;
+    if (faceList[i] > 0)
+      faceOut(face++, faceList + i, end - i);
+    i = end;
+  }
 }
 
 #endif

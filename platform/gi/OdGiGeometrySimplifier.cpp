@@ -103,13 +103,7 @@ void OdGiGeometrySimplifier::circularArcProc(const OdGePoint3d& center, double r
                                              OdGiArcType arcType, const OdGeVector3d*)
 {
   const OdGeVector3d n = unitOr(normal, OdGeVector3d::kZAxis);
-  OdGeVector3d start = startVector - n * startVector.dotProduct(n);
-  if (start.isZeroLength())
-  {
-    OdGeVector3d y;
-    OdGeMatrix3d::arbitraryAxes(n, start, y);
-  }
-  start.normalize();
+  const OdGeVector3d start = odgiArcStart(n, startVector);
   conicOut(center, start * radius, n.crossProduct(start) * radius, 0.0, sweepAngle, arcType, nullptr,
            fillPolygons(), n);
 }
@@ -353,23 +347,12 @@ void OdGiGeometrySimplifier::triangleOut(const OdInt32*, const OdGeVector3d*) {}
 void OdGiGeometrySimplifier::generateShellFaces(OdInt32 faceListSize, const OdInt32* faceList,
                                                 const OdGiEdgeData*, const OdGiFaceData* pFaceData)
 {
-  OdInt32 face = 0;
-  for (OdInt32 i = 0; i < faceListSize;)
-  {
-    // A face: its outline and the holes that follow it.
-    OdInt32 end = i + std::abs(faceList[i]) + 1;
-    while (end < faceListSize && faceList[end] < 0)
-      end += -faceList[end] + 1;
-    if (faceList[i] > 0)
-    {
-      const bool visible = !pFaceData || !pFaceData->visibility() || pFaceData->visibility()[face] != kOdGiInvisible;
-      m_faceIndex = face;
-      if (visible)
-        shellFaceOut(end - i, faceList + i, pFaceData && pFaceData->normals() ? &pFaceData->normals()[face] : nullptr);
-      ++face;
-    }
-    i = end;
-  }
+  odgiForEachShellFace(faceListSize, faceList, [&](OdInt32 face, const OdInt32* pFace, OdInt32 size) {
+    const bool visible = !pFaceData || !pFaceData->visibility() || pFaceData->visibility()[face] != kOdGiInvisible;
+    m_faceIndex = face;
+    if (visible)
+      shellFaceOut(size, pFace, pFaceData && pFaceData->normals() ? &pFaceData->normals()[face] : nullptr);
+  });
 }
 
 void OdGiGeometrySimplifier::shellFaceOut(OdInt32 faceListSize, const OdInt32* faceList, const OdGeVector3d* pNormal)

@@ -6,52 +6,39 @@
 #include "OdGiSubEntityTraits.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+#include "OdRxClassTable.h"
 #include "OdRxSystemServices.h"
 
 namespace {
-struct ClassEntry
-{
-  OdRxClass* (*desc)();
-  void (*init)();
-  void (*uninit)();
-};
-
-#define ODGI_CLASS(C) {&C::desc, static_cast<void (*)()>(&C::rxInit), &C::rxUninit}
-
 // Parents before children.
-const ClassEntry kClasses[] = {
-  ODGI_CLASS(OdGiDrawable),
-  ODGI_CLASS(OdGiDrawableOverrule),
-  ODGI_CLASS(OdGiSubEntityTraits),
-  ODGI_CLASS(OdGiDrawableTraits),
-  ODGI_CLASS(OdGiMaterialTraits),
-  ODGI_CLASS(OdGiContext),
-  ODGI_CLASS(OdGiCommonDraw),
-  ODGI_CLASS(OdGiWorldDraw),
-  ODGI_CLASS(OdGiViewportDraw),
-  ODGI_CLASS(OdGiViewport),
-  ODGI_CLASS(OdGiGeometry),
-  ODGI_CLASS(OdGiWorldGeometry),
-  ODGI_CLASS(OdGiViewportGeometry),
-  ODGI_CLASS(OdGiPolyline),
-  ODGI_CLASS(OdGiRasterImage),
+const OdRxClassEntry kClasses[] = {
+  ODRX_CLASS_ENTRY(OdGiDrawable),
+  ODRX_CLASS_ENTRY(OdGiDrawableOverrule),
+  ODRX_CLASS_ENTRY(OdGiSubEntityTraits),
+  ODRX_CLASS_ENTRY(OdGiDrawableTraits),
+  ODRX_CLASS_ENTRY(OdGiMaterialTraits),
+  ODRX_CLASS_ENTRY(OdGiContext),
+  ODRX_CLASS_ENTRY(OdGiCommonDraw),
+  ODRX_CLASS_ENTRY(OdGiWorldDraw),
+  ODRX_CLASS_ENTRY(OdGiViewportDraw),
+  ODRX_CLASS_ENTRY(OdGiViewport),
+  ODRX_CLASS_ENTRY(OdGiGeometry),
+  ODRX_CLASS_ENTRY(OdGiWorldGeometry),
+  ODRX_CLASS_ENTRY(OdGiViewportGeometry),
+  ODRX_CLASS_ENTRY(OdGiPolyline),
+  ODRX_CLASS_ENTRY(OdGiRasterImage),
 };
 }
 
 void odgiInitialize()
 {
-  if (!odrxIsInitialized())
-    throw OdError(eNotInitializedYet, L"the run time is not initialised (odrxInitialize)");
-  for (const ClassEntry& c : kClasses)
-    if (!c.desc())
-      c.init();
+  odrxRequireInitialized();
+  odrxInitClasses(kClasses);
 }
 
 void odgiUninitialize()
 {
   if (!odrxIsInitialized())
     return;
-  for (int i = static_cast<int>(sizeof(kClasses) / sizeof(kClasses[0])) - 1; i >= 0; --i)
-    if (kClasses[i].desc())
-      kClasses[i].uninit();
+  odrxUninitClasses(kClasses);
 }

@@ -622,13 +622,7 @@ public:
                      const OdGeVector3d& startVector, double sweepAngle, OdGiArcType arcType) override
     {
       const OdGeVector3d n = unitOr(normal, OdGeVector3d::kZAxis);
-      OdGeVector3d start = startVector - n * startVector.dotProduct(n);
-      if (start.isZeroLength())
-      {
-        OdGeVector3d y;
-        OdGeMatrix3d::arbitraryAxes(n, start, y);
-      }
-      start.normalize();
+      const OdGeVector3d start = odgiArcStart(n, startVector);
       m_p->conic(OdGiRecord::kCircularArc, center, start * radius, n.crossProduct(start) * radius, 0.0,
                  sweepAngle, n, arcType);
     }
@@ -886,12 +880,14 @@ public:
     OdGiRecorderImpl* m_p;
   };
 
-  class WorldDraw : public OdGiWorldDraw
+  // What the world and the viewport draw share: all but the viewport.
+  template <class DrawBase, class Geometry>
+  class CommonDraw : public DrawBase
   {
   public:
-    explicit WorldDraw(OdGiRecorderImpl* p) : m_p(p) {}
-    OdGiGeometry& rawGeometry() const override { return static_cast<OdGiWorldGeometry&>(m_p->m_geometry); }
-    OdGiWorldGeometry& geometry() const override { return m_p->m_geometry; }
+    explicit CommonDraw(OdGiRecorderImpl* p) : m_p(p) {}
+    OdGiGeometry& rawGeometry() const override { return static_cast<Geometry&>(m_p->m_geometry); }
+    Geometry& geometry() const override { return m_p->m_geometry; }
     OdGiSubEntityTraits& subEntityTraits() const override { return m_p->m_traits; }
     OdGiRegenType regenType() const override { return m_p->m_regenType; }
     bool regenAbort() const override { return false; }
@@ -901,31 +897,24 @@ public:
     OdUInt32 numberOfIsolines() const override { return m_p->m_pContext ? m_p->m_pContext->numberOfIsolines() : 4; }
     double deviation(const OdGiDeviationType, const OdGePoint3d& point) const override { return m_p->deviation(point); }
 
-  private:
+  protected:
     OdGiRecorderImpl* m_p;
   };
 
-  class ViewportDraw : public OdGiViewportDraw
+  class WorldDraw : public CommonDraw<OdGiWorldDraw, OdGiWorldGeometry>
   {
   public:
-    explicit ViewportDraw(OdGiRecorderImpl* p) : m_p(p) {}
-    OdGiGeometry& rawGeometry() const override { return static_cast<OdGiViewportGeometry&>(m_p->m_geometry); }
-    OdGiViewportGeometry& geometry() const override { return m_p->m_geometry; }
-    OdGiSubEntityTraits& subEntityTraits() const override { return m_p->m_traits; }
-    OdGiRegenType regenType() const override { return m_p->m_regenType; }
-    bool regenAbort() const override { return false; }
-    bool isDragging() const override { return m_p->m_dragging; }
-    OdGiViewKind viewKind() const override { return m_p->m_viewKind; }
-    OdGiContext* context() const override { return m_p->m_pContext; }
-    OdUInt32 numberOfIsolines() const override { return m_p->m_pContext ? m_p->m_pContext->numberOfIsolines() : 4; }
-    double deviation(const OdGiDeviationType, const OdGePoint3d& point) const override { return m_p->deviation(point); }
+    using CommonDraw::CommonDraw;
+  };
+
+  class ViewportDraw : public CommonDraw<OdGiViewportDraw, OdGiViewportGeometry>
+  {
+  public:
+    using CommonDraw::CommonDraw;
     OdGiViewport& viewport() const override { return m_p->viewport(); }
     OdUInt32 sequenceNumber() const override { return 0; }
     bool isValidId(const OdUInt32 viewportId) const override { return viewportId == viewport().viewportId(); }
     OdDbStub* viewportObjectId() const override { return viewport().getViewportObjectId(); }
-
-  private:
-    OdGiRecorderImpl* m_p;
   };
 
   OdGiRecorderImpl(OdGiContext* pContext, OdGiRegenType regenType)

@@ -323,3 +323,15 @@ bool odgiTriangulateLoop(const OdGePoint3d* points, const OdInt32* loop, int cou
   earClip(outer, out);
   return true;
 }
+
+OdGeVector3d odgiArcStart(const OdGeVector3d& n, const OdGeVector3d& startVector)
+{
+  OdGeVector3d start = startVector - n * startVector.dotProduct(n);
+  if (start.isZeroLength())
+  {
+    OdGeVector3d y;
+    OdGeMatrix3d::arbitraryAxes(n, start, y);
+  }
+  start.normalize();
+  return start;
+}

@@ -17,6 +17,10 @@
 void odgiTessellateConic(const OdGePoint3d& center, const OdGeVector3d& a, const OdGeVector3d& b,
                          double t0, double sweep, double deviation, OdGePoint3dArray& points);
 
+// The unit vector an arc starts along: startVector laid into the plane of the
+// unit normal n, or an axis of that plane where nothing of it is left.
+OdGeVector3d odgiArcStart(const OdGeVector3d& n, const OdGeVector3d& startVector);
+
 // The normal of a loop of points by Newell's method (zero for a degenerate loop).
 OdGeVector3d odgiLoopNormal(const OdGePoint3d* points, const OdInt32* indices, int count);
 

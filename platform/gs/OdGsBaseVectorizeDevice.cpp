@@ -294,12 +294,14 @@ public:
     void polygonDc(OdUInt32, const OdGePoint3d*) override {}
   };
 
-  class WorldDraw : public OdGiWorldDraw
+  // What the world and the viewport draw share: all but the viewport.
+  template <class DrawBase, class Geometry>
+  class CommonDraw : public DrawBase
   {
   public:
     OdGsBaseVectorizerImpl* m_p = nullptr;
-    OdGiGeometry& rawGeometry() const override { return static_cast<OdGiWorldGeometry&>(m_p->m_geometry); }
-    OdGiWorldGeometry& geometry() const override { return m_p->m_geometry; }
+    OdGiGeometry& rawGeometry() const override { return static_cast<Geometry&>(m_p->m_geometry); }
+    Geometry& geometry() const override { return m_p->m_geometry; }
     OdGiSubEntityTraits& subEntityTraits() const override { return m_p->m_traits; }
     OdGiRegenType regenType() const override { return m_p->m_pOwner->regenType(); }
     OdGiViewKind viewKind() const override { return m_p->m_pOwner->viewKind(); }
@@ -317,27 +319,11 @@ public:
     }
   };
 
-  class ViewportDraw : public OdGiViewportDraw
+  using WorldDraw = CommonDraw<OdGiWorldDraw, OdGiWorldGeometry>;
+
+  class ViewportDraw : public CommonDraw<OdGiViewportDraw, OdGiViewportGeometry>
   {
   public:
-    OdGsBaseVectorizerImpl* m_p = nullptr;
-    OdGiGeometry& rawGeometry() const override { return static_cast<OdGiViewportGeometry&>(m_p->m_geometry); }
-    OdGiViewportGeometry& geometry() const override { return m_p->m_geometry; }
-    OdGiSubEntityTraits& subEntityTraits() const override { return m_p->m_traits; }
-    OdGiRegenType regenType() const override { return m_p->m_pOwner->regenType(); }
-    OdGiViewKind viewKind() const override { return m_p->m_pOwner->viewKind(); }
-    bool regenAbort() const override { return m_p->m_pOwner->regenAbort(); }
-    bool isDragging() const override { return false; }
-    OdGiContext* context() const override { return m_p->m_pOwner->giContext(); }
-    OdUInt32 numberOfIsolines() const override
-    {
-      OdGiContext* pContext = context();
-      return pContext ? pContext->numberOfIsolines() : 4;
-    }
-    double deviation(const OdGiDeviationType type, const OdGePoint3d& p) const override
-    {
-      return m_p->m_pOwner->deviation(type, p);
-    }
     OdGiViewport& viewport() const override { return m_p->m_pOwner->view().viewport(); }
     OdUInt32 sequenceNumber() const override { return 0; }
     bool isValidId(const OdUInt32 viewportId) const override { return viewportId == viewport().viewportId(); }

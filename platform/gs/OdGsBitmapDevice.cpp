@@ -1,5 +1,6 @@
 #include "OdGsBitmapDevice.h"
 
+#include "OdGiFaceListScan.h"
 #include "OdGsRecordDrawer.h"
 #include "OdRxClass.h"
 #include "OdRxVariantValue.h"
@@ -389,27 +390,15 @@ protected:
       flushBatch();
       return;
     }
-    OdInt32 face = 0;
-    for (OdInt32 i = 0; i < faceListSize;)
-    {
-      // A face: its outline and the holes that follow it.
-      OdInt32 end = i + std::abs(faceList[i]) + 1;
-      while (end < faceListSize && faceList[end] < 0)
-        end += -faceList[end] + 1;
-      if (faceList[i] > 0)
-      {
-        if (!visibility || visibility[face] != kOdGiInvisible)
-        {
-          const OdGeVector3d* pNormal = normals ? &normals[face] : nullptr;
-          if (end - i == 4)
-            batchTriangle(faceList + i + 1, pNormal);
-          else
-            shellFaceOut(end - i, faceList + i, pNormal);
-        }
-        ++face;
-      }
-      i = end;
-    }
+    odgiForEachShellFace(faceListSize, faceList, [&](OdInt32 face, const OdInt32* pFace, OdInt32 size) {
+      if (visibility && visibility[face] == kOdGiInvisible)
+        return;
+      const OdGeVector3d* pNormal = normals ? &normals[face] : nullptr;
+      if (size == 4)
+        batchTriangle(pFace + 1, pNormal);
+      else
+        shellFaceOut(size, pFace, pNormal);
+    });
     flushBatch();
   }
 

@@ -97,8 +97,11 @@ QRgb OdGsRecordStyleResolver::plainColor(const OdCmEntityColor& c, OdUInt8 alpha
   }
 }
 
-// The colour a ByBlock drawable shows: that of the drawable it is nested in.
-QRgb OdGsRecordStyleResolver::blockColor(const OdGsNode& node, OdInt32 drawableIndex, OdUInt8 alpha)
+// Hands the traits of each drawable that drawable drawableIndex of node is
+// nested in, innermost first, to take until it returns true; false where the
+// walk runs out or meets a drawable without traits.
+template <class Take>
+static bool takeEnclosingTraits(const OdGsNode& node, OdInt32 drawableIndex, Take take)
 {
   const OdGiRecordedGeometry& rec = node.recording();
   for (OdInt32 d = drawableIndex >= 0 ? rec.drawables()[size_t(drawableIndex)].parent : -1; d >= 0;
@@ -107,35 +110,40 @@ QRgb OdGsRecordStyleResolver::blockColor(const OdGsNode& node, OdInt32 drawableI
     OdDbStub* id = size_t(d) < node.drawableIds().size() ? node.drawableIds()[size_t(d)] : nullptr;
     OdGsEntityTraits ent;
     if (!id || !odgsDatabaseLink().entityTraits(id, ent))
-      break;
+      return false;
+    if (take(ent))
+      return true;
+  }
+  return false;
+}
+
+// The colour a ByBlock drawable shows: that of the drawable it is nested in.
+QRgb OdGsRecordStyleResolver::blockColor(const OdGsNode& node, OdInt32 drawableIndex, OdUInt8 alpha)
+{
+  QRgb shown = 0;
+  const bool found = takeEnclosingTraits(node, drawableIndex, [&](const OdGsEntityTraits& ent) {
     const OdCmEntityColor c = ent.color;
     if (c.isByBlock())
-      continue;
-    if (c.isByLayer())
-      return plainColor(layer(ent.layer).color, alpha);
-    return plainColor(c, alpha);
-  }
-  return paletteColor(7, alpha);
+      return false;
+    shown = plainColor(c.isByLayer() ? layer(ent.layer).color : c, alpha);
+    return true;
+  });
+  return found ? shown : paletteColor(7, alpha);
 }
 
 // The lineweight a ByBlock drawable shows: that of the first drawable it is
 // nested in, however deep, that is not ByBlock itself.
 OdDb::LineWeight OdGsRecordStyleResolver::blockLineWeight(const OdGsNode& node, OdInt32 drawableIndex)
 {
-  const OdGiRecordedGeometry& rec = node.recording();
-  for (OdInt32 d = drawableIndex >= 0 ? rec.drawables()[size_t(drawableIndex)].parent : -1; d >= 0;
-       d = rec.drawables()[size_t(d)].parent)
-  {
-    OdDbStub* id = size_t(d) < node.drawableIds().size() ? node.drawableIds()[size_t(d)] : nullptr;
-    OdGsEntityTraits ent;
-    if (!id || !odgsDatabaseLink().entityTraits(id, ent))
-      break;
+  OdDb::LineWeight shown = OdDb::kLnWtByLwDefault;
+  takeEnclosingTraits(node, drawableIndex, [&](const OdGsEntityTraits& ent) {
     const OdDb::LineWeight lw = ent.lineWeight;
     if (lw == OdDb::kLnWtByBlock)
-      continue;
-    return lw == OdDb::kLnWtByLayer ? layer(ent.layer).lineWeight : lw;
-  }
-  return OdDb::kLnWtByLwDefault;
+      return false;
+    shown = lw == OdDb::kLnWtByLayer ? layer(ent.layer).lineWeight : lw;
+    return true;
+  });
+  return shown;
 }
 
 QRgb OdGsRecordStyleResolver::color(const OdGsNode& node, const OdGiTraitsData& traits, const OdGiRecord& record)

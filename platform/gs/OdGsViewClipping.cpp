@@ -239,42 +239,14 @@ void feedClipped(const OdGiRecord& r, ClippedFeed& feed, const HitTester& tester
     const OdGiRecordedMesh& mesh = *r.mesh;
     const int nv = int(mesh.vertices.size());
     std::vector<OdGePoint3d> loop;
-    int face = 0;
-    auto faceOut = [&](std::initializer_list<OdInt32> idx, const OdInt32* pIdx, int count) {
+    size_t face = 0;
+    forEachMeshFace(mesh, [&](const OdInt32* pIdx, int count) {
       loop.clear();
-      for (OdInt32 v : idx)
-        if (v >= 0 && v < nv)
-          loop.push_back(mesh.vertices[v]);
       for (int k = 0; k < count; ++k)
         if (pIdx[k] >= 0 && pIdx[k] < nv)
           loop.push_back(mesh.vertices[pIdx[k]]);
-      const bool was = tester.hit();
-      const double d0 = tester.distance();
-      feed.area(loop.data(), int(loop.size()));
-      if (!mesh.faceMarkers.isEmpty() && face < int(mesh.faceMarkers.size()) && tester.hit() &&
-          (!was || tester.distance() < d0))
-        marker = mesh.faceMarkers[face];
-      ++face;
-    };
-    if (mesh.isMesh())
-    {
-      for (OdInt32 row = 0; row + 1 < mesh.rows; ++row)
-        for (OdInt32 col = 0; col + 1 < mesh.columns; ++col)
-          faceOut({row * mesh.columns + col, row * mesh.columns + col + 1, (row + 1) * mesh.columns + col + 1,
-                   (row + 1) * mesh.columns + col},
-                  nullptr, 0);
-    }
-    else
-    {
-      const OdInt32Array& fl = mesh.faceList;
-      for (unsigned i = 0; i < fl.size();)
-      {
-        const OdInt32 count = std::abs(fl[i]);
-        if (fl[i] > 0 && i + 1 + count <= fl.size())
-          faceOut({}, fl.getPtr() + i + 1, count);
-        i += count + 1;
-      }
-    }
+      testMeshFace(tester, mesh, face++, marker, [&] { feed.area(loop.data(), int(loop.size())); });
+    });
     return;
   }
   default:

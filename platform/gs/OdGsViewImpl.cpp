@@ -23,30 +23,34 @@ OdGeMatrix3d OdGsViewportOfView::getWorldToEyeTransform() const { return m_pView
 OdGeMatrix3d OdGsViewportOfView::getEyeToWorldTransform() const { return m_pView->viewingMatrix().inverse(); }
 bool OdGsViewportOfView::isPerspective() const { return m_pView->isPerspective(); }
 
-bool OdGsViewportOfView::doPerspective(OdGePoint3d& point) const
+// Divides x and y by the perspective weight of the point's depth, or
+// multiplies them back; false for a point at or behind the eye.
+static bool applyPerspective(const OdGsViewImpl& view, OdGePoint3d& point, bool inverse)
 {
-  if (!m_pView->isPerspective())
+  if (!view.isPerspective())
     return true;
-  const double d = (m_pView->position() - m_pView->target()).length();
+  const double d = (view.position() - view.target()).length();
   const double w = 1.0 - point.z / d;
   if (w <= 1e-9)
     return false;
-  point.x /= w;
-  point.y /= w;
+  if (inverse)
+  {
+    point.x *= w;
+    point.y *= w;
+  }
+  else
+  {
+    point.x /= w;
+    point.y /= w;
+  }
   return true;
 }
 
+bool OdGsViewportOfView::doPerspective(OdGePoint3d& point) const { return applyPerspective(*m_pView, point, false); }
+
 bool OdGsViewportOfView::doInversePerspective(OdGePoint3d& point) const
 {
-  if (!m_pView->isPerspective())
-    return true;
-  const double d = (m_pView->position() - m_pView->target()).length();
-  const double w = 1.0 - point.z / d;
-  if (w <= 1e-9)
-    return false;
-  point.x *= w;
-  point.y *= w;
-  return true;
+  return applyPerspective(*m_pView, point, true);
 }
 
 void OdGsViewportOfView::getNumPixelsInUnitSquare(const OdGePoint3d&, OdGePoint2d& pixelDensity, bool) const

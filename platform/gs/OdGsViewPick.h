@@ -541,6 +541,46 @@ private:
 
 bool isFilledArea(const OdGiRecord& r);
 
+// Calls faceOut(indices, count) with the vertex indices of each face of a
+// recorded mesh (a quad a cell) or shell (the outline of a face), in face order.
+template <class FaceOut>
+void forEachMeshFace(const OdGiRecordedMesh& mesh, FaceOut faceOut)
+{
+  if (mesh.isMesh())
+  {
+    for (OdInt32 row = 0; row + 1 < mesh.rows; ++row)
+      for (OdInt32 col = 0; col + 1 < mesh.columns; ++col)
+      {
+        const OdInt32 quad[4] = {row * mesh.columns + col, row * mesh.columns + col + 1,
+                                 (row + 1) * mesh.columns + col + 1, (row + 1) * mesh.columns + col};
+        faceOut(quad, 4);
+      }
+    return;
+  }
+  const OdInt32Array& fl = mesh.faceList;
+  for (unsigned i = 0; i < fl.size();)
+  {
+    const OdInt32 count = std::abs(fl[i]);
+    if (fl[i] > 0 && i + 1 + count <= fl.size())
+      faceOut(fl.getPtr() + i + 1, int(count));
+    i += count + 1;
+  }
+}
+
+// Runs test (which feeds face number face of mesh to tester); marker follows
+// the face's marker where the face is hit nearer than anything before it.
+template <class Test>
+void testMeshFace(const HitTester& tester, const OdGiRecordedMesh& mesh, size_t face, OdGsMarker& marker, Test test)
+{
+  const bool was = tester.hit();
+  const double d0 = tester.distance();
+  test();
+  if (!mesh.faceMarkers.isEmpty() && face < mesh.faceMarkers.size() && tester.hit() &&
+      (!was || tester.distance() < d0))
+    marker = mesh.faceMarkers[face];
+}
+
+
 // A record under clip boundaries, in world coordinates through the feed;
 // marker follows the nearest sub-entity hit, as for records without a clip.
 void feedClipped(const OdGiRecord& r, ClippedFeed& feed, const HitTester& tester, OdGsMarker& marker);

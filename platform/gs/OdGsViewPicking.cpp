@@ -455,12 +455,7 @@ void NodePicker::nearMeshFaces(const OdGiRecordedMesh& mesh, const OdGsFaceIndex
       for (OdInt32 k = 1; k <= fl[0]; ++k)
         corner(fl[k]);
     }
-    const bool was = m_tester.hit();
-    const double d0 = m_tester.distance();
-    m_tester.area(poly.data(), int(poly.size()));
-    if (!mesh.faceMarkers.isEmpty() && f < mesh.faceMarkers.size() && m_tester.hit() &&
-        (!was || m_tester.distance() < d0))
-      marker = mesh.faceMarkers[f];
+    testMeshFace(m_tester, mesh, f, marker, [&] { m_tester.area(poly.data(), int(poly.size())); });
     if (m_tester.decided())
       break;
   }
@@ -473,38 +468,14 @@ void NodePicker::allMeshFaces(const OdGiRecordedMesh& mesh, const RecordToDevice
   std::vector<char> ok(mesh.vertices.size());
   for (size_t i = 0; i < dc.size(); ++i)
     ok[i] = toDc(mesh.vertices[i], dc[i]);
-  int face = 0;
-  auto faceOut = [&](const std::vector<OdInt32>& loop) {
+  size_t face = 0;
+  forEachMeshFace(mesh, [&](const OdInt32* loop, int count) {
     poly.clear();
-    for (OdInt32 v : loop)
-      if (ok[v])
-        poly.push_back(dc[v]);
-    const bool was = m_tester.hit();
-    const double d0 = m_tester.distance();
-    m_tester.area(poly.data(), int(poly.size()));
-    if (!mesh.faceMarkers.isEmpty() && face < int(mesh.faceMarkers.size()) && m_tester.hit() &&
-        (!was || m_tester.distance() < d0))
-      marker = mesh.faceMarkers[face];
-    ++face;
-  };
-  if (mesh.isMesh())
-  {
-    for (OdInt32 row = 0; row + 1 < mesh.rows; ++row)
-      for (OdInt32 col = 0; col + 1 < mesh.columns; ++col)
-        faceOut({row * mesh.columns + col, row * mesh.columns + col + 1, (row + 1) * mesh.columns + col + 1,
-                 (row + 1) * mesh.columns + col});
-  }
-  else
-  {
-    const OdInt32Array& fl = mesh.faceList;
-    for (unsigned i = 0; i < fl.size();)
-    {
-      const OdInt32 count = std::abs(fl[i]);
-      if (fl[i] > 0)
-        faceOut(std::vector<OdInt32>(fl.getPtr() + i + 1, fl.getPtr() + i + 1 + count));
-      i += count + 1;
-    }
-  }
+    for (int k = 0; k < count; ++k)
+      if (ok[loop[k]])
+        poly.push_back(dc[loop[k]]);
+    testMeshFace(m_tester, mesh, face++, marker, [&] { m_tester.area(poly.data(), int(poly.size())); });
+  });
 }
 
 // Texts, images, areas and curves: their outline, or their area where filled.

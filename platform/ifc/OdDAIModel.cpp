@@ -405,17 +405,6 @@ void ModelData::buildGuids()
   guidsBuilt = true;
 }
 
-template <class F> void ModelData::forEachRef(const Value& v, F&& f, int depth)
-{
-  if (depth > kMaxStepDepth)
-    return;
-  if (v.kind() == Value::kRef && v.asRef())
-    f(v.asRef());
-  else if (v.kind() == Value::kList || v.kind() == Value::kTyped)
-    for (const Value& item : v.items())
-      forEachRef(item, f, depth + 1);
-}
-
 void ModelData::addRefs(Record* from, const Attribute* a, const Value& v, bool add)
 {
   forEachRef(v, [&](Record* to) {

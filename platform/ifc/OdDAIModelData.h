@@ -226,6 +226,17 @@ struct ModelData : RefResolver
   std::size_t moreWarnings = 0;
 };
 
+template <class F> void ModelData::forEachRef(const Value& v, F&& f, int depth)
+{
+  if (depth > kMaxStepDepth)
+    return;
+  if (v.kind() == Value::kRef && v.asRef())
+    f(v.asRef());
+  else if (v.kind() == Value::kList || v.kind() == Value::kTyped)
+    for (const Value& item : v.items())
+      forEachRef(item, f, depth + 1);
+}
+
 // A value read as its attribute's type declares it; empty when unset or of another shape.
 OdRxValue toRx(const Value& v, const TypeSpec* spec, Model* model);
 // A value to put, checked against the attribute's type; false when it is of another kind.

@@ -537,11 +537,7 @@ bool Composer::revolvedTapered(Record* it, TopoDS_Shape& out)
         return false;
       thru.AddWire(polygon.Wire());
     }
-    thru.Build();
-    if (!thru.IsDone())
-      return false;
-    solid = thru.Shape();
-    return hasFaces(solid);
+    return solidThrough(thru, solid);
   };
   return lofted(it, a, b, loft, out);
 }

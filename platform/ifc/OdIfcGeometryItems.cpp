@@ -120,6 +120,28 @@ bool Composer::representation(Record* rep, Pieces& out, int depth)
   return any;
 }
 
+namespace
+{
+// Runs build, counting a failure of the modelling kernel as the item's skip (false).
+template <class Build>
+bool orSkipped(Composer& c, Record* it, Build build)
+{
+  try
+  {
+    return build();
+  }
+  catch (const Standard_Failure&)
+  {
+    c.skip(it, "modelling failed");
+  }
+  catch (const std::exception&)
+  {
+    c.skip(it, "modelling failed");
+  }
+  return false;
+}
+} // namespace
+
 bool Composer::item(Record* it, Pieces& out, int depth)
 {
   if (!step(it))
@@ -130,8 +152,7 @@ bool Composer::item(Record* it, Pieces& out, int depth)
     return false;
   }
   const Kind kind = kindOf(it->entity);
-  try
-  {
+  return orSkipped(*this, it, [&] {
     switch (kind)
     {
     case kFaceBasedSurfaceModel:
@@ -170,16 +191,7 @@ bool Composer::item(Record* it, Pieces& out, int depth)
     }
     skip(it);
     return false;
-  }
-  catch (const Standard_Failure&)
-  {
-    skip(it, "modelling failed");
-  }
-  catch (const std::exception&)
-  {
-    skip(it, "modelling failed");
-  }
-  return false;
+  });
 }
 
 bool Composer::mapped(Record* it, Pieces& out, int depth)
@@ -546,11 +558,7 @@ bool Composer::tapered(Record* it, TopoDS_Shape& out)
     BRepOffsetAPI_ThruSections thru(true, true);
     thru.AddWire(w0);
     thru.AddWire(w1);
-    thru.Build();
-    if (!thru.IsDone())
-      return false;
-    solid = thru.Shape();
-    return hasFaces(solid);
+    return solidThrough(thru, solid);
   };
   return lofted(it, a, b, loft, out);
 }
@@ -639,8 +647,7 @@ bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
     skip(it, "nested too deep");
     return false;
   }
-  try
-  {
+  return orSkipped(*this, it, [&] {
     const Kind kind = kindOf(it->entity);
     switch (kind)
     {
@@ -714,16 +721,7 @@ bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
       skip(it);
       return false;
     }
-  }
-  catch (const Standard_Failure&)
-  {
-    skip(it, "modelling failed");
-  }
-  catch (const std::exception&)
-  {
-    skip(it, "modelling failed");
-  }
-  return false;
+  });
 }
 
 bool Composer::revolution(Record* it, gp_Ax1& axis, double& angle)

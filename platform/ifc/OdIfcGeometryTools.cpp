@@ -298,6 +298,15 @@ bool hasFaces(const TopoDS_Shape& s)
   return ex.More();
 }
 
+bool solidThrough(BRepOffsetAPI_ThruSections& thru, TopoDS_Shape& solid)
+{
+  thru.Build();
+  if (!thru.IsDone())
+    return false;
+  solid = thru.Shape();
+  return hasFaces(solid);
+}
+
 void reverse(std::vector<Seg>& segs)
 {
   std::reverse(segs.begin(), segs.end());

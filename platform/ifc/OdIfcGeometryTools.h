@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class BRepOffsetAPI_ThruSections;
+
 namespace OdIfcGeom
 {
 const int kMaxDepth = 64;
@@ -78,6 +80,9 @@ inline gp_Pnt pnt(const OdGePoint3d& p) { return gp_Pnt(p.x, p.y, p.z); }
 bool toTrsf(const OdGeMatrix3d& m, gp_Trsf& t);
 bool moveShape(TopoDS_Shape& s, const OdGeMatrix3d& m);
 bool hasFaces(const TopoDS_Shape& s);
+// Builds the solid through the sections added to thru; false where that fails
+// or gives no faces.
+bool solidThrough(BRepOffsetAPI_ThruSections& thru, TopoDS_Shape& solid);
 
 // One segment of a curve: a line from a to b, an arc from a through m to b, a full circle
 // or ellipse (radius2 set, the first semi-axis along xaxis), an arc of an ellipse from

@@ -159,17 +159,6 @@ bool isLengthType(const NamedType* type)
   return false;
 }
 
-template <class F> void forEachRef(const Value& v, const F& f, int depth = 0)
-{
-  if (depth > OdDAI::detail::kMaxStepDepth)
-    return;
-  if (v.kind() == Value::kRef && v.asRef())
-    f(v.asRef());
-  else if (v.kind() == Value::kList || v.kind() == Value::kTyped)
-    for (const Value& item : v.items())
-      forEachRef(item, f, depth + 1);
-}
-
 // Values of the first model as the second holds them.
 struct Translator
 {
@@ -416,7 +405,7 @@ std::vector<Record*> Combining::keptRecords()
   for (Record& r : a->records)
     if (live(&r) && r.entity)
       for (const Value& v : a->values(&r))
-        forEachRef(v, [&](Record* to) { referenced[to->ordinal] = 1; });
+        ModelData::forEachRef(v, [&](Record* to) { referenced[to->ordinal] = 1; });
   std::vector<Record*> stack;
   auto reach = [&](Record* r) {
     if (!live(r) || keep[r->ordinal] || t.map.count(r))
@@ -435,7 +424,7 @@ std::vector<Record*> Combining::keptRecords()
     Record* r = stack.back();
     stack.pop_back();
     for (const Value& v : a->values(r))
-      forEachRef(v, reach);
+      ModelData::forEachRef(v, reach);
   }
 
   // A relationship that would relate only objects the second holds adds nothing.

@@ -661,33 +661,46 @@ QStringList OdPdfImportReport::summary() const
   return lines;
 }
 
-bool odPdfImportFile(OdDbDatabase* pDb, const QString& path, const OdPdfImportOptions& options,
-                     OdPdfImportReport& report)
+namespace
+{
+// Imports the document load gives under a fresh report, with what the reader
+// said while loading kept apart; load may refuse with the report's error set.
+template <class Load>
+bool importLoaded(OdDbDatabase* pDb, const QString& name, const OdPdfImportOptions& options,
+                  OdPdfImportReport& report, Load load)
 {
   report = OdPdfImportReport();
   if (!pDb)
     return false;
   QStringList messages;
   MessageScope scope(messages);
-  if (!QFileInfo(path).isFile())
-  {
-    report.error = QStringLiteral("%1 cannot be opened").arg(path);
+  std::unique_ptr<Poppler::Document> doc;
+  if (!load(doc))
     return false;
-  }
-  std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(path, options.password, options.password));
   const QStringList loadMessages = messages;
-  return importDocument(pDb, doc.get(), QFileInfo(path).fileName(), options, report, loadMessages, messages);
+  return importDocument(pDb, doc.get(), name, options, report, loadMessages, messages);
+}
+} // namespace
+
+bool odPdfImportFile(OdDbDatabase* pDb, const QString& path, const OdPdfImportOptions& options,
+                     OdPdfImportReport& report)
+{
+  return importLoaded(pDb, QFileInfo(path).fileName(), options, report, [&](std::unique_ptr<Poppler::Document>& doc) {
+    if (!QFileInfo(path).isFile())
+    {
+      report.error = QStringLiteral("%1 cannot be opened").arg(path);
+      return false;
+    }
+    doc.reset(Poppler::Document::load(path, options.password, options.password));
+    return true;
+  });
 }
 
 bool odPdfImportData(OdDbDatabase* pDb, const QByteArray& data, const OdPdfImportOptions& options,
                      OdPdfImportReport& report)
 {
-  report = OdPdfImportReport();
-  if (!pDb)
-    return false;
-  QStringList messages;
-  MessageScope scope(messages);
-  std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(data, options.password, options.password));
-  const QStringList loadMessages = messages;
-  return importDocument(pDb, doc.get(), QStringLiteral("The data"), options, report, loadMessages, messages);
+  return importLoaded(pDb, QStringLiteral("The data"), options, report, [&](std::unique_ptr<Poppler::Document>& doc) {
+    doc.reset(Poppler::Document::loadFromData(data, options.password, options.password));
+    return true;
+  });
 }

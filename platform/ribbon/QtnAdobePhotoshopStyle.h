@@ -1,11 +1,11 @@
 #ifndef QTN_ADOBEPHOTOSHOPSTYLE_H
 #define QTN_ADOBEPHOTOSHOPSTYLE_H
 
-#include "QtnRibbonStyle.h"
+#include "QtnRibbonThemedStyle.h"
 
 namespace Qtitan {
 
-class AdobePhotoshopStyle : public RibbonStyle
+class AdobePhotoshopStyle : public RibbonThemedStyle<AdobePhotoshopStyle>
 {
   Q_OBJECT
 public:
@@ -13,9 +13,6 @@ public:
   Q_ENUM(Theme)
 
   AdobePhotoshopStyle();
-  Theme getTheme() const { return Theme(RibbonStyle::getTheme()); }
-  using RibbonStyle::setTheme;
-  void setTheme(Theme theme) { RibbonStyle::setTheme(int(theme)); }
 };
 
 } // namespace Qtitan

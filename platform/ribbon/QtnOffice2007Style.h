@@ -1,11 +1,11 @@
 #ifndef QTN_OFFICE2007STYLE_H
 #define QTN_OFFICE2007STYLE_H
 
-#include "QtnRibbonStyle.h"
+#include "QtnRibbonThemedStyle.h"
 
 namespace Qtitan {
 
-class Office2007Style : public RibbonStyle
+class Office2007Style : public RibbonThemedStyle<Office2007Style>
 {
   Q_OBJECT
 public:
@@ -13,9 +13,6 @@ public:
   Q_ENUM(Theme)
 
   Office2007Style();
-  Theme getTheme() const { return Theme(RibbonStyle::getTheme()); }
-  using RibbonStyle::setTheme;
-  void setTheme(Theme theme) { RibbonStyle::setTheme(int(theme)); }
 };
 
 } // namespace Qtitan

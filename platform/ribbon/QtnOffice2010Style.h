@@ -1,11 +1,11 @@
 #ifndef QTN_OFFICE2010STYLE_H
 #define QTN_OFFICE2010STYLE_H
 
-#include "QtnRibbonStyle.h"
+#include "QtnRibbonThemedStyle.h"
 
 namespace Qtitan {
 
-class Office2010Style : public RibbonStyle
+class Office2010Style : public RibbonThemedStyle<Office2010Style>
 {
   Q_OBJECT
 public:
@@ -13,9 +13,6 @@ public:
   Q_ENUM(Theme)
 
   Office2010Style();
-  Theme getTheme() const { return Theme(RibbonStyle::getTheme()); }
-  using RibbonStyle::setTheme;
-  void setTheme(Theme theme) { RibbonStyle::setTheme(int(theme)); }
 };
 
 } // namespace Qtitan

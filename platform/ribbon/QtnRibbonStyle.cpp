@@ -100,7 +100,7 @@ void RibbonStyle::unpolish(QApplication* application)
 }
 
 AdobePhotoshopStyle::AdobePhotoshopStyle()
-  : RibbonStyle({light("#d6d6d6", "#c4c4c4", "#e4e4e4", "#1473e6"),
+  : RibbonThemedStyle({light("#d6d6d6", "#c4c4c4", "#e4e4e4", "#1473e6"),
                  light("#b8b8b8", "#a6a6a6", "#c8c8c8", "#1473e6"),
                  dark("#535353", "#424242", "#5f5f5f", "#1473e6"),
                  dark("#323232", "#262626", "#3c3c3c", "#1473e6")},
@@ -110,7 +110,7 @@ AdobePhotoshopStyle::AdobePhotoshopStyle()
 }
 
 Office2007Style::Office2007Style()
-  : RibbonStyle({light("#d5e4f2", "#bfdbff", "#e3edf8", "#3d6eb5", "#15428b"),
+  : RibbonThemedStyle({light("#d5e4f2", "#bfdbff", "#e3edf8", "#3d6eb5", "#15428b"),
                  light("#c8c8c8", "#4c4c4c", "#dcdcdc", "#5d5d5d", "#ffffff"),
                  light("#e0e2e6", "#d0d4dc", "#eef0f3", "#6b7b95"),
                  light("#d2e4ec", "#b4d2e0", "#e6f1f6", "#2f7da6", "#164a63")},
@@ -120,7 +120,7 @@ Office2007Style::Office2007Style()
 }
 
 Office2010Style::Office2010Style()
-  : RibbonStyle({light("#c9c9c9", "#4b4b4b", "#d6d6d6", "#2b5797", "#ffffff"),
+  : RibbonThemedStyle({light("#c9c9c9", "#4b4b4b", "#d6d6d6", "#2b5797", "#ffffff"),
                  light("#d5e1ef", "#cfddee", "#e4ecf7", "#2c5d9a", "#1e395b"),
                  light("#e9ecef", "#e2e5ea", "#f5f6f7", "#2b579a")},
                 0)
@@ -129,7 +129,7 @@ Office2010Style::Office2010Style()
 }
 
 Office2013Style::Office2013Style()
-  : RibbonStyle({light("#f3f3f3", "#ffffff", "#ffffff", "#2b579a", "#444444"),
+  : RibbonThemedStyle({light("#f3f3f3", "#ffffff", "#ffffff", "#2b579a", "#444444"),
                  light("#e6e6e6", "#f1f1f1", "#f8f8f8", "#2b579a", "#444444"),
                  light("#c6c6c6", "#d4d4d4", "#ebebeb", "#2b579a", "#262626")},
                 0)
@@ -138,7 +138,7 @@ Office2013Style::Office2013Style()
 }
 
 Office2016Style::Office2016Style()
-  : RibbonStyle({light("#e6e6e6", "#2b579a", "#f3f3f3", "#2b579a", "#ffffff"),
+  : RibbonThemedStyle({light("#e6e6e6", "#2b579a", "#f3f3f3", "#2b579a", "#ffffff"),
                  light("#ffffff", "#ffffff", "#f9f9f9", "#2b579a", "#444444"),
                  light("#999999", "#444444", "#b2b2b2", "#2b579a", "#f0f0f0"),
                  dark("#262626", "#0a0a0a", "#363636", "#2b579a")},
@@ -148,7 +148,7 @@ Office2016Style::Office2016Style()
 }
 
 Windows7ScenicStyle::Windows7ScenicStyle()
-  : RibbonStyle({light("#f0f0f0", "#dfe9f5", "#f5f9fd", "#1e5aa8", "#1e395b")}, 0)
+  : RibbonThemedStyle({light("#f0f0f0", "#dfe9f5", "#f5f9fd", "#1e5aa8", "#1e395b")}, 0)
 {
   setObjectName(QStringLiteral("Windows7ScenicStyle"));
 }

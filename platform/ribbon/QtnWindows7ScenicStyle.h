@@ -1,11 +1,11 @@
 #ifndef QTN_WINDOWS7SCENICSTYLE_H
 #define QTN_WINDOWS7SCENICSTYLE_H
 
-#include "QtnRibbonStyle.h"
+#include "QtnRibbonThemedStyle.h"
 
 namespace Qtitan {
 
-class Windows7ScenicStyle : public RibbonStyle
+class Windows7ScenicStyle : public RibbonThemedStyle<Windows7ScenicStyle>
 {
   Q_OBJECT
 public:
@@ -13,9 +13,6 @@ public:
   Q_ENUM(Theme)
 
   Windows7ScenicStyle();
-  Theme getTheme() const { return Theme(RibbonStyle::getTheme()); }
-  using RibbonStyle::setTheme;
-  void setTheme(Theme theme) { RibbonStyle::setTheme(int(theme)); }
 };
 
 } // namespace Qtitan

@@ -62,6 +62,19 @@ FbxNode* findNode(FbxNode* node, const char* name)
   return nullptr;
 }
 
+// The nodes Box, under the root, and Child, under Box: all of the scene's
+// nodes with the root.
+void boxAndChild(const FbxScenePtr& scene, FbxNode*& box, FbxNode*& child)
+{
+  box = findNode(scene->GetRootNode(), "Box");
+  child = findNode(scene->GetRootNode(), "Child");
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(box->GetParent(), scene->GetRootNode());
+  EXPECT_EQ(child->GetParent(), box);
+  EXPECT_EQ(scene->nodeCount(), 3);
+}
+
 std::string exportScene(const QTemporaryDir& dir, const char* format, bool animated)
 {
   std::string path = QDir(dir.path()).filePath(QString("scene_%1.fbx").arg(format)).toStdString();
@@ -394,14 +407,9 @@ TEST(FbxLayer, InstancedGeometryIsOneMeshAndGeometricOffsetMovesOnlyItsMesh)
 {
   auto l = load(fixture("instanced_offset.fbx"));
   ASSERT_TRUE(l->ok) << l->status.str();
-  FbxNode* box = findNode(l->scene->GetRootNode(), "Box");
-  FbxNode* child = findNode(l->scene->GetRootNode(), "Child");
-  ASSERT_NE(box, nullptr);
-  ASSERT_NE(child, nullptr);
   // The helpers are folded: the tree is the file's.
-  EXPECT_EQ(box->GetParent(), l->scene->GetRootNode());
-  EXPECT_EQ(child->GetParent(), box);
-  EXPECT_EQ(l->scene->nodeCount(), 3);
+  FbxNode *box = nullptr, *child = nullptr;
+  ASSERT_NO_FATAL_FAILURE(boxAndChild(l->scene, box, child));
 
   ASSERT_EQ(l->scene->GetMeshCount(), 1);
   EXPECT_EQ(box->GetMesh(), child->GetMesh());
@@ -513,13 +521,8 @@ TEST(FbxLayer, FoldedPivotsPlaceMeshAndChildAsTheHelperChain)
   const std::string path = fixture("pivots.fbx");
   auto l = load(path);
   ASSERT_TRUE(l->ok) << l->status.str();
-  FbxNode* box = findNode(l->scene->GetRootNode(), "Box");
-  FbxNode* child = findNode(l->scene->GetRootNode(), "Child");
-  ASSERT_NE(box, nullptr);
-  ASSERT_NE(child, nullptr);
-  EXPECT_EQ(box->GetParent(), l->scene->GetRootNode());
-  EXPECT_EQ(child->GetParent(), box);
-  EXPECT_EQ(l->scene->nodeCount(), 3);
+  FbxNode *box = nullptr, *child = nullptr;
+  ASSERT_NO_FATAL_FAILURE(boxAndChild(l->scene, box, child));
 
   Assimp::Importer importer;
   importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, true);

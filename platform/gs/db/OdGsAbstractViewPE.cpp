@@ -1,5 +1,6 @@
 #include "OdGsAbstractViewPE.h"
 
+#include "OdGeViewTwist.h"
 #include "OdGsViewImpl.h"
 #include "OdRxClass.h"
 #include "OdStaticRxObject.h"
@@ -10,8 +11,6 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdGsAbstractViewPE, OdAbstractViewPE)
 
 namespace
 {
-const double kTwoPi = 6.28318530717958647692;
-
 OdGsView* viewOf(const OdRxObject* p)
 {
   OdGsView* pView = p && OdGsView::desc() && p->isKindOf(OdGsView::desc())
@@ -60,16 +59,7 @@ double OdGsAbstractViewPE::viewTwist(const OdRxObject* pView) const
 {
   const OdGeVector3d dir = direction(pView);
   const OdGeVector3d d = dir.isZeroLength() ? OdGeVector3d::kZAxis : dir.normal();
-  const OdGeVector3d upIn = upVector(pView);
-  const OdGeVector3d up = upIn - d * upIn.dotProduct(d);
-  if (up.isZeroLength())
-    return 0.0;
-  double twist = -naturalUp(d).angleTo(up, d);
-  while (twist < 0.0)
-    twist += kTwoPi;
-  if (twist >= kTwoPi - 1e-12)
-    twist = 0.0;
-  return twist;
+  return odgeViewTwist(d, naturalUp(d), upVector(pView));
 }
 
 OdGeVector2d OdGsAbstractViewPE::viewOffset(const OdRxObject* pView) const

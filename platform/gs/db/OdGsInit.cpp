@@ -11,56 +11,45 @@
 #include "OdGsModelImpl.h"
 #include "OdGsPainterDevice.h"
 #include "OdRxClass.h"
+#include "OdRxClassTable.h"
 #include "OdRxObjectImpl.h"
 #include "OdRxSystemServices.h"
 #include "OdRxVariantValue.h"
 
 namespace
 {
-struct ClassEntry
-{
-  OdRxClass* (*desc)();
-  void (*init)();
-  void (*uninit)();
-};
-
-#define ODGS_CLASS(C) {&C::desc, static_cast<void (*)()>(&C::rxInit), &C::rxUninit}
-
 // Parents before children.
-const ClassEntry kClasses[] = {
-  ODGS_CLASS(OdGsCache),
-  ODGS_CLASS(OdGsView),
-  ODGS_CLASS(OdGsViewImpl),
-  ODGS_CLASS(OdGsBaseVectorizeView),
-  ODGS_CLASS(OdGsBaseVectorizeViewJoin),
-  ODGS_CLASS(OdGsBaseVectorizeViewDef),
-  ODGS_CLASS(OdGiBaseVectorizer),
-  ODGS_CLASS(OdGsBitmapView),
-  ODGS_CLASS(OdGsPainterView),
-  ODGS_CLASS(OdGsModel),
-  ODGS_CLASS(OdGsModelImpl),
-  ODGS_CLASS(OdGsDevice),
-  ODGS_CLASS(OdGsBaseVectorizeDevice),
-  ODGS_CLASS(OdGsBitmapDevice),
-  ODGS_CLASS(OdGsPainterDevice),
-  ODGS_CLASS(OdGsLayoutHelper),
-  ODGS_CLASS(OdGsLayoutHelperImpl),
-  ODGS_CLASS(OdGsModelLayoutHelper),
-  ODGS_CLASS(OdGsPaperLayoutHelper),
-  ODGS_CLASS(OdGsModule),
-  ODGS_CLASS(OdGiContextForDbDatabase),
+const OdRxClassEntry kClasses[] = {
+  ODRX_CLASS_ENTRY(OdGsCache),
+  ODRX_CLASS_ENTRY(OdGsView),
+  ODRX_CLASS_ENTRY(OdGsViewImpl),
+  ODRX_CLASS_ENTRY(OdGsBaseVectorizeView),
+  ODRX_CLASS_ENTRY(OdGsBaseVectorizeViewJoin),
+  ODRX_CLASS_ENTRY(OdGsBaseVectorizeViewDef),
+  ODRX_CLASS_ENTRY(OdGiBaseVectorizer),
+  ODRX_CLASS_ENTRY(OdGsBitmapView),
+  ODRX_CLASS_ENTRY(OdGsPainterView),
+  ODRX_CLASS_ENTRY(OdGsModel),
+  ODRX_CLASS_ENTRY(OdGsModelImpl),
+  ODRX_CLASS_ENTRY(OdGsDevice),
+  ODRX_CLASS_ENTRY(OdGsBaseVectorizeDevice),
+  ODRX_CLASS_ENTRY(OdGsBitmapDevice),
+  ODRX_CLASS_ENTRY(OdGsPainterDevice),
+  ODRX_CLASS_ENTRY(OdGsLayoutHelper),
+  ODRX_CLASS_ENTRY(OdGsLayoutHelperImpl),
+  ODRX_CLASS_ENTRY(OdGsModelLayoutHelper),
+  ODRX_CLASS_ENTRY(OdGsPaperLayoutHelper),
+  ODRX_CLASS_ENTRY(OdGsModule),
+  ODRX_CLASS_ENTRY(OdGiContextForDbDatabase),
 };
 }
 
 void odgsInitialize()
 {
-  if (!odrxIsInitialized())
-    throw OdError(eNotInitializedYet, L"the run time is not initialised (odrxInitialize)");
+  odrxRequireInitialized();
   odgiInitialize();
   odgsInstallDbLink();
-  for (const ClassEntry& c : kClasses)
-    if (!c.desc())
-      c.init();
+  odrxInitClasses(kClasses);
   odgsRegisterBitmapModule();
   odgsInitAbstractViewPE();
 }
@@ -70,9 +59,7 @@ void odgsUninitialize()
   if (!odrxIsInitialized())
     return;
   odgsUninitAbstractViewPE();
-  for (int i = static_cast<int>(sizeof(kClasses) / sizeof(kClasses[0])) - 1; i >= 0; --i)
-    if (kClasses[i].desc())
-      kClasses[i].uninit();
+  odrxUninitClasses(kClasses);
 }
 
 namespace

@@ -377,21 +377,77 @@ protected:
   }
   static int px(double x) { return int(x * 4); }
   static int py(double y) { return int(400 - y * 4); }
-};
 
-TEST_F(GsBitmapTest, EachEntityShowsWhereItsGeometryIs)
-{
+  // An entity drawn in a colour, with the points that each have a pixel of
+  // that colour near them in the image.
   struct Expect
   {
     const char* name;
     int color;
-    std::vector<OdGePoint2d> at;  // each has a pixel of the colour near it
+    std::vector<OdGePoint2d> at;
   };
-  std::vector<Expect> expects;
-  auto add = [&](const char* name, OdDbEntity* pEnt, int color, std::vector<OdGePoint2d> at) {
+  void add(const char* name, OdDbEntity* pEnt, int color, std::vector<OdGePoint2d> at)
+  {
     colored(pEnt, color);
     expects.push_back({name, color, at});
-  };
+  }
+  void expectEachShows(const QImage& image) const
+  {
+    for (const Expect& e : expects)
+    {
+      SCOPED_TRACE(e.name);
+      for (const OdGePoint2d& p : e.at)
+        EXPECT_TRUE(colorNear(image, px(p.x), py(p.y), paletteRgb(e.color))) << "at " << p.x << ", " << p.y;
+    }
+  }
+  // The pixels of the colour in the box from (x0, y0) to (x1, y1) in units.
+  static int countIn(const QImage& image, int color, double x0, double y0, double x1, double y1)
+  {
+    int n = 0;
+    for (int y = std::max(0, py(y1)); y <= std::min(399, py(y0)); ++y)
+      for (int x = std::max(0, px(x0)); x <= std::min(399, px(x1)); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == (paletteRgb(color) & 0xFFFFFF))
+          ++n;
+    return n;
+  }
+
+  // A new block of that name holding one ByBlock line from the origin along x.
+  OdDbObjectId byBlockLineBlock(const OdChar* name, double length)
+  {
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(name);
+    const OdDbObjectId blockId = pTable->add(pBlock);
+    pBlock.release();
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(OdGePoint3d(0, 0, 0));
+    pLine->setEndPoint(OdGePoint3d(length, 0, 0));
+    OdCmColor byBlock;
+    byBlock.setColorMethod(OdCmEntityColor::kByBlock);
+    pLine->setColor(byBlock);
+    append(pLine, blockId);
+    return blockId;
+  }
+
+  // A polyline of that class with a vertex at each point.
+  template <class Polyline, class Vertex>
+  static OdSmartPtr<Polyline> polylineThrough(std::initializer_list<OdGePoint3d> points)
+  {
+    OdSmartPtr<Polyline> p = Polyline::createObject();
+    for (const OdGePoint3d& pt : points)
+    {
+      OdSmartPtr<Vertex> v = Vertex::createObject();
+      v->setPosition(pt);
+      p->appendVertex(v);
+    }
+    return p;
+  }
+
+  std::vector<Expect> expects;
+};
+
+TEST_F(GsBitmapTest, EachEntityShowsWhereItsGeometryIs)
+{
   {
     OdDbLinePtr p = OdDbLine::createObject();
     p->setStartPoint(OdGePoint3d(2, 2, 0));
@@ -430,23 +486,11 @@ TEST_F(GsBitmapTest, EachEntityShowsWhereItsGeometryIs)
     add("lightweight polyline", p, 6, {OdGePoint2d(10, 30), OdGePoint2d(18, 34)});
   }
   {
-    OdDb2dPolylinePtr p = OdDb2dPolyline::createObject();
-    for (const OdGePoint3d& pt : {OdGePoint3d(22, 30, 0), OdGePoint3d(38, 30, 0)})
-    {
-      OdDb2dVertexPtr v = OdDb2dVertex::createObject();
-      v->setPosition(pt);
-      p->appendVertex(v);
-    }
+    auto p = polylineThrough<OdDb2dPolyline, OdDb2dVertex>({OdGePoint3d(22, 30, 0), OdGePoint3d(38, 30, 0)});
     add("2d polyline", p, 30, {OdGePoint2d(30, 30)});
   }
   {
-    OdDb3dPolylinePtr p = OdDb3dPolyline::createObject();
-    for (const OdGePoint3d& pt : {OdGePoint3d(42, 30, 0), OdGePoint3d(58, 38, 0)})
-    {
-      OdDb3dPolylineVertexPtr v = OdDb3dPolylineVertex::createObject();
-      v->setPosition(pt);
-      p->appendVertex(v);
-    }
+    auto p = polylineThrough<OdDb3dPolyline, OdDb3dPolylineVertex>({OdGePoint3d(42, 30, 0), OdGePoint3d(58, 38, 0)});
     add("3d polyline", p, 40, {OdGePoint2d(50, 34)});
   }
   {
@@ -513,18 +557,7 @@ TEST_F(GsBitmapTest, EachEntityShowsWhereItsGeometryIs)
   }
   // ByBlock inside a block reference: the reference's colour.
   {
-    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-    pBlock->setName(OD_T("B"));
-    const OdDbObjectId blockId = pTable->add(pBlock);
-    pBlock.release();
-    OdDbLinePtr pLine = OdDbLine::createObject();
-    pLine->setStartPoint(OdGePoint3d(0, 0, 0));
-    pLine->setEndPoint(OdGePoint3d(10, 0, 0));
-    OdCmColor byBlock;
-    byBlock.setColorMethod(OdCmEntityColor::kByBlock);
-    pLine->setColor(byBlock);
-    append(pLine, blockId);
+    const OdDbObjectId blockId = byBlockLineBlock(OD_T("B"), 10);
     OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
     pRef->setBlockTableRecord(blockId);
     pRef->setPosition(OdGePoint3d(62, 52, 0));
@@ -559,24 +592,11 @@ TEST_F(GsBitmapTest, EachEntityShowsWhereItsGeometryIs)
   ASSERT_EQ(image.height(), 400);
   keepImage(image, QStringLiteral("gs-each-entity.png"));
 
-  for (const Expect& e : expects)
-  {
-    SCOPED_TRACE(e.name);
-    for (const OdGePoint2d& p : e.at)
-      EXPECT_TRUE(colorNear(image, px(p.x), py(p.y), paletteRgb(e.color))) << "at " << p.x << ", " << p.y;
-  }
+  expectEachShows(image);
   // Texts: pixels of their colour inside their box, none far outside.
-  auto countIn = [&](int color, double x0, double y0, double x1, double y1) {
-    int n = 0;
-    for (int y = std::max(0, py(y1)); y <= std::min(399, py(y0)); ++y)
-      for (int x = std::max(0, px(x0)); x <= std::min(399, px(x1)); ++x)
-        if ((image.pixel(x, y) & 0xFFFFFF) == (paletteRgb(color) & 0xFFFFFF))
-          ++n;
-    return n;
-  };
-  EXPECT_GT(countIn(80, 22, 50, 28, 56.5), 10);
-  EXPECT_EQ(countIn(80, 0, 0, 20, 45), 0);
-  EXPECT_GT(countIn(90, 42, 51, 48, 58), 10);
+  EXPECT_GT(countIn(image, 80, 22, 50, 28, 56.5), 10);
+  EXPECT_EQ(countIn(image, 80, 0, 0, 20, 45), 0);
+  EXPECT_GT(countIn(image, 90, 42, 51, 48, 58), 10);
   // Nothing drawn stays background: inside the circle, between entities.
   EXPECT_EQ(image.pixel(px(30), py(10)) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(image.pixel(px(10), py(20)) & 0xFFFFFF, 0xFFFFFFu);
@@ -586,17 +606,6 @@ TEST_F(GsBitmapTest, EachEntityShowsWhereItsGeometryIs)
 // images, viewports and sections, each where its geometry is.
 TEST_F(GsBitmapTest, AnnotationsMeshesAndImagesShowWhereTheirGeometryIs)
 {
-  struct Expect
-  {
-    const char* name;
-    int color;
-    std::vector<OdGePoint2d> at;
-  };
-  std::vector<Expect> expects;
-  auto add = [&](const char* name, OdDbEntity* pEnt, int color, std::vector<OdGePoint2d> at) {
-    colored(pEnt, color);
-    expects.push_back({name, color, at});
-  };
   {
     OdDbRotatedDimensionPtr p = OdDbRotatedDimension::createObject();
     p->setXLine1Point(OdGePoint3d(2, 2, 0));
@@ -616,18 +625,7 @@ TEST_F(GsBitmapTest, AnnotationsMeshesAndImagesShowWhereTheirGeometryIs)
     add("multileader line", p, 2, {OdGePoint2d(35, 7)});
   }
   {
-    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-    pBlock->setName(OD_T("CELL"));
-    const OdDbObjectId blockId = pTable->add(pBlock);
-    pBlock.release();
-    OdDbLinePtr pLine = OdDbLine::createObject();
-    pLine->setStartPoint(OdGePoint3d(0, 0, 0));
-    pLine->setEndPoint(OdGePoint3d(3, 0, 0));
-    OdCmColor byBlock;
-    byBlock.setColorMethod(OdCmEntityColor::kByBlock);
-    pLine->setColor(byBlock);
-    append(pLine, blockId);
+    const OdDbObjectId blockId = byBlockLineBlock(OD_T("CELL"), 3);
     OdDbMInsertBlockPtr p = OdDbMInsertBlock::createObject();
     p->setBlockTableRecord(blockId);
     p->setPosition(OdGePoint3d(60, 2, 0));
@@ -741,25 +739,12 @@ TEST_F(GsBitmapTest, AnnotationsMeshesAndImagesShowWhereTheirGeometryIs)
   ASSERT_EQ(image.width(), 400);
   keepImage(image, QStringLiteral("gs-each-entity-2.png"));
 
-  for (const Expect& e : expects)
-  {
-    SCOPED_TRACE(e.name);
-    for (const OdGePoint2d& p : e.at)
-      EXPECT_TRUE(colorNear(image, px(p.x), py(p.y), paletteRgb(e.color))) << "at " << p.x << ", " << p.y;
-  }
-  auto countIn = [&](int color, double x0, double y0, double x1, double y1) {
-    int n = 0;
-    for (int y = std::max(0, py(y1)); y <= std::min(399, py(y0)); ++y)
-      for (int x = std::max(0, px(x0)); x <= std::min(399, px(x1)); ++x)
-        if ((image.pixel(x, y) & 0xFFFFFF) == (paletteRgb(color) & 0xFFFFFF))
-          ++n;
-    return n;
-  };
+  expectEachShows(image);
   for (const TextBox& t : texts)
   {
     SCOPED_TRACE(t.color);
-    EXPECT_GT(countIn(t.color, t.x0, t.y0, t.x1, t.y1), 10);
-    EXPECT_EQ(countIn(t.color, 0, 0, 100, 100), countIn(t.color, t.x0, t.y0, t.x1, t.y1));  // nowhere else
+    EXPECT_GT(countIn(image, t.color, t.x0, t.y0, t.x1, t.y1), 10);
+    EXPECT_EQ(countIn(image, t.color, 0, 0, 100, 100), countIn(image, t.color, t.x0, t.y0, t.x1, t.y1));  // nowhere else
   }
   // The image's own pixels (grey 200) inside its frame.
   const QRgb inside = image.pixel(px(85), py(35));

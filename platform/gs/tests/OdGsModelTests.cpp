@@ -1,6 +1,6 @@
 // The graphics model: its spatial index against a plain scan of the nodes,
 // and the work that operations on a few entities do (counted, not timed).
-#include "OdGsTestFixture.h"
+#include "OdGsDeviceTestFixture.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -61,29 +61,13 @@ bool meets(const OdGsNode* p, double x0, double y0, double x1, double y1)
 }
 }
 
-class GsModelTest : public GsDbTest
+class GsModelTest : public GsDeviceDbTest
 {
 protected:
-  void SetUp() override
-  {
-    GsDbTest::SetUp();
-    m_pContext = OdGiContextForDbDatabase::createObject();
-    m_pContext->setDatabase(m_pDb);
-    m_pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    m_pDevice->setUserGiContext(m_pContext);
-    m_pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    m_pView = m_pDevice->createView();
-    m_pDevice->addView(m_pView);
-    m_pModel = m_pDevice->createModel();
-  }
   void TearDown() override
   {
     m_drawables.clear();
-    m_pView.release();
-    m_pModel.release();
-    m_pDevice.release();
-    m_pContext.release();
-    GsDbTest::TearDown();
+    GsDeviceDbTest::TearDown();
   }
   OdGsModelImpl& model() { return static_cast<OdGsModelImpl&>(*m_pModel); }
 
@@ -124,10 +108,6 @@ protected:
         << what;
   }
 
-  OdGiContextForDbDatabasePtr m_pContext;
-  OdGsDevicePtr m_pDevice;
-  OdGsViewPtr m_pView;
-  OdGsModelPtr m_pModel;
   std::vector<OdSmartPtr<BoxDrawable>> m_drawables;
 };
 

@@ -1,6 +1,6 @@
 // Views: the world-device mappings and camera moves; selection in every mode
 // against a hand-made scene; the model following changes of the drawing.
-#include "OdGsTestFixture.h"
+#include "OdGsDeviceTestFixture.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbCircle.h"
@@ -52,29 +52,13 @@ public:
 
 // A drawing of 100 x 100 units seen from above in 1000 x 1000 pixels: one
 // unit is ten pixels, device y runs down.
-class GsSelectionTest : public GsDbTest
+class GsSelectionTest : public GsDeviceDbTest
 {
 protected:
   void SetUp() override
   {
-    GsDbTest::SetUp();
-    m_pContext = OdGiContextForDbDatabase::createObject();
-    m_pContext->setDatabase(m_pDb);
-    m_pDevice = OdRxObjectImpl<OdGsBaseVectorizeDevice, OdGsDevice>::createObject();
-    m_pDevice->setUserGiContext(m_pContext);
-    m_pDevice->onSize(OdGsDCRect(OdGsDCPoint(0, 1000), OdGsDCPoint(1000, 0)));
-    m_pView = m_pDevice->createView();
-    m_pDevice->addView(m_pView);
+    GsDeviceDbTest::SetUp();
     m_pView->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
-    m_pModel = m_pDevice->createModel();
-  }
-  void TearDown() override
-  {
-    m_pView.release();
-    m_pModel.release();
-    m_pDevice.release();
-    m_pContext.release();
-    GsDbTest::TearDown();
   }
 
   OdDbObjectId line(const OdGePoint3d& a, const OdGePoint3d& b, OdDbObjectId block = OdDbObjectId())
@@ -83,6 +67,24 @@ protected:
     p->setStartPoint(a);
     p->setEndPoint(b);
     return append(p, block);
+  }
+  // A new empty block of that name.
+  OdDbObjectId newBlock(const OdChar* name)
+  {
+    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
+    pBlock->setName(name);
+    return pTable->add(pBlock);
+  }
+  // A reference to the block at a point, in owner (else model space).
+  OdDbObjectId reference(OdDbObjectId blockId, const OdGePoint3d& at, OdDbObjectId owner = OdDbObjectId(),
+                         double rotation = 0.0)
+  {
+    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+    pRef->setBlockTableRecord(blockId);
+    pRef->setPosition(at);
+    pRef->setRotation(rotation);
+    return append(pRef, owner);
   }
   void showModelSpace()
   {
@@ -98,11 +100,6 @@ protected:
       *pOut = collector;
     return collector.topSet();
   }
-
-  OdGiContextForDbDatabasePtr m_pContext;
-  OdGsDevicePtr m_pDevice;
-  OdGsViewPtr m_pView;
-  OdGsModelPtr m_pModel;
 };
 
 TEST_F(GsSelectionTest, WorldAndDeviceRoundTripWithYDown)
@@ -246,16 +243,9 @@ TEST_F(GsSelectionTest, EveryModePicksExactlyTheExpectedEntities)
     poly = append(p);
   }
   {
-    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-    pBlock->setName(OD_T("B"));
-    const OdDbObjectId blockId = pTable->add(pBlock);
-    pBlock.release();
+    const OdDbObjectId blockId = newBlock(OD_T("B"));
     blockLine = line(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0), blockId);
-    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
-    pRef->setBlockTableRecord(blockId);
-    pRef->setPosition(OdGePoint3d(80, 80, 0));
-    ref = append(pRef);
+    ref = reference(blockId, OdGePoint3d(80, 80, 0));
   }
   {
     OdDbTextPtr p = OdDbText::createObject();
@@ -669,18 +659,6 @@ TEST_F(GsSelectionTest, PerspectivePicksFindNearAndFarEntities)
 // empty when the reference was drawn.
 TEST_F(GsSelectionTest, EditsInsideABlockReachItsReferences)
 {
-  auto newBlock = [&](const OdChar* name) {
-    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-    pBlock->setName(name);
-    return pTable->add(pBlock);
-  };
-  auto reference = [&](OdDbObjectId blockId, const OdGePoint3d& at, OdDbObjectId owner = OdDbObjectId()) {
-    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
-    pRef->setBlockTableRecord(blockId);
-    pRef->setPosition(at);
-    return append(pRef, owner);
-  };
   const OdDbObjectId inner = newBlock(OD_T("Inner"));
   const OdDbObjectId outer = newBlock(OD_T("Outer"));
   const OdDbObjectId empty = newBlock(OD_T("Empty"));
@@ -745,17 +723,9 @@ TEST_F(GsSelectionTest, CrossingHitsCarryTheirModelTransformInTheViewport)
   const OdDbObjectId plain = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
   OdDbObjectId blockLine;
   {
-    OdDbBlockTablePtr pTable = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::createObject();
-    pBlock->setName(OD_T("B"));
-    const OdDbObjectId blockId = pTable->add(pBlock);
-    pBlock.release();
+    const OdDbObjectId blockId = newBlock(OD_T("B"));
     blockLine = line(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0), blockId);
-    OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
-    pRef->setBlockTableRecord(blockId);
-    pRef->setPosition(OdGePoint3d(60, 60, 0));
-    pRef->setRotation(M_PI / 2);
-    append(pRef);
+    reference(blockId, OdGePoint3d(60, 60, 0), OdDbObjectId(), M_PI / 2);
   }
   showModelSpace();
   OdGsViewImpl* pImpl = static_cast<OdGsViewImpl*>(m_pView.get());
