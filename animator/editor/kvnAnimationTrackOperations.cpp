@@ -207,6 +207,26 @@ void kvnAnimationTreeView::recomputeKeyframeTimes()
     emit model()->layoutChanged();
 }
 
+kvnAnimationItem* kvnAnimationTreeView::hoveredElementForWrite(kvnDbAnimationPtr& animation,
+                                                               kvnAnimationTrack*& owner) const
+{
+  kvnAnimationModel* tracks = m_editor ? m_editor->trackModel() : nullptr;
+  if (!tracks || !hoveredNode || !hoveredNode->isElement())
+    return nullptr;
+  animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
+  owner = animation.isNull() ? nullptr : hoveredSubTrackOwner(animation->editTracks());
+  return owner ? &owner->elementAt(hoveredNode->elementIndex) : nullptr;
+}
+
+void kvnAnimationTreeView::showNewKeyframe(const kvnAnimationItem& element, int t, kvnDbAnimationPtr& animation)
+{
+  hoverKeyframeAt(element, t);
+  OdDbDatabase* db = animation->database();
+  animation.release();
+  refreshSelectionOf(db);
+  emit m_editor->trackModel()->layoutChanged();
+}
+
 void kvnAnimationTreeView::addKeyframeUnderPointer()
 {
   if (!m_editor || !hoveredNode || !hoveredNode->isElement())
@@ -218,15 +238,13 @@ void kvnAnimationTreeView::addKeyframeUnderPointer()
 
 void kvnAnimationTreeView::addKeyframeAtPosition()
 {
-  kvnAnimationModel* tracks = m_editor ? m_editor->trackModel() : nullptr;
-  if (!tracks || !hoveredNode || !hoveredNode->isElement())
-    return;
-  kvnDbAnimationPtr animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
-  kvnAnimationTrack* owner = animation.isNull() ? nullptr : hoveredSubTrackOwner(animation->editTracks());
-  if (!owner)
+  kvnDbAnimationPtr animation;
+  kvnAnimationTrack* owner = nullptr;
+  kvnAnimationItem* hovered = hoveredElementForWrite(animation, owner);
+  if (!hovered)
     return;
   kvnAnimationTrack& track = *owner;
-  kvnAnimationItem& element = track.elementAt(hoveredNode->elementIndex);
+  kvnAnimationItem& element = *hovered;
   const int t = m_editor->currentMillisecond() - track.startMillisecond();
   if (!element.values().contains(t))
   {
@@ -264,24 +282,18 @@ void kvnAnimationTreeView::addKeyframeAtPosition()
     }
     element.setValue(t, value);
   }
-  hoverKeyframeAt(element, t);
-  OdDbDatabase* db = animation->database();
-  animation.release();
-  refreshSelectionOf(db);
-  emit tracks->layoutChanged();
+  showNewKeyframe(element, t, animation);
 }
 
 void kvnAnimationTreeView::appendKeyframe()
 {
-  kvnAnimationModel* tracks = m_editor ? m_editor->trackModel() : nullptr;
-  if (!tracks || !hoveredNode || !hoveredNode->isElement())
-    return;
-  kvnDbAnimationPtr animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
-  kvnAnimationTrack* owner = animation.isNull() ? nullptr : hoveredSubTrackOwner(animation->editTracks());
-  if (!owner)
+  kvnDbAnimationPtr animation;
+  kvnAnimationTrack* owner = nullptr;
+  kvnAnimationItem* hovered = hoveredElementForWrite(animation, owner);
+  if (!hovered)
     return;
   kvnAnimationTrack& track = *owner;
-  kvnAnimationItem& element = track.elementAt(hoveredNode->elementIndex);
+  kvnAnimationItem& element = *hovered;
   const kvnAnimationItem::Keyframes& keys = element.values();
   const int first = keys.isEmpty() ? 0 : keys.firstKey();
   const int last = keys.isEmpty() ? 0 : keys.lastKey();
@@ -332,11 +344,7 @@ void kvnAnimationTreeView::appendKeyframe()
   if (keys.contains(t))
     return;
   element.setValue(t, value);
-  hoverKeyframeAt(element, t);
-  OdDbDatabase* db = animation->database();
-  animation.release();
-  refreshSelectionOf(db);
-  emit tracks->layoutChanged();
+  showNewKeyframe(element, t, animation);
   m_editor->setCurrentMillisecond(m_lastVisibleMs);
 }
 
@@ -486,46 +494,43 @@ OdDbDatabase* editedDatabase()
 }
 } // namespace
 
-void kvnAnimationTreeView::addCameraTrack()
+void kvnAnimationTreeView::addNamedTrack(
+  int elements, const QString& entity, const std::function<void(const kvnAnimationTrackPtr&, kvnDbAnimation*)>& fill)
 {
   kvnAnimationModel* tracks = modelWithAnimation(m_editor);
   if (!tracks)
     return;
-  const kvnAnimationTrackPtr track = appendTrack(tracks, 2);
+  const kvnAnimationTrackPtr track = appendTrack(tracks, elements);
   kvnDbAnimationPtr animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
-  if (track && !animation.isNull() && track->numElements() >= 2)
+  if (track && !animation.isNull() && track->numElements() >= elements)
   {
-    track->setEntityUniqueName(editedDatabase(), QStringLiteral("Camera"));
-    track->setName(QStringLiteral("Camera Track"));
-    track->elementAt(0).setAnimationType(kvnAnimationItem::LocationBySpline, centreOf(extentsOf(*track)));
-    track->elementAt(1).setAnimationType(kvnAnimationItem::RotationToTarget, OdGePoint3d());
-    track->elementAt(1).setValue(0, QVariant::fromValue(QList<double>{0.0, 0.0, 0.0}));
-    animation->makeTrackNameUnique(track);
+    track->setEntityUniqueName(editedDatabase(), entity);
+    track->setName(entity + QStringLiteral(" Track"));
+    fill(track, animation.get());
   }
   animation.release();
   connectTracks(tracks, true);
   emit tracks->layoutChanged();
 }
 
+void kvnAnimationTreeView::addCameraTrack()
+{
+  addNamedTrack(2, QStringLiteral("Camera"), [](const kvnAnimationTrackPtr& track, kvnDbAnimation* animation) {
+    track->elementAt(0).setAnimationType(kvnAnimationItem::LocationBySpline, centreOf(extentsOf(*track)));
+    track->elementAt(1).setAnimationType(kvnAnimationItem::RotationToTarget, OdGePoint3d());
+    track->elementAt(1).setValue(0, QVariant::fromValue(QList<double>{0.0, 0.0, 0.0}));
+    animation->makeTrackNameUnique(track);
+  });
+}
+
 void kvnAnimationTreeView::addEnvironmentTrack()
 {
-  kvnAnimationModel* tracks = modelWithAnimation(m_editor);
-  if (!tracks)
-    return;
-  const kvnAnimationTrackPtr track = appendTrack(tracks, 4);
-  kvnDbAnimationPtr animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
-  if (track && !animation.isNull() && track->numElements() >= 4)
-  {
-    track->setEntityUniqueName(editedDatabase(), QStringLiteral("Environment"));
-    track->setName(QStringLiteral("Environment Track"));
+  addNamedTrack(4, QStringLiteral("Environment"), [](const kvnAnimationTrackPtr& track, kvnDbAnimation* animation) {
     animation->makeTrackNameUnique(track);
     const char* const names[] = {"Time", "North", "Longitude", "Latitude"};
     for (int i = 0; i < 4; ++i)
       kvnAnimationItem::setSpecialCustomParamType(track->elementAt(i), kvnAnimationTrackHeaderWidget::tr(names[i]));
-  }
-  animation.release();
-  connectTracks(tracks, true);
-  emit tracks->layoutChanged();
+  });
 }
 
 void kvnAnimationTreeView::addDbObjectTracks()
