@@ -374,10 +374,11 @@ void SymbolRemappingTable::eraseImported(const QString& name)
   ++importChanges;
 }
 
-void SymbolRemappingTable::applySymbolTables(bool& templateChanged)
+QMap<QString, QString> SymbolRemappingTable::applyActions(
+  bool& templateChanged, const std::function<OdDbObjectId(const OdString&)>& templateSymbol,
+  const std::function<void(const OdDbObjectId&, const QString&, const QString&)>& renameImported,
+  bool templateCopyTakesTarget)
 {
-  openTable(importTableId, OdDb::kForRead);
-  OdDbSymbolTablePtr pTemplate = openTable(templateTableId, OdDb::kForRead);
   QMap<QString, QString> remaps;
   const QStringList names = actions.keys();
   for (const QString& name : names)
@@ -400,13 +401,10 @@ void SymbolRemappingTable::applySymbolTables(bool& templateChanged)
       bool changed = false;
       const QString target = settleTargetName(name, changed);
       if (changed || target != name)
-      {
-        const OdDbObjectId copy = copyRecordToImport(id.safeOpenObject(), target);
-        repointReferences(id, copy);
-      }
+        renameImported(id, name, target);
       if (sameNameOf(templateSymbols, target).isEmpty())
       {
-        copyRecordToTemplate(id.safeOpenObject(), target);
+        copyRecordToTemplate(id.safeOpenObject(), templateCopyTakesTarget ? target : QString());
         templateChanged = true;
       }
       break;
@@ -414,7 +412,7 @@ void SymbolRemappingTable::applySymbolTables(bool& templateChanged)
     case kvnRemap:
     {
       const QString target = targetNames.value(name);
-      const OdDbObjectId targetId = pTemplate->getAt(OdString::fromQString(target));
+      const OdDbObjectId targetId = templateSymbol(OdString::fromQString(target));
       if (!targetId.isNull() && targetId != id && !isSpecialSymbol(id) && isSymbolInUse(id))
         remaps.insert(name, target);
       break;
@@ -423,6 +421,20 @@ void SymbolRemappingTable::applySymbolTables(bool& templateChanged)
       break;
     }
   }
+  return remaps;
+}
+
+void SymbolRemappingTable::applySymbolTables(bool& templateChanged)
+{
+  openTable(importTableId, OdDb::kForRead);
+  OdDbSymbolTablePtr pTemplate = openTable(templateTableId, OdDb::kForRead);
+  const QMap<QString, QString> remaps = applyActions(
+    templateChanged, [&pTemplate](const OdString& target) { return pTemplate->getAt(target); },
+    [this](const OdDbObjectId& id, const QString&, const QString& target) {
+      const OdDbObjectId copy = copyRecordToImport(id.safeOpenObject(), target);
+      repointReferences(id, copy);
+    },
+    true);
   // Pass 2: every template symbol gets a namesake in the incoming drawing.
   OdDbSymbolTablePtr pImport = openTable(importTableId, OdDb::kForRead);
   const QMap<QString, OdDbObjectId> templates = templateSymbols;
@@ -466,58 +478,21 @@ void SymbolRemappingTable::applyMaterials(bool& templateChanged)
   OdDbDictionaryPtr pImportDict = openDictionary(importTableId, OdDb::kForRead);
   OdDbDictionaryPtr pTemplateDict = openDictionary(templateTableId, OdDb::kForRead);
   pImportDict.release();
-  QMap<QString, QString> remaps;
-  const QStringList names = actions.keys();
-  for (const QString& name : names)
-  {
-    const OdDbObjectId id = importSymbols.value(name);
-    if (id.isNull())
-      continue;
-    currentSymbol = name;
-    switch (actions.value(name))
-    {
-    case kvnIgnore:
-      if (!isSymbolInUse(id) && !hasOtherReferences(id))
-        eraseImported(name);
-      break;
-    case kvnAddNew:
-    {
-      if (isSpecialSymbol(id))
-        break;
-      bool changed = false;
-      const QString target = settleTargetName(name, changed);
-      if (changed || target != name)
+  const QMap<QString, QString> remaps = applyActions(
+    templateChanged, [&pTemplateDict](const OdString& target) { return pTemplateDict->getAt(target); },
+    [this](const OdDbObjectId& id, const QString& name, const QString& target) {
+      // Renamed in place, under its new key too: its uses stay with it.
+      OdDbObjectPtr pMaterial = id.safeOpenObject(OdDb::kForWrite);
+      renameSymbol(pMaterial, OdString::fromQString(target));
+      ++importChanges;
+      OdDbDictionaryPtr pDict = openDictionary(importTableId, OdDb::kForWrite);
+      if (pDict->setName(OdString::fromQString(name), OdString::fromQString(target)))
       {
-        // Renamed in place, under its new key too: its uses stay with it.
-        OdDbObjectPtr pMaterial = id.safeOpenObject(OdDb::kForWrite);
-        renameSymbol(pMaterial, OdString::fromQString(target));
-        ++importChanges;
-        OdDbDictionaryPtr pDict = openDictionary(importTableId, OdDb::kForWrite);
-        if (pDict->setName(OdString::fromQString(name), OdString::fromQString(target)))
-        {
-          importSymbols.remove(name);
-          importSymbols.insert(target, id);
-        }
+        importSymbols.remove(name);
+        importSymbols.insert(target, id);
       }
-      if (sameNameOf(templateSymbols, target).isEmpty())
-      {
-        copyRecordToTemplate(id.safeOpenObject(), QString());
-        templateChanged = true;
-      }
-      break;
-    }
-    case kvnRemap:
-    {
-      const QString target = targetNames.value(name);
-      const OdDbObjectId targetId = pTemplateDict->getAt(OdString::fromQString(target));
-      if (!targetId.isNull() && targetId != id && !isSpecialSymbol(id) && isSymbolInUse(id))
-        remaps.insert(name, target);
-      break;
-    }
-    default:
-      break;
-    }
-  }
+    },
+    false);
   pTemplateDict.release();
   OdDbDictionaryPtr pImport = openDictionary(importTableId, OdDb::kForRead);
   const QMap<QString, OdDbObjectId> templates = templateSymbols;
