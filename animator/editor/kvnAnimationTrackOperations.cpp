@@ -207,15 +207,17 @@ void kvnAnimationTreeView::recomputeKeyframeTimes()
     emit model()->layoutChanged();
 }
 
-kvnAnimationItem* kvnAnimationTreeView::hoveredElementForWrite(kvnDbAnimationPtr& animation,
-                                                               kvnAnimationTrack*& owner) const
+kvnAnimationTreeView::HoveredElement kvnAnimationTreeView::hoveredElementForWrite() const
 {
+  HoveredElement hovered;
   kvnAnimationModel* tracks = m_editor ? m_editor->trackModel() : nullptr;
   if (!tracks || !hoveredNode || !hoveredNode->isElement())
-    return nullptr;
-  animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
-  owner = animation.isNull() ? nullptr : hoveredSubTrackOwner(animation->editTracks());
-  return owner ? &owner->elementAt(hoveredNode->elementIndex) : nullptr;
+    return hovered;
+  hovered.animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
+  hovered.track = hovered.animation.isNull() ? nullptr : hoveredSubTrackOwner(hovered.animation->editTracks());
+  if (hovered.track)
+    hovered.element = &hovered.track->elementAt(hoveredNode->elementIndex);
+  return hovered;
 }
 
 void kvnAnimationTreeView::showNewKeyframe(const kvnAnimationItem& element, int t, kvnDbAnimationPtr& animation)
@@ -238,13 +240,11 @@ void kvnAnimationTreeView::addKeyframeUnderPointer()
 
 void kvnAnimationTreeView::addKeyframeAtPosition()
 {
-  kvnDbAnimationPtr animation;
-  kvnAnimationTrack* owner = nullptr;
-  kvnAnimationItem* hovered = hoveredElementForWrite(animation, owner);
-  if (!hovered)
+  HoveredElement hovered = hoveredElementForWrite();
+  if (!hovered.element)
     return;
-  kvnAnimationTrack& track = *owner;
-  kvnAnimationItem& element = *hovered;
+  kvnAnimationTrack& track = *hovered.track;
+  kvnAnimationItem& element = *hovered.element;
   const int t = m_editor->currentMillisecond() - track.startMillisecond();
   if (!element.values().contains(t))
   {
@@ -282,18 +282,16 @@ void kvnAnimationTreeView::addKeyframeAtPosition()
     }
     element.setValue(t, value);
   }
-  showNewKeyframe(element, t, animation);
+  showNewKeyframe(element, t, hovered.animation);
 }
 
 void kvnAnimationTreeView::appendKeyframe()
 {
-  kvnDbAnimationPtr animation;
-  kvnAnimationTrack* owner = nullptr;
-  kvnAnimationItem* hovered = hoveredElementForWrite(animation, owner);
-  if (!hovered)
+  HoveredElement hovered = hoveredElementForWrite();
+  if (!hovered.element)
     return;
-  kvnAnimationTrack& track = *owner;
-  kvnAnimationItem& element = *hovered;
+  kvnAnimationTrack& track = *hovered.track;
+  kvnAnimationItem& element = *hovered.element;
   const kvnAnimationItem::Keyframes& keys = element.values();
   const int first = keys.isEmpty() ? 0 : keys.firstKey();
   const int last = keys.isEmpty() ? 0 : keys.lastKey();
@@ -344,7 +342,7 @@ void kvnAnimationTreeView::appendKeyframe()
   if (keys.contains(t))
     return;
   element.setValue(t, value);
-  showNewKeyframe(element, t, animation);
+  showNewKeyframe(element, t, hovered.animation);
   m_editor->setCurrentMillisecond(m_lastVisibleMs);
 }
 

@@ -143,9 +143,15 @@ private:
                      const std::function<void(const kvnAnimationTrackPtr&, kvnDbAnimation*)>& fill);
   // Hovers the keyframe at time t of element (none when it has no keyframe there).
   void hoverKeyframeAt(const kvnAnimationItem& element, int t);
-  // The hovered element and its track (owner), in the editor's animation opened
-  // for write; null when no element is hovered or its track is not found.
-  kvnAnimationItem* hoveredElementForWrite(kvnDbAnimationPtr& animation, kvnAnimationTrack*& owner) const;
+  // The hovered element and its track in the editor's animation opened for
+  // write; no element when none is hovered or its track is not found.
+  struct HoveredElement
+  {
+    kvnDbAnimationPtr animation;
+    kvnAnimationTrack* track = nullptr;
+    kvnAnimationItem* element = nullptr;
+  };
+  HoveredElement hoveredElementForWrite() const;
   // The keyframe just set at time t of element hovered, the animation closed
   // and the selection and the tracks refreshed.
   void showNewKeyframe(const kvnAnimationItem& element, int t, kvnDbAnimationPtr& animation);
