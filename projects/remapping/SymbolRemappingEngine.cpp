@@ -331,19 +331,6 @@ void SymbolRemappingTable::applyRemapping(bool& templateChanged)
     applySymbolTables(templateChanged);
 }
 
-namespace
-{
-QString sameNameOf(const QMap<QString, OdDbObjectId>& symbols, const QString& name)
-{
-  if (symbols.contains(name))
-    return name;
-  for (auto it = symbols.constBegin(); it != symbols.constEnd(); ++it)
-    if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-      return it.key();
-  return QString();
-}
-} // namespace
-
 QString SymbolRemappingTable::settleTargetName(const QString& name, bool& changed)
 {
   // A free name in the template, or the name of an identical template
@@ -353,8 +340,8 @@ QString SymbolRemappingTable::settleTargetName(const QString& name, bool& change
   for (int guard = 0; guard < 10000; ++guard)
   {
     const QString target = targetNames.value(name);
-    const QString inTemplate = sameNameOf(templateSymbols, target);
-    const QString inImport = sameNameOf(importSymbols, target);
+    const QString inTemplate = sameSymbolName(templateSymbols, target);
+    const QString inImport = sameSymbolName(importSymbols, target);
     const bool takenHere = !inImport.isEmpty() && importSymbols.value(inImport) != source;
     if (!takenHere && (inTemplate.isEmpty() || equalsByFiling(templateSymbols.value(inTemplate), source)))
       return target;
@@ -402,7 +389,7 @@ QMap<QString, QString> SymbolRemappingTable::applyActions(
       const QString target = settleTargetName(name, changed);
       if (changed || target != name)
         renameImported(id, name, target);
-      if (sameNameOf(templateSymbols, target).isEmpty())
+      if (sameSymbolName(templateSymbols, target).isEmpty())
       {
         copyRecordToTemplate(id.safeOpenObject(), templateCopyTakesTarget ? target : QString());
         templateChanged = true;
@@ -440,7 +427,7 @@ void SymbolRemappingTable::applySymbolTables(bool& templateChanged)
   const QMap<QString, OdDbObjectId> templates = templateSymbols;
   for (auto it = templates.constBegin(); it != templates.constEnd(); ++it)
   {
-    if (!sameNameOf(importSymbols, it.key()).isEmpty())
+    if (!sameSymbolName(importSymbols, it.key()).isEmpty())
       continue;
     if (pImport->has(OdString::fromQString(it.key())))
       continue;
@@ -458,7 +445,7 @@ void SymbolRemappingTable::remapOnto(const QString& name, const QString& target)
   currentSymbol = name;
   if (target == name)
     return;
-  const QString key = sameNameOf(importSymbols, target);
+  const QString key = sameSymbolName(importSymbols, target);
   const OdDbObjectId from = importSymbols.value(name);
   const OdDbObjectId onto = key.isEmpty() ? OdDbObjectId() : importSymbols.value(key);
   if (onto.isNull() || onto == from || onto.database() != from.database())
@@ -499,7 +486,7 @@ void SymbolRemappingTable::applyMaterials(bool& templateChanged)
   pImport.release();
   for (auto it = templates.constBegin(); it != templates.constEnd(); ++it)
   {
-    if (!sameNameOf(importSymbols, it.key()).isEmpty())
+    if (!sameSymbolName(importSymbols, it.key()).isEmpty())
       continue;
     OdDbDictionaryPtr pDict = openDictionary(importTableId, OdDb::kForRead);
     const bool has = pDict->has(OdString::fromQString(it.key()));

@@ -154,6 +154,9 @@ private:
   std::shared_ptr<kvnDrawingUses> m_uses;
 };
 
+// The key of symbols that names the same symbol as name (the tables compare
+// names without case); empty when none does.
+QString sameSymbolName(const QMap<QString, OdDbObjectId>& symbols, const QString& name);
 // The name of a symbol-table record or a material, empty for other objects.
 OdString symbolName(const OdDbObject* pObject);
 // Sets the name of a record or a material (upgraded to write); others are left alone.
