@@ -19,6 +19,8 @@
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 
+#include "kvnBenchPlainDrawing.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -29,20 +31,14 @@ using namespace kvn::drafttools::dimensions;
 
 const int kEntities = 1000000, kDimensions = 10000, kSelectedEvery = 10;
 
-struct Fixture
+struct Fixture : kvnBenchPlainDrawing
 {
-  OdStaticRxObject<ExSystemServices> services;
-  OdDbDatabasePtr pDb;
   OdDbSelectionSetPtr selected;
   OdDbObjectIdArray dimensionIds;
   OdDbObjectId style;
 
   Fixture()
   {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
-    pDb->disableUndoRecording(true);
     selected = OdDbSelectionSet::createObject(pDb);
     {
       OdDbDimStyleTablePtr styles = pDb->getDimStyleTableId().safeOpenObject(OdDb::kForWrite);

@@ -20,6 +20,8 @@
 
 #include <QDomDocument>
 
+#include "kvnBenchPlainDrawing.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -30,10 +32,8 @@ using namespace kvn::drafttools::dimensions;
 
 const int kDimensions = 10000, kStyles = 5;
 
-struct Fixture
+struct Fixture : kvnBenchPlainDrawing
 {
-  OdStaticRxObject<ExSystemServices> services;
-  OdDbDatabasePtr pDb;
   std::vector<OdDbObjectId> dimensions;
   std::vector<OdDbObjectId> overridden;
   // The elements of one description, in order: type (empty for
@@ -47,10 +47,6 @@ struct Fixture
 
   Fixture()
   {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
-    pDb->disableUndoRecording(true);
     pDb->newRegApp(OD_T("ACAD"));
     std::vector<OdDbObjectId> styles;
     {
@@ -173,10 +169,12 @@ void BM_DescriptionPlainLoop(benchmark::State& state)
     }
 }
 
-void BM_RevertOnEveryDimension(benchmark::State& state)
+// An override of the extension beyond ticks set on every dimension untimed,
+// then `revert` timed on each.
+template <class Revert>
+void revertEveryDimension(benchmark::State& state, Revert revert)
 {
   Fixture& f = fixture();
-  const OdString path = dimensionPropKeyPrefix() + OD_T("dimension_lines_extend_beyond_ticks_revert");
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -184,30 +182,27 @@ void BM_RevertOnEveryDimension(benchmark::State& state)
       OdDbDimensionPtr(id.safeOpenObject(OdDb::kForWrite))->setDimdle(0.5);
     state.ResumeTiming();
     for (const OdDbObjectId& id : f.dimensions)
-    {
-      OdPropBasePtr source = kvnDimensionProp::create();
-      source->setObjectStub(id);
-      OdPropSource::Action_t action = 0;
-      source->setPropertyValue(path, OdString(), action);
-    }
+      revert(id);
   }
+}
+
+void BM_RevertOnEveryDimension(benchmark::State& state)
+{
+  const OdString path = dimensionPropKeyPrefix() + OD_T("dimension_lines_extend_beyond_ticks_revert");
+  revertEveryDimension(state, [&path](const OdDbObjectId& id) {
+    OdPropBasePtr source = kvnDimensionProp::create();
+    source->setObjectStub(id);
+    OdPropSource::Action_t action = 0;
+    source->setPropertyValue(path, OdString(), action);
+  });
 }
 
 void BM_RevertPlainLoop(benchmark::State& state)
 {
-  Fixture& f = fixture();
-  for (auto _ : state)
-  {
-    state.PauseTiming();
-    for (const OdDbObjectId& id : f.dimensions)
-      OdDbDimensionPtr(id.safeOpenObject(OdDb::kForWrite))->setDimdle(0.5);
-    state.ResumeTiming();
-    for (const OdDbObjectId& id : f.dimensions)
-    {
-      OdDbDimensionPtr d = id.safeOpenObject(OdDb::kForWrite);
-      oddbRemoveDimStyleOverride(d, 46);
-    }
-  }
+  revertEveryDimension(state, [](const OdDbObjectId& id) {
+    OdDbDimensionPtr d = id.safeOpenObject(OdDb::kForWrite);
+    oddbRemoveDimStyleOverride(d, 46);
+  });
 }
 
 } // namespace

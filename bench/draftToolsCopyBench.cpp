@@ -16,6 +16,8 @@
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 
+#include "kvnBenchPlainDrawing.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -119,19 +121,13 @@ public:
   CountingDraw() { m_geometry.m_owner = this; }
 };
 
-struct Fixture
+struct Fixture : kvnBenchPlainDrawing
 {
-  OdStaticRxObject<ExSystemServices> services;
-  OdDbDatabasePtr pDb;
   OdDbSelectionSetPtr cloned, previewed;
   OdArray<OdGeMatrix3d> offsets;
 
   Fixture()
   {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
-    pDb->disableUndoRecording(true);
     cloned = OdDbSelectionSet::createObject(pDb);
     previewed = OdDbSelectionSet::createObject(pDb);
     OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);

@@ -24,6 +24,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "kvnBenchPlainDrawing.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -35,32 +37,19 @@ const int kSelected = 100000;
 
 using namespace kvn::utils::db;
 
-struct Fixture
+struct Fixture : kvnBenchPlainDrawing
 {
-  OdStaticRxObject<ExSystemServices> services;
-  OdDbDatabasePtr pDb;
   OdDbSelectionSetPtr selection;
   QStringList texts;
 
   Fixture()
   {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
-    pDb->disableUndoRecording(true);
     const OdDbObjectIdArray layerIds = kvnBenchAddNumberedLayers(pDb, kLayers);
     selection = OdDbSelectionSet::createObject(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     const int selectEvery = kEntities / kSelected;
-    for (int i = 0; i < kEntities; ++i)
-    {
-      OdDbPointPtr point = OdDbPoint::createObject();
-      point->setPosition(OdGePoint3d(i % 1000, i / 1000, 0.0));
-      const OdDbObjectId id = space->appendOdDbEntity(point);
-      point->setLayer(layerIds[unsigned(i % kLayers)]);
-      if (i % selectEvery == 0)
-        selection->append(id);
-    }
+    kvnBenchAddLayeredPoints(
+      pDb, layerIds, kEntities, selection, [](int i) { return i % kLayers; },
+      [selectEvery](int i) { return i % selectEvery == 0; });
     const QString words[] = {QStringLiteral("Quercus robur"), QStringLiteral("paving slab"),
                              QStringLiteral("lawn edge"), QStringLiteral("Oak tree"), QStringLiteral("hedge")};
     for (int i = 0; i < kTexts; ++i)

@@ -121,7 +121,10 @@ void railEnds(int i, OdGePoint3d& s, OdGePoint3d& e)
   e.set(2.0 * (i + 1), 0.0, 0.5 + 0.01 * (i + 1));
 }
 
-void BM_RoundRailsPipeShell(benchmark::State& state)
+// Rails of a round profile, each built by `build` from the profile and its
+// ends; the volume of the first is reported.
+template <class Build>
+void roundRails(benchmark::State& state, Build build)
 {
   const TopoDS_Wire profile = roundProfile(0.05);
   double volume = 0.0;
@@ -132,41 +135,36 @@ void BM_RoundRailsPipeShell(benchmark::State& state)
     {
       OdGePoint3d s, e;
       railEnds(i, s, e);
-      // The profile stood up at the rail's start, then a pipe shell along the rail.
-      gp_Trsf stand;
-      stand.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), M_PI / 2);
-      const TopoDS_Shape standing = BRepBuilderAPI_Transform(profile, stand, true).Shape();
-      const TopoDS_Wire spine =
-        BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(s.x, s.y, s.z), gp_Pnt(e.x, e.y, e.z))).Wire();
-      gp_Trsf toStart;
-      toStart.SetTranslation(gp_Vec(s.x, s.y, s.z));
-      const TopoDS_Shape placed = BRepBuilderAPI_Transform(standing, toStart, true).Shape();
-      const TopoDS_Shape solid = kvnSweep::makePipeShellSolid(spine, &placed, nullptr, gp_Dir(0, 0, 1), true);
+      const TopoDS_Shape solid = build(profile, s, e);
       if (i == 0)
         volume = volumeOf(solid);
     }
   }
   state.counters["volume of the first, um3"] = volume * 1e9;
 }
+
+void BM_RoundRailsPipeShell(benchmark::State& state)
+{
+  roundRails(state, [](const TopoDS_Wire& profile, const OdGePoint3d& s, const OdGePoint3d& e) {
+    // The profile stood up at the rail's start, then a pipe shell along the rail.
+    gp_Trsf stand;
+    stand.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), M_PI / 2);
+    const TopoDS_Shape standing = BRepBuilderAPI_Transform(profile, stand, true).Shape();
+    const TopoDS_Wire spine =
+      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(s.x, s.y, s.z), gp_Pnt(e.x, e.y, e.z))).Wire();
+    gp_Trsf toStart;
+    toStart.SetTranslation(gp_Vec(s.x, s.y, s.z));
+    const TopoDS_Shape placed = BRepBuilderAPI_Transform(standing, toStart, true).Shape();
+    return kvnSweep::makePipeShellSolid(spine, &placed, nullptr, gp_Dir(0, 0, 1), true);
+  });
+}
 BENCHMARK(BM_RoundRailsPipeShell)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RoundRailsPrism(benchmark::State& state)
 {
-  const TopoDS_Wire profile = roundProfile(0.05);
-  double volume = 0.0;
-  for (auto _ : state)
-  {
-    volume = 0.0;
-    for (int i = 0; i < state.range(0); ++i)
-    {
-      OdGePoint3d s, e;
-      railEnds(i, s, e);
-      const TopoDS_Shape solid = fenceStraightMember(profile, s, e);
-      if (i == 0)
-        volume = volumeOf(solid);
-    }
-  }
-  state.counters["volume of the first, um3"] = volume * 1e9;
+  roundRails(state, [](const TopoDS_Wire& profile, const OdGePoint3d& s, const OdGePoint3d& e) {
+    return fenceStraightMember(profile, s, e);
+  });
 }
 BENCHMARK(BM_RoundRailsPrism)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -20,6 +20,8 @@
 #include "OdGsLayoutHelper.h"
 #include "OdGsView.h"
 
+#include "kvnBenchTestApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -224,12 +226,8 @@ BENCHMARK(BM_TransformAll)->Args({100000, 0})->Args({100000, 1})->Args({1000000,
 BENCHMARK(BM_Hover)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
   ->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// No teardown of the scenes (see scene()).
 int main(int argc, char** argv)
 {
-  kvn::testing::prepareTestProgram(argc, argv, true);
-  kvnTestApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  std::fflush(nullptr);
-  std::_Exit(0);  // no teardown of the scenes (see scene())
+  return kvnRunBenchmarksWithoutTeardown(argc, argv);
 }

@@ -13,46 +13,31 @@
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 #include "kvnBenchGs.h"
+#include "kvnBenchLineGrid.h"
 #include "kvnBenchModelView.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <map>
 #include <memory>
 
 namespace
 {
-struct Scene
+struct Scene : kvnBenchModelViewScene
 {
-  OdDbDatabasePtr pDb;
-  OdGiContextForDbDatabasePtr pContext;
-  OdGsDevicePtr pDevice;
-  OdGsViewPtr pView;
-  OdGsModelPtr pModel;
-
   // Lines on a square grid of unit cells, one per cell.
   explicit Scene(int lines)
   {
     pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
-    const int side = int(std::ceil(std::sqrt(double(lines))));
+    const int side = kvnBenchLineGridSide(lines);
     {
       OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
       for (int i = 0; i < lines; ++i)
-      {
-        const double x = i % side, y = i / side;
-        OdDbLinePtr pLine = OdDbLine::createObject();
-        pLine->setStartPoint(OdGePoint3d(x, y + 0.2, 0.0));
-        pLine->setEndPoint(OdGePoint3d(x + 0.8, y + 0.6, 0.0));
-        pSpace->appendOdDbEntity(pLine);
-      }
+        pSpace->appendOdDbEntity(kvnBenchLineGridLine(i, side));
     }
     const OdGePoint3d centre(side / 2.0, side / 2.0, 0.0);
     kvnBenchViewModelSpace(*this, centre + OdGeVector3d::kZAxis, centre, 100.0);
-    // Records every line and builds the index.
-    kvnBenchHitCounter counter;
-    const OdGsDCPoint p(500, 500);
-    pView->select(&p, 1, &counter, OdGsView::kPoint);
+    kvnBenchPrimeSelection(pView);
   }
 };
 

@@ -24,14 +24,13 @@
 #include "OdDAIModel.h"
 #include "OdIfcFile.h"
 
+#include "kvnBenchIfcCheck.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -369,22 +368,14 @@ BENCHMARK(BM_FullRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WebIfc(benchmark::State& state)
 {
-  const QString tool = QStringLiteral(KVN_IFCCHECK_DIR);
-  const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-  if (node.isEmpty() || !QFileInfo::exists(tool + "/node_modules/web-ifc/package.json"))
-  {
-    state.SkipWithError("tools/ifccheck is not installed (scripts/install-deps)");
+  const kvnBenchIfcCheck check;
+  if (!check.ready(state))
     return;
-  }
   if (!ready(state))
     return;
   for (auto _ : state)
   {
-    QProcess p;
-    p.start(node, {tool + "/check.js", scene().path, "--no-meshes", "--no-schema", "--no-lines", "--walk"});
-    p.waitForFinished(-1);
-    const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
-    const QJsonObject o = QJsonDocument::fromJson(lines.last()).object();
+    const QJsonObject o = check.run({scene().path, "--no-meshes", "--no-schema", "--no-lines", "--walk"});
     state.counters["openMs"] = o["openMs"].toDouble();
     state.counters["walkMs"] = o["walkMs"].toDouble();
     state.counters["openAndWalkMs"] = o["openMs"].toDouble() + o["walkMs"].toDouble();

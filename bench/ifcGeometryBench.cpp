@@ -8,15 +8,14 @@
 #include "OdIfcGeometryFixtures.h"
 #include "OdIfcGsManager.h"
 
+#include "kvnBenchIfcCheck.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <map>
 #include <vector>
@@ -169,21 +168,13 @@ BENCHMARK(BM_CopyLoop)->Apply(sizes);
 // (the whole process time is measured; its own open and mesh times are counters).
 void BM_WebIfcStreamAllMeshes(benchmark::State& state)
 {
-  const QString tool = QStringLiteral(KVN_IFCCHECK_DIR);
-  const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-  if (node.isEmpty() || !QFileInfo::exists(tool + "/node_modules/web-ifc/package.json"))
-  {
-    state.SkipWithError("tools/ifccheck is not installed (scripts/install-deps)");
+  const kvnBenchIfcCheck check;
+  if (!check.ready(state))
     return;
-  }
   const QString path = fileOf(state.range(0));
   for (auto _ : state)
   {
-    QProcess p;
-    p.start(node, {tool + "/check.js", path, "--no-lines"});
-    p.waitForFinished(-1);
-    const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
-    const QJsonObject o = QJsonDocument::fromJson(lines.last()).object();
+    const QJsonObject o = check.run({path, "--no-lines"});
     double triangles = 0;
     const QJsonObject meshes = o["meshes"].toObject();
     for (auto it = meshes.begin(); it != meshes.end(); ++it)

@@ -12,15 +12,13 @@
 #include "OdDAIModelData.h"
 #include "OdStepSyntax.h"
 
+#include "kvnBenchIfcCheck.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <charconv>
 #include <cmath>
@@ -376,21 +374,13 @@ BENCHMARK(BM_FormatLoop)->Apply(sizes);
 // web-ifc's own open and save times of the same file (milliseconds, as counters).
 void BM_WebIfc(benchmark::State& state)
 {
-  const QString tool = QStringLiteral(KVN_IFCCHECK_DIR);
-  const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-  if (node.isEmpty() || !QFileInfo::exists(tool + "/node_modules/web-ifc/package.json"))
-  {
-    state.SkipWithError("tools/ifccheck is not installed (scripts/install-deps)");
+  const kvnBenchIfcCheck check;
+  if (!check.ready(state))
     return;
-  }
   const QString path = fileOf(Kind(state.range(0)), state.range(1));
   for (auto _ : state)
   {
-    QProcess p;
-    p.start(node, {tool + "/check.js", path, "--no-meshes", "--save", "--no-lines"});
-    p.waitForFinished(-1);
-    const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
-    const QJsonObject o = QJsonDocument::fromJson(lines.last()).object();
+    const QJsonObject o = check.run({path, "--no-meshes", "--save", "--no-lines"});
     state.counters["openMs"] = o["openMs"].toDouble();
     state.counters["saveMs"] = o["saveMs"].toDouble();
   }

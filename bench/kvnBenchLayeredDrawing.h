@@ -8,6 +8,8 @@
 #include "OdDbEntity.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLayerTableRecord.h"
+#include "OdDbPoint.h"
+#include "OdDbSelectionSet.h"
 
 #include <cstddef>
 
@@ -22,6 +24,24 @@ inline OdDbObjectIdArray kvnBenchAddNumberedLayers(OdDbDatabase* db, int count)
     layerIds.append(layers->add(layer));
   }
   return layerIds;
+}
+
+// count points in model space on a grid of 1000 a row: point i on the layer
+// layerIds[layerOf(i)], and in selection where selected(i).
+template <class LayerOf, class Selected>
+void kvnBenchAddLayeredPoints(OdDbDatabase* db, const OdDbObjectIdArray& layerIds, int count,
+                              OdDbSelectionSet* selection, LayerOf layerOf, Selected selected)
+{
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  for (int i = 0; i < count; ++i)
+  {
+    OdDbPointPtr point = OdDbPoint::createObject();
+    point->setPosition(OdGePoint3d(i % 1000, i / 1000, 0.0));
+    const OdDbObjectId id = space->appendOdDbEntity(point);
+    point->setLayer(layerIds[unsigned(layerOf(i))]);
+    if (selected(i))
+      selection->append(id);
+  }
 }
 
 // The summed length of the layer names of model space's entities.

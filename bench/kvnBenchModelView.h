@@ -14,6 +14,25 @@
 
 #include <benchmark/benchmark.h>
 
+// What a picking scene holds: its drawing, and the device, view and model of
+// its view of model space.
+struct kvnBenchModelViewScene
+{
+  OdDbDatabasePtr pDb;
+  OdGiContextForDbDatabasePtr pContext;
+  OdGsDevicePtr pDevice;
+  OdGsViewPtr pView;
+  OdGsModelPtr pModel;
+};
+
+// One pick at the device's centre: records every entity and builds the index.
+inline void kvnBenchPrimeSelection(OdGsView* view)
+{
+  kvnBenchHitCounter counter;
+  const OdGsDCPoint p(500, 500);
+  view->select(&p, 1, &counter, OdGsView::kPoint);
+}
+
 // The view from `position` onto `target` over `field` x `field` units: the
 // scene holds pDb and gets pContext, pDevice, pView and pModel.
 template <class Scene>

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "kvnTestApplication.h"
+#include "kvnTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 inline int kvnRunTestApplicationBenchmarks(int argc, char** argv, const std::function<void()>& finish = {})
@@ -19,4 +22,16 @@ inline int kvnRunTestApplicationBenchmarks(int argc, char** argv, const std::fun
   if (finish)
     finish();
   return 0;
+}
+
+// The main of a benchmark whose scenes are never torn down: the test
+// program's set-up, the benchmarks, then an exit that runs no destructors.
+inline int kvnRunBenchmarksWithoutTeardown(int argc, char** argv)
+{
+  kvn::testing::prepareTestProgram(argc, argv, true);
+  kvnTestApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  std::fflush(nullptr);
+  std::_Exit(0);
 }

@@ -12,6 +12,7 @@
 #include "IkvnApplication.h"
 #include "IkvnViewSystem.h"
 
+#include "OdDbGeometricEntities.h"
 #include "OdRxDynamicLinker.h"
 
 #include <memory>
@@ -32,6 +33,14 @@ struct kvnBenchViewScene
     odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
     views = odrxDynamicLinker()->loadModule(OD_T("kvnViewSystem"), false);
     return !views.isNull() && getViewSystem();
+  }
+
+  // The scene's run time started with the geometric entities registered, then open().
+  bool openGeometric()
+  {
+    runtime.reset(new OdDbRuntimeScope);
+    odDbRegisterGeometricEntities();
+    return open();
   }
 
   // A view of the drawing onto (500, 500) over 1000 x 1000 units; null where none is made.

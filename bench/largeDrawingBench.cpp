@@ -23,6 +23,7 @@
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 #include "kvnBenchGs.h"
+#include "kvnBenchLineGrid.h"
 
 #include <QTemporaryDir>
 
@@ -78,14 +79,12 @@ OdDbDatabasePtr createDrawing(int lines, std::vector<OdDbObjectId>* pIds = nullp
     pLine->setEndPoint(OdGePoint3d(0.5, 0.2 + 0.3 * i, 0.0));
     pBlock->appendOdDbEntity(pLine);
   }
-  const int side = int(std::ceil(std::sqrt(double(lines))));
+  const int side = kvnBenchLineGridSide(lines);
   OdDbBlockTableRecordPtr pSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   for (int i = 0; i < lines; ++i)
   {
     const double x = i % side, y = i / side;
-    OdDbLinePtr pLine = OdDbLine::createObject();
-    pLine->setStartPoint(OdGePoint3d(x, y + 0.2, 0.0));
-    pLine->setEndPoint(OdGePoint3d(x + 0.8, y + 0.6, 0.0));
+    OdDbLinePtr pLine = kvnBenchLineGridLine(i, side);
     if (i < 100)
       pLine->setLayer(layerId);
     const OdDbObjectId id = pSpace->appendOdDbEntity(pLine);
@@ -229,15 +228,10 @@ BENCHMARK(BM_ModelBuildThreads)->ArgName("threads")->Arg(1)->Arg(0)->Iterations(
 void BM_TransformLoop(benchmark::State& state)
 {
   const int lines = int(state.range(0));
-  const int side = int(std::ceil(std::sqrt(double(lines))));
-  std::vector<OdGePoint3d> world;
-  world.reserve(size_t(lines) * 2);
+  const int side = kvnBenchLineGridSide(lines);
+  std::vector<OdGePoint3d> world(size_t(lines) * 2);
   for (int i = 0; i < lines; ++i)
-  {
-    const double x = i % side, y = i / side;
-    world.emplace_back(x, y + 0.2, 0.0);
-    world.emplace_back(x + 0.8, y + 0.6, 0.0);
-  }
+    kvnBenchLineGridEnds(i, side, world[2 * size_t(i)], world[2 * size_t(i) + 1]);
   OdGeMatrix3d toDevice;
   toDevice(0, 0) = kHeight / double(side);
   toDevice(1, 1) = -kHeight / double(side);

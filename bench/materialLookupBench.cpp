@@ -12,6 +12,8 @@
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 
+#include "kvnBenchPlainDrawing.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -23,17 +25,10 @@ QString displayName(int i)
   return QStringLiteral("Garden material %1").arg(i);
 }
 
-struct Fixture
+struct Fixture : kvnBenchPlainDrawing
 {
-  OdStaticRxObject<ExSystemServices> services;
-  OdDbDatabasePtr pDb;
-
   Fixture()
   {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
-    pDb->disableUndoRecording(true);
     OdDbDictionaryPtr dictionary = pDb->getMaterialDictionaryId(true).safeOpenObject(OdDb::kForWrite);
     for (int i = 0; i < kMaterials; ++i)
     {

@@ -44,9 +44,7 @@ struct Scene : kvnBenchViewScene
 
   bool start()
   {
-    runtime.reset(new OdDbRuntimeScope);
-    odDbRegisterGeometricEntities();
-    if (!open())
+    if (!openGeometric())
       return false;
     fill();
     IkvnView* v = show();

@@ -45,13 +45,8 @@
 
 namespace
 {
-struct Scene
+struct Scene : kvnBenchModelViewScene
 {
-  OdDbDatabasePtr pDb;
-  OdGiContextForDbDatabasePtr pContext;
-  OdGsDevicePtr pDevice;
-  OdGsViewPtr pView;
-  OdGsModelPtr pModel;
   std::vector<OdGePoint3d> cursors;
   OdDbObjectIdArray lines;
 
@@ -104,9 +99,7 @@ struct Scene
     }
     pSpace.release();
     kvnBenchViewModelSpace(*this, OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), 100);
-    kvnBenchHitCounter counter;
-    const OdGsDCPoint p(500, 500);
-    pView->select(&p, 1, &counter, OdGsView::kPoint);
+    kvnBenchPrimeSelection(pView);
     // Cursor points on the lines (also those inside references) and beside them.
     std::mt19937 random(7);
     for (int i = 0; i < 1000; ++i)

@@ -19,6 +19,8 @@
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 
+#include "kvnBenchPlainDrawing.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -30,32 +32,19 @@ const int kTicked = 10;
 
 using namespace kvn::selection::smart;
 
-struct Fixture
+struct Fixture : kvnBenchPlainDrawing
 {
-  OdStaticRxObject<ExSystemServices> services;
-  OdDbDatabasePtr pDb;
   OdDbSelectionSetPtr selection;
   kvnFakeConsole console;
 
   Fixture()
   {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
-    pDb->disableUndoRecording(true);
     const OdDbObjectIdArray layerIds = kvnBenchAddNumberedLayers(pDb, kLayers);
     selection = OdDbSelectionSet::createObject(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    for (int i = 0; i < kEntities; ++i)
-    {
-      OdDbPointPtr point = OdDbPoint::createObject();
-      point->setPosition(OdGePoint3d(i % 1000, i / 1000, 0.0));
-      const OdDbObjectId id = space->appendOdDbEntity(point);
-      // Every layer holds selected entities too.
-      point->setLayer(layerIds[unsigned(i / (kEntities / kSelected) % kLayers)]);
-      if (i % (kEntities / kSelected) == 0)
-        selection->append(id);
-    }
+    // Every layer holds selected entities too.
+    kvnBenchAddLayeredPoints(
+      pDb, layerIds, kEntities, selection, [](int i) { return i / (kEntities / kSelected) % kLayers; },
+      [](int i) { return i % (kEntities / kSelected) == 0; });
   }
   // The working selection: empty in Add mode, the 100,000 in Remove mode.
   void resetSelection(bool add)

@@ -23,6 +23,8 @@
 #include "OdGsLayoutHelper.h"
 #include "OdGsView.h"
 
+#include "kvnBenchTestApplication.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -279,12 +281,8 @@ BENCHMARK(BM_BareSelection)->Args({100000, 0})->Args({100000, 1})->Args({1000000
 BENCHMARK(BM_InitTrackingPoints)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// No teardown of the scenes.
 int main(int argc, char** argv)
 {
-  kvn::testing::prepareTestProgram(argc, argv, true);
-  kvnTestApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  std::fflush(nullptr);
-  std::_Exit(0);  // no teardown of the scenes
+  return kvnRunBenchmarksWithoutTeardown(argc, argv);
 }

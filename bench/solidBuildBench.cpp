@@ -116,37 +116,6 @@ void filing(benchmark::State& state, const Shape& s)
   state.counters["triangles"] = triangles(cone);
 }
 
-// The same solid meshed by Open CASCADE alone, and a loop over its nodes.
-void bareMesher(benchmark::State& state, const Shape& s)
-{
-  const OdDb::UnitsValue units = kUnits[state.range(0)];
-  const double perMetre = kvnFieldEntityUnitTransform::getAbsoluteValue(units);
-  const gp_Ax2 axes(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
-  long nodes = 0, tris = 0;
-  for (auto _ : state)
-  {
-    TopoDS_Shape solid =
-      s.top == s.bottom ? BRepPrimAPI_MakeCylinder(axes, s.top * perMetre, s.height * perMetre).Shape()
-                        : BRepPrimAPI_MakeCone(axes, s.bottom * perMetre, s.top * perMetre, s.height * perMetre).Shape();
-    BRepMesh_IncrementalMesh mesher(solid, 0.003 * perMetre, false, kvnDbCone::kAngularDeflection);
-    double sum = 0.0;
-    nodes = tris = 0;
-    for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next())
-    {
-      TopLoc_Location location;
-      const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(TopoDS::Face(it.Current()), location);
-      if (t.IsNull())
-        continue;
-      for (int i = 1; i <= t->NbNodes(); ++i)
-        sum += t->Node(i).Z();
-      nodes += t->NbNodes();
-      tris += t->NbTriangles();
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.counters["triangles"] = double(tris);
-}
-
 // Triangles of a meshed shape, with a loop over its nodes.
 double meshedTriangles(const TopoDS_Shape& solid)
 {
@@ -164,6 +133,24 @@ double meshedTriangles(const TopoDS_Shape& solid)
   }
   benchmark::DoNotOptimize(sum);
   return double(tris);
+}
+
+// The same solid meshed by Open CASCADE alone, and a loop over its nodes.
+void bareMesher(benchmark::State& state, const Shape& s)
+{
+  const OdDb::UnitsValue units = kUnits[state.range(0)];
+  const double perMetre = kvnFieldEntityUnitTransform::getAbsoluteValue(units);
+  const gp_Ax2 axes(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  long tris = 0;
+  for (auto _ : state)
+  {
+    TopoDS_Shape solid =
+      s.top == s.bottom ? BRepPrimAPI_MakeCylinder(axes, s.top * perMetre, s.height * perMetre).Shape()
+                        : BRepPrimAPI_MakeCone(axes, s.bottom * perMetre, s.top * perMetre, s.height * perMetre).Shape();
+    BRepMesh_IncrementalMesh mesher(solid, 0.003 * perMetre, false, kvnDbCone::kAngularDeflection);
+    tris = long(meshedTriangles(solid));
+  }
+  state.counters["triangles"] = double(tris);
 }
 
 typedef kvnParametricSolid<OdDbEntity> Solid;

@@ -16,6 +16,8 @@
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 
+#include "kvnBenchPlainDrawing.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -27,20 +29,14 @@ using namespace kvn::drafttools::stretch;
 
 const int kStretched = 10000, kLifted = 100000, kDrawing = 1000000;
 
-struct Fixture
+struct Fixture : kvnBenchPlainDrawing
 {
-  OdStaticRxObject<ExSystemServices> services;
-  OdDbDatabasePtr pDb;
   StretchWindow window;
   std::unique_ptr<Selector> selector;
   OdDbSelectionSetPtr lifted;
 
   Fixture()
   {
-    odrxInitialize(&services);
-    odDbRootInitialize();
-    pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
-    pDb->disableUndoRecording(true);
     OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     // Without a view the window's device is the world: the window takes the
     // right ends of the lines and polylines, which run from x = 0 to x = 10.

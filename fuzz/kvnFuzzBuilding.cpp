@@ -5,6 +5,7 @@
 // older layout runs). A refused record must leave the building's own fields
 // as they were; one that reads must write and read back the same, and draw.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzSiteEntity.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -32,10 +33,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds()
     points.append(p);
   building->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
   building->toggleOpenClosed();
-  building->setDatabaseDefaults(pDb);
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  space->appendOdDbEntity(building);
-  building->resetUnits(pDb);
+  kvnFuzzPlaceInModelSpace(pDb, building.get());
   building->disableRebuild();
   SBuildingParameters params;
   params.setDefaults(pDb);

@@ -3,6 +3,7 @@
 // of the older layout runs). A refused record must leave the fence as it was;
 // one that reads must write and read back the same, and draw.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzSiteEntity.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -26,15 +27,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds()
   kvnFuzzPlatform();
   registerClasses();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
-  kvnDbFencePtr fence = kvnDbFence::createObject();
-  OdGePoint3dArray points;
-  points.append(OdGePoint3d(0, 0, 0));
-  points.append(OdGePoint3d(3, 0, 0));
-  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(fence.get()));
-  fence->setDatabaseDefaults(pDb);
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  space->appendOdDbEntity(fence);
-  fence->resetUnits(pDb);
+  kvnDbFencePtr fence = kvnFuzzStraightEntityIn<kvnDbFence>(pDb, 3.0);
   // A small fence keeps the seed small: one column template, no rails or boards, one gate.
   SFenceParameters p;
   p.setDefaults(pDb);

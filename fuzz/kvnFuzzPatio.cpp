@@ -3,6 +3,7 @@
 // it the reader of the older layout runs). A refused record must leave the
 // entity as it was; one that reads must write and read back the same, and draw.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzSiteEntity.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -20,16 +21,10 @@ void registerClasses()
 template <class T>
 OdSmartPtr<T> placed(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> line)
 {
-  OdSmartPtr<T> entity = T::createObject();
   OdGePoint3dArray points;
   for (const OdGePoint3d& p : line)
     points.append(p);
-  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(entity.get()));
-  entity->setDatabaseDefaults(pDb);
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  space->appendOdDbEntity(entity);
-  entity->resetUnits(pDb);
-  return entity;
+  return kvnFuzzSplineEntityIn<T>(pDb, points);
 }
 
 std::vector<std::pair<QString, QByteArray>> seedsOf(const OdDbObject* entity, OdDbDatabase* pDb, const char* name)

@@ -4,6 +4,7 @@
 // record must leave the object as it was; one that reads must write and read
 // back the same, and draw.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzSiteEntity.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -60,14 +61,7 @@ std::vector<std::pair<QString, QByteArray>> splineObjectSeeds(const QString& nam
   kvnFuzzPlatform();
   registerClasses();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
-  OdSmartPtr<Entity> object = Entity::createObject();
-  OdGePoint3dArray points;
-  points.append(OdGePoint3d(0, 0, 0));
-  points.append(OdGePoint3d(3, 0, 0));
-  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(object.get()));
-  object->setDatabaseDefaults(pDb);
-  modelSpace(pDb)->appendOdDbEntity(object);
-  object->resetUnits(pDb);
+  OdSmartPtr<Entity> object = kvnFuzzStraightEntityIn<Entity>(pDb, 3.0);
   Params p;
   adjust(pDb, p);
   object->setParams(p, true);

@@ -5,6 +5,7 @@
 // line's own fields as they were; one that reads must write and read back the
 // same, and draw.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzSiteEntity.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -32,16 +33,10 @@ void registerClasses()
 template <class Entity>
 OdSmartPtr<Entity> lineIn(OdDbDatabase* pDb)
 {
-  OdSmartPtr<Entity> line = Entity::createObject();
   OdGePoint3dArray points;
   for (int i = 0; i < 3; ++i)
     points.append(OdGePoint3d(4.0 * i, (i % 2) * 2.0, 1.0 + i));
-  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Spline, kvnDbXSplinePtr(line.get()));
-  line->setDatabaseDefaults(pDb);
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  space->appendOdDbEntity(line);
-  line->resetUnits(pDb);
-  return line;
+  return kvnFuzzSplineEntityIn<Entity>(pDb, points, kvnOdDbSplineStaticEx::Spline);
 }
 
 kvnDbConstrainCurvePtr sampleCurve(OdDbDatabase* pDb)

@@ -5,6 +5,7 @@
 // older layout runs). A refused record must leave the wall's own fields as
 // they were; one that reads must write and read back the same, and draw.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzSiteEntity.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -24,13 +25,7 @@ void registerClasses()
 // A wall along the passing points, appended to model space (open for write).
 kvnDbWallPtr wallInModelSpace(OdDbDatabase* pDb, const OdGePoint3dArray& points)
 {
-  kvnDbWallPtr wall = kvnDbWall::createObject();
-  kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(wall.get()));
-  wall->setDatabaseDefaults(pDb);
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  space->appendOdDbEntity(wall);
-  wall->resetUnits(pDb);
-  return wall;
+  return kvnFuzzSplineEntityIn<kvnDbWall>(pDb, points);
 }
 
 bool sameParams(const SWallParameters& a, const SWallParameters& b)

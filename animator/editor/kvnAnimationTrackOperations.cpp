@@ -207,6 +207,28 @@ void kvnAnimationTreeView::recomputeKeyframeTimes()
     emit model()->layoutChanged();
 }
 
+kvnAnimationTreeView::HoveredElement kvnAnimationTreeView::hoveredElementForWrite() const
+{
+  HoveredElement hovered;
+  kvnAnimationModel* tracks = m_editor ? m_editor->trackModel() : nullptr;
+  if (!tracks || !hoveredNode || !hoveredNode->isElement())
+    return hovered;
+  hovered.animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
+  hovered.track = hovered.animation.isNull() ? nullptr : hoveredSubTrackOwner(hovered.animation->editTracks());
+  if (hovered.track)
+    hovered.element = &hovered.track->elementAt(hoveredNode->elementIndex);
+  return hovered;
+}
+
+void kvnAnimationTreeView::showNewKeyframe(const kvnAnimationItem& element, int t, kvnDbAnimationPtr& animation)
+{
+  hoverKeyframeAt(element, t);
+  OdDbDatabase* db = animation->database();
+  animation.release();
+  refreshSelectionOf(db);
+  emit m_editor->trackModel()->layoutChanged();
+}
+
 void kvnAnimationTreeView::addKeyframeUnderPointer()
 {
   if (!m_editor || !hoveredNode || !hoveredNode->isElement())
@@ -218,15 +240,11 @@ void kvnAnimationTreeView::addKeyframeUnderPointer()
 
 void kvnAnimationTreeView::addKeyframeAtPosition()
 {
-  kvnAnimationModel* tracks = m_editor ? m_editor->trackModel() : nullptr;
-  if (!tracks || !hoveredNode || !hoveredNode->isElement())
+  HoveredElement hovered = hoveredElementForWrite();
+  if (!hovered.element)
     return;
-  kvnDbAnimationPtr animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
-  kvnAnimationTrack* owner = animation.isNull() ? nullptr : hoveredSubTrackOwner(animation->editTracks());
-  if (!owner)
-    return;
-  kvnAnimationTrack& track = *owner;
-  kvnAnimationItem& element = track.elementAt(hoveredNode->elementIndex);
+  kvnAnimationTrack& track = *hovered.track;
+  kvnAnimationItem& element = *hovered.element;
   const int t = m_editor->currentMillisecond() - track.startMillisecond();
   if (!element.values().contains(t))
   {
@@ -264,24 +282,16 @@ void kvnAnimationTreeView::addKeyframeAtPosition()
     }
     element.setValue(t, value);
   }
-  hoverKeyframeAt(element, t);
-  OdDbDatabase* db = animation->database();
-  animation.release();
-  refreshSelectionOf(db);
-  emit tracks->layoutChanged();
+  showNewKeyframe(element, t, hovered.animation);
 }
 
 void kvnAnimationTreeView::appendKeyframe()
 {
-  kvnAnimationModel* tracks = m_editor ? m_editor->trackModel() : nullptr;
-  if (!tracks || !hoveredNode || !hoveredNode->isElement())
+  HoveredElement hovered = hoveredElementForWrite();
+  if (!hovered.element)
     return;
-  kvnDbAnimationPtr animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
-  kvnAnimationTrack* owner = animation.isNull() ? nullptr : hoveredSubTrackOwner(animation->editTracks());
-  if (!owner)
-    return;
-  kvnAnimationTrack& track = *owner;
-  kvnAnimationItem& element = track.elementAt(hoveredNode->elementIndex);
+  kvnAnimationTrack& track = *hovered.track;
+  kvnAnimationItem& element = *hovered.element;
   const kvnAnimationItem::Keyframes& keys = element.values();
   const int first = keys.isEmpty() ? 0 : keys.firstKey();
   const int last = keys.isEmpty() ? 0 : keys.lastKey();
@@ -332,11 +342,7 @@ void kvnAnimationTreeView::appendKeyframe()
   if (keys.contains(t))
     return;
   element.setValue(t, value);
-  hoverKeyframeAt(element, t);
-  OdDbDatabase* db = animation->database();
-  animation.release();
-  refreshSelectionOf(db);
-  emit tracks->layoutChanged();
+  showNewKeyframe(element, t, hovered.animation);
   m_editor->setCurrentMillisecond(m_lastVisibleMs);
 }
 
@@ -486,46 +492,43 @@ OdDbDatabase* editedDatabase()
 }
 } // namespace
 
-void kvnAnimationTreeView::addCameraTrack()
+void kvnAnimationTreeView::addNamedTrack(
+  int elements, const QString& entity, const std::function<void(const kvnAnimationTrackPtr&, kvnDbAnimation*)>& fill)
 {
   kvnAnimationModel* tracks = modelWithAnimation(m_editor);
   if (!tracks)
     return;
-  const kvnAnimationTrackPtr track = appendTrack(tracks, 2);
+  const kvnAnimationTrackPtr track = appendTrack(tracks, elements);
   kvnDbAnimationPtr animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
-  if (track && !animation.isNull() && track->numElements() >= 2)
+  if (track && !animation.isNull() && track->numElements() >= elements)
   {
-    track->setEntityUniqueName(editedDatabase(), QStringLiteral("Camera"));
-    track->setName(QStringLiteral("Camera Track"));
-    track->elementAt(0).setAnimationType(kvnAnimationItem::LocationBySpline, centreOf(extentsOf(*track)));
-    track->elementAt(1).setAnimationType(kvnAnimationItem::RotationToTarget, OdGePoint3d());
-    track->elementAt(1).setValue(0, QVariant::fromValue(QList<double>{0.0, 0.0, 0.0}));
-    animation->makeTrackNameUnique(track);
+    track->setEntityUniqueName(editedDatabase(), entity);
+    track->setName(entity + QStringLiteral(" Track"));
+    fill(track, animation.get());
   }
   animation.release();
   connectTracks(tracks, true);
   emit tracks->layoutChanged();
 }
 
+void kvnAnimationTreeView::addCameraTrack()
+{
+  addNamedTrack(2, QStringLiteral("Camera"), [](const kvnAnimationTrackPtr& track, kvnDbAnimation* animation) {
+    track->elementAt(0).setAnimationType(kvnAnimationItem::LocationBySpline, centreOf(extentsOf(*track)));
+    track->elementAt(1).setAnimationType(kvnAnimationItem::RotationToTarget, OdGePoint3d());
+    track->elementAt(1).setValue(0, QVariant::fromValue(QList<double>{0.0, 0.0, 0.0}));
+    animation->makeTrackNameUnique(track);
+  });
+}
+
 void kvnAnimationTreeView::addEnvironmentTrack()
 {
-  kvnAnimationModel* tracks = modelWithAnimation(m_editor);
-  if (!tracks)
-    return;
-  const kvnAnimationTrackPtr track = appendTrack(tracks, 4);
-  kvnDbAnimationPtr animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
-  if (track && !animation.isNull() && track->numElements() >= 4)
-  {
-    track->setEntityUniqueName(editedDatabase(), QStringLiteral("Environment"));
-    track->setName(QStringLiteral("Environment Track"));
+  addNamedTrack(4, QStringLiteral("Environment"), [](const kvnAnimationTrackPtr& track, kvnDbAnimation* animation) {
     animation->makeTrackNameUnique(track);
     const char* const names[] = {"Time", "North", "Longitude", "Latitude"};
     for (int i = 0; i < 4; ++i)
       kvnAnimationItem::setSpecialCustomParamType(track->elementAt(i), kvnAnimationTrackHeaderWidget::tr(names[i]));
-  }
-  animation.release();
-  connectTracks(tracks, true);
-  emit tracks->layoutChanged();
+  });
 }
 
 void kvnAnimationTreeView::addDbObjectTracks()

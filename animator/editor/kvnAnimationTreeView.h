@@ -16,6 +16,8 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <functional>
+
 class QDoubleSpinBox;
 class QMenu;
 class QPushButton;
@@ -135,8 +137,24 @@ private:
   // The track of the hovered sub-track among tracks; null when nothing of a
   // sub-track is hovered or the hovered indices lie outside the tracks.
   kvnAnimationTrack* hoveredSubTrackOwner(const std::vector<kvnAnimationTrackPtr>& tracks) const;
+  // A new track of that many elements for the named entity ("<entity> Track"),
+  // filled by fill in the animation opened for write, and shown.
+  void addNamedTrack(int elements, const QString& entity,
+                     const std::function<void(const kvnAnimationTrackPtr&, kvnDbAnimation*)>& fill);
   // Hovers the keyframe at time t of element (none when it has no keyframe there).
   void hoverKeyframeAt(const kvnAnimationItem& element, int t);
+  // The hovered element and its track in the editor's animation opened for
+  // write; no element when none is hovered or its track is not found.
+  struct HoveredElement
+  {
+    kvnDbAnimationPtr animation;
+    kvnAnimationTrack* track = nullptr;
+    kvnAnimationItem* element = nullptr;
+  };
+  HoveredElement hoveredElementForWrite() const;
+  // The keyframe just set at time t of element hovered, the animation closed
+  // and the selection and the tracks refreshed.
+  void showNewKeyframe(const kvnAnimationItem& element, int t, kvnDbAnimationPtr& animation);
   // A drag's step of d milliseconds applied to the hovered track or keyframe.
   void dragBy(int d);
   // Whether an "Object" or "SpawnedObject" track has a location element timed by speed.

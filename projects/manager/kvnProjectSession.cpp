@@ -129,16 +129,7 @@ void kvnProjectManagerModule::openProject(const OdString& projectFile, const OdS
   if (asNewProject)
     project->projectFile = OdString::fromQString(
       QDir(kvnProjectFolders::folderOutsideProjects(13)).filePath(QStringLiteral("NoName.kvnPrj")));
-  closeAllDocuments();
-  takeProject(std::move(project));
-  queueBrowserRefresh();
-  if (getViewSystem())
-  {
-    if (mainDrawingPath().isEmpty())
-      startFreshDrawing();
-    else
-      openMainDrawing();
-  }
+  openAsCurrent(std::move(project));
   const QString current = this->projectFile();
   if (!current.isEmpty() && !asNewProject)
     if (IkvnApplication* app = getApplication())

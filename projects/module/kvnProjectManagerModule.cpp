@@ -97,6 +97,20 @@ std::vector<OdEdCommand*> kvnProjectManagerModule::commands()
           &m_projectbrowser,  &m_projectsettings, &m_projectrevision, &m_reset_db_guid,   &m_purgeproject};
 }
 
+void kvnProjectManagerModule::openAsCurrent(std::unique_ptr<ProjectInfo> project)
+{
+  closeAllDocuments();
+  takeProject(std::move(project));
+  queueBrowserRefresh();
+  if (getViewSystem())
+  {
+    if (mainDrawingPath().isEmpty())
+      startFreshDrawing();
+    else
+      openMainDrawing();
+  }
+}
+
 void kvnProjectManagerModule::takeProject(std::unique_ptr<ProjectInfo> project)
 {
   finishProject();
@@ -128,16 +142,7 @@ bool kvnProjectManagerModule::openKeptWork(const QString& folder, QString* error
   }
   const QString projectFile = project->filesManager()->packBackFile();
   project->projectFile = OdString::fromQString(projectFile);
-  closeAllDocuments();
-  takeProject(std::move(project));
-  queueBrowserRefresh();
-  if (getViewSystem())
-  {
-    if (mainDrawingPath().isEmpty())
-      startFreshDrawing();
-    else
-      openMainDrawing();
-  }
+  openAsCurrent(std::move(project));
   return true;
 }
 

@@ -133,6 +133,9 @@ public slots:
 private:
   // Makes the project current; the one before goes, with a working folder it made.
   void takeProject(std::unique_ptr<ProjectInfo> project);
+  // The open drawings closed, the project made current and the browser
+  // refreshed, then its drawings shown (see openMainDrawing).
+  void openAsCurrent(std::unique_ptr<ProjectInfo> project);
   // The current project's end: its folder packed back and removed, or kept
   // and the user told where the work is.
   void finishProject();

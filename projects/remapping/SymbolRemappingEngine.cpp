@@ -331,19 +331,6 @@ void SymbolRemappingTable::applyRemapping(bool& templateChanged)
     applySymbolTables(templateChanged);
 }
 
-namespace
-{
-QString sameNameOf(const QMap<QString, OdDbObjectId>& symbols, const QString& name)
-{
-  if (symbols.contains(name))
-    return name;
-  for (auto it = symbols.constBegin(); it != symbols.constEnd(); ++it)
-    if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-      return it.key();
-  return QString();
-}
-} // namespace
-
 QString SymbolRemappingTable::settleTargetName(const QString& name, bool& changed)
 {
   // A free name in the template, or the name of an identical template
@@ -353,8 +340,8 @@ QString SymbolRemappingTable::settleTargetName(const QString& name, bool& change
   for (int guard = 0; guard < 10000; ++guard)
   {
     const QString target = targetNames.value(name);
-    const QString inTemplate = sameNameOf(templateSymbols, target);
-    const QString inImport = sameNameOf(importSymbols, target);
+    const QString inTemplate = sameSymbolName(templateSymbols, target);
+    const QString inImport = sameSymbolName(importSymbols, target);
     const bool takenHere = !inImport.isEmpty() && importSymbols.value(inImport) != source;
     if (!takenHere && (inTemplate.isEmpty() || equalsByFiling(templateSymbols.value(inTemplate), source)))
       return target;
@@ -374,10 +361,11 @@ void SymbolRemappingTable::eraseImported(const QString& name)
   ++importChanges;
 }
 
-void SymbolRemappingTable::applySymbolTables(bool& templateChanged)
+QMap<QString, QString> SymbolRemappingTable::applyActions(
+  bool& templateChanged, const std::function<OdDbObjectId(const OdString&)>& templateSymbol,
+  const std::function<void(const OdDbObjectId&, const QString&, const QString&)>& renameImported,
+  bool templateCopyTakesTarget)
 {
-  openTable(importTableId, OdDb::kForRead);
-  OdDbSymbolTablePtr pTemplate = openTable(templateTableId, OdDb::kForRead);
   QMap<QString, QString> remaps;
   const QStringList names = actions.keys();
   for (const QString& name : names)
@@ -400,13 +388,10 @@ void SymbolRemappingTable::applySymbolTables(bool& templateChanged)
       bool changed = false;
       const QString target = settleTargetName(name, changed);
       if (changed || target != name)
+        renameImported(id, name, target);
+      if (sameSymbolName(templateSymbols, target).isEmpty())
       {
-        const OdDbObjectId copy = copyRecordToImport(id.safeOpenObject(), target);
-        repointReferences(id, copy);
-      }
-      if (sameNameOf(templateSymbols, target).isEmpty())
-      {
-        copyRecordToTemplate(id.safeOpenObject(), target);
+        copyRecordToTemplate(id.safeOpenObject(), templateCopyTakesTarget ? target : QString());
         templateChanged = true;
       }
       break;
@@ -414,7 +399,7 @@ void SymbolRemappingTable::applySymbolTables(bool& templateChanged)
     case kvnRemap:
     {
       const QString target = targetNames.value(name);
-      const OdDbObjectId targetId = pTemplate->getAt(OdString::fromQString(target));
+      const OdDbObjectId targetId = templateSymbol(OdString::fromQString(target));
       if (!targetId.isNull() && targetId != id && !isSpecialSymbol(id) && isSymbolInUse(id))
         remaps.insert(name, target);
       break;
@@ -423,12 +408,26 @@ void SymbolRemappingTable::applySymbolTables(bool& templateChanged)
       break;
     }
   }
+  return remaps;
+}
+
+void SymbolRemappingTable::applySymbolTables(bool& templateChanged)
+{
+  openTable(importTableId, OdDb::kForRead);
+  OdDbSymbolTablePtr pTemplate = openTable(templateTableId, OdDb::kForRead);
+  const QMap<QString, QString> remaps = applyActions(
+    templateChanged, [&pTemplate](const OdString& target) { return pTemplate->getAt(target); },
+    [this](const OdDbObjectId& id, const QString&, const QString& target) {
+      const OdDbObjectId copy = copyRecordToImport(id.safeOpenObject(), target);
+      repointReferences(id, copy);
+    },
+    true);
   // Pass 2: every template symbol gets a namesake in the incoming drawing.
   OdDbSymbolTablePtr pImport = openTable(importTableId, OdDb::kForRead);
   const QMap<QString, OdDbObjectId> templates = templateSymbols;
   for (auto it = templates.constBegin(); it != templates.constEnd(); ++it)
   {
-    if (!sameNameOf(importSymbols, it.key()).isEmpty())
+    if (!sameSymbolName(importSymbols, it.key()).isEmpty())
       continue;
     if (pImport->has(OdString::fromQString(it.key())))
       continue;
@@ -446,7 +445,7 @@ void SymbolRemappingTable::remapOnto(const QString& name, const QString& target)
   currentSymbol = name;
   if (target == name)
     return;
-  const QString key = sameNameOf(importSymbols, target);
+  const QString key = sameSymbolName(importSymbols, target);
   const OdDbObjectId from = importSymbols.value(name);
   const OdDbObjectId onto = key.isEmpty() ? OdDbObjectId() : importSymbols.value(key);
   if (onto.isNull() || onto == from || onto.database() != from.database())
@@ -466,65 +465,28 @@ void SymbolRemappingTable::applyMaterials(bool& templateChanged)
   OdDbDictionaryPtr pImportDict = openDictionary(importTableId, OdDb::kForRead);
   OdDbDictionaryPtr pTemplateDict = openDictionary(templateTableId, OdDb::kForRead);
   pImportDict.release();
-  QMap<QString, QString> remaps;
-  const QStringList names = actions.keys();
-  for (const QString& name : names)
-  {
-    const OdDbObjectId id = importSymbols.value(name);
-    if (id.isNull())
-      continue;
-    currentSymbol = name;
-    switch (actions.value(name))
-    {
-    case kvnIgnore:
-      if (!isSymbolInUse(id) && !hasOtherReferences(id))
-        eraseImported(name);
-      break;
-    case kvnAddNew:
-    {
-      if (isSpecialSymbol(id))
-        break;
-      bool changed = false;
-      const QString target = settleTargetName(name, changed);
-      if (changed || target != name)
+  const QMap<QString, QString> remaps = applyActions(
+    templateChanged, [&pTemplateDict](const OdString& target) { return pTemplateDict->getAt(target); },
+    [this](const OdDbObjectId& id, const QString& name, const QString& target) {
+      // Renamed in place, under its new key too: its uses stay with it.
+      OdDbObjectPtr pMaterial = id.safeOpenObject(OdDb::kForWrite);
+      renameSymbol(pMaterial, OdString::fromQString(target));
+      ++importChanges;
+      OdDbDictionaryPtr pDict = openDictionary(importTableId, OdDb::kForWrite);
+      if (pDict->setName(OdString::fromQString(name), OdString::fromQString(target)))
       {
-        // Renamed in place, under its new key too: its uses stay with it.
-        OdDbObjectPtr pMaterial = id.safeOpenObject(OdDb::kForWrite);
-        renameSymbol(pMaterial, OdString::fromQString(target));
-        ++importChanges;
-        OdDbDictionaryPtr pDict = openDictionary(importTableId, OdDb::kForWrite);
-        if (pDict->setName(OdString::fromQString(name), OdString::fromQString(target)))
-        {
-          importSymbols.remove(name);
-          importSymbols.insert(target, id);
-        }
+        importSymbols.remove(name);
+        importSymbols.insert(target, id);
       }
-      if (sameNameOf(templateSymbols, target).isEmpty())
-      {
-        copyRecordToTemplate(id.safeOpenObject(), QString());
-        templateChanged = true;
-      }
-      break;
-    }
-    case kvnRemap:
-    {
-      const QString target = targetNames.value(name);
-      const OdDbObjectId targetId = pTemplateDict->getAt(OdString::fromQString(target));
-      if (!targetId.isNull() && targetId != id && !isSpecialSymbol(id) && isSymbolInUse(id))
-        remaps.insert(name, target);
-      break;
-    }
-    default:
-      break;
-    }
-  }
+    },
+    false);
   pTemplateDict.release();
   OdDbDictionaryPtr pImport = openDictionary(importTableId, OdDb::kForRead);
   const QMap<QString, OdDbObjectId> templates = templateSymbols;
   pImport.release();
   for (auto it = templates.constBegin(); it != templates.constEnd(); ++it)
   {
-    if (!sameNameOf(importSymbols, it.key()).isEmpty())
+    if (!sameSymbolName(importSymbols, it.key()).isEmpty())
       continue;
     OdDbDictionaryPtr pDict = openDictionary(importTableId, OdDb::kForRead);
     const bool has = pDict->has(OdString::fromQString(it.key()));

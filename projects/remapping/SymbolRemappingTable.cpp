@@ -88,18 +88,6 @@ void layerUses(UseMap& uses, const OdDbLayerTableRecord* pLayer, const SpecialId
     addUse(uses, mat, pLayer->objectId());
 }
 
-// The key of the map that names the same symbol as name (the tables compare
-// names without case); empty when none does.
-QString sameName(const QMap<QString, OdDbObjectId>& symbols, const QString& name)
-{
-  if (symbols.contains(name))
-    return name;
-  for (auto it = symbols.constBegin(); it != symbols.constEnd(); ++it)
-    if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-      return it.key();
-  return QString();
-}
-
 QString colorText(const OdCmEntityColor& color)
 {
   switch (color.colorMethod())
@@ -125,6 +113,16 @@ void addFont(QMap<QString, QString>& rows, const OdDbTextStyleTableRecord* pStyl
   rows.insert(tr("Font Height"), QString::number(pStyle->textSize(), 'g', 6));
 }
 } // namespace
+
+QString sameSymbolName(const QMap<QString, OdDbObjectId>& symbols, const QString& name)
+{
+  if (symbols.contains(name))
+    return name;
+  for (auto it = symbols.constBegin(); it != symbols.constEnd(); ++it)
+    if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+      return it.key();
+  return QString();
+}
 
 // ---------------------------------------------------------------------------
 // The uses of the incoming drawing.
@@ -319,7 +317,7 @@ void SymbolRemappingTable::analyse(const std::shared_ptr<kvnDrawingUses>& uses)
     const OdDbObjectId id = it.value();
     importSymbols.insert(name, id);
     targetNames.insert(name, name);
-    const QString namesake = sameName(templateSymbols, name);
+    const QString namesake = sameSymbolName(templateSymbols, name);
     int action;
     QString status;
     if (isSymbolInUse(id))

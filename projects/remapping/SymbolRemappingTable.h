@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 #include "OdDbObject.h"
@@ -130,6 +131,16 @@ private:
   OdDbDatabase* importDatabase() const;
   // Whether an erase of the symbol would leave objects pointing at it.
   bool hasOtherReferences(const OdDbObjectId& id) const;
+  // The pass over the actions: an ignored symbol erased where nothing points
+  // at it; an added one renamed by renameImported (id, name, target) where its
+  // target name differs, and copied to the template (under the target name
+  // or, without templateCopyTakesTarget, its own) where the template lacks
+  // it; the remaps onto another template symbol (templateSymbol of the
+  // target's name) returned, name to target.
+  QMap<QString, QString> applyActions(
+    bool& templateChanged, const std::function<OdDbObjectId(const OdString&)>& templateSymbol,
+    const std::function<void(const OdDbObjectId&, const QString&, const QString&)>& renameImported,
+    bool templateCopyTakesTarget);
   void applySymbolTables(bool& templateChanged);
   void applyMaterials(bool& templateChanged);
   OdDbObjectId copyMaterial(const OdDbObjectId& sourceId, const OdDbObjectId& dictionaryId, const OdString& key);
@@ -143,6 +154,9 @@ private:
   std::shared_ptr<kvnDrawingUses> m_uses;
 };
 
+// The key of symbols that names the same symbol as name (the tables compare
+// names without case); empty when none does.
+QString sameSymbolName(const QMap<QString, OdDbObjectId>& symbols, const QString& name);
 // The name of a symbol-table record or a material, empty for other objects.
 OdString symbolName(const OdDbObject* pObject);
 // Sets the name of a record or a material (upgraded to write); others are left alone.

@@ -89,13 +89,25 @@ OdDbDatabasePtr readWithFields(const QString& path, QString* error)
   return pDb;
 }
 
-bool applyTemplate(const QString& templatePath, const QString& drawingPath, bool tryToAutoMatch, QString* error)
+namespace
 {
-  OdDbDatabasePtr pTemplate = readWithFields(templatePath, error);
+// The template, then the drawing, read with their fields; false, with the
+// first one's reason, where either cannot be read.
+bool readTemplateAndDrawing(const QString& templatePath, const QString& drawingPath, OdDbDatabasePtr& pTemplate,
+                            OdDbDatabasePtr& pDrawing, QString* error)
+{
+  pTemplate = readWithFields(templatePath, error);
   if (pTemplate.isNull())
     return false;
-  OdDbDatabasePtr pDrawing = readWithFields(drawingPath, error);
-  if (pDrawing.isNull())
+  pDrawing = readWithFields(drawingPath, error);
+  return !pDrawing.isNull();
+}
+} // namespace
+
+bool applyTemplate(const QString& templatePath, const QString& drawingPath, bool tryToAutoMatch, QString* error)
+{
+  OdDbDatabasePtr pTemplate, pDrawing;
+  if (!readTemplateAndDrawing(templatePath, drawingPath, pTemplate, pDrawing, error))
     return false;
   kvnDwgRemappingDialog::executeDialog(pTemplate, pDrawing, tryToAutoMatch);
   return true;
@@ -131,11 +143,8 @@ int alignSymbolTable(const OdDbObjectId& reference, const OdDbObjectId& target, 
 
 bool drawingMatchesTemplate(const QString& templatePath, const QString& drawingPath, QString* error)
 {
-  OdDbDatabasePtr pTemplate = readWithFields(templatePath, error);
-  if (pTemplate.isNull())
-    return false;
-  OdDbDatabasePtr pDrawing = readWithFields(drawingPath, error);
-  if (pDrawing.isNull())
+  OdDbDatabasePtr pTemplate, pDrawing;
+  if (!readTemplateAndDrawing(templatePath, drawingPath, pTemplate, pDrawing, error))
     return false;
   struct Pair
   {

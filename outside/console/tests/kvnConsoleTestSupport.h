@@ -8,6 +8,10 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbLine.h"
+#include "OdEdCommand.h"
+#include "OdEdException.h"
+#include "OdEdUserIO.h"
+#include "OdError.h"
 #include "OdRxDynamicLinker.h"
 #include "kvnModuleTest.h"
 #include "kvnRefreshProbe.h"
@@ -84,6 +88,54 @@ protected:
       if (line.contains(text))
         return true;
     return false;
+  }
+
+  // A drawing with the password "Sesame 42" written to path, and closed.
+  void writeLockedDrawing(const QString& path)
+  {
+    m_console->executeCommand(QStringLiteral("qnew"));
+    current()->setPassword(OD_T("Sesame 42"));
+    current()->writeFile(OdString::fromQString(path));
+    m_console->executeCommand(QStringLiteral("close No"));
+    ASSERT_EQ(m_console->openDatabases().size(), 0);
+  }
+
+  // The template site.dwt saved in folder with the unit other than plain, a
+  // new drawing's; the drawing closed.
+  void saveTemplateOfOtherUnit(const QString& folder, OdDb::UnitsValue& plain, OdDb::UnitsValue& other)
+  {
+    m_console->executeCommand(QStringLiteral("qnew"));
+    plain = current()->getINSUNITS();
+    other = plain == OdDb::kUnitsMeters ? OdDb::kUnitsFeet : OdDb::kUnitsMeters;
+    current()->setINSUNITS(other);
+    ASSERT_TRUE(m_service->runScript({QStringLiteral("qsave"), folder + QStringLiteral("/site.dwt")}));
+    m_console->executeCommand(QStringLiteral("close"));
+  }
+
+  // The command name that asks for a point with prompt until it gets one:
+  // each prompt counted, the text of each error but a cancel kept in seen,
+  // then restart run before the prompt again.
+  void addRestartingPointCommand(const QString& name, const OdString& prompt, int& prompts, QString& seen,
+                                 std::function<void()> restart)
+  {
+    addCommand(name, [prompt, &prompts, &seen, restart](OdEdCommandContext* ctx) {
+      for (;;)
+      {
+        try
+        {
+          ++prompts;
+          ctx->userIO()->getPoint(prompt);
+          return;
+        }
+        catch (const OdError& e)
+        {
+          if (dynamic_cast<const OdEdCancel*>(&e))
+            throw;
+          seen = e.description().toQString();
+          restart();
+        }
+      }
+    });
   }
 
   IkvnConsole* m_console = nullptr;

@@ -394,11 +394,7 @@ TEST_F(ConsoleTest, OpenLeavesThePasswordToTheProgramsHostServices)
 {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("locked.dwg"));
-  m_console->executeCommand(QStringLiteral("qnew"));
-  current()->setPassword(OD_T("Sesame 42"));
-  current()->writeFile(OdString::fromQString(path));
-  m_console->executeCommand(QStringLiteral("close No"));
-  ASSERT_EQ(m_console->openDatabases().size(), 0);
+  ASSERT_NO_FATAL_FAILURE(writeLockedDrawing(path));
 
   OdStaticRxObject<AskingServices> services;
   OdDbHostAppServices* before = m_service->hostAppServices();
@@ -418,11 +414,7 @@ TEST_F(ConsoleTest, PasswordIsAskedAndNeverEchoedOrJournalled)
   QTemporaryDir dir;
   const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
   const QString path = dir.filePath(QStringLiteral("locked.dwg"));
-  m_console->executeCommand(QStringLiteral("qnew"));
-  current()->setPassword(OD_T("Sesame 42"));
-  current()->writeFile(OdString::fromQString(path));
-  m_console->executeCommand(QStringLiteral("close No"));
-  ASSERT_EQ(m_console->openDatabases().size(), 0);
+  ASSERT_NO_FATAL_FAILURE(writeLockedDrawing(path));
 
   qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
   kvnCallJournal::reload();
@@ -521,25 +513,10 @@ TEST_F(ConsoleTest, AnExceptionOfAPostedCallLeavesTheWaitingPrompt)
 {
   QString seen;
   int prompts = 0;
-  addCommand(QStringLiteral("restarting"), [&](OdEdCommandContext* ctx) {
-    for (;;)
-    {
-      try
-      {
-        ++prompts;
-        ctx->userIO()->getPoint(OD_T("Where:"));
-        return;
-      }
-      catch (const OdError& e)
-      {
-        if (dynamic_cast<const OdEdCancel*>(&e))
-          throw;
-        seen = e.description().toQString();
-        m_console->resetInputState(nullptr);
-        // The restarted prompt takes a view's pick.
-        m_service->pushPick(OdGePoint3d(5, 6, 0));
-      }
-    }
+  addRestartingPointCommand(QStringLiteral("restarting"), OD_T("Where:"), prompts, seen, [this]() {
+    m_console->resetInputState(nullptr);
+    // The restarted prompt takes a view's pick.
+    m_service->pushPick(OdGePoint3d(5, 6, 0));
   });
   QMetaObject::invokeMethod(
     qApp, []() { throw OdError(eInvalidInput, OD_T("restart the dimension")); }, Qt::QueuedConnection);
@@ -578,24 +555,8 @@ TEST_F(ConsoleTest, AWidgetEndsTheWaitingPromptWithAnExceptionThatTheCommandRece
     otherDrawing = m_service->endWaitingPrompt(other, std::make_exception_ptr(OdError(eInvalidInput)));
     ended = m_service->endWaitingPrompt(nullptr, std::make_exception_ptr(OdError(eInvalidInput, OD_T("scale changed"))));
   };
-  addCommand(QStringLiteral("placing"), [&](OdEdCommandContext* ctx) {
-    for (;;)
-    {
-      try
-      {
-        ++prompts;
-        ctx->userIO()->getPoint(OD_T("Insertion Point"));
-        return;
-      }
-      catch (const OdError& e)
-      {
-        if (dynamic_cast<const OdEdCancel*>(&e))
-          throw;
-        seen = e.description().toQString();
-        m_service->pushPick(OdGePoint3d(1, 2, 0));
-      }
-    }
-  });
+  addRestartingPointCommand(QStringLiteral("placing"), OD_T("Insertion Point"), prompts, seen,
+                            [this]() { m_service->pushPick(OdGePoint3d(1, 2, 0)); });
   QCoreApplication::postEvent(&widget, new QEvent(QEvent::User));
   m_console->executeCommand(QStringLiteral("placing"));
   EXPECT_TRUE(ended);
@@ -852,12 +813,8 @@ public:
 TEST_F(ConsoleTest, QnewTakesTheUnitOfTheTemplateTheOptionsName)
 {
   QTemporaryDir dir;
-  m_console->executeCommand(QStringLiteral("qnew"));
-  const OdDb::UnitsValue plain = current()->getINSUNITS();
-  const OdDb::UnitsValue other = plain == OdDb::kUnitsMeters ? OdDb::kUnitsFeet : OdDb::kUnitsMeters;
-  current()->setINSUNITS(other);
-  ASSERT_TRUE(m_service->runScript({QStringLiteral("qsave"), dir.filePath(QStringLiteral("site.dwt"))}));
-  m_console->executeCommand(QStringLiteral("close"));
+  OdDb::UnitsValue plain, other;
+  ASSERT_NO_FATAL_FAILURE(saveTemplateOfOtherUnit(dir.path(), plain, other));
 
   kvnTemplateProps props;
   ASSERT_TRUE(app()->registerService(QStringLiteral("kvn.IAppProps"), &props));
@@ -883,12 +840,8 @@ TEST_F(ConsoleTest, QnewTakesTheUnitOfTheTemplateTheOptionsName)
 TEST_F(ConsoleTest, QnewWithADrawingPathMakesAndSavesThatDrawing)
 {
   QTemporaryDir dir;
-  m_console->executeCommand(QStringLiteral("qnew"));
-  const OdDb::UnitsValue plain = current()->getINSUNITS();
-  const OdDb::UnitsValue other = plain == OdDb::kUnitsMeters ? OdDb::kUnitsFeet : OdDb::kUnitsMeters;
-  current()->setINSUNITS(other);
-  ASSERT_TRUE(m_service->runScript({QStringLiteral("qsave"), dir.filePath(QStringLiteral("site.dwt"))}));
-  m_console->executeCommand(QStringLiteral("close"));
+  OdDb::UnitsValue plain, other;
+  ASSERT_NO_FATAL_FAILURE(saveTemplateOfOtherUnit(dir.path(), plain, other));
   kvnTemplateProps props;
   props.name = dir.filePath(QStringLiteral("site.dwt"));
   ASSERT_TRUE(app()->registerService(QStringLiteral("kvn.IAppProps"), &props));

@@ -105,9 +105,31 @@ const float* spawnedAt(const RecordingSink& sink, const QString& usage)
   return nullptr;
 }
 
+// The spawned placement of usage turned a quarter about z: its translation
+// (x, y) and the turn's entry of row 0, column 1.
+void expectTurnedSpawnAt(const RecordingSink& sink, const QString& usage, float x, float y)
+{
+  const float* m = spawnedAt(sink, usage);
+  ASSERT_TRUE(m) << usage.toStdString();
+  EXPECT_EQ(m[3], x) << usage.toStdString();
+  EXPECT_EQ(m[7], y) << usage.toStdString();
+  EXPECT_EQ(m[1], -1.0f) << usage.toStdString();
+}
+
 void addMesh(kvnSceneFlattener& f, const char* id, const char* parent)
 {
   f.addMesh(id, parent, "m", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, "end");
+}
+
+// One transaction placing "Pot" in the model with the mesh "Soil" in it; the
+// sink's calls taken.
+void placePotWithSoil(kvnSceneFlattener& f, RecordingSink& sink)
+{
+  f.beginTransaction(nullptr);
+  f.addInstance("Pot", "Model", nullptr, nullptr, nullptr, nullptr);
+  addMesh(f, "Soil", "Pot");
+  f.endTransaction();
+  sink.take();
 }
 } // namespace
 
@@ -306,12 +328,8 @@ TEST(kvnSceneFlattenerTest, NestedInstancesComposeParentTimesOwn)
   f.addInstance("Placed", "Model", "Bed", nullptr, t.data(), nullptr);
   f.addInstance("Inner", "Bed", "Pot", nullptr, r.data(), nullptr);
   f.endTransaction();
-  const float* inner = spawnedAt(sink, "Inner_Global_USAGE");
-  ASSERT_TRUE(inner);
   // The rotation applies inside the placement: the translation stays on x.
-  EXPECT_EQ(inner[3], 10.0f);
-  EXPECT_EQ(inner[7], 0.0f);
-  EXPECT_EQ(inner[1], -1.0f);
+  ASSERT_NO_FATAL_FAILURE(expectTurnedSpawnAt(sink, "Inner_Global_USAGE", 10.0f, 0.0f));
   // The resolution agrees.
   f.assureEntityConnected("Pot", "Model");
   const auto placed = f.getAllTransformForComponent("Bed", QString(), 0);
@@ -328,11 +346,7 @@ TEST(kvnSceneFlattenerTest, NestedInstancesComposeParentTimesOwn)
   f.addInstance("Turned", "Park", "Row", nullptr, r.data(), nullptr);
   f.addInstance("Rose", "Row", "Flower", nullptr, up.data(), nullptr);
   f.endTransaction();
-  const float* rose = spawnedAt(sink, "Rose_Global_USAGE");
-  ASSERT_TRUE(rose);
-  EXPECT_EQ(rose[3], 95.0f);
-  EXPECT_EQ(rose[7], 0.0f);
-  EXPECT_EQ(rose[1], -1.0f);
+  ASSERT_NO_FATAL_FAILURE(expectTurnedSpawnAt(sink, "Rose_Global_USAGE", 95.0f, 0.0f));
 }
 
 TEST(kvnSceneFlattenerTest, CyclesEndTheWalks)
@@ -536,11 +550,7 @@ TEST(kvnSceneFlattenerTest, RemoveEntityForms)
     SCOPED_TRACE(testing::Message() << k.clearLists << k.retain);
     RecordingSink sink;
     kvnSceneFlattener f(&sink);
-    f.beginTransaction(nullptr);
-    f.addInstance("Pot", "Model", nullptr, nullptr, nullptr, nullptr);
-    addMesh(f, "Soil", "Pot");
-    f.endTransaction();
-    sink.take();
+    placePotWithSoil(f, sink);
     f.removeEntity("Pot", nullptr, k.clearLists, k.retain);
     const QStringList calls = sink.take();
     EXPECT_TRUE(calls.contains(QStringLiteral("removeEntity Pot %1").arg(k.retain)));
@@ -552,11 +562,7 @@ TEST(kvnSceneFlattenerTest, RemoveEntityForms)
   // An id known only by its usages loses them and nothing else.
   RecordingSink sink;
   kvnSceneFlattener f(&sink);
-  f.beginTransaction(nullptr);
-  f.addInstance("Pot", "Model", nullptr, nullptr, nullptr, nullptr);
-  addMesh(f, "Soil", "Pot");
-  f.endTransaction();
-  sink.take();
+  placePotWithSoil(f, sink);
   f.removeEntity("Pot_GRPREF_Global_USAGE", nullptr, false, false);
   EXPECT_EQ(sink.take(), QStringList{"removeEntity Pot_GRPREF_Global_USAGE_Global_USAGE 0"});
   EXPECT_TRUE(f.entity("Pot_GRPREF"));

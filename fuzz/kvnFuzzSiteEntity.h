@@ -1,0 +1,43 @@
+#ifndef KVN_FUZZ_SITE_ENTITY_H
+#define KVN_FUZZ_SITE_ENTITY_H
+
+// The site entities of the seeds: drawn along passing points and placed in a
+// drawing's model space the way the program places them.
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "kvnDbXSpline.h"
+
+// The entity given the drawing's defaults, appended to model space, and its
+// units reset to the drawing's.
+template <class Entity>
+void kvnFuzzPlaceInModelSpace(OdDbDatabase* pDb, Entity* entity)
+{
+  entity->setDatabaseDefaults(pDb);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  space->appendOdDbEntity(entity);
+  entity->resetUnits(pDb);
+}
+
+// A new entity of the class along points with the tangents of mode, placed
+// in model space as above.
+template <class Entity>
+OdSmartPtr<Entity> kvnFuzzSplineEntityIn(OdDbDatabase* pDb, const OdGePoint3dArray& points,
+                                         kvnOdDbSplineStaticEx::PointTangentsMode mode = kvnOdDbSplineStaticEx::Sharp)
+{
+  OdSmartPtr<Entity> entity = Entity::createObject();
+  kvnDbXSpline::fromPassingPoints(points, mode, kvnDbXSplinePtr(entity.get()));
+  kvnFuzzPlaceInModelSpace(pDb, entity.get());
+  return entity;
+}
+
+// A new entity of the class along the straight from the origin to (length, 0, 0).
+template <class Entity>
+OdSmartPtr<Entity> kvnFuzzStraightEntityIn(OdDbDatabase* pDb, double length)
+{
+  OdGePoint3dArray points;
+  points.append(OdGePoint3d(0, 0, 0));
+  points.append(OdGePoint3d(length, 0, 0));
+  return kvnFuzzSplineEntityIn<Entity>(pDb, points);
+}
+
+#endif
