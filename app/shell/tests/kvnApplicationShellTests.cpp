@@ -605,9 +605,6 @@ TEST(kvnApplicationPlotStyles, modesTablesAndNamesInStep)
 #include "kvnFakeProjectManager.h"
 #include "kvnMaterialCopies.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 // A project manager whose drawings have identities of their own.
@@ -688,15 +685,10 @@ TEST(kvnApplicationMaterials, aFailingWriteKeepsTheOldDescription)
   xml += QByteArray(100000, ' ');
   const QString path = kvn::testing::writeFile(QDir(dir.path()).filePath("m.xml"), xml);
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tiny = saved;
-  tiny.rlim_cur = 512;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-  const bool written = kvnFixMaterialXmlImages(QDir(dir.path()).filePath("textures"), QDir(dir.path()).filePath("src"), path);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  bool written = true;
+  kvn::testing::withFileSizeLimit(512, [&] {
+    written = kvnFixMaterialXmlImages(QDir(dir.path()).filePath("textures"), QDir(dir.path()).filePath("src"), path);
+  });
 
   EXPECT_FALSE(written);
   EXPECT_EQ(kvn::testing::readFile(path), xml);
