@@ -244,14 +244,7 @@ void kvnCustomizeCommandsTab::addCommandMacro()
   const QString uid = newMacroUid(group);
   group->addMacro(uid, QString(), QStringLiteral("Any"), QString(), QString(), {QString(), tr("New Macro")},
                   {QString(), QString()}, kvnDialogRevision(), kvnDialogRevision());
-  refresh();
-  {
-    const QSignalBlocker blocker(m_list);
-    selectRowByData(m_list, uid, Qt::UserRole);
-  }
-  showMacro(uid);
-  m_nameEdit->lineEdit()->setFocus();
-  m_nameEdit->lineEdit()->selectAll();
+  presentNewItem(m_list, uid, [&] { showMacro(uid); }, m_nameEdit);
 }
 
 void kvnCustomizeCommandsTab::removeCommandMacro()

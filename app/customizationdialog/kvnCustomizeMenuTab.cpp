@@ -336,14 +336,7 @@ void kvnMenuPageBase::newMenu()
                     {newItemUid().uid, QString()}, kvnDialogRevision(), kvnDialogRevision());
     setElementText(made->nameElement(), tr("Open Sub Menu"));
   }
-  refresh();
-  {
-    const QSignalBlocker blocker(m_menus);
-    selectRowByData(m_menus, uid, Qt::UserRole);
-  }
-  showMenu(uid);
-  m_name->lineEdit()->setFocus();
-  m_name->lineEdit()->selectAll();
+  presentNewItem(m_menus, uid, [&] { showMenu(uid); }, m_name);
 }
 
 void kvnMenuPageBase::deleteMenu()

@@ -398,14 +398,7 @@ void kvnCustomizeRibbonTab::addPage()
                         currentMenuOrder(m_groups), kvnDialogRevision());
   if (kvnRibbonPage* made = qobject_cast<kvnRibbonPage*>(group->findByUid(uid).get()))
     made->addGroupRef(first, true);
-  refresh();
-  {
-    const QSignalBlocker blocker(m_pages);
-    selectRowByData(m_pages, uid, Qt::UserRole);
-  }
-  showPage(uid);
-  m_name->lineEdit()->setFocus();
-  m_name->lineEdit()->selectAll();
+  presentNewItem(m_pages, uid, [&] { showPage(uid); }, m_name);
 }
 
 void kvnCustomizeRibbonTab::removePage()

@@ -2,7 +2,9 @@
 
 #include "IkvnApplication.h"
 #include "kvnCustomization.h"
+#include "QLabeledWidgets.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -47,6 +49,19 @@ void kvnCustomizeTabBase::renameCurrentItem(QListWidget* items)
   const QString value = source->getValue().toString();
   if (child && !child->nameElement().isNull() && elementText(child->nameElement()) != value)
     setElementText(child->nameElement(), value);
+}
+
+void kvnCustomizeTabBase::presentNewItem(QListWidget* list, const QString& uid, const std::function<void()>& show,
+                                         z3uUi::QLabeledTextEdit* name)
+{
+  refresh();
+  {
+    const QSignalBlocker blocker(list);
+    selectRowByData(list, uid, Qt::UserRole);
+  }
+  show();
+  name->lineEdit()->setFocus();
+  name->lineEdit()->selectAll();
 }
 
 void kvnCustomizeTabBase::showValue(const QString& key, const QVariant& value)

@@ -17,6 +17,9 @@
 
 class QPushButton;
 class QVBoxLayout;
+namespace z3uUi {
+class QLabeledTextEdit;
+}
 
 Q_DECLARE_METATYPE(kvnMenuItemBase*)
 
@@ -62,6 +65,11 @@ protected:
   // Gives the item the list's current row shows the sending editor's text,
   // when that editor is enabled and the text differs.
   void renameCurrentItem(QListWidget* items);
+  // After an item was made: the lists refilled, the item's row selected
+  // without a report and the item shown by show, then the name edit focused
+  // with its text selected for typing a name.
+  void presentNewItem(QListWidget* list, const QString& uid, const std::function<void()>& show,
+                      z3uUi::QLabeledTextEdit* name);
 
   QMap<QString, z3uUi::IEditableWidget*> editors;
   kvnCustomGroup* group = nullptr;

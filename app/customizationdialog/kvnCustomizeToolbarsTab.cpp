@@ -272,14 +272,7 @@ void kvnCustomizeToolbarsTab::addToolbar()
   const QString uid = newPrefixedUid(group, QStringLiteral("Tlb"));
   group->addToolbar(uid, {QString(), QStringLiteral("New Toolbar")}, {newItemUid().uid, QString()}, {},
                     currentMenuOrder(m_toolbars), kvnDialogRevision());
-  refresh();
-  {
-    const QSignalBlocker blocker(m_toolbars);
-    selectRowByData(m_toolbars, uid, Qt::UserRole);
-  }
-  showToolbar(uid);
-  m_name->lineEdit()->setFocus();
-  m_name->lineEdit()->selectAll();
+  presentNewItem(m_toolbars, uid, [&] { showToolbar(uid); }, m_name);
 }
 
 void kvnCustomizeToolbarsTab::removeToolbar()

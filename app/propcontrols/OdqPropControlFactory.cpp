@@ -122,46 +122,25 @@ bool converterProgram()
 // A spin box of a real row with a step; null without one.
 QWidget* makeRealSpin(const QModelIndex& index)
 {
-  const double step = std::fabs(realAttribute(index, QStringLiteral("Step"), 0.0));
+  const double step = realSpinStep(index);
   if (!(step > 0))
     return nullptr;
   auto* spin = new OdqPropControlDoubleSpinBox;
-  spin->setDecimals(8);
-  spin->setDisplayDecimals(intAttribute(index, QStringLiteral("decimals"), 2));
-  spin->setRange(-1e100, 1e100);
-  spin->setSingleStep(step);
-  bool ok = false;
-  const double value = index.data(Qt::EditRole).toString().trimmed().toDouble(&ok);
-  const double min = realAttribute(index, QStringLiteral("Min"), -1e100);
-  const double max = realAttribute(index, QStringLiteral("Max"), 1e100);
-  if (ok && max > min && value >= min && value <= max)
-    spin->setRange(min, max);
-  spin->setValue(value);
+  spin->setValue(setupRealSpin(spin, index, step));
   return spin;
 }
 
 // A spin box of an integer row with a usable step; null without one.
 QWidget* makeIntSpin(const QModelIndex& index, const QString& display)
 {
-  const qint64 rawStep = int64Attribute(index, QStringLiteral("Step"), 1);
-  if (rawStep != 0 && rawStep != qint64(INT_MIN) && std::llabs(rawStep) <= INT_MAX)
-  {
-    auto* spin = new OdqPropControlSpinBox;
-    spin->setMinimum(INT_MIN);
-    spin->setMaximum(INT_MAX);
-    spin->setSingleStep(int(std::llabs(rawStep)));
-    const int value = display.trimmed().toInt();
-    const qint64 min = int64Attribute(index, QStringLiteral("Min"), INT_MIN);
-    const qint64 max = int64Attribute(index, QStringLiteral("Max"), INT_MAX);
-    if (max > min && value >= min && value <= max && min >= INT_MIN && max <= INT_MAX)
-    {
-      spin->setMinimum(int(min));
-      spin->setMaximum(int(max));
-    }
-    spin->setValue(value);
-    return spin;
-  }
-  return nullptr;
+  const int step = intSpinStep(index);
+  if (!step)
+    return nullptr;
+  auto* spin = new OdqPropControlSpinBox;
+  const int value = display.trimmed().toInt();
+  setupIntSpin(spin, index, step, value);
+  spin->setValue(value);
+  return spin;
 }
 
 // The button of a pictured or named row: its picture, else its text.
@@ -584,4 +563,47 @@ void gridColumns(const QAbstractItemModel* model, const QModelIndex& gridIndex, 
       pixmap = scalePixmapToIndex(pixmap, gridIndex);
     icons.append(pixmap);
   }
+}
+
+int intSpinStep(const QModelIndex& index)
+{
+  const qint64 step = int64Attribute(index, QStringLiteral("Step"), 1);
+  if (step == 0 || step == qint64(INT_MIN) || std::llabs(step) > INT_MAX)
+    return 0;
+  return int(std::llabs(step));
+}
+
+void setupIntSpin(OdqPropControlSpinBox* spin, const QModelIndex& index, int step, int value)
+{
+  spin->setMinimum(INT_MIN);
+  spin->setMaximum(INT_MAX);
+  spin->setSingleStep(step);
+  const qint64 min = int64Attribute(index, QStringLiteral("Min"), INT_MIN);
+  const qint64 max = int64Attribute(index, QStringLiteral("Max"), INT_MAX);
+  if (max > min && value >= min && value <= max && min >= INT_MIN && max <= INT_MAX)
+  {
+    spin->setMinimum(int(min));
+    spin->setMaximum(int(max));
+  }
+}
+
+double realSpinStep(const QModelIndex& index)
+{
+  const double step = std::fabs(realAttribute(index, QStringLiteral("Step"), 0.0));
+  return step > 0 && std::isfinite(step) ? step : 0.0;
+}
+
+double setupRealSpin(OdqPropControlDoubleSpinBox* spin, const QModelIndex& index, double step)
+{
+  spin->setDecimals(8);
+  spin->setDisplayDecimals(intAttribute(index, QStringLiteral("decimals"), 2));
+  spin->setRange(-1e100, 1e100);
+  spin->setSingleStep(step);
+  bool ok = false;
+  const double value = index.data(Qt::EditRole).toString().trimmed().toDouble(&ok);
+  const double min = realAttribute(index, QStringLiteral("Min"), -1e100);
+  const double max = realAttribute(index, QStringLiteral("Max"), 1e100);
+  if (ok && max > min && value >= min && value <= max)
+    spin->setRange(min, max);
+  return value;
 }

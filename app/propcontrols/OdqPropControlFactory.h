@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class OdqPropControlDoubleSpinBox;
+class OdqPropControlSpinBox;
 class OdqPropertyModel;
 class QAbstractItemModel;
 class QWidget;
@@ -63,6 +65,17 @@ void leafNames(const QAbstractItemModel* model, const QModelIndex& index, QStrin
 // icons ("ColumnIcons", one picture per position, empty where none loads) of a grid row.
 void gridColumns(const QAbstractItemModel* model, const QModelIndex& gridIndex, QStringList& names,
                  QList<QPixmap>& icons, QStringList& defaultNames);
+// The "Step" of an integer row as a spin box's step; 0 where it has none usable.
+int intSpinStep(const QModelIndex& index);
+// Sets an integer spin box's step and the whole int range, narrowed to the
+// row's "Min" and "Max" where they hold the value.
+void setupIntSpin(OdqPropControlSpinBox* spin, const QModelIndex& index, int step, int value);
+// The "Step" of a real row; 0 where it has none usable.
+double realSpinStep(const QModelIndex& index);
+// Sets a real spin box's step, 8 decimals with the row's "decimals" shown and
+// an open range, narrowed to the row's "Min" and "Max" where they hold the
+// row's value; returns the value (0 where the text is no number).
+double setupRealSpin(OdqPropControlDoubleSpinBox* spin, const QModelIndex& index, double step);
 // The text before the first "/" (the whole text without one); the rest stays in path.
 QString takeFirstPathPart(QString& path);
 

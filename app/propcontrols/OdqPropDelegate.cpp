@@ -148,21 +148,11 @@ QWidget* createPropertyEditor(QAbstractItemDelegate* delegate, QWidget* parent, 
   }
   else if (kind == OdqPropKind::Int)
   {
-    const qint64 step = int64Attribute(index, QStringLiteral("Step"), 1);
-    if (step != 0 && step != qint64(INT_MIN) && std::llabs(step) <= INT_MAX)
+    if (const int step = intSpinStep(index))
     {
       auto* spin = new OdqPropControlSpinBox(parent);
-      spin->setMinimum(INT_MIN);
-      spin->setMaximum(INT_MAX);
-      spin->setSingleStep(int(std::llabs(step)));
       const int value = index.data(Qt::EditRole).toString().trimmed().toInt();
-      const qint64 min = int64Attribute(index, QStringLiteral("Min"), INT_MIN);
-      const qint64 max = int64Attribute(index, QStringLiteral("Max"), INT_MAX);
-      if (max > min && value >= min && value <= max && min >= INT_MIN && max <= INT_MAX)
-      {
-        spin->setMinimum(int(min));
-        spin->setMaximum(int(max));
-      }
+      setupIntSpin(spin, index, step, value);
       spin->setIndex(index);
       spin->setValue(value);
       editor = spin;
@@ -170,20 +160,11 @@ QWidget* createPropertyEditor(QAbstractItemDelegate* delegate, QWidget* parent, 
   }
   else if (isRealKind(kind))
   {
-    const double step = std::fabs(realAttribute(index, QStringLiteral("Step"), 0.0));
-    if (step > 0 && std::isfinite(step))
+    const double step = realSpinStep(index);
+    if (step > 0)
     {
       auto* spin = new OdqPropControlDoubleSpinBox(parent);
-      spin->setDecimals(8);
-      spin->setDisplayDecimals(intAttribute(index, QStringLiteral("decimals"), 2));
-      spin->setRange(-1e100, 1e100);
-      spin->setSingleStep(step);
-      bool ok = false;
-      const double value = index.data(Qt::EditRole).toString().trimmed().toDouble(&ok);
-      const double min = realAttribute(index, QStringLiteral("Min"), -1e100);
-      const double max = realAttribute(index, QStringLiteral("Max"), 1e100);
-      if (ok && max > min && value > min && value < max)
-        spin->setRange(min, max);
+      setupRealSpin(spin, index, step);
       spin->setIndex(index);
       applyUnitSuffix(index, spin);
       editor = spin;

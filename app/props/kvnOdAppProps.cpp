@@ -17,6 +17,16 @@ namespace {
 
 QString keyText(const OdString& key) { return key.toQString(); }
 
+// The key's stored value through convert; the default where the store has none.
+template <class T, class Convert>
+T storedValue(OdqXmlUtils& store, const OdString& key, T defaultValue, Convert convert)
+{
+  QVariant value;
+  if (!store.findVariable(keyText(key), value))
+    return defaultValue;
+  return convert(value);
+}
+
 } // namespace
 
 kvnOdAppProps::kvnOdAppProps(QObject* parent)
@@ -90,42 +100,28 @@ bool kvnOdAppProps::setValue(const OdString& key, const OdVariant& value, const 
 
 OdString kvnOdAppProps::stringValue(const OdString& key, const OdString& defaultValue)
 {
-  QVariant value;
-  if (!m_store.findVariable(keyText(key), value))
-    return defaultValue;
-  return OdString::fromQString(variantToText(value));
+  return storedValue(m_store, key, defaultValue,
+                     [](const QVariant& v) { return OdString::fromQString(variantToText(v)); });
 }
 
 bool kvnOdAppProps::boolValue(const OdString& key, bool defaultValue)
 {
-  QVariant value;
-  if (!m_store.findVariable(keyText(key), value))
-    return defaultValue;
-  return variantToBool(value);
+  return storedValue(m_store, key, defaultValue, variantToBool);
 }
 
 OdInt32 kvnOdAppProps::intValue(const OdString& key, OdInt32 defaultValue)
 {
-  QVariant value;
-  if (!m_store.findVariable(keyText(key), value))
-    return defaultValue;
-  return variantToInt(value);
+  return storedValue(m_store, key, defaultValue, variantToInt);
 }
 
 double kvnOdAppProps::doubleValue(const OdString& key, double defaultValue)
 {
-  QVariant value;
-  if (!m_store.findVariable(keyText(key), value))
-    return defaultValue;
-  return variantToDouble(value);
+  return storedValue(m_store, key, defaultValue, variantToDouble);
 }
 
 OdUInt32 kvnOdAppProps::unsignedValue(const OdString& key, OdUInt32 defaultValue)
 {
-  QVariant value;
-  if (!m_store.findVariable(keyText(key), value))
-    return defaultValue;
-  return variantToUnsigned(value);
+  return storedValue(m_store, key, defaultValue, variantToUnsigned);
 }
 
 bool kvnOdAppProps::loadPropertiesFile(const QString& path)

@@ -249,40 +249,29 @@ void kvnUnitsDialog::connectControls()
   using Index = void (QComboBox::*)(int);
   const Index changed = &QComboBox::currentIndexChanged;
   auto wc = [this] { return m_workingCopy.get(); };
-  connect(m_lengthType, changed, this, [this, wc](int i) {
-    if (wc())
-      wc()->setLUNITS(OdInt16(m_lengthType->itemData(i).toInt()));
-    refreshControls();
-  });
-  connect(m_unit, changed, this, [this, wc](int i) {
-    if (OdDbDatabase* p = wc())
-    {
-      const int code = m_unit->itemData(i).toInt();
-      m_unitChosen = true;
-      setUnits(p, OdDb::UnitsValue(code));
-      if (code != 1)
-      {
-        p->setLUNITS(2);
-        p->setLUPREC(2);
-      }
-    }
-    refreshControls();
-  });
-  connect(m_lengthPrecision, changed, this, [this, wc](int i) {
-    if (wc())
-      wc()->setLUPREC(OdInt16(i));
-    refreshControls();
-  });
-  connect(m_angleType, changed, this, [this, wc](int i) {
-    if (wc())
-      wc()->setAUNITS(OdInt16(i));
-    refreshControls();
-  });
-  connect(m_anglePrecision, changed, this, [this, wc](int i) {
-    if (wc())
-      wc()->setAUPREC(OdInt16(i));
-    refreshControls();
-  });
+  // A choice sets the working copy through set (when there is one), then the controls follow.
+  auto edits = [this, wc](auto set) {
+    return [this, wc, set](int i) {
+      if (OdDbDatabase* p = wc())
+        set(p, i);
+      refreshControls();
+    };
+  };
+  connect(m_lengthType, changed, this,
+          edits([this](OdDbDatabase* p, int i) { p->setLUNITS(OdInt16(m_lengthType->itemData(i).toInt())); }));
+  connect(m_unit, changed, this, edits([this](OdDbDatabase* p, int i) {
+            const int code = m_unit->itemData(i).toInt();
+            m_unitChosen = true;
+            setUnits(p, OdDb::UnitsValue(code));
+            if (code != 1)
+            {
+              p->setLUNITS(2);
+              p->setLUPREC(2);
+            }
+          }));
+  connect(m_lengthPrecision, changed, this, edits([](OdDbDatabase* p, int i) { p->setLUPREC(OdInt16(i)); }));
+  connect(m_angleType, changed, this, edits([](OdDbDatabase* p, int i) { p->setAUNITS(OdInt16(i)); }));
+  connect(m_anglePrecision, changed, this, edits([](OdDbDatabase* p, int i) { p->setAUPREC(OdInt16(i)); }));
   connect(m_baseAngleEdit, &QLineEdit::textEdited, this, [this, wc](const QString& text) {
     if (wc())
     {
@@ -297,21 +286,12 @@ void kvnUnitsDialog::connectControls()
     }
     refreshControls();
   });
-  connect(m_baseAngleSlider, &QSlider::valueChanged, this, [this, wc](int value) {
-    if (wc())
-      wc()->setANGBASE(value * M_PI / 180.0);
-    refreshControls();
-  });
-  connect(m_unitsDisplay, changed, this, [this, wc](int i) {
-    if (wc())
-      wc()->setUNITMODE(OdInt16(i));
-    refreshControls();
-  });
-  connect(m_leadingZeroes, changed, this, [this, wc](int i) {
-    if (wc())
-      wc()->setDIMZIN(OdUInt8(m_leadingZeroes->itemData(i).toInt() & 0xFF));
-    refreshControls();
-  });
+  connect(m_baseAngleSlider, &QSlider::valueChanged, this,
+          edits([](OdDbDatabase* p, int value) { p->setANGBASE(value * M_PI / 180.0); }));
+  connect(m_unitsDisplay, changed, this, edits([](OdDbDatabase* p, int i) { p->setUNITMODE(OdInt16(i)); }));
+  connect(m_leadingZeroes, changed, this, edits([this](OdDbDatabase* p, int i) {
+            p->setDIMZIN(OdUInt8(m_leadingZeroes->itemData(i).toInt() & 0xFF));
+          }));
 }
 
 kvnUnitsDialog::~kvnUnitsDialog()

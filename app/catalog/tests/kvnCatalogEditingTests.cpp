@@ -8,6 +8,7 @@
 #include "kvnCatalogFiles.h"
 #include "kvnCatalogPages.h"
 #include "kvnContentsCatalogDialog.h"
+#include "kvnCatalogDialogTestSupport.h"
 
 #include "OdDbServicesTestUtils.h"
 #include "OdPropServicesImpl.h"
@@ -77,11 +78,7 @@ protected:
     picture(QStringLiteral("Backplates/sky.png"));
     QDir().mkpath(at(QStringLiteral("UserContents/Objects")));
     QDir().mkpath(at(QStringLiteral("UserContents/Models")));
-    rebuildSystemCatalog(false);
-    rebuildUserCatalog(false);
-    dialog.reset(new kvnContentsCatalogDialog(nullptr, Qt::Dialog));
-    dialog->categoriesFilter()->clearRecords();
-    dialog->categoriesFilter()->mirrorCategories(QModelIndex(), QModelIndex(), true);
+    dialog = rebuiltCatalogDialog();
   }
   void TearDown() override
   {

@@ -46,16 +46,6 @@ protected:
   {
     return pageXml([&](OdPropContext& root) { return page.fillItemPage(root); });
   }
-  static QByteArray jpegBytes()
-  {
-    QImage image(16, 8, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-  }
 
   kvnContentsCatalogModel model;
   kvnIContentItem* plants = nullptr;
@@ -140,7 +130,7 @@ TEST_F(ItemPageTest, SettingThePathReadsTheFileItNames)
   touch(QStringLiteral("Models/plan.dwg"));
   picture(QStringLiteral("Models/plan.jpg"));
   picture(QStringLiteral("Backplates/sky.png"));
-  touch(QStringLiteral("Objects/bench.kvnObj"), kvnMakeTestZip({{"thumbnail.jpg", jpegBytes()}}));
+  touch(QStringLiteral("Objects/bench.kvnObj"), kvnMakeTestZip({{"thumbnail.jpg", greenJpeg()}}));
   touch(QStringLiteral("Objects/broken.kvnObj"), "no zip at all");
   touch(QStringLiteral("Docs/notes.txt"));
   const struct

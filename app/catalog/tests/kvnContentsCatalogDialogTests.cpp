@@ -5,6 +5,7 @@
 
 #include "kvnCatalogFiles.h"
 #include "kvnContentsCatalogDialog.h"
+#include "kvnCatalogDialogTestSupport.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -32,11 +33,7 @@ protected:
     touch(QStringLiteral("Objects/bench.dwg"));
     touch(QStringLiteral("Objects/Trees/oak.ies"));
     picture(QStringLiteral("Backplates/sky.png"), QSize(300, 100));
-    rebuildSystemCatalog(false);
-    rebuildUserCatalog(false);
-    dialog.reset(new kvnContentsCatalogDialog(nullptr, Qt::Dialog));
-    dialog->categoriesFilter()->clearRecords();
-    dialog->categoriesFilter()->mirrorCategories(QModelIndex(), QModelIndex(), true);
+    dialog = rebuiltCatalogDialog();
   }
   void TearDown() override
   {

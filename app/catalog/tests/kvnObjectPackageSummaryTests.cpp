@@ -39,17 +39,6 @@ QByteArray currentRecord(const QString& folder, const QString& block, const OdGU
   return file.readAll();
 }
 
-QByteArray jpeg()
-{
-  QImage image(16, 8, QImage::Format_RGB32);
-  image.fill(Qt::green);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG");
-  return bytes;
-}
-
 class PackageTest : public CatalogTest
 {
 };
@@ -76,7 +65,7 @@ TEST_F(PackageTest, NameAndDescriptionFollowTheRecordOfEachVersion)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const QString path = touch(QString::fromLatin1(c.file),
-                               kvnMakeTestZip({{"xBlockInfo.dat", c.record}, {"thumbnail.jpg", jpeg()}}));
+                               kvnMakeTestZip({{"xBlockInfo.dat", c.record}, {"thumbnail.jpg", greenJpeg()}}));
     QString name = QString::fromLatin1(c.givenName), description = QStringLiteral("before");
     QImage thumbnail;
     EXPECT_TRUE(readObjectPackageSummary(path, name, description, thumbnail));
@@ -95,8 +84,8 @@ TEST_F(PackageTest, PackagesWithoutRecordOrZipKeepWhatTheyWereGiven)
     bool result;
     bool thumbnail;
   } cases[] = {
-    {"picture only", kvnMakeTestZip({{"thumbnail.jpg", jpeg()}}), "", false, true},
-    {"picture only, named", kvnMakeTestZip({{"thumbnail.jpg", jpeg()}}), "Seat", true, true},
+    {"picture only", kvnMakeTestZip({{"thumbnail.jpg", greenJpeg()}}), "", false, true},
+    {"picture only, named", kvnMakeTestZip({{"thumbnail.jpg", greenJpeg()}}), "Seat", true, true},
     {"no zip", QByteArray("not a zip archive at all"), "Seat", false, false},
     {"damaged record", kvnMakeTestZip({{"xBlockInfo.dat", QByteArray("\x00\x00", 2)}}), "Seat", true, false},
   };

@@ -82,6 +82,16 @@ protected:
     l->setEndPoint(b);
     return ms->appendOdDbEntity(l);
   }
+  // The drawing's view, shown, looking down at (5, 0) over 40 by 30; null without a view widget.
+  IkvnView* framedView(OdDbDatabase* db)
+  {
+    IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
+    if (!view || !view->widget())
+      return nullptr;
+    QCoreApplication::processEvents();
+    view->setView(OdGePoint3d(5, 0, 10), OdGePoint3d(5, 0, 0), OdGeVector3d::kYAxis, 40, 30, 50, false);
+    return view;
+  }
 };
 
 TEST_F(EditingHostTest, EveryDocumentViewHasItsManagerUntilItCloses)
@@ -144,11 +154,9 @@ TEST_F(EditingHostTest, ClickOnAnEndGripThenElsewhereStretchesAndUndoRestores)
 {
   OdDbDatabase* db = newDrawing();
   const OdDbObjectId id = line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
-  IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
+  IkvnView* view = framedView(db);
   ASSERT_TRUE(view && view->widget());
   QWidget* widget = view->widget();
-  QCoreApplication::processEvents();
-  view->setView(OdGePoint3d(5, 0, 10), OdGePoint3d(5, 0, 0), OdGeVector3d::kYAxis, 40, 30, 50, false);
   select(db, id);
   QPoint grip, target;
   ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10, 0, 0), grip));
@@ -182,11 +190,9 @@ TEST_F(EditingHostTest, PointPromptsSnapTheCursorWhileOsmodeAllows)
     OdDbDatabase* db = newDrawing();
     line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
     db->appServices()->setOSMODE(OdInt16(c.osmode));
-    IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
+    IkvnView* view = framedView(db);
     ASSERT_TRUE(view && view->widget() && host);
     QWidget* widget = view->widget();
-    QCoreApplication::processEvents();
-    view->setView(OdGePoint3d(5, 0, 10), OdGePoint3d(5, 0, 0), OdGeVector3d::kYAxis, 40, 30, 50, false);
     view->refresh(true);
     QPoint nearEnd, elsewhere;
     ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10.15, 0.1, 0), nearEnd));
@@ -231,11 +237,9 @@ TEST_F(EditingHostTest, TheGripStretchPointIsSnapped)
   OdDbDatabase* db = newDrawing();
   const OdDbObjectId id = line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
   line(db, OdGePoint3d(12, 4, 0), OdGePoint3d(20, 10, 0));
-  IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
+  IkvnView* view = framedView(db);
   ASSERT_TRUE(view && view->widget());
   QWidget* widget = view->widget();
-  QCoreApplication::processEvents();
-  view->setView(OdGePoint3d(5, 0, 10), OdGePoint3d(5, 0, 0), OdGeVector3d::kYAxis, 40, 30, 50, false);
   view->refresh(true);
   select(db, id);
   QPoint grip, target;
@@ -270,11 +274,9 @@ TEST_F(EditingHostTest, ARightClickOnAHotGripShowsItsEntitysMenu)
     c->setRadius(2);
     id = ms->appendOdDbEntity(c);
   }
-  IkvnView* view = getViewSystem()->viewOfDatabase(db, 0, 0, true);
+  IkvnView* view = framedView(db);
   ASSERT_TRUE(view && view->widget());
   QWidget* widget = view->widget();
-  QCoreApplication::processEvents();
-  view->setView(OdGePoint3d(5, 0, 10), OdGePoint3d(5, 0, 0), OdGeVector3d::kYAxis, 40, 30, 50, false);
   select(db, id);
   QPoint grip;
   ASSERT_TRUE(view->worldToScreen(OdGePoint3d(5, 0, 0), grip));

@@ -2,6 +2,7 @@
 // folder rule, the thumbnail proxy's filter, order and preview.
 #include "OdqFileDialogProxies.h"
 
+#include "OdqPropTestFiles.h"
 #include "kvnBatchLister.h"
 
 #include <gtest/gtest.h>
@@ -49,15 +50,9 @@ TEST(FileDialogProxyTest, ThumbnailsLetWantedFilesThroughFoldersFirstWithAPrevie
   QTemporaryDir tmp;
   ASSERT_TRUE(tmp.isValid());
   QDir(tmp.path()).mkpath(QStringLiteral("zfolder"));
-  QImage picture(10, 10, QImage::Format_RGB32);
-  picture.fill(Qt::green);
-  ASSERT_TRUE(picture.save(tmp.path() + QStringLiteral("/bark.PNG")));
+  ASSERT_TRUE(savePlainPicture(tmp.path() + QStringLiteral("/bark.PNG"), QSize(10, 10), Qt::green));
   for (const char* name : {"notes.txt", "broken.png"})
-  {
-    QFile file(tmp.path() + QLatin1Char('/') + QLatin1String(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a picture");
-  }
+    ASSERT_TRUE(writeBytes(tmp.path() + QLatin1Char('/') + QLatin1String(name), "not a picture"));
   QFileSystemModel files;
   bool loaded = false;
   QObject::connect(&files, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
@@ -134,14 +129,9 @@ TEST(PreviewFileDialogTest, TheCurrentFilesPictureShowsBesideTheListAndOtherFile
 {
   QTemporaryDir dir;
   const QString picture = dir.filePath(QStringLiteral("bed.png"));
-  QImage image(400, 200, QImage::Format_RGB32);
-  image.fill(Qt::blue);
-  ASSERT_TRUE(image.save(picture));
+  ASSERT_TRUE(savePlainPicture(picture, QSize(400, 200), Qt::blue));
   const QString text = dir.filePath(QStringLiteral("notes.txt"));
-  QFile file(text);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("plants");
-  file.close();
+  ASSERT_TRUE(writeBytes(text, "plants"));
 
   PreviewFileDialog dialog(nullptr, QString(), dir.path());
   EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));

@@ -4,6 +4,7 @@
 #include "OdqPropDelegate.h"
 #include "IqPropControl.h"
 #include "OdqPropColorControls.h"
+#include "OdqPropControlFactory.h"
 #include "OdqPropFileControls.h"
 #include "OdqPropPaletteView.h"
 #include "OdqPropertyDialog.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -44,6 +46,8 @@ const char* const kRows = R"(<Properties>
   <Property Path="General" Name="Free" Type="double" Value="1.5"/>
   <Property Path="General" Name="Bar" Type="buttonsbar" Value=""/>
   <Property Path="General" Name="Texture" Type="file" Value="bark.png"/>
+  <Property Path="General" Name="Edge" Type="double" Value="0" Step="1" Min="0" Max="5"/>
+  <Property Path="General" Name="Endless" Type="double" Value="1" Step="inf"/>
 </Properties>)";
 
 class PropDelegateTest : public ::testing::Test
@@ -205,6 +209,31 @@ TEST_F(PropDelegateTest, EditorsClosedWithoutTypingWriteNothingAndKeepTheirBound
   EXPECT_EQ(layers->count(), 1);
   delegate.setModelData(layers, &m_model, cell("Layer"));
   EXPECT_TRUE(m_sent.isEmpty());
+}
+
+// The palette's editor and a dialog's control read a real row's step and bounds alike.
+TEST_F(PropDelegateTest, ARealValueOnABoundKeepsTheBoundsAndAnEndlessStepMakesNoSpinBox)
+{
+  OdqPropDelegate delegate;
+  QWidget parent;
+  const std::function<QWidget*(const char*)> makers[] = {
+    [&](const char* row) { return delegate.createEditor(&parent, QStyleOptionViewItem(), cell(row)); },
+    [&](const char* row) {
+      QWidget* control = createPropertyControl(&m_model, cell(row));
+      if (control)
+        control->setParent(&parent);
+      return control;
+    },
+  };
+  for (const auto& make : makers)
+  {
+    auto* onBound = qobject_cast<OdqPropControlDoubleSpinBox*>(make("Edge"));
+    ASSERT_NE(onBound, nullptr);
+    EXPECT_DOUBLE_EQ(onBound->minimum(), 0.0) << "a value on a bound keeps the row's bounds";
+    EXPECT_DOUBLE_EQ(onBound->maximum(), 5.0);
+    QWidget* endless = make("Endless");
+    EXPECT_EQ(qobject_cast<OdqPropControlDoubleSpinBox*>(endless), nullptr) << "no spin box steps by infinity";
+  }
 }
 
 TEST_F(PropDelegateTest, AClickTogglesOnTheReleaseAndPickersAskThroughTheDialogRule)

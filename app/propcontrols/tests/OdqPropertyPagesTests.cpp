@@ -6,6 +6,7 @@
 #include "IqPropControl.h"
 #include "OdqPropPaletteView.h"
 #include "OdqPropertyModel.h"
+#include "OdqPropTestFiles.h"
 #include "kvnPropGroupBoxes.h"
 
 #include "kvnLiveLayouts.h"
@@ -357,9 +358,7 @@ TEST(PictureLabelTest, APictureWrittenLaterShowsAtTheNextTick)
   const QSize placeholder = label->pixmap(Qt::ReturnByValue).size();
   EXPECT_FALSE(placeholder.isEmpty()) << "the placeholder while the picture is missing";
 
-  QImage image(20, 10, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  ASSERT_TRUE(image.save(path));
+  ASSERT_TRUE(savePlainPicture(path, QSize(20, 10), Qt::red));
   QElapsedTimer timer;
   timer.start();
   while (label->pixmap(Qt::ReturnByValue).toImage().pixel(1, 1) != QColor(Qt::red).rgb() && timer.elapsed() < 2000)
@@ -389,16 +388,10 @@ TEST(PictureLabelTest, ARowWithAPictureShowsItAboveItsTextAndTheShippedGearWhile
 {
   QTemporaryDir dir;
   const QString photo = dir.filePath(QStringLiteral("rose.png"));
-  QImage image(12, 8, QImage::Format_RGB32);
-  image.fill(Qt::darkGreen);
-  ASSERT_TRUE(image.save(photo));
+  ASSERT_TRUE(savePlainPicture(photo, QSize(12, 8), Qt::darkGreen));
   // A file that is there but not yet a picture (still being written).
   const QString later = dir.filePath(QStringLiteral("later.png"));
-  {
-    QFile file(later);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not yet a picture");
-  }
+  ASSERT_TRUE(writeBytes(later, "not yet a picture"));
   OdqPropertyModel model;
   QWidget host;
   model.setScrollArea(&host);
@@ -444,7 +437,7 @@ TEST(PictureLabelTest, ARowWithAPictureShowsItAboveItsTextAndTheShippedGearWhile
   // The picture that is written later shows at a tick of the retry.
   QLabel* waiting = host.findChild<QLabel*>(QStringLiteral("Page/Later"));
   ASSERT_TRUE(waiting);
-  ASSERT_TRUE(image.save(later, "PNG"));
+  ASSERT_TRUE(savePlainPicture(later, QSize(12, 8), Qt::darkGreen));
   QElapsedTimer timer;
   timer.start();
   while (!waiting->text().contains(QLatin1String("base64")) && timer.elapsed() < 2000)

@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 class AppPropsTest : public ::testing::Test
@@ -126,15 +123,8 @@ TEST_F(AppPropsTest, AFailedSaveLeavesTheOldFileAndKeepsTheChanges)
   ASSERT_TRUE(m_props.setValue(OD_T("Vars/snap"), OdVariant(false), OdString()));
 
   // The file size limit makes every write past 512 bytes fail, also for root.
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tiny = saved;
-  tiny.rlim_cur = 512;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-  const bool saved1 = m_props.savePropertiesFile();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  bool saved1 = true;
+  kvn::testing::withFileSizeLimit(512, [&] { saved1 = m_props.savePropertiesFile(); });
 
   EXPECT_FALSE(saved1);
   EXPECT_EQ(kvn::testing::readFile(m_path), before);

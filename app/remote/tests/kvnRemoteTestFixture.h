@@ -122,34 +122,39 @@ public:
   }
 };
 
-class kvnRemotePhysics : public kvnFakePhysicsRender
+// A render service fake that counts its apply calls and notes each in order under its word.
+template <class Fake>
+class kvnCountingRender : public Fake
 {
-  Q_OBJECT
-
 public:
+  explicit kvnCountingRender(const char* word) : m_word(word) {}
   int applied = 0;
   QStringList* order = nullptr;
   void applyRenderSettings() override
   {
     ++applied;
     if (order)
-      *order << QStringLiteral("physics apply");
+      *order << QLatin1String(m_word);
   }
+
+private:
+  const char* m_word;
 };
 
-class kvnRemoteRadeon : public kvnFakeRadeonRender
+class kvnRemotePhysics : public kvnCountingRender<kvnFakePhysicsRender>
 {
   Q_OBJECT
 
 public:
-  int applied = 0;
-  QStringList* order = nullptr;
-  void applyRenderSettings() override
-  {
-    ++applied;
-    if (order)
-      *order << QStringLiteral("radeon apply");
-  }
+  kvnRemotePhysics() : kvnCountingRender("physics apply") {}
+};
+
+class kvnRemoteRadeon : public kvnCountingRender<kvnFakeRadeonRender>
+{
+  Q_OBJECT
+
+public:
+  kvnRemoteRadeon() : kvnCountingRender("radeon apply") {}
 };
 
 // One view whose camera is recorded.

@@ -3,6 +3,7 @@
 #include "kvnApplication.h"
 #include "kvnFakeConsole.h"
 #include "kvnFakeProjectManager.h"
+#include "kvnProjectFolderTestSupport.h"
 #include "kvnShellTestSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -27,27 +28,10 @@ namespace {
 
 IkvnApplication* app() { return kvnApplication::instance(); }
 
-class DrawingsTest : public ::testing::Test
+class DrawingsTest : public kvnProjectFolderTest
 {
 protected:
-  void SetUp() override
-  {
-    m_root = m_dir.filePath("project");
-    QDir().mkpath(m_root + "/Models");
-    m_projects = std::make_unique<kvnFakeProjectManager>(m_root);
-    app()->registerService("kvn.IProjMan", m_projects.get());
-  }
-  void TearDown() override { app()->unregisterService("kvn.IProjMan", m_projects.get()); }
-
   OdDbDatabasePtr newDrawing() { return app()->hostAppServices()->createDatabase(true, OdDb::kMetric); }
-  QString write(const QString& path, const QByteArray& content)
-  {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-    return path;
-  }
   OdDbObjectId addImage(OdDbDatabase* pDb, const QString& source)
   {
     OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
@@ -71,10 +55,6 @@ protected:
     pRecord->setPathName(OdString::fromQString(path));
     return pBlocks->add(pRecord);
   }
-
-  QTemporaryDir m_dir;
-  QString m_root;
-  std::unique_ptr<kvnFakeProjectManager> m_projects;
 };
 
 TEST_F(DrawingsTest, identityIsMadeOnceKeptThroughSaveAndOpen)

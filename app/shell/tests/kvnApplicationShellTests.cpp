@@ -28,6 +28,8 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QDockWidget>
 #include <QImage>
@@ -48,6 +50,21 @@ QImage picture(int width, int height, QColor colour = Qt::red)
   QImage image(width, height, QImage::Format_ARGB32);
   image.fill(colour);
   return image;
+}
+
+// A new metric drawing.
+OdDbDatabasePtr newDrawing()
+{
+  return app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+}
+
+// The drawing written to the path below the folder, its folders made; the path.
+QString writtenDrawing(OdDbDatabase* pDb, const QTemporaryDir& dir, const char* name)
+{
+  const QString path = QDir(dir.path()).filePath(QString::fromUtf8(name));
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  pDb->writeFile(OdString::fromQString(path));
+  return path;
 }
 
 QByteArray pngBytes(const QImage& image, const char* format = "PNG")
@@ -106,11 +123,10 @@ TEST(kvnThumbnails, drawingsArchivesAndTheCache)
   cache.setWriteAllowed([] { return true; });
 
   // A drawing with its own preview.
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pDb = newDrawing();
   const QByteArray png = pngBytes(picture(80, 40, Qt::blue));
   pDb->setThumbnailBitmap(png.constData(), OdUInt32(png.size()));
-  const QString drawing = QDir(dir.path()).filePath("site.dwg");
-  pDb->writeFile(OdString::fromQString(drawing));
+  const QString drawing = writtenDrawing(pDb, dir, "site.dwg");
   EXPECT_EQ(kvnDrawingFilePreview(drawing).size(), QSize(80, 40));
   EXPECT_EQ(cache.fileThumbnail(drawing, 40, 40).size(), QSize(40, 20));
 
@@ -354,10 +370,8 @@ namespace {
 TEST(kvnApplicationReferences, pathsAndPrefixesArePointedAnew)
 {
   QTemporaryDir dir;
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
-  const QString host = QDir(dir.path()).filePath("site/host.dwg");
-  QDir().mkpath(QFileInfo(host).absolutePath());
-  pDb->writeFile(OdString::fromQString(host));
+  OdDbDatabasePtr pDb = newDrawing();
+  const QString host = writtenDrawing(pDb, dir, "site/host.dwg");
   const QString oldId = "0123456789abcdef0123456789abcdef";
   const QString newId = "fedcba9876543210fedcba9876543210";
 
@@ -540,9 +554,8 @@ namespace {
 TEST(kvnApplicationPlotStyles, modesTablesAndNamesInStep)
 {
   QTemporaryDir dir;
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
-  const QString path = QDir(dir.path()).filePath("yard.dwg");
-  pDb->writeFile(OdString::fromQString(path));
+  OdDbDatabasePtr pDb = newDrawing();
+  const QString path = writtenDrawing(pDb, dir, "yard.dwg");
 
   // The mode of a file on disk: read, changed, written whole.
   app()->setPlotStyleModeOfFile(path, false);
@@ -592,9 +605,6 @@ TEST(kvnApplicationPlotStyles, modesTablesAndNamesInStep)
 #include "kvnFakeProjectManager.h"
 #include "kvnMaterialCopies.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 // A project manager whose drawings have identities of their own.
@@ -616,8 +626,8 @@ TEST(kvnApplicationMaterials, copiedWithTheirTexturesAndFiles)
   IdentityProjects projects(root);
   ASSERT_TRUE(app()->registerService("kvn.IProjMan", &projects));
 
-  OdDbDatabasePtr pSource = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
-  OdDbDatabasePtr pTarget = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pSource = newDrawing();
+  OdDbDatabasePtr pTarget = newDrawing();
   QDir().mkpath(root + "/Models");
   pSource->writeFile(OdString::fromQString(root + "/Models/a.dwg"));
   pTarget->writeFile(OdString::fromQString(root + "/Models/b.dwg"));
@@ -675,15 +685,10 @@ TEST(kvnApplicationMaterials, aFailingWriteKeepsTheOldDescription)
   xml += QByteArray(100000, ' ');
   const QString path = kvn::testing::writeFile(QDir(dir.path()).filePath("m.xml"), xml);
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tiny = saved;
-  tiny.rlim_cur = 512;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-  const bool written = kvnFixMaterialXmlImages(QDir(dir.path()).filePath("textures"), QDir(dir.path()).filePath("src"), path);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  bool written = true;
+  kvn::testing::withFileSizeLimit(512, [&] {
+    written = kvnFixMaterialXmlImages(QDir(dir.path()).filePath("textures"), QDir(dir.path()).filePath("src"), path);
+  });
 
   EXPECT_FALSE(written);
   EXPECT_EQ(kvn::testing::readFile(path), xml);
@@ -875,8 +880,8 @@ TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
   if (!getPropServices())
     GTEST_SKIP() << "no property services in this program";
   QTemporaryDir dir;
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
-  pDb->writeFile(OdString::fromQString(QDir(dir.path()).filePath("yard.dwg")));
+  OdDbDatabasePtr pDb = newDrawing();
+  writtenDrawing(pDb, dir, "yard.dwg");
   OdDbPlotSettingsValidator* pValidator = programValidator(dir.path());
   ASSERT_NE(pValidator, nullptr);
   OdStringArray folders;
@@ -909,7 +914,7 @@ TEST(kvnApplicationPlotStyles, aLayoutTableWhoseFileDoesNotReadIsNotReplaced)
   if (!getPropServices())
     GTEST_SKIP() << "no property services in this program";
   QTemporaryDir dir;
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pDb = newDrawing();
   OdDbPlotSettingsValidator* pValidator = programValidator(dir.path());
   ASSERT_NE(pValidator, nullptr);
   OdStringArray folders;
@@ -935,7 +940,7 @@ TEST(kvnApplicationPlotStyles, theCurrentLayoutStylePageChoosesTheModeAndTheTabl
   if (!getPropServices())
     GTEST_SKIP() << "no property services in this program";
   QTemporaryDir dir;
-  OdDbDatabasePtr pDb = app()->hostAppServices()->createDatabase(true, OdDb::kMetric);
+  OdDbDatabasePtr pDb = newDrawing();
   OdDbPlotSettingsValidator* pValidator = programValidator(dir.path());
   ASSERT_NE(pValidator, nullptr);
   OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("PlotStyleServices"), true);

@@ -1,6 +1,7 @@
 // The document area with two drawings of the view system stand-in: the
 // console follows the tab the user clicks, and only that.
 #include "OdqMainWindow.h"
+#include "kvnShellWindowTestSupport.h"
 #include <QShortcut>
 #include <QContextMenuEvent>
 #include <QActionGroup>
@@ -74,21 +75,7 @@ protected:
     m_area = qobject_cast<ViewMdiArea*>(m_window->centralWidget());
     ASSERT_TRUE(m_area);
   }
-  void TearDown() override
-  {
-    if (m_console)
-      for (int i = 0; i < 8 && m_console->currentDatabase(); ++i)
-      {
-        m_console->setDatabaseModified(m_console->currentDatabase(), false);
-        m_console->executeCommand(QStringLiteral("close"));
-      }
-    m_window->setProperty("IsClosing", true);
-    m_window.reset();
-    m_views = nullptr;
-    odrxDynamicLinker()->unloadModule(OD_T("kvnViewSystem"));
-    odrxDynamicLinker()->unloadModule(OD_T("kvnConsole"));
-    OdqServices::resetModuleSearchContext();
-  }
+  void TearDown() override { closeMainWindow(m_window, m_views, m_console); }
   OdRxObject* open()
   {
     m_console->executeCommand(QStringLiteral("qnew"));
@@ -208,15 +195,8 @@ TEST_F(DocumentAreaTest, TheClickedTerrainPointNeedsAViewAndTheTerrain)
   EXPECT_EQ(result, untouched);
 
   OdSmartPtr<OdRxObjectImpl<kvnFakeTerrain>> terrain = OdRxObjectImpl<kvnFakeTerrain>::createObject();
-  kvnUniversalRegistrationQObject carrier;
-  carrier.setObject(OdRxObjectPtr(terrain.get()), kvnUniversalRegistrationQObject::RefreshCallback());
-  ASSERT_TRUE(application->registerService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId()), &carrier));
-  struct Unregister
-  {
-    IkvnApplication* app;
-    kvnUniversalRegistrationQObject* carrier;
-    ~Unregister() { app->unregisterService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId()), carrier); }
-  } unregister{application, &carrier};
+  kvnScopedTerrainModeller registration(application, terrain.get());
+  ASSERT_TRUE(registration.registered);
 
   EXPECT_TRUE(ask(pDb, result));
   EXPECT_EQ(result, OdGePoint3d(3, 4, 7));
@@ -259,15 +239,8 @@ TEST_F(DocumentAreaTest, TheTerrainElevationIsTheMainBordersHeight)
   double z = 5.0;
   EXPECT_FALSE(application->terrainElevationAt(pDb, OdGePoint2d(1, 1), z)) << "no terrain modeller";
   OdSmartPtr<OdRxObjectImpl<kvnFakeBorderTerrain>> terrain = OdRxObjectImpl<kvnFakeBorderTerrain>::createObject();
-  kvnUniversalRegistrationQObject carrier;
-  carrier.setObject(OdRxObjectPtr(terrain.get()), kvnUniversalRegistrationQObject::RefreshCallback());
-  ASSERT_TRUE(application->registerService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId()), &carrier));
-  struct Unregister
-  {
-    IkvnApplication* app;
-    kvnUniversalRegistrationQObject* carrier;
-    ~Unregister() { app->unregisterService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId()), carrier); }
-  } unregister{application, &carrier};
+  kvnScopedTerrainModeller registration(application, terrain.get());
+  ASSERT_TRUE(registration.registered);
   EXPECT_FALSE(application->terrainElevationAt(pDb, OdGePoint2d(1, 1), z)) << "no border";
   terrain->border = pDb->getLayerZeroId();
   EXPECT_FALSE(application->terrainElevationAt(pDb, OdGePoint2d(-1, 1), z)) << "no terrain under the point";

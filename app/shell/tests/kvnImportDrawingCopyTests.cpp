@@ -5,6 +5,7 @@
 #include "kvnApplication.h"
 #include "kvnDrawingImport.h"
 #include "kvnFakeProjectManager.h"
+#include "kvnProjectFolderTestSupport.h"
 #include "kvnShellTestSupport.h"
 
 #include "IkvnPhysicsMaterialsModule.h"
@@ -49,26 +50,13 @@ QByteArray contents(const QString& path)
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class ImportTest : public ::testing::Test
+class ImportTest : public kvnProjectFolderTest
 {
 protected:
   void SetUp() override
   {
-    m_root = m_dir.filePath("project");
-    QDir().mkpath(m_root + "/Models");
-    m_projects = std::make_unique<kvnFakeProjectManager>(m_root);
-    app()->registerService("kvn.IProjMan", m_projects.get());
+    kvnProjectFolderTest::SetUp();
     m_picture = write(m_dir.filePath("missing.png"), "default picture");
-  }
-  void TearDown() override { app()->unregisterService("kvn.IProjMan", m_projects.get()); }
-
-  QString write(const QString& path, const QByteArray& content)
-  {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-    return path;
   }
   // A drawing outside the project with one picture stored as a Windows path.
   QString sourceDrawing(OdString* pIdentity = nullptr)
@@ -113,9 +101,7 @@ protected:
     }
   };
 
-  QTemporaryDir m_dir;
-  QString m_root, m_picture;
-  std::unique_ptr<kvnFakeProjectManager> m_projects;
+  QString m_picture;
 };
 
 TEST_F(ImportTest, TheCopyGetsANewIdentityAndItsPicturesWhileTheSourceStays)

@@ -4,6 +4,7 @@
 // the input line, the docks keep sane minimum sizes, boxes open centred on
 // the window and a dialog without a visible owner opens over it.
 #include "OdqMainWindow.h"
+#include "kvnShellWindowTestSupport.h"
 
 #include "IkvnConsole.h"
 #include "OdqPropertyDialog.h"
@@ -76,22 +77,7 @@ protected:
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     settle();
   }
-  void TearDown() override
-  {
-    if (!m_window)
-      return;
-    for (int i = 0; m_console && i < 8 && m_console->currentDatabase(); ++i)
-    {
-      m_console->setDatabaseModified(m_console->currentDatabase(), false);
-      m_console->executeCommand(QStringLiteral("close"));
-    }
-    m_window->setProperty("IsClosing", true);
-    m_window.reset();
-    m_views = nullptr;
-    odrxDynamicLinker()->unloadModule(OD_T("kvnViewSystem"));
-    odrxDynamicLinker()->unloadModule(OD_T("kvnConsole"));
-    OdqServices::resetModuleSearchContext();
-  }
+  void TearDown() override { closeMainWindow(m_window, m_views, m_console); }
 
   QRect screenArea() const { return m_window->windowHandle()->screen()->availableGeometry(); }
 

@@ -11,8 +11,11 @@
 #include "OdDbLayerTable.h"
 #include "OdStaticRxObject.h"
 
+#include <QApplication>
+#include <QInputDialog>
 #include <QList>
 #include <QStringList>
+#include <QTimer>
 
 struct kvnLayerConsole : kvnFakeConsole
 {
@@ -69,6 +72,18 @@ protected:
   {
     OdDbLayerTablePtr pTable = m_pDb->getLayerTableId().safeOpenObject();
     return pTable->getAt(name);
+  }
+  // Answers the next name dialog with the text.
+  static void answerName(const QString& text)
+  {
+    QTimer::singleShot(0, [text] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QInputDialog*>(w))
+        {
+          dialog->setTextValue(text);
+          dialog->accept();
+        }
+    });
   }
 
   OdStaticRxObject<ExHostAppServices> m_services;

@@ -1,8 +1,7 @@
 // The layer manager's filters: the toolbar keys, the edits of the current
 // property filter's expression, the filter-properties rows, the context
 // menu of the filter tree and its queued refresh.
-#include "odqLayerPropertyManager.h"
-#include "kvnTableManagersTestSupport.h"
+#include "kvnLayerManagerTestSupport.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
@@ -21,32 +20,19 @@
 
 namespace {
 
-class LayerFiltersTest : public kvnTableManagersTest
+class LayerFiltersTest : public kvnLayerManagerTest
 {
 protected:
   void SetUp() override
   {
-    kvnTableManagersTest::SetUp();
-    m_walls = addLayer(L"Walls");
-    m_trees = addLayer(L"Trees");
+    kvnLayerManagerTest::SetUp();
     OdDbLayerTableRecordPtr(m_trees.safeOpenObject(OdDb::kForWrite))->setIsLocked(true);
-    m_manager.reset(createLayerPropertyManager(m_pDb.get(), nullptr));
-    ASSERT_TRUE(m_manager);
-  }
-  void TearDown() override
-  {
-    m_manager.reset();
-    kvnTableManagersTest::TearDown();
-  }
-  bool set(const QString& path, const QString& value = QStringLiteral("true"))
-  {
-    return setPageValue(m_manager.get(), path, value);
+    makeManager();
   }
   bool edit(const char* key, const QString& value = QString())
   {
     return set(QStringLiteral("LayersOperations/FilterProperties/") + QLatin1String(key), value);
   }
-  QString page() { return layerPageText(m_manager.get()); }
   OdLyLayerFilterPtr root()
   {
     OdLyLayerFilterPtr pRoot, pCurrent;
@@ -83,18 +69,6 @@ protected:
     pPoint->setLayer(layerId);
     return id;
   }
-  // Answers the next name dialog with the text.
-  static void answerName(const QString& text)
-  {
-    QTimer::singleShot(0, [text] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QInputDialog*>(w))
-        {
-          dialog->setTextValue(text);
-          dialog->accept();
-        }
-    });
-  }
   // The menu's actions by title.
   static QAction* action(QMenu* menu, const char* title)
   {
@@ -120,9 +94,6 @@ protected:
     QCoreApplication::processEvents();
     return m_manager->lastPageText();
   }
-
-  OdDbObjectId m_walls, m_trees;
-  std::unique_ptr<odqLayerPropertyManager> m_manager;
 };
 
 TEST(LayerFilterExpression, ConditionsAreSetReplacedAndRemovedWithTheirJoiningWord)

@@ -1,9 +1,8 @@
 // The layer manager through its page: the text it writes, the edits the
 // controls send, adding and removing layers, layer states, filters and the
 // material cell.
-#include "odqLayerPropertyManager.h"
+#include "kvnLayerManagerTestSupport.h"
 #include "kvnLayersTableReactor.h"
-#include "kvnTableManagersTestSupport.h"
 
 #include "OdDbLayerStateManager.h"
 #include "OdDbLinetypeTable.h"
@@ -26,14 +25,12 @@
 
 namespace {
 
-class LayerManagerTest : public kvnTableManagersTest
+class LayerManagerTest : public kvnLayerManagerTest
 {
 protected:
   void SetUp() override
   {
-    kvnTableManagersTest::SetUp();
-    m_walls = addLayer(L"Walls");
-    m_trees = addLayer(L"Trees");
+    kvnLayerManagerTest::SetUp();
     {
       OdDbLayerTableRecordPtr p = m_walls.safeOpenObject(OdDb::kForWrite);
       p->setColorIndex(1);
@@ -43,19 +40,8 @@ protected:
       t->setIsFrozen(true);
       t->setIsLocked(true);
     }
-    m_manager.reset(createLayerPropertyManager(m_pDb.get(), nullptr));
-    ASSERT_TRUE(m_manager);
+    makeManager();
   }
-  void TearDown() override
-  {
-    m_manager.reset();
-    kvnTableManagersTest::TearDown();
-  }
-  bool set(const QString& path, const QString& value = QStringLiteral("true"))
-  {
-    return setPageValue(m_manager.get(), path, value);
-  }
-  QString page() { return layerPageText(m_manager.get()); }
   int rows() { return page().count(QStringLiteral("Type=\"row\"")); }
   // Answers the next boxes: Yes for the question, OK for the rest.
   void answerYes(bool yes)
@@ -66,9 +52,6 @@ protected:
       return int(QMessageBox::Ok);
     });
   }
-
-  OdDbObjectId m_walls, m_trees;
-  std::unique_ptr<odqLayerPropertyManager> m_manager;
 };
 
 TEST_F(LayerManagerTest, ThePageTextOfASmallDrawingIsTheGoldenOne)
@@ -325,14 +308,7 @@ TEST_F(LayerManagerTest, LayerStatesAreRecordedRestoredAndRemoved)
 {
   const QString bar = QStringLiteral("LayersOperations/LayersOperationsToolbar/");
   // The name dialog answers "Sheet 1".
-  QTimer::singleShot(0, [] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* dialog = qobject_cast<QInputDialog*>(w))
-      {
-        dialog->setTextValue(QStringLiteral("Sheet 1"));
-        dialog->accept();
-      }
-  });
+  answerName(QStringLiteral("Sheet 1"));
   ASSERT_TRUE(set(bar + QStringLiteral("AddLayersState"), QStringLiteral("true")));
   EXPECT_EQ(m_manager->currentLayersState, QStringLiteral("Sheet 1"));
   EXPECT_FALSE(m_manager->layersStateModified);

@@ -82,17 +82,6 @@ protected:
       out << s.toQString();
     return out;
   }
-  static void answerName(const QString& text)
-  {
-    QTimer::singleShot(0, [text] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QInputDialog*>(w))
-        {
-          dialog->setTextValue(text);
-          dialog->accept();
-        }
-    });
-  }
   QString lastBox() { return app()->messageBoxes.isEmpty() ? QString() : app()->messageBoxes.last(); }
 
   OdDbObjectId m_labels;
