@@ -39,19 +39,6 @@ protected:
     p->addVertexAt(2, OdGePoint2d(4, 4));
     return p;
   }
-  // A cubic wave through the x axis from 0 to 8.
-  static OdDbSplinePtr wave()
-  {
-    OdGePoint3dArray pts;
-    for (int i = 0; i < 5; ++i)
-      pts.append(OdGePoint3d(2.0 * i, (i % 2) ? 1.0 : -1.0, 0.0));
-    OdGeDoubleArray knots;
-    for (double k : {0.0, 0.0, 0.0, 0.0, 0.5, 1.0, 1.0, 1.0, 1.0})
-      knots.append(k);
-    OdDbSplinePtr s = OdDbSpline::createObject();
-    s->setNurbsData(3, false, false, false, pts, knots, OdGeDoubleArray(), 1e-10, 1e-10);
-    return s;
-  }
 };
 
 inline ::testing::AssertionResult near(const OdGePoint3d& a, const OdGePoint3d& b, double tol = 1e-9)
