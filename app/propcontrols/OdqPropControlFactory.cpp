@@ -126,7 +126,7 @@ QWidget* makeRealSpin(const QModelIndex& index)
   if (!(step > 0))
     return nullptr;
   auto* spin = new OdqPropControlDoubleSpinBox;
-  spin->setValue(setupRealSpin(spin, index, step));
+  spin->setValue(setupRealSpin(spin, index, step, true));
   return spin;
 }
 
@@ -589,11 +589,11 @@ void setupIntSpin(OdqPropControlSpinBox* spin, const QModelIndex& index, int ste
 
 double realSpinStep(const QModelIndex& index)
 {
-  const double step = std::fabs(realAttribute(index, QStringLiteral("Step"), 0.0));
-  return step > 0 && std::isfinite(step) ? step : 0.0;
+  return std::fabs(realAttribute(index, QStringLiteral("Step"), 0.0));
 }
 
-double setupRealSpin(OdqPropControlDoubleSpinBox* spin, const QModelIndex& index, double step)
+double setupRealSpin(OdqPropControlDoubleSpinBox* spin, const QModelIndex& index, double step,
+                     bool boundsIncluded)
 {
   spin->setDecimals(8);
   spin->setDisplayDecimals(intAttribute(index, QStringLiteral("decimals"), 2));
@@ -603,7 +603,8 @@ double setupRealSpin(OdqPropControlDoubleSpinBox* spin, const QModelIndex& index
   const double value = index.data(Qt::EditRole).toString().trimmed().toDouble(&ok);
   const double min = realAttribute(index, QStringLiteral("Min"), -1e100);
   const double max = realAttribute(index, QStringLiteral("Max"), 1e100);
-  if (ok && max > min && value >= min && value <= max)
+  const bool inside = boundsIncluded ? value >= min && value <= max : value > min && value < max;
+  if (ok && max > min && inside)
     spin->setRange(min, max);
   return value;
 }

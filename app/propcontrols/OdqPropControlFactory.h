@@ -70,12 +70,14 @@ int intSpinStep(const QModelIndex& index);
 // Sets an integer spin box's step and the whole int range, narrowed to the
 // row's "Min" and "Max" where they hold the value.
 void setupIntSpin(OdqPropControlSpinBox* spin, const QModelIndex& index, int step, int value);
-// The "Step" of a real row; 0 where it has none usable.
+// The absolute "Step" of a real row (0 without one).
 double realSpinStep(const QModelIndex& index);
 // Sets a real spin box's step, 8 decimals with the row's "decimals" shown and
 // an open range, narrowed to the row's "Min" and "Max" where they hold the
-// row's value; returns the value (0 where the text is no number).
-double setupRealSpin(OdqPropControlDoubleSpinBox* spin, const QModelIndex& index, double step);
+// row's value (a dialog's control with the bounds, the palette's editor
+// strictly inside them); returns the value (0 where the text is no number).
+double setupRealSpin(OdqPropControlDoubleSpinBox* spin, const QModelIndex& index, double step,
+                     bool boundsIncluded);
 // The text before the first "/" (the whole text without one); the rest stays in path.
 QString takeFirstPathPart(QString& path);
 

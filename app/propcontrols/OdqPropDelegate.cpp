@@ -161,10 +161,10 @@ QWidget* createPropertyEditor(QAbstractItemDelegate* delegate, QWidget* parent, 
   else if (isRealKind(kind))
   {
     const double step = realSpinStep(index);
-    if (step > 0)
+    if (step > 0 && std::isfinite(step))
     {
       auto* spin = new OdqPropControlDoubleSpinBox(parent);
-      setupRealSpin(spin, index, step);
+      setupRealSpin(spin, index, step, false);
       spin->setIndex(index);
       applyUnitSuffix(index, spin);
       editor = spin;

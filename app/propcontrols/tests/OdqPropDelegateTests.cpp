@@ -211,29 +211,36 @@ TEST_F(PropDelegateTest, EditorsClosedWithoutTypingWriteNothingAndKeepTheirBound
   EXPECT_TRUE(m_sent.isEmpty());
 }
 
-// The palette's editor and a dialog's control read a real row's step and bounds alike.
-TEST_F(PropDelegateTest, ARealValueOnABoundKeepsTheBoundsAndAnEndlessStepMakesNoSpinBox)
+// The palette's editor and a dialog's control read a real row's step and
+// bounds through one helper, each by its own rule: a dialog's control keeps
+// the row's bounds for a value on one and steps by any step above 0; the
+// palette's editor keeps them only for a value strictly inside and makes no
+// spin box for a step that is not finite.
+TEST_F(PropDelegateTest, ARealRowsBoundsAndStepFollowEachEditorsRule)
 {
   OdqPropDelegate delegate;
   QWidget parent;
-  const std::function<QWidget*(const char*)> makers[] = {
-    [&](const char* row) { return delegate.createEditor(&parent, QStyleOptionViewItem(), cell(row)); },
-    [&](const char* row) {
-      QWidget* control = createPropertyControl(&m_model, cell(row));
-      if (control)
-        control->setParent(&parent);
-      return control;
-    },
-  };
-  for (const auto& make : makers)
-  {
-    auto* onBound = qobject_cast<OdqPropControlDoubleSpinBox*>(make("Edge"));
-    ASSERT_NE(onBound, nullptr);
-    EXPECT_DOUBLE_EQ(onBound->minimum(), 0.0) << "a value on a bound keeps the row's bounds";
-    EXPECT_DOUBLE_EQ(onBound->maximum(), 5.0);
-    QWidget* endless = make("Endless");
-    EXPECT_EQ(qobject_cast<OdqPropControlDoubleSpinBox*>(endless), nullptr) << "no spin box steps by infinity";
-  }
+  auto* paletteOnBound =
+    qobject_cast<OdqPropControlDoubleSpinBox*>(delegate.createEditor(&parent, QStyleOptionViewItem(), cell("Edge")));
+  ASSERT_NE(paletteOnBound, nullptr);
+  EXPECT_DOUBLE_EQ(paletteOnBound->minimum(), -1e100) << "a value on a bound leaves the palette's range open";
+  EXPECT_DOUBLE_EQ(paletteOnBound->maximum(), 1e100);
+  EXPECT_EQ(qobject_cast<OdqPropControlDoubleSpinBox*>(
+              delegate.createEditor(&parent, QStyleOptionViewItem(), cell("Endless"))),
+            nullptr)
+    << "the palette makes no spin box that steps by infinity";
+
+  QWidget* control = createPropertyControl(&m_model, cell("Edge"));
+  ASSERT_NE(control, nullptr);
+  control->setParent(&parent);
+  auto* dialogOnBound = qobject_cast<OdqPropControlDoubleSpinBox*>(control);
+  ASSERT_NE(dialogOnBound, nullptr);
+  EXPECT_DOUBLE_EQ(dialogOnBound->minimum(), 0.0) << "a dialog keeps the row's bounds for a value on one";
+  EXPECT_DOUBLE_EQ(dialogOnBound->maximum(), 5.0);
+  QWidget* endless = createPropertyControl(&m_model, cell("Endless"));
+  ASSERT_NE(endless, nullptr);
+  endless->setParent(&parent);
+  EXPECT_NE(qobject_cast<OdqPropControlDoubleSpinBox*>(endless), nullptr) << "a dialog steps by any step above 0";
 }
 
 TEST_F(PropDelegateTest, AClickTogglesOnTheReleaseAndPickersAskThroughTheDialogRule)
