@@ -28,4 +28,20 @@ OdResult kvnDwgInSplineRecord(OdDbDwgFiler* filer, bool frozen, int newest, Read
   return readOwn(version);
 }
 
+// The record of an entity on a spline: its Parent's fields, then its own by
+// (entity.*readOwn)(filer, version, !frozen) (the current layout's extras
+// only there), a version outside 0 to newest refused in either layout.
+template <class Parent, class Entity>
+OdResult kvnDwgInSplineEntityRecord(Entity& entity, OdDbDwgFiler* filer, bool frozen, int newest,
+                                    OdResult (Entity::*readOwn)(OdDbDwgFiler*, int, bool))
+{
+  return kvnDwgInSplineRecord(
+    filer, frozen, newest, [&]() { return entity.Parent::dwgInFields(filer); },
+    [&](int version) {
+      if (version > newest || version < 0)
+        return eInvalidFileVersion;
+      return (entity.*readOwn)(filer, version, !frozen);
+    });
+}
+
 #endif

@@ -297,15 +297,11 @@ OdResult kvnDbFence::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
   const bool frozen = kvnUseFrozenReader(filer);
-  return kvnDwgInSplineRecord(
-    filer, frozen, kVersion, [&]() { return kvnTerrainXSplineParent::dwgInFields(filer); },
-    [&](int version) { return readOwnFields(filer, version, !frozen); });
+  return kvnDwgInSplineEntityRecord<kvnTerrainXSplineParent>(*this, filer, frozen, kVersion, &kvnDbFence::readOwnFields);
 }
 
 OdResult kvnDbFence::readOwnFields(OdDbDwgFiler* filer, int version, bool withSamplesAndIfc)
 {
-  if (version > kVersion || version < 0)
-    return eInvalidFileVersion;
   std::unique_ptr<Filed> f(new Filed);
   // A record before the IFC data keeps the GUID this fence was made with.
   f->ifc = std::make_shared<kvnDbFenceIfcData>(*m_filed->ifc);

@@ -247,6 +247,7 @@ private:
   const CBillOfMaterials& siteBom() const;
   kvnFieldEntityUnitTransform& siteUnits();
   const kvnFieldEntityUnitTransform& siteUnits() const;
+  // After the spline's fields, version 0 to kVersion (kvnDwgInSplineEntityRecord).
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withSamplesAndIfc);
   void afterRead();
   void runBuild();

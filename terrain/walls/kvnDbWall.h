@@ -229,7 +229,8 @@ private:
   void writeSwitches(OdDbDwgFiler* filer) const;
   OdResult readSwitches(OdDbDwgFiler* filer, std::vector<SetSwitch>& disabled) const;
 
-  // The record in the current or the frozen layout (kvnDwgInSplineRecord).
+  // The record in the current or the frozen layout (kvnDwgInSplineEntityRecord,
+  // which refuses a version outside 0 to kVersion before readOwnFields).
   OdResult readRecord(OdDbDwgFiler* filer, bool frozen);
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc);
   void bindCollector();

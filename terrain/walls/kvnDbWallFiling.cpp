@@ -105,15 +105,11 @@ OdResult kvnDbWall::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 
 OdResult kvnDbWall::readRecord(OdDbDwgFiler* filer, bool frozen)
 {
-  return kvnDwgInSplineRecord(
-    filer, frozen, kVersion, [&]() { return kvnTerrainXSplineParent::dwgInFields(filer); },
-    [&](int version) { return readOwnFields(filer, version, !frozen); });
+  return kvnDwgInSplineEntityRecord<kvnTerrainXSplineParent>(*this, filer, frozen, kVersion, &kvnDbWall::readOwnFields);
 }
 
 OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc)
 {
-  if (version > kVersion || version < 0)
-    return eInvalidFileVersion;
   // A spline that makes no curve refuses the record before anything of it is taken.
   const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
   if (curve != eOk)
