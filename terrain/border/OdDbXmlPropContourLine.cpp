@@ -2,6 +2,7 @@
 
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
+#include "kvnSitePropPath.h"
 #include "kvnTerrainCommandSupport.h"
 #include "kvnTerrainLinePages.h"
 
@@ -102,9 +103,8 @@ bool OdDbXmlPropContourLine::getPropertyValues(OdPropContext& root) const
 
 bool OdDbXmlPropContourLine::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
 {
-  const int slash = path.find(L'/');
-  const OdString head = slash < 0 ? path : path.left(slash);
-  const OdString rest = slash < 0 ? OdString() : path.mid(slash + 1);
+  const OdString head = kvnPropPathCategory(path);
+  const OdString rest = kvnPropPathRest(path);
   OdDbObjectPtr object = openObject(OdDb::kForRead);
   if (object.isNull())
     return false;

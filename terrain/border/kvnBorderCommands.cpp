@@ -1,5 +1,6 @@
 #include "kvnBorderCommands.h"
 #include "kvnSiteCurveCheck.h"
+#include "kvnSitePropPath.h"
 
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
@@ -636,8 +637,7 @@ bool kvnCreateBorderCommand::setPropertyValue(const OdString& path, const OdStri
   OdDbDatabasePtr pDb = getDatabase();
   if (pDb.isNull())
     return false;
-  const int slash = path.find(L'/');
-  const OdString rest = slash < 0 ? OdString() : path.mid(slash + 1);
+  const OdString rest = kvnPropPathRest(path);
   try {
     if (rest == m_prefix + OD_T("Elevation")) {
       s_elevation = pDb->formatter().unformatLinear(value);

@@ -1,6 +1,7 @@
 #include "kvnDbBorder.h"
 #include "kvnSpawnerLink.h"
 #include "kvnReadOrKeep.h"
+#include "kvnSiteDictionary.h"
 
 #include "CMeshBuilderCollector.h"
 #include "kvnDbConstrainCurve.h"
@@ -677,11 +678,7 @@ void kvnDbBorder::setElevation(double z)
 const QMap<QString, QVariant>& kvnDbBorder::getParametersDictionary() const
 {
   assertReadEnabled();
-  QMap<QString, QVariant>& map = m_parametersCache;
-  map.clear();
-  map.insert(QStringLiteral("EntityType"), QStringLiteral("Border"));
-  map.insert(QStringLiteral("AutoBuild"), m_autoBuild);
-  return map;
+  return kvnFillDictionary(m_parametersCache, "Border", {{"AutoBuild", m_autoBuild}});
 }
 
 void kvnDbBorder::setParametersByDictionary(const QMap<QString, QVariant>& map)

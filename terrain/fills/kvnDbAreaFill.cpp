@@ -1,4 +1,5 @@
 #include "kvnDbAreaFill.h"
+#include "kvnSiteDictionary.h"
 
 #include "CObjectsLegendManager.h"
 #include "IkvnApplication.h"
@@ -359,25 +360,25 @@ const QMap<QString, QVariant>& kvnDbAreaFill::getParametersDictionary() const
 {
   assertReadEnabled();
   const AreaFillParameters& p = m_filed.params;
-  m_parametersCache.clear();
-  m_parametersCache.insert(QStringLiteral("EntityType"), QStringLiteral("AreaFill"));
-  m_parametersCache.insert(QStringLiteral("PositionType"), int(p.PositionType));
-  m_parametersCache.insert(QStringLiteral("RowDistance"), p.RowDistance);
-  m_parametersCache.insert(QStringLiteral("ElementsDistance"), p.ElementsDistance);
-  m_parametersCache.insert(QStringLiteral("RowAngle"), p.RowAngle);
-  m_parametersCache.insert(QStringLiteral("VoidBorder"), p.VoidBorder);
-  m_parametersCache.insert(QStringLiteral("OffsetX"), p.OffsetX);
-  m_parametersCache.insert(QStringLiteral("OffsetY"), p.OffsetY);
-  m_parametersCache.insert(QStringLiteral("CoveredPartPercent"), p.CoveredPartPercent);
-  m_parametersCache.insert(QStringLiteral("TotalArea"), p.TotalArea);
-  m_parametersCache.insert(QStringLiteral("CoveredArea"), p.CoveredArea);
-  m_parametersCache.insert(QStringLiteral("RowDistanceAdapted"), p.RowDistanceAdapted);
-  m_parametersCache.insert(QStringLiteral("ElementsDistanceAdapted"), p.ElementsDistanceAdapted);
-  m_parametersCache.insert(QStringLiteral("AreaXElement"), p.AreaXElement);
-  m_parametersCache.insert(QStringLiteral("ElementsXArea"), p.ElementsXArea);
-  m_parametersCache.insert(QStringLiteral("TotalElements"), int(p.TotalElements));
-  m_parametersCache.insert(QStringLiteral("Elements"), fillItemsToElements(m_filed.items, database()));
-  return m_parametersCache;
+  return kvnFillDictionary(m_parametersCache, "AreaFill",
+                           {
+                             {"PositionType", int(p.PositionType)},
+                             {"RowDistance", p.RowDistance},
+                             {"ElementsDistance", p.ElementsDistance},
+                             {"RowAngle", p.RowAngle},
+                             {"VoidBorder", p.VoidBorder},
+                             {"OffsetX", p.OffsetX},
+                             {"OffsetY", p.OffsetY},
+                             {"CoveredPartPercent", p.CoveredPartPercent},
+                             {"TotalArea", p.TotalArea},
+                             {"CoveredArea", p.CoveredArea},
+                             {"RowDistanceAdapted", p.RowDistanceAdapted},
+                             {"ElementsDistanceAdapted", p.ElementsDistanceAdapted},
+                             {"AreaXElement", p.AreaXElement},
+                             {"ElementsXArea", p.ElementsXArea},
+                             {"TotalElements", int(p.TotalElements)},
+                             {"Elements", fillItemsToElements(m_filed.items, database())},
+                           });
 }
 
 void kvnDbAreaFill::setParametersByDictionary(const QMap<QString, QVariant>& d)

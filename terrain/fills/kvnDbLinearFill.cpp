@@ -1,4 +1,5 @@
 #include "kvnDbLinearFill.h"
+#include "kvnSiteDictionary.h"
 
 #include "CObjectsLegendManager.h"
 #include "IkvnApplication.h"
@@ -308,8 +309,7 @@ void kvnDbLinearFill::convertPathUnits(LinearFillPath& path, const kvnFieldEntit
 const QMap<QString, QVariant>& kvnDbLinearFill::getParametersDictionary() const
 {
   assertReadEnabled();
-  m_parametersCache.clear();
-  m_parametersCache.insert(QStringLiteral("EntityType"), QStringLiteral("LinearFill"));
+  kvnFillDictionary(m_parametersCache, "LinearFill", {});
   const int n = int(m_filed.paths.size());
   if (n > 0)
     m_parametersCache.insert(QStringLiteral("PathCount"), n);

@@ -1,4 +1,5 @@
 #include "kvnDbPlaceObjectOnSurface.h"
+#include "kvnSiteDictionary.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -1089,26 +1090,27 @@ const QMap<QString, QVariant>& kvnDbPlaceObjectOnSurface::getParametersDictionar
 {
   assertReadEnabled();
   QMap<QString, QVariant>& d = m_parametersDictionary;
-  d.clear();
-  d.insert(QStringLiteral("EntityType"), QStringLiteral("PlaceObjectOnSurface"));
-  d.insert(QStringLiteral("Elevation"), m_elevation);
-  d.insert(QStringLiteral("Deepness"), m_deepness);
-  d.insert(QStringLiteral("ExtraDeepness"), m_extraDeepness);
-  d.insert(QStringLiteral("ScaleX"), m_scale.sx);
-  d.insert(QStringLiteral("ScaleY"), m_scale.sy);
-  d.insert(QStringLiteral("ScaleZ"), m_scale.sz);
-  d.insert(QStringLiteral("InsertPoint_X"), m_insertPoint.x);
-  d.insert(QStringLiteral("InsertPoint_Y"), m_insertPoint.y);
-  d.insert(QStringLiteral("InsertPoint_Z"), m_insertPoint.z);
-  d.insert(QStringLiteral("Oriented"), m_oriented);
-  d.insert(QStringLiteral("Linked"), m_linked);
-  d.insert(QStringLiteral("Constrained"), m_constrained);
-  d.insert(QStringLiteral("xBlockNormal_X"), m_normal.x);
-  d.insert(QStringLiteral("xBlockNormal_Y"), m_normal.y);
-  d.insert(QStringLiteral("xBlockNormal_Z"), m_normal.z);
-  d.insert(QStringLiteral("ExtraAngX"), m_extraAngle[0]);
-  d.insert(QStringLiteral("ExtraAngY"), m_extraAngle[1]);
-  d.insert(QStringLiteral("ExtraAngZ"), m_extraAngle[2]);
+  kvnFillDictionary(d, "PlaceObjectOnSurface",
+                    {
+                      {"Elevation", m_elevation},
+                      {"Deepness", m_deepness},
+                      {"ExtraDeepness", m_extraDeepness},
+                      {"ScaleX", m_scale.sx},
+                      {"ScaleY", m_scale.sy},
+                      {"ScaleZ", m_scale.sz},
+                      {"InsertPoint_X", m_insertPoint.x},
+                      {"InsertPoint_Y", m_insertPoint.y},
+                      {"InsertPoint_Z", m_insertPoint.z},
+                      {"Oriented", m_oriented},
+                      {"Linked", m_linked},
+                      {"Constrained", m_constrained},
+                      {"xBlockNormal_X", m_normal.x},
+                      {"xBlockNormal_Y", m_normal.y},
+                      {"xBlockNormal_Z", m_normal.z},
+                      {"ExtraAngX", m_extraAngle[0]},
+                      {"ExtraAngY", m_extraAngle[1]},
+                      {"ExtraAngZ", m_extraAngle[2]},
+                    });
   for (int i = 0; i < 3; ++i)
   {
     d.insert(QStringLiteral("UserInt_%1").arg(i + 1), int(m_userInt[i]));

@@ -7,6 +7,7 @@
 #include "kvnDbExtrude.h"
 #include "kvnDbRevolve.h"
 #include "kvnDbSweep.h"
+#include "kvnSitePropPath.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -142,8 +143,7 @@ bool kvnProfileSolidCommand::setPropertyValue(const OdString& path, const OdStri
   if (db.isNull())
     return false;
   // The first segment, the category, is dropped: a path without one names no option.
-  const int slash = path.find(L'/');
-  const OdString name = slash < 0 ? OdString() : path.mid(slash + 1);
+  const OdString name = kvnPropPathRest(path);
   for (const Option& option : options())
   {
     if (name != m_prefix + option.name)

@@ -8,6 +8,7 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSitePropPath.h"
 #include "kvnSiteCurveCheck.h"
 #include "kvnTerrainPages.h"
 #include "kvnToolBarCommandManager.h"
@@ -168,8 +169,7 @@ bool kvnSolidCommand::setPropertyValue(const OdString& path, const OdString& val
 {
   if (getDatabase().isNull())
     return false;
-  const int slash = path.find(L'/');
-  const OdString name = slash < 0 ? OdString() : path.mid(slash + 1);
+  const OdString name = kvnPropPathRest(path);
   for (const Row& row : rows())
   {
     if (name != row.name)
