@@ -2,7 +2,7 @@
 
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
-#include "kvnSitePropPath.h"
+#include "OdPropBase.h"
 #include "kvnTerrainCommandSupport.h"
 #include "kvnTerrainLinePages.h"
 
@@ -103,8 +103,8 @@ bool OdDbXmlPropContourLine::getPropertyValues(OdPropContext& root) const
 
 bool OdDbXmlPropContourLine::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
 {
-  const OdString head = kvnPropPathCategory(path);
-  const OdString rest = kvnPropPathRest(path);
+  OdString head, rest;
+  OdPropBase::splitAtFirstSlash(path, head, rest);
   OdDbObjectPtr object = openObject(OdDb::kForRead);
   if (object.isNull())
     return false;

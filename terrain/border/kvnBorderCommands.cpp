@@ -1,6 +1,6 @@
 #include "kvnBorderCommands.h"
 #include "kvnSiteCurveCheck.h"
-#include "kvnSitePropPath.h"
+#include "OdPropBase.h"
 
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
@@ -637,7 +637,8 @@ bool kvnCreateBorderCommand::setPropertyValue(const OdString& path, const OdStri
   OdDbDatabasePtr pDb = getDatabase();
   if (pDb.isNull())
     return false;
-  const OdString rest = kvnPropPathRest(path);
+  OdString category, rest;
+  OdPropBase::splitAtFirstSlash(path, category, rest);
   try {
     if (rest == m_prefix + OD_T("Elevation")) {
       s_elevation = pDb->formatter().unformatLinear(value);

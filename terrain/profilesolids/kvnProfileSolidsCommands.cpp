@@ -7,7 +7,7 @@
 #include "kvnDbExtrude.h"
 #include "kvnDbRevolve.h"
 #include "kvnDbSweep.h"
-#include "kvnSitePropPath.h"
+#include "OdPropBase.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -143,7 +143,8 @@ bool kvnProfileSolidCommand::setPropertyValue(const OdString& path, const OdStri
   if (db.isNull())
     return false;
   // The first segment, the category, is dropped: a path without one names no option.
-  const OdString name = kvnPropPathRest(path);
+  OdString category, name;
+  OdPropBase::splitAtFirstSlash(path, category, name);
   for (const Option& option : options())
   {
     if (name != m_prefix + option.name)

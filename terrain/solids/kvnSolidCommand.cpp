@@ -8,7 +8,7 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
-#include "kvnSitePropPath.h"
+#include "OdPropBase.h"
 #include "kvnSiteCurveCheck.h"
 #include "kvnTerrainPages.h"
 #include "kvnToolBarCommandManager.h"
@@ -169,7 +169,8 @@ bool kvnSolidCommand::setPropertyValue(const OdString& path, const OdString& val
 {
   if (getDatabase().isNull())
     return false;
-  const OdString name = kvnPropPathRest(path);
+  OdString category, name;
+  OdPropBase::splitAtFirstSlash(path, category, name);
   for (const Row& row : rows())
   {
     if (name != row.name)

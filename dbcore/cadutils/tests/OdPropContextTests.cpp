@@ -430,3 +430,30 @@ TEST_F(OdPropSourceDb, ModelSpaceEntitiesAreVisitedInOrderUntilTheCallbackStops)
 }
 
 } // namespace
+
+// A property path split at its first slash into its category and the rest.
+TEST(OdPropBasePath, TheFirstSlashSplitsTheCategoryFromTheRest)
+{
+  struct Case
+  {
+    const wchar_t* path;
+    const wchar_t* category;
+    const wchar_t* rest;
+  };
+  const Case cases[] = {
+    {L"Params/CLP_Elevation", L"Params", L"CLP_Elevation"},
+    {L"Entity/XElements/2/Angle", L"Entity", L"XElements/2/Angle"},
+    {L"Elevation", L"Elevation", L""},
+    {L"/Elevation", L"", L"Elevation"},
+    {L"Params/", L"Params", L""},
+    {L"", L"", L""},
+  };
+  for (const Case& c : cases)
+  {
+    const OdString path(c.path);
+    OdString category, rest;
+    OdPropBase::splitAtFirstSlash(path, category, rest);
+    EXPECT_EQ(category, OdString(c.category)) << path.toQString().toStdString();
+    EXPECT_EQ(rest, OdString(c.rest)) << path.toQString().toStdString();
+  }
+}
