@@ -28,20 +28,6 @@ void kvnPutDictionaryLengths(QMap<QString, QVariant>& dictionary, const Params& 
     dictionary.insert(QString::fromLatin1(length.key), params.*length.field);
 }
 
-// The lengths of the table that the dictionary holds, into the parameters;
-// the others keep their values.
-template <class Params, std::size_t N>
-void kvnTakeDictionaryLengths(const QMap<QString, QVariant>& dictionary, Params& params,
-                              const kvnDictionaryLength<Params> (&table)[N])
-{
-  for (const kvnDictionaryLength<Params>& length : table)
-  {
-    const auto it = dictionary.constFind(QString::fromLatin1(length.key));
-    if (it != dictionary.constEnd())
-      params.*length.field = it->toDouble();
-  }
-}
-
 // The dictionary anew: "EntityType" = type and the values by name.
 inline const QMap<QString, QVariant>& kvnFillDictionary(QMap<QString, QVariant>& dictionary, const char* type,
                                                         std::initializer_list<std::pair<const char*, QVariant>> values)

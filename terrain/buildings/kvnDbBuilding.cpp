@@ -22,6 +22,7 @@
 #include "kvnCloneIntoOtherDrawing.h"
 #include "kvnSiteCurveLength.h"
 #include "kvnSiteDictionary.h"
+#include "kvnSiteMaterialSlots.h"
 #include "kvnSiteCopies.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
@@ -411,34 +412,20 @@ OdResult kvnDbBuilding::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& 
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbBuilding::createMaterialManager(OdDbDatabase* pDb)
 {
-  struct SlotRow
-  {
-    const char* key;
-    const char* group;
-    const char* name;
-    const char* material;
-    const char* category;
+  static const kvnSiteMaterialSlot kSlots[kSlotCount] = {
+    {"WallTop", "Wall Top", "Wall", "Stucco3", "Building/Wall External/"},
+    {"WallExternal", "Wall External", "Wall", "Bricks1", "Building/Wall External/"},
+    {"WallInternal", "Wall Internal", "Wall", "Wallpaper1", "Building/Wall Internal/"},
+    {"BorderWall", "Border Wall", "Wall", "Bricks2", "Building/Wall External/"},
+    {"RoofPlane", "Roof plane", "Roof", "Rectangulartiles", "Building/Roof plane"},
+    {"RoofPitches", "Roof pitches", "Roof", "Rooftiles1", "Building/Roof tiles"},
+    {"RoofBottom", "Roof bottom", "Roof", "Wood Planks", "Building/Roof bottom"},
+    {"RoofSide", "Roof side", "Roof", "Stucco1", "Building/Roof side"},
+    {"FloorBottom", "Floor bottom", "Floor", "Stucco2", "Building/Roof bottom"},
+    {"FloorTop", "Floor top", "Floor", "Floorboard1 Varnished", "Building/Floor top"},
+    {"Pillar", "Pillar", "Wall", "Pine1", "Generic/Wood"},
   };
-  static const SlotRow kSlots[kSlotCount] = {
-    {"WallTop", "Wall", "Wall Top", "Stucco3", "Building/Wall External/"},
-    {"WallExternal", "Wall", "Wall External", "Bricks1", "Building/Wall External/"},
-    {"WallInternal", "Wall", "Wall Internal", "Wallpaper1", "Building/Wall Internal/"},
-    {"BorderWall", "Wall", "Border Wall", "Bricks2", "Building/Wall External/"},
-    {"RoofPlane", "Roof", "Roof plane", "Rectangulartiles", "Building/Roof plane"},
-    {"RoofPitches", "Roof", "Roof pitches", "Rooftiles1", "Building/Roof tiles"},
-    {"RoofBottom", "Roof", "Roof bottom", "Wood Planks", "Building/Roof bottom"},
-    {"RoofSide", "Roof", "Roof side", "Stucco1", "Building/Roof side"},
-    {"FloorBottom", "Floor", "Floor bottom", "Stucco2", "Building/Roof bottom"},
-    {"FloorTop", "Floor", "Floor top", "Floorboard1 Varnished", "Building/Floor top"},
-    {"Pillar", "Wall", "Pillar", "Pine1", "Generic/Wood"},
-  };
-  std::shared_ptr<kvnOCMaterialManager> manager = std::make_shared<kvnOCMaterialManager>();
-  manager->setIniSectionName(getIniSectionName());
-  for (int i = 0; i < kSlotCount; ++i)
-    manager->addMaterialNameGroup(pDb, i, OdString(kSlots[i].key), kvnTerrainTr(QObject::tr(kSlots[i].group)),
-                                  kvnTerrainTr(QObject::tr(kSlots[i].name)), QString::fromLatin1(kSlots[i].material),
-                                  QString::fromLatin1(kSlots[i].category), OdDbObjectId());
-  return manager;
+  return kvnSiteMaterialManager(pDb, getIniSectionName(), kSlots);
 }
 
 void kvnDbBuilding::updatePolyMesh(int slot)
@@ -505,9 +492,7 @@ const kvnDictionaryLength<SBuildingParameters> kDictionaryDoubles[] = {
 const QMap<QString, QVariant>& kvnDbBuilding::getParametersDictionary() const
 {
   assertReadEnabled();
-  m_parametersCache.clear();
-  m_parametersCache.insert(QStringLiteral("EntityType"), QStringLiteral("Building"));
-  m_parametersCache.insert(QStringLiteral("RoofType"), int(m_params.RoofType));
+  kvnFillDictionary(m_parametersCache, "Building", {{"RoofType", int(m_params.RoofType)}});
   kvnPutDictionaryLengths(m_parametersCache, m_params, kDictionaryDoubles);
   return m_parametersCache;
 }
@@ -517,7 +502,7 @@ void kvnDbBuilding::setParametersByDictionary(const QMap<QString, QVariant>& val
   assertWriteEnabled();
   if (values.contains(QStringLiteral("RoofType")))
     m_params.RoofType = values.value(QStringLiteral("RoofType")).toInt() == Plane ? Plane : Pitches;
-  kvnTakeDictionaryLengths(values, m_params, kDictionaryDoubles);
+  kvnTakeDictionaryDistances(values, m_params, kDictionaryDoubles);
   const SBuildingParameters stored = m_params;
   setParams(stored, false);
 }

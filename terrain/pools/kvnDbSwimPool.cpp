@@ -7,6 +7,7 @@
 #include "kvnDbPatio.h"
 #include "kvnDbStair.h"
 #include "kvnDbVersion.h"
+#include "kvnSiteMaterialSlots.h"
 #include "kvnSiteRecordFields.h"
 
 #include "IkvnApplication.h"
@@ -34,17 +35,8 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbSwimPool, kvnDbPolyShape, DBOBJECT_CONSTR, kvnTerrai
 
 namespace {
 
-struct Slot
-{
-  const char* key;
-  const char* name;
-  const char* group;
-  const char* material;
-  const char* category;
-};
-
 // Keys, names and categories keep their filed spellings.
-const Slot kSlots[] = {
+const kvnSiteMaterialSlot kSlots[] = {
   { "Coping", QT_TRANSLATE_NOOP("QObject", "Coping"), QT_TRANSLATE_NOOP("QObject", "SwimPool"), "Walltiles White", "SwimmingPool/Coping" },
   { "InfinitiTop", QT_TRANSLATE_NOOP("QObject", "Infinity Top"), QT_TRANSLATE_NOOP("QObject", "Infinity"), "Grid1", "SwimmingPool/Grid" },
   { "ExtenalWall", QT_TRANSLATE_NOOP("QObject", "Extenal Wall"), QT_TRANSLATE_NOOP("QObject", "SwimPool"), "Stonewall2", "SwimmingPool/External Wall" },
@@ -66,8 +58,6 @@ const Slot kSlots[] = {
   { "PoolCoping", QT_TRANSLATE_NOOP("QObject", "Pool Coping"), QT_TRANSLATE_NOOP("QObject", "Pool"), "Walltiles White", "SwimmingPool/Coping" },
   { "WaterFall", QT_TRANSLATE_NOOP("QObject", "Water Fall"), QT_TRANSLATE_NOOP("QObject", "Pool"), "WaterFall", "SwimmingPool/Water" },
 };
-
-OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text)); }
 
 // Least filed bytes of one edge record: its kind, two choices and 32 doubles.
 constexpr OdUInt64 kFiledEdgeBytes = 3 * 2 + 32 * kFiledDoubleBytes;
@@ -138,14 +128,7 @@ kvnDbSwimPool::~kvnDbSwimPool() = default;
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbSwimPool::createMaterialManager(OdDbDatabase* pDb)
 {
-  std::shared_ptr<kvnOCMaterialManager> manager = std::make_shared<kvnOCMaterialManager>();
-  manager->setIniSectionName(getIniSectionName());
-  int id = 0;
-  for (const Slot& slot : kSlots)
-    manager->addMaterialNameGroup(pDb, id++, OdString::fromQString(QLatin1String(slot.key)), tr(slot.group),
-                                  tr(slot.name), QLatin1String(slot.material), QLatin1String(slot.category),
-                                  OdDbObjectId());
-  return manager;
+  return kvnSiteMaterialManager(pDb, getIniSectionName(), kSlots);
 }
 
 QString kvnDbSwimPool::getIniSectionName()

@@ -5,6 +5,7 @@
 #include "kvnDbSwimPoolFiled.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnSiteDictionary.h"
+#include "kvnSiteScaffold.h"
 
 namespace {
 
@@ -54,13 +55,9 @@ bool kvnDbSwimPool::copyParametersFrom(OdDbEntity* entity)
   if (!source)
     return false;
   SSwimPoolParameters p = source->getParameters();
-  const OdDb::UnitsValue from = source->unitTransform().getLastUnit();
-  if (from != m_filed->unitTransform.getLastUnit())
-  {
-    kvnFieldEntityUnitTransform units;
-    units.initConvertFrom(database(), from);
+  kvnFieldEntityUnitTransform units;
+  if (kvnCopiedLengthUnits(database(), source->unitTransform(), m_filed->unitTransform, units))
     p.convertUnits(units);
-  }
   m_filed->params = p;
   return true;
 }

@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <functional>
 #include <limits>
@@ -833,8 +834,13 @@ TEST_F(BuildingTest, ParametersDictionaryAndCopiesAcrossUnits)
   EXPECT_EQ(dictionary.size(), 12);
   QMap<QString, QVariant> values;
   values.insert(QStringLiteral("Elevation"), 3.5);
+  values.insert(QStringLiteral("RoofHeight"), QStringLiteral("not a number"));
+  values.insert(QStringLiteral("RoofOverhang"), std::numeric_limits<double>::infinity());
+  const SBuildingParameters before = building->getParams();
   building->setParametersByDictionary(values);
   EXPECT_EQ(building->getParams().Elevation, 3.5);
+  EXPECT_EQ(building->getParams().RoofHeight, before.RoofHeight) << "no number keeps its field";
+  EXPECT_EQ(building->getParams().RoofOverhang, before.RoofOverhang) << "no finite number keeps its field";
   OdGePoint3d point;
   building->getControlPointAt(0, point);
   EXPECT_EQ(point.z, 3.5);
