@@ -84,13 +84,6 @@ bool kvnPatiosPanelCommand::getPropertyPossibleValues(const OdString&, OdStringA
   return false;
 }
 
-template <class Self, class Options>
-Options& kvnPatiosPanelCommandOf<Self, Options>::options()
-{
-  static Options options;
-  return options;
-}
-
 template class kvnPatiosPanelCommandOf<kvnPatioCommand, kvnPatioCommandOptions>;
 template class kvnPatiosPanelCommandOf<kvnStairCommand, kvnStairCommandOptions>;
 

@@ -66,13 +66,17 @@ private:
 };
 
 // A panel command Self whose options are one Options record for the whole
-// program run, its panel Self::optionTable() over them. The record lives in
-// the commands' source (explicitly instantiated there).
+// program run, its panel Self::optionTable() over them (explicitly
+// instantiated in each command's source).
 template <class Self, class Options>
 class kvnPatiosPanelCommandOf : public kvnPatiosPanelCommand
 {
 public:
-  static Options& options();
+  static Options& options()
+  {
+    static Options held;
+    return held;
+  }
 
 protected:
   using kvnPatiosPanelCommand::kvnPatiosPanelCommand;

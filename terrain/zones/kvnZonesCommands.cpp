@@ -519,11 +519,9 @@ kvnPondSplineEditInterface::kvnPondSplineEditInterface(OdDbDatabase* pDb)
 {
 }
 
-kvnPondCommandOptions& kvnPondCommand::options()
-{
-  static kvnPondCommandOptions held;
-  return held;
-}
+template class kvnPatiosPanelCommandOf<kvnPondCommand, kvnPondCommandOptions>;
+
+kvnPondCommand::kvnPondCommand() : kvnPatiosPanelCommandOf(kPondCategory, OD_T("POND_")) {}
 
 std::vector<kvnCommandOption> kvnPondCommand::optionTable()
 {
@@ -534,22 +532,6 @@ std::vector<kvnCommandOption> kvnPondCommand::optionTable()
     {"DepthTaper", "Depth Taper", "DepthTaper", &o.DepthTaper, nullptr},
     {"WaterLevel", "Water Level", "WaterLevel", &o.WaterLevel, nullptr},
   };
-}
-
-bool kvnPondCommand::getPropertyValues(OdPropContext& root) const
-{
-  if (getDatabase().isNull())
-    return false;
-  return kvnPatiosCommandOptions::writePanel(root, kPondCategory, m_prefix, optionTable(), m_pMaterialCollector.get());
-}
-
-bool kvnPondCommand::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
-{
-  OdDbDatabasePtr db = getDatabase();
-  if (db.isNull())
-    return false;
-  return kvnPatiosCommandOptions::applyPanelEdit(db, kPondCategory, m_prefix, optionTable(), m_pMaterialCollector.get(),
-                                                 path, value);
 }
 
 void kvnPondCommand::executeCommand(OdEdCommandContext* pCmdCtx)

@@ -6,7 +6,7 @@
 // border; the offset, radial and grid zone commands draw standalone zones
 // from their panels (the module keeps them off the command stack).
 #include "kvnOdEdCommand.h"
-#include "kvnPatiosCommandOptions.h"
+#include "kvnPatiosCommands.h"
 #include "kvnTerrainCommandSupport.h"
 
 #include <vector>
@@ -180,24 +180,16 @@ struct kvnPondCommandOptions
 
 // Places ponds on drawn or picked outlines with the panel's four values; the
 // values and the insert mode persist in the settings under the pond's class.
-class kvnPondCommand : public kvnZoneToolCommand
+class kvnPondCommand : public kvnPatiosPanelCommandOf<kvnPondCommand, kvnPondCommandOptions>
 {
 public:
-  kvnPondCommand() : kvnZoneToolCommand(OD_T("POND_")) {}
+  kvnPondCommand();
   OdString globalName() const override { return OD_T("Pond"); }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
 
-  static kvnPondCommandOptions& options();
   static std::vector<kvnCommandOption> optionTable();
-
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-
-private:
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
+
+extern template class kvnPatiosPanelCommandOf<kvnPondCommand, kvnPondCommandOptions>;
 
 #endif

@@ -12,6 +12,7 @@
 
 #include "OdDbPolyline.h"
 #include "../../builders/tests/kvnRectangleOutline.h"
+#include "../../builders/tests/kvnSharpSplineEntity.h"
 #include "OdDbTaggedFiler.h"
 
 #include <cmath>
@@ -43,13 +44,7 @@ protected:
   template <class Entity>
   OdSmartPtr<Entity> addSplineEntity(const OdGePoint3dArray& points)
   {
-    OdSmartPtr<Entity> entity = Entity::createObject();
-    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(entity.get()));
-    entity->setDatabaseDefaults(m_pDb);
-    entity->resetUnits(m_pDb);
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(entity);
-    return entity;
+    return kvnSharpSplineEntity<Entity>(m_pDb, points);
   }
   // A patio on the outline.
   kvnDbPatioPtr addPatio(const OdGePoint3dArray& outline) { return addSplineEntity<kvnDbPatio>(outline); }

@@ -6,6 +6,8 @@
 #include "kvnDbPond.h"
 #include "kvnDbVersion.h"
 
+#include "../../builders/tests/kvnSharpSplineEntity.h"
+
 #include "OdDbTaggedFiler.h"
 #include "OdGeExtents3d.h"
 
@@ -48,13 +50,7 @@ protected:
                                  OdGePoint3d(x0 + side, y0 + side, 0), OdGePoint3d(x0, y0 + side, 0),
                                  OdGePoint3d(x0, y0, 0)})
       points.push_back(p);
-    kvnDbPondPtr pond = kvnDbPond::createObject();
-    kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(pond.get()));
-    pond->setDatabaseDefaults(pDb);
-    pond->resetUnits(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(pond);
-    return pond;
+    return kvnSharpSplineEntity<kvnDbPond>(pDb, points);
   }
 
   static OdGeExtents3d slotExtents(const kvnDbPond* pond, int slot) { return meshExtents(pond->meshManager(), slot); }
