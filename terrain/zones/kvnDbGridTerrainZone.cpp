@@ -1,4 +1,5 @@
 #include "kvnDbGridTerrainZone.h"
+#include "kvnSiteCopies.h"
 #include "OdParallelFor.h"
 
 #include "OdDbDatabase.h"
@@ -1136,4 +1137,9 @@ OdResult kvnDbGridTerrainZone::dwgInFields(OdDbDwgFiler* filer)
 OdResult kvnDbGridTerrainZone::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
 {
   return kvnZoneRecordAccess::readFields(*this, filer, true);
+}
+
+OdDbObjectPtr kvnDbGridTerrainZone::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  return kvnDeepCloneAsNewIfcObject(kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary), &kvnDbGridTerrainZone::m_ifcData);
 }

@@ -144,6 +144,8 @@ public:
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
   KVN_ZONE_IFC_OWNER(m_ifcData)
+  // A copy inside the drawing is a new IFC element: it takes a GUID of its own.
+  OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
   OdResult subClose() override;
   KVN_ZONE_IFC_ERASE
   // The surface mesh's faces by marker.

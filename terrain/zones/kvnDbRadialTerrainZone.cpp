@@ -1,4 +1,5 @@
 #include "kvnDbRadialTerrainZone.h"
+#include "kvnSiteCopies.h"
 #include "kvnSiteIfcClose.h"
 #include "kvnFieldEntityUnitTransform.h"
 
@@ -485,3 +486,8 @@ OdResult kvnDbRadialTerrainZone::subMoveGripPointsAt(const OdIntArray& indices, 
   return eOk;
 }
 
+
+OdDbObjectPtr kvnDbRadialTerrainZone::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
+{
+  return kvnDeepCloneAsNewIfcObject(kvnTerrainXSplineParent::subDeepClone(idMap, owner, primary), &kvnDbRadialTerrainZone::m_ifcData);
+}

@@ -97,6 +97,8 @@ public:
   OdResult subExplode(OdRxObjectPtrArray& entitySet) const override;
   OdResult subClose() override;
   KVN_ZONE_IFC_OWNER(m_ifcData)
+  // A copy inside the drawing is a new IFC element: it takes a GUID of its own.
+  OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
   KVN_ZONE_IFC_ERASE
   // The boundary's grips, then one per spoke point after the first.
   OdResult subGetGripPoints(OdGePoint3dArray& gripPoints) const override;

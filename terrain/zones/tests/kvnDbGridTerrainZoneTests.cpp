@@ -468,3 +468,8 @@ TEST_F(GridZoneTest, TheDefaultIfcProjectListsTheZone)
   EXPECT_EQ(zone->getSubentVisName(0), OdString(OD_T("bGridTerrainZone")));
   EXPECT_EQ(zone->getGUID(0), zone->ifcData().guid);
 }
+
+TEST_F(GridZoneTest, ACopyInTheDrawingTakesAGuidOfItsOwn)
+{
+  expectACopyInTheDrawingTakesAGuidOfItsOwn(newZoneOn<kvnDbGridTerrainZone>(square(10.0, 1.0)));
+}

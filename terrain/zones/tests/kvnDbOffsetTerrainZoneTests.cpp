@@ -325,3 +325,8 @@ TEST_F(OffsetZoneTest, TheDefaultIfcProjectListsTheZoneUnderItsOwnKey)
   ASSERT_NE(it, project->nodes.end());
   EXPECT_EQ(it->name, OdString(OD_T("xzone")));
 }
+
+TEST_F(OffsetZoneTest, ACopyInTheDrawingTakesAGuidOfItsOwn)
+{
+  expectACopyInTheDrawingTakesAGuidOfItsOwn(newZoneOn<kvnDbOffsetTerrainZone>(square(10.0, 1.0)));
+}

@@ -170,3 +170,8 @@ TEST_F(RadialZoneTest, TheDefaultIfcProjectListsTheZone)
   EXPECT_NE(zone->getVisDataAt(0, 0), nullptr);
   EXPECT_EQ(zone->getVisDataAt(1, 0), nullptr);
 }
+
+TEST_F(RadialZoneTest, ACopyInTheDrawingTakesAGuidOfItsOwn)
+{
+  expectACopyInTheDrawingTakesAGuidOfItsOwn(newZoneOn<kvnDbRadialTerrainZone>(square(10.0, 1.0)));
+}

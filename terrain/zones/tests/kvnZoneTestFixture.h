@@ -6,6 +6,7 @@
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
+#include "OdDbIdMapping.h"
 #include "OdDbTaggedFiler.h"
 #include "OdGePoint3dArray.h"
 #include "kvnDbXSpline.h"
@@ -63,6 +64,26 @@ protected:
     if (inDrawing)
       addToModelSpace(zone);
     return zone;
+  }
+
+  // A zone copied inside its drawing (a deep clone) is a new IFC element: the
+  // copy's GUID is its own, and the source keeps its GUID.
+  template <class Zone>
+  void expectACopyInTheDrawingTakesAGuidOfItsOwn(OdSmartPtr<Zone> zone)
+  {
+    const OdAnsiString guid = zone->getGUID(0);
+    OdDbObjectIdArray ids;
+    ids.append(zone->objectId());
+    zone.release();
+    OdDbIdMappingPtr map = OdDbIdMapping::createObject();
+    m_pDb->deepCloneObjects(ids, m_pDb->getModelSpaceId(), *map);
+    OdDbIdPair pair(ids[0]);
+    ASSERT_TRUE(map->compute(pair));
+    ASSERT_NE(pair.value(), ids[0]);
+    OdSmartPtr<Zone> copy = pair.value().safeOpenObject();
+    EXPECT_EQ(copy->getGUID(0).getLength(), 22);
+    EXPECT_NE(copy->getGUID(0), guid);
+    EXPECT_EQ(OdSmartPtr<Zone>(ids[0].safeOpenObject())->getGUID(0), guid);
   }
 
   // The zone's record through a tagged filer of the type, read into a new zone.
