@@ -1,20 +1,14 @@
 #include "kvnShapeHatchFields.h"
 
 #include "OdDbFiler.h"
+#include "kvnColorUtils.h"
 
-namespace
-{
-void setIndexColor(OdCmColor& color)
-{
-  color.setColorMethod(OdCmEntityColor::kByACI);
-  color.setColorIndex(3);
-}
-} // namespace
+using kvn::utils::color::aciColor;
 
 void kvnShapeHatchFields::setDefaults(double spacing)
 {
-  setIndexColor(backgroundColor);
-  setIndexColor(lineColor);
+  backgroundColor = aciColor(3);
+  lineColor = aciColor(3);
   transparency = 1.0;
   hatchStyle = 0;
   hatchObjectType = 1;
@@ -27,8 +21,8 @@ void kvnShapeHatchFields::setDefaults(double spacing)
   gradientName = OD_T("LINEAR");
   gradientAngle = 0.0;
   gradientShift = 0.0;
-  setIndexColor(gradientColor1);
-  setIndexColor(gradientColor2);
+  gradientColor1 = aciColor(3);
+  gradientColor2 = aciColor(3);
 }
 
 void kvnShapeHatchFields::dwgOut(OdDbDwgFiler* filer) const
