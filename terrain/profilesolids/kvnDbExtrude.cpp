@@ -16,24 +16,12 @@
 #include <TopoDS.hxx>
 #include <gp_Trsf.hxx>
 
-#include <QObject>
-
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbExtrude, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion,
                        kvnTerrainMaintVersion, kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
 
 namespace {
-
-const std::vector<kvnSolidParameter>& extrudeTable()
-{
-  static const std::vector<kvnSolidParameter> table = {
-    {OD_T("Elevation"), QT_TRANSLATE_NOOP("QObject", "Elevation"), 0.0, false, 0.0},
-    {OD_T("Height"), QT_TRANSLATE_NOOP("QObject", "Height"), 2.0, false, 0.0},
-    {OD_T("TaperThickness"), QT_TRANSLATE_NOOP("QObject", "Taper Thickness"), 0.0, false, 0.0},
-  };
-  return table;
-}
 
 TopoDS_Shape moved(const TopoDS_Shape& shape, const gp_Vec& by)
 {
@@ -58,20 +46,6 @@ TopoDS_Shape prism(const TopoDS_Wire& wire, bool closed, double height)
 }
 
 } // namespace
-
-kvnDbExtrude::kvnDbExtrude() : kvnSolidKind(extrudeTable())
-{
-}
-
-void kvnDbExtrude::getParams(double& elevation, double& height, double& taperThickness) const
-{
-  unpackParameters(elevation, height, taperThickness);
-}
-
-void kvnDbExtrude::setParams(const double& elevation, const double& height, const double& taperThickness, bool build)
-{
-  setParameterValues({elevation, height, taperThickness}, build);
-}
 
 bool kvnDbExtrude::buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d& placement) const
 {

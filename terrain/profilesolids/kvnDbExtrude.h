@@ -9,7 +9,8 @@
 #include "kvnProfileSolid.h"
 #include "kvnSolidKind.h"
 
-class kvnDbExtrude : public kvnSolidKind<kvnDbExtrude, kvnProfileSolid>
+class kvnDbExtrude : public kvnSolidKind<kvnDbExtrude, kvnProfileSolid>,
+                     public kvnSolidValues<kvnDbExtrude, double, double, double>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbExtrude);
@@ -18,11 +19,8 @@ public:
   // A taper of smaller magnitude builds the straight prism.
   static constexpr double kMinTaper = 0.01;
 
-  kvnDbExtrude();
-
-  void getParams(double& elevation, double& height, double& taperThickness) const;
-  // Stored as given; build rebuilds the meshes.
-  void setParams(const double& elevation, const double& height, const double& taperThickness, bool build);
+  // getParams(elevation, height, taperThickness) and setParams(elevation, height, taperThickness, build) from
+  // kvnSolidValues, in filing order. Stored as given; build rebuilds the meshes.
 
 protected:
   bool buildShape(kvnOCTextureManager&) const override { return false; }

@@ -18,41 +18,10 @@
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
 
-#include <QObject>
-
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbRevolve, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion,
                        kvnTerrainMaintVersion, kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
-
-namespace {
-
-const std::vector<kvnSolidParameter>& revolveTable()
-{
-  static const std::vector<kvnSolidParameter> table = {
-    {OD_T("Elevation"), QT_TRANSLATE_NOOP("QObject", "Elevation"), 0.0, false, 0.0},
-    {OD_T("Distance"), QT_TRANSLATE_NOOP("QObject", "Profile distance"), 0.0, false, 0.0},
-    {OD_T("Angle"), QT_TRANSLATE_NOOP("QObject", "Angle of Revolve"), 2.0 * M_PI, false, 0.0,
-     kvnSolidParameter::Angle},
-  };
-  return table;
-}
-
-} // namespace
-
-kvnDbRevolve::kvnDbRevolve() : kvnSolidKind(revolveTable())
-{
-}
-
-void kvnDbRevolve::getParams(double& elevation, double& distance, double& angle) const
-{
-  unpackParameters(elevation, distance, angle);
-}
-
-void kvnDbRevolve::setParams(const double& elevation, const double& distance, const double& angle, bool build)
-{
-  setParameterValues({elevation, distance, angle}, build);
-}
 
 double kvnDbRevolve::revolutionAngle(double angle)
 {

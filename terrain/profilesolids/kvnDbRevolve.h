@@ -11,7 +11,8 @@
 #include "kvnProfileSolid.h"
 #include "kvnSolidKind.h"
 
-class kvnDbRevolve : public kvnSolidKind<kvnDbRevolve, kvnProfileSolid>
+class kvnDbRevolve : public kvnSolidKind<kvnDbRevolve, kvnProfileSolid>,
+                     public kvnSolidValues<kvnDbRevolve, double, double, double>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRevolve);
@@ -19,10 +20,8 @@ public:
 
   static constexpr double kFullTurnTolerance = 0.0017453292519943296;
 
-  kvnDbRevolve();
-
-  void getParams(double& elevation, double& distance, double& angle) const;
-  void setParams(const double& elevation, const double& distance, const double& angle, bool build);
+  // getParams(elevation, distance, angle) and setParams(elevation, distance, angle, build) from kvnSolidValues, in
+  // filing order.
   // The angle the modeller turns through for an Angle.
   static double revolutionAngle(double angle);
 

@@ -31,14 +31,6 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbSweep, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvn
 
 namespace {
 
-const std::vector<kvnSolidParameter>& sweepTable()
-{
-  static const std::vector<kvnSolidParameter> table = {
-    {OD_T("Elevation"), QT_TRANSLATE_NOOP("QObject", "Elevation"), 0.0, false, 0.0},
-  };
-  return table;
-}
-
 void printConsoleLine(const QString& text)
 {
   if (IkvnConsole* console = getConsole())
@@ -66,20 +58,6 @@ bool sectionBox(const OdDbSpline& section, const OdGeMatrix3d& placement, TopoDS
 }
 
 } // namespace
-
-kvnDbSweep::kvnDbSweep() : kvnSolidKind(sweepTable())
-{
-}
-
-void kvnDbSweep::getParams(double& elevation) const
-{
-  unpackParameters(elevation);
-}
-
-void kvnDbSweep::setParams(const double& elevation, bool build)
-{
-  setParameterValues({elevation}, build);
-}
 
 kvnDbXSplinePtr kvnDbSweep::getSectionSpline() const
 {

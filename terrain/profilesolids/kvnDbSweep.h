@@ -16,13 +16,11 @@
 
 #include <set>
 
-class kvnDbSweep : public kvnSolidKind<kvnDbSweep, kvnProfileSolid>
+class kvnDbSweep : public kvnSolidKind<kvnDbSweep, kvnProfileSolid>, public kvnSolidValues<kvnDbSweep, double>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbSweep);
   static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Sweep");
-
-  kvnDbSweep();
 
   // Takes the section when it bounds a planar face (else it says so once and
   // keeps the section it had); defaultPath replaces the path by one starting
@@ -31,8 +29,7 @@ public:
   bool setSplineSection(const kvnDbXSplinePtr& section, bool defaultPath, bool build);
   kvnDbXSplinePtr getSectionSpline() const;
 
-  void getParams(double& elevation) const;
-  void setParams(const double& elevation, bool build);
+  // getParams(elevation) and setParams(elevation, build) from kvnSolidValues, in filing order.
 
   // The path's changes rebuild at close; a moved first point carries the section along.
   void updateModifiedEntity() override;

@@ -19,8 +19,6 @@ public:
   // The least of every length.
   static constexpr double kMinLength = 0.01;
 
-  kvnDbBox();
-
   void getParams(double& height, double& width, double& length) const;
   // Values below their limits are raised to them; build rebuilds the meshes.
   void setParams(const double& height, const double& width, const double& length, bool build);

@@ -8,41 +8,11 @@
 #include <Precision.hxx>
 #include <gp_Ax2.hxx>
 
-#include <QObject>
-
 #include <algorithm>
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbCone, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))
-
-namespace {
-
-const std::vector<kvnSolidParameter>& coneTable()
-{
-  static const std::vector<kvnSolidParameter> table = {
-    {OD_T("Height"), QT_TRANSLATE_NOOP("QObject", "Height"), 3.0, true, kvnDbCone::kMinHeight},
-    {OD_T("RadiusTop"), QT_TRANSLATE_NOOP("QObject", "Radius Top"), 1.0, false, 0.0},
-    {OD_T("RadiusBottom"), QT_TRANSLATE_NOOP("QObject", "Radius Bottom"), 4.0, false, 0.0},
-  };
-  return table;
-}
-
-} // namespace
-
-kvnDbCone::kvnDbCone() : kvnSolidKind(coneTable())
-{
-}
-
-void kvnDbCone::getParams(double& height, double& topRadius, double& bottomRadius) const
-{
-  unpackParameters(height, topRadius, bottomRadius);
-}
-
-void kvnDbCone::setParams(const double& height, const double& topRadius, const double& bottomRadius, bool build)
-{
-  setParameterValues({height, topRadius, bottomRadius}, build);
-}
 
 double kvnDbCone::linearDeflection(OdDbDatabase* pDb)
 {

@@ -8,7 +8,7 @@
 // IFC append (an erased id is refused).
 #include "kvnSolidKind.h"
 
-class kvnDbCone : public kvnSolidKind<kvnDbCone>
+class kvnDbCone : public kvnSolidKind<kvnDbCone>, public kvnSolidValues<kvnDbCone, double, double, double>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCone);
@@ -18,11 +18,8 @@ public:
   static constexpr double kCylinderTolerance = 0.001;
   static constexpr double kMinHeight = 0.01;
 
-  kvnDbCone();
-
-  void getParams(double& height, double& topRadius, double& bottomRadius) const;
-  // The height is kept at kMinHeight at least; build rebuilds the meshes.
-  void setParams(const double& height, const double& topRadius, const double& bottomRadius, bool build);
+  // getParams(height, topRadius, bottomRadius) and setParams(height, topRadius, bottomRadius, build) from
+  // kvnSolidValues, in filing order. The height is kept at kMinHeight at least; build rebuilds the meshes.
 
   // The linear deflection of the mesher: 3 mm in the drawing's unit.
   static double linearDeflection(OdDbDatabase* pDb);

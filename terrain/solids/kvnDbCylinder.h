@@ -4,7 +4,7 @@
 // A right circular cylinder standing on its base point, its axis local +Z.
 #include "kvnSolidKind.h"
 
-class kvnDbCylinder : public kvnSolidKind<kvnDbCylinder>
+class kvnDbCylinder : public kvnSolidKind<kvnDbCylinder>, public kvnSolidValues<kvnDbCylinder, double, double>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCylinder);
@@ -13,11 +13,8 @@ public:
   // The least of every length.
   static constexpr double kMinLength = 0.01;
 
-  kvnDbCylinder();
-
-  void getParams(double& height, double& radius) const;
-  // Values below their limits are raised to them; build rebuilds the meshes.
-  void setParams(const double& height, const double& radius, bool build);
+  // getParams(height, radius) and setParams(height, radius, build) from kvnSolidValues, in filing order. Values below
+  // their limits are raised to them; build rebuilds the meshes.
 
 protected:
   kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 80.0}; }

@@ -6,41 +6,10 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <TopoDS_Wire.hxx>
 
-#include <QObject>
-
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbPrism, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))
-
-namespace {
-
-const std::vector<kvnSolidParameter>& prismTable()
-{
-  static const std::vector<kvnSolidParameter> table = {
-    {OD_T("Height"), QT_TRANSLATE_NOOP("QObject", "Height"), 3.0, true, kvnDbPrism::kMinLength},
-    {OD_T("SideLength"), QT_TRANSLATE_NOOP("QObject", "Side Length"), 1.0, true, kvnDbPrism::kMinLength},
-    {OD_T("SidesNumber"), QT_TRANSLATE_NOOP("QObject", "Sides Number"), 4, true, double(kvnDbPrism::kMinSides),
-     kvnSolidParameter::Count, double(kvnDbPrism::kMaxSides)},
-  };
-  return table;
-}
-
-} // namespace
-
-kvnDbPrism::kvnDbPrism() : kvnSolidKind(prismTable())
-{
-}
-
-void kvnDbPrism::getParams(double& height, double& sideLength, int& sidesNumber) const
-{
-  unpackParameters(height, sideLength, sidesNumber);
-}
-
-void kvnDbPrism::setParams(const double& height, const double& sideLength, const int& sidesNumber, bool build)
-{
-  setParameterValues({height, sideLength, double(sidesNumber)}, build);
-}
 
 TopoDS_Wire kvnDbPrism::makePolygon(double centreX, double centreY, int sides, double sideLength, double z)
 {

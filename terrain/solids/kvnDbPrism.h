@@ -8,7 +8,7 @@
 
 class TopoDS_Wire;
 
-class kvnDbPrism : public kvnSolidKind<kvnDbPrism>
+class kvnDbPrism : public kvnSolidKind<kvnDbPrism>, public kvnSolidValues<kvnDbPrism, double, double, int>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPrism);
@@ -19,11 +19,8 @@ public:
   static constexpr int kMinSides = 3;
   static constexpr int kMaxSides = 32767;
 
-  kvnDbPrism();
-
-  void getParams(double& height, double& sideLength, int& sidesNumber) const;
-  // Values below their limits are raised to them; build rebuilds the meshes.
-  void setParams(const double& height, const double& sideLength, const int& sidesNumber, bool build);
+  // getParams(height, sideLength, sidesNumber) and setParams(height, sideLength, sidesNumber, build) from
+  // kvnSolidValues, in filing order. Values below their limits are raised to them; build rebuilds the meshes.
 
 protected:
   kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 0.0}; }

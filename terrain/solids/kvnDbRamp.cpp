@@ -9,42 +9,10 @@
 #include <BRepPrimAPI_MakeWedge.hxx>
 #include <gp_Ax2.hxx>
 
-#include <QObject>
-
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbRamp, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))
-
-namespace {
-
-const std::vector<kvnSolidParameter>& rampTable()
-{
-  static const std::vector<kvnSolidParameter> table = {
-    {OD_T("Width"), QT_TRANSLATE_NOOP("QObject", "Width"), 2.0, true, kvnDbRamp::kMinLength},
-    {OD_T("Length"), QT_TRANSLATE_NOOP("QObject", "Length"), 4.0, true, kvnDbRamp::kMinLength},
-    {OD_T("Height_1"), QT_TRANSLATE_NOOP("QObject", "Height 1"), 1.0, true, kvnDbRamp::kMinLength},
-    {OD_T("Height_2"), QT_TRANSLATE_NOOP("QObject", "Height 2"), 3.0, true, kvnDbRamp::kMinLength},
-  };
-  return table;
-}
-
-} // namespace
-
-kvnDbRamp::kvnDbRamp() : kvnSolidKind(rampTable())
-{
-}
-
-void kvnDbRamp::getParams(double& width, double& length, double& height1, double& height2) const
-{
-  unpackParameters(width, length, height1, height2);
-}
-
-void kvnDbRamp::setParams(const double& width, const double& length, const double& height1, const double& height2,
-                          bool build)
-{
-  setParameterValues({width, length, height1, height2}, build);
-}
 
 bool kvnDbRamp::subWorldDraw(OdGiWorldDraw* pWd) const
 {

@@ -6,7 +6,7 @@
 // at +Y (or falling). Its material section is "ramp".
 #include "kvnSolidKind.h"
 
-class kvnDbRamp : public kvnSolidKind<kvnDbRamp>
+class kvnDbRamp : public kvnSolidKind<kvnDbRamp>, public kvnSolidValues<kvnDbRamp, double, double, double, double>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRamp);
@@ -15,11 +15,8 @@ public:
   // The least of every length.
   static constexpr double kMinLength = 0.01;
 
-  kvnDbRamp();
-
-  void getParams(double& width, double& length, double& height1, double& height2) const;
-  // Values below their limits are raised to them; build rebuilds the meshes.
-  void setParams(const double& width, const double& length, const double& height1, const double& height2, bool build);
+  // getParams(width, length, height1, height2) and setParams(width, length, height1, height2, build) from
+  // kvnSolidValues, in filing order. Values below their limits are raised to them; build rebuilds the meshes.
   // The one slot ("Ramp", a brushed aluminium of the metals) under "ramp".
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
 

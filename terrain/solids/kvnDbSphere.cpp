@@ -6,38 +6,10 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <gp_Ax2.hxx>
 
-#include <QObject>
-
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbSphere, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))
-
-namespace {
-
-const std::vector<kvnSolidParameter>& sphereTable()
-{
-  static const std::vector<kvnSolidParameter> table = {
-    {OD_T("Radius"), QT_TRANSLATE_NOOP("QObject", "Radius"), 2.0, true, kvnDbSphere::kMinLength},
-  };
-  return table;
-}
-
-} // namespace
-
-kvnDbSphere::kvnDbSphere() : kvnSolidKind(sphereTable())
-{
-}
-
-void kvnDbSphere::getParams(double& radius) const
-{
-  unpackParameters(radius);
-}
-
-void kvnDbSphere::setParams(const double& radius, bool build)
-{
-  setParameterValues({radius}, build);
-}
 
 bool kvnDbSphere::buildShape(kvnOCTextureManager& textures) const
 {

@@ -4,7 +4,7 @@
 // A whole sphere centred on its base point.
 #include "kvnSolidKind.h"
 
-class kvnDbSphere : public kvnSolidKind<kvnDbSphere>
+class kvnDbSphere : public kvnSolidKind<kvnDbSphere>, public kvnSolidValues<kvnDbSphere, double>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbSphere);
@@ -13,11 +13,8 @@ public:
   // The least of every length.
   static constexpr double kMinLength = 0.01;
 
-  kvnDbSphere();
-
-  void getParams(double& radius) const;
-  // Values below their limits are raised to them; build rebuilds the meshes.
-  void setParams(const double& radius, bool build);
+  // getParams(radius) and setParams(radius, build) from kvnSolidValues, in filing order. Values below their limits
+  // are raised to them; build rebuilds the meshes.
 
 protected:
   kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 80.0}; }

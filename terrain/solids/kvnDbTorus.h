@@ -6,7 +6,7 @@
 // compared: a tube that reaches the ring goes to the modeller as it is.
 #include "kvnSolidKind.h"
 
-class kvnDbTorus : public kvnSolidKind<kvnDbTorus>
+class kvnDbTorus : public kvnSolidKind<kvnDbTorus>, public kvnSolidValues<kvnDbTorus, double, double>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbTorus);
@@ -15,11 +15,8 @@ public:
   // The least of every length.
   static constexpr double kMinLength = 0.01;
 
-  kvnDbTorus();
-
-  void getParams(double& radius1, double& radius2) const;
-  // Values below their limits are raised to them; build rebuilds the meshes.
-  void setParams(const double& radius1, const double& radius2, bool build);
+  // getParams(radius1, radius2) and setParams(radius1, radius2, build) from kvnSolidValues, in filing order. Values
+  // below their limits are raised to them; build rebuilds the meshes.
 
 protected:
   kvnSolidMeshSettings meshSettings() const override { return {0.03, 0.52, 80.0}; }

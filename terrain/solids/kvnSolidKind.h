@@ -28,11 +28,21 @@ struct kvnSolidKindNames
   kvnSolidIfcData ifc;
 };
 
+// The numbers of the kind named name ("Box", untranslated), in filing order:
+// the tables of every kind, the profile solids' too, stand in one place.
+const std::vector<kvnSolidParameter>& kvnSolidKindParameters(const char* name);
+
+template <class TSolid, class... T>
+class kvnSolidValues;
+
 // A kind of solid on its frame, named TSolid::kKindName ("Box", untranslated):
 // the frame's material manager is the one TSolid::createMaterialManager makes.
 template <class TSolid, class TFrame = kvnParametricSolid<OdDbEntity>>
 class kvnSolidKind : public TFrame
 {
+  template <class, class...>
+  friend class kvnSolidValues;
+
 public:
   // "kvnDb<Name>".
   static OdString getIniSectionName() { return names().section; }
@@ -43,9 +53,10 @@ public:
   }
 
 protected:
-  // The numbers of table, starting at its initial values.
-  explicit kvnSolidKind(const std::vector<kvnSolidParameter>& table)
-    : TFrame({TSolid::kKindName, names().buildCaller.c_str(), names().treeKey.c_str()}, names().ifc, table)
+  // The numbers of the kind's table, starting at their initial values.
+  kvnSolidKind()
+    : TFrame({TSolid::kKindName, names().buildCaller.c_str(), names().treeKey.c_str()}, names().ifc,
+             kvnSolidKindParameters(TSolid::kKindName))
   {
   }
 
@@ -68,6 +79,20 @@ private:
   {
     static const kvnSolidKindNames kindNames(TSolid::kKindName);
     return kindNames;
+  }
+};
+
+// getParams and setParams of a kind TSolid whose numbers they take in filing
+// order, of the types T (a count as its integer): setParams applies the
+// table's limits and build rebuilds the meshes.
+template <class TSolid, class... T>
+class kvnSolidValues
+{
+public:
+  void getParams(T&... out) const { static_cast<const TSolid*>(this)->unpackParameters(out...); }
+  void setParams(const T&... values, bool build)
+  {
+    static_cast<TSolid*>(this)->setParameterValues({double(values)...}, build);
   }
 };
 
