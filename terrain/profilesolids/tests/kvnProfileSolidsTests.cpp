@@ -321,11 +321,8 @@ TEST_F(ProfileSolidsTest, TheRecordRoundTripsWithTheSlotsBeforeTheMeshes)
   kvnDbExtrudePtr source = extrude(rectangle(), 0.5, 3.0, 0.25);
   source->transformBy(OdGeMatrix3d::translation(OdGeVector3d(3, 4, 0)));
   OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
-  source->dwgOutFields(filer);
-  filer->rewind();
-  kvnDbExtrudePtr read = kvnDbExtrude::createObject();
-  ASSERT_EQ(read->dwgInFields(filer), eOk);
-  EXPECT_EQ(filer->bytesLeft(), 0u);
+  kvnDbExtrudePtr read;
+  ASSERT_NO_FATAL_FAILURE(readThroughFiler(source.get(), filer.get(), read));
   double a, b, c;
   read->getParams(a, b, c);
   EXPECT_EQ(a, 0.5);
@@ -551,11 +548,8 @@ TEST_F(ProfileSolidsTest, SweepFilesItsSectionInsideItsRecord)
 {
   kvnDbSweepPtr source = sweep(0.5);
   OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kFileFiler, m_pDb);
-  source->dwgOutFields(filer);
-  filer->rewind();
-  kvnDbSweepPtr read = kvnDbSweep::createObject();
-  ASSERT_EQ(read->dwgInFields(filer), eOk);
-  EXPECT_EQ(filer->bytesLeft(), 0u);
+  kvnDbSweepPtr read;
+  ASSERT_NO_FATAL_FAILURE(readThroughFiler(source.get(), filer.get(), read));
   ASSERT_FALSE(read->getSectionSpline().isNull());
   EXPECT_EQ(read->getSectionSpline()->numControlPoints(), source->getSectionSpline()->numControlPoints());
   EXPECT_FALSE(read->getSectionSpline()->objectId().isValid()) << "the section is no object of the drawing";

@@ -18,6 +18,7 @@
 #include "OdDbFiler.h"
 #include "OdError.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbTaggedFiler.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
 #include "OdRxObjectImpl.h"
@@ -126,6 +127,18 @@ inline bool readRefused(OdDbObject* object, OdDbDwgFiler* filer)
   {
     return true;
   }
+}
+
+// A new object read back from source's record written to the empty filer,
+// the whole record taken.
+template <class T>
+void readThroughFiler(const T* source, OdDbTaggedFiler* filer, OdSmartPtr<T>& read)
+{
+  source->dwgOutFields(filer);
+  filer->rewind();
+  read = T::createObject();
+  ASSERT_EQ(read->dwgInFields(filer), eOk);
+  EXPECT_EQ(filer->bytesLeft(), 0u);
 }
 
 class kvnSolidModuleTest : public kvnModuleTest
