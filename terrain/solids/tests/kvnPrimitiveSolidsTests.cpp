@@ -142,6 +142,20 @@ protected:
     return e;
   }
 
+  // Runs check on a solid of every kind built with its second numbers, under
+  // the kind's name; a fatal failure ends the run as it ends a test.
+  void forEverySolid(const std::function<void(const SolidCase&, Solid*)>& check)
+  {
+    for (const SolidCase& c : kSolids)
+    {
+      SCOPED_TRACE(c.name);
+      OdDbEntityPtr held = solid(c, m_pDb, c.second);
+      check(c, frameOf(held));
+      if (HasFatalFailure())
+        return;
+    }
+  }
+
   static void expectExtents(const OdGeExtents3d& got, const OdGeExtents3d& want, double tolerance)
   {
     EXPECT_NEAR(got.minPoint().distanceTo(want.minPoint()), 0.0, tolerance)
@@ -297,11 +311,7 @@ void writeRecord(OdDbDwgFiler* f, OdInt32 v, const Solid* s, bool legacy)
 TEST_F(PrimitiveSolidsTest, RecordsRoundTripThroughEveryFilerAndVersion)
 {
   OdDbDatabasePtr unstamped = m_services.createDatabase(true, OdDb::kMetric);
-  for (const SolidCase& c : kSolids)
-  {
-    SCOPED_TRACE(c.name);
-    OdDbEntityPtr sourceHeld = solid(c, m_pDb, c.second);
-    Solid* source = frameOf(sourceHeld);
+  forEverySolid([&](const SolidCase& c, Solid* source) {
     source->setFollowTerrain(true);
     source->setElevation(0.75);
     source->transformBy(OdGeMatrix3d::rotation(0.4, OdGeVector3d::kXAxis) *
@@ -346,17 +356,13 @@ TEST_F(PrimitiveSolidsTest, RecordsRoundTripThroughEveryFilerAndVersion)
       EXPECT_EQ(r->ifcData().guid == own, !ifcBlock);
       EXPECT_EQ(r->ifcData().name, OdString(ifcBlock ? OD_T("Planter") : OdString(c.name)));
     }
-  }
+  });
 }
 
 TEST_F(PrimitiveSolidsTest, ANewerOrDamagedRecordIsRefusedAndKeepsNothing)
 {
   OdDbDatabasePtr unstamped = m_services.createDatabase(true, OdDb::kMetric);
-  for (const SolidCase& c : kSolids)
-  {
-    SCOPED_TRACE(c.name);
-    OdDbEntityPtr sourceHeld = solid(c, m_pDb, c.second);
-    Solid* source = frameOf(sourceHeld);
+  forEverySolid([&](const SolidCase& c, Solid* source) {
     // expected eOk: any refusal, the platform's own for a record cut short.
     const auto refused = [&](const std::function<void(OdDbDwgFiler*)>& write, OdResult expected,
                              OdDbDatabase* pDb = nullptr) {
@@ -388,6 +394,16 @@ TEST_F(PrimitiveSolidsTest, ANewerOrDamagedRecordIsRefusedAndKeepsNothing)
       EXPECT_FALSE(r->isBuilt());
       EXPECT_TRUE(r->placement() == OdGeMatrix3d::kIdentity);
     };
+    // The numbers from first on as the record files them, each 1 (a count 4).
+    const auto writeOnes = [&](OdDbDwgFiler* f, size_t first) {
+      for (size_t i = first; i < c.defaults.size(); ++i)
+      {
+        if (source->parameterTable()[i].kind == kvnSolidParameter::Count)
+          f->wrInt16(4);
+        else
+          f->wrDouble(1.0);
+      }
+    };
     refused([&](OdDbDwgFiler* f) { writeRecord(f, 6, source, false); }, eInvalidFileVersion);
     refused([&](OdDbDwgFiler* f) { writeRecord(f, 6, source, true); }, eInvalidFileVersion, unstamped);
     // Cut after the placement.
@@ -395,13 +411,7 @@ TEST_F(PrimitiveSolidsTest, ANewerOrDamagedRecordIsRefusedAndKeepsNothing)
       [&](OdDbDwgFiler* f) {
         source->OdDbEntity::dwgOutFields(f);
         f->wrInt32(5);
-        for (size_t i = 0; i < c.defaults.size(); ++i)
-        {
-          if (source->parameterTable()[i].kind == kvnSolidParameter::Count)
-            f->wrInt16(4);
-          else
-            f->wrDouble(1.0);
-        }
+        writeOnes(f, 0);
         source->writePlacement(f);
       },
       eOk);
@@ -411,16 +421,10 @@ TEST_F(PrimitiveSolidsTest, ANewerOrDamagedRecordIsRefusedAndKeepsNothing)
         source->OdDbEntity::dwgOutFields(f);
         f->wrInt32(5);
         f->wrDouble(1e300);
-        for (size_t i = 1; i < c.defaults.size(); ++i)
-        {
-          if (source->parameterTable()[i].kind == kvnSolidParameter::Count)
-            f->wrInt16(4);
-          else
-            f->wrDouble(1.0);
-        }
+        writeOnes(f, 1);
       },
       eInvalidDrawing);
-  }
+  });
   // A whole prism record whose count the file field holds out of range; the
   // same record with a count in range reads.
   kvnDbPrismPtr prism = kvnDbPrism::createObject();
@@ -551,11 +555,7 @@ TEST_F(PrimitiveSolidsTest, ASavedDrawingOpensWithEverySolidAsItWasSaved)
 
 TEST_F(PrimitiveSolidsTest, AScaleScalesTheLengthsAndQueuesARebuildAndAUnitChangeConvertsThemOnce)
 {
-  for (const SolidCase& c : kSolids)
-  {
-    SCOPED_TRACE(c.name);
-    OdDbEntityPtr sHeld = solid(c, m_pDb, c.second);
-    Solid* s = frameOf(sHeld);
+  forEverySolid([&](const SolidCase& c, Solid* s) {
     m_console.calls = 0;
     s->transformBy(OdGeMatrix3d::rotation(0.3, OdGeVector3d::kZAxis));
     EXPECT_EQ(m_console.calls, 0) << "a turn moves the meshes only";
@@ -581,7 +581,7 @@ TEST_F(PrimitiveSolidsTest, AScaleScalesTheLengthsAndQueuesARebuildAndAUnitChang
       if (table[i].kind == kvnSolidParameter::Length)
         converted[i] *= 1000.0;
     EXPECT_EQ(m->parameterValues(), converted) << "converted once";
-  }
+  });
 }
 
 // ---- clones, erase, IFC project
