@@ -281,12 +281,8 @@ void kvnDbWaterFall::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbWaterFall::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readOwnFields(filer, false, 0);
+  return kvnReadStampedFields<kvnTerrainXSplineParent>(*this, filer, &kvnDbWaterFall::dwgInFields_20211018_1111,
+                                                       [&] { return readOwnFields(filer, false, 0); });
 }
 
 OdResult kvnDbWaterFall::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
