@@ -21,6 +21,7 @@
 #include "kvnSiteConsolePost.h"
 #include "kvnSiteMaterialsStart.h"
 #include "kvnSiteObjectPath.h"
+#include "kvnSiteReadBody.h"
 #include "kvnTextureSpaceOnCurve.h"
 
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -348,11 +349,7 @@ OdResult kvnDbWaterFall::readOwnFields(OdDbDwgFiler* filer, bool versionRead, Od
   if (curve != eOk)
     return curve;
   m_params = p;
-  m_materialManager = materials;
-  if (m_materialManager)
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-  m_meshManager = meshes;
-  m_unitTransform = units;
+  kvnTakeReadBody(*this, materials, meshes, units);
   m_rebuildOnClose = true;
   return eOk;
 }
