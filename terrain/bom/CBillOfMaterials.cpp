@@ -117,13 +117,7 @@ void CBillOfMaterials::addRow(const OdString& name, const OdString& extra1, cons
   // A quantity that is not a finite number is no quantity: no row shows it.
   if (!std::isfinite(value))
     return;
-  BomRow row;
-  row.name = name;
-  row.extra1 = extra1;
-  row.extra2 = extra2;
-  row.kind = kind;
-  row.value = value;
-  m_rows.push_back(row);
+  m_rows.push_back(BomRow{name, extra1, extra2, kind, value});
 }
 
 const BomRow* CBillOfMaterials::rowAt(int index) const

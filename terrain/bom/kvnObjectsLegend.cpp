@@ -325,12 +325,8 @@ void kvnObjectsLegend::dwgOutFields(OdDbDwgFiler* pFiler) const
 OdResult kvnObjectsLegend::dwgInFields(OdDbDwgFiler* pFiler)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(pFiler))
-    return readLegendFields(pFiler);
-  const OdResult base = OdDbEntity::dwgInFields(pFiler);
-  if (base != eOk)
-    return base;
-  return readLegendFields(pFiler);
+  return kvnReadStampedFields<OdDbEntity>(*this, pFiler, &kvnObjectsLegend::readLegendFields,
+                                          [&] { return readLegendFields(pFiler); });
 }
 
 OdResult kvnObjectsLegend::readLegendFields(OdDbDwgFiler* pFiler)

@@ -78,14 +78,7 @@ int CEntityMeshManager::addMesh(const kvnDbPolyMeshPtr& mesh, OdInt64 startMarke
 {
   if (mesh.isNull())
     return -1;
-  SEntityMesh entry;
-  entry.mesh = mesh;
-  entry.startGsMarker = startMarker;
-  entry.endGsMarker = endMarker;
-  entry.materialRefId = materialRefId;
-  entry.allowDrawing = allowDrawing;
-  entry.tag = tag;
-  m_entries.append(entry);
+  m_entries.append(SEntityMesh{mesh, startMarker, endMarker, materialRefId, allowDrawing, -1, tag});
   return int(m_entries.size()) - 1;
 }
 

@@ -85,14 +85,7 @@ T_SINT32 TMeshBuilder::addVertex(double x, double y, double z, bool findExisting
     fail("the mesh holds the most vertices it can (5000000)");
     return 0;
   }
-  TMeshVertex v;
-  v.x = x;
-  v.y = y;
-  v.z = z;
-  v.nx = nx;
-  v.ny = ny;
-  v.nz = nz;
-  m_vertices.push_back(v);
+  m_vertices.push_back(TMeshVertex{x, y, z, nx, ny, nz});
   ++m_vertexCount;
   indexVertex(m_vertexCount);
   return m_vertexCount;

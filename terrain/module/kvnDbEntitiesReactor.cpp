@@ -44,6 +44,14 @@ void attach(const OdDbObjectId& entityId, const OdDbObjectId& reactorId)
     entity->addPersistentReactor(reactorId);
 }
 
+// The record's version, which must be known: a drawing of another version is refused.
+void readKnownVersion(OdDbDwgFiler* filer, OdInt32 known)
+{
+  const OdInt32 version = filer->rdInt32();
+  if (version != known)
+    throw OdError(eInvalidDrawing, OdString().format(OD_T("The entities reactor was written in version %d, which this version does not know"), version));
+}
+
 } // namespace
 
 void kvnDbEntitiesReactor::createEntitiesReactorCommand(const OdDbObjectId& hostId, const OdDbObjectIdArray& entityIds,
@@ -204,23 +212,16 @@ void kvnDbEntitiesReactor::dwgOutFields(OdDbDwgFiler* pFiler) const
 OdResult kvnDbEntitiesReactor::dwgInFields(OdDbDwgFiler* pFiler)
 {
   assertWriteEnabled();
-  if (pFiler->filerType() == OdDb::kFileFiler && !databaseHasKvnDbVersion(pFiler->database()))
-    return dwgInFields_20211018_1111(pFiler);
-  const OdResult res = OdDbObject::dwgInFields(pFiler);
-  if (res != eOk)
-    return res;
-  const OdInt32 version = pFiler->rdInt32();
-  if (version != kVersion)
-    throw OdError(eInvalidDrawing, OdString().format(OD_T("The entities reactor was written in version %d, which this version does not know"), version));
-  return readFields(pFiler);
+  return kvnReadStampedFields<OdDbObject>(*this, pFiler, &kvnDbEntitiesReactor::dwgInFields_20211018_1111, [&] {
+    readKnownVersion(pFiler, kVersion);
+    return readFields(pFiler);
+  });
 }
 
 OdResult kvnDbEntitiesReactor::dwgInFields_20211018_1111(OdDbDwgFiler* pFiler)
 {
   assertWriteEnabled();
-  const OdInt32 version = pFiler->rdInt32();
-  if (version != kVersion)
-    throw OdError(eInvalidDrawing, OdString().format(OD_T("The entities reactor was written in version %d, which this version does not know"), version));
+  readKnownVersion(pFiler, kVersion);
   const OdResult res = OdDbObject::dwgInFields(pFiler);
   if (res != eOk)
     return res;

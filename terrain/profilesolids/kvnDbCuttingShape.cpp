@@ -31,22 +31,19 @@ void kvnDbCuttingShape::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbCuttingShape::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  if (filer->bytesLeft() == 0)
-  {
-    // Written before the shape filed its values: those of a new shape.
-    m_deepness = 0.0;
-    m_cutSize = 1.0;
-    m_active = true;
-    m_units.Reset(filer->database());
-    return eOk;
-  }
-  const int version = filer->rdInt32();
-  return readValues(filer, version, version >= 2);
+  return kvnReadStampedFields<kvnTerrainXSplineParent>(*this, filer, &kvnDbCuttingShape::dwgInFields_20211018_1111, [&] {
+    if (filer->bytesLeft() == 0)
+    {
+      // Written before the shape filed its values: those of a new shape.
+      m_deepness = 0.0;
+      m_cutSize = 1.0;
+      m_active = true;
+      m_units.Reset(filer->database());
+      return eOk;
+    }
+    const int version = filer->rdInt32();
+    return readValues(filer, version, version >= 2);
+  });
 }
 
 OdResult kvnDbCuttingShape::dwgInFields_20211018_1111(OdDbDwgFiler* filer)

@@ -21,6 +21,7 @@
 #include "kvnSiteConsolePost.h"
 #include "kvnSiteMaterialsStart.h"
 #include "kvnSiteObjectPath.h"
+#include "kvnSiteReadBody.h"
 #include "kvnTextureSpaceOnCurve.h"
 
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -281,12 +282,8 @@ void kvnDbWaterFall::dwgOutFields(OdDbDwgFiler* filer) const
 OdResult kvnDbWaterFall::dwgInFields(OdDbDwgFiler* filer)
 {
   assertWriteEnabled();
-  if (kvnUseFrozenReader(filer))
-    return dwgInFields_20211018_1111(filer);
-  const OdResult base = kvnTerrainXSplineParent::dwgInFields(filer);
-  if (base != eOk)
-    return base;
-  return readOwnFields(filer, false, 0);
+  return kvnReadStampedFields<kvnTerrainXSplineParent>(*this, filer, &kvnDbWaterFall::dwgInFields_20211018_1111,
+                                                       [&] { return readOwnFields(filer, false, 0); });
 }
 
 OdResult kvnDbWaterFall::dwgInFields_20211018_1111(OdDbDwgFiler* filer)
@@ -352,11 +349,7 @@ OdResult kvnDbWaterFall::readOwnFields(OdDbDwgFiler* filer, bool versionRead, Od
   if (curve != eOk)
     return curve;
   m_params = p;
-  m_materialManager = materials;
-  if (m_materialManager)
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-  m_meshManager = meshes;
-  m_unitTransform = units;
+  kvnTakeReadBody(*this, materials, meshes, units);
   m_rebuildOnClose = true;
   return eOk;
 }

@@ -1,4 +1,5 @@
 #include "kvnDbPond.h"
+#include "kvnSiteReadBody.h"
 #include "kvnSiteMeshDraw.h"
 
 #include "kvnCloneIntoOtherDrawing.h"
@@ -478,11 +479,7 @@ OdResult kvnDbPond::readFields(OdDbDwgFiler* filer, OdInt32 version, bool legacy
   m_waterLevel = water;
   m_pointsDepth = pointsDepth;
   m_inners = inners;
-  m_materialManager = materials;
-  if (m_materialManager)
-    m_materialUICollector.setMaterialManager(m_materialManager, objectId());
-  m_meshManager = meshes;
-  m_unitTransform = units;
+  kvnTakeReadBody(*this, materials, meshes, units);
   m_bom = bom;
   m_ifc = ifc;
   return eOk;
