@@ -6,32 +6,39 @@
 
 #include <cmath>
 
+double kvnSiteTerrainEdgeRuns::* const kvnSiteTerrainEdgeRuns::kRunFields[8] = {
+  &kvnSiteTerrainEdgeRuns::StartParam,      &kvnSiteTerrainEdgeRuns::EndParam,
+  &kvnSiteTerrainEdgeRuns::toLinearIn,      &kvnSiteTerrainEdgeRuns::toLinearOut,
+  &kvnSiteTerrainEdgeRuns::toTransactionIn, &kvnSiteTerrainEdgeRuns::toTransactionOut,
+  &kvnSiteTerrainEdgeRuns::toOffsetZ,       &kvnSiteTerrainEdgeRuns::toOffsetP,
+};
+
 bool kvnSiteTerrainEdgeRuns::sameRuns(const kvnSiteTerrainEdgeRuns& o) const
 {
-  return StartParam == o.StartParam && EndParam == o.EndParam && toLinearIn == o.toLinearIn &&
-         toLinearOut == o.toLinearOut && toTransactionIn == o.toTransactionIn &&
-         toTransactionOut == o.toTransactionOut && toOffsetZ == o.toOffsetZ && toOffsetP == o.toOffsetP;
+  for (double kvnSiteTerrainEdgeRuns::*f : kRunFields)
+    if (!(this->*f == o.*f))
+      return false;
+  return true;
 }
 
 bool kvnSiteTerrainEdgeRuns::isFinite() const
 {
-  for (double v : {StartParam, EndParam, toLinearIn, toLinearOut, toTransactionIn, toTransactionOut, toOffsetZ, toOffsetP})
-    if (!std::isfinite(v))
+  for (double kvnSiteTerrainEdgeRuns::*f : kRunFields)
+    if (!std::isfinite(this->*f))
       return false;
   return true;
 }
 
 void kvnSiteTerrainEdgeRuns::dwgOutRuns(OdDbDwgFiler* filer) const
 {
-  for (double v : {StartParam, EndParam, toLinearIn, toLinearOut, toTransactionIn, toTransactionOut, toOffsetZ, toOffsetP})
-    filer->wrDouble(v);
+  for (double kvnSiteTerrainEdgeRuns::*f : kRunFields)
+    filer->wrDouble(this->*f);
 }
 
 void kvnSiteTerrainEdgeRuns::dwgInRuns(OdDbDwgFiler* filer)
 {
-  for (double* v : {&StartParam, &EndParam, &toLinearIn, &toLinearOut, &toTransactionIn, &toTransactionOut, &toOffsetZ,
-                    &toOffsetP})
-    *v = filer->rdDouble();
+  for (double kvnSiteTerrainEdgeRuns::*f : kRunFields)
+    this->*f = filer->rdDouble();
 }
 
 void kvnSiteTerrainEdgeRuns::convertRunLengths(const kvnFieldEntityUnitTransform& units)

@@ -26,11 +26,14 @@ struct kvnSiteTerrainEdgeRuns
   {
   }
 
+  // The eight values, StartParam to toOffsetP, in filed order.
+  static double kvnSiteTerrainEdgeRuns::* const kRunFields[8];
+
   // All eight values equal.
   bool sameRuns(const kvnSiteTerrainEdgeRuns& other) const;
   // No value is infinite or NaN.
   bool isFinite() const;
-  // The eight doubles, StartParam to toOffsetP.
+  // The eight values in filed order.
   void dwgOutRuns(OdDbDwgFiler* filer) const;
   void dwgInRuns(OdDbDwgFiler* filer);
   // The four runs and the two offsets in the drawing's new unit.

@@ -11,20 +11,13 @@
 namespace {
 
 using Field = double kvnSiteTerrainEdgeRuns::*;
+using Runs = kvnSiteTerrainEdgeRuns;
 
-// In filed order.
-const Field kFields[] = {
-  &kvnSiteTerrainEdgeRuns::StartParam,      &kvnSiteTerrainEdgeRuns::EndParam,
-  &kvnSiteTerrainEdgeRuns::toLinearIn,      &kvnSiteTerrainEdgeRuns::toLinearOut,
-  &kvnSiteTerrainEdgeRuns::toTransactionIn, &kvnSiteTerrainEdgeRuns::toTransactionOut,
-  &kvnSiteTerrainEdgeRuns::toOffsetZ,       &kvnSiteTerrainEdgeRuns::toOffsetP,
-};
-
-kvnSiteTerrainEdgeRuns numbered()
+Runs numbered()
 {
-  kvnSiteTerrainEdgeRuns runs;
+  Runs runs;
   double v = 1.0;
-  for (Field f : kFields)
+  for (Field f : Runs::kRunFields)
     runs.*f = v++;
   return runs;
 }
@@ -34,7 +27,7 @@ TEST(SiteTerrainEdgeRunsTest, EveryValueCountsInComparisonAndFiniteness)
   const kvnSiteTerrainEdgeRuns base = numbered();
   EXPECT_TRUE(base.sameRuns(base));
   EXPECT_TRUE(base.isFinite());
-  for (Field f : kFields)
+  for (Field f : Runs::kRunFields)
   {
     kvnSiteTerrainEdgeRuns changed = base;
     changed.*f += 0.5;
@@ -65,8 +58,9 @@ TEST(SiteTerrainEdgeRunsTest, DefaultsAndFilingInOrder)
   OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr);
   runs.dwgOutRuns(filer.get());
   filer->rewind();
-  for (Field f : kFields)
-    EXPECT_EQ(filer->rdDouble(), runs.*f);
+  for (double filed : {runs.StartParam, runs.EndParam, runs.toLinearIn, runs.toLinearOut, runs.toTransactionIn,
+                       runs.toTransactionOut, runs.toOffsetZ, runs.toOffsetP})
+    EXPECT_EQ(filer->rdDouble(), filed);
   EXPECT_TRUE(filer->atEnd());
 
   filer->rewind();
