@@ -3,6 +3,7 @@
 
 // The stretches of a site object's outline along which it sets the terrain.
 #include "CObjectTerrainConstrain.h"
+#include "kvnSiteTerrainEdgeRuns.h"
 
 // An outline edge's stretch added to constrain: from StartParam less its
 // linear and transition runs in to EndParam plus those out, lowered by

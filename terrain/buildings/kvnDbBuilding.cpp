@@ -23,6 +23,7 @@
 #include "kvnSiteCurveLength.h"
 #include "kvnSiteDictionary.h"
 #include "kvnSiteMaterialSlots.h"
+#include "kvnSiteTerrainEdge.h"
 #include "kvnSiteCopies.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
@@ -40,9 +41,7 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbBuilding, kvnTerrainXSplineParent, DBOBJECT_CONSTR, 
 
 bool buildingEdge::operator==(const buildingEdge& o) const
 {
-  return EdgeType == o.EdgeType && StartParam == o.StartParam && EndParam == o.EndParam &&
-         toLinearIn == o.toLinearIn && toLinearOut == o.toLinearOut && toTransactionIn == o.toTransactionIn &&
-         toTransactionOut == o.toTransactionOut && toOffsetZ == o.toOffsetZ && toOffsetP == o.toOffsetP;
+  return EdgeType == o.EdgeType && sameRuns(o);
 }
 
 kvnDbBuildingIfcData::kvnDbBuildingIfcData()
@@ -245,15 +244,11 @@ void kvnDbBuilding::setEdge(const OdArray<buildingEdge>& edges, bool convert, bo
       const GeomAdaptor_Curve curve(spline);
       const double u0 = curve.FirstParameter();
       for (buildingEdge& edge : m_edges)
-      {
-        double u = 0.0;
-        for (double* at : {&edge.StartParam, &edge.EndParam})
-          if (kvnParameterAtLength(curve, *at, u))
-            *at = u;
-        for (double* span : {&edge.toLinearIn, &edge.toLinearOut, &edge.toTransactionIn, &edge.toTransactionOut})
-          if (kvnParameterAtLength(curve, *span, u))
-            *span = u - u0;
-      }
+        kvnForEdgeCurveValues(edge, [&](double& v, bool relative) {
+          double u = 0.0;
+          if (kvnParameterAtLength(curve, v, u))
+            v = relative ? u - u0 : u;
+        });
     }
   }
   if (rebuild)
@@ -272,12 +267,7 @@ void kvnDbBuilding::getEdge(OdArray<buildingEdge>& edges, bool convert) const
   const GeomAdaptor_Curve curve(spline);
   const double u0 = curve.FirstParameter();
   for (buildingEdge& edge : edges)
-  {
-    edge.StartParam = lengthTo(curve, edge.StartParam);
-    edge.EndParam = lengthTo(curve, edge.EndParam);
-    for (double* span : {&edge.toLinearIn, &edge.toLinearOut, &edge.toTransactionIn, &edge.toTransactionOut})
-      *span = lengthTo(curve, u0 + *span);
-  }
+    kvnForEdgeCurveValues(edge, [&](double& v, bool relative) { v = lengthTo(curve, relative ? u0 + v : v); });
 }
 
 // ---- the terrain decision
@@ -381,9 +371,7 @@ OdResult kvnDbBuilding::subTransformBy(const OdGeMatrix3d& xform)
     m_bom.convertUnits(m_unitTransform);
     m_params.convertUnits(m_unitTransform);
     for (buildingEdge& edge : m_edges)
-      for (double* length : {&edge.toLinearIn, &edge.toLinearOut, &edge.toTransactionIn, &edge.toTransactionOut,
-                             &edge.toOffsetZ, &edge.toOffsetP})
-        *length = m_unitTransform.convertDistance(*length);
+      edge.convertRunLengths(m_unitTransform);
   }
   buildCutShape();
   return res;

@@ -11,6 +11,7 @@
 #include "kvnSiteEntityIfcMembers.h"
 #include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
+#include "kvnSiteTerrainEdgeRuns.h"
 #include "kvnBorderReactorPause.h"
 #include "CBillOfMaterials.h"
 #include "CEntityMeshManager.h"
@@ -55,17 +56,9 @@ enum BUILDING_EDGE_TYPE : OdInt8
 // A stretch of the outline along which the building sets the terrain. The
 // stretch and the four runs are outline parameters (the runs as spans of
 // parameter); the offsets are lengths.
-struct buildingEdge
+struct buildingEdge : kvnSiteTerrainEdgeRuns
 {
   BUILDING_EDGE_TYPE EdgeType = EDGE_TYPE_TERRAIN;
-  double StartParam = 0.0;
-  double EndParam = 0.0;
-  double toLinearIn = 0.0;
-  double toLinearOut = 0.0;
-  double toTransactionIn = 0.0;
-  double toTransactionOut = 0.0;
-  double toOffsetZ = 0.0;
-  double toOffsetP = 0.0;
 
   bool operator==(const buildingEdge& other) const;
 };

@@ -76,9 +76,7 @@ void kvnDbBuilding::dwgOutFields(OdDbDwgFiler* filer) const
   for (const buildingEdge& e : m_edges)
   {
     filer->wrInt8(OdInt8(e.EdgeType));
-    for (double value : {e.StartParam, e.EndParam, e.toLinearIn, e.toLinearOut, e.toTransactionIn,
-                         e.toTransactionOut, e.toOffsetZ, e.toOffsetP})
-      filer->wrDouble(value);
+    e.dwgOutRuns(filer);
   }
   filer->wrInt32(OdInt32(m_patioIds.size()));
   for (const OdDbObjectId& id : m_patioIds)
@@ -132,9 +130,7 @@ OdResult kvnDbBuilding::readRecord(OdDbDwgFiler* filer, OdInt32 version, Record&
   {
     buildingEdge e;
     e.EdgeType = BUILDING_EDGE_TYPE(filer->rdInt8());
-    for (double* value : {&e.StartParam, &e.EndParam, &e.toLinearIn, &e.toLinearOut, &e.toTransactionIn,
-                          &e.toTransactionOut, &e.toOffsetZ, &e.toOffsetP})
-      *value = filer->rdDouble();
+    e.dwgInRuns(filer);
     r.edges.append(e);
   }
   const OdInt32 patios = filer->rdInt32();

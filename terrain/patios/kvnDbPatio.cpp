@@ -282,8 +282,7 @@ OdResult kvnDbPatio::subTransformBy(const OdGeMatrix3d& xform)
     for (double* v : {&f.elevation, &f.aboveGround, &f.horizontalOffset, &f.thickness, &f.bottomThickness})
       *v = f.units.convertDistance(*v);
     for (patioEdge& e : f.edges)
-      for (double* v : {&e.toLinearIn, &e.toLinearOut, &e.toTransactionIn, &e.toTransactionOut, &e.toOffsetZ, &e.toOffsetP})
-        *v = f.units.convertDistance(*v);
+      e.convertRunLengths(f.units);
   }
   if (f.ownerId.isValid() || !unscaled)
     postInvalidate();

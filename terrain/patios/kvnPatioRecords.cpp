@@ -6,42 +6,27 @@
 
 #include <QObject>
 
-#include <cmath>
-
 patioEdge::patioEdge(OdDbDatabase* pDb)
-  : toOffsetZ(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0)),
-    toOffsetP(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.5))
+  : kvnSiteTerrainEdgeRuns(0.1, 0.5, kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0),
+                           kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.5))
 {
 }
 
 bool patioEdge::operator==(const patioEdge& o) const
 {
-  return EdgeType == o.EdgeType && StartParam == o.StartParam && EndParam == o.EndParam &&
-         toLinearIn == o.toLinearIn && toLinearOut == o.toLinearOut && toTransactionIn == o.toTransactionIn &&
-         toTransactionOut == o.toTransactionOut && toOffsetZ == o.toOffsetZ && toOffsetP == o.toOffsetP;
-}
-
-bool patioEdge::isFinite() const
-{
-  for (double v : {StartParam, EndParam, toLinearIn, toLinearOut, toTransactionIn, toTransactionOut, toOffsetZ, toOffsetP})
-    if (!std::isfinite(v))
-      return false;
-  return true;
+  return EdgeType == o.EdgeType && sameRuns(o);
 }
 
 void patioEdge::dwgOutFields(OdDbDwgFiler* filer) const
 {
   filer->wrInt8(OdInt8(EdgeType & 0xFF));
-  for (double v : {StartParam, EndParam, toLinearIn, toLinearOut, toTransactionIn, toTransactionOut, toOffsetZ, toOffsetP})
-    filer->wrDouble(v);
+  dwgOutRuns(filer);
 }
 
 void patioEdge::dwgInFields(OdDbDwgFiler* filer)
 {
   EdgeType = filer->rdInt8();
-  for (double* v : {&StartParam, &EndParam, &toLinearIn, &toLinearOut, &toTransactionIn, &toTransactionOut, &toOffsetZ,
-                    &toOffsetP})
-    *v = filer->rdDouble();
+  dwgInRuns(filer);
 }
 
 kvnPatiosIfcData::kvnPatiosIfcData(const OdString& kind)

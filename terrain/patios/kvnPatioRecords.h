@@ -5,32 +5,25 @@
 // stair's parameters and the IFC identity both entities file last.
 #include "OdDAI.h"
 #include "OdString.h"
+#include "kvnSiteTerrainEdgeRuns.h"
 
 class OdDbDwgFiler;
 class OdDbDatabase;
 
 // A span of the patio outline along which the terrain profile is lowered.
 // The first six values are curve values of the outline; the last two distances.
-struct patioEdge
+struct patioEdge : kvnSiteTerrainEdgeRuns
 {
   enum { kTerrain = 0 };
 
-  patioEdge() = default;
+  // From 0.1 to 0.5, lowered by 1 with the profile at 1.5.
+  patioEdge() : kvnSiteTerrainEdgeRuns(0.1, 0.5, 1.0, 1.5) {}
   // The record the property page adds: 1 and 1.5 metres in the drawing's unit.
   explicit patioEdge(OdDbDatabase* pDb);
 
   OdInt32 EdgeType = kTerrain;
-  double StartParam = 0.1;
-  double EndParam = 0.5;
-  double toLinearIn = 0.0;
-  double toLinearOut = 0.0;
-  double toTransactionIn = 0.0;
-  double toTransactionOut = 0.0;
-  double toOffsetZ = 1.0;
-  double toOffsetP = 1.5;
 
   bool operator==(const patioEdge& other) const;
-  bool isFinite() const;
   void dwgOutFields(OdDbDwgFiler* filer) const;
   void dwgInFields(OdDbDwgFiler* filer);
 };

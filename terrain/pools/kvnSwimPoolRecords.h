@@ -6,6 +6,7 @@
 // and unit conversion. Lengths are in drawing units, angles in radians.
 #include "kvnSwimPoolEnums.h"
 #include "kvnSiteEntityIfcData.h"
+#include "kvnSiteTerrainEdgeRuns.h"
 
 #include "OdArray.h"
 #include "OdDbObjectId.h"
@@ -60,11 +61,12 @@ struct SSwimPoolParameters
   static OdString pagePath(const char* key);
 };
 
-struct SSwimPoolEdge
+struct SSwimPoolEdge : kvnSiteTerrainEdgeRuns
 {
+  // The whole first side, lowered by 1 with the profile at 1.5.
+  SSwimPoolEdge() : kvnSiteTerrainEdgeRuns(0.0, 1.0, 1.0, 1.5) {}
+
   OdInt32 EdgeType = SWIMPOOL_EDGE_SAFETY_STEP;
-  double StartParam = 0.0;
-  double EndParam = 1.0;
   double StepWidth = 0.4;
   double StepDepth = 0.6;
   double egGlassHeight = 1.0;
@@ -91,12 +93,6 @@ struct SSwimPoolEdge
   double epTopHeight = 0.06;
   double epTopOverhang = 0.05;
   double epWidth = 1.2;
-  double toLinearIn = 0.0;
-  double toLinearOut = 0.0;
-  double toTransactionIn = 0.0;
-  double toTransactionOut = 0.0;
-  double toOffsetZ = 1.0;
-  double toOffsetP = 1.5;
   OdDbObjectId opBlockId;
   OdString opBlockName;
   double opSpacing = 3.0;
