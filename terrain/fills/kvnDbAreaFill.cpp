@@ -30,6 +30,23 @@ namespace {
 
 const char* const kPositionTypeTexts[] = {"Linear", "Triangle", "Random"};
 
+// The parameters' numbers in the parameters dictionary, by key.
+const kvnDictionaryLength<AreaFillParameters> kDictionaryValues[] = {
+  {"RowDistance", &AreaFillParameters::RowDistance},
+  {"ElementsDistance", &AreaFillParameters::ElementsDistance},
+  {"RowAngle", &AreaFillParameters::RowAngle},
+  {"VoidBorder", &AreaFillParameters::VoidBorder},
+  {"OffsetX", &AreaFillParameters::OffsetX},
+  {"OffsetY", &AreaFillParameters::OffsetY},
+  {"CoveredPartPercent", &AreaFillParameters::CoveredPartPercent},
+  {"TotalArea", &AreaFillParameters::TotalArea},
+  {"CoveredArea", &AreaFillParameters::CoveredArea},
+  {"RowDistanceAdapted", &AreaFillParameters::RowDistanceAdapted},
+  {"ElementsDistanceAdapted", &AreaFillParameters::ElementsDistanceAdapted},
+  {"AreaXElement", &AreaFillParameters::AreaXElement},
+  {"ElementsXArea", &AreaFillParameters::ElementsXArea},
+};
+
 // A count from a quotient that may be unbounded; 0 for what is not a number.
 OdInt32 truncatedCount(double value)
 {
@@ -116,35 +133,39 @@ void kvnDbAreaFill::editParameters(const std::function<void(AreaFillParameters&)
     triggerRebuild();
 }
 
-void kvnDbAreaFill::setRowDistance(double value, bool rebuild)
+void kvnDbAreaFill::setDistance(double AreaFillParameters::*distance, double value, bool rebuild)
 {
   editParameters(
     [&](AreaFillParameters& p) {
-      p.RowDistance = value;
+      p.*distance = value;
       deriveFromDistances();
     },
     rebuild);
 }
 
+void kvnDbAreaFill::setRowDistance(double value, bool rebuild)
+{
+  setDistance(&AreaFillParameters::RowDistance, value, rebuild);
+}
+
 void kvnDbAreaFill::setElementsDistance(double value, bool rebuild)
 {
-  editParameters(
-    [&](AreaFillParameters& p) {
-      p.ElementsDistance = value;
-      deriveFromDistances();
-    },
-    rebuild);
+  setDistance(&AreaFillParameters::ElementsDistance, value, rebuild);
+}
+
+void kvnDbAreaFill::takeElementShare(AreaFillParameters& p, double areaPerElement, double elementsPerArea,
+                                     OdInt32 total)
+{
+  p.AreaXElement = areaPerElement;
+  p.ElementsXArea = elementsPerArea;
+  p.TotalElements = total;
+  deriveFromAreaPerElement(areaPerElement);
 }
 
 void kvnDbAreaFill::setAreaPerElement(double value, bool rebuild)
 {
   editParameters(
-    [&](AreaFillParameters& p) {
-      p.AreaXElement = value;
-      p.ElementsXArea = 1.0 / value;
-      p.TotalElements = truncatedCount(p.CoveredArea / value);
-      deriveFromAreaPerElement(value);
-    },
+    [&](AreaFillParameters& p) { takeElementShare(p, value, 1.0 / value, truncatedCount(p.CoveredArea / value)); },
     rebuild);
 }
 
@@ -152,10 +173,8 @@ void kvnDbAreaFill::setElementsPerArea(double value, bool rebuild)
 {
   editParameters(
     [&](AreaFillParameters& p) {
-      p.ElementsXArea = value;
-      p.AreaXElement = 1.0 / value;
-      p.TotalElements = truncatedCount(p.CoveredArea / p.AreaXElement);
-      deriveFromAreaPerElement(p.AreaXElement);
+      const double area = 1.0 / value;
+      takeElementShare(p, area, value, truncatedCount(p.CoveredArea / area));
     },
     rebuild);
 }
@@ -164,10 +183,9 @@ void kvnDbAreaFill::setTotalElements(double value, bool rebuild)
 {
   editParameters(
     [&](AreaFillParameters& p) {
-      p.TotalElements = truncatedCount(value);
-      p.AreaXElement = p.CoveredArea / double(p.TotalElements);
-      p.ElementsXArea = 1.0 / p.AreaXElement;
-      deriveFromAreaPerElement(p.AreaXElement);
+      const OdInt32 total = truncatedCount(value);
+      const double area = p.CoveredArea / double(total);
+      takeElementShare(p, area, 1.0 / area, total);
     },
     rebuild);
 }
@@ -360,51 +378,28 @@ const QMap<QString, QVariant>& kvnDbAreaFill::getParametersDictionary() const
 {
   assertReadEnabled();
   const AreaFillParameters& p = m_filed.params;
-  return kvnFillDictionary(m_parametersCache, "AreaFill",
+  kvnFillDictionary(m_parametersCache, "AreaFill",
                            {
                              {"PositionType", int(p.PositionType)},
-                             {"RowDistance", p.RowDistance},
-                             {"ElementsDistance", p.ElementsDistance},
-                             {"RowAngle", p.RowAngle},
-                             {"VoidBorder", p.VoidBorder},
-                             {"OffsetX", p.OffsetX},
-                             {"OffsetY", p.OffsetY},
-                             {"CoveredPartPercent", p.CoveredPartPercent},
-                             {"TotalArea", p.TotalArea},
-                             {"CoveredArea", p.CoveredArea},
-                             {"RowDistanceAdapted", p.RowDistanceAdapted},
-                             {"ElementsDistanceAdapted", p.ElementsDistanceAdapted},
-                             {"AreaXElement", p.AreaXElement},
-                             {"ElementsXArea", p.ElementsXArea},
                              {"TotalElements", int(p.TotalElements)},
                              {"Elements", fillItemsToElements(m_filed.items, database())},
                            });
+  kvnPutDictionaryLengths(m_parametersCache, p, kDictionaryValues);
+  return m_parametersCache;
 }
 
 void kvnDbAreaFill::setParametersByDictionary(const QMap<QString, QVariant>& d)
 {
   assertWriteEnabled();
   AreaFillParameters& p = m_filed.params;
-  const auto take = [&d](const char* key, double& field) {
-    const auto it = d.constFind(QLatin1String(key));
-    if (it != d.constEnd())
-      field = it->toDouble();
-  };
   if (d.contains(QStringLiteral("PositionType")))
     p.PositionType = d.value(QStringLiteral("PositionType")).toInt();
-  take("RowDistance", p.RowDistance);
-  take("ElementsDistance", p.ElementsDistance);
-  take("RowAngle", p.RowAngle);
-  take("VoidBorder", p.VoidBorder);
-  take("OffsetX", p.OffsetX);
-  take("OffsetY", p.OffsetY);
-  take("CoveredPartPercent", p.CoveredPartPercent);
-  take("TotalArea", p.TotalArea);
-  take("CoveredArea", p.CoveredArea);
-  take("RowDistanceAdapted", p.RowDistanceAdapted);
-  take("ElementsDistanceAdapted", p.ElementsDistanceAdapted);
-  take("AreaXElement", p.AreaXElement);
-  take("ElementsXArea", p.ElementsXArea);
+  for (const kvnDictionaryLength<AreaFillParameters>& value : kDictionaryValues)
+  {
+    const auto it = d.constFind(QLatin1String(value.key));
+    if (it != d.constEnd())
+      p.*value.field = it->toDouble();
+  }
   if (d.contains(QStringLiteral("TotalElements")))
     p.TotalElements = truncatedCount(d.value(QStringLiteral("TotalElements")).toDouble());
   if (d.contains(QStringLiteral("Elements")))
