@@ -19,6 +19,7 @@
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnPatiosBuildSupport.h"
 #include "kvnSiteConsolePost.h"
+#include "kvnSiteBuildFlag.h"
 #include "kvnSiteMaterialsStart.h"
 #include "kvnSiteObjectPath.h"
 #include "kvnTextureSpaceOnCurve.h"
@@ -146,20 +147,13 @@ Handle(Geom_BSplineCurve) kvnDbWaterFall::createWaterFallSpine(const OdGePoint3d
 void kvnDbWaterFall::BuildWaterFall(bool force)
 {
   assertWriteEnabled();
-  if (force)
-    m_buildInProgress = false;
-  if (m_buildInProgress)
+  if (!kvnSiteBeginBuild(m_buildInProgress, force))
     return;
-  m_buildInProgress = true;
   OdDbDatabase* db = database();
   kvnStartSiteMaterials(*this, QStringLiteral("WaterFall"));
   kvnSiteBuildPause pause(db, OD_T("kvnDbWaterFall::BuildWaterFall"));
   // The guard and the suspensions end on every way out.
-  struct Release
-  {
-    kvnDbWaterFall* fall;
-    ~Release() { fall->m_buildInProgress = false; }
-  } release{this};
+  const kvnSiteBuildRelease release{m_buildInProgress};
   QElapsedTimer timer;
   timer.start();
 
