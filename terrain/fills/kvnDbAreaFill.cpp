@@ -30,23 +30,6 @@ namespace {
 
 const char* const kPositionTypeTexts[] = {"Linear", "Triangle", "Random"};
 
-// The parameters' numbers in the parameters dictionary, by key.
-const kvnDictionaryLength<AreaFillParameters> kDictionaryValues[] = {
-  {"RowDistance", &AreaFillParameters::RowDistance},
-  {"ElementsDistance", &AreaFillParameters::ElementsDistance},
-  {"RowAngle", &AreaFillParameters::RowAngle},
-  {"VoidBorder", &AreaFillParameters::VoidBorder},
-  {"OffsetX", &AreaFillParameters::OffsetX},
-  {"OffsetY", &AreaFillParameters::OffsetY},
-  {"CoveredPartPercent", &AreaFillParameters::CoveredPartPercent},
-  {"TotalArea", &AreaFillParameters::TotalArea},
-  {"CoveredArea", &AreaFillParameters::CoveredArea},
-  {"RowDistanceAdapted", &AreaFillParameters::RowDistanceAdapted},
-  {"ElementsDistanceAdapted", &AreaFillParameters::ElementsDistanceAdapted},
-  {"AreaXElement", &AreaFillParameters::AreaXElement},
-  {"ElementsXArea", &AreaFillParameters::ElementsXArea},
-};
-
 // A count from a quotient that may be unbounded; 0 for what is not a number.
 OdInt32 truncatedCount(double value)
 {
@@ -378,28 +361,51 @@ const QMap<QString, QVariant>& kvnDbAreaFill::getParametersDictionary() const
 {
   assertReadEnabled();
   const AreaFillParameters& p = m_filed.params;
-  kvnFillDictionary(m_parametersCache, "AreaFill",
+  return kvnFillDictionary(m_parametersCache, "AreaFill",
                            {
                              {"PositionType", int(p.PositionType)},
+                             {"RowDistance", p.RowDistance},
+                             {"ElementsDistance", p.ElementsDistance},
+                             {"RowAngle", p.RowAngle},
+                             {"VoidBorder", p.VoidBorder},
+                             {"OffsetX", p.OffsetX},
+                             {"OffsetY", p.OffsetY},
+                             {"CoveredPartPercent", p.CoveredPartPercent},
+                             {"TotalArea", p.TotalArea},
+                             {"CoveredArea", p.CoveredArea},
+                             {"RowDistanceAdapted", p.RowDistanceAdapted},
+                             {"ElementsDistanceAdapted", p.ElementsDistanceAdapted},
+                             {"AreaXElement", p.AreaXElement},
+                             {"ElementsXArea", p.ElementsXArea},
                              {"TotalElements", int(p.TotalElements)},
                              {"Elements", fillItemsToElements(m_filed.items, database())},
                            });
-  kvnPutDictionaryLengths(m_parametersCache, p, kDictionaryValues);
-  return m_parametersCache;
 }
 
 void kvnDbAreaFill::setParametersByDictionary(const QMap<QString, QVariant>& d)
 {
   assertWriteEnabled();
   AreaFillParameters& p = m_filed.params;
+  const auto take = [&d](const char* key, double& field) {
+    const auto it = d.constFind(QLatin1String(key));
+    if (it != d.constEnd())
+      field = it->toDouble();
+  };
   if (d.contains(QStringLiteral("PositionType")))
     p.PositionType = d.value(QStringLiteral("PositionType")).toInt();
-  for (const kvnDictionaryLength<AreaFillParameters>& value : kDictionaryValues)
-  {
-    const auto it = d.constFind(QLatin1String(value.key));
-    if (it != d.constEnd())
-      p.*value.field = it->toDouble();
-  }
+  take("RowDistance", p.RowDistance);
+  take("ElementsDistance", p.ElementsDistance);
+  take("RowAngle", p.RowAngle);
+  take("VoidBorder", p.VoidBorder);
+  take("OffsetX", p.OffsetX);
+  take("OffsetY", p.OffsetY);
+  take("CoveredPartPercent", p.CoveredPartPercent);
+  take("TotalArea", p.TotalArea);
+  take("CoveredArea", p.CoveredArea);
+  take("RowDistanceAdapted", p.RowDistanceAdapted);
+  take("ElementsDistanceAdapted", p.ElementsDistanceAdapted);
+  take("AreaXElement", p.AreaXElement);
+  take("ElementsXArea", p.ElementsXArea);
   if (d.contains(QStringLiteral("TotalElements")))
     p.TotalElements = truncatedCount(d.value(QStringLiteral("TotalElements")).toDouble());
   if (d.contains(QStringLiteral("Elements")))
