@@ -361,7 +361,7 @@ void kvnDbRoad::getPointsElevation(OdArray<double>& elevations) const
 
 void kvnDbRoad::refreshSplinePrevParams()
 {
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  m_prevSpline.take(this);
 }
 
 void kvnDbRoad::updateModifiedEntity()
@@ -371,7 +371,7 @@ void kvnDbRoad::updateModifiedEntity()
     return;
   m_meshManager.setOdCadProperty(this);
   if (m_sectionTypeChanged ||
-      kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+      m_prevSpline.differs(this))
     BuildRoad(true);
 }
 

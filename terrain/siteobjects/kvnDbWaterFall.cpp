@@ -88,7 +88,7 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbWaterFall::createMaterialManager(OdDb
 
 void kvnDbWaterFall::refreshSplinePrevParams()
 {
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  m_prevSpline.take(this);
 }
 
 void kvnDbWaterFall::updateModifiedEntity()
@@ -97,7 +97,7 @@ void kvnDbWaterFall::updateModifiedEntity()
   if (!m_rebuildOnClose)
     return;
   m_meshManager.setOdCadProperty(this);
-  if (kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (m_prevSpline.differs(this))
   {
     refreshSplinePrevParams();
     BuildWaterFall(true);
@@ -342,7 +342,7 @@ OdResult kvnDbWaterFall::readOwnFields(OdDbDwgFiler* filer, bool versionRead, Od
       !std::isfinite(p.curvature))
     return eInvalidInput;
   // The line as read is the one the sheet was built from: a later edit of it rebuilds at close.
-  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  const OdResult curve = m_prevSpline.takeRead(this);
   if (curve != eOk)
     return curve;
   m_params = p;
