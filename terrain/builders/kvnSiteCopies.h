@@ -5,6 +5,7 @@
 // the new drawing's meshes and materials in another.
 #include "OdDbIdMapping.h"
 #include "OdDbObject.h"
+#include "kvnCloneIntoOtherDrawing.h"
 #include "kvnSiteScaffold.h"
 
 #include <type_traits>
@@ -32,6 +33,20 @@ void kvnCopyMeshesAndMaterials(Entity& copy, OdDbIdMapping& idMap, bool primary)
   kvnSiteAccess::meshes(copy).SetDataBase(copy.database());
   if (const std::shared_ptr<kvnOCMaterialManager>& materials = kvnSiteAccess::materials(copy))
     materials->remapMaterialIds(idMap, primary);
+}
+
+// The entity's wblock clone: in another drawing the copy read back, with its
+// meshes and materials as kvnCopyMeshesAndMaterials takes them; otherwise
+// what the base's clone (base()) gives.
+template <class Entity, class Base>
+OdDbObjectPtr kvnWblockCloneWithMeshes(const Entity* entity, OdDbIdMapping& idMap, OdDbObject* owner, bool primary,
+                                       Base base)
+{
+  OdDbObjectPtr copy;
+  if (!kvnCloneIntoOtherDrawing(entity, idMap, owner, primary, copy,
+                                [&](Entity& c) { kvnCopyMeshesAndMaterials(c, idMap, primary); }))
+    return base();
+  return copy;
 }
 
 #endif

@@ -116,35 +116,39 @@ void kvnDbAreaFill::editParameters(const std::function<void(AreaFillParameters&)
     triggerRebuild();
 }
 
-void kvnDbAreaFill::setRowDistance(double value, bool rebuild)
+void kvnDbAreaFill::setDistance(double AreaFillParameters::*distance, double value, bool rebuild)
 {
   editParameters(
     [&](AreaFillParameters& p) {
-      p.RowDistance = value;
+      p.*distance = value;
       deriveFromDistances();
     },
     rebuild);
 }
 
+void kvnDbAreaFill::setRowDistance(double value, bool rebuild)
+{
+  setDistance(&AreaFillParameters::RowDistance, value, rebuild);
+}
+
 void kvnDbAreaFill::setElementsDistance(double value, bool rebuild)
 {
-  editParameters(
-    [&](AreaFillParameters& p) {
-      p.ElementsDistance = value;
-      deriveFromDistances();
-    },
-    rebuild);
+  setDistance(&AreaFillParameters::ElementsDistance, value, rebuild);
+}
+
+void kvnDbAreaFill::takeElementShare(AreaFillParameters& p, double areaPerElement, double elementsPerArea,
+                                     OdInt32 total)
+{
+  p.AreaXElement = areaPerElement;
+  p.ElementsXArea = elementsPerArea;
+  p.TotalElements = total;
+  deriveFromAreaPerElement(areaPerElement);
 }
 
 void kvnDbAreaFill::setAreaPerElement(double value, bool rebuild)
 {
   editParameters(
-    [&](AreaFillParameters& p) {
-      p.AreaXElement = value;
-      p.ElementsXArea = 1.0 / value;
-      p.TotalElements = truncatedCount(p.CoveredArea / value);
-      deriveFromAreaPerElement(value);
-    },
+    [&](AreaFillParameters& p) { takeElementShare(p, value, 1.0 / value, truncatedCount(p.CoveredArea / value)); },
     rebuild);
 }
 
@@ -152,10 +156,8 @@ void kvnDbAreaFill::setElementsPerArea(double value, bool rebuild)
 {
   editParameters(
     [&](AreaFillParameters& p) {
-      p.ElementsXArea = value;
-      p.AreaXElement = 1.0 / value;
-      p.TotalElements = truncatedCount(p.CoveredArea / p.AreaXElement);
-      deriveFromAreaPerElement(p.AreaXElement);
+      const double area = 1.0 / value;
+      takeElementShare(p, area, value, truncatedCount(p.CoveredArea / area));
     },
     rebuild);
 }
@@ -164,10 +166,9 @@ void kvnDbAreaFill::setTotalElements(double value, bool rebuild)
 {
   editParameters(
     [&](AreaFillParameters& p) {
-      p.TotalElements = truncatedCount(value);
-      p.AreaXElement = p.CoveredArea / double(p.TotalElements);
-      p.ElementsXArea = 1.0 / p.AreaXElement;
-      deriveFromAreaPerElement(p.AreaXElement);
+      const OdInt32 total = truncatedCount(value);
+      const double area = p.CoveredArea / double(total);
+      takeElementShare(p, area, 1.0 / area, total);
     },
     rebuild);
 }

@@ -167,6 +167,11 @@ private:
 
   void deriveFromAreaPerElement(double value);
   void deriveFromDistances();
+  // One of the two distances set; the area per element and the count follow from both.
+  void setDistance(double AreaFillParameters::*distance, double value, bool rebuild);
+  // The area per element, its inverse and the count set together (p is the record's
+  // parameters); the distances follow from the area.
+  void takeElementShare(AreaFillParameters& p, double areaPerElement, double elementsPerArea, OdInt32 total);
   // The areas brought up to date, then edit on the parameters, then the rebuild when asked.
   void editParameters(const std::function<void(AreaFillParameters&)>& edit, bool rebuild);
   static void computeAreas(const kvnDbAreaFill* fill, AreaFillParameters& params, TopoDS_Shape& outline);

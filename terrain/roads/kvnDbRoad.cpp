@@ -1,7 +1,6 @@
 #include "kvnDbRoad.h"
 #include "kvnSiteIfcClose.h"
 #include "kvnRoadBuildCounter.h"
-#include "kvnCloneIntoOtherDrawing.h"
 #include "kvnSiteCopies.h"
 
 #include "OdDbDatabase.h"
@@ -362,7 +361,7 @@ void kvnDbRoad::getPointsElevation(OdArray<double>& elevations) const
 
 void kvnDbRoad::refreshSplinePrevParams()
 {
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  m_prevSpline.take(this);
 }
 
 void kvnDbRoad::updateModifiedEntity()
@@ -372,7 +371,7 @@ void kvnDbRoad::updateModifiedEntity()
     return;
   m_meshManager.setOdCadProperty(this);
   if (m_sectionTypeChanged ||
-      kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+      m_prevSpline.differs(this))
     BuildRoad(true);
 }
 
@@ -443,9 +442,6 @@ OdDbObjectPtr kvnDbRoad::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, b
 
 OdDbObjectPtr kvnDbRoad::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  OdDbObjectPtr copy;
-  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy,
-                                [&](kvnDbRoad& c) { kvnCopyMeshesAndMaterials(c, idMap, primary); }))
-    return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
-  return copy;
+  return kvnWblockCloneWithMeshes(this, idMap, owner, primary,
+                                  [&] { return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary); });
 }

@@ -22,6 +22,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnRoadJoinPointData.h"
 #include "kvnSiteEntityIfcData.h"
+#include "kvnSiteSplineSnapshot.h"
 #include "kvnTerrainParents.h"
 
 #include <QMap>
@@ -179,9 +180,8 @@ private:
     std::shared_ptr<kvnOCTextureManager>& textureManager);
   void convertUnitsIfChanged();
 
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
+  // The axis the road was last built from.
+  kvnSiteSplineSnapshot m_prevSpline;
   bool m_rebuildCheck = false;
   bool m_building = false;
   // A rebuild for a moved join point is queued and not yet run.

@@ -6,6 +6,7 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnRoadBuildCounter.h"
 #include "kvnRoadLofts.h"
+#include "kvnSiteBuildFlag.h"
 #include "kvnSiteMaterialsStart.h"
 
 #include "IkvnApplication.h"
@@ -269,11 +270,8 @@ void kvnDbRoad::privateBuildRoad(const opencascade::handle<Geom_BSplineCurve>& a
 void kvnDbRoad::BuildRoad(bool force)
 {
   assertWriteEnabled();
-  if (force)
-    m_building = false;
-  if (m_building)
+  if (!kvnSiteBeginBuild(m_building, force))
     return;
-  m_building = true;
   OdDbDatabase* pDb = database();
   m_bom.clearRows();
   m_bom.assignNewId(pDb);

@@ -19,6 +19,7 @@
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnPatiosBuildSupport.h"
 #include "kvnSiteConsolePost.h"
+#include "kvnSiteBuildFlag.h"
 #include "kvnSiteMaterialsStart.h"
 #include "kvnSiteObjectPath.h"
 #include "kvnSiteReadBody.h"
@@ -88,7 +89,7 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbWaterFall::createMaterialManager(OdDb
 
 void kvnDbWaterFall::refreshSplinePrevParams()
 {
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  m_prevSpline.take(this);
 }
 
 void kvnDbWaterFall::updateModifiedEntity()
@@ -97,7 +98,7 @@ void kvnDbWaterFall::updateModifiedEntity()
   if (!m_rebuildOnClose)
     return;
   m_meshManager.setOdCadProperty(this);
-  if (kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (m_prevSpline.differs(this))
   {
     refreshSplinePrevParams();
     BuildWaterFall(true);
@@ -147,20 +148,13 @@ Handle(Geom_BSplineCurve) kvnDbWaterFall::createWaterFallSpine(const OdGePoint3d
 void kvnDbWaterFall::BuildWaterFall(bool force)
 {
   assertWriteEnabled();
-  if (force)
-    m_buildInProgress = false;
-  if (m_buildInProgress)
+  if (!kvnSiteBeginBuild(m_buildInProgress, force))
     return;
-  m_buildInProgress = true;
   OdDbDatabase* db = database();
   kvnStartSiteMaterials(*this, QStringLiteral("WaterFall"));
   kvnSiteBuildPause pause(db, OD_T("kvnDbWaterFall::BuildWaterFall"));
   // The guard and the suspensions end on every way out.
-  struct Release
-  {
-    kvnDbWaterFall* fall;
-    ~Release() { fall->m_buildInProgress = false; }
-  } release{this};
+  const kvnSiteBuildRelease release{m_buildInProgress};
   QElapsedTimer timer;
   timer.start();
 
@@ -345,7 +339,7 @@ OdResult kvnDbWaterFall::readOwnFields(OdDbDwgFiler* filer, bool versionRead, Od
       !std::isfinite(p.curvature))
     return eInvalidInput;
   // The line as read is the one the sheet was built from: a later edit of it rebuilds at close.
-  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  const OdResult curve = m_prevSpline.takeRead(this);
   if (curve != eOk)
     return curve;
   m_params = p;

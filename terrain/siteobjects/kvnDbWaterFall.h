@@ -21,6 +21,7 @@
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
+#include "kvnSiteSplineSnapshot.h"
 #include "kvnTerrainParents.h"
 
 #include <Geom_BSplineCurve.hxx>
@@ -108,9 +109,8 @@ private:
 
   bool m_buildInProgress = false;
   bool m_rebuildOnClose = false;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
+  // The line the sheet was last built from.
+  kvnSiteSplineSnapshot m_prevSpline;
   waterfallParams m_params;
 };
 typedef OdSmartPtr<kvnDbWaterFall> kvnDbWaterFallPtr;

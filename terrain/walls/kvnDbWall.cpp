@@ -20,8 +20,8 @@
 #include "OdError.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
-#include "kvnCloneIntoOtherDrawing.h"
 #include "kvnSiteCopies.h"
+#include "kvnSiteDictionary.h"
 
 #include <QObject>
 
@@ -215,22 +215,13 @@ const QMap<QString, QVariant>& kvnDbWall::getParametersDictionary() const
 void kvnDbWall::setParametersByDictionary(const QMap<QString, QVariant>& map)
 {
   assertWriteEnabled();
-  struct Length
-  {
-    const char* key;
-    double SWallParameters::*field;
-  };
-  static const Length lengths[] = {
+  // A value that is no finite number leaves its field as it is.
+  static const kvnDictionaryLength<SWallParameters> lengths[] = {
     { "Elevation", &SWallParameters::elevation },       { "WallWidth", &SWallParameters::wallWidth },
     { "WallHeight", &SWallParameters::wallHeight },     { "WallTopHeight", &SWallParameters::wallTopHeight },
     { "WallTopOverang", &SWallParameters::wallTopOverhang },
   };
-  for (const Length& l : lengths)
-  {
-    const auto it = map.constFind(QString::fromLatin1(l.key));
-    if (it != map.constEnd())
-      m_params.*l.field = it->toDouble();
-  }
+  kvnTakeDictionaryDistances(map, m_params, lengths);
   const auto stepped = map.constFind(QStringLiteral("SteppedMode"));
   if (stepped != map.constEnd())
     m_params.steppedMode = stepped->toInt();
@@ -390,9 +381,6 @@ OdDbObjectPtr kvnDbWall::subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, b
 
 OdDbObjectPtr kvnDbWall::subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const
 {
-  OdDbObjectPtr copy;
-  if (!kvnCloneIntoOtherDrawing(this, idMap, owner, primary, copy,
-                                [&](kvnDbWall& c) { kvnCopyMeshesAndMaterials(c, idMap, primary); }))
-    return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary);
-  return copy;
+  return kvnWblockCloneWithMeshes(this, idMap, owner, primary,
+                                  [&] { return kvnTerrainXSplineParent::subWblockClone(idMap, owner, primary); });
 }

@@ -1,4 +1,5 @@
 #include "kvnDbPond.h"
+#include "kvnSiteDictionary.h"
 #include "kvnSiteReadBody.h"
 #include "kvnSiteMeshDraw.h"
 
@@ -172,22 +173,10 @@ const QMap<QString, QVariant>& kvnDbPond::getParametersDictionary() const
 void kvnDbPond::setParametersByDictionary(const QMap<QString, QVariant>& values)
 {
   assertWriteEnabled();
-  struct Key
-  {
-    const char* name;
-    double kvnDbPond::*field;
-  };
-  for (const Key& k : {Key{"Elevation", &kvnDbPond::m_elevation}, Key{"Depth", &kvnDbPond::m_depth},
-                       Key{"DepthTaper", &kvnDbPond::m_depthTaper}, Key{"WaterLevel", &kvnDbPond::m_waterLevel}})
-  {
-    const auto it = values.constFind(QLatin1String(k.name));
-    if (it == values.constEnd())
-      continue;
-    bool ok = false;
-    const double v = it.value().toDouble(&ok);
-    if (ok && std::isfinite(v))
-      this->*k.field = v;
-  }
+  static const kvnDictionaryLength<kvnDbPond> lengths[] = {
+    {"Elevation", &kvnDbPond::m_elevation}, {"Depth", &kvnDbPond::m_depth},
+    {"DepthTaper", &kvnDbPond::m_depthTaper}, {"WaterLevel", &kvnDbPond::m_waterLevel}};
+  kvnTakeDictionaryDistances(values, *this, lengths);
 }
 
 bool kvnDbPond::copyParametersFrom(OdDbEntity* other)

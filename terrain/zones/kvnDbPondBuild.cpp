@@ -13,6 +13,7 @@
 #include "kvnOCTools.h"
 #include "kvnPatiosBuildSupport.h"
 #include "kvnPlaneGeometryHelpers.h"
+#include "kvnSiteBuildFlag.h"
 #include "kvnSiteMaterialsStart.h"
 #include "kvnTextureSpace.h"
 
@@ -153,16 +154,9 @@ void kvnDbPond::assignElevations(Geom_BSplineCurve* curve, const OdArray<double>
 void kvnDbPond::BuildPond(bool force)
 {
   assertWriteEnabled();
-  if (force)
-    m_isBuilding = false;
-  if (m_isBuilding)
+  if (!kvnSiteBeginBuild(m_isBuilding, force))
     return;
-  m_isBuilding = true;
-  struct Done
-  {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{m_isBuilding};
+  const kvnSiteBuildRelease done{m_isBuilding};
   ++m_buildCount;
   OdDbDatabase* db = database();
   kvnStartSiteMaterials(*this, QStringLiteral("Pond"));

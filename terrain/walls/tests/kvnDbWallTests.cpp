@@ -15,7 +15,9 @@
 #include "../../builders/tests/kvnCloneCopies.h"
 #include "../../builders/tests/kvnDwgInResult.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -185,6 +187,14 @@ TEST_F(WallTest, DictionaryHoldsEightKeysAndSetsOnlyThoseGiven)
   EXPECT_DOUBLE_EQ(got.wallTopOverhang, 0.02);
   EXPECT_EQ(got.buildMode, WALL_CURVED) << "the build mode is not a dictionary key";
   EXPECT_TRUE(got.pointHeights.isEmpty());
+
+  // A value that is no finite number keeps the length the wall has.
+  other->setParametersByDictionary({ { "WallWidth", QStringLiteral("wide") }, { "WallHeight", std::nan("") },
+                                     { "Elevation", std::numeric_limits<double>::infinity() } });
+  got = other->getParams();
+  EXPECT_DOUBLE_EQ(got.wallWidth, d.value("WallWidth").toDouble());
+  EXPECT_DOUBLE_EQ(got.wallHeight, d.value("WallHeight").toDouble());
+  EXPECT_DOUBLE_EQ(got.elevation, 1.25);
 }
 
 TEST_F(WallTest, CopyingParametersTakesOnlyAWallsAndConvertsItsUnits)
