@@ -28,10 +28,6 @@ struct kvnSolidKindNames
   kvnSolidIfcData ifc;
 };
 
-// The numbers of the kind named name ("Box", untranslated), in filing order:
-// the tables of every kind, the profile solids' too, stand in one place.
-const std::vector<kvnSolidParameter>& kvnSolidKindParameters(const char* name);
-
 template <class TSolid, class... T>
 class kvnSolidValues;
 
@@ -56,7 +52,7 @@ protected:
   // The numbers of the kind's table, starting at their initial values.
   kvnSolidKind()
     : TFrame({TSolid::kKindName, names().buildCaller.c_str(), names().treeKey.c_str()}, names().ifc,
-             kvnSolidKindParameters(TSolid::kKindName))
+             TFrame::kindParameters(TSolid::kKindName))
   {
   }
 

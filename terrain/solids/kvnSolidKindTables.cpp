@@ -15,16 +15,10 @@
 
 namespace {
 
-struct KindTable
-{
-  const char* kind;
-  std::vector<kvnSolidParameter> parameters;
-};
-
 // Row, display text, initial value, limited, minimum (a count: its kind and maximum).
-const std::vector<KindTable>& kindTables()
+const std::vector<kvnSolidKindTable>& kindTables()
 {
-  static const std::vector<KindTable> tables = {
+  static const std::vector<kvnSolidKindTable> tables = {
     {kvnDbBox::kKindName,
      {{OD_T("Height"), QT_TRANSLATE_NOOP("QObject", "Height"), 3.0, true, kvnDbBox::kMinLength},
       {OD_T("Length"), QT_TRANSLATE_NOOP("QObject", "Length"), 2.0, true, kvnDbBox::kMinLength},
@@ -51,27 +45,22 @@ const std::vector<KindTable>& kindTables()
     {kvnDbTorus::kKindName,
      {{OD_T("Radius_1"), QT_TRANSLATE_NOOP("QObject", "Radius 1"), 6.0, true, kvnDbTorus::kMinLength},
       {OD_T("Radius_2"), QT_TRANSLATE_NOOP("QObject", "Radius 2"), 1.0, true, kvnDbTorus::kMinLength}}},
-    // The profile solids: their numbers stored as given.
-    {"Extrude",
-     {{OD_T("Elevation"), QT_TRANSLATE_NOOP("QObject", "Elevation"), 0.0, false, 0.0},
-      {OD_T("Height"), QT_TRANSLATE_NOOP("QObject", "Height"), 2.0, false, 0.0},
-      {OD_T("TaperThickness"), QT_TRANSLATE_NOOP("QObject", "Taper Thickness"), 0.0, false, 0.0}}},
-    {"Revolve",
-     {{OD_T("Elevation"), QT_TRANSLATE_NOOP("QObject", "Elevation"), 0.0, false, 0.0},
-      {OD_T("Distance"), QT_TRANSLATE_NOOP("QObject", "Profile distance"), 0.0, false, 0.0},
-      {OD_T("Angle"), QT_TRANSLATE_NOOP("QObject", "Angle of Revolve"), 2.0 * M_PI, false, 0.0,
-       kvnSolidParameter::Angle}}},
-    {"Sweep", {{OD_T("Elevation"), QT_TRANSLATE_NOOP("QObject", "Elevation"), 0.0, false, 0.0}}},
   };
   return tables;
 }
 
 } // namespace
 
-const std::vector<kvnSolidParameter>& kvnSolidKindParameters(const char* name)
+const std::vector<kvnSolidParameter>& kvnFindSolidKindTable(const std::vector<kvnSolidKindTable>& tables,
+                                                            const char* name)
 {
-  for (const KindTable& table : kindTables())
+  for (const kvnSolidKindTable& table : tables)
     if (std::strcmp(table.kind, name) == 0)
       return table.parameters;
   throw std::logic_error(std::string("no parameter table for the solid kind ") + name);
+}
+
+const std::vector<kvnSolidParameter>& kvnSolidKindParameters(const char* name)
+{
+  return kvnFindSolidKindTable(kindTables(), name);
 }
