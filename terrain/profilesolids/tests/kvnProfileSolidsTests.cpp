@@ -24,6 +24,7 @@
 #include "OdRxObjectImpl.h"
 #include "../../builders/tests/kvnCloneCopies.h"
 #include "../../builders/tests/kvnPageXml.h"
+#include "../../builders/tests/kvnSharpSplineEntity.h"
 
 #include <QFile>
 #include <QStringList>
@@ -66,13 +67,7 @@ protected:
   template <class T>
   OdSmartPtr<T> placed(const OdGePoint3dArray& profile)
   {
-    OdSmartPtr<T> s = T::createObject();
-    kvnDbXSpline::fromPassingPoints(profile, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(s.get()));
-    s->setDatabaseDefaults(m_pDb);
-    s->resetUnits(m_pDb);
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(s);
-    return s;
+    return kvnSharpSplineEntity<T>(m_pDb, profile);
   }
   kvnDbExtrudePtr extrude(const OdGePoint3dArray& profile, double elevation, double height, double taper)
   {

@@ -8,6 +8,7 @@
 #include "kvnDbCurb.h"
 #include "kvnDbHedge.h"
 #include "kvnDbPolyMesh.h"
+#include "../../builders/tests/kvnSharpSplineEntity.h"
 
 #include "OdDbObjectIterator.h"
 #include "OdDbTaggedFiler.h"
@@ -59,13 +60,7 @@ protected:
   template <class Entity>
   static OdSmartPtr<Entity> placeOnSpline(OdDbDatabase* pDb, const OdGePoint3dArray& through)
   {
-    OdSmartPtr<Entity> object = Entity::createObject();
-    kvnDbXSpline::fromPassingPoints(through, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(object.get()));
-    object->setDatabaseDefaults(pDb);
-    object->resetUnits(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(object);
-    return object;
+    return kvnSharpSplineEntity<Entity>(pDb, through);
   }
 
   // Such an object in a drawing of the unit, with the parameters, built unless told.
