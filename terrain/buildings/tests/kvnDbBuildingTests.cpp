@@ -3,6 +3,7 @@
 // records, the build of flat and pitched roofs, walls and pillars on outlines
 // of either orientation, the cut shape and the terrain profile.
 #include "CObjectTerrainConstrain.h"
+#include "../../builders/tests/kvnPartBeyondTheMesh.h"
 #include "kvnBuildingFigures.h"
 #include "kvnDbBuilding.h"
 #include "kvnFakeIfcProject.h"
@@ -806,12 +807,7 @@ TEST_F(BuildingTest, SubentityPathsForAnyMarker)
 
   // A marker in a kept range that its mesh does not hold names no part either.
   ASSERT_GT(building->meshes().getMeshCount(), 0);
-  kvnDbPolyMeshPtr mesh;
-  ASSERT_TRUE(building->meshes().getMeshAt(0, mesh));
-  kvnSiteAccess::meshes(*building).addMesh(mesh, 100000, 100010, 0, true, 0);
-  OdDbEntityPtr beyond;
-  EXPECT_NO_THROW(beyond = building->subentPtr(OdDbFullSubentPath(building->objectId(), OdDb::kClassSubentType, 100005)));
-  EXPECT_TRUE(beyond.isNull());
+  kvnExpectNoPartBeyondTheMesh(*building);
 }
 
 TEST_F(BuildingTest, ParametersDictionaryAndCopiesAcrossUnits)

@@ -33,13 +33,7 @@
 
 namespace {
 
-OdGePoint3dArray pointsOf(std::initializer_list<OdGePoint3d> list)
-{
-  OdGePoint3dArray points;
-  for (const OdGePoint3d& p : list)
-    points.push_back(p);
-  return points;
-}
+OdGePoint3dArray pointsOf(std::initializer_list<OdGePoint3d> list) { return OdGePoint3dArray(list); }
 
 // The rectangle 0..4 by 0..2, closed, at the heights given to its corners.
 OdGePoint3dArray rectangle(double z0 = 0.0, double z1 = 0.0)

@@ -18,13 +18,7 @@
 #include <initializer_list>
 #include <vector>
 
-inline OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list)
-{
-  OdGePoint3dArray a;
-  for (const OdGePoint3d& p : list)
-    a.push_back(p);
-  return a;
-}
+inline OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list) { return OdGePoint3dArray(list); }
 
 // Every vertex of the object's meshes, in world coordinates.
 template <class Entity>
