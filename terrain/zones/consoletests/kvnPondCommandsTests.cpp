@@ -152,7 +152,7 @@ TEST_F(PondCommandTest, ThePanelTakesItsFourValuesByTheirFullNamesOnly)
   odedRegCmds()->addCommand(&probed);
   QString panel;
   probed.probe = [&](kvnPondCommand& cmd) {
-    kvnExpectKeyEdits(
+    kvnExpectCommandEdits(cmd,
       {
         {"Pond_Parameters/POND_Elevation", "1.25", true},
         {"Pond_Parameters/POND_Depth", "3", true},
@@ -161,12 +161,6 @@ TEST_F(PondCommandTest, ThePanelTakesItsFourValuesByTheirFullNamesOnly)
         {"Pond_Parameters/POND_Depth", "deep", false},
         {"POND_Depth", "9", false},
         {"Pond_Parameters/POND_depth", "9", false},
-      },
-      [&](const char* name, const char* value) {
-        OdPropSource::Action_t a = OdPropSource::Action_t(0);
-        const bool taken = cmd.setPropertyValue(OdString(name), OdString(value), a);
-        EXPECT_EQ(int(a), 0) << name;
-        return taken;
       });
     panel = panelOf(cmd);
   };
