@@ -28,13 +28,7 @@ OdDbObjectId addContourLine(OdDbDatabase* pDb, const OdDbObjectId& blockId, cons
   return block->appendOdDbEntity(line);
 }
 
-OdGePoint3dArray pointsOf(std::initializer_list<OdGePoint3d> list)
-{
-  OdGePoint3dArray points;
-  for (const OdGePoint3d& p : list)
-    points.push_back(p);
-  return points;
-}
+OdGePoint3dArray pointsOf(std::initializer_list<OdGePoint3d> list) { return OdGePoint3dArray(list); }
 
 double heightAt(const OdDbObjectId& borderId, double x, double y)
 {

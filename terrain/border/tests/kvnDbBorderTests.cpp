@@ -2,6 +2,7 @@
 // update list, the build and the queries of the terrain border.
 #include "kvnBorderTestFixture.h"
 #include "kvnFakeIfcProject.h"
+#include "../../builders/tests/kvnClassRegistration.h"
 
 #include "kvnDbAreaFill.h"
 #include "kvnDbConstrainCurve.h"
@@ -63,12 +64,7 @@ ODRX_DEFINE_MEMBERS_EX(kvnStandingProbe, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL
 
 TEST_F(BorderTest, AnObjectStandingOnTheTerrainFollowsEachBuildAndNeverPostsOne)
 {
-  kvnStandingProbe::rxInit();
-  // Removed after the drawing that holds the probe is gone.
-  struct Unregister
-  {
-    ~Unregister() { kvnStandingProbe::rxUninit(); }
-  } unregister;
+  const kvnScopedRegistration<kvnStandingProbe> registered;
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId borderId = addBorder(pDb, square(20.0, 1.0), true);
   takeQueued();

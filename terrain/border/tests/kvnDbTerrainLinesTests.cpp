@@ -25,13 +25,7 @@ kvnDbWall* wallOf(const kvnDbWallCarrier* line)
   return kvnDbWall::cast(line->carriedWall()).get();
 }
 
-OdGePoint3dArray pointsAt(std::initializer_list<OdGePoint3d> list)
-{
-  OdGePoint3dArray points;
-  for (const OdGePoint3d& p : list)
-    points.push_back(p);
-  return points;
-}
+OdGePoint3dArray pointsAt(std::initializer_list<OdGePoint3d> list) { return OdGePoint3dArray(list); }
 
 template <class Entity>
 OdSmartPtr<Entity> lineIn(OdDbDatabase* pDb, const OdGePoint3dArray& points, bool append = true)

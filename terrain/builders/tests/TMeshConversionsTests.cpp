@@ -1,4 +1,5 @@
 #include "TMeshConversions.h"
+#include "kvnShapeMeasures.h"
 
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
@@ -18,21 +19,6 @@ TopoDS_Wire polygon(std::initializer_list<std::array<double, 2>> pts, bool close
   if (closed)
     p.Close();
   return p.Wire();
-}
-
-int faces(const TopoDS_Shape& s)
-{
-  int n = 0;
-  for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next())
-    ++n;
-  return n;
-}
-
-double area(const TopoDS_Shape& s)
-{
-  GProp_GProps props;
-  BRepGProp::SurfaceProperties(s, props);
-  return props.Mass();
 }
 
 // Clockwise 10 x 10 square: the right of the direction of travel is inside.
@@ -64,8 +50,8 @@ TEST(TMeshConversions, MeshToShape)
 {
   TMeshBuilder empty;
   const TopoDS_Shape c = meshBuilderToShape(empty, true);
-  EXPECT_EQ(faces(c), 0);
-  EXPECT_EQ(faces(meshBuilderToShape(empty, false)), 0);
+  EXPECT_EQ(kvnSubShapeCount(c, TopAbs_FACE), 0);
+  EXPECT_EQ(kvnSubShapeCount(meshBuilderToShape(empty, false), TopAbs_FACE), 0);
   TMeshBuilder b;
   b.addVertex(0, 0, 0);
   b.addVertex(0, 1, 0);
@@ -79,24 +65,24 @@ TEST(TMeshConversions, MeshToShape)
     r.c = t[2];
     b.appendTriangle(r);
   }
-  EXPECT_EQ(faces(meshBuilderToShape(b, true)), 2);
+  EXPECT_EQ(kvnSubShapeCount(meshBuilderToShape(b, true), TopAbs_FACE), 2);
   const TopoDS_Shape sewn = meshBuilderToShape(b, false);
-  EXPECT_EQ(faces(sewn), 2);
-  EXPECT_NEAR(area(sewn), 0.5 + std::sqrt(3.0) / 2, 1e-9);
+  EXPECT_EQ(kvnSubShapeCount(sewn, TopAbs_FACE), 2);
+  EXPECT_NEAR(kvnShapeArea(sewn), 0.5 + std::sqrt(3.0) / 2, 1e-9);
 }
 
 TEST(TMeshConversions, Outlines)
 {
   TPolyline sq;
   shapeEdgesToPolyline(square(0, 0, 10), sq, true);
-  EXPECT_NEAR(area(triangulatePolyline(sq)), 100, 1e-9);
+  EXPECT_NEAR(kvnShapeArea(triangulatePolyline(sq)), 100, 1e-9);
   TPolyline tri;
   tri.appendPoint(OdGePoint3d(0, 0, 0));
   tri.appendPoint(OdGePoint3d(4, 0, 0));
   tri.appendPoint(OdGePoint3d(0, 3, 0));
   const TopoDS_Shape t = triangulatePolyline(tri);
-  EXPECT_EQ(faces(t), 1) << "a triangular outline is its one triangle";
-  EXPECT_NEAR(area(t), 6, 1e-9);
+  EXPECT_EQ(kvnSubShapeCount(t, TopAbs_FACE), 1) << "a triangular outline is its one triangle";
+  EXPECT_NEAR(kvnShapeArea(t), 6, 1e-9);
 
   TMeshBuilder grid;
   EXPECT_TRUE(gridInsideWire(grid, square(0, 0, 10), 1.0, 3.5, 100000));
@@ -115,19 +101,19 @@ TEST(TMeshConversions, RingsAndBands)
   const TopoDS_Wire outer = square(0, 0, 10);
   // Offsets below 0.0001 are ignored; a hole inside becomes an inner line only.
   const std::vector<TopoDS_Wire> holes = {square(3, 3, 2), square(20, 20, 2)};
-  EXPECT_NEAR(area(triangulateRing(outer, 0, 0.00005, &holes, true)), 100, 1e-6);
-  EXPECT_GT(faces(triangulateRing(outer, 0, 0.00005, &holes, true)),
-            faces(triangulateRing(outer, 0, 0.00005, nullptr, true)));
+  EXPECT_NEAR(kvnShapeArea(triangulateRing(outer, 0, 0.00005, &holes, true)), 100, 1e-6);
+  EXPECT_GT(kvnSubShapeCount(triangulateRing(outer, 0, 0.00005, &holes, true), TopAbs_FACE),
+            kvnSubShapeCount(triangulateRing(outer, 0, 0.00005, nullptr, true), TopAbs_FACE));
   // Outer offset 1 to the right (inside the clockwise square): an 8 x 8 outline.
-  EXPECT_NEAR(area(triangulateRing(outer, 0.5, 1, nullptr, false)), 64, 1e-6);
+  EXPECT_NEAR(kvnShapeArea(triangulateRing(outer, 0.5, 1, nullptr, false)), 64, 1e-6);
 
   EXPECT_TRUE(triangulateBetweenWires(outer, polygon({{3, 3}, {4, 3}}, false)).IsNull());
-  EXPECT_NEAR(area(triangulateBetweenWires(outer, square(3, 3, 2))), 96, 1e-6);
+  EXPECT_NEAR(kvnShapeArea(triangulateBetweenWires(outer, square(3, 3, 2))), 96, 1e-6);
 
   TPolyline line;
-  EXPECT_NEAR(area(triangulateOffsetBand(outer, 1, &line)), 100 - 64, 1e-6) << "inside the wire";
+  EXPECT_NEAR(kvnShapeArea(triangulateOffsetBand(outer, 1, &line)), 100 - 64, 1e-6) << "inside the wire";
   EXPECT_EQ(line.vertexCount(), 4);
-  EXPECT_NEAR(area(triangulateOffsetBand(outer, -1)), 144 - 100, 1e-6) << "outside the wire";
+  EXPECT_NEAR(kvnShapeArea(triangulateOffsetBand(outer, -1)), 144 - 100, 1e-6) << "outside the wire";
   EXPECT_TRUE(triangulateOffsetBand(polygon({{0, 0}, {5, 0}}, false), 0.0005).IsNull());
 }
 

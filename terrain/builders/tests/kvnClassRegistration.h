@@ -21,4 +21,16 @@ void kvnUnregisterIfOwned(bool owned)
     T::rxUninit();
 }
 
+// T registered for the life of this object. Made before the drawings that
+// hold T's objects, it unregisters T after they are gone.
+template <class T>
+class kvnScopedRegistration
+{
+public:
+  kvnScopedRegistration() { T::rxInit(); }
+  ~kvnScopedRegistration() { T::rxUninit(); }
+  kvnScopedRegistration(const kvnScopedRegistration&) = delete;
+  kvnScopedRegistration& operator=(const kvnScopedRegistration&) = delete;
+};
+
 #endif

@@ -4,6 +4,7 @@
 
 #include "kvnOCTools.h"
 #include "kvnPolylineSpline.h"
+#include "kvnShapeMeasures.h"
 #include "kvnSweepHelpers.h"
 
 #include <BRepAdaptor_Surface.hxx>
@@ -35,13 +36,6 @@ namespace {
 TopoDS_Wire wallProfile()
 {
   return BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(0, 0.3, 0), gp_Pnt(0, 0.3, 2), gp_Pnt(0, 0, 2), true);
-}
-
-double volume(const TopoDS_Shape& shape)
-{
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return props.Mass();
 }
 
 int children(const TopoDS_Shape& shape)
@@ -82,7 +76,7 @@ TEST(ProfileSweepsTest, TwoVertexPolylineIsACompoundOfOneUncutPiece)
   ASSERT_FALSE(body.IsNull());
   EXPECT_EQ(body.ShapeType(), TopAbs_COMPOUND);
   EXPECT_EQ(children(body), 1);
-  EXPECT_NEAR(volume(body), 10 * 0.3 * 2, 1e-6);
+  EXPECT_NEAR(kvnShapeVolume(body), 10 * 0.3 * 2, 1e-6);
   EXPECT_TRUE(sweepAlongPolyline(TopoDS_Wire(), wallProfile(), false, zAxisDirection(), nullptr).IsNull());
 }
 
@@ -101,7 +95,7 @@ TEST(ProfileSweepsTest, ClosedSquarePolylineMitresFourPiecesIntoARing)
     ASSERT_FALSE(body.IsNull());
     EXPECT_EQ(children(body), 4);
     const double inner = c.outer - 0.6;
-    EXPECT_NEAR(volume(body), (c.outer * c.outer - inner * inner) * 2, 1e-4) << c.mirrored;
+    EXPECT_NEAR(kvnShapeVolume(body), (c.outer * c.outer - inner * inner) * 2, 1e-4) << c.mirrored;
   }
 }
 
@@ -119,7 +113,7 @@ TEST(ProfileSweepsTest, BezierPiecesOfACornerMeetOnTheMitre)
     const TopoDS_Shape body = sweepProfileAlongCurve(curve, wallProfile(), c.mirrored, zAxisDirection(), false, 0.1);
     ASSERT_FALSE(body.IsNull());
     EXPECT_EQ(children(body), 2);
-    EXPECT_NEAR(volume(body), c.area * 2, 1e-4) << c.mirrored;
+    EXPECT_NEAR(kvnShapeVolume(body), c.area * 2, 1e-4) << c.mirrored;
   }
 }
 
@@ -131,7 +125,7 @@ TEST(ProfileSweepsTest, OneBezierPieceIsReturnedItselfAndTexturedInItsGroups)
   const TopoDS_Shape textured = sweepAlongBezierPieces(curve, wallProfile(), false, zAxisDirection(), textures);
   ASSERT_FALSE(plain.IsNull());
   EXPECT_NE(plain.ShapeType(), TopAbs_COMPOUND);
-  EXPECT_NEAR(volume(plain), volume(textured), 1e-9);
+  EXPECT_NEAR(kvnShapeVolume(plain), kvnShapeVolume(textured), 1e-9);
   ASSERT_EQ(textures->nbTexturedFaces(), 3);
   std::shared_ptr<kvnTexturedFaces> start, end, sides;
   ASSERT_TRUE(textures->getTexturedFaces(0, start));
@@ -150,7 +144,7 @@ TEST(ProfileSweepsTest, ClosedCurveByPolylineGivesTheTexturedRing)
   const TopoDS_Shape body = sweepProfileAlongCurveTextured(kvnPolylineSpline(closed), wallProfile(), false,
                                                            zAxisDirection(), true, 0.1, textures);
   ASSERT_FALSE(body.IsNull());
-  EXPECT_NEAR(volume(body), (100 - 9.4 * 9.4) * 2, 1e-3);
+  EXPECT_NEAR(kvnShapeVolume(body), (100 - 9.4 * 9.4) * 2, 1e-3);
   EXPECT_EQ(textures->nbTexturedFaces(), 2 + children(body));
 }
 
@@ -158,40 +152,14 @@ TEST(ProfileSweepsTest, ClosedCurveByPolylineGivesTheTexturedRing)
 
 namespace {
 
-double area(const TopoDS_Shape& shape)
-{
-  GProp_GProps props;
-  BRepGProp::SurfaceProperties(shape, props);
-  return props.Mass();
-}
-
-// The faces' areas in the groups a path's texturing sorts them into.
-std::vector<double> pathGroupAreas(const TopoDS_Shape& shape, const opencascade::handle<Geom_BSplineCurve>& path)
-{
-  kvnOCTextureManager textures;
-  textures.PathGenerated(shape, path);
-  std::vector<double> areas;
-  for (int i = 0; i < textures.nbTexturedFaces(); ++i)
-    areas.push_back(textures.calculateTotalArea(i));
-  return areas;
-}
-
-int faceCount(const TopoDS_Shape& shape)
-{
-  int faces = 0;
-  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
-    ++faces;
-  return faces;
-}
-
 // The same solid, face for face, with the same faces in each group of the path's texturing.
 void expectSameSolid(const TopoDS_Shape& made, const TopoDS_Shape& reference,
                      const opencascade::handle<Geom_BSplineCurve>& path)
 {
-  EXPECT_NEAR(volume(made), volume(reference), 1e-7 * volume(reference));
-  EXPECT_NEAR(area(made), area(reference), 1e-7 * area(reference));
-  EXPECT_EQ(faceCount(made), faceCount(reference));
-  const std::vector<double> a = pathGroupAreas(made, path), b = pathGroupAreas(reference, path);
+  EXPECT_NEAR(kvnShapeVolume(made), kvnShapeVolume(reference), 1e-7 * kvnShapeVolume(reference));
+  EXPECT_NEAR(kvnShapeArea(made), kvnShapeArea(reference), 1e-7 * kvnShapeArea(reference));
+  EXPECT_EQ(kvnSubShapeCount(made, TopAbs_FACE), kvnSubShapeCount(reference, TopAbs_FACE));
+  const std::vector<double> a = kvnPathGroupAreas(made, path), b = kvnPathGroupAreas(reference, path);
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i)
     EXPECT_NEAR(a[i], b[i], 1e-7 * std::max(1.0, b[i])) << "group " << i;

@@ -2,6 +2,7 @@
 // offsets and profile placement on simple curves, the kernel recipes and the
 // mitred polygon sweep.
 #include "kvnSweepHelpers.h"
+#include "kvnShapeMeasures.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -140,13 +141,6 @@ std::vector<TopAbs_Orientation> faceSenses(const TopoDS_Shape& shape)
   return senses;
 }
 
-double volumeOf(const TopoDS_Shape& shape)
-{
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return props.Mass();
-}
-
 // A flight's section of n steps 0.3 deep and 0.15 high, drawn to the left
 // of the path (y > 0) or, reversed, with the opposite turning sense.
 TopoDS_Wire flightSection(int n, bool reversed)
@@ -220,9 +214,9 @@ TEST(SweepHelpersTest, APipeShellClosesIntoTheSolidThePipesOwnClosingGives)
             EXPECT_EQ(solid.ShapeType(), TopAbs_SOLID) << what;
             EXPECT_EQ(solid.Orientation(), expected.Orientation()) << what;
             EXPECT_EQ(faceSenses(solid), faceSenses(expected)) << what;
-            const double volume = volumeOf(expected);
+            const double volume = kvnShapeVolume(expected);
             EXPECT_GT(volume, 0.0) << what;
-            EXPECT_DOUBLE_EQ(volumeOf(solid), volume) << what;
+            EXPECT_DOUBLE_EQ(kvnShapeVolume(solid), volume) << what;
             ++swept;
           }
   EXPECT_EQ(swept, 56);

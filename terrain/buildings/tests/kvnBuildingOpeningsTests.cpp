@@ -2,6 +2,7 @@
 // boolean against one cut per tool on a straight wall.
 #include "kvnBuildingOpenings.h"
 #include "../../builders/tests/kvnPolylineSpline.h"
+#include "../../builders/tests/kvnShapeMeasures.h"
 
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -32,20 +33,6 @@ opencascade::handle<Geom_BSplineCurve> window(double x, double w)
   return closedPolygon({gp_Pnt(x, 0, 1), gp_Pnt(x + w, 0, 1), gp_Pnt(x + w, 0, 2), gp_Pnt(x, 0, 2)});
 }
 
-double volume(const TopoDS_Shape& shape)
-{
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return props.Mass();
-}
-
-int faces(const TopoDS_Shape& shape)
-{
-  int n = 0;
-  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
-    ++n;
-  return n;
-}
 
 } // namespace
 
@@ -94,12 +81,12 @@ TEST(BuildingOpeningsTest, OneBooleanCutsWhatOneCutPerToolCuts)
   TopoDS_Shape together = wall, apart = wall;
   EXPECT_EQ(cutAll(together, tools), 1) << "the null tool is left out";
   EXPECT_EQ(cutOneByOne(apart, tools), 1);
-  EXPECT_NEAR(volume(together), 10 * 0.3 * 3 - 6 * 0.8 * 1 * 0.3, 1e-9);
-  EXPECT_NEAR(volume(together), volume(apart), 1e-9);
-  EXPECT_EQ(faces(together), faces(apart));
+  EXPECT_NEAR(kvnShapeVolume(together), 10 * 0.3 * 3 - 6 * 0.8 * 1 * 0.3, 1e-9);
+  EXPECT_NEAR(kvnShapeVolume(together), kvnShapeVolume(apart), 1e-9);
+  EXPECT_EQ(kvnSubShapeCount(together, TopAbs_FACE), kvnSubShapeCount(apart, TopAbs_FACE));
   // A tool that misses the wall changes nothing and is not refused.
   TopoDS_Shape untouched = wall;
   EXPECT_EQ(cutAll(untouched, {makeTool(window(20, 1), gp_Vec(0, -1, 0), 0.3, 0.25, 0.0, 0.0)}), 0);
-  EXPECT_NEAR(volume(untouched), 9.0, 1e-9);
+  EXPECT_NEAR(kvnShapeVolume(untouched), 9.0, 1e-9);
   EXPECT_TRUE(makeTool(opencascade::handle<Geom_BSplineCurve>(), gp_Vec(0, -1, 0), 0.3, 0.25, 0, 0).IsNull());
 }

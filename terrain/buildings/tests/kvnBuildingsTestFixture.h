@@ -54,13 +54,7 @@ protected:
     entity.setPassingPoints(points, mode);
     entity.toggleOpenClosed();
   }
-  static OdGePoint3dArray pointsOf(std::initializer_list<OdGePoint3d> list)
-  {
-    OdGePoint3dArray points;
-    for (const OdGePoint3d& p : list)
-      points.append(p);
-    return points;
-  }
+  static OdGePoint3dArray pointsOf(std::initializer_list<OdGePoint3d> list) { return OdGePoint3dArray(list); }
   static OdDbObjectId appendToModelSpace(OdDbDatabase* pDb, OdDbEntity* entity)
   {
     OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);

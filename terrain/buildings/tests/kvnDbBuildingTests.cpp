@@ -3,6 +3,7 @@
 // records, the build of flat and pitched roofs, walls and pillars on outlines
 // of either orientation, the cut shape and the terrain profile.
 #include "CObjectTerrainConstrain.h"
+#include "../../builders/tests/kvnPartBeyondTheMesh.h"
 #include "kvnBuildingFigures.h"
 #include "kvnDbBuilding.h"
 #include "kvnFakeIfcProject.h"
@@ -26,6 +27,7 @@
 #include "../../builders/tests/kvnCloneCopies.h"
 #include "../../builders/tests/kvnWrittenAndRead.h"
 #include "../../builders/tests/kvnReadResult.h"
+#include "../../builders/tests/kvnShapeMeasures.h"
 
 #include <BRepBndLib.hxx>
 #include <BRep_Builder.hxx>
@@ -107,13 +109,6 @@ protected:
   }
 
 };
-
-double volume(const TopoDS_Shape& shape)
-{
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return props.Mass();
-}
 
 } // namespace
 
@@ -404,7 +399,7 @@ TEST_F(BuildingTest, CutShapeReachesTwentyMetresEitherWay)
     box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
     EXPECT_NEAR(zmin, -20 * unit, 1e-3 * unit);
     EXPECT_NEAR(zmax, 20 * unit, 1e-3 * unit);
-    EXPECT_NEAR(volume(cut), 80 * 40 * unit * unit * unit, 1e-3 * unit * unit * unit);
+    EXPECT_NEAR(kvnShapeVolume(cut), 80 * 40 * unit * unit * unit, 1e-3 * unit * unit * unit);
   }
 }
 
@@ -812,12 +807,7 @@ TEST_F(BuildingTest, SubentityPathsForAnyMarker)
 
   // A marker in a kept range that its mesh does not hold names no part either.
   ASSERT_GT(building->meshes().getMeshCount(), 0);
-  kvnDbPolyMeshPtr mesh;
-  ASSERT_TRUE(building->meshes().getMeshAt(0, mesh));
-  kvnSiteAccess::meshes(*building).addMesh(mesh, 100000, 100010, 0, true, 0);
-  OdDbEntityPtr beyond;
-  EXPECT_NO_THROW(beyond = building->subentPtr(OdDbFullSubentPath(building->objectId(), OdDb::kClassSubentType, 100005)));
-  EXPECT_TRUE(beyond.isNull());
+  kvnExpectNoPartBeyondTheMesh(*building);
 }
 
 TEST_F(BuildingTest, ParametersDictionaryAndCopiesAcrossUnits)
@@ -1067,7 +1057,7 @@ TEST_F(BuildingTest, ASavedBuildingOpensWithItsPatiosAndGivesItsCutShapeWhenFirs
     OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     patioId = space->appendOdDbEntity(patio);
     building->addPatio(patio);
-    cutVolume = volume(building->getCutShape());
+    cutVolume = kvnShapeVolume(building->getCutShape());
   }
   ASSERT_GT(cutVolume, 0.0);
   QTemporaryDir dir;
@@ -1078,7 +1068,7 @@ TEST_F(BuildingTest, ASavedBuildingOpensWithItsPatiosAndGivesItsCutShapeWhenFirs
   // The current layout files no cut shape: it is made when first asked, with read access only.
   const TopoDS_Shape cut = back->getCutShape();
   ASSERT_FALSE(cut.IsNull());
-  EXPECT_NEAR(volume(cut), cutVolume, 1e-6 * cutVolume);
+  EXPECT_NEAR(kvnShapeVolume(cut), cutVolume, 1e-6 * cutVolume);
   ASSERT_EQ(back->patioIds().size(), 1u);
   EXPECT_EQ(back->patioIds()[0], read->getOdDbObjectId(patioId.getHandle()));
 }

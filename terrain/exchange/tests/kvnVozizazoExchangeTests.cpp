@@ -3,6 +3,7 @@
 // temporary files, and the conversion of plain entities back into site
 // entities with the border and the terrain build.
 #include "kvnFillTestFixture.h"
+#include "../../builders/tests/kvnClassRegistration.h"
 #include "kvnVozizazoExchange.h"
 
 #include "kvnDbBuilding.h"
@@ -250,12 +251,7 @@ TEST_F(ExchangeTest, TheCommandRefusesAReadOnlyTargetAndLeavesNoTemporaryCopyBeh
 
 TEST_F(ExchangeTest, AFailedWriteKeepsTheExistingTargetAndRemovesTheTemporaryCopy)
 {
-  kvnWriteOnceEntity::rxInit();
-  // Removed after the drawing that holds the entity is gone.
-  struct Unregister
-  {
-    ~Unregister() { kvnWriteOnceEntity::rxUninit(); }
-  } unregister;
+  const kvnScopedRegistration<kvnWriteOnceEntity> registered;
   OdDbDatabasePtr pDb = newDrawing();
   {
     kvnWriteOnceEntityPtr once = kvnWriteOnceEntity::createObject();

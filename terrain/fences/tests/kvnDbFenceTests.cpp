@@ -4,6 +4,7 @@
 // copies, and its spline hook.
 #include "kvnMeshShellFigures.h"
 #include "../../builders/tests/kvnDwgInResult.h"
+#include "../../builders/tests/kvnFiledBack.h"
 #include "kvnFenceTestFixture.h"
 
 #include "CBillOfMaterials.h"
@@ -235,11 +236,8 @@ TEST_F(FenceTest, FilingKeepsEverythingThroughCopyUndoAndFile)
   for (OdDb::FilerType type : { OdDb::kCopyFiler, OdDb::kUndoFiler, OdDb::kFileFiler, OdDb::kWblockCloneFiler })
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    fence->dwgOutFields(f);
-    f->rewind();
-    kvnDbFencePtr back = kvnDbFence::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDbFencePtr back;
+    ASSERT_EQ(kvnFiledBack(fence, filer(type), back), eOk);
     SFenceParameters a, b;
     fence->getParams(a);
     back->getParams(b);
@@ -255,11 +253,8 @@ TEST_F(FenceTest, FilingKeepsEverythingThroughCopyUndoAndFile)
     EXPECT_EQ(back->numControlPoints(), fence->numControlPoints());
   }
   // A copy inside the drawing is a new element.
-  OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kDeepCloneFiler);
-  fence->dwgOutFields(f);
-  f->rewind();
-  kvnDbFencePtr copy = kvnDbFence::createObject();
-  ASSERT_EQ(copy->dwgInFields(f), eOk);
+  kvnDbFencePtr copy;
+  ASSERT_EQ(kvnFiledBack(fence, filer(OdDb::kDeepCloneFiler), copy), eOk);
   EXPECT_NE(copy->ifcData()->guid, fence->ifcData()->guid);
   EXPECT_TRUE(copy->ifcData()->guid.isValid());
 }

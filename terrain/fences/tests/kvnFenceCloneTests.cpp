@@ -1,9 +1,7 @@
 // A fence copied into another drawing.
 #include "kvnFenceTestFixture.h"
 
-#include "OdDbIdMapping.h"
-#include "OdError.h"
-#include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnWblockCopies.h"
 
 namespace {
 
@@ -21,10 +19,8 @@ TEST_F(FenceCloneTest, ACopyIntoAnotherDrawingKeepsItsIdentityGatesAndMeshes)
   fence->setParams(p, true);
   ASSERT_GT(fence->partMeshes().getMeshCount(), 0);
   OdDbDatabasePtr other = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-  OdDbObjectId copyId;
-  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, fence->objectId(), other, copyId));
-  ASSERT_FALSE(copyId.isNull());
-  kvnDbFencePtr copy = copyId.safeOpenObject();
+  kvnDbFencePtr copy = kvnWblockCopied(fence, other);
+  ASSERT_FALSE(copy.isNull());
   EXPECT_EQ(copy->database(), other.get());
   EXPECT_EQ(copy->ifcData()->guid, fence->ifcData()->guid);
   EXPECT_EQ(copy->partMeshes().getMeshCount(), fence->partMeshes().getMeshCount());
@@ -34,14 +30,6 @@ TEST_F(FenceCloneTest, ACopyIntoAnotherDrawingKeepsItsIdentityGatesAndMeshes)
   EXPECT_EQ(gates.size(), 1u);
   EXPECT_TRUE(copy->isReady());
 
-  OdDbIdMappingPtr noDestination = OdDbIdMapping::createObject();
-  try
-  {
-    kvnDbFence::createObject()->wblockClone(*noDestination, nullptr, true);
-    ADD_FAILURE() << "a copy without a destination drawing is refused";
-  }
-  catch (const OdError& e)
-  {
-    EXPECT_EQ(int(e.code()), 122);
-  }
+  EXPECT_EQ(int(kvnWblockCloneWithoutDestination<kvnDbFence>()), 122)
+    << "a copy without a destination drawing is refused";
 }

@@ -2,6 +2,7 @@
 // the drawing puts them, with the fixed variants, and goes into a model as
 // one building element proxy under the site.
 #include "kvnFenceTestFixture.h"
+#include "../../builders/tests/kvnIfcWrittenAndChecked.h"
 
 #include "TTerrainAccess.h"
 #include "kvnIfcCheck.h"
@@ -223,11 +224,8 @@ TEST_F(FenceIfcTest, TheFenceGoesIntoTheModelAsOneProxyThatTheOutsideReaderOpens
   EXPECT_EQ(*relating.get<OdDAIObjectId>(), site);
 
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("fence.ifc"));
-  ASSERT_EQ(file->writeFile(OdString::fromQString(path)), eOk);
-  kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(path);
-  KVN_IFC_CHECK_OR_SKIP(check);
-  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  kvn::testing::IfcCheck check;
+  ASSERT_NO_FATAL_FAILURE(kvnWriteAndCheckIfc(file, dir.filePath(QStringLiteral("fence.ifc")), check));
   const QString id = QString::number(proxy->id().getHandle());
   EXPECT_GT(check.json.value("meshes").toObject().value(id).toObject().value("triangles").toInt(), 0);
 }

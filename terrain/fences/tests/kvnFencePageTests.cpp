@@ -1,6 +1,7 @@
 // The fence's parameter page: which properties each record shows, the
 // setter's conversions and key parsing, and the combo choices.
 #include "kvnFenceRecordPageFixture.h"
+#include "../../builders/tests/kvnKeyEdits.h"
 
 #include <QString>
 
@@ -58,28 +59,22 @@ TEST_F(FencePageTest, TheSetterConvertsAndKnowsOnlyItsOwnKeys)
 {
   SFenceParameters p;
   p.setDefaults(m_pDb);
-  struct Case
-  {
-    const char* key;
-    const char* value;
-    bool taken;
-  };
-  const Case cases[] = {
-    { "##0FENCEAlternateBoards", "1", true },
-    { "##0FENCERailNumbers", "70", true },
-    { "Rails/RailSize/##0FENCERailWidth", "0.07", true },
-    { "##0FENCECoulumnType", "Trunk", true },
-    { "##0FENCEBoardVStyle", "Modern", true },
-    { "##GFENCEGATEWidth", "3", false },
-    { "##0ROADWidth", "3", false },
-    { "Rails", "x", false },
-    { "##0FENCEColumnHeight", "tall", false },
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(p.setPropertyValue(m_pDb, OdString::fromQString(QLatin1String(c.key)),
-                                 OdString::fromQString(QLatin1String(c.value))),
-              c.taken)
-      << c.key;
+  kvnExpectKeyEdits(
+    {
+      { "##0FENCEAlternateBoards", "1", true },
+      { "##0FENCERailNumbers", "70", true },
+      { "Rails/RailSize/##0FENCERailWidth", "0.07", true },
+      { "##0FENCECoulumnType", "Trunk", true },
+      { "##0FENCEBoardVStyle", "Modern", true },
+      { "##GFENCEGATEWidth", "3", false },
+      { "##0ROADWidth", "3", false },
+      { "Rails", "x", false },
+      { "##0FENCEColumnHeight", "tall", false },
+    },
+    [&](const char* key, const char* value) {
+      return p.setPropertyValue(m_pDb, OdString::fromQString(QLatin1String(key)),
+                                OdString::fromQString(QLatin1String(value)));
+    });
   EXPECT_FALSE(p.AlternateBoards) << "only True in any case is true";
   EXPECT_TRUE(p.setPropertyValue(m_pDb, OD_T("##0FENCEStepped"), OD_T("TRUE")));
   EXPECT_TRUE(p.Stepped);

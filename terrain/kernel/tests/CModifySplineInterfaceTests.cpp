@@ -9,13 +9,7 @@
 
 namespace {
 
-OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list)
-{
-  OdGePoint3dArray out;
-  for (const OdGePoint3d& p : list)
-    out.append(p);
-  return out;
-}
+OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list) { return OdGePoint3dArray(list); }
 
 OdSmartPtr<OdDbTaggedFiler> newFiler() { return OdDbTaggedFiler::create(OdDb::kCopyFiler, nullptr); }
 

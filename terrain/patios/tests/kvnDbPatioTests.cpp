@@ -1,6 +1,7 @@
 // The patio: slabs, rows and slots of its build, its terrain profile, edges,
 // dictionary, transforms and its record.
 #include "kvnPatioTestFixture.h"
+#include "../../builders/tests/kvnFiledBack.h"
 #include "kvnFakeIfcProject.h"
 
 #include "CObjectTerrainConstrain.h"
@@ -405,11 +406,8 @@ TEST_F(DbPatioTest, TheRecordRoundTripsThroughEveryFilerWithItsConstrainedSwitch
     for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler, OdDb::kUndoFiler, OdDb::kWblockCloneFiler})
     {
       SCOPED_TRACE(QStringLiteral("constrained %1, filer %2").arg(constrained).arg(int(type)).toStdString());
-      OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-      patio->dwgOutFields(f);
-      f->rewind();
-      kvnDbPatioPtr back = kvnDbPatio::createObject();
-      ASSERT_EQ(back->dwgInFields(f), eOk);
+      kvnDbPatioPtr back;
+      ASSERT_EQ(kvnFiledBack(patio, filer(type), back), eOk);
       double a[5], b[5];
       bool ca = false, cb = false;
       patio->getParams(a[0], a[1], a[2], a[3], a[4], ca);
@@ -442,11 +440,8 @@ TEST_F(DbPatioTest, TheRecordRoundTripsThroughEveryFilerWithItsConstrainedSwitch
     EXPECT_EQ(f->rdInt32(), constrained ? 5 : 4);
   }
   // A copy inside the drawing is another IFC element.
-  OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kDeepCloneFiler);
-  patio->dwgOutFields(f);
-  f->rewind();
-  kvnDbPatioPtr copy = kvnDbPatio::createObject();
-  ASSERT_EQ(copy->dwgInFields(f), eOk);
+  kvnDbPatioPtr copy;
+  ASSERT_EQ(kvnFiledBack(patio, filer(OdDb::kDeepCloneFiler), copy), eOk);
   EXPECT_NE(copy->ifcData().GlobalId, patio->ifcData().GlobalId);
 }
 

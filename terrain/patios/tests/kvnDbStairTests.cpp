@@ -1,6 +1,7 @@
 // The stair: its step rule and section, the flight with its coverings, rows
 // and slots, the refused values, transforms and its record.
 #include "kvnPatioTestFixture.h"
+#include "../../builders/tests/kvnFiledBack.h"
 #include "kvnFakeIfcProject.h"
 
 #include "kvnOCMaterialManager.h"
@@ -318,11 +319,8 @@ TEST_F(DbStairTest, TheRecordRoundTripsAndADamagedOneChangesNothing)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler, OdDb::kUndoFiler, OdDb::kWblockCloneFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    stair->dwgOutFields(f);
-    f->rewind();
-    kvnDbStairPtr back = kvnDbStair::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDbStairPtr back;
+    ASSERT_EQ(kvnFiledBack(stair, filer(type), back), eOk);
     EXPECT_TRUE(back->isBuilt());
     EXPECT_DOUBLE_EQ(back->params().Elevation, 0.25);
     EXPECT_DOUBLE_EQ(back->params().FirstTreadRun, 0.35);

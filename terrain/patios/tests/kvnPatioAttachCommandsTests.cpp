@@ -3,19 +3,13 @@
 // rebuild each run asks for.
 #include "kvnPatioTestFixture.h"
 
-#include "IkvnViewSystem.h"
+#include "../../builders/tests/kvnViewOfDrawingTest.h"
 
 namespace {
 
-class PatioAttachTest : public PatioTest
+class PatioAttachTest : public kvnViewOfDrawingTest<PatioTest>
 {
 protected:
-  void SetUp() override
-  {
-    PatioTest::SetUp();
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_NE(getViewSystem()->viewOfDatabase(m_pDb.get(), 0, 0, true), nullptr);
-  }
   static QString handleOf(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
   kvnDbPatioPtr patio(const OdDbObjectId& id) const { return kvnDbPatio::cast(id.safeOpenObject().get()); }
   // The rebuild requests queued since the last call.

@@ -1,6 +1,7 @@
 // The patio's and the stair's property pages: what each page shows, every
 // edit the main page takes and how it rebuilds, and what is refused.
 #include "kvnPatioTestFixture.h"
+#include "../../builders/tests/kvnKeyEdits.h"
 
 #include "CBillOfMaterials.h"
 #include "OdDbXmlPropPatio.h"
@@ -94,32 +95,26 @@ TEST_F(PatioStairPagesTest, EveryPatioSetterCase)
   patio.release();
   OdPropBasePtr main = OdDbXmlPropPatio::createObject();
   ASSERT_TRUE(edit(id, main, "Edges/PPP_AddEdge", "true"));
-  struct Case
-  {
-    const char* path;
-    const char* value;
-    bool taken;
-  };
-  const Case cases[] = {
-    {"Patio Params/Elevation", "1.25", true},
-    {"Patio Params/Thickness", "0.3", true},
-    {"Patio Params/BottomThickness", "0.2", true},
-    {"Patio Params/AboveGround", "0.05", true},
-    {"Patio Params/HorizontalOffset", "0.1", true},
-    {"Patio Params/Constrained", "TRUE", true},
-    {"Patio Params/Thickness", "thick", false},
-    {"Patio Params/thickness", "0.5", false},
-    {"Edges/0/PPP_toOffsetZ", "2", true},
-    {"Edges/x/PPP_toLinearIn", "0.5", true},
-    {"Edges/0/PPP_toOffsetP", "wide", false},
-    {"Edges/3/PPP_toOffsetP", "1", false},
-    {"Edges/3/PPP_EdgeType", "Terrain", false},
-    {"Edges/3/PPP_RemoveEdge", "true", true},
-    {"PATIO_BOM_SHOW", "tRuE", true},
-    {"Nothing/At/All", "1", false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(edit(id, main, c.path, c.value), c.taken) << c.path << " " << c.value;
+  kvnExpectKeyEdits(
+    {
+      {"Patio Params/Elevation", "1.25", true},
+      {"Patio Params/Thickness", "0.3", true},
+      {"Patio Params/BottomThickness", "0.2", true},
+      {"Patio Params/AboveGround", "0.05", true},
+      {"Patio Params/HorizontalOffset", "0.1", true},
+      {"Patio Params/Constrained", "TRUE", true},
+      {"Patio Params/Thickness", "thick", false},
+      {"Patio Params/thickness", "0.5", false},
+      {"Edges/0/PPP_toOffsetZ", "2", true},
+      {"Edges/x/PPP_toLinearIn", "0.5", true},
+      {"Edges/0/PPP_toOffsetP", "wide", false},
+      {"Edges/3/PPP_toOffsetP", "1", false},
+      {"Edges/3/PPP_EdgeType", "Terrain", false},
+      {"Edges/3/PPP_RemoveEdge", "true", true},
+      {"PATIO_BOM_SHOW", "tRuE", true},
+      {"Nothing/At/All", "1", false},
+    },
+    [&](const char* path, const char* value) { return edit(id, main, path, value); });
 
   kvnDbPatioPtr read = kvnDbPatio::cast(id.safeOpenObject().get());
   double elevation = 0, above = 0, offset = 0, thickness = 0, bottom = 0;

@@ -2,6 +2,7 @@
 // nested references (each mesh once with all its placements), written as one
 // building element proxy, and the refusals that leave the model untouched.
 #include "kvnPlaceObjectsTestFixture.h"
+#include "../../builders/tests/kvnIfcWrittenAndChecked.h"
 
 #include "kvnDbFbxSceneWrapper.h"
 #include "kvnDbPolyMesh.h"
@@ -152,11 +153,8 @@ TEST_F(PlacedObjectIfcTest, AMeshMetTwiceIsOneEntryWithBothPlacementsAndCyclesEn
   EXPECT_GT(ifc.count("ifcface"), 0u);
 
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("placed.ifc"));
-  ASSERT_EQ(ifc.file->writeFile(OdString::fromQString(path)), eOk);
-  kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(path);
-  KVN_IFC_CHECK_OR_SKIP(check);
-  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  kvn::testing::IfcCheck check;
+  ASSERT_NO_FATAL_FAILURE(kvnWriteAndCheckIfc(ifc.file, dir.filePath(QStringLiteral("placed.ifc")), check));
 }
 
 TEST_F(PlacedObjectIfcTest, ScenesAloneAreWrittenAndMixedEmptyOrMissingBlocksWriteNothing)

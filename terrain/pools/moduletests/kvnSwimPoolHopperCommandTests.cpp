@@ -3,7 +3,7 @@
 // outline and the multi insert.
 #include "kvnSwimPoolModuleFixture.h"
 
-#include "IkvnViewSystem.h"
+#include "../../builders/tests/kvnViewOfDrawingTest.h"
 #include "kvnDbSwimPool.h"
 #include "kvnPoolsCommands.h"
 
@@ -27,14 +27,14 @@ public:
   int runs = 0;
 };
 
-class SwimPoolHopperCommandTest : public SwimPoolModuleTest
+class SwimPoolHopperCommandTest : public kvnViewOfDrawingTest<SwimPoolModuleTest>
 {
 protected:
   void SetUp() override
   {
-    SwimPoolModuleTest::SetUp();
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_NE(getViewSystem()->viewOfDatabase(m_pDb.get(), 0, 0, true), nullptr);
+    kvnViewOfDrawingTest::SetUp();
+    if (HasFatalFailure())
+      return;
     kvnSwimPoolHopperCommand::state() = kvnSwimPoolHopperCommand::State();
     m_poolId = addPool(0, 0, 10, 5);
     odedRegCmds()->addCommand(&m_probe);

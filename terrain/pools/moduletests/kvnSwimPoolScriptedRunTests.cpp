@@ -3,7 +3,7 @@
 // and stair edited in the palette, and the drawing saved and opened again.
 #include "kvnSwimPoolModuleFixture.h"
 
-#include "IkvnViewSystem.h"
+#include "../../builders/tests/kvnViewOfDrawingTest.h"
 #include "kvnDbPatio.h"
 #include "kvnDbStair.h"
 #include "kvnDbVersion.h"
@@ -36,14 +36,14 @@ protected:
   }
 };
 
-class SwimPoolScriptedRunTest : public SwimPoolLibraryTest
+class SwimPoolScriptedRunTest : public kvnViewOfDrawingTest<SwimPoolLibraryTest>
 {
 protected:
   void SetUp() override
   {
-    SwimPoolLibraryTest::SetUp();
-    ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
-    ASSERT_NE(getViewSystem()->viewOfDatabase(m_pDb.get(), 0, 0, true), nullptr);
+    kvnViewOfDrawingTest::SetUp();
+    if (HasFatalFailure())
+      return;
     odedRegCmds()->addCommand(&m_edge);
     kvnSwimPoolEdgeCommand::state() = kvnSwimPoolEdgeCommand::State();
     kvnSwimPoolHopperCommand::state() = kvnSwimPoolHopperCommand::State();

@@ -13,6 +13,7 @@
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnWblockCopies.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -482,10 +483,8 @@ TEST_F(SwimPoolTest, ACopyIntoAnotherDrawingLeavesTheDecksAndStairsBehind)
 {
   kvnDbSwimPoolPtr pool = furnishedPool();
   OdDbDatabasePtr other = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);
-  OdDbObjectId copyId;
-  ASSERT_TRUE(kvnWblockCopyOf(m_pDb, pool->objectId(), other, copyId));
-  ASSERT_FALSE(copyId.isNull());
-  kvnDbSwimPoolPtr copy = copyId.safeOpenObject();
+  kvnDbSwimPoolPtr copy = kvnWblockCopied(pool, other);
+  ASSERT_FALSE(copy.isNull());
   EXPECT_EQ(copy->database(), other.get());
   EXPECT_EQ(copy->ifcData()->guid, pool->ifcData()->guid);
   EXPECT_TRUE(copy->getParameters() == pool->getParameters());

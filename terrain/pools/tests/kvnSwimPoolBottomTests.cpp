@@ -1,6 +1,7 @@
 // The bottom solids against the healed reference form: the same solids, valid,
 // the same slab groups and the same water volume, measured or cut.
 #include "kvnSwimPoolBottom.h"
+#include "../../builders/tests/kvnShapeMeasures.h"
 
 #include "TMeshConversions.h"
 #include "kvnOCTextureManager.h"
@@ -32,16 +33,7 @@ namespace {
 
 double volumeOf(const TopoDS_Shape& shape)
 {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return std::fabs(props.Mass());
-}
-
-double areaOf(const TopoDS_Shape& shape)
-{
-  GProp_GProps props;
-  BRepGProp::SurfaceProperties(shape, props);
-  return props.Mass();
+  return std::fabs(kvnShapeVolume(shape));
 }
 
 TopoDS_Wire ring(int n, double radius, const std::function<double(double)>& z)
@@ -143,7 +135,7 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
     EXPECT_LT(relative(volumeOf(fast.inner), volumeOf(reference.inner)), 1e-6);
     if (std::string(c.name) == "flat disc")
     {
-      EXPECT_NEAR(volumeOf(fast.slab), 0.2 * areaOf(in.bottom), 1e-9);
+      EXPECT_NEAR(volumeOf(fast.slab), 0.2 * kvnShapeArea(in.bottom), 1e-9);
     }
     ASSERT_TRUE(fast.hasWaterVolume);
     ASSERT_TRUE(reference.hasWaterVolume);
@@ -179,19 +171,19 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
       {
         TopoDS_Face face;
         ASSERT_TRUE(a->getFace(i, face));
-        area += areaOf(face);
+        area += kvnShapeArea(face);
       }
       fastTotal += area;
       for (int i = 0; i < b->nbFaces(); ++i)
       {
         TopoDS_Face face;
         ASSERT_TRUE(b->getFace(i, face));
-        referenceTotal += areaOf(face);
+        referenceTotal += kvnShapeArea(face);
       }
       if (g < 2)
       {
         EXPECT_EQ(a->nbFaces(), bottomFaces);
-        EXPECT_NEAR(area, areaOf(in.bottom), 1e-9 * area);
+        EXPECT_NEAR(area, kvnShapeArea(in.bottom), 1e-9 * area);
       }
       if (std::string(c.name) == "flat disc")
       {
@@ -210,7 +202,7 @@ TEST(SwimPoolBottomTest, TheSolidsGroupsAndWaterVolumeAreTheHealedPrismsOnes)
         const gp_Vec run(BRep_Tool::Pnt(TopExp::FirstVertex(edge)), BRep_Tool::Pnt(TopExp::LastVertex(edge)));
         sides += (run - gp_Vec(c.up) * run.Dot(gp_Vec(c.up))).Magnitude() * in.thickness;
       }
-    EXPECT_NEAR(fastTotal, 2 * areaOf(in.bottom) + sides, 1e-9 * fastTotal);
+    EXPECT_NEAR(fastTotal, 2 * kvnShapeArea(in.bottom) + sides, 1e-9 * fastTotal);
     EXPECT_LE(fastTotal, referenceTotal * (1 + 1e-9));
   }
 }

@@ -3,15 +3,11 @@
 
 // How many sub-shapes of a type (faces, edges) a shape holds, for the pool's
 // profile and sweep tests.
-#include <TopExp_Explorer.hxx>
-#include <TopoDS_Shape.hxx>
+#include "../../builders/tests/kvnShapeMeasures.h"
 
 inline int countOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
-  int n = 0;
-  for (TopExp_Explorer it(shape, type); it.More(); it.Next())
-    ++n;
-  return n;
+  return kvnSubShapeCount(shape, type);
 }
 
 #endif

@@ -3,6 +3,7 @@
 // corners the kernel's pipe shell cannot trim, and a curved stretch.
 #include "kvnSwimPoolTestFixture.h"
 #include "kvnSwimPoolShapeCounts.h"
+#include "../../builders/tests/kvnShapeMeasures.h"
 
 #include "SSwimPoolCopingProfile.h"
 #include "kvnDbSwimPoolFiled.h"
@@ -76,13 +77,6 @@ std::vector<Profile> poolProfiles()
            { "coping", TopoDS::Wire(makeCopingProfile(coping)), false } };
 }
 
-double volumeOf(const TopoDS_Shape& shape)
-{
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return props.Mass();
-}
-
 } // namespace
 
 namespace {
@@ -149,17 +143,6 @@ TopoDS_Wire sidesOf(const opencascade::handle<Geom_BSplineCurve>& curve)
   return wire.Wire();
 }
 
-// The faces' area in each of the texture groups along the path.
-std::vector<double> pathGroupAreas(const TopoDS_Shape& solid, const opencascade::handle<Geom_BSplineCurve>& path)
-{
-  kvnOCTextureManager manager;
-  manager.PathGenerated(solid, path);
-  std::vector<double> areas;
-  for (int g = 0; g < manager.nbTexturedFaces(); ++g)
-    areas.push_back(manager.calculateTotalArea(g));
-  return areas;
-}
-
 int groupedFaces(const TopoDS_Shape& solid, const opencascade::handle<Geom_BSplineCurve>& path)
 {
   int grouped = 0;
@@ -194,7 +177,7 @@ TEST_F(SwimPoolSweepTest, TheWallCopingAndFootingGoRoundAnOutlineOfManyShortSide
     EXPECT_EQ(countOf(solid, TopAbs_FACE), 800 * countOf(profile.wire, TopAbs_EDGE));
     double area = 0.0, left = 0.0;
     areaAndCentroid(profile.wire, area, left);
-    const double volume = volumeOf(solid);
+    const double volume = kvnShapeVolume(solid);
     EXPECT_NEAR(volume, area * perimeter, 0.1 * area * perimeter);
     EXPECT_NEAR(volume, area * centroidPathLength(ring, true, left), 1e-9 * volume);
     if (profile.mappedByGroup)
@@ -239,15 +222,15 @@ TEST_F(SwimPoolSweepTest, TheMitredSweepIsThePipeShellsSolidWhereThatIsSound)
       ASSERT_FALSE(mitred.IsNull());
       EXPECT_TRUE(BRepCheck_Analyzer(mitred).IsValid());
       EXPECT_EQ(countOf(mitred, TopAbs_FACE), countOf(pipe, TopAbs_FACE));
-      EXPECT_NEAR(volumeOf(mitred), volumeOf(pipe), std::max(1e-4, c.tolerance) * volumeOf(pipe));
+      EXPECT_NEAR(kvnShapeVolume(mitred), kvnShapeVolume(pipe), std::max(1e-4, c.tolerance) * kvnShapeVolume(pipe));
       double area = 0.0, left = 0.0;
       areaAndCentroid(profile.wire, area, left);
       const double expected = area * centroidPathLength(c.outline, c.closed, left);
-      EXPECT_NEAR(volumeOf(mitred), expected, 1e-6 * expected);
+      EXPECT_NEAR(kvnShapeVolume(mitred), expected, 1e-6 * expected);
       if (profile.mappedByGroup)
       {
         EXPECT_EQ(pathGroups(mitred, curve), pathGroups(pipe, curve));
-        const std::vector<double> mitredAreas = pathGroupAreas(mitred, curve), pipeAreas = pathGroupAreas(pipe, curve);
+        const std::vector<double> mitredAreas = kvnPathGroupAreas(mitred, curve), pipeAreas = kvnPathGroupAreas(pipe, curve);
         ASSERT_EQ(mitredAreas.size(), pipeAreas.size());
         for (size_t g = 0; g < pipeAreas.size(); ++g)
           EXPECT_NEAR(mitredAreas[g], pipeAreas[g], c.tolerance * (1.0 + pipeAreas[g])) << "group " << g;
@@ -280,8 +263,8 @@ TEST_F(SwimPoolSweepTest, ARectangleMadeInThePlaneIsTheMitredSolidGroupForGroup)
       ASSERT_FALSE(band.IsNull());
       const TopoDS_Shape mitred = kvnSweep::mitredPolygonSweep(spine, profile.wire);
       ASSERT_FALSE(mitred.IsNull());
-      EXPECT_NEAR(volumeOf(band), volumeOf(mitred), 1e-6 * volumeOf(mitred));
-      const std::vector<double> bandAreas = pathGroupAreas(band, curve), mitredAreas = pathGroupAreas(mitred, curve);
+      EXPECT_NEAR(kvnShapeVolume(band), kvnShapeVolume(mitred), 1e-6 * kvnShapeVolume(mitred));
+      const std::vector<double> bandAreas = kvnPathGroupAreas(band, curve), mitredAreas = kvnPathGroupAreas(mitred, curve);
       ASSERT_EQ(bandAreas.size(), mitredAreas.size());
       for (size_t g = 0; g < mitredAreas.size(); ++g)
         EXPECT_NEAR(bandAreas[g], mitredAreas[g], 1e-6 * (1.0 + mitredAreas[g])) << "group " << g;
@@ -313,7 +296,7 @@ TEST_F(SwimPoolSweepTest, APieceWhoseCornerThePipeShellCannotTrimIsMitred)
     double area = 0.0, left = 0.0;
     areaAndCentroid(profile.wire, area, left);
     const double expected = area * centroidPathLength(corner, false, left);
-    EXPECT_NEAR(volumeOf(solid), expected, 1e-6 * expected);
+    EXPECT_NEAR(kvnShapeVolume(solid), expected, 1e-6 * expected);
     EXPECT_EQ(groupedFaces(solid, piece), countOf(solid, TopAbs_FACE));
   }
 }
@@ -342,7 +325,7 @@ TEST_F(SwimPoolSweepTest, ACurvedStretchIsSweptAlongItsCurve)
     double area = 0.0, left = 0.0;
     areaAndCentroid(profile.wire, area, left);
     const double expected = area * (radius - left) * M_PI / 2.0;
-    EXPECT_NEAR(volumeOf(solid), expected, 1e-4 * expected);
+    EXPECT_NEAR(kvnShapeVolume(solid), expected, 1e-4 * expected);
   }
 }
 
@@ -375,7 +358,7 @@ TEST_F(SwimPoolSweepTest, EachFaceAlongAManySidedPathTakesTheGroupOfItsNearestPo
       BRepGProp::SurfaceProperties(face, props);
       expected[size_t(manager.getFaceOrientation(face, tangent.Normalized()))] += props.Mass();
     }
-    const std::vector<double> areas = pathGroupAreas(solid, curve);
+    const std::vector<double> areas = kvnPathGroupAreas(solid, curve);
     ASSERT_EQ(areas.size(), expected.size());
     for (size_t g = 0; g < areas.size(); ++g)
       EXPECT_NEAR(areas[g], expected[g], 1e-9 * (1.0 + expected[g])) << "group " << g;

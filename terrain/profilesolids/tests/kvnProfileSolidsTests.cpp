@@ -24,6 +24,7 @@
 #include "OdRxObjectImpl.h"
 #include "../../builders/tests/kvnCloneCopies.h"
 #include "../../builders/tests/kvnPageXml.h"
+#include "../../builders/tests/kvnSharpSplineEntity.h"
 
 #include <QFile>
 #include <QStringList>
@@ -32,13 +33,7 @@
 
 namespace {
 
-OdGePoint3dArray pointsOf(std::initializer_list<OdGePoint3d> list)
-{
-  OdGePoint3dArray points;
-  for (const OdGePoint3d& p : list)
-    points.push_back(p);
-  return points;
-}
+OdGePoint3dArray pointsOf(std::initializer_list<OdGePoint3d> list) { return OdGePoint3dArray(list); }
 
 // The rectangle 0..4 by 0..2, closed, at the heights given to its corners.
 OdGePoint3dArray rectangle(double z0 = 0.0, double z1 = 0.0)
@@ -66,13 +61,7 @@ protected:
   template <class T>
   OdSmartPtr<T> placed(const OdGePoint3dArray& profile)
   {
-    OdSmartPtr<T> s = T::createObject();
-    kvnDbXSpline::fromPassingPoints(profile, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(s.get()));
-    s->setDatabaseDefaults(m_pDb);
-    s->resetUnits(m_pDb);
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(s);
-    return s;
+    return kvnSharpSplineEntity<T>(m_pDb, profile);
   }
   kvnDbExtrudePtr extrude(const OdGePoint3dArray& profile, double elevation, double height, double taper)
   {

@@ -1,4 +1,5 @@
 #include "kvnDbVersion.h"
+#include "../../builders/tests/kvnPartBeyondTheMesh.h"
 #include "kvnDbWaterFall.h"
 #include "kvnIndexedPropKeys.h"
 #include "OdDbXmlPropWaterFall.h"
@@ -135,12 +136,7 @@ TEST_F(WaterFallTest, APartIsThePointOfItsFaceAndAMarkerBeyondTheMeshGivesNone)
   EXPECT_FALSE(fall->subentPtr(paths[0]).isNull());
   EXPECT_TRUE(fall->subentPtr(OdDbFullSubentPath(fall->objectId(), OdDb::kClassSubentType, 0)).isNull());
 
-  kvnDbPolyMeshPtr mesh;
-  ASSERT_TRUE(fall->meshManager().getMeshAt(0, mesh));
-  kvnSiteAccess::meshes(*fall).addMesh(mesh, 100000, 100010, 0, true, 0);
-  OdDbEntityPtr beyond;
-  EXPECT_NO_THROW(beyond = fall->subentPtr(OdDbFullSubentPath(fall->objectId(), OdDb::kClassSubentType, 100005)));
-  EXPECT_TRUE(beyond.isNull());
+  kvnExpectNoPartBeyondTheMesh(*fall);
 }
 
 // A failed build keeps the sheet it had and says so once.

@@ -8,6 +8,7 @@
 #include "kvnDbCurb.h"
 #include "kvnDbHedge.h"
 #include "kvnDbPolyMesh.h"
+#include "../../builders/tests/kvnSharpSplineEntity.h"
 
 #include "OdDbObjectIterator.h"
 #include "OdDbTaggedFiler.h"
@@ -17,13 +18,7 @@
 #include <initializer_list>
 #include <vector>
 
-inline OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list)
-{
-  OdGePoint3dArray a;
-  for (const OdGePoint3d& p : list)
-    a.push_back(p);
-  return a;
-}
+inline OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list) { return OdGePoint3dArray(list); }
 
 // Every vertex of the object's meshes, in world coordinates.
 template <class Entity>
@@ -59,13 +54,7 @@ protected:
   template <class Entity>
   static OdSmartPtr<Entity> placeOnSpline(OdDbDatabase* pDb, const OdGePoint3dArray& through)
   {
-    OdSmartPtr<Entity> object = Entity::createObject();
-    kvnDbXSpline::fromPassingPoints(through, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(object.get()));
-    object->setDatabaseDefaults(pDb);
-    object->resetUnits(pDb);
-    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    space->appendOdDbEntity(object);
-    return object;
+    return kvnSharpSplineEntity<Entity>(pDb, through);
   }
 
   // Such an object in a drawing of the unit, with the parameters, built unless told.

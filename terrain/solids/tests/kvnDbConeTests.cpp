@@ -28,6 +28,7 @@
 #include "OdGePlane.h"
 #include "OdRxObjectImpl.h"
 #include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnWblockCopies.h"
 #include "../../builders/tests/kvnPageXml.h"
 #include "../../builders/tests/kvnWrittenAndRead.h"
 
@@ -550,17 +551,8 @@ TEST_F(ConeTest, ACopyIntoAnotherDrawingKeepsItsIdentityAndMeshes)
   EXPECT_EQ(OdDbMaterialPtr(material.safeOpenObject())->name(), OdString(OD_T("bark")));
 
   // A cone in no drawing has nowhere to go.
-  OdDbIdMappingPtr noDestination = OdDbIdMapping::createObject();
-  kvnDbConePtr loose = kvnDbCone::createObject();
-  try
-  {
-    loose->wblockClone(*noDestination, nullptr, true);
-    ADD_FAILURE() << "a clone without a destination drawing is refused";
-  }
-  catch (const OdError& e)
-  {
-    EXPECT_EQ(int(e.code()), 122);
-  }
+  EXPECT_EQ(int(kvnWblockCloneWithoutDestination<kvnDbCone>()), 122)
+    << "a clone without a destination drawing is refused";
 }
 
 TEST_F(ConeTest, ErasingWorksWithoutAnIfcProject)

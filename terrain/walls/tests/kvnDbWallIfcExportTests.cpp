@@ -3,6 +3,7 @@
 // the model as it was, the wall's two nodes in the project tree, and the
 // property-set switches filed with the wall.
 #include "kvnWallTestFixture.h"
+#include "../../builders/tests/kvnIfcWrittenAndChecked.h"
 
 #include "kvnFakeIfcProject.h"
 #include "kvnIfcBuildingProxyWriters.h"
@@ -118,11 +119,8 @@ protected:
   void expectTheOutsideReaderReads(const Model& m, const std::function<void(const QJsonObject&)>& check)
   {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("wall.ifc"));
-    ASSERT_EQ(m.file->writeFile(OdString::fromQString(path)), eOk);
-    kvn::testing::IfcCheck result = kvn::testing::kvnIfcCheck(path);
-    KVN_IFC_CHECK_OR_SKIP(result);
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    kvn::testing::IfcCheck result;
+    ASSERT_NO_FATAL_FAILURE(kvnWriteAndCheckIfc(m.file, dir.filePath(QStringLiteral("wall.ifc")), result));
     EXPECT_EQ(kvn::testing::kvnIfcSchemaFaults(result).join(QLatin1Char('\n')).toStdString(), "");
     check(result.json);
     if (::testing::Test::HasFailure())
@@ -298,12 +296,10 @@ TEST_F(WallIfcExportTest, ValuesInTheSetsReachTheFileTyped)
     }
   }
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("wall.ifc"));
-  ASSERT_EQ(m.file->writeFile(OdString::fromQString(path)), eOk);
-  kvn::testing::IfcCheck check = kvn::testing::kvnIfcCheck(
-      path, {QStringLiteral("--ids"), ids.join(QLatin1Char(',')), QStringLiteral("--no-meshes"), QStringLiteral("--typed")});
-  KVN_IFC_CHECK_REQUIRED(check);
-  ASSERT_TRUE(check.ok) << check.error.toStdString();
+  kvn::testing::IfcCheck check;
+  ASSERT_NO_FATAL_FAILURE(kvnWriteAndCheckIfc(
+      m.file, dir.filePath(QStringLiteral("wall.ifc")), check,
+      {QStringLiteral("--ids"), ids.join(QLatin1Char(',')), QStringLiteral("--no-meshes"), QStringLiteral("--typed")}));
   const QJsonObject instances = check.json.value("instances").toObject();
   for (int i = 0; i < int(std::size(cases)); ++i)
   {

@@ -13,6 +13,7 @@
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
 #include "../../builders/tests/kvnCloneCopies.h"
+#include "../../builders/tests/kvnWblockCopies.h"
 #include "../../builders/tests/kvnDwgInResult.h"
 
 #include <cmath>
@@ -482,17 +483,8 @@ TEST_F(WallTest, ACopyIntoAnotherDrawingKeepsParametersAndIdentityAndNoDrawingIs
   EXPECT_EQ(copy->materialManager()->getCount(), 2);
   EXPECT_EQ(copy->ownerId(), other->getModelSpaceId());
 
-  OdDbIdMappingPtr noDestination = OdDbIdMapping::createObject();
-  kvnDbWallPtr loose = kvnDbWall::createObject();
-  try
-  {
-    loose->wblockClone(*noDestination, nullptr, true);
-    ADD_FAILURE() << "a clone without a destination drawing is refused";
-  }
-  catch (const OdError& e)
-  {
-    EXPECT_EQ(e.code(), eNoDatabase);
-  }
+  EXPECT_EQ(kvnWblockCloneWithoutDestination<kvnDbWall>(), eNoDatabase)
+    << "a clone without a destination drawing is refused";
 }
 
 TEST_F(WallTest, ACopyInsideTheDrawingIsANewIfcObjectThatKeepsItsNames)

@@ -1,6 +1,7 @@
 // The pond: its defaults and setters, the close-time rebuild, the build of
 // slopes, bottom and water, transforms, filing, clones and the terrain it cuts.
 #include "kvnPondTestFixture.h"
+#include "../../builders/tests/kvnFiledBack.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnBomExport.h"
@@ -381,11 +382,8 @@ TEST_F(PondTest, TheRecordRoundTripsThroughEveryFilerWithEveryField)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kUndoFiler, OdDb::kCopyFiler, OdDb::kWblockCloneFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    pond->dwgOutFields(f);
-    f->rewind();
-    kvnDbPondPtr back = kvnDbPond::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDbPondPtr back;
+    ASSERT_EQ(kvnFiledBack(pond, filer(type), back), eOk);
     double a[4], b[4];
     pond->getParams(a[0], a[1], a[2], a[3]);
     back->getParams(b[0], b[1], b[2], b[3]);

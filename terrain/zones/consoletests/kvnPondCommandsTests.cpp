@@ -1,5 +1,6 @@
 // "Pond" and "SelectBorder" typed at the console as a user types them.
 #include "kvnPondTestFixture.h"
+#include "../../builders/tests/kvnKeyEdits.h"
 #include "kvnZonesCommands.h"
 
 #include "IkvnApplication.h"
@@ -151,27 +152,16 @@ TEST_F(PondCommandTest, ThePanelTakesItsFourValuesByTheirFullNamesOnly)
   odedRegCmds()->addCommand(&probed);
   QString panel;
   probed.probe = [&](kvnPondCommand& cmd) {
-    struct Case
-    {
-      const char* name;
-      const char* value;
-      bool taken;
-    };
-    const Case cases[] = {
-      {"Pond_Parameters/POND_Elevation", "1.25", true},
-      {"Pond_Parameters/POND_Depth", "3", true},
-      {"Pond_Parameters/POND_DepthTaper", "-0.5", true},
-      {"Pond_Parameters/POND_WaterLevel", "0.5", true},
-      {"Pond_Parameters/POND_Depth", "deep", false},
-      {"POND_Depth", "9", false},
-      {"Pond_Parameters/POND_depth", "9", false},
-    };
-    for (const Case& k : cases)
-    {
-      OdPropSource::Action_t a = OdPropSource::Action_t(0);
-      EXPECT_EQ(cmd.setPropertyValue(OdString(k.name), OdString(k.value), a), k.taken) << k.name << " " << k.value;
-      EXPECT_EQ(int(a), 0);
-    }
+    kvnExpectCommandEdits(cmd,
+      {
+        {"Pond_Parameters/POND_Elevation", "1.25", true},
+        {"Pond_Parameters/POND_Depth", "3", true},
+        {"Pond_Parameters/POND_DepthTaper", "-0.5", true},
+        {"Pond_Parameters/POND_WaterLevel", "0.5", true},
+        {"Pond_Parameters/POND_Depth", "deep", false},
+        {"POND_Depth", "9", false},
+        {"Pond_Parameters/POND_depth", "9", false},
+      });
     panel = panelOf(cmd);
   };
   m_console->runScript(script({"pond_probe", "Exit"}));

@@ -1,6 +1,7 @@
 // The offset, radial and grid zone commands run through the console, their
 // panels, and the three zones' pages.
 #include "../tests/kvnGridZoneParams.h"
+#include "../../builders/tests/kvnKeyEdits.h"
 #include "kvnPondTestFixture.h"
 #include "kvnZonesCommands.h"
 
@@ -69,24 +70,6 @@ kvnDbOffsetTerrainZone::Offsets ringsOf(const OdDbObjectId& id)
   return out;
 }
 
-struct Edit
-{
-  const char* name;
-  const char* value;
-  bool taken;
-};
-
-template <class Command>
-void expectEdits(Command& cmd, std::initializer_list<Edit> edits)
-{
-  for (const Edit& e : edits)
-  {
-    OdPropSource::Action_t a = OdPropSource::Action_t(0);
-    EXPECT_EQ(cmd.setPropertyValue(OdString(e.name), OdString(e.value), a), e.taken) << e.name << " = " << e.value;
-    EXPECT_EQ(int(a), 0);
-  }
-}
-
 } // namespace
 
 class ZoneCommandTest : public PondTest
@@ -122,7 +105,7 @@ TEST_F(ZoneCommandTest, TheOffsetZoneCommandGivesEqualRingsFromItsPanel)
   EXPECT_DOUBLE_EQ(ringsOf(zones[0])[1].offsetLevel, 0.2);
   QString panel;
   cmd.before = [&](kvnCreateOffsetTerrainZoneCommand& c) {
-    expectEdits(c, {{"OTZP_MaxZones", "3", true}, {"OTZP_OffsetDistance", "1.5", true},
+    kvnExpectCommandEdits(c, {{"OTZP_MaxZones", "3", true}, {"OTZP_OffsetDistance", "1.5", true},
                     {"OTZP_OffsetLevel", "-0.25", true}, {"OTZP_StartEndAngle", "30", true},
                     {"OTZP_MaxZones", "0", false}, {"OTZP_MaxZones", "-2", false}, {"OTZP_MaxZones", "0.5", false},
                     {"OTZP_MaxZones", "many", false}, {"OTZP_MaxZones", "101", false},
@@ -153,7 +136,7 @@ TEST_F(ZoneCommandTest, TheRadialAndGridCommandsTakeTheirPanelsAndAnswerTrueWhen
 {
   OdStaticRxObject<Probed<kvnCreateRadialTerrainZoneCommand>> radial("rtz_probe");
   radial.before = [](kvnCreateRadialTerrainZoneCommand& c) {
-    expectEdits(c, {{"CTZP_Segments", "6", true}, {"CTZP_Contours", "1", true}, {"CTZP_ZOffset", "2.5", true},
+    kvnExpectCommandEdits(c, {{"CTZP_Segments", "6", true}, {"CTZP_Contours", "1", true}, {"CTZP_ZOffset", "2.5", true},
                     {"CTZP_StartAngle", "30", true}, {"CTZP_Segments", "0", false}, {"CTZP_Contours", "-1", false},
                     {"CTZP_Segments", "x", false}, {"Segments", "7", false}});
   };
@@ -169,7 +152,7 @@ TEST_F(ZoneCommandTest, TheRadialAndGridCommandsTakeTheirPanelsAndAnswerTrueWhen
   }
   OdStaticRxObject<Probed<kvnGridTerrainZoneCommand>> grid("gtz_probe");
   grid.before = [](kvnGridTerrainZoneCommand& c) {
-    expectEdits(c, {{"GTZP_DivisionX", "4", true}, {"GTZP_Rows", "6.8", true}, {"GTZP_RotationAngle", "0.5", true},
+    kvnExpectCommandEdits(c, {{"GTZP_DivisionX", "4", true}, {"GTZP_Rows", "6.8", true}, {"GTZP_RotationAngle", "0.5", true},
                     {"GTZP_Columns", "0", false}, {"GTZP_DivisionY", "-3", false}, {"Rows", "3", false}});
   };
   run(grid, outlineScript("gtz_probe"));
@@ -240,13 +223,14 @@ TEST_F(ZonePageTest, TheOffsetZonePageSetsTheRingCountDistanceAndLevel)
   EXPECT_DOUBLE_EQ(rings()[3].offsetDistance, 1.5) << "new rings take the first ring's values";
   ASSERT_TRUE(edit(page(), id, "Offset Terrain Zone/MaxZones", "1"));
   EXPECT_EQ(rings().size(), 1u);
-  for (const Edit& e : {Edit{"Offset Terrain Zone/MaxZones", "0", false}, Edit{"Offset Terrain Zone/MaxZones", "-3", false},
-                        Edit{"Offset Terrain Zone/MaxZones", "101", false}, Edit{"Offset Terrain Zone/OffsetLevel", "up", false},
-                        Edit{"MaxZones", "2", false}, Edit{"Offset Terrain Zone/maxzones", "2", false}})
-  {
-    EXPECT_EQ(edit(page(), id, e.name, e.value), e.taken) << e.name << " = " << e.value;
-    EXPECT_EQ(rings().size(), 1u);
-  }
+  kvnExpectKeyEdits({{"Offset Terrain Zone/MaxZones", "0", false}, {"Offset Terrain Zone/MaxZones", "-3", false},
+                     {"Offset Terrain Zone/MaxZones", "101", false}, {"Offset Terrain Zone/OffsetLevel", "up", false},
+                     {"MaxZones", "2", false}, {"Offset Terrain Zone/maxzones", "2", false}},
+                    [&](const char* key, const char* value) {
+                      const bool taken = edit(page(), id, key, value);
+                      EXPECT_EQ(rings().size(), 1u) << key << " = " << value;
+                      return taken;
+                    });
   const std::string shown = xml(OdDbXmlPropOffsetTerrainZone::createObject(), id);
   for (const char* part : {"Name=\"Offset Terrain Zone\"", "Name=\"MaxZones\" Value=\"1\"", "Name=\"OffsetLevel\""})
     EXPECT_NE(shown.find(part), std::string::npos) << part << "\n" << shown;
