@@ -4,8 +4,11 @@
 // its class: the result of the reading, the new object in back.
 #include "OdDbTaggedFiler.h"
 
+#include <type_traits>
+
+// The source's class comes from back, so a smart pointer or a plain one serves.
 template <class Entity>
-OdResult kvnFiledBack(const OdSmartPtr<Entity>& source, OdDbTaggedFiler* filer, OdSmartPtr<Entity>& back)
+OdResult kvnFiledBack(const std::common_type_t<Entity>* source, OdDbTaggedFiler* filer, OdSmartPtr<Entity>& back)
 {
   source->dwgOutFields(filer);
   filer->rewind();

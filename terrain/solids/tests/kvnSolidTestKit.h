@@ -6,6 +6,7 @@
 // loaded, the solid kinds registered, that console in service and a drawing
 // in metres.
 #include "kvnIOcSolid.h"
+#include "../../builders/tests/kvnFiledBack.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -134,10 +135,7 @@ inline bool readRefused(OdDbObject* object, OdDbDwgFiler* filer)
 template <class T>
 void readThroughFiler(const T* source, OdDbTaggedFiler* filer, OdSmartPtr<T>& read)
 {
-  source->dwgOutFields(filer);
-  filer->rewind();
-  read = T::createObject();
-  ASSERT_EQ(read->dwgInFields(filer), eOk);
+  ASSERT_EQ(kvnFiledBack(source, filer, read), eOk);
   EXPECT_EQ(filer->bytesLeft(), 0u);
 }
 
