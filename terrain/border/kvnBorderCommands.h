@@ -3,7 +3,6 @@
 
 // The commands of this subsystem as the module holds them. Their runs and tool
 // panels come with the subsystem: until then a run says so and ends.
-#include "kvnOdEdCommand.h"
 #include "kvnSitePanelCommand.h"
 #include "kvnTerrainCommandSupport.h"
 #include "IkvnSplineVertexInterface.h"
@@ -28,13 +27,10 @@ struct kvnTerrainLineOptions
 };
 
 // "contourline": contour lines at the panel's elevation, single or double, with an optional wall.
-class kvnCreateContourLineCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
+class kvnCreateContourLineCommand : public kvnSitePanelCommand
 {
 public:
-  kvnCreateContourLineCommand() : kvnSitePanelCommandMembers(OD_T("CLP_")) {}
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("contourline"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnCreateContourLineCommand() : kvnSitePanelCommand(OD_T("contourline"), OD_T("CLP_")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
   // The panel "ContourLine_Parameters"; false outside a run.
@@ -46,15 +42,10 @@ public:
 };
 
 // "constraincurve": constraint curves whose points take the panel's level or the terrain's height.
-class kvnCreateConstrainCurveCommand : public kvnOdEdCommand,
-                                       public IkvnSplineVertexInterface,
-                                       public kvnSitePanelCommandMembers
+class kvnCreateConstrainCurveCommand : public kvnSitePanelCommand, public IkvnSplineVertexInterface
 {
 public:
-  kvnCreateConstrainCurveCommand() : kvnSitePanelCommandMembers(OD_T("CCP_")) {}
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("constraincurve"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnCreateConstrainCurveCommand() : kvnSitePanelCommand(OD_T("constraincurve"), OD_T("CCP_")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
   // The panel "Constrain_Parameters"; false outside a run.
@@ -76,13 +67,10 @@ public:
   static kvnTerrainLineOptions s_options;
 };
 
-class kvnCreateBorderCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
+class kvnCreateBorderCommand : public kvnSitePanelCommand
 {
 public:
-  kvnCreateBorderCommand() : kvnSitePanelCommandMembers(OD_T("BRDP_")) {}
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("border_create"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnCreateBorderCommand() : kvnSitePanelCommand(OD_T("border_create"), OD_T("BRDP_")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
   // The border as a chain of cubic segments: editable point i owns control vertex 3i,
@@ -106,46 +94,41 @@ public:
   static kvnOdDbSplineStaticEx::ToolBarInsertMode s_insertMode;
 };
 
-class kvnImportBorderCommand : public kvnOdEdCommand
+class kvnImportBorderCommand : public kvnSiteCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("border_import"); }
+  kvnImportBorderCommand() : kvnSiteCommand(OD_T("border_import")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 
-class kvnRefineBorderLineCommand : public kvnOdEdCommand
+class kvnRefineBorderLineCommand : public kvnSiteCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("border_refine"); }
+  kvnRefineBorderLineCommand() : kvnSiteCommand(OD_T("border_refine")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 
-class kvnTriangleInfoCommand : public kvnOdEdCommand
+class kvnTriangleInfoCommand : public kvnSiteCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("triangleinfo"); }
+  kvnTriangleInfoCommand() : kvnSiteCommand(OD_T("triangleinfo")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
   // trg_log.txt in the program's own data folder (made when missing).
   static QString logPath();
 };
 
-class kvnExtractSectionCommand : public kvnOdEdCommand
+class kvnExtractSectionCommand : public kvnSiteCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("extractsection"); }
+  kvnExtractSectionCommand() : kvnSiteCommand(OD_T("extractsection")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 
-class kvnBuildTerrainCommand : public kvnOdEdCommand
+class kvnBuildTerrainCommand : public kvnSiteCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("buildterrain"); }
+  kvnBuildTerrainCommand() : kvnSiteCommand(OD_T("buildterrain")) {}
   OdInt32 flags() const override { return kNoUndoMarker; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };

@@ -5,7 +5,7 @@
 // object of a run, the material collector of the tool panel, the loop of
 // single and multi insert, and the whole command of a kind whose panel is its
 // parameter record (kvnSplineObjectCommand).
-#include "kvnOdEdCommand.h"
+#include "kvnSitePanelCommand.h"
 #include "kvnSiteCommandRun.h"
 #include "kvnTerrainCommandSupport.h"
 
@@ -26,18 +26,11 @@
 
 #include <memory>
 
-// A command of the site objects: its group, its tool panel and the panel's material collector.
-class kvnSiteObjectCommand : public kvnOdEdCommand
+// A command of the site objects: its tool panel and the panel's material collector.
+class kvnSiteObjectCommand : public kvnSiteCommand, public kvnSiteCollectorMembers
 {
-public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  bool implementPropertiesSource() override { return true; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
-
 protected:
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
+  explicit kvnSiteObjectCommand(const OdString& globalName) : kvnSiteCommand(globalName, kPanel) {}
 };
 
 // A drawing gets its own material slots (create's); the same drawing keeps the ones chosen.
@@ -179,6 +172,9 @@ public:
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+
+protected:
+  explicit kvnSplineObjectCommand(const OdString& globalName) : kvnSiteObjectCommand(globalName) {}
 };
 
 template <class Entity, class Params, class Vertices, void (*Placed)(OdDbDatabase*, const OdDbObjectId&)>

@@ -6,18 +6,14 @@
 // and materials, which the application settings keep between runs.
 #include "SBuildingParameters.h"
 #include "kvnBaseSplineEditInterface.h"
-#include "kvnOdEdCommand.h"
 #include "kvnSitePanelCommand.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnTerrainCommandSupport.h"
 
-class kvnBuildBuildingCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
+class kvnBuildBuildingCommand : public kvnSitePanelCommand
 {
 public:
-  kvnBuildBuildingCommand() : kvnSitePanelCommandMembers(OD_T("BHP_")) {}
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("Building"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnBuildBuildingCommand() : kvnSitePanelCommand(OD_T("Building"), OD_T("BHP_")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   // The tool panel: the parameter page of the palette (without the pillar
   // list) and the command's materials.

@@ -3,16 +3,15 @@
 
 // "dimlinear": linear dimensions, one or a series, with the options of its
 // tool panel written into each as its own overrides.
-#include "kvnOdEdCommand.h"
+#include "kvnSiteCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
 struct kvnDimLinearOptions;
 
-class kvnDimLinearCommand : public kvnOdEdCommand
+class kvnDimLinearCommand : public kvnSiteCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("dimlinear"); }
+  kvnDimLinearCommand() : kvnSiteCommand(OD_T("dimlinear")) {}
   OdInt32 flags() const override { return kNoUndoMarker; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 

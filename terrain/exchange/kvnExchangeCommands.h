@@ -3,48 +3,36 @@
 
 // The commands of this subsystem as the module holds them. Their runs and tool
 // panels come with the subsystem: until then a run says so and ends.
-#include "kvnOdEdCommand.h"
+#include "kvnSiteCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
-class kvnVozizazoConvertCommand : public kvnOdEdCommand
+class kvnVozizazoConvertCommand : public kvnSitePrefixCommand
 {
 public:
+  kvnVozizazoConvertCommand() : kvnSitePrefixCommand(OD_T("vozizazoconvert"), kNoPanel, OD_T("DTFC_")) {}
   OdString groupName() const override { return OD_T("Vozizazo"); }
-  OdString globalName() const override { return OD_T("vozizazoconvert"); }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
-
-  const OdString& prefix() const { return m_prefix; }
-
-private:
-  OdString m_prefix = OD_T("DTFC_");
 };
 
-class kvnVozizazoExportCommand : public kvnOdEdCommand
+class kvnVozizazoExportCommand : public kvnSitePrefixCommand
 {
 public:
+  kvnVozizazoExportCommand() : kvnSitePrefixCommand(OD_T("vozizazoexport"), kNoPanel, OD_T("DTFE_")) {}
   OdString groupName() const override { return OD_T("Vozizazo"); }
-  OdString globalName() const override { return OD_T("vozizazoexport"); }
-  void executeCommand(OdEdCommandContext* pCmdCtx) override;
-
-  const OdString& prefix() const { return m_prefix; }
-
-private:
-  OdString m_prefix = OD_T("DTFE_");
-};
-
-class kvnObjectsLegendCommand : public kvnOdEdCommand
-{
-public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("legend"); }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 
-class kvnBillOfMaterialsCommand : public kvnOdEdCommand
+class kvnObjectsLegendCommand : public kvnSiteCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("exportBom"); }
+  kvnObjectsLegendCommand() : kvnSiteCommand(OD_T("legend")) {}
+  void executeCommand(OdEdCommandContext* pCmdCtx) override;
+};
+
+class kvnBillOfMaterialsCommand : public kvnSiteCommand
+{
+public:
+  kvnBillOfMaterialsCommand() : kvnSiteCommand(OD_T("exportBom")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 

@@ -5,19 +5,15 @@
 // fences along splines the user draws; "FenceGate" adds gates to a fence.
 #include "kvnFenceRecords.h"
 #include "kvnOdDbSplineStaticEx.h"
-#include "kvnOdEdCommand.h"
 #include "kvnSitePanelCommand.h"
 
 #include "OdEdInputTracker.h"
 #include "kvnTerrainCommandSupport.h"
 
-class kvnFenceCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
+class kvnFenceCommand : public kvnSitePanelCommand
 {
 public:
-  kvnFenceCommand() : kvnSitePanelCommandMembers(OD_T("FNC_")) {}
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("Fence"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnFenceCommand() : kvnSitePanelCommand(OD_T("Fence"), OD_T("FNC_")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   // The panel: the fence page on the shared parameters.
   bool getPropertyValues(OdPropContext& root) const override;
@@ -51,26 +47,20 @@ private:
 
 // "FenceGate": picks a fence, previews the panel's gate along it and adds it
 // where the user picks; then runs again until cancelled.
-class kvnFenceGateCommand : public kvnOdEdCommand
+class kvnFenceGateCommand : public kvnSitePrefixCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("FenceGate"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnFenceGateCommand() : kvnSitePrefixCommand(OD_T("FenceGate"), kPanel, OD_T("FGT_")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
-  const OdString& prefix() const { return m_prefix; }
   // What every run shares: the gate about to be placed and the tracker.
   static SFenceGate& panelGate();
   static PlaceFenceGateTracker& tracker();
   // The gate snapped onto the fence at the point and appended; false, nothing added, off the fence.
   static bool placeGate(kvnDbFence* fence, SFenceGate& gate, const OdGePoint3d& point);
-
-private:
-  OdString m_prefix = OD_T("FGT_");
 };
 
 #endif

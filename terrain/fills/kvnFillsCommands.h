@@ -3,7 +3,7 @@
 
 // The commands of this subsystem as the module holds them: the area fill's
 // and the linear fill's, each with its tool panel, and the keyword switch.
-#include "kvnOdEdCommand.h"
+#include "kvnSitePanelCommand.h"
 #include "kvnTerrainCommandSupport.h"
 #include "kvnFillRecords.h"
 
@@ -19,12 +19,10 @@ struct kvnLinearFillCommandValues
   int insertMode = 2;
 };
 
-class kvnLinearFillCommand : public kvnOdEdCommand
+class kvnLinearFillCommand : public kvnSitePrefixCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("LinearFill"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnLinearFillCommand() : kvnSitePrefixCommand(OD_T("LinearFill"), kPanel, OD_T("LLF_")) {}
   // Linear fills along splines the user draws or picks, one path each with
   // the panel's position, distance and elements; multi insert goes on.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
@@ -35,11 +33,6 @@ public:
   static kvnLinearFillCommandValues& values();
   // Adds the library item (relative to the content library) to the element list.
   static bool addElementFromObjectPath(OdDbDatabase* pDb, const OdString& path);
-
-  const OdString& prefix() const { return m_prefix; }
-
-private:
-  OdString m_prefix = OD_T("LLF_");
 };
 
 // Takes the text before the first separator out of text, with the
@@ -69,12 +62,10 @@ struct kvnAreaFillCommandValues
   QString objectPath = QStringLiteral("Objects");
 };
 
-class kvnAreaFillCommand : public kvnOdEdCommand
+class kvnAreaFillCommand : public kvnSitePanelCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("AreaFill"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnAreaFillCommand() : kvnSitePanelCommand(OD_T("AreaFill"), OD_T("AFL_")) {}
   // Area fills over outlines the user draws or picks, with the panel's
   // values and elements; multi insert goes on outline by outline.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
@@ -87,26 +78,19 @@ public:
   static bool addElementFromObjectPath(OdDbDatabase* pDb, const OdString& path);
 
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_pMaterialManager; }
-  const OdString& prefix() const { return m_prefix; }
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
   const OdDbEntityPtr& assetsSpawner() const { return m_pAssetsSpawner; }
 
 private:
   std::shared_ptr<kvnOCMaterialManager> m_pMaterialManager;
-  OdString m_prefix = OD_T("AFL_");
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
   // The run's pending assets spawner: in the drawing from the run's start, it
   // goes to the first fill with "Apply Spawner" on, else it is erased.
   OdDbEntityPtr m_pAssetsSpawner;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
-class kvnShowKeywordsCommand : public kvnOdEdCommand
+class kvnShowKeywordsCommand : public kvnSiteCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("ShowKeywords"); }
+  kvnShowKeywordsCommand() : kvnSiteCommand(OD_T("ShowKeywords")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 

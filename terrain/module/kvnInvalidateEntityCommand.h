@@ -3,18 +3,16 @@
 
 // "InvalidateEntity <reference>": the referenced entity rebuilds itself, as
 // the terrain border asks of the entities that follow the terrain.
-#include "kvnOdEdCommand.h"
+#include "kvnSiteCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
 class OdDbEntity;
 
-class kvnInvalidateEntityCommand : public kvnOdEdCommand
+class kvnInvalidateEntityCommand : public kvnSiteCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("InvalidateEntity"); }
+  kvnInvalidateEntityCommand() : kvnSiteCommand(OD_T("InvalidateEntity"), kPanel) {}
   OdInt32 flags() const override { return kNoUndoMarker; }
-  bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
   // Rebuilds an entity opened for write by its class's rebuild; false for a class without one.

@@ -89,7 +89,7 @@ template class kvnPatiosPanelCommandOf<kvnStairCommand, kvnStairCommandOptions>;
 
 // ---- Patio
 
-kvnPatioCommand::kvnPatioCommand() : kvnPatiosPanelCommandOf(kPatioCategory, OD_T("PTP_")) {}
+kvnPatioCommand::kvnPatioCommand() : kvnPatiosPanelCommandOf(OD_T("Patio"), kPatioCategory, OD_T("PTP_")) {}
 
 std::vector<kvnCommandOption> kvnPatioCommand::optionTable()
 {
@@ -155,7 +155,7 @@ void kvnPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 
 // ---- Stair
 
-kvnStairCommand::kvnStairCommand() : kvnPatiosPanelCommandOf(kStairCategory, OD_T("STA_")) {}
+kvnStairCommand::kvnStairCommand() : kvnPatiosPanelCommandOf(OD_T("Stair"), kStairCategory, OD_T("STA_")) {}
 
 std::vector<kvnCommandOption> kvnStairCommand::optionTable()
 {

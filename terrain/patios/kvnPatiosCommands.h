@@ -4,7 +4,6 @@
 // The commands of this subsystem as the module holds them. "Patio" and
 // "Stair" draw patios and stairs with their tool panels; the attach and detach
 // commands say they are not available yet.
-#include "kvnOdEdCommand.h"
 #include "kvnPatioRecords.h"
 #include "kvnPatiosCommandOptions.h"
 #include "kvnSitePanelCommand.h"
@@ -45,18 +44,16 @@ struct kvnStairCommandOptions : SStairParameters
 // A command with a tool panel: its option table under its category, keyed
 // with its prefix, and the material tab of its material collector; no choice
 // lists.
-class kvnPatiosPanelCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
+class kvnPatiosPanelCommand : public kvnSitePanelCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  bool implementPropertiesSource() override { return true; }
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
 protected:
-  kvnPatiosPanelCommand(const char* category, const OdString& prefix)
-    : kvnSitePanelCommandMembers(prefix), m_category(category)
+  kvnPatiosPanelCommand(const OdString& globalName, const char* category, const OdString& prefix)
+    : kvnSitePanelCommand(globalName, prefix), m_category(category)
   {
   }
   virtual std::vector<kvnCommandOption> panelOptions() const = 0;
@@ -87,7 +84,6 @@ class kvnPatioCommand : public kvnPatiosPanelCommandOf<kvnPatioCommand, kvnPatio
 {
 public:
   kvnPatioCommand();
-  OdString globalName() const override { return OD_T("Patio"); }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   static std::vector<kvnCommandOption> optionTable();
 
@@ -95,19 +91,17 @@ private:
   void storeOptions(OdDbDatabase* pDb);
 };
 
-class kvnDetachPatioCommand : public kvnOdEdCommand
+class kvnDetachPatioCommand : public kvnSiteCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("Patio_Detach"); }
+  kvnDetachPatioCommand() : kvnSiteCommand(OD_T("Patio_Detach")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 
-class kvnAttachPatioCommand : public kvnOdEdCommand
+class kvnAttachPatioCommand : public kvnSiteCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("Patio_Attach"); }
+  kvnAttachPatioCommand() : kvnSiteCommand(OD_T("Patio_Attach")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 
@@ -115,7 +109,6 @@ class kvnStairCommand : public kvnPatiosPanelCommandOf<kvnStairCommand, kvnStair
 {
 public:
   kvnStairCommand();
-  OdString globalName() const override { return OD_T("Stair"); }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   static std::vector<kvnCommandOption> optionTable();
 };

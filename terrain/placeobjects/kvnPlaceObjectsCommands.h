@@ -5,7 +5,7 @@
 // user points at, with a preview that follows the cursor over the surfaces;
 // "RecalcEntityPlaceObjects" puts an owner's objects back after it rebuilt.
 #include "kvnOdDbSplineStaticEx.h"
-#include "kvnOdEdCommand.h"
+#include "kvnSiteCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
 #include "OdEdInputTracker.h"
@@ -63,18 +63,15 @@ private:
   OdGsModel* m_model = nullptr;
 };
 
-class kvnPlaceObjectCommand : public kvnOdEdCommand
+class kvnPlaceObjectCommand : public kvnSitePrefixCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("PlaceObjectOnSurface"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnPlaceObjectCommand() : kvnSitePrefixCommand(OD_T("PlaceObjectOnSurface"), kPanel, OD_T("POOS_")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
-  const OdString& prefix() const { return m_prefix; }
   bool isBusy() const { return m_bBusy; }
   static kvnPlaceObjectOptions& options();
 
@@ -102,19 +99,16 @@ private:
   bool loadChosenObject(const QString& relative, Action_t& action);
   bool runChooser(const QString& argument, Action_t& action);
 
-  OdString m_prefix = OD_T("POOS_");
   bool m_bBusy = false;
   // The run in progress: a second run while it prompts is refused.
   PlaceObjctTracker* m_tracker = nullptr;
 };
 
-class kvnRecalcEntityPlaceObjectsCommand : public kvnOdEdCommand
+class kvnRecalcEntityPlaceObjectsCommand : public kvnSiteCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("RecalcEntityPlaceObjects"); }
+  kvnRecalcEntityPlaceObjectsCommand() : kvnSiteCommand(OD_T("RecalcEntityPlaceObjects"), kPanel) {}
   OdInt32 flags() const override { return kNoUndoMarker; }
-  bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 

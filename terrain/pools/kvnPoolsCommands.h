@@ -3,7 +3,6 @@
 
 // The commands of this subsystem as the module holds them. Their runs and tool
 // panels come with the subsystem: until then a run says so and ends.
-#include "kvnOdEdCommand.h"
 #include "kvnSitePanelCommand.h"
 #include "kvnTerrainCommandSupport.h"
 #include "PlaceSwimPoolEdgeTracker.h"
@@ -14,26 +13,19 @@
 
 class OdEdUserIO;
 
-class kvnPoolDeckCommand : public kvnOdEdCommand
+class kvnPoolDeckCommand : public kvnSitePrefixCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("Pool-Deck"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnPoolDeckCommand() : kvnSitePrefixCommand(OD_T("Pool-Deck"), kPanel, OD_T("PDK_")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
-
-  const OdString& prefix() const { return m_prefix; }
-
-private:
-  OdString m_prefix = OD_T("PDK_");
 };
 
 // "Swimpool": a pool from a drawn closed outline at once, or in a second run
 // from a picked curve or from the shape "Shape2d" adds.
-class kvnSwimPoolCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
+class kvnSwimPoolCommand : public kvnSitePanelCommand
 {
 public:
-  kvnSwimPoolCommand() : kvnSitePanelCommandMembers(OD_T("BSP_")) {}
+  kvnSwimPoolCommand() : kvnSitePanelCommand(OD_T("Swimpool"), OD_T("BSP_")) {}
   // What the runs of the command share for the whole program run.
   struct State
   {
@@ -45,9 +37,6 @@ public:
   };
   static State& state();
 
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("Swimpool"); }
-  bool implementPropertiesSource() override { return true; }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
@@ -60,7 +49,6 @@ private:
   // The pool over the curve, with its traits; the curve leaves the drawing.
   // False, nothing made, for a curve a pool cannot have (its message on the console).
   bool createFromCurve(OdDbDatabase* pDb, OdSmartPtr<OdDbCurve> curve);
-
 };
 
 // The outline input's interface: the terrain height under the first point
@@ -73,7 +61,7 @@ public:
 
 // "SwimpoolHopper": a picked pool gets a drawn outline as its hopper, at the
 // panel's depth (1.1 times the pool's depth when the pool is picked).
-class kvnSwimPoolHopperCommand : public kvnOdEdCommand
+class kvnSwimPoolHopperCommand : public kvnSitePrefixCommand
 {
 public:
   // What the runs share for the life of the process; never stored.
@@ -84,25 +72,18 @@ public:
   };
   static State& state();
 
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("SwimpoolHopper"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnSwimPoolHopperCommand() : kvnSitePrefixCommand(OD_T("SwimpoolHopper"), kPanel, OD_T("BSH_")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const override { return false; }
-
-  const OdString& prefix() const { return m_prefix; }
-
-private:
-  OdString m_prefix = OD_T("BSH_");
 };
 
 // "SwimpoolEdge": one stretch of a pool's outline gets an edge record of its
 // own. The user picks the pool and the stretch; the panel holds the edge's
 // type and parameters, "Preview" writes it into the pool, "Apply" keeps it
 // and ends, and every other way out withdraws what a preview wrote.
-class kvnSwimPoolEdgeCommand : public kvnOdEdCommand
+class kvnSwimPoolEdgeCommand : public kvnSitePrefixCommand
 {
 public:
   // What the runs share for the life of the process; never stored.
@@ -122,15 +103,12 @@ public:
   // The type a "Path:" keyword names; "No Top" for any other text.
   static SWIMPOOL_EDGE_TYPE edgeTypeFromKeyword(const QString& keyword);
 
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("SwimpoolEdge"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnSwimPoolEdgeCommand() : kvnSitePrefixCommand(OD_T("SwimpoolEdge"), kPanel, OD_T("SWE_")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
-  const OdString& prefix() const { return m_prefix; }
   PlaceSwimPoolEdgeTracker* edgeTracker() const { return m_pEdgeTracker.get(); }
 
 protected:
@@ -145,7 +123,6 @@ private:
   void withdrawPreviewEdge();
   void showProgress(OdDbDatabase* pDb);
 
-  OdString m_prefix = OD_T("SWE_");
   OdSmartPtr<PlaceSwimPoolEdgeTracker> m_pEdgeTracker = PlaceSwimPoolEdgeTracker::create();
 };
 

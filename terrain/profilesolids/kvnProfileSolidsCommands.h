@@ -2,7 +2,7 @@
 #define KVN_PROFILE_SOLIDS_COMMANDS_H
 
 // The commands of the profile solids and of the cutting shape.
-#include "kvnOdEdCommand.h"
+#include "kvnSiteCommand.h"
 #include "kvnSolidCommandSlots.h"
 #include "kvnTerrainCommandSupport.h"
 #include "kvnOdDbSplineStaticEx.h"
@@ -145,12 +145,10 @@ protected:
 // clockwise, with the panel's Deepness, CutSize and Active. A run starts with
 // Deepness -0.1 m and CutSize 1 m in the drawing's unit; Active and the
 // insertion mode are kept from run to run.
-class kvnCuttingShapeCommand : public kvnOdEdCommand
+class kvnCuttingShapeCommand : public kvnSiteCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("CuttingShape"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnCuttingShapeCommand() : kvnSiteCommand(OD_T("CuttingShape"), kPanel) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
   static const OdChar* category() { return OD_T("CuttingShape_Params"); }

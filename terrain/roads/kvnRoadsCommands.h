@@ -6,7 +6,6 @@
 #include "kvnDbRoad.h"
 #include "kvnDbRoadJunction.h"
 #include "kvnOdDbSplineStaticEx.h"
-#include "kvnOdEdCommand.h"
 #include "kvnSitePanelCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
@@ -14,13 +13,10 @@
 #include "OdGiDrawable.h"
 #include "OdStaticRxObject.h"
 
-class kvnRoadCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
+class kvnRoadCommand : public kvnSitePanelCommand
 {
 public:
-  kvnRoadCommand() : kvnSitePanelCommandMembers(OD_T("ROAD_")) {}
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("Road"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnRoadCommand() : kvnSitePanelCommand(OD_T("Road"), OD_T("ROAD_")) {}
   // Draws road axes: one road in single insert, roads until cancel in multi insert.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   // The panel: section type, the section's blocks and the Materials tab.
@@ -37,7 +33,6 @@ public:
   static OdDb::UnitsValue& sectionUnit();
   static CRoadSectionManager& sectionIn(OdDbDatabase* db);
   static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
-
 };
 
 // The preview of the junction being placed: its meshes, built at the origin,
@@ -87,13 +82,10 @@ private:
   OdGePoint3d m_lastPoint;
 };
 
-class kvnDbRoadJunctionCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
+class kvnDbRoadJunctionCommand : public kvnSitePanelCommand
 {
 public:
-  kvnDbRoadJunctionCommand() : kvnSitePanelCommandMembers(OD_T("ROADJN_")) {}
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("RoadJunction"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnDbRoadJunctionCommand() : kvnSitePanelCommand(OD_T("RoadJunction"), OD_T("ROADJN_")) {}
   // One junction per picked point; in multi insert until cancel.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   // The panel: "Parameters" with the record's properties, then the Materials tab.
@@ -105,7 +97,6 @@ public:
   static SRoadJunctionParams& commandParams();
   static kvnOdDbSplineStaticEx::ToolBarInsertMode& insertMode();
   static OdStaticRxObject<RoadJunctionTracker>& tracker();
-
 };
 
 #endif

@@ -38,36 +38,31 @@ extern template class kvnSplineObjectCommand<kvnDbHedge, SHedgeParameters, kvnBa
 class kvnBuildCurbCommand : public kvnTerrainSplineObjectCommand<kvnDbCurb, SCurbParameters>
 {
 public:
-  OdString globalName() const override { return OD_T("Curb"); }
+  kvnBuildCurbCommand() : kvnSplineObjectCommand(OD_T("Curb")) {}
 };
 
 // Hedges along splines the user draws or picks, with the panel's parameters and material.
 class kvnBuildHedgeCommand : public kvnTerrainSplineObjectCommand<kvnDbHedge, SHedgeParameters>
 {
 public:
-  OdString globalName() const override { return OD_T("Hedge"); }
+  kvnBuildHedgeCommand() : kvnSplineObjectCommand(OD_T("Hedge")) {}
 };
 
-class kvnDbWaterFallCommand : public kvnSiteObjectCommand
+class kvnDbWaterFallCommand : public kvnSitePanelCommand
 {
 public:
-  OdString globalName() const override { return OD_T("waterfall"); }
+  kvnDbWaterFallCommand() : kvnSitePanelCommand(OD_T("waterfall"), OD_T("WFL_")) {}
   // Waterfalls from two points each, with the panel's values and material; multi insert goes on.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-
-  const OdString& prefix() const { return m_prefix; }
-
-private:
-  OdString m_prefix = OD_T("WFL_");
 };
 
-class kvnMazeCommand : public kvnSiteObjectCommand
+class kvnMazeCommand : public kvnSitePanelCommand
 {
 public:
-  OdString globalName() const override { return OD_T("mazecreate"); }
+  kvnMazeCommand() : kvnSitePanelCommand(OD_T("mazecreate"), OD_T("MAZ_")) {}
   // A hedge maze in a rectangle of two corners, regenerated at every panel
   // edit until its position is given.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
@@ -75,7 +70,6 @@ public:
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
-  const OdString& prefix() const { return m_prefix; }
   // Regenerates the maze of the running placement; empty when none runs.
   const std::function<void()>& refreshCallback() const { return m_refreshCallback; }
 
@@ -84,7 +78,6 @@ private:
   void updateHedgeSpline(std::vector<OdDbEntityPtr>& hedges);
   static std::vector<OdGePoint3dArray> mergeConnectingEdges(const std::vector<OdGePoint3dArray>& polylines);
 
-  OdString m_prefix = OD_T("MAZ_");
   std::function<void()> m_refreshCallback;
 };
 

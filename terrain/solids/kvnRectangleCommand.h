@@ -8,9 +8,9 @@
 // insert mode and the two modes with the width and height; the options are
 // kept in the settings under kSettingsPrefix, the style under "kvnDb2DRect".
 #include "kvnDb2DShape.h"
-#include "kvnOdEdCommand.h"
+#include "kvnSiteCommand.h"
 
-class kvnRectangleCommand : public kvnOdEdCommand
+class kvnRectangleCommand : public kvnSiteCommand
 {
 public:
   // Ends a waiting prompt when the mode changes in the panel: the run starts
@@ -21,9 +21,7 @@ public:
 
   static constexpr const char* kSettingsPrefix = "kvnRectangleCommand_20220701_1524";
 
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("rectangle"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnRectangleCommand() : kvnSiteCommand(OD_T("rectangle"), kPanel) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;

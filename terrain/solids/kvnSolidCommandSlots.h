@@ -7,22 +7,20 @@
 // "Parameters" category, then the Materials tab of the slots), and the units
 // their kept values may be converted from.
 #include "kvnOdEdCommand.h"
+#include "kvnSitePanelCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
 #include <memory>
 
 class kvnOCMaterialManager;
 
-class kvnSolidCommandSlots : public kvnOdEdCommand
+class kvnSolidCommandSlots : public kvnOdEdCommand, public kvnSiteCollectorMembers
 {
 public:
   OdString groupName() const override { return OD_T("vIraz"); }
   bool implementPropertiesSource() override { return true; }
   // The command's rows and the slots' Materials tab; false outside a drawing.
   bool getPropertyValues(OdPropContext& root) const override;
-
-  const std::shared_ptr<kvnMaterialUICollector>& materialCollector() const { return m_pMaterialCollector; }
-  OdDbDatabase* materialCollectorDatabase() const { return m_pMaterialCollectorDb; }
 
   // A unit the unit helpers have a factor for.
   static bool knownUnit(int unit);
@@ -38,9 +36,6 @@ protected:
   void renewSlots(OdDbDatabase* pDb);
   // The slots' materials into the settings, when there are slots.
   void saveSlots() const;
-
-  std::shared_ptr<kvnMaterialUICollector> m_pMaterialCollector;
-  OdDbDatabase* m_pMaterialCollectorDb = nullptr;
 };
 
 #endif

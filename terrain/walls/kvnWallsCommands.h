@@ -8,17 +8,13 @@
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnDbWall.h"
 #include "kvnOdDbSplineStaticEx.h"
-#include "kvnOdEdCommand.h"
 #include "kvnSitePanelCommand.h"
 #include "kvnTerrainCommandSupport.h"
 
-class kvnBuildWallCommand : public kvnOdEdCommand, public kvnSitePanelCommandMembers
+class kvnBuildWallCommand : public kvnSitePanelCommand
 {
 public:
-  kvnBuildWallCommand() : kvnSitePanelCommandMembers(OD_T("BWP_")) {}
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("wall"); }
-  bool implementPropertiesSource() override { return true; }
+  kvnBuildWallCommand() : kvnSitePanelCommand(OD_T("wall"), OD_T("BWP_")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;

@@ -521,7 +521,7 @@ kvnPondSplineEditInterface::kvnPondSplineEditInterface(OdDbDatabase* pDb)
 
 template class kvnPatiosPanelCommandOf<kvnPondCommand, kvnPondCommandOptions>;
 
-kvnPondCommand::kvnPondCommand() : kvnPatiosPanelCommandOf(kPondCategory, OD_T("POND_")) {}
+kvnPondCommand::kvnPondCommand() : kvnPatiosPanelCommandOf(OD_T("Pond"), kPondCategory, OD_T("POND_")) {}
 
 std::vector<kvnCommandOption> kvnPondCommand::optionTable()
 {

@@ -5,7 +5,7 @@
 // combined terrain zones, "Pond" ponds, "SelectBorder" selects the terrain
 // border; the offset, radial and grid zone commands draw standalone zones
 // from their panels (the module keeps them off the command stack).
-#include "kvnOdEdCommand.h"
+#include "kvnSiteCommand.h"
 #include "kvnPatiosCommands.h"
 #include "kvnTerrainCommandSupport.h"
 
@@ -13,25 +13,19 @@
 
 // A command of the zones' tools: its group and its tool panel, the panel's
 // names under the prefix (no lists of values unless a command gives some).
-class kvnZoneToolCommand : public kvnOdEdCommand
+class kvnZoneToolCommand : public kvnSitePrefixCommand
 {
-public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  bool implementPropertiesSource() override { return true; }
-
-  const OdString& prefix() const { return m_prefix; }
-
 protected:
-  explicit kvnZoneToolCommand(const OdChar* prefix) : m_prefix(prefix) {}
-
-  const OdString m_prefix;
+  kvnZoneToolCommand(const OdString& globalName, const OdString& prefix)
+    : kvnSitePrefixCommand(globalName, kPanel, prefix)
+  {
+  }
 };
 
 class kvnXZoneCommand : public kvnZoneToolCommand
 {
 public:
-  kvnXZoneCommand() : kvnZoneToolCommand(OD_T("TZP_")) {}
-  OdString globalName() const override { return OD_T("xzone"); }
+  kvnXZoneCommand() : kvnZoneToolCommand(OD_T("xzone"), OD_T("TZP_")) {}
   // Draws combined zones: one per closed outline, equal rings, the options remembered.
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
   bool getPropertyValues(OdPropContext& root) const override;
@@ -89,8 +83,7 @@ protected:
 class kvnGridTerrainZoneCommand : public kvnZonePanelCommand
 {
 public:
-  kvnGridTerrainZoneCommand() : kvnZonePanelCommand(OD_T("GTZP_")) {}
-  OdString globalName() const override { return OD_T("gridterrainzone"); }
+  kvnGridTerrainZoneCommand() : kvnZonePanelCommand(OD_T("gridterrainzone"), OD_T("GTZP_")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
   // The panel's values, kept while the module is loaded.
@@ -111,8 +104,7 @@ protected:
 class kvnCreateRadialTerrainZoneCommand : public kvnZonePanelCommand
 {
 public:
-  kvnCreateRadialTerrainZoneCommand() : kvnZonePanelCommand(OD_T("CTZP_")) {}
-  OdString globalName() const override { return OD_T("radialterrainzone"); }
+  kvnCreateRadialTerrainZoneCommand() : kvnZonePanelCommand(OD_T("radialterrainzone"), OD_T("CTZP_")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
   // The panel's values, kept while the module is loaded.
@@ -134,8 +126,7 @@ protected:
 class kvnCreateOffsetTerrainZoneCommand : public kvnZonePanelCommand
 {
 public:
-  kvnCreateOffsetTerrainZoneCommand() : kvnZonePanelCommand(OD_T("OTZP_")) {}
-  OdString globalName() const override { return OD_T("offsetterrainzone"); }
+  kvnCreateOffsetTerrainZoneCommand() : kvnZonePanelCommand(OD_T("offsetterrainzone"), OD_T("OTZP_")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
   // The panel's values, kept while the module is loaded.
@@ -152,11 +143,10 @@ protected:
   std::vector<kvnZonePanelRow> panelRows(bool edit) const override;
 };
 
-class kvnSelectBorderCommand : public kvnOdEdCommand
+class kvnSelectBorderCommand : public kvnSiteCommand
 {
 public:
-  OdString groupName() const override { return OD_T("vIraz"); }
-  OdString globalName() const override { return OD_T("SelectBorder"); }
+  kvnSelectBorderCommand() : kvnSiteCommand(OD_T("SelectBorder")) {}
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 
@@ -184,7 +174,6 @@ class kvnPondCommand : public kvnPatiosPanelCommandOf<kvnPondCommand, kvnPondCom
 {
 public:
   kvnPondCommand();
-  OdString globalName() const override { return OD_T("Pond"); }
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 
   static std::vector<kvnCommandOption> optionTable();
