@@ -12,22 +12,35 @@ kvnSiteEntityIfcData::kvnSiteEntityIfcData(const OdString& name, const OdString&
 {
 }
 
-void kvnSiteEntityIfcData::dwgOutFields(OdDbDwgFiler* filer) const
+void kvnDwgOutIfcIdentity(OdDbDwgFiler* filer, const char* guid, const OdString& name, const OdString& description,
+                          const OdString& objectType, const OdString& tag)
 {
-  filer->wrInt32(kRecordMark);
-  filer->wrString(OdString(guid.c_str()));
+  filer->wrInt32(kvnSiteEntityIfcData::kRecordMark);
+  filer->wrString(OdString(guid));
   filer->wrString(name);
   filer->wrString(description);
   filer->wrString(objectType);
   filer->wrString(tag);
 }
 
-void kvnSiteEntityIfcData::dwgInFields(OdDbDwgFiler* filer)
+OdString kvnDwgInIfcIdentity(OdDbDwgFiler* filer, OdString& name, OdString& description, OdString& objectType,
+                             OdString& tag)
 {
   filer->rdInt32();
-  guid = OdAnsiString(filer->rdString().toUtf8().c_str());
+  const OdString guid = filer->rdString();
   name = filer->rdString();
   description = filer->rdString();
   objectType = filer->rdString();
   tag = filer->rdString();
+  return guid;
+}
+
+void kvnSiteEntityIfcData::dwgOutFields(OdDbDwgFiler* filer) const
+{
+  kvnDwgOutIfcIdentity(filer, guid.c_str(), name, description, objectType, tag);
+}
+
+void kvnSiteEntityIfcData::dwgInFields(OdDbDwgFiler* filer)
+{
+  guid = OdAnsiString(kvnDwgInIfcIdentity(filer, name, description, objectType, tag).toUtf8().c_str());
 }

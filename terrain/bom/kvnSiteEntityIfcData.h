@@ -24,4 +24,13 @@ struct kvnSiteEntityIfcData
   void dwgInFields(OdDbDwgFiler* filer);
 };
 
+// The filed form of an IFC identity as kvnSiteEntityIfcData files it, for any
+// record of the same texts: the mark, the GUID's text and the four texts.
+void kvnDwgOutIfcIdentity(OdDbDwgFiler* filer, const char* guid, const OdString& name, const OdString& description,
+                          const OdString& objectType, const OdString& tag);
+// What kvnDwgOutIfcIdentity filed, the mark skipped: the four texts read, and
+// the GUID's text returned.
+OdString kvnDwgInIfcIdentity(OdDbDwgFiler* filer, OdString& name, OdString& description, OdString& objectType,
+                             OdString& tag);
+
 #endif

@@ -136,7 +136,7 @@ void warn(const QString& title, const QString& text)
 
 } // namespace
 
-kvnDbBorder::kvnDbBorder()
+kvnDbBorder::kvnDbBorder() : kvnSiteEntityIfcOf(OD_T("terrain"), OD_T("Terrain"))
 {
   m_bom.setPrefix(OdString::fromQString(QObject::tr("Terrain")));
   setAllowGripsMoveZ(true);

@@ -22,7 +22,7 @@
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
-#include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteEntityIfcOf.h"
 #include "kvnDbAssetsSpawner.h"
 #include "kvnTerrainParents.h"
 
@@ -36,7 +36,7 @@
 class CMeshBuilderCollector;
 class OdGeMatrix3d;
 
-class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnSiteEntityIfcMembers,
+class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbBorder>,
                     public kvnSiteMeshes<kvnDbBorder>, public kvnSiteBom<kvnDbBorder>,
                     public kvnSiteUnits<kvnDbBorder>
 {
@@ -201,12 +201,8 @@ public:
   bool writeTriangleLogByPoint2d(const QString& path, const tagT_POINT2D& point) const;
 
 protected:
-  // kvnSiteEntityIfcMembers: one building element proxy "Terrain" (kvnDbBorderIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
+  // kvnSiteEntityIfcOf: one building element proxy "Terrain" (kvnDbBorderIfc.cpp).
   Texts ifcTexts() const override;
-  OdString ifcTreeKey() const override { return OD_T("terrain"); }
-  OdString ifcVisName() const override { return OD_T("Terrain"); }
   bool ifcAppendRefusesErased() const override { return true; }
   // At the close of an undo: a border the project lists without an IFC
   // instance has its terrain rebuilt, any other goes back into the project.

@@ -165,6 +165,25 @@ private:
   const kvnFieldEntityUnitTransform& siteUnits() const { return m_unitTransform; }
 };
 
+// The bill of materials and unit of an entity that keeps them in the record it
+// files whole: Entity::m_filed points to a record with bom and unitTransform,
+// a type only the entity's source knows. That source includes
+// kvnSiteFiledBomUnits.h and instantiates the class for the entity, which
+// names it a friend.
+template <class Entity>
+class kvnSiteFiledBomUnitsOf : public kvnSiteBomOf<Entity>, public kvnSiteUnitsOf<Entity>
+{
+  friend struct kvnSiteAccess;
+
+private:
+  CBillOfMaterials& siteBom();
+  const CBillOfMaterials& siteBom() const;
+  kvnFieldEntityUnitTransform& siteUnits();
+  const kvnFieldEntityUnitTransform& siteUnits() const;
+  // The entity's record, as const as the mix-in.
+  template <class Mixin> static auto& filed(Mixin& mixin);
+};
+
 // The material manager set from another: the entity's own manager (made when
 // it has none) takes the given one's slots, and the material tab follows it.
 template <class Entity>

@@ -91,7 +91,7 @@ BUILDING_EDGE_TYPE edgeTypeFromString(const QString&) { return EDGE_TYPE_TERRAIN
 
 // ---- construction
 
-kvnDbBuilding::kvnDbBuilding() : m_ifcData(std::make_shared<kvnDbBuildingIfcData>())
+kvnDbBuilding::kvnDbBuilding() : kvnSiteEntityIfcOf(OD_T("building"), OD_T("Building")), m_ifcData(std::make_shared<kvnDbBuildingIfcData>())
 {
   m_params.setDefaults(OdDbDatabasePtr());
   setHideCloseFlag(true);

@@ -8,7 +8,7 @@
 // IFC identity.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 
-#include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteEntityIfcOf.h"
 #include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
 #include "kvnSiteTerrainEdgeRuns.h"
@@ -78,7 +78,7 @@ BUILDING_EDGE_TYPE edgeTypeFromString(const QString& text);
 
 class kvnDbBuilding : public kvnSitePlainEntityOn<kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbBuilding, false>>, public kvnPlaceObjectManager,
                       public kvnIParametersEntity,
-                      public kvnSiteEntityIfcMembers, public kvnSiteMeshes<kvnDbBuilding>,
+                      public kvnSiteEntityIfcOf<kvnDbBuilding>, public kvnSiteMeshes<kvnDbBuilding>,
                       public kvnSiteBom<kvnDbBuilding>, public kvnSiteUnits<kvnDbBuilding>
 {
 public:
@@ -214,12 +214,8 @@ protected:
   OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
 
 protected:
-  // kvnSiteEntityIfcMembers (kvnDbBuildingIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
+  // kvnSiteEntityIfcOf (kvnDbBuildingIfc.cpp).
   Texts ifcTexts() const override;
-  OdString ifcTreeKey() const override { return OD_T("building"); }
-  OdString ifcVisName() const override { return OD_T("Building"); }
 
 private:
   struct Record;

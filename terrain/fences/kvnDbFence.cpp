@@ -1,6 +1,8 @@
 #include "kvnDbFence.h"
 #include "kvnSiteIfcClose.h"
+#include "kvnSiteEntityIfcData.h"
 #include "kvnDbFenceFiled.h"
+#include "kvnSiteFiledBomUnits.h"
 
 #include "TFilerBounds.h"
 #include "kvnDbBorder.h"
@@ -23,8 +25,6 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbFence, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvn
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
 
 namespace {
-
-constexpr OdInt32 kIfcStamp = 442558006;
 
 // A filed list of records: the count, then each record.
 template <class Record>
@@ -59,25 +59,15 @@ kvnDbFenceIfcData::kvnDbFenceIfcData()
 
 void kvnDbFenceIfcData::dwgOutFields(OdDbDwgFiler* filer) const
 {
-  filer->wrInt32(kIfcStamp);
-  filer->wrString(OdString(guid.c_str()));
-  filer->wrString(name);
-  filer->wrString(description);
-  filer->wrString(objectType);
-  filer->wrString(tag);
+  kvnDwgOutIfcIdentity(filer, guid.c_str(), name, description, objectType, tag);
 }
 
 void kvnDbFenceIfcData::dwgInFields(OdDbDwgFiler* filer)
 {
-  filer->rdInt32();
-  guid = OdAnsiString(filer->rdString());
-  name = filer->rdString();
-  description = filer->rdString();
-  objectType = filer->rdString();
-  tag = filer->rdString();
+  guid = OdAnsiString(kvnDwgInIfcIdentity(filer, name, description, objectType, tag));
 }
 
-kvnDbFence::kvnDbFence() : m_filed(new Filed)
+kvnDbFence::kvnDbFence() : kvnSiteEntityIfcOf(OD_T("fence"), OD_T("Fence")), m_filed(new Filed)
 {
   m_filed->params.setDefaults(nullptr);
   m_filed->ifc = std::make_shared<kvnDbFenceIfcData>();
@@ -127,10 +117,7 @@ void kvnDbFence::setGates(const OdArray<SFenceGate>& gates, bool rebuild)
 const OdArray<SFenceColumn>& kvnDbFence::columns() const { return m_filed->columns; }
 const OdGePoint3dArray& kvnDbFence::spineSamples() const { return m_filed->spineSamples; }
 const CModifySplineInterface::PathData& kvnDbFence::terrainPath() const { return m_filed->terrainPath; }
-CBillOfMaterials& kvnDbFence::siteBom() { return m_filed->bom; }
-const CBillOfMaterials& kvnDbFence::siteBom() const { return m_filed->bom; }
-kvnFieldEntityUnitTransform& kvnDbFence::siteUnits() { return m_filed->unitTransform; }
-const kvnFieldEntityUnitTransform& kvnDbFence::siteUnits() const { return m_filed->unitTransform; }
+template class kvnSiteFiledBomUnitsOf<kvnDbFence>;
 
 int kvnDbFence::partMeshGroup(PartRow row, int variant) const
 {

@@ -26,7 +26,7 @@
 #include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
-#include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteEntityIfcOf.h"
 #include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
 
@@ -63,8 +63,8 @@ class CBillOfMaterials;
 class kvnOCMaterialManager;
 
 class kvnDbFence : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain,
-                   public kvnIParametersEntity, public kvnSiteEntityIfcMembers, public kvnSiteBomOf<kvnDbFence>,
-                   public kvnSiteUnitsOf<kvnDbFence>
+                   public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbFence>,
+                   public kvnSiteFiledBomUnitsOf<kvnDbFence>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbFence);
@@ -232,21 +232,16 @@ protected:
   OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
                                const int bitFlags) override;
 
-  // kvnSiteEntityIfcMembers: the part meshes are the visualisation data.
-  const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager* ifcMeshCache() const override { return &partMeshes(); }
+  // kvnSiteEntityIfcOf (kvnFenceIfc.cpp).
   Texts ifcTexts() const override;
-  OdString ifcTreeKey() const override { return OD_T("fence"); }
-  OdString ifcVisName() const override { return OD_T("Fence"); }
 
 private:
   struct Filed;
-  // The shared scaffolding's view of the record (kvnSiteScaffold.h).
+  // The shared scaffolding's view of the record and of the part meshes, the
+  // visualisation data (kvnSiteScaffold.h).
+  friend class kvnSiteFiledBomUnitsOf<kvnDbFence>;
   friend struct kvnSiteAccess;
-  CBillOfMaterials& siteBom();
-  const CBillOfMaterials& siteBom() const;
-  kvnFieldEntityUnitTransform& siteUnits();
-  const kvnFieldEntityUnitTransform& siteUnits() const;
+  const CEntityMeshManager& siteMeshes() const { return partMeshes(); }
   // After the spline's fields, version 0 to kVersion (kvnDwgInSplineEntityRecord).
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool withSamplesAndIfc);
   void afterRead();

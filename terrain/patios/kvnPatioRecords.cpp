@@ -1,5 +1,7 @@
 #include "kvnPatioRecords.h"
 
+#include "kvnSiteEntityIfcData.h"
+
 #include "kvnFieldEntityUnitTransform.h"
 
 #include "OdDbFiler.h"
@@ -37,22 +39,12 @@ kvnPatiosIfcData::kvnPatiosIfcData(const OdString& kind)
 
 void kvnPatiosIfcData::dwgOutFields(OdDbDwgFiler* filer) const
 {
-  filer->wrInt32(kStamp);
-  filer->wrString(OdString(GlobalId.c_str()));
-  filer->wrString(Name);
-  filer->wrString(Description);
-  filer->wrString(ObjectType);
-  filer->wrString(Tag);
+  kvnDwgOutIfcIdentity(filer, GlobalId.c_str(), Name, Description, ObjectType, Tag);
 }
 
 void kvnPatiosIfcData::dwgInFields(OdDbDwgFiler* filer)
 {
-  filer->rdInt32();
-  const OdString guid = filer->rdString();
-  Name = filer->rdString();
-  Description = filer->rdString();
-  ObjectType = filer->rdString();
-  Tag = filer->rdString();
+  const OdString guid = kvnDwgInIfcIdentity(filer, Name, Description, ObjectType, Tag);
   GlobalId = guid.toUtf8().c_str();
   // A copy inside its drawing is another element of the IFC model.
   if (!GlobalId.isValid() || filer->filerType() == OdDb::kDeepCloneFiler)

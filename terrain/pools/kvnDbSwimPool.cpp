@@ -2,6 +2,7 @@
 
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnDbSwimPoolFiled.h"
+#include "kvnSiteFiledBomUnits.h"
 
 #include "TFilerBounds.h"
 #include "kvnDbPatio.h"
@@ -117,7 +118,7 @@ void writeDoubles(OdDbDwgFiler* filer, const OdGeDoubleArray& values)
 
 } // namespace
 
-kvnDbSwimPool::kvnDbSwimPool() : m_filed(new Filed)
+kvnDbSwimPool::kvnDbSwimPool() : kvnSiteEntityIfcOf(OD_T("swimpool"), OD_T("SwimPool")), m_filed(new Filed)
 {
   m_filed->ifcData = std::make_shared<kvnDbSwimPoolIfcData>();
   setBuildMode(SWIMPOOL_BUILD_FINAL, false);
@@ -280,10 +281,7 @@ OdUInt32 kvnDbSwimPool::buildVersion() const { return m_buildVersion; }
 void kvnDbSwimPool::setBuildVersion(OdUInt32 version) { m_buildVersion = version; }
 double kvnDbSwimPool::angularDeflection() const { return m_angularDeflection; }
 bool kvnDbSwimPool::coarseBuild() const { return m_coarseBuild; }
-CBillOfMaterials& kvnDbSwimPool::siteBom() { return m_filed->bom; }
-const CBillOfMaterials& kvnDbSwimPool::siteBom() const { return m_filed->bom; }
-kvnFieldEntityUnitTransform& kvnDbSwimPool::siteUnits() { return m_filed->unitTransform; }
-const kvnFieldEntityUnitTransform& kvnDbSwimPool::siteUnits() const { return m_filed->unitTransform; }
+template class kvnSiteFiledBomUnitsOf<kvnDbSwimPool>;
 std::shared_ptr<kvnOCMaterialManager>& kvnDbSwimPool::siteMaterials() { return m_filed->materialManager; }
 kvnMaterialUICollector& kvnDbSwimPool::siteMaterialTab() { return m_filed->materialUICollector; }
 

@@ -28,7 +28,7 @@
 #include "kvnIParametersEntity.h"
 #include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
-#include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteEntityIfcOf.h"
 #include "kvnSwimPoolRecords.h"
 #include "kvnTerrainParents.h"
 
@@ -59,10 +59,9 @@ struct gp_Pnt;
 class kvnDbSwimPool : public kvnSiteMeshSubentsOn<kvnDbPolyShape, kvnDbSwimPool, true>,
                       public kvnDbCurveContainer,
                       public kvnSiteMeshesOf<kvnDbSwimPool>,
-                      public kvnSiteBomOf<kvnDbSwimPool>,
-                      public kvnSiteUnitsOf<kvnDbSwimPool>,
+                      public kvnSiteFiledBomUnitsOf<kvnDbSwimPool>,
                       public kvnIParametersEntity,
-                      public kvnSiteEntityIfcMembers
+                      public kvnSiteEntityIfcOf<kvnDbSwimPool>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbSwimPool);
@@ -279,22 +278,15 @@ protected:
   OdDbObjectPtr subWblockClone(OdDbIdMapping& mapping, OdDbObject* owner, bool primary) const override;
 
 protected:
-  // kvnSiteEntityIfcMembers (kvnSwimPoolIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager* ifcMeshCache() const override { return &meshes(); }
+  // kvnSiteEntityIfcOf (kvnSwimPoolIfc.cpp).
   Texts ifcTexts() const override;
-  OdString ifcTreeKey() const override { return OD_T("swimpool"); }
-  OdString ifcVisName() const override { return OD_T("SwimPool"); }
 
 private:
   struct Filed;
   struct Build;
   // The shared scaffolding's view of the record (kvnSiteScaffold.h).
+  friend class kvnSiteFiledBomUnitsOf<kvnDbSwimPool>;
   friend struct kvnSiteAccess;
-  CBillOfMaterials& siteBom();
-  const CBillOfMaterials& siteBom() const;
-  kvnFieldEntityUnitTransform& siteUnits();
-  const kvnFieldEntityUnitTransform& siteUnits() const;
   CEntityMeshManager& siteMeshes() { return meshes(); }
   const CEntityMeshManager& siteMeshes() const { return meshes(); }
   std::shared_ptr<kvnOCMaterialManager>& siteMaterials();

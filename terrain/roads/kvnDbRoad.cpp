@@ -43,7 +43,7 @@ void addBothSides(CRoadSectionManager& section, const QString& right, const QStr
 
 } // namespace
 
-kvnDbRoad::kvnDbRoad() : m_ifcData(std::make_shared<kvnDbRoadIfcData>())
+kvnDbRoad::kvnDbRoad() : kvnSiteEntityIfcOf(OD_T("road"), OD_T("Road")), m_ifcData(std::make_shared<kvnDbRoadIfcData>())
 {
   setAllowGripsMoveZ(true);
   for (int i = 0; i < kSectionTypeCount; ++i)

@@ -6,7 +6,7 @@
 // the meshes of its last build, its plan outline and its IFC identity.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
 
-#include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteEntityIfcOf.h"
 #include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
 #include "CBillOfMaterials.h"
@@ -50,7 +50,7 @@ struct kvnDbRoadIfcData : kvnSiteEntityIfcData
   kvnDbRoadIfcData() : kvnSiteEntityIfcData(OD_T("Road"), OD_T("CustomRoad"), OD_T("KVNCUSTOMROAD")) {}
 };
 
-class kvnDbRoad : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbRoad, false>, public kvnIParametersEntity, public kvnSiteEntityIfcMembers,
+class kvnDbRoad : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbRoad, false>, public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbRoad>,
                   public kvnSiteMeshes<kvnDbRoad>, public kvnSiteBom<kvnDbRoad>, public kvnSiteUnits<kvnDbRoad>
 {
 public:
@@ -150,12 +150,8 @@ protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
 
 protected:
-  // kvnSiteEntityIfcMembers (kvnDbRoadIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
+  // kvnSiteEntityIfcOf (kvnDbRoadIfc.cpp).
   Texts ifcTexts() const override;
-  OdString ifcTreeKey() const override { return OD_T("road"); }
-  OdString ifcVisName() const override { return OD_T("Road"); }
 
 public:
   // The terrain across the axis as the section builds on it: the profile's

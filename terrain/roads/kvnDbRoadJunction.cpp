@@ -45,7 +45,8 @@ kvnDbRoadJunctionIfcData::kvnDbRoadJunctionIfcData()
 {
 }
 
-kvnDbRoadJunction::kvnDbRoadJunction() : m_ifcData(std::make_shared<kvnDbRoadJunctionIfcData>())
+kvnDbRoadJunction::kvnDbRoadJunction()
+  : kvnSiteEntityIfcOf(OD_T("roadjunction"), OD_T("RoadJunction")), m_ifcData(std::make_shared<kvnDbRoadJunctionIfcData>())
 {
   m_params.setDefaults(OdDbDatabasePtr());
   for (kvnRoadJoinPointData& r : m_joinPoints)

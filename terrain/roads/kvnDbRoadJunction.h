@@ -7,7 +7,7 @@
 // record into cached meshes. Its outline shapes the terrain; roads attach
 // their ends to its join points.
 
-#include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteEntityIfcOf.h"
 #include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
 #include "CEntityMeshManager.h"
@@ -41,7 +41,7 @@ struct kvnDbRoadJunctionIfcData : kvnSiteEntityIfcData
   kvnDbRoadJunctionIfcData();
 };
 
-class kvnDbRoadJunction : public kvnSitePlainEntityOn<kvnSiteMeshSubentsOn<OdDbEntity, kvnDbRoadJunction, true>>, public kvnSiteEntityIfcMembers,
+class kvnDbRoadJunction : public kvnSitePlainEntityOn<kvnSiteMeshSubentsOn<OdDbEntity, kvnDbRoadJunction, true>>, public kvnSiteEntityIfcOf<kvnDbRoadJunction>,
                           public kvnSiteMeshes<kvnDbRoadJunction>,
                           public kvnSiteUnits<kvnDbRoadJunction>
 {
@@ -139,12 +139,8 @@ protected:
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
   OdDbObjectPtr subDeepClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
 
-  // kvnSiteEntityIfcMembers
-  const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
+  // kvnSiteEntityIfcOf
   Texts ifcTexts() const override;
-  OdString ifcTreeKey() const override { return OD_T("roadjunction"); }
-  OdString ifcVisName() const override { return OD_T("RoadJunction"); }
 
 private:
   struct Record;

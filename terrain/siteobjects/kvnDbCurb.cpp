@@ -95,7 +95,7 @@ bool SCurbParameters::operator==(const SCurbParameters& o) const
 
 // ---- the curb
 
-kvnDbCurb::kvnDbCurb() : m_ifc(newIfcData())
+kvnDbCurb::kvnDbCurb() : kvnSiteEntityIfcOf(OD_T("curb"), OD_T("Curb")), m_ifc(newIfcData())
 {
   setGlobalId(kvn::bim::generateGloballyUniqueId());
   m_bom.setPrefix(OdString::fromQString(QObject::tr("Curb")));

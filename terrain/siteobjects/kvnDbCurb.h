@@ -14,7 +14,7 @@
 // BIM wall data (version 6 on), the terrain path (version 4 on), the IFC
 // record (version 5 on).
 
-#include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteEntityIfcOf.h"
 #include "kvnLoftedSplineEntity.h"
 #include "kvnSiteObjectShape.h"
 #include "kvnSiteScaffold.h"
@@ -83,7 +83,7 @@ class ThruSectionsAlgo;
 typedef kvnSiteEntityIfcData kvnCurbIfcData;
 
 class kvnDbCurb : public kvnLoftedSplineEntity<kvnDbCurb>, public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain,
-                  public kvnSiteBimWallOf<kvnDbCurb>, public kvnSiteEntityIfcMembers, public kvnIBimIfcProxyExport,
+                  public kvnSiteBimWallOf<kvnDbCurb>, public kvnSiteEntityIfcOf<kvnDbCurb>, public kvnIBimIfcProxyExport,
                   public kvnSiteMeshes<kvnDbCurb>, public kvnSiteBom<kvnDbCurb>, public kvnSiteUnits<kvnDbCurb>
 {
   friend class kvnLoftedSplineEntity<kvnDbCurb>;
@@ -144,12 +144,8 @@ protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
 
 protected:
-  // kvnSiteEntityIfcMembers (kvnDbCurbIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
+  // kvnSiteEntityIfcOf (kvnDbCurbIfc.cpp).
   Texts ifcTexts() const override;
-  OdString ifcTreeKey() const override { return OD_T("curb"); }
-  OdString ifcVisName() const override { return OD_T("Curb"); }
 
 private:
   void buildLoftedBody() override { BuildCurb(); }

@@ -31,7 +31,8 @@ ODRX_DEFINE_MEMBERS_EX(kvnDbWall, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnT
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
 
 kvnDbWall::kvnDbWall()
-  : m_wallIfcData(std::make_shared<kvnDbWallIfcData>()), m_copingIfcData(std::make_shared<kvnDbWallIfcData>())
+  : kvnSiteEntityIfcOf(OD_T("default wall"), OD_T("Wall"), OD_T("wall")),
+    m_wallIfcData(std::make_shared<kvnDbWallIfcData>()), m_copingIfcData(std::make_shared<kvnDbWallIfcData>())
 {
   initWallIfcData(*m_wallIfcData, { L"ifcwall", L"ifcelement", L"ifcproduct" }, "RETAININGWALL");
   initWallIfcData(*m_copingIfcData, { L"ifccovering", L"ifcelement", L"ifcproduct" }, "COPING");

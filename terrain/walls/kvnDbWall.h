@@ -18,7 +18,7 @@
 // Int32 n, n times Int8 part * 3 + map and String name; a file keeps them in
 // the wall's extension dictionary (kvnDbWallPSetSwitches.cpp).
 
-#include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteEntityIfcOf.h"
 #include "kvnCarriedWall.h"
 #include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
@@ -51,7 +51,7 @@ class CWallBuilder;
 class kvnOCMaterialManager;
 
 class kvnDbWall : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbWall, true>, public kvnPlaceObjectManager, public kvnIParametersEntity,
-                  public kvnSiteBimWallOf<kvnDbWall>, public kvnSiteEntityIfcMembers, public kvnSiteMeshes<kvnDbWall>,
+                  public kvnSiteBimWallOf<kvnDbWall>, public kvnSiteEntityIfcOf<kvnDbWall>, public kvnSiteMeshes<kvnDbWall>,
                   public kvnSiteBom<kvnDbWall>, public kvnSiteUnits<kvnDbWall>, public kvnICarriedWall
 {
 public:
@@ -200,14 +200,9 @@ protected:
   void subHighlight(bool highlight, const OdDbFullSubentPath* subId, bool highlightAll) const override;
 
 protected:
-  // kvnSiteEntityIfcMembers (kvnDbWallIfc.cpp).
-  const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
+  // kvnSiteEntityIfcOf (kvnDbWallIfc.cpp).
   Texts ifcTexts() const override;
   // The wall's node: "default wall" of type "wall".
-  OdString ifcTreeKey() const override { return OD_T("default wall"); }
-  OdString ifcTreeType() const override { return OD_T("wall"); }
-  OdString ifcVisName() const override { return OD_T("Wall"); }
 
 private:
   // One set switched off: part, map and name.

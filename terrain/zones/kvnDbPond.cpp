@@ -41,7 +41,7 @@ std::shared_ptr<kvnSiteEntityIfcData> newIfcData()
 
 } // namespace
 
-kvnDbPond::kvnDbPond() : m_ifc(newIfcData())
+kvnDbPond::kvnDbPond() : kvnSiteEntityIfcOf(OD_T("pond"), OD_T("Pond")), m_ifc(newIfcData())
 {
   setModifyInterface(&m_modifyInterface);
   setHideCloseFlag(true);

@@ -27,7 +27,7 @@
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnSiteEntityIfcData.h"
-#include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteEntityIfcOf.h"
 #include "kvnTerrainParents.h"
 
 #include <Geom_BSplineCurve.hxx>
@@ -50,7 +50,7 @@ struct SPondInnerData
 };
 
 class kvnDbPond : public kvnSiteMeshPartsOn<kvnTerrainXSplineParent, kvnDbPond>, public kvnIParametersEntity,
-                  public kvnSiteEntityIfcMembers, public kvnSiteMeshes<kvnDbPond>, public kvnSiteBom<kvnDbPond>, public kvnSiteUnits<kvnDbPond>
+                  public kvnSiteEntityIfcOf<kvnDbPond>, public kvnSiteMeshes<kvnDbPond>, public kvnSiteBom<kvnDbPond>, public kvnSiteUnits<kvnDbPond>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPond);
@@ -114,12 +114,8 @@ protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdDbObjectPtr subWblockClone(OdDbIdMapping& idMap, OdDbObject* owner, bool primary) const override;
 
-  // kvnSiteEntityIfcMembers
-  const OdDbEntity* ifcEntity() const override { return this; }
-  const CEntityMeshManager* ifcMeshCache() const override { return &m_meshManager; }
+  // kvnSiteEntityIfcOf
   Texts ifcTexts() const override;
-  OdString ifcTreeKey() const override { return OD_T("pond"); }
-  OdString ifcVisName() const override { return OD_T("Pond"); }
 
 private:
   friend class kvnPondBuild;
