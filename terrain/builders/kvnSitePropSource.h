@@ -70,34 +70,60 @@ class OdDbDatabase;
 // gives ROAD_BOM_ID).
 void kvnBomPageProperties(OdPropContext& root, const CBillOfMaterials& bom, OdDbDatabase* pDb, const OdString& prefix);
 
-// The source Self of an Entity: the entity it stands for opened (nothing
-// without one), the Materials tab written here, the rest by the kind's own
-// page and edits.
-template <class Entity, class Self>
-class kvnSitePropSourceOf : public kvnSitePropSource
+// The entity of type Entity a source stands for, opened in mode; null
+// without one or for another type.
+template <class Entity>
+OdSmartPtr<Entity> kvnSitePropEntityOf(const OdPropBase* source, OdDb::OpenMode mode)
+{
+  return Entity::cast(source->openObject(mode));
+}
+
+// The source Self of an Entity on Base, made by createObject: an edit opens
+// the entity in editMode, a page opens it for read, each through open; a
+// source whose entity does not open answers nothing.
+template <class Entity, class Self, class Base = kvnSitePropSource, OdDb::OpenMode editMode = OdDb::kForRead,
+          OdSmartPtr<Entity> (*open)(const OdPropBase*, OdDb::OpenMode) = &kvnSitePropEntityOf<Entity>>
+class kvnSitePropSourceOn : public Base
 {
 public:
   static OdPropBasePtr createObject() { return OdPropBasePtr(OdRxObjectImpl<Self>::createObject()); }
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override
+  bool setPropertyValue(const OdString& path, const OdString& value, OdPropBase::Action_t& action) override
   {
-    OdSmartPtr<Entity> entity = Entity::cast(openObject());
+    OdSmartPtr<Entity> entity = open(this, editMode);
     return !entity.isNull() && setEntityValue(entity, path, value, action);
   }
   bool getPropertyValues(OdPropContext& root) const override
   {
-    OdSmartPtr<Entity> entity = Entity::cast(openObject());
-    return !entity.isNull() && (writeMaterialPage(*entity, root) || writeEntityPage(entity, root));
+    OdSmartPtr<Entity> entity = open(this, OdDb::kForRead);
+    return !entity.isNull() && writeEntityPage(entity, root);
   }
 
 protected:
   // objectName: as for kvnSitePropSource.
-  explicit kvnSitePropSourceOf(const char* objectName) : kvnSitePropSource(objectName) {}
+  explicit kvnSitePropSourceOn(const char* objectName) : Base(objectName) {}
 
   virtual bool setEntityValue(OdSmartPtr<Entity>& entity, const OdString& path, const OdString& value,
-                              Action_t& action) = 0;
-  // Every page but the Materials tab.
+                              OdPropBase::Action_t& action) = 0;
+  // The page the source stands for.
   virtual bool writeEntityPage(OdSmartPtr<Entity>& entity, OdPropContext& root) const = 0;
+};
+
+// The source Self of an Entity whose Materials tab is written here, the rest
+// by the kind's own page.
+template <class Entity, class Self>
+class kvnSitePropSourceOf : public kvnSitePropSourceOn<Entity, Self>
+{
+protected:
+  // objectName: as for kvnSitePropSource.
+  explicit kvnSitePropSourceOf(const char* objectName) : kvnSitePropSourceOn<Entity, Self>(objectName) {}
+
+  bool writeEntityPage(OdSmartPtr<Entity>& entity, OdPropContext& root) const final
+  {
+    return this->writeMaterialPage(*entity, root) || writeOwnPage(entity, root);
+  }
+  // Every page but the Materials tab.
+  virtual bool writeOwnPage(OdSmartPtr<Entity>& entity, OdPropContext& root) const = 0;
 };
 
 // A further page of the source Source, made by createObject as a Page.
