@@ -9,8 +9,6 @@
 
 using namespace kvnPatiosProp;
 
-OdPropBasePtr OdDbXmlPropPatio::createObject() { return create<OdDbXmlPropPatio>(); }
-
 namespace {
 
 kvnDbPatioPtr patioOf(const OdPropBase* source) { return entityOf<kvnDbPatio>(source); }
@@ -78,11 +76,8 @@ int OdDbXmlPropPatio::String2EdgeType(const OdString&)
   return patioEdge::kTerrain;
 }
 
-bool OdDbXmlPropPatio::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+bool OdDbXmlPropPatio::setEntityValue(kvnDbPatioPtr& patio, const OdString& path, const OdString& value, Action_t&)
 {
-  kvnDbPatioPtr patio = patioOf(this);
-  if (patio.isNull())
-    return false;
   OdDbDatabase* db = patio->database();
   const kvnPageKeyParts key = kvnCutPageKey(path);
   int index = 0;
@@ -161,11 +156,8 @@ bool OdDbXmlPropPatio::getPropertyPossibleValues(const OdString& path, OdStringA
   return false;
 }
 
-bool OdDbXmlPropPatio::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropPatio::writeEntityPage(kvnDbPatioPtr& patio, OdPropContext& root) const
 {
-  kvnDbPatioPtr patio = patioOf(this);
-  if (patio.isNull())
-    return false;
   OdDbDatabase* db = patio->database();
   switch (getPageId())
   {
