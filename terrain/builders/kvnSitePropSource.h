@@ -10,6 +10,7 @@
 #include "OdPropBase.h"
 #include "OdRxObjectImpl.h"
 #include "OdSmartPtr.h"
+#include "kvnIndexedPropKeys.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnSitePageOf.h"
 #include "kvnTerrainPages.h"
@@ -79,8 +80,9 @@ OdSmartPtr<Entity> kvnSitePropEntityOf(const OdPropBase* source, OdDb::OpenMode 
 }
 
 // The source Self of an Entity on Base, made by createObject: an edit opens
-// the entity in editMode, a page opens it for read, each through open; a
-// source whose entity does not open answers nothing.
+// the entity in editMode, a page opens it for read, each through open and
+// after the source's key prefix is set; a source whose entity does not open
+// answers nothing.
 template <class Entity, class Self, class Base = kvnSitePropSource, OdDb::OpenMode editMode = OdDb::kForRead,
           OdSmartPtr<Entity> (*open)(const OdPropBase*, OdDb::OpenMode) = &kvnSitePropEntityOf<Entity>>
 class kvnSitePropSourceOn : public Base
@@ -90,12 +92,12 @@ public:
 
   bool setPropertyValue(const OdString& path, const OdString& value, OdPropBase::Action_t& action) override
   {
-    OdSmartPtr<Entity> entity = open(this, editMode);
+    OdSmartPtr<Entity> entity = entityFor(editMode);
     return !entity.isNull() && setEntityValue(entity, path, value, action);
   }
   bool getPropertyValues(OdPropContext& root) const override
   {
-    OdSmartPtr<Entity> entity = open(this, OdDb::kForRead);
+    OdSmartPtr<Entity> entity = entityFor(OdDb::kForRead);
     return !entity.isNull() && writeEntityPage(entity, root);
   }
 
@@ -107,6 +109,17 @@ protected:
                               OdPropBase::Action_t& action) = 0;
   // The page the source stands for.
   virtual bool writeEntityPage(OdSmartPtr<Entity>& entity, OdPropContext& root) const = 0;
+  // The prefix of the source's keys (kvnIndexedPropKeys.h), set before the
+  // entity opens for each call; none by default.
+  virtual const OdChar* keyPrefix() const { return nullptr; }
+
+  // The entity opened in mode, the key prefix set first.
+  OdSmartPtr<Entity> entityFor(OdDb::OpenMode mode) const
+  {
+    if (const OdChar* prefix = keyPrefix())
+      setPropKeyPrefix(prefix);
+    return open(this, mode);
+  }
 };
 
 // The source Self of an Entity whose Materials tab is written here, the rest

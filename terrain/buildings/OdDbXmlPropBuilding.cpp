@@ -68,17 +68,14 @@ BUILDING_EDGE_TYPE OdDbXmlPropBuilding::String2EdgeType(const OdString& text)
   return edgeTypeFromString(text.toQString());
 }
 
-OdPropBasePtr OdDbXmlPropBuilding::createObject()
+const OdChar* OdDbXmlPropBuilding::keyPrefix() const
 {
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropBuilding>::createObject());
+  return kPrefix;
 }
 
-bool OdDbXmlPropBuilding::setPropertyValue(const OdString& name, const OdString& value, Action_t& action)
+bool OdDbXmlPropBuilding::setEntityValue(kvnDbBuildingPtr& building, const OdString& name, const OdString& value,
+                                         Action_t& action)
 {
-  setPropKeyPrefix(kPrefix);
-  kvnDbBuildingPtr building = kvnDbBuilding::cast(openObject());
-  if (building.isNull())
-    return false;
   OdDbDatabase* db = building->database();
   SBuildingParameters params = static_cast<const kvnDbBuilding&>(*building).getParams();
   bool changed = false;
@@ -127,12 +124,8 @@ bool OdDbXmlPropBuilding::getPropertyPossibleValues(const OdString& name, OdStri
   return getBuildingParamsPossibleValues(name, values, building.get());
 }
 
-bool OdDbXmlPropBuilding::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropBuilding::writeEntityPage(kvnDbBuildingPtr& building, OdPropContext& root) const
 {
-  setPropKeyPrefix(kPrefix);
-  kvnDbBuildingPtr building = kvnDbBuilding::cast(openObject());
-  if (building.isNull())
-    return false;
   switch (getPageId())
   {
   case 2:
