@@ -100,6 +100,11 @@ public:
     OdSmartPtr<Entity> entity = entityFor(OdDb::kForRead);
     return !entity.isNull() && writeEntityPage(entity, root);
   }
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override
+  {
+    OdSmartPtr<Entity> entity = entityFor(OdDb::kForRead);
+    return !entity.isNull() && entityPossibleValues(entity, path, values, icons);
+  }
 
 protected:
   // objectName: as for kvnSitePropSource.
@@ -109,6 +114,12 @@ protected:
                               OdPropBase::Action_t& action) = 0;
   // The page the source stands for.
   virtual bool writeEntityPage(OdSmartPtr<Entity>& entity, OdPropContext& root) const = 0;
+  // The choices of the key path; none unless a kind has some.
+  virtual bool entityPossibleValues(OdSmartPtr<Entity>& entity, const OdString& path, OdStringArray& values,
+                                    OdStringArray& icons) const
+  {
+    return false;
+  }
   // The prefix of the source's keys (kvnIndexedPropKeys.h), set before the
   // entity opens for each call; none by default.
   virtual const OdChar* keyPrefix() const { return nullptr; }

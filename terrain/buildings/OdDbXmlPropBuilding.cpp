@@ -115,12 +115,9 @@ bool OdDbXmlPropBuilding::setEntityValue(kvnDbBuildingPtr& building, const OdStr
   return applyMaterialEdit(*building, db, name, value, [&](int slot) { building->updatePolyMesh(slot); });
 }
 
-bool OdDbXmlPropBuilding::getPropertyPossibleValues(const OdString& name, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropBuilding::entityPossibleValues(kvnDbBuildingPtr& building, const OdString& name, OdStringArray& values,
+                                               OdStringArray&) const
 {
-  setPropKeyPrefix(kPrefix);
-  kvnDbBuildingPtr building = kvnDbBuilding::cast(openObject());
-  if (building.isNull())
-    return false;
   return getBuildingParamsPossibleValues(name, values, building.get());
 }
 

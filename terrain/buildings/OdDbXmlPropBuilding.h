@@ -22,11 +22,12 @@ public:
   static OdString EdgeType2String(BUILDING_EDGE_TYPE type);
   static BUILDING_EDGE_TYPE String2EdgeType(const OdString& text);
 
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
 protected:
+  bool entityPossibleValues(kvnDbBuildingPtr& building, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
   bool setEntityValue(kvnDbBuildingPtr& building, const OdString& path, const OdString& value,
                       Action_t& action) override;
   bool writeEntityPage(kvnDbBuildingPtr& building, OdPropContext& root) const override;

@@ -20,11 +20,6 @@ const OdChar* const kFencePrefix = OD_T("FENCE");
 
 void useFencePrefix() { setPropKeyPrefix(kFencePrefix); }
 
-kvnDbFencePtr fenceOf(const OdDbObjectPtr& object)
-{
-  return object.isNull() ? kvnDbFencePtr() : kvnDbFence::cast(object);
-}
-
 // The fence's material slots as the Materials tab edits them.
 kvnMaterialUICollector collectorOf(const kvnDbFence* fence)
 {
@@ -140,13 +135,11 @@ bool OdDbXmlPropFence::setEntityValue(kvnDbFencePtr& fence, const OdString& path
   return true;
 }
 
-bool OdDbXmlPropFence::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropFence::entityPossibleValues(kvnDbFencePtr&, const OdString& path, OdStringArray& values,
+                                            OdStringArray&) const
 {
-  useFencePrefix();
   int index = -1;
   const OdString group = parseIndexedPropKey(path, L'J', index);
-  if (fenceOf(openObject()).isNull())
-    return false;
   if (group == OD_T("GATE"))
   {
     SFenceGate::getPropertyPossibleValues(path, values);

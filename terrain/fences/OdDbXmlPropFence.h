@@ -11,9 +11,10 @@ class OdDbXmlPropFence : public kvnSitePropSourceOn<kvnDbFence, OdDbXmlPropFence
 {
 public:
   OdDbXmlPropFence() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "Fence")) {}
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
 protected:
+  bool entityPossibleValues(kvnDbFencePtr& fence, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
   bool setEntityValue(kvnDbFencePtr& fence, const OdString& path, const OdString& value, Action_t& action) override;
   bool writeEntityPage(kvnDbFencePtr& fence, OdPropContext& root) const override;
   const OdChar* keyPrefix() const override;

@@ -11,8 +11,6 @@ using namespace kvnPatiosProp;
 
 namespace {
 
-kvnDbPatioPtr patioOf(const OdPropBase* source) { return entityOf<kvnDbPatio>(source); }
-
 struct Params
 {
   double elevation = 0.0, aboveGround = 0.0, horizontalOffset = 0.0, thickness = 0.0, bottomThickness = 0.0;
@@ -143,10 +141,9 @@ bool OdDbXmlPropPatio::setEntityValue(kvnDbPatioPtr& patio, const OdString& path
   return editMaterialTab(*patio, db, path, value);
 }
 
-bool OdDbXmlPropPatio::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropPatio::entityPossibleValues(kvnDbPatioPtr&, const OdString& path, OdStringArray& values,
+                                            OdStringArray&) const
 {
-  if (patioOf(this).isNull())
-    return false;
   const QString key = path.toQString();
   if (key.contains(QLatin1String("Edges/")) && key.contains(QLatin1String("PPP_EdgeType")))
   {

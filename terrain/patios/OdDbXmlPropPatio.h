@@ -15,11 +15,12 @@ public:
   static OdString EdgeType2String(int type);
   static int String2EdgeType(const OdString& text);
 
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
 protected:
+  bool entityPossibleValues(kvnDbPatioPtr& patio, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
   bool setEntityValue(kvnDbPatioPtr& patio, const OdString& path, const OdString& value, Action_t& action) override;
   bool writeEntityPage(kvnDbPatioPtr& patio, OdPropContext& root) const override;
 

@@ -145,11 +145,9 @@ bool OdDbXmlPropSwimPool::setEntityValue(kvnDbSwimPoolPtr& pool, const OdString&
   return editMaterialTab(*pool, db, path, value);
 }
 
-bool OdDbXmlPropSwimPool::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropSwimPool::entityPossibleValues(kvnDbSwimPoolPtr& pool, const OdString& path, OdStringArray& values,
+                                               OdStringArray&) const
 {
-  kvnDbSwimPoolPtr pool = entityOf<kvnDbSwimPool>(this);
-  if (pool.isNull())
-    return false;
   OdStringArray list;
   if (SSwimPoolParameters::getPropertyPossibleValues(path, list))
   {

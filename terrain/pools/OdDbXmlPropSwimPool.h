@@ -14,11 +14,12 @@ class OdDbXmlPropSwimPool : public kvnSitePropSourceOn<kvnDbSwimPool, OdDbXmlPro
 {
 public:
   OdDbXmlPropSwimPool() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "SwimPool")) {}
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
 protected:
+  bool entityPossibleValues(kvnDbSwimPoolPtr& pool, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
   bool setEntityValue(kvnDbSwimPoolPtr& pool, const OdString& path, const OdString& value, Action_t& action) override;
   bool writeEntityPage(kvnDbSwimPoolPtr& pool, OdPropContext& root) const override;
 

@@ -113,12 +113,9 @@ bool OdDbXmlPropRoad::setEntityValue(kvnDbRoadPtr& road, const OdString& name, c
   return applyMaterialEdit(*road, road->database(), name, value, [&](int slot) { road->updatePolyMesh(slot); });
 }
 
-bool OdDbXmlPropRoad::getPropertyPossibleValues(const OdString& name, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropRoad::entityPossibleValues(kvnDbRoadPtr& road, const OdString& name, OdStringArray& values,
+                                           OdStringArray&) const
 {
-  setPropKeyPrefix(kPagePrefix);
-  kvnDbRoadPtr road = kvnDbRoad::cast(openObject());
-  if (road.isNull())
-    return false;
   if (name == sectionTypePath())
   {
     values.clear();

@@ -11,7 +11,6 @@ class OdDbXmlPropRoad : public kvnSitePropSourceOn<kvnDbRoad, OdDbXmlPropRoad>
 {
 public:
   OdDbXmlPropRoad() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "Road")) {}
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
@@ -21,6 +20,8 @@ public:
   static int String2SectionType(const OdString& text);
 
 protected:
+  bool entityPossibleValues(kvnDbRoadPtr& road, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
   bool setEntityValue(kvnDbRoadPtr& road, const OdString& path, const OdString& value, Action_t& action) override;
   bool writeEntityPage(kvnDbRoadPtr& road, OdPropContext& root) const override;
   const OdChar* keyPrefix() const override;

@@ -37,10 +37,9 @@ bool OdDbXmlPropCurb::setEntityValue(kvnDbCurbPtr& curb, const OdString& path, c
   return false;
 }
 
-bool OdDbXmlPropCurb::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropCurb::entityPossibleValues(kvnDbCurbPtr&, const OdString& path, OdStringArray& values,
+                                           OdStringArray&) const
 {
-  if (kvnSiteObjectOf<kvnDbCurb>(this, OdDb::kForRead).isNull())
-    return false;
   SCurbParameters::possibleValues(path, values);
   return true;
 }

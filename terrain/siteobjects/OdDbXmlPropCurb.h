@@ -12,9 +12,10 @@ class OdDbXmlPropCurb : public kvnSiteObjectPropSourceOf<kvnDbCurb, OdDbXmlPropC
 public:
   OdDbXmlPropCurb() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "Curb")) {}
 
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
 protected:
+  bool entityPossibleValues(kvnDbCurbPtr& curb, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
   bool setEntityValue(kvnDbCurbPtr& curb, const OdString& path, const OdString& value, Action_t& action) override;
   bool writeEntityPage(kvnDbCurbPtr& curb, OdPropContext& root) const override;
 };

@@ -47,12 +47,9 @@ bool OdDbXmlPropHedge::setEntityValue(kvnDbHedgePtr& hedge, const OdString& path
   return false;
 }
 
-bool OdDbXmlPropHedge::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
-                                                 OdStringArray& icons) const
+bool OdDbXmlPropHedge::entityPossibleValues(kvnDbHedgePtr& hedge, const OdString& path, OdStringArray& values,
+                                            OdStringArray& icons) const
 {
-  kvnDbHedgePtr hedge = kvnSiteObjectOf<kvnDbHedge>(this, OdDb::kForRead);
-  if (hedge->isNull())
-    return false;
   const unsigned int before = values.size();
   SHedgeParameters::possibleValues(path, values);
   if (values.size() == before)

@@ -11,9 +11,10 @@ class OdDbXmlPropHedge : public kvnSiteObjectPropSourceOf<kvnDbHedge, OdDbXmlPro
 public:
   OdDbXmlPropHedge() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "Hedge")) {}
 
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 
 protected:
+  bool entityPossibleValues(kvnDbHedgePtr& hedge, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
   bool setEntityValue(kvnDbHedgePtr& hedge, const OdString& path, const OdString& value, Action_t& action) override;
   bool writeEntityPage(kvnDbHedgePtr& hedge, OdPropContext& root) const override;
 };
