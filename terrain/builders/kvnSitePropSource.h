@@ -15,6 +15,8 @@
 #include "kvnSitePageOf.h"
 #include "kvnTerrainPages.h"
 
+#include <utility>
+
 class kvnSitePropSource : public OdPropBase, public IPropBasePageInfo
 {
 public:
@@ -79,6 +81,17 @@ OdSmartPtr<Entity> kvnSitePropEntityOf(const OdPropBase* source, OdDb::OpenMode 
   return Entity::cast(source->openObject(mode));
 }
 
+// The same, where an object of another type throws as the cast of a smart
+// pointer does.
+template <class Entity>
+OdSmartPtr<Entity> kvnSitePropEntityAs(const OdPropBase* source, OdDb::OpenMode mode)
+{
+  OdDbObjectPtr object = source->openObject(mode);
+  if (object.isNull())
+    return OdSmartPtr<Entity>();
+  return OdSmartPtr<Entity>(object);
+}
+
 // The source Self of an Entity on Base, made by createObject: an edit opens
 // the entity in editMode, a page opens it for read, each through open and
 // after the source's key prefix is set; a source whose entity does not open
@@ -107,8 +120,11 @@ public:
   }
 
 protected:
-  // objectName: as for kvnSitePropSource.
-  explicit kvnSitePropSourceOn(const char* objectName) : Base(objectName) {}
+  // args: those of Base (for kvnSitePropSource, the object's name).
+  template <class... Args>
+  explicit kvnSitePropSourceOn(Args&&... args) : Base(std::forward<Args>(args)...)
+  {
+  }
 
   virtual bool setEntityValue(OdSmartPtr<Entity>& entity, const OdString& path, const OdString& value,
                               OdPropBase::Action_t& action) = 0;
