@@ -62,14 +62,6 @@ bool readDegrees(OdDbDatabase* pDb, const OdString& value, double& degrees)
   }
 }
 
-kvnDbBorderPtr openBorder(const OdPropBase* source)
-{
-  OdDbObjectPtr object = source->openObject(OdDb::kForRead);
-  if (object.isNull())
-    return kvnDbBorderPtr();
-  return kvnDbBorderPtr(object); // another class throws
-}
-
 OdString askSurroundFile(OdDbDatabase* pDb)
 {
   IkvnApplication* app = getApplication();
@@ -82,16 +74,8 @@ OdString askSurroundFile(OdDbDatabase* pDb)
 
 } // namespace
 
-OdPropBasePtr OdDbXmlPropBorder::createObject()
+bool OdDbXmlPropBorder::writeEntityPage(kvnDbBorderPtr& border, OdPropContext& root) const
 {
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropBorder>::createObject());
-}
-
-bool OdDbXmlPropBorder::getPropertyValues(OdPropContext& root) const
-{
-  kvnDbBorderPtr border = openBorder(this);
-  if (border.isNull())
-    return false;
   OdDbDatabase* pDb = border->database();
   switch (getPageId()) {
   case 0: {
@@ -145,11 +129,9 @@ bool OdDbXmlPropBorder::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-bool OdDbXmlPropBorder::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+bool OdDbXmlPropBorder::setEntityValue(kvnDbBorderPtr& border, const OdString& path, const OdString& value,
+                                       Action_t& action)
 {
-  kvnDbBorderPtr border = openBorder(this);
-  if (border.isNull())
-    return false;
   OdDbDatabase* pDb = border->database();
   bool flag = false;
   if (path == OD_T("BillOfMaterials/BORDER_BOM_SHOW") || path == OD_T("BORDER_BOM_SHOW")) {
@@ -226,11 +208,9 @@ bool OdDbXmlPropBorder::setPropertyValue(const OdString& path, const OdString& v
   return true;
 }
 
-bool OdDbXmlPropBorder::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
-                                                  OdStringArray& icons) const
+bool OdDbXmlPropBorder::entityPossibleValues(kvnDbBorderPtr& border, const OdString& path, OdStringArray& values,
+                                             OdStringArray& icons) const
 {
   // The border's own rows have no choices, nor has the Materials tab: only the spawner's.
-  kvnDbBorderPtr border = openBorder(this);
-  return !border.isNull() &&
-         kvnSpawnerLink::possibleValues(border->assetsSpawnerId(), border->objectId(), path, values, icons);
+  return kvnSpawnerLink::possibleValues(border->assetsSpawnerId(), border->objectId(), path, values, icons);
 }

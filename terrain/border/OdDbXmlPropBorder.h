@@ -4,18 +4,22 @@
 // The property sources of kvnDbBorder, one class per page (Border, Materials,
 // BoM, Spawner); every class applies the edits of every page. Nothing is
 // cached: each call reads the border afresh.
+#include "kvnDbBorder.h"
 #include "kvnSitePropSource.h"
 
-class OdDbXmlPropBorder : public kvnSitePropSource
+class OdDbXmlPropBorder
+  : public kvnSitePropSourceOn<kvnDbBorder, OdDbXmlPropBorder, kvnSitePropSource, OdDb::kForRead,
+                               &kvnSitePropEntityAs<kvnDbBorder>>
 {
 public:
-  OdDbXmlPropBorder() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "Border")) {}
+  OdDbXmlPropBorder() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "Border")) {}
 
-  static OdPropBasePtr createObject();
-
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
+protected:
+  bool setEntityValue(kvnDbBorderPtr& border, const OdString& path, const OdString& value,
+                      Action_t& action) override;
+  bool writeEntityPage(kvnDbBorderPtr& border, OdPropContext& root) const override;
+  bool entityPossibleValues(kvnDbBorderPtr& border, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
 };
 
 class OdDbXmlPropBorderMaterial : public kvnSitePageOf<OdDbXmlPropBorder, OdDbXmlPropBorderMaterial, 1, 50>

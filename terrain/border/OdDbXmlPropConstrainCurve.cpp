@@ -76,11 +76,6 @@ OdDbFullSubentPath pointPath(const OdDbObjectId& id, int index)
 
 } // namespace
 
-OdPropBasePtr OdDbXmlPropConstrainCurve::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropConstrainCurve>::createObject());
-}
-
 kvnDbConstrainCurve::CCWallType OdDbXmlPropConstrainCurve::String2WallType(const OdString& text)
 {
   for (int t = 1; t < 4; ++t)
@@ -103,13 +98,13 @@ OdString OdDbXmlPropConstrainCurve::WallType2String(kvnDbConstrainCurve::CCWallT
   }
 }
 
-bool OdDbXmlPropConstrainCurve::getPropertyValues(OdPropContext& root) const
+const OdChar* OdDbXmlPropConstrainCurve::keyPrefix() const
 {
-  setPropKeyPrefix(kPrefix);
-  OdDbObjectPtr object = openObject(OdDb::kForRead);
-  if (object.isNull())
-    return false;
-  kvnDbConstrainCurvePtr curve = object;
+  return kPrefix;
+}
+
+bool OdDbXmlPropConstrainCurve::writeEntityPage(kvnDbConstrainCurvePtr& curve, OdPropContext& root) const
+{
   const kvnConstrainCurveParams p(curve.get());
   OdDbDatabase* pDb = curve->database();
   const auto distance = [pDb](double v) { return kvnTerrainLineDistanceText(pDb, v); };
@@ -166,13 +161,9 @@ bool OdDbXmlPropConstrainCurve::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-bool OdDbXmlPropConstrainCurve::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+bool OdDbXmlPropConstrainCurve::setEntityValue(kvnDbConstrainCurvePtr& curve, const OdString& path, const OdString& value,
+                                               Action_t& action)
 {
-  setPropKeyPrefix(kPrefix);
-  OdDbObjectPtr object = openObject(OdDb::kForRead);
-  if (object.isNull())
-    return false;
-  kvnDbConstrainCurvePtr curve = object;
   curve->upgradeOpen();
   OdDbDatabase* pDb = curve->database();
   int rowIndex = -1, cellIndex = -1;
@@ -263,14 +254,9 @@ bool OdDbXmlPropConstrainCurve::setPropertyValue(const OdString& path, const OdS
   return kvnSetCarriedWallMaterial(curve.get(), pDb, path, value);
 }
 
-bool OdDbXmlPropConstrainCurve::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
-                                                          OdStringArray&) const
+bool OdDbXmlPropConstrainCurve::entityPossibleValues(kvnDbConstrainCurvePtr& curve, const OdString& path,
+                                                     OdStringArray& values, OdStringArray&) const
 {
-  setPropKeyPrefix(kPrefix);
-  OdDbObjectPtr object = openObject(OdDb::kForRead);
-  if (object.isNull())
-    return false;
-  kvnDbConstrainCurvePtr curve = object;
   int index = -1;
   const OdString cellName = parseIndexedPropKey(kPrefix, path, L'C', index);
   const OdString name = parsePropKey(kPrefix, path, L'0');

@@ -5,20 +5,25 @@
 // parameters, a grid with one row per passing point (each row names its point
 // for the palette's highlight) and the wall's Materials tab.
 #include "kvnDbConstrainCurve.h"
+#include "kvnSitePropSource.h"
 #include "kvnTerrainPages.h"
 
-class OdDbXmlPropConstrainCurve : public OdPropBase
+class OdDbXmlPropConstrainCurve
+  : public kvnSitePropSourceOn<kvnDbConstrainCurve, OdDbXmlPropConstrainCurve, OdPropBase, OdDb::kForRead,
+                               &kvnSitePropEntityAs<kvnDbConstrainCurve>>
 {
 public:
-  static OdPropBasePtr createObject();
-
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
-
   // The wall types and their shown texts: "None" for a text or a value outside the table.
   static kvnDbConstrainCurve::CCWallType String2WallType(const OdString& text);
   static OdString WallType2String(kvnDbConstrainCurve::CCWallType type);
+
+protected:
+  bool setEntityValue(kvnDbConstrainCurvePtr& curve, const OdString& path, const OdString& value,
+                      Action_t& action) override;
+  bool writeEntityPage(kvnDbConstrainCurvePtr& curve, OdPropContext& root) const override;
+  bool entityPossibleValues(kvnDbConstrainCurvePtr& curve, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
+  const OdChar* keyPrefix() const override;
 };
 
 #endif

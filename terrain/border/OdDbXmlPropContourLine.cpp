@@ -54,17 +54,8 @@ bool differs(double a, double b)
 
 } // namespace
 
-OdPropBasePtr OdDbXmlPropContourLine::createObject()
+bool OdDbXmlPropContourLine::writeEntityPage(kvnDbContourLinePtr& line, OdPropContext& root) const
 {
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropContourLine>::createObject());
-}
-
-bool OdDbXmlPropContourLine::getPropertyValues(OdPropContext& root) const
-{
-  OdDbObjectPtr object = openObject(OdDb::kForRead);
-  if (object.isNull())
-    return false;
-  kvnDbContourLinePtr line = object;
   const LineParams p(line.get());
   OdDbDatabase* pDb = line->database();
   const auto distance = [pDb](double v) { return kvnTerrainLineDistanceText(pDb, v); };
@@ -101,14 +92,11 @@ bool OdDbXmlPropContourLine::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-bool OdDbXmlPropContourLine::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+bool OdDbXmlPropContourLine::setEntityValue(kvnDbContourLinePtr& line, const OdString& path, const OdString& value,
+                                            Action_t&)
 {
   OdString head, rest;
   OdPropBase::splitAtFirstSlash(path, head, rest);
-  OdDbObjectPtr object = openObject(OdDb::kForRead);
-  if (object.isNull())
-    return false;
-  kvnDbContourLinePtr line = object;
   line->upgradeOpen();
   OdDbDatabase* pDb = line->database();
   const OdString prefix = categoryName() + OD_T("/");

@@ -5,16 +5,15 @@
 // one row per wall point, and the wall's Materials tab.
 #include "OdDbXmlPropConstrainCurve.h"
 #include "kvnDbContourLine.h"
+#include "kvnSitePropSource.h"
 #include "kvnTerrainPages.h"
 
-class OdDbXmlPropContourLine : public OdPropBase
+class OdDbXmlPropContourLine
+  : public kvnSitePropSourceOn<kvnDbContourLine, OdDbXmlPropContourLine, OdPropBase, OdDb::kForRead,
+                               &kvnSitePropEntityAs<kvnDbContourLine>>
 {
 public:
-  static OdPropBasePtr createObject();
-
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
   bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
 
   // The constraint curve's table.
   static kvnDbContourLine::WallType String2WallType(const OdString& text)
@@ -25,6 +24,11 @@ public:
   {
     return OdDbXmlPropConstrainCurve::WallType2String(kvnDbConstrainCurve::CCWallType(type));
   }
+
+protected:
+  bool setEntityValue(kvnDbContourLinePtr& line, const OdString& path, const OdString& value,
+                      Action_t& action) override;
+  bool writeEntityPage(kvnDbContourLinePtr& line, OdPropContext& root) const override;
 };
 
 #endif

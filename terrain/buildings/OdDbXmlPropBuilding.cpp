@@ -68,17 +68,14 @@ BUILDING_EDGE_TYPE OdDbXmlPropBuilding::String2EdgeType(const OdString& text)
   return edgeTypeFromString(text.toQString());
 }
 
-OdPropBasePtr OdDbXmlPropBuilding::createObject()
+const OdChar* OdDbXmlPropBuilding::keyPrefix() const
 {
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropBuilding>::createObject());
+  return kPrefix;
 }
 
-bool OdDbXmlPropBuilding::setPropertyValue(const OdString& name, const OdString& value, Action_t& action)
+bool OdDbXmlPropBuilding::setEntityValue(kvnDbBuildingPtr& building, const OdString& name, const OdString& value,
+                                         Action_t& action)
 {
-  setPropKeyPrefix(kPrefix);
-  kvnDbBuildingPtr building = kvnDbBuilding::cast(openObject());
-  if (building.isNull())
-    return false;
   OdDbDatabase* db = building->database();
   SBuildingParameters params = static_cast<const kvnDbBuilding&>(*building).getParams();
   bool changed = false;
@@ -118,21 +115,14 @@ bool OdDbXmlPropBuilding::setPropertyValue(const OdString& name, const OdString&
   return applyMaterialEdit(*building, db, name, value, [&](int slot) { building->updatePolyMesh(slot); });
 }
 
-bool OdDbXmlPropBuilding::getPropertyPossibleValues(const OdString& name, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropBuilding::entityPossibleValues(kvnDbBuildingPtr& building, const OdString& name, OdStringArray& values,
+                                               OdStringArray&) const
 {
-  setPropKeyPrefix(kPrefix);
-  kvnDbBuildingPtr building = kvnDbBuilding::cast(openObject());
-  if (building.isNull())
-    return false;
   return getBuildingParamsPossibleValues(name, values, building.get());
 }
 
-bool OdDbXmlPropBuilding::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropBuilding::writeEntityPage(kvnDbBuildingPtr& building, OdPropContext& root) const
 {
-  setPropKeyPrefix(kPrefix);
-  kvnDbBuildingPtr building = kvnDbBuilding::cast(openObject());
-  if (building.isNull())
-    return false;
   switch (getPageId())
   {
   case 2:

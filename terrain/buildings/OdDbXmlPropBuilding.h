@@ -8,11 +8,10 @@
 #include "kvnDbBuilding.h"
 #include "kvnSitePropSource.h"
 
-class OdDbXmlPropBuilding : public kvnSitePropSource
+class OdDbXmlPropBuilding : public kvnSitePropSourceOn<kvnDbBuilding, OdDbXmlPropBuilding>
 {
 public:
-  OdDbXmlPropBuilding() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "Building")) {}
-  static OdPropBasePtr createObject();
+  OdDbXmlPropBuilding() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "Building")) {}
 
   // The texts of the enumerations (translated): unknown values and texts
   // fall back to Pitches, Wall and Terrain.
@@ -23,13 +22,17 @@ public:
   static OdString EdgeType2String(BUILDING_EDGE_TYPE type);
   static BUILDING_EDGE_TYPE String2EdgeType(const OdString& text);
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
 protected:
+  bool entityPossibleValues(kvnDbBuildingPtr& building, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
+  bool setEntityValue(kvnDbBuildingPtr& building, const OdString& path, const OdString& value,
+                      Action_t& action) override;
+  bool writeEntityPage(kvnDbBuildingPtr& building, OdPropContext& root) const override;
+  const OdChar* keyPrefix() const override;
+
   OdString m_prefix = OD_T("BPP_");
 };
 

@@ -16,12 +16,9 @@ namespace {
 
 OdString tr(const char* text) { return kvnTerrainTr(QObject::tr(text)); }
 
-void useFencePrefix() { setPropKeyPrefix(OD_T("FENCE")); }
+const OdChar* const kFencePrefix = OD_T("FENCE");
 
-kvnDbFencePtr fenceOf(const OdDbObjectPtr& object)
-{
-  return object.isNull() ? kvnDbFencePtr() : kvnDbFence::cast(object);
-}
+void useFencePrefix() { setPropKeyPrefix(kFencePrefix); }
 
 // The fence's material slots as the Materials tab edits them.
 kvnMaterialUICollector collectorOf(const kvnDbFence* fence)
@@ -34,17 +31,13 @@ kvnMaterialUICollector collectorOf(const kvnDbFence* fence)
 
 } // namespace
 
-OdPropBasePtr OdDbXmlPropFence::createObject()
+const OdChar* OdDbXmlPropFence::keyPrefix() const
 {
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropFence>::createObject());
+  return kFencePrefix;
 }
 
-bool OdDbXmlPropFence::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropFence::writeEntityPage(kvnDbFencePtr& fence, OdPropContext& root) const
 {
-  useFencePrefix();
-  kvnDbFencePtr fence = fenceOf(openObject());
-  if (fence.isNull())
-    return false;
   OdDbDatabase* db = fence->database();
   if (getPageId() == 2)
   {
@@ -92,16 +85,13 @@ bool OdDbXmlPropFence::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-bool OdDbXmlPropFence::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
+bool OdDbXmlPropFence::setEntityValue(kvnDbFencePtr& fence, const OdString& path, const OdString& value,
+                                      Action_t& action)
 {
-  useFencePrefix();
   int index = -1;
   const OdString group = parseIndexedPropKey(path, L'J', index);
   const OdString button = parsePropKey(path, L'G');
   const OdString name = parsePropKey(path, L'0');
-  kvnDbFencePtr fence = fenceOf(openObject());
-  if (fence.isNull())
-    return false;
   fence->upgradeOpen();
   OdDbDatabase* db = fence->database();
   SFenceParameters params;
@@ -145,13 +135,11 @@ bool OdDbXmlPropFence::setPropertyValue(const OdString& path, const OdString& va
   return true;
 }
 
-bool OdDbXmlPropFence::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropFence::entityPossibleValues(kvnDbFencePtr&, const OdString& path, OdStringArray& values,
+                                            OdStringArray&) const
 {
-  useFencePrefix();
   int index = -1;
   const OdString group = parseIndexedPropKey(path, L'J', index);
-  if (fenceOf(openObject()).isNull())
-    return false;
   if (group == OD_T("GATE"))
   {
     SFenceGate::getPropertyPossibleValues(path, values);

@@ -4,17 +4,20 @@
 // The property sources of kvnDbFence: the primary shows the entity and its pages
 // the further tabs. The content of each group comes with the entity; until
 // then the sources have nothing to show.
+#include "kvnDbFence.h"
 #include "kvnSitePropSource.h"
 
-class OdDbXmlPropFence : public kvnSitePropSource
+class OdDbXmlPropFence : public kvnSitePropSourceOn<kvnDbFence, OdDbXmlPropFence>
 {
 public:
-  OdDbXmlPropFence() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "Fence")) {}
-  static OdPropBasePtr createObject();
+  OdDbXmlPropFence() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "Fence")) {}
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
+protected:
+  bool entityPossibleValues(kvnDbFencePtr& fence, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
+  bool setEntityValue(kvnDbFencePtr& fence, const OdString& path, const OdString& value, Action_t& action) override;
+  bool writeEntityPage(kvnDbFencePtr& fence, OdPropContext& root) const override;
+  const OdChar* keyPrefix() const override;
 };
 
 class OdDbXmlPropFenceMaterial : public kvnSitePropPage<OdDbXmlPropFence, OdDbXmlPropFenceMaterial, 1, 50>

@@ -9,11 +9,7 @@
 
 using namespace kvnPatiosProp;
 
-OdPropBasePtr OdDbXmlPropPatio::createObject() { return create<OdDbXmlPropPatio>(); }
-
 namespace {
-
-kvnDbPatioPtr patioOf(const OdPropBase* source) { return entityOf<kvnDbPatio>(source); }
 
 struct Params
 {
@@ -78,11 +74,8 @@ int OdDbXmlPropPatio::String2EdgeType(const OdString&)
   return patioEdge::kTerrain;
 }
 
-bool OdDbXmlPropPatio::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+bool OdDbXmlPropPatio::setEntityValue(kvnDbPatioPtr& patio, const OdString& path, const OdString& value, Action_t&)
 {
-  kvnDbPatioPtr patio = patioOf(this);
-  if (patio.isNull())
-    return false;
   OdDbDatabase* db = patio->database();
   const kvnPageKeyParts key = kvnCutPageKey(path);
   int index = 0;
@@ -148,10 +141,9 @@ bool OdDbXmlPropPatio::setPropertyValue(const OdString& path, const OdString& va
   return editMaterialTab(*patio, db, path, value);
 }
 
-bool OdDbXmlPropPatio::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropPatio::entityPossibleValues(kvnDbPatioPtr&, const OdString& path, OdStringArray& values,
+                                            OdStringArray&) const
 {
-  if (patioOf(this).isNull())
-    return false;
   const QString key = path.toQString();
   if (key.contains(QLatin1String("Edges/")) && key.contains(QLatin1String("PPP_EdgeType")))
   {
@@ -161,11 +153,8 @@ bool OdDbXmlPropPatio::getPropertyPossibleValues(const OdString& path, OdStringA
   return false;
 }
 
-bool OdDbXmlPropPatio::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropPatio::writeEntityPage(kvnDbPatioPtr& patio, OdPropContext& root) const
 {
-  kvnDbPatioPtr patio = patioOf(this);
-  if (patio.isNull())
-    return false;
   OdDbDatabase* db = patio->database();
   switch (getPageId())
   {

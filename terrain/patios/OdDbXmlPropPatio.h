@@ -4,24 +4,26 @@
 // The property sources of kvnDbPatio, one per tab: the parameters with the
 // edges (0), Materials (1) and BoM (2). Edge edits never rebuild the patio;
 // parameter edits rebuild it when it is closed.
+#include "kvnDbPatio.h"
 #include "kvnSitePropSource.h"
 
-class OdDbXmlPropPatio : public kvnSitePropSource
+class OdDbXmlPropPatio : public kvnSitePropSourceOn<kvnDbPatio, OdDbXmlPropPatio>
 {
 public:
-  OdDbXmlPropPatio() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "Patio")) {}
-  static OdPropBasePtr createObject();
+  OdDbXmlPropPatio() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "Patio")) {}
   // The one edge type: "Terrain" for 0, "nodef" for anything else; every text gives 0.
   static OdString EdgeType2String(int type);
   static int String2EdgeType(const OdString& text);
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
 protected:
+  bool entityPossibleValues(kvnDbPatioPtr& patio, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
+  bool setEntityValue(kvnDbPatioPtr& patio, const OdString& path, const OdString& value, Action_t& action) override;
+  bool writeEntityPage(kvnDbPatioPtr& patio, OdPropContext& root) const override;
+
   OdString m_prefix = OD_T("PPP_");
 };
 

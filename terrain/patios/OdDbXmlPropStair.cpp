@@ -5,8 +5,6 @@
 
 using namespace kvnPatiosProp;
 
-OdPropBasePtr OdDbXmlPropStair::createObject() { return create<OdDbXmlPropStair>(); }
-
 namespace {
 
 // The page's lengths before "ReverseSide", in page order.
@@ -28,11 +26,8 @@ void store(kvnDbStair* stair, const SStairParameters& p)
 
 } // namespace
 
-bool OdDbXmlPropStair::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+bool OdDbXmlPropStair::setEntityValue(kvnDbStairPtr& stair, const OdString& path, const OdString& value, Action_t&)
 {
-  kvnDbStairPtr stair = entityOf<kvnDbStair>(this);
-  if (stair.isNull())
-    return false;
   OdDbDatabase* db = stair->database();
   if (!stair->isWriteEnabled())
     stair->upgradeOpen();
@@ -52,16 +47,8 @@ bool OdDbXmlPropStair::setPropertyValue(const OdString& path, const OdString& va
   return editMaterialTab(*stair, db, path, value);
 }
 
-bool OdDbXmlPropStair::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
+bool OdDbXmlPropStair::writeEntityPage(kvnDbStairPtr& stair, OdPropContext& root) const
 {
-  return false;
-}
-
-bool OdDbXmlPropStair::getPropertyValues(OdPropContext& root) const
-{
-  kvnDbStairPtr stair = entityOf<kvnDbStair>(this);
-  if (stair.isNull())
-    return false;
   switch (getPageId())
   {
   case 0:

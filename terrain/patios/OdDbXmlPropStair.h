@@ -3,17 +3,17 @@
 
 // The property sources of kvnDbStair, one per tab: the eight parameters (0),
 // Materials (1) and BoM (2). A parameter edit rebuilds the stair at once.
+#include "kvnDbStair.h"
 #include "kvnSitePropSource.h"
 
-class OdDbXmlPropStair : public kvnSitePropSource
+class OdDbXmlPropStair : public kvnSitePropSourceOn<kvnDbStair, OdDbXmlPropStair>
 {
 public:
-  OdDbXmlPropStair() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "Stair")) {}
-  static OdPropBasePtr createObject();
+  OdDbXmlPropStair() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "Stair")) {}
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
+protected:
+  bool setEntityValue(kvnDbStairPtr& stair, const OdString& path, const OdString& value, Action_t& action) override;
+  bool writeEntityPage(kvnDbStairPtr& stair, OdPropContext& root) const override;
 };
 
 class OdDbXmlPropStairMaterial : public kvnSitePropPage<OdDbXmlPropStair, OdDbXmlPropStairMaterial, 1, 50>

@@ -16,8 +16,6 @@
 
 using namespace kvnPatiosProp;
 
-OdPropBasePtr OdDbXmlPropSwimPool::createObject() { return create<OdDbXmlPropSwimPool>(); }
-
 namespace {
 
 constexpr double kTolerance = 1e-10;
@@ -53,11 +51,8 @@ int pointIndex(const QString& rest)
 
 } // namespace
 
-bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
+bool OdDbXmlPropSwimPool::setEntityValue(kvnDbSwimPoolPtr& pool, const OdString& path, const OdString& value, Action_t&)
 {
-  kvnDbSwimPoolPtr pool = entityOf<kvnDbSwimPool>(this);
-  if (pool.isNull())
-    return false;
   OdDbDatabase* db = pool->database();
   const kvnPageKeyParts key = kvnCutPageKey(path);
   SSwimPoolParameters params = pool->getParameters();
@@ -150,11 +145,9 @@ bool OdDbXmlPropSwimPool::setPropertyValue(const OdString& path, const OdString&
   return editMaterialTab(*pool, db, path, value);
 }
 
-bool OdDbXmlPropSwimPool::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropSwimPool::entityPossibleValues(kvnDbSwimPoolPtr& pool, const OdString& path, OdStringArray& values,
+                                               OdStringArray&) const
 {
-  kvnDbSwimPoolPtr pool = entityOf<kvnDbSwimPool>(this);
-  if (pool.isNull())
-    return false;
   OdStringArray list;
   if (SSwimPoolParameters::getPropertyPossibleValues(path, list))
   {
@@ -182,11 +175,8 @@ bool OdDbXmlPropSwimPool::getPropertyPossibleValues(const OdString& path, OdStri
   return false;
 }
 
-bool OdDbXmlPropSwimPool::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropSwimPool::writeEntityPage(kvnDbSwimPoolPtr& pool, OdPropContext& root) const
 {
-  kvnDbSwimPoolPtr pool = entityOf<kvnDbSwimPool>(this);
-  if (pool.isNull())
-    return false;
   OdDbDatabase* db = pool->database();
   switch (getPageId())
   {

@@ -5,22 +5,24 @@
 // point depths and hopper (0), Materials (1), BoM (2) and Edges (3), one
 // category per edge named by its index. They share one implementation; the
 // main source answers the keys of all four.
+#include "kvnDbSwimPool.h"
 #include "kvnSwimPoolEnums.h"
 #include "kvnSitePropSource.h"
 
-class OdDbXmlPropSwimPool : public kvnSitePropSource, public OdDbXmlPropSwimPoolEnums
+class OdDbXmlPropSwimPool : public kvnSitePropSourceOn<kvnDbSwimPool, OdDbXmlPropSwimPool>,
+                            public OdDbXmlPropSwimPoolEnums
 {
 public:
-  OdDbXmlPropSwimPool() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "SwimPool")) {}
-  static OdPropBasePtr createObject();
-
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
+  OdDbXmlPropSwimPool() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "SwimPool")) {}
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
 protected:
+  bool entityPossibleValues(kvnDbSwimPoolPtr& pool, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
+  bool setEntityValue(kvnDbSwimPoolPtr& pool, const OdString& path, const OdString& value, Action_t& action) override;
+  bool writeEntityPage(kvnDbSwimPoolPtr& pool, OdPropContext& root) const override;
+
   OdString m_prefix = OD_T("TZP_");
 };
 

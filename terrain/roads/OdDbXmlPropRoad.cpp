@@ -10,11 +10,6 @@
 
 #include <QObject>
 
-OdPropBasePtr OdDbXmlPropRoad::createObject()
-{
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropRoad>::createObject());
-}
-
 namespace {
 
 const OdChar* const kPagePrefix = OD_T("ROAD");
@@ -40,12 +35,13 @@ void splitName(const OdString& name, OdString& first, OdString& last)
 
 } // namespace
 
-bool OdDbXmlPropRoad::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
+const OdChar* OdDbXmlPropRoad::keyPrefix() const
 {
-  setPropKeyPrefix(kPagePrefix);
-  kvnDbRoadPtr road = kvnDbRoad::cast(openObject());
-  if (road.isNull())
-    return false;
+  return kPagePrefix;
+}
+
+bool OdDbXmlPropRoad::setEntityValue(kvnDbRoadPtr& road, const OdString& name, const OdString& value, Action_t&)
+{
   OdString first, last;
   splitName(name, first, last);
   if (parsePropKey(name, OD_T('0')) == OD_T("BOM_SHOW"))
@@ -117,12 +113,9 @@ bool OdDbXmlPropRoad::setPropertyValue(const OdString& name, const OdString& val
   return applyMaterialEdit(*road, road->database(), name, value, [&](int slot) { road->updatePolyMesh(slot); });
 }
 
-bool OdDbXmlPropRoad::getPropertyPossibleValues(const OdString& name, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropRoad::entityPossibleValues(kvnDbRoadPtr& road, const OdString& name, OdStringArray& values,
+                                           OdStringArray&) const
 {
-  setPropKeyPrefix(kPagePrefix);
-  kvnDbRoadPtr road = kvnDbRoad::cast(openObject());
-  if (road.isNull())
-    return false;
   if (name == sectionTypePath())
   {
     values.clear();
@@ -133,12 +126,8 @@ bool OdDbXmlPropRoad::getPropertyPossibleValues(const OdString& name, OdStringAr
   return static_cast<const kvnDbRoad*>(road.get())->getSectionManager()->getPropertyPossibleValues();
 }
 
-bool OdDbXmlPropRoad::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropRoad::writeEntityPage(kvnDbRoadPtr& road, OdPropContext& root) const
 {
-  setPropKeyPrefix(kPagePrefix);
-  kvnDbRoadPtr road = kvnDbRoad::cast(openObject());
-  if (road.isNull())
-    return false;
   if (getPageId() == 0)
   {
     ROAD_SECTION_TYPE type = ROAD_SECTION_NONE;

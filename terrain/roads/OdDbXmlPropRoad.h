@@ -4,17 +4,13 @@
 // The property sources of kvnDbRoad: the primary shows the entity and its pages
 // the further tabs. The content of each group comes with the entity; until
 // then the sources have nothing to show.
+#include "kvnDbRoad.h"
 #include "kvnSitePropSource.h"
 
-class OdDbXmlPropRoad : public kvnSitePropSource
+class OdDbXmlPropRoad : public kvnSitePropSourceOn<kvnDbRoad, OdDbXmlPropRoad>
 {
 public:
-  OdDbXmlPropRoad() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "Road")) {}
-  static OdPropBasePtr createObject();
-
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
+  OdDbXmlPropRoad() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "Road")) {}
 
   const OdString& propertyPrefix() const { return m_prefix; }
 
@@ -24,6 +20,12 @@ public:
   static int String2SectionType(const OdString& text);
 
 protected:
+  bool entityPossibleValues(kvnDbRoadPtr& road, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
+  bool setEntityValue(kvnDbRoadPtr& road, const OdString& path, const OdString& value, Action_t& action) override;
+  bool writeEntityPage(kvnDbRoadPtr& road, OdPropContext& root) const override;
+  const OdChar* keyPrefix() const override;
+
   OdString m_prefix = OD_T("RRR_");
 };
 

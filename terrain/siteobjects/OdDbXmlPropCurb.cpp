@@ -2,28 +2,13 @@
 
 #include "OdDbDatabase.h"
 #include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
 #include "kvnDbCurb.h"
 #include "kvnSiteObjectPage.h"
 
 #include <QObject>
 
-namespace {
-
-using kvn::siteobjects::isBomShowKey;
-
-}
-
-OdPropBasePtr OdDbXmlPropCurb::createObject()
+bool OdDbXmlPropCurb::setEntityValue(kvnDbCurbPtr& curb, const OdString& path, const OdString& value, Action_t& action)
 {
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropCurb>::createObject());
-}
-
-bool OdDbXmlPropCurb::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
-{
-  kvnDbCurbPtr curb = kvnSiteObjectOf<kvnDbCurb>(this, OdDb::kForRead);
-  if (curb.isNull())
-    return false;
   OdDbDatabase* db = curb->database();
   // The parameters: the curb is rebuilt only when a value moved.
   SCurbParameters params = curb->getParams();
@@ -37,12 +22,8 @@ bool OdDbXmlPropCurb::setPropertyValue(const OdString& path, const OdString& val
     }
     return true;
   }
-  if (isBomShowKey(path))
-  {
-    curb->upgradeOpen();
-    curb->getBOMForWrite().setShown(value.iCompare(OD_T("True")) == 0);
+  if (applyBomShown(*curb, path, value))
     return true;
-  }
   int slot = -1;
   if (curb->getMaterialUICollector()->setMaterialTabProperty(db, path, value, slot))
   {
@@ -56,19 +37,15 @@ bool OdDbXmlPropCurb::setPropertyValue(const OdString& path, const OdString& val
   return false;
 }
 
-bool OdDbXmlPropCurb::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
+bool OdDbXmlPropCurb::entityPossibleValues(kvnDbCurbPtr&, const OdString& path, OdStringArray& values,
+                                           OdStringArray&) const
 {
-  if (kvnSiteObjectOf<kvnDbCurb>(this, OdDb::kForRead).isNull())
-    return false;
   SCurbParameters::possibleValues(path, values);
   return true;
 }
 
-bool OdDbXmlPropCurb::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropCurb::writeEntityPage(kvnDbCurbPtr& curb, OdPropContext& root) const
 {
-  kvnDbCurbPtr curb = kvnSiteObjectOf<kvnDbCurb>(this, OdDb::kForRead);
-  if (curb.isNull())
-    return false;
   writeSharedPage(*curb, OD_T("Curb"), root);
   return true;
 }

@@ -4,18 +4,20 @@
 // The property sources of kvnDbCurb: its parameters, its material slots and its
 // bill of materials, each on a page of its own (the BIM page waits for the
 // curb's BIM part).
+#include "kvnDbCurb.h"
 #include "kvnSiteObjectPropSource.h"
 
-class OdDbXmlPropCurb : public kvnSiteObjectPropSource
+class OdDbXmlPropCurb : public kvnSiteObjectPropSourceOf<kvnDbCurb, OdDbXmlPropCurb, OdDb::kForRead>
 {
 public:
-  OdDbXmlPropCurb() : kvnSiteObjectPropSource(QT_TRANSLATE_NOOP("QObject", "Curb")) {}
+  OdDbXmlPropCurb() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "Curb")) {}
 
-  static OdPropBasePtr createObject();
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
+protected:
+  bool entityPossibleValues(kvnDbCurbPtr& curb, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
+  bool setEntityValue(kvnDbCurbPtr& curb, const OdString& path, const OdString& value, Action_t& action) override;
+  bool writeEntityPage(kvnDbCurbPtr& curb, OdPropContext& root) const override;
 };
 
 class OdDbXmlPropCurbMaterial : public kvnSiteObjectPropPage<OdDbXmlPropCurb, OdDbXmlPropCurbMaterial, 1, 50>

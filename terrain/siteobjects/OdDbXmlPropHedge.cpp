@@ -2,7 +2,6 @@
 
 #include "OdDbDatabase.h"
 #include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
 #include "kvnDbHedge.h"
 #include "kvnIndexedPropKeys.h"
 #include "kvnSiteObjectPage.h"
@@ -10,16 +9,9 @@
 
 #include <QObject>
 
-OdPropBasePtr OdDbXmlPropHedge::createObject()
+bool OdDbXmlPropHedge::setEntityValue(kvnDbHedgePtr& hedge, const OdString& path, const OdString& value,
+                                      Action_t& action)
 {
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropHedge>::createObject());
-}
-
-bool OdDbXmlPropHedge::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
-{
-  kvnDbHedgePtr hedge = kvnSiteObjectOf<kvnDbHedge>(this, OdDb::kForWrite);
-  if (hedge.isNull())
-    return false;
   // The spawner's source is offered the edit first.
   if (kvnSpawnerLink::setValue(hedge->spawnerId(), hedge->objectId(), path, value, action))
     return true;
@@ -42,11 +34,8 @@ bool OdDbXmlPropHedge::setPropertyValue(const OdString& path, const OdString& va
     hedge->setParams(params, true);
     return true;
   }
-  if (kvn::siteobjects::isBomShowKey(path))
-  {
-    hedge->getBOMForWrite().setShown(value.iCompare(OD_T("True")) == 0);
+  if (applyBomShown(*hedge, path, value))
     return true;
-  }
   int slot = -1;
   if (hedge->getMaterialUICollector()->setMaterialTabProperty(db, path, value, slot))
   {
@@ -58,12 +47,9 @@ bool OdDbXmlPropHedge::setPropertyValue(const OdString& path, const OdString& va
   return false;
 }
 
-bool OdDbXmlPropHedge::getPropertyPossibleValues(const OdString& path, OdStringArray& values,
-                                                 OdStringArray& icons) const
+bool OdDbXmlPropHedge::entityPossibleValues(kvnDbHedgePtr& hedge, const OdString& path, OdStringArray& values,
+                                            OdStringArray& icons) const
 {
-  kvnDbHedgePtr hedge = kvnSiteObjectOf<kvnDbHedge>(this, OdDb::kForRead);
-  if (hedge.isNull())
-    return false;
   const unsigned int before = values.size();
   SHedgeParameters::possibleValues(path, values);
   if (values.size() == before)
@@ -71,11 +57,8 @@ bool OdDbXmlPropHedge::getPropertyPossibleValues(const OdString& path, OdStringA
   return true;
 }
 
-bool OdDbXmlPropHedge::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropHedge::writeEntityPage(kvnDbHedgePtr& hedge, OdPropContext& root) const
 {
-  kvnDbHedgePtr hedge = kvnSiteObjectOf<kvnDbHedge>(this, OdDb::kForRead);
-  if (hedge.isNull())
-    return false;
   if (getPageId() == 4)
   {
     const bool has = !hedge->getSpawnerPtr().isNull();

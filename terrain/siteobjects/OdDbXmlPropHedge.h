@@ -3,18 +3,20 @@
 
 // The property sources of kvnDbHedge: the primary shows the hedge's parameters
 // and its pages the further tabs (materials, bill of materials, spawner switch).
+#include "kvnDbHedge.h"
 #include "kvnSiteObjectPropSource.h"
 
-class OdDbXmlPropHedge : public kvnSiteObjectPropSource
+class OdDbXmlPropHedge : public kvnSiteObjectPropSourceOf<kvnDbHedge, OdDbXmlPropHedge, OdDb::kForWrite>
 {
 public:
-  OdDbXmlPropHedge() : kvnSiteObjectPropSource(QT_TRANSLATE_NOOP("QObject", "Hedge")) {}
+  OdDbXmlPropHedge() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "Hedge")) {}
 
-  static OdPropBasePtr createObject();
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
+protected:
+  bool entityPossibleValues(kvnDbHedgePtr& hedge, const OdString& path, OdStringArray& values,
+                            OdStringArray& icons) const override;
+  bool setEntityValue(kvnDbHedgePtr& hedge, const OdString& path, const OdString& value, Action_t& action) override;
+  bool writeEntityPage(kvnDbHedgePtr& hedge, OdPropContext& root) const override;
 };
 
 class OdDbXmlPropHedgeMaterial : public kvnSiteObjectPropPage<OdDbXmlPropHedge, OdDbXmlPropHedgeMaterial, 1, 50>

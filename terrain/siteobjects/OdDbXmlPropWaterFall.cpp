@@ -2,22 +2,12 @@
 
 #include "OdDbDatabase.h"
 #include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
-#include "kvnDbWaterFall.h"
-#include "kvnSiteObjectPropSource.h"
 
 #include <QObject>
 
-OdPropBasePtr OdDbXmlPropWaterFall::createObject()
+bool OdDbXmlPropWaterFall::setEntityValue(kvnDbWaterFallPtr& fall, const OdString& path, const OdString& value,
+                                          Action_t&)
 {
-  return OdPropBasePtr(OdRxObjectImpl<OdDbXmlPropWaterFall>::createObject());
-}
-
-bool OdDbXmlPropWaterFall::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
-{
-  kvnDbWaterFallPtr fall = kvnSiteObjectOf<kvnDbWaterFall>(this, OdDb::kForWrite);
-  if (fall.isNull())
-    return false;
   OdDbDatabase* db = fall->database();
   waterfallParams params = fall->getParams();
   if (params.setProperty(db, path, value))
@@ -35,11 +25,8 @@ bool OdDbXmlPropWaterFall::setPropertyValue(const OdString& path, const OdString
   return false;
 }
 
-bool OdDbXmlPropWaterFall::getPropertyValues(OdPropContext& root) const
+bool OdDbXmlPropWaterFall::writeEntityPage(kvnDbWaterFallPtr& fall, OdPropContext& root) const
 {
-  kvnDbWaterFallPtr fall = kvnSiteObjectOf<kvnDbWaterFall>(this, OdDb::kForRead);
-  if (fall.isNull())
-    return false;
   if (getPageId() == 0)
     fall->getParams().writeProperties(fall->database(), root);
   else if (getPageId() == 1)

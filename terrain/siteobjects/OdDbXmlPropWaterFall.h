@@ -3,17 +3,18 @@
 
 // The property sources of kvnDbWaterFall: the parameter page (0) and the
 // Materials page (1); every accepted parameter rebuilds the waterfall.
-#include "kvnSitePropSource.h"
+#include "kvnDbWaterFall.h"
+#include "kvnSiteObjectPropSource.h"
 
-class OdDbXmlPropWaterFall : public kvnSitePropSource
+class OdDbXmlPropWaterFall
+  : public kvnSiteObjectPropSourceOf<kvnDbWaterFall, OdDbXmlPropWaterFall, OdDb::kForWrite, kvnSitePropSource>
 {
 public:
-  OdDbXmlPropWaterFall() : kvnSitePropSource(QT_TRANSLATE_NOOP("QObject", "WaterFall")) {}
+  OdDbXmlPropWaterFall() : kvnSitePropSourceOn(QT_TRANSLATE_NOOP("QObject", "WaterFall")) {}
 
-  static OdPropBasePtr createObject();
-
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyValues(OdPropContext& root) const override;
+protected:
+  bool setEntityValue(kvnDbWaterFallPtr& fall, const OdString& path, const OdString& value, Action_t& action) override;
+  bool writeEntityPage(kvnDbWaterFallPtr& fall, OdPropContext& root) const override;
 };
 
 class OdDbXmlPropWaterFallMaterial : public kvnSitePageOf<OdDbXmlPropWaterFall, OdDbXmlPropWaterFallMaterial, 1, 50>

@@ -63,8 +63,25 @@ protected:
       m_bForceBimDataPage = false;
   }
 
+  // The bill of materials' show switch when path is its key, the entity
+  // opened for write first; false for any other key.
+  template <class Entity>
+  static bool applyBomShown(Entity& entity, const OdString& path, const OdString& value)
+  {
+    if (!kvn::siteobjects::isBomShowKey(path))
+      return false;
+    entity.upgradeOpen();
+    entity.getBOMForWrite().setShown(value.iCompare(OD_T("True")) == 0);
+    return true;
+  }
+
   mutable bool m_bForceBimDataPage = false;
 };
+
+// The source Self of a site object Entity on Base, opened as kvnSiteObjectOf
+// opens it (an edit in editMode).
+template <class Entity, class Self, OdDb::OpenMode editMode, class Base = kvnSiteObjectPropSource>
+using kvnSiteObjectPropSourceOf = kvnSitePropSourceOn<Entity, Self, Base, editMode, &kvnSiteObjectOf<Entity>>;
 
 // A further page of the source Source, made by createObject as a Page.
 template <class Source, class Page, int Id, int Index>

@@ -42,7 +42,7 @@ bool OdDbXmlPropGridTerrainZone::setEntityValue(kvnDbGridTerrainZonePtr& zone, c
   return applyMaterialEdit(*zone, db, name, value, [&](int) { zone->invalidateGrid(false, true, true); });
 }
 
-bool OdDbXmlPropGridTerrainZone::writeEntityPage(kvnDbGridTerrainZonePtr& zone, OdPropContext& root) const
+bool OdDbXmlPropGridTerrainZone::writeOwnPage(kvnDbGridTerrainZonePtr& zone, OdPropContext& root) const
 {
   OdUInt8 lineSource = 0;
   int rows = 0, columns = 0;

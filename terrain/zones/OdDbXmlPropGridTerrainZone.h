@@ -14,7 +14,7 @@ public:
 protected:
   bool setEntityValue(kvnDbGridTerrainZonePtr& zone, const OdString& path, const OdString& value,
                       Action_t& action) override;
-  bool writeEntityPage(kvnDbGridTerrainZonePtr& zone, OdPropContext& root) const override;
+  bool writeOwnPage(kvnDbGridTerrainZonePtr& zone, OdPropContext& root) const override;
 };
 
 class OdDbXmlPropGridTerrainZoneMaterial

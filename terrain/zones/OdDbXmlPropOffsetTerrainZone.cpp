@@ -68,7 +68,7 @@ bool OdDbXmlPropOffsetTerrainZone::setEntityValue(kvnDbOffsetTerrainZonePtr& zon
   return applyMaterialEdit(*zone, db, name, value, [&](int slot) { zone->updatePolyMesh(slot); });
 }
 
-bool OdDbXmlPropOffsetTerrainZone::writeEntityPage(kvnDbOffsetTerrainZonePtr& zone, OdPropContext& root) const
+bool OdDbXmlPropOffsetTerrainZone::writeOwnPage(kvnDbOffsetTerrainZonePtr& zone, OdPropContext& root) const
 {
   OdInt32 lineSource = 0;
   OdArray<double> levels;

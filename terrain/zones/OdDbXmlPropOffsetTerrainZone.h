@@ -14,7 +14,7 @@ public:
 protected:
   bool setEntityValue(kvnDbOffsetTerrainZonePtr& zone, const OdString& path, const OdString& value,
                       Action_t& action) override;
-  bool writeEntityPage(kvnDbOffsetTerrainZonePtr& zone, OdPropContext& root) const override;
+  bool writeOwnPage(kvnDbOffsetTerrainZonePtr& zone, OdPropContext& root) const override;
 };
 
 class OdDbXmlPropOffsetTerrainZoneMaterial

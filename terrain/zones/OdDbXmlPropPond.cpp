@@ -134,7 +134,7 @@ bool OdDbXmlPropPond::setEntityValue(kvnDbPondPtr& pond, const OdString& name, c
   return applyMaterialEdit(*pond, pond->database(), name, value, [&](int slot) { pond->updatePolyMesh(slot); });
 }
 
-bool OdDbXmlPropPond::writeEntityPage(kvnDbPondPtr& pond, OdPropContext& root) const
+bool OdDbXmlPropPond::writeOwnPage(kvnDbPondPtr& pond, OdPropContext& root) const
 {
   if (getPageId() == 2)
   {

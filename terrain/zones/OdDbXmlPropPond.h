@@ -15,7 +15,7 @@ public:
 
 protected:
   bool setEntityValue(kvnDbPondPtr& pond, const OdString& path, const OdString& value, Action_t& action) override;
-  bool writeEntityPage(kvnDbPondPtr& pond, OdPropContext& root) const override;
+  bool writeOwnPage(kvnDbPondPtr& pond, OdPropContext& root) const override;
   // A linear value in the drawing's format; throws when it cannot be read.
   double parseDistance(const OdString& value) const;
 };

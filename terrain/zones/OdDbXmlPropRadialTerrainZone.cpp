@@ -57,7 +57,7 @@ bool OdDbXmlPropRadialTerrainZone::setEntityValue(kvnDbRadialTerrainZonePtr& zon
   return applyMaterialEdit(*zone, db, name, value, [&](int slot) { zone->updatePolyMesh(slot); });
 }
 
-bool OdDbXmlPropRadialTerrainZone::writeEntityPage(kvnDbRadialTerrainZonePtr& zone, OdPropContext& root) const
+bool OdDbXmlPropRadialTerrainZone::writeOwnPage(kvnDbRadialTerrainZonePtr& zone, OdPropContext& root) const
 {
   OdInt32 lineSource = 0;
   OdArray<double> heights;

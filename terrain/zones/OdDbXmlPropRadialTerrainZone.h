@@ -14,7 +14,7 @@ public:
 protected:
   bool setEntityValue(kvnDbRadialTerrainZonePtr& zone, const OdString& path, const OdString& value,
                       Action_t& action) override;
-  bool writeEntityPage(kvnDbRadialTerrainZonePtr& zone, OdPropContext& root) const override;
+  bool writeOwnPage(kvnDbRadialTerrainZonePtr& zone, OdPropContext& root) const override;
 };
 
 class OdDbXmlPropRadialTerrainZoneMaterial

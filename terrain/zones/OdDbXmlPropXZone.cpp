@@ -277,7 +277,7 @@ bool OdDbXmlPropXZone::getPropertyPossibleValues(const OdString& name, OdStringA
   return true;
 }
 
-bool OdDbXmlPropXZone::writeEntityPage(kvnDbXZonePtr& zone, OdPropContext& root) const
+bool OdDbXmlPropXZone::writeOwnPage(kvnDbXZonePtr& zone, OdPropContext& root) const
 {
   if (getPageId() == 2)
   {

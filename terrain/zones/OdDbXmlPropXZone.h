@@ -18,7 +18,7 @@ public:
 
 protected:
   bool setEntityValue(kvnDbXZonePtr& zone, const OdString& path, const OdString& value, Action_t& action) override;
-  bool writeEntityPage(kvnDbXZonePtr& zone, OdPropContext& root) const override;
+  bool writeOwnPage(kvnDbXZonePtr& zone, OdPropContext& root) const override;
   // A linear value in the drawing's format; throws when it cannot be read.
   double parseNumber(const OdString& value) const;
   // The Materials tab's edits; the zone's meshes of the slot follow.
