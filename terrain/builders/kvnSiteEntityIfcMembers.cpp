@@ -139,13 +139,16 @@ void kvnSiteEntityIfcMembers::ifcErased(bool erasing)
   kvn::ifc::projectEraseBookkeeping(*this, *ifcEntity(), erasing);
 }
 
-bool kvnSiteEntityIfcMembers::ifcClosedUpdating()
+bool kvnSiteEntityIfcMembers::ifcClosedUpdating(bool whileLoading)
 {
   const OdDbEntity* entity = ifcEntity();
   const OdDbDatabase* db = entity->database();
-  if (!db || db->isDatabaseLoading())
+  if (!db)
     return false;
-  ifcClosed(entity->isUndoing());
+  if (!db->isDatabaseLoading())
+    ifcClosed(entity->isUndoing());
+  else if (!whileLoading)
+    return false;
   return entity->isModified() && entity->isWriteEnabled() && !entity->isUndoing() &&
          !entity->isOdDbObjectIdsInFlux();
 }

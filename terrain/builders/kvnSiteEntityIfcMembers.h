@@ -110,8 +110,9 @@ protected:
   void ifcClosed(bool undoing);
   // From subClose, after the parent's: ifcClosed outside a drawing's load;
   // true when the entity updates itself (modified and open for write in a
-  // drawing that is not loading, outside an undo and an id exchange).
-  bool ifcClosedUpdating();
+  // drawing, outside an undo and an id exchange; while the drawing loads only
+  // when whileLoading says so).
+  bool ifcClosedUpdating(bool whileLoading = false);
   // An entity's setOwnerId: the parent's step between the owner hooks, nothing
   // for the owner taken last.
   template <class Parent, class Entity>

@@ -1,5 +1,4 @@
 #include "kvnDbFence.h"
-#include "kvnSiteIfcClose.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnDbFenceFiled.h"
 #include "kvnSiteFiledBomUnits.h"
@@ -246,7 +245,14 @@ OdResult kvnDbFence::subErase(bool erasing)
   return eOk;
 }
 
-KVN_SITE_IFC_CLOSE_UPDATING(kvnDbFence, kvnTerrainXSplineParent)
+// The close in the default IFC project; a modified fence updates itself even while its drawing loads.
+OdResult kvnDbFence::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (ifcClosedUpdating(true))
+    updateModifiedEntity();
+  return res;
+}
 
 void kvnDbFence::dwgOutFields(OdDbDwgFiler* filer) const
 {

@@ -1,5 +1,4 @@
 // The pool's outline as one spline, the solids and terrain profile made from
-#include "kvnSiteIfcClose.h"
 // it, the positions along it, and the pool as a drawing entity: moved,
 // drawn, dragged and closed.
 #include "kvnDbSwimPool.h"
@@ -619,7 +618,14 @@ void kvnDbSwimPool::subDragStatus(const OdDb::DragStat status)
   m_dragPause.dragStatus(database(), status, OD_T("kvnDbSwimPool::dragStatus"));
 }
 
-KVN_SITE_IFC_CLOSE_UPDATING(kvnDbSwimPool, kvnDbPolyShape)
+// The close in the default IFC project; a modified pool updates itself even while its drawing loads.
+OdResult kvnDbSwimPool::subClose()
+{
+  const OdResult res = kvnDbPolyShape::subClose();
+  if (ifcClosedUpdating(true))
+    updateModifiedEntity();
+  return res;
+}
 
 void kvnDbSwimPool::updateModifiedEntity()
 {

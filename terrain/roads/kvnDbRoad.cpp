@@ -1,5 +1,4 @@
 #include "kvnDbRoad.h"
-#include "kvnSiteIfcClose.h"
 #include "kvnRoadBuildCounter.h"
 #include "kvnSiteCopies.h"
 
@@ -375,7 +374,14 @@ void kvnDbRoad::updateModifiedEntity()
     BuildRoad(true);
 }
 
-KVN_SITE_IFC_CLOSE_UPDATING(kvnDbRoad, kvnTerrainXSplineParent)
+// The close in the default IFC project; a modified road updates itself even while its drawing loads.
+OdResult kvnDbRoad::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (ifcClosedUpdating(true))
+    updateModifiedEntity();
+  return res;
+}
 
 void kvnDbRoad::convertUnitsIfChanged()
 {

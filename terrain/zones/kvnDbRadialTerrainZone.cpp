@@ -1,6 +1,5 @@
 #include "kvnDbRadialTerrainZone.h"
 #include "kvnSiteCopies.h"
-#include "kvnSiteIfcClose.h"
 #include "kvnFieldEntityUnitTransform.h"
 
 #include "CMeshBuilderCollector.h"
@@ -383,7 +382,14 @@ OdResult kvnDbRadialTerrainZone::getPlane(OdGePlane&, OdDb::Planarity& planarity
   return eOk;
 }
 
-KVN_SITE_IFC_CLOSE_UPDATING(kvnDbRadialTerrainZone, kvnTerrainXSplineParent)
+// The close in the default IFC project; a modified radial zone updates itself even while its drawing loads.
+OdResult kvnDbRadialTerrainZone::subClose()
+{
+  const OdResult res = kvnTerrainXSplineParent::subClose();
+  if (ifcClosedUpdating(true))
+    updateModifiedEntity();
+  return res;
+}
 
 OdResult kvnDbRadialTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
 {
