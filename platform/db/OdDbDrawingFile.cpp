@@ -9,7 +9,7 @@
 //     preview image      u32 length, bytes
 //     objects            u32 count, per object: u32 class, u64 handle,
 //                        u64 owner handle, u32 length, tagged stream
-//   u32 CRC-32 of everything before it, magic "KEND"
+//   u32 CRC-32C of everything before it, magic "KEND"
 //
 // Reading checks length, magic, version, checksum and password before it
 // touches anything, reads every object into a new database and hands it

@@ -20,6 +20,7 @@
 #include "OdGiWorldDraw.h"
 #include "ThruSectionsAlgo.h"
 #include "kvnBorderReactorPause.h"
+#include "kvnSiteBuildFlag.h"
 #include "kvnCloneIntoOtherDrawing.h"
 #include "kvnDbBorder.h"
 #include "kvnSiteUpdateList.h"
@@ -162,20 +163,15 @@ protected:
   bool buildLofted(const OdString& pauseName, const QString& logName, const QString& failure, TPolyline& path)
   {
     assertWriteEnabled();
-    if (m_rebuildDisabled)
+    if (!kvnSiteBeginBuild(m_rebuildDisabled, false))
       return false;
-    m_rebuildDisabled = true;
     Entity& me = self();
     OdDbDatabase* db = database();
     kvnStartSiteMaterials(me, logName);
     std::shared_ptr<kvnOCMaterialManager>& materials = kvnSiteAccess::materials(me);
     kvnSiteBuildPause pause(db, pauseName);
-    // The suspensions end on every way out.
-    struct Release
-    {
-      bool& flag;
-      ~Release() { flag = false; }
-    } release{m_rebuildDisabled};
+    // The suspensions end on every way out, the flag before the pause.
+    kvnSiteBuildRelease release{m_rebuildDisabled};
     QElapsedTimer timer;
     timer.start();
 
