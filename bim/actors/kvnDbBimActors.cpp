@@ -83,7 +83,7 @@ void entry(OdPropContext& ctx, const OdChar* name, const OdString& value, const 
 template <class T>
 bool describeReference(OdPropContext& ctx, const OdDbObjectId& id, const OdChar* field, const char* label)
 {
-  OdSmartPtr<T> p = openAs<T>(id, OdDb::kForRead);
+  OdSmartPtr<T> p(id.safeOpenObject(OdDb::kForRead));
   p->setPath(field);
   return p->getPropertyValuesHelper(ctx, tr(label));
 }
@@ -161,7 +161,7 @@ bool handDown(const OdDbObjectId& id, const OdString& path, const OdChar* field,
 {
   if (id.isNull())
     return false;
-  OdSmartPtr<T> p = openAs<T>(id, OdDb::kForWrite);
+  OdSmartPtr<T> p(id.safeOpenObject(OdDb::kForWrite));
   // The object takes the path its page gives it, shown or not.
   p->setPath(field);
   QString rest = path.toQString().mid(OdString(field).getLength());
@@ -369,9 +369,7 @@ OdResult kvnDbBimPostalAddress::dwgInFields(OdDbDwgFiler* pFiler)
   return readKeepingFields(*this, pFiler, [&]() -> OdResult {
     if (OdResult res = kvnDbBimAddress::dwgInFields(pFiler))
       return res;
-    if (OdResult res = readStamp(pFiler, kVersion))
-      return res;
-    return readGuarded([&]() -> OdResult {
+    return readStampedPart(pFiler, kVersion, [&]() -> OdResult {
       const OdString internal = pFiler->rdString();
       std::vector<OdString> lines;
       if (OdResult res = readStrings(pFiler, lines))

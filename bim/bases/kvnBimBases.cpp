@@ -342,8 +342,7 @@ kvnADbBimWall::~kvnADbBimWall() = default;
 
 OdResult kvnADbBimWall::dwgInFieldsHelper(OdDbDwgFiler* pFiler)
 {
-  if (!pFiler)
-    return eNullObjectPointer;
+  // The root part refuses a null filer.
   if (OdResult res = kvnADbBimProduct::dwgInFieldsHelper(pFiler))
     return res;
   return kvn::bim::readGuarded([&] {

@@ -85,16 +85,6 @@ OdResult readRecord(C& obj, OdDbDwgFiler* pFiler, Read readOwn)
   });
 }
 
-// The object of id opened as T; OdError_NotThatKindOfClass for another class.
-template <class T>
-OdSmartPtr<T> openAs(const OdDbObjectId& id, OdDb::OpenMode mode)
-{
-  OdDbObjectPtr pObj = id.safeOpenObject(mode);
-  OdSmartPtr<T> p = T::cast(pObj);
-  if (p.isNull())
-    throw OdError_NotThatKindOfClass(pObj->isA(), T::desc());
-  return p;
-}
 } // namespace bim
 } // namespace kvn
 

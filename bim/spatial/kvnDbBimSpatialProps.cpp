@@ -114,7 +114,7 @@ bool setAddress(const OdDbObjectId& addressId, const OdString& path, const OdStr
 {
   if (addressId.isNull() || addressId.isErased())
     return false;
-  kvnDbBimPostalAddressPtr pAddress = openAs<kvnDbBimPostalAddress>(addressId, OdDb::kForWrite);
+  kvnDbBimPostalAddressPtr pAddress(addressId.safeOpenObject(OdDb::kForWrite));
   return pAddress->setPropertyValueHelper(delPath(path, OD_T("TabCtx/Base/PostalAddress/")), value, action);
 }
 
@@ -122,7 +122,7 @@ bool addressChoices(const OdDbObjectId& addressId, const OdString& path, OdStrin
 {
   if (addressId.isNull() || addressId.isErased())
     return false;
-  kvnDbBimPostalAddressPtr pAddress = openAs<kvnDbBimPostalAddress>(addressId, OdDb::kForRead);
+  kvnDbBimPostalAddressPtr pAddress(addressId.safeOpenObject(OdDb::kForRead));
   OdStringArray second;
   return pAddress->getPropertyPossibleValuesHelper(without(path, "TabCtx/Base/"), values, second);
 }
@@ -551,7 +551,7 @@ bool kvnDbBimProjectXmlProp::getPropertyValues(OdPropContext& root) const
   const OdDbObjectId historyId = pProject->getOwnerHistory();
   if (historyId.isValid())
   {
-    kvnDbBimOwnerHistoryPtr pHistory = openAs<kvnDbBimOwnerHistory>(historyId, OdDb::kForRead);
+    kvnDbBimOwnerHistoryPtr pHistory(historyId.safeOpenObject(OdDb::kForRead));
     pHistory->setPath(OD_T("kvnDbBimOwnerHistory"));
     pHistory->getPropertyValuesHelper(tabs, OD_T("Owner history"));
   }
@@ -575,7 +575,7 @@ bool kvnDbBimProjectXmlProp::setPropertyValue(const OdString& path, const OdStri
     const OdDbObjectId historyId = pProject->getOwnerHistory();
     if (!historyId.isValid())
       return false;
-    kvnDbBimOwnerHistoryPtr pHistory = openAs<kvnDbBimOwnerHistory>(historyId, OdDb::kForWrite);
+    kvnDbBimOwnerHistoryPtr pHistory(historyId.safeOpenObject(OdDb::kForWrite));
     const char* prefix = beginsWith(path, "TabCtx/kvnDbBimOwnerHistory/TabCtx/") ? "TabCtx/kvnDbBimOwnerHistory/TabCtx/"
                                                                                 : "TabCtx/kvnDbBimOwnerHistory/";
     return pHistory->setPropertyValueHelper(without(path, prefix), value, action);
@@ -593,7 +593,7 @@ bool kvnDbBimProjectXmlProp::getPropertyPossibleValues(const OdString& path, OdS
   kvnDbBimProjectPtr pProject = described<kvnDbBimProject>(*this, OdDb::kForRead);
   if (pProject.isNull() || !pProject->getOwnerHistory().isValid())
     return false;
-  kvnDbBimOwnerHistoryPtr pHistory = openAs<kvnDbBimOwnerHistory>(pProject->getOwnerHistory(), OdDb::kForRead);
+  kvnDbBimOwnerHistoryPtr pHistory(pProject->getOwnerHistory().safeOpenObject(OdDb::kForRead));
   OdStringArray second;
   return pHistory->getPropertyPossibleValuesHelper(without(path, "TabCtx/kvnDbBimOwnerHistory/"), values, second);
 }
