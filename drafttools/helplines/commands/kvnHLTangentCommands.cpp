@@ -119,9 +119,7 @@ bool placeTangentsFromPoint(kvnHLViewModel& vm, OdDbCommandContext* ctx)
   info.arc.startAngle = 0.0;
   info.arc.endAngle = 2.0 * 3.14159265358979323846;
   info.arc.valid = true;
-  OdEdPointTrackerPtr tracker = vm.createTracker(TrackerTangent, &info);
-  const OdGePoint3d q = standardPrompt("Select point").getPoint(ctx->dbUserIO(), kFirstPointOptions, nullptr, tracker);
-  tracker.release();
+  const OdGePoint3d q = askWithPreview(vm, ctx, "Select point", false, kFirstPointOptions, nullptr, TrackerTangent, &info);
   if (std::fabs((q - c).dotProduct(geo::unit(n))) > OdGeContext::gTol.equalPoint())
   {
     warn(kTangentTitle, "Point isn't in arc plane.");
