@@ -1,5 +1,6 @@
 #include "kvnAreaFillLayout.h"
 
+#include "kvnRenderSessionsSuspended.h"
 #include "IkvnApplication.h"
 #include "kvnDbAreaFill.h"
 #include "kvnDbBorder.h"
@@ -392,21 +393,6 @@ FillHeightFunction terrainHeights(OdDbDatabase* pDb, kvnDbBorderPtr& border)
   return [pBorder](double x, double y, double& z) { return pBorder->getElevation(x, y, z, false); };
 }
 
-class RenderSuspension
-{
-public:
-  RenderSuspension()
-  {
-    if (IkvnApplication* app = IkvnApplication::instance())
-      app->suspendRenderSessions();
-  }
-  ~RenderSuspension()
-  {
-    if (IkvnApplication* app = IkvnApplication::instance())
-      app->resumeRenderSessions();
-  }
-};
-
 bool pathsEqual(const CModifySplineInterface::PathData& a, const CModifySplineInterface::PathData& b)
 {
   if (a.database().get() != b.database().get() || a.color() != b.color() || a.points().size() != b.points().size())
@@ -422,7 +408,7 @@ bool pathsEqual(const CModifySplineInterface::PathData& a, const CModifySplineIn
 void kvnDbAreaFill::rebuild()
 {
   runBuild("An area fill", [this] {
-    RenderSuspension suspension;
+    kvnRenderSessionsSuspended suspension;
     // The inset is this build's own: dropped however the build ends.
     struct DropOutline
     {

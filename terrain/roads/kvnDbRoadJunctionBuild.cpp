@@ -6,6 +6,7 @@
 // and crossing. Everything is built into scratch managers and taken over only
 // when the build ends normally.
 #include "kvnDbRoadJunction.h"
+#include "kvnRenderSessionsSuspended.h"
 #include "kvnRoadBuildCounter.h"
 
 #include "TCircle2d.h"
@@ -612,20 +613,7 @@ void kvnDbRoadJunction::BuildRoadJunction(bool)
     logElapsed(QStringLiteral("Road Junction Material"), int(timer.elapsed()));
   }
   IkvnApplication* app = IkvnApplication::instance();
-  struct RenderPause
-  {
-    IkvnApplication* app;
-    explicit RenderPause(IkvnApplication* a) : app(a)
-    {
-      if (app)
-        app->suspendRenderSessions();
-    }
-    ~RenderPause()
-    {
-      if (app)
-        app->resumeRenderSessions();
-    }
-  } pause(app);
+  kvnRenderSessionsSuspended pause;
 
   Build build(*this, footPathThick);
   CEntityMeshManager meshes(pDb);
