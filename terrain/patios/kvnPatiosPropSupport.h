@@ -13,7 +13,6 @@
 #include "OdDbDatabase.h"
 #include "OdPropBase.h"
 #include "OdPropContext.h"
-#include "OdRxObjectImpl.h"
 #include "OdVariant.h"
 
 #include <QLatin1String>
@@ -25,20 +24,6 @@ namespace kvnPatiosProp {
 
 inline OdString tr(const char* text) { return kvnTerrainTr(QObject::tr(text)); }
 inline OdString latin(const char* text) { return OdString::fromQString(QLatin1String(text)); }
-
-template <class Source>
-OdPropBasePtr create()
-{
-  return OdPropBasePtr(OdRxObjectImpl<Source>::createObject());
-}
-
-// The entity the source stands for; null when it is none or another class.
-template <class Entity>
-OdSmartPtr<Entity> entityOf(const OdPropBase* source)
-{
-  OdDbObjectPtr object = source->openObject();
-  return object.isNull() ? OdSmartPtr<Entity>() : Entity::cast(object);
-}
 
 // A length of Record on a page: its key, its label (marked for QObject::tr)
 // and its field.

@@ -3,6 +3,7 @@
 
 // The terrain module with the console, a drawing in metres, library blocks
 // made in the drawing by name, and fills made as the commands make them.
+#include "../../builders/tests/kvnFiledBack.h"
 #include "kvnBorderTestFixture.h"
 #include "kvnDbAreaFill.h"
 #include "kvnDbLinearFill.h"
@@ -147,11 +148,7 @@ protected:
   template <class Fill>
   void writeAndReadBack(const Fill* fill, OdSmartPtr<Fill>& back, OdDb::FilerType type = OdDb::kFileFiler)
   {
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    fill->dwgOutFields(f);
-    f->rewind();
-    back = Fill::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    ASSERT_EQ(kvnFiledBack(fill, filer(type).get(), back), eOk);
   }
 
   // A fill's file record whose spline part names a newer version, followed

@@ -2,7 +2,7 @@
 // rounded corners, negative thickness, reversed rebates and the point limits.
 #include "SSwimPoolCopingProfile.h"
 #include "kvnSwimPoolEnums.h"
-#include "kvnSwimPoolShapeCounts.h"
+#include "../../builders/tests/kvnShapeMeasures.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRep_Tool.hxx>
@@ -25,7 +25,7 @@ void boxOf(const TopoDS_Shape& s, double& y0, double& z0, double& y1, double& z1
   box.Get(x0, y0, z0, x1, y1, z1);
 }
 
-int edgesOf(const TopoDS_Shape& s) { return countOf(s, TopAbs_EDGE); }
+int edgesOf(const TopoDS_Shape& s) { return kvnSubShapeCount(s, TopAbs_EDGE); }
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // profiles along a free-form outline of many short sides, and a pool whose
 // corners the kernel's pipe shell cannot trim, and a curved stretch.
 #include "kvnSwimPoolTestFixture.h"
-#include "kvnSwimPoolShapeCounts.h"
+#include "../../builders/tests/kvnShapeMeasures.h"
 #include "../../builders/tests/kvnShapeMeasures.h"
 
 #include "SSwimPoolCopingProfile.h"
@@ -174,7 +174,7 @@ TEST_F(SwimPoolSweepTest, TheWallCopingAndFootingGoRoundAnOutlineOfManyShortSide
     const TopoDS_Shape solid = kvnSweep::mitredPolygonSweep(polygon.Wire(), profile.wire);
     ASSERT_FALSE(solid.IsNull());
     EXPECT_TRUE(BRepCheck_Analyzer(solid, true, true).IsValid());
-    EXPECT_EQ(countOf(solid, TopAbs_FACE), 800 * countOf(profile.wire, TopAbs_EDGE));
+    EXPECT_EQ(kvnSubShapeCount(solid, TopAbs_FACE), 800 * kvnSubShapeCount(profile.wire, TopAbs_EDGE));
     double area = 0.0, left = 0.0;
     areaAndCentroid(profile.wire, area, left);
     const double volume = kvnShapeVolume(solid);
@@ -182,7 +182,7 @@ TEST_F(SwimPoolSweepTest, TheWallCopingAndFootingGoRoundAnOutlineOfManyShortSide
     EXPECT_NEAR(volume, area * centroidPathLength(ring, true, left), 1e-9 * volume);
     if (profile.mappedByGroup)
     {
-      EXPECT_EQ(groupedFaces(solid, curve), countOf(solid, TopAbs_FACE));
+      EXPECT_EQ(groupedFaces(solid, curve), kvnSubShapeCount(solid, TopAbs_FACE));
     }
   }
 }
@@ -221,7 +221,7 @@ TEST_F(SwimPoolSweepTest, TheMitredSweepIsThePipeShellsSolidWhereThatIsSound)
       const TopoDS_Shape mitred = kvnSweep::mitredPolygonSweep(spine, profile.wire);
       ASSERT_FALSE(mitred.IsNull());
       EXPECT_TRUE(BRepCheck_Analyzer(mitred).IsValid());
-      EXPECT_EQ(countOf(mitred, TopAbs_FACE), countOf(pipe, TopAbs_FACE));
+      EXPECT_EQ(kvnSubShapeCount(mitred, TopAbs_FACE), kvnSubShapeCount(pipe, TopAbs_FACE));
       EXPECT_NEAR(kvnShapeVolume(mitred), kvnShapeVolume(pipe), std::max(1e-4, c.tolerance) * kvnShapeVolume(pipe));
       double area = 0.0, left = 0.0;
       areaAndCentroid(profile.wire, area, left);
@@ -292,12 +292,12 @@ TEST_F(SwimPoolSweepTest, APieceWhoseCornerThePipeShellCannotTrimIsMitred)
     const TopoDS_Shape solid = kvnSwimPoolSweep(piece, profile.wire, false, M_PI / 90.0, 0.01);
     ASSERT_FALSE(solid.IsNull());
     EXPECT_TRUE(BRepCheck_Analyzer(solid).IsValid());
-    EXPECT_EQ(countOf(solid, TopAbs_FACE), 2 * countOf(profile.wire, TopAbs_EDGE) + 2);
+    EXPECT_EQ(kvnSubShapeCount(solid, TopAbs_FACE), 2 * kvnSubShapeCount(profile.wire, TopAbs_EDGE) + 2);
     double area = 0.0, left = 0.0;
     areaAndCentroid(profile.wire, area, left);
     const double expected = area * centroidPathLength(corner, false, left);
     EXPECT_NEAR(kvnShapeVolume(solid), expected, 1e-6 * expected);
-    EXPECT_EQ(groupedFaces(solid, piece), countOf(solid, TopAbs_FACE));
+    EXPECT_EQ(groupedFaces(solid, piece), kvnSubShapeCount(solid, TopAbs_FACE));
   }
 }
 
@@ -321,7 +321,7 @@ TEST_F(SwimPoolSweepTest, ACurvedStretchIsSweptAlongItsCurve)
     const TopoDS_Shape solid = kvnSwimPoolSweep(arc, profile.wire, false, M_PI / 90.0, 0.01);
     ASSERT_FALSE(solid.IsNull());
     EXPECT_TRUE(BRepCheck_Analyzer(solid).IsValid());
-    EXPECT_EQ(countOf(solid, TopAbs_FACE), countOf(profile.wire, TopAbs_EDGE) + 2);
+    EXPECT_EQ(kvnSubShapeCount(solid, TopAbs_FACE), kvnSubShapeCount(profile.wire, TopAbs_EDGE) + 2);
     double area = 0.0, left = 0.0;
     areaAndCentroid(profile.wire, area, left);
     const double expected = area * (radius - left) * M_PI / 2.0;
