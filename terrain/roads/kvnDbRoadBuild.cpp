@@ -3,6 +3,7 @@
 // lofts' faces into the texture manager and the mesh cache, and the plan
 // outline through the outermost section points.
 #include "kvnDbRoad.h"
+#include "kvnBorderReactorPause.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnRoadBuildCounter.h"
 #include "kvnRoadLofts.h"
@@ -277,11 +278,7 @@ void kvnDbRoad::BuildRoad(bool force)
   m_bom.assignNewId(pDb);
   kvnStartSiteMaterials(*this, QStringLiteral("Road"));
   QElapsedTimer timer;
-  IkvnApplication* app = IkvnApplication::instance();
-  if (app)
-    app->suspendRenderSessions();
-  OdString code;
-  const bool suspended = pDb && kvnDbBorder::suspendReactor(pDb, OD_T("kvnDbRoad::BuildRoad"), code);
+  kvnSiteBuildPause pause(pDb, OD_T("kvnDbRoad::BuildRoad"));
   timer.start();
   double length = 0.0;
   try
@@ -354,10 +351,7 @@ void kvnDbRoad::BuildRoad(bool force)
   m_bom.addRow(kvnTerrainTr(QObject::tr("Left border area")), kBomArea, leftWidth * length);
   m_bom.addRow(kvnTerrainTr(QObject::tr("Right border area")), kBomArea, rightWidth * length);
   m_building = false;
-  if (app)
-    app->resumeRenderSessions();
-  if (suspended)
-    kvnDbBorder::resumeReactor(pDb, code, false);
+  pause.release();
   m_rebuildCheck = true;
 }
 
