@@ -92,10 +92,7 @@ void kvnPlaceSplineObjects(OdEdCommandContext* pCmdCtx, OdDbDatabase* db, OdSmar
     place(object);
     if (mode != kvnOdDbSplineStaticEx::InsertMulti)
       return;
-    OdSmartPtr<Entity> next = kvnNewSiteEntity<Entity>(db, object.get());
-    if (object->isWriteEnabled())
-      object->downgradeOpen();
-    object = next;
+    kvnTakeNextSiteEntity(db, object);
   }
 }
 

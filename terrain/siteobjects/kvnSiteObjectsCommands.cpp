@@ -133,10 +133,7 @@ void kvnDbWaterFallCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     kvnOdDbSplineStaticEx::saveInsertModeToIni(section, mode);
     if (mode != kvnOdDbSplineStaticEx::InsertMulti)
       return;
-    kvnDbWaterFallPtr next = kvnNewSiteEntity<kvnDbWaterFall>(db, fall.get());
-    if (fall->isWriteEnabled())
-      fall->downgradeOpen();
-    fall = next;
+    kvnTakeNextSiteEntity(db, fall);
   }
 }
 
