@@ -10,10 +10,8 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
-#include <BRepGProp.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <GProp_GProps.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_TrimmedCurve.hxx>
@@ -99,21 +97,17 @@ TEST(SweepHelpersTest, PipeShellSweepsTheOneProfileGiven)
   EXPECT_TRUE(makePipeShellSolid(spine, nullptr, nullptr, zAxisDirection(), false).IsNull());
   const TopoDS_Shape solid = makePipeShellSolid(spine, nullptr, &square, zAxisDirection(), false);
   ASSERT_FALSE(solid.IsNull());
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(solid, props);
-  EXPECT_NEAR(std::fabs(props.Mass()), 40.0, 1e-6);
+  EXPECT_NEAR(std::fabs(kvnShapeVolume(solid)), 40.0, 1e-6);
 
   const TopoDS_Shape rail = sweepProfileBetweenPoints(gp_Pnt(5, 5, 0), gp_Pnt(5, 15, 0), gp_Pnt(0, 0, 0), &square);
   ASSERT_FALSE(rail.IsNull());
-  BRepGProp::VolumeProperties(rail, props);
-  EXPECT_NEAR(std::fabs(props.Mass()), 40.0, 1e-6);
+  EXPECT_NEAR(std::fabs(kvnShapeVolume(rail)), 40.0, 1e-6);
   EXPECT_TRUE(sweepProfileBetweenPoints(gp_Pnt(), gp_Pnt(1, 0, 0), gp_Pnt(), nullptr).IsNull());
 
   const TopoDS_Face face = BRepBuilderAPI_MakeFace(square);
   const TopoDS_Shape prism = prismFromFace(face, 3.0, 0.5);
   ASSERT_FALSE(prism.IsNull());
-  BRepGProp::VolumeProperties(prism, props);
-  EXPECT_NEAR(std::fabs(props.Mass()), 12.0, 1e-6);
+  EXPECT_NEAR(std::fabs(kvnShapeVolume(prism)), 12.0, 1e-6);
 }
 
 // What the pipe's own closing makes of the same sweep: the shell, its end
@@ -252,13 +246,8 @@ TEST(SweepHelpersTest, AMitredSweepTurnsACornerOnItsMitrePlane)
   const TopoDS_Shape solid = mitredPolygonSweep(spine, square);
   ASSERT_FALSE(solid.IsNull());
   EXPECT_TRUE(BRepCheck_Analyzer(solid).IsValid());
-  int faces = 0;
-  for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next())
-    ++faces;
-  EXPECT_EQ(faces, 10);
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(solid, props);
-  EXPECT_NEAR(props.Mass(), 1.0 * (4.0 - 0.5 + 3.0 - 0.5), 1e-9);
+  EXPECT_EQ(kvnSubShapeCount(solid, TopAbs_FACE), 10);
+  EXPECT_NEAR(kvnShapeVolume(solid), 1.0 * (4.0 - 0.5 + 3.0 - 0.5), 1e-9);
 }
 
 // What the mitred sweep refuses, each against the L-shaped path and the
@@ -329,9 +318,7 @@ TEST(SweepHelpersTest, ABandPrismIsTheMitredSweepOfARectangleAndHoldsWhereItsMit
     const TopoDS_Shape solid = mitredBandPrism(c.spine, c.profile);
     ASSERT_FALSE(solid.IsNull());
     EXPECT_TRUE(BRepCheck_Analyzer(solid).IsValid());
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(solid, props);
-    EXPECT_NEAR(props.Mass(), c.volume, 1e-5);
+    EXPECT_NEAR(kvnShapeVolume(solid), c.volume, 1e-5);
     EXPECT_EQ(mitredPolygonSweep(c.spine, c.profile).IsNull(), !c.mitred);
     for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next())
       EXPECT_EQ(it.Current().Orientation(), c.reversed ? TopAbs_REVERSED : TopAbs_FORWARD);

@@ -1,6 +1,7 @@
 // The pool build: its quantities against hand-computed volumes and areas,
 // the build modes and copings, the tiled water, the build version, the
 // depths along the outline, the section profiles and the edge objects.
+#include "../../builders/tests/kvnShapeMeasures.h"
 #include "kvnSwimPoolTestFixture.h"
 
 #include "CBillOfMaterials.h"
@@ -16,11 +17,9 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepBndLib.hxx>
-#include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
-#include <GProp_GProps.hxx>
 #include <TopoDS.hxx>
 
 #include <QStringList>
@@ -38,12 +37,7 @@ protected:
     const BomRow* r = pool->getBOMForRead().rowAt(index);
     return r ? r->value : -1.0;
   }
-  static double volumeOf(const TopoDS_Shape& shape)
-  {
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(shape, props);
-    return std::fabs(props.Mass());
-  }
+  static double volumeOf(const TopoDS_Shape& shape) { return std::fabs(kvnShapeVolume(shape)); }
   kvnDbSwimPoolPtr builtPool(int mode, std::function<void(SSwimPoolParameters&)> change = nullptr)
   {
     kvnDbSwimPoolPtr pool = poolOver(rectangle(0, 0, 10, 5), mode);
