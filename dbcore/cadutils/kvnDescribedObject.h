@@ -9,13 +9,8 @@
 template <class T>
 OdSmartPtr<T> kvnDescribedObject(const OdPropBase& source, OdDb::OpenMode mode = OdDb::kForRead)
 {
-  OdDbObjectPtr object = source.openObject(mode);
-  if (object.isNull())
-    return OdSmartPtr<T>();
-  OdSmartPtr<T> typed = T::cast(object);
-  if (typed.isNull())
-    throw OdError_NotThatKindOfClass(object->isA(), T::desc());
-  return typed;
+  // The smart pointer's conversion gives null for null and throws for another class.
+  return OdSmartPtr<T>(source.openObject(mode));
 }
 
 #endif

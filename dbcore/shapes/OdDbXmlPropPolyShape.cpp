@@ -540,22 +540,9 @@ kvnDbPolyShape::EResultType OdDbXmlPropPolyShape::stringToResultType(const OdStr
   return fallback;
 }
 
-namespace {
-
-kvnDbPolyShapePtr booleanOf(const OdDbObjectPtr& object)
-{
-  if (object.isNull())
-    return kvnDbPolyShapePtr();
-  if (!object->isKindOf(kvnDbPolyShape::desc()))
-    throw OdError_NotThatKindOfClass(object->isA(), kvnDbPolyShape::desc());
-  return kvnDbPolyShape::cast(object);
-}
-
-} // namespace
-
 bool OdDbXmlPropPolyShape::getPropertyValues(OdPropContext& root) const
 {
-  kvnDbPolyShapePtr shape = booleanOf(openObject());
+  kvnDbPolyShapePtr shape = kvnDescribedObject<kvnDbPolyShape>(*this);
   if (shape.isNull())
     return false;
   OdDbXmlPropPolyShapeBase::getPropertyValues(root);
@@ -591,7 +578,7 @@ bool OdDbXmlPropPolyShape::getPropertyPossibleValues(const OdString& path, OdStr
 
 bool OdDbXmlPropPolyShape::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
-  kvnDbPolyShapePtr shape = booleanOf(openObject(OdDb::kForWrite));
+  kvnDbPolyShapePtr shape = kvnDescribedObject<kvnDbPolyShape>(*this, OdDb::kForWrite);
   if (shape.isNull())
     return false;
   OdString head, rest;
