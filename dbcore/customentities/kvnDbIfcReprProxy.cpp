@@ -5,6 +5,7 @@
 #include "OdGeExtents3d.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+#include "kvnFiledCounts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -170,7 +171,7 @@ OdResult kvnDbIfcReprProxy::dwgInFields(OdDbDwgFiler* filer)
     text = filer->rdString();
   const OdString className = stamp == kVersion ? filer->rdString() : OdString();
   const OdInt32 count = filer->rdInt32();
-  if (count < 0 || OdUInt64(count) > filer->bytesLeft() / kEntityRecordBytes)
+  if (!kvnFiledCountFits(filer, count, kEntityRecordBytes))
     return eInvalidInput;
   if (count > 0 && t_nesting >= kMaxNesting)
     return eInvalidInput;

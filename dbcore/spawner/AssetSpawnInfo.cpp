@@ -13,15 +13,11 @@
 #include "kvnDbXBlock.h"
 
 #include "OdDbFiler.h"
+#include "kvnFiledCounts.h"
 #include "OdError.h"
 
 #include <cstring>
 #include <vector>
-
-bool AssetSpawnInfo::filerHolds(OdDbDwgFiler* filer, OdInt64 count, OdUInt64 bytesEach)
-{
-  return count >= 0 && OdUInt64(count) <= filer->bytesLeft() / (bytesEach ? bytesEach : 1);
-}
 
 AssetSpawnInfo::AssetSpawnInfo(const OdDbObjectId& block, double density_, double normalMaxAngle_,
                                double scaleMaxDiff_, double axisRotationMaxAngle_, bool randomPos_,
@@ -154,7 +150,7 @@ bool AssetSpawnInfo::dwgInFields(OdDbDwgFiler* filer, int version, AssetSpawnInf
     const OdInt32 ranges = filer->rdInt32();
     if (ranges > 0)
     {
-      if (!filerHolds(filer, ranges, 16))
+      if (!kvnFiledCountFits(filer, ranges, 16))
         return false;
       std::vector<double> raw(size_t(ranges) * 2);
       filer->rdBytes(raw.data(), OdUInt32(raw.size() * sizeof(double)));
@@ -164,7 +160,7 @@ bool AssetSpawnInfo::dwgInFields(OdDbDwgFiler* filer, int version, AssetSpawnInf
     const OdInt32 normals = filer->rdInt32();
     if (normals > 0)
     {
-      if (!filerHolds(filer, normals, 24))
+      if (!kvnFiledCountFits(filer, normals, 24))
         return false;
       std::vector<double> raw(size_t(normals) * 3);
       filer->rdBytes(raw.data(), OdUInt32(raw.size() * sizeof(double)));
@@ -175,7 +171,7 @@ bool AssetSpawnInfo::dwgInFields(OdDbDwgFiler* filer, int version, AssetSpawnInf
   const OdInt32 count = filer->rdInt32();
   if (count > 0)
   {
-    if (!filerHolds(filer, count, 16 * 8))
+    if (!kvnFiledCountFits(filer, count, 16 * 8))
       return false;
     r.instances.resize(count);
     for (OdGeMatrix3d& m : r.instances)
@@ -188,7 +184,7 @@ bool AssetSpawnInfo::dwgInFields(OdDbDwgFiler* filer, int version, AssetSpawnInf
     const OdInt32 representations = filer->rdInt32();
     if (representations > 0)
     {
-      if (!filerHolds(filer, representations, 1))
+      if (!kvnFiledCountFits(filer, representations, 1))
         return false;
       for (OdInt32 i = 0; i < representations; ++i)
         r.drawnRepresentations.append(int(filer->rdUInt8()));

@@ -68,9 +68,6 @@ struct AssetSpawnInfo
   void dwgOutFields(OdDbDwgFiler* filer) const;
   static bool dwgInFields(OdDbDwgFiler* filer, int version, AssetSpawnInfo& into);
 
-  // Whether the filer still holds count entries of at least bytesEach bytes.
-  static bool filerHolds(OdDbDwgFiler* filer, OdInt64 count, OdUInt64 bytesEach);
-
   // Grid points a computation runs per associated entity (terrain) or per face.
   static constexpr long long kGridLimit = 249999;
 

@@ -7,6 +7,7 @@
 // record was read; a count the record cannot hold refuses it.
 #include "kvnDbAssetsSpawner.h"
 
+#include "kvnFiledCounts.h"
 #include "kvnDbXBlock.h"
 #include "kvnModelSpaceVisitor.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -311,7 +312,7 @@ OdResult kvnDbAssetsSpawner::dwgInFields(OdDbDwgFiler* filer)
   QVector<OdDbObjectId> associated;
   if (count > 0)
   {
-    if (!AssetSpawnInfo::filerHolds(filer, count, 1))
+    if (!kvnFiledCountFits(filer, count, 1))
       return eInvalidInput;
     associated.reserve(count);
     for (OdInt32 i = 0; i < count; ++i)
@@ -322,7 +323,7 @@ OdResult kvnDbAssetsSpawner::dwgInFields(OdDbDwgFiler* filer)
   if (specs > 0)
   {
     // An entry holds at least its handle, six numbers, the normal and a count.
-    if (!AssetSpawnInfo::filerHolds(filer, specs, 8 * 8))
+    if (!kvnFiledCountFits(filer, specs, 8 * 8))
       return eInvalidInput;
     infos.resize(specs);
     for (AssetSpawnInfo& info : infos)
