@@ -22,12 +22,7 @@ protected:
     odedUninitialize();
     CurvesTest::TearDown();
   }
-  ExDbCommandContext* context(std::initializer_list<const OdChar*> script)
-  {
-    m_pSource = OdEdScriptedInputSource::createObject(script);
-    m_pContext = ExDbCommandContext::createObject(m_pSource.get(), m_pDb.get());
-    return m_pContext.get();
-  }
+  ExDbCommandContext* context(std::initializer_list<const OdChar*> script) { return scriptedContext(script); }
   // The same for a script held in a container of lines.
   template <class Lines>
   ExDbCommandContext* scriptedContext(const Lines& script)
