@@ -16,10 +16,22 @@
 #include <TopoDS.hxx>
 #include <gp_Trsf.hxx>
 
+#include <QObject>
+
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbExtrude, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion,
                        kvnTerrainMaintVersion, kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
+
+const std::vector<kvnSolidParameter>& kvnDbExtrude::kindTable()
+{
+  static const std::vector<kvnSolidParameter> table = {
+    {OD_T("Elevation"), QT_TRANSLATE_NOOP("QObject", "Elevation"), 0.0, false, 0.0},
+    {OD_T("Height"), QT_TRANSLATE_NOOP("QObject", "Height"), 2.0, false, 0.0},
+    {OD_T("TaperThickness"), QT_TRANSLATE_NOOP("QObject", "Taper Thickness"), 0.0, false, 0.0},
+  };
+  return table;
+}
 
 namespace {
 

@@ -15,6 +15,8 @@ class kvnDbExtrude : public kvnSolidKind<kvnDbExtrude, kvnProfileSolid>,
 public:
   ODDB_DECLARE_MEMBERS(kvnDbExtrude);
   static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Extrude");
+  // The numbers, in filing order: row, display text, initial value, limited, minimum.
+  static const std::vector<kvnSolidParameter>& kindTable();
 
   // A taper of smaller magnitude builds the straight prism.
   static constexpr double kMinTaper = 0.01;

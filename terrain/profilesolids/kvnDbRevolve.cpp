@@ -18,10 +18,22 @@
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
 
+#include <QObject>
+
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbRevolve, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion,
                        kvnTerrainMaintVersion, kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
+
+const std::vector<kvnSolidParameter>& kvnDbRevolve::kindTable()
+{
+  static const std::vector<kvnSolidParameter> table = {
+    {OD_T("Elevation"), QT_TRANSLATE_NOOP("QObject", "Elevation"), 0.0, false, 0.0},
+    {OD_T("Distance"), QT_TRANSLATE_NOOP("QObject", "Profile distance"), 0.0, false, 0.0},
+    {OD_T("Angle"), QT_TRANSLATE_NOOP("QObject", "Angle of Revolve"), 2.0 * M_PI, false, 0.0, kvnSolidParameter::Angle},
+  };
+  return table;
+}
 
 double kvnDbRevolve::revolutionAngle(double angle)
 {

@@ -17,6 +17,8 @@ class kvnDbRevolve : public kvnSolidKind<kvnDbRevolve, kvnProfileSolid>,
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRevolve);
   static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Revolve");
+  // The numbers, in filing order: row, display text, initial value, limited, minimum.
+  static const std::vector<kvnSolidParameter>& kindTable();
 
   static constexpr double kFullTurnTolerance = 0.0017453292519943296;
 

@@ -29,6 +29,14 @@
 ODRX_DEFINE_MEMBERS_EX(kvnDbSweep, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion,
                        kvnTerrainMaintVersion, kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
 
+const std::vector<kvnSolidParameter>& kvnDbSweep::kindTable()
+{
+  static const std::vector<kvnSolidParameter> table = {
+    {OD_T("Elevation"), QT_TRANSLATE_NOOP("QObject", "Elevation"), 0.0, false, 0.0},
+  };
+  return table;
+}
+
 namespace {
 
 void printConsoleLine(const QString& text)

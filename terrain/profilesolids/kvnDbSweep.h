@@ -21,6 +21,8 @@ class kvnDbSweep : public kvnSolidKind<kvnDbSweep, kvnProfileSolid>, public kvnS
 public:
   ODDB_DECLARE_MEMBERS(kvnDbSweep);
   static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Sweep");
+  // The numbers, in filing order: row, display text, initial value, limited, minimum.
+  static const std::vector<kvnSolidParameter>& kindTable();
 
   // Takes the section when it bounds a planar face (else it says so once and
   // keeps the section it had); defaultPath replaces the path by one starting

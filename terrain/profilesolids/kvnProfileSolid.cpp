@@ -7,8 +7,6 @@
 
 #include <TColgp_Array1OfPnt.hxx>
 
-#include <QObject>
-
 #include <cmath>
 
 kvnProfileSolid::kvnProfileSolid(const Traits& traits, const kvnSolidIfcData& ifc,
@@ -162,22 +160,4 @@ OdResult kvnProfileSolid::subTransformBy(const OdGeMatrix3d& xform)
   }
   refreshSplinePrevParams();
   return res;
-}
-
-const std::vector<kvnSolidParameter>& kvnProfileSolid::kindParameters(const char* kind)
-{
-  // Row, display text, initial value, limited, minimum (an angle: its kind).
-  static const std::vector<kvnSolidKindTable> tables = {
-    {"Extrude",
-     {{OD_T("Elevation"), QT_TRANSLATE_NOOP("QObject", "Elevation"), 0.0, false, 0.0},
-      {OD_T("Height"), QT_TRANSLATE_NOOP("QObject", "Height"), 2.0, false, 0.0},
-      {OD_T("TaperThickness"), QT_TRANSLATE_NOOP("QObject", "Taper Thickness"), 0.0, false, 0.0}}},
-    {"Revolve",
-     {{OD_T("Elevation"), QT_TRANSLATE_NOOP("QObject", "Elevation"), 0.0, false, 0.0},
-      {OD_T("Distance"), QT_TRANSLATE_NOOP("QObject", "Profile distance"), 0.0, false, 0.0},
-      {OD_T("Angle"), QT_TRANSLATE_NOOP("QObject", "Angle of Revolve"), 2.0 * M_PI, false, 0.0,
-       kvnSolidParameter::Angle}}},
-    {"Sweep", {{OD_T("Elevation"), QT_TRANSLATE_NOOP("QObject", "Elevation"), 0.0, false, 0.0}}},
-  };
-  return kvnFindSolidKindTable(tables, kind);
 }

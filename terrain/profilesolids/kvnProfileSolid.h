@@ -31,8 +31,6 @@ public:
   // Rebuilds when the profile's control points, knots or weights differ from
   // those of the last snapshot (the readers, transforms and rebuilds take one).
   void updateModifiedEntity() override;
-  // The number tables of the profile kinds ("Extrude", "Revolve", "Sweep"), their numbers stored as given.
-  static const std::vector<kvnSolidParameter>& kindParameters(const char* kind);
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   // A spline turned back by the placement's rotation, its poles at *flatAt
   // when given, and its polygon.

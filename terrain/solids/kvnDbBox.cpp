@@ -6,10 +6,22 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <TopoDS_Wire.hxx>
 
+#include <QObject>
+
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbBox, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))
+
+const std::vector<kvnSolidParameter>& kvnDbBox::kindTable()
+{
+  static const std::vector<kvnSolidParameter> table = {
+    {OD_T("Height"), QT_TRANSLATE_NOOP("QObject", "Height"), 3.0, true, kvnDbBox::kMinLength},
+    {OD_T("Length"), QT_TRANSLATE_NOOP("QObject", "Length"), 2.0, true, kvnDbBox::kMinLength},
+    {OD_T("Width"), QT_TRANSLATE_NOOP("QObject", "Width"), 2.0, true, kvnDbBox::kMinLength},
+  };
+  return table;
+}
 
 void kvnDbBox::getParams(double& height, double& width, double& length) const
 {

@@ -15,6 +15,8 @@ class kvnDbBox : public kvnSolidKind<kvnDbBox>, public kvnIStaticRegisteredToTer
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBox);
   static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Box");
+  // The numbers, in filing order: row, display text, initial value, limited, minimum.
+  static const std::vector<kvnSolidParameter>& kindTable();
 
   // The least of every length.
   static constexpr double kMinLength = 0.01;

@@ -9,10 +9,22 @@
 #include <gp_Ax2.hxx>
 
 #include <algorithm>
+#include <QObject>
+
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbCone, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))
+
+const std::vector<kvnSolidParameter>& kvnDbCone::kindTable()
+{
+  static const std::vector<kvnSolidParameter> table = {
+    {OD_T("Height"), QT_TRANSLATE_NOOP("QObject", "Height"), 3.0, true, kvnDbCone::kMinHeight},
+    {OD_T("RadiusTop"), QT_TRANSLATE_NOOP("QObject", "Radius Top"), 1.0, false, 0.0},
+    {OD_T("RadiusBottom"), QT_TRANSLATE_NOOP("QObject", "Radius Bottom"), 4.0, false, 0.0},
+  };
+  return table;
+}
 
 double kvnDbCone::linearDeflection(OdDbDatabase* pDb)
 {

@@ -13,6 +13,8 @@ class kvnDbCone : public kvnSolidKind<kvnDbCone>, public kvnSolidValues<kvnDbCon
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCone);
   static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Cone");
+  // The numbers, in filing order: row, display text, initial value, limited, minimum.
+  static const std::vector<kvnSolidParameter>& kindTable();
 
   // Radii that differ by no more than this make a cylinder.
   static constexpr double kCylinderTolerance = 0.001;

@@ -9,6 +9,8 @@ class kvnDbCylinder : public kvnSolidKind<kvnDbCylinder>, public kvnSolidValues<
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCylinder);
   static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Cylinder");
+  // The numbers, in filing order: row, display text, initial value, limited, minimum.
+  static const std::vector<kvnSolidParameter>& kindTable();
 
   // The least of every length.
   static constexpr double kMinLength = 0.01;

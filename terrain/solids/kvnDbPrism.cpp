@@ -6,10 +6,23 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <TopoDS_Wire.hxx>
 
+#include <QObject>
+
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbPrism, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))
+
+const std::vector<kvnSolidParameter>& kvnDbPrism::kindTable()
+{
+  static const std::vector<kvnSolidParameter> table = {
+    {OD_T("Height"), QT_TRANSLATE_NOOP("QObject", "Height"), 3.0, true, kvnDbPrism::kMinLength},
+    {OD_T("SideLength"), QT_TRANSLATE_NOOP("QObject", "Side Length"), 1.0, true, kvnDbPrism::kMinLength},
+    {OD_T("SidesNumber"), QT_TRANSLATE_NOOP("QObject", "Sides Number"), 4, true, double(kvnDbPrism::kMinSides),
+     kvnSolidParameter::Count, double(kvnDbPrism::kMaxSides)},
+  };
+  return table;
+}
 
 TopoDS_Wire kvnDbPrism::makePolygon(double centreX, double centreY, int sides, double sideLength, double z)
 {

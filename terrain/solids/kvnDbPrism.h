@@ -13,6 +13,8 @@ class kvnDbPrism : public kvnSolidKind<kvnDbPrism>, public kvnSolidValues<kvnDbP
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPrism);
   static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Prism");
+  // The numbers, in filing order: row, display text, initial value, limited, minimum.
+  static const std::vector<kvnSolidParameter>& kindTable();
 
   // The least of every length.
   static constexpr double kMinLength = 0.01;

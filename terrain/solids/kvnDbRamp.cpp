@@ -9,10 +9,23 @@
 #include <BRepPrimAPI_MakeWedge.hxx>
 #include <gp_Ax2.hxx>
 
+#include <QObject>
+
 #include <cmath>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbRamp, OdDbEntity, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("OdDbEntity"), OD_T("OdDbEntity"))
+
+const std::vector<kvnSolidParameter>& kvnDbRamp::kindTable()
+{
+  static const std::vector<kvnSolidParameter> table = {
+    {OD_T("Width"), QT_TRANSLATE_NOOP("QObject", "Width"), 2.0, true, kvnDbRamp::kMinLength},
+    {OD_T("Length"), QT_TRANSLATE_NOOP("QObject", "Length"), 4.0, true, kvnDbRamp::kMinLength},
+    {OD_T("Height_1"), QT_TRANSLATE_NOOP("QObject", "Height 1"), 1.0, true, kvnDbRamp::kMinLength},
+    {OD_T("Height_2"), QT_TRANSLATE_NOOP("QObject", "Height 2"), 3.0, true, kvnDbRamp::kMinLength},
+  };
+  return table;
+}
 
 bool kvnDbRamp::subWorldDraw(OdGiWorldDraw* pWd) const
 {

@@ -11,6 +11,8 @@ class kvnDbRamp : public kvnSolidKind<kvnDbRamp>, public kvnSolidValues<kvnDbRam
 public:
   ODDB_DECLARE_MEMBERS(kvnDbRamp);
   static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Ramp");
+  // The numbers, in filing order: row, display text, initial value, limited, minimum.
+  static const std::vector<kvnSolidParameter>& kindTable();
 
   // The least of every length.
   static constexpr double kMinLength = 0.01;

@@ -9,6 +9,8 @@ class kvnDbSphere : public kvnSolidKind<kvnDbSphere>, public kvnSolidValues<kvnD
 public:
   ODDB_DECLARE_MEMBERS(kvnDbSphere);
   static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Sphere");
+  // The numbers, in filing order: row, display text, initial value, limited, minimum.
+  static const std::vector<kvnSolidParameter>& kindTable();
 
   // The least of every length.
   static constexpr double kMinLength = 0.01;

@@ -11,6 +11,8 @@ class kvnDbTorus : public kvnSolidKind<kvnDbTorus>, public kvnSolidValues<kvnDbT
 public:
   ODDB_DECLARE_MEMBERS(kvnDbTorus);
   static constexpr const char* kKindName = QT_TRANSLATE_NOOP("QObject", "Torus");
+  // The numbers, in filing order: row, display text, initial value, limited, minimum.
+  static const std::vector<kvnSolidParameter>& kindTable();
 
   // The least of every length.
   static constexpr double kMinLength = 0.01;

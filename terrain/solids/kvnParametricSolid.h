@@ -75,20 +75,6 @@ struct kvnSolidParameter
   double maximum = 0.0;
 };
 
-// The number table of each kind of a folder, by untranslated kind name.
-struct kvnSolidKindTable
-{
-  const char* kind;
-  std::vector<kvnSolidParameter> parameters;
-};
-
-// The table of the kind named name among tables; a kind without one is a logic error.
-const std::vector<kvnSolidParameter>& kvnFindSolidKindTable(const std::vector<kvnSolidKindTable>& tables,
-                                                            const char* name);
-
-// The tables of the primitive kinds (kvnSolidKindTables.cpp).
-const std::vector<kvnSolidParameter>& kvnSolidKindParameters(const char* name);
-
 // The numbers of a solid, reached without its class: the pages and the
 // commands of every solid work through this.
 class kvnISolidParameters
@@ -132,9 +118,6 @@ public:
   bool isBuilt() const { return m_built; }
   // At close after an edit: the meshes take the entity's display properties.
   virtual void updateModifiedEntity();
-
-  // The number table of a kind on this frame; a frame of other kinds hides it with its own.
-  static const std::vector<kvnSolidParameter>& kindParameters(const char* kind) { return kvnSolidKindParameters(kind); }
 
   const kvnSolidIfcData& ifcData() const { return *m_pIfcData; }
   const kvnFieldEntityUnitTransform& units() const { return m_units; }

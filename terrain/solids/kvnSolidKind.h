@@ -49,10 +49,10 @@ public:
   }
 
 protected:
-  // The numbers of the kind's table, starting at their initial values.
+  // The numbers of the kind's table (TSolid::kindTable), starting at their initial values.
   kvnSolidKind()
     : TFrame({TSolid::kKindName, names().buildCaller.c_str(), names().treeKey.c_str()}, names().ifc,
-             TFrame::kindParameters(TSolid::kKindName))
+             TSolid::kindTable())
   {
   }
 
