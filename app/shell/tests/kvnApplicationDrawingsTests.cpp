@@ -1,6 +1,7 @@
 // Drawing identity, the drawing's resources in its project and external
 // references that moved inside the project, through the application interface.
 #include "kvnApplication.h"
+#include "kvnTestSupport.h"
 #include "kvnFakeConsole.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnProjectFolderTestSupport.h"
@@ -100,7 +101,7 @@ TEST_F(DrawingsTest, aProjectDrawingGetsItsStoredIdentityBackUnlessRenewed)
 TEST_F(DrawingsTest, aRenewalMovesTheResourcesOrKeepsTheOldIdentity)
 {
   const QString path = m_root + "/Models/yard.dwg";
-  write(m_root + "/Models/pond.png", "pond");
+  kvn::testing::writeFile(m_root + "/Models/pond.png", "pond");
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId image = addImage(pDb, "pond.png");
   OdDbSymbolTablePtr pBlocks = pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
@@ -159,7 +160,7 @@ TEST_F(DrawingsTest, missingTexturePictureIsOneCopyInTheUsersCacheFolder)
 TEST_F(DrawingsTest, aDrawingReadInAProjectHasItsImagesCopiedToItsIdentity)
 {
   const QString path = m_root + "/Models/plot.dwg";
-  write(m_root + "/Models/tree.png", "tree");
+  kvn::testing::writeFile(m_root + "/Models/tree.png", "tree");
   OdDbDatabasePtr pDb = newDrawing();
   addImage(pDb, "tree.png");
   const QString identity = app()->getDbGuid(pDb).toQString();
@@ -256,7 +257,7 @@ TEST_F(DrawingsTest, renewedDrawingsGetNewIdentitiesAndKeepTheirReferencesToEach
   const QStringList kept = {m_root + "/Textures/" + asideId, m_root + "/Materials/" + uuidFolder(asideId),
                             m_root + "/Textures/shared", m_root + "/Images/0123"};
   for (const QString& folder : stale + kept)
-    write(folder + "/file.txt", "x");
+    kvn::testing::writeFile(folder + "/file.txt", "x");
   std::unique_ptr<kvnFakeProjectManager> unowned = std::make_unique<kvnFakeProjectManager>();
   EXPECT_TRUE(unowned->orphanResourceFolders().isEmpty()) << "no project, no orphans";
   QStringList orphans = m_projects->orphanResourceFolders();
@@ -300,8 +301,8 @@ TEST_F(DrawingsTest, renewedDrawingsGetNewIdentitiesAndKeepTheirReferencesToEach
     EXPECT_TRUE(QFileInfo(folder + "/file.txt").isFile()) << folder.toStdString();
 
   // While a drawing of the project cannot be read, no folder is taken for an orphan.
-  write(stale.first() + "/file.txt", "x");
-  write(m_root + "/Objects/broken.dwg", "not a drawing");
+  kvn::testing::writeFile(stale.first() + "/file.txt", "x");
+  kvn::testing::writeFile(m_root + "/Objects/broken.dwg", "not a drawing");
   try {
     m_projects->renewDrawingGuids();
   } catch (const OdError&) {
@@ -326,13 +327,13 @@ TEST_F(DrawingsTest, resourcesOfDrawingsNotSavedInTheProjectAreNoOrphans)
   const QString nobody = "ffeeddccbbaa99887766554433221100";
   m_projects->info.insert("Models/new.dwg", recordedId);
   for (const QString& identity : {openId, recordedId, nobody})
-    write(m_root + "/Textures/" + identity + "/bark.jpg", "x");
+    kvn::testing::writeFile(m_root + "/Textures/" + identity + "/bark.jpg", "x");
   OpenDrawingsConsole console;
   console.open << unsaved.get();
   ASSERT_TRUE(app()->registerService("kvn.IConsole", &console));
   EXPECT_EQ(m_projects->orphanResourceFolders(), QStringList{m_root + "/Textures/" + nobody});
 
-  write(m_root + "/Models/broken.dwg", "not a drawing");
+  kvn::testing::writeFile(m_root + "/Models/broken.dwg", "not a drawing");
   EXPECT_TRUE(m_projects->orphanResourceFolders().isEmpty());
   app()->unregisterService("kvn.IConsole", &console);
 }
@@ -358,8 +359,8 @@ TEST_F(DrawingsTest, aDrawingIsResetOrDeletedWithItsFolders)
   m_projects->resetDrawingGuid("Models/missing.dwg");
 
   for (const char* kind : {"Textures", "IES", "Materials", "MDL", "Images", "Environments"})
-    write(m_root + "/" + kind + "/" + after + "/file.txt", "x");
-  write(m_root + "/Textures/other/file.txt", "x");
+    kvn::testing::writeFile(m_root + "/" + kind + "/" + after + "/file.txt", "x");
+  kvn::testing::writeFile(m_root + "/Textures/other/file.txt", "x");
   m_projects->deleteDrawing(outside);
   EXPECT_TRUE(QFileInfo::exists(outside)) << "a drawing outside the project stays";
   m_projects->deleteDrawing(plan);

@@ -3,6 +3,7 @@
 // source untouched, and the refusals that leave nothing behind so that a
 // retry works.
 #include "kvnApplication.h"
+#include "kvnTestSupport.h"
 #include "kvnDrawingImport.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnProjectFolderTestSupport.h"
@@ -56,7 +57,7 @@ protected:
   void SetUp() override
   {
     kvnProjectFolderTest::SetUp();
-    m_picture = write(m_dir.filePath("missing.png"), "default picture");
+    m_picture = kvn::testing::writeFile(m_dir.filePath("missing.png"), "default picture");
   }
   // A drawing outside the project with one picture stored as a Windows path.
   QString sourceDrawing(OdString* pIdentity = nullptr)
@@ -134,7 +135,7 @@ TEST_F(ImportTest, ATakenCopyPathIsRefusedAndAFailedImportLeavesNothingSoARetryW
 {
   const QString source = sourceDrawing();
   const QString copy = m_root + "/Models/garden.dwg";
-  write(copy, "already there");
+  kvn::testing::writeFile(copy, "already there");
   {
     Reporter reporter;
     EXPECT_THROW(importDrawingCopy(reporter.io, source, copy, m_picture, QString(), QString(), nullptr),
@@ -145,7 +146,7 @@ TEST_F(ImportTest, ATakenCopyPathIsRefusedAndAFailedImportLeavesNothingSoARetryW
   QFile::remove(copy);
 
   // A copy that does not read as a drawing is removed again.
-  const QString broken = write(m_dir.filePath("outside/broken.dwg"), "no drawing here");
+  const QString broken = kvn::testing::writeFile(m_dir.filePath("outside/broken.dwg"), "no drawing here");
   {
     Reporter reporter;
     QByteArray logged;
@@ -192,9 +193,9 @@ TEST_F(ImportTest, MaterialFilesFollowTheMaterialUnderItsObjectReference)
   const OdDbObjectId oak = pDict->setAt(OD_T("Oak_2"), pOak);
   pOak.release();
   pDict.release();
-  write(m_root + "/Materials/Oak/Oak_2.xml", "<material/>");
-  write(m_root + "/Materials/Oak/Oak_2.png", "preview");
-  write(m_root + "/Materials/Oak/Elm_1.xml", "<other/>");
+  kvn::testing::writeFile(m_root + "/Materials/Oak/Oak_2.xml", "<material/>");
+  kvn::testing::writeFile(m_root + "/Materials/Oak/Oak_2.png", "preview");
+  kvn::testing::writeFile(m_root + "/Materials/Oak/Elm_1.xml", "<other/>");
 
   ASSERT_TRUE(resetMaterialTexturePaths(nullptr, pDb, drawing, m_picture, "../Textures", m_root + "/Textures/id1",
                                         "Oak", false, nullptr));

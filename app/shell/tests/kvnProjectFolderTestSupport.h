@@ -30,15 +30,6 @@ protected:
   static IkvnApplication* host() { return kvnApplication::instance(); }
 
   // Writes the file, its folders made; its path.
-  static QString write(const QString& path, const QByteArray& content)
-  {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-    return path;
-  }
-
   QTemporaryDir m_dir;
   QString m_root;
   std::unique_ptr<kvnFakeProjectManager> m_projects;

@@ -1,4 +1,5 @@
 #include "OdDbXmlPropLight.h"
+#include "kvnTestSupport.h"
 #include "kvnPropPageFixture.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -276,8 +277,8 @@ TEST_F(LightPageTest, RefusedEditsChangeNothing)
 TEST_F(LightPageTest, ALibraryProfileIsCopiedIntoTheProjectWithItsPreview)
 {
   const QString profile = m_library + "/IES/Street/lamp.ies";
-  writeFile(profile, "IESNA:LM-63-2002\n");
-  writeFile(m_library + "/IES/Street/lamp.png", "png");
+  kvn::testing::writeFile(profile, "IESNA:LM-63-2002\n");
+  kvn::testing::writeFile(m_library + "/IES/Street/lamp.png", "png");
   const OdDbObjectId id = addLight(OdDbLight::kWebLight);
   ASSERT_TRUE(set(id, "IES", profile));
   const QString copy = m_projects.projectPathForKind(5, QString(), true) + "/Street/lamp.ies";
@@ -294,7 +295,7 @@ TEST_F(LightPageTest, ALibraryProfileIsCopiedIntoTheProjectWithItsPreview)
 
   // Outside the library the file is taken where it is.
   const QString own = m_dir.filePath("own/garden.ies");
-  writeFile(own, "IESNA:LM-63-2002\n");
+  kvn::testing::writeFile(own, "IESNA:LM-63-2002\n");
   ASSERT_TRUE(set(id, "IES", own));
   EXPECT_EQ(open(id)->webFile().toQString(), own);
 }
@@ -311,8 +312,8 @@ TEST_F(LightPageTest, AMissingOrUncopiableProfileKeepsTheOldFile)
 
   // A file where the sub-folder of the copy would go.
   const QString profile = m_library + "/IES/Blocked/lamp.ies";
-  writeFile(profile, "IESNA:LM-63-2002\n");
-  writeFile(m_projects.projectPathForKind(5, QString(), true) + "/Blocked", "not a folder");
+  kvn::testing::writeFile(profile, "IESNA:LM-63-2002\n");
+  kvn::testing::writeFile(m_projects.projectPathForKind(5, QString(), true) + "/Blocked", "not a folder");
   m_console.printed.clear();
   EXPECT_FALSE(set(id, "IES", profile));
   EXPECT_FALSE(m_console.printed.isEmpty());

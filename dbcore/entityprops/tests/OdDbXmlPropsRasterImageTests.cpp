@@ -1,4 +1,5 @@
 #include "OdDbXmlPropsRasterImage.h"
+#include "kvnTestSupport.h"
 #include "kvnPropPageFixture.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -162,11 +163,11 @@ TEST_F(RasterPageTest, DisplaySettingsAreClampedAndLargeImagesShowTheirPixels)
 TEST_F(RasterPageTest, ImageFilesAreCheckedAndCopiedIntoTheProject)
 {
   const QString images = m_projects.drawingPathForKind(3, m_pDb.get(), true);
-  writeFile(images + "/photo.png", "other picture");
+  kvn::testing::writeFile(images + "/photo.png", "other picture");
   // Outside the folder that holds the project.
   QTemporaryDir camera;
   const QString chosen = camera.filePath("photo.png");
-  writeFile(chosen, "aerial photograph");
+  kvn::testing::writeFile(chosen, "aerial photograph");
   addImage();
 
   OdPropSource::Action_t action = 5;
@@ -198,7 +199,7 @@ TEST_F(RasterPageTest, ImageFilesAreCheckedAndCopiedIntoTheProject)
 TEST_F(RasterPageTest, AStoredNameFoundInTheProjectIsPreviewedFromThere)
 {
   const QString images = m_projects.drawingPathForKind(3, m_pDb.get(), true);
-  writeFile(images + "/aerial.png", "png");
+  kvn::testing::writeFile(images + "/aerial.png", "png");
   addImage(0.0, "aerial.png");
   EXPECT_EQ(row("IMRImagePreview").attribute("Value"), QFileInfo(images + "/aerial.png").absoluteFilePath());
   EXPECT_EQ(row("IMRImagePath").attribute("Value"), QString("../project/Images/aerial.png"));

@@ -20,14 +20,6 @@
 #include <gtest/gtest.h>
 
 // Writes a file a page reads, making its folder.
-inline void writeFile(const QString& path, const QByteArray& content)
-{
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
-
 class kvnPropPageTest : public ::testing::Test
 {
 protected:
