@@ -1011,11 +1011,6 @@ TEST(QuillonOrbisProgram, aSiteReachesEveryGeneral3dFormatWithItsTerrain)
     const RunResult converted = convertModel({site, file});
     ASSERT_TRUE(converted.finished);
     EXPECT_EQ(converted.exitCode, 0) << converted.output.toStdString();
-    if (QLatin1String(suffix) == QLatin1String("fbx")) {
-      // The general 3D library does not read back the binary FBX it writes.
-      EXPECT_TRUE(kvn::testing::readFile(file).startsWith("Kaydara FBX Binary"));
-      continue;
-    }
     const AssimpInfo info = assimpInfo(file);
     ASSERT_TRUE(info.read) << info.text.toStdString();
     EXPECT_TRUE(sameBox(info.min, info.max, extents, 1e-3))
