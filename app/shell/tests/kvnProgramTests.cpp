@@ -702,10 +702,36 @@ TEST(QuillonOrbisProgram, drawsRendersPicksAndSavesThroughTheConsoleAndExitsWith
   EXPECT_EQ(shown, QStringList({"line 0,0 10,0", "circle 20,20 3"})) << result.output.toStdString();
 }
 
+// The frames of a video decoded by ffmpeg, each scaled to 80 x 60 grey pixels.
+QList<QByteArray> decodedFrames(const QString& video)
+{
+  const int size = 80 * 60;
+  QProcess decode;
+  decode.start(QStandardPaths::findExecutable("ffmpeg"),
+               {"-v", "error", "-i", video, "-vf", "scale=80:60,format=gray", "-f", "rawvideo", "-"});
+  if (!decode.waitForFinished(60000) || decode.exitCode() != 0)
+    return {};
+  const QByteArray all = decode.readAllStandardOutput();
+  QList<QByteArray> frames;
+  for (int at = 0; at + size <= all.size(); at += size)
+    frames.append(all.mid(at, size));
+  return frames;
+}
+
+// The pixels of two grey frames that differ by more than the encoder's noise.
+int changedPixels(const QByteArray& a, const QByteArray& b)
+{
+  int changed = 0;
+  for (int i = 0; i < a.size() && i < b.size(); ++i)
+    changed += std::abs(int(uchar(a[i])) - int(uchar(b[i]))) > 24 ? 1 : 0;
+  return changed;
+}
+
 // A camera animation made at the console becomes a video from the program: the
 // cut of "createanimation" is produced by "produceanimation" with its size, rate
 // and folder typed, and the video an independent reader opens has the cut's
-// frame count, size and rate.
+// frame count, size, rate, codec (H.265, the cut's encoding) and proportions,
+// and frames that follow the camera along its path among a ring of posts.
 TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
 {
   const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
@@ -713,7 +739,13 @@ TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
   ASSERT_FALSE(QStandardPaths::findExecutable("ffmpeg").isEmpty()) << "ffmpeg is not installed";
   ProgramRun run;
   const QString videos = run.home() + "/videos";
-  run.setScript({"createanimation", "produceanimation", "1", "320x240", "4", videos, "qsave", "quit"});
+  QStringList script;
+  for (int k = 0; k < 8; ++k) {
+    const double x = 20.0 * std::cos(k * M_PI / 4), y = 20.0 * std::sin(k * M_PI / 4);
+    script << QString("line %1,%2,0 %1,%2,%3").arg(x).arg(y).arg(4 + k) << "";
+  }
+  script << "createanimation" << "produceanimation" << "1" << "320x240" << "4" << videos << "qsave" << "quit";
+  run.setScript(script);
   const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {scriptsRunDefaultSwitch()}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
@@ -730,16 +762,34 @@ TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
 
   QProcess probe;
   probe.start(ffprobe, {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                        "stream=width,height,r_frame_rate,nb_read_frames", "-of", "default=noprint_wrappers=1", video});
+                        "stream=codec_name,width,height,sample_aspect_ratio,display_aspect_ratio,r_frame_rate,"
+                        "nb_read_frames",
+                        "-of", "default=noprint_wrappers=1", video});
   ASSERT_TRUE(probe.waitForFinished(60000));
   ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
   QMap<QString, QString> stream;
   for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
     stream.insert(line.section('=', 0, 0), line.section('=', 1).trimmed());
+  EXPECT_EQ(stream.value("codec_name"), QString("hevc"));
   EXPECT_EQ(stream.value("width"), QString("320"));
   EXPECT_EQ(stream.value("height"), QString("240"));
+  EXPECT_EQ(stream.value("sample_aspect_ratio"), QString("1:1"));
+  EXPECT_EQ(stream.value("display_aspect_ratio"), QString("4:3"));
   EXPECT_EQ(stream.value("r_frame_rate"), QString("4/1"));
   EXPECT_EQ(stream.value("nb_read_frames").toInt(), frames);
+
+  // The view moves all along the path: the start, the middle and the end
+  // differ, and so do most neighbouring frames.
+  const QList<QByteArray> decoded = decodedFrames(video);
+  ASSERT_EQ(decoded.size(), frames);
+  const QByteArray &first = decoded.first(), &middle = decoded.at(frames / 2), &last = decoded.last();
+  EXPECT_GT(changedPixels(first, middle), 20);
+  EXPECT_GT(changedPixels(middle, last), 20);
+  EXPECT_GT(changedPixels(first, last), 20);
+  int moved = 0;
+  for (int n = 1; n < frames; ++n)
+    moved += changedPixels(decoded.at(n - 1), decoded.at(n)) > 0 ? 1 : 0;
+  EXPECT_GT(moved, frames / 2) << "of " << frames - 1 << " steps";
 }
 
 // A script whose commands fail says so where the caller sees it and ends the
