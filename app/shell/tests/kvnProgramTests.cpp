@@ -558,21 +558,54 @@ TEST(QuillonOrbisProgram, theWebViewIsLoadedOnlyWithTheFirstPage)
   EXPECT_EQ(result.output.count("shown as rich text"), 1) << result.output.toStdString();
 }
 
-// Without a display nobody can answer the PDF export's dialog: it counts as
-// cancelled, writes nothing and the script goes on.
-TEST(QuillonOrbisProgram, thePdfExportsDialogWithoutADisplayIsCancelledAndTheScriptGoesOn)
+// The pixels of a PDF's first page, rendered by poppler's pdftoppm at 20 dpi,
+// darker than light grey; -1 when it cannot be rendered.
+int inkOfFirstPage(const QString& pdf, const QString& folder)
 {
+  QProcess render;
+  const QString prefix = folder + "/page";
+  render.start(QStandardPaths::findExecutable("pdftoppm"), {"-r", "20", "-png", "-singlefile", pdf, prefix});
+  if (!render.waitForFinished(30000) || render.exitCode() != 0)
+    return -1;
+  const QImage page(prefix + ".png");
+  if (page.isNull())
+    return -1;
+  int ink = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      ink += qGray(page.pixel(x, y)) < 200 ? 1 : 0;
+  QFile::remove(prefix + ".png");
+  return ink;
+}
+
+// Without a display nobody can answer the plot's and the PDF export's
+// dialogs: a script goes on without them, with the settings they open with
+// and the file names it types, and the PDF files pass an outside checker.
+TEST(QuillonOrbisProgram, aScriptPlotsAndExportsPdfsToTheFilesItTypes)
+{
+  const QString qpdf = QStandardPaths::findExecutable("qpdf");
+  ASSERT_FALSE(qpdf.isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+    << "qpdf and poppler-utils are missing: scripts/install-deps installs them";
   ProgramRun run;
-  run.setScript({"line", "0,0", "10,10", "", "exportpdf", "qsave", "quit"});
+  const QString out = run.home() + "/out";
+  QDir().mkpath(out);
+  run.setScript({"line", "0,0", "100,50", "", "circle 0,0 5", "plot", out + "/plotted.pdf", "print",
+                 out + "/printed", "exportpdf", out + "/exported.pdf", "qsave", "quit"});
   const RunResult result =
     run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-  QStringList pdfs;
-  QDirIterator it(run.home(), {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext())
-    pdfs << it.next();
-  EXPECT_TRUE(pdfs.isEmpty()) << pdfs.join(' ').toStdString();
+  for (const char* name : {"plotted.pdf", "printed.pdf", "exported.pdf"}) {
+    SCOPED_TRACE(name);
+    const QString pdf = out + "/" + name;
+    ASSERT_TRUE(QFileInfo(pdf).isFile()) << entriesBelow(run.home()).join(' ').toStdString();
+    QProcess check;
+    check.start(qpdf, {"--check", pdf});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    EXPECT_GT(inkOfFirstPage(pdf, run.home()), 0);
+  }
+  EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"exported.pdf", "plotted.pdf", "printed.pdf"}));
 }
 
 TEST(QuillonOrbisProgram, withoutConsoleEndsWithAnErrorCode)
