@@ -297,6 +297,15 @@ void kvnAnimationEditorWidget::setCurrentMillisecond(int ms)
       animation->setCurrentPosition(ms);
       animation->recordGraphicsModified(true);
       animation->downgradeOpen();
+      // The frame is taken from the camera of its time, whether or not the
+      // view draws the animation before it is taken.
+      if (kvnAnimator::isProducing())
+      {
+        const kvnDbAnimation* shown = constOf(animation);
+        const int cut = shown->selectedSceneCutIndex();
+        if (cut >= 0 && cut < shown->sceneCuts().size() && shown->sceneCuts().at(cut).cameraTrack)
+          shown->updateCurrentView(shown->sceneCuts().at(cut).cameraTrack);
+      }
       updateViewsOf(db);
     }
   }

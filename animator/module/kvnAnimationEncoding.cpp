@@ -72,16 +72,17 @@ QStringList kvnAnimator::encoderArguments(int frameRate, const QString& codec, i
                         QStringLiteral("-safe"), QStringLiteral("0"), QStringLiteral("-i"),
                         QStringLiteral("framesList.txt"), QStringLiteral("-threads:v"), QStringLiteral("12"),
                         QStringLiteral("-sws_flags"), QStringLiteral("bicubic"), QStringLiteral("-vf"),
-                        QStringLiteral("scale = 0:0,setdar = 15 / 8")};
-  // An H.265 request is encoded with "h264".
-  const QString effective = codec.toLower() == QLatin1String("h265") ? QStringLiteral("h264") : codec;
+                        QStringLiteral("scale = 0:0,setsar = 1")};
+  // Square pixels: the video displays in its frame's own proportions. H.265
+  // has no encoder of that name; ffmpeg's is libx265.
+  const QString effective = codec.toLower() == QLatin1String("h265") ? QStringLiteral("libx265") : codec;
   if (!effective.isEmpty())
   {
     const QStringList words = effective.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     arguments << QStringLiteral("-c:v") << words;
   }
   const QString lower = effective.toLower();
-  if (bitrate != 0 && lower != QLatin1String("h264") && lower != QLatin1String("h265"))
+  if (bitrate != 0 && lower != QLatin1String("h264") && lower != QLatin1String("libx265"))
     arguments << QStringLiteral("-b:v") << QString::number(bitrate) + QLatin1Char('k');
   arguments << QString::fromLatin1(kFixedOptions).split(QLatin1Char(' '), Qt::SkipEmptyParts);
   arguments << outputPath;

@@ -417,14 +417,22 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
   if (app && app->mainWindow() && app->mainWindow()->inherits("OdqMainWindow"))
     parent = app->mainWindow();
   OdqPlotDialog dialog(pDb.get(), parent, Qt::WindowFlags(), odqActivePlotPrinter());
-  for (;;)
+  // A script goes on without a dialog nobody could answer; its file name
+  // comes from the "Plot to file" prompt.
+  IkvnConsole* console = getConsole();
+  if (console && console->hasTextInput(pCtx) && !OdqPropertyDialog::canBeAnswered())
+    dialog.takeScriptedPlot();
+  else
   {
-    const int result = execDialog(&dialog);
-    if (result == 1)
-      break;
-    if (result != 2)
-      throw OdEdCancel();
-    pickPlotWindow(pCtx, pDb, views, dialog);
+    for (;;)
+    {
+      const int result = execDialog(&dialog);
+      if (result == 1)
+        break;
+      if (result != 2)
+        throw OdEdCancel();
+      pickPlotWindow(pCtx, pDb, views, dialog);
+    }
   }
 
   const ActivePrinterRelease release;

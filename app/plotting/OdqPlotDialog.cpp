@@ -138,6 +138,19 @@ bool OdqPlotDialog::isPlotToFile() const
   return m_plotToFile && m_plotToFile->isChecked();
 }
 
+void OdqPlotDialog::takeScriptedPlot()
+{
+  const QString device = plotToQString(m_pSettings->getPlotCfgName());
+  if (device != QLatin1String("PDF") && device != QLatin1String("PNG") && m_devices)
+  {
+    const int pdf = m_devices->findText(QStringLiteral("PDF"));
+    if (pdf >= 0)
+      m_devices->setCurrentIndex(pdf);
+  }
+  if (m_plotToFile)
+    m_plotToFile->setChecked(true);
+}
+
 void OdqPlotDialog::buildLayout(bool extended)
 {
   auto* top = new QVBoxLayout(this);

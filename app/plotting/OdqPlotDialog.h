@@ -46,6 +46,10 @@ public:
   OdDbPlotSettingsValidator* plotSettingsValidator() const;
   int numberOfCopies() const;
   bool isPlotToFile() const;
+  // The plot of a script that nobody can answer the dialog for: the settings
+  // as the dialog opens them, to a file of the device when it writes files
+  // (PDF, PNG), else to a PDF file.
+  void takeScriptedPlot();
 
   void fillPlotArea();
   void fillPlotOffset();

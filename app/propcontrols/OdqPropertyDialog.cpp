@@ -2,6 +2,7 @@
 
 #include "IkvnApplication.h"
 #include "WidgetUtils.h"
+#include "kvnHeadless.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -138,15 +139,7 @@ QDialogButtonBox* OdqPropertyDialog::addButtonBox(QDialogButtonBox::StandardButt
   return box;
 }
 
-bool OdqPropertyDialog::isHeadless()
-{
-  if (!qEnvironmentVariableIsEmpty("KVN_HEADLESS"))
-    return true;
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-    return true;
-  return QGuiApplication::platformName() == QLatin1String("offscreen") ||
-         QGuiApplication::platformName() == QLatin1String("minimal");
-}
+bool OdqPropertyDialog::isHeadless() { return kvnIsHeadless(); }
 
 void OdqPropertyDialog::setHeadlessHandler(HeadlessHandler handler) { headlessHandler() = std::move(handler); }
 
@@ -157,6 +150,11 @@ static OdqPropertyDialog::DialogHandler& dialogHandler()
 }
 
 void OdqPropertyDialog::setDialogHandler(DialogHandler handler) { dialogHandler() = std::move(handler); }
+
+bool OdqPropertyDialog::canBeAnswered()
+{
+  return !isHeadless() || headlessHandler() || dialogHandler();
+}
 
 namespace {
 

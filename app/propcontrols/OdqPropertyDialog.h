@@ -62,6 +62,9 @@ public:
 
   // Whether dialogs must not block (no display, or KVN_HEADLESS set).
   static bool isHeadless();
+  // False when a dialog run now could only count as cancelled: headless, and
+  // no handler set to answer it.
+  static bool canBeAnswered();
   // Answers headless dialogs (1 accepts, 0 rejects); an empty handler cancels them.
   using HeadlessHandler = std::function<int(OdqPropertyDialog*)>;
   static void setHeadlessHandler(HeadlessHandler handler);

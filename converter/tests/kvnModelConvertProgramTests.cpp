@@ -167,11 +167,7 @@ TEST(ModelConvertProgram, ConvertsAModelToEveryFormat)
       EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
       EXPECT_EQ(run.out, QStringList({"*** MODEL CONVERT: Enabled Option TRIANGULATE", "Conversion Started..."}));
       EXPECT_TRUE(run.err.isEmpty()) << run.err.join('\n').toStdString();
-      // Assimp does not read back the binary FBX its own writer makes.
-      if (QLatin1String(suffix) == QLatin1String("fbx"))
-        EXPECT_TRUE(kvn::testing::readFile(output).startsWith("Kaydara FBX Binary"));
-      else
-        EXPECT_EQ(triangles(output), 18);
+      EXPECT_EQ(triangles(output), 18);
     }
     EXPECT_EQ(digest(input), before);
   }

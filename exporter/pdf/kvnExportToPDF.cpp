@@ -8,6 +8,7 @@
 #include "kvnExportToPDFDialog.h"
 #include "kvnPrintModes.h"
 
+#include "IkvnConsole.h"
 #include "kvnDrawingHelpers.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -90,7 +91,21 @@ void kvnExportToPDF::executeCommand(OdEdCommandContext* pCmdCtx)
     }
   }
   kvnExportToPDFDialog dialog(pDb.get(), nullptr, Qt::WindowFlags());
-  if (kvnExportToPDFDialog::run(dialog) != QDialog::Accepted)
+  IkvnConsole* console = getConsole();
+  if (console && console->hasTextInput(pCmdCtx) && !kvnExportToPDFDialog::canBeAnswered())
+  {
+    // A script goes on without a dialog nobody could answer: the stored
+    // settings, the file name typed.
+    const OdString typed = pCmdCtx->userIO()->getFilePath(OdString::fromQString(tr("Enter the PDF file name")),
+                                                          OdEd::kGfpForSave, OdString(), OD_T("pdf"), OdString(),
+                                                          OD_T("PDF files (*.pdf)|*.pdf"));
+    if (!dialog.takeTypedOutputFile(typed.toQString()))
+    {
+      say(pCmdCtx, tr("The PDF file \"%1\" cannot be written: nothing was exported.").arg(typed.toQString()));
+      return;
+    }
+  }
+  else if (kvnExportToPDFDialog::run(dialog) != QDialog::Accepted)
     return;
   const QString target = dialog.outputFilePath();
   if (target.isEmpty())

@@ -5,6 +5,7 @@
 #include "kvnPrintModes.h"
 
 #include "IkvnApplication.h"
+#include "kvnHeadless.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbLayout.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
@@ -25,6 +27,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 
@@ -150,6 +153,8 @@ kvnExportToPDFDialog::Runner& dialogRunner()
 
 void kvnExportToPDFDialog::setRunner(const Runner& runner) { dialogRunner() = runner; }
 
+bool kvnExportToPDFDialog::canBeAnswered() { return dialogRunner() || !kvnIsHeadless(); }
+
 int kvnExportToPDFDialog::run(kvnExportToPDFDialog& dialog)
 {
   if (dialogRunner())
@@ -221,6 +226,24 @@ void kvnExportToPDFDialog::chooseOutputFile()
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(true);
     return;
   }
+}
+
+bool kvnExportToPDFDialog::takeTypedOutputFile(const QString& typed)
+{
+  QString folder = m_settings.m_lastSaveFolder;
+  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+  {
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(folder);
+  }
+  const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(typed));
+  if (typed.isEmpty() || !canWriteFile(path))
+    return false;
+  m_settings.m_lastSaveFolder = QFileInfo(path).absolutePath();
+  m_outputFilePath = path;
+  m_fileLabel->setText(m_outputFilePath);
+  m_buttons->button(QDialogButtonBox::Ok)->setEnabled(true);
+  return true;
 }
 
 void kvnExportToPDFDialog::storePage(double width, double height, double left, double right, double top,

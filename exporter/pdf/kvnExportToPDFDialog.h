@@ -45,6 +45,8 @@ public:
   using Runner = std::function<int(kvnExportToPDFDialog& dialog)>;
   static void setRunner(const Runner& runner);
   static int run(kvnExportToPDFDialog& dialog);
+  // False where run could only cancel: no runner set and no display.
+  static bool canBeAnswered();
 
   kvnExportToPDFDialog(OdDbDatabase* pDb, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   ~kvnExportToPDFDialog() override;
@@ -63,6 +65,10 @@ public:
 
   const kvnPdfExportSettings& settings() const { return m_settings; }
   void chooseOutputFile();
+  // The output file typed in a script, as chooseOutputFile takes a chosen
+  // one: a name without a folder goes to the last save folder (else the
+  // user's documents); false, nothing taken, when it cannot be written there.
+  bool takeTypedOutputFile(const QString& typed);
 
   // Whether a file can be written there without touching what it holds: an
   // existing file opened for writing without truncation, else a new file in

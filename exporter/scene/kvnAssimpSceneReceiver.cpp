@@ -1,6 +1,7 @@
 #include "kvnAssimpSceneReceiver.h"
 
 #include "kvnExportGeometryDevice.h"
+#include "kvnFbxBinaryLayout.h"
 #include "kvnResourceCopy.h"
 
 #include "IkvnProjectManager.h"
@@ -678,6 +679,12 @@ bool AssimpSceneReceiver::writeScene()
     qDebug().noquote() << QStringLiteral("Export: writing \"%1\" failed").arg(m_outputPath);
   if (result != aiReturn_SUCCESS || writeFailed || !QFileInfo(staged).isFile())
     return false;
+  QString layoutError;
+  if (format == QLatin1String("fbx") && !kvnFbxCloseNodeListsInFile(staged, layoutError))
+  {
+    qDebug().noquote() << QStringLiteral("Export: the FBX file could not be laid out: %1").arg(layoutError);
+    return false;
+  }
   const QDir folder(target.absolutePath());
   for (const QString& name : QDir(staging.path()).entryList(QDir::Files | QDir::Hidden))
     if (std::rename(QFile::encodeName(QDir(staging.path()).filePath(name)).constData(),

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -122,6 +123,19 @@ void connectInputs(const kvnDatasmithMaterialContext& context, const Channels& c
                             EDatasmithTextureMode mode, IDatasmithExpressionInput* alpha = nullptr) {
     connectChannel(context, input, parameter, multiplier, mode, alpha);
   };
+  // The scene format's roughness runs from 0 to 1: a constant scaled past an
+  // end is written at that end.
+  auto connectRoughness = [&connect, other](IDatasmithExpressionInput& input, const Parameter& parameter,
+                                            double multiplier) {
+    if (!isValue(parameter))
+    {
+      connect(input, parameter, multiplier, other);
+      return;
+    }
+    const float r =
+      float(std::clamp(double(kvnMaterialSurfaceLayer::scalarValue(parameter).x()) * multiplier, 0.0, 1.0));
+    connect(input, valueParameter(r, r, r, 1), 1.0, other);
+  };
   switch (shader)
   {
   case kGeneral:
@@ -129,16 +143,16 @@ void connectInputs(const kvnDatasmithMaterialContext& context, const Channels& c
     const bool matte = tags.contains(QLatin1String("Matte"));
     const bool clearCoat = !matte && tags.contains(QLatin1String("CCoat"));
     if (matte)
-      connect(m.GetRoughness(), valueParameter(1.1f, 1.1f, 1.1f, 1), 1.0, other);
+      connectRoughness(m.GetRoughness(), valueParameter(1, 1, 1, 1), 1.0);
     else if (clearCoat)
     {
       connect(m.GetClearCoat(), c.clearcoat, 1.0, other);
-      connect(m.GetClearCoatRoughness(), c.clearcoatRoughness, 1.0, other);
+      connectRoughness(m.GetClearCoatRoughness(), c.clearcoatRoughness, 1.0);
     }
     else
     {
       connect(m.GetSpecular(), c.specular, 1.0, specular);
-      connect(m.GetRoughness(), orIfEmpty(c.roughness, 0.75f), 2.0, other);
+      connectRoughness(m.GetRoughness(), orIfEmpty(c.roughness, 0.75f), 2.0);
     }
     connect(m.GetBaseColor(), c.diffuse, 1.0, diffuse);
     connect(m.GetOpacity(), c.opacity, 1.0, other, &m.GetBaseColor());
@@ -149,7 +163,7 @@ void connectInputs(const kvnDatasmithMaterialContext& context, const Channels& c
   case kMetal:
     connect(m.GetBaseColor(), c.diffuse, 1.0, diffuse);
     connect(m.GetSpecular(), c.specular, 1.0, specular);
-    connect(m.GetRoughness(), orIfEmpty(c.roughness, 0.025f), metalRoughness, other);
+    connectRoughness(m.GetRoughness(), orIfEmpty(c.roughness, 0.025f), metalRoughness);
     connect(m.GetOpacity(), c.opacity, 1.0, other, &m.GetBaseColor());
     connect(m.GetNormal(), c.normal, 1.0, normal);
     connect(m.GetMetallic(), c.metalness, 0.9, other);
@@ -159,7 +173,7 @@ void connectInputs(const kvnDatasmithMaterialContext& context, const Channels& c
   case kWater:
     connect(m.GetBaseColor(), c.diffuse, 1.0, diffuse);
     connect(m.GetSpecular(), c.specular, 1.0, specular);
-    connect(m.GetRoughness(), valueParameter(0, 0, 0, 1), 2.0, other);
+    connectRoughness(m.GetRoughness(), valueParameter(0, 0, 0, 1), 2.0);
     connect(m.GetOpacity(), c.opacity, shader == kWater ? 0.5 : 1.0, other, &m.GetBaseColor());
     if (shader == kTranslucent)
       connect(m.GetNormal(), c.normal, 1.0, normal);

@@ -249,7 +249,7 @@ TEST_F(ProductionRunTest, AProductionSavesEveryFrameButTheFirstAndEncodesThem)
   const QStringList arguments = contents(path("args.txt")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_GT(arguments.size(), 20);
   EXPECT_EQ(arguments.mid(3, 2), (QStringList{"-r", "24"}));
-  EXPECT_EQ(arguments.mid(17, 2), (QStringList{"-c:v", "h264"}));
+  EXPECT_EQ(arguments.mid(17, 2), (QStringList{"-c:v", "libx265"}));
   EXPECT_EQ(contents(out() + QStringLiteral("/Cam Clip.mp4")), QStringLiteral("video"));
   EXPECT_TRUE(app()->messageBoxes.isEmpty());
   // The machine was kept awake while the run lasted, and released at its end.

@@ -95,12 +95,12 @@ TEST_F(EncodingTest, TheArgumentsFollowTheCodecAndTheBitrate)
   EXPECT_EQ(fixed.mid(0, 17),
             (QStringList{"-report", "-loglevel", "warning", "-r", "24", "-f", "concat", "-safe", "0", "-i",
                          "framesList.txt", "-threads:v", "12", "-sws_flags", "bicubic", "-vf",
-                         "scale = 0:0,setdar = 15 / 8"}));
+                         "scale = 0:0,setsar = 1"}));
   EXPECT_EQ(fixed.at(17), QStringLiteral("-coder"));
   EXPECT_EQ(fixed.at(fixed.size() - 2), QStringLiteral("-an"));
   EXPECT_EQ(fixed.last(), QStringLiteral("out.mp4"));
   const struct { const char* codec; int bitrate; QStringList middle; } table[] = {
-    {"H265", 4000, {"-c:v", "h264"}},
+    {"H265", 4000, {"-c:v", "libx265"}},
     {"h264", 4000, {"-c:v", "h264"}},
     {"mjpeg", 4000, {"-c:v", "mjpeg", "-b:v", "4000k"}},
     {"", 300, {"-b:v", "300k"}},

@@ -558,21 +558,54 @@ TEST(QuillonOrbisProgram, theWebViewIsLoadedOnlyWithTheFirstPage)
   EXPECT_EQ(result.output.count("shown as rich text"), 1) << result.output.toStdString();
 }
 
-// Without a display nobody can answer the PDF export's dialog: it counts as
-// cancelled, writes nothing and the script goes on.
-TEST(QuillonOrbisProgram, thePdfExportsDialogWithoutADisplayIsCancelledAndTheScriptGoesOn)
+// The pixels of a PDF's first page, rendered by poppler's pdftoppm at 20 dpi,
+// darker than light grey; -1 when it cannot be rendered.
+int inkOfFirstPage(const QString& pdf, const QString& folder)
 {
+  QProcess render;
+  const QString prefix = folder + "/page";
+  render.start(QStandardPaths::findExecutable("pdftoppm"), {"-r", "20", "-png", "-singlefile", pdf, prefix});
+  if (!render.waitForFinished(30000) || render.exitCode() != 0)
+    return -1;
+  const QImage page(prefix + ".png");
+  if (page.isNull())
+    return -1;
+  int ink = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      ink += qGray(page.pixel(x, y)) < 200 ? 1 : 0;
+  QFile::remove(prefix + ".png");
+  return ink;
+}
+
+// Without a display nobody can answer the plot's and the PDF export's
+// dialogs: a script goes on without them, with the settings they open with
+// and the file names it types, and the PDF files pass an outside checker.
+TEST(QuillonOrbisProgram, aScriptPlotsAndExportsPdfsToTheFilesItTypes)
+{
+  const QString qpdf = QStandardPaths::findExecutable("qpdf");
+  ASSERT_FALSE(qpdf.isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+    << "qpdf and poppler-utils are missing: scripts/install-deps installs them";
   ProgramRun run;
-  run.setScript({"line", "0,0", "10,10", "", "exportpdf", "qsave", "quit"});
+  const QString out = run.home() + "/out";
+  QDir().mkpath(out);
+  run.setScript({"line", "0,0", "100,50", "", "circle 0,0 5", "plot", out + "/plotted.pdf", "print",
+                 out + "/printed", "exportpdf", out + "/exported.pdf", "qsave", "quit"});
   const RunResult result =
     run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
-  QStringList pdfs;
-  QDirIterator it(run.home(), {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext())
-    pdfs << it.next();
-  EXPECT_TRUE(pdfs.isEmpty()) << pdfs.join(' ').toStdString();
+  for (const char* name : {"plotted.pdf", "printed.pdf", "exported.pdf"}) {
+    SCOPED_TRACE(name);
+    const QString pdf = out + "/" + name;
+    ASSERT_TRUE(QFileInfo(pdf).isFile()) << entriesBelow(run.home()).join(' ').toStdString();
+    QProcess check;
+    check.start(qpdf, {"--check", pdf});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    EXPECT_GT(inkOfFirstPage(pdf, run.home()), 0);
+  }
+  EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"exported.pdf", "plotted.pdf", "printed.pdf"}));
 }
 
 TEST(QuillonOrbisProgram, withoutConsoleEndsWithAnErrorCode)
@@ -702,10 +735,36 @@ TEST(QuillonOrbisProgram, drawsRendersPicksAndSavesThroughTheConsoleAndExitsWith
   EXPECT_EQ(shown, QStringList({"line 0,0 10,0", "circle 20,20 3"})) << result.output.toStdString();
 }
 
+// The frames of a video decoded by ffmpeg, each scaled to 80 x 60 grey pixels.
+QList<QByteArray> decodedFrames(const QString& video)
+{
+  const int size = 80 * 60;
+  QProcess decode;
+  decode.start(QStandardPaths::findExecutable("ffmpeg"),
+               {"-v", "error", "-i", video, "-vf", "scale=80:60,format=gray", "-f", "rawvideo", "-"});
+  if (!decode.waitForFinished(60000) || decode.exitCode() != 0)
+    return {};
+  const QByteArray all = decode.readAllStandardOutput();
+  QList<QByteArray> frames;
+  for (int at = 0; at + size <= all.size(); at += size)
+    frames.append(all.mid(at, size));
+  return frames;
+}
+
+// The pixels of two grey frames that differ by more than the encoder's noise.
+int changedPixels(const QByteArray& a, const QByteArray& b)
+{
+  int changed = 0;
+  for (int i = 0; i < a.size() && i < b.size(); ++i)
+    changed += std::abs(int(uchar(a[i])) - int(uchar(b[i]))) > 24 ? 1 : 0;
+  return changed;
+}
+
 // A camera animation made at the console becomes a video from the program: the
 // cut of "createanimation" is produced by "produceanimation" with its size, rate
 // and folder typed, and the video an independent reader opens has the cut's
-// frame count, size and rate.
+// frame count, size, rate, codec (H.265, the cut's encoding) and proportions,
+// and frames that follow the camera along its path among a ring of posts.
 TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
 {
   const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
@@ -713,7 +772,13 @@ TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
   ASSERT_FALSE(QStandardPaths::findExecutable("ffmpeg").isEmpty()) << "ffmpeg is not installed";
   ProgramRun run;
   const QString videos = run.home() + "/videos";
-  run.setScript({"createanimation", "produceanimation", "1", "320x240", "4", videos, "qsave", "quit"});
+  QStringList script;
+  for (int k = 0; k < 8; ++k) {
+    const double x = 20.0 * std::cos(k * M_PI / 4), y = 20.0 * std::sin(k * M_PI / 4);
+    script << QString("line %1,%2,0 %1,%2,%3").arg(x).arg(y).arg(4 + k) << "";
+  }
+  script << "createanimation" << "produceanimation" << "1" << "320x240" << "4" << videos << "qsave" << "quit";
+  run.setScript(script);
   const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {scriptsRunDefaultSwitch()}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
@@ -730,16 +795,34 @@ TEST(QuillonOrbisProgram, aCameraCutMadeAtTheConsoleIsProducedToAVideo)
 
   QProcess probe;
   probe.start(ffprobe, {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                        "stream=width,height,r_frame_rate,nb_read_frames", "-of", "default=noprint_wrappers=1", video});
+                        "stream=codec_name,width,height,sample_aspect_ratio,display_aspect_ratio,r_frame_rate,"
+                        "nb_read_frames",
+                        "-of", "default=noprint_wrappers=1", video});
   ASSERT_TRUE(probe.waitForFinished(60000));
   ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
   QMap<QString, QString> stream;
   for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
     stream.insert(line.section('=', 0, 0), line.section('=', 1).trimmed());
+  EXPECT_EQ(stream.value("codec_name"), QString("hevc"));
   EXPECT_EQ(stream.value("width"), QString("320"));
   EXPECT_EQ(stream.value("height"), QString("240"));
+  EXPECT_EQ(stream.value("sample_aspect_ratio"), QString("1:1"));
+  EXPECT_EQ(stream.value("display_aspect_ratio"), QString("4:3"));
   EXPECT_EQ(stream.value("r_frame_rate"), QString("4/1"));
   EXPECT_EQ(stream.value("nb_read_frames").toInt(), frames);
+
+  // The view moves all along the path: the start, the middle and the end
+  // differ, and so do most neighbouring frames.
+  const QList<QByteArray> decoded = decodedFrames(video);
+  ASSERT_EQ(decoded.size(), frames);
+  const QByteArray &first = decoded.first(), &middle = decoded.at(frames / 2), &last = decoded.last();
+  EXPECT_GT(changedPixels(first, middle), 20);
+  EXPECT_GT(changedPixels(middle, last), 20);
+  EXPECT_GT(changedPixels(first, last), 20);
+  int moved = 0;
+  for (int n = 1; n < frames; ++n)
+    moved += changedPixels(decoded.at(n - 1), decoded.at(n)) > 0 ? 1 : 0;
+  EXPECT_GT(moved, frames / 2) << "of " << frames - 1 << " steps";
 }
 
 // A script whose commands fail says so where the caller sees it and ends the
@@ -1011,11 +1094,6 @@ TEST(QuillonOrbisProgram, aSiteReachesEveryGeneral3dFormatWithItsTerrain)
     const RunResult converted = convertModel({site, file});
     ASSERT_TRUE(converted.finished);
     EXPECT_EQ(converted.exitCode, 0) << converted.output.toStdString();
-    if (QLatin1String(suffix) == QLatin1String("fbx")) {
-      // The general 3D library does not read back the binary FBX it writes.
-      EXPECT_TRUE(kvn::testing::readFile(file).startsWith("Kaydara FBX Binary"));
-      continue;
-    }
     const AssimpInfo info = assimpInfo(file);
     ASSERT_TRUE(info.read) << info.text.toStdString();
     EXPECT_TRUE(sameBox(info.min, info.max, extents, 1e-3))

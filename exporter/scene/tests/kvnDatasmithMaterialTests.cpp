@@ -250,10 +250,10 @@ TEST_F(DatasmithMaterialTest, EachShaderTypeGivesItsBlendModeShadingModelLabelAn
   };
   const Case cases[] = {
     {0, "", {}, "Wall", 0, 0, " Stone",
-     "BaseColor=C(1,0.5,0.25) Specular=C(0.5,0.5,0.5) Roughness=S(1.5) Opacity=S(0.8) Normal=S(1) "
+     "BaseColor=C(1,0.5,0.25) Specular=C(0.5,0.5,0.5) Roughness=S(1) Opacity=S(0.8) Normal=S(1) "
      "WorldPositionOffset=S(0.2)"},
     {0, "[ConfigurableMaterialMatte]", {}, "Wall", 0, 0, "[Matte] Stone",
-     "BaseColor=C(1,0.5,0.25) Roughness=S(1.1) Opacity=S(0.8) Normal=S(1) WorldPositionOffset=S(0.2)"},
+     "BaseColor=C(1,0.5,0.25) Roughness=S(1) Opacity=S(0.8) Normal=S(1) WorldPositionOffset=S(0.2)"},
     {0, "[ConfigurableMaterialCCoat]", {{"clearcoat", value(0.7f)}, {"clearcoatRoughness", value(0.3f)}}, "Wall",
      0, 3, "[CCoat] Stone",
      "BaseColor=C(1,0.5,0.25) Opacity=S(0.8) Normal=S(1) ClearCoat=S(0.7) ClearCoatRoughness=S(0.3) "
@@ -345,6 +345,11 @@ TEST_F(DatasmithMaterialTest, TheChannelsAreAdjustedByShaderTypeThenForEveryType
     {"a refraction's default", 2, "", {}, "Refraction", "S(1.005)"},
     {"a refraction's own", 2, "", {{"ior", value(1.33f)}}, "Refraction", "S(1.33)"},
     {"a general roughness times 2", 0, "", {{"roughness", value(0.3f)}}, "Roughness", "S(0.6)"},
+    // The format's roughness runs from 0 to 1.
+    {"a general roughness twice past 1 is 1", 0, "", {{"roughness", value(0.8f)}}, "Roughness", "S(1)"},
+    {"a matte roughness is 1", 0, "[ConfigurableMaterialMatte]", {}, "Roughness", "S(1)"},
+    {"a clear coat roughness below 0 is 0", 0, "[ConfigurableMaterialCCoat]",
+     {{"clearcoat", value(0.7f)}, {"clearcoatRoughness", value(-0.2f)}}, "ClearCoatRoughness", "S(0)"},
     {"an empty specular is left out", 0, "", {{"specularColor", value(0, 0, 0, 0)}}, "Specular", ""},
     {"another value type connects nothing", 0, "", {{"specularColor", QJsonObject{{"valueType", 3}}}}, "Specular",
      ""},
@@ -422,13 +427,13 @@ TEST_F(DatasmithMaterialTest, ATextureIsCopiedOnceAndRegisteredOnceWithItsPlacem
   ASSERT_TRUE(read.ok);
   ASSERT_EQ(read.materials.size(), 7u);
   EXPECT_EQ(read.materials[1].summary(),
-            "BaseColor=T(Bark.png;0.5,0.25;0.5,0.25) Specular=T(shine_1.jpg;0,0;1,1) Roughness=S(1.5) "
+            "BaseColor=T(Bark.png;0.5,0.25;0.5,0.25) Specular=T(shine_1.jpg;0,0;1,1) Roughness=S(1) "
             "Opacity=@BaseColor.4 Normal=S(1)");
-  EXPECT_EQ(read.materials[2].summary(), "BaseColor=T(BARK.png;0,0;1,1) Roughness=S(1.5) Normal=S(1)");
-  EXPECT_EQ(read.materials[3].summary(), "Roughness=S(1.5) Opacity=T(bark_alpha.jpg;0,0;1,1) Normal=S(1)");
-  EXPECT_EQ(read.materials[4].summary(), "Specular=T(bark_alpha.jpg;0,0;1,1) Roughness=S(1.5) Normal=S(1)");
+  EXPECT_EQ(read.materials[2].summary(), "BaseColor=T(BARK.png;0,0;1,1) Roughness=S(1) Normal=S(1)");
+  EXPECT_EQ(read.materials[3].summary(), "Roughness=S(1) Opacity=T(bark_alpha.jpg;0,0;1,1) Normal=S(1)");
+  EXPECT_EQ(read.materials[4].summary(), "Specular=T(bark_alpha.jpg;0,0;1,1) Roughness=S(1) Normal=S(1)");
   EXPECT_EQ(read.materials[5].summary(), "Roughness=T(moss.jpg;0,0;1,1) Normal=S(1)");
-  EXPECT_EQ(read.materials[6].summary(), "Roughness=S(1.5) Normal=S(1)");
+  EXPECT_EQ(read.materials[6].summary(), "Roughness=S(1) Normal=S(1)");
 
   struct Expected
   {
@@ -481,10 +486,10 @@ TEST_F(DatasmithMaterialTest, EachSourceFileHasItsOwnCopyAndElement)
   ASSERT_EQ(read.textures.size(), 2u);
   EXPECT_EQ(read.textures[0].name, QStringLiteral("Stone.jpg"));
   EXPECT_EQ(read.textures[1].name, QStringLiteral("Stone_1.jpg"));
-  EXPECT_EQ(read.materials[2].summary(), "BaseColor=T(Stone_1.jpg;0,0;1,1) Roughness=S(1.5) Normal=S(1)");
+  EXPECT_EQ(read.materials[2].summary(), "BaseColor=T(Stone_1.jpg;0,0;1,1) Roughness=S(1) Normal=S(1)");
   EXPECT_EQ(read.materials[3].summary(), read.materials[1].summary());
   EXPECT_EQ(read.materials[4].summary(), read.materials[1].summary());
-  EXPECT_EQ(read.materials[5].summary(), "Specular=T(Stone.jpg;0,0;1,1) Roughness=S(1.5) Normal=S(1)");
+  EXPECT_EQ(read.materials[5].summary(), "Specular=T(Stone.jpg;0,0;1,1) Roughness=S(1) Normal=S(1)");
   EXPECT_EQ(filesBelow(m_assets), (QStringList{"Stone.jpg", "Stone_1.jpg"}));
   EXPECT_EQ(kvn::testing::readFile(QDir(m_assets).filePath("Stone_1.jpg")), QByteArray("red stone"));
   EXPECT_EQ(QFile(QDir(m_assets).filePath("Stone_1.jpg")).permissions() & 0x7777,
@@ -566,7 +571,7 @@ TEST_F(DatasmithMaterialTest, WithoutAnIdAServiceOrAValidRecordTheMaterialIsTheD
     EXPECT_TRUE(m.expressions.empty());
     EXPECT_TRUE(m.inputs.empty());
   }
-  EXPECT_EQ(read.materials[3].summary(), "BaseColor=C(1,1,1) Roughness=S(1.5) Normal=S(1)");
+  EXPECT_EQ(read.materials[3].summary(), "BaseColor=C(1,1,1) Roughness=S(1) Normal=S(1)");
 }
 
 // Through the export: every drawing material once, each texture once however
@@ -589,7 +594,7 @@ TEST_F(DatasmithMaterialTest, TheExportConvertsEachMaterialOnceAndSharesItsTextu
   EXPECT_EQ(read.materials[1].name, firstName);
   EXPECT_EQ(read.materials[1].label, firstName + "  Stone");
   EXPECT_EQ(read.materials[2].label, secondName + " Metal");
-  EXPECT_EQ(read.materials[1].summary(), "BaseColor=T(leaf.jpg;0,0;1,1) Roughness=S(1.5) Normal=S(1)");
+  EXPECT_EQ(read.materials[1].summary(), "BaseColor=T(leaf.jpg;0,0;1,1) Roughness=S(1) Normal=S(1)");
   ASSERT_EQ(read.textures.size(), 1u);
   const QString assets = m_dir.filePath("park/park_Assets");
   EXPECT_EQ(read.textures[0].file, QDir(assets).filePath("leaf.jpg"));

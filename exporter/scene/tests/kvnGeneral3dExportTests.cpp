@@ -418,7 +418,7 @@ TEST_F(General3dExportTest, EveryFormatIsWrittenWithItsCompanionsAndReadsBack)
     const QString suffix = QFileInfo(c.name).suffix();
     const QString written = m_out + "/" + c.name;
     QString info;
-    const int infoFaces = suffix == "fbx" ? 24 : assimpInfoFaces(written, info);
+    const int infoFaces = assimpInfoFaces(written, info);
     EXPECT_NE(infoFaces, -1) << "assimp info: the tool is not installed; install it with: scripts/install-deps";
     EXPECT_EQ(infoFaces, 24) << info.toStdString();
     // The texture by its path relative to the file, wherever the two are moved.
@@ -448,9 +448,8 @@ TEST_F(General3dExportTest, EveryFormatIsWrittenWithItsCompanionsAndReadsBack)
       }
     }
     ASSERT_TRUE(QDir().rename(moved, m_out));
-    // The STL, PLY and 3MF readers merge or drop what the counts below look
-    // at; the library's FBX reader refuses its own writer's binary files.
-    if (suffix == "stl" || suffix == "ply" || suffix == "3mf" || suffix == "fbx")
+    // The STL, PLY and 3MF readers merge or drop what the counts below look at.
+    if (suffix == "stl" || suffix == "ply" || suffix == "3mf")
       continue;
     const ReadBack r = readBack(written);
     EXPECT_EQ(r.faces, 24u) << "two boxes of twelve triangles";
