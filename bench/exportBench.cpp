@@ -19,6 +19,7 @@
 #include "OdDbServicesTestUtils.h"
 #include "kvnAssimpSceneReceiver.h"
 #include "kvnDatasmithSceneReceiver.h"
+#include "kvnBenchModelFile.h"
 #include "kvnExportGeometryDevice.h"
 
 #include "OdDbBlockReference.h"
@@ -30,7 +31,6 @@
 #include "OdGs.h"
 
 #include <assimp/Exporter.hpp>
-#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
@@ -238,43 +238,12 @@ void BM_PlainShellLoop(benchmark::State& state)
     state.SkipWithError("the plain loop did not touch the corners");
 }
 
-// What a general 3D file holds as another reader (Assimp's importer) reads
-// it: its triangles and the width of its scene in x.
-struct FileFigures
-{
-  long long triangles = -1;
-  double width = 0.0;
-};
-
-FileFigures figuresOf(const std::string& path)
-{
-  FileFigures f;
-  Assimp::Importer importer;
-  const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_PreTransformVertices);
-  if (!scene)
-    return f;
-  f.triangles = 0;
-  double lo = 1e300, hi = -1e300;
-  for (unsigned m = 0; m < scene->mNumMeshes; ++m)
-  {
-    const aiMesh* mesh = scene->mMeshes[m];
-    f.triangles += mesh->mNumFaces;
-    for (unsigned v = 0; v < mesh->mNumVertices; ++v)
-    {
-      lo = std::min(lo, double(mesh->mVertices[v].x));
-      hi = std::max(hi, double(mesh->mVertices[v].x));
-    }
-  }
-  f.width = hi >= lo ? hi - lo : 0.0;
-  return f;
-}
-
 // After the timed loop: the written file reads back with every triangle of
 // the site and the width of the site's scene, as the bare writer's file of
 // the same scene does.
 void fileChecked(benchmark::State& state, const Site& s, const std::string& path)
 {
-  const FileFigures f = figuresOf(path);
+  const kvnBenchModelFile f = kvnBenchReadModelFile(path);
   const double width = std::max(s.terrainPoints.last().x, (s.references - 1) % 25 * 20.0 + s.blockPoints.last().x) -
                        std::min(0.0, s.terrainPoints.first().x);
   if (f.triangles != s.triangles || std::fabs(f.width - width) > 1e-3 * width)
