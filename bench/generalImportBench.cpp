@@ -12,6 +12,7 @@
 // Files go to $TMPDIR.
 //   build/bench/generalImportBench [--benchmark_filter=...]
 #include "AssimpHelper.h"
+#include "kvnBenchCheck.h"
 #include "OdAssimpRead.h"
 #include "kvnAssimpMaterials.h"
 #include "kvnDbPolyMesh.h"
@@ -79,15 +80,6 @@ QString objFile(int meshes)
 
 const long long kObjTriangles = 2LL * 708 * 708;
 
-// Fails the benchmark unless the last round's count is the expected one.
-bool checked(benchmark::State& state, const char* what, long long got, long long expected)
-{
-  if (got == expected)
-    return true;
-  state.SkipWithError((std::string(what) + " " + std::to_string(got) + " for " + std::to_string(expected)).c_str());
-  return false;
-}
-
 // The faces of the meshes a block holds, and those of the blocks it
 // references, to the given depth.
 long long meshFacesIn(const OdDbObjectId& block, int depth = 2)
@@ -151,7 +143,7 @@ void WholeImport(benchmark::State& state)
     }
   }
   // The block of the last import holds every triangle of the file.
-  checked(state, "triangles imported", meshFacesIn(block), kObjTriangles);
+  kvnBenchExpect(state, "triangles imported", meshFacesIn(block), kObjTriangles);
 }
 
 void ProtectedRead(benchmark::State& state)
@@ -170,7 +162,7 @@ void ProtectedRead(benchmark::State& state)
     triangles = sceneTriangles(read.scene);
     state.ResumeTiming();
   }
-  checked(state, "triangles read", triangles, kObjTriangles);
+  kvnBenchExpect(state, "triangles read", triangles, kObjTriangles);
 }
 
 void AssimpInfo(benchmark::State& state)
@@ -193,7 +185,7 @@ void AssimpInfo(benchmark::State& state)
   // Its summary counts every face of the file.
   const int at = out.indexOf("\nFaces:");
   const long long faces = at < 0 ? -1 : out.mid(at + 8, out.indexOf('\n', at + 1) - at - 8).trimmed().toLongLong();
-  checked(state, "faces by assimp info", faces, kObjTriangles);
+  kvnBenchExpect(state, "faces by assimp info", faces, kObjTriangles);
 }
 
 // The phases, on the scene of one read.
@@ -270,7 +262,7 @@ void MeshBuilding(benchmark::State& state)
   long long faces = 0;
   for (const kvnDbPolyMeshPtr& mesh : meshes)
     faces += mesh.isNull() ? 0 : (long long)mesh->getFaces().size();
-  checked(state, "triangles built", faces, kObjTriangles);
+  kvnBenchExpect(state, "triangles built", faces, kObjTriangles);
 }
 
 void VisualisationSetUp(benchmark::State& state)
@@ -293,7 +285,7 @@ void VisualisationSetUp(benchmark::State& state)
       faces += (long long)mesh->getFaces().size();
     state.ResumeTiming();
   }
-  checked(state, "triangles set up", faces, kObjTriangles);
+  kvnBenchExpect(state, "triangles set up", faces, kObjTriangles);
 }
 
 // The faces of the package's record once in a drawing: its quads.
@@ -337,7 +329,7 @@ void PlainRead(benchmark::State& state)
     benchmark::DoNotOptimize(bytes.constData());
     read = bytes.size();
   }
-  checked(state, "bytes read", read, copy.size());
+  kvnBenchExpect(state, "bytes read", read, copy.size());
 }
 
 void ReadModelRecord(benchmark::State& state)
@@ -353,7 +345,7 @@ void ReadModelRecord(benchmark::State& state)
     benchmark::DoNotOptimize(record.faceList.getPtr());
   }
   // 250,000 loops of four corners, each with its count.
-  checked(state, "face list entries", (long long)record.faceList.size(), 250000LL * 5);
+  kvnBenchExpect(state, "face list entries", (long long)record.faceList.size(), 250000LL * 5);
 }
 
 void ReadModelRecords(benchmark::State& state)
@@ -376,7 +368,7 @@ void ReadModelRecords(benchmark::State& state)
         faces += meshFacesIn(reference->blockTableRecord(), 0);
     state.ResumeTiming();
   }
-  checked(state, "faces read into the drawing", faces, kPackageFaces);
+  kvnBenchExpect(state, "faces read into the drawing", faces, kPackageFaces);
 }
 
 // 50,000 files in folders ten deep; the 200 textures all in one deep folder.
@@ -450,7 +442,7 @@ void FindPerName(benchmark::State& state)
       found += process.readAllStandardOutput().trimmed().endsWith(name.toUtf8()) ? 1 : 0;
     }
   }
-  checked(state, "textures found", found, tree().names.size());
+  kvnBenchExpect(state, "textures found", found, tree().names.size());
 }
 } // namespace
 

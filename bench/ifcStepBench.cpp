@@ -13,6 +13,7 @@
 #include "OdStepSyntax.h"
 
 #include "kvnBenchIfcCheck.h"
+#include "kvnBenchCheck.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,15 +76,6 @@ long statements(const char* text, std::size_t size)
       ++count;
   }
   return count;
-}
-
-// Fails the benchmark unless the last round's figure is the expected one.
-bool checked(benchmark::State& state, const char* what, long got, long expected)
-{
-  if (got == expected)
-    return true;
-  state.SkipWithError((std::string(what) + " " + std::to_string(got) + " for " + std::to_string(expected)).c_str());
-  return false;
 }
 
 // The generated text: a project, a context, then walls of face-based surface models
@@ -305,7 +297,7 @@ void BM_PlainScan(benchmark::State& state)
     count = statements(bytes.constData(), std::size_t(bytes.size()));
     benchmark::DoNotOptimize(count);
   }
-  checked(state, "statements", count, expectedInstances(state) + kFrameStatements);
+  kvnBenchExpect(state, "statements", count, expectedInstances(state) + kFrameStatements);
 }
 BENCHMARK(BM_PlainScan)->Apply(sizes);
 
@@ -322,7 +314,7 @@ void BM_IndexPass(benchmark::State& state)
     file = nullptr;
     state.ResumeTiming();
   }
-  checked(state, "instances", count, expectedInstances(state));
+  kvnBenchExpect(state, "instances", count, expectedInstances(state));
 }
 BENCHMARK(BM_IndexPass)->Apply(sizes);
 
@@ -339,7 +331,7 @@ void BM_FullRead(benchmark::State& state)
     state.ResumeTiming();
   }
   // Every generated instance has its first attribute set but the context's ($).
-  checked(state, "instances read with their first attribute", set, expectedInstances(state) - 1);
+  kvnBenchExpect(state, "instances read with their first attribute", set, expectedInstances(state) - 1);
 }
 BENCHMARK(BM_FullRead)->Apply(sizes);
 
@@ -382,7 +374,7 @@ void BM_InverseIndex(benchmark::State& state)
     file = nullptr;
     state.ResumeTiming();
   }
-  checked(state, "aggregations of the project", listed, expected(state).aggregates);
+  kvnBenchExpect(state, "aggregations of the project", listed, expected(state).aggregates);
 }
 BENCHMARK(BM_InverseIndex)->Apply(sizes);
 
@@ -397,7 +389,7 @@ void BM_Write(benchmark::State& state)
     benchmark::DoNotOptimize(text.size());
   }
   // The written text holds every instance read, in statements of its own.
-  checked(state, "statements written", statements(text.data(), text.size()),
+  kvnBenchExpect(state, "statements written", statements(text.data(), text.size()),
           expectedInstances(state) + kFrameStatements);
 }
 BENCHMARK(BM_Write)->Apply(sizes);
@@ -455,7 +447,7 @@ void BM_FormatLoop(benchmark::State& state)
     state.ResumeTiming();
   }
   // One separator per number formatted.
-  checked(state, "numbers formatted", long(separators), long(reals.size() + ints.size()));
+  kvnBenchExpect(state, "numbers formatted", long(separators), long(reals.size() + ints.size()));
 }
 BENCHMARK(BM_FormatLoop)->Apply(sizes);
 
