@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace {
 
 kvnApplication* g_app = nullptr;
@@ -87,12 +89,15 @@ void rectangleTest(benchmark::State& state, bool longCurve)
 {
   Scene& scene = sceneOf(static_cast<int>(state.range(0)), longCurve);
   const double side = std::sqrt(double(state.range(0))) * 1000.0;
-  const OdGeMatrix3d toDevice = OdGeMatrix3d::scaling(1920.0 / (side + 1e7));
+  // The whole scene (and the long curve's 10^7) across the view's width, its
+  // middle at the view's middle.
+  const double scale = 1920.0 / (side + (longCurve ? 1e7 : 0.0));
+  const OdGeMatrix3d toDevice = OdGeMatrix3d::translation(OdGeVector3d(960.0 - scale * side / 2, 540.0 - scale * side / 2, 0)) *
+                                OdGeMatrix3d::scaling(scale);
   const OdGeLine3d pick(OdGePoint3d(side / 2, side / 2, 10), OdGeVector3d(0, 0, -1));
   const QRect rectangle(QPoint(959, 539), QPoint(961, 541));
   QRecursiveMutex mutex;
-  for (auto _ : state)
-  {
+  const auto hitsOf = [&]() {
     int hits = 0;
     for (const OdDbEntityPtr& pEntity : scene.entities)
     {
@@ -100,8 +105,18 @@ void rectangleTest(benchmark::State& state, bool longCurve)
       if (g_app->entityRectangleHit(pEntity, rectangle, OdGeMatrix3d::kIdentity, toDevice, 0, pick, map, &mutex))
         ++hits;
     }
+    return hits;
+  };
+  const int expected = hitsOf();
+  int hits = 0;
+  for (auto _ : state)
+  {
+    hits = hitsOf();
     benchmark::DoNotOptimize(hits);
   }
+  // The rectangle in the middle of the view meets entities there, the same each round.
+  kvnBenchCheck(state, expected > 0, "the rectangle in the middle of the view meets nothing");
+  kvnBenchExpect(state, "entities hit", hits, expected);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.entities.size()));
 }
 
@@ -159,13 +174,23 @@ void pickTest(benchmark::State& state, bool longCurve)
   view.target = OdGePoint3d(side / 2, side / 2, 0);
   view.eye = view.location;
   const OdGePoint3d point(side / 2 + 100, side / 2 + 40, 0);
-  for (auto _ : state)
-  {
+  const auto picked = [&]() {
     kvnPickCandidateArray candidates;
     g_app->pickInBlockReference(view, scene.pReference, 1, &point, 0, 1, nullptr, OdGeMatrix3d::kIdentity,
                                 candidates, std::function<bool(const int&)>(), nullptr);
-    benchmark::DoNotOptimize(candidates.size());
+    return (long long)candidates.size();
+  };
+  const long long expected = picked();
+  long long candidates = 0;
+  for (auto _ : state)
+  {
+    candidates = picked();
+    benchmark::DoNotOptimize(candidates);
   }
+  // The pick stops after its bound of 500 tests; which ones the threads
+  // reach first varies, not whether the pick finds candidates within it.
+  kvnBenchCheck(state, expected > 0 && candidates > 0 && candidates <= 501,
+                "the pick found " + std::to_string(candidates) + " candidates");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -173,6 +198,15 @@ void BM_PickInBlockReference(benchmark::State& state) { pickTest(state, false); 
 void BM_PickInBlockReferenceWithLongCurve(benchmark::State& state) { pickTest(state, true); }
 BENCHMARK(BM_PickInBlockReference)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickInBlockReferenceWithLongCurve)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// After the loop: the last box handed out is the last entity's own extents.
+void extentsChecked(benchmark::State& state, const OdDbEntityPtr& pEntity, const OdGeBoundBlock3d& box)
+{
+  OdGeExtents3d own;
+  const bool same = pEntity->getGeomExtents(own) == eOk && box.minPoint().isEqualTo(own.minPoint(), OdGeTol(1e-6)) &&
+                    box.maxPoint().isEqualTo(own.maxPoint(), OdGeTol(1e-6));
+  kvnBenchCheck(state, same, "the cached extents are not the entity's own");
+}
 
 // One pass over 100k entities whose extents are not cached, and one over the same entities cached.
 void BM_CachedExtentsFirstCall(benchmark::State& state)
@@ -187,6 +221,7 @@ void BM_CachedExtentsFirstCall(benchmark::State& state)
     for (const OdDbEntityPtr& pEntity : scene.entities)
       benchmark::DoNotOptimize(g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));
   }
+  extentsChecked(state, scene.entities.back(), box);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.entities.size()));
 }
 BENCHMARK(BM_CachedExtentsFirstCall)->Unit(benchmark::kMillisecond);
@@ -200,6 +235,7 @@ void BM_CachedExtentsLaterCall(benchmark::State& state)
   for (auto _ : state)
     for (const OdDbEntityPtr& pEntity : scene.entities)
       benchmark::DoNotOptimize(g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));
+  extentsChecked(state, scene.entities.back(), box);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.entities.size()));
 }
 BENCHMARK(BM_CachedExtentsLaterCall)->Unit(benchmark::kMillisecond);
@@ -257,6 +293,7 @@ void BM_CachedExtentsOfReferencesFirstCall(benchmark::State& state)
     for (const OdDbEntityPtr& pEntity : scene.references)
       benchmark::DoNotOptimize(g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));
   }
+  extentsChecked(state, scene.references.back(), box);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.references.size()));
 }
 BENCHMARK(BM_CachedExtentsOfReferencesFirstCall)->Unit(benchmark::kMicrosecond);
@@ -270,6 +307,7 @@ void BM_CachedExtentsOfReferencesLaterCall(benchmark::State& state)
   for (auto _ : state)
     for (const OdDbEntityPtr& pEntity : scene.references)
       benchmark::DoNotOptimize(g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));
+  extentsChecked(state, scene.references.back(), box);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.references.size()));
 }
 BENCHMARK(BM_CachedExtentsOfReferencesLaterCall)->Unit(benchmark::kMicrosecond);

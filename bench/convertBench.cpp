@@ -5,6 +5,7 @@
 //   KVN_CONVERT_BENCH_SCALE divides the triangle count (default 1).
 #include "kvnConversionDriver.h"
 #include "kvnBenchConverterHome.h"
+#include "kvnBenchModelFile.h"
 #include "kvnConverterApplication.h"
 #include "OdqServices.h"
 
@@ -17,13 +18,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
 QTemporaryDir* g_dir = nullptr;
 QString g_input;
+int g_side = 0;
 int g_run = 0;
 
 int sideForScale()
@@ -73,29 +77,44 @@ QString nextOutput(const char* suffix)
   return g_dir->filePath(QStringLiteral("out%1.%2").arg(++g_run).arg(QLatin1String(suffix)));
 }
 
+// After the timed loop: the last file written reads back (through Assimp)
+// with every triangle of the grid and its width.
+void outputChecked(benchmark::State& state, const QString& output)
+{
+  const kvnBenchModelFile f = kvnBenchReadModelFile(output.toStdString());
+  if (f.triangles != 2LL * g_side * g_side || std::abs(f.width - g_side) > 1e-3 * g_side)
+    state.SkipWithError(("the file reads back with " + std::to_string(f.triangles) + " triangles " +
+                         std::to_string(f.width) + " wide").c_str());
+}
+
 void BM_Converter(benchmark::State& state, const char* suffix)
 {
+  QString output;
   for (auto _ : state) {
-    const QString output = nextOutput(suffix);
+    output = nextOutput(suffix);
     const kvnConversionOutcome outcome = kvnRunConversion(g_input, output, ConversionOptions(), false);
     if (outcome.stage != kvnConversionStage::Done) {
       state.SkipWithError(outcome.failure.toUtf8().constData());
       return;
     }
   }
+  outputChecked(state, output);
 }
 
 void BM_BareAssimp(benchmark::State& state, const char* formatId, const char* suffix)
 {
+  QString output;
   for (auto _ : state) {
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(g_input.toStdString(), 0);
     Assimp::Exporter exporter;
-    if (!scene || exporter.Export(scene, formatId, nextOutput(suffix).toStdString()) != AI_SUCCESS) {
+    output = nextOutput(suffix);
+    if (!scene || exporter.Export(scene, formatId, output.toStdString()) != AI_SUCCESS) {
       state.SkipWithError("Assimp did not read and write the grid");
       return;
     }
   }
+  outputChecked(state, output);
 }
 
 } // namespace
@@ -113,7 +132,8 @@ int main(int argc, char** argv)
     return 1;
   QTemporaryDir dir;
   g_dir = &dir;
-  g_input = writeGrid(dir.filePath(QStringLiteral("grid.obj")), sideForScale());
+  g_side = sideForScale();
+  g_input = writeGrid(dir.filePath(QStringLiteral("grid.obj")), g_side);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

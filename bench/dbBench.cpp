@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 #include <malloc.h>
 #include <memory>
 #include <vector>
@@ -92,12 +93,47 @@ Fixture& fixture()
   return f;
 }
 
+// Fails the benchmark unless the drawing holds the fixture: every line and
+// reference in model space, in order, the last of each where it was put.
+bool drawingChecked(benchmark::State& state, OdDbDatabase* pDb)
+{
+  int lines = 0, inserts = 0;
+  OdGePoint3d lastEnd, lastPosition;
+  OdDbBlockTableRecordPtr pSpace;
+  if (pDb)
+    pSpace = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pSpace.isNull() ? OdDbObjectIteratorPtr() : pSpace->newIterator();
+       !it.isNull() && !it->done(); it->step())
+  {
+    OdDbEntityPtr pEnt = it->entity();
+    if (OdDbLinePtr pLine = OdDbLine::cast(pEnt))
+    {
+      ++lines;
+      lastEnd = pLine->endPoint();
+    }
+    else if (OdDbBlockReferencePtr pInsert = OdDbBlockReference::cast(pEnt))
+    {
+      ++inserts;
+      lastPosition = pInsert->position();
+    }
+  }
+  const bool same = lines == kLines && inserts == kInserts &&
+                    lastEnd == OdGePoint3d(kLines, 0.5 * (kLines - 1) + 2.0, 0.0) &&
+                    lastPosition == OdGePoint3d(kInserts - 1, -(kInserts - 1), 0.0);
+  if (!same)
+    state.SkipWithError(("the drawing holds " + std::to_string(lines) + " lines and " + std::to_string(inserts) +
+                         " references").c_str());
+  return same;
+}
+
 void BM_SaveDrawing(benchmark::State& state)
 {
   Fixture& f = fixture();
   for (auto _ : state)
     f.pDb->writeFile(f.drawingPath);
   f.drawingBytes = QFileInfo(f.drawingPath.toQString()).size();
+  // The last save opens as the drawing saved.
+  drawingChecked(state, odDbReadDrawing(f.drawingPath, nullptr));
   state.counters["bytes"] = static_cast<double>(f.drawingBytes);
   state.SetBytesProcessed(state.iterations() * f.drawingBytes);
 }
@@ -114,6 +150,8 @@ void BM_PlainWrite(benchmark::State& state)
       std::fwrite(chunk.data(), 1, static_cast<size_t>(std::min<qint64>(left, chunk.size())), out);
     std::fclose(out);
   }
+  if (QFileInfo(f.plainPath.toQString()).size() != f.drawingBytes)
+    state.SkipWithError("the plain write did not write the drawing's size");
   state.SetBytesProcessed(state.iterations() * f.drawingBytes);
 }
 
@@ -130,8 +168,11 @@ void BM_OpenDrawing(benchmark::State& state)
     state.PauseTiming();
     // Everything the open drawing holds, counted per line (the inserts included).
     perLine = (heapBytes() - before) / kLines;
+    const bool same = drawingChecked(state, pRead);
     pRead.release();
     state.ResumeTiming();
+    if (!same)
+      break;
   }
   state.counters["bytes_per_line"] = perLine;
   state.SetBytesProcessed(state.iterations() * f.drawingBytes);
@@ -142,6 +183,7 @@ void BM_PlainRead(benchmark::State& state)
   Fixture& f = fixture();
   std::vector<char> chunk(1 << 16);
   const std::string path = f.drawingPath.toUtf8();
+  size_t read = 0;
   for (auto _ : state)
   {
     FILE* in = std::fopen(path.c_str(), "rb");
@@ -150,7 +192,10 @@ void BM_PlainRead(benchmark::State& state)
       total += n;
     std::fclose(in);
     benchmark::DoNotOptimize(total);
+    read = total;
   }
+  if (qint64(read) != f.drawingBytes)
+    state.SkipWithError("the plain read did not read the drawing's bytes");
   state.SetBytesProcessed(state.iterations() * f.drawingBytes);
 }
 }

@@ -25,11 +25,17 @@
 
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace {
 
 using namespace kvn::drafttools::dimensions;
 
 const int kEntities = 1000000, kDimensions = 10000, kSelectedEvery = 10;
+// The selected dimensions and the radial ones among the others: every tenth
+// dimension is selected, every fourth radial (the third of each four), so the
+// selected radial ones are those whose index is 10 k and 4 m + 2.
+const long long kSelectedAndRadial = kDimensions / kSelectedEvery + kDimensions / 4 - kDimensions / 20;
 
 struct Fixture : kvnBenchPlainDrawing
 {
@@ -88,17 +94,32 @@ Fixture& fixture()
 void BM_Recount(benchmark::State& state)
 {
   Fixture& f = fixture();
+  kvn::utils::db::DimensionClassCounts counts;
   for (auto _ : state)
-    benchmark::DoNotOptimize(kvn::utils::db::countDimensionsByClass(f.pDb, f.selected).rows.size());
+  {
+    counts = kvn::utils::db::countDimensionsByClass(f.pDb, f.selected);
+    benchmark::DoNotOptimize(counts.rows.size());
+  }
+  // Four classes of a quarter each, a tenth of each selected.
+  long long total = 0, selected = 0;
+  for (const auto& row : counts.rows)
+  {
+    total += row.count;
+    selected += row.selected;
+  }
+  kvnBenchCheck(state, counts.completed && counts.rows.size() == 4, "the recount did not walk every class");
+  kvnBenchExpect(state, "dimensions counted", total, kDimensions);
+  kvnBenchExpect(state, "selected dimensions counted", selected, kDimensions / kSelectedEvery);
 }
 
 void BM_RecountPlainWalk(benchmark::State& state)
 {
   Fixture& f = fixture();
+  std::size_t dims = 0;
   for (auto _ : state)
   {
     OdDbBlockTableRecordPtr space = f.pDb->getModelSpaceId().safeOpenObject();
-    std::size_t dims = 0;
+    dims = 0;
     for (const OdDbObjectId& id : space->entityIds())
     {
       OdDbObjectPtr object = id.openObject();
@@ -107,24 +128,29 @@ void BM_RecountPlainWalk(benchmark::State& state)
     }
     benchmark::DoNotOptimize(dims);
   }
+  kvnBenchExpect(state, "dimensions walked", (long long)dims, kDimensions);
 }
 
 void BM_SelectAllOfAClass(benchmark::State& state)
 {
   Fixture& f = fixture();
   const std::vector<OdRxClass*> classes{OdDbRadialDimension::desc()};
+  long long selected = 0;
   for (auto _ : state)
   {
     OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(f.pDb);
     set->append(f.selected);
     kvn::utils::db::selectDimensionsOfClasses(f.pDb, classes, set);
-    benchmark::DoNotOptimize(set->numEntities());
+    benchmark::DoNotOptimize(selected = set->numEntities());
   }
+  // The selection, and the radial quarter of the dimensions that it did not hold.
+  kvnBenchExpect(state, "selected", selected, kSelectedAndRadial);
 }
 
 void BM_SelectAllPlainAppends(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long selected = 0;
   for (auto _ : state)
   {
     OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(f.pDb);
@@ -136,8 +162,24 @@ void BM_SelectAllPlainAppends(benchmark::State& state)
       if (!object.isNull() && object->isKindOf(OdDbRadialDimension::desc()) && !set->isMember(id))
         set->append(id);
     }
-    benchmark::DoNotOptimize(set->numEntities());
+    benchmark::DoNotOptimize(selected = set->numEntities());
   }
+  kvnBenchExpect(state, "selected", selected, kSelectedAndRadial);
+}
+
+// Every selected dimension has the style and the layer; a dimension not
+// selected has neither.
+void appliedChecked(benchmark::State& state, Fixture& f)
+{
+  bool applied = true;
+  for (const OdDbObjectId& id : f.selected->objectIdArray())
+  {
+    OdDbDimensionPtr dim = id.safeOpenObject();
+    applied = applied && dim->dimensionStyle() == f.style && dim->layer() == OD_T("Dims");
+  }
+  OdDbDimensionPtr other = f.dimensionIds[1].safeOpenObject();
+  applied = applied && other->dimensionStyle() != f.style && other->layer() != OD_T("Dims");
+  kvnBenchCheck(state, applied, "the selected dimensions do not have the style and the layer");
 }
 
 void BM_ApplyStep(benchmark::State& state)
@@ -149,6 +191,7 @@ void BM_ApplyStep(benchmark::State& state)
   style.id = f.style;
   for (auto _ : state)
     applyStyleToDimensions(f.pDb, f.selected, kinds, style, OD_T("Dims"));
+  appliedChecked(state, f);
 }
 
 void BM_ApplyPlainLoop(benchmark::State& state)
@@ -161,6 +204,7 @@ void BM_ApplyPlainLoop(benchmark::State& state)
       dim->setDimensionStyle(f.style);
       dim->setLayer(OD_T("Dims"), true, false);
     }
+  appliedChecked(state, f);
 }
 
 } // namespace

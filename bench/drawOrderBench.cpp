@@ -24,6 +24,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace
 {
 const int kEntities = 1000000;
@@ -96,6 +98,14 @@ OdDbObjectIdArray plainOrder(const Block& b, bool atTop)
   return result;
 }
 
+// After the loop: the block's draw order is the plain loop's.
+void orderChecked(benchmark::State& state, Block& b, bool atTop)
+{
+  OdDbObjectIdArray order;
+  const bool same = b.table()->getFullDrawOrder(order) == eOk && order == plainOrder(b, atTop);
+  kvnBenchCheck(state, same, atTop ? "the moved points are not drawn last" : "the moved points are not drawn above the target");
+}
+
 void BM_MoveToTop(benchmark::State& state)
 {
   Block& b = block();
@@ -104,6 +114,7 @@ void BM_MoveToTop(benchmark::State& state)
     OdDbSortentsTablePtr t = b.table();
     benchmark::DoNotOptimize(t->moveToTop(b.moved));
   }
+  orderChecked(state, b, true);
 }
 
 void command(benchmark::State& state, kvn::drafttools::DrawOrderPlacement placement)
@@ -118,6 +129,7 @@ void command(benchmark::State& state, kvn::drafttools::DrawOrderPlacement placem
     benchmark::DoNotOptimize(kvn::drafttools::applyDrawOrder(set, placement, b.target));
     b.pDb->endTransaction();
   }
+  orderChecked(state, b, placement == kvn::drafttools::DrawOrderPlacement::kTop);
 }
 
 void BM_DrawOrderFront(benchmark::State& state) { command(state, kvn::drafttools::DrawOrderPlacement::kTop); }
@@ -126,8 +138,10 @@ void BM_DrawOrderAbove(benchmark::State& state) { command(state, kvn::drafttools
 void BM_MoveToTopPlainLoop(benchmark::State& state)
 {
   Block& b = block();
+  size_t size = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(plainOrder(b, true).size());
+    benchmark::DoNotOptimize(size = plainOrder(b, true).size());
+  kvnBenchExpect(state, "ordered entities", (long long)size, (long long)b.all.size());
 }
 
 void BM_MoveAbove(benchmark::State& state)
@@ -138,13 +152,16 @@ void BM_MoveAbove(benchmark::State& state)
     OdDbSortentsTablePtr t = b.table();
     benchmark::DoNotOptimize(t->moveAbove(b.moved, b.target));
   }
+  orderChecked(state, b, false);
 }
 
 void BM_MoveAbovePlainLoop(benchmark::State& state)
 {
   Block& b = block();
+  size_t size = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(plainOrder(b, false).size());
+    benchmark::DoNotOptimize(size = plainOrder(b, false).size());
+  kvnBenchExpect(state, "ordered entities", (long long)size, (long long)b.all.size());
 }
 
 // A new graphics model of model space, recorded once.
@@ -168,6 +185,14 @@ void regenerate(benchmark::State& state, bool ordered)
     pView->add(pSpace, pModel);
     static_cast<OdGsModelImpl&>(*pModel).update();
     benchmark::ClobberMemory();
+    state.PauseTiming();
+    // Every point recorded, in the order the table gives: the moved ones
+    // (every tenth, from the first) drawn first when sorted.
+    const std::vector<OdGsNode*>& nodes = static_cast<OdGsModelImpl&>(*pModel).nodes();
+    const bool same = nodes.size() == b.all.size() && nodes[1] &&
+                      nodes[1]->id() == (ordered ? b.moved[1] : b.all[1]).stub();
+    kvnBenchCheck(state, same, "the model does not hold the points in their draw order");
+    state.ResumeTiming();
   }
 }
 

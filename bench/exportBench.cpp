@@ -19,6 +19,7 @@
 #include "OdDbServicesTestUtils.h"
 #include "kvnAssimpSceneReceiver.h"
 #include "kvnDatasmithSceneReceiver.h"
+#include "kvnBenchModelFile.h"
 #include "kvnExportGeometryDevice.h"
 
 #include "OdDbBlockReference.h"
@@ -37,6 +38,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -192,14 +194,16 @@ template <class Receiver>
 void exportCounting(benchmark::State& state)
 {
   Site& s = site();
+  long long delivered = 0;
   for (auto _ : state)
   {
     Receiver receiver;
     exportDatabaseView(s.db, s.db->activeViewportId(), &receiver, 4);
-    if (receiver.triangles != s.triangles)
-      state.SkipWithError("the view export did not deliver every triangle");
     benchmark::DoNotOptimize(receiver.sum);
+    delivered = receiver.triangles;
   }
+  if (delivered != s.triangles)
+    state.SkipWithError("the view export did not deliver every triangle");
   state.counters["triangles"] = double(s.triangles);
 }
 
@@ -217,13 +221,35 @@ double touchShell(const OdGePoint3dArray& points, const OdInt32Array& faces)
 void BM_PlainShellLoop(benchmark::State& state)
 {
   Site& s = site();
-  for (auto _ : state)
-  {
+  const auto corners = [&s]() {
     double sum = touchShell(s.terrainPoints, s.terrainFaces);
     for (int r = 0; r < s.references; ++r)
       sum += touchShell(s.blockPoints, s.blockFaces);
+    return sum;
+  };
+  const double expected = corners();
+  double sum = 0;
+  for (auto _ : state)
+  {
+    sum = corners();
     benchmark::DoNotOptimize(sum);
   }
+  if (sum != expected || !std::isfinite(sum))
+    state.SkipWithError("the plain loop did not touch the corners");
+}
+
+// After the timed loop: the written file reads back with every triangle of
+// the site and the width of the site's scene, as the bare writer's file of
+// the same scene does.
+void fileChecked(benchmark::State& state, const Site& s, const std::string& path)
+{
+  const kvnBenchModelFile f = kvnBenchReadModelFile(path);
+  const double width = std::max(s.terrainPoints.last().x, (s.references - 1) % 25 * 20.0 + s.blockPoints.last().x) -
+                       std::min(0.0, s.terrainPoints.first().x);
+  if (f.triangles != s.triangles || std::fabs(f.width - width) > 1e-3 * width)
+    state.SkipWithError(("the file reads back with " + std::to_string(f.triangles) + " triangles " +
+                         std::to_string(f.width) + " wide for " + std::to_string(s.triangles) + ", " +
+                         std::to_string(width)).c_str());
 }
 
 void BM_ExportGeneral3dFile(benchmark::State& state, const char* suffix)
@@ -233,7 +259,11 @@ void BM_ExportGeneral3dFile(benchmark::State& state, const char* suffix)
   const QString path = dir.filePath(QStringLiteral("site.") + QLatin1String(suffix));
   for (auto _ : state)
     if (!exportGeneral3dFile(s.db, s.db->activeViewportId(), OdString::fromQString(path), 4))
+    {
       state.SkipWithError("the export failed");
+      return;
+    }
+  fileChecked(state, s, path.toStdString());
 }
 
 // The equal scene straight from the shells: a node per occurrence, a mesh per material.
@@ -319,22 +349,30 @@ void BM_BareAssimpWrite(benchmark::State& state, const char* format, const char*
     std::copy(nodes.begin(), nodes.end(), scene.mRootNode->mChildren);
     Assimp::Exporter exporter;
     if (exporter.Export(&scene, format, path, aiProcess_FlipUVs) != aiReturn_SUCCESS)
+    {
       state.SkipWithError("the bare write failed");
+      return;
+    }
   }
+  fileChecked(state, s, path);
 }
 
 void BM_ReceiverBytesPerTriangle(benchmark::State& state)
 {
   Site& s = site();
   QTemporaryDir dir;
+  double perTriangle = 0.0;
   for (auto _ : state)
   {
     AssimpSceneReceiver receiver(dir.filePath("site.obj"), dir.filePath("site_Textures"), QString());
     exportDatabaseView(s.db, s.db->activeViewportId(), &receiver, 4);
-    const double perTriangle = double(receiver.storedBytes()) / double(s.triangles);
+    perTriangle = double(receiver.storedBytes()) / double(s.triangles);
     state.counters["bytesPerTriangle"] = perTriangle;
     state.counters["ratioToTriangle"] = perTriangle / (3.0 * 3 * 3 * sizeof(float));
   }
+  // Every triangle holds at least its three corners' positions.
+  if (!(perTriangle >= 3.0 * 3 * sizeof(float)))
+    state.SkipWithError("the receiver holds less than the triangles' corners");
 }
 
 // The scene exchange receiver whole, meshes and actors of every occurrence
@@ -355,14 +393,16 @@ protected:
 void BM_ExportDatabaseViewSceneReceiver(benchmark::State& state)
 {
   Site& s = site();
+  size_t actors = 0;
   for (auto _ : state)
   {
     std::shared_ptr<IDatasmithScene> scene = FDatasmithSceneFactory::CreateScene(QStringLiteral("site"));
     MeshlessSceneReceiver receiver(scene);
     exportDatabaseView(s.db, s.db->activeViewportId(), &receiver, 4);
-    if (scene->GetActors().size() != 1 + s.references)
-      state.SkipWithError("the scene export did not place every occurrence");
+    actors = scene->GetActors().size();
   }
+  if (actors != size_t(1 + s.references))
+    state.SkipWithError("the scene export did not place every occurrence");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 // Files go to $TMPDIR.
 //   build/bench/generalImportBench [--benchmark_filter=...]
 #include "AssimpHelper.h"
+#include "kvnBenchCheck.h"
 #include "OdAssimpRead.h"
 #include "kvnAssimpMaterials.h"
 #include "kvnDbPolyMesh.h"
@@ -21,6 +22,7 @@
 #include "kvnTestApplication.h"
 #include "OdDbServicesTestUtils.h"
 
+#include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 
 #include <assimp/Importer.hpp>
@@ -35,8 +37,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -73,6 +78,35 @@ QString objFile(int meshes)
   return path;
 }
 
+const long long kObjTriangles = 2LL * 708 * 708;
+
+// The faces of the meshes a block holds, and those of the blocks it
+// references, to the given depth.
+long long meshFacesIn(const OdDbObjectId& block, int depth = 2)
+{
+  long long faces = 0;
+  OdDbBlockTableRecordPtr record = block.openObject();
+  if (record.isNull())
+    return -1;
+  for (OdDbObjectIteratorPtr it = record->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr entity = it->entity();
+    if (kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::cast(entity))
+      faces += (long long)mesh->getFaces().size();
+    else if (OdDbBlockReferencePtr reference = OdDbBlockReference::cast(entity))
+      faces += depth > 0 ? std::max(0LL, meshFacesIn(reference->blockTableRecord(), depth - 1)) : 0;
+  }
+  return faces;
+}
+
+long long sceneTriangles(const aiScene* scene)
+{
+  long long faces = 0;
+  for (unsigned m = 0; scene && m < scene->mNumMeshes; ++m)
+    faces += scene->mMeshes[m]->mNumFaces;
+  return faces;
+}
+
 struct Platform
 {
   OdDbRuntimeScope runtime;
@@ -97,24 +131,38 @@ void WholeImport(benchmark::State& state)
 {
   const QString path = objFile(int(state.range(0)));
   AssimpHelper helper;
+  OdDbDatabasePtr pDb;
+  OdDbObjectId reference, block;
   for (auto _ : state)
   {
-    OdDbDatabasePtr pDb = platform().freshDatabase();
-    OdDbObjectId reference, block;
+    pDb = platform().freshDatabase();
     if (!helper.import(path.toUtf8(), importOptions(), pDb.get(), reference, block))
+    {
       state.SkipWithError("the import failed");
+      return;
+    }
   }
+  // The block of the last import holds every triangle of the file.
+  kvnBenchExpect(state, "triangles imported", meshFacesIn(block), kObjTriangles);
 }
 
 void ProtectedRead(benchmark::State& state)
 {
   const QString path = objFile(int(state.range(0)));
+  long long triangles = 0;
   for (auto _ : state)
   {
     OdAssimpReadResult read = odAssimpReadProtected(assimpReadRequest(path.toStdString(), importOptions()));
     if (!read.scene)
+    {
       state.SkipWithError(read.error.c_str());
+      return;
+    }
+    state.PauseTiming();
+    triangles = sceneTriangles(read.scene);
+    state.ResumeTiming();
   }
+  kvnBenchExpect(state, "triangles read", triangles, kObjTriangles);
 }
 
 void AssimpInfo(benchmark::State& state)
@@ -126,12 +174,18 @@ void AssimpInfo(benchmark::State& state)
     return;
   }
   const QString path = objFile(int(state.range(0)));
+  QByteArray out;
   for (auto _ : state)
   {
     QProcess process;
     process.start(program, {QStringLiteral("info"), path});
     process.waitForFinished(-1);
+    out = process.readAllStandardOutput();
   }
+  // Its summary counts every face of the file.
+  const int at = out.indexOf("\nFaces:");
+  const long long faces = at < 0 ? -1 : out.mid(at + 8, out.indexOf('\n', at + 1) - at - 8).trimmed().toLongLong();
+  kvnBenchExpect(state, "faces by assimp info", faces, kObjTriangles);
 }
 
 // The phases, on the scene of one read.
@@ -157,13 +211,25 @@ Phases& phases(int meshes)
 void ConversionLoop(benchmark::State& state)
 {
   Phases& p = phases(int(state.range(0)));
+  const int count = int(p.read.scene->mNumMeshes);
+  std::vector<size_t> faceLists(size_t(count), 0);
   for (auto _ : state)
   {
-    const int count = int(p.read.scene->mNumMeshes);
 #pragma omp parallel for schedule(static)
     for (int m = 0; m < count; ++m)
-      benchmark::DoNotOptimize(assimpMeshArrays(*p.read.scene->mMeshes[m]));
+    {
+      const kvnAssimpMeshArrays arrays = assimpMeshArrays(*p.read.scene->mMeshes[m]);
+      benchmark::DoNotOptimize(arrays);
+      faceLists[size_t(m)] = size_t(arrays.faceList.size());
+    }
   }
+  // The last loop made each mesh's arrays as the import keeps them.
+  for (int m = 0; m < count; ++m)
+    if (faceLists[size_t(m)] != size_t(p.arrays[size_t(m)].faceList.size()))
+    {
+      state.SkipWithError("the conversion loop did not make the meshes' face lists");
+      return;
+    }
 }
 
 std::vector<kvnDbPolyMeshPtr> built(Phases& p, OdDbDatabase* pDb)
@@ -187,14 +253,23 @@ void MeshBuilding(benchmark::State& state)
 {
   Phases& p = phases(int(state.range(0)));
   OdDbDatabasePtr pDb = platform().freshDatabase();
+  std::vector<kvnDbPolyMeshPtr> meshes;
   for (auto _ : state)
-    benchmark::DoNotOptimize(built(p, pDb.get()));
+  {
+    meshes = built(p, pDb.get());
+    benchmark::DoNotOptimize(meshes.data());
+  }
+  long long faces = 0;
+  for (const kvnDbPolyMeshPtr& mesh : meshes)
+    faces += mesh.isNull() ? 0 : (long long)mesh->getFaces().size();
+  kvnBenchExpect(state, "triangles built", faces, kObjTriangles);
 }
 
 void VisualisationSetUp(benchmark::State& state)
 {
   Phases& p = phases(int(state.range(0)));
   OdDbDatabasePtr pDb = platform().freshDatabase();
+  long long faces = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -204,8 +279,17 @@ void VisualisationSetUp(benchmark::State& state)
 #pragma omp parallel for schedule(static)
     for (int m = 0; m < count; ++m)
       meshes[size_t(m)]->setupVisualization(false, true);
+    state.PauseTiming();
+    faces = 0;
+    for (const kvnDbPolyMeshPtr& mesh : meshes)
+      faces += (long long)mesh->getFaces().size();
+    state.ResumeTiming();
   }
+  kvnBenchExpect(state, "triangles set up", faces, kObjTriangles);
 }
+
+// The faces of the package's record once in a drawing: its quads.
+const long long kPackageFaces = 250000;
 
 // One record of 1,000,000 corners: a grid of quads, every corner its own.
 const QByteArray& packageBytes()
@@ -236,29 +320,38 @@ const QByteArray& packageBytes()
 void PlainRead(benchmark::State& state)
 {
   QByteArray copy = packageBytes();
+  qint64 read = 0;
   for (auto _ : state)
   {
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    benchmark::DoNotOptimize(buffer.readAll());
+    const QByteArray bytes = buffer.readAll();
+    benchmark::DoNotOptimize(bytes.constData());
+    read = bytes.size();
   }
+  kvnBenchExpect(state, "bytes read", read, copy.size());
 }
 
 void ReadModelRecord(benchmark::State& state)
 {
   QByteArray copy = packageBytes();
+  ModelRecord record;
   for (auto _ : state)
   {
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     buffer.seek(4);
-    benchmark::DoNotOptimize(readModelRecord(buffer, 0));
+    record = readModelRecord(buffer, 0);
+    benchmark::DoNotOptimize(record.faceList.getPtr());
   }
+  // 250,000 loops of four corners, each with its count.
+  kvnBenchExpect(state, "face list entries", (long long)record.faceList.size(), 250000LL * 5);
 }
 
 void ReadModelRecords(benchmark::State& state)
 {
   QByteArray copy = packageBytes();
+  long long faces = 0;
   for (auto _ : state)
   {
     OdDbDatabasePtr pDb = platform().freshDatabase();
@@ -266,7 +359,16 @@ void ReadModelRecords(benchmark::State& state)
     buffer.open(QIODevice::ReadOnly);
     readModelRecords(buffer, pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite), true, false, 30.0, false, 0.0,
                      false, nullptr, {}, {}, 0);
+    state.PauseTiming();
+    // The record's mesh, in the block of the reference placed in model space.
+    faces = 0;
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (OdDbBlockReferencePtr reference = OdDbBlockReference::cast(it->entity()))
+        faces += meshFacesIn(reference->blockTableRecord(), 0);
+    state.ResumeTiming();
   }
+  kvnBenchExpect(state, "faces read into the drawing", faces, kPackageFaces);
 }
 
 // 50,000 files in folders ten deep; the 200 textures all in one deep folder.
@@ -328,13 +430,19 @@ void FindPerName(benchmark::State& state)
     state.SkipWithError("find is not installed");
     return;
   }
+  int found = 0;
   for (auto _ : state)
+  {
+    found = 0;
     for (const QString& name : tree().names)
     {
       QProcess process;
       process.start(program, {tree().dir.path(), QStringLiteral("-iname"), name});
       process.waitForFinished(-1);
+      found += process.readAllStandardOutput().trimmed().endsWith(name.toUtf8()) ? 1 : 0;
     }
+  }
+  kvnBenchExpect(state, "textures found", found, tree().names.size());
 }
 } // namespace
 

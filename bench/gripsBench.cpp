@@ -33,6 +33,10 @@
 #include <random>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
+#include <cmath>
+
 namespace {
 
 struct Scene
@@ -118,6 +122,17 @@ struct Scene
   }
 };
 
+// A line shows three grips: its ends and its middle.
+constexpr long long kGripsPerLine = 3;
+
+// The warm grips the manager shows.
+long long warmGrips(const OdExGripManager& manager)
+{
+  OdExGripDataPtrArray warm;
+  manager.gripsWithStatus(kGripWarm, warm);
+  return (long long)warm.size();
+}
+
 std::map<int, std::unique_ptr<Scene>> g_scenes;
 
 Scene& scene(int n)
@@ -146,6 +161,8 @@ void BM_SyncAll(benchmark::State& state)
     s.current = s.all;
     s.manager->syncWithSelection(s.all);
   }
+  // The last selection shows every line's grips.
+  kvnBenchExpect(state, "grips shown", s.manager ? warmGrips(*s.manager) : -1, kGripsPerLine * (long long)s.lines.size());
   s.detach();
 }
 
@@ -153,18 +170,27 @@ void BM_PlainGripLoop(benchmark::State& state)
 {
   Scene& s = scene(int(state.range(0)));
   const OdGeVector3d dir = OdGeVector3d::kZAxis;
+  size_t count = 0;
   for (auto _ : state)
   {
-    size_t count = 0;
+    count = 0;
     for (const OdDbObjectId& id : s.lines)
     {
+      // As the manager asks: the grip data, else the grip points.
       OdDbEntityPtr e = id.openObject();
       OdDbGripDataPtrArray grips;
-      e->getGripPoints(grips, 0.01, 5, dir, 0);
-      count += grips.size();
+      if (e->getGripPoints(grips, 0.01, 5, dir, 0) == eOk)
+        count += grips.size();
+      else
+      {
+        OdGePoint3dArray points;
+        if (e->getGripPoints(points) == eOk)
+          count += points.size();
+      }
     }
     benchmark::DoNotOptimize(count);
   }
+  kvnBenchExpect(state, "grips asked", (long long)count, kGripsPerLine * (long long)s.lines.size());
 }
 
 // Arg 1: with the manager attached to every line's selection.
@@ -177,9 +203,12 @@ void BM_TransformAll(benchmark::State& state)
     s.current = s.all;
     s.manager->syncWithSelection(s.all);
   }
+  const OdGePoint3d start = OdDbLinePtr(s.lines.back().openObject())->startPoint();
   double dy = 1e-3;
+  int moves = 0;
   for (auto _ : state)
   {
+    ++moves;
     const OdGeMatrix3d move = OdGeMatrix3d::translation(OdGeVector3d(0, dy, 0));
     dy = -dy;
     for (const OdDbObjectId& id : s.lines)
@@ -189,6 +218,12 @@ void BM_TransformAll(benchmark::State& state)
     }
     QCoreApplication::processEvents();  // the queued rebuild of the burst
   }
+  // The moves alternate up and down: the last line is where they left it,
+  // and the manager still shows every line's grips.
+  const OdGePoint3d end = OdDbLinePtr(s.lines.back().openObject())->startPoint();
+  kvnBenchCheck(state, std::fabs(end.y - start.y - (moves % 2 ? 1e-3 : 0.0)) < 1e-9, "the lines are not where they were moved");
+  if (s.manager)
+    kvnBenchExpect(state, "grips after the moves", warmGrips(*s.manager), kGripsPerLine * (long long)s.lines.size());
   s.detach();
   state.SetLabel(state.range(1) ? "with grips" : "bare");
 }
@@ -209,9 +244,22 @@ void BM_Hover(benchmark::State& state)
   OdExGripDataPtrArray warm;
   s.manager->gripsWithStatus(kGripWarm, warm);
   s.manager->hoverAt(0, 0);  // builds the grid once
-  for (auto _ : state)
+  const auto hovers = [&]() {
+    long long over = 0;
     for (const auto& p : points)
-      benchmark::DoNotOptimize(s.manager->hoverAt(p.first, p.second));
+      over += s.manager->hoverAt(p.first, p.second) ? 1 : 0;
+    return over;
+  };
+  // A round starts where the one before it left the hover.
+  hovers();
+  const long long expected = hovers();
+  long long over = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(over = hovers());
+  // The last round found the grips the untimed one before it found, among the grips shown.
+  kvnBenchExpect(state, "points over a grip", over, expected);
+  kvnBenchExpect(state, "grips shown", warmGrips(*s.manager) + (long long)s.manager->hoverGrips.size(),
+                 (long long)warm.size());
   s.detach();
   s.current = s.all;
   state.SetLabel(state.range(1) ? "all selected" : "1000 selected");

@@ -13,6 +13,7 @@
 #include "OdStepSyntax.h"
 
 #include "kvnBenchIfcCheck.h"
+#include "kvnBenchCheck.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -42,6 +44,39 @@ std::string header()
 }
 
 void real(std::string& out, double v) { OdDAI::detail::formatReal(v, out); }
+
+// What each generated file holds, for the checks after the timed loops: its
+// instances and the aggregations of the project (one per wall).
+struct Generated
+{
+  long instances = 0;
+  long aggregates = 0;
+};
+
+std::map<std::pair<int, long>, Generated>& generated()
+{
+  static std::map<std::pair<int, long>, Generated> counts;
+  return counts;
+}
+
+// The statements of the generated text outside its instances: the header's
+// seven and the data section's end and the file's.
+constexpr long kFrameStatements = 9;
+
+// The ';' outside strings: the statements of a STEP text.
+long statements(const char* text, std::size_t size)
+{
+  long count = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < size; ++i)
+  {
+    if (text[i] == '\'')
+      inString = !inString;
+    else if (text[i] == ';' && !inString)
+      ++count;
+  }
+  return count;
+}
 
 // The generated text: a project, a context, then walls of face-based surface models
 // (28 instances each) or a terrain of shared points and one face per triangle.
@@ -72,6 +107,7 @@ std::string generate(Kind kind, long instances)
     s += name;
     s += '(';
   };
+  long aggregates = 0;
   if (kind == kWalls)
   {
     long w = 0;
@@ -138,6 +174,7 @@ std::string generate(Kind kind, long instances)
       s += '\'' + guid(rel) + "',$,$,$,#1,(";
       ref(wall);
       s += "));\n";
+      ++aggregates;
       ++w;
     }
   }
@@ -185,6 +222,7 @@ std::string generate(Kind kind, long instances)
       }
   }
   s += "ENDSEC;\nEND-ISO-10303-21;\n";
+  generated()[{kind, instances}] = {n, aggregates};
   return s;
 }
 
@@ -219,14 +257,19 @@ OdIfcFilePtr readIndexed(Kind kind, long instances)
   return file;
 }
 
-void parseAll(const OdIfcFilePtr& file)
+// Opens every instance and tests its first attribute; the instances whose
+// first attribute is set.
+long parseAll(const OdIfcFilePtr& file)
 {
   OdDAI::ModelPtr m = file->getModel();
+  long set = 0;
   for (const OdDAIObjectId& id : m->getInstances())
   {
     OdDAI::ApplicationInstancePtr inst = id.openObject();
-    benchmark::DoNotOptimize(inst->testAttr(inst->getInstanceType()->explicitAttributes().front()->lowerName().c_str()));
+    if (inst->testAttr(inst->getInstanceType()->explicitAttributes().front()->lowerName().c_str()))
+      ++set;
   }
+  return set;
 }
 
 void sizes(benchmark::internal::Benchmark* b)
@@ -237,49 +280,64 @@ void sizes(benchmark::internal::Benchmark* b)
   b->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 
+const Generated& expected(const benchmark::State& state)
+{
+  fileOf(Kind(state.range(0)), state.range(1));
+  return generated()[{int(state.range(0)), long(state.range(1))}];
+}
+
+long expectedInstances(const benchmark::State& state) { return expected(state).instances; }
+
 void BM_PlainScan(benchmark::State& state)
 {
   const QByteArray bytes = bytesOf(Kind(state.range(0)), state.range(1));
+  long count = 0;
   for (auto _ : state)
   {
-    long count = 0;
-    bool inString = false;
-    for (const char c : bytes)
-    {
-      if (c == '\'')
-        inString = !inString;
-      else if (c == ';' && !inString)
-        ++count;
-    }
+    count = statements(bytes.constData(), std::size_t(bytes.size()));
     benchmark::DoNotOptimize(count);
   }
+  kvnBenchExpect(state, "statements", count, expectedInstances(state) + kFrameStatements);
 }
 BENCHMARK(BM_PlainScan)->Apply(sizes);
 
 void BM_IndexPass(benchmark::State& state)
 {
   fileOf(Kind(state.range(0)), state.range(1));
+  long count = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(readIndexed(Kind(state.range(0)), state.range(1)));
+  {
+    OdIfcFilePtr file = readIndexed(Kind(state.range(0)), state.range(1));
+    benchmark::DoNotOptimize(file);
+    state.PauseTiming();
+    count = long(file->getModel()->getInstances().size());
+    file = nullptr;
+    state.ResumeTiming();
+  }
+  kvnBenchExpect(state, "instances", count, expectedInstances(state));
 }
 BENCHMARK(BM_IndexPass)->Apply(sizes);
 
 void BM_FullRead(benchmark::State& state)
 {
   fileOf(Kind(state.range(0)), state.range(1));
+  long set = 0;
   for (auto _ : state)
   {
     OdIfcFilePtr file = readIndexed(Kind(state.range(0)), state.range(1));
-    parseAll(file);
+    set = parseAll(file);
     state.PauseTiming();
     file = nullptr;
     state.ResumeTiming();
   }
+  // Every generated instance has its first attribute set but the context's ($).
+  kvnBenchExpect(state, "instances read with their first attribute", set, expectedInstances(state) - 1);
 }
 BENCHMARK(BM_FullRead)->Apply(sizes);
 
 void BM_GuidHash(benchmark::State& state)
 {
+  bool found = false;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -287,27 +345,36 @@ void BM_GuidHash(benchmark::State& state)
     OdDAI::CompressedGUID g;
     g = "0YvctVUKr0kugbFTf53O9L";
     state.ResumeTiming();
-    benchmark::DoNotOptimize(file->getEntityId(g));
+    const OdDAIObjectId project = file->getEntityId(g);
+    benchmark::DoNotOptimize(project);
     state.PauseTiming();
+    found = project == file->getModel()->getInstance(1);
     file = nullptr;
     state.ResumeTiming();
   }
+  if (!found)
+    state.SkipWithError("the project's GUID did not give the project");
 }
 BENCHMARK(BM_GuidHash)->Apply(sizes);
 
 void BM_InverseIndex(benchmark::State& state)
 {
+  long listed = -1;
   for (auto _ : state)
   {
     state.PauseTiming();
     OdIfcFilePtr file = readIndexed(Kind(state.range(0)), state.range(1));
     const OdDAIObjectId project = file->getModel()->getInstance(1);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(project.openObject()->getInverseAttr("isdecomposedby"));
+    const OdRxValue decomposedBy = project.openObject()->getInverseAttr("isdecomposedby");
+    benchmark::DoNotOptimize(decomposedBy);
     state.PauseTiming();
+    OdDAIObjectIds ids;
+    listed = !decomposedBy.isEmpty() && (decomposedBy >> ids) ? long(ids.size()) : -1;
     file = nullptr;
     state.ResumeTiming();
   }
+  kvnBenchExpect(state, "aggregations of the project", listed, expected(state).aggregates);
 }
 BENCHMARK(BM_InverseIndex)->Apply(sizes);
 
@@ -315,8 +382,15 @@ void BM_Write(benchmark::State& state)
 {
   OdIfcFilePtr file = readIndexed(Kind(state.range(0)), state.range(1));
   parseAll(file);
+  std::string text;
   for (auto _ : state)
-    benchmark::DoNotOptimize(file->writeText(false).size());
+  {
+    text = file->writeText(false);
+    benchmark::DoNotOptimize(text.size());
+  }
+  // The written text holds every instance read, in statements of its own.
+  kvnBenchExpect(state, "statements written", statements(text.data(), text.size()),
+          expectedInstances(state) + kFrameStatements);
 }
 BENCHMARK(BM_Write)->Apply(sizes);
 
@@ -351,6 +425,7 @@ void BM_FormatLoop(benchmark::State& state)
     for (const OdDAI::detail::Value& v : md->values(&r))
       collect(v, reals, ints);
   }
+  std::size_t separators = 0;
   for (auto _ : state)
   {
     std::string out;
@@ -367,7 +442,12 @@ void BM_FormatLoop(benchmark::State& state)
       out += ',';
     }
     benchmark::DoNotOptimize(out.size());
+    state.PauseTiming();
+    separators = std::size_t(std::count(out.begin(), out.end(), ','));
+    state.ResumeTiming();
   }
+  // One separator per number formatted.
+  kvnBenchExpect(state, "numbers formatted", long(separators), long(reals.size() + ints.size()));
 }
 BENCHMARK(BM_FormatLoop)->Apply(sizes);
 
@@ -378,12 +458,15 @@ void BM_WebIfc(benchmark::State& state)
   if (!check.ready(state))
     return;
   const QString path = fileOf(Kind(state.range(0)), state.range(1));
+  QJsonObject o;
   for (auto _ : state)
   {
-    const QJsonObject o = check.run({path, "--no-meshes", "--save", "--no-lines"});
+    o = check.run({path, "--no-meshes", "--save", "--no-lines"});
     state.counters["openMs"] = o["openMs"].toDouble();
     state.counters["saveMs"] = o["saveMs"].toDouble();
   }
+  if (o.contains("error") || o["schema"].toString().isEmpty() || !(o["openMs"].toDouble() > 0.0))
+    state.SkipWithError("web-ifc did not open the file");
 }
 BENCHMARK(BM_WebIfc)->Apply(sizes);
 } // namespace

@@ -13,7 +13,10 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
+#include <string>
 #include <vector>
 
 struct kvnBenchMeshCopy
@@ -65,4 +68,19 @@ inline kvnBenchMeshCopy kvnBenchMeshFloor(const std::vector<TopoDS_Shape>& shape
     }
   }
   return out;
+}
+
+// Times the floor on the shapes; after the loop the last round's triangles must
+// be those of an untimed round made before it.
+inline void kvnBenchTimeMeshFloor(benchmark::State& state, const std::vector<TopoDS_Shape>& shapes,
+                                  double deflection, double angle = 0.5)
+{
+  const std::size_t expected = kvnBenchMeshFloor(shapes, deflection, angle).triangleCount();
+  std::size_t triangles = 0;
+  for (auto _ : state)
+    triangles = kvnBenchMeshFloor(shapes, deflection, angle).triangleCount();
+  state.counters["triangles"] = double(triangles);
+  if (expected == 0 || triangles != expected)
+    state.SkipWithError(("the floor gave " + std::to_string(triangles) + " triangles for " +
+                         std::to_string(expected)).c_str());
 }

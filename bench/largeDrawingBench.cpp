@@ -8,6 +8,7 @@
 // 40,000), and a point pick on a shell of about 2M triangles next to
 // one on a single line.
 //   build/bench/largeDrawingBench --benchmark_filter=BM_OpenShowPick
+//   build/bench/largeDrawingBench --lines=1000000,10000000   (the sizes of BM_OpenShowPick)
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
@@ -34,6 +35,8 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -136,6 +139,42 @@ struct Shown
   }
 };
 
+// The entities of a drawing of `lines` lines: a reference per hundred lines.
+int entitiesOf(int lines) { return lines + (lines + 49) / 100; }
+
+// Fails the benchmark unless the model holds a node for every entity of the
+// drawing and its extents span the grid of lines.
+bool modelChecked(benchmark::State& state, Shown& shown, int lines)
+{
+  size_t live = 0;
+  for (const OdGsNode* pNode : shown.model().nodes())
+    live += pNode ? 1 : 0;
+  const OdGeExtents3d box = shown.model().extents();
+  const double side = kvnBenchLineGridSide(lines);
+  const bool same = live == size_t(entitiesOf(lines)) && box.isValidExtents() &&
+                    box.maxPoint().x >= side - 1.0 && box.maxPoint().y >= (lines - 1) / int(side);
+  if (!same)
+    state.SkipWithError(("the model holds " + std::to_string(live) + " nodes for " +
+                         std::to_string(entitiesOf(lines)) + " entities").c_str());
+  return same;
+}
+
+// The pixels of a frame that are not the background's.
+long drawnPixels(const QImage& image)
+{
+  if (image.isNull())
+    return 0;
+  const QRgb background = image.pixel(0, 0);
+  long drawn = 0;
+  for (int y = 0; y < image.height(); ++y)
+  {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      drawn += row[x] != background ? 1 : 0;
+  }
+  return drawn;
+}
+
 struct SavedDrawing
 {
   QTemporaryDir dir;
@@ -152,6 +191,7 @@ void BM_OpenShowPick(benchmark::State& state)
   const int lines = int(state.range(0));
   SavedDrawing saved(lines);
   double open = 0, build = 0, first = 0, cached = 0, pick = 0, perEntity = 0, close = 0;
+  bool checked = true;
   for (auto _ : state)
   {
     auto t0 = std::chrono::steady_clock::now();
@@ -168,17 +208,33 @@ void BM_OpenShowPick(benchmark::State& state)
     t0 = std::chrono::steady_clock::now();
     pShown->pDevice->update();
     first = secondsSince(t0);
+    const OdGsBitmapDevice& bitmap = static_cast<const OdGsBitmapDevice&>(*pShown->pDevice);
+    const QImage firstFrame = bitmap.image();
     t0 = std::chrono::steady_clock::now();
     pShown->pDevice->update();
     cached = secondsSince(t0);
+    // Both frames show the drawing, the cached one as the first.
+    checked = checked && modelChecked(state, *pShown, lines);
+    if (checked && (drawnPixels(firstFrame) < kWidth || bitmap.image() != firstFrame))
+    {
+      state.SkipWithError("the frames do not show the drawing, or the cached frame differs from the first");
+      checked = false;
+    }
     pShown->zoomToMiddle(lines);
     const OdGsDCPoint p(kWidth / 2 + 5, kHeight / 2 - 5);
     kvnBenchHitCounter counter;
     pShown->pView->select(&p, 1, &counter, OdGsView::kPoint);
+    const long hitsOfOne = counter.hits;
     t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 100; ++i)
       pShown->pView->select(&p, 1, &counter, OdGsView::kPoint);
     pick = secondsSince(t0) / 100;
+    // The point lies on a line of the grid: every pick finds what the first found.
+    if (checked && (hitsOfOne < 1 || counter.hits != 101 * hitsOfOne))
+    {
+      state.SkipWithError("the pick at the middle found nothing, or not the same each time");
+      checked = false;
+    }
     t0 = std::chrono::steady_clock::now();
     pShown.reset();
     close = secondsSince(t0);
@@ -194,7 +250,7 @@ void BM_OpenShowPick(benchmark::State& state)
   state.counters["build_per_open"] = build / open;
   state.counters["build_and_first_per_open"] = (build + first) / open;
 }
-BENCHMARK(BM_OpenShowPick)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
+// Registered by main, with the sizes asked for.
 
 // The model build alone, recorded on one thread and on the default number,
 // each against the open of the same drawing in the same run.
@@ -214,6 +270,8 @@ void BM_ModelBuildThreads(benchmark::State& state)
     pShown->model().update();
     build = secondsSince(t0);
     state.counters["threads"] = pShown->model().recordingThreads();
+    if (!modelChecked(state, *pShown, lines))
+      break;
     pShown.reset();
     pDb.release();
   }
@@ -245,6 +303,11 @@ void BM_TransformLoop(benchmark::State& state)
     benchmark::DoNotOptimize(device.data());
     benchmark::ClobberMemory();
   }
+  // The last line's end, where the matrix takes it.
+  const OdGePoint3d end = world.back();
+  const OdGePoint3d want(end.x * kHeight / side + kWidth / 2.0, -end.y * kHeight / side + kHeight / 2.0, end.z);
+  if (!device.back().isEqualTo(want))
+    state.SkipWithError("the transformed points are not where the matrix takes them");
 }
 BENCHMARK(BM_TransformLoop)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -290,6 +353,8 @@ void BM_Erase2000(benchmark::State& state)
     s.pShown->model().update();
     state.ResumeTiming();
   }
+  // Every erased line came back into the model.
+  modelChecked(state, *s.pShown, int(s.ids.size()));
 }
 BENCHMARK(BM_Erase2000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -308,6 +373,9 @@ void BM_LayerChange(benchmark::State& state)
     pLayer.release();
     s.pShown->model().update();
   }
+  OdDbLayerTableRecordPtr pLayer = layerId.safeOpenObject();
+  if (k == 0 || pLayer->color().colorIndex() != OdUInt16(1 + (k % 7)) || !modelChecked(state, *s.pShown, int(s.ids.size())))
+    state.SkipWithError("the layer does not have its last colour, or the model lost nodes");
 }
 BENCHMARK(BM_LayerChange)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -330,6 +398,7 @@ void BM_Highlight40000(benchmark::State& state)
     }
   state.counters["highlighted"] = double(count);
   state.counters["calls"] = double(2 * rounds * count);
+  modelChecked(state, *s.pShown, int(s.ids.size()));
 }
 BENCHMARK(BM_Highlight40000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -392,8 +461,42 @@ void BM_ShellPick(benchmark::State& state)
     hits = counter.hits;
   }
   state.counters["hits"] = double(hits);
+  // The middle of the view lies on the shell, and the line passes within the pick's aperture.
+  if (hits != first.hits || hits != 1)
+    state.SkipWithError(("the pick found " + std::to_string(hits) + " drawables").c_str());
 }
 BENCHMARK(BM_ShellPick)->ArgName("shell")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK_MAIN();
+// --lines=N[,M...] sets the sizes of BM_OpenShowPick (a million by default);
+// every other argument goes to the benchmark library.
+int main(int argc, char** argv)
+{
+  std::vector<int> sizes;
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i)
+  {
+    const std::string arg = argv[i];
+    if (i > 0 && arg.rfind("--lines=", 0) == 0)
+    {
+      std::stringstream list(arg.substr(8));
+      for (std::string n; std::getline(list, n, ',');)
+        sizes.push_back(std::stoi(n));
+    }
+    else
+      rest.push_back(argv[i]);
+  }
+  if (sizes.empty())
+    sizes.push_back(1000000);
+  benchmark::internal::Benchmark* open = benchmark::RegisterBenchmark("BM_OpenShowPick", BM_OpenShowPick);
+  for (int n : sizes)
+    open->Arg(n);
+  open->Iterations(1)->Unit(benchmark::kSecond);
+  int count = int(rest.size());
+  benchmark::Initialize(&count, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(count, rest.data()))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

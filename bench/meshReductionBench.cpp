@@ -33,6 +33,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -137,15 +138,40 @@ void setCounters(benchmark::State& state, int triangles, int target, size_t out)
   state.counters["off_target_pct"] = 100.0 * (double(out) - target) / target;
 }
 
+// After the timed loop: the last reduction is a mesh of triangles over its own
+// points, fewer than the input's and within a tenth of the target count.
+bool reductionChecked(benchmark::State& state, bool succeeded, size_t triangles, size_t points,
+                      const unsigned* indices, size_t indexCount, int input, int target)
+{
+  bool good = succeeded && triangles > 0 && int(triangles) < input &&
+              std::fabs(double(triangles) - target) <= 0.1 * target && indexCount == 3 * triangles;
+  for (size_t i = 0; good && i < indexCount; ++i)
+    good = indices[i] < points;
+  if (!good)
+    state.SkipWithError(("the reduction gave " + std::to_string(triangles) + " triangles over " +
+                         std::to_string(points) + " points for a target of " + std::to_string(target)).c_str());
+  return good;
+}
+
 // Arguments: mesh kind (0 terrain, 1 sphere), triangles, percentage.
 void kitCase(benchmark::State& state, bool guards)
 {
   const Mesh& m = mesh(int(state.range(0)), int(state.range(1)));
   Result r;
+  bool succeeded = false;
   for (auto _ : state)
-    benchmark::DoNotOptimize(runKit(m, double(state.range(2)), guards, r));
-  setCounters(state, m.triangles(), kvnMeshReducer::targetTriangleCount(m.triangles(), double(state.range(2))),
-              r.faces.length() / 4);
+    benchmark::DoNotOptimize(succeeded = runKit(m, double(state.range(2)), guards, r));
+  const int target = kvnMeshReducer::targetTriangleCount(m.triangles(), double(state.range(2)));
+  setCounters(state, m.triangles(), target, r.faces.length() / 4);
+  std::vector<unsigned> indices;
+  bool triangles = r.faces.length() % 4 == 0;
+  for (unsigned i = 0; triangles && i < r.faces.length(); i += 4)
+  {
+    triangles = r.faces[i] == 3;
+    indices.insert(indices.end(), {unsigned(r.faces[i + 1]), unsigned(r.faces[i + 2]), unsigned(r.faces[i + 3])});
+  }
+  reductionChecked(state, succeeded && triangles, r.faces.length() / 4, r.points.length(), indices.data(),
+                   indices.size(), m.triangles(), target);
 }
 
 void BM_KitDefaults(benchmark::State& state) { kitCase(state, true); }
@@ -158,7 +184,9 @@ void BM_Meshopt(benchmark::State& state)
   size_t count = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(count = runMeshopt(m, double(state.range(2)), out));
-  setCounters(state, m.triangles(), kvnMeshReducer::targetTriangleCount(m.triangles(), double(state.range(2))), count);
+  const int target = kvnMeshReducer::targetTriangleCount(m.triangles(), double(state.range(2)));
+  setCounters(state, m.triangles(), target, count);
+  reductionChecked(state, true, count, m.points.length(), out.data(), out.size(), m.triangles(), target);
 }
 
 void meshArgs(benchmark::internal::Benchmark* b)
@@ -342,6 +370,11 @@ void BM_Error(benchmark::State& state)
       const char* names[] = {"kit", "kit_off", "meshopt"};
       state.counters[std::string(names[method]) + "_mean"] = mean / diagonal;
       state.counters[std::string(names[method]) + "_max"] = maximum / diagonal;
+      if (t.empty() || !std::isfinite(mean) || !std::isfinite(maximum))
+      {
+        state.SkipWithError((std::string(names[method]) + " gave no measurable mesh").c_str());
+        return;
+      }
     }
   }
 }
@@ -377,6 +410,18 @@ const Soup& soup()
   return s;
 }
 
+// After the timed loop: every corner of the soup maps to one of the welded
+// vertices, fewer than the corners and at least the grid's own points.
+void weldChecked(benchmark::State& state, size_t welded, const unsigned* remap, size_t remapSize, size_t corners)
+{
+  bool good = welded >= size_t(mesh(0, 1000000).points.length()) && welded < corners && remapSize == corners;
+  for (size_t i = 0; good && i < remapSize; ++i)
+    good = remap[i] < welded;
+  if (!good)
+    state.SkipWithError(("the weld gave " + std::to_string(welded) + " vertices of " + std::to_string(corners) +
+                         " corners").c_str());
+}
+
 void BM_WeldSoup(benchmark::State& state)
 {
   const Soup& s = soup();
@@ -392,6 +437,7 @@ void BM_WeldSoup(benchmark::State& state)
   for (auto _ : state)
     benchmark::DoNotOptimize(count = kvn::meshreduce::weldVertices(in, 1e-6f * 1400.0f, 25.0f, 0.0001f, remap));
   state.counters["welded"] = count;
+  weldChecked(state, count, remap.data(), remap.size(), s.positions.size() / 3);
 }
 BENCHMARK(BM_WeldSoup)->Unit(benchmark::kMillisecond);
 
@@ -411,6 +457,7 @@ void BM_MeshoptRemapSoup(benchmark::State& state)
     benchmark::DoNotOptimize(count = meshopt_generateVertexRemap(remap.data(), s.triangles.data(), s.triangles.size(),
                                                                  interleaved.data(), remap.size(), 32));
   state.counters["welded"] = double(count);
+  weldChecked(state, count, remap.data(), remap.size(), s.positions.size() / 3);
 }
 BENCHMARK(BM_MeshoptRemapSoup)->Unit(benchmark::kMillisecond);
 
@@ -489,6 +536,8 @@ void BM_ReduceDbEntities(benchmark::State& state)
     state.ResumeTiming();
   }
   state.counters["replaced"] = replaced;
+  if (replaced != kSmallMeshes)
+    state.SkipWithError(("the reduction replaced " + std::to_string(replaced) + " of the meshes").c_str());
 }
 BENCHMARK(BM_ReduceDbEntities)->Iterations(2)->Unit(benchmark::kMillisecond);
 
@@ -527,17 +576,27 @@ void BM_KitOnSmallMeshes(benchmark::State& state)
     }
   }
   const MeshReductionParams p;
+  int reduced = 0;
   for (auto _ : state)
+  {
+    reduced = 0;
     for (const MeshBucket& b : buckets)
     {
       MeshBucket out;
-      benchmark::DoNotOptimize(kvnMeshReducer::reduceTrianglesMesh(
+      const bool done = kvnMeshReducer::reduceTrianglesMesh(
         b.points.getPtr(), b.faceList.getPtr(), b.normals.getPtr(), b.mappingCoords.getPtr(), out.points,
         out.faceList, out.normals, out.mappingCoords, OdInt32(b.points.length()), OdInt32(b.faceList.length()),
         p.simplificationQualityPercentage, p.simplificationTolerance, p.lockBoundaries, p.preventUVFoldovers,
         p.preventXYFoldovers, p.joinVerticesThreshold, p.joinNormalsThreshold, p.joinUVsThreshold,
-        p.eliminateTJuntions, p.joinVerticesBasedOnBB, p.normalDivergenceDeg, p.uvDistance, false));
+        p.eliminateTJuntions, p.joinVerticesBasedOnBB, p.normalDivergenceDeg, p.uvDistance, false);
+      benchmark::DoNotOptimize(done);
+      if (done && !out.faceList.isEmpty() && out.faceList.length() < b.faceList.length())
+        ++reduced;
     }
+  }
+  // Every small mesh came out smaller than it went in.
+  if (reduced != kSmallMeshes)
+    state.SkipWithError(("the kit reduced " + std::to_string(reduced) + " of the meshes").c_str());
 }
 BENCHMARK(BM_KitOnSmallMeshes)->Iterations(2)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,9 @@
 //  (a) the export of a layout showing 10^5 solid hatches, texts and
 //      polylines in equal shares, through the PDF module into memory,
 //      against a plain loop painting the same primitives with a QPainter
-//      onto a QPdfWriter at the same page, resolution and scale.
+//      onto a QPdfWriter at the same page, resolution and scale; after the
+//      timed loops both read back through poppler with one page, the
+//      export's inked about as much as the painting's.
 //  (b) over a million entities (hatches, texts and lines in equal shares, in
 //      true colours): applyHatchPrintMode and applyTextPrintMode in Grayscale, each inside a
 //      transaction aborted afterwards, against a plain loop that opens every
@@ -32,8 +34,12 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 
+#include <poppler-qt5.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -48,6 +54,8 @@ struct Drawing
 {
   OdDbRuntimeScope runtime;
   OdDbDatabasePtr db;
+  // A hatch and a text in a colour that is not grey, for the checks.
+  OdDbObjectId hatch, text;
 
   Drawing()
   {
@@ -70,10 +78,14 @@ struct Drawing
       }
       default: entity = OdDbLine::createObject(); break;
       }
-      model->appendOdDbEntity(entity);
+      const OdDbObjectId id = model->appendOdDbEntity(entity);
       OdCmColor color;
       color.setRGB(OdUInt8(i), OdUInt8(i >> 8), OdUInt8(i >> 16));
       entity->setColor(color);
+      if (i == 3)
+        hatch = id;
+      else if (i == 4)
+        text = id;
     }
   }
 };
@@ -84,13 +96,28 @@ Drawing& drawing()
   return *d;
 }
 
+bool grey(const OdDbObjectId& id)
+{
+  const OdCmColor c = OdDbEntityPtr(id.safeOpenObject())->color();
+  return c.red() == c.green() && c.green() == c.blue();
+}
+
+// Inside the mode's transaction: the mode answered eOk and turned the
+// entity grey (or, for a mode that changes nothing, left it as it was).
+void modeChecked(benchmark::State& state, OdResult result, const OdDbObjectId& id, bool greyed)
+{
+  if (result != eOk || grey(id) != greyed)
+    state.SkipWithError("the print mode did not give the entity its colour");
+}
+
 void BM_PlainReadLoop(benchmark::State& state)
 {
   OdDbDatabase* db = drawing().db.get();
+  size_t n = 0;
   for (auto _ : state)
   {
     OdDbBlockTableRecordPtr model = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    size_t n = 0;
+    n = 0;
     for (OdDbObjectIteratorPtr it = model->newIterator(); !it->done(); it->step())
     {
       OdDbEntityPtr entity = it->entity(OdDb::kForRead);
@@ -98,6 +125,9 @@ void BM_PlainReadLoop(benchmark::State& state)
     }
     benchmark::DoNotOptimize(n);
   }
+  // Every third entity is a hatch.
+  if (n != size_t((1000000 / scale() + 2) / 3))
+    state.SkipWithError("the loop did not find every hatch");
 }
 BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond);
 
@@ -107,8 +137,10 @@ void BM_HatchGrayscale(benchmark::State& state)
   for (auto _ : state)
   {
     db->startTransaction();
-    benchmark::DoNotOptimize(kvn::utilities::applyHatchPrintMode(kvn::utilities::HatchPrintMode::Grayscale, db));
+    const OdResult result = kvn::utilities::applyHatchPrintMode(kvn::utilities::HatchPrintMode::Grayscale, db);
+    benchmark::DoNotOptimize(result);
     state.PauseTiming();
+    modeChecked(state, result, drawing().hatch, true);
     db->abortTransaction();
     state.ResumeTiming();
   }
@@ -121,8 +153,10 @@ void BM_TextGrayscale(benchmark::State& state)
   for (auto _ : state)
   {
     db->startTransaction();
-    benchmark::DoNotOptimize(kvn::utilities::applyTextPrintMode(kvn::utilities::TextPrintMode::Grayscale, db));
+    const OdResult result = kvn::utilities::applyTextPrintMode(kvn::utilities::TextPrintMode::Grayscale, db);
+    benchmark::DoNotOptimize(result);
     state.PauseTiming();
+    modeChecked(state, result, drawing().text, true);
     db->abortTransaction();
     state.ResumeTiming();
   }
@@ -133,8 +167,10 @@ BENCHMARK(BM_TextGrayscale)->Unit(benchmark::kMillisecond);
 void BM_TextWalkOnly(benchmark::State& state)
 {
   OdDbDatabase* db = drawing().db.get();
+  OdResult result = eOk;
   for (auto _ : state)
-    benchmark::DoNotOptimize(kvn::utilities::applyTextPrintMode(static_cast<kvn::utilities::TextPrintMode>(3), db));
+    benchmark::DoNotOptimize(result = kvn::utilities::applyTextPrintMode(static_cast<kvn::utilities::TextPrintMode>(3), db));
+  modeChecked(state, result, drawing().text, false);
 }
 BENCHMARK(BM_TextWalkOnly)->Unit(benchmark::kMillisecond);
 // (a): 10^5 entities on a 1000 x 1000 grid of cells 10 units wide.
@@ -211,6 +247,53 @@ PdfExportParameters planParameters()
   return params;
 }
 
+// What another reader (poppler) sees of a PDF: its pages, the first page's
+// size in points and the share of it that is not white at 20 dots per inch.
+struct PdfFigures
+{
+  int pages = 0;
+  QSizeF size;
+  double ink = 0.0;
+};
+
+PdfFigures figuresOf(const QByteArray& pdf)
+{
+  PdfFigures f;
+  std::unique_ptr<Poppler::Document> document(Poppler::Document::loadFromData(pdf));
+  if (!document || document->isLocked())
+    return f;
+  f.pages = document->numPages();
+  std::unique_ptr<Poppler::Page> page(f.pages > 0 ? document->page(0) : nullptr);
+  if (!page)
+    return f;
+  f.size = page->pageSizeF();
+  const QImage image = page->renderToImage(20.0, 20.0);
+  long inked = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      inked += qGray(image.pixel(x, y)) < 250 ? 1 : 0;
+  f.ink = image.isNull() ? 0.0 : double(inked) / (double(image.width()) * image.height());
+  return f;
+}
+
+// The plain painting's PDF of the plan, made once, for the export's check.
+const PdfFigures& peerFigures();
+
+// After the timed loop: the export's PDF has one page of the peer's size
+// and inks about as much of it as the peer's painting of the same primitives.
+void pdfChecked(benchmark::State& state, const QByteArray& pdf)
+{
+  const PdfFigures got = figuresOf(pdf), want = peerFigures();
+  const bool same = got.pages == 1 && want.pages == 1 &&
+                    std::fabs(got.size.width() - want.size.width()) <= 1.0 &&
+                    std::fabs(got.size.height() - want.size.height()) <= 1.0 && want.ink > 0.0 &&
+                    got.ink >= 0.5 * want.ink && got.ink <= 2.0 * want.ink;
+  if (!same)
+    state.SkipWithError(("the PDF has " + std::to_string(got.pages) + " pages, " + std::to_string(got.ink) +
+                         " of its first inked, for " + std::to_string(want.pages) + ", " +
+                         std::to_string(want.ink)).c_str());
+}
+
 void BM_ExportLayout(benchmark::State& state)
 {
   plan();
@@ -218,27 +301,33 @@ void BM_ExportLayout(benchmark::State& state)
   OdPdfExportModulePtr module = OdPdfExportModule::cast(odrxDynamicLinker()->loadApp(OD_T("TD_PdfExport"), false));
   OdPdfExportPtr exporter = module->create();
   size_t bytes = 0;
+  OdMemoryStreamPtr stream;
   for (auto _ : state)
   {
     PdfExportParameters params = planParameters();
-    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+    stream = OdMemoryStream::createNew();
     params.outputStream = stream;
     if (exporter->exportPdf(params) != 0)
+    {
       state.SkipWithError("the export failed");
+      return;
+    }
     bytes = size_t(stream->length());
   }
   state.counters["bytes"] = double(bytes);
+  QByteArray pdf(int(stream->length()), Qt::Uninitialized);
+  stream->seek(0, OdDb::kSeekFromStart);
+  stream->getBytes(pdf.data(), OdUInt32(pdf.size()));
+  pdfChecked(state, pdf);
 }
 BENCHMARK(BM_ExportLayout)->Unit(benchmark::kMillisecond);
 
 // The same primitives painted straight from the entities' own geometry.
-void BM_PlainPainting(benchmark::State& state)
+QByteArray paintPlan()
 {
   OdDbDatabase* db = plan().db.get();
   const PdfExportParameters params = planParameters();
   const PdfPageParameters& page = params.pageParameters[0];
-  size_t bytes = 0;
-  for (auto _ : state)
   {
     QByteArray data;
     QBuffer buffer(&data);
@@ -300,9 +389,26 @@ void BM_PlainPainting(benchmark::State& state)
       }
     }
     painter.end();
-    bytes = size_t(data.size());
+    return data;
   }
-  state.counters["bytes"] = double(bytes);
+}
+
+const PdfFigures& peerFigures()
+{
+  static const PdfFigures figures = figuresOf(paintPlan());
+  return figures;
+}
+
+void BM_PlainPainting(benchmark::State& state)
+{
+  QByteArray data;
+  for (auto _ : state)
+    data = paintPlan();
+  state.counters["bytes"] = double(data.size());
+  // The painting reads back as one page with the plan on it.
+  const PdfFigures f = figuresOf(data);
+  if (f.pages != 1 || !(f.ink > 0.0))
+    state.SkipWithError("the painted PDF does not read back with the plan");
 }
 BENCHMARK(BM_PlainPainting)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -90,12 +90,65 @@ kvnDbSwimPoolPtr poolOver(OdDbDatabase* db, const OdDbPolylinePtr& outline, int 
 
 kvnDbSwimPoolPtr poolIn(OdDbDatabase* db, int vertices, int mode) { return poolOver(db, polygon(vertices), mode); }
 
+// What a build leaves: its meshes, their triangles, the inner solid's volume.
+struct PoolResult
+{
+  int meshes = 0;
+  double triangles = 0.0;
+  double innerVolume = 0.0;
+};
+
+PoolResult poolResult(const kvnDbSwimPool* pool)
+{
+  PoolResult r;
+  r.meshes = pool->meshes().getMeshCount();
+  for (int i = 0; i < r.meshes; ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (pool->meshes().getMeshAt(i, mesh) && !mesh.isNull())
+      r.triangles += double(mesh->getFaces().size());
+  }
+  TopoDS_Shape inner;
+  pool->getInnerSolid(inner);
+  if (!inner.IsNull())
+  {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(inner, props);
+    r.innerVolume = std::fabs(props.Mass());
+  }
+  return r;
+}
+
+// After the timed loop: the last build must have made meshes, and the same
+// result as the same pool made anew and built once, untimed.
+template <class Make>
+bool poolChecked(benchmark::State& state, const kvnDbSwimPool* timed, Make make)
+{
+  const PoolResult got = poolResult(timed);
+  kvnDbSwimPoolPtr fresh = make();
+  fresh->build(true);
+  const PoolResult want = poolResult(fresh);
+  fresh->erase(true);
+  const bool same = got.meshes > 0 && got.triangles > 0 && got.meshes == want.meshes &&
+                    got.triangles == want.triangles &&
+                    std::fabs(got.innerVolume - want.innerVolume) <= 1e-6 * std::max(1.0, want.innerVolume);
+  if (!same)
+    state.SkipWithError(("the build gave " + std::to_string(got.meshes) + " meshes, " +
+                         std::to_string(got.triangles) + " triangles, inner " + std::to_string(got.innerVolume) +
+                         " m3 for " + std::to_string(want.meshes) + ", " + std::to_string(want.triangles) + ", " +
+                         std::to_string(want.innerVolume)).c_str());
+  return same;
+}
+
 void BM_PoolBuildMode(benchmark::State& state)
 {
   OdDbDatabasePtr db = poolDrawing();
-  kvnDbSwimPoolPtr pool = poolIn(db, 8, int(state.range(0)));
+  const auto make = [&]() { return poolIn(db, 8, int(state.range(0))); };
+  kvnDbSwimPoolPtr pool = make();
   for (auto _ : state)
     pool->build(true);
+  if (!poolChecked(state, pool, make))
+    return;
   state.counters["meshes"] = pool->meshes().getMeshCount();
 }
 BENCHMARK(BM_PoolBuildMode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -105,18 +158,34 @@ void BM_PoolMoveBuilt(benchmark::State& state)
   OdDbDatabasePtr db = poolDrawing();
   kvnDbSwimPoolPtr pool = poolIn(db, 8, 1);
   pool->build(true);
+  const PoolResult built = poolResult(pool);
+  OdGeExtents3d before;
+  pool->getGeomExtents(before);
+  int moves = 0;
   for (auto _ : state)
+  {
     pool->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0.5, 0.0, 0.0)));
+    ++moves;
+  }
   state.counters["rebuild asked"] = pool->needsRebuild() ? 1 : 0;
+  // The moved pool keeps its meshes and stands where the moves took it.
+  OdGeExtents3d after;
+  pool->getGeomExtents(after);
+  const PoolResult moved = poolResult(pool);
+  if (built.meshes == 0 || moved.meshes != built.meshes || moved.triangles != built.triangles ||
+      std::fabs(after.minPoint().x - before.minPoint().x - 0.5 * moves) > 1e-6)
+    state.SkipWithError("the moved pool lost its meshes or is not where it was moved to");
 }
 BENCHMARK(BM_PoolMoveBuilt)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_PoolBuildVertices(benchmark::State& state)
 {
   OdDbDatabasePtr db = poolDrawing();
-  kvnDbSwimPoolPtr pool = poolIn(db, int(state.range(0)), 1);
+  const auto make = [&]() { return poolIn(db, int(state.range(0)), 1); };
+  kvnDbSwimPoolPtr pool = make();
   for (auto _ : state)
     pool->build(true);
+  poolChecked(state, pool, make);
 }
 BENCHMARK(BM_PoolBuildVertices)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -125,23 +194,29 @@ BENCHMARK(BM_PoolBuildVertices)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)-
 void BM_PoolBuildEdges(benchmark::State& state)
 {
   OdDbDatabasePtr db = poolDrawing();
-  kvnDbSwimPoolPtr pool = poolIn(db, 8, 1);
-  if (state.range(0) == 1)
-  {
-    const double side = 12.0 * std::sin(M_PI / 8.0);
-    OdArray<SSwimPoolEdge> edges;
-    for (int kind : { int(SWIMPOOL_EDGE_GLASS), int(SWIMPOOL_EDGE_SAFETY_STEP), int(SWIMPOOL_EDGE_POOL) })
+  const auto make = [&]() {
+    kvnDbSwimPoolPtr pool = poolIn(db, 8, 1);
+    if (state.range(0) == 1)
     {
-      SSwimPoolEdge e;
-      e.EdgeType = kind;
-      e.StartParam = (2 * edges.size() + 0.2) * side;
-      e.EndParam = (2 * edges.size() + 0.8) * side;
-      edges.append(e);
+      const double side = 12.0 * std::sin(M_PI / 8.0);
+      OdArray<SSwimPoolEdge> edges;
+      for (int kind : { int(SWIMPOOL_EDGE_GLASS), int(SWIMPOOL_EDGE_SAFETY_STEP), int(SWIMPOOL_EDGE_POOL) })
+      {
+        SSwimPoolEdge e;
+        e.EdgeType = kind;
+        e.StartParam = (2 * edges.size() + 0.2) * side;
+        e.EndParam = (2 * edges.size() + 0.8) * side;
+        edges.append(e);
+      }
+      pool->setEdges(edges, true, false);
     }
-    pool->setEdges(edges, true, false);
-  }
+    return pool;
+  };
+  kvnDbSwimPoolPtr pool = make();
   for (auto _ : state)
     pool->build(true);
+  if (!poolChecked(state, pool, make))
+    return;
   state.counters["meshes"] = pool->meshes().getMeshCount();
 }
 BENCHMARK(BM_PoolBuildEdges)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -155,29 +230,35 @@ void BM_PoolBuildCurvedUnits(benchmark::State& state)
   OdDbDatabasePtr db = poolDrawing();
   if (millimetres)
     db->setINSUNITS(OdDb::kUnitsMillimeters);
-  OdDbPolylinePtr outline = OdDbPolyline::createObject();
-  outline->addVertexAt(0, OdGePoint2d(0, 0), 0.25);
-  outline->addVertexAt(1, OdGePoint2d(8 * scale, 0));
-  outline->addVertexAt(2, OdGePoint2d(8 * scale, 4 * scale), 0.25);
-  outline->addVertexAt(3, OdGePoint2d(0, 4 * scale));
-  outline->setClosed(true);
-  kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
-  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  ms->appendOdDbEntity(pool);
-  pool->resetUnitTransform(db);
-  SSwimPoolParameters p = pool->getParameters();
-  p.BuildMode = SWIMPOOL_BUILD_MEDIUM;
-  p.CopingType = SWIMPOOL_BORDER_INFINITY_ROUNDED;
-  if (millimetres)
-  {
-    kvnFieldEntityUnitTransform toDrawing;
-    toDrawing.initConvertFrom(db, OdDb::kUnitsMeters);
-    p.convertUnits(toDrawing);
-  }
-  pool->setParameters(p);
-  pool->setCurve(OdDbCurvePtr(outline));
+  const auto make = [&]() {
+    OdDbPolylinePtr outline = OdDbPolyline::createObject();
+    outline->addVertexAt(0, OdGePoint2d(0, 0), 0.25);
+    outline->addVertexAt(1, OdGePoint2d(8 * scale, 0));
+    outline->addVertexAt(2, OdGePoint2d(8 * scale, 4 * scale), 0.25);
+    outline->addVertexAt(3, OdGePoint2d(0, 4 * scale));
+    outline->setClosed(true);
+    kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    ms->appendOdDbEntity(pool);
+    pool->resetUnitTransform(db);
+    SSwimPoolParameters p = pool->getParameters();
+    p.BuildMode = SWIMPOOL_BUILD_MEDIUM;
+    p.CopingType = SWIMPOOL_BORDER_INFINITY_ROUNDED;
+    if (millimetres)
+    {
+      kvnFieldEntityUnitTransform toDrawing;
+      toDrawing.initConvertFrom(db, OdDb::kUnitsMeters);
+      p.convertUnits(toDrawing);
+    }
+    pool->setParameters(p);
+    pool->setCurve(OdDbCurvePtr(outline));
+    return pool;
+  };
+  kvnDbSwimPoolPtr pool = make();
   for (auto _ : state)
     pool->build(true);
+  if (!poolChecked(state, pool, make))
+    return;
   double faces = 0;
   for (int i = 0; i < pool->meshes().getMeshCount(); ++i)
   {
@@ -295,7 +376,21 @@ void BM_PoolBottomStage(benchmark::State& state)
   state.counters["slab m3"] = volumeOf(out.slab);
   state.counters["inner m3"] = volumeOf(out.inner);
   state.counters["water cut"] = out.waterCut ? 1 : 0;
-  state.counters["valid"] = (BRepCheck_Analyzer(out.slab).IsValid() && BRepCheck_Analyzer(out.inner).IsValid()) ? 1 : 0;
+  const bool valid = !out.slab.IsNull() && !out.inner.IsNull() && BRepCheck_Analyzer(out.slab).IsValid() &&
+                     BRepCheck_Analyzer(out.inner).IsValid();
+  state.counters["valid"] = valid ? 1 : 0;
+  // The last pass's solids are valid, hold water, and the assembled form
+  // gives the healed form's volumes.
+  bool same = valid && out.waterVolume > 0.0;
+  if (same && assembled && other != healed.end())
+  {
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-3 * std::max(1e-12, std::fabs(b)); };
+    same = near(volumeOf(out.slab), volumeOf(other->second.slab)) &&
+           near(volumeOf(out.inner), volumeOf(other->second.inner)) &&
+           near(out.waterVolume, other->second.waterVolume);
+  }
+  if (!same)
+    state.SkipWithError("the bottom's solids are not valid or differ from the healed form's");
 }
 BENCHMARK(BM_PoolBottomStage)
   ->ArgsProduct({ { 200, 800, 3200 }, { 0 } })
@@ -372,9 +467,12 @@ int managerFaces(const kvnDbSwimPool* pool, int slot)
 void BM_PoolBuildFreeFormFinal(benchmark::State& state)
 {
   OdDbDatabasePtr db = poolDrawing();
-  kvnDbSwimPoolPtr pool = freeFormPool(db, int(state.range(0)), SWIMPOOL_BUILD_FINAL);
+  const auto make = [&]() { return freeFormPool(db, int(state.range(0)), SWIMPOOL_BUILD_FINAL); };
+  kvnDbSwimPoolPtr pool = make();
   for (auto _ : state)
     pool->build(true);
+  if (!poolChecked(state, pool, make))
+    return;
   state.counters["bottom faces"] = bottomFaces(pool);
   state.counters["meshes"] = pool->meshes().getMeshCount();
   TopoDS_Shape inner;
@@ -391,9 +489,12 @@ BENCHMARK(BM_PoolBuildFreeFormFinal)->Arg(200)->Arg(800)->Unit(benchmark::kMilli
 void BM_PoolBuildFreeFormModes(benchmark::State& state)
 {
   OdDbDatabasePtr db = poolDrawing();
-  kvnDbSwimPoolPtr pool = freeFormPool(db, int(state.range(0)), int(state.range(1)));
+  const auto make = [&]() { return freeFormPool(db, int(state.range(0)), int(state.range(1))); };
+  kvnDbSwimPoolPtr pool = make();
   for (auto _ : state)
     pool->build(true);
+  if (!poolChecked(state, pool, make))
+    return;
   state.counters["meshes"] = pool->meshes().getMeshCount();
   state.counters["wall faces"] = managerFaces(pool, 0);
   state.counters["coping faces"] = managerFaces(pool, 3);
@@ -410,9 +511,12 @@ BENCHMARK(BM_PoolBuildFreeFormModes)
 void BM_PoolBuildFreeFormBottom(benchmark::State& state)
 {
   OdDbDatabasePtr db = poolDrawing();
-  kvnDbSwimPoolPtr pool = freeFormPool(db, 200, SWIMPOOL_BUILD_FINAL, int(state.range(0)));
+  const auto make = [&]() { return freeFormPool(db, 200, SWIMPOOL_BUILD_FINAL, int(state.range(0))); };
+  kvnDbSwimPoolPtr pool = make();
   for (auto _ : state)
     pool->build(true);
+  if (!poolChecked(state, pool, make))
+    return;
   state.counters["bottom faces"] = bottomFaces(pool);
   state.counters["meshes"] = pool->meshes().getMeshCount();
 }
@@ -434,6 +538,7 @@ void BM_PoolInnerSolidFiling(benchmark::State& state)
   }
   const bool binary = state.range(1) == 1;
   double bytes = 0.0, writeMs = 0.0, readMs = 0.0;
+  TopoDS_Shape last;
   for (auto _ : state)
   {
     const auto t0 = std::chrono::steady_clock::now();
@@ -458,7 +563,12 @@ void BM_PoolInnerSolidFiling(benchmark::State& state)
     writeMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
     readMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
     benchmark::DoNotOptimize(back);
+    last = back;
   }
+  // The solid read back has the written one's faces and volume.
+  if (last.IsNull() || faceCount(last) != faceCount(inner) ||
+      std::fabs(volumeOf(last) - volumeOf(inner)) > 1e-9 * std::max(1.0, volumeOf(inner)))
+    state.SkipWithError("the solid read back is not the one written");
   state.counters["faces"] = faceCount(inner);
   state.counters["bytes"] = bytes;
   state.counters["write ms"] = writeMs;

@@ -8,6 +8,7 @@
 // `find <folder> -iname <name>` per name.
 // Targets: (a) at most 2x the split; (b) at most 1/20 of the all-pairs test;
 // (c) at most 1.5x the builder; (d) at most 1.5x find.
+#include "kvnBenchCheck.h"
 #include "kvnBenchDbRuntime.h"
 #include "PtfImporter.h"
 #include "kvnDbPolyMesh.h"
@@ -28,12 +29,25 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
+// The faces of the meshes of a block.
+long long meshFacesIn(const OdDbObjectId& block)
+{
+  long long faces = 0;
+  OdDbBlockTableRecordPtr record = block.safeOpenObject();
+  for (OdDbObjectIteratorPtr it = record->newIterator(); !it->done(); it->step())
+    if (kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::cast(it->entity()))
+      faces += (long long)mesh->getFaces().size();
+  return faces;
+}
+
 void runtime() { kvnBenchDbRuntime<kvnDbPolyMesh>(); }
 
 const int kElements = 10000, kRows = 11, kColumns = 15;  // 165 points, 140 quads each
+const long long kQuads = (long long)kElements * (kRows - 1) * (kColumns - 1);
 
 QTemporaryDir& folder()
 {
@@ -83,6 +97,7 @@ const QString& sceneFile()
 void BM_a_PlainSplit(benchmark::State& state)
 {
   const QString path = sceneFile();
+  size_t lastTokens = 0;
   for (auto _ : state)
   {
     std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
@@ -105,19 +120,32 @@ void BM_a_PlainSplit(benchmark::State& state)
       }
     std::fclose(f);
     benchmark::DoNotOptimize(tokens);
+    lastTokens = tokens;
   }
+  // At least the numbers of every point and face corner were split out.
+  kvnBenchCheck(state, lastTokens > size_t(kElements) * (kRows * kColumns * 4 + (kRows - 1) * (kColumns - 1) * 6),
+                "the split found " + std::to_string(lastTokens) + " tokens");
   state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
 void BM_a_ReadPtfDocument(benchmark::State& state)
 {
   const QString path = sceneFile();
+  long long elements = 0, faces = 0;
   for (auto _ : state)
   {
     PtfDocument document;
     readPtfDocument(document, path.toStdWString());
     benchmark::DoNotOptimize(document.elements.size());
+    state.PauseTiming();
+    elements = (long long)document.elements.size();
+    faces = 0;
+    for (const std::unique_ptr<Ptf3dElement>& e : document.elements)
+      faces += (long long)e->faces.size();
+    state.ResumeTiming();
   }
+  kvnBenchExpect(state, "elements read", elements, kElements);
+  kvnBenchExpect(state, "faces read", faces, kQuads);
 }
 
 // Loops of 10,000 corners: convex, a star, a star with one crossing near the end.
@@ -178,6 +206,7 @@ void BM_c_BuilderAlone(benchmark::State& state)
   runtime();
   PtfDocument document;
   readPtfDocument(document, sceneFile().toStdWString());
+  long long built = 0;
   for (auto _ : state)
   {
     OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
@@ -204,7 +233,11 @@ void BM_c_BuilderAlone(benchmark::State& state)
       mesh->buildWithoutCreasingAnglesV3(points, normals, uvs, faces, pDb->byBlockMaterialId(), false, 1e-10);
       space->appendOdDbEntity(mesh);
     }
+    state.PauseTiming();
+    built = meshFacesIn(pDb->getModelSpaceId());
+    state.ResumeTiming();
   }
+  kvnBenchExpect(state, "faces built", built, kQuads);
 }
 
 void BM_c_WholeImport(benchmark::State& state)
@@ -212,14 +245,26 @@ void BM_c_WholeImport(benchmark::State& state)
   runtime();
   LoadingOptions options;
   options.sourceFilename = sceneFile();
+  long long imported = 0;
   for (auto _ : state)
   {
     OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
     kvn::PtfImporter importer;
     OdDbObjectId id;
     if (!importer.import(options, pDb.get(), 1e-10, id))
+    {
       state.SkipWithError("the import failed");
+      return;
+    }
+    state.PauseTiming();
+    imported = 0;
+    OdDbBlockTablePtr blocks = pDb->getBlockTableId().safeOpenObject();
+    for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step())
+      imported += meshFacesIn(it->getRecordId());
+    state.ResumeTiming();
   }
+  // Every quad of the scene is in a mesh of the drawing.
+  kvnBenchExpect(state, "faces imported", imported, kQuads);
 }
 
 // A tree of 50,000 files, 200 library files deep in it, and a scene that
@@ -284,14 +329,24 @@ void BM_d_FindPerName(benchmark::State& state)
     state.SkipWithError("no find");
     return;
   }
+  // What find prints goes to a file, read after the loop.
+  const QString found = folder().filePath(QStringLiteral("found.txt"));
   for (auto _ : state)
+  {
+    state.PauseTiming();
+    QFile::remove(found);
+    state.ResumeTiming();
     for (int i = 0; i < 200; ++i)
     {
       const QString command =
-        QStringLiteral("find '%1' -iname 'lib%2.ptf' >/dev/null").arg(root).arg(i);
+        QStringLiteral("find '%1' -iname 'lib%2.ptf' >>'%3'").arg(root).arg(i).arg(found);
       if (std::system(command.toLocal8Bit().constData()) != 0)
         state.SkipWithError("find failed");
     }
+  }
+  QFile list(found);
+  list.open(QIODevice::ReadOnly);
+  kvnBenchExpect(state, "libraries found by find", list.readAll().count('\n'), 200);
 }
 } // namespace
 

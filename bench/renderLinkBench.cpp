@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -23,6 +24,39 @@ namespace
 constexpr size_t kRoundTrip = 64;
 constexpr size_t kLarge = size_t(32) << 20;
 constexpr size_t kSplit = size_t(200) << 20;
+
+// A message's bytes: a pattern that differs along the message.
+std::vector<char> patterned(size_t length)
+{
+  std::vector<char> bytes(length);
+  for (size_t i = 0; i < length; ++i)
+    bytes[i] = char((i * 131 + 7) ^ (i >> 12));
+  return bytes;
+}
+
+// A cheap fingerprint of delivered bytes: the length and every 4096th byte
+// and the last, so that it can be taken where the messages arrive.
+uint64_t sampleOf(const char* data, size_t length)
+{
+  uint64_t h = 1469598103934665603ull ^ length;
+  const auto mix = [&h](unsigned char c) { h = (h ^ c) * 1099511628211ull; };
+  for (size_t i = 0; i < length; i += 4096)
+    mix((unsigned char)data[i]);
+  if (length)
+    mix((unsigned char)data[length - 1]);
+  return h;
+}
+
+uint64_t sampleOf(const std::vector<char>& bytes) { return sampleOf(bytes.data(), bytes.size()); }
+
+// After the timed loop: as many messages arrived as were sent, the last with
+// the bytes sent.
+void deliveryChecked(benchmark::State& state, uint64_t delivered, uint64_t sent, uint64_t got, uint64_t want)
+{
+  if (delivered != sent || got != want)
+    state.SkipWithError(("delivered " + std::to_string(delivered) + " of " + std::to_string(sent) +
+                         (got == want ? " messages" : " messages, the last not as sent")).c_str());
+}
 
 class Counter
 {
@@ -58,12 +92,16 @@ public:
   // Round trips the listener itself still starts before it reports.
   std::atomic<int> rally{0};
   Counter delivered;
+  std::atomic<uint64_t> lastSample{0};
   void onMessage(const char* name, const char* data, int length) override
   {
     if (echo || rally.fetch_sub(1) > 0)
       pManager->sendMessage(name, data, length);
     else
+    {
+      lastSample = sampleOf(data, size_t(length));
       delivered.bump();
+    }
   }
   void onChannelConnected() override {}
   void onChannelDisconnected() override {}
@@ -142,7 +180,10 @@ struct SocketPair
           writeAll(fds[1], buffer.data(), length);
         }
         else
+        {
+          lastSample = sampleOf(buffer.data(), length);
           delivered.bump();
+        }
       }
     });
   }
@@ -162,32 +203,36 @@ struct SocketPair
   int fds[2] = {-1, -1};
   std::thread far;
   Counter delivered;
+  std::atomic<uint64_t> lastSample{0};
 };
 
 void BM_LinkRoundTrip64(benchmark::State& state)
 {
   LinkPair link(true);
-  const std::vector<char> bytes(kRoundTrip, 'x');
+  const std::vector<char> bytes = patterned(kRoundTrip);
   uint64_t sent = 0;
   for (auto _ : state)
   {
     link.near->sendMessage("ping", bytes.data(), int(bytes.size()));
     link.nearEnd.delivered.waitFor(++sent);
   }
+  deliveryChecked(state, link.nearEnd.delivered.count(), sent, link.nearEnd.lastSample, sampleOf(bytes));
 }
 BENCHMARK(BM_LinkRoundTrip64)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_SocketRoundTrip64(benchmark::State& state)
 {
   SocketPair socket(true);
-  std::vector<char> bytes(kRoundTrip, 'x'), back(kRoundTrip);
+  std::vector<char> bytes = patterned(kRoundTrip), back(kRoundTrip);
+  uint64_t answers = 0;
   for (auto _ : state)
   {
     socket.send(bytes);
     uint64_t length = 0;
     readAll(socket.fds[0], reinterpret_cast<char*>(&length), 8);
-    readAll(socket.fds[0], back.data(), length);
+    answers += readAll(socket.fds[0], back.data(), length) ? 1 : 0;
   }
+  deliveryChecked(state, answers, state.iterations(), sampleOf(back), sampleOf(bytes));
 }
 BENCHMARK(BM_SocketRoundTrip64)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -200,7 +245,7 @@ void BM_LinkRally64(benchmark::State& state)
 {
   LinkPair link(true);
   link.nearEnd.pManager = link.near.get();
-  const std::vector<char> bytes(kRoundTrip, 'x');
+  const std::vector<char> bytes = patterned(kRoundTrip);
   uint64_t rallies = 0;
   for (auto _ : state)
   {
@@ -208,6 +253,7 @@ void BM_LinkRally64(benchmark::State& state)
     link.near->sendMessage("ping", bytes.data(), int(bytes.size()));
     link.nearEnd.delivered.waitFor(++rallies);
   }
+  deliveryChecked(state, link.nearEnd.delivered.count(), rallies, link.nearEnd.lastSample, sampleOf(bytes));
   state.SetItemsProcessed(int64_t(state.iterations()) * kRally);
 }
 BENCHMARK(BM_LinkRally64)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -215,7 +261,8 @@ BENCHMARK(BM_LinkRally64)->UseRealTime()->Unit(benchmark::kMicrosecond);
 void BM_SocketRally64(benchmark::State& state)
 {
   SocketPair socket(true);
-  std::vector<char> bytes(kRoundTrip, 'x'), back(kRoundTrip);
+  std::vector<char> bytes = patterned(kRoundTrip), back(kRoundTrip);
+  uint64_t answers = 0;
   for (auto _ : state)
   {
     for (int i = 0; i < kRally; ++i)
@@ -223,9 +270,10 @@ void BM_SocketRally64(benchmark::State& state)
       socket.send(bytes);
       uint64_t length = 0;
       readAll(socket.fds[0], reinterpret_cast<char*>(&length), 8);
-      readAll(socket.fds[0], back.data(), length);
+      answers += readAll(socket.fds[0], back.data(), length) ? 1 : 0;
     }
   }
+  deliveryChecked(state, answers, uint64_t(state.iterations()) * kRally, sampleOf(back), sampleOf(bytes));
   state.SetItemsProcessed(int64_t(state.iterations()) * kRally);
 }
 BENCHMARK(BM_SocketRally64)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -233,26 +281,28 @@ BENCHMARK(BM_SocketRally64)->UseRealTime()->Unit(benchmark::kMicrosecond);
 void linkOneWay(benchmark::State& state, size_t length)
 {
   LinkPair link(false);
-  const std::vector<char> bytes(length, 'y');
+  const std::vector<char> bytes = patterned(length);
   uint64_t sent = 0;
   for (auto _ : state)
   {
     link.near->sendMessage("mesh", bytes.data(), int(bytes.size()));
     link.farEnd.delivered.waitFor(++sent);
   }
+  deliveryChecked(state, link.farEnd.delivered.count(), sent, link.farEnd.lastSample, sampleOf(bytes));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(length));
 }
 
 void socketOneWay(benchmark::State& state, size_t length)
 {
   SocketPair socket(false);
-  const std::vector<char> bytes(length, 'y');
+  const std::vector<char> bytes = patterned(length);
   uint64_t sent = 0;
   for (auto _ : state)
   {
     socket.send(bytes);
     socket.delivered.waitFor(++sent);
   }
+  deliveryChecked(state, socket.delivered.count(), sent, socket.lastSample, sampleOf(bytes));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(length));
 }
 

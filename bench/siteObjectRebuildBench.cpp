@@ -2,7 +2,7 @@
 // are modes), each beside its floor in the same run: the meshing of the same
 // final shapes at the same deflection plus copying the triangles out
 // (kvnBenchMeshFloor). Each case checks its result against the expected one
-// before it is timed. One section per object kind.
+// before it is timed and again after its timed loop. One section per object kind.
 #include "kvnBenchMeshFloor.h"
 #include "kvnMeshShellFigures.h"
 
@@ -518,6 +518,8 @@ void BM_FenceRoundRailsRebuild(benchmark::State& state)
     return;
   for (auto _ : state)
     fence->invalidateFence();
+  if (!fenceMatchesLanded(state, *fence))
+    return;
   state.counters["triangles"] = double(fenceFigures(*fence).triangles);
   fence->erase(true);
 }
@@ -529,10 +531,7 @@ void BM_FenceRoundRailsFloor(benchmark::State& state)
   db->setINSUNITS(OdDb::kUnitsMeters);
   kvnDbFencePtr fence = roundRailFenceIn(db);
   const std::vector<TopoDS_Shape> shapes = fenceFinalShapes(*fence);
-  size_t triangles = 0;
-  for (auto _ : state)
-    triangles = kvnBenchMeshFloor(shapes, 0.03, 0.52).triangleCount();
-  state.counters["triangles"] = double(triangles);
+  kvnBenchTimeMeshFloor(state, shapes, 0.03, 0.52);
   fence->erase(true);
 }
 BENCHMARK(BM_FenceRoundRailsFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -780,10 +779,7 @@ void BM_PoolRebuildFloor(benchmark::State& state)
   kvnDbSwimPoolPtr pool = poolWithEdges(db);
   pool->build(true);
   const std::vector<TopoDS_Shape> shapes = { facesOfManagers(pool->meshedManagers()) };
-  size_t triangles = 0;
-  for (auto _ : state)
-    triangles = kvnBenchMeshFloor(shapes, pool->linearDeflection(), 0.52).triangleCount();
-  state.counters["triangles"] = double(triangles);
+  kvnBenchTimeMeshFloor(state, shapes, pool->linearDeflection(), 0.52);
 }
 BENCHMARK(BM_PoolRebuildFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -878,6 +874,8 @@ void BM_StairRebuild(benchmark::State& state)
     return;
   for (auto _ : state)
     stair->Build(true);
+  if (!rebuildFiguresMatch(state, "stair", stairFigures(stair), kStairExpected))
+    return;
   state.counters["meshes"] = stair->meshes().getMeshCount();
 }
 BENCHMARK(BM_StairRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -888,10 +886,7 @@ void BM_StairRebuildFloor(benchmark::State& state)
   kvnDbStairPtr stair = stairOfFifteen(db);
   stair->Build(true);
   const std::vector<TopoDS_Shape> shapes = stair->builtSolids();
-  size_t triangles = 0;
-  for (auto _ : state)
-    triangles = kvnBenchMeshFloor(shapes, 0.03, 0.52).triangleCount();
-  state.counters["triangles"] = double(triangles);
+  kvnBenchTimeMeshFloor(state, shapes, 0.03, 0.52);
 }
 BENCHMARK(BM_StairRebuildFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -975,6 +970,8 @@ void BM_RoadRebuild(benchmark::State& state)
     return;
   for (auto _ : state)
     road.build();
+  if (!rebuildFiguresMatch(state, "road", roadFigures(road), kRoadExpected))
+    return;
   state.counters["meshes"] = road.meshes.getMeshCount();
 }
 BENCHMARK(BM_RoadRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -985,10 +982,7 @@ void BM_RoadRebuildFloor(benchmark::State& state)
   RoadRebuild road;
   road.build();
   const std::vector<TopoDS_Shape> shapes = { facesOfManagers({ road.faces }) };
-  size_t triangles = 0;
-  for (auto _ : state)
-    triangles = kvnBenchMeshFloor(shapes, 0.03, 0.52).triangleCount();
-  state.counters["triangles"] = double(triangles);
+  kvnBenchTimeMeshFloor(state, shapes, 0.03, 0.52);
 }
 BENCHMARK(BM_RoadRebuildFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -1108,6 +1102,8 @@ void BM_ZoneRebuild(benchmark::State& state)
     return;
   for (auto _ : state)
     zone->invalidateGrid(true);
+  if (!rebuildFiguresMatch(state, "zone", zoneFigures(zone), kZoneExpected))
+    return;
   state.counters["rings"] = double(zone->ringCurves().size());
 }
 BENCHMARK(BM_ZoneRebuild)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -1118,10 +1114,7 @@ void BM_ZoneRebuildFloor(benchmark::State& state)
   OdDbDatabasePtr db = rebuildDrawing();
   kvnDbOffsetTerrainZonePtr zone = zoneOfThreeRings(db);
   const std::vector<TopoDS_Shape> shapes = { zoneMeshFaces(zone->ringMesh()) };
-  size_t triangles = 0;
-  for (auto _ : state)
-    triangles = kvnBenchMeshFloor(shapes, 0.03, 0.52).triangleCount();
-  state.counters["triangles"] = double(triangles);
+  kvnBenchTimeMeshFloor(state, shapes, 0.03, 0.52);
 }
 BENCHMARK(BM_ZoneRebuildFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -1208,6 +1201,7 @@ void timeLoftedRebuild(benchmark::State& state, const char* what, Ptr (*make)(Od
     return;
   for (auto _ : state)
     build(*object);
+  loftedMatches(state, what, loftedFigures(object->meshManager(), object->getBOMForRead()), landed);
   object->erase(true);
 }
 
@@ -1222,10 +1216,7 @@ void timeLoftFloor(benchmark::State& state, Ptr (*make)(OdDbDatabase*))
   ThruSectionsAlgo loft(path);
   object->setUpLoft(loft);
   const std::vector<TopoDS_Shape> shapes = loftPieces(loft);
-  size_t triangles = 0;
-  for (auto _ : state)
-    triangles = kvnBenchMeshFloor(shapes, 0.03, 0.52).triangleCount();
-  state.counters["triangles"] = double(triangles);
+  kvnBenchTimeMeshFloor(state, shapes, 0.03, 0.52);
   object->erase(true);
 }
 
@@ -1600,6 +1591,8 @@ void BM_LawnRebuild(benchmark::State& state)
     lawn->invalidateResults(false);
     lawn->updateResults();
   }
+  if (!lawnMatchesLanded(state, *lawn))
+    return;
   state.counters["faces"] = double(lawn->resultFaces().size());
   lawn->erase();
 }
@@ -1611,10 +1604,7 @@ void BM_LawnFloor(benchmark::State& state)
   OdDbDatabasePtr db = lawnDrawing();
   kvnDbLawnPtr lawn = discLawnIn(db);
   const std::vector<TopoDS_Shape> shapes(lawn->resultFaces().begin(), lawn->resultFaces().end());
-  size_t triangles = 0;
-  for (auto _ : state)
-    triangles = kvnBenchMeshFloor(shapes, 0.01).triangleCount();
-  state.counters["triangles"] = double(triangles);
+  kvnBenchTimeMeshFloor(state, shapes, 0.01);
   lawn->erase();
 }
 BENCHMARK(BM_LawnFloor)->Unit(benchmark::kMillisecond);
@@ -1647,6 +1637,7 @@ void BM_ConeRebuild(benchmark::State& state)
     return;
   for (auto _ : state)
     cone->Build(true);
+  loftedMatches(state, "cone", loftedFigures(cone->meshManager(), CBillOfMaterials()), kLandedCone);
   cone->erase(true);
 }
 BENCHMARK(BM_ConeRebuild)->Unit(benchmark::kMillisecond);
@@ -1657,11 +1648,7 @@ void BM_ConeFloor(benchmark::State& state)
   OdDbDatabasePtr db = siteObjectDrawing();
   const std::vector<TopoDS_Shape> shapes = {
     BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2.0, 0.5, 3.0).Shape()};
-  size_t triangles = 0;
-  for (auto _ : state)
-    triangles = kvnBenchMeshFloor(shapes, kvnDbCone::linearDeflection(db), kvnDbCone::kAngularDeflection)
-                  .triangleCount();
-  state.counters["triangles"] = double(triangles);
+  kvnBenchTimeMeshFloor(state, shapes, kvnDbCone::linearDeflection(db), kvnDbCone::kAngularDeflection);
 }
 BENCHMARK(BM_ConeFloor)->Unit(benchmark::kMillisecond);
 

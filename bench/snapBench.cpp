@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace {
 
 const int kSize = 1000;  // device pixels
@@ -199,16 +201,22 @@ void BM_SnapQuery(benchmark::State& state)
   for (const OdGsDCPoint& p : pixels)
     points.push_back(toWorld(s.view(), p));
   double candidates = 0, pairs = 0, queries = 0;
+  long long snapped = 0;
   for (auto _ : state)
     for (const OdGePoint3d& at : points)
     {
       OdGePoint3d p = at;
       bool tracking = false, cancel = false;
-      benchmark::DoNotOptimize(manager.snap(s.view(), p, nullptr, &tracking, &cancel));
+      const bool hit = manager.snap(s.view(), p, nullptr, &tracking, &cancel);
+      benchmark::DoNotOptimize(hit);
+      snapped += hit ? 1 : 0;
       candidates += manager.candidateCurves().size();
       pairs += manager.intersectionPairs();
       ++queries;
     }
+  // The cursor lies among the entities at every query: most snap to something.
+  kvnBenchCheck(state, snapped > 0 && candidates > 0,
+                "the queries snapped " + std::to_string(snapped) + " times among " + std::to_string(candidates) + " curves");
   state.counters["curves/query"] = candidates / queries;
   state.counters["pairs/query"] = pairs / queries;
   state.SetLabel(std::string(state.range(1) ? "street" : "extents") +
@@ -245,6 +253,7 @@ void BM_BareSelection(benchmark::State& state)
       s.view()->select(box, 2, &reactor, OdGsView::kCrossing);
     }
   benchmark::DoNotOptimize(reactor.opened);
+  kvnBenchCheck(state, reactor.opened > 0, "the aperture boxes met nothing");
   state.SetLabel(state.range(1) ? "street" : "extents");
 }
 
@@ -256,19 +265,23 @@ void BM_InitTrackingPoints(benchmark::State& state)
     benchmark::DoNotOptimize(manager.initTrackingPoints(s.db));
   state.counters["centres"] = double(manager.centerPoints().size());
   state.counters["insertions"] = double(manager.insertionPoints().size());
+  // Lines, polylines and references of a block of lines: nothing to track.
+  kvnBenchExpect(state, "tracking points", (long long)(manager.insertionPoints().size() + manager.centerPoints().size()), 0);
 }
 
 void BM_PlainWalk(benchmark::State& state)
 {
   Scene& s = scene(1000000, false);
+  long n = 0;
   for (auto _ : state)
   {
-    long n = 0;
+    n = 0;
     OdDbBlockTableRecordPtr ms = s.db->getModelSpaceId().safeOpenObject();
     for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
       n += it->entity().isNull() ? 0 : 1;
     benchmark::DoNotOptimize(n);
   }
+  kvnBenchExpect(state, "entities opened", n, 1000000);
 }
 
 } // namespace

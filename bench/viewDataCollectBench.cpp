@@ -91,6 +91,11 @@ void PlainCopy(benchmark::State& state)
   size_t triangles = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(triangles = copyTriangles(db, out));
+  // Every triangle of the drawing's grids, its corners copied.
+  const size_t expected = state.range(0) == 0 ? size_t(1000) * 2 * 22 * 22
+                                              : size_t(2) * (state.range(0) == 1 ? 224 * 224 : 708 * 708);
+  if (triangles != expected || out.size() != 3 * expected)
+    state.SkipWithError("the copy did not take every triangle of the drawing");
   state.counters["triangles"] = double(triangles);
 }
 
