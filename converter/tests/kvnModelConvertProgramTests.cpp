@@ -1,6 +1,8 @@
 // kvnModelConvert run as a script runs it: its standard output, standard
 // error, exit code and the files it writes, read back by Assimp.
+#include "kvnArchiveWriter.h"
 #include "kvnConverterCommandLine.h"
+#include "kvnModelPackageWriter.h"
 #include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <memory>
@@ -227,12 +230,14 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
     QStringList args;
     int code;
     const char* line;
+    const char* warning = nullptr;  // the reader's warning printed before it, if any
   } cases[] = {
     {{home("missing.obj"), home("out.glb")}, 4, "*** MODEL CONVERT: INPUT FAILED: "},
     {{home("noise.xyz1"), home("out.glb")}, 5, "*** MODEL CONVERT: IMPORT FAILED: "},
-    // The reader's own reason.
+    // The reader's own reason, after its warning.
     {{home("broken.qln"), home("out.glb")}, 5,
-     "*** MODEL CONVERT: IMPORT FAILED: The legacy project file could not be imported: "},
+     "*** MODEL CONVERT: IMPORT FAILED: The legacy project file could not be imported: ",
+     "Warning: The legacy file \""},
     {{home("grid.obj"), home("grid.obj/out.glb")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
     {{home("grid.obj"), home("out.nosuchformat")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
     // No folder is made for the output.
@@ -245,11 +250,33 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, c.code);
     EXPECT_EQ(run.out, QStringList{"Conversion Started..."});
-    ASSERT_EQ(run.err.size(), 1) << run.err.join('\n').toStdString();
-    EXPECT_TRUE(run.err.first().startsWith(c.line)) << run.err.first().toStdString();
+    ASSERT_EQ(run.err.size(), c.warning ? 2 : 1) << run.err.join('\n').toStdString();
+    if (c.warning) {
+      EXPECT_TRUE(run.err.first().startsWith(c.warning)) << run.err.first().toStdString();
+    }
+    EXPECT_TRUE(run.err.last().startsWith(c.line)) << run.err.last().toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(home("out.glb")));
   EXPECT_FALSE(QFileInfo::exists(home("nofolder")));
+}
+
+// A warning of the reader is printed as it comes; none waits on a box that nobody sees.
+TEST(ModelConvertProgram, AReadersWarningsReachStandardError)
+{
+  const QString staging = home("package");
+  kvnPackageRecord record = kvnPackageTriangle();
+  record.instances = {kvnPackageInstance()};
+  kvn::testing::writeFile(staging + "/model.bin", kvnPackageGeometry({record}));
+  kvn::testing::writeFile(staging + "/model.materials", "<Materials><MaterialExport>");
+  QString error;
+  ASSERT_TRUE(kvnWriteArchive(home("site.revex"), staging, {"model.bin", "model.materials"}, &error))
+    << error.toStdString();
+  const ProgramRun run = convert({home("site.revex"), home("site.stl")});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+  EXPECT_EQ(triangles(home("site.stl")), 1);
+  EXPECT_GE(run.err.indexOf(QRegularExpression("^Warning: Unable to load materials file: .+")), 0)
+    << run.err.join('\n').toStdString();
 }
 
 TEST(ModelConvertProgram, RunsWithoutADisplay)
