@@ -1,5 +1,6 @@
 #include "PvrRender.h"
 #include "PvrTestScene.h"
+#include "kvnTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <functional>
 
 namespace
@@ -473,31 +473,6 @@ TEST(PvrRender, RadianceImagesTheirSizeBounded)
   }
 }
 
-namespace
-{
-// What the process's resident memory grew by at its peak while the call ran
-// (-1 where the peak cannot be reset).
-qint64 peakGrowth(const std::function<void()>& call)
-{
-  const auto field = [](const char* name) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-      return qint64(-1);
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith(name))
-        return line.mid(int(std::strlen(name))).trimmed().split(' ').first().toLongLong() * 1024;
-    return qint64(-1);
-  };
-  QFile reset(QStringLiteral("/proc/self/clear_refs"));
-  const qint64 before = field("VmRSS:");
-  if (before < 0 || !reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
-    return -1;
-  reset.close();
-  call();
-  return field("VmHWM:") - before;
-}
-} // namespace
-
 // A Radiance picture is held once: the decoder's pixels become the image's.
 TEST(PvrRender, ARadianceImageCostsItsDecodedSizeOnce)
 {
@@ -522,7 +497,8 @@ TEST(PvrRender, ARadianceImageCostsItsDecodedSizeOnce)
   file.close();
   pvr_image image = nullptr;
   pvr_status status = PVR_ERROR_IO;
-  const qint64 grown = peakGrowth([&] { status = pvrContextCreateImageFromFile(s.context, path.toUtf8(), &image); });
+  const qint64 grown = kvn::testing::peakResidentGrowth(
+    [&] { status = pvrContextCreateImageFromFile(s.context, path.toUtf8(), &image); });
   ASSERT_EQ(PVR_SUCCESS, status);
   if (grown < 0)
     GTEST_SKIP() << "the peak of resident memory cannot be reset here";
