@@ -225,19 +225,25 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
   writeObj(home("grid.obj"));
   kvn::testing::writeFile(home("noise.xyz1"), QByteArray(300, '\x07'));
   kvn::testing::writeFile(home("broken.qln"), "{\"layers\": [");
+  // Past 128 MB (sparse: nothing written), refused before it is read.
+  ASSERT_TRUE(QFile::resize(kvn::testing::writeFile(home("large.qln"), "{"), (qint64(128) << 20) + 1));
   const struct
   {
     QStringList args;
     int code;
     const char* line;
-    const char* warning = nullptr;  // the reader's warning printed before it, if any
+    QStringList before = {};  // the starts of the reader's messages printed before it
   } cases[] = {
     {{home("missing.obj"), home("out.glb")}, 4, "*** MODEL CONVERT: INPUT FAILED: "},
     {{home("noise.xyz1"), home("out.glb")}, 5, "*** MODEL CONVERT: IMPORT FAILED: "},
     // The reader's own reason, after its warning.
     {{home("broken.qln"), home("out.glb")}, 5,
      "*** MODEL CONVERT: IMPORT FAILED: The legacy project file could not be imported: ",
-     "Warning: The legacy file \""},
+     {"Warning: The legacy file \""}},
+    {{home("large.qln"), home("out.glb")}, 5,
+     "*** MODEL CONVERT: IMPORT FAILED: The legacy project file could not be imported: the file is too large to "
+     "read (134217729 bytes, at most 128 MB)",
+     {"error: the file is too large to read", "Warning: The legacy file \""}},
     {{home("grid.obj"), home("grid.obj/out.glb")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
     {{home("grid.obj"), home("out.nosuchformat")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
     // No folder is made for the output.
@@ -250,10 +256,9 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, c.code);
     EXPECT_EQ(run.out, QStringList{"Conversion Started..."});
-    ASSERT_EQ(run.err.size(), c.warning ? 2 : 1) << run.err.join('\n').toStdString();
-    if (c.warning) {
-      EXPECT_TRUE(run.err.first().startsWith(c.warning)) << run.err.first().toStdString();
-    }
+    ASSERT_EQ(run.err.size(), c.before.size() + 1) << run.err.join('\n').toStdString();
+    for (int k = 0; k < c.before.size(); ++k)
+      EXPECT_TRUE(run.err[k].startsWith(c.before[k])) << run.err[k].toStdString();
     EXPECT_TRUE(run.err.last().startsWith(c.line)) << run.err.last().toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(home("out.glb")));
