@@ -159,9 +159,13 @@ int kvnConverterApplication::messageBox(const QString& title, const QString& tex
                                         const QString& detailed, QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons, int closeAfter)
 {
-  if (closeAfter <= 0 && odqHostIsHeadless()) {
-    // Nobody could click: the text goes where a script sees it.
-    kvnConverterWriteError(title + QStringLiteral(": ") + (informative.isEmpty() ? text : text + QLatin1Char(' ') + informative));
+  if (odqHostIsHeadless()) {
+    // Nobody could click nor see a box close itself: the text goes where a
+    // script sees it, at once.
+    // A warning's text already begins with its title.
+    const QString body = (informative.isEmpty() ? text : text + QLatin1Char(' ') + informative).trimmed();
+    const QString head = title + QStringLiteral(": ");
+    kvnConverterWriteError(body.startsWith(head) ? body : head + body);
     odqShowHostBox(icon, title, text, nullptr);
     return firstButton(buttons);
   }

@@ -2,16 +2,23 @@
 // the file, imported through the general 3D reader into a new drawing. A
 // refused file must leave the drawing without blocks; an accepted one must
 // hold a model block whose references each name a block of one valid mesh.
+// Beside it the opacity mask written from a picture.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
 #include "AssimpHelper.h"
+#include "kvnAssimpMaterials.h"
 #include "kvnDbPolyMesh.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdError.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
 
 int kvnFuzzGeneral3d(const uint8_t* data, size_t size)
 {
@@ -63,5 +70,27 @@ int kvnFuzzGeneral3d(const uint8_t* data, size_t size)
     if (mesh.isNull() || mesh->getVertices().size() < 3)
       kvnFuzzFail("a mesh block holds no mesh of three vertices");
   }
+  return 0;
+}
+
+// The opacity mask of a diffuse texture: the first byte chooses the picture's
+// format, the rest is the picture. A mask written is never longer than its
+// bound on a side and is removed again.
+int kvnFuzzOpacityMask(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  if (size < 1)
+    return 0;
+  static const char* const kSuffixes[] = {"png", "jpg", "gif", "bmp", "tga", "tif", "ppm", "xpm"};
+  const QString path = kvnFuzzWrite(QStringLiteral("diffuse.") + QLatin1String(kSuffixes[data[0] % 8]),
+                                    QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)));
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
+  const QString mask = writeOpacityMask(path, pDb.get());
+  if (mask.isEmpty())
+    return 0;
+  const QSize written = QImageReader(mask).size();
+  QFile::remove(mask);
+  if (!written.isValid() || std::max(written.width(), written.height()) > kOpacityMaskMaxSide)
+    kvnFuzzFail("an opacity mask past its bound");
   return 0;
 }

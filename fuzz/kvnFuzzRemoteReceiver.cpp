@@ -22,6 +22,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 namespace
@@ -44,6 +46,7 @@ class FuzzReceiver : public kvnExternalRenderReceiver
 public:
   explicit FuzzReceiver(int queueId) : kvnExternalRenderReceiver(QString(), queueId) { acceptMessages(); }
   ~FuzzReceiver() override { closeReceiver(); }
+  void close() { closeReceiver(); }
   void sendMessage(const char* name, const void*, int) override { sent.push_back(name ? name : ""); }
   std::vector<std::string> sent;
 };
@@ -55,7 +58,10 @@ FuzzReceiver& receiver()
   {
     kvnFuzzApplication();
     kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbAssetsSpawner>();
+    // Its channel's shared memory goes at exit; a run that ends without its
+    // exit handlers leaves it to the next channel's start, which removes it.
     s_receiver = new FuzzReceiver(-(int(::getpid()) * 16 + 13));
+    std::atexit([] { s_receiver->close(); });
   }
   return *s_receiver;
 }

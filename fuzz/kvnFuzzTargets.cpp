@@ -121,6 +121,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"legacyqln", &kvnFuzzLegacyQln},
     {"helpentities", &kvnFuzzHelpEntities},
     {"general3d", &kvnFuzzGeneral3d},
+    {"opacitymask", &kvnFuzzOpacityMask},
     {"skpmodel", &kvnFuzzSkpModel},
     {"skpjson", &kvnFuzzSkpJson},
     {"modelpackage", &kvnFuzzModelPackage},

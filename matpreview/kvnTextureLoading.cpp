@@ -1,4 +1,5 @@
 #include "kvnTextureLoading.h"
+#include "kvnBoundedImage.h"
 #include "kvnImageFileLookup.h"
 #include "kvnMaterialPreviewScene.h"
 #include "OdParallelFor.h"
@@ -6,7 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
+#include <QDebug>
 
 #include <vector>
 
@@ -14,16 +15,14 @@ namespace
 {
 QImage readImage(const QString& path)
 {
-  QImageReader reader(path);
-  const QSize size = reader.size();
   // A 288-pixel thumbnail shows no difference; a huge texture would cost gigabytes.
-  if (size.isValid() && std::max(size.width(), size.height()) > kMaxTextureSide)
-    reader.setScaledSize(size.scaled(kMaxTextureSide, kMaxTextureSide, Qt::KeepAspectRatio));
-  QImage image;
-  if (!reader.read(&image))
+  QString error;
+  const QImage image = kvnReadBoundedImage(path, kMaxTextureSide, &error);
+  if (image.isNull())
+  {
+    qDebug().noquote() << "The texture" << path << "is left out:" << error;
     return QImage();
-  if (std::max(image.width(), image.height()) > kMaxTextureSide)
-    image = image.scaled(kMaxTextureSide, kMaxTextureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
   return image.convertToFormat(QImage::Format_RGBA8888);
 }
 

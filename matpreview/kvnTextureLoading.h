@@ -5,7 +5,8 @@
 // stands, else through the image file lookup), high-dynamic-range files to
 // the renderer's own loader, the rest read by the toolkit and converted to
 // float RGBA (inverted for opacity maps). Textures longer than 4096 pixels
-// on a side are scaled down first.
+// on a side are scaled down while they are read; those beyond the bound of
+// kvnReadBoundedImage are left out.
 #include "PvrRender.h"
 
 #include <QString>

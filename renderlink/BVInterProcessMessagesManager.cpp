@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -108,6 +109,7 @@ BVInterProcessMessagesManager::BVInterProcessMessagesManager(BVInterProcessMessa
   , m_pState(std::make_shared<ListenerState>())
 {
   const std::string base = std::to_string(m_queueId);
+  removeStaleChannels();
   removeStaleChannel();
   m_receiverData.createOrOpen(base + "_ReceiverData", false);
   m_senderData.createOrOpen(base + "_SenderData", false);
@@ -155,6 +157,34 @@ void BVInterProcessMessagesManager::removeStaleChannel()
   qDebug() << "Removing the stale channel" << m_queueId;
   for (const std::string& name : names)
     OdIpcSharedMemory::unlink(name);
+}
+
+int BVInterProcessMessagesManager::removeStaleChannels()
+{
+  // "<queue id>_SenderData" holds the stamps of both sides.
+  const std::string suffix = kSuffixes[3];
+  int removed = 0;
+  for (const std::string& name : OdIpcSharedMemory::names())
+  {
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const std::string id = name.substr(0, name.size() - suffix.size());
+    char* end = nullptr;
+    const long long queueId = std::strtoll(id.c_str(), &end, 10);
+    // Only a queue id as this side writes one.
+    if (*end || queueId < INT_MIN || queueId > INT_MAX || std::to_string(queueId) != id)
+      continue;
+    OdIpcProcessStamp creator, opener;
+    if (!OdIpcEvent::readOwners(name, &creator, &opener) || !creator.pid || odIpcProcessRuns(creator) ||
+        (opener.pid && odIpcProcessRuns(opener)))
+      continue;
+    for (const std::string& object : channelObjectNames(int(queueId)))
+      OdIpcSharedMemory::unlink(object);
+    ++removed;
+  }
+  if (removed)
+    qDebug() << "Removed" << removed << "channels left by processes that ended";
+  return removed;
 }
 
 BVInterProcessMessagesManager::~BVInterProcessMessagesManager()

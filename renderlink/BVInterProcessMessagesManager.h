@@ -98,6 +98,10 @@ public:
 
   // The names of the six objects of a queue id (segments first).
   static std::vector<std::string> channelObjectNames(int queueId);
+  // Removes the objects of every channel whose creator and opener have both
+  // ended (a crash or a kill leaves them); each manager does so as it starts.
+  // The number of channels removed.
+  static int removeStaleChannels();
 
   // What the listener makes of a received segment image.
   struct SegmentRecord

@@ -177,5 +177,33 @@ void withFileSizeLimit(long maxBytes, const std::function<void()>& body)
   std::signal(SIGXFSZ, previousHandler);
 }
 
+namespace
+{
+// A "Vm...:" field of /proc/self/status in bytes, -1 without it.
+qint64 statusField(const char* name)
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  const QByteArray key(name);
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(key))
+      return line.mid(key.size()).trimmed().split(' ').first().toLongLong() * 1024;
+  return -1;
+}
+} // namespace
+
+qint64 peakResidentGrowth(const std::function<void()>& call)
+{
+  QFile reset(QStringLiteral("/proc/self/clear_refs"));
+  const qint64 before = statusField("VmRSS:");
+  if (before < 0 || !reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+    return -1;
+  reset.close();
+  call();
+  const qint64 peak = statusField("VmHWM:");
+  return peak < 0 ? -1 : peak - before;
+}
+
 } // namespace testing
 } // namespace kvn

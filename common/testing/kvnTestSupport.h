@@ -68,6 +68,11 @@ QByteArray readFile(const QString& path);
 QString toolPath(const char* name);
 QByteArray runTool(const QString& program, const QStringList& arguments, int* pCode = nullptr);
 
+// How far the process's resident memory rose above where it stood, at its
+// peak while call ran (the peak reset through /proc/self/clear_refs); -1
+// where the peak cannot be reset, for the caller to skip.
+qint64 peakResidentGrowth(const std::function<void()>& call);
+
 // Runs body with every write past maxBytes failing (RLIMIT_FSIZE, SIGXFSZ
 // ignored), also for root; the limit is restored after.
 void withFileSizeLimit(long maxBytes, const std::function<void()>& body);

@@ -22,7 +22,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdio>
@@ -134,45 +133,30 @@ TEST(ConverterApplication, EntityBoxMeasuredEachTime)
 TEST(ConverterApplication, MessageBoxWithoutDisplayNeverWaits)
 {
   ASSERT_TRUE(odqHostIsHeadless());
-  // A box that waited would run an event loop: the first event it handles
-  // notes that and closes the box, so the test ends either way.
-  bool waited = false;
-  QTimer closer;
-  closer.setSingleShot(true);
-  QObject::connect(&closer, &QTimer::timeout, [&waited] {
-    waited = true;
-    if (QWidget* box = QApplication::activeModalWidget())
-      box->close();
-  });
-  closer.start(0);
-  int answer = 0;
-  const QByteArray err = kvnCapturedStream(stderr, [&] {
-    answer = app()->messageBox("Module Load Error", "kvnX.tx was not found", QString(), QString(),
-                               QMessageBox::Critical, QMessageBox::Ok | QMessageBox::Cancel, 0);
-  });
-  EXPECT_FALSE(waited) << "the box waited for a click";
-  EXPECT_EQ(answer, QMessageBox::Ok);
-  // The test's own handler adds the warning the box notes; the program drops it.
-  EXPECT_TRUE(err.startsWith("Module Load Error: kvnX.tx was not found\n")) << err.constData();
-}
-
-TEST(ConverterApplication, MessageBoxWithAutoCloseClosesItself)
-{
-  QPoint shownAt;
-  bool iconless = false;
-  QTimer::singleShot(50, [&] {
-    if (QWidget* box = QApplication::activeModalWidget()) {
-      shownAt = box->pos();
-      iconless = box->windowIcon().isNull();
-    }
-  });
-  QElapsedTimer clock;
-  clock.start();
-  app()->messageBox("Saved", "The model was written.", QString(), QString(), QMessageBox::Information,
-                    QMessageBox::Ok, 300);
-  EXPECT_EQ(shownAt, QPoint(50, 50));
-  EXPECT_TRUE(iconless);
-  EXPECT_GE(clock.elapsed(), 250);
+  // Asked for a click, and closing itself after a while as warnings do.
+  for (const int closeAfter : {0, 5000}) {
+    SCOPED_TRACE(closeAfter);
+    // A box that waited would run an event loop: the first event it handles
+    // notes that and closes the box, so the test ends either way.
+    bool waited = false;
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&waited] {
+      waited = true;
+      if (QWidget* box = QApplication::activeModalWidget())
+        box->close();
+    });
+    closer.start(0);
+    int answer = 0;
+    const QByteArray err = kvnCapturedStream(stderr, [&] {
+      answer = app()->messageBox("Module Load Error", "kvnX.tx was not found", QString(), QString(),
+                                 QMessageBox::Critical, QMessageBox::Ok | QMessageBox::Cancel, closeAfter);
+    });
+    EXPECT_FALSE(waited) << "the box waited";
+    EXPECT_EQ(answer, QMessageBox::Ok);
+    // The test's own handler adds the warning the box notes; the program drops it.
+    EXPECT_TRUE(err.startsWith("Module Load Error: kvnX.tx was not found\n")) << err.constData();
+  }
 }
 
 // A queued call that raises is not dropped: the run keeps its first error.

@@ -1,6 +1,8 @@
 // kvnModelConvert run as a script runs it: its standard output, standard
 // error, exit code and the files it writes, read back by Assimp.
+#include "kvnArchiveWriter.h"
 #include "kvnConverterCommandLine.h"
+#include "kvnModelPackageWriter.h"
 #include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <memory>
@@ -218,17 +221,25 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
   writeObj(home("grid.obj"));
   kvn::testing::writeFile(home("noise.xyz1"), QByteArray(300, '\x07'));
   kvn::testing::writeFile(home("broken.qln"), "{\"layers\": [");
+  // Past 128 MB (sparse: nothing written), refused before it is read.
+  ASSERT_TRUE(QFile::resize(kvn::testing::writeFile(home("large.qln"), "{"), (qint64(128) << 20) + 1));
   const struct
   {
     QStringList args;
     int code;
     const char* line;
+    QStringList before = {};  // the starts of the reader's messages printed before it
   } cases[] = {
     {{home("missing.obj"), home("out.glb")}, 4, "*** MODEL CONVERT: INPUT FAILED: "},
     {{home("noise.xyz1"), home("out.glb")}, 5, "*** MODEL CONVERT: IMPORT FAILED: "},
-    // The reader's own reason.
+    // The reader's own reason, after its warning.
     {{home("broken.qln"), home("out.glb")}, 5,
-     "*** MODEL CONVERT: IMPORT FAILED: The legacy project file could not be imported: "},
+     "*** MODEL CONVERT: IMPORT FAILED: The legacy project file could not be imported: ",
+     {"Warning: The legacy file \""}},
+    {{home("large.qln"), home("out.glb")}, 5,
+     "*** MODEL CONVERT: IMPORT FAILED: The legacy project file could not be imported: the file is too large to "
+     "read (134217729 bytes, at most 128 MB)",
+     {"error: the file is too large to read", "Warning: The legacy file \""}},
     {{home("grid.obj"), home("grid.obj/out.glb")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
     {{home("grid.obj"), home("out.nosuchformat")}, 8, "*** MODEL CONVERT: EXPORT FAILED: "},
     // No folder is made for the output.
@@ -241,11 +252,32 @@ TEST(ModelConvertProgram, FailuresNameTheirStage)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, c.code);
     EXPECT_EQ(run.out, QStringList{"Conversion Started..."});
-    ASSERT_EQ(run.err.size(), 1) << run.err.join('\n').toStdString();
-    EXPECT_TRUE(run.err.first().startsWith(c.line)) << run.err.first().toStdString();
+    ASSERT_EQ(run.err.size(), c.before.size() + 1) << run.err.join('\n').toStdString();
+    for (int k = 0; k < c.before.size(); ++k)
+      EXPECT_TRUE(run.err[k].startsWith(c.before[k])) << run.err[k].toStdString();
+    EXPECT_TRUE(run.err.last().startsWith(c.line)) << run.err.last().toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(home("out.glb")));
   EXPECT_FALSE(QFileInfo::exists(home("nofolder")));
+}
+
+// A warning of the reader is printed as it comes; none waits on a box that nobody sees.
+TEST(ModelConvertProgram, AReadersWarningsReachStandardError)
+{
+  const QString staging = home("package");
+  kvnPackageRecord record = kvnPackageTriangle();
+  record.instances = {kvnPackageInstance()};
+  kvn::testing::writeFile(staging + "/model.bin", kvnPackageGeometry({record}));
+  kvn::testing::writeFile(staging + "/model.materials", "<Materials><MaterialExport>");
+  QString error;
+  ASSERT_TRUE(kvnWriteArchive(home("site.revex"), staging, {"model.bin", "model.materials"}, &error))
+    << error.toStdString();
+  const ProgramRun run = convert({home("site.revex"), home("site.stl")});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+  EXPECT_EQ(triangles(home("site.stl")), 1);
+  EXPECT_GE(run.err.indexOf(QRegularExpression("^Warning: Unable to load materials file: .+")), 0)
+    << run.err.join('\n').toStdString();
 }
 
 TEST(ModelConvertProgram, RunsWithoutADisplay)

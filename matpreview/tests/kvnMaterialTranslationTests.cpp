@@ -1,4 +1,5 @@
 #include "kvnMaterialTranslation.h"
+#include "kvnClaimedPictures.h"
 #include "kvnPreviewTesting.h"
 #include "kvnTextureLoading.h"
 
@@ -271,6 +272,9 @@ TEST_F(kvnMaterialTranslation, TexturePathsAndLoading)
   ASSERT_EQ(PVR_SUCCESS, pvrImageGetSize(wide, &w, &h));
   EXPECT_EQ(unsigned(kMaxTextureSide), w);
   EXPECT_EQ(8u, h);
+  // A picture whose decoding would pass the bound is left out before it is decoded.
+  kvn::testing::writeFile(dir.filePath("huge.gif"), kvnGifClaiming(11308, 11308));
+  EXPECT_EQ(nullptr, loadTextureImage(context, dir.filePath("huge.gif")));
   // ".HDR" goes to the renderer's own loader, which reads no PNG; the opacity loader reads it.
   EXPECT_EQ(nullptr, loadTextureImage(context, dir.filePath("picture.HDR")));
   pvr_image opacity = loadInvertedTextureImage(context, dir.filePath("picture.HDR"));

@@ -467,6 +467,17 @@ void OdDbDatabase::readFile(const OdString& fileName, bool, Oda::FileShareMode, 
   if (!file.open(QIODevice::ReadOnly))
     throw OdError_CantOpenFile(fileName);
   const qint64 size = file.size();
+  {
+    // A file that is no drawing is refused from its head and end before any of it is mapped.
+    OdUInt8 head[kFixedHeader] = {};
+    OdUInt8 end[4] = {};
+    const qint64 headSize = std::min<qint64>(size, qint64(kFixedHeader));
+    if (file.read(reinterpret_cast<char*>(head), headSize) != headSize ||
+        (size >= 4 && (!file.seek(size - 4) || file.read(reinterpret_cast<char*>(end), 4) != 4)) ||
+        !file.seek(0))
+      throw OdError_FileReadError(fileName);
+    checkDrawingFrame(head, size_t(headSize), size_t(size), end, fileName);
+  }
   // The whole file is mapped at once (and read ahead) rather than page by page.
   void* pMapped = nullptr;
   if (size > 0)

@@ -163,6 +163,13 @@ struct ClassEntry
 const size_t kParallelMapBytes = 16 * 1024 * 1024;
 void populateMapping(void* p, size_t n);
 
+// The checks of a drawing's frame on its first bytes alone (kFixedHeader of
+// them, or all of a shorter file) and its last four (pEnd, used only when
+// the file is long enough for a frame), so that a file that is no drawing is
+// refused before it is mapped; raises as the reading would.
+void checkDrawingFrame(const OdUInt8* pHead, size_t headSize, size_t size, const OdUInt8* pEnd,
+                       const OdString& fileName);
+
 // Reads a whole drawing into pDb, which takes it over only once all of it is read.
 void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,
               const OdString& password);

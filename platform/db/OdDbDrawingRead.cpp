@@ -474,7 +474,7 @@ void checkOwners(OdDbDatabaseImpl* pImpl, OdUInt32 first, const ObjectRecords& o
 
 // Checks the frame of a drawing (magic, format version, length, end marker)
 // and reads the flags.
-OdUInt32 checkFrame(Reader& head, const OdUInt8* pData, size_t size)
+OdUInt32 checkFrame(Reader& head, const OdUInt8* pData, size_t size, const OdUInt8* pEnd)
 {
   if (size < 8 || std::memcmp(pData, kMagic, 8) != 0)
     head.fail(eInvalidDrawing, L"not a drawing of this program (wrong magic)");
@@ -496,7 +496,7 @@ OdUInt32 checkFrame(Reader& head, const OdUInt8* pData, size_t size)
   if (length < size)
     head.fail(eInvalidDrawing, OdString().format(L"the drawing has %llu bytes more than it should",
                                                  (unsigned long long)(size - length)));
-  if (std::memcmp(pData + size - 4, kEndMagic, 4) != 0)
+  if (std::memcmp(pEnd, kEndMagic, 4) != 0)
     head.fail(eInvalidDrawing, L"the drawing's end marker is missing");
   return flags;
 }
@@ -652,7 +652,7 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
 {
   const OdString shown = displayName(fileName);
   Reader head(pData, size, shown);
-  const OdUInt32 flags = checkFrame(head, pData, size);
+  const OdUInt32 flags = checkFrame(head, pData, size, size >= 4 ? pData + size - 4 : pData);
   OdUInt32 storedCrc;
   std::memcpy(&storedCrc, pData + size - kTrailer, 4);
   // An encrypted body is checked whole before it is decrypted; a plain one
@@ -736,6 +736,13 @@ void populateMapping(void* p, size_t n)
     for (OdUInt32 i = begin; i < end; ++i)
       madvise(static_cast<char*>(p) + i * kPart, std::min(kPart, n - i * kPart), MADV_POPULATE_READ);
   });
+}
+
+void checkDrawingFrame(const OdUInt8* pHead, size_t headSize, size_t size, const OdUInt8* pEnd,
+                       const OdString& fileName)
+{
+  Reader head(pHead, headSize, displayName(fileName));
+  checkFrame(head, pHead, size, pEnd);
 }
 
 void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,

@@ -1,6 +1,7 @@
 #include "OdIpcSharedMemory.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -125,4 +126,18 @@ bool OdIpcSharedMemory::inspect(const std::string& name, unsigned* pMode, size_t
   if (ok && pSize)
     *pSize = size_t(info.st_size);
   return ok;
+}
+
+std::vector<std::string> OdIpcSharedMemory::names()
+{
+  // The system keeps its shared-memory objects as the files of this folder.
+  std::vector<std::string> found;
+  DIR* folder = ::opendir("/dev/shm");
+  if (!folder)
+    return found;
+  while (const dirent* entry = ::readdir(folder))
+    if (entry->d_name[0] != '.')
+      found.emplace_back(entry->d_name);
+  ::closedir(folder);
+  return found;
 }

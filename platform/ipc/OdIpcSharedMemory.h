@@ -5,6 +5,7 @@
 // readable and writable by its owner only, mapped whole.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class OdIpcSharedMemory
 {
@@ -43,6 +44,8 @@ public:
   static bool exists(const std::string& name);
   // The object's permission bits and size, for checks; false when it is not there.
   static bool inspect(const std::string& name, unsigned* pMode, size_t* pSize);
+  // The names of the objects there are (of every program: the caller picks its own).
+  static std::vector<std::string> names();
 
 private:
   Outcome map(int fd, const std::string& name, size_t size);

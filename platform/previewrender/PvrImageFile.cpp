@@ -49,7 +49,7 @@ pvr_status loadExr(const std::string& path, Image& image)
     file.readPixels(window.min.y, window.max.y);
     image.width = unsigned(width);
     image.height = unsigned(height);
-    image.rgba.resize(size_t(width) * size_t(height) * 4);
+    image.rgba.assign(size_t(width) * size_t(height) * 4, 0.0f);
     for (long y = 0; y < height; ++y)
       for (long x = 0; x < width; ++x)
       {
@@ -86,7 +86,7 @@ pvr_status loadHdr(const std::string& path, Image& image)
   const size_t leastHeader = 20;
   if (file.size() > qint64(kMaxArea) * 16 + 4096)
     return PVR_ERROR_UNSUPPORTED;
-  const QByteArray bytes = file.readAll();
+  QByteArray bytes = file.readAll();
   if (bytes.size() != file.size())
     return PVR_ERROR_IO;
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.constData());
@@ -99,15 +99,17 @@ pvr_status loadHdr(const std::string& path, Image& image)
       leastHeader + leastScanLineBytes(size_t(width)) * size_t(height) > size_t(bytes.size()))
     return PVR_ERROR_UNSUPPORTED;
   float* pixels = stbi_loadf_from_memory(data, bytes.size(), &width, &height, &components, 4);
+  bytes = QByteArray();
   if (!pixels)
     return PVR_ERROR_IO;
+  // The decoder's picture becomes the image's, cleaned where it lies.
+  const size_t count = size_t(width) * size_t(height) * 4;
+  for (size_t k = 0; k < count; ++k)
+    if (!std::isfinite(pixels[k]))
+      pixels[k] = 0.0f;
   image.width = unsigned(width);
   image.height = unsigned(height);
-  const size_t count = size_t(width) * size_t(height) * 4;
-  image.rgba.resize(count);
-  for (size_t k = 0; k < count; ++k)
-    image.rgba[k] = std::isfinite(pixels[k]) ? pixels[k] : 0.0f;
-  stbi_image_free(pixels);
+  image.rgba.adopt(pixels, count, &stbi_image_free);
   return PVR_SUCCESS;
 }
 #endif
@@ -124,7 +126,7 @@ pvr_status loadWithToolkit(const QString& path, Image& image)
   const QImage rgba = read.convertToFormat(QImage::Format_RGBA8888);
   image.width = unsigned(rgba.width());
   image.height = unsigned(rgba.height());
-  image.rgba.resize(size_t(image.width) * image.height * 4);
+  image.rgba.assign(size_t(image.width) * image.height * 4, 0.0f);
   for (unsigned y = 0; y < image.height; ++y)
   {
     const uchar* line = rgba.constScanLine(int(y));

@@ -5,6 +5,7 @@
 // others hold them shared, so deleting a handle never leaves a dangling use.
 #include "PvrRender.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -54,11 +55,55 @@ struct Object
   std::string name;
 };
 
+// How a pixel buffer's memory goes: its maker's free function, else delete[].
+struct PixelRelease
+{
+  void (*release)(void*) = nullptr;
+  void operator()(float* p) const
+  {
+    if (release)
+      release(p);
+    else
+      delete[] p;
+  }
+};
+
+// Float pixels, made here or taken over from a decoder that allocated them
+// itself (then freed with its own free function), so that a decoded picture
+// is held once.
+class PixelBuffer
+{
+public:
+  void assign(size_t count, float value)
+  {
+    m_data.reset(new float[count]);
+    m_data.get_deleter().release = nullptr;
+    m_size = count;
+    std::fill_n(m_data.get(), count, value);
+  }
+  void adopt(float* data, size_t count, void (*release)(void*))
+  {
+    m_data.reset(data);
+    m_data.get_deleter().release = release;
+    m_size = data ? count : 0;
+  }
+  float* data() { return m_data.get(); }
+  const float* data() const { return m_data.get(); }
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  float& operator[](size_t i) { return m_data[i]; }
+  const float& operator[](size_t i) const { return m_data[i]; }
+
+private:
+  std::unique_ptr<float[], PixelRelease> m_data;
+  size_t m_size = 0;
+};
+
 struct Image : Object
 {
   Image() : Object(Kind::Image) {}
   unsigned width = 0, height = 0;
-  std::vector<float> rgba; // rows from the top
+  PixelBuffer rgba; // rows from the top
   // Bilinear, repeating; v runs up from the bottom row.
   Vec4 sample(float u, float v) const;
 };

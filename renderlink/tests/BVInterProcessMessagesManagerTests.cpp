@@ -742,3 +742,29 @@ TEST_F(kvnLinkTest, AChannelLeftByACreatorThatDiedIsReplacedAndALiveOneIsOpened)
   }
   EXPECT_FALSE(anyObjectOf(id));
 }
+
+TEST_F(kvnLinkTest, ChannelsWhoseProcessesEndedAreRemovedWhicheverTheirQueueId)
+{
+  const int dead = queueId(), live = queueId();
+  kvnLinkProcess killed;
+  ASSERT_TRUE(killed.start("kvnRenderLinkPeer", {QString::number(dead)}));
+  ASSERT_EQ(killed.waitForLine(QStringLiteral("role")), QStringLiteral("role creator"));
+  killed.kill();
+  ASSERT_TRUE(anyObjectOf(dead)) << "a killed creator leaves its objects";
+  kvnLinkProcess peer;
+  ASSERT_TRUE(peer.start("kvnRenderLinkPeer", {QString::number(live)}));
+  ASSERT_EQ(peer.waitForLine(QStringLiteral("role")), QStringLiteral("role creator"));
+
+  // Any manager's start removes the dead one's objects, not the live one's.
+  {
+    kvnRecordingObserver observer;
+    kvnTestManager other(&observer, queueId(), 5);
+  }
+  EXPECT_FALSE(anyObjectOf(dead));
+  EXPECT_TRUE(anyObjectOf(live));
+  M::removeStaleChannels();
+  EXPECT_TRUE(anyObjectOf(live));
+  peer.kill();
+  EXPECT_GE(M::removeStaleChannels(), 1);
+  EXPECT_FALSE(anyObjectOf(live));
+}

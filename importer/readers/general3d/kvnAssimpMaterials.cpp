@@ -3,9 +3,11 @@
 #include "IkvnApplication.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
+#include "kvnBoundedImage.h"
 #include "kvnFileNames.h"
 
 #include "OdDbDictionary.h"
+#include "OdDbHostAppServices.h"
 #include "OdDbMaterial.h"
 
 #include <assimp/material.h>
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -179,8 +182,17 @@ int textureFolderCacheSize() { return textureFolders().size(); }
 
 QString writeOpacityMask(const QString& diffusePath, OdDbDatabase* pDb)
 {
-  const QImage image(diffusePath);
-  if (image.isNull() || !image.hasAlphaChannel())
+  QString error;
+  const QImage image = kvnReadBoundedImage(diffusePath, kOpacityMaskMaxSide, &error);
+  if (image.isNull())
+  {
+    // A texture that does not read is the material's to report; one refused for its size is said here.
+    if (QImageReader(diffusePath).canRead() && pDb && pDb->appServices())
+      pDb->appServices()->warning(OdString::fromQString(
+        QStringLiteral("No opacity mask is made of %1: %2").arg(QFileInfo(diffusePath).fileName(), error)));
+    return QString();
+  }
+  if (!image.hasAlphaChannel())
     return QString();
   QImage mask = image.createAlphaMask();
   mask.invertPixels();

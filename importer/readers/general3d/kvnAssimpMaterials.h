@@ -50,10 +50,13 @@ void resolveTexturePath(QString& path, const QString& modelFolder);
 void clearTextureFolderCache();
 int textureFolderCacheSize();
 
-// The mask of the diffuse image's alpha channel (inverted, PNG): in the
+// The mask of the diffuse image's alpha channel (inverted, PNG, no side
+// longer than kOpacityMaskMaxSide, scaled while the image is read): in the
 // project's textures folder under a free name when a project is open, else
 // beside the texture as "<texture>.alpha.png". The path written, or empty
-// when the image has no alpha channel or nothing could be written.
+// when the image has no alpha channel, is refused for its size (with a
+// warning, see kvnReadBoundedImage) or nothing could be written.
+constexpr int kOpacityMaskMaxSide = 4096;
 QString writeOpacityMask(const QString& diffusePath, OdDbDatabase* pDb);
 
 // The dictionary material of the name ("kvnDefaultMaterial" for none), made

@@ -354,8 +354,8 @@ bool readLegacyText(const QString& path, QString& text, QString& error)
   }
   if (file.size() > kQlnMaxFileBytes)
   {
-    error = QStringLiteral("the file is too large to read (%1 MB, at most %2 MB)")
-              .arg(file.size() >> 20)
+    error = QStringLiteral("the file is too large to read (%1 bytes, at most %2 MB)")
+              .arg(file.size())
               .arg(kQlnMaxFileBytes >> 20);
     return false;
   }

@@ -567,7 +567,10 @@ struct PtfReadContext
 {
   std::set<QString> reading;  // canonical paths of the files being read
   std::map<QString, std::map<QString, QString>> listings;  // folder -> lower-case file name -> path
+  // canonical path -> the elements of that library file, read once per import
+  std::map<QString, std::vector<std::shared_ptr<Ptf3dElement>>> libraries;
   int depth = 0;
+  int libraryReads = 0;
 };
 
 // Every "*.ptf" file below the folder, by lower-case name, the first met kept.
@@ -945,24 +948,32 @@ private:
     const QString canonical = QFileInfo(found->second).canonicalFilePath();
     if (canonical.isEmpty() || m_context.reading.count(canonical))
       return index;
-    PtfDocument library;
-    library.path = found->second.toStdWString();
-    m_context.reading.insert(canonical);
-    ++m_context.depth;
-    try
+    auto cached = m_context.libraries.find(canonical);
+    if (cached == m_context.libraries.end())
     {
-      PtfRecordReader(library, m_context).run();
-    }
-    catch (...)
-    {
+      PtfDocument library;
+      library.path = found->second.toStdWString();
+      m_context.reading.insert(canonical);
+      ++m_context.depth;
+      ++m_context.libraryReads;
+      try
+      {
+        PtfRecordReader(library, m_context).run();
+      }
+      catch (...)
+      {
+        --m_context.depth;
+        m_context.reading.erase(canonical);
+        throw;
+      }
       --m_context.depth;
       m_context.reading.erase(canonical);
-      throw;
+      std::vector<std::shared_ptr<Ptf3dElement>> elements;
+      for (std::unique_ptr<Ptf3dElement>& element : library.elements)
+        elements.push_back(std::shared_ptr<Ptf3dElement>(element.release()));
+      cached = m_context.libraries.emplace(canonical, std::move(elements)).first;
     }
-    --m_context.depth;
-    m_context.reading.erase(canonical);
-    for (std::unique_ptr<Ptf3dElement>& element : library.elements)
-      m_doc.groups[index]->elements.push_back(std::shared_ptr<Ptf3dElement>(element.release()));
+    m_doc.groups[index]->elements = cached->second;
     return index;
   }
 
@@ -984,4 +995,5 @@ void readPtfDocument(PtfDocument& document, const std::wstring& path)
   if (!canonical.isEmpty())
     context.reading.insert(canonical);
   PtfRecordReader(document, context).run();
+  document.libraryFilesRead = context.libraryReads;
 }

@@ -150,6 +150,8 @@ struct PtfDocument
   std::set<int> layerNumbers;
   PtfRenderSettings render;
   std::wstring path;
+  // Library files read for the document, each once however many paths lead to it.
+  int libraryFilesRead = 0;
 };
 
 // Tokens of one file, read ahead in blocks of kPtfTokenBlockSize. A file

@@ -232,35 +232,75 @@ QString revexImporter::resolveTexturePath(const QStringList& folders, const QStr
   }
   if (name.isEmpty())
     return path;
-  // One walk per folder and import, the name matched as a name filter would.
-  const QRegularExpression filter(QRegularExpression::wildcardToRegularExpression(name),
-                                  QRegularExpression::CaseInsensitiveOption);
-  for (const QString& folder : folders)
+  // One walk per folder, one probe per file and one answer per name and
+  // import, the name matched as a name filter would.
+  const QString key = folders.join(QLatin1Char('\n')) + QLatin1Char('\n') + name;
+  auto answer = m_search.answers.find(key);
+  if (answer == m_search.answers.end())
   {
-    auto walk = m_walks.find(folder);
-    if (walk == m_walks.end())
+    const QRegularExpression filter(QRegularExpression::wildcardToRegularExpression(name),
+                                    QRegularExpression::CaseInsensitiveOption);
+    QString found;
+    for (const QString& folder : folders)
     {
-      QStringList files;
-      QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-      int entries = 0;
-      while (it.hasNext())
-      {
-        if (++entries > kRevexMaxWalkEntries)
+      for (const QString& file : walk(folder))
+        if (filter.match(QFileInfo(file).fileName()).hasMatch() && probeImage(file))
         {
-          warn(QStringLiteral("The texture search stopped after %1 entries in %2").arg(kRevexMaxWalkEntries).arg(folder));
+          found = file;
           break;
         }
-        const QString file = it.next();
-        if (it.fileInfo().isFile())
-          files << file;
-      }
-      walk = m_walks.emplace(folder, files).first;
+      if (!found.isEmpty() || m_search.stopped)
+        break;
     }
-    for (const QString& file : walk->second)
-      if (filter.match(QFileInfo(file).fileName()).hasMatch() && isImageFile(file))
-        return file;
+    answer = m_search.answers.emplace(key, found).first;
   }
-  return path;
+  return answer->second.isEmpty() ? path : answer->second;
+}
+
+const QStringList& revexImporter::walk(const QString& folder)
+{
+  auto walk = m_search.walks.find(folder);
+  if (walk != m_search.walks.end())
+    return walk->second;
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  int entries = 0;
+  while (it.hasNext())
+  {
+    if (++entries > kRevexMaxWalkEntries)
+    {
+      warn(QStringLiteral("The texture search stopped after %1 entries in %2").arg(kRevexMaxWalkEntries).arg(folder));
+      break;
+    }
+    const QString file = it.next();
+    if (it.fileInfo().isFile())
+      files << file;
+  }
+  return m_search.walks.emplace(folder, files).first->second;
+}
+
+bool revexImporter::probeImage(const QString& file)
+{
+  const auto known = m_search.images.find(file);
+  if (known != m_search.images.end())
+    return known->second;
+  if (m_search.stopped)
+    return false;
+  if (!m_search.clock.isValid())
+    m_search.clock.start();
+  if (m_search.probes >= kRevexMaxTextureProbes || m_search.clock.elapsed() > kRevexMaxTextureSearchMs)
+  {
+    m_search.stopped = true;
+    warn(QStringLiteral("The texture search stopped after %1 files in %2 s: the textures not found by then are "
+                        "left out")
+           .arg(m_search.probes)
+           .arg(m_search.clock.elapsed() / 1000.0, 0, 'f', 1));
+    return false;
+  }
+  ++m_search.probes;
+  const bool image = isImageFile(file);
+  m_search.images.emplace(file, image);
+  return image;
 }
 
 QString revexImporter::resourcesFolder() const
@@ -501,7 +541,7 @@ void revexImporter::importLights(const QString& lightFile, const QString& packag
 bool revexImporter::import(const LoadingOptions& options, OdDbDatabase* pDb, OdDbObjectId& resultId)
 {
   m_lastFailure.clear();
-  m_walks.clear();
+  m_search = TextureSearch();
   m_pDb = pDb;
   m_destination = options.destinationFilename;
   const QString packagePath = options.sourceFilename;
@@ -586,7 +626,7 @@ bool revexImporter::import(const LoadingOptions& options, OdDbDatabase* pDb, OdD
     return false;
   }
   m_packageFolder.clear();
-  m_walks.clear();
+  m_search = TextureSearch();
   m_lastFailure.clear();
   return true;
 }

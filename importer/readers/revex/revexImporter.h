@@ -12,6 +12,7 @@
 #include "kvnImporterInterfaces.h"
 
 #include <QDomElement>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -25,6 +26,10 @@ class OdDbBlockTableRecord;
 // Bounds of what one package may ask for.
 constexpr qint64 kRevexMaxXmlBytes = 32 * 1024 * 1024;
 constexpr int kRevexMaxWalkEntries = 100000;
+// A package's texture search probes at most this many files as images, for
+// at most this long; the textures not found by then are left out, with a warning.
+constexpr int kRevexMaxTextureProbes = 5000;
+constexpr qint64 kRevexMaxTextureSearchMs = 10000;
 constexpr qint64 kRevexMaxProfileBytes = 4 * 1024 * 1024;
 
 namespace kvn
@@ -73,7 +78,20 @@ private:
 
   QString m_packageFolder;  // the extraction folder of the running import
   QString m_destination;    // the destination drawing of the running import
-  std::map<QString, QStringList> m_walks;  // folder -> its files, one walk per import
+  // What the texture search of one import keeps: one walk per folder, one
+  // probe per file and one answer per name, and what it has spent.
+  struct TextureSearch
+  {
+    std::map<QString, QStringList> walks;  // folder -> its files
+    std::map<QString, bool> images;        // file -> whether it reads as an image
+    std::map<QString, QString> answers;    // the folders and the name -> the file found, empty for none
+    int probes = 0;
+    QElapsedTimer clock;
+    bool stopped = false;
+  };
+  const QStringList& walk(const QString& folder);
+  bool probeImage(const QString& file);
+  TextureSearch m_search;
 };
 
 // A light profile: a text file below kRevexMaxProfileBytes with a "TILT=" line.

@@ -208,6 +208,41 @@ TEST_F(DbTest, BrokenDrawingsAreRefusedWithTheirMessage)
   EXPECT_NO_THROW(odDbReadDrawing(good, &m_runtime->services()));
 }
 
+// A large file that is no drawing, or whose frame is wrong, is refused from
+// its head and end, before its pages are mapped and brought in.
+TEST_F(DbTest, ALargeFileThatIsNoDrawingIsRefusedBeforeItIsMapped)
+{
+  addTestEntity(OdGePoint3d(1, 2, 3));
+  const OdString good = tempFile("good.dwg");
+  m_pDb->writeFile(good);
+  const qint64 large = qint64(256) << 20;
+  struct Case
+  {
+    const char* name;
+    QByteArray head;
+    const wchar_t* text;
+  } cases[] = {
+    {"foreign", QByteArray("AC1032 another program's drawing"), L"wrong magic"},
+    {"a drawing's head on more bytes", fileBytes(good), L"bytes more than it should"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const OdString path = tempFile("large.dwg");
+    writeBytes(path, c.head);
+    ASSERT_TRUE(QFile::resize(path.toQString(), large));  // sparse: no disk, but every page read in if mapped
+    OdError refused(eOk);
+    const qint64 grown = kvn::testing::peakResidentGrowth([&] { refused = refusedRead(path); });
+    EXPECT_EQ(refused.code(), eInvalidDrawing);
+    EXPECT_NE(refused.description().find(c.text), -1) << refused.description().toUtf8();
+    if (grown >= 0)
+    {
+      EXPECT_LT(grown, large / 8) << "the file was brought into memory";
+    }
+    QFile::remove(path.toQString());
+  }
+}
+
 TEST_F(DbTest, ObjectOfAnUnloadedClassSurvivesOpenAndSaveByteForByte)
 {
   OdDbObjectId objId = addTestObject(11);

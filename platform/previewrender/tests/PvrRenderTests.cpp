@@ -1,5 +1,6 @@
 #include "PvrRender.h"
 #include "PvrTestScene.h"
+#include "kvnTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -470,6 +471,43 @@ TEST(PvrRender, RadianceImagesTheirSizeBounded)
     if (image)
       pvrObjectDelete(image);
   }
+}
+
+// A Radiance picture is held once: the decoder's pixels become the image's.
+TEST(PvrRender, ARadianceImageCostsItsDecodedSizeOnce)
+{
+#ifndef KVN_PVR_HAVE_STB
+  GTEST_SKIP() << "built without the Radiance reader";
+#endif
+  QTemporaryDir dir;
+  PvrTestScene s(4, 4);
+  const int side = 2048;
+  QByteArray bytes = QByteArray("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y ") + QByteArray::number(side) + " +X " +
+                     QByteArray::number(side) + "\n";
+  QByteArray line("\x02\x02", 2);
+  line.append(char(side >> 8)).append(char(side & 255));
+  for (int component = 0; component < 4; ++component)
+    for (int left = side; left > 0; left -= 127)
+      line.append(char(128 + std::min(left, 127))).append(char(component == 3 ? 128 : 64));
+  for (int y = 0; y < side; ++y)
+    bytes += line;
+  const QString path = dir.filePath("sky.hdr");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+  file.close();
+  pvr_image image = nullptr;
+  pvr_status status = PVR_ERROR_IO;
+  const qint64 grown = kvn::testing::peakResidentGrowth(
+    [&] { status = pvrContextCreateImageFromFile(s.context, path.toUtf8(), &image); });
+  ASSERT_EQ(PVR_SUCCESS, status);
+  if (grown < 0)
+    GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+  const qint64 decoded = qint64(side) * side * 4 * sizeof(float);
+  EXPECT_LT(grown, decoded * 3 / 2) << "a copy of the decoded picture was held";
+  float rgba[4] = {};
+  EXPECT_EQ(PVR_SUCCESS, pvrImageGetPixel(image, side - 1, side - 1, rgba));
+  EXPECT_GT(rgba[0], 0.0f);
+  pvrObjectDelete(image);
 }
 
 TEST(PvrRender, ANormalMapTurnsTheShading)

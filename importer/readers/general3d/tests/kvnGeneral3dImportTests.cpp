@@ -3,6 +3,7 @@
 // references and materials it builds, and the refusals.
 #include "AssimpHelper.h"
 #include "kvnAssimpMaterials.h"
+#include "kvnClaimedPictures.h"
 
 #include "IkvnPhysicsMaterialsModule.h"
 #include "OdAssimpRead.h"
@@ -700,6 +701,25 @@ TEST_F(General3dImportTest, TheOpacityMaskGoesIntoTheProjectNeverBesideAModelsTe
   EXPECT_EQ(QFileInfo(second).absolutePath(), project + QStringLiteral("/Textures"));
   withProject(QString());
   EXPECT_EQ(writeOpacityMask(leafPath, m_db.get()), leafPath + QStringLiteral(".alpha.png"));
+}
+
+TEST_F(General3dImportTest, TheOpacityMaskIsReadScaledAndAHugePictureIsRefusedWithAWarning)
+{
+  QImage wide(6000, 30, QImage::Format_ARGB32);
+  wide.fill(QColor(0, 255, 0, 100));
+  const QString widePath = m_dir.filePath(QStringLiteral("wide.png"));
+  ASSERT_TRUE(wide.save(widePath));
+  const QImage mask(writeOpacityMask(widePath, m_db.get()));
+  EXPECT_EQ(mask.size(), QSize(kOpacityMaskMaxSide, 20));
+  EXPECT_TRUE(m_services.warnings.empty());
+
+  // 23000 x 23000 pixels in a few bytes: refused from its header, said once.
+  const QString huge = write(QStringLiteral("huge.png"), kvnPngClaiming(23000, 23000));
+  EXPECT_TRUE(writeOpacityMask(huge, m_db.get()).isEmpty());
+  ASSERT_EQ(m_services.warnings.size(), 1u);
+  EXPECT_EQ(m_services.warnings[0], "No opacity mask is made of huge.png: the picture of 23000 x 23000 pixels is "
+                                    "larger than the 67108864 pixels read whole");
+  EXPECT_FALSE(QFileInfo::exists(huge + QStringLiteral(".alpha.png")));
 }
 
 TEST_F(General3dImportTest, FilesTheLibraryRefusesOrDoesNotSurviveLeaveNothing)

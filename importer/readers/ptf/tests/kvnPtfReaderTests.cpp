@@ -340,6 +340,34 @@ TEST_F(PtfReaderTest, LibraryFilesThatNameThemselvesGiveEmptyGroups)
   EXPECT_EQ(chain.groups.size(), 1u);
 }
 
+TEST_F(PtfReaderTest, EachLibraryFileIsReadOncePerImportHoweverManyPathsLeadToIt)
+{
+  // A chain of diamonds: D<k> names L<k> and R<k>, both of which name D<k+1>;
+  // read along every path that would be 2^depth readings of the last file
+  // (the chain stays within the depth bound).
+  const int depth = 6;
+  for (int k = 0; k < depth; ++k)
+  {
+    const QByteArray next = "D" + QByteArray::number(k + 1);
+    const QByteArray left = "L" + QByteArray::number(k), right = "R" + QByteArray::number(k);
+    ASSERT_TRUE(writePtf(m_dir.filePath(QStringLiteral("lib/D%1.ptf").arg(k)),
+                         ptfSquare("d") + libraryInstance(left.constData()) + libraryInstance(right.constData())));
+    ASSERT_TRUE(writePtf(m_dir.filePath(QStringLiteral("lib/L%1.ptf").arg(k)),
+                         ptfSquare("l") + libraryInstance(next.constData())));
+    ASSERT_TRUE(writePtf(m_dir.filePath(QStringLiteral("lib/R%1.ptf").arg(k)),
+                         ptfSquare("r") + ptfSquare("r2") + libraryInstance(next.constData())));
+  }
+  ASSERT_TRUE(writePtf(m_dir.filePath(QStringLiteral("lib/D%1.ptf").arg(depth)), ptfSquare("end")));
+  PtfDocument d = read(libraryInstance("D0") + libraryInstance("L0") + libraryInstance("R0"), QStringLiteral("top.ptf"));
+  EXPECT_EQ(d.libraryFilesRead, 3 * depth + 1);
+  // Each group still holds its file's own elements.
+  ASSERT_EQ(d.groups.size(), 3u);
+  EXPECT_EQ(d.groups[0]->elements.size(), 1u);
+  EXPECT_EQ(d.groups[1]->elements.size(), 1u);
+  ASSERT_EQ(d.groups[2]->elements.size(), 2u);
+  EXPECT_EQ(d.groups[2]->elements[1]->name, "r2");
+}
+
 std::vector<PtfPoint> starPoints(int n, double spikes)
 {
   std::vector<PtfPoint> p;

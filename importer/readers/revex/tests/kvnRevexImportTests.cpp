@@ -9,6 +9,7 @@
 #include "kvnFakeProjectManager.h"
 #include "kvnModelPackageWriter.h"
 #include "kvnModuleTest.h"
+#include "kvnTestSupport.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -386,5 +387,31 @@ TEST_F(RevexImportTest, WithoutAProjectNothingIsCopiedAndPackageOnlyFilesAreLeft
   EXPECT_TRUE(QFileInfo(resources + QStringLiteral("/lamp.ies")).isFile());
   EXPECT_TRUE(m_services.warnings.empty());
   app()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
+}
+
+TEST_F(RevexImportTest, TheTextureSearchProbesEachFileOnceAndStopsAtItsBound)
+{
+  const QString base = m_dir.filePath(QStringLiteral("walk"));
+  QDir().mkpath(base + QStringLiteral("/a"));
+  kvn::testing::writeFile(base + QStringLiteral("/a/only.png"), png());
+  const QStringList folders = {base + QStringLiteral("/")};
+  EXPECT_EQ(m_importer.resolveTexturePath(folders, QStringLiteral("*")), base + QStringLiteral("/a/only.png"));
+  // The answer holds for the import: the folder is not searched again.
+  ASSERT_TRUE(QFile::remove(base + QStringLiteral("/a/only.png")));
+  EXPECT_EQ(m_importer.resolveTexturePath(folders, QStringLiteral("*")), base + QStringLiteral("/a/only.png"));
+
+  // A folder of files none of which is an image: the search ends at its
+  // bound with one warning, and later names probe nothing more.
+  const QString many = m_dir.filePath(QStringLiteral("many"));
+  QDir().mkpath(many);
+  for (int k = 0; k <= kRevexMaxTextureProbes; ++k)
+    kvn::testing::writeFile(many + QStringLiteral("/f%1.dat").arg(k), "not an image");
+  kvn::testing::writeFile(many + QStringLiteral("/late.png"), png());
+  EXPECT_EQ(m_importer.resolveTexturePath({many + QStringLiteral("/")}, QStringLiteral("f*")), QStringLiteral("f*"));
+  EXPECT_TRUE(m_importer.lastFailure().startsWith(
+    QStringLiteral("The texture search stopped after %1 files in ").arg(kRevexMaxTextureProbes)))
+    << m_importer.lastFailure().toStdString();
+  EXPECT_EQ(m_importer.resolveTexturePath({many + QStringLiteral("/")}, QStringLiteral("*.png")),
+            QStringLiteral("*.png"));
 }
 } // namespace

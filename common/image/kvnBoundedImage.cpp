@@ -1,0 +1,54 @@
+#include "kvnBoundedImage.h"
+
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace
+{
+QImage refuse(QString* error, const QString& reason)
+{
+  if (error)
+    *error = reason;
+  return QImage();
+}
+} // namespace
+
+QImage kvnReadBoundedImage(const QString& path, int maxSide, QString* error)
+{
+  QImageReader reader(path);
+  reader.setDecideFormatFromContent(true);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty())
+    return refuse(error, reader.canRead() ? QStringLiteral("the size of the picture cannot be read")
+                                          : reader.errorString());
+  if (std::max(size.width(), size.height()) > kvnMaxImageSide)
+    return refuse(error, QStringLiteral("the picture of %1 x %2 pixels is larger than %3 pixels on a side")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(kvnMaxImageSide));
+  const QSize target = std::max(size.width(), size.height()) > maxSide
+                         ? size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+                         : size;
+  // libjpeg decodes at a half, a quarter or an eighth, at most twice the
+  // scaled size on a side; the others decode whole.
+  const QByteArray format = reader.format().toLower();
+  qint64 decoded = qint64(size.width()) * size.height();
+  if (format == "jpeg" || format == "jpg")
+    decoded = std::max(4 * qint64(target.width()) * target.height(), decoded / 64);
+  else if (format == "svg" || format == "svgz")
+    decoded = qint64(target.width()) * target.height();
+  if (decoded > kvnMaxDecodedImagePixels)
+    return refuse(error, QStringLiteral("the picture of %1 x %2 pixels is larger than the %3 pixels read whole")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(kvnMaxDecodedImagePixels));
+  if (target != size)
+    reader.setScaledSize(target);
+  QImage image;
+  if (!reader.read(&image))
+    return refuse(error, reader.errorString());
+  if (std::max(image.width(), image.height()) > maxSide)
+    image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return image;
+}

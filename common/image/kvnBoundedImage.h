@@ -1,0 +1,21 @@
+#ifndef KVN_BOUNDED_IMAGE_H
+#define KVN_BOUNDED_IMAGE_H
+
+// Pictures of outside files read within a stated bound. The size is read
+// from the file's header first; a picture is refused, before anything is
+// decoded, when its size cannot be read, when a side is longer than
+// kvnMaxImageSide, or when the decoder would hold more than
+// kvnMaxDecodedImagePixels pixels (a JPEG or SVG decodes at the scaled size,
+// every other format whole before it is scaled).
+#include <QImage>
+#include <QString>
+
+constexpr int kvnMaxImageSide = 65535;
+// 8192 x 8192: 256 MiB at four bytes a pixel.
+constexpr qint64 kvnMaxDecodedImagePixels = qint64(8192) * 8192;
+
+// The picture, no side longer than maxSide (the aspect kept); a null image
+// with the reason in *error when it is refused or does not read.
+QImage kvnReadBoundedImage(const QString& path, int maxSide, QString* error = nullptr);
+
+#endif

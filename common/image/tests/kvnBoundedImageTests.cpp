@@ -1,0 +1,62 @@
+// Pictures read within their bound: scaled while read, refused before a
+// decode that would pass the bound, the reason given.
+#include "kvnBoundedImage.h"
+#include "kvnClaimedPictures.h"
+#include "kvnTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+namespace
+{
+QByteArray encoded(const QImage& image, const char* format)
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+} // namespace
+
+TEST(BoundedImage, PicturesAreScaledToTheirSideAndThoseBeyondTheBoundRefused)
+{
+  QTemporaryDir dir;
+  QImage wide(6000, 30, QImage::Format_ARGB32);
+  wide.fill(QColor(10, 20, 30, 40));
+  const QString widePng = kvn::testing::writeFile(dir.filePath("wide.png"), encoded(wide, "PNG"));
+  const QString wideJpeg = kvn::testing::writeFile(dir.filePath("wide.jpg"), encoded(wide, "JPEG"));
+  struct Row
+  {
+    const char* name;
+    QString path;
+    int maxSide;
+    QSize size;          // of the picture read, (0, 0) for a refusal
+    const char* reason;  // the start of the refusal
+  } rows[] = {
+    {"a PNG scaled", widePng, 1000, QSize(1000, 5), ""},
+    {"a JPEG scaled", wideJpeg, 2000, QSize(2000, 10), ""},
+    {"a PNG within its side", widePng, 6000, QSize(6000, 30), ""},
+    // Read whole, these would take gigabytes: the header alone refuses them.
+    {"a GIF of 11308 x 11308", kvn::testing::writeFile(dir.filePath("huge.gif"), kvnGifClaiming(11308, 11308)), 4096,
+     QSize(0, 0), "the picture of 11308 x 11308 pixels is larger than the 67108864 pixels read whole"},
+    {"a PNG of 23000 x 23000", kvn::testing::writeFile(dir.filePath("huge.png"), kvnPngClaiming(23000, 23000)), 4096,
+     QSize(0, 0), "the picture of 23000 x 23000 pixels is larger than the 67108864 pixels read whole"},
+    {"a PNG of 100000 x 1", kvn::testing::writeFile(dir.filePath("long.png"), kvnPngClaiming(100000, 1)), 4096,
+     QSize(0, 0), "the picture of 100000 x 1 pixels is larger than 65535 pixels on a side"},
+    {"no picture", kvn::testing::writeFile(dir.filePath("text.png"), "not a picture"), 4096, QSize(0, 0), "Unsupported"},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    QString error;
+    const QImage image = kvnReadBoundedImage(row.path, row.maxSide, &error);
+    EXPECT_EQ(image.size(), row.size);
+    if (image.isNull())
+      EXPECT_TRUE(error.startsWith(QLatin1String(row.reason), Qt::CaseInsensitive)) << error.toStdString();
+    else
+      EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  }
+}

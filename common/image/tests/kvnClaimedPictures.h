@@ -1,0 +1,50 @@
+#ifndef KVN_CLAIMED_PICTURES_H
+#define KVN_CLAIMED_PICTURES_H
+
+// Small picture files whose headers claim a size they do not hold, for the
+// tests of the readers that must refuse them before decoding.
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QtEndian>
+
+inline quint32 kvnClaimedCrc32(const QByteArray& bytes)
+{
+  quint32 crc = 0xffffffffu;
+  for (const char c : bytes)
+  {
+    crc ^= quint8(c);
+    for (int k = 0; k < 8; ++k)
+      crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A PNG of 2 x 2 pixels with alpha whose header claims the size given (its checksum mended).
+inline QByteArray kvnPngClaiming(quint32 width, quint32 height)
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImage(2, 2, QImage::Format_ARGB32).save(&buffer, "PNG");
+  // The signature (8), the IHDR length (4), "IHDR", width, height, ..., its checksum after 13 bytes.
+  qToBigEndian(width, bytes.data() + 16);
+  qToBigEndian(height, bytes.data() + 20);
+  qToBigEndian(kvnClaimedCrc32(bytes.mid(12, 17)), bytes.data() + 29);
+  return bytes;
+}
+
+// A 29-byte GIF whose screen and only frame claim the size given.
+inline QByteArray kvnGifClaiming(quint16 width, quint16 height)
+{
+  QByteArray bytes("GIF89a");
+  char size[4];
+  qToLittleEndian(width, size);
+  qToLittleEndian(height, size + 2);
+  bytes.append(size, 4).append("\0\0\0", 3);
+  bytes.append(',').append("\0\0\0\0", 4).append(size, 4).append('\0');
+  bytes.append("\x02\x02\x4c\x01\x00\x3b", 6);
+  return bytes;
+}
+
+#endif
