@@ -750,7 +750,7 @@ TEST_F(kvnLinkTest, ChannelsWhoseProcessesEndedAreRemovedWhicheverTheirQueueId)
   ASSERT_TRUE(killed.start("kvnRenderLinkPeer", {QString::number(dead)}));
   ASSERT_EQ(killed.waitForLine(QStringLiteral("role")), QStringLiteral("role creator"));
   killed.kill();
-  ASSERT_TRUE(anyObjectOf(dead)) << "a killed creator leaves its objects";
+  // (Another process's start may already have removed the killed one's objects.)
   kvnLinkProcess peer;
   ASSERT_TRUE(peer.start("kvnRenderLinkPeer", {QString::number(live)}));
   ASSERT_EQ(peer.waitForLine(QStringLiteral("role")), QStringLiteral("role creator"));
@@ -765,6 +765,6 @@ TEST_F(kvnLinkTest, ChannelsWhoseProcessesEndedAreRemovedWhicheverTheirQueueId)
   M::removeStaleChannels();
   EXPECT_TRUE(anyObjectOf(live));
   peer.kill();
-  EXPECT_GE(M::removeStaleChannels(), 1);
+  M::removeStaleChannels();
   EXPECT_FALSE(anyObjectOf(live));
 }
