@@ -1,5 +1,5 @@
-// "exportlayoutstopdf" and "exporttesttable" typed in the console: the
-// layouts that become pages, each page's geometry, placeholders as 3D
+// "exportlayoutstopdf" and "exporttesttable" run from a console script, the
+// file name typed after them: the layouts that become pages, each page's geometry, placeholders as 3D
 // annotations of their own PRC files with seven views, each from the tree
 // as built with its own configuration, placed over the placeholder on the
 // rendered page for both orientations; the drawing, the BIM dock and the
@@ -75,13 +75,6 @@ protected:
       return;
     odrxRegisterBuiltInModule(OD_T("PdfPublish"));
     ASSERT_FALSE(loadModule(OD_T("kvnExporter")).isNull());
-    kvnExportToPDFDialog::FileChooser chooser;
-    chooser.saveFileName = [this](QWidget*, const QString& caption, const QString& folder, const QString& filter) {
-      m_asked = QStringList{caption, folder, filter};
-      return m_answer;
-    };
-    chooser.warning = [](QWidget*, const QString&, const QString&) {};
-    kvnExportToPDFDialog::setFileChooser(chooser);
     m_answer = m_dir.filePath(QStringLiteral("plan.pdf"));
     settings().remove(layoutsToPdfLastFolderKey());
     settings().remove(testTableLastFolderKey());
@@ -105,7 +98,6 @@ protected:
   void TearDown() override
   {
     setPublishingTreeBuilder(PublishingTreeBuilder());
-    kvnExportToPDFDialog::setFileChooser(kvnExportToPDFDialog::defaultFileChooser());
     settings().remove(layoutsToPdfLastFolderKey());
     settings().remove(testTableLastFolderKey());
     unloadModules();
@@ -180,11 +172,19 @@ protected:
     return id;
   }
 
+  // The command in a script, the answer (when there is one) typed at its file prompt.
   QStringList run(const char* command)
   {
     const int before = m_console->history().size();
-    m_console->executeCommand(QString::fromLatin1(command));
+    QStringList script{QString::fromLatin1(command)};
+    if (!m_answer.isEmpty())
+      script.append(m_answer);
+    m_console->runScript(script);
     return m_console->history().mid(before);
+  }
+  static bool asked(const QStringList& lines)
+  {
+    return lines.join('\n').contains(QStringLiteral("Enter the name of the PDF file to write"));
   }
 
   // Every field of every object of the drawing's layouts and blocks.
@@ -297,7 +297,6 @@ protected:
   OdResult m_treeError = eOk;
   QTemporaryDir m_dir;
   QString m_answer;
-  QStringList m_asked;
 };
 
 // The drawing of the user's first run: an upright layout plotted a quarter
@@ -432,8 +431,7 @@ TEST_F(PublishedDrawingTest, EachNonEmptyLayoutIsAPageWithItsPlaceholdersAsThree
   const QStringList lines = run("exportlayoutstopdf");
   kvnTestApplication::instance()->unregisterService(id, &module);
 
-  EXPECT_EQ(m_asked, (QStringList{QStringLiteral("Save project"), QStringLiteral("/somewhere"),
-                                  QStringLiteral("PDF files (*.pdf)")}));
+  EXPECT_TRUE(asked(lines)) << lines.join('\n').toStdString();
   EXPECT_EQ(settings().value(layoutsToPdfLastFolderKey()).toString(), m_dir.path());
   EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("plan.pdf")}) << "no PRC file of the run remains";
   EXPECT_EQ(state(), before) << "no frame left, every placeholder in its own colour";
@@ -585,7 +583,7 @@ TEST_F(ExportLayoutsTest, ADrawingWithoutAnythingOnPaperEndsAtOnce)
 {
   appendToModel(OdDbLine::createObject());
   const QStringList lines = run("exportlayoutstopdf");
-  EXPECT_TRUE(m_asked.isEmpty()) << "no file asked for";
+  EXPECT_FALSE(asked(lines)) << "no file asked for";
   EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("nothing to publish"))) << lines.join('\n').toStdString();
 }
 
