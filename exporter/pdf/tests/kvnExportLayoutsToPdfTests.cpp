@@ -24,7 +24,9 @@
 #include "OdDbObjectIterator.h"
 #include "OdDbPolyline.h"
 #include "OdDbViewport.h"
+#include "OdPdfPublishDocument.h"
 #include "OdPrcFile.h"
+#include "OdRxModule.h"
 
 #include <QDir>
 #include <QDockWidget>
@@ -577,6 +579,69 @@ TEST_F(ExportLayoutsTest, AModelWithoutTrianglesGivesAnAnnotationWithoutViews)
   EXPECT_TRUE(viewNames(json, pages[0].annotations[0]).empty());
   EXPECT_FALSE(pages[0].annotations[0].contains(QStringLiteral("/3DV")));
   EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("plan.pdf")});
+}
+
+// Another module holding the publishing module's name: the publishing file
+// is not made, which is said with its code, and nothing is written.
+class ForeignPublishModule : public OdRxModule
+{
+public:
+  void initApp() override {}
+  void uninitApp() override {}
+};
+OdRxModule* createForeignPublishModule(const OdString& name)
+{
+  return OdRxStaticModule<ForeignPublishModule>::createModule(name);
+}
+
+TEST_F(ExportLayoutsTest, APublishingFileThatIsNotMadeIsSaidAndNothingIsWritten)
+{
+  const OdDbObjectId layout = addLayout(OD_T("Sheet"), 297, 210, 10, 5, OdDbPlotSettings::k0degrees, 2);
+  addPlaceholder(layout, OdGePoint2d(30, 20), OdGePoint2d(130, 90), OD_T("Nothing"), 3);
+  odrxDynamicLinker()->unloadApp(OD_T("PdfPublish"));
+  odrxRegisterBuiltInModule(OD_T("PdfPublish"), &createForeignPublishModule);
+  OdRxModulePtr held = odrxDynamicLinker()->loadModule(OD_T("PdfPublish"), false);
+  ASSERT_FALSE(held.isNull());
+  const QStringList before = state();
+  const QStringList lines = run("exportlayoutstopdf");
+  held = nullptr;
+  odrxDynamicLinker()->unloadApp(OD_T("PdfPublish"));
+  odPdfPublishRegisterModule();
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("The publishing file cannot be made (20)")))
+    << lines.join('\n').toStdString();
+  EXPECT_TRUE(filesInDir().isEmpty());
+  EXPECT_EQ(state(), before);
+}
+
+// The publishing module failing to load: the load's error is said with its
+// code, and nothing is written or left loaded by the run. (The PRC modules
+// stay loaded with the exporter, so only this one can fail here.)
+class RefusingLoads : public OdRxDLinkerReactor
+{
+public:
+  void rxAppWillBeLoaded(const OdString& name) override
+  {
+    if (name == OD_T("PdfPublish"))
+      throw OdError(eLoadFailed, OD_T("refused here"));
+  }
+};
+
+TEST_F(ExportLayoutsTest, APublishingModuleThatDoesNotLoadIsSaidAndNothingIsWritten)
+{
+  const OdDbObjectId layout = addLayout(OD_T("Sheet"), 297, 210, 10, 5, OdDbPlotSettings::k0degrees, 2);
+  addPlaceholder(layout, OdGePoint2d(30, 20), OdGePoint2d(130, 90), OD_T("Nothing"), 3);
+  odrxDynamicLinker()->unloadApp(OD_T("PdfPublish"));
+  ASSERT_FALSE(odrxDynamicLinker()->isModuleLoaded(OD_T("PdfPublish")));
+  OdStaticRxObject<RefusingLoads> reactor;
+  odrxDynamicLinker()->addReactor(&reactor);
+  const QStringList before = state();
+  const QStringList lines = run("exportlayoutstopdf");
+  odrxDynamicLinker()->removeReactor(&reactor);
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("The layouts were not published: refused here (%1)").arg(int(eLoadFailed))))
+    << lines.join('\n').toStdString();
+  EXPECT_TRUE(filesInDir().isEmpty());
+  EXPECT_EQ(state(), before);
+  EXPECT_FALSE(odrxDynamicLinker()->isModuleLoaded(OD_T("PdfPublish")));
 }
 
 TEST_F(ExportLayoutsTest, ADrawingWithoutAnythingOnPaperEndsAtOnce)
