@@ -866,7 +866,7 @@ public:
       else
         while (pFile->fileStructures()[s].get() != p.pFrom)
           ++s;
-      if (p.place > m_lists[s].occurrences.size())
+      if (p.place >= m_lists[s].occurrences.size())
         throw OdPrcReadError{"a prototype that does not exist"};
       p.pOccurrence->referencesOfProductOccurrence().setPrototype(m_lists[s].occurrences[p.place]);
     }
