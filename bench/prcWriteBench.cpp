@@ -6,7 +6,7 @@
 //      the raw arrays at the same level;
 //  (c) readFile of that file, against uncompress of the raw arrays.
 // The triangles read back are checked against those written before any
-// time counts. KVN_PRC_BENCH_SCALE divides the triangle count.
+// time counts, and what each timed loop made last is checked after it. KVN_PRC_BENCH_SCALE divides the triangle count.
 //   build/bench/prcWriteBench [--benchmark_filter=...]
 #include "OdDbServicesTestUtils.h"
 #include "kvnPrcSetup.h"
@@ -153,6 +153,16 @@ struct Site
     return out;
   }
 
+  // Stops the run when a timed loop made something else than the file's triangles.
+  void check(const OdPrcFile* pMade, const char* what) const
+  {
+    if (!pMade || pMade->fileStructures().isEmpty() || triangles(*pMade) != triangles(*pFile))
+    {
+      std::fprintf(stderr, "prcWriteBench: %s gave other triangles\n", what);
+      std::abort();
+    }
+  }
+
   void prepare()
   {
     if (!pFile.isNull())
@@ -186,11 +196,13 @@ Site& site()
 void BM_AppendAndBuild(benchmark::State& state)
 {
   Site& s = site();
+  OdPrcFilePtr file;
   for (auto _ : state)
   {
-    OdPrcFilePtr file = s.build(s.appendAll());
+    file = s.build(s.appendAll());
     benchmark::DoNotOptimize(file.get());
   }
+  s.check(file.get(), "appending and building");
 }
 
 // (a) in parts: the appends alone.
@@ -214,8 +226,14 @@ void BM_PlainCopy(benchmark::State& state)
 void BM_WriteFile(benchmark::State& state)
 {
   Site& s = site();
+  std::string bytes;
   for (auto _ : state)
-    benchmark::DoNotOptimize(Site::bytesOf(*s.pFile).size());
+  {
+    bytes = Site::bytesOf(*s.pFile);
+    benchmark::DoNotOptimize(bytes.size());
+  }
+  OdString error;
+  s.check(OdPrcFile::readFile(bytes.data(), bytes.size(), error).get(), "writing");
 }
 
 void BM_CompressRaw(benchmark::State& state)
@@ -234,12 +252,14 @@ void BM_CompressRaw(benchmark::State& state)
 void BM_ReadFile(benchmark::State& state)
 {
   Site& s = site();
+  OdPrcFilePtr file;
   for (auto _ : state)
   {
     OdString error;
-    OdPrcFilePtr file = OdPrcFile::readFile(s.bytes.data(), s.bytes.size(), error);
+    file = OdPrcFile::readFile(s.bytes.data(), s.bytes.size(), error);
     benchmark::DoNotOptimize(file.get());
   }
+  s.check(file.get(), "reading");
 }
 
 void BM_UncompressRaw(benchmark::State& state)

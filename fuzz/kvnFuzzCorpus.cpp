@@ -607,9 +607,13 @@ int main(int argc, char** argv)
     put("csvpoints", seed.first, seed.second);
   for (const auto& seed : kvnFuzzPdfImportSeeds())
     put("pdfimport", seed.first, seed.second);
-  // A PRC file whole, and each of its sections' bit streams.
+  // A PRC file whole, and each of its sections' bit streams; the PRC files another program wrote, whole.
   for (const auto& seed : kvnFuzzPrcFileSeeds())
     put("prcfile", seed.first, seed.second);
+  for (const char* name : {"cube", "surface", "groups"})
+    put("prcfile", QStringLiteral("asy-%1.prc").arg(QLatin1String(name)),
+        QByteArray(1, '\0') +
+          kvnFuzzReadFile(source + QStringLiteral("/platform/prc/tests/fixtures/%1.prc").arg(QLatin1String(name))));
   // Material records: constants, textures with an alpha companion and a displacement, water.
   for (const auto& seed : kvnFuzzDatasmithMaterialSeeds())
     put("datasmithmaterial", seed.first, seed.second);

@@ -49,14 +49,6 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("kvnExporter", text); }
 
-QSettings& settings() { return kvnExportToPDFDialog::settingsStore(); }
-
-QWidget* mainWindow()
-{
-  IkvnApplication* app = IkvnApplication::instance();
-  return app ? app->mainWindow() : nullptr;
-}
-
 void say(OdEdCommandContext* pCmdCtx, const QString& text)
 {
   if (OdEdUserIO* io = pCmdCtx->userIO())
@@ -228,15 +220,11 @@ void publish(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
     say(pCmdCtx, tr("No paper layout holds anything: there is nothing to publish."));
     throw OdEdCancel();
   }
-  const QString key = layoutsToPdfLastFolderKey();
-  const QString lastFolder = settings().value(key, QString()).toString();
-  const QString chosen = kvnExportToPDFDialog::saveFileName(mainWindow(), tr("Save project"), lastFolder,
-                                                            tr("PDF files") + QStringLiteral(" (*.pdf)"));
+  const QString chosen = kvnExportToPDFDialog::askPdfFile(pCmdCtx, tr("Save project"), layoutsToPdfLastFolderKey());
   if (chosen.isEmpty())
     return;
   const QString pdfPath = chosen;
   const QString prcBase = chosen.left(chosen.size() - 4) + QStringLiteral("_");
-  settings().setValue(key, QFileInfo(chosen).absolutePath());
 
   RunCleanUp cleanUp;
   odPrcRegisterModules();
@@ -383,13 +371,9 @@ OdTextPtr sampleText(const OdChar* text, double size)
 
 void writeSample(OdEdCommandContext* pCmdCtx)
 {
-  const QString key = testTableLastFolderKey();
-  const QString lastFolder = settings().value(key, QString()).toString();
-  const QString chosen = kvnExportToPDFDialog::saveFileName(mainWindow(), tr("Save project"), lastFolder,
-                                                            tr("PDF files") + QStringLiteral(" (*.pdf)"));
+  const QString chosen = kvnExportToPDFDialog::askPdfFile(pCmdCtx, tr("Save project"), testTableLastFolderKey());
   if (chosen.isEmpty())
     return;
-  settings().setValue(key, QFileInfo(chosen).absolutePath());
 
   RunCleanUp cleanUp;
   odPrcRegisterModules();

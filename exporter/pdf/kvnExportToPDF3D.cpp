@@ -26,14 +26,6 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("kvnExporter", text); }
 
-QSettings& settings() { return kvnExportToPDFDialog::settingsStore(); }
-
-QWidget* mainWindow()
-{
-  IkvnApplication* app = IkvnApplication::instance();
-  return app ? app->mainWindow() : nullptr;
-}
-
 // Loads a module by name; a missing one raises the linker's error.
 OdRxModulePtr load(const OdChar* name)
 {
@@ -65,14 +57,9 @@ void kvnExportToPDF3D::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   OdDbCommandContextPtr context(pCmdCtx);
   OdDbDatabasePtr pDb(context->database());
-  const QString key = kvn::pdf::pdf3dLastFolderKey();
-  const QString lastFolder = settings().value(key, QString()).toString();
-  const QString chosen = kvnExportToPDFDialog::saveFileName(mainWindow(), tr("Save project"), lastFolder,
-                                                            tr("PDF files") + QStringLiteral(" (*.pdf)"));
-  if (chosen.isEmpty())
+  const QString target = kvnExportToPDFDialog::askPdfFile(pCmdCtx, tr("Save project"), kvn::pdf::pdf3dLastFolderKey());
+  if (target.isEmpty())
     return;
-  const QString target = QFileInfo(chosen).absoluteFilePath();
-  settings().setValue(key, QFileInfo(chosen).absolutePath());
 
   odPdfRegisterExportModule();
   odPrcRegisterModules();

@@ -5,10 +5,15 @@
 #include "kvnPrintModes.h"
 
 #include "IkvnApplication.h"
+#include "IkvnConsole.h"
 #include "kvnHeadless.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbLayout.h"
+#include "OdDbDatabase.h"
+#include "OdDbHostAppServices.h"
+#include "OdEdCommandContext.h"
+#include "OdEdUserIO.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,6 +146,37 @@ QString kvnExportToPDFDialog::saveFileName(QWidget* parent, const QString& capti
                                            const QString& filter)
 {
   return fileChooser().saveFileName(parent, caption, folder, filter);
+}
+
+QString kvnExportToPDFDialog::askPdfFile(OdEdCommandContext* pCmdCtx, const QString& caption, const QString& folderKey)
+{
+  QSettings& store = settingsStore();
+  IkvnApplication* app = getApplication();
+  IkvnConsole* console = getConsole();
+  OdDbCommandContextPtr dbContext = OdDbCommandContext::cast(pCmdCtx);
+  OdDbHostAppServices* services = nullptr;
+  if (!dbContext.isNull() && dbContext->database())
+    services = dbContext->database()->appServices();
+  else if (app)
+    services = app->hostAppServices();
+  OdEdUserIO* io = pCmdCtx ? pCmdCtx->userIO() : nullptr;
+  const bool typed = io && ((services && !services->getFILEDIA()) || (console && console->isCommandLineInput(pCmdCtx)));
+  QString chosen;
+  if (typed)
+  {
+    const OdString prompt = OdString::fromQString(tr("Enter the name of the PDF file to write"));
+    const OdString path = io->getFilePath(prompt, OdEd::kGfpForSave, OdString::fromQString(caption), OD_T("pdf"),
+                                          OdString(), OD_T("PDF files (*.pdf)|*.pdf"));
+    chosen = app ? app->toQString(path) : path.toQString();
+  }
+  else
+    chosen = saveFileName(app ? app->mainWindow() : nullptr, caption, store.value(folderKey, QString()).toString(),
+                          tr("PDF files") + QStringLiteral(" (*.pdf)"));
+  if (chosen.isEmpty())
+    return QString();
+  const QFileInfo info(chosen);
+  store.setValue(folderKey, info.absolutePath());
+  return info.absoluteFilePath();
 }
 
 namespace {

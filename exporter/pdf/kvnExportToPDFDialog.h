@@ -21,6 +21,7 @@ class QLabel;
 class QLayout;
 class QLineEdit;
 class QSettings;
+class OdEdCommandContext;
 
 class kvnExportToPDFDialog : public QDialog
 {
@@ -39,6 +40,12 @@ public:
   // The save-file dialog of the file choice, for the commands that ask for
   // nothing but the output file; empty when cancelled.
   static QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+  // The PDF file a command writes, made absolute: typed at the console's
+  // file prompt when the command's input is typed (a script, a command line,
+  // FILEDIA off), else chosen in the save-file dialog, which starts in the
+  // folder kept under folderKey. The folder of the file is kept there; empty
+  // when the dialog is cancelled (a typed prompt cancels the command).
+  static QString askPdfFile(OdEdCommandContext* pCmdCtx, const QString& caption, const QString& folderKey);
   // The application's settings store (a store of its own without an application).
   static QSettings& settingsStore();
   // How the command runs the dialog, replaceable in tests: modally by default.

@@ -41,12 +41,12 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
     groups[std::make_pair(t->color.color(), t->alpha)].push_back(t.get());
   pTess->faceTessellation().reserve(OdUInt32(groups.size()));
 
-  // Every triangle adds nine point and nine normal floats and six indices.
+  // Every triangle adds nine point and nine normal doubles and six indices.
   pTess->coordinates().resize(9 * n);
   pTess->normalCoordinate().resize(9 * n);
   pTess->triangulatedIndex().resize(6 * n);
-  float* points = pTess->coordinates().asArrayPtr();
-  float* normals = pTess->normalCoordinate().asArrayPtr();
+  double* points = pTess->coordinates().asArrayPtr();
+  double* normals = pTess->normalCoordinate().asArrayPtr();
   OdUInt32* indices = pTess->triangulatedIndex().asArrayPtr();
   OdUInt32 start = 0, p = 0;
   for (const auto& group : groups)

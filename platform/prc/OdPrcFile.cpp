@@ -58,9 +58,9 @@ void OdPrcFile::addFileStructure(OdPrcFileStructure* pStructure)
 namespace {
 
 // The triples made unique by their bits (equal keys are the very same
-// floats), through an open-addressing table; remap[old offset / 3] = new
+// doubles), through an open-addressing table; remap[old offset / 3] = new
 // offset.
-void mergeTriples(OdPrcFloatArray& values, std::vector<OdUInt32>& remap)
+void mergeTriples(OdPrcDoubleArray& values, std::vector<OdUInt32>& remap)
 {
   const OdUInt32 n = values.size() / 3;
   remap.assign(n, 0);
@@ -71,15 +71,15 @@ void mergeTriples(OdPrcFloatArray& values, std::vector<OdUInt32>& remap)
     capacity <<= 1;
   const size_t mask = capacity - 1;
   std::vector<OdUInt32> slots(capacity, 0xFFFFFFFFu);  // offsets into merged
-  const float* source = values.getPtr();
-  std::vector<OdUInt32> merged;  // the unique triples' bits
+  const double* source = values.getPtr();
+  std::vector<OdUInt64> merged;  // the unique triples' bits
   merged.reserve(3 * size_t(n));
   for (OdUInt32 i = 0; i < n; ++i)
   {
-    OdUInt32 k[3];
-    std::memcpy(k, source + 3 * size_t(i), 12);
-    size_t h = (OdUInt64(k[0]) * 0x9E3779B97F4A7C15ull ^ OdUInt64(k[1]) * 0xC2B2AE3D27D4EB4Full ^
-                OdUInt64(k[2]) * 0x165667B19E3779F9ull) >> 20;
+    OdUInt64 k[3];
+    std::memcpy(k, source + 3 * size_t(i), 24);
+    size_t h = ((k[0] ^ (k[0] >> 29)) * 0x9E3779B97F4A7C15ull ^ (k[1] ^ (k[1] >> 31)) * 0xC2B2AE3D27D4EB4Full ^
+                (k[2] ^ (k[2] >> 27)) * 0x165667B19E3779F9ull) >> 20;
     for (;; h = (h + 1) & mask)
     {
       OdUInt32& slot = slots[h & mask];
@@ -90,7 +90,7 @@ void mergeTriples(OdPrcFloatArray& values, std::vector<OdUInt32>& remap)
         remap[i] = slot;
         break;
       }
-      const OdUInt32* m = &merged[slot];
+      const OdUInt64* m = &merged[slot];
       if (m[0] == k[0] && m[1] == k[1] && m[2] == k[2])
       {
         remap[i] = slot;
@@ -99,7 +99,7 @@ void mergeTriples(OdPrcFloatArray& values, std::vector<OdUInt32>& remap)
     }
   }
   values.resize(OdUInt32(merged.size()));
-  std::memcpy(values.asArrayPtr(), merged.data(), 4 * merged.size());
+  std::memcpy(values.asArrayPtr(), merged.data(), 8 * merged.size());
 }
 
 } // namespace

@@ -16,13 +16,17 @@
 //   OdPrcFilePtr pBack = OdPrcFile::readFile(bytes, size, error);  // null: refused
 #include "OdArray.h"
 #include "OdGeExtents3d.h"
+#include "OdGeMatrix3d.h"
 #include "OdRxObject.h"
 #include "OdStreamBuf.h"
 #include "OdString.h"
 
 #include <vector>
 
-typedef OdArray<float, OdMemoryAllocator<float>> OdPrcFloatArray;
+typedef OdArray<double, OdMemoryAllocator<double>> OdPrcDoubleArray;
+
+// An index of the format that names nothing.
+const OdUInt32 kOdPrcNoIndex = 0xFFFFFFFFu;
 
 // A unique id of a file or a file structure: four 32-bit words.
 struct OdPrcUniqueId
@@ -70,29 +74,80 @@ private:
   OdString m_name;
 };
 
-// The title of an attribute or of one of its values.
+// The title of an attribute or of one of its values: a text, or a number
+// of the format's list of titles.
 class OdPrcAttributeEntry
 {
 public:
-  void setData(const OdString& title) { m_title = title; }
+  void setData(const OdString& title)
+  {
+    m_title = title;
+    m_isInteger = false;
+  }
+  void setInteger(OdUInt32 title)
+  {
+    m_integer = title;
+    m_isInteger = true;
+  }
   const OdString& title() const { return m_title; }
+  bool isInteger() const { return m_isInteger; }
+  OdUInt32 integer() const { return m_integer; }
 
 private:
   OdString m_title;
+  OdUInt32 m_integer = 0;
+  bool m_isInteger = false;
 };
 
-// One titled text value of an attribute.
+// One titled value of an attribute: a text (the usual kind), an integer,
+// a real or a time.
 class OdPrcContentSingleAttribute
 {
 public:
+  enum Type : OdUInt32
+  {
+    kNull = 0,
+    kInteger = 1,
+    kReal = 2,
+    kTime = 3,
+    kString = 4
+  };
   OdPrcAttributeEntry& attributeEntry() { return m_entry; }
   const OdPrcAttributeEntry& attributeEntry() const { return m_entry; }
-  void setData(const OdString& value) { m_value = value; }
+  void setData(const OdString& value)
+  {
+    m_value = value;
+    m_type = kString;
+  }
   const OdString& getData() const { return m_value; }
+  void setInteger(OdInt32 v)
+  {
+    m_integer = v;
+    m_type = kInteger;
+  }
+  void setReal(double v)
+  {
+    m_real = v;
+    m_type = kReal;
+  }
+  void setTime(OdUInt32 v)
+  {
+    m_time = v;
+    m_type = kTime;
+  }
+  void setNull() { m_type = kNull; }
+  Type type() const { return m_type; }
+  OdInt32 integer() const { return m_integer; }
+  double real() const { return m_real; }
+  OdUInt32 time() const { return m_time; }
 
 private:
   OdPrcAttributeEntry m_entry;
+  Type m_type = kString;
   OdString m_value;
+  OdInt32 m_integer = 0;
+  double m_real = 0.0;
+  OdUInt32 m_time = 0;
 };
 
 // A titled list of named values.
@@ -101,6 +156,8 @@ class OdPrcAttribute
 public:
   void SetTitle(const OdString& title) { m_title.setData(title); }
   const OdString& title() const { return m_title.title(); }
+  const OdPrcAttributeEntry& titleEntry() const { return m_title; }
+  OdPrcAttributeEntry& titleEntry() { return m_title; }
   void AddDataPair(const OdString& title, const OdString& value)
   {
     OdPrcContentSingleAttribute single;
@@ -151,23 +208,50 @@ private:
 };
 typedef OdArray<OdPrcTessFace> OdPrcTessFaceArray;
 
+// The identifiers of an entity others may name: in the authoring system,
+// persistent there, and unique in its file structure. All zero: the writer
+// gives new ones.
+struct OdPrcIdentifiers
+{
+  OdUInt32 cad = 0, persistent = 0, unique = 0;
+};
+
+// How an entity is drawn: its layer, its line style (one of the globals'
+// styles, or none) and the format's behaviour bits.
+class OdPrcGraphics
+{
+public:
+  void setLayerIndex(OdUInt32 index) { m_layer = index; }
+  OdUInt32 layerIndex() const { return m_layer; }
+  void setLineStyle(const OdPrcObjectId& id) { m_style = id; }
+  const OdPrcObjectId& lineStyle() const { return m_style; }
+  void setBehaviour(OdUInt16 bits) { m_behaviour = bits; }
+  OdUInt16 behaviour() const { return m_behaviour; }
+
+private:
+  OdUInt32 m_layer = kOdPrcNoIndex;
+  OdPrcObjectId m_style;
+  OdUInt16 m_behaviour = 1;
+};
+
 class OdPrcBaseTessData : public OdRxObject
 {
 public:
   ODRX_DECLARE_MEMBERS(OdPrcBaseTessData);
   void setIsCalculated(bool v) { m_isCalculated = v; }
   bool isCalculated() const { return m_isCalculated; }
-  OdPrcFloatArray& coordinates() { return m_coordinates; }
-  const OdPrcFloatArray& coordinates() const { return m_coordinates; }
+  OdPrcDoubleArray& coordinates() { return m_coordinates; }
+  const OdPrcDoubleArray& coordinates() const { return m_coordinates; }
 
 private:
   bool m_isCalculated = false;
-  OdPrcFloatArray m_coordinates;
+  OdPrcDoubleArray m_coordinates;
 };
 typedef OdSmartPtr<OdPrcBaseTessData> OdPrcBaseTessDataPtr;
 
 // A tessellation of triangles: point and normal triples, and per corner the
-// offsets (in floats) of its normal and of its point.
+// offsets (in floats) of its normal and of its point; without normals, of
+// its point alone.
 class OdPrc3dTess : public OdPrcBaseTessData
 {
 public:
@@ -178,15 +262,18 @@ public:
   bool hasLoops() const { return m_hasLoops; }
   void setMustRecalculateNormals(bool v) { m_mustRecalculateNormals = v; }
   bool mustRecalculateNormals() const { return m_mustRecalculateNormals; }
-  OdPrcFloatArray& normalCoordinate() { return m_normals; }
-  const OdPrcFloatArray& normalCoordinate() const { return m_normals; }
+  // The angle (degrees) below which recalculated normals are smoothed.
+  void setCreaseAngle(double degrees) { m_creaseAngle = degrees; }
+  double creaseAngle() const { return m_creaseAngle; }
+  OdPrcDoubleArray& normalCoordinate() { return m_normals; }
+  const OdPrcDoubleArray& normalCoordinate() const { return m_normals; }
   OdUInt32Array& triangulatedIndex() { return m_indices; }
   const OdUInt32Array& triangulatedIndex() const { return m_indices; }
   OdPrcTessFaceArray& faceTessellation() { return m_faces; }
   const OdPrcTessFaceArray& faceTessellation() const { return m_faces; }
 
   // Merges equal point triples and equal normal triples (tolerance 0: the
-  // very same floats) and renumbers the indices; faces and the triangles
+  // very same doubles) and renumbers the indices; faces and the triangles
   // they describe stay as they are.
   void optimize(double tolerance);
 
@@ -194,7 +281,8 @@ private:
   bool m_hasFaces = false;
   bool m_hasLoops = false;
   bool m_mustRecalculateNormals = false;
-  OdPrcFloatArray m_normals;
+  double m_creaseAngle = 0.0;
+  OdPrcDoubleArray m_normals;
   OdUInt32Array m_indices;
   OdPrcTessFaceArray m_faces;
 };
@@ -205,13 +293,23 @@ class OdPrcRepresentationItemContent
 public:
   OdPrcName& name() { return m_name; }
   const OdPrcName& name() const { return m_name; }
+  OdPrcGraphics& graphics() { return m_graphics; }
+  const OdPrcGraphics& graphics() const { return m_graphics; }
+  OdPrcIdentifiers& identifiers() { return m_ids; }
+  const OdPrcIdentifiers& identifiers() const { return m_ids; }
   // One of the structure's tessellations, or none.
   OdPrcBaseTessDataPtr& tessellation() { return m_tessellation; }
   const OdPrcBaseTessDataPtr& tessellation() const { return m_tessellation; }
+  // An index of the globals' coordinate systems placing the item, or kOdPrcNoIndex.
+  void setLocalCoordinateSystem(OdUInt32 index) { m_coordinateSystem = index; }
+  OdUInt32 localCoordinateSystem() const { return m_coordinateSystem; }
 
 private:
   OdPrcName m_name;
+  OdPrcGraphics m_graphics;
+  OdPrcIdentifiers m_ids;
   OdPrcBaseTessDataPtr m_tessellation;
+  OdUInt32 m_coordinateSystem = kOdPrcNoIndex;
 };
 
 class OdPrcPolyBrepModel : public OdRxObject
@@ -220,9 +318,12 @@ public:
   ODRX_DECLARE_MEMBERS(OdPrcPolyBrepModel);
   OdPrcRepresentationItemContent& representationItemContent() { return m_content; }
   const OdPrcRepresentationItemContent& representationItemContent() const { return m_content; }
+  void setIsClosed(bool closed) { m_closed = closed; }
+  bool isClosed() const { return m_closed; }
 
 private:
   OdPrcRepresentationItemContent m_content;
+  bool m_closed = false;
 };
 typedef OdSmartPtr<OdPrcPolyBrepModel> OdPrcPolyBrepModelPtr;
 
@@ -242,6 +343,10 @@ public:
   ODRX_DECLARE_MEMBERS(OdPrcPartDefinition);
   OdPrcName& name() { return m_name; }
   const OdPrcName& name() const { return m_name; }
+  OdPrcGraphics& graphics() { return m_graphics; }
+  const OdPrcGraphics& graphics() const { return m_graphics; }
+  OdPrcIdentifiers& identifiers() { return m_ids; }
+  const OdPrcIdentifiers& identifiers() const { return m_ids; }
   OdPrcBoundingBox& boundingBox() { return m_box; }
   const OdPrcBoundingBox& boundingBox() const { return m_box; }
   OdPrcObjectIdArray& representationItem() { return m_items; }
@@ -249,6 +354,8 @@ public:
 
 private:
   OdPrcName m_name;
+  OdPrcGraphics m_graphics;
+  OdPrcIdentifiers m_ids;
   OdPrcBoundingBox m_box;
   OdPrcObjectIdArray m_items;
 };
@@ -271,12 +378,40 @@ private:
   OdPrcObjectId m_part;
 };
 
+class OdPrcUnit
+{
+public:
+  void setUnitFromCADFile(bool fromCad) { m_fromCad = fromCad; }
+  bool unitFromCADFile() const { return m_fromCad; }
+  void setUnit(double unit) { m_unit = unit; }
+  double unit() const { return m_unit; }
+
+private:
+  bool m_fromCad = false;
+  double m_unit = 1.0;
+};
+
 class OdPrcProductOccurrence : public OdRxObject
 {
 public:
   ODRX_DECLARE_MEMBERS(OdPrcProductOccurrence);
   OdPrcName& name() { return m_name; }
   const OdPrcName& name() const { return m_name; }
+  OdPrcGraphics& graphics() { return m_graphics; }
+  const OdPrcGraphics& graphics() const { return m_graphics; }
+  OdPrcIdentifiers& identifiers() { return m_ids; }
+  const OdPrcIdentifiers& identifiers() const { return m_ids; }
+  OdPrcUnit& unitInformation() { return m_unit; }
+  const OdPrcUnit& unitInformation() const { return m_unit; }
+  // The placement of the occurrence in its parent, if it has one.
+  void setLocation(const OdGeMatrix3d& m)
+  {
+    m_location = m;
+    m_hasLocation = true;
+  }
+  void clearLocation() { m_hasLocation = false; }
+  bool hasLocation() const { return m_hasLocation; }
+  const OdGeMatrix3d& location() const { return m_location; }
   OdPrcAttributeData& attributeData() { return m_attributes; }
   const OdPrcAttributeData& attributeData() const { return m_attributes; }
   OdPrcReferencesOfProductOccurrence& referencesOfProductOccurrence() { return m_references; }
@@ -284,19 +419,40 @@ public:
 
 private:
   OdPrcName m_name;
+  OdPrcGraphics m_graphics;
+  OdPrcIdentifiers m_ids;
+  OdPrcUnit m_unit;
+  bool m_hasLocation = false;
+  OdGeMatrix3d m_location;
   OdPrcAttributeData m_attributes;
   OdPrcReferencesOfProductOccurrence m_references;
 };
 typedef OdSmartPtr<OdPrcProductOccurrence> OdPrcProductOccurrencePtr;
 
-// A line style of one colour of the globals, with a transparency.
+// A line style of one colour or one material of the globals, with a
+// transparency (255: opaque, not written).
 class OdPrcCategory1LineStyle : public OdRxObject
 {
 public:
   ODRX_DECLARE_MEMBERS(OdPrcCategory1LineStyle);
-  void setColor(OdUInt32 colorIndex) { m_color = colorIndex; }
-  // An index into the globals' colours.
+  void setColor(OdUInt32 colorIndex)
+  {
+    m_color = colorIndex;
+    m_isMaterial = false;
+  }
+  void setMaterial(OdUInt32 materialIndex)
+  {
+    m_color = materialIndex;
+    m_isMaterial = true;
+  }
+  // An index into the globals' colours, or into their materials.
   OdUInt32 color() const { return m_color; }
+  bool isMaterial() const { return m_isMaterial; }
+  // An index of the globals' line patterns (the first when they list none).
+  void setLinePattern(OdUInt32 index) { m_pattern = index; }
+  OdUInt32 linePattern() const { return m_pattern; }
+  OdPrcIdentifiers& identifiers() { return m_ids; }
+  const OdPrcIdentifiers& identifiers() const { return m_ids; }
   void setTransparency(OdUInt8 alpha) { m_alpha = alpha; }
   OdUInt8 transparency() const { return m_alpha; }
   void setLineWidth(double width) { m_width = width; }
@@ -304,6 +460,9 @@ public:
 
 private:
   OdUInt32 m_color = 0;
+  bool m_isMaterial = false;
+  OdUInt32 m_pattern = 0;
+  OdPrcIdentifiers m_ids;
   OdUInt8 m_alpha = 255;
   double m_width = 1.0;
 };
@@ -315,6 +474,32 @@ struct OdPrcRgbColor
   bool operator==(const OdPrcRgbColor& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
+// A material of the globals: four colours (indices of the globals' colours)
+// with their alphas, and a shininess.
+struct OdPrcMaterial
+{
+  OdUInt32 ambient = 0, diffuse = 0, emissive = 0, specular = 0;
+  double shininess = 0.0;
+  double ambientAlpha = 1.0, diffuseAlpha = 1.0, emissiveAlpha = 1.0, specularAlpha = 1.0;
+  OdPrcIdentifiers identifiers;
+};
+
+// A pattern of dashes (lengths from a phase); none: a solid line.
+struct OdPrcLinePattern
+{
+  OdArray<double, OdMemoryAllocator<double>> lengths;
+  double phase = 0.0;
+  bool realLength = false;
+  OdPrcIdentifiers identifiers;
+};
+
+// A placement of representation items.
+struct OdPrcCoordinateSystem
+{
+  OdGeMatrix3d axes;
+  OdPrcIdentifiers identifiers;
+};
+
 class OdPrcFileStructureGlobals
 {
 public:
@@ -324,6 +509,14 @@ public:
   double tessellationAngleDegree() const { return m_angle; }
   OdArray<OdPrcRgbColor>& colors() { return m_colors; }
   const OdArray<OdPrcRgbColor>& colors() const { return m_colors; }
+  OdArray<OdPrcMaterial>& materials() { return m_materials; }
+  const OdArray<OdPrcMaterial>& materials() const { return m_materials; }
+  // Written as one solid pattern when empty.
+  OdArray<OdPrcLinePattern>& linePatterns() { return m_patterns; }
+  const OdArray<OdPrcLinePattern>& linePatterns() const { return m_patterns; }
+  // Placements that representation items name by index.
+  OdArray<OdPrcCoordinateSystem>& coordinateSystems() { return m_coordinateSystems; }
+  const OdArray<OdPrcCoordinateSystem>& coordinateSystems() const { return m_coordinateSystems; }
   // Objects of the structure, each an OdPrcCategory1LineStyle.
   OdPrcObjectIdArray& category1LineStyles() { return m_lineStyles; }
   const OdPrcObjectIdArray& category1LineStyles() const { return m_lineStyles; }
@@ -332,6 +525,9 @@ private:
   double m_chordRatio = 0.0;
   double m_angle = 0.0;
   OdArray<OdPrcRgbColor> m_colors;
+  OdArray<OdPrcMaterial> m_materials;
+  OdArray<OdPrcLinePattern> m_patterns;
+  OdArray<OdPrcCoordinateSystem> m_coordinateSystems;
   OdPrcObjectIdArray m_lineStyles;
 };
 
@@ -340,9 +536,13 @@ class OdPrcProductOccurrenceInternalData
 public:
   void setRootProductOccurrence(const OdPrcObjectId& id) { m_root = id; }
   const OdPrcObjectId& getRootProductOccurrence() const { return m_root; }
+  // At least the unique identifier the structure gives next (0: the writer counts).
+  void setNextAvailableIndex(OdUInt32 index) { m_next = index; }
+  OdUInt32 nextAvailableIndex() const { return m_next; }
 
 private:
   OdPrcObjectId m_root;
+  OdUInt32 m_next = 0;
 };
 
 class OdPrcFileStructureTree
@@ -408,22 +608,11 @@ private:
 typedef OdSmartPtr<OdPrcFileStructure> OdPrcFileStructurePtr;
 typedef OdArray<OdPrcFileStructurePtr> OdPrcFileStructurePtrArray;
 
-class OdPrcUnit
-{
-public:
-  void setUnitFromCADFile(bool fromCad) { m_fromCad = fromCad; }
-  bool unitFromCADFile() const { return m_fromCad; }
-  void setUnit(double unit) { m_unit = unit; }
-  double unit() const { return m_unit; }
-
-private:
-  bool m_fromCad = false;
-  double m_unit = 1.0;
-};
-
 class OdPrcModelFileData
 {
 public:
+  OdPrcName& name() { return m_name; }
+  const OdPrcName& name() const { return m_name; }
   OdPrcUnit& unit() { return m_unit; }
   const OdPrcUnit& unit() const { return m_unit; }
   void setUnitFromCADFile(bool fromCad) { m_unit.setUnitFromCADFile(fromCad); }
@@ -433,6 +622,7 @@ public:
   OdPrcObjectIdArray& startRootOccurrences() { return m_roots; }
 
 private:
+  OdPrcName m_name;
   OdPrcUnit m_unit;
   OdPrcObjectIdArray m_roots;
 };
@@ -469,7 +659,8 @@ public:
   // The whole file onto the stream; throws OdError(eInvalidInput) for a
   // model that names what it does not hold.
   void writeFile(OdStreamBuf* pStream, const OdPrcFileSettings& settings = OdPrcFileSettings()) const;
-  // Reads a file that writeFile wrote; null and the reason for anything else.
+  // Reads a PRC file of the entities this model holds (files of other
+  // writers too); null and the reason for anything else, never a part.
   static OdSmartPtr<OdPrcFile> readFile(const void* data, size_t size, OdString& error);
 
 private:

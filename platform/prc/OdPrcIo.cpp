@@ -1,22 +1,22 @@
-// The PRC file as bytes. The header and each file structure's header are
-// plain little-endian words; every other section (globals, tree,
-// tessellation, geometry, extra geometry of each structure, then the model
-// file) is a bit stream compressed with zlib. In the bit stream a boolean is
-// one bit, an unsigned integer is its bytes from the lowest, each after a 1
-// bit, closed by a 0 bit, a string is a not-null bit, its length and its
-// UTF-8 bytes, a double its 64 bits and a float its 32 bits.
+// The PRC file as bytes. The file's header and each file structure's header
+// are little-endian words; every other section (globals, tree, tessellation,
+// geometry, extra geometry of each structure, then the model file) is a bit
+// stream of the format's encodings (OdPrcBitStream.h) compressed with zlib.
+// The globals and the model file open with their (empty) schema. Names and
+// graphics are written once and then named "the same as the last one" until
+// they change; both start afresh in each section.
 #include "OdPrcFile.h"
 
 #include "OdError.h"
-#include <QString>
-#include <QByteArray>
+#include "OdPrcBitStream.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -24,10 +24,16 @@ namespace {
 // Entity types of the format.
 enum : OdUInt32
 {
-  kTypeTess3d = 171,
-  kTypeTessFace = 173,
+  kTypeRoot = 0,
+  kTypeTess3d = 172,
+  kTypeTessFace = 174,
+  kTypeAttribute = 201,
+  kTypeCartesianTransformation = 202,
+  kTypeGeneralTransformation = 207,
   kTypePolyBrepModel = 237,
+  kTypeCoordinateSystem = 240,
   kTypeModelFile = 301,
+  kTypeInternalData = 302,
   kTypeGlobals = 303,
   kTypeTree = 304,
   kTypeTessellation = 305,
@@ -35,150 +41,33 @@ enum : OdUInt32
   kTypeExtraGeometry = 307,
   kTypeProductOccurrence = 310,
   kTypePartDefinition = 311,
-  kTypeLineStyle = 701
+  kTypeLineStyle = 701,
+  kTypeMaterial = 702,
+  kTypeLinePattern = 721
 };
+
+// Faces of plain triangles, the only kind this model holds.
+const OdUInt32 kFaceTriangles = 0x0002;
+// A cartesian transformation's parts.
+enum : OdUInt8
+{
+  kMoves = 0x01,
+  kRotates = 0x02,
+  kMirrors = 0x04,
+  kScales = 0x08,
+  kScalesUnevenly = 0x10,
+  kNotOrthogonal = 0x20,
+  kHomogeneous = 0x40
+};
+// The product is loaded.
+const OdInt32 kLoaded = 4;
 
 // The sections of one structure after its header.
 const OdUInt32 kStructureOffsets = 6;
 // No section inflates beyond this.
 const size_t kMaxSection = size_t(1) << 30;
-
-class BitWriter
-{
-public:
-  void bits(OdUInt32 value, int count)
-  {
-    m_acc = (m_acc << count) | (OdUInt64(value) & ((OdUInt64(1) << count) - 1));
-    m_count += count;
-    while (m_count >= 8)
-    {
-      m_count -= 8;
-      m_bytes.push_back(OdUInt8(m_acc >> m_count));
-    }
-  }
-  void boolean(bool b) { bits(b ? 1 : 0, 1); }
-  void uint(OdUInt32 v)
-  {
-    while (v)
-    {
-      bits(0x100 | (v & 0xFF), 9);
-      v >>= 8;
-    }
-    bits(0, 1);
-  }
-  void dbl(double d)
-  {
-    OdUInt64 v;
-    std::memcpy(&v, &d, 8);
-    bits(OdUInt32(v >> 32), 32);
-    bits(OdUInt32(v), 32);
-  }
-  void flt(float f)
-  {
-    OdUInt32 v;
-    std::memcpy(&v, &f, 4);
-    bits(v, 32);
-  }
-  void string(const OdString& s)
-  {
-    const QByteArray utf8 = s.toQString().toUtf8();
-    boolean(!utf8.isEmpty());
-    if (utf8.isEmpty())
-      return;
-    uint(OdUInt32(utf8.size()));
-    for (char c : utf8)
-      bits(OdUInt8(c), 8);
-  }
-  void reserve(size_t bytes) { m_bytes.reserve(bytes); }
-  std::vector<OdUInt8>& finish()
-  {
-    if (m_count)
-      bits(0, 8 - m_count);
-    return m_bytes;
-  }
-
-private:
-  std::vector<OdUInt8> m_bytes;
-  OdUInt64 m_acc = 0;
-  int m_count = 0;
-};
-
-struct ReadError
-{
-  const char* what;
-};
-
-class BitReader
-{
-public:
-  BitReader(const std::vector<OdUInt8>& bytes) : m_bytes(bytes), m_total(OdUInt64(bytes.size()) * 8) {}
-
-  OdUInt32 bits(int count)
-  {
-    if (m_pos + OdUInt64(count) > m_total)
-      throw ReadError{"a section ends inside a value"};
-    OdUInt32 v = 0;
-    for (int i = 0; i < count; ++i, ++m_pos)
-      v = (v << 1) | ((m_bytes[size_t(m_pos >> 3)] >> (7 - (m_pos & 7))) & 1);
-    return v;
-  }
-  bool boolean() { return bits(1) != 0; }
-  OdUInt32 uint()
-  {
-    OdUInt64 v = 0;
-    for (int shift = 0; boolean(); shift += 8)
-    {
-      if (shift > 24)
-        throw ReadError{"an integer is too long"};
-      v |= OdUInt64(bits(8)) << shift;
-    }
-    return OdUInt32(v);
-  }
-  // A count of items of at least minBits bits each that the section still holds.
-  OdUInt32 count(OdUInt32 minBits)
-  {
-    const OdUInt32 n = uint();
-    if (OdUInt64(n) * minBits > m_total - m_pos)
-      throw ReadError{"a count is larger than what the section holds"};
-    return n;
-  }
-  double dbl()
-  {
-    const OdUInt64 hi = bits(32), lo = bits(32);
-    const OdUInt64 v = (hi << 32) | lo;
-    double d;
-    std::memcpy(&d, &v, 8);
-    return d;
-  }
-  float flt()
-  {
-    const OdUInt32 v = bits(32);
-    float f;
-    std::memcpy(&f, &v, 4);
-    return f;
-  }
-  OdString string()
-  {
-    if (!boolean())
-      return OdString();
-    const OdUInt32 n = count(8);
-    QByteArray utf8;
-    utf8.resize(int(n));
-    for (OdUInt32 i = 0; i < n; ++i)
-      utf8[int(i)] = char(bits(8));
-    return OdString::fromQString(QString::fromUtf8(utf8));
-  }
-  void expect(OdUInt32 type)
-  {
-    if (uint() != type)
-      throw ReadError{"an entity of an unexpected type"};
-  }
-
-private:
-  const std::vector<OdUInt8>& m_bytes;
-  OdUInt64 m_pos = 0;
-  OdUInt64 m_total;
-};
+// The attribute in which the globals and the model file note the format's version.
+const char* const kInternalVersionTitle = "__PRC_RESERVED_ATTRIBUTE_PRCInternalVersion";
 
 void putWord(std::vector<OdUInt8>& out, OdUInt32 v)
 {
@@ -197,7 +86,7 @@ void putMagic(std::vector<OdUInt8>& out)
   out.push_back('C');
 }
 
-std::vector<OdUInt8> compress(std::vector<OdUInt8>& raw, int level)
+std::vector<OdUInt8> compress(const std::vector<OdUInt8>& raw, int level)
 {
   uLongf size = compressBound(uLong(raw.size()));
   std::vector<OdUInt8> out(size);
@@ -207,7 +96,39 @@ std::vector<OdUInt8> compress(std::vector<OdUInt8>& raw, int level)
   return out;
 }
 
+// The name and graphics last written or read in a section.
+struct SectionState
+{
+  OdString name;
+  OdUInt32 layer = kOdPrcNoIndex;
+  OdUInt32 style = kOdPrcNoIndex;
+  OdUInt16 behaviour = 1;
+};
+
 // Writing ---------------------------------------------------------------------------------
+
+// The places of a structure's entities in the lists the format writes: the
+// structure's own lists, then the entities of each kind it holds unlisted.
+struct Places
+{
+  std::unordered_map<const OdRxObject*, OdUInt32> occurrences, parts, styles, tessellations;
+  std::vector<const OdRxObject*> occurrenceOrder, partOrder, styleOrder;
+};
+
+void place(std::unordered_map<const OdRxObject*, OdUInt32>& places, std::vector<const OdRxObject*>& order,
+           const OdRxObject* pObject)
+{
+  if (places.emplace(pObject, OdUInt32(order.size())).second)
+    order.push_back(pObject);
+}
+
+OdUInt32 placeOf(const std::unordered_map<const OdRxObject*, OdUInt32>& places, const OdRxObject* pObject)
+{
+  const auto it = places.find(pObject);
+  if (it == places.end())
+    throw OdError(eInvalidInput);
+  return it->second;
+}
 
 class Writer
 {
@@ -215,8 +136,33 @@ public:
   Writer(const OdPrcFile& file, const OdPrcFileSettings& settings) : m_file(file), m_settings(settings)
   {
     for (const OdPrcFileStructurePtr& p : file.fileStructures())
+    {
       if (p.isNull())
         throw OdError(eNullObjectPointer);
+      Places& places = m_places[p.get()];
+      const OdPrcFileStructureTree& tree = p->fileStructureTree();
+      for (const OdPrcObjectId& id : tree.productOccurrence())
+        place(places.occurrences, places.occurrenceOrder, open(*p, id, OdPrcProductOccurrence::desc()));
+      for (const OdPrcObjectId& id : tree.partDefinition())
+        place(places.parts, places.partOrder, open(*p, id, OdPrcPartDefinition::desc()));
+      for (const OdPrcObjectId& id : p->fileStructureGlobals().category1LineStyles())
+        place(places.styles, places.styleOrder, open(*p, id, OdPrcCategory1LineStyle::desc()));
+      for (OdUInt32 i = 0; i < p->objectCount(); ++i)
+      {
+        const OdRxObject* pObject = p->object(i);
+        if (pObject->isKindOf(OdPrcProductOccurrence::desc()))
+          place(places.occurrences, places.occurrenceOrder, pObject);
+        else if (pObject->isKindOf(OdPrcPartDefinition::desc()))
+          place(places.parts, places.partOrder, pObject);
+        else if (pObject->isKindOf(OdPrcCategory1LineStyle::desc()))
+          place(places.styles, places.styleOrder, pObject);
+        else if (!pObject->isKindOf(OdPrcPolyBrepModel::desc()))
+          throw OdError(eNotApplicable);
+      }
+      const OdArray<OdPrcBaseTessDataPtr>& tessellations = p->fileStructureTessellation().tessellations();
+      for (OdUInt32 i = 0; i < tessellations.size(); ++i)
+        places.tessellations.emplace(tessellations[i].get(), i);
+    }
   }
 
   std::vector<OdUInt8> write()
@@ -262,8 +208,39 @@ public:
   }
 
 private:
+  // An object of this structure, of the class wanted.
+  static const OdRxObject* open(const OdPrcFileStructure& fs, const OdPrcObjectId& id, OdRxClass* pClass)
+  {
+    OdRxObject* pObject = id.openObject();
+    if (id.fileStructure() != &fs || !pObject || !pObject->isKindOf(pClass))
+      throw OdError(eInvalidInput);
+    return pObject;
+  }
+  const Places& places(const OdPrcFileStructure* pFs) const
+  {
+    const auto it = m_places.find(pFs);
+    if (it == m_places.end())
+      throw OdError(eInvalidInput);
+    return it->second;
+  }
+  OdUInt32 styleIndex(const OdPrcFileStructure& fs, const OdPrcObjectId& id) const
+  {
+    return id.isNull() ? kOdPrcNoIndex : placeOf(places(&fs).styles, open(fs, id, OdPrcCategory1LineStyle::desc()));
+  }
+
+  std::vector<OdUInt8> section(const std::function<void(OdPrcBitWriter&)>& body, size_t room = 0)
+  {
+    OdPrcBitWriter w;
+    w.reserve(room);
+    m_state = SectionState();
+    body(w);
+    w.uint(0);  // no user data
+    return compress(w.finish(), m_settings.compressionLevel);
+  }
+
   std::vector<std::vector<OdUInt8>> structureBlocks(const OdPrcFileStructure& fs)
   {
+    firstFreeId(fs);
     std::vector<std::vector<OdUInt8>> blocks;
     std::vector<OdUInt8> header;
     putMagic(header);
@@ -273,174 +250,328 @@ private:
     putUid(header, OdPrcUniqueId());
     putWord(header, 0);
     blocks.push_back(header);
-    {
-      BitWriter w;
-      globals(w, fs);
-      blocks.push_back(compress(w.finish(), m_settings.compressionLevel));
-    }
-    {
-      BitWriter w;
-      tree(w, fs);
-      blocks.push_back(compress(w.finish(), m_settings.compressionLevel));
-    }
-    {
-      BitWriter w;
-      tessellation(w, fs);
-      blocks.push_back(compress(w.finish(), m_settings.compressionLevel));
-    }
+    blocks.push_back(section([&](OdPrcBitWriter& w) { globals(w, fs); }));
+    blocks.push_back(section([&](OdPrcBitWriter& w) { tree(w, fs); }));
+    size_t room = 64;
+    for (const OdPrcBaseTessDataPtr& p : fs.fileStructureTessellation().tessellations())
+      if (const OdPrc3dTess* t = dynamic_cast<const OdPrc3dTess*>(p.get()))
+        room += 5 * (t->coordinates().size() + t->normalCoordinate().size()) + 3 * t->triangulatedIndex().size();
+    blocks.push_back(section([&](OdPrcBitWriter& w) { tessellation(w, fs); }, room));
     for (OdUInt32 type : {kTypeGeometry, kTypeExtraGeometry})
-    {
-      BitWriter w;
-      w.uint(type);
-      w.uint(0);
-      blocks.push_back(compress(w.finish(), m_settings.compressionLevel));
-    }
+      blocks.push_back(section([&](OdPrcBitWriter& w) {
+        w.uint(type);
+        contentBase(w, nullptr, OdString(), nullptr);
+        w.uint(0);
+      }));
     return blocks;
   }
 
-  // An object of this structure, of the type wanted.
-  static OdUInt32 local(const OdPrcFileStructure& fs, const OdPrcObjectId& id, OdRxClass* pClass)
+  static void entry(OdPrcBitWriter& w, const OdPrcAttributeEntry& e)
   {
-    if (id.fileStructure() != &fs || !id.openObject() || !id.openObject()->isKindOf(pClass))
-      throw OdError(eInvalidInput);
-    return id.index();
+    w.bit(e.isInteger());
+    if (e.isInteger())
+      w.uint(e.integer());
+    else
+      w.string(e.title());
   }
-  // An occurrence of this or of another structure of the file.
-  void reference(BitWriter& w, const OdPrcFileStructure& fs, const OdPrcObjectId& id)
+  static void attributes(OdPrcBitWriter& w, const OdPrcAttributeData* pData, bool internalVersion)
   {
-    OdRxObject* pObject = id.openObject();
-    if (!pObject || !pObject->isKindOf(OdPrcProductOccurrence::desc()))
-      throw OdError(eInvalidInput);
-    const bool other = id.fileStructure() != &fs;
-    w.boolean(other);
-    if (other)
+    const OdUInt32 n = (pData ? pData->attributes().size() : 0) + (internalVersion ? 1 : 0);
+    w.uint(n);
+    if (internalVersion)
     {
-      bool listed = false;
-      for (const OdPrcFileStructurePtr& p : m_file.fileStructures())
-        listed = listed || p.get() == id.fileStructure();
-      if (!listed)
-        throw OdError(eInvalidInput);
-      const OdPrcUniqueId& uid = id.fileStructure()->fileStructureId();
-      for (OdUInt32 word : {uid.id0, uid.id1, uid.id2, uid.id3})
-        w.bits(word, 32);
+      w.uint(kTypeAttribute);
+      w.bit(false);
+      w.string(std::string(kInternalVersionTitle));
+      w.uint(1);
+      w.bit(false);
+      w.string(std::string());
+      w.uint(OdPrcContentSingleAttribute::kInteger);
+      w.sint(OdInt32(kOdPrcVersion));
     }
-    w.uint(id.index());
+    if (!pData)
+      return;
+    for (const OdPrcAttribute& a : pData->attributes())
+    {
+      w.uint(kTypeAttribute);
+      entry(w, a.titleEntry());
+      w.uint(a.values().size());
+      for (const OdPrcContentSingleAttribute& v : a.values())
+      {
+        entry(w, v.attributeEntry());
+        w.uint(v.type());
+        switch (v.type())
+        {
+        case OdPrcContentSingleAttribute::kInteger: w.sint(v.integer()); break;
+        case OdPrcContentSingleAttribute::kReal: w.dbl(v.real()); break;
+        case OdPrcContentSingleAttribute::kTime: w.uint(v.time()); break;
+        case OdPrcContentSingleAttribute::kString: w.string(v.getData()); break;
+        case OdPrcContentSingleAttribute::kNull: break;
+        }
+      }
+    }
+  }
+  // Attributes, the name and, for an entity others may name, its identifiers.
+  void contentBase(OdPrcBitWriter& w, const OdPrcAttributeData* pData, const OdString& name,
+                   const OdPrcIdentifiers* pIds, bool internalVersion = false)
+  {
+    attributes(w, pData, internalVersion);
+    const bool same = name == m_state.name;
+    w.bit(same);
+    if (!same)
+    {
+      w.string(name);
+      m_state.name = name;
+    }
+    if (!pIds)
+      return;
+    if (pIds->unique)
+    {
+      w.uint(pIds->cad);
+      w.uint(pIds->persistent);
+      w.uint(pIds->unique);
+      return;
+    }
+    const OdUInt32 id = m_nextId++;
+    w.uint(id);  // in the authoring system
+    w.uint(0);   // persistent: none
+    w.uint(id);
+  }
+  // New identifiers follow the largest one the structure's entities hold.
+  void firstFreeId(const OdPrcFileStructure& fs)
+  {
+    OdUInt32 largest = 0;
+    auto note = [&](const OdPrcIdentifiers& ids) { largest = std::max(largest, ids.unique); };
+    const OdPrcFileStructureGlobals& g = fs.fileStructureGlobals();
+    for (const OdPrcMaterial& m : g.materials())
+      note(m.identifiers);
+    for (const OdPrcLinePattern& p : g.linePatterns())
+      note(p.identifiers);
+    for (const OdPrcCoordinateSystem& c : g.coordinateSystems())
+      note(c.identifiers);
+    for (OdUInt32 i = 0; i < fs.objectCount(); ++i)
+    {
+      const OdRxObject* pObject = fs.object(i);
+      if (const OdPrcCategory1LineStyle* pStyle = dynamic_cast<const OdPrcCategory1LineStyle*>(pObject))
+        note(pStyle->identifiers());
+      else if (const OdPrcPartDefinition* pPart = dynamic_cast<const OdPrcPartDefinition*>(pObject))
+        note(pPart->identifiers());
+      else if (const OdPrcProductOccurrence* pOcc = dynamic_cast<const OdPrcProductOccurrence*>(pObject))
+        note(pOcc->identifiers());
+      else if (const OdPrcPolyBrepModel* pBody = dynamic_cast<const OdPrcPolyBrepModel*>(pObject))
+        note(pBody->representationItemContent().identifiers());
+    }
+    if (largest == 0xFFFFFFFFu)
+      throw OdError(eInvalidInput);
+    m_nextId = largest + 1;
+  }
+  void graphics(OdPrcBitWriter& w, const OdPrcFileStructure& fs, const OdPrcGraphics& g)
+  {
+    const OdUInt32 style = styleIndex(fs, g.lineStyle());
+    if (g.layerIndex() == m_state.layer && style == m_state.style && g.behaviour() == m_state.behaviour)
+    {
+      w.bit(true);
+      return;
+    }
+    w.bit(false);
+    w.uint(g.layerIndex() + 1);
+    w.uint(style + 1);
+    w.character(OdUInt8(g.behaviour() & 0xFF));
+    w.character(OdUInt8(g.behaviour() >> 8));
+    m_state.layer = g.layerIndex();
+    m_state.style = style;
+    m_state.behaviour = g.behaviour();
+  }
+  static void matrix(OdPrcBitWriter& w, const OdGeMatrix3d& m)
+  {
+    w.uint(kTypeGeneralTransformation);
+    for (int column = 0; column < 4; ++column)
+      for (int row = 0; row < 4; ++row)
+        w.dbl(m.entry[row][column]);
+  }
+  void itemContent(OdPrcBitWriter& w, const OdPrcFileStructure& fs, const OdPrcRepresentationItemContent& c)
+  {
+    contentBase(w, nullptr, c.name().name(), &c.identifiers());
+    graphics(w, fs, c.graphics());
+    const OdUInt32 system = c.localCoordinateSystem();
+    if (system != kOdPrcNoIndex && system >= fs.fileStructureGlobals().coordinateSystems().size())
+      throw OdError(eInvalidInput);
+    w.uint(system + 1);
+    w.uint(c.tessellation().isNull() ? 0 : placeOf(places(&fs).tessellations, c.tessellation().get()) + 1);
+  }
+  // The markups and views of a part or an occurrence: none.
+  static void noMarkups(OdPrcBitWriter& w)
+  {
+    for (int i = 0; i < 5; ++i)
+      w.uint(0);
   }
 
-  void globals(BitWriter& w, const OdPrcFileStructure& fs)
+  void globals(OdPrcBitWriter& w, const OdPrcFileStructure& fs)
   {
     const OdPrcFileStructureGlobals& g = fs.fileStructureGlobals();
+    const OdUInt32 colors = g.colors().size();
+    w.uint(0);  // the schema: empty
     w.uint(kTypeGlobals);
+    contentBase(w, nullptr, OdString(), nullptr, true);
+    w.uint(0);  // no other structures referenced
     w.dbl(g.tessellationChordHeightRatio());
     w.dbl(g.tessellationAngleDegree());
-    w.uint(g.colors().size());
+    w.string(std::string());  // no default font
+    w.uint(0);                // no fonts
+    w.uint(colors);
     for (const OdPrcRgbColor& c : g.colors())
     {
       w.dbl(c.r);
       w.dbl(c.g);
       w.dbl(c.b);
     }
-    w.uint(g.category1LineStyles().size());
-    for (const OdPrcObjectId& id : g.category1LineStyles())
-      w.uint(local(fs, id, OdPrcCategory1LineStyle::desc()));
-  }
-
-  void tree(BitWriter& w, const OdPrcFileStructure& fs)
-  {
-    w.uint(kTypeTree);
-    w.uint(fs.objectCount());
-    const OdArray<OdPrcBaseTessDataPtr>& tessellations = fs.fileStructureTessellation().tessellations();
-    for (OdUInt32 i = 0; i < fs.objectCount(); ++i)
+    w.uint(0);  // no pictures
+    w.uint(0);  // no texture definitions
+    w.uint(g.materials().size());
+    for (const OdPrcMaterial& m : g.materials())
     {
-      OdRxObject* pObject = fs.object(i);
-      if (OdPrcProductOccurrence* pOcc = dynamic_cast<OdPrcProductOccurrence*>(pObject))
+      w.uint(kTypeMaterial);
+      contentBase(w, nullptr, OdString(), &m.identifiers);
+      for (OdUInt32 c : {m.ambient, m.diffuse, m.emissive, m.specular})
       {
-        w.uint(kTypeProductOccurrence);
-        w.string(pOcc->name().name());
-        w.uint(pOcc->attributeData().attributes().size());
-        for (const OdPrcAttribute& a : pOcc->attributeData().attributes())
-        {
-          w.string(a.title());
-          w.uint(a.values().size());
-          for (const OdPrcContentSingleAttribute& v : a.values())
-          {
-            w.string(v.attributeEntry().title());
-            w.string(v.getData());
-          }
-        }
-        const OdPrcReferencesOfProductOccurrence& refs = pOcc->referencesOfProductOccurrence();
-        w.boolean(!refs.getPrototype().isNull());
-        if (!refs.getPrototype().isNull())
-          reference(w, fs, refs.getPrototype());
-        w.uint(refs.getSonProductOccurrences().size());
-        for (const OdPrcObjectId& son : refs.getSonProductOccurrences())
-          reference(w, fs, son);
-        w.boolean(!refs.getCorrespondingPartDefinition().isNull());
-        if (!refs.getCorrespondingPartDefinition().isNull())
-          w.uint(local(fs, refs.getCorrespondingPartDefinition(), OdPrcPartDefinition::desc()));
-      }
-      else if (OdPrcPartDefinition* pPart = dynamic_cast<OdPrcPartDefinition*>(pObject))
-      {
-        w.uint(kTypePartDefinition);
-        w.string(pPart->name().name());
-        const OdGeExtents3d& box = pPart->boundingBox().box();
-        for (double v : {box.minPoint().x, box.minPoint().y, box.minPoint().z, box.maxPoint().x, box.maxPoint().y,
-                         box.maxPoint().z})
-          w.dbl(v);
-        w.uint(pPart->representationItem().size());
-        for (const OdPrcObjectId& id : pPart->representationItem())
-          w.uint(local(fs, id, OdPrcPolyBrepModel::desc()));
-      }
-      else if (OdPrcPolyBrepModel* pBody = dynamic_cast<OdPrcPolyBrepModel*>(pObject))
-      {
-        w.uint(kTypePolyBrepModel);
-        w.string(pBody->representationItemContent().name().name());
-        const OdPrcBaseTessDataPtr& tess = pBody->representationItemContent().tessellation();
-        w.boolean(!tess.isNull());
-        if (!tess.isNull())
-        {
-          OdUInt32 index = 0;
-          while (index < tessellations.size() && tessellations[index].get() != tess.get())
-            ++index;
-          if (index == tessellations.size())
-            throw OdError(eInvalidInput);
-          w.uint(index);
-        }
-      }
-      else if (OdPrcCategory1LineStyle* pStyle = dynamic_cast<OdPrcCategory1LineStyle*>(pObject))
-      {
-        if (pStyle->color() >= fs.fileStructureGlobals().colors().size())
+        if (c != kOdPrcNoIndex && c >= colors)
           throw OdError(eInvalidInput);
-        w.uint(kTypeLineStyle);
-        w.uint(pStyle->color());
-        w.bits(pStyle->transparency(), 8);
-        w.dbl(pStyle->lineWidth());
+        w.uint(c == kOdPrcNoIndex ? 0 : 3 * c + 1);
       }
-      else
-        throw OdError(eNotApplicable);
+      for (double v : {m.shininess, m.ambientAlpha, m.diffuseAlpha, m.emissiveAlpha, m.specularAlpha})
+        w.dbl(v);
     }
-    const OdPrcFileStructureTree& t = fs.fileStructureTree();
-    w.uint(t.partDefinition().size());
-    for (const OdPrcObjectId& id : t.partDefinition())
-      w.uint(local(fs, id, OdPrcPartDefinition::desc()));
-    w.uint(t.productOccurrence().size());
-    for (const OdPrcObjectId& id : t.productOccurrence())
-      w.uint(local(fs, id, OdPrcProductOccurrence::desc()));
-    const OdPrcObjectId& root = t.internalData().getRootProductOccurrence();
-    w.boolean(!root.isNull());
-    if (!root.isNull())
-      w.uint(local(fs, root, OdPrcProductOccurrence::desc()));
+    // No patterns are written as one solid pattern.
+    OdArray<OdPrcLinePattern> solid;
+    solid.resize(1);
+    const OdArray<OdPrcLinePattern>& patterns = g.linePatterns().isEmpty() ? solid : g.linePatterns();
+    w.uint(patterns.size());
+    for (const OdPrcLinePattern& p : patterns)
+    {
+      w.uint(kTypeLinePattern);
+      contentBase(w, nullptr, OdString(), &p.identifiers);
+      w.uint(p.lengths.size());
+      for (double v : p.lengths)
+        w.dbl(v);
+      w.dbl(p.phase);
+      w.bit(p.realLength);
+    }
+    const std::vector<const OdRxObject*>& styles = places(&fs).styleOrder;
+    w.uint(OdUInt32(styles.size()));
+    for (const OdRxObject* pStyle : styles)
+    {
+      const OdPrcCategory1LineStyle& s = static_cast<const OdPrcCategory1LineStyle&>(*pStyle);
+      if (s.color() >= (s.isMaterial() ? g.materials().size() : colors) ||
+          (s.linePattern() != kOdPrcNoIndex && s.linePattern() >= patterns.size()))
+        throw OdError(eInvalidInput);
+      w.uint(kTypeLineStyle);
+      contentBase(w, nullptr, OdString(), &s.identifiers());
+      w.dbl(s.lineWidth());
+      w.bit(false);  // a pattern, not a picture
+      w.uint(s.linePattern() + 1);
+      w.bit(s.isMaterial());
+      w.uint((s.isMaterial() ? s.color() : 3 * s.color()) + 1);
+      w.bit(s.transparency() != 255);
+      if (s.transparency() != 255)
+        w.character(s.transparency());
+      for (int i = 0; i < 3; ++i)
+        w.bit(false);  // no additional bytes
+    }
+    w.uint(0);  // no fill patterns
+    w.uint(g.coordinateSystems().size());
+    for (const OdPrcCoordinateSystem& c : g.coordinateSystems())
+    {
+      w.uint(kTypeCoordinateSystem);
+      contentBase(w, nullptr, OdString(), &c.identifiers);
+      graphics(w, fs, OdPrcGraphics());
+      w.uint(0);
+      w.uint(0);
+      matrix(w, c.axes);
+      w.uint(0);  // no user data
+    }
   }
 
-  void tessellation(BitWriter& w, const OdPrcFileStructure& fs)
+  void tree(OdPrcBitWriter& w, const OdPrcFileStructure& fs)
+  {
+    const Places& own = places(&fs);
+    const OdPrcFileStructureTree& t = fs.fileStructureTree();
+    w.uint(kTypeTree);
+    contentBase(w, nullptr, OdString(), nullptr);
+    w.uint(OdUInt32(own.partOrder.size()));
+    for (const OdRxObject* pPart : own.partOrder)
+    {
+      const OdPrcPartDefinition& part = static_cast<const OdPrcPartDefinition&>(*pPart);
+      w.uint(kTypePartDefinition);
+      contentBase(w, nullptr, part.name().name(), &part.identifiers());
+      graphics(w, fs, part.graphics());
+      const OdGeExtents3d& box = part.boundingBox().box();
+      for (double v : {box.minPoint().x, box.minPoint().y, box.minPoint().z, box.maxPoint().x, box.maxPoint().y,
+                       box.maxPoint().z})
+        w.dbl(v);
+      w.uint(part.representationItem().size());
+      for (const OdPrcObjectId& item : part.representationItem())
+      {
+        const OdPrcPolyBrepModel& body = static_cast<const OdPrcPolyBrepModel&>(*open(fs, item, OdPrcPolyBrepModel::desc()));
+        w.uint(kTypePolyBrepModel);
+        itemContent(w, fs, body.representationItemContent());
+        w.bit(body.isClosed());
+        w.uint(0);  // no user data
+      }
+      noMarkups(w);
+      w.uint(0);  // no user data
+    }
+    w.uint(OdUInt32(own.occurrenceOrder.size()));
+    for (const OdRxObject* pOcc : own.occurrenceOrder)
+    {
+      const OdPrcProductOccurrence& occ = static_cast<const OdPrcProductOccurrence&>(*pOcc);
+      const OdPrcReferencesOfProductOccurrence& refs = occ.referencesOfProductOccurrence();
+      w.uint(kTypeProductOccurrence);
+      contentBase(w, &occ.attributeData(), occ.name().name(), &occ.identifiers());
+      graphics(w, fs, occ.graphics());
+      const OdPrcObjectId& part = refs.getCorrespondingPartDefinition();
+      w.uint(part.isNull() ? 0 : placeOf(own.parts, open(fs, part, OdPrcPartDefinition::desc())) + 1);
+      const OdPrcObjectId& proto = refs.getPrototype();
+      if (proto.isNull())
+        w.uint(0);
+      else
+      {
+        const OdPrcFileStructure* pOther = proto.fileStructure();
+        w.uint(placeOf(places(pOther).occurrences, open(*pOther, proto, OdPrcProductOccurrence::desc())) + 1);
+        w.bit(pOther == &fs);
+        if (pOther != &fs)
+          w.uid(pOther->fileStructureId());
+      }
+      w.uint(0);  // no external data
+      w.uint(refs.getSonProductOccurrences().size());
+      for (const OdPrcObjectId& son : refs.getSonProductOccurrences())
+        w.uint(placeOf(own.occurrences, open(fs, son, OdPrcProductOccurrence::desc())));
+      w.character(0);  // product behaviour
+      w.bit(occ.unitInformation().unitFromCADFile());
+      w.dbl(occ.unitInformation().unit());
+      w.character(0);  // product information flags
+      w.sint(kLoaded);
+      w.bit(occ.hasLocation());
+      if (occ.hasLocation())
+        matrix(w, occ.location());
+      w.uint(0);  // no references
+      noMarkups(w);
+      w.bit(false);  // no entity filter
+      w.uint(0);     // no display filters
+      w.uint(0);     // no scene display parameters
+      w.uint(0);     // no user data
+    }
+    w.uint(kTypeInternalData);
+    contentBase(w, nullptr, OdString(), nullptr);
+    w.uint(std::max(m_nextId, t.internalData().nextAvailableIndex()));
+    const OdPrcObjectId& root = t.internalData().getRootProductOccurrence();
+    w.uint(root.isNull() ? 0 : placeOf(own.occurrences, open(fs, root, OdPrcProductOccurrence::desc())) + 1);
+  }
+
+  void tessellation(OdPrcBitWriter& w, const OdPrcFileStructure& fs)
   {
     const OdArray<OdPrcBaseTessDataPtr>& list = fs.fileStructureTessellation().tessellations();
-    size_t room = 64;
-    for (const OdPrcBaseTessDataPtr& p : list)
-      if (const OdPrc3dTess* t = dynamic_cast<const OdPrc3dTess*>(p.get()))
-        room += 4 * (t->coordinates().size() + t->normalCoordinate().size()) + 3 * t->triangulatedIndex().size();
-    w.reserve(room);
     w.uint(kTypeTessellation);
+    contentBase(w, nullptr, OdString(), nullptr);
     w.uint(list.size());
     for (const OdPrcBaseTessDataPtr& p : list)
     {
@@ -448,17 +579,24 @@ private:
       if (!t)
         throw OdError(eNotApplicable);
       w.uint(kTypeTess3d);
-      w.boolean(t->isCalculated());
-      w.boolean(t->hasFaces());
-      w.boolean(t->hasLoops());
-      w.boolean(t->mustRecalculateNormals());
-      for (const OdPrcFloatArray* values : {&t->coordinates(), &t->normalCoordinate()})
+      w.bit(t->isCalculated());
+      w.uint(t->coordinates().size());
+      const double* v = t->coordinates().getPtr();
+      for (OdUInt32 i = 0, n = t->coordinates().size(); i < n; ++i)
+        w.dbl(v[i]);
+      w.bit(t->hasFaces());
+      w.bit(t->hasLoops());
+      w.bit(t->mustRecalculateNormals());
+      if (t->mustRecalculateNormals())
       {
-        w.uint(values->size());
-        const float* v = values->getPtr();
-        for (OdUInt32 i = 0, n = values->size(); i < n; ++i)
-          w.flt(v[i]);
+        w.character(0);  // recalculation flags: none defined
+        w.dbl(t->creaseAngle());
       }
+      w.uint(t->normalCoordinate().size());
+      v = t->normalCoordinate().getPtr();
+      for (OdUInt32 i = 0, n = t->normalCoordinate().size(); i < n; ++i)
+        w.dbl(v[i]);
+      w.uint(0);  // no wire indices
       w.uint(t->triangulatedIndex().size());
       const OdUInt32* idx = t->triangulatedIndex().getPtr();
       for (OdUInt32 i = 0, n = t->triangulatedIndex().size(); i < n; ++i)
@@ -467,45 +605,53 @@ private:
       for (const OdPrcTessFace& f : t->faceTessellation())
       {
         w.uint(kTypeTessFace);
+        w.uint(f.lineAttributes().size());
+        for (const OdPrcObjectId& id : f.lineAttributes())
+          w.uint(styleIndex(fs, id) + 1);
+        w.uint(0);  // wire start
+        w.uint(0);  // no wire sizes
+        w.uint(f.usedEntitiesFlag());
         w.uint(f.startTriangulated());
-        w.uint(f.behaviour());
         w.uint(f.sizesTriangulated().size());
         for (OdUInt32 s : f.sizesTriangulated())
           w.uint(s);
-        w.uint(f.usedEntitiesFlag());
-        w.uint(f.lineAttributes().size());
-        for (const OdPrcObjectId& id : f.lineAttributes())
-          w.uint(local(fs, id, OdPrcCategory1LineStyle::desc()));
+        w.uint(0);    // no texture coordinates
+        w.bit(false);  // no vertex colours
+        if (!f.lineAttributes().isEmpty())
+          w.uint(f.behaviour());
       }
+      w.uint(0);  // no texture coordinates
     }
   }
 
   std::vector<OdUInt8> modelFile()
   {
-    BitWriter w;
-    w.uint(kTypeModelFile);
-    w.string(OdString());
-    w.boolean(m_file.modelFileData().unit().unitFromCADFile());
-    w.dbl(m_file.modelFileData().unit().unit());
-    w.uint(m_file.modelFileData().startRootOccurrences().size());
-    for (const OdPrcObjectId& id : m_file.modelFileData().startRootOccurrences())
-    {
-      OdRxObject* pObject = id.openObject();
-      bool listed = false;
-      for (const OdPrcFileStructurePtr& p : m_file.fileStructures())
-        listed = listed || p.get() == id.fileStructure();
-      if (!listed || !pObject || !pObject->isKindOf(OdPrcProductOccurrence::desc()))
-        throw OdError(eInvalidInput);
-      const OdPrcUniqueId& uid = id.fileStructure()->fileStructureId();
-      for (OdUInt32 word : {uid.id0, uid.id1, uid.id2, uid.id3})
-        w.bits(word, 32);
-      w.uint(id.index());
-    }
-    return compress(w.finish(), m_settings.compressionLevel);
+    return section([&](OdPrcBitWriter& w) {
+      w.uint(0);  // the schema: empty
+      w.uint(kTypeModelFile);
+      contentBase(w, nullptr, m_file.modelFileData().name().name(), nullptr, true);
+      w.bit(m_file.modelFileData().unit().unitFromCADFile());
+      w.dbl(m_file.modelFileData().unit().unit());
+      w.uint(m_file.modelFileData().startRootOccurrences().size());
+      for (const OdPrcObjectId& id : m_file.modelFileData().startRootOccurrences())
+      {
+        const OdPrcFileStructure* pFs = id.fileStructure();
+        if (!pFs)
+          throw OdError(eInvalidInput);
+        const OdUInt32 place = placeOf(places(pFs).occurrences, open(*pFs, id, OdPrcProductOccurrence::desc()));
+        w.uid(pFs->fileStructureId());
+        w.uint(place + 1);
+        w.bit(true);  // shown
+      }
+      w.uint(0);  // the structure of the model file's own entities
+    });
   }
 
   const OdPrcFile& m_file;
   const OdPrcFileSettings& m_settings;
+  std::unordered_map<const OdPrcFileStructure*, Places> m_places;
+  SectionState m_state;
+  OdUInt32 m_nextId = 1;
 };
 
 // Reading ---------------------------------------------------------------------------------
@@ -517,7 +663,7 @@ public:
   OdUInt32 word()
   {
     if (m_pos + 4 > m_size)
-      throw ReadError{"the file ends inside its header"};
+      throw OdPrcReadError{"the file ends inside its header"};
     OdUInt32 v = 0;
     for (int i = 3; i >= 0; --i)
       v = (v << 8) | m_data[m_pos + size_t(i)];
@@ -536,10 +682,11 @@ public:
   void magic()
   {
     if (m_pos + 3 > m_size || std::memcmp(m_data + m_pos, "PRC", 3) != 0)
-      throw ReadError{"not a PRC file: the magic is missing"};
+      throw OdPrcReadError{"not a PRC file: the magic is missing"};
     m_pos += 3;
   }
   void seek(size_t pos) { m_pos = pos; }
+  size_t position() const { return m_pos; }
 
 private:
   const OdUInt8* m_data;
@@ -550,7 +697,7 @@ private:
 void checkVersions(OdUInt32 read, OdUInt32 authoring)
 {
   if (read == 0 || read > kOdPrcVersion || authoring < read)
-    throw ReadError{"an unknown PRC version"};
+    throw OdPrcReadError{"an unknown PRC version"};
 }
 
 std::vector<OdUInt8> inflateSection(const OdUInt8* data, size_t size)
@@ -559,7 +706,7 @@ std::vector<OdUInt8> inflateSection(const OdUInt8* data, size_t size)
   z_stream z;
   std::memset(&z, 0, sizeof(z));
   if (inflateInit(&z) != Z_OK)
-    throw ReadError{"a section does not inflate"};
+    throw OdPrcReadError{"a section does not inflate"};
   z.next_in = const_cast<Bytef*>(data);
   z.avail_in = uInt(size);
   int rc = Z_OK;
@@ -584,20 +731,25 @@ std::vector<OdUInt8> inflateSection(const OdUInt8* data, size_t size)
   out.resize(z.total_out);
   inflateEnd(&z);
   if (!complete)
-    throw ReadError{"a section does not inflate"};
+    throw OdPrcReadError{"a section does not inflate"};
   return out;
 }
 
-// A reference read, resolved once every structure is read: the object it
-// names must exist and be of the class wanted.
-struct PendingRef
+// What one structure's lists hold once read, by place.
+struct StructureLists
 {
+  std::vector<OdPrcObjectId> occurrences, parts, styles;
+  OdUInt32 colors = 0, materials = 0, patterns = 0, systems = 0;
+};
+
+// A prototype named by place, resolved once every structure is read.
+struct PendingPrototype
+{
+  OdPrcProductOccurrence* pOccurrence;
   OdPrcFileStructure* pFrom;
   bool other;
   OdPrcUniqueId uid;
-  OdUInt32 index;
-  OdRxClass* pClass;
-  std::function<void(const OdPrcObjectId&)> apply;
+  OdUInt32 place;
 };
 
 class Reader
@@ -617,7 +769,7 @@ public:
     header.uid();
     const OdUInt32 count = header.word();
     if (OdUInt64(count) * (24 + 4 * kStructureOffsets) > m_size)
-      throw ReadError{"more file structures than the file holds"};
+      throw OdPrcReadError{"more file structures than the file holds"};
     std::vector<std::vector<OdUInt32>> offsets(count);
     std::vector<OdPrcUniqueId> ids(count);
     for (OdUInt32 s = 0; s < count; ++s)
@@ -625,12 +777,15 @@ public:
       ids[s] = header.uid();
       header.word();
       if (header.word() != kStructureOffsets)
-        throw ReadError{"a file structure of an unknown layout"};
+        throw OdPrcReadError{"a file structure of an unknown layout"};
       for (OdUInt32 k = 0; k < kStructureOffsets; ++k)
         offsets[s].push_back(header.word());
     }
     const OdUInt32 modelStart = header.word(), modelEnd = header.word();
-    header.word();
+    if (header.word() != 0)
+      throw OdPrcReadError{"files inside the PRC file, which this reader does not read"};
+    if (modelEnd != m_size)
+      throw OdPrcReadError{"the file's size differs from its header"};
     // Every block follows the one before it and lies inside the file.
     std::vector<OdUInt32> all;
     for (const auto& o : offsets)
@@ -638,9 +793,10 @@ public:
     all.push_back(modelStart);
     all.push_back(modelEnd);
     for (size_t i = 0; i < all.size(); ++i)
-      if (all[i] > m_size || (i > 0 && all[i] <= all[i - 1]))
-        throw ReadError{"a section offset outside the file"};
+      if (all[i] > m_size || (i > 0 && all[i] <= all[i - 1]) || (i == 0 && all[i] < header.position()))
+        throw OdPrcReadError{"a section offset outside the file"};
 
+    m_lists.resize(count);
     for (OdUInt32 s = 0; s < count; ++s)
     {
       OdPrcFileStructurePtr pFs = OdPrcFileStructure::createObject();
@@ -651,11 +807,14 @@ public:
       checkVersions(r, a);
       pFs->setVersions(r, a);
       pFs->fileStructureId() = fsHeader.uid();
+      fsHeader.uid();
+      if (fsHeader.word() != 0)
+        throw OdPrcReadError{"files inside a file structure, which this reader does not read"};
       if (pFs->fileStructureId() != ids[s])
-        throw ReadError{"a file structure's id differs from the file's list"};
+        throw OdPrcReadError{"a file structure's id differs from the file's list"};
       for (const OdPrcFileStructurePtr& p : pFile->fileStructures())
         if (p->fileStructureId() == ids[s])
-          throw ReadError{"two file structures of one id"};
+          throw OdPrcReadError{"two file structures of one id"};
       pFile->fileStructures().push_back(pFs);
       const OdUInt32 next = s + 1 < count ? offsets[s + 1][0] : modelStart;
       std::vector<OdUInt8> sections[5];
@@ -664,97 +823,259 @@ public:
         const OdUInt32 end = k + 1 < kStructureOffsets ? offsets[s][k + 1] : next;
         sections[k - 1] = inflateSection(m_data + offsets[s][k], end - offsets[s][k]);
       }
-      // The tessellations first: bodies name them by place.
-      {
-        BitReader b(sections[2]);
-        tessellation(b, *pFs);
-      }
-      {
-        BitReader b(sections[1]);
-        tree(b, *pFs);
-      }
-      {
-        BitReader b(sections[0]);
-        globals(b, *pFs);
-      }
+      StructureLists& lists = m_lists[s];
+      // The globals first: the tessellations name their styles, the tree its
+      // styles, coordinate systems and tessellations.
+      section(sections[0], [&](OdPrcBitReader& b) { globals(b, *pFs, lists); });
+      section(sections[2], [&](OdPrcBitReader& b) { tessellation(b, *pFs, lists); });
+      section(sections[1], [&](OdPrcBitReader& b) { tree(b, *pFs, lists); });
       for (int k = 3; k < 5; ++k)
-      {
-        BitReader b(sections[k]);
-        b.expect(k == 3 ? kTypeGeometry : kTypeExtraGeometry);
-        if (b.uint() != 0)
-          throw ReadError{"geometry this reader does not know"};
-      }
+        section(sections[k], [&](OdPrcBitReader& b) {
+          b.expect(k == 3 ? kTypeGeometry : kTypeExtraGeometry);
+          contentBase(b, nullptr, nullptr);
+          if (b.uint() != 0)
+            throw OdPrcReadError{"geometry this reader does not know"};
+        });
     }
-    {
-      const std::vector<OdUInt8> model = inflateSection(m_data + modelStart, modelEnd - modelStart);
-      BitReader b(model);
+    const std::vector<OdUInt8> model = inflateSection(m_data + modelStart, modelEnd - modelStart);
+    section(model, [&](OdPrcBitReader& b) {
+      if (b.uint() != 0)
+        throw OdPrcReadError{"a schema this reader does not know"};
       b.expect(kTypeModelFile);
-      b.string();
-      pFile->modelFileData().setUnitFromCADFile(b.boolean());
+      contentBase(b, &pFile->modelFileData().name(), nullptr);
+      pFile->modelFileData().setUnitFromCADFile(b.bit());
       pFile->modelFileData().setUnit(b.dbl());
-      const OdUInt32 roots = b.count(129);
+      const OdUInt32 roots = b.count(7);
       for (OdUInt32 i = 0; i < roots; ++i)
       {
-        const OdPrcUniqueId uid = uidBits(b);
-        const OdUInt32 index = b.uint();
-        OdPrcFileStructure* pFs = structure(*pFile, uid);
-        pFile->modelFileData().addStartRootOccurrence(object(pFs, index, OdPrcProductOccurrence::desc()));
+        const size_t s = structure(*pFile, b.uid());
+        const OdUInt32 place = b.uint();
+        b.bit();
+        if (place == 0 || place > m_lists[s].occurrences.size())
+          throw OdPrcReadError{"a root occurrence that does not exist"};
+        pFile->modelFileData().addStartRootOccurrence(m_lists[s].occurrences[place - 1]);
       }
+      if (b.uint() >= count && count)
+        throw OdPrcReadError{"a file structure that does not exist"};
+    });
+    for (const PendingPrototype& p : m_prototypes)
+    {
+      size_t s = 0;
+      if (p.other)
+        s = structure(*pFile, p.uid);
+      else
+        while (pFile->fileStructures()[s].get() != p.pFrom)
+          ++s;
+      if (p.place >= m_lists[s].occurrences.size())
+        throw OdPrcReadError{"a prototype that does not exist"};
+      p.pOccurrence->referencesOfProductOccurrence().setPrototype(m_lists[s].occurrences[p.place]);
     }
-    for (const PendingRef& ref : m_refs)
-      ref.apply(object(ref.other ? structure(*pFile, ref.uid) : ref.pFrom, ref.index, ref.pClass));
     return pFile;
   }
 
 private:
-  static OdPrcUniqueId uidBits(BitReader& b)
+  static size_t structure(const OdPrcFile& file, const OdPrcUniqueId& uid)
   {
-    OdPrcUniqueId uid;
-    uid.id0 = b.bits(32);
-    uid.id1 = b.bits(32);
-    uid.id2 = b.bits(32);
-    uid.id3 = b.bits(32);
-    return uid;
-  }
-  static OdPrcFileStructure* structure(const OdPrcFile& file, const OdPrcUniqueId& uid)
-  {
-    for (const OdPrcFileStructurePtr& p : file.fileStructures())
-      if (p->fileStructureId() == uid)
-        return p.get();
-    throw ReadError{"a reference to a file structure the file does not hold"};
-  }
-  static OdPrcObjectId object(OdPrcFileStructure* pFs, OdUInt32 index, OdRxClass* pClass)
-  {
-    OdRxObject* pObject = pFs->object(index);
-    if (!pObject || !pObject->isKindOf(pClass))
-      throw ReadError{"a reference to an object that does not exist"};
-    return OdPrcObjectId(pFs, index);
+    for (size_t s = 0; s < file.fileStructures().size(); ++s)
+      if (file.fileStructures()[s]->fileStructureId() == uid)
+        return s;
+    throw OdPrcReadError{"a reference to a file structure the file does not hold"};
   }
 
-  void local(BitReader& b, OdPrcFileStructure& fs, OdRxClass* pClass, std::function<void(const OdPrcObjectId&)> apply)
+  void section(const std::vector<OdUInt8>& bytes, const std::function<void(OdPrcBitReader&)>& body)
   {
-    const OdUInt32 index = b.uint();
-    m_refs.push_back(PendingRef{&fs, false, OdPrcUniqueId(), index, pClass, std::move(apply)});
+    OdPrcBitReader b(bytes.data(), bytes.size());
+    m_state = SectionState();
+    body(b);
+    const OdUInt32 userBits = b.uint();
+    if (userBits > b.left())
+      throw OdPrcReadError{"user data larger than what the section holds"};
+    for (OdUInt32 i = 0; i < userBits; ++i)
+      b.bit();
+    b.finish();
   }
-  // An occurrence of this or of another structure.
-  void occurrence(BitReader& b, OdPrcFileStructure& fs, std::function<void(const OdPrcObjectId&)> apply)
+  static void skipUserData(OdPrcBitReader& b)
   {
-    PendingRef ref{&fs, b.boolean(), OdPrcUniqueId(), 0, OdPrcProductOccurrence::desc(), std::move(apply)};
-    if (ref.other)
-      ref.uid = uidBits(b);
-    ref.index = b.uint();
-    m_refs.push_back(std::move(ref));
+    const OdUInt32 n = b.uint();
+    if (n > b.left())
+      throw OdPrcReadError{"user data larger than what the section holds"};
+    for (OdUInt32 i = 0; i < n; ++i)
+      b.bit();
   }
 
-  void globals(BitReader& b, OdPrcFileStructure& fs)
+  static void entry(OdPrcBitReader& b, OdPrcAttributeEntry& e)
+  {
+    if (b.bit())
+      e.setInteger(b.uint());
+    else
+      e.setData(b.string());
+  }
+  // Attributes (kept when pData is given), the name, the identifiers.
+  void contentBase(OdPrcBitReader& b, OdPrcName* pName, OdPrcIdentifiers* pIds, OdPrcAttributeData* pData = nullptr)
+  {
+    const OdUInt32 n = b.count(10);
+    for (OdUInt32 i = 0; i < n; ++i)
+    {
+      b.expect(kTypeAttribute);
+      OdPrcAttribute attribute;
+      entry(b, attribute.titleEntry());
+      const OdUInt32 values = b.count(3);
+      for (OdUInt32 k = 0; k < values; ++k)
+      {
+        OdPrcContentSingleAttribute v;
+        entry(b, v.attributeEntry());
+        switch (b.uint())
+        {
+        case OdPrcContentSingleAttribute::kNull: v.setNull(); break;
+        case OdPrcContentSingleAttribute::kInteger: v.setInteger(b.sint()); break;
+        case OdPrcContentSingleAttribute::kReal: v.setReal(b.dbl()); break;
+        case OdPrcContentSingleAttribute::kTime: v.setTime(b.uint()); break;
+        case OdPrcContentSingleAttribute::kString: v.setData(b.string()); break;
+        default: throw OdPrcReadError{"an attribute of an unknown type"};
+        }
+        attribute.values().push_back(v);
+      }
+      // The format's own version note is no attribute of the entity.
+      const bool versionNote = attribute.values().size() == 1 && !attribute.titleEntry().isInteger() &&
+                               attribute.title() == OdString(kInternalVersionTitle);
+      if (pData && !versionNote)
+        pData->attributes().push_back(attribute);
+    }
+    if (!b.bit())
+      m_state.name = b.string();
+    if (pName)
+      pName->setName(m_state.name);
+    if (pIds)
+    {
+      pIds->cad = b.uint();
+      pIds->persistent = b.uint();
+      pIds->unique = b.uint();
+    }
+  }
+  void graphics(OdPrcBitReader& b, const StructureLists& lists, OdPrcGraphics* pGraphics)
+  {
+    if (!b.bit())
+    {
+      m_state.layer = b.uint() - 1;
+      m_state.style = b.uint() - 1;
+      const OdUInt32 low = b.character();
+      m_state.behaviour = OdUInt16(low | (OdUInt32(b.character()) << 8));
+      if (m_state.style != kOdPrcNoIndex && m_state.style >= lists.styles.size())
+        throw OdPrcReadError{"graphics of a line style that does not exist"};
+    }
+    if (!pGraphics)
+      return;
+    pGraphics->setLayerIndex(m_state.layer);
+    pGraphics->setLineStyle(m_state.style == kOdPrcNoIndex ? OdPrcObjectId() : lists.styles[m_state.style]);
+    pGraphics->setBehaviour(m_state.behaviour);
+  }
+  static OdGeVector3d vector(OdPrcBitReader& b)
+  {
+    const double x = b.dbl(), y = b.dbl();
+    return OdGeVector3d(x, y, b.dbl());
+  }
+  static OdGeMatrix3d matrix(OdPrcBitReader& b)
+  {
+    OdGeMatrix3d m;
+    const OdUInt32 type = b.uint();
+    if (type == kTypeGeneralTransformation)
+    {
+      for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+          m.entry[row][column] = b.dbl();
+      return m;
+    }
+    if (type != kTypeCartesianTransformation)
+      throw OdPrcReadError{"a transformation of an unknown type"};
+    const OdUInt8 parts = b.character();
+    if (parts & kHomogeneous)
+      throw OdPrcReadError{"a homogeneous transformation, which this reader does not read"};
+    OdGeVector3d origin, x = OdGeVector3d::kXAxis, y = OdGeVector3d::kYAxis, z = OdGeVector3d::kZAxis;
+    if (parts & kMoves)
+      origin = vector(b);
+    if (parts & kNotOrthogonal)
+    {
+      x = vector(b);
+      y = vector(b);
+      z = vector(b);
+    }
+    else if (parts & kRotates)
+    {
+      x = vector(b);
+      y = vector(b);
+      z = x.crossProduct(y);
+      if (parts & kMirrors)
+        z = -z;
+    }
+    if (parts & kScalesUnevenly)
+    {
+      const OdGeVector3d s = vector(b);
+      x *= s.x;
+      y *= s.y;
+      z *= s.z;
+    }
+    else if (parts & kScales)
+    {
+      const double s = b.dbl();
+      x *= s;
+      y *= s;
+      z *= s;
+    }
+    m.setCoordSystem(OdGePoint3d::kOrigin + origin, x, y, z);
+    return m;
+  }
+  // A representation item's content: name, graphics, coordinate system, tessellation.
+  void itemContent(OdPrcBitReader& b, const OdPrcFileStructure& fs, const StructureLists& lists,
+                   OdPrcRepresentationItemContent& c)
+  {
+    contentBase(b, &c.name(), &c.identifiers());
+    graphics(b, lists, &c.graphics());
+    const OdUInt32 system = b.uint() - 1;
+    if (system != kOdPrcNoIndex && system >= lists.systems)
+      throw OdPrcReadError{"an item of a coordinate system that does not exist"};
+    c.setLocalCoordinateSystem(system);
+    const OdUInt32 tess = b.uint();
+    const OdArray<OdPrcBaseTessDataPtr>& tessellations = fs.fileStructureTessellation().tessellations();
+    if (tess > tessellations.size())
+      throw OdPrcReadError{"a body of a tessellation that does not exist"};
+    if (tess)
+      c.tessellation() = tessellations[tess - 1];
+  }
+  static void noMarkups(OdPrcBitReader& b)
+  {
+    for (int i = 0; i < 5; ++i)
+      if (b.uint() != 0)
+        throw OdPrcReadError{"markups or views, which this reader does not read"};
+  }
+
+  void globals(OdPrcBitReader& b, OdPrcFileStructure& fs, StructureLists& lists)
   {
     OdPrcFileStructureGlobals& g = fs.fileStructureGlobals();
+    if (b.uint() != 0)
+      throw OdPrcReadError{"a schema this reader does not know"};
     b.expect(kTypeGlobals);
+    contentBase(b, nullptr, nullptr);
+    const OdUInt32 referenced = b.count(4);
+    for (OdUInt32 i = 0; i < referenced; ++i)
+      b.uid();
     g.setTessellationChordHeightRatio(b.dbl());
     g.setTessellationAngleDegree(b.dbl());
-    const OdUInt32 colors = b.count(192);
-    g.colors().reserve(colors);
-    for (OdUInt32 i = 0; i < colors; ++i)
+    b.string();
+    const OdUInt32 fonts = b.count(3);
+    for (OdUInt32 i = 0; i < fonts; ++i)
+    {
+      b.string();
+      b.uint();
+      const OdUInt32 keys = b.count(9);
+      for (OdUInt32 k = 0; k < keys; ++k)
+      {
+        b.uint();
+        b.character();
+      }
+    }
+    lists.colors = b.count(6);
+    g.colors().reserve(lists.colors);
+    for (OdUInt32 i = 0; i < lists.colors; ++i)
     {
       OdPrcRgbColor c;
       c.r = b.dbl();
@@ -762,184 +1083,275 @@ private:
       c.b = b.dbl();
       g.colors().push_back(c);
     }
-    const OdUInt32 styles = b.count(1);
+    if (b.uint() != 0 || b.uint() != 0)
+      throw OdPrcReadError{"pictures or textures, which this reader does not read"};
+    lists.materials = b.count(16);
+    for (OdUInt32 i = 0; i < lists.materials; ++i)
+    {
+      b.expect(kTypeMaterial);
+      OdPrcMaterial m;
+      contentBase(b, nullptr, &m.identifiers);
+      for (OdUInt32* pColor : {&m.ambient, &m.diffuse, &m.emissive, &m.specular})
+      {
+        const OdUInt32 c = b.uint();
+        if (c != 0 && ((c - 1) % 3 != 0 || (c - 1) / 3 >= lists.colors))
+          throw OdPrcReadError{"a material of a colour that does not exist"};
+        *pColor = c == 0 ? kOdPrcNoIndex : (c - 1) / 3;
+      }
+      for (double* pValue : {&m.shininess, &m.ambientAlpha, &m.diffuseAlpha, &m.emissiveAlpha, &m.specularAlpha})
+        *pValue = b.dbl();
+      g.materials().push_back(m);
+    }
+    lists.patterns = b.count(8);
+    for (OdUInt32 i = 0; i < lists.patterns; ++i)
+    {
+      b.expect(kTypeLinePattern);
+      OdPrcLinePattern p;
+      contentBase(b, nullptr, &p.identifiers);
+      const OdUInt32 lengths = b.count(2);
+      for (OdUInt32 k = 0; k < lengths; ++k)
+        p.lengths.push_back(b.dbl());
+      p.phase = b.dbl();
+      p.realLength = b.bit();
+      g.linePatterns().push_back(p);
+    }
+    const OdUInt32 styles = b.count(16);
     for (OdUInt32 i = 0; i < styles; ++i)
-      g.category1LineStyles().push_back(object(&fs, b.uint(), OdPrcCategory1LineStyle::desc()));
-    for (OdUInt32 i = 0; i < fs.objectCount(); ++i)
-      if (const OdPrcCategory1LineStyle* pStyle = dynamic_cast<const OdPrcCategory1LineStyle*>(fs.object(i)))
-        if (pStyle->color() >= g.colors().size())
-          throw ReadError{"a line style of a colour that does not exist"};
+    {
+      b.expect(kTypeLineStyle);
+      OdPrcCategory1LineStylePtr pStyle = OdPrcCategory1LineStyle::createObject();
+      contentBase(b, nullptr, &pStyle->identifiers());
+      pStyle->setLineWidth(b.dbl());
+      if (b.bit())
+        throw OdPrcReadError{"a line style of a picture, which this reader does not read"};
+      const OdUInt32 pattern = b.uint();
+      if (pattern > lists.patterns)
+        throw OdPrcReadError{"a line style of a pattern that does not exist"};
+      pStyle->setLinePattern(pattern - 1);
+      const bool material = b.bit();
+      const OdUInt32 index = b.uint();
+      if (material ? (index == 0 || index > lists.materials)
+                   : (index == 0 || (index - 1) % 3 != 0 || (index - 1) / 3 >= lists.colors))
+        throw OdPrcReadError{"a line style of a colour that does not exist"};
+      if (material)
+        pStyle->setMaterial(index - 1);
+      else
+        pStyle->setColor((index - 1) / 3);
+      if (b.bit())
+        pStyle->setTransparency(b.character());
+      for (int k = 0; k < 3; ++k)
+        if (b.bit())
+          b.character();
+      const OdPrcObjectId id = fs.addObject(pStyle);
+      g.category1LineStyles().push_back(id);
+      lists.styles.push_back(id);
+    }
+    if (b.uint() != 0)
+      throw OdPrcReadError{"fill patterns, which this reader does not read"};
+    const OdUInt32 systems = b.count(16);
+    for (OdUInt32 i = 0; i < systems; ++i)
+    {
+      b.expect(kTypeCoordinateSystem);
+      OdPrcCoordinateSystem c;
+      contentBase(b, nullptr, &c.identifiers);
+      graphics(b, lists, nullptr);
+      // A coordinate system neither lies in another nor has a tessellation.
+      if (b.uint() != 0 || b.uint() != 0)
+        throw OdPrcReadError{"a coordinate system placed or tessellated"};
+      c.axes = matrix(b);
+      g.coordinateSystems().push_back(c);
+      skipUserData(b);
+    }
+    lists.systems = systems;
   }
 
-  void tree(BitReader& b, OdPrcFileStructure& fs)
+  void tree(OdPrcBitReader& b, OdPrcFileStructure& fs, StructureLists& lists)
   {
     b.expect(kTypeTree);
-    const OdUInt32 count = b.count(2);
-    const OdArray<OdPrcBaseTessDataPtr>& tessellations = fs.fileStructureTessellation().tessellations();
-    for (OdUInt32 i = 0; i < count; ++i)
+    contentBase(b, nullptr, nullptr);
+    OdPrcFileStructureTree& t = fs.fileStructureTree();
+    const OdUInt32 parts = b.count(16);
+    for (OdUInt32 i = 0; i < parts; ++i)
     {
-      const OdUInt32 type = b.uint();
-      if (type == kTypeProductOccurrence)
+      b.expect(kTypePartDefinition);
+      OdPrcPartDefinitionPtr pPart = OdPrcPartDefinition::createObject();
+      contentBase(b, &pPart->name(), &pPart->identifiers());
+      graphics(b, lists, &pPart->graphics());
+      double v[6];
+      for (double& d : v)
+        d = b.dbl();
+      pPart->boundingBox().box().set(OdGePoint3d(v[0], v[1], v[2]), OdGePoint3d(v[3], v[4], v[5]));
+      const OdUInt32 items = b.count(8);
+      for (OdUInt32 k = 0; k < items; ++k)
       {
-        OdPrcProductOccurrencePtr pOcc = OdPrcProductOccurrence::createObject();
-        fs.addObject(pOcc);
-        pOcc->name().setName(b.string());
-        const OdUInt32 attributes = b.count(2);
-        for (OdUInt32 a = 0; a < attributes; ++a)
-        {
-          OdPrcAttribute attribute;
-          attribute.SetTitle(b.string());
-          const OdUInt32 values = b.count(2);
-          for (OdUInt32 v = 0; v < values; ++v)
-          {
-            const OdString title = b.string();
-            attribute.AddDataPair(title, b.string());
-          }
-          pOcc->attributeData().attributes().push_back(attribute);
-        }
-        OdPrcReferencesOfProductOccurrence* pRefs = &pOcc->referencesOfProductOccurrence();
-        if (b.boolean())
-          occurrence(b, fs, [pRefs](const OdPrcObjectId& id) { pRefs->setPrototype(id); });
-        const OdUInt32 sons = b.count(2);
-        for (OdUInt32 k = 0; k < sons; ++k)
-          occurrence(b, fs, [pRefs](const OdPrcObjectId& id) { pRefs->getSonProductOccurrences().push_back(id); });
-        if (b.boolean())
-          local(b, fs, OdPrcPartDefinition::desc(),
-                [pRefs](const OdPrcObjectId& id) { pRefs->setCorrespondingPartDefinition(id); });
-      }
-      else if (type == kTypePartDefinition)
-      {
-        OdPrcPartDefinitionPtr pPart = OdPrcPartDefinition::createObject();
-        fs.addObject(pPart);
-        pPart->name().setName(b.string());
-        double v[6];
-        for (double& d : v)
-          d = b.dbl();
-        pPart->boundingBox().box().set(OdGePoint3d(v[0], v[1], v[2]), OdGePoint3d(v[3], v[4], v[5]));
-        const OdUInt32 items = b.count(1);
-        OdPrcPartDefinition* p = pPart.get();
-        for (OdUInt32 k = 0; k < items; ++k)
-          local(b, fs, OdPrcPolyBrepModel::desc(), [p](const OdPrcObjectId& id) { p->representationItem().push_back(id); });
-      }
-      else if (type == kTypePolyBrepModel)
-      {
+        b.expect(kTypePolyBrepModel);
         OdPrcPolyBrepModelPtr pBody = OdPrcPolyBrepModel::createObject();
-        fs.addObject(pBody);
-        pBody->representationItemContent().name().setName(b.string());
-        if (b.boolean())
-        {
-          const OdUInt32 index = b.uint();
-          if (index >= tessellations.size())
-            throw ReadError{"a body of a tessellation that does not exist"};
-          pBody->representationItemContent().tessellation() = tessellations[index];
-        }
+        itemContent(b, fs, lists, pBody->representationItemContent());
+        pBody->setIsClosed(b.bit());
+        skipUserData(b);
+        pPart->representationItem().push_back(fs.addObject(pBody));
       }
-      else if (type == kTypeLineStyle)
-      {
-        OdPrcCategory1LineStylePtr pStyle = OdPrcCategory1LineStyle::createObject();
-        fs.addObject(pStyle);
-        pStyle->setColor(b.uint());
-        pStyle->setTransparency(OdUInt8(b.bits(8)));
-        pStyle->setLineWidth(b.dbl());
-      }
-      else
-        throw ReadError{"an object of an unknown type"};
+      noMarkups(b);
+      skipUserData(b);
+      const OdPrcObjectId id = fs.addObject(pPart);
+      t.partDefinition().push_back(id);
+      lists.parts.push_back(id);
     }
-    OdPrcFileStructureTree* pTree = &fs.fileStructureTree();
-    const OdUInt32 parts = b.count(1);
-    for (OdUInt32 k = 0; k < parts; ++k)
-      local(b, fs, OdPrcPartDefinition::desc(), [pTree](const OdPrcObjectId& id) { pTree->partDefinition().push_back(id); });
-    const OdUInt32 occurrences = b.count(1);
-    for (OdUInt32 k = 0; k < occurrences; ++k)
-      local(b, fs, OdPrcProductOccurrence::desc(),
-            [pTree](const OdPrcObjectId& id) { pTree->productOccurrence().push_back(id); });
-    if (b.boolean())
-      local(b, fs, OdPrcProductOccurrence::desc(),
-            [pTree](const OdPrcObjectId& id) { pTree->internalData().setRootProductOccurrence(id); });
-    // The line attributes of the faces, read before the objects were.
-    for (const FaceLine& l : m_faceLines)
+    const OdUInt32 occurrences = b.count(16);
+    std::vector<std::pair<OdPrcProductOccurrence*, std::vector<OdUInt32>>> sons;
+    for (OdUInt32 i = 0; i < occurrences; ++i)
     {
-      OdPrc3dTess* pTess = l.pTess;
-      const OdUInt32 face = l.face;
-      m_refs.push_back(PendingRef{&fs, false, OdPrcUniqueId(), l.index, OdPrcCategory1LineStyle::desc(),
-                                  [pTess, face](const OdPrcObjectId& id) {
-                                    pTess->faceTessellation()[face].lineAttributes().push_back(id);
-                                  }});
+      b.expect(kTypeProductOccurrence);
+      OdPrcProductOccurrencePtr pOcc = OdPrcProductOccurrence::createObject();
+      contentBase(b, &pOcc->name(), &pOcc->identifiers(), &pOcc->attributeData());
+      graphics(b, lists, &pOcc->graphics());
+      OdPrcReferencesOfProductOccurrence& refs = pOcc->referencesOfProductOccurrence();
+      const OdUInt32 part = b.uint();
+      if (part > lists.parts.size())
+        throw OdPrcReadError{"an occurrence of a part that does not exist"};
+      if (part)
+        refs.setCorrespondingPartDefinition(lists.parts[part - 1]);
+      const OdUInt32 proto = b.uint();
+      if (proto)
+      {
+        PendingPrototype p{pOcc.get(), &fs, !b.bit(), OdPrcUniqueId(), proto - 1};
+        if (p.other)
+          p.uid = b.uid();
+        m_prototypes.push_back(p);
+      }
+      if (b.uint() != 0)
+        throw OdPrcReadError{"external data, which this reader does not read"};
+      const OdUInt32 n = b.count(1);
+      sons.emplace_back(pOcc.get(), std::vector<OdUInt32>());
+      for (OdUInt32 k = 0; k < n; ++k)
+        sons.back().second.push_back(b.uint());
+      b.character();
+      pOcc->unitInformation().setUnitFromCADFile(b.bit());
+      pOcc->unitInformation().setUnit(b.dbl());
+      b.character();
+      b.sint();
+      if (b.bit())
+        pOcc->setLocation(matrix(b));
+      if (b.uint() != 0)
+        throw OdPrcReadError{"references, which this reader does not read"};
+      noMarkups(b);
+      if (b.bit() || b.uint() != 0 || b.uint() != 0)
+        throw OdPrcReadError{"filters or scene parameters, which this reader does not read"};
+      skipUserData(b);
+      const OdPrcObjectId id = fs.addObject(pOcc);
+      t.productOccurrence().push_back(id);
+      lists.occurrences.push_back(id);
     }
-    m_faceLines.clear();
+    for (const auto& s : sons)
+      for (OdUInt32 place : s.second)
+      {
+        if (place >= lists.occurrences.size())
+          throw OdPrcReadError{"a son occurrence that does not exist"};
+        s.first->referencesOfProductOccurrence().getSonProductOccurrences().push_back(lists.occurrences[place]);
+      }
+    b.expect(kTypeInternalData);
+    contentBase(b, nullptr, nullptr);
+    t.internalData().setNextAvailableIndex(b.uint());
+    const OdUInt32 root = b.uint();
+    if (root > lists.occurrences.size())
+      throw OdPrcReadError{"a root occurrence that does not exist"};
+    if (root)
+      t.internalData().setRootProductOccurrence(lists.occurrences[root - 1]);
   }
 
-  void tessellation(BitReader& b, OdPrcFileStructure& fs)
+  void tessellation(OdPrcBitReader& b, OdPrcFileStructure& fs, const StructureLists& lists)
   {
     b.expect(kTypeTessellation);
-    const OdUInt32 count = b.count(8);
+    contentBase(b, nullptr, nullptr);
+    const OdUInt32 count = b.count(16);
     for (OdUInt32 i = 0; i < count; ++i)
     {
       b.expect(kTypeTess3d);
       OdPrc3dTessPtr t = OdPrc3dTess::createObject();
-      t->setIsCalculated(b.boolean());
-      t->setHasFaces(b.boolean());
-      t->setHasLoops(b.boolean());
-      t->setMustRecalculateNormals(b.boolean());
-      for (OdPrcFloatArray* values : {&t->coordinates(), &t->normalCoordinate()})
+      t->setIsCalculated(b.bit());
+      doubles(b, t->coordinates());
+      t->setHasFaces(b.bit());
+      t->setHasLoops(b.bit());
+      t->setMustRecalculateNormals(b.bit());
+      if (t->mustRecalculateNormals())
       {
-        const OdUInt32 n = b.count(32);
-        if (n % 3)
-          throw ReadError{"coordinates that are not triples"};
-        values->resize(n);
-        float* v = values->asArrayPtr();
-        for (OdUInt32 k = 0; k < n; ++k)
-          v[k] = b.flt();
+        b.character();
+        t->setCreaseAngle(b.dbl());
       }
+      doubles(b, t->normalCoordinate());
+      if (b.uint() != 0)
+        throw OdPrcReadError{"wire indices, which this reader does not read"};
       const OdUInt32 n = b.count(1);
-      if (n % 2)
-        throw ReadError{"an index array that is not of pairs"};
       t->triangulatedIndex().resize(n);
       OdUInt32* idx = t->triangulatedIndex().asArrayPtr();
-      const OdUInt64 normals = t->normalCoordinate().size(), points = t->coordinates().size();
       for (OdUInt32 k = 0; k < n; ++k)
-      {
         idx[k] = b.uint();
-        if (OdUInt64(idx[k]) + 3 > (k % 2 ? points : normals))
-          throw ReadError{"an index past the end of its array"};
-      }
       const OdUInt32 faces = b.count(8);
+      // Each corner: its normal's offset (when the tessellation has normals), then its point's.
+      const OdUInt32 stride = t->normalCoordinate().isEmpty() ? 1 : 2;
+      const OdUInt64 normals = t->normalCoordinate().size(), points = t->coordinates().size();
       for (OdUInt32 f = 0; f < faces; ++f)
       {
         b.expect(kTypeTessFace);
         OdPrcTessFace face;
+        const OdUInt32 lines = b.count(1);
+        for (OdUInt32 k = 0; k < lines; ++k)
+        {
+          const OdUInt32 style = b.uint();
+          if (style == 0 || style > lists.styles.size())
+            throw OdPrcReadError{"a face of a line style that does not exist"};
+          face.lineAttributes().push_back(lists.styles[style - 1]);
+        }
+        b.uint();
+        if (b.uint() != 0)
+          throw OdPrcReadError{"wire edges, which this reader does not read"};
+        face.setUsedEntitiesFlag(b.uint());
+        if (face.usedEntitiesFlag() != kFaceTriangles)
+          throw OdPrcReadError{"a face of a kind this reader does not read"};
         face.setStartTriangulated(b.uint());
-        face.setBehaviour(b.uint());
         const OdUInt32 sizes = b.count(1);
-        OdUInt64 total = 0;
+        OdUInt64 triangles = 0;
         for (OdUInt32 k = 0; k < sizes; ++k)
         {
           face.sizesTriangulated().push_back(b.uint());
-          total += face.sizesTriangulated().last();
+          triangles += face.sizesTriangulated().last();
         }
-        if (OdUInt64(face.startTriangulated()) + 6 * total > n)
-          throw ReadError{"a face past the end of the index array"};
-        face.setUsedEntitiesFlag(b.uint());
-        const OdUInt32 lines = b.count(1);
+        const OdUInt64 start = face.startTriangulated(), end = start + 3 * stride * triangles;
+        if (end > n)
+          throw OdPrcReadError{"a face past the end of the index array"};
+        for (OdUInt64 k = start; k < end; ++k)
+        {
+          const bool isNormal = stride == 2 && (k - start) % 2 == 0;
+          if (OdUInt64(idx[k]) + 3 > (isNormal ? normals : points))
+            throw OdPrcReadError{"an index past the end of its array"};
+        }
+        if (b.uint() != 0 || b.bit())
+          throw OdPrcReadError{"textures or vertex colours, which this reader does not read"};
+        if (lines)
+          face.setBehaviour(b.uint());
         t->faceTessellation().push_back(face);
-        for (OdUInt32 k = 0; k < lines; ++k)
-          m_faceLines.push_back(FaceLine{t.get(), f, b.uint()});
       }
+      if (b.uint() != 0)
+        throw OdPrcReadError{"texture coordinates, which this reader does not read"};
       fs.fileStructureTessellation().tessellations().push_back(OdPrcBaseTessDataPtr(t.get()));
     }
   }
-
-  struct FaceLine
+  static void doubles(OdPrcBitReader& b, OdPrcDoubleArray& values)
   {
-    OdPrc3dTess* pTess;
-    OdUInt32 face;
-    OdUInt32 index;
-  };
+    const OdUInt32 n = b.count(2);
+    if (n % 3)
+      throw OdPrcReadError{"coordinates that are not triples"};
+    values.resize(n);
+    double* v = values.asArrayPtr();
+    for (OdUInt32 k = 0; k < n; ++k)
+      v[k] = b.dbl();
+  }
 
   const OdUInt8* m_data;
   size_t m_size;
-  std::vector<PendingRef> m_refs;
-  std::vector<FaceLine> m_faceLines;
+  SectionState m_state;
+  std::vector<StructureLists> m_lists;
+  std::vector<PendingPrototype> m_prototypes;
 };
 
 } // namespace
@@ -966,7 +1378,7 @@ OdPrcFilePtr OdPrcFile::readFile(const void* data, size_t size, OdString& error)
     Reader reader(static_cast<const OdUInt8*>(data), size);
     return reader.read();
   }
-  catch (const ReadError& e)
+  catch (const OdPrcReadError& e)
   {
     error = OdString(e.what);
   }

@@ -1,5 +1,5 @@
-// "exportpdf3d" typed in the console: the file choice and its folder, the
-// page of fixed size and document information with the model as one 3D
+// "exportpdf3d" run from a console script: the file name typed after it and
+// its folder kept, the page of fixed size and document information with the model as one 3D
 // annotation whose PRC stream our reader reads back with one occurrence per
 // drawing object, the 2D page alone without the single-view class or
 // without 3D content, an export error that keeps the file there, and the
@@ -87,19 +87,11 @@ protected:
     m_line = appendToModel(line);
 
     m_target = m_dir.filePath(QStringLiteral("site.pdf"));
-    kvnExportToPDFDialog::FileChooser chooser;
-    chooser.saveFileName = [this](QWidget*, const QString& caption, const QString& folder, const QString& filter) {
-      m_asked = QStringList{caption, folder, filter};
-      return m_answer;
-    };
-    chooser.warning = [](QWidget*, const QString&, const QString&) {};
-    kvnExportToPDFDialog::setFileChooser(chooser);
     m_answer = m_target;
     settings().remove(kvn::pdf::pdf3dLastFolderKey());
   }
   void TearDown() override
   {
-    kvnExportToPDFDialog::setFileChooser(kvnExportToPDFDialog::defaultFileChooser());
     settings().remove(kvn::pdf::pdf3dLastFolderKey());
     m_console = nullptr;
     m_pDb = nullptr;
@@ -124,10 +116,14 @@ protected:
     return appendToModel(solid);
   }
 
+  // The command in a script, the answer (when there is one) typed at its file prompt.
   QStringList runExport()
   {
     const int before = m_console->history().size();
-    m_console->executeCommand(QStringLiteral("exportpdf3d"));
+    QStringList script{QStringLiteral("exportpdf3d")};
+    if (!m_answer.isEmpty())
+      script.append(m_answer);
+    m_console->runScript(script);
     return m_console->history().mid(before);
   }
 
@@ -182,30 +178,30 @@ protected:
   OdDbObjectId m_line;
   QTemporaryDir m_dir;
   QString m_target, m_answer;
-  QStringList m_asked;
   std::string m_version;
 };
 
 } // namespace
 
-TEST_F(ExportPdf3dCommandTest, ACancelledDialogWritesNothingAndKeepsTheFolder)
+TEST_F(ExportPdf3dCommandTest, AFilePromptLeftUnansweredWritesNothingAndKeepsTheFolder)
 {
-  settings().setValue(kvn::pdf::pdf3dLastFolderKey(), m_dir.path());
+  settings().setValue(kvn::pdf::pdf3dLastFolderKey(), QStringLiteral("/kept"));
   m_answer.clear();
   const QStringList lines = runExport();
-  EXPECT_EQ(m_asked, (QStringList{QStringLiteral("Save project"), m_dir.path(), QStringLiteral("PDF files (*.pdf)")}));
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("Enter the name of the PDF file to write")))
+    << lines.join('\n').toStdString();
   EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
-  EXPECT_EQ(settings().value(kvn::pdf::pdf3dLastFolderKey()).toString(), m_dir.path());
-  EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("PDF"))) << lines.join('\n').toStdString();
+  EXPECT_EQ(settings().value(kvn::pdf::pdf3dLastFolderKey()).toString(), QStringLiteral("/kept"));
 }
 
 TEST_F(ExportPdf3dCommandTest, TheModelIsWrittenAsOne3dViewOverThePage)
 {
   const QStringList before = state();
   kvn::testing::writeFile(m_target, "an older site");
+  // Typed without its extension: the prompt gives it.
+  m_answer = m_dir.filePath(QStringLiteral("site"));
   const QStringList lines = runExport();
   EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("error"))) << lines.join('\n').toStdString();
-  EXPECT_EQ(m_asked.value(1), QString()) << "no folder remembered yet";
   EXPECT_EQ(settings().value(kvn::pdf::pdf3dLastFolderKey()).toString(), QFileInfo(m_target).absolutePath());
   EXPECT_EQ(state(), before) << "the drawing unchanged";
   EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("site.pdf")});
@@ -229,10 +225,6 @@ TEST_F(ExportPdf3dCommandTest, TheModelIsWrittenAsOne3dViewOverThePage)
     ASSERT_NE(pSon, nullptr);
     EXPECT_EQ(pSon->name().name(), pBox->isA()->name() + OD_T(" ") + pBox->handle().ascii());
   }
-
-  // The next run starts in that folder.
-  runExport();
-  EXPECT_EQ(m_asked.value(1), QFileInfo(m_target).absolutePath());
 }
 
 TEST_F(ExportPdf3dCommandTest, WithoutTheSingleViewClassOrWithout3dContentThePageIsWrittenAlone)

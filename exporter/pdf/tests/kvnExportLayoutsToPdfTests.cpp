@@ -1,5 +1,5 @@
-// "exportlayoutstopdf" and "exporttesttable" typed in the console: the
-// layouts that become pages, each page's geometry, placeholders as 3D
+// "exportlayoutstopdf" and "exporttesttable" run from a console script, the
+// file name typed after them: the layouts that become pages, each page's geometry, placeholders as 3D
 // annotations of their own PRC files with seven views, each from the tree
 // as built with its own configuration, placed over the placeholder on the
 // rendered page for both orientations; the drawing, the BIM dock and the
@@ -24,7 +24,9 @@
 #include "OdDbObjectIterator.h"
 #include "OdDbPolyline.h"
 #include "OdDbViewport.h"
+#include "OdPdfPublishDocument.h"
 #include "OdPrcFile.h"
+#include "OdRxModule.h"
 
 #include <QDir>
 #include <QDockWidget>
@@ -75,13 +77,6 @@ protected:
       return;
     odrxRegisterBuiltInModule(OD_T("PdfPublish"));
     ASSERT_FALSE(loadModule(OD_T("kvnExporter")).isNull());
-    kvnExportToPDFDialog::FileChooser chooser;
-    chooser.saveFileName = [this](QWidget*, const QString& caption, const QString& folder, const QString& filter) {
-      m_asked = QStringList{caption, folder, filter};
-      return m_answer;
-    };
-    chooser.warning = [](QWidget*, const QString&, const QString&) {};
-    kvnExportToPDFDialog::setFileChooser(chooser);
     m_answer = m_dir.filePath(QStringLiteral("plan.pdf"));
     settings().remove(layoutsToPdfLastFolderKey());
     settings().remove(testTableLastFolderKey());
@@ -105,7 +100,6 @@ protected:
   void TearDown() override
   {
     setPublishingTreeBuilder(PublishingTreeBuilder());
-    kvnExportToPDFDialog::setFileChooser(kvnExportToPDFDialog::defaultFileChooser());
     settings().remove(layoutsToPdfLastFolderKey());
     settings().remove(testTableLastFolderKey());
     unloadModules();
@@ -180,11 +174,19 @@ protected:
     return id;
   }
 
+  // The command in a script, the answer (when there is one) typed at its file prompt.
   QStringList run(const char* command)
   {
     const int before = m_console->history().size();
-    m_console->executeCommand(QString::fromLatin1(command));
+    QStringList script{QString::fromLatin1(command)};
+    if (!m_answer.isEmpty())
+      script.append(m_answer);
+    m_console->runScript(script);
     return m_console->history().mid(before);
+  }
+  static bool asked(const QStringList& lines)
+  {
+    return lines.join('\n').contains(QStringLiteral("Enter the name of the PDF file to write"));
   }
 
   // Every field of every object of the drawing's layouts and blocks.
@@ -297,7 +299,6 @@ protected:
   OdResult m_treeError = eOk;
   QTemporaryDir m_dir;
   QString m_answer;
-  QStringList m_asked;
 };
 
 // The drawing of the user's first run: an upright layout plotted a quarter
@@ -432,8 +433,7 @@ TEST_F(PublishedDrawingTest, EachNonEmptyLayoutIsAPageWithItsPlaceholdersAsThree
   const QStringList lines = run("exportlayoutstopdf");
   kvnTestApplication::instance()->unregisterService(id, &module);
 
-  EXPECT_EQ(m_asked, (QStringList{QStringLiteral("Save project"), QStringLiteral("/somewhere"),
-                                  QStringLiteral("PDF files (*.pdf)")}));
+  EXPECT_TRUE(asked(lines)) << lines.join('\n').toStdString();
   EXPECT_EQ(settings().value(layoutsToPdfLastFolderKey()).toString(), m_dir.path());
   EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("plan.pdf")}) << "no PRC file of the run remains";
   EXPECT_EQ(state(), before) << "no frame left, every placeholder in its own colour";
@@ -581,11 +581,74 @@ TEST_F(ExportLayoutsTest, AModelWithoutTrianglesGivesAnAnnotationWithoutViews)
   EXPECT_EQ(filesInDir(), QStringList{QStringLiteral("plan.pdf")});
 }
 
+// Another module holding the publishing module's name: the publishing file
+// is not made, which is said with its code, and nothing is written.
+class ForeignPublishModule : public OdRxModule
+{
+public:
+  void initApp() override {}
+  void uninitApp() override {}
+};
+OdRxModule* createForeignPublishModule(const OdString& name)
+{
+  return OdRxStaticModule<ForeignPublishModule>::createModule(name);
+}
+
+TEST_F(ExportLayoutsTest, APublishingFileThatIsNotMadeIsSaidAndNothingIsWritten)
+{
+  const OdDbObjectId layout = addLayout(OD_T("Sheet"), 297, 210, 10, 5, OdDbPlotSettings::k0degrees, 2);
+  addPlaceholder(layout, OdGePoint2d(30, 20), OdGePoint2d(130, 90), OD_T("Nothing"), 3);
+  odrxDynamicLinker()->unloadApp(OD_T("PdfPublish"));
+  odrxRegisterBuiltInModule(OD_T("PdfPublish"), &createForeignPublishModule);
+  OdRxModulePtr held = odrxDynamicLinker()->loadModule(OD_T("PdfPublish"), false);
+  ASSERT_FALSE(held.isNull());
+  const QStringList before = state();
+  const QStringList lines = run("exportlayoutstopdf");
+  held = nullptr;
+  odrxDynamicLinker()->unloadApp(OD_T("PdfPublish"));
+  odPdfPublishRegisterModule();
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("The publishing file cannot be made (20)")))
+    << lines.join('\n').toStdString();
+  EXPECT_TRUE(filesInDir().isEmpty());
+  EXPECT_EQ(state(), before);
+}
+
+// The publishing module failing to load: the load's error is said with its
+// code, and nothing is written or left loaded by the run. (The PRC modules
+// stay loaded with the exporter, so only this one can fail here.)
+class RefusingLoads : public OdRxDLinkerReactor
+{
+public:
+  void rxAppWillBeLoaded(const OdString& name) override
+  {
+    if (name == OD_T("PdfPublish"))
+      throw OdError(eLoadFailed, OD_T("refused here"));
+  }
+};
+
+TEST_F(ExportLayoutsTest, APublishingModuleThatDoesNotLoadIsSaidAndNothingIsWritten)
+{
+  const OdDbObjectId layout = addLayout(OD_T("Sheet"), 297, 210, 10, 5, OdDbPlotSettings::k0degrees, 2);
+  addPlaceholder(layout, OdGePoint2d(30, 20), OdGePoint2d(130, 90), OD_T("Nothing"), 3);
+  odrxDynamicLinker()->unloadApp(OD_T("PdfPublish"));
+  ASSERT_FALSE(odrxDynamicLinker()->isModuleLoaded(OD_T("PdfPublish")));
+  OdStaticRxObject<RefusingLoads> reactor;
+  odrxDynamicLinker()->addReactor(&reactor);
+  const QStringList before = state();
+  const QStringList lines = run("exportlayoutstopdf");
+  odrxDynamicLinker()->removeReactor(&reactor);
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("The layouts were not published: refused here (%1)").arg(int(eLoadFailed))))
+    << lines.join('\n').toStdString();
+  EXPECT_TRUE(filesInDir().isEmpty());
+  EXPECT_EQ(state(), before);
+  EXPECT_FALSE(odrxDynamicLinker()->isModuleLoaded(OD_T("PdfPublish")));
+}
+
 TEST_F(ExportLayoutsTest, ADrawingWithoutAnythingOnPaperEndsAtOnce)
 {
   appendToModel(OdDbLine::createObject());
   const QStringList lines = run("exportlayoutstopdf");
-  EXPECT_TRUE(m_asked.isEmpty()) << "no file asked for";
+  EXPECT_FALSE(asked(lines)) << "no file asked for";
   EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("nothing to publish"))) << lines.join('\n').toStdString();
 }
 

@@ -475,6 +475,34 @@ public:
 
 } // namespace
 
+// A project whose file holds no project gives no tree to merge: the merge
+// is refused and the whole tree with it.
+TEST_F(PublishingProjectsTest, AProjectWithoutATopNodeIsARefusedMerge)
+{
+  ifcfix::Writer w("IFC4X3");
+  w.add("IFCWALL('" + w.guid().substr(1, 22) + "',$,'Loose wall',$,$,$,$,$,$)");
+  const kvnDbIfcProjectInstancePtr garden = link(projectText("1111111111111111111111", "Garden wall"), "garden.ifc",
+                                                 OD_T("garden-uuid"));
+  const kvnDbIfcProjectInstancePtr loose = link(w.text(), "loose.ifc", OD_T("loose-uuid"));
+  CopyBimModule module;
+  NodePtr root = kvn::ifc::model::RepresentationNode::create();
+  NodePtr top = node(OD_T("projects"), OD_T(""));
+  adopt(root, top);
+  // Collected from the last: the garden is the base, the loose one merged into it.
+  adopt(top, projectNode(loose->objectId()));
+  adopt(top, projectNode(garden->objectId()));
+  module.tree = std::make_shared<kvn::ifc::model::RepresentationTree>(root);
+  try
+  {
+    buildPublishingTree(m_pDb, module);
+    ADD_FAILURE() << "no error";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_EQ(e.code(), eInvalidInput);
+  }
+}
+
 TEST_F(PublishingProjectsTest, TheDefaultProjectsCopyGivesTheBaseTreeLinkedToModelSpaceAndTheOtherIsMerged)
 {
   // A placed object in model space carries the default project's wall.

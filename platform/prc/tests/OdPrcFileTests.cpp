@@ -338,3 +338,53 @@ TEST_F(PrcFileTest, OptimizeMergesEqualTriplesAndKeepsTheTriangles)
   EXPECT_EQ(t->normalCoordinate().size(), 3u);
   EXPECT_EQ(corners(*t), before);
 }
+
+namespace {
+
+// The file with block k (0..5) of structure s taken from another file of the same layout.
+std::string withBlockOf(const std::string& file, const std::string& donor, unsigned s, unsigned k)
+{
+  // Every offset of the header after the block's start moves by the change of its size.
+  std::vector<size_t> at;
+  const OdUInt32 count = word(file, 43);
+  for (unsigned i = 0; i < count; ++i)
+    for (unsigned kk = 0; kk < 6; ++kk)
+      at.push_back(47 + 48 * i + 24 + 4 * kk);
+  at.push_back(47 + 48 * count);
+  at.push_back(47 + 48 * count + 4);
+  size_t index = 6 * s + k;
+  const size_t begin = word(file, at[index]), end = word(file, at[index + 1]);
+  const size_t donorBegin = word(donor, at[index]), donorEnd = word(donor, at[index + 1]);
+  std::string out = file.substr(0, begin) + donor.substr(donorBegin, donorEnd - donorBegin) + file.substr(end);
+  for (size_t i = index + 1; i < at.size(); ++i)
+  {
+    const OdUInt32 moved = OdUInt32(word(file, at[i]) + (donorEnd - donorBegin) - (end - begin));
+    for (int b = 0; b < 4; ++b)
+      out[at[i] + size_t(b)] = char(OdUInt8(moved >> (8 * b)));
+  }
+  return out;
+}
+
+} // namespace
+
+// A prototype named one place past the other structure's occurrences is
+// refused, not followed.
+TEST_F(PrcFileTest, APrototypePastTheOtherStructuresOccurrencesIsRefused)
+{
+  const std::string good = bytesOf(*sampleFile());
+  // The same file with structure A's occurrence unlisted and unheld: its tree lists none.
+  OdPrcFilePtr pEmptied = OdPrcFile::createObject();
+  OdPrcFilePtr pSample = sampleFile();
+  for (const OdPrcFileStructurePtr& p : pSample->fileStructures())
+  {
+    OdPrcFileStructurePtr copy = OdPrcFileStructure::createObject();
+    copy->setVersions(kOdPrcVersion, kOdPrcVersion);
+    copy->fileStructureId() = p->fileStructureId();
+    pEmptied->addFileStructure(copy);
+  }
+  const std::string donor = bytesOf(*pEmptied);
+  const std::string spoilt = withBlockOf(good, donor, 0, 2);
+  OdString error;
+  EXPECT_TRUE(readBack(spoilt, &error).isNull());
+  EXPECT_EQ(error, OD_T("a prototype that does not exist"));
+}
