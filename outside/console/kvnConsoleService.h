@@ -173,6 +173,8 @@ public:
   // False on the offscreen and minimal platforms, where no window is seen.
   static bool displayCanAnswer();
   bool takeScriptAnswer(QString& line);
+  // The line is the script's next one again.
+  void putBackScriptLine(const QString& line) { m_script.prepend(line); }
   void promptShown(const OdEdPromptInfo* prompt);
   void typedLine(const QString& text);
   OdDbDatabase* selectionDatabase() const;
