@@ -379,14 +379,18 @@ TEST_F(ViewSystemTest, PicksGoToTheConsolesSelectionOrToTheRunningCommand)
   m_pService->deliverWindow(view, px(5, 90), px(95, 70), false);
   EXPECT_TRUE(console->pushedSelections.empty());
 
-  // A selection prompt gets the entity under the cursor, never a point; a
-  // click on nothing gives it nothing.
+  // A selection prompt gets the entity under the cursor, after the point it
+  // was picked at (the command's last point); a click on nothing gives it
+  // nothing.
   console->prompt.kind = IkvnPendingPrompt::kSelection;
   m_pService->deliverPick(view, px(60, 80), false);
   m_pService->deliverPick(view, px(50, 50), false);
   m_pService->deliverPick(view, px(30, 20), true);
   m_pService->deliverWindow(view, px(5, 90), px(95, 70), false);
-  EXPECT_EQ(console->pickedPoints.size(), 2u);
+  ASSERT_EQ(console->pickedPoints.size(), 4u);
+  EXPECT_NEAR(console->pickedPoints[2].x, 60.0, 0.3);
+  EXPECT_NEAR(console->pickedPoints[3].x, 30.0, 0.3);
+  EXPECT_NEAR(console->pickedPoints[3].y, 20.0, 0.3);
   ASSERT_EQ(console->pushedSelections.size(), 3u);
   EXPECT_EQ(console->pushedSelections[0], std::make_pair(OdDbObjectIdArray({b}), false));
   EXPECT_EQ(console->pushedSelections[1], std::make_pair(OdDbObjectIdArray({a}), true));
@@ -399,7 +403,7 @@ TEST_F(ViewSystemTest, PicksGoToTheConsolesSelectionOrToTheRunningCommand)
     m_pService->deliverPick(view, px(60, 80), false);
     m_pService->deliverWindow(view, px(5, 90), px(95, 70), false);
   }
-  EXPECT_EQ(console->pickedPoints.size(), 2u);
+  EXPECT_EQ(console->pickedPoints.size(), 4u);
   EXPECT_EQ(console->pushedSelections.size(), 3u);
   EXPECT_EQ(console->selections[m_pDb.get()]->objectIdArray(), OdDbObjectIdArray({a}));
 }
