@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -649,6 +650,49 @@ TEST_F(ViewSystemTest, RepresentationAndNameAreKeptPerView)
   view->setViewName(QStringLiteral("3D"));
   EXPECT_EQ(view->viewName(), QStringLiteral("3D"));
   EXPECT_EQ(second->viewName(), QString());
+}
+
+// A dock of the main window growing (a command's tool panel) shrinks the
+// drawing window: the view keeps its scale and the point at its centre, so
+// a pick made next lands where the user aimed.
+TEST_F(ViewSystemTest, TheViewKeepsItsScaleAndCentreWhenADockChangesSize)
+{
+  QMainWindow mainWindow;
+  mainWindow.resize(900, 700);
+  IkvnView* view = m_pViews->viewOfDatabase(m_pDb, 0, 0, true);
+  ASSERT_NE(view, nullptr);
+  QMdiArea* area = qobject_cast<QMdiArea*>(mainWindow.centralWidget());
+  ASSERT_NE(area, nullptr);
+  mainWindow.show();
+  area->subWindowList().first()->showMaximized();
+  QApplication::processEvents();
+  kvnViewCore* core = dynamic_cast<kvnViewCore*>(view);
+  ASSERT_NE(core, nullptr);
+  view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 0, false);
+  const QSize before = core->deviceSize();
+  const double scale = core->worldToPixel(OdGePoint3d(60, 50, 0)).x() - core->worldToPixel(OdGePoint3d(50, 50, 0)).x();
+  ASSERT_GT(scale, 0.0);
+
+  for (const int height : {250, 60})
+  {
+    SCOPED_TRACE(height);
+    QDockWidget dock(QStringLiteral("Panel"), &mainWindow);
+    QWidget panel;
+    panel.setFixedHeight(height);
+    dock.setWidget(&panel);
+    mainWindow.addDockWidget(Qt::BottomDockWidgetArea, &dock);
+    QApplication::processEvents();
+    const QSize now = core->deviceSize();
+    ASSERT_LT(now.height(), before.height()) << "the dock takes room from the drawing";
+    const QPointF centre = core->worldToPixel(OdGePoint3d(50, 50, 0));
+    EXPECT_NEAR(centre.x(), now.width() / 2.0, 1.0);
+    EXPECT_NEAR(centre.y(), now.height() / 2.0, 1.0);
+    EXPECT_NEAR(core->worldToPixel(OdGePoint3d(60, 50, 0)).x() - centre.x(), scale, 1e-6 * scale + 0.01);
+    EXPECT_NEAR(centre.y() - core->worldToPixel(OdGePoint3d(50, 60, 0)).y(), scale, 1e-6 * scale + 0.01);
+    mainWindow.removeDockWidget(&dock);
+    dock.setWidget(nullptr);
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(ViewSystemTest, DocumentWindowsLiveInTheMainWindowsArea)
