@@ -189,6 +189,9 @@ public:
   bool saveDrawing(kvnConsoleDocument* doc, const QString& path);
   void commandStackChanged(OdEdCommand* command, bool added);
   void commandStarted();
+  // A command of the stack ended; one run outside the console's texts (the
+  // grip stretch, at depth 0) leaves no prompt behind.
+  void commandFinished();
   // Closing every drawing went through: the application quits (by a queued
   // call, after the command has ended), or the handler runs instead.
   void quitApplication();
