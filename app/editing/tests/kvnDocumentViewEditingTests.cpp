@@ -229,6 +229,42 @@ TEST_F(EditingHostTest, PointPromptsSnapTheCursorWhileOsmodeAllows)
   }
 }
 
+// The marker of a snapped point leaves the view with its command.
+TEST_F(EditingHostTest, TheSnapMarkerGoesWhenItsCommandEnds)
+{
+  kvnDocumentViewEditing* host = nullptr;
+  getViewSystem()->setEditingHostFactory([&host](IkvnView* view) { return host = new kvnDocumentViewEditing(view); });
+  OdDbDatabase* db = newDrawing();
+  line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  db->appServices()->setOSMODE(OdInt16(37));
+  IkvnView* view = framedView(db);
+  ASSERT_TRUE(view && view->widget() && host);
+  QWidget* widget = view->widget();
+  view->refresh(true);
+  QPoint nearEnd, elsewhere;
+  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10.15, 0.1, 0), nearEnd));
+  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(14, 8, 0), elsewhere));
+  int modeWhileAsked = 0;
+  QTimer::singleShot(0, [&] {
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, elsewhere);
+    QTimer::singleShot(0, [&] {
+      QTest::mouseMove(widget, nearEnd);
+      QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, nearEnd);
+      QTimer::singleShot(0, [&] {
+        modeWhileAsked = host->snapManager()->snapMode();
+        getConsole()->handOverText(QString(), 0);
+      });
+    });
+  });
+  getConsole()->executeCommand(QStringLiteral("line"));
+  EXPECT_EQ(modeWhileAsked, int(OdDb::kOsModeEnd)) << "the end was snapped and marked";
+  EXPECT_EQ(host->snapManager()->snapMode(), int(OdBaseSnapManager::kNoSnap));
+  getConsole()->setDatabaseModified(db, false);
+  getConsole()->executeCommand(QStringLiteral("close"));
+  ASSERT_TRUE(waitUntil([] { return getConsole()->openDatabases().isEmpty(); }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The grip stretch point snaps to the end of another line.
 TEST_F(EditingHostTest, TheGripStretchPointIsSnapped)
 {
