@@ -152,6 +152,8 @@ TEST_F(EditingHostTest, ClosingADrawingWithGripsShownLeavesNothingBehind)
 
 TEST_F(EditingHostTest, ClickOnAnEndGripThenElsewhereStretchesAndUndoRestores)
 {
+  kvnDocumentViewEditing* host = nullptr;
+  getViewSystem()->setEditingHostFactory([&host](IkvnView* view) { return host = new kvnDocumentViewEditing(view); });
   OdDbDatabase* db = newDrawing();
   const OdDbObjectId id = line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
   IkvnView* view = framedView(db);
@@ -170,6 +172,14 @@ TEST_F(EditingHostTest, ClickOnAnEndGripThenElsewhereStretchesAndUndoRestores)
   EXPECT_NEAR(end.y, 4, 0.2);
   getConsole()->executeCommand(QStringLiteral("undo"));
   EXPECT_TRUE(OdDbLine::cast(id.safeOpenObject())->endPoint().isEqualTo(OdGePoint3d(10, 0, 0)));
+  // The grips follow the line back.
+  QCoreApplication::processEvents();
+  ASSERT_NE(host, nullptr);
+  OdExGripDataPtrArray atEnd, atStretched;
+  host->manager()->gripsAtScreenPoint(grip.x(), grip.y(), atEnd);
+  host->manager()->gripsAtScreenPoint(target.x(), target.y(), atStretched);
+  EXPECT_EQ(atEnd.size(), 1u);
+  EXPECT_TRUE(atStretched.isEmpty());
 }
 
 // Drawing with "line" as a user does: the clicks near an end point take the
