@@ -44,11 +44,13 @@ QString kvnCustomGroups::loadFile(const QString& path)
   const OdSharedPtr<kvnCustomGroup> existing = m_groups.value(name);
   if (existing)
   {
-    if (existing->filePath() == QDir::toNativeSeparators(info.canonicalFilePath()) &&
+    // An unloaded group stays, disabled: loading its file again reads it
+    // afresh, as its first load did.
+    if (existing->isEnabled() && existing->filePath() == QDir::toNativeSeparators(info.canonicalFilePath()) &&
         existing->fileSize() == info.size() && existing->lastModified() == info.lastModified())
     {
       kvnCuiWarning(QCoreApplication::translate("kvnCustomization", "Custom group \"%1\" already loaded").arg(name));
-      return existing->isEnabled() ? name : QString();
+      return name;
     }
   }
   else

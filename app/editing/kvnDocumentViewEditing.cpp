@@ -32,10 +32,17 @@ struct kvnDocumentViewEditing::CommandWatch : public OdEdCommandStackReactor
   void commandEnded(OdEdCommand*, OdEdCommandContext*) override { refresh(); }
   void commandCancelled(OdEdCommand*, OdEdCommandContext*) override { refresh(); }
   void commandFailed(OdEdCommand*, OdEdCommandContext*) override { refresh(); }
+  // A command's snap marker goes with it.
   void refresh()
   {
-    if (host && host->m_snap)
-      host->m_snap->refreshTrackingPoints();
+    if (!host || !host->m_snap)
+      return;
+    host->m_snap->refreshTrackingPoints();
+    if (host->m_snap->snapMode() == OdBaseSnapManager::kNoSnap)
+      return;
+    host->m_snap->clearSnapMarker();
+    if (host->m_view)
+      host->m_view->refresh();
   }
 };
 

@@ -264,6 +264,14 @@ void OdBaseSnapManager::reset()
   removeAllHelpLines();
 }
 
+void OdBaseSnapManager::clearSnapMarker()
+{
+  if (m_snapMode == kNoSnap)
+    return;
+  invalidateSnapMarker(m_snapPoint);
+  m_snapMode = kNoSnap;
+}
+
 int OdBaseSnapManager::databaseAperture(OdDbDatabase* database)
 {
   if (!database || !database->appServices())

@@ -85,6 +85,8 @@ public:
   OdEdInputTracker* tracker() const { return m_tracker; }
   // Empties both tracking lists and removes all help lines.
   void reset();
+  // The marker of the last snap point goes (its command ended).
+  void clearSnapMarker();
   static int databaseAperture(OdDbDatabase* database);
 
   // ---- the selection reactor

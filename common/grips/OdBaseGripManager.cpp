@@ -514,7 +514,8 @@ void OdBaseGripManager::syncWithSelection(const OdDbSelectionSet* pSet)
   try
   {
     setSuspended(false);
-    m_pendingModified.clear();
+    // Modified entities stay pending: one that stays selected (an undo just
+    // changed it) keeps its record here and is rebuilt when they settle.
     // Past the limit no grips are shown: dropping them all is the one pass.
     if (pSet && gripObjectLimit > 0 && pSet->numEntities() > OdUInt32(gripObjectLimit))
       pSet = nullptr;

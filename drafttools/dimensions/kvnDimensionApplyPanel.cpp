@@ -381,6 +381,10 @@ bool MagicPanel::getPropertyValues(OdPropContext& root) const
   filters.setVisibleName(tr(kFilters.label)).setExpandable(false);
   OdPropContext grid = filters.addProperty(propertyName(kGrid.key), OdString(), OD_T("grid"));
   grid.setVisibleName(tr(kGrid.label));
+  // The grid's columns are its cells' names, each once: the two picture
+  // buttons are named apart and their headers left blank.
+  grid.attr(OD_T("ColumnNames"), tr(kEnable.label) + OD_T("|") + tr(kType.label) + OD_T("|") + tr(kCount.label) +
+                                     OD_T("|") + tr(kSelected.label) + OD_T("||"));
   OdUInt32 total = 0, totalSelected = 0;
   for (std::size_t i = 0; i < m_classCounts.rows.size(); ++i)
   {
@@ -403,12 +407,12 @@ bool MagicPanel::getPropertyValues(OdPropContext& root) const
         .setVisibleName(tr(kSelected.label))
         .attr(OD_T("Enabled"), OD_T("false"));
     row.addProperty(propertyName(kSelectAll.key, r), OdString(), OD_T("boolpictured"))
-        .setVisibleName(OdString())
+        .setVisibleName(tr(kSelectAll.label))
         .attr(OD_T("Comment"), tr(kSelectAll.label))
         .attr(OD_T("Image"), OD_T(":/data/images/command_toolbars/grid_select_all.png"))
         .attr(OD_T("ImageHeight"), OD_T("12"));
     row.addProperty(propertyName(kDeselectAll.key, r), OdString(), OD_T("boolpictured"))
-        .setVisibleName(OdString())
+        .setVisibleName(tr(kDeselectAll.label))
         .attr(OD_T("Comment"), tr(kDeselectAll.label))
         .attr(OD_T("Image"), OD_T(":/data/images/command_toolbars/grid_deselect_all.png"))
         .attr(OD_T("ImageHeight"), OD_T("12"));

@@ -3,7 +3,7 @@
 // extension-line points; the dimension keeps its first point and ends
 // there, a copy in the same block starts there and keeps the second. Both
 // keep the dimension line. A guide line shows the break while the point is
-// asked. Repeats until Esc.
+// asked. Repeats until Esc or an empty answer.
 #include "kvnDraftToolsCommands.h"
 
 #include "kvnDimensionAssociation.h"
@@ -110,7 +110,8 @@ void runDimensionBreak(OdDbCommandContext* ctx)
     }
     catch (const OdEdEmptyInput&)
     {
-      continue;
+      // Enter with nothing picked ends the repeats, as Esc does.
+      return;
     }
     if (set->numEntities() != 1)
       continue;

@@ -1,7 +1,7 @@
 // "dimension_join": the selected linear dimensions replaced by one over
 // their span, a copy of the first one that keeps its dimension line; the
 // joined dimensions go at the start of the next pass, before its prompt.
-// Repeats until Esc.
+// Repeats until Esc or an empty answer.
 #include "kvnDraftToolsCommands.h"
 
 #include "kvnDimensionReworkRun.h"
@@ -36,8 +36,9 @@ void runDimensionJoin(OdDbCommandContext* ctx)
   {
     eraseDimensions(joinedIds);
     OdDbSelectionSetPtr set;
+    // An empty answer ends the repeats, as Esc does.
     if (!selectLinearDimensions(io, tr("Select linear dimensions to join:"), set))
-      continue;
+      return;
     const std::optional<DimensionSpan> span = spanOfDimensions(pDb, set->objectIdArray());
     if (!span)
       continue;

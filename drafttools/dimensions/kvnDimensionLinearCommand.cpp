@@ -117,7 +117,8 @@ void runDimensionLinear(OdDbCommandContext* ctx)
     console->clearSelection(nullptr);
   QString parameters;
   bool hasParameters = false;
-  if (console && console->isStartedWithParameters(ctx))
+  // Only the command's own text carries a macro's parameters.
+  if (console && console->hasTextInput(ctx) && console->hasMoreWordsInLine())
   {
     parameters = io->getString(tr("Param:"), 0, OdString::kEmpty, OdString::kEmpty, nullptr).toQString();
     hasParameters = true;
@@ -136,9 +137,11 @@ void runDimensionLinear(OdDbCommandContext* ctx)
   bool positionChosen = false, positionKnown = false, haveLastEndPoint = false, totalPending = false;
   OdUInt32 chainCount = 0;
   bool running = true;
+  bool atFirstPoint = false;
   while (running)
   {
     SnapCandidate snapA, snapB;
+    atFirstPoint = false;
     try
     {
       if (!panel.m_doContinueOnTheSameAlignment)
@@ -175,7 +178,11 @@ void runDimensionLinear(OdDbCommandContext* ctx)
             totalPending = false;
           }
           else
+          {
+            atFirstPoint = true;
             firstPoint = askSnappedPoint(io, pDb, tr("First point:"), 0, nullptr, firstSnap);
+            atFirstPoint = false;
+          }
           chainStartPoint = firstPoint;
           chainStartSnap = firstSnap;
           secondPoint = askSnappedPoint(io, pDb, tr("Next point:"), kPositionOptions, &firstPoint, secondSnap);
@@ -222,6 +229,9 @@ void runDimensionLinear(OdDbCommandContext* ctx)
     }
     catch (const OdEdEmptyInput&)
     {
+      // Enter at the first point of a new dimension ends the command.
+      if (atFirstPoint)
+        return;
       haveLastEndPoint = false;
       if (console)
         console->resetInputState(pDb);

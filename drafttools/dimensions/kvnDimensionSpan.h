@@ -62,7 +62,7 @@ OdDbDimensionPtr copyWithSpan(OdDbDatabase* pDb, const DimensionSpan& span);
 OdDbDimensionPtr cloneDimensionInItsBlock(OdDbDatabase* pDb, const OdDbDimension* pDim);
 
 // The aligned and rotated dimensions selected at the prompt; false at an
-// empty input, for the prompt to be asked again.
+// empty input with nothing selected, which ends the commands that ask.
 bool selectLinearDimensions(OdDbUserIO* io, const OdString& prompt, OdDbSelectionSetPtr& set);
 // Erases the live objects among the ids, then clears them.
 void eraseDimensions(OdDbObjectIdArray& ids);

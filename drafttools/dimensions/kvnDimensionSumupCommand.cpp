@@ -2,7 +2,7 @@
 // linear dimensions, a copy of the first one, whose dimension line the user
 // places; with the panel's "Unify" the summed dimensions go at the start of
 // the next pass. Each pass is one edit: Esc while the sum is placed takes
-// the whole pass back. Repeats until Esc.
+// the whole pass back. Repeats until Esc or an empty answer.
 #include "kvnDraftToolsCommands.h"
 
 #include "kvnDimensionLinearPanel.h"
@@ -45,8 +45,9 @@ void runDimensionSumup(OdDbCommandContext* ctx)
       eraseDimensions(summedIds);
     summedIds.clear();
     OdDbSelectionSetPtr set;
+    // An empty answer ends the repeats, as Esc does.
     if (!selectLinearDimensions(io, tr("Select linear dimensions to sum up:"), set))
-      continue;
+      return;
     const std::optional<DimensionSpan> span = spanOfDimensions(pDb, set->objectIdArray());
     if (!span)
       continue;

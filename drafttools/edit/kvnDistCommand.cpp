@@ -1,4 +1,4 @@
-// "dist": two points, then their distances in a dialog.
+// "dist": two points, then their distances on the console and in a dialog.
 #include "kvnDistCommand.h"
 
 #include "kvnDraftToolsCommands.h"
@@ -108,7 +108,10 @@ void _dist_func(OdEdCommandContext* pCmdCtx)
   runEditCommand(pCmdCtx, [&](const EditScope& scope) {
     const OdGePoint3d first = scope.io->getPoint(OdString::fromQString(QObject::tr("First point")), 0);
     const OdGePoint3d second = scope.io->getPoint(OdString::fromQString(QObject::tr("Second point")), 132);
-    dist::DistShowDialog dialog(computeDistResults(first, second, scope.db.get()), scope.db.get());
+    const DistResults results = computeDistResults(first, second, scope.db.get());
+    // The console line is the whole result where no dialog is seen.
+    scope.io->putString(distanceText(results, scope.db.get()));
+    dist::DistShowDialog dialog(results, scope.db.get());
     IkvnApplication* application = dynamic_cast<IkvnApplication*>(qApp);
     if (!application)
       throw OdError(eNullPtr);

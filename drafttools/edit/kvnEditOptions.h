@@ -40,7 +40,8 @@ struct MirrorOptions
 
 struct RotateOptions
 {
-  int doRotateBy = 0; // 0 "Fit", 1 "Multiple", 2 "Move"
+  // A first rotation turns the selection itself.
+  int doRotateBy = 2; // 0 "Fit", 1 "Multiple", 2 "Move"
   unsigned copiesCount = 3;
   bool doFlip = false;
   bool load(QSettings* settings);
@@ -49,7 +50,8 @@ struct RotateOptions
 
 struct ScaleOptions
 {
-  bool doCopy = true;
+  // A first scale changes the selection itself.
+  bool doCopy = false;
   int doScaleBy = 0; // 0 "3 Factors", 1 "2 Fences", 2 "2 Points"; another stored value loads as 0
   double scale[3] = {2.0, 2.0, 2.0};
   OdGePoint3d scaleOrigin; // set by the tracker, not stored

@@ -13,7 +13,7 @@ namespace kvn {
 namespace drafttools {
 
 DistanceMeasure::DistanceMeasure(const OdGePoint3d& p1, const OdGePoint3d& p2, OdDbDatabase* pDb)
-  : point1(p1), point2(p2)
+  : point1(p1), point2(p2), length3d(p1.distanceTo(p2)), delta3d(p2 - p1)
 {
   IkvnViewSystem* views = pDb ? getViewSystem() : nullptr;
   IkvnView* view = views ? views->viewOfDatabase(pDb, 0, 0, false) : nullptr;
@@ -26,9 +26,7 @@ DistanceMeasure::DistanceMeasure(const OdGePoint3d& p1, const OdGePoint3d& p2, O
   if (!second)
     ucs2 = OdGePoint3d::kOrigin;
   ucsValid = first && second;
-  length3d = p1.distanceTo(p2);
   lengthUcs = ucs1.distanceTo(ucs2);
-  delta3d = p2 - p1;
   deltaUcs = ucs2 - ucs1;
 }
 
@@ -37,6 +35,10 @@ OdString distanceText(const DistanceMeasure& m, OdDbDatabase* pDb)
   auto distance = [pDb](double value) {
     return pDb ? pDb->formatter().formatLinear(value).toQString() : QString::number(value);
   };
+  if (!m.ucsValid)
+    return OdString::fromQString(QStringLiteral("Length 3d: %1, Delta 3d: (%2, %3, %4); ")
+                                   .arg(distance(m.length3d), distance(m.delta3d.x), distance(m.delta3d.y),
+                                        distance(m.delta3d.z)));
   const QString text = QStringLiteral("Length 3d: %1, Length UCS: %2, Delta 3d: (%3, %4, %5),  Delta UCS(%6, %7, %8); ")
                          .arg(distance(m.length3d), distance(m.lengthUcs), distance(m.delta3d.x),
                               distance(m.delta3d.y), distance(m.delta3d.z), distance(m.deltaUcs.x),

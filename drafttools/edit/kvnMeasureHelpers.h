@@ -14,8 +14,8 @@ namespace drafttools {
 
 struct DistanceMeasure
 {
-  // Without a drawing, view system or view of the drawing every length and
-  // delta stays 0; the UCS values use a zero image where a projection fails.
+  // The UCS values need a view of the drawing: without one they stay 0 and
+  // invalid; they use a zero image where a projection fails.
   DistanceMeasure(const OdGePoint3d& p1, const OdGePoint3d& p2, OdDbDatabase* pDb);
 
   OdGePoint3d point1, point2;
@@ -26,7 +26,7 @@ struct DistanceMeasure
 };
 
 // "Length 3d: ..., Length UCS: ..., Delta 3d: (..), Delta UCS(..); " with
-// the drawing's distances.
+// the drawing's distances; without valid UCS values only the 3d ones.
 OdString distanceText(const DistanceMeasure& measure, OdDbDatabase* pDb);
 // The text on the system clipboard.
 void copyDistanceText(const DistanceMeasure& measure, OdDbDatabase* pDb);

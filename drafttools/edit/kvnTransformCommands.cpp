@@ -78,7 +78,8 @@ void _rotate_func(OdEdCommandContext* pCmdCtx)
       rotate::RotatePanel panel(scope.db.get(), &options, &multiInsert);
       loadEditOptionsSettings(scope.db, multiInsert, rotateKeyRoot());
       panel.show();
-      OdDbSelectionSetPtr set = editSelection(scope, tr("Select any entity to copy:"));
+      OdDbSelectionSetPtr set = editSelection(
+        scope, options.doRotateBy == 2 ? tr("Select entities to rotate:") : tr("Select any entity to copy:"));
       const OdGePoint3d base = scope.io->getPoint(tr("Specify base point:"), 0);
       const OdGePoint3d reference = scope.io->getPoint(tr("Specify second point:"), 132, &base);
       if (reference.isEqualTo(base) || !(reference.distanceTo(base) > kTiny))
@@ -220,7 +221,8 @@ void _scale_func(OdEdCommandContext* pCmdCtx)
           if (!holdsEntity(set.get()))
           {
             asked = true;
-            set = editSelection(scope, tr("Select any entity to copy:"));
+            set = editSelection(scope, options.doCopy ? tr("Select any entity to copy:")
+                                                      : tr("Select entities to scale:"));
             asked = false;
           }
           ScaleInput in{scope, options, cancelEnds};

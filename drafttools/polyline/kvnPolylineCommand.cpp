@@ -35,8 +35,10 @@ OdString tr(const char* text) { return OdString::fromQString(QObject::tr(text));
 
 kvn::utils::CommandParams readCommandParameters(OdDbCommandContext* ctx, OdDbUserIO* io)
 {
+  // Only the command's own text carries a macro's parameters: the next
+  // line of a script is the first point.
   IkvnConsole* console = getConsole();
-  if (!console || !io || !console->hasCommandParameters(ctx))
+  if (!console || !io || !console->hasTextInput(ctx) || !console->hasMoreWordsInLine())
     return kvn::utils::CommandParams();
   const OdString text = io->getString(tr("Param:"), 0, OdString::kEmpty, OdString::kEmpty, nullptr);
   return kvn::utils::parseCommandParameters(text.toQString());

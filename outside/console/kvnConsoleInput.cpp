@@ -82,6 +82,20 @@ QString kvnConsoleInput::promptText(const OdEdPromptInfo& prompt)
 
 namespace {
 
+// The "^C" marks a line starts with, and what follows them.
+int leadingCancelMarks(const QString& line, QString& rest)
+{
+  const QString text = line.trimmed();
+  int i = 0, marks = 0;
+  while (i + 1 < text.size() && text.at(i) == QLatin1Char('^') && text.at(i + 1).toUpper() == QLatin1Char('C'))
+  {
+    i += 2;
+    ++marks;
+  }
+  rest = marks > 0 ? text.mid(i).trimmed() : QString();
+  return marks;
+}
+
 bool isHex(const QString& text)
 {
   if (text.isEmpty() || text.size() > 16)
@@ -121,13 +135,13 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
       endPrompt();
       std::rethrow_exception(error);
     }
-    if (m_cancelRequested)
+    if (m_cancelRequested || m_scriptCancels > 0)
     {
-      m_cancelRequested = false;
-      clearPendingWords();
-      echoAnswer(QStringLiteral("*Cancel*"));
-      endPrompt();
-      return OdEdInputEvent::makeCancel();
+      if (m_cancelRequested)
+        m_cancelRequested = false;
+      else
+        --m_scriptCancels;
+      return cancelPrompt();
     }
     if (!m_frames.empty())
     {
@@ -174,7 +188,16 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
     }
     QString line;
     if (m_pConsole->takeScriptAnswer(line))
-      return textAnswer(line, prompt, false);
+    {
+      QString rest;
+      const int cancels = leadingCancelMarks(line, rest);
+      if (cancels == 0)
+        return textAnswer(line, prompt, false);
+      if (!rest.isEmpty())
+        m_pConsole->putBackScriptLine(rest);
+      m_scriptCancels = cancels - 1;
+      return cancelPrompt();
+    }
 
     const bool interactive = m_pConsole->isInteractive();
     if (!interactive && pumped)
@@ -186,6 +209,14 @@ OdEdInputEvent kvnConsoleInput::nextEvent(const OdEdPromptInfo& prompt)
     wait(interactive);
     pumped = true;
   }
+}
+
+OdEdInputEvent kvnConsoleInput::cancelPrompt()
+{
+  clearPendingWords();
+  echoAnswer(QStringLiteral("*Cancel*"));
+  endPrompt();
+  return OdEdInputEvent::makeCancel();
 }
 
 void kvnConsoleInput::wait(bool interactive)

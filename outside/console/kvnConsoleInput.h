@@ -8,6 +8,8 @@
 // input), from the running script, and last from waiting: on the command
 // line when there is one, else (headless) only from queued calls already
 // posted, after which the prompt is cancelled rather than waiting forever.
+// A script line of "^C" marks is Esc at the waiting prompt, once per mark
+// while the command runs; what follows the marks runs as the next command.
 //
 // While a prompt waits, queued calls posted to the application run; an
 // exception one of them throws ends the waiting prompt and leaves it.
@@ -67,8 +69,13 @@ public:
   // The waiting prompt ends by rethrowing the error to its command; false
   // when an error is pending already.
   bool postError(std::exception_ptr error);
-  void clearCancel() { m_cancelRequested = false; }
-  // Drops words, handed-in events and a pending cancel.
+  void clearCancel()
+  {
+    m_cancelRequested = false;
+    m_scriptCancels = 0;
+  }
+  // Drops words, handed-in events and a pending cancel (not the cancels a
+  // script line still owes: a command restarted by one meets the next).
   void reset();
 
   bool isWaiting() const { return m_waitLoop != nullptr || m_waiting; }
@@ -113,6 +120,8 @@ private:
   };
   friend class kvnPromptWaitFilter;
 
+  // The waiting prompt ends as Esc ends it.
+  OdEdInputEvent cancelPrompt();
   OdEdInputEvent textAnswer(const QString& text, const OdEdPromptInfo& prompt, bool fromWords);
   void echoAnswer(const QString& answer);
   void wake();
@@ -126,6 +135,8 @@ private:
   bool m_hasPrompt = false;
   bool m_selectionFromWords = false;
   bool m_cancelRequested = false;
+  // Cancels still owed by a script line of several "^C" marks.
+  int m_scriptCancels = 0;
   bool m_secret = false;
   bool m_waiting = false;
   QEventLoop* m_waitLoop = nullptr;

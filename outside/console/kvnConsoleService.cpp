@@ -61,8 +61,16 @@ public:
     if (m_console)
       m_console->commandStarted();
   }
+  void commandEnded(OdEdCommand*, OdEdCommandContext*) override { finished(); }
+  void commandCancelled(OdEdCommand*, OdEdCommandContext*) override { finished(); }
+  void commandFailed(OdEdCommand*, OdEdCommandContext*) override { finished(); }
 
 private:
+  void finished()
+  {
+    if (m_console)
+      m_console->commandFinished();
+  }
   kvnConsoleService* m_console = nullptr;
 };
 

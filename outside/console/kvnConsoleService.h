@@ -173,6 +173,8 @@ public:
   // False on the offscreen and minimal platforms, where no window is seen.
   static bool displayCanAnswer();
   bool takeScriptAnswer(QString& line);
+  // The line is the script's next one again.
+  void putBackScriptLine(const QString& line) { m_script.prepend(line); }
   void promptShown(const OdEdPromptInfo* prompt);
   void typedLine(const QString& text);
   OdDbDatabase* selectionDatabase() const;
@@ -187,6 +189,9 @@ public:
   bool saveDrawing(kvnConsoleDocument* doc, const QString& path);
   void commandStackChanged(OdEdCommand* command, bool added);
   void commandStarted();
+  // A command of the stack ended; one run outside the console's texts (the
+  // grip stretch, at depth 0) leaves no prompt behind.
+  void commandFinished();
   // Closing every drawing went through: the application quits (by a queued
   // call, after the command has ended), or the handler runs instead.
   void quitApplication();

@@ -306,3 +306,11 @@ void kvnConsoleService::commandStarted()
 {
   m_commandStarted = true;
 }
+
+void kvnConsoleService::commandFinished()
+{
+  if (m_depth > 0)
+    return;
+  m_input->endPrompt();
+  promptShown(nullptr);
+}

@@ -64,8 +64,9 @@ void kvnViewWidget::resizeEvent(QResizeEvent* event)
   QWidget::resizeEvent(event);
   if (m_pGl)
     m_pGl->setGeometry(rect());
+  // A resize while shown is the window's layout changing (a dock's size).
   if (m_pView)
-    m_pView->resizeDevice(size());
+    m_pView->resizeDevice(size(), isVisible());
 }
 
 bool kvnViewWidget::consoleTakes(QEvent* event)

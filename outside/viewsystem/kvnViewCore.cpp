@@ -191,13 +191,23 @@ OdGsModel* kvnViewCore::mainModel() const { return m_pHelper.isNull() ? nullptr 
 
 OdGsViewImpl* kvnViewCore::viewImpl() const { return dynamic_cast<OdGsViewImpl*>(gsView()); }
 
-void kvnViewCore::resizeDevice(const QSize& size)
+void kvnViewCore::resizeDevice(const QSize& size, bool shown)
 {
   if (size.width() <= 0 || size.height() <= 0 || size == m_size)
     return;
+  const QSize old = m_size;
   m_size = size;
+  OdGsView* pView = gsView();
+  const bool keepScale = pView && !pView->isPerspective() && !old.isEmpty() && (shown || m_drawnSize == old);
+  const OdGePoint3d position = pView ? pView->position() : OdGePoint3d();
+  const OdGePoint3d target = pView ? pView->target() : OdGePoint3d();
+  const OdGeVector3d up = pView ? pView->upVector() : OdGeVector3d();
+  const double fieldWidth = pView ? pView->fieldWidth() : 0.0, fieldHeight = pView ? pView->fieldHeight() : 0.0;
   if (!m_pHelper.isNull())
     m_pHelper->onSize(outputRect(size));
+  if (keepScale && fieldWidth > 0.0 && fieldHeight > 0.0)
+    pView->setView(position, target, up, fieldWidth * size.width() / old.width(),
+                   fieldHeight * size.height() / old.height(), OdGsView::kParallel);
   if (!m_pHighlightDevice.isNull())
     m_pHighlightDevice->onSize(outputRect(size));
   invalidateImage();
@@ -216,6 +226,7 @@ const QImage& kvnViewCore::image()
     try
     {
       m_pHelper->update();
+      m_drawnSize = m_size;
       // Each frame drawn, with how many of its pixels are not the background.
       KVN_VIEW_JOURNAL("IkvnView::frameDrawn", [&] {
         const QImage& frame = m_pBitmap->image();

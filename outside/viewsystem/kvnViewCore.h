@@ -87,7 +87,11 @@ public:
   OdGsView* gsView() const;
   OdGsModel* mainModel() const;
   QSize deviceSize() const { return m_size; }
-  void resizeDevice(const QSize& size);
+  // A view already seen at its old size (a frame drawn there, or its widget
+  // shown: shown) keeps its scale and centre, a parallel view's field
+  // following the size; before that the field is kept, as a view set up
+  // before it is shown expects.
+  void resizeDevice(const QSize& size, bool shown = false);
   // The rendered drawing (rendered again when something changed).
   const QImage& image();
   // The drawing with the selection highlight and grips, and the rubber band.
@@ -216,6 +220,8 @@ private:
   QPointer<kvnViewWidget> m_pWidget;
   QPointer<QWidget> m_pRendererWidget;
   QSize m_size = QSize(800, 600);
+  // The size of the last frame drawn; empty before the first.
+  QSize m_drawnSize;
   bool m_dirty = true;
   bool m_highlightDirty = true;
   QImage m_highlight;

@@ -337,10 +337,15 @@ void kvnViewSystem::deliverPick(kvnViewCore* view, const QPoint& pixel, bool tog
     }
     else if (prompt.kind == IkvnPendingPrompt::kSelection)
     {
-      // The entity under the cursor, not the point, answers a selection prompt.
+      // The entity under the cursor, not the point, answers a selection
+      // prompt; the point goes first, as the command's last point: where
+      // on the entity it was picked.
       const std::vector<OdDbObjectId> hits = view->pickEntities(pixel);
       if (!hits.empty())
+      {
+        pConsole->pushPick(point);
         pConsole->pushSelection(OdDbObjectIdArray({hits.front()}), toggle);
+      }
     }
     // Other prompts take typed text only; a command busy between prompts
     // takes nothing.

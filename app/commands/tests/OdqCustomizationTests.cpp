@@ -167,6 +167,21 @@ TEST_F(CustomizationTest, unloadByNameAndWildcard)
   EXPECT_EQ(manager.groupNames().size(), 3) << "unloaded groups stay loaded, disabled";
 }
 
+TEST_F(CustomizationTest, anUnloadedGroupComesBackWhenItsFileIsLoadedAgain)
+{
+  const QString file = kvn::testing::writeFile(QDir(dir.path()).filePath("garden tools.cui"), cui("Garden"));
+  run(QString("cuiload \"%1\"").arg(file));
+  run("cuiunload Garden");
+  ASSERT_EQ(manager.enabledGroupNames(), QStringList());
+  warnings.texts.clear();
+  manager.builds.clear();
+  run(QString("cuiload \"%1\"").arg(file));
+  EXPECT_EQ(manager.enabledGroupNames(), QStringList({"Garden"}));
+  EXPECT_EQ(manager.builds, QList<bool>({true})) << "the ribbon is built again with the group";
+  EXPECT_FALSE(warned("already loaded")) << warnings.texts.join("|").toStdString();
+  EXPECT_EQ(manager.groupNames(), QStringList({"Garden"})) << "the group once";
+}
+
 TEST_F(CommandsTest, withoutAManagerTheQueuedLoadsSayItOnce)
 {
   odqResetMissingCustomizationNotice();

@@ -152,6 +152,8 @@ TEST_F(EditingHostTest, ClosingADrawingWithGripsShownLeavesNothingBehind)
 
 TEST_F(EditingHostTest, ClickOnAnEndGripThenElsewhereStretchesAndUndoRestores)
 {
+  kvnDocumentViewEditing* host = nullptr;
+  getViewSystem()->setEditingHostFactory([&host](IkvnView* view) { return host = new kvnDocumentViewEditing(view); });
   OdDbDatabase* db = newDrawing();
   const OdDbObjectId id = line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
   IkvnView* view = framedView(db);
@@ -170,6 +172,14 @@ TEST_F(EditingHostTest, ClickOnAnEndGripThenElsewhereStretchesAndUndoRestores)
   EXPECT_NEAR(end.y, 4, 0.2);
   getConsole()->executeCommand(QStringLiteral("undo"));
   EXPECT_TRUE(OdDbLine::cast(id.safeOpenObject())->endPoint().isEqualTo(OdGePoint3d(10, 0, 0)));
+  // The grips follow the line back.
+  QCoreApplication::processEvents();
+  ASSERT_NE(host, nullptr);
+  OdExGripDataPtrArray atEnd, atStretched;
+  host->manager()->gripsAtScreenPoint(grip.x(), grip.y(), atEnd);
+  host->manager()->gripsAtScreenPoint(target.x(), target.y(), atStretched);
+  EXPECT_EQ(atEnd.size(), 1u);
+  EXPECT_TRUE(atStretched.isEmpty());
 }
 
 // Drawing with "line" as a user does: the clicks near an end point take the
@@ -227,6 +237,42 @@ TEST_F(EditingHostTest, PointPromptsSnapTheCursorWhileOsmodeAllows)
     ASSERT_TRUE(waitUntil([] { return getConsole()->openDatabases().isEmpty(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// The marker of a snapped point leaves the view with its command.
+TEST_F(EditingHostTest, TheSnapMarkerGoesWhenItsCommandEnds)
+{
+  kvnDocumentViewEditing* host = nullptr;
+  getViewSystem()->setEditingHostFactory([&host](IkvnView* view) { return host = new kvnDocumentViewEditing(view); });
+  OdDbDatabase* db = newDrawing();
+  line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  db->appServices()->setOSMODE(OdInt16(37));
+  IkvnView* view = framedView(db);
+  ASSERT_TRUE(view && view->widget() && host);
+  QWidget* widget = view->widget();
+  view->refresh(true);
+  QPoint nearEnd, elsewhere;
+  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10.15, 0.1, 0), nearEnd));
+  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(14, 8, 0), elsewhere));
+  int modeWhileAsked = 0;
+  QTimer::singleShot(0, [&] {
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, elsewhere);
+    QTimer::singleShot(0, [&] {
+      QTest::mouseMove(widget, nearEnd);
+      QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, nearEnd);
+      QTimer::singleShot(0, [&] {
+        modeWhileAsked = host->snapManager()->snapMode();
+        getConsole()->handOverText(QString(), 0);
+      });
+    });
+  });
+  getConsole()->executeCommand(QStringLiteral("line"));
+  EXPECT_EQ(modeWhileAsked, int(OdDb::kOsModeEnd)) << "the end was snapped and marked";
+  EXPECT_EQ(host->snapManager()->snapMode(), int(OdBaseSnapManager::kNoSnap));
+  getConsole()->setDatabaseModified(db, false);
+  getConsole()->executeCommand(QStringLiteral("close"));
+  ASSERT_TRUE(waitUntil([] { return getConsole()->openDatabases().isEmpty(); }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The grip stretch point snaps to the end of another line.

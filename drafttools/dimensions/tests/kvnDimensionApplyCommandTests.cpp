@@ -22,6 +22,8 @@
 #include "OdDbLine.h"
 #include "OdDbSelectionSet.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDomDocument>
 #include <QDialogButtonBox>
@@ -202,6 +204,7 @@ protected:
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Dimension Apply"));
     Answer a = m_answers.front();
     m_answers.pop_front();
+    m_dialog = dialog;
     a.act(*panel);
     QCoreApplication::processEvents();
     if (a.button)
@@ -241,6 +244,7 @@ protected:
   }
 
   OdqPropDialogWork m_work;
+  OdqPropertyDialog* m_dialog = nullptr;
   std::deque<Answer> m_answers;
   std::deque<std::pair<QString, std::function<void()>>> m_prompts;
 };
@@ -269,6 +273,49 @@ TEST_F(DimensionApplyTest, TheGridShowsCountsAndEnablesOnlyRowsWithSelectedDimen
                   QStringLiteral("false"))
             << "nothing of the radial class selected";
         EXPECT_EQ(property(panel, "kDimTypeGrid").attribute(QStringLiteral("Value")).isEmpty(), true);
+      },
+      QDialogButtonBox::Close);
+  run();
+}
+
+// Every text the dialog's views show, at any depth of their models.
+QStringList shownTexts(QWidget* window)
+{
+  QStringList texts;
+  std::function<void(const QAbstractItemModel*, const QModelIndex&)> walk = [&](const QAbstractItemModel* model,
+                                                                              const QModelIndex& parent) {
+    for (int r = 0; r < model->rowCount(parent); ++r)
+      for (int c = 0; c < model->columnCount(parent); ++c)
+      {
+        const QModelIndex index = model->index(r, c, parent);
+        texts << index.data(Qt::DisplayRole).toString();
+        if (c == 0)
+          walk(model, index);
+      }
+  };
+  for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+    if (view->model())
+      walk(view->model(), QModelIndex());
+  return texts;
+}
+
+TEST_F(DimensionApplyTest, TheDialogsGridShowsARowPerDimensionKind)
+{
+  const OdDbObjectId r1 = rotated(0);
+  rotated(10);
+  radial(0);
+  select({r1});
+  answer(
+      [&](MagicPanel&) {
+        ASSERT_NE(m_dialog, nullptr);
+        const QStringList texts = shownTexts(m_dialog);
+        EXPECT_TRUE(texts.contains(QStringLiteral("RotatedDimension"))) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("RadialDimension"))) << texts.join(QLatin1Char('|')).toStdString();
+        int rows = -1;
+        for (QAbstractItemView* view : m_dialog->findChildren<QAbstractItemView*>())
+          if (view->objectName().endsWith(QLatin1String("kdimtypegrid")) && view->model())
+            rows = view->model()->rowCount();
+        EXPECT_EQ(rows, 2) << "a row per kind";
       },
       QDialogButtonBox::Close);
   run();

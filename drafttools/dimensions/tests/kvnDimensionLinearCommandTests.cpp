@@ -98,7 +98,6 @@ protected:
   {
     settings().setValue(QStringLiteral("m_doAssociative"), true);
     settings().setValue(QStringLiteral("m_doMultiInsert"), false);
-    type("Param:", QString());
     pick("First point:", OdGePoint3d(0, 0, 0));
     pick("Next point:", OdGePoint3d(20, 5, 0));
     pick("Dimension position:", OdGePoint3d(10, -5, 0));
@@ -122,7 +121,6 @@ TEST_F(DimensionLinearCommandTest, OneDimensionOfEachModeWithoutMultiInsert)
   {
     settings().setValue(QStringLiteral("m_mode"), mode);
     settings().setValue(QStringLiteral("m_doMultiInsert"), false);
-    type("Param:", QString());
     pick("First point:", OdGePoint3d(0, 10.0 * mode, 0));
     pick("Next point:", OdGePoint3d(10, 10.0 * mode, 0));
     pick("Dimension position:", OdGePoint3d(5, 10.0 * mode + 3, 0));
@@ -145,7 +143,6 @@ TEST_F(DimensionLinearCommandTest, OneDimensionOfEachModeWithoutMultiInsert)
 
 TEST_F(DimensionLinearCommandTest, AChainFromTheLastEndPointAsksEachPosition)
 {
-  type("Param:", QString());
   pick("First point:", OdGePoint3d(0, 0, 0));
   pick("Next point:", OdGePoint3d(10, 0, 0));
   pick("Dimension position:", OdGePoint3d(5, 3, 0));
@@ -164,7 +161,6 @@ TEST_F(DimensionLinearCommandTest, OneAlignmentForTheChainAndTheTotalOfferedAndM
 {
   settings().setValue(QStringLiteral("m_mode"), 1);
   settings().setValue(QStringLiteral("m_doContinueOnTheSameAlignment"), true);
-  type("Param:", QString());
   pick("First point:", OdGePoint3d(0, 0, 0));
   pick("Next point:", OdGePoint3d(10, 0, 0));
   pick("Dimension position:", OdGePoint3d(5, 4, 0));
@@ -188,7 +184,6 @@ TEST_F(DimensionLinearCommandTest, OneAlignmentForTheChainAndTheTotalOfferedAndM
 
 TEST_F(DimensionLinearCommandTest, ModeAndRotationChangedWhileAPromptWaitsAskItAgain)
 {
-  type("Param:", QString());
   pick("First point:", OdGePoint3d(0, 0, 0));
   editPanel("Next point:", "mode", QStringLiteral("Rotated"));
   // The pass starts again from its first point.
@@ -221,7 +216,6 @@ TEST_F(DimensionLinearCommandTest, EscAtEachPromptKeepsWhatWasPlaced)
   for (int prompts = 1; prompts <= 4; ++prompts)
   {
     const size_t before = dimensions().size();
-    type("Param:", QString());
     if (prompts > 1)
       pick("First point:", OdGePoint3d(0, 0, 0));
     if (prompts > 2)
@@ -333,7 +327,6 @@ TEST_F(DimensionLinearCommandTest, UnsnappedPointsAndSnapsOfNoCurveMakeNoAssocia
   settings().setValue(QStringLiteral("m_doAssociative"), true);
   settings().setValue(QStringLiteral("m_doMultiInsert"), false);
   addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 10, 0));
-  type("Param:", QString());
   pick("First point:", OdGePoint3d(0, 0, 0));
   pick("Next point:", OdGePoint3d(30, 30, 0)); // nothing there
   pick("Dimension position:", OdGePoint3d(10, -5, 0));
@@ -349,7 +342,6 @@ TEST_F(DimensionLinearCommandTest, UnsnappedPointsAndSnapsOfNoCurveMakeNoAssocia
     node->setPosition(OdGePoint3d(40, 40, 0));
     ms->appendOdDbEntity(node);
   }
-  type("Param:", QString());
   pick("First point:", OdGePoint3d(0, 0, 0));
   pick("Next point:", OdGePoint3d(40, 40, 0));
   pick("Dimension position:", OdGePoint3d(10, -8, 0));

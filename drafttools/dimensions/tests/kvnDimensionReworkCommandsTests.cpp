@@ -238,9 +238,8 @@ TEST_F(DimensionReworkTest, SumupPlacesTheSumAndKeepsTheSummedWithoutUnify)
   const OdDbObjectId a = aligned(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(5, 3, 0));
   const OdDbObjectId b = aligned(OdGePoint3d(10, 0, 0), OdGePoint3d(25, 0, 0), OdGePoint3d(17, 3, 0));
   const OdDbObjectId c = aligned(OdGePoint3d(25, 0, 0), OdGePoint3d(30, 0, 0), OdGePoint3d(27, 3, 0));
-  // One dimension, then nothing: asked again without anything made.
+  // One dimension: asked again without anything made.
   select("Select linear dimensions to sum up:", {b});
-  type("Select linear dimensions to sum up:", QString());
   select("Select linear dimensions to sum up:", {b, c, a});
   pick("Dimension position:", OdGePoint3d(12, 8, 0));
   check("Select linear dimensions to sum up:", [this]() {
@@ -406,8 +405,8 @@ TEST_F(DimensionReworkTest, BreakSplitsAtTheBreakLineOfEachKind)
   const OdDbObjectId a = aligned(OdGePoint3d(0, 30, 0), OdGePoint3d(8, 30, 0), OdGePoint3d(4, 34, 0));
   select("Select a dimension to break:", {r}, false);
   pick("Click where to break:", OdGePoint3d(4, 20, 0));
-  // A line is not taken, and nothing selected asks again.
-  select("Select a dimension to break:", {line(OdGePoint3d(0, 50, 0), OdGePoint3d(9, 50, 0))}, true);
+  // A line is not taken.
+  select("Select a dimension to break:", {line(OdGePoint3d(0, 50, 0), OdGePoint3d(9, 50, 0))}, false);
   // An angular dimension is taken but not broken.
   OdSmartPtr<OdDb3PointAngularDimension> angular = OdDb3PointAngularDimension::createObject();
   angular->setCenterPoint(OdGePoint3d(0, 60, 0));

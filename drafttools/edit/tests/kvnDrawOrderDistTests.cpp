@@ -192,6 +192,20 @@ TEST_F(DrawOrderTest, DistShowsItsCellsAndCopiesOneLine)
   EXPECT_TRUE(m_console->isIdle());
 }
 
+// Where no dialog is seen (a script, no display) the console says it all.
+TEST_F(DrawOrderTest, DistPrintsItsResultOnTheConsole)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  const int before = m_console->history().size();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("dist"), QStringLiteral("0,0"), QStringLiteral("3,4")}));
+  const QString said = m_console->history().mid(before).join(QLatin1Char('|'));
+  const auto f = [&](double v) { return db()->formatter().formatLinear(v).toQString(); };
+  const kvn::drafttools::DistResults expected =
+    kvn::drafttools::computeDistResults(OdGePoint3d(0, 0, 0), OdGePoint3d(3, 4, 0), db());
+  EXPECT_TRUE(said.contains(kvn::drafttools::distanceText(expected, db()).toQString().trimmed())) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("Length 3d: ") + f(5))) << said.toStdString();
+}
+
 TEST_F(DrawOrderTest, AnErasedMemberIsPassedOver)
 {
   ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));

@@ -125,9 +125,11 @@ TEST_F(EditOptionsTest, StoredCountsAreClampedPerMode)
     // Where copy keeps its own first values (Multiple, one copy): mode and count.
     int copyMode = -1;
     unsigned copyCount = 0;
+    // Where rotate keeps its own first mode (Move).
+    int rotateMode = -1;
   } cases[] = {
     {0, 2, 0, 3},     {1, 0, 1, 1},         {0, 5000, 0, 1000}, {1, 5000, 1, 1000},
-    {7, 0, 7, 0},     {7, 2000, 7, 1000},   {QStringLiteral("fit"), 5, 0, 5, 1, 5},
+    {7, 0, 7, 0},     {7, 2000, 7, 1000},   {QStringLiteral("fit"), 5, 0, 5, 1, 5, 2},
     {1, QStringLiteral("-4"), 1, 3, 1, 1},  {1, QStringLiteral("many"), 1, 3, 1, 1},
   };
   for (const auto& c : cases)
@@ -146,7 +148,7 @@ TEST_F(EditOptionsTest, StoredCountsAreClampedPerMode)
         << c.mode.toString().toStdString() << " " << c.count.toString().toStdString();
     EXPECT_EQ(copy.copiesCount, c.copyMode < 0 ? c.wantCount : c.copyCount)
         << c.mode.toString().toStdString() << " " << c.count.toString().toStdString();
-    EXPECT_EQ(rotate.doRotateBy, c.wantMode);
+    EXPECT_EQ(rotate.doRotateBy, c.rotateMode < 0 ? c.wantMode : c.rotateMode);
     EXPECT_EQ(rotate.copiesCount, c.wantCount);
   }
 }

@@ -79,8 +79,10 @@ TEST_F(MeasureTest, WorldRotatedUcsAndNoView)
   for (OdDbDatabase* db : {static_cast<OdDbDatabase*>(nullptr), unseen.get()})
   {
     const DistanceMeasure m(OdGePoint3d(0, 0, 0), OdGePoint3d(3, 4, 0), db);
-    EXPECT_DOUBLE_EQ(m.length3d, 0.0) << "no view: zeros";
-    EXPECT_TRUE(m.delta3d.isZeroLength());
+    EXPECT_DOUBLE_EQ(m.length3d, 5.0) << "no view: the world distance all the same";
+    EXPECT_TRUE(m.delta3d.isEqualTo(OdGeVector3d(3, 4, 0)));
+    EXPECT_FALSE(m.ucsValid);
+    EXPECT_DOUBLE_EQ(m.lengthUcs, 0.0);
   }
 }
 

@@ -216,6 +216,38 @@ TEST_F(TransformCommandsTest, RotateEndsOnASecondPointOnTheBase)
   EXPECT_FALSE(option(rotateKeyRoot(), "doRotateBy").isValid()) << "no pass, nothing saved";
 }
 
+// With no stored choices, as in a fresh installation: the selection itself
+// turns and scales; a stored choice of copying is kept after that.
+TEST_F(TransformCommandsTest, AFirstRotateOrScaleActsOnTheSelectionItself)
+{
+  const OdDbObjectId line = addLine(P(2, 0), P(3, 0));
+  const int before = m_console->history().size();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("rotate"), handle(line), QString(), QStringLiteral("0,0"),
+                                    QStringLiteral("1,0"), QStringLiteral("0,1")}));
+  EXPECT_EQ(lines().size(), 1u);
+  EXPECT_TRUE(hasLine(P(0, 2), P(0, 3)));
+  const QString said = m_console->history().mid(before).join(QLatin1Char('|'));
+  EXPECT_TRUE(said.contains(QStringLiteral("Select entities to rotate:"))) << said.toStdString();
+
+  preselect({line});
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("scale"), QStringLiteral("0,0")}));
+  EXPECT_EQ(lines().size(), 1u);
+  EXPECT_TRUE(hasLine(P(0, 4), P(0, 6)));
+  EXPECT_EQ(option(scaleKeyRoot(), "doCopy").toBool(), false) << "saved after the pass";
+
+  // Stored choices of copying are kept (the scaled line is a new object).
+  setOption(scaleKeyRoot(), "doCopy", true);
+  setOption(rotateKeyRoot(), "doRotateBy", 1);
+  setOption(rotateKeyRoot(), "copiesCount", 1);
+  preselect({lastEntity()});
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("scale"), QStringLiteral("0,0")}));
+  EXPECT_EQ(lines().size(), 2u);
+  preselect({lastEntity()});
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("rotate"), QStringLiteral("0,0"), QStringLiteral("0,1"),
+                                    QStringLiteral("-1,0")}));
+  EXPECT_EQ(lines().size(), 3u);
+}
+
 TEST_F(TransformCommandsTest, ScaleByThreeFactorsCopiesOrReplaces)
 {
   for (const bool copy : {true, false})

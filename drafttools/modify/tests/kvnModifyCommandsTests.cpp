@@ -19,6 +19,9 @@
 #include "OdEdCommandContext.h"
 #include "OdPropSource.h"
 
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTimer>
 
@@ -91,6 +94,22 @@ protected:
       m_console->pushSelection(OdDbObjectIdArray{id}, false);
     });
   }
+  // A click with the left button on the view where the point is drawn.
+  void click(const char* prompt, const OdGePoint3d& at)
+  {
+    step(prompt, [this, at]() {
+      IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, false);
+      ASSERT_NE(view, nullptr);
+      QPoint pixel;
+      ASSERT_TRUE(view->worldToScreen(at, pixel));
+      QWidget* widget = view->widget();
+      ASSERT_NE(widget, nullptr);
+      QMouseEvent press(QEvent::MouseButtonPress, pixel, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, pixel, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(widget, &press);
+      QCoreApplication::sendEvent(widget, &release);
+    });
+  }
   void escape(const char* prompt)
   {
     step(prompt, [this]() { m_console->cancelRunningCommand(db()); });
@@ -149,6 +168,41 @@ TEST_F(ModifyCommandsTest, ChamferByLengthCutsTheCornerAndUndoTakesItBack)
   m_console->runScript({QStringLiteral("undo")});
   EXPECT_EQ(entities().size(), 2u);
   EXPECT_TRUE(lineIs(x, {20, 20, 0}, {30, 20, 0}));
+}
+
+// The first use, "Two points", on a square corner picked with clicks in the
+// view: the chamfer runs between the two picked points.
+TEST_F(ModifyCommandsTest, ChamferByTwoPointsCutsASquareCornerBetweenTheClicks)
+{
+  // A drawing of its own in a document window of a main window, to click on.
+  QMainWindow window;
+  window.resize(900, 700);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  IkvnView* view = getViewSystem()->viewOfDatabase(db(), 0, 0, true);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->widget(), nullptr);
+  window.show();
+  if (QMdiSubWindow* sub = dynamic_cast<QMdiSubWindow*>(view))
+    sub->showMaximized();
+  QCoreApplication::processEvents();
+  view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 50.0, false);
+  const OdDbObjectId x = addLine({20, 20, 0}, {50, 20, 0}), y = addLine({20, 20, 0}, {20, 50, 0});
+  click("Select a line:", {35, 20, 0});
+  click("Select another line:", {20, 30, 0});
+  run(QStringLiteral("chamfer"));
+  // The clicks land on whole pixels: within half a pixel of the points.
+  const OdGeTol pixel(0.2);
+  OdDbLinePtr first = x.safeOpenObject(), second = y.safeOpenObject();
+  EXPECT_TRUE(first->startPoint().isEqualTo({35, 20, 0}, pixel)) << first->startPoint().x;
+  EXPECT_TRUE(first->endPoint().isEqualTo({50, 20, 0}));
+  EXPECT_TRUE(second->startPoint().isEqualTo({20, 30, 0}, pixel)) << second->startPoint().y;
+  EXPECT_TRUE(second->endPoint().isEqualTo({20, 50, 0}));
+  const std::vector<OdDbObjectId> all = entities();
+  ASSERT_EQ(all.size(), 3u);
+  OdDbLinePtr segment = OdDbLine::cast(all[2].openObject());
+  ASSERT_FALSE(segment.isNull());
+  EXPECT_TRUE(segment->startPoint().isEqualTo(first->startPoint()));
+  EXPECT_TRUE(segment->endPoint().isEqualTo(second->startPoint()));
 }
 
 TEST_F(ModifyCommandsTest, AChamferOfZeroLengthOnlyMeetsAtTheCorner)

@@ -34,9 +34,9 @@ TEST_F(DrawnAtOnceTest, WhatADraftingCommandMakesIsDrawnWhenItEnds)
     kvn::testing::PromptAnswers answers;
   } cases[] = {
     {"linear dimension", "dimension_linear",
-     {{"Param:", ""}, {"First point:", "0,0"}, {"Next point:", "10,0"}, {"Dimension position:", "5,3"}}},
+     {{"First point:", "0,0"}, {"Next point:", "10,0"}, {"Dimension position:", "5,3"}}},
     {"polyline", "pline",
-     {{"Param:", ""}, {"First Point", "0,0"}, {"<Line>Next", "10,0"}, {"<Line>Next", "10,10"}, {"<Line>Next", ""}}},
+     {{"First Point", "0,0"}, {"<Line>Next", "10,0"}, {"<Line>Next", "10,10"}, {"<Line>Next", ""}}},
     {"copy", "copy",
      {{"Select any entity to copy", "LINE"}, {"Select any entity to copy", ""}, {"Specify base point", "0,0"},
       {"Specify second point", "20,20"}}},

@@ -195,7 +195,7 @@ const char* const kLinePrompt =
 TEST_F(PolylineCommandTest, PointsKeywordsAndFinishThenUndoVertexByVertex)
 {
   m_console->clearHistory();
-  ASSERT_TRUE(script({"pline", "", "0,0,0", "10,0,0", "Arc23", "15,5,0", "20,0,0", "Line", "20,10,0", "Finish"}));
+  ASSERT_TRUE(script({"pline", "0,0,0", "10,0,0", "Arc23", "15,5,0", "20,0,0", "Line", "20,10,0", "Finish"}));
   const std::vector<OdDbObjectId> ids = polylines();
   ASSERT_EQ(ids.size(), 1u);
   OdDbPolylinePtr p = open(ids[0]);
@@ -231,7 +231,7 @@ TEST_F(PolylineCommandTest, PointsKeywordsAndFinishThenUndoVertexByVertex)
 TEST_F(PolylineCommandTest, DelLastDownToNoVertexCloseWithoutPolylineAndExit)
 {
   m_console->clearHistory();
-  ASSERT_TRUE(script({"pline", "", "0,0,0", "5,0,0", "DelLast", "DelLast", "Close", "Exit"}));
+  ASSERT_TRUE(script({"pline", "0,0,0", "5,0,0", "DelLast", "DelLast", "Close", "Exit"}));
   EXPECT_TRUE(polylines().empty());
   const QStringList lines = m_console->history();
   EXPECT_GE(lines.filter(QStringLiteral("First Point of the polygon [Exit/Start]")).size(), 3)
@@ -242,7 +242,7 @@ TEST_F(PolylineCommandTest, CloseFinishesAClosedPolylineWithTheClosingWidths)
 {
   setSetting("StartWidth", 0.5);
   setSetting("EndWidth", 0.25);
-  ASSERT_TRUE(script({"pline", "", "0,0,0", "10,0,0", "10,10,0", "Close"}));
+  ASSERT_TRUE(script({"pline", "0,0,0", "10,0,0", "10,10,0", "Close"}));
   const std::vector<OdDbObjectId> ids = polylines();
   ASSERT_EQ(ids.size(), 1u);
   OdDbPolylinePtr p = open(ids[0]);
@@ -265,16 +265,16 @@ TEST_F(PolylineCommandTest, EnterExitAndEscKeepWhatHasASegmentAndDropALoneVertex
     unsigned vertices;  // of the polyline left; 0: none
     bool closed;
   } cases[] = {
-    {"Enter", {"pline", "", "0,0,0", "5,5,0", ""}, 2, false},
-    {"Enter after an arc", {"pline", "", "0,0,0", "5,0,0", "Arc23", "7,2,0", "9,0,0", ""}, 3, false},
-    {"Exit", {"pline", "", "0,0,0", "5,5,0", "Exit"}, 2, false},
-    {"Esc", {"pline", "", "0,0,0", "5,5,0"}, 2, false},
-    {"the Finish keyword", {"pline", "", "0,0,0", "5,5,0", "finish"}, 2, false},
-    {"the Close keyword", {"pline", "", "0,0,0", "5,0,0", "5,5,0", "close"}, 3, true},
-    {"Enter at the first vertex", {"pline", "", "0,0,0", ""}, 0, false},
-    {"Exit at the first vertex", {"pline", "", "0,0,0", "Exit"}, 0, false},
-    {"Esc at the first vertex", {"pline", "", "0,0,0"}, 0, false},
-    {"Enter before any point", {"pline", "", ""}, 0, false},
+    {"Enter", {"pline", "0,0,0", "5,5,0", ""}, 2, false},
+    {"Enter after an arc", {"pline", "0,0,0", "5,0,0", "Arc23", "7,2,0", "9,0,0", ""}, 3, false},
+    {"Exit", {"pline", "0,0,0", "5,5,0", "Exit"}, 2, false},
+    {"Esc", {"pline", "0,0,0", "5,5,0"}, 2, false},
+    {"the Finish keyword", {"pline", "0,0,0", "5,5,0", "finish"}, 2, false},
+    {"the Close keyword", {"pline", "0,0,0", "5,0,0", "5,5,0", "close"}, 3, true},
+    {"Enter at the first vertex", {"pline", "0,0,0", ""}, 0, false},
+    {"Exit at the first vertex", {"pline", "0,0,0", "Exit"}, 0, false},
+    {"Esc at the first vertex", {"pline", "0,0,0"}, 0, false},
+    {"Enter before any point", {"pline", ""}, 0, false},
   };
   for (const auto& c : cases)
   {
@@ -299,7 +299,7 @@ TEST_F(PolylineCommandTest, EnterExitAndEscKeepWhatHasASegmentAndDropALoneVertex
 TEST_F(PolylineCommandTest, FinishAndCloseAreOfferedOnceTheyApply)
 {
   m_console->clearHistory();
-  ASSERT_TRUE(script({"pline", "", "0,0,0", "5,0,0", "5,5,0", "Finish"}));
+  ASSERT_TRUE(script({"pline", "0,0,0", "5,0,0", "5,5,0", "Finish"}));
   const QStringList lines = m_console->history();
   EXPECT_EQ(lines.filter(QStringLiteral("<Line>Next [Exit/Finish/Line/")).size(), 1) << history().toStdString();
   EXPECT_EQ(lines.filter(QStringLiteral("<Line>Next [Exit/Finish/Close/Line/")).size(), 1) << history().toStdString();
@@ -310,7 +310,7 @@ TEST_F(PolylineCommandTest, MultiInsertStartsTheNextAndExitErasesOnlyIt)
 {
   setSetting("InsertMode", 1);
   m_console->clearHistory();
-  ASSERT_TRUE(script({"pline", "", "0,0,0", "5,0,0", "Finish", "20,0,0", "Exit"}));
+  ASSERT_TRUE(script({"pline", "0,0,0", "5,0,0", "Finish", "20,0,0", "Exit"}));
   const std::vector<OdDbObjectId> ids = polylines();
   ASSERT_EQ(ids.size(), 1u);
   EXPECT_EQ(points(open(ids[0])), (std::vector<OdGePoint3d>{OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0)}));
@@ -331,7 +331,7 @@ TEST_F(PolylineCommandTest, SettingsAreReadAtTheStartAndWrittenAtTheEnd)
   }
   setSetting("StartWidth", "nan");
   setSetting("EndWidth", "not a number");
-  ASSERT_TRUE(script({"pline", "", "0,0,0", "5,0,0", "Finish"}));
+  ASSERT_TRUE(script({"pline", "0,0,0", "5,0,0", "Finish"}));
   OdDbPolylinePtr p = open(polylines().at(0));
   EXPECT_DOUBLE_EQ(p->thickness(), 3.5);
   EXPECT_EQ(p->color().colorIndex(), 3);
@@ -349,14 +349,14 @@ TEST_F(PolylineCommandTest, SettingsAreReadAtTheStartAndWrittenAtTheEnd)
 
   // A colour text that does not read keeps the colour by layer.
   setSetting("Color", "no colour at all");
-  ASSERT_TRUE(script({"pline", "", "0,0,0", "5,0,0", "Finish"}));
+  ASSERT_TRUE(script({"pline", "0,0,0", "5,0,0", "Finish"}));
   EXPECT_TRUE(open(polylines().at(1))->color().isByLayer());
 }
 
 TEST_F(PolylineCommandTest, AMacroParameterTextIsReadFromTheParamPrompt)
 {
   m_console->clearHistory();
-  ASSERT_TRUE(script({"pline", "mode=line;a=b=c", "0,0,0", "5,0,0", "Finish"}));
+  ASSERT_TRUE(script({"pline \"mode=line;a=b=c\"", "0,0,0", "5,0,0", "Finish"}));
   EXPECT_TRUE(history().contains(QStringLiteral("Param:")));
   EXPECT_EQ(polylines().size(), 1u) << "the points after the parameter text draw as usual";
 }
@@ -364,7 +364,6 @@ TEST_F(PolylineCommandTest, AMacroParameterTextIsReadFromTheParamPrompt)
 TEST_F(PolylineCommandTest, ContinueAPolylineWithItsAttributes)
 {
   const OdDbObjectId id = addPolyline({OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
-  type("Param:", QString());
   selectAt(id);
   type("<Line>Next", QStringLiteral("10,10,0"));
   type("<Line>Next", QStringLiteral("Finish"));
@@ -384,10 +383,8 @@ TEST_F(PolylineCommandTest, ContinueAPolylineWithItsAttributes)
 TEST_F(PolylineCommandTest, ContinueEndsAtExitOrEscWhenAskedForThePolyline)
 {
   const OdDbObjectId id = addPolyline({OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
-  type("Param:", QString());
   type("Select polyline entity", QStringLiteral("Exit"));
   run("pline_cont");
-  type("Param:", QString());
   run("pline_cont");  // Esc at the selection
   EXPECT_EQ(polylines().size(), 1u);
   EXPECT_EQ(open(id)->numVerts(), 2u);
@@ -398,7 +395,6 @@ TEST_F(PolylineCommandTest, ContinueDelLastPastItsVerticesAndEscPutsItBack)
 {
   const std::vector<OdGePoint3d> original = {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(10, 5, 0)};
   const OdDbObjectId id = addPolyline(original);
-  type("Param:", QString());
   selectAt(id);
   type("<Line>Next", QStringLiteral("20,5,0"));
   for (int i = 0; i < 3; ++i)
@@ -417,7 +413,6 @@ TEST_F(PolylineCommandTest, ContinueInMultiInsertThenExitLeavesTheFinishedPolyli
 {
   setSetting("InsertMode", 1);
   const OdDbObjectId id = addPolyline({OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
-  type("Param:", QString());
   selectAt(id);
   type("<Line>Next", QStringLiteral("10,10,0"));
   type("<Line>Next", QStringLiteral("Finish"));
@@ -447,7 +442,6 @@ TEST_F(PolylineCommandTest, ThePanelFollowsTheVertexCount)
     }
   };
   db()->setLUPREC(2);
-  type("Param:", QString());
   at("First Point of the polygon", [&]() {
     check({{"TraitsOptions/EntityStyleToolbar/Color", "false"},
            {"PLEditOptions/PLEditToolbar/SingleInsert", "true"},
@@ -502,7 +496,7 @@ TEST_F(PolylineCommandTest, ThePanelIsShownAgainAfterEachTypedPoint)
   const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
   qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
   kvnCallJournal::reload();
-  ASSERT_TRUE(script({"pline", "", "0,0,0", "5,0,0", "5,5,0", "Finish"}));
+  ASSERT_TRUE(script({"pline", "0,0,0", "5,0,0", "5,5,0", "Finish"}));
   qunsetenv(kvnCallJournal::kEnvironmentVariable);
   kvnCallJournal::reload();
   QFile file(journal);
@@ -514,7 +508,6 @@ TEST_F(PolylineCommandTest, ThePanelIsShownAgainAfterEachTypedPoint)
 TEST_F(PolylineCommandTest, PanelEditsReachTheToolAndTheDrawingKeepsItsPrecision)
 {
   db()->setLUPREC(2);
-  type("Param:", QString());
   type("First Point of the polygon", QStringLiteral("0,0,0"));
   at("<Line>Next", [&]() {
     EXPECT_FALSE(edit("PLCurrentEdge/StartWidth", QStringLiteral("2.5")));
@@ -545,7 +538,6 @@ TEST_F(PolylineCommandTest, ExitFromThePanelEndsTheCommandAtAPointAndAtTheAngleP
 {
   for (bool atAngle : {false, true})
   {
-    type("Param:", QString());
     type("First Point of the polygon", QStringLiteral("0,0,0"));
     if (atAngle)
     {
@@ -569,7 +561,6 @@ TEST_F(PolylineCommandTest, AnErrorInTheLoopIsShownAndThePromptComesBack)
 {
   OdDbRefusingReactor refusing;
   OdDbObjectId id;
-  type("Param:", QString());
   type("First Point of the polygon", QStringLiteral("0,0,0"));
   at("<Line>Next", [&]() {
     id = polylines().at(0);

@@ -3,6 +3,7 @@
 #include "kvnConsoleDock.h"
 #include "kvnConsoleTestSupport.h"
 
+#include "OdEdCommandStack.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 
@@ -96,6 +97,33 @@ TEST_F(ConsoleDockTest, TypedLinesAnswerThePromptAndEscCancels)
                                      QStringLiteral("Point:")}));
   EXPECT_EQ(m_service->dock()->promptLabel()->text(), QStringLiteral("Command:"));
   EXPECT_TRUE(m_service->dock()->historyView()->toPlainText().contains(QStringLiteral("Name: front garden")));
+}
+
+// A command object run outside the console's texts (as the grip stretch
+// runs) prompts through it; once it ended the prompt is the idle one again,
+// also while later commands run and after them.
+TEST_F(ConsoleDockTest, APromptOfACommandRunOutsideTheConsoleGoesWhenItEnds)
+{
+  addCommand(QStringLiteral("stretchlike"), [](OdEdCommandContext* ctx) {
+    ctx->userIO()->getPoint(OD_T("Specify stretch point:"));
+  });
+  addCommand(QStringLiteral("quiet"), [](OdEdCommandContext*) {});
+  OdEdCommandPtr command = odedRegCmds()->lookupCmd(OD_T("stretchlike"));
+  ASSERT_FALSE(command.isNull());
+  // Answered by a click, as the stretch is.
+  QMetaObject::invokeMethod(
+    m_service,
+    [this]() {
+      m_prompts.append(m_service->dock()->promptLabel()->text());
+      m_service->pushPick(OdGePoint3d(5, 5, 0));
+    },
+    Qt::QueuedConnection);
+  odedRegCmds()->executeCommand(command.get(), m_service->commandContext());
+  EXPECT_EQ(m_prompts.value(0), QStringLiteral("Specify stretch point:"));
+  EXPECT_EQ(m_service->dock()->promptLabel()->text(), QStringLiteral("Command:"));
+  EXPECT_EQ(m_service->pendingPrompt(nullptr).kind, IkvnPendingPrompt::kNone);
+  m_console->executeCommand(QStringLiteral("quiet"));
+  EXPECT_EQ(m_service->dock()->promptLabel()->text(), QStringLiteral("Command:"));
 }
 
 TEST_F(ConsoleDockTest, EnterAtTheIdleCommandLineRunsTheText)

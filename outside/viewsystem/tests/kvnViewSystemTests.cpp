@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -379,14 +380,18 @@ TEST_F(ViewSystemTest, PicksGoToTheConsolesSelectionOrToTheRunningCommand)
   m_pService->deliverWindow(view, px(5, 90), px(95, 70), false);
   EXPECT_TRUE(console->pushedSelections.empty());
 
-  // A selection prompt gets the entity under the cursor, never a point; a
-  // click on nothing gives it nothing.
+  // A selection prompt gets the entity under the cursor, after the point it
+  // was picked at (the command's last point); a click on nothing gives it
+  // nothing.
   console->prompt.kind = IkvnPendingPrompt::kSelection;
   m_pService->deliverPick(view, px(60, 80), false);
   m_pService->deliverPick(view, px(50, 50), false);
   m_pService->deliverPick(view, px(30, 20), true);
   m_pService->deliverWindow(view, px(5, 90), px(95, 70), false);
-  EXPECT_EQ(console->pickedPoints.size(), 2u);
+  ASSERT_EQ(console->pickedPoints.size(), 4u);
+  EXPECT_NEAR(console->pickedPoints[2].x, 60.0, 0.3);
+  EXPECT_NEAR(console->pickedPoints[3].x, 30.0, 0.3);
+  EXPECT_NEAR(console->pickedPoints[3].y, 20.0, 0.3);
   ASSERT_EQ(console->pushedSelections.size(), 3u);
   EXPECT_EQ(console->pushedSelections[0], std::make_pair(OdDbObjectIdArray({b}), false));
   EXPECT_EQ(console->pushedSelections[1], std::make_pair(OdDbObjectIdArray({a}), true));
@@ -399,7 +404,7 @@ TEST_F(ViewSystemTest, PicksGoToTheConsolesSelectionOrToTheRunningCommand)
     m_pService->deliverPick(view, px(60, 80), false);
     m_pService->deliverWindow(view, px(5, 90), px(95, 70), false);
   }
-  EXPECT_EQ(console->pickedPoints.size(), 2u);
+  EXPECT_EQ(console->pickedPoints.size(), 4u);
   EXPECT_EQ(console->pushedSelections.size(), 3u);
   EXPECT_EQ(console->selections[m_pDb.get()]->objectIdArray(), OdDbObjectIdArray({a}));
 }
@@ -645,6 +650,49 @@ TEST_F(ViewSystemTest, RepresentationAndNameAreKeptPerView)
   view->setViewName(QStringLiteral("3D"));
   EXPECT_EQ(view->viewName(), QStringLiteral("3D"));
   EXPECT_EQ(second->viewName(), QString());
+}
+
+// A dock of the main window growing (a command's tool panel) shrinks the
+// drawing window: the view keeps its scale and the point at its centre, so
+// a pick made next lands where the user aimed.
+TEST_F(ViewSystemTest, TheViewKeepsItsScaleAndCentreWhenADockChangesSize)
+{
+  QMainWindow mainWindow;
+  mainWindow.resize(900, 700);
+  IkvnView* view = m_pViews->viewOfDatabase(m_pDb, 0, 0, true);
+  ASSERT_NE(view, nullptr);
+  QMdiArea* area = qobject_cast<QMdiArea*>(mainWindow.centralWidget());
+  ASSERT_NE(area, nullptr);
+  mainWindow.show();
+  area->subWindowList().first()->showMaximized();
+  QApplication::processEvents();
+  kvnViewCore* core = dynamic_cast<kvnViewCore*>(view);
+  ASSERT_NE(core, nullptr);
+  view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 0, false);
+  const QSize before = core->deviceSize();
+  const double scale = core->worldToPixel(OdGePoint3d(60, 50, 0)).x() - core->worldToPixel(OdGePoint3d(50, 50, 0)).x();
+  ASSERT_GT(scale, 0.0);
+
+  for (const int height : {250, 60})
+  {
+    SCOPED_TRACE(height);
+    QDockWidget dock(QStringLiteral("Panel"), &mainWindow);
+    QWidget panel;
+    panel.setFixedHeight(height);
+    dock.setWidget(&panel);
+    mainWindow.addDockWidget(Qt::BottomDockWidgetArea, &dock);
+    QApplication::processEvents();
+    const QSize now = core->deviceSize();
+    ASSERT_LT(now.height(), before.height()) << "the dock takes room from the drawing";
+    const QPointF centre = core->worldToPixel(OdGePoint3d(50, 50, 0));
+    EXPECT_NEAR(centre.x(), now.width() / 2.0, 1.0);
+    EXPECT_NEAR(centre.y(), now.height() / 2.0, 1.0);
+    EXPECT_NEAR(core->worldToPixel(OdGePoint3d(60, 50, 0)).x() - centre.x(), scale, 1e-6 * scale + 0.01);
+    EXPECT_NEAR(centre.y() - core->worldToPixel(OdGePoint3d(50, 60, 0)).y(), scale, 1e-6 * scale + 0.01);
+    mainWindow.removeDockWidget(&dock);
+    dock.setWidget(nullptr);
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(ViewSystemTest, DocumentWindowsLiveInTheMainWindowsArea)

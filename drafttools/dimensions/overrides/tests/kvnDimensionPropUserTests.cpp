@@ -52,7 +52,6 @@ protected:
 
   OdDbObjectId placeDimension()
   {
-    type("Param:", QString());
     pick("First point:", OdGePoint3d(0, 0, 0));
     pick("Next point:", OdGePoint3d(10, 0, 0));
     pick("Dimension position:", OdGePoint3d(5, 3, 0));
