@@ -74,12 +74,15 @@ protected:
     }
   }
 
-  Bill runSite(OdDb::UnitsValue units, double unit)
+  // The whole site, or the border and the one step named only.
+  Bill runSite(OdDb::UnitsValue units, double unit, const char* only = nullptr)
   {
     OdDbDatabasePtr pDb = newDrawing();
     pDb->setINSUNITS(units);
     for (const Step& step : kSite)
     {
+      if (only && step.what != std::string("border") && step.what != std::string(only))
+        continue;
       QStringList lines;
       for (const char* line : step.lines)
         lines << scaled(line, unit);
@@ -252,3 +255,37 @@ TEST_F(SiteUnitsTest, AFreshInstallationInMillimetresGivesTheMetreBill)
     EXPECT_NEAR(found->second, row.second, tolerance * std::max(1.0, std::fabs(row.second))) << row.first;
   }
 }
+
+// Each kind alone, drawn with the values a fresh installation starts with, in
+// a millimetre and in a metre drawing: the same object, the same bill in metres.
+class SiteKindUnitsTest : public SiteUnitsTest, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(SiteKindUnitsTest, TheDefaultObjectIsTheSameInMillimetresAndMetres)
+{
+  IkvnApplication* app = getApplication();
+  ASSERT_NE(app, nullptr);
+  app->settings().clear();
+  const Bill reference = runSite(OdDb::kUnitsMeters, 1.0, GetParam());
+  app->settings().clear();
+  const Bill millimetres = runSite(OdDb::kUnitsMillimeters, 1000.0, GetParam());
+  EXPECT_GT(reference.size(), 2u) << history().toStdString();
+  EXPECT_EQ(millimetres.size(), reference.size()) << history().toStdString();
+  for (const auto& row : reference)
+  {
+    const auto found = millimetres.find(row.first);
+    if (found == millimetres.end())
+    {
+      ADD_FAILURE() << row.first << " missing";
+      continue;
+    }
+    const double tolerance = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
+    EXPECT_NEAR(found->second, row.second, tolerance * std::max(1.0, std::fabs(row.second))) << row.first;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, SiteKindUnitsTest,
+                         testing::Values("road", "zone", "building", "wall", "fence", "pool", "patio", "stair",
+                                         "curb", "hedge", "lawn", "cone"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
