@@ -123,6 +123,23 @@ protected:
 
   QString history() const { return m_console->history().join(QLatin1Char('\n')); }
 
+  // Every row of the reference in the other bill, about as many triangles and
+  // otherwise the same values in metres.
+  static void expectTheSameBill(const Bill& other, const Bill& reference)
+  {
+    for (const auto& row : reference)
+    {
+      const auto found = other.find(row.first);
+      if (found == other.end())
+      {
+        ADD_FAILURE() << row.first << " missing";
+        continue;
+      }
+      const double tolerance = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
+      EXPECT_NEAR(found->second, row.second, tolerance * std::max(1.0, std::fabs(row.second))) << row.first;
+    }
+  }
+
   // What each object of the current drawing builds to be drawn, by class name
   // and number: its size in metres and the points and mesh vertices it draws.
   struct Built
@@ -243,17 +260,7 @@ TEST_F(SiteUnitsTest, AFreshInstallationInMillimetresGivesTheMetreBill)
   app->settings().clear();
   const Bill first = runSite(OdDb::kUnitsMillimeters, 1000.0);
   const Bill reference = runSite(OdDb::kUnitsMeters, 1.0);
-  for (const auto& row : reference)
-  {
-    const auto found = first.find(row.first);
-    if (found == first.end())
-    {
-      ADD_FAILURE() << row.first << " missing";
-      continue;
-    }
-    const double tolerance = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
-    EXPECT_NEAR(found->second, row.second, tolerance * std::max(1.0, std::fabs(row.second))) << row.first;
-  }
+  expectTheSameBill(first, reference);
 }
 
 // Each kind alone, drawn with the values a fresh installation starts with, in
@@ -272,17 +279,7 @@ TEST_P(SiteKindUnitsTest, TheDefaultObjectIsTheSameInMillimetresAndMetres)
   const Bill millimetres = runSite(OdDb::kUnitsMillimeters, 1000.0, GetParam());
   EXPECT_GT(reference.size(), 2u) << history().toStdString();
   EXPECT_EQ(millimetres.size(), reference.size()) << history().toStdString();
-  for (const auto& row : reference)
-  {
-    const auto found = millimetres.find(row.first);
-    if (found == millimetres.end())
-    {
-      ADD_FAILURE() << row.first << " missing";
-      continue;
-    }
-    const double tolerance = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
-    EXPECT_NEAR(found->second, row.second, tolerance * std::max(1.0, std::fabs(row.second))) << row.first;
-  }
+  expectTheSameBill(millimetres, reference);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, SiteKindUnitsTest,
