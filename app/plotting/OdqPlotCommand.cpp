@@ -33,7 +33,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -123,30 +122,12 @@ OdDbObjectId activeViewportOf(OdDbDatabase* pDb, OdDbLayout* pLayout)
   return pLayout->overallVportId();
 }
 
-// Where a plot file named without a folder goes: the project's drawing
-// folder, else the drawing's own folder, else the user's documents.
-QString plotFolder(OdDbDatabase* pDb)
-{
-  if (IkvnProjectManager* projects = getProjectManager())
-  {
-    const QString models = projects->projectPathForKind(1, QString(), true);
-    if (!models.isEmpty() && QFileInfo(models).isDir())
-      return models;
-  }
-  const QString drawing = pDb->getFilename().toQString();
-  if (!drawing.isEmpty() && QFileInfo(drawing).isFile())
-    return QFileInfo(drawing).absolutePath();
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  QDir().mkpath(documents);
-  return documents;
-}
-
 // The plot file: the host's file dialog for a user at the window, the
 // "Plot to file" prompt for typed input and scripts. A name without a
-// folder lands in plotFolder, with the suffix added; empty when none is given.
+// folder lands in kvnOutputFolder, with the suffix added; empty when none is given.
 QString askPlotFile(OdEdCommandContext* pCtx, OdDbDatabase* pDb, const QString& layoutName, const char* suffix)
 {
-  const QString folder = plotFolder(pDb);
+  const QString folder = kvnOutputFolder(pDb);
   const OdString extension = OdString(suffix);
   const OdString filter = OdString::fromQString(QString::fromLatin1(qstrcmp(suffix, "png") == 0
                                                                        ? "PNG image (*.png)|*.png||"

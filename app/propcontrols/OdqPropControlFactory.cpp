@@ -386,7 +386,27 @@ bool fillPossibleValues(const QModelIndex& index, QStringList& values, QStringLi
 
 QPixmap pixmapFromText(const QString& text)
 {
-  return OdqPropPaletteView::palettePixmapFromText(text);
+  QPixmap pixmap;
+  if (text.contains(QLatin1String(";base64")))
+  {
+    const int comma = text.indexOf(QLatin1Char(','));
+    const QByteArray data = QByteArray::fromBase64(text.mid(comma + 1).toLatin1());
+    if (!data.isEmpty())
+      pixmap.loadFromData(data);
+    return pixmap;
+  }
+  if (text.isEmpty())
+    return pixmap;
+  if (QFileInfo::exists(text))
+  {
+    pixmap.load(text);
+    return pixmap;
+  }
+  // A picture named by another folder of the built-in pictures.
+  QString resolved = text;
+  if (resolveIconPath(resolved))
+    pixmap.load(resolved);
+  return pixmap;
 }
 
 QSize imageDisplaySize(const QModelIndex& index, const QSize& naturalSize)

@@ -1,5 +1,6 @@
 #include "OdqPropPaletteView.h"
 
+#include "OdqPropControlFactory.h"
 #include "OdqPropDelegate.h"
 
 #include "OdqPropertyModel.h"
@@ -434,7 +435,11 @@ void OdqPropPaletteView::applyExpandedStates()
       const QModelIndex child = propModel->index(r, 0, parent);
       if (!propModel->hasChildren(child))
         continue;
-      setExpanded(child, propModel->isExpanded(child, true));
+      // A category the user never touched opens unless its description says "false".
+      const bool open = propModel->isExpanded(child, true) ||
+                        (!propModel->remembersExpansion(child) &&
+                         QVariant(indexAttribute(child, QStringLiteral("expanded"), QStringLiteral("true"))).toBool());
+      setExpanded(child, open);
       walk(child);
     }
   };
@@ -443,18 +448,7 @@ void OdqPropPaletteView::applyExpandedStates()
 
 QPixmap OdqPropPaletteView::palettePixmapFromText(const QString& text)
 {
-  QPixmap pixmap;
-  if (text.contains(QLatin1String(";base64")))
-  {
-    const int comma = text.indexOf(QLatin1Char(','));
-    const QByteArray data = QByteArray::fromBase64(text.mid(comma + 1).toLatin1());
-    if (!data.isEmpty())
-      pixmap.loadFromData(data);
-    return pixmap;
-  }
-  if (!text.isEmpty() && QFileInfo::exists(text))
-    pixmap.load(text);
-  return pixmap;
+  return pixmapFromText(text);
 }
 
 QPixmap OdqPropPaletteView::scalePalettePixmap(const QPixmap& pixmap, const QModelIndex& index)

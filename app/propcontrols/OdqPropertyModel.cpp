@@ -926,15 +926,29 @@ QString OdqPropertyModel::unitSuffix(const QModelIndex& idx) const
   }
 }
 
+OdqPropertyItem* OdqPropertyModel::itemOrRoot(const QModelIndex& idx) const
+{
+  if (idx.isValid() && idx.model() != this)
+    return nullptr;
+  OdqPropertyItem* item = itemOf(idx);
+  return item ? item : m_root.data();
+}
+
 bool OdqPropertyModel::isExpanded(const QModelIndex& idx, bool useAttribute) const
 {
-  OdqPropertyItem* item = itemOf(idx);
+  OdqPropertyItem* item = itemOrRoot(idx);
   if (!item)
     return false;
-  auto it = m_expandedPaths.constFind(item->name);
-  if (it != m_expandedPaths.constEnd())
-    return it.value();
-  return useAttribute && qtBool(item->attribute(QStringLiteral("expanded"), QStringLiteral("true")));
+  // A description that asks for the row open wins over what was remembered.
+  if (useAttribute && item->attribute(QStringLiteral("expanded")).toLower() == QLatin1String("true"))
+    return true;
+  return m_expandedPaths.value(item->name, false);
+}
+
+bool OdqPropertyModel::remembersExpansion(const QModelIndex& idx) const
+{
+  OdqPropertyItem* item = itemOrRoot(idx);
+  return item && m_expandedPaths.contains(item->name);
 }
 
 bool OdqPropertyModel::possibleValues(const QModelIndex& idx, QStringList& values, QStringList& images) const
@@ -1106,13 +1120,13 @@ void OdqPropertyModel::currentGridRowChanged(const QModelIndex& idx)
 
 void OdqPropertyModel::expanded(const QModelIndex& idx)
 {
-  if (OdqPropertyItem* item = itemOf(idx))
+  if (OdqPropertyItem* item = itemOrRoot(idx))
     m_expandedPaths.insert(item->name, true);
 }
 
 void OdqPropertyModel::collapsed(const QModelIndex& idx)
 {
-  if (OdqPropertyItem* item = itemOf(idx))
+  if (OdqPropertyItem* item = itemOrRoot(idx))
     m_expandedPaths.insert(item->name, false);
 }
 

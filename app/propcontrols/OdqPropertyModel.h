@@ -155,6 +155,8 @@ public:
   OdqPropertyItemPtr rootItem() const { return m_root; }
   QModelIndex rootIndex() const;
   OdqPropertyItem* itemOf(const QModelIndex& index) const;
+  // itemOf, the root item for an index without one; null for another model's index.
+  OdqPropertyItem* itemOrRoot(const QModelIndex& index) const;
   QModelIndex indexOf(const OdqPropertyItem* item, int column = 0) const;
   QModelIndex indexForPath(const QString& path) const;
   QString pathOf(const QModelIndex& index) const;
@@ -162,9 +164,11 @@ public:
   // The unit text shown after a number: the option "suffix", or by the
   // current drawing's units for angles and distances.
   QString unitSuffix(const QModelIndex& index) const;
-  // The remembered expanded state; with useAttribute the "expanded" option
-  // answers for a path not remembered yet.
+  // With useAttribute an "expanded" option of "true" (any case) answers
+  // first; otherwise the remembered state, false when none.
   bool isExpanded(const QModelIndex& index, bool useAttribute = true) const;
+  // The user opened or closed the row since the model was made.
+  bool remembersExpansion(const QModelIndex& index) const;
 
   void setSetValueCallback(SetValueCallback callback) { m_setValue = std::move(callback); }
   void setAfterSetCallback(AfterSetCallback callback) { m_afterSet = std::move(callback); }

@@ -138,7 +138,17 @@ bool OdqMainWindow::showHtmlPage(QString target, QString title, int mode)
     restoreWidgetGeometry(this, &dialog, QStringLiteral("modal"), 600, 350);
     auto* layout = new QVBoxLayout(&dialog);
     kvnHelpView* browser = kvnMakeHelpView(&dialog);
-    sendView(browser, url);
+    // A built-in page is shown with its names and numbers filled in.
+    QFile page(resourcePath(url));
+    if (!page.fileName().isEmpty() && page.open(QIODevice::ReadOnly))
+    {
+      browser->widget()->setProperty(kPageSource, url.toString());
+      browser->showHtml(themedHelpHtml(QString::fromUtf8(page.readAll())));
+    }
+    else
+      sendView(browser, url);
+    // A web view asks for almost no room: the dialog fitted to it would hide the page.
+    browser->widget()->setMinimumSize(480, 300);
     layout->addWidget(browser->widget());
     auto* ok = new QPushButton(tr("OK"), &dialog);
     ok->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

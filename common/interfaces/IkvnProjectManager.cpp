@@ -10,6 +10,8 @@
 #include <QUuid>
 #include <QFileInfo>
 #include <QFile>
+#include <QDir>
+#include <QStandardPaths>
 
 namespace
 {
@@ -184,6 +186,22 @@ QStringList kvnOrphanResourceFolders(IkvnProjectManager& projects)
     }
   }
   return orphans;
+}
+
+QString kvnOutputFolder(OdDbDatabase* pDb)
+{
+  if (IkvnProjectManager* projects = getProjectManager())
+  {
+    const QString models = projects->projectPathForKind(1, QString(), true);
+    if (!models.isEmpty() && QFileInfo(models).isDir())
+      return models;
+  }
+  const QString drawing = pDb ? pDb->getFilename().toQString() : QString();
+  if (!drawing.isEmpty() && QFileInfo(drawing).isFile())
+    return QFileInfo(drawing).absolutePath();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QDir().mkpath(documents);
+  return documents;
 }
 
 QString kvnTemplatesFolder()

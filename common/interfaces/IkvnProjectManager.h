@@ -318,6 +318,11 @@ Q_DECLARE_INTERFACE(IkvnProjectManager, KVN_IPROJECTMANAGER_IID)
 // The project manager of the running application, or null.
 inline IkvnProjectManager* getProjectManager() { return kvnFindService<IkvnProjectManager>(); }
 
+// Where a file named without a folder goes: the project's drawing folder,
+// else the folder of the drawing's file, else the user's documents (made
+// when missing).
+QString kvnOutputFolder(OdDbDatabase* pDb);
+
 // The user templates folder: the project service's content folder of kind 10,
 // else the setting "project_manager/vars/templatesFolder" (default the
 // application's documents folder + "/Templates"), path variables expanded.

@@ -159,7 +159,6 @@ bool OdDbXmlDbEntity::getPropertyValues(OdPropContext& page) const
 
 bool OdDbXmlDbEntity::setPropertyValue(const OdString& path, const OdString& value, Action_t& action)
 {
-  (void)action;
   OdDbEntityPtr entity = describedEntity(*this, OdDb::kForRead);
   if (entity.isNull())
     return false;
@@ -260,7 +259,17 @@ bool OdDbXmlDbEntity::setPropertyValue(const OdString& path, const OdString& val
       return refuse(QObject::tr("The hyperlink \"%1\" was not set.").arg(v));
     return true;
   }
-  // The plot style editor is not part of this program yet: nothing was opened.
+  if (name == QLatin1String("EditPlotStyle") || name == QLatin1String("PlotStyleHor/EditPlotStyle"))
+  {
+    // The editor is modal and may write the drawing's layout: the entity is not held open meanwhile.
+    entity = nullptr;
+    IkvnApplication* app = IkvnApplication::instance();
+    if (!app || !db)
+      return false;
+    app->editLayoutPlotStyleTable(OdDbDatabasePtr(db));
+    action = Action_t(12);
+    return true;
+  }
   return false;
 }
 

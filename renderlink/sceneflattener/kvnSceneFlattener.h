@@ -82,7 +82,8 @@ public:
   };
 
   // A single placement goes in one call each up to this many; beyond it a
-  // batch when the sink takes batches.
+  // batch when the sink takes batches. The batch starts right above the limit:
+  // a later start would drop the placements between the two for such a sink.
   static constexpr int kMaxSingleSpawns = 5000;
 
   explicit kvnSceneFlattener(kvnIFlattenerSink* sink);

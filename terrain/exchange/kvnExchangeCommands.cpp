@@ -6,6 +6,8 @@
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
+#include "IkvnProjectManager.h"
+#include "kvnFileNames.h"
 #include "kvnCommandUtilities.h"
 
 #include "OdDbHostAppServices.h"
@@ -180,7 +182,9 @@ void kvnBillOfMaterialsCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdString path;
   while (path.isEmpty())
     path = io->getFilePath(prompt, OdEd::kGfpForSave, prompt, OD_T("csv"), OdString(), OD_T("CSV (*.csv)|*.csv"));
-  const QString fileName = getApplication() ? getApplication()->toQString(path) : path.toQString();
+  const QString typed = getApplication() ? getApplication()->toQString(path) : path.toQString();
+  // A name without a folder goes where the other exports go, not into the program's working folder.
+  const QString fileName = kvnPlacedFileName(typed, kvnOutputFolder(pDb), QStringLiteral(".csv"));
   QString error;
   if (!kvnWriteBomCsv(pDb, fileName, error))
     io->putString(OdString::fromQString(QObject::tr("The bill of materials cannot be written to \"%1\": %2")

@@ -521,6 +521,12 @@ OdResult kvnDbFence::subTransformBy(const OdGeMatrix3d& xform)
   const bool scaled = std::fabs(sx - 1.0) > 1e-10 || std::fabs(sy - 1.0) > 1e-10 || std::fabs(sz - 1.0) > 1e-10;
   const OdGeMatrix3d rotation = OdGeMatrix3d().setCoordSystem(OdGePoint3d::kOrigin, x / sx, y / sy, z / sz);
   const bool rotates = !rotation.isEqualTo(OdGeMatrix3d::kIdentity);
+  // After a change of the drawing's unit the lengths are compared and laid
+  // out in the new unit: the old ones would space the scaled spine wrongly.
+  kvnFieldEntityUnitTransform units = m_filed->unitTransform;
+  const bool unitChanged = objectId().isValid() && units.ODAUnitChanged(database());
+  const double spacing = unitChanged ? units.convertDistance(m_filed->params.ColumnSpacing)
+                                     : m_filed->params.ColumnSpacing;
   if (scaled)
   {
     const OdGePoint3d first = m_spine.vertexCount() > 0 ? m_spine.firstVertex()->getPoint() : OdGePoint3d::kOrigin;
@@ -528,7 +534,7 @@ OdResult kvnDbFence::subTransformBy(const OdGeMatrix3d& xform)
     for (TVertex* v = m_spine.firstVertex(); v && m_spine.nextVertex(v); v = m_spine.nextVertex(v))
       length3d += v->getPoint().distanceTo(m_spine.nextVertex(v)->getPoint());
     // A fence scaled below one column spacing keeps its size.
-    if (length3d * sx > m_filed->params.ColumnSpacing + 1e-10)
+    if (length3d * sx > spacing + 1e-10)
       used = OdGeMatrix3d::translation(first.asVector()) * OdGeMatrix3d::scaling(sx) *
              OdGeMatrix3d::translation(-first.asVector());
   }
@@ -540,9 +546,9 @@ OdResult kvnDbFence::subTransformBy(const OdGeMatrix3d& xform)
   if (res != eOk || !objectId().isValid())
     return res;
   refreshSplinePrevParams();
-  TransformFence(used);
-  if (m_filed->unitTransform.ODAUnitChanged(database()))
+  if (unitChanged)
   {
+    m_filed->unitTransform = units;
     m_filed->bom.convertUnits(m_filed->unitTransform);
     m_filed->params.convertUnits(m_filed->unitTransform);
     for (SFenceColumn& c : m_filed->columns)
@@ -550,6 +556,7 @@ OdResult kvnDbFence::subTransformBy(const OdGeMatrix3d& xform)
     for (SFenceGate& g : m_filed->gates)
       g.convertUnits(m_filed->unitTransform);
   }
+  TransformFence(used);
   return res;
 }
 

@@ -187,12 +187,12 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     ownerArgument = app ? app->toQString(text) : text.toQString();
   }
   kvnStairCommandOptions& o = options();
-  const double metre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
+  // In metres: reading the settings converts them, stored or not, into the drawing's unit.
   o.Elevation = 0.0;
-  o.Height = 2.0 * metre;
-  o.MaxRise = 0.18 * metre;
-  o.FirstTreadRun = 0.3 * metre;
-  o.TreadRun = 0.3 * metre;
+  o.Height = 2.0;
+  o.MaxRise = 0.18;
+  o.FirstTreadRun = 0.3;
+  o.TreadRun = 0.3;
   o.ThicknessCovering = 0.0;
   o.OverhangCovering = 0.0;
   kvnPatiosCommandOptions::readSettings(pDb, kvnDbStair::getIniSectionName(), optionTable(), o.InsertMode);

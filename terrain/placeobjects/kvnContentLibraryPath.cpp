@@ -81,6 +81,12 @@ bool kvnImportLibraryBlock(OdDbDatabase* db, const QString& relative, QString& f
   {
     ref = kvnDbXBlock::importFromProject(db, OdString::fromQString(base), OdGeMatrix3d::kIdentity);
     if (ref.isNull())
+    {
+      error = kvnNotAPackageReason(full);
+      if (!error.isEmpty())
+        return false;
+    }
+    if (ref.isNull())
       ref = kvnDbXBlock::importFromFile(db, OdString::fromQString(full), OdGeMatrix3d::kIdentity,
                                         OdSmartPtr<OdDbBlockReference>(), true);
   }
@@ -103,4 +109,13 @@ bool kvnImportLibraryBlock(OdDbDatabase* db, const QString& relative, QString& f
   if (!temporary.isNull() && !temporary->isErased())
     temporary->erase(true);
   return block.blockRecord.isValid();
+}
+
+QString kvnNotAPackageReason(const QString& full)
+{
+  if (full.endsWith(QLatin1String(".kvnObj")))
+    return QString();
+  return QObject::tr("%1 is no object package: open it, make its package (.kvnObj) with \"xblockstool\" and put "
+                     "that into the content catalog.")
+    .arg(QDir::toNativeSeparators(full));
 }

@@ -36,4 +36,8 @@ struct kvnLibraryBlock
 bool kvnImportLibraryBlock(OdDbDatabase* db, const QString& relative, QString& full, kvnLibraryBlock& block,
                            QString& error);
 
+// Why a library file that is no project block cannot be imported: empty for
+// an object package (".kvnObj"), else what the user does to make one.
+QString kvnNotAPackageReason(const QString& full);
+
 #endif

@@ -356,7 +356,13 @@ void kvnPlaceObjectCommand::getObjectOptionsInCommandContext(OdEdCommandContext*
     const QString base = QFileInfo(full).completeBaseName();
     if (drawingHasXBlock(db, base))
       blockName = base;
-    if (blockName.isEmpty())
+    const QString notAPackage = kvnNotAPackageReason(full);
+    if (blockName.isEmpty() && !notAPackage.isEmpty() && !projectXBlocks().contains(base, Qt::CaseInsensitive))
+    {
+      filePath = full;
+      printLine(QStringLiteral("PlaceObjectOnSurface: ") + notAPackage);
+    }
+    else if (blockName.isEmpty())
     {
       filePath = full;
       const OdDbObjectId ref = kvnDbXBlock::importFromFile(db, OdString::fromQString(full), OdGeMatrix3d::kIdentity,
@@ -410,10 +416,11 @@ void sayWhereObjectsComeFrom()
     printLine(QObject::tr("PlaceObjectOnSurface: there is no content catalog (%1); set the library folder in the "
                           "options, then put xBlock drawings into its Objects folder.")
                 .arg(error));
-  else if (QDir(folder).entryList({QStringLiteral("*.dwg")}, QDir::Files).isEmpty() &&
+  else if (QDir(folder).entryList({QStringLiteral("*.kvnObj")}, QDir::Files).isEmpty() &&
            QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
-    printLine(QObject::tr("PlaceObjectOnSurface: the content catalog holds no objects yet; put xBlock drawings "
-                          "(.dwg) into %1 and choose one with the panel's buttons or type its path at \"Path:\".")
+    printLine(QObject::tr("PlaceObjectOnSurface: the content catalog holds no objects yet; make an object package "
+                          "(.kvnObj) of a drawing with \"xblockstool\", put it into %1 and choose it with the "
+                          "panel's buttons or type its path at \"Path:\".")
                 .arg(QDir::toNativeSeparators(folder)));
 }
 

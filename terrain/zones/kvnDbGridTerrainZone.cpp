@@ -754,6 +754,9 @@ OdResult kvnDbGridTerrainZone::getPlane(OdGePlane&, OdDb::Planarity& planarity) 
 
 bool kvnDbGridTerrainZone::subWorldDraw(OdGiWorldDraw* draw) const
 {
+  // A combined zone's grid is no object of the drawing: the combined zone draws its surface.
+  if (objectId().isValid() && !draw->isDragging() && !m_meshStale && !m_surfaceMesh.isNull())
+    draw->geometry().draw(m_surfaceMesh);
   if (m_raisedOutline)
     draw->geometry().nurbs(*m_raisedOutline);
   for (const GridRow& row : m_gridRows)
@@ -974,6 +977,9 @@ OdResult kvnDbGridTerrainZone::subTransformBy(const OdGeMatrix3d& xform)
   if (m_raisedOutline)
     m_raisedOutline->transformBy(xform);
   m_meshedOutline.transformBy(xform);
+  if (OdDbDatabase* db = database())
+    if (m_unitTransform.ODAUnitChanged(db))
+      m_elevation = m_unitTransform.convertDistance(m_elevation);
   const OdResult res = kvnTerrainXSplineParent::subTransformBy(xform);
   // The grid moved with the outline: the next refresh must not add the
   // outline's height change once more.

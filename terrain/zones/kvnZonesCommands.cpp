@@ -363,6 +363,8 @@ void drawZone(OdEdCommandContext* pCmdCtx, OdDbDatabase* db, const Apply& apply)
     return;
   if (!zone->isWriteEnabled())
     zone->upgradeOpen();
+  // Its lengths are in the drawing's unit from now on.
+  zone->resetUnits(db);
   apply(*zone);
 }
 

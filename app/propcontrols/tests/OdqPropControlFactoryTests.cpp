@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -200,6 +202,44 @@ TEST_F(PropFactoryTest, Helpers)
   EXPECT_FALSE(resolveIconPath(icon)) << "an existing file stays";
   QString missing = tmp.path() + QStringLiteral("/other/tree.png");
   EXPECT_FALSE(resolveIconPath(missing));
+}
+
+// A picture given inline as base64 data, as a file, or by a toolbar folder
+// name whose picture lies in the other folder of the built-in pictures.
+TEST_F(PropFactoryTest, PicturesComeFromBase64DataFilesAndTheOtherPictureFolder)
+{
+  QImage image(3, 2, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(image.save(&buffer, "PNG"));
+  EXPECT_EQ(pixmapFromText(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())).size(),
+            QSize(3, 2));
+  EXPECT_TRUE(pixmapFromText(QStringLiteral("data:image/png;base64,")).isNull());
+
+  QTemporaryDir tmp;
+  ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("CUI")));
+  ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("Dorvel")));
+  ASSERT_TRUE(image.save(tmp.path() + QStringLiteral("/CUI/tree.png")));
+  ASSERT_TRUE(image.scaled(5, 5).save(tmp.path() + QStringLiteral("/Dorvel/bush.png")));
+  const struct
+  {
+    const char* path;
+    QSize size;
+  } cases[] = {{"/CUI/tree.png", QSize(3, 2)},
+               {"/command_toolbars/tree.png", QSize(3, 2)},
+               {"/Command_Toolbars/bush.png", QSize(5, 5)},
+               {"/cui/bush.png", QSize(5, 5)},
+               {"/other/tree.png", QSize()},
+               {"/command_toolbars/none.png", QSize()}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.path);
+    const QPixmap picture = pixmapFromText(tmp.path() + QString::fromLatin1(c.path));
+    EXPECT_EQ(picture.isNull(), c.size.isEmpty());
+    EXPECT_EQ(picture.isNull() ? QSize() : picture.size(), c.size);
+  }
 
   OdSharedPtr<OdqPropertyModel> model = createPropertyModel(QStringLiteral("Layers"));
   ASSERT_NE(model.get(), nullptr);

@@ -192,6 +192,38 @@ TEST_F(PropertyModelTest, OptionReadersAnswerInBothVocabularies)
   EXPECT_FALSE(variantToColor(QVariant(12)).isValid());
 }
 
+// An "expanded" option of true answers before the remembered state; without
+// it the remembered state decides, and an index without an item is the root's.
+TEST_F(PropertyModelTest, ExpansionAsksTheOptionFirstAndTheRootStandsForAnIndexWithoutAnItem)
+{
+  ASSERT_TRUE(m_model.loadXml(QString::fromUtf8("<Properties>"
+                                                "<Property Name='Upper' Type='category' expanded='TRUE'/>"
+                                                "<Property Name='Closed' Type='category' expanded='false'/>"
+                                                "<Property Name='Plain' Type='category'/>"
+                                                "</Properties>")));
+  const QModelIndex upper = m_model.indexForPath(QStringLiteral("Upper"));
+  const QModelIndex closed = m_model.indexForPath(QStringLiteral("Closed"));
+  const QModelIndex plain = m_model.indexForPath(QStringLiteral("Plain"));
+  EXPECT_FALSE(m_model.isExpanded(plain, true)) << "never touched, no option";
+  for (const QModelIndex& row : {upper, closed, plain})
+    m_model.collapsed(row);
+  EXPECT_TRUE(m_model.isExpanded(upper, true)) << "the option wins over the remembered state";
+  EXPECT_FALSE(m_model.isExpanded(upper, false));
+  m_model.expanded(closed);
+  EXPECT_TRUE(m_model.isExpanded(closed, true)) << "\"false\" leaves it to the remembered state";
+  EXPECT_FALSE(m_model.isExpanded(plain, true));
+
+  EXPECT_FALSE(m_model.isExpanded(QModelIndex(), false));
+  EXPECT_FALSE(m_model.remembersExpansion(QModelIndex()));
+  m_model.expanded(QModelIndex());
+  EXPECT_TRUE(m_model.isExpanded(QModelIndex(), false)) << "recorded under the root's key";
+  EXPECT_TRUE(m_model.isExpanded(m_model.rootIndex(), false));
+  m_model.collapsed(QModelIndex());
+  EXPECT_FALSE(m_model.isExpanded(m_model.rootIndex(), false));
+  OdqPropertyModel other{QStringLiteral("Other")};
+  EXPECT_FALSE(m_model.isExpanded(other.rootIndex(), true)) << "another model's index";
+}
+
 TEST_F(PropertyModelTest, RefillsKeepTheItemsOfPathsStillDescribedAndDropTheOthers)
 {
   ASSERT_TRUE(m_model.loadXml(QString::fromUtf8(kCircle)));

@@ -10,12 +10,14 @@
 #include "kvnHelpView.h"
 
 #include "OdEdCommandStack.h"
+#include "OdqPropertyDialog.h"
 #include "OdStaticRxObject.h"
 #include "kvnShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFile>
 #include <QSettings>
@@ -139,6 +141,31 @@ TEST_F(HelpBrowserTest, OnlyTargetsThatNameAPageShowAndTheHelpDockTakesThem)
   EXPECT_TRUE(m_window->showHtmlPage(QStringLiteral("qrc:/data/html/about.html"), QString(), 0));
   EXPECT_EQ(m_window->helpBrowser(), browser) << "one help browser";
   EXPECT_EQ(m_window->helpDock()->windowTitle(), QString()) << "an empty title shows none";
+}
+
+// The modal page "about" opens: a dialog with room for its page, which shows
+// the program's names and numbers in place of its placeholders.
+TEST_F(HelpBrowserTest, TheAboutDialogShowsItsPageFilledInWithRoomForIt)
+{
+  QSize size;
+  QString shown;
+  OdqPropertyDialog::setDialogHandler([&](QDialog* dialog) {
+    size = dialog->size();
+    for (QWidget* child : dialog->findChildren<QWidget*>())
+      if (kvnHelpView* view = kvnHelpViewOf(child))
+      {
+        shown = shownTextWith(view, QStringLiteral("designs gardens"));
+        break;
+      }
+    return 1;
+  });
+  EXPECT_TRUE(m_window->showHtmlPage(QStringLiteral("qrc:/data/html/about.html"), QStringLiteral("About"), 1));
+  OdqPropertyDialog::setDialogHandler(OdqPropertyDialog::DialogHandler());
+  EXPECT_GE(size.width(), 400);
+  EXPECT_GE(size.height(), 250);
+  ASSERT_FALSE(shown.isEmpty());
+  for (const char* placeholder : {"$(", "#ApplicationName#", "#Copyright#", "#Editor#"})
+    EXPECT_FALSE(shown.contains(QLatin1String(placeholder))) << placeholder << "\n" << shown.toStdString();
 }
 
 TEST_F(HelpBrowserTest, DockedBrowsersAreMadeOnceAndTheVisibleOnesComeBack)

@@ -249,6 +249,9 @@ public:
     if (pDb)
       pDb->setINSUNITS(units);
   }
+  // The drawings whose layout plot style table the editor was asked for, in order.
+  QList<OdDbDatabase*> plotStyleEdits;
+  void editCurrentPlotStyle(OdDbDatabasePtr pDb) override { plotStyleEdits.append(pDb.get()); }
   // The unit conversions and block refreshes asked, in order.
   QStringList unitCalls;
   void convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue from, OdDb::UnitsValue to) override

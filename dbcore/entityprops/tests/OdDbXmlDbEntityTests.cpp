@@ -117,6 +117,24 @@ TEST_F(GeneralPageTest, EditsLandInTheEntity)
   EXPECT_EQ(kvn::db::props::getEntityHyperLink(line), OdString(OD_T("https://example.org/plan")));
 }
 
+// The page's plot style button opens the table editor of the entity's
+// drawing, which then describes the page again; the entity stays as it was.
+TEST_F(GeneralPageTest, ThePlotStyleButtonOpensTheDrawingsTableEditor)
+{
+  app()->plotStyleEdits.clear();
+  for (const char* path : {"General/PlotStyleHor/EditPlotStyle", "General/EditPlotStyle"})
+  {
+    OdPropSource::Action_t action = 0;
+    EXPECT_TRUE(source(m_line)->setPropertyValue(OdString(path), OdString(), action)) << path;
+    EXPECT_EQ(int(action), 12) << path;
+  }
+  EXPECT_EQ(app()->plotStyleEdits, (QList<OdDbDatabase*>{m_pDb.get(), m_pDb.get()}));
+  OdDbEntityPtr line = m_line.safeOpenObject();
+  EXPECT_EQ(line->colorIndex(), 256);
+  EXPECT_EQ(line->layer(), OdString(OD_T("0")));
+  app()->plotStyleEdits.clear();
+}
+
 TEST_F(GeneralPageTest, RefusedEditsChangeNothingAndSaySo)
 {
   struct Case
@@ -128,7 +146,7 @@ TEST_F(GeneralPageTest, RefusedEditsChangeNothingAndSaySo)
     {"General/LinetypeScale", "0"},         {"General/LinetypeScale", "-1"},
     {"General/LinetypeScale", "abc"},       {"EntityStyle/Color", "not a colour"},
     {"EntityStyle/Unknown", "1"},           {"General/Unknown", "1"},
-    {"Elsewhere/Layer", "Hedges"},          {"General/PlotStyleHor/EditPlotStyle", ""},
+    {"Elsewhere/Layer", "Hedges"},
   };
   for (const Case& c : cases)
   {

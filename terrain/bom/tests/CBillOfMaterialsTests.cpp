@@ -208,6 +208,21 @@ TEST_F(BillOfMaterialsTest, ExportBomWritesEveryRecordAndLeavesAFileItCannotRepl
   EXPECT_TRUE(m_console->runScript({QStringLiteral("exportBom"), missing}));
   EXPECT_FALSE(QFile::exists(missing));
   EXPECT_TRUE(historyHas(QStringLiteral("cannot be written")));
+
+  // A bare name goes beside the saved drawing with its suffix, not into the
+  // folder the program runs in.
+  QTemporaryDir elsewhere;
+  const QString drawing = QDir(dir.path()).filePath(QStringLiteral("site.dwg"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qsave"), drawing}));
+  ASSERT_TRUE(QFile::exists(drawing));
+  const QString current = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+  const bool ran = m_console->runScript({QStringLiteral("exportBom"), QStringLiteral("garden")});
+  QDir::setCurrent(current);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+  EXPECT_EQ(kvn::testing::readFile(QDir(dir.path()).filePath(QStringLiteral("garden.csv"))),
+            QByteArray("Terrain,T.1,,,,\n,,Area,Area,100,m\xc2\xb2\n"));
 }
 
 TEST(BomCsvField, QuotesOnlyTheFieldsThatNeedIt)

@@ -74,12 +74,15 @@ protected:
     }
   }
 
-  Bill runSite(OdDb::UnitsValue units, double unit)
+  // The whole site, or the border and the one step named only.
+  Bill runSite(OdDb::UnitsValue units, double unit, const char* only = nullptr)
   {
     OdDbDatabasePtr pDb = newDrawing();
     pDb->setINSUNITS(units);
     for (const Step& step : kSite)
     {
+      if (only && step.what != std::string("border") && step.what != std::string(only))
+        continue;
       QStringList lines;
       for (const char* line : step.lines)
         lines << scaled(line, unit);
@@ -119,6 +122,23 @@ protected:
   }
 
   QString history() const { return m_console->history().join(QLatin1Char('\n')); }
+
+  // Every row of the reference in the other bill, about as many triangles and
+  // otherwise the same values in metres.
+  static void expectTheSameBill(const Bill& other, const Bill& reference)
+  {
+    for (const auto& row : reference)
+    {
+      const auto found = other.find(row.first);
+      if (found == other.end())
+      {
+        ADD_FAILURE() << row.first << " missing";
+        continue;
+      }
+      const double tolerance = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
+      EXPECT_NEAR(found->second, row.second, tolerance * std::max(1.0, std::fabs(row.second))) << row.first;
+    }
+  }
 
   // What each object of the current drawing builds to be drawn, by class name
   // and number: its size in metres and the points and mesh vertices it draws.
@@ -240,15 +260,29 @@ TEST_F(SiteUnitsTest, AFreshInstallationInMillimetresGivesTheMetreBill)
   app->settings().clear();
   const Bill first = runSite(OdDb::kUnitsMillimeters, 1000.0);
   const Bill reference = runSite(OdDb::kUnitsMeters, 1.0);
-  for (const auto& row : reference)
-  {
-    const auto found = first.find(row.first);
-    if (found == first.end())
-    {
-      ADD_FAILURE() << row.first << " missing";
-      continue;
-    }
-    const double tolerance = row.first.find("triangles") != std::string::npos ? 0.05 : 1e-3;
-    EXPECT_NEAR(found->second, row.second, tolerance * std::max(1.0, std::fabs(row.second))) << row.first;
-  }
+  expectTheSameBill(first, reference);
 }
+
+// Each kind alone, drawn with the values a fresh installation starts with, in
+// a millimetre and in a metre drawing: the same object, the same bill in metres.
+class SiteKindUnitsTest : public SiteUnitsTest, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(SiteKindUnitsTest, TheDefaultObjectIsTheSameInMillimetresAndMetres)
+{
+  IkvnApplication* app = getApplication();
+  ASSERT_NE(app, nullptr);
+  app->settings().clear();
+  const Bill reference = runSite(OdDb::kUnitsMeters, 1.0, GetParam());
+  app->settings().clear();
+  const Bill millimetres = runSite(OdDb::kUnitsMillimeters, 1000.0, GetParam());
+  EXPECT_GT(reference.size(), 2u) << history().toStdString();
+  EXPECT_EQ(millimetres.size(), reference.size()) << history().toStdString();
+  expectTheSameBill(millimetres, reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, SiteKindUnitsTest,
+                         testing::Values("road", "zone", "building", "wall", "fence", "pool", "patio", "stair",
+                                         "curb", "hedge", "lawn", "cone"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

@@ -132,3 +132,35 @@ TEST_F(FenceOnTerrainTest, EveryBuildResumesTheTerrainAndTheRenderSessionsItSusp
     EXPECT_FALSE(fence->isBuilding());
   }
 }
+
+// The site taken into millimetres as "units" takes it: the new unit, then every
+// object of model space scaled. The fence on the terrain is laid out with its
+// converted lengths: the same columns and draped path, a thousand times larger.
+TEST_F(FenceOnTerrainTest, AConversionToMillimetresLaysTheFenceOutWithItsConvertedLengths)
+{
+  OdDbDatabasePtr pDb = newDrawing();
+  ASSERT_FALSE(pDb.isNull());
+  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  addBorder(pDb, square(40.0, 2.0), true);
+  const OdDbObjectId fenceId = addFence(pDb, OdGePoint3d(5, 5, 0), OdGePoint3d(15, 5, 0), 0.25);
+  const auto layout = [&]() {
+    kvnDbFencePtr fence = kvnDbFence::cast(fenceId.safeOpenObject().get());
+    std::vector<double> stations;
+    for (const SFenceColumn& c : fence->columns())
+      stations.push_back(c.station);
+    return std::make_pair(stations, size_t(fence->terrainPath().points().size()));
+  };
+  const auto metres = layout();
+  ASSERT_GT(metres.first.size(), 2u);
+  pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  {
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      ASSERT_EQ(it->entity(OdDb::kForWrite)->transformBy(OdGeMatrix3d::scaling(1000.0)), eOk);
+  }
+  const auto millimetres = layout();
+  ASSERT_EQ(millimetres.first.size(), metres.first.size());
+  for (size_t i = 0; i < metres.first.size(); ++i)
+    EXPECT_NEAR(millimetres.first[i], 1000.0 * metres.first[i], 1e-3) << i;
+  EXPECT_LE(millimetres.second, 2 * metres.second + 8) << "the path draped at the converted spacing";
+}

@@ -205,10 +205,23 @@ TEST_F(PlaceObjectCommandTest, AClickWithoutABlockPlacesNothingAndSaysSo)
   EXPECT_TRUE(placedObjectsIn(pDb).empty());
   EXPECT_TRUE(historyHas(QStringLiteral("no object is chosen")));
   EXPECT_TRUE(historyHas(QStringLiteral("the content catalog holds no objects yet"))) << "and where objects go";
+  EXPECT_TRUE(historyHas(QStringLiteral("make an object package (.kvnObj) of a drawing with \"xblockstool\"")));
 
-  // A catalog with an object: nothing to say before the click.
+  // A plain drawing put there is no object: choosing it says what to make of it.
   ASSERT_TRUE(QDir().mkpath(QDir(m_library.folder.path()).filePath(QStringLiteral("Objects"))));
-  QFile object(QDir(m_library.folder.path()).filePath(QStringLiteral("Objects/Bench.dwg")));
+  QFile drawing(QDir(m_library.folder.path()).filePath(QStringLiteral("Objects/Bench.dwg")));
+  ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
+  drawing.close();
+  m_console->clearHistory();
+  m_console->runScript({QStringLiteral("PlaceObjectOnSurface"), QStringLiteral("Objects/Bench.dwg"), QString(),
+                        QStringLiteral("5,5")});
+  EXPECT_TRUE(placedObjectsIn(pDb).empty());
+  EXPECT_TRUE(historyHas(QStringLiteral("Bench.dwg is no object package: open it, make its package (.kvnObj) with "
+                                        "\"xblockstool\"")));
+  EXPECT_FALSE(historyHas(QStringLiteral("The project holds no xBlock")));
+
+  // A catalog with a package: nothing to say before the click.
+  QFile object(QDir(m_library.folder.path()).filePath(QStringLiteral("Objects/Bench.kvnObj")));
   ASSERT_TRUE(object.open(QIODevice::WriteOnly));
   object.close();
   m_console->clearHistory();

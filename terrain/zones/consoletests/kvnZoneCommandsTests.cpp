@@ -6,6 +6,7 @@
 #include "kvnZonesCommands.h"
 
 #include "OdDbObjectIterator.h"
+#include "OdGiRecorder.h"
 #include "OdDbXmlPropGridTerrainZone.h"
 #include "OdDbXmlPropOffsetTerrainZone.h"
 #include "OdDbXmlPropRadialTerrainZone.h"
@@ -164,6 +165,30 @@ TEST_F(ZoneCommandTest, TheRadialAndGridCommandsTakeTheirPanelsAndAnswerTrueWhen
   EXPECT_EQ(p.columns, 4);
   EXPECT_DOUBLE_EQ(p.rotation, 0.5);
   EXPECT_DOUBLE_EQ(p.elevation, 0.0);
+}
+
+// A grid zone drawn by its command draws its own surface; a move keeps its
+// elevation and a change of the drawing's unit converts it once.
+TEST_F(ZoneCommandTest, AGridZoneDrawsItsSurfaceAndItsElevationFollowsTheUnit)
+{
+  m_pDb->setINSUNITS(OdDb::kUnitsMeters);
+  OdStaticRxObject<Probed<kvnGridTerrainZoneCommand>> grid("gtz_units");
+  run(grid, outlineScript("gtz_units"));
+  const std::vector<OdDbObjectId> grids = entitiesIn<kvnDbGridTerrainZone>(m_pDb);
+  ASSERT_EQ(grids.size(), 1u) << transcript().toStdString();
+  kvnDbGridTerrainZonePtr zone = grids[0].safeOpenObject(OdDb::kForWrite);
+  kvnGridZoneParams p = kvnGridZoneParamsOf(zone);
+  zone->setParams(p.source, p.rows, p.columns, p.rotation, 1.5, true);
+  ASSERT_FALSE(zone->getSurfaceMesh().isNull());
+  const auto drawnMeshes = [&]() { return odgiRecordDrawable(zone, nullptr).store().meshes.size(); };
+  EXPECT_GT(drawnMeshes(), 0u) << "the surface is drawn with the grid";
+
+  zone->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
+  EXPECT_DOUBLE_EQ(kvnGridZoneParamsOf(zone).elevation, 1.5) << "a move in the same unit";
+  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
+  zone->transformBy(OdGeMatrix3d::scaling(1000.0));
+  zone->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)));
+  EXPECT_NEAR(kvnGridZoneParamsOf(zone).elevation, 1500.0, 1e-9);
 }
 
 class ZonePageTest : public PondTest
