@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace
 {
 const int kFrames = 14400;
@@ -130,33 +132,70 @@ void checkAgreement()
   }
 }
 
+// The transforms of the last round, one for each frame evaluated, checked
+// against the plain path: the scale grows from 1 to 2 in whole hundredths
+// and the rotation turns about the path's point, which the translation moves
+// on again, so the transform takes p / scale to 2 p. The plain path is slow
+// to ask: every 97th transform and the last are checked.
+void transformsChecked(benchmark::State& state, const std::vector<OdGeMatrix3d>& transforms, int step)
+{
+  Scene& s = scene();
+  std::vector<size_t> checked;
+  for (size_t at = 0; at < transforms.size(); at += 97)
+    checked.push_back(at);
+  checked.push_back(transforms.size() - 1);
+  for (size_t at : checked)
+  {
+    const int ms = s.frames[at * size_t(step)];
+    const OdGeMatrix3d& m = transforms[at];
+    const double scale = 1.0 + int(double(ms) / double(kDurationMs) * 100.0) * 0.01;
+    const OdGePoint3d p = s.plainPosition(ms);
+    const OdGePoint3d moved = m * (OdGePoint3d::kOrigin + p.asVector() / scale);
+    if (!kvnBenchCheck(state, std::abs(m.getCsXAxis().length() - scale) < 1e-9, "the scale differs at " + std::to_string(ms) + " ms")
+        || !kvnBenchCheck(state, moved.distanceTo(OdGePoint3d::kOrigin + p.asVector() * 2.0) < 1e-6,
+                          "the position differs at " + std::to_string(ms) + " ms"))
+      return;
+  }
+}
+
 void BM_TrackAsBuilt(benchmark::State& state)
 {
   Scene& s = scene();
+  std::vector<OdGeMatrix3d> transforms(s.frames.size());
   for (auto _ : state)
-    for (int ms : s.frames)
-      benchmark::DoNotOptimize(s.track.computeTransformAtMillisecond(ms));
+    for (size_t f = 0; f < s.frames.size(); ++f)
+      benchmark::DoNotOptimize(transforms[f] = s.track.computeTransformAtMillisecond(s.frames[f]));
   state.SetItemsProcessed(state.iterations() * kFrames);
+  transformsChecked(state, transforms, 1);
 }
 
 void BM_TrackSplineRebuiltEachCall(benchmark::State& state)
 {
   Scene& s = scene();
+  std::vector<OdGeMatrix3d> transforms(size_t((kFrames + 47) / 48));
   kvnAnimationItem::setKeepsSplines(false);
   for (auto _ : state)
     for (int f = 0; f < kFrames; f += 48)
-      benchmark::DoNotOptimize(s.track.computeTransformAtMillisecond(s.frames[size_t(f)]));
+      benchmark::DoNotOptimize(transforms[size_t(f / 48)] = s.track.computeTransformAtMillisecond(s.frames[size_t(f)]));
   kvnAnimationItem::setKeepsSplines(true);
   state.SetItemsProcessed(state.iterations() * ((kFrames + 47) / 48));
+  transformsChecked(state, transforms, 48);
 }
 
 void BM_PlainSplineLoop(benchmark::State& state)
 {
   Scene& s = scene();
+  std::vector<OdGePoint3d> positions(s.frames.size());
   for (auto _ : state)
-    for (int ms : s.frames)
-      benchmark::DoNotOptimize(s.plainPosition(ms));
+    for (size_t f = 0; f < s.frames.size(); ++f)
+      benchmark::DoNotOptimize(positions[f] = s.plainPosition(s.frames[f]));
   state.SetItemsProcessed(state.iterations() * kFrames);
+  // The plain positions are the track's, and the path is not a point.
+  for (size_t f = 0; f < s.frames.size(); f += 7)
+    if (!kvnBenchCheck(state, positions[f].distanceTo(trackPosition(s.frames[f])) < 1e-9,
+                       "the plain position differs at " + std::to_string(s.frames[f]) + " ms"))
+      return;
+  kvnBenchCheck(state, positions.front().distanceTo(positions.back()) > 10, "the plain path does not move");
 }
 
 BENCHMARK(BM_TrackAsBuilt)->Unit(benchmark::kMillisecond);

@@ -23,7 +23,10 @@
 #include <QCoreApplication>
 
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -81,6 +84,12 @@ void BM_Appends(benchmark::State& state)
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(model->indexCacheSize());
   }
+  // The site holds the appended rows, and the model finds the last of them
+  // in its row.
+  kvnBenchExpect(state, "site children", site->getChildrenCount(), kCount);
+  const QModelIndex siteIndex = model->findIndex(site.get(), true);
+  kvnBenchExpect(state, "site rows", model->rowCount(siteIndex), kCount);
+  kvnBenchExpect(state, "last appended row", model->findIndex(site->getChildren().back().get(), true).row(), kCount - 1);
   model.reset();
   tree.reset();
 }
@@ -99,6 +108,7 @@ void BM_PlainAppends(benchmark::State& state)
       proxy(site);
     benchmark::DoNotOptimize(site->getChildrenCount());
   }
+  kvnBenchExpect(state, "site children", site->getChildrenCount(), kCount);
   tree.reset();
 }
 BENCHMARK(BM_PlainAppends)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -127,16 +137,41 @@ std::shared_ptr<RepresentationTree> productTree()
   return s.products;
 }
 
+// The entities not in the visibility the round gave them: counted outside
+// the timing after each round, since the rounds hide and show in turn and
+// the last one leaves what the scene began with.
+long long wrongVisibility(benchmark::State& state, bool hidden)
+{
+  state.PauseTiming();
+  long long wrong = 0;
+  for (const OdDbObjectId& id : g_scene->entities)
+  {
+    OdDbEntityPtr entity = id.safeOpenObject();
+    wrong += entity->visibility() != (hidden ? OdDb::kInvisible : OdDb::kVisible);
+  }
+  state.ResumeTiming();
+  return wrong;
+}
+
+void visibilityChecked(benchmark::State& state, long long wrong)
+{
+  kvnBenchExpect(state, "entities", (long long)g_scene->entities.size(), kCount);
+  kvnBenchExpect(state, "entities left in the wrong visibility", wrong, 0);
+}
+
 void BM_VisibilityClick(benchmark::State& state)
 {
   kvnBimVisProjectTreeModel model(g_scene->pDb, productTree());
   const QModelIndex project = model.index(0, 2);
   bool hide = true;
+  long long wrong = 0;
   for (auto _ : state)
   {
     model.onVisibilityCheckChanged(project, hide ? Qt::Unchecked : Qt::Checked);
+    wrong += wrongVisibility(state, hide);
     hide = !hide;
   }
+  visibilityChecked(state, wrong);
 }
 BENCHMARK(BM_VisibilityClick)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -144,6 +179,7 @@ void BM_PlainVisibility(benchmark::State& state)
 {
   productTree();
   bool hide = true;
+  long long wrong = 0;
   for (auto _ : state)
   {
     for (const OdDbObjectId& id : g_scene->entities)
@@ -151,8 +187,10 @@ void BM_PlainVisibility(benchmark::State& state)
       OdDbEntityPtr entity = id.safeOpenObject(OdDb::kForWrite);
       entity->setVisibility(hide ? OdDb::kInvisible : OdDb::kVisible, true);
     }
+    wrong += wrongVisibility(state, hide);
     hide = !hide;
   }
+  visibilityChecked(state, wrong);
 }
 BENCHMARK(BM_PlainVisibility)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -161,6 +199,7 @@ void BM_PlainVisibilityInTransaction(benchmark::State& state)
 {
   productTree();
   bool hide = true;
+  long long wrong = 0;
   for (auto _ : state)
   {
     g_scene->pDb->startTransaction();
@@ -170,8 +209,10 @@ void BM_PlainVisibilityInTransaction(benchmark::State& state)
       entity->setVisibility(hide ? OdDb::kInvisible : OdDb::kVisible, true);
     }
     g_scene->pDb->endTransaction();
+    wrong += wrongVisibility(state, hide);
     hide = !hide;
   }
+  visibilityChecked(state, wrong);
 }
 BENCHMARK(BM_PlainVisibilityInTransaction)->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace

@@ -35,8 +35,11 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include "kvnBenchCheck.h"
 
 // A site entity: it enters the default project as a building element proxy.
 class kvnBenchSiteEntity : public OdDbEntity, public kvnIBimIfcDefaultProjectRepresentation
@@ -148,9 +151,10 @@ RefreshScene* g_scene = nullptr;
 void BM_PlainWalk(benchmark::State& state)
 {
   OdDbDatabase* pDb = g_scene->db();
+  long opened = 0;
   for (auto _ : state)
   {
-    long opened = 0;
+    opened = 0;
     std::vector<OdDbObjectId> stack{pDb->getModelSpaceId()};
     std::vector<OdDbObjectId> met{pDb->getModelSpaceId()};
     pDb->startTransaction();
@@ -174,6 +178,8 @@ void BM_PlainWalk(benchmark::State& state)
     benchmark::DoNotOptimize(opened);
     state.counters["entities"] = double(opened);
   }
+  // Model space's entities and the blocks' ones, each once.
+  kvnBenchExpect(state, "entities opened", opened, kLight + kInModel + kBlocks + kBlocks * kPerBlock);
 }
 
 void BM_Refresh(benchmark::State& state)
@@ -203,6 +209,17 @@ void BM_Refresh(benchmark::State& state)
   auto tree = project.isNull() ? nullptr : project->getRepresentationTree();
   auto site = tree ? tree->getFirstSiteNode() : nullptr;
   state.counters["proxies"] = site ? double(site->getChildrenCount()) : 0.0;
+  // Every site entity, in model space or in a block, stands there once.
+  kvnBenchCheck(state, site != nullptr, "the default project has no site");
+  if (!site)
+    return;
+  kvnBenchExpect(state, "proxies", site->getChildrenCount(), kInModel + kBlocks * kPerBlock);
+  std::vector<OdDbObjectId> entities;
+  for (const auto& child : site->getChildren())
+    entities.push_back(child->getReprInstId());
+  std::sort(entities.begin(), entities.end());
+  kvnBenchCheck(state, std::adjacent_find(entities.begin(), entities.end()) == entities.end(),
+                "a site entity stands twice in the project");
 }
 } // namespace
 

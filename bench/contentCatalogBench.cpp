@@ -18,6 +18,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "kvnBenchCheck.h"
+
 using namespace kvnCatalog;
 
 namespace {
@@ -56,19 +58,39 @@ Library& library()
   return s_library;
 }
 
+// The items under index and those among them without children.
+void countItems(const QAbstractItemModel& model, const QModelIndex& index, int& items, int& leaves)
+{
+  const int rows = model.rowCount(index);
+  if (rows == 0 && index.isValid())
+    ++leaves;
+  for (int r = 0; r < rows; ++r) {
+    ++items;
+    countItems(model, model.index(r, 0, index), items, leaves);
+  }
+}
+
 void load(benchmark::State& state, ScanThreads mode)
 {
   Library& lib = library();
   kvnCatalogLoad::setScanThreads(mode);
   int peak = 0;
+  int items = 0, leaves = 0;
   for (auto _ : state) {
     kvnContentsCatalogModel model;
     model.loadCatalog(lib.catalog);
     benchmark::DoNotOptimize(model.rowCount());
     peak = std::max(peak, kvnCatalogLoad::lastPeakWorkers());
+    state.PauseTiming();
+    items = leaves = 0;
+    countItems(model, QModelIndex(), items, leaves);
+    state.ResumeTiming();
   }
   kvnCatalogLoad::setScanThreads(ScanThreads::Pool);
   state.counters["peakWorkers"] = peak;
+  // The category, its 40 groups, their 2,000 folders and the 20,000 drawings.
+  kvnBenchExpect(state, "catalog items", items, 1 + 40 + 2000 + 20000);
+  kvnBenchExpect(state, "drawings", leaves, 20000);
 }
 
 void BM_LoadPool(benchmark::State& state) { load(state, ScanThreads::Pool); }
@@ -103,20 +125,47 @@ Pictures& pictures()
   return s_pictures;
 }
 
+// Every thumbnail of the last round is the picture at 128 by 96: dark at
+// its top left, red at its top right, green at its bottom left.
+void thumbnailsChecked(benchmark::State& state, int rightSize, const QImage& last)
+{
+  kvnBenchExpect(state, "thumbnails of 128 by 96", rightSize, 500);
+  if (last.size() != QSize(128, 96))
+    return;
+  const QRgb topLeft = last.pixel(1, 1), topRight = last.pixel(126, 1), bottomLeft = last.pixel(1, 94);
+  kvnBenchCheck(state, qRed(topLeft) < 16 && qGreen(topLeft) < 16 && qRed(topRight) > 236 && qGreen(topRight) < 16
+                         && qRed(bottomLeft) < 16 && qGreen(bottomLeft) > 236,
+                "the thumbnail is not the picture");
+}
+
 void BM_ThumbnailsScaledDecode(benchmark::State& state)
 {
   const QStringList& paths = pictures().paths;
-  for (auto _ : state)
-    for (const QString& path : paths)
-      benchmark::DoNotOptimize(loadScaledImage(path, QSize(128, 128)));
+  QImage last;
+  int rightSize = 0;
+  for (auto _ : state) {
+    rightSize = 0;
+    for (const QString& path : paths) {
+      benchmark::DoNotOptimize(last = loadScaledImage(path, QSize(128, 128)));
+      rightSize += last.size() == QSize(128, 96);
+    }
+  }
+  thumbnailsChecked(state, rightSize, last);
 }
 
 void BM_ThumbnailsFullDecode(benchmark::State& state)
 {
   const QStringList& paths = pictures().paths;
-  for (auto _ : state)
-    for (const QString& path : paths)
-      benchmark::DoNotOptimize(QImage(path).scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  QImage last;
+  int rightSize = 0;
+  for (auto _ : state) {
+    rightSize = 0;
+    for (const QString& path : paths) {
+      benchmark::DoNotOptimize(last = QImage(path).scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+      rightSize += last.size() == QSize(128, 96);
+    }
+  }
+  thumbnailsChecked(state, rightSize, last);
 }
 
 BENCHMARK(BM_LoadPool)->Unit(benchmark::kMillisecond)->UseRealTime();

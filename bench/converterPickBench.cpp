@@ -32,6 +32,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kvnBenchCheck.h"
+
 namespace
 {
 const int kSide = 1000;       // a grid of kSide x kSide cells, one entity each
@@ -44,6 +46,8 @@ struct Scene
   OdGsDevicePtr device;
   OdGiContextForDbDatabasePtr context;
   OdGsLayoutHelperPtr helper;
+  // The box under the views' centre.
+  OdDbObjectId centre;
   OdGsView* view() const { return helper->activeView(); }
 };
 Scene* g_scene = nullptr;
@@ -52,9 +56,11 @@ class CountingReactor : public OdGsSelectionReactor
 {
 public:
   int hits = 0;
-  OdUInt32 selected(const OdGiPathNode&, const OdGiViewport&) override
+  OdDbStub* last = nullptr;
+  OdUInt32 selected(const OdGiPathNode& path, const OdGiViewport&) override
   {
     ++hits;
+    last = path.persistentDrawableId();
     return kContinue;
   }
 };
@@ -99,7 +105,9 @@ void build(Scene& scene, kvnConverterApplication& app)
       OdGeMatrix3d place;
       place.setToTranslation(OdGeVector3d(x + 0.5, y + 0.5, 0.3));
       box->transformBy(place);
-      space->appendOdDbEntity(box);
+      const OdDbObjectId id = space->appendOdDbEntity(box);
+      if (n == (kSide / 2 + 1) * kSide + kSide / 2 + 1)
+        scene.centre = id;
     }
   }
   space.release();
@@ -118,6 +126,14 @@ void setView(bool perspective)
                            perspective ? OdGsView::kPerspective : OdGsView::kParallel);
 }
 
+// The pick met the box under the centre, and nothing else.
+void pickChecked(benchmark::State& state, int hits, OdDbStub* last)
+{
+  kvnBenchExpect(state, "entities picked", hits, 1);
+  kvnBenchCheck(state, !g_scene->centre.isNull() && last == (OdDbStub*)g_scene->centre,
+                "the pick did not meet the box under the centre");
+}
+
 kvnConverterApplication* converter()
 {
   return qobject_cast<kvnConverterApplication*>(QCoreApplication::instance());
@@ -129,6 +145,7 @@ void BM_ConverterPick(benchmark::State& state)
 {
   setView(state.range(0) != 0);
   int hits = 0;
+  OdDbStub* last = nullptr;
   long long shift = 0;
   const OdGsDCPoint point(500, 500);
   for (auto _ : state) {
@@ -142,9 +159,11 @@ void BM_ConverterPick(benchmark::State& state)
     CountingReactor reactor;
     converter()->traverse_select(g_scene->view(), &point, 1, &reactor, OdGsView::kPoint, {}, 0);
     hits = reactor.hits;
+    last = reactor.last;
   }
   state.counters["hits"] = hits;
   state.SetLabel(state.range(0) ? "perspective" : "parallel");
+  pickChecked(state, hits, last);
 }
 
 void BM_ConverterPickAgain(benchmark::State& state)
@@ -153,12 +172,16 @@ void BM_ConverterPickAgain(benchmark::State& state)
   const OdGsDCPoint point(500, 500);
   CountingReactor first;
   converter()->traverse_select(g_scene->view(), &point, 1, &first, OdGsView::kPoint, {}, 0);
+  int hits = 0;
+  OdDbStub* last = nullptr;
   for (auto _ : state) {
     CountingReactor reactor;
     converter()->traverse_select(g_scene->view(), &point, 1, &reactor, OdGsView::kPoint, {}, 0);
-    benchmark::DoNotOptimize(reactor.hits);
+    benchmark::DoNotOptimize(hits = reactor.hits);
+    last = reactor.last;
   }
   state.SetLabel(state.range(0) ? "perspective" : "parallel");
+  pickChecked(state, hits, last);
 }
 
 // Every entity's extents and the ray met with its box, nothing else.
@@ -173,6 +196,7 @@ void BM_PlainBoxLoop(benchmark::State& state)
   else
     ray.set(OdGePoint3d(c, c, 100), -OdGeVector3d::kZAxis);
   int met = 0;
+  OdDbObjectId last;
   for (auto _ : state) {
     met = 0;
     OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(g_scene->db->getModelSpaceId().openObject());
@@ -199,10 +223,13 @@ void BM_PlainBoxLoop(benchmark::State& state)
         inside = t0 <= t1;
       }
       met += inside ? 1 : 0;
+      if (inside)
+        last = it->objectId();
     }
   }
   state.counters["met"] = met;
   state.SetLabel(state.range(0) ? "perspective" : "parallel");
+  pickChecked(state, met, (OdDbStub*)last);
 }
 
 } // namespace

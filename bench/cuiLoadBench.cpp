@@ -17,8 +17,16 @@
 
 #include <memory>
 
+#include "kvnBenchCheck.h"
+
 namespace
 {
+const int kMacros = 3000;
+// The entries of the menus, toolbars and panels.
+const int kEntries = 40 * 50 + 40 * 50 + 60 * 50;
+// With the 40 menus, 40 toolbars, 60 panels and 20 tabs that hold them.
+const int kItems = kEntries + 40 + 40 + 60 + 20;
+
 QByteArray generated()
 {
   QString text;
@@ -26,7 +34,7 @@ QByteArray generated()
   out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CustSection>\n<FileVersion MajorVersion=\"0\"/>\n"
          "<Header><CommonConfiguration/><WorkspaceRoot/></Header>\n<MenuGroup Name=\"BENCH\">\n"
          "<MacroGroup Name=\"User\">\n";
-  const int macros = 3000;
+  const int macros = kMacros;
   for (int i = 0; i < macros; ++i)
     out << "<MenuMacro UID=\"ID_M" << i << "\"><Macro type=\"Any\"><Revision MajorVersion=\"17\" MinorVersion=\"2\" "
            "UserVersion=\"1\"/>"
@@ -103,12 +111,25 @@ Fixture& fixture()
 
 void BM_Parse(benchmark::State& state)
 {
+  bool parsed = false;
+  int macros = 0;
   for (auto _ : state)
   {
     QDomDocument document;
-    benchmark::DoNotOptimize(document.setContent(fixture().bytes, false));
+    benchmark::DoNotOptimize(parsed = document.setContent(fixture().bytes, false));
+    state.PauseTiming();
+    macros = 0;
+    const QDomElement macroGroup = document.documentElement()
+                                     .firstChildElement(QStringLiteral("MenuGroup"))
+                                     .firstChildElement(QStringLiteral("MacroGroup"));
+    for (QDomElement m = macroGroup.firstChildElement(QStringLiteral("MenuMacro")); !m.isNull();
+         m = m.nextSiblingElement(QStringLiteral("MenuMacro")))
+      ++macros;
+    state.ResumeTiming();
   }
   state.counters["bytes"] = fixture().bytes.size();
+  kvnBenchCheck(state, parsed, "the file did not parse");
+  kvnBenchExpect(state, "macros parsed", macros, kMacros);
 }
 
 void BM_Load(benchmark::State& state)
@@ -122,6 +143,8 @@ void BM_Load(benchmark::State& state)
   }
   state.counters["items"] = items;
   state.counters["macros"] = macros;
+  kvnBenchExpect(state, "items", items, kItems);
+  kvnBenchExpect(state, "macros", macros, kMacros);
 }
 
 // The loader's lookups by hand: every macro's elements, every collection's
@@ -130,9 +153,10 @@ void BM_DirectWalk(benchmark::State& state)
 {
   QDomDocument document;
   document.setContent(fixture().bytes, false);
+  int found = 0;
   for (auto _ : state)
   {
-    int found = 0;
+    found = 0;
     const QDomElement menuGroup = document.documentElement().firstChildElement(QStringLiteral("MenuGroup"));
     const QDomElement macroGroup = menuGroup.firstChildElement(QStringLiteral("MacroGroup"));
     for (QDomElement m = macroGroup.firstChildElement(QStringLiteral("MenuMacro")); !m.isNull();
@@ -153,6 +177,8 @@ void BM_DirectWalk(benchmark::State& state)
         }
     benchmark::DoNotOptimize(found);
   }
+  // A command, a name and a help string for each macro, a reference for each entry.
+  kvnBenchExpect(state, "elements found", found, 3 * kMacros + kEntries);
 }
 
 void BM_RemoveItem100(benchmark::State& state)
@@ -166,6 +192,9 @@ void BM_RemoveItem100(benchmark::State& state)
     for (int i = 0; i < 100; ++i)
       group->removeItem(QStringLiteral("ID_E%1").arg(i * 61));
   }
+  kvnBenchExpect(state, "items left", group->itemCount(), kItems - 100);
+  kvnBenchCheck(state, !group->item(QStringLiteral("ID_E61")) && group->item(QStringLiteral("ID_E62")),
+                "the removals did not take the items named");
 }
 
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond)->Iterations(5);

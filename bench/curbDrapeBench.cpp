@@ -17,6 +17,8 @@
 #include <memory>
 #include <random>
 
+#include "kvnBenchCheck.h"
+
 namespace {
 
 // Terrain vertices spread over a square sized for the triangle count.
@@ -102,6 +104,56 @@ void check(int vertices)
     }
 }
 
+// A drape as the check sees it: its points, its ends, and how far its points
+// lie from the surface the terrain samples.
+struct Draped
+{
+  int points = 0;
+  OdGePoint3d first, last;
+  double offSurface = 0;
+};
+
+Draped summary(const TPolyline& out)
+{
+  Draped d;
+  d.points = out.vertexCount();
+  for (TVertex* v = out.firstVertex(); v; v = out.nextVertex(v))
+  {
+    const double z = 5.0 * std::sin(v->x() / 40.0) * std::cos(v->y() / 55.0);
+    d.offSurface = std::max(d.offSurface, std::fabs(v->z() - z));
+    if (v == out.firstVertex())
+      d.first = OdGePoint3d(v->x(), v->y(), v->z());
+    d.last = OdGePoint3d(v->x(), v->y(), v->z());
+  }
+  return d;
+}
+
+// The drape runs from the plan's first point to its last, on the surface the
+// terrain samples, with more points than its two ends; when given, it has the
+// peer's points. On the smallest terrain the plan's ends lie on its border,
+// which the random points leave a little inside, with long thin triangles.
+void drapeChecked(benchmark::State& state, const Draped& d, const TPolyline& plan, int peerPoints)
+{
+  const OdGePoint3d start(plan.firstVertex()->x(), plan.firstVertex()->y(), 0.0);
+  const OdGePoint3d end(plan.lastVertex()->x(), plan.lastVertex()->y(), 0.0);
+  kvnBenchCheck(state, d.points > 10, "the drape has " + std::to_string(d.points) + " points");
+  const double reach = state.range(0) <= 10000 ? 10.0 : 1e-6;
+  kvnBenchCheck(state, OdGePoint3d(d.first.x, d.first.y, 0).distanceTo(start) < reach
+                         && OdGePoint3d(d.last.x, d.last.y, 0).distanceTo(end) < reach,
+                "the drape does not run from the plan's first point to its last");
+  kvnBenchCheck(state, d.offSurface < (state.range(0) <= 10000 ? 0.5 : 0.05), "a draped point lies " + std::to_string(d.offSurface) + " off the terrain");
+  if (peerPoints >= 0)
+    kvnBenchExpect(state, "draped points", d.points, peerPoints);
+}
+
+// The points of the drape through the grid, the peer of the one over every edge.
+int gridPoints(const TMeshBuilder& mesh, const TPolyline& plan)
+{
+  TPolyline out;
+  drape(mesh, plan, out, false);
+  return out.vertexCount();
+}
+
 void CurbDrape(benchmark::State& state, bool everyEdge)
 {
   const int vertices = int(state.range(0));
@@ -110,15 +162,20 @@ void CurbDrape(benchmark::State& state, bool everyEdge)
   TPolyline plan;
   sCurve(vertices, plan);
   int points = 0;
+  Draped last;
   for (auto _ : state)
   {
     TPolyline out;
     drape(mesh, plan, out, everyEdge);
     points = out.vertexCount();
     benchmark::DoNotOptimize(points);
+    state.PauseTiming();
+    last = summary(out);
+    state.ResumeTiming();
   }
   state.counters["triangles"] = mesh.triangleCount();
   state.counters["points"] = points;
+  drapeChecked(state, last, plan, everyEdge ? gridPoints(mesh, plan) : -1);
 }
 
 void CurbDrapeThroughTheGrid(benchmark::State& state) { CurbDrape(state, false); }
@@ -132,10 +189,11 @@ void HundredCurbsAfterATerrainBuild(benchmark::State& state, bool everyEdge)
   std::unique_ptr<TMeshBuilder> mesh = makeTerrain(vertices, false);
   TPolyline plan;
   sCurve(vertices, plan);
+  int points = 0;
   for (auto _ : state)
   {
     mesh->buildEdges();
-    int points = 0;
+    points = 0;
     for (int i = 0; i < 100; ++i)
     {
       TPolyline out;
@@ -144,6 +202,10 @@ void HundredCurbsAfterATerrainBuild(benchmark::State& state, bool everyEdge)
     }
     benchmark::DoNotOptimize(points);
   }
+  // A hundred times the points of one curb through the grid.
+  const int one = gridPoints(*mesh, plan);
+  kvnBenchCheck(state, one > 10, "a curb has " + std::to_string(one) + " points");
+  kvnBenchExpect(state, "draped points", points, 100LL * one);
 }
 
 void HundredCurbsThroughTheGrid(benchmark::State& state) { HundredCurbsAfterATerrainBuild(state, false); }
@@ -155,6 +217,10 @@ void EdgeListAndGridBuild(benchmark::State& state)
   for (auto _ : state)
     mesh->buildEdges();
   state.counters["triangles"] = mesh->triangleCount();
+  // Each triangle has three edges, each inner edge shared by two: with one
+  // outer face, edges = vertices + triangles - 1.
+  kvnBenchCheck(state, mesh->triangleCount() > int(state.range(0)), "the terrain has too few triangles");
+  kvnBenchExpect(state, "edges", mesh->edgeCount(), (long long)mesh->vertexCount() + mesh->triangleCount() - 1);
 }
 
 } // namespace

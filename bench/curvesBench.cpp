@@ -29,11 +29,14 @@
 #include <TopoDS_Edge.hxx>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
 #include <tuple>
 #include <unordered_map>
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -84,9 +87,14 @@ namespace
     kvnDbXSplinePtr s = wobblySpline(int(state.range(0)));
     kvnOCSplineNurbs d;
     d.read(s);
+    bool crossing = true;
     for (auto _ : state)
       benchmark::DoNotOptimize(
-        kvnOCTools::odIsCurveAutoIntersecting(d.degree, d.rational, d.points, d.knots, d.weights, 1e-6));
+        crossing = kvnOCTools::odIsCurveAutoIntersecting(d.degree, d.rational, d.points, d.knots, d.weights, 1e-6));
+    // The open arc of 324 degrees through 100 points does not cross itself;
+    // through 1000 points 0.6 apart that wobble 5 in and out, it loops.
+    kvnBenchCheck(state, !d.points.empty() && crossing == (state.range(0) >= 1000),
+                  crossing ? "the arc was found crossing itself" : "the arc's loops were not found");
   }
   BENCHMARK(BM_BareCrossingTest)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -97,13 +105,33 @@ namespace
     s->getEndPoint(end);
     OdStaticRxObject<kvnSplineCreationTracker> tracker(s.get(), false, nullptr);
     int k = 0;
+    bool moved = false;
     for (auto _ : state)
     {
       // The update of one cursor position (setValue without the view check).
-      benchmark::DoNotOptimize(tracker.moveTrailingEnd(end + OdGeVector3d(0.01 * (k++ % 7), 0.0, 0.0)));
+      benchmark::DoNotOptimize(moved = tracker.moveTrailingEnd(end + OdGeVector3d(0.01 * (k++ % 7), 0.0, 0.0)));
     }
+    // The spline ends where the last update put its trailing end; on the arc
+    // that loops (1000 points) every update is refused and the end stays.
+    OdGePoint3d now;
+    s->getEndPoint(now);
+    const bool refused = state.range(0) >= 1000;
+    kvnBenchCheck(state, moved != refused, refused ? "an update of a looping spline was taken" : "the trailing end did not move");
+    kvnBenchCheck(state, now.distanceTo(end + OdGeVector3d(refused ? 0.0 : 0.01 * ((k - 1) % 7), 0.0, 0.0)) < 1e-9,
+                  "the spline does not end at the last cursor position");
   }
   BENCHMARK(BM_CreationTrackerUpdate)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+  // The place of the spline's grip at index, as a user sees it.
+  OdGePoint3d gripPoint(const kvnDbXSplinePtr& s, unsigned index)
+  {
+    OdDbGripDataPtrArray grips;
+    s->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0);
+    const OdGePoint3d p = index < grips.size() ? grips[index]->gripPoint() : OdGePoint3d(1e300, 0, 0);
+    for (OdDbGripDataPtr& g : grips)
+      kvnSplineGripStatus(g.get(), nullptr, OdDbGripOperations::kGripEnd);
+    return p;
+  }
 
   void BM_GripMove(benchmark::State& state)
   {
@@ -112,12 +140,20 @@ namespace
     s->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0);
     OdDbVoidPtrArray one;
     one.append(grips[grips.size() / 2]->appData());
+    const OdGePoint3d before = gripPoint(s, grips.size() / 2);
     double sign = 1.0;
     for (auto _ : state)
     {
       s->moveGripPointsAt(one, OdGeVector3d(0.01 * sign, 0.0, 0.0), 0);
       sign = -sign;
     }
+    // The moves go right and left in turn: after an odd count the grip is
+    // 0.01 to the right, else back where it was; on the arc that loops (1000
+    // points) every move is refused.
+    const OdGePoint3d after = gripPoint(s, grips.size() / 2);
+    const bool refused = state.range(0) >= 1000;
+    const OdGePoint3d expected = before + OdGeVector3d(sign < 0 && !refused ? 0.01 : 0.0, 0.0, 0.0);
+    kvnBenchCheck(state, after.distanceTo(expected) < 1e-9, "the grip is not where the moves took it");
     for (OdDbGripDataPtr& g : grips)
       kvnSplineGripStatus(g.get(), nullptr, OdDbGripOperations::kGripEnd);
   }
@@ -127,11 +163,21 @@ namespace
   {
     kvnDbXSplinePtr s = wobblySpline(50, 2000.0);
     OdGiRecorder recorder;
+    long long round = 0;
+    int texts = 0;
     for (auto _ : state)
     {
       s->drawSegmentDistances(&recorder.viewportDraw());
+      if (++round == (long long)state.max_iterations)
+      {
+        state.PauseTiming();
+        for (const OdGiRecord& record : recorder.recording().records())
+          texts += record.kind == OdGiRecord::kText;
+        state.ResumeTiming();
+      }
       recorder.startNext();
     }
+    kvnBenchCheck(state, texts > 0, "the last round drew no labels");
   }
   BENCHMARK(BM_SegmentLabels)->Unit(benchmark::kMicrosecond);
 
@@ -140,16 +186,33 @@ namespace
     kvnDbXSplinePtr s = wobblySpline(50, 2000.0);
     kvnOCSplineNurbs d;
     d.read(s);
+    double total = 0.0;
     for (auto _ : state)
     {
       const GeomAdaptor_Curve curve(kvnOCTools::ocConvertCurve(s.get(), false));
-      double total = 0.0;
+      total = 0.0;
       for (int i = 1; i < 50; ++i)
         total += GCPnts_AbscissaPoint::Length(curve, i == 1 ? 0.0 : d.knots[3 * (i - 1) + 1], d.knots[3 * i + 1]);
       benchmark::DoNotOptimize(total);
     }
+    // The spans add up to the spline's length.
+    double endParam = 0.0, length = 0.0;
+    s->getEndParam(endParam);
+    s->getDistAtParam(endParam, length);
+    kvnBenchCheck(state, length > 1e4 && std::fabs(total - length) < 1e-6 * length,
+                  "the spans measure " + std::to_string(total) + " for " + std::to_string(length));
   }
   BENCHMARK(BM_SpanLengthsInOnePass)->Unit(benchmark::kMicrosecond);
+
+  // The wobbly arc of radius 100 (within 5 %) from 0 to 324 degrees: its box
+  // reaches about 100 to the right, above, to the left and below.
+  void arcExtentsChecked(benchmark::State& state, const OdGePoint3d& lo, const OdGePoint3d& hi)
+  {
+    auto near = [](double v, double r) { return std::fabs(v) > 0.9 * r && std::fabs(v) < 1.1 * r; };
+    kvnBenchCheck(state, near(lo.x, 100.0) && near(lo.y, 100.0) && near(hi.x, 100.0) && near(hi.y, 100.0) && lo.x < 0
+                           && lo.y < 0 && std::fabs(lo.z) < 1e-6 && std::fabs(hi.z) < 1e-6,
+                  "the box is not the arc's");
+  }
 
   void BM_ExtentsRefresh(benchmark::State& state)
   {
@@ -157,6 +220,9 @@ namespace
     ExposedSpline* exposed = static_cast<ExposedSpline*>(s.get());
     for (auto _ : state)
       benchmark::DoNotOptimize(exposed->computeCurveExtent(true));
+    const OdGeExtents3d extents = s->curveExtent();
+    kvnBenchCheck(state, s->isCurveExtentValid(), "the extents were not computed");
+    arcExtentsChecked(state, extents.minPoint(), extents.maxPoint());
   }
   BENCHMARK(BM_ExtentsRefresh)->Unit(benchmark::kMicrosecond);
 
@@ -164,12 +230,15 @@ namespace
   {
     kvnDbXSplinePtr s = wobblySpline(1000);
     const TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(kvnOCTools::ocConvertCurve(s.get(), false)).Edge();
+    gp_Pnt lo, hi;
     for (auto _ : state)
     {
       Bnd_Box box;
       BRepBndLib::Add(edge, box, true);
-      benchmark::DoNotOptimize(box.CornerMin());
+      benchmark::DoNotOptimize(lo = box.CornerMin());
+      hi = box.CornerMax();
     }
+    arcExtentsChecked(state, OdGePoint3d(lo.X(), lo.Y(), lo.Z()), OdGePoint3d(hi.X(), hi.Y(), hi.Z()));
   }
   BENCHMARK(BM_BareBoxOfPrebuiltEdge)->Unit(benchmark::kMicrosecond);
 
@@ -186,6 +255,24 @@ namespace
   // Two deflections far enough apart that each asks for a new sampling.
   const double kFine[2] = {0.001, 0.0014};
 
+  // The samples of the half circle, every one on it, from one end to the
+  // other, and as many as the peer's when given.
+  template <class Points>
+  void samplesChecked(benchmark::State& state, const Points& points, long long peer)
+  {
+    const double radius = 1000.0 / M_PI;
+    bool onCircle = points.size() > 100;
+    for (const auto& p : points)
+      onCircle = onCircle && std::fabs(std::hypot(p.x, p.y) - radius) < 1e-6 && std::fabs(p.z) < 1e-9;
+    kvnBenchCheck(state, onCircle, "the samples are not on the half circle");
+    if (!onCircle)
+      return;
+    kvnBenchCheck(state, std::fabs(points[0].x - radius) < 1e-6 && std::fabs(points[points.size() - 1].x + radius) < 1e-6,
+                  "the samples do not run from one end to the other");
+    if (peer >= 0)
+      kvnBenchExpect(state, "samples", (long long)points.size(), peer);
+  }
+
   void BM_InteropSampling(benchmark::State& state)
   {
     kvnDbOcInteropCurvePtr c = kilometreCurve();
@@ -193,6 +280,9 @@ namespace
     for (auto _ : state)
       c->refreshCache(kFine[k++ & 1]);
     state.counters["points"] = double(c->cachedPoints().size());
+    // As many as the bare sampling gives at the last deflection.
+    GCPnts_QuasiUniformDeflection sampler(*c->ocGeCurveAdapter().ocAdaptor(), kFine[(k - 1) & 1], GeomAbs_C0);
+    samplesChecked(state, c->cachedPoints(), sampler.NbPoints());
   }
   BENCHMARK(BM_InteropSampling)->Unit(benchmark::kMillisecond);
 
@@ -201,6 +291,7 @@ namespace
     kvnDbOcInteropCurvePtr c = kilometreCurve();
     const Adaptor3d_Curve& adaptor = *c->ocGeCurveAdapter().ocAdaptor();
     int k = 0;
+    std::vector<OdGePoint3d> last;
     for (auto _ : state)
     {
       GCPnts_QuasiUniformDeflection sampler(adaptor, kFine[k++ & 1], GeomAbs_C0);
@@ -209,7 +300,15 @@ namespace
       for (Standard_Integer i = 1; i <= sampler.NbPoints(); ++i)
         points.push_back(sampler.Value(i));
       benchmark::DoNotOptimize(points.data());
+      if (state.max_iterations == (benchmark::IterationCount)k)
+      {
+        state.PauseTiming();
+        for (const gp_Pnt& p : points)
+          last.emplace_back(p.X(), p.Y(), p.Z());
+        state.ResumeTiming();
+      }
     }
+    samplesChecked(state, last, -1);
   }
   BENCHMARK(BM_BareQuasiUniformDeflection)->Unit(benchmark::kMillisecond);
 
@@ -217,8 +316,10 @@ namespace
   {
     kvnDbOcInteropCurvePtr c = kilometreCurve();
     c->refreshCache(kFine[0]);
+    const OdGePoint3dArray first = c->cachedPoints();
     for (auto _ : state)
       c->refreshCache(kFine[0]);
+    samplesChecked(state, c->cachedPoints(), (long long)first.size());
   }
   BENCHMARK(BM_InteropRedrawWithValidCache)->Unit(benchmark::kMicrosecond);
 
@@ -233,17 +334,31 @@ namespace
     return points;
   }
 
+  // The distinct points among the mesh points, each a multiple of 0.1 or
+  // 0.01 on a grid of 1000 steps a side.
+  long long distinctPoints(const std::vector<OdGePoint3d>& points)
+  {
+    std::vector<long long> keys;
+    keys.reserve(points.size());
+    for (const OdGePoint3d& p : points)
+      keys.push_back((std::llround(p.x * 10) * 1000 + std::llround(p.y * 10)) * 1000 + std::llround(p.z * 100));
+    std::sort(keys.begin(), keys.end());
+    return (long long)(std::unique(keys.begin(), keys.end()) - keys.begin());
+  }
+
   void BM_WeldWithPointKey(benchmark::State& state)
   {
     const std::vector<OdGePoint3d> points = meshPoints(int(state.range(0)));
+    size_t welded = 0;
     for (auto _ : state)
     {
       std::unordered_map<kvnWeldKey, OdUInt32, kvnWeldKeyHash> map;
       map.reserve(points.size());
       for (const OdGePoint3d& p : points)
         map.emplace(kvnWeldKey(p, 1e-6), OdUInt32(map.size()));
-      benchmark::DoNotOptimize(map.size());
+      benchmark::DoNotOptimize(welded = map.size());
     }
+    kvnBenchExpect(state, "welded points", (long long)welded, distinctPoints(points));
   }
   BENCHMARK(BM_WeldWithPointKey)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -261,6 +376,7 @@ namespace
   void BM_WeldWithIntegerTriples(benchmark::State& state)
   {
     const std::vector<OdGePoint3d> points = meshPoints(int(state.range(0)));
+    size_t welded = 0;
     for (auto _ : state)
     {
       std::unordered_map<std::tuple<long long, long long, long long>, OdUInt32, TripleHash> map;
@@ -268,8 +384,9 @@ namespace
       for (const OdGePoint3d& p : points)
         map.emplace(std::make_tuple(std::llround(p.x / 1e-6), std::llround(p.y / 1e-6), std::llround(p.z / 1e-6)),
                     OdUInt32(map.size()));
-      benchmark::DoNotOptimize(map.size());
+      benchmark::DoNotOptimize(welded = map.size());
     }
+    kvnBenchExpect(state, "welded points", (long long)welded, distinctPoints(points));
   }
   BENCHMARK(BM_WeldWithIntegerTriples)->Arg(1000000)->Unit(benchmark::kMillisecond);
 } // namespace

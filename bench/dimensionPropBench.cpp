@@ -26,6 +26,8 @@
 
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace {
 
 using namespace kvn::drafttools::dimensions;
@@ -113,6 +115,18 @@ Fixture& fixture()
   return s_fixture;
 }
 
+// The description of the last overridden dimension has the elements of the
+// first one's.
+void descriptionChecked(benchmark::State& state, const OdString& xml)
+{
+  QDomDocument doc;
+  const bool parsed = doc.setContent(wrapDescription(xml).toQString());
+  kvnBenchCheck(state, parsed, "the last description does not parse");
+  kvnBenchExpect(state, "elements described", doc.elementsByTagName(QStringLiteral("Property")).size(),
+                 (long long)fixture().elements.size());
+  kvnBenchCheck(state, fixture().elements.size() > 10, "the description has too few elements");
+}
+
 // A source that describes nothing: the plain loop's writer.
 class PlainSource : public OdPropBase
 {
@@ -123,6 +137,7 @@ public:
 void BM_DescriptionOfEveryDimension(benchmark::State& state)
 {
   Fixture& f = fixture();
+  OdString last;
   for (auto _ : state)
     for (const OdDbObjectId& id : f.dimensions)
     {
@@ -131,8 +146,11 @@ void BM_DescriptionOfEveryDimension(benchmark::State& state)
       OdString xml;
       source->getPropertyValuesXml(xml);
       benchmark::DoNotOptimize(xml);
+      if (&id == &f.dimensions[kDimensions - 2])
+        last = xml;
     }
   state.counters["elements"] = double(f.elements.size());
+  descriptionChecked(state, last);
 }
 
 // The same elements (paths, names, depths, types) written one after the
@@ -141,6 +159,7 @@ void BM_DescriptionPlainLoop(benchmark::State& state)
 {
   Fixture& f = fixture();
   const OdString distance(OD_T("distance")), flag(OD_T("bool")), real(OD_T("double"));
+  OdString last;
   for (auto _ : state)
     for (const OdDbObjectId& id : f.dimensions)
     {
@@ -166,7 +185,10 @@ void BM_DescriptionPlainLoop(benchmark::State& state)
         element.setVisibleName(e.name).setEnabled(true);
       }
       benchmark::DoNotOptimize(*buffer);
+      if (&id == &f.dimensions[kDimensions - 2])
+        last = *buffer;
     }
+  descriptionChecked(state, last);
 }
 
 // An override of the extension beyond ticks set on every dimension untimed,
@@ -184,6 +206,14 @@ void revertEveryDimension(benchmark::State& state, Revert revert)
     for (const OdDbObjectId& id : f.dimensions)
       revert(id);
   }
+  // No dimension keeps the override of the extension beyond ticks (46).
+  long long kept = 0;
+  for (const OdDbObjectId& id : f.dimensions)
+    kept += !oddbGetDimStyleOverride(OdDbDimensionPtr(id.safeOpenObject()), 46).isNull();
+  kvnBenchExpect(state, "dimensions that keep the override", kept, 0);
+  OdDbDimensionPtr first = f.dimensions.front().safeOpenObject();
+  kvnBenchCheck(state, first->dimdle() != 0.5 && !oddbGetDimStyleOverride(first, 140).isNull(),
+                "the revert took the extension away, or more than it");
 }
 
 void BM_RevertOnEveryDimension(benchmark::State& state)

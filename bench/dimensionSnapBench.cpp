@@ -19,8 +19,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
+#include <set>
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -98,6 +102,18 @@ void BM_SnapTrackerUpdate(benchmark::State& state)
     benchmark::DoNotOptimize(candidates);
   }
   state.counters["candidates"] = double(candidates);
+  // Each line in the box gives its two ends, its middle, the foot of the
+  // perpendicular and the nearest point, all near the cursor.
+  std::set<OdDbStub*> lines;
+  bool near = true;
+  for (const auto& c : tracker.candidates())
+  {
+    lines.insert((OdDbStub*)c.object);
+    near = near && std::fabs(c.point.x - kCursor.x) <= 10 && std::fabs(c.point.y - kCursor.y) <= 10;
+  }
+  kvnBenchExpect(state, "candidates", (long long)candidates, 5 * state.range(0));
+  kvnBenchExpect(state, "lines with candidates", (long long)lines.size(), state.range(0));
+  kvnBenchCheck(state, near, "a candidate lies outside the pick box");
 }
 BENCHMARK(BM_SnapTrackerUpdate)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -107,6 +123,8 @@ void BM_CrossingPickAlone(benchmark::State& state)
   OdGsDCPoint box[2];
   kvn::utils::tracker::pickBox(s.pView, s.pDb, kCursor, box);
   kvnBenchTimeSelect(state, s.pView, box, 2, OdGsView::kCrossing);
+  // Every line in the box, and none of the grid outside it.
+  kvnBenchExpect(state, "lines picked", (long long)state.counters["hits"], state.range(0));
 }
 BENCHMARK(BM_CrossingPickAlone)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

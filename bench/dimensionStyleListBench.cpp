@@ -32,6 +32,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace {
 
 const int kStyles = 50;
@@ -134,8 +136,10 @@ size_t plainWalk(OdDbDatabase* pDb)
 
 void BM_PlainWalk(benchmark::State& state)
 {
+  size_t styles = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(plainWalk(g_scene->db));
+    benchmark::DoNotOptimize(styles = plainWalk(g_scene->db));
+  kvnBenchExpect(state, "styles in use", (long long)styles, 40);
 }
 
 void BM_ListRebuildInUse(benchmark::State& state)
@@ -147,17 +151,27 @@ void BM_ListRebuildInUse(benchmark::State& state)
     editor.refreshStyleLists();
     benchmark::DoNotOptimize(editor.m_styleNames.size());
   }
-  if (editor.m_styleNames.size() != 40)
-    state.SkipWithError("the filter did not list the 40 styles in use");
+  kvnBenchExpect(state, "styles listed", editor.m_styleNames.size(), 40);
+  // The ten styles without dimensions (40 to 49) are the ones left out.
+  bool unusedListed = false;
+  for (const OdString& name : editor.m_styleNames)
+    for (int i = 40; i < kStyles; ++i)
+      unusedListed = unusedListed || name == OdString().format(OD_T("Style %02d"), i);
+  kvnBenchCheck(state, !unusedListed, "a style without dimensions was listed");
 }
 
+// The manager opens on every style, with its arrow images.
 void open(benchmark::State& state)
 {
+  size_t styles = 0, arrows = 0;
   for (auto _ : state)
   {
     DimensionStyleEditor editor(g_scene->db);
-    benchmark::DoNotOptimize(editor.m_arrowImages.size());
+    benchmark::DoNotOptimize(arrows = editor.m_arrowImages.size());
+    styles = editor.m_styleNames.size();
   }
+  kvnBenchExpect(state, "styles listed", (long long)styles, kStyles);
+  kvnBenchCheck(state, arrows > 0, "the manager has no arrow images");
 }
 void BM_OpenFirst(benchmark::State& state) { open(state); }
 void BM_OpenSecond(benchmark::State& state) { open(state); }

@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "kvnBenchCheck.h"
+
 namespace {
 
 const int kEntities = 1000000;
@@ -39,6 +41,17 @@ struct Fixture : kvnBenchPlainDrawing
     }
   }
   OdDbBlockTableRecordPtr modelSpace() { return pDb->getModelSpaceId().safeOpenObject(); }
+  // The hidden entities among the selected ones (every tenth in the walk)
+  // and among the others, outside the timing.
+  void countHidden(long long& selectedHidden, long long& othersHidden)
+  {
+    selectedHidden = othersHidden = 0;
+    OdDbBlockTableRecordPtr space = modelSpace();
+    int i = 0;
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step(), ++i)
+      if (OdDbEntityPtr(it->objectId().safeOpenObject())->visibility() == OdDb::kInvisible)
+        ++(i % kSelectedEvery == 0 ? selectedHidden : othersHidden);
+  }
   // Every entity visible again, outside the timing.
   void showAll()
   {
@@ -54,10 +67,20 @@ Fixture& fixture()
   return s_fixture;
 }
 
+// The last round hid the others and left the selection shown, or (reversed)
+// the other way round.
+void hiddenChecked(benchmark::State& state, long long selectedHidden, long long othersHidden, bool reversed)
+{
+  const long long selected = kEntities / kSelectedEvery;
+  kvnBenchExpect(state, "selected entities hidden", selectedHidden, reversed ? selected : 0);
+  kvnBenchExpect(state, "other entities hidden", othersHidden, reversed ? 0 : kEntities - selected);
+}
+
 // The unselected entities hidden as one group, as "blank_unselected" does.
 void BM_BlankUnselected(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long selectedHidden = -1, othersHidden = -1;
   for (auto _ : state)
   {
     kvnBlankManager manager;
@@ -66,15 +89,18 @@ void BM_BlankUnselected(benchmark::State& state)
         !manager.blank(f.pDb, algo.result))
       state.SkipWithError("nothing was hidden");
     state.PauseTiming();
+    f.countHidden(selectedHidden, othersHidden);
     manager.unblankAllAndForget(f.pDb);
     state.ResumeTiming();
   }
+  hiddenChecked(state, selectedHidden, othersHidden, false);
 }
 
 // The same entities hidden by their place in the walk.
 void BM_BlankUnselectedPlainLoop(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long selectedHidden = -1, othersHidden = -1;
   for (auto _ : state)
   {
     OdDbBlockTableRecordPtr space = f.modelSpace();
@@ -83,15 +109,18 @@ void BM_BlankUnselectedPlainLoop(benchmark::State& state)
       if (i % kSelectedEvery != 0)
         OdDbEntityPtr(it->objectId().safeOpenObject(OdDb::kForWrite))->setVisibility(OdDb::kInvisible);
     state.PauseTiming();
+    f.countHidden(selectedHidden, othersHidden);
     f.showAll();
     state.ResumeTiming();
   }
+  hiddenChecked(state, selectedHidden, othersHidden, false);
 }
 
 // "blank_reverse" after "blank_unselected": the hidden shown, the visible hidden.
 void BM_BlankReverse(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long selectedHidden = -1, othersHidden = -1;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -108,15 +137,18 @@ void BM_BlankReverse(benchmark::State& state)
     manager.unblankAll(f.pDb);
     manager.blank(f.pDb, algo.result);
     state.PauseTiming();
+    f.countHidden(selectedHidden, othersHidden);
     manager.unblankAllAndForget(f.pDb);
     state.ResumeTiming();
   }
+  hiddenChecked(state, selectedHidden, othersHidden, true);
 }
 
 // Every entity's visibility flipped.
 void BM_BlankReversePlainLoop(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long selectedHidden = -1, othersHidden = -1;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -134,9 +166,11 @@ void BM_BlankReversePlainLoop(benchmark::State& state)
       OdDbEntityPtr(it->objectId().safeOpenObject(OdDb::kForWrite))
           ->setVisibility(i % kSelectedEvery != 0 ? OdDb::kVisible : OdDb::kInvisible);
     state.PauseTiming();
+    f.countHidden(selectedHidden, othersHidden);
     f.showAll();
     state.ResumeTiming();
   }
+  hiddenChecked(state, selectedHidden, othersHidden, true);
 }
 
 } // namespace

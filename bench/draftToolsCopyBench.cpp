@@ -22,6 +22,8 @@
 
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace {
 
 using namespace kvn::drafttools;
@@ -153,24 +155,54 @@ Fixture& fixture()
   return s_fixture;
 }
 
+// Model space's entities, and the sum of their heights (the clones', as
+// the originals lie at 0), outside the timing.
+void countSpace(OdDbDatabase* pDb, long long& entities, double& heights)
+{
+  entities = 0;
+  heights = 0;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    ++entities;
+    OdDbLinePtr line = OdDbLine::cast(it->entity());
+    if (!line.isNull())
+      heights += line->startPoint().z + line->endPoint().z;
+  }
+}
+
+// A clone of each line under each offset, raised by it: the clones' heights
+// add up to 2 x 1000 x (1 + ... + 100).
+void clonesChecked(benchmark::State& state, long long entities, double heights)
+{
+  kvnBenchExpect(state, "entities with the clones", entities, kPreviewed + kCloned * kOffsets);
+  kvnBenchCheck(state, heights == 2.0 * kCloned * (kOffsets * (kOffsets + 1) / 2), "the clones are not raised by the offsets");
+}
+
 void BM_CloneByTransforms(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long entities = 0;
+  double heights = 0;
   for (auto _ : state)
   {
     f.pDb->startTransaction();
     if (!cloneByTransforms(f.cloned, f.offsets, f.pDb))
       state.SkipWithError("the clones were not made");
     state.PauseTiming();
+    countSpace(f.pDb, entities, heights);
     f.pDb->abortTransaction();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kCloned * kOffsets);
+  clonesChecked(state, entities, heights);
 }
 
 void BM_CloneByTransformsPlainLoop(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long entities = 0;
+  double heights = 0;
   for (auto _ : state)
   {
     f.pDb->startTransaction();
@@ -188,10 +220,12 @@ void BM_CloneByTransformsPlainLoop(benchmark::State& state)
       }
     }
     state.PauseTiming();
+    countSpace(f.pDb, entities, heights);
     f.pDb->abortTransaction();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kCloned * kOffsets);
+  clonesChecked(state, entities, heights);
 }
 
 void copyFrame(benchmark::State& state, unsigned limit)
@@ -213,6 +247,17 @@ void copyFrame(benchmark::State& state, unsigned limit)
     tracker.drawable()->worldDraw(&draw);
   }
   state.counters["points"] = double(draw.points) / double(state.iterations());
+  // Each frame draws the tracker's own line (two points), then both ends of
+  // every line the sample shows under each copy, the last copy 100 times the
+  // cursor's offset away; without the limit the sample is every line.
+  const PreviewSample sample = previewSample(kPreviewed, kOffsets, limit);
+  if (limit == 0xFFFFFFFFu)
+    kvnBenchExpect(state, "lines previewed", sample.count, kPreviewed);
+  kvnBenchExpect(state, "points drawn", (long long)draw.points,
+                 (long long)state.iterations() * (2 + 2 * sample.count * kOffsets));
+  const int lastLine = int((sample.count - 1) * sample.step);
+  const OdGePoint3d lastEnd(lastLine % 1000 + 0.5 + kOffsets * (x - 0.001), lastLine / 1000 + kOffsets * 1.0, 0.0);
+  kvnBenchCheck(state, draw.last.distanceTo(lastEnd) < 1e-6, "the last copy is not at the cursor's offset");
 }
 
 void BM_CopyFrameLimited(benchmark::State& state) { copyFrame(state, selectionPreviewLimit()); }

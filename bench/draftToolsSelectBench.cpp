@@ -21,12 +21,16 @@
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 
+#include <string>
+
 #include <QString>
 #include <QStringList>
 
 #include "kvnBenchPlainDrawing.h"
 
 #include <benchmark/benchmark.h>
+
+#include "kvnBenchCheck.h"
 
 namespace {
 
@@ -72,6 +76,7 @@ Fixture& fixture()
 void BM_LayerPass(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long layers = 0, selected = 0;
   for (auto _ : state)
   {
     CreateLayerInfoForSelectionAlgo info;
@@ -84,17 +89,39 @@ void BM_LayerPass(benchmark::State& state)
     OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(f.pDb);
     SelectByLayerAlgo select(set, chosen);
     traverseModelSpace(f.pDb, &select, OdDb::kForRead);
-    if (set->numEntities() != OdUInt32(kEntities / 10))
-      state.SkipWithError("wrong selection");
+    layers = (long long)info.result()->size();
+    selected = set->numEntities();
   }
+  // Every layer counted; five of the fifty chosen, a tenth of the entities.
+  kvnBenchExpect(state, "layers counted", layers, kLayers);
+  kvnBenchExpect(state, "entities selected", selected, kEntities / 10);
 }
 
 // One plain walk reading every entity's layer name.
 void BM_LayerPlainVisit(benchmark::State& state)
 {
   Fixture& f = fixture();
+  std::size_t length = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(kvnBenchModelSpaceLayerNames(f.pDb));
+    benchmark::DoNotOptimize(length = kvnBenchModelSpaceLayerNames(f.pDb));
+  // "Layer nn" for every entity.
+  kvnBenchExpect(state, "characters of layer names", (long long)length, 8LL * kEntities);
+}
+
+// The texts that hold "oak" in any case, counted by their lower-case bytes.
+long long textsWithOak(const QStringList& texts)
+{
+  long long n = 0;
+  for (const QString& text : texts)
+    n += text.toLower().toStdString().find("oak") != std::string::npos;
+  return n;
+}
+
+void textsChecked(benchmark::State& state, int found)
+{
+  const long long expected = textsWithOak(fixture().texts);
+  kvnBenchCheck(state, expected > 0 && expected < kTexts, "the texts are all alike");
+  kvnBenchExpect(state, "texts found", found, expected);
 }
 
 void BM_TextMatch(benchmark::State& state)
@@ -102,56 +129,67 @@ void BM_TextMatch(benchmark::State& state)
   Fixture& f = fixture();
   const kvn::utils::text::SearchTextMatcher matcher(QStringLiteral("oak"),
                                                     kvn::utils::text::SearchText::SearchOptions());
+  int found = 0;
   for (auto _ : state)
   {
-    int found = 0;
+    found = 0;
     for (const QString& text : f.texts)
       found += matcher.matches(text);
     benchmark::DoNotOptimize(found);
   }
+  textsChecked(state, found);
 }
 
 void BM_TextContains(benchmark::State& state)
 {
   Fixture& f = fixture();
   const QString search = QStringLiteral("oak");
+  int found = 0;
   for (auto _ : state)
   {
-    int found = 0;
+    found = 0;
     for (const QString& text : f.texts)
       found += text.contains(search, Qt::CaseInsensitive);
     benchmark::DoNotOptimize(found);
   }
+  textsChecked(state, found);
 }
 
-// "unselect_by_layer"'s keep-pass with five layers ticked.
+// "unselect_by_layer"'s keep-pass with five layers ticked, Layer 00 to 04:
+// the selection (every tenth point) lies on layers 00, 10, 20, 30 and 40, so
+// the pass takes out the fifth on Layer 00.
 void BM_KeepPass(benchmark::State& state)
 {
   Fixture& f = fixture();
   NameKeys chosen;
-  for (int i = 0; i < kLayers; i += 10)
+  for (int i = 0; i < 5; ++i)
     chosen.insert(OdString().format(OD_T("Layer %02d"), i));
+  long long kept = 0;
   for (auto _ : state)
   {
-    OdDbSelectionSetPtr kept = keepMembersWithoutKeys<LayerKeyReader>(f.selection, chosen);
-    benchmark::DoNotOptimize(kept->numEntities());
+    OdDbSelectionSetPtr set = keepMembersWithoutKeys<LayerKeyReader>(f.selection, chosen);
+    benchmark::DoNotOptimize(kept = set->numEntities());
   }
+  kvnBenchExpect(state, "members kept", kept, kSelected - kSelected / 5);
 }
 
 void BM_KeepPlainLoop(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long kept = 0;
   for (auto _ : state)
   {
-    OdDbSelectionSetPtr kept = OdDbSelectionSet::createObject(f.pDb);
+    OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(f.pDb);
     for (const OdDbObjectId& id : f.selection->objectIdArray())
     {
       OdDbEntityPtr entity = id.openObject();
       if (entity->layerId() != OdDbObjectId())
-        kept->append(id);
+        set->append(id);
     }
-    benchmark::DoNotOptimize(kept->numEntities());
+    benchmark::DoNotOptimize(kept = set->numEntities());
   }
+  // Every member has a layer.
+  kvnBenchExpect(state, "members kept", kept, kSelected);
 }
 
 } // namespace

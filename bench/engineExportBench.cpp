@@ -25,6 +25,7 @@
 #include "OdRxObjectImpl.h"
 
 #include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 
@@ -33,6 +34,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+
+#include <QFile>
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -92,7 +97,35 @@ struct Site
     kvnTestApplication::instance()->registerService(QStringLiteral("kvn.IViewSystem"), &views);
   }
   long long terrainTriangles() const { return (long long)(faces.size() / 4); }
+  // The first corner of triangle t as the engine takes it: centimetres, x mirrored.
+  OdGePoint3d engineCorner(long long t) const
+  {
+    const OdGePoint3d& q = points[faces[size_t(4 * t + 1)]];
+    return OdGePoint3d(float(-100.0 * q.x), float(100.0 * q.y), float(100.0 * q.z));
+  }
 };
+
+// The packed floats hold every terrain triangle's corners in order: the
+// first and the last triangle's first corners are the shell's, converted.
+void packedChecked(benchmark::State& state, const Site& s, const std::vector<float>& positions,
+                   const std::vector<float>& normals, const std::vector<float>& uvs)
+{
+  const long long triangles = s.terrainTriangles();
+  kvnBenchExpect(state, "positions packed", (long long)positions.size(), 9 * triangles);
+  kvnBenchExpect(state, "normals packed", (long long)normals.size(), 9 * triangles);
+  kvnBenchExpect(state, "uvs packed", (long long)uvs.size(), 6 * triangles);
+  if (positions.size() != size_t(9 * triangles) || triangles == 0)
+    return;
+  for (long long t : {0LL, triangles - 1})
+  {
+    const OdGePoint3d corner = s.engineCorner(t);
+    const float* p = &positions[size_t(9 * t)];
+    if (!kvnBenchCheck(state, std::fabs(p[0] - corner.x) < 1e-3 && std::fabs(p[1] - corner.y) < 1e-3
+                                && std::fabs(p[2] - corner.z) < 1e-3,
+                       "triangle " + std::to_string(t) + " is not packed from the shell"))
+      return;
+  }
+}
 
 Site& site()
 {
@@ -129,6 +162,11 @@ void BM_EngineRefresh(benchmark::State& state)
   state.counters["bytes"] = double(bytes);
   state.counters["meshes"] = double(meshes);
   state.counters["triangles"] = double(s.terrainTriangles() + 12LL * s.solids);
+  // A mesh for the terrain and one for each solid, and at least their
+  // triangles' positions sent.
+  kvnBenchExpect(state, "meshes sent", meshes, 1 + s.solids);
+  kvnBenchCheck(state, bytes >= 36LL * (s.terrainTriangles() + 12LL * s.solids),
+                "the export sent " + std::to_string(bytes) + " bytes");
 }
 
 // The terrain's triangles as the simplifier receives them.
@@ -150,6 +188,8 @@ void BM_Simplify(benchmark::State& state)
   for (auto _ : state)
     collectTerrain(s);
   state.counters["records"] = double(currentEntity().triangles.size());
+  // No triangle of the grid is degenerate: each gives a record.
+  kvnBenchExpect(state, "records", (long long)currentEntity().triangles.size(), s.terrainTriangles());
 }
 
 void BM_Pack(benchmark::State& state)
@@ -165,6 +205,8 @@ void BM_Pack(benchmark::State& state)
     packMesh(currentEntity().triangles, records, mesh);
     benchmark::DoNotOptimize(mesh.positions.data());
   }
+  kvnBenchExpect(state, "faces packed", mesh.faces, s.terrainTriangles());
+  packedChecked(state, s, mesh.positions, mesh.normals, mesh.uvs);
 }
 
 // The same floats straight from the shell: positions converted, the face's normal, (u, -v).
@@ -200,6 +242,7 @@ void BM_PlainPackLoop(benchmark::State& state)
     }
     benchmark::DoNotOptimize(positions.data());
   }
+  packedChecked(state, s, positions, normals, uvs);
 }
 
 void BM_AssimpGlb(benchmark::State& state)
@@ -258,6 +301,17 @@ void BM_AssimpGlb(benchmark::State& state)
     if (exporter.Export(&scene, "glb2", path) != AI_SUCCESS)
       state.SkipWithError("assimp could not export");
   }
+  // A binary glTF that reads back with the terrain's and the boxes' triangles.
+  QFile file(QString::fromStdString(path));
+  const bool opened = file.open(QIODevice::ReadOnly);
+  kvnBenchCheck(state, opened && file.read(4) == "glTF", "the file written is not a binary glTF");
+  Assimp::Importer importer;
+  const aiScene* read = importer.ReadFile(path, 0);
+  long long triangles = 0;
+  for (unsigned m = 0; read && m < read->mNumMeshes; ++m)
+    triangles += read->mMeshes[m]->mNumFaces;
+  kvnBenchCheck(state, read != nullptr, "the file written does not read back");
+  kvnBenchExpect(state, "triangles read back", triangles, s.terrainTriangles() + 12LL * s.solids);
 }
 
 BENCHMARK(BM_EngineRefresh)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -34,6 +34,8 @@
 #include <memory>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace
 {
 int scale()
@@ -157,19 +159,31 @@ Site& site()
   return s;
 }
 
+// Each round took out every changed entity once and left it to be drawn again.
+void changesChecked(benchmark::State& state, long long removals, long long pending, long long changed)
+{
+  kvnBenchCheck(state, changed > 0, "nothing was changed");
+  kvnBenchExpect(state, "removals", removals, (long long)state.iterations() * changed);
+  kvnBenchExpect(state, "entities left to draw", pending, changed);
+}
+
 void BM_LayerSwitch(benchmark::State& state)
 {
   Site& s = site();
   OdDbObjectPtr layer = s.trees.openObject();
+  const long long before = s.link()->removals;
+  long long pending = 0;
   for (auto _ : state)
   {
     s.session->onLayerModified(layer.get());
     state.PauseTiming();
+    pending = (long long)s.session->activeView()->m_pendingIds.size();
     s.restore(s.onLayer);
     state.ResumeTiming();
   }
   state.counters["removals"] = double(s.link()->removals) / double(state.iterations());
   state.counters["entities"] = double(s.entities);
+  changesChecked(state, s.link()->removals - before, pending, (long long)s.onLayer.size());
 }
 
 void BM_PlainLayerWalk(benchmark::State& state)
@@ -194,6 +208,7 @@ void BM_PlainLayerWalk(benchmark::State& state)
     benchmark::DoNotOptimize(found);
   }
   state.counters["found"] = double(found);
+  kvnBenchExpect(state, "entities on the layer", found, (long long)s.onLayer.size());
 }
 
 void BM_SingleModifications(benchmark::State& state)
@@ -202,15 +217,19 @@ void BM_SingleModifications(benchmark::State& state)
   std::vector<OdDbObjectPtr> objects;
   for (const OdDbObjectId& id : s.modified)
     objects.push_back(id.openObject());
+  const long long before = s.link()->removals;
+  long long pending = 0;
   for (auto _ : state)
   {
     for (const OdDbObjectPtr& object : objects)
       s.session->objectModified(s.db.get(), object.get());
     state.PauseTiming();
+    pending = (long long)s.session->activeView()->m_pendingIds.size();
     s.restore(s.modified);
     state.ResumeTiming();
   }
   state.counters["calls"] = double(objects.size());
+  changesChecked(state, s.link()->removals - before, pending, (long long)objects.size());
 }
 
 void BM_RegistryLookupsAndLinkCall(benchmark::State& state)
@@ -220,6 +239,7 @@ void BM_RegistryLookupsAndLinkCall(benchmark::State& state)
   for (const OdDbObjectId& id : s.modified)
     objects.push_back(id.openObject());
   long long known = 0;
+  const long long before = s.link()->removals;
   for (auto _ : state)
   {
     // A lookup by entity forms its key and its parent's first, as every caller must.
@@ -233,6 +253,11 @@ void BM_RegistryLookupsAndLinkCall(benchmark::State& state)
     benchmark::DoNotOptimize(known);
   }
   state.counters["calls"] = double(objects.size());
+  // Every entity is in the registry; each call reached the link.
+  const long long calls = (long long)state.iterations() * (long long)objects.size();
+  kvnBenchCheck(state, !objects.empty(), "nothing was looked up");
+  kvnBenchExpect(state, "entities known", known, calls);
+  kvnBenchExpect(state, "removals", s.link()->removals - before, calls);
 }
 
 BENCHMARK(BM_LayerSwitch)->Unit(benchmark::kMillisecond)->Iterations(5);

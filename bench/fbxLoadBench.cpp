@@ -27,9 +27,12 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <memory>
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -226,9 +229,32 @@ bool sameContainers(const kvnDbFbxSceneWrapper* a, const kvnDbFbxSceneWrapper* b
   return true;
 }
 
+// The faces written for the file of that size and shape.
+long long facesWritten(int faces, int shape)
+{
+  if (shape == 0)
+    return 6LL * sideFor(faces) * sideFor(faces);
+  return 2LL * ringsFor(faces) * ringsFor(faces);
+}
+
+// The faces of a wrapper's containers, walked in their lists.
+long long containerFaces(const kvnDbFbxSceneWrapper* wrapper)
+{
+  long long faces = 0;
+  const auto& containers = wrapper->getMeshDataContainers();
+  for (auto key : containers.keys())
+  {
+    const std::vector<OdInt32>& list = containers[key]->faceList;
+    for (size_t i = 0; i < list.size(); i += size_t(std::abs(list[i])) + 1)
+      ++faces;
+  }
+  return faces;
+}
+
 void BareRead(benchmark::State& state)
 {
   const std::string path = fileFor(int(state.range(0)), int(state.range(1)));
+  long long faces = -1;
   for (auto _ : state)
   {
     Assimp::Importer importer;
@@ -238,13 +264,20 @@ void BareRead(benchmark::State& state)
     const aiScene* scene = importer.ReadFile(
       path, aiProcess_ValidateDataStructure | aiProcess_FindDegenerates | aiProcess_SortByPType);
     benchmark::DoNotOptimize(scene);
+    state.PauseTiming();
+    faces = 0;
+    for (unsigned m = 0; scene && m < scene->mNumMeshes; ++m)
+      faces += scene->mMeshes[m]->mNumFaces;
+    state.ResumeTiming();
   }
+  kvnBenchExpect(state, "faces read", faces, facesWritten(int(state.range(0)), int(state.range(1))));
 }
 
 void WrapperLoad(benchmark::State& state)
 {
   const std::string path = fileFor(int(state.range(0)), int(state.range(2)));
   omp_set_num_threads(int(state.range(1)));
+  long long faces = -1;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -254,12 +287,14 @@ void WrapperLoad(benchmark::State& state)
     benchmark::DoNotOptimize(pWrapper->getMeshDataContainers().size());
     pWrapper->erase(true);
     state.PauseTiming();
+    faces = containerFaces(pWrapper);
     // An erased wrapper stays in its drawing with its containers: one drawing per load,
     // or a long run holds every load's meshes.
     pWrapper.release();
     db.release();
     state.ResumeTiming();
   }
+  kvnBenchExpect(state, "faces loaded", faces, facesWritten(int(state.range(0)), int(state.range(2))));
 }
 // The first load of a file in the process: each iteration a fresh copy under a
 // name not used before in this run (repetitions included), so the reader runs
@@ -269,6 +304,7 @@ void WrapperFirstLoad(benchmark::State& state)
   const std::string path = fileFor(int(state.range(0)), int(state.range(2)));
   omp_set_num_threads(int(state.range(1)));
   static int n = 0;
+  long long faces = -1;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -281,6 +317,7 @@ void WrapperFirstLoad(benchmark::State& state)
     benchmark::DoNotOptimize(pWrapper->getMeshDataContainers().size());
     pWrapper->erase(true);
     state.PauseTiming();
+    faces = containerFaces(pWrapper);
     // Every copy is a file of its own: its wrapper, its drawing and its entry in the
     // scene cache go before the next, or a long run holds every scene it has read.
     pWrapper.release();
@@ -290,6 +327,7 @@ void WrapperFirstLoad(benchmark::State& state)
     QFile::remove(copy);
     state.ResumeTiming();
   }
+  kvnBenchExpect(state, "faces loaded", faces, facesWritten(int(state.range(0)), int(state.range(2))));
 }
 }
 

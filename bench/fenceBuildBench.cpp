@@ -24,8 +24,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 #include <memory>
 #include <random>
+
+#include "kvnBenchCheck.h"
 
 namespace {
 
@@ -68,22 +72,55 @@ void exchangeSort(OdArray<SFenceColumn>& columns)
         std::swap(columns[j], columns[k]);
 }
 
+// The last round's keys, in order, as many as expected.
+void sortedChecked(benchmark::State& state, const std::vector<double>& keys, long long expected)
+{
+  kvnBenchExpect(state, "keys sorted", (long long)keys.size(), expected);
+  kvnBenchCheck(state, std::is_sorted(keys.begin(), keys.end()), "the keys are not in order");
+}
+
+// The columns that are no gate's and stand inside a gate's opening.
+long long insideGates(const OdArray<SFenceColumn>& columns)
+{
+  long long inside = 0;
+  for (const SFenceColumn& c : columns)
+  {
+    if (c.kind != SFenceColumn::kRegular && c.kind != SFenceColumn::kSpineVertex)
+      continue;
+    bool in = false;
+    for (const SFenceColumn& g : columns)
+      in = in || (g.kind == SFenceColumn::kGateStart && c.station > g.station && c.station < g.station + 1.0);
+    inside += in;
+  }
+  return inside;
+}
+
+// dropsInGates: the sort also drops the columns inside the gates' openings.
 template <class Sort>
-void sortColumns(benchmark::State& state, Sort sort)
+void sortColumns(benchmark::State& state, Sort sort, bool dropsInGates)
 {
   const OdArray<SFenceColumn> input = unsortedColumns(int(state.range(0)));
+  std::vector<double> stations;
   for (auto _ : state)
   {
     OdArray<SFenceColumn> columns = input;
     sort(columns);
     benchmark::DoNotOptimize(columns.size());
+    state.PauseTiming();
+    stations.clear();
+    for (const SFenceColumn& c : columns)
+      stations.push_back(c.station);
+    state.ResumeTiming();
   }
+  const long long dropped = dropsInGates ? insideGates(input) : 0;
+  kvnBenchCheck(state, !dropsInGates || dropped > 0, "no column stands in a gate");
+  sortedChecked(state, stations, (long long)input.size() - dropped);
 }
 
-void BM_ColumnSortExchange(benchmark::State& state) { sortColumns(state, exchangeSort); }
+void BM_ColumnSortExchange(benchmark::State& state) { sortColumns(state, exchangeSort, false); }
 BENCHMARK(BM_ColumnSortExchange)->Arg(20800)->Arg(62400)->Unit(benchmark::kMillisecond);
 
-void BM_ColumnSortStable(benchmark::State& state) { sortColumns(state, sortFenceColumns); }
+void BM_ColumnSortStable(benchmark::State& state) { sortColumns(state, sortFenceColumns, true); }
 BENCHMARK(BM_ColumnSortStable)->Arg(20800)->Arg(62400)->Unit(benchmark::kMillisecond);
 
 void BM_ColumnSortBareKeys(benchmark::State& state)
@@ -92,12 +129,15 @@ void BM_ColumnSortBareKeys(benchmark::State& state)
   std::vector<double> keys;
   for (const SFenceColumn& c : input)
     keys.push_back(c.station);
+  std::vector<double> last;
   for (auto _ : state)
   {
     std::vector<double> sorted = keys;
     std::sort(sorted.begin(), sorted.end());
     benchmark::DoNotOptimize(sorted.data());
+    last.swap(sorted);
   }
+  sortedChecked(state, last, (long long)keys.size());
 }
 BENCHMARK(BM_ColumnSortBareKeys)->Arg(20800)->Arg(62400)->Unit(benchmark::kMillisecond);
 
@@ -128,19 +168,29 @@ void roundRails(benchmark::State& state, Build build)
 {
   const TopoDS_Wire profile = roundProfile(0.05);
   double volume = 0.0;
+  long long built = 0;
   for (auto _ : state)
   {
     volume = 0.0;
+    built = 0;
     for (int i = 0; i < state.range(0); ++i)
     {
       OdGePoint3d s, e;
       railEnds(i, s, e);
       const TopoDS_Shape solid = build(profile, s, e);
+      built += !solid.IsNull();
       if (i == 0)
         volume = volumeOf(solid);
     }
   }
   state.counters["volume of the first, um3"] = volume * 1e9;
+  // Every rail built; the first a cylinder of 5 cm across and its length.
+  kvnBenchExpect(state, "rails built", built, state.range(0));
+  OdGePoint3d s, e;
+  railEnds(0, s, e);
+  const double cylinder = M_PI * 0.025 * 0.025 * s.distanceTo(e);
+  kvnBenchCheck(state, std::fabs(volume - cylinder) < 0.01 * cylinder,
+                "the first rail holds " + std::to_string(volume) + " m3 for " + std::to_string(cylinder));
 }
 
 void BM_RoundRailsPipeShell(benchmark::State& state)
@@ -183,7 +233,7 @@ void BM_FenceLayoutSpacing01(benchmark::State& state)
   OdDbDatabasePtr db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
   db->setINSUNITS(OdDb::kUnitsMeters);
   const double length = double(state.range(0));
-  int columns = 0;
+  int columns = 0, vertexColumns = 0;
   for (auto _ : state)
   {
     kvnDbFencePtr fence = kvnDbFence::createObject();
@@ -202,9 +252,17 @@ void BM_FenceLayoutSpacing01(benchmark::State& state)
     p.UVScrambling = false;
     fence->setParams(p, true);
     columns = int(fence->columns().size());
+    state.PauseTiming();
+    vertexColumns = 0;
+    for (const SFenceColumn& c : fence->columns())
+      vertexColumns += c.kind == SFenceColumn::kSpineVertex;
+    state.ResumeTiming();
     fence->erase(true);
   }
   state.counters["columns"] = columns;
+  // A column at each of the spine's two ends and ten regular ones a metre.
+  kvnBenchExpect(state, "columns at the spine's ends", vertexColumns, 2);
+  kvnBenchExpect(state, "columns", columns, 10 * state.range(0) + 2);
 }
 BENCHMARK(BM_FenceLayoutSpacing01)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

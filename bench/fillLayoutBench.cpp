@@ -36,6 +36,9 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
+
+#include "kvnBenchCheck.h"
 
 namespace {
 
@@ -134,6 +137,25 @@ void checkAreaAnswers(double area)
   }
 }
 
+// The copies of the grid of one metre inside the outline: about one a square
+// metre of its area, and as many as the peer's.
+void copiesChecked(benchmark::State& state, long long copies, long long peer)
+{
+  const double area = double(state.range(0));
+  kvnBenchCheck(state, std::fabs(double(copies) - area) < 0.05 * area,
+                std::to_string(copies) + " copies over " + std::to_string(area) + " m2");
+  kvnBenchExpect(state, "copies", copies, peer);
+}
+
+// The copies the layout places inside the outline.
+long long layoutCopies(const AreaFillPolygon& polygon)
+{
+  FillPlacementList out;
+  QRandomGenerator jitter(1);
+  layoutAreaFill(polygon, gridOfOne(), oneItem(), blocks(), heights(), jitter, out);
+  return (long long)out.size();
+}
+
 void BM_AreaLayout(benchmark::State& state)
 {
   const double area = double(state.range(0));
@@ -150,6 +172,7 @@ void BM_AreaLayout(benchmark::State& state)
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["copies"] = double(copies);
+  copiesChecked(state, (long long)copies, plainLoop(polygon, gridOfOne(), height));
 }
 BENCHMARK(BM_AreaLayout)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
@@ -163,6 +186,7 @@ void BM_AreaPlainLoop(benchmark::State& state)
     benchmark::DoNotOptimize(found);
   }
   state.counters["copies"] = found;
+  copiesChecked(state, found, layoutCopies(polygon));
 }
 BENCHMARK(BM_AreaPlainLoop)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 
@@ -212,18 +236,20 @@ void BM_AreaUnchangedRebuild(benchmark::State& state)
   const AreaFillPolygon polygon(outlineOfArea(area));
   const FillHeightFunction height = heights();
   const FillPlacementList before = fill.placements;
+  FillPlacedCounts counts;
   for (auto _ : state) {
     FillPlacementList target;
     QRandomGenerator jitter(1);
     layoutAreaFill(polygon, gridOfOne(), oneItem(), lookup, height, jitter, target);
-    FillPlacedCounts counts;
+    counts.clear();
     reconcileFillPlacements(fill.placements, target, fill.db, fill.db->getModelSpaceId(), counts);
   }
-  for (size_t i = 0; i < before.size(); ++i)
-    if (fill.placements[i].blockReferenceId != before[i].blockReferenceId) {
-      std::fprintf(stderr, "unchanged rebuild: a reference was replaced\n");
-      std::abort();
-    }
+  // Every copy kept its reference.
+  bool replaced = fill.placements.size() != before.size();
+  for (size_t i = 0; !replaced && i < before.size(); ++i)
+    replaced = fill.placements[i].blockReferenceId != before[i].blockReferenceId;
+  kvnBenchCheck(state, !replaced, "the unchanged rebuild replaced a reference");
+  copiesChecked(state, (long long)fill.placements.size(), layoutCopies(polygon));
   state.counters["copies"] = double(fill.placements.size());
 }
 BENCHMARK(BM_AreaUnchangedRebuild)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
@@ -280,6 +306,18 @@ void checkSideAnswers(double unit)
   }
 }
 
+// One position each 0.5 m of the side curve from its start: as many as its
+// length holds, which is more than the guide's kilometre; the uniform
+// abscissa takes the curve's end besides.
+void sideChecked(benchmark::State& state, long long positions, double unit, bool withEnd)
+{
+  const opencascade::handle<Geom_BSplineCurve> curve = linearFillSideCurve(sinuousGuide(unit), 2.0 * unit, 1);
+  GeomAdaptor_Curve adaptor(curve);
+  const double length = GCPnts_AbscissaPoint::Length(adaptor) / unit;
+  kvnBenchCheck(state, length > 900, "the side curve is " + std::to_string(length) + " m long");
+  kvnBenchExpect(state, "positions", positions, (long long)std::floor(length / 0.5 + 1e-9) + (withEnd ? 2 : 1));
+}
+
 void BM_LinearSide(benchmark::State& state)
 {
   const double unit = state.range(0) == 0 ? 1.0 : 1000.0;
@@ -294,6 +332,7 @@ void BM_LinearSide(benchmark::State& state)
     positions = out.size();
   }
   state.counters["positions"] = double(positions);
+  sideChecked(state, (long long)positions, unit, false);
 }
 BENCHMARK(BM_LinearSide)->Arg(0)->Arg(1)->ArgName("mm")->Unit(benchmark::kMillisecond);
 
@@ -311,6 +350,7 @@ void BM_LinearSideUniformAbscissa(benchmark::State& state)
       benchmark::DoNotOptimize(curve->Value(division.Parameter(i)));
   }
   state.counters["positions"] = positions;
+  sideChecked(state, positions, unit, true);
 }
 BENCHMARK(BM_LinearSideUniformAbscissa)->Arg(0)->Arg(1)->ArgName("mm")->Unit(benchmark::kMillisecond);
 
@@ -336,12 +376,17 @@ void BM_LinearFourPaths(benchmark::State& state)
     for (const FillPlacementList& list : results)
       copies += list.size();
   }
-  for (size_t i = 0; i < results.size(); ++i)
-    for (size_t j = 0; j < results[i].size(); ++j)
-      if (!results[i][j].transform.isEqualTo(reference[i][j].transform)) {
-        std::fprintf(stderr, "four paths: placements differ between thread counts\n");
-        std::abort();
-      }
+  // The same placements as on one thread, on each of the four paths.
+  size_t expected = 0;
+  bool same = results.size() == 4 && reference.size() == 4;
+  for (size_t i = 0; same && i < results.size(); ++i) {
+    expected += reference[i].size();
+    same = !reference[i].empty() && results[i].size() == reference[i].size();
+    for (size_t j = 0; same && j < results[i].size(); ++j)
+      same = results[i][j].transform.isEqualTo(reference[i][j].transform);
+  }
+  kvnBenchCheck(state, same, "the placements differ from those on one thread");
+  kvnBenchExpect(state, "copies", (long long)copies, (long long)expected);
   state.counters["copies"] = double(copies);
 }
 BENCHMARK(BM_LinearFourPaths)->Arg(1)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();

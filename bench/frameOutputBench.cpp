@@ -36,6 +36,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kvnBenchCheck.h"
+
 namespace
 {
 constexpr int kWidth = 1920;
@@ -133,13 +135,34 @@ public:
 
 FrameScene* g_scene = nullptr;
 
+// The file holds a picture of the view's size with the drawing in it: not
+// one colour all over.
+void pictureChecked(benchmark::State& state, const QString& path)
+{
+  const QImage read(path);
+  kvnBenchCheck(state, !read.isNull(), "the file written does not read back");
+  if (read.isNull())
+    return;
+  kvnBenchExpect(state, "width", read.width(), kWidth);
+  kvnBenchExpect(state, "height", read.height(), kHeight);
+  const QRgb corner = read.pixel(0, 0);
+  bool drawn = false;
+  for (int y = 0; y < read.height() && !drawn; y += 7)
+    for (int x = 0; x < read.width() && !drawn; x += 7)
+      drawn = qGray(read.pixel(x, y)) > qGray(corner) + 40 || qGray(read.pixel(x, y)) + 40 < qGray(corner);
+  kvnBenchCheck(state, drawn, "the picture is blank");
+}
+
 void BM_PlainSave(benchmark::State& state)
 {
   const QString path = g_scene->m_out.path() + QStringLiteral("/plain.jpg");
+  bool saved = false;
   for (auto _ : state)
-    benchmark::DoNotOptimize(g_scene->m_picture.save(path, "JPG"));
+    benchmark::DoNotOptimize(saved = g_scene->m_picture.save(path, "JPG"));
   state.counters["width"] = g_scene->m_picture.width();
   state.counters["height"] = g_scene->m_picture.height();
+  kvnBenchCheck(state, saved, "the picture was not saved");
+  pictureChecked(state, path);
 }
 
 void BM_SaveFrame(benchmark::State& state)
@@ -152,6 +175,10 @@ void BM_SaveFrame(benchmark::State& state)
   state.counters["width"] = g_scene->m_shown.width();
   state.counters["height"] = g_scene->m_shown.height();
   state.counters["frames"] = g_scene->m_editor->frameList().size();
+  // The last output made one frame, the view's snapshot at its size.
+  kvnBenchExpect(state, "frames", g_scene->m_editor->frameList().size(), 1);
+  kvnBenchCheck(state, g_scene->m_shown == QSize(kWidth, kHeight), "the view is not 1920 x 1080");
+  pictureChecked(state, g_scene->m_editor->frameList().value(0));
 }
 } // namespace
 

@@ -17,7 +17,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <set>
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -70,14 +74,27 @@ void BM_Reload(benchmark::State& state)
     model.reload();
     benchmark::DoNotOptimize(model.rowCount());
   }
+  // Every material listed once, under its own name and with its description.
+  kvnBenchExpect(state, "materials listed", model.rowCount(), kMaterials);
+  std::set<QString> names;
+  bool described = true;
+  for (int row = 0; row < model.rowCount(); ++row)
+  {
+    names.insert(model.itemAt(row)->displayName());
+    described = described && model.itemAt(row)->description() == QLatin1String("A stone");
+  }
+  kvnBenchExpect(state, "names", (long long)names.size(), kMaterials);
+  kvnBenchCheck(state, names.count(QStringLiteral("Stone %1").arg(kMaterials - 1)) == 1 && described,
+                "the materials are not the files'");
 }
 
 void BM_PlainParse(benchmark::State& state)
 {
   Category& c = category();
+  int layers = 0;
   for (auto _ : state)
   {
-    int layers = 0;
+    layers = 0;
     for (const QString& path : c.files)
     {
       QFile file(path);
@@ -86,15 +103,18 @@ void BM_PlainParse(benchmark::State& state)
     }
     benchmark::DoNotOptimize(layers);
   }
+  // One surface layer in each file.
+  kvnBenchExpect(state, "layers parsed", layers, kMaterials);
 }
 
 void BM_RefreshThumbnails(benchmark::State& state)
 {
   Category& c = category();
   Tavisto::MaterialsGalleryModel model(c.root, QStringLiteral("Stones"), true, true, QString(), 1, nullptr);
+  int width = 0;
   for (auto _ : state)
   {
-    int width = 0;
+    width = 0;
     for (int row = 0; row < model.rowCount(); ++row)
     {
       model.itemAt(row)->refreshThumbnail(false);
@@ -102,18 +122,32 @@ void BM_RefreshThumbnails(benchmark::State& state)
     }
     benchmark::DoNotOptimize(width);
   }
+  // Every item has its thumbnail, all of one size, the last in its file's colour.
+  kvnBenchExpect(state, "items", model.rowCount(), kMaterials);
+  const QImage last = model.itemAt(kMaterials - 1)->picture();
+  kvnBenchCheck(state, last.width() > 0, "the thumbnails are empty");
+  kvnBenchExpect(state, "thumbnail widths", width, (long long)kMaterials * last.width());
+  if (last.width() > 0)
+  {
+    const QColor centre = last.pixelColor(last.width() / 2, last.height() / 2);
+    // "Stone n" was painted in the hue n mod 360.
+    const int stone = model.itemAt(kMaterials - 1)->displayName().mid(6).toInt();
+    kvnBenchCheck(state, std::abs(centre.hsvHue() - stone % 360) <= 3, "the thumbnail is not the file's picture");
+  }
 }
 
 void BM_PlainPictureLoads(benchmark::State& state)
 {
   Category& c = category();
+  int width = 0;
   for (auto _ : state)
   {
-    int width = 0;
+    width = 0;
     for (const QString& path : c.pictures)
       width += QImage(path).scaled(48, 48, Qt::KeepAspectRatio).width();
     benchmark::DoNotOptimize(width);
   }
+  kvnBenchExpect(state, "picture widths", width, 48LL * kMaterials);
 }
 } // namespace
 

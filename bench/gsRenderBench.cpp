@@ -8,6 +8,7 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "OdDbDatabase.h"
@@ -20,6 +21,8 @@
 #include "OdRxObjectImpl.h"
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -91,6 +94,25 @@ void transform(const Scene& s, std::vector<OdGePoint3d>& device)
     device[i] = s.worldToDevice * s.world[i];
 }
 
+// The share of the image the tilted surface covers: its width of 2 and its
+// depth of 2 cos 30 in pixels (waves and edges aside), within 5 %.
+void coverageChecked(benchmark::State& state, double coverage, double pixelsAcross, double pixelsUp)
+{
+  const double expected = 2.0 * pixelsAcross * 2.0 * std::cos(M_PI / 6.0) * pixelsUp / (double(kWidth) * kHeight);
+  kvnBenchCheck(state, std::fabs(coverage - expected) < 0.05 * expected,
+                "the surface covers " + std::to_string(coverage) + " of the image for " + std::to_string(expected));
+}
+
+// The image's covered share from the rasteriser's depths.
+double depthCoverage(const OdGsRasterizer& raster)
+{
+  int covered = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      covered += raster.depthAt(x, y) < 1e30f;
+  return double(covered) / (double(kWidth) * kHeight);
+}
+
 void BM_TransformVertices(benchmark::State& state)
 {
   const Scene& s = scene();
@@ -101,6 +123,14 @@ void BM_TransformVertices(benchmark::State& state)
     benchmark::ClobberMemory();
   }
   state.counters["vertices"] = double(s.world.size());
+  // x = -1 and 1 go to pixels 60 and 1860; the middle to the image's centre.
+  kvnBenchExpect(state, "vertices", (long long)device.size(), (long long)s.world.size());
+  const OdGePoint3d first = device.front(), last = device.back();
+  const OdGePoint3d middle = s.worldToDevice * OdGePoint3d(0, 0, 0);
+  kvnBenchCheck(state, std::fabs(first.x - 60.0) < 1e-9 && std::fabs(last.x - 1860.0) < 1e-9
+                         && std::fabs(middle.x - kWidth / 2.0) < 1e-9 && std::fabs(middle.y - kHeight / 2.0) < 1e-9
+                         && first.y > last.y,
+                "the vertices are not where the view puts them");
 }
 BENCHMARK(BM_TransformVertices)->Unit(benchmark::kMillisecond);
 
@@ -120,13 +150,13 @@ void BM_RenderShadedTriangles(benchmark::State& state)
     benchmark::ClobberMemory();
   }
   // How much of the image the mesh covers.
-  int covered = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      covered += raster.depthAt(x, y) < 1e30f;
+  const double coverage = depthCoverage(raster);
   state.counters["triangles"] = double(s.triangles());
-  state.counters["coverage"] = double(covered) / (double(kWidth) * kHeight);
+  state.counters["coverage"] = coverage;
   state.counters["threads"] = raster.threadCount();
+  coverageChecked(state, coverage, 900.0, 560.0);
+  // The middle of the image shows the lit surface, not the background.
+  kvnBenchCheck(state, raster.image().pixel(kWidth / 2, kHeight / 2) != qRgb(33, 40, 48), "the centre is not drawn");
 }
 BENCHMARK(BM_RenderShadedTriangles)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -149,6 +179,9 @@ void BM_RenderGouraudTriangles(benchmark::State& state)
     benchmark::ClobberMemory();
   }
   state.counters["threads"] = raster.threadCount();
+  coverageChecked(state, depthCoverage(raster), 900.0, 560.0);
+  // Vertex colours have blue 120 throughout; the background has 48.
+  kvnBenchExpect(state, "blue at the centre", qBlue(raster.image().pixel(kWidth / 2, kHeight / 2)), 120);
 }
 BENCHMARK(BM_RenderGouraudTriangles)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -277,6 +310,8 @@ void BM_DeviceFrame(benchmark::State& state)
   state.counters["triangles"] = double(scene().triangles());
   state.counters["coverage"] = double(covered) / (double(kWidth) * kHeight);
   state.counters["threads"] = s.bitmap().rasterizer().threadCount();
+  // The view's field of 3.2 x 1.8 fills 1920 x 1080: 600 pixels a unit.
+  coverageChecked(state, double(covered) / (double(kWidth) * kHeight), 600.0, 600.0);
 }
 BENCHMARK(BM_DeviceFrame)
   ->ArgNames({ "gouraud", "cached", "threads" })

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace {
 
 const int kControls = 1000;
@@ -54,6 +56,15 @@ struct Fixture
     spline = space->appendOdDbEntity(s);
   }
 
+  // The marks of the spline divided into that many parts, by the plain call.
+  long long plainMarks(int parts)
+  {
+    OdDbCurvePtr curve = spline.safeOpenObject();
+    HL::HLSegmentList marks;
+    HL::divideOrMeasure(HL::makeDivideRequest(curve, OdUInt32(parts), 1.0, true), marks);
+    return (long long)marks.size();
+  }
+
   OdDbObjectId divider(int parts)
   {
     kvnDbHelpEntityDeviderPtr d = kvnDbHelpEntityDevider::createObject();
@@ -71,22 +82,32 @@ Fixture& fixture()
   return f;
 }
 
+// A division into n parts marks both ends and the n - 1 points between.
+void marksChecked(benchmark::State& state, long long marks, long long parts)
+{
+  kvnBenchExpect(state, "marks", marks, parts + 1);
+}
+
 void BM_DividerRebuild(benchmark::State& state)
 {
   Fixture& f = fixture();
   const OdDbObjectId id = f.divider(int(state.range(0)));
+  int marks = 0;
   for (auto _ : state)
   {
     kvnDbHelpEntityDeviderPtr d = id.safeOpenObject(OdDb::kForWrite);
     d->rebuild();
-    benchmark::DoNotOptimize(d->numEntities());
+    benchmark::DoNotOptimize(marks = d->numEntities());
   }
+  marksChecked(state, marks, state.range(0));
+  kvnBenchExpect(state, "marks of the plain call", f.plainMarks(int(state.range(0))), marks);
   OdDbObjectPtr(id.safeOpenObject(OdDb::kForWrite))->erase();
 }
 
 void BM_DividerPlainLoop(benchmark::State& state)
 {
   Fixture& f = fixture();
+  size_t segments = 0;
   for (auto _ : state)
   {
     OdDbCurvePtr curve = f.spline.safeOpenObject();
@@ -100,8 +121,9 @@ void BM_DividerPlainLoop(benchmark::State& state)
       segment->set(mark.first, mark.second);
       made.push_back(segment);
     }
-    benchmark::DoNotOptimize(made.size());
+    benchmark::DoNotOptimize(segments = made.size());
   }
+  marksChecked(state, (long long)segments, state.range(0));
 }
 
 // The spline changed state.range(0) times in one open; the divider of 100
@@ -118,6 +140,17 @@ void BM_CurveModifications(benchmark::State& state)
       s->setControlPointAt(kControls / 2, OdGePoint3d(kControls / 2, double(++step % 7), 0));
     s.release();
   }
+  // The divider answered the last change: its middle mark sits on the
+  // spline as it is now.
+  kvnDbHelpEntityDeviderPtr d = id.safeOpenObject();
+  marksChecked(state, d->numEntities(), 100);
+  OdDbEntityPtr middle = d->entityAt(50);
+  OdGeExtents3d box;
+  OdGePoint3d onCurve(1e300, 0, 0);
+  if (!middle.isNull() && middle->getGeomExtents(box) == eOk)
+    OdDbCurvePtr(f.spline.safeOpenObject())->getClosestPointTo(box.center(), onCurve);
+  kvnBenchCheck(state, onCurve.distanceTo(box.center()) < 0.05, "the middle mark is not on the changed spline");
+  d.release();
   OdDbObjectPtr(id.safeOpenObject(OdDb::kForWrite))->erase();
 }
 

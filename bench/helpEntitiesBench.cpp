@@ -33,6 +33,8 @@
 #include <memory>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace {
 
 const int kEntities = 1000000;
@@ -130,9 +132,10 @@ Scene* g_scene = nullptr;
 
 void BM_PlainWalk(benchmark::State& state)
 {
+  std::size_t n = 0;
   for (auto _ : state)
   {
-    std::size_t n = 0;
+    n = 0;
     OdDbBlockTablePtr blocks = g_scene->db->getBlockTableId().safeOpenObject();
     for (OdDbSymbolTableIteratorPtr b = blocks->newIterator(); !b->done(); b->step())
     {
@@ -145,6 +148,8 @@ void BM_PlainWalk(benchmark::State& state)
     }
     benchmark::DoNotOptimize(n);
   }
+  // The points and segments, and the lines of the grip runs.
+  kvnBenchExpect(state, "entities walked", (long long)n, kEntities + 2LL * kGripLines);
 }
 
 void BM_HlHide(benchmark::State& state)
@@ -157,16 +162,22 @@ void BM_HlHide(benchmark::State& state)
     show = !show;
   }
   state.counters["changed"] = double(changed) / double(state.iterations());
+  // Each round turns every help entity (the segments and the lines); the
+  // last one left them as it set them.
+  kvnBenchExpect(state, "help entities changed", (long long)changed, (long long)state.iterations() * (kHelp + kGripLines));
+  kvnBenchCheck(state, g_scene->helpLines.front()->visibility() == (show ? OdDb::kInvisible : OdDb::kVisible),
+                "a help line does not have the visibility the last round set");
 }
 
 void BM_Grips(benchmark::State& state)
 {
   const std::vector<OdDbEntityPtr>& entities = state.range(0) == 0 ? g_scene->helpLines : g_scene->plainLines;
+  std::size_t n = 0;
   for (auto _ : state)
   {
     // One grip refresh of the selection, as the view paints them.
     OdDbGripRefreshScope refresh;
-    std::size_t n = 0;
+    n = 0;
     for (const OdDbEntityPtr& e : entities)
     {
       OdGePoint3dArray grips;
@@ -176,6 +187,8 @@ void BM_Grips(benchmark::State& state)
     benchmark::DoNotOptimize(n);
   }
   state.SetLabel(state.range(0) == 0 ? "help lines" : "plain lines");
+  // Three grips a line: its two points (a help line's two defining ones) and its middle.
+  kvnBenchExpect(state, "grips", (long long)n, 3LL * kGripLines);
 }
 
 } // namespace

@@ -28,7 +28,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "kvnBenchCheck.h"
 
 namespace {
 
@@ -125,6 +128,8 @@ void BM_HoverUpdate(benchmark::State& state)
   }
   state.counters["hit"] = double(hits) / double(state.iterations());
   state.SetLabel(state.range(0) == 0 ? "spline" : "polyline");
+  // Every cursor lies on the curve: each step hovered it.
+  kvnBenchExpect(state, "steps that hovered the curve", (long long)hits, (long long)state.iterations());
 }
 
 void BM_OwnClosestPoint(benchmark::State& state)
@@ -133,12 +138,17 @@ void BM_OwnClosestPoint(benchmark::State& state)
   OdDbCurvePtr curve = id.safeOpenObject();
   const std::vector<OdGePoint3d>& cursors = cursorsOf(int(state.range(0)));
   std::size_t i = 0;
+  OdGePoint3d closest;
+  OdResult found = eOk;
   for (auto _ : state)
   {
-    OdGePoint3d closest;
-    benchmark::DoNotOptimize(curve->getClosestPointTo(cursors[i++ % cursors.size()], closest));
+    benchmark::DoNotOptimize(found = curve->getClosestPointTo(cursors[i++ % cursors.size()], closest));
   }
   state.SetLabel(state.range(0) == 0 ? "spline" : "polyline");
+  // The last cursor lies on the curve: it is its own closest point.
+  const OdGePoint3d& cursor = cursors[(i - 1) % cursors.size()];
+  kvnBenchCheck(state, found == eOk && closest.distanceTo(cursor) < 1e-6,
+                "the closest point lies " + std::to_string(closest.distanceTo(cursor)) + " from the cursor on the curve");
 }
 
 } // namespace

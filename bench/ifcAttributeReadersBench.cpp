@@ -37,6 +37,8 @@
 #include <memory>
 #include <string>
 
+#include "kvnBenchCheck.h"
+
 namespace
 {
 using namespace kvn::ifc;
@@ -178,6 +180,13 @@ Scene& scene()
   return *s;
 }
 
+// The building's products: its walls, their openings and the doors and
+// windows in them, and a slab each fourth wall; all of them elements.
+const long long kProducts = 3LL * kWalls + kWalls / 4;
+// The rows of a product's sets: two property sets of ten values and three
+// quantities, on every product but the openings.
+const long long kSetRows = (2LL * kWalls + kWalls / 4) * 23;
+
 bool ready(benchmark::State& state)
 {
   if (scene().model.isNull())
@@ -185,6 +194,9 @@ bool ready(benchmark::State& state)
     state.SkipWithError("the building does not read");
     return false;
   }
+  if (!kvnBenchExpect(state, "products", (long long)scene().products.size(), kProducts)
+      || !kvnBenchExpect(state, "elements", (long long)scene().elements.size(), kProducts))
+    return false;
   state.counters["fileMB"] = double(QFileInfo(scene().path).size()) / (1 << 20);
   state.counters["elements"] = double(scene().elements.size());
   return true;
@@ -222,6 +234,8 @@ void BM_ModelTree(benchmark::State& state)
   }
   state.counters["nodes"] = double(nodes);
   state.counters["bytesPerNode"] = double(bytes) / double(nodes ? nodes : 1);
+  // A node for each element and each of its sets' values at least.
+  kvnBenchCheck(state, nodes > std::size_t(kProducts + kSetRows), "the tree has " + std::to_string(nodes) + " nodes");
 }
 BENCHMARK(BM_ModelTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -263,6 +277,9 @@ void BM_ProductReaders(benchmark::State& state)
     benchmark::DoNotOptimize(rowsSeen);
   }
   state.counters["rows"] = double(rowsSeen);
+  // The sets' rows, and 25 rows of attributes, history, placement, material
+  // and relations for each product of this building.
+  kvnBenchExpect(state, "rows", (long long)rowsSeen, kSetRows + 25 * kProducts);
 }
 BENCHMARK(BM_ProductReaders)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -270,9 +287,22 @@ void BM_DataTrees(benchmark::State& state)
 {
   if (!ready(state))
     return;
+  std::size_t nodes = 0, bytes = 0;
   for (auto _ : state)
+  {
+    nodes = bytes = 0;
     for (const OdDAIObjectId& id : scene().elements)
-      benchmark::DoNotOptimize(AttribDataNode::getDataTree(id));
+    {
+      const auto tree = AttribDataNode::getDataTree(id);
+      benchmark::DoNotOptimize(tree);
+      state.PauseTiming();
+      if (tree)
+        count(tree, nodes, bytes);
+      state.ResumeTiming();
+    }
+  }
+  // A node for each element and each of its sets' values at least.
+  kvnBenchCheck(state, nodes > std::size_t(kProducts + kSetRows), "the trees have " + std::to_string(nodes) + " nodes");
 }
 BENCHMARK(BM_DataTrees)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -308,9 +338,10 @@ void BM_PlainLoop(benchmark::State& state)
 {
   if (!ready(state))
     return;
+  std::size_t n = 0;
   for (auto _ : state)
   {
-    std::size_t n = 0;
+    n = 0;
     for (const OdDAIObjectId& id : scene().products)
     {
       OdDAI::ApplicationInstancePtr product = id.openObject();
@@ -342,6 +373,8 @@ void BM_PlainLoop(benchmark::State& state)
     }
     benchmark::DoNotOptimize(n);
   }
+  // At least a character for each value of the sets.
+  kvnBenchCheck(state, n > std::size_t(kSetRows), "the plain loop read " + std::to_string(n) + " characters");
 }
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -349,12 +382,14 @@ void BM_FullRead(benchmark::State& state)
 {
   if (!ready(state))
     return;
+  std::size_t n = 0, instances = 0;
   for (auto _ : state)
   {
     OdIfcFilePtr file = (*scene().services)->createDatabase(OdIfcHostAppServices::kNoSchema);
     file->readFile(OdString::fromQString(scene().path));
     OdDAI::ModelPtr model = file->getModel();
-    std::size_t n = 0;
+    n = 0;
+    instances = model.isNull() ? 0 : model->getInstances().size();
     for (const OdDAIObjectId& id : model->getInstances())
     {
       OdDAI::ApplicationInstancePtr instance = id.openObject();
@@ -363,6 +398,9 @@ void BM_FullRead(benchmark::State& state)
     }
     benchmark::DoNotOptimize(n);
   }
+  // Every instance of the file read again, as many as the scene's read holds.
+  kvnBenchExpect(state, "instances read", (long long)instances, (long long)scene().model->getInstances().size());
+  kvnBenchCheck(state, n > 2 * instances, "too few attributes are set");
 }
 BENCHMARK(BM_FullRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -373,13 +411,19 @@ void BM_WebIfc(benchmark::State& state)
     return;
   if (!ready(state))
     return;
+  QJsonObject last;
   for (auto _ : state)
   {
     const QJsonObject o = check.run({scene().path, "--no-meshes", "--no-schema", "--no-lines", "--walk"});
     state.counters["openMs"] = o["openMs"].toDouble();
     state.counters["walkMs"] = o["walkMs"].toDouble();
     state.counters["openAndWalkMs"] = o["openMs"].toDouble() + o["walkMs"].toDouble();
+    last = o;
   }
+  // web-ifc walked every element and the values of their sets.
+  const QJsonObject walked = last["walked"].toObject();
+  kvnBenchExpect(state, "elements walked by web-ifc", walked["elements"].toInt(), kProducts);
+  kvnBenchExpect(state, "values walked by web-ifc", walked["values"].toInt(), kSetRows);
 }
 BENCHMARK(BM_WebIfc)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -18,9 +18,12 @@
 #include <QJsonObject>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include <omp.h>
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -65,6 +68,27 @@ std::size_t capture(OdIfcFile* file)
   return device->simplifier.triangleCount;
 }
 
+// The triangles one capture of the composed building gives, found once.
+std::size_t triangleCount(long products)
+{
+  static std::map<long, std::size_t> counts;
+  std::size_t& triangles = counts[products];
+  if (!triangles)
+  {
+    OdIfcFilePtr file = readOf(products);
+    file->composeEntities();
+    triangles = capture(file.get());
+  }
+  return triangles;
+}
+
+// The capture gave the building's triangles, more than one a product.
+void trianglesChecked(benchmark::State& state, double triangles)
+{
+  kvnBenchCheck(state, triangles > double(state.range(0)), "the capture gave " + std::to_string(triangles) + " triangles");
+  kvnBenchExpect(state, "triangles", (long long)triangles, (long long)triangleCount(state.range(0)));
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
   for (long n : {1000L, 10000L, 50000L})
@@ -76,22 +100,30 @@ void compose(benchmark::State& state, int threads)
 {
   const int before = omp_get_max_threads();
   omp_set_num_threads(threads > 0 ? threads : before);
+  OdResult composed = eOk;
+  int skipped = 0;
+  double products = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
     OdIfcFilePtr file = readOf(state.range(0));
     state.ResumeTiming();
-    benchmark::DoNotOptimize(file->composeEntities());
+    benchmark::DoNotOptimize(composed = file->composeEntities());
     state.PauseTiming();
-    int skipped = 0;
+    skipped = 0;
     for (const auto& kv : file->composeSkips())
       skipped += kv.second;
     state.counters["skipped"] = skipped;
-    state.counters["products"] = double(file->getModelInMode()->getEntityExtent("IfcProduct").size());
+    products = double(file->getModelInMode()->getEntityExtent("IfcProduct").size());
+    state.counters["products"] = products;
     file.release();
     state.ResumeTiming();
   }
   omp_set_num_threads(before);
+  // Every product composed, none skipped.
+  kvnBenchCheck(state, composed == eOk, "the composition failed");
+  kvnBenchExpect(state, "products skipped", skipped, 0);
+  kvnBenchCheck(state, products >= double(state.range(0)), "the building has " + std::to_string(products) + " products");
 }
 
 void BM_ComposeOneThread(benchmark::State& state) { compose(state, 1); }
@@ -118,6 +150,7 @@ void BM_ComposeAndCapture(benchmark::State& state)
     file.release();
     state.ResumeTiming();
   }
+  trianglesChecked(state, state.counters["triangles"]);
 }
 BENCHMARK(BM_ComposeAndCapture)->Apply(sizes);
 
@@ -127,23 +160,19 @@ void BM_Capture(benchmark::State& state)
   file->composeEntities();
   for (auto _ : state)
     state.counters["triangles"] = double(capture(file.get()));
+  trianglesChecked(state, state.counters["triangles"]);
 }
 BENCHMARK(BM_Capture)->Apply(sizes);
 
 // As many triangles as the capture gives, copied corner by corner into arrays.
 void BM_CopyLoop(benchmark::State& state)
 {
-  static std::map<long, std::size_t> counts;
-  std::size_t& triangles = counts[state.range(0)];
-  if (!triangles)
-  {
-    OdIfcFilePtr file = readOf(state.range(0));
-    file->composeEntities();
-    triangles = capture(file.get());
-  }
+  const std::size_t triangles = triangleCount(state.range(0));
   std::vector<OdGePoint3d> source(3 * triangles);
   for (std::size_t i = 0; i < source.size(); ++i)
     source[i].set(double(i), double(i % 7), double(i % 13));
+  std::vector<float> lastVertices;
+  std::vector<int> lastIndices;
   for (auto _ : state)
   {
     std::vector<float> vertices;
@@ -159,8 +188,18 @@ void BM_CopyLoop(benchmark::State& state)
     }
     benchmark::DoNotOptimize(vertices.data());
     benchmark::DoNotOptimize(indices.data());
+    lastVertices.swap(vertices);
+    lastIndices.swap(indices);
   }
   state.counters["triangles"] = double(triangles);
+  // Every corner copied: the last one's index and coordinates.
+  const std::size_t corners = 3 * triangles;
+  kvnBenchExpect(state, "floats", (long long)lastVertices.size(), 3LL * (long long)corners);
+  kvnBenchExpect(state, "indices", (long long)lastIndices.size(), (long long)corners);
+  if (!lastIndices.empty() && lastVertices.size() == 3 * corners)
+    kvnBenchCheck(state, lastIndices.back() == int(corners - 1) && lastVertices[3 * corners - 3] == float(corners - 1)
+                           && lastVertices[3 * corners - 1] == float((corners - 1) % 13),
+                  "the last corner is not the source's");
 }
 BENCHMARK(BM_CopyLoop)->Apply(sizes);
 
@@ -183,6 +222,9 @@ void BM_WebIfcStreamAllMeshes(benchmark::State& state)
     state.counters["triangles"] = triangles;
     state.counters["products"] = double(meshes.size());
   }
+  // A mesh for each product with a body, and the capture's triangles.
+  kvnBenchExpect(state, "products meshed by web-ifc", (long long)state.counters["products"], state.range(0));
+  trianglesChecked(state, state.counters["triangles"]);
 }
 BENCHMARK(BM_WebIfcStreamAllMeshes)->Apply(sizes);
 } // namespace

@@ -25,6 +25,8 @@
 #include <memory>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace
 {
 std::unique_ptr<OdDbRuntimeScope> g_runtime;
@@ -48,6 +50,7 @@ void sizes(benchmark::internal::Benchmark* b)
 
 void BM_Import(benchmark::State& state)
 {
+  long long proxies = 0, meshesMade = 0, appended = 0, dropped = -1;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -71,11 +74,26 @@ void BM_Import(benchmark::State& state)
     state.counters["proxies"] = double(dumper->m_entities.size());
     state.counters["meshes"] = double(meshes);
     state.counters["dropped"] = dumper->m_droppedShells;
+    proxies = (long long)dumper->m_entities.size();
+    meshesMade = (long long)meshes;
+    dropped = dumper->m_droppedShells;
+    appended = 0;
+    {
+      OdDbBlockTableRecordPtr ms = pDb->getModelSpaceId().safeOpenObject();
+      for (OdDbObjectIteratorPtr it = ms->newIterator(); !it->done(); it->step())
+        ++appended;
+    }
     dumper.release();
     file.release();
     pDb.release();
     state.ResumeTiming();
   }
+  // A proxy in model space for each product with a body, each with its
+  // meshes, no shell dropped.
+  kvnBenchExpect(state, "proxies", proxies, state.range(0));
+  kvnBenchExpect(state, "entities in model space", appended, proxies);
+  kvnBenchExpect(state, "shells dropped", dropped, 0);
+  kvnBenchCheck(state, meshesMade >= proxies, "a proxy has no mesh");
 }
 BENCHMARK(BM_Import)->Apply(sizes);
 
@@ -102,6 +120,8 @@ void BM_ReadComposeCount(benchmark::State& state)
     file.release();
     state.ResumeTiming();
   }
+  // The building's 24 triangles a product, as web-ifc meshes it too.
+  kvnBenchExpect(state, "triangles", (long long)state.counters["triangles"], 24 * state.range(0));
 }
 BENCHMARK(BM_ReadComposeCount)->Apply(sizes);
 
@@ -124,6 +144,12 @@ void vertexCopy(benchmark::State& state, bool parallel)
     simplifier.copyVertices(OdInt32(points.size()), points.data(), parallel);
     benchmark::DoNotOptimize(simplifier.shellVertices().getPtr());
   }
+  // Every vertex copied, the last one too.
+  const auto& copied = simplifier.shellVertices();
+  kvnBenchExpect(state, "vertices copied", (long long)copied.size(), state.range(0));
+  if (!copied.isEmpty())
+    kvnBenchCheck(state, copied[copied.size() - 1] == points.back() && copied[0] == points.front(),
+                  "the copy is not the shell's vertices");
 }
 void BM_VertexCopySerial(benchmark::State& state) { vertexCopy(state, false); }
 BENCHMARK(BM_VertexCopySerial)->Apply(copySizes);

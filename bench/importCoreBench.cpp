@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 
+#include "kvnBenchCheck.h"
+
 namespace
 {
 QString& benchFile()
@@ -36,18 +38,41 @@ void setBytes(benchmark::State& state)
   state.SetBytesProcessed(int64_t(state.iterations()) * QFile(benchFile()).size());
 }
 
+// The file's digest read in one go with Qt's hash, outside the timing.
+QString qtDigest()
+{
+  QFile file(benchFile());
+  file.open(QIODevice::ReadOnly);
+  QCryptographicHash hash(QCryptographicHash::Md5);
+  hash.addData(&file);
+  return QString::fromLatin1(hash.result().toHex());
+}
+
+// The digest is the file's: 32 hex digits, the same as another reader's.
+void digestChecked(benchmark::State& state, const QString& digest, const QString& reference)
+{
+  kvnBenchCheck(state, digest.size() == 32 && digest == reference,
+                "the digest " + digest.toStdString() + " is not the file's " + reference.toStdString());
+}
+
 void BM_md5OfFile(benchmark::State& state)
 {
   md5OfFile(benchFile());
+  QString digest;
   for (auto _ : state)
-    benchmark::DoNotOptimize(md5OfFile(benchFile()));
+    benchmark::DoNotOptimize(digest = md5OfFile(benchFile()));
   setBytes(state);
+  digestChecked(state, digest, qtDigest());
 }
 
 void BM_md5sum(benchmark::State& state)
 {
-  if (kvnBenchMd5sum(state, {benchFile()}))
+  QByteArray printed;
+  if (kvnBenchMd5sum(state, {benchFile()}, &printed))
+  {
     setBytes(state);
+    digestChecked(state, QString::fromLatin1(printed.left(32)), md5OfFile(benchFile()));
+  }
 }
 
 void BM_qtHashOfDevice(benchmark::State& state)
@@ -60,9 +85,11 @@ void BM_qtHashOfDevice(benchmark::State& state)
     return hash.result();
   };
   run();
+  QByteArray digest;
   for (auto _ : state)
-    benchmark::DoNotOptimize(run());
+    benchmark::DoNotOptimize(digest = run());
   setBytes(state);
+  digestChecked(state, QString::fromLatin1(digest.toHex()), md5OfFile(benchFile()));
 }
 } // namespace
 

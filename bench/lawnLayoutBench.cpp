@@ -28,7 +28,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -106,6 +109,28 @@ namespace
     return c;
   }
 
+  // The lawn's area from its contour.
+  double contourArea(int kind)
+  {
+    const auto& contour = benchLawnContour(kind);
+    double twice = 0.0;
+    for (size_t i = 0; i < contour.size(); ++i)
+    {
+      const OdGePoint2d& a = contour[i];
+      const OdGePoint2d& b = contour[(i + 1) % contour.size()];
+      twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) / 2.0;
+  }
+
+  // The strips of the first candidate in the last round cover the lawn.
+  void coverChecked(benchmark::State& state, int kind, double area)
+  {
+    const double lawn = contourArea(kind);
+    kvnBenchCheck(state, lawn > 0 && std::fabs(area - lawn) <= 1e-6 * lawn,
+                  "the strips cover " + std::to_string(area) + " of the lawn's " + std::to_string(lawn));
+  }
+
   long stripCount(const Candidates& c, double start)
   {
     return long(std::ceil((c.box.maxPoint().x - start) / kRollWidth - 1e-9));
@@ -145,6 +170,10 @@ namespace
     state.counters["areaErr"] = relative;
     state.counters["faces"] = double(lawn->resultFaces().size());
     state.SetLabel(std::string(shapeName(kind)) + (alg == 0 ? " optimized" : " continuos"));
+    // The pieces add up to the lawn, whose area is its contour's.
+    kvnBenchCheck(state, pieces > 0, "the layout has no pieces");
+    kvnBenchCheck(state, relative <= 1e-6, "the pieces cover " + std::to_string(area) + " of " + std::to_string(lawn->getLawnArea()));
+    coverChecked(state, kind, lawn->getLawnArea());
     lawn->erase();
   }
 
@@ -155,9 +184,12 @@ namespace
     const Candidates c = candidatesOf(kind, state.range(1) * kPi / 180.0);
     const double yMid = (c.box.minPoint().y + c.box.maxPoint().y) / 2.0;
     long cuts = 0;
+    long long round = 0;
+    double area = 0.0;
     for (auto _ : state)
     {
       cuts = 0;
+      const bool last = ++round == (long long)state.max_iterations;
       for (double a : c.starts)
       {
         const long S = stripCount(c, a);
@@ -169,12 +201,19 @@ namespace
             strip = ocCutByPlane(strip, PR, PL);
           benchmark::DoNotOptimize(strip);
           cuts += 2;
+          if (last && a == c.starts.front() && !strip.IsNull())
+          {
+            state.PauseTiming();
+            area += ocShapeArea(strip);
+            state.ResumeTiming();
+          }
         }
       }
     }
     state.counters["candidates"] = double(c.starts.size());
     state.counters["cuts"] = double(cuts);
     state.SetLabel(shapeName(kind));
+    coverChecked(state, kind, area);
   }
 
   // One splitter call per candidate with all strip planes as tools.
@@ -183,7 +222,11 @@ namespace
     const int kind = int(state.range(0));
     const Candidates c = candidatesOf(kind, state.range(1) * kPi / 180.0);
     const double h = c.box.maxPoint().y - c.box.minPoint().y + 2.0;
+    long long round = 0;
+    double area = 0.0;
     for (auto _ : state)
+    {
+      const bool last = ++round == (long long)state.max_iterations;
       for (double a : c.starts)
       {
         TopTools_ListOfShape arguments, tools;
@@ -199,8 +242,16 @@ namespace
         splitter.SetTools(tools);
         splitter.Build();
         benchmark::DoNotOptimize(splitter.Shape());
+        if (last && a == c.starts.front())
+        {
+          state.PauseTiming();
+          area = ocShapeArea(splitter.Shape());
+          state.ResumeTiming();
+        }
       }
+    }
     state.SetLabel(shapeName(kind));
+    coverChecked(state, kind, area);
   }
 
   // Clipper intersecting the same polygon with the same strip rectangles.
@@ -218,7 +269,11 @@ namespace
     }
     const ClipperLib::cInt y0 = ClipperLib::cInt((c.box.minPoint().y - 1) * scale),
                            y1 = ClipperLib::cInt((c.box.maxPoint().y + 1) * scale);
+    long long round = 0;
+    double area = 0.0;
     for (auto _ : state)
+    {
+      const bool last = ++round == (long long)state.max_iterations;
       for (double a : c.starts)
       {
         const long S = stripCount(c, a);
@@ -232,9 +287,14 @@ namespace
           ClipperLib::Paths out;
           clipper.Execute(ClipperLib::ctIntersection, out);
           benchmark::DoNotOptimize(out);
+          if (last && a == c.starts.front())
+            for (const ClipperLib::Path& piece : out)
+              area += std::fabs(ClipperLib::Area(piece)) / (scale * scale);
         }
       }
+    }
     state.SetLabel(shapeName(kind));
+    coverChecked(state, kind, area);
   }
 
   void shapesAndAngles(benchmark::internal::Benchmark* b)

@@ -36,6 +36,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace {
 
 constexpr int kBlocks = 50;
@@ -95,6 +97,9 @@ public:
     return m_rebuilds;
   }
   bool rebuildPending() const { return kvnObjectsLegend::isMainLegendRebuildQueued(m_pDb); }
+  OdDbObjectId placed(int i) const { return m_placed[size_t(i)]; }
+  // Where the moves have left the moved objects: 0.01 to the right after an odd count.
+  double shift() const { return m_forth ? 0.0 : 0.01; }
 
 private:
   void fill()
@@ -181,6 +186,7 @@ void BM_PlainWalk(benchmark::State& state)
     benchmark::DoNotOptimize(found);
   }
   state.counters["objects"] = found;
+  kvnBenchExpect(state, "placed objects and fills", found, kPlaced + kFills);
 }
 
 void BM_Collect(benchmark::State& state)
@@ -196,6 +202,8 @@ void BM_Collect(benchmark::State& state)
     for (int i = 0; i < list.itemCount(c); ++i)
       placed += list.itemAt(c, i)->count;
   state.counters["counted"] = placed;
+  // The placed objects and the nine copies (a grid of 2 over 6 by 6) of each fill.
+  kvnBenchExpect(state, "objects counted", placed, kPlaced + 9 * kFills);
 }
 
 void BM_MoveCommand(benchmark::State& state)
@@ -213,6 +221,13 @@ void BM_MoveCommand(benchmark::State& state)
     }
   }
   state.counters["rebuilds"] = rebuilds;
+  // One rebuild queued with the legend, none without; the first objects
+  // moved, the others where they were put.
+  kvnBenchExpect(state, "rebuilds queued", rebuilds, withLegend ? 1 : 0);
+  const OdGePoint3d first = kvnDbPlaceObjectOnSurfacePtr(g_scene->placed(0).safeOpenObject())->position();
+  const OdGePoint3d firstUnmoved = kvnDbPlaceObjectOnSurfacePtr(g_scene->placed(kMoved).safeOpenObject())->position();
+  kvnBenchCheck(state, first.distanceTo(OdGePoint3d(g_scene->shift(), 0, 0)) < 1e-9, "the first object is not where the moves took it");
+  kvnBenchCheck(state, firstUnmoved.distanceTo(OdGePoint3d(kMoved % 200, kMoved / 200, 0)) < 1e-9, "an object not moved has moved");
   g_scene->useLegend(true);
 }
 
