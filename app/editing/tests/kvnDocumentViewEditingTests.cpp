@@ -170,6 +170,23 @@ TEST_F(EditingHostTest, ClickOnAnEndGripThenElsewhereStretchesAndUndoRestores)
   EXPECT_NEAR(end.y, 4, 0.2);
   getConsole()->executeCommand(QStringLiteral("undo"));
   EXPECT_TRUE(OdDbLine::cast(id.safeOpenObject())->endPoint().isEqualTo(OdGePoint3d(10, 0, 0)));
+
+  // A click on another grip while the prompt waits answers it too: no second
+  // stretch starts inside the first.
+  const OdDbObjectId other = line(db, OdGePoint3d(0, 5, 0), OdGePoint3d(10, 5, 0));
+  select(db, other);
+  QPoint start, last;
+  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(0, 5, 0), start));
+  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10, 5, 0), last));
+  QTimer::singleShot(0, [&] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, start); });
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, last);
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, last);
+  OdDbLinePtr stretched = OdDbLine::cast(other.safeOpenObject());
+  EXPECT_NEAR(stretched->startPoint().distanceTo(OdGePoint3d(0, 5, 0)), 0, 0.2);
+  EXPECT_NEAR(stretched->endPoint().distanceTo(OdGePoint3d(0, 5, 0)), 0, 0.2);
+  stretched.release();
+  getConsole()->executeCommand(QStringLiteral("undo"));
+  EXPECT_TRUE(OdDbLine::cast(other.safeOpenObject())->endPoint().isEqualTo(OdGePoint3d(10, 5, 0)));
 }
 
 // Drawing with "line" as a user does: the clicks near an end point take the
