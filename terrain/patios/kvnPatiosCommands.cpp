@@ -9,7 +9,6 @@
 #include "kvnCommandUtilities.h"
 #include "kvnDbPatio.h"
 #include "kvnDbStair.h"
-#include "kvnFieldEntityUnitTransform.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
@@ -186,13 +185,13 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     const OdString text = pCmdCtx->userIO()->getString(OdString::fromQString(QObject::tr("EntityOwner:")));
     ownerArgument = app ? app->toQString(text) : text.toQString();
   }
+  // The defaults in metres: reading the settings brings them into the drawing's unit.
   kvnStairCommandOptions& o = options();
-  const double metre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
   o.Elevation = 0.0;
-  o.Height = 2.0 * metre;
-  o.MaxRise = 0.18 * metre;
-  o.FirstTreadRun = 0.3 * metre;
-  o.TreadRun = 0.3 * metre;
+  o.Height = 2.0;
+  o.MaxRise = 0.18;
+  o.FirstTreadRun = 0.3;
+  o.TreadRun = 0.3;
   o.ThicknessCovering = 0.0;
   o.OverhangCovering = 0.0;
   kvnPatiosCommandOptions::readSettings(pDb, kvnDbStair::getIniSectionName(), optionTable(), o.InsertMode);
