@@ -152,41 +152,38 @@ TEST_F(EditingHostTest, ClosingADrawingWithGripsShownLeavesNothingBehind)
 
 TEST_F(EditingHostTest, ClickOnAnEndGripThenElsewhereStretchesAndUndoRestores)
 {
+  // The second click answers the stretch prompt while the first press runs
+  // it, also on another grip: no second stretch starts inside the first.
+  const struct
+  {
+    const char* name;
+    OdGePoint3d start, end, answer;
+  } cases[] = {
+    {"elsewhere", {0, 0, 0}, {10, 0, 0}, {12, 4, 0}},
+    {"on the other end's grip", {0, 5, 0}, {10, 5, 0}, {0, 5, 0}},
+  };
   OdDbDatabase* db = newDrawing();
-  const OdDbObjectId id = line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
   IkvnView* view = framedView(db);
   ASSERT_TRUE(view && view->widget());
   QWidget* widget = view->widget();
-  select(db, id);
-  QPoint grip, target;
-  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10, 0, 0), grip));
-  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(12, 4, 0), target));
-  // The second click answers the stretch prompt while the first press runs it.
-  QTimer::singleShot(0, [&] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, target); });
-  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, grip);
-  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, grip);
-  const OdGePoint3d end = OdDbLine::cast(id.safeOpenObject())->endPoint();
-  EXPECT_NEAR(end.x, 12, 0.2);
-  EXPECT_NEAR(end.y, 4, 0.2);
-  getConsole()->executeCommand(QStringLiteral("undo"));
-  EXPECT_TRUE(OdDbLine::cast(id.safeOpenObject())->endPoint().isEqualTo(OdGePoint3d(10, 0, 0)));
-
-  // A click on another grip while the prompt waits answers it too: no second
-  // stretch starts inside the first.
-  const OdDbObjectId other = line(db, OdGePoint3d(0, 5, 0), OdGePoint3d(10, 5, 0));
-  select(db, other);
-  QPoint start, last;
-  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(0, 5, 0), start));
-  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10, 5, 0), last));
-  QTimer::singleShot(0, [&] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, start); });
-  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, last);
-  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, last);
-  OdDbLinePtr stretched = OdDbLine::cast(other.safeOpenObject());
-  EXPECT_NEAR(stretched->startPoint().distanceTo(OdGePoint3d(0, 5, 0)), 0, 0.2);
-  EXPECT_NEAR(stretched->endPoint().distanceTo(OdGePoint3d(0, 5, 0)), 0, 0.2);
-  stretched.release();
-  getConsole()->executeCommand(QStringLiteral("undo"));
-  EXPECT_TRUE(OdDbLine::cast(other.safeOpenObject())->endPoint().isEqualTo(OdGePoint3d(10, 5, 0)));
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const OdDbObjectId id = line(db, c.start, c.end);
+    select(db, id);
+    QPoint grip, target;
+    ASSERT_TRUE(view->worldToScreen(c.end, grip));
+    ASSERT_TRUE(view->worldToScreen(c.answer, target));
+    QTimer::singleShot(0, [&] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, target); });
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, grip);
+    OdDbLinePtr stretched = OdDbLine::cast(id.safeOpenObject());
+    EXPECT_NEAR(stretched->endPoint().distanceTo(c.answer), 0, 0.2);
+    EXPECT_TRUE(stretched->startPoint().isEqualTo(c.start));
+    stretched.release();
+    getConsole()->executeCommand(QStringLiteral("undo"));
+    EXPECT_TRUE(OdDbLine::cast(id.safeOpenObject())->endPoint().isEqualTo(c.end));
+  }
 }
 
 // Drawing with "line" as a user does: the clicks near an end point take the
