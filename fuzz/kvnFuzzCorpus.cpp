@@ -7,6 +7,7 @@
 #include "kvnFuzzBodies.h"
 #include "kvnExifHeader.h"
 #include "kvnFuzzSupport.h"
+#include "kvnModelPackageWriter.h"
 
 #include "kvnDbCameraViewPlaceholder.h"
 #include "OdRxClass.h"
@@ -812,6 +813,48 @@ int main(int argc, char** argv)
     put("blockpackageinfo", QStringLiteral("v15.kvnObj"),
         zipped({{QStringLiteral("xBlockInfo.dat"), descriptor(true)}, {QStringLiteral("thumbnail.jpg"), jpeg}}));
     put("blockpackageinfo", QStringLiteral("v11.kvnObj"), zipped({{QStringLiteral("xBlockInfo.dat"), descriptor(false)}}));
+    // Exchange packages whose geometry reads: a triangle placed once, with a
+    // material mapped to its key and a light of each kind; records of older
+    // versions with a face of two loops and two placements.
+    {
+      const auto package = [](const QByteArray& geometry, const QByteArray& materials, const QByteArray& lights) {
+        return QByteArray(1, '\0') + zipped({{QStringLiteral("model.bin"), geometry},
+                                              {QStringLiteral("model.materials"), materials},
+                                              {QStringLiteral("model.lights"), lights}});
+      };
+      const QByteArray oak =
+        "<Materials><MaterialExport><Name>Oak</Name><Color><Red>200</Red><Green>100</Green><Blue>50</Blue></Color>"
+        "<Transparency>20</Transparency><MappedGeometries><Key>1</Key></MappedGeometries></MaterialExport></Materials>";
+      const QByteArray lights =
+        "<Lights><LightExport><Name>P</Name><LightType>Point</LightType><Color>#ffffff</Color>"
+        "<IntensityValue>2</IntensityValue><Source><X>1</X><Y>2</Y><Z>3</Z></Source></LightExport>"
+        "<LightExport><Name>S</Name><LightType>Spot</LightType><Source><X>0</X><Y>0</Y><Z>5</Z></Source>"
+        "<Target><X>0</X><Y>0</Y><Z>0</Z></Target></LightExport>"
+        "<LightExport><Name>R</Name><LightType>AreaRectangle</LightType><Width>2</Width><Height>3</Height>"
+        "</LightExport></Lights>";
+      kvnPackageRecord triangle = kvnPackageTriangle();
+      triangle.instances = {kvnPackageInstance()};
+      put("revex", QStringLiteral("triangle.bin"), package(kvnPackageGeometry({triangle}), oak, lights));
+
+      std::vector<kvnPackageRecord> records;
+      for (quint32 version : {101u, 105u, 108u, 112u})
+      {
+        kvnPackageRecord r = kvnPackageTriangle(version);
+        r.key1 = int(version);
+        r.positions.push_back({{1, 1, 0}});
+        kvnPackageLoop hole(3);
+        hole[0].position = 1;
+        hole[1].position = 3;
+        hole[2].position = 2;
+        r.faces[0].push_back(hole);
+        kvnPackageInstance moved;
+        moved.matrix[12] = 10;
+        moved.scale = 2;
+        r.instances = {kvnPackageInstance(), moved};
+        records.push_back(r);
+      }
+      put("revex", QStringLiteral("records.bin"), package(kvnPackageGeometry(records), oak, "<Lights/>"));
+    }
     put("contentcatalog", QStringLiteral("catalog.json"),
         R"({"displayName": "Root", "itemId": "Root", "itemType": "Category", "canRename": false,
   "Items": [{"itemType": "Category", "displayName": "Trees", "itemId": "Trees", "itemPath": "/tmp",

@@ -1,7 +1,9 @@
 // A customisation file loaded into a group as the customisation model loads
 // it: the structure, the tables, every item's and macro's presentation
 // without a console, the renumbering of every collection, then a save and a
-// second load that must parse and find the same UIDs.
+// second load that must parse and find the same UIDs (but for what the
+// standard toolbar's move to the quick access root uncovers), and a second
+// save that reads back as the first.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
@@ -27,6 +29,13 @@ QSet<QString> attachedUids(const kvnCustomGroup& group)
       out.insert(item->uid());
   }
   return out;
+}
+
+const QString standardToolbarUid = QStringLiteral("ID_TbStandar");
+
+QString quickAccessUid(const kvnCustomGroup& group)
+{
+  return group.quickAccessToolbar() ? group.quickAccessToolbar()->uid() : QString();
 }
 
 QSet<QString> macroUids(const kvnCustomGroup& group)
@@ -124,7 +133,25 @@ int kvnFuzzCuiModel(const uint8_t* data, size_t size)
     kvnFuzzFail("a saved group does not load again");
   if (macroUids(again) != macroUids(group))
     kvnFuzzFail("the second load found other macros");
-  if (attachedUids(again) != attachedUids(group))
+  if (quickAccessUid(again) != quickAccessUid(group))
+    kvnFuzzFail("the second load found another quick access toolbar");
+  // A file without a quick access root gives its standard toolbar to that
+  // root on the first load. An item the toolbar replaced under its UID (a
+  // later top-level item wins) kept its element, so the saved file has it.
+  QSet<QString> expected = attachedUids(group);
+  if (quickAccessUid(group) == standardToolbarUid && !expected.contains(standardToolbarUid) &&
+      attachedUids(again).contains(standardToolbarUid))
+    expected.insert(standardToolbarUid);
+  if (attachedUids(again) != expected)
     kvnFuzzFail("the second load found other items");
+
+  // A saved file reads back as what was saved.
+  const QString resaved = kvnFuzzPath(QStringLiteral("model-resaved.cui"));
+  if (!again.writeDocument(resaved))
+    kvnFuzzFail("a group read from a saved file could not be written");
+  kvnCustomGroup third(resaved, true);
+  if (third.lastLoadFailed() || macroUids(third) != macroUids(again) || attachedUids(third) != attachedUids(again) ||
+      quickAccessUid(third) != quickAccessUid(again))
+    kvnFuzzFail("a saved file does not read back as what was saved");
   return 0;
 }

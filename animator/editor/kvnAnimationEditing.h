@@ -6,6 +6,7 @@
 #include "kvnAnimator.h"
 #include "kvnDbAnimation.h"
 
+#include "OdDbDatabase.h"
 #include "OdDbObjectId.h"
 
 #include <QList>
@@ -34,6 +35,14 @@ inline kvnDbAnimationPtr openAnimation(const OdDbObjectId& id, OdDb::OpenMode mo
 inline kvnDbAnimationPtr openEditedAnimation(OdDb::OpenMode mode = OdDb::kForRead)
 {
   return openAnimation(kvnAnimator::globalEditingAnimationId(), mode);
+}
+
+// Starts the undo step of one edit the user makes in the editor: one undo
+// takes back what the edit changes next, and nothing before it.
+inline void startAnimationEdit(const OdDbObjectId& animationId = kvnAnimator::globalEditingAnimationId())
+{
+  if (OdDbDatabase* pDb = animationId.database())
+    pDb->startUndoRecord();
 }
 
 // The read form of an open animation (the write forms assert write access).

@@ -19,6 +19,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
+#include "OdStaticRxObject.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,6 +47,49 @@ const char* const kvnAnimationEditorWidget::kRefreshTopics =
   "<event-refresh:layout_changed>";
 const char* const kvnAnimationEditorWidget::kCreateCommand =
   "createcameraanimation 10,0,1.8 20,10,1.8 30,0,1.8 Finish";
+
+// A reactor on the edited animation. Undo and redo read the animation's tracks
+// anew, so the tree's rows and the track objects it follows are rebuilt after
+// them (queued: the restore is still telling its reactors).
+class kvnAnimationEditorWidget::UndoWatch : public OdStaticRxObject<OdDbObjectReactor>
+{
+public:
+  explicit UndoWatch(kvnAnimationEditorWidget* widget) : m_widget(widget) {}
+  ~UndoWatch() override { watch(nullptr); }
+  UndoWatch(const UndoWatch&) = delete;
+  UndoWatch& operator=(const UndoWatch&) = delete;
+
+  // Follows this animation only; none when null.
+  void watch(const OdDbObject* animation)
+  {
+    if (animation == m_animation)
+      return;
+    if (m_animation)
+      m_animation->removeReactor(this);
+    m_animation = animation;
+    if (m_animation)
+      m_animation->addReactor(this);
+  }
+  void modifyUndone(const OdDbObject*) override
+  {
+    QPointer<kvnAnimationEditorWidget> widget(m_widget);
+    QMetaObject::invokeMethod(
+      m_widget, [widget]() {
+        if (widget)
+          widget->showRestoredAnimation();
+      },
+      Qt::QueuedConnection);
+  }
+  void goodbye(const OdDbObject* object) override
+  {
+    if (object == m_animation)
+      m_animation = nullptr;
+  }
+
+private:
+  kvnAnimationEditorWidget* m_widget;
+  const OdDbObject* m_animation = nullptr;
+};
 
 namespace
 {
@@ -259,6 +303,7 @@ kvnAnimationEditorWidget::~kvnAnimationEditorWidget()
 {
   if (IkvnApplication* app = getApplication())
     app->unregisterService(QString::fromLatin1(kRefreshTopics), this);
+  m_undoWatch.reset();
   m_trackTree->setModel(nullptr);
 }
 
@@ -571,6 +616,21 @@ void kvnAnimationEditorWidget::syncModelsToEditedAnimation()
     m_productionModel->setAnimationId(edited);
     emit m_productionModel->layoutChanged();
   }
+  if (!m_undoWatch)
+    m_undoWatch.reset(new UndoWatch(this));
+  kvnDbAnimationPtr animation = openAnimation(edited);
+  m_undoWatch->watch(animation.get());
+}
+
+void kvnAnimationEditorWidget::showRestoredAnimation()
+{
+  m_trackTree->setModel(nullptr);
+  m_trackModel->rebuildTree();
+  m_trackTree->hoveredNode = nullptr;
+  m_trackTree->setModel(m_trackModel);
+  m_trackTree->expandAll();
+  emit animationSizeChanged(animationEndMillisecond());
+  emit m_productionModel->layoutChanged();
 }
 
 void kvnAnimationEditorWidget::updateCameraView()

@@ -21,6 +21,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class OdDbDatabase;
 class QCheckBox;
 class QComboBox;
@@ -77,6 +79,9 @@ public:
   // Track tree and production list shown for the edited animation.
   void syncModelsToEditedAnimation();
   void attachAnimationModels() { syncModelsToEditedAnimation(); }
+  // The tree and the cuts rebuilt from the edited animation as undo or redo
+  // left it.
+  void showRestoredAnimation();
   // Applies "Animation Camera": the gizmo flag, and the view through a selected camera track.
   void updateCameraView();
   void applyAnimationCamera() { updateCameraView(); }
@@ -190,6 +195,9 @@ private:
   double m_zoom = 0.03;
   kvnAnimationModel* m_trackModel = nullptr;
   kvnAnimationProductionModel* m_productionModel = nullptr;
+  // Told when undo or redo restores the edited animation.
+  class UndoWatch;
+  std::unique_ptr<UndoWatch> m_undoWatch;
 };
 
 #endif

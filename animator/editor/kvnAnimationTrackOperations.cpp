@@ -125,6 +125,7 @@ void kvnAnimationTreeView::renameTrack()
   animation.release();
   if (!editNameAndDescription(name, description))
     return;
+  startAnimationEdit();
   animation = openEditedAnimation(OdDb::kForWrite);
   if (animation.isNull())
     return;
@@ -146,6 +147,7 @@ void kvnAnimationTreeView::removeRow(bool trackQuestion)
   if (!asked || !hoveredIndex.isValid())
     return;
   const QModelIndex row = hoveredIndex.sibling(hoveredIndex.row(), 0);
+  startAnimationEdit();
   model()->removeRow(row.row(), row.parent());
   clearHover();
 }
@@ -180,6 +182,7 @@ void kvnAnimationTreeView::pasteSubTrackValues()
                          QMessageBox::Ok);
     return;
   }
+  startAnimationEdit(animation->objectId());
   animation->upgradeOpen();
   element.setValues(clipboard.keyframes);
   emit element.valueChanged(&element);
@@ -197,6 +200,7 @@ void kvnAnimationTreeView::recomputeKeyframeTimes()
                                                0.1, 100.0, 2, &accepted);
   if (!accepted || speed <= 0)
     return;
+  startAnimationEdit();
   kvnDbAnimationPtr animation = openEditedAnimation(OdDb::kForWrite);
   kvnAnimationTrack* track = animation.isNull() ? nullptr : hoveredSubTrackOwner(animation->editTracks());
   if (!track)
@@ -213,6 +217,7 @@ kvnAnimationTreeView::HoveredElement kvnAnimationTreeView::hoveredElementForWrit
   kvnAnimationModel* tracks = m_editor ? m_editor->trackModel() : nullptr;
   if (!tracks || !hoveredNode || !hoveredNode->isElement())
     return hovered;
+  startAnimationEdit(tracks->animationId());
   hovered.animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
   hovered.track = hovered.animation.isNull() ? nullptr : hoveredSubTrackOwner(hovered.animation->editTracks());
   if (hovered.track)
@@ -352,6 +357,7 @@ void kvnAnimationTreeView::removeKeyframe()
     return;
   if (hoverZone != ZoneKeyframe || !hoveredNode || !hoveredNode->isElement())
     return;
+  startAnimationEdit();
   kvnDbAnimationPtr animation = openEditedAnimation(OdDb::kForWrite);
   if (animation.isNull() || size_t(hoveredNode->trackIndex) >= animation->editTracks().size())
     return;
@@ -367,6 +373,7 @@ void kvnAnimationTreeView::editSubTrack()
 {
   if (!hoveredNode || !hoveredNode->isElement() || hoverZone != ZoneNone || hoveredKeyframeIndex >= 0)
     return;
+  startAnimationEdit();
   kvnDbAnimationPtr animation = openEditedAnimation(OdDb::kForWrite);
   kvnAnimationTrack* track = animation.isNull() ? nullptr : hoveredSubTrackOwner(animation->editTracks());
   if (!track)
@@ -405,6 +412,7 @@ void kvnAnimationTreeView::editKeyframe()
   animation.release();
   if (!editKeyframeValue(m_editor, track->elementAt(element), time, value))
     return;
+  startAnimationEdit();
   animation = openEditedAnimation(OdDb::kForWrite);
   if (animation.isNull() || element >= track->numElements())
     return;
@@ -442,6 +450,7 @@ void kvnAnimationTreeView::onAddElementMenu()
   const QModelIndex trackRow = tracks->index(hoveredNode->trackIndex, 0);
   if (!trackRow.isValid())
     return;
+  startAnimationEdit(tracks->animationId());
   tracks->insertRow(tracks->rowCount(trackRow), trackRow);
   kvnDbAnimationPtr animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
   if (animation.isNull() || size_t(trackRow.row()) >= animation->editTracks().size())
@@ -498,6 +507,7 @@ void kvnAnimationTreeView::addNamedTrack(
   kvnAnimationModel* tracks = modelWithAnimation(m_editor);
   if (!tracks)
     return;
+  startAnimationEdit(tracks->animationId());
   const kvnAnimationTrackPtr track = appendTrack(tracks, elements);
   kvnDbAnimationPtr animation = openAnimation(tracks->animationId(), OdDb::kForWrite);
   if (track && !animation.isNull() && track->numElements() >= elements)
@@ -544,6 +554,7 @@ void kvnAnimationTreeView::addDbObjectTracks()
     console->printMessage(tr("No Entity selected"), 0);
     return;
   }
+  startAnimationEdit(tracks->animationId());
   for (const OdDbObjectId& id : ids)
   {
     OdDbObjectPtr object = id.openObject(OdDb::kForRead);
@@ -621,6 +632,7 @@ void kvnAnimationTreeView::addSpawnedObjectTrack()
       kvnAnimationModel* model = modelWithAnimation(m_editor);
       if (!model)
         return;
+      startAnimationEdit(model->animationId());
       const kvnAnimationTrackPtr track = appendTrack(model, 2);
       kvnDbAnimationPtr animation = openAnimation(model->animationId(), OdDb::kForWrite);
       if (track && !animation.isNull() && track->numElements() >= 2)

@@ -391,6 +391,8 @@ void OdDbDatabaseImpl::restoreObject(OdDbStub* pStub, const OdUInt8* pState, siz
     throw OdError(res, L"undo could not restore an object");
   if (!notify)
     return;
+  // The reactors read the restored object as one that closes after a change.
+  OdDbObjectOpener::ReadScope readable(pObj);
   OdDbObjectOpener::fireModifiedToReactors(pObj);
   fireModified(pObj);
   if (wasErased != erased)
@@ -412,6 +414,7 @@ void OdDbDatabaseImpl::applyPartial(OdDbStub* pStub, const OdUInt8* pState, size
   const OdResult res = readAsUndoing(pObj, [&](OdDbObject* p) { return p->applyPartialUndo(pFiler, pClass); });
   if (res != eOk)
     throw OdError(res, L"undo could not take back a change of an object");
+  OdDbObjectOpener::ReadScope readable(pObj);
   OdDbObjectOpener::fireModifiedToReactors(pObj);
   fireModified(pObj);
   OdDbObjectOpener::fireModifyUndone(pObj);
@@ -444,6 +447,7 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
         if (OdDbObject* pObj = e.pStub->m_pObject)
         {
           OdDbObjectOpener::takeOutOfOwnerBlock(pObj);
+          OdDbObjectOpener::ReadScope readable(pObj);
           OdDbObjectOpener::fireUnappended(pObj, false);
           fireUnappended(pObj);
         }
@@ -455,6 +459,7 @@ void OdDbDatabaseImpl::applyLog(OdDbUndoLog& log, OdDbUndoLog* pInverse, bool)
         if (OdDbObject* pObj = e.pStub->m_pObject)
         {
           OdDbObjectOpener::putBackIntoOwnerBlock(pObj);
+          OdDbObjectOpener::ReadScope readable(pObj);
           OdDbObjectOpener::fireUnappended(pObj, true);
           fireReappended(pObj);
         }

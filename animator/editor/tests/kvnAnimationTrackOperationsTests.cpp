@@ -6,7 +6,10 @@
 #include "OdDbLine.h"
 
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QSignalSpy>
+
+#include <functional>
 
 namespace {
 
@@ -282,6 +285,101 @@ TEST_F(TrackOperationsTest, NewTracksComeWithTheirSubTracks)
   entry("Spawned Object Track")->trigger();
   EXPECT_EQ(trackCount(), 7);
   EXPECT_TRUE(m_console->history().join(QLatin1Char('\n')).contains(QStringLiteral("No xBlocks in project")));
+}
+
+// Each operation typed "u" after: the animation and the tree are as before it.
+TEST_F(TrackOperationsTest, EachOperationIsUndoneByItself)
+{
+  const auto state = [this]() {
+    QStringList out;
+    for (const kvnAnimationTrackPtr& t : in(read(m_id))->constTracks())
+    {
+      out << t->trackName() + QLatin1Char('|') + t->trackDescription();
+      for (int e = 0; e < t->numElements(); ++e)
+      {
+        QStringList times;
+        for (int ms : t->elementAt(e).values().keys())
+          times << QString::number(ms);
+        out << QStringLiteral("  %1 %2: %3")
+                 .arg(int(t->elementAt(e).animationType()))
+                 .arg(t->elementAt(e).customParameterName(), times.join(QLatin1Char(',')));
+      }
+    }
+    return out;
+  };
+  const auto rows = [this]() {
+    QList<int> out;
+    kvnAnimationModel* model = m_editor->trackModel();
+    for (int t = 0; t < model->rowCount(); ++t)
+      out << model->rowCount(model->index(t, 0));
+    return out;
+  };
+  const auto speed = [this](double value) {
+    onNextModal([value](QWidget* modal) {
+      QInputDialog* dialog = qobject_cast<QInputDialog*>(modal);
+      if (!dialog)
+        return false;
+      dialog->setDoubleValue(value);
+      dialog->accept();
+      return true;
+    });
+  };
+  const struct
+  {
+    const char* name;
+    std::function<void()> act;
+  } operations[] = {
+    {"rename", [&] {
+       answerNameDialog(QStringLiteral("Tree"), QStringLiteral("Renamed"), true);
+       choose({xOf(1000), yOf(0)}, "Rename Track");
+     }},
+    {"remove track", [&] {
+       answerNextBox(QMessageBox::Yes);
+       choose({xOf(1000), yOf(2)}, "Remove Track");
+     }},
+    {"remove sub-track", [&] {
+       answerNextBox(QMessageBox::Yes);
+       press(buttonOf(0, 1, true));
+       release(buttonOf(0, 1, true));
+     }},
+    {"add keyframe", [&] { choose({xOf(1700), yOf(1, 0)}, "Add KeyFrame"); }},
+    {"remove keyframe", [&] {
+       answerNextBox(QMessageBox::Yes);
+       choose({xOf(1000), yOf(0, 0)}, "Remove KeyFrame");
+     }},
+    {"paste values", [&] {
+       choose({xOf(1500), yOf(0, 0)}, "Copy Sub-Track Values");
+       choose({xOf(1500), yOf(1, 0)}, "Paste Sub-Track Values");
+       subTrackClipboard() = kvnSubTrackClipboard();
+     }},
+    {"recompute", [&] {
+       speed(0.5);
+       choose({xOf(1500), yOf(0, 0)}, "ReCompute KF Times by Distance");
+     }},
+    {"add sub-track", [&] {
+       move(buttonOf(0, -1, false));
+       QMenu* menu = tree()->addElementMenu();
+       emit menu->aboutToShow();
+       menu->actions().at(5)->trigger();  // Scale
+     }},
+    {"new track", [&] {
+       trackHeader()->addTrackMenu()->findChild<QAction*>(QStringLiteral("Camera Track"))->trigger();
+     }},
+  };
+  for (const auto& o : operations)
+  {
+    SCOPED_TRACE(o.name);
+    const QStringList before = state();
+    const QList<int> rowsBefore = rows();
+    o.act();
+    QApplication::processEvents();
+    ASSERT_NE(state(), before) << "the operation changed nothing";
+    m_console->clearHistory();
+    EXPECT_TRUE(m_console->runScript({QStringLiteral("u")}));
+    QApplication::processEvents();
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(rows(), rowsBefore);
+  }
 }
 
 TEST_F(TrackOperationsTest, InsertedRowsTakeTheirPlace)

@@ -1,6 +1,6 @@
 // Tracks of library objects: a spawned object taken from the drawing or
 // brought in from the project, and key times that follow the speed hint of
-// the object's animated scene.
+// the object's animated scene, and the palette row that makes them follow it.
 #include "kvnAnimationDrawingTest.h"
 #include "kvnAnimationTesting.h"
 
@@ -10,6 +10,7 @@
 #include "kvnDbXBlock.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnOdDbXBlocksManager.h"
+#include "OdDbXmlPropAnimation.h"
 
 #include "OdDbBlockReference.h"
 
@@ -148,4 +149,55 @@ TEST_F(LibraryTrackTest, KeyTimesFollowTheSpeedHintOfTheObjectsAnimation)
   walk.setValue(6000, xyz(3, 10, 0));
   EXPECT_FALSE(walk.recalcConstrainedValues(animation, track.get()));
   EXPECT_EQ(walk.values().keys(), (QList<int>{0, 2000, 4666, 6000}));
+}
+
+// The palette's "Compute Duration By Distance" row: shown for the path of a
+// library object whose block has animations, with the element's setting, and
+// written back; not shown for a block without animations or a camera.
+TEST_F(LibraryTrackTest, TheDurationByDistanceRowIsShownForObjectsWithAnimations)
+{
+  OdDbObjectId container;
+  makeDeer(&container);
+  const OdDbObjectId id = newAnimation();
+  {
+    kvnDbAnimationPtr animation = id.safeOpenObject(OdDb::kForWrite);
+    for (const char* name : {"Deer", "Elk", "Camera"})
+    {
+      kvnAnimationTrackPtr track(new kvnAnimationTrack());
+      animation->editTracks().push_back(track);
+      track->setEntityUniqueName(m_pDb, QString::fromLatin1(name));
+      track->addElement();
+      track->elementAt(0).setAnimationType(kvnAnimationItem::LocationByPoints, OdGePoint3d());
+      track->elementAt(0).setDurationByAnimationSpeed(true);
+    }
+  }
+  const auto rowOf = [&](int track) {
+    {
+      kvnDbAnimationPtr animation = id.safeOpenObject(OdDb::kForWrite);
+      animation->setSelectedTrackIndex(track);
+    }
+    OdPropBasePtr source = OdDbXmlPropAnimation::createObject();
+    source->setObjectStub(id);
+    OdString xml;
+    EXPECT_TRUE(source->getPropertyValuesXml(xml));
+    const QString text = xml.toQString();
+    const int at = text.indexOf(QStringLiteral("Name=\"ConstrainAnimationDuration\""));
+    return at < 0 ? QString() : text.mid(at, text.indexOf(QLatin1Char('>'), at) - at);
+  };
+  const QString deer = rowOf(0);
+  EXPECT_TRUE(deer.contains(QStringLiteral("Value=\"true\""))) << deer.toStdString();
+  EXPECT_TRUE(deer.contains(QStringLiteral("Type=\"bool\""))) << deer.toStdString();
+  EXPECT_TRUE(deer.contains(QStringLiteral("VisibleName=\"Compute Duration By Distance\""))) << deer.toStdString();
+  EXPECT_TRUE(rowOf(1).isEmpty()) << "a block without animations";
+  EXPECT_TRUE(rowOf(2).isEmpty()) << "a camera";
+
+  rowOf(0);
+  OdPropBasePtr source = OdDbXmlPropAnimation::createObject();
+  source->setObjectStub(id);
+  OdPropSource::Action_t action = 0;
+  EXPECT_TRUE(source->setPropertyValue(OD_T("Animation/Element0/ConstrainAnimationDuration"), OD_T("false"),
+                                       action));
+  kvnDbAnimationPtr animation = id.safeOpenObject();
+  EXPECT_FALSE(animation->selectedTrack()->elementAt(0).durationByAnimationSpeed());
+  EXPECT_TRUE(rowOf(0).contains(QStringLiteral("Value=\"false\"")));
 }

@@ -154,32 +154,47 @@ TEST_F(EditingHostTest, ClickOnAnEndGripThenElsewhereStretchesAndUndoRestores)
 {
   kvnDocumentViewEditing* host = nullptr;
   getViewSystem()->setEditingHostFactory([&host](IkvnView* view) { return host = new kvnDocumentViewEditing(view); });
+  // The second click answers the stretch prompt while the first press runs
+  // it, also on another grip: no second stretch starts inside the first.
+  const struct
+  {
+    const char* name;
+    OdGePoint3d start, end, answer;
+    unsigned gripsAtAnswer;  // after the undo
+  } cases[] = {
+    {"elsewhere", {0, 0, 0}, {10, 0, 0}, {12, 4, 0}, 0},
+    {"on the other end's grip", {0, 5, 0}, {10, 5, 0}, {0, 5, 0}, 1},
+  };
   OdDbDatabase* db = newDrawing();
-  const OdDbObjectId id = line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
   IkvnView* view = framedView(db);
   ASSERT_TRUE(view && view->widget());
   QWidget* widget = view->widget();
-  select(db, id);
-  QPoint grip, target;
-  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10, 0, 0), grip));
-  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(12, 4, 0), target));
-  // The second click answers the stretch prompt while the first press runs it.
-  QTimer::singleShot(0, [&] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, target); });
-  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, grip);
-  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, grip);
-  const OdGePoint3d end = OdDbLine::cast(id.safeOpenObject())->endPoint();
-  EXPECT_NEAR(end.x, 12, 0.2);
-  EXPECT_NEAR(end.y, 4, 0.2);
-  getConsole()->executeCommand(QStringLiteral("undo"));
-  EXPECT_TRUE(OdDbLine::cast(id.safeOpenObject())->endPoint().isEqualTo(OdGePoint3d(10, 0, 0)));
-  // The grips follow the line back.
-  QCoreApplication::processEvents();
-  ASSERT_NE(host, nullptr);
-  OdExGripDataPtrArray atEnd, atStretched;
-  host->manager()->gripsAtScreenPoint(grip.x(), grip.y(), atEnd);
-  host->manager()->gripsAtScreenPoint(target.x(), target.y(), atStretched);
-  EXPECT_EQ(atEnd.size(), 1u);
-  EXPECT_TRUE(atStretched.isEmpty());
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const OdDbObjectId id = line(db, c.start, c.end);
+    select(db, id);
+    QPoint grip, target;
+    ASSERT_TRUE(view->worldToScreen(c.end, grip));
+    ASSERT_TRUE(view->worldToScreen(c.answer, target));
+    QTimer::singleShot(0, [&] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, target); });
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, grip);
+    OdDbLinePtr stretched = OdDbLine::cast(id.safeOpenObject());
+    EXPECT_NEAR(stretched->endPoint().distanceTo(c.answer), 0, 0.2);
+    EXPECT_TRUE(stretched->startPoint().isEqualTo(c.start));
+    stretched.release();
+    getConsole()->executeCommand(QStringLiteral("undo"));
+    EXPECT_TRUE(OdDbLine::cast(id.safeOpenObject())->endPoint().isEqualTo(c.end));
+    // The grips follow the line back.
+    QCoreApplication::processEvents();
+    ASSERT_NE(host, nullptr);
+    OdExGripDataPtrArray atEnd, atAnswer;
+    host->manager()->gripsAtScreenPoint(grip.x(), grip.y(), atEnd);
+    host->manager()->gripsAtScreenPoint(target.x(), target.y(), atAnswer);
+    EXPECT_EQ(atEnd.size(), 1u);
+    EXPECT_EQ(atAnswer.size(), c.gripsAtAnswer);
+  }
 }
 
 // Drawing with "line" as a user does: the clicks near an end point take the

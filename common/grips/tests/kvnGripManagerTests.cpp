@@ -3,6 +3,7 @@
 #include "OdDbGripPointsPE.h"
 #include "OdGeMatrix3d.h"
 #include "OdRxClass.h"
+#include "OdStaticRxObject.h"
 
 #include <QCoreApplication>
 
@@ -20,6 +21,14 @@ void moveLine(const OdDbObjectId& id, const OdGeVector3d& by)
   OdDbEntityPtr p = id.safeOpenObject(OdDb::kForWrite);
   p->transformBy(OdGeMatrix3d::translation(by));
 }
+
+// Counts the drawing's notifications of one object's changes.
+struct ModifiedCount : OdDbDatabaseReactor
+{
+  OdDbObjectId id;
+  int count = 0;
+  void objectModified(const OdDbDatabase*, const OdDbObject* pObject) override { count += pObject->objectId() == id; }
+};
 
 // Circles hand out their centre as one grip with a hot-grip callback whose
 // answer the test sets.
@@ -227,11 +236,19 @@ TEST_F(GripTest, HoverTurnsTheGripAndEndsOnce)
   EXPECT_FALSE(grips().hoverAt(px(61), py(60)));
 }
 
-TEST_F(GripTest, HoveredEntityErasedMeanwhileIsSkipped)
+// Hover keeps no entity open between events: a change made meanwhile is told
+// when its command closes the entity, and an erased one is passed over.
+TEST_F(GripTest, HoveredEntityChangedOrErasedMeanwhileIsSkipped)
 {
+  OdStaticRxObject<ModifiedCount> modified;
   const OdDbObjectId a = line(OdGePoint3d(10, 50, 0), OdGePoint3d(90, 50, 0));
   grips().hoverAt(px(50), py(50));
   ASSERT_EQ(grips().hoveredEntities.size(), 1u);
+  modified.id = a;
+  m_pDb->addReactor(&modified);
+  moveLine(a, OdGeVector3d(0, 1, 0));
+  m_pDb->removeReactor(&modified);
+  EXPECT_EQ(modified.count, 1);
   OdDbEntityPtr(a.safeOpenObject(OdDb::kForWrite))->erase(true);
   EXPECT_NO_THROW(grips().clearHover());
   EXPECT_TRUE(grips().hoveredEntities.isEmpty());

@@ -321,6 +321,36 @@ TEST_F(DimensionApplyTest, TheDialogsGridShowsARowPerDimensionKind)
   run();
 }
 
+// Run for a drawing while another is current, the command counts and selects
+// in its own drawing.
+TEST_F(DimensionApplyTest, TheCountsAreOfTheCommandsDrawingWithAnotherOneCurrent)
+{
+  OdDbDatabase* first = db();
+  const OdDbObjectId r1 = rotated(0);
+  rotated(10);
+  select({r1});
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  OdDbDatabase* second = db();
+  ASSERT_NE(second, first);
+  const OdDbObjectId other = radial(0);
+  select({other});
+  answer(
+      [&](MagicPanel& panel) {
+        EXPECT_EQ(rowOf(panel, OdDbRadialDimension::desc()), -1) << "no row of the current drawing's dimensions";
+        ASSERT_EQ(rowOf(panel, OdDbRotatedDimension::desc()), 0);
+        EXPECT_EQ(property(panel, "kDimTypeGridColumnDbCount", 0).attribute(QStringLiteral("Value")), QStringLiteral("2"));
+        EXPECT_EQ(property(panel, "kDimTypeGridColumnSelectedCount", 0).attribute(QStringLiteral("Value")),
+                  QStringLiteral("1"));
+        EXPECT_EQ(property(panel, "kDimTypeGridColumnEnable", 0).attribute(QStringLiteral("Enabled")),
+                  QStringLiteral("true"));
+      },
+      QDialogButtonBox::Close);
+  m_console->executeCommand(QStringLiteral("dimension_apply"), true, first);
+  EXPECT_TRUE(m_answers.empty()) << "the dialog was not shown";
+  m_answers.clear();
+  EXPECT_EQ(m_console->workingSelectionSet(second)->numEntities(), 1u);
+}
+
 TEST_F(DimensionApplyTest, NoresetInAnyLetterCaseKeepsTheEnabledClasses)
 {
   rotated(0);

@@ -219,3 +219,37 @@ TEST_F(DrawOrderTest, AnErasedMemberIsPassedOver)
   EXPECT_EQ(order(ids), (std::vector<int>{2, 1}));
   EXPECT_TRUE(m_console->isIdle());
 }
+
+// Orders typed one after another on the last entity, taken back with "u"
+// and brought again with "redo": the second order changes a table the first
+// made.
+TEST_F(DrawOrderTest, OrdersOneAfterAnotherUndoAndRedoStepByStep)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("circle"), QStringLiteral("0,0"), QStringLiteral("5"),
+                                    QStringLiteral("circle"), QStringLiteral("3,0"), QStringLiteral("5")}));
+  std::vector<OdDbObjectId> ids;
+  {
+    OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      ids.push_back(it->objectId());
+  }
+  ASSERT_EQ(ids.size(), 2u);
+  const auto typed = [this](const QStringList& script) {
+    m_console->clearHistory();
+    const bool ran = m_console->runScript(script);
+    return ran ? QString() : m_console->history().join(QLatin1Char('|'));
+  };
+  EXPECT_EQ(typed({QStringLiteral("draworder_front"), QStringLiteral("L"), QString()}), QString());
+  EXPECT_EQ(typed({QStringLiteral("draworder_back"), QStringLiteral("L"), QString()}), QString());
+  EXPECT_EQ(order(ids), (std::vector<int>{1, 0}));
+  EXPECT_EQ(typed({QStringLiteral("u")}), QString());
+  EXPECT_EQ(order(ids), (std::vector<int>{0, 1}));
+  EXPECT_EQ(typed({QStringLiteral("u")}), QString());
+  EXPECT_EQ(typed({QStringLiteral("u")}), QString());  // the circles
+  EXPECT_EQ(typed({QStringLiteral("redo")}), QString());
+  EXPECT_EQ(typed({QStringLiteral("redo")}), QString());
+  EXPECT_EQ(typed({QStringLiteral("redo")}), QString());
+  EXPECT_EQ(order(ids), (std::vector<int>{1, 0}));
+  EXPECT_TRUE(m_console->isIdle());
+}

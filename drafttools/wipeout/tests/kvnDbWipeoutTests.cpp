@@ -231,21 +231,26 @@ TEST_F(WipeoutTest, RecordsOfOtherVersionsAndDamagedCounts)
     EXPECT_TRUE(target->hasInputShape());
     EXPECT_DOUBLE_EQ(target->deflection(), 0.3);
   }
-  for (OdInt64 count : {OdInt64(-1), OdInt64(1) << 40})
+  // A count the record cannot hold is refused as such, before any point is
+  // read (its points would take the fields after them).
+  for (OdInt64 count : {OdInt64(-1), OdInt64(100), OdInt64(1) << 40})
   {
     SCOPED_TRACE(count);
     kvnDbWipeoutPtr target = newWipeout();
     ASSERT_TRUE(target->setInputShape(square(), 0.3));
+    OdSmartPtr<OdDbTaggedFiler> damaged = record(source, db(), OdInt64(kvnDbWipeout::getVersion()), plainTail(count));
     OdResult res = eOk;
     try
     {
-      res = target->dwgInFields(record(source, db(), OdInt64(kvnDbWipeout::getVersion()), plainTail(count)));
+      res = target->dwgInFields(damaged);
     }
     catch (const OdError& e)
     {
       res = e.code();
     }
-    EXPECT_NE(res, eOk);
+    EXPECT_EQ(res, eInvalidDrawing);
+    EXPECT_TRUE(damaged->errorText().toQString().contains(QStringLiteral("boundary length")))
+      << damaged->errorText().toQString().toStdString();
     EXPECT_TRUE(target->hasInputShape());
     EXPECT_EQ(target->boundary().size(), 5u);
   }

@@ -257,9 +257,12 @@ TEST_F(SiteUnitsTest, AFreshInstallationInMillimetresGivesTheMetreBill)
 {
   IkvnApplication* app = getApplication();
   ASSERT_NE(app, nullptr);
+  // The reference comes first: a run stores what its commands took, which a
+  // later run would read back in place of the defaults.
+  app->settings().clear();
+  const Bill reference = runSite(OdDb::kUnitsMeters, 1.0);
   app->settings().clear();
   const Bill first = runSite(OdDb::kUnitsMillimeters, 1000.0);
-  const Bill reference = runSite(OdDb::kUnitsMeters, 1.0);
   expectTheSameBill(first, reference);
 }
 

@@ -1,6 +1,7 @@
 // A fountain made by the engine module, which this library does not link,
 // stands on the terrain: the terrain session knows it for an object on the
-// terrain and every build puts it on the new ground.
+// terrain and every build puts it on the new ground; the module takes the
+// interface's type information from the database core, keeping no copy.
 #include "kvnBorderTestFixture.h"
 
 #include "kvnIElevation.h"
@@ -8,6 +9,11 @@
 
 #include "OdGiRecorder.h"
 #include "OdRxDictionary.h"
+
+#include <QString>
+
+#include <dlfcn.h>
+#include <link.h>
 
 namespace {
 
@@ -44,11 +50,50 @@ void rebuild(const OdDbObjectId& borderId, OdGePoint3dArray raised)
   border->BuildTerrain(OdDbObjectId(), false);
 }
 
+// The file of the loaded library whose name ends so; empty when none is.
+QString loadedLibrary(const char* ending)
+{
+  struct Search
+  {
+    QString ending, found;
+  } search{QString::fromLatin1(ending), QString()};
+  dl_iterate_phdr(
+    [](dl_phdr_info* info, size_t, void* data) {
+      auto* s = static_cast<Search*>(data);
+      const QString name = QString::fromLocal8Bit(info->dlpi_name);
+      if (name.endsWith(s->ending))
+        s->found = name;
+      return 0;
+    },
+    &search);
+  return search.found;
+}
+
+// The library that holds the type information of the interface as a module
+// finds it (its own copy first, then those of the libraries it needs).
+QString typeInformationSeenBy(const QString& module)
+{
+  void* handle = dlopen(module.toLocal8Bit().constData(), RTLD_LAZY | RTLD_NOLOAD);
+  if (!handle)
+    return QString();
+  void* symbol = dlsym(handle, "_ZTI13kvnIElevation");
+  Dl_info info{};
+  const bool found = symbol && dladdr(symbol, &info) && info.dli_fname;
+  dlclose(handle);
+  return found ? QString::fromLocal8Bit(info.dli_fname) : QString();
+}
+
 } // namespace
 
 TEST_F(BorderTest, AFountainOfTheEngineModuleFollowsTheTerrainBuilds)
 {
   ASSERT_FALSE(loadModule(OD_T("kvnEngineRender")).isNull());
+  // The engine module keeps no copy of the interface's type information: the
+  // one of the database core serves every module.
+  const QString engine = loadedLibrary("/kvnEngineRender.tx");
+  ASSERT_FALSE(engine.isEmpty());
+  const QString holder = typeInformationSeenBy(engine);
+  EXPECT_TRUE(holder.endsWith(QLatin1String("/kvnDbCore.tx"))) << holder.toStdString();
   OdRxClass* fountainClass = OdRxClass::cast(odrxClassDictionary()->getAt(OD_T("kvnDbWaterFountain"))).get();
   ASSERT_NE(fountainClass, nullptr);
   kvnTestApplication::instance()->terrainElevation = &mainBorderHeight;
@@ -81,6 +126,12 @@ TEST_F(BorderTest, AFountainOfTheEngineModuleFollowsTheTerrainBuilds)
 TEST_F(BorderTest, AFountainTypedInTheConsoleStandsOnTheNewGroundAfterEachBuild)
 {
   ASSERT_FALSE(loadModule(OD_T("kvnEngineRender")).isNull());
+  // The engine module keeps no copy of the interface's type information: the
+  // one of the database core serves every module.
+  const QString engine = loadedLibrary("/kvnEngineRender.tx");
+  ASSERT_FALSE(engine.isEmpty());
+  const QString holder = typeInformationSeenBy(engine);
+  EXPECT_TRUE(holder.endsWith(QLatin1String("/kvnDbCore.tx"))) << holder.toStdString();
   kvnTestApplication::instance()->terrainElevation = &mainBorderHeight;
   const NoTerrainHeight reset;
   OdDbDatabasePtr pDb = newDrawing();

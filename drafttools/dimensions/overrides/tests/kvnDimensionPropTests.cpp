@@ -11,6 +11,7 @@
 #include "OdError.h"
 #include "OdResBuf.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -414,6 +415,26 @@ TEST_F(DimensionPropTest, ArrowheadListsCarryTheirImagesMadeOncePerDrawing)
     ASSERT_EQ(icons.size(), 21u);
   }
   EXPECT_EQ(arrowheadImageBuilds(), builds + 1) << "the images of a drawing are made once";
+}
+
+// A drawing whose arrowhead images cannot all be made (their folder is gone)
+// offers the labels but answers that the list is not whole.
+TEST_F(DimensionPropTest, AnArrowheadListWithFewerImagesAnswersFalse)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  const OdDbObjectId id = addRotated();
+  const QString folder = kvn::utils::dim::arrowImageCacheFolder().toQString();
+  ASSERT_FALSE(folder.isEmpty());
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  struct MadeAgain
+  {
+    QString folder;
+    ~MadeAgain() { QDir().mkpath(folder); }
+  } again{folder};
+  OdStringArray values, icons;
+  EXPECT_FALSE(sourceOf(id)->getPropertyPossibleValues(pathOf("arrow_heads_first"), values, icons));
+  EXPECT_EQ(values.size(), 21u);
+  EXPECT_LT(icons.size(), values.size());
 }
 
 TEST_F(DimensionPropTest, NoObjectOrAnotherKindOfObject)
