@@ -635,6 +635,19 @@ TEST(QuillonOrbisProgram, aScriptAnswersTheSaveQuestionOfQuit)
   EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
 }
 
+// A warning noted without a display outlives the module whose text it shows:
+// the program still ends cleanly once that module is gone.
+TEST(QuillonOrbisProgram, aWarningOfAnUnloadedModuleLeavesACleanExit)
+{
+  ProgramRun run;
+  run.setScript({"pointmode", "7", "3", "qsave", "quit"});
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_TRUE(result.output.contains("Invalid point mode")) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
 // A drawing made with "qnew" and saved with "qsave" carries the version entry
 // in its named-objects dictionary, and "open" reads it back.
 TEST(QuillonOrbisProgram, savedDrawingCarriesTheVersionEntryAndOpensAgain)
