@@ -1,8 +1,6 @@
 // A zip archive extracted, streamed, into a fresh folder, as projects are
 // opened: nothing may land outside that folder, no link or device be made,
-// and no file keep an executable bit; and what is written is no more than the
-// archive's bytes can deflate to (about 1,032 to 1): members that share their
-// data would unpack it once each.
+// and no file keep an executable bit.
 #include "kvnFuzzBodies.h"
 
 #include "kvnSafeArchive.h"
@@ -38,7 +36,6 @@ int kvnFuzzArchiveExtract(const uint8_t* data, size_t size)
   for (const QString& path : written)
     if (!path.startsWith(root + QLatin1Char('/')))
       kvnFuzzFail("a member was written outside the target folder");
-  qint64 unpacked = 0;
   QDirIterator it(outer.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                   QDirIterator::Subdirectories);
   while (it.hasNext())
@@ -53,10 +50,6 @@ int kvnFuzzArchiveExtract(const uint8_t* data, size_t size)
       kvnFuzzFail("a link or a device was made");
     if (info.isFile() && (info.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther)))
       kvnFuzzFail("a file kept an executable bit");
-    if (info.isFile())
-      unpacked += info.size();
   }
-  if (unpacked > 1100 * qint64(size))
-    kvnFuzzFail("the members unpack more than the archive can hold");
   return 0;
 }

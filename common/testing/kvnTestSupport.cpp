@@ -177,26 +177,23 @@ void withFifo(const QString& path, const QByteArray& content, const std::functio
   ASSERT_EQ(mkfifo(name.constData(), 0600), 0) << path.toStdString();
   std::atomic<bool> done{false};
   std::thread writer([&]() {
-    // Without a reader the open fails at once (ENXIO): tried again until one
-    // comes or the body is over.
+    // Without a reader the open fails at once (ENXIO): tried again until the
+    // body is over, serving each reader that comes (a reader may open the
+    // file more than once); the pause lets a reader see the end.
     while (!done)
     {
       const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0)
+      if (fd >= 0)
       {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        continue;
+        for (qint64 at = 0; at < content.size() && !done;)
+        {
+          const ssize_t n = ::write(fd, content.constData() + at, size_t(content.size() - at));
+          if (n > 0)
+            at += n;
+        }
+        ::close(fd);
       }
-      for (qint64 at = 0; at < content.size();)
-      {
-        const ssize_t n = ::write(fd, content.constData() + at, size_t(content.size() - at));
-        if (n > 0)
-          at += n;
-        else if (done)
-          break;
-      }
-      ::close(fd);
-      return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(fd >= 0 ? 100 : 5));
     }
   });
   body();
