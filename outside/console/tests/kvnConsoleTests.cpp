@@ -30,6 +30,58 @@
 
 namespace {
 
+// A module of the test's own: its initApp registers a service and a command,
+// then fails when told to.
+bool g_failingInitFails = true;
+QObject* g_failingService = nullptr;
+
+class kvnTestFailingInitModule : public OdRxModule
+{
+public:
+  void initApp() override
+  {
+    IkvnApplication::instance()->registerService(QStringLiteral("kvn.ITestFailing"), g_failingService);
+    odedRegCmds()->addCommand(
+      kvnTestCommand::create(OD_T("kvnTestFailing"), QStringLiteral("failingcmd"), [](OdEdCommandContext*) {}).get());
+    if (g_failingInitFails)
+      throw OdError(eNotApplicable);
+  }
+  void uninitApp() override
+  {
+    IkvnApplication::instance()->unregisterService(QStringLiteral("kvn.ITestFailing"), g_failingService);
+    odedRegCmds()->removeGroup(OD_T("kvnTestFailing"));
+  }
+};
+
+OdRxModule* createFailingInitModule(const OdString& name)
+{
+  return OdRxStaticModule<kvnTestFailingInitModule>::createModule(name);
+}
+
+// A module whose initApp fails leaves nothing registered: its service and
+// its command would be called after the module is gone. What was registered
+// before it stays.
+TEST_F(ConsoleTest, AModuleWhoseInitAppFailsLeavesNothingRegistered)
+{
+  QObject service;
+  g_failingService = &service;
+  odrxRegisterBuiltInModule(OD_T("kvnTestFailingInit"), &createFailingInitModule);
+  g_failingInitFails = true;
+  EXPECT_THROW(odrxDynamicLinker()->loadModule(OD_T("kvnTestFailingInit"), false), OdError);
+  EXPECT_EQ(app()->findService(QStringLiteral("kvn.ITestFailing")), nullptr);
+  EXPECT_TRUE(odedRegCmds()->lookupCmd(OD_T("failingcmd")).isNull());
+  EXPECT_EQ(getConsole(), m_console) << "what others registered stays";
+
+  // The same module loading well keeps both until it is unloaded.
+  g_failingInitFails = false;
+  ASSERT_FALSE(odrxDynamicLinker()->loadModule(OD_T("kvnTestFailingInit"), false).isNull());
+  EXPECT_EQ(app()->findService(QStringLiteral("kvn.ITestFailing")), &service);
+  EXPECT_FALSE(odedRegCmds()->lookupCmd(OD_T("failingcmd")).isNull());
+  EXPECT_TRUE(odrxDynamicLinker()->unloadModule(OD_T("kvnTestFailingInit")));
+  odrxUnregisterBuiltInModule(OD_T("kvnTestFailingInit"));
+  g_failingService = nullptr;
+}
+
 TEST_F(ConsoleTest, LoadsByNameRegistersServiceAndCommands)
 {
   EXPECT_EQ(getConsole(), m_console);
