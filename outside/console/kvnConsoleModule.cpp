@@ -38,9 +38,11 @@ public:
       }
       else
         std::fprintf(stderr, "kvnConsole: there is no application object; the console service is not registered.\n");
+      // Nobody may watch the dock at start: a refused script is said on
+      // standard error too.
       const QString script = qEnvironmentVariable("KVN_CONSOLE_SCRIPT");
-      if (!script.isEmpty())
-        m_service->loadScriptFile(script);
+      if (!script.isEmpty() && !m_service->loadScriptFile(script) && !m_service->history().isEmpty())
+        std::fprintf(stderr, "%s\n", m_service->history().constLast().toLocal8Bit().constData());
     }
     catch (...)
     {
