@@ -206,7 +206,16 @@ bool kvnConsoleService::loadScriptFile(const QString& path)
     return refuse(QStringLiteral("it is larger than %1 MB").arg(kMaxScriptBytes >> 20));
   if (!file.open(QIODevice::ReadOnly))
     return refuse(file.errorString());
-  const QByteArray bytes = file.read(kMaxScriptBytes + 1);
+  // Read in blocks up to a byte past the bound, should the file have grown.
+  QByteArray bytes;
+  while (bytes.size() <= kMaxScriptBytes)
+  {
+    const qint64 left = qMax<qint64>(file.size() - bytes.size(), 0) + 1;
+    const QByteArray block = file.read(qMin<qint64>(qMin<qint64>(left, 1 << 20), kMaxScriptBytes + 1 - bytes.size()));
+    if (block.isEmpty())
+      break;
+    bytes += block;
+  }
   if (bytes.size() > kMaxScriptBytes)
     return refuse(QStringLiteral("it is larger than %1 MB").arg(kMaxScriptBytes >> 20));
   QStringList lines;

@@ -113,8 +113,9 @@ QDomElement readXml(const QString& path, const char* kind, const std::function<v
       warn(QStringLiteral("Unable to load materials file"));
     return QDomElement();
   }
-  const QByteArray bytes = file.read(qint64(kRevexMaxXmlBytes) + 1);
-  if (bytes.size() > kRevexMaxXmlBytes)
+  // What the file holds, and a byte more should it have grown since.
+  const QByteArray bytes = file.size() > kRevexMaxXmlBytes ? QByteArray() : file.read(file.size() + 1);
+  if (file.size() > kRevexMaxXmlBytes || bytes.size() > kRevexMaxXmlBytes)
   {
     warn(QStringLiteral("Unable to load %1 file: %2 is larger than %3 bytes")
            .arg(QLatin1String(kind), QFileInfo(path).fileName())
