@@ -1,10 +1,7 @@
 // A console script file (the start-up script, "script" typed) as the console
 // reads it into its lines; the lines are not run here (running commands is
 // the command text target's and the commands' own), the console is gone
-// before its queue would start. Two short forms: byte 1, then a length in
-// units of 64 bytes and a text repeated to that length (long lines past the
-// console's bound, refused exactly when one is longer); byte 2, a FIFO named
-// as the script (refused, never waited on).
+// before its queue would start.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
@@ -19,6 +16,23 @@
 int kvnFuzzConsoleScript(const uint8_t* data, size_t size)
 {
   kvnFuzzPlatform();
+  const QString path =
+    kvnFuzzWrite(QStringLiteral("start.scr"), QByteArray(reinterpret_cast<const char*>(data), int(size)));
+  kvnConsoleService console;
+  if (!console.loadScriptFile(path))
+    kvnFuzzFail("a script file that exists is not read");
+  return 0;
+}
+
+// The console's bounds on a script file, from short inputs (a target of its
+// own: its inputs are large, so it runs fewer of them). Byte 2 first: a FIFO
+// named as the script, refused and never waited on. Otherwise two bytes of a
+// length in units of 17 bytes, then a text, which is the script's start and,
+// repeated to that length on one line, its last line (up to just past the
+// console's line bound): refused exactly when a line is longer.
+int kvnFuzzScriptBounds(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
   kvnConsoleService console;
   if (size > 0 && data[0] == 2)
   {
@@ -31,15 +45,12 @@ int kvnFuzzConsoleScript(const uint8_t* data, size_t size)
     QFile::remove(fifo);
     return 0;
   }
-  QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
-  if (size > 0 && data[0] == 1)
-  {
-    if (size < 4)
-      return 0;
-    const int length = 64 * (data[1] | (data[2] << 8));
-    const QByteArray text = bytes.mid(3);
-    bytes = text.repeated(length / text.size() + 1).left(length);
-  }
+  if (size < 3)
+    return 0;
+  const int length = 17 * (data[0] | (data[1] << 8));
+  const QByteArray text(reinterpret_cast<const char*>(data + 2), int(size - 2));
+  QByteArray line = text.repeated(length / text.size() + 1).left(length);
+  const QByteArray bytes = text + '\n' + line.replace('\n', ' ');
   int longest = 0;
   for (int at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; at <= bytes.size();)
   {

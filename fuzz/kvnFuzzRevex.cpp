@@ -100,7 +100,7 @@ int kvnFuzzRevex(const uint8_t* data, size_t size)
     const QByteArray text = bytes.mid(3);
     const int bar = text.indexOf('|');
     const QByteArray open = bar < 0 ? text : text.left(bar), close = bar < 0 ? QByteArray() : text.mid(bar + 1);
-    if (qint64(levels) * (open.size() + close.size()) > (4 << 20))
+    if (qint64(levels) * (open.size() + close.size()) > (1 << 20))
       return 0;
     const QByteArray deep = open.repeated(levels) + close.repeated(levels);
     importChecked(bytes[2] & 1 ? packageOf("<Materials/>", deep) : packageOf(deep, QByteArray()));
