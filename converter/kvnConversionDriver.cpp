@@ -1,4 +1,5 @@
 #include "kvnConversionDriver.h"
+#include "kvnReadableFile.h"
 
 #include "kvnQueuedCallGuard.h"
 
@@ -152,7 +153,7 @@ kvnConversionOutcome kvnRunConversion(const QString& inputPath, const QString& o
   kvnIMultiImporter* importer = kvnFindService<kvnIMultiImporter>();
   if (!importer)
     return failed(kvnConversionStage::ImportService, "IMPORT", QStringLiteral("there is no import service"));
-  if (!QFileInfo(inputPath).isFile())
+  if (!kvnIsReadableFile(inputPath))
     return failed(kvnConversionStage::Input, "INPUT", quoted(inputPath) + QStringLiteral(" is no file"));
   const ImporterHelperType type = kvnConverterImporterType(inputPath);
   const QString copyPath = kvnConverterDwgCopyPath(outputPath, saveDwgCopy, type);

@@ -72,6 +72,7 @@ int kvnFuzzTextureImage(const uint8_t* data, size_t size);
 int kvnFuzzProjectFolder(const uint8_t* data, size_t size);
 int kvnFuzzThumbnailCache(const uint8_t* data, size_t size);
 int kvnFuzzConsoleScript(const uint8_t* data, size_t size);
+int kvnFuzzScriptBounds(const uint8_t* data, size_t size);
 int kvnFuzzRenderSettings(const uint8_t* data, size_t size);
 int kvnFuzzIpcState(const uint8_t* data, size_t size);
 int kvnFuzzLayerFilterExpression(const uint8_t* data, size_t size);

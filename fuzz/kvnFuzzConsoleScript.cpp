@@ -7,6 +7,12 @@
 
 #include "kvnConsoleService.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
 int kvnFuzzConsoleScript(const uint8_t* data, size_t size)
 {
   kvnFuzzPlatform();
@@ -15,5 +21,48 @@ int kvnFuzzConsoleScript(const uint8_t* data, size_t size)
   kvnConsoleService console;
   if (!console.loadScriptFile(path))
     kvnFuzzFail("a script file that exists is not read");
+  return 0;
+}
+
+// The console's bounds on a script file, from short inputs (a target of its
+// own: its inputs are large, so it runs fewer of them). Byte 2 first: a FIFO
+// named as the script, refused and never waited on. Otherwise two bytes of a
+// length in units of 17 bytes, then a text, which is the script's start and,
+// repeated to that length on one line, its last line (up to just past the
+// console's line bound): refused exactly when a line is longer.
+int kvnFuzzScriptBounds(const uint8_t* data, size_t size)
+{
+  kvnFuzzPlatform();
+  kvnConsoleService console;
+  if (size > 0 && data[0] == 2)
+  {
+    const QString fifo = kvnFuzzPath(QStringLiteral("pipe.scr"));
+    QFile::remove(fifo);
+    if (mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
+      return 0;
+    if (console.loadScriptFile(fifo))
+      kvnFuzzFail("a FIFO was read as a script");
+    QFile::remove(fifo);
+    return 0;
+  }
+  if (size < 3)
+    return 0;
+  const int length = 17 * (data[0] | (data[1] << 8));
+  const QByteArray text(reinterpret_cast<const char*>(data + 2), int(size - 2));
+  QByteArray line = text.repeated(length / text.size() + 1).left(length);
+  const QByteArray bytes = text + '\n' + line.replace('\n', ' ');
+  int longest = 0;
+  for (int at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; at <= bytes.size();)
+  {
+    int end = bytes.indexOf('\n', at);
+    if (end < 0)
+      end = bytes.size();
+    longest = std::max(longest, end - at);
+    at = end + 1;
+  }
+  const QString path = kvnFuzzWrite(QStringLiteral("start.scr"), bytes);
+  const bool read = console.loadScriptFile(path);
+  if (read != (longest <= kvnConsoleService::kMaxScriptLineBytes))
+    kvnFuzzFail(read ? "a line past the bound was read" : "a script file within the bounds is not read");
   return 0;
 }

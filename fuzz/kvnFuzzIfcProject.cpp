@@ -148,14 +148,63 @@ int kvnFuzzIfcProjectInstance(const uint8_t* data, size_t size)
   return 0;
 }
 
+namespace
+{
+// A tree grown from a short body, as deep as a file's spatial chain can make
+// it: a level count (twice the first two bytes), then a pattern read one
+// byte per level; bit 0 adds a leaf beside the chain, bit 1 a data tree.
+// The walk meets every node once, and the tree is freed when dropped
+// whatever its depth.
+void deepTree(const uint8_t* data, size_t size)
+{
+  if (size < 2)
+    return;
+  const int levels = 2 * (data[0] | (data[1] << 8));
+  const uint8_t* pattern = data + 2;
+  const size_t length = size - 2;
+  const kvn::ifc::RepresentationNodePtr root = kvn::ifc::model::RepresentationNode::create();
+  kvnIBimRepresentationNode::Ptr at = root;
+  int nodes = 1;
+  for (int level = 0; level < levels; ++level)
+  {
+    const uint8_t bits = length ? pattern[size_t(level) % length] : 0;
+    const kvn::ifc::RepresentationNodePtr next = kvn::ifc::model::RepresentationNode::create();
+    if (bits & 2)
+      next->setDataTree(kvn::ifc::model::RepresentationNode::create());
+    next->setParent(at);
+    at->appendChild(next, false);
+    ++nodes;
+    if (bits & 1)
+    {
+      const kvn::ifc::RepresentationNodePtr leaf = kvn::ifc::model::RepresentationNode::create();
+      leaf->setParent(at);
+      at->appendChild(leaf, true);
+      ++nodes;
+    }
+    at = next;
+  }
+  at.reset();
+  int seen = 0;
+  root->traverse([&seen](kvnIBimRepresentationNode*) { ++seen; });
+  if (seen != nodes)
+    kvnFuzzFail("the walk of a deep tree does not meet each node once");
+  kvn::ifc::model::RepresentationTree tree(root);
+}
+} // namespace
+
 // An IFC file's spatial structure, types tree and placements: the tree holds
 // each node once whatever loops the relations hold, every entry of the node
 // map names its own instance, the types tree each element once, and a
 // placement either composes or is refused with an error (never a crash or an
-// endless walk).
+// endless walk). An input starting with byte 1 is a deep tree's short form.
 int kvnFuzzIfcSpatial(const uint8_t* data, size_t size)
 {
   kvnFuzzPlatform();
+  if (size > 0 && data[0] == 1)
+  {
+    deepTree(data + 1, size - 1);
+    return 0;
+  }
   static kvn::ifc::ServicesManager services;
   OdIfcFilePtr file = services->createDatabase(OdIfcHostAppServices::kNoSchema);
   if (file->readBuffer(reinterpret_cast<const char*>(data), size) != eOk || file->getModel().isNull())

@@ -1,7 +1,9 @@
 // Exchange packages: any bytes imported as a package into a new drawing with
 // a material service that makes nothing; and any bytes as the materials file
-// and as the lights file of a fixed package. A refused package must leave no
-// block behind and no extraction folder; an accepted one places one reference.
+// and as the lights file of a fixed package; and a short body that expands to
+// a deeply nested materials or lights file (a repeat count, then the opening
+// and the closing text parted by "|"). A refused package must leave no block
+// behind and no extraction folder; an accepted one places one reference.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
@@ -79,7 +81,7 @@ int kvnFuzzRevex(const uint8_t* data, size_t size)
   if (size < 1)
     return 0;
   const QByteArray bytes(reinterpret_cast<const char*>(data + 1), int(size - 1));
-  switch (data[0] % 3)
+  switch (data[0] % 4)
   {
   case 0:
     importChecked(kvnFuzzWrite(QStringLiteral("package.revex"), bytes));
@@ -87,9 +89,23 @@ int kvnFuzzRevex(const uint8_t* data, size_t size)
   case 1:
     importChecked(packageOf(bytes, QByteArray()));
     break;
-  default:
+  case 2:
     importChecked(packageOf("<Materials/>", bytes));
     break;
+  default:
+  {
+    if (bytes.size() < 3)
+      return 0;
+    const int levels = 4 * (uchar(bytes[0]) | (uchar(bytes[1]) << 8));
+    const QByteArray text = bytes.mid(3);
+    const int bar = text.indexOf('|');
+    const QByteArray open = bar < 0 ? text : text.left(bar), close = bar < 0 ? QByteArray() : text.mid(bar + 1);
+    if (qint64(levels) * (open.size() + close.size()) > (1 << 20))
+      return 0;
+    const QByteArray deep = open.repeated(levels) + close.repeated(levels);
+    importChecked(bytes[2] & 1 ? packageOf("<Materials/>", deep) : packageOf(deep, QByteArray()));
+    break;
+  }
   }
   return 0;
 }

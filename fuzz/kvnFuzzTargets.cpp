@@ -34,6 +34,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"projectfolder", &kvnFuzzProjectFolder},
     {"thumbnailcache", &kvnFuzzThumbnailCache},
     {"consolescript", &kvnFuzzConsoleScript},
+    {"scriptbounds", &kvnFuzzScriptBounds},
     {"rendersettings", &kvnFuzzRenderSettings},
     {"ipcstate", &kvnFuzzIpcState},
     {"layerfilterexpression", &kvnFuzzLayerFilterExpression},

@@ -9,6 +9,7 @@
 #include "OdEdUserIO.h"
 #include "OdError.h"
 #include "kvnCustomization.h"
+#include "kvnReadableFile.h"
 #include "kvnSafeArchive.h"
 
 #include <QFileInfo>
@@ -87,6 +88,11 @@ void OdqCmd_Menu::execute(OdEdCommandContext* pCtx)
              .toQString();
     if (path.isEmpty())
       return;
+  }
+  QString why;
+  if (!path.startsWith(QLatin1String(":/")) && !kvnIsReadableFile(path, &why)) {
+    odqWarning(pCtx, odqTr("CUI file \"%1\" cannot be read: %2").arg(path, why));
+    return;
   }
   const QString extension = QFileInfo(path).suffix().toLower();
   if (!extension.isEmpty())

@@ -18,9 +18,11 @@ QMessageBox::StandardButton odqShowHostBox(QMessageBox::Icon icon, const QString
   if (odqHostIsHeadless())
   {
     // Nobody could press a button: the box is noted (and logged) instead.
+    // The texts are copied: a literal of a module would outlive its module
+    // in the list, and its release at exit would read unmapped memory.
     {
       QMutexLocker lock(&g_boxesMutex);
-      g_boxes.append(OdqHostBox{icon, title, text});
+      g_boxes.append(OdqHostBox{icon, QString(title.constData(), title.size()), QString(text.constData(), text.size())});
     }
     qWarning("%s: %s", qPrintable(title), qPrintable(text));
     return QMessageBox::Ok;

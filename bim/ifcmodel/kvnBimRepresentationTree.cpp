@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <iterator>
+
 namespace kvn
 {
 namespace ifc
@@ -51,6 +53,31 @@ RepresentationNode::RepresentationNode(RepresentationNode&& other) noexcept
   : kvnIBimRepresentationNode(), std::enable_shared_from_this<RepresentationNode>()
 {
   *this = std::move(other);
+}
+
+RepresentationNode::~RepresentationNode()
+{
+  // The children and data trees of a node only this list holds move into the
+  // list before the node goes, so no node frees another one in its turn.
+  Children pending;
+  pending.swap(m_children);
+  if (m_dataTree)
+    pending.push_back(std::move(m_dataTree));
+  while (!pending.empty())
+  {
+    Ptr node = std::move(pending.back());
+    pending.pop_back();
+    if (!node || node.use_count() != 1)
+      continue;
+    Children& children = node->getChildren();
+    std::move(children.begin(), children.end(), std::back_inserter(pending));
+    children.clear();
+    if (Ptr data = node->getDataTree())
+    {
+      node->setDataTree(Ptr());
+      pending.push_back(std::move(data));
+    }
+  }
 }
 
 RepresentationNode& RepresentationNode::operator=(const RepresentationNode& other)

@@ -5,7 +5,8 @@
 // export read it: nodes name an IFC instance, the drawing entity that draws
 // it and the project instance that owns the file, answer four columns (type,
 // selected, visible, name), and can be walked and copied detached. A child's
-// link to its parent does not own the parent, so a dropped tree frees itself.
+// link to its parent does not own the parent, so a dropped tree frees itself,
+// level by level in a loop whatever its depth.
 #include "OdDAIObjectId.h"
 #include "OdDbObjectId.h"
 #include "OdError.h"
@@ -131,7 +132,9 @@ public:
   RepresentationNode(RepresentationNode&& other) noexcept;
   RepresentationNode& operator=(const RepresentationNode& other);
   RepresentationNode& operator=(RepresentationNode&& other) noexcept;
-  ~RepresentationNode() override = default;
+  // Frees the nodes this one alone owns without a call per level: a chain of
+  // any depth is freed in bounded stack.
+  ~RepresentationNode() override;
 
   static std::shared_ptr<RepresentationNode> create();
   // Column titles: "Type", "S", "V", "Name".

@@ -4,6 +4,7 @@
 // shell in the "IfcDefaultMaterial" grey, at its place in the drawing's unit.
 #include "kvnBimIfcMaterials.h"
 #include "kvnIfcCommands.h"
+#include "kvnReadableFile.h"
 #include "kvnIfcDumper.h"
 #include "kvnIfcRepresentationMesh.h"
 #include "kvnIfcServices.h"
@@ -82,6 +83,9 @@ void kvnCmdImportIfcAdv::executeCommand(OdEdCommandContext* pCmdCtx)
 
   const OdString path = io->getFilePath(tr("Select an IFC file to import"), OdEd::kGfpForOpen, OdString(), OdString(),
                                         OdString(), OD_T("IFC files (*.ifc)|*.ifc"));
+  QString why;
+  if (!kvnIsReadableFile(path.toQString(), &why))
+    endWith(io, QT_TRANSLATE_NOOP("QObject", "Cannot read file!"), OdString::fromQString(why));
   OdIfcFilePtr file = services.createDatabase(0);
   if (file.isNull() || file->readFile(path) != eOk)
     endWith(io, QT_TRANSLATE_NOOP("QObject", "Cannot read file!"), file.isNull() ? OdString() : file->errorMessage());

@@ -47,6 +47,7 @@ struct ZipEntry
   quint64 compressedSize = 0;
   quint64 size = 0;
   quint64 localOffset = 0;
+  quint64 dataOffset = 0;  // after the local header, its name and its extra field
   unsigned fileType = 0;  // Unix file type when the entry was made on Unix
   unsigned mode = 0;      // Unix permission bits then
 };
@@ -142,7 +143,7 @@ public:
       }
       if (!readZip64Extra(d + pos + 46 + nameLength, extraLength, e))
         return fail(error, tr("the archive is damaged"));
-      if (e.localOffset >= quint64(size))
+      if (e.localOffset >= quint64(size) || !readDataOffset(e))
         return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
       m_entries.append(e);
       pos += 46 + nameLength + extraLength + commentLength;
@@ -163,11 +164,7 @@ public:
     if (e.method != 0 && e.method != 8)
       return fail(error, tr("the member \"%1\" uses a compression this program does not read").arg(e.name));
     const QString damaged = tr("the member \"%1\" is damaged").arg(e.name);
-    QByteArray local;
-    if (!readAt(qint64(e.localOffset), 30, local) || u32(reinterpret_cast<const uchar*>(local.constData())) != 0x04034b50u)
-      return fail(error, damaged);
-    const uchar* l = reinterpret_cast<const uchar*>(local.constData());
-    const quint64 dataAt = e.localOffset + 30 + u16(l + 26) + u16(l + 28);
+    const quint64 dataAt = e.dataOffset;
     const quint64 fileSize = quint64(m_device->size());
     if (dataAt > fileSize || e.compressedSize > fileSize - dataAt)
       return fail(error, damaged);
@@ -248,8 +245,20 @@ public:
   }
 
 private:
-  // Each entry's header and data (at least 30 bytes and its packed size) lie
-  // before the next entry and the directory: no two members share bytes.
+  // Where the entry's data starts, from its local header: the 30 fixed bytes,
+  // then the name and the extra field of the lengths that header states.
+  bool readDataOffset(ZipEntry& e)
+  {
+    QByteArray local;
+    if (!readAt(qint64(e.localOffset), 30, local) || u32(reinterpret_cast<const uchar*>(local.constData())) != 0x04034b50u)
+      return false;
+    const uchar* l = reinterpret_cast<const uchar*>(local.constData());
+    e.dataOffset = e.localOffset + 30 + u16(l + 26) + u16(l + 28);
+    return true;
+  }
+
+  // Each entry's local header, name, extra field and data lie before the
+  // next entry and the directory: no two members share bytes.
   bool noOverlap(quint64 directoryAt, QString* error) const
   {
     QVector<int> order(m_entries.size());
@@ -259,8 +268,8 @@ private:
               [this](int a, int b) { return m_entries[a].localOffset < m_entries[b].localOffset; });
     for (int k = 0; k < order.size(); ++k) {
       const ZipEntry& e = m_entries[order[k]];
-      const quint64 end = e.localOffset + 30 + e.compressedSize;
-      if (end < e.localOffset || end > directoryAt)
+      const quint64 end = e.dataOffset + e.compressedSize;
+      if (end < e.dataOffset || end > directoryAt)
         return fail(error, tr("the member \"%1\" is damaged").arg(e.name));
       if (k + 1 < order.size() && end > m_entries[order[k + 1]].localOffset)
         return fail(error, tr("the members \"%1\" and \"%2\" share their data")

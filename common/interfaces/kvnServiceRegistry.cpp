@@ -1,5 +1,7 @@
 #include "kvnServiceRegistry.h"
 
+#include "OdRxInitAppUndo.h"
+
 #include <QMetaMethod>
 #include <QMutexLocker>
 
@@ -86,7 +88,7 @@ bool kvnServiceRegistry::registerService(const QString& registration, QObject* o
   QMutexLocker lock(&m_mutex);
   pruneLocked();
   bool result = true;
-  bool added = false;
+  QStringList added;
   for (const QString& token : tokensOf(registration)) {
     QList<QPointer<QObject>>& list = m_entries[token];
     if (kindOf(token) == TokenKind::Single && !list.isEmpty()) {
@@ -96,13 +98,21 @@ bool kvnServiceRegistry::registerService(const QString& registration, QObject* o
     }
     if (!holds(list, object)) {
       list.append(QPointer<QObject>(object));
-      added = true;
+      added << token;
     }
   }
   // A refused id must not leave an empty key behind.
   pruneLocked();
-  if (added)
+  if (!added.isEmpty()) {
     watch(object);
+    // A module whose initApp fails takes its services back with it: they
+    // would be called after its code is gone.
+    const QPointer<QObject> held(object);
+    odrxOnInitAppFailure([this, held, ids = added.join(QLatin1Char('|'))]() {
+      if (held)
+        unregisterService(ids, held.data());
+    });
+  }
   return result;
 }
 

@@ -1,8 +1,12 @@
 #include "kvnTestSupport.h"
+#include "kvnTestFifo.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -15,8 +19,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace kvn {
 namespace testing {
@@ -162,6 +169,37 @@ QByteArray readFile(const QString& path)
   if (!f.open(QIODevice::ReadOnly))
     throw std::runtime_error(("cannot read " + full).toStdString());
   return f.readAll();
+}
+
+void withFifo(const QString& path, const QByteArray& content, const std::function<void()>& body)
+{
+  const QByteArray name = QFile::encodeName(path);
+  ASSERT_EQ(mkfifo(name.constData(), 0600), 0) << path.toStdString();
+  std::atomic<bool> done{false};
+  std::thread writer([&]() {
+    // Without a reader the open fails at once (ENXIO): tried again until the
+    // body is over, serving each reader that comes (a reader may open the
+    // file more than once); the pause lets a reader see the end.
+    while (!done)
+    {
+      const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0)
+      {
+        for (qint64 at = 0; at < content.size() && !done;)
+        {
+          const ssize_t n = ::write(fd, content.constData() + at, size_t(content.size() - at));
+          if (n > 0)
+            at += n;
+        }
+        ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(fd >= 0 ? 100 : 5));
+    }
+  });
+  body();
+  done = true;
+  writer.join();
+  QFile::remove(path);
 }
 
 void withFileSizeLimit(long maxBytes, const std::function<void()>& body)

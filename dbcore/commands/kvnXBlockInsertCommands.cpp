@@ -1,6 +1,7 @@
 // The xBlock insertion commands: from a package file, the content catalog,
 // the drawing's own xBlocks and the project's xBlock folders.
 #include "kvnXBlockInsertCommands.h"
+#include "kvnReadableFile.h"
 
 #include "kvnBlockInsertion.h"
 #include "kvnDbCoreCommandList.h"
@@ -263,7 +264,7 @@ void insertPackageFile(OdEdCommandContext* context)
   {
     return;
   }
-  if (path.isEmpty() || !QFileInfo(path).isFile())
+  if (!kvnIsReadableFile(path))
     throw OdError_CantOpenFile(OdString::fromQString(path));
   placeImportedXBlock(context, db, path, QStringLiteral("insertmultiblock"), true);
 }

@@ -22,21 +22,33 @@ public:
     if (kvnCallJournal::isEnabled())
       kvnCallJournal::record(QStringLiteral("kvnConsole"), QStringLiteral("initApp"));
     m_service = new kvnConsoleService;
-    m_service->registerCommands();
-    m_service->attachToMainWindow();
-    if (IkvnApplication* app = IkvnApplication::instance())
+    // A failure on the way leaves nothing of the module registered: the
+    // service and its commands would be called after the module is gone.
+    try
     {
-      // Drawings are made, read and saved through the program's host services
-      // (version entry, passwords, file search) when it has them.
-      if (OdDbHostAppServices* pServices = app->hostAppServices())
-        m_service->setHostAppServices(pServices);
-      app->registerService(QString::fromLatin1(IkvnConsole::serviceId()), m_service);
+      m_service->registerCommands();
+      m_service->attachToMainWindow();
+      if (IkvnApplication* app = IkvnApplication::instance())
+      {
+        // Drawings are made, read and saved through the program's host services
+        // (version entry, passwords, file search) when it has them.
+        if (OdDbHostAppServices* pServices = app->hostAppServices())
+          m_service->setHostAppServices(pServices);
+        app->registerService(QString::fromLatin1(IkvnConsole::serviceId()), m_service);
+      }
+      else
+        std::fprintf(stderr, "kvnConsole: there is no application object; the console service is not registered.\n");
+      // Nobody may watch the dock at start: a refused script is said on
+      // standard error too.
+      const QString script = qEnvironmentVariable("KVN_CONSOLE_SCRIPT");
+      if (!script.isEmpty() && !m_service->loadScriptFile(script) && !m_service->history().isEmpty())
+        std::fprintf(stderr, "%s\n", m_service->history().constLast().toLocal8Bit().constData());
     }
-    else
-      std::fprintf(stderr, "kvnConsole: there is no application object; the console service is not registered.\n");
-    const QString script = qEnvironmentVariable("KVN_CONSOLE_SCRIPT");
-    if (!script.isEmpty())
-      m_service->loadScriptFile(script);
+    catch (...)
+    {
+      uninitApp();
+      throw;
+    }
   }
 
   void uninitApp() override

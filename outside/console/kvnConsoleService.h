@@ -145,6 +145,11 @@ public:
   // prompt as if typed; an empty line is an Enter. loadScript runs the lines
   // once the event loop runs; runScript runs them before it returns and
   // answers whether every command of the script ended normally.
+  // A script file is read only when it is a regular file of at most
+  // kMaxScriptBytes with no line longer than kMaxScriptLineBytes; otherwise
+  // it is refused whole with a message and nothing of it runs.
+  static constexpr qint64 kMaxScriptBytes = 64 << 20;
+  static constexpr int kMaxScriptLineBytes = 1 << 20;
   void loadScript(const QStringList& lines);
   bool loadScriptFile(const QString& path);
   bool runScript(const QStringList& lines);

@@ -24,6 +24,7 @@
 #include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
 #include "kvnFileNames.h"
+#include "kvnReadableFile.h"
 #include "OdDbHostAppServices.h"
 
 #include <QFileDialog>
@@ -340,7 +341,7 @@ bool kvnConsoleService::openDrawing(const QString& path, OdEdUserIO* io)
       makeCurrent(doc->database());
       return true;
     }
-  if (!info.isFile())
+  if (!kvnIsReadableFile(absolute))
   {
     output(QStringLiteral("Cannot open \"%1\": the file does not exist.").arg(absolute), true);
     return false;

@@ -23,6 +23,7 @@
 #include "IkvnApplication.h"
 #include "IkvnProjectManager.h"
 #include "kvnFileNames.h"
+#include "kvnReadableFile.h"
 #include "OdDbHostAppServices.h"
 
 #include <QFileDialog>
@@ -35,7 +36,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QRegularExpression>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -194,17 +194,43 @@ void kvnConsoleService::loadScript(const QStringList& lines)
 
 bool kvnConsoleService::loadScriptFile(const QString& path)
 {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-  {
-    output(QStringLiteral("Cannot read the script \"%1\": %2").arg(path, file.errorString()), true);
+  const auto refuse = [this, &path](const QString& why) {
+    output(QStringLiteral("Cannot read the script \"%1\": %2").arg(path, why), true);
     return false;
+  };
+  QString why;
+  if (!kvnIsReadableFile(path, &why))
+    return refuse(why);
+  QFile file(path);
+  if (file.size() > kMaxScriptBytes)
+    return refuse(QStringLiteral("it is larger than %1 MB").arg(kMaxScriptBytes >> 20));
+  if (!file.open(QIODevice::ReadOnly))
+    return refuse(file.errorString());
+  // Read in blocks up to a byte past the bound, should the file have grown.
+  QByteArray bytes;
+  while (bytes.size() <= kMaxScriptBytes)
+  {
+    const qint64 left = qMax<qint64>(file.size() - bytes.size(), 0) + 1;
+    const QByteArray block = file.read(qMin<qint64>(qMin<qint64>(left, 1 << 20), kMaxScriptBytes + 1 - bytes.size()));
+    if (block.isEmpty())
+      break;
+    bytes += block;
   }
-  QTextStream stream(&file);
-  stream.setCodec("UTF-8");
+  if (bytes.size() > kMaxScriptBytes)
+    return refuse(QStringLiteral("it is larger than %1 MB").arg(kMaxScriptBytes >> 20));
   QStringList lines;
-  while (!stream.atEnd())
-    lines.append(stream.readLine());
+  int number = 0;
+  for (int at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; at < bytes.size();)
+  {
+    int end = bytes.indexOf('\n', at);
+    if (end < 0)
+      end = bytes.size();
+    ++number;
+    if (end - at > kMaxScriptLineBytes)
+      return refuse(QStringLiteral("line %1 is longer than %2 KB").arg(number).arg(kMaxScriptLineBytes >> 10));
+    lines.append(QString::fromUtf8(bytes.constData() + at, end - at));
+    at = end + 1;
+  }
   loadScript(lines);
   return true;
 }

@@ -3,6 +3,7 @@
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
 #include "OdEdInitialize.h"
+#include "OdRxInitAppUndo.h"
 #include "OdRxObjectImpl.h"
 
 #include <memory>
@@ -59,6 +60,18 @@ public:
     pGroup->commands.push_back(pCmd);
     for (const OdEdCommandStackReactorPtr& r : reactors())
       r->commandAdded(pCmd);
+    // A module whose initApp fails takes the command back with it.
+    odrxOnInitAppFailure([this, groupName, global, pCmd]() {
+      CommandGroup* pHolder = findGroup(groupName);
+      if (!pHolder)
+        return;
+      for (const OdEdCommandPtr& c : pHolder->commands)
+        if (c.get() == pCmd)
+        {
+          removeCmd(groupName, global);
+          return;
+        }
+    });
   }
 
   OdEdCommandPtr lookupCmd(const OdString& cmdName, int lookupFlags, const OdString& groupName) override

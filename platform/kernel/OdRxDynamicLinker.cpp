@@ -1,4 +1,5 @@
 #include "OdRxDynamicLinker.h"
+#include "OdRxInitAppUndo.h"
 
 #include "OdRxKernelInternal.h"
 #include "OdRxSystemServices.h"
@@ -10,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -18,13 +20,38 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdRxDynamicLinker, OdRxObject)
 
 namespace {
 
-// Modules whose initApp is running, innermost last.
+// Modules whose initApp is running, innermost last, each with the undoing
+// of what it registered so far (odrxOnInitAppFailure), kept for the thread
+// that runs the initApp only.
 std::vector<OdRxModule*> g_initStack;
+thread_local std::vector<std::vector<std::function<void()>>> g_initUndo;
 
 struct InitStackGuard
 {
-  explicit InitStackGuard(OdRxModule* pModule) { g_initStack.push_back(pModule); }
-  ~InitStackGuard() { g_initStack.pop_back(); }
+  explicit InitStackGuard(OdRxModule* pModule)
+  {
+    g_initStack.push_back(pModule);
+    g_initUndo.emplace_back();
+  }
+  ~InitStackGuard()
+  {
+    g_initStack.pop_back();
+    g_initUndo.pop_back();
+  }
+  // Runs the undoing, newest first; one that fails does not stop the others.
+  static void undo()
+  {
+    std::vector<std::function<void()>> undos;
+    undos.swap(g_initUndo.back());
+    for (auto it = undos.rbegin(); it != undos.rend(); ++it)
+      try
+      {
+        (*it)();
+      }
+      catch (...)
+      {
+      }
+  }
 };
 
 struct ModuleEntry
@@ -389,7 +416,17 @@ private:
     try
     {
       InitStackGuard initStack(pModule);
-      pModule->initApp();
+      try
+      {
+        pModule->initApp();
+      }
+      catch (...)
+      {
+        // What the module registered elsewhere (commands, services) goes
+        // while its code is still there.
+        InitStackGuard::undo();
+        throw;
+      }
     }
     catch (...)
     {
@@ -516,6 +553,12 @@ private:
 };
 
 } // namespace
+
+void odrxOnInitAppFailure(std::function<void()> undo)
+{
+  if (!g_initUndo.empty() && undo)
+    g_initUndo.back().push_back(std::move(undo));
+}
 
 namespace OdRxInternal {
 

@@ -3,6 +3,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
+#include "kvnReadableFile.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
@@ -19,7 +20,7 @@
 namespace
 {
 // A folder or a missing file does not count.
-bool isScanFile(const QString& name) { return !name.isEmpty() && QFileInfo(name).isFile(); }
+bool isScanFile(const QString& name) { return kvnIsReadableFile(name); }
 
 // Through the host services' warning; the command line without them.
 void warn(OdDbHostAppServices* pServices, OdEdUserIO* io, const QString& text)

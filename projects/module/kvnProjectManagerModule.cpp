@@ -1,4 +1,5 @@
 #include "kvnProjectManagerModule.h"
+#include "kvnReadableFile.h"
 
 #include "kvnProjectBrowser.h"
 #include "kvnProjectFileDialog.h"
@@ -201,7 +202,7 @@ std::unique_ptr<ProjectInfo> kvnProjectManagerModule::unpackProject(const QStrin
   };
   if (QFileInfo(archive).isDir())
     return refuse(QStringLiteral("cannot open the project %1: it is a folder, not a project file").arg(archive));
-  if (!QFileInfo(archive).isFile())
+  if (!kvnIsReadableFile(archive))
     return refuse(QStringLiteral("cannot open the project %1: there is no such file").arg(archive));
   QString reason;
   std::unique_ptr<ProjectFilesManager> files = ProjectFilesManager::createTemporaryWorkingFolder(&reason);

@@ -4,6 +4,8 @@
 
 #include "OdqCmdCustomization.h"
 #include "OdqCuiFile.h"
+#include "kvnTestFifo.h"
+#include "kvnTestZip.h"
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -146,6 +148,30 @@ TEST_F(CustomizationTest, anArchiveLoadsItsMembersAndRefusesHostileOnes)
     EXPECT_TRUE(warned(QString("The member \"%1\"").arg(refused))) << refused;
   EXPECT_EQ(warnings.texts.filter("bad.cui").size(), 1) << warnings.texts.join("|").toStdString();
   EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("../escape.cui")));
+}
+
+// Two members whose data is one run of bytes (the first local header's extra
+// field covering the second header) are refused as a whole: nothing loads.
+TEST_F(CustomizationTest, anArchiveWhoseMembersShareTheirDataLoadsNothing)
+{
+  const QString archive = kvn::testing::writeFile(QDir(dir.path()).filePath("shared.cuix"),
+                                                  kvnMakeOverlappingTestZip("a.cui", "b.cui", cui("Shared")));
+  run(QString("cuiload %1").arg(archive));
+  EXPECT_TRUE(warned("share their data")) << warnings.texts.join("|").toStdString();
+  EXPECT_TRUE(manager.groupNames().isEmpty());
+  EXPECT_TRUE(manager.builds.isEmpty());
+}
+
+// A FIFO (or anything but a regular file) is refused before it is opened:
+// the open would block the program for good.
+TEST_F(CustomizationTest, aFifoIsRefusedAndLoadsNothing)
+{
+  const QString fifo = QDir(dir.path()).filePath("pipe.cui");
+  kvn::testing::withFifo(fifo, cui("Pipe"), [&]() { run(QString("cuiload %1").arg(fifo)); });
+  EXPECT_TRUE(warned(QString("CUI file \"%1\" cannot be read: it is not a regular file").arg(fifo)))
+    << warnings.texts.join("|").toStdString();
+  EXPECT_TRUE(manager.groupNames().isEmpty());
+  EXPECT_TRUE(manager.builds.isEmpty());
 }
 
 TEST_F(CustomizationTest, unloadByNameAndWildcard)

@@ -27,6 +27,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -47,6 +48,7 @@ namespace {
 struct RunResult
 {
   bool finished = false;
+  bool stillRunning = false;  // when ended on a text seen (ProgramRun::stopWhenSeen)
   int exitCode = -1;
   QString output;
 };
@@ -121,6 +123,21 @@ public:
     RunResult result;
     if (!process.waitForStarted(10000))
       return result;
+    if (!stopWhenSeen.isEmpty()) {
+      // A program left waiting for input: ended once it said the text.
+      QByteArray seen;
+      QElapsedTimer clock;
+      clock.start();
+      while (process.state() == QProcess::Running && clock.elapsed() < 120000 &&
+             !QString::fromLocal8Bit(seen).contains(stopWhenSeen))
+        if (process.waitForReadyRead(1000))
+          seen += process.readAll();
+      result.stillRunning = process.state() == QProcess::Running;
+      process.kill();
+      process.waitForFinished(5000);
+      result.output = QString::fromLocal8Bit(seen + process.readAll());
+      return result;
+    }
     // Only a guard against a program that never ends: a loaded machine runs a
     // whole site script in minutes.
     result.finished = process.waitForFinished(300000);
@@ -132,6 +149,9 @@ public:
     result.output = QString::fromLocal8Bit(process.readAll());
     return result;
   }
+  // With stopWhenSeen set, run ends the program once its output holds that
+  // text (stillRunning: it had not ended by itself).
+  QString stopWhenSeen;
 
   // The program folder without some files: the program copied (it finds its
   // modules beside itself), the other files linked, not copied.
@@ -666,6 +686,36 @@ TEST(QuillonOrbisProgram, aScriptAnswersTheSaveQuestionOfQuit)
     run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
   ASSERT_TRUE(result.finished) << result.output.toStdString();
   EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
+// A warning noted without a display outlives the module whose text it shows:
+// the program still ends cleanly once that module is gone.
+TEST(QuillonOrbisProgram, aWarningOfAnUnloadedModuleLeavesACleanExit)
+{
+  ProgramRun run;
+  run.setScript({"pointmode", "7", "3", "qsave", "quit"});
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_TRUE(result.output.contains("Invalid point mode")) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+}
+
+// A start-up script far too large is refused up front with a message, and
+// the program runs on without it.
+TEST(QuillonOrbisProgram, aStartUpScriptTooLargeIsRefusedAndTheProgramRunsOn)
+{
+  ProgramRun run;
+  {
+    QFile script(run.scriptPath());
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("quit\n");
+    ASSERT_TRUE(script.resize(65 << 20));
+  }
+  run.stopWhenSeen = QStringLiteral("it is larger than 64 MB");
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {}, "offscreen");
+  EXPECT_TRUE(result.output.contains(run.stopWhenSeen)) << result.output.toStdString();
+  EXPECT_TRUE(result.stillRunning) << result.output.toStdString();
 }
 
 // A drawing made with "qnew" and saved with "qsave" carries the version entry

@@ -244,6 +244,44 @@ TEST(RepresentationTree, ADroppedTreeFreesItsNodes)
   EXPECT_TRUE(leaf.expired()) << "children do not keep their parents";
 }
 
+// A chain far deeper than a call per level could free (an IFC file's spatial
+// chain of 300,000 levels, some nodes with a data tree) goes without a crash;
+// a node still held elsewhere keeps its own children.
+TEST(RepresentationTree, AChainOfAnyDepthIsFreedAndANodeHeldElsewhereKeepsItsChildren)
+{
+  std::weak_ptr<RepresentationNode> top, bottom;
+  std::shared_ptr<RepresentationNode> held;
+  std::weak_ptr<RepresentationNode> belowHeld;
+  {
+    auto root = node("R");
+    top = root;
+    std::shared_ptr<RepresentationNode> at = root;
+    for (int level = 0; level < 300000; ++level)
+    {
+      auto next = node("S");
+      if (level % 100 == 0)
+        next->setDataTree(node("D"));
+      link(at, next);
+      at = next;
+      if (level == 100)
+        held = next;
+      if (level == 101)
+        belowHeld = next;
+    }
+    bottom = at;
+    RepresentationTree tree(root);
+  }
+  EXPECT_TRUE(top.expired());
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->getChildrenCount(), 1);
+  EXPECT_FALSE(belowHeld.expired());
+  EXPECT_FALSE(bottom.expired());
+  EXPECT_TRUE(held->getDataTree()) << "the data tree of level 100";
+  held.reset();
+  EXPECT_TRUE(belowHeld.expired());
+  EXPECT_TRUE(bottom.expired());
+}
+
 TEST(RepresentationTree, TheCreationFunctionsMakeInstancesOfTheModel)
 {
   OdStaticRxObject<OdDAI::Model> model(OdDAI::Schema::ifc4x3());

@@ -218,6 +218,58 @@ TEST_F(IfcSpatialTreeTest, ADeepChainLinksInStepsOfItsLength)
   }
 }
 
+// A project whose spatial chain is far deeper than a call per level could
+// free builds its tree and closes: the tree, kept longer than the project, is
+// freed in a loop.
+TEST_F(IfcSpatialTreeTest, AProjectOfADeepSpatialChainBuildsAndCloses)
+{
+  const int levels = 150000;
+  const auto guid = [](int n) {
+    std::string text = std::to_string(n);
+    return std::string(22 - text.size(), '0') + text;
+  };
+  std::ostringstream data;
+  data << "#1=IFCPROJECT('0000000000000000000001',$,'P',$,$,$,$,$,$);\n";
+  for (int i = 0; i < levels; ++i)
+    data << "#" << 100 + i << "=IFCBUILDINGSTOREY('" << guid(1000000 + i) << "',$,'S',$,$,$,$,$,$,$);\n";
+  for (int i = 0; i < levels; ++i)
+    data << "#" << 1000000 + i << "=IFCRELAGGREGATES('" << guid(2000000 + i) << "',$,$,$,#" << (i ? 99 + i : 1)
+         << ",(#" << 100 + i << "));\n";
+  const std::string text = stepFile("IFC4", data.str());
+  {
+    QFile f(m_projects->m_root + QStringLiteral("/IFC/deep.ifc"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.data(), qint64(text.size()));
+  }
+  kvnDbIfcProjectInstancePtr instance = kvnDbIfcProjectInstance::createObject();
+  instance->setFilepath(OD_T("/IFC/deep.ifc"));
+  instance->setUuid(OD_T("uuid-deep"));
+  OdDbDictionaryPtr nod = m_pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+  nod->setAt(OD_T("KVN_IFC_PROJECT_INSTANCE"), instance);
+  nod.release();
+  ASSERT_EQ(instance->loadIfcFile(m_pDb, false), eOk);
+  // The tree as the BIM panel keeps it: it outlives the instance and its node map.
+  std::shared_ptr<kvn::ifc::model::RepresentationTree> tree = instance->buildSpatialStructure(false, false);
+  ASSERT_TRUE(tree && tree->getRoot());
+  {
+    Node::Ptr at = tree->getRoot();
+    int depth = 0;
+    while (at->getChildrenCount() == 1)
+    {
+      at = at->getChild(0);
+      ++depth;
+    }
+    EXPECT_EQ(depth, levels + 1) << "the project, then each storey";
+  }
+  // Closing the drawing frees the instance and its node map; the panel then
+  // lets the tree go.
+  instance.release();
+  m_pDb.release();
+  std::weak_ptr<kvnIBimRepresentationNode> root = tree->getRoot();
+  tree.reset();
+  EXPECT_TRUE(root.expired());
+}
+
 TEST_F(IfcSpatialTreeTest, TheProjectTypeNamesTheSchema)
 {
   for (const char* schema : {"IFC2X3", "IFC4", "IFC4X3"})

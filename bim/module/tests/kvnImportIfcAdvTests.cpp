@@ -14,6 +14,7 @@
 #include "IkvnConsole.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
+#include "kvnTestFifo.h"
 #include "OdPropBase.h"
 #include "OdPropServicesImpl.h"
 
@@ -296,6 +297,19 @@ TEST_F(ImportIfcAdvTest, EveryEndingSaysWhyAndLeavesOnlyTheMaterial)
     ASSERT_TRUE(m_console->runScript(c.materialMade ? QStringList{QStringLiteral("close"), QStringLiteral("No")}
                                                     : QStringList{QStringLiteral("close")}));
   }
+  // A FIFO is refused before it is opened (the open would block for good),
+  // whatever a writer would give it.
+  const QString fifo = m_dir.filePath(QStringLiteral("pipe.ifc"));
+  kvn::testing::withFifo(fifo, QByteArray::fromStdString(kvntest::AdvImportModel().text()), [&]() {
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    const int before = m_console->history().size();
+    m_console->runScript({QStringLiteral("importIfcAdv"), fifo});
+    const QStringList said = m_console->history().mid(before);
+    EXPECT_EQ(said.filter(QStringLiteral("Cannot read file! it is not a regular file")).size(), 1)
+      << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(proxiesIn(current()).empty());
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("close"), QStringLiteral("No")}));
+  });
   EXPECT_EQ(odIfcIsInitialized(), ifcRunning) << "every ending stops the IFC run time it started";
   EXPECT_EQ(kvn::ifc::ServicesManager::counter(), 0u) << "the run uses its own services, not the manager's";
   // The good file still imports after all that, twice into one drawing with one material.

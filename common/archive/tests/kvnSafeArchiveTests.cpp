@@ -342,6 +342,8 @@ TEST(kvnSafeArchive, SharedDataAndAWholePastTheLimitWriteNothing)
     const char* error;
   } cases[] = {
     {"shared data", shared, kvnArchiveLimits(), "the members \"a.txt\" and \"b.txt\" share their data"},
+    {"shared through the extra field", kvnMakeOverlappingTestZip("a.txt", "b.txt", QByteArray(4000, 'a')),
+     kvnArchiveLimits(), "the members \"a.txt\" and \"b.txt\" share their data"},
     {"whole past the limit", makeZip({{"a.txt", QByteArray(4000, 'a')}, {"b.txt", QByteArray(4000, 'b')}}),
      [] {
        kvnArchiveLimits limits;

@@ -5,6 +5,7 @@
 #include "kvnModelPackageReader.h"
 #include "kvnRenderSessionsSuspended.h"
 #include "kvnSafeArchive.h"
+#include "kvnXmlLimits.h"
 #include "kvnXmlPath.h"
 
 #include "IkvnApplication.h"
@@ -112,17 +113,21 @@ QDomElement readXml(const QString& path, const char* kind, const std::function<v
       warn(QStringLiteral("Unable to load materials file"));
     return QDomElement();
   }
-  if (file.size() > kRevexMaxXmlBytes)
+  // What the file holds, and a byte more should it have grown since.
+  const QByteArray bytes = file.size() > kRevexMaxXmlBytes ? QByteArray() : file.read(file.size() + 1);
+  if (file.size() > kRevexMaxXmlBytes || bytes.size() > kRevexMaxXmlBytes)
   {
     warn(QStringLiteral("Unable to load %1 file: %2 is larger than %3 bytes")
            .arg(QLatin1String(kind), QFileInfo(path).fileName())
            .arg(kRevexMaxXmlBytes));
     return QDomElement();
   }
+  // The nesting is checked before the document model is built of it.
   QDomDocument document;
   QString message;
   int line = 0, column = 0;
-  if (!document.setContent(&file, &message, &line, &column))
+  if (!kvnCheckXmlLimits(bytes, message, &line, &column, kKvnXmlMaxDepth, int(kRevexMaxXmlBytes)) ||
+      !document.setContent(bytes, &message, &line, &column))
   {
     warn(QStringLiteral("Unable to load %1 file: ").arg(QLatin1String(kind)) +
          QObject::tr("%1 - at line %2 column %3 of XML file \"%4\" ")

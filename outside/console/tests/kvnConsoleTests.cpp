@@ -16,6 +16,7 @@
 #include "OdDbTextStyleTable.h"
 #include "OdStaticRxObject.h"
 #include "kvnCallJournal.h"
+#include "kvnTestFifo.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,58 @@
 #include <vector>
 
 namespace {
+
+// A module of the test's own: its initApp registers a service and a command,
+// then fails when told to.
+bool g_failingInitFails = true;
+QObject* g_failingService = nullptr;
+
+class kvnTestFailingInitModule : public OdRxModule
+{
+public:
+  void initApp() override
+  {
+    IkvnApplication::instance()->registerService(QStringLiteral("kvn.ITestFailing"), g_failingService);
+    odedRegCmds()->addCommand(
+      kvnTestCommand::create(OD_T("kvnTestFailing"), QStringLiteral("failingcmd"), [](OdEdCommandContext*) {}).get());
+    if (g_failingInitFails)
+      throw OdError(eNotApplicable);
+  }
+  void uninitApp() override
+  {
+    IkvnApplication::instance()->unregisterService(QStringLiteral("kvn.ITestFailing"), g_failingService);
+    odedRegCmds()->removeGroup(OD_T("kvnTestFailing"));
+  }
+};
+
+OdRxModule* createFailingInitModule(const OdString& name)
+{
+  return OdRxStaticModule<kvnTestFailingInitModule>::createModule(name);
+}
+
+// A module whose initApp fails leaves nothing registered: its service and
+// its command would be called after the module is gone. What was registered
+// before it stays.
+TEST_F(ConsoleTest, AModuleWhoseInitAppFailsLeavesNothingRegistered)
+{
+  QObject service;
+  g_failingService = &service;
+  odrxRegisterBuiltInModule(OD_T("kvnTestFailingInit"), &createFailingInitModule);
+  g_failingInitFails = true;
+  EXPECT_THROW(odrxDynamicLinker()->loadModule(OD_T("kvnTestFailingInit"), false), OdError);
+  EXPECT_EQ(app()->findService(QStringLiteral("kvn.ITestFailing")), nullptr);
+  EXPECT_TRUE(odedRegCmds()->lookupCmd(OD_T("failingcmd")).isNull());
+  EXPECT_EQ(getConsole(), m_console) << "what others registered stays";
+
+  // The same module loading well keeps both until it is unloaded.
+  g_failingInitFails = false;
+  ASSERT_FALSE(odrxDynamicLinker()->loadModule(OD_T("kvnTestFailingInit"), false).isNull());
+  EXPECT_EQ(app()->findService(QStringLiteral("kvn.ITestFailing")), &service);
+  EXPECT_FALSE(odedRegCmds()->lookupCmd(OD_T("failingcmd")).isNull());
+  EXPECT_TRUE(odrxDynamicLinker()->unloadModule(OD_T("kvnTestFailingInit")));
+  odrxUnregisterBuiltInModule(OD_T("kvnTestFailingInit"));
+  g_failingService = nullptr;
+}
 
 TEST_F(ConsoleTest, LoadsByNameRegistersServiceAndCommands)
 {
@@ -679,6 +732,50 @@ TEST_F(ConsoleTest, ScriptFileRunsOnceTheEventLoopRuns)
   EXPECT_EQ(said, QStringLiteral("hello world"));
   EXPECT_EQ(where, OdGePoint3d(2, 3, 0));
   EXPECT_EQ(m_console->openDatabases().size(), 2);
+}
+
+// A script that is no regular file (a FIFO would block the program for good),
+// is too large, or has a line too long is refused whole with a message,
+// named by KVN_CONSOLE_SCRIPT or typed to "script"; nothing of it runs.
+TEST_F(ConsoleTest, AScriptThatIsNoFileOrTooLargeIsRefusedWholeAndNothingRuns)
+{
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("pipe.scr"));
+  kvn::testing::withFifo(fifo, "qnew\n", [&]() {
+    unloadConsole();
+    qputenv("KVN_CONSOLE_SCRIPT", QFile::encodeName(fifo));
+    loadConsole();
+    qunsetenv("KVN_CONSOLE_SCRIPT");
+    ASSERT_TRUE(m_service);
+    EXPECT_FALSE(m_service->isScriptRunning());
+    EXPECT_TRUE(historyHas(QStringLiteral("Cannot read the script \"%1\": it is not a regular file").arg(fifo)))
+      << m_service->history().join('\n').toStdString();
+    m_service->clearHistory();
+    m_console->executeCommand(QStringLiteral("script \"%1\"").arg(fifo));
+    EXPECT_TRUE(historyHas(QStringLiteral("it is not a regular file"))) << m_service->history().join('\n').toStdString();
+  });
+  QFile sparse(dir.filePath(QStringLiteral("large.scr")));
+  ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+  sparse.write("qnew\n");
+  ASSERT_TRUE(sparse.resize(kvnConsoleService::kMaxScriptBytes + 1));
+  sparse.close();
+  const QString longLine = kvn::testing::writeFile(
+    dir.filePath(QStringLiteral("long.scr")), "qnew\n" + QByteArray(kvnConsoleService::kMaxScriptLineBytes + 1, 'x') + "\n");
+  const struct
+  {
+    QString path;
+    const char* why;
+  } cases[] = {{sparse.fileName(), "it is larger than 64 MB"}, {longLine, "line 2 is longer than 1024 KB"}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.why);
+    m_service->clearHistory();
+    m_console->executeCommand(QStringLiteral("script \"%1\"").arg(c.path));
+    EXPECT_TRUE(historyHas(QString::fromUtf8(c.why))) << m_service->history().join('\n').left(2000).toStdString();
+    EXPECT_FALSE(m_service->isScriptRunning());
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m_console->openDatabases().size(), 0) << "nothing of a refused script ran";
 }
 
 TEST_F(ConsoleTest, EachDrawingKeepsItsOwnWorkingSelection)

@@ -104,4 +104,30 @@ TEST_F(RevexCommandTest, ADamagedPackageIsRefusedWithTheReadersText)
   EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("/Objects/shed.dwg")));
   EXPECT_TRUE(m_console->isIdle());
 }
+
+// Materials and lights files nested far past any real package (a short body
+// of a hundred thousand levels) are refused with the nesting named before a
+// document is built of them; the geometry still arrives.
+TEST_F(RevexCommandTest, DeeplyNestedMaterialsAndLightsAreRefusedAndTheGeometryArrives)
+{
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  const int levels = 100000;
+  const QByteArray deep = QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels);
+  kvnPackageRecord record = kvnPackageTriangle();
+  record.instances = {kvnPackageInstance()};
+  const QString package = writePackage(m_dir.filePath(QStringLiteral("deep.revex")),
+                                       {{QStringLiteral("deep.bin"), kvnPackageGeometry({record})},
+                                        {QStringLiteral("deep.materials"), deep},
+                                        {QStringLiteral("deep.lights"), deep}});
+  m_services.warnings.clear();
+  typeImport(package);
+  QStringList warned;
+  for (const std::string& text : m_services.warnings)
+    warned << QString::fromStdString(text);
+  ASSERT_EQ(warned.filter(QStringLiteral("nested deeper than")).size(), 2) << warned.join('|').toStdString();
+  EXPECT_TRUE(warned[0].startsWith(QStringLiteral("Unable to load materials file"))) << warned[0].toStdString();
+  EXPECT_TRUE(warned[1].startsWith(QStringLiteral("Unable to load lights file"))) << warned[1].toStdString();
+  EXPECT_TRUE(QFileInfo::exists(m_root + QStringLiteral("/Objects/deep.dwg"))) << printed().toStdString();
+  EXPECT_TRUE(m_console->isIdle());
+}
 } // namespace
