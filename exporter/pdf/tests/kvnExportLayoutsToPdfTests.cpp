@@ -722,3 +722,35 @@ TEST(SampleDocument, TheHtmlTableHasThreeHeaderRowsAndFiveBodyRows)
   EXPECT_EQ(lines.count("    <th class=\"tg-0lax\"></th>"), 27);
   EXPECT_EQ(lines.back(), QByteArray("</table>"));
 }
+
+// The user's own paper layout: the new drawing's "Layout1" made current at
+// the console and a viewport placed on it with "mview" is published as a page.
+TEST_F(ExportLayoutsTest, ALayoutMadeCurrentWithAViewportTypedAtTheConsoleIsPublished)
+{
+  const OdDbObjectId line = appendToModel(OdDbLine::createObject());
+  {
+    OdDbLinePtr l = line.safeOpenObject(OdDb::kForWrite);
+    l->setStartPoint(OdGePoint3d(0, 0, 0));
+    l->setEndPoint(OdGePoint3d(40, 30, 0));
+  }
+  m_console->runScript({QStringLiteral("tilemode 0"), QStringLiteral("mview 20,20 180,140")});
+  ASSERT_FALSE(m_pDb->getTILEMODE());
+  const QStringList lines = run("exportlayoutstopdf");
+  EXPECT_TRUE(asked(lines)) << lines.join('\n').toStdString();
+  const std::vector<PageInfo> pages = pagesOf(checkedJson(m_answer));
+  ASSERT_EQ(pages.size(), 1u) << lines.join('\n').toStdString();
+  EXPECT_TRUE(pages[0].annotations.empty()) << "no placeholder, no 3D annotation";
+
+  // The A4 sheet at 72 per inch: the viewport's frame and, inside it, the
+  // model's line from corner to corner, which its extents fill.
+  const Image image = render(m_answer, 1);
+  ASSERT_EQ(image.width, 842);
+  ASSERT_EQ(image.height, 595);
+  auto dark = [&](double x, double y) { return image.dark(int(x * 72 / 25.4), int(595 - y * 72 / 25.4)); };
+  EXPECT_TRUE(dark(60, 20)) << "the frame's lower edge";
+  EXPECT_TRUE(dark(180, 100)) << "the frame's right edge";
+  EXPECT_TRUE(dark(100, 80)) << "the middle of the model's line";
+  EXPECT_TRUE(dark(140, 110)) << "a point of the model's line";
+  EXPECT_FALSE(dark(60, 110)) << "inside the frame, off the line";
+  EXPECT_FALSE(dark(240, 80)) << "outside the viewport";
+}
