@@ -10,6 +10,7 @@
 #include "kvnPublishingTestSupport.h"
 
 #include "IkvnApplication.h"
+#include "IkvnViewSystem.h"
 #include "kvnDbCameraViewPlaceholder.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnRecordingFiler.h"
@@ -23,6 +24,8 @@
 #include "OdDbLine.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbPolyline.h"
+#include "OdDbViewTable.h"
+#include "OdDbViewTableRecord.h"
 #include "OdDbViewport.h"
 #include "OdPdfPublishDocument.h"
 #include "OdPrcFile.h"
@@ -753,4 +756,50 @@ TEST_F(ExportLayoutsTest, ALayoutMadeCurrentWithAViewportTypedAtTheConsoleIsPubl
   EXPECT_TRUE(dark(140, 110)) << "a point of the model's line";
   EXPECT_FALSE(dark(60, 110)) << "inside the frame, off the line";
   EXPECT_FALSE(dark(240, 80)) << "outside the viewport";
+}
+
+// The whole way at the console: a named view of the model shown, the paper
+// layout made current, a viewport and a camera view placeholder placed on it
+// by their commands, then published: the page has the placeholder's 3D view.
+TEST_F(ExportLayoutsTest, APlaceholderPlacedOnTheUsersLayoutAtTheConsoleIsPublishedAsAThreeDView)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+  {
+    OdDbViewTablePtr table = m_pDb->getViewTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbViewTableRecordPtr record = OdDbViewTableRecord::createObject();
+    record->setName(OD_T("Garden"));
+    table->add(record);
+  }
+  IkvnViewSystem* views = getViewSystem();
+  ASSERT_NE(views, nullptr);
+  IkvnView* view = views->viewOfDatabase(m_pDb.get(), 0, 0, true);
+  ASSERT_NE(view, nullptr);
+  view->activate(true);
+  ASSERT_TRUE(views->applyNamedView(QStringLiteral("Garden"), m_pDb.get(), 0, 0));
+
+  PublishingBimModule module;
+  const QString id = QString::fromLatin1(kvnIBimModule::serviceId());
+  ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
+  m_console->runScript({QStringLiteral("tilemode 0"), QStringLiteral("mview 20,20 280,190"),
+                        QStringLiteral("CameraViewPlaceholder_create 30,30 130,100")});
+  const std::vector<kvnDbCameraViewPlaceholderPtr> placed = [&] {
+    std::vector<kvnDbCameraViewPlaceholderPtr> found;
+    OdDbBlockTableRecordPtr paper = m_pDb->getPaperSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = paper->newIterator(); !it->done(); it->step())
+      if (kvnDbCameraViewPlaceholderPtr p = kvnDbCameraViewPlaceholder::cast(it->objectId().openObject()))
+        found.push_back(p);
+    return found;
+  }();
+  ASSERT_EQ(placed.size(), 1u) << m_console->history().join('\n').toStdString();
+  EXPECT_EQ(placed[0]->getNamedView(), OdString(OD_T("Garden")));
+  const QStringList lines = run("exportlayoutstopdf");
+  kvnTestApplication::instance()->unregisterService(id, &module);
+  views->releaseViews(m_pDb.get());
+
+  const QJsonObject json = checkedJson(m_answer);
+  const std::vector<PageInfo> pages = pagesOf(json);
+  ASSERT_EQ(pages.size(), 1u) << lines.join('\n').toStdString();
+  ASSERT_EQ(pages[0].annotations.size(), 1u) << lines.join('\n').toStdString();
+  EXPECT_EQ(pages[0].annotations[0].value(QStringLiteral("/Subtype")).toString(), QStringLiteral("/3D"));
+  EXPECT_EQ(viewNames(json, pages[0].annotations[0]).size(), 7u);
 }
