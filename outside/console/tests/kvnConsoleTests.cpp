@@ -991,6 +991,33 @@ TEST_F(ConsoleTest, TypedVariablesMakeAPaperLayoutCurrentAndMviewPlacesAViewport
   EXPECT_TRUE(historyHas(QStringLiteral("The corners of a viewport must differ in x and in y.")));
   OdDbViewportPtr second = OdDbLayoutPtr(db->currentLayoutId().safeOpenObject())->getViewportArray().last().safeOpenObject();
   EXPECT_EQ(second->number(), 3);
+  second.release();
+  layout.release();
+  overall.release();
+  floating.release();
+
+  // Saved and opened again: the layout is still current, with its sheet and viewports.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("sheet.dwg"));
+  ASSERT_TRUE(m_service->runScript({QStringLiteral("saveas"), path}));
+  const QString copy = dir.filePath(QStringLiteral("sheet copy.dwg"));
+  ASSERT_TRUE(QFile::copy(path, copy));
+  ASSERT_TRUE(m_service->runScript({QStringLiteral("open"), copy}));
+  OdDbDatabase* opened = current();
+  ASSERT_NE(opened, db);
+  EXPECT_FALSE(opened->getTILEMODE());
+  EXPECT_EQ(opened->getSysVar(OD_T("CTAB"))->getString(), OdString(OD_T("Layout1")));
+  OdDbLayoutPtr reread = opened->currentLayoutId().safeOpenObject();
+  double paperWidth = 0, paperHeight = 0;
+  reread->getPlotPaperSize(paperWidth, paperHeight);
+  EXPECT_EQ(QSizeF(paperWidth, paperHeight), QSizeF(297, 210));
+  const OdDbObjectIdArray rereadViewports = reread->getViewportArray();
+  ASSERT_EQ(rereadViewports.size(), 3u);
+  EXPECT_EQ(OdDbViewportPtr(rereadViewports[1].safeOpenObject())->viewHeight(), 20);
+  reread.release();
+  m_console->executeCommand(QStringLiteral("close No"));
+  ASSERT_EQ(current(), db);
+
   m_service->runScript({QStringLiteral("tilemode 1")});
   m_service->runScript({QStringLiteral("mview 1,1 5,5")});
   EXPECT_TRUE(historyHas(QStringLiteral("Viewports are placed in a paper layout")));
