@@ -6,6 +6,9 @@
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
 #include "OdDbLayerTable.h"
+#include "OdDbLayout.h"
+#include "OdDbViewport.h"
+#include "OdResBuf.h"
 #include "OdDbSymbolTable.h"
 #include "OdDbLine.h"
 #include "OdDbSelectionSet.h"
@@ -657,6 +660,82 @@ struct Commands
     console->output(QStringLiteral("%1 object(s) erased.").arg(erased));
   }
 
+  // A floating viewport of the current paper layout from two corners,
+  // showing the model's extents. The layout's first viewport is its paper
+  // space itself: the first floating one brings it along.
+  void mview(OdEdCommandContext* ctx)
+  {
+    kvnConsoleDocument* doc = documentOf(ctx);
+    if (!doc)
+    {
+      console->output(QStringLiteral("There is no drawing to place a viewport in."), true);
+      return;
+    }
+    OdDbDatabase* db = doc->database();
+    if (db->getTILEMODE())
+    {
+      console->output(QStringLiteral("Viewports are placed in a paper layout: make one current first (TILEMODE 0 "
+                                     "or CTAB)."),
+                      true);
+      return;
+    }
+    const OdGePoint3d a = ctx->userIO()->getPoint(OD_T("Specify corner of viewport:"));
+    const OdGePoint3d b = ctx->userIO()->getPoint(OD_T("Specify opposite corner:"), OdEd::kGptRectFrame);
+    const double width = std::fabs(b.x - a.x), height = std::fabs(b.y - a.y);
+    if (!(width > 1e-10 && height > 1e-10) || !std::isfinite(width) || !std::isfinite(height))
+    {
+      console->output(QStringLiteral("The corners of a viewport must differ in x and in y."), true);
+      return;
+    }
+    OdDbLayoutPtr layout = OdDbLayout::cast(db->currentLayoutId().openObject(OdDb::kForWrite));
+    OdDbBlockTableRecordPtr paper = OdDbBlockTableRecord::cast(db->currentSpaceId().openObject(OdDb::kForWrite));
+    if (layout.isNull() || paper.isNull())
+    {
+      console->output(QStringLiteral("The current space has no layout to place a viewport in."), true);
+      return;
+    }
+    OdDbObjectIdArray viewports = layout->getViewportArray();
+    OdInt16 number = 1;
+    for (const OdDbObjectId& id : viewports)
+      if (OdDbViewportPtr existing = OdDbViewport::cast(id.openObject()))
+        number = std::max(number, existing->number());
+    if (viewports.isEmpty())
+    {
+      OdGePoint2d limMin, limMax;
+      layout->getLimits(limMin, limMax);
+      OdDbViewportPtr overall = OdDbViewport::createObject();
+      overall->setDatabaseDefaults(db);
+      overall->setCenterPoint(OdGePoint3d((limMin.x + limMax.x) / 2.0, (limMin.y + limMax.y) / 2.0, 0.0));
+      overall->setWidth(std::max(limMax.x - limMin.x, 1.0));
+      overall->setHeight(std::max(limMax.y - limMin.y, 1.0));
+      overall->setViewCenter(OdGePoint2d(overall->centerPoint().x, overall->centerPoint().y));
+      overall->setViewHeight(overall->height());
+      overall->setNumber(1);
+      viewports.append(paper->appendOdDbEntity(overall));
+    }
+
+    // The model's extents fill the viewport (a unit square round the origin
+    // when the model is empty).
+    OdGeExtents3d extents;
+    OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+    if (model.isNull() || model->getGeomExtents(extents) != eOk || !extents.isValidExtents())
+      extents = OdGeExtents3d(OdGePoint3d(-0.5, -0.5, 0.0), OdGePoint3d(0.5, 0.5, 0.0));
+    const OdGePoint3d low = extents.minPoint(), high = extents.maxPoint();
+    const double modelWidth = std::max(high.x - low.x, 1e-6), modelHeight = std::max(high.y - low.y, 1e-6);
+    OdDbViewportPtr viewport = OdDbViewport::createObject();
+    viewport->setDatabaseDefaults(db);
+    viewport->setCenterPoint(OdGePoint3d((a.x + b.x) / 2.0, (a.y + b.y) / 2.0, 0.0));
+    viewport->setWidth(width);
+    viewport->setHeight(height);
+    viewport->setViewTarget(OdGePoint3d::kOrigin);
+    viewport->setViewDirection(OdGeVector3d::kZAxis);
+    viewport->setViewCenter(OdGePoint2d((low.x + high.x) / 2.0, (low.y + high.y) / 2.0));
+    viewport->setViewHeight(std::max(modelHeight, modelWidth * height / width));
+    viewport->setNumber(OdInt16(number + 1));
+    viewports.append(paper->appendOdDbEntity(viewport));
+    layout->setViewportArray(viewports);
+  }
+
   void script(OdEdCommandContext* ctx)
   {
     const QString path = openPath(ctx, "Script file:");
@@ -706,5 +785,109 @@ std::vector<OdEdCommandPtr> kvnCreateConsoleCommands(kvnConsoleService* console)
   list.push_back(kvnConsoleCommand::create("line", OdEdCommand::kModal, bind(&Commands::line)));
   list.push_back(kvnConsoleCommand::create("circle", OdEdCommand::kModal, bind(&Commands::circle)));
   list.push_back(kvnConsoleCommand::create("erase", OdEdCommand::kModal, bind(&Commands::erase)));
+  list.push_back(kvnConsoleCommand::create("mview", OdEdCommand::kModal, bind(&Commands::mview)));
   return list;
+}
+
+namespace {
+
+QString variableText(const OdResBuf* value)
+{
+  switch (value->restype())
+  {
+  case OdResBuf::kRtString:
+    return value->getString().toQString();
+  case OdResBuf::kRtBool:
+    return QString::number(value->getBool() ? 1 : 0);
+  case OdResBuf::kRtInt8:
+  case OdResBuf::kRtInt16:
+  case OdResBuf::kRtInt32:
+  case OdResBuf::kRtInt64:
+    return QString::number(value->getInt64());
+  case OdResBuf::kRtDouble:
+  case OdResBuf::kRtAngle:
+    return QString::number(value->getDouble(), 'g', 12);
+  default:
+    return QString();
+  }
+}
+
+} // namespace
+
+bool kvnIsVariableName(OdDbDatabase* pDb, const QString& name)
+{
+  if (!pDb || name.isEmpty())
+    return false;
+  try
+  {
+    return !pDb->getSysVar(OdString::fromQString(name)).isNull();
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+}
+
+void kvnRunVariableCommand(kvnConsoleService* console, OdEdCommandContext* ctx, OdDbDatabase* pDb,
+                           const QString& name)
+{
+  const OdString varName = OdString::fromQString(name.toUpper());
+  const OdResBufPtr current = pDb->getSysVar(varName);
+  const int type = current->restype();
+  const QString shown = variableText(current.get());
+  if (type != OdResBuf::kRtString && shown.isEmpty())
+  {
+    console->output(QStringLiteral("%1 cannot be typed at the console.").arg(name.toUpper()), true);
+    return;
+  }
+  const QString prompt = QStringLiteral("Enter new value for %1 <%2>:").arg(name.toUpper(), shown);
+  const QString answer =
+    ctx->userIO()->getString(OdString::fromQString(prompt), OdEd::kGstAllowSpaces).toQString().trimmed();
+  if (answer.isEmpty())
+    return;
+  OdResBufPtr value;
+  bool ok = true;
+  switch (type)
+  {
+  case OdResBuf::kRtString:
+    value = OdResBuf::newRb(type, OdString::fromQString(answer));
+    break;
+  case OdResBuf::kRtBool:
+  {
+    const int number = answer.toInt(&ok);
+    ok = ok && (number == 0 || number == 1);
+    value = OdResBuf::newRb(type, number == 1);
+    break;
+  }
+  case OdResBuf::kRtDouble:
+  case OdResBuf::kRtAngle:
+  {
+    const double number = answer.toDouble(&ok);
+    ok = ok && std::isfinite(number);
+    value = OdResBuf::newRb(type, number);
+    break;
+  }
+  default:
+  {
+    const qlonglong number = answer.toLongLong(&ok);
+    const qlonglong limit = type == OdResBuf::kRtInt8 ? 0x7F : type == OdResBuf::kRtInt16 ? 0x7FFF
+                            : type == OdResBuf::kRtInt32                                 ? 0x7FFFFFFF
+                                                                                         : 0x7FFFFFFFFFFFFFFF;
+    ok = ok && number <= limit && number >= -limit - 1;
+    value = OdResBuf::newRb(OdResBuf::kRtInt64, OdInt64(number));
+    break;
+  }
+  }
+  if (!ok)
+  {
+    console->output(QStringLiteral("%1 takes %2, not \"%3\".")
+                      .arg(name.toUpper(),
+                           type == OdResBuf::kRtBool ? QStringLiteral("0 or 1")
+                           : type == OdResBuf::kRtDouble || type == OdResBuf::kRtAngle ? QStringLiteral("a number")
+                                                                                       : QStringLiteral("an integer"),
+                           answer),
+                    true);
+    return;
+  }
+  pDb->setSysVar(varName, value.get());
 }

@@ -3,8 +3,8 @@
 
 // The commands the console itself provides on the command stack (group
 // "kvnConsole"): qnew, open, qsave, saveas, close, quit, undo, redo, regen,
-// regenall, zoom, view, viewkind, enginesettings, purge, audit, setprop, dropgeom and
-// script. They run like any other command and read their arguments through
+// regenall, zoom, view, viewkind, enginesettings, purge, audit, setprop, dropgeom,
+// script, line, circle, erase and mview. They run like any other command and read their arguments through
 // the user input, so the words of a command text answer them.
 #include "OdEdCommand.h"
 
@@ -19,5 +19,16 @@ class OdDbDatabase;
 int kvnPurgeUnusedSymbols(OdDbDatabase* pDb);
 
 std::vector<OdEdCommandPtr> kvnCreateConsoleCommands(kvnConsoleService* console);
+
+class OdEdCommandContext;
+class QString;
+
+// Whether a typed name is a system variable of the drawing.
+bool kvnIsVariableName(OdDbDatabase* pDb, const QString& name);
+// A system variable typed as a command ("tilemode 0", "ctab Layout1"): the
+// new value is asked with the current one as default (an empty answer keeps
+// it) and set; a value of the wrong kind is refused with a message.
+void kvnRunVariableCommand(kvnConsoleService* console, OdEdCommandContext* ctx, OdDbDatabase* pDb,
+                           const QString& name);
 
 #endif

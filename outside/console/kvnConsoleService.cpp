@@ -271,7 +271,8 @@ OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject*
   const bool topLevel = m_depth == 1;
   const bool hadUndo = pDb && pDb->hasUndo();
   const bool hadRedo = pDb && pDb->hasRedo();
-  if (topLevel && pDb && command && !(command->flags() & OdEdCommand::kNoUndoMarker))
+  const bool variable = !command && kvnIsVariableName(pDb.get(), name);
+  if (topLevel && pDb && ((command && !(command->flags() & OdEdCommand::kNoUndoMarker)) || variable))
     pDb->startUndoRecord();
 
   bool failed = false;
@@ -281,6 +282,8 @@ OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject*
   {
     if (command)
       stack->executeCommand(command.get(), context.get());
+    else if (variable)
+      kvnRunVariableCommand(this, context.get(), pDb.get(), name);
     else
     {
       // A reactor of the stack may still answer the name.

@@ -3,16 +3,25 @@
 #include "kvnViewSystem.h"
 
 #include "IkvnApplication.h"
+#include "OdDbDictionary.h"
+#include "OdDbLayout.h"
+#include "OdError.h"
+#include "OdResBuf.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStackedLayout>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 // ---- drawing widget ------------------------------------------------------------------------
 
@@ -27,7 +36,13 @@ kvnViewWidget::kvnViewWidget(kvnViewCore* view, QWidget* parent)
   if (kvnGlViewAvailable())
   {
     // The view is asked for at each frame: the view may build its graphics anew, or go.
-    m_pGl = new kvnGlViewWidget([this]() { return m_pView ? m_pView->gsView() : nullptr; }, this);
+    m_pGl = new kvnGlViewWidget(
+      [this]() {
+        if (m_pView)
+          m_pView->followCurrentLayout();
+        return m_pView ? m_pView->gsView() : nullptr;
+      },
+      this);
     m_pGl->setOverlayPainter([this](QPainter& p) {
       if (m_pView)
         m_pView->paintOverlay(p);
@@ -228,10 +243,83 @@ kvnDocumentWindow::kvnDocumentWindow(kvnViewSystem* system, OdDbDatabase* db)
   pLayout->setContentsMargins(0, 0, 0, 0);
   kvnViewWidget* pView = new kvnViewWidget(this, pContainer);
   pLayout->addWidget(pView);
-  setWidget(pContainer);
+  QWidget* pFrame = new QWidget;
+  QVBoxLayout* pColumn = new QVBoxLayout(pFrame);
+  pColumn->setContentsMargins(0, 0, 0, 0);
+  pColumn->setSpacing(0);
+  pColumn->addWidget(pContainer, 1);
+  m_pTabs = new QTabBar(pFrame);
+  m_pTabs->setObjectName(QStringLiteral("kvnLayoutTabs"));
+  m_pTabs->setShape(QTabBar::RoundedSouth);
+  m_pTabs->setExpanding(false);
+  m_pTabs->setDrawBase(false);
+  pColumn->addWidget(m_pTabs);
+  setWidget(pFrame);
   setDrawingWidget(pView);
   setWindowTitle(title());
   resize(800, 600);
+  fillLayoutTabs();
+  connect(m_pTabs, &QTabBar::currentChanged, this, [this](int index) { layoutTabChosen(index); });
+}
+
+void kvnDocumentWindow::currentLayoutShown() { fillLayoutTabs(); }
+
+void kvnDocumentWindow::fillLayoutTabs()
+{
+  if (!m_pTabs)
+    return;
+  OdDbDatabase* pDb = drawing();
+  QStringList names{QStringLiteral("Model")};
+  QString current = names.first();
+  if (pDb)
+  {
+    std::vector<std::pair<int, QString>> paper;
+    if (OdDbDictionaryPtr pLayouts = OdDbDictionary::cast(pDb->getLayoutDictionaryId(false).openObject()))
+      for (OdDbDictionaryIteratorPtr it = pLayouts->newIterator(); !it->done(); it->next())
+      {
+        OdDbLayoutPtr pLayout = OdDbLayout::cast(it->objectId().openObject());
+        if (!pLayout.isNull() && pLayout->getBlockTableRecordId() != pDb->getModelSpaceId())
+          paper.emplace_back(pLayout->getTabOrder(), pLayout->getLayoutName().toQString());
+      }
+    std::stable_sort(paper.begin(), paper.end(),
+                     [](const std::pair<int, QString>& a, const std::pair<int, QString>& b) { return a.first < b.first; });
+    for (const auto& layout : paper)
+      names.append(layout.second);
+    try
+    {
+      current = pDb->getSysVar(OD_T("CTAB"))->getString().toQString();
+    }
+    catch (const OdError&)
+    {
+    }
+  }
+  const QSignalBlocker blocker(m_pTabs);
+  while (m_pTabs->count() > names.size())
+    m_pTabs->removeTab(m_pTabs->count() - 1);
+  for (int i = 0; i < names.size(); ++i)
+    if (i < m_pTabs->count())
+      m_pTabs->setTabText(i, names[i]);
+    else
+      m_pTabs->addTab(names[i]);
+  m_pTabs->setCurrentIndex(std::max(0, int(names.indexOf(current))));
+}
+
+void kvnDocumentWindow::layoutTabChosen(int index)
+{
+  OdDbDatabase* pDb = drawing();
+  if (!pDb || index < 0)
+    return;
+  try
+  {
+    pDb->setCurrentLayout(OdString::fromQString(m_pTabs->tabText(index)));
+  }
+  catch (const OdError& e)
+  {
+    qWarning("kvnViewSystem: the layout cannot be made current: %s", qPrintable(e.description().toQString()));
+  }
+  if (!followCurrentLayout())
+    fillLayoutTabs();
+  invalidateImage();
 }
 
 kvnDocumentWindow::~kvnDocumentWindow()

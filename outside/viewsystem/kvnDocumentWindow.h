@@ -5,12 +5,13 @@
 // shows a view (drawn with OpenGL by a child widget where the display offers
 // it, else the view's image) and turns the mouse into zoom, pan, orbit, picks
 // and window selections; the document window of the main window's document area;
-// and the view without a document window (embedded views, previews and
+// with the layout tabs under the drawing; and the view without a document window (embedded views, previews and
 // headless views).
 #include "kvnGlViewWidget.h"
 #include "kvnViewCore.h"
 
 #include <QMdiSubWindow>
+#include <QTabBar>
 #include <QObject>
 #include <QWidget>
 
@@ -80,9 +81,17 @@ protected:
   void closeEvent(QCloseEvent* event) override;
   void showRendererWidget(QWidget* rendererWidget) override;
   void destroyView() override;
+  void currentLayoutShown() override;
 
 private:
+  // The layout tabs under the drawing (object name "kvnLayoutTabs"): "Model",
+  // then the paper layouts in tab order, the current one selected; choosing
+  // a tab makes its layout current.
+  void fillLayoutTabs();
+  void layoutTabChosen(int index);
+
   bool m_closingQuietly = false;
+  QTabBar* m_pTabs = nullptr;
 };
 
 // A view without a document window: with a drawing widget under the caller's

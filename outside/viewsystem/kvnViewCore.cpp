@@ -66,6 +66,21 @@ public:
   }
 };
 
+// Switching the layout sets TILEMODE, whichever layout becomes current.
+class LayoutReactor : public OdDbDatabaseReactor
+{
+public:
+  void attach(kvnViewCore* view) { m_pView = view; }
+  void headerSysVarChanged(const OdDbDatabase*, const OdString& name) override
+  {
+    if (m_pView && name.iCompare(OD_T("TILEMODE")) == 0)
+      m_pView->invalidateImage();
+  }
+
+private:
+  kvnViewCore* m_pView = nullptr;
+};
+
 OdGsDCRect outputRect(const QSize& size)
 {
   return OdGsDCRect(OdGsDCPoint(0, size.height()), OdGsDCPoint(size.width(), 0));
@@ -157,6 +172,10 @@ void kvnViewCore::buildGraphics()
   m_pHelper = OdDbGsManager::setupActiveLayoutViews(m_pDevice, m_pContext);
   if (!m_pHelper.isNull())
     m_pHelper->onSize(outputRect(m_size));
+  OdSmartPtr<LayoutReactor> reactor = OdRxObjectImpl<LayoutReactor>::createObject();
+  reactor->attach(this);
+  m_pLayoutReactor = reactor;
+  m_pDb->addReactor(m_pLayoutReactor.get());
 
   m_pHighlightDevice = makeDevice();
   m_pHighlightDevice->setUserGiContext(m_pContext);
@@ -172,6 +191,13 @@ void kvnViewCore::buildGraphics()
 
 void kvnViewCore::releaseGraphics()
 {
+  if (!m_pLayoutReactor.isNull())
+  {
+    static_cast<LayoutReactor*>(m_pLayoutReactor.get())->attach(nullptr);
+    if (!m_pDb.isNull())
+      m_pDb->removeReactor(m_pLayoutReactor.get());
+    m_pLayoutReactor.release();
+  }
   if (!m_pHelper.isNull())
     m_pHelper->eraseAllViews();
   if (!m_pHighlightDevice.isNull())
@@ -213,9 +239,20 @@ void kvnViewCore::resizeDevice(const QSize& size, bool shown)
   invalidateImage();
 }
 
+bool kvnViewCore::followCurrentLayout()
+{
+  if (m_pDb.isNull() || m_pHelper.isNull() || m_pHelper->layoutId() == m_pDb->currentLayoutId())
+    return false;
+  releaseGraphics();
+  buildGraphics();
+  currentLayoutShown();
+  return true;
+}
+
 const QImage& kvnViewCore::image()
 {
   static const QImage empty;
+  followCurrentLayout();
   if (!m_pBitmap || m_pHelper.isNull())
     return empty;
   OdGsView* pView = gsView();

@@ -189,7 +189,14 @@ public:
   OdDbObjectId namedView() const { return m_namedView; }
   void setNamedView(const OdDbObjectId& id) { m_namedView = id; }
 
+  // The view shows the drawing's current layout (model space while TILEMODE
+  // is 1): when another one became current its views are set up anew. True
+  // when they were.
+  bool followCurrentLayout();
+
 protected:
+  // The view's graphics show another layout now.
+  virtual void currentLayoutShown() {}
   // Puts the renderer's widget in place of the drawing widget (null: back).
   virtual void showRendererWidget(QWidget* rendererWidget);
   // Removes the view from its system and deletes it later.
@@ -213,6 +220,8 @@ private:
   OdGsDevicePtr m_pDevice;
   OdGsBitmapDevice* m_pBitmap = nullptr;
   OdGsLayoutHelperPtr m_pHelper;
+  // Asks for a new image when TILEMODE (and so the current layout) changes.
+  OdSmartPtr<OdDbDatabaseReactor> m_pLayoutReactor;
   // The selection drawn again alone, in a device of its own, for the highlight.
   OdGsDevicePtr m_pHighlightDevice;
   OdGsViewPtr m_pHighlightView;

@@ -534,13 +534,13 @@ OdDbObjectId OdDbDatabase::findLayoutNamed(const OdString& layoutName) const
 
 void OdDbDatabase::setCurrentLayout(const OdDbObjectId& layoutOrBlockId)
 {
-  OdDbObject* pObj = odDbObjectOf(layoutOrBlockId);
-  if (!pObj)
+  OdDbObjectPtr pObj = layoutOrBlockId.openObject();
+  if (pObj.isNull())
     throw OdError(eNullObjectId);
   OdDbObjectId blockId = layoutOrBlockId;
-  if (!dynamic_cast<OdDbBlockTableRecord*>(pObj))
+  if (!dynamic_cast<OdDbBlockTableRecord*>(pObj.get()))
   {
-    blockId = g_layoutBlockGetter ? g_layoutBlockGetter(pObj) : OdDbObjectId();
+    blockId = g_layoutBlockGetter ? g_layoutBlockGetter(pObj.get()) : OdDbObjectId();
     if (blockId.isNull())
       throw OdError(eWrongObjectType, L"not a layout or layout block");
   }

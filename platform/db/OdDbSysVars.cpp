@@ -500,6 +500,24 @@ const std::vector<SysVarEntry>& sysVarTable()
                    Converter::fromRb(pDb, OdString(L"CVPORT"), p, v);
                    pDb->setCVPORT(v);
                  }});
+    // The name of the current layout ("Model" while TILEMODE is 1); setting
+    // it makes that layout current.
+    t.push_back({OdString(L"CTAB"),
+                 [](const OdDbDatabase* pDb) {
+                   OdString name = L"Model";
+                   const OdDbObjectId current = pDb->getTILEMODE() ? OdDbObjectId() : pDb->currentLayoutId();
+                   OdDbDictionary* pDict =
+                     dynamic_cast<OdDbDictionary*>(odDbObjectOf(pDb->getLayoutDictionaryId(false)));
+                   if (pDict && !current.isNull())
+                     for (const OdDbDictionary::Entry& e : pDict->entries())
+                       if (e.id == current)
+                         name = e.key;
+                   return OdResBuf::newRb(OdResBuf::kRtString, name);
+                 },
+                 [](OdDbDatabase* pDb, const OdResBuf* p) {
+                   OdString name = p->getString();
+                   pDb->setCurrentLayout(name.trimLeft().trimRight());
+                 }});
     return t;
   }();
   return table;

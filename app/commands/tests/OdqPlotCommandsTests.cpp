@@ -466,6 +466,42 @@ TEST_F(PlotCommandsTest, APaperLayoutPlotsItsSheet)
   EXPECT_NEAR(image.height() - 1 - box.bottom(), 59, 3);
 }
 
+// The new drawing's paper layout made current and a viewport placed with
+// "mview", as typed: the plot of the sheet shows the model inside the
+// viewport, its extents filling the viewport's width.
+TEST_F(PlotCommandsTest, AViewportPlacedAtTheConsolePlotsTheModelInsideItsFrame)
+{
+  run("tilemode 0");
+  run("mview 20,20 180,140");
+  ASSERT_FALSE(pDb->getTILEMODE()) << lines().join("|").toStdString();
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("viewport.png"));
+  answerDialogs({[](OdqPlotDialog* d) {
+    toFile(d, QStringLiteral("PNG"));
+    choose(d, "plotArea", QStringLiteral("Layout"));
+    return 1;
+  }});
+  run(QStringLiteral("plot ") + file);
+  const QImage image(file);
+  ASSERT_FALSE(image.isNull()) << lines().join("|").toStdString();
+  // 1:1 at 300 dpi from the sheet's lower left corner on the PNG device's
+  // 1024 x 768 pixels; the model's 100 x 50 frame is 1.6 times larger on
+  // paper, its lower left corner at (20, 40) mm.
+  auto inkAt = [&](double x, double y) {
+    const int px = int(std::lround(x * 300 / 25.4)), py = image.height() - 1 - int(std::lround(y * 300 / 25.4));
+    for (int dy = -4; dy <= 4; ++dy)
+      for (int dx = -4; dx <= 4; ++dx)
+        if (image.rect().contains(px + dx, py + dy) && qGray(image.pixel(px + dx, py + dy)) < 128)
+          return true;
+    return false;
+  };
+  EXPECT_TRUE(inkAt(50, 20)) << "the viewport's frame, lower edge";
+  EXPECT_TRUE(inkAt(60, 40)) << "the model's frame, lower edge";
+  EXPECT_TRUE(inkAt(36, 60)) << "the model's line at x = 10";
+  EXPECT_TRUE(inkAt(50, 56)) << "the model's line at y = 10";
+  EXPECT_FALSE(inkAt(60, 50)) << "inside the model's frame, off its lines";
+  EXPECT_FALSE(inkAt(10, 10)) << "beside the viewport";
+}
+
 // The screen's background is no part of the paper: with the one the
 // program's options give a plot (read as 0, black), the page is white with
 // the drawing's lines dark on it.

@@ -10,6 +10,7 @@
 #include "kvnPublishingTestSupport.h"
 
 #include "IkvnApplication.h"
+#include "IkvnViewSystem.h"
 #include "kvnDbCameraViewPlaceholder.h"
 #include "kvnFakeIfcProject.h"
 #include "kvnRecordingFiler.h"
@@ -23,6 +24,8 @@
 #include "OdDbLine.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbPolyline.h"
+#include "OdDbViewTable.h"
+#include "OdDbViewTableRecord.h"
 #include "OdDbViewport.h"
 #include "OdPdfPublishDocument.h"
 #include "OdPrcFile.h"
@@ -721,4 +724,82 @@ TEST(SampleDocument, TheHtmlTableHasThreeHeaderRowsAndFiveBodyRows)
   EXPECT_EQ(lines.count("    <td class=\"tg-0lax\"></td>"), 60);
   EXPECT_EQ(lines.count("    <th class=\"tg-0lax\"></th>"), 27);
   EXPECT_EQ(lines.back(), QByteArray("</table>"));
+}
+
+// The user's own paper layout: the new drawing's "Layout1" made current at
+// the console and a viewport placed on it with "mview" is published as a page.
+TEST_F(ExportLayoutsTest, ALayoutMadeCurrentWithAViewportTypedAtTheConsoleIsPublished)
+{
+  const OdDbObjectId line = appendToModel(OdDbLine::createObject());
+  {
+    OdDbLinePtr l = line.safeOpenObject(OdDb::kForWrite);
+    l->setStartPoint(OdGePoint3d(0, 0, 0));
+    l->setEndPoint(OdGePoint3d(40, 30, 0));
+  }
+  m_console->runScript({QStringLiteral("tilemode 0"), QStringLiteral("mview 20,20 180,140")});
+  ASSERT_FALSE(m_pDb->getTILEMODE());
+  const QStringList lines = run("exportlayoutstopdf");
+  EXPECT_TRUE(asked(lines)) << lines.join('\n').toStdString();
+  const std::vector<PageInfo> pages = pagesOf(checkedJson(m_answer));
+  ASSERT_EQ(pages.size(), 1u) << lines.join('\n').toStdString();
+  EXPECT_TRUE(pages[0].annotations.empty()) << "no placeholder, no 3D annotation";
+
+  // The A4 sheet at 72 per inch: the viewport's frame and, inside it, the
+  // model's line from corner to corner, which its extents fill.
+  const Image image = render(m_answer, 1);
+  ASSERT_EQ(image.width, 842);
+  ASSERT_EQ(image.height, 595);
+  auto dark = [&](double x, double y) { return image.dark(int(x * 72 / 25.4), int(595 - y * 72 / 25.4)); };
+  EXPECT_TRUE(dark(60, 20)) << "the frame's lower edge";
+  EXPECT_TRUE(dark(180, 100)) << "the frame's right edge";
+  EXPECT_TRUE(dark(100, 80)) << "the middle of the model's line";
+  EXPECT_TRUE(dark(140, 110)) << "a point of the model's line";
+  EXPECT_FALSE(dark(60, 110)) << "inside the frame, off the line";
+  EXPECT_FALSE(dark(240, 80)) << "outside the viewport";
+}
+
+// The whole way at the console: a named view of the model shown, the paper
+// layout made current, a viewport and a camera view placeholder placed on it
+// by their commands, then published: the page has the placeholder's 3D view.
+TEST_F(ExportLayoutsTest, APlaceholderPlacedOnTheUsersLayoutAtTheConsoleIsPublishedAsAThreeDView)
+{
+  ASSERT_FALSE(loadModule(OD_T("kvnViewSystem")).isNull());
+  {
+    OdDbViewTablePtr table = m_pDb->getViewTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbViewTableRecordPtr record = OdDbViewTableRecord::createObject();
+    record->setName(OD_T("Garden"));
+    table->add(record);
+  }
+  IkvnViewSystem* views = getViewSystem();
+  ASSERT_NE(views, nullptr);
+  IkvnView* view = views->viewOfDatabase(m_pDb.get(), 0, 0, true);
+  ASSERT_NE(view, nullptr);
+  view->activate(true);
+  ASSERT_TRUE(views->applyNamedView(QStringLiteral("Garden"), m_pDb.get(), 0, 0));
+
+  PublishingBimModule module;
+  const QString id = QString::fromLatin1(kvnIBimModule::serviceId());
+  ASSERT_TRUE(kvnTestApplication::instance()->registerService(id, &module));
+  m_console->runScript({QStringLiteral("tilemode 0"), QStringLiteral("mview 20,20 280,190"),
+                        QStringLiteral("CameraViewPlaceholder_create 30,30 130,100")});
+  const std::vector<kvnDbCameraViewPlaceholderPtr> placed = [&] {
+    std::vector<kvnDbCameraViewPlaceholderPtr> found;
+    OdDbBlockTableRecordPtr paper = m_pDb->getPaperSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = paper->newIterator(); !it->done(); it->step())
+      if (kvnDbCameraViewPlaceholderPtr p = kvnDbCameraViewPlaceholder::cast(it->objectId().openObject()))
+        found.push_back(p);
+    return found;
+  }();
+  ASSERT_EQ(placed.size(), 1u) << m_console->history().join('\n').toStdString();
+  EXPECT_EQ(placed[0]->getNamedView(), OdString(OD_T("Garden")));
+  const QStringList lines = run("exportlayoutstopdf");
+  kvnTestApplication::instance()->unregisterService(id, &module);
+  views->releaseViews(m_pDb.get());
+
+  const QJsonObject json = checkedJson(m_answer);
+  const std::vector<PageInfo> pages = pagesOf(json);
+  ASSERT_EQ(pages.size(), 1u) << lines.join('\n').toStdString();
+  ASSERT_EQ(pages[0].annotations.size(), 1u) << lines.join('\n').toStdString();
+  EXPECT_EQ(pages[0].annotations[0].value(QStringLiteral("/Subtype")).toString(), QStringLiteral("/3D"));
+  EXPECT_EQ(viewNames(json, pages[0].annotations[0]).size(), 7u);
 }

@@ -12,6 +12,9 @@
 #include "OdDbHostAppServices.h"
 #include "OdError.h"
 #include "OdDbLayerTable.h"
+#include "OdDbLayout.h"
+#include "OdDbViewport.h"
+#include "OdResBuf.h"
 #include "OdDbLinetypeTable.h"
 #include "OdDbTextStyleTable.h"
 #include "OdStaticRxObject.h"
@@ -1026,4 +1029,94 @@ TEST_F(ConsoleTest, InputFlagsAndCommandContextsOfDrawings)
   EXPECT_EQ(a->database(), first);
   EXPECT_EQ(b->database(), second);
   EXPECT_EQ(m_console->commandContextOf(nullptr), m_console->commandContext());
+}
+
+// "tilemode" and "ctab" typed as commands switch between the model and the
+// new drawing's paper layout; a wrong value is refused and changes nothing.
+// "mview" with two corners places a floating viewport on the paper (the
+// layout's paper viewport coming first) that shows the model's extents.
+TEST_F(ConsoleTest, TypedVariablesMakeAPaperLayoutCurrentAndMviewPlacesAViewportOnIt)
+{
+  m_console->executeCommand(QStringLiteral("qnew"));
+  OdDbDatabase* db = current();
+  ASSERT_NE(db, nullptr);
+  addLine(db, OdGePoint3d(0, 0, 0), OdGePoint3d(40, 10, 0));
+  auto ctab = [db] { return db->getSysVar(OD_T("CTAB"))->getString().toQString(); };
+  EXPECT_EQ(ctab(), QStringLiteral("Model"));
+
+  struct Step
+  {
+    const char* typed;
+    bool tilemode;
+    const char* layout;
+    const char* said;
+  };
+  const Step steps[] = {{"tilemode 0", false, "Layout1", "Enter new value for TILEMODE <1>:"},
+                        {"ctab Model", true, "Model", "Enter new value for CTAB <Layout1>:"},
+                        {"CTAB Layout1", false, "Layout1", nullptr},
+                        {"ctab Nowhere", false, "Layout1", "No layout named \"Nowhere\""},
+                        {"tilemode 2", false, "Layout1", "TILEMODE takes 0 or 1, not \"2\"."},
+                        {"tilemode", false, "Layout1", nullptr}};
+  for (const Step& s : steps)
+  {
+    m_service->runScript({QString::fromLatin1(s.typed)});
+    EXPECT_EQ(db->getTILEMODE(), s.tilemode) << s.typed;
+    EXPECT_EQ(ctab(), QString::fromLatin1(s.layout)) << s.typed;
+    if (s.said)
+    {
+      EXPECT_TRUE(historyHas(QString::fromLatin1(s.said))) << s.typed;
+    }
+  }
+
+  m_service->runScript({QStringLiteral("mview"), QStringLiteral("110,80"), QStringLiteral("10,30")});
+  OdDbLayoutPtr layout = db->currentLayoutId().safeOpenObject();
+  const OdDbObjectIdArray viewports = layout->getViewportArray();
+  ASSERT_EQ(viewports.size(), 2u);
+  OdDbViewportPtr overall = viewports[0].safeOpenObject(), floating = viewports[1].safeOpenObject();
+  EXPECT_EQ(overall->number(), 1);
+  EXPECT_EQ(floating->ownerId(), db->getPaperSpaceId());
+  EXPECT_EQ(floating->number(), 2);
+  EXPECT_EQ(floating->centerPoint(), OdGePoint3d(60, 55, 0));
+  EXPECT_DOUBLE_EQ(floating->width(), 100);
+  EXPECT_DOUBLE_EQ(floating->height(), 50);
+  EXPECT_EQ(floating->viewCenter(), OdGePoint2d(20, 5));
+  EXPECT_DOUBLE_EQ(floating->viewHeight(), 20) << "the line's 40 units across fill the viewport's width";
+
+  // A second one goes after it; corners on one line or in the model are refused.
+  m_service->runScript({QStringLiteral("mview 120,10 150,40")});
+  m_service->runScript({QStringLiteral("mview 1,1 5,1")});
+  EXPECT_TRUE(historyHas(QStringLiteral("The corners of a viewport must differ in x and in y.")));
+  OdDbViewportPtr second = OdDbLayoutPtr(db->currentLayoutId().safeOpenObject())->getViewportArray().last().safeOpenObject();
+  EXPECT_EQ(second->number(), 3);
+  second.release();
+  layout.release();
+  overall.release();
+  floating.release();
+
+  // Saved and opened again: the layout is still current, with its sheet and viewports.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("sheet.dwg"));
+  ASSERT_TRUE(m_service->runScript({QStringLiteral("saveas"), path}));
+  const QString copy = dir.filePath(QStringLiteral("sheet copy.dwg"));
+  ASSERT_TRUE(QFile::copy(path, copy));
+  ASSERT_TRUE(m_service->runScript({QStringLiteral("open"), copy}));
+  OdDbDatabase* opened = current();
+  ASSERT_NE(opened, db);
+  EXPECT_FALSE(opened->getTILEMODE());
+  EXPECT_EQ(opened->getSysVar(OD_T("CTAB"))->getString(), OdString(OD_T("Layout1")));
+  OdDbLayoutPtr reread = opened->currentLayoutId().safeOpenObject();
+  double paperWidth = 0, paperHeight = 0;
+  reread->getPlotPaperSize(paperWidth, paperHeight);
+  EXPECT_EQ(QSizeF(paperWidth, paperHeight), QSizeF(297, 210));
+  const OdDbObjectIdArray rereadViewports = reread->getViewportArray();
+  ASSERT_EQ(rereadViewports.size(), 3u);
+  EXPECT_EQ(OdDbViewportPtr(rereadViewports[1].safeOpenObject())->viewHeight(), 20);
+  reread.release();
+  m_console->executeCommand(QStringLiteral("close No"));
+  ASSERT_EQ(current(), db);
+
+  m_service->runScript({QStringLiteral("tilemode 1")});
+  m_service->runScript({QStringLiteral("mview 1,1 5,5")});
+  EXPECT_TRUE(historyHas(QStringLiteral("Viewports are placed in a paper layout")));
+  EXPECT_EQ(OdDbLayoutPtr(db->findLayoutNamed(OD_T("Layout1")).safeOpenObject())->getViewportArray().size(), 3u);
 }

@@ -21,6 +21,7 @@
 #include "OdDbGeometricEntities.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLine.h"
+#include "OdResBuf.h"
 #include "OdDbViewTable.h"
 #include "OdDbViewTableRecord.h"
 #include "OdDbViewportTableRecord.h"
@@ -45,6 +46,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -873,4 +875,48 @@ TEST_F(ViewSystemTest, ANamedViewKeepsItsImageFrameAndGivesTheActiveViewportItsC
   EXPECT_TRUE(viewport->target().isEqualTo(OdGePoint3d(5, 6, 0)));
   EXPECT_TRUE(viewport->viewDirection().normal().isEqualTo(OdGeVector3d(0, -1, 0)));
   EXPECT_FALSE(m_pViews->applyNamedView(QStringLiteral("North"), m_pDb.get(), false));
+}
+
+// The tabs under a document window's drawing: "Model" and the paper layout
+// of a new drawing; choosing one makes its layout current and the view shows
+// it, and a layout made current elsewhere (TILEMODE typed) selects its tab.
+TEST_F(ViewSystemTest, TheLayoutTabsSwitchTheLayoutTheViewShows)
+{
+  line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
+  QMainWindow mainWindow;
+  mainWindow.resize(900, 700);
+  IkvnView* view = m_pViews->viewOfDatabase(m_pDb, 0, 0, true);
+  ASSERT_NE(view, nullptr);
+  QMdiSubWindow* window = dynamic_cast<QMdiSubWindow*>(view);
+  ASSERT_NE(window, nullptr);
+  QTabBar* tabs = window->findChild<QTabBar*>(QStringLiteral("kvnLayoutTabs"));
+  ASSERT_NE(tabs, nullptr);
+  auto texts = [tabs] {
+    QStringList out;
+    for (int i = 0; i < tabs->count(); ++i)
+      out.append(tabs->tabText(i));
+    return out;
+  };
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("Model"), QStringLiteral("Layout1")}));
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  kvnViewCore* core = dynamic_cast<kvnViewCore*>(view);
+  ASSERT_NE(core, nullptr);
+  auto shows = [&] {
+    core->image();
+    return core->layoutHelper() ? core->layoutHelper()->layoutId() : OdDbObjectId();
+  };
+  EXPECT_EQ(shows(), m_pDb->findLayoutNamed(OD_T("Model")));
+
+  tabs->setCurrentIndex(1);
+  EXPECT_FALSE(m_pDb->getTILEMODE());
+  EXPECT_EQ(m_pDb->getSysVar(OD_T("CTAB"))->getString(), OdString(OD_T("Layout1")));
+  EXPECT_EQ(shows(), m_pDb->findLayoutNamed(OD_T("Layout1")));
+  EXPECT_NE(dynamic_cast<OdGsPaperLayoutHelper*>(core->layoutHelper()), nullptr);
+
+  m_pDb->setSysVar(OD_T("TILEMODE"), OdResBuf::newRb(OdResBuf::kRtBool, true));
+  EXPECT_EQ(shows(), m_pDb->findLayoutNamed(OD_T("Model")));
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(texts().size(), 2);
+  m_pViews->closeAllDocuments(false);
+  QApplication::processEvents();
 }

@@ -73,6 +73,25 @@ void initLayout(OdDbObject* pObject, const OdString& name, const OdDbObjectId& b
   pLayout->setBlockTableRecordId(blockId);
   pLayout->setTabOrder(tabOrder);
   pLayout->setModelType(tabOrder == 0);
+  if (tabOrder == 0)
+    return;
+  // A paper layout starts on a landscape sheet: ISO A4 in a metric drawing,
+  // Letter in an imperial one, its limits the sheet in paper units.
+  const OdDbDatabase* pDb = blockId.database();
+  if (!pDb || pDb->getMEASUREMENT() == OdDb::kMetric)
+  {
+    pLayout->setCanonicalMediaName(OD_T("ISO_A4_(297.00_x_210.00_MM)"));
+    pLayout->setPlotPaperSize(297.0, 210.0);
+    pLayout->setPlotPaperUnits(OdDbPlotSettings::kMillimeters);
+    pLayout->setLimits(OdGePoint2d(0.0, 0.0), OdGePoint2d(297.0, 210.0));
+  }
+  else
+  {
+    pLayout->setCanonicalMediaName(OD_T("Letter"));
+    pLayout->setPlotPaperSize(279.4, 215.9);
+    pLayout->setPlotPaperUnits(OdDbPlotSettings::kInches);
+    pLayout->setLimits(OdGePoint2d(0.0, 0.0), OdGePoint2d(11.0, 8.5));
+  }
 }
 
 OdDbObjectId layoutBlock(const OdDbObject* pObject)

@@ -133,7 +133,6 @@ OdGsLayoutHelperPtr OdDbGsManager::setupLayoutViews(OdDbObjectId layoutId, OdGsD
 
   // One view of model space per viewport that is on.
   OdGsModelPtr pModelSpaceModel = pDevice->createModel();
-  const OdGeMatrix3d toDevice = pOverall->worldToDeviceMatrix();
   for (unsigned i = 1; i < viewports.size(); ++i)
   {
     OdDbObjectPtr pObj = viewports[i].openObject(OdDb::kForRead);
@@ -159,14 +158,35 @@ OdGsLayoutHelperPtr OdDbGsManager::setupLayoutViews(OdDbObjectId layoutId, OdGsD
     for (const OdDbObjectId& layer : frozen)
       pView->freezeLayer(layer.stub());
     const OdGePoint3d pc = pVp->centerPoint();
-    const OdGePoint3d a = toDevice * OdGePoint3d(pc.x - pVp->width() / 2.0, pc.y - pVp->height() / 2.0, 0.0);
-    const OdGePoint3d b = toDevice * OdGePoint3d(pc.x + pVp->width() / 2.0, pc.y + pVp->height() / 2.0, 0.0);
     pDevice->addView(pView.get());
-    pView->setViewport(OdGsDCRect(OdGsDCPoint(std::lround(a.x), std::lround(a.y)),
-                                  OdGsDCPoint(std::lround(b.x), std::lround(b.y))));
     if (OdDbObjectPtr pModelSpace = pDb->getModelSpaceId().openObject(OdDb::kForRead))
       pView->add(pModelSpace.get(), pModelSpaceModel.get());
     pHelper->m_layoutViews.push_back(pView.get());
+    pHelper->m_sheetCorners.emplace_back(OdGePoint3d(pc.x - pVp->width() / 2.0, pc.y - pVp->height() / 2.0, 0.0),
+                                         OdGePoint3d(pc.x + pVp->width() / 2.0, pc.y + pVp->height() / 2.0, 0.0));
   }
+  pHelper->placeViewports();
   return OdGsLayoutHelperPtr(pHelper.get());
+}
+
+void OdGsPaperLayoutHelper::placeViewports()
+{
+  if (m_layoutViews.empty())
+    return;
+  const OdGeMatrix3d toDevice = m_layoutViews.front()->worldToDeviceMatrix();
+  for (size_t i = 0; i < m_sheetCorners.size() && i + 1 < m_layoutViews.size(); ++i)
+  {
+    const OdGePoint3d a = toDevice * m_sheetCorners[i].first, b = toDevice * m_sheetCorners[i].second;
+    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)) ||
+        std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)}) > 1e9)
+      continue;
+    m_layoutViews[i + 1]->setViewport(OdGsDCRect(OdGsDCPoint(std::lround(a.x), std::lround(a.y)),
+                                                 OdGsDCPoint(std::lround(b.x), std::lround(b.y))));
+  }
+}
+
+void OdGsPaperLayoutHelper::update(OdGsDCRect* pUpdatedRect)
+{
+  placeViewports();
+  OdGsLayoutHelperImpl::update(pUpdatedRect);
 }

@@ -13,7 +13,9 @@
 #include "OdGiContextForDbDatabase.h"
 #include "OdGsDevice.h"
 #include "OdGsDeviceForwarder.h"
+#include "OdGePoint3d.h"
 
+#include <utility>
 #include <vector>
 
 class OdGsLayoutHelper : public OdGsDevice
@@ -61,10 +63,16 @@ public:
   ODRX_DECLARE_MEMBERS(OdGsPaperLayoutHelper);
   // The overall (paper) view first, then the views of the paper-space viewports.
   const std::vector<OdGsView*>& layoutViews() const { return m_layoutViews; }
+  // Each viewport's view is placed on its rectangle of the sheet as the
+  // overall view shows the sheet now (after its size or field changed).
+  void placeViewports();
+  void update(OdGsDCRect* pUpdatedRect = nullptr) override;
 
 private:
   friend class OdDbGsManager;
   std::vector<OdGsView*> m_layoutViews;
+  // The lower left and upper right corners on the sheet of the views after the first.
+  std::vector<std::pair<OdGePoint3d, OdGePoint3d>> m_sheetCorners;
 };
 
 class OdDbGsManager

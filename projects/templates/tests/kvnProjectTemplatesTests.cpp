@@ -9,6 +9,7 @@
 #include "OdqPropertyDialog.h"
 
 #include "OdDbLayerTable.h"
+#include "OdDbLayout.h"
 #include "OdDbLinetypeTable.h"
 
 #include <QCryptographicHash>
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSizeF>
 #include <QTemporaryDir>
 
 namespace
@@ -121,6 +123,14 @@ TEST_F(TemplatesTest, TheTemplatesHoldWhatTheyPromise)
       EXPECT_FALSE(materialNamed(db, QString::fromLatin1(material)).isNull()) << material;
     EXPECT_FALSE(db->getModelSpaceId().isNull());
     EXPECT_FALSE(db->getPaperSpaceId().isNull());
+    // One paper layout, on an ISO A4 landscape sheet in millimetres.
+    OdDbLayoutPtr layout = OdDbLayout::cast(db->findLayoutNamed(OD_T("Layout1")).openObject());
+    ASSERT_FALSE(layout.isNull());
+    EXPECT_EQ(layout->getBlockTableRecordId(), db->getPaperSpaceId());
+    double width = 0, height = 0;
+    layout->getPlotPaperSize(width, height);
+    EXPECT_EQ(QSizeF(width, height), QSizeF(297, 210));
+    EXPECT_EQ(layout->plotPaperUnits(), OdDbPlotSettings::kMillimeters);
   }
   QImage checker;
   ASSERT_TRUE(checker.load(QStringLiteral(":/templates/uvChecker.png")));
