@@ -292,7 +292,8 @@ public:
                 Oda::FileShareMode shareMode = Oda::kShareDenyWrite, const OdString& password = OdString(),
                 bool allowCPConversion = false);
   // Writes the drawing: a new file that replaces fileName only when complete.
-  // kDxf is not supported (eNotImplementedYet). A failure throws
+  // kDxf writes ASCII DXF (AC1015 for versions up to the 2004 generation,
+  // AC1027 for later ones); kDxb is not supported. A failure throws
   // OdError_FileWriteError and leaves the old file as it was.
   void writeFile(const OdString& fileName, OdDb::SaveType type = OdDb::kDwg,
                  OdDb::DwgVersion version = OdDb::kDHL_CURRENT, bool saveThumbnailImage = true,

@@ -1,0 +1,167 @@
+// DXF files: what the drawing writes, read by outside readers (ezdxf,
+// LibreCAD), and DXF files from elsewhere read into a drawing.
+#include "OdDbCoreTestUtils.h"
+
+#include "OdDbDxfFile.h"
+#include "OdDbLayerTable.h"
+#include "OdDbSymbolTable.h"
+#include "entities/OdDbBlockReference.h"
+#include "entities/OdDbCircle.h"
+#include "entities/OdDbLine.h"
+#include "entities/OdDbText.h"
+
+#include "kvnDxfCheck.h"
+#include "kvnTestSupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kvn::testing;
+
+namespace
+{
+const double kPi = 3.14159265358979323846;
+
+class DxfFileTest : public DbTest
+{
+protected:
+  OdDbObjectId addLayer(const OdChar* name, OdInt16 color)
+  {
+    OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+    pLayer->setName(name);
+    pLayer->setColorIndex(color);
+    return OdDbSymbolTablePtr(m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite))->add(pLayer);
+  }
+  OdDbObjectId add(OdDbEntity* pEnt, const OdChar* layer, OdDbObjectId block = OdDbObjectId())
+  {
+    pEnt->setDatabaseDefaults(m_pDb);
+    if (layer)
+    {
+      EXPECT_EQ(pEnt->setLayer(OdDbSymbolTablePtr(m_pDb->getLayerTableId().safeOpenObject())->getAt(layer)), eOk);
+    }
+    OdDbBlockTableRecordPtr pBlock =
+      (block.isNull() ? m_pDb->getModelSpaceId() : block).safeOpenObject(OdDb::kForWrite);
+    return pBlock->appendOdDbEntity(pEnt);
+  }
+  // A small garden: a wall line, a tree circle, a path arc, a note and two
+  // trees placed from a block.
+  void buildGarden()
+  {
+    addLayer(OD_T("WALLS"), 1);
+    addLayer(OD_T("TREES"), 3);
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(OdGePoint3d(1, 2, 0));
+    pLine->setEndPoint(OdGePoint3d(40, 6, 0));
+    add(pLine, OD_T("WALLS"));
+    OdDbCirclePtr pCircle = OdDbCircle::createObject();
+    pCircle->setCenter(OdGePoint3d(10, 10, 0));
+    pCircle->setRadius(2.5);
+    add(pCircle, OD_T("TREES"));
+    OdDbArcPtr pArc = OdDbArc::createObject();
+    pArc->setCenter(OdGePoint3d(20, 20, 0));
+    pArc->setRadius(3.0);
+    pArc->setStartAngle(kPi / 6);
+    pArc->setEndAngle(kPi * 2 / 3);
+    add(pArc, nullptr);
+    OdDbTextPtr pText = OdDbText::createObject();
+    pText->setPosition(OdGePoint3d(3, 4, 0));
+    pText->setHeight(1.0);
+    pText->setTextString(OD_T("Oak ^ Linde"));
+    add(pText, nullptr);
+    const OdDbObjectId tree = newTestBlock(m_pDb, OD_T("TREE"));
+    OdDbCirclePtr pCrown = OdDbCircle::createObject();
+    pCrown->setCenter(OdGePoint3d(0, 0, 0));
+    pCrown->setRadius(1.5);
+    add(pCrown, nullptr, tree);
+    for (int i = 0; i < 2; ++i)
+    {
+      OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+      pRef->setBlockTableRecord(tree);
+      pRef->setPosition(OdGePoint3d(15 + 10 * i, 15, 0));
+      pRef->setScaleFactors(OdGeScale3d(2, 2, 2));
+      add(pRef, OD_T("TREES"));
+    }
+  }
+  // The files of a failing test stay for a look.
+  void TearDown() override
+  {
+    m_dir.setAutoRemove(!HasFailure());
+    DbTest::TearDown();
+  }
+  QString dxfPath(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+  QTemporaryDir m_dir;
+};
+
+QJsonObject entityOfType(const QJsonArray& entities, const char* type)
+{
+  for (const QJsonValue& v : entities)
+    if (v.toObject().value("type").toString() == QLatin1String(type))
+      return v.toObject();
+  return QJsonObject();
+}
+
+QJsonArray pointAt(const QJsonObject& entity, int i)
+{
+  return entity.value("points").toArray().at(i).toArray();
+}
+} // namespace
+
+// Both versions the writer offers are read by ezdxf without an audit error,
+// with the entities at their places, on their layers, and the block
+// references naming their block.
+TEST_F(DxfFileTest, DrawingWrittenAsDxfIsReadByEzdxf)
+{
+  buildGarden();
+  const struct
+  {
+    OdDb::DwgVersion version;
+    const char* acadver;
+  } versions[] = {{OdDb::kDHL_CURRENT, "AC1027"}, {OdDb::kDHL_1015, "AC1015"}};
+  for (const auto& v : versions)
+  {
+    SCOPED_TRACE(v.acadver);
+    const QString path = dxfPath(v.acadver) + ".dxf";
+    m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf, v.version);
+    const DxfCheck check = kvnDxfCheck(path);
+    KVN_DXF_CHECK_REQUIRED(check);
+    EXPECT_EQ(kvnDxfFaults(check).join("\n").toStdString(), "") << path.toStdString();
+    EXPECT_EQ(check.json.value("version").toString(), QLatin1String(v.acadver));
+    const QJsonObject counts = check.json.value("counts").toObject();
+    EXPECT_EQ(counts.value("LINE").toInt(), 1);
+    EXPECT_EQ(counts.value("CIRCLE").toInt(), 1);
+    EXPECT_EQ(counts.value("ARC").toInt(), 1);
+    EXPECT_EQ(counts.value("TEXT").toInt(), 1);
+    EXPECT_EQ(counts.value("INSERT").toInt(), 2);
+    const QJsonArray entities = check.json.value("entities").toArray();
+    const QJsonObject line = entityOfType(entities, "LINE");
+    EXPECT_EQ(line.value("layer").toString(), QLatin1String("WALLS"));
+    EXPECT_EQ(pointAt(line, 1), (QJsonArray{40.0, 6.0, 0.0}));
+    const QJsonObject arc = entityOfType(entities, "ARC");
+    EXPECT_NEAR(arc.value("angles").toArray().at(0).toDouble(), 30.0, 1e-9);
+    EXPECT_NEAR(arc.value("angles").toArray().at(1).toDouble(), 120.0, 1e-9);
+    EXPECT_EQ(entityOfType(entities, "TEXT").value("text").toString(), QLatin1String("Oak ^ Linde"));
+    const QJsonObject insert = entityOfType(entities, "INSERT");
+    EXPECT_EQ(insert.value("name").toString(), QLatin1String("TREE"));
+    EXPECT_EQ(insert.value("layer").toString(), QLatin1String("TREES"));
+    EXPECT_EQ(insert.value("scale").toArray().at(0).toDouble(), 2.0);
+    EXPECT_EQ(check.json.value("layers").toObject().value("TREES").toObject().value("color").toInt(), 3);
+    EXPECT_EQ(check.json.value("blocks").toObject().value("TREE").toArray().size(), 1);
+  }
+}
+
+// LibreCAD prints the file: the page shows the drawing (ink on it).
+TEST_F(DxfFileTest, DrawingWrittenAsDxfIsPrintedByLibreCad)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const DxfPrint print = kvnLibreCadPrint(path, m_dir.path());
+  KVN_DXF_CHECK_REQUIRED(print);
+  ASSERT_FALSE(print.page.isNull()) << print.error.toStdString();
+  EXPECT_GT(kvnInkShare(print.page), 0.002);
+}
