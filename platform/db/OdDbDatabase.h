@@ -400,6 +400,9 @@ private:
 // OdError as OdDbDatabase::readFile does, and returns nothing then.
 OdDbDatabasePtr odDbReadDrawing(const OdString& fileName, OdDbHostAppServices* pServices,
                                 const OdString& password = OdString());
+// The save type a file name asks for: kDxf for a ".dxf" name (in any letter
+// case), the drawing format for every other.
+OdDb::SaveType odDbSaveTypeFor(const OdString& fileName);
 // A new database holding the content of a new drawing.
 OdDbDatabasePtr odDbCreateDatabase(OdDbHostAppServices* pServices,
                                    OdDb::MeasurementValue measurement = OdDb::kEnglish);

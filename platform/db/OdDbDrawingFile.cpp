@@ -605,16 +605,21 @@ void OdDbDatabase::writeFile(OdStreamBuf* pStream, OdDb::SaveType type, OdDb::Dw
   notice.complete(OdString());
 }
 
+OdDb::SaveType odDbSaveTypeFor(const OdString& fileName)
+{
+  return fileName.toQString().endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive) ? OdDb::kDxf : OdDb::kDwg;
+}
+
 void OdDbDatabase::save()
 {
   if (m_pImpl->m_fileName.isEmpty())
     throw OdError(eInvalidInput, L"the drawing has no file name yet");
-  writeFile(m_pImpl->m_fileName);
+  writeFile(m_pImpl->m_fileName, odDbSaveTypeFor(m_pImpl->m_fileName));
 }
 
 void OdDbDatabase::saveAs(const OdString& fileName, OdDb::DwgVersion version)
 {
-  writeFile(fileName, OdDb::kDwg, version);
+  writeFile(fileName, odDbSaveTypeFor(fileName), version);
 }
 
 OdString OdDbDatabase::getFilename() const { return m_pImpl->m_fileName; }

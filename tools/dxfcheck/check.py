@@ -19,10 +19,18 @@ def point(p):
     return [round(float(v), 9) for v in p]
 
 
+def attribute(e, name, default):
+    """The attribute, or the default for entities ezdxf keeps as tags only."""
+    try:
+        return e.dxf.get(name, default)
+    except ezdxf.DXFAttributeError:
+        return default
+
+
 def describe(e):
-    d = {"type": e.dxftype(), "handle": e.dxf.get("handle", ""),
-         "layer": e.dxf.get("layer", "0"), "color": e.dxf.get("color", 256),
-         "linetype": e.dxf.get("linetype", "BYLAYER")}
+    d = {"type": e.dxftype(), "handle": attribute(e, "handle", ""),
+         "layer": attribute(e, "layer", "0"), "color": attribute(e, "color", 256),
+         "linetype": attribute(e, "linetype", "BYLAYER")}
     t = e.dxftype()
     if t == "LINE":
         d["points"] = [point(e.dxf.start), point(e.dxf.end)]

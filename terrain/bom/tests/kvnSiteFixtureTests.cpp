@@ -5,6 +5,9 @@
 #include "kvnBorderTestFixture.h"
 
 #include "kvnDbVersion.h"
+#include "kvnDxfCheck.h"
+
+#include <QJsonObject>
 
 #include <cstring>
 #include <map>
@@ -182,4 +185,30 @@ TEST_F(SiteFixtureTest, TheKeptSiteSavesTheSameRecordsAndBill)
       EXPECT_TRUE(ownerKind == QLatin1String("kvnDbSwimPool") || ownerKind == QLatin1String("kvnDbLawn"))
         << "new record " << std::hex << object.first << " owned by " << ownerKind.toStdString();
     }
+}
+
+// "saveas site.dxf" writes DXF under that very name: ezdxf reads it without
+// an audit error, every site object under its class.
+TEST_F(SiteFixtureTest, TheSiteSavedAsDxfIsReadByOtherPrograms)
+{
+  const QByteArray kept = qUncompress(kvn::testing::readFile(fixture("siteobjects.dwg.z")));
+  ASSERT_FALSE(kept.isEmpty());
+  QTemporaryDir dir;
+  const QString copy = kvn::testing::writeFile(dir.filePath(QStringLiteral("copy.dwg")), kept);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), copy})) << history().toStdString();
+  const QString dxf = dir.filePath(QStringLiteral("site.dxf"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas"), dxf})) << history().toStdString();
+  ASSERT_TRUE(QFileInfo::exists(dxf)) << history().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dxf + QStringLiteral(".dwg")));
+  EXPECT_TRUE(kvn::testing::readFile(dxf).startsWith("  0\nSECTION\n"));
+
+  const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(dxf);
+  KVN_DXF_CHECK_REQUIRED(check);
+  EXPECT_EQ(kvn::testing::kvnDxfFaults(check).join('\n').toStdString(), "");
+  const QJsonObject classes = check.json.value("classes").toObject();
+  QStringList cppClasses;
+  for (const QJsonValue& c : classes)
+    cppClasses << c.toObject().value("cpp").toString();
+  for (const char* kind : {"kvnDbRoad", "kvnDbBuilding", "kvnDbWall", "kvnDbSwimPool", "kvnDbCurb", "kvnDbHedge"})
+    EXPECT_TRUE(cppClasses.contains(QLatin1String(kind))) << kind;
 }
