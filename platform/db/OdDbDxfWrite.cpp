@@ -18,6 +18,7 @@
 #include "OdDbObjectIterator.h"
 #include "OdDbProxyObject.h"
 #include "OdDbSymbolTable.h"
+#include "OdGiRecorder.h"
 #include "OdRxClass.h"
 #include "OdRxObjectImpl.h"
 #include "entities/OdDb2dPolyline.h"
@@ -244,14 +245,37 @@ public:
     } while (n);
   }
 
+  // Proxy graphics of the next entity: written at the end of its AcDbEntity
+  // section (before the next subclass marker, or at the end of the object).
+  void setGraphics(std::vector<OdUInt8>* pGraphics)
+  {
+    m_pGraphics = pGraphics && !pGraphics->empty() ? pGraphics : nullptr;
+    m_inEntitySection = false;
+  }
+  void flushGraphics()
+  {
+    if (!m_pGraphics)
+      return;
+    integer(92, static_cast<OdInt64>(m_pGraphics->size()));
+    binary(310, m_pGraphics->data(), m_pGraphics->size());
+    m_pGraphics = nullptr;
+    m_inEntitySection = false;
+  }
+
   void wrName(int gc, const OdString& value) override { text(gc, value); }
   void wrString(int gc, const OdString& value) override
   {
+    if (gc == 100 && m_inEntitySection)
+      flushGraphics();
     text(gc, value);
-    if (gc == 100 && m_paperSpace && value == L"AcDbEntity")
+    if (gc == 100 && value == L"AcDbEntity")
     {
-      m_paperSpace = false;
-      integer(67, 1);
+      m_inEntitySection = m_pGraphics != nullptr;
+      if (m_paperSpace)
+      {
+        m_paperSpace = false;
+        integer(67, 1);
+      }
     }
   }
   void wrBool(int gc, bool value) override { integer(gc, value ? 1 : 0); }
@@ -279,7 +303,142 @@ private:
   OdDbDatabase* m_pDb = nullptr;
   bool m_ac1015 = false;
   bool m_paperSpace = false;
+  std::vector<OdUInt8>* m_pGraphics = nullptr;
+  bool m_inEntitySection = false;
   std::string* m_pOut = nullptr;
+};
+
+// What an entity draws, as the proxy entity graphics of DXF: the byte count
+// and command count, then commands of [size, type, data], all little-endian.
+// Curves go as polylines of their points, filled outlines as polygons,
+// shells and meshes as they are; texts and images are left out.
+class ProxyGraphics
+{
+public:
+  void make(const OdDbEntity* pEnt, std::vector<OdUInt8>& out)
+  {
+    out.clear();
+    const OdGiRecordedGeometry rec = odgiRecordDrawable(pEnt, nullptr);
+    if (rec.isEmpty())
+      return;
+    m_out = &out;
+    u32(0);
+    u32(0);
+    OdUInt32 commands = 0;
+    OdInt32 color = -1;
+    for (const OdGiRecord r : rec.records())
+    {
+      if (r.deviceCoords)
+        continue;
+      const OdGiTraitsData& traits = rec.traitsOf(r);
+      const OdInt32 index = traits.colorIndex();
+      if (index != color)
+      {
+        color = index;
+        begin(14);
+        u32(static_cast<OdUInt32>(index));
+        end();
+        ++commands;
+      }
+      switch (r.kind)
+      {
+      case OdGiRecord::kPolyline:
+      case OdGiRecord::kCircle:
+      case OdGiRecord::kCircularArc:
+      case OdGiRecord::kEllipArc:
+      case OdGiRecord::kNurbs:
+      case OdGiRecord::kPolygon:
+      {
+        const OdUInt32 n = r.points.size();
+        if (n < 2)
+          continue;
+        begin(r.kind == OdGiRecord::kPolygon ? 7 : 6);
+        u32(n);
+        for (OdUInt32 i = 0; i < n; ++i)
+          point(r.points[i]);
+        end();
+        ++commands;
+        break;
+      }
+      case OdGiRecord::kShell:
+      {
+        const OdGiRecordedMesh& m = *r.mesh;
+        begin(9);
+        u32(m.vertices.size());
+        for (const OdGePoint3d& p : m.vertices)
+          point(p);
+        u32(m.faceList.size());
+        for (OdInt32 v : m.faceList)
+          u32(static_cast<OdUInt32>(v));
+        u32(0);  // no edge, face or vertex data
+        u32(0);
+        u32(0);
+        end();
+        ++commands;
+        break;
+      }
+      case OdGiRecord::kMesh:
+      {
+        const OdGiRecordedMesh& m = *r.mesh;
+        begin(8);
+        u32(static_cast<OdUInt32>(m.rows));
+        u32(static_cast<OdUInt32>(m.columns));
+        for (const OdGePoint3d& p : m.vertices)
+          point(p);
+        u32(0);
+        u32(0);
+        u32(0);
+        end();
+        ++commands;
+        break;
+      }
+      default:
+        break;
+      }
+    }
+    if (!commands)
+    {
+      out.clear();
+      return;
+    }
+    patch(0, static_cast<OdUInt32>(out.size()));
+    patch(4, commands);
+  }
+
+private:
+  void u32(OdUInt32 v)
+  {
+    OdUInt8 b[4] = {OdUInt8(v), OdUInt8(v >> 8), OdUInt8(v >> 16), OdUInt8(v >> 24)};
+    m_out->insert(m_out->end(), b, b + 4);
+  }
+  void real(double v)
+  {
+    OdUInt64 bits;
+    std::memcpy(&bits, &v, 8);
+    u32(OdUInt32(bits));
+    u32(OdUInt32(bits >> 32));
+  }
+  void point(const OdGePoint3d& p)
+  {
+    real(p.x);
+    real(p.y);
+    real(p.z);
+  }
+  void patch(size_t at, OdUInt32 v)
+  {
+    for (int i = 0; i < 4; ++i)
+      (*m_out)[at + i] = OdUInt8(v >> (8 * i));
+  }
+  void begin(OdUInt32 type)
+  {
+    m_commandAt = m_out->size();
+    u32(0);
+    u32(type);
+  }
+  void end() { patch(m_commandAt, static_cast<OdUInt32>(m_out->size() - m_commandAt)); }
+
+  std::vector<OdUInt8>* m_out = nullptr;
+  size_t m_commandAt = 0;
 };
 
 struct ClassUse
@@ -349,7 +508,7 @@ private:
   // The record name of the object's class, counted for CLASSES when the
   // format does not know it. Two classes of one DXF name would be taken for
   // one when read: the second goes under its class name.
-  const OdString& nameOf(const OdDbObject* pObj)
+  const OdString& nameOf(const OdDbObject* pObj, bool count = true)
   {
     const OdRxClass* pClass = pObj->isA();
     auto it = m_names.find(pClass);
@@ -387,7 +546,7 @@ private:
       else
         it->second.classIndex = static_cast<size_t>(-1);
     }
-    if (it->second.classIndex != static_cast<size_t>(-1))
+    if (count && it->second.classIndex != static_cast<size_t>(-1))
       ++m_classes[it->second.classIndex].count;
     return it->second.name;
   }
@@ -435,6 +594,7 @@ private:
     OdDbObjectOpener::ReadScope scope(const_cast<OdDbObject*>(pObj));
     objectHead(pObj, owner, handleCode);
     pObj->dxfOutFields(m_pFiler.get());
+    m_pFiler->flushGraphics();
     xdata(pObj);
     m_written[OdDbObjectOpener::stub(pObj)->m_index] = 1;
   }
@@ -646,6 +806,12 @@ private:
 
   void entity(const OdDbEntity* pEnt, OdUInt64 owner, bool paperSpace)
   {
+    // What other programs do not know comes with what it draws.
+    if (!pEnt->isAProxy() && !isBuiltInRecord(nameOf(pEnt, false)))
+    {
+      m_proxyGraphics.make(pEnt, m_graphics);
+      m_pFiler->setGraphics(&m_graphics);
+    }
     object(pEnt, owner);
     const OdUInt64 handle = handleOf(pEnt);
     // What follows the entity: attributes, vertices, and their SEQEND.
@@ -733,6 +899,8 @@ private:
   std::unordered_map<const OdRxClass*, Named> m_names;
   std::unordered_set<std::wstring> m_takenNames;
   std::vector<ClassUse> m_classes;
+  ProxyGraphics m_proxyGraphics;
+  std::vector<OdUInt8> m_graphics;
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "kvnDbVersion.h"
 #include "kvnDxfCheck.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <cstring>
@@ -188,7 +189,8 @@ TEST_F(SiteFixtureTest, TheKeptSiteSavesTheSameRecordsAndBill)
 }
 
 // "saveas site.dxf" writes DXF under that very name: ezdxf reads it without
-// an audit error, every site object under its class.
+// an audit error, every site object under its class and with the proxy
+// graphics of what it draws, which ezdxf turns into entities of its own.
 TEST_F(SiteFixtureTest, TheSiteSavedAsDxfIsReadByOtherPrograms)
 {
   const QByteArray kept = qUncompress(kvn::testing::readFile(fixture("siteobjects.dwg.z")));
@@ -206,9 +208,22 @@ TEST_F(SiteFixtureTest, TheSiteSavedAsDxfIsReadByOtherPrograms)
   KVN_DXF_CHECK_REQUIRED(check);
   EXPECT_EQ(kvn::testing::kvnDxfFaults(check).join('\n').toStdString(), "");
   const QJsonObject classes = check.json.value("classes").toObject();
-  QStringList cppClasses;
-  for (const QJsonValue& c : classes)
-    cppClasses << c.toObject().value("cpp").toString();
+  const QJsonArray entities = check.json.value("entities").toArray();
   for (const char* kind : {"kvnDbRoad", "kvnDbBuilding", "kvnDbWall", "kvnDbSwimPool", "kvnDbCurb", "kvnDbHedge"})
-    EXPECT_TRUE(cppClasses.contains(QLatin1String(kind))) << kind;
+  {
+    SCOPED_TRACE(kind);
+    QString dxfName;
+    for (auto it = classes.begin(); it != classes.end(); ++it)
+      if (it.value().toObject().value("cpp").toString() == QLatin1String(kind))
+        dxfName = it.key();
+    ASSERT_FALSE(dxfName.isEmpty());
+    int drawn = 0;
+    for (const QJsonValue& e : entities)
+      if (e.toObject().value("type").toString() == dxfName)
+      {
+        EXPECT_EQ(e.toObject().value("proxyGraphicsError").toString().toStdString(), "");
+        drawn += e.toObject().value("proxyGraphics").toArray().size();
+      }
+    EXPECT_GT(drawn, 0);
+  }
 }
