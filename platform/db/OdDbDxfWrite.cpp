@@ -10,6 +10,8 @@
 // takes handles above the drawing's own, and $HANDSEED lies past them all.
 #include "OdDbDxfFile.h"
 
+#include "OdDbDxfFiledFields.h"
+
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDrawingFormat.h"
@@ -595,6 +597,9 @@ private:
     objectHead(pObj, owner, handleCode);
     pObj->dxfOutFields(m_pFiler.get());
     m_pFiler->flushGraphics();
+    // What other programs do not know carries its own fields, for this one.
+    if (m_names.at(pObj->isA()).classIndex != static_cast<size_t>(-1))
+      OdDbDxfFiledFields::write(pObj, m_pFiler.get());
     xdata(pObj);
     m_written[OdDbObjectOpener::stub(pObj)->m_index] = 1;
   }
