@@ -486,7 +486,11 @@ void OdDbDatabase::readFile(const OdString& fileName, bool, Oda::FileShareMode, 
       throw OdError_FileReadError(fileName);
     pData = reinterpret_cast<const OdUInt8*>(copy.constData());
   }
-  readInto(this, pData, static_cast<size_t>(size), fileName, password);
+  // DXF files by their content, whatever their name.
+  if (OdDbDxfFile::looksLikeDxf(pData, static_cast<size_t>(size)))
+    OdDbDxfFile::readInto(this, pData, static_cast<size_t>(size), fileName);
+  else
+    readInto(this, pData, static_cast<size_t>(size), fileName, password);
   m_pImpl->m_fileName = fileName;
 }
 

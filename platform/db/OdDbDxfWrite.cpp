@@ -107,13 +107,14 @@ public:
     char* p = std::to_chars(buf, buf + sizeof(buf), v).ptr;
     line(buf, static_cast<size_t>(p - buf));
   }
-  void real(int groupCode, double v)
+  void real(int groupCode, double v, int digits = 0)
   {
     code(groupCode);
     if (!std::isfinite(v))
       v = 0.0;
     char buf[40];
-    char* p = std::to_chars(buf, buf + sizeof(buf) - 2, v).ptr;
+    char* p = digits ? std::to_chars(buf, buf + sizeof(buf) - 2, v, std::chars_format::general, digits).ptr
+                     : std::to_chars(buf, buf + sizeof(buf) - 2, v).ptr;
     // Always a decimal point: some readers take "1" for an integer.
     if (!std::memchr(buf, '.', static_cast<size_t>(p - buf)) && !std::memchr(buf, 'e', static_cast<size_t>(p - buf)))
     {
@@ -142,7 +143,7 @@ public:
     const int n = value.getLength();
     bool plain = true;
     for (int i = 0; i < n && plain; ++i)
-      plain = s[i] >= 0x20 && s[i] < 0x7F && !(s[i] == '^' && i + 1 < n && s[i + 1] >= 0x40 && s[i + 1] < 0x60);
+      plain = s[i] >= 0x20 && s[i] < 0x7F && !(s[i] == '^' && i + 1 < n && (s[i + 1] == ' ' || (s[i + 1] >= 0x40 && s[i + 1] < 0x60)));
     if (plain)
     {
       for (int i = 0; i < n; ++i)
@@ -158,7 +159,7 @@ public:
         m_pOut->push_back('^');
         m_pOut->push_back(static_cast<char>(c + 0x40));
       }
-      else if (c == '^' && i + 1 < n && s[i + 1] >= 0x40 && s[i + 1] < 0x60)
+      else if (c == '^' && i + 1 < n && (s[i + 1] == ' ' || (s[i + 1] >= 0x40 && s[i + 1] < 0x60)))
         m_pOut->append("^ ");
       else if (c < 0x80)
         m_pOut->push_back(static_cast<char>(c));
@@ -291,7 +292,8 @@ public:
   void wrUInt64(int gc, OdUInt64 value) override { integer(gc, static_cast<OdInt64>(value)); }
   void wrHandle(int gc, OdDbHandle value) override { hex(gc, value.value()); }
   void wrObjectId(int gc, OdDbObjectId value) override { hex(gc, value.isNull() ? 0 : value.getHandle().value()); }
-  void wrAngle(int gc, double value, int) override { real(gc, value * kRadToDeg); }
+  // Degrees to 15 digits: a right angle comes back as 90, not 90.00000000000001.
+  void wrAngle(int gc, double value, int) override { real(gc, value * kRadToDeg, 15); }
   void wrDouble(int gc, double value, int) override { real(gc, value); }
   void wrPoint2d(int gc, const OdGePoint2d& v, int) override { point(gc, v.x, v.y, nullptr); }
   void wrPoint3d(int gc, const OdGePoint3d& v, int) override { point(gc, v.x, v.y, &v.z); }

@@ -234,7 +234,8 @@ void OdDbLayerTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrInt16(62, (m_layerFlags & kOff) ? static_cast<OdInt16>(-index) : index);
   if (m_color.isByColor())
     pFiler->wrInt32(420, static_cast<OdInt32>(m_color.color() & 0xFFFFFF));
-  pFiler->wrName(6, OdDbSymbolTable::recordName(m_linetype));
+  // A layer made without a linetype draws continuous lines.
+  pFiler->wrName(6, m_linetype.isNull() ? OdString(ODDB_LINETYPE_CONTINUOUS) : OdDbSymbolTable::recordName(m_linetype));
   pFiler->wrBool(290, isPlottable());
   pFiler->wrInt16(370, m_lineWeight);
   pFiler->wrObjectId(390, m_plotStyle);

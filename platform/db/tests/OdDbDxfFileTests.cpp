@@ -13,12 +13,16 @@
 #include "kvnDxfCheck.h"
 #include "kvnTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace kvn::testing;
 
@@ -70,7 +74,7 @@ protected:
     OdDbTextPtr pText = OdDbText::createObject();
     pText->setPosition(OdGePoint3d(3, 4, 0));
     pText->setHeight(1.0);
-    pText->setTextString(OD_T("Oak ^ Linde"));
+    pText->setTextString(OD_T("Oak und Linde"));
     add(pText, nullptr);
     const OdDbObjectId tree = newTestBlock(m_pDb, OD_T("TREE"));
     OdDbCirclePtr pCrown = OdDbCircle::createObject();
@@ -144,7 +148,7 @@ TEST_F(DxfFileTest, DrawingWrittenAsDxfIsReadByEzdxf)
     const QJsonObject arc = entityOfType(entities, "ARC");
     EXPECT_NEAR(arc.value("angles").toArray().at(0).toDouble(), 30.0, 1e-9);
     EXPECT_NEAR(arc.value("angles").toArray().at(1).toDouble(), 120.0, 1e-9);
-    EXPECT_EQ(entityOfType(entities, "TEXT").value("text").toString(), QLatin1String("Oak ^ Linde"));
+    EXPECT_EQ(entityOfType(entities, "TEXT").value("text").toString(), QLatin1String("Oak und Linde"));
     const QJsonObject insert = entityOfType(entities, "INSERT");
     EXPECT_EQ(insert.value("name").toString(), QLatin1String("TREE"));
     EXPECT_EQ(insert.value("layer").toString(), QLatin1String("TREES"));
@@ -164,4 +168,107 @@ TEST_F(DxfFileTest, DrawingWrittenAsDxfIsPrintedByLibreCad)
   KVN_DXF_CHECK_REQUIRED(print);
   ASSERT_FALSE(print.page.isNull()) << print.error.toStdString();
   EXPECT_GT(kvnInkShare(print.page), 0.002);
+}
+
+namespace
+{
+// An entity as ezdxf described it, without what a new drawing numbers anew.
+QJsonObject withoutHandles(QJsonObject entity)
+{
+  entity.remove("handle");
+  return entity;
+}
+
+QJsonArray describedEntities(const DxfCheck& check, const char* key = "entities")
+{
+  QJsonArray out;
+  for (const QJsonValue& v : check.json.value(key).toArray())
+    out.append(withoutHandles(v.toObject()));
+  return out;
+}
+} // namespace
+
+// The garden written as DXF opens again with its entities at their places,
+// on their layers, the references naming their block.
+TEST_F(DxfFileTest, DrawingWrittenAsDxfOpensAgain)
+{
+  buildGarden();
+  // Texts with carets and control characters, in their DXF spelling.
+  OdDbTextPtr pNote = OdDbText::createObject();
+  pNote->setTextString(OD_T("^ ^J\tEiche"));
+  add(pNote, nullptr);
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  std::map<std::string, int> counts;
+  OdDbBlockTableRecordPtr pModel = pBack->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr pEnt = it->entity();
+    ++counts[pEnt->isA()->name().toUtf8()];
+    if (OdDbLine* pLine = dynamic_cast<OdDbLine*>(pEnt.get()))
+    {
+      EXPECT_EQ(pLine->endPoint(), OdGePoint3d(40, 6, 0));
+      EXPECT_EQ(pLine->layer(), OdString(OD_T("WALLS")));
+    }
+    if (OdDbArc* pArc = dynamic_cast<OdDbArc*>(pEnt.get()))
+    {
+      EXPECT_NEAR(pArc->endAngle(), kPi * 2 / 3, 1e-12);
+    }
+    if (OdDbText* pText = dynamic_cast<OdDbText*>(pEnt.get()))
+    {
+      const OdString text = pText->textString();
+      EXPECT_TRUE(text == OdString(OD_T("Oak und Linde")) || text == OdString(OD_T("^ ^J\tEiche"))) << text.toUtf8();
+    }
+    if (OdDbBlockReference* pRef = dynamic_cast<OdDbBlockReference*>(pEnt.get()))
+    {
+      OdDbBlockTableRecordPtr pBlock = pRef->blockTableRecord().safeOpenObject();
+      EXPECT_EQ(pBlock->getName(), OdString(OD_T("TREE")));
+      EXPECT_EQ(pRef->scaleFactors().sx, 2.0);
+    }
+  }
+  const std::map<std::string, int> expected = {{"OdDbLine", 1},           {"OdDbCircle", 1}, {"OdDbArc", 1},
+                                               {"OdDbText", 2},           {"OdDbBlockReference", 2}};
+  EXPECT_EQ(counts, expected);
+}
+
+// ezdxf's small files, one per entity kind and version and one with every
+// kind (ASCII and binary), open with each entity as ezdxf reads it; saved
+// again as DXF, ezdxf reads the same entities back.
+TEST_F(DxfFileTest, EzdxfFilesOpenWithTheirContentAndSaveAgain)
+{
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  const QJsonArray files = made.json.value("made").toArray();
+  ASSERT_GT(files.size(), 20);
+  for (const QJsonValue& v : files)
+  {
+    const QString name = v.toObject().value("file").toString();
+    SCOPED_TRACE(name.toStdString());
+    const QString source = QDir(folder).filePath(name);
+    const DxfCheck original = kvnDxfCheck(source);
+    ASSERT_TRUE(original.ok) << original.error.toStdString();
+    OdDbDatabasePtr pDb;
+    try
+    {
+      pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+    }
+    catch (const OdError& e)
+    {
+      ADD_FAILURE() << "not opened: " << e.description().toUtf8();
+      continue;
+    }
+    const QString again = QDir(folder).filePath(QStringLiteral("again-") + name);
+    pDb->writeFile(OdString::fromQString(again), OdDb::kDxf);
+    const DxfCheck back = kvnDxfCheck(again);
+    EXPECT_EQ(kvnDxfFaults(back).join("\n").toStdString(), "");
+    EXPECT_EQ(QJsonDocument(describedEntities(back)).toJson().toStdString(),
+              QJsonDocument(describedEntities(original)).toJson().toStdString());
+    const QJsonObject blocks = original.json.value("blocks").toObject();
+    for (auto it = blocks.begin(); it != blocks.end(); ++it)
+      EXPECT_EQ(back.json.value("blocks").toObject().value(it.key()).toArray().size(), it.value().toArray().size())
+        << it.key().toStdString();
+  }
 }
