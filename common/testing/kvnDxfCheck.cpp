@@ -39,6 +39,30 @@ DxfCheck runCheck(const QStringList& arguments)
 
 DxfCheck kvnDxfCheck(const QString& file) { return runCheck({QFileInfo(file).absoluteFilePath()}); }
 
+QMap<QString, DxfCheck> kvnDxfCheckAll(const QStringList& files)
+{
+  QMap<QString, DxfCheck> answers;
+  if (files.isEmpty())
+    return answers;
+  QStringList arguments;
+  for (const QString& file : files)
+    arguments << QFileInfo(file).absoluteFilePath();
+  // One file alone is answered directly: a second argument asks for the map.
+  const DxfCheck all = runCheck(files.size() == 1 ? QStringList{arguments.front(), arguments.front()} : arguments);
+  const QJsonObject byFile = all.json.value(QStringLiteral("files")).toObject();
+  for (int i = 0; i < files.size(); ++i)
+  {
+    DxfCheck one;
+    one.available = all.available;
+    one.skipMessage = all.skipMessage;
+    one.json = byFile.value(arguments[i]).toObject();
+    one.error = all.ok ? one.json.value(QStringLiteral("error")).toString() : all.error;
+    one.ok = all.ok && one.error.isEmpty() && !one.json.isEmpty();
+    answers.insert(files[i], one);
+  }
+  return answers;
+}
+
 DxfCheck kvnMakeDxfSamples(const QString& folder)
 {
   return runCheck({QStringLiteral("make"), QFileInfo(folder).absoluteFilePath()});

@@ -7,6 +7,7 @@
 #include "kvnOutsideCheck.h"
 
 #include <QImage>
+#include <QMap>
 
 namespace kvn
 {
@@ -17,6 +18,8 @@ namespace testing
 // each entity with type, handle, layer, color, linetype, points and its kind's values.
 using DxfCheck = OutsideCheck;
 DxfCheck kvnDxfCheck(const QString& file);
+// Several files in one run of the reader: each file's answer by its path as given.
+QMap<QString, DxfCheck> kvnDxfCheckAll(const QStringList& files);
 
 // Writes ezdxf's small files, one per entity kind and version, into folder;
 // json.made lists them (file, kind, version, binary).

@@ -869,10 +869,120 @@ private:
   }
 
   // ---- items ----
+  // Files before AC1012 have no subclass markers: the sections of each kind
+  // and the codes they take (the last takes the rest).
+  struct LegacySection
+  {
+    const char* marker;
+    std::vector<int> codes;
+  };
+  static std::vector<LegacySection> legacySections(std::string_view kind, bool poly3d)
+  {
+    const std::vector<int> entity = {8, 6, 62, 48, 60, 67, 370, 420, 430, 440, 347, 284};
+    auto withEntity = [&](std::vector<LegacySection> own) {
+      own.insert(own.begin(), LegacySection{"AcDbEntity", entity});
+      return own;
+    };
+    auto record = [](const char* marker) {
+      return std::vector<LegacySection>{{"AcDbSymbolTableRecord", {}}, {marker, {}}};
+    };
+    if (kind == "LINE") return withEntity({{"AcDbLine", {}}});
+    if (kind == "POINT") return withEntity({{"AcDbPoint", {}}});
+    if (kind == "CIRCLE") return withEntity({{"AcDbCircle", {}}});
+    if (kind == "ARC") return withEntity({{"AcDbArc", {50, 51}}, {"AcDbCircle", {}}});
+    if (kind == "TEXT") return withEntity({{"AcDbText", {73}}, {"AcDbText", {}}});
+    if (kind == "ATTDEF")
+      return withEntity({{"AcDbAttributeDefinition", {3, 2, 70, 73, 74, 280}}, {"AcDbText", {}}});
+    if (kind == "ATTRIB") return withEntity({{"AcDbAttribute", {2, 70, 73, 74, 280}}, {"AcDbText", {}}});
+    if (kind == "SOLID" || kind == "TRACE") return withEntity({{"AcDbTrace", {}}});
+    if (kind == "3DFACE") return withEntity({{"AcDbFace", {}}});
+    if (kind == "INSERT") return withEntity({{"AcDbBlockReference", {}}});
+    if (kind == "POLYLINE") return withEntity({{poly3d ? "AcDb3dPolyline" : "AcDb2dPolyline", {}}});
+    if (kind == "VERTEX")
+      return withEntity({{"AcDbVertex", {-1}}, {poly3d ? "AcDb3dPolylineVertex" : "AcDb2dVertex", {}}});
+    if (kind == "LAYER") return record("AcDbLayerTableRecord");
+    if (kind == "LTYPE") return record("AcDbLinetypeTableRecord");
+    if (kind == "STYLE") return record("AcDbTextStyleTableRecord");
+    if (kind == "VIEW") return record("AcDbViewTableRecord");
+    if (kind == "UCS") return record("AcDbUCSTableRecord");
+    if (kind == "VPORT") return record("AcDbViewportTableRecord");
+    if (kind == "APPID") return record("AcDbRegAppTableRecord");
+    if (kind == "DIMSTYLE") return record("AcDbDimStyleTableRecord");
+    return {};
+  }
+
   // The record's items from its first subclass marker on, values typed by
   // their codes, points joined, handles turned into ids.
-  OdResBufPtr chainOf(const Record& r, const OdDbObjectId& self, OdResBufPtr* pXData)
+  OdResBufPtr chainOf(const Record& r, const OdDbObjectId& self, OdResBufPtr* pXData, bool poly3d = false)
   {
+    bool markers = false;
+    for (const Tag* t = r.begin + 1; t < r.end && !markers; ++t)
+      markers = t->code == 100;
+    if (!markers)
+    {
+      if (trimmed(r.name()) == "POLYLINE")
+      {
+        const Tag* flags = r.find(70, true);
+        poly3d = flags && (integer(*flags) & 8);
+      }
+      const std::vector<LegacySection> sections = legacySections(trimmed(r.name()), poly3d);
+      if (!sections.empty())
+        return legacyChain(r, sections, pXData);
+    }
+    return typedChain(r, r.begin + 1, r.end, pXData, false);
+  }
+
+  // The items of an older record put into the sections of its kind, in the
+  // order the kind's readers take them (sections are listed with their codes
+  // first, the one taking the rest last).
+  OdResBufPtr legacyChain(const Record& r, const std::vector<LegacySection>& sections, OdResBufPtr* pXData)
+  {
+    std::vector<std::vector<Tag>> parts(sections.size());
+    std::vector<Tag> xdata;
+    for (const Tag* t = r.begin + 1; t < r.end; ++t)
+    {
+      if (t->code == 1001 || !xdata.empty())
+      {
+        xdata.push_back(*t);
+        continue;
+      }
+      if (t->code == 5 || t->code == 105 || t->code == 330 || t->code == 66 || t->code == 999)
+        continue;
+      // A point's y and z go with its x.
+      size_t target = sections.size() - 1;
+      for (size_t k = 0; k + 1 < sections.size(); ++k)
+        for (int c : sections[k].codes)
+          if (c == t->code)
+            target = k;
+      parts[target].push_back(*t);
+    }
+    // The order of the sections in the chain: the entity part, the rest, then the listed ones.
+    std::vector<Tag> ordered;
+    auto emit = [&](size_t k) {
+      const std::string marker = sections[k].marker;
+      m_legacyMarkers.push_back(std::unique_ptr<std::string>(new std::string(marker)));
+      ordered.push_back(Tag{100, r.line(), *m_legacyMarkers.back()});
+      ordered.insert(ordered.end(), parts[k].begin(), parts[k].end());
+    };
+    const bool entity = std::string(sections.front().marker) == "AcDbEntity";
+    if (entity)
+      emit(0);
+    // Bases without codes of their own (the symbol table record, the vertex)
+    // before the section that takes the rest, those with codes after it.
+    for (size_t k = entity ? 1 : 0; k + 1 < sections.size(); ++k)
+      if (sections[k].codes.empty() || sections[k].codes[0] == -1)
+        emit(k);
+    emit(sections.size() - 1);
+    for (size_t k = entity ? 1 : 0; k + 1 < sections.size(); ++k)
+      if (!sections[k].codes.empty() && sections[k].codes[0] != -1)
+        emit(k);
+    ordered.insert(ordered.end(), xdata.begin(), xdata.end());
+    return typedChain(r, ordered.data(), ordered.data() + ordered.size(), pXData, true);
+  }
+
+  OdResBufPtr typedChain(const Record& r, const Tag* from, const Tag* to, OdResBufPtr* pXData, bool legacy)
+  {
+    (void)r;
     OdResBufPtr head, xhead;
     OdResBuf* tail = nullptr;
     OdResBuf* xtail = nullptr;
@@ -889,7 +999,7 @@ private:
         t = h.get();
       }
     };
-    for (const Tag* t = r.begin + 1; t < r.end; ++t)
+    for (const Tag* t = from; t < to; ++t)
     {
       const int code = t->code;
       if (code == 1001)
@@ -917,11 +1027,11 @@ private:
         const double x = real(*t);
         double y = 0.0, z = 0.0;
         bool hasZ = false;
-        if (t + 1 < r.end && t[1].code == code + 10)
+        if (t + 1 < to && t[1].code == code + 10)
         {
           y = real(t[1]);
           ++t;
-          if (t + 1 < r.end && t[1].code == code + 20)
+          if (t + 1 < to && t[1].code == code + 20)
           {
             z = real(t[1]);
             hasZ = true;
@@ -1012,7 +1122,6 @@ private:
         break;
       }
     }
-    (void)self;
     if (pXData)
       *pXData = xhead;
     return head;
@@ -1113,7 +1222,7 @@ private:
     for (const Record& v : vertices)
     {
       OdDbObjectPtr pVertex = p2d ? OdDbObjectPtr(OdDb2dVertex::createObject()) : OdDbObjectPtr(OdDb3dPolylineVertex::createObject());
-      const OdResBufPtr chain = chainOf(v, OdDbObjectId(), nullptr);
+      const OdResBufPtr chain = chainOf(v, OdDbObjectId(), nullptr, p3d != nullptr);
       const OdResult res = readDxf(pVertex, chain.get(), false);
       if (res != eOk)
         fail(v.line(), L"the vertex could not be read");
@@ -1161,6 +1270,7 @@ private:
   std::unordered_map<std::string, OdRxClass*> m_byDxfName;
   std::unordered_map<OdUInt64, OdDbObjectId> m_ids;
   std::vector<Pending> m_pending;
+  std::vector<std::unique_ptr<std::string>> m_legacyMarkers;
 
 public:
   int measurement() const { return m_measurement; }

@@ -3,6 +3,7 @@
 
 check.py FILE         reads FILE strictly, audits it and prints what it read
                       as one JSON object on its last line.
+check.py FILE FILE... the same for each, as {"files": {FILE: answer}}.
 check.py make FOLDER  writes one small DXF file per entity kind and version
                       into FOLDER (and one with every kind), and prints their
                       names and what each holds as JSON.
@@ -78,12 +79,17 @@ def describe(e):
 
 
 def check(path):
+    result = describe_file(path)
+    print(json.dumps(result))
+    return 1 if "error" in result else 0
+
+
+def describe_file(path):
     result = {}
     try:
         doc = ezdxf.readfile(path)
     except Exception as error:
-        print(json.dumps({"error": "ezdxf.readfile: %s" % error}))
-        return 1
+        return {"error": "ezdxf.readfile: %s" % error}
     auditor = doc.audit()
     result["auditErrors"] = [str(e.message) for e in auditor.errors]
     result["auditFixes"] = [str(e.message) for e in auditor.fixes]
@@ -115,8 +121,7 @@ def check(path):
     result["classes"] = {c.dxf.name: {"cpp": c.dxf.cpp_class_name, "app": c.dxf.app_name,
                                       "flags": c.dxf.flags, "entity": c.dxf.is_an_entity}
                          for c in doc.classes}
-    print(json.dumps(result))
-    return 0
+    return result
 
 
 def make(folder):
@@ -185,7 +190,10 @@ def make(folder):
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "make":
         sys.exit(make(sys.argv[2]))
-    if len(sys.argv) != 2:
-        print(json.dumps({"error": "usage: check.py FILE | check.py make FOLDER"}))
+    if len(sys.argv) < 2:
+        print(json.dumps({"error": "usage: check.py FILE... | check.py make FOLDER"}))
         sys.exit(2)
+    if len(sys.argv) > 2:
+        print(json.dumps({"files": {path: describe_file(path) for path in sys.argv[1:]}}))
+        sys.exit(0)
     sys.exit(check(sys.argv[1]))

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -243,26 +244,37 @@ TEST_F(DxfFileTest, EzdxfFilesOpenWithTheirContentAndSaveAgain)
   ASSERT_TRUE(made.ok) << made.error.toStdString();
   const QJsonArray files = made.json.value("made").toArray();
   ASSERT_GT(files.size(), 20);
+  QStringList sources, copies;
   for (const QJsonValue& v : files)
+    sources << QDir(folder).filePath(v.toObject().value("file").toString());
+  for (const QString& source : sources)
   {
-    const QString name = v.toObject().value("file").toString();
-    SCOPED_TRACE(name.toStdString());
-    const QString source = QDir(folder).filePath(name);
-    const DxfCheck original = kvnDxfCheck(source);
-    ASSERT_TRUE(original.ok) << original.error.toStdString();
-    OdDbDatabasePtr pDb;
+    SCOPED_TRACE(source.toStdString());
+    const QString again = QDir(folder).filePath(QStringLiteral("again-") + QFileInfo(source).fileName());
     try
     {
-      pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+      OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+      pDb->writeFile(OdString::fromQString(again), OdDb::kDxf);
+      copies << again;
     }
     catch (const OdError& e)
     {
       ADD_FAILURE() << "not opened: " << e.description().toUtf8();
-      continue;
+      copies << QString();
     }
-    const QString again = QDir(folder).filePath(QStringLiteral("again-") + name);
-    pDb->writeFile(OdString::fromQString(again), OdDb::kDxf);
-    const DxfCheck back = kvnDxfCheck(again);
+  }
+  const QMap<QString, DxfCheck> originals = kvnDxfCheckAll(sources);
+  QStringList written = copies;
+  written.removeAll(QString());
+  const QMap<QString, DxfCheck> readBack = kvnDxfCheckAll(written);
+  for (int i = 0; i < sources.size(); ++i)
+  {
+    if (copies[i].isEmpty())
+      continue;
+    SCOPED_TRACE(sources[i].toStdString());
+    const DxfCheck original = originals.value(sources[i]);
+    ASSERT_TRUE(original.ok) << original.error.toStdString();
+    const DxfCheck back = readBack.value(copies[i]);
     EXPECT_EQ(kvnDxfFaults(back).join("\n").toStdString(), "");
     EXPECT_EQ(QJsonDocument(describedEntities(back)).toJson().toStdString(),
               QJsonDocument(describedEntities(original)).toJson().toStdString());
