@@ -46,9 +46,12 @@ public:
   void setUp(OdDbDxfFiler* pOut) { m_pOut = pOut; }
   OdDb::FilerType filerType() const override { return OdDb::kFileFiler; }
   OdDbDatabase* database() const override { return m_pOut->database(); }
+  // The fields of the current layout, whatever version the DXF file has.
   OdDb::DwgVersion dwgVersion(OdDb::MaintReleaseVer* pMaint = nullptr) const override
   {
-    return m_pOut->dwgVersion(pMaint);
+    if (pMaint)
+      *pMaint = OdDb::kMReleaseCurrent;
+    return OdDb::kDHL_CURRENT;
   }
   void seek(OdInt64, OdDb::FilerSeekType) override {}
   OdUInt64 tell() const override { return m_count; }
@@ -131,24 +134,31 @@ public:
     m_pDb = pDb;
     for (const OdResBuf* p = pFirst; p && p->restype() != -3 && p->restype() != 1001; p = p->nextPtr())
       m_items.push_back(p);
-    // What the items hold from each on, a bound for the lengths read.
+    // What the items hold from each on, a bound for the lengths read: at
+    // least what each field takes in the drawing format (a tag and its value).
     m_left.assign(m_items.size() + 1, 0);
     for (size_t i = m_items.size(); i-- > 0;)
     {
       const OdResBuf* p = m_items[i];
-      OdUInt64 bytes = 8;
+      OdUInt64 bytes = 16;
       if (p->dataKind() == OdResBuf::kBinaryValue)
-        bytes = p->getBinaryChunk().size();
+        bytes = 16 + p->getBinaryChunk().size();
       else if (p->dataKind() == OdResBuf::kStringValue)
-        bytes = 4 + 2 * static_cast<OdUInt64>(p->getString().getLength());
+        bytes = 16 + 4 * static_cast<OdUInt64>(p->getString().getLength());
       else if (p->dataKind() == OdResBuf::kPointValue)
-        bytes = 24;
+        bytes = 32;
       m_left[i] = m_left[i + 1] + bytes;
     }
   }
   bool atEnd() const { return m_next >= m_items.size(); }
   OdDb::FilerType filerType() const override { return OdDb::kFileFiler; }
   OdDbDatabase* database() const override { return m_pDb; }
+  OdDb::DwgVersion dwgVersion(OdDb::MaintReleaseVer* pMaint = nullptr) const override
+  {
+    if (pMaint)
+      *pMaint = OdDb::kMReleaseCurrent;
+    return OdDb::kDHL_CURRENT;
+  }
   void seek(OdInt64 offset, OdDb::FilerSeekType type) override
   {
     const OdInt64 base = type == OdDb::kSeekFromStart ? 0

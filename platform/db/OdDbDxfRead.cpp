@@ -28,6 +28,7 @@
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbPolyFaceMesh.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -359,6 +360,8 @@ public:
     for (const Section& s : m_sections)
       if (s.name == "CLASSES")
         classes(s);
+    // The units and the like first: objects may read by them.
+    applyHeader();
     // Every object made first, then each reads its items.
     for (const Section& s : m_sections)
       if (s.name == "TABLES")
@@ -372,18 +375,28 @@ public:
     for (const Section& s : m_sections)
       if (s.name == "OBJECTS")
         makeObjects(s);
+    // Tables, then the objects (the named dictionary tells the filing
+    // version that entities read by), then the entities.
+    std::stable_sort(m_pending.begin(), m_pending.end(),
+                     [](const Pending& a, const Pending& b) { return a.phase < b.phase; });
     for (Pending& p : m_pending)
       readItems(p);
-    applyHeader();
   }
 
 private:
   struct Pending
   {
+    Pending(const Record& r, const OdDbObjectId& objectId, int readPhase, bool isMerged = false)
+      : record(r), id(objectId), merged(isMerged), phase(readPhase)
+    {
+    }
     Record record;
     OdDbObjectId id;
     std::vector<Record> followers;  // vertices, attributes
     bool merged = false;            // an object the new drawing had already
+    int phase = 0;                  // 0 table records, 1 objects, 2 entities
+    OdDbObjectId owner;             // of an object made when it is read
+    bool reserved = false;          // only its id is there until it is read
   };
 
   [[noreturn]] void fail(OdUInt32 where, const OdString& what) const { refuse(m_file, m_binary, where, what); }
@@ -697,7 +710,7 @@ private:
         id = pTable->add(pRec);
       }
       map(handleOf(r), id, r.line());
-      m_pending.push_back(Pending{r, id, {}, merged});
+      m_pending.push_back(Pending(r, id, 0, merged));
     }
   }
 
@@ -765,15 +778,12 @@ private:
         else
           owner = paper && integer(*paper) == 1 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
       }
-      OdDbEntityPtr pEnt = OdDbEntity::cast(create(r, true));
-      if (pEnt.isNull())
-        fail(r.line(), L"an entity of no entity class");
-      pEnt->setDatabaseDefaults(m_pDb);
-      OdDbBlockTableRecordPtr pBlock = owner.safeOpenObject(OdDb::kForWrite);
-      const OdDbObjectId id = pBlock->appendOdDbEntity(pEnt);
-      pBlock.release();
+      // The entity is made when it is read; its id is kept for it now.
+      const OdDbObjectId id = reserve(handleOf(r));
       map(handleOf(r), id, r.line());
-      Pending p{r, id, {}, false};
+      Pending p(r, id, 2);
+      p.owner = owner;
+      p.reserved = true;
       // What follows it up to its SEQEND: vertices of a polyline, attributes of a reference.
       const std::string_view kind = trimmed(r.name());
       if (kind == "POLYLINE" || kind == "INSERT")
@@ -786,25 +796,53 @@ private:
         else if (!p.followers.empty())
           fail(r.line(), L"the sequence after the entity does not end");
       }
-      pEnt.release();
-      // Attributes are objects of their own, owned by the reference.
-      if (kind == "INSERT")
-        for (const Record& a : p.followers)
-        {
-          OdDbBlockReferencePtr pRef = id.safeOpenObject(OdDb::kForWrite);
-          OdDbEntityPtr pAttr = OdDbEntity::cast(create(a, true));
-          OdDbAttribute* pAttribute = dynamic_cast<OdDbAttribute*>(pAttr.get());
-          if (!pAttribute)
-            fail(a.line(), L"an attribute of no attribute class");
-          pAttr->setDatabaseDefaults(m_pDb);
-          const OdDbObjectId attrId = pRef->appendAttribute(pAttribute);
-          map(handleOf(a), attrId, a.line());
-          m_pending.push_back(Pending{a, attrId, {}, false});
-        }
-      if (kind == "INSERT")
-        p.followers.clear();
       m_pending.push_back(std::move(p));
     }
+  }
+
+  // The extension dictionary a record names (102 {ACAD_XDICTIONARY, 360),
+  // an object of the file's OBJECTS owned by this one.
+  void extensionDictionary(const Record& r, OdDbObject* pObj)
+  {
+    bool inside = false;
+    for (const Tag* t = r.begin + 1; t < r.end && t->code != 100; ++t)
+    {
+      if (t->code == 102)
+        inside = trimmed(t->value) == "{ACAD_XDICTIONARY";
+      else if (inside && t->code == 360)
+      {
+        const OdDbObjectId dict = idOf(parseHex(t->value));
+        if (!dict.isNull())
+          OdDbObjectOpener::setExtensionDictionary(pObj, dict);
+        return;
+      }
+    }
+  }
+
+  // The persistent reactors a record names (102 {ACAD_REACTORS, 330...}).
+  void reactors(const Record& r, OdDbObject* pObj)
+  {
+    bool inside = false;
+    for (const Tag* t = r.begin + 1; t < r.end && t->code != 100; ++t)
+    {
+      if (t->code == 102)
+        inside = trimmed(t->value) == "{ACAD_REACTORS";
+      else if (inside && t->code == 330)
+      {
+        const OdDbObjectId reactor = idOf(parseHex(t->value));
+        if (!reactor.isNull() && !pObj->hasPersistentReactor(reactor))
+          pObj->addPersistentReactor(reactor);
+      }
+    }
+  }
+
+  // An id for an object made later: under its handle in the file where the
+  // new drawing has none of that handle, so that what names objects by their
+  // handles keeps its names; else under a new one.
+  OdDbObjectId reserve(OdUInt64 handle)
+  {
+    OdDbStub* pStub = handle ? m_pImpl->newUniqueStub(handle) : nullptr;
+    return OdDbObjectId(pStub ? pStub : m_pImpl->newStub(m_pImpl->m_handseed));
   }
 
   // ---- OBJECTS ----
@@ -858,13 +896,18 @@ private:
           map(handle, id, r.line());
         // Only the dictionaries merge their items; other objects the drawing has stay as they are.
         if (OdDbDictionary::cast(id.openObject()).get())
-          m_pending.push_back(Pending{r, id, {}, true});
+          m_pending.push_back(Pending(r, id, 1, true));
         continue;
       }
-      OdDbObjectPtr pObj = create(r, false);
-      id = m_pDb->addOdDbObject(pObj);
+      id = reserve(handle);
       map(handle, id, r.line());
-      m_pending.push_back(Pending{r, id, {}, false});
+      // Read after the entities, in the file's order; what the named
+      // dictionary holds itself (the filing stamp among them) and the merged
+      // dictionaries come before them.
+      const Tag* ownerTag = r.find(330);
+      const bool underRoot = ownerTag && parseHex(ownerTag->value) == root;
+      m_pending.push_back(Pending(r, id, underRoot ? 1 : 3));
+      m_pending.back().reserved = true;
     }
   }
 
@@ -1127,10 +1170,41 @@ private:
     return head;
   }
 
+  // An object whose id was kept: made now and attached to it as the
+  // drawing's reader does (no notices of an append), an entity listed at the
+  // end of its block, its extension dictionary made for it.
+  OdDbObjectPtr makeReserved(Pending& p)
+  {
+    const Record& r = p.record;
+    const bool entity = p.phase == 2 && !p.owner.isNull();
+    OdDbObjectPtr pObj = create(r, entity);
+    if (entity)
+    {
+      OdDbEntity* pEnt = OdDbEntity::cast(pObj).get();
+      if (!pEnt)
+        fail(r.line(), L"an entity of no entity class");
+      pEnt->setDatabaseDefaults(m_pDb);
+    }
+    OdDbStub* pOwner = p.owner.stub();
+    if (!entity)
+    {
+      const Tag* ownerTag = r.find(330);
+      pOwner = ownerTag ? idOf(parseHex(ownerTag->value)).stub() : nullptr;
+    }
+    m_pImpl->attach(p.id.stub(), pObj, pOwner);
+    if (entity)
+    {
+      OdDbBlockTableRecordPtr pBlock = p.owner.safeOpenObject(OdDb::kForWrite);
+      OdDbObjectOpener::listNewEntity(pBlock, p.id);
+    }
+    extensionDictionary(r, pObj);
+    return pObj;
+  }
+
   void readItems(Pending& p)
   {
     const Record& r = p.record;
-    OdDbObjectPtr pObj = p.id.safeOpenObject(OdDb::kForWrite);
+    OdDbObjectPtr pObj = p.reserved ? makeReserved(p) : p.id.safeOpenObject(OdDb::kForWrite);
     OdResBufPtr xdata;
     const OdResBufPtr chain = chainOf(r, p.id, &xdata);
     OdDbProxyObject* pProxyObj = dynamic_cast<OdDbProxyObject*>(pObj.get());
@@ -1168,9 +1242,31 @@ private:
           registerApp(q->getString());
       pObj->setXData(xdata);
     }
-    // Vertices and faces after a polyline.
+    reactors(r, pObj);
+    // Vertices and faces after a polyline, attributes after a reference.
     if (!p.followers.empty())
-      readVertices(pObj, p.followers);
+    {
+      if (OdDbBlockReference* pRef = dynamic_cast<OdDbBlockReference*>(pObj.get()))
+        readAttributes(pRef, p.followers);
+      else
+        readVertices(pObj, p.followers);
+    }
+  }
+
+  void readAttributes(OdDbBlockReference* pRef, const std::vector<Record>& attributes)
+  {
+    for (const Record& a : attributes)
+    {
+      OdDbEntityPtr pAttr = OdDbEntity::cast(create(a, true));
+      OdDbAttribute* pAttribute = dynamic_cast<OdDbAttribute*>(pAttr.get());
+      if (!pAttribute)
+        fail(a.line(), L"an attribute of no attribute class");
+      pAttr->setDatabaseDefaults(m_pDb);
+      const OdResBufPtr chain = chainOf(a, OdDbObjectId(), nullptr);
+      if (readDxf(pAttr, chain.get(), false) != eOk)
+        fail(a.line(), L"the attribute could not be read");
+      pRef->appendAttribute(pAttribute);
+    }
   }
 
   static bool isStandard(const OdDbObject* pObj) { return pObj->isA()->name().left(4) == OD_T("OdDb"); }

@@ -227,3 +227,31 @@ TEST_F(SiteFixtureTest, TheSiteSavedAsDxfIsReadByOtherPrograms)
     EXPECT_GT(drawn, 0);
   }
 }
+
+namespace {
+// The model space's entities by class.
+std::map<std::string, int> entityCounts(OdDbDatabase* pDb)
+{
+  std::map<std::string, int> counts;
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    ++counts[it->entity()->isA()->name().toUtf8()];
+  return counts;
+}
+} // namespace
+
+// Saved as DXF and opened again, the site has the same objects.
+TEST_F(SiteFixtureTest, TheSiteSurvivesTheDxfRoundTrip)
+{
+  const QByteArray kept = qUncompress(kvn::testing::readFile(fixture("siteobjects.dwg.z")));
+  ASSERT_FALSE(kept.isEmpty());
+  QTemporaryDir dir;
+  const QString copy = kvn::testing::writeFile(dir.filePath(QStringLiteral("copy.dwg")), kept);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), copy})) << history().toStdString();
+  const std::map<std::string, int> before = entityCounts(OdDbDatabase::cast(m_console->currentDatabase()).get());
+  const QString dxf = dir.filePath(QStringLiteral("site.dxf"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas"), dxf})) << history().toStdString();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), dxf})) << history().toStdString();
+  EXPECT_EQ(entityCounts(OdDbDatabase::cast(m_console->currentDatabase()).get()), before);
+}
