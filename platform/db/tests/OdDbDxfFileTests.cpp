@@ -284,3 +284,105 @@ TEST_F(DxfFileTest, EzdxfFilesOpenWithTheirContentAndSaveAgain)
         << it.key().toStdString();
   }
 }
+
+// Damaged files are refused with the line (ASCII) or offset (binary) where
+// the damage is, and the drawing reads nothing of them.
+TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray sound = kvn::testing::readFile(path);
+  QList<QByteArray> lines = sound.split('\n');
+  // The line (1-based) of the first group code of a LINE's end point.
+  int lineEnd = 0;
+  for (int i = 0; i + 1 < lines.size() && !lineEnd; ++i)
+    if (lines[i] == "  0" && lines[i + 1] == "LINE")
+      for (int k = i; k + 1 < lines.size(); k += 2)
+        if (lines[k] == " 11")
+        {
+          lineEnd = k + 1;
+          break;
+        }
+  ASSERT_GT(lineEnd, 0);
+  auto with = [&](int line, const QByteArray& text) {
+    QList<QByteArray> copy = lines;
+    copy[line - 1] = text;
+    return copy.join('\n');
+  };
+  // A handle used twice: the second LINE record takes the handle of the first table.
+  QByteArray twice = sound;
+  {
+    const int at = twice.indexOf("  0\nCIRCLE\n  5\n");
+    ASSERT_GT(at, 0);
+    const int value = at + int(strlen("  0\nCIRCLE\n  5\n"));
+    const int end = twice.indexOf('\n', value);
+    twice.replace(value, end - value, "1");
+  }
+  const struct
+  {
+    const char* what;
+    QByteArray bytes;
+    const char* where;  // in the message
+  } cases[] = {
+    {"cut off", sound.left(sound.size() / 2), "does not end"},
+    {"no group code", with(lineEnd, "1x"), nullptr},
+    {"no number", with(lineEnd + 1, "forty"), nullptr},
+    {"handle twice", twice, "is used twice"},
+    {"no EOF", sound.left(sound.lastIndexOf("  0\nEOF")), "without EOF"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const OdString damaged = OdString::fromQString(dxfPath("damaged.dxf"));
+    kvn::testing::writeFile(damaged.toQString(), c.bytes);
+    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+    pDb->setAppServices(&m_runtime->services());
+    try
+    {
+      pDb->readFile(damaged);
+      ADD_FAILURE() << "read";
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_EQ(e.code(), eInvalidDrawing);
+      const std::string text = e.description().toUtf8();
+      if (c.where)
+        EXPECT_NE(text.find(c.where), std::string::npos) << text;
+      else
+        EXPECT_NE(text.find("line " + std::to_string(lineEnd)), std::string::npos) << text;
+    }
+    EXPECT_EQ(pDb->numObjects(), 0u);
+  }
+  // A binary file cut short names the offset.
+  const QString binary = QDir(m_dir.path()).filePath("binary.dxf");
+  QByteArray bin("AutoCAD Binary DXF\r\n\x1a", 22);
+  bin.append(QByteArray("\0\0SECTION\0\x02\0HEADER\0\x09\0$ACADVER\0\x01\0AC10", 36));
+  kvn::testing::writeFile(binary, bin);
+  OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+  pDb->setAppServices(&m_runtime->services());
+  try
+  {
+    pDb->readFile(OdString::fromQString(binary));
+    ADD_FAILURE() << "read";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_NE(e.description().toUtf8().find("offset"), std::string::npos) << e.description().toUtf8();
+  }
+  EXPECT_EQ(pDb->numObjects(), 0u);
+}
+
+// A DXF save that fails part way leaves the file it was to replace as it was.
+TEST_F(DxfFileTest, FailedDxfSaveKeepsTheOldFile)
+{
+  buildGarden();
+  const QString path = dxfPath("kept.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray before = kvn::testing::readFile(path);
+  addTestEntity(OdGePoint3d(1, 2, 3));
+  kvnTestEntity::s_failOnSave = true;
+  EXPECT_THROW(m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf), OdError);
+  kvnTestEntity::s_failOnSave = false;
+  EXPECT_EQ(kvn::testing::readFile(path), before);
+}
