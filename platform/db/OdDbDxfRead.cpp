@@ -377,10 +377,10 @@ public:
         makeObjects(s);
     // Tables, then the objects (the named dictionary tells the filing
     // version that entities read by), then the entities.
-    std::stable_sort(m_pending.begin(), m_pending.end(),
-                     [](const Pending& a, const Pending& b) { return a.phase < b.phase; });
-    for (Pending& p : m_pending)
-      readItems(p);
+    for (int phase = 0; phase <= 3; ++phase)
+      for (Pending& p : m_pending)
+        if (p.phase == phase)
+          readItems(p);
   }
 
 private:
@@ -601,6 +601,23 @@ private:
     auto it = byDxfName().find(recordName);
     return it == byDxfName().end() ? nullptr : it->second;
   }
+  // classOf, remembered by record name where the name alone decides.
+  OdRxClass* classOfRecord(const Record& r, bool& proxyEntity)
+  {
+    const std::string_view name = trimmed(r.name());
+    if (name == "DIMENSION" || name == "POLYLINE")
+      return classOf(r, proxyEntity);
+    auto it = m_classOfName.find(std::string(name));
+    if (it != m_classOfName.end())
+    {
+      auto fc = m_classes.find(it->first);
+      proxyEntity = fc != m_classes.end() && fc->second.isEntity;
+      return it->second;
+    }
+    OdRxClass* pClass = classOf(r, proxyEntity);
+    m_classOfName.emplace(std::string(name), pClass);
+    return pClass;
+  }
   static OdRxClass* byName(const OdString& name)
   {
     return OdRxClass::cast(odrxClassDictionary()->getAt(name)).get();
@@ -629,7 +646,7 @@ private:
   OdDbObjectPtr create(const Record& r, bool wantEntity)
   {
     bool proxyEntity = false;
-    OdRxClass* pClass = classOf(r, proxyEntity);
+    OdRxClass* pClass = classOfRecord(r, proxyEntity);
     OdDbObjectPtr pObj;
     if (pClass)
       pObj = OdDbObject::cast(pClass->create());
@@ -1221,12 +1238,15 @@ private:
     else
     {
       // The fields of a class this program filed itself, when they are there.
-      const OdString marker = pObj->isA()->name();
       const OdResBuf* pFiled = nullptr;
-      for (const OdResBuf* q = chain.get(); q; q = q->nextPtr())
-        if (q->restype() == 100 && q->getString() == marker)
-          pFiled = q->nextPtr();
-      if (pFiled && !isStandard(pObj))
+      if (!isStandard(pObj->isA()))
+      {
+        const OdString marker = pObj->isA()->name();
+        for (const OdResBuf* q = chain.get(); q; q = q->nextPtr())
+          if (q->restype() == 100 && q->getString() == marker)
+            pFiled = q->nextPtr();
+      }
+      if (pFiled)
         res = OdDbDxfFiledFields::read(pObj, pFiled, m_pDb, error);
       else
         res = readDxf(pObj, chain.get(), false);
@@ -1269,12 +1289,23 @@ private:
     }
   }
 
-  static bool isStandard(const OdDbObject* pObj) { return pObj->isA()->name().left(4) == OD_T("OdDb"); }
+  // The platform's own classes file their DXF data themselves.
+  bool isStandard(const OdRxClass* pClass)
+  {
+    auto it = m_standard.find(pClass);
+    if (it == m_standard.end())
+      it = m_standard.emplace(pClass, pClass->name().left(4) == OD_T("OdDb")).first;
+    return it->second;
+  }
 
   OdResult readDxf(OdDbObject* pObj, const OdResBuf* pChain, bool entityOnly)
   {
-    OdDbResBufDxfFilerPtr pFiler = OdDbResBufDxfFiler::createObject(m_pDb, OdDb::kFileFiler);
-    pFiler->setAnglesInDegrees(true);
+    if (m_pFiler.isNull())
+    {
+      m_pFiler = OdDbResBufDxfFiler::createObject(m_pDb, OdDb::kFileFiler);
+      m_pFiler->setAnglesInDegrees(true);
+    }
+    OdDbResBufDxfFiler* pFiler = m_pFiler.get();
     pFiler->setReadChain(pChain, false);
     try
     {
@@ -1367,6 +1398,9 @@ private:
   std::unordered_map<OdUInt64, OdDbObjectId> m_ids;
   std::vector<Pending> m_pending;
   std::vector<std::unique_ptr<std::string>> m_legacyMarkers;
+  std::unordered_map<const OdRxClass*, bool> m_standard;
+  std::unordered_map<std::string, OdRxClass*> m_classOfName;
+  OdDbResBufDxfFilerPtr m_pFiler;
 
 public:
   int measurement() const { return m_measurement; }
