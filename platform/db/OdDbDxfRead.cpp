@@ -1446,8 +1446,18 @@ void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdStri
   reader.sections(tags);
   pNew->initialize(OdDb::kMetric);
   pNew->disableUndoRecording(true);
-  reader.read();
-  pNew->disableUndoRecording(false);
+  // Objects are read as the drawing's reader reads them: the drawing says it is loading.
+  pNew->impl()->m_loading = true;
+  try
+  {
+    reader.read();
+  }
+  catch (...)
+  {
+    pNew->impl()->m_loading = false;
+    throw;
+  }
+  pNew->impl()->m_loading = false;
   OdDbDatabaseImpl::takeOver(pDb, pNew);
 }
 } // namespace OdDbDxfFile
