@@ -18,6 +18,7 @@ const kvnFuzzTarget* kvnFuzzTargets()
     {"cuiarchive", &kvnFuzzCuiArchive},
     {"patternfile", &kvnFuzzPatternFile},
     {"drawingpreview", &kvnFuzzDrawingPreview},
+    {"dxf", &kvnFuzzDxf},
     {"plotstyle", &kvnFuzzPlotStyle},
     {"owncurves", &kvnFuzzOwnCurves},
     {"meshcache", &kvnFuzzMeshCache},

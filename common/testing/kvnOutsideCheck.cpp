@@ -23,16 +23,22 @@ OutsideCheck kvnRunNodeCheck(const QString& tool, const QString& package, const 
     return result;
   }
   result.available = true;
+  kvnRunCheckProgram(result, node, QStringList{tool + "/check.js", QFileInfo(file).absoluteFilePath()} + arguments);
+  return result;
+}
+
+void kvnRunCheckProgram(OutsideCheck& result, const QString& program, const QStringList& arguments)
+{
   QProcess process;
-  process.setProgram(node);
-  process.setArguments(QStringList{tool + "/check.js", QFileInfo(file).absoluteFilePath()} + arguments);
+  process.setProgram(program);
+  process.setArguments(arguments);
   process.start();
   if (!process.waitForFinished(300000))
   {
     process.kill();
     process.waitForFinished();
     result.error = QStringLiteral("the outside reader did not finish");
-    return result;
+    return;
   }
   // The last line is the answer; the reader may log before it.
   const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
@@ -42,12 +48,11 @@ OutsideCheck kvnRunNodeCheck(const QString& tool, const QString& package, const 
   {
     result.error = QStringLiteral("unreadable answer: ") + parseError.errorString() + " " +
                    QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return;
   }
   result.json = doc.object();
   result.error = result.json.value("error").toString();
   result.ok = process.exitCode() == 0 && result.error.isEmpty();
-  return result;
 }
 } // namespace testing
 } // namespace kvn

@@ -25,6 +25,9 @@ struct OutsideCheck
 // (node_modules/<package>) is installed; readerName goes into the skip message.
 OutsideCheck kvnRunNodeCheck(const QString& toolFolder, const QString& package, const QString& readerName,
                              const QString& file, const QStringList& arguments = QStringList());
+// Runs the program and takes the JSON object of its last output line as the
+// answer into result (ok when it ends with 0 and names no error).
+void kvnRunCheckProgram(OutsideCheck& result, const QString& program, const QStringList& arguments);
 } // namespace testing
 } // namespace kvn
 

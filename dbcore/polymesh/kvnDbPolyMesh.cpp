@@ -2,7 +2,9 @@
 
 using namespace kvn::polymesh;
 
-ODRX_DEFINE_MEMBERS_EX(kvnDbPolyMesh, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
+// Other programs keep the mesh as a proxy they may erase, transform, recolour
+// and copy (proxy flags 3069); the class dates from the 2000 file generation.
+ODRX_DEFINE_MEMBERS_EX(kvnDbPolyMesh, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_1015, OdDb::kMReleaseCurrent, 3069,
                        OD_T("KVNPOLYMESH"), OD_T("kvnDbPolyMesh | Description : KVN Custom Object"))
 
 namespace {

@@ -32,7 +32,7 @@ kvn_add_test(kvnPolyMeshTests SOURCES ${polymesh_dir}/tests/kvnDbPolyMeshTests.c
   LIBS kvnDbCore kvnRecordingFiler)
 if(TARGET kvnPolyMeshTests)
   target_include_directories(kvnPolyMeshTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)
-  target_link_libraries(kvnPolyMeshTests PRIVATE OpenMP::OpenMP_CXX)
+  target_link_libraries(kvnPolyMeshTests PRIVATE OpenMP::OpenMP_CXX kvnDxfCheck)
 endif()
 
 kvn_add_test(kvnPolyMeshViewTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshViewTests.cpp

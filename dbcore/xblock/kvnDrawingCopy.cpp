@@ -124,8 +124,10 @@ bool copyDrawingWithResources(OdDbDatabasePtr database, const QString& outputPat
     if (!resetIesFilePaths(&reporter, copy, source, application->defaultIesFile(), relativeFolder,
                            absoluteFolder, nullptr))
       fail("Impossible to reset ies files!");
-    // The copy replaces the plain copy only when completely written.
-    saveDatabaseAs(copy, OdString::fromQString(guard.file), OdDb::kDwg, OdDb::kDHL_CURRENT, false, 16);
+    // The copy replaces the plain copy only when completely written; a ".dxf"
+    // copy is written as DXF.
+    const OdString target = OdString::fromQString(guard.file);
+    saveDatabaseAs(copy, target, odDbSaveTypeFor(target), OdDb::kDHL_CURRENT, false, 16);
     guard.done = true;
     return true;
   }

@@ -7,7 +7,7 @@
 // CAD content, images, textures and light profiles copied into
 // "<output file name>_Resources" beside it with paths relative to the copy.
 // The drawing in memory is written to a temporary file and that is copied:
-// the drawing's own file is never written.
+// the drawing's own file is never written. A ".dxf" copy is written as DXF.
 #include "kvnResourceCopy.h"
 
 #include "OdDbDatabase.h"

@@ -1,9 +1,9 @@
 #ifndef KVN_DRAWING_EXPORT_H
 #define KVN_DRAWING_EXPORT_H
 
-// ".dwg", ".dwt" and ".dxf" targets: a copy of the drawing in the system's
-// own format with its resource folder beside it (copyDrawingWithResources);
-// failures are reported as errors through the console.
+// ".dwg", ".dwt" and ".dxf" targets: a copy of the drawing with its resource
+// folder beside it (copyDrawingWithResources), in the system's own format,
+// as DXF for ".dxf"; failures are reported as errors through the console.
 #include "OdDbDatabase.h"
 
 #include <QString>

@@ -265,11 +265,15 @@ int kvnConsoleService::askSaveChanges(kvnConsoleDocument* doc)
 
 QString kvnConsoleService::askSavePath(kvnConsoleDocument* doc, OdEdUserIO* io)
 {
-  // A bare name is a drawing of the project's drawing folder, with its suffix.
+  // A bare name is a drawing of the project's drawing folder, with its suffix;
+  // a name ending in ".dxf" keeps it (the drawing is written as DXF).
   IkvnProjectManager* projects = getProjectManager();
   const QString folder = projects ? projects->projectPathForKind(1, QString(), true) : QString();
   auto placed = [&folder](const QString& answer) {
-    return folder.isEmpty() || answer.isEmpty() ? answer : kvnPlacedFileName(answer, folder, QStringLiteral(".dwg"));
+    const QString suffix = answer.trimmed().endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive)
+                             ? QStringLiteral(".dxf")
+                             : QStringLiteral(".dwg");
+    return folder.isEmpty() || answer.isEmpty() ? answer : kvnPlacedFileName(answer, folder, suffix);
   };
   if (isInteractive() && !typedInput()) {
     IkvnApplication* app = IkvnApplication::instance();
@@ -277,12 +281,13 @@ QString kvnConsoleService::askSavePath(kvnConsoleDocument* doc, OdEdUserIO* io)
       return placed(app->hostAppServices()
                       ->fileDialog(1, OD_T("Save Drawing"), OD_T("dwg"),
                                    OdString::fromQString(documentName(doc) + QStringLiteral(".dwg")),
-                                   OD_T("Drawing (*.dwg)|*.dwg||"))
+                                   OD_T("Drawing (*.dwg)|*.dwg|DXF (*.dxf)|*.dxf||"))
                       .toQString());
   }
   if (isInteractive() && !typedInput())
     return placed(QFileDialog::getSaveFileName(m_dock ? m_dock->window() : nullptr, tr("Save Drawing"),
-                                               documentName(doc) + QStringLiteral(".dwg"), tr("Drawings (*.dwg)")));
+                                               documentName(doc) + QStringLiteral(".dwg"),
+                                               tr("Drawings (*.dwg);;DXF (*.dxf)")));
   OdSmartPtr<OdEdCommandContext> hold;
   if (!io)
     io = contextFor(doc, nullptr, hold)->userIO();
@@ -418,7 +423,7 @@ bool kvnConsoleService::saveDrawing(kvnConsoleDocument* doc, const QString& path
   try
   {
     // Written to a new file that replaces the old one only when complete.
-    doc->database()->writeFile(OdString::fromQString(absolute), OdDb::kDwg);
+    doc->database()->writeFile(OdString::fromQString(absolute), odDbSaveTypeFor(OdString::fromQString(absolute)));
   }
   catch (const OdError& e)
   {

@@ -673,6 +673,13 @@ void OdDbObjectOpener::putBackIntoOwnerBlock(OdDbObject* pObj)
 
 // The block's state is not recorded for undo (that would copy the whole list
 // once per command): the clone's own append record takes it back out.
+void OdDbObjectOpener::listNewEntity(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id)
+{
+  pBlock->assertWriteEnabled(false, true);
+  pBlock->m_entities.append(id);
+  pBlock->entityListed(id);
+}
+
 void OdDbObjectOpener::listEntityOnce(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id)
 {
   if (!pBlock->m_entityIndex)

@@ -292,7 +292,8 @@ public:
                 Oda::FileShareMode shareMode = Oda::kShareDenyWrite, const OdString& password = OdString(),
                 bool allowCPConversion = false);
   // Writes the drawing: a new file that replaces fileName only when complete.
-  // kDxf is not supported (eNotImplementedYet). A failure throws
+  // kDxf writes ASCII DXF (AC1015 for versions up to the 2004 generation,
+  // AC1027 for later ones); kDxb is not supported. A failure throws
   // OdError_FileWriteError and leaves the old file as it was.
   void writeFile(const OdString& fileName, OdDb::SaveType type = OdDb::kDwg,
                  OdDb::DwgVersion version = OdDb::kDHL_CURRENT, bool saveThumbnailImage = true,
@@ -399,6 +400,9 @@ private:
 // OdError as OdDbDatabase::readFile does, and returns nothing then.
 OdDbDatabasePtr odDbReadDrawing(const OdString& fileName, OdDbHostAppServices* pServices,
                                 const OdString& password = OdString());
+// The save type a file name asks for: kDxf for a ".dxf" name (in any letter
+// case), the drawing format for every other.
+OdDb::SaveType odDbSaveTypeFor(const OdString& fileName);
 // A new database holding the content of a new drawing.
 OdDbDatabasePtr odDbCreateDatabase(OdDbHostAppServices* pServices,
                                    OdDb::MeasurementValue measurement = OdDb::kEnglish);

@@ -327,6 +327,10 @@ public:
   static void clearIdsInFlux(OdDbObject* pObj);
   // Lists a clone at the end of the block unless the block lists it already.
   static void listEntityOnce(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id);
+  // Lists an entity just attached to the block's drawing at the end of the block (a reader's).
+  static void listNewEntity(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id);
+  // The extension dictionary a reader found for the object.
+  static void setExtensionDictionary(OdDbObject* pObj, const OdDbObjectId& id);
   static OdDbStub* ownerStub(const OdDbObject* pObj) { return pObj->m_pOwner; }
   // Undo and redo of an entity's append: out of its block's list and back at its end.
   static void takeOutOfOwnerBlock(OdDbObject* pObj);

@@ -20,6 +20,7 @@
 
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDrawingPreview.h"
+#include "OdDbDxfFile.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
@@ -239,78 +240,65 @@ void applyKeystream(OdUInt8* p, size_t n, const QByteArray& key)
 
 using namespace OdDbDrawingFormat;
 
-namespace
-{
 // Which objects go into the file: the resident ones that are not erased and
 // whose owner goes too; an erased owner takes what it owns along. An owner
 // the drawing does not hold would make the file unreadable: refused.
-class OwnedObjects
+OdDbDrawingFormat::OwnedObjects::OwnedObjects(OdDbDatabaseImpl* pImpl)
+  : m_pImpl(pImpl), m_state(pImpl->numStubs(), kUnknown)
 {
-public:
-  explicit OwnedObjects(OdDbDatabaseImpl* pImpl) : m_pImpl(pImpl), m_state(pImpl->numStubs(), kUnknown) {}
+}
 
-  bool kept(OdDbStub* pStub)
+bool OdDbDrawingFormat::OwnedObjects::kept(OdDbStub* pStub)
+{
+  // The chain up to the first owner already known, bounded in depth.
+  std::vector<OdDbStub*> chain;
+  OdDbStub* p = pStub;
+  State state = kUnknown;
+  while (p)
   {
-    // The chain up to the first owner already known, bounded in depth.
-    std::vector<OdDbStub*> chain;
-    OdDbStub* p = pStub;
-    State state = kUnknown;
-    while (p)
+    if (p->m_index >= m_state.size() || m_pImpl->stubAt(p->m_index) != p ||
+        (!p->m_pObject && !p->isErased()))
+      refuse(chain.empty() ? pStub : chain.back(), p);
+    if (m_state[p->m_index] != kUnknown)
     {
-      if (p->m_index >= m_state.size() || m_pImpl->stubAt(p->m_index) != p ||
-          (!p->m_pObject && !p->isErased()))
-        refuse(chain.empty() ? pStub : chain.back(), p);
-      if (m_state[p->m_index] != kUnknown)
-      {
-        state = static_cast<State>(m_state[p->m_index]);
-        break;
-      }
-      if (chain.size() >= kMaxDepth)
-        throw OdError(eInvalidDrawing,
-                      OdString().format(L"the owners of the object %ls nest deeper than %u; the drawing was not saved",
-                                        pStub->m_handle.ascii().c_str(), kMaxDepth));
-      chain.push_back(p);
-      if (p->isErased())
-      {
-        state = kDropped;
-        break;
-      }
-      p = OdDbObjectOpener::ownerStub(p->m_pObject);
-      if (!p)
-        state = kKept;
+      state = static_cast<State>(m_state[p->m_index]);
+      break;
     }
-    // Below an erased or dropped owner everything is dropped.
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (chain.size() >= kMaxDepth)
+      throw OdError(eInvalidDrawing,
+                    OdString().format(L"the owners of the object %ls nest deeper than %u; the drawing was not saved",
+                                      pStub->m_handle.ascii().c_str(), kMaxDepth));
+    chain.push_back(p);
+    if (p->isErased())
     {
-      if ((*it)->isErased())
-        state = kDropped;
-      m_state[(*it)->m_index] = static_cast<OdUInt8>(state);
+      state = kDropped;
+      break;
     }
-    return state == kKept;
+    p = OdDbObjectOpener::ownerStub(p->m_pObject);
+    if (!p)
+      state = kKept;
   }
-
-private:
-  enum State : OdUInt8
+  // Below an erased or dropped owner everything is dropped.
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
   {
-    kUnknown,
-    kKept,
-    kDropped
-  };
-  static constexpr unsigned kMaxDepth = 4096;
-
-  [[noreturn]] void refuse(const OdDbStub* pChild, const OdDbStub* pOwner) const
-  {
-    throw OdError(eInvalidDrawing,
-                  OdString().format(L"the object %ls of class %ls names the owner %ls, which the drawing does not "
-                                    L"hold; the drawing was not saved",
-                                    pChild->m_handle.ascii().c_str(), pChild->m_pObject->isA()->name().c_str(),
-                                    pOwner->m_handle.ascii().c_str()));
+    if ((*it)->isErased())
+      state = kDropped;
+    m_state[(*it)->m_index] = static_cast<OdUInt8>(state);
   }
+  return state == kKept;
+}
 
-  OdDbDatabaseImpl* m_pImpl;
-  std::vector<OdUInt8> m_state;
-};
+void OdDbDrawingFormat::OwnedObjects::refuse(const OdDbStub* pChild, const OdDbStub* pOwner) const
+{
+  throw OdError(eInvalidDrawing,
+                OdString().format(L"the object %ls of class %ls names the owner %ls, which the drawing does not "
+                                  L"hold; the drawing was not saved",
+                                  pChild->m_handle.ascii().c_str(), pChild->m_pObject->isA()->name().c_str(),
+                                  pOwner->m_handle.ascii().c_str()));
+}
 
+namespace
+{
 // Where each object that is kept goes in the file.
 void collectClasses(OdDbDatabaseImpl* pImpl, std::vector<ClassEntry>& classes, std::vector<OdUInt32>& classOf,
                     std::vector<OdDbObject*>& objects)
@@ -509,7 +497,11 @@ void OdDbDatabase::readFile(const OdString& fileName, bool, Oda::FileShareMode, 
       throw OdError_FileReadError(fileName);
     pData = reinterpret_cast<const OdUInt8*>(copy.constData());
   }
-  readInto(this, pData, static_cast<size_t>(size), fileName, password);
+  // DXF files by their content, whatever their name.
+  if (OdDbDxfFile::looksLikeDxf(pData, static_cast<size_t>(size)))
+    OdDbDxfFile::readInto(this, pData, static_cast<size_t>(size), fileName);
+  else
+    readInto(this, pData, static_cast<size_t>(size), fileName, password);
   m_pImpl->m_fileName = fileName;
 }
 
@@ -544,19 +536,46 @@ private:
 };
 } // namespace
 
+namespace
+{
+// The bytes of the drawing in the format asked for: the drawing format, or DXF.
+struct FileBytes
+{
+  std::unique_ptr<Writer> drawing;
+  std::string dxf;
+  const OdUInt8* data() const
+  {
+    return drawing ? drawing->data() : reinterpret_cast<const OdUInt8*>(dxf.data());
+  }
+  size_t size() const { return drawing ? drawing->size() : dxf.size(); }
+};
+
+void makeFileBytes(OdDbDatabase* pDb, OdDb::SaveType type, OdDb::DwgVersion version, bool withThumbnail,
+                   FileBytes& bytes)
+{
+  if (type == OdDb::kDxf)
+    OdDbDxfFile::write(pDb, bytes.dxf, version);
+  else if (type == OdDb::kDwg)
+  {
+    bytes.drawing.reset(new Writer(pDb));
+    writeDrawing(pDb, *bytes.drawing, version, withThumbnail);
+  }
+  else
+    throw OdError(eNotImplementedYet, L"drawings are written as drawing files or as ASCII DXF");
+}
+} // namespace
+
 void OdDbDatabase::writeFile(const OdString& fileName, OdDb::SaveType type, OdDb::DwgVersion version,
                              bool saveThumbnailImage, int)
 {
-  if (type != OdDb::kDwg)
-    throw OdError(eNotImplementedYet, L"drawings are written in the drawing format only");
   SaveNotice notice(m_pImpl.get(), fileName);
-  Writer w(this);
-  writeDrawing(this, w, version, saveThumbnailImage);
+  FileBytes bytes;
+  makeFileBytes(this, type, version, saveThumbnailImage, bytes);
   QSaveFile file(fileName.toQString());
   if (!file.open(QIODevice::WriteOnly))
     throw OdError_FileWriteError(fileName);
-  const char* p = reinterpret_cast<const char*>(w.data());
-  qint64 left = static_cast<qint64>(w.size());
+  const char* p = reinterpret_cast<const char*>(bytes.data());
+  qint64 left = static_cast<qint64>(bytes.size());
   while (left > 0)
   {
     qint64 n = file.write(p, left);
@@ -586,13 +605,11 @@ void OdDbDatabase::writeFile(OdStreamBuf* pStream, OdDb::SaveType type, OdDb::Dw
 {
   if (!pStream)
     throw OdError(eInvalidInput);
-  if (type != OdDb::kDwg)
-    throw OdError(eNotImplementedYet, L"drawings are written in the drawing format only");
   SaveNotice notice(m_pImpl.get(), OdString());
-  Writer w(this);
-  writeDrawing(this, w, version, saveThumbnailImage);
-  const OdUInt8* p = reinterpret_cast<const OdUInt8*>(w.data());
-  size_t left = w.size();
+  FileBytes bytes;
+  makeFileBytes(this, type, version, saveThumbnailImage, bytes);
+  const OdUInt8* p = bytes.data();
+  size_t left = bytes.size();
   while (left > 0)
   {
     const OdUInt32 n = OdUInt32(std::min<size_t>(left, 1u << 30));
@@ -603,16 +620,21 @@ void OdDbDatabase::writeFile(OdStreamBuf* pStream, OdDb::SaveType type, OdDb::Dw
   notice.complete(OdString());
 }
 
+OdDb::SaveType odDbSaveTypeFor(const OdString& fileName)
+{
+  return fileName.toQString().endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive) ? OdDb::kDxf : OdDb::kDwg;
+}
+
 void OdDbDatabase::save()
 {
   if (m_pImpl->m_fileName.isEmpty())
     throw OdError(eInvalidInput, L"the drawing has no file name yet");
-  writeFile(m_pImpl->m_fileName);
+  writeFile(m_pImpl->m_fileName, odDbSaveTypeFor(m_pImpl->m_fileName));
 }
 
 void OdDbDatabase::saveAs(const OdString& fileName, OdDb::DwgVersion version)
 {
-  writeFile(fileName, OdDb::kDwg, version);
+  writeFile(fileName, odDbSaveTypeFor(fileName), version);
 }
 
 OdString OdDbDatabase::getFilename() const { return m_pImpl->m_fileName; }

@@ -13,6 +13,9 @@
 #include <cstring>
 #include <vector>
 
+class OdDbDatabaseImpl;
+class OdDbStub;
+
 namespace OdDbDrawingFormat
 {
 const char kMagic[8] = {'K', 'D', 'W', 'G', '\r', '\n', '\x1a', '\n'};
@@ -156,6 +159,29 @@ struct ClassEntry
   OdString appName;
   bool isEntity = false;
   OdRxClass* pClass = nullptr;  // reading: the registered class, or null (proxy)
+};
+
+// Which objects go into a file: the resident ones that are not erased and
+// whose owner goes too. kept() throws OdError(eInvalidDrawing) for an owner
+// the drawing does not hold and for owners nested deeper than it allows.
+class OwnedObjects
+{
+public:
+  explicit OwnedObjects(OdDbDatabaseImpl* pImpl);
+  bool kept(OdDbStub* pStub);
+
+private:
+  enum State : OdUInt8
+  {
+    kUnknown,
+    kKept,
+    kDropped
+  };
+  static constexpr unsigned kMaxDepth = 4096;
+  [[noreturn]] void refuse(const OdDbStub* pChild, const OdDbStub* pOwner) const;
+
+  OdDbDatabaseImpl* m_pImpl;
+  std::vector<OdUInt8> m_state;
 };
 
 // A large file's pages are mapped in parts on several threads at once; where

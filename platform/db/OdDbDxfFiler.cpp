@@ -357,7 +357,11 @@ double OdDbDxfFiler::rdDouble()
   return v;
 }
 
-double OdDbDxfFiler::rdAngle() { return rdDouble(); }
+double OdDbDxfFiler::rdAngle()
+{
+  const double v = rdDouble();
+  return m_anglesInDegrees ? v * (3.14159265358979323846 / 180.0) : v;
+}
 
 OdDbHandle OdDbDxfFiler::rdHandle()
 {

@@ -156,6 +156,9 @@ public:
   OdGePoint3d rdPoint3d() { OdGePoint3d p; rdPoint3d(p); return p; }
   OdGeVector3d rdVector3d() { OdGeVector3d v; rdVector3d(v); return v; }
 
+  // Angles of DXF files are in degrees: rdAngle answers radians.
+  void setAnglesInDegrees(bool degrees) { m_anglesInDegrees = degrees; }
+
   // Answered by nextItem() at the end of the data.
   static constexpr int kEndOfData = -9999;
 
@@ -170,6 +173,7 @@ private:
   OdResBufPtr m_pCurrent;
   OdResBufPtr m_pPushedBack;
   int m_precision = kDfltPrec;
+  bool m_anglesInDegrees = false;
 };
 
 // The DXF filer over a result-buffer chain: writes append items to a chain,

@@ -3,6 +3,7 @@
 #include "OdDbDxfFiler.h"
 
 #include "OdDbDatabase.h"
+#include "OdDbDxfFile.h"
 #include "OdDbLineWeightUtils.h"
 #include "OdDbObject.h"
 #include "OdDbSymbolTable.h"
@@ -10,21 +11,6 @@
 
 namespace
 {
-OdString dxfNameOf(const OdDbObject* pObj)
-{
-  for (OdRxClass* pClass = pObj->isA(); pClass; pClass = pClass->myParent())
-  {
-    const OdString name = pClass->dxfName();
-    if (!name.isEmpty())
-      return name;
-  }
-  // A class without DXF name: its name without the platform prefix, in capitals.
-  OdString name = pObj->isA() ? pObj->isA()->name() : OdString(OD_T("OBJECT"));
-  if (name.left(4) == OD_T("OdDb") || name.left(4) == OD_T("AcDb"))
-    name = name.mid(4);
-  return name.makeUpper();
-}
-
 bool isRecordName(OdDbDatabase* pDb, const OdDbObjectId& tableId, const OdString& name)
 {
   if (!pDb || tableId.isNull())
@@ -169,7 +155,7 @@ OdResBufPtr oddbEntGet(const OdDbObjectId& id, const OdString& regAppName)
     return OdResBufPtr();
   OdDbResBufDxfFilerPtr pFiler = OdDbResBufDxfFiler::createObject(id.database(), OdDb::kBagFiler);
   pFiler->wrObjectId(-1, id);
-  pFiler->wrName(0, dxfNameOf(pObj));
+  pFiler->wrName(0, OdDbDxfFile::recordNameOf(pObj));
   pFiler->wrHandle(5, id.getHandle());
   const OdDbObjectId xDict = pObj->extensionDictionary();
   if (!xDict.isNull())
@@ -257,7 +243,7 @@ OdResult oddbEntMod(const OdDbObjectId& id, const OdResBuf* pChain)
       }
       else if (code == 0)
       {
-        if (pData->getString().iCompare(dxfNameOf(pObj)) != 0)
+        if (pData->getString().iCompare(OdDbDxfFile::recordNameOf(pObj)) != 0)
           return eWrongObjectType;
       }
       else if (code == 5)

@@ -546,6 +546,11 @@ OdDbObjectId OdDbObject::extensionDictionary() const
   return m_pExtra ? m_pExtra->extensionDictionary : OdDbObjectId();
 }
 
+void OdDbObjectOpener::setExtensionDictionary(OdDbObject* pObj, const OdDbObjectId& id)
+{
+  pObj->ensureExtra().extensionDictionary = id;
+}
+
 void OdDbObject::createExtensionDictionary()
 {
   if (m_pExtra && !m_pExtra->extensionDictionary.isNull() && !m_pExtra->extensionDictionary.isErased())

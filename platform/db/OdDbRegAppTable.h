@@ -11,6 +11,9 @@ class OdDbRegAppTableRecord : public OdDbSymbolTableRecord
 public:
   ODDB_DECLARE_MEMBERS(OdDbRegAppTableRecord);
 
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+
 protected:
   OdDbRegAppTableRecord();
 };

@@ -7,6 +7,7 @@
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDimStyleTable.h"
 #include "OdDbDxfFiler.h"
+#include "OdDbSymbolTableRecordDxf.h"
 #include "OdDbFiler.h"
 #include "OdDbIdArrayIterator.h"
 #include "OdDbLayerTable.h"
@@ -379,6 +380,24 @@ OdResult OdDbSymbolTable::dxfInFields(OdDbDxfFiler* pFiler)
 // ---------------------------------------------------------------------------
 // Registered applications and UCS records.
 OdDbRegAppTableRecord::OdDbRegAppTableRecord() {}
+
+void OdDbRegAppTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbSymbolTableRecord::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(L"AcDbRegAppTableRecord");
+  pFiler->wrName(2, getName());
+  pFiler->wrInt16(70, 0);
+}
+
+OdResult OdDbRegAppTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  return oddbReadRecordDxf(this, pFiler, L"AcDbRegAppTableRecord", [&](int code) {
+    if (code != 70)
+      return eNotHandled;
+    pFiler->rdInt16();
+    return eOk;
+  });
+}
 
 OdDbUCSTableRecord::OdDbUCSTableRecord() : m_xAxis(OdGeVector3d::kXAxis), m_yAxis(OdGeVector3d::kYAxis) {}
 

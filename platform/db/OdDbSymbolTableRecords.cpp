@@ -234,7 +234,8 @@ void OdDbLayerTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrInt16(62, (m_layerFlags & kOff) ? static_cast<OdInt16>(-index) : index);
   if (m_color.isByColor())
     pFiler->wrInt32(420, static_cast<OdInt32>(m_color.color() & 0xFFFFFF));
-  pFiler->wrName(6, OdDbSymbolTable::recordName(m_linetype));
+  // A layer made without a linetype draws continuous lines.
+  pFiler->wrName(6, m_linetype.isNull() ? OdString(ODDB_LINETYPE_CONTINUOUS) : OdDbSymbolTable::recordName(m_linetype));
   pFiler->wrBool(290, isPlottable());
   pFiler->wrInt16(370, m_lineWeight);
   pFiler->wrObjectId(390, m_plotStyle);
@@ -743,13 +744,38 @@ void OdDbDimStyleTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrSubclassMarker(L"AcDbDimStyleTableRecord");
   pFiler->wrName(2, m_name);
 #define ODDB_DIMVAR_DXF_OUT(UPPER, lower, Cap, CType, Kind, code, defE, defM) dxfOut##Kind(pFiler, code, m_vars.lower);
-  auto dxfOutDbl = [](OdDbDxfFiler* f, int c, double v) { f->wrDouble(c, v); };
-  auto dxfOutI16 = [](OdDbDxfFiler* f, int c, int v) { f->wrInt16(c, static_cast<OdInt16>(v)); };
-  auto dxfOutBool = [](OdDbDxfFiler* f, int c, bool v) { f->wrInt16(c, v ? 1 : 0); };
-  auto dxfOutStr = [](OdDbDxfFiler* f, int c, const OdString& v) { f->wrString(c, v); };
-  auto dxfOutId = [](OdDbDxfFiler* f, int c, const OdDbObjectId& v) { f->wrObjectId(c, v); };
-  auto dxfOutClr = [](OdDbDxfFiler* f, int c, const OdCmColor& v) { f->wrInt16(c, v.colorIndex()); };
-  auto dxfOutLw = [](OdDbDxfFiler* f, int c, OdDb::LineWeight v) { f->wrInt16(c, static_cast<OdInt16>(v)); };
+  // Values kept under a code of another kind (the zero suppression factors
+  // and suffixes) and unset references stay out of DXF.
+  auto real = [](int c) { return OdDxfCode::isReal(OdDxfCode::_getType(c)); };
+  auto integer = [](int c) { return OdDxfCode::isInteger(OdDxfCode::_getType(c)); };
+  auto dxfOutDbl = [&](OdDbDxfFiler* f, int c, double v) {
+    if (real(c))
+      f->wrDouble(c, v);
+  };
+  auto dxfOutI16 = [&](OdDbDxfFiler* f, int c, int v) {
+    if (integer(c))
+      f->wrInt16(c, static_cast<OdInt16>(v));
+  };
+  auto dxfOutBool = [&](OdDbDxfFiler* f, int c, bool v) {
+    if (integer(c))
+      f->wrInt16(c, v ? 1 : 0);
+  };
+  auto dxfOutStr = [](OdDbDxfFiler* f, int c, const OdString& v) {
+    if (OdDxfCode::isText(OdDxfCode::_getType(c)))
+      f->wrString(c, v);
+  };
+  auto dxfOutId = [](OdDbDxfFiler* f, int c, const OdDbObjectId& v) {
+    if (!v.isNull())
+      f->wrObjectId(c, v);
+  };
+  auto dxfOutClr = [&](OdDbDxfFiler* f, int c, const OdCmColor& v) {
+    if (integer(c))
+      f->wrInt16(c, v.colorIndex());
+  };
+  auto dxfOutLw = [&](OdDbDxfFiler* f, int c, OdDb::LineWeight v) {
+    if (integer(c))
+      f->wrInt16(c, static_cast<OdInt16>(v));
+  };
   ODDB_DIMVAR_LIST(ODDB_DIMVAR_DXF_OUT)
 #undef ODDB_DIMVAR_DXF_OUT
 }
@@ -1026,4 +1052,188 @@ OdResult OdDbViewportTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   m_circleSides = pFiler->rdInt16();
   m_vportFlags = pFiler->rdUInt16();
   return pFiler->filerStatus();
+}
+
+// ---- DXF of views and viewport configurations -------------------------------
+namespace
+{
+// The view data both share, in the groups of the view records.
+void dxfOutViewData(const OdDbAbstractViewTableRecord* pView, OdDbDxfFiler* pFiler, bool viewport)
+{
+  if (viewport)
+  {
+    pFiler->wrPoint2d(12, pView->centerPoint());
+    pFiler->wrVector3d(16, pView->viewDirection());
+    pFiler->wrPoint3d(17, pView->target());
+    pFiler->wrDouble(40, pView->height());
+    pFiler->wrDouble(41, pView->height() > 0.0 ? pView->width() / pView->height() : 1.0);
+  }
+  else
+  {
+    pFiler->wrDouble(40, pView->height());
+    pFiler->wrPoint2d(10, pView->centerPoint());
+    pFiler->wrDouble(41, pView->width());
+    pFiler->wrVector3d(11, pView->viewDirection());
+    pFiler->wrPoint3d(12, pView->target());
+  }
+  pFiler->wrDouble(42, pView->lensLength());
+  pFiler->wrDouble(43, pView->frontClipDistance());
+  pFiler->wrDouble(44, pView->backClipDistance());
+  pFiler->wrAngle(viewport ? 51 : 50, pView->viewTwist());
+  pFiler->wrInt16(71, OdInt16((pView->perspectiveEnabled() ? 1 : 0) | (pView->frontClipEnabled() ? 2 : 0) |
+                              (pView->backClipEnabled() ? 4 : 0) | (pView->frontClipAtEye() ? 16 : 0)));
+}
+
+// One item of the view data; eNotHandled for the others.
+OdResult dxfInViewData(OdDbAbstractViewTableRecord* pView, OdDbDxfFiler* pFiler, int code, bool viewport,
+                       double& aspect)
+{
+  switch (code)
+  {
+  case 12:
+    if (viewport)
+    {
+      OdGePoint2d c;
+      pFiler->rdPoint2d(c);
+      pView->setCenterPoint(c);
+    }
+    else
+      pView->setTarget(pFiler->rdPoint3d());
+    return eOk;
+  case 10:
+    if (viewport)
+      return eNotHandled;
+    {
+      OdGePoint2d c;
+      pFiler->rdPoint2d(c);
+      pView->setCenterPoint(c);
+    }
+    return eOk;
+  case 16:
+  case 11:
+    if ((code == 16) != viewport)
+      return eNotHandled;
+    {
+      const OdGeVector3d d = pFiler->rdVector3d();
+      if (!d.isZeroLength())
+        pView->setViewDirection(d);
+    }
+    return eOk;
+  case 17:
+    if (!viewport)
+      return eNotHandled;
+    pView->setTarget(pFiler->rdPoint3d());
+    return eOk;
+  case 40:
+  {
+    const double h = pFiler->rdDouble();
+    if (h > 0.0)
+      pView->setHeight(h);
+    return eOk;
+  }
+  case 41:
+  {
+    const double v = pFiler->rdDouble();
+    if (viewport)
+      aspect = v;
+    else if (v > 0.0)
+      pView->setWidth(v);
+    return eOk;
+  }
+  case 42: pView->setLensLength(pFiler->rdDouble()); return eOk;
+  case 43: pView->setFrontClipDistance(pFiler->rdDouble()); return eOk;
+  case 44: pView->setBackClipDistance(pFiler->rdDouble()); return eOk;
+  case 50:
+  case 51:
+    if ((code == 51) != viewport)
+      return viewport ? eNotHandled : eOk;
+    pView->setViewTwist(pFiler->rdAngle());
+    return eOk;
+  case 71:
+  {
+    const OdInt16 mode = pFiler->rdInt16();
+    pView->setPerspectiveEnabled((mode & 1) != 0);
+    pView->setFrontClipEnabled((mode & 2) != 0);
+    pView->setBackClipEnabled((mode & 4) != 0);
+    pView->setFrontClipAtEye((mode & 16) != 0);
+    return eOk;
+  }
+  default:
+    return eNotHandled;
+  }
+}
+} // namespace
+
+void OdDbViewTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbAbstractViewTableRecord::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(L"AcDbViewTableRecord");
+  pFiler->wrName(2, getName());
+  pFiler->wrInt16(70, m_paperspace ? 1 : 0);
+  dxfOutViewData(this, pFiler, false);
+}
+
+OdResult OdDbViewTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  double aspect = 0.0;
+  return oddbReadRecordDxf(this, pFiler, L"AcDbViewTableRecord", [&](int code) {
+    if (code == 70)
+    {
+      m_paperspace = (pFiler->rdInt16() & 1) != 0;
+      return eOk;
+    }
+    const OdResult res = dxfInViewData(this, pFiler, code, false, aspect);
+    return res == eNotHandled ? eOk : res;  // items of other versions are passed over
+  });
+}
+
+void OdDbViewportTableRecord::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbAbstractViewTableRecord::dxfOutFields(pFiler);
+  pFiler->wrSubclassMarker(L"AcDbViewportTableRecord");
+  pFiler->wrName(2, getName());
+  pFiler->wrInt16(70, 0);
+  pFiler->wrPoint2d(10, m_lowerLeft);
+  pFiler->wrPoint2d(11, m_upperRight);
+  pFiler->wrPoint2d(13, m_snapBase);
+  pFiler->wrPoint2d(14, m_snapIncrements);
+  pFiler->wrPoint2d(15, m_gridIncrements);
+  dxfOutViewData(this, pFiler, true);
+  pFiler->wrAngle(50, m_snapAngle);
+  pFiler->wrInt16(72, m_circleSides);
+  pFiler->wrInt16(75, snapEnabled() ? 1 : 0);
+  pFiler->wrInt16(76, gridEnabled() ? 1 : 0);
+}
+
+OdResult OdDbViewportTableRecord::dxfInFields(OdDbDxfFiler* pFiler)
+{
+  double aspect = 0.0;
+  OdResult res = oddbReadRecordDxf(this, pFiler, L"AcDbViewportTableRecord", [&](int code) {
+    OdGePoint2d p;
+    switch (code)
+    {
+    case 10: pFiler->rdPoint2d(p); m_lowerLeft = p; return eOk;
+    case 11: pFiler->rdPoint2d(p); m_upperRight = p; return eOk;
+    case 13: pFiler->rdPoint2d(p); m_snapBase = p; return eOk;
+    case 14: pFiler->rdPoint2d(p); m_snapIncrements = p; return eOk;
+    case 15: pFiler->rdPoint2d(p); m_gridIncrements = p; return eOk;
+    case 72:
+    {
+      const OdInt16 sides = pFiler->rdInt16();
+      if (sides > 0)
+        m_circleSides = sides;
+      return eOk;
+    }
+    case 50:
+      m_snapAngle = pFiler->rdAngle();
+      return eOk;
+    default:
+      break;
+    }
+    const OdResult r = dxfInViewData(this, pFiler, code, true, aspect);
+    return r == eNotHandled ? eOk : r;  // items of other versions are passed over
+  });
+  if (res == eOk && aspect > 0.0)
+    setWidth(height() * aspect);
+  return res;
 }

@@ -5,6 +5,7 @@
 #include "kvnInstancePath.h"
 
 #include "OdDbServicesTestUtils.h"
+#include "kvnDxfCheck.h"
 #include "kvnRecordingFiler.h"
 #include "kvnTestSupport.h"
 
@@ -27,6 +28,8 @@
 #include "IkvnApplication.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <QDir>
 #include <QFileInfo>
@@ -361,6 +364,29 @@ TEST_F(PolyMeshTest, SavedAndOpenedTheMeshIsTheSame)
   kvnDbPolyMeshPtr original = id.safeOpenObject();
   expectSameMesh(*original, *back);
   EXPECT_EQ(back->getVisData().vertexDescriptor.normals(), back->getVisData().vertexData.normals.asArrayPtr());
+}
+
+// Saved as DXF, the mesh is an entity of its own class, which CLASSES
+// describes with its proxy flags, drawn for other programs as a shell of its
+// faces (ezdxf makes a polyface mesh of it).
+TEST_F(PolyMeshTest, SavedAsDxfTheMeshCarriesItsClassAndItsFaces)
+{
+  kvnDbPolyMeshPtr mesh = builtCube(91.0, true);
+  addToModelSpace(mesh);
+  mesh.release();
+  const QString path = QDir(kvn::testing::currentHome()->path()).filePath(QStringLiteral("mesh.dxf"));
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(path);
+  KVN_DXF_CHECK_REQUIRED(check);
+  EXPECT_EQ(kvn::testing::kvnDxfFaults(check).join('\n').toStdString(), "");
+  const QJsonObject meshClass = check.json.value("classes").toObject().value("KVNPOLYMESH").toObject();
+  EXPECT_EQ(meshClass.value("cpp").toString().toStdString(), "kvnDbPolyMesh");
+  EXPECT_EQ(meshClass.value("flags").toInt(), 3069);
+  EXPECT_EQ(meshClass.value("entity").toInt(), 1);
+  const QJsonArray entities = check.json.value("entities").toArray();
+  ASSERT_EQ(entities.size(), 1);
+  EXPECT_EQ(entities.at(0).toObject().value("type").toString().toStdString(), "KVNPOLYMESH");
+  EXPECT_EQ(entities.at(0).toObject().value("proxyGraphics").toArray().contains(QStringLiteral("POLYLINE")), true);
 }
 
 TEST_F(PolyMeshTest, ReadingIntoAMeshStartsFromEmptyContainers)

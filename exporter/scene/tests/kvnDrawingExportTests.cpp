@@ -8,6 +8,7 @@
 #include "kvnDrawingExport.h"
 #include "kvnExportInterface.h"
 #include "kvnFakeConsole.h"
+#include "kvnDxfCheck.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnTestSupport.h"
 
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 namespace {
@@ -151,6 +153,12 @@ TEST_F(DrawingExportTest, AGoodCopyOpensSelfContainedAndTheSourceIsNotWritten)
   exportTo(QStringLiteral("Other.dxf"), &written);
   EXPECT_TRUE(written);
   EXPECT_EQ(kvn::testing::readFile(m_out + "/Other.dxf_Resources/kept.txt"), QByteArray("kept"));
+  // A ".dxf" copy is DXF that an outside reader reads cleanly.
+  EXPECT_TRUE(kvn::testing::readFile(m_out + "/Other.dxf").startsWith("  0\nSECTION\n"));
+  const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(m_out + "/Other.dxf");
+  KVN_DXF_CHECK_REQUIRED(check);
+  EXPECT_EQ(kvn::testing::kvnDxfFaults(check).join('\n').toStdString(), "");
+  EXPECT_EQ(check.json.value("entities").toArray().size(), 2);
   expectSourceUntouched();
 }
 

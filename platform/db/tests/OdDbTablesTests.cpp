@@ -389,8 +389,8 @@ TEST_F(DbTest, SymbolTableRecordsReadBackTheirDxfData)
        p->setDimtxt(1.0);
      },
      // The sub-unit factors and suffixes (reals and texts) and the text
-     // alignment flag are written in groups that hold other kinds.
-     {297, 298, 295, 296, 392}},
+     // alignment flag, kept in groups that hold other kinds, are left out.
+     {}},
     {"UCS", m_pDb->getUCSTableId(),
      [] {
        OdDbUCSTableRecordPtr p = OdDbUCSTableRecord::createObject();

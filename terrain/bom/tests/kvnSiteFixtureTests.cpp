@@ -5,6 +5,10 @@
 #include "kvnBorderTestFixture.h"
 
 #include "kvnDbVersion.h"
+#include "kvnDxfCheck.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <cstring>
 #include <map>
@@ -182,4 +186,72 @@ TEST_F(SiteFixtureTest, TheKeptSiteSavesTheSameRecordsAndBill)
       EXPECT_TRUE(ownerKind == QLatin1String("kvnDbSwimPool") || ownerKind == QLatin1String("kvnDbLawn"))
         << "new record " << std::hex << object.first << " owned by " << ownerKind.toStdString();
     }
+}
+
+// "saveas site.dxf" writes DXF under that very name: ezdxf reads it without
+// an audit error, every site object under its class and with the proxy
+// graphics of what it draws, which ezdxf turns into entities of its own.
+TEST_F(SiteFixtureTest, TheSiteSavedAsDxfIsReadByOtherPrograms)
+{
+  const QByteArray kept = qUncompress(kvn::testing::readFile(fixture("siteobjects.dwg.z")));
+  ASSERT_FALSE(kept.isEmpty());
+  QTemporaryDir dir;
+  const QString copy = kvn::testing::writeFile(dir.filePath(QStringLiteral("copy.dwg")), kept);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), copy})) << history().toStdString();
+  const QString dxf = dir.filePath(QStringLiteral("site.dxf"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas"), dxf})) << history().toStdString();
+  ASSERT_TRUE(QFileInfo::exists(dxf)) << history().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dxf + QStringLiteral(".dwg")));
+  EXPECT_TRUE(kvn::testing::readFile(dxf).startsWith("  0\nSECTION\n"));
+
+  const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(dxf);
+  KVN_DXF_CHECK_REQUIRED(check);
+  EXPECT_EQ(kvn::testing::kvnDxfFaults(check).join('\n').toStdString(), "");
+  const QJsonObject classes = check.json.value("classes").toObject();
+  const QJsonArray entities = check.json.value("entities").toArray();
+  for (const char* kind : {"kvnDbRoad", "kvnDbBuilding", "kvnDbWall", "kvnDbSwimPool", "kvnDbCurb", "kvnDbHedge"})
+  {
+    SCOPED_TRACE(kind);
+    QString dxfName;
+    for (auto it = classes.begin(); it != classes.end(); ++it)
+      if (it.value().toObject().value("cpp").toString() == QLatin1String(kind))
+        dxfName = it.key();
+    ASSERT_FALSE(dxfName.isEmpty());
+    int drawn = 0;
+    for (const QJsonValue& e : entities)
+      if (e.toObject().value("type").toString() == dxfName)
+      {
+        EXPECT_EQ(e.toObject().value("proxyGraphicsError").toString().toStdString(), "");
+        drawn += e.toObject().value("proxyGraphics").toArray().size();
+      }
+    EXPECT_GT(drawn, 0);
+  }
+}
+
+namespace {
+// The model space's entities by class.
+std::map<std::string, int> entityCounts(OdDbDatabase* pDb)
+{
+  std::map<std::string, int> counts;
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    ++counts[it->entity()->isA()->name().toUtf8()];
+  return counts;
+}
+} // namespace
+
+// Saved as DXF and opened again, the site has the same objects.
+TEST_F(SiteFixtureTest, TheSiteSurvivesTheDxfRoundTrip)
+{
+  const QByteArray kept = qUncompress(kvn::testing::readFile(fixture("siteobjects.dwg.z")));
+  ASSERT_FALSE(kept.isEmpty());
+  QTemporaryDir dir;
+  const QString copy = kvn::testing::writeFile(dir.filePath(QStringLiteral("copy.dwg")), kept);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), copy})) << history().toStdString();
+  const std::map<std::string, int> before = entityCounts(OdDbDatabase::cast(m_console->currentDatabase()).get());
+  const QString dxf = dir.filePath(QStringLiteral("site.dxf"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas"), dxf})) << history().toStdString();
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), dxf})) << history().toStdString();
+  EXPECT_EQ(entityCounts(OdDbDatabase::cast(m_console->currentDatabase()).get()), before);
 }

@@ -1,0 +1,76 @@
+// A DXF file (ASCII or binary; the seeds are ezdxf's files of every entity
+// kind, made by tools/dxfcheck/check.py): read into a drawing, or refused
+// with nothing read; a drawing read is asked for its entities' DXF data and
+// extents, saved as DXF and read back.
+#include "kvnFuzzBodies.h"
+#include "kvnFuzzSupport.h"
+
+#include "OdDbBlockTable.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDxfFiler.h"
+#include "OdDbEntity.h"
+#include "OdDbSymbolTable.h"
+
+int kvnFuzzDxf(const uint8_t* data, size_t size)
+{
+  OdDbHostAppServices* pServices = kvnFuzzPlatform();
+  kvnFuzzRegisterHelpEntities();
+  const QString path =
+    kvnFuzzWrite(QStringLiteral("input.dxf"), QByteArray(reinterpret_cast<const char*>(data), int(size)));
+  OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+  pDb->setAppServices(pServices);
+  try
+  {
+    pDb->readFile(OdString::fromQString(path), false, Oda::kShareDenyNo);
+  }
+  catch (const OdError&)
+  {
+    if (pDb->numObjects() != 0)
+      kvnFuzzFail("a refused DXF file left objects behind");
+    return 0;
+  }
+  OdDbBlockTablePtr pBlocks = OdDbBlockTable::cast(pDb->getBlockTableId().openObject().get());
+  if (!pBlocks.isNull())
+    for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
+    {
+      OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(it->getRecordId().openObject().get());
+      if (pBlock.isNull())
+        continue;
+      for (OdDbObjectIteratorPtr e = pBlock->newIterator(); !e->done(); e->step())
+      {
+        OdDbEntityPtr pEnt = e->entity();
+        if (pEnt.isNull())
+          continue;
+        try
+        {
+          oddbEntGet(pEnt->objectId());
+          OdGeExtents3d ext;
+          pEnt->getGeomExtents(ext);
+        }
+        catch (const OdError&)
+        {
+        }
+      }
+    }
+  // What was read is saved as DXF, and what was saved reads again.
+  const OdString saved = OdString::fromQString(kvnFuzzPath(QStringLiteral("saved.dxf")));
+  try
+  {
+    pDb->writeFile(saved, OdDb::kDxf);
+  }
+  catch (const OdError& e)
+  {
+    fprintf(stderr, "kvnFuzz: %s\n", e.description().toUtf8().c_str());
+    kvnFuzzFail("a DXF file that was read cannot be saved");
+  }
+  try
+  {
+    OdDbDatabasePtr pAgain = odDbReadDrawing(saved, pServices);
+  }
+  catch (const OdError& e)
+  {
+    fprintf(stderr, "kvnFuzz: %s\n", e.description().toUtf8().c_str());
+    kvnFuzzFail("a saved DXF file cannot be read again");
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+#ifndef OD_DB_DXF_FILE_H
+#define OD_DB_DXF_FILE_H
+
+// DXF files, the drawing exchange format other programs read and write,
+// beside the drawing format of OdDbDrawingFormat.h (which stays the
+// system's own). Writing gives ASCII DXF; reading takes ASCII and binary.
+#include "OdDbDatabase.h"
+#include "OdDbDxfFiler.h"
+
+#include <string>
+
+namespace OdDbDxfFile
+{
+// The ASCII text of the whole drawing: HEADER, CLASSES, TABLES, BLOCKS,
+// ENTITIES, OBJECTS, each object through its dxfOutFields. Versions up to
+// the 2004 generation are written as AC1015, later ones as AC1027.
+void write(OdDbDatabase* pDb, std::string& out, OdDb::DwgVersion version);
+
+// Whether the bytes begin like a DXF file (binary sentinel, or a group code
+// line "0" followed by "SECTION" or a comment).
+bool looksLikeDxf(const OdUInt8* pData, size_t size);
+
+// Reads a whole DXF file into pDb, which must be empty; the database takes
+// the drawing over only once all of it was read. A damaged file throws
+// OdError(eInvalidDrawing) naming the line (ASCII) or the offset (binary).
+void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName);
+
+// The DXF record name of an object: its class' DXF name, else the class name
+// without the platform prefix in capitals.
+OdString recordNameOf(const OdDbObject* pObj);
+} // namespace OdDbDxfFile
+
+#endif

@@ -1,0 +1,935 @@
+// Writing a drawing as ASCII DXF.
+//
+// Every object goes through its own dxfOutFields; the writer adds what the
+// file keeps around an object: its record name (group 0), handle (5, 105 for
+// dimension styles), persistent reactors and extension dictionary (102
+// groups), owner (330) and extended data (1001...). The sections come in the
+// order of the format: HEADER, CLASSES, TABLES, BLOCKS, ENTITIES, OBJECTS.
+// What the drawing does not keep as objects (the BLOCK and ENDBLK of each
+// block, a polyline's vertices, the SEQEND after them and after attributes)
+// takes handles above the drawing's own, and $HANDSEED lies past them all.
+#include "OdDbDxfFile.h"
+
+#include "OdDbDxfFiledFields.h"
+
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabaseImpl.h"
+#include "OdDbDrawingFormat.h"
+#include "OdDbEntity.h"
+#include "OdDbObjectImpl.h"
+#include "OdDbObjectIterator.h"
+#include "OdDbProxyObject.h"
+#include "OdDbSymbolTable.h"
+#include "OdGiRecorder.h"
+#include "OdRxClass.h"
+#include "OdRxObjectImpl.h"
+#include "entities/OdDb2dPolyline.h"
+#include "entities/OdDbBlockReference.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace
+{
+const double kRadToDeg = 180.0 / 3.14159265358979323846;
+
+// The DXF names the format knows without a CLASSES entry.
+bool isBuiltInRecord(const OdString& name)
+{
+  static const std::unordered_set<std::wstring> names = {
+    L"LINE",      L"POINT",       L"CIRCLE",      L"ARC",        L"TEXT",      L"SHAPE",      L"BLOCK",
+    L"ENDBLK",    L"INSERT",      L"ATTDEF",      L"ATTRIB",     L"SEQEND",    L"POLYLINE",   L"VERTEX",
+    L"3DFACE",    L"SOLID",       L"TRACE",       L"DIMENSION",  L"VIEWPORT",  L"ELLIPSE",    L"SPLINE",
+    L"REGION",    L"3DSOLID",     L"BODY",        L"RAY",        L"XLINE",     L"MTEXT",      L"LEADER",
+    L"TOLERANCE", L"MLINE",       L"LWPOLYLINE",  L"HATCH",      L"DICTIONARY", L"XRECORD",   L"GROUP",
+    L"MLINESTYLE", L"BLOCK_RECORD", L"LAYER",     L"LTYPE",      L"STYLE",     L"VIEW",       L"UCS",
+    L"VPORT",     L"APPID",       L"DIMSTYLE",    L"TABLE",      L"ACAD_PROXY_ENTITY", L"ACAD_PROXY_OBJECT",
+    L"OLEFRAME",  L"OLE2FRAME",   L"LAYOUT",      L"PLOTSETTINGS"};
+  return names.count(name.c_str()) != 0;
+}
+
+// The ASCII DXF filer: each item becomes a group code line and a value line.
+class TextFiler : public OdDbDxfFiler
+{
+public:
+
+  void setUp(OdDbDatabase* pDb, bool ac1015, std::string* pOut)
+  {
+    m_pDb = pDb;
+    m_ac1015 = ac1015;
+    m_pOut = pOut;
+  }
+  void setOut(std::string* pOut) { m_pOut = pOut; }
+  std::string& out() { return *m_pOut; }
+  bool ac1015() const { return m_ac1015; }
+  // The next "AcDbEntity" marker is followed by 67 1 (a paper-space entity).
+  void setPaperSpace(bool paper) { m_paperSpace = paper; }
+
+  OdDb::FilerType filerType() const override { return OdDb::kFileFiler; }
+  // Optional items at their defaults stay out, as readers expect.
+  bool includesDefaultValues() const override { return false; }
+  OdDbDatabase* database() const override { return m_pDb; }
+  OdDb::DwgVersion dwgVersion(OdDb::MaintReleaseVer* pMaint = nullptr) const override
+  {
+    if (pMaint)
+      *pMaint = OdDb::kMReleaseCurrent;
+    return m_ac1015 ? OdDb::kDHL_1015 : OdDb::kDHL_1027;
+  }
+
+  // ---- lines ----
+  void code(int groupCode)
+  {
+    char buf[16];
+    char* p = buf;
+    if (groupCode >= 0 && groupCode < 10)
+    {
+      *p++ = ' ';
+      *p++ = ' ';
+    }
+    else if (groupCode >= 10 && groupCode < 100)
+      *p++ = ' ';
+    p = std::to_chars(p, buf + sizeof(buf) - 1, groupCode).ptr;
+    *p++ = '\n';
+    m_pOut->append(buf, static_cast<size_t>(p - buf));
+  }
+  void line(const char* p, size_t n)
+  {
+    m_pOut->append(p, n);
+    m_pOut->push_back('\n');
+  }
+  void integer(int groupCode, OdInt64 v)
+  {
+    code(groupCode);
+    char buf[24];
+    char* p = std::to_chars(buf, buf + sizeof(buf), v).ptr;
+    line(buf, static_cast<size_t>(p - buf));
+  }
+  void real(int groupCode, double v, int digits = 0)
+  {
+    code(groupCode);
+    if (!std::isfinite(v))
+      v = 0.0;
+    char buf[40];
+    char* p = digits ? std::to_chars(buf, buf + sizeof(buf) - 2, v, std::chars_format::general, digits).ptr
+                     : std::to_chars(buf, buf + sizeof(buf) - 2, v).ptr;
+    // Always a decimal point: some readers take "1" for an integer.
+    if (!std::memchr(buf, '.', static_cast<size_t>(p - buf)) && !std::memchr(buf, 'e', static_cast<size_t>(p - buf)))
+    {
+      *p++ = '.';
+      *p++ = '0';
+    }
+    line(buf, static_cast<size_t>(p - buf));
+  }
+  void hex(int groupCode, OdUInt64 v)
+  {
+    code(groupCode);
+    char buf[24];
+    char* p = std::to_chars(buf, buf + sizeof(buf), v, 16).ptr;
+    for (char* q = buf; q < p; ++q)
+      if (*q >= 'a' && *q <= 'f')
+        *q = static_cast<char>(*q - 'a' + 'A');
+    line(buf, static_cast<size_t>(p - buf));
+  }
+  // Text: UTF-8 from AC1021 on, \U+XXXX for what is not ASCII before;
+  // control characters in caret form ("^J"), a caret that would read as one
+  // as "^ ".
+  void text(int groupCode, const OdString& value)
+  {
+    code(groupCode);
+    const OdChar* s = value.c_str();
+    const int n = value.getLength();
+    bool plain = true;
+    for (int i = 0; i < n && plain; ++i)
+      plain = s[i] >= 0x20 && s[i] < 0x7F && !(s[i] == '^' && i + 1 < n && (s[i + 1] == ' ' || (s[i + 1] >= 0x40 && s[i + 1] < 0x60)));
+    if (plain)
+    {
+      for (int i = 0; i < n; ++i)
+        m_pOut->push_back(static_cast<char>(s[i]));
+      m_pOut->push_back('\n');
+      return;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+      const OdUInt32 c = static_cast<OdUInt32>(s[i]);
+      if (c < 0x20)
+      {
+        m_pOut->push_back('^');
+        m_pOut->push_back(static_cast<char>(c + 0x40));
+      }
+      else if (c == '^' && i + 1 < n && (s[i + 1] == ' ' || (s[i + 1] >= 0x40 && s[i + 1] < 0x60)))
+        m_pOut->append("^ ");
+      else if (c < 0x80)
+        m_pOut->push_back(static_cast<char>(c));
+      else if (m_ac1015)
+      {
+        char buf[16];
+        std::snprintf(buf, sizeof(buf), "\\U+%04X", c > 0xFFFF ? 0xFFFDu : c);
+        m_pOut->append(buf);
+      }
+      else
+      {
+        const std::string u = OdString(s + i, 1).toUtf8();
+        m_pOut->append(u);
+      }
+    }
+    m_pOut->push_back('\n');
+  }
+
+  // ---- the filer's writes ----
+  void wrItem(const OdResBuf* pItem) override
+  {
+    if (!pItem)
+      return;
+    const int gc = pItem->restype();
+    switch (pItem->dataKind())
+    {
+    case OdResBuf::kStringValue:
+      text(gc, pItem->getString());
+      break;
+    case OdResBuf::kBoolValue:
+    case OdResBuf::kInt8Value:
+    case OdResBuf::kInt16Value:
+    case OdResBuf::kInt32Value:
+    case OdResBuf::kInt64Value:
+      if (OdDxfCode::_getType(gc) == OdDxfCode::Handle)
+        hex(gc, static_cast<OdUInt64>(pItem->getInt64()));
+      else
+        integer(gc, pItem->getInt64());
+      break;
+    case OdResBuf::kDoubleValue:
+      real(gc, pItem->getDouble());
+      break;
+    case OdResBuf::kPointValue:
+    {
+      const OdGePoint3d& p = pItem->getPoint3d();
+      point(gc, p.x, p.y, &p.z);
+      break;
+    }
+    case OdResBuf::kBinaryValue:
+      binary(gc, pItem->getBinaryChunk().getPtr(), pItem->getBinaryChunk().size());
+      break;
+    case OdResBuf::kObjectIdValue:
+      hex(gc, pItem->getHandle().value());
+      break;
+    case OdResBuf::kNoValue:
+      if (OdDxfCode::_getType(gc) == OdDxfCode::Handle || OdDxfCode::isObjectId(OdDxfCode::_getType(gc)))
+        hex(gc, pItem->getHandle().value());
+      else
+        text(gc, OdString());
+      break;
+    }
+  }
+  void point(int gc, double x, double y, const double* z)
+  {
+    real(gc, x);
+    real(gc + 10, y);
+    if (z)
+      real(gc + 20, *z);
+  }
+  void binary(int gc, const OdUInt8* p, size_t n)
+  {
+    static const char digits[] = "0123456789ABCDEF";
+    // At most 127 bytes a line.
+    do
+    {
+      const size_t take = n < 127 ? n : 127;
+      code(gc);
+      for (size_t i = 0; i < take; ++i)
+      {
+        m_pOut->push_back(digits[p[i] >> 4]);
+        m_pOut->push_back(digits[p[i] & 15]);
+      }
+      m_pOut->push_back('\n');
+      p += take;
+      n -= take;
+    } while (n);
+  }
+
+  // Proxy graphics of the next entity: written at the end of its AcDbEntity
+  // section (before the next subclass marker, or at the end of the object).
+  void setGraphics(std::vector<OdUInt8>* pGraphics)
+  {
+    m_pGraphics = pGraphics && !pGraphics->empty() ? pGraphics : nullptr;
+    m_inEntitySection = false;
+  }
+  void flushGraphics()
+  {
+    if (!m_pGraphics)
+      return;
+    integer(92, static_cast<OdInt64>(m_pGraphics->size()));
+    binary(310, m_pGraphics->data(), m_pGraphics->size());
+    m_pGraphics = nullptr;
+    m_inEntitySection = false;
+  }
+
+  void wrName(int gc, const OdString& value) override { text(gc, value); }
+  void wrString(int gc, const OdString& value) override
+  {
+    if (gc == 100 && m_inEntitySection)
+      flushGraphics();
+    text(gc, value);
+    if (gc == 100 && value == L"AcDbEntity")
+    {
+      m_inEntitySection = m_pGraphics != nullptr;
+      if (m_paperSpace)
+      {
+        m_paperSpace = false;
+        integer(67, 1);
+      }
+    }
+  }
+  void wrBool(int gc, bool value) override { integer(gc, value ? 1 : 0); }
+  void wrInt8(int gc, OdInt8 value) override { integer(gc, value); }
+  void wrUInt8(int gc, OdUInt8 value) override { integer(gc, value); }
+  void wrInt16(int gc, OdInt16 value) override { integer(gc, value); }
+  void wrUInt16(int gc, OdUInt16 value) override { integer(gc, value); }
+  void wrInt32(int gc, OdInt32 value) override { integer(gc, value); }
+  void wrUInt32(int gc, OdUInt32 value) override { integer(gc, value); }
+  void wrInt64(int gc, OdInt64 value) override { integer(gc, value); }
+  void wrUInt64(int gc, OdUInt64 value) override { integer(gc, static_cast<OdInt64>(value)); }
+  void wrHandle(int gc, OdDbHandle value) override { hex(gc, value.value()); }
+  void wrObjectId(int gc, OdDbObjectId value) override { hex(gc, value.isNull() ? 0 : value.getHandle().value()); }
+  // Degrees to 15 digits: a right angle comes back as 90, not 90.00000000000001.
+  void wrAngle(int gc, double value, int) override { real(gc, value * kRadToDeg, 15); }
+  void wrDouble(int gc, double value, int) override { real(gc, value); }
+  void wrPoint2d(int gc, const OdGePoint2d& v, int) override { point(gc, v.x, v.y, nullptr); }
+  void wrPoint3d(int gc, const OdGePoint3d& v, int) override { point(gc, v.x, v.y, &v.z); }
+  void wrVector2d(int gc, const OdGeVector2d& v, int) override { point(gc, v.x, v.y, nullptr); }
+  void wrVector3d(int gc, const OdGeVector3d& v, int) override { point(gc, v.x, v.y, &v.z); }
+  void wrScale3d(int gc, const OdGeScale3d& v, int) override { point(gc, v.sx, v.sy, &v.sz); }
+  void wrBinaryChunk(int gc, const OdBinaryData& value) override { binary(gc, value.getPtr(), value.size()); }
+  void wrBinaryChunk(int gc, const OdUInt8* p, OdUInt32 n) override { binary(gc, p, n); }
+
+private:
+  OdDbDatabase* m_pDb = nullptr;
+  bool m_ac1015 = false;
+  bool m_paperSpace = false;
+  std::vector<OdUInt8>* m_pGraphics = nullptr;
+  bool m_inEntitySection = false;
+  std::string* m_pOut = nullptr;
+};
+
+// What an entity draws, as the proxy entity graphics of DXF: the byte count
+// and command count, then commands of [size, type, data], all little-endian.
+// Curves go as polylines of their points, filled outlines as polygons,
+// shells and meshes as they are; texts and images are left out.
+class ProxyGraphics
+{
+public:
+  void make(const OdDbEntity* pEnt, std::vector<OdUInt8>& out)
+  {
+    out.clear();
+    const OdGiRecordedGeometry rec = odgiRecordDrawable(pEnt, nullptr);
+    if (rec.isEmpty())
+      return;
+    m_out = &out;
+    u32(0);
+    u32(0);
+    OdUInt32 commands = 0;
+    OdInt32 color = -1;
+    for (const OdGiRecord r : rec.records())
+    {
+      if (r.deviceCoords)
+        continue;
+      const OdGiTraitsData& traits = rec.traitsOf(r);
+      const OdInt32 index = traits.colorIndex();
+      if (index != color)
+      {
+        color = index;
+        begin(14);
+        u32(static_cast<OdUInt32>(index));
+        end();
+        ++commands;
+      }
+      switch (r.kind)
+      {
+      case OdGiRecord::kPolyline:
+      case OdGiRecord::kCircle:
+      case OdGiRecord::kCircularArc:
+      case OdGiRecord::kEllipArc:
+      case OdGiRecord::kNurbs:
+      case OdGiRecord::kPolygon:
+      {
+        const OdUInt32 n = r.points.size();
+        if (n < 2)
+          continue;
+        begin(r.kind == OdGiRecord::kPolygon ? 7 : 6);
+        u32(n);
+        for (OdUInt32 i = 0; i < n; ++i)
+          point(r.points[i]);
+        end();
+        ++commands;
+        break;
+      }
+      case OdGiRecord::kShell:
+      {
+        const OdGiRecordedMesh& m = *r.mesh;
+        begin(9);
+        u32(m.vertices.size());
+        for (const OdGePoint3d& p : m.vertices)
+          point(p);
+        u32(m.faceList.size());
+        for (OdInt32 v : m.faceList)
+          u32(static_cast<OdUInt32>(v));
+        u32(0);  // no edge, face or vertex data
+        u32(0);
+        u32(0);
+        end();
+        ++commands;
+        break;
+      }
+      case OdGiRecord::kMesh:
+      {
+        const OdGiRecordedMesh& m = *r.mesh;
+        begin(8);
+        u32(static_cast<OdUInt32>(m.rows));
+        u32(static_cast<OdUInt32>(m.columns));
+        for (const OdGePoint3d& p : m.vertices)
+          point(p);
+        u32(0);
+        u32(0);
+        u32(0);
+        end();
+        ++commands;
+        break;
+      }
+      default:
+        break;
+      }
+    }
+    if (!commands)
+    {
+      out.clear();
+      return;
+    }
+    patch(0, static_cast<OdUInt32>(out.size()));
+    patch(4, commands);
+  }
+
+private:
+  void u32(OdUInt32 v)
+  {
+    OdUInt8 b[4] = {OdUInt8(v), OdUInt8(v >> 8), OdUInt8(v >> 16), OdUInt8(v >> 24)};
+    m_out->insert(m_out->end(), b, b + 4);
+  }
+  void real(double v)
+  {
+    OdUInt64 bits;
+    std::memcpy(&bits, &v, 8);
+    u32(OdUInt32(bits));
+    u32(OdUInt32(bits >> 32));
+  }
+  void point(const OdGePoint3d& p)
+  {
+    real(p.x);
+    real(p.y);
+    real(p.z);
+  }
+  void patch(size_t at, OdUInt32 v)
+  {
+    for (int i = 0; i < 4; ++i)
+      (*m_out)[at + i] = OdUInt8(v >> (8 * i));
+  }
+  void begin(OdUInt32 type)
+  {
+    m_commandAt = m_out->size();
+    u32(0);
+    u32(type);
+  }
+  void end() { patch(m_commandAt, static_cast<OdUInt32>(m_out->size() - m_commandAt)); }
+
+  std::vector<OdUInt8>* m_out = nullptr;
+  size_t m_commandAt = 0;
+};
+
+struct ClassUse
+{
+  OdString dxfName;
+  OdString className;
+  OdString appName;
+  OdUInt32 proxyFlags = 0;
+  bool isEntity = false;
+  OdUInt32 count = 0;
+};
+
+class DxfWriter
+{
+public:
+  DxfWriter(OdDbDatabase* pDb, OdDb::DwgVersion version)
+    : m_pDb(pDb), m_pImpl(pDb->impl()), m_ac1015(version <= OdDb::kDHL_1800)
+  {
+    m_pFiler = OdRxObjectImpl<TextFiler>::createObject();
+    m_pFiler->setUp(pDb, m_ac1015, &m_body);
+    m_nextHandle = m_pImpl->m_handseed;
+  }
+
+  void write(std::string& out)
+  {
+    m_body.reserve(4096 + static_cast<size_t>(m_pImpl->numStubs()) * 160);
+    tables();
+    blocks();
+    entities();
+    objects();
+    // Header and classes come first but are known last ($HANDSEED, counts).
+    std::string head;
+    m_pFiler->setOut(&head);
+    header();
+    classes();
+    m_pFiler->setOut(&m_body);
+    m_pFiler->code(0);
+    m_pFiler->line("EOF", 3);
+    out.reserve(head.size() + m_body.size());
+    out = std::move(head);
+    out.append(m_body);
+  }
+
+private:
+  TextFiler& f() { return *m_pFiler; }
+
+  void beginSection(const char* name)
+  {
+    f().code(0);
+    f().line("SECTION", 7);
+    f().code(2);
+    f().line(name, std::strlen(name));
+  }
+  void endSection()
+  {
+    f().code(0);
+    f().line("ENDSEC", 6);
+  }
+  void record(const char* name)
+  {
+    f().code(0);
+    f().line(name, std::strlen(name));
+  }
+  OdUInt64 newHandle() { return m_nextHandle++; }
+  static OdUInt64 handleOf(const OdDbObject* pObj) { return pObj->objectId().getHandle().value(); }
+
+  // The record name of the object's class, counted for CLASSES when the
+  // format does not know it. Two classes of one DXF name would be taken for
+  // one when read: the second goes under its class name.
+  const OdString& nameOf(const OdDbObject* pObj, bool count = true)
+  {
+    const OdRxClass* pClass = pObj->isA();
+    auto it = m_names.find(pClass);
+    if (it == m_names.end())
+    {
+      OdString name = OdDbDxfFile::recordNameOf(pObj);
+      ClassUse use;
+      const OdDbProxyObject* pProxyObj = pObj->isAProxy() ? dynamic_cast<const OdDbProxyObject*>(pObj) : nullptr;
+      const OdDbProxyEntity* pProxyEnt = pObj->isAProxy() ? dynamic_cast<const OdDbProxyEntity*>(pObj) : nullptr;
+      if (pProxyObj || pProxyEnt)
+      {
+        const OdDbProxyData& d = pProxyObj ? pProxyObj->proxyData() : pProxyEnt->proxyData();
+        name = pProxyObj ? OdString(L"ACAD_PROXY_OBJECT") : OdString(L"ACAD_PROXY_ENTITY");
+        (void)d;
+      }
+      else if (!isBuiltInRecord(name))
+      {
+        if (m_takenNames.count(name.c_str()))
+        {
+          name = pClass->name();
+          name.makeUpper();
+        }
+        use.dxfName = name;
+        use.className = pClass->name();
+        use.appName = pClass->appName();
+        if (use.appName.isEmpty())
+          use.appName = ODDB_STANDARD_APP_NAME;
+        use.proxyFlags = const_cast<OdRxClass*>(pClass)->proxyFlags();
+        use.isEntity = pObj->isKindOf(OdDbEntity::desc());
+        m_takenNames.insert(name.c_str());
+      }
+      it = m_names.emplace(pClass, Named{name, m_classes.size()}).first;
+      if (!use.dxfName.isEmpty())
+        m_classes.push_back(use);
+      else
+        it->second.classIndex = static_cast<size_t>(-1);
+    }
+    if (count && it->second.classIndex != static_cast<size_t>(-1))
+      ++m_classes[it->second.classIndex].count;
+    return it->second.name;
+  }
+
+  // The part every object shares: record name, handle, reactors, extension
+  // dictionary, owner.
+  void objectHead(const OdDbObject* pObj, OdUInt64 owner, int handleCode = 5)
+  {
+    const OdString& name = nameOf(pObj);
+    f().text(0, name);
+    f().hex(handleCode, handleOf(pObj));
+    const OdDbObjectIdArray reactors = pObj->getPersistentReactors();
+    bool any = false;
+    for (const OdDbObjectId& id : reactors)
+      if (!id.isNull() && !id.isErased())
+      {
+        if (!any)
+          f().text(102, L"{ACAD_REACTORS");
+        any = true;
+        f().hex(330, id.getHandle().value());
+      }
+    if (any)
+      f().text(102, L"}");
+    const OdDbObjectId xDict = pObj->extensionDictionary();
+    if (!xDict.isNull() && !xDict.isErased())
+    {
+      f().text(102, L"{ACAD_XDICTIONARY");
+      f().hex(360, xDict.getHandle().value());
+      f().text(102, L"}");
+    }
+    f().hex(330, owner);
+  }
+
+  void xdata(const OdDbObject* pObj)
+  {
+    OdResBufPtr pXData = pObj->xData();
+    for (const OdResBuf* p = pXData.get(); p; p = p->nextPtr())
+      f().wrItem(p);
+  }
+
+  // One object with its fields; written objects are remembered so that
+  // OBJECTS takes only the rest.
+  void object(const OdDbObject* pObj, OdUInt64 owner, int handleCode = 5)
+  {
+    OdDbObjectOpener::ReadScope scope(const_cast<OdDbObject*>(pObj));
+    objectHead(pObj, owner, handleCode);
+    pObj->dxfOutFields(m_pFiler.get());
+    m_pFiler->flushGraphics();
+    // What other programs do not know carries its own fields, for this one.
+    if (m_names.at(pObj->isA()).classIndex != static_cast<size_t>(-1))
+      OdDbDxfFiledFields::write(pObj, m_pFiler.get());
+    xdata(pObj);
+    m_written[OdDbObjectOpener::stub(pObj)->m_index] = 1;
+  }
+
+  // ---- HEADER ----
+  void header()
+  {
+    beginSection("HEADER");
+    auto var = [this](const char* name) {
+      f().code(9);
+      f().out().push_back('$');
+      f().line(name, std::strlen(name));
+    };
+    var("ACADVER");
+    f().text(1, m_ac1015 ? L"AC1015" : L"AC1027");
+    var("ACADMAINTVER");
+    f().integer(70, m_ac1015 ? 6 : 105);
+    var("DWGCODEPAGE");
+    f().text(3, L"ANSI_1252");
+    var("HANDSEED");
+    f().hex(5, m_nextHandle);
+    const OdDbHeaderVarValues& h = m_pImpl->m_header;
+    auto nameOfId = [](const OdDbObjectId& id) { return id.isNull() ? OdString() : OdDbSymbolTable::recordName(id); };
+#define ODDB_DXF_HEADER_OUT(NAME, CType, Kind, defE, defM)                                                       \
+  if (std::strcmp(#Kind, "Id") && std::strcmp(#Kind, "Tr") && std::strcmp(#NAME, "CPLOTSTYLE"))                \
+  {                                                                                                               \
+    var(#NAME);                                                                                                   \
+    out##Kind(h.NAME, 40, 70);                                                                                    \
+  }
+    ODDB_HEADERVAR_LIST(ODDB_DXF_HEADER_OUT)
+#undef ODDB_DXF_HEADER_OUT
+    // The records the header names.
+    var("CLAYER");
+    f().text(8, h.CLAYER.isNull() ? OdString(L"0") : nameOfId(h.CLAYER));
+    if (!h.CELTYPE.isNull())
+    {
+      var("CELTYPE");
+      f().text(6, nameOfId(h.CELTYPE));
+    }
+    if (!h.TEXTSTYLE.isNull())
+    {
+      var("TEXTSTYLE");
+      f().text(7, nameOfId(h.TEXTSTYLE));
+    }
+    if (!h.DIMSTYLE.isNull())
+    {
+      var("DIMSTYLE");
+      f().text(2, nameOfId(h.DIMSTYLE));
+    }
+    // The dimension variables.
+    const OdDbDimVarValues& d = m_pImpl->m_dimVars;
+#define ODDB_DXF_DIMVAR_OUT(UPPER, lower, Cap, CType, Kind, code, defE, defM)                                     \
+  if (std::strcmp(#Kind, "Id"))                                                                                   \
+  {                                                                                                               \
+    var("DIM" #UPPER);                                                                                            \
+    out##Kind(d.lower, 40, 70);                                                                                   \
+  }
+    ODDB_DIMVAR_LIST(ODDB_DXF_DIMVAR_OUT)
+#undef ODDB_DXF_DIMVAR_OUT
+    endSection();
+  }
+  // Header values by kind: reals under 40, integers under 70.
+  void outDbl(double v, int real, int) { f().real(real, v); }
+  void outI16(int v, int, int integer) { f().integer(integer, v); }
+  void outBool(bool v, int, int integer) { f().integer(integer, v ? 1 : 0); }
+  void outStr(const OdString& v, int, int) { f().text(1, v); }
+  void outPt3(const OdGePoint3d& v, int, int) { f().point(10, v.x, v.y, &v.z); }
+  void outPt2(const OdGePoint2d& v, int, int) { f().point(10, v.x, v.y, nullptr); }
+  void outVec3(const OdGeVector3d& v, int, int) { f().point(10, v.x, v.y, &v.z); }
+  void outClr(const OdCmColor& v, int, int integer) { f().integer(integer, v.colorIndex()); }
+  void outLw(int v, int, int integer) { f().integer(integer, v); }
+  void outTr(const OdCmTransparency&, int, int) {}
+  void outId(const OdDbObjectId&, int, int) {}
+
+  // ---- CLASSES ----
+  void classes()
+  {
+    beginSection("CLASSES");
+    for (const ClassUse& c : m_classes)
+    {
+      record("CLASS");
+      f().text(1, c.dxfName);
+      f().text(2, c.className);
+      f().text(3, c.appName);
+      f().integer(90, c.proxyFlags);
+      if (!m_ac1015)
+        f().integer(91, c.count);
+      f().integer(280, 0);
+      f().integer(281, c.isEntity ? 1 : 0);
+    }
+    endSection();
+  }
+
+  // ---- TABLES ----
+  void tables()
+  {
+    m_written.assign(m_pImpl->numStubs(), 0);
+    beginSection("TABLES");
+    struct Table
+    {
+      OdDbObjectId id;
+      const char* name;
+    };
+    const Table order[] = {{m_pDb->getViewportTableId(), "VPORT"}, {m_pDb->getLinetypeTableId(), "LTYPE"},
+                           {m_pDb->getLayerTableId(), "LAYER"},    {m_pDb->getTextStyleTableId(), "STYLE"},
+                           {m_pDb->getViewTableId(), "VIEW"},      {m_pDb->getUCSTableId(), "UCS"},
+                           {m_pDb->getRegAppTableId(), "APPID"},   {m_pDb->getDimStyleTableId(), "DIMSTYLE"},
+                           {m_pDb->getBlockTableId(), "BLOCK_RECORD"}};
+    for (const Table& t : order)
+    {
+      OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(t.id.openObject());
+      if (pTable.isNull())
+        throw OdError(eInvalidDrawing, OdString().format(L"the drawing has no %hs table; it was not saved", t.name));
+      const bool dimStyles = std::strcmp(t.name, "DIMSTYLE") == 0;
+      f().code(0);
+      f().line("TABLE", 5);
+      f().code(2);
+      f().line(t.name, std::strlen(t.name));
+      f().hex(5, handleOf(pTable));
+      f().hex(330, 0);
+      pTable->dxfOutFields(m_pFiler.get());
+      if (dimStyles)
+      {
+        f().text(100, L"AcDbDimStyleTable");
+        f().integer(71, 0);
+      }
+      xdata(pTable);
+      m_written[OdDbObjectOpener::stub(pTable)->m_index] = 1;
+      for (OdDbSymbolTableIteratorPtr it = pTable->newIterator(); !it->done(); it->step())
+      {
+        OdDbSymbolTableRecordPtr pRec = it->getRecord();
+        if (pRec.isNull())
+          continue;
+        object(pRec, handleOf(pTable), dimStyles ? 105 : 5);
+      }
+      f().code(0);
+      f().line("ENDTAB", 6);
+    }
+    endSection();
+  }
+
+  // ---- BLOCKS and ENTITIES ----
+  void blocks()
+  {
+    beginSection("BLOCKS");
+    OdDbSymbolTablePtr pTable = OdDbSymbolTable::cast(m_pDb->getBlockTableId().openObject());
+    const OdDbObjectId modelSpace = m_pDb->getModelSpaceId(), paperSpace = m_pDb->getPaperSpaceId();
+    for (OdDbSymbolTableIteratorPtr it = pTable->newIterator(); !it->done(); it->step())
+    {
+      OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(it->getRecord());
+      if (pBlock.isNull())
+        continue;
+      const bool inEntities = pBlock->objectId() == modelSpace || pBlock->objectId() == paperSpace;
+      const OdUInt64 blockHandle = handleOf(pBlock);
+      record("BLOCK");
+      f().hex(5, newHandle());
+      f().hex(330, blockHandle);
+      f().text(100, L"AcDbEntity");
+      if (pBlock->objectId() == paperSpace)
+        f().integer(67, 1);
+      f().text(8, L"0");
+      f().text(100, L"AcDbBlockBegin");
+      f().text(2, pBlock->getName());
+      f().integer(70, (pBlock->isAnonymous() ? 1 : 0) | (pBlock->hasAttributeDefinitions() ? 2 : 0) |
+                        (pBlock->isFromExternalReference() ? 4 : 0));
+      const OdGePoint3d origin = pBlock->origin();
+      f().point(10, origin.x, origin.y, &origin.z);
+      f().text(3, pBlock->getName());
+      f().text(1, pBlock->pathName());
+      if (!inEntities)
+        blockEntities(pBlock, false);
+      record("ENDBLK");
+      f().hex(5, newHandle());
+      f().hex(330, blockHandle);
+      f().text(100, L"AcDbEntity");
+      if (pBlock->objectId() == paperSpace)
+        f().integer(67, 1);
+      f().text(8, L"0");
+      f().text(100, L"AcDbBlockEnd");
+    }
+    endSection();
+  }
+
+  void entities()
+  {
+    beginSection("ENTITIES");
+    OdDbBlockTableRecordPtr pModel = OdDbBlockTableRecord::cast(m_pDb->getModelSpaceId().openObject());
+    if (!pModel.isNull())
+      blockEntities(pModel, false);
+    OdDbBlockTableRecordPtr pPaper = OdDbBlockTableRecord::cast(m_pDb->getPaperSpaceId().openObject());
+    if (!pPaper.isNull())
+      blockEntities(pPaper, true);
+    endSection();
+  }
+
+  void blockEntities(const OdDbBlockTableRecord* pBlock, bool paperSpace)
+  {
+    const OdUInt64 owner = handleOf(pBlock);
+    for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step())
+    {
+      OdDbEntityPtr pEnt = it->entity();
+      if (pEnt.isNull())
+        continue;
+      m_pFiler->setPaperSpace(paperSpace);
+      entity(pEnt, owner, paperSpace);
+    }
+    m_pFiler->setPaperSpace(false);
+  }
+
+  void entity(const OdDbEntity* pEnt, OdUInt64 owner, bool paperSpace)
+  {
+    // What other programs do not know comes with what it draws.
+    if (!pEnt->isAProxy() && !isBuiltInRecord(nameOf(pEnt, false)))
+    {
+      m_proxyGraphics.make(pEnt, m_graphics);
+      m_pFiler->setGraphics(&m_graphics);
+    }
+    object(pEnt, owner);
+    const OdUInt64 handle = handleOf(pEnt);
+    // What follows the entity: attributes, vertices, and their SEQEND.
+    bool sequence = false;
+    if (const OdDbBlockReference* pRef = dynamic_cast<const OdDbBlockReference*>(pEnt))
+    {
+      for (const OdDbObjectId& id : pRef->attributeIds())
+      {
+        OdDbEntityPtr pAttr = OdDbEntity::cast(id.openObject());
+        if (pAttr.isNull())
+          continue;
+        m_pFiler->setPaperSpace(paperSpace);
+        object(pAttr, handle);
+        sequence = true;
+      }
+    }
+    else if (dynamic_cast<const OdDb2dPolyline*>(pEnt) || dynamic_cast<const OdDb3dPolyline*>(pEnt))
+    {
+      const OdDb2dPolyline* p2d = dynamic_cast<const OdDb2dPolyline*>(pEnt);
+      OdDbObjectIteratorPtr it = p2d ? p2d->vertexIterator() : static_cast<const OdDb3dPolyline*>(pEnt)->vertexIterator();
+      for (; !it->done(); it->step())
+      {
+        OdDbEntityPtr pVertex = it->entity();
+        if (pVertex.isNull())
+          continue;
+        f().text(0, L"VERTEX");
+        f().hex(5, newHandle());
+        f().hex(330, handle);
+        m_pFiler->setPaperSpace(paperSpace);
+        pVertex->setLayer(pEnt->layerId(), false);
+        pVertex->dxfOutFields(m_pFiler.get());
+      }
+      sequence = true;
+    }
+    m_pFiler->setPaperSpace(false);
+    if (sequence)
+    {
+      record("SEQEND");
+      f().hex(5, newHandle());
+      f().hex(330, handle);
+      f().text(100, L"AcDbEntity");
+      if (paperSpace)
+        f().integer(67, 1);
+      f().text(8, pEnt->layer());
+    }
+  }
+
+  // ---- OBJECTS ----
+  void objects()
+  {
+    beginSection("OBJECTS");
+    OdDbObjectPtr pNod = m_pDb->getNamedObjectsDictionaryId().openObject();
+    if (pNod.isNull())
+      throw OdError(eInvalidDrawing, L"the drawing has no named object dictionary; it was not saved");
+    object(pNod, 0);
+    OdDbDrawingFormat::OwnedObjects owned(m_pImpl);
+    for (OdUInt32 i = 0; i < m_pImpl->numStubs(); ++i)
+    {
+      OdDbStub* pStub = m_pImpl->stubAt(i);
+      OdDbObject* pObj = pStub->m_pObject;
+      if (!pObj || pStub->isErased() || i >= m_written.size() || m_written[i] || !owned.kept(pStub))
+        continue;
+      if (pObj->isKindOf(OdDbEntity::desc()) || pObj->isKindOf(OdDbSymbolTable::desc()) ||
+          pObj->isKindOf(OdDbSymbolTableRecord::desc()))
+        continue;
+      const OdDbStub* pOwner = OdDbObjectOpener::ownerStub(pObj);
+      object(pObj, pOwner ? pOwner->m_handle.value() : 0);
+    }
+    endSection();
+  }
+
+  struct Named
+  {
+    OdString name;
+    size_t classIndex;
+  };
+
+  OdDbDatabase* m_pDb;
+  OdDbDatabaseImpl* m_pImpl;
+  bool m_ac1015;
+  OdSmartPtr<TextFiler> m_pFiler;
+  std::string m_body;
+  OdUInt64 m_nextHandle = 1;
+  std::vector<OdUInt8> m_written;
+  std::unordered_map<const OdRxClass*, Named> m_names;
+  std::unordered_set<std::wstring> m_takenNames;
+  std::vector<ClassUse> m_classes;
+  ProxyGraphics m_proxyGraphics;
+  std::vector<OdUInt8> m_graphics;
+};
+} // namespace
+
+namespace OdDbDxfFile
+{
+OdString recordNameOf(const OdDbObject* pObj)
+{
+  for (OdRxClass* pClass = pObj->isA(); pClass; pClass = pClass->myParent())
+  {
+    const OdString name = pClass->dxfName();
+    if (!name.isEmpty())
+      return name;
+  }
+  OdString name = pObj->isA() ? pObj->isA()->name() : OdString(OD_T("OBJECT"));
+  if (name.left(4) == OD_T("OdDb") || name.left(4) == OD_T("AcDb"))
+    name = name.mid(4);
+  return name.makeUpper();
+}
+
+void write(OdDbDatabase* pDb, std::string& out, OdDb::DwgVersion version)
+{
+  DxfWriter writer(pDb, version);
+  writer.write(out);
+}
+} // namespace OdDbDxfFile

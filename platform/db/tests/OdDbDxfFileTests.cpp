@@ -1,0 +1,388 @@
+// DXF files: what the drawing writes, read by outside readers (ezdxf,
+// LibreCAD), and DXF files from elsewhere read into a drawing.
+#include "OdDbCoreTestUtils.h"
+
+#include "OdDbDxfFile.h"
+#include "OdDbLayerTable.h"
+#include "OdDbSymbolTable.h"
+#include "entities/OdDbBlockReference.h"
+#include "entities/OdDbCircle.h"
+#include "entities/OdDbLine.h"
+#include "entities/OdDbText.h"
+
+#include "kvnDxfCheck.h"
+#include "kvnTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace kvn::testing;
+
+namespace
+{
+const double kPi = 3.14159265358979323846;
+
+class DxfFileTest : public DbTest
+{
+protected:
+  OdDbObjectId addLayer(const OdChar* name, OdInt16 color)
+  {
+    OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+    pLayer->setName(name);
+    pLayer->setColorIndex(color);
+    return OdDbSymbolTablePtr(m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite))->add(pLayer);
+  }
+  OdDbObjectId add(OdDbEntity* pEnt, const OdChar* layer, OdDbObjectId block = OdDbObjectId())
+  {
+    pEnt->setDatabaseDefaults(m_pDb);
+    if (layer)
+    {
+      EXPECT_EQ(pEnt->setLayer(OdDbSymbolTablePtr(m_pDb->getLayerTableId().safeOpenObject())->getAt(layer)), eOk);
+    }
+    OdDbBlockTableRecordPtr pBlock =
+      (block.isNull() ? m_pDb->getModelSpaceId() : block).safeOpenObject(OdDb::kForWrite);
+    return pBlock->appendOdDbEntity(pEnt);
+  }
+  // A small garden: a wall line, a tree circle, a path arc, a note and two
+  // trees placed from a block.
+  void buildGarden()
+  {
+    addLayer(OD_T("WALLS"), 1);
+    addLayer(OD_T("TREES"), 3);
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(OdGePoint3d(1, 2, 0));
+    pLine->setEndPoint(OdGePoint3d(40, 6, 0));
+    add(pLine, OD_T("WALLS"));
+    OdDbCirclePtr pCircle = OdDbCircle::createObject();
+    pCircle->setCenter(OdGePoint3d(10, 10, 0));
+    pCircle->setRadius(2.5);
+    add(pCircle, OD_T("TREES"));
+    OdDbArcPtr pArc = OdDbArc::createObject();
+    pArc->setCenter(OdGePoint3d(20, 20, 0));
+    pArc->setRadius(3.0);
+    pArc->setStartAngle(kPi / 6);
+    pArc->setEndAngle(kPi * 2 / 3);
+    add(pArc, nullptr);
+    OdDbTextPtr pText = OdDbText::createObject();
+    pText->setPosition(OdGePoint3d(3, 4, 0));
+    pText->setHeight(1.0);
+    pText->setTextString(OD_T("Oak und Linde"));
+    add(pText, nullptr);
+    const OdDbObjectId tree = newTestBlock(m_pDb, OD_T("TREE"));
+    OdDbCirclePtr pCrown = OdDbCircle::createObject();
+    pCrown->setCenter(OdGePoint3d(0, 0, 0));
+    pCrown->setRadius(1.5);
+    add(pCrown, nullptr, tree);
+    for (int i = 0; i < 2; ++i)
+    {
+      OdDbBlockReferencePtr pRef = OdDbBlockReference::createObject();
+      pRef->setBlockTableRecord(tree);
+      pRef->setPosition(OdGePoint3d(15 + 10 * i, 15, 0));
+      pRef->setScaleFactors(OdGeScale3d(2, 2, 2));
+      add(pRef, OD_T("TREES"));
+    }
+  }
+  // The files of a failing test stay for a look.
+  void TearDown() override
+  {
+    m_dir.setAutoRemove(!HasFailure());
+    DbTest::TearDown();
+  }
+  QString dxfPath(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+  QTemporaryDir m_dir;
+};
+
+QJsonObject entityOfType(const QJsonArray& entities, const char* type)
+{
+  for (const QJsonValue& v : entities)
+    if (v.toObject().value("type").toString() == QLatin1String(type))
+      return v.toObject();
+  return QJsonObject();
+}
+
+QJsonArray pointAt(const QJsonObject& entity, int i)
+{
+  return entity.value("points").toArray().at(i).toArray();
+}
+} // namespace
+
+// Both versions the writer offers are read by ezdxf without an audit error,
+// with the entities at their places, on their layers, and the block
+// references naming their block.
+TEST_F(DxfFileTest, DrawingWrittenAsDxfIsReadByEzdxf)
+{
+  buildGarden();
+  const struct
+  {
+    OdDb::DwgVersion version;
+    const char* acadver;
+  } versions[] = {{OdDb::kDHL_CURRENT, "AC1027"}, {OdDb::kDHL_1015, "AC1015"}};
+  for (const auto& v : versions)
+  {
+    SCOPED_TRACE(v.acadver);
+    const QString path = dxfPath(v.acadver) + ".dxf";
+    m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf, v.version);
+    const DxfCheck check = kvnDxfCheck(path);
+    KVN_DXF_CHECK_REQUIRED(check);
+    EXPECT_EQ(kvnDxfFaults(check).join("\n").toStdString(), "") << path.toStdString();
+    EXPECT_EQ(check.json.value("version").toString(), QLatin1String(v.acadver));
+    const QJsonObject counts = check.json.value("counts").toObject();
+    EXPECT_EQ(counts.value("LINE").toInt(), 1);
+    EXPECT_EQ(counts.value("CIRCLE").toInt(), 1);
+    EXPECT_EQ(counts.value("ARC").toInt(), 1);
+    EXPECT_EQ(counts.value("TEXT").toInt(), 1);
+    EXPECT_EQ(counts.value("INSERT").toInt(), 2);
+    const QJsonArray entities = check.json.value("entities").toArray();
+    const QJsonObject line = entityOfType(entities, "LINE");
+    EXPECT_EQ(line.value("layer").toString(), QLatin1String("WALLS"));
+    EXPECT_EQ(pointAt(line, 1), (QJsonArray{40.0, 6.0, 0.0}));
+    const QJsonObject arc = entityOfType(entities, "ARC");
+    EXPECT_NEAR(arc.value("angles").toArray().at(0).toDouble(), 30.0, 1e-9);
+    EXPECT_NEAR(arc.value("angles").toArray().at(1).toDouble(), 120.0, 1e-9);
+    EXPECT_EQ(entityOfType(entities, "TEXT").value("text").toString(), QLatin1String("Oak und Linde"));
+    const QJsonObject insert = entityOfType(entities, "INSERT");
+    EXPECT_EQ(insert.value("name").toString(), QLatin1String("TREE"));
+    EXPECT_EQ(insert.value("layer").toString(), QLatin1String("TREES"));
+    EXPECT_EQ(insert.value("scale").toArray().at(0).toDouble(), 2.0);
+    EXPECT_EQ(check.json.value("layers").toObject().value("TREES").toObject().value("color").toInt(), 3);
+    EXPECT_EQ(check.json.value("blocks").toObject().value("TREE").toArray().size(), 1);
+  }
+}
+
+// LibreCAD prints the file: the page shows the drawing (ink on it).
+TEST_F(DxfFileTest, DrawingWrittenAsDxfIsPrintedByLibreCad)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const DxfPrint print = kvnLibreCadPrint(path, m_dir.path());
+  KVN_DXF_CHECK_REQUIRED(print);
+  ASSERT_FALSE(print.page.isNull()) << print.error.toStdString();
+  EXPECT_GT(kvnInkShare(print.page), 0.002);
+}
+
+namespace
+{
+// An entity as ezdxf described it, without what a new drawing numbers anew.
+QJsonObject withoutHandles(QJsonObject entity)
+{
+  entity.remove("handle");
+  return entity;
+}
+
+QJsonArray describedEntities(const DxfCheck& check, const char* key = "entities")
+{
+  QJsonArray out;
+  for (const QJsonValue& v : check.json.value(key).toArray())
+    out.append(withoutHandles(v.toObject()));
+  return out;
+}
+} // namespace
+
+// The garden written as DXF opens again with its entities at their places,
+// on their layers, the references naming their block.
+TEST_F(DxfFileTest, DrawingWrittenAsDxfOpensAgain)
+{
+  buildGarden();
+  // Texts with carets and control characters, in their DXF spelling.
+  OdDbTextPtr pNote = OdDbText::createObject();
+  pNote->setTextString(OD_T("^ ^J\tEiche"));
+  add(pNote, nullptr);
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  std::map<std::string, int> counts;
+  OdDbBlockTableRecordPtr pModel = pBack->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr pEnt = it->entity();
+    ++counts[pEnt->isA()->name().toUtf8()];
+    if (OdDbLine* pLine = dynamic_cast<OdDbLine*>(pEnt.get()))
+    {
+      EXPECT_EQ(pLine->endPoint(), OdGePoint3d(40, 6, 0));
+      EXPECT_EQ(pLine->layer(), OdString(OD_T("WALLS")));
+    }
+    if (OdDbArc* pArc = dynamic_cast<OdDbArc*>(pEnt.get()))
+    {
+      EXPECT_NEAR(pArc->endAngle(), kPi * 2 / 3, 1e-12);
+    }
+    if (OdDbText* pText = dynamic_cast<OdDbText*>(pEnt.get()))
+    {
+      const OdString text = pText->textString();
+      EXPECT_TRUE(text == OdString(OD_T("Oak und Linde")) || text == OdString(OD_T("^ ^J\tEiche"))) << text.toUtf8();
+    }
+    if (OdDbBlockReference* pRef = dynamic_cast<OdDbBlockReference*>(pEnt.get()))
+    {
+      OdDbBlockTableRecordPtr pBlock = pRef->blockTableRecord().safeOpenObject();
+      EXPECT_EQ(pBlock->getName(), OdString(OD_T("TREE")));
+      EXPECT_EQ(pRef->scaleFactors().sx, 2.0);
+    }
+  }
+  const std::map<std::string, int> expected = {{"OdDbLine", 1},           {"OdDbCircle", 1}, {"OdDbArc", 1},
+                                               {"OdDbText", 2},           {"OdDbBlockReference", 2}};
+  EXPECT_EQ(counts, expected);
+}
+
+// ezdxf's small files, one per entity kind and version and one with every
+// kind (ASCII and binary), open with each entity as ezdxf reads it; saved
+// again as DXF, ezdxf reads the same entities back.
+TEST_F(DxfFileTest, EzdxfFilesOpenWithTheirContentAndSaveAgain)
+{
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  const QJsonArray files = made.json.value("made").toArray();
+  ASSERT_GT(files.size(), 20);
+  QStringList sources, copies;
+  for (const QJsonValue& v : files)
+    sources << QDir(folder).filePath(v.toObject().value("file").toString());
+  for (const QString& source : sources)
+  {
+    SCOPED_TRACE(source.toStdString());
+    const QString again = QDir(folder).filePath(QStringLiteral("again-") + QFileInfo(source).fileName());
+    try
+    {
+      OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+      pDb->writeFile(OdString::fromQString(again), OdDb::kDxf);
+      copies << again;
+    }
+    catch (const OdError& e)
+    {
+      ADD_FAILURE() << "not opened: " << e.description().toUtf8();
+      copies << QString();
+    }
+  }
+  const QMap<QString, DxfCheck> originals = kvnDxfCheckAll(sources);
+  QStringList written = copies;
+  written.removeAll(QString());
+  const QMap<QString, DxfCheck> readBack = kvnDxfCheckAll(written);
+  for (int i = 0; i < sources.size(); ++i)
+  {
+    if (copies[i].isEmpty())
+      continue;
+    SCOPED_TRACE(sources[i].toStdString());
+    const DxfCheck original = originals.value(sources[i]);
+    ASSERT_TRUE(original.ok) << original.error.toStdString();
+    const DxfCheck back = readBack.value(copies[i]);
+    EXPECT_EQ(kvnDxfFaults(back).join("\n").toStdString(), "");
+    EXPECT_EQ(QJsonDocument(describedEntities(back)).toJson().toStdString(),
+              QJsonDocument(describedEntities(original)).toJson().toStdString());
+    const QJsonObject blocks = original.json.value("blocks").toObject();
+    for (auto it = blocks.begin(); it != blocks.end(); ++it)
+      EXPECT_EQ(back.json.value("blocks").toObject().value(it.key()).toArray().size(), it.value().toArray().size())
+        << it.key().toStdString();
+  }
+}
+
+// Damaged files are refused with the line (ASCII) or offset (binary) where
+// the damage is, and the drawing reads nothing of them.
+TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
+{
+  buildGarden();
+  const QString path = dxfPath("garden.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray sound = kvn::testing::readFile(path);
+  QList<QByteArray> lines = sound.split('\n');
+  // The line (1-based) of the first group code of a LINE's end point.
+  int lineEnd = 0;
+  for (int i = 0; i + 1 < lines.size() && !lineEnd; ++i)
+    if (lines[i] == "  0" && lines[i + 1] == "LINE")
+      for (int k = i; k + 1 < lines.size(); k += 2)
+        if (lines[k] == " 11")
+        {
+          lineEnd = k + 1;
+          break;
+        }
+  ASSERT_GT(lineEnd, 0);
+  auto with = [&](int line, const QByteArray& text) {
+    QList<QByteArray> copy = lines;
+    copy[line - 1] = text;
+    return copy.join('\n');
+  };
+  // A handle used twice: the second LINE record takes the handle of the first table.
+  QByteArray twice = sound;
+  {
+    const int at = twice.indexOf("  0\nCIRCLE\n  5\n");
+    ASSERT_GT(at, 0);
+    const int value = at + int(strlen("  0\nCIRCLE\n  5\n"));
+    const int end = twice.indexOf('\n', value);
+    twice.replace(value, end - value, "1");
+  }
+  const struct
+  {
+    const char* what;
+    QByteArray bytes;
+    const char* where;  // in the message
+  } cases[] = {
+    {"cut off", sound.left(sound.size() / 2), "does not end"},
+    {"no group code", with(lineEnd, "1x"), nullptr},
+    {"no number", with(lineEnd + 1, "forty"), nullptr},
+    {"handle twice", twice, "is used twice"},
+    {"no EOF", sound.left(sound.lastIndexOf("  0\nEOF")), "without EOF"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const OdString damaged = OdString::fromQString(dxfPath("damaged.dxf"));
+    kvn::testing::writeFile(damaged.toQString(), c.bytes);
+    OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+    pDb->setAppServices(&m_runtime->services());
+    try
+    {
+      pDb->readFile(damaged);
+      ADD_FAILURE() << "read";
+    }
+    catch (const OdError& e)
+    {
+      EXPECT_EQ(e.code(), eInvalidDrawing);
+      const std::string text = e.description().toUtf8();
+      if (c.where)
+        EXPECT_NE(text.find(c.where), std::string::npos) << text;
+      else
+        EXPECT_NE(text.find("line " + std::to_string(lineEnd)), std::string::npos) << text;
+    }
+    EXPECT_EQ(pDb->numObjects(), 0u);
+  }
+  // A binary file cut short names the offset.
+  const QString binary = QDir(m_dir.path()).filePath("binary.dxf");
+  QByteArray bin("AutoCAD Binary DXF\r\n\x1a", 22);
+  bin.append(QByteArray("\0\0SECTION\0\x02\0HEADER\0\x09\0$ACADVER\0\x01\0AC10", 36));
+  kvn::testing::writeFile(binary, bin);
+  OdDbDatabasePtr pDb = OdDbDatabase::createObject();
+  pDb->setAppServices(&m_runtime->services());
+  try
+  {
+    pDb->readFile(OdString::fromQString(binary));
+    ADD_FAILURE() << "read";
+  }
+  catch (const OdError& e)
+  {
+    EXPECT_NE(e.description().toUtf8().find("offset"), std::string::npos) << e.description().toUtf8();
+  }
+  EXPECT_EQ(pDb->numObjects(), 0u);
+}
+
+// A DXF save that fails part way leaves the file it was to replace as it was.
+TEST_F(DxfFileTest, FailedDxfSaveKeepsTheOldFile)
+{
+  buildGarden();
+  const QString path = dxfPath("kept.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray before = kvn::testing::readFile(path);
+  addTestEntity(OdGePoint3d(1, 2, 3));
+  kvnTestEntity::s_failOnSave = true;
+  EXPECT_THROW(m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf), OdError);
+  kvnTestEntity::s_failOnSave = false;
+  EXPECT_EQ(kvn::testing::readFile(path), before);
+}

@@ -1,0 +1,199 @@
+#!/usr/bin/python3
+"""The outside DXF reader of the tests (Debian's python3-ezdxf).
+
+check.py FILE         reads FILE strictly, audits it and prints what it read
+                      as one JSON object on its last line.
+check.py FILE FILE... the same for each, as {"files": {FILE: answer}}.
+check.py make FOLDER  writes one small DXF file per entity kind and version
+                      into FOLDER (and one with every kind), and prints their
+                      names and what each holds as JSON.
+"""
+import json
+import os
+import sys
+
+import ezdxf
+from ezdxf import recover
+
+
+def point(p):
+    return [round(float(v), 9) for v in p]
+
+
+def attribute(e, name, default):
+    """The attribute, or the default for entities ezdxf keeps as tags only."""
+    try:
+        return e.dxf.get(name, default)
+    except ezdxf.DXFAttributeError:
+        return default
+
+
+def describe(e):
+    d = {"type": e.dxftype(), "handle": attribute(e, "handle", ""),
+         "layer": attribute(e, "layer", "0"), "color": attribute(e, "color", 256),
+         "linetype": attribute(e, "linetype", "BYLAYER")}
+    t = e.dxftype()
+    if t == "LINE":
+        d["points"] = [point(e.dxf.start), point(e.dxf.end)]
+    elif t in ("CIRCLE", "ARC"):
+        d["points"] = [point(e.dxf.center)]
+        d["radius"] = e.dxf.radius
+        if t == "ARC":
+            d["angles"] = [e.dxf.start_angle, e.dxf.end_angle]
+    elif t == "POINT":
+        d["points"] = [point(e.dxf.location)]
+    elif t in ("TEXT", "MTEXT", "ATTRIB", "ATTDEF"):
+        d["points"] = [point(e.dxf.insert)]
+        d["text"] = e.dxf.text if t != "MTEXT" else e.text
+    elif t == "LWPOLYLINE":
+        d["points"] = [point(p[:2]) for p in e.get_points()]
+        d["closed"] = e.closed
+    elif t == "POLYLINE":
+        d["points"] = [point(v.dxf.location) for v in e.vertices]
+    elif t == "INSERT":
+        d["name"] = e.dxf.name
+        d["points"] = [point(e.dxf.insert)]
+        d["scale"] = [e.dxf.xscale, e.dxf.yscale, e.dxf.zscale]
+        d["rotation"] = e.dxf.rotation
+        d["attribs"] = [[a.dxf.tag, a.dxf.text] for a in e.attribs]
+    elif t == "ELLIPSE":
+        d["points"] = [point(e.dxf.center), point(e.dxf.major_axis)]
+        d["ratio"] = e.dxf.ratio
+    elif t == "SPLINE":
+        d["points"] = [point(p) for p in e.control_points]
+        d["degree"] = e.dxf.degree
+    elif t in ("3DFACE", "SOLID", "TRACE"):
+        d["points"] = [point(e.dxf.get(n)) for n in ("vtx0", "vtx1", "vtx2", "vtx3") if e.dxf.hasattr(n)]
+    elif t == "HATCH":
+        d["paths"] = len(e.paths)
+        d["pattern"] = e.dxf.pattern_name
+    proxy = getattr(e, "proxy_graphic", None)
+    if proxy:
+        try:
+            from ezdxf.proxygraphic import ProxyGraphic
+            virtual = list(ProxyGraphic(proxy, e.doc).virtual_entities())
+            d["proxyGraphics"] = [v.dxftype() for v in virtual]
+        except Exception as error:  # the reader's own failure is the answer
+            d["proxyGraphicsError"] = str(error)
+    return d
+
+
+def check(path):
+    result = describe_file(path)
+    print(json.dumps(result))
+    return 1 if "error" in result else 0
+
+
+def describe_file(path):
+    result = {}
+    try:
+        doc = ezdxf.readfile(path)
+    except Exception as error:
+        return {"error": "ezdxf.readfile: %s" % error}
+    auditor = doc.audit()
+    result["auditErrors"] = [str(e.message) for e in auditor.errors]
+    result["auditFixes"] = [str(e.message) for e in auditor.fixes]
+    # The recover loader reports what the strict one may have let through.
+    with open(path, "rb") as f:
+        binary = f.read(18) == b"AutoCAD Binary DXF"
+    if not binary:
+        try:
+            _, rec = recover.readfile(path)
+            result["recoverErrors"] = [str(e.message) for e in rec.errors]
+        except Exception as error:
+            result["recoverErrors"] = ["recover: %s" % error]
+    result["version"] = doc.dxfversion
+    result["layers"] = {l.dxf.name: {"color": l.dxf.color, "linetype": l.dxf.get("linetype", "")}
+                        for l in doc.layers}
+    result["linetypes"] = [l.dxf.name for l in doc.linetypes]
+    result["blocks"] = {}
+    for b in doc.blocks:
+        if b.name.lower() in ("*model_space", "*paper_space"):
+            continue
+        result["blocks"][b.name] = [describe(e) for e in b]
+    msp = doc.modelspace()
+    result["entities"] = [describe(e) for e in msp]
+    counts = {}
+    for e in msp:
+        counts[e.dxftype()] = counts.get(e.dxftype(), 0) + 1
+    result["counts"] = counts
+    result["paperspace"] = [describe(e) for e in doc.layouts.active_layout()]
+    result["classes"] = {c.dxf.name: {"cpp": c.dxf.cpp_class_name, "app": c.dxf.app_name,
+                                      "flags": c.dxf.flags, "entity": c.dxf.is_an_entity}
+                         for c in doc.classes}
+    return result
+
+
+def make(folder):
+    """One file per entity kind and version; "all" holds every kind."""
+    os.makedirs(folder, exist_ok=True)
+    made = []
+
+    def kinds(msp, doc):
+        for name, color in (("WALLS", 1), ("TREES", 3), ("PATHS", 4), ("SURVEY", 5), ("NOTES", 6), ("BEDS", 2),
+                            ("CONTOURS", 8), ("POND", 5), ("FILL", 9), ("TERRAIN", 30)):
+            if name not in doc.layers:
+                doc.layers.add(name, color=color)
+        block = doc.blocks.new("TREE")
+        block.add_circle((0, 0), 1.5)
+        block.add_attdef("SPECIES", (0, -2), dxfattribs={"height": 0.5})
+        return {
+            "LINE": lambda: msp.add_line((1, 2, 0), (4, 6, 0), dxfattribs={"layer": "WALLS", "color": 1}),
+            "CIRCLE": lambda: msp.add_circle((10, 10), 2.5, dxfattribs={"layer": "TREES", "color": 3}),
+            "ARC": lambda: msp.add_arc((5, 5), 3, 30, 120, dxfattribs={"layer": "PATHS"}),
+            "POINT": lambda: msp.add_point((7, 8, 1), dxfattribs={"layer": "SURVEY"}),
+            "TEXT": lambda: msp.add_text("Oak", dxfattribs={"insert": (3, 4), "height": 1.0, "layer": "NOTES"}),
+            "MTEXT": lambda: msp.add_mtext("North lawn", dxfattribs={"insert": (20, 5), "char_height": 0.8,
+                                                                      "layer": "NOTES"}),
+            "LWPOLYLINE": lambda: msp.add_lwpolyline([(0, 0), (10, 0), (10, 5), (0, 5)], close=True,
+                                                     dxfattribs={"layer": "BEDS"}),
+            "POLYLINE": lambda: msp.add_polyline3d([(0, 0, 0), (5, 0, 1), (5, 5, 2)], dxfattribs={"layer": "CONTOURS"}),
+            "ELLIPSE": lambda: msp.add_ellipse((30, 30), major_axis=(4, 0, 0), ratio=0.5, dxfattribs={"layer": "POND"}),
+            "SPLINE": lambda: msp.add_spline_control_frame([(0, 0), (3, 4), (6, 0), (9, 4)],
+                                                           dxfattribs={"layer": "PATHS"}),
+            "INSERT": lambda: msp.add_blockref("TREE", (15, 15), dxfattribs={"layer": "TREES", "xscale": 2,
+                                                                            "yscale": 2}).add_auto_attribs(
+                {"SPECIES": "Quercus"}),
+            "SOLID": lambda: msp.add_solid([(0, 0), (2, 0), (0, 2)], dxfattribs={"layer": "FILL"}),
+            "3DFACE": lambda: msp.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 1), (0, 1, 1)],
+                                             dxfattribs={"layer": "TERRAIN"}),
+        }
+
+    for version in ("R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"):
+        every = ezdxf.new(version)
+        for kind in list(kinds(every.modelspace(), every).keys()):
+            if version == "R12" and kind in ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE"):
+                continue
+            doc = ezdxf.new(version)
+            msp = doc.modelspace()
+            kinds(msp, doc)[kind]()
+            name = "%s-%s.dxf" % (kind.lower(), version)
+            doc.saveas(os.path.join(folder, name))
+            made.append({"file": name, "kind": kind, "version": version})
+        doc = ezdxf.new(version)
+        msp = doc.modelspace()
+        for kind, add in kinds(msp, doc).items():
+            if version == "R12" and kind in ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE"):
+                continue
+            add()
+        name = "all-%s.dxf" % version
+        doc.saveas(os.path.join(folder, name))
+        made.append({"file": name, "kind": "all", "version": version})
+        if version == "R2010":
+            name = "all-%s-binary.dxf" % version
+            doc.saveas(os.path.join(folder, name), fmt="bin")
+            made.append({"file": name, "kind": "all", "version": version, "binary": True})
+    print(json.dumps({"made": made}))
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "make":
+        sys.exit(make(sys.argv[2]))
+    if len(sys.argv) < 2:
+        print(json.dumps({"error": "usage: check.py FILE... | check.py make FOLDER"}))
+        sys.exit(2)
+    if len(sys.argv) > 2:
+        print(json.dumps({"files": {path: describe_file(path) for path in sys.argv[1:]}}))
+        sys.exit(0)
+    sys.exit(check(sys.argv[1]))
