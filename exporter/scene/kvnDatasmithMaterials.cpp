@@ -125,16 +125,16 @@ void connectInputs(const kvnDatasmithMaterialContext& context, const Channels& c
   };
   // The scene format's roughness runs from 0 to 1: a constant scaled past an
   // end is written at that end.
-  auto connectRoughness = [&connect, other](IDatasmithExpressionInput& input, const Parameter& parameter,
-                                            double multiplier) {
+  auto connectRoughness = [&connect](IDatasmithExpressionInput& input, const Parameter& parameter,
+                                     double multiplier) {
     if (!isValue(parameter))
     {
-      connect(input, parameter, multiplier, other);
+      connect(input, parameter, multiplier, EDatasmithTextureMode::Other);
       return;
     }
     const float r =
       float(std::clamp(double(kvnMaterialSurfaceLayer::scalarValue(parameter).x()) * multiplier, 0.0, 1.0));
-    connect(input, valueParameter(r, r, r, 1), 1.0, other);
+    connect(input, valueParameter(r, r, r, 1), 1.0, EDatasmithTextureMode::Other);
   };
   switch (shader)
   {
