@@ -27,8 +27,9 @@ inline void kvnBenchWriteSource(const QString& path, qint64 bytes, quint32 seed)
 }
 
 // md5sum of `files`, run once before it is timed; false, with the case
-// skipped, where md5sum is not installed.
-inline bool kvnBenchMd5sum(benchmark::State& state, const QStringList& files)
+// skipped, where md5sum is not installed. `output`, when given, takes what
+// the last timed run printed.
+inline bool kvnBenchMd5sum(benchmark::State& state, const QStringList& files, QByteArray* output = nullptr)
 {
   const QString program = QStandardPaths::findExecutable(QStringLiteral("md5sum"));
   if (program.isEmpty())
@@ -43,7 +44,13 @@ inline bool kvnBenchMd5sum(benchmark::State& state, const QStringList& files)
     return process.readAllStandardOutput();
   };
   run();
+  QByteArray last;
   for (auto _ : state)
-    benchmark::DoNotOptimize(run());
+  {
+    last = run();
+    benchmark::DoNotOptimize(last);
+  }
+  if (output)
+    *output = last;
   return true;
 }
