@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "kvnBenchCheck.h"
+
 namespace
 {
 const int kFolders = 3200;
@@ -88,21 +90,32 @@ QStringList walkingLookup(const QString& root, const QString& name)
 void BM_200Lookups(benchmark::State& state)
 {
   Library& lib = library();
+  long long found = 0;
   for (auto _ : state)
   {
     kvnMaterialLibraryIndex index;
-    int found = 0;
+    found = 0;
     for (const QString& name : lib.names)
       found += index.findGalleryMaterial(lib.root, name, true, QStringLiteral("Materials"), false).size();
     benchmark::DoNotOptimize(found);
   }
+  // A quarter of the names find their one file; a quarter trim to "Stone "
+  // and a quarter match "one " only partly, both finding every material; the
+  // last quarter nothing.
+  const long long materials = kFolders * kFilesPerFolder / 5;
+  kvnBenchExpect(state, "materials found", found, kLookups / 4 + 2 * (kLookups / 4) * materials);
 }
 
 void BM_OnePlainWalk(benchmark::State& state)
 {
   Library& lib = library();
+  long long files = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(walk(lib.root, QStringLiteral("*")).size());
+  {
+    files = walk(lib.root, QStringLiteral("*")).size();
+    benchmark::DoNotOptimize(files);
+  }
+  kvnBenchExpect(state, "files walked", files, kFolders * kFilesPerFolder);
 }
 
 void checkAgainstWalking()

@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "kvnBenchCheck.h"
+
 namespace
 {
 const int kMaterials = 2000;
@@ -55,29 +57,42 @@ Fixture& fixture()
 void BM_LookupEveryName(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long found = 0;
   for (auto _ : state)
   {
     kvnMaterialNameCaches caches;
-    int found = 0;
+    found = 0;
     for (int i = 0; i < kMaterials; ++i)
       found += int(caches.find(f.pDb.get(), displayName(i), true).size());
     if (found != kMaterials)
       state.SkipWithError("a material was not found");
     benchmark::DoNotOptimize(found);
   }
+  kvnBenchExpect(state, "materials found", found, kMaterials);
 }
 
 void BM_BuildEveryRecordOnce(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long layers = 0, records = 0;
   for (auto _ : state)
   {
-    int layers = 0;
+    layers = 0;
+    records = 0;
     OdDbDictionaryPtr dictionary = f.pDb->getMaterialDictionaryId(false).safeOpenObject();
     for (OdDbDictionaryIteratorPtr it = dictionary->newIterator(OdRx::kDictSorted); !it->done(); it->next())
+    {
       layers += kvnOdAdvancedMaterialWrapper(OdDbMaterial::cast(it->objectId().openObject().get())).layerCount();
+      ++records;
+    }
     benchmark::DoNotOptimize(layers);
   }
+  // Every material's record is the preset of a colour, of one layer count.
+  const long long presetLayers = kvnOdAdvancedMaterialWrapper(QColor::fromHsv(0, 128, 200)).layerCount();
+  kvnBenchCheck(state, presetLayers > 0, "a colour's preset has no layers");
+  // The drawing's own three (by layer, by block, global) are walked too, one layer each.
+  kvnBenchExpect(state, "records built", records, kMaterials + 3);
+  kvnBenchExpect(state, "layers of the records", layers, presetLayers * kMaterials + 3);
 }
 } // namespace
 

@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "kvnBenchCheck.h"
+
 using namespace kvn::drafttools;
 
 namespace {
@@ -111,6 +113,7 @@ void label(benchmark::State& state) { state.SetLabel(state.range(0) == 0 ? "near
 void BM_BareSelect(benchmark::State& state)
 {
   const OdGePoint3d& cursor = cursorOf(state);
+  OdDbObjectId picked;
   for (auto _ : state)
   {
     OdGsDCPoint box[2];
@@ -118,7 +121,10 @@ void BM_BareSelect(benchmark::State& state)
     DbLineSelectionReactor reactor;
     g_scene->view->select(box, 2, &reactor, OdGsView::kPoint);
     benchmark::DoNotOptimize(reactor.line.get());
+    picked = reactor.line.isNull() ? OdDbObjectId() : reactor.line->objectId();
   }
+  // Near the arc the pick square still holds the line of the cell before it.
+  kvnBenchCheck(state, picked == g_scene->line->objectId(), "the selection did not give the line beside the cursor");
   label(state);
 }
 
@@ -130,6 +136,10 @@ void BM_FilletUpdate(benchmark::State& state)
   const OdGePoint3d& cursor = cursorOf(state);
   for (auto _ : state)
     tracker.setValue(cursor);
+  kvnBenchCheck(state,
+                tracker.isValid() && !tracker.lineUnderCursor().isNull() &&
+                    tracker.lineUnderCursor()->objectId() == g_scene->line->objectId(),
+                "the fillet did not meet the line beside the cursor");
   label(state);
 }
 
@@ -141,6 +151,9 @@ void BM_TrimPositionUpdate(benchmark::State& state)
   const OdGePoint3d& cursor = cursorOf(state);
   for (auto _ : state)
     tracker.setValue(cursor);
+  // Both cursors lie on their curve: the trim point is the cursor.
+  kvnBenchCheck(state, tracker.hasPoint() && !tracker.hasExtension() && tracker.point().distanceTo(cursor) < 1e-9,
+                "the trim point is not the cursor on the curve");
   label(state);
 }
 
@@ -153,6 +166,7 @@ void BM_TrimSideUpdate(benchmark::State& state)
   const OdGePoint3d cursor = state.range(0) == 0 ? OdGePoint3d(500.6, 500.6, 0) : OdGePoint3d(501.7, 500.6, 0);
   for (auto _ : state)
     tracker.setValue(cursor);
+  kvnBenchCheck(state, tracker.isValid(), "the trim side was not found");
   label(state);
 }
 

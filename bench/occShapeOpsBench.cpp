@@ -31,12 +31,14 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
+#include <GProp_GProps.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -54,7 +56,10 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <unordered_map>
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -123,9 +128,46 @@ namespace
 
   const double kLin = 0.05, kAng = 0.26;
 
+  // The triangles BRepMesh_IncrementalMesh makes of a fresh copy, as the peer meshes it.
+  long long peerTriangles(const TopoDS_Shape& shape)
+  {
+    const TopoDS_Shape s = freshCopy(shape);
+    BRepMesh_IncrementalMesh(s, kLin, false, kAng, true);
+    long long n = 0;
+    for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next())
+    {
+      TopLoc_Location loc;
+      const opencascade::handle<Poly_Triangulation> tri = BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc);
+      n += tri.IsNull() ? 0 : tri->NbTriangles();
+    }
+    return n;
+  }
+
+  // The box's two triangles a side, and the shell's two a quad; the patch's
+  // mesh is made finer than its 3 x 3 spans.
+  bool plausibleTriangles(int kind, long long n)
+  {
+    return kind == 0 ? n == 12 : kind == 2 ? n == 2000 : n > 18;
+  }
+
+  // The peer's triangles; where the patch is meshed at other deflections
+  // (samePatch false), a plausible count for it.
+  void expectTriangles(benchmark::State& state, long long got, bool samePatch = true)
+  {
+    const int kind = int(state.range(0));
+    const long long peer = peerTriangles(shapeOf(kind));
+    if (!kvnBenchCheck(state, plausibleTriangles(kind, peer), "the peer meshed " + std::to_string(peer) + " triangles"))
+      return;
+    if (kind == 1 && !samePatch)
+      kvnBenchCheck(state, plausibleTriangles(kind, got), "the patch meshed in " + std::to_string(got) + " triangles");
+    else
+      kvnBenchExpect(state, "triangles", got, peer);
+  }
+
   void BM_MeshPeer(benchmark::State& state)
   {
     const TopoDS_Shape shape = shapeOf(int(state.range(0)));
+    double last = 0.0;
     for (auto _ : state)
     {
       const TopoDS_Shape s = freshCopy(shape);
@@ -147,7 +189,12 @@ namespace
         }
       }
       benchmark::DoNotOptimize(sum);
+      last = sum;
     }
+    // Each triangle's corners count at least 1 + 2 + 3.
+    const long long triangles = peerTriangles(shape);
+    kvnBenchCheck(state, plausibleTriangles(int(state.range(0)), triangles) && last >= 6.0 * double(triangles),
+                  std::to_string(triangles) + " triangles read, summing to " + std::to_string(last));
   }
   BENCHMARK(BM_MeshPeer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -157,6 +204,7 @@ namespace
     OdArray<OdArray<OdGePoint3d>> triangles;
     for (auto _ : state)
       kvnOCTools::ocTopoShapeToTriangles(freshCopy(shape), kLin, kAng, false, triangles);
+    expectTriangles(state, (long long)triangles.size());
   }
   BENCHMARK(BM_MeshTriangles)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -164,11 +212,17 @@ namespace
   {
     const TopoDS_Shape shape = shapeOf(int(state.range(0)));
     runtime();
+    OdSmartPtr<OdDbSubDMesh> last;
     for (auto _ : state)
     {
       OdSmartPtr<OdDbSubDMesh> mesh = OdDbSubDMesh::createObject();
       kvnOCTools::ocShapeAppend2OdMeshLinDef(freshCopy(shape), mesh, kAng, kLin, 0, nullptr);
+      last = mesh;  // the one before freed here, as it was
     }
+    OdInt32 faces = -1;
+    last->numOfFaces(faces);
+    // The linear deflection is taken relative to the patch's size here.
+    expectTriangles(state, faces, false);
   }
   BENCHMARK(BM_MeshPlatform)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -176,12 +230,17 @@ namespace
   {
     const TopoDS_Shape shape = shapeOf(int(state.range(0)));
     Runtime& r = runtime();
+    kvnDbPolyMeshPtr last;
     for (auto _ : state)
     {
       kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
       kvnOCTools::ocTopoShapeToKvnPolyMesh(freshCopy(shape), kLin, kAng, false, mesh, r.db, OdString(),
         OdCmEntityColor(), false, 0.5);
+      last = mesh;  // the one before freed here, as it was
     }
+    // The mesh's faces are the triangles.
+    kvnBenchCheck(state, last->isValid(), "the mesh is not valid");
+    expectTriangles(state, (long long)last->getFaces().size());
   }
   BENCHMARK(BM_MeshPolyMesh)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -189,11 +248,15 @@ namespace
   {
     const TopoDS_Shape shape = shapeOf(int(state.range(0)));
     runtime();
+    kvnOcShellPtr last;
     for (auto _ : state)
     {
       kvnOcShellPtr shell = kvnOcShell::createObject();
       shell->append(freshCopy(shape), true, false, kLin, kAng, false);
+      last = shell;  // the one before freed here, as it was
     }
+    // Three face list entries a triangle.
+    expectTriangles(state, last->facesCount() / 3);
   }
   BENCHMARK(BM_MeshShell)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -227,11 +290,15 @@ namespace
     OdArray<OdInt32> faces;
     weldInput(int(state.range(0)), points, normals, faces);
     const OdArray<OdInt32> none;
+    kvnOcShellPtr last;
     for (auto _ : state)
     {
       kvnOcShellPtr shell = kvnOcShell::createObject();
       shell->append(points, normals, none, true);
+      last = shell;  // the one before freed here, as it was
     }
+    // The repeats welded onto the points they repeat; each kept point has its reversed copy.
+    kvnBenchExpect(state, "welded vertices", (long long)last->vertices().size(), 2 * (long long)(state.range(0) * 0.7));
   }
   BENCHMARK(BM_WeldShell)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -256,6 +323,7 @@ namespace
     OdArray<OdGeVector3d> normals;
     OdArray<OdInt32> faces;
     weldInput(int(state.range(0)), points, normals, faces);
+    long long welded = 0, indexed = 0;
     for (auto _ : state)
     {
       std::unordered_map<Triple, uint32_t, TripleHash> map;
@@ -271,7 +339,11 @@ namespace
         index[i] = r.first->second;
       }
       benchmark::DoNotOptimize(index.data());
+      welded = out.size();
+      indexed = index.size();
     }
+    kvnBenchExpect(state, "welded vertices", welded, (long long)(state.range(0) * 0.7));
+    kvnBenchExpect(state, "points indexed", indexed, state.range(0));
   }
   BENCHMARK(BM_WeldPeer)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -301,12 +373,17 @@ namespace
     OdArray<OdArray<OdGePoint2d>> result;
     for (auto _ : state)
       kvnClipperTools::clMakePolygonOffset(poly, 1.5, result, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    // One outline around the smooth one, of as many corners or more.
+    kvnBenchExpect(state, "offset outlines", (long long)result.size(), 1);
+    kvnBenchCheck(state, result.size() == 1 && result[0].size() >= poly.size(),
+                  "the offset has " + std::to_string(result.empty() ? 0 : result[0].size()) + " corners");
   }
   BENCHMARK(BM_ClipperOffset)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
   void BM_ClipperOffsetPeer(benchmark::State& state)
   {
     const ClipperLib::Path path = intPath(wobblyPolygon(int(state.range(0))));
+    long long outlines = 0, corners = 0;
     for (auto _ : state)
     {
       ClipperLib::ClipperOffset offset(2.0, 0.00625 * 1e6);
@@ -314,7 +391,11 @@ namespace
       ClipperLib::Paths out;
       offset.Execute(out, 1.5e6);
       benchmark::DoNotOptimize(out.data());
+      outlines = out.size();
+      corners = out.empty() ? 0 : out[0].size();
     }
+    kvnBenchExpect(state, "offset outlines", outlines, 1);
+    kvnBenchCheck(state, corners >= (long long)path.size(), "the offset has " + std::to_string(corners) + " corners");
   }
   BENCHMARK(BM_ClipperOffsetPeer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -325,12 +406,16 @@ namespace
       p.x += 30.0;
     a.append(a.first());
     b.append(b.first());
+    long long outlines = 0;
     for (auto _ : state)
     {
       OdArray<OdArray<OdGePoint2d>> result;
       kvnClipperTools::clMakePolygonsOperation(a, b, result, kvnClipperTools::PolygonOpUnion,
         kvnClipperTools::PolygonFillNonZero);
+      outlines = result.size();
     }
+    // The two overlapping outlines make one.
+    kvnBenchExpect(state, "union outlines", outlines, 1);
   }
   BENCHMARK(BM_ClipperBoolean)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -342,6 +427,7 @@ namespace
     a.append(a.first());
     b.append(b.first());
     const ClipperLib::Path pa = intPath(a), pb = intPath(b);
+    long long outlines = 0;
     for (auto _ : state)
     {
       ClipperLib::Clipper c;
@@ -350,7 +436,9 @@ namespace
       ClipperLib::Paths out;
       c.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
       benchmark::DoNotOptimize(out.data());
+      outlines = out.size();
     }
+    kvnBenchExpect(state, "union outlines", outlines, 1);
   }
   BENCHMARK(BM_ClipperBooleanPeer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -363,73 +451,139 @@ namespace
     return p.Wire();
   }
 
+  // The edges of a shape.
+  long long edgesOf(const TopoDS_Shape& shape)
+  {
+    long long n = 0;
+    for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next())
+      ++n;
+    return n;
+  }
+
+  // An offset of the smooth outline: a wire of about its edges, around it.
+  void expectOffset(benchmark::State& state, const TopoDS_Shape& offset, const TopoDS_Wire& wire)
+  {
+    const long long edges = offset.IsNull() ? 0 : edgesOf(offset), given = edgesOf(wire);
+    if (!kvnBenchCheck(state, edges >= given / 2, std::to_string(edges) + " edges offset of " + std::to_string(given)))
+      return;
+    GProp_GProps a, b;
+    BRepGProp::LinearProperties(offset, a);
+    BRepGProp::LinearProperties(wire, b);
+    kvnBenchCheck(state, std::fabs(a.Mass() - b.Mass()) > 1.0 && std::fabs(a.Mass() - b.Mass()) < 2 * M_PI * 1.5 * 1.5,
+                  "the offset is " + std::to_string(a.Mass()) + " long for " + std::to_string(b.Mass()));
+  }
+
   void BM_SimpleOffsetWire(benchmark::State& state)
   {
     const TopoDS_Wire w = polygonWire(int(state.range(0)));
+    TopoDS_Wire offset;
     for (auto _ : state)
-      benchmark::DoNotOptimize(kvnOCTools::ocSimpleOffsetWire(w, 1.5));
+    {
+      offset = kvnOCTools::ocSimpleOffsetWire(w, 1.5);
+      benchmark::DoNotOptimize(offset);
+    }
+    expectOffset(state, offset, w);
   }
   BENCHMARK(BM_SimpleOffsetWire)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
   void BM_SimpleOffsetWirePeer(benchmark::State& state)
   {
     const OdArray<OdGePoint2d> poly = wobblyPolygon(int(state.range(0)));
+    TopoDS_Wire offset;
     for (auto _ : state)
     {
-      ClipperLib::ClipperOffset offset(2.0, 0.00625 * 1e6);
-      offset.AddPath(intPath(poly), ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+      ClipperLib::ClipperOffset offsetter(2.0, 0.00625 * 1e6);
+      offsetter.AddPath(intPath(poly), ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
       ClipperLib::Paths out;
-      offset.Execute(out, 1.5e6);
+      offsetter.Execute(out, 1.5e6);
       BRepBuilderAPI_MakePolygon p;
       for (const ClipperLib::IntPoint& q : out[0])
         p.Add(gp_Pnt(double(q.X) * 1e-6, double(q.Y) * 1e-6, 0));
       p.Close();
       benchmark::DoNotOptimize(p.Wire());
+      offset = p.Wire();
     }
+    expectOffset(state, offset, polygonWire(int(state.range(0))));
   }
   BENCHMARK(BM_SimpleOffsetWirePeer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
   void BM_WireOffset(benchmark::State& state)
   {
     const TopoDS_Wire w = polygonWire(int(state.range(0)));
+    TopoDS_Wire last;
+    bool made = false;
     for (auto _ : state)
     {
       TopoDS_Wire out;
-      benchmark::DoNotOptimize(kvnOCTools::ocMakeWireOffset(w, 1.5, out));
+      made = kvnOCTools::ocMakeWireOffset(w, 1.5, out);
+      benchmark::DoNotOptimize(made);
+      last = out;
     }
+    if (kvnBenchCheck(state, made, "no offset was made"))
+      expectOffset(state, last, w);
   }
   BENCHMARK(BM_WireOffset)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
   void BM_WireOffsetPeer(benchmark::State& state)
   {
     const TopoDS_Wire w = polygonWire(int(state.range(0)));
+    TopoDS_Shape last;
     for (auto _ : state)
     {
       BRepOffsetAPI_MakeOffset maker(w, GeomAbs_Intersection, false);
       maker.Perform(1.5, 0.0);
       benchmark::DoNotOptimize(maker.Shape());
+      last = maker.IsDone() ? maker.Shape() : TopoDS_Shape();
     }
+    expectOffset(state, last, w);
   }
   BENCHMARK(BM_WireOffsetPeer)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+  double areaOf(const TopoDS_Shape& shape)
+  {
+    GProp_GProps props;
+    if (!shape.IsNull())
+      BRepGProp::SurfaceProperties(shape, props);
+    return props.Mass();
+  }
+
+  // The cut keeps the same area as the other cut, a part of the whole face.
+  void expectCut(benchmark::State& state, const TopoDS_Shape& cut, const TopoDS_Shape& other, const TopoDS_Face& face)
+  {
+    const double got = areaOf(cut), expected = areaOf(other), whole = areaOf(face);
+    kvnBenchCheck(state, expected > 0.3 * whole && expected < 0.9 * whole && std::fabs(got - expected) < 1e-6 * whole,
+                  "the cut keeps " + std::to_string(got) + " for " + std::to_string(expected) + " of " +
+                    std::to_string(whole));
+  }
 
   void BM_CutByPlane(benchmark::State& state)
   {
     const TopoDS_Face face = BRepBuilderAPI_MakeFace(polygonWire(int(state.range(0)))).Face();
+    TopoDS_Shape cut;
     for (auto _ : state)
-      benchmark::DoNotOptimize(ocCutByPlane(face, gp_Pnt(10, 0, 0), gp_Pnt(0, 0, 0)));
+    {
+      cut = ocCutByPlane(face, gp_Pnt(10, 0, 0), gp_Pnt(0, 0, 0));
+      benchmark::DoNotOptimize(cut);
+    }
+    // The part of the outline short of x = 10, as the bare cut keeps it.
+    const TopoDS_Face plane = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(10, 0, 0), gp_Dir(1, 0, 0))).Face();
+    expectCut(state, cut, BRepAlgoAPI_Cut(face, BRepPrimAPI_MakeHalfSpace(plane, gp_Pnt(20, 0, 0)).Solid()).Shape(), face);
   }
   BENCHMARK(BM_CutByPlane)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
 
   void BM_CutByPlanePeer(benchmark::State& state)
   {
     const TopoDS_Face face = BRepBuilderAPI_MakeFace(polygonWire(int(state.range(0)))).Face();
+    TopoDS_Shape last;
     for (auto _ : state)
     {
       const TopoDS_Face plane = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(10, 0, 0), gp_Dir(1, 0, 0))).Face();
       const TopoDS_Shape half = BRepPrimAPI_MakeHalfSpace(plane, gp_Pnt(20, 0, 0)).Solid();
       BRepAlgoAPI_Cut cut(face, half);
       benchmark::DoNotOptimize(cut.Shape());
+      last = cut.Shape();
     }
+    expectCut(state, last, ocCutByPlane(face, gp_Pnt(10, 0, 0), gp_Pnt(0, 0, 0)), face);
   }
   BENCHMARK(BM_CutByPlanePeer)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
   opencascade::handle<Geom_BSplineCurve> planCurve(double length)
@@ -443,13 +597,19 @@ namespace
     runtime();  // the spline class the sides are fitted with
     const opencascade::handle<Geom_BSplineCurve> curve = planCurve(state.range(0) ? 1000.0 : 100.0);
     size_t points = 0;
+    bool sides = false;
     for (auto _ : state)
     {
       OdArray<OdGePoint3d> side1, side2;
       kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(curve.get(), 1.0, kvnClipperTools::OpenCurveOffsetRound, side1,
         side2, 0.01);
       points = side1.size() + side2.size();
+      sides = !side1.isEmpty() && !side2.isEmpty();
     }
+    // Both sides, more points than metres of the curve.
+    const double length = state.range(0) ? 1000.0 : 100.0;
+    kvnBenchCheck(state, sides && double(points) > length,
+                  std::to_string(points) + " points on the sides of " + std::to_string(length) + " m");
     state.counters["points"] = double(points);
   }
   BENCHMARK(BM_OpenCurveOffset)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
@@ -458,6 +618,7 @@ namespace
   {
     const opencascade::handle<Geom_BSplineCurve> curve = planCurve(state.range(0) ? 1000.0 : 100.0);
     size_t points = 0;
+    long long outlines = 0;
     for (auto _ : state)
     {
       GeomAdaptor_Curve adaptor(curve);
@@ -474,7 +635,13 @@ namespace
       ClipperLib::Paths out;
       offset.Execute(out, 1e6);
       points = out.empty() ? 0 : out[0].size();
+      outlines = out.size();
     }
+    // One outline round the curve, more points than metres of it.
+    const double length = state.range(0) ? 1000.0 : 100.0;
+    kvnBenchExpect(state, "offset outlines", outlines, 1);
+    kvnBenchCheck(state, double(points) > length,
+                  std::to_string(points) + " points round " + std::to_string(length) + " m");
     state.counters["points"] = double(points);
   }
   BENCHMARK(BM_OpenCurveOffsetPeer)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
@@ -516,6 +683,8 @@ namespace
         runtime().db, result, message);
       curves = result.size();
     }
+    // The common part and the union are one outline each; the wobbles cut the rest in two.
+    kvnBenchExpect(state, "curves", (long long)curves, state.range(1) == 2 ? 2 : 1);
     state.counters["curves"] = double(curves);
   }
   BENCHMARK(BM_CurveBoolean)->ArgsProduct({ { 100, 1000 }, { 0, 1, 2 } })->Unit(benchmark::kMillisecond);
@@ -541,6 +710,7 @@ namespace
         ocFaceToDbCurves(face, runtime().db, result);
       curves = result.size();
     }
+    kvnBenchExpect(state, "curves", (long long)curves, state.range(1) == 2 ? 2 : 1);
     state.counters["curves"] = double(curves);
   }
   BENCHMARK(BM_CurveBooleanPeer)->ArgsProduct({ { 100, 1000 }, { 0, 1, 2 } })->Unit(benchmark::kMillisecond);
@@ -548,6 +718,10 @@ namespace
   // 0 a rectangle of 20 x 15 m, 1 an L shape, 2 a disc of 256 vertices; strips
   // 2 m wide, pieces at most 10 m long.
   const double kStripWidth = 2.0, kPieceLength = 10.0;
+  // The rectangle's ten strips in two each, as the plain cuts find them too;
+  // and the strips alone, as Clipper cuts them.
+  const long long kLaidPieces[] = {20, 27, 32};
+  const long long kStripPieces[] = {10, 15, 12};
 
   struct Lawn
   {
@@ -580,6 +754,7 @@ namespace
         layoutStripsByPlanes(lawn.face, lawn.box.minPoint().x, kStripWidth, kPieceLength, lawn.box, laid));
       pieces = laid.size();
     }
+    kvnBenchExpect(state, "pieces", (long long)pieces, kLaidPieces[state.range(0)]);
     state.counters["pieces"] = double(pieces);
   }
   BENCHMARK(BM_LayoutStrips)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -633,6 +808,7 @@ namespace
         }
       }
     }
+    kvnBenchExpect(state, "pieces", (long long)pieces, kLaidPieces[state.range(0)]);
     state.counters["pieces"] = double(pieces);
   }
   BENCHMARK(BM_LayoutStripsPlainCuts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -667,6 +843,7 @@ namespace
         pieces += out.size();
       }
     }
+    kvnBenchExpect(state, "strip pieces", (long long)pieces, kStripPieces[state.range(0)]);
     state.counters["pieces"] = double(pieces);
   }
   BENCHMARK(BM_LayoutStripsClipper)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

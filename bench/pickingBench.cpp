@@ -41,7 +41,10 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -124,6 +127,15 @@ Scene& scene()
   return *pScene;
 }
 
+// The cursors on a line of the model space (not in a circle's or a reference's cell).
+long cursorsOnModelLines(const Scene& s)
+{
+  long n = 0;
+  for (const OdGePoint3d& c : s.cursors)
+    n += (int(c.x) + 100 * int(c.y)) % 3 == 0 ? 1 : 0;
+  return n;
+}
+
 void BM_SurfacePick(benchmark::State& state)
 {
   Scene& s = scene();
@@ -138,6 +150,8 @@ void BM_SurfacePick(benchmark::State& state)
     }
     benchmark::DoNotOptimize(hits);
   }
+  // The aperture is wide: every cursor finds a surface point.
+  kvnBenchExpect(state, "hits", hits, (long long)s.cursors.size());
   state.counters["hits"] = double(hits);
 }
 BENCHMARK(BM_SurfacePick)->Unit(benchmark::kMillisecond);
@@ -178,6 +192,9 @@ void BM_SurfacePickPeer(benchmark::State& state)
     }
     benchmark::DoNotOptimize(hits);
   }
+  // The first leaf's ray hit: at least every cursor on a line of the model space.
+  kvnBenchCheck(state, hits >= cursorsOnModelLines(s) && hits <= long(s.cursors.size()),
+                std::to_string(hits) + " hits, " + std::to_string(cursorsOnModelLines(s)) + " cursors on the model's lines");
   state.counters["hits"] = double(hits);
 }
 BENCHMARK(BM_SurfacePickPeer)->Unit(benchmark::kMillisecond);
@@ -190,21 +207,35 @@ std::vector<std::unique_ptr<PickHelper::SimplifiedGsPath>> linePaths(Scene& s)
   return paths;
 }
 
+// The paths the model shows highlighted.
+long long highlightedOf(Scene& s, const std::vector<std::unique_ptr<PickHelper::SimplifiedGsPath>>& paths)
+{
+  long long n = 0;
+  for (const auto& pPath : paths)
+    n += s.pModel->isHighlighted(*pPath, s.pView) ? 1 : 0;
+  return n;
+}
+
 void BM_HighlightAppend(benchmark::State& state)
 {
   Scene& s = scene();
   auto paths = linePaths(s);
   HighlithedEntitiesManager manager(s.pView);
+  long long kept = 0, lit = 0;
   for (auto _ : state)
   {
     for (const auto& pPath : paths)
       manager.append(pPath.get());
     state.PauseTiming();
+    kept = (long long)manager.getHighLightedIds().size();
+    lit = highlightedOf(s, paths);
     for (const auto& pPath : paths)
       s.pModel->highlight(*pPath, false);
     manager.clear();
     state.ResumeTiming();
   }
+  kvnBenchExpect(state, "lines kept highlighted", kept, (long long)paths.size());
+  kvnBenchExpect(state, "lines shown highlighted", lit, (long long)paths.size());
 }
 BENCHMARK(BM_HighlightAppend)->Unit(benchmark::kMicrosecond);
 
@@ -212,15 +243,18 @@ void BM_HighlightPeer(benchmark::State& state)
 {
   Scene& s = scene();
   auto paths = linePaths(s);
+  long long lit = 0;
   for (auto _ : state)
   {
     for (const auto& pPath : paths)
       s.pModel->highlight(*pPath, true);
     state.PauseTiming();
+    lit = highlightedOf(s, paths);
     for (const auto& pPath : paths)
       s.pModel->highlight(*pPath, false);
     state.ResumeTiming();
   }
+  kvnBenchExpect(state, "lines shown highlighted", lit, (long long)paths.size());
 }
 BENCHMARK(BM_HighlightPeer)->Unit(benchmark::kMicrosecond);
 
@@ -288,21 +322,35 @@ TextureTree& textureTree()
 void BM_TextureRecovery(benchmark::State& state)
 {
   TextureTree& t = textureTree();
+  bool done = false;
   for (auto _ : state)
   {
     state.PauseTiming();
     t.resetMaps();
     state.ResumeTiming();
-    const bool done = resetMaterialTexturePaths(nullptr, t.pDb, t.drawing, t.picture, "../Textures", t.target,
-                                                QString(), true, nullptr);
+    done = resetMaterialTexturePaths(nullptr, t.pDb, t.drawing, t.picture, "../Textures", t.target,
+                                     QString(), true, nullptr);
     benchmark::DoNotOptimize(done);
   }
+  // Every map's picture found in the tree and copied beside the drawing's textures.
+  long long copied = 0;
+  for (size_t i = 0; i < t.materials.size(); ++i)
+    copied += QFile::exists(QStringLiteral("%1/t%2_%3.png").arg(t.target).arg(i).arg(i % 100)) ? 1 : 0;
+  OdDbMaterialPtr pMaterial = t.materials[7].safeOpenObject();
+  OdDbMaterialColor color;
+  OdDbMaterialMap map;
+  pMaterial->diffuse(color, map);
+  kvnBenchCheck(state, done, "the recovery did not finish");
+  kvnBenchExpect(state, "pictures copied", copied, (long long)t.materials.size());
+  kvnBenchCheck(state, map.sourceFileName() == OD_T("../Textures/t7_7.png"),
+                "a map names " + map.sourceFileName().toQString().toStdString());
 }
 BENCHMARK(BM_TextureRecovery)->Unit(benchmark::kMillisecond);
 
 void BM_TextureRecoveryPeer(benchmark::State& state)
 {
   TextureTree& t = textureTree();
+  long long found = 0, files = 0;
   for (auto _ : state)
   {
     QHash<QString, QString> index;
@@ -313,11 +361,14 @@ void BM_TextureRecoveryPeer(benchmark::State& state)
       if (!index.contains(it.fileName()))
         index.insert(it.fileName(), path);
     }
-    int found = 0;
+    found = 0;
     for (size_t i = 0; i < t.materials.size(); ++i)
       found += index.contains(QStringLiteral("t%1_%2.png").arg(i).arg(i % 100)) ? 1 : 0;
     benchmark::DoNotOptimize(found);
+    files = index.size();
   }
+  kvnBenchExpect(state, "pictures found", found, (long long)t.materials.size());
+  kvnBenchExpect(state, "files indexed", files, 500 * 100 + 1);
 }
 BENCHMARK(BM_TextureRecoveryPeer)->Unit(benchmark::kMillisecond);
 
@@ -330,15 +381,18 @@ void BM_GripDraw(benchmark::State& state)
   for (int i = 0; i < 10000; ++i)
     grips.push_back(kvnGripPointUtils::createGripData(OdGePoint3d(i % 100, i / 100, 0), 0, kvnGripValues(), OdString()));
   OdGiRecorder recorder;
+  long long records = 0;
   for (auto _ : state)
   {
     for (const OdDbGripDataPtr& pGrip : grips)
       pGrip->viewportDraw()(pGrip.get(), &recorder.viewportDraw(), nullptr, OdDbGripOperations::kWarmGrip, nullptr,
                             5);
     state.PauseTiming();
-    recorder.takeRecording();
+    records = (long long)recorder.takeRecording().records().size();
     state.ResumeTiming();
   }
+  // One square a grip.
+  kvnBenchExpect(state, "records", records, 10000);
   for (const OdDbGripDataPtr& pGrip : grips)
     kvnGripPointUtils::gripPointOpStatus(pGrip.get(), nullptr, OdDbGripOperations::kGripEnd);
 }
@@ -348,6 +402,7 @@ void BM_GripDrawPeer(benchmark::State& state)
 {
   runtime();
   OdGiRecorder recorder;
+  long long records = 0;
   for (auto _ : state)
   {
     for (int i = 0; i < 10000; ++i)
@@ -358,9 +413,11 @@ void BM_GripDrawPeer(benchmark::State& state)
       recorder.viewportDraw().geometry().polygonEye(4, square);
     }
     state.PauseTiming();
-    recorder.takeRecording();
+    records = (long long)recorder.takeRecording().records().size();
     state.ResumeTiming();
   }
+  // One square a grip.
+  kvnBenchExpect(state, "records", records, 10000);
 }
 BENCHMARK(BM_GripDrawPeer)->Unit(benchmark::kMillisecond);
 }

@@ -18,13 +18,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
+
+#include "kvnBenchCheck.h"
 
 namespace {
 
@@ -97,14 +101,26 @@ void pickLoop(benchmark::State& state, bool indexed)
   const kvnDbPolyMesh& mesh = terrain(triangles);
   const std::vector<OdGeLine3d> lines = cursorLines(triangles, 64, 99);
   std::size_t i = 0;
+  long long hits = 0;
+  int marker = 0;
+  OdGePoint3d point;
+  OdResult last = eOk;
   for (auto _ : state)
   {
-    int marker = 0;
-    OdGePoint3d point;
     OdGeVector3d normal;
-    benchmark::DoNotOptimize(
-      mesh.rayIntersect(lines[i++ % lines.size()], OdGeMatrix3d::kIdentity, marker, point, &normal, indexed));
+    last = mesh.rayIntersect(lines[i++ % lines.size()], OdGeMatrix3d::kIdentity, marker, point, &normal, indexed);
+    benchmark::DoNotOptimize(last);
+    hits += last == eOk;
   }
+  // Most lines meet the terrain; the last answer is the other search's.
+  int otherMarker = -1;
+  OdGePoint3d otherPoint;
+  OdGeVector3d otherNormal;
+  const OdResult other = mesh.rayIntersect(lines[(i - 1) % lines.size()], OdGeMatrix3d::kIdentity, otherMarker,
+                                           otherPoint, &otherNormal, !indexed);
+  kvnBenchCheck(state, hits > 0, "no line met the terrain");
+  kvnBenchCheck(state, last == other && (last != eOk || (marker == otherMarker && point == otherPoint)),
+                "the last pick differs from the other search's");
 }
 
 void BM_PickEveryFace(benchmark::State& state) { pickLoop(state, false); }
@@ -113,11 +129,14 @@ void BM_PickIndexed(benchmark::State& state) { pickLoop(state, true); }
 void BM_IndexBuild(benchmark::State& state)
 {
   const kvnDbPolyMesh& mesh = terrain(static_cast<int>(state.range(0)));
+  long long faces = 0;
   for (auto _ : state)
   {
     kvnPolyMeshRayIndex index(mesh.getVertices(), mesh.getFaces());
     benchmark::DoNotOptimize(index.faceCount());
+    faces = (long long)index.faceCount();
   }
+  kvnBenchExpect(state, "faces indexed", faces, (long long)mesh.getFaces().size());
 }
 
 // One cursor move of the tracker: the pick from the view, then the pick down
@@ -128,6 +147,8 @@ void cursorMove(benchmark::State& state, bool indexed)
   const kvnDbPolyMesh& mesh = terrain(triangles);
   const std::vector<OdGeLine3d> lines = cursorLines(triangles, 64, 5);
   std::size_t i = 0;
+  long long moves = 0, feet = 0;
+  double worst = 0.0;
   for (auto _ : state)
   {
     int marker = 0;
@@ -136,11 +157,19 @@ void cursorMove(benchmark::State& state, bool indexed)
     if (mesh.rayIntersect(lines[i++ % lines.size()], OdGeMatrix3d::kIdentity, marker, point, &normal, indexed) ==
         eOk)
     {
+      const OdGePoint3d hit = point;
       const OdGeLine3d foot(point + normal, -normal);
-      benchmark::DoNotOptimize(
-        mesh.rayIntersect(foot, OdGeMatrix3d::kIdentity, marker, point, &normal, indexed));
+      const OdResult down = mesh.rayIntersect(foot, OdGeMatrix3d::kIdentity, marker, point, &normal, indexed);
+      benchmark::DoNotOptimize(down);
+      ++moves;
+      feet += down == eOk;
+      worst = std::max(worst, down == eOk ? point.distanceTo(hit) : 0.0);
     }
   }
+  // The foot down the normal from just above a hit is the hit itself.
+  kvnBenchCheck(state, moves > 0, "no cursor line met the terrain");
+  kvnBenchExpect(state, "feet found", feet, moves);
+  kvnBenchCheck(state, worst < 1e-6, "a foot lies " + std::to_string(worst) + " from its hit");
 }
 
 void BM_CursorMoveEveryFace(benchmark::State& state) { cursorMove(state, false); }

@@ -14,6 +14,10 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <string>
+
+#include "kvnBenchCheck.h"
+
 namespace {
 
 struct Sheet
@@ -86,6 +90,16 @@ void plotToPdf(benchmark::State& state, const Sheet& sheet, bool transformPath)
                             : odqPaintPlotPixmap(painter, image, g, rotation, QPointF(), false);
     painter.end();
   }
+  // A PDF whatever was painted; the image in it where it was, as it must be
+  // on the transform's path.
+  QFile written(file);
+  const bool isPdf = written.open(QIODevice::ReadOnly) && written.read(5) == "%PDF-";
+  const qint64 bytes = QFileInfo(file).size();
+  kvnBenchCheck(state, isPdf, "no PDF was written");
+  if (transformPath)
+    kvnBenchCheck(state, painted, "the transform's path painted nothing");
+  if (painted)
+    kvnBenchCheck(state, bytes > 100000, "the painted PDF holds " + std::to_string(bytes) + " bytes");
   state.counters["pdfBytes"] = double(QFileInfo(file).size());
   state.counters["painted"] = painted ? 1.0 : 0.0;
 }

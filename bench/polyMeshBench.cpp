@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace {
 
 struct Terrain
@@ -64,6 +66,16 @@ kvnDbPolyMeshPtr builtMesh(int triangles)
   return mesh;
 }
 
+// The wavy grid's figures: its side, and its vertices, edges and triangles.
+struct GridFigures
+{
+  explicit GridFigures(int triangles) : side(static_cast<long long>(std::sqrt(triangles / 2.0))) {}
+  long long side;
+  long long vertices() const { return (side + 1) * (side + 1); }
+  long long edges() const { return 3 * side * side + 2 * side; }
+  long long faces() const { return 2 * side * side; }
+};
+
 void setFaces(benchmark::State& state, int triangles)
 {
   state.SetItemsProcessed(state.iterations() * triangles);
@@ -75,11 +87,17 @@ void BM_BuildV3(benchmark::State& state)
 {
   runtime();
   const Terrain& t = terrain(static_cast<int>(state.range(0)));
+  kvnDbPolyMeshPtr last;
   for (auto _ : state)
   {
     kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
     benchmark::DoNotOptimize(mesh->buildV3(t.points, t.faces, 30.0, &t.uvqs));
+    last = mesh;  // the one before freed here, as it was
   }
+  const GridFigures grid(static_cast<int>(state.range(0)));
+  kvnBenchExpect(state, "vertices", (long long)last->getVertices().size(), grid.vertices());
+  kvnBenchExpect(state, "edges", (long long)last->getEdges().size(), grid.edges());
+  kvnBenchExpect(state, "faces", (long long)last->getFaces().size(), grid.faces());
   setFaces(state, static_cast<int>(state.range(0)));
 }
 
@@ -108,6 +126,7 @@ struct PairKeyHash
 void BM_MergeBaseline(benchmark::State& state)
 {
   const Terrain& t = terrain(static_cast<int>(state.range(0)));
+  std::vector<long long> merged;
   for (auto _ : state)
   {
     std::unordered_map<OdGePoint3d, OdUInt32, PointKeyHash, PointKeyEqual> vertices;
@@ -138,7 +157,11 @@ void BM_MergeBaseline(benchmark::State& state)
       normals.push_back(n.normalize());
     }
     benchmark::DoNotOptimize(normals.data());
+    merged = {(long long)vertices.size(), (long long)edges.size(), (long long)normals.size()};
   }
+  const GridFigures grid(static_cast<int>(state.range(0)));
+  kvnBenchCheck(state, merged == std::vector<long long>{grid.vertices(), grid.edges(), grid.faces()},
+                "the merge did not find the grid's vertices, edges and faces");
   setFaces(state, static_cast<int>(state.range(0)));
 }
 
@@ -147,6 +170,12 @@ void BM_SetupVisualization(benchmark::State& state)
   kvnDbPolyMeshPtr mesh = builtMesh(static_cast<int>(state.range(0)));
   for (auto _ : state)
     mesh->setupVisualization(1, false, true, false);
+  // A marker and a record of three corners a face; every vertex drawn once at least.
+  const kvn::polymesh::VisualizationData& v = mesh->getVisData();
+  const GridFigures grid(static_cast<int>(state.range(0)));
+  kvnBenchExpect(state, "face markers", (long long)v.faceData.selectionMarkers.size(), grid.faces());
+  kvnBenchExpect(state, "face list", (long long)v.faceList.size(), 4 * grid.faces());
+  kvnBenchCheck(state, (long long)v.vertexList.size() >= grid.vertices(), "vertices are missing from the shell");
   setFaces(state, static_cast<int>(state.range(0)));
 }
 
@@ -156,6 +185,7 @@ void BM_ShellArraysBaseline(benchmark::State& state)
   mesh->setupVisualization(1, false, true, false);
   const kvn::polymesh::VisualizationData& v = mesh->getVisData();
   const unsigned int nv = v.vertexList.size(), nf = v.faceList.size(), nfaces = v.faceData.selectionMarkers.size();
+  std::vector<long long> written;
   for (auto _ : state)
   {
     OdArray<OdGePoint3d> points, uvs;
@@ -182,7 +212,11 @@ void BM_ShellArraysBaseline(benchmark::State& state)
       materials.append(nullptr);
     }
     benchmark::DoNotOptimize(list.asArrayPtr());
+    written = {(long long)points.size(), (long long)list.size(), (long long)visibilities.size(),
+               (long long)markers.size()};
   }
+  kvnBenchCheck(state, nfaces > 0 && written == std::vector<long long>{nv, nf, 3LL * nfaces, nfaces},
+                "the shell arrays are not the mesh's sizes");
   setFaces(state, static_cast<int>(state.range(0)));
 }
 
@@ -197,6 +231,7 @@ void BM_ReadAndWriteFloor(benchmark::State& state)
   const OdArray<kvn::polymesh::Edge>& edges = mesh->getEdges();
   const OdArray<kvn::polymesh::Face>& faces = mesh->getFaces();
   const unsigned int nv = vertices.size(), ne = edges.size(), nf = faces.size();
+  std::vector<long long> written;
   for (auto _ : state)
   {
     std::vector<OdUInt8> edgeVisibility(ne);
@@ -240,7 +275,14 @@ void BM_ReadAndWriteFloor(benchmark::State& state)
       materials.append(f.materialId());
     }
     benchmark::DoNotOptimize(list.asArrayPtr());
+    written = {(long long)points.size(), (long long)list.size(), (long long)visibilities.size(),
+               (long long)markers.size()};
   }
+  // The grid's triangles: a count and three corners each.
+  const GridFigures grid(static_cast<int>(state.range(0)));
+  kvnBenchCheck(state,
+                written == std::vector<long long>{grid.vertices(), 4 * grid.faces(), 3 * grid.faces(), grid.faces()},
+                "the shell arrays are not the grid's sizes");
   setFaces(state, static_cast<int>(state.range(0)));
 }
 

@@ -18,7 +18,37 @@
 
 #include <memory>
 
+#include "kvnBenchCheck.h"
+
+#include <cmath>
+#include <string>
+
 namespace {
+
+// The times a text holds a part.
+long long occurrences(const OdString& text, const OdString& part)
+{
+  long long n = 0;
+  for (int at = text.find(part); at >= 0; at = text.find(part, at + part.getLength()))
+    ++n;
+  return n;
+}
+
+double xOf(const OdDbPolyline* p, unsigned index)
+{
+  OdGePoint2d at;
+  p->getPointAt(index, at);
+  return at.x;
+}
+
+// The x a vertex has after the moves of the loop from x0: one step there, one back.
+bool movedBy(const OdDbPolyline* p, unsigned index, double x0, const benchmark::State& state)
+{
+  OdGePoint2d at;
+  p->getPointAt(index, at);
+  const double expected = x0 + (state.iterations() % 2 ? 1e-6 : 0.0);
+  return std::fabs(at.x - expected) < 1e-9;
+}
 
 struct Scene
 {
@@ -60,28 +90,36 @@ Scene& scene()
 void BM_GripPointsData(benchmark::State& state)
 {
   OdDbPolylinePtr p = OdDbPolyline::cast(scene().large.safeOpenObject());
+  long long shown = 0;
   for (auto _ : state)
   {
     OdDbGripDataPtrArray grips;
     scene().pe.getGripPoints(p, grips, 1.0, 5, OdGeVector3d::kZAxis, 0);
     benchmark::DoNotOptimize(grips.size());
     state.PauseTiming();
+    shown = grips.size();
     for (OdDbGripDataPtr& g : grips)
       OdDbPolylineGripPointsPE::gripStatus(g.get(), nullptr, OdDbGripOperations::kGripEnd);
     state.ResumeTiming();
   }
+  const long long count = OdDbPolylineGripPointsPE::gripCount(p);
+  kvnBenchCheck(state, count >= 100000, "the polyline has " + std::to_string(count) + " grips");
+  kvnBenchExpect(state, "grips", shown, count);
 }
 BENCHMARK(BM_GripPointsData)->Unit(benchmark::kMillisecond);
 
 void BM_StretchPoints(benchmark::State& state)
 {
   OdDbPolylinePtr p = OdDbPolyline::cast(scene().large.safeOpenObject());
+  long long points = 0;
   for (auto _ : state)
   {
-    OdGePoint3dArray points;
-    scene().pe.getStretchPoints(p, points);
-    benchmark::DoNotOptimize(points.size());
+    OdGePoint3dArray stretch;
+    scene().pe.getStretchPoints(p, stretch);
+    benchmark::DoNotOptimize(stretch.size());
+    points = stretch.size();
   }
+  kvnBenchExpect(state, "stretch points", points, 100000);
 }
 BENCHMARK(BM_StretchPoints)->Unit(benchmark::kMillisecond);
 
@@ -93,11 +131,15 @@ void BM_MoveEverySecondGrip(benchmark::State& state)
   for (int g = 0; g < count; g += 2)
     indices.append(g);
   double sign = 1.0;
+  const double x0 = xOf(p, 0);
   for (auto _ : state)
   {
     scene().pe.moveGripPointsAt(p, indices, OdGeVector3d(1e-6 * sign, 0, 0));
     sign = -sign;
   }
+  // The first grip is the first vertex's.
+  kvnBenchExpect(state, "vertices", p->numVerts(), 100000);
+  kvnBenchCheck(state, movedBy(p, 0, x0, state), "the first vertex was not moved");
 }
 BENCHMARK(BM_MoveEverySecondGrip)->Unit(benchmark::kMillisecond);
 
@@ -108,11 +150,14 @@ void BM_MoveStretchPoints(benchmark::State& state)
   for (unsigned i = 0; i < p->numVerts(); ++i)
     indices.append(int(i));
   double sign = 1.0;
+  const double first = xOf(p, 0), last = xOf(p, 99999);
   for (auto _ : state)
   {
     scene().pe.moveStretchPointsAt(p, indices, OdGeVector3d(1e-6 * sign, 0, 0));
     sign = -sign;
   }
+  kvnBenchExpect(state, "vertices", p->numVerts(), 100000);
+  kvnBenchCheck(state, movedBy(p, 0, first, state) && movedBy(p, 99999, last, state), "the vertices were not moved");
 }
 BENCHMARK(BM_MoveStretchPoints)->Unit(benchmark::kMillisecond);
 
@@ -120,12 +165,15 @@ void BM_PolylineDescription(benchmark::State& state)
 {
   OdPropBasePtr source = kvnDbPL::OdDbXmlPropOdDbPolyline::create();
   source->setObjectStub(scene().described);
+  OdString xml;
   for (auto _ : state)
   {
-    OdString xml;
+    xml = OdString();
     source->getPropertyValuesXml(xml);
     benchmark::DoNotOptimize(xml.getLength());
   }
+  // Each of the 10^4 rows names the row name in fifteen places, as the plain rows do.
+  kvnBenchExpect(state, "row names", occurrences(xml, OD_T("##0PLPointsRow")), 15 * 10000);
 }
 BENCHMARK(BM_PolylineDescription)->Unit(benchmark::kMillisecond);
 
@@ -136,6 +184,7 @@ void BM_PlainRows(benchmark::State& state)
   source->setObjectStub(scene().described);
   const OdString cells[] = {OD_T("Num"), OD_T("Pt_X.1"), OD_T("Pt_Y.1"), OD_T("PtType.1"),
                             OD_T("Pt_B.1"), OD_T("Pt_SW.1"), OD_T("Pt_EW.1")};
+  long long rows = 0;
   for (auto _ : state)
   {
     OdPropContext::Buffer buffer(new OdString);
@@ -155,7 +204,11 @@ void BM_PlainRows(benchmark::State& state)
       }
     }
     benchmark::DoNotOptimize(buffer->getLength());
+    state.PauseTiming();
+    rows = occurrences(*buffer, OD_T("##0PLPointsRow"));
+    state.ResumeTiming();
   }
+  kvnBenchExpect(state, "row names", rows, 15 * 10000);
 }
 BENCHMARK(BM_PlainRows)->Unit(benchmark::kMillisecond);
 

@@ -21,6 +21,8 @@
 
 #include <cstdio>
 
+#include "kvnBenchCheck.h"
+
 namespace
 {
 const int kPictures = 500;
@@ -69,31 +71,63 @@ Folder& folder()
   return made;
 }
 
-void askIcons(QAbstractItemModel& model, const QModelIndex& parent)
+// The rows asked; icons counts the rows that gave one.
+int askIcons(QAbstractItemModel& model, const QModelIndex& parent, int& icons)
 {
   const int rows = model.rowCount(parent);
+  icons = 0;
   for (int row = 0; row < rows; ++row)
-    benchmark::DoNotOptimize(model.data(model.index(row, 0, parent), Qt::DecorationRole));
+  {
+    const QVariant icon = model.data(model.index(row, 0, parent), Qt::DecorationRole);
+    benchmark::DoNotOptimize(icon);
+    icons += icon.isNull() ? 0 : 1;
+  }
+  return rows;
+}
+
+// Every row of the folder listed, each with its icon.
+void expectIcons(benchmark::State& state, int rows, int icons, int listed)
+{
+  kvnBenchExpect(state, "rows", rows, listed);
+  kvnBenchExpect(state, "icons", icons, rows);
 }
 
 void BM_ProxyIconsCold(benchmark::State& state)
 {
   Folder& f = folder();
+  int rows = 0, icons = 0, decodes = 0;
   for (auto _ : state)
   {
     ProjectFilesFilterProxyModel model;
     model.setSourceModel(&f.files);
-    askIcons(model, model.mapFromSource(f.files.index(f.path)));
+    rows = askIcons(model, model.mapFromSource(f.files.index(f.path)), icons);
+    decodes = model.decodeCount();
   }
+  // Each row's picture (a drawing's its own) read once.
+  expectIcons(state, rows, icons, kPictures + 2 * kDrawings);
+  kvnBenchExpect(state, "pictures read", decodes, kPictures + 2 * kDrawings);
   state.counters["rows"] = f.rows();
 }
 
 void BM_FullDecodes(benchmark::State& state)
 {
   Folder& f = folder();
+  QSize last;
+  int decoded = 0;
   for (auto _ : state)
+  {
+    decoded = 0;
     for (const QString& picture : f.pictures)
-      benchmark::DoNotOptimize(QImage(picture).scaledToWidth(128));
+    {
+      const QImage icon = QImage(picture).scaledToWidth(128);
+      benchmark::DoNotOptimize(icon);
+      last = icon.size();
+      decoded += icon.isNull() ? 0 : 1;
+    }
+  }
+  // Every picture of 2000 x 1500 down to 128 x 96.
+  kvnBenchExpect(state, "pictures decoded", decoded, kPictures);
+  kvnBenchCheck(state, last == QSize(128, 96), "a picture scaled to another size");
 }
 
 void BM_ProxyIconsWarm(benchmark::State& state)
@@ -102,10 +136,14 @@ void BM_ProxyIconsWarm(benchmark::State& state)
   ProjectFilesFilterProxyModel model;
   model.setSourceModel(&f.files);
   const QModelIndex root = model.mapFromSource(f.files.index(f.path));
-  askIcons(model, root);
+  int rows = 0, icons = 0;
+  askIcons(model, root, icons);
   const int decodes = model.decodeCount();
   for (auto _ : state)
-    askIcons(model, root);
+    rows = askIcons(model, root, icons);
+  expectIcons(state, rows, icons, kPictures + 2 * kDrawings);
+  // Asked again, nothing is read a second time.
+  kvnBenchExpect(state, "pictures read again", model.decodeCount() - decodes, 0);
   state.counters["reads"] = model.decodeCount() - decodes;
 }
 
@@ -113,9 +151,11 @@ void BM_PlainIconsWarm(benchmark::State& state)
 {
   Folder& f = folder();
   const QModelIndex root = f.files.index(f.path);
-  askIcons(f.files, root);
+  int rows = 0, icons = 0;
+  askIcons(f.files, root, icons);
   for (auto _ : state)
-    askIcons(f.files, root);
+    rows = askIcons(f.files, root, icons);
+  expectIcons(state, rows, icons, kPictures + 2 * kDrawings);
 }
 
 void BM_BareProxyIconsWarm(benchmark::State& state)
@@ -124,9 +164,11 @@ void BM_BareProxyIconsWarm(benchmark::State& state)
   QSortFilterProxyModel model;
   model.setSourceModel(&f.files);
   const QModelIndex root = model.mapFromSource(f.files.index(f.path));
-  askIcons(model, root);
+  int rows = 0, icons = 0;
+  askIcons(model, root, icons);
   for (auto _ : state)
-    askIcons(model, root);
+    rows = askIcons(model, root, icons);
+  expectIcons(state, rows, icons, kPictures + 2 * kDrawings);
 }
 
 } // namespace

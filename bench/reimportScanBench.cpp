@@ -17,6 +17,10 @@
 
 #include <cstdlib>
 
+#include "kvnBenchCheck.h"
+
+#include <QCryptographicHash>
+
 namespace
 {
 struct Project
@@ -92,15 +96,31 @@ void BM_reimportScan(benchmark::State& state)
   for (auto _ : state)
     benchmark::DoNotOptimize(run());
   setReimportDialogRunner(nullptr);
-  if (listed != project().sources.size())
-    state.SkipWithError("the scan did not list every changed source");
+  kvnBenchExpect(state, "changed sources listed", listed, project().sources.size());
   setBytes(state);
+}
+
+// The digest of a file as Qt's own hash makes it, in hex.
+QString digestOf(const QString& path)
+{
+  QFile file(path);
+  QCryptographicHash hash(QCryptographicHash::Md5);
+  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+    return QString();
+  return QString::fromLatin1(hash.result().toHex());
 }
 
 void BM_md5sum(benchmark::State& state)
 {
-  if (kvnBenchMd5sum(state, project().sources))
-    setBytes(state);
+  QByteArray output;
+  if (!kvnBenchMd5sum(state, project().sources, &output))
+    return;
+  // A line a source, the last one's digest that of the last (small) source.
+  const QList<QByteArray> lines = output.trimmed().split('\n');
+  kvnBenchExpect(state, "digests printed", lines.size(), project().sources.size());
+  kvnBenchCheck(state, lines.last().left(32) == digestOf(project().sources.last()).toLatin1(),
+                "md5sum's last digest is not the source's");
+  setBytes(state);
 }
 
 void BM_md5OfFileLoop(benchmark::State& state)
@@ -112,8 +132,14 @@ void BM_md5OfFileLoop(benchmark::State& state)
     return last;
   };
   run();
+  QString last;
   for (auto _ : state)
-    benchmark::DoNotOptimize(run());
+  {
+    last = run();
+    benchmark::DoNotOptimize(last);
+  }
+  kvnBenchCheck(state, !last.isEmpty() && last == digestOf(project().sources.last()),
+                "the last digest is not the source's");
   setBytes(state);
 }
 } // namespace

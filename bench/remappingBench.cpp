@@ -28,6 +28,10 @@
 
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
+#include <string>
+
 namespace
 {
 const int kEntities = 1000000;
@@ -157,11 +161,32 @@ public:
 void BM_Analysis(benchmark::State& state)
 {
   Scene& s = scene();
+  kvnDwgRemappingDialog::Tables tables;
   for (auto _ : state)
   {
-    kvnDwgRemappingDialog::Tables tables = kvnDwgRemappingDialog::buildTables(s.templateDb, s.importDb);
+    tables = kvnDwgRemappingDialog::buildTables(s.templateDb, s.importDb);
     benchmark::DoNotOptimize(tables[kvnLayers]->references.size());
   }
+  // The uses the scene makes: every entity on a layer, every hundredth a
+  // text and the one after it a dimension, every seventh with a linetype and
+  // every eleventh with a material (each of these last two kinds has one use
+  // more of the drawing's own, in the table's records).
+  const long long expected[][2] = {{300, kEntities},
+                                   {100, kEntities / 100},
+                                   {101, (kEntities + 6) / 7 + 1},
+                                   {0, 0},
+                                   {20, kEntities / 100},
+                                   {101, (kEntities + 10) / 11 + 1}};
+  if (kvnBenchExpect(state, "tables", (long long)tables.size(), 6))
+    for (const auto& t : tables)
+    {
+      long long refs = 0;
+      for (const auto& r : t->references)
+        refs += r.size();
+      const std::string name = t->title.toStdString();
+      kvnBenchExpect(state, (name + " symbols used").c_str(), t->references.size(), expected[t->kind][0]);
+      kvnBenchExpect(state, (name + " uses").c_str(), refs, expected[t->kind][1]);
+    }
   state.SetItemsProcessed(state.iterations() * kEntities);
 }
 BENCHMARK(BM_Analysis)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -169,6 +194,7 @@ BENCHMARK(BM_Analysis)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_PlainWalk(benchmark::State& state)
 {
   Scene& s = scene();
+  OdUInt64 ids = 0;
   for (auto _ : state)
   {
     OdStaticRxObject<IdFiler> filer;
@@ -179,7 +205,11 @@ void BM_PlainWalk(benchmark::State& state)
       entity->dwgOut(&filer);
     }
     benchmark::DoNotOptimize(filer.ids);
+    ids = filer.ids;
   }
+  // Every entity files its owner, its layer and its handles; texts and
+  // dimensions their style and more: the figure this scene gives.
+  kvnBenchExpect(state, "ids filed", (long long)ids, 3030000);
   state.SetItemsProcessed(state.iterations() * kEntities);
 }
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -23,6 +23,10 @@
 
 #include <unistd.h>
 
+#include "kvnBenchCheck.h"
+
+#include <string>
+
 namespace
 {
 const int kInstances = 100000;
@@ -49,6 +53,37 @@ struct Bench
   }
 };
 Bench* g_bench = nullptr;
+
+// The entities of the drawing's model space, and the corners of its meshes.
+std::pair<long long, long long> modelFigures()
+{
+  long long entities = 0, corners = 0;
+  OdDbBlockTableRecordPtr space = g_bench->pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    ++entities;
+    kvnDbPolyMeshPtr poly = kvnDbPolyMesh::cast(it->entity());
+    if (!poly.isNull())
+      corners += poly->getVertices().size();
+  }
+  return {entities, corners};
+}
+
+// Every placement of the stream in the drawing.
+void expectInstances(benchmark::State& state)
+{
+  const auto figures = modelFigures();
+  kvnBenchExpect(state, "placements", figures.first, kInstances);
+}
+
+// The one mesh of the stream in the drawing, with its corners.
+void expectMesh(benchmark::State& state)
+{
+  // The quads' corners shared where they meet: 501 x 501 of the 500 x 500 grid.
+  const auto figures = modelFigures();
+  kvnBenchExpect(state, "meshes", figures.first, 1);
+  kvnBenchExpect(state, "mesh corners", figures.second, 501LL * 501);
+}
 
 const float* placement(int i)
 {
@@ -98,6 +133,7 @@ void BM_InstancesQueued(benchmark::State& state)
     listener.join();
     g_bench->drain();
   }
+  expectInstances(state);
 }
 BENCHMARK(BM_InstancesQueued)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -111,6 +147,7 @@ void BM_InstancesDirect(benchmark::State& state)
     for (int i = 0; i < kInstances; ++i)
       g_bench->receiver->scene().addInstance(QString::number(i), "Model", "c", placement(i), "");
   }
+  expectInstances(state);
 }
 BENCHMARK(BM_InstancesDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -129,6 +166,7 @@ void BM_MeshQueued(benchmark::State& state)
     listener.join();
     g_bench->drain();
   }
+  expectMesh(state);
 }
 BENCHMARK(BM_MeshQueued)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -143,6 +181,7 @@ void BM_MeshDirect(benchmark::State& state)
     g_bench->receiver->scene().addMesh("m", "Model", "", m.positions.data(), m.uv.data(), kCorners, m.faces.data(),
                                        int(m.faces.size()), "");
   }
+  expectMesh(state);
 }
 BENCHMARK(BM_MeshDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -180,6 +219,7 @@ void BM_MeshPlainLoop(benchmark::State& state)
     OdDbBlockTableRecordPtr space = g_bench->pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     space->appendOdDbEntity(poly);
   }
+  expectMesh(state);
 }
 BENCHMARK(BM_MeshPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -188,8 +228,20 @@ void BM_SunSearch(benchmark::State& state)
   const QDateTime start(QDate(2024, 6, 1), QTime(6, 0, 0));
   const int elevation = int(state.range(0));
   int rounds = 0;
+  kvnSunSearch found;
   for (auto _ : state)
-    rounds = findDateTimeForSunPosition(elevation, 180, start).rounds;
+  {
+    found = findDateTimeForSunPosition(elevation, 180, start);
+    rounds = found.rounds;
+  }
+  const kvnSunCost cost = sunPositionCost(found.dateTime, elevation, 180);
+  // 30 degrees met within a degree; 89 never, the nearest at least five short.
+  const bool reached = cost.elevationDistance < 1.0;
+  kvnBenchCheck(state, rounds > 0 && rounds < kMaxSunSearchRounds && reached == (elevation == 30),
+                "the search ended " + std::to_string(cost.elevationDistance) + " degrees off after " +
+                  std::to_string(rounds) + " rounds");
+  if (elevation != 30)
+    kvnBenchCheck(state, cost.elevationDistance > 5.0, "the site's sun came near 89 degrees");
   state.counters["rounds"] = rounds;
 }
 // 30 degrees is reached within the day; 89 never at the site.

@@ -18,6 +18,11 @@
 #include <memory>
 #include <unistd.h>
 
+#include "kvnBenchCheck.h"
+
+#include <string>
+#include <numeric>
+
 namespace
 {
 constexpr int kMeshDefinitions = 1000;
@@ -94,22 +99,46 @@ Scene& scene()
   return s;
 }
 
+// The last mesh's placements, every element summed: each is a move by
+// (i, k, 1) of a group placement i < 100 and an in-group placement k < 10,
+// its diagonal four ones: 5 + i + k each.
+void expectPlacementSum(benchmark::State& state, double sum)
+{
+  const double expected = 5.0 * kGroupPlacements * kPlacementsInGroup +
+                          kPlacementsInGroup * (kGroupPlacements * (kGroupPlacements - 1) / 2.0) +
+                          kGroupPlacements * (kPlacementsInGroup * (kPlacementsInGroup - 1) / 2.0);
+  kvnBenchCheck(state, sum == expected,
+                "the last mesh's placements sum to " + std::to_string(sum) + " for " + std::to_string(expected));
+}
+
+// The walk of the diamond finds its one mesh.
+void expectBottom(benchmark::State& state, const QStringList& found)
+{
+  kvnBenchCheck(state, found == QStringList{QStringLiteral("bottom")},
+                "the walk found " + found.join(QLatin1Char(' ')).toStdString());
+}
+
 void BM_FlattenerComposition(benchmark::State& state)
 {
   Scene& s = scene();
+  size_t floats = 0;
+  kvnFastMap<QString, QVector<float>> last;
   for (auto _ : state)
   {
-    size_t floats = 0;
+    floats = 0;
     for (const QString& mesh : s.meshDefinitions)
     {
       kvnFastMap<QString, QVector<float>> out;
       s.flattener->getAllMeshInstancesForUE(mesh, out);
       floats += size_t(out.value(QStringLiteral("Global")).size());
+      std::swap(last, out);  // kept for the check; the one before is freed here, as it was
     }
-    if (floats != size_t(16) * kMeshDefinitions * kPlacementsInGroup * kGroupPlacements)
-      state.SkipWithError("wrong number of placements");
     benchmark::DoNotOptimize(floats);
   }
+  kvnBenchExpect(state, "floats composed", (long long)floats,
+                 16LL * kMeshDefinitions * kPlacementsInGroup * kGroupPlacements);
+  const QVector<float> global = last.value(QStringLiteral("Global"));
+  expectPlacementSum(state, std::accumulate(global.begin(), global.end(), 0.0));
 }
 BENCHMARK(BM_FlattenerComposition)->Unit(benchmark::kMillisecond);
 
@@ -135,9 +164,11 @@ void BM_PlainComposition(benchmark::State& state)
     for (int j = 0; j < 16; ++j)
       local[i][size_t(j)] = s.inGroup[i][size_t(j)];
   std::vector<std::array<double, 16>> parents(group.size());
+  size_t floats = 0;
+  std::vector<float> last;
   for (auto _ : state)
   {
-    size_t floats = 0;
+    floats = 0;
     for (int m = 0; m < kMeshDefinitions; ++m)
     {
       for (size_t i = 0; i < group.size(); ++i)
@@ -154,9 +185,13 @@ void BM_PlainComposition(benchmark::State& state)
         }
       floats += out.size();
       benchmark::DoNotOptimize(out.data());
+      std::swap(last, out);  // kept for the check; the one before is freed here, as it was
     }
     benchmark::DoNotOptimize(floats);
   }
+  kvnBenchExpect(state, "floats composed", (long long)floats,
+                 16LL * kMeshDefinitions * kPlacementsInGroup * kGroupPlacements);
+  expectPlacementSum(state, std::accumulate(last.begin(), last.end(), 0.0));
 }
 BENCHMARK(BM_PlainComposition)->Unit(benchmark::kMillisecond);
 
@@ -203,12 +238,15 @@ void BM_WalkVisited(benchmark::State& state)
   if (!equalWalks())
     state.SkipWithError("the two walks collect different ids");
   Scene& s = scene();
+  QStringList found;
   for (auto _ : state)
   {
     QStringList out;
     s.flattener->getMeshes(s.diamondTop, true, out);
     benchmark::DoNotOptimize(out.size());
+    found = out;  // shares the list
   }
+  expectBottom(state, found);
 }
 BENCHMARK(BM_WalkVisited)->Unit(benchmark::kMicrosecond);
 
@@ -217,12 +255,15 @@ void BM_WalkByPaths(benchmark::State& state)
   if (!equalWalks())
     state.SkipWithError("the two walks collect different ids");
   Scene& s = scene();
+  QSet<QString> found;
   for (auto _ : state)
   {
     QSet<QString> out;
     walkByPaths(*s.flattener, s.diamondTop, out);
     benchmark::DoNotOptimize(out.size());
+    found = out;  // shares the set
   }
+  expectBottom(state, found.values());
 }
 BENCHMARK(BM_WalkByPaths)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -27,7 +27,25 @@
 #include <omp.h>
 #endif
 
+#include "kvnBenchCheck.h"
+
 namespace {
+
+// A road's result: its stations, its outline's vertices and its textured faces.
+struct RoadFigures
+{
+  int stations = 0, outline = 0, faces = 0;
+};
+
+// The road of that plan length (in metres, whatever the drawing's unit):
+// 256 stations over 1000 m and 1022 over 4000 m, the outline a vertex each
+// side of every station, the seven surfaces of the "Road 2" section.
+void expectRoad(benchmark::State& state, const RoadFigures& r, double length)
+{
+  kvnBenchExpect(state, "stations", r.stations, length == 4000.0 ? 1022 : 256);
+  kvnBenchExpect(state, "outline vertices", r.outline, 2LL * r.stations);
+  kvnBenchExpect(state, "textured surfaces", r.faces, 7);
+}
 
 // A gently winding axis of about the given plan length.
 opencascade::handle<Geom_BSplineCurve> axisOfLength(double length)
@@ -57,13 +75,16 @@ void RoadLofts(benchmark::State& state)
   profile.addPoint(0.0, 10.0);
   profile.addPoint(GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(axis)), 30.0);
   int stations = 0;
+  RoadFigures road;
   for (auto _ : state)
   {
     TPolyline outline;
     kvnOCTextureManager faces;
     stations = kvnBuildRoadLofts(axis, section, profile, outline, faces);
     benchmark::DoNotOptimize(faces.nbTexturedFaces());
+    road = {stations, outline.vertexCount(), faces.nbTexturedFaces()};
   }
+  expectRoad(state, road, length);
   state.counters["stations"] = stations;
 #ifdef _OPENMP
   omp_set_num_threads(threads);
@@ -104,12 +125,16 @@ void RoadOnTerrain(benchmark::State& state)
   profile.addPoint(0.0, 10.0);
   profile.addPoint(GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(axis)), 30.0);
   const kvnRoadTerrainSection across = benchRoadTerrainAcross(terrain);
+  RoadFigures road;
   for (auto _ : state)
   {
     TPolyline outline;
     kvnOCTextureManager faces;
-    benchmark::DoNotOptimize(kvnBuildRoadLofts(axis, section, profile, outline, faces, across));
+    const int stations = kvnBuildRoadLofts(axis, section, profile, outline, faces, across);
+    benchmark::DoNotOptimize(stations);
+    road = {stations, outline.vertexCount(), faces.nbTexturedFaces()};
   }
+  expectRoad(state, road, 1000.0);
   state.counters["triangles"] = terrain.triangleCount();
 }
 
@@ -137,13 +162,16 @@ void RoadLoftsInUnits(benchmark::State& state)
   profile.addPoint(0.0, 10.0);
   profile.addPoint(GCPnts_AbscissaPoint::Length(GeomAdaptor_Curve(axis)) / unit, 30.0);
   int stations = 0;
+  RoadFigures road;
   for (auto _ : state)
   {
     TPolyline outline;
     kvnOCTextureManager faces;
     stations = kvnBuildRoadLofts(axis, section, profile, outline, faces, kvnRoadTerrainSection(), unit);
     benchmark::DoNotOptimize(faces.nbTexturedFaces());
+    road = {stations, outline.vertexCount(), faces.nbTexturedFaces()};
   }
+  expectRoad(state, road, 1000.0);
   state.counters["stations"] = stations;
 }
 

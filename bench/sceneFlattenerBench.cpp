@@ -8,6 +8,10 @@
 
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
+#include <cmath>
+
 namespace
 {
 const int kDefinitions = 1000;
@@ -86,6 +90,8 @@ void BM_FlattenerSync(benchmark::State& state)
     f.endTransaction();
     benchmark::DoNotOptimize(sink.placements);
   }
+  // Each definition's mesh under its ten inner and hundred outer placements.
+  kvnBenchExpect(state, "placements sent", sink.placements, (long long)kDefinitions * kOuter * kInner);
   state.counters["placements"] = double(sink.placements);
 }
 BENCHMARK(BM_FlattenerSync)->Unit(benchmark::kMillisecond);
@@ -95,8 +101,9 @@ void BM_PlainSyncLoop(benchmark::State& state)
   const std::vector<float> outerF = translations(kOuter, 3.0f), innerF = translations(kInner, 0.25f);
   const std::vector<double> outer(outerF.begin(), outerF.end()), inner(innerF.begin(), innerF.end());
   std::vector<float> floats;
+  long long placements = 0;
   for (auto _ : state) {
-    long long placements = 0;
+    placements = 0;
     for (int d = 0; d < kDefinitions; ++d) {
       floats.clear();
       double world[16];
@@ -111,10 +118,57 @@ void BM_PlainSyncLoop(benchmark::State& state)
     }
     benchmark::DoNotOptimize(placements);
   }
+  // The last world placement: the last outer move (3 x 99, 0.5 x 99) and the
+  // last inner one (0.25 x 9, 0.5 x 9).
+  kvnBenchExpect(state, "placements", placements, (long long)kDefinitions * kOuter * kInner);
+  kvnBenchCheck(state, floats.size() == 16u * kOuter * kInner && floats[floats.size() - 13] == 299.25f &&
+                         floats[floats.size() - 9] == 54.0f,
+                "the last placement is not the last moves'");
 }
 BENCHMARK(BM_PlainSyncLoop)->Unit(benchmark::kMillisecond);
 
 const int kProducts = 100000;
+
+// The same within a relative 1e-12 (the two sums run in other orders).
+bool near(const double* a, const double* b, int n)
+{
+  for (int i = 0; i < n; ++i)
+    if (!(std::fabs(a[i] - b[i]) <= 1e-12 * (1.0 + std::fabs(a[i]) + std::fabs(b[i]))))
+      return false;
+  return true;
+}
+
+// The products at the first, a middle and the last place, each against the other way's.
+void expectProducts(benchmark::State& state, const std::vector<QMatrix4x4D>& ms, const double* out)
+{
+  bool same = true;
+  for (size_t i : {size_t(0), ms.size() / 2, ms.size() - 2}) {
+    double a[16], b[16], product[16], viaMatrix[16];
+    ms[i].copyDataTo(a);
+    ms[i + 1].copyDataTo(b);
+    multiply(a, b, product);
+    (ms[i] * ms[i + 1]).copyDataTo(viaMatrix);
+    same = same && near(product, viaMatrix, 16) && near(out + 16 * i, product, 16);
+  }
+  kvnBenchCheck(state, same, "a product differs from the other way's");
+}
+
+// The mapped points at the same places, against the matrix's map and the raw rows.
+void expectMapped(benchmark::State& state, const std::vector<QMatrix4x4D>& ms, const std::vector<QVector3D>& out)
+{
+  bool same = true;
+  for (size_t i : {size_t(0), ms.size() / 2, ms.size() - 1}) {
+    const QVector3D viaMatrix = ms[i].map(QVector3D(float(i), 1.0f, 2.0f));
+    double m[16], r[4];
+    ms[i].copyDataTo(m);
+    for (int row = 0; row < 4; ++row)
+      r[row] = m[4 * row] * double(i) + m[4 * row + 1] + m[4 * row + 2] * 2.0 + m[4 * row + 3];
+    const QVector3D viaRows(float(r[0] / r[3]), float(r[1] / r[3]), float(r[2] / r[3]));
+    same = same && (out[i] - viaMatrix).length() <= 1e-5f * (1.0f + viaMatrix.length()) &&
+           (out[i] - viaRows).length() <= 1e-5f * (1.0f + viaRows.length());
+  }
+  kvnBenchCheck(state, same, "a mapped point differs from the other way's");
+}
 
 std::vector<QMatrix4x4D> generalMatrices()
 {
@@ -138,6 +192,10 @@ void BM_MatrixProduct(benchmark::State& state)
       out[i] = ms[i] * ms[i + 1];
     benchmark::DoNotOptimize(out.data());
   }
+  std::vector<double> raw(out.size() * 16);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i].copyDataTo(&raw[16 * i]);
+  expectProducts(state, ms, raw.data());
 }
 BENCHMARK(BM_MatrixProduct);
 
@@ -152,6 +210,7 @@ void BM_PlainProduct(benchmark::State& state)
       multiply(&raw[16 * i], &raw[16 * (i + 1)], &out[16 * i]);
     benchmark::DoNotOptimize(out.data());
   }
+  expectProducts(state, ms, out.data());
 }
 BENCHMARK(BM_PlainProduct);
 
@@ -164,6 +223,7 @@ void BM_MatrixMapPoint(benchmark::State& state)
       out[i] = ms[i].map(QVector3D(float(i), 1.0f, 2.0f));
     benchmark::DoNotOptimize(out.data());
   }
+  expectMapped(state, ms, out);
 }
 BENCHMARK(BM_MatrixMapPoint);
 
@@ -186,6 +246,7 @@ void BM_PlainMapPoint(benchmark::State& state)
     }
     benchmark::DoNotOptimize(out.data());
   }
+  expectMapped(state, ms, out);
 }
 BENCHMARK(BM_PlainMapPoint);
 } // namespace

@@ -30,6 +30,11 @@
 
 #include <cmath>
 
+#include "kvnBenchCheck.h"
+
+#include <cmath>
+#include <string>
+
 namespace {
 
 const int kEntities = 1000000;
@@ -37,11 +42,22 @@ const int kSelected = 100000;
 const int kGroupSize = 10000;
 const int kCorners = 1000;
 
+// The fake console, keeping the size of the selection last committed.
+struct Console : kvnFakeConsole
+{
+  long long committed = -1;
+  void setWorkingSelectionSet(OdRxObject* db, OdDbSelectionSet* set) override
+  {
+    kvnFakeConsole::setWorkingSelectionSet(db, set);
+    committed = set ? (long long)set->numEntities() : -1;
+  }
+};
+
 struct Fixture
 {
   OdStaticRxObject<ExSystemServices> services;
   OdDbDatabasePtr pDb;
-  kvnFakeConsole console;
+  Console console;
   OdDbObjectIdArray all;
   OdDbObjectId groupId;
   OdDbObjectIdArray added;
@@ -106,16 +122,44 @@ Fixture& fixture()
   return *s_fixture;
 }
 
+long long groupSize(Fixture& f)
+{
+  OdDbGroupPtr group = f.groupId.safeOpenObject();
+  return (long long)group->numEntities();
+}
+
+// The points inside the star: at least those nearer its middle than its inner
+// corners' edges, at most those within its outer corners.
+void expectInStar(benchmark::State& state, long long found)
+{
+  long long surely = 0, possibly = 0;
+  for (int i = 0; i < kEntities; ++i)
+  {
+    const double r = std::hypot(i % 1000 - 500.0, i / 1000 - 500.0);
+    surely += r < 519.0 ? 1 : 0;
+    possibly += r <= 700.0 ? 1 : 0;
+  }
+  kvnBenchCheck(state, found >= surely && found <= possibly,
+                std::to_string(found) + " points found, " + std::to_string(surely) + " surely inside");
+}
+
 void BM_InvertSelection(benchmark::State& state)
 {
   Fixture& f = fixture();
+  bool inverted = false;
   for (auto _ : state)
-    benchmark::DoNotOptimize(kvn::utils::db::invertSelection(&f.console, f.pDb));
+  {
+    inverted = kvn::utils::db::invertSelection(&f.console, f.pDb);
+    benchmark::DoNotOptimize(inverted);
+  }
+  kvnBenchCheck(state, inverted, "the selection was not inverted");
+  kvnBenchExpect(state, "entities selected", f.console.committed, kEntities - kSelected);
 }
 
 void BM_InverseWalk(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long inverse = 0;
   for (auto _ : state)
   {
     QSet<OdDbStub*> ids;
@@ -130,25 +174,31 @@ void BM_InverseWalk(benchmark::State& state)
         result->append(entity->objectId());
     }
     benchmark::DoNotOptimize(result->numEntities());
+    inverse = result->numEntities();
   }
+  kvnBenchExpect(state, "entities selected", inverse, kEntities - kSelected);
 }
 
 void BM_GroupAdd(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long members = 0;
   for (auto _ : state)
   {
     if (kvn::groups::addToGroup(f.groupId, f.added) != unsigned(kGroupSize))
       state.SkipWithError("nothing added");
     state.PauseTiming();
+    members = groupSize(f);
     f.resetGroup();
     state.ResumeTiming();
   }
+  kvnBenchExpect(state, "group members", members, 2 * kGroupSize);
 }
 
 void BM_GroupAppend(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long members = 0;
   for (auto _ : state)
   {
     OdDbGroupPtr group = f.groupId.safeOpenObject(OdDb::kForWrite);
@@ -156,19 +206,24 @@ void BM_GroupAppend(benchmark::State& state)
       state.SkipWithError("nothing appended");
     group.release();
     state.PauseTiming();
+    members = groupSize(f);
     f.resetGroup();
     state.ResumeTiming();
   }
+  kvnBenchExpect(state, "group members", members, 2 * kGroupSize);
 }
 
 void BM_PolygonQuery(benchmark::State& state)
 {
   Fixture& f = fixture();
+  long long inside = 0;
   for (auto _ : state)
   {
     OdDbSelectionSetPtr found = kvn::selection::polygonQuery(f.pDb, f.polygon, OdDbVisualSelection::kWPoly);
     benchmark::DoNotOptimize(found->numEntities());
+    inside = found->numEntities();
   }
+  expectInStar(state, inside);
 }
 
 void BM_BoundingBoxWindow(benchmark::State& state)
@@ -178,12 +233,16 @@ void BM_BoundingBoxWindow(benchmark::State& state)
   for (const OdGePoint3d& p : f.polygon)
     box.addPoint(p);
   const OdGePoint3d corners[2] = {box.minPoint(), box.maxPoint()};
+  long long inside = 0;
   for (auto _ : state)
   {
     OdDbSelectionSetPtr found =
         OdDbSelectionSet::select(f.pDb->activeViewportId(), 2, corners, OdDbVisualSelection::kWindow);
     benchmark::DoNotOptimize(found->numEntities());
+    inside = found->numEntities();
   }
+  // The star's box holds the whole drawing.
+  kvnBenchExpect(state, "points in the box", inside, kEntities);
 }
 
 } // namespace

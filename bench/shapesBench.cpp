@@ -28,6 +28,10 @@
 #include <memory>
 #include <random>
 
+#include "kvnBenchCheck.h"
+
+#include <string>
+
 namespace
 {
   // The shape as its derived classes see it: hatches can be made again.
@@ -109,6 +113,37 @@ namespace
                                                              kvnDbPolyShape::kIntersect};
   const kvnOCTools::OcBoolOpType kOcOps[] = {kvnOCTools::kFuse, kvnOCTools::kCut, kvnOCTools::kCommon};
 
+  // The polygons of the bare Clipper operation on the shape's sources.
+  long long bareClipperPolygons(const kvnDbPolyShape* shape, int op)
+  {
+    const OdGePoint2dArray a = discretise(shape->sourceEntityA());
+    const OdGePoint2dArray b = discretise(shape->sourceEntityB());
+    OdArray<OdGePoint2d> ca, cb;
+    ca.assign(a.begin(), a.end());
+    cb.assign(b.begin(), b.end());
+    OdArray<OdArray<OdGePoint2d>> out;
+    kvnClipperTools::clMakePolygonsOperation(ca, cb, out, kClipperOps[op], kvnClipperTools::PolygonFillNonZero);
+    return (long long)out.size();
+  }
+
+  // The shape's result curves, computed again.
+  long long shapeCurves(kvnDbPolyShape* shape)
+  {
+    shape->invalidateResults(false);
+    shape->updateResults();
+    return shape->hasResult() ? (long long)shape->resultCurves().size() : 0;
+  }
+
+  // A result of as many outlines as the shape's, one at least; where the
+  // stars of 1,000 corners break into hundreds of pieces the shape keeps a
+  // few fewer than the bare calls make (at most one in a hundred).
+  void expectOutlines(benchmark::State& state, long long bare, long long shape)
+  {
+    if (kvnBenchCheck(state, bare > 0, "the bare operation gave nothing"))
+      kvnBenchCheck(state, shape <= bare && 100 * (bare - shape) <= bare,
+                    "the shape made " + std::to_string(shape) + " outlines, the bare calls " + std::to_string(bare));
+  }
+
   void BM_ShapeClipper(benchmark::State& state)
   {
     kvnDbPolyShapePtr shape = shapeOf(int(state.range(0)), kShapeOps[state.range(1)], kvnDbPolyShapeBase::kClipper);
@@ -119,11 +154,14 @@ namespace
       shape->updateResults();
       benchmark::DoNotOptimize(shape->hasResult());
     }
+    expectOutlines(state, bareClipperPolygons(shape.get(), int(state.range(1))),
+                   shape->hasResult() ? (long long)shape->resultCurves().size() : 0);
   }
 
   void BM_BareClipper(benchmark::State& state)
   {
     kvnDbPolyShapePtr shape = shapeOf(int(state.range(0)), kShapeOps[state.range(1)], kvnDbPolyShapeBase::kClipper);
+    long long polygons = 0;
     for (auto _ : state)
     {
       const OdGePoint2dArray a = discretise(shape->sourceEntityA());
@@ -143,7 +181,25 @@ namespace
         kvnOCTools::ocPolyline2DToWire(closed, wire, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis, false);
         benchmark::DoNotOptimize(kvnOCTools::ocApproxXSplineFromWire(wire, 0.5235987755982988));
       }
+      polygons = out.size();
     }
+    expectOutlines(state, polygons, shapeCurves(shape.get()));
+  }
+
+  bool faceOf(const OdDbEntity* entity, NCollection_List<TopoDS_Shape>& faces);
+
+  // The wires of the bare Open CASCADE operation on the shape's sources.
+  long long bareWires(const kvnDbPolyShape* shape, int op)
+  {
+    NCollection_List<TopoDS_Shape> a, b, out;
+    faceOf(shape->sourceEntityA(), a);
+    faceOf(shape->sourceEntityB(), b);
+    kvnOCTools::ocMakeShapesOperation(a, b, out, kOcOps[op]);
+    long long n = 0;
+    for (NCollection_List<TopoDS_Shape>::Iterator it(out); it.More(); it.Next())
+      for (TopExp_Explorer wires(it.Value(), TopAbs_WIRE); wires.More(); wires.Next())
+        ++n;
+    return n;
   }
 
   bool faceOf(const OdDbEntity* entity, NCollection_List<TopoDS_Shape>& faces)
@@ -169,14 +225,18 @@ namespace
       shape->updateResults();
       benchmark::DoNotOptimize(shape->hasResult());
     }
+    expectOutlines(state, bareWires(shape.get(), int(state.range(1))),
+                   shape->hasResult() ? (long long)shape->resultCurves().size() : 0);
   }
 
   void BM_BareOpenCascade(benchmark::State& state)
   {
     kvnDbPolyShapePtr shape =
       shapeOf(int(state.range(0)), kShapeOps[state.range(1)], kvnDbPolyShapeBase::kOpenCascade);
+    long long outlines = 0;
     for (auto _ : state)
     {
+      outlines = 0;
       NCollection_List<TopoDS_Shape> a, b, out;
       faceOf(shape->sourceEntityA(), a);
       faceOf(shape->sourceEntityB(), b);
@@ -186,8 +246,10 @@ namespace
         {
           OdSharedPtr<OdGeCurve3d> ge = kvnOCTools::convertToGeCurve(wires.Current());
           benchmark::DoNotOptimize(kvnOCTools::odGeCurve3dToDbCurve(ge.get(), nullptr));
+          ++outlines;
         }
     }
+    expectOutlines(state, outlines, shapeCurves(shape.get()));
   }
 
   void BM_TriangleHatches(benchmark::State& state)
@@ -201,6 +263,9 @@ namespace
       shape->generateFacePolygons();
       benchmark::DoNotOptimize(shape->resultHatches().size());
     }
+    // A hatch a result face.
+    kvnBenchCheck(state, !shape->resultFaces().empty(), "the shape has no faces");
+    kvnBenchExpect(state, "hatches", shape->resultHatches().size(), (long long)shape->resultFaces().size());
   }
 
   void BM_BareTriangles(benchmark::State& state)
@@ -208,13 +273,19 @@ namespace
     kvnDbPolyShapePtr shape = shapeOf(int(state.range(0)), kShapeOps[state.range(1)],
                                       kvnDbPolyShapeBase::kOpenCascade, kvnDbPolyShape::kSurface);
     const std::vector<TopoDS_Face> faces = static_cast<const kvnDbPolyShape*>(shape.get())->resultFaces();
+    long long made = 0;
     for (auto _ : state)
+    {
+      made = 0;
       for (const TopoDS_Face& face : faces)
       {
         OdArray<OdArray<OdGePoint3d>> triangles;
         kvnOCTools::ocTopoShapeToTriangles(face, 0.08715574274765817, 0.08726646259971647, true, triangles);
         benchmark::DoNotOptimize(triangles.size());
+        made += triangles.size();
       }
+    }
+    kvnBenchCheck(state, !faces.empty() && made >= (long long)faces.size(), "the faces made too few triangles");
   }
 
   void sizes(benchmark::internal::Benchmark* b)

@@ -22,6 +22,8 @@
 
 #include <cstdlib>
 
+#include "kvnBenchCheck.h"
+
 namespace
 {
 void runtime() { kvnBenchDbRuntime<kvnDbPolyMesh, kvnDbBillboard, kvnDbBillboardMapper>(); }
@@ -66,9 +68,36 @@ const QString& modelFile()
   return s_path;
 }
 
+// The entities of model space, the faces of its meshes and the named blocks.
+struct DrawingFigures
+{
+  long long entities = 0, meshFaces = 0, blocks = 0;
+};
+
+DrawingFigures figuresOf(OdDbDatabase* pDb)
+{
+  DrawingFigures f;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+  {
+    ++f.entities;
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::cast(it->entity());
+    if (!mesh.isNull())
+      f.meshFaces += mesh->getFaces().size();
+  }
+  OdDbBlockTablePtr table = pDb->getBlockTableId().safeOpenObject();
+  for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
+  {
+    OdDbBlockTableRecordPtr block = it->getRecordId().safeOpenObject();
+    f.blocks += block->isLayout() ? 0 : 1;
+  }
+  return f;
+}
+
 void BM_OpenModel(benchmark::State& state)
 {
   const QByteArray path = modelFile().toUtf8();
+  size_t faces = 0, instances = 0, definitions = 0;
   for (auto _ : state)
   {
     SUModelRef model = SU_INVALID;
@@ -76,9 +105,18 @@ void BM_OpenModel(benchmark::State& state)
     if (SUModelCreateFromFileWithStatus(&model, path.constData(), &status) != SU_ERROR_NONE)
       std::abort();
     state.PauseTiming();
+    SUEntitiesRef entities = SU_INVALID;
+    SUModelGetEntities(model, &entities);
+    SUEntitiesGetNumFaces(entities, &faces);
+    SUEntitiesGetNumInstances(entities, &instances);
+    SUModelGetNumComponentDefinitions(model, &definitions);
     SUModelRelease(&model);
     state.ResumeTiming();
   }
+  // The top level's grids and placements, and the definitions.
+  kvnBenchExpect(state, "top-level faces", (long long)faces, (long long)kGroups * kGroupRows * kGroupColumns);
+  kvnBenchExpect(state, "placements", (long long)instances, (long long)kDefinitions * kPlacements);
+  kvnBenchExpect(state, "definitions", (long long)definitions, kDefinitions);
 }
 
 // One mesh of a rows x columns grid through buildV2, appended to the record.
@@ -114,6 +152,7 @@ void buildGrid(OdDbBlockTableRecord* record, int rows, int columns)
 void BM_PlainBuildV2(benchmark::State& state)
 {
   runtime();
+  DrawingFigures built;
   for (auto _ : state)
   {
     OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
@@ -131,15 +170,21 @@ void BM_PlainBuildV2(benchmark::State& state)
     state.PauseTiming();
     table.release();
     space.release();
+    built = figuresOf(pDb);
     pDb.release();
     state.ResumeTiming();
   }
+  // A mesh a group, a block a definition.
+  kvnBenchExpect(state, "meshes", built.entities, kGroups);
+  kvnBenchExpect(state, "mesh faces", built.meshFaces, (long long)kGroups * kGroupRows * kGroupColumns);
+  kvnBenchExpect(state, "blocks", built.blocks, kDefinitions);
 }
 
 void BM_WholeImport(benchmark::State& state)
 {
   runtime();
   const QByteArray path = modelFile().toUtf8();
+  DrawingFigures imported;
   for (auto _ : state)
   {
     OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
@@ -151,9 +196,14 @@ void BM_WholeImport(benchmark::State& state)
     if (importer.importFile(result, block) != 0)
       std::abort();
     state.PauseTiming();
+    imported = figuresOf(pDb);
     pDb.release();
     state.ResumeTiming();
   }
+  // A mesh a group and a reference a placement in model space, a block a definition.
+  kvnBenchExpect(state, "model space entities", imported.entities, kGroups + (long long)kDefinitions * kPlacements);
+  kvnBenchExpect(state, "mesh faces", imported.meshFaces, (long long)kGroups * kGroupRows * kGroupColumns);
+  kvnBenchExpect(state, "blocks", imported.blocks, kDefinitions);
 }
 } // namespace
 

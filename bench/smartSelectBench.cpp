@@ -23,9 +23,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "kvnBenchCheck.h"
+
 namespace {
 
 const int kEntities = 1000000;
+// Every layer's name, "Layer NN", is eight letters long.
+const long long kLayerNameLength = 8;
 const int kLayers = 50;
 const int kSelected = 100000;
 const int kTicked = 10;
@@ -88,21 +92,29 @@ void BM_ApplyLayersAdd(benchmark::State& state)
 {
   Fixture& f = fixture();
   auto d = f.dialog(true);
+  bool applied = false;
   for (auto _ : state)
   {
     f.resetSelection(true);
-    if (!applyPropertyFilter(d->data(), kFilterLayer) ||
-        f.console.selection->numEntities() != OdUInt32(kEntities / kLayers * kTicked))
-      state.SkipWithError("wrong selection");
+    applied = applyPropertyFilter(d->data(), kFilterLayer);
+    benchmark::DoNotOptimize(applied);
   }
+  // The entities of the ten ticked layers added.
+  kvnBenchCheck(state, applied, "the filter was not applied");
+  kvnBenchExpect(state, "entities selected", f.console.selection->numEntities(), kEntities / kLayers * kTicked);
 }
 
 // One walk over model space reading every entity's layer name.
 void BM_PlainModelSpaceVisit(benchmark::State& state)
 {
   Fixture& f = fixture();
+  std::size_t length = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(kvnBenchModelSpaceLayerNames(f.pDb));
+  {
+    length = kvnBenchModelSpaceLayerNames(f.pDb);
+    benchmark::DoNotOptimize(length);
+  }
+  kvnBenchExpect(state, "letters of the layer names", (long long)length, kLayerNameLength * kEntities);
 }
 
 void BM_RefreshLayersRemove(benchmark::State& state)
@@ -119,24 +131,29 @@ void BM_ApplyLayersRemove(benchmark::State& state)
 {
   Fixture& f = fixture();
   auto d = f.dialog(false);
+  bool applied = false;
   for (auto _ : state)
   {
     f.resetSelection(false);
-    if (!applyPropertyFilter(d->data(), kFilterLayer) ||
-        f.console.selection->numEntities() != OdUInt32(kSelected - kSelected / kLayers * kTicked))
-      state.SkipWithError("wrong selection");
+    applied = applyPropertyFilter(d->data(), kFilterLayer);
+    benchmark::DoNotOptimize(applied);
   }
+  // The selected entities of the ten ticked layers removed.
+  kvnBenchCheck(state, applied, "the filter was not applied");
+  kvnBenchExpect(state, "entities selected", f.console.selection->numEntities(),
+                 kSelected - kSelected / kLayers * kTicked);
 }
 
 // A copy of the selection, and a loop over it reading each member's layer.
 void BM_PlainSelectionCopyLoop(benchmark::State& state)
 {
   Fixture& f = fixture();
+  std::size_t length = 0;
   for (auto _ : state)
   {
     OdDbSelectionSetPtr copy = OdDbSelectionSet::createObject(f.pDb);
     copy->append(f.selection);
-    std::size_t length = 0;
+    length = 0;
     for (const OdDbObjectId& id : copy->objectIdArray())
     {
       OdDbEntityPtr entity = id.openObject();
@@ -144,6 +161,7 @@ void BM_PlainSelectionCopyLoop(benchmark::State& state)
     }
     benchmark::DoNotOptimize(length);
   }
+  kvnBenchExpect(state, "letters of the layer names", (long long)length, kLayerNameLength * kSelected);
 }
 
 } // namespace

@@ -40,6 +40,10 @@
 #include <memory>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
+#include <string>
+
 namespace {
 
 const double kSide = 1000.0;
@@ -122,7 +126,8 @@ QVector<OdGeMatrix3d> recompute(const OdDbObjectId& id)
   return spawner->spawnObjectsInfoForRead()[0].instances;
 }
 
-void checkThreads(const OdDbObjectId& id)
+// The instances placed, the same on one thread and on all.
+int checkThreads(const OdDbObjectId& id)
 {
   kvnSpawnPlacement::setThreadCount(1);
   const QVector<OdGeMatrix3d> one = recompute(id);
@@ -132,6 +137,7 @@ void checkThreads(const OdDbObjectId& id)
     std::fprintf(stderr, "spawnerBench: the instances differ between one thread and all\n");
     std::abort();
   }
+  return one.size();
 }
 
 // The grid points of a case, as the placement makes them (without jitter).
@@ -157,10 +163,14 @@ std::vector<OdGePoint3d> gridPoints(int points)
 void Spawn(benchmark::State& state)
 {
   const OdDbObjectId id = prepared(int(state.range(0)), state.range(1) != 0);
-  checkThreads(id);
+  const int untimed = checkThreads(id);
   int placed = 0;
   for (auto _ : state)
     placed = recompute(id).size();
+  // The untimed rounds' instances, no more than a grid point each.
+  kvnBenchCheck(state, placed > 0 && std::size_t(placed) <= gridPoints(int(state.range(0))).size(),
+                std::to_string(placed) + " instances placed");
+  kvnBenchExpect(state, "instances", placed, untimed);
   state.counters["instances"] = placed;
 }
 
@@ -169,16 +179,24 @@ void PlainHeights(benchmark::State& state)
   const std::vector<OdGePoint3d> grid = gridPoints(int(state.range(0)));
   const TMeshBuilder& mesh = terrain();
   double sum = 0.0;
+  long long heights = 0;
   for (auto _ : state)
   {
+    heights = 0;
     for (const OdGePoint3d& p : grid)
     {
       double z = 0.0;
       if (mesh.zAt(p, z))
+      {
         sum += z;
+        ++heights;
+      }
     }
     benchmark::DoNotOptimize(sum);
   }
+  // All but the grid points along the terrain's ragged edge find a height.
+  kvnBenchCheck(state, heights <= (long long)grid.size() && 100 * heights >= 97 * (long long)grid.size(),
+                std::to_string(heights) + " heights for " + std::to_string(grid.size()) + " points");
   state.counters["points"] = double(grid.size());
 }
 

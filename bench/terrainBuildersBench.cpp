@@ -16,7 +16,22 @@
 #include <memory>
 #include <random>
 
+#include "kvnBenchCheck.h"
+
+#include <cmath>
+#include <string>
+
 namespace {
+
+// The shell of the builder's triangles: a face record of three corners
+// each, every vertex a point.
+void expectShell(benchmark::State& state, const TMeshBuilder& builder, const TShellData& data)
+{
+  kvnBenchCheck(state, builder.triangleCount() > 0, "the terrain has no triangles");
+  kvnBenchExpect(state, "shell faces", data.faceCount, builder.triangleCount());
+  kvnBenchExpect(state, "face list", (long long)data.faces.size(), 4LL * builder.triangleCount());
+  kvnBenchExpect(state, "shell points", (long long)data.points.size(), builder.vertexCount());
+}
 
 // A hilly terrain of about 2n triangles, triangulated once per size.
 TMeshBuilder& terrain(int points)
@@ -48,6 +63,7 @@ void ShellConversion(benchmark::State& state)
     meshBuilderToShellData(&builder, nullptr, nullptr, data);
     benchmark::DoNotOptimize(data.points.getPtr());
   }
+  expectShell(state, builder, data);
   state.counters["triangles"] = builder.triangleCount();
 }
 
@@ -69,6 +85,11 @@ void ShellConversionOfAGrid(benchmark::State& state)
     meshBuilderToShellData(&builder, nullptr, nullptr, data);
     benchmark::DoNotOptimize(data.points.getPtr());
   }
+  // A square grid of points, two triangles a cell.
+  expectShell(state, builder, data);
+  const long long across = std::llround(std::sqrt(double(builder.vertexCount())));
+  kvnBenchCheck(state, across * across == builder.vertexCount() && across >= side - 1, "the grid is not square");
+  kvnBenchExpect(state, "grid triangles", builder.triangleCount(), 2 * (across - 1) * (across - 1));
   state.counters["triangles"] = builder.triangleCount();
 }
 
@@ -78,12 +99,17 @@ void SortOfTheSamePositions(benchmark::State& state)
   std::vector<OdGePoint3d> positions;
   for (T_SINT32 i = 1; i <= builder.vertexCount(); ++i)
     positions.emplace_back(builder.vertex(i).x, builder.vertex(i).y, builder.vertex(i).z);
+  std::vector<OdGePoint3d> sorted;
   for (auto _ : state)
   {
     std::vector<OdGePoint3d> copy = positions;
     std::sort(copy.begin(), copy.end(), [](const OdGePoint3d& a, const OdGePoint3d& b) { return a.x < b.x; });
     benchmark::DoNotOptimize(copy.data());
+    sorted.swap(copy);  // kept; the one before is freed here, as it was
   }
+  const bool ordered = std::is_sorted(sorted.begin(), sorted.end(),
+                                      [](const OdGePoint3d& a, const OdGePoint3d& b) { return a.x < b.x; });
+  kvnBenchCheck(state, ordered && sorted.size() == positions.size() && !sorted.empty(), "the positions are not sorted");
 }
 
 // One call of grid refinement, its two halves timed apart.
@@ -91,6 +117,7 @@ void GridRefinement(benchmark::State& state)
 {
   const int gridPoints = int(state.range(0));
   double queries = 0.0, rebuild = 0.0;
+  long long refined = 0, gridded = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -112,7 +139,14 @@ void GridRefinement(benchmark::State& state)
     const auto t2 = std::chrono::steady_clock::now();
     queries += std::chrono::duration<double>(t1 - t0).count();
     rebuild += std::chrono::duration<double>(t2 - t1).count();
+    state.PauseTiming();
+    refined = builder.triangleCount();
+    gridded = grid.vertexCount();
+    state.ResumeTiming();
   }
+  // The grid's points added to the terrain's.
+  kvnBenchCheck(state, gridded > 0 && refined > terrain(50000).triangleCount(),
+                "the refined terrain has " + std::to_string(refined) + " triangles");
   state.counters["grid_and_queries_s"] = benchmark::Counter(queries, benchmark::Counter::kAvgIterations);
   state.counters["rebuild_s"] = benchmark::Counter(rebuild, benchmark::Counter::kAvgIterations);
 }
@@ -135,6 +169,7 @@ TPolyline& zigzag(int vertices)
 
 void LoftPiecewiseWithJoints(benchmark::State& state)
 {
+  long long results = 0;
   for (auto _ : state)
   {
     ThruSectionsAlgo algo(zigzag(int(state.range(0))));
@@ -145,11 +180,15 @@ void LoftPiecewiseWithJoints(benchmark::State& state)
     algo.setCornerParam(2, 50);
     algo.build();
     state.counters["results"] = algo.resultCount();
+    results = algo.resultCount();
   }
+  // A loft a piece at least, the joints' besides.
+  kvnBenchCheck(state, results >= state.range(0) - 1, std::to_string(results) + " lofts");
 }
 
 void LoftOnceThroughTheSections(benchmark::State& state)
 {
+  long long results = 0;
   for (auto _ : state)
   {
     ThruSectionsAlgo algo(zigzag(int(state.range(0))));
@@ -158,7 +197,9 @@ void LoftOnceThroughTheSections(benchmark::State& state)
     algo.setCornerParam(2, 50);
     algo.build();
     state.counters["results"] = algo.resultCount();
+    results = algo.resultCount();
   }
+  kvnBenchExpect(state, "lofts", results, 1);
 }
 
 } // namespace

@@ -15,6 +15,10 @@
 #include <random>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
+#include <string>
+
 namespace {
 
 const TMeshBuilder& terrain() { return benchTerrain(); }
@@ -81,15 +85,37 @@ void heights(benchmark::State& state, bool byScan)
   checkHeights();
   const TMeshBuilder& mesh = terrain();
   const std::vector<OdGePoint3d> points = queryPoints(5000);
+  double sum = 0.0;
+  long long hits = 0;
   for (auto _ : state) {
-    double sum = 0.0;
+    sum = 0.0;
+    hits = 0;
     for (const OdGePoint3d& p : points) {
       double z = 0.0;
-      if (byScan ? scanZ(mesh, p.x, p.y, z) : mesh.zAt(p, z))
+      if (byScan ? scanZ(mesh, p.x, p.y, z) : mesh.zAt(p, z)) {
         sum += z;
+        ++hits;
+      }
     }
     benchmark::DoNotOptimize(sum);
   }
+  // Most points lie on the terrain, none off its square; the scan's answers are the index's.
+  long long inSquare = 0;
+  double indexed = 0.0;
+  long long indexedHits = 0;
+  for (const OdGePoint3d& p : points) {
+    inSquare += p.x >= 0 && p.y >= 0 && p.x <= side() && p.y <= side() ? 1 : 0;
+    double z = 0.0;
+    if (byScan && mesh.zAt(p, z)) {
+      indexed += z;
+      ++indexedHits;
+    }
+  }
+  kvnBenchCheck(state, hits > inSquare / 2 && hits <= inSquare,
+                std::to_string(hits) + " heights for " + std::to_string(inSquare) + " points over the terrain");
+  if (byScan)
+    kvnBenchCheck(state, hits == indexedHits && std::fabs(sum - indexed) <= 1e-9 * (1.0 + std::fabs(indexed)),
+                  "the scan's heights are not the index's");
   state.counters["triangles"] = mesh.triangleCount();
 }
 
@@ -137,8 +163,9 @@ void profiles(benchmark::State& state, bool everyEdge)
   checkProfiles();
   const TMeshBuilder& mesh = terrain();
   const auto pieces = paths(1000);
+  long long vertices = 0;
   for (auto _ : state) {
-    int vertices = 0;
+    vertices = 0;
     for (const auto& ab : pieces) {
       TPolyline path, profile;
       path.appendPoint(ab.first);
@@ -150,6 +177,19 @@ void profiles(benchmark::State& state, bool everyEdge)
       vertices += profile.vertexCount();
     }
     benchmark::DoNotOptimize(vertices);
+  }
+  // Each piece's two ends and the edges it crosses; over every edge the grid's answer.
+  kvnBenchCheck(state, vertices > 2LL * (long long)pieces.size(), std::to_string(vertices) + " profile vertices");
+  if (everyEdge) {
+    long long grid = 0;
+    for (const auto& ab : pieces) {
+      TPolyline path, profile;
+      path.appendPoint(ab.first);
+      path.appendPoint(ab.second);
+      mesh.drape(path, profile);
+      grid += profile.vertexCount();
+    }
+    kvnBenchExpect(state, "profile vertices", vertices, grid);
   }
   state.counters["edges"] = mesh.edgeCount();
 }

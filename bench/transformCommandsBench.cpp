@@ -22,6 +22,11 @@
 
 #include <memory>
 
+#include "kvnBenchCheck.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using namespace kvn::drafttools;
@@ -92,6 +97,31 @@ Fixture& fixture()
   return s_fixture;
 }
 
+// The x of the first stretched point of the first record.
+double firstStretchedX(Fixture& f)
+{
+  const auto& entry = *f.selector->records().begin();
+  OdGePoint3dArray points;
+  entry.second.entity()->getStretchPoints(points);
+  return points[unsigned(entry.second.indices()[0])].x;
+}
+
+// The heights of the first and the last lifted circle.
+std::pair<double, double> liftedHeights(Fixture& f)
+{
+  const OdDbObjectIdArray& ids = f.lifted->objectIdArray();
+  OdDbCirclePtr first = ids.first().safeOpenObject(), last = ids.last().safeOpenObject();
+  return {first->center().z, last->center().z};
+}
+
+// The loop's moves there and back leave one step where the rounds were odd.
+void expectMovedBy(benchmark::State& state, double before, double after, double step)
+{
+  const double expected = before + (state.iterations() % 2 ? step : 0.0);
+  kvnBenchCheck(state, std::fabs(after - expected) < 1e-9,
+                "moved to " + std::to_string(after) + " for " + std::to_string(expected));
+}
+
 void previewUpdate(benchmark::State& state, unsigned limit)
 {
   Fixture& f = fixture();
@@ -102,6 +132,9 @@ void previewUpdate(benchmark::State& state, unsigned limit)
     f.selector->setPoint(OdGePoint3d(x, 0, 0));
     x = x > 2.0 ? 1.0 : x + 0.5;
   }
+  // As many copies as the limit lets, each record's at most.
+  kvnBenchExpect(state, "copies previewed", (long long)f.selector->drawables().size(),
+                 std::min<long long>(limit, kStretched));
   state.counters["previewed"] = double(f.selector->drawables().size());
   f.selector->endPreview();
 }
@@ -113,40 +146,51 @@ void BM_StretchApply(benchmark::State& state)
 {
   Fixture& f = fixture();
   double sign = 1.0;
+  const double before = firstStretchedX(f);
   for (auto _ : state)
   {
     f.selector->applyAll(OdGeVector3d(sign, 0, 0));
     sign = -sign;
   }
+  kvnBenchExpect(state, "records", (long long)f.selector->records().size(), kStretched);
+  expectMovedBy(state, before, firstStretchedX(f), 1.0);
 }
 
 void BM_StretchApplyPlainLoop(benchmark::State& state)
 {
   Fixture& f = fixture();
   double sign = 1.0;
+  const double before = firstStretchedX(f);
   for (auto _ : state)
   {
     for (const auto& entry : f.selector->records())
       entry.second.entity()->moveStretchPointsAt(entry.second.indices(), OdGeVector3d(sign, 0, 0));
     sign = -sign;
   }
+  expectMovedBy(state, before, firstStretchedX(f), 1.0);
 }
 
 void BM_MoveSelectionToElevation(benchmark::State& state)
 {
   Fixture& f = fixture();
-  double z = 1.0;
+  double z = 1.0, last = 0.0;
   for (auto _ : state)
   {
     moveSelectionToElevation(f.lifted, f.pDb, z);
+    last = z;
     z = z == 1.0 ? 2.0 : 1.0;
   }
+  // Every lifted circle at the last elevation given.
+  kvnBenchExpect(state, "circles lifted", (long long)f.lifted->numEntities(), kLifted);
+  const auto heights = liftedHeights(f);
+  kvnBenchCheck(state, heights.first == last && heights.second == last, "the circles are not at the elevation");
 }
 
 void BM_MoveSelectionToElevationPlainLoop(benchmark::State& state)
 {
   Fixture& f = fixture();
   double dz = 1.0;
+  const auto before = liftedHeights(f);
   for (auto _ : state)
   {
     for (const OdDbObjectId& id : f.lifted->objectIdArray())
@@ -156,6 +200,9 @@ void BM_MoveSelectionToElevationPlainLoop(benchmark::State& state)
     }
     dz = -dz;
   }
+  const auto after = liftedHeights(f);
+  expectMovedBy(state, before.first, after.first, 1.0);
+  expectMovedBy(state, before.second, after.second, 1.0);
 }
 
 } // namespace

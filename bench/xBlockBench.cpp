@@ -25,10 +25,36 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDirIterator>
+#include <QFileInfo>
+
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "kvnBenchCheck.h"
+
 namespace {
+
+// The content tree's pictures, and its folders: Textures and the twenty identities.
+const int kContentFiles = 2000, kContentBytes = 16 * 1024, kContentFolders = 21;
+
+// The files below a folder.
+long long filesBelow(const QString& folder)
+{
+  long long n = 0;
+  for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+    ++n;
+  return n;
+}
+
+// An archive of the content tree: its pictures do not compress, so it is at least their size.
+void expectArchive(benchmark::State& state, const QString& path)
+{
+  const qint64 bytes = QFileInfo(path).size();
+  kvnBenchCheck(state, bytes >= qint64(kContentFiles) * kContentBytes,
+                "the archive holds " + std::to_string(bytes) + " bytes");
+}
 
 struct Drawing
 {
@@ -53,14 +79,21 @@ struct Drawing
 void BM_GetXBlocksInDb(benchmark::State& state)
 {
   Drawing drawing(int(state.range(0)));
+  long long found = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(kvnOdDbXBlocksManager::getXBlocksInDb(drawing.pDb, '_'));
+  {
+    const auto blocks = kvnOdDbXBlocksManager::getXBlocksInDb(drawing.pDb, '_');
+    benchmark::DoNotOptimize(blocks);
+    found = blocks.size();
+  }
+  kvnBenchExpect(state, "blocks found", found, state.range(0));
 }
 BENCHMARK(BM_GetXBlocksInDb)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_PlainBlockNameWalk(benchmark::State& state)
 {
   Drawing drawing(int(state.range(0)));
+  long long found = 0;
   for (auto _ : state)
   {
     QMap<QString, OdDbObjectId> names;
@@ -68,7 +101,10 @@ void BM_PlainBlockNameWalk(benchmark::State& state)
     for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
       names.insert(it->getRecord()->getName().toQString(), it->getRecordId());
     benchmark::DoNotOptimize(names);
+    found = names.size();
   }
+  // The blocks, model space and paper space.
+  kvnBenchExpect(state, "block names", found, state.range(0) + 2);
 }
 BENCHMARK(BM_PlainBlockNameWalk)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -107,6 +143,8 @@ void BM_PackageWrite(benchmark::State& state)
     if (!kvnWriteArchive(out.filePath(QStringLiteral("a.kvnObj")), root, files, &error))
       state.SkipWithError(qPrintable(error));
   }
+  kvnBenchExpect(state, "entries packed", files.size(), kContentFiles + kContentFolders);
+  expectArchive(state, out.filePath(QStringLiteral("a.kvnObj")));
 }
 BENCHMARK(BM_PackageWrite)->Unit(benchmark::kMillisecond);
 
@@ -114,8 +152,11 @@ void BM_QuaZipCompressDir(benchmark::State& state)
 {
   const QString root = contentTree();
   QTemporaryDir out;
+  bool written = false;
   for (auto _ : state)
-    JlCompress::compressDir(out.filePath(QStringLiteral("a.zip")), root, true);
+    written = JlCompress::compressDir(out.filePath(QStringLiteral("a.zip")), root, true);
+  kvnBenchCheck(state, written, "the zip was not written");
+  expectArchive(state, out.filePath(QStringLiteral("a.zip")));
 }
 BENCHMARK(BM_QuaZipCompressDir)->Unit(benchmark::kMillisecond);
 
@@ -125,6 +166,7 @@ void BM_PackageExtract(benchmark::State& state)
   QTemporaryDir out;
   const QString archive = out.filePath(QStringLiteral("a.kvnObj"));
   kvnWriteArchive(archive, root, kvnArchiveFilesBelow(root, true), nullptr);
+  long long extracted = 0, refusals = 0;
   for (auto _ : state)
   {
     const QString target = out.filePath(QStringLiteral("x"));
@@ -134,7 +176,12 @@ void BM_PackageExtract(benchmark::State& state)
     QString error;
     if (!kvnExtractArchive(archive, target, &written, &refused, &error))
       state.SkipWithError(qPrintable(error));
+    extracted = written.size();
+    refusals = refused.size();
   }
+  kvnBenchExpect(state, "files extracted", extracted, kContentFiles);
+  kvnBenchExpect(state, "files refused", refusals, 0);
+  kvnBenchExpect(state, "files on disk", filesBelow(out.filePath(QStringLiteral("x"))), kContentFiles);
 }
 BENCHMARK(BM_PackageExtract)->Unit(benchmark::kMillisecond);
 
@@ -144,12 +191,15 @@ void BM_QuaZipExtractDir(benchmark::State& state)
   QTemporaryDir out;
   const QString archive = out.filePath(QStringLiteral("a.zip"));
   JlCompress::compressDir(archive, root, true);
+  long long extracted = 0;
   for (auto _ : state)
   {
     const QString target = out.filePath(QStringLiteral("x"));
     QDir(target).removeRecursively();
-    JlCompress::extractDir(archive, target);
+    extracted = JlCompress::extractDir(archive, target).size();
   }
+  kvnBenchExpect(state, "entries extracted", extracted, kContentFiles + kContentFolders);
+  kvnBenchExpect(state, "files on disk", filesBelow(out.filePath(QStringLiteral("x"))), kContentFiles);
 }
 BENCHMARK(BM_QuaZipExtractDir)->Unit(benchmark::kMillisecond);
 
@@ -214,10 +264,20 @@ struct Regeneration
 template <class Drawables>
 void regenerate(benchmark::State& state, const Drawables& drawables)
 {
+  long long drawn = 0;
   for (auto _ : state)
+  {
+    drawn = 0;
     for (int round = 0; round < 100; ++round)
       for (const auto& drawable : drawables)
-        benchmark::DoNotOptimize(odgiRecordDrawable(drawable, nullptr).extents());
+      {
+        const OdGeExtents3d extents = odgiRecordDrawable(drawable, nullptr).extents();
+        benchmark::DoNotOptimize(extents);
+        drawn += extents.isValidExtents() ? 1 : 0;
+      }
+  }
+  // Every draw of every block drew its plan.
+  kvnBenchExpect(state, "draws with geometry", drawn, 100LL * (long long)drawables.size());
 }
 
 void BM_XBlockRegeneration(benchmark::State& state)
