@@ -10,6 +10,7 @@
 #include "OdDbSelectionFilter.h"
 #include "OdError.h"
 #include "OdGiPathNode.h"
+#include "OdGiWorldDraw.h"
 #include "OdGsSelectionReactor.h"
 #include "OdGsView.h"
 
@@ -145,6 +146,28 @@ OdDbSelectionSetPtr workingSelection()
   return pConsole ? pConsole->selectionSetOf() : OdDbSelectionSetPtr();
 }
 
+// The grips of one entity as one drawable of the views: each grip is drawn
+// as before (its own colour and visibility), the entity's all in one pass.
+class EntityGripsDrawable : public OdGiDrawableImpl<OdGiDrawable>
+{
+public:
+  const OdBaseGripManager::EntityGripSet* record = nullptr;
+
+protected:
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableRegenDraw; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    if (!record)
+      return true;
+    for (const OdExGripDataPtr& g : record->grips)
+      pWd->draw(g.get());
+    for (const OdBaseGripManager::SubentGripSet& s : record->subentSets)
+      for (const OdExGripDataPtr& g : s.grips)
+        pWd->draw(g.get());
+    return true;
+  }
+};
+
 } // namespace
 
 OdBaseGripManager::OdBaseGripManager() : m_alive(std::make_shared<OdBaseGripManager*>(this))
@@ -162,6 +185,9 @@ OdBaseGripManager::~OdBaseGripManager()
   drags.clear();
   hoverGrips.clear();
   hoveredEntities.clear();
+  for (auto& r : entityRecords)
+    if (!r.second.drawable.isNull())
+      static_cast<EntityGripsDrawable*>(r.second.drawable.get())->record = nullptr;
   entityRecords.clear();
 }
 
@@ -212,15 +238,14 @@ void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone)
   if (!pObj.isNull())
     setGripStatus(pObj, OdDb::kGripsToBeDeleted);
   const bool flag = entityFlagOf(pObj);
-  for (const OdExGripDataPtr& g : it->second.grips)
+  if (!it->second.drawable.isNull())
   {
-    removeGripFromViews(g, flag);
+    removeGripFromViews(it->second.drawable, flag);
+    static_cast<EntityGripsDrawable*>(it->second.drawable.get())->record = nullptr;
+  }
+  for (const OdExGripDataPtr& g : it->second.grips)
     if (!g->gripData.isNull() && g->gripData->gripOpStatFunc())
       g->gripData->gripOpStatFunc()(g->gripData.get(), id, OdDbGripOperations::kGripEnd);
-  }
-  for (SubentGripSet& s : it->second.subentSets)
-    for (const OdExGripDataPtr& g : s.grips)
-      removeGripFromViews(g, flag);
   if (reportDone && !pObj.isNull())
     setGripStatus(pObj, OdDb::kGripsDone);
   entityRecords.erase(it);
@@ -318,8 +343,12 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
     else
       record.grips.append(g);
   }
-  if (!entityRecords.emplace((OdDbStub*)id, record).second)
+  auto added = entityRecords.emplace((OdDbStub*)id, std::move(record));
+  if (!added.second)
     return;
+  OdSmartPtr<EntityGripsDrawable> pGrips = OdRxObjectImpl<EntityGripsDrawable>::createObject();
+  pGrips->record = &added.first->second;
+  added.first->second.drawable = pGrips;
   gripsChanged();
   OdDbFullSubentPath hotPath;
   if (IkvnPropSystem* pProps = getPropSystem())
@@ -334,8 +363,15 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
       for (const OdExGripDataPtr& o : made)
         if (o == g || o->point.isEqualTo(g->point))
           o->status = kGripHot;
-    addGripToViews(g, flag);
   }
+  addGripToViews(pGrips, flag);
+}
+
+void OdBaseGripManager::refreshGrip(const OdExGripData* pGrip)
+{
+  auto it = pGrip ? entityRecords.find(pGrip->entityStub()) : entityRecords.end();
+  if (it != entityRecords.end() && !it->second.drawable.isNull())
+    refreshDrawable(it->second.drawable);
 }
 
 void OdBaseGripManager::resolveSharedGrips()
@@ -640,7 +676,7 @@ bool OdBaseGripManager::clearHover()
     if (g->status == kGripHover)
     {
       g->status = kGripWarm;
-      refreshDrawable(g);
+      refreshGrip(g);
     }
   hoverGrips.clear();
   return true;
@@ -689,7 +725,7 @@ bool OdBaseGripManager::hoverAt(int x, int y)
             }
           }
         }
-        refreshDrawable(g);
+        refreshGrip(g);
       }
       return true;
     }
