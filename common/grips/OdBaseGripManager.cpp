@@ -265,16 +265,24 @@ void OdBaseGripManager::rebuildEntityGrips(const OdDbObjectId& id)
   }
 }
 
-void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet)
+void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass)
 {
+  GripPass own;
+  GripPass& pass = pPass ? *pPass : own;
   dropEntityGrips(id, false);
   if (!pSet || (!id.isNull() && !pSet->isMember(id)))
     return;
   OdGiDrawablePtr pObj = openEntity(id, false);
   if (pObj.isNull())
     return;
-  const OdGeVector3d dir = viewDirection();
-  const double pixel = pixelWorldSize();
+  if (!pass.viewTaken)
+  {
+    pass.dir = viewDirection();
+    pass.pixel = pixelWorldSize();
+    pass.viewTaken = true;
+  }
+  const OdGeVector3d dir = pass.dir;
+  const double pixel = pass.pixel;
   OdExGripDataPtrArray made;
   const OdUInt32 nSub = pSet->subentCount(id);
   try
@@ -350,13 +358,17 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
   pGrips->record = &added.first->second;
   added.first->second.drawable = pGrips;
   gripsChanged();
-  OdDbFullSubentPath hotPath;
-  if (IkvnPropSystem* pProps = getPropSystem())
+  OdDbDatabase* pDb = id.database();
+  if (!pass.hotTaken || pass.hotDb != pDb)
   {
-    OdDbObjectPtr pDbObj = id.openObject();
-    if (!pDbObj.isNull())
-      hotPath = pProps->hotGripPathOf(pDbObj->database());
+    pass.hotPath = OdDbFullSubentPath();
+    if (IkvnPropSystem* pProps = getPropSystem())
+      if (pDb)
+        pass.hotPath = pProps->hotGripPathOf(pDb);
+    pass.hotDb = pDb;
+    pass.hotTaken = true;
   }
+  const OdDbFullSubentPath& hotPath = pass.hotPath;
   for (const OdExGripDataPtr& g : made)
   {
     if (!hotPath.objectIds().isEmpty() && samePath(hotPath, g->subentPath))
@@ -376,14 +388,24 @@ void OdBaseGripManager::refreshGrip(const OdExGripData* pGrip)
 
 void OdBaseGripManager::resolveSharedGrips()
 {
+  // Ordered by x, ties in record order: sorted as (x, index) pairs, without
+  // reaching into the grips while sorting.
   std::vector<OdExGripData*> all;
   forEachGrip(entityRecords, [&](OdExGripData* g) {
     g->invisible = false;
     g->shared = false;
     all.push_back(g);
   });
-  std::stable_sort(all.begin(), all.end(),
-                   [](const OdExGripData* a, const OdExGripData* b) { return a->point.x < b->point.x; });
+  std::vector<std::pair<double, size_t>> order(all.size());
+  for (size_t i = 0; i < all.size(); ++i)
+    order[i] = {all[i]->point.x, i};
+  std::sort(order.begin(), order.end());
+  {
+    std::vector<OdExGripData*> sorted(all.size());
+    for (size_t i = 0; i < order.size(); ++i)
+      sorted[i] = all[order[i].second];
+    all.swap(sorted);
+  }
   // Candidates come from XY cells twice the tolerance wide: a point within the
   // tolerance lies in a neighbouring cell. Cell columns are runs of the sorted
   // order; each run is indexed again by cell row.
@@ -581,10 +603,11 @@ void OdBaseGripManager::syncWithSelection(const OdDbSelectionSet* pSet)
     }
     for (OdDbStub* id : removal)
       dropEntityGrips(id, true);
+    GripPass pass;
     if (pSet)
       for (OdDbSelectionSetIteratorPtr it = pSet->newIterator(); !it->done(); it->next())
         if (!entityRecords.count(it->objectId()))
-          rebuildEntityGripsImpl(it->objectId(), pSet);
+          rebuildEntityGripsImpl(it->objectId(), pSet, &pass);
     resolveSharedGrips();
   }
   catch (const OdError& e)
@@ -641,8 +664,9 @@ void OdBaseGripManager::settleModified()
     m_pendingModified.clear();
     OdDbSelectionSetPtr pSet = currentSelection();
     const unsigned before = m_gripGeneration;
+    GripPass pass;
     for (OdDbStub* id : pending)
-      rebuildEntityGripsImpl(id, pSet.get());
+      rebuildEntityGripsImpl(id, pSet.get(), &pass);
     if (before != m_gripGeneration)
       resolveSharedGrips();
   }

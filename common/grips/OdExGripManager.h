@@ -136,7 +136,17 @@ protected:
   OdDbSelectionSetPtr m_selectionIndex;   // the set last reconciled (membership by hash)
 
 private:
-  void rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet);
+  // What every entity's grip query of one pass shares, taken on first use.
+  struct GripPass
+  {
+    bool viewTaken = false;
+    OdGeVector3d dir;
+    double pixel = 0.0;
+    OdDbDatabase* hotDb = nullptr;
+    bool hotTaken = false;
+    OdDbFullSubentPath hotPath;
+  };
+  void rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass = nullptr);
   void rebuildGrid();
   void highlightPass(const std::vector<OdDbObjectId>& ids, const std::vector<OdGsMarker>& markers);
 
