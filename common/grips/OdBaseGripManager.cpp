@@ -229,7 +229,7 @@ OdBaseGripManager::SubentGripSet& OdBaseGripManager::findSubentSet(EntityGripSet
 
 // ---- Records
 
-void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone)
+void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone, OdGiDrawablePtr* pKeep)
 {
   auto it = entityRecords.find(id);
   if (it == entityRecords.end())
@@ -240,7 +240,10 @@ void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone)
   const bool flag = entityFlagOf(pObj);
   if (!it->second.drawable.isNull())
   {
-    removeGripFromViews(it->second.drawable, flag);
+    if (pKeep)
+      *pKeep = it->second.drawable;
+    else
+      removeGripFromViews(it->second.drawable, flag);
     static_cast<EntityGripsDrawable*>(it->second.drawable.get())->record = nullptr;
   }
   for (const OdExGripDataPtr& g : it->second.grips)
@@ -269,7 +272,19 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
 {
   GripPass own;
   GripPass& pass = pPass ? *pPass : own;
-  dropEntityGrips(id, false);
+  // The views keep the entity's drawable when the entity shows grips again.
+  OdGiDrawablePtr kept;
+  dropEntityGrips(id, false, &kept);
+  struct LeaveViews
+  {
+    OdBaseGripManager* manager;
+    OdGiDrawablePtr& drawable;
+    ~LeaveViews()
+    {
+      if (!drawable.isNull())
+        manager->removeGripFromViews(drawable, true);
+    }
+  } leave{this, kept};
   if (!pSet || (!id.isNull() && !pSet->isMember(id)))
     return;
   OdGiDrawablePtr pObj = openEntity(id, false);
@@ -354,7 +369,13 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
   auto added = entityRecords.emplace((OdDbStub*)id, std::move(record));
   if (!added.second)
     return;
-  OdSmartPtr<EntityGripsDrawable> pGrips = OdRxObjectImpl<EntityGripsDrawable>::createObject();
+  OdSmartPtr<EntityGripsDrawable> pGrips;
+  const bool reused = !kept.isNull();
+  if (reused)
+    pGrips = static_cast<EntityGripsDrawable*>(kept.get());
+  else
+    pGrips = OdRxObjectImpl<EntityGripsDrawable>::createObject();
+  kept.release();
   pGrips->record = &added.first->second;
   added.first->second.drawable = pGrips;
   gripsChanged();
@@ -377,6 +398,8 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
           o->status = kGripHot;
   }
   addGripToViews(pGrips, flag);
+  if (reused)
+    refreshDrawable(pGrips);
 }
 
 void OdBaseGripManager::refreshGrip(const OdExGripData* pGrip)

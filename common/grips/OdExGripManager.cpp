@@ -288,6 +288,10 @@ void OdExGripManager::addGripToViews(OdGiDrawable* pGrip, bool)
     }
     if (!pView && !pPaper->layoutViews().empty())
       pView = pPaper->layoutViews().front();
+    // Only that view shows them (a rebuilt entity's may be in another).
+    for (int i = 0; i < pHelper->numViews(); ++i)
+      if (pHelper->viewAt(i) != pView)
+        pHelper->viewAt(i)->erase(pGrip);
     if (pView)
       pView->add(pGrip, m_pModel);
     return;

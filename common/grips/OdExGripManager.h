@@ -99,7 +99,8 @@ public:
   // Redraws the entity's grips drawable of a grip whose status changed.
   void refreshGrip(const OdExGripData* pGrip);
   void rebuildEntityGrips(const OdDbObjectId& id);
-  void dropEntityGrips(const OdDbObjectId& id, bool reportDone);
+  // pKeep: takes the entity's drawable, left in the views, for a rebuild.
+  void dropEntityGrips(const OdDbObjectId& id, bool reportDone, OdGiDrawablePtr* pKeep = nullptr);
   void resolveSharedGrips();
   void gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& grips);
   void gripsWithStatus(int status, OdExGripDataPtrArray& grips) const;
