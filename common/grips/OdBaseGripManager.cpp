@@ -36,16 +36,19 @@ bool samePath(const OdDbFullSubentPath& a, const OdDbFullSubentPath& b)
          a.subentId().index() == b.subentId().index();
 }
 
+template <class F> void forEachGripOf(const OdBaseGripManager::EntityGripSet& record, F f)
+{
+  for (const OdExGripDataPtr& g : record.grips)
+    f(g.get());
+  for (const OdBaseGripManager::SubentGripSet& s : record.subentSets)
+    for (const OdExGripDataPtr& g : s.grips)
+      f(g.get());
+}
+
 template <class F> void forEachGrip(OdBaseGripManager::GripRecords& records, F f)
 {
   for (auto& r : records)
-  {
-    for (const OdExGripDataPtr& g : r.second.grips)
-      f(g.get());
-    for (OdBaseGripManager::SubentGripSet& s : r.second.subentSets)
-      for (const OdExGripDataPtr& g : s.grips)
-        f(g.get());
-  }
+    forEachGripOf(r.second, f);
 }
 
 // A one-object node of a picked path.
@@ -157,13 +160,8 @@ protected:
   OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableRegenDraw; }
   bool subWorldDraw(OdGiWorldDraw* pWd) const override
   {
-    if (!record)
-      return true;
-    for (const OdExGripDataPtr& g : record->grips)
-      pWd->draw(g.get());
-    for (const OdBaseGripManager::SubentGripSet& s : record->subentSets)
-      for (const OdExGripDataPtr& g : s.grips)
-        pWd->draw(g.get());
+    if (record)
+      forEachGripOf(*record, [pWd](OdExGripData* g) { pWd->draw(g); });
     return true;
   }
 };
@@ -246,6 +244,7 @@ void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone,
       removeGripFromViews(it->second.drawable, flag);
     static_cast<EntityGripsDrawable*>(it->second.drawable.get())->record = nullptr;
   }
+  forEachGripOf(it->second, [](OdExGripData* g) { g->drawnBy = nullptr; });
   for (const OdExGripDataPtr& g : it->second.grips)
     if (!g->gripData.isNull() && g->gripData->gripOpStatFunc())
       g->gripData->gripOpStatFunc()(g->gripData.get(), id, OdDbGripOperations::kGripEnd);
@@ -378,6 +377,8 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
   kept.release();
   pGrips->record = &added.first->second;
   added.first->second.drawable = pGrips;
+  for (const OdExGripDataPtr& g : made)
+    g->drawnBy = pGrips.get();
   gripsChanged();
   OdDbDatabase* pDb = id.database();
   if (!pass.hotTaken || pass.hotDb != pDb)
@@ -404,9 +405,8 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
 
 void OdBaseGripManager::refreshGrip(const OdExGripData* pGrip)
 {
-  auto it = pGrip ? entityRecords.find(pGrip->entityStub()) : entityRecords.end();
-  if (it != entityRecords.end() && !it->second.drawable.isNull())
-    refreshDrawable(it->second.drawable);
+  if (pGrip && pGrip->drawnBy)
+    refreshDrawable(pGrip->drawnBy);
 }
 
 void OdBaseGripManager::resolveSharedGrips()
