@@ -10,6 +10,7 @@
 #include "OdDbSelectionFilter.h"
 #include "OdError.h"
 #include "OdGiPathNode.h"
+#include "OdGiWorldDraw.h"
 #include "OdGsSelectionReactor.h"
 #include "OdGsView.h"
 
@@ -35,16 +36,19 @@ bool samePath(const OdDbFullSubentPath& a, const OdDbFullSubentPath& b)
          a.subentId().index() == b.subentId().index();
 }
 
+template <class F> void forEachGripOf(const OdBaseGripManager::EntityGripSet& record, F f)
+{
+  for (const OdExGripDataPtr& g : record.grips)
+    f(g.get());
+  for (const OdBaseGripManager::SubentGripSet& s : record.subentSets)
+    for (const OdExGripDataPtr& g : s.grips)
+      f(g.get());
+}
+
 template <class F> void forEachGrip(OdBaseGripManager::GripRecords& records, F f)
 {
   for (auto& r : records)
-  {
-    for (const OdExGripDataPtr& g : r.second.grips)
-      f(g.get());
-    for (OdBaseGripManager::SubentGripSet& s : r.second.subentSets)
-      for (const OdExGripDataPtr& g : s.grips)
-        f(g.get());
-  }
+    forEachGripOf(r.second, f);
 }
 
 // A one-object node of a picked path.
@@ -145,6 +149,23 @@ OdDbSelectionSetPtr workingSelection()
   return pConsole ? pConsole->selectionSetOf() : OdDbSelectionSetPtr();
 }
 
+// The grips of one entity as one drawable of the views: each grip is drawn
+// as before (its own colour and visibility), the entity's all in one pass.
+class EntityGripsDrawable : public OdGiDrawableImpl<OdGiDrawable>
+{
+public:
+  const OdBaseGripManager::EntityGripSet* record = nullptr;
+
+protected:
+  OdUInt32 subSetAttributes(OdGiDrawableTraits*) const override { return kDrawableRegenDraw; }
+  bool subWorldDraw(OdGiWorldDraw* pWd) const override
+  {
+    if (record)
+      forEachGripOf(*record, [pWd](OdExGripData* g) { pWd->draw(g); });
+    return true;
+  }
+};
+
 } // namespace
 
 OdBaseGripManager::OdBaseGripManager() : m_alive(std::make_shared<OdBaseGripManager*>(this))
@@ -162,6 +183,9 @@ OdBaseGripManager::~OdBaseGripManager()
   drags.clear();
   hoverGrips.clear();
   hoveredEntities.clear();
+  for (auto& r : entityRecords)
+    if (!r.second.drawable.isNull())
+      static_cast<EntityGripsDrawable*>(r.second.drawable.get())->record = nullptr;
   entityRecords.clear();
 }
 
@@ -203,7 +227,7 @@ OdBaseGripManager::SubentGripSet& OdBaseGripManager::findSubentSet(EntityGripSet
 
 // ---- Records
 
-void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone)
+void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone, OdGiDrawablePtr* pKeep)
 {
   auto it = entityRecords.find(id);
   if (it == entityRecords.end())
@@ -212,15 +236,18 @@ void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone)
   if (!pObj.isNull())
     setGripStatus(pObj, OdDb::kGripsToBeDeleted);
   const bool flag = entityFlagOf(pObj);
-  for (const OdExGripDataPtr& g : it->second.grips)
+  if (!it->second.drawable.isNull())
   {
-    removeGripFromViews(g, flag);
+    if (pKeep)
+      *pKeep = it->second.drawable;
+    else
+      removeGripFromViews(it->second.drawable, flag);
+    static_cast<EntityGripsDrawable*>(it->second.drawable.get())->record = nullptr;
+  }
+  forEachGripOf(it->second, [](OdExGripData* g) { g->drawnBy = nullptr; });
+  for (const OdExGripDataPtr& g : it->second.grips)
     if (!g->gripData.isNull() && g->gripData->gripOpStatFunc())
       g->gripData->gripOpStatFunc()(g->gripData.get(), id, OdDbGripOperations::kGripEnd);
-  }
-  for (SubentGripSet& s : it->second.subentSets)
-    for (const OdExGripDataPtr& g : s.grips)
-      removeGripFromViews(g, flag);
   if (reportDone && !pObj.isNull())
     setGripStatus(pObj, OdDb::kGripsDone);
   entityRecords.erase(it);
@@ -240,16 +267,36 @@ void OdBaseGripManager::rebuildEntityGrips(const OdDbObjectId& id)
   }
 }
 
-void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet)
+void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass)
 {
-  dropEntityGrips(id, false);
+  GripPass own;
+  GripPass& pass = pPass ? *pPass : own;
+  // The views keep the entity's drawable when the entity shows grips again.
+  OdGiDrawablePtr kept;
+  dropEntityGrips(id, false, &kept);
+  struct LeaveViews
+  {
+    OdBaseGripManager* manager;
+    OdGiDrawablePtr& drawable;
+    ~LeaveViews()
+    {
+      if (!drawable.isNull())
+        manager->removeGripFromViews(drawable, true);
+    }
+  } leave{this, kept};
   if (!pSet || (!id.isNull() && !pSet->isMember(id)))
     return;
   OdGiDrawablePtr pObj = openEntity(id, false);
   if (pObj.isNull())
     return;
-  const OdGeVector3d dir = viewDirection();
-  const double pixel = pixelWorldSize();
+  if (!pass.viewTaken)
+  {
+    pass.dir = viewDirection();
+    pass.pixel = pixelWorldSize();
+    pass.viewTaken = true;
+  }
+  const OdGeVector3d dir = pass.dir;
+  const double pixel = pass.pixel;
   OdExGripDataPtrArray made;
   const OdUInt32 nSub = pSet->subentCount(id);
   try
@@ -318,36 +365,70 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
     else
       record.grips.append(g);
   }
-  if (!entityRecords.emplace((OdDbStub*)id, record).second)
+  auto added = entityRecords.emplace((OdDbStub*)id, std::move(record));
+  if (!added.second)
     return;
+  OdSmartPtr<EntityGripsDrawable> pGrips;
+  const bool reused = !kept.isNull();
+  if (reused)
+    pGrips = static_cast<EntityGripsDrawable*>(kept.get());
+  else
+    pGrips = OdRxObjectImpl<EntityGripsDrawable>::createObject();
+  kept.release();
+  pGrips->record = &added.first->second;
+  added.first->second.drawable = pGrips;
+  for (const OdExGripDataPtr& g : made)
+    g->drawnBy = pGrips.get();
   gripsChanged();
-  OdDbFullSubentPath hotPath;
-  if (IkvnPropSystem* pProps = getPropSystem())
+  OdDbDatabase* pDb = id.database();
+  if (!pass.hotTaken || pass.hotDb != pDb)
   {
-    OdDbObjectPtr pDbObj = id.openObject();
-    if (!pDbObj.isNull())
-      hotPath = pProps->hotGripPathOf(pDbObj->database());
+    pass.hotPath = OdDbFullSubentPath();
+    if (IkvnPropSystem* pProps = getPropSystem())
+      if (pDb)
+        pass.hotPath = pProps->hotGripPathOf(pDb);
+    pass.hotDb = pDb;
+    pass.hotTaken = true;
   }
+  const OdDbFullSubentPath& hotPath = pass.hotPath;
   for (const OdExGripDataPtr& g : made)
   {
     if (!hotPath.objectIds().isEmpty() && samePath(hotPath, g->subentPath))
       for (const OdExGripDataPtr& o : made)
         if (o == g || o->point.isEqualTo(g->point))
           o->status = kGripHot;
-    addGripToViews(g, flag);
   }
+  addGripToViews(pGrips, flag);
+  if (reused)
+    refreshDrawable(pGrips);
+}
+
+void OdBaseGripManager::refreshGrip(const OdExGripData* pGrip)
+{
+  if (pGrip && pGrip->drawnBy)
+    refreshDrawable(pGrip->drawnBy);
 }
 
 void OdBaseGripManager::resolveSharedGrips()
 {
+  // Ordered by x, ties in record order: sorted as (x, index) pairs, without
+  // reaching into the grips while sorting.
   std::vector<OdExGripData*> all;
   forEachGrip(entityRecords, [&](OdExGripData* g) {
     g->invisible = false;
     g->shared = false;
     all.push_back(g);
   });
-  std::stable_sort(all.begin(), all.end(),
-                   [](const OdExGripData* a, const OdExGripData* b) { return a->point.x < b->point.x; });
+  std::vector<std::pair<double, size_t>> order(all.size());
+  for (size_t i = 0; i < all.size(); ++i)
+    order[i] = {all[i]->point.x, i};
+  std::sort(order.begin(), order.end());
+  {
+    std::vector<OdExGripData*> sorted(all.size());
+    for (size_t i = 0; i < order.size(); ++i)
+      sorted[i] = all[order[i].second];
+    all.swap(sorted);
+  }
   // Candidates come from XY cells twice the tolerance wide: a point within the
   // tolerance lies in a neighbouring cell. Cell columns are runs of the sorted
   // order; each run is indexed again by cell row.
@@ -545,10 +626,11 @@ void OdBaseGripManager::syncWithSelection(const OdDbSelectionSet* pSet)
     }
     for (OdDbStub* id : removal)
       dropEntityGrips(id, true);
+    GripPass pass;
     if (pSet)
       for (OdDbSelectionSetIteratorPtr it = pSet->newIterator(); !it->done(); it->next())
         if (!entityRecords.count(it->objectId()))
-          rebuildEntityGripsImpl(it->objectId(), pSet);
+          rebuildEntityGripsImpl(it->objectId(), pSet, &pass);
     resolveSharedGrips();
   }
   catch (const OdError& e)
@@ -605,8 +687,9 @@ void OdBaseGripManager::settleModified()
     m_pendingModified.clear();
     OdDbSelectionSetPtr pSet = currentSelection();
     const unsigned before = m_gripGeneration;
+    GripPass pass;
     for (OdDbStub* id : pending)
-      rebuildEntityGripsImpl(id, pSet.get());
+      rebuildEntityGripsImpl(id, pSet.get(), &pass);
     if (before != m_gripGeneration)
       resolveSharedGrips();
   }
@@ -640,7 +723,7 @@ bool OdBaseGripManager::clearHover()
     if (g->status == kGripHover)
     {
       g->status = kGripWarm;
-      refreshDrawable(g);
+      refreshGrip(g);
     }
   hoverGrips.clear();
   return true;
@@ -689,7 +772,7 @@ bool OdBaseGripManager::hoverAt(int x, int y)
             }
           }
         }
-        refreshDrawable(g);
+        refreshGrip(g);
       }
       return true;
     }

@@ -444,7 +444,6 @@ void OdExGripDrag::drawCloneGrips(OdGiCommonDraw* pDraw) const
   {
     if (!g->gripData.isNull() && g->gripData->gripOpStatFunc())
       g->gripData->gripOpStatFunc()(g->gripData.get(), entId, OdDbGripOperations::kGripEnd);
-    owner->removeGripFromViews(g, true);
   }
   if (sub)
     owner->setSubentGripStatus(clone, OdDb::kGripsDone, subentPath);

@@ -42,6 +42,8 @@ public:
   OdDbGripDataPtr gripData;
   OdDbFullSubentPath subentPath;
   OdBaseGripManager* owner = nullptr;
+  // The drawable of the views that draws this grip (its entity's), while shown.
+  OdGiDrawable* drawnBy = nullptr;
 
 protected:
   OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const override;

@@ -77,13 +77,7 @@ OdExGripManager::~OdExGripManager()
   // The views hold the grips they were given.
   if (layoutHelper())
     for (auto& r : entityRecords)
-    {
-      for (const OdExGripDataPtr& g : r.second.grips)
-        removeGripFromViews(g, true);
-      for (SubentGripSet& s : r.second.subentSets)
-        for (const OdExGripDataPtr& g : s.grips)
-          removeGripFromViews(g, true);
-    }
+      removeGripFromViews(r.second.drawable, true);
   m_pLayoutHelper.release();
 }
 
@@ -272,7 +266,7 @@ void OdExGripManager::setDeviceDragging(bool value)
 void OdExGripManager::beginDragDisplay() { setDeviceDragging(true); }
 void OdExGripManager::endDragDisplay() { setDeviceDragging(false); }
 
-void OdExGripManager::addGripToViews(OdExGripData* pGrip, bool)
+void OdExGripManager::addGripToViews(OdGiDrawable* pGrip, bool)
 {
   OdGsLayoutHelper* pHelper = layoutHelper();
   if (!pHelper)
@@ -294,6 +288,10 @@ void OdExGripManager::addGripToViews(OdExGripData* pGrip, bool)
     }
     if (!pView && !pPaper->layoutViews().empty())
       pView = pPaper->layoutViews().front();
+    // Only that view shows them (a rebuilt entity's may be in another).
+    for (int i = 0; i < pHelper->numViews(); ++i)
+      if (pHelper->viewAt(i) != pView)
+        pHelper->viewAt(i)->erase(pGrip);
     if (pView)
       pView->add(pGrip, m_pModel);
     return;
@@ -302,7 +300,7 @@ void OdExGripManager::addGripToViews(OdExGripData* pGrip, bool)
     pHelper->viewAt(i)->add(pGrip, m_pModel);
 }
 
-void OdExGripManager::removeGripFromViews(OdExGripData* pGrip, bool)
+void OdExGripManager::removeGripFromViews(OdGiDrawable* pGrip, bool)
 {
   OdGsLayoutHelper* pHelper = layoutHelper();
   if (!pHelper)

@@ -41,6 +41,8 @@ public:
   {
     OdExGripDataPtrArray grips;
     std::vector<SubentGripSet> subentSets;
+    // What the views hold: one drawable drawing all of the entity's grips.
+    OdGiDrawablePtr drawable;
   };
   typedef std::map<OdDbStub*, EntityGripSet> GripRecords;
 
@@ -75,8 +77,9 @@ public:
   virtual bool entityFlagOf(OdGiDrawable* pObj);
   virtual void beginDragDisplay() = 0;
   virtual void endDragDisplay() = 0;
-  virtual void addGripToViews(OdExGripData* pGrip, bool flag) = 0;
-  virtual void removeGripFromViews(OdExGripData* pGrip, bool flag) = 0;
+  // pGrips: an entity's grips drawable (EntityGripSet::drawable).
+  virtual void addGripToViews(OdGiDrawable* pGrips, bool flag) = 0;
+  virtual void removeGripFromViews(OdGiDrawable* pGrips, bool flag) = 0;
   virtual OdGsView* currentView() const = 0;
   virtual OdDbObjectId currentViewportId() const;
   virtual OdGePoint3d projectToUcsPlane(const OdGePoint3d& point, const OdGePoint3d& basePoint) = 0;
@@ -93,8 +96,11 @@ public:
   bool clearHover();
   void setHoverHighlight(bool on);
 
+  // Redraws the entity's grips drawable of a grip whose status changed.
+  void refreshGrip(const OdExGripData* pGrip);
   void rebuildEntityGrips(const OdDbObjectId& id);
-  void dropEntityGrips(const OdDbObjectId& id, bool reportDone);
+  // pKeep: takes the entity's drawable, left in the views, for a rebuild.
+  void dropEntityGrips(const OdDbObjectId& id, bool reportDone, OdGiDrawablePtr* pKeep = nullptr);
   void resolveSharedGrips();
   void gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& grips);
   void gripsWithStatus(int status, OdExGripDataPtrArray& grips) const;
@@ -131,7 +137,17 @@ protected:
   OdDbSelectionSetPtr m_selectionIndex;   // the set last reconciled (membership by hash)
 
 private:
-  void rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet);
+  // What every entity's grip query of one pass shares, taken on first use.
+  struct GripPass
+  {
+    bool viewTaken = false;
+    OdGeVector3d dir;
+    double pixel = 0.0;
+    OdDbDatabase* hotDb = nullptr;
+    bool hotTaken = false;
+    OdDbFullSubentPath hotPath;
+  };
+  void rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass = nullptr);
   void rebuildGrid();
   void highlightPass(const std::vector<OdDbObjectId>& ids, const std::vector<OdGsMarker>& markers);
 
@@ -203,8 +219,8 @@ public:
   bool entityFlagOf(OdGiDrawable* pObj) override;
   void beginDragDisplay() override;
   void endDragDisplay() override;
-  void addGripToViews(OdExGripData* pGrip, bool flag) override;
-  void removeGripFromViews(OdExGripData* pGrip, bool flag) override;
+  void addGripToViews(OdGiDrawable* pGrips, bool flag) override;
+  void removeGripFromViews(OdGiDrawable* pGrips, bool flag) override;
   OdGsView* currentView() const override;
   OdDbObjectId currentViewportId() const override;
   OdGePoint3d projectToUcsPlane(const OdGePoint3d& point, const OdGePoint3d& basePoint) override;

@@ -1,6 +1,8 @@
 #include "kvnGripTestFixture.h"
 
 #include "OdDbGripPointsPE.h"
+#include "OdGiRecorder.h"
+#include "OdGsViewImpl.h"
 #include "OdGeMatrix3d.h"
 #include "OdRxClass.h"
 #include "OdStaticRxObject.h"
@@ -90,6 +92,45 @@ TEST_F(GripTest, SelectedEntitiesShowOneGripWhereGripsMeet)
   EXPECT_TRUE(grips().entityRecords.empty());
   OdDbEntityPtr(a.openObject(OdDb::kForWrite, true))->erase(false);
   EXPECT_TRUE(grips().entityRecords.empty());  // unerase does nothing
+}
+
+TEST_F(GripTest, TheViewHoldsOneDrawableDrawingEachEntitysGrips)
+{
+  const OdGsViewImpl* impl = dynamic_cast<OdGsViewImpl*>(view());
+  ASSERT_NE(impl, nullptr);
+  const size_t before = impl->addedDrawables().size();
+  const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  const OdDbObjectId b = line(OdGePoint3d(30, 10, 0), OdGePoint3d(30, 40, 0));
+  select({a, b});
+  ASSERT_EQ(gripCount(), 6u);
+  EXPECT_EQ(impl->addedDrawables().size(), before + 2);
+  const auto recorded = [](const OdGiDrawable* d) {
+    OdGiRecorder recorder;
+    recorder.record(d);
+    return recorder.recording().records().size();
+  };
+  // The entity's drawable draws what its visible grips draw, in one pass.
+  for (const OdDbObjectId& id : {a, b})
+  {
+    const OdBaseGripManager::EntityGripSet& record = grips().entityRecords.at(id);
+    ASSERT_FALSE(record.drawable.isNull());
+    size_t own = 0;
+    for (const OdExGripDataPtr& g : record.grips)
+      own += g->invisible ? 0 : recorded(g.get());
+    EXPECT_GT(own, 0u);
+    EXPECT_EQ(recorded(record.drawable.get()), own);
+  }
+  // A moved entity's grips are rebuilt in the drawable the view already holds.
+  const OdGiDrawable* held = grips().entityRecords.at(b).drawable.get();
+  moveLine(b, OdGeVector3d(5, 0, 0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grips().entityRecords.at(b).drawable.get(), held);
+  EXPECT_EQ(impl->addedDrawables().size(), before + 2);
+  EXPECT_TRUE(gripsAt(35, 40).size() == 1u);
+  // Unselected, the views hold none of them.
+  m_pSet = OdDbSelectionSet::createObject(m_pDb);
+  grips().syncWithSelection(m_pSet);
+  EXPECT_EQ(impl->addedDrawables().size(), before);
 }
 
 TEST_F(GripTest, GripsUnderTheCursorWithinGripSizePixels)
