@@ -10,6 +10,7 @@
 #include "kvnCustomization.h"
 #include "kvnHelpCommands.h"
 #include "kvnHelpView.h"
+#include "kvnReadableFile.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -113,7 +114,8 @@ bool OdqMainWindow::showHtmlPage(QString target, QString title, int mode)
   const QUrl url = QUrl(target, QUrl::TolerantMode);
   if (target.isEmpty() || !url.isValid() || url.isEmpty())
     return false;
-  if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
+  // A local page is a regular file: a FIFO or a device would block its read.
+  if (url.isLocalFile() && !kvnIsReadableFile(url.toLocalFile()))
     return false;
   if (url.scheme().isEmpty() || url.scheme() == QLatin1String("qrc"))
   {

@@ -5,6 +5,7 @@
 #include "kvnDbCoreDrawing.h"
 #include "kvnDbFbxSceneWrapper.h"
 #include "kvnDrawingImport.h"
+#include "kvnReadableFile.h"
 #include "kvnResourceCopy.h"
 #include "kvnXBlockInsertCommands.h"
 #include "kvnXDragTracker.h"
@@ -334,9 +335,16 @@ void placeModel(OdEdCommandContext* context, Way way)
     io->putString(OdString::fromQString(tr("No drawing was chosen: nothing was placed.")));
     return;
   }
-  if (!QFileInfo(file).isFile())
+  if (!QFileInfo::exists(file))
   {
     io->putError(OdString::fromQString(tr("There is no drawing \"%1\": nothing was placed.").arg(file)));
+    return;
+  }
+  QString why;
+  if (!kvnIsReadableFile(file, &why))
+  {
+    io->putError(
+      OdString::fromQString(tr("The drawing \"%1\" cannot be read (%2): nothing was placed.").arg(file, why)));
     return;
   }
   bool multiple = true;

@@ -3,6 +3,7 @@
 #include "kvnProjectFolders.h"
 
 #include "kvnArchiveWriter.h"
+#include "kvnReadableFile.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -407,8 +408,11 @@ bool ProjectFilesManager::importFile(const QString& source, const QString& desti
     return false;
   };
   const QFileInfo from(source);
-  if (!from.isFile())
+  if (!from.exists())
     return refuse(QStringLiteral("there is no file %1").arg(source));
+  QString why;
+  if (!kvnIsReadableFile(source, &why))
+    return refuse(QStringLiteral("%1 cannot be imported: %2").arg(source, why));
   QString target = insideWorkingFolder(destination);
   if (target.isEmpty())
     return refuse(QStringLiteral("the destination \"%1\" lies outside the project").arg(destination));

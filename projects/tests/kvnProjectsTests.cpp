@@ -6,6 +6,7 @@
 #include "IkvnDwgRemapping.h"
 #include "kvnNullBimModule.h"
 #include "kvnModuleTest.h"
+#include "kvnTestFifo.h"
 #include "kvnTestSupport.h"
 
 #include "kvnPathVariables.h"
@@ -840,7 +841,30 @@ CommandRun runCommand(const OdChar* name, std::initializer_list<const OdChar*> s
   odedRegCmds()->executeCommand(OdString(name), context.get());
   return CommandRun{source->errors(), source->prompts()};
 }
+
+QStringList g_importWarnings;
+void keepImportWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+  if (type == QtWarningMsg)
+    g_importWarnings << text;
+}
 } // namespace
+
+// A FIFO named for import is refused before it is opened (the open would
+// block for good): nothing is copied and the message says why.
+TEST_F(ProjectsTest, ImportingAFifoIsRefusedWithItsReason)
+{
+  const QString root = m_manager->workingFolder();
+  const QString fifo = m_dir.filePath(QStringLiteral("pipe.fbx"));
+  const OdString answer = OdString::fromQString(fifo);
+  g_importWarnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(keepImportWarning);
+  kvn::testing::withFifo(fifo, "bench", [&]() { runCommand(OD_T("savetoproject"), {answer.c_str(), OD_T("")}); });
+  qInstallMessageHandler(previous);
+  EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/pipe.fbx")));
+  EXPECT_TRUE(g_importWarnings.contains(QStringLiteral("%1 cannot be imported: it is not a regular file").arg(fifo)))
+    << g_importWarnings.join(QLatin1Char('\n')).toStdString();
+}
 
 // The commands ask as a user is asked and never reach outside the working folder.
 TEST_F(ProjectsTest, TheProjectCommandsWorkInsideTheWorkingFolderOnly)

@@ -11,6 +11,7 @@
 #include "kvnOCParallel.h"
 #include "kvnOCSplineNurbs.h"
 #include "kvnOCTools.h"
+#include "kvnReadableFile.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
@@ -279,6 +280,11 @@ bool readSurround(OdDbDatabase* pDb, const OdString& path, const OdGePoint3d& or
     return false;
   read.file = path.toQString();
   read.origin = origin;
+  QString why;
+  if (!read.file.isEmpty() && QFileInfo::exists(read.file) && !kvnIsReadableFile(read.file, &why)) {
+    errorBox(pDb, QObject::tr("The surround file \"%1\" cannot be read: %2").arg(read.file, why));
+    return false;
+  }
   if (read.file.isEmpty() || !read.scratch.readSurroundFile(read.origin, read.file.toStdWString(), read.name,
                                                              read.polylines, read.perimeter)) {
     errorBox(pDb, QObject::tr("Bad surround file format"));

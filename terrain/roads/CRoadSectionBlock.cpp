@@ -303,17 +303,17 @@ struct KindParameter
 };
 
 const KindParameter kKindParameters[] = {
-  {1, OD_T("Width"), 6.0, RoadSectionParameter::kDistance},
+  {1, kRoadWidthParameter, 6.0, RoadSectionParameter::kDistance},
   {1, OD_T("Thick"), 0.1, RoadSectionParameter::kDistance},
-  {2, OD_T("Width"), 2.0, RoadSectionParameter::kDistance},
+  {2, kRoadWidthParameter, 2.0, RoadSectionParameter::kDistance},
   {2, OD_T("Thick"), 0.3, RoadSectionParameter::kDistance},
-  {3, OD_T("Width"), 0.6, RoadSectionParameter::kDistance},
+  {3, kRoadWidthParameter, 0.6, RoadSectionParameter::kDistance},
   {3, OD_T("Depth"), 0.4, RoadSectionParameter::kDistance},
-  {4, OD_T("Width"), 0.5, RoadSectionParameter::kDistance},
-  {4, OD_T("Elevation"), 0.0, RoadSectionParameter::kDistance},
-  {5, OD_T("Width"), 0.4, RoadSectionParameter::kDistance},
+  {4, kRoadWidthParameter, 0.5, RoadSectionParameter::kDistance},
+  {4, kRoadElevationParameter, 0.0, RoadSectionParameter::kDistance},
+  {5, kRoadWidthParameter, 0.4, RoadSectionParameter::kDistance},
   {5, OD_T("Thick"), 0.1, RoadSectionParameter::kDistance},
-  {6, OD_T("Width"), 0.2, RoadSectionParameter::kDistance},
+  {6, kRoadWidthParameter, 0.2, RoadSectionParameter::kDistance},
   {6, OD_T("Slope"), 1.0, RoadSectionParameter::kPlain},
 };
 
@@ -332,7 +332,7 @@ void CRoadWay_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& r
   const OdGePoint2d s = rightSide ? rightAttach : leftAttach;
   const bool centred = IsEqual(leftAttach, rightAttach, 1e-10);
   CRoadSectionLinePtr line = createLine(getMaterialSlot(0));
-  const double w = param(OD_T("Width"));
+  const double w = param(kRoadWidthParameter);
   const double t = param(OD_T("Thick"));
   if (centred)
   {
@@ -357,7 +357,7 @@ void CFootPath_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& 
 {
   const OdGePoint2d s = rightSide ? rightAttach : leftAttach;
   CRoadSectionLinePtr line = createLine(getMaterialSlot(0));
-  const double w = param(OD_T("Width"));
+  const double w = param(kRoadWidthParameter);
   const double t = param(OD_T("Thick"));
   outwardBox(*line, s, w, t, rightSide);
   setExit(vertex(*line, 2), rightSide, leftAttach, rightAttach, leftOuter, rightOuter);
@@ -368,7 +368,7 @@ void CGutter_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& ri
 {
   const OdGePoint2d s = rightSide ? rightAttach : leftAttach;
   CRoadSectionLinePtr line = createLine(getMaterialSlot(0));
-  const double w = param(OD_T("Width"));
+  const double w = param(kRoadWidthParameter);
   const double d = param(OD_T("Depth"));
   const double e = w / 10.0;
   line->addPoint(s.x, s.y);
@@ -389,8 +389,8 @@ void CWall_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& righ
 {
   const OdGePoint2d s = rightSide ? rightAttach : leftAttach;
   CRoadSectionLinePtr line = createLine(getMaterialSlot(0));
-  const double w = param(OD_T("Width"));
-  double h = param(OD_T("Elevation")) - s.y;
+  const double w = param(kRoadWidthParameter);
+  double h = param(kRoadElevationParameter) - s.y;
   if (std::fabs(h) < 0.01)
     h = 0.01;
   // Below the attachment the box hangs down and leaves by its bottom corner.
@@ -405,7 +405,7 @@ void CShoulder_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d& 
   const OdGePoint2d s = rightSide ? rightAttach : leftAttach;
   CRoadSectionLinePtr line = createLine(getMaterialSlot(0));
   const double t = param(OD_T("Thick"));
-  const double run = param(OD_T("Width")) + std::fabs(t);
+  const double run = param(kRoadWidthParameter) + std::fabs(t);
   outwardBox(*line, s, run, t, rightSide);
   setExit(vertex(*line, 2), rightSide, leftAttach, rightAttach, leftOuter, rightOuter);
 }
@@ -417,7 +417,7 @@ void CSideSlope_SectionBlock::buildSection(OdGePoint2d& leftAttach, OdGePoint2d&
     return;
   const OdGePoint2d s = rightSide ? rightAttach : leftAttach;
   const double sigma = rightSide ? 1.0 : -1.0;
-  const double w = param(OD_T("Width"));
+  const double w = param(kRoadWidthParameter);
   const double sl = param(OD_T("Slope"));
   const OdGePoint2d p1(s.x + sigma * w, s.y);
   const OdGePoint2d fallback(p1.x + sigma * 0.05, p1.y - 0.05);

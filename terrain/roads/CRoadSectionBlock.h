@@ -41,6 +41,11 @@ typedef std::shared_ptr<CRoadSectionLine> CRoadSectionLinePtr;
 // and slot; target's own line objects are reused, never shared with source.
 void copySectionLines(OdArray<CRoadSectionLinePtr>& target, const OdArray<CRoadSectionLinePtr>& source);
 
+// The names of the block parameters the road's geometry reads; they are filed
+// with each block, so they are the drawing's words and never change.
+constexpr const OdChar* kRoadWidthParameter = OD_T("Width");
+constexpr const OdChar* kRoadElevationParameter = OD_T("Elevation");
+
 struct RoadSectionParameter
 {
   enum Kind

@@ -342,7 +342,7 @@ bool CRoadSectionManager::setPropertyValue(OdDbDatabase* database, const OdStrin
   {
     OdString name;
     block.getParameterName(j, name);
-    if (name.iCompare(OD_T("width")) == 0 || name.iCompare(OD_T("elevation")) == 0)
+    if (name.iCompare(kRoadWidthParameter) == 0 || name.iCompare(kRoadElevationParameter) == 0)
       geometryChanged = true;
     changed = true;
   }

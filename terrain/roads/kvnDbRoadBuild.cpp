@@ -342,7 +342,7 @@ void kvnDbRoad::BuildRoad(bool force)
   const CRoadSectionManager& section = m_sections[m_sectionType >= 0 ? m_sectionType : 0];
   double roadWay = 0.0;
   if (!section.rightBlocks().isEmpty())
-    section.rightBlocks()[0]->getParameter(OD_T("Width"), roadWay);
+    section.rightBlocks()[0]->getParameter(kRoadWidthParameter, roadWay);
   const double half = roadWay / 2.0;
   const double leftWidth = std::max(0.0, std::fabs(section.leftOuterPoint().x) - half);
   const double rightWidth = std::max(0.0, std::fabs(section.rightOuterPoint().x) - half);

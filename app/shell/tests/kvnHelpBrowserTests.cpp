@@ -8,6 +8,7 @@
 #include "kvnFakeConsole.h"
 #include "kvnHelpCommands.h"
 #include "kvnHelpView.h"
+#include "kvnTestFifo.h"
 
 #include "OdEdCommandStack.h"
 #include "OdqPropertyDialog.h"
@@ -129,6 +130,11 @@ TEST_F(HelpBrowserTest, OnlyTargetsThatNameAPageShowAndTheHelpDockTakesThem)
   };
   for (const auto& c : refused)
     EXPECT_FALSE(m_window->showHtmlPage(c.target, QString(), 0)) << c.what;
+  // A FIFO is refused before it is opened (its read would block for good).
+  const QString fifo = dir.filePath(QStringLiteral("pipe.html"));
+  kvn::testing::withFifo(fifo, "<html>pipe</html>", [&]() {
+    EXPECT_FALSE(m_window->showHtmlPage(QUrl::fromLocalFile(fifo).toString(), QString(), 0)) << "a FIFO";
+  });
   EXPECT_EQ(m_window->helpBrowser(), nullptr) << "nothing was made for refused pages";
 
   EXPECT_TRUE(m_window->showHtmlPage(QStringLiteral("qrc:/data/html/help.html"), QStringLiteral("Help %1"), 0));

@@ -4,6 +4,7 @@
 
 #include "kvnDbCoreCommands.h"
 #include "kvnFakeConsole.h"
+#include "kvnTestFifo.h"
 #include "kvnPlaceModelCommands.h"
 #include "kvnProjectFileDialog.h"
 
@@ -365,6 +366,14 @@ TEST_F(PlaceModelTest, ACancelledOrFailedPlacementLeavesNothingBehind)
       EXPECT_TRUE(output().contains(QLatin1String(c.said))) << output().toStdString();
     }
   }
+
+  // A FIFO is refused before it is opened (the open would block for good).
+  const QString fifo = outside("pipe.dwg");
+  kvn::testing::withFifo(fifo, QByteArray(), [&]() { run(&_placemodel_func, {path(fifo), OD_T("0"), OD_T("5,5")}); });
+  EXPECT_TRUE(blocks().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(objects("pipe.dwg")));
+  EXPECT_TRUE(output().contains(QStringLiteral("The drawing \"%1\" cannot be read (it is not a regular file)").arg(fifo)))
+    << output().toStdString();
 
   // A file the project already had stays when its placement is cancelled.
   const QString own = model(objects("shed.dwg"), OdDb::kUnitsMeters);

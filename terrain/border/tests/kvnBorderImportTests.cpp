@@ -6,6 +6,7 @@
 #include "kvnDbContourLine.h"
 #include "kvnDbVersion.h"
 #include "kvnOCTools.h"
+#include "kvnTestFifo.h"
 
 #include "IkvnPhysicsMaterialsModule.h"
 #include "OdDbDictionary.h"
@@ -384,6 +385,15 @@ TEST_F(ImportTest, BorderImportCommandWarnsCancelsAndImports)
   m_console->runScript({QStringLiteral("border_import"), path(QStringLiteral("missing.sff"))});
   EXPECT_TRUE(kvnDbBorder::getMainBorderId(pDb).isNull());
   EXPECT_EQ(app()->messageBoxes, QStringList{QStringLiteral("Error: Bad surround file format")});
+  // A FIFO is refused before it is opened (the open would block for good).
+  const QString fifo = path(QStringLiteral("pipe.sff"));
+  kvn::testing::withFifo(fifo, QByteArray(), [&]() {
+    app()->messageBoxes.clear();
+    m_console->runScript({QStringLiteral("border_import"), fifo});
+  });
+  EXPECT_TRUE(kvnDbBorder::getMainBorderId(pDb).isNull());
+  EXPECT_EQ(app()->messageBoxes,
+            QStringList{QStringLiteral("Error: The surround file \"%1\" cannot be read: it is not a regular file").arg(fifo)});
 
   // Imported: the counter-clockwise perimeter reversed, AutoBuild off, built once.
   m_console->runScript({QStringLiteral("border_import"), file});
