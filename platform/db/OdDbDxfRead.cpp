@@ -83,7 +83,9 @@ private:
     // A UTF-8 byte order mark.
     if (m_n >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
       at = 3;
-    tags.reserve(m_n / 12);
+    // Two lines a group: counted first, the records are never moved.
+    const size_t lines = static_cast<size_t>(std::count(m_p + at, m_p + m_n, '\n'));
+    tags.reserve(lines / 2 + 1);
     while (at < m_n)
     {
       const OdUInt32 codeLine = ++line;
@@ -1048,7 +1050,7 @@ private:
     OdResBuf* xtail = nullptr;
     bool started = false, inXData = false;
     int group102 = 0;
-    auto add = [&](OdResBufPtr rb) {
+    auto add = [&](const OdResBufPtr& rb) {
       OdResBuf*& t = inXData ? xtail : tail;
       OdResBufPtr& h = inXData ? xhead : head;
       if (t)
