@@ -26,6 +26,7 @@
 #include "entities/OdDb2dPolyline.h"
 #include "entities/OdDbAttribute.h"
 #include "entities/OdDbBlockReference.h"
+#include "entities/OdDbLine.h"
 #include "entities/OdDbPolyFaceMesh.h"
 
 #include <algorithm>
@@ -1224,6 +1225,8 @@ private:
   {
     const Record& r = p.record;
     OdDbObjectPtr pObj = p.reserved ? makeReserved(p) : p.id.safeOpenObject(OdDb::kForWrite);
+    if (p.phase == 2 && readPlainLine(r, pObj))
+      return;
     OdResBufPtr xdata;
     const OdResBufPtr chain = chainOf(r, p.id, &xdata);
     OdDbProxyObject* pProxyObj = dynamic_cast<OdDbProxyObject*>(pObj.get());
@@ -1273,6 +1276,61 @@ private:
       else
         readVertices(pObj, p.followers);
     }
+  }
+
+  // The common line (a layer, perhaps a material and a thickness, and its
+  // points, nothing else) read directly, as its own reader would read it;
+  // false for any other, which is read the general way.
+  bool readPlainLine(const Record& r, OdDbObject* pObj)
+  {
+    if (pObj->isA() != OdDbLine::desc())
+      return false;
+    const Tag* t = r.begin + 1;
+    auto take = [&](int code) {
+      if (t >= r.end || t->code != code)
+        return static_cast<const Tag*>(nullptr);
+      return t++;
+    };
+    take(5);
+    take(330);
+    const Tag* entity = take(100);
+    const Tag* layer = take(8);
+    const Tag* material = take(347);
+    const Tag* line = take(100);
+    const Tag* thickness = take(39);
+    const int points = static_cast<int>(r.end - t);
+    if (!entity || !layer || !line || (points != 6 && points != 9) || trimmed(entity->value) != "AcDbEntity" ||
+        trimmed(line->value) != "AcDbLine")
+      return false;
+    static const int kCodes[] = {10, 20, 30, 11, 21, 31, 210, 220, 230};
+    for (int k = 0; k < points; ++k)
+      if (t[k].code != kCodes[k])
+        return false;
+    const double height = thickness ? real(*thickness) : 0.0;
+    const OdGePoint3d start(real(t[0]), real(t[1]), real(t[2]));
+    const OdGePoint3d end(real(t[3]), real(t[4]), real(t[5]));
+    const OdGeVector3d normal = points == 9 ? OdGeVector3d(real(t[6]), real(t[7]), real(t[8])) : OdGeVector3d::kZAxis;
+    if (normal.isZeroLength())
+      return false;  // refused the general way
+    auto found = m_layerOfName.find(layer->value);
+    if (found == m_layerOfName.end())
+    {
+      OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject();
+      found = m_layerOfName.emplace(layer->value, pLayers->findRecord(text(layer->value), false)).first;
+    }
+    if (found->second.isNull())
+      return false;  // refused the general way
+    OdDbLine* pLine = static_cast<OdDbLine*>(pObj);
+    if (pLine->setLayer(found->second, false, true) != eOk ||
+        (material && pLine->setMaterial(idOf(parseHex(material->value))) != eOk))
+      return false;
+    if (thickness)
+      pLine->setThickness(height);
+    pLine->setStartPoint(start);
+    pLine->setEndPoint(end);
+    if (points == 9)
+      pLine->setNormal(normal);
+    return true;
   }
 
   void readAttributes(OdDbBlockReference* pRef, const std::vector<Record>& attributes)
@@ -1402,6 +1460,8 @@ private:
   std::vector<std::unique_ptr<std::string>> m_legacyMarkers;
   std::unordered_map<const OdRxClass*, bool> m_standard;
   std::unordered_map<std::string, OdRxClass*> m_classOfName;
+  // Layers by the names entities give them (views into the file's records).
+  std::unordered_map<std::string_view, OdDbObjectId> m_layerOfName;
   OdDbResBufDxfFilerPtr m_pFiler;
 
 public:
