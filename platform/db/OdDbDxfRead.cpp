@@ -21,6 +21,7 @@
 #include "OdDbProxyObject.h"
 #include "OdDbRegAppTable.h"
 #include "OdDbSymbolTable.h"
+#include "OdLargeAlloc.h"
 #include "OdRxClass.h"
 #include "OdRxDictionary.h"
 #include "entities/OdDb2dPolyline.h"
@@ -53,6 +54,9 @@ struct Tag
   std::string_view value;
 };
 
+// The records of a whole file: room that fills with few page faults.
+using Tags = OdLargeArray<Tag>;
+
 [[noreturn]] void refuse(const OdString& file, bool binary, OdUInt32 where, const OdString& what)
 {
   throw OdError(eInvalidDrawing, OdString().format(L"%ls: %ls %u: %ls", file.c_str(), binary ? L"offset" : L"line",
@@ -67,7 +71,7 @@ public:
   {
   }
 
-  void run(std::vector<Tag>& tags)
+  void run(Tags& tags)
   {
     if (m_n >= kBinarySentinelSize && std::memcmp(m_p, kBinarySentinel, kBinarySentinelSize) == 0)
       binary(tags);
@@ -77,7 +81,7 @@ public:
   bool isBinary() const { return m_binary; }
 
 private:
-  void ascii(std::vector<Tag>& tags)
+  void ascii(Tags& tags)
   {
     size_t at = 0;
     OdUInt32 line = 0;
@@ -130,7 +134,7 @@ private:
   // escaping larger ones), values by their code's kind: texts ending in a
   // zero byte, binary chunks led by their length, numbers little-endian.
   // Values are kept as text so that both forms read the same way.
-  void binary(std::vector<Tag>& tags)
+  void binary(Tags& tags)
   {
     m_binary = true;
     size_t at = kBinarySentinelSize;
@@ -301,7 +305,7 @@ public:
   {
   }
 
-  void sections(const std::vector<Tag>& tags)
+  void sections(const Tags& tags)
   {
     const Tag* p = tags.data();
     const Tag* end = p + tags.size();
@@ -1499,7 +1503,7 @@ bool looksLikeDxf(const OdUInt8* pData, size_t size)
 void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName)
 {
   Tagger tagger(pData, size, fileName.isEmpty() ? OdString(L"DXF file") : fileName);
-  std::vector<Tag> tags;
+  Tags tags;
   tagger.run(tags);
   // The drawing is read into a database of its own, handed over when complete.
   OdDbDatabasePtr pNew = OdDbDatabase::createObject();
