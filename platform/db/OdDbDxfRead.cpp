@@ -282,7 +282,7 @@ struct Record
 struct Section
 {
   std::string name;
-  std::vector<Record> records;
+  OdLargeArray<Record> records;
 };
 
 OdUInt64 parseHex(std::string_view s)
@@ -369,6 +369,10 @@ public:
         classes(s);
     // The units and the like first: objects may read by them.
     applyHeader();
+    size_t records = 0;
+    for (const Section& s : m_sections)
+      records += s.records.size();
+    m_pending.reserve(records);
     // Every object made first, then each reads its items.
     for (const Section& s : m_sections)
       if (s.name == "TABLES")
@@ -786,7 +790,7 @@ private:
 
   void makeEntities(const Section& s, const OdDbObjectId& block) { entities(s.records, 0, s.records.size(), block); }
 
-  void entities(const std::vector<Record>& records, size_t from, size_t to, const OdDbObjectId& block)
+  void entities(const OdLargeArray<Record>& records, size_t from, size_t to, const OdDbObjectId& block)
   {
     for (size_t i = from; i < to; ++i)
     {
@@ -1460,7 +1464,7 @@ private:
   std::unordered_map<std::string, FileClass> m_classes;
   std::unordered_map<std::string, OdRxClass*> m_byDxfName;
   std::unordered_map<OdUInt64, OdDbObjectId> m_ids;
-  std::vector<Pending> m_pending;
+  OdLargeArray<Pending> m_pending;
   std::vector<std::unique_ptr<std::string>> m_legacyMarkers;
   std::unordered_map<const OdRxClass*, bool> m_standard;
   std::unordered_map<std::string, OdRxClass*> m_classOfName;
