@@ -801,14 +801,16 @@ private:
         const Tag* ownerTag = r.find(330);
         const OdDbObjectId named = ownerTag ? idOf(parseHex(ownerTag->value)) : OdDbObjectId();
         const Tag* paper = r.find(67, true);
-        if (!named.isNull() && OdDbBlockTableRecord::cast(named.openObject()).get())
-          owner = named;
+        // Entities mostly name the block of the one before.
+        if (!named.isNull() && (named == m_lastBlock || OdDbBlockTableRecord::cast(named.openObject()).get()))
+          owner = m_lastBlock = named;
         else
           owner = paper && integer(*paper) == 1 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
       }
       // The entity is made when it is read; its id is kept for it now.
-      const OdDbObjectId id = reserve(handleOf(r));
-      map(handleOf(r), id, r.line());
+      const OdUInt64 handle = handleOf(r);
+      const OdDbObjectId id = reserve(handle);
+      map(handle, id, r.line());
       Pending p(r, id, 2);
       p.owner = owner;
       p.reserved = true;
@@ -1465,6 +1467,7 @@ private:
   std::unordered_map<std::string, OdRxClass*> m_byDxfName;
   std::unordered_map<OdUInt64, OdDbObjectId> m_ids;
   OdLargeArray<Pending> m_pending;
+  OdDbObjectId m_lastBlock;  // the last block an entity named as its owner
   std::vector<std::unique_ptr<std::string>> m_legacyMarkers;
   std::unordered_map<const OdRxClass*, bool> m_standard;
   std::unordered_map<std::string, OdRxClass*> m_classOfName;
