@@ -464,7 +464,7 @@ void OdDbDatabase::readFile(const OdString& fileName, bool, Oda::FileShareMode, 
         (size >= 4 && (!file.seek(size - 4) || file.read(reinterpret_cast<char*>(end), 4) != 4)) ||
         !file.seek(0))
       throw OdError_FileReadError(fileName);
-    // (A DXF file is told by its first groups, which the head holds.)
+    // DXF files are told by their head; they have no drawing frame.
     if (!OdDbDxfFile::looksLikeDxf(head, size_t(headSize)))
       checkDrawingFrame(head, size_t(headSize), size_t(size), end, fileName);
   }

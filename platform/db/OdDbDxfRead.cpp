@@ -21,11 +21,13 @@
 #include "OdDbProxyObject.h"
 #include "OdDbRegAppTable.h"
 #include "OdDbSymbolTable.h"
+#include "OdLargeAlloc.h"
 #include "OdRxClass.h"
 #include "OdRxDictionary.h"
 #include "entities/OdDb2dPolyline.h"
 #include "entities/OdDbAttribute.h"
 #include "entities/OdDbBlockReference.h"
+#include "entities/OdDbLine.h"
 #include "entities/OdDbPolyFaceMesh.h"
 
 #include <algorithm>
@@ -52,6 +54,9 @@ struct Tag
   std::string_view value;
 };
 
+// The records of a whole file: room that fills with few page faults.
+using Tags = OdLargeArray<Tag>;
+
 [[noreturn]] void refuse(const OdString& file, bool binary, OdUInt32 where, const OdString& what)
 {
   throw OdError(eInvalidDrawing, OdString().format(L"%ls: %ls %u: %ls", file.c_str(), binary ? L"offset" : L"line",
@@ -66,7 +71,7 @@ public:
   {
   }
 
-  void run(std::vector<Tag>& tags)
+  void run(Tags& tags)
   {
     if (m_n >= kBinarySentinelSize && std::memcmp(m_p, kBinarySentinel, kBinarySentinelSize) == 0)
       binary(tags);
@@ -76,14 +81,16 @@ public:
   bool isBinary() const { return m_binary; }
 
 private:
-  void ascii(std::vector<Tag>& tags)
+  void ascii(Tags& tags)
   {
     size_t at = 0;
     OdUInt32 line = 0;
     // A UTF-8 byte order mark.
     if (m_n >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
       at = 3;
-    tags.reserve(m_n / 12);
+    // Two lines a group: counted first, the records are never moved.
+    const size_t lines = static_cast<size_t>(std::count(m_p + at, m_p + m_n, '\n'));
+    tags.reserve(lines / 2 + 1);
     while (at < m_n)
     {
       const OdUInt32 codeLine = ++line;
@@ -127,7 +134,7 @@ private:
   // escaping larger ones), values by their code's kind: texts ending in a
   // zero byte, binary chunks led by their length, numbers little-endian.
   // Values are kept as text so that both forms read the same way.
-  void binary(std::vector<Tag>& tags)
+  void binary(Tags& tags)
   {
     m_binary = true;
     size_t at = kBinarySentinelSize;
@@ -275,7 +282,7 @@ struct Record
 struct Section
 {
   std::string name;
-  std::vector<Record> records;
+  OdLargeArray<Record> records;
 };
 
 OdUInt64 parseHex(std::string_view s)
@@ -298,7 +305,7 @@ public:
   {
   }
 
-  void sections(const std::vector<Tag>& tags)
+  void sections(const Tags& tags)
   {
     const Tag* p = tags.data();
     const Tag* end = p + tags.size();
@@ -362,6 +369,10 @@ public:
         classes(s);
     // The units and the like first: objects may read by them.
     applyHeader();
+    size_t records = 0;
+    for (const Section& s : m_sections)
+      records += s.records.size();
+    m_pending.reserve(records);
     // Every object made first, then each reads its items.
     for (const Section& s : m_sections)
       if (s.name == "TABLES")
@@ -779,7 +790,7 @@ private:
 
   void makeEntities(const Section& s, const OdDbObjectId& block) { entities(s.records, 0, s.records.size(), block); }
 
-  void entities(const std::vector<Record>& records, size_t from, size_t to, const OdDbObjectId& block)
+  void entities(const OdLargeArray<Record>& records, size_t from, size_t to, const OdDbObjectId& block)
   {
     for (size_t i = from; i < to; ++i)
     {
@@ -790,14 +801,16 @@ private:
         const Tag* ownerTag = r.find(330);
         const OdDbObjectId named = ownerTag ? idOf(parseHex(ownerTag->value)) : OdDbObjectId();
         const Tag* paper = r.find(67, true);
-        if (!named.isNull() && OdDbBlockTableRecord::cast(named.openObject()).get())
-          owner = named;
+        // Entities mostly name the block of the one before.
+        if (!named.isNull() && (named == m_lastBlock || OdDbBlockTableRecord::cast(named.openObject()).get()))
+          owner = m_lastBlock = named;
         else
           owner = paper && integer(*paper) == 1 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
       }
       // The entity is made when it is read; its id is kept for it now.
-      const OdDbObjectId id = reserve(handleOf(r));
-      map(handleOf(r), id, r.line());
+      const OdUInt64 handle = handleOf(r);
+      const OdDbObjectId id = reserve(handle);
+      map(handle, id, r.line());
       Pending p(r, id, 2);
       p.owner = owner;
       p.reserved = true;
@@ -1048,7 +1061,7 @@ private:
     OdResBuf* xtail = nullptr;
     bool started = false, inXData = false;
     int group102 = 0;
-    auto add = [&](OdResBufPtr rb) {
+    auto add = [&](const OdResBufPtr& rb) {
       OdResBuf*& t = inXData ? xtail : tail;
       OdResBufPtr& h = inXData ? xhead : head;
       if (t)
@@ -1222,6 +1235,8 @@ private:
   {
     const Record& r = p.record;
     OdDbObjectPtr pObj = p.reserved ? makeReserved(p) : p.id.safeOpenObject(OdDb::kForWrite);
+    if (p.phase == 2 && readPlainLine(r, pObj))
+      return;
     OdResBufPtr xdata;
     const OdResBufPtr chain = chainOf(r, p.id, &xdata);
     OdDbProxyObject* pProxyObj = dynamic_cast<OdDbProxyObject*>(pObj.get());
@@ -1271,6 +1286,61 @@ private:
       else
         readVertices(pObj, p.followers);
     }
+  }
+
+  // The common line (a layer, perhaps a material and a thickness, and its
+  // points, nothing else) read directly, as its own reader would read it;
+  // false for any other, which is read the general way.
+  bool readPlainLine(const Record& r, OdDbObject* pObj)
+  {
+    if (pObj->isA() != OdDbLine::desc())
+      return false;
+    const Tag* t = r.begin + 1;
+    auto take = [&](int code) {
+      if (t >= r.end || t->code != code)
+        return static_cast<const Tag*>(nullptr);
+      return t++;
+    };
+    take(5);
+    take(330);
+    const Tag* entity = take(100);
+    const Tag* layer = take(8);
+    const Tag* material = take(347);
+    const Tag* line = take(100);
+    const Tag* thickness = take(39);
+    const int points = static_cast<int>(r.end - t);
+    if (!entity || !layer || !line || (points != 6 && points != 9) || trimmed(entity->value) != "AcDbEntity" ||
+        trimmed(line->value) != "AcDbLine")
+      return false;
+    static const int kCodes[] = {10, 20, 30, 11, 21, 31, 210, 220, 230};
+    for (int k = 0; k < points; ++k)
+      if (t[k].code != kCodes[k])
+        return false;
+    const double height = thickness ? real(*thickness) : 0.0;
+    const OdGePoint3d start(real(t[0]), real(t[1]), real(t[2]));
+    const OdGePoint3d end(real(t[3]), real(t[4]), real(t[5]));
+    const OdGeVector3d normal = points == 9 ? OdGeVector3d(real(t[6]), real(t[7]), real(t[8])) : OdGeVector3d::kZAxis;
+    if (normal.isZeroLength())
+      return false;  // refused the general way
+    auto found = m_layerOfName.find(layer->value);
+    if (found == m_layerOfName.end())
+    {
+      OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject();
+      found = m_layerOfName.emplace(layer->value, pLayers->findRecord(text(layer->value), false)).first;
+    }
+    if (found->second.isNull())
+      return false;  // refused the general way
+    OdDbLine* pLine = static_cast<OdDbLine*>(pObj);
+    if (pLine->setLayer(found->second, false, true) != eOk ||
+        (material && pLine->setMaterial(idOf(parseHex(material->value))) != eOk))
+      return false;
+    if (thickness)
+      pLine->setThickness(height);
+    pLine->setStartPoint(start);
+    pLine->setEndPoint(end);
+    if (points == 9)
+      pLine->setNormal(normal);
+    return true;
   }
 
   void readAttributes(OdDbBlockReference* pRef, const std::vector<Record>& attributes)
@@ -1396,10 +1466,13 @@ private:
   std::unordered_map<std::string, FileClass> m_classes;
   std::unordered_map<std::string, OdRxClass*> m_byDxfName;
   std::unordered_map<OdUInt64, OdDbObjectId> m_ids;
-  std::vector<Pending> m_pending;
+  OdLargeArray<Pending> m_pending;
+  OdDbObjectId m_lastBlock;  // the last block an entity named as its owner
   std::vector<std::unique_ptr<std::string>> m_legacyMarkers;
   std::unordered_map<const OdRxClass*, bool> m_standard;
   std::unordered_map<std::string, OdRxClass*> m_classOfName;
+  // Layers by the names entities give them (views into the file's records).
+  std::unordered_map<std::string_view, OdDbObjectId> m_layerOfName;
   OdDbResBufDxfFilerPtr m_pFiler;
 
 public:
@@ -1437,7 +1510,7 @@ bool looksLikeDxf(const OdUInt8* pData, size_t size)
 void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName)
 {
   Tagger tagger(pData, size, fileName.isEmpty() ? OdString(L"DXF file") : fileName);
-  std::vector<Tag> tags;
+  Tags tags;
   tagger.run(tags);
   // The drawing is read into a database of its own, handed over when complete.
   OdDbDatabasePtr pNew = OdDbDatabase::createObject();

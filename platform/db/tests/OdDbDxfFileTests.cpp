@@ -233,6 +233,58 @@ TEST_F(DxfFileTest, DrawingWrittenAsDxfOpensAgain)
   EXPECT_EQ(counts, expected);
 }
 
+// Lines come back with what they hold, the common ones (a layer and their
+// points) and those with more (a colour, a linetype scale, extended data).
+TEST_F(DxfFileTest, LinesOpenAgainWithTheirProperties)
+{
+  addLayer(OD_T("WALLS"), 1);
+  struct Case
+  {
+    double thickness;
+    OdGeVector3d normal;
+    OdInt16 color;  // 256: by layer
+    double ltScale;
+  };
+  const Case cases[] = {
+    {0.0, OdGeVector3d::kZAxis, 256, 1.0},
+    {2.5, OdGeVector3d(0, 0, -1), 256, 1.0},
+    {0.0, OdGeVector3d(0, 1, 1), 256, 1.0},
+    {1.0, OdGeVector3d::kZAxis, 3, 2.0},
+  };
+  for (int i = 0; i < 4; ++i)
+  {
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(OdGePoint3d(i, 0.25, -1));
+    pLine->setEndPoint(OdGePoint3d(i + 1e-9, 1e6, 3.5));
+    add(pLine, i == 0 ? nullptr : OD_T("WALLS"));
+    pLine->setThickness(cases[i].thickness);
+    pLine->setNormal(cases[i].normal);
+    pLine->setColorIndex(cases[i].color);
+    pLine->setLinetypeScale(cases[i].ltScale);
+  }
+  const QString path = dxfPath("lines.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  OdDbBlockTableRecordPtr pModel = pBack->getModelSpaceId().safeOpenObject();
+  int i = 0;
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step(), ++i)
+  {
+    SCOPED_TRACE(i);
+    ASSERT_LT(i, 4);
+    OdDbLinePtr pLine = OdDbLine::cast(it->entity());
+    ASSERT_FALSE(pLine.isNull());
+    EXPECT_EQ(pLine->startPoint(), OdGePoint3d(i, 0.25, -1));
+    EXPECT_EQ(pLine->endPoint(), OdGePoint3d(i + 1e-9, 1e6, 3.5));
+    EXPECT_EQ(pLine->layer(), OdString(i == 0 ? OD_T("0") : OD_T("WALLS")));
+    EXPECT_EQ(pLine->thickness(), cases[i].thickness);
+    EXPECT_TRUE(pLine->normal().isEqualTo(cases[i].normal.normal())) << pLine->normal().x << " " << pLine->normal().y
+                                                                      << " " << pLine->normal().z;
+    EXPECT_EQ(pLine->colorIndex(), cases[i].color);
+    EXPECT_EQ(pLine->linetypeScale(), cases[i].ltScale);
+  }
+  EXPECT_EQ(i, 4);
+}
+
 // ezdxf's small files, one per entity kind and version and one with every
 // kind (ASCII and binary), open with each entity as ezdxf reads it; saved
 // again as DXF, ezdxf reads the same entities back.
@@ -319,12 +371,20 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
     const int end = twice.indexOf('\n', value);
     twice.replace(value, end - value, "1");
   }
+  // A LINE on a layer the file has not.
+  QByteArray noLayer = sound;
+  {
+    const int at = noLayer.indexOf("  8\nWALLS\n");
+    ASSERT_GT(at, 0);
+    noLayer.replace(at, int(strlen("  8\nWALLS\n")), "  8\nNOWHERE\n");
+  }
   const struct
   {
     const char* what;
     QByteArray bytes;
     const char* where;  // in the message
   } cases[] = {
+    {"unknown layer", noLayer, "LINE could not be read"},
     {"cut off", sound.left(sound.size() / 2), "does not end"},
     {"no group code", with(lineEnd, "1x"), nullptr},
     {"no number", with(lineEnd + 1, "forty"), nullptr},
