@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -98,10 +99,19 @@ TEST(CustomizeWorkspace, OkKeepsTheEditsInTheFilesInARunWithoutAProject)
   ASSERT_EQ(manager->loadFile(path), QStringLiteral("SITEOFFICE"));
 
   QString title;
-  QTimer::singleShot(0, [&] {
-    kvnCustomizationDialog* dialog = qobject_cast<kvnCustomizationDialog*>(QApplication::activeModalWidget());
+  // Answered once the dialog shows (on a busy machine it may not be the
+  // active modal widget at the first turn of its event loop).
+  std::function<void()> answer = [&] {
+    kvnCustomizationDialog* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* candidate = qobject_cast<kvnCustomizationDialog*>(top))
+        if (candidate->isVisible())
+          dialog = candidate;
     if (!dialog)
+    {
+      QTimer::singleShot(10, answer);
       return;
+    }
     title = dialog->windowTitle();
     QListWidget* files = dialog->filesList();
     for (int row = 0; row < files->count(); ++row)
@@ -116,7 +126,8 @@ TEST(CustomizeWorkspace, OkKeepsTheEditsInTheFilesInARunWithoutAProject)
       ribbon->editor(QStringLiteral("Name"))->setValue(QStringLiteral("Site objects"));
     }
     dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
-  });
+  };
+  QTimer::singleShot(0, answer);
   window->customizeWorkspaceAction()->trigger();
   EXPECT_EQ(title, QStringLiteral("Customize Workspace"));
   EXPECT_TRUE(readAll(path).contains(">Hedge row</Name>"));
