@@ -464,7 +464,9 @@ void OdDbDatabase::readFile(const OdString& fileName, bool, Oda::FileShareMode, 
         (size >= 4 && (!file.seek(size - 4) || file.read(reinterpret_cast<char*>(end), 4) != 4)) ||
         !file.seek(0))
       throw OdError_FileReadError(fileName);
-    checkDrawingFrame(head, size_t(headSize), size_t(size), end, fileName);
+    // DXF has no such frame; it is told by its first group.
+    if (!OdDbDxfFile::looksLikeDxf(head, size_t(headSize)))
+      checkDrawingFrame(head, size_t(headSize), size_t(size), end, fileName);
   }
   // The whole file is mapped at once (and read ahead) rather than page by page.
   void* pMapped = nullptr;

@@ -1228,6 +1228,7 @@ private:
     OdDbProxyEntity* pProxyEnt = dynamic_cast<OdDbProxyEntity*>(pObj.get());
     OdResult res = eOk;
     OdString error;
+    bool filed = false;
     if (pProxyEnt)
     {
       // The entity's common part is read; the rest is not known here.
@@ -1246,7 +1247,8 @@ private:
           if (q->restype() == 100 && q->getString() == marker)
             pFiled = q->nextPtr();
       }
-      if (pFiled)
+      filed = pFiled != nullptr;
+      if (filed)
         res = OdDbDxfFiledFields::read(pObj, pFiled, m_pDb, error);
       else
         res = readDxf(pObj, chain.get(), false);
@@ -1271,6 +1273,10 @@ private:
       else
         readVertices(pObj, p.followers);
     }
+    // Read from its own fields, the object is loaded as from the drawing
+    // file, not edited: its close does not rebuild what it filed.
+    if (filed)
+      OdDbObjectOpener::setOpenFlags(pObj, 0, 0x0008 | 0x0010 | 0x0020);  // modified, xdata, graphics
   }
 
   void readAttributes(OdDbBlockReference* pRef, const std::vector<Record>& attributes)
