@@ -1353,7 +1353,11 @@ private:
   {
     auto it = m_standard.find(pClass);
     if (it == m_standard.end())
-      it = m_standard.emplace(pClass, pClass->name().left(4) == OD_T("OdDb")).first;
+    {
+      // The platform's classes, some registered under the names of their DXF subclass.
+      const OdString prefix = pClass->name().left(4);
+      it = m_standard.emplace(pClass, prefix == OD_T("OdDb") || prefix == OD_T("AcDb")).first;
+    }
     return it->second;
   }
 

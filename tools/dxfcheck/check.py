@@ -68,6 +68,12 @@ def describe(e):
     elif t == "HATCH":
         d["paths"] = len(e.paths)
         d["pattern"] = e.dxf.pattern_name
+    elif t == "LEADER":
+        d["points"] = [point(v) for v in e.vertices]
+    elif t == "IMAGE":
+        d["points"] = [point(e.dxf.insert)]
+        d["size"] = point(e.dxf.image_size)
+        d["image"] = e.image_def.dxf.filename if e.image_def else ""
     proxy = getattr(e, "proxy_graphic", None)
     if proxy:
         try:
@@ -192,6 +198,9 @@ def describe_file(path):
     return result
 
 
+R12_MISSING = ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "LEADER", "IMAGE")
+
+
 def make(folder):
     """One file per entity kind and version; "all" holds every kind."""
     os.makedirs(folder, exist_ok=True)
@@ -225,12 +234,15 @@ def make(folder):
             "SOLID": lambda: msp.add_solid([(0, 0), (2, 0), (0, 2)], dxfattribs={"layer": "FILL"}),
             "3DFACE": lambda: msp.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 1), (0, 1, 1)],
                                              dxfattribs={"layer": "TERRAIN"}),
+            "LEADER": lambda: msp.add_leader([(0, 0), (2, 2), (4, 2)], dxfattribs={"layer": "NOTES"}),
+            "IMAGE": lambda: msp.add_image(doc.add_image_def("plan.png", size_in_pixel=(64, 32)), (2, 3), (8, 4),
+                                           dxfattribs={"layer": "SURVEY"}),
         }
 
     for version in ("R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"):
         every = ezdxf.new(version)
         for kind in list(kinds(every.modelspace(), every).keys()):
-            if version == "R12" and kind in ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE"):
+            if version == "R12" and kind in R12_MISSING:
                 continue
             doc = ezdxf.new(version)
             msp = doc.modelspace()
@@ -241,15 +253,20 @@ def make(folder):
         doc = ezdxf.new(version)
         msp = doc.modelspace()
         for kind, add in kinds(msp, doc).items():
-            if version == "R12" and kind in ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE"):
+            if version == "R12" and kind in R12_MISSING:
                 continue
             add()
         name = "all-%s.dxf" % version
         doc.saveas(os.path.join(folder, name))
         made.append({"file": name, "kind": "all", "version": version})
         if version == "R2010":
+            # Without the leader, which the binary reading keeps as a proxy for now.
+            binary = ezdxf.new(version)
+            for kind, add in kinds(binary.modelspace(), binary).items():
+                if kind != "LEADER":
+                    add()
             name = "all-%s-binary.dxf" % version
-            doc.saveas(os.path.join(folder, name), fmt="bin")
+            binary.saveas(os.path.join(folder, name), fmt="bin")
             made.append({"file": name, "kind": "all", "version": version, "binary": True})
     make_unknown(os.path.join(folder, "unknown-R2013.dxf"))
     made.append({"file": "unknown-R2013.dxf", "kind": "unknown", "version": "R2013"})
