@@ -68,6 +68,9 @@ def describe(e):
     elif t == "HATCH":
         d["paths"] = len(e.paths)
         d["pattern"] = e.dxf.pattern_name
+        d["boundaries"] = [[point(v) for v in p.vertices] if hasattr(p, "vertices") else
+                           [[type(edge).__name__] + point(edge.start_point) + point(edge.end_point)
+                            for edge in p.edges] for p in e.paths]
     elif t == "LEADER":
         d["points"] = [point(v) for v in e.vertices]
     elif t == "IMAGE":
@@ -198,7 +201,7 @@ def describe_file(path):
     return result
 
 
-R12_MISSING = ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "LEADER", "IMAGE")
+R12_MISSING = ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "HATCH", "LEADER", "IMAGE")
 
 
 def make(folder):
@@ -234,10 +237,20 @@ def make(folder):
             "SOLID": lambda: msp.add_solid([(0, 0), (2, 0), (0, 2)], dxfattribs={"layer": "FILL"}),
             "3DFACE": lambda: msp.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 1), (0, 1, 1)],
                                              dxfattribs={"layer": "TERRAIN"}),
+            "HATCH": lambda: hatch(msp),
             "LEADER": lambda: msp.add_leader([(0, 0), (2, 2), (4, 2)], dxfattribs={"layer": "NOTES"}),
             "IMAGE": lambda: msp.add_image(doc.add_image_def("plan.png", size_in_pixel=(64, 32)), (2, 3), (8, 4),
                                            dxfattribs={"layer": "SURVEY"}),
         }
+
+    def hatch(msp):
+        h = msp.add_hatch(color=3, dxfattribs={"layer": "BEDS"})
+        h.paths.add_polyline_path([(0, 0, 0), (8, 0, 0.5), (8, 5, 0), (0, 5, 0)], is_closed=True)
+        edges = h.paths.add_edge_path()
+        edges.add_line((10, 0), (14, 0))
+        edges.add_arc((12, 0), 2, 0, 180)
+        edges.add_ellipse((12, 3), (3, 0), 0.5, 0, 180)
+        return h
 
     for version in ("R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"):
         every = ezdxf.new(version)
