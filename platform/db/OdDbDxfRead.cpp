@@ -1353,11 +1353,7 @@ private:
   {
     auto it = m_standard.find(pClass);
     if (it == m_standard.end())
-    {
-      // The platform's classes, some registered under the names of their DXF subclass.
-      const OdString prefix = pClass->name().left(4);
-      it = m_standard.emplace(pClass, prefix == OD_T("OdDb") || prefix == OD_T("AcDb")).first;
-    }
+      it = m_standard.emplace(pClass, OdDbDxfFile::isPlatformClass(pClass)).first;
     return it->second;
   }
 

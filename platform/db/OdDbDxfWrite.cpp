@@ -51,15 +51,6 @@ bool isBuiltInRecord(const OdString& name)
   return names.count(name.c_str()) != 0;
 }
 
-// The platform's own classes (some registered under their DXF subclass
-// name): other programs know them, so they carry neither filed fields nor
-// proxy graphics even when CLASSES lists them.
-bool isPlatformClass(const OdRxClass* pClass)
-{
-  const OdString prefix = pClass->name().left(4);
-  return prefix == OD_T("OdDb") || prefix == OD_T("AcDb");
-}
-
 // The ASCII DXF filer: each item becomes a group code line and a value line.
 class TextFiler : public OdDbDxfFiler
 {
@@ -654,7 +645,7 @@ private:
         f().line(item.second.data(), item.second.size());
       }
     }
-    else if (m_names.at(pObj->isA()).classIndex != static_cast<size_t>(-1) && !isPlatformClass(pObj->isA()))
+    else if (m_names.at(pObj->isA()).classIndex != static_cast<size_t>(-1) && !OdDbDxfFile::isPlatformClass(pObj->isA()))
       OdDbDxfFiledFields::write(pObj, m_pFiler.get());
     xdata(pObj);
     m_written[OdDbObjectOpener::stub(pObj)->m_index] = 1;
@@ -868,7 +859,7 @@ private:
   void entity(const OdDbEntity* pEnt, OdUInt64 owner, bool paperSpace)
   {
     // What other programs do not know comes with what it draws.
-    if (!pEnt->isAProxy() && !isBuiltInRecord(nameOf(pEnt, false)) && !isPlatformClass(pEnt->isA()))
+    if (!pEnt->isAProxy() && !isBuiltInRecord(nameOf(pEnt, false)) && !OdDbDxfFile::isPlatformClass(pEnt->isA()))
     {
       m_proxyGraphics.make(pEnt, m_graphics);
       m_pFiler->setGraphics(&m_graphics);
@@ -986,5 +977,11 @@ void write(OdDbDatabase* pDb, std::string& out, OdDb::DwgVersion version)
 {
   DxfWriter writer(pDb, version);
   writer.write(out);
+}
+
+bool isPlatformClass(const OdRxClass* pClass)
+{
+  const OdString prefix = pClass->name().left(4);
+  return prefix == OD_T("OdDb") || prefix == OD_T("AcDb");
 }
 } // namespace OdDbDxfFile
