@@ -66,7 +66,10 @@ public:
   }
 };
 
-// Switching the layout sets TILEMODE, whichever layout becomes current.
+// Switching the layout sets TILEMODE, whichever layout becomes current. An
+// object appended, changed or erased asks the widget to paint: the model
+// knows what to draw again, but nothing else would paint before the next
+// mouse move (an edit from a grip menu, a command's last copy).
 class LayoutReactor : public OdDbDatabaseReactor
 {
 public:
@@ -76,8 +79,18 @@ public:
     if (m_pView && name.iCompare(OD_T("TILEMODE")) == 0)
       m_pView->invalidateImage();
   }
+  void objectAppended(const OdDbDatabase*, const OdDbObject*) override { changed(); }
+  void objectReAppended(const OdDbDatabase*, const OdDbObject*) override { changed(); }
+  void objectUnAppended(const OdDbDatabase*, const OdDbObject*) override { changed(); }
+  void objectModified(const OdDbDatabase*, const OdDbObject*) override { changed(); }
+  void objectErased(const OdDbDatabase*, const OdDbObject*, bool) override { changed(); }
 
 private:
+  void changed()
+  {
+    if (m_pView)
+      m_pView->drawingChanged();
+  }
   kvnViewCore* m_pView = nullptr;
 };
 
@@ -252,6 +265,7 @@ bool kvnViewCore::followCurrentLayout()
 const QImage& kvnViewCore::image()
 {
   static const QImage empty;
+  m_paintAsked = false;
   followCurrentLayout();
   if (!m_pBitmap || m_pHelper.isNull())
     return empty;
@@ -392,6 +406,16 @@ void kvnViewCore::invalidateImage()
   m_highlightDirty = true;
   if (OdGsView* pView = gsView())
     pView->invalidate();
+  updateWidget();
+}
+
+void kvnViewCore::drawingChanged()
+{
+  // Once until the next paint: a change of many objects asks once.
+  m_highlightDirty = true;
+  if (m_paintAsked)
+    return;
+  m_paintAsked = true;
   updateWidget();
 }
 
