@@ -5,6 +5,7 @@
 #include "kvnViewJournal.h"
 #include "kvnViewSystem.h"
 
+#include "OdDbDimStyleTable.h"
 #include "OdDbEntity.h"
 #include "OdDbGripRefresh.h"
 #include "OdDbHostAppServices.h"
@@ -82,7 +83,15 @@ public:
   void objectAppended(const OdDbDatabase*, const OdDbObject*) override { changed(); }
   void objectReAppended(const OdDbDatabase*, const OdDbObject*) override { changed(); }
   void objectUnAppended(const OdDbDatabase*, const OdDbObject*) override { changed(); }
-  void objectModified(const OdDbDatabase*, const OdDbObject*) override { changed(); }
+  void objectModified(const OdDbDatabase*, const OdDbObject* pObject) override
+  {
+    // Dimensions draw from their style: none of them knows it changed, so
+    // all is drawn again, as a regeneration draws it.
+    if (m_pView && dynamic_cast<const OdDbDimStyleTableRecord*>(pObject))
+      m_pView->regenerate();
+    else
+      changed();
+  }
   void objectErased(const OdDbDatabase*, const OdDbObject*, bool) override { changed(); }
 
 private:

@@ -17,6 +17,8 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdDbDictionary.h"
+#include "OdDbDimStyleTable.h"
+#include "OdDbDimension.h"
 #include "OdDbField.h"
 #include "OdDbGeometricEntities.h"
 #include "OdDbHostAppServices.h"
@@ -750,6 +752,49 @@ TEST_F(ViewSystemTest, AChangedDrawingPaintsWithoutAMouseMove)
   QApplication::processEvents();
   EXPECT_EQ(counter.paints, idle) << "nothing changed, nothing painted";
   core->drawingWidget()->removeEventFilter(&counter);
+}
+
+OdCmColor aciColor(OdInt16 index)
+{
+  OdCmColor color;
+  color.setColorIndex(index);
+  return color;
+}
+
+// A dimension style's change shows on its dimensions without a regeneration.
+TEST_F(ViewSystemTest, ADimensionStylesChangeIsDrawnAtOnce)
+{
+  OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::createObject();
+  style->setName(OD_T("Red"));
+  style->setDimclrd(aciColor(1));
+  style->setDimclre(aciColor(1));
+  OdDbObjectId styleId;
+  {
+    OdDbDimStyleTablePtr styles = m_pDb->getDimStyleTableId().safeOpenObject(OdDb::kForWrite);
+    styleId = styles->add(style);
+  }
+  style.release();
+  OdDbRotatedDimensionPtr dim = OdDbRotatedDimension::createObject();
+  dim->setDatabaseDefaults(m_pDb);
+  dim->setDimensionStyle(styleId);
+  dim->setXLine1Point(OdGePoint3d(10, 20, 0));
+  dim->setXLine2Point(OdGePoint3d(90, 20, 0));
+  dim->setDimLinePoint(OdGePoint3d(50, 50, 0));
+  {
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(dim);
+  }
+  dim.release();
+  kvnViewCore* view = topView();
+  ASSERT_NE(view, nullptr);
+  // Along the dimension line, away from its text.
+  const QPoint at = px(20, 50);
+  ASSERT_TRUE(colorNear(view->image(), at.x(), at.y(), paletteRgb(1)));
+  {
+    OdDbDimStyleTableRecordPtr edited = styleId.safeOpenObject(OdDb::kForWrite);
+    edited->setDimclrd(aciColor(5));
+  }
+  EXPECT_TRUE(colorNear(view->image(), at.x(), at.y(), paletteRgb(5)));
 }
 
 TEST_F(ViewSystemTest, DocumentWindowsLiveInTheMainWindowsArea)
