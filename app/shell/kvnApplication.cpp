@@ -400,8 +400,12 @@ int kvnApplication::messageBox(const QString& title, const QString& text, const 
                                int closeAfter)
 {
   if (odqHostIsHeadless()) {
-    // Nobody could answer: noted and logged, answered with the first button.
-    odqShowHostBox(icon, title, informative.isEmpty() ? text : text + QLatin1Char('\n') + informative, nullptr);
+    // Nobody could answer: noted and logged, answered with the first button;
+    // what it says is the command's result, so the console says it too.
+    const QString body = informative.isEmpty() ? text : text + QLatin1Char('\n') + informative;
+    odqShowHostBox(icon, title, body, nullptr);
+    if (IkvnConsole* console = getConsole())
+      console->printMessage(title.isEmpty() ? body : title + QStringLiteral(": ") + body);
     return firstButton(buttons);
   }
   // Over the window the user works in: centred on it when shown.

@@ -396,8 +396,12 @@ public:
   bool isCommandLineInput(OdEdCommandContext* context) const { return hasTextInput(context); }
   bool isCommandLineInput(OdRxObject* db) const { return hasTextInputForDatabase(db); }
   bool inputFromScript(OdEdCommandContext* context) const { return hasTextInput(context); }
-  bool isStartedWithParameters(OdEdCommandContext* context) const { return hasTextInput(context); }
-  bool hasCommandParameters(OdEdCommandContext* context) const { return hasTextInput(context); }
+  // The command was typed with words after its name on the same line, a
+  // macro's parameters; the script's next line is never one of them.
+  bool hasParametersInItsText(OdEdCommandContext* context) const
+  {
+    return hasTextInput(context) && hasMoreWordsInLine();
+  }
   bool hasPendingInput(OdRxObject* db) const { return hasTextInputForDatabase(db); }
   bool showsCommandKeywords() const { return keywordPromptMode(); }
   void resetInputState(OdRxObject* db) { resetInput(db); }

@@ -118,7 +118,7 @@ void runDimensionLinear(OdDbCommandContext* ctx)
   QString parameters;
   bool hasParameters = false;
   // Only the command's own text carries a macro's parameters.
-  if (console && console->hasTextInput(ctx) && console->hasMoreWordsInLine())
+  if (console && console->hasParametersInItsText(ctx))
   {
     parameters = io->getString(tr("Param:"), 0, OdString::kEmpty, OdString::kEmpty, nullptr).toQString();
     hasParameters = true;

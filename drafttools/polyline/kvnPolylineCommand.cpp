@@ -38,7 +38,7 @@ kvn::utils::CommandParams readCommandParameters(OdDbCommandContext* ctx, OdDbUse
   // Only the command's own text carries a macro's parameters: the next
   // line of a script is the first point.
   IkvnConsole* console = getConsole();
-  if (!console || !io || !console->hasTextInput(ctx) || !console->hasMoreWordsInLine())
+  if (!console || !io || !console->hasParametersInItsText(ctx))
     return kvn::utils::CommandParams();
   const OdString text = io->getString(tr("Param:"), 0, OdString::kEmpty, OdString::kEmpty, nullptr);
   return kvn::utils::parseCommandParameters(text.toQString());

@@ -5,6 +5,7 @@
 #include "kvnViewJournal.h"
 #include "kvnViewSystem.h"
 
+#include "OdDbDimStyleTable.h"
 #include "OdDbEntity.h"
 #include "OdDbGripRefresh.h"
 #include "OdDbHostAppServices.h"
@@ -66,7 +67,10 @@ public:
   }
 };
 
-// Switching the layout sets TILEMODE, whichever layout becomes current.
+// Switching the layout sets TILEMODE, whichever layout becomes current. An
+// object appended, changed or erased asks the widget to paint: the model
+// knows what to draw again, but nothing else would paint before the next
+// mouse move (an edit from a grip menu, a command's last copy).
 class LayoutReactor : public OdDbDatabaseReactor
 {
 public:
@@ -76,8 +80,26 @@ public:
     if (m_pView && name.iCompare(OD_T("TILEMODE")) == 0)
       m_pView->invalidateImage();
   }
+  void objectAppended(const OdDbDatabase*, const OdDbObject*) override { changed(); }
+  void objectReAppended(const OdDbDatabase*, const OdDbObject*) override { changed(); }
+  void objectUnAppended(const OdDbDatabase*, const OdDbObject*) override { changed(); }
+  void objectModified(const OdDbDatabase*, const OdDbObject* pObject) override
+  {
+    // Dimensions draw from their style: none of them knows it changed, so
+    // all is drawn again, as a regeneration draws it.
+    if (m_pView && dynamic_cast<const OdDbDimStyleTableRecord*>(pObject))
+      m_pView->regenerate();
+    else
+      changed();
+  }
+  void objectErased(const OdDbDatabase*, const OdDbObject*, bool) override { changed(); }
 
 private:
+  void changed()
+  {
+    if (m_pView)
+      m_pView->drawingChanged();
+  }
   kvnViewCore* m_pView = nullptr;
 };
 
@@ -252,6 +274,7 @@ bool kvnViewCore::followCurrentLayout()
 const QImage& kvnViewCore::image()
 {
   static const QImage empty;
+  m_paintAsked = false;
   followCurrentLayout();
   if (!m_pBitmap || m_pHelper.isNull())
     return empty;
@@ -392,6 +415,16 @@ void kvnViewCore::invalidateImage()
   m_highlightDirty = true;
   if (OdGsView* pView = gsView())
     pView->invalidate();
+  updateWidget();
+}
+
+void kvnViewCore::drawingChanged()
+{
+  // Once until the next paint: a change of many objects asks once.
+  m_highlightDirty = true;
+  if (m_paintAsked)
+    return;
+  m_paintAsked = true;
   updateWidget();
 }
 

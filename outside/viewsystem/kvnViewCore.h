@@ -98,6 +98,9 @@ public:
   QImage composedImage();
   // Marks the picture out of date; the widget repaints later.
   void invalidateImage();
+  // An object of the drawing changed: the widget paints (the model draws
+  // again what changed).
+  void drawingChanged();
   // Records everything again (regeneration) and redraws.
   void regenerate();
   // One drawable recorded again.
@@ -220,7 +223,8 @@ private:
   OdGsDevicePtr m_pDevice;
   OdGsBitmapDevice* m_pBitmap = nullptr;
   OdGsLayoutHelperPtr m_pHelper;
-  // Asks for a new image when TILEMODE (and so the current layout) changes.
+  // Asks for a new image when TILEMODE (and so the current layout) changes,
+  // and a paint when an object changes.
   OdSmartPtr<OdDbDatabaseReactor> m_pLayoutReactor;
   // The selection drawn again alone, in a device of its own, for the highlight.
   OdGsDevicePtr m_pHighlightDevice;
@@ -233,6 +237,8 @@ private:
   QSize m_drawnSize;
   bool m_dirty = true;
   bool m_highlightDirty = true;
+  // A paint asked for by a change and not yet drawn.
+  bool m_paintAsked = false;
   QImage m_highlight;
   OdDbObjectIdArray m_shown;
   OdDbObjectIdArray m_highlighted;

@@ -28,6 +28,11 @@ void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdStri
 // The DXF record name of an object: its class' DXF name, else the class name
 // without the platform prefix in capitals.
 OdString recordNameOf(const OdDbObject* pObj);
+
+// A class of the platform (some are registered under their DXF subclass
+// name): other programs know it, so its objects are filed by their DXF
+// fields alone, without this program's filed fields or proxy graphics.
+bool isPlatformClass(const OdRxClass* pClass);
 } // namespace OdDbDxfFile
 
 #endif

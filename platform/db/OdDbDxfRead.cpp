@@ -563,6 +563,8 @@ private:
   {
     OdString cppName;
     bool isEntity = false;
+    OdString appName;
+    OdUInt32 proxyFlags = 0;
   };
   void classes(const Section& s)
   {
@@ -572,7 +574,9 @@ private:
         continue;
       const OdString dxfName = name(r, 1), cpp = name(r, 2);
       const Tag* entity = r.find(281, true);
-      m_classes[std::string(dxfName.toUtf8())] = FileClass{cpp, entity && integer(*entity) != 0};
+      const Tag* flags = r.find(90, true);
+      m_classes[std::string(dxfName.toUtf8())] =
+        FileClass{cpp, entity && integer(*entity) != 0, name(r, 3), flags ? OdUInt32(integer(*flags)) : 0};
     }
   }
 
@@ -681,6 +685,11 @@ private:
       }
       pData->originalDxfName = dxfName;
       pData->originalClassName = fc != m_classes.end() ? fc->second.cppName : dxfName;
+      if (fc != m_classes.end())
+      {
+        pData->applicationDescription = fc->second.appName;
+        pData->dxfProxyFlags = fc->second.proxyFlags;
+      }
     }
     return pObj;
   }
@@ -1243,13 +1252,15 @@ private:
     OdDbProxyEntity* pProxyEnt = dynamic_cast<OdDbProxyEntity*>(pObj.get());
     OdResult res = eOk;
     OdString error;
+    bool filed = false;
     if (pProxyEnt)
     {
-      // The entity's common part is read; the rest is not known here.
+      // The entity's common part is read; the rest is kept as it was.
       res = readDxf(pObj, chain.get(), true);
+      keepItems(r, pProxyEnt->proxyData(), true);
     }
     else if (pProxyObj)
-      res = eOk;
+      keepItems(r, pProxyObj->proxyData(), false);
     else
     {
       // The fields of a class this program filed itself, when they are there.
@@ -1261,7 +1272,8 @@ private:
           if (q->restype() == 100 && q->getString() == marker)
             pFiled = q->nextPtr();
       }
-      if (pFiled)
+      filed = pFiled != nullptr;
+      if (filed)
         res = OdDbDxfFiledFields::read(pObj, pFiled, m_pDb, error);
       else
         res = readDxf(pObj, chain.get(), false);
@@ -1286,6 +1298,53 @@ private:
       else
         readVertices(pObj, p.followers);
     }
+    // Read from its own fields, the object is loaded as from the drawing
+    // file, not edited: its close does not rebuild what it filed.
+    if (filed)
+      OdDbObjectOpener::setOpenFlags(pObj, 0, 0x0008 | 0x0010 | 0x0020);  // modified, xdata, graphics
+  }
+
+  // The items of a record of an unknown class after its common part (an
+  // entity's from its first subclass after AcDbEntity), kept as the file
+  // spelled them; handles become those of this drawing. Binary files and
+  // records without subclass markers keep none.
+  void keepItems(const Record& r, OdDbProxyData& d, bool entity)
+  {
+    if (m_binary)
+      return;
+    const Tag* from = r.end;
+    for (const Tag* t = r.begin + 1; t < r.end; ++t)
+      if (t->code == 100 && (!entity || trimmed(t->value) != "AcDbEntity"))
+      {
+        from = t;
+        break;
+      }
+    for (const Tag* t = from; t < r.end && t->code != 1001; ++t)
+    {
+      if (t->code == 999)
+        continue;
+      std::string value(t->value);
+      if (!value.empty() && value.back() == '\r')
+        value.pop_back();
+      switch (OdDxfCode::_getType(t->code))
+      {
+      case OdDxfCode::ObjectId:
+      case OdDxfCode::SoftPointerId:
+      case OdDxfCode::HardPointerId:
+      case OdDxfCode::SoftOwnershipId:
+      case OdDxfCode::HardOwnershipId:
+      {
+        const OdDbObjectId id = idOf(parseHex(t->value));
+        if (!id.isNull())
+          value = std::string(id.getHandle().ascii().toUtf8());
+        break;
+      }
+      default:
+        break;
+      }
+      d.dxfItems.emplace_back(t->code, std::move(value));
+    }
+    d.fromDxf = true;
   }
 
   // The common line (a layer, perhaps a material and a thickness, and its
@@ -1364,7 +1423,7 @@ private:
   {
     auto it = m_standard.find(pClass);
     if (it == m_standard.end())
-      it = m_standard.emplace(pClass, pClass->name().left(4) == OD_T("OdDb")).first;
+      it = m_standard.emplace(pClass, OdDbDxfFile::isPlatformClass(pClass)).first;
     return it->second;
   }
 

@@ -514,6 +514,8 @@ private:
   // one when read: the second goes under its class name.
   const OdString& nameOf(const OdDbObject* pObj, bool count = true)
   {
+    if (const OdDbProxyData* pData = dxfProxyData(pObj))
+      return proxyNameOf(*pData, pObj->isKindOf(OdDbEntity::desc()), count);
     const OdRxClass* pClass = pObj->isA();
     auto it = m_names.find(pClass);
     if (it == m_names.end())
@@ -551,6 +553,40 @@ private:
         it->second.classIndex = static_cast<size_t>(-1);
     }
     if (count && it->second.classIndex != static_cast<size_t>(-1))
+      ++m_classes[it->second.classIndex].count;
+    return it->second.name;
+  }
+
+  // A proxy read from DXF: what it kept of its record.
+  static const OdDbProxyData* dxfProxyData(const OdDbObject* pObj)
+  {
+    if (!pObj->isAProxy())
+      return nullptr;
+    const OdDbProxyData* pData = nullptr;
+    if (const OdDbProxyObject* pProxyObj = dynamic_cast<const OdDbProxyObject*>(pObj))
+      pData = &pProxyObj->proxyData();
+    else if (const OdDbProxyEntity* pProxyEnt = dynamic_cast<const OdDbProxyEntity*>(pObj))
+      pData = &pProxyEnt->proxyData();
+    return pData && pData->fromDxf && !pData->originalDxfName.isEmpty() ? pData : nullptr;
+  }
+
+  // Such a proxy goes under the DXF name and class it was read with.
+  const OdString& proxyNameOf(const OdDbProxyData& d, bool entity, bool count)
+  {
+    auto it = m_proxyNames.find(d.originalDxfName.c_str());
+    if (it == m_proxyNames.end())
+    {
+      ClassUse use;
+      use.dxfName = d.originalDxfName;
+      use.className = d.originalClassName;
+      use.appName = d.applicationDescription.isEmpty() ? OdString(ODDB_STANDARD_APP_NAME) : d.applicationDescription;
+      use.proxyFlags = d.dxfProxyFlags;
+      use.isEntity = entity;
+      m_takenNames.insert(d.originalDxfName.c_str());
+      it = m_proxyNames.emplace(d.originalDxfName.c_str(), Named{d.originalDxfName, m_classes.size()}).first;
+      m_classes.push_back(use);
+    }
+    if (count)
       ++m_classes[it->second.classIndex].count;
     return it->second.name;
   }
@@ -599,8 +635,17 @@ private:
     objectHead(pObj, owner, handleCode);
     pObj->dxfOutFields(m_pFiler.get());
     m_pFiler->flushGraphics();
-    // What other programs do not know carries its own fields, for this one.
-    if (m_names.at(pObj->isA()).classIndex != static_cast<size_t>(-1))
+    // What other programs do not know carries its own fields, for this one;
+    // a proxy read from DXF its items as they were.
+    if (const OdDbProxyData* pData = dxfProxyData(pObj))
+    {
+      for (const auto& item : pData->dxfItems)
+      {
+        f().code(item.first);
+        f().line(item.second.data(), item.second.size());
+      }
+    }
+    else if (m_names.at(pObj->isA()).classIndex != static_cast<size_t>(-1) && !OdDbDxfFile::isPlatformClass(pObj->isA()))
       OdDbDxfFiledFields::write(pObj, m_pFiler.get());
     xdata(pObj);
     m_written[OdDbObjectOpener::stub(pObj)->m_index] = 1;
@@ -814,7 +859,7 @@ private:
   void entity(const OdDbEntity* pEnt, OdUInt64 owner, bool paperSpace)
   {
     // What other programs do not know comes with what it draws.
-    if (!pEnt->isAProxy() && !isBuiltInRecord(nameOf(pEnt, false)))
+    if (!pEnt->isAProxy() && !isBuiltInRecord(nameOf(pEnt, false)) && !OdDbDxfFile::isPlatformClass(pEnt->isA()))
     {
       m_proxyGraphics.make(pEnt, m_graphics);
       m_pFiler->setGraphics(&m_graphics);
@@ -904,6 +949,7 @@ private:
   OdUInt64 m_nextHandle = 1;
   std::vector<OdUInt8> m_written;
   std::unordered_map<const OdRxClass*, Named> m_names;
+  std::unordered_map<std::wstring, Named> m_proxyNames;
   std::unordered_set<std::wstring> m_takenNames;
   std::vector<ClassUse> m_classes;
   ProxyGraphics m_proxyGraphics;
@@ -931,5 +977,11 @@ void write(OdDbDatabase* pDb, std::string& out, OdDb::DwgVersion version)
 {
   DxfWriter writer(pDb, version);
   writer.write(out);
+}
+
+bool isPlatformClass(const OdRxClass* pClass)
+{
+  const OdString prefix = pClass->name().left(4);
+  return prefix == OD_T("OdDb") || prefix == OD_T("AcDb");
 }
 } // namespace OdDbDxfFile

@@ -8,6 +8,10 @@
 // the rest as it was.
 #include "OdDbEntity.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class OdDbProxyData
 {
 public:
@@ -16,6 +20,13 @@ public:
   OdString applicationDescription;
   // The filed fields after the base part that the proxy reads itself.
   OdBinaryData data;
+  // Read from DXF: the class's flags and application as CLASSES gave them,
+  // and the record's items after its common part (group code and value as
+  // the file spelled them, handles those of this drawing), written back
+  // unchanged under the class's DXF name.
+  OdUInt32 dxfProxyFlags = 0;
+  bool fromDxf = false;
+  std::vector<std::pair<int, std::string>> dxfItems;
 };
 
 // What a proxy object and a proxy entity share: the names of the class they

@@ -218,7 +218,7 @@ void kvnDimLinearCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnDimensionUtility::init(run.pDb, run.fonts);
   run.normal = ExCommandsUtils::ucsNormal(run.pDb);
   IkvnConsole* console = getConsole();
-  if (console && console->hasCommandParameters(pCmdCtx))
+  if (console && console->hasParametersInItsText(pCmdCtx))
     readParameters(io->getString(OD_T("Param:"), 0, OdString::kEmpty, OdString::kEmpty, nullptr).toQString());
 
   run.pending = newPending(run.pDb, options().mode, run.normal);

@@ -129,7 +129,7 @@ void kvnSwimPoolEdgeCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   kvnCommandUtilities::unselectAllEntity();
   s.panelRootName = OD_T("EdgeSwimPool_Parameters");
   IkvnConsole* console = getConsole();
-  if (console && console->isStartedWithParameters(pCmdCtx))
+  if (console && console->hasParametersInItsText(pCmdCtx))
   {
     const QStringList parts = io->getString(tr("Path:")).toQString().split(QLatin1Char(';'));
     s.panelRootName = OdString::fromQString(QStringLiteral("EdgeSwimPool") + parts[0] + QStringLiteral("_Parameters"));

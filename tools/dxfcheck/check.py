@@ -8,6 +8,7 @@ check.py make FOLDER  writes one small DXF file per entity kind and version
                       into FOLDER (and one with every kind), and prints their
                       names and what each holds as JSON.
 """
+import io
 import json
 import os
 import sys
@@ -67,6 +68,15 @@ def describe(e):
     elif t == "HATCH":
         d["paths"] = len(e.paths)
         d["pattern"] = e.dxf.pattern_name
+        d["boundaries"] = [[point(v) for v in p.vertices] if hasattr(p, "vertices") else
+                           [[type(edge).__name__] + point(edge.start_point) + point(edge.end_point)
+                            for edge in p.edges] for p in e.paths]
+    elif t == "LEADER":
+        d["points"] = [point(v) for v in e.vertices]
+    elif t == "IMAGE":
+        d["points"] = [point(e.dxf.insert)]
+        d["size"] = point(e.dxf.image_size)
+        d["image"] = e.image_def.dxf.filename if e.image_def else ""
     proxy = getattr(e, "proxy_graphic", None)
     if proxy:
         try:
@@ -76,6 +86,72 @@ def describe(e):
         except Exception as error:  # the reader's own failure is the answer
             d["proxyGraphicsError"] = str(error)
     return d
+
+
+HANDLE_CODES = set(range(320, 370)) | set(range(390, 400)) | {480, 481, 1005}
+
+
+def kept_tags(e, doc):
+    """The items of an entity or object ezdxf does not know, after its
+    common part; a handle as the kind of what it names."""
+    subclasses = e.xtags.subclasses[1:]
+    if subclasses and subclasses[0] and subclasses[0][0].value == "AcDbEntity":
+        subclasses = subclasses[1:]
+    tags = []
+    for sub in subclasses:
+        for t in sub:
+            if t.code in HANDLE_CODES:
+                target = doc.entitydb.get(t.value)
+                tags.append([t.code, "-> " + (target.dxftype() if target else "nothing")])
+            else:
+                tags.append([t.code, str(t.value)])
+    return tags
+
+
+def unknown(doc):
+    from ezdxf.entities import DXFTagStorage
+    found = []
+    for e in list(doc.modelspace()) + list(doc.objects):
+        if isinstance(e, DXFTagStorage):
+            found.append({"type": e.dxftype(), "tags": kept_tags(e, doc)})
+    return found
+
+
+def make_unknown(path):
+    """A drawing with an entity and an object of classes only their maker
+    knows: ezdxf keeps them as tags."""
+    doc = ezdxf.new("R2013")
+    doc.modelspace().add_line((0, 0), (1, 1))
+    out = io.StringIO()
+    doc.write(out)
+    text = out.getvalue()
+    classes = ("  0\nCLASS\n  1\nKVNTEST_ENTITY\n  2\nKvnTestEntity\n  3\nKvnTestApp\n 90\n1\n 91\n1\n"
+               "280\n0\n281\n1\n"
+               "  0\nCLASS\n  1\nKVNTEST_OBJECT\n  2\nKvnTestObject\n  3\nKvnTestApp\n 90\n0\n 91\n1\n"
+               "280\n0\n281\n0\n")
+    owner = doc.modelspace().block_record.dxf.handle
+    entity = ("  0\nKVNTEST_ENTITY\n  5\nFFF01\n330\n%s\n100\nAcDbEntity\n  8\n0\n100\nKvnTestEntity\n"
+              "  1\nkept as it is\n 70\n7\n 40\n2.50\n 10\n1.5\n 20\n2.5\n 30\n0.0\n"
+              " 11\n4.0\n 21\n5.0\n340\nFFF02\n 90\n123456\n  0\n" % owner)
+    root = doc.rootdict.dxf.handle
+    obj = ("  0\nKVNTEST_OBJECT\n  5\nFFF02\n330\n%s\n100\nKvnTestObject\n  1\nsettings\n 70\n3\n"
+           "330\n%s\n 40\n0.125\n 10\n1.0\n 20\n2.0\n 30\n3.0\n  0\n" % (root, owner))
+
+    def insert_after(text, marker, what):
+        at = text.index(marker) + len(marker)
+        return text[:at] + what + text[at:]
+
+    def insert_at_end(text, section, what):
+        at = text.index("  2\n%s\n" % section)
+        end = text.index("ENDSEC\n", at)
+        return text[:end - len("  0\n")] + what + text[end:]
+
+    text = insert_after(text, "  2\nCLASSES\n", classes)
+    text = insert_at_end(text, "ENTITIES", entity)
+    text = insert_at_end(text, "OBJECTS", obj)
+    back = ezdxf.read(io.StringIO(text))
+    back.rootdict["KVN_TEST"] = back.entitydb["FFF02"]
+    back.saveas(path)
 
 
 def check(path):
@@ -118,10 +194,14 @@ def describe_file(path):
         counts[e.dxftype()] = counts.get(e.dxftype(), 0) + 1
     result["counts"] = counts
     result["paperspace"] = [describe(e) for e in doc.layouts.active_layout()]
+    result["unknown"] = unknown(doc)
     result["classes"] = {c.dxf.name: {"cpp": c.dxf.cpp_class_name, "app": c.dxf.app_name,
                                       "flags": c.dxf.flags, "entity": c.dxf.is_an_entity}
                          for c in doc.classes}
     return result
+
+
+R12_MISSING = ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "HATCH", "LEADER", "IMAGE")
 
 
 def make(folder):
@@ -157,12 +237,25 @@ def make(folder):
             "SOLID": lambda: msp.add_solid([(0, 0), (2, 0), (0, 2)], dxfattribs={"layer": "FILL"}),
             "3DFACE": lambda: msp.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 1), (0, 1, 1)],
                                              dxfattribs={"layer": "TERRAIN"}),
+            "HATCH": lambda: hatch(msp),
+            "LEADER": lambda: msp.add_leader([(0, 0), (2, 2), (4, 2)], dxfattribs={"layer": "NOTES"}),
+            "IMAGE": lambda: msp.add_image(doc.add_image_def("plan.png", size_in_pixel=(64, 32)), (2, 3), (8, 4),
+                                           dxfattribs={"layer": "SURVEY"}),
         }
+
+    def hatch(msp):
+        h = msp.add_hatch(color=3, dxfattribs={"layer": "BEDS"})
+        h.paths.add_polyline_path([(0, 0, 0), (8, 0, 0.5), (8, 5, 0), (0, 5, 0)], is_closed=True)
+        edges = h.paths.add_edge_path()
+        edges.add_line((10, 0), (14, 0))
+        edges.add_arc((12, 0), 2, 0, 180)
+        edges.add_ellipse((12, 3), (3, 0), 0.5, 0, 180)
+        return h
 
     for version in ("R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"):
         every = ezdxf.new(version)
         for kind in list(kinds(every.modelspace(), every).keys()):
-            if version == "R12" and kind in ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE"):
+            if version == "R12" and kind in R12_MISSING:
                 continue
             doc = ezdxf.new(version)
             msp = doc.modelspace()
@@ -173,16 +266,23 @@ def make(folder):
         doc = ezdxf.new(version)
         msp = doc.modelspace()
         for kind, add in kinds(msp, doc).items():
-            if version == "R12" and kind in ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE"):
+            if version == "R12" and kind in R12_MISSING:
                 continue
             add()
         name = "all-%s.dxf" % version
         doc.saveas(os.path.join(folder, name))
         made.append({"file": name, "kind": "all", "version": version})
         if version == "R2010":
+            # Without the leader, which the binary reading keeps as a proxy for now.
+            binary = ezdxf.new(version)
+            for kind, add in kinds(binary.modelspace(), binary).items():
+                if kind != "LEADER":
+                    add()
             name = "all-%s-binary.dxf" % version
-            doc.saveas(os.path.join(folder, name), fmt="bin")
+            binary.saveas(os.path.join(folder, name), fmt="bin")
             made.append({"file": name, "kind": "all", "version": version, "binary": True})
+    make_unknown(os.path.join(folder, "unknown-R2013.dxf"))
+    made.append({"file": "unknown-R2013.dxf", "kind": "unknown", "version": "R2013"})
     print(json.dumps({"made": made}))
     return 0
 

@@ -366,6 +366,18 @@ TEST(kvnApplication, aSelfClosingBoxIsNotedWithoutADisplay)
   EXPECT_EQ(odqHeadlessBoxes().first().title, QString("Title"));
 }
 
+// A command's result shown in a box reaches the console too when no box
+// can be seen, as a script's user reads it.
+TEST(kvnApplication, aBoxWithoutADisplayIsPrintedOnTheConsole)
+{
+  kvnFakeConsole console;
+  ASSERT_TRUE(app()->registerService("kvn.IConsole", &console));
+  app()->messageBox("Command result", "Conversion done!", "2 meshes", QString(), QMessageBox::Information,
+                    QMessageBox::Ok, 0);
+  app()->unregisterService("kvn.IConsole", &console);
+  EXPECT_EQ(console.printed, QString("Command result: Conversion done!\n2 meshes"));
+}
+
 TEST(kvnApplication, renderLockersAndBusyProgress)
 {
   std::unique_ptr<IRenderLocker> locker(app()->createRenderLocker("test", nullptr, nullptr));

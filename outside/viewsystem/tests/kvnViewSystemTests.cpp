@@ -17,6 +17,8 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdDbDictionary.h"
+#include "OdDbDimStyleTable.h"
+#include "OdDbDimension.h"
 #include "OdDbField.h"
 #include "OdDbGeometricEntities.h"
 #include "OdDbHostAppServices.h"
@@ -695,6 +697,104 @@ TEST_F(ViewSystemTest, TheViewKeepsItsScaleAndCentreWhenADockChangesSize)
     dock.setWidget(nullptr);
     QApplication::processEvents();
   }
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::Paint)
+      ++paints;
+    return false;
+  }
+};
+
+// An object appended, changed or erased outside any command or prompt (a
+// grip menu's edit, a command's last copy) is painted without a mouse move.
+TEST_F(ViewSystemTest, AChangedDrawingPaintsWithoutAMouseMove)
+{
+  const OdDbObjectId id = line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
+  QMainWindow mainWindow;
+  mainWindow.resize(600, 500);
+  IkvnView* view = m_pViews->viewOfDatabase(m_pDb, 0, 0, true);
+  ASSERT_NE(view, nullptr);
+  kvnViewCore* core = dynamic_cast<kvnViewCore*>(view);
+  ASSERT_NE(core, nullptr);
+  mainWindow.show();
+  QApplication::processEvents();
+  ASSERT_NE(core->drawingWidget(), nullptr);
+  PaintCounter counter;
+  core->drawingWidget()->installEventFilter(&counter);
+  OdDbObjectId added;
+  const struct
+  {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+    {"a changed line", [&] { OdDbLinePtr(id.safeOpenObject(OdDb::kForWrite))->setEndPoint(OdGePoint3d(90, 60, 0)); }},
+    {"an appended copy", [&] { added = line(OdGePoint3d(10, 80, 0), OdGePoint3d(90, 80, 0), 5); }},
+    {"an erased line", [&] { added.safeOpenObject(OdDb::kForWrite)->erase(); }},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    QApplication::processEvents();
+    const int before = counter.paints;
+    c.change();
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, before);
+  }
+  QApplication::processEvents();
+  const int idle = counter.paints;
+  QApplication::processEvents();
+  EXPECT_EQ(counter.paints, idle) << "nothing changed, nothing painted";
+  core->drawingWidget()->removeEventFilter(&counter);
+}
+
+OdCmColor aciColor(OdInt16 index)
+{
+  OdCmColor color;
+  color.setColorIndex(index);
+  return color;
+}
+
+// A dimension style's change shows on its dimensions without a regeneration.
+TEST_F(ViewSystemTest, ADimensionStylesChangeIsDrawnAtOnce)
+{
+  OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::createObject();
+  style->setName(OD_T("Red"));
+  style->setDimclrd(aciColor(1));
+  style->setDimclre(aciColor(1));
+  OdDbObjectId styleId;
+  {
+    OdDbDimStyleTablePtr styles = m_pDb->getDimStyleTableId().safeOpenObject(OdDb::kForWrite);
+    styleId = styles->add(style);
+  }
+  style.release();
+  OdDbRotatedDimensionPtr dim = OdDbRotatedDimension::createObject();
+  dim->setDatabaseDefaults(m_pDb);
+  dim->setDimensionStyle(styleId);
+  dim->setXLine1Point(OdGePoint3d(10, 20, 0));
+  dim->setXLine2Point(OdGePoint3d(90, 20, 0));
+  dim->setDimLinePoint(OdGePoint3d(50, 50, 0));
+  {
+    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(dim);
+  }
+  dim.release();
+  kvnViewCore* view = topView();
+  ASSERT_NE(view, nullptr);
+  // Along the dimension line, away from its text.
+  const QPoint at = px(20, 50);
+  ASSERT_TRUE(colorNear(view->image(), at.x(), at.y(), paletteRgb(1)));
+  {
+    OdDbDimStyleTableRecordPtr edited = styleId.safeOpenObject(OdDb::kForWrite);
+    edited->setDimclrd(aciColor(5));
+  }
+  EXPECT_TRUE(colorNear(view->image(), at.x(), at.y(), paletteRgb(5)));
 }
 
 TEST_F(ViewSystemTest, DocumentWindowsLiveInTheMainWindowsArea)

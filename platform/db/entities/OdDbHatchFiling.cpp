@@ -401,10 +401,108 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
   // Loop, pattern line and seed items repeat codes of the own fields: the
   // section before 91 and from 75 on holds the properties.
   bool inLoops = false, sawElevation = false;
+  // The loops: 92 starts one; a polyline loop lists its vertices (10) and
+  // bulges (42), an edge loop its edges, each started by its type (72).
+  OdArray<Loop> loops;
+  OdGePoint3d p;
+  bool loopHeader = false;
+  auto loopItem = [&](int code) -> OdResult {
+    if (code == 92)
+    {
+      loops.append(Loop());
+      loops.last().type = pFiler->rdInt32();
+      loopHeader = true;
+      return eOk;
+    }
+    if (loops.isEmpty())
+      return eOk;
+    Loop& loop = loops.last();
+    if (code == 97 || code == 330)
+      return eOk;  // the source objects are not kept
+    if (loop.type & kPolyline)
+    {
+      switch (code)
+      {
+      case 10:
+        pFiler->rdPoint3d(p);
+        loop.vertices.append(OdGePoint2d(p.x, p.y));
+        loop.bulges.append(0.0);
+        break;
+      case 42:
+        if (!loop.bulges.isEmpty())
+          loop.bulges.last() = pFiler->rdDouble();
+        break;
+      default: break;
+      }
+      return eOk;
+    }
+    if (code == 93)
+    {
+      loopHeader = false;
+      return eOk;
+    }
+    if (code == 72 && !loopHeader)
+    {
+      const OdInt16 type = pFiler->rdInt16();
+      if (type < OdDbHatchEdge::kLine || type > OdDbHatchEdge::kSpline)
+        return eInvalidInput;
+      OdDbHatchEdge edge;
+      edge.type = OdDbHatchEdge::Type(type);
+      loop.edges.append(edge);
+      return eOk;
+    }
+    if (loop.edges.isEmpty())
+      return eOk;
+    OdDbHatchEdge& e = loop.edges.last();
+    switch (code)
+    {
+    case 10:
+      pFiler->rdPoint3d(p);
+      if (e.type == OdDbHatchEdge::kLine)
+        e.start = OdGePoint2d(p.x, p.y);
+      else if (e.type == OdDbHatchEdge::kSpline)
+        e.controlPoints.append(OdGePoint2d(p.x, p.y));
+      else
+        e.center = OdGePoint2d(p.x, p.y);
+      break;
+    case 11:
+      pFiler->rdPoint3d(p);
+      if (e.type == OdDbHatchEdge::kLine)
+        e.end = OdGePoint2d(p.x, p.y);
+      else if (e.type == OdDbHatchEdge::kEllArc)
+        e.majorAxis = OdGeVector2d(p.x, p.y);
+      break;
+    case 40:
+      if (e.type == OdDbHatchEdge::kCirArc)
+        e.radius = pFiler->rdDouble();
+      else if (e.type == OdDbHatchEdge::kEllArc)
+        e.ratio = pFiler->rdDouble();
+      else if (e.type == OdDbHatchEdge::kSpline)
+        e.knots.append(pFiler->rdDouble());
+      break;
+    case 42:
+      if (e.type == OdDbHatchEdge::kSpline)
+        e.weights.append(pFiler->rdDouble());
+      break;
+    case 50: e.startAngle = pFiler->rdAngle(); break;
+    case 51: e.endAngle = pFiler->rdAngle(); break;
+    case 73:
+      if (e.type == OdDbHatchEdge::kSpline)
+        e.rational = pFiler->rdInt16() != 0;
+      else
+        e.ccw = pFiler->rdInt16() != 0;
+      break;
+    case 74: e.periodic = pFiler->rdInt16() != 0; break;
+    case 94: e.degree = pFiler->rdInt32(); break;
+    default: break;
+    }
+    return eOk;
+  };
   res = rdDxfSection(pFiler, OD_T("AcDbHatch"), [&](int code) {
     if (code == 91)
     {
       inLoops = true;
+      loops.clear();
       return eOk;
     }
     if (code == 75)
@@ -414,7 +512,7 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
       return eOk;
     }
     if (inLoops)
-      return eOk;
+      return loopItem(code);
     switch (code)
     {
     case 10:
@@ -456,6 +554,14 @@ OdResult OdDbHatch::dxfInFields(OdDbDxfFiler* pFiler)
       return eInvalidInput;
     m_pattern = pattern;
   }
+  // A spline edge as the drawing file's reader checks it.
+  for (const Loop& loop : loops)
+    for (const OdDbHatchEdge& e : loop.edges)
+      if (e.type == OdDbHatchEdge::kSpline &&
+          (e.degree < 1 || e.knots.size() != e.controlPoints.size() + OdUInt32(e.degree) + 1 ||
+           (!e.weights.isEmpty() && e.weights.size() != e.controlPoints.size())))
+        return eInvalidInput;
+  m_loops = loops;
   m_elevation = elev.z;
   m_normal = normal.normal();
   m_patternName = name;

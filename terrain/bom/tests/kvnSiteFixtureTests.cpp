@@ -240,7 +240,8 @@ std::map<std::string, int> entityCounts(OdDbDatabase* pDb)
 }
 } // namespace
 
-// Saved as DXF and opened again, the site has the same objects.
+// Saved as DXF and opened again, the site has the same objects and gives the
+// kept bill of materials, ids and all.
 TEST_F(SiteFixtureTest, TheSiteSurvivesTheDxfRoundTrip)
 {
   const QByteArray kept = qUncompress(kvn::testing::readFile(fixture("siteobjects.dwg.z")));
@@ -254,4 +255,7 @@ TEST_F(SiteFixtureTest, TheSiteSurvivesTheDxfRoundTrip)
   ASSERT_TRUE(m_console->runScript({QStringLiteral("close")}));
   ASSERT_TRUE(m_console->runScript({QStringLiteral("open"), dxf})) << history().toStdString();
   EXPECT_EQ(entityCounts(OdDbDatabase::cast(m_console->currentDatabase()).get()), before);
+  const QString bom = dir.filePath(QStringLiteral("bom.csv"));
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("exportBom"), bom})) << history().toStdString();
+  EXPECT_EQ(kvn::testing::readFile(bom).toStdString(), kvn::testing::readFile(fixture("siteobjects-bom.csv")).toStdString());
 }

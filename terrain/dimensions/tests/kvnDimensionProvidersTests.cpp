@@ -472,6 +472,20 @@ TEST_F(DimLinearCommandTest, EditedAndSwitchedDimensionsComeBackFromTheirFile)
   EXPECT_DOUBLE_EQ(first->dimasz(), 0.4);
 }
 
+// A script's lines after the bare command name are its points, never a
+// parameter text.
+TEST_F(DimLinearCommandTest, AScriptsNextLinesAreThePointsOfABareCommand)
+{
+  m_console->clearHistory();
+  m_console->runScript({QStringLiteral("dimlinear"), QStringLiteral("0,0"), QStringLiteral("4,0"),
+                        QStringLiteral("2,1")});
+  const QString said = m_console->history().join(QLatin1Char('|'));
+  std::vector<OdDbDimensionPtr> dims = dimensions();
+  ASSERT_EQ(dims.size(), 1u) << said.toStdString();
+  EXPECT_EQ(OdDbAlignedDimension::cast(dims[0])->xLine2Point(), OdGePoint3d(4, 0, 0)) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("Param:"))) << said.toStdString();
+}
+
 // The same point twice is asked again; a cancel keeps what was appended.
 TEST_F(DimLinearCommandTest, EqualPointsAreAskedAgainAndCancelKeepsWhatWasAppended)
 {

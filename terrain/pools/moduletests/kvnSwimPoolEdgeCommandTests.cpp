@@ -78,12 +78,15 @@ protected:
     kvnDbSwimPool::cast(m_poolId.safeOpenObject().get())->getEdges(list, true);
     return list;
   }
-  // A run with the pool preselected: the "Path:" answer, then the hook at each pick prompt.
+  // A run with the pool preselected: the "Path:" text quoted on the
+  // command's own line (a ';' would end the word), then the hook at each
+  // pick prompt.
   void run(const char* path, QStringList picks = {})
   {
     preselectPool();
     m_probe.prompts = 0;
-    QStringList lines{QStringLiteral("SwimpoolEdgeProbe"), QString::fromLatin1(path)};
+    QStringList lines{*path ? QStringLiteral("SwimpoolEdgeProbe \"%1\"").arg(QLatin1String(path))
+                            : QStringLiteral("SwimpoolEdgeProbe")};
     m_console->runScript(lines + picks);
   }
   int linesWith(const QString& text) const { return m_console->history().filter(text).size(); }
@@ -106,7 +109,7 @@ TEST_F(SwimPoolEdgeCommandTest, ThePathAnswerSetsTypePanelAndCategory)
   const Case cases[] = {
     {"Glass;Objects/Pool", SWIMPOOL_EDGE_GLASS, "EdgeSwimPoolGlass_Parameters", "Objects/Pool"},
     {"Object", SWIMPOOL_EDGE_OBJECT, "EdgeSwimPoolObject_Parameters", "Objects/Pool"},
-    {"", SWIMPOOL_EDGE_NO_TOP, "EdgeSwimPool_Parameters", "Objects/Pool"},
+    {"", SWIMPOOL_EDGE_SAFETY_STEP, "EdgeSwimPool_Parameters", "Objects"},
     {"glass;", SWIMPOOL_EDGE_NO_TOP, "EdgeSwimPoolglass_Parameters", ""},
   };
   for (const Case& c : cases)
@@ -117,7 +120,9 @@ TEST_F(SwimPoolEdgeCommandTest, ThePathAnswerSetsTypePanelAndCategory)
       panel = p.panel();
       throw OdEdCancel();
     };
+    m_console->clearHistory();
     run(c.path);
+    EXPECT_EQ(linesWith(QStringLiteral("Path:")), *c.path ? 1 : 0) << "asked only with a text on the command's line";
     const kvnSwimPoolEdgeCommand::State& s = kvnSwimPoolEdgeCommand::state();
     EXPECT_EQ(s.edge.EdgeType, c.type);
     EXPECT_EQ(s.panelRootName, OdString::fromQString(QLatin1String(c.root)));
@@ -245,7 +250,7 @@ TEST_F(SwimPoolEdgeCommandTest, WithoutAPoolTheRunEndsAndThePanelStillAnswers)
 {
   m_probe.hook = [](EdgeProbe&, int) { ADD_FAILURE() << "no pick without a pool"; };
   m_probe.prompts = 0;
-  m_console->runScript({QStringLiteral("SwimpoolEdgeProbe"), QStringLiteral("Glass")});
+  m_console->runScript({QStringLiteral("SwimpoolEdgeProbe Glass")});
   EXPECT_EQ(m_probe.prompts, 0);
   EXPECT_TRUE(edges().isEmpty());
   OdPropSource::Action_t action = OdPropSource::Action_t(0);

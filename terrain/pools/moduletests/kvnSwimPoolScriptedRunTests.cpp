@@ -102,7 +102,7 @@ TEST_F(SwimPoolScriptedRunTest, EdgesHopperPatioAndStairAreMadeEditedSavedAndOpe
     worked = onPanel("StartParams/AbsEdgeStart", "1") && onPanel("EndParams/AbsEdgeEnd", "6") &&
              onPanel("Buttons/Preview", "true") && onPanel("Buttons/Apply", "true");
   };
-  m_console->runScript({QStringLiteral("SwimpoolEdgeAtPick"), QStringLiteral("SlopeInfinity"), handleOf(poolId)});
+  m_console->runScript({QStringLiteral("SwimpoolEdgeAtPick SlopeInfinity"), handleOf(poolId)});
   ASSERT_TRUE(worked) << transcript().toStdString();
   // The "Object" edge along the far side, then its object from the library in the palette.
   worked = false;
@@ -110,8 +110,7 @@ TEST_F(SwimPoolScriptedRunTest, EdgesHopperPatioAndStairAreMadeEditedSavedAndOpe
     worked = onPanel("StartParams/AbsEdgeStart", "16") && onPanel("EndParams/AbsEdgeEnd", "19") &&
              onPanel("Buttons/Apply", "true");
   };
-  m_console->runScript(
-    {QStringLiteral("SwimpoolEdgeAtPick"), QStringLiteral("Object;Objects/Benches"), handleOf(poolId)});
+  m_console->runScript({QStringLiteral("SwimpoolEdgeAtPick \"Object;Objects/Benches\""), handleOf(poolId)});
   ASSERT_TRUE(worked) << transcript().toStdString();
   m_setob.answer = QStringLiteral("Objects/Benches/Bench.kvnObj");
   EXPECT_TRUE(inPalette(poolId, "kvnDbSwimPool", "1/SPE_AddObject", "true"));
