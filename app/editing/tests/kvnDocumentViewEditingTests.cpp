@@ -92,6 +92,39 @@ protected:
     view->setView(OdGePoint3d(5, 0, 10), OdGePoint3d(5, 0, 0), OdGeVector3d::kYAxis, 40, 30, 50, false);
     return view;
   }
+  // A new drawing of one line from (0, 0) to (10, 0) under OSMODE in a framed
+  // view with its editing host, and two cursor places: near the line's end
+  // and away from everything. False when the view or its host is missing.
+  struct SnapScene
+  {
+    kvnDocumentViewEditing* host = nullptr;
+    OdDbDatabase* db = nullptr;
+    IkvnView* view = nullptr;
+    QWidget* widget = nullptr;
+    QPoint nearEnd, elsewhere;
+  };
+  bool snapScene(int osmode, SnapScene& s)
+  {
+    getViewSystem()->setEditingHostFactory([&s](IkvnView* view) { return s.host = new kvnDocumentViewEditing(view); });
+    s.db = newDrawing();
+    line(s.db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+    s.db->appServices()->setOSMODE(OdInt16(osmode));
+    s.view = framedView(s.db);
+    if (!s.view || !s.host)
+      return false;
+    s.widget = s.view->widget();
+    s.view->refresh(true);
+    return s.view->worldToScreen(OdGePoint3d(10.15, 0.1, 0), s.nearEnd) &&
+           s.view->worldToScreen(OdGePoint3d(14, 8, 0), s.elsewhere);
+  }
+  // Closes the drawing without asking to save, and waits for its views to go.
+  void closeUnsaved(OdDbDatabase* db)
+  {
+    getConsole()->setDatabaseModified(db, false);
+    getConsole()->executeCommand(QStringLiteral("close"));
+    ASSERT_TRUE(waitUntil([] { return getConsole()->openDatabases().isEmpty(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 };
 
 TEST_F(EditingHostTest, EveryDocumentViewHasItsManagerUntilItCloses)
@@ -210,18 +243,12 @@ TEST_F(EditingHostTest, PointPromptsSnapTheCursorWhileOsmodeAllows)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.osmode);
-    kvnDocumentViewEditing* host = nullptr;
-    getViewSystem()->setEditingHostFactory([&host](IkvnView* view) { return host = new kvnDocumentViewEditing(view); });
-    OdDbDatabase* db = newDrawing();
-    line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
-    db->appServices()->setOSMODE(OdInt16(c.osmode));
-    IkvnView* view = framedView(db);
-    ASSERT_TRUE(view && view->widget() && host);
-    QWidget* widget = view->widget();
-    view->refresh(true);
-    QPoint nearEnd, elsewhere;
-    ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10.15, 0.1, 0), nearEnd));
-    ASSERT_TRUE(view->worldToScreen(OdGePoint3d(14, 8, 0), elsewhere));
+    SnapScene scene;
+    ASSERT_TRUE(snapScene(c.osmode, scene));
+    kvnDocumentViewEditing* host = scene.host;
+    OdDbDatabase* db = scene.db;
+    QWidget* widget = scene.widget;
+    const QPoint nearEnd = scene.nearEnd, elsewhere = scene.elsewhere;
     bool queryError = true;
     QTimer::singleShot(0, [&] {
       // A cursor beyond the device range: the query's error is caught, no snap.
@@ -247,28 +274,18 @@ TEST_F(EditingHostTest, PointPromptsSnapTheCursorWhileOsmodeAllows)
     EXPECT_EQ(start.isEqualTo(OdGePoint3d(10, 0, 0), OdGeTol(1e-9)), c.snaps) << start.x << "," << start.y;
     EXPECT_NEAR(start.x, 10, 0.3);
     EXPECT_EQ(host->snapManager()->storedSnapModes(), OdUInt32(c.osmode));
-    getConsole()->setDatabaseModified(db, false);
-    getConsole()->executeCommand(QStringLiteral("close"));
-    ASSERT_TRUE(waitUntil([] { return getConsole()->openDatabases().isEmpty(); }));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeUnsaved(db);
   }
 }
 
 // The marker of a snapped point leaves the view with its command.
 TEST_F(EditingHostTest, TheSnapMarkerGoesWhenItsCommandEnds)
 {
-  kvnDocumentViewEditing* host = nullptr;
-  getViewSystem()->setEditingHostFactory([&host](IkvnView* view) { return host = new kvnDocumentViewEditing(view); });
-  OdDbDatabase* db = newDrawing();
-  line(db, OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
-  db->appServices()->setOSMODE(OdInt16(37));
-  IkvnView* view = framedView(db);
-  ASSERT_TRUE(view && view->widget() && host);
-  QWidget* widget = view->widget();
-  view->refresh(true);
-  QPoint nearEnd, elsewhere;
-  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(10.15, 0.1, 0), nearEnd));
-  ASSERT_TRUE(view->worldToScreen(OdGePoint3d(14, 8, 0), elsewhere));
+  SnapScene scene;
+  ASSERT_TRUE(snapScene(37, scene));
+  kvnDocumentViewEditing* host = scene.host;
+  QWidget* widget = scene.widget;
+  const QPoint nearEnd = scene.nearEnd, elsewhere = scene.elsewhere;
   int modeWhileAsked = 0;
   QTimer::singleShot(0, [&] {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, elsewhere);
@@ -284,10 +301,7 @@ TEST_F(EditingHostTest, TheSnapMarkerGoesWhenItsCommandEnds)
   getConsole()->executeCommand(QStringLiteral("line"));
   EXPECT_EQ(modeWhileAsked, int(OdDb::kOsModeEnd)) << "the end was snapped and marked";
   EXPECT_EQ(host->snapManager()->snapMode(), int(OdBaseSnapManager::kNoSnap));
-  getConsole()->setDatabaseModified(db, false);
-  getConsole()->executeCommand(QStringLiteral("close"));
-  ASSERT_TRUE(waitUntil([] { return getConsole()->openDatabases().isEmpty(); }));
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  closeUnsaved(scene.db);
 }
 
 // The grip stretch point snaps to the end of another line.
