@@ -113,8 +113,8 @@ namespace
                                                              kvnDbPolyShape::kIntersect};
   const kvnOCTools::OcBoolOpType kOcOps[] = {kvnOCTools::kFuse, kvnOCTools::kCut, kvnOCTools::kCommon};
 
-  // The polygons of the bare Clipper operation on the shape's sources.
-  long long bareClipperPolygons(const kvnDbPolyShape* shape, int op)
+  // The bare Clipper operation on the shape's sources: its polygons.
+  OdArray<OdArray<OdGePoint2d>> clipperPolygonsOf(const kvnDbPolyShape* shape, int op)
   {
     const OdGePoint2dArray a = discretise(shape->sourceEntityA());
     const OdGePoint2dArray b = discretise(shape->sourceEntityB());
@@ -123,7 +123,13 @@ namespace
     cb.assign(b.begin(), b.end());
     OdArray<OdArray<OdGePoint2d>> out;
     kvnClipperTools::clMakePolygonsOperation(ca, cb, out, kClipperOps[op], kvnClipperTools::PolygonFillNonZero);
-    return (long long)out.size();
+    return out;
+  }
+
+  // The outlines the shape's last computation left.
+  long long resultOutlines(const kvnDbPolyShape* shape)
+  {
+    return shape->hasResult() ? (long long)shape->resultCurves().size() : 0;
   }
 
   // The shape's result curves, computed again.
@@ -131,7 +137,7 @@ namespace
   {
     shape->invalidateResults(false);
     shape->updateResults();
-    return shape->hasResult() ? (long long)shape->resultCurves().size() : 0;
+    return resultOutlines(shape);
   }
 
   // A result of as many outlines as the shape's, one at least; where the
@@ -154,8 +160,8 @@ namespace
       shape->updateResults();
       benchmark::DoNotOptimize(shape->hasResult());
     }
-    expectOutlines(state, bareClipperPolygons(shape.get(), int(state.range(1))),
-                   shape->hasResult() ? (long long)shape->resultCurves().size() : 0);
+    expectOutlines(state, (long long)clipperPolygonsOf(shape.get(), int(state.range(1))).size(),
+                   resultOutlines(shape.get()));
   }
 
   void BM_BareClipper(benchmark::State& state)
@@ -164,14 +170,7 @@ namespace
     long long polygons = 0;
     for (auto _ : state)
     {
-      const OdGePoint2dArray a = discretise(shape->sourceEntityA());
-      const OdGePoint2dArray b = discretise(shape->sourceEntityB());
-      OdArray<OdGePoint2d> ca, cb;
-      ca.assign(a.begin(), a.end());
-      cb.assign(b.begin(), b.end());
-      OdArray<OdArray<OdGePoint2d>> out;
-      kvnClipperTools::clMakePolygonsOperation(ca, cb, out, kClipperOps[state.range(1)],
-                                               kvnClipperTools::PolygonFillNonZero);
+      const OdArray<OdArray<OdGePoint2d>> out = clipperPolygonsOf(shape.get(), int(state.range(1)));
       for (const OdArray<OdGePoint2d>& polygon : out)
       {
         OdGePoint2dArray closed;
@@ -188,13 +187,20 @@ namespace
 
   bool faceOf(const OdDbEntity* entity, NCollection_List<TopoDS_Shape>& faces);
 
-  // The wires of the bare Open CASCADE operation on the shape's sources.
-  long long bareWires(const kvnDbPolyShape* shape, int op)
+  // The bare Open CASCADE operation on the shape's sources: its shapes.
+  NCollection_List<TopoDS_Shape> ocShapesOf(const kvnDbPolyShape* shape, int op)
   {
     NCollection_List<TopoDS_Shape> a, b, out;
     faceOf(shape->sourceEntityA(), a);
     faceOf(shape->sourceEntityB(), b);
     kvnOCTools::ocMakeShapesOperation(a, b, out, kOcOps[op]);
+    return out;
+  }
+
+  // The wires of the bare Open CASCADE operation on the shape's sources.
+  long long bareWires(const kvnDbPolyShape* shape, int op)
+  {
+    const NCollection_List<TopoDS_Shape> out = ocShapesOf(shape, op);
     long long n = 0;
     for (NCollection_List<TopoDS_Shape>::Iterator it(out); it.More(); it.Next())
       for (TopExp_Explorer wires(it.Value(), TopAbs_WIRE); wires.More(); wires.Next())
@@ -225,8 +231,7 @@ namespace
       shape->updateResults();
       benchmark::DoNotOptimize(shape->hasResult());
     }
-    expectOutlines(state, bareWires(shape.get(), int(state.range(1))),
-                   shape->hasResult() ? (long long)shape->resultCurves().size() : 0);
+    expectOutlines(state, bareWires(shape.get(), int(state.range(1))), resultOutlines(shape.get()));
   }
 
   void BM_BareOpenCascade(benchmark::State& state)
@@ -237,10 +242,7 @@ namespace
     for (auto _ : state)
     {
       outlines = 0;
-      NCollection_List<TopoDS_Shape> a, b, out;
-      faceOf(shape->sourceEntityA(), a);
-      faceOf(shape->sourceEntityB(), b);
-      kvnOCTools::ocMakeShapesOperation(a, b, out, kOcOps[state.range(1)]);
+      const NCollection_List<TopoDS_Shape> out = ocShapesOf(shape.get(), int(state.range(1)));
       for (NCollection_List<TopoDS_Shape>::Iterator it(out); it.More(); it.Next())
         for (TopExp_Explorer wires(it.Value(), TopAbs_WIRE); wires.More(); wires.Next())
         {
