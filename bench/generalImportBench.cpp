@@ -13,6 +13,7 @@
 //   build/bench/generalImportBench [--benchmark_filter=...]
 #include "AssimpHelper.h"
 #include "kvnBenchCheck.h"
+#include "kvnBenchMeshFaces.h"
 #include "OdAssimpRead.h"
 #include "kvnAssimpMaterials.h"
 #include "kvnDbPolyMesh.h"
@@ -80,25 +81,6 @@ QString objFile(int meshes)
 
 const long long kObjTriangles = 2LL * 708 * 708;
 
-// The faces of the meshes a block holds, and those of the blocks it
-// references, to the given depth.
-long long meshFacesIn(const OdDbObjectId& block, int depth = 2)
-{
-  long long faces = 0;
-  OdDbBlockTableRecordPtr record = block.openObject();
-  if (record.isNull())
-    return -1;
-  for (OdDbObjectIteratorPtr it = record->newIterator(); !it->done(); it->step())
-  {
-    OdDbEntityPtr entity = it->entity();
-    if (kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::cast(entity))
-      faces += (long long)mesh->getFaces().size();
-    else if (OdDbBlockReferencePtr reference = OdDbBlockReference::cast(entity))
-      faces += depth > 0 ? std::max(0LL, meshFacesIn(reference->blockTableRecord(), depth - 1)) : 0;
-  }
-  return faces;
-}
-
 long long sceneTriangles(const aiScene* scene)
 {
   long long faces = 0;
@@ -143,7 +125,7 @@ void WholeImport(benchmark::State& state)
     }
   }
   // The block of the last import holds every triangle of the file.
-  kvnBenchExpect(state, "triangles imported", meshFacesIn(block), kObjTriangles);
+  kvnBenchExpect(state, "triangles imported", kvnBenchMeshFacesIn(block, 2), kObjTriangles);
 }
 
 void ProtectedRead(benchmark::State& state)
@@ -365,7 +347,7 @@ void ReadModelRecords(benchmark::State& state)
     OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
       if (OdDbBlockReferencePtr reference = OdDbBlockReference::cast(it->entity()))
-        faces += meshFacesIn(reference->blockTableRecord(), 0);
+        faces += kvnBenchMeshFacesIn(reference->blockTableRecord(), 0);
     state.ResumeTiming();
   }
   kvnBenchExpect(state, "faces read into the drawing", faces, kPackageFaces);

@@ -9,6 +9,7 @@
 // Targets: (a) at most 2x the split; (b) at most 1/20 of the all-pairs test;
 // (c) at most 1.5x the builder; (d) at most 1.5x find.
 #include "kvnBenchCheck.h"
+#include "kvnBenchMeshFaces.h"
 #include "kvnBenchDbRuntime.h"
 #include "PtfImporter.h"
 #include "kvnDbPolyMesh.h"
@@ -33,17 +34,6 @@
 
 namespace
 {
-// The faces of the meshes of a block.
-long long meshFacesIn(const OdDbObjectId& block)
-{
-  long long faces = 0;
-  OdDbBlockTableRecordPtr record = block.safeOpenObject();
-  for (OdDbObjectIteratorPtr it = record->newIterator(); !it->done(); it->step())
-    if (kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::cast(it->entity()))
-      faces += (long long)mesh->getFaces().size();
-  return faces;
-}
-
 void runtime() { kvnBenchDbRuntime<kvnDbPolyMesh>(); }
 
 const int kElements = 10000, kRows = 11, kColumns = 15;  // 165 points, 140 quads each
@@ -234,7 +224,7 @@ void BM_c_BuilderAlone(benchmark::State& state)
       space->appendOdDbEntity(mesh);
     }
     state.PauseTiming();
-    built = meshFacesIn(pDb->getModelSpaceId());
+    built = kvnBenchMeshFacesIn(pDb->getModelSpaceId(), 0);
     state.ResumeTiming();
   }
   kvnBenchExpect(state, "faces built", built, kQuads);
@@ -260,7 +250,7 @@ void BM_c_WholeImport(benchmark::State& state)
     imported = 0;
     OdDbBlockTablePtr blocks = pDb->getBlockTableId().safeOpenObject();
     for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(); !it->done(); it->step())
-      imported += meshFacesIn(it->getRecordId());
+      imported += kvnBenchMeshFacesIn(it->getRecordId(), 0);
     state.ResumeTiming();
   }
   // Every quad of the scene is in a mesh of the drawing.
