@@ -2,8 +2,8 @@
 // attributes, sons and a prototype in the other structure, every field
 // equal after the round trip; the header's ids taken when the file is
 // written; damaged files refused whole; exact merging of a tessellation.
-#include "../../db/entities/tests/OdDbEntityTestFixture.h"
 #include "OdPrcFile.h"
+#include "OdPrcTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +15,8 @@
 
 namespace {
 
-class PrcFileTest : public EntityDbTest
+class PrcFileTest : public OdPrcTestFixture
 {
-protected:
-  void SetUp() override
-  {
-    EntityDbTest::SetUp();
-    odPrcInitialize();
-  }
-  void TearDown() override
-  {
-    odPrcUninitialize();
-    EntityDbTest::TearDown();
-  }
 };
 
 OdPrcFileStructurePtr addStructure(OdPrcFile& file)

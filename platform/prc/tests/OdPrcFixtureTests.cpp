@@ -2,8 +2,8 @@
 // occurrences, their placements, the triangles and the colours it wrote,
 // and the cube written again with that program's bytes for the sections
 // this model holds whole.
-#include "../../db/entities/tests/OdDbEntityTestFixture.h"
 #include "OdPrcFile.h"
+#include "OdPrcTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +17,8 @@
 
 namespace {
 
-class PrcFixtureTest : public EntityDbTest
+class PrcFixtureTest : public OdPrcTestFixture
 {
-protected:
-  void SetUp() override
-  {
-    EntityDbTest::SetUp();
-    odPrcInitialize();
-  }
-  void TearDown() override
-  {
-    odPrcUninitialize();
-    EntityDbTest::TearDown();
-  }
 };
 
 std::string fixture(const char* name)
