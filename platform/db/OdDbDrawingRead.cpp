@@ -84,19 +84,7 @@ bool readObject(OdDbDatabaseImpl* pImpl, OdDbStub* pStub, const ObjectRecord& re
     }
     if (pObj.isNull())
     {
-      OdDbProxyData* pProxy = nullptr;
-      if (c.isEntity)
-      {
-        OdDbProxyEntityPtr p = OdDbProxyEntity::createObject();
-        pProxy = &p->proxyData();
-        pObj = p;
-      }
-      else
-      {
-        OdDbProxyObjectPtr p = OdDbProxyObject::createObject();
-        pProxy = &p->proxyData();
-        pObj = p;
-      }
+      OdDbProxyData* pProxy = &odDbNewProxy(c.isEntity, pObj);
       pProxy->originalClassName = c.name;
       pProxy->originalDxfName = c.dxfName;
       pProxy->applicationDescription = c.appName;

@@ -670,19 +670,7 @@ private:
       // Kept as a proxy of what it stands for.
       const OdString dxfName(std::string(trimmed(r.name())).c_str());
       auto fc = m_classes.find(std::string(trimmed(r.name())));
-      OdDbProxyData* pData;
-      if (wantEntity)
-      {
-        OdDbProxyEntityPtr p = OdDbProxyEntity::createObject();
-        pData = &p->proxyData();
-        pObj = p;
-      }
-      else
-      {
-        OdDbProxyObjectPtr p = OdDbProxyObject::createObject();
-        pData = &p->proxyData();
-        pObj = p;
-      }
+      OdDbProxyData* pData = &odDbNewProxy(wantEntity, pObj);
       pData->originalDxfName = dxfName;
       pData->originalClassName = fc != m_classes.end() ? fc->second.cppName : dxfName;
       if (fc != m_classes.end())

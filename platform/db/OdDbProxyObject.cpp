@@ -50,3 +50,16 @@ OdDbProxyObject::OdDbProxyObject() = default;
 OdResult OdDbProxyObject::subErase(bool erasing) { return OdDbObject::subErase(erasing); }
 
 OdDbProxyEntity::OdDbProxyEntity() = default;
+
+OdDbProxyData& odDbNewProxy(bool entity, OdDbObjectPtr& pObj)
+{
+  if (entity)
+  {
+    OdDbProxyEntityPtr p = OdDbProxyEntity::createObject();
+    pObj = p;
+    return p->proxyData();
+  }
+  OdDbProxyObjectPtr p = OdDbProxyObject::createObject();
+  pObj = p;
+  return p->proxyData();
+}

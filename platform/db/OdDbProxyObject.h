@@ -74,4 +74,7 @@ protected:
 };
 typedef OdSmartPtr<OdDbProxyEntity> OdDbProxyEntityPtr;
 
+// A new proxy entity (or proxy object) in pObj; its proxy data to fill.
+OdDbProxyData& odDbNewProxy(bool entity, OdDbObjectPtr& pObj);
+
 #endif
