@@ -11,13 +11,11 @@
 #include "kvnDbCameraViewPlaceholder.h"
 #include "kvnIfcDataTree.h"
 
-#include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbEntity.h"
 #include "OdDbIdMapping.h"
-#include "OdDbSymbolTable.h"
 
 #include <algorithm>
 
@@ -25,43 +23,26 @@ namespace
 {
 void visitEntities(OdDbDatabase* pDb)
 {
-  OdDbBlockTablePtr pBlocks = OdDbBlockTable::cast(pDb->getBlockTableId().openObject().get());
-  if (pBlocks.isNull())
-    return;
   OdDbObjectIdArray some;
-  for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
-  {
-    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(it->getRecordId().openObject().get());
-    if (pBlock.isNull())
-      continue;
-    oddbEntGet(pBlock->objectId());
-    for (OdDbObjectIteratorPtr e = pBlock->newIterator(); !e->done(); e->step())
-    {
-      OdDbEntityPtr pEnt = e->entity();
-      if (pEnt.isNull())
-        continue;
-      try
-      {
-        oddbEntGet(pEnt->objectId());
-        OdGeExtents3d ext;
-        pEnt->getGeomExtents(ext);
-        OdRxObjectPtrArray pieces;
-        pEnt->explode(pieces);
-        if (kvn::ifc::IReprItemData* item = dynamic_cast<kvn::ifc::IReprItemData*>(pEnt.get()))
-          for (unsigned long part = 0; part < std::min(item->getSubentCount(), 4ul); ++part)
-          {
-            auto node = kvn::ifc::AttribDataNode::create(kvn::ifc::kVersionUnknown);
-            item->collectElementAttrs(node, part, kvn::ifc::kIfc4x3);
-            item->collectPSetsAndQSets(node, part, kvn::ifc::kIfc4x3);
-          }
-        if (some.size() < 8 && pBlock->objectId() == pDb->getModelSpaceId())
-          some.append(pEnt->objectId());
-      }
-      catch (const OdError&)
-      {
-      }
-    }
-  }
+  kvnFuzzForEachEntity(
+    pDb,
+    [&](OdDbBlockTableRecord* pBlock, OdDbEntity* pEnt) {
+      oddbEntGet(pEnt->objectId());
+      OdGeExtents3d ext;
+      pEnt->getGeomExtents(ext);
+      OdRxObjectPtrArray pieces;
+      pEnt->explode(pieces);
+      if (kvn::ifc::IReprItemData* item = dynamic_cast<kvn::ifc::IReprItemData*>(pEnt))
+        for (unsigned long part = 0; part < std::min(item->getSubentCount(), 4ul); ++part)
+        {
+          auto node = kvn::ifc::AttribDataNode::create(kvn::ifc::kVersionUnknown);
+          item->collectElementAttrs(node, part, kvn::ifc::kIfc4x3);
+          item->collectPSetsAndQSets(node, part, kvn::ifc::kIfc4x3);
+        }
+      if (some.size() < 8 && pBlock->objectId() == pDb->getModelSpaceId())
+        some.append(pEnt->objectId());
+    },
+    [](OdDbBlockTableRecord* pBlock) { oddbEntGet(pBlock->objectId()); });
   if (!some.isEmpty())
   {
     try

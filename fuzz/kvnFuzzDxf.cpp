@@ -5,11 +5,8 @@
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
-#include "OdDbBlockTable.h"
-#include "OdDbBlockTableRecord.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbEntity.h"
-#include "OdDbSymbolTable.h"
 
 int kvnFuzzDxf(const uint8_t* data, size_t size)
 {
@@ -29,29 +26,11 @@ int kvnFuzzDxf(const uint8_t* data, size_t size)
       kvnFuzzFail("a refused DXF file left objects behind");
     return 0;
   }
-  OdDbBlockTablePtr pBlocks = OdDbBlockTable::cast(pDb->getBlockTableId().openObject().get());
-  if (!pBlocks.isNull())
-    for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
-    {
-      OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(it->getRecordId().openObject().get());
-      if (pBlock.isNull())
-        continue;
-      for (OdDbObjectIteratorPtr e = pBlock->newIterator(); !e->done(); e->step())
-      {
-        OdDbEntityPtr pEnt = e->entity();
-        if (pEnt.isNull())
-          continue;
-        try
-        {
-          oddbEntGet(pEnt->objectId());
-          OdGeExtents3d ext;
-          pEnt->getGeomExtents(ext);
-        }
-        catch (const OdError&)
-        {
-        }
-      }
-    }
+  kvnFuzzForEachEntity(pDb, [](OdDbBlockTableRecord*, OdDbEntity* pEnt) {
+    oddbEntGet(pEnt->objectId());
+    OdGeExtents3d ext;
+    pEnt->getGeomExtents(ext);
+  });
   // What was read is saved as DXF, and what was saved reads again.
   const OdString saved = OdString::fromQString(kvnFuzzPath(QStringLiteral("saved.dxf")));
   try

@@ -191,6 +191,35 @@ void kvnFuzzApplication()
   kvnFuzzPlatform();
 }
 
+void kvnFuzzForEachEntity(OdDbDatabase* pDb, const std::function<void(OdDbBlockTableRecord*, OdDbEntity*)>& visit,
+                          const std::function<void(OdDbBlockTableRecord*)>& visitBlock)
+{
+  OdDbBlockTablePtr pBlocks = OdDbBlockTable::cast(pDb->getBlockTableId().openObject().get());
+  if (pBlocks.isNull())
+    return;
+  for (OdDbSymbolTableIteratorPtr it = pBlocks->newIterator(); !it->done(); it->step())
+  {
+    OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(it->getRecordId().openObject().get());
+    if (pBlock.isNull())
+      continue;
+    if (visitBlock)
+      visitBlock(pBlock.get());
+    for (OdDbObjectIteratorPtr e = pBlock->newIterator(); !e->done(); e->step())
+    {
+      OdDbEntityPtr pEnt = e->entity();
+      if (pEnt.isNull())
+        continue;
+      try
+      {
+        visit(pBlock.get(), pEnt.get());
+      }
+      catch (const OdError&)
+      {
+      }
+    }
+  }
+}
+
 QString kvnFuzzPath(const QString& name) { return platform().dir->filePath(name); }
 
 QString kvnFuzzWrite(const QString& name, const QByteArray& bytes)

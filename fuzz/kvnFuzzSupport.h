@@ -14,11 +14,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+class OdDbBlockTableRecord;
 class OdDbEntity;
 
 // Starts Qt (offscreen), the run time, the database, the graphics system and
@@ -47,6 +49,12 @@ QString kvnFuzzPath(const QString& name);
 // Removes the folders "kvnFuzz-<pid>-*" in base whose process has ended: a
 // run that ends without its exit handlers cannot remove its own.
 void kvnFuzzRemoveEndedRunFolders(const QString& base);
+
+// Each block of the drawing (visitBlock, when given), then each of its
+// entities with the block; an OdError out of visit is that entity's
+// refusal and the walk goes on.
+void kvnFuzzForEachEntity(OdDbDatabase* pDb, const std::function<void(OdDbBlockTableRecord*, OdDbEntity*)>& visit,
+                          const std::function<void(OdDbBlockTableRecord*)>& visitBlock = nullptr);
 
 // The password every protected drawing of the corpus has.
 inline const wchar_t* kvnFuzzPassword() { return L"Fuzz"; }
