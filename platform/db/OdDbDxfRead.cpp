@@ -594,18 +594,7 @@ private:
         return pClass;
     }
     if (recordName == "DIMENSION")
-    {
-      // The kind of dimension is its second subclass.
-      int markers = 0;
-      for (const Tag* t = r.begin + 1; t < r.end; ++t)
-        if (t->code == 100 && ++markers == 3)
-        {
-          std::string marker(trimmed(t->value));
-          if (marker.rfind("AcDb", 0) == 0)
-            return byName(L"OdDb" + OdString(marker.substr(4).c_str()));
-        }
-      return byName(L"OdDbRotatedDimension");
-    }
+      return byName(dimensionClassOf(r));
     if (recordName == "POLYLINE")
     {
       const Tag* flags = r.find(70, true);
@@ -632,6 +621,33 @@ private:
     OdRxClass* pClass = classOf(r, proxyEntity);
     m_classOfName.emplace(std::string(name), pClass);
     return pClass;
+  }
+  // The kind of a dimension: its last subclass after the common one, else
+  // (files without subclasses) its type.
+  const OdChar* dimensionClassOf(const Record& r) const
+  {
+    static const OdChar* const kinds[] = {L"OdDbRotatedDimension",     L"OdDbAlignedDimension",
+                                          L"OdDb2LineAngularDimension", L"OdDbDiametricDimension",
+                                          L"OdDbRadialDimension",       L"OdDb3PointAngularDimension",
+                                          L"OdDbOrdinateDimension"};
+    const Tag* last = nullptr;
+    int markers = 0;
+    for (const Tag* t = r.begin + 1; t < r.end && t->code != 1001; ++t)
+      if (t->code == 100)
+      {
+        ++markers;
+        last = t;
+      }
+    if (markers >= 3)
+    {
+      const std::string_view marker = trimmed(last->value);
+      for (const OdChar* kind : kinds)
+        if (marker.substr(0, 4) == "AcDb" && OdString(kind).mid(4).toUtf8() == marker.substr(4))
+          return kind;
+    }
+    const Tag* type = r.find(70, true);
+    const OdInt64 kind = type ? (integer(*type) & 15) : 0;
+    return kind >= 0 && kind <= 6 ? kinds[kind] : kinds[0];
   }
   static OdRxClass* byName(const OdString& name)
   {
@@ -946,7 +962,7 @@ private:
     const char* marker;
     std::vector<int> codes;
   };
-  static std::vector<LegacySection> legacySections(std::string_view kind, bool poly3d)
+  static std::vector<LegacySection> legacySections(std::string_view kind, bool poly3d, const char* dimension)
   {
     const std::vector<int> entity = {8, 6, 62, 48, 60, 67, 370, 420, 430, 440, 347, 284};
     auto withEntity = [&](std::vector<LegacySection> own) {
@@ -967,6 +983,10 @@ private:
     if (kind == "SOLID" || kind == "TRACE") return withEntity({{"AcDbTrace", {}}});
     if (kind == "3DFACE") return withEntity({{"AcDbFace", {}}});
     if (kind == "INSERT") return withEntity({{"AcDbBlockReference", {}}});
+    // A dimension's points of its kind after the common data; a rotated
+    // one's kind section is the aligned one.
+    if (kind == "DIMENSION")
+      return withEntity({{dimension, {13, 23, 33, 14, 24, 34, 15, 25, 35, 16, 26, 36, 40, 50}}, {"AcDbDimension", {}}});
     if (kind == "POLYLINE") return withEntity({{poly3d ? "AcDb3dPolyline" : "AcDb2dPolyline", {}}});
     if (kind == "VERTEX")
       return withEntity({{"AcDbVertex", {-1}}, {poly3d ? "AcDb3dPolylineVertex" : "AcDb2dVertex", {}}});
@@ -995,7 +1015,13 @@ private:
         const Tag* flags = r.find(70, true);
         poly3d = flags && (integer(*flags) & 8);
       }
-      const std::vector<LegacySection> sections = legacySections(trimmed(r.name()), poly3d);
+      std::string dimension;
+      if (trimmed(r.name()) == "DIMENSION")
+      {
+        const OdString kind = dimensionClassOf(r);
+        dimension = "AcDb" + (kind == L"OdDbRotatedDimension" ? std::string("AlignedDimension") : kind.mid(4).toUtf8());
+      }
+      const std::vector<LegacySection> sections = legacySections(trimmed(r.name()), poly3d, dimension.c_str());
       if (!sections.empty())
         return legacyChain(r, sections, pXData);
     }

@@ -73,6 +73,19 @@ def describe(e):
                             for edge in p.edges] for p in e.paths]
     elif t == "LEADER":
         d["points"] = [point(v) for v in e.vertices]
+    elif t == "DIMENSION":
+        # The points of its kind, its type (the bit of its own block left
+        # out) and what it measures.
+        kind = e.dimtype
+        names = DIMENSION_POINTS.get(kind, ("defpoint",))
+        d["points"] = [point(e.dxf.get(n, (0, 0, 0))) for n in names]
+        d["dimtype"] = e.dxf.dimtype & ~32
+        if kind == 0:
+            d["angle"] = round(e.dxf.get("angle", 0.0), 9)
+        m = e.get_measurement()
+        d["measurement"] = point(m) if hasattr(m, "x") else round(float(m), 9)
+        d["block"] = e.dxf.get("geometry", "")
+        d["dimstyle"] = e.dxf.get("dimstyle", "")
     elif t == "IMAGE":
         d["points"] = [point(e.dxf.insert)]
         d["size"] = point(e.dxf.image_size)
@@ -87,6 +100,11 @@ def describe(e):
             d["proxyGraphicsError"] = str(error)
     return d
 
+
+DIMENSION_POINTS = {0: ("defpoint", "defpoint2", "defpoint3"), 1: ("defpoint", "defpoint2", "defpoint3"),
+                    2: ("defpoint", "defpoint2", "defpoint3", "defpoint4", "defpoint5"),
+                    3: ("defpoint", "defpoint4"), 4: ("defpoint", "defpoint4"),
+                    5: ("defpoint", "defpoint2", "defpoint3", "defpoint4"), 6: ("defpoint", "defpoint2", "defpoint3")}
 
 HANDLE_CODES = set(range(320, 370)) | set(range(390, 400)) | {480, 481, 1005}
 
@@ -239,9 +257,23 @@ def make(folder):
                                              dxfattribs={"layer": "TERRAIN"}),
             "HATCH": lambda: hatch(msp),
             "LEADER": lambda: msp.add_leader([(0, 0), (2, 2), (4, 2)], dxfattribs={"layer": "NOTES"}),
+            "DIMENSION": lambda: dimensions(msp),
             "IMAGE": lambda: msp.add_image(doc.add_image_def("plan.png", size_in_pixel=(64, 32)), (2, 3), (8, 4),
                                            dxfattribs={"layer": "SURVEY"}),
         }
+
+    def dimensions(msp):
+        """Every kind: linear 3, aligned 5, radius 2, diameter 4, two
+        angles of 90 degrees, ordinates 3 (x) and 4 (y)."""
+        style = {"dimstyle": "Standard", "dxfattribs": {"layer": "NOTES"}}
+        msp.add_linear_dim(base=(3, 2), p1=(0, 0), p2=(3, 0), **style).render()
+        msp.add_aligned_dim(p1=(0, 0), p2=(3, 4), distance=1, **style).render()
+        msp.add_radius_dim(center=(10, 0), radius=2, angle=45, **style).render()
+        msp.add_diameter_dim(center=(20, 0), radius=2, angle=30, **style).render()
+        msp.add_angular_dim_3p(base=(5, 5), center=(0, 0), p1=(4, 0), p2=(0, 4), **style).render()
+        msp.add_angular_dim_2l(base=(5, 5), line1=((0, 0), (4, 0)), line2=((0, 0), (0, 4)), **style).render()
+        msp.add_ordinate_x_dim(feature_location=(3, 4), offset=(1, 2), origin=(0, 0), **style).render()
+        msp.add_ordinate_y_dim(feature_location=(3, 4), offset=(1, 2), origin=(0, 0), **style).render()
 
     def hatch(msp):
         h = msp.add_hatch(color=3, dxfattribs={"layer": "BEDS"})

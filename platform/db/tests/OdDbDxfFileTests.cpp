@@ -7,6 +7,7 @@
 #include "OdDbSymbolTable.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbCircle.h"
+#include "entities/OdDbDimension.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbText.h"
 
@@ -334,6 +335,151 @@ TEST_F(DxfFileTest, EzdxfFilesOpenWithTheirContentAndSaveAgain)
     for (auto it = blocks.begin(); it != blocks.end(); ++it)
       EXPECT_EQ(back.json.value("blocks").toObject().value(it.key()).toArray().size(), it.value().toArray().size())
         << it.key().toStdString();
+  }
+}
+
+namespace
+{
+// The dimensions of a drawing's model space: class name and measurement, in order.
+std::vector<std::pair<std::string, double>> dimensionsOf(OdDbDatabase* pDb)
+{
+  std::vector<std::pair<std::string, double>> found;
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    if (OdDbDimensionPtr pDim = OdDbDimension::cast(it->entity()))
+      found.emplace_back(pDim->isA()->name().toUtf8(), pDim->measurement());
+  return found;
+}
+
+// What ezdxf's sample dimensions are (check.py): linear 3, aligned 5 (a
+// rotated one to ezdxf), radius 2, diameter 4, two right angles, ordinates 3 and 4.
+const std::vector<std::pair<std::string, double>> kEzdxfDimensions = {
+  {"OdDbRotatedDimension", 3.0},       {"OdDbRotatedDimension", 5.0},      {"OdDbRadialDimension", 2.0},
+  {"OdDbDiametricDimension", 4.0},     {"OdDb3PointAngularDimension", kPi / 2}, {"OdDb2LineAngularDimension", kPi / 2},
+  {"OdDbOrdinateDimension", 3.0},      {"OdDbOrdinateDimension", 4.0}};
+
+void expectDimensions(const std::vector<std::pair<std::string, double>>& found,
+                      const std::vector<std::pair<std::string, double>>& expected)
+{
+  ASSERT_EQ(found.size(), expected.size());
+  for (size_t i = 0; i < found.size(); ++i)
+  {
+    EXPECT_EQ(found[i].first, expected[i].first) << i;
+    EXPECT_NEAR(found[i].second, expected[i].second, 1e-9) << i;
+  }
+}
+} // namespace
+
+// ezdxf's dimensions of every kind open as their kind with their points, in
+// files with subclass sections and without (R12), ASCII and binary.
+TEST_F(DxfFileTest, EzdxfDimensionsOpenAsTheirKindWithTheirMeasurement)
+{
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  for (const char* name : {"dimension-R12.dxf", "dimension-R2000.dxf", "dimension-R2018.dxf", "all-R2010-binary.dxf"})
+  {
+    SCOPED_TRACE(name);
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(QDir(folder).filePath(name)), &m_runtime->services());
+    expectDimensions(dimensionsOf(pDb), kEzdxfDimensions);
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+      if (OdDbRotatedDimensionPtr pDim = OdDbRotatedDimension::cast(it->entity()))
+      {
+        EXPECT_EQ(pDim->layer(), OdString(OD_T("NOTES")));
+        EXPECT_EQ(pDim->xLine2Point(), OdGePoint3d(3, 0, 0));
+        EXPECT_EQ(pDim->dimLinePoint(), OdGePoint3d(0, 2, 0));
+        EXPECT_EQ(OdDbSymbolTable::recordName(pDim->dimBlockId()), OdString(OD_T("*D1")));
+        break;
+      }
+  }
+}
+
+// Dimensions of every kind this program writes pass ezdxf's audit, which
+// reads their kind and measurement, and open again as they were.
+TEST_F(DxfFileTest, DimensionsWrittenAsDxfPassEzdxfAndOpenAgain)
+{
+  const OdDbObjectId style = m_pDb->getDimStyleStandardId();
+  auto placed = [&](OdDbDimension* pDim) {
+    pDim->setDimensionStyle(style);
+    pDim->setTextPosition(OdGePoint3d(1, 1, 0));
+    add(pDim, nullptr);
+  };
+  OdDbRotatedDimensionPtr pLinear = OdDbRotatedDimension::createObject();
+  pLinear->setXLine1Point(OdGePoint3d(0, 0, 0));
+  pLinear->setXLine2Point(OdGePoint3d(3, 4, 0));
+  pLinear->setDimLinePoint(OdGePoint3d(0, 6, 0));
+  pLinear->setRotation(kPi / 2);
+  placed(pLinear);
+  OdDbAlignedDimensionPtr pAligned = OdDbAlignedDimension::createObject();
+  pAligned->setXLine1Point(OdGePoint3d(0, 0, 0));
+  pAligned->setXLine2Point(OdGePoint3d(3, 4, 0));
+  pAligned->setDimLinePoint(OdGePoint3d(-1, 1, 0));
+  placed(pAligned);
+  OdDbRadialDimensionPtr pRadius = OdDbRadialDimension::createObject();
+  pRadius->setCenter(OdGePoint3d(10, 0, 0));
+  pRadius->setChordPoint(OdGePoint3d(10, 2.5, 0));
+  placed(pRadius);
+  OdDbDiametricDimensionPtr pDiameter = OdDbDiametricDimension::createObject();
+  pDiameter->setChordPoint(OdGePoint3d(21, 0, 0));
+  pDiameter->setFarChordPoint(OdGePoint3d(19, 0, 0));
+  placed(pDiameter);
+  OdDb3PointAngularDimensionPtr pAngle = OdDb3PointAngularDimension::createObject();
+  pAngle->setCenterPoint(OdGePoint3d(0, 0, 0));
+  pAngle->setXLine1Point(OdGePoint3d(4, 0, 0));
+  pAngle->setXLine2Point(OdGePoint3d(0, 4, 0));
+  pAngle->setArcPoint(OdGePoint3d(3, 3, 0));
+  placed(pAngle);
+  OdDb2LineAngularDimensionPtr pLines = OdDb2LineAngularDimension::createObject();
+  pLines->setXLine1Start(OdGePoint3d(0, 0, 0));
+  pLines->setXLine1End(OdGePoint3d(4, 0, 0));
+  pLines->setXLine2Start(OdGePoint3d(0, 0, 0));
+  pLines->setXLine2End(OdGePoint3d(2, 2, 0));
+  pLines->setArcPoint(OdGePoint3d(3, 1, 0));
+  placed(pLines);
+  for (bool xAxis : {true, false})
+  {
+    OdDbOrdinateDimensionPtr pOrdinate = OdDbOrdinateDimension::createObject();
+    pOrdinate->setOrigin(OdGePoint3d(1, 1, 0));
+    pOrdinate->setDefiningPoint(OdGePoint3d(4, 6, 0));
+    pOrdinate->setLeaderEndPoint(OdGePoint3d(5, 8, 0));
+    pOrdinate->setUsingXAxis(xAxis);
+    placed(pOrdinate);
+  }
+  const std::vector<std::pair<std::string, double>> expected = {
+    {"OdDbRotatedDimension", 4.0},       {"OdDbAlignedDimension", 5.0},      {"OdDbRadialDimension", 2.5},
+    {"OdDbDiametricDimension", 2.0},     {"OdDb3PointAngularDimension", kPi / 2}, {"OdDb2LineAngularDimension", kPi / 4},
+    {"OdDbOrdinateDimension", 3.0},      {"OdDbOrdinateDimension", 5.0}};
+  expectDimensions(dimensionsOf(m_pDb), expected);
+  // ezdxf's measurement: lengths, angles in degrees, an ordinate's offset
+  // from the origin (ezdxf measures an aligned one along its angle, 0: its
+  // points are checked instead).
+  const double ezdxfMeasurement[] = {4.0, 0.0, 2.5, 2.0, 90.0, 45.0};
+  for (OdDb::DwgVersion version : {OdDb::kDHL_CURRENT, OdDb::kDHL_1015})
+  {
+    SCOPED_TRACE(version);
+    const QString path = dxfPath(version == OdDb::kDHL_1015 ? "dimensions-AC1015.dxf" : "dimensions.dxf");
+    m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf, version);
+    const DxfCheck check = kvnDxfCheck(path);
+    KVN_DXF_CHECK_REQUIRED(check);
+    EXPECT_EQ(kvnDxfFaults(check).join("\n").toStdString(), "");
+    const QJsonArray entities = check.json.value("entities").toArray();
+    ASSERT_EQ(entities.size(), 8) << QJsonDocument(check.json).toJson().toStdString();
+    const int types[] = {0, 1, 4, 3, 5, 2, 6 + 64, 6};
+    for (int i = 0; i < 8; ++i)
+    {
+      const QJsonObject e = entities.at(i).toObject();
+      EXPECT_EQ(e.value("dimtype").toInt() & ~128, types[i]) << i;  // 128: the text where it was put
+      if (i == 1)
+        EXPECT_EQ(pointAt(e, 2), (QJsonArray{3.0, 4.0, 0.0}));
+      else if (i < 6)
+        EXPECT_NEAR(e.value("measurement").toDouble(), ezdxfMeasurement[i], 1e-9) << i;
+      else
+        EXPECT_EQ(e.value("measurement").toArray(), (QJsonArray{3.0, 5.0, 0.0})) << i;
+    }
+    OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+    expectDimensions(dimensionsOf(pBack), expected);
   }
 }
 

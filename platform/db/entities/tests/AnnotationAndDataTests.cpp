@@ -259,7 +259,7 @@ std::vector<ClassCase> classCases()
                             pt(p->jogSymbolPosition());
                    },
                    [](OdDbObject* o) { as<OdDbRotatedDimension>(o)->setRotation(1.0); },
-                   {"AcDbDimension", "AcDbAlignedDimension", "AcDbRotatedDimension"}, OD_T("AcDbRotatedDimension"),
+                   {"AcDbDimension", "AcDbAlignedDimension", "AcDbRotatedDimension"}, OD_T("AcDbAlignedDimension"),
                    50, [] { return OdResBuf::newRb(50, kPi / 2); },
                    [](const OdDbObject* o) {
                      return std::fabs(as<OdDbRotatedDimension>(o)->measurement() - 4.0) < kTol;
@@ -394,8 +394,8 @@ std::vector<ClassCase> classCases()
                      return std::to_string(p->isUsingXAxis()) + std::to_string(p->measurement());
                    },
                    [](OdDbObject* o) { as<OdDbOrdinateDimension>(o)->useYAxis(); },
-                   {"AcDbDimension", "AcDbOrdinateDimension"}, OD_T("AcDbOrdinateDimension"), 70,
-                   [] { return OdResBuf::newRb(70, static_cast<OdInt16>(0)); },
+                   {"AcDbDimension", "AcDbOrdinateDimension"}, OD_T("AcDbDimension"), 70,
+                   [] { return OdResBuf::newRb(70, static_cast<OdInt16>(6)); },
                    [](const OdDbObject* o) {
                      return std::fabs(as<OdDbOrdinateDimension>(o)->measurement() - 6.0) < kTol;
                    }});
