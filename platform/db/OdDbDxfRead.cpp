@@ -962,7 +962,9 @@ private:
     const char* marker;
     std::vector<int> codes;
   };
-  static std::vector<LegacySection> legacySections(std::string_view kind, bool poly3d, const char* dimension)
+  // kindMarker: the marker of a dimension's or polyline's kind, which its
+  // record name does not tell.
+  static std::vector<LegacySection> legacySections(std::string_view kind, bool poly3d, const char* kindMarker)
   {
     const std::vector<int> entity = {8, 6, 62, 48, 60, 67, 370, 420, 430, 440, 347, 284};
     auto withEntity = [&](std::vector<LegacySection> own) {
@@ -986,8 +988,8 @@ private:
     // A dimension's points of its kind after the common data; a rotated
     // one's kind section is the aligned one.
     if (kind == "DIMENSION")
-      return withEntity({{dimension, {13, 23, 33, 14, 24, 34, 15, 25, 35, 16, 26, 36, 40, 50}}, {"AcDbDimension", {}}});
-    if (kind == "POLYLINE") return withEntity({{poly3d ? "AcDb3dPolyline" : "AcDb2dPolyline", {}}});
+      return withEntity({{kindMarker, {13, 23, 33, 14, 24, 34, 15, 25, 35, 16, 26, 36, 40, 50}}, {"AcDbDimension", {}}});
+    if (kind == "POLYLINE") return withEntity({{kindMarker, {}}});
     if (kind == "VERTEX")
       return withEntity({{"AcDbVertex", {-1}}, {poly3d ? "AcDb3dPolylineVertex" : "AcDb2dVertex", {}}});
     if (kind == "LAYER") return record("AcDbLayerTableRecord");
@@ -1015,13 +1017,19 @@ private:
         const Tag* flags = r.find(70, true);
         poly3d = flags && (integer(*flags) & 8);
       }
-      std::string dimension;
+      std::string kindMarker;
       if (trimmed(r.name()) == "DIMENSION")
       {
         const OdString kind = dimensionClassOf(r);
-        dimension = "AcDb" + (kind == L"OdDbRotatedDimension" ? std::string("AlignedDimension") : kind.mid(4).toUtf8());
+        kindMarker = "AcDb" + (kind == L"OdDbRotatedDimension" ? std::string("AlignedDimension") : kind.mid(4).toUtf8());
       }
-      const std::vector<LegacySection> sections = legacySections(trimmed(r.name()), poly3d, dimension.c_str());
+      else if (trimmed(r.name()) == "POLYLINE")
+      {
+        const Tag* flags = r.find(70, true);
+        const OdInt64 f = flags ? integer(*flags) : 0;
+        kindMarker = (f & 64) ? "AcDbPolyFaceMesh" : (f & 16) ? "AcDbPolygonMesh" : poly3d ? "AcDb3dPolyline" : "AcDb2dPolyline";
+      }
+      const std::vector<LegacySection> sections = legacySections(trimmed(r.name()), poly3d, kindMarker.c_str());
       if (!sections.empty())
         return legacyChain(r, sections, pXData);
     }
@@ -1310,7 +1318,7 @@ private:
       if (OdDbBlockReference* pRef = dynamic_cast<OdDbBlockReference*>(pObj.get()))
         readAttributes(pRef, p.followers);
       else
-        readVertices(pObj, p.followers);
+        readVertices(pObj, r, p.followers);
     }
     // Read from its own fields, the object is loaded as from the drawing
     // file, not edited: its close does not rebuild what it filed.
@@ -1460,7 +1468,7 @@ private:
     }
   }
 
-  void readVertices(OdDbObject* pObj, const std::vector<Record>& vertices)
+  void readVertices(OdDbObject* pObj, const Record& r, const std::vector<Record>& vertices)
   {
     if (OdDbPolyFaceMesh* pMesh = dynamic_cast<OdDbPolyFaceMesh*>(pObj))
     {
@@ -1470,10 +1478,7 @@ private:
         const OdInt64 f = flags ? integer(*flags) : 0;
         if (f & 64 || !(f & 128))
         {
-          const Tag* x = v.find(10, true);
-          if (!x || x + 2 >= v.end)
-            fail(v.line(), L"a vertex without its point");
-          pMesh->appendVertex(OdGePoint3d(real(*x), real(x[1]), x[2].code == 30 ? real(x[2]) : 0.0));
+          pMesh->appendVertex(vertexPoint(v));
           continue;
         }
         OdInt16 index[4] = {0, 0, 0, 0};
@@ -1483,6 +1488,21 @@ private:
         if (pMesh->appendFace(index[0], index[1], index[2], index[3]) != eOk)
           fail(v.line(), L"a face of vertices the mesh does not have");
       }
+      return;
+    }
+    if (OdDbPolygonMesh* pGrid = dynamic_cast<OdDbPolygonMesh*>(pObj))
+    {
+      // The grid's size is the polyline's (71, 72); its vertices row by row.
+      const Tag* m = r.find(71, true);
+      const Tag* n = r.find(72, true);
+      OdGePoint3dArray points;
+      points.reserve(static_cast<OdUInt32>(vertices.size()));
+      for (const Record& v : vertices)
+        points.append(vertexPoint(v));
+      const OdInt64 rows = m ? integer(*m) : 0, columns = n ? integer(*n) : 0;
+      if (rows < 2 || columns < 2 || rows > 32767 || columns > 32767 ||
+          pGrid->setMesh(static_cast<OdInt16>(rows), static_cast<OdInt16>(columns), points) != eOk)
+        fail(r.line(), L"a polygon mesh whose vertices do not make its grid");
       return;
     }
     OdDb2dPolyline* p2d = dynamic_cast<OdDb2dPolyline*>(pObj);
@@ -1501,6 +1521,14 @@ private:
       else
         p3d->appendVertex(static_cast<OdDb3dPolylineVertex*>(pVertex.get()));
     }
+  }
+
+  OdGePoint3d vertexPoint(const Record& v) const
+  {
+    const Tag* x = v.find(10, true);
+    if (!x || x + 1 >= v.end || x[1].code != 20)
+      fail(v.line(), L"a vertex without its point");
+    return OdGePoint3d(real(*x), real(x[1]), x + 2 < v.end && x[2].code == 30 ? real(x[2]) : 0.0);
   }
 
   void registerApp(const OdString& app)

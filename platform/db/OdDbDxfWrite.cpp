@@ -26,6 +26,7 @@
 #include "entities/OdDb2dPolyline.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbDimension.h"
+#include "entities/OdDbPolyFaceMesh.h"
 
 #include <charconv>
 #include <cmath>
@@ -1025,6 +1026,44 @@ private:
       }
       sequence = true;
     }
+    else if (const OdDbPolyFaceMesh* pFaces = dynamic_cast<const OdDbPolyFaceMesh*>(pEnt))
+    {
+      const OdString layer = pEnt->layer();
+      for (OdInt32 i = 0; i < pFaces->numVertices(); ++i)
+      {
+        OdGePoint3d p;
+        pFaces->getVertexAt(i, p);
+        meshVertexHead(handle, layer, paperSpace, L"AcDbPolyFaceMeshVertex");
+        f().point(10, p.x, p.y, &p.z);
+        f().integer(70, 192);
+      }
+      for (OdInt32 i = 0; i < pFaces->numFaces(); ++i)
+      {
+        OdInt16 index[4];
+        pFaces->getFaceAt(i, index);
+        meshVertexHead(handle, layer, paperSpace, nullptr);
+        f().point(10, 0.0, 0.0, &kZero);
+        f().integer(70, 128);
+        for (int k = 0; k < 4; ++k)
+          if (k < 3 || index[k] != 0)
+            f().integer(71 + k, index[k]);
+      }
+      sequence = true;
+    }
+    else if (const OdDbPolygonMesh* pGrid = dynamic_cast<const OdDbPolygonMesh*>(pEnt))
+    {
+      const OdString layer = pEnt->layer();
+      for (OdInt16 m = 0; m < pGrid->mSize(); ++m)
+        for (OdInt16 n = 0; n < pGrid->nSize(); ++n)
+        {
+          OdGePoint3d p;
+          pGrid->getVertexAt(m, n, p);
+          meshVertexHead(handle, layer, paperSpace, L"AcDbPolygonMeshVertex");
+          f().point(10, p.x, p.y, &p.z);
+          f().integer(70, 64);
+        }
+      sequence = true;
+    }
     m_pFiler->setPaperSpace(false);
     if (sequence)
     {
@@ -1036,6 +1075,26 @@ private:
         f().integer(67, 1);
       f().text(8, pEnt->layer());
     }
+  }
+
+  // A VERTEX of a mesh up to its own data: a vertex (its kind of vertex
+  // named) or a face record (none named).
+  void meshVertexHead(OdUInt64 mesh, const OdString& layer, bool paperSpace, const OdChar* vertexKind)
+  {
+    record("VERTEX");
+    f().hex(5, newHandle());
+    f().hex(330, mesh);
+    f().text(100, L"AcDbEntity");
+    if (paperSpace)
+      f().integer(67, 1);
+    f().text(8, layer);
+    if (vertexKind)
+    {
+      f().text(100, L"AcDbVertex");
+      f().text(100, vertexKind);
+    }
+    else
+      f().text(100, L"AcDbFaceRecord");
   }
 
   // ---- OBJECTS ----

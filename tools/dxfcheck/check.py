@@ -49,6 +49,14 @@ def describe(e):
     elif t == "LWPOLYLINE":
         d["points"] = [point(p[:2]) for p in e.get_points()]
         d["closed"] = e.closed
+    elif t == "POLYLINE" and e.is_poly_face_mesh:
+        d["points"] = [point(v.dxf.location) for v in e.vertices if v.is_poly_face_mesh_vertex]
+        d["faces"] = [[v.dxf.get(n, 0) for n in ("vtx0", "vtx1", "vtx2", "vtx3")] for v in e.vertices
+                      if v.is_face_record]
+    elif t == "POLYLINE" and e.is_polygon_mesh:
+        d["points"] = [point(v.dxf.location) for v in e.vertices]
+        d["size"] = [e.dxf.m_count, e.dxf.n_count]
+        d["closed"] = [e.is_m_closed, e.is_n_closed]
     elif t == "POLYLINE":
         d["points"] = [point(v.dxf.location) for v in e.vertices]
     elif t == "INSERT":
@@ -258,6 +266,8 @@ def make(folder):
             "HATCH": lambda: hatch(msp),
             "LEADER": lambda: msp.add_leader([(0, 0), (2, 2), (4, 2)], dxfattribs={"layer": "NOTES"}),
             "DIMENSION": lambda: dimensions(msp),
+            "POLYFACE": lambda: polyface(msp),
+            "POLYMESH": lambda: polymesh(msp),
             "IMAGE": lambda: msp.add_image(doc.add_image_def("plan.png", size_in_pixel=(64, 32)), (2, 3), (8, 4),
                                            dxfattribs={"layer": "SURVEY"}),
         }
@@ -274,6 +284,23 @@ def make(folder):
         msp.add_angular_dim_2l(base=(5, 5), line1=((0, 0), (4, 0)), line2=((0, 0), (0, 4)), **style).render()
         msp.add_ordinate_x_dim(feature_location=(3, 4), offset=(1, 2), origin=(0, 0), **style).render()
         msp.add_ordinate_y_dim(feature_location=(3, 4), offset=(1, 2), origin=(0, 0), **style).render()
+
+    def polyface(msp):
+        """A quad and a triangle sharing an edge, the triangle's last edge hidden."""
+        mesh = msp.add_polyface(dxfattribs={"layer": "TERRAIN"})
+        mesh.append_face([(0, 0, 0), (4, 0, 0), (4, 3, 1), (0, 3, 1)])
+        mesh.append_face([(4, 0, 0), (7, 0, 2), (4, 3, 1)])
+        mesh.vertices[-1].dxf.vtx2 = -3
+        return mesh
+
+    def polymesh(msp):
+        """A grid of 3 by 4 vertices, closed across."""
+        mesh = msp.add_polymesh((3, 4), dxfattribs={"layer": "TERRAIN"})
+        for m in range(3):
+            for n in range(4):
+                mesh.set_mesh_vertex((m, n), (m * 2.0, n * 1.5, (m + n) % 3 * 0.5))
+        mesh.close(m_close=False, n_close=True)
+        return mesh
 
     def hatch(msp):
         h = msp.add_hatch(color=3, dxfattribs={"layer": "BEDS"})

@@ -9,6 +9,7 @@
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbDimension.h"
 #include "entities/OdDbLine.h"
+#include "entities/OdDbPolyFaceMesh.h"
 #include "entities/OdDbText.h"
 
 #include "kvnDxfCheck.h"
@@ -480,6 +481,51 @@ TEST_F(DxfFileTest, DimensionsWrittenAsDxfPassEzdxfAndOpenAgain)
     }
     OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
     expectDimensions(dimensionsOf(pBack), expected);
+  }
+}
+
+// ezdxf's polyface and polygon meshes open with their vertices and faces
+// (hidden edges kept), with subclass sections and without (R12).
+TEST_F(DxfFileTest, EzdxfMeshesOpenWithTheirVerticesAndFaces)
+{
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  for (const char* version : {"R12", "R2000", "R2018"})
+  {
+    SCOPED_TRACE(version);
+    std::vector<OdDbDatabasePtr> drawings;  // kept open while their entities are looked at
+    auto firstEntity = [&](const char* kind) {
+      const QString file = QDir(folder).filePath(QString("%1-%2.dxf").arg(kind, version));
+      drawings.push_back(odDbReadDrawing(OdString::fromQString(file), &m_runtime->services()));
+      OdDbBlockTableRecordPtr pModel = drawings.back()->getModelSpaceId().safeOpenObject();
+      OdDbObjectIteratorPtr it = pModel->newIterator();
+      return it->done() ? OdDbEntityPtr() : it->entity();
+    };
+    OdDbPolyFaceMeshPtr pFaces = OdDbPolyFaceMesh::cast(firstEntity("polyface"));
+    ASSERT_FALSE(pFaces.isNull());
+    EXPECT_EQ(pFaces->layer(), OdString(OD_T("TERRAIN")));
+    ASSERT_EQ(pFaces->numVertices(), 5);
+    ASSERT_EQ(pFaces->numFaces(), 2);
+    OdGePoint3d last;
+    pFaces->getVertexAt(4, last);
+    EXPECT_EQ(last, OdGePoint3d(7, 0, 2));
+    OdInt16 quad[4], triangle[4];
+    pFaces->getFaceAt(0, quad);
+    pFaces->getFaceAt(1, triangle);
+    EXPECT_EQ(std::vector<int>(quad, quad + 4), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(std::vector<int>(triangle, triangle + 4), (std::vector<int>{2, 5, -3, 0}));
+
+    OdDbPolygonMeshPtr pGrid = OdDbPolygonMesh::cast(firstEntity("polymesh"));
+    ASSERT_FALSE(pGrid.isNull());
+    ASSERT_EQ(pGrid->mSize(), 3);
+    ASSERT_EQ(pGrid->nSize(), 4);
+    EXPECT_FALSE(pGrid->isMClosed());
+    EXPECT_TRUE(pGrid->isNClosed());
+    OdGePoint3d corner;
+    pGrid->getVertexAt(2, 3, corner);
+    EXPECT_EQ(corner, OdGePoint3d(4, 4.5, 1));
   }
 }
 
