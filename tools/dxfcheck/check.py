@@ -94,6 +94,13 @@ def describe(e):
         d["measurement"] = point(m) if hasattr(m, "x") else round(float(m), 9)
         d["block"] = e.dxf.get("geometry", "")
         d["dimstyle"] = e.dxf.get("dimstyle", "")
+    elif t == "MESH":
+        data = e.get_data()
+        d["points"] = [point(v) for v in data.vertices]
+        d["faces"] = [list(f) for f in data.faces]
+        # The creases that are there, by their edges whichever way round.
+        d["creases"] = sorted([sorted(edge) + [c] for edge, c in zip(data.edges, data.edge_crease_values) if c])
+        d["level"] = e.dxf.subdivision_levels
     elif t == "IMAGE":
         d["points"] = [point(e.dxf.insert)]
         d["size"] = point(e.dxf.image_size)
@@ -227,7 +234,7 @@ def describe_file(path):
     return result
 
 
-R12_MISSING = ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "HATCH", "LEADER", "IMAGE")
+R12_MISSING = ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "HATCH", "LEADER", "IMAGE", "MESH")
 
 
 def make(folder):
@@ -268,6 +275,7 @@ def make(folder):
             "DIMENSION": lambda: dimensions(msp),
             "POLYFACE": lambda: polyface(msp),
             "POLYMESH": lambda: polymesh(msp),
+            "MESH": lambda: mesh(msp),
             "IMAGE": lambda: msp.add_image(doc.add_image_def("plan.png", size_in_pixel=(64, 32)), (2, 3), (8, 4),
                                            dxfattribs={"layer": "SURVEY"}),
         }
@@ -301,6 +309,16 @@ def make(folder):
                 mesh.set_mesh_vertex((m, n), (m * 2.0, n * 1.5, (m + n) % 3 * 0.5))
         mesh.close(m_close=False, n_close=True)
         return mesh
+
+    def mesh(msp):
+        """A pyramid of four triangles on a square, two edges creased."""
+        m = msp.add_mesh(dxfattribs={"layer": "TERRAIN", "subdivision_levels": 1})
+        with m.edit_data() as data:
+            data.vertices = [(0, 0, 0), (4, 0, 0), (4, 4, 0), (0, 4, 0), (2, 2, 3)]
+            data.faces = [(0, 1, 4), (1, 2, 4), (2, 3, 4), (3, 0, 4)]
+            data.edges = [(0, 1), (4, 2)]
+            data.edge_crease_values = [1.0, 2.5]
+        return m
 
     def hatch(msp):
         h = msp.add_hatch(color=3, dxfattribs={"layer": "BEDS"})

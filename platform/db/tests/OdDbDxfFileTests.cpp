@@ -10,6 +10,7 @@
 #include "entities/OdDbDimension.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbPolyFaceMesh.h"
+#include "entities/OdDbSubDMesh.h"
 #include "entities/OdDbText.h"
 
 #include "kvnDxfCheck.h"
@@ -484,8 +485,9 @@ TEST_F(DxfFileTest, DimensionsWrittenAsDxfPassEzdxfAndOpenAgain)
   }
 }
 
-// ezdxf's polyface and polygon meshes open with their vertices and faces
-// (hidden edges kept), with subclass sections and without (R12).
+// ezdxf's polyface, polygon and subdivision meshes open with their vertices
+// and faces (hidden edges and creases kept), with subclass sections and
+// without (R12, which has no subdivision meshes).
 TEST_F(DxfFileTest, EzdxfMeshesOpenWithTheirVerticesAndFaces)
 {
   const QString folder = m_dir.filePath("samples");
@@ -526,6 +528,30 @@ TEST_F(DxfFileTest, EzdxfMeshesOpenWithTheirVerticesAndFaces)
     OdGePoint3d corner;
     pGrid->getVertexAt(2, 3, corner);
     EXPECT_EQ(corner, OdGePoint3d(4, 4.5, 1));
+
+    if (std::string(version) == "R12")
+      continue;
+    OdDbSubDMeshPtr pMesh = OdDbSubDMesh::cast(firstEntity("mesh"));
+    ASSERT_FALSE(pMesh.isNull());
+    OdGePoint3dArray vertices;
+    OdInt32Array faces, edges;
+    OdGeDoubleArray creases;
+    pMesh->getVertices(vertices);
+    pMesh->getFaceArray(faces);
+    pMesh->getEdgeArray(edges);
+    pMesh->getCrease(creases);
+    ASSERT_EQ(vertices.size(), 5u);
+    EXPECT_EQ(vertices[4], OdGePoint3d(2, 2, 3));
+    EXPECT_EQ(std::vector<OdInt32>(faces.begin(), faces.end()),
+              (std::vector<OdInt32>{3, 0, 1, 4, 3, 1, 2, 4, 3, 2, 3, 4, 3, 3, 0, 4}));
+    EXPECT_EQ(pMesh->subdLevel(), 1);
+    // The creased edges, whichever way round they are held.
+    std::map<std::pair<int, int>, double> creased;
+    ASSERT_EQ(creases.size(), edges.size() / 2);
+    for (OdUInt32 i = 0; i < creases.size(); ++i)
+      if (creases[i] != 0.0)
+        creased[std::minmax(edges[2 * i], edges[2 * i + 1])] = creases[i];
+    EXPECT_EQ(creased, (std::map<std::pair<int, int>, double>{{{0, 1}, 1.0}, {{2, 4}, 2.5}}));
   }
 }
 
