@@ -1328,12 +1328,10 @@ private:
 
   // The items of a record of an unknown class after its common part (an
   // entity's from its first subclass after AcDbEntity), kept as the file
-  // spelled them; handles become those of this drawing. Binary files and
-  // records without subclass markers keep none.
+  // spelled them (a binary file's numbers as ASCII spells them); handles
+  // become those of this drawing. Records without subclass markers keep none.
   void keepItems(const Record& r, OdDbProxyData& d, bool entity)
   {
-    if (m_binary)
-      return;
     const Tag* from = r.end;
     for (const Tag* t = r.begin + 1; t < r.end; ++t)
       if (t->code == 100 && (!entity || trimmed(t->value) != "AcDbEntity"))
@@ -1361,6 +1359,13 @@ private:
           value = std::string(id.getHandle().ascii().toUtf8());
         break;
       }
+      case OdDxfCode::Point:
+      case OdDxfCode::Double:
+      case OdDxfCode::Angle:
+        // A real always with its decimal point, as the writer spells them.
+        if (m_binary && value.find_first_of(".eEn") == std::string::npos)
+          value += ".0";
+        break;
       default:
         break;
       }

@@ -185,6 +185,7 @@ def make_unknown(path):
     back = ezdxf.read(io.StringIO(text))
     back.rootdict["KVN_TEST"] = back.entitydb["FFF02"]
     back.saveas(path)
+    back.saveas(path.replace(".dxf", "-binary.dxf"), fmt="bin")
 
 
 def check(path):
@@ -350,16 +351,15 @@ def make(folder):
         doc.saveas(os.path.join(folder, name))
         made.append({"file": name, "kind": "all", "version": version})
         if version == "R2010":
-            # Without the leader, which the binary reading keeps as a proxy for now.
             binary = ezdxf.new(version)
             for kind, add in kinds(binary.modelspace(), binary).items():
-                if kind != "LEADER":
-                    add()
+                add()
             name = "all-%s-binary.dxf" % version
             binary.saveas(os.path.join(folder, name), fmt="bin")
             made.append({"file": name, "kind": "all", "version": version, "binary": True})
     make_unknown(os.path.join(folder, "unknown-R2013.dxf"))
     made.append({"file": "unknown-R2013.dxf", "kind": "unknown", "version": "R2013"})
+    made.append({"file": "unknown-R2013-binary.dxf", "kind": "unknown", "version": "R2013", "binary": True})
     print(json.dumps({"made": made}))
     return 0
 

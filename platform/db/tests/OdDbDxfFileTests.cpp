@@ -556,37 +556,42 @@ TEST_F(DxfFileTest, EzdxfMeshesOpenWithTheirVerticesAndFaces)
 }
 
 // An entity and an object of classes this program does not know (made by
-// ezdxf) are kept as proxies; saved again as DXF, they are under their class
-// with the same items, their handles naming what they named.
+// ezdxf) are kept as proxies, from ASCII and binary files; saved again as
+// DXF, they are under their class with the same items, their handles naming
+// what they named.
 TEST_F(DxfFileTest, UnknownObjectsAreWrittenBackUnchanged)
 {
   const QString folder = m_dir.filePath("samples");
   const DxfCheck made = kvnMakeDxfSamples(folder);
   KVN_DXF_CHECK_REQUIRED(made);
   ASSERT_TRUE(made.ok) << made.error.toStdString();
-  const QString source = QDir(folder).filePath("unknown-R2013.dxf");
-  const QString again = QDir(folder).filePath("again-unknown.dxf");
-  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
-  int proxies = 0;
-  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
-    proxies += it->entity()->isAProxy() ? 1 : 0;
-  EXPECT_EQ(proxies, 1);
-  pDb->writeFile(OdString::fromQString(again), OdDb::kDxf);
+  for (const char* name : {"unknown-R2013.dxf", "unknown-R2013-binary.dxf"})
+  {
+    SCOPED_TRACE(name);
+    const QString source = QDir(folder).filePath(name);
+    const QString again = QDir(folder).filePath(QStringLiteral("again-") + name);
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+    int proxies = 0;
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+      proxies += it->entity()->isAProxy() ? 1 : 0;
+    EXPECT_EQ(proxies, 1);
+    pDb->writeFile(OdString::fromQString(again), OdDb::kDxf);
 
-  const QMap<QString, DxfCheck> checks = kvnDxfCheckAll({source, again});
-  const DxfCheck original = checks.value(source), back = checks.value(again);
-  ASSERT_TRUE(original.ok) << original.error.toStdString();
-  ASSERT_TRUE(back.ok) << back.error.toStdString();
-  EXPECT_EQ(kvnDxfFaults(back).join("\n").toStdString(), "");
-  const QJsonArray kept = original.json.value("unknown").toArray();
-  ASSERT_EQ(kept.size(), 2);
-  EXPECT_EQ(QJsonDocument(back.json.value("unknown").toArray()).toJson().toStdString(),
-            QJsonDocument(kept).toJson().toStdString());
-  for (const char* name : {"KVNTEST_ENTITY", "KVNTEST_OBJECT"})
-    EXPECT_EQ(QJsonDocument(back.json.value("classes").toObject().value(name).toObject()).toJson().toStdString(),
-              QJsonDocument(original.json.value("classes").toObject().value(name).toObject()).toJson().toStdString())
-      << name;
+    const QMap<QString, DxfCheck> checks = kvnDxfCheckAll({source, again});
+    const DxfCheck original = checks.value(source), back = checks.value(again);
+    ASSERT_TRUE(original.ok) << original.error.toStdString();
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(kvnDxfFaults(back).join("\n").toStdString(), "");
+    const QJsonArray kept = original.json.value("unknown").toArray();
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(QJsonDocument(back.json.value("unknown").toArray()).toJson().toStdString(),
+              QJsonDocument(kept).toJson().toStdString());
+    for (const char* name : {"KVNTEST_ENTITY", "KVNTEST_OBJECT"})
+      EXPECT_EQ(QJsonDocument(back.json.value("classes").toObject().value(name).toObject()).toJson().toStdString(),
+                QJsonDocument(original.json.value("classes").toObject().value(name).toObject()).toJson().toStdString())
+        << name;
+  }
 }
 
 // Damaged files are refused with the line (ASCII) or offset (binary) where
