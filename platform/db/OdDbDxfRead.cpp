@@ -17,6 +17,7 @@
 #include "OdDbDxfFiledFields.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbLayerTable.h"
 #include "OdDbObjectImpl.h"
 #include "OdDbProxyObject.h"
 #include "OdDbRegAppTable.h"
@@ -27,6 +28,7 @@
 #include "entities/OdDb2dPolyline.h"
 #include "entities/OdDbAttribute.h"
 #include "entities/OdDbBlockReference.h"
+#include "entities/OdDbLayout.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbPolyFaceMesh.h"
 
@@ -1268,6 +1270,12 @@ private:
     OdDbObjectPtr pObj = p.reserved ? makeReserved(p) : p.id.safeOpenObject(OdDb::kForWrite);
     if (p.phase == 2 && readPlainLine(r, pObj))
       return;
+    if (p.phase == 2)
+    {
+      layerOf(r);
+      for (const Record& follower : p.followers)
+        layerOf(follower);
+    }
     OdResBufPtr xdata;
     const OdResBufPtr chain = chainOf(r, p.id, &xdata);
     OdDbProxyObject* pProxyObj = dynamic_cast<OdDbProxyObject*>(pObj.get());
@@ -1312,6 +1320,17 @@ private:
       pObj->setXData(xdata);
     }
     reactors(r, pObj);
+    // A layout's block knows its layout (its record's 340 names an object
+    // not made when the tables are read).
+    if (OdDbLayout* pLayout = dynamic_cast<OdDbLayout*>(pObj.get()))
+    {
+      OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pLayout->getBlockTableRecordId().openObject());
+      if (!pBlock.isNull() && pBlock->getLayoutId().isNull())
+      {
+        pBlock->upgradeOpen();
+        pBlock->setLayoutId(pLayout->objectId());
+      }
+    }
     // Vertices and faces after a polyline, attributes after a reference.
     if (!p.followers.empty())
     {
@@ -1427,6 +1446,30 @@ private:
     if (points == 9)
       pLine->setNormal(normal);
     return true;
+  }
+
+  // The layer an entity names: the file's, else (files may leave layers out
+  // of their table, as other programs read them) a new one of that name.
+  void layerOf(const Record& r)
+  {
+    const Tag* layer = r.find(8, true);
+    if (!layer)
+      return;
+    auto found = m_layerOfName.find(layer->value);
+    if (found != m_layerOfName.end() && !found->second.isNull())
+      return;
+    const OdString name = text(layer->value);
+    OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject();
+    OdDbObjectId id = pLayers->findRecord(name, false);
+    if (id.isNull())
+    {
+      OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+      if (pLayer->setName(name) != eOk)
+        return;  // refused by the entity's reading
+      pLayers->upgradeOpen();
+      id = pLayers->add(pLayer);
+    }
+    m_layerOfName[layer->value] = id;
   }
 
   void readAttributes(OdDbBlockReference* pRef, const std::vector<Record>& attributes)

@@ -188,6 +188,19 @@ def make_unknown(path):
     back.saveas(path.replace(".dxf", "-binary.dxf"), fmt="bin")
 
 
+def make_layouts(path, version):
+    """A paper layout "Site plan" of A3 in millimetres with two viewports
+    onto a line of model space: 180 x 120 at (110, 80) looking at (10, 10)
+    40 high, 60 x 40 at (330, 220) looking at (25, 5) 12 high."""
+    doc = ezdxf.new(version)
+    doc.modelspace().add_line((0, 0), (40, 20))
+    layout = doc.layouts.new("Site plan")
+    layout.page_setup(size=(420, 297), margins=(10, 10, 10, 10), units="mm")
+    layout.add_viewport(center=(110, 80), size=(180, 120), view_center_point=(10, 10), view_height=40)
+    layout.add_viewport(center=(330, 220), size=(60, 40), view_center_point=(25, 5), view_height=12)
+    doc.saveas(path)
+
+
 def check(path):
     result = describe_file(path)
     print(json.dumps(result))
@@ -357,6 +370,10 @@ def make(folder):
             name = "all-%s-binary.dxf" % version
             binary.saveas(os.path.join(folder, name), fmt="bin")
             made.append({"file": name, "kind": "all", "version": version, "binary": True})
+    for version in ("R2000", "R2018"):
+        name = "layouts-%s.dxf" % version
+        make_layouts(os.path.join(folder, name), version)
+        made.append({"file": name, "kind": "layouts", "version": version})
     make_unknown(os.path.join(folder, "unknown-R2013.dxf"))
     made.append({"file": "unknown-R2013.dxf", "kind": "unknown", "version": "R2013"})
     made.append({"file": "unknown-R2013-binary.dxf", "kind": "unknown", "version": "R2013", "binary": True})

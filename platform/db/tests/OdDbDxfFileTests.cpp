@@ -2,15 +2,18 @@
 // LibreCAD), and DXF files from elsewhere read into a drawing.
 #include "OdDbCoreTestUtils.h"
 
+#include "OdDbDictionary.h"
 #include "OdDbDxfFile.h"
 #include "OdDbLayerTable.h"
 #include "OdDbSymbolTable.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbDimension.h"
+#include "entities/OdDbLayout.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbPolyFaceMesh.h"
 #include "entities/OdDbSubDMesh.h"
+#include "entities/OdDbViewport.h"
 #include "entities/OdDbText.h"
 
 #include "kvnDxfCheck.h"
@@ -555,6 +558,59 @@ TEST_F(DxfFileTest, EzdxfMeshesOpenWithTheirVerticesAndFaces)
   }
 }
 
+// ezdxf's paper layout opens with its paper and its viewports: their size
+// and centre on the sheet and the view of model space each shows.
+TEST_F(DxfFileTest, EzdxfLayoutsOpenWithTheirViewports)
+{
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  struct View
+  {
+    OdGePoint3d center;
+    double width, height;
+    OdGePoint2d viewCenter;
+    double viewHeight;
+  };
+  const View expected[] = {{OdGePoint3d(110, 80, 0), 180, 120, OdGePoint2d(10, 10), 40},
+                           {OdGePoint3d(330, 220, 0), 60, 40, OdGePoint2d(25, 5), 12}};
+  for (const char* name : {"layouts-R2000.dxf", "layouts-R2018.dxf"})
+  {
+    SCOPED_TRACE(name);
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(QDir(folder).filePath(name)), &m_runtime->services());
+    OdDbDictionaryPtr pLayouts = pDb->getLayoutDictionaryId(false).safeOpenObject();
+    OdDbLayoutPtr pLayout = OdDbLayout::cast(pLayouts->getAt(OD_T("Site plan")).openObject());
+    ASSERT_FALSE(pLayout.isNull());
+    EXPECT_TRUE(pLayouts->has(OD_T("Model")));
+    double paperWidth = 0, paperHeight = 0;
+    pLayout->getPlotPaperSize(paperWidth, paperHeight);
+    EXPECT_NEAR(paperWidth, 420, 1e-9);
+    EXPECT_NEAR(paperHeight, 297, 1e-9);
+    OdDbBlockTableRecordPtr pSheet = pLayout->getBlockTableRecordId().safeOpenObject();
+    EXPECT_EQ(pSheet->getLayoutId(), pLayout->objectId());
+    int found = 0;
+    for (OdDbObjectIteratorPtr it = pSheet->newIterator(); !it->done(); it->step())
+    {
+      OdDbViewportPtr pView = OdDbViewport::cast(it->entity());
+      if (pView.isNull())
+        continue;
+      for (const View& v : expected)
+        if (pView->centerPoint() == v.center)
+        {
+          ++found;
+          EXPECT_EQ(pView->width(), v.width);
+          EXPECT_EQ(pView->height(), v.height);
+          EXPECT_EQ(pView->viewCenter(), v.viewCenter);
+          EXPECT_EQ(pView->viewHeight(), v.viewHeight);
+          EXPECT_EQ(pView->viewDirection(), OdGeVector3d::kZAxis);
+          EXPECT_TRUE(pView->isOn());
+        }
+    }
+    EXPECT_EQ(found, 2);
+  }
+}
+
 // An entity and an object of classes this program does not know (made by
 // ezdxf) are kept as proxies, from ASCII and binary files; saved again as
 // DXF, they are under their class with the same items, their handles naming
@@ -628,12 +684,12 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
     const int end = twice.indexOf('\n', value);
     twice.replace(value, end - value, "1");
   }
-  // A LINE on a layer the file has not.
-  QByteArray noLayer = sound;
+  // A LINE of a linetype the file has not.
+  QByteArray noLinetype = sound;
   {
-    const int at = noLayer.indexOf("  8\nWALLS\n");
+    const int at = noLinetype.indexOf("  8\nWALLS\n");
     ASSERT_GT(at, 0);
-    noLayer.replace(at, int(strlen("  8\nWALLS\n")), "  8\nNOWHERE\n");
+    noLinetype.replace(at, int(strlen("  8\nWALLS\n")), "  8\nWALLS\n  6\nNOWHERE\n");
   }
   const struct
   {
@@ -641,7 +697,7 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
     QByteArray bytes;
     const char* where;  // in the message
   } cases[] = {
-    {"unknown layer", noLayer, "LINE could not be read"},
+    {"unknown linetype", noLinetype, "LINE could not be read"},
     {"cut off", sound.left(sound.size() / 2), "does not end"},
     {"no group code", with(lineEnd, "1x"), nullptr},
     {"no number", with(lineEnd + 1, "forty"), nullptr},
