@@ -807,8 +807,9 @@ struct OdDbDimKindFields
 
 using DimField = OdDbDimKindFields::Field;
 
-// The four filing members of a kind whose own fields its kindFields() lists.
-#define ODDB_DIM_KIND_FILING(Class)                                                                \
+// The filing members of a kind whose own fields its kindFields() lists
+// (all but dxfOutFields, which ODDB_DIM_KIND_FILING adds).
+#define ODDB_DIM_KIND_FILING_BUT_DXF_OUT(Class)                                                    \
   OdResult Class::dwgInFields(OdDbDwgFiler* pFiler)                                                \
   {                                                                                                \
     const OdResult res = OdDbDimension::dwgInFields(pFiler);                                       \
@@ -818,11 +819,6 @@ using DimField = OdDbDimKindFields::Field;
   {                                                                                                \
     OdDbDimension::dwgOutFields(pFiler);                                                           \
     kindFields().dwgOut(pFiler);                                                                   \
-  }                                                                                                \
-  void Class::dxfOutFields(OdDbDxfFiler* pFiler) const                                             \
-  {                                                                                                \
-    OdDbDimension::dxfOutFields(pFiler);                                                           \
-    kindFields().dxfOut(pFiler);                                                                   \
   }                                                                                                \
   OdResult Class::dxfInFields(OdDbDxfFiler* pFiler)                                                \
   {                                                                                                \
@@ -840,6 +836,13 @@ using DimField = OdDbDimKindFields::Field;
                                OdInt16 typeFlags)                                                  \
   {                                                                                                \
     kindFields().setCommonData(pDefinitionPoint, pOblique, typeFlags);                             \
+  }
+#define ODDB_DIM_KIND_FILING(Class)                                                                \
+  ODDB_DIM_KIND_FILING_BUT_DXF_OUT(Class)                                                          \
+  void Class::dxfOutFields(OdDbDxfFiler* pFiler) const                                             \
+  {                                                                                                \
+    OdDbDimension::dxfOutFields(pFiler);                                                           \
+    kindFields().dxfOut(pFiler);                                                                   \
   }
 
 // ---- aligned ------------------------------------------------------------------
@@ -869,7 +872,18 @@ OdDbDimKindFields OdDbAlignedDimension::kindFields() const
           {{13, &m_xLine1}, {14, &m_xLine2}, {10, &m_dimLine}, DimField::angle(52, &m_oblique)},
           {10, 13, 14, 52}};
 }
-ODDB_DIM_KIND_FILING(OdDbAlignedDimension)
+ODDB_DIM_KIND_FILING_BUT_DXF_OUT(OdDbAlignedDimension)
+// With the angle of the measured line (50), for readers that take every
+// linear dimension along its angle; this one's reading passes it over.
+void OdDbAlignedDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbDimension::dxfOutFields(pFiler);
+  const double angle = planeAngle(m_xLine2 - m_xLine1);
+  OdDbDimKindFields kind = kindFields();
+  kind.fields.push_back(DimField::angle(50, &angle));
+  kind.dxfOrder.push_back(50);
+  kind.dxfOut(pFiler);
+}
 
 // ---- rotated -------------------------------------------------------------------
 

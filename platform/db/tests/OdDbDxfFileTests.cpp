@@ -458,9 +458,8 @@ TEST_F(DxfFileTest, DimensionsWrittenAsDxfPassEzdxfAndOpenAgain)
     {"OdDbOrdinateDimension", 3.0},      {"OdDbOrdinateDimension", 5.0}};
   expectDimensions(dimensionsOf(m_pDb), expected);
   // ezdxf's measurement: lengths, angles in degrees, an ordinate's offset
-  // from the origin (ezdxf measures an aligned one along its angle, 0: its
-  // points are checked instead).
-  const double ezdxfMeasurement[] = {4.0, 0.0, 2.5, 2.0, 90.0, 45.0};
+  // from the origin (an aligned one along the angle written with it).
+  const double ezdxfMeasurement[] = {4.0, 5.0, 2.5, 2.0, 90.0, 45.0};
   for (OdDb::DwgVersion version : {OdDb::kDHL_CURRENT, OdDb::kDHL_1015})
   {
     SCOPED_TRACE(version);
@@ -476,9 +475,7 @@ TEST_F(DxfFileTest, DimensionsWrittenAsDxfPassEzdxfAndOpenAgain)
     {
       const QJsonObject e = entities.at(i).toObject();
       EXPECT_EQ(e.value("dimtype").toInt() & ~128, types[i]) << i;  // 128: the text where it was put
-      if (i == 1)
-        EXPECT_EQ(pointAt(e, 2), (QJsonArray{3.0, 4.0, 0.0}));
-      else if (i < 6)
+      if (i < 6)
         EXPECT_NEAR(e.value("measurement").toDouble(), ezdxfMeasurement[i], 1e-9) << i;
       else
         EXPECT_EQ(e.value("measurement").toArray(), (QJsonArray{3.0, 5.0, 0.0})) << i;
