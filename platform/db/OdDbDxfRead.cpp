@@ -17,6 +17,7 @@
 #include "OdDbDxfFiledFields.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbLayerTable.h"
 #include "OdDbObjectImpl.h"
 #include "OdDbProxyObject.h"
 #include "OdDbRegAppTable.h"
@@ -27,6 +28,7 @@
 #include "entities/OdDb2dPolyline.h"
 #include "entities/OdDbAttribute.h"
 #include "entities/OdDbBlockReference.h"
+#include "entities/OdDbLayout.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbPolyFaceMesh.h"
 
@@ -594,18 +596,7 @@ private:
         return pClass;
     }
     if (recordName == "DIMENSION")
-    {
-      // The kind of dimension is its second subclass.
-      int markers = 0;
-      for (const Tag* t = r.begin + 1; t < r.end; ++t)
-        if (t->code == 100 && ++markers == 3)
-        {
-          std::string marker(trimmed(t->value));
-          if (marker.rfind("AcDb", 0) == 0)
-            return byName(L"OdDb" + OdString(marker.substr(4).c_str()));
-        }
-      return byName(L"OdDbRotatedDimension");
-    }
+      return byName(dimensionClassOf(r));
     if (recordName == "POLYLINE")
     {
       const Tag* flags = r.find(70, true);
@@ -632,6 +623,33 @@ private:
     OdRxClass* pClass = classOf(r, proxyEntity);
     m_classOfName.emplace(std::string(name), pClass);
     return pClass;
+  }
+  // The kind of a dimension: its last subclass after the common one, else
+  // (files without subclasses) its type.
+  const OdChar* dimensionClassOf(const Record& r) const
+  {
+    static const OdChar* const kinds[] = {L"OdDbRotatedDimension",     L"OdDbAlignedDimension",
+                                          L"OdDb2LineAngularDimension", L"OdDbDiametricDimension",
+                                          L"OdDbRadialDimension",       L"OdDb3PointAngularDimension",
+                                          L"OdDbOrdinateDimension"};
+    const Tag* last = nullptr;
+    int markers = 0;
+    for (const Tag* t = r.begin + 1; t < r.end && t->code != 1001; ++t)
+      if (t->code == 100)
+      {
+        ++markers;
+        last = t;
+      }
+    if (markers >= 3)
+    {
+      const std::string_view marker = trimmed(last->value);
+      for (const OdChar* kind : kinds)
+        if (marker.substr(0, 4) == "AcDb" && OdString(kind).mid(4).toUtf8() == marker.substr(4))
+          return kind;
+    }
+    const Tag* type = r.find(70, true);
+    const OdInt64 kind = type ? (integer(*type) & 15) : 0;
+    return kind >= 0 && kind <= 6 ? kinds[kind] : kinds[0];
   }
   static OdRxClass* byName(const OdString& name)
   {
@@ -946,7 +964,9 @@ private:
     const char* marker;
     std::vector<int> codes;
   };
-  static std::vector<LegacySection> legacySections(std::string_view kind, bool poly3d)
+  // kindMarker: the marker of a dimension's or polyline's kind, which its
+  // record name does not tell.
+  static std::vector<LegacySection> legacySections(std::string_view kind, bool poly3d, const char* kindMarker)
   {
     const std::vector<int> entity = {8, 6, 62, 48, 60, 67, 370, 420, 430, 440, 347, 284};
     auto withEntity = [&](std::vector<LegacySection> own) {
@@ -967,7 +987,11 @@ private:
     if (kind == "SOLID" || kind == "TRACE") return withEntity({{"AcDbTrace", {}}});
     if (kind == "3DFACE") return withEntity({{"AcDbFace", {}}});
     if (kind == "INSERT") return withEntity({{"AcDbBlockReference", {}}});
-    if (kind == "POLYLINE") return withEntity({{poly3d ? "AcDb3dPolyline" : "AcDb2dPolyline", {}}});
+    // A dimension's points of its kind after the common data; a rotated
+    // one's kind section is the aligned one.
+    if (kind == "DIMENSION")
+      return withEntity({{kindMarker, {13, 23, 33, 14, 24, 34, 15, 25, 35, 16, 26, 36, 40, 50}}, {"AcDbDimension", {}}});
+    if (kind == "POLYLINE") return withEntity({{kindMarker, {}}});
     if (kind == "VERTEX")
       return withEntity({{"AcDbVertex", {-1}}, {poly3d ? "AcDb3dPolylineVertex" : "AcDb2dVertex", {}}});
     if (kind == "LAYER") return record("AcDbLayerTableRecord");
@@ -995,7 +1019,19 @@ private:
         const Tag* flags = r.find(70, true);
         poly3d = flags && (integer(*flags) & 8);
       }
-      const std::vector<LegacySection> sections = legacySections(trimmed(r.name()), poly3d);
+      std::string kindMarker;
+      if (trimmed(r.name()) == "DIMENSION")
+      {
+        const OdString kind = dimensionClassOf(r);
+        kindMarker = "AcDb" + (kind == L"OdDbRotatedDimension" ? std::string("AlignedDimension") : kind.mid(4).toUtf8());
+      }
+      else if (trimmed(r.name()) == "POLYLINE")
+      {
+        const Tag* flags = r.find(70, true);
+        const OdInt64 f = flags ? integer(*flags) : 0;
+        kindMarker = (f & 64) ? "AcDbPolyFaceMesh" : (f & 16) ? "AcDbPolygonMesh" : poly3d ? "AcDb3dPolyline" : "AcDb2dPolyline";
+      }
+      const std::vector<LegacySection> sections = legacySections(trimmed(r.name()), poly3d, kindMarker.c_str());
       if (!sections.empty())
         return legacyChain(r, sections, pXData);
     }
@@ -1234,6 +1270,12 @@ private:
     OdDbObjectPtr pObj = p.reserved ? makeReserved(p) : p.id.safeOpenObject(OdDb::kForWrite);
     if (p.phase == 2 && readPlainLine(r, pObj))
       return;
+    if (p.phase == 2)
+    {
+      layerOf(r);
+      for (const Record& follower : p.followers)
+        layerOf(follower);
+    }
     OdResBufPtr xdata;
     const OdResBufPtr chain = chainOf(r, p.id, &xdata);
     OdDbProxyObject* pProxyObj = dynamic_cast<OdDbProxyObject*>(pObj.get());
@@ -1278,13 +1320,24 @@ private:
       pObj->setXData(xdata);
     }
     reactors(r, pObj);
+    // A layout's block knows its layout (its record's 340 names an object
+    // not made when the tables are read).
+    if (OdDbLayout* pLayout = dynamic_cast<OdDbLayout*>(pObj.get()))
+    {
+      OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(pLayout->getBlockTableRecordId().openObject());
+      if (!pBlock.isNull() && pBlock->getLayoutId().isNull())
+      {
+        pBlock->upgradeOpen();
+        pBlock->setLayoutId(pLayout->objectId());
+      }
+    }
     // Vertices and faces after a polyline, attributes after a reference.
     if (!p.followers.empty())
     {
       if (OdDbBlockReference* pRef = dynamic_cast<OdDbBlockReference*>(pObj.get()))
         readAttributes(pRef, p.followers);
       else
-        readVertices(pObj, p.followers);
+        readVertices(pObj, r, p.followers);
     }
     // Read from its own fields, the object is loaded as from the drawing
     // file, not edited: its close does not rebuild what it filed.
@@ -1294,12 +1347,10 @@ private:
 
   // The items of a record of an unknown class after its common part (an
   // entity's from its first subclass after AcDbEntity), kept as the file
-  // spelled them; handles become those of this drawing. Binary files and
-  // records without subclass markers keep none.
+  // spelled them (a binary file's numbers as ASCII spells them); handles
+  // become those of this drawing. Records without subclass markers keep none.
   void keepItems(const Record& r, OdDbProxyData& d, bool entity)
   {
-    if (m_binary)
-      return;
     const Tag* from = r.end;
     for (const Tag* t = r.begin + 1; t < r.end; ++t)
       if (t->code == 100 && (!entity || trimmed(t->value) != "AcDbEntity"))
@@ -1327,6 +1378,13 @@ private:
           value = std::string(id.getHandle().ascii().toUtf8());
         break;
       }
+      case OdDxfCode::Point:
+      case OdDxfCode::Double:
+      case OdDxfCode::Angle:
+        // A real always with its decimal point, as the writer spells them.
+        if (m_binary && value.find_first_of(".eEn") == std::string::npos)
+          value += ".0";
+        break;
       default:
         break;
       }
@@ -1390,6 +1448,30 @@ private:
     return true;
   }
 
+  // The layer an entity names: the file's, else (files may leave layers out
+  // of their table, as other programs read them) a new one of that name.
+  void layerOf(const Record& r)
+  {
+    const Tag* layer = r.find(8, true);
+    if (!layer)
+      return;
+    auto found = m_layerOfName.find(layer->value);
+    if (found != m_layerOfName.end() && !found->second.isNull())
+      return;
+    const OdString name = text(layer->value);
+    OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject();
+    OdDbObjectId id = pLayers->findRecord(name, false);
+    if (id.isNull())
+    {
+      OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+      if (pLayer->setName(name) != eOk)
+        return;  // refused by the entity's reading
+      pLayers->upgradeOpen();
+      id = pLayers->add(pLayer);
+    }
+    m_layerOfName[layer->value] = id;
+  }
+
   void readAttributes(OdDbBlockReference* pRef, const std::vector<Record>& attributes)
   {
     for (const Record& a : attributes)
@@ -1434,7 +1516,7 @@ private:
     }
   }
 
-  void readVertices(OdDbObject* pObj, const std::vector<Record>& vertices)
+  void readVertices(OdDbObject* pObj, const Record& r, const std::vector<Record>& vertices)
   {
     if (OdDbPolyFaceMesh* pMesh = dynamic_cast<OdDbPolyFaceMesh*>(pObj))
     {
@@ -1444,10 +1526,7 @@ private:
         const OdInt64 f = flags ? integer(*flags) : 0;
         if (f & 64 || !(f & 128))
         {
-          const Tag* x = v.find(10, true);
-          if (!x || x + 2 >= v.end)
-            fail(v.line(), L"a vertex without its point");
-          pMesh->appendVertex(OdGePoint3d(real(*x), real(x[1]), x[2].code == 30 ? real(x[2]) : 0.0));
+          pMesh->appendVertex(vertexPoint(v));
           continue;
         }
         OdInt16 index[4] = {0, 0, 0, 0};
@@ -1457,6 +1536,21 @@ private:
         if (pMesh->appendFace(index[0], index[1], index[2], index[3]) != eOk)
           fail(v.line(), L"a face of vertices the mesh does not have");
       }
+      return;
+    }
+    if (OdDbPolygonMesh* pGrid = dynamic_cast<OdDbPolygonMesh*>(pObj))
+    {
+      // The grid's size is the polyline's (71, 72); its vertices row by row.
+      const Tag* m = r.find(71, true);
+      const Tag* n = r.find(72, true);
+      OdGePoint3dArray points;
+      points.reserve(static_cast<OdUInt32>(vertices.size()));
+      for (const Record& v : vertices)
+        points.append(vertexPoint(v));
+      const OdInt64 rows = m ? integer(*m) : 0, columns = n ? integer(*n) : 0;
+      if (rows < 2 || columns < 2 || rows > 32767 || columns > 32767 ||
+          pGrid->setMesh(static_cast<OdInt16>(rows), static_cast<OdInt16>(columns), points) != eOk)
+        fail(r.line(), L"a polygon mesh whose vertices do not make its grid");
       return;
     }
     OdDb2dPolyline* p2d = dynamic_cast<OdDb2dPolyline*>(pObj);
@@ -1475,6 +1569,14 @@ private:
       else
         p3d->appendVertex(static_cast<OdDb3dPolylineVertex*>(pVertex.get()));
     }
+  }
+
+  OdGePoint3d vertexPoint(const Record& v) const
+  {
+    const Tag* x = v.find(10, true);
+    if (!x || x + 1 >= v.end || x[1].code != 20)
+      fail(v.line(), L"a vertex without its point");
+    return OdGePoint3d(real(*x), real(x[1]), x + 2 < v.end && x[2].code == 30 ? real(x[2]) : 0.0);
   }
 
   void registerApp(const OdString& app)

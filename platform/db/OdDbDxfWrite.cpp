@@ -25,9 +25,12 @@
 #include "OdRxObjectImpl.h"
 #include "entities/OdDb2dPolyline.h"
 #include "entities/OdDbBlockReference.h"
+#include "entities/OdDbDimension.h"
+#include "entities/OdDbPolyFaceMesh.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,6 +38,7 @@
 namespace
 {
 const double kRadToDeg = 180.0 / 3.14159265358979323846;
+const double kZero = 0.0;
 
 // The DXF names the format knows without a CLASSES entry.
 bool isBuiltInRecord(const OdString& name)
@@ -67,6 +71,8 @@ public:
   bool ac1015() const { return m_ac1015; }
   // The next "AcDbEntity" marker is followed by 67 1 (a paper-space entity).
   void setPaperSpace(bool paper) { m_paperSpace = paper; }
+  // The next group 2 names this block (a dimension's block made for the file).
+  void setNextBlockName(const OdString& name) { m_nextBlockName = name; }
 
   OdDb::FilerType filerType() const override { return OdDb::kFileFiler; }
   // Optional items at their defaults stay out, as readers expect.
@@ -268,6 +274,12 @@ public:
   void wrName(int gc, const OdString& value) override { text(gc, value); }
   void wrString(int gc, const OdString& value) override
   {
+    if (gc == 2 && !m_nextBlockName.isEmpty())
+    {
+      text(gc, m_nextBlockName);
+      m_nextBlockName = OdString();
+      return;
+    }
     if (gc == 100 && m_inEntitySection)
       flushGraphics();
     text(gc, value);
@@ -310,6 +322,7 @@ private:
   std::vector<OdUInt8>* m_pGraphics = nullptr;
   bool m_inEntitySection = false;
   std::string* m_pOut = nullptr;
+  OdString m_nextBlockName;
 };
 
 // What an entity draws, as the proxy entity graphics of DXF: the byte count
@@ -473,6 +486,10 @@ public:
     blocks();
     entities();
     objects();
+    // The blocks made for dimensions go after the drawing's, their records
+    // after its records (the later place first).
+    m_body.insert(m_madeBlocksAt, m_madeBlocks);
+    m_body.insert(m_madeRecordsAt, m_madeRecords);
     // Header and classes come first but are known last ($HANDSEED, counts).
     std::string head;
     m_pFiler->setOut(&head);
@@ -782,6 +799,11 @@ private:
           continue;
         object(pRec, handleOf(pTable), dimStyles ? 105 : 5);
       }
+      if (std::strcmp(t.name, "BLOCK_RECORD") == 0)
+      {
+        m_blockTable = handleOf(pTable);
+        m_madeRecordsAt = m_body.size();
+      }
       f().code(0);
       f().line("ENDTAB", 6);
     }
@@ -827,7 +849,107 @@ private:
       f().text(8, L"0");
       f().text(100, L"AcDbBlockEnd");
     }
+    m_madeBlocksAt = m_body.size();
     endSection();
+  }
+
+  // A dimension without its block: other programs show (and keep) a
+  // dimension only through its block, so the file gets one holding what the
+  // dimension draws: lines, filled arrowheads as solids, texts.
+  OdString madeDimensionBlock(const OdDbDimension* pDim)
+  {
+    const OdGiRecordedGeometry rec = odgiRecordDrawable(pDim, nullptr);
+    OdString name;
+    OdDbSymbolTablePtr pBlocks = OdDbSymbolTable::cast(m_pDb->getBlockTableId().openObject());
+    do
+      name.format(L"*D%u", ++m_madeBlockCount);
+    while (!pBlocks.isNull() && pBlocks->has(name));
+    const OdUInt64 owner = newHandle();
+    std::string* pBody = &f().out();
+    f().setOut(&m_madeRecords);
+    record("BLOCK_RECORD");
+    f().hex(5, owner);
+    f().hex(330, m_blockTable);
+    f().text(100, L"AcDbSymbolTableRecord");
+    f().text(100, L"AcDbBlockTableRecord");
+    f().text(2, name);
+    f().hex(340, 0);
+    f().integer(70, 0);
+    f().integer(280, 1);
+    f().integer(281, 0);
+    f().setOut(&m_madeBlocks);
+    record("BLOCK");
+    f().hex(5, newHandle());
+    f().hex(330, owner);
+    f().text(100, L"AcDbEntity");
+    f().text(8, L"0");
+    f().text(100, L"AcDbBlockBegin");
+    f().text(2, name);
+    f().integer(70, 1);
+    f().point(10, 0.0, 0.0, &kZero);
+    f().text(3, name);
+    f().text(1, OdString());
+    // What the dimension draws is placed at its block position.
+    const OdGeVector3d offset = -pDim->dimBlockPosition().asVector();
+    auto head = [&](const char* kind, OdInt32 color, const char* marker) {
+      record(kind);
+      f().hex(5, newHandle());
+      f().hex(330, owner);
+      f().text(100, L"AcDbEntity");
+      f().text(8, L"0");
+      if (color != 256)
+        f().integer(62, color);
+      f().text(100, OdString(marker));
+    };
+    auto at = [&](int code, const OdGePoint3d& p) {
+      const OdGePoint3d q = p + offset;
+      f().point(code, q.x, q.y, &q.z);
+    };
+    for (const OdGiRecord r : rec.records())
+    {
+      if (r.deviceCoords)
+        continue;
+      const OdInt32 color = rec.traitsOf(r).colorIndex();
+      const OdUInt32 n = r.points.size();
+      if (r.kind == OdGiRecord::kText && r.text)
+      {
+        const OdGiRecordedText& t = *r.text;
+        head("TEXT", color, "AcDbText");
+        at(10, t.position);
+        f().real(40, t.height);
+        f().text(1, t.text);
+        f().real(50, std::atan2(t.direction.y, t.direction.x) * kRadToDeg, 15);
+        f().text(100, L"AcDbText");
+      }
+      else if (r.kind == OdGiRecord::kPolygon && r.filled && (n == 3 || n == 4))
+      {
+        // A solid's corners go round as 1, 2, 4, 3.
+        head("SOLID", color, "AcDbTrace");
+        at(10, r.points[0]);
+        at(11, r.points[1]);
+        at(12, r.points[n == 4 ? 3 : 2]);
+        at(13, r.points[2]);
+      }
+      else if (r.kind != OdGiRecord::kText && r.kind != OdGiRecord::kShape && r.kind != OdGiRecord::kImage &&
+               r.kind != OdGiRecord::kShell && r.kind != OdGiRecord::kMesh && n >= 2)
+      {
+        const bool closed = r.kind == OdGiRecord::kPolygon;
+        for (OdUInt32 i = 0; i + 1 < n + (closed ? 1 : 0); ++i)
+        {
+          head("LINE", color, "AcDbLine");
+          at(10, r.points[i]);
+          at(11, r.points[(i + 1) % n]);
+        }
+      }
+    }
+    record("ENDBLK");
+    f().hex(5, newHandle());
+    f().hex(330, owner);
+    f().text(100, L"AcDbEntity");
+    f().text(8, L"0");
+    f().text(100, L"AcDbBlockEnd");
+    f().setOut(pBody);
+    return name;
   }
 
   void entities()
@@ -864,6 +986,12 @@ private:
       m_proxyGraphics.make(pEnt, m_graphics);
       m_pFiler->setGraphics(&m_graphics);
     }
+    if (const OdDbDimension* pDim = dynamic_cast<const OdDbDimension*>(pEnt))
+    {
+      const OdDbObjectId block = pDim->dimBlockId();
+      if (block.isNull() || block.isErased() || OdDbBlockTableRecord::cast(block.openObject()).isNull())
+        m_pFiler->setNextBlockName(madeDimensionBlock(pDim));
+    }
     object(pEnt, owner);
     const OdUInt64 handle = handleOf(pEnt);
     // What follows the entity: attributes, vertices, and their SEQEND.
@@ -898,6 +1026,44 @@ private:
       }
       sequence = true;
     }
+    else if (const OdDbPolyFaceMesh* pFaces = dynamic_cast<const OdDbPolyFaceMesh*>(pEnt))
+    {
+      const OdString layer = pEnt->layer();
+      for (OdInt32 i = 0; i < pFaces->numVertices(); ++i)
+      {
+        OdGePoint3d p;
+        pFaces->getVertexAt(i, p);
+        meshVertexHead(handle, layer, paperSpace, L"AcDbPolyFaceMeshVertex");
+        f().point(10, p.x, p.y, &p.z);
+        f().integer(70, 192);
+      }
+      for (OdInt32 i = 0; i < pFaces->numFaces(); ++i)
+      {
+        OdInt16 index[4];
+        pFaces->getFaceAt(i, index);
+        meshVertexHead(handle, layer, paperSpace, nullptr);
+        f().point(10, 0.0, 0.0, &kZero);
+        f().integer(70, 128);
+        for (int k = 0; k < 4; ++k)
+          if (k < 3 || index[k] != 0)
+            f().integer(71 + k, index[k]);
+      }
+      sequence = true;
+    }
+    else if (const OdDbPolygonMesh* pGrid = dynamic_cast<const OdDbPolygonMesh*>(pEnt))
+    {
+      const OdString layer = pEnt->layer();
+      for (OdInt16 m = 0; m < pGrid->mSize(); ++m)
+        for (OdInt16 n = 0; n < pGrid->nSize(); ++n)
+        {
+          OdGePoint3d p;
+          pGrid->getVertexAt(m, n, p);
+          meshVertexHead(handle, layer, paperSpace, L"AcDbPolygonMeshVertex");
+          f().point(10, p.x, p.y, &p.z);
+          f().integer(70, 64);
+        }
+      sequence = true;
+    }
     m_pFiler->setPaperSpace(false);
     if (sequence)
     {
@@ -909,6 +1075,26 @@ private:
         f().integer(67, 1);
       f().text(8, pEnt->layer());
     }
+  }
+
+  // A VERTEX of a mesh up to its own data: a vertex (its kind of vertex
+  // named) or a face record (none named).
+  void meshVertexHead(OdUInt64 mesh, const OdString& layer, bool paperSpace, const OdChar* vertexKind)
+  {
+    record("VERTEX");
+    f().hex(5, newHandle());
+    f().hex(330, mesh);
+    f().text(100, L"AcDbEntity");
+    if (paperSpace)
+      f().integer(67, 1);
+    f().text(8, layer);
+    if (vertexKind)
+    {
+      f().text(100, L"AcDbVertex");
+      f().text(100, vertexKind);
+    }
+    else
+      f().text(100, L"AcDbFaceRecord");
   }
 
   // ---- OBJECTS ----
@@ -954,6 +1140,11 @@ private:
   std::vector<ClassUse> m_classes;
   ProxyGraphics m_proxyGraphics;
   std::vector<OdUInt8> m_graphics;
+  // Blocks made for dimensions without one, and their records.
+  std::string m_madeBlocks, m_madeRecords;
+  size_t m_madeBlocksAt = 0, m_madeRecordsAt = 0;
+  OdUInt64 m_blockTable = 0;
+  OdUInt32 m_madeBlockCount = 0;
 };
 } // namespace
 

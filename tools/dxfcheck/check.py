@@ -49,6 +49,14 @@ def describe(e):
     elif t == "LWPOLYLINE":
         d["points"] = [point(p[:2]) for p in e.get_points()]
         d["closed"] = e.closed
+    elif t == "POLYLINE" and e.is_poly_face_mesh:
+        d["points"] = [point(v.dxf.location) for v in e.vertices if v.is_poly_face_mesh_vertex]
+        d["faces"] = [[v.dxf.get(n, 0) for n in ("vtx0", "vtx1", "vtx2", "vtx3")] for v in e.vertices
+                      if v.is_face_record]
+    elif t == "POLYLINE" and e.is_polygon_mesh:
+        d["points"] = [point(v.dxf.location) for v in e.vertices]
+        d["size"] = [e.dxf.m_count, e.dxf.n_count]
+        d["closed"] = [e.is_m_closed, e.is_n_closed]
     elif t == "POLYLINE":
         d["points"] = [point(v.dxf.location) for v in e.vertices]
     elif t == "INSERT":
@@ -73,6 +81,26 @@ def describe(e):
                             for edge in p.edges] for p in e.paths]
     elif t == "LEADER":
         d["points"] = [point(v) for v in e.vertices]
+    elif t == "DIMENSION":
+        # The points of its kind, its type (the bit of its own block left
+        # out) and what it measures.
+        kind = e.dimtype
+        names = DIMENSION_POINTS.get(kind, ("defpoint",))
+        d["points"] = [point(e.dxf.get(n, (0, 0, 0))) for n in names]
+        d["dimtype"] = e.dxf.dimtype & ~32
+        if kind == 0:
+            d["angle"] = round(e.dxf.get("angle", 0.0), 9)
+        m = e.get_measurement()
+        d["measurement"] = point(m) if hasattr(m, "x") else round(float(m), 9)
+        d["block"] = e.dxf.get("geometry", "")
+        d["dimstyle"] = e.dxf.get("dimstyle", "")
+    elif t == "MESH":
+        data = e.get_data()
+        d["points"] = [point(v) for v in data.vertices]
+        d["faces"] = [list(f) for f in data.faces]
+        # The creases that are there, by their edges whichever way round.
+        d["creases"] = sorted([sorted(edge) + [c] for edge, c in zip(data.edges, data.edge_crease_values) if c])
+        d["level"] = e.dxf.subdivision_levels
     elif t == "IMAGE":
         d["points"] = [point(e.dxf.insert)]
         d["size"] = point(e.dxf.image_size)
@@ -87,6 +115,11 @@ def describe(e):
             d["proxyGraphicsError"] = str(error)
     return d
 
+
+DIMENSION_POINTS = {0: ("defpoint", "defpoint2", "defpoint3"), 1: ("defpoint", "defpoint2", "defpoint3"),
+                    2: ("defpoint", "defpoint2", "defpoint3", "defpoint4", "defpoint5"),
+                    3: ("defpoint", "defpoint4"), 4: ("defpoint", "defpoint4"),
+                    5: ("defpoint", "defpoint2", "defpoint3", "defpoint4"), 6: ("defpoint", "defpoint2", "defpoint3")}
 
 HANDLE_CODES = set(range(320, 370)) | set(range(390, 400)) | {480, 481, 1005}
 
@@ -152,6 +185,20 @@ def make_unknown(path):
     back = ezdxf.read(io.StringIO(text))
     back.rootdict["KVN_TEST"] = back.entitydb["FFF02"]
     back.saveas(path)
+    back.saveas(path.replace(".dxf", "-binary.dxf"), fmt="bin")
+
+
+def make_layouts(path, version):
+    """A paper layout "Site plan" of A3 in millimetres with two viewports
+    onto a line of model space: 180 x 120 at (110, 80) looking at (10, 10)
+    40 high, 60 x 40 at (330, 220) looking at (25, 5) 12 high."""
+    doc = ezdxf.new(version)
+    doc.modelspace().add_line((0, 0), (40, 20))
+    layout = doc.layouts.new("Site plan")
+    layout.page_setup(size=(420, 297), margins=(10, 10, 10, 10), units="mm")
+    layout.add_viewport(center=(110, 80), size=(180, 120), view_center_point=(10, 10), view_height=40)
+    layout.add_viewport(center=(330, 220), size=(60, 40), view_center_point=(25, 5), view_height=12)
+    doc.saveas(path)
 
 
 def check(path):
@@ -201,7 +248,7 @@ def describe_file(path):
     return result
 
 
-R12_MISSING = ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "HATCH", "LEADER", "IMAGE")
+R12_MISSING = ("LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "HATCH", "LEADER", "IMAGE", "MESH")
 
 
 def make(folder):
@@ -239,9 +286,53 @@ def make(folder):
                                              dxfattribs={"layer": "TERRAIN"}),
             "HATCH": lambda: hatch(msp),
             "LEADER": lambda: msp.add_leader([(0, 0), (2, 2), (4, 2)], dxfattribs={"layer": "NOTES"}),
+            "DIMENSION": lambda: dimensions(msp),
+            "POLYFACE": lambda: polyface(msp),
+            "POLYMESH": lambda: polymesh(msp),
+            "MESH": lambda: mesh(msp),
             "IMAGE": lambda: msp.add_image(doc.add_image_def("plan.png", size_in_pixel=(64, 32)), (2, 3), (8, 4),
                                            dxfattribs={"layer": "SURVEY"}),
         }
+
+    def dimensions(msp):
+        """Every kind: linear 3, aligned 5, radius 2, diameter 4, two
+        angles of 90 degrees, ordinates 3 (x) and 4 (y)."""
+        style = {"dimstyle": "Standard", "dxfattribs": {"layer": "NOTES"}}
+        msp.add_linear_dim(base=(3, 2), p1=(0, 0), p2=(3, 0), **style).render()
+        msp.add_aligned_dim(p1=(0, 0), p2=(3, 4), distance=1, **style).render()
+        msp.add_radius_dim(center=(10, 0), radius=2, angle=45, **style).render()
+        msp.add_diameter_dim(center=(20, 0), radius=2, angle=30, **style).render()
+        msp.add_angular_dim_3p(base=(5, 5), center=(0, 0), p1=(4, 0), p2=(0, 4), **style).render()
+        msp.add_angular_dim_2l(base=(5, 5), line1=((0, 0), (4, 0)), line2=((0, 0), (0, 4)), **style).render()
+        msp.add_ordinate_x_dim(feature_location=(3, 4), offset=(1, 2), origin=(0, 0), **style).render()
+        msp.add_ordinate_y_dim(feature_location=(3, 4), offset=(1, 2), origin=(0, 0), **style).render()
+
+    def polyface(msp):
+        """A quad and a triangle sharing an edge, the triangle's last edge hidden."""
+        mesh = msp.add_polyface(dxfattribs={"layer": "TERRAIN"})
+        mesh.append_face([(0, 0, 0), (4, 0, 0), (4, 3, 1), (0, 3, 1)])
+        mesh.append_face([(4, 0, 0), (7, 0, 2), (4, 3, 1)])
+        mesh.vertices[-1].dxf.vtx2 = -3
+        return mesh
+
+    def polymesh(msp):
+        """A grid of 3 by 4 vertices, closed across."""
+        mesh = msp.add_polymesh((3, 4), dxfattribs={"layer": "TERRAIN"})
+        for m in range(3):
+            for n in range(4):
+                mesh.set_mesh_vertex((m, n), (m * 2.0, n * 1.5, (m + n) % 3 * 0.5))
+        mesh.close(m_close=False, n_close=True)
+        return mesh
+
+    def mesh(msp):
+        """A pyramid of four triangles on a square, two edges creased."""
+        m = msp.add_mesh(dxfattribs={"layer": "TERRAIN", "subdivision_levels": 1})
+        with m.edit_data() as data:
+            data.vertices = [(0, 0, 0), (4, 0, 0), (4, 4, 0), (0, 4, 0), (2, 2, 3)]
+            data.faces = [(0, 1, 4), (1, 2, 4), (2, 3, 4), (3, 0, 4)]
+            data.edges = [(0, 1), (4, 2)]
+            data.edge_crease_values = [1.0, 2.5]
+        return m
 
     def hatch(msp):
         h = msp.add_hatch(color=3, dxfattribs={"layer": "BEDS"})
@@ -273,16 +364,19 @@ def make(folder):
         doc.saveas(os.path.join(folder, name))
         made.append({"file": name, "kind": "all", "version": version})
         if version == "R2010":
-            # Without the leader, which the binary reading keeps as a proxy for now.
             binary = ezdxf.new(version)
             for kind, add in kinds(binary.modelspace(), binary).items():
-                if kind != "LEADER":
-                    add()
+                add()
             name = "all-%s-binary.dxf" % version
             binary.saveas(os.path.join(folder, name), fmt="bin")
             made.append({"file": name, "kind": "all", "version": version, "binary": True})
+    for version in ("R2000", "R2018"):
+        name = "layouts-%s.dxf" % version
+        make_layouts(os.path.join(folder, name), version)
+        made.append({"file": name, "kind": "layouts", "version": version})
     make_unknown(os.path.join(folder, "unknown-R2013.dxf"))
     made.append({"file": "unknown-R2013.dxf", "kind": "unknown", "version": "R2013"})
+    made.append({"file": "unknown-R2013-binary.dxf", "kind": "unknown", "version": "R2013", "binary": True})
     print(json.dumps({"made": made}))
     return 0
 

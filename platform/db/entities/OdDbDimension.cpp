@@ -432,15 +432,24 @@ void OdDbDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrInt16(m_lineSpacingStyle);
 }
 
+namespace
+{
+// Bits of the type (group 70): the block is this dimension's own; the text
+// is where the user put it.
+const OdInt16 kDxfOwnBlock = 32;
+const OdInt16 kDxfUserText = 128;
+} // namespace
+
+// The common data as DXF lays it out, the kind's definition point among it.
 void OdDbDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
   OdDbEntity::dxfOutFields(pFiler);
   pFiler->wrSubclassMarker(OD_T("AcDbDimension"));
   pFiler->wrString(2, tableRecordName(m_block));
-  pFiler->wrString(3, tableRecordName(m_style));
+  pFiler->wrPoint3d(10, dxfDefinitionPoint());
   pFiler->wrPoint3d(11, m_textPosition);
   pFiler->wrPoint3d(12, m_blockPosition);
-  pFiler->wrInt16(70, static_cast<OdInt16>(dimensionType() | (m_defaultTextPosition ? 0 : 128)));
+  pFiler->wrInt16(70, static_cast<OdInt16>(dimensionType() | kDxfOwnBlock | (m_defaultTextPosition ? 0 : kDxfUserText)));
   pFiler->wrInt16(71, m_attachment);
   pFiler->wrInt16(72, m_lineSpacingStyle);
   pFiler->wrDouble(41, m_lineSpacingFactor);
@@ -450,6 +459,7 @@ void OdDbDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrAngle(51, m_horizontalRotation);
   pFiler->wrDouble(38, m_elevation);
   pFiler->wrVector3d(210, m_normal);
+  pFiler->wrString(3, tableRecordName(m_style));
 }
 
 OdResult OdDbDimension::dxfInFields(OdDbDxfFiler* pFiler)
@@ -462,9 +472,20 @@ OdResult OdDbDimension::dxfInFields(OdDbDxfFiler* pFiler)
   OdDbDatabase* pDb = pFiler->database() ? pFiler->database() : database();
   OdDbObjectId block = m_block, style = m_style;
   OdGeVector3d normal = m_normal;
+  OdGePoint3d definitionPoint;
+  double oblique = 0.0;
+  bool hasDefinitionPoint = false, hasOblique = false;
+  OdInt16 flags = dimensionType();
+  // Items of other programs this one does not keep are passed over.
   while (!pFiler->atEOF())
   {
-    switch (pFiler->nextItem())
+    const int code = pFiler->nextItem();
+    if (code == 100)
+    {
+      pFiler->pushBackItem();
+      break;
+    }
+    switch (code)
     {
     case 2:
       res = findRecord(pDb, pDb ? pDb->getBlockTableId() : OdDbObjectId(), pFiler->rdString(), block);
@@ -476,9 +497,16 @@ OdResult OdDbDimension::dxfInFields(OdDbDxfFiler* pFiler)
       if (res != eOk)
         return res;
       break;
+    case 10:
+      pFiler->rdPoint3d(definitionPoint);
+      hasDefinitionPoint = true;
+      break;
     case 11: pFiler->rdPoint3d(m_textPosition); break;
     case 12: pFiler->rdPoint3d(m_blockPosition); break;
-    case 70: m_defaultTextPosition = (pFiler->rdInt16() & 128) == 0; break;
+    case 70:
+      flags = pFiler->rdInt16();
+      m_defaultTextPosition = (flags & kDxfUserText) == 0;
+      break;
     case 71: m_attachment = pFiler->rdInt16(); break;
     case 72:
       m_lineSpacingStyle =
@@ -487,20 +515,33 @@ OdResult OdDbDimension::dxfInFields(OdDbDxfFiler* pFiler)
     case 41: m_lineSpacingFactor = pFiler->rdDouble(); break;
     case 42: pFiler->rdDouble(); break;  // computed
     case 1: m_text = pFiler->rdString(); break;
+    case 52:
+      oblique = pFiler->rdAngle();
+      hasOblique = true;
+      break;
     case 53: m_textRotation = pFiler->rdAngle(); break;
     case 51: m_horizontalRotation = pFiler->rdAngle(); break;
     case 38: m_elevation = pFiler->rdDouble(); break;
     case 210: pFiler->rdVector3d(normal); break;
-    default: pFiler->pushBackItem(); goto done;
+    default: break;
     }
   }
-done:
   if (normal.isZeroLength())
     return eInvalidInput;
   m_block = block;
   m_style = style;
   m_normal = normal.normal();
+  setDxfCommonData(hasDefinitionPoint ? &definitionPoint : nullptr, hasOblique ? &oblique : nullptr, flags);
   return eOk;
+}
+
+OdGePoint3d OdDbDimension::dxfDefinitionPoint() const
+{
+  return OdGePoint3d::kOrigin;
+}
+
+void OdDbDimension::setDxfCommonData(const OdGePoint3d*, const double*, OdInt16)
+{
 }
 
 // ---- geometry ----------------------------------------------------------------------
@@ -610,14 +651,6 @@ void pointsIn(const OdGePoint3dArray& points, std::initializer_list<OdGePoint3d*
 }
 }
 
-// Reads the base and the version word of a kind.
-#define ODDB_DXF_READ_BEGIN(Base, marker)                                                          \
-  OdResult res = Base::dxfInFields(pFiler);                                                        \
-  if (res != eOk)                                                                                  \
-    return res;                                                                                    \
-  if (!pFiler->atSubclassData(OD_T(marker)))                                                       \
-    return eBadSubclassMarker;
-
 // The own fields of a dimension kind, listed once by the kind's kindFields():
 // in the order the file holds them, each with its DXF group code, and the
 // order of those codes in DXF data. A file record starts with the kind's
@@ -633,7 +666,8 @@ struct OdDbDimKindFields
       kDouble,
       kAngle,
       kInt16,
-      kFlag
+      kFlag,
+      kTypeBit  // a flag DXF keeps as a bit of the common type (group 70)
     };
     Field(int c, const OdGePoint3d* p) : code(c), kind(kPoint), at(p) {}
     Field(int c, const double* p) : code(c), kind(kDouble), at(p) {}
@@ -645,12 +679,20 @@ struct OdDbDimKindFields
       f.kind = kAngle;
       return f;
     }
+    static Field typeBit(int c, OdInt16 bit, const bool* p)
+    {
+      Field f(c, p);
+      f.kind = kTypeBit;
+      f.bit = bit;
+      return f;
+    }
     // The kind's members are writable while it is being read.
     template <class T> T& member() const { return *const_cast<T*>(static_cast<const T*>(at)); }
 
     int code;
     Kind kind;
     const void* at;
+    OdInt16 bit = 0;
   };
 
   const OdChar* className;  // named by a refused version
@@ -669,7 +711,8 @@ struct OdDbDimKindFields
       case Field::kDouble:
       case Field::kAngle: f.member<double>() = pFiler->rdDouble(); break;
       case Field::kInt16: f.member<OdInt16>() = pFiler->rdInt16(); break;
-      case Field::kFlag: f.member<bool>() = pFiler->rdBool(); break;
+      case Field::kFlag:
+      case Field::kTypeBit: f.member<bool>() = pFiler->rdBool(); break;
       }
     return pFiler->filerStatus();
   }
@@ -683,7 +726,8 @@ struct OdDbDimKindFields
       case Field::kDouble:
       case Field::kAngle: pFiler->wrDouble(f.member<double>()); break;
       case Field::kInt16: pFiler->wrInt16(f.member<OdInt16>()); break;
-      case Field::kFlag: pFiler->wrBool(f.member<bool>()); break;
+      case Field::kFlag:
+      case Field::kTypeBit: pFiler->wrBool(f.member<bool>()); break;
       }
   }
   const Field* withCode(int code) const
@@ -693,6 +737,8 @@ struct OdDbDimKindFields
         return &f;
     return nullptr;
   }
+  // The kind's section; the definition point and the type bits are in the
+  // common data.
   void dxfOut(OdDbDxfFiler* pFiler) const
   {
     pFiler->wrSubclassMarker(marker);
@@ -701,42 +747,69 @@ struct OdDbDimKindFields
       const Field& f = *withCode(code);
       switch (f.kind)
       {
-      case Field::kPoint: pFiler->wrPoint3d(code, f.member<OdGePoint3d>()); break;
+      case Field::kPoint:
+        if (code != 10)
+          pFiler->wrPoint3d(code, f.member<OdGePoint3d>());
+        break;
       case Field::kDouble: pFiler->wrDouble(code, f.member<double>()); break;
       case Field::kAngle: pFiler->wrAngle(code, f.member<double>()); break;
       case Field::kInt16: pFiler->wrInt16(code, f.member<OdInt16>()); break;
       case Field::kFlag: pFiler->wrInt16(code, f.member<bool>() ? 1 : 0); break;
+      case Field::kTypeBit: break;
       }
     }
   }
-  // After the subclass marker: the kind's items up to the first that is not its own.
+  // After the subclass marker: the kind's items up to the next subclass;
+  // items of other programs this one does not keep are passed over.
   OdResult dxfIn(OdDbDxfFiler* pFiler) const
   {
     while (!pFiler->atEOF())
     {
-      const Field* f = withCode(pFiler->nextItem());
-      if (!f)
+      const int code = pFiler->nextItem();
+      if (code == 100)
       {
         pFiler->pushBackItem();
         return eOk;
       }
+      const Field* f = withCode(code);
+      if (!f)
+        continue;
       switch (f->kind)
       {
       case Field::kPoint: pFiler->rdPoint3d(f->member<OdGePoint3d>()); break;
       case Field::kDouble: f->member<double>() = pFiler->rdDouble(); break;
       case Field::kAngle: f->member<double>() = pFiler->rdAngle(); break;
       case Field::kInt16: f->member<OdInt16>() = pFiler->rdInt16(); break;
-      case Field::kFlag: f->member<bool>() = pFiler->rdInt16() != 0; break;
+      case Field::kFlag:
+      case Field::kTypeBit: f->member<bool>() = pFiler->rdInt16() != 0; break;
       }
     }
     return eOk;
+  }
+  OdGePoint3d definitionPoint() const
+  {
+    const Field* f = withCode(10);
+    return f ? f->member<OdGePoint3d>() : OdGePoint3d::kOrigin;
+  }
+  void setCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) const
+  {
+    for (const Field& f : fields)
+    {
+      if (f.kind == Field::kTypeBit)
+        f.member<bool>() = (typeFlags & f.bit) != 0;
+      else if (f.code == 10 && f.kind == Field::kPoint && pDefinitionPoint)
+        f.member<OdGePoint3d>() = *pDefinitionPoint;
+      else if (f.code == 52 && f.kind == Field::kAngle && pOblique)
+        f.member<double>() = *pOblique;
+    }
   }
 };
 
 using DimField = OdDbDimKindFields::Field;
 
-// The four filing members of a kind whose own fields its kindFields() lists.
-#define ODDB_DIM_KIND_FILING(Class)                                                                \
+// The filing members of a kind whose own fields its kindFields() lists
+// (all but dxfOutFields, which ODDB_DIM_KIND_FILING adds).
+#define ODDB_DIM_KIND_FILING_BUT_DXF_OUT(Class)                                                    \
   OdResult Class::dwgInFields(OdDbDwgFiler* pFiler)                                                \
   {                                                                                                \
     const OdResult res = OdDbDimension::dwgInFields(pFiler);                                       \
@@ -747,11 +820,6 @@ using DimField = OdDbDimKindFields::Field;
     OdDbDimension::dwgOutFields(pFiler);                                                           \
     kindFields().dwgOut(pFiler);                                                                   \
   }                                                                                                \
-  void Class::dxfOutFields(OdDbDxfFiler* pFiler) const                                             \
-  {                                                                                                \
-    OdDbDimension::dxfOutFields(pFiler);                                                           \
-    kindFields().dxfOut(pFiler);                                                                   \
-  }                                                                                                \
   OdResult Class::dxfInFields(OdDbDxfFiler* pFiler)                                                \
   {                                                                                                \
     const OdResult res = OdDbDimension::dxfInFields(pFiler);                                       \
@@ -759,6 +827,22 @@ using DimField = OdDbDimKindFields::Field;
       return res;                                                                                  \
     const OdDbDimKindFields kind = kindFields();                                                   \
     return pFiler->atSubclassData(kind.marker) ? kind.dxfIn(pFiler) : eBadSubclassMarker;          \
+  }                                                                                                \
+  OdGePoint3d Class::dxfDefinitionPoint() const                                                    \
+  {                                                                                                \
+    return kindFields().definitionPoint();                                                         \
+  }                                                                                                \
+  void Class::setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique,        \
+                               OdInt16 typeFlags)                                                  \
+  {                                                                                                \
+    kindFields().setCommonData(pDefinitionPoint, pOblique, typeFlags);                             \
+  }
+#define ODDB_DIM_KIND_FILING(Class)                                                                \
+  ODDB_DIM_KIND_FILING_BUT_DXF_OUT(Class)                                                          \
+  void Class::dxfOutFields(OdDbDxfFiler* pFiler) const                                             \
+  {                                                                                                \
+    OdDbDimension::dxfOutFields(pFiler);                                                           \
+    kindFields().dxfOut(pFiler);                                                                   \
   }
 
 // ---- aligned ------------------------------------------------------------------
@@ -788,7 +872,18 @@ OdDbDimKindFields OdDbAlignedDimension::kindFields() const
           {{13, &m_xLine1}, {14, &m_xLine2}, {10, &m_dimLine}, DimField::angle(52, &m_oblique)},
           {10, 13, 14, 52}};
 }
-ODDB_DIM_KIND_FILING(OdDbAlignedDimension)
+ODDB_DIM_KIND_FILING_BUT_DXF_OUT(OdDbAlignedDimension)
+// With the angle of the measured line (50), for readers that take every
+// linear dimension along its angle; this one's reading passes it over.
+void OdDbAlignedDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
+{
+  OdDbDimension::dxfOutFields(pFiler);
+  const double angle = planeAngle(m_xLine2 - m_xLine1);
+  OdDbDimKindFields kind = kindFields();
+  kind.fields.push_back(DimField::angle(50, &angle));
+  kind.dxfOrder.push_back(50);
+  kind.dxfOut(pFiler);
+}
 
 // ---- rotated -------------------------------------------------------------------
 
@@ -837,26 +932,36 @@ void OdDbRotatedDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrDouble(m_rotation);
   pFiler->wrPoint3d(m_jogSymbol);
 }
+// DXF keeps the rotation in the aligned section; the rotated section of
+// other programs is empty, a jog symbol is written there when it is set.
 void OdDbRotatedDimension::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
-  OdDbAlignedDimension::dxfOutFields(pFiler);
+  OdDbDimension::dxfOutFields(pFiler);
+  OdDbDimKindFields kind = kindFields();
+  kind.fields.push_back(DimField::angle(50, &m_rotation));
+  kind.dxfOrder.push_back(50);
+  kind.dxfOut(pFiler);
   pFiler->wrSubclassMarker(OD_T("AcDbRotatedDimension"));
-  pFiler->wrAngle(50, m_rotation);
-  pFiler->wrPoint3d(13, m_jogSymbol);
+  if (m_jogSymbol != OdGePoint3d::kOrigin)
+    pFiler->wrPoint3d(13, m_jogSymbol);
 }
 OdResult OdDbRotatedDimension::dxfInFields(OdDbDxfFiler* pFiler)
 {
-  ODDB_DXF_READ_BEGIN(OdDbAlignedDimension, "AcDbRotatedDimension")
-  while (!pFiler->atEOF())
-  {
-    switch (pFiler->nextItem())
-    {
-    case 50: m_rotation = pFiler->rdAngle(); break;
-    case 13: m_jogSymbol = pFiler->rdPoint3d(); break;
-    default: pFiler->pushBackItem(); return eOk;
-    }
-  }
-  return eOk;
+  OdResult res = OdDbDimension::dxfInFields(pFiler);
+  if (res != eOk)
+    return res;
+  OdDbDimKindFields kind = kindFields();
+  kind.fields.push_back(DimField::angle(50, &m_rotation));
+  if (!pFiler->atSubclassData(kind.marker))
+    return eBadSubclassMarker;
+  res = kind.dxfIn(pFiler);
+  if (res != eOk || !pFiler->atSubclassData(OD_T("AcDbRotatedDimension")))
+    return res;
+  OdDbDimKindFields own = {OD_T("OdDbRotatedDimension"),
+                           OD_T("AcDbRotatedDimension"),
+                           {DimField::angle(50, &m_rotation), {13, &m_jogSymbol}},
+                           {}};
+  return own.dxfIn(pFiler);
 }
 
 // ---- three-point angular -------------------------------------------------------------
@@ -1144,7 +1249,7 @@ OdDbDimKindFields OdDbOrdinateDimension::kindFields() const
 {
   return {OD_T("OdDbOrdinateDimension"),
           OD_T("AcDbOrdinateDimension"),
-          {{13, &m_defining}, {14, &m_leaderEnd}, {10, &m_origin}, {70, &m_xAxis}},
+          {{13, &m_defining}, {14, &m_leaderEnd}, {10, &m_origin}, DimField::typeBit(70, 64, &m_xAxis)},
           {10, 13, 14, 70}};
 }
 ODDB_DIM_KIND_FILING(OdDbOrdinateDimension)

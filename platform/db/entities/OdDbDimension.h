@@ -103,6 +103,11 @@ protected:
   virtual void setDefiningPoints(const OdGePoint3dArray& points);
   // Whether a non-uniform scaling is refused.
   virtual bool needsUniformScaling() const;
+  // DXF keeps one point of each kind (group 10) and the kind's flags (group
+  // 70, the oblique angle 52 in some files) in the common data: the kind
+  // gives and takes them.
+  virtual OdGePoint3d dxfDefinitionPoint() const;
+  virtual void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags);
   // The kind's own reaction to a transform (after the points moved).
   virtual void transformKind(const OdGeMatrix3d& xform, const OdGeVector3d& oldNormal);
 
@@ -162,6 +167,8 @@ protected:
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
   OdDbDimKindFields kindFields() const;
+  OdGePoint3d dxfDefinitionPoint() const override;
+  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
 
   OdGePoint3d m_xLine1;
   OdGePoint3d m_xLine2;
@@ -226,6 +233,8 @@ protected:
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
   OdDbDimKindFields kindFields() const;
+  OdGePoint3d dxfDefinitionPoint() const override;
+  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
 
   OdGePoint3d m_arc;
   OdGePoint3d m_center;
@@ -263,6 +272,8 @@ protected:
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
   OdDbDimKindFields kindFields() const;
+  OdGePoint3d dxfDefinitionPoint() const override;
+  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
 
 private:
   OdGePoint3d m_arc;
@@ -315,6 +326,8 @@ protected:
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
   OdDbDimKindFields kindFields() const;
+  OdGePoint3d dxfDefinitionPoint() const override;
+  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
   bool needsUniformScaling() const override { return true; }
 
 private:
@@ -357,6 +370,8 @@ protected:
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
   OdDbDimKindFields kindFields() const;
+  OdGePoint3d dxfDefinitionPoint() const override;
+  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
   bool needsUniformScaling() const override { return true; }
   void transformKind(const OdGeMatrix3d& xform, const OdGeVector3d& oldNormal) override;
 
@@ -392,6 +407,8 @@ protected:
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
   OdDbDimKindFields kindFields() const;
+  OdGePoint3d dxfDefinitionPoint() const override;
+  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
   bool needsUniformScaling() const override { return true; }
   void transformKind(const OdGeMatrix3d& xform, const OdGeVector3d& oldNormal) override;
 
@@ -431,6 +448,8 @@ protected:
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
   OdDbDimKindFields kindFields() const;
+  OdGePoint3d dxfDefinitionPoint() const override;
+  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
   bool needsUniformScaling() const override { return true; }
 
 private:
@@ -472,6 +491,8 @@ protected:
   void definingPoints(OdGePoint3dArray& points) const override;
   void setDefiningPoints(const OdGePoint3dArray& points) override;
   OdDbDimKindFields kindFields() const;
+  OdGePoint3d dxfDefinitionPoint() const override;
+  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
 
 private:
   OdGePoint3d m_defining;

@@ -215,7 +215,7 @@ void OdDbPlotSettings::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrString(1, m_name);
   pFiler->wrString(2, m_cfgName);
   pFiler->wrString(4, m_mediaName);
-  pFiler->wrString(306, m_viewName);
+  pFiler->wrString(6, m_viewName);
   pFiler->wrDouble(40, m_left);
   pFiler->wrDouble(41, m_bottom);
   pFiler->wrDouble(42, m_right);
@@ -234,7 +234,7 @@ void OdDbPlotSettings::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrInt16(72, m_paperUnits);
   pFiler->wrInt16(73, m_rotation);
   pFiler->wrInt16(74, m_plotType);
-  pFiler->wrString(307, m_styleSheet);
+  pFiler->wrString(7, m_styleSheet);
   pFiler->wrInt16(75, m_stdScaleType);
   pFiler->wrInt16(76, m_shadePlot);
   pFiler->wrInt16(77, m_shadeResLevel);
@@ -256,8 +256,9 @@ OdResult OdDbPlotSettings::dxfInFields(OdDbDxfFiler* pFiler)
     case 1: m_name = pFiler->rdString(); break;
     case 2: m_cfgName = pFiler->rdString(); break;
     case 4: m_mediaName = pFiler->rdString(); break;
-    case 306: m_viewName = pFiler->rdString(); break;
-    case 307: m_styleSheet = pFiler->rdString(); break;
+    // 306 and 307 in this program's first DXF files.
+    case 6: case 306: m_viewName = pFiler->rdString(); break;
+    case 7: case 307: m_styleSheet = pFiler->rdString(); break;
     case 40: m_left = pFiler->rdDouble(); break;
     case 41: m_bottom = pFiler->rdDouble(); break;
     case 42: m_right = pFiler->rdDouble(); break;
@@ -281,7 +282,8 @@ OdResult OdDbPlotSettings::dxfInFields(OdDbDxfFiler* pFiler)
     case 77: m_shadeResLevel = pFiler->rdInt16(); break;
     case 78: m_shadeDpi = pFiler->rdInt16(); break;
     case 147: m_stdScale = pFiler->rdDouble(); break;
-    default: pFiler->pushBackItem(); return eOk;
+    case 100: pFiler->pushBackItem(); return eOk;
+    default: break;  // what this program does not keep (the paper image origin, the shade plot)
     }
   }
   return eOk;
@@ -452,7 +454,8 @@ OdResult OdDbLayout::dxfInFields(OdDbDxfFiler* pFiler)
     case 16: pFiler->rdVector3d(m_ucsX); break;
     case 17: pFiler->rdVector3d(m_ucsY); break;
     case 330: m_block = pFiler->rdObjectId(); break;
-    default: pFiler->pushBackItem(); goto done;
+    case 100: pFiler->pushBackItem(); goto done;
+    default: break;  // what this program does not keep (the layout flags, the UCS records)
     }
   }
 done:

@@ -202,13 +202,20 @@ void OdDbPolyFaceMesh::dwgOutFields(OdDbDwgFiler* pFiler) const
     for (int k = 0; k < 4; ++k)
       pFiler->wrInt16(m_faces[i].index[k]);
 }
+// The polyline's own data as DXF has it (a point of no meaning, the flags
+// and the counts). In a DXF file the vertices and faces follow as VERTEX
+// records, which the file's writer and reader take care of; the object's
+// DXF data elsewhere (oddbEntGet) carries them as lists to edit.
 void OdDbPolyFaceMesh::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
   OdDbEntity::dxfOutFields(pFiler);
   pFiler->wrSubclassMarker(OD_T("AcDbPolyFaceMesh"));
+  pFiler->wrPoint3d(10, OdGePoint3d::kOrigin);
   pFiler->wrInt16(70, 64);
   pFiler->wrInt16(71, static_cast<OdInt16>(m_vertices.size()));
   pFiler->wrInt16(72, static_cast<OdInt16>(m_faces.size()));
+  if (pFiler->filerType() == OdDb::kFileFiler)
+    return;
   for (OdUInt32 i = 0; i < m_vertices.size(); ++i)
     pFiler->wrPoint3d(10, m_vertices[i]);
   for (OdUInt32 i = 0; i < m_faces.size(); ++i)
@@ -224,11 +231,18 @@ OdResult OdDbPolyFaceMesh::dxfInFields(OdDbDxfFiler* pFiler)
     return eBadSubclassMarker;
   OdGePoint3dArray vertices;
   OdArray<Face> faces;
+  // A point before the flags is the one of no meaning; points after them are vertices.
+  bool flagsRead = false;
   while (!pFiler->atEOF())
   {
     const int code = pFiler->nextItem();
     if (code == 70 || code == 71 || code == 72)
+    {
       pFiler->rdInt16();
+      flagsRead = true;
+    }
+    else if (code == 10 && !flagsRead)
+      pFiler->rdPoint3d();
     else if (code == 10)
       vertices.append(pFiler->rdPoint3d());
     else if (code >= 171 && code <= 174)
@@ -239,12 +253,16 @@ OdResult OdDbPolyFaceMesh::dxfInFields(OdDbDxfFiler* pFiler)
         return eInvalidInput;
       faces.last().index[code - 171] = pFiler->rdInt16();
     }
-    else
+    else if (code == 100)
     {
       pFiler->pushBackItem();
       break;
     }
+    // Other items (66, the old "vertices follow" flag) are passed over.
   }
+  // No lists: the vertices and faces are the mesh's own (or follow as VERTEX records).
+  if (faces.isEmpty() && vertices.isEmpty())
+    return eOk;
   const OdGePoint3dArray old = m_vertices;
   m_vertices = vertices;
   for (OdUInt32 i = 0; i < faces.size(); ++i)
@@ -407,12 +425,15 @@ void OdDbPolygonMesh::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
   OdDbEntity::dxfOutFields(pFiler);
   pFiler->wrSubclassMarker(OD_T("AcDbPolygonMesh"));
+  pFiler->wrPoint3d(10, OdGePoint3d::kOrigin);
   pFiler->wrInt16(70, static_cast<OdInt16>(16 | (m_mClosed ? 1 : 0) | (m_nClosed ? 32 : 0)));
   pFiler->wrInt16(71, m_m);
   pFiler->wrInt16(72, m_n);
   pFiler->wrInt16(73, m_mDensity);
   pFiler->wrInt16(74, m_nDensity);
   pFiler->wrInt16(75, m_type);
+  if (pFiler->filerType() == OdDb::kFileFiler)
+    return;
   for (OdUInt32 i = 0; i < m_vertices.size(); ++i)
     pFiler->wrPoint3d(10, m_vertices[i]);
 }
@@ -425,11 +446,16 @@ OdResult OdDbPolygonMesh::dxfInFields(OdDbDxfFiler* pFiler)
     return eBadSubclassMarker;
   OdInt16 m = m_m, n = m_n, flags = 16;
   OdGePoint3dArray vertices;
+  // A point before the flags is the one of no meaning; points after them are vertices.
+  bool flagsRead = false;
   while (!pFiler->atEOF())
   {
     switch (pFiler->nextItem())
     {
-    case 70: flags = pFiler->rdInt16(); break;
+    case 70:
+      flags = pFiler->rdInt16();
+      flagsRead = true;
+      break;
     case 71: m = pFiler->rdInt16(); break;
     case 72: n = pFiler->rdInt16(); break;
     case 73: m_mDensity = pFiler->rdInt16(); break;
@@ -439,16 +465,24 @@ OdResult OdDbPolygonMesh::dxfInFields(OdDbDxfFiler* pFiler)
                                          {kSimpleMesh, kQuadSurfaceMesh, kCubicSurfaceMesh, kBezierSurfaceMesh},
                                          L"the surface type"));
       break;
-    case 10: vertices.append(pFiler->rdPoint3d()); break;
-    default: pFiler->pushBackItem(); goto done;
+    case 10:
+      if (flagsRead)
+        vertices.append(pFiler->rdPoint3d());
+      break;
+    case 100: pFiler->pushBackItem(); goto done;
+    default: break;  // 66, the old "vertices follow" flag, and the like
     }
   }
 done:
-  if (m < 2 || n < 2 || vertices.size() != static_cast<OdUInt32>(m) * static_cast<OdUInt32>(n))
-    return eInvalidInput;
-  m_m = m;
-  m_n = n;
-  m_vertices = vertices;
+  // No list: the grid stays the mesh's own (or follows as VERTEX records).
+  if (!vertices.isEmpty())
+  {
+    if (m < 2 || n < 2 || vertices.size() != static_cast<OdUInt32>(m) * static_cast<OdUInt32>(n))
+      return eInvalidInput;
+    m_m = m;
+    m_n = n;
+    m_vertices = vertices;
+  }
   m_mClosed = (flags & 1) != 0;
   m_nClosed = (flags & 32) != 0;
   return eOk;

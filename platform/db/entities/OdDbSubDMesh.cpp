@@ -8,6 +8,7 @@
 #include "OdGiFaceListScan.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -405,11 +406,15 @@ void OdDbSubDMesh::dwgOutFields(OdDbDwgFiler* pFiler) const
   OdDbAnnoFiling::writeIds(pFiler, m_faceMaterials, true);
 }
 
+// DXF lays a mesh out as its vertices (92, 10...), its face list (93, 90...),
+// its edges (94, pairs of 90) with their creases (95, 140...) and the count
+// of its overrides (90, none written here).
 void OdDbSubDMesh::dxfOutFields(OdDbDxfFiler* pFiler) const
 {
   OdDbEntity::dxfOutFields(pFiler);
   pFiler->wrSubclassMarker(OD_T("AcDbSubDMesh"));
   pFiler->wrInt16(71, 2);
+  pFiler->wrInt16(72, 0);
   pFiler->wrInt32(91, m_level);
   pFiler->wrInt32(92, static_cast<OdInt32>(m_vertices.size()));
   for (OdUInt32 i = 0; i < m_vertices.size(); ++i)
@@ -417,9 +422,14 @@ void OdDbSubDMesh::dxfOutFields(OdDbDxfFiler* pFiler) const
   pFiler->wrInt32(93, static_cast<OdInt32>(m_faces.size()));
   for (OdUInt32 i = 0; i < m_faces.size(); ++i)
     pFiler->wrInt32(90, m_faces[i]);
+  const OdInt32Array edges = m_creases.isEmpty() ? OdInt32Array() : edgesOf(m_faces);
+  pFiler->wrInt32(94, static_cast<OdInt32>(edges.size() / 2));
+  for (OdUInt32 i = 0; i < edges.size(); ++i)
+    pFiler->wrInt32(90, edges[i]);
   pFiler->wrInt32(95, static_cast<OdInt32>(m_creases.size()));
   for (OdUInt32 i = 0; i < m_creases.size(); ++i)
     pFiler->wrDouble(140, m_creases[i]);
+  pFiler->wrInt32(90, 0);
 }
 
 OdResult OdDbSubDMesh::dxfInFields(OdDbDxfFiler* pFiler)
@@ -430,26 +440,86 @@ OdResult OdDbSubDMesh::dxfInFields(OdDbDxfFiler* pFiler)
   if (!pFiler->atSubclassData(OD_T("AcDbSubDMesh")))
     return eBadSubclassMarker;
   OdGePoint3dArray vertices;
-  OdInt32Array faces;
+  OdInt32Array faces, edges;
   OdGeDoubleArray creases;
   OdInt32 level = m_level;
+  bool edgesListed = false;
+  // Group 90 holds the face list after 93, the edges after 94, then the
+  // count of the overrides, which (with what follows them) are passed over.
+  enum
+  {
+    kFaces,
+    kEdges,
+    kOverrides
+  } list = kFaces;
+  OdInt64 left = 0;
   while (!pFiler->atEOF())
   {
-    switch (pFiler->nextItem())
+    const int code = pFiler->nextItem();
+    if (code == 100)
     {
-    case 71: pFiler->rdInt16(); break;
+      pFiler->pushBackItem();
+      break;
+    }
+    if (list == kOverrides)
+      continue;
+    switch (code)
+    {
     case 91: level = pFiler->rdInt32(); break;
-    case 92: case 93: case 95: pFiler->rdInt32(); break;
     case 10: vertices.append(pFiler->rdPoint3d()); break;
-    case 90: faces.append(pFiler->rdInt32()); break;
+    case 93:
+      list = kFaces;
+      left = pFiler->rdInt32();
+      break;
+    case 94:
+      list = kEdges;
+      left = 2 * static_cast<OdInt64>(pFiler->rdInt32());
+      edgesListed = true;
+      break;
+    case 90:
+      if (left <= 0)
+        list = kOverrides;
+      else
+      {
+        (list == kFaces ? faces : edges).append(pFiler->rdInt32());
+        --left;
+      }
+      break;
     case 140: creases.append(pFiler->rdDouble()); break;
-    default: pFiler->pushBackItem(); goto done;
+    default: break;  // 71, 72, the counts 92 and 95, what this program does not keep
     }
   }
-done:
   OdUInt32 numFaces = 0;
-  if (level < 0 || !validFaces(faces, vertices.size(), &numFaces) ||
-      creases.size() != edgesOf(faces).size() / 2)
+  if (level < 0 || !validFaces(faces, vertices.size(), &numFaces))
+    return eInvalidInput;
+  // The creases of the listed edges go to those edges of the faces (others
+  // have none); without a list they are the faces' edges' own, in order.
+  const OdInt32Array faceEdges = edgesOf(faces);
+  if (edgesListed)
+  {
+    if (creases.size() > edges.size() / 2)
+      return eInvalidInput;
+    OdGeDoubleArray own;
+    if (!creases.isEmpty())
+    {
+      std::unordered_map<std::uint64_t, OdUInt32> edgeAt;
+      edgeAt.reserve(faceEdges.size() / 2);
+      auto key = [](OdInt32 a, OdInt32 b) {
+        return (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) | std::uint32_t(std::max(a, b));
+      };
+      for (OdUInt32 i = 0; i + 1 < faceEdges.size(); i += 2)
+        edgeAt.emplace(key(faceEdges[i], faceEdges[i + 1]), i / 2);
+      own.resize(faceEdges.size() / 2, 0.0);
+      for (OdUInt32 i = 0; i < creases.size(); ++i)
+      {
+        auto found = edgeAt.find(key(edges[2 * i], edges[2 * i + 1]));
+        if (found != edgeAt.end())
+          own[found->second] = creases[i];
+      }
+    }
+    creases = own;
+  }
+  else if (!creases.isEmpty() && creases.size() != faceEdges.size() / 2)
     return eInvalidInput;
   if (vertices.size() != m_vertices.size())
   {

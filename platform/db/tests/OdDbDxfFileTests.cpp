@@ -2,12 +2,18 @@
 // LibreCAD), and DXF files from elsewhere read into a drawing.
 #include "OdDbCoreTestUtils.h"
 
+#include "OdDbDictionary.h"
 #include "OdDbDxfFile.h"
 #include "OdDbLayerTable.h"
 #include "OdDbSymbolTable.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbCircle.h"
+#include "entities/OdDbDimension.h"
+#include "entities/OdDbLayout.h"
 #include "entities/OdDbLine.h"
+#include "entities/OdDbPolyFaceMesh.h"
+#include "entities/OdDbSubDMesh.h"
+#include "entities/OdDbViewport.h"
 #include "entities/OdDbText.h"
 
 #include "kvnDxfCheck.h"
@@ -337,38 +343,308 @@ TEST_F(DxfFileTest, EzdxfFilesOpenWithTheirContentAndSaveAgain)
   }
 }
 
+namespace
+{
+// The dimensions of a drawing's model space: class name and measurement, in order.
+std::vector<std::pair<std::string, double>> dimensionsOf(OdDbDatabase* pDb)
+{
+  std::vector<std::pair<std::string, double>> found;
+  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+    if (OdDbDimensionPtr pDim = OdDbDimension::cast(it->entity()))
+      found.emplace_back(pDim->isA()->name().toUtf8(), pDim->measurement());
+  return found;
+}
+
+// What ezdxf's sample dimensions are (check.py): linear 3, aligned 5 (a
+// rotated one to ezdxf), radius 2, diameter 4, two right angles, ordinates 3 and 4.
+const std::vector<std::pair<std::string, double>> kEzdxfDimensions = {
+  {"OdDbRotatedDimension", 3.0},       {"OdDbRotatedDimension", 5.0},      {"OdDbRadialDimension", 2.0},
+  {"OdDbDiametricDimension", 4.0},     {"OdDb3PointAngularDimension", kPi / 2}, {"OdDb2LineAngularDimension", kPi / 2},
+  {"OdDbOrdinateDimension", 3.0},      {"OdDbOrdinateDimension", 4.0}};
+
+void expectDimensions(const std::vector<std::pair<std::string, double>>& found,
+                      const std::vector<std::pair<std::string, double>>& expected)
+{
+  ASSERT_EQ(found.size(), expected.size());
+  for (size_t i = 0; i < found.size(); ++i)
+  {
+    EXPECT_EQ(found[i].first, expected[i].first) << i;
+    EXPECT_NEAR(found[i].second, expected[i].second, 1e-9) << i;
+  }
+}
+} // namespace
+
+// ezdxf's dimensions of every kind open as their kind with their points, in
+// files with subclass sections and without (R12), ASCII and binary.
+TEST_F(DxfFileTest, EzdxfDimensionsOpenAsTheirKindWithTheirMeasurement)
+{
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  for (const char* name : {"dimension-R12.dxf", "dimension-R2000.dxf", "dimension-R2018.dxf", "all-R2010-binary.dxf"})
+  {
+    SCOPED_TRACE(name);
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(QDir(folder).filePath(name)), &m_runtime->services());
+    expectDimensions(dimensionsOf(pDb), kEzdxfDimensions);
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+      if (OdDbRotatedDimensionPtr pDim = OdDbRotatedDimension::cast(it->entity()))
+      {
+        EXPECT_EQ(pDim->layer(), OdString(OD_T("NOTES")));
+        EXPECT_EQ(pDim->xLine2Point(), OdGePoint3d(3, 0, 0));
+        EXPECT_EQ(pDim->dimLinePoint(), OdGePoint3d(0, 2, 0));
+        EXPECT_EQ(OdDbSymbolTable::recordName(pDim->dimBlockId()), OdString(OD_T("*D1")));
+        break;
+      }
+  }
+}
+
+// Dimensions of every kind this program writes pass ezdxf's audit, which
+// reads their kind and measurement, and open again as they were.
+TEST_F(DxfFileTest, DimensionsWrittenAsDxfPassEzdxfAndOpenAgain)
+{
+  const OdDbObjectId style = m_pDb->getDimStyleStandardId();
+  auto placed = [&](OdDbDimension* pDim) {
+    pDim->setDimensionStyle(style);
+    pDim->setTextPosition(OdGePoint3d(1, 1, 0));
+    add(pDim, nullptr);
+  };
+  OdDbRotatedDimensionPtr pLinear = OdDbRotatedDimension::createObject();
+  pLinear->setXLine1Point(OdGePoint3d(0, 0, 0));
+  pLinear->setXLine2Point(OdGePoint3d(3, 4, 0));
+  pLinear->setDimLinePoint(OdGePoint3d(0, 6, 0));
+  pLinear->setRotation(kPi / 2);
+  placed(pLinear);
+  OdDbAlignedDimensionPtr pAligned = OdDbAlignedDimension::createObject();
+  pAligned->setXLine1Point(OdGePoint3d(0, 0, 0));
+  pAligned->setXLine2Point(OdGePoint3d(3, 4, 0));
+  pAligned->setDimLinePoint(OdGePoint3d(-1, 1, 0));
+  placed(pAligned);
+  OdDbRadialDimensionPtr pRadius = OdDbRadialDimension::createObject();
+  pRadius->setCenter(OdGePoint3d(10, 0, 0));
+  pRadius->setChordPoint(OdGePoint3d(10, 2.5, 0));
+  placed(pRadius);
+  OdDbDiametricDimensionPtr pDiameter = OdDbDiametricDimension::createObject();
+  pDiameter->setChordPoint(OdGePoint3d(21, 0, 0));
+  pDiameter->setFarChordPoint(OdGePoint3d(19, 0, 0));
+  placed(pDiameter);
+  OdDb3PointAngularDimensionPtr pAngle = OdDb3PointAngularDimension::createObject();
+  pAngle->setCenterPoint(OdGePoint3d(0, 0, 0));
+  pAngle->setXLine1Point(OdGePoint3d(4, 0, 0));
+  pAngle->setXLine2Point(OdGePoint3d(0, 4, 0));
+  pAngle->setArcPoint(OdGePoint3d(3, 3, 0));
+  placed(pAngle);
+  OdDb2LineAngularDimensionPtr pLines = OdDb2LineAngularDimension::createObject();
+  pLines->setXLine1Start(OdGePoint3d(0, 0, 0));
+  pLines->setXLine1End(OdGePoint3d(4, 0, 0));
+  pLines->setXLine2Start(OdGePoint3d(0, 0, 0));
+  pLines->setXLine2End(OdGePoint3d(2, 2, 0));
+  pLines->setArcPoint(OdGePoint3d(3, 1, 0));
+  placed(pLines);
+  for (bool xAxis : {true, false})
+  {
+    OdDbOrdinateDimensionPtr pOrdinate = OdDbOrdinateDimension::createObject();
+    pOrdinate->setOrigin(OdGePoint3d(1, 1, 0));
+    pOrdinate->setDefiningPoint(OdGePoint3d(4, 6, 0));
+    pOrdinate->setLeaderEndPoint(OdGePoint3d(5, 8, 0));
+    pOrdinate->setUsingXAxis(xAxis);
+    placed(pOrdinate);
+  }
+  const std::vector<std::pair<std::string, double>> expected = {
+    {"OdDbRotatedDimension", 4.0},       {"OdDbAlignedDimension", 5.0},      {"OdDbRadialDimension", 2.5},
+    {"OdDbDiametricDimension", 2.0},     {"OdDb3PointAngularDimension", kPi / 2}, {"OdDb2LineAngularDimension", kPi / 4},
+    {"OdDbOrdinateDimension", 3.0},      {"OdDbOrdinateDimension", 5.0}};
+  expectDimensions(dimensionsOf(m_pDb), expected);
+  // ezdxf's measurement: lengths, angles in degrees, an ordinate's offset
+  // from the origin (an aligned one along the angle written with it).
+  const double ezdxfMeasurement[] = {4.0, 5.0, 2.5, 2.0, 90.0, 45.0};
+  for (OdDb::DwgVersion version : {OdDb::kDHL_CURRENT, OdDb::kDHL_1015})
+  {
+    SCOPED_TRACE(version);
+    const QString path = dxfPath(version == OdDb::kDHL_1015 ? "dimensions-AC1015.dxf" : "dimensions.dxf");
+    m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf, version);
+    const DxfCheck check = kvnDxfCheck(path);
+    KVN_DXF_CHECK_REQUIRED(check);
+    EXPECT_EQ(kvnDxfFaults(check).join("\n").toStdString(), "");
+    const QJsonArray entities = check.json.value("entities").toArray();
+    ASSERT_EQ(entities.size(), 8) << QJsonDocument(check.json).toJson().toStdString();
+    const int types[] = {0, 1, 4, 3, 5, 2, 6 + 64, 6};
+    for (int i = 0; i < 8; ++i)
+    {
+      const QJsonObject e = entities.at(i).toObject();
+      EXPECT_EQ(e.value("dimtype").toInt() & ~128, types[i]) << i;  // 128: the text where it was put
+      if (i < 6)
+        EXPECT_NEAR(e.value("measurement").toDouble(), ezdxfMeasurement[i], 1e-9) << i;
+      else
+        EXPECT_EQ(e.value("measurement").toArray(), (QJsonArray{3.0, 5.0, 0.0})) << i;
+    }
+    OdDbDatabasePtr pBack = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+    expectDimensions(dimensionsOf(pBack), expected);
+  }
+}
+
+// ezdxf's polyface, polygon and subdivision meshes open with their vertices
+// and faces (hidden edges and creases kept), with subclass sections and
+// without (R12, which has no subdivision meshes).
+TEST_F(DxfFileTest, EzdxfMeshesOpenWithTheirVerticesAndFaces)
+{
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  for (const char* version : {"R12", "R2000", "R2018"})
+  {
+    SCOPED_TRACE(version);
+    std::vector<OdDbDatabasePtr> drawings;  // kept open while their entities are looked at
+    auto firstEntity = [&](const char* kind) {
+      const QString file = QDir(folder).filePath(QString("%1-%2.dxf").arg(kind, version));
+      drawings.push_back(odDbReadDrawing(OdString::fromQString(file), &m_runtime->services()));
+      OdDbBlockTableRecordPtr pModel = drawings.back()->getModelSpaceId().safeOpenObject();
+      OdDbObjectIteratorPtr it = pModel->newIterator();
+      return it->done() ? OdDbEntityPtr() : it->entity();
+    };
+    OdDbPolyFaceMeshPtr pFaces = OdDbPolyFaceMesh::cast(firstEntity("polyface"));
+    ASSERT_FALSE(pFaces.isNull());
+    EXPECT_EQ(pFaces->layer(), OdString(OD_T("TERRAIN")));
+    ASSERT_EQ(pFaces->numVertices(), 5);
+    ASSERT_EQ(pFaces->numFaces(), 2);
+    OdGePoint3d last;
+    pFaces->getVertexAt(4, last);
+    EXPECT_EQ(last, OdGePoint3d(7, 0, 2));
+    OdInt16 quad[4], triangle[4];
+    pFaces->getFaceAt(0, quad);
+    pFaces->getFaceAt(1, triangle);
+    EXPECT_EQ(std::vector<int>(quad, quad + 4), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(std::vector<int>(triangle, triangle + 4), (std::vector<int>{2, 5, -3, 0}));
+
+    OdDbPolygonMeshPtr pGrid = OdDbPolygonMesh::cast(firstEntity("polymesh"));
+    ASSERT_FALSE(pGrid.isNull());
+    ASSERT_EQ(pGrid->mSize(), 3);
+    ASSERT_EQ(pGrid->nSize(), 4);
+    EXPECT_FALSE(pGrid->isMClosed());
+    EXPECT_TRUE(pGrid->isNClosed());
+    OdGePoint3d corner;
+    pGrid->getVertexAt(2, 3, corner);
+    EXPECT_EQ(corner, OdGePoint3d(4, 4.5, 1));
+
+    if (std::string(version) == "R12")
+      continue;
+    OdDbSubDMeshPtr pMesh = OdDbSubDMesh::cast(firstEntity("mesh"));
+    ASSERT_FALSE(pMesh.isNull());
+    OdGePoint3dArray vertices;
+    OdInt32Array faces, edges;
+    OdGeDoubleArray creases;
+    pMesh->getVertices(vertices);
+    pMesh->getFaceArray(faces);
+    pMesh->getEdgeArray(edges);
+    pMesh->getCrease(creases);
+    ASSERT_EQ(vertices.size(), 5u);
+    EXPECT_EQ(vertices[4], OdGePoint3d(2, 2, 3));
+    EXPECT_EQ(std::vector<OdInt32>(faces.begin(), faces.end()),
+              (std::vector<OdInt32>{3, 0, 1, 4, 3, 1, 2, 4, 3, 2, 3, 4, 3, 3, 0, 4}));
+    EXPECT_EQ(pMesh->subdLevel(), 1);
+    // The creased edges, whichever way round they are held.
+    std::map<std::pair<int, int>, double> creased;
+    ASSERT_EQ(creases.size(), edges.size() / 2);
+    for (OdUInt32 i = 0; i < creases.size(); ++i)
+      if (creases[i] != 0.0)
+        creased[std::minmax(edges[2 * i], edges[2 * i + 1])] = creases[i];
+    EXPECT_EQ(creased, (std::map<std::pair<int, int>, double>{{{0, 1}, 1.0}, {{2, 4}, 2.5}}));
+  }
+}
+
+// ezdxf's paper layout opens with its paper and its viewports: their size
+// and centre on the sheet and the view of model space each shows.
+TEST_F(DxfFileTest, EzdxfLayoutsOpenWithTheirViewports)
+{
+  const QString folder = m_dir.filePath("samples");
+  const DxfCheck made = kvnMakeDxfSamples(folder);
+  KVN_DXF_CHECK_REQUIRED(made);
+  ASSERT_TRUE(made.ok) << made.error.toStdString();
+  struct View
+  {
+    OdGePoint3d center;
+    double width, height;
+    OdGePoint2d viewCenter;
+    double viewHeight;
+  };
+  const View expected[] = {{OdGePoint3d(110, 80, 0), 180, 120, OdGePoint2d(10, 10), 40},
+                           {OdGePoint3d(330, 220, 0), 60, 40, OdGePoint2d(25, 5), 12}};
+  for (const char* name : {"layouts-R2000.dxf", "layouts-R2018.dxf"})
+  {
+    SCOPED_TRACE(name);
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(QDir(folder).filePath(name)), &m_runtime->services());
+    OdDbDictionaryPtr pLayouts = pDb->getLayoutDictionaryId(false).safeOpenObject();
+    OdDbLayoutPtr pLayout = OdDbLayout::cast(pLayouts->getAt(OD_T("Site plan")).openObject());
+    ASSERT_FALSE(pLayout.isNull());
+    EXPECT_TRUE(pLayouts->has(OD_T("Model")));
+    double paperWidth = 0, paperHeight = 0;
+    pLayout->getPlotPaperSize(paperWidth, paperHeight);
+    EXPECT_NEAR(paperWidth, 420, 1e-9);
+    EXPECT_NEAR(paperHeight, 297, 1e-9);
+    OdDbBlockTableRecordPtr pSheet = pLayout->getBlockTableRecordId().safeOpenObject();
+    EXPECT_EQ(pSheet->getLayoutId(), pLayout->objectId());
+    int found = 0;
+    for (OdDbObjectIteratorPtr it = pSheet->newIterator(); !it->done(); it->step())
+    {
+      OdDbViewportPtr pView = OdDbViewport::cast(it->entity());
+      if (pView.isNull())
+        continue;
+      for (const View& v : expected)
+        if (pView->centerPoint() == v.center)
+        {
+          ++found;
+          EXPECT_EQ(pView->width(), v.width);
+          EXPECT_EQ(pView->height(), v.height);
+          EXPECT_EQ(pView->viewCenter(), v.viewCenter);
+          EXPECT_EQ(pView->viewHeight(), v.viewHeight);
+          EXPECT_EQ(pView->viewDirection(), OdGeVector3d::kZAxis);
+          EXPECT_TRUE(pView->isOn());
+        }
+    }
+    EXPECT_EQ(found, 2);
+  }
+}
+
 // An entity and an object of classes this program does not know (made by
-// ezdxf) are kept as proxies; saved again as DXF, they are under their class
-// with the same items, their handles naming what they named.
+// ezdxf) are kept as proxies, from ASCII and binary files; saved again as
+// DXF, they are under their class with the same items, their handles naming
+// what they named.
 TEST_F(DxfFileTest, UnknownObjectsAreWrittenBackUnchanged)
 {
   const QString folder = m_dir.filePath("samples");
   const DxfCheck made = kvnMakeDxfSamples(folder);
   KVN_DXF_CHECK_REQUIRED(made);
   ASSERT_TRUE(made.ok) << made.error.toStdString();
-  const QString source = QDir(folder).filePath("unknown-R2013.dxf");
-  const QString again = QDir(folder).filePath("again-unknown.dxf");
-  OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
-  int proxies = 0;
-  OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
-    proxies += it->entity()->isAProxy() ? 1 : 0;
-  EXPECT_EQ(proxies, 1);
-  pDb->writeFile(OdString::fromQString(again), OdDb::kDxf);
+  for (const char* name : {"unknown-R2013.dxf", "unknown-R2013-binary.dxf"})
+  {
+    SCOPED_TRACE(name);
+    const QString source = QDir(folder).filePath(name);
+    const QString again = QDir(folder).filePath(QStringLiteral("again-") + name);
+    OdDbDatabasePtr pDb = odDbReadDrawing(OdString::fromQString(source), &m_runtime->services());
+    int proxies = 0;
+    OdDbBlockTableRecordPtr pModel = pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pModel->newIterator(); !it->done(); it->step())
+      proxies += it->entity()->isAProxy() ? 1 : 0;
+    EXPECT_EQ(proxies, 1);
+    pDb->writeFile(OdString::fromQString(again), OdDb::kDxf);
 
-  const QMap<QString, DxfCheck> checks = kvnDxfCheckAll({source, again});
-  const DxfCheck original = checks.value(source), back = checks.value(again);
-  ASSERT_TRUE(original.ok) << original.error.toStdString();
-  ASSERT_TRUE(back.ok) << back.error.toStdString();
-  EXPECT_EQ(kvnDxfFaults(back).join("\n").toStdString(), "");
-  const QJsonArray kept = original.json.value("unknown").toArray();
-  ASSERT_EQ(kept.size(), 2);
-  EXPECT_EQ(QJsonDocument(back.json.value("unknown").toArray()).toJson().toStdString(),
-            QJsonDocument(kept).toJson().toStdString());
-  for (const char* name : {"KVNTEST_ENTITY", "KVNTEST_OBJECT"})
-    EXPECT_EQ(QJsonDocument(back.json.value("classes").toObject().value(name).toObject()).toJson().toStdString(),
-              QJsonDocument(original.json.value("classes").toObject().value(name).toObject()).toJson().toStdString())
-      << name;
+    const QMap<QString, DxfCheck> checks = kvnDxfCheckAll({source, again});
+    const DxfCheck original = checks.value(source), back = checks.value(again);
+    ASSERT_TRUE(original.ok) << original.error.toStdString();
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(kvnDxfFaults(back).join("\n").toStdString(), "");
+    const QJsonArray kept = original.json.value("unknown").toArray();
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(QJsonDocument(back.json.value("unknown").toArray()).toJson().toStdString(),
+              QJsonDocument(kept).toJson().toStdString());
+    for (const char* name : {"KVNTEST_ENTITY", "KVNTEST_OBJECT"})
+      EXPECT_EQ(QJsonDocument(back.json.value("classes").toObject().value(name).toObject()).toJson().toStdString(),
+                QJsonDocument(original.json.value("classes").toObject().value(name).toObject()).toJson().toStdString())
+        << name;
+  }
 }
 
 // Damaged files are refused with the line (ASCII) or offset (binary) where
@@ -405,12 +681,12 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
     const int end = twice.indexOf('\n', value);
     twice.replace(value, end - value, "1");
   }
-  // A LINE on a layer the file has not.
-  QByteArray noLayer = sound;
+  // A LINE of a linetype the file has not.
+  QByteArray noLinetype = sound;
   {
-    const int at = noLayer.indexOf("  8\nWALLS\n");
+    const int at = noLinetype.indexOf("  8\nWALLS\n");
     ASSERT_GT(at, 0);
-    noLayer.replace(at, int(strlen("  8\nWALLS\n")), "  8\nNOWHERE\n");
+    noLinetype.replace(at, int(strlen("  8\nWALLS\n")), "  8\nWALLS\n  6\nNOWHERE\n");
   }
   const struct
   {
@@ -418,7 +694,7 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
     QByteArray bytes;
     const char* where;  // in the message
   } cases[] = {
-    {"unknown layer", noLayer, "LINE could not be read"},
+    {"unknown linetype", noLinetype, "LINE could not be read"},
     {"cut off", sound.left(sound.size() / 2), "does not end"},
     {"no group code", with(lineEnd, "1x"), nullptr},
     {"no number", with(lineEnd + 1, "forty"), nullptr},

@@ -6,6 +6,7 @@
 #include "kvnBorderTestFixture.h"
 #include "kvnDimensionUtility.h"
 #include "kvnDimensionsCommands.h"
+#include "kvnDxfCheck.h"
 #include "kvnModelSpaceOf.h"
 #include "kvnCommandText.h"
 
@@ -17,6 +18,8 @@
 #include "OdRxObjectImpl.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -470,6 +473,43 @@ TEST_F(DimLinearCommandTest, EditedAndSwitchedDimensionsComeBackFromTheirFile)
   EXPECT_DOUBLE_EQ(second->dimasz(), 0.25);
   EXPECT_EQ(second->dimpost(), OdString(OD_T("<> m")));
   EXPECT_DOUBLE_EQ(first->dimasz(), 0.4);
+}
+
+// Dimensions typed and saved as DXF ("saveas NAME.dxf") are read by ezdxf
+// with their kind and measurement and open again as they were.
+TEST_F(DimLinearCommandTest, DimensionsSavedAsDxfAreReadByOtherProgramsAndOpenAgain)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("walls.dxf"));
+  m_console->executeCommand(QStringLiteral("dimlinear - 0,0 8,0 4,-1"));
+  m_console->executeCommand(QStringLiteral("dimlinear - 8,0 8,5 9,2.5"));
+  ASSERT_EQ(dimensions().size(), 2u);
+  ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas"), path})) << m_console->history().join('\n').toStdString();
+
+  const kvn::testing::DxfCheck check = kvn::testing::kvnDxfCheck(path);
+  KVN_DXF_CHECK_REQUIRED(check);
+  EXPECT_EQ(kvn::testing::kvnDxfFaults(check).join('\n').toStdString(), "");
+  const QJsonArray entities = check.json.value(QStringLiteral("entities")).toArray();
+  std::vector<double> measured;
+  for (const QJsonValue& e : entities)
+    if (e.toObject().value(QStringLiteral("type")).toString() == QLatin1String("DIMENSION"))
+      measured.push_back(e.toObject().value(QStringLiteral("measurement")).toDouble());
+  EXPECT_EQ(measured, (std::vector<double>{8.0, 5.0}));
+
+  m_console->executeCommand(QStringLiteral("close"));
+  m_pDb.release();
+  m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(path));
+  m_pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  ASSERT_FALSE(m_pDb.isNull());
+  std::vector<OdDbDimensionPtr> dims = dimensions();
+  ASSERT_EQ(dims.size(), 2u);
+  OdDbAlignedDimensionPtr second = OdDbAlignedDimension::cast(dims[1]);
+  ASSERT_FALSE(second.isNull());
+  EXPECT_EQ(second->xLine1Point(), OdGePoint3d(8, 0, 0));
+  EXPECT_EQ(second->xLine2Point(), OdGePoint3d(8, 5, 0));
+  EXPECT_EQ(second->dimLinePoint(), OdGePoint3d(9, 2.5, 0));
+  EXPECT_DOUBLE_EQ(dims[0]->measurement(), 8.0);
 }
 
 // A script's lines after the bare command name are its points, never a

@@ -259,7 +259,7 @@ std::vector<ClassCase> classCases()
                             pt(p->jogSymbolPosition());
                    },
                    [](OdDbObject* o) { as<OdDbRotatedDimension>(o)->setRotation(1.0); },
-                   {"AcDbDimension", "AcDbAlignedDimension", "AcDbRotatedDimension"}, OD_T("AcDbRotatedDimension"),
+                   {"AcDbDimension", "AcDbAlignedDimension", "AcDbRotatedDimension"}, OD_T("AcDbAlignedDimension"),
                    50, [] { return OdResBuf::newRb(50, kPi / 2); },
                    [](const OdDbObject* o) {
                      return std::fabs(as<OdDbRotatedDimension>(o)->measurement() - 4.0) < kTol;
@@ -394,8 +394,8 @@ std::vector<ClassCase> classCases()
                      return std::to_string(p->isUsingXAxis()) + std::to_string(p->measurement());
                    },
                    [](OdDbObject* o) { as<OdDbOrdinateDimension>(o)->useYAxis(); },
-                   {"AcDbDimension", "AcDbOrdinateDimension"}, OD_T("AcDbOrdinateDimension"), 70,
-                   [] { return OdResBuf::newRb(70, static_cast<OdInt16>(0)); },
+                   {"AcDbDimension", "AcDbOrdinateDimension"}, OD_T("AcDbDimension"), 70,
+                   [] { return OdResBuf::newRb(70, static_cast<OdInt16>(6)); },
                    [](const OdDbObject* o) {
                      return std::fabs(as<OdDbOrdinateDimension>(o)->measurement() - 6.0) < kTol;
                    }});
@@ -501,12 +501,13 @@ std::vector<ClassCase> classCases()
                      return std::to_string(p->numVertices()) + "/" + std::to_string(p->numFaces());
                    },
                    [](OdDbObject* o) { as<OdDbPolyFaceMesh>(o)->setVertexAt(0, OdGePoint3d(5, 5, 5)); },
-                   {"AcDbPolyFaceMesh"}, OD_T("AcDbPolyFaceMesh"), 10,
-                   [] { return OdResBuf::newRb(10, OdGePoint3d(-1, -1, 0)); },
+                   // The first point of its DXF data is one of no meaning: a face's vertex is edited.
+                   {"AcDbPolyFaceMesh"}, OD_T("AcDbPolyFaceMesh"), 171,
+                   [] { return OdResBuf::newRb(171, static_cast<OdInt16>(4)); },
                    [](const OdDbObject* o) {
-                     OdGePoint3d p;
-                     as<OdDbPolyFaceMesh>(o)->getVertexAt(0, p);
-                     return p == OdGePoint3d(-1, -1, 0);
+                     OdInt16 face[4];
+                     as<OdDbPolyFaceMesh>(o)->getFaceAt(0, face);
+                     return face[0] == 4;
                    }});
   cases.push_back({"polygon mesh", true,
                    [](AnnotationAndDataTest&) {
