@@ -25,8 +25,6 @@
 #include "IkvnPhysicsRenderModule.h"
 #include "IkvnEngineRender.h"
 #include "IkvnRadeonRenderModule.h"
-#include "OdDbDictionary.h"
-#include "OdDbField.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -470,25 +468,6 @@ OdDbDatabasePtr kvnApplication::readDrawingFile(const OdString& fileName, bool a
     return OdDbDatabasePtr();
   return OdqServices::instance()->readDrawing(fileName, allowCPConversion, partialLoad, shareMode, password,
                                               OdString());
-}
-
-void kvnApplication::setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units)
-{
-  if (!pDb)
-    return;
-  pDb->setINSUNITS(units);
-  OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
-  const OdDbObjectId existing = pNod->getAt(OD_T("DISPUNITS"));
-  OdDbFieldPtr pField;
-  if (!existing.isNull())
-    pField = OdDbField::cast(existing.safeOpenObject(OdDb::kForWrite));
-  if (!existing.isNull() && pField.isNull())
-    throw OdError(eNotThatKindOfClass);
-  if (pField.isNull())
-    pField = OdDbField::createObject();
-  pField->setFieldCode(OdString::fromQString(QString::number(static_cast<int>(units))), OdDbField::kTextField);
-  if (existing.isNull())
-    pNod->setAt(OD_T("DISPUNITS"), pField);
 }
 
 void kvnApplication::checkDrawingUnits(OdDbDatabase* pDb)

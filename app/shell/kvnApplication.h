@@ -122,7 +122,6 @@ public:
   OdString renewDbGuid(OdDbDatabase* pDb, bool full) override;
   bool hasDbGuid(OdDbDatabase* pDb) const override;
   OdString readDbGuid(OdDbDatabase* pDb) const override;
-  void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) override;
   QString objectReference(const OdDbObjectId& id) override;
   OdDbSelectionFilter* selectionFilter(int key) const override;
   void setSelectionFilter(int key, OdDbSelectionFilter* filter) override;

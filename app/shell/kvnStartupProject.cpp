@@ -2,6 +2,8 @@
 
 #include "kvnArchiveWriter.h"
 
+#include "IkvnApplication.h"
+
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
 #include "OdError.h"
@@ -38,7 +40,7 @@ bool kvnWriteNewProjectFile(const QString& projectFile, OdDbHostAppServices* ser
     return refuse(QStringLiteral("no folder to make it in"));
   try {
     OdDbDatabasePtr pDb = services->createDatabase(true, OdDb::kMetric);
-    pDb->setINSUNITS(OdDb::kUnitsMeters);
+    kvnChangeDrawingUnit(pDb, OdDb::kUnitsMeters, false);
     pDb->setLUNITS(2);
     pDb->setLUPREC(3);
     pDb->writeFile(OdString::fromQString(QDir(work.path()).filePath(QStringLiteral("Models/model.dwg"))), OdDb::kDwg);

@@ -371,20 +371,6 @@ public:
   }
   // The drawing's insertion units; metres without a drawing.
   virtual OdDb::UnitsValue drawingUnits(OdDbDatabase* pDb) const { return storedDrawingUnit(pDb); }
-  // The drawing's insertion units under the name entities use.
-  OdDb::UnitsValue databaseUnits(OdDbDatabase* pDb) const { return drawingUnits(pDb); }
-  // The drawing's INSUNITS code; 6 (metres) without a drawing.
-  int insertionUnits(OdDbDatabase* pDb) const { return int(drawingUnits(pDb)); }
-
-  // ---- Drawing units
-  // Sets INSUNITS and records the display units in "DISPUNITS" (a field);
-  // a "DISPUNITS" entry of another class raises the wrong-class error. Called
-  // by kvnChangeDrawingUnit only.
-  virtual void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units)
-  {
-    if (pDb)
-      pDb->setINSUNITS(units);
-  }
 
   // The object of a text reference ("Model", malformed, unknown, erased: a
   // null id); nesting prefixes before "|", "$", "&" are ignored. pDb null:
@@ -930,29 +916,14 @@ inline OdDb::UnitsValue kvnDrawingUnit(OdDbDatabase* pDb)
 }
 
 // The one writer of the drawing's unit (the units dialog, the console's
-// "units", ScaleUnits): INSUNITS and "DISPUNITS" written once; with convert
-// and a new unit, model space scaled from the old unit to the new (each entity
-// already sees the new unit when it is transformed) and the blocks' graphics
-// refreshed. True when the unit changed.
-inline bool kvnChangeDrawingUnit(OdDbDatabase* pDb, OdDb::UnitsValue units, bool convert)
-{
-  if (!pDb)
-    return false;
-  const OdDb::UnitsValue old = kvnDrawingUnit(pDb);
-  IkvnApplication* app = IkvnApplication::instance();
-  if (app)
-    app->setDrawingUnits(pDb, units);
-  else
-    pDb->setINSUNITS(units);
-  if (old == units)
-    return false;
-  if (convert && app)
-  {
-    app->convertModelSpaceUnits(pDb, old, units);
-    app->scheduleBlockRefresh(pDb);
-  }
-  return true;
-}
+// "units", ScaleUnits, and every new drawing: templates, productions, scratch
+// and imported drawings): INSUNITS and the display units in "DISPUNITS" (a
+// field) written once, with or without the application; a "DISPUNITS" entry
+// of another class raises the wrong-class error. With convert, a new unit and
+// the application, model space is scaled from the old unit to the new (each
+// entity already sees the new unit when it is transformed) and the blocks'
+// graphics refreshed. True when the unit changed.
+bool kvnChangeDrawingUnit(OdDbDatabase* pDb, OdDb::UnitsValue units, bool convert);
 
 // The service of interface T registered with the running application, or null.
 template <class T>

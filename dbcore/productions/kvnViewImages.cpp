@@ -336,7 +336,7 @@ OdString fileNameOf(OdDbDatabase* database)
 OdDbDatabasePtr newDrawingLike(OdDbDatabase* source)
 {
   OdDbDatabasePtr result = source->appServices()->createDatabase(true, OdDb::kMetric);
-  result->setINSUNITS(kvnDrawingUnit(source));
+  kvnChangeDrawingUnit(result, kvnDrawingUnit(source), false);
   return result;
 }
 

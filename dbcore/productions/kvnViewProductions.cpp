@@ -333,7 +333,7 @@ OdDbDatabasePtr kvnViewProductions::renderHiddenLines(OdDbDatabasePtr database, 
   if (database.isNull() || !database->appServices())
     return OdDbDatabasePtr();
   OdDbDatabasePtr result = database->appServices()->createDatabase(true, OdDb::kEnglish);
-  result->setINSUNITS(kvnDrawingUnit(database));
+  kvnChangeDrawingUnit(result, kvnDrawingUnit(database), false);
   const HiddenLineCamera camera = hiddenLineCamera(database);
 
   const QString libraryFile = flatViewSaverLibrary();

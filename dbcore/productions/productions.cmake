@@ -13,6 +13,7 @@ if(KVN_BUILD_TESTS)
     ${productions_dir}/tests/kvnViewImagesTests.cpp
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakePhysicsRender.h
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnDisplayUnitsRecord.h
     LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
   if(TARGET kvnProductionsTests)
     target_include_directories(kvnProductionsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests

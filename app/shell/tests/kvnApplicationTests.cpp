@@ -11,8 +11,7 @@
 #include "kvnStartupSwitches.h"
 #include "kvnTestSupport.h"
 
-#include "OdDbDictionary.h"
-#include "OdDbField.h"
+#include "kvnDisplayUnitsRecord.h"
 #include "OdError.h"
 #include "kvnShellBox.h"
 
@@ -330,14 +329,11 @@ TEST(kvnApplication, drawingUnitsAreCheckedAndRecorded)
   }
 
   OdDbDatabasePtr pDb = host->createDatabase(true, OdDb::kMetric);
-  app()->setDrawingUnits(pDb, OdDb::kUnitsCentimeters);
-  app()->setDrawingUnits(pDb, OdDb::kUnitsMeters);
+  kvnChangeDrawingUnit(pDb, OdDb::kUnitsCentimeters, false);
+  kvnChangeDrawingUnit(pDb, OdDb::kUnitsMeters, false);
   EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsMeters);
-  OdDbDictionaryPtr pNod = pDb->getNamedObjectsDictionaryId().safeOpenObject();
-  OdDbFieldPtr pField = OdDbField::cast(pNod->getAt(OD_T("DISPUNITS"), OdDb::kForRead));
-  ASSERT_FALSE(pField.isNull());
-  EXPECT_EQ(pField->getFieldCode(OdDbField::kTextField), OdString(OD_T("6")));
-  app()->setDrawingUnits(nullptr, OdDb::kUnitsMeters);
+  EXPECT_EQ(kvnDisplayUnitsRecord(pDb), QStringLiteral("6"));
+  EXPECT_FALSE(kvnChangeDrawingUnit(nullptr, OdDb::kUnitsMeters, false));
 }
 
 TEST(kvnApplication, readDrawingFileGoesThroughTheHostServices)

@@ -2,6 +2,7 @@
 // projects folder, and the new project file.
 #include "kvnApplication.h"
 #include "kvnStartupProject.h"
+#include "kvnDisplayUnitsRecord.h"
 
 #include "kvnSafeArchive.h"
 #include "kvnTestSupport.h"
@@ -46,6 +47,7 @@ TEST(kvnStartupProject, aNewProjectHoldsOneMetreDrawingAndNeverReplacesAFile)
   OdDbDatabasePtr pDb = services->readFile(OdString::fromQString(copy));
   ASSERT_FALSE(pDb.isNull());
   EXPECT_EQ(pDb->getINSUNITS(), OdDb::kUnitsMeters);
+  EXPECT_EQ(kvnDisplayUnitsRecord(pDb), QStringLiteral("6"));
 
   const QByteArray before = kvn::testing::readFile(file);
   EXPECT_FALSE(kvnWriteNewProjectFile(file, services, &error));

@@ -242,13 +242,6 @@ public:
     messageBoxTimeouts.append(closeAfter);
     return m_messageBoxAnswer ? m_messageBoxAnswer(title, text) : 0;
   }
-  // The drawing's insertion units, and the program's check of them (decimal
-  // lengths for every unit it works in but inches, a warning box otherwise).
-  void setDrawingUnits(OdDbDatabase* pDb, OdDb::UnitsValue units) override
-  {
-    if (pDb)
-      pDb->setINSUNITS(units);
-  }
   // The drawings whose layout plot style table the editor was asked for, in order.
   QList<OdDbDatabase*> plotStyleEdits;
   void editCurrentPlotStyle(OdDbDatabasePtr pDb) override { plotStyleEdits.append(pDb.get()); }

@@ -174,7 +174,7 @@ TEST_F(kvnFieldEntityUnitTransformTest, UnitChangeFollowsInsunits)
   // Without a drawing the unit is metres.
   t.Reset(nullptr);
   EXPECT_EQ(t.getLastUnit(), OdDb::kUnitsMeters);
-  EXPECT_EQ(IkvnApplication::instance()->databaseUnits(nullptr), OdDb::kUnitsMeters);
+  EXPECT_EQ(kvnDrawingUnit(nullptr), OdDb::kUnitsMeters);
   EXPECT_TRUE(t.ODAUnitChanged(db(OdDb::kUnitsCentimeters)));
   expectNear(t.distanceFactor(), 100.0, "m->cm");
 

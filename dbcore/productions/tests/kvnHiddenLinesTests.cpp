@@ -2,6 +2,7 @@
 // and the two commands that write files from a drawing's view.
 #include "kvnCaptureTestFixture.h"
 #include "kvnDbCoreCommands.h"
+#include "kvnDisplayUnitsRecord.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnProductionCommands.h"
 #include "kvnViewProductions.h"
@@ -121,8 +122,12 @@ TEST_F(HiddenLinesTest, ABoxSeenFromAboveIsItsOutlineOnTheFeatureLayer)
 {
   append(box(2, 3, 1));
   look(OdGeVector3d(0, 0, 10));
+  m_pDb->setINSUNITS(OdDb::kUnitsMillimeters);
   OdDbDatabasePtr drawing = kvnViewProductions::renderHiddenLines(m_pDb, false);
   ASSERT_FALSE(drawing.isNull());
+  // The view drawing takes the unit of its source, display units recorded with it.
+  EXPECT_EQ(drawing->getINSUNITS(), OdDb::kUnitsMillimeters);
+  EXPECT_EQ(kvnDisplayUnitsRecord(drawing), QStringLiteral("4"));
   Lines lines = linesOf(drawing);
   EXPECT_EQ(lines.references, 1);
   ASSERT_EQ(lines.byBlock.size(), 1u);

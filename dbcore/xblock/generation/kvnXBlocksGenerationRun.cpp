@@ -157,7 +157,7 @@ bool kvnXBlocksGenerationTool::runGeneration(GenerationToolSettings& s, std::ato
     block->setCreatorID(s.creatorId);
     block->setCollectionID(s.collectionId);
     const OdDb::UnitsValue units = kvnDrawingUnit(s.source.get());
-    drawing->setINSUNITS(units);
+    kvnChangeDrawingUnit(drawing, units, false);
     for (int i = 0; i < GenerationToolSettings::kRepresentations; ++i)
     {
       if (abort)

@@ -5,6 +5,7 @@
 // default.dwt adds the layers a landscape project starts with.
 // uvChecker.png: a checker of numbered squares in two colours.
 // Nothing depends on the time or the machine: every build writes the same bytes.
+#include "IkvnApplication.h"
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLayerTable.h"
@@ -64,7 +65,7 @@ bool writeChecker(const QString& path)
 OdDbDatabasePtr newTemplate(OdDbHostAppServices* services, bool landscapeLayers)
 {
   OdDbDatabasePtr pDb = services->createDatabase(true, OdDb::kMetric);
-  pDb->setINSUNITS(OdDb::kUnitsMeters);
+  kvnChangeDrawingUnit(pDb, OdDb::kUnitsMeters, false);
   if (!landscapeLayers)
     return pDb;
   OdDbLayerTablePtr pLayers = OdDbLayerTable::cast(pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite));

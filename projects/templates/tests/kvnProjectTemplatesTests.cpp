@@ -2,6 +2,7 @@
 // projects, what they hold, and their use on drawings of a project.
 #include "ProjectFilesManager.h"
 #include "kvnProjectTemplates.h"
+#include "kvnDisplayUnitsRecord.h"
 #include "kvnRemappingTestSupport.h"
 
 #include "OdPropServicesImpl.h"
@@ -113,6 +114,7 @@ TEST_F(TemplatesTest, TheTemplatesHoldWhatTheyPromise)
     ASSERT_TRUE(QFile::copy(QStringLiteral(":/templates/") + QLatin1String(name), path));
     OdDbDatabasePtr db = m_hostServices.readFile(OdString::fromQString(path));
     EXPECT_EQ(db->getINSUNITS(), OdDb::kUnitsMeters);
+    EXPECT_EQ(kvnDisplayUnitsRecord(db), QStringLiteral("6")) << "the display units recorded with the unit";
     EXPECT_EQ(db->getMEASUREMENT(), OdDb::kMetric);
     EXPECT_FALSE(record(db->getLayerTableId(), QStringLiteral("0")).isNull());
     EXPECT_FALSE(record(db->getTextStyleTableId(), QStringLiteral("Standard")).isNull());

@@ -5,6 +5,7 @@
 // of 20 x 12 metres drawn in the file's unit (its outline, a path, a pond)
 // with linear, aligned and radial dimensions in the Standard style. Nothing
 // depends on the time or the machine: every build writes the same bytes.
+#include "IkvnApplication.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCircle.h"
 #include "OdDbDatabase.h"
@@ -48,7 +49,7 @@ OdDbObjectId add(OdDbBlockTableRecord* space, OdDbEntity* entity, OdDbDatabase* 
 void writeTemplate(OdDbHostAppServices* services, const Unit& unit, const QString& path)
 {
   OdDbDatabasePtr db = services->createDatabase(true, unit.metric ? OdDb::kMetric : OdDb::kEnglish);
-  db->setINSUNITS(unit.units);
+  kvnChangeDrawingUnit(db, unit.units, false);
   const double k = 1.0 / unit.metres;  // drawing units per metre
   OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   const OdDbObjectId standard = db->getDimStyleStandardId();

@@ -8,6 +8,7 @@
 
 #include "kvnConsoleService.h"
 #include "kvnDimTemplatesFolderTest.h"
+#include "kvnDisplayUnitsRecord.h"
 #include "kvnOptionKeys.h"
 
 #include "OdPropServicesImpl.h"
@@ -85,6 +86,7 @@ TEST_F(DimTemplatesTest, FoldersGetTheirReadOnlyDefaultsOnceAndTheResetRestoresT
     EXPECT_FALSE(QFile::permissions(defaultOf(unit.code)) & writable) << "a copy of a built-in file is read-only";
     OdDbDatabasePtr db = app()->hostServices->readFile(OdString::fromQString(defaultOf(unit.code)));
     EXPECT_EQ(db->getINSUNITS(), unit.units);
+    EXPECT_EQ(kvnDisplayUnitsRecord(db), QString::number(unit.code)) << "the display units recorded with the unit";
     int dimensions = 0;
     OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
