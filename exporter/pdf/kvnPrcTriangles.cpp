@@ -10,11 +10,35 @@
 namespace kvn {
 namespace pdf {
 
+namespace {
+
+// Triangles are made a block at a time: each one's pointer shares its
+// block's ownership, so a block lives while any of its triangles does.
+const unsigned kTrianglesPerBlock = 512;
+struct TriangleBlock
+{
+  TriangleInfo triangles[kTrianglesPerBlock];
+};
+thread_local std::shared_ptr<TriangleBlock> t_block;
+thread_local unsigned t_used = kTrianglesPerBlock;
+
+TriangleInfoPtr newTriangle()
+{
+  if (t_used == kTrianglesPerBlock)
+  {
+    t_block = std::make_shared<TriangleBlock>();
+    t_used = 0;
+  }
+  return TriangleInfoPtr(t_block, &t_block->triangles[t_used++]);
+}
+
+} // namespace
+
 void appendTriangle(TriangleInfoList& list, const OdGeVector3d& n0, const OdGeVector3d& n1, const OdGeVector3d& n2,
                     const OdGePoint3d& p0, const OdGePoint3d& p1, const OdGePoint3d& p2, OdUInt8 red, OdUInt8 green,
                     OdUInt8 blue, OdUInt8 alpha)
 {
-  TriangleInfoPtr t = std::make_shared<TriangleInfo>();
+  TriangleInfoPtr t = newTriangle();
   const OdGeVector3d* normals[3] = {&n0, &n1, &n2};
   const OdGePoint3d* points[3] = {&p0, &p1, &p2};
   for (int i = 0; i < 3; ++i)
