@@ -86,6 +86,8 @@ const std::vector<kvnModuleCommands>& kvnModuleCommandTable()
       "Revolve", "Road", "RoadJunction", "Prism", "Cone", "Sphere", "Torus", "Ramp", "PlaceObjectOnSurface", "Box",
       "Cylinder", "CuttingShape", "RecalcEntityPlaceObjects", "Fence", "FenceGate", "vozizazoconvert",
       "vozizazoexport", "legend", "exportBom", "mazecreate", "dimlinear", "rectangle"}},
+    {"kvnExporter",
+     {"exportdatasmith", "exportifctopdf3d", "exporttesttable", "exportlayoutstopdf", "exportpdf", "exportpdf3d"}},
   };
   return table;
 }

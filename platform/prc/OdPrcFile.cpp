@@ -12,6 +12,7 @@
 ODRX_CONS_DEFINE_MEMBERS(OdPrcBaseTessData, OdRxObject, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdPrc3dTess, OdPrcBaseTessData, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdPrcPolyBrepModel, OdRxObject, RXIMPL_CONSTR)
+ODRX_CONS_DEFINE_MEMBERS(OdPrcWireCurve, OdRxObject, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdPrcPartDefinition, OdRxObject, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdPrcProductOccurrence, OdRxObject, RXIMPL_CONSTR)
 ODRX_CONS_DEFINE_MEMBERS(OdPrcCategory1LineStyle, OdRxObject, RXIMPL_CONSTR)
@@ -130,6 +131,7 @@ void odPrcInitialize()
   OdPrcBaseTessData::rxInit();
   OdPrc3dTess::rxInit();
   OdPrcPolyBrepModel::rxInit();
+  OdPrcWireCurve::rxInit();
   OdPrcPartDefinition::rxInit();
   OdPrcProductOccurrence::rxInit();
   OdPrcCategory1LineStyle::rxInit();
@@ -146,6 +148,7 @@ void odPrcUninitialize()
   OdPrcCategory1LineStyle::rxUninit();
   OdPrcProductOccurrence::rxUninit();
   OdPrcPartDefinition::rxUninit();
+  OdPrcWireCurve::rxUninit();
   OdPrcPolyBrepModel::rxUninit();
   OdPrc3dTess::rxUninit();
   OdPrcBaseTessData::rxUninit();

@@ -3,9 +3,10 @@
 
 // The PRC object model of the module "OdPrcModule": a file of file
 // structures, each holding its objects (product occurrences, part
-// definitions, representation items, line styles), its globals, its tree
-// and its tessellations; written and read as the published PRC format
-// (version 8137) describes it, every section compressed with zlib.
+// definitions, representation items, line styles), its globals, its tree,
+// its tessellations and its geometry (wire bodies of polylines); written
+// and read as the published PRC format (version 8137) describes it, every
+// section compressed with zlib.
 //
 //   odPrcInitialize();                       // the classes, once
 //   OdPrcFilePtr pFile = OdPrcFile::createObject();
@@ -17,6 +18,7 @@
 #include "OdArray.h"
 #include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
+#include "OdGePoint3dArray.h"
 #include "OdRxObject.h"
 #include "OdStreamBuf.h"
 #include "OdString.h"
@@ -327,6 +329,32 @@ private:
 };
 typedef OdSmartPtr<OdPrcPolyBrepModel> OdPrcPolyBrepModelPtr;
 
+// A representation item drawn as a curve: one body of the structure's
+// geometry (a wire body of a topological context), or none.
+class OdPrcWireCurve : public OdRxObject
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdPrcWireCurve);
+  OdPrcRepresentationItemContent& representationItemContent() { return m_content; }
+  const OdPrcRepresentationItemContent& representationItemContent() const { return m_content; }
+  // Places in the geometry's contexts and in that context's bodies.
+  void setWireBody(OdUInt32 context, OdUInt32 body)
+  {
+    m_context = context;
+    m_body = body;
+  }
+  void clearWireBody() { m_context = m_body = kOdPrcNoIndex; }
+  bool hasWireBody() const { return m_context != kOdPrcNoIndex; }
+  OdUInt32 contextIndex() const { return m_context; }
+  OdUInt32 bodyIndex() const { return m_body; }
+
+private:
+  OdPrcRepresentationItemContent m_content;
+  OdUInt32 m_context = kOdPrcNoIndex;
+  OdUInt32 m_body = kOdPrcNoIndex;
+};
+typedef OdSmartPtr<OdPrcWireCurve> OdPrcWireCurvePtr;
+
 class OdPrcBoundingBox
 {
 public:
@@ -571,6 +599,48 @@ private:
   OdArray<OdPrcBaseTessDataPtr> m_tessellations;
 };
 
+// A 3D curve of straight segments through its points, parameterised over
+// [start, end]; the parameter shown is coeffA * t + coeffB.
+struct OdPrcPolyLine3d
+{
+  OdGePoint3dArray points;
+  double start = 0.0, end = 1.0;
+  double coeffA = 1.0, coeffB = 0.0;
+  OdUInt32 extendInfo = 0;
+};
+
+// A body of one wire edge along a polyline, trimmed to [trimStart, trimEnd]
+// when it has a trim.
+struct OdPrcSingleWireBody
+{
+  OdUInt8 behaviour = 0;
+  OdPrcPolyLine3d curve;
+  bool hasTrim = false;
+  double trimStart = 0.0, trimEnd = 0.0;
+};
+
+// A set of bodies sharing one tolerance and scale.
+struct OdPrcTopoContext
+{
+  OdUInt8 behaviour = 0;
+  double granularity = 1.0, tolerance = 0.0;
+  bool hasSmallestThickness = false;
+  double smallestThickness = 0.0;
+  bool hasScale = false;
+  double scale = 1.0;
+  OdArray<OdPrcSingleWireBody> bodies;
+};
+
+class OdPrcFileStructureGeometry
+{
+public:
+  OdArray<OdPrcTopoContext>& topologicalContexts() { return m_contexts; }
+  const OdArray<OdPrcTopoContext>& topologicalContexts() const { return m_contexts; }
+
+private:
+  OdArray<OdPrcTopoContext> m_contexts;
+};
+
 class OdPrcFileStructure : public OdRxObject
 {
 public:
@@ -596,6 +666,8 @@ public:
   const OdPrcFileStructureGlobals& fileStructureGlobals() const { return m_globals; }
   OdPrcFileStructureTessellation& fileStructureTessellation() { return m_tessellation; }
   const OdPrcFileStructureTessellation& fileStructureTessellation() const { return m_tessellation; }
+  OdPrcFileStructureGeometry& fileStructureGeometry() { return m_geometry; }
+  const OdPrcFileStructureGeometry& fileStructureGeometry() const { return m_geometry; }
 
 private:
   OdPrcUniqueId m_id;
@@ -604,6 +676,7 @@ private:
   OdPrcFileStructureTree m_tree;
   OdPrcFileStructureGlobals m_globals;
   OdPrcFileStructureTessellation m_tessellation;
+  OdPrcFileStructureGeometry m_geometry;
 };
 typedef OdSmartPtr<OdPrcFileStructure> OdPrcFileStructurePtr;
 typedef OdArray<OdPrcFileStructurePtr> OdPrcFileStructurePtrArray;

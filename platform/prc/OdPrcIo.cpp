@@ -25,11 +25,16 @@ namespace {
 enum : OdUInt32
 {
   kTypeRoot = 0,
+  kTypePolyLine = 25,
+  kTypeTopoContext = 141,
+  kTypeWireEdge = 145,
+  kTypeSingleWireBody = 153,
   kTypeTess3d = 172,
   kTypeTessFace = 174,
   kTypeAttribute = 201,
   kTypeCartesianTransformation = 202,
   kTypeGeneralTransformation = 207,
+  kTypeWireCurve = 233,
   kTypePolyBrepModel = 237,
   kTypeCoordinateSystem = 240,
   kTypeModelFile = 301,
@@ -156,7 +161,7 @@ public:
           place(places.parts, places.partOrder, pObject);
         else if (pObject->isKindOf(OdPrcCategory1LineStyle::desc()))
           place(places.styles, places.styleOrder, pObject);
-        else if (!pObject->isKindOf(OdPrcPolyBrepModel::desc()))
+        else if (!pObject->isKindOf(OdPrcPolyBrepModel::desc()) && !pObject->isKindOf(OdPrcWireCurve::desc()))
           throw OdError(eNotApplicable);
       }
       const OdArray<OdPrcBaseTessDataPtr>& tessellations = p->fileStructureTessellation().tessellations();
@@ -257,12 +262,8 @@ private:
       if (const OdPrc3dTess* t = dynamic_cast<const OdPrc3dTess*>(p.get()))
         room += 5 * (t->coordinates().size() + t->normalCoordinate().size()) + 3 * t->triangulatedIndex().size();
     blocks.push_back(section([&](OdPrcBitWriter& w) { tessellation(w, fs); }, room));
-    for (OdUInt32 type : {kTypeGeometry, kTypeExtraGeometry})
-      blocks.push_back(section([&](OdPrcBitWriter& w) {
-        w.uint(type);
-        contentBase(w, nullptr, OdString(), nullptr);
-        w.uint(0);
-      }));
+    blocks.push_back(section([&](OdPrcBitWriter& w) { geometry(w, fs); }));
+    blocks.push_back(section([&](OdPrcBitWriter& w) { extraGeometry(w, fs); }));
     return blocks;
   }
 
@@ -360,6 +361,8 @@ private:
         note(pOcc->identifiers());
       else if (const OdPrcPolyBrepModel* pBody = dynamic_cast<const OdPrcPolyBrepModel*>(pObject))
         note(pBody->representationItemContent().identifiers());
+      else if (const OdPrcWireCurve* pCurve = dynamic_cast<const OdPrcWireCurve*>(pObject))
+        note(pCurve->representationItemContent().identifiers());
     }
     if (largest == 0xFFFFFFFFu)
       throw OdError(eInvalidInput);
@@ -510,13 +513,7 @@ private:
         w.dbl(v);
       w.uint(part.representationItem().size());
       for (const OdPrcObjectId& item : part.representationItem())
-      {
-        const OdPrcPolyBrepModel& body = static_cast<const OdPrcPolyBrepModel&>(*open(fs, item, OdPrcPolyBrepModel::desc()));
-        w.uint(kTypePolyBrepModel);
-        itemContent(w, fs, body.representationItemContent());
-        w.bit(body.isClosed());
-        w.uint(0);  // no user data
-      }
+        representationItem(w, fs, item);
       noMarkups(w);
       w.uint(0);  // no user data
     }
@@ -565,6 +562,107 @@ private:
     w.uint(std::max(m_nextId, t.internalData().nextAvailableIndex()));
     const OdPrcObjectId& root = t.internalData().getRootProductOccurrence();
     w.uint(root.isNull() ? 0 : placeOf(own.occurrences, open(fs, root, OdPrcProductOccurrence::desc())) + 1);
+  }
+
+  void representationItem(OdPrcBitWriter& w, const OdPrcFileStructure& fs, const OdPrcObjectId& item)
+  {
+    const OdRxObject* pItem = open(fs, item, OdRxObject::desc());
+    if (const OdPrcPolyBrepModel* pBody = dynamic_cast<const OdPrcPolyBrepModel*>(pItem))
+    {
+      w.uint(kTypePolyBrepModel);
+      itemContent(w, fs, pBody->representationItemContent());
+      w.bit(pBody->isClosed());
+    }
+    else if (const OdPrcWireCurve* pCurve = dynamic_cast<const OdPrcWireCurve*>(pItem))
+    {
+      w.uint(kTypeWireCurve);
+      itemContent(w, fs, pCurve->representationItemContent());
+      w.bit(pCurve->hasWireBody());
+      if (pCurve->hasWireBody())
+      {
+        const OdArray<OdPrcTopoContext>& contexts = fs.fileStructureGeometry().topologicalContexts();
+        if (pCurve->contextIndex() >= contexts.size() ||
+            pCurve->bodyIndex() >= contexts[pCurve->contextIndex()].bodies.size())
+          throw OdError(eInvalidInput);
+        w.uint(pCurve->contextIndex() + 1);
+        w.uint(pCurve->bodyIndex() + 1);
+      }
+    }
+    else
+      throw OdError(eInvalidInput);
+    w.uint(0);  // no user data
+  }
+
+  // The contexts and their wire bodies: each body one wire edge, each edge
+  // one 3D polyline, none of them named or placed, none stored before.
+  void geometry(OdPrcBitWriter& w, const OdPrcFileStructure& fs)
+  {
+    const OdArray<OdPrcTopoContext>& contexts = fs.fileStructureGeometry().topologicalContexts();
+    w.uint(kTypeGeometry);
+    contentBase(w, nullptr, OdString(), nullptr);
+    w.uint(contexts.size());
+    for (const OdPrcTopoContext& c : contexts)
+    {
+      w.uint(kTypeTopoContext);
+      contentBase(w, nullptr, OdString(), nullptr);
+      w.character(c.behaviour);
+      w.dbl(c.granularity);
+      w.dbl(c.tolerance);
+      w.bit(c.hasSmallestThickness);
+      if (c.hasSmallestThickness)
+        w.dbl(c.smallestThickness);
+      w.bit(c.hasScale);
+      if (c.hasScale)
+        w.dbl(c.scale);
+      w.uint(c.bodies.size());
+      for (const OdPrcSingleWireBody& body : c.bodies)
+      {
+        w.uint(kTypeSingleWireBody);
+        w.bit(false);  // no name or identifier
+        w.character(body.behaviour);
+        w.bit(false);  // the edge itself, not a reference
+        w.uint(kTypeWireEdge);
+        w.bit(false);
+        w.bit(false);  // the curve itself
+        const OdPrcPolyLine3d& line = body.curve;
+        w.uint(kTypePolyLine);
+        w.bit(false);
+        w.uint(line.extendInfo);
+        w.bit(true);   // in 3D
+        w.bit(false);  // no transformation
+        for (double v : {line.start, line.end, line.coeffA, line.coeffB})
+          w.dbl(v);
+        w.uint(line.points.size());
+        for (const OdGePoint3d& p : line.points)
+        {
+          w.dbl(p.x);
+          w.dbl(p.y);
+          w.dbl(p.z);
+        }
+        w.bit(body.hasTrim);
+        if (body.hasTrim)
+        {
+          w.dbl(body.trimStart);
+          w.dbl(body.trimEnd);
+        }
+      }
+    }
+  }
+
+  // Per context the kinds of its bodies; no face graphics.
+  void extraGeometry(OdPrcBitWriter& w, const OdPrcFileStructure& fs)
+  {
+    const OdArray<OdPrcTopoContext>& contexts = fs.fileStructureGeometry().topologicalContexts();
+    w.uint(kTypeExtraGeometry);
+    contentBase(w, nullptr, OdString(), nullptr);
+    w.uint(contexts.size());
+    for (const OdPrcTopoContext& c : contexts)
+    {
+      w.uint(c.bodies.size());
+      for (OdUInt32 i = 0; i < c.bodies.size(); ++i)
+        w.uint(kTypeSingleWireBody);
+      w.uint(0);
+    }
   }
 
   void tessellation(OdPrcBitWriter& w, const OdPrcFileStructure& fs)
@@ -825,17 +923,12 @@ public:
       }
       StructureLists& lists = m_lists[s];
       // The globals first: the tessellations name their styles, the tree its
-      // styles, coordinate systems and tessellations.
+      // styles, coordinate systems, tessellations and wire bodies.
       section(sections[0], [&](OdPrcBitReader& b) { globals(b, *pFs, lists); });
       section(sections[2], [&](OdPrcBitReader& b) { tessellation(b, *pFs, lists); });
+      section(sections[3], [&](OdPrcBitReader& b) { geometry(b, *pFs); });
+      section(sections[4], [&](OdPrcBitReader& b) { extraGeometry(b, *pFs); });
       section(sections[1], [&](OdPrcBitReader& b) { tree(b, *pFs, lists); });
-      for (int k = 3; k < 5; ++k)
-        section(sections[k], [&](OdPrcBitReader& b) {
-          b.expect(k == 3 ? kTypeGeometry : kTypeExtraGeometry);
-          contentBase(b, nullptr, nullptr);
-          if (b.uint() != 0)
-            throw OdPrcReadError{"geometry this reader does not know"};
-        });
     }
     const std::vector<OdUInt8> model = inflateSection(m_data + modelStart, modelEnd - modelStart);
     section(model, [&](OdPrcBitReader& b) {
@@ -1183,14 +1276,7 @@ private:
       pPart->boundingBox().box().set(OdGePoint3d(v[0], v[1], v[2]), OdGePoint3d(v[3], v[4], v[5]));
       const OdUInt32 items = b.count(8);
       for (OdUInt32 k = 0; k < items; ++k)
-      {
-        b.expect(kTypePolyBrepModel);
-        OdPrcPolyBrepModelPtr pBody = OdPrcPolyBrepModel::createObject();
-        itemContent(b, fs, lists, pBody->representationItemContent());
-        pBody->setIsClosed(b.bit());
-        skipUserData(b);
-        pPart->representationItem().push_back(fs.addObject(pBody));
-      }
+        pPart->representationItem().push_back(representationItem(b, fs, lists));
       noMarkups(b);
       skipUserData(b);
       const OdPrcObjectId id = fs.addObject(pPart);
@@ -1257,6 +1343,129 @@ private:
       throw OdPrcReadError{"a root occurrence that does not exist"};
     if (root)
       t.internalData().setRootProductOccurrence(lists.occurrences[root - 1]);
+  }
+
+  // A body of triangles or a curve of a wire body.
+  OdPrcObjectId representationItem(OdPrcBitReader& b, OdPrcFileStructure& fs, const StructureLists& lists)
+  {
+    const OdUInt32 type = b.uint();
+    OdRxObjectPtr pItem;
+    if (type == kTypePolyBrepModel)
+    {
+      OdPrcPolyBrepModelPtr pBody = OdPrcPolyBrepModel::createObject();
+      itemContent(b, fs, lists, pBody->representationItemContent());
+      pBody->setIsClosed(b.bit());
+      pItem = pBody;
+    }
+    else if (type == kTypeWireCurve)
+    {
+      OdPrcWireCurvePtr pCurve = OdPrcWireCurve::createObject();
+      itemContent(b, fs, lists, pCurve->representationItemContent());
+      if (b.bit())
+      {
+        const OdUInt32 context = b.uint() - 1, body = b.uint() - 1;
+        const OdArray<OdPrcTopoContext>& contexts = fs.fileStructureGeometry().topologicalContexts();
+        if (context >= contexts.size() || body >= contexts[context].bodies.size())
+          throw OdPrcReadError{"a curve of a wire body that does not exist"};
+        pCurve->setWireBody(context, body);
+      }
+      pItem = pCurve;
+    }
+    else
+      throw OdPrcReadError{"a representation item of a kind this reader does not read"};
+    skipUserData(b);
+    return fs.addObject(pItem);
+  }
+
+  // Contexts of wire bodies, each one edge along a 3D polyline.
+  void geometry(OdPrcBitReader& b, OdPrcFileStructure& fs)
+  {
+    b.expect(kTypeGeometry);
+    contentBase(b, nullptr, nullptr);
+    OdArray<OdPrcTopoContext>& contexts = fs.fileStructureGeometry().topologicalContexts();
+    const OdUInt32 count = b.count(16);
+    for (OdUInt32 i = 0; i < count; ++i)
+    {
+      b.expect(kTypeTopoContext);
+      contentBase(b, nullptr, nullptr);
+      OdPrcTopoContext c;
+      c.behaviour = b.character();
+      c.granularity = b.dbl();
+      c.tolerance = b.dbl();
+      c.hasSmallestThickness = b.bit();
+      if (c.hasSmallestThickness)
+        c.smallestThickness = b.dbl();
+      c.hasScale = b.bit();
+      if (c.hasScale)
+        c.scale = b.dbl();
+      const OdUInt32 bodies = b.count(16);
+      for (OdUInt32 k = 0; k < bodies; ++k)
+      {
+        if (b.uint() != kTypeSingleWireBody)
+          throw OdPrcReadError{"a body other than a single wire, which this reader does not read"};
+        OdPrcSingleWireBody body;
+        if (b.bit())
+          throw OdPrcReadError{"named topology, which this reader does not read"};
+        body.behaviour = b.character();
+        if (b.bit())
+          throw OdPrcReadError{"topology stored before, which this reader does not read"};
+        b.expect(kTypeWireEdge);
+        if (b.bit())
+          throw OdPrcReadError{"named topology, which this reader does not read"};
+        if (b.bit())
+          throw OdPrcReadError{"a curve stored before, which this reader does not read"};
+        if (b.uint() != kTypePolyLine)
+          throw OdPrcReadError{"a curve other than a polyline, which this reader does not read"};
+        OdPrcPolyLine3d& line = body.curve;
+        if (b.bit())
+          throw OdPrcReadError{"named geometry, which this reader does not read"};
+        line.extendInfo = b.uint();
+        if (!b.bit())
+          throw OdPrcReadError{"a 2D curve, which this reader does not read"};
+        if (b.bit())
+          throw OdPrcReadError{"a transformed curve, which this reader does not read"};
+        line.start = b.dbl();
+        line.end = b.dbl();
+        line.coeffA = b.dbl();
+        line.coeffB = b.dbl();
+        const OdUInt32 points = b.count(6);
+        line.points.resize(points);
+        for (OdGePoint3d& p : line.points)
+        {
+          p.x = b.dbl();
+          p.y = b.dbl();
+          p.z = b.dbl();
+        }
+        body.hasTrim = b.bit();
+        if (body.hasTrim)
+        {
+          body.trimStart = b.dbl();
+          body.trimEnd = b.dbl();
+        }
+        c.bodies.push_back(body);
+      }
+      contexts.push_back(c);
+    }
+  }
+
+  // The kinds of each context's bodies, as the geometry holds them; no face graphics.
+  void extraGeometry(OdPrcBitReader& b, const OdPrcFileStructure& fs)
+  {
+    b.expect(kTypeExtraGeometry);
+    contentBase(b, nullptr, nullptr);
+    const OdArray<OdPrcTopoContext>& contexts = fs.fileStructureGeometry().topologicalContexts();
+    if (b.uint() != contexts.size())
+      throw OdPrcReadError{"extra geometry that differs from the geometry"};
+    for (const OdPrcTopoContext& c : contexts)
+    {
+      if (b.uint() != c.bodies.size())
+        throw OdPrcReadError{"extra geometry that differs from the geometry"};
+      for (OdUInt32 k = 0; k < c.bodies.size(); ++k)
+        if (b.uint() != kTypeSingleWireBody)
+          throw OdPrcReadError{"extra geometry that differs from the geometry"};
+      if (b.uint() != 0)
+        throw OdPrcReadError{"face graphics, which this reader does not read"};
+    }
   }
 
   void tessellation(OdPrcBitReader& b, OdPrcFileStructure& fs, const StructureLists& lists)

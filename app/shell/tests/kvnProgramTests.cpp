@@ -653,6 +653,29 @@ TEST(QuillonOrbisProgram, aMissingModuleIsSkippedAndStartUpGoesOn)
   EXPECT_TRUE(result.output.contains("kvnExporter")) << result.output.toStdString();
 }
 
+// The PRC library gone from the program folder: the exporter, which links
+// it for the 3D PDF, does not load, start-up goes on, and "exportpdf3d"
+// typed in a script says which module offers it and why that module is not
+// there, and writes no file.
+TEST(QuillonOrbisProgram, withoutThePrcLibraryExportPdf3dSaysWhyAndWritesNothing)
+{
+  ProgramRun run;
+  const QString program = run.programFolderWithout({"libOdPrc.so"});
+  const QString pdf = run.home() + "/site.pdf";
+  run.setScript({"exportpdf3d", pdf, "quit"});
+  const RunResult result = run.run(program, {}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  // The script's commands failed: the program ends with its error code.
+  EXPECT_EQ(result.exitCode, 1) << result.output.toStdString();
+  const int said = result.output.indexOf("\"exportpdf3d\" is a command of the module kvnExporter, which did not load");
+  ASSERT_GE(said, 0) << result.output.toStdString();
+  const QString line = result.output.mid(said).section('\n', 0, 0);
+  EXPECT_TRUE(line.contains("libOdPrc.so")) << line.toStdString();
+  EXPECT_FALSE(result.output.contains("Unknown command \"EXPORTPDF3D\"")) << result.output.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+  EXPECT_TRUE(QDir(run.home()).entryList({"*.pdf"}, QDir::Files).isEmpty());
+}
+
 // The platform's variables outlive the run, and one edited in the settings
 // file between two runs is what the second run uses (and saves again).
 TEST(QuillonOrbisProgram, systemVariablesPersistBetweenTwoRuns)

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace kvn::pdf;
@@ -272,6 +275,87 @@ TEST_F(PrcSetupTest, TrianglesAreGroupedIntoFacesByColourThenAlpha)
       start += 6 * OdUInt32(c.faces[f].size());
     }
     EXPECT_EQ(pTess->triangulatedIndex().size(), 6 * list.size());
+  }
+}
+
+// The points and normals are merged as the tessellation's own exact merge
+// does it: every corner written out in face order, then `optimize` keeps
+// each triple of the very same doubles once, first seen first. Lists with
+// many distinct triples (the table grows), corners shared across faces,
+// and zeros of both signs, which are other doubles.
+TEST_F(PrcSetupTest, CornersAreMergedAsTheExactMergeDoes)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(TriangleInfoList&)> fill;
+  };
+  const Case cases[] = {
+    {"a strip in three colours",
+     [](TriangleInfoList& l) {
+       for (int i = 0; i < 3000; ++i)
+       {
+         const double x = i / 2, y = i % 2;
+         const OdGeVector3d n(0.0, 0.01 * (i % 7), 1.0);
+         const OdUInt8 c = OdUInt8(50 * ((i / 11) % 3));
+         appendTriangle(l, n, n, n, OdGePoint3d(x, y, 0), OdGePoint3d(x + 1, y, 0), OdGePoint3d(x, y + 1, 0.5 * (i % 3)), c,
+                        c, 9, (i % 5) ? 255 : 128);
+       }
+     }},
+    {"every corner its own",
+     [](TriangleInfoList& l) {
+       for (int i = 0; i < 2000; ++i)
+       {
+         const OdGeVector3d n(std::sin(i), std::cos(i), 0.5);
+         appendTriangle(l, n, -n, n * 2, OdGePoint3d(i, 0.5 * i, 3), OdGePoint3d(-i, i, 1e-3 * i), OdGePoint3d(i, i, i),
+                        OdUInt8(i % 4), 0, 0, 255);
+       }
+     }},
+    {"signed zeros",
+     [](TriangleInfoList& l) {
+       const OdGeVector3d up(0, 0, 1), down(-0.0, 0.0, 1);
+       appendTriangle(l, up, down, up, OdGePoint3d(0, 0, 0), OdGePoint3d(-0.0, 0, 0), OdGePoint3d(0, -0.0, 0), 1, 2, 3, 255);
+       appendTriangle(l, down, up, down, OdGePoint3d(-0.0, 0, 0), OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, -0.0), 1, 2, 3, 255);
+     }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TriangleInfoList list;
+    c.fill(list);
+    OdPrcFileStructurePtr pFs = OdPrcFileStructure::createObject();
+    OdPrcExportContextPtr pContext = OdPrcExportContext::createObject();
+    OdPrc3dTessPtr pTess = buildPrcTessellation(*pFs, list, *pContext);
+    // The same faces (by colour, then alpha, each in list order) with every
+    // corner written out, then merged.
+    std::vector<OdUInt32> order(list.size());
+    for (OdUInt32 i = 0; i < list.size(); ++i)
+      order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&list](OdUInt32 a, OdUInt32 b) {
+      return std::make_pair(list[a]->color.color(), list[a]->alpha) < std::make_pair(list[b]->color.color(), list[b]->alpha);
+    });
+    OdPrc3dTessPtr pAll = OdPrc3dTess::createObject();
+    for (OdUInt32 i : order)
+      for (int corner = 0; corner < 3; ++corner)
+      {
+        const OdUInt32 at = pAll->coordinates().size();
+        for (int j = 0; j < 3; ++j)
+        {
+          pAll->normalCoordinate().push_back(float(list[i]->normals[corner][j]));
+          pAll->coordinates().push_back(list[i]->vertices[corner][j]);
+        }
+        pAll->triangulatedIndex().push_back(at);
+        pAll->triangulatedIndex().push_back(at);
+      }
+    pAll->optimize(0.0);
+    const auto bits = [](const OdPrcDoubleArray& a) {
+      return std::vector<OdUInt64>(reinterpret_cast<const OdUInt64*>(a.getPtr()),
+                                   reinterpret_cast<const OdUInt64*>(a.getPtr()) + a.size());
+    };
+    EXPECT_EQ(bits(pTess->coordinates()), bits(pAll->coordinates()));
+    EXPECT_EQ(bits(pTess->normalCoordinate()), bits(pAll->normalCoordinate()));
+    EXPECT_TRUE(pTess->triangulatedIndex() == pAll->triangulatedIndex());
+    EXPECT_LT(pTess->coordinates().size(), 9 * list.size() + 1);
   }
 }
 

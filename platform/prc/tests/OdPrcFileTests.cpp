@@ -377,3 +377,84 @@ TEST_F(PrcFileTest, APrototypePastTheOtherStructuresOccurrencesIsRefused)
   EXPECT_TRUE(readBack(spoilt, &error).isNull());
   EXPECT_EQ(error, OD_T("a prototype that does not exist"));
 }
+
+// Lines as wire bodies: every field of the context, the body and its
+// polyline read back; a curve without a body stays without one; the writer
+// refuses a curve naming a body the geometry does not hold.
+TEST_F(PrcFileTest, WireBodiesOfPolylinesReadBackWithEveryField)
+{
+  OdPrcFilePtr pFile = sampleFile();
+  OdPrcFileStructure& b = *pFile->fileStructures()[1];
+  OdPrcTopoContext context;
+  context.behaviour = 3;
+  context.granularity = 0.5;
+  context.tolerance = 1e-6;
+  context.hasSmallestThickness = true;
+  context.smallestThickness = 0.25;
+  context.hasScale = true;
+  context.scale = 1000.0;
+  OdPrcSingleWireBody body;
+  body.behaviour = 1;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(2.5, 0, -1), OdGePoint3d(2.5, 4, 1e9)})
+    body.curve.points.push_back(p);
+  body.curve.start = 0.0;
+  body.curve.end = 2.0;
+  body.curve.coeffA = 0.5;
+  body.curve.coeffB = 0.125;
+  body.curve.extendInfo = 2;
+  body.hasTrim = true;
+  body.trimStart = 0.25;
+  body.trimEnd = 1.75;
+  context.bodies.push_back(body);
+  b.fileStructureGeometry().topologicalContexts().push_back(context);
+  OdPrcPartDefinition* part = dynamic_cast<OdPrcPartDefinition*>(b.fileStructureTree().partDefinition()[0].openObject());
+  ASSERT_NE(part, nullptr);
+  OdPrcWireCurvePtr edge = OdPrcWireCurve::createObject();
+  edge->representationItemContent().name().setName(OD_T("Edge"));
+  edge->representationItemContent().graphics().setLineStyle(b.fileStructureGlobals().category1LineStyles()[0]);
+  edge->setWireBody(0, 0);
+  part->representationItem().push_back(b.addObject(edge));
+  part->representationItem().push_back(b.addObject(OdPrcWireCurve::createObject()));
+
+  OdPrcFilePtr read = readBack(bytesOf(*pFile));
+  ASSERT_FALSE(read.isNull());
+  const OdPrcFileStructure& r = *read->fileStructures()[1];
+  EXPECT_TRUE(read->fileStructures()[0]->fileStructureGeometry().topologicalContexts().isEmpty());
+  ASSERT_EQ(r.fileStructureGeometry().topologicalContexts().size(), 1u);
+  const OdPrcTopoContext& c = r.fileStructureGeometry().topologicalContexts()[0];
+  EXPECT_EQ(c.behaviour, 3);
+  EXPECT_EQ(c.granularity, 0.5);
+  EXPECT_EQ(c.tolerance, 1e-6);
+  EXPECT_TRUE(c.hasSmallestThickness && c.hasScale);
+  EXPECT_EQ(c.smallestThickness, 0.25);
+  EXPECT_EQ(c.scale, 1000.0);
+  ASSERT_EQ(c.bodies.size(), 1u);
+  const OdPrcSingleWireBody& rb = c.bodies[0];
+  EXPECT_EQ(rb.behaviour, 1);
+  EXPECT_TRUE(rb.curve.points == body.curve.points);
+  EXPECT_EQ(rb.curve.start, 0.0);
+  EXPECT_EQ(rb.curve.end, 2.0);
+  EXPECT_EQ(rb.curve.coeffA, 0.5);
+  EXPECT_EQ(rb.curve.coeffB, 0.125);
+  EXPECT_EQ(rb.curve.extendInfo, 2u);
+  EXPECT_TRUE(rb.hasTrim);
+  EXPECT_EQ(rb.trimStart, 0.25);
+  EXPECT_EQ(rb.trimEnd, 1.75);
+  const OdPrcPartDefinition* readPart = dynamic_cast<OdPrcPartDefinition*>(r.fileStructureTree().partDefinition()[0].openObject());
+  ASSERT_NE(readPart, nullptr);
+  ASSERT_EQ(readPart->representationItem().size(), 3u);
+  const OdPrcWireCurve* readEdge = dynamic_cast<OdPrcWireCurve*>(readPart->representationItem()[1].openObject());
+  const OdPrcWireCurve* bare = dynamic_cast<OdPrcWireCurve*>(readPart->representationItem()[2].openObject());
+  ASSERT_TRUE(readEdge && bare);
+  EXPECT_EQ(readEdge->representationItemContent().name().name(), OD_T("Edge"));
+  EXPECT_EQ(readEdge->representationItemContent().graphics().lineStyle(), r.fileStructureGlobals().category1LineStyles()[0]);
+  EXPECT_TRUE(readEdge->hasWireBody());
+  EXPECT_EQ(readEdge->contextIndex(), 0u);
+  EXPECT_EQ(readEdge->bodyIndex(), 0u);
+  EXPECT_FALSE(bare->hasWireBody());
+
+  edge->setWireBody(0, 1);
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+  EXPECT_THROW(pFile->writeFile(stream), OdError);
+  EXPECT_EQ(stream->length(), 0u);
+}

@@ -1,7 +1,6 @@
 // PRC files another program wrote (fixtures/README.md): read with the
-// occurrences, their placements, the triangles and the colours it wrote,
-// and the cube written again with that program's bytes for the sections
-// this model holds whole.
+// occurrences, their placements, the triangles, the lines and the colours
+// it wrote, and each written again with that program's bytes.
 #include "OdPrcFile.h"
 #include "OdPrcTestFixture.h"
 
@@ -273,7 +272,7 @@ TEST_F(PrcFixtureTest, GroupsAreOccurrencesWithTheirLocations)
 // schema, every section in the same encodings and compressed the same.
 TEST_F(PrcFixtureTest, WrittenAgainEachFileIsItsWritersBytes)
 {
-  for (const char* name : {"cube.prc", "surface.prc", "groups.prc"})
+  for (const char* name : {"cube.prc", "surface.prc", "groups.prc", "lines.prc"})
   {
     SCOPED_TRACE(name);
     const std::string theirs = fixture(name);
@@ -316,5 +315,99 @@ TEST_F(PrcFixtureTest, DamagedSectionsAreRefusedWhole)
     OdString error;
     EXPECT_TRUE(OdPrcFile::readFile(c.bytes.data(), c.bytes.size(), error).isNull());
     EXPECT_FALSE(error.isEmpty());
+  }
+}
+
+// The path's three segments and its end point, each a curve of its own wire
+// body: one edge along a polyline of two points, blue by its line style's
+// colour. The points are the path's corners as the writer placed them.
+TEST_F(PrcFixtureTest, LinesAreWireBodiesOfPolylines)
+{
+  OdPrcFilePtr pFile = readFixture("lines.prc");
+  ASSERT_FALSE(pFile.isNull());
+  const OdPrcFileStructure& fs = onlyStructure(*pFile);
+  const OdPrcProductOccurrence* root = open<OdPrcProductOccurrence>(fs.fileStructureTree().internalData().getRootProductOccurrence());
+  ASSERT_NE(root, nullptr);
+  const OdPrcPartDefinition* part =
+    open<OdPrcPartDefinition>(root->referencesOfProductOccurrence().getCorrespondingPartDefinition());
+  ASSERT_NE(part, nullptr);
+  const OdArray<OdPrcTopoContext>& contexts = fs.fileStructureGeometry().topologicalContexts();
+  ASSERT_EQ(contexts.size(), 1u);
+  ASSERT_EQ(part->representationItem().size(), 4u);
+  ASSERT_EQ(contexts[0].bodies.size(), 4u);
+  std::vector<OdGePoint3d> ends;
+  for (OdUInt32 i = 0; i < 4; ++i)
+  {
+    SCOPED_TRACE(i);
+    const OdPrcWireCurve* curve = open<OdPrcWireCurve>(part->representationItem()[i]);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(curve->hasWireBody());
+    EXPECT_EQ(curve->contextIndex(), 0u);
+    EXPECT_EQ(curve->bodyIndex(), i);
+    const OdPrcCategory1LineStyle* style =
+      open<OdPrcCategory1LineStyle>(curve->representationItemContent().graphics().lineStyle());
+    ASSERT_NE(style, nullptr);
+    ASSERT_FALSE(style->isMaterial());
+    EXPECT_TRUE(fs.fileStructureGlobals().colors()[style->color()] == (OdPrcRgbColor{0, 0, 1}));
+    const OdPrcSingleWireBody& body = contexts[0].bodies[i];
+    EXPECT_FALSE(body.hasTrim);
+    ASSERT_EQ(body.curve.points.size(), 2u);
+    EXPECT_EQ(body.curve.start, 0.0);
+    EXPECT_EQ(body.curve.end, 1.0);
+    ends.push_back(body.curve.points[0]);
+    if (i > 0)
+    {
+      EXPECT_TRUE(body.curve.points[0] == contexts[0].bodies[i - 1].curve.points[1]);
+    }
+    if (i == 3)
+      ends.push_back(body.curve.points[1]);
+  }
+  // (0,0,0), (1,0,0), (1,1,0), (0,1,1) and the end again, scaled alike.
+  const double side = ends[1].x - ends[0].x;
+  ASSERT_GT(side, 0.0);
+  const double corners[][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 1}, {0, 1, 1}};
+  for (size_t k = 0; k < ends.size(); ++k)
+  {
+    const OdGeVector3d d = ends[k] - ends[0];
+    EXPECT_NEAR(d.x, corners[k][0] * side, 1e-9 * side) << k;
+    EXPECT_NEAR(d.y, corners[k][1] * side, 1e-9 * side) << k;
+    EXPECT_NEAR(d.z, corners[k][2] * side, 1e-9 * side) << k;
+  }
+}
+
+// Damaged geometry of the lines is refused whole with its reason: a
+// geometry section cut short, extra geometry listing other bodies than the
+// geometry holds, and a curve naming a body that is not there.
+TEST_F(PrcFixtureTest, DamagedWireGeometryIsRefusedWhole)
+{
+  const std::string lines = fixture("lines.prc");
+  // The same file written with its last body gone (its curve left without one).
+  OdPrcFilePtr pFile = readFixture("lines.prc");
+  ASSERT_FALSE(pFile.isNull());
+  OdPrcFileStructure& fs = onlyStructure(*pFile);
+  fs.fileStructureGeometry().topologicalContexts()[0].bodies.removeLast();
+  const OdPrcPartDefinition* part = open<OdPrcPartDefinition>(fs.fileStructureTree().partDefinition()[0]);
+  ASSERT_NE(part, nullptr);
+  open<OdPrcWireCurve>(part->representationItem()[3])->clearWireBody();
+  const std::string fewer = bytesOf(*pFile);
+  const std::string geometry = inflated(lines, 4);
+  struct Case
+  {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+    {"the geometry cut short", withSection(lines, 4, geometry.substr(0, geometry.size() / 2)), "end"},
+    {"extra geometry of fewer bodies", withSection(lines, 5, inflated(fewer, 5)), "extra geometry"},
+    {"a curve of a body not held", withSection(withSection(lines, 4, inflated(fewer, 4)), 5, inflated(fewer, 5)),
+     "wire body that does not exist"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdString error;
+    EXPECT_TRUE(OdPrcFile::readFile(c.bytes.data(), c.bytes.size(), error).isNull());
+    EXPECT_NE(error.toQString().toStdString().find(c.reason), std::string::npos) << error.toQString().toStdString();
   }
 }
