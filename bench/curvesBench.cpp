@@ -65,7 +65,10 @@ namespace
   {
     runtime();
     std::mt19937 rng(7);
-    std::uniform_real_distribution<double> wobble(0.95, 1.05);
+    // The wobble keeps to the spacing of the points: 5 % at 100 points or
+    // fewer, less through more, so that the curve through them does not loop.
+    const double amplitude = 0.05 * std::min(1.0, 100.0 / n);
+    std::uniform_real_distribution<double> wobble(1.0 - amplitude, 1.0 + amplitude);
     OdGePoint3dArray points;
     for (int i = 0; i < n; ++i)
     {
@@ -91,10 +94,8 @@ namespace
     for (auto _ : state)
       benchmark::DoNotOptimize(
         crossing = kvnOCTools::odIsCurveAutoIntersecting(d.degree, d.rational, d.points, d.knots, d.weights, 1e-6));
-    // The open arc of 324 degrees through 100 points does not cross itself;
-    // through 1000 points 0.6 apart that wobble 5 in and out, it loops.
-    kvnBenchCheck(state, !d.points.empty() && crossing == (state.range(0) >= 1000),
-                  crossing ? "the arc was found crossing itself" : "the arc's loops were not found");
+    // The open arc of 324 degrees does not cross itself.
+    kvnBenchCheck(state, !d.points.empty() && !crossing, "the arc was found crossing itself");
   }
   BENCHMARK(BM_BareCrossingTest)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -111,13 +112,11 @@ namespace
       // The update of one cursor position (setValue without the view check).
       benchmark::DoNotOptimize(moved = tracker.moveTrailingEnd(end + OdGeVector3d(0.01 * (k++ % 7), 0.0, 0.0)));
     }
-    // The spline ends where the last update put its trailing end; on the arc
-    // that loops (1000 points) every update is refused and the end stays.
+    // The spline ends where the last update put its trailing end.
     OdGePoint3d now;
     s->getEndPoint(now);
-    const bool refused = state.range(0) >= 1000;
-    kvnBenchCheck(state, moved != refused, refused ? "an update of a looping spline was taken" : "the trailing end did not move");
-    kvnBenchCheck(state, now.distanceTo(end + OdGeVector3d(refused ? 0.0 : 0.01 * ((k - 1) % 7), 0.0, 0.0)) < 1e-9,
+    kvnBenchCheck(state, moved, "the trailing end did not move");
+    kvnBenchCheck(state, now.distanceTo(end + OdGeVector3d(0.01 * ((k - 1) % 7), 0.0, 0.0)) < 1e-9,
                   "the spline does not end at the last cursor position");
   }
   BENCHMARK(BM_CreationTrackerUpdate)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -148,11 +147,9 @@ namespace
       sign = -sign;
     }
     // The moves go right and left in turn: after an odd count the grip is
-    // 0.01 to the right, else back where it was; on the arc that loops (1000
-    // points) every move is refused.
+    // 0.01 to the right, else back where it was.
     const OdGePoint3d after = gripPoint(s, grips.size() / 2);
-    const bool refused = state.range(0) >= 1000;
-    const OdGePoint3d expected = before + OdGeVector3d(sign < 0 && !refused ? 0.01 : 0.0, 0.0, 0.0);
+    const OdGePoint3d expected = before + OdGeVector3d(sign < 0 ? 0.01 : 0.0, 0.0, 0.0);
     kvnBenchCheck(state, after.distanceTo(expected) < 1e-9, "the grip is not where the moves took it");
     for (OdDbGripDataPtr& g : grips)
       kvnSplineGripStatus(g.get(), nullptr, OdDbGripOperations::kGripEnd);

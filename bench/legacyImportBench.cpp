@@ -21,10 +21,16 @@
 #include <rapidjson/reader.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <map>
+#include "OdRxClass.h"
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -110,16 +116,34 @@ struct NullHandler : rapidjson::BaseReaderHandler<rapidjson::UTF16<char16_t>, Nu
   bool Default() { return true; }
 };
 
+// The entities of the plan whose index modulo 4 is `kind` (0 lines, 1 arcs,
+// 2 polygons, 3 points).
+long long entitiesOfKind(int kind) { return (entityCount() - kind + 3) / 4; }
+
+// The entities in a drawing's model space by class name.
+std::map<std::string, long long> modelSpaceEntities(OdDbDatabase* pDb)
+{
+  std::map<std::string, long long> kinds;
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    ++kinds[OdString(it->entity()->isA()->name()).toUtf8()];
+  return kinds;
+}
+
 void BM_ReadText(benchmark::State& state)
 {
   planFile();
+  long long size = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(planText().size());
+    benchmark::DoNotOptimize(size = planText().size());
+  // The file is ASCII: a character a byte.
+  kvnBenchExpect(state, "characters", size, QFileInfo(planFile()).size());
 }
 
 void BM_BareSaxPass(benchmark::State& state)
 {
   const QString text = planText();
+  long long consumed = 0;
   for (auto _ : state)
   {
     typedef rapidjson::UTF16<char16_t> Utf16;
@@ -128,30 +152,42 @@ void BM_BareSaxPass(benchmark::State& state)
     NullHandler handler;
     if (json.Parse<rapidjson::kParseIterativeFlag>(stream, handler).IsError())
       std::abort();
+    consumed = (long long)stream.Tell();
   }
+  // The pass read the whole text.
+  kvnBenchExpect(state, "characters read", consumed, text.size());
 }
 
 void BM_ReaderIntoLists(benchmark::State& state)
 {
   const QString text = planText();
+  std::vector<long long> counts(5, -1);
   for (auto _ : state)
   {
     CQlnImporterFromJson reader;
     readLegacyDocument(reinterpret_cast<const char16_t*>(text.utf16()), reader);
     benchmark::DoNotOptimize(reader.lines.data());
     state.PauseTiming();
+    counts = {(long long)reader.lines.size(), (long long)reader.arcs.size(), (long long)reader.polygons.size(),
+              (long long)reader.points.size(), (long long)reader.layers.size()};
     {
       CQlnImporterFromJson gone;
       std::swap(gone.polygons, reader.polygons);
     }
     state.ResumeTiming();
   }
+  // Every entity in its list.
+  const char* kinds[] = {"lines", "arcs", "polygons", "points"};
+  for (int k = 0; k < 4; ++k)
+    kvnBenchExpect(state, kinds[k], counts[size_t(k)], entitiesOfKind(k));
+  kvnBenchExpect(state, "layers", counts[4], 50);
 }
 
 void BM_WholeImport(benchmark::State& state)
 {
   runtime();
   const QString text = planText();
+  std::map<std::string, long long> entities;
   for (auto _ : state)
   {
     OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
@@ -161,14 +197,23 @@ void BM_WholeImport(benchmark::State& state)
         std::abort();
     }
     state.PauseTiming();
+    entities = modelSpaceEntities(pDb);
     pDb.release();
     state.ResumeTiming();
   }
+  // Each entity of the plan as its kind, and the import's one reference of
+  // its "LINES" block.
+  const char* classes[] = {"OdDbLine", "OdDbArc", "OdDbPolyline", "OdDbPoint"};
+  for (int k = 0; k < 4; ++k)
+    kvnBenchExpect(state, classes[k], entities[classes[k]], entitiesOfKind(k));
+  kvnBenchExpect(state, "block references", entities["OdDbBlockReference"], 1);
+  kvnBenchExpect(state, "kinds of entity", (long long)entities.size(), 5);
 }
 
 void BM_PlainAppend(benchmark::State& state)
 {
   runtime();
+  std::map<std::string, long long> entities;
   for (auto _ : state)
   {
     OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
@@ -182,9 +227,12 @@ void BM_PlainAppend(benchmark::State& state)
     }
     state.PauseTiming();
     space.release();
+    entities = modelSpaceEntities(pDb);
     pDb.release();
     state.ResumeTiming();
   }
+  kvnBenchExpect(state, "lines appended", entities["OdDbLine"], entityCount());
+  kvnBenchExpect(state, "kinds of entity", (long long)entities.size(), 1);
 }
 } // namespace
 

@@ -13,7 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -145,9 +149,41 @@ QImage plainLoop(const QString& path, bool rle)
   return image;
 }
 
+// The image the files were written from, top row first: the texels in the
+// order the file holds them, bottom row first.
+QImage writtenImage(bool rle)
+{
+  std::vector<quint16> texels;
+  texels.reserve(size_t(kSize) * kSize);
+  if (!rle)
+    for (int i = 0; i < kSize * kSize; ++i)
+      texels.push_back(texel(i / 3));
+  else
+    for (int left = kSize * kSize, i = 0; left > 0; ++i)
+    {
+      const int count = std::min(left, 1 + (i * 37) % 128);
+      for (int k = 0; k < count; ++k)
+        texels.push_back(texel(i % 2 ? i : i + k));
+      left -= count;
+    }
+  QImage image(kSize, kSize, QImage::Format_RGB555);
+  for (int r = 0; r < kSize; ++r)
+    std::memcpy(image.scanLine(kSize - 1 - r), texels.data() + size_t(r) * kSize, kSize * 2);
+  return image;
+}
+
+void expectWrittenImage(benchmark::State& state, const QImage& image, bool rle)
+{
+  kvnBenchCheck(state, !image.isNull() && image.size() == QSize(kSize, kSize), "the image is not 4096 by 4096");
+  kvnBenchCheck(state, image.convertToFormat(QImage::Format_RGB555) == writtenImage(rle),
+                "the image's pixels are not the file's");
+}
+
 void BM_LoadTgaFile(benchmark::State& state)
 {
   const QByteArray path = (state.range(0) ? files().rle : files().plain).toUtf8();
+  QImage last;
+  long long round = 0;
   for (auto _ : state)
   {
     bool ok = false;
@@ -156,17 +192,33 @@ void BM_LoadTgaFile(benchmark::State& state)
     if (image.isNull())
       state.SkipWithError("no image");
     benchmark::DoNotOptimize(image.constBits());
+    if (++round == (long long)state.max_iterations)
+    {
+      state.PauseTiming();
+      last = image;
+      state.ResumeTiming();
+    }
   }
+  expectWrittenImage(state, last, state.range(0));
 }
 
 void BM_PlainLoop(benchmark::State& state)
 {
   const QString path = state.range(0) ? files().rle : files().plain;
+  QImage last;
+  long long round = 0;
   for (auto _ : state)
   {
     QImage image = plainLoop(path, state.range(0));
     benchmark::DoNotOptimize(image.constBits());
+    if (++round == (long long)state.max_iterations)
+    {
+      state.PauseTiming();
+      last = image;
+      state.ResumeTiming();
+    }
   }
+  expectWrittenImage(state, last, state.range(0));
 }
 } // namespace
 

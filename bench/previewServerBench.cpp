@@ -22,9 +22,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string>
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -90,9 +95,33 @@ void BM_ThumbnailJob(benchmark::State& state)
   };
   // The first job of a size sets the session up: not what a gallery's jobs pay.
   job();
+  int result = -1;
+  long long round = 0;
   for (auto _ : state)
-    if (job() != 0)
+  {
+    if (++round == (long long)state.max_iterations)
+    {
+      state.PauseTiming();
+      QFile::remove(QString::fromUtf8(output));
+      state.ResumeTiming();
+    }
+    result = job();
+    if (result != 0)
       state.SkipWithError("the job failed");
+  }
+  // The last job saved the brick ball: a thumbnail of the size, not of one colour.
+  const QImage thumbnail(QString::fromUtf8(output));
+  kvnBenchExpect(state, "the last job's result", result, 0);
+  kvnBenchCheck(state, thumbnail.size() == QSize(kSide, kSide), "the last job saved no thumbnail of its size");
+  int darkest = 255, brightest = 0;
+  for (int y = 0; y < thumbnail.height(); ++y)
+    for (int x = 0; x < thumbnail.width(); ++x)
+    {
+      const int g = qGray(thumbnail.pixel(x, y));
+      darkest = std::min(darkest, g);
+      brightest = std::max(brightest, g);
+    }
+  kvnBenchCheck(state, brightest - darkest > 25, "the thumbnail is of one colour");
 }
 BENCHMARK(BM_ThumbnailJob)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -130,6 +159,24 @@ void BM_BarePasses(benchmark::State& state)
     benchmark::DoNotOptimize(pixels.data());
   }
   state.counters["passes/s"] = benchmark::Counter(6.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+  // The last round rendered six passes of the ball: finite colours, not one.
+  {
+    size_t size = 0;
+    pvrFrameBufferGetInfo(scene.frameBuffer, PVR_FRAMEBUFFER_DATA, 0, nullptr, &size);
+    std::vector<float> raw(size / 4);
+    pvrFrameBufferGetInfo(scene.frameBuffer, PVR_FRAMEBUFFER_DATA, size, raw.data(), nullptr);
+    kvnBenchExpect(state, "passes", raw.size() > 3 ? (long long)std::lround(raw[3]) : -1, 6);
+  }
+  float lowest = 1e30f, highest = -1e30f;
+  bool finite = true;
+  for (size_t i = 0; i < pixels.size(); i += 4)
+  {
+    finite = finite && std::isfinite(pixels[i]);
+    lowest = std::min(lowest, pixels[i]);
+    highest = std::max(highest, pixels[i]);
+  }
+  kvnBenchCheck(state, finite && highest - lowest > 0.1f,
+                "the resolved frame's red lies from " + std::to_string(lowest) + " to " + std::to_string(highest));
   for (pvr_object o : created)
     pvrObjectDelete(o);
 }
@@ -148,7 +195,7 @@ void BM_JobsWithinOneSecond(benchmark::State& state)
     return timer.elapsed();
   };
   const bool context = true;
-  int jobs = 0, reached = 0;
+  int jobs = 0, reached = 0, lastResult = -1, lastPasses = 0;
   for (auto _ : state)
   {
     int passes = 0;
@@ -165,8 +212,13 @@ void BM_JobsWithinOneSecond(benchmark::State& state)
     ++jobs;
     reached += result == 0 && passes >= 6 ? 1 : 0;
     state.counters["passes in the budget"] = passes;
+    lastResult = result;
+    lastPasses = passes;
   }
   state.counters["share reaching 6 passes"] = double(reached) / std::max(1, jobs);
+  // How many passes fit depends on the machine; that the job ended with one does not.
+  kvnBenchExpect(state, "the last job's result", lastResult, 0);
+  kvnBenchCheck(state, lastPasses >= 1, "the last job rendered no pass");
 }
 BENCHMARK(BM_JobsWithinOneSecond)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -206,6 +258,20 @@ LookupTree& tree()
   return t;
 }
 
+// Each name found at its place: tile_a_b_c.png in group a, set b.
+void expectFound(benchmark::State& state, const QStringList& found)
+{
+  const LookupTree& t = tree();
+  int right = 0;
+  for (int i = 0; i < t.names.size() && i < found.size(); ++i)
+  {
+    const QStringList parts = t.names[i].split(QLatin1Char('_'));
+    const QString expected = QStringLiteral("%1/group%2/set%3/maps/%4").arg(t.root, parts[1], parts[2], t.names[i]);
+    right += QDir::cleanPath(found[i]) == expected ? 1 : 0;
+  }
+  kvnBenchExpect(state, "names found at their place", right, t.names.size());
+}
+
 void BM_FindImageFile(benchmark::State& state)
 {
   LookupTree& t = tree();
@@ -216,30 +282,46 @@ void BM_FindImageFile(benchmark::State& state)
   s.currentMaterialFile.clear();
   qunsetenv("MDL_SYSTEM_PATH");
   qunsetenv("MDL_USER_PATH");
+  QStringList all;
   for (auto _ : state)
+  {
+    all.clear();
     for (const QString& name : t.names)
     {
       QString found;
       if (!findImageFile(QStringLiteral("C:/old/") + name, found))
         state.SkipWithError("a name was not found");
+      all << found;
     }
+  }
   s.sessionPath = session;
   s.contentsPath = contents;
   s.currentMaterialFile = material;
+  expectFound(state, all);
 }
 BENCHMARK(BM_FindImageFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainWalk(benchmark::State& state)
 {
   LookupTree& t = tree();
+  QStringList all;
   for (auto _ : state)
+  {
+    all.clear();
     for (const QString& name : t.names)
     {
       QDirIterator it(t.root, QDir::Files, QDirIterator::Subdirectories);
+      QString found;
       while (it.hasNext())
         if (it.next().section(QLatin1Char('/'), -1).compare(name, Qt::CaseInsensitive) == 0)
+        {
+          found = it.filePath();
           break;
+        }
+      all << found;
     }
+  }
+  expectFound(state, all);
 }
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -252,13 +334,19 @@ void BM_FindProgram(benchmark::State& state)
     return;
   }
   LookupTree& t = tree();
+  QStringList all;
   for (auto _ : state)
+  {
+    all.clear();
     for (const QString& name : t.names)
     {
       QProcess process;
       process.start(find, {t.root, QStringLiteral("-iname"), name, QStringLiteral("-print"), QStringLiteral("-quit")});
       process.waitForFinished(-1);
+      all << QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
     }
+  }
+  expectFound(state, all);
 }
 BENCHMARK(BM_FindProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

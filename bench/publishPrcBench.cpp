@@ -33,10 +33,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "kvnBenchCheck.h"
 
 ODRX_DEFINE_MEMBERS_EX(kvnTestIfcEntity, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OD_T("KVNTESTIFCENTITY"), OD_T("publishPrcBench"));
@@ -225,36 +230,96 @@ void collectPlaced(TriangleInfoList& list)
   kvn::pdf::collectPlacedObjectTriangles(*object, *object, g_scene->m_pDb, kvn::pdf::TriangleColor(), list);
 }
 
-void BM_PlacedObjectTriangles(benchmark::State& state)
+// The sum of the triangles' corner coordinates.
+double fingerprint(const TriangleInfoList& list)
 {
+  double sum = 0;
+  for (unsigned i = 0; i < list.size(); ++i)
+    for (int c = 0; c < 3; ++c)
+      for (int k = 0; k < 3; ++k)
+        sum += list[i]->vertices[c][k];
+  return sum;
+}
+
+// The last round's triangles: the mesh's at every placement, with the
+// coordinates of the other way's.
+void expectPlacedTriangles(benchmark::State& state, size_t count, double sum, void (*other)(TriangleInfoList&))
+{
+  TriangleInfoList list;
+  other(list);
+  const double expected = fingerprint(list);
+  kvnBenchExpect(state, "triangles", (long long)count,
+                 (long long)(g_scene->transforms.size() * (g_scene->indices.size() / 4)));
+  kvnBenchCheck(state, std::fabs(sum - expected) <= 1e-6 * (std::fabs(expected) + 1.0),
+                "the triangles' coordinates add up to " + std::to_string(sum) + " for " + std::to_string(expected));
+}
+
+template <void (*Collect)(TriangleInfoList&), void (*Other)(TriangleInfoList&)>
+void timeTriangles(benchmark::State& state)
+{
+  size_t count = 0;
+  double sum = 0;
+  long long round = 0;
   for (auto _ : state)
   {
     TriangleInfoList list;
-    collectPlaced(list);
+    Collect(list);
     benchmark::DoNotOptimize(list.size());
+    if (++round == (long long)state.max_iterations)
+    {
+      state.PauseTiming();
+      count = list.size();
+      sum = fingerprint(list);
+      state.ResumeTiming();
+    }
   }
+  expectPlacedTriangles(state, count, sum, Other);
+}
+
+void BM_PlacedObjectTriangles(benchmark::State& state)
+{
+  timeTriangles<collectPlaced, plainLoop>(state);
   state.counters["meshes"] = double(g_scene->meshes);
   state.counters["placements"] = double(g_scene->placements);
 }
 
-void BM_PlacedObjectPlainLoop(benchmark::State& state)
+void BM_PlacedObjectPlainLoop(benchmark::State& state) { timeTriangles<plainLoop, collectPlaced>(state); }
+
+// The products' box: the strip at every product's place.
+OdGeExtents3d productsBox()
 {
-  for (auto _ : state)
-  {
-    TriangleInfoList list;
-    plainLoop(list);
-    benchmark::DoNotOptimize(list.size());
-  }
+  OdGeExtents3d box;
+  for (const OdGeMatrix3d& m : g_scene->productPlaces)
+    for (const OdGePoint3d& p : g_scene->product.vertexList)
+      box.addPoint(m * p);
+  return box;
+}
+
+// A written file of some size.
+void expectWritten(benchmark::State& state, const OdString& path)
+{
+  const QFileInfo file(path.toQString());
+  kvnBenchCheck(state, file.exists() && file.size() > 1000,
+                "the file " + path.toUtf8() + " holds " + std::to_string(file.size()) + " bytes");
 }
 
 void BM_WritePublishingPrc(benchmark::State& state)
 {
   const OdString path = OdString::fromQString(g_scene->dir.filePath(QStringLiteral("tree.prc")));
+  QFile::remove(path.toQString());
+  OdGeExtents3d box;
   for (auto _ : state)
-    benchmark::DoNotOptimize(kvn::pdf::writePublishingPrc(g_scene->tree, path, g_scene->m_pDb));
+    benchmark::DoNotOptimize(box = kvn::pdf::writePublishingPrc(g_scene->tree, path, g_scene->m_pDb));
+  // The model holds every product where it stands.
+  const OdGeExtents3d expected = productsBox();
+  kvnBenchCheck(state, box.isValidExtents() && box.minPoint().distanceTo(expected.minPoint()) < 1e-3 &&
+                         box.maxPoint().distanceTo(expected.maxPoint()) < 1e-3,
+                "the model's box is not the products'");
+  expectWritten(state, path);
 }
 
-void writeSingleStructure(const OdString& path)
+// Answers the triangles written.
+size_t writeSingleStructure(const OdString& path)
 {
   const PublishScene& s = *g_scene;
   const kvn::polymesh::VisualizationData& v = s.product;
@@ -276,13 +341,19 @@ void writeSingleStructure(const OdString& path)
     OdPrcBaseTessDataPtr(kvn::pdf::buildPrcTessellation(*structure, list, *s.m_pContext).get());
   OdStreamBufPtr stream = odrxSystemServices()->createFile(path, Oda::kFileWrite, Oda::kShareDenyNo, Oda::kCreateAlways);
   file->writeFile(stream.get(), OdPrcFileSettings());
+  return list.size();
 }
 
 void BM_WriteSingleStructure(benchmark::State& state)
 {
   const OdString path = OdString::fromQString(g_scene->dir.filePath(QStringLiteral("single.prc")));
+  QFile::remove(path.toQString());
+  size_t triangles = 0;
   for (auto _ : state)
-    writeSingleStructure(path);
+    triangles = writeSingleStructure(path);
+  kvnBenchExpect(state, "triangles written", (long long)triangles,
+                 (long long)(g_scene->productPlaces.size() * (g_scene->product.faceList.size() / 4)));
+  expectWritten(state, path);
 }
 
 // The same triangles both ways, before any time counts.

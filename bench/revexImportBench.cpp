@@ -25,6 +25,9 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <string>
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -79,22 +82,41 @@ const QStringList& searchFolders()
   return s_folders;
 }
 
+// The file of texture i in the last search folder.
+QString texturePath(int i)
+{
+  return searchFolders().last() + QStringLiteral("d%1/e%2/f/Tex%3.PNG").arg(49 - i % 50).arg(19 - i % 20).arg(i);
+}
+
+void expectTextures(benchmark::State& state, const QStringList& paths)
+{
+  int right = 0;
+  for (int i = 0; i < paths.size(); ++i)
+    right += QFileInfo(paths[i]).canonicalFilePath() == QFileInfo(texturePath(i)).canonicalFilePath() ? 1 : 0;
+  kvnBenchExpect(state, "textures found where they are", right, 200);
+}
+
 void BM_FixTexturesPath(benchmark::State& state)
 {
   const QStringList& folders = searchFolders();
+  QStringList resolved;
   for (auto _ : state)
   {
     kvn::revexImporter importer;
     int found = 0;
+    resolved.clear();
     for (int i = 0; i < 200; ++i)
     {
       QString diffuse = QStringLiteral("C:/textures/tex%1.png").arg(i);
       diffuse = importer.resolveTexturePath(folders, diffuse);
       found += QFileInfo(diffuse).isFile() ? 1 : 0;
+      resolved << diffuse;
     }
     if (found != 200)
       state.SkipWithError("not every texture was found");
   }
+  // Each name found as its own file deep in the last folder.
+  expectTextures(state, resolved);
 }
 
 void BM_FindPerName(benchmark::State& state)
@@ -105,13 +127,26 @@ void BM_FindPerName(benchmark::State& state)
     state.SkipWithError("no find");
     return;
   }
+  // Each name's answer goes to a file of its own, read after the loop.
+  const QString answers = folder().filePath(QStringLiteral("found"));
+  QDir().mkpath(answers);
   for (auto _ : state)
     for (int i = 0; i < 200; ++i)
     {
-      const QString command = QStringLiteral("find '%1' -iname 'tex%2.png' >/dev/null").arg(folders.last()).arg(i);
+      const QString command =
+        QStringLiteral("find '%1' -iname 'tex%2.png' >'%3/%2'").arg(folders.last()).arg(i).arg(answers);
       if (std::system(command.toLocal8Bit().constData()) != 0)
         state.SkipWithError("find failed");
     }
+  QStringList found;
+  for (int i = 0; i < 200; ++i)
+  {
+    QFile answer(answers + QStringLiteral("/%1").arg(i));
+    const QList<QByteArray> lines = answer.open(QIODevice::ReadOnly) ? answer.readAll().split('\n') : QList<QByteArray>();
+    // One path and the empty rest after its end of line.
+    found << (lines.size() == 2 && lines[1].isEmpty() ? QString::fromLocal8Bit(lines[0]) : QString());
+  }
+  expectTextures(state, found);
 }
 
 class NoMaterials : public IkvnPhysicsMaterialsModule
@@ -140,8 +175,10 @@ const QString& materialsPackage()
     m.open(QIODevice::WriteOnly);
     m.write(materialsFile());
     m.close();
+    // A model of no records: its record count, 0.
     QFile g(staging + QStringLiteral("/model.bin"));
     g.open(QIODevice::WriteOnly);
+    g.write(QByteArray(4, '\0'));
     g.close();
     const QString archive = folder().filePath(QStringLiteral("materials.revex"));
     QString error;
@@ -157,27 +194,43 @@ void BM_MaterialsImport(benchmark::State& state)
   LoadingOptions options;
   options.sourceFilename = materialsPackage();
   NoMaterials materials;
+  bool imported = false, placed = false;
+  QString failure;
   for (auto _ : state)
   {
     OdDbDatabasePtr pDb = odDbCreateDatabase(nullptr, OdDb::kMetric);
     kvn::revexImporter importer;
     importer.setMaterialService(&materials);
     OdDbObjectId id;
-    importer.import(options, pDb.get(), id);
+    imported = importer.import(options, pDb.get(), id);
+    failure = importer.lastFailure();
+    placed = !id.isNull();
   }
+  kvnBenchCheck(state, imported && placed, "the package was not imported: " + failure.toStdString());
 }
 
 void BM_MaterialsParseAlone(benchmark::State& state)
 {
   materialsPackage();
   const QString path = folder().filePath(QStringLiteral("package/model.materials"));
+  bool parsed = false;
+  int elements = 0;
+  long long round = 0;
   for (auto _ : state)
   {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     QDomDocument document;
-    benchmark::DoNotOptimize(document.setContent(&file));
+    benchmark::DoNotOptimize(parsed = document.setContent(&file));
+    if (++round == (long long)state.max_iterations)
+    {
+      state.PauseTiming();
+      elements = document.elementsByTagName(QStringLiteral("MaterialExport")).size();
+      state.ResumeTiming();
+    }
   }
+  kvnBenchCheck(state, parsed, "the materials file did not parse");
+  kvnBenchExpect(state, "materials", elements, 5000);
 }
 } // namespace
 

@@ -23,6 +23,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbPolyline.h"
 #include "OdDbServicesTestUtils.h"
+#include "OdError.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -76,7 +77,16 @@ kvnBenchBuildingScene* bldTheScene()
     if (!QCoreApplication::instance())
       new kvnTestApplication(argc, argv);
     scene = new kvnBenchBuildingScene;
-    if (!scene->start())
+    bool started = false;
+    try
+    {
+      started = scene->start();
+    }
+    catch (const OdError& e)
+    {
+      std::fprintf(stderr, "the terrain module did not load: %s\n", e.description().toUtf8().c_str());
+    }
+    if (!started)
       scene = nullptr;
   }
   return scene;
@@ -396,9 +406,12 @@ BENCHMARK(BM_GardenWall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterati
 namespace {
 
 // One run time for the fence, lawn, curb, hedge and cone cases; a class
-// another case registered first is left as it is.
+// another case registered first is left as it is. The scene's module loads
+// first, whichever case runs first: its classes are the module's own, as in
+// the program (a class registered here first would fail the module's load).
 OdDbRuntimeScope& siteObjectScope()
 {
+  bldTheScene();
   static OdDbRuntimeScope scope;
   static const bool classes = [] {
     if (!kvnDbXSpline::desc())

@@ -22,6 +22,7 @@
 #include "OdRxSystemServices.h"
 #include "OdStaticRxObject.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -32,12 +33,18 @@
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+
+#include "kvnBenchCheck.h"
 
 namespace {
 
@@ -76,6 +83,8 @@ kvnDbConePtr placed(OdDbDatabase* pDb, const Shape& s, double perMetre)
   return cone;
 }
 
+double meshedTriangles(const TopoDS_Shape& solid);
+
 int triangles(const kvnIOcSolid* solid)
 {
   int n = 0;
@@ -88,6 +97,78 @@ int triangles(const kvnIOcSolid* solid)
   return n;
 }
 
+// The box of the built meshes' vertices.
+OdGeExtents3d meshBox(const kvnIOcSolid* solid)
+{
+  OdGeExtents3d box;
+  for (int i = 0; i < solid->meshManager().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (solid->meshManager().getMeshAt(i, mesh) && !mesh.isNull())
+      for (const kvn::polymesh::Vertex& v : mesh->getVertices())
+        box.addPoint(v.getPosition());
+  }
+  return box;
+}
+
+// The box of a shape's meshed nodes.
+OdGeExtents3d nodeBox(const TopoDS_Shape& shape)
+{
+  OdGeExtents3d box;
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
+  {
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(TopoDS::Face(it.Current()), location);
+    if (t.IsNull())
+      continue;
+    for (int i = 1; i <= t->NbNodes(); ++i)
+    {
+      const gp_Pnt p = t->Node(i).Transformed(location.Transformation());
+      box.addPoint(OdGePoint3d(p.X(), p.Y(), p.Z()));
+    }
+  }
+  return box;
+}
+
+// Fails the case unless the box `got` is the shape's box within `tolerance`.
+void expectBox(benchmark::State& state, const char* what, const OdGeExtents3d& got, const TopoDS_Shape& shape,
+               double tolerance)
+{
+  Bnd_Box box;
+  BRepBndLib::AddOptimal(shape, box, false, false);
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  const OdGePoint3d &lo = got.minPoint(), &hi = got.maxPoint();
+  const double off = std::max({std::fabs(lo.x - x0), std::fabs(lo.y - y0), std::fabs(lo.z - z0), std::fabs(hi.x - x1),
+                               std::fabs(hi.y - y1), std::fabs(hi.z - z1)});
+  kvnBenchCheck(state, got.isValidExtents() && off <= tolerance,
+                std::string(what) + " lie " + std::to_string(off) + " off the shape's box");
+}
+
+// The cone or cylinder the benchmark's numbers make, at the origin, z up.
+TopoDS_Shape coneShape(const Shape& s, double perMetre)
+{
+  const gp_Ax2 axes(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  return s.top == s.bottom ? BRepPrimAPI_MakeCylinder(axes, s.top * perMetre, s.height * perMetre).Shape()
+                           : BRepPrimAPI_MakeCone(axes, s.bottom * perMetre, s.top * perMetre, s.height * perMetre).Shape();
+}
+
+// The cone's meshes after the loop: over the cone's box and, but for the thin
+// cone (whose deflection the build holds to its size), the triangles of Open
+// CASCADE's mesher at the build's deflection.
+void expectBuiltCone(benchmark::State& state, const kvnDbCone* cone, const Shape& s, double perMetre)
+{
+  const TopoDS_Shape shape = coneShape(s, perMetre);
+  if (&s != &kThinCone)
+  {
+    BRepMesh_IncrementalMesh mesher(shape, 0.003 * perMetre, false, kvnDbCone::kAngularDeflection);
+    kvnBenchExpect(state, "triangles", triangles(cone), (long long)meshedTriangles(shape));
+  }
+  else
+    kvnBenchCheck(state, triangles(cone) > 0, "the build made no triangles");
+  expectBox(state, "the meshes", meshBox(cone), shape, std::min(0.006, 0.1 * s.bottom) * perMetre);
+}
+
 void build(benchmark::State& state, const Shape& s)
 {
   runtime();
@@ -98,6 +179,7 @@ void build(benchmark::State& state, const Shape& s)
   for (auto _ : state)
     cone->Build(true);
   state.counters["triangles"] = triangles(cone);
+  expectBuiltCone(state, cone, s, perMetre);
 }
 
 void filing(benchmark::State& state, const Shape& s)
@@ -105,15 +187,32 @@ void filing(benchmark::State& state, const Shape& s)
   runtime();
   const OdDb::UnitsValue units = kUnits[state.range(0)];
   OdDbDatabasePtr pDb = drawing(units);
-  kvnDbConePtr cone = placed(pDb, s, kvnFieldEntityUnitTransform::getAbsoluteValue(units));
+  const double perMetre = kvnFieldEntityUnitTransform::getAbsoluteValue(units);
+  kvnDbConePtr cone = placed(pDb, s, perMetre);
   cone->Build(true);
+  // The bare entity's filing, without the meshes.
+  OdSmartPtr<OdDbTaggedFiler> bare = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
+  placed(pDb, s, perMetre)->dwgOutFields(bare);
+  OdUInt64 size = 0;
   for (auto _ : state)
   {
     OdSmartPtr<OdDbTaggedFiler> filer = OdDbTaggedFiler::create(OdDb::kCopyFiler, pDb);
     cone->dwgOutFields(filer);
-    benchmark::DoNotOptimize(filer->tell());
+    benchmark::DoNotOptimize(size = filer->tell());
   }
   state.counters["triangles"] = triangles(cone);
+  // The last filing holds the meshes: three coordinates of 8 bytes a vertex
+  // at least, beyond the bare entity's fields.
+  OdUInt64 vertices = 0;
+  for (int i = 0; i < cone->meshManager().getMeshCount(); ++i)
+  {
+    kvnDbPolyMeshPtr mesh;
+    if (cone->meshManager().getMeshAt(i, mesh) && !mesh.isNull())
+      vertices += mesh->getVertices().size();
+  }
+  kvnBenchCheck(state, vertices > 0 && size >= bare->tell() + 24 * vertices,
+                "the filing takes " + std::to_string(size) + " bytes for " + std::to_string(vertices) + " vertices");
+  expectBuiltCone(state, cone, s, perMetre);
 }
 
 // Triangles of a meshed shape, with a loop over its nodes.
@@ -142,6 +241,7 @@ void bareMesher(benchmark::State& state, const Shape& s)
   const double perMetre = kvnFieldEntityUnitTransform::getAbsoluteValue(units);
   const gp_Ax2 axes(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
   long tris = 0;
+  TopoDS_Shape last;
   for (auto _ : state)
   {
     TopoDS_Shape solid =
@@ -149,8 +249,16 @@ void bareMesher(benchmark::State& state, const Shape& s)
                         : BRepPrimAPI_MakeCone(axes, s.bottom * perMetre, s.top * perMetre, s.height * perMetre).Shape();
     BRepMesh_IncrementalMesh mesher(solid, 0.003 * perMetre, false, kvnDbCone::kAngularDeflection);
     tris = long(meshedTriangles(solid));
+    last = solid;
   }
   state.counters["triangles"] = double(tris);
+  // As many triangles as the cone's own build, over the cone's box.
+  runtime();
+  OdDbDatabasePtr pDb = drawing(units);
+  kvnDbConePtr cone = placed(pDb, s, perMetre);
+  cone->Build(true);
+  kvnBenchExpect(state, "triangles", tris, triangles(cone));
+  expectBox(state, "the nodes", nodeBox(last), coneShape(s, perMetre), 0.006 * perMetre);
 }
 
 typedef kvnParametricSolid<OdDbEntity> Solid;
@@ -247,6 +355,9 @@ void BM_PrimitiveBuild(benchmark::State& state)
     solid->Build(true);
   state.SetLabel(OdString(entity->isA()->name()).toUtf8().c_str());
   state.counters["triangles"] = triangles(solid);
+  // Meshes over the primitive's box, within the deflection.
+  kvnBenchCheck(state, triangles(solid) > 0, "the build made no triangles");
+  expectBox(state, "the meshes", meshBox(solid), p.shape(inUnit(solid, p.metres, perMetre)), 0.06 * perMetre);
 }
 
 // The same shape meshed by Open CASCADE alone at the primitives' 3 cm and angle.
@@ -258,14 +369,18 @@ void BM_PrimitiveBareMesher(benchmark::State& state)
   OdDbEntityPtr entity = p.create();
   const std::vector<double> v = inUnit(dynamic_cast<Solid*>(entity.get()), p.metres, perMetre);
   double tris = 0.0;
+  TopoDS_Shape last;
   for (auto _ : state)
   {
     TopoDS_Shape solid = p.shape(v);
     BRepMesh_IncrementalMesh mesher(solid, 0.03 * perMetre, false, 0.52);
     tris = meshedTriangles(solid);
+    last = solid;
   }
   state.SetLabel(OdString(entity->isA()->name()).toUtf8().c_str());
   state.counters["triangles"] = tris;
+  kvnBenchCheck(state, tris > 0, "the mesher made no triangles");
+  expectBox(state, "the nodes", nodeBox(last), p.shape(v), 0.06 * perMetre);
 }
 
 void BM_ConeBuild(benchmark::State& state) { build(state, kCone); }

@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "kvnBenchCheck.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -432,22 +434,25 @@ const Input& cachedInput(const std::string& name)
   return *slot;
 }
 
-// One side of one input: checked on the first run, timed on every run.
+// One side of one input, timed on every run; the last run's result is
+// checked after the loop.
 void runSide(benchmark::State& state, const std::string& name, bool cgal)
 {
   const Input& in = cachedInput(name);
   const bool lattice = name.rfind("lattice", 0) == 0;
   TMeshBuilder b;
-  bool checked = false;
+  std::unique_ptr<Cdt> cdt;
   double total = 0;
   int runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    cdt.reset();
     loadMerged(in, b);
     std::vector<std::pair<K::Point_2, int>> pts;
     if (cgal)
       pts = cgalPoints(b);
-    std::unique_ptr<Cdt> cdt(cgal ? new Cdt : nullptr);
+    if (cgal)
+      cdt.reset(new Cdt);
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     if (cgal)
@@ -456,29 +461,28 @@ void runSide(benchmark::State& state, const std::string& name, bool cgal)
       oursTriangulate(b, in);
     total += seconds(t0);
     ++runs;
-    state.PauseTiming();
-    if (!checked) {
-      std::string fault;
-      if (!cgal && !in.rings.empty())
-        fault = checkConstraints(b, in);
-      else if (!cgal)
-        fault = checkMesh(b, lattice);
-      else if (!lattice && in.rings.empty()) {
-        TMeshBuilder ours;
-        loadMerged(in, ours);
-        ours.triangulate(false, false);
-        fault = sameAsCgal(ours, *cdt);
-      } else if (!cdt->is_valid())
-        fault = "CGAL's triangulation is not valid";
-      if (!fault.empty()) {
-        state.SkipWithError(fault.c_str());
-        std::printf("CHECK FAILED (%s, %s): %s\n", name.c_str(), cgal ? "CGAL" : "ours", fault.c_str());
-        return;
-      }
-      checked = true;
-    }
-    cdt.reset();
-    state.ResumeTiming();
+  }
+  std::string fault;
+  if (!cgal && !in.rings.empty())
+    fault = checkConstraints(b, in);
+  else if (!cgal)
+    fault = checkMesh(b, lattice);
+  else if (!cdt)
+    fault = "CGAL made no triangulation";
+  else if (!lattice && in.rings.empty()) {
+    TMeshBuilder ours;
+    loadMerged(in, ours);
+    ours.triangulate(false, false);
+    fault = sameAsCgal(ours, *cdt);
+  } else if (!cdt->is_valid())
+    fault = "CGAL's triangulation is not valid";
+  else if (static_cast<long long>(cdt->number_of_vertices()) < b.vertexCount())
+    fault = "CGAL holds " + std::to_string(cdt->number_of_vertices()) + " vertices of " +
+            std::to_string(b.vertexCount());
+  if (!fault.empty()) {
+    state.SkipWithError(fault.c_str());
+    std::printf("CHECK FAILED (%s, %s): %s\n", name.c_str(), cgal ? "CGAL" : "ours", fault.c_str());
+    return;
   }
   Row& row = table()[name];
   (cgal ? row.cgal : row.ours) = total / std::max(runs, 1);
@@ -534,8 +538,11 @@ void BM_zAt(benchmark::State& state)
     p = OdGePoint3d(u(rng), u(rng), 0);
   double z = 0;
   b.zAt(q[0], z); // the index is built once, as after a terrain build
+  const double start = z;
+  double sum = 0;
   for (auto _ : state) {
-    double sum = 0;
+    sum = 0;
+    z = start;
     for (const auto& p : q) {
       b.zAt(p, z);
       sum += z;
@@ -543,17 +550,97 @@ void BM_zAt(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(q.size()));
+  // The last round's sum from the one-pass lookup: the height before it where
+  // a point is not on the terrain; the plane's well inside the points (the
+  // enclosing triangles kept around them are not on it).
+  std::vector<double> heights;
+  std::vector<bool> found;
+  b.zAtPoints(q, heights, found);
+  double expected = 0, last = start, off = 0;
+  size_t on = 0;
+  for (size_t i = 0; i < q.size(); ++i) {
+    if (found[i]) {
+      last = heights[i];
+      ++on;
+      if (std::min({q[i].x, q[i].y, 1000 - q[i].x, 1000 - q[i].y}) > 20)
+        off = std::max(off, std::fabs(last - (0.05 * q[i].x + 0.02 * q[i].y)));
+    }
+    expected += last;
+  }
+  kvnBenchCheck(state, on > q.size() * 99 / 100 && off < 1e-6,
+                std::to_string(on) + " points on the terrain, " + std::to_string(off) + " off its plane");
+  kvnBenchCheck(state, std::fabs(sum - expected) <= 1e-9 * std::fabs(expected),
+                "the heights add up to " + std::to_string(sum) + " for " + std::to_string(expected));
 }
 
 void BM_plainLoop(benchmark::State& state)
 {
   const TMeshBuilder& b = cachedTerrain(static_cast<int>(state.range(0)));
+  double s = 0;
   for (auto _ : state) {
-    double s = 0;
+    s = 0;
     for (int k = 1; k <= b.triangleCount(); ++k)
       s += b.vertex(b.triangle(k).a).z + b.vertex(b.triangle(k).b).z + b.vertex(b.triangle(k).c).z;
     benchmark::DoNotOptimize(s);
   }
+  // The sum by vertex: each height times the triangles that use it.
+  std::vector<int> uses(static_cast<size_t>(b.vertexCount()) + 1, 0);
+  for (int k = 1; k <= b.triangleCount(); ++k) {
+    ++uses[static_cast<size_t>(b.triangle(k).a)];
+    ++uses[static_cast<size_t>(b.triangle(k).b)];
+    ++uses[static_cast<size_t>(b.triangle(k).c)];
+  }
+  double expected = 0;
+  for (int v = 1; v <= b.vertexCount(); ++v)
+    expected += uses[static_cast<size_t>(v)] * b.vertex(v).z;
+  kvnBenchCheck(state, b.triangleCount() > 0 && std::fabs(s - expected) <= 1e-9 * std::fabs(expected),
+                "the loop sums " + std::to_string(s) + " for " + std::to_string(expected));
+}
+
+// The distinct sides of a mesh's triangles.
+long long distinctSides(const TMeshBuilder& b)
+{
+  std::vector<std::pair<int, int>> sides;
+  sides.reserve(3 * static_cast<size_t>(b.triangleCount()));
+  for (int k = 1; k <= b.triangleCount(); ++k) {
+    const int v[3] = {b.triangle(k).a, b.triangle(k).b, b.triangle(k).c};
+    for (int i = 0; i < 3; ++i)
+      sides.push_back({std::min(v[i], v[(i + 1) % 3]), std::max(v[i], v[(i + 1) % 3])});
+  }
+  std::sort(sides.begin(), sides.end());
+  return static_cast<long long>(std::unique(sides.begin(), sides.end()) - sides.begin());
+}
+
+// The distinct vertices the triangles use.
+long long usedVertices(const TMeshBuilder& b)
+{
+  std::vector<bool> used(static_cast<size_t>(b.vertexCount()) + 1, false);
+  for (int k = 1; k <= b.triangleCount(); ++k) {
+    used[static_cast<size_t>(b.triangle(k).a)] = true;
+    used[static_cast<size_t>(b.triangle(k).b)] = true;
+    used[static_cast<size_t>(b.triangle(k).c)] = true;
+  }
+  return static_cast<long long>(std::count(used.begin() + 1, used.end(), true));
+}
+
+// The plan area of a mesh's triangles and of a closed polyline.
+double planArea(const TMeshBuilder& b)
+{
+  double area = 0;
+  for (int k = 1; k <= b.triangleCount(); ++k) {
+    const TMeshVertex &a = b.vertex(b.triangle(k).a), &c = b.vertex(b.triangle(k).b), &d = b.vertex(b.triangle(k).c);
+    area += std::fabs((c.x - a.x) * (d.y - a.y) - (d.x - a.x) * (c.y - a.y)) / 2;
+  }
+  return area;
+}
+double planArea(const std::vector<OdGePoint3d>& ring)
+{
+  double twice = 0;
+  for (size_t i = 0; i < ring.size(); ++i) {
+    const OdGePoint3d &a = ring[i], &c = ring[(i + 1) % ring.size()];
+    twice += a.x * c.y - c.x * a.y;
+  }
+  return std::fabs(twice) / 2;
 }
 
 template <int Op>
@@ -562,12 +649,16 @@ void BM_step(benchmark::State& state)
   const TMeshBuilder& src = cachedTerrain(static_cast<int>(state.range(0)));
   TMeshBuilder b;
   TPolyline outline;
+  std::vector<OdGePoint3d> corners;
   for (int i = 0; i < 1000; ++i) {
     const double a = i * 2 * M_PI / 1000;
-    outline.appendPoint(OdGePoint3d(500 + 420 * std::cos(a) * (1 + 0.05 * std::sin(7 * a)),
-                                    500 + 420 * std::sin(a) * (1 + 0.05 * std::sin(7 * a)), 0));
+    corners.push_back(OdGePoint3d(500 + 420 * std::cos(a) * (1 + 0.05 * std::sin(7 * a)),
+                                  500 + 420 * std::sin(a) * (1 + 0.05 * std::sin(7 * a)), 0));
+    outline.appendPoint(corners.back());
   }
   outline.setClosed(true);
+  T_SINT32 removed = 0;
+  bool trimmed = false;
   for (auto _ : state) {
     state.PauseTiming();
     copyInto(src, b);
@@ -577,11 +668,28 @@ void BM_step(benchmark::State& state)
     line.copyFrom(outline);
     state.ResumeTiming();
     switch (Op) {
-    case 0: benchmark::DoNotOptimize(b.removeDegenerateTriangles()); break;
+    case 0: benchmark::DoNotOptimize(removed = b.removeDegenerateTriangles()); break;
     case 1: b.buildEdges(); break;
     case 2: b.compact(); break;
-    case 3: b.insertClosedConstraint(line, false, false); break;
+    case 3: trimmed = b.insertClosedConstraint(line, false, false); break;
     }
+  }
+  // The last round's mesh.
+  switch (Op) {
+  case 0:
+    kvnBenchExpect(state, "triangles", b.triangleCount() + static_cast<long long>(removed), src.triangleCount());
+    break;
+  case 1: kvnBenchExpect(state, "edges", b.edgeCount(), distinctSides(b)); break;
+  case 2:
+    kvnBenchExpect(state, "triangles", b.triangleCount(), src.triangleCount());
+    kvnBenchExpect(state, "vertices", b.vertexCount(), usedVertices(src));
+    break;
+  case 3: {
+    const double area = planArea(b), inside = planArea(corners);
+    kvnBenchCheck(state, trimmed && std::fabs(area - inside) <= 1e-6 * inside,
+                  "the trimmed mesh covers " + std::to_string(area) + " of the outline's " + std::to_string(inside));
+    break;
+  }
   }
 }
 
@@ -595,8 +703,22 @@ void BM_literalSweep(benchmark::State& state)
   std::vector<toracle::Pt> pts(1);
   for (int i = 1; i <= b.vertexCount(); ++i)
     pts.push_back({b.vertex(i).x, b.vertex(i).y});
-  for (auto _ : state)
-    benchmark::DoNotOptimize(toracle::sweep(pts, false).size());
+  std::vector<std::array<int, 3>> last;
+  for (auto _ : state) {
+    last = toracle::sweep(pts, false);
+    benchmark::DoNotOptimize(last.size());
+  }
+  // The sweep misses hull triangles; every one it has is the kernel's.
+  b.triangulate(false, false);
+  const std::vector<std::array<int, 3>> ours = canonical(b);
+  size_t missing = 0;
+  for (std::array<int, 3> t : last) {
+    std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+    missing += std::binary_search(ours.begin(), ours.end(), t) ? 0 : 1;
+  }
+  kvnBenchCheck(state, !last.empty() && missing == 0 && last.size() <= ours.size(),
+                std::to_string(missing) + " of the sweep's " + std::to_string(last.size()) +
+                  " triangles are not among the kernel's " + std::to_string(ours.size()));
 }
 BENCHMARK(BM_literalSweep)->Name("literal sweep/random 10k")->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -25,9 +25,13 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "kvnBenchCheck.h"
 
 namespace {
 
@@ -58,6 +62,9 @@ TMeshBuilder* gridMesh(double cell, Z z, Hole hole)
   m->zAt(OdGePoint3d(0.5, 0.5, 0.0), h); // the location index, built once
   return m;
 }
+
+// The outer boundary and the 200 holes' edges.
+const long long kBoundaryEdges = 4LL * kSide + 200LL * 4 * 6;
 
 double wave(double x, double y) { return 50.0 * std::sin(x / 97.0) * std::cos(y / 131.0) + 0.01 * x; }
 
@@ -95,17 +102,27 @@ void BoundaryLoops(benchmark::State& state)
   }
   state.counters["loops"] = loops;
   state.counters["triangles"] = m.triangleCount();
+  // The outline and every hole, of all the boundary edges.
+  TPolylineManager manager;
+  m.boundaryPolylines(manager);
+  long long corners = 0;
+  for (TPolyline* p = manager.first(); p; p = manager.next(p))
+    corners += p->isClosed() ? p->vertexCount() : 0;
+  kvnBenchExpect(state, "loops", loops, 201);
+  kvnBenchExpect(state, "loop corners", corners, kBoundaryEdges);
 }
 
 void BoundaryEdgesCounted(benchmark::State& state)
 {
   const TMeshBuilder& m = surround();
+  T_SINT32 n = 0;
   for (auto _ : state) {
-    T_SINT32 n = 0;
+    n = 0;
     for (T_SINT32 e = 1; e <= m.edgeCount(); ++e)
       n += m.edge(e).useCount == 1 ? 1 : 0;
     benchmark::DoNotOptimize(n);
   }
+  kvnBenchExpect(state, "boundary edges", n, kBoundaryEdges);
 }
 
 double contourInterval()
@@ -115,24 +132,49 @@ double contourInterval()
   return (hi - lo) / 101.0;
 }
 
+// The level crossings of the site's triangles, each a segment of a contour.
+double levelCrossings(const TMeshBuilder& m, double interval)
+{
+  double n = 0;
+  for (T_SINT32 k = 1; k <= m.triangleCount(); ++k) {
+    const TMeshTriangle& t = m.triangle(k);
+    const double a = m.vertex(t.a).z, b = m.vertex(t.b).z, c = m.vertex(t.c).z;
+    const double lo = std::min(a, std::min(b, c)), hi = std::max(a, std::max(b, c));
+    n += std::max(0.0, std::floor(hi / interval) - std::ceil(lo / interval) + 1.0);
+  }
+  return n;
+}
+
 void Contours(benchmark::State& state)
 {
   const TMeshBuilder& m = site(0.0);
   const double interval = contourInterval();
   T_SINT32 lines = 0;
+  long long segments = 0;
   for (auto _ : state) {
     TPolylineManager manager;
     lines = m.contours(interval, 4, manager);
+    state.PauseTiming();
+    segments = 0;
+    for (TPolyline* p = manager.first(); p; p = manager.next(p))
+      segments += p->vertexCount() - (p->isClosed() ? 0 : 1);
+    state.ResumeTiming();
   }
   state.counters["lines"] = lines;
+  // About one segment in each triangle a level crosses (a level through a
+  // corner may count apart).
+  const double crossings = levelCrossings(m, interval);
+  kvnBenchCheck(state, lines > 0 && std::fabs(segments - crossings) <= 1e-3 * crossings,
+                std::to_string(segments) + " contour segments for " + std::to_string(crossings) + " level crossings");
 }
 
 void LevelCrossingsCounted(benchmark::State& state)
 {
   const TMeshBuilder& m = site(0.0);
   const double interval = contourInterval();
+  double n = 0;
   for (auto _ : state) {
-    double n = 0;
+    n = 0;
     for (T_SINT32 k = 1; k <= m.triangleCount(); ++k) {
       const TMeshTriangle& t = m.triangle(k);
       const double a = m.vertex(t.a).z, b = m.vertex(t.b).z, c = m.vertex(t.c).z;
@@ -141,6 +183,14 @@ void LevelCrossingsCounted(benchmark::State& state)
     }
     benchmark::DoNotOptimize(n);
   }
+  // About as many as the contours' segments.
+  TPolylineManager manager;
+  m.contours(interval, 4, manager);
+  long long segments = 0;
+  for (TPolyline* p = manager.first(); p; p = manager.next(p))
+    segments += p->vertexCount() - (p->isClosed() ? 0 : 1);
+  kvnBenchCheck(state, segments > 0 && std::fabs(n - segments) <= 1e-3 * segments,
+                std::to_string(n) + " level crossings for " + std::to_string(segments) + " contour segments");
 }
 
 void CutFill(benchmark::State& state)
@@ -148,9 +198,23 @@ void CutFill(benchmark::State& state)
   const TMeshBuilder& a = site(0.0);
   const TMeshBuilder& b = site(3.0);
   double neg = 0, pos = 0;
+  bool done = false;
   for (auto _ : state)
-    a.cutFillVolume(&b, 1.0, neg, pos);
+    done = a.cutFillVolume(&b, 1.0, neg, pos);
   state.counters["fill"] = pos;
+  // The second mesh lies 3 cos(x / 50) above the first: its parts above and
+  // below over the site, within the meshes' interpolation.
+  OdGePoint3d mn, mx;
+  a.boundingBox(mn, mx);
+  double above = 0, below = 0;
+  const int steps = 100000;
+  for (int i = 0; i < steps; ++i) {
+    const double x = mn.x + (mx.x - mn.x) * (i + 0.5) / steps, d = 3.0 * std::cos(x / 50.0) * (mx.x - mn.x) / steps;
+    (d > 0 ? above : below) += std::fabs(d) * (mx.y - mn.y);
+  }
+  kvnBenchCheck(state, done && std::fabs(pos - above) <= 0.01 * above && std::fabs(std::fabs(neg) - below) <= 0.01 * below,
+                "cut " + std::to_string(neg) + " and fill " + std::to_string(pos) + " for " + std::to_string(below) +
+                  " and " + std::to_string(above));
 }
 
 void BareHeights(benchmark::State& state)
@@ -160,8 +224,9 @@ void BareHeights(benchmark::State& state)
   OdGePoint3d mn, mx;
   a.boundingBox(mn, mx);
   const int ni = static_cast<int>(mx.x - mn.x), nj = static_cast<int>(mx.y - mn.y);
+  double sum = 0;
   for (auto _ : state) {
-    double sum = 0;
+    sum = 0;
     for (int i = 0; i <= ni; ++i)
       for (int j = 0; j <= nj; ++j) {
         const OdGePoint3d p(mn.x + i, mn.y + j, 0.0);
@@ -173,6 +238,21 @@ void BareHeights(benchmark::State& state)
       }
     benchmark::DoNotOptimize(sum);
   }
+  // The same heights from the one-pass lookup, which uses no index.
+  std::vector<OdGePoint3d> points;
+  for (int i = 0; i <= ni; ++i)
+    for (int j = 0; j <= nj; ++j)
+      points.push_back(OdGePoint3d(mn.x + i, mn.y + j, 0.0));
+  double expected = 0;
+  for (const TMeshBuilder* m : {&a, &b}) {
+    std::vector<double> z;
+    std::vector<bool> found;
+    m->zAtPoints(points, z, found);
+    for (double h : z)
+      expected += h;
+  }
+  kvnBenchCheck(state, std::fabs(sum - expected) <= 1e-9 * points.size() * 100.0,
+                "the heights add up to " + std::to_string(sum) + " for " + std::to_string(expected));
 }
 
 // The exchange file of the import cases: a small lot under 2,000 wavy
@@ -221,14 +301,35 @@ bool readImportFile(TPolylineManager& polylines)
   return scratch.readSurroundFile(origin, g_import->path, name, polylines, perimeter);
 }
 
+// The file's 2,000 polylines of 500 points, the last at its height.
+void expectImportLines(benchmark::State& state, long long lines, long long points, double lastHeight)
+{
+  kvnBenchExpect(state, "polylines", lines, 2000);
+  kvnBenchExpect(state, "points", points, 2000LL * 500);
+  kvnBenchCheck(state, std::fabs(lastHeight - 0.05 * 1999) < 1e-9, "the last line lies at " + std::to_string(lastHeight));
+}
+
 void ImportRead(benchmark::State& state)
 {
+  bool read = false;
+  long long lines = 0, points = 0;
+  double lastHeight = 0;
   for (auto _ : state) {
     TPolylineManager polylines;
-    if (!readImportFile(polylines))
+    read = readImportFile(polylines);
+    if (!read)
       state.SkipWithError("the exchange file was not read");
     benchmark::DoNotOptimize(polylines.first());
+    state.PauseTiming();
+    lines = polylines.count();
+    points = 0;
+    for (TPolyline* p = polylines.first(); p; p = polylines.next(p))
+      points += p->vertexCount();
+    lastHeight = polylines.last() && polylines.last()->firstVertex() ? polylines.last()->firstVertex()->getPoint().z : 0;
+    state.ResumeTiming();
   }
+  if (read)
+    expectImportLines(state, lines, points, lastHeight);
 }
 
 // The reading and the contour lines on the given number of threads; each
@@ -243,6 +344,9 @@ void Import(benchmark::State& state)
   const Handle(OSD_ThreadPool)& pool = OSD_ThreadPool::DefaultPool();
   const int before = pool->NbThreads();
   pool->Init(static_cast<int>(state.range(0)));
+  long long lines = 0;
+  int lastSkipped = -1;
+  std::vector<OdSmartPtr<kvnDbContourLine>> last;
   for (auto _ : state) {
     TPolylineManager polylines;
     if (!readImportFile(polylines))
@@ -252,9 +356,26 @@ void Import(benchmark::State& state)
     const std::vector<OdSmartPtr<kvnDbContourLine>> made = kvnContourLinesFromSources(g_import->db, sources, skipped);
     if (made.size() != 2000 || skipped != 0)
       state.SkipWithError("not every polyline gave its contour line");
+    state.PauseTiming();
+    lines = (long long)made.size();
+    lastSkipped = skipped;
+    last = made;
+    state.ResumeTiming();
   }
   pool->Init(before);
   OSD_Parallel::SetUseOcctThreads(occtThreads);
+  // Every polyline gave its line, each through its polyline's ends at its height.
+  kvnBenchExpect(state, "contour lines", lines, 2000);
+  kvnBenchExpect(state, "polylines skipped", lastSkipped, 0);
+  int off = 0;
+  for (size_t k = 0; k < last.size(); ++k) {
+    OdGePoint3d start, end;
+    const double y = k * 0.5 + 0.2 * std::sin(double(k)), y1 = k * 0.5 + 0.2 * std::sin(499 / 7.0 + double(k));
+    if (last[k].isNull() || last[k]->getStartPoint(start) != eOk || last[k]->getEndPoint(end) != eOk ||
+        start.distanceTo(OdGePoint3d(0, y, 0.05 * k)) > 1e-6 || end.distanceTo(OdGePoint3d(249.5, y1, 0.05 * k)) > 1e-6)
+      ++off;
+  }
+  kvnBenchExpect(state, "contour lines off their polyline", off, 0);
 }
 
 } // namespace

@@ -34,6 +34,9 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
+
+#include "kvnBenchCheck.h"
 
 namespace
 {
@@ -195,6 +198,30 @@ namespace
     return true;
   }
 
+  // The nodes of Open CASCADE's meshing of a clean copy of the shape.
+  long long peerNodes(const TopoDS_Shape& shape)
+  {
+    BRepTools::Clean(shape);
+    BRepMesh_IncrementalMesh(shape, kLinear, false, kAngular, true);
+    long long nodes = 0;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+    {
+      TopLoc_Location loc;
+      const opencascade::handle<Poly_Triangulation> tri = BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc);
+      nodes += tri.IsNull() ? 0 : tri->NbNodes();
+    }
+    BRepTools::Clean(shape);
+    return nodes;
+  }
+
+  long long facesOf(const TopoDS_Shape& shape)
+  {
+    long long faces = 0;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+      ++faces;
+    return faces;
+  }
+
   void meshLoop(benchmark::State& state, const TopoDS_Shape& shape, const std::shared_ptr<kvnTexturedFaces>& group,
     bool parallel)
   {
@@ -213,6 +240,8 @@ namespace
         return;
       }
     }
+    Arrays last;
+    long long round = 0;
     for (auto _ : state)
     {
       state.PauseTiming();
@@ -221,8 +250,17 @@ namespace
       state.ResumeTiming();
       meshInto(group, parallel, a);
       benchmark::DoNotOptimize(a.points.asArrayPtr());
+      if (++round == (long long)state.max_iterations)
+      {
+        state.PauseTiming();
+        last = a;
+        state.ResumeTiming();
+      }
     }
     state.counters["nodes"] = double(serial.points.size());
+    // The last meshing gave the arrays of the serial one, a node per peer's node.
+    kvnBenchCheck(state, !serial.points.isEmpty() && equal(last, serial), "the last meshing differs from the serial one");
+    kvnBenchExpect(state, "nodes", (long long)last.points.size(), peerNodes(shape));
   }
 
   template <bool Parallel>
@@ -274,6 +312,12 @@ namespace
       benchmark::DoNotOptimize(sum);
     }
     state.counters["nodes"] = nodes;
+    // Every face meshed, as many nodes as the textured meshing's.
+    kvnBenchCheck(state, nodes > 0, "no nodes");
+    Arrays arrays;
+    BRepTools::Clean(shape);
+    meshInto(groupOf(shape, closedFormSpace(int(state.range(0)), 0)), false, arrays);
+    kvnBenchExpect(state, "nodes", nodes, (long long)arrays.points.size());
   }
 
   void shapesAndSpaces(benchmark::internal::Benchmark* b)
@@ -328,6 +372,7 @@ namespace
       state.ResumeTiming();
     }
     state.counters["faces"] = double(faces);
+    kvnBenchExpect(state, "grouped faces", (long long)faces, facesOf(p.shape));
   }
 
   // The peer: the faces each profile edge generated, straight from the builder,
@@ -354,6 +399,7 @@ namespace
       state.ResumeTiming();
     }
     state.counters["faces"] = double(faces);
+    kvnBenchExpect(state, "grouped faces", (long long)faces, facesOf(p.shape));
   }
   BENCHMARK(BM_PipeShellGenerated)->ArgName("pipe")->DenseRange(1, 2)->Unit(benchmark::kMicrosecond);
   BENCHMARK(BM_PipeShellGeneratedLoop)->ArgName("pipe")->DenseRange(1, 2)->Unit(benchmark::kMicrosecond);

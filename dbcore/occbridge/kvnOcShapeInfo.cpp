@@ -8,6 +8,7 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepGProp.hxx>
 #include <BRepLib.hxx>
 #include <BRepLib_MakeWire.hxx>
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
@@ -20,6 +21,7 @@
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
 #include <ElSLib.hxx>
+#include <GProp_GProps.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
@@ -32,6 +34,8 @@
 #include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Pln.hxx>
 
 #include <QFile>
@@ -39,6 +43,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <vector>
 
 void boolean::CShapeInfo::beginFace(const TopoDS_Shape& face, bool& collect)
 {
@@ -198,13 +203,71 @@ namespace
     }
     return copy;
   }
+
+  // Whether a piece of a plane cut lies in the removed half-space (points
+  // with `side` > 0). Each piece lies on one side of the plane, so a vertex
+  // on the kept side keeps it; a piece with none (all on the plane or beyond
+  // it) is decided by its centre of mass, which lies on the piece's side.
+  bool pieceIsRemoved(const TopoDS_Shape& piece, const gp_Pln& plane, const gp_Dir& side)
+  {
+    const gp_Pnt& origin = plane.Location();
+    const double tolerance = Precision::Confusion();
+    const auto signedDistance = [&](const gp_Pnt& p) { return gp_Vec(origin, p).Dot(gp_Vec(side)); };
+    for (TopExp_Explorer ex(piece, TopAbs_VERTEX); ex.More(); ex.Next())
+      if (signedDistance(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current()))) < -tolerance)
+        return false;
+    GProp_GProps props;
+    if (TopExp_Explorer(piece, TopAbs_SOLID).More())
+      BRepGProp::VolumeProperties(piece, props);
+    else if (TopExp_Explorer(piece, TopAbs_FACE).More())
+      BRepGProp::SurfaceProperties(piece, props);
+    else if (TopExp_Explorer(piece, TopAbs_EDGE).More())
+      BRepGProp::LinearProperties(piece, props);
+    else
+      return TopExp_Explorer(piece, TopAbs_VERTEX).More();
+    return props.Mass() > 0.0 && signedDistance(props.CentreOfMass()) > tolerance;
+  }
+
+  // The cut's result without the pieces the kernel kept on the removed side
+  // (a shape that touches the plane at a vertex only may be left whole).
+  TopoDS_Shape withoutRemovedPieces(const TopoDS_Shape& result, const gp_Pln& plane, const gp_Dir& side)
+  {
+    if (result.IsNull())
+      return result;
+    if (result.ShapeType() != TopAbs_COMPOUND)
+    {
+      if (!pieceIsRemoved(result, plane, side))
+        return result;
+      TopoDS_Compound empty;
+      BRep_Builder().MakeCompound(empty);
+      return empty;
+    }
+    std::vector<TopoDS_Shape> kept;
+    bool dropped = false;
+    for (TopoDS_Iterator it(result); it.More(); it.Next())
+    {
+      if (pieceIsRemoved(it.Value(), plane, side))
+        dropped = true;
+      else
+        kept.push_back(it.Value());
+    }
+    if (!dropped)
+      return result;
+    TopoDS_Compound compound;
+    BRep_Builder builder;
+    builder.MakeCompound(compound);
+    for (const TopoDS_Shape& piece : kept)
+      builder.Add(compound, piece);
+    return compound;
+  }
 }
 
 TopoDS_Shape ocCutByPlane(const TopoDS_Shape& shape, const gp_Pnt& p1, const gp_Pnt& p2)
 {
   const OdGeVector3d d = OdGeVector3d(p1.X() - p2.X(), p1.Y() - p2.Y(), p1.Z() - p2.Z()).normal(OdGeContext::gTol);
   const gp_Dir n(d.x, d.y, d.z);
-  const TopoDS_Face planeFace = BRepBuilderAPI_MakeFace(gp_Pln(p1, n)).Face();
+  const gp_Pln plane(p1, n);
+  const TopoDS_Face planeFace = BRepBuilderAPI_MakeFace(plane).Face();
   const TopoDS_Shape halfSpace = BRepPrimAPI_MakeHalfSpace(planeFace, p1.Translated(gp_Vec(n) * 10.0)).Solid();
   BRepAlgoAPI_Cut cut;
   TopTools_ListOfShape objects, tools;
@@ -224,7 +287,7 @@ TopoDS_Shape ocCutByPlane(const TopoDS_Shape& shape, const gp_Pnt& p1, const gp_
   // A failed cut is no empty strip.
   if (cut.HasErrors() || !cut.IsDone())
     return TopoDS_Shape();
-  return cut.Shape();
+  return withoutRemovedPieces(cut.Shape(), plane, n);
 }
 
 TopoDS_Shape ocClipBetweenPlanes(const TopoDS_Shape& shape, const gp_Pnt& p1, const gp_Pnt& p2)

@@ -685,7 +685,14 @@ void kvnDbBuilding::GeometryBuild::pitchedRoofWalls()
   xmax += margin;
   ymax += margin;
   zmax += 10 * std::fabs(params.RoofHeight);
-  const double height = (std::fabs(params.RoofHeight) + rise) * 1.2;
+  // The walls reach a fifth of their height above the roof's top; they are
+  // swept to the next whole metre where the space above the roof leaves room,
+  // so that a change of the roof's height within that metre keeps the walls
+  // and their openings' cuts.
+  const double needed = (std::fabs(params.RoofHeight) + rise) * 1.2;
+  const double rounded = std::ceil(needed / unitsPerMetre) * unitsPerMetre;
+  const double base = outline->Value(outline->FirstParameter()).Z();
+  const double height = base + rounded <= zmax - std::fabs(params.RoofHeight) ? rounded : needed;
   pillarHeight = -height;
   params.WallTickness = std::max(std::fabs(params.WallTickness), 0.001);
   if (params.WallType == WALL_TYPE_WALL)

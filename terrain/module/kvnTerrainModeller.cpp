@@ -13,6 +13,7 @@
 #include "OdEdCommandStack.h"
 #include "OdError.h"
 #include "OdRxDynamicLinker.h"
+#include "OdRxInitAppUndo.h"
 
 #include <algorithm>
 #include <memory>
@@ -69,6 +70,12 @@ void kvnTerrainModeller::initApp()
   // The service is visible from here on, before the prerequisites load.
   // Held without a lock of its own: the linker unloads a module by its lock count.
   m_carrier.setObject(OdRxObjectPtr(static_cast<OdRxModule*>(this), kOdRxObjAttach), {});
+  // A load that fails from here on destroys the module without its uninitApp:
+  // the carrier lets go of it first, as uninitApp does.
+  odrxOnInitAppFailure([this]() {
+    addRef();
+    m_carrier.setObject(OdRxObjectPtr(), {});
+  });
   if (IkvnApplication* app = IkvnApplication::instance())
     app->registerService(QString::fromLatin1(serviceId()), &m_carrier);
 

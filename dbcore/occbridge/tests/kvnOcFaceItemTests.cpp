@@ -165,6 +165,41 @@ TEST(kvnOcFaceItem, PlaneCutsAndSlabs)
   EXPECT_THROW(ocCutByPlane(strip, gp_Pnt(1, 1, 0), gp_Pnt(1, 1, 0)), Standard_Failure);
 }
 
+// A half-space that holds the whole face but for a vertex or an edge on its
+// plane leaves nothing of it; one that only touches it leaves all of it.
+TEST(kvnOcFaceItem, PlaneCutsThatTouchTheFaceOnItsBoundary)
+{
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt& p : {gp_Pnt(0, 1, 0), gp_Pnt(1, 0, 0), gp_Pnt(2, 1, 0), gp_Pnt(1, 2, 0)})
+    polygon.Add(p);
+  polygon.Close();
+  const TopoDS_Face diamond = BRepBuilderAPI_MakeFace(polygon.Wire()).Face();
+  gp_Trsf turn;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0.5);
+  const TopoDS_Face turned = TopoDS::Face(BRepBuilderAPI_Transform(diamond, turn, true).Shape());
+  const struct
+  {
+    const char* name;
+    TopoDS_Shape face;
+    gp_Pnt p1, p2;
+    double area;
+  } cases[] = {
+    { "all but the left vertex", diamond, gp_Pnt(0, 1, 0), gp_Pnt(-1, 1, 0), 0.0 },
+    { "all but the right vertex", diamond, gp_Pnt(2, 1, 0), gp_Pnt(3, 1, 0), 0.0 },
+    { "all but the bottom vertex", diamond, gp_Pnt(1, 0, 0), gp_Pnt(1, -1, 0), 0.0 },
+    { "touching the left vertex", diamond, gp_Pnt(0, 1, 0), gp_Pnt(1, 1, 0), 2.0 },
+    { "touching the right vertex", diamond, gp_Pnt(2, 1, 0), gp_Pnt(1, 1, 0), 2.0 },
+    { "all but an edge", rect(0, 0, 10, 2), gp_Pnt(0, 1, 0), gp_Pnt(-1, 1, 0), 0.0 },
+    { "all but a vertex, turned", turned, gp_Pnt(0, 1, 0).Transformed(turn), gp_Pnt(-1, 1, 0).Transformed(turn), 0.0 },
+    { "all but the last vertex, turned", turned, gp_Pnt(2, 1, 0).Transformed(turn), gp_Pnt(3, 1, 0).Transformed(turn), 0.0 },
+  };
+  for (const auto& c : cases)
+  {
+    const TopoDS_Shape cut = ocCutByPlane(c.face, c.p1, c.p2);
+    EXPECT_NEAR(cut.IsNull() ? 0.0 : ocShapeArea(cut), c.area, 1e-9) << c.name;
+  }
+}
+
 namespace
 {
   // A 10 x 4 rectangle under a gable 2 high: area 50, 19.2 of it below x = 4.

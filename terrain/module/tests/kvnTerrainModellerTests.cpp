@@ -8,6 +8,7 @@
 #include "kvnDbBox.h"
 #include "kvnDbStair.h"
 #include "kvnDbWall.h"
+#include "kvnDbXSpline.h"
 #include "kvnDbXZone.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnSiteKinds.h"
@@ -802,6 +803,31 @@ TEST(TerrainStartUpTest, LoadingWithoutTheDrawingRunTimeFailsBeforeAnythingIsPub
       startPlatform(false);
       EXPECT_ANY_THROW(odrxDynamicLinker()->loadModule(OD_T("kvnTerrainModeller"), false));
       EXPECT_EQ(app()->findService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId())), nullptr);
+      stopPlatform();
+    }
+  } platform;
+  platform.run();
+}
+
+// A prerequisite that does not start (here kvnDbCore, whose spline class is
+// already registered) fails the load: the module object goes with nothing
+// of it left behind, and a later load of the same module fails the same way.
+TEST(TerrainStartUpTest, AFailedPrerequisiteFailsTheLoadAndLeavesNothingPublished)
+{
+  struct Platform : kvnModuleTest
+  {
+    void TestBody() override {}
+    void run()
+    {
+      startPlatform(true);
+      kvnDbXSpline::rxInit();
+      for (int attempt = 0; attempt < 2; ++attempt)
+      {
+        EXPECT_ANY_THROW(odrxDynamicLinker()->loadModule(OD_T("kvnTerrainModeller"), false)) << attempt;
+        EXPECT_EQ(app()->findService(QString::fromLatin1(IkvnTerrainModellerModule::serviceId())), nullptr) << attempt;
+        EXPECT_TRUE(odrxDynamicLinker()->getModule(OD_T("kvnTerrainModeller")).isNull()) << attempt;
+      }
+      kvnDbXSpline::rxUninit();
       stopPlatform();
     }
   } platform;
