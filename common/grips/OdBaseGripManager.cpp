@@ -502,19 +502,112 @@ void OdBaseGripManager::rebuildGrid()
   OdGsView* pView = currentView();
   m_gridOrder.clear();
   m_gridDevice.clear();
-  m_grid.clear();
+  m_gridStart.clear();
+  m_gridIndex.clear();
+  m_gridCellDevice.clear();
+  m_gridFar.clear();
   m_gridGeneration = m_gripGeneration;
   m_gridMatrix = pView->worldToDeviceMatrix();
   m_gridGripSize = gripSize;
-  const double cell = 2.0 * gripSize + 1.0;
+  // Grips coincident in the world lie within a few pixels on the device.
+  const double scale = (m_gridMatrix * OdGeVector3d(1, 0, 0)).length() + (m_gridMatrix * OdGeVector3d(0, 1, 0)).length() +
+                       (m_gridMatrix * OdGeVector3d(0, 0, 1)).length();
+  m_gridMargin = 1e-4 * 2 * scale + 1.0;
+  double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
   forEachGrip(entityRecords, [&](OdExGripData* g) {
     const OdGePoint3d d = m_gridMatrix * g->point;
-    const int index = int(m_gridOrder.size());
     m_gridOrder.push_back(g);
     m_gridDevice.push_back(OdGePoint2d(d.x, d.y));
     if (std::isfinite(d.x) && std::isfinite(d.y))
-      m_grid[{(long long)std::floor(d.x / cell), (long long)std::floor(d.y / cell)}].push_back(index);
+    {
+      minX = std::min(minX, d.x);
+      maxX = std::max(maxX, d.x);
+      minY = std::min(minY, d.y);
+      maxY = std::max(maxY, d.y);
+    }
   });
+  const double widest = 2.0 * gripSize + 1.0;
+  m_gridCell = widest;
+  m_gridW = m_gridH = 0;
+  if (!(minX <= maxX))
+    return;
+  // The dense block covers the view and a margin around it; grips beyond go to the map.
+  OdGsDCRect rect;
+  pView->getViewport(rect);
+  const double pad = 4.0 * widest;
+  const double x0 = std::max(minX, double(std::min(rect.m_min.x, rect.m_max.x)) - pad);
+  const double x1 = std::min(maxX, double(std::max(rect.m_min.x, rect.m_max.x)) + pad);
+  const double y0 = std::max(minY, double(std::min(rect.m_min.y, rect.m_max.y)) - pad);
+  const double y1 = std::min(maxY, double(std::max(rect.m_min.y, rect.m_max.y)) + pad);
+  const size_t n = m_gridOrder.size();
+  if (x0 <= x1 && y0 <= y1)
+  {
+    // About sixteen grips a cell, never wider than a grip's reach.
+    const double area = std::max(1.0, (x1 - x0 + 1.0) * (y1 - y0 + 1.0));
+    m_gridCell = std::min(widest, std::max(1.0, std::sqrt(16.0 * area / double(n))));
+    m_gridX0 = (long long)std::floor(x0 / m_gridCell);
+    m_gridY0 = (long long)std::floor(y0 / m_gridCell);
+    m_gridW = (long long)std::floor(x1 / m_gridCell) - m_gridX0 + 1;
+    m_gridH = (long long)std::floor(y1 / m_gridCell) - m_gridY0 + 1;
+  }
+  const double cell = m_gridCell;
+  std::vector<long long> cellOf(n, -1);
+  m_gridStart.assign(size_t(m_gridW * m_gridH) + 1, 0);
+  for (size_t i = 0; i < n; ++i)
+  {
+    const OdGePoint2d& d = m_gridDevice[i];
+    if (!std::isfinite(d.x) || !std::isfinite(d.y))
+      continue;
+    const double fx = std::floor(d.x / cell), fy = std::floor(d.y / cell);
+    const long long cx = (long long)std::max(-4e18, std::min(4e18, fx));
+    const long long cy = (long long)std::max(-4e18, std::min(4e18, fy));
+    if (cx >= m_gridX0 && cx < m_gridX0 + m_gridW && cy >= m_gridY0 && cy < m_gridY0 + m_gridH)
+    {
+      cellOf[i] = (cy - m_gridY0) * m_gridW + (cx - m_gridX0);
+      ++m_gridStart[size_t(cellOf[i]) + 1];
+    }
+    else
+      m_gridFar[{cx, cy}].push_back(int(i));
+  }
+  for (size_t c = 1; c < m_gridStart.size(); ++c)
+    m_gridStart[c] += m_gridStart[c - 1];
+  m_gridIndex.resize(size_t(m_gridStart.back()));
+  m_gridCellDevice.resize(m_gridIndex.size());
+  std::vector<int> fill(m_gridStart.begin(), m_gridStart.end() - 1);
+  for (size_t i = 0; i < n; ++i)
+    if (cellOf[i] >= 0)
+    {
+      const size_t k = size_t(fill[size_t(cellOf[i])]++);
+      m_gridIndex[k] = int(i);
+      m_gridCellDevice[k] = m_gridDevice[i];
+    }
+}
+
+template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, double x1, double y1, F f) const
+{
+  const double cell = m_gridCell;
+  const auto cellAt = [cell](double v) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / cell))); };
+  const long long cx0 = cellAt(x0), cx1 = cellAt(x1), cy0 = cellAt(y0), cy1 = cellAt(y1);
+  for (long long cy = std::max(cy0, m_gridY0); cy <= std::min(cy1, m_gridY0 + m_gridH - 1); ++cy)
+    for (long long cx = std::max(cx0, m_gridX0); cx <= std::min(cx1, m_gridX0 + m_gridW - 1); ++cx)
+    {
+      const size_t c = size_t((cy - m_gridY0) * m_gridW + (cx - m_gridX0));
+      for (int k = m_gridStart[c]; k < m_gridStart[c + 1]; ++k)
+        if (!f(m_gridIndex[size_t(k)], m_gridCellDevice[size_t(k)]))
+          break;
+    }
+  if (m_gridFar.empty())
+    return;
+  for (long long cx = cx0; cx <= cx1; ++cx)
+    for (long long cy = cy0; cy <= cy1; ++cy)
+    {
+      auto it = m_gridFar.find({cx, cy});
+      if (it == m_gridFar.end())
+        continue;
+      for (int i : it->second)
+        if (!f(i, m_gridDevice[size_t(i)]))
+          break;
+    }
 }
 
 void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& grips)
@@ -526,35 +619,24 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
   if (m_gridGeneration != m_gripGeneration || m_gridGripSize != gripSize ||
       m_gridMatrix != pView->worldToDeviceMatrix())
     rebuildGrid();
-  const double cell = 2.0 * gripSize + 1.0;
   int found = -1;
-  for (long long cx = (long long)std::floor((x - gripSize) / cell); cx <= (long long)std::floor((x + gripSize) / cell); ++cx)
-    for (long long cy = (long long)std::floor((y - gripSize) / cell); cy <= (long long)std::floor((y + gripSize) / cell); ++cy)
+  // A cell lists its grips in record order: its first hit is its answer.
+  forGridCells(x - gripSize, y - gripSize, x + gripSize, y + gripSize, [&](int i, const OdGePoint2d& p) {
+    if (found >= 0 && i >= found)
+      return false;
+    if (std::fabs(x - p.x) <= gripSize && std::fabs(y - p.y) <= gripSize)
     {
-      auto it = m_grid.find({cx, cy});
-      if (it == m_grid.end())
-        continue;
-      // A cell lists its grips in record order: its first hit is its answer.
-      for (int i : it->second)
-      {
-        if (found >= 0 && i >= found)
-          break;
-        if (std::fabs(x - m_gridDevice[i].x) <= gripSize && std::fabs(y - m_gridDevice[i].y) <= gripSize)
-        {
-          found = i;
-          break;
-        }
-      }
+      found = i;
+      return false;
     }
+    return true;
+  });
   if (found < 0)
     return;
-  const OdGePoint3d at = m_gridOrder[found]->point;
-  // Grips coincident in the world lie within a few pixels on the device.
-  const double scale = (m_gridMatrix * OdGeVector3d(1, 0, 0)).length() + (m_gridMatrix * OdGeVector3d(0, 1, 0)).length() +
-                       (m_gridMatrix * OdGeVector3d(0, 0, 1)).length();
-  const double margin = 1e-4 * 2 * scale + 1.0;
+  const OdGePoint3d at = m_gridOrder[size_t(found)]->point;
+  const double margin = m_gridMargin;
   std::vector<int> later;
-  if (margin > 64 * cell)
+  if (margin > 64 * (2.0 * gripSize + 1.0))
   {
     for (size_t i = size_t(found) + 1; i < m_gridOrder.size(); ++i)
       if (m_gridOrder[i]->point.isEqualTo(at, kScreenTol))
@@ -562,23 +644,18 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
   }
   else
   {
-    const OdGePoint2d& d = m_gridDevice[found];
-    for (long long cx = (long long)std::floor((d.x - margin) / cell); cx <= (long long)std::floor((d.x + margin) / cell); ++cx)
-      for (long long cy = (long long)std::floor((d.y - margin) / cell); cy <= (long long)std::floor((d.y + margin) / cell); ++cy)
-      {
-        auto it = m_grid.find({cx, cy});
-        if (it == m_grid.end())
-          continue;
-        for (int i : it->second)
-          if (i > found && std::fabs(m_gridDevice[i].x - d.x) <= margin && std::fabs(m_gridDevice[i].y - d.y) <= margin &&
-              m_gridOrder[i]->point.isEqualTo(at, kScreenTol))
-            later.push_back(i);
-      }
+    const OdGePoint2d d = m_gridDevice[size_t(found)];
+    forGridCells(d.x - margin, d.y - margin, d.x + margin, d.y + margin, [&](int i, const OdGePoint2d& p) {
+      if (i > found && std::fabs(p.x - d.x) <= margin && std::fabs(p.y - d.y) <= margin &&
+          m_gridOrder[size_t(i)]->point.isEqualTo(at, kScreenTol))
+        later.push_back(i);
+      return true;
+    });
     std::sort(later.begin(), later.end());
   }
-  grips.append(m_gridOrder[found]);
+  grips.append(m_gridOrder[size_t(found)]);
   for (int i : later)
-    grips.append(m_gridOrder[i]);
+    grips.append(m_gridOrder[size_t(i)]);
 }
 
 void OdBaseGripManager::gripsWithStatus(int status, OdExGripDataPtrArray& grips) const
