@@ -267,13 +267,15 @@ void OdBaseGripManager::rebuildEntityGrips(const OdDbObjectId& id)
   }
 }
 
-void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass)
+void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass,
+                                               const GripRecords::iterator* pAbsent)
 {
   GripPass own;
   GripPass& pass = pPass ? *pPass : own;
   // The views keep the entity's drawable when the entity shows grips again.
   OdGiDrawablePtr kept;
-  dropEntityGrips(id, false, &kept);
+  if (!pAbsent)
+    dropEntityGrips(id, false, &kept);
   struct LeaveViews
   {
     OdBaseGripManager* manager;
@@ -316,18 +318,28 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
     }
     else
     {
+      // The entity's grips share one id array.
+      OdDbObjectIdArray ids;
+      ids.append(id);
+      const auto pathOf = [&ids](unsigned j) {
+        return OdDbFullSubentPath(ids, OdDbSubentId(OdDb::kNullSubentType, OdGsMarker(j)));
+      };
       OdDbGripDataPtrArray data;
       if (gripDataOf(pObj, data, pixel, gripSize, dir, 0) == eOk)
       {
+        made.reserve(data.size());
         for (unsigned j = 0; j < data.size(); ++j)
-          made.append(OdExGripData::makeEntityGrip(id, data[j], data[j]->gripPoint(), this, int(j)));
+          made.append(OdExGripData::makeSubentGrip(pathOf(j), data[j], data[j]->gripPoint(), this));
       }
       else
       {
         OdGePoint3dArray points;
         if (gripPointsOf(pObj, points) == eOk)
+        {
+          made.reserve(points.size());
           for (unsigned j = 0; j < points.size(); ++j)
-            made.append(OdExGripData::makeEntityGrip(id, OdDbGripDataPtr(), points[j], this, int(j)));
+            made.append(OdExGripData::makeSubentGrip(pathOf(j), OdDbGripDataPtr(), points[j], this));
+        }
       }
     }
   }
@@ -349,23 +361,32 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
   if (made.isEmpty())
     return;
   EntityGripSet record;
-  for (const OdExGripDataPtr& g : made)
+  if (nSub == 0)
+    record.grips = made;
+  else
   {
-    if (g->subentPath.subentId().type() != OdDb::kNullSubentType)
+    for (const OdExGripDataPtr& g : made)
     {
-      auto s = std::find_if(record.subentSets.begin(), record.subentSets.end(),
-                            [&](const SubentGripSet& set) { return samePath(set.path, g->subentPath); });
-      if (s == record.subentSets.end())
+      if (g->subentPath.subentId().type() != OdDb::kNullSubentType)
       {
-        record.subentSets.push_back(SubentGripSet{g->subentPath, OdExGripDataPtrArray()});
-        s = record.subentSets.end() - 1;
+        auto s = std::find_if(record.subentSets.begin(), record.subentSets.end(),
+                              [&](const SubentGripSet& set) { return samePath(set.path, g->subentPath); });
+        if (s == record.subentSets.end())
+        {
+          record.subentSets.push_back(SubentGripSet{g->subentPath, OdExGripDataPtrArray()});
+          s = record.subentSets.end() - 1;
+        }
+        s->grips.append(g);
       }
-      s->grips.append(g);
+      else
+        record.grips.append(g);
     }
-    else
-      record.grips.append(g);
   }
-  auto added = entityRecords.emplace((OdDbStub*)id, std::move(record));
+  std::pair<GripRecords::iterator, bool> added;
+  if (pAbsent)
+    added = {entityRecords.emplace_hint(*pAbsent, (OdDbStub*)id, std::move(record)), true};
+  else
+    added = entityRecords.emplace((OdDbStub*)id, std::move(record));
   if (!added.second)
     return;
   OdSmartPtr<EntityGripsDrawable> pGrips;
@@ -409,79 +430,139 @@ void OdBaseGripManager::refreshGrip(const OdExGripData* pGrip)
     refreshDrawable(pGrip->drawnBy);
 }
 
+namespace {
+
+// The key of a signed value in unsigned order.
+OdUInt64 orderKey(long long v) { return OdUInt64(v) ^ 0x8000000000000000ull; }
+
+// order stably sorted by keys[order[i]] (a radix sort of 16-bit digits,
+// passing over digits all keys share).
+void stableSort(std::vector<OdUInt32>& order, const std::vector<OdUInt64>& keys)
+{
+  const size_t n = order.size();
+  std::vector<OdUInt32> other(n);
+  std::vector<OdUInt32> count(65537);
+  for (int shift = 0; shift < 64; shift += 16)
+  {
+    std::fill(count.begin(), count.end(), 0u);
+    for (size_t i = 0; i < n; ++i)
+      ++count[((keys[order[i]] >> shift) & 0xFFFF) + 1];
+    if (n && count[((keys[order[0]] >> shift) & 0xFFFF) + 1] == n)
+      continue;
+    for (size_t d = 1; d < count.size(); ++d)
+      count[d] += count[d - 1];
+    for (size_t i = 0; i < n; ++i)
+    {
+      const OdUInt32 at = order[i];
+      other[count[(keys[at] >> shift) & 0xFFFF]++] = at;
+    }
+    order.swap(other);
+  }
+}
+
+} // namespace
+
 void OdBaseGripManager::resolveSharedGrips()
 {
-  // Ordered by x, ties in record order: sorted as (x, index) pairs, without
-  // reaching into the grips while sorting.
+  // The grips in record order, their points copied out in a row.
   std::vector<OdExGripData*> all;
+  std::vector<OdGePoint3d> pts;
   forEachGrip(entityRecords, [&](OdExGripData* g) {
     g->invisible = false;
     g->shared = false;
     all.push_back(g);
+    pts.push_back(g->point);
   });
-  std::vector<std::pair<double, size_t>> order(all.size());
-  for (size_t i = 0; i < all.size(); ++i)
-    order[i] = {all[i]->point.x, i};
-  std::sort(order.begin(), order.end());
-  {
-    std::vector<OdExGripData*> sorted(all.size());
-    for (size_t i = 0; i < order.size(); ++i)
-      sorted[i] = all[order[i].second];
-    all.swap(sorted);
-  }
-  // Candidates come from XY cells twice the tolerance wide: a point within the
-  // tolerance lies in a neighbouring cell. Cell columns are runs of the sorted
-  // order; each run is indexed again by cell row.
-  const double cell = 2.0 * kSharedTol.equalPoint();
   const size_t n = all.size();
+  // Candidates come from XY cells twice the tolerance wide: a point within the
+  // tolerance lies in one of the 3 x 3 cells around its own. The grips are
+  // ordered by cell (column, row, then record order); one cursor a
+  // neighbouring column walks that order once.
+  const double cell = 2.0 * kSharedTol.equalPoint();
   // Far out the cells are clamped: fewer, fuller cells, the same answer.
   auto cellOf = [cell](double v) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / cell))); };
   std::vector<long long> cx(n), cy(n);
+  std::vector<OdUInt64> cxKeys(n), cyKeys(n);
   for (size_t i = 0; i < n; ++i)
   {
-    cx[i] = cellOf(all[i]->point.x);
-    cy[i] = cellOf(all[i]->point.y);
+    cx[i] = cellOf(pts[i].x);
+    cy[i] = cellOf(pts[i].y);
+    cxKeys[i] = orderKey(cx[i]);
+    cyKeys[i] = orderKey(cy[i]);
   }
-  std::vector<size_t> runStart;
-  std::vector<int> runOf(n);
+  std::vector<OdUInt32> byCell(n);
   for (size_t i = 0; i < n; ++i)
+    byCell[i] = OdUInt32(i);
+  stableSort(byCell, cyKeys);
+  stableSort(byCell, cxKeys);
+  cxKeys = std::vector<OdUInt64>();
+  cyKeys = std::vector<OdUInt64>();
+  std::vector<long long> kx(n), ky(n);
+  for (size_t k = 0; k < n; ++k)
   {
-    if (i == 0 || cx[i] != cx[i - 1])
-      runStart.push_back(i);
-    runOf[i] = int(runStart.size()) - 1;
+    kx[k] = cx[byCell[k]];
+    ky[k] = cy[byCell[k]];
   }
-  runStart.push_back(n);
-  std::vector<int> byRow(n);
-  for (size_t r = 0; r + 1 < runStart.size(); ++r)
+  const auto before = [&](size_t k, long long x, long long y) { return kx[k] < x || (kx[k] == x && ky[k] < y); };
+  const auto upTo = [&](size_t k, long long x, long long y) { return kx[k] < x || (kx[k] == x && ky[k] <= y); };
+  // The pairs within the tolerance (each once) and the grips in them.
+  std::vector<std::pair<OdUInt32, OdUInt32>> pairs;
+  std::vector<OdUInt32> paired;
+  size_t cursor[3] = {0, 0, 0};
+  for (size_t k = 0; k < n; ++k)
   {
-    for (size_t i = runStart[r]; i < runStart[r + 1]; ++i)
-      byRow[i] = int(i);
-    std::sort(byRow.begin() + runStart[r], byRow.begin() + runStart[r + 1],
-              [&](int a, int b) { return cy[a] != cy[b] ? cy[a] < cy[b] : a < b; });
-  }
-  std::vector<int> near;
-  for (size_t i = 0; i < n; ++i)
-  {
-    if (all[i]->shared)
-      continue;
-    const OdGePoint3d& at = all[i]->point;
-    near.clear();
-    for (int r = runOf[i] - 1; r <= runOf[i] + 1; ++r)
+    const OdUInt32 i = byCell[k];
+    bool any = false;
+    for (int d = 0; d < 3; ++d)
     {
-      if (r < 0 || size_t(r) + 1 >= runStart.size() || std::abs(cx[runStart[r]] - cx[i]) > 1)
-        continue;
-      auto first = std::lower_bound(byRow.begin() + runStart[r], byRow.begin() + runStart[r + 1], cy[i] - 1,
-                                    [&](int j, long long v) { return cy[j] < v; });
-      for (auto k = first; k != byRow.begin() + runStart[r + 1] && cy[*k] <= cy[i] + 1; ++k)
-        if (size_t(*k) > i && at.isEqualTo(all[*k]->point, kSharedTol))
-          near.push_back(*k);
+      const long long x = kx[k] + (d - 1), y0 = ky[k] - 1, y1 = ky[k] + 1;
+      size_t& c = cursor[d];
+      while (c < n && before(c, x, y0))
+        ++c;
+      for (size_t q = c; q < n && upTo(q, x, y1); ++q)
+      {
+        const OdUInt32 j = byCell[q];
+        if (j != i && pts[i].isEqualTo(pts[j], kSharedTol))
+        {
+          any = true;
+          if (j > i)
+            pairs.emplace_back(i, j);
+        }
+      }
     }
-    if (near.empty())
+    if (any)
+      paired.push_back(i);
+  }
+  if (paired.empty())
+    return;
+  // Groups form in the order of x, ties in record order, as a sweep along x
+  // meets them: only grips with a partner take part.
+  std::sort(paired.begin(), paired.end(), [&](OdUInt32 a, OdUInt32 b) {
+    return pts[a].x != pts[b].x ? pts[a].x < pts[b].x : a < b;
+  });
+  std::vector<OdUInt32> rank(n, 0);
+  for (size_t r = 0; r < paired.size(); ++r)
+    rank[paired[r]] = OdUInt32(r);
+  std::vector<std::vector<OdUInt32>> later(paired.size());
+  for (const auto& p : pairs)
+  {
+    const OdUInt32 a = rank[p.first], b = rank[p.second];
+    later[std::min(a, b)].push_back(std::max(a, b));
+  }
+  std::vector<char> shared(paired.size(), 0);
+  std::vector<OdExGripData*> group;
+  for (size_t r = 0; r < paired.size(); ++r)
+  {
+    if (shared[r] || later[r].empty())
       continue;
-    std::sort(near.begin(), near.end());
-    std::vector<OdExGripData*> group{all[i]};
-    for (int j : near)
-      group.push_back(all[j]);
+    std::sort(later[r].begin(), later[r].end());
+    group.assign(1, all[paired[r]]);
+    shared[r] = 1;
+    for (OdUInt32 o : later[r])
+    {
+      group.push_back(all[paired[o]]);
+      shared[o] = 1;
+    }
     OdExGripData* visible = group.front();
     for (OdExGripData* g : group)
       if (!g->gripData.isNull() && !(g->gripData->bitFlags() & OdDbGripData::kSkipWhenShared))
@@ -705,9 +786,26 @@ void OdBaseGripManager::syncWithSelection(const OdDbSelectionSet* pSet)
       dropEntityGrips(id, true);
     GripPass pass;
     if (pSet)
+    {
+      // Ids mostly come in key order: the place after the last one looked up
+      // is tried first.
+      GripRecords::iterator at = entityRecords.end();
       for (OdDbSelectionSetIteratorPtr it = pSet->newIterator(); !it->done(); it->next())
-        if (!entityRecords.count(it->objectId()))
-          rebuildEntityGripsImpl(it->objectId(), pSet, &pass);
+      {
+        OdDbStub* id = it->objectId();
+        const bool follows = at != entityRecords.end() && at->first < id &&
+                             (std::next(at) == entityRecords.end() || id < std::next(at)->first);
+        GripRecords::iterator place = follows ? std::next(at) : entityRecords.lower_bound(id);
+        if (place != entityRecords.end() && place->first == id)
+        {
+          at = place;
+          continue;
+        }
+        const size_t before = entityRecords.size();
+        rebuildEntityGripsImpl(id, pSet, &pass, &place);
+        at = entityRecords.size() != before ? std::prev(place) : entityRecords.end();
+      }
+    }
     resolveSharedGrips();
   }
   catch (const OdError& e)

@@ -147,7 +147,9 @@ private:
     bool hotTaken = false;
     OdDbFullSubentPath hotPath;
   };
-  void rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass = nullptr);
+  // pAbsent: where the entity, known to have no record, goes in entityRecords.
+  void rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass = nullptr,
+                              const GripRecords::iterator* pAbsent = nullptr);
   void rebuildGrid();
   void highlightPass(const std::vector<OdDbObjectId>& ids, const std::vector<OdGsMarker>& markers);
 
