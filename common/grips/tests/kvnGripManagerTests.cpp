@@ -192,6 +192,68 @@ TEST_F(GripTest, GridAnswersAsThePlainScan)
   }
 }
 
+// Coincident grips: the first unshared grip along x (ties in record order)
+// takes every later grip within the tolerance; the first of the group without
+// the skip flag shows. Chains of near points and far-out points included.
+TEST_F(GripTest, CoincidentGripsResolveAsThePlainSweepAlongX)
+{
+  m_runtime->services().setGRIPOBJLIMIT(0);
+  attach();
+  std::mt19937 rnd(5);
+  std::uniform_int_distribution<int> lattice(0, 12);
+  std::uniform_int_distribution<int> nudge(-3, 3);
+  auto at = [&]() {
+    // Lattice points moved by up to 1.2e-6: some within the tolerance of each other, some not.
+    return OdGePoint3d(lattice(rnd) * 5 + nudge(rnd) * 4e-7, lattice(rnd) * 5 + nudge(rnd) * 4e-7, 0);
+  };
+  for (int i = 0; i < 150; ++i)
+    m_pSet->append(line(at(), at()));
+  m_pSet->append(line(OdGePoint3d(1e300, 1e300, 0), OdGePoint3d(-1e300, 1e300, 0)));
+  m_pSet->append(line(OdGePoint3d(1e300, 1e300, 0), OdGePoint3d(-1e300, -1e300, 0)));
+  grips().syncWithSelection(m_pSet);
+  std::vector<OdExGripData*> all;
+  for (auto& r : grips().entityRecords)
+    for (const OdExGripDataPtr& g : r.second.grips)
+      all.push_back(g.get());
+  std::vector<size_t> order(all.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return all[a]->point.x < all[b]->point.x; });
+  const OdGeTol tol(1e-6, 1e-6);
+  std::vector<bool> shared(all.size(), false), invisible(all.size(), false);
+  size_t groups = 0;
+  for (size_t a = 0; a < order.size(); ++a)
+  {
+    if (shared[order[a]])
+      continue;
+    std::vector<size_t> group{order[a]};
+    for (size_t b = a + 1; b < order.size(); ++b)
+      if (all[order[a]]->point.isEqualTo(all[order[b]]->point, tol))
+        group.push_back(order[b]);
+    if (group.size() < 2)
+      continue;
+    ++groups;
+    size_t visible = group.front();
+    for (size_t g : group)
+      if (!all[g]->gripData.isNull() && !(all[g]->gripData->bitFlags() & OdDbGripData::kSkipWhenShared))
+      {
+        visible = g;
+        break;
+      }
+    for (size_t g : group)
+    {
+      shared[g] = true;
+      invisible[g] = g != visible;
+    }
+  }
+  EXPECT_GT(groups, 20u);
+  for (size_t i = 0; i < all.size(); ++i)
+  {
+    EXPECT_EQ(all[i]->shared, shared[i]) << all[i]->point.x << "," << all[i]->point.y;
+    EXPECT_EQ(all[i]->invisible, invisible[i]) << all[i]->point.x << "," << all[i]->point.y;
+  }
+}
+
 TEST_F(GripTest, GripSizeOutsideItsRangeIsBounded)
 {
   struct Case { OdInt16 value; int taken; } cases[] = {{0, 1}, {-4, 1}, {300, 255}, {7, 7}};
