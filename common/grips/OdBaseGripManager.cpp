@@ -232,8 +232,16 @@ void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone,
   auto it = entityRecords.find(id);
   if (it == entityRecords.end())
     return;
-  OdGiDrawablePtr pObj = openEntity(id, false);
-  if (!pObj.isNull())
+  releaseRecord(it, openEntity(id, false), reportDone, pKeep);
+  entityRecords.erase(it);
+  gripsChanged();
+}
+
+void OdBaseGripManager::releaseRecord(GripRecords::iterator it, OdGiDrawable* pObj, bool reportDone,
+                                      OdGiDrawablePtr* pKeep)
+{
+  const OdDbObjectId id(it->first);
+  if (pObj)
     setGripStatus(pObj, OdDb::kGripsToBeDeleted);
   const bool flag = entityFlagOf(pObj);
   if (!it->second.drawable.isNull())
@@ -248,10 +256,8 @@ void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone,
   for (const OdExGripDataPtr& g : it->second.grips)
     if (!g->gripData.isNull() && g->gripData->gripOpStatFunc())
       g->gripData->gripOpStatFunc()(g->gripData.get(), id, OdDbGripOperations::kGripEnd);
-  if (reportDone && !pObj.isNull())
+  if (reportDone && pObj)
     setGripStatus(pObj, OdDb::kGripsDone);
-  entityRecords.erase(it);
-  gripsChanged();
 }
 
 void OdBaseGripManager::rebuildEntityGrips(const OdDbObjectId& id)
@@ -272,23 +278,39 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
 {
   GripPass own;
   GripPass& pass = pPass ? *pPass : own;
-  // The views keep the entity's drawable when the entity shows grips again.
+  // The views keep the entity's drawable, and the records its place, when
+  // the entity shows grips again.
   OdGiDrawablePtr kept;
-  if (!pAbsent)
-    dropEntityGrips(id, false, &kept);
+  OdGiDrawablePtr pObj;
+  bool opened = false;
+  GripRecords::iterator place = pAbsent ? *pAbsent : entityRecords.find(id);
+  GripRecords::iterator emptied = entityRecords.end();
+  if (!pAbsent && place != entityRecords.end())
+  {
+    pObj = openEntity(id, false);
+    opened = true;
+    releaseRecord(place, pObj, false, &kept);
+    place->second = EntityGripSet();
+    emptied = place;
+    gripsChanged();
+  }
   struct LeaveViews
   {
     OdBaseGripManager* manager;
     OdGiDrawablePtr& drawable;
+    GripRecords::iterator& emptied;
     ~LeaveViews()
     {
+      if (emptied != manager->entityRecords.end())
+        manager->entityRecords.erase(emptied);
       if (!drawable.isNull())
         manager->removeGripFromViews(drawable, true);
     }
-  } leave{this, kept};
+  } leave{this, kept, emptied};
   if (!pSet || (!id.isNull() && !pSet->isMember(id)))
     return;
-  OdGiDrawablePtr pObj = openEntity(id, false);
+  if (!opened)
+    pObj = openEntity(id, false);
   if (pObj.isNull())
     return;
   if (!pass.viewTaken)
@@ -383,7 +405,13 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
     }
   }
   std::pair<GripRecords::iterator, bool> added;
-  if (pAbsent)
+  if (emptied != entityRecords.end())
+  {
+    emptied->second = std::move(record);
+    added = {emptied, true};
+    emptied = entityRecords.end();
+  }
+  else if (pAbsent)
     added = {entityRecords.emplace_hint(*pAbsent, (OdDbStub*)id, std::move(record)), true};
   else
     added = entityRecords.emplace((OdDbStub*)id, std::move(record));
@@ -820,7 +848,14 @@ void OdBaseGripManager::markModified(const OdDbObjectId& id)
 {
   if (!m_selectionIndex.isNull() && !m_selectionIndex->isMember(id) && !entityRecords.count(id))
     return;
-  m_pendingModified.insert(id);
+  m_pendingModified.push_back(id);
+  if (!m_erasedSinceMarked.empty())
+    m_erasedSinceMarked.erase(id);
+  if (m_pendingModified.size() > m_pendingBound)
+  {
+    normalisePending();
+    m_pendingBound = std::max(m_pendingBound, 2 * m_pendingModified.size());
+  }
   if (m_settleQueued || !QCoreApplication::instance())
     return;
   m_settleQueued = true;
@@ -837,16 +872,29 @@ void OdBaseGripManager::markModified(const OdDbObjectId& id)
 
 void OdBaseGripManager::markErased(const OdDbObjectId& id)
 {
-  m_pendingModified.erase(id);
+  if (!m_pendingModified.empty())
+    m_erasedSinceMarked.insert(id);
   if (!entityRecords.count(id))
     return;
   dropEntityGrips(id, true);
   resolveSharedGrips();
 }
 
+void OdBaseGripManager::normalisePending()
+{
+  std::sort(m_pendingModified.begin(), m_pendingModified.end(), std::less<OdDbStub*>());
+  m_pendingModified.erase(std::unique(m_pendingModified.begin(), m_pendingModified.end()), m_pendingModified.end());
+  if (!m_erasedSinceMarked.empty())
+    m_pendingModified.erase(std::remove_if(m_pendingModified.begin(), m_pendingModified.end(),
+                                           [this](OdDbStub* id) { return m_erasedSinceMarked.count(id) != 0; }),
+                            m_pendingModified.end());
+  m_erasedSinceMarked.clear();
+}
+
 void OdBaseGripManager::settleModified()
 {
   m_settleQueued = false;
+  normalisePending();
   if (m_pendingModified.empty())
     return;
   try
@@ -858,7 +906,7 @@ void OdBaseGripManager::settleModified()
         dropEntityGrips(id, true);
       return;
     }
-    const std::set<OdDbStub*> pending = std::move(m_pendingModified);
+    const std::vector<OdDbStub*> pending = std::move(m_pendingModified);
     m_pendingModified.clear();
     OdDbSelectionSetPtr pSet = currentSelection();
     const unsigned before = m_gripGeneration;
@@ -871,6 +919,7 @@ void OdBaseGripManager::settleModified()
   catch (const OdError& e)
   {
     m_pendingModified.clear();
+    m_erasedSinceMarked.clear();
     reportError("grips", e.description());
   }
 }

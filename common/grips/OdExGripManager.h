@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 class OdGsView;
@@ -150,10 +151,19 @@ private:
   // pAbsent: where the entity, known to have no record, goes in entityRecords.
   void rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass = nullptr,
                               const GripRecords::iterator* pAbsent = nullptr);
+  // Ends the record's grips (the entity told, the drawable left the views
+  // or taken into pKeep); the record stays in entityRecords.
+  void releaseRecord(GripRecords::iterator it, OdGiDrawable* pObj, bool reportDone, OdGiDrawablePtr* pKeep);
   void rebuildGrid();
   void highlightPass(const std::vector<OdDbObjectId>& ids, const std::vector<OdGsMarker>& markers);
 
-  std::set<OdDbStub*> m_pendingModified;
+  // The ids marked since the last settle (repeats allowed) and, while any
+  // are marked, those erased after their mark.
+  std::vector<OdDbStub*> m_pendingModified;
+  std::unordered_set<OdDbStub*> m_erasedSinceMarked;
+  size_t m_pendingBound = 4096;  // repeats are folded when the list grows past it
+  // The marked ids each once, in key order, without the erased ones.
+  void normalisePending();
   bool m_settleQueued = false;
   std::shared_ptr<OdBaseGripManager*> m_alive;
   // Device grid of the current view's grips.
