@@ -30,6 +30,16 @@ const OdGeTol kScreenTol(1e-4, 1e-4);
 
 bool finitePoint(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+// a.isEqualTo(b, tol), an axis apart by more than the tolerance (and a
+// margin for the rounding of the distance) answered without it.
+bool coincident(const OdGePoint3d& a, const OdGePoint3d& b, const OdGeTol& tol)
+{
+  const double reach = tol.equalPoint() * (1.0 + 1e-9);
+  if (std::fabs(a.x - b.x) > reach || std::fabs(a.y - b.y) > reach || std::fabs(a.z - b.z) > reach)
+    return false;
+  return a.isEqualTo(b, tol);
+}
+
 bool samePath(const OdDbFullSubentPath& a, const OdDbFullSubentPath& b)
 {
   return a.objectIds() == b.objectIds() && a.subentId().type() == b.subentId().type() &&
@@ -550,7 +560,7 @@ void OdBaseGripManager::resolveSharedGrips()
       for (size_t q = c; q < n && upTo(q, x, y1); ++q)
       {
         const OdUInt32 j = byCell[q];
-        if (j != i && pts[i].isEqualTo(pts[j], kSharedTol))
+        if (j != i && coincident(pts[i], pts[j], kSharedTol))
         {
           any = true;
           if (j > i)
@@ -612,8 +622,7 @@ void OdBaseGripManager::rebuildGrid()
   m_gridOrder.clear();
   m_gridDevice.clear();
   m_gridStart.clear();
-  m_gridIndex.clear();
-  m_gridCellDevice.clear();
+  m_gridCells.clear();
   m_gridFar.clear();
   m_gridGeneration = m_gripGeneration;
   m_gridMatrix = pView->worldToDeviceMatrix();
@@ -680,16 +689,11 @@ void OdBaseGripManager::rebuildGrid()
   }
   for (size_t c = 1; c < m_gridStart.size(); ++c)
     m_gridStart[c] += m_gridStart[c - 1];
-  m_gridIndex.resize(size_t(m_gridStart.back()));
-  m_gridCellDevice.resize(m_gridIndex.size());
+  m_gridCells.resize(size_t(m_gridStart.back()));
   std::vector<int> fill(m_gridStart.begin(), m_gridStart.end() - 1);
   for (size_t i = 0; i < n; ++i)
     if (cellOf[i] >= 0)
-    {
-      const size_t k = size_t(fill[size_t(cellOf[i])]++);
-      m_gridIndex[k] = int(i);
-      m_gridCellDevice[k] = m_gridDevice[i];
-    }
+      m_gridCells[size_t(fill[size_t(cellOf[i])]++)] = GridEntry{m_gridDevice[i], int(i)};
 }
 
 template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, double x1, double y1, F f) const
@@ -702,7 +706,7 @@ template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, do
     {
       const size_t c = size_t((cy - m_gridY0) * m_gridW + (cx - m_gridX0));
       for (int k = m_gridStart[c]; k < m_gridStart[c + 1]; ++k)
-        if (!f(m_gridIndex[size_t(k)], m_gridCellDevice[size_t(k)]))
+        if (!f(m_gridCells[size_t(k)].index, m_gridCells[size_t(k)].device))
           break;
     }
   if (m_gridFar.empty())
@@ -748,7 +752,7 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
   if (margin > 64 * (2.0 * gripSize + 1.0))
   {
     for (size_t i = size_t(found) + 1; i < m_gridOrder.size(); ++i)
-      if (m_gridOrder[i]->point.isEqualTo(at, kScreenTol))
+      if (coincident(m_gridOrder[i]->point, at, kScreenTol))
         later.push_back(int(i));
   }
   else
@@ -756,7 +760,7 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
     const OdGePoint2d d = m_gridDevice[size_t(found)];
     forGridCells(d.x - margin, d.y - margin, d.x + margin, d.y + margin, [&](int i, const OdGePoint2d& p) {
       if (i > found && std::fabs(p.x - d.x) <= margin && std::fabs(p.y - d.y) <= margin &&
-          m_gridOrder[size_t(i)]->point.isEqualTo(at, kScreenTol))
+          coincident(m_gridOrder[size_t(i)]->point, at, kScreenTol))
         later.push_back(i);
       return true;
     });

@@ -174,14 +174,18 @@ private:
   std::vector<OdExGripData*> m_gridOrder;
   std::vector<OdGePoint2d> m_gridDevice;
   // Cells sized to the grips' density, a few grips each: a dense block of
-  // cells over the view (grips of cell i at m_gridIndex[m_gridStart[i]..
+  // cells over the view (grips of cell i at m_gridCells[m_gridStart[i]..
   // m_gridStart[i + 1]), in record order), the rest in a map.
   double m_gridCell = 1.0;
   double m_gridMargin = 1.0;  // device reach of grips coincident in the world
   long long m_gridX0 = 0, m_gridY0 = 0, m_gridW = 0, m_gridH = 0;
   std::vector<int> m_gridStart;
-  std::vector<int> m_gridIndex;
-  std::vector<OdGePoint2d> m_gridCellDevice;  // the device points of m_gridIndex
+  struct GridEntry
+  {
+    OdGePoint2d device;
+    int index;  // in m_gridOrder
+  };
+  std::vector<GridEntry> m_gridCells;
   std::map<std::pair<long long, long long>, std::vector<int>> m_gridFar;
   // Calls f on the record indices and device points of the cells that
   // overlap the box, each cell's in record order; f returns false to leave
