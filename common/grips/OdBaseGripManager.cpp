@@ -422,7 +422,11 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
     emptied = entityRecords.end();
   }
   else if (pAbsent)
-    added = {entityRecords.emplace_hint(*pAbsent, (OdDbStub*)id, std::move(record)), true};
+  {
+    const size_t count = entityRecords.size();
+    const GripRecords::iterator it = entityRecords.emplace_hint(*pAbsent, (OdDbStub*)id, std::move(record));
+    added = {it, entityRecords.size() != count};
+  }
   else
     added = entityRecords.emplace((OdDbStub*)id, std::move(record));
   if (!added.second)
