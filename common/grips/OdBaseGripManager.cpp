@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -627,6 +628,8 @@ void OdBaseGripManager::rebuildGrid()
   m_gridDevice.clear();
   m_gridStart.clear();
   m_gridCells.clear();
+  m_gridFirst.clear();
+  m_gridCellWorld.clear();
   m_gridFar.clear();
   m_gridGeneration = m_gripGeneration;
   m_gridMatrix = pView->worldToDeviceMatrix();
@@ -694,10 +697,19 @@ void OdBaseGripManager::rebuildGrid()
   for (size_t c = 1; c < m_gridStart.size(); ++c)
     m_gridStart[c] += m_gridStart[c - 1];
   m_gridCells.resize(size_t(m_gridStart.back()));
+  m_gridCellWorld.resize(m_gridCells.size());
   std::vector<int> fill(m_gridStart.begin(), m_gridStart.end() - 1);
   for (size_t i = 0; i < n; ++i)
     if (cellOf[i] >= 0)
-      m_gridCells[size_t(fill[size_t(cellOf[i])]++)] = GridEntry{m_gridDevice[i], int(i)};
+    {
+      const size_t k = size_t(fill[size_t(cellOf[i])]++);
+      m_gridCells[k] = GridEntry{m_gridDevice[i], int(i)};
+      m_gridCellWorld[k] = m_gridOrder[i]->point;
+    }
+  m_gridFirst.assign(size_t(m_gridW * m_gridH), INT_MAX);
+  for (size_t c = 0; c < m_gridFirst.size(); ++c)
+    if (m_gridStart[c] < m_gridStart[c + 1])
+      m_gridFirst[c] = m_gridCells[size_t(m_gridStart[c])].index;
 }
 
 template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, double x1, double y1, F f) const
@@ -710,7 +722,7 @@ template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, do
     {
       const size_t c = size_t((cy - m_gridY0) * m_gridW + (cx - m_gridX0));
       for (int k = m_gridStart[c]; k < m_gridStart[c + 1]; ++k)
-        if (!f(m_gridCells[size_t(k)].index, m_gridCells[size_t(k)].device))
+        if (!f(m_gridCells[size_t(k)].index, m_gridCells[size_t(k)].device, m_gridCellWorld[size_t(k)]))
           break;
     }
   if (m_gridFar.empty())
@@ -722,9 +734,73 @@ template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, do
       if (it == m_gridFar.end())
         continue;
       for (int i : it->second)
-        if (!f(i, m_gridDevice[size_t(i)]))
+        if (!f(i, m_gridDevice[size_t(i)], m_gridOrder[size_t(i)]->point))
           break;
     }
+}
+
+int OdBaseGripManager::firstGripAt(int x, int y) const
+{
+  const double g = gripSize, cell = m_gridCell;
+  const double x0 = x - g, x1 = x + g, y0 = y - g, y1 = y + g;
+  const auto cellAt = [cell](double v) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / cell))); };
+  // A cell well inside the reach holds only hits: its first is its answer,
+  // read from the cell's first index without its grips.
+  const double inset = 1e-9 * (1.0 + std::fabs(double(x)) + std::fabs(double(y)) + cell);
+  const auto inside = [&](long long c, double lo, double hi) {
+    return double(c) * cell >= lo + inset && double(c + 1) * cell <= hi - inset;
+  };
+  int found = INT_MAX;
+  const long long cx0 = cellAt(x0), cx1 = cellAt(x1), cy0 = cellAt(y0), cy1 = cellAt(y1);
+  const long long fromX = std::max(cx0, m_gridX0), toX = std::min(cx1, m_gridX0 + m_gridW - 1);
+  const long long fromY = std::max(cy0, m_gridY0), toY = std::min(cy1, m_gridY0 + m_gridH - 1);
+  // The cells inside first: what they find passes over more of the others.
+  for (int edge = 0; edge < 2; ++edge)
+    for (long long cy = fromY; cy <= toY; ++cy)
+    {
+      const bool rowInside = inside(cy, y0, y1);
+      for (long long cx = fromX; cx <= toX; ++cx)
+      {
+        const size_t c = size_t((cy - m_gridY0) * m_gridW + (cx - m_gridX0));
+        if (m_gridFirst[c] >= found || (rowInside && inside(cx, x0, x1)) == (edge == 1))
+          continue;
+        if (edge == 0)
+        {
+          found = m_gridFirst[c];
+          continue;
+        }
+        // A cell lists its grips in record order: its first hit is its answer.
+        for (int k = m_gridStart[c]; k < m_gridStart[c + 1]; ++k)
+        {
+          const GridEntry& e = m_gridCells[size_t(k)];
+          if (e.index >= found)
+            break;
+          if (std::fabs(x - e.device.x) <= g && std::fabs(y - e.device.y) <= g)
+          {
+            found = e.index;
+            break;
+          }
+        }
+      }
+    }
+  for (long long cx = cx0; !m_gridFar.empty() && cx <= cx1; ++cx)
+    for (long long cy = cy0; cy <= cy1; ++cy)
+    {
+      auto it = m_gridFar.find({cx, cy});
+      if (it == m_gridFar.end())
+        continue;
+      for (int i : it->second)
+      {
+        if (i >= found)
+          break;
+        if (std::fabs(x - m_gridDevice[size_t(i)].x) <= g && std::fabs(y - m_gridDevice[size_t(i)].y) <= g)
+        {
+          found = i;
+          break;
+        }
+      }
+    }
+  return found == INT_MAX ? -1 : found;
 }
 
 void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& grips)
@@ -736,18 +812,7 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
   if (m_gridGeneration != m_gripGeneration || m_gridGripSize != gripSize ||
       m_gridMatrix != pView->worldToDeviceMatrix())
     rebuildGrid();
-  int found = -1;
-  // A cell lists its grips in record order: its first hit is its answer.
-  forGridCells(x - gripSize, y - gripSize, x + gripSize, y + gripSize, [&](int i, const OdGePoint2d& p) {
-    if (found >= 0 && i >= found)
-      return false;
-    if (std::fabs(x - p.x) <= gripSize && std::fabs(y - p.y) <= gripSize)
-    {
-      found = i;
-      return false;
-    }
-    return true;
-  });
+  const int found = firstGripAt(x, y);
   if (found < 0)
     return;
   const OdGePoint3d at = m_gridOrder[size_t(found)]->point;
@@ -762,9 +827,10 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
   else
   {
     const OdGePoint2d d = m_gridDevice[size_t(found)];
-    forGridCells(d.x - margin, d.y - margin, d.x + margin, d.y + margin, [&](int i, const OdGePoint2d& p) {
+    forGridCells(d.x - margin, d.y - margin, d.x + margin, d.y + margin,
+                 [&](int i, const OdGePoint2d& p, const OdGePoint3d& world) {
       if (i > found && std::fabs(p.x - d.x) <= margin && std::fabs(p.y - d.y) <= margin &&
-          coincident(m_gridOrder[size_t(i)]->point, at, kScreenTol))
+          coincident(world, at, kScreenTol))
         later.push_back(i);
       return true;
     });

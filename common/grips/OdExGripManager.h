@@ -186,11 +186,15 @@ private:
     int index;  // in m_gridOrder
   };
   std::vector<GridEntry> m_gridCells;
+  std::vector<int> m_gridFirst;  // a cell's first record index (INT_MAX when empty)
+  std::vector<OdGePoint3d> m_gridCellWorld;  // the world points of m_gridCells
   std::map<std::pair<long long, long long>, std::vector<int>> m_gridFar;
-  // Calls f on the record indices and device points of the cells that
-  // overlap the box, each cell's in record order; f returns false to leave
-  // that cell.
+  // Calls f on the record indices, device and world points of the cells
+  // that overlap the box, each cell's in record order; f returns false to
+  // leave that cell.
   template <class F> void forGridCells(double x0, double y0, double x1, double y1, F f) const;
+  // The first grip in record order within gripSize of the device point (-1: none).
+  int firstGripAt(int x, int y) const;
 };
 
 class OdExGripDbReactor : public OdDbDatabaseReactor
