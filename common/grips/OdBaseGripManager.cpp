@@ -478,11 +478,16 @@ namespace {
 // The key of a signed value in unsigned order.
 OdUInt64 orderKey(long long v) { return OdUInt64(v) ^ 0x8000000000000000ull; }
 
-// order stably sorted by keys[order[i]] (a radix sort of 16-bit digits,
-// passing over digits all keys share).
+// order stably sorted by keys[order[i]] (past a few thousand a radix sort of
+// 16-bit digits, passing over digits all keys share).
 void stableSort(std::vector<OdUInt32>& order, const std::vector<OdUInt64>& keys)
 {
   const size_t n = order.size();
+  if (n < 4096)
+  {
+    std::stable_sort(order.begin(), order.end(), [&keys](OdUInt32 a, OdUInt32 b) { return keys[a] < keys[b]; });
+    return;
+  }
   std::vector<OdUInt32> other(n);
   std::vector<OdUInt32> count(65537);
   for (int shift = 0; shift < 64; shift += 16)

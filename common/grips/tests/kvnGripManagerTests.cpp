@@ -224,7 +224,8 @@ TEST_F(GripTest, CoincidentGripsResolveAsThePlainSweepAlongX)
     // Lattice points moved by up to 1.2e-6: some within the tolerance of each other, some not.
     return OdGePoint3d(lattice(rnd) * 5 + nudge(rnd) * 4e-7, lattice(rnd) * 5 + nudge(rnd) * 4e-7, 0);
   };
-  for (int i = 0; i < 150; ++i)
+  // Enough grips for the merge's radix ordering.
+  for (int i = 0; i < 1500; ++i)
     m_pSet->append(line(at(), at()));
   m_pSet->append(line(OdGePoint3d(1e300, 1e300, 0), OdGePoint3d(-1e300, 1e300, 0)));
   m_pSet->append(line(OdGePoint3d(1e300, 1e300, 0), OdGePoint3d(-1e300, -1e300, 0)));
