@@ -630,7 +630,7 @@ void OdBaseGripManager::rebuildGrid()
 {
   OdGsView* pView = currentView();
   m_gridOrder.clear();
-  m_gridDevice.clear();
+  std::vector<OdGePoint2d> device;
   m_gridStart.clear();
   m_gridCells.clear();
   m_gridFirst.clear();
@@ -647,7 +647,7 @@ void OdBaseGripManager::rebuildGrid()
   forEachGrip(entityRecords, [&](OdExGripData* g) {
     const OdGePoint3d d = m_gridMatrix * g->point;
     m_gridOrder.push_back(g);
-    m_gridDevice.push_back(OdGePoint2d(d.x, d.y));
+    device.push_back(OdGePoint2d(d.x, d.y));
     if (std::isfinite(d.x) && std::isfinite(d.y))
     {
       minX = std::min(minX, d.x);
@@ -685,7 +685,7 @@ void OdBaseGripManager::rebuildGrid()
   m_gridStart.assign(size_t(m_gridW * m_gridH) + 1, 0);
   for (size_t i = 0; i < n; ++i)
   {
-    const OdGePoint2d& d = m_gridDevice[i];
+    const OdGePoint2d& d = device[i];
     if (!std::isfinite(d.x) || !std::isfinite(d.y))
       continue;
     const double fx = std::floor(d.x / cell), fy = std::floor(d.y / cell);
@@ -697,7 +697,7 @@ void OdBaseGripManager::rebuildGrid()
       ++m_gridStart[size_t(cellOf[i]) + 1];
     }
     else
-      m_gridFar[{cx, cy}].push_back(int(i));
+      m_gridFar[{cx, cy}].push_back(GridEntry{d, int(i)});
   }
   for (size_t c = 1; c < m_gridStart.size(); ++c)
     m_gridStart[c] += m_gridStart[c - 1];
@@ -708,7 +708,7 @@ void OdBaseGripManager::rebuildGrid()
     if (cellOf[i] >= 0)
     {
       const size_t k = size_t(fill[size_t(cellOf[i])]++);
-      m_gridCells[k] = GridEntry{m_gridDevice[i], int(i)};
+      m_gridCells[k] = GridEntry{device[i], int(i)};
       m_gridCellWorld[k] = m_gridOrder[i]->point;
     }
   m_gridFirst.assign(size_t(m_gridW * m_gridH), INT_MAX);
@@ -738,13 +738,13 @@ template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, do
       auto it = m_gridFar.find({cx, cy});
       if (it == m_gridFar.end())
         continue;
-      for (int i : it->second)
-        if (!f(i, m_gridDevice[size_t(i)], m_gridOrder[size_t(i)]->point))
+      for (const GridEntry& e : it->second)
+        if (!f(e.index, e.device, m_gridOrder[size_t(e.index)]->point))
           break;
     }
 }
 
-int OdBaseGripManager::firstGripAt(int x, int y) const
+int OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) const
 {
   const double g = gripSize, cell = m_gridCell;
   const double x0 = x - g, x1 = x + g, y0 = y - g, y1 = y + g;
@@ -772,6 +772,7 @@ int OdBaseGripManager::firstGripAt(int x, int y) const
         if (edge == 0)
         {
           found = m_gridFirst[c];
+          device = m_gridCells[size_t(m_gridStart[c])].device;
           continue;
         }
         // A cell lists its grips in record order: its first hit is its answer.
@@ -783,6 +784,7 @@ int OdBaseGripManager::firstGripAt(int x, int y) const
           if (std::fabs(x - e.device.x) <= g && std::fabs(y - e.device.y) <= g)
           {
             found = e.index;
+            device = e.device;
             break;
           }
         }
@@ -794,13 +796,14 @@ int OdBaseGripManager::firstGripAt(int x, int y) const
       auto it = m_gridFar.find({cx, cy});
       if (it == m_gridFar.end())
         continue;
-      for (int i : it->second)
+      for (const GridEntry& e : it->second)
       {
-        if (i >= found)
+        if (e.index >= found)
           break;
-        if (std::fabs(x - m_gridDevice[size_t(i)].x) <= g && std::fabs(y - m_gridDevice[size_t(i)].y) <= g)
+        if (std::fabs(x - e.device.x) <= g && std::fabs(y - e.device.y) <= g)
         {
-          found = i;
+          found = e.index;
+          device = e.device;
           break;
         }
       }
@@ -817,7 +820,8 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
   if (m_gridGeneration != m_gripGeneration || m_gridGripSize != gripSize ||
       m_gridMatrix != pView->worldToDeviceMatrix())
     rebuildGrid();
-  const int found = firstGripAt(x, y);
+  OdGePoint2d d;
+  const int found = firstGripAt(x, y, d);
   if (found < 0)
     return;
   const OdGePoint3d at = m_gridOrder[size_t(found)]->point;
@@ -831,7 +835,6 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
   }
   else
   {
-    const OdGePoint2d d = m_gridDevice[size_t(found)];
     forGridCells(d.x - margin, d.y - margin, d.x + margin, d.y + margin,
                  [&](int i, const OdGePoint2d& p, const OdGePoint3d& world) {
       if (i > found && std::fabs(p.x - d.x) <= margin && std::fabs(p.y - d.y) <= margin &&

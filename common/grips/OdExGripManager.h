@@ -172,7 +172,6 @@ private:
   OdGeMatrix3d m_gridMatrix;
   int m_gridGripSize = 0;
   std::vector<OdExGripData*> m_gridOrder;
-  std::vector<OdGePoint2d> m_gridDevice;
   // Cells sized to the grips' density, a few grips each: a dense block of
   // cells over the view (grips of cell i at m_gridCells[m_gridStart[i]..
   // m_gridStart[i + 1]), in record order), the rest in a map.
@@ -188,13 +187,14 @@ private:
   std::vector<GridEntry> m_gridCells;
   std::vector<int> m_gridFirst;  // a cell's first record index (INT_MAX when empty)
   std::vector<OdGePoint3d> m_gridCellWorld;  // the world points of m_gridCells
-  std::map<std::pair<long long, long long>, std::vector<int>> m_gridFar;
+  std::map<std::pair<long long, long long>, std::vector<GridEntry>> m_gridFar;
   // Calls f on the record indices, device and world points of the cells
   // that overlap the box, each cell's in record order; f returns false to
   // leave that cell.
   template <class F> void forGridCells(double x0, double y0, double x1, double y1, F f) const;
-  // The first grip in record order within gripSize of the device point (-1: none).
-  int firstGripAt(int x, int y) const;
+  // The first grip in record order within gripSize of the device point (-1:
+  // none), and its device point.
+  int firstGripAt(int x, int y, OdGePoint2d& device) const;
 };
 
 class OdExGripDbReactor : public OdDbDatabaseReactor
