@@ -280,6 +280,7 @@ private:
   void runStretch();
 
   OdRxObjectPtr m_pLayoutHelper;
+  class OdGsPaperLayoutHelper* m_pPaperHelper = nullptr;  // the layout helper when it is a paper one
   // Held while attached: the console may drop a closing drawing's context
   // before the view (and the host with it) goes.
   OdDbCommandContextPtr m_pContext;
