@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -29,6 +30,16 @@ const OdGeTol kSharedTol(1e-6, 1e-6);
 const OdGeTol kScreenTol(1e-4, 1e-4);
 
 bool finitePoint(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// a.isEqualTo(b, tol), an axis apart by more than the tolerance (and a
+// margin for the rounding of the distance) answered without it.
+bool coincident(const OdGePoint3d& a, const OdGePoint3d& b, const OdGeTol& tol)
+{
+  const double reach = tol.equalPoint() * (1.0 + 1e-9);
+  if (std::fabs(a.x - b.x) > reach || std::fabs(a.y - b.y) > reach || std::fabs(a.z - b.z) > reach)
+    return false;
+  return a.isEqualTo(b, tol);
+}
 
 bool samePath(const OdDbFullSubentPath& a, const OdDbFullSubentPath& b)
 {
@@ -232,8 +243,16 @@ void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone,
   auto it = entityRecords.find(id);
   if (it == entityRecords.end())
     return;
-  OdGiDrawablePtr pObj = openEntity(id, false);
-  if (!pObj.isNull())
+  releaseRecord(it, openEntity(id, false), reportDone, pKeep);
+  entityRecords.erase(it);
+  gripsChanged();
+}
+
+void OdBaseGripManager::releaseRecord(GripRecords::iterator it, OdGiDrawable* pObj, bool reportDone,
+                                      OdGiDrawablePtr* pKeep)
+{
+  const OdDbObjectId id(it->first);
+  if (pObj)
     setGripStatus(pObj, OdDb::kGripsToBeDeleted);
   const bool flag = entityFlagOf(pObj);
   if (!it->second.drawable.isNull())
@@ -248,10 +267,8 @@ void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone,
   for (const OdExGripDataPtr& g : it->second.grips)
     if (!g->gripData.isNull() && g->gripData->gripOpStatFunc())
       g->gripData->gripOpStatFunc()(g->gripData.get(), id, OdDbGripOperations::kGripEnd);
-  if (reportDone && !pObj.isNull())
+  if (reportDone && pObj)
     setGripStatus(pObj, OdDb::kGripsDone);
-  entityRecords.erase(it);
-  gripsChanged();
 }
 
 void OdBaseGripManager::rebuildEntityGrips(const OdDbObjectId& id)
@@ -267,26 +284,44 @@ void OdBaseGripManager::rebuildEntityGrips(const OdDbObjectId& id)
   }
 }
 
-void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass)
+void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass,
+                                               const GripRecords::iterator* pAbsent)
 {
   GripPass own;
   GripPass& pass = pPass ? *pPass : own;
-  // The views keep the entity's drawable when the entity shows grips again.
+  // The views keep the entity's drawable, and the records its place, when
+  // the entity shows grips again.
   OdGiDrawablePtr kept;
-  dropEntityGrips(id, false, &kept);
+  OdGiDrawablePtr pObj;
+  bool opened = false;
+  GripRecords::iterator place = pAbsent ? *pAbsent : entityRecords.find(id);
+  GripRecords::iterator emptied = entityRecords.end();
+  if (!pAbsent && place != entityRecords.end())
+  {
+    pObj = openEntity(id, false);
+    opened = true;
+    releaseRecord(place, pObj, false, &kept);
+    place->second = EntityGripSet();
+    emptied = place;
+    gripsChanged();
+  }
   struct LeaveViews
   {
     OdBaseGripManager* manager;
     OdGiDrawablePtr& drawable;
+    GripRecords::iterator& emptied;
     ~LeaveViews()
     {
+      if (emptied != manager->entityRecords.end())
+        manager->entityRecords.erase(emptied);
       if (!drawable.isNull())
         manager->removeGripFromViews(drawable, true);
     }
-  } leave{this, kept};
+  } leave{this, kept, emptied};
   if (!pSet || (!id.isNull() && !pSet->isMember(id)))
     return;
-  OdGiDrawablePtr pObj = openEntity(id, false);
+  if (!opened)
+    pObj = openEntity(id, false);
   if (pObj.isNull())
     return;
   if (!pass.viewTaken)
@@ -316,18 +351,28 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
     }
     else
     {
+      // The entity's grips share one id array.
+      OdDbObjectIdArray ids;
+      ids.append(id);
+      const auto pathOf = [&ids](unsigned j) {
+        return OdDbFullSubentPath(ids, OdDbSubentId(OdDb::kNullSubentType, OdGsMarker(j)));
+      };
       OdDbGripDataPtrArray data;
       if (gripDataOf(pObj, data, pixel, gripSize, dir, 0) == eOk)
       {
+        made.reserve(data.size());
         for (unsigned j = 0; j < data.size(); ++j)
-          made.append(OdExGripData::makeEntityGrip(id, data[j], data[j]->gripPoint(), this, int(j)));
+          made.append(OdExGripData::makeSubentGrip(pathOf(j), data[j], data[j]->gripPoint(), this));
       }
       else
       {
         OdGePoint3dArray points;
         if (gripPointsOf(pObj, points) == eOk)
+        {
+          made.reserve(points.size());
           for (unsigned j = 0; j < points.size(); ++j)
-            made.append(OdExGripData::makeEntityGrip(id, OdDbGripDataPtr(), points[j], this, int(j)));
+            made.append(OdExGripData::makeSubentGrip(pathOf(j), OdDbGripDataPtr(), points[j], this));
+        }
       }
     }
   }
@@ -349,23 +394,42 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
   if (made.isEmpty())
     return;
   EntityGripSet record;
-  for (const OdExGripDataPtr& g : made)
+  if (nSub == 0)
+    record.grips = made;
+  else
   {
-    if (g->subentPath.subentId().type() != OdDb::kNullSubentType)
+    for (const OdExGripDataPtr& g : made)
     {
-      auto s = std::find_if(record.subentSets.begin(), record.subentSets.end(),
-                            [&](const SubentGripSet& set) { return samePath(set.path, g->subentPath); });
-      if (s == record.subentSets.end())
+      if (g->subentPath.subentId().type() != OdDb::kNullSubentType)
       {
-        record.subentSets.push_back(SubentGripSet{g->subentPath, OdExGripDataPtrArray()});
-        s = record.subentSets.end() - 1;
+        auto s = std::find_if(record.subentSets.begin(), record.subentSets.end(),
+                              [&](const SubentGripSet& set) { return samePath(set.path, g->subentPath); });
+        if (s == record.subentSets.end())
+        {
+          record.subentSets.push_back(SubentGripSet{g->subentPath, OdExGripDataPtrArray()});
+          s = record.subentSets.end() - 1;
+        }
+        s->grips.append(g);
       }
-      s->grips.append(g);
+      else
+        record.grips.append(g);
     }
-    else
-      record.grips.append(g);
   }
-  auto added = entityRecords.emplace((OdDbStub*)id, std::move(record));
+  std::pair<GripRecords::iterator, bool> added;
+  if (emptied != entityRecords.end())
+  {
+    emptied->second = std::move(record);
+    added = {emptied, true};
+    emptied = entityRecords.end();
+  }
+  else if (pAbsent)
+  {
+    const size_t count = entityRecords.size();
+    const GripRecords::iterator it = entityRecords.emplace_hint(*pAbsent, (OdDbStub*)id, std::move(record));
+    added = {it, entityRecords.size() != count};
+  }
+  else
+    added = entityRecords.emplace((OdDbStub*)id, std::move(record));
   if (!added.second)
     return;
   OdSmartPtr<EntityGripsDrawable> pGrips;
@@ -409,79 +473,144 @@ void OdBaseGripManager::refreshGrip(const OdExGripData* pGrip)
     refreshDrawable(pGrip->drawnBy);
 }
 
+namespace {
+
+// The key of a signed value in unsigned order.
+OdUInt64 orderKey(long long v) { return OdUInt64(v) ^ 0x8000000000000000ull; }
+
+// order stably sorted by keys[order[i]] (past a few thousand a radix sort of
+// 16-bit digits, passing over digits all keys share).
+void stableSort(std::vector<OdUInt32>& order, const std::vector<OdUInt64>& keys)
+{
+  const size_t n = order.size();
+  if (n < 4096)
+  {
+    std::stable_sort(order.begin(), order.end(), [&keys](OdUInt32 a, OdUInt32 b) { return keys[a] < keys[b]; });
+    return;
+  }
+  std::vector<OdUInt32> other(n);
+  std::vector<OdUInt32> count(65537);
+  for (int shift = 0; shift < 64; shift += 16)
+  {
+    std::fill(count.begin(), count.end(), 0u);
+    for (size_t i = 0; i < n; ++i)
+      ++count[((keys[order[i]] >> shift) & 0xFFFF) + 1];
+    if (n && count[((keys[order[0]] >> shift) & 0xFFFF) + 1] == n)
+      continue;
+    for (size_t d = 1; d < count.size(); ++d)
+      count[d] += count[d - 1];
+    for (size_t i = 0; i < n; ++i)
+    {
+      const OdUInt32 at = order[i];
+      other[count[(keys[at] >> shift) & 0xFFFF]++] = at;
+    }
+    order.swap(other);
+  }
+}
+
+} // namespace
+
 void OdBaseGripManager::resolveSharedGrips()
 {
-  // Ordered by x, ties in record order: sorted as (x, index) pairs, without
-  // reaching into the grips while sorting.
+  // The grips in record order, their points copied out in a row.
   std::vector<OdExGripData*> all;
+  std::vector<OdGePoint3d> pts;
   forEachGrip(entityRecords, [&](OdExGripData* g) {
     g->invisible = false;
     g->shared = false;
     all.push_back(g);
+    pts.push_back(g->point);
   });
-  std::vector<std::pair<double, size_t>> order(all.size());
-  for (size_t i = 0; i < all.size(); ++i)
-    order[i] = {all[i]->point.x, i};
-  std::sort(order.begin(), order.end());
-  {
-    std::vector<OdExGripData*> sorted(all.size());
-    for (size_t i = 0; i < order.size(); ++i)
-      sorted[i] = all[order[i].second];
-    all.swap(sorted);
-  }
-  // Candidates come from XY cells twice the tolerance wide: a point within the
-  // tolerance lies in a neighbouring cell. Cell columns are runs of the sorted
-  // order; each run is indexed again by cell row.
-  const double cell = 2.0 * kSharedTol.equalPoint();
   const size_t n = all.size();
+  // Candidates come from XY cells twice the tolerance wide: a point within the
+  // tolerance lies in one of the 3 x 3 cells around its own. The grips are
+  // ordered by cell (column, row, then record order); one cursor a
+  // neighbouring column walks that order once.
+  const double cell = 2.0 * kSharedTol.equalPoint();
   // Far out the cells are clamped: fewer, fuller cells, the same answer.
   auto cellOf = [cell](double v) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / cell))); };
   std::vector<long long> cx(n), cy(n);
+  std::vector<OdUInt64> cxKeys(n), cyKeys(n);
   for (size_t i = 0; i < n; ++i)
   {
-    cx[i] = cellOf(all[i]->point.x);
-    cy[i] = cellOf(all[i]->point.y);
+    cx[i] = cellOf(pts[i].x);
+    cy[i] = cellOf(pts[i].y);
+    cxKeys[i] = orderKey(cx[i]);
+    cyKeys[i] = orderKey(cy[i]);
   }
-  std::vector<size_t> runStart;
-  std::vector<int> runOf(n);
+  std::vector<OdUInt32> byCell(n);
   for (size_t i = 0; i < n; ++i)
+    byCell[i] = OdUInt32(i);
+  stableSort(byCell, cyKeys);
+  stableSort(byCell, cxKeys);
+  cxKeys = std::vector<OdUInt64>();
+  cyKeys = std::vector<OdUInt64>();
+  std::vector<long long> kx(n), ky(n);
+  for (size_t k = 0; k < n; ++k)
   {
-    if (i == 0 || cx[i] != cx[i - 1])
-      runStart.push_back(i);
-    runOf[i] = int(runStart.size()) - 1;
+    kx[k] = cx[byCell[k]];
+    ky[k] = cy[byCell[k]];
   }
-  runStart.push_back(n);
-  std::vector<int> byRow(n);
-  for (size_t r = 0; r + 1 < runStart.size(); ++r)
+  const auto before = [&](size_t k, long long x, long long y) { return kx[k] < x || (kx[k] == x && ky[k] < y); };
+  const auto upTo = [&](size_t k, long long x, long long y) { return kx[k] < x || (kx[k] == x && ky[k] <= y); };
+  // The pairs within the tolerance (each once) and the grips in them.
+  std::vector<std::pair<OdUInt32, OdUInt32>> pairs;
+  std::vector<OdUInt32> paired;
+  size_t cursor[3] = {0, 0, 0};
+  for (size_t k = 0; k < n; ++k)
   {
-    for (size_t i = runStart[r]; i < runStart[r + 1]; ++i)
-      byRow[i] = int(i);
-    std::sort(byRow.begin() + runStart[r], byRow.begin() + runStart[r + 1],
-              [&](int a, int b) { return cy[a] != cy[b] ? cy[a] < cy[b] : a < b; });
-  }
-  std::vector<int> near;
-  for (size_t i = 0; i < n; ++i)
-  {
-    if (all[i]->shared)
-      continue;
-    const OdGePoint3d& at = all[i]->point;
-    near.clear();
-    for (int r = runOf[i] - 1; r <= runOf[i] + 1; ++r)
+    const OdUInt32 i = byCell[k];
+    bool any = false;
+    for (int d = 0; d < 3; ++d)
     {
-      if (r < 0 || size_t(r) + 1 >= runStart.size() || std::abs(cx[runStart[r]] - cx[i]) > 1)
-        continue;
-      auto first = std::lower_bound(byRow.begin() + runStart[r], byRow.begin() + runStart[r + 1], cy[i] - 1,
-                                    [&](int j, long long v) { return cy[j] < v; });
-      for (auto k = first; k != byRow.begin() + runStart[r + 1] && cy[*k] <= cy[i] + 1; ++k)
-        if (size_t(*k) > i && at.isEqualTo(all[*k]->point, kSharedTol))
-          near.push_back(*k);
+      const long long x = kx[k] + (d - 1), y0 = ky[k] - 1, y1 = ky[k] + 1;
+      size_t& c = cursor[d];
+      while (c < n && before(c, x, y0))
+        ++c;
+      for (size_t q = c; q < n && upTo(q, x, y1); ++q)
+      {
+        const OdUInt32 j = byCell[q];
+        if (j != i && coincident(pts[i], pts[j], kSharedTol))
+        {
+          any = true;
+          if (j > i)
+            pairs.emplace_back(i, j);
+        }
+      }
     }
-    if (near.empty())
+    if (any)
+      paired.push_back(i);
+  }
+  if (paired.empty())
+    return;
+  // Groups form in the order of x, ties in record order, as a sweep along x
+  // meets them: only grips with a partner take part.
+  std::sort(paired.begin(), paired.end(), [&](OdUInt32 a, OdUInt32 b) {
+    return pts[a].x != pts[b].x ? pts[a].x < pts[b].x : a < b;
+  });
+  std::vector<OdUInt32> rank(n, 0);
+  for (size_t r = 0; r < paired.size(); ++r)
+    rank[paired[r]] = OdUInt32(r);
+  std::vector<std::vector<OdUInt32>> later(paired.size());
+  for (const auto& p : pairs)
+  {
+    const OdUInt32 a = rank[p.first], b = rank[p.second];
+    later[std::min(a, b)].push_back(std::max(a, b));
+  }
+  std::vector<char> shared(paired.size(), 0);
+  std::vector<OdExGripData*> group;
+  for (size_t r = 0; r < paired.size(); ++r)
+  {
+    if (shared[r] || later[r].empty())
       continue;
-    std::sort(near.begin(), near.end());
-    std::vector<OdExGripData*> group{all[i]};
-    for (int j : near)
-      group.push_back(all[j]);
+    std::sort(later[r].begin(), later[r].end());
+    group.assign(1, all[paired[r]]);
+    shared[r] = 1;
+    for (OdUInt32 o : later[r])
+    {
+      group.push_back(all[paired[o]]);
+      shared[o] = 1;
+    }
     OdExGripData* visible = group.front();
     for (OdExGripData* g : group)
       if (!g->gripData.isNull() && !(g->gripData->bitFlags() & OdDbGripData::kSkipWhenShared))
@@ -501,20 +630,185 @@ void OdBaseGripManager::rebuildGrid()
 {
   OdGsView* pView = currentView();
   m_gridOrder.clear();
-  m_gridDevice.clear();
-  m_grid.clear();
+  std::vector<OdGePoint2d> device;
+  m_gridStart.clear();
+  m_gridCells.clear();
+  m_gridFirst.clear();
+  m_gridCellWorld.clear();
+  m_gridFar.clear();
   m_gridGeneration = m_gripGeneration;
   m_gridMatrix = pView->worldToDeviceMatrix();
   m_gridGripSize = gripSize;
-  const double cell = 2.0 * gripSize + 1.0;
+  // Grips coincident in the world lie within a few pixels on the device.
+  const double scale = (m_gridMatrix * OdGeVector3d(1, 0, 0)).length() + (m_gridMatrix * OdGeVector3d(0, 1, 0)).length() +
+                       (m_gridMatrix * OdGeVector3d(0, 0, 1)).length();
+  m_gridMargin = 1e-4 * 2 * scale + 1.0;
+  double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
   forEachGrip(entityRecords, [&](OdExGripData* g) {
     const OdGePoint3d d = m_gridMatrix * g->point;
-    const int index = int(m_gridOrder.size());
     m_gridOrder.push_back(g);
-    m_gridDevice.push_back(OdGePoint2d(d.x, d.y));
+    device.push_back(OdGePoint2d(d.x, d.y));
     if (std::isfinite(d.x) && std::isfinite(d.y))
-      m_grid[{(long long)std::floor(d.x / cell), (long long)std::floor(d.y / cell)}].push_back(index);
+    {
+      minX = std::min(minX, d.x);
+      maxX = std::max(maxX, d.x);
+      minY = std::min(minY, d.y);
+      maxY = std::max(maxY, d.y);
+    }
   });
+  const double widest = 2.0 * gripSize + 1.0;
+  m_gridCell = widest;
+  m_gridW = m_gridH = 0;
+  if (!(minX <= maxX))
+    return;
+  // The dense block covers the view and a margin around it; grips beyond go to the map.
+  OdGsDCRect rect;
+  pView->getViewport(rect);
+  const double pad = 4.0 * widest;
+  const double x0 = std::max(minX, double(std::min(rect.m_min.x, rect.m_max.x)) - pad);
+  const double x1 = std::min(maxX, double(std::max(rect.m_min.x, rect.m_max.x)) + pad);
+  const double y0 = std::max(minY, double(std::min(rect.m_min.y, rect.m_max.y)) - pad);
+  const double y1 = std::min(maxY, double(std::max(rect.m_min.y, rect.m_max.y)) + pad);
+  const size_t n = m_gridOrder.size();
+  if (x0 <= x1 && y0 <= y1)
+  {
+    // About sixteen grips a cell, never wider than a grip's reach.
+    const double area = std::max(1.0, (x1 - x0 + 1.0) * (y1 - y0 + 1.0));
+    m_gridCell = std::min(widest, std::max(1.0, std::sqrt(16.0 * area / double(n))));
+    m_gridX0 = (long long)std::floor(x0 / m_gridCell);
+    m_gridY0 = (long long)std::floor(y0 / m_gridCell);
+    m_gridW = (long long)std::floor(x1 / m_gridCell) - m_gridX0 + 1;
+    m_gridH = (long long)std::floor(y1 / m_gridCell) - m_gridY0 + 1;
+  }
+  const double cell = m_gridCell;
+  std::vector<long long> cellOf(n, -1);
+  m_gridStart.assign(size_t(m_gridW * m_gridH) + 1, 0);
+  for (size_t i = 0; i < n; ++i)
+  {
+    const OdGePoint2d& d = device[i];
+    if (!std::isfinite(d.x) || !std::isfinite(d.y))
+      continue;
+    const double fx = std::floor(d.x / cell), fy = std::floor(d.y / cell);
+    const long long cx = (long long)std::max(-4e18, std::min(4e18, fx));
+    const long long cy = (long long)std::max(-4e18, std::min(4e18, fy));
+    if (cx >= m_gridX0 && cx < m_gridX0 + m_gridW && cy >= m_gridY0 && cy < m_gridY0 + m_gridH)
+    {
+      cellOf[i] = (cy - m_gridY0) * m_gridW + (cx - m_gridX0);
+      ++m_gridStart[size_t(cellOf[i]) + 1];
+    }
+    else
+      m_gridFar[{cx, cy}].push_back(GridEntry{d, int(i)});
+  }
+  for (size_t c = 1; c < m_gridStart.size(); ++c)
+    m_gridStart[c] += m_gridStart[c - 1];
+  m_gridCells.resize(size_t(m_gridStart.back()));
+  m_gridCellWorld.resize(m_gridCells.size());
+  std::vector<int> fill(m_gridStart.begin(), m_gridStart.end() - 1);
+  for (size_t i = 0; i < n; ++i)
+    if (cellOf[i] >= 0)
+    {
+      const size_t k = size_t(fill[size_t(cellOf[i])]++);
+      m_gridCells[k] = GridEntry{device[i], int(i)};
+      m_gridCellWorld[k] = m_gridOrder[i]->point;
+    }
+  m_gridFirst.assign(size_t(m_gridW * m_gridH), INT_MAX);
+  for (size_t c = 0; c < m_gridFirst.size(); ++c)
+    if (m_gridStart[c] < m_gridStart[c + 1])
+      m_gridFirst[c] = m_gridCells[size_t(m_gridStart[c])].index;
+}
+
+template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, double x1, double y1, F f) const
+{
+  const double cell = m_gridCell;
+  const auto cellAt = [cell](double v) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / cell))); };
+  const long long cx0 = cellAt(x0), cx1 = cellAt(x1), cy0 = cellAt(y0), cy1 = cellAt(y1);
+  for (long long cy = std::max(cy0, m_gridY0); cy <= std::min(cy1, m_gridY0 + m_gridH - 1); ++cy)
+    for (long long cx = std::max(cx0, m_gridX0); cx <= std::min(cx1, m_gridX0 + m_gridW - 1); ++cx)
+    {
+      const size_t c = size_t((cy - m_gridY0) * m_gridW + (cx - m_gridX0));
+      for (int k = m_gridStart[c]; k < m_gridStart[c + 1]; ++k)
+        if (!f(m_gridCells[size_t(k)].index, m_gridCells[size_t(k)].device, m_gridCellWorld[size_t(k)]))
+          break;
+    }
+  if (m_gridFar.empty())
+    return;
+  for (long long cx = cx0; cx <= cx1; ++cx)
+    for (long long cy = cy0; cy <= cy1; ++cy)
+    {
+      auto it = m_gridFar.find({cx, cy});
+      if (it == m_gridFar.end())
+        continue;
+      for (const GridEntry& e : it->second)
+        if (!f(e.index, e.device, m_gridOrder[size_t(e.index)]->point))
+          break;
+    }
+}
+
+int OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) const
+{
+  const double g = gripSize, cell = m_gridCell;
+  const double x0 = x - g, x1 = x + g, y0 = y - g, y1 = y + g;
+  const auto cellAt = [cell](double v) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / cell))); };
+  // A cell well inside the reach holds only hits: its first is its answer,
+  // read from the cell's first index without its grips.
+  const double inset = 1e-9 * (1.0 + std::fabs(double(x)) + std::fabs(double(y)) + cell);
+  const auto inside = [&](long long c, double lo, double hi) {
+    return double(c) * cell >= lo + inset && double(c + 1) * cell <= hi - inset;
+  };
+  int found = INT_MAX;
+  const long long cx0 = cellAt(x0), cx1 = cellAt(x1), cy0 = cellAt(y0), cy1 = cellAt(y1);
+  const long long fromX = std::max(cx0, m_gridX0), toX = std::min(cx1, m_gridX0 + m_gridW - 1);
+  const long long fromY = std::max(cy0, m_gridY0), toY = std::min(cy1, m_gridY0 + m_gridH - 1);
+  // The cells inside first: what they find passes over more of the others.
+  for (int edge = 0; edge < 2; ++edge)
+    for (long long cy = fromY; cy <= toY; ++cy)
+    {
+      const bool rowInside = inside(cy, y0, y1);
+      for (long long cx = fromX; cx <= toX; ++cx)
+      {
+        const size_t c = size_t((cy - m_gridY0) * m_gridW + (cx - m_gridX0));
+        if (m_gridFirst[c] >= found || (rowInside && inside(cx, x0, x1)) == (edge == 1))
+          continue;
+        if (edge == 0)
+        {
+          found = m_gridFirst[c];
+          device = m_gridCells[size_t(m_gridStart[c])].device;
+          continue;
+        }
+        // A cell lists its grips in record order: its first hit is its answer.
+        for (int k = m_gridStart[c]; k < m_gridStart[c + 1]; ++k)
+        {
+          const GridEntry& e = m_gridCells[size_t(k)];
+          if (e.index >= found)
+            break;
+          if (std::fabs(x - e.device.x) <= g && std::fabs(y - e.device.y) <= g)
+          {
+            found = e.index;
+            device = e.device;
+            break;
+          }
+        }
+      }
+    }
+  for (long long cx = cx0; !m_gridFar.empty() && cx <= cx1; ++cx)
+    for (long long cy = cy0; cy <= cy1; ++cy)
+    {
+      auto it = m_gridFar.find({cx, cy});
+      if (it == m_gridFar.end())
+        continue;
+      for (const GridEntry& e : it->second)
+      {
+        if (e.index >= found)
+          break;
+        if (std::fabs(x - e.device.x) <= g && std::fabs(y - e.device.y) <= g)
+        {
+          found = e.index;
+          device = e.device;
+          break;
+        }
+      }
+    }
+  return found == INT_MAX ? -1 : found;
 }
 
 void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& grips)
@@ -526,59 +820,33 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
   if (m_gridGeneration != m_gripGeneration || m_gridGripSize != gripSize ||
       m_gridMatrix != pView->worldToDeviceMatrix())
     rebuildGrid();
-  const double cell = 2.0 * gripSize + 1.0;
-  int found = -1;
-  for (long long cx = (long long)std::floor((x - gripSize) / cell); cx <= (long long)std::floor((x + gripSize) / cell); ++cx)
-    for (long long cy = (long long)std::floor((y - gripSize) / cell); cy <= (long long)std::floor((y + gripSize) / cell); ++cy)
-    {
-      auto it = m_grid.find({cx, cy});
-      if (it == m_grid.end())
-        continue;
-      // A cell lists its grips in record order: its first hit is its answer.
-      for (int i : it->second)
-      {
-        if (found >= 0 && i >= found)
-          break;
-        if (std::fabs(x - m_gridDevice[i].x) <= gripSize && std::fabs(y - m_gridDevice[i].y) <= gripSize)
-        {
-          found = i;
-          break;
-        }
-      }
-    }
+  OdGePoint2d d;
+  const int found = firstGripAt(x, y, d);
   if (found < 0)
     return;
-  const OdGePoint3d at = m_gridOrder[found]->point;
-  // Grips coincident in the world lie within a few pixels on the device.
-  const double scale = (m_gridMatrix * OdGeVector3d(1, 0, 0)).length() + (m_gridMatrix * OdGeVector3d(0, 1, 0)).length() +
-                       (m_gridMatrix * OdGeVector3d(0, 0, 1)).length();
-  const double margin = 1e-4 * 2 * scale + 1.0;
+  const OdGePoint3d at = m_gridOrder[size_t(found)]->point;
+  const double margin = m_gridMargin;
   std::vector<int> later;
-  if (margin > 64 * cell)
+  if (margin > 64 * (2.0 * gripSize + 1.0))
   {
     for (size_t i = size_t(found) + 1; i < m_gridOrder.size(); ++i)
-      if (m_gridOrder[i]->point.isEqualTo(at, kScreenTol))
+      if (coincident(m_gridOrder[i]->point, at, kScreenTol))
         later.push_back(int(i));
   }
   else
   {
-    const OdGePoint2d& d = m_gridDevice[found];
-    for (long long cx = (long long)std::floor((d.x - margin) / cell); cx <= (long long)std::floor((d.x + margin) / cell); ++cx)
-      for (long long cy = (long long)std::floor((d.y - margin) / cell); cy <= (long long)std::floor((d.y + margin) / cell); ++cy)
-      {
-        auto it = m_grid.find({cx, cy});
-        if (it == m_grid.end())
-          continue;
-        for (int i : it->second)
-          if (i > found && std::fabs(m_gridDevice[i].x - d.x) <= margin && std::fabs(m_gridDevice[i].y - d.y) <= margin &&
-              m_gridOrder[i]->point.isEqualTo(at, kScreenTol))
-            later.push_back(i);
-      }
+    forGridCells(d.x - margin, d.y - margin, d.x + margin, d.y + margin,
+                 [&](int i, const OdGePoint2d& p, const OdGePoint3d& world) {
+      if (i > found && std::fabs(p.x - d.x) <= margin && std::fabs(p.y - d.y) <= margin &&
+          coincident(world, at, kScreenTol))
+        later.push_back(i);
+      return true;
+    });
     std::sort(later.begin(), later.end());
   }
-  grips.append(m_gridOrder[found]);
+  grips.append(m_gridOrder[size_t(found)]);
   for (int i : later)
-    grips.append(m_gridOrder[i]);
+    grips.append(m_gridOrder[size_t(i)]);
 }
 
 void OdBaseGripManager::gripsWithStatus(int status, OdExGripDataPtrArray& grips) const
@@ -628,9 +896,26 @@ void OdBaseGripManager::syncWithSelection(const OdDbSelectionSet* pSet)
       dropEntityGrips(id, true);
     GripPass pass;
     if (pSet)
+    {
+      // Ids mostly come in key order: the place after the last one looked up
+      // is tried first.
+      GripRecords::iterator at = entityRecords.end();
       for (OdDbSelectionSetIteratorPtr it = pSet->newIterator(); !it->done(); it->next())
-        if (!entityRecords.count(it->objectId()))
-          rebuildEntityGripsImpl(it->objectId(), pSet, &pass);
+      {
+        OdDbStub* id = it->objectId();
+        const bool follows = at != entityRecords.end() && at->first < id &&
+                             (std::next(at) == entityRecords.end() || id < std::next(at)->first);
+        GripRecords::iterator place = follows ? std::next(at) : entityRecords.lower_bound(id);
+        if (place != entityRecords.end() && place->first == id)
+        {
+          at = place;
+          continue;
+        }
+        const size_t before = entityRecords.size();
+        rebuildEntityGripsImpl(id, pSet, &pass, &place);
+        at = entityRecords.size() != before ? std::prev(place) : entityRecords.end();
+      }
+    }
     resolveSharedGrips();
   }
   catch (const OdError& e)
@@ -645,7 +930,14 @@ void OdBaseGripManager::markModified(const OdDbObjectId& id)
 {
   if (!m_selectionIndex.isNull() && !m_selectionIndex->isMember(id) && !entityRecords.count(id))
     return;
-  m_pendingModified.insert(id);
+  m_pendingModified.push_back(id);
+  if (!m_erasedSinceMarked.empty())
+    m_erasedSinceMarked.erase(id);
+  if (m_pendingModified.size() > m_pendingBound)
+  {
+    normalisePending();
+    m_pendingBound = std::max(m_pendingBound, 2 * m_pendingModified.size());
+  }
   if (m_settleQueued || !QCoreApplication::instance())
     return;
   m_settleQueued = true;
@@ -662,16 +954,29 @@ void OdBaseGripManager::markModified(const OdDbObjectId& id)
 
 void OdBaseGripManager::markErased(const OdDbObjectId& id)
 {
-  m_pendingModified.erase(id);
+  if (!m_pendingModified.empty())
+    m_erasedSinceMarked.insert(id);
   if (!entityRecords.count(id))
     return;
   dropEntityGrips(id, true);
   resolveSharedGrips();
 }
 
+void OdBaseGripManager::normalisePending()
+{
+  std::sort(m_pendingModified.begin(), m_pendingModified.end(), std::less<OdDbStub*>());
+  m_pendingModified.erase(std::unique(m_pendingModified.begin(), m_pendingModified.end()), m_pendingModified.end());
+  if (!m_erasedSinceMarked.empty())
+    m_pendingModified.erase(std::remove_if(m_pendingModified.begin(), m_pendingModified.end(),
+                                           [this](OdDbStub* id) { return m_erasedSinceMarked.count(id) != 0; }),
+                            m_pendingModified.end());
+  m_erasedSinceMarked.clear();
+}
+
 void OdBaseGripManager::settleModified()
 {
   m_settleQueued = false;
+  normalisePending();
   if (m_pendingModified.empty())
     return;
   try
@@ -683,7 +988,7 @@ void OdBaseGripManager::settleModified()
         dropEntityGrips(id, true);
       return;
     }
-    const std::set<OdDbStub*> pending = std::move(m_pendingModified);
+    const std::vector<OdDbStub*> pending = std::move(m_pendingModified);
     m_pendingModified.clear();
     OdDbSelectionSetPtr pSet = currentSelection();
     const unsigned before = m_gripGeneration;
@@ -696,6 +1001,7 @@ void OdBaseGripManager::settleModified()
   catch (const OdError& e)
   {
     m_pendingModified.clear();
+    m_erasedSinceMarked.clear();
     reportError("grips", e.description());
   }
 }

@@ -87,6 +87,7 @@ void OdExGripManager::attachHost(OdRxObject* pLayoutHelper, OdGsModel* pModel, O
   if (pLayoutHelper && !pLayoutHelper->isKindOf(OdGsLayoutHelper::desc()))
     throw OdError_NotThatKindOfClass(pLayoutHelper->isA(), OdGsLayoutHelper::desc());
   m_pLayoutHelper = pLayoutHelper;
+  m_pPaperHelper = dynamic_cast<OdGsPaperLayoutHelper*>(layoutHelper());
   m_pModel = pModel;
   m_pContext = pContext;
   m_getter = std::move(getter);
@@ -114,6 +115,7 @@ void OdExGripManager::detachHost()
     m_pContext.release();
   }
   m_pLayoutHelper.release();
+  m_pPaperHelper = nullptr;
   m_pModel = nullptr;
   m_selectionIndex.release();
 }
@@ -271,7 +273,7 @@ void OdExGripManager::addGripToViews(OdGiDrawable* pGrip, bool)
   OdGsLayoutHelper* pHelper = layoutHelper();
   if (!pHelper)
     return;
-  if (OdGsPaperLayoutHelper* pPaper = dynamic_cast<OdGsPaperLayoutHelper*>(pHelper))
+  if (OdGsPaperLayoutHelper* pPaper = m_pPaperHelper)
   {
     OdGsView* pView = nullptr;
     OdDbDatabase* pDb = m_pContext ? m_pContext->database() : nullptr;

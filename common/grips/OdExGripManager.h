@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 class OdGsView;
@@ -147,11 +148,22 @@ private:
     bool hotTaken = false;
     OdDbFullSubentPath hotPath;
   };
-  void rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass = nullptr);
+  // pAbsent: where the entity, known to have no record, goes in entityRecords.
+  void rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass = nullptr,
+                              const GripRecords::iterator* pAbsent = nullptr);
+  // Ends the record's grips (the entity told, the drawable left the views
+  // or taken into pKeep); the record stays in entityRecords.
+  void releaseRecord(GripRecords::iterator it, OdGiDrawable* pObj, bool reportDone, OdGiDrawablePtr* pKeep);
   void rebuildGrid();
   void highlightPass(const std::vector<OdDbObjectId>& ids, const std::vector<OdGsMarker>& markers);
 
-  std::set<OdDbStub*> m_pendingModified;
+  // The ids marked since the last settle (repeats allowed) and, while any
+  // are marked, those erased after their mark.
+  std::vector<OdDbStub*> m_pendingModified;
+  std::unordered_set<OdDbStub*> m_erasedSinceMarked;
+  size_t m_pendingBound = 4096;  // repeats are folded when the list grows past it
+  // The marked ids each once, in key order, without the erased ones.
+  void normalisePending();
   bool m_settleQueued = false;
   std::shared_ptr<OdBaseGripManager*> m_alive;
   // Device grid of the current view's grips.
@@ -160,8 +172,29 @@ private:
   OdGeMatrix3d m_gridMatrix;
   int m_gridGripSize = 0;
   std::vector<OdExGripData*> m_gridOrder;
-  std::vector<OdGePoint2d> m_gridDevice;
-  std::map<std::pair<long long, long long>, std::vector<int>> m_grid;
+  // Cells sized to the grips' density, a few grips each: a dense block of
+  // cells over the view (grips of cell i at m_gridCells[m_gridStart[i]..
+  // m_gridStart[i + 1]), in record order), the rest in a map.
+  double m_gridCell = 1.0;
+  double m_gridMargin = 1.0;  // device reach of grips coincident in the world
+  long long m_gridX0 = 0, m_gridY0 = 0, m_gridW = 0, m_gridH = 0;
+  std::vector<int> m_gridStart;
+  struct GridEntry
+  {
+    OdGePoint2d device;
+    int index;  // in m_gridOrder
+  };
+  std::vector<GridEntry> m_gridCells;
+  std::vector<int> m_gridFirst;  // a cell's first record index (INT_MAX when empty)
+  std::vector<OdGePoint3d> m_gridCellWorld;  // the world points of m_gridCells
+  std::map<std::pair<long long, long long>, std::vector<GridEntry>> m_gridFar;
+  // Calls f on the record indices, device and world points of the cells
+  // that overlap the box, each cell's in record order; f returns false to
+  // leave that cell.
+  template <class F> void forGridCells(double x0, double y0, double x1, double y1, F f) const;
+  // The first grip in record order within gripSize of the device point (-1:
+  // none), and its device point.
+  int firstGripAt(int x, int y, OdGePoint2d& device) const;
 };
 
 class OdExGripDbReactor : public OdDbDatabaseReactor
@@ -247,6 +280,7 @@ private:
   void runStretch();
 
   OdRxObjectPtr m_pLayoutHelper;
+  class OdGsPaperLayoutHelper* m_pPaperHelper = nullptr;  // the layout helper when it is a paper one
   // Held while attached: the console may drop a closing drawing's context
   // before the view (and the host with it) goes.
   OdDbCommandContextPtr m_pContext;

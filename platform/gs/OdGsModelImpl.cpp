@@ -200,7 +200,7 @@ OdGsModelImpl* OdGsModelImpl::forRegenType(OdGiRegenType type)
     {
       OdGiDrawablePtr pDrawable = pRoot->transient.isNull() ? link.open(pRoot->id) : pRoot->transient;
       if (!pDrawable.isNull())
-        for (OdGsViewImpl* pView : pRoot->views)
+        for (OdGsViewImpl* pView : pRoot->views.list())
           pTwin->addRoot(pDrawable, pView);
     }
     // What is highlighted here is highlighted there.

@@ -14,6 +14,7 @@
 #include "OdGsModel.h"
 #include "OdGsParallel.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -123,6 +124,57 @@ public:
 // (one node per entity).
 const OdUInt32 kNoNode = ~0u;
 
+// The views a root shows in: mostly one, held without a heap block.
+class OdGsRootViews
+{
+public:
+  bool insert(OdGsViewImpl* pView)
+  {
+    if (count(pView))
+      return false;
+    if (!m_first)
+      m_first = pView;
+    else
+      m_more.push_back(pView);
+    return true;
+  }
+  size_t erase(OdGsViewImpl* pView)
+  {
+    if (m_first == pView)
+    {
+      m_first = m_more.empty() ? nullptr : m_more.front();
+      if (!m_more.empty())
+        m_more.erase(m_more.begin());
+      return 1;
+    }
+    for (auto it = m_more.begin(); it != m_more.end(); ++it)
+      if (*it == pView)
+      {
+        m_more.erase(it);
+        return 1;
+      }
+    return 0;
+  }
+  size_t count(const OdGsViewImpl* pView) const
+  {
+    return pView && (m_first == pView || std::find(m_more.begin(), m_more.end(), pView) != m_more.end()) ? 1 : 0;
+  }
+  bool empty() const { return !m_first; }
+  // The views in the order added.
+  std::vector<OdGsViewImpl*> list() const
+  {
+    std::vector<OdGsViewImpl*> all;
+    if (m_first)
+      all.push_back(m_first);
+    all.insert(all.end(), m_more.begin(), m_more.end());
+    return all;
+  }
+
+private:
+  OdGsViewImpl* m_first = nullptr;
+  std::vector<OdGsViewImpl*> m_more;
+};
+
 struct OdGsModelRoot
 {
   OdGsModelImpl* model = nullptr;
@@ -130,7 +182,7 @@ struct OdGsModelRoot
   OdGiDrawablePtr transient;
   bool container = false;
   bool needsSync = false;
-  std::set<OdGsViewImpl*> views;
+  OdGsRootViews views;
   std::vector<OdUInt32> children;  // nodes by storage index; container: in the block's order; kNoNode where one was dropped
   size_t droppedChildren = 0;
 };

@@ -377,16 +377,27 @@ bool OdGsViewImpl::add(OdGiDrawable* pSceneGraph, OdGsModel* pModel)
     entry.transient = pSceneGraph;
   entry.pModel = pImpl == m_pOwnModel.get() ? nullptr : pImpl;
   const void* key = entry.id ? static_cast<const void*>(entry.id) : static_cast<const void*>(pSceneGraph);
-  std::vector<std::list<Added>::iterator>& same = m_addedByKey[key];
-  for (const auto& it : same)
-    if (it->pModel == entry.pModel)
+  const auto found = m_addedByKey.find(key);
+  const bool known = found != m_addedByKey.end();
+  if (known)
+  {
+    if (found->second.first->pModel == entry.pModel)
       return true;
+    for (const auto& it : found->second.more)
+      if (it->pModel == entry.pModel)
+        return true;
+  }
   pImpl->setContext(userGiContext());
   pImpl->setViewport(&viewport());
   if (entry.pModel)
     entry.pModel->addRef();
   pImpl->addRoot(pSceneGraph, this);
-  same.push_back(m_added.insert(m_added.end(), entry));
+  const std::list<Added>::iterator added = m_added.insert(m_added.end(), entry);
+  // Looked up again: adding the root may have added to the view.
+  if (known)
+    m_addedByKey.find(key)->second.more.push_back(added);
+  else
+    m_addedByKey.emplace(key, AddedOfKey{added, {}});
   m_valid = false;
   return true;
 }
@@ -397,13 +408,17 @@ bool OdGsViewImpl::erase(OdGiDrawable* sceneGraph)
     return false;
   OdDbStub* id = OdGsModelImpl::persistentId(sceneGraph);
   auto found = m_addedByKey.find(id ? static_cast<const void*>(id) : static_cast<const void*>(sceneGraph));
-  if (found == m_addedByKey.end() || found->second.empty())
+  if (found == m_addedByKey.end())
     return false;
   // The first added of that drawable, whatever its model.
-  const std::list<Added>::iterator it = found->second.front();
-  found->second.erase(found->second.begin());
-  if (found->second.empty())
+  const std::list<Added>::iterator it = found->second.first;
+  if (found->second.more.empty())
     m_addedByKey.erase(found);
+  else
+  {
+    found->second.first = found->second.more.front();
+    found->second.more.erase(found->second.more.begin());
+  }
   OdGsModelImpl* pImpl = it->pModel ? it->pModel : m_pOwnModel.get();
   if (pImpl)
     pImpl->removeRoot(sceneGraph, this);

@@ -214,7 +214,12 @@ protected:
   std::list<Added> m_added;
   // The entries of m_added by drawable key, in the order added, so adding and
   // erasing stay constant time per drawable.
-  std::unordered_map<const void*, std::vector<std::list<Added>::iterator>> m_addedByKey;
+  struct AddedOfKey
+  {
+    std::list<Added>::iterator first;
+    std::vector<std::list<Added>::iterator> more;  // after the first, in the order added
+  };
+  std::unordered_map<const void*, AddedOfKey> m_addedByKey;
   OdSmartPtr<OdGsModelImpl> m_pOwnModel;
   OdStaticRxObject<OdGsViewportOfView> m_viewport;
 };

@@ -149,46 +149,127 @@ TEST_F(GripTest, GripsUnderTheCursorWithinGripSizePixels)
 
 TEST_F(GripTest, GridAnswersAsThePlainScan)
 {
-  std::mt19937 rnd(7);
-  std::uniform_real_distribution<double> coord(0, 100);
-  for (int i = 0; i < 300; ++i)
+  m_runtime->services().setGRIPOBJLIMIT(0);
+  // Sparse grips (the widest cells) and dense ones on a pixel lattice (small
+  // cells, many inside the grip's reach, many coincident grips).
+  struct Case { int lines; double span, step; } cases[] = {{300, 100, 1}, {6000, 30, 0.25}};
+  for (const Case& c : cases)
   {
-    const OdGePoint3d p(std::floor(coord(rnd)), std::floor(coord(rnd)), 0);
-    m_pSet->append(line(p, OdGePoint3d(std::floor(coord(rnd)), std::floor(coord(rnd)), 0)));
-  }
-  grips().syncWithSelection(m_pSet);
-  auto scan = [&](int x, int y) {
-    OdExGripDataPtrArray out;
-    const OdGeMatrix3d m = view()->worldToDeviceMatrix();
-    const OdGeTol tol(1e-4, 1e-4);
-    for (auto& r : grips().entityRecords)
-      for (const OdExGripDataPtr& g : r.second.grips)
-      {
-        if (out.isEmpty())
+    m_pSet = OdDbSelectionSet::createObject(m_pDb);
+    attach();
+    view()->setView(OdGePoint3d(50, 50, 1), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100);
+    std::mt19937 rnd(7);
+    std::uniform_real_distribution<double> coord(0, c.span);
+    const auto at = [&]() { return std::floor(coord(rnd) / c.step) * c.step; };
+    for (int i = 0; i < c.lines; ++i)
+    {
+      const OdGePoint3d p(at(), at(), 0);
+      m_pSet->append(line(p, OdGePoint3d(at(), at(), 0)));
+    }
+    grips().syncWithSelection(m_pSet);
+    auto scan = [&](int x, int y) {
+      OdExGripDataPtrArray out;
+      const OdGeMatrix3d m = view()->worldToDeviceMatrix();
+      const OdGeTol tol(1e-4, 1e-4);
+      for (auto& r : grips().entityRecords)
+        for (const OdExGripDataPtr& g : r.second.grips)
         {
-          const OdGePoint3d d = m * g->point;
-          if (std::fabs(x - d.x) <= grips().gripSize && std::fabs(y - d.y) <= grips().gripSize)
+          if (out.isEmpty())
+          {
+            const OdGePoint3d d = m * g->point;
+            if (std::fabs(x - d.x) <= grips().gripSize && std::fabs(y - d.y) <= grips().gripSize)
+              out.append(g);
+          }
+          else if (g->point.isEqualTo(out[0]->point, tol))
             out.append(g);
         }
-        else if (g->point.isEqualTo(out[0]->point, tol))
-          out.append(g);
-      }
-    return out;
-  };
-  std::uniform_int_distribution<int> pix(0, 400);
-  for (int round = 0; round < 3; ++round)
-  {
-    for (int i = 0; i < 400; ++i)
+      return out;
+    };
+    int hits = 0;
+    for (int round = 0; round < 3; ++round)
     {
-      const int x = pix(rnd), y = pix(rnd);
-      OdExGripDataPtrArray got;
-      grips().gripsAtScreenPoint(x, y, got);
-      const OdExGripDataPtrArray want = scan(x, y);
-      ASSERT_EQ(got.size(), want.size()) << x << "," << y;
-      for (unsigned k = 0; k < got.size(); ++k)
-        EXPECT_EQ(got[k].get(), want[k].get());
+      // Device points over the grips' square.
+      const OdGeMatrix3d m = view()->worldToDeviceMatrix();
+      const OdGePoint3d lo = m * OdGePoint3d(0, 0, 0), hi = m * OdGePoint3d(c.span, c.span, 0);
+      std::uniform_int_distribution<int> px(int(std::min(lo.x, hi.x)) - 8, int(std::max(lo.x, hi.x)) + 8);
+      std::uniform_int_distribution<int> py(int(std::min(lo.y, hi.y)) - 8, int(std::max(lo.y, hi.y)) + 8);
+      for (int i = 0; i < 400; ++i)
+      {
+        const int x = px(rnd), y = py(rnd);
+        OdExGripDataPtrArray got;
+        grips().gripsAtScreenPoint(x, y, got);
+        const OdExGripDataPtrArray want = scan(x, y);
+        ASSERT_EQ(got.size(), want.size()) << c.lines << ": " << x << "," << y;
+        for (unsigned k = 0; k < got.size(); ++k)
+          EXPECT_EQ(got[k].get(), want[k].get()) << c.lines << ": " << x << "," << y;
+        hits += got.isEmpty() ? 0 : 1;
+      }
+      view()->zoom(1.7);  // a new view matrix rebuilds the grid
     }
-    view()->zoom(1.7);  // a new view matrix rebuilds the grid
+    EXPECT_GT(hits, 100) << c.lines;
+  }
+}
+
+// Coincident grips: the first unshared grip along x (ties in record order)
+// takes every later grip within the tolerance; the first of the group without
+// the skip flag shows. Chains of near points and far-out points included.
+TEST_F(GripTest, CoincidentGripsResolveAsThePlainSweepAlongX)
+{
+  m_runtime->services().setGRIPOBJLIMIT(0);
+  attach();
+  std::mt19937 rnd(5);
+  std::uniform_int_distribution<int> lattice(0, 12);
+  std::uniform_int_distribution<int> nudge(-3, 3);
+  auto at = [&]() {
+    // Lattice points moved by up to 1.2e-6: some within the tolerance of each other, some not.
+    return OdGePoint3d(lattice(rnd) * 5 + nudge(rnd) * 4e-7, lattice(rnd) * 5 + nudge(rnd) * 4e-7, 0);
+  };
+  // Enough grips for the merge's radix ordering.
+  for (int i = 0; i < 1500; ++i)
+    m_pSet->append(line(at(), at()));
+  m_pSet->append(line(OdGePoint3d(1e300, 1e300, 0), OdGePoint3d(-1e300, 1e300, 0)));
+  m_pSet->append(line(OdGePoint3d(1e300, 1e300, 0), OdGePoint3d(-1e300, -1e300, 0)));
+  grips().syncWithSelection(m_pSet);
+  std::vector<OdExGripData*> all;
+  for (auto& r : grips().entityRecords)
+    for (const OdExGripDataPtr& g : r.second.grips)
+      all.push_back(g.get());
+  std::vector<size_t> order(all.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return all[a]->point.x < all[b]->point.x; });
+  const OdGeTol tol(1e-6, 1e-6);
+  std::vector<bool> shared(all.size(), false), invisible(all.size(), false);
+  size_t groups = 0;
+  for (size_t a = 0; a < order.size(); ++a)
+  {
+    if (shared[order[a]])
+      continue;
+    std::vector<size_t> group{order[a]};
+    for (size_t b = a + 1; b < order.size(); ++b)
+      if (all[order[a]]->point.isEqualTo(all[order[b]]->point, tol))
+        group.push_back(order[b]);
+    if (group.size() < 2)
+      continue;
+    ++groups;
+    size_t visible = group.front();
+    for (size_t g : group)
+      if (!all[g]->gripData.isNull() && !(all[g]->gripData->bitFlags() & OdDbGripData::kSkipWhenShared))
+      {
+        visible = g;
+        break;
+      }
+    for (size_t g : group)
+    {
+      shared[g] = true;
+      invisible[g] = g != visible;
+    }
+  }
+  EXPECT_GT(groups, 20u);
+  for (size_t i = 0; i < all.size(); ++i)
+  {
+    EXPECT_EQ(all[i]->shared, shared[i]) << all[i]->point.x << "," << all[i]->point.y;
+    EXPECT_EQ(all[i]->invisible, invisible[i]) << all[i]->point.x << "," << all[i]->point.y;
   }
 }
 
