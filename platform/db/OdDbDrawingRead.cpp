@@ -623,12 +623,22 @@ inline bool recordHead(const OdUInt8* p, const OdUInt8* pEnd, OdUInt32 numClasse
 }
 
 // Walks the records from p on while they start before pPartEnd (at most
-// `most`); false at one that cannot be a record.
+// `most`), or until one is among those of pJoin (sorted); false at one that
+// cannot be a record.
 bool walkRecords(const OdUInt8* p, const OdUInt8* pPartEnd, const OdUInt8* pEnd, const ObjectRecords& kinds,
-                 OdUInt32 numClasses, size_t most, ListedRecords& out)
+                 OdUInt32 numClasses, size_t most, ListedRecords& out,
+                 const std::vector<const OdUInt8*>* pJoin = nullptr)
 {
+  size_t next = 0;
   while (p < pPartEnd)
   {
+    if (pJoin)
+    {
+      while (next < pJoin->size() && (*pJoin)[next] < p)
+        ++next;
+      if (next < pJoin->size() && (*pJoin)[next] == p)
+        break;
+    }
     OdUInt32 classIndex, length;
     OdUInt64 handle, owner;
     if (out.records.size() >= most || !recordHead(p, pEnd, numClasses, classIndex, handle, owner, length))
@@ -648,9 +658,13 @@ bool walkRecords(const OdUInt8* p, const OdUInt8* pPartEnd, const OdUInt8* pEnd,
 }
 
 // The first place in [p, pLimit) from which eight records in a row look whole,
-// or whole records reach the end; null where there is none.
+// or whole records reach the end; null where there is none within the first
+// 256 KB (so that bytes made to look like records cost little).
 const OdUInt8* guessRecordStart(const OdUInt8* p, const OdUInt8* pLimit, const OdUInt8* pEnd, OdUInt32 numClasses)
 {
+  const size_t kWindow = 256 * 1024;
+  if (static_cast<size_t>(pLimit - p) > kWindow)
+    pLimit = p + kWindow;
   for (; p < pLimit; ++p)
   {
     const OdUInt8* q = p;
@@ -681,7 +695,7 @@ bool listInParallel(const OdUInt8* pFirst, const OdUInt8* pEnd, OdUInt32 numObje
     return false;
   const OdUInt32 parts = threads * 4;
   const size_t bytes = static_cast<size_t>(pEnd - pFirst);
-  auto partStart = [&](OdUInt32 k) { return pFirst + static_cast<size_t>(static_cast<double>(bytes) * k / parts); };
+  auto partStart = [&](OdUInt32 k) { return pFirst + bytes / parts * k + bytes % parts * k / parts; };
   std::vector<ListedRecords> listed(parts);
   std::atomic<bool> outOfMemory{false};
   forBlocks(parts, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
@@ -703,7 +717,10 @@ bool listInParallel(const OdUInt8* pFirst, const OdUInt8* pEnd, OdUInt32 numObje
   });
   if (outOfMemory)
     return false;
-  // Where each part's records join the list.
+  // Where each part's records join the list: the records walked from where
+  // the walk before it stopped until they meet the part's own (a guess that
+  // led elsewhere), then the part's own from there.
+  std::vector<ListedRecords> before(parts);
   std::vector<size_t> from(parts, 0), at(parts, 0);
   const OdUInt8* p = pFirst;
   size_t count = 0;
@@ -711,22 +728,26 @@ bool listInParallel(const OdUInt8* pFirst, const OdUInt8* pEnd, OdUInt32 numObje
   {
     ListedRecords& part = listed[k];
     at[k] = count;
+    from[k] = part.records.size();
     if (p >= partStart(k + 1))
-    {
-      from[k] = part.records.size();  // a record spans the whole part
-      continue;
-    }
-    if (part.walked)
-    {
-      from[k] = static_cast<size_t>(std::lower_bound(part.records.begin(), part.records.end(), p) - part.records.begin());
-      part.walked = from[k] < part.records.size() && part.records[from[k]] == p;
-    }
+      continue;  // a record spans the whole part
     if (!part.walked)
+      part = ListedRecords();
+    from[k] = static_cast<size_t>(std::lower_bound(part.records.begin(), part.records.end(), p) - part.records.begin());
+    if (from[k] == part.records.size() || part.records[from[k]] != p)
     {
-          part = ListedRecords();
-      from[k] = 0;
-      if (!walkRecords(p, partStart(k + 1), pEnd, objects, numClasses, numObjects - count, part))
+      ListedRecords& walked = before[k];
+      if (!walkRecords(p, partStart(k + 1), pEnd, objects, numClasses, numObjects - count, walked, &part.records))
         return false;
+      count += walked.records.size();
+      from[k] = static_cast<size_t>(std::lower_bound(part.records.begin(), part.records.end(), walked.pStop) -
+                                    part.records.begin());
+      if (from[k] == part.records.size() || part.records[from[k]] != walked.pStop)
+      {
+        from[k] = part.records.size();  // it met none of them
+        p = walked.pStop;
+        continue;
+      }
     }
     count += part.records.size() - from[k];
     if (count > numObjects)
@@ -739,27 +760,35 @@ bool listInParallel(const OdUInt8* pFirst, const OdUInt8* pEnd, OdUInt32 numObje
   objects.handles.resize(count);
   objects.ownerHandles.resize(count);
   std::vector<OdUInt64> highestOf(parts, 0);
+  // Copies records [first, end) of a list to the list's place `to`.
+  auto copyOut = [&](const ListedRecords& list, size_t first, size_t to, OdUInt64& partHighest) {
+    const size_t n = list.records.size() - first;
+    std::copy_n(list.records.begin() + first, n, objects.records.begin() + to);
+    std::copy_n(list.handles.begin() + first, n, objects.handles.begin() + to);
+    std::copy_n(list.ownerHandles.begin() + first, n, objects.ownerHandles.begin() + to);
+    for (size_t i = first; i < list.handles.size(); ++i)
+      partHighest = std::max(partHighest, list.handles[i]);
+  };
   forBlocks(parts, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
     for (OdUInt32 k = begin; k < end; ++k)
     {
-      const ListedRecords& part = listed[k];
-      const size_t n = part.records.size() - from[k];
-      std::copy_n(part.records.begin() + from[k], n, objects.records.begin() + at[k]);
-      std::copy_n(part.handles.begin() + from[k], n, objects.handles.begin() + at[k]);
-      std::copy_n(part.ownerHandles.begin() + from[k], n, objects.ownerHandles.begin() + at[k]);
-      for (size_t i = from[k]; i < part.handles.size(); ++i)
-        highestOf[k] = std::max(highestOf[k], part.handles[i]);
+      copyOut(before[k], 0, at[k], highestOf[k]);
+      copyOut(listed[k], from[k], at[k] + before[k].records.size(), highestOf[k]);
     }
   });
+  auto indicesOut = [](const std::vector<OdUInt32>& local, size_t first, size_t to, std::vector<OdUInt32>& out) {
+    for (OdUInt32 i : local)
+      if (i >= first)
+        out.push_back(static_cast<OdUInt32>(to + i - first));
+  };
   for (OdUInt32 k = 0; k < parts; ++k)
   {
     highest = std::max(highest, highestOf[k]);
-    for (OdUInt32 i : listed[k].ofModules)
-      if (i >= from[k])
-        objects.ofModules.push_back(static_cast<OdUInt32>(at[k] + i - from[k]));
-    for (OdUInt32 i : listed[k].containers)
-      if (i >= from[k])
-        objects.containers.push_back(static_cast<OdUInt32>(at[k] + i - from[k]));
+    const size_t own = at[k] + before[k].records.size();
+    indicesOut(before[k].ofModules, 0, at[k], objects.ofModules);
+    indicesOut(listed[k].ofModules, from[k], own, objects.ofModules);
+    indicesOut(before[k].containers, 0, at[k], objects.containers);
+    indicesOut(listed[k].containers, from[k], own, objects.containers);
   }
   return true;
 }
