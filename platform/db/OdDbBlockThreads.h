@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -18,10 +19,17 @@ namespace OdDbDrawingFormat
 // Drawings with fewer objects are read and written on one thread.
 const OdUInt32 kParallelObjects = 32768;
 
-inline unsigned blockThreads(OdUInt32 items)
+// Threads for parallel work: up to 8, no more than the processors this
+// process may run on.
+inline unsigned workThreads()
 {
-  return items < kParallelObjects ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  cpu_set_t set;
+  const int usable = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 0;
+  const unsigned cores = usable > 0 ? static_cast<unsigned>(usable) : std::thread::hardware_concurrency();
+  return std::max(1u, std::min(8u, cores));
 }
+
+inline unsigned blockThreads(OdUInt32 items) { return items < kParallelObjects ? 1u : workThreads(); }
 
 template <class F>
 void forBlocks(OdUInt32 count, OdUInt32 block, unsigned threads, F f)

@@ -195,7 +195,7 @@ OdUInt32 crc32(const OdUInt8* p, size_t n) { return crc32Update(0xFFFFFFFFu, p, 
 OdUInt32 crc32Parallel(const OdUInt8* p, size_t n)
 {
   const size_t kPart = 8 * 1024 * 1024;
-  const unsigned threads = n < 4 * kPart ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  const unsigned threads = n < 4 * kPart ? 1u : workThreads();
   if (threads == 1)
     return crc32(p, n);
   const OdUInt32 parts = static_cast<OdUInt32>((n + kPart - 1) / kPart);

@@ -980,7 +980,7 @@ void populatePages(void* p, size_t n, int advice)
   n -= skip;
   const size_t kPart = 4 * 1024 * 1024;
   const OdUInt32 parts = static_cast<OdUInt32>((n + kPart - 1) / kPart);
-  const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+  const unsigned threads = std::min(4u, workThreads());
   forBlocks(parts, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
     for (OdUInt32 i = begin; i < end; ++i)
       madvise(pStart + i * kPart, std::min(kPart, n - i * kPart), advice);
