@@ -602,7 +602,6 @@ void makeStubs(OdDbDatabaseImpl* pImpl, const UnsetVector<OdUInt64>& handles, Od
 struct ListedRecords
 {
   std::vector<const OdUInt8*> records;
-  std::vector<OdUInt64> handles, ownerHandles;
   std::vector<OdUInt32> ofModules, containers;  // indices among these records
   const OdUInt8* pStop = nullptr;               // the first record at or after the part's end
   bool walked = false;
@@ -645,8 +644,6 @@ bool walkRecords(const OdUInt8* p, const OdUInt8* pPartEnd, const OdUInt8* pEnd,
       return false;
     const OdUInt32 i = static_cast<OdUInt32>(out.records.size());
     out.records.push_back(p);
-    out.handles.push_back(handle);
-    out.ownerHandles.push_back(owner);
     if (!kinds.onAnyThread[classIndex])
       out.ofModules.push_back(i);
     if (kinds.listsOwned[classIndex])
@@ -760,14 +757,16 @@ bool listInParallel(const OdUInt8* pFirst, const OdUInt8* pEnd, OdUInt32 numObje
   objects.handles.resize(count);
   objects.ownerHandles.resize(count);
   std::vector<OdUInt64> highestOf(parts, 0);
-  // Copies records [first, end) of a list to the list's place `to`.
+  // Records [first, end) of a list at the list's place `to`, with their handles.
   auto copyOut = [&](const ListedRecords& list, size_t first, size_t to, OdUInt64& partHighest) {
-    const size_t n = list.records.size() - first;
-    std::copy_n(list.records.begin() + first, n, objects.records.begin() + to);
-    std::copy_n(list.handles.begin() + first, n, objects.handles.begin() + to);
-    std::copy_n(list.ownerHandles.begin() + first, n, objects.ownerHandles.begin() + to);
-    for (size_t i = first; i < list.handles.size(); ++i)
-      partHighest = std::max(partHighest, list.handles[i]);
+    for (size_t i = first; i < list.records.size(); ++i, ++to)
+    {
+      const OdUInt8* pRec = list.records[i];
+      objects.records[to] = pRec;
+      std::memcpy(&objects.handles[to], pRec + 4, 8);
+      std::memcpy(&objects.ownerHandles[to], pRec + 12, 8);
+      partHighest = std::max(partHighest, objects.handles[to]);
+    }
   };
   forBlocks(parts, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
     for (OdUInt32 k = begin; k < end; ++k)
