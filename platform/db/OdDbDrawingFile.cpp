@@ -275,8 +275,10 @@ OdDbDrawingFormat::OwnedObjects::OwnedObjects(OdDbDatabaseImpl* pImpl)
 
 bool OdDbDrawingFormat::OwnedObjects::kept(OdDbStub* pStub)
 {
-  // The chain up to the first owner already known, bounded in depth.
-  std::vector<OdDbStub*> chain;
+  // The chain up to the first owner already known, bounded in depth (one
+  // vector for all objects).
+  std::vector<OdDbStub*>& chain = m_chain;
+  chain.clear();
   OdDbStub* p = pStub;
   State state = kUnknown;
   while (p)

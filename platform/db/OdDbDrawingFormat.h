@@ -149,6 +149,7 @@ private:
 
   OdDbDatabaseImpl* m_pImpl;
   std::vector<OdUInt8> m_state;
+  std::vector<OdDbStub*> m_chain;
 };
 
 // The pages of a large file's mapping (MADV_POPULATE_READ), or of a large
