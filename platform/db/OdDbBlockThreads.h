@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -19,15 +18,8 @@ namespace OdDbDrawingFormat
 // Drawings with fewer objects are read and written on one thread.
 const OdUInt32 kParallelObjects = 32768;
 
-// Threads for parallel work: up to 16, no more than the processors this
-// process may run on.
-inline unsigned workThreads()
-{
-  cpu_set_t set;
-  const int usable = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 0;
-  const unsigned cores = usable > 0 ? static_cast<unsigned>(usable) : std::thread::hardware_concurrency();
-  return std::max(1u, std::min(16u, cores));
-}
+// Threads for parallel work: up to 16, one a processor.
+inline unsigned workThreads() { return std::max(1u, std::min(16u, std::thread::hardware_concurrency())); }
 
 inline unsigned blockThreads(OdUInt32 items) { return items < kParallelObjects ? 1u : workThreads(); }
 
