@@ -681,9 +681,8 @@ const OdUInt8* guessRecordStart(const OdUInt8* p, const OdUInt8* pLimit, const O
 
 // The records of a large object list found on several threads: each part of
 // its bytes is walked from a guessed record start, and the parts are joined
-// in order, each from the record where the walk before it stopped (a part whose
-// guess led elsewhere is walked again from there). False where the list is not
-// whole, for the plain walk to report where.
+// in order, each from the record where the walk before it stopped. False where
+// the list is not whole, for the plain walk to report where.
 bool listInParallel(const OdUInt8* pFirst, const OdUInt8* pEnd, OdUInt32 numObjects, OdUInt32 numClasses,
                     ObjectRecords& objects, OdUInt64& highest)
 {
