@@ -6,7 +6,6 @@
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
-#include "OdDbObjectIterator.h"
 #include "OdDbSelectionFilter.h"
 #include "OdError.h"
 #include "OdGeRay3d.h"
@@ -81,13 +80,18 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
   OdDbBlockTableRecordPtr pBlock = OdDbBlockTableRecord::cast(cachedObject(context, pReference->blockTableRecord()));
   if (pBlock.isNull())
     return;
-  std::vector<OdDbObjectId> ids;
-  for (OdDbObjectIteratorPtr it = pBlock->newIterator(); !it->done(); it->step()) {
-    const OdDbObjectId id = it->objectId();
-    if (id.isNull() || (filter && !filter->accept(id)))
-      continue;
-    ids.push_back(id);
+  // The block's own list, read in place (a bounded pick tests a few hundred of
+  // a million); erased and null entries are passed over in the loop. A filter
+  // is asked here, on this thread.
+  const OdDbObjectIdArray& entities = pBlock->entityIds();
+  std::vector<OdDbObjectId> accepted;
+  if (filter) {
+    for (const OdDbObjectId& id : entities)
+      if (!id.isNull() && !id.isErased() && filter->accept(id))
+        accepted.push_back(id);
   }
+  const OdDbObjectId* ids = filter ? accepted.data() : entities.getPtr();
+  const int n = static_cast<int>(filter ? accepted.size() : entities.size());
 
   const OdGePoint3d p0 = view.worldToDevice * points[0];
   const OdGePoint3d p1 = view.worldToDevice * points[pointCount > 1 ? 1 : 0];
@@ -119,11 +123,13 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
   }
 
   QRecursiveMutex* mutex = &context.mutex;
-  const int n = static_cast<int>(ids.size());
   // The converter tests serially, with the same results.
   const bool parallel = !isConverterProgram();
   odParallelFor(0, n, [&](int i) {
     if (context.stop.load())
+      return;
+    const OdDbObjectId id = ids[i];
+    if (id.isNull() || id.isErased())
       return;
     try {
       const int count = ++context.count;
@@ -131,13 +137,13 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
         context.stop.exchange(true);
         return;
       }
-      OdDbEntityPtr pEntity = OdDbEntity::cast(cachedObject(context, ids[size_t(i)]));
+      OdDbEntityPtr pEntity = OdDbEntity::cast(cachedObject(context, id));
       if (pEntity.isNull() || pEntity->isErased())
         return;
       OdDbObjectIdArray entityPath;
-      entityPath.push_back(ids[size_t(i)]);
-      for (const OdDbObjectId& id : basePath)
-        entityPath.push_back(id);
+      entityPath.push_back(id);
+      for (const OdDbObjectId& container : basePath)
+        entityPath.push_back(container);
 
       // The entity's own precise pick; 3 leaves it to the generic test.
       if (const kvnIPickable* pPickable = dynamic_cast<const kvnIPickable*>(pEntity.get())) {
@@ -189,7 +195,7 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
         return;
       // A damaged drawing can nest a block in itself: a reference already on
       // the path is not entered again, and nesting is bounded.
-      if (isReference && (basePath.contains(ids[size_t(i)]) || basePath.size() >= kMaxPickNesting))
+      if (isReference && (basePath.contains(id) || basePath.size() >= kMaxPickNesting))
         return;
       if (!context.stop.load() && (flags & 1) && isReference) {
         OdDbBlockReferencePtr pNested = OdDbBlockReference::cast(pEntity.get());

@@ -3,6 +3,7 @@
 
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbBlockThreads.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimStyleTable.h"
@@ -64,8 +65,8 @@ OdDbDatabaseImpl::~OdDbDatabaseImpl()
   // A manager kept beyond its drawing finds files without it.
   if (!m_pDependencies.isNull())
     static_cast<OdFileDependencyManager*>(m_pDependencies.get())->setDatabase(nullptr);
-  for (OdDbStub* pChunk : m_chunks)
-    ::operator delete(pChunk);
+  for (void* pBlock : m_chunkBlocks)
+    ::operator delete(pBlock);
 }
 
 namespace
@@ -105,11 +106,60 @@ void OdDbDatabaseImpl::rehash(size_t slots)
 
 void OdDbDatabaseImpl::reserveStubs(OdUInt32 count, OdUInt64 highestHandle)
 {
-  for (OdUInt64 need = static_cast<OdUInt64>(m_numStubs) + count; (m_chunks.size() << kChunkBits) < need;)
-    m_chunks.push_back(static_cast<OdDbStub*>(::operator new(sizeof(OdDbStub) << kChunkBits)));
+  const OdUInt64 need = static_cast<OdUInt64>(m_numStubs) + count;
+  if ((static_cast<OdUInt64>(m_chunks.size()) << kChunkBits) < need)
+  {
+    const size_t chunks = static_cast<size_t>(((need + kChunkMask) >> kChunkBits) - m_chunks.size());
+    m_chunks.reserve(m_chunks.size() + chunks);
+    m_chunkBlocks.reserve(m_chunkBlocks.size() + 1);
+    OdDbStub* pBlock = static_cast<OdDbStub*>(::operator new((sizeof(OdDbStub) << kChunkBits) * chunks));
+    m_chunkBlocks.push_back(pBlock);
+    for (size_t k = 0; k < chunks; ++k)
+      m_chunks.push_back(pBlock + (k << kChunkBits));
+  }
   const OdUInt64 stubs = static_cast<OdUInt64>(m_numStubs) + count;
   if (highestHandle >= m_byHandle.size() && fitsDense(highestHandle, stubs))
     m_byHandle.resize(static_cast<size_t>(highestHandle) + 1);
+}
+
+OdUInt32 OdDbDatabaseImpl::beginStubs(OdUInt32 count, OdUInt64 highestHandle)
+{
+  reserveStubs(count);
+  const OdUInt32 first = m_numStubs;
+  m_numStubs += count;
+  // Dense up to the handle the stubs are dense enough for, sparse beyond it.
+  const OdUInt64 dense = std::min<OdUInt64>(highestHandle, 4 * static_cast<OdUInt64>(m_numStubs) + 4095);
+  if (count && dense >= m_byHandle.size())
+    m_byHandle.resize(static_cast<size_t>(dense) + 1);
+  if (count && highestHandle >= m_handseed)
+    m_handseed = highestHandle + 1;
+  return first;
+}
+
+OdDbDatabaseImpl::Placed OdDbDatabaseImpl::placeStub(OdUInt32 index)
+{
+  OdDbStub* pStub = stubAt(index);
+  const OdUInt64 handle = pStub->m_handle.value();
+  if (!handle)
+    return kTaken;
+  if (handle >= m_byHandle.size())
+    return kSparse;
+  if (findSparse(handle))
+    return kTaken;
+  OdDbStub* pFree = nullptr;
+  return __atomic_compare_exchange_n(&m_byHandle[static_cast<size_t>(handle)], &pFree, pStub, false, __ATOMIC_RELAXED,
+                                     __ATOMIC_RELAXED)
+             ? kPlaced
+             : kTaken;
+}
+
+bool OdDbDatabaseImpl::placeSparse(OdUInt32 index)
+{
+  OdDbStub* pStub = stubAt(index);
+  if (findStub(pStub->m_handle.value()))
+    return false;
+  addSparse(pStub);
+  return true;
 }
 
 OdDbStub* OdDbDatabaseImpl::findSparse(OdUInt64 handle) const
@@ -167,7 +217,13 @@ OdUInt32 OdDbDatabaseImpl::nextIndex(OdUInt64 handle)
 {
   const OdUInt32 index = m_numStubs;
   if ((index >> kChunkBits) >= m_chunks.size())
-    m_chunks.push_back(static_cast<OdDbStub*>(::operator new(sizeof(OdDbStub) << kChunkBits)));
+  {
+    m_chunks.reserve(m_chunks.size() + 1);
+    m_chunkBlocks.reserve(m_chunkBlocks.size() + 1);
+    OdDbStub* pChunk = static_cast<OdDbStub*>(::operator new(sizeof(OdDbStub) << kChunkBits));
+    m_chunkBlocks.push_back(pChunk);
+    m_chunks.push_back(pChunk);
+  }
   ++m_numStubs;
   if (handle >= m_handseed)
     m_handseed = handle + 1;
@@ -254,10 +310,12 @@ void OdDbDatabaseImpl::takeOver(OdDbDatabase* pTo, OdDbDatabase* pFrom)
   // A formatter is made for one database.
   a->m_pFormatter.release();
   b->m_pFormatter.release();
-  for (OdUInt32 i = 0; i < a->m_numStubs; ++i)
-    a->stubAt(i)->m_pDb = pTo;
-  for (OdUInt32 i = 0; i < b->m_numStubs; ++i)
-    b->stubAt(i)->m_pDb = pFrom;
+  for (OdDbDatabaseImpl* p : {a, b})
+    OdDbDrawingFormat::forBlocks(p->m_numStubs, 1u << kChunkBits, OdDbDrawingFormat::blockThreads(p->m_numStubs),
+                                 [p](OdUInt32 begin, OdUInt32 end) {
+                                   for (OdUInt32 i = begin; i < end; ++i)
+                                     p->stubAt(i)->m_pDb = p->m_pDb;
+                                 });
 }
 
 // ---------------------------------------------------------------------------

@@ -129,6 +129,22 @@ public:
   // Room for count more stubs, and for handles up to the highest given where
   // they are dense enough.
   void reserveStubs(OdUInt32 count, OdUInt64 highestHandle = 0);
+  // Stubs made in bulk by a reader, in file order: beginStubs counts count more
+  // stubs (the first index returned) and makes room for them and for handles up
+  // to the highest where they are dense enough; then, on any threads, each is
+  // made with constructStub and found by its handle through placeStub, and on
+  // one thread those left to the sparse table through placeSparse (false where
+  // the handle is held already). A stub whose handle is null or held already is
+  // not placed: the reader then refuses the drawing.
+  OdUInt32 beginStubs(OdUInt32 count, OdUInt64 highestHandle);
+  enum Placed
+  {
+    kPlaced,
+    kTaken,
+    kSparse
+  };
+  Placed placeStub(OdUInt32 index);
+  bool placeSparse(OdUInt32 index);
   // Attaches a new object to a stub (the stub takes a reference, or adopts the caller's).
   void attach(OdDbStub* pStub, OdDbObject* pObject, OdDbStub* pOwner, bool adopt = false);
   // Detaches every object (the database goes).
@@ -200,6 +216,8 @@ public:
   static const OdUInt32 kChunkBits = 12;
   static const OdUInt32 kChunkMask = (1u << kChunkBits) - 1;
   std::vector<OdDbStub*> m_chunks;
+  // What the chunks were allocated in: one each, or many at once for a reader.
+  std::vector<void*> m_chunkBlocks;
   OdUInt32 m_numStubs = 0;
   // Stubs by handle: a vector indexed by the handle while handles are dense
   // (they mostly are), an open-addressing table for the others.

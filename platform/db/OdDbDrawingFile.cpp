@@ -16,6 +16,7 @@
 // over only when all of them were read. Writing leaves out erased objects
 // and what they own, and refuses an owner the drawing does not hold.
 #include "OdDbDrawingFormat.h"
+#include "OdDbBlockThreads.h"
 #include "OdDbDatabase.h"
 
 #include "OdDbDatabaseImpl.h"
@@ -189,6 +190,30 @@ OdUInt32 crc32Update(OdUInt32 state, const OdUInt8* p, size_t n)
 
 OdUInt32 crc32(const OdUInt8* p, size_t n) { return crc32Update(0xFFFFFFFFu, p, n) ^ 0xFFFFFFFFu; }
 
+// Each part's state from zero (the first's from the initial state), joined in
+// order: the state so far times x^(8 * the part's length), plus the part's.
+OdUInt32 crc32Parallel(const OdUInt8* p, size_t n)
+{
+  const size_t kPart = 8 * 1024 * 1024;
+  const unsigned threads = n < 4 * kPart ? 1u : workThreads();
+  if (threads == 1)
+    return crc32(p, n);
+  const OdUInt32 parts = static_cast<OdUInt32>((n + kPart - 1) / kPart);
+  std::vector<OdUInt32> states(parts);
+  forBlocks(parts, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
+    for (OdUInt32 i = begin; i < end; ++i)
+      states[i] = crc32Update(i ? 0u : 0xFFFFFFFFu, p + i * kPart, std::min(kPart, n - i * kPart));
+  });
+  const OdUInt32 wholePart = crcShiftOperator(kPart);
+  OdUInt32 state = states[0];
+  for (OdUInt32 i = 1; i < parts; ++i)
+  {
+    const size_t length = std::min(kPart, n - i * kPart);
+    state = crcMultiply(state, length == kPart ? wholePart : crcShiftOperator(length)) ^ states[i];
+  }
+  return state ^ 0xFFFFFFFFu;
+}
+
 // ---- password: PBKDF2-HMAC-SHA256 and a SHA-256 counter keystream -----------
 // Drawing passwords do not depend on letter case: the key comes from the upper-cased text.
 QByteArray passwordBytes(const OdString& password)
@@ -250,8 +275,10 @@ OdDbDrawingFormat::OwnedObjects::OwnedObjects(OdDbDatabaseImpl* pImpl)
 
 bool OdDbDrawingFormat::OwnedObjects::kept(OdDbStub* pStub)
 {
-  // The chain up to the first owner already known, bounded in depth.
-  std::vector<OdDbStub*> chain;
+  // The chain up to the first owner already known, bounded in depth (one
+  // vector for all objects).
+  std::vector<OdDbStub*>& chain = m_chain;
+  chain.clear();
   OdDbStub* p = pStub;
   State state = kUnknown;
   while (p)
@@ -367,7 +394,10 @@ void writeDrawing(OdDbDatabase* pDb, Writer& w, OdDb::DwgVersion version, bool w
 
   const bool encrypted = pImpl->m_hasPassword;
   QByteArray salt, key;
-  w.filer->reserve(4096 + objects.size() * 200);
+  const size_t reserved = 4096 + objects.size() * 200;
+  w.filer->reserve(reserved);
+  if (reserved >= kParallelMapBytes)
+    populatePages(w.mutableData(), reserved, MADV_POPULATE_WRITE);
   w.bytes(kMagic, 8);
   w.put<OdUInt32>(kFormatVersion);
   w.put<OdUInt32>(encrypted ? kFlagPassword : 0);
@@ -438,7 +468,7 @@ void writeDrawing(OdDbDatabase* pDb, Writer& w, OdDb::DwgVersion version, bool w
   if (encrypted)
     applyKeystream(w.mutableData() + bodyStart, w.size() - bodyStart, key);
   w.patch<OdUInt64>(lengthAt, static_cast<OdUInt64>(w.size() + kTrailer));
-  const OdUInt32 crc = crc32(w.data(), w.size());
+  const OdUInt32 crc = crc32Parallel(w.data(), w.size());
   w.put<OdUInt32>(crc);
   w.bytes(kEndMagic, 4);
 }
@@ -478,7 +508,7 @@ void OdDbDatabase::readFile(const OdString& fileName, bool, Oda::FileShareMode, 
     if (pMapped == MAP_FAILED)
       pMapped = nullptr;
     else if (large)
-      populateMapping(pMapped, static_cast<size_t>(size));
+      populatePages(pMapped, static_cast<size_t>(size), MADV_POPULATE_READ);
   }
   struct Unmap
   {

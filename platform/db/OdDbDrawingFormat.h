@@ -31,41 +31,8 @@ const size_t kRecordHead = 4 + 8 + 8 + 4;
 OdUInt32 crc32Update(OdUInt32 state, const OdUInt8* p, size_t n);
 OdUInt32 crc32(const OdUInt8* p, size_t n);
 
-// The checksum of a buffer taken block by block as reading goes, so that
-// the bytes are still in the cache when they are read (one walk over the
-// memory instead of two).
-class CrcCursor
-{
-public:
-  CrcCursor(const OdUInt8* p, size_t n) : m_p(p), m_n(n) {}
-  // Makes sure the bytes before end are summed.
-  void cover(size_t end)
-  {
-    if (end > m_done)
-      advance(end);
-  }
-  OdUInt32 finish()
-  {
-    advance(m_n);
-    return m_state ^ 0xFFFFFFFFu;
-  }
-
-private:
-  void advance(size_t end)
-  {
-    if (end < m_done + kBlock)
-      end = m_done + kBlock;
-    if (end > m_n)
-      end = m_n;
-    m_state = crc32Update(m_state, m_p + m_done, end - m_done);
-    m_done = end;
-  }
-  static const size_t kBlock = 256 * 1024;
-  const OdUInt8* m_p;
-  size_t m_n;
-  size_t m_done = 0;
-  OdUInt32 m_state = 0xFFFFFFFFu;
-};
+// crc32 of a large buffer, summed in parts on several threads.
+OdUInt32 crc32Parallel(const OdUInt8* p, size_t n);
 
 // Drawing passwords do not depend on letter case: the key comes from the upper-cased text.
 QByteArray passwordBytes(const OdString& password);
@@ -182,12 +149,15 @@ private:
 
   OdDbDatabaseImpl* m_pImpl;
   std::vector<OdUInt8> m_state;
+  std::vector<OdDbStub*> m_chain;
 };
 
-// A large file's pages are mapped in parts on several threads at once; where
-// the system cannot, they come in as the reader walks them.
+// The pages of a large file's mapping (MADV_POPULATE_READ), or of a large
+// buffer about to be written (MADV_POPULATE_WRITE), brought in in parts on
+// several threads at once; where the system cannot, they come in as they are
+// first touched.
 const size_t kParallelMapBytes = 16 * 1024 * 1024;
-void populateMapping(void* p, size_t n);
+void populatePages(void* p, size_t n, int advice);
 
 // The checks of a drawing's frame on its first bytes alone (kFixedHeader of
 // them, or all of a shorter file) and its last four (pEnd, used only when

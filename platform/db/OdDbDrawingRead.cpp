@@ -3,6 +3,7 @@
 
 #include "OdDbDrawingFormat.h"
 
+#include "OdDbBlockThreads.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDrawingPreview.h"
 #include "OdDbBlockTableRecord.h"
@@ -28,13 +29,16 @@
 #include <array>
 #include "OdStreamBuf.h"
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using namespace OdDbDrawingFormat;
@@ -147,44 +151,42 @@ bool readObject(OdDbDatabaseImpl* pImpl, OdDbStub* pStub, const ObjectRecord& re
   return false;
 }
 
-// Drawings with fewer objects are read on one thread.
-const OdUInt32 kParallelObjects = 32768;
 const OdUInt32 kObjectsPerTask = 2048;
 
-unsigned readerThreads(OdUInt32 numObjects)
+// A vector whose resize leaves the new elements unset: they are all written
+// next, on several threads, which also bring in its pages.
+template <class T>
+struct UnsetAllocator : std::allocator<T>
 {
-  return numObjects < kParallelObjects ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-}
-
-// Runs f(begin, end) over blocks of [0, count) on up to that many threads, the
-// caller's among them; f must not throw.
-template <class F>
-void forBlocks(OdUInt32 count, OdUInt32 block, unsigned threads, F f)
-{
-  std::atomic<OdUInt32> next{0};
-  auto work = [&] {
-    for (OdUInt32 begin; (begin = next.fetch_add(block)) < count;)
-      f(begin, std::min(count, begin + block));
+  template <class U>
+  struct rebind
+  {
+    using other = UnsetAllocator<U>;
   };
-  std::vector<std::thread> workers;
-  try
+  UnsetAllocator() = default;
+  template <class U>
+  UnsetAllocator(const UnsetAllocator<U>&) noexcept
   {
-    for (unsigned t = 1; t < threads; ++t)
-      workers.emplace_back(work);
   }
-  catch (const std::system_error&)
+  template <class U>
+  void construct(U* p) noexcept
   {
-    // Fewer threads than asked: the others share the work.
+    ::new (static_cast<void*>(p)) U;
   }
-  work();
-  for (std::thread& worker : workers)
-    worker.join();
-}
+  template <class U, class... A>
+  void construct(U* p, A&&... args)
+  {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+  }
+};
+template <class T>
+using UnsetVector = std::vector<T, UnsetAllocator<T>>;
 
 // Where the records of a drawing are, and which of them a module's class reads.
 struct ObjectRecords
 {
-  std::vector<const OdUInt8*> records;
+  UnsetVector<const OdUInt8*> records;
+  UnsetVector<OdUInt64> handles, ownerHandles;  // by record, as listed
   std::vector<bool> onAnyThread;  // by class: a platform class or a proxy
   std::vector<bool> listsOwned;   // by class: a block or a symbol table
   std::vector<OdUInt32> ofModules; // records of module classes, in file order
@@ -203,7 +205,7 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
 {
   const OdUInt32 numObjects = static_cast<OdUInt32>(objects.records.size());
   objects.owners.reset(new OdDbStub*[numObjects]);
-  const unsigned threads = readerThreads(numObjects);
+  const unsigned threads = blockThreads(numObjects);
   std::atomic<OdUInt32> nextTask{0};
   std::atomic<OdUInt32> firstFailure{numObjects};
   std::mutex failureMutex;
@@ -237,15 +239,10 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
       try
       {
         for (OdUInt32 i = begin; i < end; ++i)
-        {
-          const ObjectRecord rec = recordAt(objects.records[i]);
-          OdUInt64 handle;
-          std::memcpy(&handle, objects.records[i] + 4, 8);
-          if (handle == nod)
+          if (objects.handles[i] == nod)
             mine[0].push_back(i);
-          else if (rec.owner == nod)
-            mine[objects.onAnyThread[rec.classIndex] ? 1 : 2].push_back(i);
-        }
+          else if (objects.ownerHandles[i] == nod)
+            mine[objects.onAnyThread[recordAt(objects.records[i]).classIndex] ? 1 : 2].push_back(i);
       }
       catch (const std::bad_alloc&)
       {
@@ -346,7 +343,7 @@ void readObjects(OdDbDatabaseImpl* pImpl, ObjectRecords& objects, OdUInt32 first
 void checkOwners(OdDbDatabaseImpl* pImpl, OdUInt32 first, const ObjectRecords& objects, const Reader& r)
 {
   const OdUInt32 count = static_cast<OdUInt32>(objects.records.size());
-  const unsigned threads = readerThreads(count);
+  const unsigned threads = blockThreads(count);
   auto isContainer = [](const OdDbObject* p) {
     return p && (p->isKindOf(OdDbBlockTableRecord::desc()) || p->isKindOf(OdDbSymbolTable::desc()));
   };
@@ -547,11 +544,256 @@ void readClasses(Reader& r, BodyContents& body)
   }
 }
 
-// First pass over the object list: an id for every object, so that
-// references read in any order; bodyAt is where the body starts among the
-// summed bytes.
-void listObjects(Reader& r, CrcCursor& crc, size_t bodyAt, OdDbDatabaseImpl* pImpl, OdUInt64 handseed,
-                 BodyContents& body)
+// The first of the handles listed that is null or used twice, after those
+// of the first `held` stubs of the database, is reported.
+void refuseHandleTwice(const OdDbDatabaseImpl* pImpl, OdUInt32 held, const UnsetVector<OdUInt64>& handles,
+                       const Reader& r)
+{
+  std::unordered_set<OdUInt64> seen;
+  for (OdUInt32 k = 0; k < held; ++k)
+    seen.insert(pImpl->stubAt(k)->m_handle.value());
+  for (OdUInt64 handle : handles)
+    if (!handle || !seen.insert(handle).second)
+      r.fail(eInvalidDrawing,
+             OdString().format(L"object handle %llX is null or used twice", (unsigned long long)handle));
+}
+
+// The stubs of the objects listed, made in file order on several threads
+// (a handle used twice is found by its slot; the first is then reported).
+void makeStubs(OdDbDatabaseImpl* pImpl, const UnsetVector<OdUInt64>& handles, OdUInt64 highest, const Reader& r)
+{
+  const OdUInt32 count = static_cast<OdUInt32>(handles.size());
+  const OdUInt32 first = pImpl->beginStubs(count, highest);
+  const OdUInt32 kBlock = 16384;
+  std::vector<std::vector<OdUInt32>> sparse((count + kBlock - 1) / kBlock);
+  std::atomic<bool> taken{false}, outOfMemory{false};
+  forBlocks(count, kBlock, blockThreads(count), [&](OdUInt32 begin, OdUInt32 end) {
+    // Every stub counted is made, whatever happens after.
+    for (OdUInt32 i = begin; i < end; ++i)
+      pImpl->constructStub(first + i, handles[i]);
+    try
+    {
+      for (OdUInt32 i = begin; i < end; ++i)
+      {
+        const OdDbDatabaseImpl::Placed placed = pImpl->placeStub(first + i);
+        if (placed == OdDbDatabaseImpl::kTaken)
+          taken = true;
+        else if (placed == OdDbDatabaseImpl::kSparse)
+          sparse[begin / kBlock].push_back(i);
+      }
+    }
+    catch (const std::bad_alloc&)
+    {
+      outOfMemory = true;
+    }
+  });
+  if (outOfMemory)
+    throw std::bad_alloc();
+  for (const std::vector<OdUInt32>& part : sparse)
+    for (OdUInt32 i : part)
+      if (!pImpl->placeSparse(first + i))
+        taken = true;
+  if (taken)
+    refuseHandleTwice(pImpl, first, handles, r);
+}
+
+// Records found by a walk over part of the object list, with what the first
+// pass keeps of each.
+struct ListedRecords
+{
+  std::vector<const OdUInt8*> records;
+  std::vector<OdUInt32> ofModules, containers;  // indices among these records
+  const OdUInt8* pStop = nullptr;               // the first record at or after the part's end
+  bool walked = false;
+};
+
+// The head of a record at p that fits before pEnd, of a known class and with
+// a handle; false where it cannot be one.
+inline bool recordHead(const OdUInt8* p, const OdUInt8* pEnd, OdUInt32 numClasses, OdUInt32& classIndex,
+                       OdUInt64& handle, OdUInt64& owner, OdUInt32& length)
+{
+  if (static_cast<size_t>(pEnd - p) < kRecordHead)
+    return false;
+  std::memcpy(&classIndex, p, 4);
+  std::memcpy(&handle, p + 4, 8);
+  std::memcpy(&owner, p + 12, 8);
+  std::memcpy(&length, p + 20, 4);
+  return length <= static_cast<size_t>(pEnd - p) - kRecordHead && classIndex < numClasses && handle;
+}
+
+// Walks the records from p on while they start before pPartEnd (at most
+// `most`), or until one is among those of pJoin (sorted); false at one that
+// cannot be a record.
+bool walkRecords(const OdUInt8* p, const OdUInt8* pPartEnd, const OdUInt8* pEnd, const ObjectRecords& kinds,
+                 OdUInt32 numClasses, size_t most, ListedRecords& out,
+                 const std::vector<const OdUInt8*>* pJoin = nullptr)
+{
+  size_t next = 0;
+  while (p < pPartEnd)
+  {
+    if (pJoin)
+    {
+      while (next < pJoin->size() && (*pJoin)[next] < p)
+        ++next;
+      if (next < pJoin->size() && (*pJoin)[next] == p)
+        break;
+    }
+    OdUInt32 classIndex, length;
+    OdUInt64 handle, owner;
+    if (out.records.size() >= most || !recordHead(p, pEnd, numClasses, classIndex, handle, owner, length))
+      return false;
+    const OdUInt32 i = static_cast<OdUInt32>(out.records.size());
+    out.records.push_back(p);
+    if (!kinds.onAnyThread[classIndex])
+      out.ofModules.push_back(i);
+    if (kinds.listsOwned[classIndex])
+      out.containers.push_back(i);
+    p += kRecordHead + length;
+  }
+  out.pStop = p;
+  return true;
+}
+
+// The first place in [p, pLimit) from which eight records in a row look whole,
+// or whole records reach the end; null where there is none within the first
+// 256 KB (so that bytes made to look like records cost little).
+const OdUInt8* guessRecordStart(const OdUInt8* p, const OdUInt8* pLimit, const OdUInt8* pEnd, OdUInt32 numClasses)
+{
+  const size_t kWindow = 256 * 1024;
+  if (static_cast<size_t>(pLimit - p) > kWindow)
+    pLimit = p + kWindow;
+  for (; p < pLimit; ++p)
+  {
+    const OdUInt8* q = p;
+    int whole = 0;
+    OdUInt32 classIndex, length;
+    OdUInt64 handle, owner;
+    while (whole < 8 && q != pEnd && recordHead(q, pEnd, numClasses, classIndex, handle, owner, length))
+    {
+      q += kRecordHead + length;
+      ++whole;
+    }
+    if (whole == 8 || (whole > 0 && q == pEnd))
+      return p;
+  }
+  return nullptr;
+}
+
+// The records of a large object list found on several threads: each part of
+// its bytes is walked from a guessed record start, and the parts are joined
+// in order, each from the record where the walk before it stopped. False where
+// the list is not whole, for the plain walk to report where.
+bool listInParallel(const OdUInt8* pFirst, const OdUInt8* pEnd, OdUInt32 numObjects, OdUInt32 numClasses,
+                    ObjectRecords& objects, OdUInt64& highest)
+{
+  const unsigned threads = blockThreads(numObjects);
+  if (threads < 2)
+    return false;
+  const OdUInt32 parts = threads * 4;
+  const size_t bytes = static_cast<size_t>(pEnd - pFirst);
+  auto partStart = [&](OdUInt32 k) { return pFirst + bytes / parts * k + bytes % parts * k / parts; };
+  std::vector<ListedRecords> listed(parts);
+  std::atomic<bool> outOfMemory{false};
+  forBlocks(parts, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
+    for (OdUInt32 k = begin; k < end; ++k)
+    {
+      ListedRecords& part = listed[k];
+      try
+      {
+        const OdUInt8* pFrom = k == 0 ? pFirst : guessRecordStart(partStart(k), partStart(k + 1), pEnd, numClasses);
+        part.records.reserve(numObjects / parts + numObjects / parts / 4 + 16);
+        part.walked = pFrom && walkRecords(pFrom, partStart(k + 1), pEnd, objects, numClasses, numObjects, part);
+      }
+      catch (const std::bad_alloc&)
+      {
+        part.walked = false;
+        outOfMemory = true;
+      }
+    }
+  });
+  if (outOfMemory)
+    return false;
+  // Where each part's records join the list: the records walked from where
+  // the walk before it stopped until they meet the part's own (a guess that
+  // led elsewhere), then the part's own from there.
+  std::vector<ListedRecords> before(parts);
+  std::vector<size_t> from(parts, 0), at(parts, 0);
+  const OdUInt8* p = pFirst;
+  size_t count = 0;
+  for (OdUInt32 k = 0; k < parts; ++k)
+  {
+    ListedRecords& part = listed[k];
+    at[k] = count;
+    from[k] = part.records.size();
+    if (p >= partStart(k + 1))
+      continue;  // a record spans the whole part
+    if (!part.walked)
+      part = ListedRecords();
+    from[k] = static_cast<size_t>(std::lower_bound(part.records.begin(), part.records.end(), p) - part.records.begin());
+    if (from[k] == part.records.size() || part.records[from[k]] != p)
+    {
+      ListedRecords& walked = before[k];
+      if (!walkRecords(p, partStart(k + 1), pEnd, objects, numClasses, numObjects - count, walked, &part.records))
+        return false;
+      count += walked.records.size();
+      from[k] = static_cast<size_t>(std::lower_bound(part.records.begin(), part.records.end(), walked.pStop) -
+                                    part.records.begin());
+      if (from[k] == part.records.size() || part.records[from[k]] != walked.pStop)
+      {
+        from[k] = part.records.size();  // it met none of them
+        p = walked.pStop;
+        continue;
+      }
+    }
+    count += part.records.size() - from[k];
+    if (count > numObjects)
+      return false;
+    p = part.pStop;
+  }
+  if (p != pEnd || count != numObjects)
+    return false;
+  objects.records.resize(count);
+  objects.handles.resize(count);
+  objects.ownerHandles.resize(count);
+  std::vector<OdUInt64> highestOf(parts, 0);
+  // Records [first, end) of a list at the list's place `to`, with their handles.
+  auto copyOut = [&](const ListedRecords& list, size_t first, size_t to, OdUInt64& partHighest) {
+    for (size_t i = first; i < list.records.size(); ++i, ++to)
+    {
+      const OdUInt8* pRec = list.records[i];
+      objects.records[to] = pRec;
+      std::memcpy(&objects.handles[to], pRec + 4, 8);
+      std::memcpy(&objects.ownerHandles[to], pRec + 12, 8);
+      partHighest = std::max(partHighest, objects.handles[to]);
+    }
+  };
+  forBlocks(parts, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
+    for (OdUInt32 k = begin; k < end; ++k)
+    {
+      copyOut(before[k], 0, at[k], highestOf[k]);
+      copyOut(listed[k], from[k], at[k] + before[k].records.size(), highestOf[k]);
+    }
+  });
+  auto indicesOut = [](const std::vector<OdUInt32>& local, size_t first, size_t to, std::vector<OdUInt32>& out) {
+    for (OdUInt32 i : local)
+      if (i >= first)
+        out.push_back(static_cast<OdUInt32>(to + i - first));
+  };
+  for (OdUInt32 k = 0; k < parts; ++k)
+  {
+    highest = std::max(highest, highestOf[k]);
+    const size_t own = at[k] + before[k].records.size();
+    indicesOut(before[k].ofModules, 0, at[k], objects.ofModules);
+    indicesOut(listed[k].ofModules, from[k], own, objects.ofModules);
+    indicesOut(before[k].containers, 0, at[k], objects.containers);
+    indicesOut(listed[k].containers, from[k], own, objects.containers);
+  }
+  return true;
+}
+
+// First pass over the object list: where each record is, then an id for
+// every object, so that references read in any order.
+void listObjects(Reader& r, OdDbDatabaseImpl* pImpl, BodyContents& body)
 {
   const OdUInt32 numClasses = body.numClasses;
   ObjectRecords& objects = body.objects;
@@ -567,38 +809,66 @@ void listObjects(Reader& r, CrcCursor& crc, size_t bodyAt, OdDbDatabaseImpl* pIm
     objects.listsOwned[k] = pClass && (pClass->isDerivedFrom(OdDbBlockTableRecord::desc()) ||
                                        pClass->isDerivedFrom(OdDbSymbolTable::desc()));
   }
-  pImpl->reserveStubs(numObjects, handseed);
-  objects.records.reserve(numObjects);
-  for (OdUInt32 i = 0; i < numObjects; ++i)
+  OdUInt64 highest = 0;
+  const OdUInt8* pFirst = r.take(0, "object list");
+  if (listInParallel(pFirst, pFirst + r.left(), numObjects, numClasses, objects, highest))
   {
-    // u32 class, u64 handle, u64 owner, u32 length
-    crc.cover(bodyAt + r.pos() + kRecordHead);
-    const OdUInt8* pRec = r.take(kRecordHead, "object list");
-    objects.records.push_back(pRec);
-    OdUInt32 classIndex, length;
-    OdUInt64 handle;
-    std::memcpy(&classIndex, pRec, 4);
-    std::memcpy(&handle, pRec + 4, 8);
-    std::memcpy(&length, pRec + 20, 4);
-    r.take(length, "object list");
-    if (classIndex >= numClasses)
-      r.fail(eInvalidDrawing, OdString().format(L"object %llX has an unknown class", (unsigned long long)handle));
-    if (!objects.onAnyThread[classIndex])
-      objects.ofModules.push_back(i);
-    if (objects.listsOwned[classIndex])
-      objects.containers.push_back(i);
-    if (!handle || !pImpl->newUniqueStub(handle))
-      r.fail(eInvalidDrawing,
-             OdString().format(L"object handle %llX is null or used twice", (unsigned long long)handle));
+    r.take(r.left(), "object list");
+    makeStubs(pImpl, objects.handles, highest, r);
+    return;
   }
-  if (r.left() != 0)
-    r.fail(eInvalidDrawing, L"the drawing has data after its last object");
+  // One record after the other, each fault reported where it is.
+  objects.records.clear();
+  objects.handles.clear();
+  objects.ownerHandles.clear();
+  objects.ofModules.clear();
+  objects.containers.clear();
+  objects.records.reserve(numObjects);
+  UnsetVector<OdUInt64>& handles = objects.handles;
+  handles.reserve(numObjects);
+  objects.ownerHandles.reserve(numObjects);
+  highest = 0;
+  try
+  {
+    for (OdUInt32 i = 0; i < numObjects; ++i)
+    {
+      // u32 class, u64 handle, u64 owner, u32 length
+      const OdUInt8* pRec = r.take(kRecordHead, "object list");
+      OdUInt32 classIndex, length;
+      OdUInt64 handle, owner;
+      std::memcpy(&classIndex, pRec, 4);
+      std::memcpy(&handle, pRec + 4, 8);
+      std::memcpy(&owner, pRec + 12, 8);
+      std::memcpy(&length, pRec + 20, 4);
+      r.take(length, "object list");
+      if (classIndex >= numClasses)
+        r.fail(eInvalidDrawing, OdString().format(L"object %llX has an unknown class", (unsigned long long)handle));
+      if (!handle)
+        r.fail(eInvalidDrawing, L"object handle 0 is null or used twice");
+      objects.records.push_back(pRec);
+      handles.push_back(handle);
+      objects.ownerHandles.push_back(owner);
+      highest = std::max(highest, handle);
+      if (!objects.onAnyThread[classIndex])
+        objects.ofModules.push_back(i);
+      if (objects.listsOwned[classIndex])
+        objects.containers.push_back(i);
+    }
+    if (r.left() != 0)
+      r.fail(eInvalidDrawing, L"the drawing has data after its last object");
+  }
+  catch (const OdError&)
+  {
+    // A handle used twice before the fault is the first fault in file order.
+    refuseHandleTwice(pImpl, pImpl->numStubs(), handles, r);
+    throw;
+  }
+  makeStubs(pImpl, handles, highest, r);
 }
 
 // The body's sections up to its objects: header variables (kept for later),
 // classes, preview image and the object list.
-void readSections(Reader& r, CrcCursor& crc, size_t bodyAt, OdDbDatabaseImpl* pImpl, OdUInt64 handseed,
-                  BodyContents& body)
+void readSections(Reader& r, OdDbDatabaseImpl* pImpl, BodyContents& body)
 {
   body.headerLen = r.get<OdUInt32>("header variables");
   body.pHeader = r.take(body.headerLen, "header variables");
@@ -611,7 +881,7 @@ void readSections(Reader& r, CrcCursor& crc, size_t bodyAt, OdDbDatabaseImpl* pI
   if (thumbSize)
     std::memcpy(pImpl->m_thumbnail.asArrayPtr(), pThumb, thumbSize);
 
-  listObjects(r, crc, bodyAt, pImpl, handseed, body);
+  listObjects(r, pImpl, body);
 }
 
 // Header variables (they name records, so they come after the ids).
@@ -643,17 +913,10 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
   const OdUInt32 flags = checkFrame(head, pData, size, size >= 4 ? pData + size - 4 : pData);
   OdUInt32 storedCrc;
   std::memcpy(&storedCrc, pData + size - kTrailer, 4);
-  // An encrypted body is checked whole before it is decrypted; a plain one
-  // while the first pass walks it, and nothing is taken from it before the
-  // checksum matched (a failure before that is a checksum failure when the
-  // checksum does not match).
-  CrcCursor crc(pData, size - kTrailer);
-  auto checkSum = [&] {
-    if (crc.finish() != storedCrc)
-      head.fail(eInvalidDrawing, L"checksum mismatch: the drawing is damaged");
-  };
-  if (flags & kFlagPassword)
-    checkSum();
+  // Nothing is taken from the body before its checksum matched (summed in
+  // parts on several threads); an encrypted one is checked before it is decrypted.
+  if (crc32Parallel(pData, size - kTrailer) != storedCrc)
+    head.fail(eInvalidDrawing, L"checksum mismatch: the drawing is damaged");
   const OdUInt32 version = head.get<OdUInt32>("header");
   const OdUInt32 measurement = head.get<OdUInt32>("header");
   const OdUInt64 handseed = head.get<OdUInt64>("header");
@@ -662,8 +925,6 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
   const OdUInt8* pBody;
   size_t bodySize;
   openBody(pDb, head, pData, size, flags, password, decrypted, pBody, bodySize);
-  // Where the body starts among the summed bytes (an encrypted one is summed already).
-  const size_t bodyAt = static_cast<size_t>(pBody - pData);
 
   Reader r(pBody, bodySize, shown);
   OdDbDatabaseImpl* pImpl = pDb->impl();
@@ -674,16 +935,7 @@ void readDrawing(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdS
   pImpl->m_measurement = measurement == OdDb::kMetric ? OdDb::kMetric : OdDb::kEnglish;
 
   BodyContents body;
-  try
-  {
-    readSections(r, crc, bodyAt, pImpl, handseed, body);
-  }
-  catch (const OdError&)
-  {
-    checkSum();
-    throw;
-  }
-  checkSum();
+  readSections(r, pImpl, body);
   if (handseed > pImpl->m_handseed)
     pImpl->m_handseed = handseed;
 
@@ -715,14 +967,21 @@ void takeOver(OdDbDatabase* pTo, OdDbDatabase* pFrom)
 
 namespace OdDbDrawingFormat
 {
-void populateMapping(void* p, size_t n)
+void populatePages(void* p, size_t n, int advice)
 {
+  // Whole pages only: the range starts at the first page boundary in it.
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t skip = (page - reinterpret_cast<std::uintptr_t>(p) % page) % page;
+  if (n <= skip)
+    return;
+  char* pStart = static_cast<char*>(p) + skip;
+  n -= skip;
   const size_t kPart = 4 * 1024 * 1024;
   const OdUInt32 parts = static_cast<OdUInt32>((n + kPart - 1) / kPart);
-  const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+  const unsigned threads = std::min(4u, workThreads());
   forBlocks(parts, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
     for (OdUInt32 i = begin; i < end; ++i)
-      madvise(static_cast<char*>(p) + i * kPart, std::min(kPart, n - i * kPart), MADV_POPULATE_READ);
+      madvise(pStart + i * kPart, std::min(kPart, n - i * kPart), advice);
   });
 }
 

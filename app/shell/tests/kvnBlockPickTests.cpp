@@ -132,6 +132,25 @@ TEST(kvnBlockPick, anErrorInsideTheParallelTestReachesTheCallerAfterTheLoop)
                OdError);
 }
 
+TEST(kvnBlockPick, erasedEntitiesAreNeitherCandidatesNorCountedAgainstTheBound)
+{
+  Scene s = makeScene();
+  std::vector<OdDbObjectId> erased;
+  {
+    OdDbBlockReferencePtr pOuter = s.outerRef.safeOpenObject();
+    OdDbBlockTableRecordPtr pTree = pOuter->blockTableRecord().safeOpenObject(OdDb::kForWrite);
+    // More erased lines through the pick point than the pick's bound of tests.
+    for (int i = 0; i < 1200; ++i)
+      erased.push_back(addLine(pTree, OdGePoint3d(0, 0, 30), OdGePoint3d(10, 10, 30)));
+  }
+  for (const OdDbObjectId& id : erased)
+    id.safeOpenObject(OdDb::kForWrite)->erase(true);
+  const kvnPickCandidateArray candidates = pickAtFive(s);
+  ASSERT_EQ(candidates.size(), 3u);
+  for (const kvnPickCandidate& c : candidates)
+    EXPECT_EQ(std::find(erased.begin(), erased.end(), c.path.first()), erased.end());
+}
+
 TEST(kvnBlockPick, theStopCallbackEndsThePick)
 {
   Scene s = makeScene();

@@ -1,5 +1,6 @@
 // Reading a drawing large enough for the block-wise checksum of the object list.
 #include "OdDbCoreTestUtils.h"
+#include "OdDbDrawingFormat.h"
 
 #include "kvnTestSupport.h"
 
@@ -78,6 +79,25 @@ protected:
 };
 }
 
+// The checksum summed in parts on several threads is the one summed in one
+// pass, for sizes that end inside a part, on its end, or just after it.
+TEST(DrawingChecksum, SummedInPartsItIsTheOneOfOnePass)
+{
+  const size_t kPart = 8 * 1024 * 1024;
+  std::vector<OdUInt8> bytes(5 * kPart + 4099);
+  OdUInt32 x = 12345;
+  for (OdUInt8& b : bytes)
+  {
+    x = x * 1664525u + 1013904223u;
+    b = static_cast<OdUInt8>(x >> 24);
+  }
+  for (size_t n : {4 * kPart, 4 * kPart + 1, 5 * kPart - 3, 5 * kPart, bytes.size()})
+  {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(OdDbDrawingFormat::crc32Parallel(bytes.data(), n), OdDbDrawingFormat::crc32(bytes.data(), n));
+  }
+}
+
 TEST_F(LargeDrawingTest, StoredChecksumIsPlainCrc32cAndTheDrawingReadsBack)
 {
   ASSERT_GT(m_bytes.size(), 1 << 20);
@@ -154,4 +174,76 @@ TEST_F(LargeDrawingTest, OwnersThatTheirContainersDoNotListAreRefused)
     EXPECT_NE(text.find(c.text), -1) << text.toUtf8();
   }
   EXPECT_TRUE(readBack(m_bytes).isEmpty());
+}
+
+// A record of no known class or of a length past the end is refused, and one
+// that takes the handle of an earlier one names the first such handle in file
+// order, whether the drawing's object list is walked on one thread or, in a
+// drawing of more objects, on several.
+TEST_F(LargeDrawingTest, DamagedRecordsAndHandlesUsedTwiceAreRefusedAtTheFirstInFileOrder)
+{
+  std::vector<OdDbObjectId> ids;
+  for (int round = 0; round < 2; ++round)
+  {
+    SCOPED_TRACE(round ? "many objects" : "fewer objects");
+    if (round)
+    {
+      for (int i = 0; i < kEntities; ++i)
+        addTestEntity(OdGePoint3d(i, -1.0, 0.0));
+      m_pDb->writeFile(m_path);
+      m_bytes = fileBytes(m_path);
+    }
+    ids.clear();
+    OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = pSpace->newIterator(); !it->done(); it->step())
+      ids.push_back(it->objectId());
+    pSpace.release();
+    const size_t n = ids.size();
+    // Each pair: the later record takes the earlier one's handle.
+    auto withHandlesOf = [&](std::initializer_list<std::pair<OdDbObjectId, OdDbObjectId>> pairs) {
+      QByteArray b = m_bytes;
+      for (const auto& pair : pairs)
+      {
+        const OdUInt64 handle = pair.first.getHandle().value();
+        std::memcpy(b.data() + recordOf(pair.second) + 4, &handle, 8);
+      }
+      const OdUInt32 crc = referenceCrc(b.constData(), static_cast<size_t>(b.size() - 8));
+      std::memcpy(b.data() + b.size() - 8, &crc, 4);
+      return b;
+    };
+    // A record whose class or length cannot be is reported as the walk meets it.
+    auto withField = [&](const OdDbObjectId& id, int offset) {
+      QByteArray b = m_bytes;
+      const OdUInt32 damaged = 0xFFFFFFF0u;
+      std::memcpy(b.data() + recordOf(id) + offset, &damaged, 4);
+      const OdUInt32 crc = referenceCrc(b.constData(), static_cast<size_t>(b.size() - 8));
+      std::memcpy(b.data() + b.size() - 8, &crc, 4);
+      return b;
+    };
+    const OdString unknownClass = readBack(withField(ids[n / 3], 0));
+    EXPECT_NE(unknownClass.find(L"object " + ids[n / 3].getHandle().ascii() + L" has an unknown class"), -1)
+        << unknownClass.toUtf8();
+    const OdString cutOff = readBack(withField(ids[n / 3], 20));
+    EXPECT_NE(cutOff.find(L"cut off in the object list"), -1) << cutOff.toUtf8();
+    struct Case
+    {
+      const char* name;
+      QByteArray bytes;
+      OdDbObjectId reported;
+    };
+    const Case cases[] = {
+      {"one", withHandlesOf({{ids[n * 3 / 10], ids[n * 7 / 10]}}), ids[n * 3 / 10]},
+      {"neighbours", withHandlesOf({{ids[n / 2], ids[n / 2 + 1]}}), ids[n / 2]},
+      {"two, the second pair inside the first",
+       withHandlesOf({{ids[n / 10], ids[n * 8 / 10]}, {ids[n * 2 / 10], ids[n * 6 / 10]}}), ids[n * 2 / 10]},
+    };
+    for (const Case& c : cases)
+    {
+      SCOPED_TRACE(c.name);
+      const OdString text = readBack(c.bytes);
+      EXPECT_NE(text.find(L"object handle " + c.reported.getHandle().ascii() + L" is null or used twice"), -1)
+          << text.toUtf8();
+    }
+    EXPECT_TRUE(readBack(m_bytes).isEmpty());
+  }
 }
