@@ -502,6 +502,8 @@ TEST(QuillonOrbisProgram, aMaterialPickedFromThePoolIsAppliedToItsWaterAndASolid
   QStringList lines;
   for (const QJsonObject& line : run.journalCalls("consoleLine"))
     lines << line.value("text").toString();
+  // The preview server, which draws the library's thumbnails, is built and started with the program.
+  EXPECT_TRUE(result.output.contains("startMatsServer result: true")) << result.output.toStdString();
   EXPECT_EQ(lines.filter("Material \"Walltiles White\" applied.").size(), 2) << lines.join('\n').toStdString();
   EXPECT_EQ(lines.filter("Material \"Global\" applied.").size(), 1) << lines.join('\n').toStdString();
   EXPECT_TRUE(lines.filter("Not material selected!").isEmpty()) << lines.join('\n').toStdString();
