@@ -270,17 +270,26 @@ void injectCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module, c
   IkvnView* view = viewOf(pDb);
   OdGsView* gsView = view ? view->graphicsView() : nullptr;
   if (!gsView)
-    return;
+  {
+    say(io, tr("The drawing has no view to pick in."));
+    throw OdEdCancel();
+  }
   bool fromRenderer = false;
   rendererPick(view, point, entityId, materialId, fromRenderer, nullptr);
   if (entityId.isNull())
     pickEntityAndMaterial(pDb, point, gsView, entityId, marker, materialId);
   if (entityId.isNull())
+  {
+    say(io, tr("No object at that point: no material was changed."));
     return;
+  }
   {
     OdDbEntityPtr pEntity = OdDbEntity::cast(entityId.openObject(OdDb::kForWrite).get());
     if (pEntity.isNull())
+    {
+      say(io, tr("The picked object cannot be changed."));
       return;
+    }
     const bool hadNoMaterial = materialId.isNull();
     const bool libraryFile = !source.drawingMaterial && QFileInfo::exists(source.path);
     if (libraryFile)

@@ -331,7 +331,8 @@ TEST_F(MaterialCommandsTest, ApplySaysWhatEachClickDidAndBringsTheThumbnail)
   EXPECT_EQ(kvnReadMaterialFile(inProject), kvnReadMaterialFile(libraryThumbnail));
 
   m_views.view.gsView = nullptr;
-  EXPECT_TRUE(printed(run("applymaterial", {OD_T("20,10,0")}), "The drawing has no view to pick in."));
+  for (const char* command : {"applymaterial", "injectmaterial"})
+    EXPECT_TRUE(printed(run(command, {OD_T("20,10,0")}), "The drawing has no view to pick in.")) << command;
 }
 
 TEST_F(MaterialCommandsTest, TheOverwriteQuestionIsAskedEveryCycleAndEachAnswerHolds)
@@ -459,7 +460,8 @@ TEST_F(MaterialCommandsTest, InjectRewritesTheEntitysMaterialAndGivesNoneWhereNo
   showDrawing();
   selectInGallery("Stones", 0);
   const int count = materialCount();
-  run("injectmaterial", {OD_T("20,10,0")});
+  EXPECT_TRUE(printed(run("injectmaterial", {OD_T("20,10,0"), OD_T("5,95,0")}),
+                      "No object at that point: no material was changed."));
   EXPECT_EQ(materialOf(a), shared) << "the entity's own assignment stays";
   EXPECT_EQ(materialCount(), count);
   kvnOdAdvancedMaterialWrapper rewritten(OdDbMaterial::cast(shared.openObject().get()));
