@@ -112,11 +112,13 @@ qint64 g_materialDialogClosed = -1;
 
 bool confirmOverwriteProjectMaterial()
 {
+  // The application's box: without a display it asks nobody and the console says it.
   IkvnApplication* a = app();
-  return QMessageBox::warning(a ? static_cast<QWidget*>(a->mainWindow()) : nullptr, QObject::tr("Overwrite Project Material"),
-                              QObject::tr("A material with the same name is already present in the project.\n"
-                                          "Would you like to overwrite it?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) == QMessageBox::Yes;
+  return a && a->messageBox(QObject::tr("Overwrite Project Material"),
+                            QObject::tr("A material with the same name is already present in the project.\n"
+                                        "Would you like to overwrite it?"),
+                            QString(), QString(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                            0) == QMessageBox::Yes;
 }
 
 bool applyMaterial(odqLayerPropertyManager* m, OdDbLayerTableRecord* pLayer)

@@ -112,13 +112,14 @@ bool OdDbXmlPropPolyMesh::askOverwrite()
 {
   if (overwriteQuestion())
     return overwriteQuestion()();
+  // The application's box: without a display it asks nobody and the console says it.
   IkvnApplication* app = getApplication();
-  return QMessageBox::warning(app ? app->mainWindow() : nullptr,
-                              QCoreApplication::translate("OdDbXmlPropPolyMesh", "Overwrite Project Material"),
-                              QCoreApplication::translate("OdDbXmlPropPolyMesh",
-                                                          "A material with the same name is already present in the "
-                                                          "project.\nWould you like to overwrite it?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) == QMessageBox::Yes;
+  return app && app->messageBox(QCoreApplication::translate("OdDbXmlPropPolyMesh", "Overwrite Project Material"),
+                                QCoreApplication::translate("OdDbXmlPropPolyMesh",
+                                                            "A material with the same name is already present in "
+                                                            "the project.\nWould you like to overwrite it?"),
+                                QString(), QString(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                                0) == QMessageBox::Yes;
 }
 
 OdString OdDbXmlPropPolyMesh::materialTitle(const OdDbObjectId& material)

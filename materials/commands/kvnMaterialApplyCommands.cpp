@@ -65,6 +65,27 @@ OdGePoint3d promptPoint(OdEdUserIO* io, const char* prompt)
                       OdString(), nullptr);
 }
 
+QString tr(const char* text)
+{
+  return QCoreApplication::translate("kvnMaterialCommands", text);
+}
+
+void say(OdEdUserIO* io, const QString& text)
+{
+  io->putString(OdString::fromQString(text));
+}
+
+// The name a user knows a material by: its record's display name, else its
+// description (a library import's file name), else its own.
+QString shownName(const OdDbMaterialPtr& material)
+{
+  const QString display = kvnOdAdvancedMaterialWrapper(material).displayName();
+  if (!display.isEmpty() && display != QLatin1String("DbMaterial"))
+    return display;
+  const QString description = material->description().toQString();
+  return description.isEmpty() ? material->name().toQString() : description;
+}
+
 void regen()
 {
   if (IkvnConsole* console = kvnFindService<IkvnConsole>())
@@ -158,12 +179,18 @@ bool applyCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module, in
   const OdGePoint3d point = promptPoint(io, "Select Entity");
   OdGsView* gsView = view ? view->graphicsView() : nullptr;
   if (!gsView)
-    return true;
+  {
+    say(io, tr("The drawing has no view to pick in."));
+    return false;
+  }
   OdDbObjectId entityId, materialId;
   OdGsMarker marker = -1;
   pickEntityAndMaterial(pDb, point, gsView, entityId, marker, materialId);
   if (entityId.isNull())
+  {
+    say(io, tr("No object at that point: nothing was given the material."));
     return true;
+  }
   QString name = QFileInfo(source.path).fileName();
   if (name.contains(QLatin1Char('.')))
     name.truncate(name.lastIndexOf(QLatin1Char('.')));
@@ -191,17 +218,22 @@ bool applyCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module, in
     else
       module->importyMaterialToProject(pDb, source.path, id, true, false);
   }
-  if (id.isNull())
-    return true;
-  const OdDbObjectPtr materialObject = id.openObject(OdDb::kForRead);
+  const OdDbObjectPtr materialObject = id.isNull() ? OdDbObjectPtr() : id.openObject(OdDb::kForRead);
   if (materialObject.isNull())
+  {
+    say(io, tr("The material \"%1\" could not be found or brought into the drawing.").arg(name));
     return true;
+  }
   if (OdDbMaterial::cast(materialObject.get()).isNull())
     throw OdError(eNotThatKindOfClass);
+  const QString materialName = shownName(OdDbMaterial::cast(materialObject.get()));
   {
     OdDbEntityPtr pEntity = OdDbEntity::cast(entityId.openObject(OdDb::kForWrite).get());
     if (pEntity.isNull())
+    {
+      say(io, tr("The picked object cannot be changed."));
       return true;
+    }
     pEntity->assertWriteEnabled();
     if (auto* mesh = dynamic_cast<kvnDbPolyMesh*>(pEntity.get()))
     {
@@ -221,6 +253,7 @@ bool applyCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module, in
     }
     else
       assignMaterial(pEntity.get(), marker, id);
+    say(io, tr("Material \"%1\" applied.").arg(materialName));
   }
   regen();
   return true;
@@ -237,17 +270,26 @@ void injectCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module, c
   IkvnView* view = viewOf(pDb);
   OdGsView* gsView = view ? view->graphicsView() : nullptr;
   if (!gsView)
-    return;
+  {
+    say(io, tr("The drawing has no view to pick in."));
+    throw OdEdCancel();
+  }
   bool fromRenderer = false;
   rendererPick(view, point, entityId, materialId, fromRenderer, nullptr);
   if (entityId.isNull())
     pickEntityAndMaterial(pDb, point, gsView, entityId, marker, materialId);
   if (entityId.isNull())
+  {
+    say(io, tr("No object at that point: no material was changed."));
     return;
+  }
   {
     OdDbEntityPtr pEntity = OdDbEntity::cast(entityId.openObject(OdDb::kForWrite).get());
     if (pEntity.isNull())
+    {
+      say(io, tr("The picked object cannot be changed."));
       return;
+    }
     const bool hadNoMaterial = materialId.isNull();
     const bool libraryFile = !source.drawingMaterial && QFileInfo::exists(source.path);
     if (libraryFile)
@@ -461,14 +503,26 @@ void runChangingBody(OdEdCommandContext* pCmdCtx, const QCursor& commandCursor,
   const SaveCursor cursor(pDb, commandCursor);
   pDb->startUndoRecord();
   if (!kvnFindService<IkvnProjectManager>() || !kvnFindService<IkvnViewSystem>())
+  {
+    say(context->userIO(), tr("Materials are applied only in a program with projects and views."));
     return;
+  }
   try
   {
     if (kvnMaterialStudioModule* module = materialStudioModule())
       body(context, module);
   }
+  catch (const OdEdException&)
+  {
+    // A prompt cancelled or ended: the command's normal end.
+  }
+  catch (const OdError& error)
+  {
+    say(context->userIO(), tr("The material could not be applied: %1").arg(error.description().toQString()));
+  }
   catch (...)
   {
+    say(context->userIO(), tr("The material could not be applied."));
   }
 }
 } // namespace

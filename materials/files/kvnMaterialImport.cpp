@@ -133,9 +133,11 @@ bool kvnMaterialStudioModule::importyMaterialToProject(OdDbDatabase* pDb, const 
 
   if (!stem.isEmpty())
   {
-    if (copyThumbnail && QFileInfo::exists(x + QStringLiteral(".jpg")))
+    // A material new to the project always takes the library's thumbnail
+    // (its slots and lists show it); copyThumbnail replaces one there.
+    if (QFileInfo::exists(x + QStringLiteral(".jpg")))
     {
-      if (noReuse && QFileInfo::exists(stem + QStringLiteral(".jpg")))
+      if (copyThumbnail && noReuse && QFileInfo::exists(stem + QStringLiteral(".jpg")))
         QFile::remove(stem + QStringLiteral(".jpg"));
       if (!QFileInfo::exists(stem + QStringLiteral(".jpg")))
         copyAsFile(x + QStringLiteral(".jpg"), stem + QStringLiteral(".jpg"));

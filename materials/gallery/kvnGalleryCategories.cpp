@@ -35,11 +35,14 @@ bool askOverwrite()
 {
   if (overwriteQuestion())
     return overwriteQuestion()();
-  return QMessageBox::question(nullptr, Tavisto::MaterialCategoriesModel::tr("Overwrite Existing Files"),
-                               Tavisto::MaterialCategoriesModel::tr(
-                                 "One or more files with the same name are present in the destination folder.\n"
-                                 "Do you want to overwrite these files?"),
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  // The application's box: without a display it asks nobody and the console says it.
+  IkvnApplication* app = IkvnApplication::instance();
+  return app && app->messageBox(Tavisto::MaterialCategoriesModel::tr("Overwrite Existing Files"),
+                                Tavisto::MaterialCategoriesModel::tr(
+                                  "One or more files with the same name are present in the destination folder.\n"
+                                  "Do you want to overwrite these files?"),
+                                QString(), QString(), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                                0) == QMessageBox::Yes;
 }
 
 QString cleanAbsolute(const QString& path)

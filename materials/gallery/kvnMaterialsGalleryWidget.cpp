@@ -10,6 +10,7 @@
 #include "OdDbMaterial.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -410,8 +411,12 @@ void MaterialsGalleryWidget::selectMaterial(QString materialPath)
   IkvnProjectManager* projects = getProjectManager();
   if (id.isValid() || (projects && projects->isInProject(folder)))
     folder = m_root + QStringLiteral("/Project");
-  categoriesView->selectionModel()->setCurrentIndex(categoriesModel->index(folder),
-                                                    QItemSelectionModel::Select | QItemSelectionModel::Current);
+  // A category of the library alone: with another one still selected the
+  // list would stay that one's, without the material.
+  const bool category = QDir::cleanPath(folder).startsWith(QDir::cleanPath(m_root) + QLatin1Char('/'));
+  categoriesView->selectionModel()->setCurrentIndex(
+    categoriesModel->index(folder),
+    (category ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) | QItemSelectionModel::Current);
   if (!galleryModel)
     return;
   QString name = fileName;

@@ -227,6 +227,9 @@ void kvnConsoleService::output(const QString& literal, bool error)
   // The line leaves the module, kept by listeners and in the history: it owns its
   // characters, so that it outlives the module's literals once the module is unloaded.
   const QString text(literal.constData(), literal.size());
+  // Every line the user reads, prompts' echoes and commands' results too.
+  if (journalOn())
+    note("consoleLine", QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("error"), error}});
   if (error)
     ++m_errorLines;
   m_history.append(text);

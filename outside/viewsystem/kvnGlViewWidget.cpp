@@ -388,7 +388,7 @@ struct kvnGlViewWidget::Cache
     GLuint buffer = 0;
     GLsizei capacity = 0, used = 0, live = 0;
   };
-  static const GLsizei kPageVertices = 1 << 18;
+  static constexpr GLsizei kPageVertices = 1 << 18;
 
   std::unique_ptr<QOpenGLShaderProgram> program;
   std::unordered_map<const OdGsNode*, Entry> entries;

@@ -246,7 +246,7 @@ void kvnViewCore::resizeDevice(const QSize& size, bool shown)
   const QSize old = m_size;
   m_size = size;
   OdGsView* pView = gsView();
-  const bool keepScale = pView && !pView->isPerspective() && !old.isEmpty() && (shown || m_drawnSize == old);
+  const bool keepScale = pView && !old.isEmpty() && (shown || !m_drawnSize.isEmpty());
   const OdGePoint3d position = pView ? pView->position() : OdGePoint3d();
   const OdGePoint3d target = pView ? pView->target() : OdGePoint3d();
   const OdGeVector3d up = pView ? pView->upVector() : OdGeVector3d();
@@ -255,7 +255,8 @@ void kvnViewCore::resizeDevice(const QSize& size, bool shown)
     m_pHelper->onSize(outputRect(size));
   if (keepScale && fieldWidth > 0.0 && fieldHeight > 0.0)
     pView->setView(position, target, up, fieldWidth * size.width() / old.width(),
-                   fieldHeight * size.height() / old.height(), OdGsView::kParallel);
+                   fieldHeight * size.height() / old.height(),
+                   pView->isPerspective() ? OdGsView::kPerspective : OdGsView::kParallel);
   if (!m_pHighlightDevice.isNull())
     m_pHighlightDevice->onSize(outputRect(size));
   invalidateImage();

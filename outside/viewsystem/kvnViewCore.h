@@ -87,10 +87,10 @@ public:
   OdGsView* gsView() const;
   OdGsModel* mainModel() const;
   QSize deviceSize() const { return m_size; }
-  // A view already seen at its old size (a frame drawn there, or its widget
-  // shown: shown) keeps its scale and centre, a parallel view's field
-  // following the size; before that the field is kept, as a view set up
-  // before it is shown expects.
+  // A view already seen (a frame drawn, or its widget shown: shown) keeps
+  // its scale and centre, parallel or perspective, its field following the
+  // size; before that the field is kept, as a view set up before it is shown
+  // expects.
   void resizeDevice(const QSize& size, bool shown = false);
   // The rendered drawing (rendered again when something changed).
   const QImage& image();

@@ -184,7 +184,15 @@ OdResult CEntityMeshManager::setMarkerMaterial(kvnOCMaterialManager* slots, OdIn
   if (!findMeshByMarker(marker, mesh, slot) || mesh.isNull())
     return eOk;
   if (slots)
+  {
+    // The slot is named by its new material, as the material tab names it
+    // (a library import's description is the library file's name).
     slots->setMaterialName(slot, material);
+    const OdDbMaterialPtr opened = OdDbMaterial::cast(material.openObject().get());
+    if (!opened.isNull())
+      slots->setMaterialNameEx(slot, (opened->description().isEmpty() ? opened->name() : opened->description())
+                                       .toQString());
+  }
   return setMaterialByRefID(slot, material);
 }
 

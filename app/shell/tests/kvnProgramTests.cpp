@@ -468,6 +468,58 @@ TEST(QuillonOrbisProgram, profileSolidsAndACuttingShapeComeBackWithTheProject)
   EXPECT_GT(tops.value("kvnDbSweep"), 0.5);
 }
 
+// A material applied as a user applies it: the pipette takes the pool's
+// coping material (a library material its slot brought into the drawing) into
+// the Materials Library, the basket puts it on the pool's water and on a
+// solid; then another solid's, one the library listed from the start, onto
+// the first. Each click says what it gave, and the project keeps the
+// material's thumbnail, which its slots and the library show.
+TEST(QuillonOrbisProgram, aMaterialPickedFromThePoolIsAppliedToItsWaterAndASolid)
+{
+  ProgramRun run;
+  const QString library = run.home() + "/data/MirrelOrbis/Documents/Dorvel Libraries/content_library/Materials";
+  const QString coping = library + "/SwimmingPool/Coping/Walltiles White";
+  kvn::testing::writeFile(coping + ".jsinfo",
+                          R"({"DisplayName": "Walltiles White", "PreviewGeometry": "texture",
+                              "surface": [{"shaderType": 0}]})");
+  QImage thumbnail(16, 16, QImage::Format_RGB32);
+  thumbnail.fill(Qt::red);
+  ASSERT_TRUE(thumbnail.save(coping + ".jpg"));
+  run.setScript({"extrude_vertical", "0,0", "4,0", "4,2", "0,0",
+                 "extrude_vertical", "10,0", "14,0", "14,2", "10,0",
+                 "Swimpool", "70,50", "85,50", "85,60", "70,60", "",
+                 "zoom", "e",
+                 "pickmaterial", "69.8,55",
+                 "applymaterial", "77,55", "3,1", "",
+                 // A second solid keeps the drawing's global material: onto the first.
+                 "pickmaterial", "13,1",
+                 "applymaterial", "3,1", "",
+                 "qsave", "quit"});
+  const RunResult result =
+    run.run(QStringLiteral(KVN_PROGRAM_PATH), {QStringLiteral("/project:Default.kvnPrj")}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  QStringList lines;
+  for (const QJsonObject& line : run.journalCalls("consoleLine"))
+    lines << line.value("text").toString();
+  // The preview server, which draws the library's thumbnails, is built and started with the program.
+  EXPECT_TRUE(result.output.contains("startMatsServer result: true")) << result.output.toStdString();
+  EXPECT_EQ(lines.filter("Material \"Walltiles White\" applied.").size(), 2) << lines.join('\n').toStdString();
+  EXPECT_EQ(lines.filter("Material \"Global\" applied.").size(), 1) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.filter("Not material selected!").isEmpty()) << lines.join('\n').toStdString();
+
+  const QByteArray thumbnailBytes = kvn::testing::readFile(coping + ".jpg");
+  int kept = 0;
+  ASSERT_TRUE(kvnReadArchive(
+    run.home() + "/MirrelOrbis/Projects/Default.kvnPrj",
+    [&](const kvnArchiveMember& member) {
+      kept += member.name.startsWith("Materials/") && member.name.endsWith(".jpg") && member.data == thumbnailBytes;
+      return true;
+    },
+    nullptr, nullptr));
+  EXPECT_EQ(kept, 1) << "the project keeps the library material's thumbnail";
+}
+
 // Texts typed at the console come back with the saved project: a single-line
 // text, a multiline text and a rich text edited in the text editor.
 TEST(QuillonOrbisProgram, textsTypedAtTheConsoleComeBackWithTheProject)

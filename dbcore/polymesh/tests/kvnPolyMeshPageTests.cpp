@@ -14,9 +14,11 @@
 #include "OdDbSelectionSet.h"
 #include "OdUnitsFormatter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -377,6 +379,7 @@ TEST_F(PolyMeshPageTest, ReplaceEditAndInjectThroughTheLibrary)
   EXPECT_TRUE(m_materials.lastOverwrite);
   EXPECT_EQ(faceMaterials()[0], oak);
 
+
   // Inject copies the picked material's definition into material 0, which keeps its identity.
   m_materials.existing = {};
   m_materials.imported = granite;
@@ -385,6 +388,30 @@ TEST_F(PolyMeshPageTest, ReplaceEditAndInjectThroughTheLibrary)
   EXPECT_TRUE(set("Inject", OD_T("true"), 0));
   EXPECT_EQ(m_materials.powers[oak], 7.5);
   EXPECT_EQ(faceMaterials()[0], oak);
+  // Without a question of the test's the application's box asks, which says
+  // it on the console without a display; a box of its own would wait there.
+  OdDbXmlPropPolyMesh::setOverwriteQuestion(nullptr);
+  m_materials.existing = {slate};
+  const int imports = m_materials.imports;
+  app()->messageBoxes.clear();
+  app()->setMessageBoxAnswer([](const QString&, const QString&) { return int(QMessageBox::No); });
+  bool waited = false;
+  QTimer closer;
+  closer.setSingleShot(true);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget())
+    {
+      waited = true;
+      modal->close();
+    }
+  });
+  closer.start(2000);
+  now += 1000;
+  EXPECT_TRUE(set("Replace", OD_T("true"), 0));
+  EXPECT_FALSE(waited);
+  EXPECT_EQ(app()->messageBoxes.filter(QStringLiteral("Overwrite Project Material")).size(), 1);
+  EXPECT_EQ(m_materials.imports, imports) << "No: nothing imported";
+  app()->setMessageBoxAnswer(nullptr);
   OdDbXmlPropPolyMesh::setClickClock(nullptr);
 }
 

@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -309,6 +310,31 @@ TEST_F(MaterialCommandsTest, ApplyImportsTheLibraryMaterialOnceAndPaintsClickAft
   EXPECT_EQ(kvnReadMaterialFile(m_brick), library) << "the library file stays as it was";
 }
 
+// Every click says what it did; a material new to the drawing brings its
+// library thumbnail into the project, where its slots and lists show it.
+TEST_F(MaterialCommandsTest, ApplySaysWhatEachClickDidAndBringsTheThumbnail)
+{
+  const OdDbObjectId first = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
+  QImage thumbnail(8, 8, QImage::Format_RGB32);
+  thumbnail.fill(Qt::red);
+  const QString libraryThumbnail = m_library + QStringLiteral("/Materials/Stones/Brick.jpg");
+  ASSERT_TRUE(thumbnail.save(libraryThumbnail));
+  showDrawing();
+  selectInGallery("Stones", 0);
+  const auto output = run("applymaterial", {OD_T("20,10,0"), OD_T("5,95,0")});
+  EXPECT_TRUE(printed(output, "Material \"Brick\" applied."));
+  EXPECT_TRUE(printed(output, "No object at that point: nothing was given the material."));
+  const OdDbObjectId painted = materialOf(first);
+  ASSERT_NE(painted, m_db->byLayerMaterialId());
+  const QString inProject =
+    m_projects.projectPathForKind(7, m_db.get(), true) + QLatin1Char('/') + app()->objectReference(painted) + ".jpg";
+  EXPECT_EQ(kvnReadMaterialFile(inProject), kvnReadMaterialFile(libraryThumbnail));
+
+  m_views.view.gsView = nullptr;
+  for (const char* command : {"applymaterial", "injectmaterial"})
+    EXPECT_TRUE(printed(run(command, {OD_T("20,10,0")}), "The drawing has no view to pick in.")) << command;
+}
+
 TEST_F(MaterialCommandsTest, TheOverwriteQuestionIsAskedEveryCycleAndEachAnswerHolds)
 {
   const OdDbObjectId a = line(OdGePoint3d(10, 10, 0), OdGePoint3d(30, 10, 0));
@@ -434,7 +460,8 @@ TEST_F(MaterialCommandsTest, InjectRewritesTheEntitysMaterialAndGivesNoneWhereNo
   showDrawing();
   selectInGallery("Stones", 0);
   const int count = materialCount();
-  run("injectmaterial", {OD_T("20,10,0")});
+  EXPECT_TRUE(printed(run("injectmaterial", {OD_T("20,10,0"), OD_T("5,95,0")}),
+                      "No object at that point: no material was changed."));
   EXPECT_EQ(materialOf(a), shared) << "the entity's own assignment stays";
   EXPECT_EQ(materialCount(), count);
   kvnOdAdvancedMaterialWrapper rewritten(OdDbMaterial::cast(shared.openObject().get()));

@@ -228,6 +228,20 @@ TEST_F(GalleryWidgetTest, SelectMaterialByPathAndByReference)
   EXPECT_EQ(gallery.editingItem()->filePath(), reference);
 }
 
+// The pipette selects a material of another category than the one shown:
+// that category alone is then selected, and the list shows the material.
+TEST_F(GalleryWidgetTest, SelectMaterialOfAnotherCategoryShowsThatCategoryAlone)
+{
+  kvnWriteMaterialFile(m_library + QStringLiteral("/Materials/Woods/Oak.jsinfo"),
+                       R"({"DisplayName": "Oak", "PreviewGeometry": "texture", "surface": [{"shaderType": 0}]})");
+  MaterialsGalleryWidget& gallery = widget();
+  chooseCategory("Stones");
+  gallery.selectMaterial(m_library + QStringLiteral("/Materials/Woods/Oak.jsinfo"));
+  EXPECT_EQ(gallery.categoriesTree()->selectionModel()->selectedIndexes().size(), 1);
+  ASSERT_NE(gallery.editingItem(), nullptr);
+  EXPECT_EQ(gallery.editingItem()->displayName(), QStringLiteral("Oak"));
+}
+
 TEST_F(GalleryWidgetTest, ARendererPickPutsTheEditingMaterialIntoThePickedOne)
 {
   kvnTestPhysicsRender render;

@@ -657,8 +657,10 @@ TEST_F(ViewSystemTest, RepresentationAndNameAreKeptPerView)
 }
 
 // A dock of the main window growing (a command's tool panel) shrinks the
-// drawing window: the view keeps its scale and the point at its centre, so
-// a pick made next lands where the user aimed.
+// drawing window: the view, parallel or perspective, keeps its scale and the
+// point at its centre, so a pick made next lands where the user aimed. So
+// does a view drawn once and resized again and again while hidden before its
+// next frame.
 TEST_F(ViewSystemTest, TheViewKeepsItsScaleAndCentreWhenADockChangesSize)
 {
   QMainWindow mainWindow;
@@ -672,30 +674,47 @@ TEST_F(ViewSystemTest, TheViewKeepsItsScaleAndCentreWhenADockChangesSize)
   QApplication::processEvents();
   kvnViewCore* core = dynamic_cast<kvnViewCore*>(view);
   ASSERT_NE(core, nullptr);
-  view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 0, false);
   const QSize before = core->deviceSize();
-  const double scale = core->worldToPixel(OdGePoint3d(60, 50, 0)).x() - core->worldToPixel(OdGePoint3d(50, 50, 0)).x();
-  ASSERT_GT(scale, 0.0);
-
-  for (const int height : {250, 60})
-  {
-    SCOPED_TRACE(height);
-    QDockWidget dock(QStringLiteral("Panel"), &mainWindow);
-    QWidget panel;
-    panel.setFixedHeight(height);
-    dock.setWidget(&panel);
-    mainWindow.addDockWidget(Qt::BottomDockWidgetArea, &dock);
-    QApplication::processEvents();
+  // The distances in pixels of points 10 units right of and above the centre.
+  const auto expectScaleAndCentre = [&](double scale) {
     const QSize now = core->deviceSize();
-    ASSERT_LT(now.height(), before.height()) << "the dock takes room from the drawing";
     const QPointF centre = core->worldToPixel(OdGePoint3d(50, 50, 0));
     EXPECT_NEAR(centre.x(), now.width() / 2.0, 1.0);
     EXPECT_NEAR(centre.y(), now.height() / 2.0, 1.0);
     EXPECT_NEAR(core->worldToPixel(OdGePoint3d(60, 50, 0)).x() - centre.x(), scale, 1e-6 * scale + 0.01);
     EXPECT_NEAR(centre.y() - core->worldToPixel(OdGePoint3d(50, 60, 0)).y(), scale, 1e-6 * scale + 0.01);
-    mainWindow.removeDockWidget(&dock);
-    dock.setWidget(nullptr);
-    QApplication::processEvents();
+  };
+
+  for (const bool perspective : {false, true})
+  {
+    SCOPED_TRACE(perspective ? "perspective" : "parallel");
+    view->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100, 0, perspective);
+    ASSERT_EQ(core->gsView()->isPerspective(), perspective);
+    const double scale =
+      core->worldToPixel(OdGePoint3d(60, 50, 0)).x() - core->worldToPixel(OdGePoint3d(50, 50, 0)).x();
+    ASSERT_GT(scale, 0.0);
+    for (const int height : {250, 60})
+    {
+      SCOPED_TRACE(height);
+      QDockWidget dock(QStringLiteral("Panel"), &mainWindow);
+      QWidget panel;
+      panel.setFixedHeight(height);
+      dock.setWidget(&panel);
+      mainWindow.addDockWidget(Qt::BottomDockWidgetArea, &dock);
+      QApplication::processEvents();
+      ASSERT_LT(core->deviceSize().height(), before.height()) << "the dock takes room from the drawing";
+      expectScaleAndCentre(scale);
+      EXPECT_EQ(core->gsView()->isPerspective(), perspective);
+      mainWindow.removeDockWidget(&dock);
+      dock.setWidget(nullptr);
+      QApplication::processEvents();
+    }
+    // Drawn, then two sizes while hidden, before the next frame.
+    core->image();
+    core->resizeDevice(before - QSize(0, 120), false);
+    core->resizeDevice(before - QSize(40, 200), false);
+    expectScaleAndCentre(scale);
+    core->resizeDevice(before, false);
   }
 }
 

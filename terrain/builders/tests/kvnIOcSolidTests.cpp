@@ -4,6 +4,7 @@
 #include "kvnIOcSolid.h"
 
 #include "kvnMaterialUICollector.h"
+#include "kvnOCMaterialManager.h"
 #include "kvnCoreModuleTest.h"
 #include "kvnUnitSquareMesh.h"
 
@@ -322,6 +323,16 @@ TEST_F(OcSolidTest, MarkerMaterialsFollowTheMeshOfTheMarker)
   EXPECT_EQ(solid.setGsMarkerMaterial(9, pDb->byLayerMaterialId()), eOk);
   EXPECT_EQ(solid.graphicsModified, 0) << "a marker no mesh owns changes nothing";
 
+  // Two named manager; the one of marker 3 is named by the material given it
+  // (its description when it has one, as a library import's has), as the
+  // material tab shows it.
+  auto manager = std::make_shared<kvnOCMaterialManager>();
+  for (int slot : {0, 1})
+  {
+    manager->setMaterialName(slot, pDb->globalMaterialId());
+    manager->setMaterialNameEx(slot, QStringLiteral("Concrete"));
+  }
+  solid.getMaterialManager()->setMaterialManager(manager, OdDbObjectId());
   const OdDbObjectId material = addMaterial(pDb.get(), OD_T("bark"));
   EXPECT_EQ(solid.setGsMarkerMaterial(3, material), eOk);
   EXPECT_EQ(solid.graphicsModified, 1);
@@ -330,6 +341,15 @@ TEST_F(OcSolidTest, MarkerMaterialsFollowTheMeshOfTheMarker)
   solid.meshManager().getMeshAt(0, first);
   EXPECT_EQ(second->getCurrentMaterial(), material) << "the slot of marker 3 takes it";
   EXPECT_NE(first->getCurrentMaterial(), material);
+  QString name, other;
+  manager->getMaterialNameEx(1, name);
+  manager->getMaterialNameEx(0, other);
+  EXPECT_EQ(name, QStringLiteral("bark"));
+  EXPECT_EQ(other, QStringLiteral("Concrete"));
+  OdDbMaterial::cast(material.openObject(OdDb::kForWrite).get())->setDescription(OD_T("Oak Bark"));
+  EXPECT_EQ(solid.setGsMarkerMaterial(3, material), eOk);
+  manager->getMaterialNameEx(1, name);
+  EXPECT_EQ(name, QStringLiteral("Oak Bark"));
 }
 
 } // namespace
