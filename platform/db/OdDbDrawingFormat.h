@@ -10,7 +10,11 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 class OdDbDatabaseImpl;
@@ -183,6 +187,37 @@ private:
   OdDbDatabaseImpl* m_pImpl;
   std::vector<OdUInt8> m_state;
 };
+
+// The threads a large file is read on, the caller's among them.
+inline unsigned largeFileThreads()
+{
+  return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+}
+
+// Runs f(begin, end) over blocks of [0, count) on up to that many threads, the
+// caller's among them; f must not throw.
+template <class F>
+void forBlocks(OdUInt32 count, OdUInt32 block, unsigned threads, F f)
+{
+  std::atomic<OdUInt32> next{0};
+  auto work = [&] {
+    for (OdUInt32 begin; (begin = next.fetch_add(block)) < count;)
+      f(begin, std::min(count, begin + block));
+  };
+  std::vector<std::thread> workers;
+  try
+  {
+    for (unsigned t = 1; t < threads; ++t)
+      workers.emplace_back(work);
+  }
+  catch (const std::system_error&)
+  {
+    // Fewer threads than asked: the others share the work.
+  }
+  work();
+  for (std::thread& worker : workers)
+    worker.join();
+}
 
 // A large file's pages are mapped in parts on several threads at once; where
 // the system cannot, they come in as the reader walks them.

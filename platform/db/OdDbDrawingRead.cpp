@@ -153,33 +153,10 @@ const OdUInt32 kObjectsPerTask = 2048;
 
 unsigned readerThreads(OdUInt32 numObjects)
 {
-  return numObjects < kParallelObjects ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  return numObjects < kParallelObjects ? 1u : OdDbDrawingFormat::largeFileThreads();
 }
 
-// Runs f(begin, end) over blocks of [0, count) on up to that many threads, the
-// caller's among them; f must not throw.
-template <class F>
-void forBlocks(OdUInt32 count, OdUInt32 block, unsigned threads, F f)
-{
-  std::atomic<OdUInt32> next{0};
-  auto work = [&] {
-    for (OdUInt32 begin; (begin = next.fetch_add(block)) < count;)
-      f(begin, std::min(count, begin + block));
-  };
-  std::vector<std::thread> workers;
-  try
-  {
-    for (unsigned t = 1; t < threads; ++t)
-      workers.emplace_back(work);
-  }
-  catch (const std::system_error&)
-  {
-    // Fewer threads than asked: the others share the work.
-  }
-  work();
-  for (std::thread& worker : workers)
-    worker.join();
-}
+using OdDbDrawingFormat::forBlocks;
 
 // Where the records of a drawing are, and which of them a module's class reads.
 struct ObjectRecords

@@ -14,6 +14,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
+#include "OdDbDrawingFormat.h"
 #include "OdDbDxfFiledFields.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
@@ -54,8 +55,46 @@ struct Tag
   std::string_view value;
 };
 
-// The records of a whole file: room that fills with few page faults.
-using Tags = OdLargeArray<Tag>;
+// The records of a whole file: room that fills with few page faults, parts
+// of which are filled on several threads at once.
+class Tags
+{
+public:
+  Tags() = default;
+  Tags(const Tags&) = delete;
+  Tags& operator=(const Tags&) = delete;
+  ~Tags() { odrxFreeLarge(m_p, m_capacity * sizeof(Tag)); }
+
+  void reserve(size_t n)
+  {
+    if (n <= m_capacity)
+      return;
+    Tag* p = static_cast<Tag*>(odrxAllocLarge(n * sizeof(Tag)));
+    if (m_size)
+      std::memcpy(static_cast<void*>(p), m_p, m_size * sizeof(Tag));
+    odrxFreeLarge(m_p, m_capacity * sizeof(Tag));
+    m_p = p;
+    m_capacity = n;
+  }
+  void push_back(const Tag& t)
+  {
+    if (m_size == m_capacity)
+      reserve(std::max<size_t>(1024, 2 * m_capacity));
+    new (m_p + m_size++) Tag(t);
+  }
+  // The tags the caller wrote into the room reserved.
+  void setSize(size_t n) { m_size = std::min(n, m_capacity); }
+  Tag* room() { return m_p; }
+  const Tag* data() const { return m_p; }
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  const Tag& back() const { return m_p[m_size - 1]; }
+
+private:
+  Tag* m_p = nullptr;
+  size_t m_size = 0;
+  size_t m_capacity = 0;
+};
 
 [[noreturn]] void refuse(const OdString& file, bool binary, OdUInt32 where, const OdString& what)
 {
@@ -67,7 +106,8 @@ using Tags = OdLargeArray<Tag>;
 class Tagger
 {
 public:
-  Tagger(const OdUInt8* p, size_t n, const OdString& file) : m_p(reinterpret_cast<const char*>(p)), m_n(n), m_file(file)
+  Tagger(const OdUInt8* p, size_t n, const OdString& file, size_t partBytes)
+    : m_p(reinterpret_cast<const char*>(p)), m_n(n), m_file(file), m_partBytes(std::max<size_t>(partBytes, 1))
   {
   }
 
@@ -84,10 +124,13 @@ private:
   void ascii(Tags& tags)
   {
     size_t at = 0;
-    OdUInt32 line = 0;
     // A UTF-8 byte order mark.
     if (m_n >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
       at = 3;
+    if (m_n - at >= 2 * m_partBytes && inParts(at, tags))
+      return;
+    tags.setSize(0);
+    OdUInt32 line = 0;
     // Two lines a group: counted first, the records are never moved.
     const size_t lines = static_cast<size_t>(std::count(m_p + at, m_p + m_n, '\n'));
     tags.reserve(lines / 2 + 1);
@@ -111,6 +154,142 @@ private:
         break;
     }
   }
+  // A large text is split on several threads, in parts that begin at a
+  // record: a line "0" followed by one that is no group code (were the "0" a
+  // value, the line after it would have to be a code). Each part reads its
+  // groups into its own room; that every part ends where the next begins
+  // with a whole group proves the parts were cut at groups. A part that finds
+  // fault, or parts that do not meet, leave the whole text to one thread,
+  // which refuses the file just as it would have without the parts.
+  struct Part
+  {
+    size_t begin = 0, end = 0;
+    size_t first = 0;  // its first tag
+    size_t room = 0;   // the tags it may hold (half its lines, rounded up)
+    size_t count = 0;
+    bool sound = false;
+    bool ended = false;  // it holds the file's EOF
+  };
+  bool inParts(size_t from, Tags& tags)
+  {
+    const unsigned threads = OdDbDrawingFormat::largeFileThreads();
+    const size_t bytes = m_n - from;
+    const size_t wanted = std::max<size_t>(2, std::min<size_t>(bytes / m_partBytes, 8 * threads));
+    std::vector<Part> parts(1);
+    parts[0].begin = from;
+    for (size_t k = 1; k < wanted; ++k)
+    {
+      const size_t start = recordAfter(from + bytes / wanted * k, from + bytes / wanted * (k + 1));
+      if (start < m_n && start > parts.back().begin)
+      {
+        parts.back().end = start;
+        parts.emplace_back().begin = start;
+      }
+    }
+    parts.back().end = m_n;
+    if (parts.size() < 2)
+      return false;
+    // Half the lines of each part: its groups when it is cut right.
+    const OdUInt32 count = static_cast<OdUInt32>(parts.size());
+    OdDbDrawingFormat::forBlocks(count, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
+      for (OdUInt32 k = begin; k < end; ++k)
+      {
+        Part& part = parts[k];
+        size_t lines = static_cast<size_t>(std::count(m_p + part.begin, m_p + part.end, '\n'));
+        if (k + 1 == count && m_p[m_n - 1] != '\n')
+          ++lines;
+        part.room = (lines + 1) / 2;
+        part.sound = k + 1 == count || lines % 2 == 0;
+      }
+    });
+    size_t total = 0;
+    for (Part& part : parts)
+    {
+      if (!part.sound)
+        return false;
+      part.first = total;
+      total += part.room;
+    }
+    try
+    {
+      tags.reserve(total);
+    }
+    catch (const std::bad_alloc&)
+    {
+      return false;
+    }
+    Tag* room = tags.room();
+    OdDbDrawingFormat::forBlocks(count, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
+      for (OdUInt32 k = begin; k < end; ++k)
+        readPart(parts[k], room + parts[k].first);
+    });
+    for (const Part& part : parts)
+    {
+      if (!part.sound)
+        return false;
+      tags.setSize(part.first + part.count);
+      if (part.ended)
+        return true;
+    }
+    return true;
+  }
+  // The start of the first record at a line that begins in [at, limit); m_n when there is none.
+  size_t recordAfter(size_t at, size_t limit) const
+  {
+    if (m_p[at - 1] != '\n')
+    {
+      const void* nl = std::memchr(m_p + at, '\n', m_n - at);
+      if (!nl)
+        return m_n;
+      at = static_cast<size_t>(static_cast<const char*>(nl) - m_p) + 1;
+    }
+    while (at < limit && at < m_n)
+    {
+      size_t next = at;
+      const std::string_view line = nextLine(next);
+      if (trim(line) == "0" && next < m_n)
+      {
+        size_t after = next;
+        const std::string_view name = trim(nextLine(after));
+        int code = 0;
+        const auto r = std::from_chars(name.data(), name.data() + name.size(), code);
+        if (name.empty() || r.ec != std::errc() || r.ptr != name.data() + name.size())
+          return at;
+      }
+      at = next;
+    }
+    return m_n;
+  }
+  // The groups of one part, as the whole text's reading finds them there;
+  // not sound at any fault (the whole text is read again to name it).
+  void readPart(Part& part, Tag* out) const
+  {
+    size_t at = part.begin;
+    OdUInt32 line = static_cast<OdUInt32>(2 * part.first);
+    part.sound = false;
+    while (at < part.end)
+    {
+      const OdUInt32 codeLine = ++line;
+      const std::string_view codeText = trim(nextLine(at));
+      if (at >= m_n && codeText.empty())
+        break;
+      int code = 0;
+      const auto r = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
+      if (codeText.empty() || r.ec != std::errc() || r.ptr != codeText.data() + codeText.size() || at >= part.end ||
+          part.count == part.room)
+        return;
+      ++line;
+      const std::string_view value = nextLine(at);
+      new (out + part.count++) Tag{code, codeLine, value};
+      if (code == 0 && trim(value) == "EOF")
+      {
+        part.ended = true;
+        break;
+      }
+    }
+    part.sound = true;
+  }
+
   std::string_view nextLine(size_t& at) const
   {
     const char* begin = m_p + at;
@@ -251,6 +430,7 @@ private:
   const char* m_p;
   size_t m_n;
   OdString m_file;
+  size_t m_partBytes;
   bool m_binary = false;
 
 public:
@@ -1554,9 +1734,9 @@ bool looksLikeDxf(const OdUInt8* pData, size_t size)
   return size - at >= 7 && std::memcmp(pData + at, "SECTION", 7) == 0;
 }
 
-void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName)
+void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName, const ReadParts& parts)
 {
-  Tagger tagger(pData, size, fileName.isEmpty() ? OdString(L"DXF file") : fileName);
+  Tagger tagger(pData, size, fileName.isEmpty() ? OdString(L"DXF file") : fileName, parts.textPart);
   Tags tags;
   tagger.run(tags);
   // The drawing is read into a database of its own, handed over when complete.
