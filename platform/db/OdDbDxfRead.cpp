@@ -18,6 +18,7 @@
 #include "OdDbDxfFiledFields.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
+#include "OdDbObjectArena.h"
 #include "OdDbObjectImpl.h"
 #include "OdDbProxyObject.h"
 #include "OdDbRegAppTable.h"
@@ -32,10 +33,12 @@
 #include "entities/OdDbPolyFaceMesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -476,12 +479,47 @@ OdUInt64 parseHex(std::string_view s)
   return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;
 }
 
+// The ids of the file's handles: by the handle in an array while handles
+// are dense (they mostly are), in a hash table beyond.
+class HandleIds
+{
+public:
+  // Handles below limit may take the array.
+  void setDenseLimit(OdUInt64 limit) { m_limit = limit; }
+  OdDbObjectId find(OdUInt64 handle) const
+  {
+    if (handle < m_dense.size())
+      return OdDbObjectId(m_dense[handle]);
+    if (handle < m_limit)
+      return OdDbObjectId();
+    auto it = m_sparse.find(handle);
+    return it == m_sparse.end() ? OdDbObjectId() : it->second;
+  }
+  // False when the handle has an id already.
+  bool insert(OdUInt64 handle, const OdDbObjectId& id)
+  {
+    if (handle >= m_limit)
+      return m_sparse.emplace(handle, id).second;
+    if (handle >= m_dense.size())
+      m_dense.resize(std::min<OdUInt64>(m_limit, std::max<OdUInt64>(handle + 1, 2 * m_dense.size())));
+    if (m_dense[handle])
+      return false;
+    m_dense[handle] = id.stub();
+    return true;
+  }
+
+private:
+  OdUInt64 m_limit = 0;
+  std::vector<OdDbStub*> m_dense;
+  std::unordered_map<OdUInt64, OdDbObjectId> m_sparse;
+};
+
 class DxfReader
 {
 public:
-  DxfReader(OdDbDatabase* pDb, const OdString& fileName, bool binary)
+  DxfReader(OdDbDatabase* pDb, const OdString& fileName, bool binary, size_t entityRun)
     : m_pDb(pDb), m_pImpl(pDb->impl()), m_file(fileName.isEmpty() ? OdString(L"DXF file") : fileName),
-      m_binary(binary)
+      m_binary(binary), m_entityRun(std::max<size_t>(entityRun, 1))
   {
   }
 
@@ -553,6 +591,7 @@ public:
     for (const Section& s : m_sections)
       records += s.records.size();
     m_pending.reserve(records);
+    m_ids.setDenseLimit(2 * static_cast<OdUInt64>(records) + 4096);
     // Every object made first, then each reads its items.
     for (const Section& s : m_sections)
       if (s.name == "TABLES")
@@ -569,9 +608,16 @@ public:
     // Tables, then the objects (the named dictionary tells the filing
     // version that entities read by), then the entities.
     for (int phase = 0; phase <= 3; ++phase)
+    {
+      if (phase == 2)
+      {
+        readEntities();
+        continue;
+      }
       for (Pending& p : m_pending)
         if (p.phase == phase)
           readItems(p);
+    }
   }
 
 private:
@@ -655,12 +701,17 @@ private:
     }
     return out;
   }
-  double real(const Tag& t) const
+  // A number without a locale or an allocation; false when the value is none.
+  static bool realOf(const Tag& t, double& v)
   {
     std::string_view s = trimmed(t.value);
-    double v = 0.0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+  }
+  double real(const Tag& t) const
+  {
+    double v = 0.0;
+    if (!realOf(t, v))
       fail(t.line, OdString().format(L"group %d holds no number", t.code));
     return v;
   }
@@ -684,14 +735,13 @@ private:
   {
     if (!handle)
       return OdDbObjectId();
-    auto it = m_ids.find(handle);
-    return it == m_ids.end() ? OdDbObjectId() : it->second;
+    return m_ids.find(handle);
   }
   void map(OdUInt64 handle, const OdDbObjectId& id, OdUInt32 line)
   {
     if (!handle)
       return;
-    if (!m_ids.emplace(handle, id).second)
+    if (!m_ids.insert(handle, id))
       fail(line, OdString().format(L"the handle %llX is used twice", (unsigned long long)handle));
   }
   OdUInt64 handleOf(const Record& r) const
@@ -1099,7 +1149,7 @@ private:
       const bool merged = !id.isNull();
       if (merged)
       {
-        if (!m_ids.count(handle))
+        if (idOf(handle).isNull())
           map(handle, id, r.line());
         // Only the dictionaries merge their items; other objects the drawing has stay as they are.
         if (OdDbDictionary::cast(id.openObject()).get())
@@ -1515,13 +1565,22 @@ private:
     d.fromDxf = true;
   }
 
-  // The common line (a layer, perhaps a material and a thickness, and its
-  // points, nothing else) read directly, as its own reader would read it;
-  // false for any other, which is read the general way.
-  bool readPlainLine(const Record& r, OdDbObject* pObj)
+  // The fields of a common line (a layer, perhaps a material and a
+  // thickness, and its points, nothing else).
+  struct PlainLine
   {
-    if (pObj->isA() != OdDbLine::desc())
-      return false;
+    const Tag* layer = nullptr;
+    const Tag* material = nullptr;
+    bool hasThickness = false, hasNormal = false;
+    double thickness = 0.0;
+    OdGePoint3d start, end;
+    OdGeVector3d normal = OdGeVector3d::kZAxis;
+    const Tag* fault = nullptr;  // the first value that is no number
+  };
+  // Whether the record is a common line; its fields in f (with f.fault, a
+  // common line with a value that is no number). Throws nothing.
+  static bool plainLine(const Record& r, PlainLine& f)
+  {
     const Tag* t = r.begin + 1;
     auto take = [&](int code) {
       if (t >= r.end || t->code != code)
@@ -1531,43 +1590,188 @@ private:
     take(5);
     take(330);
     const Tag* entity = take(100);
-    const Tag* layer = take(8);
-    const Tag* material = take(347);
+    f.layer = take(8);
+    f.material = take(347);
     const Tag* line = take(100);
     const Tag* thickness = take(39);
     const int points = static_cast<int>(r.end - t);
-    if (!entity || !layer || !line || (points != 6 && points != 9) || trimmed(entity->value) != "AcDbEntity" ||
+    if (!entity || !f.layer || !line || (points != 6 && points != 9) || trimmed(entity->value) != "AcDbEntity" ||
         trimmed(line->value) != "AcDbLine")
       return false;
     static const int kCodes[] = {10, 20, 30, 11, 21, 31, 210, 220, 230};
     for (int k = 0; k < points; ++k)
       if (t[k].code != kCodes[k])
         return false;
-    const double height = thickness ? real(*thickness) : 0.0;
-    const OdGePoint3d start(real(t[0]), real(t[1]), real(t[2]));
-    const OdGePoint3d end(real(t[3]), real(t[4]), real(t[5]));
-    const OdGeVector3d normal = points == 9 ? OdGeVector3d(real(t[6]), real(t[7]), real(t[8])) : OdGeVector3d::kZAxis;
-    if (normal.isZeroLength())
-      return false;  // refused the general way
-    auto found = m_layerOfName.find(layer->value);
+    // The values in the order they are read, the first fault named.
+    double v[10];
+    const Tag* tags[10];
+    int n = 0;
+    if (thickness)
+      tags[n++] = thickness;
+    for (int k = 0; k < points; ++k)
+      tags[n++] = t + k;
+    for (int k = 0; k < n; ++k)
+      if (!realOf(*tags[k], v[k]))
+      {
+        f.fault = tags[k];
+        return true;
+      }
+    const double* p = v;
+    f.hasThickness = thickness != nullptr;
+    if (thickness)
+      f.thickness = *p++;
+    f.start.set(p[0], p[1], p[2]);
+    f.end.set(p[3], p[4], p[5]);
+    f.hasNormal = points == 9;
+    if (f.hasNormal)
+      f.normal.set(p[6], p[7], p[8]);
+    return true;
+  }
+  // The layer of that name, remembered by the name's text in the file.
+  OdDbObjectId layerNamed(const Tag& name)
+  {
+    auto found = m_layerOfName.find(name.value);
     if (found == m_layerOfName.end())
     {
       OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject();
-      found = m_layerOfName.emplace(layer->value, pLayers->findRecord(text(layer->value), false)).first;
+      found = m_layerOfName.emplace(name.value, pLayers->findRecord(text(name.value), false)).first;
     }
-    if (found->second.isNull())
-      return false;  // refused the general way
-    OdDbLine* pLine = static_cast<OdDbLine*>(pObj);
-    if (pLine->setLayer(found->second, false, true) != eOk ||
-        (material && pLine->setMaterial(idOf(parseHex(material->value))) != eOk))
+    return found->second;
+  }
+  // Sets a line from its fields; false where the line's own reader would refuse them.
+  bool setPlainLine(OdDbLine* pLine, const PlainLine& f, const OdDbObjectId& layer, const OdDbObjectId& material)
+  {
+    if (pLine->setLayer(layer, false, true) != eOk || (f.material && pLine->setMaterial(material) != eOk))
       return false;
-    if (thickness)
-      pLine->setThickness(height);
-    pLine->setStartPoint(start);
-    pLine->setEndPoint(end);
-    if (points == 9)
-      pLine->setNormal(normal);
+    if (f.hasThickness)
+      pLine->setThickness(f.thickness);
+    pLine->setStartPoint(f.start);
+    pLine->setEndPoint(f.end);
+    if (f.hasNormal)
+      pLine->setNormal(f.normal);
     return true;
+  }
+
+  // The common line read directly, as its own reader would read it; false
+  // for any other, which is read the general way.
+  bool readPlainLine(const Record& r, OdDbObject* pObj)
+  {
+    if (pObj->isA() != OdDbLine::desc())
+      return false;
+    PlainLine f;
+    if (!plainLine(r, f))
+      return false;
+    if (f.fault)
+      real(*f.fault);
+    if (f.normal.isZeroLength())
+      return false;  // refused the general way
+    const OdDbObjectId layer = layerNamed(*f.layer);
+    if (layer.isNull())
+      return false;  // refused the general way
+    return setPlainLine(static_cast<OdDbLine*>(pObj), f, layer,
+                        f.material ? idOf(parseHex(f.material->value)) : OdDbObjectId());
+  }
+
+  // The entities in file order. A long run of lines is made on all threads:
+  // the common ones there (each made, set and attached to its id as it is
+  // alone), then in order each listed in its block, or read the general way.
+  void readEntities()
+  {
+    const size_t count = m_pending.size();
+    std::vector<OdUInt8> made;
+    for (size_t i = 0; i < count;)
+    {
+      if (m_pending[i].phase != 2)
+      {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < count && isLineCandidate(m_pending[end]))
+        ++end;
+      if (end == i)
+        ++end;
+      made.assign(end - i, 0);
+      if (end - i >= m_entityRun)
+        makeLines(i, end, made);
+      for (size_t k = 0; i < end; ++i, ++k)
+      {
+        if (made[k])
+          listInBlock(m_pending[i]);
+        else
+        {
+          m_listing.release();
+          readItems(m_pending[i]);
+        }
+      }
+    }
+    m_listing.release();
+  }
+  bool isLineCandidate(const Pending& p) const
+  {
+    return p.phase == 2 && p.reserved && !p.owner.isNull() && p.followers.empty() && trimmed(p.record.name()) == "LINE";
+  }
+  // Makes the common lines of m_pending[begin, end) on all threads, each
+  // attached to its id, and marks them made; unless the file's lines are of
+  // another class.
+  void makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
+  {
+    bool proxyEntity = false;
+    OdRxClass* pClass = classOfRecord(m_pending[begin].record, proxyEntity);
+    if (pClass != OdDbLine::desc())
+      return;
+    const unsigned threads = OdDbDrawingFormat::largeFileThreads();
+    const OdUInt32 count = static_cast<OdUInt32>(end - begin);
+    const OdUInt32 block = std::max<OdUInt32>(1, std::min<OdUInt32>(16384, count / (4 * threads)));
+    std::mutex layers;
+    std::atomic<bool> any{false};
+    OdDbDrawingFormat::forBlocks(count, block, threads, [&](OdUInt32 from, OdUInt32 to) {
+      OdDbObjectArena::Scope arenaScope(&m_pImpl->m_arena);
+      std::string_view lastName;
+      OdDbObjectId lastLayer;
+      for (OdUInt32 k = from; k < to; ++k)
+      {
+        const Pending& p = m_pending[begin + k];
+        PlainLine f;
+        if (!plainLine(p.record, f) || f.fault || f.normal.isZeroLength())
+          continue;
+        try
+        {
+          if (lastLayer.isNull() || f.layer->value != lastName)
+          {
+            const std::lock_guard<std::mutex> lock(layers);
+            lastLayer = layerNamed(*f.layer);
+            lastName = f.layer->value;
+          }
+          if (lastLayer.isNull())
+            continue;
+          OdDbObjectPtr pObj = OdDbObject::cast(pClass->create());
+          OdDbLine* pLine = static_cast<OdDbLine*>(pObj.get());
+          pLine->setDatabaseDefaults(m_pDb);
+          if (!setPlainLine(pLine, f, lastLayer, f.material ? idOf(parseHex(f.material->value)) : OdDbObjectId()))
+            continue;
+          m_pImpl->attach(p.id.stub(), pLine, p.owner.stub());
+          made[k] = 1;
+          any = true;
+        }
+        catch (...)
+        {
+          // Read the general way, which names the fault.
+        }
+      }
+    });
+    if (any)
+      m_pImpl->setModified();
+  }
+  // A line made on its own, listed at the end of its block as its reading would.
+  void listInBlock(const Pending& p)
+  {
+    if (m_listing.isNull() || m_listing->objectId() != p.owner)
+    {
+      m_listing.release();
+      m_listing = p.owner.safeOpenObject(OdDb::kForWrite);
+    }
+    OdDbObjectOpener::listNewEntity(m_listing, p.id);
   }
 
   void readAttributes(OdDbBlockReference* pRef, const std::vector<Record>& attributes)
@@ -1683,6 +1887,7 @@ private:
   OdDbDatabaseImpl* m_pImpl;
   OdString m_file;
   bool m_binary;
+  size_t m_entityRun;
   bool m_utf8 = false;
   std::string m_version = "AC1009";
   int m_insUnits = -1, m_measurement = -1;
@@ -1692,7 +1897,7 @@ private:
   std::vector<Section> m_sections;
   std::unordered_map<std::string, FileClass> m_classes;
   std::unordered_map<std::string, OdRxClass*> m_byDxfName;
-  std::unordered_map<OdUInt64, OdDbObjectId> m_ids;
+  HandleIds m_ids;
   OdLargeArray<Pending> m_pending;
   OdDbObjectId m_lastBlock;  // the last block an entity named as its owner
   std::vector<std::unique_ptr<std::string>> m_legacyMarkers;
@@ -1701,6 +1906,7 @@ private:
   // Layers by the names entities give them (views into the file's records).
   std::unordered_map<std::string_view, OdDbObjectId> m_layerOfName;
   OdDbResBufDxfFilerPtr m_pFiler;
+  OdDbBlockTableRecordPtr m_listing;  // the block the last lines made went to
 
 public:
   int measurement() const { return m_measurement; }
@@ -1742,7 +1948,7 @@ void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdStri
   // The drawing is read into a database of its own, handed over when complete.
   OdDbDatabasePtr pNew = OdDbDatabase::createObject();
   pNew->setAppServices(pDb->appServices());
-  DxfReader reader(pNew, fileName, tagger.isBinary());
+  DxfReader reader(pNew, fileName, tagger.isBinary(), parts.entityRun);
   reader.sections(tags);
   pNew->initialize(OdDb::kMetric);
   pNew->disableUndoRecording(true);
