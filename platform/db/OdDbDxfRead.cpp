@@ -267,10 +267,13 @@ private:
   // not sound at any fault (the whole text is read again to name it).
   void readPart(Part& part, Tag* out) const
   {
-    size_t at = part.begin;
+    // Counted here, not in the part: the parts of all threads lie side by side.
+    size_t at = part.begin, count = 0;
+    const size_t end = part.end, room = part.room;
     OdUInt32 line = static_cast<OdUInt32>(2 * part.first);
+    bool ended = false;
     part.sound = false;
-    while (at < part.end)
+    while (at < end)
     {
       const OdUInt32 codeLine = ++line;
       const std::string_view codeText = trim(nextLine(at));
@@ -278,18 +281,20 @@ private:
         break;
       int code = 0;
       const auto r = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
-      if (codeText.empty() || r.ec != std::errc() || r.ptr != codeText.data() + codeText.size() || at >= part.end ||
-          part.count == part.room)
+      if (codeText.empty() || r.ec != std::errc() || r.ptr != codeText.data() + codeText.size() || at >= end ||
+          count == room)
         return;
       ++line;
       const std::string_view value = nextLine(at);
-      new (out + part.count++) Tag{code, codeLine, value};
+      new (out + count++) Tag{code, codeLine, value};
       if (code == 0 && trim(value) == "EOF")
       {
-        part.ended = true;
+        ended = true;
         break;
       }
     }
+    part.count = count;
+    part.ended = ended;
     part.sound = true;
   }
 
@@ -1729,6 +1734,7 @@ private:
       OdDbObjectArena::Scope arenaScope(&m_pImpl->m_arena);
       std::string_view lastName;
       OdDbObjectId lastLayer;
+      bool madeAny = false;
       for (OdUInt32 k = from; k < to; ++k)
       {
         const Pending& p = m_pending[begin + k];
@@ -1752,13 +1758,15 @@ private:
             continue;
           m_pImpl->attach(p.id.stub(), pLine, p.owner.stub());
           made[k] = 1;
-          any = true;
+          madeAny = true;
         }
         catch (...)
         {
           // Read the general way, which names the fault.
         }
       }
+      if (madeAny)
+        any = true;
     });
     if (any)
       m_pImpl->setModified();
