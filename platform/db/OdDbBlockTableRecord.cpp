@@ -680,6 +680,22 @@ void OdDbObjectOpener::listNewEntity(OdDbBlockTableRecord* pBlock, const OdDbObj
   pBlock->entityListed(id);
 }
 
+void OdDbObjectOpener::listNewEntities(OdDbBlockTableRecord* pBlock, const OdDbObjectId* pIds, size_t count)
+{
+  if (!count)
+    return;
+  pBlock->assertWriteEnabled(false, true);
+  OdDbObjectIdArray& ids = pBlock->m_entities;
+  const size_t need = ids.size() + count;
+  if (ids.physicalLength() < need)
+    ids.reserve(static_cast<unsigned>(std::max<size_t>(need, 2 * size_t(ids.physicalLength()))));
+  for (size_t i = 0; i < count; ++i)
+  {
+    ids.append(pIds[i]);
+    pBlock->entityListed(pIds[i]);
+  }
+}
+
 void OdDbObjectOpener::listEntityOnce(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id)
 {
   if (!pBlock->m_entityIndex)

@@ -1684,6 +1684,7 @@ private:
   {
     const size_t count = m_pending.size();
     std::vector<OdUInt8> made;
+    std::vector<OdDbObjectId> listed;
     for (size_t i = 0; i < count;)
     {
       if (m_pending[i].phase != 2)
@@ -1699,18 +1700,23 @@ private:
       made.assign(end - i, 0);
       if (end - i >= m_entityRun)
         makeLines(i, end, made);
-      for (size_t k = 0; i < end; ++i, ++k)
+      for (size_t k = 0; i < end;)
       {
-        if (made[k])
-          listInBlock(m_pending[i]);
-        else
+        if (!made[k])
         {
-          m_listing.release();
           readItems(m_pending[i]);
+          ++i, ++k;
+          continue;
         }
+        // The lines made in a row in one block are listed at once.
+        const OdDbObjectId owner = m_pending[i].owner;
+        listed.clear();
+        for (; i < end && made[k] && m_pending[i].owner == owner; ++i, ++k)
+          listed.push_back(m_pending[i].id);
+        OdDbBlockTableRecordPtr pBlock = owner.safeOpenObject(OdDb::kForWrite);
+        OdDbObjectOpener::listNewEntities(pBlock, listed.data(), listed.size());
       }
     }
-    m_listing.release();
   }
   bool isLineCandidate(const Pending& p) const
   {
@@ -1771,17 +1777,6 @@ private:
     if (any)
       m_pImpl->setModified();
   }
-  // A line made on its own, listed at the end of its block as its reading would.
-  void listInBlock(const Pending& p)
-  {
-    if (m_listing.isNull() || m_listing->objectId() != p.owner)
-    {
-      m_listing.release();
-      m_listing = p.owner.safeOpenObject(OdDb::kForWrite);
-    }
-    OdDbObjectOpener::listNewEntity(m_listing, p.id);
-  }
-
   void readAttributes(OdDbBlockReference* pRef, const std::vector<Record>& attributes)
   {
     for (const Record& a : attributes)
@@ -1914,7 +1909,6 @@ private:
   // Layers by the names entities give them (views into the file's records).
   std::unordered_map<std::string_view, OdDbObjectId> m_layerOfName;
   OdDbResBufDxfFilerPtr m_pFiler;
-  OdDbBlockTableRecordPtr m_listing;  // the block the last lines made went to
 
 public:
   int measurement() const { return m_measurement; }
