@@ -1683,6 +1683,14 @@ private:
   void readEntities()
   {
     const size_t count = m_pending.size();
+    // The lines that may be made on all threads, found there.
+    std::vector<OdUInt8> candidate(count);
+    OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(count), 65536,
+                                 count >= m_entityRun ? OdDbDrawingFormat::largeFileThreads() : 1,
+                                 [&](OdUInt32 begin, OdUInt32 end) {
+                                   for (OdUInt32 k = begin; k < end; ++k)
+                                     candidate[k] = isLineCandidate(m_pending[k]);
+                                 });
     std::vector<OdUInt8> made;
     std::vector<OdDbObjectId> listed;
     for (size_t i = 0; i < count;)
@@ -1693,7 +1701,7 @@ private:
         continue;
       }
       size_t end = i;
-      while (end < count && isLineCandidate(m_pending[end]))
+      while (end < count && candidate[end])
         ++end;
       if (end == i)
         ++end;
