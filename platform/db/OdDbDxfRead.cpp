@@ -93,6 +93,9 @@ public:
   bool empty() const { return m_size == 0; }
   const Tag& back() const { return m_p[m_size - 1]; }
 
+  // The tags of group code 0 (those that begin records), in file order.
+  std::vector<OdUInt32> records;
+
 private:
   Tag* m_p = nullptr;
   size_t m_size = 0;
@@ -133,6 +136,7 @@ private:
     if (m_n - at >= 2 * m_partBytes && inParts(at, tags))
       return;
     tags.setSize(0);
+    tags.records.clear();
     OdUInt32 line = 0;
     // Two lines a group: counted first, the records are never moved.
     const size_t lines = static_cast<size_t>(std::count(m_p + at, m_p + m_n, '\n'));
@@ -152,6 +156,8 @@ private:
         refuse(m_file, false, codeLine, L"the file ends after a group code");
       ++line;
       std::string_view value = nextLine(at);
+      if (code == 0)
+        tags.records.push_back(static_cast<OdUInt32>(tags.size()));
       tags.push_back(Tag{code, codeLine, value});
       if (code == 0 && trim(value) == "EOF")
         break;
@@ -172,6 +178,7 @@ private:
     size_t count = 0;
     bool sound = false;
     bool ended = false;  // it holds the file's EOF
+    std::vector<OdUInt32> records;  // its tags of group code 0
   };
   bool inParts(size_t from, Tags& tags)
   {
@@ -226,11 +233,13 @@ private:
       for (OdUInt32 k = begin; k < end; ++k)
         readPart(parts[k], room + parts[k].first);
     });
+    tags.records.clear();
     for (const Part& part : parts)
     {
       if (!part.sound)
         return false;
       tags.setSize(part.first + part.count);
+      tags.records.insert(tags.records.end(), part.records.begin(), part.records.end());
       if (part.ended)
         return true;
     }
@@ -272,6 +281,7 @@ private:
     const size_t end = part.end, room = part.room;
     OdUInt32 line = static_cast<OdUInt32>(2 * part.first);
     bool ended = false;
+    std::vector<OdUInt32> records;
     part.sound = false;
     while (at < end)
     {
@@ -286,6 +296,8 @@ private:
         return;
       ++line;
       const std::string_view value = nextLine(at);
+      if (code == 0)
+        records.push_back(static_cast<OdUInt32>(part.first + count));
       new (out + count++) Tag{code, codeLine, value};
       if (code == 0 && trim(value) == "EOF")
       {
@@ -295,6 +307,7 @@ private:
     }
     part.count = count;
     part.ended = ended;
+    part.records.swap(records);
     part.sound = true;
   }
 
@@ -419,6 +432,8 @@ private:
         break;
       }
       }
+      if (code == 0)
+        tags.records.push_back(static_cast<OdUInt32>(tags.size()));
       tags.push_back(Tag{code, where, std::string_view(text)});
       if (code == 0 && text == "EOF")
         break;
@@ -530,8 +545,17 @@ public:
 
   void sections(const Tags& tags)
   {
-    const Tag* p = tags.data();
+    const Tag* first = tags.data();
+    const Tag* p = first;
     const Tag* end = p + tags.size();
+    // The first tag of a record at or after a tag: the records' tags are
+    // listed, the items between them are not walked one by one.
+    size_t next = 0;
+    auto recordAt = [&](const Tag* from) {
+      while (next < tags.records.size() && first + tags.records[next] < from)
+        ++next;
+      return next < tags.records.size() ? first + tags.records[next] : end;
+    };
     bool ended = false;
     while (p < end)
     {
@@ -554,14 +578,16 @@ public:
       p += 2;
       const Tag* recordStart = nullptr;
       bool closed = false;
-      for (; p < end; ++p)
+      while (p < end)
       {
-        if (p->code != 0)
+        const Tag* record = recordAt(p);
+        if (record != p)
         {
           if (!recordStart && s.name != "HEADER")
             fail(p->line, L"an item outside a record");
           if (!recordStart)
             recordStart = p;  // the header's items form one record
+          p = record;
           continue;
         }
         if (recordStart)
@@ -572,7 +598,7 @@ public:
           ++p;
           break;
         }
-        recordStart = p;
+        recordStart = p++;
       }
       if (!closed)
         fail(p < end ? p->line : (end - 1)->line, L"the section " + OdString(s.name.c_str()) + L" does not end");
