@@ -686,9 +686,12 @@ void OdDbObjectOpener::listNewEntities(OdDbBlockTableRecord* pBlock, const OdDbO
     return;
   pBlock->assertWriteEnabled(false, true);
   OdDbObjectIdArray& ids = pBlock->m_entities;
+  // Grown by doubling, as one append after another grows it.
   const size_t need = ids.size() + count;
-  if (ids.physicalLength() < need)
-    ids.reserve(static_cast<unsigned>(std::max<size_t>(need, 2 * size_t(ids.physicalLength()))));
+  size_t room = ids.physicalLength();
+  while (room < need)
+    room = std::max<size_t>(2 * room, 8);
+  ids.reserve(static_cast<unsigned>(room));
   for (size_t i = 0; i < count; ++i)
   {
     ids.append(pIds[i]);

@@ -1767,7 +1767,9 @@ private:
       return;
     const unsigned threads = OdDbDrawingFormat::largeFileThreads();
     const OdUInt32 count = static_cast<OdUInt32>(end - begin);
-    const OdUInt32 block = std::max<OdUInt32>(1, std::min<OdUInt32>(16384, count / (4 * threads)));
+    // Each block takes slabs of the arena of its own (a slab's tail is left
+    // when it ends): long blocks, still several for each thread.
+    const OdUInt32 block = std::max<OdUInt32>(1, std::min<OdUInt32>(32768, count / (4 * threads)));
     std::mutex layers;
     std::atomic<bool> any{false};
     OdDbDrawingFormat::forBlocks(count, block, threads, [&](OdUInt32 from, OdUInt32 to) {
