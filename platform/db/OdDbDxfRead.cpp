@@ -504,8 +504,12 @@ OdUInt64 parseHex(std::string_view s)
 class HandleIds
 {
 public:
-  // Handles below limit may take the array.
-  void setDenseLimit(OdUInt64 limit) { m_limit = limit; }
+  // Handles below limit may take the array, which has room for those below expected.
+  void setDenseLimit(OdUInt64 limit, OdUInt64 expected)
+  {
+    m_limit = limit;
+    m_dense.resize(static_cast<size_t>(std::min(limit, expected)));
+  }
   OdDbObjectId find(OdUInt64 handle) const
   {
     if (handle < m_dense.size())
@@ -622,7 +626,11 @@ public:
     for (const Section& s : m_sections)
       records += s.records.size();
     m_pending.reserve(records);
-    m_ids.setDenseLimit(2 * static_cast<OdUInt64>(records) + 4096);
+    // Room for a stub and an id of each record, by handle while handles are
+    // dense: files number their records mostly in a row.
+    const OdUInt64 handles = m_pImpl->m_handseed + records;
+    m_ids.setDenseLimit(2 * static_cast<OdUInt64>(records) + 4096, handles);
+    m_pImpl->reserveStubs(static_cast<OdUInt32>(std::min<size_t>(records, 0xFFFFFFFFu - m_pImpl->numStubs())), handles);
     // Every object made first, then each reads its items.
     for (const Section& s : m_sections)
       if (s.name == "TABLES")
@@ -1048,25 +1056,53 @@ private:
 
   void makeEntities(const Section& s, const OdDbObjectId& block) { entities(s.records, 0, s.records.size(), block); }
 
+  // What making an entity reads of its record: its handle, the handle of
+  // its owner, its paper space flag. Throws nothing.
+  struct EntityKeys
+  {
+    OdUInt64 handle = 0, owner = 0;
+    const Tag* paper = nullptr;
+  };
+  EntityKeys keysOf(const Record& r) const
+  {
+    EntityKeys k;
+    const Tag* ownerTag = r.find(330);
+    k.owner = ownerTag ? parseHex(ownerTag->value) : 0;
+    k.paper = r.find(67, true);
+    k.handle = handleOf(r);
+    return k;
+  }
+
   void entities(const OdLargeArray<Record>& records, size_t from, size_t to, const OdDbObjectId& block)
   {
+    // Many entities have their keys found on all threads first: the walk
+    // over their items is mostly reading memory.
+    std::vector<EntityKeys> keys;
+    if (to - from >= m_entityRun)
+    {
+      keys.resize(to - from);
+      OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(to - from), 16384, OdDbDrawingFormat::largeFileThreads(),
+                                   [&](OdUInt32 begin, OdUInt32 end) {
+                                     for (OdUInt32 k = begin; k < end; ++k)
+                                       keys[k] = keysOf(records[from + k]);
+                                   });
+    }
     for (size_t i = from; i < to; ++i)
     {
       const Record& r = records[i];
+      const EntityKeys k = keys.empty() ? keysOf(r) : keys[i - from];
       OdDbObjectId owner = block;
       if (owner.isNull())
       {
-        const Tag* ownerTag = r.find(330);
-        const OdDbObjectId named = ownerTag ? idOf(parseHex(ownerTag->value)) : OdDbObjectId();
-        const Tag* paper = r.find(67, true);
+        const OdDbObjectId named = k.owner ? idOf(k.owner) : OdDbObjectId();
         // Entities mostly name the block of the one before.
         if (!named.isNull() && (named == m_lastBlock || OdDbBlockTableRecord::cast(named.openObject()).get()))
           owner = m_lastBlock = named;
         else
-          owner = paper && integer(*paper) == 1 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
+          owner = k.paper && integer(*k.paper) == 1 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
       }
       // The entity is made when it is read; its id is kept for it now.
-      const OdUInt64 handle = handleOf(r);
+      const OdUInt64 handle = k.handle;
       const OdDbObjectId id = reserve(handle);
       map(handle, id, r.line());
       Pending p(r, id, 2);
