@@ -494,7 +494,7 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
 // A file read in many small parts, its entities made in short runs on
 // several threads, gives the drawing one thread reads: written again, the
 // same DXF text. Plain lines (on layers, with thicknesses and normals) lie
-// among lines with more, in model space and in a block.
+// among lines with more, in model space, in paper space and in a block.
 TEST_F(DxfFileTest, FileReadInPartsGivesTheSameDrawing)
 {
   buildGarden();
@@ -505,7 +505,7 @@ TEST_F(DxfFileTest, FileReadInPartsGivesTheSameDrawing)
     OdDbLinePtr pLine = OdDbLine::createObject();
     pLine->setStartPoint(OdGePoint3d(i * 0.1, -i, 1e-7 * i));
     pLine->setEndPoint(OdGePoint3d(i + 0.5, 3.25, -2));
-    add(pLine, layers[i % 3], i % 50 == 49 ? tree : OdDbObjectId());
+    add(pLine, layers[i % 3], i % 50 == 49 ? tree : i % 50 == 24 ? m_pDb->getPaperSpaceId() : OdDbObjectId());
     if (i % 4 == 1)
       pLine->setThickness(0.5 * i);
     if (i % 5 == 2)
