@@ -24,6 +24,7 @@
 #include "OdDbRegAppTable.h"
 #include "OdDbSymbolTable.h"
 #include "OdLargeAlloc.h"
+#include "OdLargePrefault.h"
 #include "OdRxClass.h"
 #include "OdRxDictionary.h"
 #include "entities/OdDb2dPolyline.h"
@@ -579,6 +580,8 @@ public:
         fail(p->line, L"a section is expected here");
       Section s;
       s.name = std::string(trimmed(p[1].value));
+      // Room for the records the rest of the file may hold.
+      s.records.reserve(tags.records.size() - std::min(tags.records.size(), next));
       p += 2;
       const Tag* recordStart = nullptr;
       bool closed = false;
@@ -626,6 +629,10 @@ public:
     for (const Section& s : m_sections)
       records += s.records.size();
     m_pending.reserve(records);
+    // Its pages are cleared on a helper thread while the records are made.
+    OdLargePrefault prefault;
+    prefault.add(m_pending.data(), records * sizeof(Pending));
+    prefault.start();
     // Room for a stub and an id of each record, by handle while handles are
     // dense: files number their records mostly in a row.
     const OdUInt64 handles = m_pImpl->m_handseed + records;
@@ -644,6 +651,7 @@ public:
     for (const Section& s : m_sections)
       if (s.name == "OBJECTS")
         makeObjects(s);
+    prefault.end();
     // Tables, then the objects (the named dictionary tells the filing
     // version that entities read by), then the entities.
     for (int phase = 0; phase <= 3; ++phase)
