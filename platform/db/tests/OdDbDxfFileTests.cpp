@@ -519,17 +519,21 @@ TEST_F(DxfFileTest, FileReadInPartsGivesTheSameDrawing)
   OdDbDatabasePtr pWhole = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
   std::string whole, parts;
   OdDbDxfFile::write(pWhole, whole, OdDb::kDHL_CURRENT);
-  for (size_t textPart : {size_t(16), size_t(100), size_t(1000)})
-  {
-    SCOPED_TRACE(textPart);
-    OdDbDatabasePtr pParts = OdDbDatabase::createObject();
-    pParts->setAppServices(&m_runtime->services());
-    OdDbDxfFile::readInto(pParts, reinterpret_cast<const OdUInt8*>(bytes.constData()), size_t(bytes.size()),
-                          OdString::fromQString(path), OdDbDxfFile::ReadParts{textPart, 1});
-    OdDbDxfFile::write(pParts, parts, OdDb::kDHL_CURRENT);
-    EXPECT_EQ(pParts->numObjects(), pWhole->numObjects());
-    EXPECT_TRUE(parts == whole);
-  }
+  // The same text with a byte order mark and lines ending in CR LF, as other writers give it.
+  QByteArray crlf = "\xEF\xBB\xBF" + bytes;
+  crlf.replace("\n", "\r\n");
+  for (const QByteArray& text : {bytes, crlf})
+    for (size_t textPart : {size_t(16), size_t(100), size_t(1000)})
+    {
+      SCOPED_TRACE(textPart);
+      OdDbDatabasePtr pParts = OdDbDatabase::createObject();
+      pParts->setAppServices(&m_runtime->services());
+      OdDbDxfFile::readInto(pParts, reinterpret_cast<const OdUInt8*>(text.constData()), size_t(text.size()),
+                            OdString::fromQString(path), OdDbDxfFile::ReadParts{textPart, 1});
+      OdDbDxfFile::write(pParts, parts, OdDb::kDHL_CURRENT);
+      EXPECT_EQ(pParts->numObjects(), pWhole->numObjects());
+      EXPECT_TRUE(parts == whole);
+    }
 }
 
 // A DXF save that fails part way leaves the file it was to replace as it was.
