@@ -1,10 +1,12 @@
 // A DXF file (ASCII or binary; the seeds are ezdxf's files of every entity
 // kind, made by tools/dxfcheck/check.py): read into a drawing, or refused
-// with nothing read; a drawing read is asked for its entities' DXF data and
-// extents, saved as DXF and read back.
+// with nothing read; read again in small parts on several threads, it gives
+// the same drawing or the same refusal; a drawing read is asked for its
+// entities' DXF data and extents, saved as DXF and read back.
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
+#include "OdDbDxfFile.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbEntity.h"
 
@@ -16,16 +18,46 @@ int kvnFuzzDxf(const uint8_t* data, size_t size)
     kvnFuzzWrite(QStringLiteral("input.dxf"), QByteArray(reinterpret_cast<const char*>(data), int(size)));
   OdDbDatabasePtr pDb = OdDbDatabase::createObject();
   pDb->setAppServices(pServices);
+  OdString refusal;
   try
   {
     pDb->readFile(OdString::fromQString(path), false, Oda::kShareDenyNo);
   }
-  catch (const OdError&)
+  catch (const OdError& e)
   {
     if (pDb->numObjects() != 0)
       kvnFuzzFail("a refused DXF file left objects behind");
-    return 0;
+    refusal = e.description();
   }
+  if (OdDbDxfFile::looksLikeDxf(data, size))
+  {
+    OdDbDatabasePtr pParts = OdDbDatabase::createObject();
+    pParts->setAppServices(pServices);
+    OdString partsRefusal;
+    try
+    {
+      OdDbDxfFile::readInto(pParts, data, size, OdString::fromQString(path), OdDbDxfFile::ReadParts{16, 1});
+    }
+    catch (const OdError& e)
+    {
+      partsRefusal = e.description();
+    }
+    if (partsRefusal != refusal)
+    {
+      fprintf(stderr, "kvnFuzz: \"%s\" against \"%s\"\n", refusal.toUtf8().c_str(), partsRefusal.toUtf8().c_str());
+      kvnFuzzFail("a DXF file read in parts is not read as it is whole");
+    }
+    if (refusal.isEmpty())
+    {
+      std::string whole, parts;
+      OdDbDxfFile::write(pDb, whole, OdDb::kDHL_CURRENT);
+      OdDbDxfFile::write(pParts, parts, OdDb::kDHL_CURRENT);
+      if (whole != parts)
+        kvnFuzzFail("a DXF file read in parts gives another drawing");
+    }
+  }
+  if (!refusal.isEmpty())
+    return 0;
   kvnFuzzForEachEntity(pDb, [](OdDbBlockTableRecord*, OdDbEntity* pEnt) {
     oddbEntGet(pEnt->objectId());
     OdGeExtents3d ext;

@@ -680,6 +680,25 @@ void OdDbObjectOpener::listNewEntity(OdDbBlockTableRecord* pBlock, const OdDbObj
   pBlock->entityListed(id);
 }
 
+void OdDbObjectOpener::listNewEntities(OdDbBlockTableRecord* pBlock, const OdDbObjectId* pIds, size_t count)
+{
+  if (!count)
+    return;
+  pBlock->assertWriteEnabled(false, true);
+  OdDbObjectIdArray& ids = pBlock->m_entities;
+  // Grown by doubling, as one append after another grows it.
+  const size_t need = ids.size() + count;
+  size_t room = ids.physicalLength();
+  while (room < need)
+    room = std::max<size_t>(2 * room, 8);
+  ids.reserve(static_cast<unsigned>(room));
+  for (size_t i = 0; i < count; ++i)
+  {
+    ids.append(pIds[i]);
+    pBlock->entityListed(pIds[i]);
+  }
+}
+
 void OdDbObjectOpener::listEntityOnce(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id)
 {
   if (!pBlock->m_entityIndex)

@@ -347,6 +347,8 @@ public:
   static void listEntityOnce(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id);
   // Lists an entity just attached to the block's drawing at the end of the block (a reader's).
   static void listNewEntity(OdDbBlockTableRecord* pBlock, const OdDbObjectId& id);
+  // The same for many entities in one go, the list grown once.
+  static void listNewEntities(OdDbBlockTableRecord* pBlock, const OdDbObjectId* pIds, size_t count);
   // The extension dictionary a reader found for the object.
   static void setExtensionDictionary(OdDbObject* pObj, const OdDbObjectId& id);
   static OdDbStub* ownerStub(const OdDbObject* pObj) { return pObj->m_pOwner; }

@@ -20,10 +20,21 @@ void write(OdDbDatabase* pDb, std::string& out, OdDb::DwgVersion version);
 // line "0" followed by "SECTION" or a comment).
 bool looksLikeDxf(const OdUInt8* pData, size_t size);
 
+// How the reading of a large file is shared among threads: its text is
+// split into groups in parts of about textPart bytes, and runs of at least
+// entityRun plain entities are made on all threads. The tests make them
+// small, so that small files are read the way large ones are.
+struct ReadParts
+{
+  size_t textPart = size_t(1) << 20;
+  size_t entityRun = 4096;
+};
+
 // Reads a whole DXF file into pDb, which must be empty; the database takes
 // the drawing over only once all of it was read. A damaged file throws
 // OdError(eInvalidDrawing) naming the line (ASCII) or the offset (binary).
-void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName);
+void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName,
+              const ReadParts& parts = ReadParts());
 
 // The DXF record name of an object: its class' DXF name, else the class name
 // without the platform prefix in capitals.

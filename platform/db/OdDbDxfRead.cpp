@@ -12,17 +12,21 @@
 #include "OdDbDxfFile.h"
 
 #include "OdDbBlockTableRecord.h"
+#include "OdDbBlockThreads.h"
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
+#include "OdDbDrawingFormat.h"
 #include "OdDbDxfFiledFields.h"
 #include "OdDbEntity.h"
 #include "OdDbHostAppServices.h"
 #include "OdDbLayerTable.h"
+#include "OdDbObjectArena.h"
 #include "OdDbObjectImpl.h"
 #include "OdDbProxyObject.h"
 #include "OdDbRegAppTable.h"
 #include "OdDbSymbolTable.h"
 #include "OdLargeAlloc.h"
+#include "OdLargePrefault.h"
 #include "OdRxClass.h"
 #include "OdRxDictionary.h"
 #include "entities/OdDb2dPolyline.h"
@@ -33,10 +37,12 @@
 #include "entities/OdDbPolyFaceMesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,8 +62,49 @@ struct Tag
   std::string_view value;
 };
 
-// The records of a whole file: room that fills with few page faults.
-using Tags = OdLargeArray<Tag>;
+// The records of a whole file: room that fills with few page faults, parts
+// of which are filled on several threads at once.
+class Tags
+{
+public:
+  Tags() = default;
+  Tags(const Tags&) = delete;
+  Tags& operator=(const Tags&) = delete;
+  ~Tags() { odrxFreeLarge(m_p, m_capacity * sizeof(Tag)); }
+
+  void reserve(size_t n)
+  {
+    if (n <= m_capacity)
+      return;
+    Tag* p = static_cast<Tag*>(odrxAllocLarge(n * sizeof(Tag)));
+    if (m_size)
+      std::memcpy(static_cast<void*>(p), m_p, m_size * sizeof(Tag));
+    odrxFreeLarge(m_p, m_capacity * sizeof(Tag));
+    m_p = p;
+    m_capacity = n;
+  }
+  void push_back(const Tag& t)
+  {
+    if (m_size == m_capacity)
+      reserve(std::max<size_t>(1024, 2 * m_capacity));
+    new (m_p + m_size++) Tag(t);
+  }
+  // The tags the caller wrote into the room reserved.
+  void setSize(size_t n) { m_size = std::min(n, m_capacity); }
+  Tag* room() { return m_p; }
+  const Tag* data() const { return m_p; }
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  const Tag& back() const { return m_p[m_size - 1]; }
+
+  // The tags of group code 0 (those that begin records), in file order.
+  std::vector<OdUInt32> records;
+
+private:
+  Tag* m_p = nullptr;
+  size_t m_size = 0;
+  size_t m_capacity = 0;
+};
 
 [[noreturn]] void refuse(const OdString& file, bool binary, OdUInt32 where, const OdString& what)
 {
@@ -69,7 +116,8 @@ using Tags = OdLargeArray<Tag>;
 class Tagger
 {
 public:
-  Tagger(const OdUInt8* p, size_t n, const OdString& file) : m_p(reinterpret_cast<const char*>(p)), m_n(n), m_file(file)
+  Tagger(const OdUInt8* p, size_t n, const OdString& file, size_t partBytes)
+    : m_p(reinterpret_cast<const char*>(p)), m_n(n), m_file(file), m_partBytes(std::max<size_t>(partBytes, 1))
   {
   }
 
@@ -86,10 +134,14 @@ private:
   void ascii(Tags& tags)
   {
     size_t at = 0;
-    OdUInt32 line = 0;
     // A UTF-8 byte order mark.
     if (m_n >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
       at = 3;
+    if (m_n - at >= 2 * m_partBytes && inParts(at, tags))
+      return;
+    tags.setSize(0);
+    tags.records.clear();
+    OdUInt32 line = 0;
     // Two lines a group: counted first, the records are never moved.
     const size_t lines = static_cast<size_t>(std::count(m_p + at, m_p + m_n, '\n'));
     tags.reserve(lines / 2 + 1);
@@ -108,11 +160,161 @@ private:
         refuse(m_file, false, codeLine, L"the file ends after a group code");
       ++line;
       std::string_view value = nextLine(at);
+      if (code == 0)
+        tags.records.push_back(static_cast<OdUInt32>(tags.size()));
       tags.push_back(Tag{code, codeLine, value});
       if (code == 0 && trim(value) == "EOF")
         break;
     }
   }
+  // A large text is split on several threads, in parts that begin at a
+  // record: a line "0" followed by one that is no group code (were the "0" a
+  // value, the line after it would have to be a code). Each part reads its
+  // groups into its own room; that every part ends where the next begins
+  // with a whole group proves the parts were cut at groups. A part that finds
+  // fault, or parts that do not meet, leave the whole text to one thread,
+  // which refuses the file just as it would have without the parts.
+  struct Part
+  {
+    size_t begin = 0, end = 0;
+    size_t first = 0;  // its first tag
+    size_t room = 0;   // the tags it may hold (half its lines, rounded up)
+    size_t count = 0;
+    bool sound = false;
+    bool ended = false;  // it holds the file's EOF
+    std::vector<OdUInt32> records;  // its tags of group code 0
+  };
+  bool inParts(size_t from, Tags& tags)
+  {
+    const unsigned threads = OdDbDrawingFormat::workThreads();
+    const size_t bytes = m_n - from;
+    const size_t wanted = std::max<size_t>(2, std::min<size_t>(bytes / m_partBytes, 8 * threads));
+    std::vector<Part> parts(1);
+    parts[0].begin = from;
+    for (size_t k = 1; k < wanted; ++k)
+    {
+      const size_t start = recordAfter(from + bytes / wanted * k, from + bytes / wanted * (k + 1));
+      if (start < m_n && start > parts.back().begin)
+      {
+        parts.back().end = start;
+        parts.emplace_back().begin = start;
+      }
+    }
+    parts.back().end = m_n;
+    if (parts.size() < 2)
+      return false;
+    // Half the lines of each part: its groups when it is cut right.
+    const OdUInt32 count = static_cast<OdUInt32>(parts.size());
+    OdDbDrawingFormat::forBlocks(count, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
+      for (OdUInt32 k = begin; k < end; ++k)
+      {
+        Part& part = parts[k];
+        size_t lines = static_cast<size_t>(std::count(m_p + part.begin, m_p + part.end, '\n'));
+        if (k + 1 == count && m_p[m_n - 1] != '\n')
+          ++lines;
+        part.room = (lines + 1) / 2;
+        part.sound = k + 1 == count || lines % 2 == 0;
+      }
+    });
+    size_t total = 0;
+    for (Part& part : parts)
+    {
+      if (!part.sound)
+        return false;
+      part.first = total;
+      total += part.room;
+    }
+    try
+    {
+      tags.reserve(total);
+    }
+    catch (const std::bad_alloc&)
+    {
+      return false;
+    }
+    Tag* room = tags.room();
+    OdDbDrawingFormat::forBlocks(count, 1, threads, [&](OdUInt32 begin, OdUInt32 end) {
+      for (OdUInt32 k = begin; k < end; ++k)
+        readPart(parts[k], room + parts[k].first);
+    });
+    tags.records.clear();
+    for (const Part& part : parts)
+    {
+      if (!part.sound)
+        return false;
+      tags.setSize(part.first + part.count);
+      tags.records.insert(tags.records.end(), part.records.begin(), part.records.end());
+      if (part.ended)
+        return true;
+    }
+    return true;
+  }
+  // The start of the first record at a line that begins in [at, limit); m_n when there is none.
+  size_t recordAfter(size_t at, size_t limit) const
+  {
+    if (m_p[at - 1] != '\n')
+    {
+      const void* nl = std::memchr(m_p + at, '\n', m_n - at);
+      if (!nl)
+        return m_n;
+      at = static_cast<size_t>(static_cast<const char*>(nl) - m_p) + 1;
+    }
+    while (at < limit && at < m_n)
+    {
+      size_t next = at;
+      const std::string_view line = nextLine(next);
+      if (trim(line) == "0" && next < m_n)
+      {
+        size_t after = next;
+        const std::string_view name = trim(nextLine(after));
+        int code = 0;
+        const auto r = std::from_chars(name.data(), name.data() + name.size(), code);
+        if (name.empty() || r.ec != std::errc() || r.ptr != name.data() + name.size())
+          return at;
+      }
+      at = next;
+    }
+    return m_n;
+  }
+  // The groups of one part, as the whole text's reading finds them there;
+  // not sound at any fault (the whole text is read again to name it).
+  void readPart(Part& part, Tag* out) const
+  {
+    // Counted here, not in the part: the parts of all threads lie side by side.
+    size_t at = part.begin, count = 0;
+    const size_t end = part.end, room = part.room;
+    OdUInt32 line = static_cast<OdUInt32>(2 * part.first);
+    bool ended = false;
+    std::vector<OdUInt32> records;
+    part.sound = false;
+    while (at < end)
+    {
+      const OdUInt32 codeLine = ++line;
+      const std::string_view codeText = trim(nextLine(at));
+      if (at >= m_n && codeText.empty())
+        break;
+      int code = 0;
+      const auto r = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
+      if (codeText.empty() || r.ec != std::errc() || r.ptr != codeText.data() + codeText.size() || at >= end ||
+          count == room)
+        return;
+      ++line;
+      const std::string_view value = nextLine(at);
+      if (code == 0)
+        records.push_back(static_cast<OdUInt32>(part.first + count));
+      new (out + count++) Tag{code, codeLine, value};
+      if (code == 0 && trim(value) == "EOF")
+      {
+        ended = true;
+        break;
+      }
+    }
+    part.count = count;
+    part.ended = ended;
+    part.records.swap(records);
+    part.sound = true;
+  }
+
   std::string_view nextLine(size_t& at) const
   {
     const char* begin = m_p + at;
@@ -234,6 +436,8 @@ private:
         break;
       }
       }
+      if (code == 0)
+        tags.records.push_back(static_cast<OdUInt32>(tags.size()));
       tags.push_back(Tag{code, where, std::string_view(text)});
       if (code == 0 && text == "EOF")
         break;
@@ -253,6 +457,7 @@ private:
   const char* m_p;
   size_t m_n;
   OdString m_file;
+  size_t m_partBytes;
   bool m_binary = false;
 
 public:
@@ -298,19 +503,67 @@ OdUInt64 parseHex(std::string_view s)
   return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;
 }
 
+// The ids of the file's handles: by the handle in an array while handles
+// are dense (they mostly are), in a hash table beyond.
+class HandleIds
+{
+public:
+  // Handles below limit may take the array, which has room for those below expected.
+  void setDenseLimit(OdUInt64 limit, OdUInt64 expected)
+  {
+    m_limit = limit;
+    m_dense.resize(static_cast<size_t>(std::min(limit, expected)));
+  }
+  OdDbObjectId find(OdUInt64 handle) const
+  {
+    if (handle < m_dense.size())
+      return OdDbObjectId(m_dense[handle]);
+    if (handle < m_limit)
+      return OdDbObjectId();
+    auto it = m_sparse.find(handle);
+    return it == m_sparse.end() ? OdDbObjectId() : it->second;
+  }
+  // False when the handle has an id already.
+  bool insert(OdUInt64 handle, const OdDbObjectId& id)
+  {
+    if (handle >= m_limit)
+      return m_sparse.emplace(handle, id).second;
+    if (handle >= m_dense.size())
+      m_dense.resize(std::min<OdUInt64>(m_limit, std::max<OdUInt64>(handle + 1, 2 * m_dense.size())));
+    if (m_dense[handle])
+      return false;
+    m_dense[handle] = id.stub();
+    return true;
+  }
+
+private:
+  OdUInt64 m_limit = 0;
+  std::vector<OdDbStub*> m_dense;
+  std::unordered_map<OdUInt64, OdDbObjectId> m_sparse;
+};
+
 class DxfReader
 {
 public:
-  DxfReader(OdDbDatabase* pDb, const OdString& fileName, bool binary)
+  DxfReader(OdDbDatabase* pDb, const OdString& fileName, bool binary, size_t entityRun)
     : m_pDb(pDb), m_pImpl(pDb->impl()), m_file(fileName.isEmpty() ? OdString(L"DXF file") : fileName),
-      m_binary(binary)
+      m_binary(binary), m_entityRun(std::max<size_t>(entityRun, 1))
   {
   }
 
   void sections(const Tags& tags)
   {
-    const Tag* p = tags.data();
+    const Tag* first = tags.data();
+    const Tag* p = first;
     const Tag* end = p + tags.size();
+    // The first tag of a record at or after a tag: the records' tags are
+    // listed, the items between them are not walked one by one.
+    size_t next = 0;
+    auto recordAt = [&](const Tag* from) {
+      while (next < tags.records.size() && first + tags.records[next] < from)
+        ++next;
+      return next < tags.records.size() ? first + tags.records[next] : end;
+    };
     bool ended = false;
     while (p < end)
     {
@@ -330,17 +583,21 @@ public:
         fail(p->line, L"a section is expected here");
       Section s;
       s.name = std::string(trimmed(p[1].value));
+      // Room for the records the rest of the file may hold.
+      s.records.reserve(tags.records.size() - std::min(tags.records.size(), next));
       p += 2;
       const Tag* recordStart = nullptr;
       bool closed = false;
-      for (; p < end; ++p)
+      while (p < end)
       {
-        if (p->code != 0)
+        const Tag* record = recordAt(p);
+        if (record != p)
         {
           if (!recordStart && s.name != "HEADER")
             fail(p->line, L"an item outside a record");
           if (!recordStart)
             recordStart = p;  // the header's items form one record
+          p = record;
           continue;
         }
         if (recordStart)
@@ -351,7 +608,7 @@ public:
           ++p;
           break;
         }
-        recordStart = p;
+        recordStart = p++;
       }
       if (!closed)
         fail(p < end ? p->line : (end - 1)->line, L"the section " + OdString(s.name.c_str()) + L" does not end");
@@ -375,6 +632,15 @@ public:
     for (const Section& s : m_sections)
       records += s.records.size();
     m_pending.reserve(records);
+    // Its pages are cleared on a helper thread while the records are made.
+    OdLargePrefault prefault;
+    prefault.add(m_pending.data(), records * sizeof(Pending));
+    prefault.start();
+    // Room for a stub and an id of each record, by handle while handles are
+    // dense: files number their records mostly in a row.
+    const OdUInt64 handles = m_pImpl->m_handseed + records;
+    m_ids.setDenseLimit(2 * static_cast<OdUInt64>(records) + 4096, handles);
+    m_pImpl->reserveStubs(static_cast<OdUInt32>(std::min<size_t>(records, 0xFFFFFFFFu - m_pImpl->numStubs())), handles);
     // Every object made first, then each reads its items.
     for (const Section& s : m_sections)
       if (s.name == "TABLES")
@@ -388,12 +654,20 @@ public:
     for (const Section& s : m_sections)
       if (s.name == "OBJECTS")
         makeObjects(s);
+    prefault.end();
     // Tables, then the objects (the named dictionary tells the filing
     // version that entities read by), then the entities.
     for (int phase = 0; phase <= 3; ++phase)
+    {
+      if (phase == 2)
+      {
+        readEntities();
+        continue;
+      }
       for (Pending& p : m_pending)
         if (p.phase == phase)
           readItems(p);
+    }
   }
 
 private:
@@ -477,12 +751,17 @@ private:
     }
     return out;
   }
-  double real(const Tag& t) const
+  // A number without a locale or an allocation; false when the value is none.
+  static bool realOf(const Tag& t, double& v)
   {
     std::string_view s = trimmed(t.value);
-    double v = 0.0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+  }
+  double real(const Tag& t) const
+  {
+    double v = 0.0;
+    if (!realOf(t, v))
       fail(t.line, OdString().format(L"group %d holds no number", t.code));
     return v;
   }
@@ -506,14 +785,13 @@ private:
   {
     if (!handle)
       return OdDbObjectId();
-    auto it = m_ids.find(handle);
-    return it == m_ids.end() ? OdDbObjectId() : it->second;
+    return m_ids.find(handle);
   }
   void map(OdUInt64 handle, const OdDbObjectId& id, OdUInt32 line)
   {
     if (!handle)
       return;
-    if (!m_ids.emplace(handle, id).second)
+    if (!m_ids.insert(handle, id))
       fail(line, OdString().format(L"the handle %llX is used twice", (unsigned long long)handle));
   }
   OdUInt64 handleOf(const Record& r) const
@@ -805,25 +1083,53 @@ private:
 
   void makeEntities(const Section& s, const OdDbObjectId& block) { entities(s.records, 0, s.records.size(), block); }
 
+  // What making an entity reads of its record: its handle, the handle of
+  // its owner, its paper space flag. Throws nothing.
+  struct EntityKeys
+  {
+    OdUInt64 handle = 0, owner = 0;
+    const Tag* paper = nullptr;
+  };
+  EntityKeys keysOf(const Record& r) const
+  {
+    EntityKeys k;
+    const Tag* ownerTag = r.find(330);
+    k.owner = ownerTag ? parseHex(ownerTag->value) : 0;
+    k.paper = r.find(67, true);
+    k.handle = handleOf(r);
+    return k;
+  }
+
   void entities(const OdLargeArray<Record>& records, size_t from, size_t to, const OdDbObjectId& block)
   {
+    // Many entities have their keys found on all threads first: the walk
+    // over their items is mostly reading memory.
+    std::vector<EntityKeys> keys;
+    if (to - from >= m_entityRun)
+    {
+      keys.resize(to - from);
+      OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(to - from), 16384, OdDbDrawingFormat::workThreads(),
+                                   [&](OdUInt32 begin, OdUInt32 end) {
+                                     for (OdUInt32 k = begin; k < end; ++k)
+                                       keys[k] = keysOf(records[from + k]);
+                                   });
+    }
     for (size_t i = from; i < to; ++i)
     {
       const Record& r = records[i];
+      const EntityKeys k = keys.empty() ? keysOf(r) : keys[i - from];
       OdDbObjectId owner = block;
       if (owner.isNull())
       {
-        const Tag* ownerTag = r.find(330);
-        const OdDbObjectId named = ownerTag ? idOf(parseHex(ownerTag->value)) : OdDbObjectId();
-        const Tag* paper = r.find(67, true);
+        const OdDbObjectId named = k.owner ? idOf(k.owner) : OdDbObjectId();
         // Entities mostly name the block of the one before.
         if (!named.isNull() && (named == m_lastBlock || OdDbBlockTableRecord::cast(named.openObject()).get()))
           owner = m_lastBlock = named;
         else
-          owner = paper && integer(*paper) == 1 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
+          owner = k.paper && integer(*k.paper) == 1 ? m_pDb->getPaperSpaceId() : m_pDb->getModelSpaceId();
       }
       // The entity is made when it is read; its id is kept for it now.
-      const OdUInt64 handle = handleOf(r);
+      const OdUInt64 handle = k.handle;
       const OdDbObjectId id = reserve(handle);
       map(handle, id, r.line());
       Pending p(r, id, 2);
@@ -937,7 +1243,7 @@ private:
       const bool merged = !id.isNull();
       if (merged)
       {
-        if (!m_ids.count(handle))
+        if (idOf(handle).isNull())
           map(handle, id, r.line());
         // Only the dictionaries merge their items; other objects the drawing has stay as they are.
         if (OdDbDictionary::cast(id.openObject()).get())
@@ -1393,13 +1699,22 @@ private:
     d.fromDxf = true;
   }
 
-  // The common line (a layer, perhaps a material and a thickness, and its
-  // points, nothing else) read directly, as its own reader would read it;
-  // false for any other, which is read the general way.
-  bool readPlainLine(const Record& r, OdDbObject* pObj)
+  // The fields of a common line (a layer, perhaps a material and a
+  // thickness, and its points, nothing else).
+  struct PlainLine
   {
-    if (pObj->isA() != OdDbLine::desc())
-      return false;
+    const Tag* layer = nullptr;
+    const Tag* material = nullptr;
+    bool hasThickness = false, hasNormal = false;
+    double thickness = 0.0;
+    OdGePoint3d start, end;
+    OdGeVector3d normal = OdGeVector3d::kZAxis;
+    const Tag* fault = nullptr;  // the first value that is no number
+  };
+  // Whether the record is a common line; its fields in f (with f.fault, a
+  // common line with a value that is no number). Throws nothing.
+  static bool plainLine(const Record& r, PlainLine& f)
+  {
     const Tag* t = r.begin + 1;
     auto take = [&](int code) {
       if (t >= r.end || t->code != code)
@@ -1409,42 +1724,65 @@ private:
     take(5);
     take(330);
     const Tag* entity = take(100);
-    const Tag* layer = take(8);
-    const Tag* material = take(347);
+    f.layer = take(8);
+    f.material = take(347);
     const Tag* line = take(100);
     const Tag* thickness = take(39);
     const int points = static_cast<int>(r.end - t);
-    if (!entity || !layer || !line || (points != 6 && points != 9) || trimmed(entity->value) != "AcDbEntity" ||
+    if (!entity || !f.layer || !line || (points != 6 && points != 9) || trimmed(entity->value) != "AcDbEntity" ||
         trimmed(line->value) != "AcDbLine")
       return false;
     static const int kCodes[] = {10, 20, 30, 11, 21, 31, 210, 220, 230};
     for (int k = 0; k < points; ++k)
       if (t[k].code != kCodes[k])
         return false;
-    const double height = thickness ? real(*thickness) : 0.0;
-    const OdGePoint3d start(real(t[0]), real(t[1]), real(t[2]));
-    const OdGePoint3d end(real(t[3]), real(t[4]), real(t[5]));
-    const OdGeVector3d normal = points == 9 ? OdGeVector3d(real(t[6]), real(t[7]), real(t[8])) : OdGeVector3d::kZAxis;
-    if (normal.isZeroLength())
-      return false;  // refused the general way
-    auto found = m_layerOfName.find(layer->value);
+    // The values in the order they are read, the first fault named.
+    double v[10];
+    const Tag* tags[10];
+    int n = 0;
+    if (thickness)
+      tags[n++] = thickness;
+    for (int k = 0; k < points; ++k)
+      tags[n++] = t + k;
+    for (int k = 0; k < n; ++k)
+      if (!realOf(*tags[k], v[k]))
+      {
+        f.fault = tags[k];
+        return true;
+      }
+    const double* p = v;
+    f.hasThickness = thickness != nullptr;
+    if (thickness)
+      f.thickness = *p++;
+    f.start.set(p[0], p[1], p[2]);
+    f.end.set(p[3], p[4], p[5]);
+    f.hasNormal = points == 9;
+    if (f.hasNormal)
+      f.normal.set(p[6], p[7], p[8]);
+    return true;
+  }
+  // The layer of that name, remembered by the name's text in the file.
+  OdDbObjectId layerNamed(const Tag& name)
+  {
+    auto found = m_layerOfName.find(name.value);
     if (found == m_layerOfName.end())
     {
       OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject();
-      found = m_layerOfName.emplace(layer->value, pLayers->findRecord(text(layer->value), false)).first;
+      found = m_layerOfName.emplace(name.value, pLayers->findRecord(text(name.value), false)).first;
     }
-    if (found->second.isNull())
-      return false;  // refused the general way
-    OdDbLine* pLine = static_cast<OdDbLine*>(pObj);
-    if (pLine->setLayer(found->second, false, true) != eOk ||
-        (material && pLine->setMaterial(idOf(parseHex(material->value))) != eOk))
+    return found->second;
+  }
+  // Sets a line from its fields; false where the line's own reader would refuse them.
+  bool setPlainLine(OdDbLine* pLine, const PlainLine& f, const OdDbObjectId& layer, const OdDbObjectId& material)
+  {
+    if (pLine->setLayer(layer, false, true) != eOk || (f.material && pLine->setMaterial(material) != eOk))
       return false;
-    if (thickness)
-      pLine->setThickness(height);
-    pLine->setStartPoint(start);
-    pLine->setEndPoint(end);
-    if (points == 9)
-      pLine->setNormal(normal);
+    if (f.hasThickness)
+      pLine->setThickness(f.thickness);
+    pLine->setStartPoint(f.start);
+    pLine->setEndPoint(f.end);
+    if (f.hasNormal)
+      pLine->setNormal(f.normal);
     return true;
   }
 
@@ -1472,6 +1810,136 @@ private:
     m_layerOfName[layer->value] = id;
   }
 
+  // The common line read directly, as its own reader would read it; false
+  // for any other, which is read the general way.
+  bool readPlainLine(const Record& r, OdDbObject* pObj)
+  {
+    if (pObj->isA() != OdDbLine::desc())
+      return false;
+    PlainLine f;
+    if (!plainLine(r, f))
+      return false;
+    if (f.fault)
+      real(*f.fault);
+    if (f.normal.isZeroLength())
+      return false;  // refused the general way
+    const OdDbObjectId layer = layerNamed(*f.layer);
+    if (layer.isNull())
+      return false;  // refused the general way
+    return setPlainLine(static_cast<OdDbLine*>(pObj), f, layer,
+                        f.material ? idOf(parseHex(f.material->value)) : OdDbObjectId());
+  }
+
+  // The entities in file order. A long run of lines is made on all threads:
+  // the common ones there (each made, set and attached to its id as it is
+  // alone), then in order each listed in its block, or read the general way.
+  void readEntities()
+  {
+    const size_t count = m_pending.size();
+    // The lines that may be made on all threads, found there.
+    std::vector<OdUInt8> candidate(count);
+    OdDbDrawingFormat::forBlocks(static_cast<OdUInt32>(count), 65536,
+                                 count >= m_entityRun ? OdDbDrawingFormat::workThreads() : 1,
+                                 [&](OdUInt32 begin, OdUInt32 end) {
+                                   for (OdUInt32 k = begin; k < end; ++k)
+                                     candidate[k] = isLineCandidate(m_pending[k]);
+                                 });
+    std::vector<OdUInt8> made;
+    std::vector<OdDbObjectId> listed;
+    for (size_t i = 0; i < count;)
+    {
+      if (m_pending[i].phase != 2)
+      {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < count && candidate[end])
+        ++end;
+      if (end == i)
+        ++end;
+      made.assign(end - i, 0);
+      if (end - i >= m_entityRun)
+        makeLines(i, end, made);
+      for (size_t k = 0; i < end;)
+      {
+        if (!made[k])
+        {
+          readItems(m_pending[i]);
+          ++i, ++k;
+          continue;
+        }
+        // The lines made in a row in one block are listed at once.
+        const OdDbObjectId owner = m_pending[i].owner;
+        listed.clear();
+        for (; i < end && made[k] && m_pending[i].owner == owner; ++i, ++k)
+          listed.push_back(m_pending[i].id);
+        OdDbBlockTableRecordPtr pBlock = owner.safeOpenObject(OdDb::kForWrite);
+        OdDbObjectOpener::listNewEntities(pBlock, listed.data(), listed.size());
+      }
+    }
+  }
+  bool isLineCandidate(const Pending& p) const
+  {
+    return p.phase == 2 && p.reserved && !p.owner.isNull() && p.followers.empty() && trimmed(p.record.name()) == "LINE";
+  }
+  // Makes the common lines of m_pending[begin, end) on all threads, each
+  // attached to its id, and marks them made; unless the file's lines are of
+  // another class.
+  void makeLines(size_t begin, size_t end, std::vector<OdUInt8>& made)
+  {
+    bool proxyEntity = false;
+    OdRxClass* pClass = classOfRecord(m_pending[begin].record, proxyEntity);
+    if (pClass != OdDbLine::desc())
+      return;
+    const unsigned threads = OdDbDrawingFormat::workThreads();
+    const OdUInt32 count = static_cast<OdUInt32>(end - begin);
+    // Each block takes slabs of the arena of its own (a slab's tail is left
+    // when it ends): long blocks, still several for each thread.
+    const OdUInt32 block = std::max<OdUInt32>(1, std::min<OdUInt32>(32768, count / (4 * threads)));
+    std::mutex layers;
+    std::atomic<bool> any{false};
+    OdDbDrawingFormat::forBlocks(count, block, threads, [&](OdUInt32 from, OdUInt32 to) {
+      OdDbObjectArena::Scope arenaScope(&m_pImpl->m_arena);
+      std::string_view lastName;
+      OdDbObjectId lastLayer;
+      bool madeAny = false;
+      for (OdUInt32 k = from; k < to; ++k)
+      {
+        const Pending& p = m_pending[begin + k];
+        PlainLine f;
+        if (!plainLine(p.record, f) || f.fault || f.normal.isZeroLength())
+          continue;
+        try
+        {
+          if (lastLayer.isNull() || f.layer->value != lastName)
+          {
+            const std::lock_guard<std::mutex> lock(layers);
+            lastLayer = layerNamed(*f.layer);
+            lastName = f.layer->value;
+          }
+          if (lastLayer.isNull())
+            continue;
+          OdDbObjectPtr pObj = OdDbObject::cast(pClass->create());
+          OdDbLine* pLine = static_cast<OdDbLine*>(pObj.get());
+          pLine->setDatabaseDefaults(m_pDb);
+          if (!setPlainLine(pLine, f, lastLayer, f.material ? idOf(parseHex(f.material->value)) : OdDbObjectId()))
+            continue;
+          m_pImpl->attach(p.id.stub(), pLine, p.owner.stub());
+          made[k] = 1;
+          madeAny = true;
+        }
+        catch (...)
+        {
+          // Read the general way, which names the fault.
+        }
+      }
+      if (madeAny)
+        any = true;
+    });
+    if (any)
+      m_pImpl->setModified();
+  }
   void readAttributes(OdDbBlockReference* pRef, const std::vector<Record>& attributes)
   {
     for (const Record& a : attributes)
@@ -1605,6 +2073,7 @@ private:
   OdDbDatabaseImpl* m_pImpl;
   OdString m_file;
   bool m_binary;
+  size_t m_entityRun;
   bool m_utf8 = false;
   std::string m_version = "AC1009";
   int m_insUnits = -1, m_measurement = -1;
@@ -1614,7 +2083,7 @@ private:
   std::vector<Section> m_sections;
   std::unordered_map<std::string, FileClass> m_classes;
   std::unordered_map<std::string, OdRxClass*> m_byDxfName;
-  std::unordered_map<OdUInt64, OdDbObjectId> m_ids;
+  HandleIds m_ids;
   OdLargeArray<Pending> m_pending;
   OdDbObjectId m_lastBlock;  // the last block an entity named as its owner
   std::vector<std::unique_ptr<std::string>> m_legacyMarkers;
@@ -1656,15 +2125,15 @@ bool looksLikeDxf(const OdUInt8* pData, size_t size)
   return size - at >= 7 && std::memcmp(pData + at, "SECTION", 7) == 0;
 }
 
-void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName)
+void readInto(OdDbDatabase* pDb, const OdUInt8* pData, size_t size, const OdString& fileName, const ReadParts& parts)
 {
-  Tagger tagger(pData, size, fileName.isEmpty() ? OdString(L"DXF file") : fileName);
+  Tagger tagger(pData, size, fileName.isEmpty() ? OdString(L"DXF file") : fileName, parts.textPart);
   Tags tags;
   tagger.run(tags);
   // The drawing is read into a database of its own, handed over when complete.
   OdDbDatabasePtr pNew = OdDbDatabase::createObject();
   pNew->setAppServices(pDb->appServices());
-  DxfReader reader(pNew, fileName, tagger.isBinary());
+  DxfReader reader(pNew, fileName, tagger.isBinary(), parts.entityRun);
   reader.sections(tags);
   pNew->initialize(OdDb::kMetric);
   pNew->disableUndoRecording(true);

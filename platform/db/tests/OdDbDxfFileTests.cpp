@@ -699,6 +699,11 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
     {"no group code", with(lineEnd, "1x"), nullptr},
     {"no number", with(lineEnd + 1, "forty"), nullptr},
     {"handle twice", twice, "is used twice"},
+    {"a line missing", [&] {
+       QList<QByteArray> copy = lines;
+       copy.removeAt(lineEnd);
+       return copy.join('\n');
+     }(), "line"},
     {"no EOF", sound.left(sound.lastIndexOf("  0\nEOF")), "without EOF"},
   };
   for (const auto& c : cases)
@@ -708,6 +713,7 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
     kvn::testing::writeFile(damaged.toQString(), c.bytes);
     OdDbDatabasePtr pDb = OdDbDatabase::createObject();
     pDb->setAppServices(&m_runtime->services());
+    OdString message;
     try
     {
       pDb->readFile(damaged);
@@ -716,13 +722,31 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
     catch (const OdError& e)
     {
       EXPECT_EQ(e.code(), eInvalidDrawing);
-      const std::string text = e.description().toUtf8();
+      message = e.description();
+      const std::string text = message.toUtf8();
       if (c.where)
         EXPECT_NE(text.find(c.where), std::string::npos) << text;
       else
         EXPECT_NE(text.find("line " + std::to_string(lineEnd)), std::string::npos) << text;
     }
     EXPECT_EQ(pDb->numObjects(), 0u);
+    // Read in small parts on several threads, the file is refused the same way.
+    for (size_t textPart : {size_t(16), size_t(300)})
+    {
+      OdDbDatabasePtr pParts = OdDbDatabase::createObject();
+      pParts->setAppServices(&m_runtime->services());
+      try
+      {
+        OdDbDxfFile::readInto(pParts, reinterpret_cast<const OdUInt8*>(c.bytes.constData()), size_t(c.bytes.size()),
+                              damaged, OdDbDxfFile::ReadParts{textPart, 1});
+        ADD_FAILURE() << "read in parts of " << textPart;
+      }
+      catch (const OdError& e)
+      {
+        EXPECT_EQ(e.description(), message) << textPart;
+      }
+      EXPECT_EQ(pParts->numObjects(), 0u);
+    }
   }
   // A binary file cut short names the offset.
   const QString binary = QDir(m_dir.path()).filePath("binary.dxf");
@@ -741,6 +765,51 @@ TEST_F(DxfFileTest, DamagedFilesAreRefusedWithTheirLineAndReadNothing)
     EXPECT_NE(e.description().toUtf8().find("offset"), std::string::npos) << e.description().toUtf8();
   }
   EXPECT_EQ(pDb->numObjects(), 0u);
+}
+
+// A file read in many small parts, its entities made in short runs on
+// several threads, gives the drawing one thread reads: written again, the
+// same DXF text. Plain lines (on layers, with thicknesses and normals) lie
+// among lines with more, in model space, in paper space and in a block.
+TEST_F(DxfFileTest, FileReadInPartsGivesTheSameDrawing)
+{
+  buildGarden();
+  const OdDbObjectId tree = OdDbSymbolTablePtr(m_pDb->getBlockTableId().safeOpenObject())->getAt(OD_T("TREE"));
+  const OdChar* layers[] = {nullptr, OD_T("WALLS"), OD_T("TREES")};
+  for (int i = 0; i < 300; ++i)
+  {
+    OdDbLinePtr pLine = OdDbLine::createObject();
+    pLine->setStartPoint(OdGePoint3d(i * 0.1, -i, 1e-7 * i));
+    pLine->setEndPoint(OdGePoint3d(i + 0.5, 3.25, -2));
+    add(pLine, layers[i % 3], i % 50 == 49 ? tree : i % 50 == 24 ? m_pDb->getPaperSpaceId() : OdDbObjectId());
+    if (i % 4 == 1)
+      pLine->setThickness(0.5 * i);
+    if (i % 5 == 2)
+      pLine->setNormal(OdGeVector3d(0, 1, 1).normal());
+    if (i % 7 == 3)
+      pLine->setColorIndex(static_cast<OdInt16>(1 + i % 200));
+  }
+  const QString path = dxfPath("parts.dxf");
+  m_pDb->writeFile(OdString::fromQString(path), OdDb::kDxf);
+  const QByteArray bytes = kvn::testing::readFile(path);
+  OdDbDatabasePtr pWhole = odDbReadDrawing(OdString::fromQString(path), &m_runtime->services());
+  std::string whole, parts;
+  OdDbDxfFile::write(pWhole, whole, OdDb::kDHL_CURRENT);
+  // The same text with a byte order mark and lines ending in CR LF, as other writers give it.
+  QByteArray crlf = "\xEF\xBB\xBF" + bytes;
+  crlf.replace("\n", "\r\n");
+  for (const QByteArray& text : {bytes, crlf})
+    for (size_t textPart : {size_t(16), size_t(100), size_t(1000)})
+    {
+      SCOPED_TRACE(textPart);
+      OdDbDatabasePtr pParts = OdDbDatabase::createObject();
+      pParts->setAppServices(&m_runtime->services());
+      OdDbDxfFile::readInto(pParts, reinterpret_cast<const OdUInt8*>(text.constData()), size_t(text.size()),
+                            OdString::fromQString(path), OdDbDxfFile::ReadParts{textPart, 1});
+      OdDbDxfFile::write(pParts, parts, OdDb::kDHL_CURRENT);
+      EXPECT_EQ(pParts->numObjects(), pWhole->numObjects());
+      EXPECT_TRUE(parts == whole);
+    }
 }
 
 // A DXF save that fails part way leaves the file it was to replace as it was.
