@@ -67,9 +67,12 @@ OdDbMaterialColor materialColor(const QVector4D& v)
   return result;
 }
 
-// The true colour's red, green and blue alone, whatever method and factor.
+// The true colour's red, green and blue alone, whatever factor; a colour the
+// material inherits (the object's own) as the grey of a material without one.
 QJsonObject colorChannel(const OdDbMaterialColor& color)
 {
+  if (color.method() == OdDbMaterialColor::kInherit)
+    return colorChannelValue(QColor(128, 128, 128, 255));
   const OdCmEntityColor& c = color.color();
   return colorChannelValue(QColor(c.red(), c.green(), c.blue(), 255));
 }

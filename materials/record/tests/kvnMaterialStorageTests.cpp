@@ -409,6 +409,21 @@ TEST_F(MaterialStorageTest, TheSpecialMaterialsAreNamedAndTheGlobalColoursInheri
   }
 }
 
+// A new drawing's ByLayer and ByBlock materials have no colour of their own:
+// their pictures show grey, not black.
+TEST_F(MaterialStorageTest, InheritedColoursReadAsTheGreyOfAMaterialWithoutOne)
+{
+  for (const OdDbObjectId& id : {m_db->byLayerMaterialId(), m_db->byBlockMaterialId()})
+  {
+    OdDbMaterialColor diffuse;
+    OdDbMaterialMap map;
+    open(id)->diffuse(diffuse, map);
+    ASSERT_EQ(diffuse.method(), OdDbMaterialColor::kInherit);
+    EXPECT_EQ(read(id).surfaceLayer(0).value(QLatin1String("diffuseColor")).toObject(),
+              colorChannelValue(QColor(128, 128, 128, 255)));
+  }
+}
+
 TEST_F(MaterialStorageTest, ARecordWithoutLayersKeepsTheStandardPropertiesAndSelfIlluminationStays)
 {
   const OdDbObjectId id = addMaterial("Empty");
