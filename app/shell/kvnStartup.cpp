@@ -10,6 +10,7 @@
 #include "OdqMainWindow.h"
 #include "OdqHostBoxes.h"
 #include "OdqServices.h"
+#include "kvnAfterStartup.h"
 #include "kvnApplication.h"
 #include "kvnModuleTable.h"
 #include "kvnDocumentViewEditing.h"
@@ -23,9 +24,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QEvent>
 #include <QIcon>
+#include <QMdiSubWindow>
 #include <QPixmapCache>
 #include <QPointer>
+#include <QTimer>
 
 #include <clocale>
 #include <exception>
@@ -72,6 +76,59 @@ int endStartup(kvnApplication* app, OdqMainWindow* window, int code)
   app->shutdownPlatform();
   return code;
 }
+
+// The start-up is over once its first drawing is shown: at the first paint
+// of a document window after the event loop runs (of any part of the main
+// window when no project opens). Work the modules left until then is queued
+// after that paint; a start-up whose project shows no drawing ends after
+// kFallbackMs.
+class StartupEndWatch : public QObject
+{
+public:
+  static const int kFallbackMs = 5000;
+
+  StartupEndWatch(QWidget* window, bool waitForDocument)
+    : m_window(window), m_waitForDocument(waitForDocument)
+  {
+    QCoreApplication::instance()->installEventFilter(this);
+    QMetaObject::invokeMethod(this, [this]() { m_running = true; }, Qt::QueuedConnection);
+    QTimer::singleShot(kFallbackMs, this, [this]() { finish(); });
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::Paint && m_running && watched->isWidgetType() && shows(static_cast<QWidget*>(watched)))
+      finish();
+    return false;
+  }
+
+private:
+  bool shows(QWidget* widget) const
+  {
+    if (!m_window || widget->window() != m_window)
+      return false;
+    if (!m_waitForDocument)
+      return true;
+    for (QWidget* w = widget; w; w = w->parentWidget())
+      if (qobject_cast<QMdiSubWindow*>(w))
+        return true;
+    return false;
+  }
+  void finish()
+  {
+    if (m_finished)
+      return;
+    m_finished = true;
+    QCoreApplication::instance()->removeEventFilter(this);
+    kvnAfterStartup::finishStartup();
+  }
+
+  QPointer<QWidget> m_window;
+  bool m_waitForDocument = false;
+  bool m_running = false;
+  bool m_finished = false;
+};
 
 } // namespace
 
@@ -285,6 +342,8 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   if (!app->isRemoteMode())
     kvnQueueCustomizationFiles(console, configFolder, language);
 
+  // What the modules leave until the first drawing is shown waits from here.
+  kvnAfterStartup::beginStartup();
   kvnModuleLoadOptions options;
   options.withProject = app->hasStartupProject();
   // The host services show "Module Load Error" for the program folder.
@@ -299,6 +358,7 @@ int kvnRunQuillonOrbis(int argc, char** argv)
   window->showNormal();
 
   showWindowWhenRunning(app, window);
+  StartupEndWatch startupEnd(window, app->hasStartupProject() && getProjectManager());
 
   // The viewer side of a host program, set up once the project is open; it
   // ends after the event loop.

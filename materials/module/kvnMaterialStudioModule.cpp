@@ -10,6 +10,7 @@
 #include "kvnMaterialsGalleryDialog.h"
 #include "kvnMaterialsGalleryWidget.h"
 #include "kvnOdAdvancedMaterialWrapper.h"
+#include "kvnAfterStartup.h"
 
 #include "IkvnApplication.h"
 #include "IkvnPhysicsRenderModule.h"
@@ -88,7 +89,6 @@ void kvnMaterialStudioModule::initApp()
   IkvnApplication* app = getApplication();
   if (app)
     app->registerService(registration(), this);
-  startPreviewServer();
   // Drawing materials in the property palette show the material page.
   if (OdPropServices* services = getPropServices())
     for (const OdChar* name : {OD_T("OdDbMaterial"), OD_T("AcDbMaterial")})
@@ -96,7 +96,22 @@ void kvnMaterialStudioModule::initApp()
   m_commandStack = odedRegCmds();
   for (OdEdCommand* command : commands())
     m_commandStack->addCommand(command);
-  createGalleryMaterialsEditor();
+  // The server's start and the gallery wait for the start-up's first drawing.
+  delete m_deferred.data();
+  const bool late = kvnAfterStartup::startupPending();
+  m_deferred = new kvnAfterStartup([this, late]() {
+    startPreviewServer();
+    createGalleryMaterialsEditor();
+    // Made after the start-up project opened: it shows the project's materials.
+    if (QWidget* widget = late ? gallery() : nullptr)
+      QMetaObject::invokeMethod(widget, "checkRefreshProjectFolder", Qt::QueuedConnection);
+  });
+}
+
+void kvnMaterialStudioModule::startDeferred()
+{
+  if (m_deferred)
+    m_deferred->runNow();
 }
 
 // The command stack is the one of initApp: the module may be unloaded while
@@ -112,6 +127,8 @@ void kvnMaterialStudioModule::uninitApp()
     g_previewServer->pending().clear();
     g_previewServer->onAppExit();
   }
+  // Not started yet: never started.
+  delete m_deferred.data();
   // The chooser's code goes with the module.
   delete m_chooser.data();
   OdEdCommandStackPtr stack = m_commandStack;
@@ -183,6 +200,7 @@ void kvnMaterialStudioModule::createGalleryMaterialsEditor()
 
 const Tavisto::GalleryMaterialItem* kvnMaterialStudioModule::getGallerySelectedMaterial()
 {
+  startDeferred();
   QWidget* widget = gallery();
   const Tavisto::GalleryMaterialItem* item = nullptr;
   if (widget)
@@ -193,6 +211,7 @@ const Tavisto::GalleryMaterialItem* kvnMaterialStudioModule::getGallerySelectedM
 
 void kvnMaterialStudioModule::selectMaterial(const QString& materialPath)
 {
+  startDeferred();
   if (QWidget* widget = gallery())
     QMetaObject::invokeMethod(widget, "selectMaterial", Qt::DirectConnection, Q_ARG(QString, materialPath));
 }
@@ -542,6 +561,8 @@ void kvnMaterialStudioModule::stopPreviewServer()
 
 kvnPreviewLink* kvnMaterialStudioModule::previewServer()
 {
+  if (g_module)
+    g_module->startDeferred();
   return g_previewServer;
 }
 
@@ -550,6 +571,7 @@ void kvnMaterialStudioModule::generateMaterialMaps(int width, int height, const 
                                                    int quality, int format, const char* outputFolder, bool flag1,
                                                    bool flag2)
 {
+  startDeferred();
   kvnMaterialPreviews::generateMaterialMaps(g_previewServer, width, height, name, materialFile,
                                             reinterpret_cast<MaterialMapsReadyCallback>(callback), value1, value2,
                                             value3, quality, format, outputFolder, flag1, flag2);
@@ -560,6 +582,7 @@ void kvnMaterialStudioModule::generateMaterialPreview(void* window, int width, i
                                                       double light, int policy, float uvScale, const char* output,
                                                       void* callback)
 {
+  startDeferred();
   kvnMaterialPreviews::generateMaterialPreview(g_previewServer, window, width, height, materialFile, name, quality,
                                                geometry, light, policy, uvScale, output,
                                                reinterpret_cast<ThumbnailReadyCallback>(callback));

@@ -30,6 +30,7 @@ namespace Tavisto
 class MaterialsGalleryDialog;
 }
 class kvnPreviewLink;
+class kvnAfterStartup;
 
 
 class kvnMaterialStudioModule : public QObject, public OdRxModule, public IkvnPhysicsMaterialsModule
@@ -126,7 +127,15 @@ public:
   // The link to the preview server; null without a main window and outside initApp .. uninitApp.
   static kvnPreviewLink* previewServer();
 
-  QDockWidget* galleryDockPanel() const { return m_galleryDock; }
+  // The dock, made first when the start-up has not made it yet.
+  QDockWidget* galleryDockPanel()
+  {
+    startDeferred();
+    return m_galleryDock;
+  }
+  // The preview server and the gallery, which the start-up leaves until its
+  // first drawing is shown: started now unless they are.
+  void startDeferred();
   // The project module, loaded by name on the first call and kept; null
   // when it does not load (the next call tries again).
   static IkvnProjectManager* projectManager();
@@ -173,6 +182,8 @@ private:
   mutable kvnMaterialNameCaches m_nameCaches;
   // The library's material files, for the lookups by name.
   mutable kvnMaterialLibraryIndex m_libraryIndex;
+  // The start of the preview server and the gallery, until it ran.
+  QPointer<kvnAfterStartup> m_deferred;
   // The asynchronous legacy imports, made on first use, answered at uninitApp.
   std::unique_ptr<kvnLegacyImportQueue> m_legacyImports;
 };

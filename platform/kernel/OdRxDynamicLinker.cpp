@@ -362,7 +362,9 @@ private:
   {
     notifyWillBeLoaded(key);
     dlerror();
-    void* hLibrary = dlopen(path.toUtf8().c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Functions are bound when first called: binding every function of a
+    // module and of the libraries it brings is most of the program's start.
+    void* hLibrary = dlopen(path.toUtf8().c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!hLibrary)
     {
       const char* text = dlerror();

@@ -554,6 +554,20 @@ TEST(QuillonOrbisProgram, textsTypedAtTheConsoleComeBackWithTheProject)
   EXPECT_EQ(texts.value("kvnDbTextRTF"), QStringLiteral("Keep the oak"));
 }
 
+// The materials gallery and its preview server wait for the first drawing,
+// yet a command typed at start finds the gallery; the server starts once.
+TEST(QuillonOrbisProgram, theMaterialsGalleryTypedAtStartIsThereAndItsServerStartsOnce)
+{
+  ProgramRun run;
+  run.setScript({"materials", "quit"});
+  const RunResult result = run.run(QStringLiteral(KVN_PROGRAM_PATH), {"/project:Default.kvnPrj"}, "offscreen");
+  ASSERT_TRUE(result.finished) << result.output.toStdString();
+  EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+  QSettings settings(run.settingsFile(), QSettings::IniFormat);
+  EXPECT_FALSE(settings.value("materials_editor/gallery/visible", true).toBool()) << result.output.toStdString();
+  EXPECT_EQ(result.output.count("startMatsServer result:"), 1) << result.output.toStdString();
+}
+
 // A project file that does not open is left exactly as it was.
 TEST(QuillonOrbisProgram, aProjectThatDoesNotOpenIsNeverWrittenOver)
 {

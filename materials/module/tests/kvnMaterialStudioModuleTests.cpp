@@ -2,6 +2,7 @@
 // topics, the commands of "xMaterials", the "Materials Library" dock and the
 // operations of the module itself.
 #include "kvnMaterialStudioModule.h"
+#include "kvnAfterStartup.h"
 #include "MaterialEditorPropertiesProvider.h"
 #include "OdPropServicesImpl.h"
 #include "kvnMaterialsGalleryWidget.h"
@@ -253,6 +254,52 @@ TEST_F(MaterialStudioModuleTest, TheDockExistsOnlyWithAMainWindowAndMaterialsTog
   m_loaded = nullptr;
   unloadModules();
   EXPECT_EQ(dock->parent(), &window) << "the main window keeps its dock";
+}
+
+// Loaded during the program's start-up, the gallery and the preview server
+// wait for its end; a command that needs the gallery first makes it then,
+// once.
+TEST_F(MaterialStudioModuleTest, TheGalleryWaitsForTheStartupUnlessACommandNeedsItFirst)
+{
+  QMainWindow window;
+  app()->window = &window;
+  const QStringList made = {QStringLiteral("watch materials_editor/gallery"),
+                            QStringLiteral("add materials_editor/gallery 8 500 250")};
+  for (const bool commandFirst : {false, true}) {
+    SCOPED_TRACE(commandFirst ? "a command first" : "the start-up's end first");
+    app()->dockCalls.clear();
+    kvnAfterStartup::beginStartup();
+    kvnMaterialStudioModule* module = load();
+    ASSERT_NE(module, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app()->dockCalls.isEmpty());
+    EXPECT_EQ(window.findChild<QDockWidget*>(QStringLiteral("MaterialsGallery")), nullptr);
+    if (commandFirst) {
+      EXPECT_TRUE(runCommand("materials").output.empty());
+      EXPECT_EQ(app()->dockCalls, made);
+      EXPECT_FALSE(app()->settings().value(QStringLiteral("materials_editor/gallery/visible")).toBool());
+      app()->settings().remove(QStringLiteral("materials_editor"));
+    }
+    kvnAfterStartup::finishStartup();
+    EXPECT_FALSE(kvnAfterStartup::startupPending());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app()->dockCalls, made);
+    ASSERT_NE(module->galleryDockPanel(), nullptr);
+    EXPECT_NE(module->previewServer(), nullptr);
+    EXPECT_EQ(app()->dockCalls, made);
+    m_loaded = nullptr;
+    unloadModules();
+    delete window.findChild<QDockWidget*>(QStringLiteral("MaterialsGallery"));
+  }
+  // Unloaded before the start-up ended: nothing is left to run.
+  app()->dockCalls.clear();
+  kvnAfterStartup::beginStartup();
+  ASSERT_NE(load(), nullptr);
+  m_loaded = nullptr;
+  unloadModules();
+  kvnAfterStartup::finishStartup();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(app()->dockCalls.isEmpty());
 }
 
 TEST_F(MaterialStudioModuleTest, RefreshesReachTheGalleryLaterAndOnlyOnce)
