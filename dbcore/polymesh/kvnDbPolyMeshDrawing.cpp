@@ -756,13 +756,19 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
 
   ShellFill shells(d, edgeVisibility, mergedVertices);
   shells.fill(d.main, doubleFaces, true);
-  if (hiddenLine)
+  // Without back faces the hidden-line shell would repeat the main one corner
+  // for corner (the merge of corners reads no attributes): it is not made.
+  if (hiddenLine && doubleFaces)
   {
     shells.fill(d.hiddenLine, false, false);
     setupShellForHLData();
   }
   else
+  {
     d.hiddenLine.clear();
+    if (hiddenLine)
+      d.hiddenLineMode = 3;
+  }
   updateGeometryExtents();
   d.visualizationBuilt = true;
   return d.startMarker - 1 + static_cast<OdInt64>(d.main.faceData.selectionMarkers.size());
