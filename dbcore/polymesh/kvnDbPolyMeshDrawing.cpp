@@ -472,8 +472,8 @@ private:
   // The sums are made while the front faces are drawn the first time and the
   // normals written when all are in. Per vertex the first surface seen gets
   // a slot of its own; further surfaces of the same vertex (rare: along hard
-  // edges) go to a map. The same slot holds the vertex's first drawn corner
-  // (below): one line of memory per vertex for both.
+  // edges) go to a table. The same slot holds the vertex's first two drawn
+  // corners (below), further ones a table: two lines of memory per vertex.
   struct alignas(64) Slot
   {
     OdUInt32 group = kNoSurface;
@@ -481,6 +481,10 @@ private:
     OdInt32 drawnIndex = -1;
     OdGeVector3d sum;
     OdGePoint3d drawnUvq;
+    // The vertex's second drawn corner (a vertex on a hard edge has two).
+    OdUInt32 secondGroup = kNoSurface;
+    OdInt32 secondIndex = -1;
+    OdGePoint3d secondUvq;
   };
   std::vector<Slot> vertexSlots;
   bool slotsDrawn = false;  // fresh slots need no clearing before the first pass
@@ -591,6 +595,7 @@ void ShellFill::fillPass(Lists& lists, bool back, bool sum)
     {
       slot.drawnGroup = kNoSurface;
       slot.drawnIndex = -1;
+      slot.secondIndex = -1;
     }
   slotsDrawn = true;
   for (Id fi = 0; fi < nf; ++fi)
@@ -659,7 +664,9 @@ void ShellFill::emitLoop(Lists& lists, DrawnFace& face, IdSpan loop, const Id* e
       first = &vertexSlots[v];
       if (first->drawnIndex >= 0 && first->drawnGroup == face.group && PointEqual()(first->drawnUvq, t))
         index = first->drawnIndex;
-      else if (first->drawnIndex >= 0)
+      else if (first->secondIndex >= 0 && first->secondGroup == face.group && PointEqual()(first->secondUvq, t))
+        index = first->secondIndex;
+      else if (first->secondIndex >= 0)
       {
         // A corner not drawn yet takes the next index at once.
         const auto found = drawn.emplace(CornerKey{v, face.group, t}, Id(lists.vertexList.size()));
@@ -681,11 +688,17 @@ void ShellFill::emitLoop(Lists& lists, DrawnFace& face, IdSpan loop, const Id* e
         lists.drawnUvqs.put(t);
         madeFrom.emplace_back(face.fi, v);
       }
-      if (first)
+      if (first && first->drawnIndex < 0)
       {
         first->drawnGroup = face.group;
         first->drawnUvq = t;
         first->drawnIndex = index;
+      }
+      else if (first)
+      {
+        first->secondGroup = face.group;
+        first->secondUvq = t;
+        first->secondIndex = index;
       }
     }
     lists.faceList.put(index);

@@ -2029,19 +2029,34 @@ TEST_F(PolyMeshTest, AFaceWhoseHoleMeetsItsOuterLoopDrawsTheSharedCornerOnce)
 
 TEST_F(PolyMeshTest, CornersMergeWithinEachSurfaceWhereSurfacesMeet)
 {
-  // A floor and a wall of two triangles each, folded along their shared edge:
-  // each square is drawn with its four corners, the fold's twice.
-  OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0),
-                          OdGePoint3d(1, 0, 1), OdGePoint3d(0, 0, 1)};
-  OdArray<OdInt32> faces{3, 0, 1, 2, 3, 0, 2, 3, 3, 0, 4, 1, 3, 0, 5, 4};
-  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  ASSERT_TRUE(mesh->buildV3(points, faces, 30.0));
-  mesh->computeSurfaces();
-  ASSERT_EQ(mesh->getSurfaces().size(), 2u);
-  for (bool backFaces : {false, true})
+  // Squares of two triangles each meeting at the origin: a floor and a wall
+  // folded along their shared edge, then a second wall making a box's corner.
+  // Each square is drawn with its four corners, the shared ones once per square.
+  const OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0),
+                                OdGePoint3d(0, 1, 0), OdGePoint3d(1, 0, 1), OdGePoint3d(0, 0, 1),
+                                OdGePoint3d(0, 1, 1)};
+  struct Case
   {
-    mesh->setupVisualization(1, backFaces, true, true);
-    EXPECT_EQ(mesh->getVisData().vertexList.size(), backFaces ? 16u : 8u);
+    OdArray<OdInt32> faces;
+    unsigned int squares;
+  };
+  const OdArray<OdInt32> fold{3, 0, 1, 2, 3, 0, 2, 3, 3, 0, 4, 1, 3, 0, 5, 4};
+  OdArray<OdInt32> corner = fold;
+  corner.append(OdArray<OdInt32>{3, 0, 3, 6, 3, 0, 6, 5});
+  for (const Case& c : {Case{fold, 2}, Case{corner, 3}})
+  {
+    OdGePoint3dArray used(points);
+    if (c.squares == 2)
+      used.removeLast();
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    ASSERT_TRUE(mesh->buildV3(used, c.faces, 30.0));
+    mesh->computeSurfaces();
+    ASSERT_EQ(mesh->getSurfaces().size(), c.squares);
+    for (bool backFaces : {false, true})
+    {
+      mesh->setupVisualization(1, backFaces, true, true);
+      EXPECT_EQ(mesh->getVisData().vertexList.size(), 4u * c.squares * (backFaces ? 2u : 1u)) << c.squares;
+    }
   }
 }
 
