@@ -1,7 +1,8 @@
 // General 3D and model package import at the sizes of site furniture and trees:
 // - a generated OBJ of 1,000,000 triangles in one mesh and in 1,000 meshes: the
 //   whole import into a drawing against `assimp info` of the same file (where
-//   installed) and the protected read alone; the phases of the import (the
+//   installed) and the library's own read in this process with the same flags,
+//   and the protected read alone; the phases of the import (the
 //   read, the mesh arrays of the conversion loop, the mesh building, the
 //   visualisation set-up) each timed on their own;
 // - a generated "Model.bin" of 1,000,000 corners: readModelRecords into a
@@ -168,6 +169,29 @@ void AssimpInfo(benchmark::State& state)
   const int at = out.indexOf("\nFaces:");
   const long long faces = at < 0 ? -1 : out.mid(at + 8, out.indexOf('\n', at + 1) - at - 8).trimmed().toLongLong();
   kvnBenchExpect(state, "faces by assimp info", faces, kObjTriangles);
+}
+
+// The library's own read in this process with the import's flags and settings.
+void AssimpRead(benchmark::State& state)
+{
+  const QString path = objFile(int(state.range(0)));
+  const OdAssimpReadRequest request = assimpReadRequest(path.toStdString(), importOptions());
+  long long triangles = 0;
+  for (auto _ : state)
+  {
+    Assimp::Importer importer;
+    odAssimpConfigure(importer, request);
+    const aiScene* scene = importer.ReadFile(request.path, request.flags);
+    if (!scene)
+    {
+      state.SkipWithError(importer.GetErrorString());
+      return;
+    }
+    state.PauseTiming();
+    triangles = sceneTriangles(scene);
+    state.ResumeTiming();
+  }
+  kvnBenchExpect(state, "triangles read by the library", triangles, kObjTriangles);
 }
 
 // The phases, on the scene of one read.
@@ -431,6 +455,7 @@ void FindPerName(benchmark::State& state)
 BENCHMARK(WholeImport)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(AssimpInfo)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ProtectedRead)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(AssimpRead)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ConversionLoop)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeshBuilding)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(VisualisationSetUp)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);

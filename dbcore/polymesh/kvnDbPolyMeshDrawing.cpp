@@ -361,33 +361,19 @@ static void computeSurfacesOf(kvnDbPolyMesh::Data& d, CompactTopology& topology,
 
 namespace {
 
-// The 64-bit combine of the builders' hash maps, written out so merged
-// results do not depend on a library version.
-inline void hashCombine(std::size_t& seed, std::size_t value)
-{
-  seed ^= value + 0x9e3779b9u + (seed << 6) + (seed >> 2);
-}
-
-struct PointHash
-{
-  std::size_t operator()(const OdGePoint3d& p) const
-  {
-    std::size_t seed = 0;
-    for (double c : {p.x, p.y, p.z})
-      hashCombine(seed, std::hash<double>()(c == 0.0 ? 0.0 : c));
-    return seed;
-  }
-};
-
 // Corners merge when they share vertex, surface and texture coordinate.
 struct CornerKey
 {
   Id vertex;
   OdUInt32 group;
   OdGePoint3d uvq;
-  bool operator==(const CornerKey& o) const
+};
+
+struct CornerKeyEqual
+{
+  bool operator()(const CornerKey& a, const CornerKey& b) const
   {
-    return vertex == o.vertex && group == o.group && PointEqual()(uvq, o.uvq);
+    return a.vertex == b.vertex && a.group == b.group && PointEqual()(a.uvq, b.uvq);
   }
 };
 
@@ -395,11 +381,7 @@ struct CornerKeyHash
 {
   std::size_t operator()(const CornerKey& k) const
   {
-    std::size_t seed = 0;
-    hashCombine(seed, k.vertex);
-    hashCombine(seed, k.group);
-    hashCombine(seed, PointHash()(k.uvq));
-    return seed;
+    return PointBitsHash()(k.uvq) ^ ((OdUInt64(k.group) << 32) | k.vertex);
   }
 };
 
@@ -418,6 +400,15 @@ public:
       nf(d.faces.size()), ne(d.edges.size()), vertices(d.vertices.getPtr()), faces(d.faces.getPtr()),
       faceSurface(d.faceToSurface.data()), vertexSlots(nv)
   {
+    // Faces alone in their surface (every face along hard edges) merge
+    // corners only among their own.
+    std::vector<OdUInt32> faceCount(nf, 0);
+    for (Id fi = 0; fi < nf; ++fi)
+      if (faceSurface[fi] < nf)
+        ++faceCount[faceSurface[fi]];
+    alone.resize(nf);
+    for (Id fi = 0; fi < nf; ++fi)
+      alone[fi] = faceSurface[fi] == kNoSurface || (faceSurface[fi] < nf && faceCount[faceSurface[fi]] == 1);
   }
 
   void fill(VisualizationData& out, bool withBackFaces, bool withAttributes);
@@ -434,6 +425,14 @@ private:
     OdDbStub** materials;
     bool withAttributes;
   };
+  // The corners a face alone in its surface has drawn, when it has few.
+  static const OdUInt32 kAloneCorners = 16;
+  struct OwnCorner
+  {
+    Id vertex;
+    OdInt32 index;
+    OdGePoint3d uvq;
+  };
   // One face of one pass, as its loops are drawn.
   struct DrawnFace
   {
@@ -444,6 +443,9 @@ private:
     const OdGePoint3d* uvqs;
     OdUInt32 uvqCount;
     OdUInt32 uvq;
+    bool ownCorners;  // alone in its surface with at most kAloneCorners corners
+    OdUInt32 ownCount;
+    OwnCorner own[kAloneCorners];
   };
 
   // A face in no surface is a group of its own.
@@ -463,14 +465,15 @@ private:
   const Vertex* vertices;
   const Face* faces;
   const OdUInt32* faceSurface;
+  std::vector<bool> alone;
 
   // A corner's drawing normal averages the faces of its surface around its
   // vertex (smooth and invisible edges); a face in no surface keeps its own.
   // The sums are made while the front faces are drawn the first time and the
   // normals written when all are in. Per vertex the first surface seen gets
   // a slot of its own; further surfaces of the same vertex (rare: along hard
-  // edges) go to a map. The same slot holds the vertex's first drawn corner
-  // (below): one line of memory per vertex for both.
+  // edges) go to a table. The same slot holds the vertex's first two drawn
+  // corners (below), further ones a table: two lines of memory per vertex.
   struct alignas(64) Slot
   {
     OdUInt32 group = kNoSurface;
@@ -478,14 +481,19 @@ private:
     OdInt32 drawnIndex = -1;
     OdGeVector3d sum;
     OdGePoint3d drawnUvq;
+    // The vertex's second drawn corner (a vertex on a hard edge has two).
+    OdUInt32 secondGroup = kNoSurface;
+    OdInt32 secondIndex = -1;
+    OdGePoint3d secondUvq;
   };
   std::vector<Slot> vertexSlots;
   bool slotsDrawn = false;  // fresh slots need no clearing before the first pass
-  std::unordered_map<OdUInt64, OdGeVector3d> moreSums;
+  FlatIdMap<OdUInt64, WordHash, std::equal_to<OdUInt64>> moreSumOf{0};
+  std::vector<OdGeVector3d> moreSums;
   bool summed = false;
 
   // Drawn corners: the first of each vertex in its slot, the others in a map.
-  std::unordered_map<CornerKey, OdInt32, CornerKeyHash> drawn;
+  FlatIdMap<CornerKey, CornerKeyHash, CornerKeyEqual> drawn{0};
   // The face and vertex each drawn vertex was made from, for its normal.
   std::vector<std::pair<Id, Id>> madeFrom;
 };
@@ -503,7 +511,12 @@ void ShellFill::addNormal(IdSpan loop, OdUInt32 group, const OdGeVector3d& n)
       slot.sum += n;
     }
     else
-      moreSums[key(*v, group)] += n;
+    {
+      const auto found = moreSumOf.emplace(key(*v, group), Id(moreSums.size()));
+      if (found.created)
+        moreSums.emplace_back();
+      moreSums[found.id] += n;
+    }
   }
 }
 
@@ -514,13 +527,15 @@ OdGeVector3d ShellFill::cornerNormal(Id f, Id v) const
     return faces[f].getNormal();
   const Slot& slot = vertexSlots[v];
   OdGeVector3d sum;
-  if (slot.group == group)
+  if (alone[f])
+    sum += faces[f].getNormal();
+  else if (slot.group == group)
     sum = slot.sum;
   else
   {
-    auto it = moreSums.find(key(v, group));
-    if (it != moreSums.end())
-      sum = it->second;
+    const Id found = moreSumOf.find(key(v, group));
+    if (found != moreSumOf.kMissing)
+      sum = moreSums[found];
   }
   // isZeroLength and normalize with the default tolerance, in line.
   const double length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
@@ -580,6 +595,7 @@ void ShellFill::fillPass(Lists& lists, bool back, bool sum)
     {
       slot.drawnGroup = kNoSurface;
       slot.drawnIndex = -1;
+      slot.secondIndex = -1;
     }
   slotsDrawn = true;
   for (Id fi = 0; fi < nf; ++fi)
@@ -592,7 +608,7 @@ void ShellFill::fillPass(Lists& lists, bool back, bool sum)
     }
     const Face& f = faces[fi];
     const IdArrays& holes = f.getInnerLoops();
-    if (sum && faceSurface[fi] != kNoSurface)
+    if (sum && !alone[fi])
     {
       addNormal(f.getOuterLoop(), faceSurface[fi], f.getNormal());
       for (const IdArray& hole : holes)
@@ -600,7 +616,10 @@ void ShellFill::fillPass(Lists& lists, bool back, bool sum)
     }
     const OdUInt32 group = back ? groupOf(fi) ^ 0x40000000u : groupOf(fi);
     const FaceUvqs& faceUvqs = f.getUvqs();
-    DrawnFace face{f, fi, back, group, faceUvqs.getPtr(), faceUvqs.size(), 0};
+    OdUInt32 corners = f.getOuterLoop().size();
+    for (const IdArray& hole : holes)
+      corners += hole.size();
+    DrawnFace face{f, fi, back, group, faceUvqs.getPtr(), faceUvqs.size(), 0, alone[fi] && corners <= kAloneCorners, 0, {}};
     emitLoop(lists, face, f.getOuterLoop(), f.getOuterLoopEdges().data(), f.getOuterLoopEdges().size(), false);
     const IdArrays& holeEdges = f.getInnerLoopsEdges();
     for (OdUInt32 h = 0; h < holes.size(); ++h)
@@ -632,16 +651,29 @@ void ShellFill::emitLoop(Lists& lists, DrawnFace& face, IdSpan loop, const Id* e
     const OdGePoint3d t = face.uvq + c < face.uvqCount ? face.uvqs[face.uvq + c] : OdGePoint3d();
     OdInt32 index = -1;
     Slot* first = nullptr;
-    if (mergedVertices)
+    if (mergedVertices && face.ownCorners)
+    {
+      for (OdUInt32 i = 0; i < face.ownCount && index < 0; ++i)
+        if (face.own[i].vertex == v && PointEqual()(face.own[i].uvq, t))
+          index = face.own[i].index;
+      if (index < 0)
+        face.own[face.ownCount++] = OwnCorner{v, static_cast<OdInt32>(lists.vertexList.size()), t};
+    }
+    else if (mergedVertices)
     {
       first = &vertexSlots[v];
       if (first->drawnIndex >= 0 && first->drawnGroup == face.group && PointEqual()(first->drawnUvq, t))
         index = first->drawnIndex;
-      else if (first->drawnIndex >= 0)
+      else if (first->secondIndex >= 0 && first->secondGroup == face.group && PointEqual()(first->secondUvq, t))
+        index = first->secondIndex;
+      else if (first->secondIndex >= 0)
       {
-        auto it = drawn.find(CornerKey{v, face.group, t});
-        if (it != drawn.end())
-          index = it->second;
+        // A corner not drawn yet takes the next index at once.
+        const auto found = drawn.emplace(CornerKey{v, face.group, t}, Id(lists.vertexList.size()));
+        if (!found.created)
+          index = static_cast<OdInt32>(found.id);
+        else
+          first = nullptr;
       }
     }
     if (index < 0)
@@ -663,7 +695,11 @@ void ShellFill::emitLoop(Lists& lists, DrawnFace& face, IdSpan loop, const Id* e
         first->drawnIndex = index;
       }
       else if (first)
-        drawn.emplace(CornerKey{v, face.group, t}, index);
+      {
+        first->secondGroup = face.group;
+        first->secondUvq = t;
+        first->secondIndex = index;
+      }
     }
     lists.faceList.put(index);
     // Edge k of the drawn loop joins its corners k and k+1.
@@ -733,13 +769,19 @@ OdInt64 kvnDbPolyMesh::setupVisualization(OdInt64 startMarker, bool doubleFaces,
 
   ShellFill shells(d, edgeVisibility, mergedVertices);
   shells.fill(d.main, doubleFaces, true);
-  if (hiddenLine)
+  // Without back faces the hidden-line shell would repeat the main one corner
+  // for corner (the merge of corners reads no attributes): it is not made.
+  if (hiddenLine && doubleFaces)
   {
     shells.fill(d.hiddenLine, false, false);
     setupShellForHLData();
   }
   else
+  {
     d.hiddenLine.clear();
+    if (hiddenLine)
+      d.hiddenLineMode = 3;
+  }
   updateGeometryExtents();
   d.visualizationBuilt = true;
   return d.startMarker - 1 + static_cast<OdInt64>(d.main.faceData.selectionMarkers.size());

@@ -1987,6 +1987,79 @@ TEST_F(PolyMeshTest, SurfacesJoinEveryFaceOfAnEdgeAndShellDataRefusesIdsPastTheL
     }
 }
 
+TEST_F(PolyMeshTest, AFaceWhoseHoleMeetsItsOuterLoopDrawsTheSharedCornerOnce)
+{
+  // A square whose triangular hole touches its first corner, alone in its
+  // surface; then the same with a polygon of 20 corners for an outer loop.
+  struct Case
+  {
+    const char* name;
+    int outerCorners;
+  };
+  for (const Case& c : {Case{"square", 4}, Case{"twenty corners", 20}})
+  {
+    OdGePoint3dArray points;
+    OdArray<OdInt32> faces;
+    faces.append(c.outerCorners);
+    for (int i = 0; i < c.outerCorners; ++i)
+    {
+      const double a = 2.0 * M_PI * i / c.outerCorners + M_PI / 4.0;
+      points.append(OdGePoint3d(4.0 * std::cos(a), 4.0 * std::sin(a), 0.0));
+      faces.append(i);
+    }
+    points.append(OdGePoint3d(0.0, 1.0, 0.0));
+    points.append(OdGePoint3d(1.0, 0.0, 0.0));
+    const OdInt32 n = c.outerCorners;
+    for (OdInt32 v : {-3, 0, n, n + 1})
+      faces.append(v);
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    ASSERT_TRUE(mesh->buildV3(points, faces, 30.0)) << c.name;
+    for (bool backFaces : {false, true})
+    {
+      mesh->setupVisualization(1, backFaces, true, true);
+      const VisualizationData& v = mesh->getVisData();
+      // Every point drawn once per side: the hole's first corner is the outer one.
+      EXPECT_EQ(v.vertexList.size(), unsigned(n + 2) * (backFaces ? 2u : 1u)) << c.name;
+      EXPECT_EQ(v.faceList.size(), unsigned(n + 1 + 4) * (backFaces ? 2u : 1u)) << c.name;
+      ASSERT_GE(v.faceList.size(), unsigned(n + 3)) << c.name;
+      EXPECT_EQ(v.faceList[1], v.faceList[size_t(n) + 2]) << c.name;
+    }
+  }
+}
+
+TEST_F(PolyMeshTest, CornersMergeWithinEachSurfaceWhereSurfacesMeet)
+{
+  // Squares of two triangles each meeting at the origin: a floor and a wall
+  // folded along their shared edge, then a second wall making a box's corner.
+  // Each square is drawn with its four corners, the shared ones once per square.
+  const OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0),
+                                OdGePoint3d(0, 1, 0), OdGePoint3d(1, 0, 1), OdGePoint3d(0, 0, 1),
+                                OdGePoint3d(0, 1, 1)};
+  struct Case
+  {
+    OdArray<OdInt32> faces;
+    unsigned int squares;
+  };
+  const OdArray<OdInt32> fold{3, 0, 1, 2, 3, 0, 2, 3, 3, 0, 4, 1, 3, 0, 5, 4};
+  OdArray<OdInt32> corner = fold;
+  corner.append(OdArray<OdInt32>{3, 0, 3, 6, 3, 0, 6, 5});
+  for (const Case& c : {Case{fold, 2}, Case{corner, 3}})
+  {
+    OdGePoint3dArray used(points);
+    if (c.squares == 2)
+      used.removeLast();
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    ASSERT_TRUE(mesh->buildV3(used, c.faces, 30.0));
+    mesh->computeSurfaces();
+    ASSERT_EQ(mesh->getSurfaces().size(), c.squares);
+    for (bool backFaces : {false, true})
+    {
+      mesh->setupVisualization(1, backFaces, true, true);
+      EXPECT_EQ(mesh->getVisData().vertexList.size(), 4u * c.squares * (backFaces ? 2u : 1u)) << c.squares;
+    }
+  }
+}
+
 // The filed bytes of a mesh with quads, triangles, a hexagon, a face with a
 // hole, per-face materials and texture coordinates, and a vertex on many
 // edges: read back and written again they are the same bytes, and they are

@@ -60,6 +60,17 @@ kvnAssimpMeshArrays projectedByFaces(const aiMesh& mesh, kvnAssimpMeshArrays a)
   a.positions.clear();
   a.normals.clear();
   a.textureCoordinates.clear();
+  size_t corners = 0, faces = 0;
+  for (unsigned int f = 0; f < mesh.mNumFaces; ++f)
+    if (mesh.mFaces[f].mNumIndices > 2)
+    {
+      corners += mesh.mFaces[f].mNumIndices;
+      ++faces;
+    }
+  a.positions.reserve(corners);
+  a.normals.reserve(corners);
+  a.textureCoordinates.reserve(corners);
+  a.faceList.reserve(corners + faces);
   for (unsigned int f = 0; f < mesh.mNumFaces; ++f)
   {
     const aiFace& face = mesh.mFaces[f];
