@@ -163,8 +163,10 @@ bool clearDimensionOverrides(OdDbDimension* pDim)
 {
   if (!pDim || !pDim->isWriteEnabled())
     return false;
-  // Without either kind of data there is nothing to rewrite.
-  if (!pDim->xData(OD_T("ACAD")).isNull() || !pDim->xData(OD_T("ACAD_DSTYLE_DIMTALN")).isNull())
+  // Without either kind of data there is nothing to rewrite (the names are
+  // made once: a dimension of a selection is cleared at a time).
+  static const OdString kOverrides(OD_T("ACAD")), kTextAlign(OD_T("ACAD_DSTYLE_DIMTALN"));
+  if (!pDim->xData(kOverrides).isNull() || !pDim->xData(kTextAlign).isNull())
     pDim->removeAllOverrides();
   return true;
 }

@@ -40,17 +40,24 @@ class LayerLocks
 public:
   bool locked(const OdDbObjectId& layerId)
   {
+    // Members mostly come layer by layer.
+    if (m_pLast && m_lastId == layerId)
+      return *m_pLast;
     auto found = m_locked.find(layerId);
     if (found == m_locked.end())
     {
       OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject());
       found = m_locked.emplace(layerId, !layer.isNull() && layer->isLocked()).first;
     }
+    m_lastId = layerId;
+    m_pLast = &found->second;
     return found->second;
   }
 
 private:
-  std::unordered_map<OdDbObjectId, bool> m_locked;
+  std::unordered_map<OdDbObjectId, bool> m_locked;  // references to elements stay valid
+  OdDbObjectId m_lastId;
+  const bool* m_pLast = nullptr;
 };
 
 // One walk of the selection: members that are erased, do not open, lie on a
@@ -68,8 +75,11 @@ std::vector<BlockGroup> groupByBlock(const OdDbSelectionSet* set)
   {
     if (id.isNull() || !id.isValid() || id.isErased())
       continue;
-    OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForRead));
-    if (entity.isNull() || locks.locked(entity->layerId()))
+    const OdDbObjectPtr object = id.openObject(OdDb::kForRead);
+    if (object.isNull() || !object->isKindOf(OdDbEntity::desc()))
+      continue;
+    const OdDbEntity* entity = static_cast<const OdDbEntity*>(object.get());
+    if (locks.locked(entity->layerId()))
       continue;
     const OdDbObjectId block = entity->ownerId();
     if (block.isNull() || block.isErased())

@@ -275,10 +275,16 @@ public:
   mutable OdRxObjectPtr m_pCaptureFiler;
   OdRxObjectPtr m_pUndoReader;
   mutable bool m_captureBusy = false;
-  // The class name last filed with a state (UTF-8).
-  mutable const OdRxClass* m_pNamedClass = nullptr;
-  mutable OdString m_classNameW;
-  mutable std::string m_className;
+  // The names of the classes last filed with a state (UTF-8): a selection
+  // of a few kinds files them in turn.
+  struct FiledClassName
+  {
+    const OdRxClass* pClass = nullptr;
+    OdString nameW;
+    std::string name;
+  };
+  mutable FiledClassName m_classNames[4];
+  mutable unsigned m_nextClassName = 0;
   // The partial record being written (beginPartialRecord) and where it goes.
   OdRxObjectPtr m_pPartialFiler;
   OdDbStub* m_pPartialStub = nullptr;

@@ -157,13 +157,22 @@ void OdDbDatabaseImpl::fileState(const OdDbObject* pObj, F use) const
   // the name too: a class unloaded may leave its address to another).
   const OdRxClass* pClass = pObj->isA();
   const OdString name = pClass->name();
-  if (pClass != m_pNamedClass || name != m_classNameW)
+  const FiledClassName* pNamed = nullptr;
+  for (const FiledClassName& c : m_classNames)
+    if (c.pClass == pClass && c.nameW == name)
+    {
+      pNamed = &c;
+      break;
+    }
+  if (!pNamed)
   {
-    m_className = name.toUtf8();
-    m_classNameW = name;
-    m_pNamedClass = pClass;
+    FiledClassName& c = m_classNames[m_nextClassName++ % (sizeof(m_classNames) / sizeof(m_classNames[0]))];
+    c.name = name.toUtf8();
+    c.nameW = name;
+    c.pClass = pClass;
+    pNamed = &c;
   }
-  pFiler->wrUtf8String(m_className);
+  pFiler->wrUtf8String(pNamed->name);
   pFiler->wrBool(pObj->isErased());
   pFiler->wrAddress(pObj->ownerId().stub());
   {

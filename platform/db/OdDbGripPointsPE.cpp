@@ -3,25 +3,60 @@
 #include "OdRxClass.h"
 #include "OdStaticRxObject.h"
 
+#include <cstdint>
+
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbGripPointsPE, OdRxObject)
 
 namespace
 {
-// The entity a base operation is forwarding for on this thread: its own
-// methods must not hand the call back to an extension.
-thread_local const OdDbEntity* t_pForwarding = nullptr;
+// The extension answered for an entity class, remembered with the kernel's
+// extension count of the time: the answer depends on the class alone.
+struct ClassAnswer
+{
+  const OdRxClass* pClass = nullptr;
+  const OdRxClass* pProtocol = nullptr;
+  OdRxObject* pPE = nullptr;  // null: the entity's own behaviour
+  OdUInt64 generation = 0;
+};
+
+struct ThreadState
+{
+  // The entity a base operation is forwarding for on this thread: its own
+  // methods must not hand the call back to an extension.
+  const OdDbEntity* pForwarding = nullptr;
+  static constexpr unsigned kAnswers = 16;
+  ClassAnswer answers[kAnswers];
+};
+
+thread_local ThreadState t_state;
 
 class Forwarding
 {
 public:
-  explicit Forwarding(const OdDbEntity* pEntity) : m_pPrevious(t_pForwarding) { t_pForwarding = pEntity; }
-  ~Forwarding() { t_pForwarding = m_pPrevious; }
+  explicit Forwarding(const OdDbEntity* pEntity) : m_state(t_state), m_pPrevious(m_state.pForwarding)
+  {
+    m_state.pForwarding = pEntity;
+  }
+  ~Forwarding() { m_state.pForwarding = m_pPrevious; }
   Forwarding(const Forwarding&) = delete;
   Forwarding& operator=(const Forwarding&) = delete;
 
 private:
+  ThreadState& m_state;
   const OdDbEntity* m_pPrevious;
 };
+
+// The overriding extension of the entity's class, null for the default.
+OdRxObject* overridingPEOf(const OdDbEntity* pEntity, const OdRxClass* pProtocol)
+{
+  OdRxObject* pPE = pEntity->queryX(pProtocol);
+  if (pPE == odDbDefaultGripPointsPE())
+  {
+    pPE->release();
+    return nullptr;
+  }
+  return pPE;
+}
 
 // The entity's own operation, marked as forwarded for the call.
 template <class Entity, class Operation> OdResult forwardTo(Entity* pEntity, Operation operation)
@@ -41,12 +76,28 @@ OdDbGripPointsPE* odDbDefaultGripPointsPE()
 
 OdDbGripPointsPEPtr odDbOverridingGripPointsPE(const OdDbEntity* pEntity)
 {
-  if (!pEntity || !OdDbGripPointsPE::desc() || t_pForwarding == pEntity)
+  const OdRxClass* pProtocol = OdDbGripPointsPE::desc();
+  if (!pEntity || !pProtocol)
     return OdDbGripPointsPEPtr();
-  OdDbGripPointsPEPtr pPE(static_cast<OdDbGripPointsPE*>(pEntity->queryX(OdDbGripPointsPE::desc())), kOdRxObjAttach);
-  if (pPE.get() == odDbDefaultGripPointsPE())
+  ThreadState& state = t_state;
+  if (state.pForwarding == pEntity)
     return OdDbGripPointsPEPtr();
-  return pPE;
+  const OdRxClass* pClass = pEntity->isA();
+  if (!pClass)
+    return OdDbGripPointsPEPtr(static_cast<OdDbGripPointsPE*>(overridingPEOf(pEntity, pProtocol)), kOdRxObjAttach);
+  // Every database class answers queryX from its class chain, so the answer
+  // holds for every entity of the class until an extension changes.
+  const OdUInt64 generation = odrxExtensionGeneration();
+  ClassAnswer& answer =
+    state.answers[(reinterpret_cast<std::uintptr_t>(pClass) >> 4) % ThreadState::kAnswers];
+  if (answer.pClass == pClass && answer.pProtocol == pProtocol && answer.generation == generation)
+    return OdDbGripPointsPEPtr(static_cast<OdDbGripPointsPE*>(answer.pPE));
+  OdRxObject* pPE = overridingPEOf(pEntity, pProtocol);
+  answer.pClass = pClass;
+  answer.pProtocol = pProtocol;
+  answer.pPE = pPE;
+  answer.generation = generation;
+  return OdDbGripPointsPEPtr(static_cast<OdDbGripPointsPE*>(pPE), kOdRxObjAttach);
 }
 
 OdResult OdDbGripPointsPE::getGripPoints(const OdDbEntity* pEntity, OdDbGripDataPtrArray& grips,

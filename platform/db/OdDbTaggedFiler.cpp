@@ -481,3 +481,29 @@ void OdDbTaggedFiler::wrSoftOwnershipId(const OdDbObjectId& id) { wrId(kSoftOwne
 void OdDbTaggedFiler::wrHardOwnershipId(const OdDbObjectId& id) { wrId(kHardOwnershipId, id); }
 void OdDbTaggedFiler::wrSoftPointerId(const OdDbObjectId& id) { wrId(kSoftPointerId, id); }
 void OdDbTaggedFiler::wrHardPointerId(const OdDbObjectId& id) { wrId(kHardPointerId, id); }
+
+void OdDbTaggedFiler::wrPointerIds(const OdDbObjectIdArray& ids, bool hard)
+{
+  const Kind kind = hard ? kHardPointerId : kSoftPointerId;
+  constexpr unsigned int kField = 1 + sizeof(OdUInt64);
+  const OdUInt64 bytes = OdUInt64(ids.size()) * kField;
+  if (m_pData != m_pOwn || m_pos != m_length || !bytes)
+  {
+    for (const OdDbObjectId& id : ids)
+      wrId(kind, id);
+    return;
+  }
+  if (m_length + bytes > m_capacity)
+    grow(m_length + bytes);
+  for (const OdDbObjectId& id : ids)
+  {
+    noteReference(id, kind);
+    const OdUInt64 v = m_idsAsHandles ? id.getHandle().value()
+                                      : static_cast<OdUInt64>(reinterpret_cast<OdUIntPtr>(id.stub()));
+    OdUInt8* p = m_pOwn + m_length;
+    *p = kind;
+    std::memcpy(p + 1, &v, sizeof(v));
+    m_length += kField;
+  }
+  m_pos = m_length;
+}

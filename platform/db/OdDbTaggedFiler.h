@@ -186,8 +186,11 @@ public:
   void wrDbHandle(const OdDbHandle& value) override;
   void wrSoftOwnershipId(const OdDbObjectId& id) override;
   void wrHardOwnershipId(const OdDbObjectId& id) override;
-  void wrSoftPointerId(const OdDbObjectId& id) override;
-  void wrHardPointerId(const OdDbObjectId& id) override;
+  void wrSoftPointerId(const OdDbObjectId& id) final;
+  void wrHardPointerId(const OdDbObjectId& id) final;
+  // The same fields as wrHardPointerId (or wrSoftPointerId) of each id in
+  // turn, written in one pass.
+  void wrPointerIds(const OdDbObjectIdArray& ids, bool hard);
 
   // The same as wrString of the text whose UTF-8 form this is.
   void wrUtf8String(const std::string& utf8);

@@ -4,8 +4,18 @@
 #include "OdRxKernelInternal.h"
 #include "OdRxModule.h"
 
+#include <atomic>
 #include <utility>
 #include <vector>
+
+namespace
+{
+std::atomic<OdUInt64> g_extensionGeneration{1};
+
+void bumpExtensionGeneration() { g_extensionGeneration.fetch_add(1, std::memory_order_acq_rel); }
+} // namespace
+
+OdUInt64 odrxExtensionGeneration() { return g_extensionGeneration.load(std::memory_order_acquire); }
 
 struct OdRxClass::Data
 {
@@ -29,7 +39,11 @@ OdRxClass* OdRxClass::g_pDesc = nullptr;
 
 OdRxClass::OdRxClass() : m_pData(new Data) {}
 
-OdRxClass::~OdRxClass() { delete m_pData; }
+OdRxClass::~OdRxClass()
+{
+  delete m_pData;
+  bumpExtensionGeneration();
+}
 
 OdRxClassPtr OdRxClass::cast(const OdRxObject* pObject)
 {
@@ -78,11 +92,13 @@ OdRxObjectPtr OdRxClass::addX(const OdRxClass* pProtocolClass, OdRxObject* pProt
       OdRxObjectPtr pPrevious = entry.second;
       entry.second = pProtocolObject;
       OdRxInternal::noteHeld(pProtocolObject);
+      bumpExtensionGeneration();
       return pPrevious;
     }
   }
   m_pData->extensions.emplace_back(OdRxClassPtr(pProtocolClass), OdRxObjectPtr(pProtocolObject));
   OdRxInternal::noteHeld(pProtocolObject);
+  bumpExtensionGeneration();
   return OdRxObjectPtr();
 }
 
@@ -100,6 +116,7 @@ OdRxObjectPtr OdRxClass::delX(const OdRxClass* pProtocolClass)
     {
       OdRxObjectPtr pPrevious = it->second;
       extensions.erase(it);
+      bumpExtensionGeneration();
       return pPrevious;
     }
   }
@@ -214,6 +231,7 @@ public:
     // Released outside the class's list: a release may run arbitrary code.
     std::vector<std::pair<OdRxClassPtr, OdRxObjectPtr>> extensions;
     extensions.swap(pClass->m_pData->extensions);
+    bumpExtensionGeneration();
   }
   static void takeExtensions(OdRxClass* pClass, std::vector<std::pair<OdRxClassPtr, OdRxObjectPtr>>& into)
   {
@@ -221,6 +239,7 @@ public:
     for (auto& entry : extensions)
       into.push_back(std::move(entry));
     extensions.clear();
+    bumpExtensionGeneration();
   }
   static void dropExtensionsHolding(OdRxClass* pClass, const OdRxUncountedMark* pObject,
                                     std::vector<std::pair<OdRxClassPtr, OdRxObjectPtr>>& into)
@@ -232,6 +251,7 @@ public:
       {
         into.push_back(std::move(*it));
         it = extensions.erase(it);
+        bumpExtensionGeneration();
       }
       else
         ++it;

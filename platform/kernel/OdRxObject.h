@@ -78,6 +78,10 @@ OdRxObjectPtr odrxCreateObjectOfClass(const OdRxClass* pClass);
 // The protocol extension of pProtocolClass attached to exactly pClass, with a
 // reference added; null when none (or either class is null).
 OdRxObject* odrxQueryClassX(const OdRxClass* pClass, const OdRxClass* pProtocolClass);
+// A count that changes whenever an extension is attached to, replaced on or
+// removed from any class, or a class is deleted: an answer of queryX for a
+// class remembered with the count holds while the count is the same.
+OdUInt64 odrxExtensionGeneration();
 [[noreturn]] void odrxThrowError(OdResult res);
 // Binds a class to the static pointer that holds it (a class's g_pDesc): when
 // the class is deleted, or the run time stops with it still registered, the

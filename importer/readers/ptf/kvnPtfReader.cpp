@@ -34,7 +34,10 @@ struct SeparatorTable
 const SeparatorTable kSeparators;
 inline bool isSeparator(unsigned char c) { return kSeparators.is[c]; }
 
-bool isZeroSpelling(const std::string& token) { return token == "0.0000" || token == "-0.0000"; }
+bool isZeroSpelling(const std::string& token)
+{
+  return token.size() >= 6 && token.size() <= 7 && (token == "0.0000" || token == "-0.0000");
+}
 } // namespace
 
 // --- token reader --------------------------------------------------------
@@ -111,23 +114,9 @@ bool PtfTokenReader::fillBlock()
   return m_filled > 0;
 }
 
-bool PtfTokenReader::atEnd()
-{
-  if (m_position < m_filled)
-    return false;
-  return !fillBlock();
-}
-
 int PtfTokenReader::line() { return atEnd() ? 0 : m_lines[m_position]; }
 
 void PtfTokenReader::fail(const std::string& what) { throw PtfException(what, line()); }
-
-const std::string& PtfTokenReader::peek()
-{
-  if (atEnd())
-    fail("the file ends early");
-  return m_buffer[m_position];
-}
 
 std::string PtfTokenReader::next()
 {
@@ -136,16 +125,16 @@ std::string PtfTokenReader::next()
   return std::move(m_buffer[m_position++]);
 }
 
-void PtfTokenReader::keyword(const char* k)
+void PtfTokenReader::keyword(std::string_view k)
 {
-  if (peek() != k)
-    fail(std::string("\"") + k + "\" expected");
+  if (std::string_view(peek()) != k)
+    fail("\"" + std::string(k) + "\" expected");
   ++m_position;
 }
 
-bool PtfTokenReader::optionalKeyword(const char* k)
+bool PtfTokenReader::optionalKeyword(std::string_view k)
 {
-  if (atEnd() || m_buffer[m_position] != k)
+  if (atEnd() || std::string_view(m_buffer[m_position]) != k)
     return false;
   ++m_position;
   return true;

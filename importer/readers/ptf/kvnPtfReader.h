@@ -18,6 +18,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Bounds of what one file may ask for.
@@ -165,17 +166,22 @@ public:
   PtfTokenReader(const PtfTokenReader&) = delete;
   PtfTokenReader& operator=(const PtfTokenReader&) = delete;
 
-  bool atEnd();
+  bool atEnd() { return m_position >= m_filled && !fillBlock(); }
   // Both raise PtfException at the end.
-  const std::string& peek();
+  const std::string& peek()
+  {
+    if (atEnd())
+      fail("the file ends early");
+    return m_buffer[m_position];
+  }
   std::string next();
   // The line of the current token (0 at the end).
   int line();
   [[noreturn]] void fail(const std::string& what);
 
   // Typed reads.
-  void keyword(const char* k);
-  bool optionalKeyword(const char* k);
+  void keyword(std::string_view k);
+  bool optionalKeyword(std::string_view k);
   int integer();
   bool optionalInteger(int& value);
   int smallInteger();

@@ -19,6 +19,7 @@
 #include "OdDbSortentsTable.h"
 #include "OdDbSubDMesh.h"
 #include "OdDbTable.h"
+#include "OdDbTaggedFiler.h"
 #include "OdDbVisualStyle.h"
 #include "OdDbSun.h"
 #include "OdError.h"
@@ -256,6 +257,12 @@ bool readBytes(OdDbDwgFiler* pFiler, OdBinaryData& data)
 void writeIds(OdDbDwgFiler* pFiler, const OdDbObjectIdArray& ids, bool hard)
 {
   pFiler->wrInt32(static_cast<OdInt32>(ids.size()));
+  // A long list (a block's draw order) filed for undo goes in one pass.
+  if (OdDbTaggedFiler* pTagged = dynamic_cast<OdDbTaggedFiler*>(pFiler))
+  {
+    pTagged->wrPointerIds(ids, hard);
+    return;
+  }
   for (OdUInt32 i = 0; i < ids.size(); ++i)
   {
     if (hard)

@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -455,4 +456,46 @@ TEST(OdDbTaggedFilerNumbersTest, AFileRefusesNumbersThatAreNoUsableNumbers)
       EXPECT_EQ(pCopy->filerStatus(), eOk);
     }
   }
+}
+
+// A list of ids written in one pass is the same bytes as each id written alone,
+// and reads back id by id.
+TEST_F(DbTest, IdsWrittenInOnePassAreTheSameFieldsAsOneByOne)
+{
+  OdDbObjectIdArray ids;
+  for (int i = 0; i < 300; ++i)  // more than the first buffer holds
+    ids.append(addTestObject(i));
+  ids.append(OdDbObjectId());
+  for (OdDb::FilerType type : {OdDb::kCopyFiler, OdDb::kUndoFiler, OdDb::kFileFiler})
+    for (bool hard : {false, true})
+      for (bool after : {false, true})  // after other fields, or first
+      {
+        SCOPED_TRACE(testing::Message() << "type " << int(type) << (hard ? " hard" : " soft")
+                                        << (after ? " after a field" : ""));
+        OdSmartPtr<OdDbTaggedFiler> pBulk = OdDbTaggedFiler::create(type, m_pDb);
+        OdSmartPtr<OdDbTaggedFiler> pSingle = OdDbTaggedFiler::create(type, m_pDb);
+        if (after)
+        {
+          pBulk->wrInt32(7);
+          pSingle->wrInt32(7);
+        }
+        pBulk->wrPointerIds(ids, hard);
+        for (const OdDbObjectId& id : ids)
+          hard ? pSingle->wrHardPointerId(id) : pSingle->wrSoftPointerId(id);
+        pBulk->wrInt16(5);
+        pSingle->wrInt16(5);
+        ASSERT_EQ(pBulk->length(), pSingle->length());
+        EXPECT_EQ(std::memcmp(pBulk->data(), pSingle->data(), size_t(pBulk->length())), 0);
+
+        pBulk->rewind();
+        if (after)
+        {
+          EXPECT_EQ(pBulk->rdInt32(), 7);
+        }
+        if (type == OdDb::kFileFiler)
+          continue;  // handles map back through a drawing being read
+        for (const OdDbObjectId& id : ids)
+          EXPECT_EQ(hard ? pBulk->rdHardPointerId() : pBulk->rdSoftPointerId(), id);
+        EXPECT_EQ(pBulk->rdInt16(), 5);
+      }
 }

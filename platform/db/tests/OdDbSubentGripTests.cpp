@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace
 {
@@ -342,6 +343,68 @@ TEST_F(GripPointsPETest, ANotHandledAnswerLeavesTheEntityItsOwnGrips)
   EXPECT_FALSE(viaEntity.isEmpty());
   EXPECT_EQ(viaEntity, own);
   OdDbCurve::desc()->delX(OdDbGripPointsPE::desc());
+}
+
+namespace
+{
+// Answers one grip at a fixed point for every entity.
+class FixedGripPE : public OdDbGripPointsPE
+{
+public:
+  explicit FixedGripPE(double x = 0) : m_x(x) {}
+  OdResult getGripPoints(const OdDbEntity*, OdGePoint3dArray& gripPoints) const override
+  {
+    gripPoints.append(OdGePoint3d(m_x, 0, 0));
+    return eOk;
+  }
+  using OdDbGripPointsPE::getGripPoints;
+
+private:
+  double m_x;
+};
+} // namespace
+
+TEST_F(GripPointsPETest, EveryChangeOfAnExtensionReachesTheNextCall)
+{
+  static OdStaticRxObject<FixedGripPE> s_one(1), s_two(2);
+  OdDbLinePtr pLine = newLine(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 2, 0));
+  append(pLine);
+  OdGePoint3dArray own;
+  ASSERT_EQ(pLine->getGripPoints(own), eOk);
+  ASSERT_EQ(own.size(), 3u);
+
+  // Each step changes the extensions, then a line's grips are asked twice.
+  struct Step
+  {
+    const char* what;
+    std::function<void()> change;
+    OdRxObject* expected;  // null: the line's own grips
+  };
+  const Step steps[] = {
+    {"attached to the parent class", [] { OdDbCurve::desc()->addX(OdDbGripPointsPE::desc(), &s_one); }, &s_one},
+    {"replaced on the parent class", [] { OdDbCurve::desc()->addX(OdDbGripPointsPE::desc(), &s_two); }, &s_two},
+    {"attached to the class itself", [] { OdDbLine::desc()->addX(OdDbGripPointsPE::desc(), &s_one); }, &s_one},
+    {"removed from the class itself", [] { OdDbLine::desc()->delX(OdDbGripPointsPE::desc()); }, &s_two},
+    {"removed from the parent class", [] { OdDbCurve::desc()->delX(OdDbGripPointsPE::desc()); }, nullptr},
+  };
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (int call = 0; call < 2; ++call)
+    {
+      EXPECT_EQ(odDbOverridingGripPointsPE(pLine).get(), step.expected);
+      OdGePoint3dArray grips;
+      ASSERT_EQ(pLine->getGripPoints(grips), eOk);
+      if (!step.expected)
+        EXPECT_EQ(grips, own);
+      else
+      {
+        ASSERT_EQ(grips.size(), 1u);
+        EXPECT_EQ(grips[0], OdGePoint3d(step.expected == &s_one ? 1 : 2, 0, 0));
+      }
+    }
+  }
 }
 
 TEST(OdDbGripMenu, ItemsSeparatorsAndSubMenus)
