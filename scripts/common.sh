@@ -40,4 +40,5 @@ if [ ! -f "$BUILD/build.ninja" ]; then
 fi
 kvn_stage build
 cmake --build "$BUILD" -j "$JOBS"
+"$ROOT/scripts/check-modules" "$BUILD"
 kvn_stage_end
