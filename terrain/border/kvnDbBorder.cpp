@@ -1097,12 +1097,6 @@ OdResult kvnDbBorder::subErase(bool erasing)
   return res;
 }
 
-OdResult kvnDbBorder::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                  const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
 OdResult kvnDbBorder::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
                                                   const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
                                                   const OdDbObjectIdArray*) const

@@ -37,7 +37,7 @@ class CMeshBuilderCollector;
 class OdGeMatrix3d;
 
 class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbBorder>,
-                    public kvnSiteMeshes<kvnDbBorder>, public kvnSiteBom<kvnDbBorder>,
+                    public kvnSiteRectPickedMeshes<kvnDbBorder>, public kvnSiteBom<kvnDbBorder>,
                     public kvnSiteUnits<kvnDbBorder>
 {
 public:
@@ -118,8 +118,6 @@ public:
   OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
   OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
   // ---- The main border record
   static OdDbObjectId getMainBorderId(OdDbDatabase* pDb);

@@ -242,8 +242,21 @@ private:
   const Entity& entity() const { return static_cast<const Entity&>(*this); }
 };
 
+// The meshes of kvnSiteMeshesOf, picked by a device rectangle too.
 template <class Entity>
-class kvnSiteMeshes : public kvnSiteMeshesOf<Entity>
+class kvnSiteRectPickedMeshesOf : public kvnSiteMeshesOf<Entity>
+{
+public:
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override
+  {
+    return kvnSiteAccess::meshes(static_cast<const Entity&>(*this)).dcIntersect(rect, matrix1, matrix2, line, hits);
+  }
+};
+
+// The members the meshes' mix-in Of reaches.
+template <class Entity, class Of = kvnSiteMeshesOf<Entity>>
+class kvnSiteMeshes : public Of
 {
   friend struct kvnSiteAccess;
 
@@ -273,6 +286,9 @@ private:
   const std::shared_ptr<kvnOCMaterialManager>& siteMaterials() const { return m_materialManager; }
   kvnMaterialUICollector& siteMaterialTab() { return m_materialUICollector; }
 };
+
+template <class Entity>
+using kvnSiteRectPickedMeshes = kvnSiteMeshes<Entity, kvnSiteRectPickedMeshesOf<Entity>>;
 
 // A site object on Base that answers as a plain entity whatever Base does:
 // not planar, its extents and materials as the entity itself keeps them.

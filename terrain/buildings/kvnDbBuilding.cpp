@@ -390,12 +390,6 @@ bool kvnDbBuilding::subWorldDraw(OdGiWorldDraw* draw) const
   return kvnTerrainXSplineParent::subWorldDraw(draw);
 }
 
-OdResult kvnDbBuilding::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                    const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
 // ---- materials
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbBuilding::createMaterialManager(OdDbDatabase* pDb)

@@ -78,7 +78,7 @@ BUILDING_EDGE_TYPE edgeTypeFromString(const QString& text);
 
 class kvnDbBuilding : public kvnSitePlainEntityOn<kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbBuilding, false>>, public kvnPlaceObjectManager,
                       public kvnIParametersEntity,
-                      public kvnSiteEntityIfcOf<kvnDbBuilding>, public kvnSiteMeshes<kvnDbBuilding>,
+                      public kvnSiteEntityIfcOf<kvnDbBuilding>, public kvnSiteRectPickedMeshes<kvnDbBuilding>,
                       public kvnSiteBom<kvnDbBuilding>, public kvnSiteUnits<kvnDbBuilding>
 {
 public:
@@ -197,10 +197,6 @@ public:
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   // Drawings without the format stamp: the version word before the outline.
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
-
-  // ---- entity
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;

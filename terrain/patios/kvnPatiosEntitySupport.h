@@ -78,18 +78,6 @@ OdDbObjectPtr wblockClone(const T* source, OdDbIdMapping& idMap, OdDbObject* own
 
 } // namespace kvnPatiosEntity
 
-// The meshes of a patio or a stair, picked by a device rectangle too.
-template <class Entity>
-class kvnPatiosMeshesOf : public kvnSiteMeshesOf<Entity>
-{
-public:
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override
-  {
-    return kvnSiteAccess::meshes(static_cast<const Entity&>(*this)).dcIntersect(rect, matrix1, matrix2, line, hits);
-  }
-};
-
 // The IFC members of a patio or a stair: the entity, its mesh cache and the
 // texts of its IFC record; the entity gives its key and display name.
 template <class Entity>

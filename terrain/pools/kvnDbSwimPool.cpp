@@ -673,9 +673,3 @@ OdResult kvnDbSwimPool::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) c
 
 // Materials and sub-entities -------------------------------------------------------
 
-OdResult kvnDbSwimPool::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                    const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_filed->meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-

@@ -282,13 +282,6 @@ bool kvnDbRoadJunction::subWorldDraw(OdGiWorldDraw* draw) const
   return m_meshManager.subDraw(draw, false);
 }
 
-OdResult kvnDbRoadJunction::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1,
-                                        const OdGeMatrix3d& matrix2, const OdGeLinearEnt3d& line,
-                                        QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
 // ---- lifecycle, IFC and clone
 
 OdResult kvnDbRoadJunction::subClose()

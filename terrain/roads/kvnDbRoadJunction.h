@@ -42,7 +42,7 @@ struct kvnDbRoadJunctionIfcData : kvnSiteEntityIfcData
 };
 
 class kvnDbRoadJunction : public kvnSitePlainEntityOn<kvnSiteMeshSubentsOn<OdDbEntity, kvnDbRoadJunction, true>>, public kvnSiteEntityIfcOf<kvnDbRoadJunction>,
-                          public kvnSiteMeshes<kvnDbRoadJunction>,
+                          public kvnSiteRectPickedMeshes<kvnDbRoadJunction>,
                           public kvnSiteUnits<kvnDbRoadJunction>
 {
 public:
@@ -122,8 +122,6 @@ public:
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
 
   // ---- entity
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
   void setOwnerId(OdDbObjectId ownerId) override;
 
 protected:

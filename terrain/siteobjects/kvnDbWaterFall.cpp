@@ -206,12 +206,6 @@ void kvnDbWaterFall::BuildWaterFall(bool force)
 
 // ---- picking, materials and sub-entities
 
-OdResult kvnDbWaterFall::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                     const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
 OdResult kvnDbWaterFall::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
   planarity = OdDb::kNonPlanar;

@@ -308,12 +308,6 @@ OdResult kvnDbWall::setMaterial(const OdString& material, bool doSubents)
   return OdDbEntity::setMaterial(material, doSubents);
 }
 
-OdResult kvnDbWall::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
 // ---- Transformation
 
 void kvnDbWall::postToConsole(const QString& command) const { kvnPostObjectCommand(*this, command); }

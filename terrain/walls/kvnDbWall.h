@@ -51,7 +51,7 @@ class CWallBuilder;
 class kvnOCMaterialManager;
 
 class kvnDbWall : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbWall, true>, public kvnPlaceObjectManager, public kvnIParametersEntity,
-                  public kvnSiteBimWallOf<kvnDbWall>, public kvnSiteEntityIfcOf<kvnDbWall>, public kvnSiteMeshes<kvnDbWall>,
+                  public kvnSiteBimWallOf<kvnDbWall>, public kvnSiteEntityIfcOf<kvnDbWall>, public kvnSiteRectPickedMeshes<kvnDbWall>,
                   public kvnSiteBom<kvnDbWall>, public kvnSiteUnits<kvnDbWall>, public kvnICarriedWall
 {
 public:
@@ -144,9 +144,6 @@ public:
   void setOwnerId(OdDbObjectId ownerId) override;
   OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
   OdResult setMaterial(const OdString& material, bool doSubents = true) override;
-
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
   // Objects placed on the wall: each keeps its knot span, the place in it, its
   // side, whether it sits on the body or the coping, its offset and height.

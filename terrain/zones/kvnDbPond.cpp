@@ -201,12 +201,6 @@ bool kvnDbPond::copyParametersFrom(OdDbEntity* other)
 
 // ---- materials, picking and sub-entities
 
-OdResult kvnDbPond::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
 OdResult kvnDbPond::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   plane = OdGePlane();
