@@ -290,6 +290,14 @@ private:
 template <class Entity>
 using kvnSiteRectPickedMeshes = kvnSiteMeshes<Entity, kvnSiteRectPickedMeshesOf<Entity>>;
 
+// A site object's getPlane: not planar, the plane left as it was.
+inline OdResult kvnSiteNonPlanar(const OdDbEntity& entity, OdDb::Planarity& planarity)
+{
+  entity.assertReadEnabled();
+  planarity = OdDb::kNonPlanar;
+  return eOk;
+}
+
 // A site object on Base that answers as a plain entity whatever Base does:
 // not planar, its extents and materials as the entity itself keeps them.
 template <class Base>
@@ -298,9 +306,7 @@ class kvnSitePlainEntityOn : public Base
 public:
   OdResult getPlane(OdGePlane&, OdDb::Planarity& planarity) const override
   {
-    this->assertReadEnabled();
-    planarity = OdDb::kNonPlanar;
-    return eOk;
+    return kvnSiteNonPlanar(*this, planarity);
   }
   OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override
   {

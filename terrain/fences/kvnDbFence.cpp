@@ -222,11 +222,9 @@ void kvnDbFence::updateModifiedEntity()
     invalidateFence();
 }
 
-OdResult kvnDbFence::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+OdResult kvnDbFence::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  plane = OdGePlane();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 bool kvnDbFence::isPointModeAllowed(PointTangentsMode mode) const { return int(mode) == 0; }

@@ -125,11 +125,9 @@ public:
     return self().m_materialUICollector;
   }
 
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override
+  OdResult getPlane(OdGePlane&, OdDb::Planarity& planarity) const override
   {
-    plane = OdGePlane();
-    planarity = OdDb::kNonPlanar;
-    return eOk;
+    return kvnSiteNonPlanar(*this, planarity);
   }
   OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override
   {

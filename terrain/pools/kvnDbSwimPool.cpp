@@ -663,12 +663,9 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
   return eOk;
 }
 
-OdResult kvnDbSwimPool::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+OdResult kvnDbSwimPool::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  assertReadEnabled();
-  (void)plane;
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 // Materials and sub-entities -------------------------------------------------------

@@ -208,8 +208,7 @@ void kvnDbWaterFall::BuildWaterFall(bool force)
 
 OdResult kvnDbWaterFall::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 bool kvnDbWaterFall::subWorldDraw(OdGiWorldDraw* draw) const

@@ -90,11 +90,9 @@ public:
     return kvn::siteobjects::terrainPath(database(), curve, path);
   }
 
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override
+  OdResult getPlane(OdGePlane&, OdDb::Planarity& planarity) const override
   {
-    plane = OdGePlane();
-    planarity = OdDb::kNonPlanar;
-    return eOk;
+    return kvnSiteNonPlanar(*this, planarity);
   }
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override

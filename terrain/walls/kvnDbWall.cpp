@@ -268,11 +268,9 @@ bool kvnDbWall::copyParametersFrom(OdDbEntity* entity)
 
 // ---- Geometry queries, drawing, sub-entities
 
-OdResult kvnDbWall::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+OdResult kvnDbWall::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  plane = OdGePlane();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 bool kvnDbWall::subWorldDraw(OdGiWorldDraw* draw) const

@@ -201,11 +201,9 @@ bool kvnDbPond::copyParametersFrom(OdDbEntity* other)
 
 // ---- materials, picking and sub-entities
 
-OdResult kvnDbPond::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+OdResult kvnDbPond::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  plane = OdGePlane();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 kvnSiteEntityIfcMembers::Texts kvnDbPond::ifcTexts() const
