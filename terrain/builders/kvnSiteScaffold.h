@@ -215,6 +215,12 @@ public:
     self.assertWriteEnabled();
     kvnSiteAccess::meshes(self).updatePolyMesh(slot, kvnSiteAccess::materials(self));
   }
+  // updatePolyMesh, and the entity drawn again.
+  void updatePolyMeshRedrawn(int slot)
+  {
+    updatePolyMesh(slot);
+    static_cast<Entity&>(*this).recordGraphicsModified(true);
+  }
 
   OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
                         OdGeVector3d* normal) const override

@@ -410,13 +410,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbBuilding::createMaterialManager(OdDbD
   return kvnSiteMaterialManager(pDb, getIniSectionName(), kSlots);
 }
 
-void kvnDbBuilding::updatePolyMesh(int slot)
-{
-  assertWriteEnabled();
-  m_meshManager.updatePolyMesh(slot, m_materialManager);
-  recordGraphicsModified(true);
-}
-
 // ---- patios
 
 void kvnDbBuilding::addPatio(const kvnDbPatioPtr& patio)

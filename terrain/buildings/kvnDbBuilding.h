@@ -154,7 +154,6 @@ public:
 
   // ---- materials
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  void updatePolyMesh(int slot);
 
   // ---- terrain profile and cut shape
   void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& profiles) const;

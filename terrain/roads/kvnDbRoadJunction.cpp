@@ -166,13 +166,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbRoadJunction::createMaterialManager(O
   return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(), defaults);
 }
 
-void kvnDbRoadJunction::updatePolyMesh(int slot)
-{
-  assertWriteEnabled();
-  m_meshManager.updatePolyMesh(slot, m_materialManager);
-  recordGraphicsModified(true);
-}
-
 // ---- join points and terrain
 
 void kvnDbRoadJunction::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constraint) const

@@ -100,7 +100,6 @@ public:
   // ---- materials
   static QString getIniSectionName();
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  void updatePolyMesh(int slot);
 
   // ---- geometry
   // Meshes, outline and join points from the record. A build that fails keeps
