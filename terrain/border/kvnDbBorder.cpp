@@ -757,16 +757,11 @@ void kvnDbBorder::setUseSurroundMaterial(bool flag)
   m_useSurroundMaterial = flag;
 }
 
-void kvnDbBorder::refreshSplinePrevParams()
-{
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-}
-
 void kvnDbBorder::updateModifiedEntity()
 {
   if (!m_initialised || m_building)
     return;
-  if (kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (m_prevSpline.differs(this))
     BuildTerrain(OdDbObjectId(), false);
 }
 

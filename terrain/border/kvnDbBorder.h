@@ -27,6 +27,7 @@
 #include "kvnTerrainParents.h"
 
 #include "OdDbObjectId.h"
+#include "kvnSiteSplineSnapshot.h"
 
 #include <memory>
 #include <set>
@@ -38,7 +39,7 @@ class OdGeMatrix3d;
 
 class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbBorder>,
                     public kvnSiteRectPickedMeshes<kvnDbBorder>, public kvnSiteBom<kvnDbBorder>,
-                    public kvnSiteUnits<kvnDbBorder>
+                    public kvnSiteUnits<kvnDbBorder>, public kvnSitePrevSplineOf<kvnDbBorder>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBorder);
@@ -227,7 +228,6 @@ private:
   // The surround triangulation as a mesh textured with the surround image (tag 3).
   void addSurroundMesh(CEntityMeshManager& meshes, OdInt64 startMarker);
   OdResult readFiled(OdDbDwgFiler* pFiler);
-  void refreshSplinePrevParams();
   void updateModifiedEntity();
 
   OdInt32 m_lineSource = 0;
@@ -237,9 +237,6 @@ private:
   bool m_building = false;
   TMeshBuilder m_terrainBuilder;
   TMeshBuilder m_baseSurfaceBuilder;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
   OdDbObjectIdArray m_updateList;
   kvnDbTerrainSessionPtr m_terrainSession;
   OdDbObjectId m_assetsSpawnerId;

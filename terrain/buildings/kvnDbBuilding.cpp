@@ -272,14 +272,9 @@ void kvnDbBuilding::getEdge(OdArray<buildingEdge>& edges, bool convert) const
 
 // ---- the terrain decision
 
-void kvnDbBuilding::refreshSplinePrevParams()
-{
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-}
-
 bool kvnDbBuilding::doesNeedRebuildHelper() const
 {
-  return kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  return m_prevSpline.differs(this);
 }
 
 void kvnDbBuilding::decideTerrainRebuild()
@@ -313,7 +308,7 @@ void kvnDbBuilding::updateModifiedEntity()
   if (!m_initialised)
     return;
   m_meshManager.setOdCadProperty(this);
-  if (!kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (!m_prevSpline.differs(this))
     return;
   invalidateBuilding(true, true);
   IkvnConsole* console = getConsole();

@@ -27,6 +27,7 @@
 #include "kvnTerrainParents.h"
 
 #include "OdGePoint3dArray.h"
+#include "kvnSiteSplineSnapshot.h"
 
 #include <QMap>
 #include <QString>
@@ -79,7 +80,7 @@ BUILDING_EDGE_TYPE edgeTypeFromString(const QString& text);
 class kvnDbBuilding : public kvnSitePlainEntityOn<kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbBuilding, false>>, public kvnPlaceObjectManager,
                       public kvnIParametersEntity,
                       public kvnSiteEntityIfcOf<kvnDbBuilding>, public kvnSiteRectPickedMeshes<kvnDbBuilding>,
-                      public kvnSiteBom<kvnDbBuilding>, public kvnSiteUnits<kvnDbBuilding>
+                      public kvnSiteBom<kvnDbBuilding>, public kvnSiteUnits<kvnDbBuilding>, public kvnSitePrevSplineOf<kvnDbBuilding>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBuilding);
@@ -225,7 +226,6 @@ private:
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, Record& record) const;
   void takeRecord(Record& record, bool withIfc);
 
-  void refreshSplinePrevParams();
   bool doesNeedRebuildHelper() const;
   void decideTerrainRebuild();
   void BuildBuilding(bool applyCuttingShapes, bool recalculatePlacedObjects);
@@ -242,9 +242,6 @@ private:
   std::vector<TopoDS_Shape> openingTools();
 
   kvnBorderDragPause m_dragPause;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
   kvnDbPitchedRoofPtr m_hatZone;
   bool m_initialised = false;
   bool m_buildGuard = false;

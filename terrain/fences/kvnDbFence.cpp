@@ -218,7 +218,7 @@ void kvnDbFence::updateModifiedEntity()
   m_filed->gateMeshes.setOdCadProperty(this);
   if (m_isBuilding)
     return;
-  if (kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (m_prevSpline.differs(this))
     invalidateFence();
 }
 

@@ -22,6 +22,7 @@
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "OdGiWorldDraw.h"
+#include "kvnSiteSplineSnapshot.h"
 
 #include <QMap>
 #include <QString>
@@ -105,7 +106,7 @@ protected:
 // the marker; the point of a part is its only sub-entity, and none moves
 // alone (kvnSiteMeshSubentsOn).
 template <class Entity>
-class kvnPatiosSplineEntity : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, Entity, true>
+class kvnPatiosSplineEntity : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, Entity, true>, public kvnSitePrevSplineOf<Entity>
 {
   friend struct kvnSiteAccess;
 
@@ -235,7 +236,7 @@ protected:
     }
     if (filer->filerStatus() != eOk)
       return filer->filerStatus();
-    const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+    const OdResult curve = this->m_prevSpline.takeRead(this);
     if (curve != eOk)
       return curve;
     self().m_filed = std::move(filed);
@@ -243,14 +244,9 @@ protected:
     return eOk;
   }
 
-  // The spline as the last build saw it.
-  void refreshSplinePrevParams()
-  {
-    kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-  }
   bool splineChanged() const
   {
-    return kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+    return this->m_prevSpline.differs(this);
   }
 
   bool subWorldDraw(OdGiWorldDraw* draw) const override
@@ -295,9 +291,6 @@ private:
   kvnMaterialUICollector& siteMaterialTab() { return self().m_materialUICollector; }
 
   OdDbObjectId m_lastOwnerId;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
 };
 
 #endif

@@ -157,16 +157,11 @@ void kvnDbWall::UpdateWall()
   BuildWall();
 }
 
-void kvnDbWall::refreshSplinePrevParams()
-{
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-}
-
 void kvnDbWall::updateModifiedEntity()
 {
   assertWriteEnabled();
   m_meshManager.setOdCadProperty(this);
-  if (!kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (!m_prevSpline.differs(this))
     return;
   refreshSplinePrevParams();
   invalidateWall();

@@ -35,6 +35,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnPlaceObjectManager.h"
 #include "kvnTerrainParents.h"
+#include "kvnSiteSplineSnapshot.h"
 
 #include <QMap>
 #include <QString>
@@ -52,7 +53,7 @@ class kvnOCMaterialManager;
 
 class kvnDbWall : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbWall, true>, public kvnPlaceObjectManager, public kvnIParametersEntity,
                   public kvnSiteBimWallOf<kvnDbWall>, public kvnSiteEntityIfcOf<kvnDbWall>, public kvnSiteRectPickedMeshes<kvnDbWall>,
-                  public kvnSiteBom<kvnDbWall>, public kvnSiteUnits<kvnDbWall>, public kvnICarriedWall
+                  public kvnSiteBom<kvnDbWall>, public kvnSiteUnits<kvnDbWall>, public kvnICarriedWall, public kvnSitePrevSplineOf<kvnDbWall>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbWall);
@@ -90,7 +91,6 @@ public:
   // false when the path gives no curve.
   bool runBuilder(CWallBuilder& builder, OdDbDatabase* db) const;
   void updateModifiedEntity();
-  void refreshSplinePrevParams();
 
   // Bill of materials, materials, units.
   static QString getIniSectionName() { return QStringLiteral("kvnDbWall"); }
@@ -235,9 +235,6 @@ private:
   std::shared_ptr<kvnDbWallIfcData> m_wallIfcData;
   std::shared_ptr<kvnDbWallIfcData> m_copingIfcData;
   OdDbObjectId m_lastOwnerId;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
   SWallParameters m_params;
   bool m_buildGuard = false;
   bool m_applyElevation = true;
