@@ -757,16 +757,11 @@ void kvnDbBorder::setUseSurroundMaterial(bool flag)
   m_useSurroundMaterial = flag;
 }
 
-void kvnDbBorder::refreshSplinePrevParams()
-{
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-}
-
 void kvnDbBorder::updateModifiedEntity()
 {
   if (!m_initialised || m_building)
     return;
-  if (kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (m_prevSpline.differs(this))
     BuildTerrain(OdDbObjectId(), false);
 }
 
@@ -1095,12 +1090,6 @@ OdResult kvnDbBorder::subErase(bool erasing)
   if (res == eOk && erasing)
     ifcErased(true);
   return res;
-}
-
-OdResult kvnDbBorder::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                  const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
 }
 
 OdResult kvnDbBorder::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,

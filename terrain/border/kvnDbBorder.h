@@ -27,6 +27,7 @@
 #include "kvnTerrainParents.h"
 
 #include "OdDbObjectId.h"
+#include "kvnSiteSplineSnapshot.h"
 
 #include <memory>
 #include <set>
@@ -37,8 +38,8 @@ class CMeshBuilderCollector;
 class OdGeMatrix3d;
 
 class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbBorder>,
-                    public kvnSiteMeshes<kvnDbBorder>, public kvnSiteBom<kvnDbBorder>,
-                    public kvnSiteUnits<kvnDbBorder>
+                    public kvnSiteRectPickedMeshes<kvnDbBorder>, public kvnSiteBom<kvnDbBorder>,
+                    public kvnSiteUnits<kvnDbBorder>, public kvnSitePrevSplineOf<kvnDbBorder>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBorder);
@@ -118,8 +119,6 @@ public:
   OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
   OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
   OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
   // ---- The main border record
   static OdDbObjectId getMainBorderId(OdDbDatabase* pDb);
@@ -229,7 +228,6 @@ private:
   // The surround triangulation as a mesh textured with the surround image (tag 3).
   void addSurroundMesh(CEntityMeshManager& meshes, OdInt64 startMarker);
   OdResult readFiled(OdDbDwgFiler* pFiler);
-  void refreshSplinePrevParams();
   void updateModifiedEntity();
 
   OdInt32 m_lineSource = 0;
@@ -239,9 +237,6 @@ private:
   bool m_building = false;
   TMeshBuilder m_terrainBuilder;
   TMeshBuilder m_baseSurfaceBuilder;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
   OdDbObjectIdArray m_updateList;
   kvnDbTerrainSessionPtr m_terrainSession;
   OdDbObjectId m_assetsSpawnerId;

@@ -84,8 +84,7 @@ double kvnDbWallCarrier::getMinElevation() const
 
 OdResult kvnDbWallCarrier::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 OdResult kvnDbWallCarrier::setMaterial(OdDbObjectId materialId, bool doSubents)

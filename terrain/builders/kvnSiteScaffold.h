@@ -215,6 +215,12 @@ public:
     self.assertWriteEnabled();
     kvnSiteAccess::meshes(self).updatePolyMesh(slot, kvnSiteAccess::materials(self));
   }
+  // updatePolyMesh, and the entity drawn again.
+  void updatePolyMeshRedrawn(int slot)
+  {
+    updatePolyMesh(slot);
+    static_cast<Entity&>(*this).recordGraphicsModified(true);
+  }
 
   OdResult rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index, OdGePoint3d& point,
                         OdGeVector3d* normal) const override
@@ -242,8 +248,21 @@ private:
   const Entity& entity() const { return static_cast<const Entity&>(*this); }
 };
 
+// The meshes of kvnSiteMeshesOf, picked by a device rectangle too.
 template <class Entity>
-class kvnSiteMeshes : public kvnSiteMeshesOf<Entity>
+class kvnSiteRectPickedMeshesOf : public kvnSiteMeshesOf<Entity>
+{
+public:
+  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
+                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override
+  {
+    return kvnSiteAccess::meshes(static_cast<const Entity&>(*this)).dcIntersect(rect, matrix1, matrix2, line, hits);
+  }
+};
+
+// The members the meshes' mix-in Of reaches.
+template <class Entity, class Of = kvnSiteMeshesOf<Entity>>
+class kvnSiteMeshes : public Of
 {
   friend struct kvnSiteAccess;
 
@@ -274,6 +293,17 @@ private:
   kvnMaterialUICollector& siteMaterialTab() { return m_materialUICollector; }
 };
 
+template <class Entity>
+using kvnSiteRectPickedMeshes = kvnSiteMeshes<Entity, kvnSiteRectPickedMeshesOf<Entity>>;
+
+// A site object's getPlane: not planar, the plane left as it was.
+inline OdResult kvnSiteNonPlanar(const OdDbEntity& entity, OdDb::Planarity& planarity)
+{
+  entity.assertReadEnabled();
+  planarity = OdDb::kNonPlanar;
+  return eOk;
+}
+
 // A site object on Base that answers as a plain entity whatever Base does:
 // not planar, its extents and materials as the entity itself keeps them.
 template <class Base>
@@ -282,9 +312,7 @@ class kvnSitePlainEntityOn : public Base
 public:
   OdResult getPlane(OdGePlane&, OdDb::Planarity& planarity) const override
   {
-    this->assertReadEnabled();
-    planarity = OdDb::kNonPlanar;
-    return eOk;
+    return kvnSiteNonPlanar(*this, planarity);
   }
   OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override
   {

@@ -21,10 +21,24 @@ public:
   // The kept points moved as the spline moves, so the move is no edit.
   void transformBy(const OdGeMatrix3d& xform);
 
+  const OdGePoint3dArray& points() const { return m_points; }
+
 private:
   OdGePoint3dArray m_points;
   OdGeDoubleArray m_knots;
   OdGeDoubleArray m_weights;
+};
+
+// The spline Entity as its last build saw it, taken again by
+// refreshSplinePrevParams.
+template <class Entity>
+class kvnSitePrevSplineOf
+{
+public:
+  void refreshSplinePrevParams() { m_prevSpline.take(static_cast<const Entity*>(this)); }
+
+protected:
+  kvnSiteSplineSnapshot m_prevSpline;
 };
 
 #endif

@@ -112,7 +112,7 @@ bool OdDbXmlPropBuilding::setEntityValue(kvnDbBuildingPtr& building, const OdStr
       return true;
     }
   }
-  return applyMaterialEdit(*building, db, name, value, [&](int slot) { building->updatePolyMesh(slot); });
+  return applyMaterialEdit(*building, db, name, value, [&](int slot) { building->updatePolyMeshRedrawn(slot); });
 }
 
 bool OdDbXmlPropBuilding::entityPossibleValues(kvnDbBuildingPtr& building, const OdString& name, OdStringArray& values,

@@ -272,14 +272,9 @@ void kvnDbBuilding::getEdge(OdArray<buildingEdge>& edges, bool convert) const
 
 // ---- the terrain decision
 
-void kvnDbBuilding::refreshSplinePrevParams()
-{
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-}
-
 bool kvnDbBuilding::doesNeedRebuildHelper() const
 {
-  return kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  return m_prevSpline.differs(this);
 }
 
 void kvnDbBuilding::decideTerrainRebuild()
@@ -313,7 +308,7 @@ void kvnDbBuilding::updateModifiedEntity()
   if (!m_initialised)
     return;
   m_meshManager.setOdCadProperty(this);
-  if (!kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (!m_prevSpline.differs(this))
     return;
   invalidateBuilding(true, true);
   IkvnConsole* console = getConsole();
@@ -390,12 +385,6 @@ bool kvnDbBuilding::subWorldDraw(OdGiWorldDraw* draw) const
   return kvnTerrainXSplineParent::subWorldDraw(draw);
 }
 
-OdResult kvnDbBuilding::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                    const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
 // ---- materials
 
 std::shared_ptr<kvnOCMaterialManager> kvnDbBuilding::createMaterialManager(OdDbDatabase* pDb)
@@ -414,13 +403,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbBuilding::createMaterialManager(OdDbD
     {"Pillar", "Pillar", "Wall", "Pine1", "Generic/Wood"},
   };
   return kvnSiteMaterialManager(pDb, getIniSectionName(), kSlots);
-}
-
-void kvnDbBuilding::updatePolyMesh(int slot)
-{
-  assertWriteEnabled();
-  m_meshManager.updatePolyMesh(slot, m_materialManager);
-  recordGraphicsModified(true);
 }
 
 // ---- patios

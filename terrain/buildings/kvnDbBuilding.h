@@ -27,6 +27,7 @@
 #include "kvnTerrainParents.h"
 
 #include "OdGePoint3dArray.h"
+#include "kvnSiteSplineSnapshot.h"
 
 #include <QMap>
 #include <QString>
@@ -78,8 +79,8 @@ BUILDING_EDGE_TYPE edgeTypeFromString(const QString& text);
 
 class kvnDbBuilding : public kvnSitePlainEntityOn<kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbBuilding, false>>, public kvnPlaceObjectManager,
                       public kvnIParametersEntity,
-                      public kvnSiteEntityIfcOf<kvnDbBuilding>, public kvnSiteMeshes<kvnDbBuilding>,
-                      public kvnSiteBom<kvnDbBuilding>, public kvnSiteUnits<kvnDbBuilding>
+                      public kvnSiteEntityIfcOf<kvnDbBuilding>, public kvnSiteRectPickedMeshes<kvnDbBuilding>,
+                      public kvnSiteBom<kvnDbBuilding>, public kvnSiteUnits<kvnDbBuilding>, public kvnSitePrevSplineOf<kvnDbBuilding>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbBuilding);
@@ -154,7 +155,6 @@ public:
 
   // ---- materials
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  void updatePolyMesh(int slot);
 
   // ---- terrain profile and cut shape
   void getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& profiles) const;
@@ -198,10 +198,6 @@ public:
   // Drawings without the format stamp: the version word before the outline.
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
 
-  // ---- entity
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
-
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
   OdResult subClose() override;
@@ -230,7 +226,6 @@ private:
   OdResult readRecord(OdDbDwgFiler* filer, OdInt32 version, Record& record) const;
   void takeRecord(Record& record, bool withIfc);
 
-  void refreshSplinePrevParams();
   bool doesNeedRebuildHelper() const;
   void decideTerrainRebuild();
   void BuildBuilding(bool applyCuttingShapes, bool recalculatePlacedObjects);
@@ -247,9 +242,6 @@ private:
   std::vector<TopoDS_Shape> openingTools();
 
   kvnBorderDragPause m_dragPause;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
   kvnDbPitchedRoofPtr m_hatZone;
   bool m_initialised = false;
   bool m_buildGuard = false;

@@ -218,15 +218,13 @@ void kvnDbFence::updateModifiedEntity()
   m_filed->gateMeshes.setOdCadProperty(this);
   if (m_isBuilding)
     return;
-  if (kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (m_prevSpline.differs(this))
     invalidateFence();
 }
 
-OdResult kvnDbFence::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+OdResult kvnDbFence::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  plane = OdGePlane();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 bool kvnDbFence::isPointModeAllowed(PointTangentsMode mode) const { return int(mode) == 0; }

@@ -31,6 +31,7 @@
 #include "kvnTerrainParents.h"
 
 #include "OdDAI.h"
+#include "kvnSiteSplineSnapshot.h"
 
 #include <QMap>
 #include <QString>
@@ -64,7 +65,7 @@ class kvnOCMaterialManager;
 
 class kvnDbFence : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain,
                    public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbFence>,
-                   public kvnSiteFiledBomUnitsOf<kvnDbFence>
+                   public kvnSiteFiledBomUnitsOf<kvnDbFence>, public kvnSitePrevSplineOf<kvnDbFence>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbFence);
@@ -122,7 +123,6 @@ public:
   void regenFenceSpine();
   void assignFenceSpineTerrainElevation();
   bool didSpineChanged() const;
-  void refreshSplinePrevParams();
   void recalcCuspTangents();
   bool PointOnCurve(OdGePoint3d& point, double& direction, double& station, double halfWidth) const;
   void CreateGateColumns();
@@ -272,9 +272,6 @@ private:
                bool swapUV, double offset, bool together = false) const;
 
   std::unique_ptr<Filed> m_filed;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
   CModifySplineInterface m_modifyInterface;
   TPolyline m_spine;
   std::shared_ptr<kvnOCTextureManager> m_railTextures;

@@ -153,8 +153,6 @@ bool kvnDbFence::didSpineChanged() const
   return false;
 }
 
-void kvnDbFence::refreshSplinePrevParams() { kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights); }
-
 void kvnDbFence::recalcCuspTangents()
 {
   int degree = 0;

@@ -39,7 +39,7 @@ class kvnOCTextureManager;
 
 typedef kvnPatiosIfcData kvnDbPatioIfcData;
 
-class kvnDbPatio : public kvnPatiosSplineEntity<kvnDbPatio>, public kvnPatiosMeshesOf<kvnDbPatio>,
+class kvnDbPatio : public kvnPatiosSplineEntity<kvnDbPatio>, public kvnSiteRectPickedMeshesOf<kvnDbPatio>,
                    public kvnSiteBomOf<kvnDbPatio>, public kvnSiteUnitsOf<kvnDbPatio>, public kvnIParametersEntity,
                    public kvnPatiosIfcMembersOf<kvnDbPatio>
 {

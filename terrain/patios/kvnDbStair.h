@@ -41,7 +41,7 @@ class kvnOCMaterialManager;
 
 typedef kvnPatiosIfcData kvnDbStairIfcData;
 
-class kvnDbStair : public kvnPatiosMeshesOf<kvnDbStair>, public kvnPatiosSplineEntity<kvnDbStair>,
+class kvnDbStair : public kvnSiteRectPickedMeshesOf<kvnDbStair>, public kvnPatiosSplineEntity<kvnDbStair>,
                    public kvnSiteBomOf<kvnDbStair>, public kvnSiteUnitsOf<kvnDbStair>, public kvnIParametersEntity,
                    public kvnPatiosIfcMembersOf<kvnDbStair>
 {

@@ -22,6 +22,7 @@
 #include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "OdGiWorldDraw.h"
+#include "kvnSiteSplineSnapshot.h"
 
 #include <QMap>
 #include <QString>
@@ -78,18 +79,6 @@ OdDbObjectPtr wblockClone(const T* source, OdDbIdMapping& idMap, OdDbObject* own
 
 } // namespace kvnPatiosEntity
 
-// The meshes of a patio or a stair, picked by a device rectangle too.
-template <class Entity>
-class kvnPatiosMeshesOf : public kvnSiteMeshesOf<Entity>
-{
-public:
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override
-  {
-    return kvnSiteAccess::meshes(static_cast<const Entity&>(*this)).dcIntersect(rect, matrix1, matrix2, line, hits);
-  }
-};
-
 // The IFC members of a patio or a stair: the entity, its mesh cache and the
 // texts of its IFC record; the entity gives its key and display name.
 template <class Entity>
@@ -117,7 +106,7 @@ protected:
 // the marker; the point of a part is its only sub-entity, and none moves
 // alone (kvnSiteMeshSubentsOn).
 template <class Entity>
-class kvnPatiosSplineEntity : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, Entity, true>
+class kvnPatiosSplineEntity : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, Entity, true>, public kvnSitePrevSplineOf<Entity>
 {
   friend struct kvnSiteAccess;
 
@@ -137,11 +126,9 @@ public:
     return self().m_materialUICollector;
   }
 
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override
+  OdResult getPlane(OdGePlane&, OdDb::Planarity& planarity) const override
   {
-    plane = OdGePlane();
-    planarity = OdDb::kNonPlanar;
-    return eOk;
+    return kvnSiteNonPlanar(*this, planarity);
   }
   OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override
   {
@@ -249,7 +236,7 @@ protected:
     }
     if (filer->filerStatus() != eOk)
       return filer->filerStatus();
-    const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+    const OdResult curve = this->m_prevSpline.takeRead(this);
     if (curve != eOk)
       return curve;
     self().m_filed = std::move(filed);
@@ -257,14 +244,9 @@ protected:
     return eOk;
   }
 
-  // The spline as the last build saw it.
-  void refreshSplinePrevParams()
-  {
-    kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-  }
   bool splineChanged() const
   {
-    return kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+    return this->m_prevSpline.differs(this);
   }
 
   bool subWorldDraw(OdGiWorldDraw* draw) const override
@@ -309,9 +291,6 @@ private:
   kvnMaterialUICollector& siteMaterialTab() { return self().m_materialUICollector; }
 
   OdDbObjectId m_lastOwnerId;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
 };
 
 #endif

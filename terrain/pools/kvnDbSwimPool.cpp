@@ -663,19 +663,10 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
   return eOk;
 }
 
-OdResult kvnDbSwimPool::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+OdResult kvnDbSwimPool::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  assertReadEnabled();
-  (void)plane;
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 // Materials and sub-entities -------------------------------------------------------
-
-OdResult kvnDbSwimPool::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                    const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_filed->meshes.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
 

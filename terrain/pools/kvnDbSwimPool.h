@@ -58,7 +58,7 @@ struct gp_Pnt;
 
 class kvnDbSwimPool : public kvnSiteMeshSubentsOn<kvnDbPolyShape, kvnDbSwimPool, true>,
                       public kvnDbCurveContainer,
-                      public kvnSiteMeshesOf<kvnDbSwimPool>,
+                      public kvnSiteRectPickedMeshesOf<kvnDbSwimPool>,
                       public kvnSiteFiledBomUnitsOf<kvnDbSwimPool>,
                       public kvnIParametersEntity,
                       public kvnSiteEntityIfcOf<kvnDbSwimPool>
@@ -259,9 +259,6 @@ public:
   void dwgOutFields(OdDbDwgFiler* filer) const override;
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   void updateModifiedEntity();
-
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
 protected:
   void subDragStatus(const OdDb::DragStat status) override;

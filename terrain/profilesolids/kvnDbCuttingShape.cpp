@@ -11,12 +11,6 @@
 ODRX_DEFINE_MEMBERS_EX(kvnDbCuttingShape, kvnTerrainXSplineParent, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbXSpline"), OD_T("kvnDbXSpline"))
 
-void kvnDbCuttingShape::resetUnits(OdDbDatabase* db)
-{
-  assertWriteEnabled();
-  m_units.Reset(db);
-}
-
 void kvnDbCuttingShape::dwgOutFields(OdDbDwgFiler* filer) const
 {
   assertReadEnabled();

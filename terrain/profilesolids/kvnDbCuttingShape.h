@@ -15,9 +15,10 @@
 // A version newer than the writer's, or a record that ends early, is refused
 // and the shape keeps what it held.
 #include "kvnFieldEntityUnitTransform.h"
+#include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
 
-class kvnDbCuttingShape : public kvnTerrainXSplineParent
+class kvnDbCuttingShape : public kvnTerrainXSplineParent, public kvnSiteUnitsOf<kvnDbCuttingShape>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbCuttingShape);
@@ -46,9 +47,7 @@ public:
     m_cutSize = cutSize;
     m_active = active;
   }
-  // The unit the two lengths are in becomes the drawing's.
-  void resetUnits(OdDbDatabase* db);
-  const kvnFieldEntityUnitTransform& unitTransform() const { return m_units; }
+  // resetUnits (kvnSiteUnitsOf): the unit the two lengths are in becomes the drawing's.
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
   void dwgOutFields(OdDbDwgFiler* filer) const override;
@@ -66,6 +65,10 @@ private:
   double m_cutSize = 1.0;
   bool m_active = true;
   kvnFieldEntityUnitTransform m_units;
+
+  friend struct kvnSiteAccess;
+  kvnFieldEntityUnitTransform& siteUnits() { return m_units; }
+  const kvnFieldEntityUnitTransform& siteUnits() const { return m_units; }
 };
 typedef OdSmartPtr<kvnDbCuttingShape> kvnDbCuttingShapePtr;
 

@@ -3,6 +3,7 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnSiteScaffold.h"
 
 #include "OdDbGripData.h"
 #include "OdDbSplineGripPointsPE.h"
@@ -45,9 +46,7 @@ double kvnDbRevolve::revolutionAngle(double angle)
 
 OdResult kvnDbRevolve::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  assertReadEnabled();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 bool kvnDbRevolve::buildPlacedShape(kvnOCTextureManager& textures, OdGeMatrix3d& placement) const

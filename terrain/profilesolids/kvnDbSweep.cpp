@@ -5,6 +5,7 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnSiteScaffold.h"
 #include "kvnSweepHelpers.h"
 
 #include "OdDbFiler.h"
@@ -174,9 +175,7 @@ bool kvnDbSweep::subWorldDraw(OdGiWorldDraw* pWd) const
 
 OdResult kvnDbSweep::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  assertReadEnabled();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 void kvnDbSweep::VertexPopupMenuCommand(VPopupMenuCommands)

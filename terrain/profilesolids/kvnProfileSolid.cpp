@@ -15,11 +15,6 @@ kvnProfileSolid::kvnProfileSolid(const Traits& traits, const kvnSolidIfcData& if
 {
 }
 
-void kvnProfileSolid::refreshSplinePrevParams()
-{
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-}
-
 void kvnProfileSolid::updateModifiedEntity()
 {
   assertWriteEnabled();
@@ -96,11 +91,11 @@ bool kvnProfileSolid::curveInSolidFrame(const OdDbSpline& spline, const OdGeMatr
 
 bool kvnProfileSolid::profileChanged(OdGePoint3d* firstBefore, OdGePoint3d* firstNow) const
 {
-  if (!kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (!m_prevSpline.differs(this))
     return false;
-  if (firstBefore && firstNow && !m_prevControlPoints.isEmpty() && numControlPoints() > 0)
+  if (firstBefore && firstNow && !m_prevSpline.points().isEmpty() && numControlPoints() > 0)
   {
-    *firstBefore = m_prevControlPoints[0];
+    *firstBefore = m_prevSpline.points()[0];
     getControlPointAt(0, *firstNow);
   }
   return true;

@@ -18,11 +18,12 @@
 // the spline's fields, the legacy placement from version 2 and no IFC block.
 #include "kvnParametricSolid.h"
 #include "kvnTerrainParents.h"
+#include "kvnSiteSplineSnapshot.h"
 
 #include <Geom_BSplineCurve.hxx>
 #include <TopoDS_Wire.hxx>
 
-class kvnProfileSolid : public kvnParametricSolid<kvnTerrainXSplineParent>
+class kvnProfileSolid : public kvnParametricSolid<kvnTerrainXSplineParent>, public kvnSitePrevSplineOf<kvnProfileSolid>
 {
 public:
   // Angular tolerance of the profile's polygon: five degrees.
@@ -44,7 +45,6 @@ protected:
   // every pole at Elevation, as a polygon of kWireAngle. False without a curve.
   bool profileInSolidFrame(const OdGeMatrix3d& placement, opencascade::handle<Geom_BSplineCurve>& curve,
                            TopoDS_Wire& wire) const;
-  void refreshSplinePrevParams();
   // Whether the profile's curve data differ from the snapshot; the first
   // control point of each when they do.
   bool profileChanged(OdGePoint3d* firstBefore = nullptr, OdGePoint3d* firstNow = nullptr) const;
@@ -71,9 +71,6 @@ protected:
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
 
 private:
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
 };
 
 #endif

@@ -72,7 +72,7 @@ bool OdDbXmlPropRoadJunction::setPropertyValue(const OdString& path, const OdStr
     junction->setParams(params, true);
     return true;
   }
-  return applyMaterialEdit(*junction, db, path, value, [&](int slot) { junction->updatePolyMesh(slot); });
+  return applyMaterialEdit(*junction, db, path, value, [&](int slot) { junction->updatePolyMeshRedrawn(slot); });
 }
 
 bool OdDbXmlPropRoadJunction::getPropertyPossibleValues(const OdString& path, OdStringArray& values,

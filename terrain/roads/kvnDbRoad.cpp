@@ -413,9 +413,7 @@ OdResult kvnDbRoad::subTransformBy(const OdGeMatrix3d& xform)
 
 OdResult kvnDbRoad::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  assertReadEnabled();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 bool kvnDbRoad::subWorldDraw(OdGiWorldDraw* draw) const

@@ -166,13 +166,6 @@ std::shared_ptr<kvnOCMaterialManager> kvnDbRoadJunction::createMaterialManager(O
   return kvnOCMaterialManager::createMaterialManager(pDb, getIniSectionName(), defaults);
 }
 
-void kvnDbRoadJunction::updatePolyMesh(int slot)
-{
-  assertWriteEnabled();
-  m_meshManager.updatePolyMesh(slot, m_materialManager);
-  recordGraphicsModified(true);
-}
-
 // ---- join points and terrain
 
 void kvnDbRoadJunction::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constraint) const
@@ -280,13 +273,6 @@ bool kvnDbRoadJunction::subWorldDraw(OdGiWorldDraw* draw) const
   if (objectId().isNull())
     return true;
   return m_meshManager.subDraw(draw, false);
-}
-
-OdResult kvnDbRoadJunction::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1,
-                                        const OdGeMatrix3d& matrix2, const OdGeLinearEnt3d& line,
-                                        QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
 }
 
 // ---- lifecycle, IFC and clone

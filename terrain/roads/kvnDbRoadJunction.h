@@ -42,7 +42,7 @@ struct kvnDbRoadJunctionIfcData : kvnSiteEntityIfcData
 };
 
 class kvnDbRoadJunction : public kvnSitePlainEntityOn<kvnSiteMeshSubentsOn<OdDbEntity, kvnDbRoadJunction, true>>, public kvnSiteEntityIfcOf<kvnDbRoadJunction>,
-                          public kvnSiteMeshes<kvnDbRoadJunction>,
+                          public kvnSiteRectPickedMeshes<kvnDbRoadJunction>,
                           public kvnSiteUnits<kvnDbRoadJunction>
 {
 public:
@@ -100,7 +100,6 @@ public:
   // ---- materials
   static QString getIniSectionName();
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
-  void updatePolyMesh(int slot);
 
   // ---- geometry
   // Meshes, outline and join points from the record. A build that fails keeps
@@ -122,8 +121,6 @@ public:
   OdResult dwgInFields_20211018_1111(OdDbDwgFiler* filer);
 
   // ---- entity
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
   void setOwnerId(OdDbObjectId ownerId) override;
 
 protected:

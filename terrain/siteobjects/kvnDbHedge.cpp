@@ -184,12 +184,6 @@ void kvnDbHedge::setParametersByDictionary(const QMap<QString, QVariant>& values
 
 // ---- picking, materials and sub-entities
 
-OdResult kvnDbHedge::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                 const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
 OdResult kvnDbHedge::subTransformBy(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();

@@ -70,7 +70,7 @@ struct SHedgeParameters : kvnSiteObjectShape
 class ThruSectionsAlgo;
 
 class kvnDbHedge : public kvnLoftedSplineEntity<kvnDbHedge>, public kvnIParametersEntity, public kvnSiteBimWallOf<kvnDbHedge>,
-                   public kvnIStaticRegisteredToTerrain, public kvnSiteMeshes<kvnDbHedge>,
+                   public kvnIStaticRegisteredToTerrain, public kvnSiteRectPickedMeshes<kvnDbHedge>,
                    public kvnSiteBom<kvnDbHedge>, public kvnSiteUnits<kvnDbHedge>
 {
   friend class kvnLoftedSplineEntity<kvnDbHedge>;
@@ -117,10 +117,6 @@ public:
   // Values that do not convert leave their fields; the record is held to its limits.
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
   bool copyParametersFrom(OdDbEntity* other) override { return copyLoftedParameters(other); }
-
-  // ---- picking and material slots by marker
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
   // ---- BIM wall part (kvnSiteBimWallOf): its record's class version.
   OdUInt64 getClassVersion() const override { return 4; }

@@ -206,16 +206,9 @@ void kvnDbWaterFall::BuildWaterFall(bool force)
 
 // ---- picking, materials and sub-entities
 
-OdResult kvnDbWaterFall::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                     const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
 OdResult kvnDbWaterFall::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 bool kvnDbWaterFall::subWorldDraw(OdGiWorldDraw* draw) const

@@ -63,7 +63,7 @@ struct waterfallParams
 };
 
 class kvnDbWaterFall : public kvnSiteMeshPartsOn<kvnTerrainXSplineParent, kvnDbWaterFall>,
-                       public kvnSiteMeshes<kvnDbWaterFall>, public kvnSiteUnits<kvnDbWaterFall>
+                       public kvnSiteRectPickedMeshes<kvnDbWaterFall>, public kvnSiteUnits<kvnDbWaterFall>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbWaterFall);
@@ -83,10 +83,6 @@ public:
   static QString getIniSectionName();
   void updateModifiedEntity();
   bool rebuildsOnClose() const { return m_rebuildOnClose; }
-
-  // ---- picking and material slots by marker
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
   // ---- entity overrides
   OdResult dwgInFields(OdDbDwgFiler* filer) override;

@@ -32,6 +32,7 @@
 #include "kvnSiteMaterialsStart.h"
 #include "kvnSiteObjectPath.h"
 #include "kvnSiteScaffold.h"
+#include "kvnSiteSplineSnapshot.h"
 #include "kvnTerrainParents.h"
 
 #include <QElapsedTimer>
@@ -59,7 +60,7 @@ struct kvnLoftedSplineFields
 };
 
 template <class Entity>
-class kvnLoftedSplineEntity : public kvnTerrainXSplineParent
+class kvnLoftedSplineEntity : public kvnTerrainXSplineParent, public kvnSitePrevSplineOf<Entity>
 {
 public:
   kvnLoftedSplineEntity() { setModifyInterface(&m_modifyInterface); }
@@ -69,15 +70,14 @@ public:
   void enabledRebuild() { m_rebuildDisabled = false; }
   bool isRebuildDisabled() const { return m_rebuildDisabled; }
 
-  void refreshSplinePrevParams() { kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights); }
   // The cached properties follow the entity's; a changed spline builds the body again.
   void updateModifiedEntity()
   {
     assertWriteEnabled();
     kvnSiteAccess::meshes(self()).setOdCadProperty(this);
-    if (kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+    if (this->m_prevSpline.differs(this))
     {
-      refreshSplinePrevParams();
+      this->refreshSplinePrevParams();
       buildLoftedBody();
     }
   }
@@ -90,11 +90,9 @@ public:
     return kvn::siteobjects::terrainPath(database(), curve, path);
   }
 
-  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override
+  OdResult getPlane(OdGePlane&, OdDb::Planarity& planarity) const override
   {
-    plane = OdGePlane();
-    planarity = OdDb::kNonPlanar;
-    return eOk;
+    return kvnSiteNonPlanar(*this, planarity);
   }
 
   OdResult dwgInFields(OdDbDwgFiler* filer) override
@@ -116,7 +114,7 @@ public:
     if (version > Entity::kVersion || version < 1)
       return eInvalidFileVersion;
     // A spline that makes no curve refuses the record before anything of it is taken.
-    OdResult res = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+    OdResult res = this->m_prevSpline.takeRead(this);
     if (res == eOk)
       res = readLoftedFields(filer, version);
     setModifyInterface(&m_modifyInterface);
@@ -182,7 +180,7 @@ protected:
     QString why;
     const bool built = kvnPatiosGeometryStage(
       [&] {
-        refreshSplinePrevParams();
+        this->refreshSplinePrevParams();
         Handle(Geom_BSplineCurve) curve = kvnOCTools::ocConvertCurve(this, false);
         if (curve.IsNull())
           throw OdError(eInvalidInput, OD_T("the spline cannot be converted"));
@@ -373,9 +371,6 @@ protected:
   bool m_rebuildDisabled = false;
   CModifySplineInterface m_modifyInterface;
   mutable QMap<QString, QVariant> m_parametersDictionary;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
 
 private:
   Entity& self() { return static_cast<Entity&>(*this); }

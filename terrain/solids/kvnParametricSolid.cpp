@@ -73,13 +73,6 @@ kvnParametricSolid<TBase>::kvnParametricSolid(const Traits& traits, const kvnSol
 }
 
 template <class TBase>
-void kvnParametricSolid<TBase>::resetUnits(OdDbDatabase* pDb)
-{
-  this->assertWriteEnabled();
-  m_units.Reset(pDb);
-}
-
-template <class TBase>
 std::vector<double> kvnParametricSolid<TBase>::parameterValues() const
 {
   this->assertReadEnabled();

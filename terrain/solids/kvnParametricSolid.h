@@ -22,6 +22,7 @@
 #include "kvnIOcSolid.h"
 #include "kvnIPickable.h"
 #include "kvnSiteEntityIfcMembers.h"
+#include "kvnSiteScaffold.h"
 #include "kvnDbXSpline.h"
 
 #include "OdDAI.h"
@@ -104,13 +105,13 @@ class kvnParametricSolid : public TBase,
                            public kvnIOcSolid,
                            public kvnIPickable,
                            public kvnSiteEntityIfcMembers,
-                           public kvnISolidParameters
+                           public kvnISolidParameters,
+                           public kvnSiteUnitsOf<kvnParametricSolid<TBase>>
 {
 public:
   static constexpr OdInt32 kCurrentVersion = 5;
   static constexpr OdInt32 kIfcBlockVersion = 0x1A60E636;
 
-  void resetUnits(OdDbDatabase* pDb);
   // Rebuilds the meshes from the numbers. Numbers that give no solid leave
   // the solid without meshes; a shape the modeller refuses keeps the meshes
   // of the last build. Either is said once on the console.
@@ -284,6 +285,10 @@ private:
   bool m_buildGuard = false;
   kvnFieldEntityUnitTransform m_units;
   std::shared_ptr<kvnSolidIfcData> m_pIfcData;
+
+  friend struct kvnSiteAccess;
+  kvnFieldEntityUnitTransform& siteUnits() { return m_units; }
+  const kvnFieldEntityUnitTransform& siteUnits() const { return m_units; }
 };
 
 extern template class kvnParametricSolid<OdDbEntity>;

@@ -157,16 +157,11 @@ void kvnDbWall::UpdateWall()
   BuildWall();
 }
 
-void kvnDbWall::refreshSplinePrevParams()
-{
-  kvnOdDbSplineStaticEx::nurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
-}
-
 void kvnDbWall::updateModifiedEntity()
 {
   assertWriteEnabled();
   m_meshManager.setOdCadProperty(this);
-  if (!kvnOdDbSplineStaticEx::splineDiffers(this, m_prevControlPoints, m_prevKnots, m_prevWeights))
+  if (!m_prevSpline.differs(this))
     return;
   refreshSplinePrevParams();
   invalidateWall();
@@ -268,11 +263,9 @@ bool kvnDbWall::copyParametersFrom(OdDbEntity* entity)
 
 // ---- Geometry queries, drawing, sub-entities
 
-OdResult kvnDbWall::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+OdResult kvnDbWall::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  plane = OdGePlane();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 bool kvnDbWall::subWorldDraw(OdGiWorldDraw* draw) const
@@ -306,12 +299,6 @@ OdResult kvnDbWall::setMaterial(const OdString& material, bool doSubents)
 {
   assertWriteEnabled();
   return OdDbEntity::setMaterial(material, doSubents);
-}
-
-OdResult kvnDbWall::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
-{
-  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
 }
 
 // ---- Transformation

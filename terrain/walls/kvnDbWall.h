@@ -35,6 +35,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnPlaceObjectManager.h"
 #include "kvnTerrainParents.h"
+#include "kvnSiteSplineSnapshot.h"
 
 #include <QMap>
 #include <QString>
@@ -51,8 +52,8 @@ class CWallBuilder;
 class kvnOCMaterialManager;
 
 class kvnDbWall : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbWall, true>, public kvnPlaceObjectManager, public kvnIParametersEntity,
-                  public kvnSiteBimWallOf<kvnDbWall>, public kvnSiteEntityIfcOf<kvnDbWall>, public kvnSiteMeshes<kvnDbWall>,
-                  public kvnSiteBom<kvnDbWall>, public kvnSiteUnits<kvnDbWall>, public kvnICarriedWall
+                  public kvnSiteBimWallOf<kvnDbWall>, public kvnSiteEntityIfcOf<kvnDbWall>, public kvnSiteRectPickedMeshes<kvnDbWall>,
+                  public kvnSiteBom<kvnDbWall>, public kvnSiteUnits<kvnDbWall>, public kvnICarriedWall, public kvnSitePrevSplineOf<kvnDbWall>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbWall);
@@ -90,7 +91,6 @@ public:
   // false when the path gives no curve.
   bool runBuilder(CWallBuilder& builder, OdDbDatabase* db) const;
   void updateModifiedEntity();
-  void refreshSplinePrevParams();
 
   // Bill of materials, materials, units.
   static QString getIniSectionName() { return QStringLiteral("kvnDbWall"); }
@@ -144,9 +144,6 @@ public:
   void setOwnerId(OdDbObjectId ownerId) override;
   OdResult setMaterial(OdDbObjectId materialId, bool doSubents = true) override;
   OdResult setMaterial(const OdString& material, bool doSubents = true) override;
-
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
   // Objects placed on the wall: each keeps its knot span, the place in it, its
   // side, whether it sits on the body or the coping, its offset and height.
@@ -238,9 +235,6 @@ private:
   std::shared_ptr<kvnDbWallIfcData> m_wallIfcData;
   std::shared_ptr<kvnDbWallIfcData> m_copingIfcData;
   OdDbObjectId m_lastOwnerId;
-  OdGePoint3dArray m_prevControlPoints;
-  OdGeDoubleArray m_prevKnots;
-  OdGeDoubleArray m_prevWeights;
   SWallParameters m_params;
   bool m_buildGuard = false;
   bool m_applyElevation = true;

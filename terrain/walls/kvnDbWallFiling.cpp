@@ -111,7 +111,7 @@ OdResult kvnDbWall::readRecord(OdDbDwgFiler* filer, bool frozen)
 OdResult kvnDbWall::readOwnFields(OdDbDwgFiler* filer, int version, bool withIfc)
 {
   // A spline that makes no curve refuses the record before anything of it is taken.
-  const OdResult curve = kvnOdDbSplineStaticEx::readNurbsOf(this, m_prevControlPoints, m_prevKnots, m_prevWeights);
+  const OdResult curve = m_prevSpline.takeRead(this);
   if (curve != eOk)
     return curve;
   SWallParameters params = m_params;

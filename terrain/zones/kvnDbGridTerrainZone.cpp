@@ -747,9 +747,7 @@ OdGeNurbCurve3d kvnDbGridTerrainZone::getSplineFromPoints(const OdGePoint3dArray
 
 OdResult kvnDbGridTerrainZone::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  assertReadEnabled();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 bool kvnDbGridTerrainZone::subWorldDraw(OdGiWorldDraw* draw) const

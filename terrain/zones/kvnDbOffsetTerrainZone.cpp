@@ -682,9 +682,7 @@ bool kvnDbOffsetTerrainZone::subWorldDraw(OdGiWorldDraw* draw) const
 
 OdResult kvnDbOffsetTerrainZone::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  assertReadEnabled();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 OdResult kvnDbOffsetTerrainZone::subTransformBy(const OdGeMatrix3d& xform)

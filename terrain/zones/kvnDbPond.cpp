@@ -201,17 +201,9 @@ bool kvnDbPond::copyParametersFrom(OdDbEntity* other)
 
 // ---- materials, picking and sub-entities
 
-OdResult kvnDbPond::dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                                const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const
+OdResult kvnDbPond::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  return m_meshManager.dcIntersect(rect, matrix1, matrix2, line, hits);
-}
-
-OdResult kvnDbPond::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
-{
-  plane = OdGePlane();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 kvnSiteEntityIfcMembers::Texts kvnDbPond::ifcTexts() const

@@ -50,7 +50,7 @@ struct SPondInnerData
 };
 
 class kvnDbPond : public kvnSiteMeshPartsOn<kvnTerrainXSplineParent, kvnDbPond>, public kvnIParametersEntity,
-                  public kvnSiteEntityIfcOf<kvnDbPond>, public kvnSiteMeshes<kvnDbPond>, public kvnSiteBom<kvnDbPond>, public kvnSiteUnits<kvnDbPond>
+                  public kvnSiteEntityIfcOf<kvnDbPond>, public kvnSiteRectPickedMeshes<kvnDbPond>, public kvnSiteBom<kvnDbPond>, public kvnSiteUnits<kvnDbPond>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPond);
@@ -96,10 +96,6 @@ public:
   const QMap<QString, QVariant>& getParametersDictionary() const override;
   void setParametersByDictionary(const QMap<QString, QVariant>& values) override;
   bool copyParametersFrom(OdDbEntity* other) override;
-
-  // ---- picking
-  OdResult dcIntersect(const OdGsDCRect& rect, const OdGeMatrix3d& matrix1, const OdGeMatrix3d& matrix2,
-                       const OdGeLinearEnt3d& line, QMap<qint64, OdGePoint3d>& hits) const override;
 
   // ---- entity overrides
   OdResult dwgInFields(OdDbDwgFiler* filer) override;

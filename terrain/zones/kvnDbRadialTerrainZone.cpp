@@ -377,9 +377,7 @@ bool kvnDbRadialTerrainZone::subWorldDraw(OdGiWorldDraw* draw) const
 
 OdResult kvnDbRadialTerrainZone::getPlane(OdGePlane&, OdDb::Planarity& planarity) const
 {
-  assertReadEnabled();
-  planarity = OdDb::kNonPlanar;
-  return eOk;
+  return kvnSiteNonPlanar(*this, planarity);
 }
 
 // The close in the default IFC project; a modified radial zone updates itself even while its drawing loads.
