@@ -24,6 +24,9 @@ namespace
 {
 using Layer = kvnMaterialSurfaceLayer;
 
+// The colour of a material that has none of its own.
+const QColor kNoColourGrey(128, 128, 128, 255);
+
 QString tr(const char* text)
 {
   return QCoreApplication::translate("kvnOdAdvancedMaterialWrapper", text);
@@ -72,7 +75,7 @@ OdDbMaterialColor materialColor(const QVector4D& v)
 QJsonObject colorChannel(const OdDbMaterialColor& color)
 {
   if (color.method() == OdDbMaterialColor::kInherit)
-    return colorChannelValue(QColor(128, 128, 128, 255));
+    return colorChannelValue(kNoColourGrey);
   const OdCmEntityColor& c = color.color();
   return colorChannelValue(QColor(c.red(), c.green(), c.blue(), 255));
 }
@@ -170,7 +173,7 @@ void kvnOdAdvancedMaterialWrapper::readDbMaterial(OdDbMaterialPtr material)
 {
   if (material.isNull())
   {
-    initColorMaterial(QColor(128, 128, 128, 255));
+    initColorMaterial(kNoColourGrey);
     return;
   }
   m_id = material->objectId();
