@@ -10,11 +10,7 @@
 
 #include <QByteArray>
 
-#include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 class OdDbDatabaseImpl;
