@@ -1791,23 +1791,13 @@ private:
   void layerOf(const Record& r)
   {
     const Tag* layer = r.find(8, true);
-    if (!layer)
+    if (!layer || !layerNamed(*layer).isNull())
       return;
-    auto found = m_layerOfName.find(layer->value);
-    if (found != m_layerOfName.end() && !found->second.isNull())
-      return;
-    const OdString name = text(layer->value);
-    OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject();
-    OdDbObjectId id = pLayers->findRecord(name, false);
-    if (id.isNull())
-    {
-      OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
-      if (pLayer->setName(name) != eOk)
-        return;  // refused by the entity's reading
-      pLayers->upgradeOpen();
-      id = pLayers->add(pLayer);
-    }
-    m_layerOfName[layer->value] = id;
+    OdDbLayerTableRecordPtr pLayer = OdDbLayerTableRecord::createObject();
+    if (pLayer->setName(text(layer->value)) != eOk)
+      return;  // refused by the entity's reading
+    OdDbSymbolTablePtr pLayers = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    m_layerOfName[layer->value] = pLayers->add(pLayer);
   }
 
   // The common line read directly, as its own reader would read it; false
