@@ -103,9 +103,10 @@ public:
   // insert mode is single.
   bool pass()
   {
-    // The tracker keeps references to the class set and the kinds.
-    static const std::unordered_set<OdRxClass*> classes{OdDbArc::desc(), OdDbCircle::desc(), OdDbPolyline::desc()};
-    static const std::vector<int> kinds{int(OdDb::kEdgeSubentType)};
+    // The tracker keeps references to the class set and the kinds; the set is
+    // made per pass, since class descriptions live only as long as the runtime.
+    const std::unordered_set<OdRxClass*> classes{OdDbArc::desc(), OdDbCircle::desc(), OdDbPolyline::desc()};
+    const std::vector<int> kinds{int(OdDb::kEdgeSubentType)};
     sel::SelectOnPointTracker picker(m_pDb, classes, isPolylineArcSegment, kinds);
     m_io->getPoint(OD_T("Select arc, circle or polyline arc segment:"), 0, nullptr, OdString::kEmpty, &picker);
     sel::SelectOnPointTracker::PickedEntity picked;
