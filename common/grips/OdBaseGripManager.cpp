@@ -194,6 +194,7 @@ OdBaseGripManager::~OdBaseGripManager()
   drags.clear();
   hoverGrips.clear();
   hoveredEntities.clear();
+  dropMergeIndex();
   for (auto& r : entityRecords)
     if (!r.second.drawable.isNull())
       static_cast<EntityGripsDrawable*>(r.second.drawable.get())->record = nullptr;
@@ -264,6 +265,12 @@ void OdBaseGripManager::releaseRecord(GripRecords::iterator it, OdGiDrawable* pO
     static_cast<EntityGripsDrawable*>(it->second.drawable.get())->record = nullptr;
   }
   forEachGripOf(it->second, [](OdExGripData* g) { g->drawnBy = nullptr; });
+  if (m_mergeIndexed)
+  {
+    const size_t before = m_mergeReleased.size();
+    forEachGripOf(it->second, [this](OdExGripData* g) { m_mergeReleased.emplace_back(g); });
+    noteMergeChange(m_mergeReleased.size() - before);
+  }
   for (const OdExGripDataPtr& g : it->second.grips)
     if (!g->gripData.isNull() && g->gripData->gripOpStatFunc())
       g->gripData->gripOpStatFunc()(g->gripData.get(), id, OdDbGripOperations::kGripEnd);
@@ -441,8 +448,17 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
   kept.release();
   pGrips->record = &added.first->second;
   added.first->second.drawable = pGrips;
-  for (const OdExGripDataPtr& g : made)
+  OdUInt32 gripPlace = 0;
+  forEachGripOf(added.first->second, [&](OdExGripData* g) {
     g->drawnBy = pGrips.get();
+    g->recordKey = id;
+    g->recordPlace = gripPlace++;
+  });
+  if (m_mergeIndexed)
+  {
+    m_mergeMade.insert(m_mergeMade.end(), made.begin(), made.end());
+    noteMergeChange(made.size());
+  }
   gripsChanged();
   OdDbDatabase* pDb = id.database();
   if (!pass.hotTaken || pass.hotDb != pDb)
@@ -510,7 +526,191 @@ void stableSort(std::vector<OdUInt32>& order, const std::vector<OdUInt64>& keys)
 
 } // namespace
 
+namespace {
+
+// Groups of coincident grips as a sweep along x meets them: ranked in the
+// order of x (ties in record order), later[r] the ranks after r within the
+// tolerance of ranked[r]. The first grip of a group that is not shared yet
+// takes every later one; the first without the skip flag shows.
+void formSharedGroups(const std::vector<OdExGripData*>& ranked, std::vector<std::vector<OdUInt32>>& later)
+{
+  std::vector<char> shared(ranked.size(), 0);
+  std::vector<OdExGripData*> group;
+  for (size_t r = 0; r < ranked.size(); ++r)
+  {
+    if (shared[r] || later[r].empty())
+      continue;
+    std::sort(later[r].begin(), later[r].end());
+    group.assign(1, ranked[r]);
+    shared[r] = 1;
+    for (OdUInt32 o : later[r])
+    {
+      group.push_back(ranked[o]);
+      shared[o] = 1;
+    }
+    OdExGripData* visible = group.front();
+    for (OdExGripData* g : group)
+      if (!g->gripData.isNull() && !(g->gripData->bitFlags() & OdDbGripData::kSkipWhenShared))
+      {
+        visible = g;
+        break;
+      }
+    for (OdExGripData* g : group)
+    {
+      g->shared = true;
+      g->invisible = g != visible;
+    }
+  }
+}
+
+// Merge cells are twice the tolerance wide: a point within the tolerance
+// lies in one of the 3 x 3 cells around its own. Far out they are clamped:
+// fewer, fuller cells, the same answer.
+const double kMergeCell = 2.0 * kSharedTol.equalPoint();
+long long mergeCellOf(double v) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / kMergeCell))); }
+
+} // namespace
+
 void OdBaseGripManager::resolveSharedGrips()
+{
+  if (m_mergeIndexed)
+    resolveChangedSharedGrips();
+  else
+    resolveAllSharedGrips();
+}
+
+void OdBaseGripManager::noteMergeChange(size_t grips)
+{
+  m_mergeChurn += grips;
+  if (m_mergeChurn > m_mergeGrips.size() / 8 + 256)
+    dropMergeIndex();
+}
+
+void OdBaseGripManager::dropMergeIndex()
+{
+  m_mergeIndexed = false;
+  m_mergeChurn = 0;
+  m_mergeX = std::vector<long long>();
+  m_mergeY = std::vector<long long>();
+  m_mergeGrips = std::vector<OdExGripData*>();
+  m_mergeAddedCells.clear();
+  m_mergeMade = std::vector<OdExGripDataPtr>();
+  m_mergeReleased = std::vector<OdExGripDataPtr>();
+}
+
+size_t OdBaseGripManager::firstIndexedAt(long long x, long long y) const
+{
+  size_t lo = 0, hi = m_mergeGrips.size();
+  while (lo < hi)
+  {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (m_mergeX[mid] < x || (m_mergeX[mid] == x && m_mergeY[mid] < y))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+template <class F> void OdBaseGripManager::forMergeNeighbours(const OdGePoint3d& point, F f) const
+{
+  const long long cx = mergeCellOf(point.x), cy = mergeCellOf(point.y);
+  const size_t n = m_mergeGrips.size();
+  for (long long x = cx - 1; x <= cx + 1; ++x)
+  {
+    // The cells of one column are side by side in the index.
+    const long long y0 = cy - 1, y1 = cy + 1;
+    for (size_t k = firstIndexedAt(x, y0); k < n && m_mergeX[k] == x && m_mergeY[k] <= y1; ++k)
+      if (OdExGripData* g = m_mergeGrips[k])
+        if (coincident(g->point, point, kSharedTol))
+          f(g);
+    if (m_mergeAddedCells.empty())
+      continue;
+    for (long long y = y0; y <= y1; ++y)
+    {
+      auto it = m_mergeAddedCells.find({x, y});
+      if (it != m_mergeAddedCells.end())
+        for (OdExGripData* g : it->second)
+          if (coincident(g->point, point, kSharedTol))
+            f(g);
+    }
+  }
+}
+
+void OdBaseGripManager::resolveChangedSharedGrips()
+{
+  // Released grips leave the index; those that were within the tolerance of
+  // one are looked at again, as are the grips made.
+  std::vector<OdExGripData*> seeds;
+  for (const OdExGripDataPtr& g : m_mergeReleased)
+  {
+    const long long cx = mergeCellOf(g->point.x), cy = mergeCellOf(g->point.y);
+    bool found = false;
+    for (size_t k = firstIndexedAt(cx, cy); !found && k < m_mergeGrips.size() && m_mergeX[k] == cx && m_mergeY[k] == cy; ++k)
+      if (m_mergeGrips[k] == g.get())
+      {
+        m_mergeGrips[k] = nullptr;
+        found = true;
+      }
+    if (!found)
+    {
+      auto it = m_mergeAddedCells.find({cx, cy});
+      if (it != m_mergeAddedCells.end())
+      {
+        auto at = std::find(it->second.begin(), it->second.end(), g.get());
+        if (at != it->second.end())
+          it->second.erase(at);
+        if (it->second.empty())
+          m_mergeAddedCells.erase(it);
+      }
+    }
+  }
+  for (const OdExGripDataPtr& g : m_mergeMade)
+    if (g->drawnBy)  // still shown
+    {
+      m_mergeAddedCells[{mergeCellOf(g->point.x), mergeCellOf(g->point.y)}].push_back(g.get());
+      seeds.push_back(g.get());
+    }
+  for (const OdExGripDataPtr& g : m_mergeReleased)
+    forMergeNeighbours(g->point, [&](OdExGripData* o) { seeds.push_back(o); });
+  m_mergeMade.clear();
+  m_mergeReleased.clear();
+  // The groups the seeds belong to, whole: a group's grips depend on each other
+  // through chains of pairs.
+  std::unordered_map<OdExGripData*, OdUInt32> rank;
+  std::vector<OdExGripData*> ranked;
+  for (OdExGripData* g : seeds)
+    if (rank.emplace(g, 0).second)
+      ranked.push_back(g);
+  for (size_t q = 0; q < ranked.size(); ++q)
+    forMergeNeighbours(ranked[q]->point, [&](OdExGripData* o) {
+      if (rank.emplace(o, 0).second)
+        ranked.push_back(o);
+    });
+  std::sort(ranked.begin(), ranked.end(), [](const OdExGripData* a, const OdExGripData* b) {
+    if (a->point.x != b->point.x)
+      return a->point.x < b->point.x;
+    if (a->recordKey != b->recordKey)
+      return std::less<OdDbStub*>()(a->recordKey, b->recordKey);
+    return a->recordPlace < b->recordPlace;
+  });
+  std::vector<std::vector<OdUInt32>> later(ranked.size());
+  for (size_t r = 0; r < ranked.size(); ++r)
+  {
+    ranked[r]->shared = false;
+    ranked[r]->invisible = false;
+    rank[ranked[r]] = OdUInt32(r);
+  }
+  for (size_t r = 0; r < ranked.size(); ++r)
+    forMergeNeighbours(ranked[r]->point, [&](OdExGripData* o) {
+      const OdUInt32 other = rank[o];
+      if (other > r)
+        later[r].push_back(other);
+    });
+  formSharedGroups(ranked, later);
+}
+
+void OdBaseGripManager::resolveAllSharedGrips()
 {
   // The grips in record order, their points copied out in a row.
   std::vector<OdExGripData*> all;
@@ -522,19 +722,15 @@ void OdBaseGripManager::resolveSharedGrips()
     pts.push_back(g->point);
   });
   const size_t n = all.size();
-  // Candidates come from XY cells twice the tolerance wide: a point within the
-  // tolerance lies in one of the 3 x 3 cells around its own. The grips are
-  // ordered by cell (column, row, then record order); one cursor a
-  // neighbouring column walks that order once.
-  const double cell = 2.0 * kSharedTol.equalPoint();
-  // Far out the cells are clamped: fewer, fuller cells, the same answer.
-  auto cellOf = [cell](double v) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / cell))); };
+  // Candidates come from the merge cells. The grips are ordered by cell
+  // (column, row, then record order); one cursor a neighbouring column walks
+  // that order once.
   std::vector<long long> cx(n), cy(n);
   std::vector<OdUInt64> cxKeys(n), cyKeys(n);
   for (size_t i = 0; i < n; ++i)
   {
-    cx[i] = cellOf(pts[i].x);
-    cy[i] = cellOf(pts[i].y);
+    cx[i] = mergeCellOf(pts[i].x);
+    cy[i] = mergeCellOf(pts[i].y);
     cxKeys[i] = orderKey(cx[i]);
     cyKeys[i] = orderKey(cy[i]);
   }
@@ -581,6 +777,14 @@ void OdBaseGripManager::resolveSharedGrips()
     if (any)
       paired.push_back(i);
   }
+  // The cell order stays as the index of the merges that follow.
+  dropMergeIndex();
+  m_mergeGrips.resize(n);
+  for (size_t k = 0; k < n; ++k)
+    m_mergeGrips[k] = all[byCell[k]];
+  m_mergeX = std::move(kx);
+  m_mergeY = std::move(ky);
+  m_mergeIndexed = true;
   if (paired.empty())
     return;
   // Groups form in the order of x, ties in record order, as a sweep along x
@@ -589,41 +793,19 @@ void OdBaseGripManager::resolveSharedGrips()
     return pts[a].x != pts[b].x ? pts[a].x < pts[b].x : a < b;
   });
   std::vector<OdUInt32> rank(n, 0);
+  std::vector<OdExGripData*> ranked(paired.size());
   for (size_t r = 0; r < paired.size(); ++r)
+  {
     rank[paired[r]] = OdUInt32(r);
+    ranked[r] = all[paired[r]];
+  }
   std::vector<std::vector<OdUInt32>> later(paired.size());
   for (const auto& p : pairs)
   {
     const OdUInt32 a = rank[p.first], b = rank[p.second];
     later[std::min(a, b)].push_back(std::max(a, b));
   }
-  std::vector<char> shared(paired.size(), 0);
-  std::vector<OdExGripData*> group;
-  for (size_t r = 0; r < paired.size(); ++r)
-  {
-    if (shared[r] || later[r].empty())
-      continue;
-    std::sort(later[r].begin(), later[r].end());
-    group.assign(1, all[paired[r]]);
-    shared[r] = 1;
-    for (OdUInt32 o : later[r])
-    {
-      group.push_back(all[paired[o]]);
-      shared[o] = 1;
-    }
-    OdExGripData* visible = group.front();
-    for (OdExGripData* g : group)
-      if (!g->gripData.isNull() && !(g->gripData->bitFlags() & OdDbGripData::kSkipWhenShared))
-      {
-        visible = g;
-        break;
-      }
-    for (OdExGripData* g : group)
-    {
-      g->shared = true;
-      g->invisible = g != visible;
-    }
-  }
+  formSharedGroups(ranked, later);
 }
 
 void OdBaseGripManager::rebuildGrid()

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -155,6 +156,16 @@ private:
   // or taken into pKeep); the record stays in entityRecords.
   void releaseRecord(GripRecords::iterator it, OdGiDrawable* pObj, bool reportDone, OdGiDrawablePtr* pKeep);
   void rebuildGrid();
+  // Coincident grips: all of them ordered by cell, or (while the index is
+  // kept) only the groups that the grips made or released since touch.
+  void resolveAllSharedGrips();
+  void resolveChangedSharedGrips();
+  void noteMergeChange(size_t grips);
+  void dropMergeIndex();
+  // The first place of the index at or after cell (x, y).
+  size_t firstIndexedAt(long long x, long long y) const;
+  // Calls f on the indexed grips within the merge tolerance of the point.
+  template <class F> void forMergeNeighbours(const OdGePoint3d& point, F f) const;
   void highlightPass(const std::vector<OdDbObjectId>& ids, const std::vector<OdGsMarker>& markers);
 
   // The ids marked since the last settle (repeats allowed) and, while any
@@ -166,6 +177,24 @@ private:
   void normalisePending();
   bool m_settleQueued = false;
   std::shared_ptr<OdBaseGripManager*> m_alive;
+  // The merge index: the grips by XY cell as the last full merge ordered
+  // them (a released grip leaves a null), the grips made since by cell, and
+  // the grips made and released since the last merge (held until it). Past
+  // a share of churn the index is dropped and the next merge takes all.
+  bool m_mergeIndexed = false;
+  std::vector<long long> m_mergeX, m_mergeY;
+  std::vector<OdExGripData*> m_mergeGrips;
+  struct CellHash
+  {
+    size_t operator()(const std::pair<long long, long long>& c) const
+    {
+      const OdUInt64 h = (OdUInt64(c.first) * 0x9E3779B97F4A7C15ull) ^ OdUInt64(c.second);
+      return size_t(h ^ (h >> 29));
+    }
+  };
+  std::unordered_map<std::pair<long long, long long>, std::vector<OdExGripData*>, CellHash> m_mergeAddedCells;
+  std::vector<OdExGripDataPtr> m_mergeMade, m_mergeReleased;
+  size_t m_mergeChurn = 0;
   // Device grid of the current view's grips.
   unsigned m_gripGeneration = 1;
   unsigned m_gridGeneration = 0;

@@ -210,28 +210,15 @@ TEST_F(GripTest, GridAnswersAsThePlainScan)
   }
 }
 
+namespace {
+
 // Coincident grips: the first unshared grip along x (ties in record order)
 // takes every later grip within the tolerance; the first of the group without
-// the skip flag shows. Chains of near points and far-out points included.
-TEST_F(GripTest, CoincidentGripsResolveAsThePlainSweepAlongX)
+// the skip flag shows. Checked against that plain sweep over all grips.
+void expectPlainSweep(OdBaseGripManager& manager, const char* when)
 {
-  m_runtime->services().setGRIPOBJLIMIT(0);
-  attach();
-  std::mt19937 rnd(5);
-  std::uniform_int_distribution<int> lattice(0, 12);
-  std::uniform_int_distribution<int> nudge(-3, 3);
-  auto at = [&]() {
-    // Lattice points moved by up to 1.2e-6: some within the tolerance of each other, some not.
-    return OdGePoint3d(lattice(rnd) * 5 + nudge(rnd) * 4e-7, lattice(rnd) * 5 + nudge(rnd) * 4e-7, 0);
-  };
-  // Enough grips for the merge's radix ordering.
-  for (int i = 0; i < 1500; ++i)
-    m_pSet->append(line(at(), at()));
-  m_pSet->append(line(OdGePoint3d(1e300, 1e300, 0), OdGePoint3d(-1e300, 1e300, 0)));
-  m_pSet->append(line(OdGePoint3d(1e300, 1e300, 0), OdGePoint3d(-1e300, -1e300, 0)));
-  grips().syncWithSelection(m_pSet);
   std::vector<OdExGripData*> all;
-  for (auto& r : grips().entityRecords)
+  for (auto& r : manager.entityRecords)
     for (const OdExGripDataPtr& g : r.second.grips)
       all.push_back(g.get());
   std::vector<size_t> order(all.size());
@@ -265,11 +252,67 @@ TEST_F(GripTest, CoincidentGripsResolveAsThePlainSweepAlongX)
       invisible[g] = g != visible;
     }
   }
-  EXPECT_GT(groups, 20u);
+  EXPECT_GT(groups, 20u) << when;
   for (size_t i = 0; i < all.size(); ++i)
   {
-    EXPECT_EQ(all[i]->shared, shared[i]) << all[i]->point.x << "," << all[i]->point.y;
-    EXPECT_EQ(all[i]->invisible, invisible[i]) << all[i]->point.x << "," << all[i]->point.y;
+    EXPECT_EQ(all[i]->shared, shared[i]) << when << ": " << all[i]->point.x << "," << all[i]->point.y;
+    EXPECT_EQ(all[i]->invisible, invisible[i]) << when << ": " << all[i]->point.x << "," << all[i]->point.y;
+  }
+}
+
+} // namespace
+
+// Chains of near points and far-out points included; then rounds of a few
+// entities moved, erased, deselected or added, each settled as a user's edit,
+// resolve as the sweep over all grips would.
+TEST_F(GripTest, CoincidentGripsResolveAsThePlainSweepAlongX)
+{
+  m_runtime->services().setGRIPOBJLIMIT(0);
+  attach();
+  std::mt19937 rnd(5);
+  std::uniform_int_distribution<int> lattice(0, 12);
+  std::uniform_int_distribution<int> nudge(-3, 3);
+  auto at = [&]() {
+    // Lattice points moved by up to 1.2e-6: some within the tolerance of each other, some not.
+    return OdGePoint3d(lattice(rnd) * 5 + nudge(rnd) * 4e-7, lattice(rnd) * 5 + nudge(rnd) * 4e-7, 0);
+  };
+  // Enough grips for the merge's radix ordering.
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 1500; ++i)
+  {
+    ids.push_back(line(at(), at()));
+    m_pSet->append(ids.back());
+  }
+  m_pSet->append(line(OdGePoint3d(1e300, 1e300, 0), OdGePoint3d(-1e300, 1e300, 0)));
+  m_pSet->append(line(OdGePoint3d(1e300, 1e300, 0), OdGePoint3d(-1e300, -1e300, 0)));
+  grips().syncWithSelection(m_pSet);
+  expectPlainSweep(grips(), "shown");
+  std::uniform_int_distribution<size_t> pick(0, ids.size() - 1);
+  for (int round = 0; round < 12; ++round)
+  {
+    const std::string when = "round " + std::to_string(round);
+    for (int k = 0; k < 20; ++k)
+    {
+      const OdDbObjectId id = ids[pick(rnd)];
+      if (id.isErased())
+        continue;
+      OdDbLinePtr p = id.safeOpenObject(OdDb::kForWrite);
+      p->setStartPoint(at());
+      if (k % 2)
+        p->setEndPoint(at());
+    }
+    if (round % 3 == 1)
+    {
+      const OdDbObjectId gone = ids[pick(rnd)];
+      if (!gone.isErased())
+        gone.safeOpenObject(OdDb::kForWrite)->erase();
+      m_pSet->remove(ids[pick(rnd)]);
+      const OdDbObjectId added = line(at(), at());
+      m_pSet->append(added);
+      grips().syncWithSelection(m_pSet);
+    }
+    QCoreApplication::processEvents();
+    expectPlainSweep(grips(), when.c_str());
   }
 }
 
