@@ -581,8 +581,11 @@ void OdBaseGripManager::resolveSharedGrips()
 
 void OdBaseGripManager::noteMergeChange(size_t grips)
 {
+  // A merge after a large share of the grips changed, or an index grown
+  // past its base, is cheaper over all grips.
   m_mergeChurn += grips;
-  if (m_mergeChurn > m_mergeGrips.size() / 8 + 256)
+  const size_t base = m_mergeGrips.size();
+  if (m_mergeMade.size() + m_mergeReleased.size() > base / 8 + 256 || m_mergeChurn > 2 * base + 256)
     dropMergeIndex();
 }
 
@@ -592,15 +595,23 @@ void OdBaseGripManager::dropMergeIndex()
   m_mergeChurn = 0;
   m_mergeX = std::vector<long long>();
   m_mergeY = std::vector<long long>();
+  m_mergeDirectory = std::vector<std::pair<long long, long long>>();
   m_mergeGrips = std::vector<OdExGripData*>();
   m_mergeAddedCells.clear();
+  m_mergeOccupied = std::vector<OdUInt64>();
   m_mergeMade = std::vector<OdExGripDataPtr>();
   m_mergeReleased = std::vector<OdExGripDataPtr>();
 }
 
 size_t OdBaseGripManager::firstIndexedAt(long long x, long long y) const
 {
-  size_t lo = 0, hi = m_mergeGrips.size();
+  // The directory, small enough to stay in the cache, narrows the search to 64 places.
+  const std::pair<long long, long long> cell(x, y);
+  const size_t block =
+    size_t(std::lower_bound(m_mergeDirectory.begin(), m_mergeDirectory.end(), cell) - m_mergeDirectory.begin());
+  if (block == 0)
+    return 0;
+  size_t lo = (block - 1) * 64, hi = std::min(m_mergeGrips.size(), block * 64);
   while (lo < hi)
   {
     const size_t mid = lo + (hi - lo) / 2;
@@ -612,23 +623,38 @@ size_t OdBaseGripManager::firstIndexedAt(long long x, long long y) const
   return lo;
 }
 
+bool OdBaseGripManager::mayHoldGrips(long long x, long long y) const
+{
+  const size_t bit = CellHash()({x, y}) & (m_mergeOccupied.size() * 64 - 1);
+  return (m_mergeOccupied[bit / 64] >> (bit % 64)) & 1;
+}
+
+void OdBaseGripManager::markOccupied(long long x, long long y)
+{
+  const size_t bit = CellHash()({x, y}) & (m_mergeOccupied.size() * 64 - 1);
+  m_mergeOccupied[bit / 64] |= OdUInt64(1) << (bit % 64);
+}
+
 template <class F> void OdBaseGripManager::forMergeNeighbours(const OdGePoint3d& point, F f) const
 {
   const long long cx = mergeCellOf(point.x), cy = mergeCellOf(point.y);
   const size_t n = m_mergeGrips.size();
   for (long long x = cx - 1; x <= cx + 1; ++x)
   {
-    // The cells of one column are side by side in the index.
     const long long y0 = cy - 1, y1 = cy + 1;
+    bool any[3];
+    for (int d = 0; d < 3; ++d)
+      any[d] = mayHoldGrips(x, y0 + d);
+    if (!any[0] && !any[1] && !any[2])
+      continue;
+    // The cells of one column are side by side in the index.
     for (size_t k = firstIndexedAt(x, y0); k < n && m_mergeX[k] == x && m_mergeY[k] <= y1; ++k)
       if (OdExGripData* g = m_mergeGrips[k])
         if (coincident(g->point, point, kSharedTol))
           f(g);
-    if (m_mergeAddedCells.empty())
-      continue;
-    for (long long y = y0; y <= y1; ++y)
+    for (int d = 0; d < 3 && !m_mergeAddedCells.empty(); ++d)
     {
-      auto it = m_mergeAddedCells.find({x, y});
+      auto it = any[d] ? m_mergeAddedCells.find({x, y0 + d}) : m_mergeAddedCells.end();
       if (it != m_mergeAddedCells.end())
         for (OdExGripData* g : it->second)
           if (coincident(g->point, point, kSharedTol))
@@ -668,7 +694,9 @@ void OdBaseGripManager::resolveChangedSharedGrips()
   for (const OdExGripDataPtr& g : m_mergeMade)
     if (g->drawnBy)  // still shown
     {
-      m_mergeAddedCells[{mergeCellOf(g->point.x), mergeCellOf(g->point.y)}].push_back(g.get());
+      const long long cx = mergeCellOf(g->point.x), cy = mergeCellOf(g->point.y);
+      m_mergeAddedCells[{cx, cy}].push_back(g.get());
+      markOccupied(cx, cy);
       seeds.push_back(g.get());
     }
   for (const OdExGripDataPtr& g : m_mergeReleased)
@@ -676,17 +704,34 @@ void OdBaseGripManager::resolveChangedSharedGrips()
   m_mergeMade.clear();
   m_mergeReleased.clear();
   // The groups the seeds belong to, whole: a group's grips depend on each other
-  // through chains of pairs.
+  // through chains of pairs. A seed without a partner only loses its flags.
   std::unordered_map<OdExGripData*, OdUInt32> rank;
   std::vector<OdExGripData*> ranked;
+  std::vector<std::pair<OdExGripData*, OdExGripData*>> pairs;
   for (OdExGripData* g : seeds)
-    if (rank.emplace(g, 0).second)
-      ranked.push_back(g);
-  for (size_t q = 0; q < ranked.size(); ++q)
-    forMergeNeighbours(ranked[q]->point, [&](OdExGripData* o) {
-      if (rank.emplace(o, 0).second)
-        ranked.push_back(o);
-    });
+  {
+    if (rank.count(g))
+      continue;
+    const size_t first = ranked.size();
+    rank.emplace(g, 0);
+    ranked.push_back(g);
+    for (size_t q = first; q < ranked.size(); ++q)
+      forMergeNeighbours(ranked[q]->point, [&](OdExGripData* o) {
+        if (o == ranked[q])
+          return;
+        pairs.emplace_back(ranked[q], o);
+        if (rank.emplace(o, 0).second)
+          ranked.push_back(o);
+      });
+    if (ranked.size() == first + 1)
+    {
+      g->shared = false;
+      g->invisible = false;
+      ranked.pop_back();
+    }
+  }
+  if (ranked.empty())
+    return;
   std::sort(ranked.begin(), ranked.end(), [](const OdExGripData* a, const OdExGripData* b) {
     if (a->point.x != b->point.x)
       return a->point.x < b->point.x;
@@ -701,12 +746,12 @@ void OdBaseGripManager::resolveChangedSharedGrips()
     ranked[r]->invisible = false;
     rank[ranked[r]] = OdUInt32(r);
   }
-  for (size_t r = 0; r < ranked.size(); ++r)
-    forMergeNeighbours(ranked[r]->point, [&](OdExGripData* o) {
-      const OdUInt32 other = rank[o];
-      if (other > r)
-        later[r].push_back(other);
-    });
+  for (const auto& p : pairs)
+  {
+    const OdUInt32 a = rank[p.first], b = rank[p.second];
+    if (b > a)
+      later[a].push_back(b);
+  }
   formSharedGroups(ranked, later);
 }
 
@@ -784,6 +829,16 @@ void OdBaseGripManager::resolveAllSharedGrips()
     m_mergeGrips[k] = all[byCell[k]];
   m_mergeX = std::move(kx);
   m_mergeY = std::move(ky);
+  m_mergeDirectory.clear();
+  for (size_t k = 0; k < n; k += 64)
+    m_mergeDirectory.emplace_back(m_mergeX[k], m_mergeY[k]);
+  size_t words = 64;
+  while (words * 64 < 4 * n)
+    words *= 2;
+  m_mergeOccupied.assign(words, 0);
+  for (size_t k = 0; k < n; ++k)
+    if (k == 0 || m_mergeX[k] != m_mergeX[k - 1] || m_mergeY[k] != m_mergeY[k - 1])
+      markOccupied(m_mergeX[k], m_mergeY[k]);
   m_mergeIndexed = true;
   if (paired.empty())
     return;

@@ -183,6 +183,7 @@ private:
   // a share of churn the index is dropped and the next merge takes all.
   bool m_mergeIndexed = false;
   std::vector<long long> m_mergeX, m_mergeY;
+  std::vector<std::pair<long long, long long>> m_mergeDirectory;  // the cell of every 64th place
   std::vector<OdExGripData*> m_mergeGrips;
   struct CellHash
   {
@@ -193,6 +194,11 @@ private:
     }
   };
   std::unordered_map<std::pair<long long, long long>, std::vector<OdExGripData*>, CellHash> m_mergeAddedCells;
+  // One bit a hashed cell, set for every cell that holds or held an indexed
+  // grip: a clear bit spares the cell's look-up.
+  std::vector<OdUInt64> m_mergeOccupied;
+  bool mayHoldGrips(long long x, long long y) const;
+  void markOccupied(long long x, long long y);
   std::vector<OdExGripDataPtr> m_mergeMade, m_mergeReleased;
   size_t m_mergeChurn = 0;
   // Device grid of the current view's grips.

@@ -291,7 +291,8 @@ TEST_F(GripTest, CoincidentGripsResolveAsThePlainSweepAlongX)
   for (int round = 0; round < 12; ++round)
   {
     const std::string when = "round " + std::to_string(round);
-    for (int k = 0; k < 20; ++k)
+    // One round changes enough grips for a merge over all of them.
+    for (int k = 0; k < (round == 6 ? 400 : 20); ++k)
     {
       const OdDbObjectId id = ids[pick(rnd)];
       if (id.isErased())
