@@ -196,14 +196,17 @@ void BM_PlainGripLoop(benchmark::State& state)
   kvnBenchExpect(state, "grips asked", (long long)count, kGripsPerLine * (long long)s.lines.size());
 }
 
-// Moves the lines up and down; with arg 1 the manager shows every line's grips.
-void transformLines(benchmark::State& state, Scene& s, const std::vector<OdDbObjectId>& moved)
+// Moves the lines up and down; with arg 1 the manager shows every line's
+// grips (and with hover, the cursor moves over the view after each move).
+void transformLines(benchmark::State& state, Scene& s, const std::vector<OdDbObjectId>& moved, bool hover)
 {
   if (state.range(1))
   {
     s.attach();
     s.current = s.all;
     s.manager->syncWithSelection(s.all);
+    if (hover)
+      s.manager->hoverAt(0, 0);
   }
   const OdGePoint3d start = OdDbLinePtr(moved.back().openObject())->startPoint();
   double dy = 1e-3;
@@ -219,13 +222,16 @@ void transformLines(benchmark::State& state, Scene& s, const std::vector<OdDbObj
       e->transformBy(move);
     }
     QCoreApplication::processEvents();  // the queued rebuild of the burst
+    if (hover && s.manager)
+      s.manager->hoverAt(500, 500);
   }
   // The moves alternate up and down: the last line is where they left it,
-  // and the manager still shows every line's grips.
+  // and the manager still shows every line's grips (warm, or under the cursor).
   const OdGePoint3d end = OdDbLinePtr(moved.back().openObject())->startPoint();
   kvnBenchCheck(state, std::fabs(end.y - start.y - (moves % 2 ? 1e-3 : 0.0)) < 1e-9, "the lines are not where they were moved");
   if (s.manager)
-    kvnBenchExpect(state, "grips after the moves", warmGrips(*s.manager), kGripsPerLine * (long long)s.lines.size());
+    kvnBenchExpect(state, "grips after the moves", warmGrips(*s.manager) + (long long)s.manager->hoverGrips.size(),
+                   kGripsPerLine * (long long)s.lines.size());
   s.detach();
   state.SetLabel(state.range(1) ? "with grips" : "bare");
 }
@@ -234,14 +240,15 @@ void transformLines(benchmark::State& state, Scene& s, const std::vector<OdDbObj
 void BM_TransformAll(benchmark::State& state)
 {
   Scene& s = scene(int(state.range(0)));
-  transformLines(state, s, s.lines);
+  transformLines(state, s, s.lines, false);
 }
 
-// 10^3 of the lines moved, as an edit of a few among many selected.
+// 10^3 of the lines moved, as an edit of a few among many selected, and the
+// first hover after it.
 void BM_TransformFew(benchmark::State& state)
 {
   Scene& s = scene(int(state.range(0)));
-  transformLines(state, s, s.fewLines);
+  transformLines(state, s, s.fewLines, true);
 }
 
 // Arg 1: every line selected; 0: 10^3 lines selected.

@@ -195,6 +195,7 @@ OdBaseGripManager::~OdBaseGripManager()
   hoverGrips.clear();
   hoveredEntities.clear();
   dropMergeIndex();
+  dropGridChanges();
   for (auto& r : entityRecords)
     if (!r.second.drawable.isNull())
       static_cast<EntityGripsDrawable*>(r.second.drawable.get())->record = nullptr;
@@ -270,6 +271,11 @@ void OdBaseGripManager::releaseRecord(GripRecords::iterator it, OdGiDrawable* pO
     const size_t before = m_mergeReleased.size();
     forEachGripOf(it->second, [this](OdExGripData* g) { m_mergeReleased.emplace_back(g); });
     noteMergeChange(m_mergeReleased.size() - before);
+  }
+  if (m_gridCurrent)
+  {
+    forEachGripOf(it->second, [this](OdExGripData* g) { m_gridReleased.emplace_back(g); });
+    noteGridChange();
   }
   for (const OdExGripDataPtr& g : it->second.grips)
     if (!g->gripData.isNull() && g->gripData->gripOpStatFunc())
@@ -458,6 +464,11 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
   {
     m_mergeMade.insert(m_mergeMade.end(), made.begin(), made.end());
     noteMergeChange(made.size());
+  }
+  if (m_gridCurrent)
+  {
+    m_gridMade.insert(m_gridMade.end(), made.begin(), made.end());
+    noteGridChange();
   }
   gripsChanged();
   OdDbDatabase* pDb = id.database();
@@ -873,7 +884,8 @@ void OdBaseGripManager::rebuildGrid()
   m_gridFirst.clear();
   m_gridCellWorld.clear();
   m_gridFar.clear();
-  m_gridGeneration = m_gripGeneration;
+  dropGridChanges();
+  m_gridCurrent = true;
   m_gridMatrix = pView->worldToDeviceMatrix();
   m_gridGripSize = gripSize;
   // Grips coincident in the world lie within a few pixels on the device.
@@ -883,6 +895,7 @@ void OdBaseGripManager::rebuildGrid()
   double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
   forEachGrip(entityRecords, [&](OdExGripData* g) {
     const OdGePoint3d d = m_gridMatrix * g->point;
+    g->gridPlace = OdUInt32(m_gridOrder.size());
     m_gridOrder.push_back(g);
     device.push_back(OdGePoint2d(d.x, d.y));
     if (std::isfinite(d.x) && std::isfinite(d.y))
@@ -895,6 +908,8 @@ void OdBaseGripManager::rebuildGrid()
   });
   const double widest = 2.0 * gripSize + 1.0;
   m_gridCell = widest;
+  m_gridAddedCell = widest;
+  m_gridGone.assign(m_gridOrder.size(), 0);
   m_gridW = m_gridH = 0;
   if (!(minX <= maxX))
     return;
@@ -954,6 +969,92 @@ void OdBaseGripManager::rebuildGrid()
       m_gridFirst[c] = m_gridCells[size_t(m_gridStart[c])].index;
 }
 
+namespace {
+
+bool recordBefore(const OdExGripData* a, const OdExGripData* b)
+{
+  if (a->recordKey != b->recordKey)
+    return std::less<OdDbStub*>()(a->recordKey, b->recordKey);
+  return a->recordPlace < b->recordPlace;
+}
+
+long long clampedCell(double v, double cell) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / cell))); }
+
+} // namespace
+
+void OdBaseGripManager::noteGridChange()
+{
+  if (m_gridMade.size() + m_gridReleased.size() + m_gridGoneCount + m_gridAddedCount > m_gridOrder.size() / 8 + 256)
+  {
+    dropGridChanges();
+    m_gridCurrent = false;
+  }
+}
+
+void OdBaseGripManager::dropGridChanges()
+{
+  m_gridMade = std::vector<OdExGripDataPtr>();
+  m_gridReleased = std::vector<OdExGripDataPtr>();
+  m_gridAdded.clear();
+  m_gridGoneCount = m_gridAddedCount = 0;
+  std::fill(m_gridGone.begin(), m_gridGone.end(), 0);
+}
+
+void OdBaseGripManager::foldGridChanges()
+{
+  const double cell = m_gridAddedCell;
+  for (const OdExGripDataPtr& g : m_gridReleased)
+  {
+    if (g->gridPlace < m_gridOrder.size() && m_gridOrder[g->gridPlace] == g.get())
+    {
+      if (!m_gridGone[g->gridPlace])
+      {
+        m_gridGone[g->gridPlace] = 1;
+        ++m_gridGoneCount;
+      }
+      continue;
+    }
+    const OdGePoint3d d = m_gridMatrix * g->point;
+    auto it = m_gridAdded.find({clampedCell(d.x, cell), clampedCell(d.y, cell)});
+    if (it == m_gridAdded.end())
+      continue;
+    auto at = std::find_if(it->second.begin(), it->second.end(),
+                           [&](const AddedGridEntry& e) { return e.grip == g.get(); });
+    if (at == it->second.end())
+      continue;
+    it->second.erase(at);
+    --m_gridAddedCount;
+    if (it->second.empty())
+      m_gridAdded.erase(it);
+  }
+  for (const OdExGripDataPtr& g : m_gridMade)
+  {
+    const OdGePoint3d d = m_gridMatrix * g->point;
+    if (!g->drawnBy || !std::isfinite(d.x) || !std::isfinite(d.y))  // released again, or off the device
+      continue;
+    g->gridPlace = 0xFFFFFFFFu;
+    m_gridAdded[{clampedCell(d.x, cell), clampedCell(d.y, cell)}].push_back(AddedGridEntry{OdGePoint2d(d.x, d.y), g.get()});
+    ++m_gridAddedCount;
+  }
+  m_gridMade.clear();
+  m_gridReleased.clear();
+}
+
+template <class F> void OdBaseGripManager::forAddedGridCells(double x0, double y0, double x1, double y1, F f) const
+{
+  if (m_gridAdded.empty())
+    return;
+  const double cell = m_gridAddedCell;
+  for (long long cx = clampedCell(x0, cell); cx <= clampedCell(x1, cell); ++cx)
+    for (long long cy = clampedCell(y0, cell); cy <= clampedCell(y1, cell); ++cy)
+    {
+      auto it = m_gridAdded.find({cx, cy});
+      if (it != m_gridAdded.end())
+        for (const AddedGridEntry& e : it->second)
+          f(e);
+    }
+}
+
 template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, double x1, double y1, F f) const
 {
   const double cell = m_gridCell;
@@ -964,8 +1065,13 @@ template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, do
     {
       const size_t c = size_t((cy - m_gridY0) * m_gridW + (cx - m_gridX0));
       for (int k = m_gridStart[c]; k < m_gridStart[c + 1]; ++k)
-        if (!f(m_gridCells[size_t(k)].index, m_gridCells[size_t(k)].device, m_gridCellWorld[size_t(k)]))
+      {
+        const int i = m_gridCells[size_t(k)].index;
+        if (m_gridGoneCount && m_gridGone[size_t(i)])
+          continue;
+        if (!f(i, m_gridCells[size_t(k)].device, m_gridCellWorld[size_t(k)]))
           break;
+      }
     }
   if (m_gridFar.empty())
     return;
@@ -976,12 +1082,12 @@ template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, do
       if (it == m_gridFar.end())
         continue;
       for (const GridEntry& e : it->second)
-        if (!f(e.index, e.device, m_gridOrder[size_t(e.index)]->point))
+        if (!(m_gridGoneCount && m_gridGone[size_t(e.index)]) && !f(e.index, e.device, m_gridOrder[size_t(e.index)]->point))
           break;
     }
 }
 
-int OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) const
+OdExGripData* OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) const
 {
   const double g = gripSize, cell = m_gridCell;
   const double x0 = x - g, x1 = x + g, y0 = y - g, y1 = y + g;
@@ -1008,8 +1114,15 @@ int OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) const
           continue;
         if (edge == 0)
         {
-          found = m_gridFirst[c];
-          device = m_gridCells[size_t(m_gridStart[c])].device;
+          // Its first grip not gone.
+          int k = m_gridStart[c];
+          while (m_gridGoneCount && k < m_gridStart[c + 1] && m_gridGone[size_t(m_gridCells[size_t(k)].index)])
+            ++k;
+          if (k < m_gridStart[c + 1] && m_gridCells[size_t(k)].index < found)
+          {
+            found = m_gridCells[size_t(k)].index;
+            device = m_gridCells[size_t(k)].device;
+          }
           continue;
         }
         // A cell lists its grips in record order: its first hit is its answer.
@@ -1018,6 +1131,8 @@ int OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) const
           const GridEntry& e = m_gridCells[size_t(k)];
           if (e.index >= found)
             break;
+          if (m_gridGoneCount && m_gridGone[size_t(e.index)])
+            continue;
           if (std::fabs(x - e.device.x) <= g && std::fabs(y - e.device.y) <= g)
           {
             found = e.index;
@@ -1037,6 +1152,8 @@ int OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) const
       {
         if (e.index >= found)
           break;
+        if (m_gridGoneCount && m_gridGone[size_t(e.index)])
+          continue;
         if (std::fabs(x - e.device.x) <= g && std::fabs(y - e.device.y) <= g)
         {
           found = e.index;
@@ -1045,7 +1162,16 @@ int OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) const
         }
       }
     }
-  return found == INT_MAX ? -1 : found;
+  OdExGripData* first = found == INT_MAX ? nullptr : m_gridOrder[size_t(found)];
+  // The grips added since the grid was built, placed among the others by record order.
+  forAddedGridCells(x0, y0, x1, y1, [&](const AddedGridEntry& e) {
+    if (std::fabs(x - e.device.x) <= g && std::fabs(y - e.device.y) <= g && (!first || recordBefore(e.grip, first)))
+    {
+      first = e.grip;
+      device = e.device;
+    }
+  });
+  return first;
 }
 
 void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& grips)
@@ -1054,36 +1180,49 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
   OdGsView* pView = currentView();
   if (!pView)
     return;
-  if (m_gridGeneration != m_gripGeneration || m_gridGripSize != gripSize ||
-      m_gridMatrix != pView->worldToDeviceMatrix())
+  if (!m_gridCurrent || m_gridGripSize != gripSize || m_gridMatrix != pView->worldToDeviceMatrix())
     rebuildGrid();
+  else
+    foldGridChanges();
   OdGePoint2d d;
-  const int found = firstGripAt(x, y, d);
-  if (found < 0)
+  OdExGripData* first = firstGripAt(x, y, d);
+  if (!first)
     return;
-  const OdGePoint3d at = m_gridOrder[size_t(found)]->point;
+  const OdGePoint3d at = first->point;
   const double margin = m_gridMargin;
-  std::vector<int> later;
+  // The grips after the first in record order coincident with it.
+  std::vector<OdExGripData*> later;
+  const auto take = [&](OdExGripData* o, const OdGePoint3d& world) {
+    if (o != first && coincident(world, at, kScreenTol) && recordBefore(first, o))
+      later.push_back(o);
+  };
   if (margin > 64 * (2.0 * gripSize + 1.0))
   {
-    for (size_t i = size_t(found) + 1; i < m_gridOrder.size(); ++i)
-      if (coincident(m_gridOrder[i]->point, at, kScreenTol))
-        later.push_back(int(i));
+    for (size_t i = 0; i < m_gridOrder.size(); ++i)
+      if (!(m_gridGoneCount && m_gridGone[i]))
+        take(m_gridOrder[i], m_gridOrder[i]->point);
+    for (const auto& cell : m_gridAdded)
+      for (const AddedGridEntry& e : cell.second)
+        take(e.grip, e.grip->point);
   }
   else
   {
+    const auto near = [&](const OdGePoint2d& p) { return std::fabs(p.x - d.x) <= margin && std::fabs(p.y - d.y) <= margin; };
     forGridCells(d.x - margin, d.y - margin, d.x + margin, d.y + margin,
                  [&](int i, const OdGePoint2d& p, const OdGePoint3d& world) {
-      if (i > found && std::fabs(p.x - d.x) <= margin && std::fabs(p.y - d.y) <= margin &&
-          coincident(world, at, kScreenTol))
-        later.push_back(i);
+      if (near(p))
+        take(m_gridOrder[size_t(i)], world);
       return true;
     });
-    std::sort(later.begin(), later.end());
+    forAddedGridCells(d.x - margin, d.y - margin, d.x + margin, d.y + margin, [&](const AddedGridEntry& e) {
+      if (near(e.device))
+        take(e.grip, e.grip->point);
+    });
   }
-  grips.append(m_gridOrder[size_t(found)]);
-  for (int i : later)
-    grips.append(m_gridOrder[size_t(i)]);
+  std::sort(later.begin(), later.end(), recordBefore);
+  grips.append(first);
+  for (OdExGripData* o : later)
+    grips.append(o);
 }
 
 void OdBaseGripManager::gripsWithStatus(int status, OdExGripDataPtrArray& grips) const

@@ -49,6 +49,8 @@ public:
   // index among the record's grips.
   OdDbStub* recordKey = nullptr;
   OdUInt32 recordPlace = 0;
+  // Its index in the manager's hover grid when the grid was built.
+  OdUInt32 gridPlace = 0xFFFFFFFFu;
 
 protected:
   OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const override;

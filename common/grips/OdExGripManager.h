@@ -201,9 +201,27 @@ private:
   void markOccupied(long long x, long long y);
   std::vector<OdExGripDataPtr> m_mergeMade, m_mergeReleased;
   size_t m_mergeChurn = 0;
-  // Device grid of the current view's grips.
+  // Device grid of the current view's grips. While it is current the grips
+  // made and released since it was built are logged and folded in at the
+  // next look-up: a released grip is marked gone, a made one goes to a map of
+  // added cells; past a share of changes the grid is built again.
   unsigned m_gripGeneration = 1;
-  unsigned m_gridGeneration = 0;
+  bool m_gridCurrent = false;
+  std::vector<OdExGripDataPtr> m_gridMade, m_gridReleased;
+  std::vector<char> m_gridGone;  // by m_gridOrder index
+  size_t m_gridGoneCount = 0, m_gridAddedCount = 0;
+  struct AddedGridEntry
+  {
+    OdGePoint2d device;
+    OdExGripData* grip;
+  };
+  double m_gridAddedCell = 1.0;  // a grip's reach: a look-up meets at most 2 x 2 added cells
+  std::unordered_map<std::pair<long long, long long>, std::vector<AddedGridEntry>, CellHash> m_gridAdded;
+  void noteGridChange();
+  void foldGridChanges();
+  void dropGridChanges();
+  // Calls f on the added grips of the cells that overlap the box.
+  template <class F> void forAddedGridCells(double x0, double y0, double x1, double y1, F f) const;
   OdGeMatrix3d m_gridMatrix;
   int m_gridGripSize = 0;
   std::vector<OdExGripData*> m_gridOrder;
@@ -224,12 +242,12 @@ private:
   std::vector<OdGePoint3d> m_gridCellWorld;  // the world points of m_gridCells
   std::map<std::pair<long long, long long>, std::vector<GridEntry>> m_gridFar;
   // Calls f on the record indices, device and world points of the cells
-  // that overlap the box, each cell's in record order; f returns false to
-  // leave that cell.
+  // that overlap the box (gone grips left out), each cell's in record order;
+  // f returns false to leave that cell.
   template <class F> void forGridCells(double x0, double y0, double x1, double y1, F f) const;
-  // The first grip in record order within gripSize of the device point (-1:
-  // none), and its device point.
-  int firstGripAt(int x, int y, OdGePoint2d& device) const;
+  // The first grip in record order within gripSize of the device point
+  // (null: none), and its device point.
+  OdExGripData* firstGripAt(int x, int y, OdGePoint2d& device) const;
 };
 
 class OdExGripDbReactor : public OdDbDatabaseReactor

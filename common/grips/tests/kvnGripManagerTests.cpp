@@ -161,12 +161,35 @@ TEST_F(GripTest, GridAnswersAsThePlainScan)
     std::mt19937 rnd(7);
     std::uniform_real_distribution<double> coord(0, c.span);
     const auto at = [&]() { return std::floor(coord(rnd) / c.step) * c.step; };
+    std::vector<OdDbObjectId> ids;
     for (int i = 0; i < c.lines; ++i)
     {
       const OdGePoint3d p(at(), at(), 0);
-      m_pSet->append(line(p, OdGePoint3d(at(), at(), 0)));
+      ids.push_back(line(p, OdGePoint3d(at(), at(), 0)));
+      m_pSet->append(ids.back());
     }
     grips().syncWithSelection(m_pSet);
+    // An edit of a few lines, as a user makes it between two hovers: some
+    // moved, one erased, one deselected, one added.
+    std::uniform_int_distribution<size_t> pick(0, ids.size() - 1);
+    const auto edit = [&]() {
+      for (int k = 0; k < 12; ++k)
+      {
+        const OdDbObjectId id = ids[pick(rnd)];
+        if (id.isErased())
+          continue;
+        OdDbLinePtr p = id.safeOpenObject(OdDb::kForWrite);
+        p->setStartPoint(OdGePoint3d(at(), at(), 0));
+      }
+      const OdDbObjectId gone = ids[pick(rnd)];
+      if (!gone.isErased())
+        gone.safeOpenObject(OdDb::kForWrite)->erase();
+      m_pSet->remove(ids[pick(rnd)]);
+      ids.push_back(line(OdGePoint3d(at(), at(), 0), OdGePoint3d(at(), at(), 0)));
+      m_pSet->append(ids.back());
+      grips().syncWithSelection(m_pSet);
+      QCoreApplication::processEvents();
+    };
     auto scan = [&](int x, int y) {
       OdExGripDataPtrArray out;
       const OdGeMatrix3d m = view()->worldToDeviceMatrix();
@@ -186,8 +209,10 @@ TEST_F(GripTest, GridAnswersAsThePlainScan)
       return out;
     };
     int hits = 0;
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < 6; ++round)
     {
+      if (round % 2)
+        edit();  // folded into the grid of the round before
       // Device points over the grips' square.
       const OdGeMatrix3d m = view()->worldToDeviceMatrix();
       const OdGePoint3d lo = m * OdGePoint3d(0, 0, 0), hi = m * OdGePoint3d(c.span, c.span, 0);
@@ -204,7 +229,8 @@ TEST_F(GripTest, GridAnswersAsThePlainScan)
           EXPECT_EQ(got[k].get(), want[k].get()) << c.lines << ": " << x << "," << y;
         hits += got.isEmpty() ? 0 : 1;
       }
-      view()->zoom(1.7);  // a new view matrix rebuilds the grid
+      if (round % 2)
+        view()->zoom(1.7);  // a new view matrix rebuilds the grid
     }
     EXPECT_GT(hits, 100) << c.lines;
   }
