@@ -247,6 +247,7 @@ void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone,
     return;
   releaseRecord(it, openEntity(id, false), reportDone, pKeep);
   entityRecords.erase(it);
+  ++m_recordsDropped;
   gripsChanged();
 }
 
@@ -298,7 +299,8 @@ void OdBaseGripManager::rebuildEntityGrips(const OdDbObjectId& id)
 }
 
 void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass,
-                                               const GripRecords::iterator* pAbsent)
+                                               const GripRecords::iterator* pAbsent,
+                                               const GripRecords::iterator* pFound)
 {
   GripPass own;
   GripPass& pass = pPass ? *pPass : own;
@@ -307,7 +309,7 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
   OdGiDrawablePtr kept;
   OdGiDrawablePtr pObj;
   bool opened = false;
-  GripRecords::iterator place = pAbsent ? *pAbsent : entityRecords.find(id);
+  GripRecords::iterator place = pAbsent ? *pAbsent : pFound ? *pFound : entityRecords.find(id);
   GripRecords::iterator emptied = entityRecords.end();
   if (!pAbsent && place != entityRecords.end())
   {
@@ -1369,8 +1371,19 @@ void OdBaseGripManager::settleModified()
     OdDbSelectionSetPtr pSet = currentSelection();
     const unsigned before = m_gripGeneration;
     GripPass pass;
+    // The ids come in key order: the record after the one last rebuilt is
+    // tried first (unless a callback dropped records meanwhile).
+    GripRecords::iterator next = entityRecords.end();
     for (OdDbStub* id : pending)
-      rebuildEntityGripsImpl(id, pSet.get(), &pass);
+    {
+      const GripRecords::iterator found =
+        next != entityRecords.end() && next->first == id ? next : entityRecords.find(id);
+      next = found != entityRecords.end() ? std::next(found) : entityRecords.end();
+      const unsigned dropped = m_recordsDropped;
+      rebuildEntityGripsImpl(id, pSet.get(), &pass, nullptr, &found);
+      if (dropped != m_recordsDropped)
+        next = entityRecords.end();
+    }
     if (before != m_gripGeneration)
       resolveSharedGrips();
   }

@@ -149,9 +149,12 @@ private:
     bool hotTaken = false;
     OdDbFullSubentPath hotPath;
   };
-  // pAbsent: where the entity, known to have no record, goes in entityRecords.
+  // pAbsent: where the entity, known to have no record, goes in entityRecords;
+  // pFound: the entity's record as looked up (end: none).
   void rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass = nullptr,
-                              const GripRecords::iterator* pAbsent = nullptr);
+                              const GripRecords::iterator* pAbsent = nullptr,
+                              const GripRecords::iterator* pFound = nullptr);
+  unsigned m_recordsDropped = 0;  // counts dropEntityGrips' erasures
   // Ends the record's grips (the entity told, the drawable left the views
   // or taken into pKeep); the record stays in entityRecords.
   void releaseRecord(GripRecords::iterator it, OdGiDrawable* pObj, bool reportDone, OdGiDrawablePtr* pKeep);
