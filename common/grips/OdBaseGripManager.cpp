@@ -266,7 +266,10 @@ void OdBaseGripManager::releaseRecord(GripRecords::iterator it, OdGiDrawable* pO
       removeGripFromViews(it->second.drawable, flag);
     static_cast<EntityGripsDrawable*>(it->second.drawable.get())->record = nullptr;
   }
-  forEachGripOf(it->second, [](OdExGripData* g) { g->drawnBy = nullptr; });
+  forEachGripOf(it->second, [this](OdExGripData* g) {
+    g->drawnBy = nullptr;
+    --m_shownGrips;
+  });
   if (m_mergeIndexed)
   {
     const size_t before = m_mergeReleased.size();
@@ -456,6 +459,7 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
   kept.release();
   pGrips->record = &added.first->second;
   added.first->second.drawable = pGrips;
+  m_shownGrips += made.size();
   OdUInt32 gripPlace = 0;
   forEachGripOf(added.first->second, [&](OdExGripData* g) {
     g->drawnBy = pGrips.get();
@@ -773,6 +777,8 @@ void OdBaseGripManager::resolveAllSharedGrips()
   // The grips in record order, their points copied out in a row.
   std::vector<OdExGripData*> all;
   std::vector<OdGePoint3d> pts;
+  all.reserve(m_shownGrips);
+  pts.reserve(m_shownGrips);
   forEachGrip(entityRecords, [&](OdExGripData* g) {
     g->invisible = false;
     g->shared = false;
@@ -880,7 +886,9 @@ void OdBaseGripManager::rebuildGrid()
 {
   OdGsView* pView = currentView();
   m_gridOrder.clear();
+  m_gridOrder.reserve(m_shownGrips);
   std::vector<OdGePoint2d> device;
+  device.reserve(m_shownGrips);
   m_gridStart.clear();
   m_gridCells.clear();
   m_gridFirst.clear();

@@ -155,6 +155,7 @@ private:
                               const GripRecords::iterator* pAbsent = nullptr,
                               const GripRecords::iterator* pFound = nullptr);
   unsigned m_recordsDropped = 0;  // counts dropEntityGrips' erasures
+  size_t m_shownGrips = 0;  // the grips of all records
   // Ends the record's grips (the entity told, the drawable left the views
   // or taken into pKeep); the record stays in entityRecords.
   void releaseRecord(GripRecords::iterator it, OdGiDrawable* pObj, bool reportDone, OdGiDrawablePtr* pKeep);
