@@ -1097,7 +1097,7 @@ template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, do
     }
 }
 
-OdExGripData* OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) const
+OdExGripData* OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device, int& index) const
 {
   const double g = gripSize, cell = m_gridCell;
   const double x0 = x - g, x1 = x + g, y0 = y - g, y1 = y + g;
@@ -1173,12 +1173,14 @@ OdExGripData* OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) 
       }
     }
   OdExGripData* first = found == INT_MAX ? nullptr : m_gridOrder[size_t(found)];
+  index = found == INT_MAX ? -1 : found;
   // The grips added since the grid was built, placed among the others by record order.
   forAddedGridCells(x0, y0, x1, y1, [&](const AddedGridEntry& e) {
     if (std::fabs(x - e.device.x) <= g && std::fabs(y - e.device.y) <= g && (!first || recordBefore(e.grip, first)))
     {
       first = e.grip;
       device = e.device;
+      index = -1;
     }
   });
   return first;
@@ -1195,25 +1197,34 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
   else
     foldGridChanges();
   OdGePoint2d d;
-  OdExGripData* first = firstGripAt(x, y, d);
+  int found = -1;  // the first's grid index (-1: an added grip)
+  OdExGripData* first = firstGripAt(x, y, d, found);
   if (!first)
     return;
   const OdGePoint3d at = first->point;
   const double margin = m_gridMargin;
-  // The grips after the first in record order coincident with it.
+  // The grips after the first in record order coincident with it: of the
+  // grid's own, those of a later index when the first is one of them.
   std::vector<OdExGripData*> later;
-  const auto take = [&](OdExGripData* o, const OdGePoint3d& world) {
-    if (o != first && coincident(world, at, kScreenTol) && recordBefore(first, o))
+  const auto takeIndexed = [&](int i, const OdGePoint3d& world) {
+    if (i == found || (found >= 0 && i < found) || !coincident(world, at, kScreenTol))
+      return;
+    OdExGripData* o = m_gridOrder[size_t(i)];
+    if (found >= 0 || recordBefore(first, o))
       later.push_back(o);
+  };
+  const auto takeAdded = [&](const AddedGridEntry& e) {
+    if (e.grip != first && coincident(e.grip->point, at, kScreenTol) && recordBefore(first, e.grip))
+      later.push_back(e.grip);
   };
   if (margin > 64 * (2.0 * gripSize + 1.0))
   {
     for (size_t i = 0; i < m_gridOrder.size(); ++i)
       if (!(m_gridGoneCount && m_gridGone[i]))
-        take(m_gridOrder[i], m_gridOrder[i]->point);
+        takeIndexed(int(i), m_gridOrder[i]->point);
     for (const auto& cell : m_gridAdded)
       for (const AddedGridEntry& e : cell.second)
-        take(e.grip, e.grip->point);
+        takeAdded(e);
   }
   else
   {
@@ -1221,12 +1232,12 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
     forGridCells(d.x - margin, d.y - margin, d.x + margin, d.y + margin,
                  [&](int i, const OdGePoint2d& p, const OdGePoint3d& world) {
       if (near(p))
-        take(m_gridOrder[size_t(i)], world);
+        takeIndexed(i, world);
       return true;
     });
     forAddedGridCells(d.x - margin, d.y - margin, d.x + margin, d.y + margin, [&](const AddedGridEntry& e) {
       if (near(e.device))
-        take(e.grip, e.grip->point);
+        takeAdded(e);
     });
   }
   std::sort(later.begin(), later.end(), recordBefore);

@@ -250,8 +250,8 @@ private:
   // f returns false to leave that cell.
   template <class F> void forGridCells(double x0, double y0, double x1, double y1, F f) const;
   // The first grip in record order within gripSize of the device point
-  // (null: none), and its device point.
-  OdExGripData* firstGripAt(int x, int y, OdGePoint2d& device) const;
+  // (null: none), its device point and its grid index (-1: an added grip).
+  OdExGripData* firstGripAt(int x, int y, OdGePoint2d& device, int& index) const;
 };
 
 class OdExGripDbReactor : public OdDbDatabaseReactor
