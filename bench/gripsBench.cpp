@@ -1,7 +1,7 @@
 // The grip manager over drawings of 10^5 and 10^6 lines in one view: the
 // selection of every line against a plain loop asking each line for its
-// grips; a transform of every selected line with the manager attached
-// against the same loop without it; hovering at 10^3 device points with
+// grips; a transform of every selected line, and of 10^3 of them, with the
+// manager attached against the same loop without it; hovering at 10^3 device points with
 // every line selected against the same with 10^3 lines selected.
 #include "OdExGripManager.h"
 
@@ -48,7 +48,7 @@ struct Scene
   OdGsDevicePtr device;
   OdGiContextForDbDatabasePtr giContext;
   OdGsLayoutHelperPtr helper;
-  std::vector<OdDbObjectId> lines;
+  std::vector<OdDbObjectId> lines, fewLines;
   OdDbSelectionSetPtr all, few;
   OdDbSelectionSetPtr current;
   std::unique_ptr<OdStaticRxObject<OdExGripManager>> manager;
@@ -88,7 +88,10 @@ struct Scene
     {
       all->append(lines[i]);
       if (i % (lines.size() / 1000) == 0 && few->numEntities() < 1000)
+      {
         few->append(lines[i]);
+        fewLines.push_back(lines[i]);
+      }
     }
     current = all;
   }
@@ -193,17 +196,19 @@ void BM_PlainGripLoop(benchmark::State& state)
   kvnBenchExpect(state, "grips asked", (long long)count, kGripsPerLine * (long long)s.lines.size());
 }
 
-// Arg 1: with the manager attached to every line's selection.
-void BM_TransformAll(benchmark::State& state)
+// Moves the lines up and down; with arg 1 the manager shows every line's
+// grips (and with hover, the cursor moves over the view after each move).
+void transformLines(benchmark::State& state, Scene& s, const std::vector<OdDbObjectId>& moved, bool hover)
 {
-  Scene& s = scene(int(state.range(0)));
   if (state.range(1))
   {
     s.attach();
     s.current = s.all;
     s.manager->syncWithSelection(s.all);
+    if (hover)
+      s.manager->hoverAt(0, 0);
   }
-  const OdGePoint3d start = OdDbLinePtr(s.lines.back().openObject())->startPoint();
+  const OdGePoint3d start = OdDbLinePtr(moved.back().openObject())->startPoint();
   double dy = 1e-3;
   int moves = 0;
   for (auto _ : state)
@@ -211,21 +216,39 @@ void BM_TransformAll(benchmark::State& state)
     ++moves;
     const OdGeMatrix3d move = OdGeMatrix3d::translation(OdGeVector3d(0, dy, 0));
     dy = -dy;
-    for (const OdDbObjectId& id : s.lines)
+    for (const OdDbObjectId& id : moved)
     {
       OdDbEntityPtr e = id.openObject(OdDb::kForWrite);
       e->transformBy(move);
     }
     QCoreApplication::processEvents();  // the queued rebuild of the burst
+    if (hover && s.manager)
+      s.manager->hoverAt(500, 500);
   }
   // The moves alternate up and down: the last line is where they left it,
-  // and the manager still shows every line's grips.
-  const OdGePoint3d end = OdDbLinePtr(s.lines.back().openObject())->startPoint();
+  // and the manager still shows every line's grips (warm, or under the cursor).
+  const OdGePoint3d end = OdDbLinePtr(moved.back().openObject())->startPoint();
   kvnBenchCheck(state, std::fabs(end.y - start.y - (moves % 2 ? 1e-3 : 0.0)) < 1e-9, "the lines are not where they were moved");
   if (s.manager)
-    kvnBenchExpect(state, "grips after the moves", warmGrips(*s.manager), kGripsPerLine * (long long)s.lines.size());
+    kvnBenchExpect(state, "grips after the moves", warmGrips(*s.manager) + (long long)s.manager->hoverGrips.size(),
+                   kGripsPerLine * (long long)s.lines.size());
   s.detach();
   state.SetLabel(state.range(1) ? "with grips" : "bare");
+}
+
+// Arg 1: with the manager attached to every line's selection.
+void BM_TransformAll(benchmark::State& state)
+{
+  Scene& s = scene(int(state.range(0)));
+  transformLines(state, s, s.lines, false);
+}
+
+// 10^3 of the lines moved, as an edit of a few among many selected, and the
+// first hover after it.
+void BM_TransformFew(benchmark::State& state)
+{
+  Scene& s = scene(int(state.range(0)));
+  transformLines(state, s, s.fewLines, true);
 }
 
 // Arg 1: every line selected; 0: 10^3 lines selected.
@@ -271,6 +294,8 @@ BENCHMARK(BM_SyncAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_PlainGripLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_TransformAll)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
   ->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TransformFew)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
+  ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Hover)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
   ->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -194,6 +194,8 @@ OdBaseGripManager::~OdBaseGripManager()
   drags.clear();
   hoverGrips.clear();
   hoveredEntities.clear();
+  dropMergeIndex();
+  dropGridChanges();
   for (auto& r : entityRecords)
     if (!r.second.drawable.isNull())
       static_cast<EntityGripsDrawable*>(r.second.drawable.get())->record = nullptr;
@@ -245,6 +247,7 @@ void OdBaseGripManager::dropEntityGrips(const OdDbObjectId& id, bool reportDone,
     return;
   releaseRecord(it, openEntity(id, false), reportDone, pKeep);
   entityRecords.erase(it);
+  ++m_recordsDropped;
   gripsChanged();
 }
 
@@ -263,7 +266,21 @@ void OdBaseGripManager::releaseRecord(GripRecords::iterator it, OdGiDrawable* pO
       removeGripFromViews(it->second.drawable, flag);
     static_cast<EntityGripsDrawable*>(it->second.drawable.get())->record = nullptr;
   }
-  forEachGripOf(it->second, [](OdExGripData* g) { g->drawnBy = nullptr; });
+  forEachGripOf(it->second, [this](OdExGripData* g) {
+    g->drawnBy = nullptr;
+    --m_shownGrips;
+  });
+  if (m_mergeIndexed)
+  {
+    const size_t before = m_mergeReleased.size();
+    forEachGripOf(it->second, [this](OdExGripData* g) { m_mergeReleased.emplace_back(g); });
+    noteMergeChange(m_mergeReleased.size() - before);
+  }
+  if (m_gridCurrent)
+  {
+    forEachGripOf(it->second, [this](OdExGripData* g) { m_gridReleased.emplace_back(g); });
+    noteGridChange();
+  }
   for (const OdExGripDataPtr& g : it->second.grips)
     if (!g->gripData.isNull() && g->gripData->gripOpStatFunc())
       g->gripData->gripOpStatFunc()(g->gripData.get(), id, OdDbGripOperations::kGripEnd);
@@ -285,7 +302,8 @@ void OdBaseGripManager::rebuildEntityGrips(const OdDbObjectId& id)
 }
 
 void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass,
-                                               const GripRecords::iterator* pAbsent)
+                                               const GripRecords::iterator* pAbsent,
+                                               const GripRecords::iterator* pFound)
 {
   GripPass own;
   GripPass& pass = pPass ? *pPass : own;
@@ -294,7 +312,7 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
   OdGiDrawablePtr kept;
   OdGiDrawablePtr pObj;
   bool opened = false;
-  GripRecords::iterator place = pAbsent ? *pAbsent : entityRecords.find(id);
+  GripRecords::iterator place = pAbsent ? *pAbsent : pFound ? *pFound : entityRecords.find(id);
   GripRecords::iterator emptied = entityRecords.end();
   if (!pAbsent && place != entityRecords.end())
   {
@@ -441,8 +459,23 @@ void OdBaseGripManager::rebuildEntityGripsImpl(const OdDbObjectId& id, const OdD
   kept.release();
   pGrips->record = &added.first->second;
   added.first->second.drawable = pGrips;
-  for (const OdExGripDataPtr& g : made)
+  m_shownGrips += made.size();
+  OdUInt32 gripPlace = 0;
+  forEachGripOf(added.first->second, [&](OdExGripData* g) {
     g->drawnBy = pGrips.get();
+    g->recordKey = id;
+    g->recordPlace = gripPlace++;
+  });
+  if (m_mergeIndexed)
+  {
+    m_mergeMade.insert(m_mergeMade.end(), made.begin(), made.end());
+    noteMergeChange(made.size());
+  }
+  if (m_gridCurrent)
+  {
+    m_gridMade.insert(m_gridMade.end(), made.begin(), made.end());
+    noteGridChange();
+  }
   gripsChanged();
   OdDbDatabase* pDb = id.database();
   if (!pass.hotTaken || pass.hotDb != pDb)
@@ -510,11 +543,242 @@ void stableSort(std::vector<OdUInt32>& order, const std::vector<OdUInt64>& keys)
 
 } // namespace
 
+namespace {
+
+// Groups of coincident grips as a sweep along x meets them: ranked in the
+// order of x (ties in record order), later[r] the ranks after r within the
+// tolerance of ranked[r]. The first grip of a group that is not shared yet
+// takes every later one; the first without the skip flag shows.
+void formSharedGroups(const std::vector<OdExGripData*>& ranked, std::vector<std::vector<OdUInt32>>& later)
+{
+  std::vector<char> shared(ranked.size(), 0);
+  std::vector<OdExGripData*> group;
+  for (size_t r = 0; r < ranked.size(); ++r)
+  {
+    if (shared[r] || later[r].empty())
+      continue;
+    std::sort(later[r].begin(), later[r].end());
+    group.assign(1, ranked[r]);
+    shared[r] = 1;
+    for (OdUInt32 o : later[r])
+    {
+      group.push_back(ranked[o]);
+      shared[o] = 1;
+    }
+    OdExGripData* visible = group.front();
+    for (OdExGripData* g : group)
+      if (!g->gripData.isNull() && !(g->gripData->bitFlags() & OdDbGripData::kSkipWhenShared))
+      {
+        visible = g;
+        break;
+      }
+    for (OdExGripData* g : group)
+    {
+      g->shared = true;
+      g->invisible = g != visible;
+    }
+  }
+}
+
+// Merge cells are twice the tolerance wide: a point within the tolerance
+// lies in one of the 3 x 3 cells around its own. Far out they are clamped:
+// fewer, fuller cells, the same answer.
+const double kMergeCell = 2.0 * kSharedTol.equalPoint();
+long long mergeCellOf(double v) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / kMergeCell))); }
+
+} // namespace
+
 void OdBaseGripManager::resolveSharedGrips()
+{
+  if (m_mergeIndexed)
+    resolveChangedSharedGrips();
+  else
+    resolveAllSharedGrips();
+}
+
+void OdBaseGripManager::noteMergeChange(size_t grips)
+{
+  // A merge after a large share of the grips changed, or an index grown
+  // past its base, is cheaper over all grips.
+  m_mergeChurn += grips;
+  const size_t base = m_mergeGrips.size();
+  if (m_mergeMade.size() + m_mergeReleased.size() > base / 8 + 256 || m_mergeChurn > 2 * base + 256)
+    dropMergeIndex();
+}
+
+void OdBaseGripManager::dropMergeIndex()
+{
+  m_mergeIndexed = false;
+  m_mergeChurn = 0;
+  m_mergeX = std::vector<long long>();
+  m_mergeY = std::vector<long long>();
+  m_mergeDirectory = std::vector<std::pair<long long, long long>>();
+  m_mergeGrips = std::vector<OdExGripData*>();
+  m_mergeAddedCells.clear();
+  m_mergeOccupied = std::vector<OdUInt64>();
+  m_mergeMade = std::vector<OdExGripDataPtr>();
+  m_mergeReleased = std::vector<OdExGripDataPtr>();
+}
+
+size_t OdBaseGripManager::firstIndexedAt(long long x, long long y) const
+{
+  // The directory, small enough to stay in the cache, narrows the search to 64 places.
+  const std::pair<long long, long long> cell(x, y);
+  const size_t block =
+    size_t(std::lower_bound(m_mergeDirectory.begin(), m_mergeDirectory.end(), cell) - m_mergeDirectory.begin());
+  if (block == 0)
+    return 0;
+  size_t lo = (block - 1) * 64, hi = std::min(m_mergeGrips.size(), block * 64);
+  while (lo < hi)
+  {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (m_mergeX[mid] < x || (m_mergeX[mid] == x && m_mergeY[mid] < y))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+bool OdBaseGripManager::mayHoldGrips(long long x, long long y) const
+{
+  const size_t bit = CellHash()({x, y}) & (m_mergeOccupied.size() * 64 - 1);
+  return (m_mergeOccupied[bit / 64] >> (bit % 64)) & 1;
+}
+
+void OdBaseGripManager::markOccupied(long long x, long long y)
+{
+  const size_t bit = CellHash()({x, y}) & (m_mergeOccupied.size() * 64 - 1);
+  m_mergeOccupied[bit / 64] |= OdUInt64(1) << (bit % 64);
+}
+
+template <class F> void OdBaseGripManager::forMergeNeighbours(const OdGePoint3d& point, F f) const
+{
+  const long long cx = mergeCellOf(point.x), cy = mergeCellOf(point.y);
+  const size_t n = m_mergeGrips.size();
+  for (long long x = cx - 1; x <= cx + 1; ++x)
+  {
+    const long long y0 = cy - 1, y1 = cy + 1;
+    bool any[3];
+    for (int d = 0; d < 3; ++d)
+      any[d] = mayHoldGrips(x, y0 + d);
+    if (!any[0] && !any[1] && !any[2])
+      continue;
+    // The cells of one column are side by side in the index.
+    for (size_t k = firstIndexedAt(x, y0); k < n && m_mergeX[k] == x && m_mergeY[k] <= y1; ++k)
+      if (OdExGripData* g = m_mergeGrips[k])
+        if (coincident(g->point, point, kSharedTol))
+          f(g);
+    for (int d = 0; d < 3 && !m_mergeAddedCells.empty(); ++d)
+    {
+      auto it = any[d] ? m_mergeAddedCells.find({x, y0 + d}) : m_mergeAddedCells.end();
+      if (it != m_mergeAddedCells.end())
+        for (OdExGripData* g : it->second)
+          if (coincident(g->point, point, kSharedTol))
+            f(g);
+    }
+  }
+}
+
+void OdBaseGripManager::resolveChangedSharedGrips()
+{
+  // Released grips leave the index; those that were within the tolerance of
+  // one are looked at again, as are the grips made.
+  std::vector<OdExGripData*> seeds;
+  for (const OdExGripDataPtr& g : m_mergeReleased)
+  {
+    const long long cx = mergeCellOf(g->point.x), cy = mergeCellOf(g->point.y);
+    bool found = false;
+    for (size_t k = firstIndexedAt(cx, cy); !found && k < m_mergeGrips.size() && m_mergeX[k] == cx && m_mergeY[k] == cy; ++k)
+      if (m_mergeGrips[k] == g.get())
+      {
+        m_mergeGrips[k] = nullptr;
+        found = true;
+      }
+    if (!found)
+    {
+      auto it = m_mergeAddedCells.find({cx, cy});
+      if (it != m_mergeAddedCells.end())
+      {
+        auto at = std::find(it->second.begin(), it->second.end(), g.get());
+        if (at != it->second.end())
+          it->second.erase(at);
+        if (it->second.empty())
+          m_mergeAddedCells.erase(it);
+      }
+    }
+  }
+  for (const OdExGripDataPtr& g : m_mergeMade)
+    if (g->drawnBy)  // still shown
+    {
+      const long long cx = mergeCellOf(g->point.x), cy = mergeCellOf(g->point.y);
+      m_mergeAddedCells[{cx, cy}].push_back(g.get());
+      markOccupied(cx, cy);
+      seeds.push_back(g.get());
+    }
+  for (const OdExGripDataPtr& g : m_mergeReleased)
+    forMergeNeighbours(g->point, [&](OdExGripData* o) { seeds.push_back(o); });
+  m_mergeMade.clear();
+  m_mergeReleased.clear();
+  // The groups the seeds belong to, whole: a group's grips depend on each other
+  // through chains of pairs. A seed without a partner only loses its flags.
+  std::unordered_map<OdExGripData*, OdUInt32> rank;
+  std::vector<OdExGripData*> ranked;
+  std::vector<std::pair<OdExGripData*, OdExGripData*>> pairs;
+  for (OdExGripData* g : seeds)
+  {
+    if (rank.count(g))
+      continue;
+    const size_t first = ranked.size();
+    rank.emplace(g, 0);
+    ranked.push_back(g);
+    for (size_t q = first; q < ranked.size(); ++q)
+      forMergeNeighbours(ranked[q]->point, [&](OdExGripData* o) {
+        if (o == ranked[q])
+          return;
+        pairs.emplace_back(ranked[q], o);
+        if (rank.emplace(o, 0).second)
+          ranked.push_back(o);
+      });
+    if (ranked.size() == first + 1)
+    {
+      g->shared = false;
+      g->invisible = false;
+      ranked.pop_back();
+    }
+  }
+  if (ranked.empty())
+    return;
+  std::sort(ranked.begin(), ranked.end(), [](const OdExGripData* a, const OdExGripData* b) {
+    if (a->point.x != b->point.x)
+      return a->point.x < b->point.x;
+    if (a->recordKey != b->recordKey)
+      return std::less<OdDbStub*>()(a->recordKey, b->recordKey);
+    return a->recordPlace < b->recordPlace;
+  });
+  std::vector<std::vector<OdUInt32>> later(ranked.size());
+  for (size_t r = 0; r < ranked.size(); ++r)
+  {
+    ranked[r]->shared = false;
+    ranked[r]->invisible = false;
+    rank[ranked[r]] = OdUInt32(r);
+  }
+  for (const auto& p : pairs)
+  {
+    const OdUInt32 a = rank[p.first], b = rank[p.second];
+    if (b > a)
+      later[a].push_back(b);
+  }
+  formSharedGroups(ranked, later);
+}
+
+void OdBaseGripManager::resolveAllSharedGrips()
 {
   // The grips in record order, their points copied out in a row.
   std::vector<OdExGripData*> all;
   std::vector<OdGePoint3d> pts;
+  all.reserve(m_shownGrips);
+  pts.reserve(m_shownGrips);
   forEachGrip(entityRecords, [&](OdExGripData* g) {
     g->invisible = false;
     g->shared = false;
@@ -522,19 +786,15 @@ void OdBaseGripManager::resolveSharedGrips()
     pts.push_back(g->point);
   });
   const size_t n = all.size();
-  // Candidates come from XY cells twice the tolerance wide: a point within the
-  // tolerance lies in one of the 3 x 3 cells around its own. The grips are
-  // ordered by cell (column, row, then record order); one cursor a
-  // neighbouring column walks that order once.
-  const double cell = 2.0 * kSharedTol.equalPoint();
-  // Far out the cells are clamped: fewer, fuller cells, the same answer.
-  auto cellOf = [cell](double v) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / cell))); };
+  // Candidates come from the merge cells. The grips are ordered by cell
+  // (column, row, then record order); one cursor a neighbouring column walks
+  // that order once.
   std::vector<long long> cx(n), cy(n);
   std::vector<OdUInt64> cxKeys(n), cyKeys(n);
   for (size_t i = 0; i < n; ++i)
   {
-    cx[i] = cellOf(pts[i].x);
-    cy[i] = cellOf(pts[i].y);
+    cx[i] = mergeCellOf(pts[i].x);
+    cy[i] = mergeCellOf(pts[i].y);
     cxKeys[i] = orderKey(cx[i]);
     cyKeys[i] = orderKey(cy[i]);
   }
@@ -581,6 +841,24 @@ void OdBaseGripManager::resolveSharedGrips()
     if (any)
       paired.push_back(i);
   }
+  // The cell order stays as the index of the merges that follow.
+  dropMergeIndex();
+  m_mergeGrips.resize(n);
+  for (size_t k = 0; k < n; ++k)
+    m_mergeGrips[k] = all[byCell[k]];
+  m_mergeX = std::move(kx);
+  m_mergeY = std::move(ky);
+  m_mergeDirectory.clear();
+  for (size_t k = 0; k < n; k += 64)
+    m_mergeDirectory.emplace_back(m_mergeX[k], m_mergeY[k]);
+  size_t words = 64;
+  while (words * 64 < 4 * n)
+    words *= 2;
+  m_mergeOccupied.assign(words, 0);
+  for (size_t k = 0; k < n; ++k)
+    if (k == 0 || m_mergeX[k] != m_mergeX[k - 1] || m_mergeY[k] != m_mergeY[k - 1])
+      markOccupied(m_mergeX[k], m_mergeY[k]);
+  m_mergeIndexed = true;
   if (paired.empty())
     return;
   // Groups form in the order of x, ties in record order, as a sweep along x
@@ -589,54 +867,35 @@ void OdBaseGripManager::resolveSharedGrips()
     return pts[a].x != pts[b].x ? pts[a].x < pts[b].x : a < b;
   });
   std::vector<OdUInt32> rank(n, 0);
+  std::vector<OdExGripData*> ranked(paired.size());
   for (size_t r = 0; r < paired.size(); ++r)
+  {
     rank[paired[r]] = OdUInt32(r);
+    ranked[r] = all[paired[r]];
+  }
   std::vector<std::vector<OdUInt32>> later(paired.size());
   for (const auto& p : pairs)
   {
     const OdUInt32 a = rank[p.first], b = rank[p.second];
     later[std::min(a, b)].push_back(std::max(a, b));
   }
-  std::vector<char> shared(paired.size(), 0);
-  std::vector<OdExGripData*> group;
-  for (size_t r = 0; r < paired.size(); ++r)
-  {
-    if (shared[r] || later[r].empty())
-      continue;
-    std::sort(later[r].begin(), later[r].end());
-    group.assign(1, all[paired[r]]);
-    shared[r] = 1;
-    for (OdUInt32 o : later[r])
-    {
-      group.push_back(all[paired[o]]);
-      shared[o] = 1;
-    }
-    OdExGripData* visible = group.front();
-    for (OdExGripData* g : group)
-      if (!g->gripData.isNull() && !(g->gripData->bitFlags() & OdDbGripData::kSkipWhenShared))
-      {
-        visible = g;
-        break;
-      }
-    for (OdExGripData* g : group)
-    {
-      g->shared = true;
-      g->invisible = g != visible;
-    }
-  }
+  formSharedGroups(ranked, later);
 }
 
 void OdBaseGripManager::rebuildGrid()
 {
   OdGsView* pView = currentView();
   m_gridOrder.clear();
+  m_gridOrder.reserve(m_shownGrips);
   std::vector<OdGePoint2d> device;
+  device.reserve(m_shownGrips);
   m_gridStart.clear();
   m_gridCells.clear();
   m_gridFirst.clear();
   m_gridCellWorld.clear();
   m_gridFar.clear();
-  m_gridGeneration = m_gripGeneration;
+  dropGridChanges();
+  m_gridCurrent = true;
   m_gridMatrix = pView->worldToDeviceMatrix();
   m_gridGripSize = gripSize;
   // Grips coincident in the world lie within a few pixels on the device.
@@ -646,6 +905,7 @@ void OdBaseGripManager::rebuildGrid()
   double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
   forEachGrip(entityRecords, [&](OdExGripData* g) {
     const OdGePoint3d d = m_gridMatrix * g->point;
+    g->gridPlace = OdUInt32(m_gridOrder.size());
     m_gridOrder.push_back(g);
     device.push_back(OdGePoint2d(d.x, d.y));
     if (std::isfinite(d.x) && std::isfinite(d.y))
@@ -658,6 +918,8 @@ void OdBaseGripManager::rebuildGrid()
   });
   const double widest = 2.0 * gripSize + 1.0;
   m_gridCell = widest;
+  m_gridAddedCell = widest;
+  m_gridGone.assign(m_gridOrder.size(), 0);
   m_gridW = m_gridH = 0;
   if (!(minX <= maxX))
     return;
@@ -717,6 +979,92 @@ void OdBaseGripManager::rebuildGrid()
       m_gridFirst[c] = m_gridCells[size_t(m_gridStart[c])].index;
 }
 
+namespace {
+
+bool recordBefore(const OdExGripData* a, const OdExGripData* b)
+{
+  if (a->recordKey != b->recordKey)
+    return std::less<OdDbStub*>()(a->recordKey, b->recordKey);
+  return a->recordPlace < b->recordPlace;
+}
+
+long long clampedCell(double v, double cell) { return (long long)std::max(-4e18, std::min(4e18, std::floor(v / cell))); }
+
+} // namespace
+
+void OdBaseGripManager::noteGridChange()
+{
+  if (m_gridMade.size() + m_gridReleased.size() + m_gridGoneCount + m_gridAddedCount > m_gridOrder.size() / 8 + 256)
+  {
+    dropGridChanges();
+    m_gridCurrent = false;
+  }
+}
+
+void OdBaseGripManager::dropGridChanges()
+{
+  m_gridMade = std::vector<OdExGripDataPtr>();
+  m_gridReleased = std::vector<OdExGripDataPtr>();
+  m_gridAdded.clear();
+  m_gridGoneCount = m_gridAddedCount = 0;
+  std::fill(m_gridGone.begin(), m_gridGone.end(), 0);
+}
+
+void OdBaseGripManager::foldGridChanges()
+{
+  const double cell = m_gridAddedCell;
+  for (const OdExGripDataPtr& g : m_gridReleased)
+  {
+    if (g->gridPlace < m_gridOrder.size() && m_gridOrder[g->gridPlace] == g.get())
+    {
+      if (!m_gridGone[g->gridPlace])
+      {
+        m_gridGone[g->gridPlace] = 1;
+        ++m_gridGoneCount;
+      }
+      continue;
+    }
+    const OdGePoint3d d = m_gridMatrix * g->point;
+    auto it = m_gridAdded.find({clampedCell(d.x, cell), clampedCell(d.y, cell)});
+    if (it == m_gridAdded.end())
+      continue;
+    auto at = std::find_if(it->second.begin(), it->second.end(),
+                           [&](const AddedGridEntry& e) { return e.grip == g.get(); });
+    if (at == it->second.end())
+      continue;
+    it->second.erase(at);
+    --m_gridAddedCount;
+    if (it->second.empty())
+      m_gridAdded.erase(it);
+  }
+  for (const OdExGripDataPtr& g : m_gridMade)
+  {
+    const OdGePoint3d d = m_gridMatrix * g->point;
+    if (!g->drawnBy || !std::isfinite(d.x) || !std::isfinite(d.y))  // released again, or off the device
+      continue;
+    g->gridPlace = 0xFFFFFFFFu;
+    m_gridAdded[{clampedCell(d.x, cell), clampedCell(d.y, cell)}].push_back(AddedGridEntry{OdGePoint2d(d.x, d.y), g.get()});
+    ++m_gridAddedCount;
+  }
+  m_gridMade.clear();
+  m_gridReleased.clear();
+}
+
+template <class F> void OdBaseGripManager::forAddedGridCells(double x0, double y0, double x1, double y1, F f) const
+{
+  if (m_gridAdded.empty())
+    return;
+  const double cell = m_gridAddedCell;
+  for (long long cx = clampedCell(x0, cell); cx <= clampedCell(x1, cell); ++cx)
+    for (long long cy = clampedCell(y0, cell); cy <= clampedCell(y1, cell); ++cy)
+    {
+      auto it = m_gridAdded.find({cx, cy});
+      if (it != m_gridAdded.end())
+        for (const AddedGridEntry& e : it->second)
+          f(e);
+    }
+}
+
 template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, double x1, double y1, F f) const
 {
   const double cell = m_gridCell;
@@ -727,8 +1075,13 @@ template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, do
     {
       const size_t c = size_t((cy - m_gridY0) * m_gridW + (cx - m_gridX0));
       for (int k = m_gridStart[c]; k < m_gridStart[c + 1]; ++k)
-        if (!f(m_gridCells[size_t(k)].index, m_gridCells[size_t(k)].device, m_gridCellWorld[size_t(k)]))
+      {
+        const int i = m_gridCells[size_t(k)].index;
+        if (m_gridGoneCount && m_gridGone[size_t(i)])
+          continue;
+        if (!f(i, m_gridCells[size_t(k)].device, m_gridCellWorld[size_t(k)]))
           break;
+      }
     }
   if (m_gridFar.empty())
     return;
@@ -739,12 +1092,12 @@ template <class F> void OdBaseGripManager::forGridCells(double x0, double y0, do
       if (it == m_gridFar.end())
         continue;
       for (const GridEntry& e : it->second)
-        if (!f(e.index, e.device, m_gridOrder[size_t(e.index)]->point))
+        if (!(m_gridGoneCount && m_gridGone[size_t(e.index)]) && !f(e.index, e.device, m_gridOrder[size_t(e.index)]->point))
           break;
     }
 }
 
-int OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) const
+OdExGripData* OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device, int& index) const
 {
   const double g = gripSize, cell = m_gridCell;
   const double x0 = x - g, x1 = x + g, y0 = y - g, y1 = y + g;
@@ -771,8 +1124,15 @@ int OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) const
           continue;
         if (edge == 0)
         {
-          found = m_gridFirst[c];
-          device = m_gridCells[size_t(m_gridStart[c])].device;
+          // Its first grip not gone.
+          int k = m_gridStart[c];
+          while (m_gridGoneCount && k < m_gridStart[c + 1] && m_gridGone[size_t(m_gridCells[size_t(k)].index)])
+            ++k;
+          if (k < m_gridStart[c + 1] && m_gridCells[size_t(k)].index < found)
+          {
+            found = m_gridCells[size_t(k)].index;
+            device = m_gridCells[size_t(k)].device;
+          }
           continue;
         }
         // A cell lists its grips in record order: its first hit is its answer.
@@ -781,6 +1141,8 @@ int OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) const
           const GridEntry& e = m_gridCells[size_t(k)];
           if (e.index >= found)
             break;
+          if (m_gridGoneCount && m_gridGone[size_t(e.index)])
+            continue;
           if (std::fabs(x - e.device.x) <= g && std::fabs(y - e.device.y) <= g)
           {
             found = e.index;
@@ -800,6 +1162,8 @@ int OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) const
       {
         if (e.index >= found)
           break;
+        if (m_gridGoneCount && m_gridGone[size_t(e.index)])
+          continue;
         if (std::fabs(x - e.device.x) <= g && std::fabs(y - e.device.y) <= g)
         {
           found = e.index;
@@ -808,7 +1172,18 @@ int OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device) const
         }
       }
     }
-  return found == INT_MAX ? -1 : found;
+  OdExGripData* first = found == INT_MAX ? nullptr : m_gridOrder[size_t(found)];
+  index = found == INT_MAX ? -1 : found;
+  // The grips added since the grid was built, placed among the others by record order.
+  forAddedGridCells(x0, y0, x1, y1, [&](const AddedGridEntry& e) {
+    if (std::fabs(x - e.device.x) <= g && std::fabs(y - e.device.y) <= g && (!first || recordBefore(e.grip, first)))
+    {
+      first = e.grip;
+      device = e.device;
+      index = -1;
+    }
+  });
+  return first;
 }
 
 void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& grips)
@@ -817,36 +1192,58 @@ void OdBaseGripManager::gripsAtScreenPoint(int x, int y, OdExGripDataPtrArray& g
   OdGsView* pView = currentView();
   if (!pView)
     return;
-  if (m_gridGeneration != m_gripGeneration || m_gridGripSize != gripSize ||
-      m_gridMatrix != pView->worldToDeviceMatrix())
+  if (!m_gridCurrent || m_gridGripSize != gripSize || m_gridMatrix != pView->worldToDeviceMatrix())
     rebuildGrid();
+  else
+    foldGridChanges();
   OdGePoint2d d;
-  const int found = firstGripAt(x, y, d);
-  if (found < 0)
+  int found = -1;  // the first's grid index (-1: an added grip)
+  OdExGripData* first = firstGripAt(x, y, d, found);
+  if (!first)
     return;
-  const OdGePoint3d at = m_gridOrder[size_t(found)]->point;
+  const OdGePoint3d at = first->point;
   const double margin = m_gridMargin;
-  std::vector<int> later;
+  // The grips after the first in record order coincident with it: of the
+  // grid's own, those of a later index when the first is one of them.
+  std::vector<OdExGripData*> later;
+  const auto takeIndexed = [&](int i, const OdGePoint3d& world) {
+    if (i == found || (found >= 0 && i < found) || !coincident(world, at, kScreenTol))
+      return;
+    OdExGripData* o = m_gridOrder[size_t(i)];
+    if (found >= 0 || recordBefore(first, o))
+      later.push_back(o);
+  };
+  const auto takeAdded = [&](const AddedGridEntry& e) {
+    if (e.grip != first && coincident(e.grip->point, at, kScreenTol) && recordBefore(first, e.grip))
+      later.push_back(e.grip);
+  };
   if (margin > 64 * (2.0 * gripSize + 1.0))
   {
-    for (size_t i = size_t(found) + 1; i < m_gridOrder.size(); ++i)
-      if (coincident(m_gridOrder[i]->point, at, kScreenTol))
-        later.push_back(int(i));
+    for (size_t i = 0; i < m_gridOrder.size(); ++i)
+      if (!(m_gridGoneCount && m_gridGone[i]))
+        takeIndexed(int(i), m_gridOrder[i]->point);
+    for (const auto& cell : m_gridAdded)
+      for (const AddedGridEntry& e : cell.second)
+        takeAdded(e);
   }
   else
   {
+    const auto near = [&](const OdGePoint2d& p) { return std::fabs(p.x - d.x) <= margin && std::fabs(p.y - d.y) <= margin; };
     forGridCells(d.x - margin, d.y - margin, d.x + margin, d.y + margin,
                  [&](int i, const OdGePoint2d& p, const OdGePoint3d& world) {
-      if (i > found && std::fabs(p.x - d.x) <= margin && std::fabs(p.y - d.y) <= margin &&
-          coincident(world, at, kScreenTol))
-        later.push_back(i);
+      if (near(p))
+        takeIndexed(i, world);
       return true;
     });
-    std::sort(later.begin(), later.end());
+    forAddedGridCells(d.x - margin, d.y - margin, d.x + margin, d.y + margin, [&](const AddedGridEntry& e) {
+      if (near(e.device))
+        takeAdded(e);
+    });
   }
-  grips.append(m_gridOrder[size_t(found)]);
-  for (int i : later)
-    grips.append(m_gridOrder[size_t(i)]);
+  std::sort(later.begin(), later.end(), recordBefore);
+  grips.append(first);
+  for (OdExGripData* o : later)
+    grips.append(o);
 }
 
 void OdBaseGripManager::gripsWithStatus(int status, OdExGripDataPtrArray& grips) const
@@ -993,8 +1390,19 @@ void OdBaseGripManager::settleModified()
     OdDbSelectionSetPtr pSet = currentSelection();
     const unsigned before = m_gripGeneration;
     GripPass pass;
+    // The ids come in key order: the record after the one last rebuilt is
+    // tried first (unless a callback dropped records meanwhile).
+    GripRecords::iterator next = entityRecords.end();
     for (OdDbStub* id : pending)
-      rebuildEntityGripsImpl(id, pSet.get(), &pass);
+    {
+      const GripRecords::iterator found =
+        next != entityRecords.end() && next->first == id ? next : entityRecords.find(id);
+      next = found != entityRecords.end() ? std::next(found) : entityRecords.end();
+      const unsigned dropped = m_recordsDropped;
+      rebuildEntityGripsImpl(id, pSet.get(), &pass, nullptr, &found);
+      if (dropped != m_recordsDropped)
+        next = entityRecords.end();
+    }
     if (before != m_gripGeneration)
       resolveSharedGrips();
   }

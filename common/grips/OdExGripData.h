@@ -44,6 +44,13 @@ public:
   OdBaseGripManager* owner = nullptr;
   // The drawable of the views that draws this grip (its entity's), while shown.
   OdGiDrawable* drawnBy = nullptr;
+  // Its place in the manager's records (the order that breaks ties when
+  // coincident grips are grouped): the record's entity, then the grip's
+  // index among the record's grips.
+  OdDbStub* recordKey = nullptr;
+  OdUInt32 recordPlace = 0;
+  // Its index in the manager's hover grid when the grid was built.
+  OdUInt32 gridPlace = 0xFFFFFFFFu;
 
 protected:
   OdUInt32 subSetAttributes(OdGiDrawableTraits* pTraits) const override;

@@ -21,7 +21,13 @@
 
 namespace {
 
-OdDbEntity* asEntity(OdGiDrawable* pObj) { return dynamic_cast<OdDbEntity*>(pObj); }
+// Through the class tree first: a dynamic_cast across modules compares type names.
+OdDbEntity* asEntity(OdGiDrawable* pObj)
+{
+  if (pObj && pObj->isKindOf(OdDbEntity::desc()))
+    return static_cast<OdDbEntity*>(pObj);
+  return dynamic_cast<OdDbEntity*>(pObj);
+}
 
 } // namespace
 

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -148,13 +149,27 @@ private:
     bool hotTaken = false;
     OdDbFullSubentPath hotPath;
   };
-  // pAbsent: where the entity, known to have no record, goes in entityRecords.
+  // pAbsent: where the entity, known to have no record, goes in entityRecords;
+  // pFound: the entity's record as looked up (end: none).
   void rebuildEntityGripsImpl(const OdDbObjectId& id, const OdDbSelectionSet* pSet, GripPass* pPass = nullptr,
-                              const GripRecords::iterator* pAbsent = nullptr);
+                              const GripRecords::iterator* pAbsent = nullptr,
+                              const GripRecords::iterator* pFound = nullptr);
+  unsigned m_recordsDropped = 0;  // counts dropEntityGrips' erasures
+  size_t m_shownGrips = 0;  // the grips of all records
   // Ends the record's grips (the entity told, the drawable left the views
   // or taken into pKeep); the record stays in entityRecords.
   void releaseRecord(GripRecords::iterator it, OdGiDrawable* pObj, bool reportDone, OdGiDrawablePtr* pKeep);
   void rebuildGrid();
+  // Coincident grips: all of them ordered by cell, or (while the index is
+  // kept) only the groups that the grips made or released since touch.
+  void resolveAllSharedGrips();
+  void resolveChangedSharedGrips();
+  void noteMergeChange(size_t grips);
+  void dropMergeIndex();
+  // The first place of the index at or after cell (x, y).
+  size_t firstIndexedAt(long long x, long long y) const;
+  // Calls f on the indexed grips within the merge tolerance of the point.
+  template <class F> void forMergeNeighbours(const OdGePoint3d& point, F f) const;
   void highlightPass(const std::vector<OdDbObjectId>& ids, const std::vector<OdGsMarker>& markers);
 
   // The ids marked since the last settle (repeats allowed) and, while any
@@ -166,9 +181,51 @@ private:
   void normalisePending();
   bool m_settleQueued = false;
   std::shared_ptr<OdBaseGripManager*> m_alive;
-  // Device grid of the current view's grips.
+  // The merge index: the grips by XY cell as the last full merge ordered
+  // them (a released grip leaves a null), the grips made since by cell, and
+  // the grips made and released since the last merge (held until it). Past
+  // a share of churn the index is dropped and the next merge takes all.
+  bool m_mergeIndexed = false;
+  std::vector<long long> m_mergeX, m_mergeY;
+  std::vector<std::pair<long long, long long>> m_mergeDirectory;  // the cell of every 64th place
+  std::vector<OdExGripData*> m_mergeGrips;
+  struct CellHash
+  {
+    size_t operator()(const std::pair<long long, long long>& c) const
+    {
+      const OdUInt64 h = (OdUInt64(c.first) * 0x9E3779B97F4A7C15ull) ^ OdUInt64(c.second);
+      return size_t(h ^ (h >> 29));
+    }
+  };
+  std::unordered_map<std::pair<long long, long long>, std::vector<OdExGripData*>, CellHash> m_mergeAddedCells;
+  // One bit a hashed cell, set for every cell that holds or held an indexed
+  // grip: a clear bit spares the cell's look-up.
+  std::vector<OdUInt64> m_mergeOccupied;
+  bool mayHoldGrips(long long x, long long y) const;
+  void markOccupied(long long x, long long y);
+  std::vector<OdExGripDataPtr> m_mergeMade, m_mergeReleased;
+  size_t m_mergeChurn = 0;
+  // Device grid of the current view's grips. While it is current the grips
+  // made and released since it was built are logged and folded in at the
+  // next look-up: a released grip is marked gone, a made one goes to a map of
+  // added cells; past a share of changes the grid is built again.
   unsigned m_gripGeneration = 1;
-  unsigned m_gridGeneration = 0;
+  bool m_gridCurrent = false;
+  std::vector<OdExGripDataPtr> m_gridMade, m_gridReleased;
+  std::vector<char> m_gridGone;  // by m_gridOrder index
+  size_t m_gridGoneCount = 0, m_gridAddedCount = 0;
+  struct AddedGridEntry
+  {
+    OdGePoint2d device;
+    OdExGripData* grip;
+  };
+  double m_gridAddedCell = 1.0;  // a grip's reach: a look-up meets at most 2 x 2 added cells
+  std::unordered_map<std::pair<long long, long long>, std::vector<AddedGridEntry>, CellHash> m_gridAdded;
+  void noteGridChange();
+  void foldGridChanges();
+  void dropGridChanges();
+  // Calls f on the added grips of the cells that overlap the box.
+  template <class F> void forAddedGridCells(double x0, double y0, double x1, double y1, F f) const;
   OdGeMatrix3d m_gridMatrix;
   int m_gridGripSize = 0;
   std::vector<OdExGripData*> m_gridOrder;
@@ -189,12 +246,12 @@ private:
   std::vector<OdGePoint3d> m_gridCellWorld;  // the world points of m_gridCells
   std::map<std::pair<long long, long long>, std::vector<GridEntry>> m_gridFar;
   // Calls f on the record indices, device and world points of the cells
-  // that overlap the box, each cell's in record order; f returns false to
-  // leave that cell.
+  // that overlap the box (gone grips left out), each cell's in record order;
+  // f returns false to leave that cell.
   template <class F> void forGridCells(double x0, double y0, double x1, double y1, F f) const;
-  // The first grip in record order within gripSize of the device point (-1:
-  // none), and its device point.
-  int firstGripAt(int x, int y, OdGePoint2d& device) const;
+  // The first grip in record order within gripSize of the device point
+  // (null: none), its device point and its grid index (-1: an added grip).
+  OdExGripData* firstGripAt(int x, int y, OdGePoint2d& device, int& index) const;
 };
 
 class OdExGripDbReactor : public OdDbDatabaseReactor

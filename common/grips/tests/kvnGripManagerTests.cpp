@@ -161,12 +161,35 @@ TEST_F(GripTest, GridAnswersAsThePlainScan)
     std::mt19937 rnd(7);
     std::uniform_real_distribution<double> coord(0, c.span);
     const auto at = [&]() { return std::floor(coord(rnd) / c.step) * c.step; };
+    std::vector<OdDbObjectId> ids;
     for (int i = 0; i < c.lines; ++i)
     {
       const OdGePoint3d p(at(), at(), 0);
-      m_pSet->append(line(p, OdGePoint3d(at(), at(), 0)));
+      ids.push_back(line(p, OdGePoint3d(at(), at(), 0)));
+      m_pSet->append(ids.back());
     }
     grips().syncWithSelection(m_pSet);
+    // An edit of a few lines, as a user makes it between two hovers: some
+    // moved, one erased, one deselected, one added.
+    std::uniform_int_distribution<size_t> pick(0, ids.size() - 1);
+    const auto edit = [&]() {
+      for (int k = 0; k < 12; ++k)
+      {
+        const OdDbObjectId id = ids[pick(rnd)];
+        if (id.isErased())
+          continue;
+        OdDbLinePtr p = id.safeOpenObject(OdDb::kForWrite);
+        p->setStartPoint(OdGePoint3d(at(), at(), 0));
+      }
+      const OdDbObjectId gone = ids[pick(rnd)];
+      if (!gone.isErased())
+        gone.safeOpenObject(OdDb::kForWrite)->erase();
+      m_pSet->remove(ids[pick(rnd)]);
+      ids.push_back(line(OdGePoint3d(at(), at(), 0), OdGePoint3d(at(), at(), 0)));
+      m_pSet->append(ids.back());
+      grips().syncWithSelection(m_pSet);
+      QCoreApplication::processEvents();
+    };
     auto scan = [&](int x, int y) {
       OdExGripDataPtrArray out;
       const OdGeMatrix3d m = view()->worldToDeviceMatrix();
@@ -186,8 +209,10 @@ TEST_F(GripTest, GridAnswersAsThePlainScan)
       return out;
     };
     int hits = 0;
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < 6; ++round)
     {
+      if (round % 2)
+        edit();  // folded into the grid of the round before
       // Device points over the grips' square.
       const OdGeMatrix3d m = view()->worldToDeviceMatrix();
       const OdGePoint3d lo = m * OdGePoint3d(0, 0, 0), hi = m * OdGePoint3d(c.span, c.span, 0);
@@ -204,34 +229,22 @@ TEST_F(GripTest, GridAnswersAsThePlainScan)
           EXPECT_EQ(got[k].get(), want[k].get()) << c.lines << ": " << x << "," << y;
         hits += got.isEmpty() ? 0 : 1;
       }
-      view()->zoom(1.7);  // a new view matrix rebuilds the grid
+      if (round % 2)
+        view()->zoom(1.7);  // a new view matrix rebuilds the grid
     }
     EXPECT_GT(hits, 100) << c.lines;
   }
 }
 
+namespace {
+
 // Coincident grips: the first unshared grip along x (ties in record order)
 // takes every later grip within the tolerance; the first of the group without
-// the skip flag shows. Chains of near points and far-out points included.
-TEST_F(GripTest, CoincidentGripsResolveAsThePlainSweepAlongX)
+// the skip flag shows. Checked against that plain sweep over all grips.
+void expectPlainSweep(OdBaseGripManager& manager, const char* when)
 {
-  m_runtime->services().setGRIPOBJLIMIT(0);
-  attach();
-  std::mt19937 rnd(5);
-  std::uniform_int_distribution<int> lattice(0, 12);
-  std::uniform_int_distribution<int> nudge(-3, 3);
-  auto at = [&]() {
-    // Lattice points moved by up to 1.2e-6: some within the tolerance of each other, some not.
-    return OdGePoint3d(lattice(rnd) * 5 + nudge(rnd) * 4e-7, lattice(rnd) * 5 + nudge(rnd) * 4e-7, 0);
-  };
-  // Enough grips for the merge's radix ordering.
-  for (int i = 0; i < 1500; ++i)
-    m_pSet->append(line(at(), at()));
-  m_pSet->append(line(OdGePoint3d(1e300, 1e300, 0), OdGePoint3d(-1e300, 1e300, 0)));
-  m_pSet->append(line(OdGePoint3d(1e300, 1e300, 0), OdGePoint3d(-1e300, -1e300, 0)));
-  grips().syncWithSelection(m_pSet);
   std::vector<OdExGripData*> all;
-  for (auto& r : grips().entityRecords)
+  for (auto& r : manager.entityRecords)
     for (const OdExGripDataPtr& g : r.second.grips)
       all.push_back(g.get());
   std::vector<size_t> order(all.size());
@@ -265,11 +278,68 @@ TEST_F(GripTest, CoincidentGripsResolveAsThePlainSweepAlongX)
       invisible[g] = g != visible;
     }
   }
-  EXPECT_GT(groups, 20u);
+  EXPECT_GT(groups, 20u) << when;
   for (size_t i = 0; i < all.size(); ++i)
   {
-    EXPECT_EQ(all[i]->shared, shared[i]) << all[i]->point.x << "," << all[i]->point.y;
-    EXPECT_EQ(all[i]->invisible, invisible[i]) << all[i]->point.x << "," << all[i]->point.y;
+    EXPECT_EQ(all[i]->shared, shared[i]) << when << ": " << all[i]->point.x << "," << all[i]->point.y;
+    EXPECT_EQ(all[i]->invisible, invisible[i]) << when << ": " << all[i]->point.x << "," << all[i]->point.y;
+  }
+}
+
+} // namespace
+
+// Chains of near points and far-out points included; then rounds of a few
+// entities moved, erased, deselected or added, each settled as a user's edit,
+// resolve as the sweep over all grips would.
+TEST_F(GripTest, CoincidentGripsResolveAsThePlainSweepAlongX)
+{
+  m_runtime->services().setGRIPOBJLIMIT(0);
+  attach();
+  std::mt19937 rnd(5);
+  std::uniform_int_distribution<int> lattice(0, 12);
+  std::uniform_int_distribution<int> nudge(-3, 3);
+  auto at = [&]() {
+    // Lattice points moved by up to 1.2e-6: some within the tolerance of each other, some not.
+    return OdGePoint3d(lattice(rnd) * 5 + nudge(rnd) * 4e-7, lattice(rnd) * 5 + nudge(rnd) * 4e-7, 0);
+  };
+  // Enough grips for the merge's radix ordering.
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 1500; ++i)
+  {
+    ids.push_back(line(at(), at()));
+    m_pSet->append(ids.back());
+  }
+  m_pSet->append(line(OdGePoint3d(1e300, 1e300, 0), OdGePoint3d(-1e300, 1e300, 0)));
+  m_pSet->append(line(OdGePoint3d(1e300, 1e300, 0), OdGePoint3d(-1e300, -1e300, 0)));
+  grips().syncWithSelection(m_pSet);
+  expectPlainSweep(grips(), "shown");
+  std::uniform_int_distribution<size_t> pick(0, ids.size() - 1);
+  for (int round = 0; round < 12; ++round)
+  {
+    const std::string when = "round " + std::to_string(round);
+    // One round changes enough grips for a merge over all of them.
+    for (int k = 0; k < (round == 6 ? 400 : 20); ++k)
+    {
+      const OdDbObjectId id = ids[pick(rnd)];
+      if (id.isErased())
+        continue;
+      OdDbLinePtr p = id.safeOpenObject(OdDb::kForWrite);
+      p->setStartPoint(at());
+      if (k % 2)
+        p->setEndPoint(at());
+    }
+    if (round % 3 == 1)
+    {
+      const OdDbObjectId gone = ids[pick(rnd)];
+      if (!gone.isErased())
+        gone.safeOpenObject(OdDb::kForWrite)->erase();
+      m_pSet->remove(ids[pick(rnd)]);
+      const OdDbObjectId added = line(at(), at());
+      m_pSet->append(added);
+      grips().syncWithSelection(m_pSet);
+    }
+    QCoreApplication::processEvents();
+    expectPlainSweep(grips(), when.c_str());
   }
 }
 
