@@ -525,7 +525,7 @@ void buildMeshes(OdDbDatabase* pDb, OdDbBlockTableRecord* pBlock, const LoadingO
     {
       failures[size_t(i)] = std::current_exception();
     }
-  }, odParallelWhen(sideBySide && count > 1), threads > 0 ? threads : 0, 8);
+  }, odParallelWhen(sideBySide && count > 1), std::max(threads, 0), 8);
   for (const std::exception_ptr& failure : failures)
     if (failure)
       std::rethrow_exception(failure);
