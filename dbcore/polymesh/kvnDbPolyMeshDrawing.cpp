@@ -30,7 +30,17 @@ bool kvnDbPolyMesh::computeIsSolid() const
 
 namespace {
 
-// Both smoothing forms: an edge of two faces is forced when forced() decides
+// The angle rule of an edge between faces of normals a and b.
+inline void angleRule(const OdGeVector3d& a, const OdGeVector3d& b, const OdGeTol& tol, double smoothAngle,
+                      double tolerance, bool& smooth, Edge::Visibility& visibility)
+{
+  if (a.isEqualTo(b, tol))
+    smooth = true, visibility = Edge::kInvisible;
+  else if (a.angleTo(b) / 3.141592653589793 * 180.0 < smoothAngle - tolerance)
+    smooth = true, visibility = Edge::kSilhouette;
+}
+
+// The smoothing with forced edges: an edge of two faces is forced when forced() decides
 // it, else the angle rule decides; any other edge is hard.
 template <class Forced>
 void classifyEdges(OdArray<Face>& faces, OdArray<Edge>& edges, double smoothAngle,
@@ -47,14 +57,8 @@ void classifyEdges(OdArray<Face>& faces, OdArray<Edge>& edges, double smoothAngl
       if (fs[0] >= faces.size() || fs[1] >= faces.size())
         throw OdError_InvalidIndex();
       if (!forced(e, smooth, visibility))
-      {
-        const OdGeVector3d& a = faces[fs[0]].getNormal();
-        const OdGeVector3d& b = faces[fs[1]].getNormal();
-        if (a.isEqualTo(b, tol))
-          smooth = true, visibility = Edge::kInvisible;
-        else if (a.angleTo(b) / 3.141592653589793 * 180.0 < smoothAngle - tolerance)
-          smooth = true, visibility = Edge::kSilhouette;
-      }
+        angleRule(faces[fs[0]].getNormal(), faces[fs[1]].getNormal(), tol, smoothAngle, tolerance, smooth,
+                  visibility);
     }
     e.setHasSmooth(smooth);
     e.setVisibility(visibility);
@@ -69,7 +73,31 @@ void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, double tolerance)
   Data& d = *m_d;
   d.smoothAngle = smoothAngle;
   d.smoothAngleSet = true;
-  classifyEdges(d.faces, d.edges, smoothAngle, tolerance, [](const Edge&, bool&, Edge::Visibility&) { return false; });
+  // The angle rule alone: each edge on its own, on helper threads for large
+  // lists, every face index checked before any edge changes.
+  const long n = static_cast<long>(d.edges.size());
+  const OdUInt32 nf = d.faces.size();
+  Edge* edges = n ? ownedData(d.edges) : nullptr;
+  const Face* faces = d.faces.getPtr();
+  std::atomic<bool> bad(false);
+  odParallelFor(0L, n, [&](long i) {
+    const IdSpan fs = edges[i].getFaceIds();
+    if (fs.size() == 2 && (fs[0] >= nf || fs[1] >= nf))
+      bad.store(true, std::memory_order_relaxed);
+  }, kParallelItems);
+  if (bad.load())
+    throw OdError_InvalidIndex();
+  const OdGeTol tol(tolerance, tolerance);
+  odParallelFor(0L, n, [&](long i) {
+    Edge& e = edges[i];
+    const IdSpan fs = e.getFaceIds();
+    bool smooth = false;
+    Edge::Visibility visibility = Edge::kVisible;
+    if (fs.size() == 2)
+      angleRule(faces[fs[0]].getNormal(), faces[fs[1]].getNormal(), tol, smoothAngle, tolerance, smooth, visibility);
+    e.setHasSmooth(smooth);
+    e.setVisibility(visibility);
+  }, kParallelItems);
 }
 
 void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, const EdgeSet& hardEdges, const EdgeSet& invisibleEdges,
