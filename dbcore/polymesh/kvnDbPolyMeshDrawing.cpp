@@ -498,22 +498,25 @@ private:
   // A corner's drawing normal averages the faces of its surface around its
   // vertex (smooth and invisible edges); a face in no surface keeps its own.
   // The sums are made while the front faces are drawn the first time and the
-  // normals written when all are in. Per vertex the first surface seen gets
-  // a slot of its own; further surfaces of the same vertex (rare: along hard
-  // edges) go to a table. The same slot holds the vertex's first two drawn
-  // corners (below), further ones a table: two lines of memory per vertex.
+  // normals written when all are in. Per vertex the first two surfaces seen
+  // get sums in its slot (a vertex on a hard edge has two); further surfaces
+  // of the same vertex go to a table. The same slot holds the vertex's first
+  // two drawn corners, further ones a table: two lines of memory per vertex.
   struct alignas(64) Slot
   {
     OdUInt32 group = kNoSurface;
+    OdUInt32 sumGroup2 = kNoSurface;
     OdUInt32 drawnGroup = kNoSurface;
     OdInt32 drawnIndex = -1;
-    OdGeVector3d sum;
-    OdGePoint3d drawnUvq;
-    // The vertex's second drawn corner (a vertex on a hard edge has two).
+    // The vertex's second drawn corner.
     OdUInt32 secondGroup = kNoSurface;
     OdInt32 secondIndex = -1;
+    OdGeVector3d sum;
+    OdGeVector3d sum2;
+    OdGePoint3d drawnUvq;
     OdGePoint3d secondUvq;
   };
+  static_assert(sizeof(Slot) == 128, "a slot is two lines of memory");
   std::vector<Slot> vertexSlots;
   bool slotsDrawn = false;  // fresh slots need no clearing before the first pass
   FlatIdMap<OdUInt64, WordHash, std::equal_to<OdUInt64>> moreSumOf{0};
@@ -538,6 +541,11 @@ void ShellFill::addNormal(IdSpan loop, OdUInt32 group, const OdGeVector3d& n)
       slot.group = group;
       slot.sum += n;
     }
+    else if (slot.sumGroup2 == kNoSurface || slot.sumGroup2 == group)
+    {
+      slot.sumGroup2 = group;
+      slot.sum2 += n;
+    }
     else
     {
       const auto found = moreSumOf.emplace(key(*v, group), Id(moreSums.size()));
@@ -559,6 +567,8 @@ OdGeVector3d ShellFill::cornerNormal(Id f, Id v) const
     sum += faces[f].getNormal();
   else if (slot.group == group)
     sum = slot.sum;
+  else if (slot.sumGroup2 == group)
+    sum = slot.sum2;
   else
   {
     const Id found = moreSumOf.find(key(v, group));
