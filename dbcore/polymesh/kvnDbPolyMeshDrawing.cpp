@@ -759,12 +759,12 @@ void ShellFill::writeNormals(VisualizationData& out, bool withBackFaces) const
 {
   out.vertexData.normals.resize(static_cast<unsigned int>(madeFrom.size()), OdGeVector3d());
   OdGeVector3d* normals = out.vertexData.normals.asArrayPtr();
-  const std::size_t front = withBackFaces ? madeFrom.size() / 2 : madeFrom.size();
-  for (std::size_t i = 0; i < madeFrom.size(); ++i)
-  {
-    const OdGeVector3d n = cornerNormal(madeFrom[i].first, madeFrom[i].second);
+  const long front = static_cast<long>(withBackFaces ? madeFrom.size() / 2 : madeFrom.size());
+  // Each normal on its own: on helper threads for large lists.
+  odParallelFor(0L, static_cast<long>(madeFrom.size()), [&](long i) {
+    const OdGeVector3d n = cornerNormal(madeFrom[std::size_t(i)].first, madeFrom[std::size_t(i)].second);
     normals[i] = i < front ? n : -n;
-  }
+  }, kParallelItems);
 }
 
 void ShellFill::setDescriptors(VisualizationData& out, bool withBackFaces, bool withAttributes)

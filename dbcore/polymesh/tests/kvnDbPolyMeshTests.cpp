@@ -1002,7 +1002,7 @@ TEST_F(PolyMeshTest, BuildersFromNormalsClassifyByThePointNormals)
 // thread and on four, as built and once creased and drawn.
 TEST_F(PolyMeshTest, ALargeSinglePrecisionMeshIsTheSameOnOneThreadAndOnMany)
 {
-  const int n = 80;  // 12,800 triangles
+  const int n = 100;  // 20,000 triangles, over 10,000 drawn vertices
   std::vector<std::array<float, 3>> points, normals, uvqs;
   std::vector<int> faceList;
   auto corner = [&](int i, int j, bool up) {
