@@ -566,22 +566,31 @@ void makeLoopEdges(const std::vector<MadeFace>& made, const std::vector<Id>& cor
 }
 
 // The faces, with their corners' texture coordinates; an edge is hard where
-// the point's normal is its face's.
+// the point's normal is its face's, as its last corner in face order says.
+// Large lists are made on helper threads by face ranges, each face in its
+// place; the edges take their corners' verdicts in order after.
 void makeFloatFaces(const std::vector<MadeFace>& made, const std::vector<Id>& cornerVertex,
                     const std::vector<Id>& cornerEdge, const std::vector<int>& faceList,
                     const std::vector<std::array<float, 3>>& normals, const std::vector<std::array<float, 3>>& uvqs,
                     OdDbObjectId material, OdArray<Face>& faces, OdArray<Edge>& edges)
 {
   const int* list = faceList.data();
-  faces.reserve(static_cast<OdUInt32>(made.size()));
+  const long nf = static_cast<long>(made.size());
+  std::vector<std::size_t> firstCorner(made.size() + 1, 0);
+  for (std::size_t i = 0; i < made.size(); ++i)
+    firstCorner[i + 1] = firstCorner[i] + made[i].count;
+  faces.resize(static_cast<OdUInt32>(made.size()));
+  Face* out = ownedData(faces);
+  std::vector<OdUInt8> hard(cornerVertex.size());
   const double defaultTol = OdGeContext::gTol.equalVector();
-  std::size_t corner = 0;
-  for (const MadeFace& m : made)
-  {
+  OdDbStub* const stub = material.stub();
+  odParallelFor(0L, nf, [&](long fi) {
+    const MadeFace& m = made[std::size_t(fi)];
+    const std::size_t corner = firstCorner[std::size_t(fi)];
     const Id* loop = cornerVertex.data() + corner;
     const Id* loopEdges = cornerEdge.data() + corner;
     const OdUInt32 count = m.count;
-    Face& f = *faces.append();
+    Face& f = out[fi];
     FaceUvqs& faceUvqs = f.uvqs();
     for (OdUInt32 i = 0; i < count; ++i)
     {
@@ -590,16 +599,19 @@ void makeFloatFaces(const std::vector<MadeFace>& made, const std::vector<Id>& co
     }
     for (OdUInt32 k = 0; k < count; ++k)
     {
-      const Id e = loopEdges[k];
-      f.outerLoopEdges().append(e);
+      f.outerLoopEdges().append(loopEdges[k]);
       const std::array<float, 3>& n = normals[list[m.pos + 1 + k]];
-      const bool hard = parallelInLine(OdGeVector3d(n[0], n[1], n[2]), m.normal, defaultTol);
-      edges[e].setHasSmooth(!hard);
-      edges[e].setVisibility(hard ? Edge::kVisible : Edge::kSilhouette);
+      hard[corner + k] = parallelInLine(OdGeVector3d(n[0], n[1], n[2]), m.normal, defaultTol) ? 1 : 0;
     }
     f.normal() = m.normal;
-    f.setMaterialId(material.stub());
-    corner += count;
+    f.setMaterialId(stub);
+  }, kParallelItems);
+  Edge* e = ownedData(edges);
+  for (std::size_t c = 0; c < hard.size(); ++c)
+  {
+    Edge& edge = e[cornerEdge[c]];
+    edge.setHasSmooth(!hard[c]);
+    edge.setVisibility(hard[c] ? Edge::kVisible : Edge::kSilhouette);
   }
 }
 
@@ -610,19 +622,23 @@ void linkFloatTopology(OdArray<Vertex>& vertices, OdArray<Edge>& edges, OdArray<
   for (Id fi = 0; fi < faces.size(); ++fi)
     for (Id e : faces[fi].getOuterLoopEdges())
       edges[e].appendFaceId(fi, false);
-  const double tol = OdGeTol(tolerance, tolerance).equalVector();
-  for (Id ei = 0; ei < edges.size(); ++ei)
+  Edge* e = ownedData(edges);
+  const long ne = static_cast<long>(edges.size());
+  for (long ei = 0; ei < ne; ++ei)
   {
-    Edge& e = edges[ei];
-    vertices[e.getStartVertexId()].appendEdgeId(ei, false);
-    vertices[e.getEndVertexId()].appendEdgeId(ei, false);
-    const IdSpan fs = e.getFaceIds();
-    if (fs.size() == 2 && parallelInLine(faces[fs[0]].getNormal(), faces[fs[1]].getNormal(), tol))
-    {
-      e.setHasSmooth(true);
-      e.setVisibility(Edge::kInvisible);
-    }
+    vertices[e[ei].getStartVertexId()].appendEdgeId(Id(ei), false);
+    vertices[e[ei].getEndVertexId()].appendEdgeId(Id(ei), false);
   }
+  const double tol = OdGeTol(tolerance, tolerance).equalVector();
+  const Face* f = faces.getPtr();
+  odParallelFor(0L, ne, [&](long ei) {
+    const IdSpan fs = e[ei].getFaceIds();
+    if (fs.size() == 2 && parallelInLine(f[fs[0]].getNormal(), f[fs[1]].getNormal(), tol))
+    {
+      e[ei].setHasSmooth(true);
+      e[ei].setVisibility(Edge::kInvisible);
+    }
+  }, kParallelItems);
 }
 } // namespace
 

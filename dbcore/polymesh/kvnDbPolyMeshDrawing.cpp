@@ -30,7 +30,17 @@ bool kvnDbPolyMesh::computeIsSolid() const
 
 namespace {
 
-// Both smoothing forms: an edge of two faces is forced when forced() decides
+// The angle rule of an edge between faces of normals a and b.
+inline void angleRule(const OdGeVector3d& a, const OdGeVector3d& b, const OdGeTol& tol, double smoothAngle,
+                      double tolerance, bool& smooth, Edge::Visibility& visibility)
+{
+  if (a.isEqualTo(b, tol))
+    smooth = true, visibility = Edge::kInvisible;
+  else if (a.angleTo(b) / 3.141592653589793 * 180.0 < smoothAngle - tolerance)
+    smooth = true, visibility = Edge::kSilhouette;
+}
+
+// The smoothing with forced edges: an edge of two faces is forced when forced() decides
 // it, else the angle rule decides; any other edge is hard.
 template <class Forced>
 void classifyEdges(OdArray<Face>& faces, OdArray<Edge>& edges, double smoothAngle,
@@ -47,14 +57,8 @@ void classifyEdges(OdArray<Face>& faces, OdArray<Edge>& edges, double smoothAngl
       if (fs[0] >= faces.size() || fs[1] >= faces.size())
         throw OdError_InvalidIndex();
       if (!forced(e, smooth, visibility))
-      {
-        const OdGeVector3d& a = faces[fs[0]].getNormal();
-        const OdGeVector3d& b = faces[fs[1]].getNormal();
-        if (a.isEqualTo(b, tol))
-          smooth = true, visibility = Edge::kInvisible;
-        else if (a.angleTo(b) / 3.141592653589793 * 180.0 < smoothAngle - tolerance)
-          smooth = true, visibility = Edge::kSilhouette;
-      }
+        angleRule(faces[fs[0]].getNormal(), faces[fs[1]].getNormal(), tol, smoothAngle, tolerance, smooth,
+                  visibility);
     }
     e.setHasSmooth(smooth);
     e.setVisibility(visibility);
@@ -69,7 +73,31 @@ void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, double tolerance)
   Data& d = *m_d;
   d.smoothAngle = smoothAngle;
   d.smoothAngleSet = true;
-  classifyEdges(d.faces, d.edges, smoothAngle, tolerance, [](const Edge&, bool&, Edge::Visibility&) { return false; });
+  // The angle rule alone: each edge on its own, on helper threads for large
+  // lists, every face index checked before any edge changes.
+  const long n = static_cast<long>(d.edges.size());
+  const OdUInt32 nf = d.faces.size();
+  Edge* edges = n ? ownedData(d.edges) : nullptr;
+  const Face* faces = d.faces.getPtr();
+  std::atomic<bool> bad(false);
+  odParallelFor(0L, n, [&](long i) {
+    const IdSpan fs = edges[i].getFaceIds();
+    if (fs.size() == 2 && (fs[0] >= nf || fs[1] >= nf))
+      bad.store(true, std::memory_order_relaxed);
+  }, kParallelItems);
+  if (bad.load())
+    throw OdError_InvalidIndex();
+  const OdGeTol tol(tolerance, tolerance);
+  odParallelFor(0L, n, [&](long i) {
+    Edge& e = edges[i];
+    const IdSpan fs = e.getFaceIds();
+    bool smooth = false;
+    Edge::Visibility visibility = Edge::kVisible;
+    if (fs.size() == 2)
+      angleRule(faces[fs[0]].getNormal(), faces[fs[1]].getNormal(), tol, smoothAngle, tolerance, smooth, visibility);
+    e.setHasSmooth(smooth);
+    e.setVisibility(visibility);
+  }, kParallelItems);
 }
 
 void kvnDbPolyMesh::computeEdgesSmoothing(double smoothAngle, const EdgeSet& hardEdges, const EdgeSet& invisibleEdges,
@@ -470,22 +498,25 @@ private:
   // A corner's drawing normal averages the faces of its surface around its
   // vertex (smooth and invisible edges); a face in no surface keeps its own.
   // The sums are made while the front faces are drawn the first time and the
-  // normals written when all are in. Per vertex the first surface seen gets
-  // a slot of its own; further surfaces of the same vertex (rare: along hard
-  // edges) go to a table. The same slot holds the vertex's first two drawn
-  // corners (below), further ones a table: two lines of memory per vertex.
+  // normals written when all are in. Per vertex the first two surfaces seen
+  // get sums in its slot (a vertex on a hard edge has two); further surfaces
+  // of the same vertex go to a table. The same slot holds the vertex's first
+  // two drawn corners, further ones a table: two lines of memory per vertex.
   struct alignas(64) Slot
   {
     OdUInt32 group = kNoSurface;
+    OdUInt32 sumGroup2 = kNoSurface;
     OdUInt32 drawnGroup = kNoSurface;
     OdInt32 drawnIndex = -1;
-    OdGeVector3d sum;
-    OdGePoint3d drawnUvq;
-    // The vertex's second drawn corner (a vertex on a hard edge has two).
+    // The vertex's second drawn corner.
     OdUInt32 secondGroup = kNoSurface;
     OdInt32 secondIndex = -1;
+    OdGeVector3d sum;
+    OdGeVector3d sum2;
+    OdGePoint3d drawnUvq;
     OdGePoint3d secondUvq;
   };
+  static_assert(sizeof(Slot) == 128, "a slot is two lines of memory");
   std::vector<Slot> vertexSlots;
   bool slotsDrawn = false;  // fresh slots need no clearing before the first pass
   FlatIdMap<OdUInt64, WordHash, std::equal_to<OdUInt64>> moreSumOf{0};
@@ -510,6 +541,11 @@ void ShellFill::addNormal(IdSpan loop, OdUInt32 group, const OdGeVector3d& n)
       slot.group = group;
       slot.sum += n;
     }
+    else if (slot.sumGroup2 == kNoSurface || slot.sumGroup2 == group)
+    {
+      slot.sumGroup2 = group;
+      slot.sum2 += n;
+    }
     else
     {
       const auto found = moreSumOf.emplace(key(*v, group), Id(moreSums.size()));
@@ -531,6 +567,8 @@ OdGeVector3d ShellFill::cornerNormal(Id f, Id v) const
     sum += faces[f].getNormal();
   else if (slot.group == group)
     sum = slot.sum;
+  else if (slot.sumGroup2 == group)
+    sum = slot.sum2;
   else
   {
     const Id found = moreSumOf.find(key(v, group));
@@ -721,12 +759,12 @@ void ShellFill::writeNormals(VisualizationData& out, bool withBackFaces) const
 {
   out.vertexData.normals.resize(static_cast<unsigned int>(madeFrom.size()), OdGeVector3d());
   OdGeVector3d* normals = out.vertexData.normals.asArrayPtr();
-  const std::size_t front = withBackFaces ? madeFrom.size() / 2 : madeFrom.size();
-  for (std::size_t i = 0; i < madeFrom.size(); ++i)
-  {
-    const OdGeVector3d n = cornerNormal(madeFrom[i].first, madeFrom[i].second);
+  const long front = static_cast<long>(withBackFaces ? madeFrom.size() / 2 : madeFrom.size());
+  // Each normal on its own: on helper threads for large lists.
+  odParallelFor(0L, static_cast<long>(madeFrom.size()), [&](long i) {
+    const OdGeVector3d n = cornerNormal(madeFrom[std::size_t(i)].first, madeFrom[std::size_t(i)].second);
     normals[i] = i < front ? n : -n;
-  }
+  }, kParallelItems);
 }
 
 void ShellFill::setDescriptors(VisualizationData& out, bool withBackFaces, bool withAttributes)

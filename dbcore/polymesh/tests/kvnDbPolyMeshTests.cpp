@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cstdint>
 #include <cstring>
@@ -992,6 +993,63 @@ TEST_F(PolyMeshTest, BuildersFromNormalsClassifyByThePointNormals)
   EXPECT_EQ(edgeBetween(*f, t.flat[0], t.flat[2]).visibility(), Edge::kInvisible);
   EXPECT_FALSE(f->buildWithoutCreasingAnglesFV3(fp, fn, fuv, {3, 0, 1, 7}, material, false, 1e-6f));
   EXPECT_TRUE(f->getFaces().isEmpty());
+}
+
+// A grid past the size where the builder, the crease angle and the drawing
+// data take helper threads: every face with corners of its own, a flat band
+// and a wave, the point normals up on the first triangles of one half (hard
+// edges where they match the face), none elsewhere; the same mesh on one
+// thread and on four, as built and once creased and drawn.
+TEST_F(PolyMeshTest, ALargeSinglePrecisionMeshIsTheSameOnOneThreadAndOnMany)
+{
+  const int n = 100;  // 20,000 triangles, over 10,000 drawn vertices
+  std::vector<std::array<float, 3>> points, normals, uvqs;
+  std::vector<int> faceList;
+  auto corner = [&](int i, int j, bool up) {
+    faceList.push_back(int(points.size()));
+    const float z = j < n / 4 ? 0.0f : float(std::sin(0.3 * i) * std::cos(0.2 * j));
+    points.push_back({float(i) * 0.5f, float(j) * 0.5f, z});
+    normals.push_back(up ? std::array<float, 3>{0, 0, 1} : std::array<float, 3>{0, 0, 0});
+    uvqs.push_back({float(i) / n, float(j % 7) / 7, 0});
+  };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+    {
+      const bool up = i < n / 2;
+      faceList.push_back(3);
+      corner(i, j, up), corner(i + 1, j, up), corner(i + 1, j + 1, up);
+      faceList.push_back(3);
+      corner(i, j, false), corner(i + 1, j + 1, false), corner(i, j + 1, false);
+    }
+  const OdDbObjectId material = m_pDb->globalMaterialId();
+  const int threads = omp_get_max_threads();
+  std::vector<kvnDbPolyMeshPtr> meshes;
+  for (int team : {1, 4})
+  {
+    omp_set_num_threads(team);
+    kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
+    EXPECT_TRUE(mesh->buildWithoutCreasingAnglesFV3(points, normals, uvqs, faceList, material, false, 1e-5f));
+    meshes.push_back(mesh);
+  }
+  omp_set_num_threads(threads);
+  ASSERT_EQ(meshes[0]->getFaces().size(), 2u * n * n);
+  expectSameMesh(*meshes[0], *meshes[1]);
+  // Every kind of edge, so the comparison sees each.
+  std::set<int> kinds;
+  for (const Edge& e : meshes[0]->getEdges())
+    kinds.insert(int(e.visibility()));
+  EXPECT_EQ(kinds.size(), 3u);
+  for (int team : {1, 4})
+  {
+    omp_set_num_threads(team);
+    kvnDbPolyMeshPtr& mesh = meshes[team == 1 ? 0 : 1];
+    mesh->computeEdgesSmoothing(25.0, 1e-5);
+    mesh->setupVisualization(false, true);
+  }
+  omp_set_num_threads(threads);
+  expectSameMesh(*meshes[0], *meshes[1]);
+  EXPECT_EQ(meshes[0]->getVisData().vertexData.textureCoordinates,
+            meshes[1]->getVisData().vertexData.textureCoordinates);
 }
 
 TEST_F(PolyMeshTest, CleanUpIndicesDropsDegenerateAndBrokenRecords)

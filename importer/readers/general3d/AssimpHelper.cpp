@@ -53,29 +53,29 @@ std::array<float, 3> boxProjection(const std::array<float, 3>& p, const std::arr
 
 // A mesh with neither normals nor texture coordinates: every face's corners
 // get vertices of their own, projected along the face's normal (the
-// normals stay zero; the mesh's edges come from its faces).
+// normals stay zero; the mesh's edges come from its faces). Large meshes are
+// filled on helper threads, each face in its place.
 kvnAssimpMeshArrays projectedByFaces(const aiMesh& mesh, kvnAssimpMeshArrays a)
 {
   const std::vector<std::array<float, 3>> positions = std::move(a.positions);
-  a.positions.clear();
-  a.normals.clear();
-  a.textureCoordinates.clear();
-  size_t corners = 0, faces = 0;
-  for (unsigned int f = 0; f < mesh.mNumFaces; ++f)
-    if (mesh.mFaces[f].mNumIndices > 2)
-    {
-      corners += mesh.mFaces[f].mNumIndices;
-      ++faces;
-    }
-  a.positions.reserve(corners);
-  a.normals.reserve(corners);
-  a.textureCoordinates.reserve(corners);
-  a.faceList.reserve(corners + faces);
+  // Where each face's corners and its record in the face list start; faces
+  // of two corners or fewer have none.
+  std::vector<size_t> firstCorner(size_t(mesh.mNumFaces) + 1, 0), record(size_t(mesh.mNumFaces) + 1, 0);
   for (unsigned int f = 0; f < mesh.mNumFaces; ++f)
   {
+    const unsigned int n = mesh.mFaces[f].mNumIndices;
+    firstCorner[f + 1] = firstCorner[f] + (n > 2 ? n : 0);
+    record[f + 1] = record[f] + (n > 2 ? n + 1 : 0);
+  }
+  const size_t corners = firstCorner[mesh.mNumFaces];
+  a.positions.assign(corners, {0.0f, 0.0f, 0.0f});
+  a.normals.assign(corners, {0.0f, 0.0f, 0.0f});
+  a.textureCoordinates.assign(corners, {0.0f, 0.0f, 0.0f});
+  a.faceList.assign(record[mesh.mNumFaces], 0);
+  odParallelFor(0L, long(mesh.mNumFaces), [&](long f) {
     const aiFace& face = mesh.mFaces[f];
     if (face.mNumIndices <= 2)
-      continue;
+      return;
     // Newell's normal of the loop.
     double n[3] = {0.0, 0.0, 0.0};
     for (unsigned int k = 0; k < face.mNumIndices; ++k)
@@ -90,16 +90,17 @@ kvnAssimpMeshArrays projectedByFaces(const aiMesh& mesh, kvnAssimpMeshArrays a)
     const std::array<float, 3> normal =
       length > 0.0 ? std::array<float, 3>{float(n[0] / length), float(n[1] / length), float(n[2] / length)}
                    : std::array<float, 3>{0.0f, 0.0f, 0.0f};
-    a.faceList.push_back(int(face.mNumIndices));
+    int* out = a.faceList.data() + record[size_t(f)];
+    *out++ = int(face.mNumIndices);
     for (unsigned int k = 0; k < face.mNumIndices; ++k)
     {
-      a.faceList.push_back(int(a.positions.size()));
+      const size_t corner = firstCorner[size_t(f)] + k;
+      *out++ = int(corner);
       const std::array<float, 3>& p = positions[face.mIndices[k]];
-      a.positions.push_back(p);
-      a.normals.push_back({0.0f, 0.0f, 0.0f});
-      a.textureCoordinates.push_back(boxProjection(p, normal));
+      a.positions[corner] = p;
+      a.textureCoordinates[corner] = boxProjection(p, normal);
     }
-  }
+  });
   return a;
 }
 

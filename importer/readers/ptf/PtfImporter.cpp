@@ -25,6 +25,7 @@
 #include <QUuid>
 #include <QVector2D>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -392,15 +393,14 @@ OdGePoint3d ptfBoxProjection(const OdGePoint3d& p, const OdGeVector3d& n)
 
 namespace
 {
-// The first usable normal of the outer loop, or the zero vector.
-OdGeVector3d faceNormal(const OdGePoint3dArray& vertices, const std::vector<unsigned>& outer)
+// The first usable normal of an outer loop of n corners held in order from first.
+OdGeVector3d faceNormal(const OdGePoint3d* vertices, size_t first, size_t n)
 {
-  const size_t n = outer.size();
   for (size_t j = 2; j <= n; ++j)
   {
-    const OdGePoint3d& p0 = vertices[outer[j - 2]];
-    const OdGeVector3d a = vertices[outer[j - 1]] - p0;
-    const OdGeVector3d b = vertices[outer[j % n]] - p0;
+    const OdGePoint3d& p0 = vertices[first + j - 2];
+    const OdGeVector3d a = vertices[first + j - 1] - p0;
+    const OdGeVector3d b = vertices[first + j % n] - p0;
     if (a.length() == 0.0 || b.length() == 0.0 || a.isParallelTo(b))
       continue;
     OdGeVector3d c = a.crossProduct(b);
@@ -414,97 +414,125 @@ OdGeVector3d faceNormal(const OdGePoint3dArray& vertices, const std::vector<unsi
   }
   return OdGeVector3d(0.0, 0.0, 0.0);
 }
+
+// Faces of one element from which its own loops take the threads: elements
+// below it are built side by side.
+const size_t kPtfFacesOfOneTeam = 4097;
+
+// The element's geometry into its mesh, which is in no drawing yet: every
+// face corner a vertex of its own, the outer loop's first, in face order.
+void buildElementMesh(kvnDbPolyMesh& mesh, const Ptf3dElement& element, const OdDbObjectId& materialId,
+                      const LoadingOptions& options, double tolerance, double unitFactor)
+{
+  const size_t faceCount = element.faces.size();
+  size_t corners = 0, records = 0;
+  for (const PtfFace& face : element.faces)
+  {
+    corners += face.outer.size();
+    records += 1 + face.outer.size();
+    for (const PtfLoop& hole : face.holes)
+      corners += hole.size(), records += 1 + hole.size();
+  }
+  OdGePoint3dArray vertices;
+  vertices.reserve(unsigned(corners));
+  OdArray<OdInt32> faceList;
+  faceList.reserve(unsigned(records));
+  // Where each face's corners start; the last entry ends the last face.
+  std::vector<size_t> faceStart(faceCount + 1);
+  auto copy = [&](const PtfLoop& loop, bool hole) {
+    faceList.append(hole ? -OdInt32(loop.size()) : OdInt32(loop.size()));
+    for (unsigned index : loop)
+    {
+      const PtfPoint& p = element.points[index];
+      faceList.append(OdInt32(vertices.size()));
+      vertices.append(OdGePoint3d(p[0], p[1], p[2]));
+    }
+  };
+  for (size_t f = 0; f < faceCount; ++f)
+  {
+    faceStart[f] = vertices.size();
+    copy(element.faces[f].outer, false);
+    for (const PtfLoop& hole : element.faces[f].holes)
+      copy(hole, true);
+  }
+  faceStart[faceCount] = vertices.size();
+  OdArray<OdGeVector3d> normals;
+  normals.resize(vertices.size(), OdGeVector3d(0.0, 0.0, 0.0));
+  OdArray<OdGePoint3d> uvqs;
+  uvqs.resize(vertices.size(), OdGePoint3d(0.0, 0.0, 0.0));
+  OdGeVector3d* normalData = normals.asArrayPtr();
+  OdGePoint3d* uvData = uvqs.asArrayPtr();
+  const OdGePoint3d* vertexData = vertices.isEmpty() ? nullptr : vertices.asArrayPtr();
+  odParallelFor(0L, long(faceCount), [&](long f) {
+    const OdGeVector3d n = faceNormal(vertexData, faceStart[size_t(f)], element.faces[size_t(f)].outer.size());
+    if (n.isZeroLength())
+      return;
+    for (size_t v = faceStart[size_t(f)]; v < faceStart[size_t(f) + 1]; ++v)
+    {
+      normalData[v] = n;
+      uvData[v] = ptfBoxProjection(vertexData[v], n);
+    }
+  }, long(kPtfFacesOfOneTeam));
+  mesh.buildWithoutCreasingAnglesV3(vertices, normals, uvqs, faceList, materialId, false, 1e-10);
+  if (options.enableSmoothNormalsAngle)
+    mesh.computeEdgesSmoothing(options.smoothNormalsAngle, tolerance);
+  mesh.setupVisualization(options.createBackFaces, true);
+  if (std::fabs(unitFactor - 1.0) > 1e-10 && std::isfinite(unitFactor) && unitFactor != 0.0)
+    mesh.transformBy(OdGeMatrix3d::scaling(1.0 / unitFactor));
+}
 } // namespace
 
 void buildMeshes(OdDbDatabase* pDb, OdDbBlockTableRecord* pBlock, const LoadingOptions& options,
                  const PtfDocument& document, const PtfMaterialMap& materials, const PtfLayerMap& layers,
-                 kvn::utils::color::Palette& palette, double tolerance)
+                 kvn::utils::color::Palette& palette, double tolerance, int threads)
 {
   const double unitFactor = options.unitFactor();
-  for (const std::unique_ptr<Ptf3dElement>& element : document.elements)
+  const size_t count = document.elements.size();
+  // The meshes are made, given their layer and colour on this thread (which
+  // opens the layers), built in no drawing, then appended in element order.
+  std::vector<kvnDbPolyMeshPtr> meshes(count);
+  std::vector<OdDbObjectId> materialIds(count);
+  size_t largest = 0;
+  for (size_t i = 0; i < count; ++i)
   {
+    const Ptf3dElement& element = *document.elements[i];
     kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
     mesh->setDatabaseDefaults(pDb);
-    const auto layer = layers.find(element->layer);
+    const auto layer = layers.find(element.layer);
     mesh->setLayer(layer != layers.end() ? layer->second : pDb->getLayerZeroId(), true);
-    const unsigned long rgb = (unsigned long)(element->penColor[0] & 0xff) +
-                              256ul * (unsigned long)(element->penColor[1] & 0xff) +
-                              65536ul * (unsigned long)(element->penColor[2] & 0xff);
+    const unsigned long rgb = (unsigned long)(element.penColor[0] & 0xff) +
+                              256ul * (unsigned long)(element.penColor[1] & 0xff) +
+                              65536ul * (unsigned long)(element.penColor[2] & 0xff);
     mesh->setColorIndex(kvn::utils::color::getColorIndex(rgb, palette, nullptr), true);
-
-    // Every face corner a vertex of its own.
-    OdGePoint3dArray vertices;
-    std::vector<std::vector<unsigned>> outers(element->faces.size());
-    std::vector<std::vector<std::vector<unsigned>>> holes(element->faces.size());
-    for (size_t f = 0; f < element->faces.size(); ++f)
-    {
-      const PtfFace& face = element->faces[f];
-      for (unsigned index : face.outer)
-      {
-        const PtfPoint& p = element->points[index];
-        outers[f].push_back(unsigned(vertices.size()));
-        vertices.append(OdGePoint3d(p[0], p[1], p[2]));
-      }
-      for (const PtfLoop& hole : face.holes)
-      {
-        holes[f].emplace_back();
-        for (unsigned index : hole)
-        {
-          const PtfPoint& p = element->points[index];
-          holes[f].back().push_back(unsigned(vertices.size()));
-          vertices.append(OdGePoint3d(p[0], p[1], p[2]));
-        }
-      }
-    }
-    OdArray<OdGeVector3d> normals;
-    normals.resize(vertices.size(), OdGeVector3d(0.0, 0.0, 0.0));
-    OdArray<OdGePoint3d> uvqs;
-    uvqs.resize(vertices.size(), OdGePoint3d(0.0, 0.0, 0.0));
-    const long faceCount = long(element->faces.size());
-    OdGeVector3d* normalData = normals.asArrayPtr();
-    OdGePoint3d* uvData = uvqs.asArrayPtr();
-    const OdGePoint3d* vertexData = vertices.asArrayPtr();
-    odParallelFor(0L, faceCount, [&](long f) {
-      const OdGeVector3d n = faceNormal(vertices, outers[size_t(f)]);
-      if (n.isZeroLength())
-        return;
-      auto project = [&](unsigned v) {
-        normalData[v] = n;
-        uvData[v] = ptfBoxProjection(vertexData[v], n);
-      };
-      for (unsigned v : outers[size_t(f)])
-        project(v);
-      for (const std::vector<unsigned>& hole : holes[size_t(f)])
-        for (unsigned v : hole)
-          project(v);
-    }, 4097);
-    OdArray<OdInt32> faceList;
-    for (size_t f = 0; f < outers.size(); ++f)
-    {
-      faceList.append(OdInt32(outers[f].size()));
-      for (unsigned v : outers[f])
-        faceList.append(OdInt32(v));
-      for (const std::vector<unsigned>& hole : holes[f])
-      {
-        faceList.append(-OdInt32(hole.size()));
-        for (unsigned v : hole)
-          faceList.append(OdInt32(v));
-      }
-    }
-    auto material = materials.find(element->materialName.empty() ? std::string("PtfDefault") : element->materialName);
+    auto material = materials.find(element.materialName.empty() ? std::string("PtfDefault") : element.materialName);
     if (material == materials.end())
       material = materials.find("PtfDefault");
-    const OdDbObjectId materialId = material != materials.end() ? material->second : pDb->byBlockMaterialId();
-    mesh->buildWithoutCreasingAnglesV3(vertices, normals, uvqs, faceList, materialId, false, 1e-10);
-    if (options.enableSmoothNormalsAngle)
-      mesh->computeEdgesSmoothing(options.smoothNormalsAngle, tolerance);
-    mesh->setupVisualization(options.createBackFaces, true);
-    if (std::fabs(unitFactor - 1.0) > 1e-10 && std::isfinite(unitFactor) && unitFactor != 0.0)
-      mesh->transformBy(OdGeMatrix3d::scaling(1.0 / unitFactor));
-    // Appended in element order as each is done; meshes that are not valid are left out.
+    materialIds[i] = material != materials.end() ? material->second : pDb->byBlockMaterialId();
+    meshes[i] = mesh;
+    largest = std::max(largest, element.faces.size());
+  }
+  // Each mesh is built by the same code whichever thread builds it; the
+  // failure of the first element that fails is the import's.
+  std::vector<std::exception_ptr> failures(count);
+  const bool sideBySide = threads != 1 && largest < kPtfFacesOfOneTeam;
+  odParallelFor(0L, long(count), [&](long i) {
+    try
+    {
+      buildElementMesh(*meshes[size_t(i)], *document.elements[size_t(i)], materialIds[size_t(i)], options, tolerance,
+                       unitFactor);
+    }
+    catch (...)
+    {
+      failures[size_t(i)] = std::current_exception();
+    }
+  }, odParallelWhen(sideBySide && count > 1), std::max(threads, 0), 8);
+  for (const std::exception_ptr& failure : failures)
+    if (failure)
+      std::rethrow_exception(failure);
+  // Meshes that are not valid are left out.
+  for (const kvnDbPolyMeshPtr& mesh : meshes)
     if (mesh->isValid())
       pBlock->appendOdDbEntity(mesh);
-  }
 }
 
 OdString uniqueBlockName(const OdString& wanted, const OdDbBlockTable* pBlocks)

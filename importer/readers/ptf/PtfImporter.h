@@ -59,9 +59,12 @@ OdDbObjectId findOrCreateMaterial(OdDbDatabase* pDb, const QString& name, const 
                                   const LoadingOptions& options);
 OdDbObjectId createPngMaterial(OdDbDatabase* pDb, const LoadingOptions& options, const PtfPngMaterial& record,
                                const PtfPngFileMap& files);
+// The elements' meshes, appended to the block in element order. Many small
+// elements are built on helper threads unless threads is 1 (0: as many as the
+// machine gives); the meshes are the same either way.
 void buildMeshes(OdDbDatabase* pDb, OdDbBlockTableRecord* pBlock, const LoadingOptions& options,
                  const PtfDocument& document, const PtfMaterialMap& materials, const PtfLayerMap& layers,
-                 kvn::utils::color::Palette& palette, double tolerance);
+                 kvn::utils::color::Palette& palette, double tolerance, int threads = 0);
 // The name, or the name with its number after the last "_" counted up.
 OdString uniqueBlockName(const OdString& wanted, const OdDbBlockTable* pBlocks);
 // The texture coordinates of a point for a face normal: u, v and 0.

@@ -31,6 +31,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <omp.h>
+
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -401,6 +404,46 @@ TEST(General3dSettings, MeshArraysTurnTheFrameAndProjectTextureCoordinates)
   EXPECT_EQ(a.textureCoordinates,
             (std::vector<V>{{1, 3, 1}, {2, 3, 1}, {1, 2, 1}, {-1, -2, 1}, {-1, -3, 1}, {-2, -2, 1}}));
   EXPECT_EQ(a.normals, std::vector<V>(6, V{0, 0, 0}));
+}
+
+// A bare mesh past the size where its corners are filled on helper threads
+// (triangles, quads and faces of two corners, which give none): the same
+// arrays on one thread and on four.
+TEST(General3dSettings, BareMeshArraysAreTheSameOnOneThreadAndOnMany)
+{
+  const unsigned n = 100;  // a grid of 101 x 101 points, 10,000 faces
+  aiMesh bare;
+  bare.mNumVertices = (n + 1) * (n + 1);
+  bare.mVertices = new aiVector3D[bare.mNumVertices];
+  for (unsigned j = 0; j <= n; ++j)
+    for (unsigned i = 0; i <= n; ++i)
+      bare.mVertices[j * (n + 1) + i] = aiVector3D(float(i), float(std::sin(0.1 * i + 0.2 * j)), float(j));
+  bare.mNumFaces = n * n;
+  bare.mFaces = new aiFace[bare.mNumFaces];
+  for (unsigned j = 0; j < n; ++j)
+    for (unsigned i = 0; i < n; ++i)
+    {
+      const unsigned a = j * (n + 1) + i;
+      const std::vector<unsigned> corners = (i + j) % 5 == 0   ? std::vector<unsigned>{a, a + 1}
+                                            : (i + j) % 2 == 0 ? std::vector<unsigned>{a, a + 1, a + n + 2}
+                                                               : std::vector<unsigned>{a, a + 1, a + n + 2, a + n + 1};
+      aiFace& face = bare.mFaces[j * n + i];
+      face.mNumIndices = unsigned(corners.size());
+      face.mIndices = new unsigned[corners.size()];
+      std::copy(corners.begin(), corners.end(), face.mIndices);
+    }
+  const int threads = omp_get_max_threads();
+  omp_set_num_threads(1);
+  const kvnAssimpMeshArrays one = assimpMeshArrays(bare);
+  omp_set_num_threads(4);
+  const kvnAssimpMeshArrays many = assimpMeshArrays(bare);
+  omp_set_num_threads(threads);
+  EXPECT_EQ(one.faceList, many.faceList);
+  EXPECT_EQ(one.positions, many.positions);
+  EXPECT_EQ(one.normals, many.normals);
+  EXPECT_EQ(one.textureCoordinates, many.textureCoordinates);
+  // The faces of two corners are left out.
+  EXPECT_EQ(one.faceList.size() - one.positions.size(), size_t(n * n - n * n / 5));
 }
 
 TEST(General3dSettings, ScenesThatDoNotHoldTogetherAreRefusedWithTheirReason)

@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -271,6 +272,103 @@ TEST_F(PtfImportTest, TheBoxProjectionFollowsTheDominantAxis)
   };
   for (const Row& r : rows)
     EXPECT_EQ(kvn::ptfBoxProjection(p, r.n), r.uv) << r.n.x << " " << r.n.y << " " << r.n.z;
+}
+
+// A document of many small elements: grids of quads with a wave, one with a
+// hole, one face without a usable normal and one element of no face.
+PtfDocument manyElements(int count)
+{
+  PtfDocument document;
+  for (int e = 0; e < count; ++e)
+  {
+    auto element = std::make_unique<Ptf3dElement>();
+    element->layer = e % 3;
+    element->penColor = {{e * 20 % 256, 90, 200}};
+    const int n = 3 + e % 5;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i)
+        element->points.push_back({{e * 10.0 + i, j * 1.5, std::sin(0.7 * (i + j + e))}});
+    if (e % 7 != 6)
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+        {
+          const unsigned a = unsigned(j * (n + 1) + i);
+          element->faces.push_back(PtfFace{{a, a + 1, a + unsigned(n) + 2, a + unsigned(n) + 1}, {}});
+        }
+    if (e % 4 == 1)
+    {
+      // A face around the grid with a hole, and one along a line.
+      const unsigned last = unsigned((n + 1) * (n + 1) - 1);
+      element->points.push_back({{e * 10.0 - 1, -1, 0}});
+      element->points.push_back({{e * 10.0 + n + 1, -1, 0}});
+      element->points.push_back({{e * 10.0 + n + 1, -2, 0}});
+      element->points.push_back({{e * 10.0 + 0.5 * n, -1, 0}});
+      element->faces.push_back(PtfFace{{last + 1, last + 2, last + 3}, {{0, 1, unsigned(n) + 1}}});
+      element->faces.push_back(PtfFace{{last + 1, last + 4, last + 2}, {}});
+    }
+    document.elements.push_back(std::move(element));
+  }
+  return document;
+}
+
+TEST_F(PtfImportTest, ElementsBuiltSideBySideGiveTheMeshesOfOneThread)
+{
+  const PtfDocument document = manyElements(40);
+  kvn::PtfLayerMap layers;
+  kvn::createLayers(OdDbLayerTable::cast(m_db->getLayerTableId().safeOpenObject()).get(), document, layers);
+  kvn::PtfMaterialMap materials;
+  kvn::createMaterials(m_db.get(), document, m_dir.filePath(QStringLiteral("site.ptf")), m_options, materials);
+  m_options.createBackFaces = true;
+  m_options.enableSmoothNormalsAngle = true;
+  m_options.smoothNormalsAngle = 30.0;
+  m_options.unitFactor() = 1000.0;
+  OdDbBlockTablePtr blocks = m_db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  std::vector<OdDbObjectId> built;
+  for (int threads : {1, 4})
+  {
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+    block->setName(OdString::fromQString(QStringLiteral("threads %1").arg(threads)));
+    blocks->add(block);
+    kvn::buildMeshes(m_db.get(), block.get(), m_options, document, materials, layers, kvn::ptfModulePalette(),
+                     1e-10, threads);
+    built.push_back(block->objectId());
+  }
+  const std::vector<OdDbObjectId> one = entities(built[0]), many = entities(built[1]);
+  // The four elements of no face are left out.
+  ASSERT_EQ(one.size(), 36u);
+  ASSERT_EQ(many.size(), one.size());
+  for (size_t i = 0; i < one.size(); ++i)
+  {
+    const kvnDbPolyMeshPtr a = mesh(one[i]), b = mesh(many[i]);
+    EXPECT_EQ(a->layerId(), b->layerId()) << i;
+    EXPECT_EQ(a->colorIndex(), b->colorIndex()) << i;
+    ASSERT_EQ(a->getVertices().size(), b->getVertices().size()) << i;
+    for (unsigned v = 0; v < a->getVertices().size(); ++v)
+      EXPECT_EQ(a->getVertices()[v].getPosition(), b->getVertices()[v].getPosition()) << i;
+    ASSERT_EQ(a->getFaces().size(), b->getFaces().size()) << i;
+    for (unsigned f = 0; f < a->getFaces().size(); ++f)
+    {
+      EXPECT_EQ(a->getFaces()[f].getNormal(), b->getFaces()[f].getNormal()) << i;
+      EXPECT_EQ(a->getFaces()[f].getUvqs(), b->getFaces()[f].getUvqs()) << i;
+      EXPECT_EQ(a->getFaces()[f].getInnerLoops().size(), b->getFaces()[f].getInnerLoops().size()) << i;
+    }
+    for (const bool hidden : {false, true})
+    {
+      const kvn::polymesh::VisualizationData& va = hidden ? a->getHLVisData() : a->getVisData();
+      const kvn::polymesh::VisualizationData& vb = hidden ? b->getHLVisData() : b->getVisData();
+      EXPECT_EQ(va.vertexList, vb.vertexList) << i;
+      EXPECT_EQ(va.faceList, vb.faceList) << i;
+      EXPECT_EQ(va.vertexData.normals, vb.vertexData.normals) << i;
+      EXPECT_EQ(va.vertexData.textureCoordinates, vb.vertexData.textureCoordinates) << i;
+      EXPECT_EQ(va.edgeData.visibilities, vb.edgeData.visibilities) << i;
+      EXPECT_EQ(va.faceData.selectionMarkers, vb.faceData.selectionMarkers) << i;
+    }
+    OdGeExtents3d ea, eb;
+    ASSERT_EQ(a->getGeomExtents(ea), eOk);
+    ASSERT_EQ(b->getGeomExtents(eb), eOk);
+    EXPECT_EQ(ea.minPoint(), eb.minPoint()) << i;
+    EXPECT_EQ(ea.maxPoint(), eb.maxPoint()) << i;
+  }
 }
 
 class PtfListImportTest : public PtfImportTest
