@@ -215,13 +215,13 @@ TEST_F(PrcSetupTest, AppendedTrianglesKeepNormalsInDoubleAndCornersInSingle)
   TriangleInfo defaults;
   EXPECT_EQ(defaults.alpha, 255);
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0]->normals[0][0], 0.1);
-  EXPECT_EQ(list[0]->vertices[0][0], 0.1f);
-  EXPECT_EQ(list[0]->vertices[0][1], float(1e8 + 1));
-  EXPECT_TRUE(list[0]->color.isByColor());
-  EXPECT_EQ(list[0]->color.red(), 10);
-  EXPECT_EQ(list[0]->color.blue(), 30);
-  EXPECT_EQ(list[0]->alpha, 255);
+  EXPECT_EQ(list[0].normals[0][0], 0.1);
+  EXPECT_EQ(list[0].vertices[0][0], 0.1f);
+  EXPECT_EQ(list[0].vertices[0][1], float(1e8 + 1));
+  EXPECT_TRUE(list[0].color.isByColor());
+  EXPECT_EQ(list[0].color.red(), 10);
+  EXPECT_EQ(list[0].color.blue(), 30);
+  EXPECT_EQ(list[0].alpha, 255);
 }
 
 TEST_F(PrcSetupTest, TrianglesAreGroupedIntoFacesByColourThenAlpha)
@@ -271,7 +271,7 @@ TEST_F(PrcSetupTest, TrianglesAreGroupedIntoFacesByColourThenAlpha)
       EXPECT_EQ(face.lineAttributes()[0].fileStructure(), pFs.get());
       ASSERT_EQ(faces[f].size(), c.faces[f].size());
       for (size_t k = 0; k < faces[f].size(); ++k)
-        EXPECT_EQ(faces[f][k], triOf(*list[unsigned(c.faces[f][k])]));
+        EXPECT_EQ(faces[f][k], triOf(list[unsigned(c.faces[f][k])]));
       start += 6 * OdUInt32(c.faces[f].size());
     }
     EXPECT_EQ(pTess->triangulatedIndex().size(), 6 * list.size());
@@ -282,7 +282,8 @@ TEST_F(PrcSetupTest, TrianglesAreGroupedIntoFacesByColourThenAlpha)
 // does it: every corner written out in face order, then `optimize` keeps
 // each triple of the very same doubles once, first seen first. Lists with
 // many distinct triples (the table grows), corners shared across faces,
-// and zeros of both signs, which are other doubles.
+// one large enough to be merged on several threads, and zeros of both
+// signs, which are other doubles.
 TEST_F(PrcSetupTest, CornersAreMergedAsTheExactMergeDoes)
 {
   struct Case
@@ -300,6 +301,16 @@ TEST_F(PrcSetupTest, CornersAreMergedAsTheExactMergeDoes)
          const OdUInt8 c = OdUInt8(50 * ((i / 11) % 3));
          appendTriangle(l, n, n, n, OdGePoint3d(x, y, 0), OdGePoint3d(x + 1, y, 0), OdGePoint3d(x, y + 1, 0.5 * (i % 3)), c,
                         c, 9, (i % 5) ? 255 : 128);
+       }
+     }},
+    {"a large strip, merged in runs and parts",
+     [](TriangleInfoList& l) {
+       for (int i = 0; i < 40000; ++i)
+       {
+         const double x = i / 2, y = (i / 2) % 3;
+         const OdGeVector3d n(0.0, 0.01 * (i % 7), 1.0);
+         appendTriangle(l, n, n, -n, OdGePoint3d(x, y, 0), OdGePoint3d(x + 1, y, 0), OdGePoint3d(x, y + 1, 0.5 * (i % 3)),
+                        OdUInt8(50 * ((i / 11) % 3)), 9, 9, (i % 5) ? 255 : 128);
        }
      }},
     {"every corner its own",
@@ -332,7 +343,7 @@ TEST_F(PrcSetupTest, CornersAreMergedAsTheExactMergeDoes)
     for (OdUInt32 i = 0; i < list.size(); ++i)
       order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&list](OdUInt32 a, OdUInt32 b) {
-      return std::make_pair(list[a]->color.color(), list[a]->alpha) < std::make_pair(list[b]->color.color(), list[b]->alpha);
+      return std::make_pair(list[a].color.color(), list[a].alpha) < std::make_pair(list[b].color.color(), list[b].alpha);
     });
     OdPrc3dTessPtr pAll = OdPrc3dTess::createObject();
     for (OdUInt32 i : order)
@@ -341,8 +352,8 @@ TEST_F(PrcSetupTest, CornersAreMergedAsTheExactMergeDoes)
         const OdUInt32 at = pAll->coordinates().size();
         for (int j = 0; j < 3; ++j)
         {
-          pAll->normalCoordinate().push_back(float(list[i]->normals[corner][j]));
-          pAll->coordinates().push_back(list[i]->vertices[corner][j]);
+          pAll->normalCoordinate().push_back(float(list[i].normals[corner][j]));
+          pAll->coordinates().push_back(list[i].vertices[corner][j]);
         }
         pAll->triangulatedIndex().push_back(at);
         pAll->triangulatedIndex().push_back(at);
