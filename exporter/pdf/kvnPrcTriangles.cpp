@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <type_traits>
 #include <unordered_map>
@@ -179,7 +181,7 @@ void TriangleInfoList::resize(OdUInt32 count)
   m_lastGroup = ~OdUInt32(0);
 }
 
-TriangleInfo& TriangleInfoList::append(const OdCmEntityColor& color, OdUInt8 alpha)
+TriangleInfo& TriangleInfoList::appendOther(const OdCmEntityColor& color, OdUInt8 alpha)
 {
   if (m_size == m_capacity)
   {
@@ -212,23 +214,6 @@ TriangleInfo& TriangleInfoList::append(const OdCmEntityColor& color, OdUInt8 alp
 namespace kvn {
 namespace pdf {
 
-void appendTriangle(TriangleInfoList& list, const OdGeVector3d& n0, const OdGeVector3d& n1, const OdGeVector3d& n2,
-                    const OdGePoint3d& p0, const OdGePoint3d& p1, const OdGePoint3d& p2, OdUInt8 red, OdUInt8 green,
-                    OdUInt8 blue, OdUInt8 alpha)
-{
-  OdCmEntityColor color;
-  color.setRGB(red, green, blue);
-  TriangleInfo& t = list.append(color, alpha);
-  const OdGeVector3d* normals[3] = {&n0, &n1, &n2};
-  const OdGePoint3d* points[3] = {&p0, &p1, &p2};
-  for (int i = 0; i < 3; ++i)
-    for (int k = 0; k < 3; ++k)
-    {
-      t.normals[i][k] = (*normals[i])[unsigned(k)];
-      t.vertices[i][k] = float((*points[i])[unsigned(k)]);
-    }
-}
-
 namespace {
 
 // A triple of floats by its bits, a NaN made quiet: equal keys are exactly
@@ -254,7 +239,7 @@ inline double widened(OdUInt32 b)
 }
 inline OdUInt32 hashOf(const Key& k)
 {
-  OdUInt64 h = ((OdUInt64(k.v[1]) << 32) | k.v[0]) * 0x9E3779B97F4A7C15ull;
+  OdUInt64 h = (OdUInt64(k.v[1]) << 32 | k.v[0]) * 0x9E3779B97F4A7C15ull;
   h = (h ^ (h >> 29) ^ k.v[2]) * 0xBF58476D1CE4E5B9ull;
   return OdUInt32((h ^ (h >> 31)) >> 32);
 }
@@ -265,6 +250,63 @@ struct Record
   OdUInt32 corner;
   OdUInt32 hash;
 };
+
+// Room for the merge's arrays, none of which is read before it is written.
+// One set is kept between builds, so that a large tessellation built again
+// finds its pages already there rather than faulting in fresh ones.
+class MergeRoom
+{
+public:
+  MergeRoom() = default;
+  MergeRoom(const MergeRoom&) = delete;
+  MergeRoom& operator=(const MergeRoom&) = delete;
+  ~MergeRoom()
+  {
+    for (Block& b : m_blocks)
+      odrxFreeLarge(b.p, b.bytes);
+  }
+  enum Use { kFirstPoints, kFirstNormals, kStagedPoints, kStagedNormals, kRecordsPoints, kRecordsNormals, kOrder, kUses };
+  template <class T>
+  T* get(Use use, size_t count)
+  {
+    Block& b = m_blocks[use];
+    const size_t bytes = std::max<size_t>(1, count) * sizeof(T);
+    if (b.bytes < bytes)
+    {
+      odrxFreeLarge(b.p, b.bytes);
+      b = Block();
+      b.p = odrxAllocLarge(bytes);
+      b.bytes = bytes;
+    }
+    return static_cast<T*>(b.p);
+  }
+
+  // The kept set, or a new one when another build has it.
+  static std::unique_ptr<MergeRoom> take()
+  {
+    std::lock_guard<std::mutex> hold(s_lock);
+    std::unique_ptr<MergeRoom> room = std::move(s_kept);
+    return room ? std::move(room) : std::unique_ptr<MergeRoom>(new MergeRoom);
+  }
+  static void keep(std::unique_ptr<MergeRoom> room)
+  {
+    std::lock_guard<std::mutex> hold(s_lock);
+    if (!s_kept)
+      s_kept = std::move(room);
+  }
+
+private:
+  struct Block
+  {
+    void* p = nullptr;
+    size_t bytes = 0;
+  };
+  Block m_blocks[kUses];
+  static std::mutex s_lock;
+  static std::unique_ptr<MergeRoom> s_kept;
+};
+std::mutex MergeRoom::s_lock;
+std::unique_ptr<MergeRoom> MergeRoom::s_kept;
 
 // A corner's entry: the corner of an earlier record of its triple, or (once
 // merged) the first corner of its triple; once numbered, a first corner
@@ -282,20 +324,21 @@ const OdUInt32 kNumbered = OdUInt32(1) << 31;
 class CornerMerge
 {
 public:
-  CornerMerge(const TriangleInfoList& list, const OdUInt32* order, OdUInt32 triangles)
-    : m_list(list), m_order(order), m_triangles(triangles)
+  CornerMerge(const TriangleInfoList& list, const OdUInt32* order, OdUInt32 triangles, MergeRoom& room)
+    : m_list(list), m_order(order), m_triangles(triangles), m_room(room)
   {
     const OdUInt64 corners = 3 * OdUInt64(triangles);
-    // Runs of at least 32768 corners, up to one a thread (four on fewer).
-    const OdUInt64 most = OdUInt64(std::max(4, OdParallelDetail::teamSize(0)));
+    // Runs of at least 32768 corners, up to four (a thread each where there
+    // are threads): more mostly share the memory's speed and wait for each other.
+    const OdUInt64 most = 4;
     m_runs = OdUInt32(std::max<OdUInt64>(1, std::min(corners / 32768, most)));
     m_threads = int(std::min<OdUInt64>(m_runs, OdUInt64(OdParallelDetail::teamSize(0))));
     while (m_partBits < 8 && (corners >> m_partBits) > 4096)
       ++m_partBits;
     for (int kind = 0; kind < 2; ++kind)
     {
-      odResizeZeroed(m_first[kind], size_t(corners));
-      odResizeZeroed(m_staged[kind], size_t(corners));
+      m_first[kind] = room.get<OdUInt32>(MergeRoom::Use(MergeRoom::kFirstPoints + kind), size_t(corners));
+      m_staged[kind] = room.get<Record>(MergeRoom::Use(MergeRoom::kStagedPoints + kind), size_t(corners));
       m_counts[kind].assign(size_t(m_runs) << m_partBits, 0);
       m_stagedCount[kind].assign(m_runs, 0);
     }
@@ -325,7 +368,7 @@ public:
         }
       }
       m_partStart[kind][parts] = at;
-      odResizeZeroed(m_records[kind], at);
+      m_records[kind] = m_room.get<Record>(MergeRoom::Use(MergeRoom::kRecordsPoints + kind), at);
     }
     inRuns([this](OdUInt32 r, OdUInt32 from, OdUInt32) { scatter(r, from); });
     odParallelForEach(
@@ -334,13 +377,14 @@ public:
       [](std::vector<OdUInt64>&) {}, odParallelWhen(m_threads > 1), m_threads, 1);
     // The first corners numbered run after run.
     std::vector<OdUInt32> firsts(2 * (size_t(m_runs) + 1), 0);
-    inRuns([this, &firsts](OdUInt32 r, OdUInt32 from, OdUInt32 to) {
+    inRuns([this, &firsts](OdUInt32 r, OdUInt32 from, OdUInt32) {
       for (int kind = 0; kind < 2; ++kind)
       {
-        const OdUInt32* f = m_first[kind].data();
+        const OdUInt32* first = m_first[kind];
+        const Record* staged = m_staged[kind] + 3 * size_t(from);
         OdUInt32 n = 0;
-        for (OdUInt32 c = 3 * from; c < 3 * to; ++c)
-          n += f[c] == c;
+        for (OdUInt32 i = 0; i < m_stagedCount[kind][r]; ++i)
+          n += first[staged[i].corner] == staged[i].corner;
         firsts[2 * (size_t(r) + 1) + size_t(kind)] = n;
       }
     });
@@ -353,8 +397,8 @@ public:
     if (!points.lengthenUnwritten(3 * distinct[0]) || !normals.lengthenUnwritten(3 * distinct[1]))
       throw OdError(eOutOfMemory);
     double* const values[2] = {points.asArrayPtr(), normals.asArrayPtr()};
-    inRuns([this, &firsts, &values](OdUInt32 r, OdUInt32 from, OdUInt32 to) {
-      number(from, to, &firsts[2 * size_t(r)], values);
+    inRuns([this, &firsts, &values](OdUInt32 r, OdUInt32 from, OdUInt32) {
+      number(r, from, &firsts[2 * size_t(r)], values);
     });
     inRuns([this, indices](OdUInt32, OdUInt32 from, OdUInt32 to) { write(from, to, indices); });
   }
@@ -390,35 +434,35 @@ private:
     };
     std::vector<Recent> recent(2 << kRecentBits, Recent{{{0, 0, 0}}, ~OdUInt32(0)});
     OdUInt32* counts[2] = {&m_counts[0][size_t(run) << m_partBits], &m_counts[1][size_t(run) << m_partBits]};
-    Record* staged[2] = {m_staged[0].data() + 3 * size_t(from), m_staged[1].data() + 3 * size_t(from)};
-    OdUInt32* first[2] = {m_first[0].data(), m_first[1].data()};
+    Record* staged[2] = {m_staged[0] + 3 * size_t(from), m_staged[1] + 3 * size_t(from)};
+    OdUInt32* first[2] = {m_first[0], m_first[1]};
     OdUInt32 kept[2] = {0, 0};
+    // One corner's triple, its words held apart so that they stay in registers.
+    const auto add = [&](int kind, OdUInt32 corner, OdUInt32 a, OdUInt32 b, OdUInt32 c) {
+      const Key key{{a, b, c}};
+      const OdUInt32 hash = hashOf(key);
+      Recent& seen = recent[(size_t(kind) << kRecentBits) | (hash & ((1u << kRecentBits) - 1))];
+      if (seen.key.v[0] == a && seen.key.v[1] == b && seen.key.v[2] == c && seen.corner != ~OdUInt32(0))
+      {
+        first[kind][corner] = seen.corner;
+        return;
+      }
+      seen.key = key;
+      seen.corner = corner;
+      Record& r = staged[kind][kept[kind]++];
+      r.key = key;
+      r.corner = corner;
+      r.hash = hash;
+      ++counts[kind][partOf(hash)];
+    };
     for (OdUInt32 f = from; f < to; ++f)
     {
       const TriangleInfo& t = at(f);
       for (int k = 0; k < 3; ++k)
       {
         const OdUInt32 corner = 3 * f + OdUInt32(k);
-        Key keys[2];
-        for (int j = 0; j < 3; ++j)
-        {
-          keys[0].v[j] = bitsOf(t.vertices[k][j]);
-          keys[1].v[j] = bitsOf(float(t.normals[k][j]));
-        }
-        for (int kind = 0; kind < 2; ++kind)
-        {
-          const OdUInt32 hash = hashOf(keys[kind]);
-          Recent& seen = recent[(size_t(kind) << kRecentBits) | (hash & ((1u << kRecentBits) - 1))];
-          if (seen.corner != ~OdUInt32(0) && seen.key == keys[kind])
-          {
-            first[kind][corner] = seen.corner;
-            continue;
-          }
-          seen.key = keys[kind];
-          seen.corner = corner;
-          staged[kind][kept[kind]++] = Record{keys[kind], corner, hash};
-          ++counts[kind][partOf(hash)];
-        }
+        add(0, corner, bitsOf(t.vertices[k][0]), bitsOf(t.vertices[k][1]), bitsOf(t.vertices[k][2]));
+        add(1, corner, bitsOf(float(t.normals[k][0])), bitsOf(float(t.normals[k][1])), bitsOf(float(t.normals[k][2])));
       }
     }
     m_stagedCount[0][run] = kept[0];
@@ -430,8 +474,8 @@ private:
     for (int kind = 0; kind < 2; ++kind)
     {
       OdUInt32* next = &m_counts[kind][size_t(run) << m_partBits];
-      const Record* staged = m_staged[kind].data() + 3 * size_t(from);
-      Record* records = m_records[kind].data();
+      const Record* staged = m_staged[kind] + 3 * size_t(from);
+      Record* records = m_records[kind];
       for (OdUInt32 i = 0; i < m_stagedCount[kind][run]; ++i)
         records[next[partOf(staged[i].hash)]++] = staged[i];
     }
@@ -441,8 +485,8 @@ private:
   // a part are in rising order, so the first met is the first.
   void mergePart(int kind, OdUInt32 part, std::vector<OdUInt64>& table)
   {
-    const Record* records = m_records[kind].data();
-    OdUInt32* first = m_first[kind].data();
+    const Record* records = m_records[kind];
+    OdUInt32* first = m_first[kind];
     const OdUInt32 begin = m_partStart[kind][part], end = m_partStart[kind][part + 1];
     if (begin == end)
       return;
@@ -492,31 +536,32 @@ private:
     }
   }
 
-  // The run's first corners numbered from base on, their triples written there.
-  void number(OdUInt32 from, OdUInt32 to, const OdUInt32* base, double* const (&values)[2])
+  // The run's first corners numbered from base on, their triples written
+  // there: they are records, staged in corner order.
+  void number(OdUInt32 run, OdUInt32 from, const OdUInt32* base, double* const (&values)[2])
   {
-    OdUInt32 next[2] = {base[0], base[1]};
-    OdUInt32* first[2] = {m_first[0].data(), m_first[1].data()};
-    for (OdUInt32 f = from; f < to; ++f)
-      for (int k = 0; k < 3; ++k)
+    for (int kind = 0; kind < 2; ++kind)
+    {
+      OdUInt32 next = base[kind];
+      OdUInt32* first = m_first[kind];
+      const Record* staged = m_staged[kind] + 3 * size_t(from);
+      for (OdUInt32 i = 0; i < m_stagedCount[kind][run]; ++i)
       {
-        const OdUInt32 c = 3 * f + OdUInt32(k);
-        for (int kind = 0; kind < 2; ++kind)
-          if (first[kind][c] == c)
-          {
-            const TriangleInfo& t = at(f);
-            double* v = values[kind] + 3 * size_t(next[kind]);
-            for (int j = 0; j < 3; ++j)
-              v[j] = kind == 0 ? double(t.vertices[k][j]) : widened(bitsOf(float(t.normals[k][j])));
-            first[kind][c] = kNumbered | next[kind]++;
-          }
+        const OdUInt32 c = staged[i].corner;
+        if (first[c] != c)
+          continue;
+        double* v = values[kind] + 3 * size_t(next);
+        for (int j = 0; j < 3; ++j)
+          v[j] = widened(staged[i].key.v[j]);
+        first[c] = kNumbered | next++;
       }
+    }
   }
 
   // Six indices a triangle: per corner the normal's, then the point's.
   void write(OdUInt32 from, OdUInt32 to, OdUInt32* indices) const
   {
-    const OdUInt32* first[2] = {m_first[0].data(), m_first[1].data()};
+    const OdUInt32* first[2] = {m_first[0], m_first[1]};
     for (OdUInt32 c = 3 * from; c < 3 * to; ++c)
     {
       OdUInt32 number[2];
@@ -539,9 +584,11 @@ private:
   OdUInt32 m_runs = 1;
   int m_threads = 1;
   unsigned m_partBits = 0;
-  OdLargeZeroArray<OdUInt32> m_first[2];
+  MergeRoom& m_room;
+  OdUInt32* m_first[2] = {nullptr, nullptr};
   // Each run's records from its first corner's place on, then by part.
-  OdLargeZeroArray<Record> m_staged[2], m_records[2];
+  Record* m_staged[2] = {nullptr, nullptr};
+  Record* m_records[2] = {nullptr, nullptr};
   std::vector<OdUInt32> m_stagedCount[2];
   // Per run and part: the records met, then where the run's next one goes.
   std::vector<OdUInt32> m_counts[2];
@@ -571,7 +618,8 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
   for (OdUInt32 g = 0; g < byKey.size(); ++g)
     byKey[g] = g;
   std::sort(byKey.begin(), byKey.end(), [&keys](OdUInt32 a, OdUInt32 b) { return keys[a] < keys[b]; });
-  OdLargeZeroArray<OdUInt32> order;
+  std::unique_ptr<MergeRoom> room = MergeRoom::take();
+  OdUInt32* order = nullptr;
   if (keys.size() > 1)
   {
     std::vector<OdUInt32> next(keys.size());
@@ -581,7 +629,7 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
       next[g] = at;
       at += sizes[g];
     }
-    odResizeZeroed(order, n);
+    order = room->get<OdUInt32>(MergeRoom::kOrder, n);
     for (OdUInt32 i = 0; i < n; ++i)
       order[next[list.groupOf(i)]++] = i;
   }
@@ -594,9 +642,9 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
     indices.reserve(6 * n);
     if (!indices.lengthenUnwritten(6 * n))
       throw OdError(eOutOfMemory);
-    CornerMerge(list, order.empty() ? nullptr : order.data(), n)
-      .run(pTess->coordinates(), pTess->normalCoordinate(), indices.asArrayPtr());
+    CornerMerge(list, order, n, *room).run(pTess->coordinates(), pTess->normalCoordinate(), indices.asArrayPtr());
   }
+  MergeRoom::keep(std::move(room));
 
   pTess->faceTessellation().reserve(OdUInt32(keys.size()));
   OdUInt32 start = 0;

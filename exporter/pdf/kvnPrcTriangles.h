@@ -74,7 +74,18 @@ public:
 
   // A new last triangle of the colour and opacity; the caller writes its
   // corners and normals.
-  TriangleInfo& append(const OdCmEntityColor& color, OdUInt8 alpha);
+  TriangleInfo& append(const OdCmEntityColor& color, OdUInt8 alpha)
+  {
+    if (m_size == m_capacity || m_lastGroup == ~OdUInt32(0) || groupKey(color, alpha) != m_lastKey)
+      return appendOther(color, alpha);
+    const OdUInt32 i = m_size++;
+    ++m_groupSizes[m_lastGroup];
+    m_groupChunks[i >> kChunkBits][i & kChunkMask] = m_lastGroup;
+    TriangleInfo& t = m_chunks[i >> kChunkBits][i & kChunkMask];
+    t.color = color;
+    t.alpha = alpha;
+    return t;
+  }
 
   // The packed colour above the opacity: what the faces are sorted by.
   static OdUInt64 groupKey(const OdCmEntityColor& color, OdUInt8 alpha) { return (OdUInt64(color.color()) << 8) | alpha; }
@@ -93,6 +104,8 @@ private:
     size_t bytes;
   };
   void grow(OdUInt32 capacity);
+  // append when the list is full or the group another than the last.
+  TriangleInfo& appendOther(const OdCmEntityColor& color, OdUInt8 alpha);
   void release() noexcept;
   void copyFrom(const TriangleInfoList& other);
 
@@ -113,9 +126,25 @@ namespace kvn {
 namespace pdf {
 
 // Appends a triangle of the normals and corners (corner order) and the colour.
-void appendTriangle(TriangleInfoList& list, const OdGeVector3d& n0, const OdGeVector3d& n1, const OdGeVector3d& n2,
-                    const OdGePoint3d& p0, const OdGePoint3d& p1, const OdGePoint3d& p2, OdUInt8 red, OdUInt8 green,
-                    OdUInt8 blue, OdUInt8 alpha);
+inline void appendTriangle(TriangleInfoList& list, const OdGeVector3d& n0, const OdGeVector3d& n1,
+                           const OdGeVector3d& n2, const OdGePoint3d& p0, const OdGePoint3d& p1, const OdGePoint3d& p2,
+                           OdUInt8 red, OdUInt8 green, OdUInt8 blue, OdUInt8 alpha)
+{
+  OdCmEntityColor color;
+  color.setRGB(red, green, blue);
+  TriangleInfo& t = list.append(color, alpha);
+  const OdGeVector3d* normals[3] = {&n0, &n1, &n2};
+  const OdGePoint3d* points[3] = {&p0, &p1, &p2};
+  for (int i = 0; i < 3; ++i)
+  {
+    t.normals[i][0] = normals[i]->x;
+    t.normals[i][1] = normals[i]->y;
+    t.normals[i][2] = normals[i]->z;
+    t.vertices[i][0] = float(points[i]->x);
+    t.vertices[i][1] = float(points[i]->y);
+    t.vertices[i][2] = float(points[i]->z);
+  }
+}
 
 // The list as a new tessellation, appended last to the structure's list
 // once it is complete (an error while building leaves the structure as it
