@@ -453,6 +453,8 @@ private:
       r.key = key;
       r.corner = corner;
       r.hash = hash;
+      // Its own first until the merge finds an earlier one.
+      first[kind][corner] = corner;
       ++counts[kind][partOf(hash)];
     };
     for (OdUInt32 f = from; f < to; ++f)
@@ -481,8 +483,8 @@ private:
     }
   }
 
-  // Each record's corner gets the first corner of its triple: the records of
-  // a part are in rising order, so the first met is the first.
+  // A record's corner met again gets the first corner of its triple: the
+  // records of a part are in rising order, so the first met is the first.
   void mergePart(int kind, OdUInt32 part, std::vector<OdUInt64>& table)
   {
     const Record* records = m_records[kind];
@@ -506,7 +508,6 @@ private:
         if (!slot)
         {
           table[at] = (OdUInt64(r.hash) << 32) | (i + 1 - begin);
-          first[r.corner] = r.corner;
           if (2 * ++used > slots)
           {
             std::vector<OdUInt64> grown(2 * slots, 0);

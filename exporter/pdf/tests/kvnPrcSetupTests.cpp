@@ -224,6 +224,44 @@ TEST_F(PrcSetupTest, AppendedTrianglesKeepNormalsInDoubleAndCornersInSingle)
   EXPECT_EQ(list[0].alpha, 255);
 }
 
+// Lists hold their triangles through growth past a chunk (a triangle held
+// there stays where it is), copies and moves; shortening forgets the faces
+// only the dropped triangles had.
+TEST_F(PrcSetupTest, TriangleListsKeepTheirTrianglesThroughGrowthCopiesAndShortening)
+{
+  TriangleInfoList list;
+  for (int i = 0; i < 5000; ++i)
+    add(list, i, OdUInt8(i % 3), 0, 0);
+  const TriangleInfo* held = &list[4500];
+  for (int i = 5000; i < 20000; ++i)
+    add(list, i, OdUInt8(i % 3), 0, 0);
+  ASSERT_EQ(list.size(), 20000u);
+  EXPECT_EQ(&list[4500], held);
+  EXPECT_EQ(held->vertices[0][0], 4500.0f);
+  EXPECT_EQ(list[19999].vertices[1][0], 20000.0f);
+  EXPECT_EQ(list.groupKeys().size(), 3u);
+
+  TriangleInfoList copy(list);
+  TriangleInfoList moved(std::move(copy));
+  ASSERT_EQ(moved.size(), list.size());
+  for (OdUInt32 i = 0; i < list.size(); i += 997)
+    EXPECT_EQ(triOf(moved[i]), triOf(list[i]));
+  EXPECT_EQ(moved.groupSizes(), list.groupSizes());
+
+  moved.resize(2);
+  add(moved, 7, 0, 0, 0);
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_EQ(moved.groupKeys().size(), 2u) << "the third colour's triangles are gone";
+  EXPECT_EQ(moved.groupSizes(), (std::vector<OdUInt32>{2, 1}));
+  OdPrcFileStructurePtr pFs = OdPrcFileStructure::createObject();
+  OdPrcExportContextPtr pContext = OdPrcExportContext::createObject();
+  OdPrc3dTessPtr pTess = buildPrcTessellation(*pFs, moved, *pContext);
+  const std::vector<std::vector<Tri>> faces = facesOf(*pTess);
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_EQ(faces[0], (std::vector<Tri>{triOf(moved[0]), triOf(moved[2])}));
+  EXPECT_EQ(faces[1], (std::vector<Tri>{triOf(moved[1])}));
+}
+
 TEST_F(PrcSetupTest, TrianglesAreGroupedIntoFacesByColourThenAlpha)
 {
   struct Case
