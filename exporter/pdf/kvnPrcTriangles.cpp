@@ -18,6 +18,46 @@ static_assert(std::is_trivially_copyable<TriangleInfo>::value && std::is_trivial
               "triangles are moved as bytes");
 namespace {
 const size_t kSlotBytes = sizeof(TriangleInfo) + sizeof(OdUInt32);
+const size_t kLargeBlock = size_t(8) << 20;
+
+// One large block of a list that went, kept for the next list that needs
+// about as much, so that a large list made again finds its pages there.
+std::mutex s_spareLock;
+void* s_spare = nullptr;
+size_t s_spareBytes = 0;
+
+// The spare block when it holds bytes and not more than twice that.
+void* takeSpare(size_t bytes, size_t& taken)
+{
+  std::lock_guard<std::mutex> hold(s_spareLock);
+  if (!s_spare || s_spareBytes < bytes || s_spareBytes / 2 > bytes)
+    return nullptr;
+  void* block = s_spare;
+  taken = s_spareBytes;
+  s_spare = nullptr;
+  s_spareBytes = 0;
+  return block;
+}
+
+// Keeps a large block when it is larger than the spare; frees the other.
+void offerSpare(void* block, size_t bytes) noexcept
+{
+  if (bytes >= kLargeBlock)
+  {
+    std::lock_guard<std::mutex> hold(s_spareLock);
+    if (bytes > s_spareBytes)
+    {
+      std::swap(block, s_spare);
+      std::swap(bytes, s_spareBytes);
+    }
+  }
+  odrxFreeLarge(block, bytes);
+}
+
+struct SpareAtExit
+{
+  ~SpareAtExit() { odrxFreeLarge(s_spare, s_spareBytes); }
+} s_spareAtExit;
 } // namespace
 
 TriangleInfoList::TriangleInfoList(const TriangleInfoList& other) { copyFrom(other); }
@@ -67,7 +107,7 @@ void TriangleInfoList::release() noexcept
     m_prefault->end();
   m_prefault.reset();
   for (const Region& r : m_regions)
-    odrxFreeLarge(r.block, r.bytes);
+    offerSpare(r.block, r.bytes);
   m_regions.clear();
   m_chunks.clear();
   m_groupChunks.clear();
@@ -132,8 +172,22 @@ void TriangleInfoList::grow(OdUInt32 capacity)
     throw OdError(eOutOfMemory);
   if (m_capacity < kChunk)
     grow(kChunk);
-  const OdUInt32 count = (capacity - m_capacity + kChunkMask) & ~kChunkMask;
-  Region region{odrxAllocLarge(size_t(count) * kSlotBytes), size_t(count) * kSlotBytes};
+  OdUInt32 count = (capacity - m_capacity + kChunkMask) & ~kChunkMask;
+  Region region{nullptr, size_t(count) * kSlotBytes};
+  bool fresh = true;
+  if (region.bytes >= kLargeBlock)
+  {
+    size_t taken = 0;
+    if ((region.block = takeSpare(region.bytes, taken)) != nullptr)
+    {
+      // All its whole chunks: it was made for as many as it holds.
+      count = OdUInt32(std::min<size_t>(taken / kSlotBytes, ~OdUInt32(0) - kChunk - m_capacity)) & ~kChunkMask;
+      region.bytes = taken;
+      fresh = false;
+    }
+  }
+  if (!region.block)
+    region.block = odrxAllocLarge(region.bytes);
   TriangleInfo* triangles = static_cast<TriangleInfo*>(region.block);
   OdUInt32* groups = reinterpret_cast<OdUInt32*>(triangles + count);
   try
@@ -144,7 +198,7 @@ void TriangleInfoList::grow(OdUInt32 capacity)
   }
   catch (...)
   {
-    odrxFreeLarge(region.block, region.bytes);
+    offerSpare(region.block, region.bytes);
     throw;
   }
   for (OdUInt32 c = 0; c < count; c += kChunk)
@@ -154,7 +208,7 @@ void TriangleInfoList::grow(OdUInt32 capacity)
   }
   m_regions.push_back(region);
   m_capacity += count;
-  if (region.bytes >= (size_t(8) << 20))
+  if (fresh && region.bytes >= kLargeBlock)
   {
     if (!m_prefault)
       m_prefault.reset(new OdLargePrefault);
@@ -333,7 +387,7 @@ public:
     const OdUInt64 most = 4;
     m_runs = OdUInt32(std::max<OdUInt64>(1, std::min(corners / 32768, most)));
     m_threads = int(std::min<OdUInt64>(m_runs, OdUInt64(OdParallelDetail::teamSize(0))));
-    while (m_partBits < 8 && (corners >> m_partBits) > 4096)
+    while (m_partBits < 10 && (corners >> m_partBits) > 1024)
       ++m_partBits;
     for (int kind = 0; kind < 2; ++kind)
     {

@@ -226,7 +226,8 @@ TEST_F(PrcSetupTest, AppendedTrianglesKeepNormalsInDoubleAndCornersInSingle)
 
 // Lists hold their triangles through growth past a chunk (a triangle held
 // there stays where it is), copies and moves; shortening forgets the faces
-// only the dropped triangles had.
+// only the dropped triangles had; a list made after a large one went holds
+// its own triangles.
 TEST_F(PrcSetupTest, TriangleListsKeepTheirTrianglesThroughGrowthCopiesAndShortening)
 {
   TriangleInfoList list;
@@ -260,6 +261,20 @@ TEST_F(PrcSetupTest, TriangleListsKeepTheirTrianglesThroughGrowthCopiesAndShorte
   ASSERT_EQ(faces.size(), 2u);
   EXPECT_EQ(faces[0], (std::vector<Tri>{triOf(moved[0]), triOf(moved[2])}));
   EXPECT_EQ(faces[1], (std::vector<Tri>{triOf(moved[1])}));
+
+  // A large block left by one list and taken by the next holds only the new triangles.
+  for (int round = 0; round < 2; ++round)
+  {
+    TriangleInfoList large;
+    large.reserve(80000);
+    for (int i = 0; i < 80000; ++i)
+      add(large, i + round, OdUInt8(round), 0, 0);
+    ASSERT_EQ(large.size(), 80000u);
+    EXPECT_EQ(large[79999].vertices[0][0], float(79999 + round));
+    EXPECT_EQ(large.groupKeys().size(), 1u);
+    EXPECT_EQ(large.groupOf(79999), 0u);
+    EXPECT_EQ(large[0].color.red(), round);
+  }
 }
 
 TEST_F(PrcSetupTest, TrianglesAreGroupedIntoFacesByColourThenAlpha)
