@@ -382,11 +382,11 @@ public:
     : m_list(list), m_order(order), m_triangles(triangles), m_room(room)
   {
     const OdUInt64 corners = 3 * OdUInt64(triangles);
-    // Runs of at least 32768 corners, up to four (a thread each where there
-    // are threads): more mostly share the memory's speed and wait for each other.
-    const OdUInt64 most = 4;
-    m_runs = OdUInt32(std::max<OdUInt64>(1, std::min(corners / 32768, most)));
-    m_threads = int(std::min<OdUInt64>(m_runs, OdUInt64(OdParallelDetail::teamSize(0))));
+    // Up to sixteen runs of at least 32768 corners on up to four threads:
+    // more threads mostly share the memory's speed, and a thread that comes
+    // free takes the next run rather than wait for one held up.
+    m_runs = OdUInt32(std::max<OdUInt64>(1, std::min<OdUInt64>(corners / 32768, 16)));
+    m_threads = int(std::min<OdUInt64>(std::min<OdUInt64>(m_runs, 4), OdUInt64(OdParallelDetail::teamSize(0))));
     while (m_partBits < 10 && (corners >> m_partBits) > 1024)
       ++m_partBits;
     for (int kind = 0; kind < 2; ++kind)
@@ -470,7 +470,7 @@ private:
       [&body, runs, triangles](OdUInt32 r) {
         body(r, OdUInt32(triangles * r / runs), OdUInt32(triangles * (r + 1) / runs));
       },
-      odParallelWhen(threads > 1), threads);
+      odParallelWhen(threads > 1), threads, 1);
   }
 
   const TriangleInfo& at(OdUInt32 f) const { return m_list[m_order ? m_order[f] : f]; }
