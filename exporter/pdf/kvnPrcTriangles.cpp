@@ -400,8 +400,9 @@ public:
 
   // Every corner's index (three per triple) into points and normals, written
   // as six per triangle, normal before point; points and normals get the
-  // distinct triples, first met first.
-  void run(OdPrcDoubleArray& points, OdPrcDoubleArray& normals, OdUInt32* indices)
+  // distinct triples, first met first. The points' fresh pages go to the
+  // prefault's helper once their number is known.
+  void run(OdPrcDoubleArray& points, OdPrcDoubleArray& normals, OdUInt32* indices, OdLargePrefault& prefault)
   {
     inRuns([this](OdUInt32 r, OdUInt32 from, OdUInt32 to) { stage(r, from, to); });
     const OdUInt32 parts = OdUInt32(1) << m_partBits;
@@ -450,6 +451,8 @@ public:
     normals.reserve(3 * distinct[1]);
     if (!points.lengthenUnwritten(3 * distinct[0]) || !normals.lengthenUnwritten(3 * distinct[1]))
       throw OdError(eOutOfMemory);
+    prefault.add(points.asArrayPtr(), size_t(points.size()) * sizeof(double));
+    prefault.start();
     double* const values[2] = {points.asArrayPtr(), normals.asArrayPtr()};
     inRuns([this, &firsts, &values](OdUInt32 r, OdUInt32 from, OdUInt32) {
       number(r, from, &firsts[2 * size_t(r)], values);
@@ -697,7 +700,12 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
     indices.reserve(6 * n);
     if (!indices.lengthenUnwritten(6 * n))
       throw OdError(eOutOfMemory);
-    CornerMerge(list, order, n, *room).run(pTess->coordinates(), pTess->normalCoordinate(), indices.asArrayPtr());
+    // The new arrays' pages faulted in on the helper while the merge works.
+    OdLargePrefault prefault;
+    prefault.add(indices.asArrayPtr(), size_t(indices.size()) * sizeof(OdUInt32));
+    prefault.start();
+    CornerMerge(list, order, n, *room)
+      .run(pTess->coordinates(), pTess->normalCoordinate(), indices.asArrayPtr(), prefault);
   }
   MergeRoom::keep(std::move(room));
 
