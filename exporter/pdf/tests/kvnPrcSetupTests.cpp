@@ -335,8 +335,8 @@ TEST_F(PrcSetupTest, TrianglesAreGroupedIntoFacesByColourThenAlpha)
 // does it: every corner written out in face order, then `optimize` keeps
 // each triple of the very same doubles once, first seen first. Lists with
 // many distinct triples (the table grows), corners shared across faces,
-// one large enough to be merged on several threads, and zeros of both
-// signs, which are other doubles.
+// one large enough to be merged on several threads, NaNs (the same bits
+// are the same triple) and zeros of both signs, which are other doubles.
 TEST_F(PrcSetupTest, CornersAreMergedAsTheExactMergeDoes)
 {
   struct Case
@@ -374,6 +374,14 @@ TEST_F(PrcSetupTest, CornersAreMergedAsTheExactMergeDoes)
          appendTriangle(l, n, -n, n * 2, OdGePoint3d(i, 0.5 * i, 3), OdGePoint3d(-i, i, 1e-3 * i), OdGePoint3d(i, i, i),
                         OdUInt8(i % 4), 0, 0, 255);
        }
+     }},
+    {"NaNs and infinities",
+     [](TriangleInfoList& l) {
+       const double nan = std::nan(""), inf = HUGE_VAL;
+       const OdGeVector3d odd(nan, 0, 1), up(0, 0, 1);
+       for (int i = 0; i < 3; ++i)
+         appendTriangle(l, odd, up, odd, OdGePoint3d(nan, 0, 1), OdGePoint3d(inf, -inf, 0), OdGePoint3d(i, nan, 0), 1, 2,
+                        3, 255);
      }},
     {"signed zeros",
      [](TriangleInfoList& l) {
