@@ -13,10 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
-// A block holds its triangles, then their group numbers.
 static_assert(std::is_trivially_copyable<TriangleInfo>::value && std::is_trivially_destructible<TriangleInfo>::value,
               "triangles are moved as bytes");
 namespace {
+// A block holds its triangles, then their group numbers.
 const size_t kSlotBytes = sizeof(TriangleInfo) + sizeof(OdUInt32);
 const size_t kLargeBlock = size_t(8) << 20;
 
