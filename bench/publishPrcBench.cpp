@@ -237,7 +237,7 @@ double fingerprint(const TriangleInfoList& list)
   for (unsigned i = 0; i < list.size(); ++i)
     for (int c = 0; c < 3; ++c)
       for (int k = 0; k < 3; ++k)
-        sum += list[i]->vertices[c][k];
+        sum += list[i].vertices[c][k];
   return sum;
 }
 
@@ -367,7 +367,7 @@ bool sameAnswers()
   for (unsigned i = 0; i < a.size(); i += 997)
     for (int c = 0; c < 3; ++c)
       for (int k = 0; k < 3; ++k)
-        if (std::abs(a[i]->vertices[c][k] - b[i]->vertices[c][k]) > 1e-3f)
+        if (std::abs(a[i].vertices[c][k] - b[i].vertices[c][k]) > 1e-3f)
           return false;
   const OdGeExtents3d box = kvn::pdf::writePublishingPrc(
     g_scene->tree, OdString::fromQString(g_scene->dir.filePath(QStringLiteral("check.prc"))), g_scene->m_pDb);

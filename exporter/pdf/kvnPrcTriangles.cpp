@@ -1,135 +1,656 @@
 #include "kvnPrcTriangles.h"
 
 #include "OdError.h"
+#include "OdLargeAlloc.h"
+#include "OdParallelFor.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
+
+static_assert(std::is_trivially_copyable<TriangleInfo>::value && std::is_trivially_destructible<TriangleInfo>::value,
+              "triangles are moved as bytes");
+namespace {
+// A block holds its triangles, then their group numbers.
+const size_t kSlotBytes = sizeof(TriangleInfo) + sizeof(OdUInt32);
+const size_t kLargeBlock = size_t(8) << 20;
+
+// One large block of a list that went, kept for the next list that needs
+// about as much, so that a large list made again finds its pages there.
+std::mutex s_spareLock;
+void* s_spare = nullptr;
+size_t s_spareBytes = 0;
+
+// The spare block when it holds bytes and not more than twice that.
+void* takeSpare(size_t bytes, size_t& taken)
+{
+  std::lock_guard<std::mutex> hold(s_spareLock);
+  if (!s_spare || s_spareBytes < bytes || s_spareBytes / 2 > bytes)
+    return nullptr;
+  void* block = s_spare;
+  taken = s_spareBytes;
+  s_spare = nullptr;
+  s_spareBytes = 0;
+  return block;
+}
+
+// Keeps a large block when it is larger than the spare; frees the other.
+void offerSpare(void* block, size_t bytes) noexcept
+{
+  if (bytes >= kLargeBlock)
+  {
+    std::lock_guard<std::mutex> hold(s_spareLock);
+    if (bytes > s_spareBytes)
+    {
+      std::swap(block, s_spare);
+      std::swap(bytes, s_spareBytes);
+    }
+  }
+  odrxFreeLarge(block, bytes);
+}
+
+struct SpareAtExit
+{
+  ~SpareAtExit() { odrxFreeLarge(s_spare, s_spareBytes); }
+} s_spareAtExit;
+} // namespace
+
+TriangleInfoList::TriangleInfoList(const TriangleInfoList& other) { copyFrom(other); }
+
+TriangleInfoList::TriangleInfoList(TriangleInfoList&& other) noexcept { swap(other); }
+
+TriangleInfoList& TriangleInfoList::operator=(const TriangleInfoList& other)
+{
+  if (this != &other)
+  {
+    TriangleInfoList copy(other);
+    swap(copy);
+  }
+  return *this;
+}
+
+TriangleInfoList& TriangleInfoList::operator=(TriangleInfoList&& other) noexcept
+{
+  if (this != &other)
+  {
+    TriangleInfoList taken(std::move(other));
+    swap(taken);
+  }
+  return *this;
+}
+
+void TriangleInfoList::swap(TriangleInfoList& other) noexcept
+{
+  m_chunks.swap(other.m_chunks);
+  m_groupChunks.swap(other.m_groupChunks);
+  m_regions.swap(other.m_regions);
+  std::swap(m_size, other.m_size);
+  std::swap(m_capacity, other.m_capacity);
+  m_groupKeys.swap(other.m_groupKeys);
+  m_groupSizes.swap(other.m_groupSizes);
+  m_groupOfKey.swap(other.m_groupOfKey);
+  std::swap(m_lastKey, other.m_lastKey);
+  std::swap(m_lastGroup, other.m_lastGroup);
+  m_prefault.swap(other.m_prefault);
+}
+
+TriangleInfoList::~TriangleInfoList() { release(); }
+
+void TriangleInfoList::release() noexcept
+{
+  if (m_prefault)
+    m_prefault->end();
+  m_prefault.reset();
+  for (const Region& r : m_regions)
+    offerSpare(r.block, r.bytes);
+  m_regions.clear();
+  m_chunks.clear();
+  m_groupChunks.clear();
+  m_size = m_capacity = 0;
+  m_groupKeys.clear();
+  m_groupSizes.clear();
+  m_groupOfKey.clear();
+  m_lastGroup = ~OdUInt32(0);
+}
+
+void TriangleInfoList::copyFrom(const TriangleInfoList& other)
+{
+  reserve(other.m_size);
+  for (OdUInt32 i = 0; i < other.m_size; ++i)
+  {
+    const TriangleInfo& t = other[i];
+    append(t.color, t.alpha) = t;
+  }
+}
+
+void TriangleInfoList::reserve(OdUInt32 count)
+{
+  if (count > m_capacity)
+    grow(count);
+}
+
+// Below a chunk the list is one block, moved as it doubles; from a chunk on
+// each new block is whole chunks and nothing moves again.
+void TriangleInfoList::grow(OdUInt32 capacity)
+{
+  if (capacity <= kChunk)
+  {
+    const OdUInt32 count = std::max<OdUInt32>(16, capacity);
+    Region region{odrxAllocLarge(size_t(count) * kSlotBytes), size_t(count) * kSlotBytes};
+    TriangleInfo* triangles = static_cast<TriangleInfo*>(region.block);
+    OdUInt32* groups = reinterpret_cast<OdUInt32*>(triangles + count);
+    try
+    {
+      m_chunks.reserve(1);
+      m_groupChunks.reserve(1);
+      m_regions.reserve(1);
+    }
+    catch (...)
+    {
+      odrxFreeLarge(region.block, region.bytes);
+      throw;
+    }
+    if (m_size)
+    {
+      std::memcpy(static_cast<void*>(triangles), m_chunks[0], m_size * sizeof(TriangleInfo));
+      std::memcpy(groups, m_groupChunks[0], m_size * sizeof(OdUInt32));
+    }
+    for (const Region& r : m_regions)
+      odrxFreeLarge(r.block, r.bytes);
+    m_regions.assign(1, region);
+    m_chunks.assign(1, triangles);
+    m_groupChunks.assign(1, groups);
+    m_capacity = count;
+    return;
+  }
+  if (capacity > ~OdUInt32(0) - kChunk)
+    throw OdError(eOutOfMemory);
+  if (m_capacity < kChunk)
+    grow(kChunk);
+  OdUInt32 count = (capacity - m_capacity + kChunkMask) & ~kChunkMask;
+  Region region{nullptr, size_t(count) * kSlotBytes};
+  bool fresh = true;
+  if (region.bytes >= kLargeBlock)
+  {
+    size_t taken = 0;
+    if ((region.block = takeSpare(region.bytes, taken)) != nullptr)
+    {
+      // All its whole chunks: it was made for as many as it holds.
+      count = OdUInt32(std::min<size_t>(taken / kSlotBytes, ~OdUInt32(0) - kChunk - m_capacity)) & ~kChunkMask;
+      region.bytes = taken;
+      fresh = false;
+    }
+  }
+  if (!region.block)
+    region.block = odrxAllocLarge(region.bytes);
+  TriangleInfo* triangles = static_cast<TriangleInfo*>(region.block);
+  OdUInt32* groups = reinterpret_cast<OdUInt32*>(triangles + count);
+  try
+  {
+    m_regions.reserve(m_regions.size() + 1);
+    m_chunks.reserve(m_chunks.size() + count / kChunk);
+    m_groupChunks.reserve(m_groupChunks.size() + count / kChunk);
+  }
+  catch (...)
+  {
+    offerSpare(region.block, region.bytes);
+    throw;
+  }
+  for (OdUInt32 c = 0; c < count; c += kChunk)
+  {
+    m_chunks.push_back(triangles + c);
+    m_groupChunks.push_back(groups + c);
+  }
+  m_regions.push_back(region);
+  m_capacity += count;
+  if (fresh && region.bytes >= kLargeBlock)
+  {
+    if (!m_prefault)
+      m_prefault.reset(new OdLargePrefault);
+    m_prefault->add(triangles, size_t(count) * sizeof(TriangleInfo));
+    m_prefault->add(groups, size_t(count) * sizeof(OdUInt32));
+    m_prefault->start();
+  }
+}
+
+void TriangleInfoList::resize(OdUInt32 count)
+{
+  if (count >= m_size)
+    return;
+  for (OdUInt32 i = count; i < m_size; ++i)
+    --m_groupSizes[groupOf(i)];
+  m_size = count;
+  // Groups first met among the dropped triangles are the last ones and now empty.
+  while (!m_groupSizes.empty() && m_groupSizes.back() == 0)
+  {
+    m_groupOfKey.erase(m_groupKeys.back());
+    m_groupKeys.pop_back();
+    m_groupSizes.pop_back();
+  }
+  m_lastGroup = ~OdUInt32(0);
+}
+
+TriangleInfo& TriangleInfoList::appendOther(const OdCmEntityColor& color, OdUInt8 alpha)
+{
+  if (m_size == m_capacity)
+  {
+    if (m_size >= ~OdUInt32(0) - kChunk)
+      throw OdError(eOutOfMemory);
+    grow(OdUInt32(std::min<OdUInt64>(std::max<OdUInt64>(OdUInt64(m_size) + 1, 2 * OdUInt64(m_capacity)),
+                                     ~OdUInt32(0) - kChunk)));
+  }
+  const OdUInt64 key = groupKey(color, alpha);
+  if (m_lastGroup == ~OdUInt32(0) || key != m_lastKey)
+  {
+    const auto it = m_groupOfKey.emplace(key, OdUInt32(m_groupKeys.size())).first;
+    if (it->second == m_groupKeys.size())
+    {
+      m_groupKeys.push_back(key);
+      m_groupSizes.push_back(0);
+    }
+    m_lastKey = key;
+    m_lastGroup = it->second;
+  }
+  const OdUInt32 i = m_size++;
+  ++m_groupSizes[m_lastGroup];
+  m_groupChunks[i >> kChunkBits][i & kChunkMask] = m_lastGroup;
+  TriangleInfo& t = m_chunks[i >> kChunkBits][i & kChunkMask];
+  t.color = color;
+  t.alpha = alpha;
+  return t;
+}
 
 namespace kvn {
 namespace pdf {
 
 namespace {
 
-// Triangles are made a block at a time: each one's pointer shares its
-// block's ownership, so a block lives while any of its triangles does.
-const unsigned kTrianglesPerBlock = 512;
-struct TriangleBlock
+// A triple of floats by its bits, a NaN made quiet: equal keys are exactly
+// the triples that are the same doubles once widened.
+struct Key
 {
-  TriangleInfo triangles[kTrianglesPerBlock];
+  OdUInt32 v[3];
+  bool operator==(const Key& o) const { return v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2]; }
 };
-thread_local std::shared_ptr<TriangleBlock> t_block;
-thread_local unsigned t_used = kTrianglesPerBlock;
-
-TriangleInfoPtr newTriangle()
+inline OdUInt32 bitsOf(float f)
 {
-  if (t_used == kTrianglesPerBlock)
-  {
-    t_block = std::make_shared<TriangleBlock>();
-    t_used = 0;
-  }
-  return TriangleInfoPtr(t_block, &t_block->triangles[t_used++]);
+  OdUInt32 b;
+  std::memcpy(&b, &f, sizeof(b));
+  if ((b & 0x7F800000u) == 0x7F800000u && (b & 0x007FFFFFu))
+    b |= 0x00400000u;
+  return b;
+}
+inline double widened(OdUInt32 b)
+{
+  float f;
+  std::memcpy(&f, &b, sizeof(f));
+  return f;
+}
+inline OdUInt32 hashOf(const Key& k)
+{
+  OdUInt64 h = (OdUInt64(k.v[1]) << 32 | k.v[0]) * 0x9E3779B97F4A7C15ull;
+  h = (h ^ (h >> 29) ^ k.v[2]) * 0xBF58476D1CE4E5B9ull;
+  return OdUInt32((h ^ (h >> 31)) >> 32);
 }
 
-} // namespace
-
-void appendTriangle(TriangleInfoList& list, const OdGeVector3d& n0, const OdGeVector3d& n1, const OdGeVector3d& n2,
-                    const OdGePoint3d& p0, const OdGePoint3d& p1, const OdGePoint3d& p2, OdUInt8 red, OdUInt8 green,
-                    OdUInt8 blue, OdUInt8 alpha)
+struct Record
 {
-  TriangleInfoPtr t = newTriangle();
-  const OdGeVector3d* normals[3] = {&n0, &n1, &n2};
-  const OdGePoint3d* points[3] = {&p0, &p1, &p2};
-  for (int i = 0; i < 3; ++i)
-    for (int k = 0; k < 3; ++k)
-    {
-      t->normals[i][k] = (*normals[i])[unsigned(k)];
-      t->vertices[i][k] = float((*points[i])[unsigned(k)]);
-    }
-  t->color.setRGB(red, green, blue);
-  t->alpha = alpha;
-  list.push_back(std::move(t));
-}
+  Key key;
+  OdUInt32 corner;
+  OdUInt32 hash;
+};
 
-namespace {
-
-// The distinct triples of doubles, by their bits, in the order first seen:
-// their doubles run in the array given. An open-addressing table holds per
-// triple its hash's high half (which places it, so growing reads no
-// doubles) and its offset; it grows as triples come. A triple is hashed
-// first and its slot fetched ahead (`probe`), then looked up (`offsetOf`).
-class TripleSet
+// Room for the merge's arrays, none of which is read before it is written.
+// One set is kept between builds, so that a large tessellation built again
+// finds its pages already there rather than faulting in fresh ones.
+class MergeRoom
 {
 public:
-  struct Probe
+  MergeRoom() = default;
+  MergeRoom(const MergeRoom&) = delete;
+  MergeRoom& operator=(const MergeRoom&) = delete;
+  ~MergeRoom()
   {
-    OdUInt64 key[3];
-    OdUInt32 tag;
-  };
-
-  // Room for about `expected` triples before the table grows.
-  TripleSet(double* values, size_t expected) : m_values(values)
-  {
-    while (m_bits < 31 && (size_t(3) << m_bits) < 4 * expected)
-      ++m_bits;
-    m_slots.assign(size_t(1) << m_bits, kEmpty);
+    for (Block& b : m_blocks)
+      odrxFreeLarge(b.p, b.bytes);
   }
-
-  void probe(const double v[3], Probe& p) const
+  enum Use { kFirstPoints, kFirstNormals, kStagedPoints, kStagedNormals, kRecordsPoints, kRecordsNormals, kOrder, kUses };
+  template <class T>
+  T* get(Use use, size_t count)
   {
-    std::memcpy(p.key, v, sizeof(p.key));
-    OdUInt64 h = p.key[0] * 0x9E3779B97F4A7C15ull;
-    h = (h ^ (h >> 29) ^ p.key[1]) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 32) ^ p.key[2]) * 0x94D049BB133111EBull;
-    p.tag = OdUInt32((h ^ (h >> 31)) >> 32);
-    __builtin_prefetch(&m_slots[p.tag >> (32 - m_bits)]);
-  }
-
-  // The offset of the triple among the distinct ones, added when new.
-  OdUInt32 offsetOf(const Probe& p)
-  {
-    const size_t mask = m_slots.size() - 1;
-    for (size_t at = p.tag >> (32 - m_bits);; at = (at + 1) & mask)
+    Block& b = m_blocks[use];
+    const size_t bytes = std::max<size_t>(1, count) * sizeof(T);
+    if (b.bytes < bytes)
     {
-      const OdUInt64 slot = m_slots[at];
-      if (slot == kEmpty)
-      {
-        const OdUInt32 offset = 3 * m_count++;
-        std::memcpy(m_values + offset, p.key, sizeof(p.key));
-        m_slots[at] = (OdUInt64(p.tag) << 32) | offset;
-        if (4 * size_t(m_count) > 3 * m_slots.size())
-          grow();
-        return offset;
-      }
-      if (OdUInt32(slot >> 32) == p.tag && std::memcmp(m_values + OdUInt32(slot), p.key, sizeof(p.key)) == 0)
-        return OdUInt32(slot);
+      odrxFreeLarge(b.p, b.bytes);
+      b = Block();
+      b.p = odrxAllocLarge(bytes);
+      b.bytes = bytes;
     }
+    return static_cast<T*>(b.p);
   }
-  OdUInt32 count() const { return m_count; }
+
+  // The kept set, or a new one when another build has it.
+  static std::unique_ptr<MergeRoom> take()
+  {
+    std::lock_guard<std::mutex> hold(s_lock);
+    std::unique_ptr<MergeRoom> room = std::move(s_kept);
+    return room ? std::move(room) : std::unique_ptr<MergeRoom>(new MergeRoom);
+  }
+  static void keep(std::unique_ptr<MergeRoom> room)
+  {
+    std::lock_guard<std::mutex> hold(s_lock);
+    if (!s_kept)
+      s_kept = std::move(room);
+  }
 
 private:
-  static constexpr OdUInt64 kEmpty = ~OdUInt64(0);
-  void grow()
+  struct Block
   {
-    std::vector<OdUInt64> old(2 * m_slots.size(), kEmpty);
-    old.swap(m_slots);
-    ++m_bits;
-    const size_t mask = m_slots.size() - 1;
-    for (OdUInt64 slot : old)
-      if (slot != kEmpty)
-      {
-        size_t at = OdUInt32(slot >> 32) >> (32 - m_bits);
-        while (m_slots[at] != kEmpty)
-          at = (at + 1) & mask;
-        m_slots[at] = slot;
-      }
+    void* p = nullptr;
+    size_t bytes = 0;
+  };
+  Block m_blocks[kUses];
+  static std::mutex s_lock;
+  static std::unique_ptr<MergeRoom> s_kept;
+};
+std::mutex MergeRoom::s_lock;
+std::unique_ptr<MergeRoom> MergeRoom::s_kept;
+
+// A corner's entry: the corner of an earlier record of its triple, or (once
+// merged) the first corner of its triple; once numbered, a first corner
+// holds its number.
+const OdUInt32 kNumbered = OdUInt32(1) << 31;
+
+// The corners' triples of the points (kind 0) and the normals (kind 1) of
+// the triangles in face order, merged to the first corner of each triple
+// and numbered in that order. The triangles are split into runs, one a
+// thread. A run keeps a small table of the triples it met last: a corner
+// found there refers to that corner, the others become records. Records go
+// by hash to parts, each holding its records in rising corner order, and
+// each part is merged on its own through a table that stays in cache. The
+// result does not depend on the runs or the parts.
+class CornerMerge
+{
+public:
+  CornerMerge(const TriangleInfoList& list, const OdUInt32* order, OdUInt32 triangles, MergeRoom& room)
+    : m_list(list), m_order(order), m_triangles(triangles), m_room(room)
+  {
+    const OdUInt64 corners = 3 * OdUInt64(triangles);
+    // Up to sixteen runs of at least 32768 corners on up to four threads:
+    // more threads mostly share the memory's speed, and a thread that comes
+    // free takes the next run rather than wait for one held up.
+    m_runs = OdUInt32(std::max<OdUInt64>(1, std::min<OdUInt64>(corners / 32768, 16)));
+    m_threads = int(std::min<OdUInt64>(std::min<OdUInt64>(m_runs, 4), OdUInt64(OdParallelDetail::teamSize(0))));
+    while (m_partBits < 10 && (corners >> m_partBits) > 1024)
+      ++m_partBits;
+    for (int kind = 0; kind < 2; ++kind)
+    {
+      m_first[kind] = room.get<OdUInt32>(MergeRoom::Use(MergeRoom::kFirstPoints + kind), size_t(corners));
+      m_staged[kind] = room.get<Record>(MergeRoom::Use(MergeRoom::kStagedPoints + kind), size_t(corners));
+      m_counts[kind].assign(size_t(m_runs) << m_partBits, 0);
+      m_stagedCount[kind].assign(m_runs, 0);
+    }
   }
 
-  double* m_values;
-  std::vector<OdUInt64> m_slots;
-  int m_bits = 6;
-  OdUInt32 m_count = 0;
+  // Every corner's index (three per triple) into points and normals, written
+  // as six per triangle, normal before point; points and normals get the
+  // distinct triples, first met first. The points' fresh pages go to the
+  // prefault's helper once their number is known.
+  void run(OdPrcDoubleArray& points, OdPrcDoubleArray& normals, OdUInt32* indices, OdLargePrefault& prefault)
+  {
+    inRuns([this](OdUInt32 r, OdUInt32 from, OdUInt32 to) { stage(r, from, to); });
+    const OdUInt32 parts = OdUInt32(1) << m_partBits;
+    for (int kind = 0; kind < 2; ++kind)
+    {
+      // Part by part, each run's records after the runs before.
+      std::vector<OdUInt32>& c = m_counts[kind];
+      m_partStart[kind].assign(size_t(parts) + 1, 0);
+      OdUInt32 at = 0;
+      for (OdUInt32 p = 0; p < parts; ++p)
+      {
+        m_partStart[kind][p] = at;
+        for (OdUInt32 r = 0; r < m_runs; ++r)
+        {
+          const OdUInt32 n = c[(size_t(r) << m_partBits) + p];
+          c[(size_t(r) << m_partBits) + p] = at;
+          at += n;
+        }
+      }
+      m_partStart[kind][parts] = at;
+      m_records[kind] = m_room.get<Record>(MergeRoom::Use(MergeRoom::kRecordsPoints + kind), at);
+    }
+    inRuns([this](OdUInt32 r, OdUInt32 from, OdUInt32) { scatter(r, from); });
+    odParallelForEach(
+      OdUInt32(0), 2 * parts, [] { return std::vector<OdUInt64>(); },
+      [this, parts](std::vector<OdUInt64>& table, OdUInt32 p) { mergePart(int(p / parts), p % parts, table); },
+      [](std::vector<OdUInt64>&) {}, odParallelWhen(m_threads > 1), m_threads, 1);
+    // The first corners numbered run after run.
+    std::vector<OdUInt32> firsts(2 * (size_t(m_runs) + 1), 0);
+    inRuns([this, &firsts](OdUInt32 r, OdUInt32 from, OdUInt32) {
+      for (int kind = 0; kind < 2; ++kind)
+      {
+        const OdUInt32* first = m_first[kind];
+        const Record* staged = m_staged[kind] + 3 * size_t(from);
+        OdUInt32 n = 0;
+        for (OdUInt32 i = 0; i < m_stagedCount[kind][r]; ++i)
+          n += first[staged[i].corner] == staged[i].corner;
+        firsts[2 * (size_t(r) + 1) + size_t(kind)] = n;
+      }
+    });
+    for (OdUInt32 r = 1; r <= m_runs; ++r)
+      for (int kind = 0; kind < 2; ++kind)
+        firsts[2 * size_t(r) + size_t(kind)] += firsts[2 * size_t(r - 1) + size_t(kind)];
+    const OdUInt32 distinct[2] = {firsts[2 * size_t(m_runs)], firsts[2 * size_t(m_runs) + 1]};
+    points.reserve(3 * distinct[0]);
+    normals.reserve(3 * distinct[1]);
+    if (!points.lengthenUnwritten(3 * distinct[0]) || !normals.lengthenUnwritten(3 * distinct[1]))
+      throw OdError(eOutOfMemory);
+    prefault.add(points.asArrayPtr(), size_t(points.size()) * sizeof(double));
+    prefault.start();
+    double* const values[2] = {points.asArrayPtr(), normals.asArrayPtr()};
+    inRuns([this, &firsts, &values](OdUInt32 r, OdUInt32 from, OdUInt32) {
+      number(r, from, &firsts[2 * size_t(r)], values);
+    });
+    inRuns([this, indices](OdUInt32, OdUInt32 from, OdUInt32 to) { write(from, to, indices); });
+  }
+
+private:
+  // body(run, first triangle, end) for each run, on threads when there are several.
+  template <class F>
+  void inRuns(F body)
+  {
+    const OdUInt32 runs = m_runs;
+    const OdUInt64 triangles = m_triangles;
+    const int threads = m_threads;
+    odParallelFor(
+      OdUInt32(0), runs,
+      [&body, runs, triangles](OdUInt32 r) {
+        body(r, OdUInt32(triangles * r / runs), OdUInt32(triangles * (r + 1) / runs));
+      },
+      odParallelWhen(threads > 1), threads, 1);
+  }
+
+  const TriangleInfo& at(OdUInt32 f) const { return m_list[m_order ? m_order[f] : f]; }
+  OdUInt32 partOf(OdUInt32 hash) const { return OdUInt32((OdUInt64(hash) << m_partBits) >> 32); }
+
+  // The run's corners: found among the triples met last, or staged as
+  // records in corner order and counted by part.
+  void stage(OdUInt32 run, OdUInt32 from, OdUInt32 to)
+  {
+    const unsigned kRecentBits = 10;
+    struct Recent
+    {
+      Key key;
+      OdUInt32 corner;
+    };
+    std::vector<Recent> recent(2 << kRecentBits, Recent{{{0, 0, 0}}, ~OdUInt32(0)});
+    OdUInt32* counts[2] = {&m_counts[0][size_t(run) << m_partBits], &m_counts[1][size_t(run) << m_partBits]};
+    Record* staged[2] = {m_staged[0] + 3 * size_t(from), m_staged[1] + 3 * size_t(from)};
+    OdUInt32* first[2] = {m_first[0], m_first[1]};
+    OdUInt32 kept[2] = {0, 0};
+    // One corner's triple, its words held apart so that they stay in registers.
+    const auto add = [&](int kind, OdUInt32 corner, OdUInt32 a, OdUInt32 b, OdUInt32 c) {
+      const Key key{{a, b, c}};
+      const OdUInt32 hash = hashOf(key);
+      Recent& seen = recent[(size_t(kind) << kRecentBits) | (hash & ((1u << kRecentBits) - 1))];
+      if (seen.key.v[0] == a && seen.key.v[1] == b && seen.key.v[2] == c && seen.corner != ~OdUInt32(0))
+      {
+        first[kind][corner] = seen.corner;
+        return;
+      }
+      seen.key = key;
+      seen.corner = corner;
+      Record& r = staged[kind][kept[kind]++];
+      r.key = key;
+      r.corner = corner;
+      r.hash = hash;
+      // Its own first until the merge finds an earlier one.
+      first[kind][corner] = corner;
+      ++counts[kind][partOf(hash)];
+    };
+    for (OdUInt32 f = from; f < to; ++f)
+    {
+      const TriangleInfo& t = at(f);
+      for (int k = 0; k < 3; ++k)
+      {
+        const OdUInt32 corner = 3 * f + OdUInt32(k);
+        add(0, corner, bitsOf(t.vertices[k][0]), bitsOf(t.vertices[k][1]), bitsOf(t.vertices[k][2]));
+        add(1, corner, bitsOf(float(t.normals[k][0])), bitsOf(float(t.normals[k][1])), bitsOf(float(t.normals[k][2])));
+      }
+    }
+    m_stagedCount[0][run] = kept[0];
+    m_stagedCount[1][run] = kept[1];
+  }
+
+  void scatter(OdUInt32 run, OdUInt32 from)
+  {
+    for (int kind = 0; kind < 2; ++kind)
+    {
+      OdUInt32* next = &m_counts[kind][size_t(run) << m_partBits];
+      const Record* staged = m_staged[kind] + 3 * size_t(from);
+      Record* records = m_records[kind];
+      for (OdUInt32 i = 0; i < m_stagedCount[kind][run]; ++i)
+        records[next[partOf(staged[i].hash)]++] = staged[i];
+    }
+  }
+
+  // A record's corner met again gets the first corner of its triple: the
+  // records of a part are in rising order, so the first met is the first.
+  void mergePart(int kind, OdUInt32 part, std::vector<OdUInt64>& table)
+  {
+    const Record* records = m_records[kind];
+    OdUInt32* first = m_first[kind];
+    const OdUInt32 begin = m_partStart[kind][part], end = m_partStart[kind][part + 1];
+    if (begin == end)
+      return;
+    // Slots hold a hash above a record's place plus one (zero when empty);
+    // the table doubles at half full.
+    size_t slots = 64;
+    while (slots < 2 * size_t(end - begin) && slots < (size_t(1) << 15))
+      slots *= 2;
+    table.assign(slots, 0);
+    size_t used = 0;
+    for (OdUInt32 i = begin; i < end; ++i)
+    {
+      const Record& r = records[i];
+      for (size_t at = r.hash & (slots - 1);; at = (at + 1) & (slots - 1))
+      {
+        const OdUInt64 slot = table[at];
+        if (!slot)
+        {
+          table[at] = (OdUInt64(r.hash) << 32) | (i + 1 - begin);
+          if (2 * ++used > slots)
+          {
+            std::vector<OdUInt64> grown(2 * slots, 0);
+            for (OdUInt64 s : table)
+              if (s)
+              {
+                size_t to = size_t(s >> 32) & (2 * slots - 1);
+                while (grown[to])
+                  to = (to + 1) & (2 * slots - 1);
+                grown[to] = s;
+              }
+            table.swap(grown);
+            slots *= 2;
+          }
+          break;
+        }
+        if (OdUInt32(slot >> 32) == r.hash)
+        {
+          const Record& seen = records[begin + OdUInt32(slot) - 1];
+          if (seen.key == r.key)
+          {
+            first[r.corner] = seen.corner;
+            break;
+          }
+        }
+      }
+    }
+  }
+
+  // The run's first corners numbered from base on, their triples written
+  // there: they are records, staged in corner order.
+  void number(OdUInt32 run, OdUInt32 from, const OdUInt32* base, double* const (&values)[2])
+  {
+    for (int kind = 0; kind < 2; ++kind)
+    {
+      OdUInt32 next = base[kind];
+      OdUInt32* first = m_first[kind];
+      const Record* staged = m_staged[kind] + 3 * size_t(from);
+      for (OdUInt32 i = 0; i < m_stagedCount[kind][run]; ++i)
+      {
+        const OdUInt32 c = staged[i].corner;
+        if (first[c] != c)
+          continue;
+        double* v = values[kind] + 3 * size_t(next);
+        for (int j = 0; j < 3; ++j)
+          v[j] = widened(staged[i].key.v[j]);
+        first[c] = kNumbered | next++;
+      }
+    }
+  }
+
+  // Six indices a triangle: per corner the normal's, then the point's.
+  void write(OdUInt32 from, OdUInt32 to, OdUInt32* indices) const
+  {
+    const OdUInt32* first[2] = {m_first[0], m_first[1]};
+    for (OdUInt32 c = 3 * from; c < 3 * to; ++c)
+    {
+      OdUInt32 number[2];
+      for (int kind = 0; kind < 2; ++kind)
+      {
+        // At most two steps: to a record's corner, then to its first.
+        OdUInt32 e = first[kind][c];
+        while (!(e & kNumbered))
+          e = first[kind][e];
+        number[kind] = e & ~kNumbered;
+      }
+      indices[2 * size_t(c)] = 3 * number[1];
+      indices[2 * size_t(c) + 1] = 3 * number[0];
+    }
+  }
+
+  const TriangleInfoList& m_list;
+  const OdUInt32* m_order;
+  OdUInt32 m_triangles;
+  OdUInt32 m_runs = 1;
+  int m_threads = 1;
+  unsigned m_partBits = 0;
+  MergeRoom& m_room;
+  OdUInt32* m_first[2] = {nullptr, nullptr};
+  // Each run's records from its first corner's place on, then by part.
+  Record* m_staged[2] = {nullptr, nullptr};
+  Record* m_records[2] = {nullptr, nullptr};
+  std::vector<OdUInt32> m_stagedCount[2];
+  // Per run and part: the records met, then where the run's next one goes.
+  std::vector<OdUInt32> m_counts[2];
+  std::vector<OdUInt32> m_partStart[2];
 };
 
 } // namespace
@@ -143,98 +664,50 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
   pTess->setHasLoops(false);
   pTess->setMustRecalculateNormals(false);
   const OdUInt32 n = list.size();
+  // Nine doubles and six indices a triangle must be countable.
+  if (n > 0xFFFFFFFFu / 9)
+    throw OdError(eOutOfMemory);
 
-  // The faces by packed colour, then alpha, ascending: each triangle's group
-  // (runs of one colour looked up once), then the triangles in face order.
-  typedef OdUInt64 GroupKey;
-  const auto keyOf = [](const TriangleInfo& t) { return (GroupKey(t.color.color()) << 8) | t.alpha; };
-  std::unordered_map<GroupKey, OdUInt32> groupOf;
-  std::vector<GroupKey> keys;
-  std::vector<OdUInt32> group(n), sizes;
-  GroupKey last = 0;
-  OdUInt32 lastGroup = kOdPrcNoIndex;
-  for (OdUInt32 i = 0; i < n; ++i)
-  {
-    const GroupKey key = keyOf(*list[i]);
-    if (lastGroup == kOdPrcNoIndex || key != last)
-    {
-      const auto it = groupOf.emplace(key, OdUInt32(keys.size())).first;
-      if (it->second == keys.size())
-      {
-        keys.push_back(key);
-        sizes.push_back(0);
-      }
-      last = key;
-      lastGroup = it->second;
-    }
-    group[i] = lastGroup;
-    ++sizes[lastGroup];
-  }
+  // The faces by packed colour, then alpha, ascending, each holding its
+  // triangles in list order; with one face the list's order is the faces'.
+  const std::vector<OdUInt64>& keys = list.groupKeys();
+  const std::vector<OdUInt32>& sizes = list.groupSizes();
   std::vector<OdUInt32> byKey(keys.size());
   for (OdUInt32 g = 0; g < byKey.size(); ++g)
     byKey[g] = g;
   std::sort(byKey.begin(), byKey.end(), [&keys](OdUInt32 a, OdUInt32 b) { return keys[a] < keys[b]; });
-  std::vector<OdUInt32> firstOf(keys.size());
-  OdUInt32 at = 0;
-  for (OdUInt32 g : byKey)
+  std::unique_ptr<MergeRoom> room = MergeRoom::take();
+  OdUInt32* order = nullptr;
+  if (keys.size() > 1)
   {
-    firstOf[g] = at;
-    at += sizes[g];
+    std::vector<OdUInt32> next(keys.size());
+    OdUInt32 at = 0;
+    for (OdUInt32 g : byKey)
+    {
+      next[g] = at;
+      at += sizes[g];
+    }
+    order = room->get<OdUInt32>(MergeRoom::kOrder, n);
+    for (OdUInt32 i = 0; i < n; ++i)
+      order[next[list.groupOf(i)]++] = i;
   }
-  std::vector<const TriangleInfo*> order(n);
-  for (OdUInt32 i = 0; i < n; ++i)
-    order[firstOf[group[i]]++] = list[i].get();
 
   // Each corner's point and normal merged with the equal ones (the very same
-  // doubles) as they come, first seen first; six indices a triangle.
-  OdPrcDoubleArray& points = pTess->coordinates();
-  OdPrcDoubleArray& normals = pTess->normalCoordinate();
+  // doubles), first seen first; six indices a triangle.
   OdUInt32Array& indices = pTess->triangulatedIndex();
   if (n)
   {
-    points.reserve(9 * n);
-    normals.reserve(9 * n);
     indices.reserve(6 * n);
-    if (!points.lengthenUnwritten(9 * n) || !normals.lengthenUnwritten(9 * n) || !indices.lengthenUnwritten(6 * n))
+    if (!indices.lengthenUnwritten(6 * n))
       throw OdError(eOutOfMemory);
+    // The new arrays' pages faulted in on the helper while the merge works.
+    OdLargePrefault prefault;
+    prefault.add(indices.asArrayPtr(), size_t(indices.size()) * sizeof(OdUInt32));
+    prefault.start();
+    CornerMerge(list, order, n, *room)
+      .run(pTess->coordinates(), pTess->normalCoordinate(), indices.asArrayPtr(), prefault);
   }
-  // Points are mostly new until a mesh closes up; normals repeat.
-  TripleSet pointSet(points.asArrayPtr(), 3 * size_t(n)), normalSet(normals.asArrayPtr(), 64);
-  OdUInt32* index = indices.asArrayPtr();
-  // A few triangles at a time: every slot they need fetched, then looked up in order.
-  const OdUInt32 kBatch = 16;
-  TripleSet::Probe pointProbes[3 * kBatch], normalProbes[3 * kBatch];
-  for (OdUInt32 first = 0; first < n; first += kBatch)
-  {
-    const OdUInt32 count = std::min(kBatch, n - first);
-    for (OdUInt32 b = 0; b < count; ++b)
-    {
-      const TriangleInfo& t = *order[first + b];
-      for (int i = 0; i < 3; ++i)
-      {
-        const double p[3] = {t.vertices[i][0], t.vertices[i][1], t.vertices[i][2]};
-        // Normals in single precision. Through a volatile: GCC 12's vectoriser
-        // drops the rounding to float and back when the three go together.
-        double v[3];
-        for (int k = 0; k < 3; ++k)
-        {
-          volatile float single = float(t.normals[i][k]);
-          v[k] = single;
-        }
-        pointSet.probe(p, pointProbes[3 * b + OdUInt32(i)]);
-        normalSet.probe(v, normalProbes[3 * b + OdUInt32(i)]);
-      }
-    }
-    for (OdUInt32 c = 0; c < 3 * count; ++c)
-    {
-      *index++ = normalSet.offsetOf(normalProbes[c]);
-      *index++ = pointSet.offsetOf(pointProbes[c]);
-    }
-  }
-  points.resize(3 * pointSet.count());
-  normals.resize(3 * normalSet.count());
-  points.setPhysicalLength(points.size());
-  normals.setPhysicalLength(normals.size());
+  MergeRoom::keep(std::move(room));
 
   pTess->faceTessellation().reserve(OdUInt32(keys.size()));
   OdUInt32 start = 0;
@@ -262,10 +735,10 @@ OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const Triangl
 void computeTrianglesExtents(const TriangleInfoList& list, OdGeExtents3d& extents)
 {
   OdGePoint3d lo(1e20, 1e20, 1e20), hi(-1e20, -1e20, -1e20);
-  for (const TriangleInfoPtr& t : list)
+  for (const TriangleInfo& t : list)
     for (int i = 0; i < 3; ++i)
     {
-      const OdGePoint3d p(t->vertices[i][0], t->vertices[i][1], t->vertices[i][2]);
+      const OdGePoint3d p(t.vertices[i][0], t.vertices[i][1], t.vertices[i][2]);
       if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z)
         lo = hi = p;
       else

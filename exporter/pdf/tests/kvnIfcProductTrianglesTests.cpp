@@ -157,7 +157,7 @@ TEST_F(IfcProductTrianglesTest, SubEntitiesInOrderWithTheTypeColourAndNormalsPer
 
   const TriangleInfoList list = collect(id, OD_T("window"));
   ASSERT_EQ(list.size(), 2u) << "the untriangulated sub-entity of a plain entity adds nothing";
-  const TriangleInfo& a = *list[0];
+  const TriangleInfo& a = list[0];
   EXPECT_TRUE(corner(a, 0).isEqualTo(OdGePoint3d(2, 0, 7)));
   EXPECT_TRUE(corner(a, 2).isEqualTo(OdGePoint3d(0, 1, 8)));
   const OdGeVector3d e1 = corner(a, 1) - corner(a, 0), e2 = corner(a, 2) - corner(a, 0);
@@ -169,7 +169,7 @@ TEST_F(IfcProductTrianglesTest, SubEntitiesInOrderWithTheTypeColourAndNormalsPer
   }
   EXPECT_EQ(a.color.red(), 0x4D);
   EXPECT_EQ(a.alpha, 0x80);
-  const TriangleInfo& b = *list[1];
+  const TriangleInfo& b = list[1];
   EXPECT_TRUE(corner(b, 1).isEqualTo(OdGePoint3d(2, 0, 12)));
   EXPECT_TRUE(normalOf(b, 0).isEqualTo(OdGeVector3d::kZAxis));
   EXPECT_TRUE(normalOf(b, 1).isZeroLength());
@@ -224,11 +224,11 @@ TEST_F(IfcProductTrianglesTest, AMeshUsedTwiceInAPlacedObjectIsDrawnOnceAndPlace
   EXPECT_EQ(kvnTestCountingMesh::draws, drawsForOne) << "drawn once for both placements";
   ASSERT_EQ(list.size(), 4u);
   std::vector<double> xs;
-  for (const TriangleInfoPtr& t : list)
+  for (const TriangleInfo& t : list)
   {
-    xs.push_back(std::min({t->vertices[0][0], t->vertices[1][0], t->vertices[2][0]}));
-    EXPECT_EQ(t->color.red(), 255);
-    EXPECT_EQ(t->color.blue(), 0);
+    xs.push_back(std::min({t.vertices[0][0], t.vertices[1][0], t.vertices[2][0]}));
+    EXPECT_EQ(t.color.red(), 255);
+    EXPECT_EQ(t.color.blue(), 0);
   }
   std::sort(xs.begin(), xs.end());
   EXPECT_NEAR(xs.front(), 10.0, 1e-5);
@@ -246,7 +246,7 @@ TEST_F(IfcProductTrianglesTest, AnFbxSceneOfAPlacedObjectGivesItsTriangles)
   append(block, scene);
   const TriangleInfoList list = collect(placedShowing(block));
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_NEAR(std::min({list[0]->vertices[0][0], list[0]->vertices[1][0], list[0]->vertices[2][0]}), 10.0, 1e-5);
+  EXPECT_NEAR(std::min({list[0].vertices[0][0], list[0].vertices[1][0], list[0].vertices[2][0]}), 10.0, 1e-5);
 }
 
 TEST_F(IfcProductTrianglesTest, AReferenceToAnErasedBlockEndsWithErrorTwentyOneAndAddsNothing)
@@ -301,8 +301,8 @@ TEST(IfcVectorizedTriangles, IndicesOutsideTheArraysRaiseInvalidIndexAndAddNothi
                                 list, TriangleColor(), OdGeMatrix3d::scaling(2.0));
       EXPECT_TRUE(c.ok) << c.what;
       EXPECT_EQ(list.size(), c.count / 4) << c.what;
-      EXPECT_NEAR(list[0]->vertices[1][0], 2.0, 1e-6) << c.what;
-      EXPECT_NEAR(list[0]->normals[0][2], 1.0, 1e-9) << c.what;
+      EXPECT_NEAR(list[0].vertices[1][0], 2.0, 1e-6) << c.what;
+      EXPECT_NEAR(list[0].normals[0][2], 1.0, 1e-9) << c.what;
     }
     catch (const OdError& e)
     {

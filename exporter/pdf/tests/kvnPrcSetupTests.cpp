@@ -215,13 +215,66 @@ TEST_F(PrcSetupTest, AppendedTrianglesKeepNormalsInDoubleAndCornersInSingle)
   TriangleInfo defaults;
   EXPECT_EQ(defaults.alpha, 255);
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0]->normals[0][0], 0.1);
-  EXPECT_EQ(list[0]->vertices[0][0], 0.1f);
-  EXPECT_EQ(list[0]->vertices[0][1], float(1e8 + 1));
-  EXPECT_TRUE(list[0]->color.isByColor());
-  EXPECT_EQ(list[0]->color.red(), 10);
-  EXPECT_EQ(list[0]->color.blue(), 30);
-  EXPECT_EQ(list[0]->alpha, 255);
+  EXPECT_EQ(list[0].normals[0][0], 0.1);
+  EXPECT_EQ(list[0].vertices[0][0], 0.1f);
+  EXPECT_EQ(list[0].vertices[0][1], float(1e8 + 1));
+  EXPECT_TRUE(list[0].color.isByColor());
+  EXPECT_EQ(list[0].color.red(), 10);
+  EXPECT_EQ(list[0].color.blue(), 30);
+  EXPECT_EQ(list[0].alpha, 255);
+}
+
+// Lists hold their triangles through growth past a chunk (a triangle held
+// there stays where it is), copies and moves; shortening forgets the faces
+// only the dropped triangles had; a list made after a large one went holds
+// its own triangles.
+TEST_F(PrcSetupTest, TriangleListsKeepTheirTrianglesThroughGrowthCopiesAndShortening)
+{
+  TriangleInfoList list;
+  for (int i = 0; i < 5000; ++i)
+    add(list, i, OdUInt8(i % 3), 0, 0);
+  const TriangleInfo* held = &list[4500];
+  for (int i = 5000; i < 20000; ++i)
+    add(list, i, OdUInt8(i % 3), 0, 0);
+  ASSERT_EQ(list.size(), 20000u);
+  EXPECT_EQ(&list[4500], held);
+  EXPECT_EQ(held->vertices[0][0], 4500.0f);
+  EXPECT_EQ(list[19999].vertices[1][0], 20000.0f);
+  EXPECT_EQ(list.groupKeys().size(), 3u);
+
+  TriangleInfoList copy(list);
+  TriangleInfoList moved(std::move(copy));
+  ASSERT_EQ(moved.size(), list.size());
+  for (OdUInt32 i = 0; i < list.size(); i += 997)
+    EXPECT_EQ(triOf(moved[i]), triOf(list[i]));
+  EXPECT_EQ(moved.groupSizes(), list.groupSizes());
+
+  moved.resize(2);
+  add(moved, 7, 0, 0, 0);
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_EQ(moved.groupKeys().size(), 2u) << "the third colour's triangles are gone";
+  EXPECT_EQ(moved.groupSizes(), (std::vector<OdUInt32>{2, 1}));
+  OdPrcFileStructurePtr pFs = OdPrcFileStructure::createObject();
+  OdPrcExportContextPtr pContext = OdPrcExportContext::createObject();
+  OdPrc3dTessPtr pTess = buildPrcTessellation(*pFs, moved, *pContext);
+  const std::vector<std::vector<Tri>> faces = facesOf(*pTess);
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_EQ(faces[0], (std::vector<Tri>{triOf(moved[0]), triOf(moved[2])}));
+  EXPECT_EQ(faces[1], (std::vector<Tri>{triOf(moved[1])}));
+
+  // A large block left by one list and taken by the next holds only the new triangles.
+  for (int round = 0; round < 2; ++round)
+  {
+    TriangleInfoList large;
+    large.reserve(80000);
+    for (int i = 0; i < 80000; ++i)
+      add(large, i + round, OdUInt8(round), 0, 0);
+    ASSERT_EQ(large.size(), 80000u);
+    EXPECT_EQ(large[79999].vertices[0][0], float(79999 + round));
+    EXPECT_EQ(large.groupKeys().size(), 1u);
+    EXPECT_EQ(large.groupOf(79999), 0u);
+    EXPECT_EQ(large[0].color.red(), round);
+  }
 }
 
 TEST_F(PrcSetupTest, TrianglesAreGroupedIntoFacesByColourThenAlpha)
@@ -271,7 +324,7 @@ TEST_F(PrcSetupTest, TrianglesAreGroupedIntoFacesByColourThenAlpha)
       EXPECT_EQ(face.lineAttributes()[0].fileStructure(), pFs.get());
       ASSERT_EQ(faces[f].size(), c.faces[f].size());
       for (size_t k = 0; k < faces[f].size(); ++k)
-        EXPECT_EQ(faces[f][k], triOf(*list[unsigned(c.faces[f][k])]));
+        EXPECT_EQ(faces[f][k], triOf(list[unsigned(c.faces[f][k])]));
       start += 6 * OdUInt32(c.faces[f].size());
     }
     EXPECT_EQ(pTess->triangulatedIndex().size(), 6 * list.size());
@@ -282,7 +335,8 @@ TEST_F(PrcSetupTest, TrianglesAreGroupedIntoFacesByColourThenAlpha)
 // does it: every corner written out in face order, then `optimize` keeps
 // each triple of the very same doubles once, first seen first. Lists with
 // many distinct triples (the table grows), corners shared across faces,
-// and zeros of both signs, which are other doubles.
+// one large enough to be merged on several threads, NaNs (the same bits
+// are the same triple) and zeros of both signs, which are other doubles.
 TEST_F(PrcSetupTest, CornersAreMergedAsTheExactMergeDoes)
 {
   struct Case
@@ -302,6 +356,16 @@ TEST_F(PrcSetupTest, CornersAreMergedAsTheExactMergeDoes)
                         c, 9, (i % 5) ? 255 : 128);
        }
      }},
+    {"a large strip, merged in runs and parts",
+     [](TriangleInfoList& l) {
+       for (int i = 0; i < 40000; ++i)
+       {
+         const double x = i / 2, y = (i / 2) % 3;
+         const OdGeVector3d n(0.0, 0.01 * (i % 7), 1.0);
+         appendTriangle(l, n, n, -n, OdGePoint3d(x, y, 0), OdGePoint3d(x + 1, y, 0), OdGePoint3d(x, y + 1, 0.5 * (i % 3)),
+                        OdUInt8(50 * ((i / 11) % 3)), 9, 9, (i % 5) ? 255 : 128);
+       }
+     }},
     {"every corner its own",
      [](TriangleInfoList& l) {
        for (int i = 0; i < 2000; ++i)
@@ -310,6 +374,14 @@ TEST_F(PrcSetupTest, CornersAreMergedAsTheExactMergeDoes)
          appendTriangle(l, n, -n, n * 2, OdGePoint3d(i, 0.5 * i, 3), OdGePoint3d(-i, i, 1e-3 * i), OdGePoint3d(i, i, i),
                         OdUInt8(i % 4), 0, 0, 255);
        }
+     }},
+    {"NaNs and infinities",
+     [](TriangleInfoList& l) {
+       const double nan = std::nan(""), inf = HUGE_VAL;
+       const OdGeVector3d odd(nan, 0, 1), up(0, 0, 1);
+       for (int i = 0; i < 3; ++i)
+         appendTriangle(l, odd, up, odd, OdGePoint3d(nan, 0, 1), OdGePoint3d(inf, -inf, 0), OdGePoint3d(i, nan, 0), 1, 2,
+                        3, 255);
      }},
     {"signed zeros",
      [](TriangleInfoList& l) {
@@ -332,7 +404,7 @@ TEST_F(PrcSetupTest, CornersAreMergedAsTheExactMergeDoes)
     for (OdUInt32 i = 0; i < list.size(); ++i)
       order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&list](OdUInt32 a, OdUInt32 b) {
-      return std::make_pair(list[a]->color.color(), list[a]->alpha) < std::make_pair(list[b]->color.color(), list[b]->alpha);
+      return std::make_pair(list[a].color.color(), list[a].alpha) < std::make_pair(list[b].color.color(), list[b].alpha);
     });
     OdPrc3dTessPtr pAll = OdPrc3dTess::createObject();
     for (OdUInt32 i : order)
@@ -341,8 +413,8 @@ TEST_F(PrcSetupTest, CornersAreMergedAsTheExactMergeDoes)
         const OdUInt32 at = pAll->coordinates().size();
         for (int j = 0; j < 3; ++j)
         {
-          pAll->normalCoordinate().push_back(float(list[i]->normals[corner][j]));
-          pAll->coordinates().push_back(list[i]->vertices[corner][j]);
+          pAll->normalCoordinate().push_back(float(list[i].normals[corner][j]));
+          pAll->coordinates().push_back(list[i].vertices[corner][j]);
         }
         pAll->triangulatedIndex().push_back(at);
         pAll->triangulatedIndex().push_back(at);
