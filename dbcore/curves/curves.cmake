@@ -37,10 +37,14 @@ kvn_add_test(kvnCurvesTests SOURCES
   ${curves_dir}/tests/kvnSplineGripsTests.cpp
   ${curves_dir}/tests/kvnCurveAdapterTests.cpp
   ${curves_dir}/tests/kvnDbXNurbsTests.cpp
-  LIBS kvnDbCore kvnRecordingFiler)
+  ${curves_dir}/tests/kvnDbCurvePETests.cpp
+  ${curves_dir}/tests/kvnShapeBoundaryCurvesTests.cpp
+  ${curves_dir}/tests/kvnOCXSplineOpsTests.cpp
+  ${curves_dir}/tests/kvnClipperCurveOffsetsTests.cpp
+  LIBS kvnDbCore kvnRecordingFiler TKPrim)
 if(TARGET kvnCurvesTests)
   target_include_directories(kvnCurvesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/platform/ed/tests)
+    ${CMAKE_SOURCE_DIR}/platform/ed/tests ${cadutils_dir}/tests ${occbridge_dir}/tests)
 endif()
 
 if(KVN_BUILD_TESTS)

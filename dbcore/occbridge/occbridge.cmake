@@ -70,13 +70,9 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOcFaceItemTests.cpp
   ${occbridge_dir}/tests/kvnOcLayoutsTests.cpp
   ${occbridge_dir}/tests/kvnRollPackerTests.cpp
-  ${occbridge_dir}/tests/kvnDbCurvePETests.cpp
   ${occbridge_dir}/tests/kvnOcShellTests.cpp
   ${occbridge_dir}/tests/kvnDbCoreUtilTests.cpp
-  ${occbridge_dir}/tests/kvnClipperCurveOffsetsTests.cpp
   ${occbridge_dir}/tests/kvnPOCSplineEntityTests.cpp
-  ${occbridge_dir}/tests/kvnOCXSplineOpsTests.cpp
-  ${occbridge_dir}/tests/kvnShapeBoundaryCurvesTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)
