@@ -605,8 +605,8 @@ namespace
     for (auto _ : state)
     {
       OdArray<OdGePoint3d> side1, side2;
-      kvnClipperCurveOffsets::clMakeOpenCurveOffsetPolylineOut(curve.get(), 1.0, kvnClipperCurveOffsets::OpenCurveOffsetRound, side1,
-        side2, 0.01);
+      kvnClipperCurveOffsets::clMakeOpenCurveOffsetPolylineOut(curve.get(), 1.0,
+        kvnClipperCurveOffsets::OpenCurveOffsetRound, side1, side2, 0.01);
       points = side1.size() + side2.size();
       sides = !side1.isEmpty() && !side2.isEmpty();
     }

@@ -86,7 +86,8 @@ bool kvnClipperCurveOffsets::clMakeOpenCurveOffsetPolylineOut(const Geom_BSpline
   path.assign(poly.begin(), poly.end());
   OdArray<OdArray<OdGePoint2d>> paths;
   const ClipperLib::EndType end = type == OpenCurveOffsetRound ? ClipperLib::etOpenRound : ClipperLib::etOpenSquare;
-  if (!kvnClipperTools::clMakePolygonOffset(path, std::fabs(offset), paths, ClipperLib::jtMiter, end) || paths.isEmpty())
+  if (!kvnClipperTools::clMakePolygonOffset(path, std::fabs(offset), paths, ClipperLib::jtMiter, end)
+    || paths.isEmpty())
     return side1.size() > 0 && side2.size() > 0;
   const unsigned m = poly.size();
   if (m < 2)

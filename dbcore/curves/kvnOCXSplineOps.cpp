@@ -102,7 +102,8 @@ OdSmartPtr<OdDbSpline> kvnOCXSplineOps::ocApproximateSplineFromDbCurve(OdSmartPt
   };
   if (geometry->type() == OdGe::kCompositeCrv3d)
   {
-    for (const auto& piece : kvnOCTools::explodeComplexCurve(static_cast<const OdGeCompositeCurve3d*>(geometry.get()), 0.0, 0.0))
+    const auto* composite = static_cast<const OdGeCompositeCurve3d*>(geometry.get());
+    for (const auto& piece : kvnOCTools::explodeComplexCurve(composite, 0.0, 0.0))
       add(kvnOCTools::convertToGeomCurve(piece.get()));
   }
   else

@@ -7,9 +7,9 @@
 // receiver owns them), Open CASCADE curves as handles. A null handle, an
 // empty pointer or a null shape means that nothing was made.
 //
-// What needs the folders above the bridge lives with them: editable splines
-// and curve entities of shapes (kvnOCXSplineOps.h) and the offsets that fit
-// splines (kvnOCOffsets.h) with the curves, the textured prisms with the
+// What needs the folders above the bridge lives with them: editable splines,
+// curve entities (kvnOCXSplineOps.h, kvnShapeBoundaryCurves.h) and the offsets
+// that fit splines (kvnOCOffsets.h) with the curves, the textured prisms with the
 // texture spaces (kvnOCTexturedPrisms.h), shapes into the polygon mesh with
 // the mesh (kvnOCPolyMeshing.h).
 

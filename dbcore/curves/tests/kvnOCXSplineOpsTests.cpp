@@ -102,14 +102,15 @@ TEST_F(kvnOCXSplineOpsTest, PartialOffsetsAsSplinesAndSplineWireOffsets)
   for (auto type : { kvnClipperCurveOffsets::OpenCurveOffsetFlat, kvnClipperCurveOffsets::OpenCurveOffsetRound,
          kvnClipperCurveOffsets::OpenCurveOffsetSquare })
   {
-    ASSERT_TRUE(kvnClipperCurveOffsets::clMakePartialCurveOffset(spline, 0.3, 0.7, 2.0, type, part, a, b, 0.017453292519943295))
+    ASSERT_TRUE(
+      kvnClipperCurveOffsets::clMakePartialCurveOffset(spline, 0.3, 0.7, 2.0, type, part, a, b, 0.017453292519943295))
       << type;
     EXPECT_FALSE(part.isNull());
     EXPECT_FALSE(a.isNull());
     EXPECT_FALSE(b.isNull());
   }
-  EXPECT_FALSE(kvnClipperCurveOffsets::clMakePartialCurveOffset(nullptr, 0.3, 0.7, 2.0, kvnClipperCurveOffsets::OpenCurveOffsetFlat,
-    part, a, b, 0.1));
+  EXPECT_FALSE(kvnClipperCurveOffsets::clMakePartialCurveOffset(nullptr, 0.3, 0.7, 2.0,
+    kvnClipperCurveOffsets::OpenCurveOffsetFlat, part, a, b, 0.1));
   EXPECT_TRUE(part.isNull() && a.isNull() && b.isNull());
 
   opencascade::handle<Geom_BSplineCurve> result;

@@ -92,7 +92,8 @@ TEST(kvnOCPrisms, PrismsOfFacesWiresAndHoledOutlines)
 TEST(kvnOCPrisms, ShellsExtrudeToALevelAndSortTheirFaces)
 {
   const TopoDS_Shape shell = BRepBuilderAPI_MakeFace(rectangle(0, 0, 2, 2, 0)).Face();
-  EXPECT_TRUE(kvnOCTexturedPrisms::ExtrudeShell(shell, TopoDS_Wire(), 0.0, *std::make_unique<std::shared_ptr<kvnOCTextureManager>>()).IsNull());
+  EXPECT_TRUE(kvnOCTexturedPrisms::ExtrudeShell(shell, TopoDS_Wire(), 0.0,
+    *std::make_unique<std::shared_ptr<kvnOCTextureManager>>()).IsNull());
   const struct
   {
     double level;
@@ -142,8 +143,8 @@ TEST(kvnOCPrisms, TexturedSegmentsRunTheirLengthsOn)
   std::shared_ptr<kvnOCTextureManager> m = std::make_shared<kvnOCTextureManager>();
   double lengthA = 10.0, lengthB = 10.0;
   // Side A is 4 long, side B 6: averaged, both advance by 5.
-  kvnOCTexturedPrisms::ocMakePrism(0.0, gp_Pnt(0, 0, 1), gp_Pnt(0, 1, 1), gp_Pnt(4, 0, 1), gp_Pnt(6, 1, 1), m, lengthA, lengthB,
-    false, false, kvnOCTexturedPrisms::OcPrismUVAverage, false, false);
+  kvnOCTexturedPrisms::ocMakePrism(0.0, gp_Pnt(0, 0, 1), gp_Pnt(0, 1, 1), gp_Pnt(4, 0, 1), gp_Pnt(6, 1, 1), m, lengthA,
+    lengthB, false, false, kvnOCTexturedPrisms::OcPrismUVAverage, false, false);
   EXPECT_DOUBLE_EQ(lengthA, 15.0);
   EXPECT_DOUBLE_EQ(lengthB, 15.0);
   EXPECT_EQ(m->nbTexturedFaces(), 3);
@@ -173,8 +174,8 @@ TEST(kvnOCPrisms, TexturedSegmentsRunTheirLengthsOn)
 
   // The next segment continues u where this one stopped; unit coordinates
   // change only the given cap.
-  kvnOCTexturedPrisms::ocMakePrism(0.0, gp_Pnt(4, 0, 1), gp_Pnt(6, 1, 1), gp_Pnt(8, 0, 1), gp_Pnt(9, 1, 1), m, lengthA, lengthB,
-    true, true, kvnOCTexturedPrisms::OcPrismUVSeparate, false, false);
+  kvnOCTexturedPrisms::ocMakePrism(0.0, gp_Pnt(4, 0, 1), gp_Pnt(6, 1, 1), gp_Pnt(8, 0, 1), gp_Pnt(9, 1, 1), m, lengthA,
+    lengthB, true, true, kvnOCTexturedPrisms::OcPrismUVSeparate, false, false);
   EXPECT_EQ(m->nbTexturedFaces(), 6);
   EXPECT_DOUBLE_EQ(lengthA, 19.0);
   EXPECT_EQ(top->NbVertices(), 8);
@@ -184,8 +185,8 @@ TEST(kvnOCPrisms, TexturedSegmentsRunTheirLengthsOn)
 
   // Collinear corners along the normal: nothing added, the lengths still run on.
   const int before = group(m, 0)->NbVertices() + group(m, 1)->NbVertices() + group(m, 2)->NbVertices();
-  kvnOCTexturedPrisms::ocMakePrism(0.5, gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(3, 0, 0), gp_Pnt(4, 0, 0), m, lengthA, lengthB,
-    false, false, kvnOCTexturedPrisms::OcPrismUVSeparate, false, true);
+  kvnOCTexturedPrisms::ocMakePrism(0.5, gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(3, 0, 0), gp_Pnt(4, 0, 0), m, lengthA,
+    lengthB, false, false, kvnOCTexturedPrisms::OcPrismUVSeparate, false, true);
   EXPECT_EQ(group(m, 0)->NbVertices() + group(m, 1)->NbVertices() + group(m, 2)->NbVertices(), before);
   EXPECT_DOUBLE_EQ(lengthA, 22.0);
 }
@@ -194,8 +195,8 @@ TEST(kvnOCPrisms, VerticalSegmentsAndPyramids)
 {
   std::shared_ptr<kvnOCTextureManager> m = std::make_shared<kvnOCTextureManager>();
   double a = 0.0, b = 0.0;
-  kvnOCTexturedPrisms::ocMakePrism(2.0, -1.0, gp_Pnt2d(0, 0), gp_Pnt2d(0, 1), gp_Pnt2d(3, 0), gp_Pnt2d(3, 1), m, a, b, false,
-    false, kvnOCTexturedPrisms::OcPrismUVSeparate);
+  kvnOCTexturedPrisms::ocMakePrism(2.0, -1.0, gp_Pnt2d(0, 0), gp_Pnt2d(0, 1), gp_Pnt2d(3, 0), gp_Pnt2d(3, 1), m, a, b,
+    false, false, kvnOCTexturedPrisms::OcPrismUVSeparate);
   // A negative height puts the given corners (z = 1) below the base level: the lower cap, group 1.
   EXPECT_DOUBLE_EQ(vertexOf(group(m, 1), 0).point.Z(), 1.0);
   EXPECT_DOUBLE_EQ(vertexOf(group(m, 0), 0).point.Z(), 2.0);
