@@ -9,11 +9,15 @@
 // cutting the same strips beside it).
 #include "kvnBenchLawnShapes.h"
 #include "kvnClipperTools.h"
+#include "kvnClipperCurveOffsets.h"
 #include "kvnOCTools.h"
+#include "kvnOCPolyMeshing.h"
+#include "kvnOCOffsets.h"
 #include "kvnOcFaceItem.h"
 #include "kvnOcLayouts.h"
 #include "kvnOcShapeInfo.h"
 #include "kvnOcShell.h"
+#include "kvnShapeBoundaryCurves.h"
 
 #include "OdCmColor.h"
 #include "OdDbDatabase.h"
@@ -234,7 +238,7 @@ namespace
     for (auto _ : state)
     {
       kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-      kvnOCTools::ocTopoShapeToKvnPolyMesh(freshCopy(shape), kLin, kAng, false, mesh, r.db, OdString(),
+      kvnOCPolyMeshing::ocTopoShapeToKvnPolyMesh(freshCopy(shape), kLin, kAng, false, mesh, r.db, OdString(),
         OdCmEntityColor(), false, 0.5);
       last = mesh;  // the one before freed here, as it was
     }
@@ -515,7 +519,7 @@ namespace
     for (auto _ : state)
     {
       TopoDS_Wire out;
-      made = kvnOCTools::ocMakeWireOffset(w, 1.5, out);
+      made = kvnOCOffsets::ocMakeWireOffset(w, 1.5, out);
       benchmark::DoNotOptimize(made);
       last = out;
     }
@@ -601,8 +605,8 @@ namespace
     for (auto _ : state)
     {
       OdArray<OdGePoint3d> side1, side2;
-      kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(curve.get(), 1.0, kvnClipperTools::OpenCurveOffsetRound, side1,
-        side2, 0.01);
+      kvnClipperCurveOffsets::clMakeOpenCurveOffsetPolylineOut(curve.get(), 1.0,
+        kvnClipperCurveOffsets::OpenCurveOffsetRound, side1, side2, 0.01);
       points = side1.size() + side2.size();
       sides = !side1.isEmpty() && !side2.isEmpty();
     }
@@ -707,7 +711,7 @@ namespace
       kvnOCTools::ocMakeCurveOperation(a, b, faces, ops[state.range(1)]);
       OdArray<OdDbEntityPtr> result;
       for (const TopoDS_Shape& face : faces)
-        ocFaceToDbCurves(face, runtime().db, result);
+        appendShapeBoundaryCurves(face, runtime().db, result);
       curves = result.size();
     }
     kvnBenchExpect(state, "curves", (long long)curves, state.range(1) == 2 ? 2 : 1);

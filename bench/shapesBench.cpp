@@ -13,6 +13,7 @@
 #include "kvnDbVersion.h"
 #include "kvnDbXSpline.h"
 #include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -178,7 +179,7 @@ namespace
         closed.append(closed.first());
         TopoDS_Wire wire;
         kvnOCTools::ocPolyline2DToWire(closed, wire, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis, false);
-        benchmark::DoNotOptimize(kvnOCTools::ocApproxXSplineFromWire(wire, 0.5235987755982988));
+        benchmark::DoNotOptimize(kvnOCXSplineOps::ocApproxXSplineFromWire(wire, 0.5235987755982988));
       }
       polygons = out.size();
     }
@@ -247,7 +248,7 @@ namespace
         for (TopExp_Explorer wires(it.Value(), TopAbs_WIRE); wires.More(); wires.Next())
         {
           OdSharedPtr<OdGeCurve3d> ge = kvnOCTools::convertToGeCurve(wires.Current());
-          benchmark::DoNotOptimize(kvnOCTools::odGeCurve3dToDbCurve(ge.get(), nullptr));
+          benchmark::DoNotOptimize(kvnOCXSplineOps::odGeCurve3dToDbCurve(ge.get(), nullptr));
           ++outlines;
         }
     }

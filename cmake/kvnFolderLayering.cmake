@@ -1,5 +1,7 @@
-# Fails when a file of a folder includes a header of a folder above it.
-#   cmake -DROOT=<folder> -DORDER=a,b+c,d [-DALLOW=file:header,...] [-DDEPENDS=a:,b:a,...] -P kvnFolderLayering.cmake
+# Fails when a file of a folder includes a header of a folder above it, or
+# defines a function of a class that a header of another folder declares.
+#   cmake -DROOT=<folder> -DORDER=a,b+c,d [-DALLOW=file:header,...] [-DDEPENDS=a:,b:a,...]
+#         [-DLOWER=<folder>,...] [-DALLOW_BODIES=header,...] -P kvnFolderLayering.cmake
 # ORDER names the subfolders of ROOT from the bottom up; folders joined by "+"
 # stand side by side and may include each other. A nested folder named in the
 # order (xblock/generation) is a folder of its own. Header names are unique in
@@ -10,8 +12,18 @@
 # it depends on (kvn_part_depends); then every folder must be one, include only
 # from the folders it depends on (directly or through them) and include
 # something of each folder it declares.
+# Definitions: a line of a .cpp that starts with a qualified name and its
+# parameters ("Type Class::name(", "Class::~Class(") defines a member of the
+# outermost class named whose declaration is known: a class or struct with a
+# body or a base in a header or source, or a row X(Class, ...) of a header's
+# X-macro list. That class's folder must be the file's. Names declared in
+# more than one folder are not placed. LOWER names folders outside ROOT
+# (modules below it) whose headers' classes get no body in ROOT. ALLOW_BODIES
+# lists headers whose classes may have bodies elsewhere.
 string(REPLACE "," ";" layers "${ORDER}")
 string(REPLACE "," ";" allowed "${ALLOW}")
+string(REPLACE "," ";" allowed_bodies "${ALLOW_BODIES}")
+string(REPLACE "," ";" lower_roots "${LOWER}")
 set(folders "")
 set(rank 0)
 foreach(layer ${layers})
@@ -120,6 +132,89 @@ foreach(rel ${sources})
   endforeach()
 endforeach()
 
+# The classes each file declares, placed by the file's folder.
+set(class_line "^[ \t]*(template[ \t]*<[^>]*>[ \t]*)?(class|struct)[ \t]+([A-Z][A-Z0-9_]*[ \t]+)*[A-Za-z_][A-Za-z0-9_]*[ \t]*(final[ \t]*)?([:{].*)?$")
+set(row_line "^[ \t]*X\\([A-Za-z_][A-Za-z0-9_]*,")
+# The names of the classes a file declares. The rows of an X-macro list end
+# in a backslash, which would join the lines file(STRINGS) gives: they are
+# read from the whole text.
+function(classes_of file out)
+  file(STRINGS "${file}" lines REGEX "${class_line}")
+  set(names "")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*(template[ \t]*<[^>]*>[ \t]*)?(class|struct)[ \t]+([A-Z][A-Z0-9_]*[ \t]+)*([A-Za-z_][A-Za-z0-9_]*).*"
+      "\\4" name "${line}")
+    list(APPEND names ${name})
+  endforeach()
+  if(file MATCHES "\\.h(pp)?$")
+    file(STRINGS "${file}" rows REGEX "${row_line}" LIMIT_COUNT 1)
+    if(rows)
+      file(READ "${file}" text)
+      string(REGEX MATCHALL "\n[ \t]*X\\([A-Za-z_][A-Za-z0-9_]*," rows "${text}")
+      foreach(row ${rows})
+        string(REGEX REPLACE "^\n[ \t]*X\\(([A-Za-z_][A-Za-z0-9_]*),$" "\\1" name "${row}")
+        list(APPEND names ${name})
+      endforeach()
+    endif()
+  endif()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+# Places the classes of a file in folder; "*" marks a name of several folders.
+macro(declare_classes file folder)
+  get_filename_component(declaring "${file}" NAME)
+  classes_of("${file}" declared)
+  foreach(name ${declared})
+    if(NOT DEFINED cls_${name})
+      set(cls_${name} "${folder}")
+      set(cls_header_${name} "${declaring}")
+    elseif(NOT cls_${name} STREQUAL "${folder}")
+      set(cls_${name} "*")
+    endif()
+  endforeach()
+endmacro()
+foreach(lower ${lower_roots})
+  get_filename_component(lname "${lower}" NAME)
+  file(GLOB_RECURSE lower_headers RELATIVE ${lower} ${lower}/*.h ${lower}/*.hpp)
+  foreach(h ${lower_headers})
+    if(NOT h MATCHES "(^|/)[a-z]*tests/")
+      declare_classes("${lower}/${h}" "../${lname}")
+    endif()
+  endforeach()
+endforeach()
+foreach(rel ${sources})
+  folder_of("${rel}" f)
+  declare_classes("${ROOT}/${rel}" "${f}")
+endforeach()
+
+set(qualified "([A-Za-z_][A-Za-z0-9_]*(<[^>]*>)?::)+(~?[A-Za-z_][A-Za-z0-9_]*|operator[^(]*)[ \t]*\\(")
+set(definition_line "^([A-Za-z_][A-Za-z0-9_:<>,*& \t]*[ \t*&])?${qualified}")
+foreach(rel ${sources})
+  if(NOT rel MATCHES "\\.cpp$")
+    continue()
+  endif()
+  folder_of("${rel}" f)
+  file(STRINGS ${ROOT}/${rel} definitions REGEX "${definition_line}")
+  foreach(line ${definitions})
+    string(REGEX MATCH "${qualified}" name "${line}")
+    string(REGEX REPLACE "<[^>]*>" "" name "${name}")
+    string(REGEX REPLACE "::[^:]*$" "" scope "${name}")
+    string(REPLACE "::" ";" scope "${scope}")
+    foreach(c ${scope})
+      if(DEFINED cls_${c} AND NOT cls_${c} STREQUAL "*")
+        set(home "${cls_${c}}")
+        if(NOT home STREQUAL f)
+          list(FIND allowed_bodies "${cls_header_${c}}" at)
+          if(at EQUAL -1)
+            string(REGEX REPLACE "[ \t]*\\($" "" shown "${name}")
+            list(APPEND faults "${rel} (${f}) defines ${shown}, declared in ${cls_header_${c}} (${home})")
+          endif()
+        endif()
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 if(DEFINED DEPENDS)
   foreach(f ${folders})
     foreach(g ${declared_${f}})
@@ -138,7 +233,8 @@ endif()
 list(LENGTH sources count)
 list(LENGTH folders nfolders)
 if(DEFINED DEPENDS)
-  message(STATUS "${count} files in ${nfolders} folders, no upward include, every dependency declared and used")
+  message(STATUS "${count} files in ${nfolders} folders, no upward include, every dependency declared and used, "
+    "every body in its class's folder")
 else()
-  message(STATUS "${count} files in ${nfolders} folders, no upward include")
+  message(STATUS "${count} files in ${nfolders} folders, no upward include, every body in its class's folder")
 endif()

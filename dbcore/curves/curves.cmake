@@ -1,7 +1,12 @@
 # Editable splines, their helpers and the composite curve entity.
 set(curves_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_curves MODULE kvnDbCore DIR ${curves_dir} DEPENDS kvnDbCore_cadutils kvnOccBridge kvnDbCore_picking)
-target_sources(kvnDbCore_curves PRIVATE ${curves_dir}/kvnClipperCurveOffsets.cpp ${curves_dir}/kvnOCOffsets.cpp ${curves_dir}/kvnOCXSplineOps.cpp ${curves_dir}/kvnToolBarCommandManager.cpp ${curves_dir}/kvnToolBarCommandManager.h)
+target_sources(kvnDbCore_curves PRIVATE ${curves_dir}/kvnClipperCurveOffsets.h ${curves_dir}/kvnClipperCurveOffsets.cpp
+  ${curves_dir}/kvnOCOffsets.h ${curves_dir}/kvnOCOffsets.cpp
+  ${curves_dir}/kvnOCXSplineOps.h ${curves_dir}/kvnOCXSplineOps.cpp
+  ${curves_dir}/kvnDbCurvePE.h ${curves_dir}/kvnDbCurvePE.cpp
+  ${curves_dir}/kvnShapeBoundaryCurves.h ${curves_dir}/kvnShapeBoundaryCurves.cpp
+  ${curves_dir}/kvnToolBarCommandManager.cpp ${curves_dir}/kvnToolBarCommandManager.h)
 target_sources(kvnDbCore_curves PRIVATE
   ${curves_dir}/IkvnModifySplineInterface.h ${curves_dir}/IkvnSplineVertexInterface.h
   ${curves_dir}/kvnOdDbSplineStaticEx.h ${curves_dir}/kvnOdDbSplineStaticEx.cpp
@@ -34,10 +39,14 @@ kvn_add_test(kvnCurvesTests SOURCES
   ${curves_dir}/tests/kvnSplineGripsTests.cpp
   ${curves_dir}/tests/kvnCurveAdapterTests.cpp
   ${curves_dir}/tests/kvnDbXNurbsTests.cpp
-  LIBS kvnDbCore kvnRecordingFiler)
+  ${curves_dir}/tests/kvnDbCurvePETests.cpp
+  ${curves_dir}/tests/kvnShapeBoundaryCurvesTests.cpp
+  ${curves_dir}/tests/kvnOCXSplineOpsTests.cpp
+  ${curves_dir}/tests/kvnClipperCurveOffsetsTests.cpp
+  LIBS kvnDbCore kvnRecordingFiler TKPrim)
 if(TARGET kvnCurvesTests)
   target_include_directories(kvnCurvesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/platform/ed/tests)
+    ${CMAKE_SOURCE_DIR}/platform/ed/tests ${cadutils_dir}/tests ${occbridge_dir}/tests)
 endif()
 
 if(KVN_BUILD_TESTS)

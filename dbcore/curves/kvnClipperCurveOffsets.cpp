@@ -1,7 +1,9 @@
 // Offset outlines of open curves cut into their two sides.
-#include "kvnClipperTools.h"
+#include "kvnClipperCurveOffsets.h"
 
+#include "kvnClipperTools.h"
 #include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 
 #include "kvnDbXSpline.h"
 #include "kvnOdDbSplineStaticEx.h"
@@ -62,7 +64,7 @@ namespace
   }
 }
 
-bool kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(const Geom_BSplineCurve* curve, double offset,
+bool kvnClipperCurveOffsets::clMakeOpenCurveOffsetPolylineOut(const Geom_BSplineCurve* curve, double offset,
   OpenCurveOffsetType type, OdArray<OdGePoint3d>& side1, OdArray<OdGePoint3d>& side2, double tolerance)
 {
   if (!curve || (type != OpenCurveOffsetRound && type != OpenCurveOffsetSquare && type != OpenCurveOffsetFlat))
@@ -84,7 +86,8 @@ bool kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(const Geom_BSplineCurve* 
   path.assign(poly.begin(), poly.end());
   OdArray<OdArray<OdGePoint2d>> paths;
   const ClipperLib::EndType end = type == OpenCurveOffsetRound ? ClipperLib::etOpenRound : ClipperLib::etOpenSquare;
-  if (!clMakePolygonOffset(path, std::fabs(offset), paths, ClipperLib::jtMiter, end) || paths.isEmpty())
+  if (!kvnClipperTools::clMakePolygonOffset(path, std::fabs(offset), paths, ClipperLib::jtMiter, end)
+    || paths.isEmpty())
     return side1.size() > 0 && side2.size() > 0;
   const unsigned m = poly.size();
   if (m < 2)
@@ -138,7 +141,7 @@ bool kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(const Geom_BSplineCurve* 
   return side1.size() > 0 && side2.size() > 0;
 }
 
-bool kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(const OdDbSpline* spline, double offset,
+bool kvnClipperCurveOffsets::clMakeOpenCurveOffsetPolylineOut(const OdDbSpline* spline, double offset,
   OpenCurveOffsetType type, OdArray<OdGePoint3d>& side1, OdArray<OdGePoint3d>& side2, double tolerance)
 {
   if (!spline)
@@ -150,7 +153,7 @@ bool kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(const OdDbSpline* spline,
   return clMakePartialCurveOffsetPolylineOut(spline, start, end, offset, type, part, side1, side2, tolerance);
 }
 
-bool kvnClipperTools::clMakePartialCurveOffsetPolylineOut(const OdDbSpline* spline, double fromParam,
+bool kvnClipperCurveOffsets::clMakePartialCurveOffsetPolylineOut(const OdDbSpline* spline, double fromParam,
   double toParam, double offset, OpenCurveOffsetType type, OdSmartPtr<OdDbSpline>& part,
   OdArray<OdGePoint3d>& side1, OdArray<OdGePoint3d>& side2, double tolerance)
 {
@@ -227,11 +230,11 @@ namespace
     if (wire.IsNull())
       return OdSmartPtr<OdDbSpline>();
     return OdSmartPtr<OdDbSpline>(
-      kvnOCTools::ocApproxXSplineFromWire(wire, std::max(0.4363323129985824, 3.0 * tolerance)));
+      kvnOCXSplineOps::ocApproxXSplineFromWire(wire, std::max(0.4363323129985824, 3.0 * tolerance)));
   }
 }
 
-bool kvnClipperTools::clMakePartialCurveOffset(const OdDbSpline* spline, double fromParam, double toParam,
+bool kvnClipperCurveOffsets::clMakePartialCurveOffset(const OdDbSpline* spline, double fromParam, double toParam,
   double offset, OpenCurveOffsetType type, OdSmartPtr<OdDbSpline>& part, OdSmartPtr<OdDbSpline>& side1,
   OdSmartPtr<OdDbSpline>& side2, double tolerance)
 {

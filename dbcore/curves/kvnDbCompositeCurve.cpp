@@ -3,6 +3,7 @@
 #include "kvnCurveQueryGuard.h"
 #include "kvnDbVersion.h"
 #include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 
 #include "OdDbFiler.h"
 #include "OdError.h"
@@ -26,7 +27,7 @@ void kvnDbCompositeCurve::setGeCurve(const OdGeCompositeCurve3d* curve, OdGeVect
   {
     if (piece.isNull())
       continue;
-    OdSmartPtr<OdDbCurve> entity = kvnOCTools::odGeCurve3dToDbCurve(piece.get(), normal);
+    OdSmartPtr<OdDbCurve> entity = kvnOCXSplineOps::odGeCurve3dToDbCurve(piece.get(), normal);
     if (!entity.isNull())
       m_subCurves.append(entity);
   }

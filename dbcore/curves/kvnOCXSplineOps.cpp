@@ -1,6 +1,6 @@
 // The bridge's operations that make or toggle editable splines, and curve entities
 // made from platform curves (composites as the composite curve entity).
-#include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 
 #include "kvnDbCompositeCurve.h"
 #include "kvnDbOcInteropCurve.h"
@@ -47,10 +47,10 @@ namespace
   }
 }
 
-OdSmartPtr<kvnDbXSpline> kvnOCTools::ocApproxXSplineFromWire(const TopoDS_Wire& wire, double maxSmoothAngle)
+OdSmartPtr<kvnDbXSpline> kvnOCXSplineOps::ocApproxXSplineFromWire(const TopoDS_Wire& wire, double maxSmoothAngle)
 {
   OdGePoint3dArray points;
-  ocWireToPolyline(wire, points, true, 0.001);
+  kvnOCTools::ocWireToPolyline(wire, points, true, 0.001);
   const int n = int(points.size());
   if (n < 2)
     return OdSmartPtr<kvnDbXSpline>();
@@ -76,12 +76,12 @@ OdSmartPtr<kvnDbXSpline> kvnOCTools::ocApproxXSplineFromWire(const TopoDS_Wire& 
   return spline;
 }
 
-void kvnOCTools::toggleSplineOpenClosed(OdSmartPtr<OdDbSpline> spline)
+void kvnOCXSplineOps::toggleSplineOpenClosed(OdSmartPtr<OdDbSpline> spline)
 {
   kvnDbXSpline::toggleSplineOpenClosed(spline);
 }
 
-OdSmartPtr<OdDbSpline> kvnOCTools::ocApproximateSplineFromDbCurve(OdSmartPtr<OdDbCurve> curve)
+OdSmartPtr<OdDbSpline> kvnOCXSplineOps::ocApproximateSplineFromDbCurve(OdSmartPtr<OdDbCurve> curve)
 {
   if (curve.isNull())
     return OdSmartPtr<OdDbSpline>();
@@ -102,11 +102,12 @@ OdSmartPtr<OdDbSpline> kvnOCTools::ocApproximateSplineFromDbCurve(OdSmartPtr<OdD
   };
   if (geometry->type() == OdGe::kCompositeCrv3d)
   {
-    for (const auto& piece : explodeComplexCurve(static_cast<const OdGeCompositeCurve3d*>(geometry.get()), 0.0, 0.0))
-      add(convertToGeomCurve(piece.get()));
+    const auto* composite = static_cast<const OdGeCompositeCurve3d*>(geometry.get());
+    for (const auto& piece : kvnOCTools::explodeComplexCurve(composite, 0.0, 0.0))
+      add(kvnOCTools::convertToGeomCurve(piece.get()));
   }
   else
-    add(convertToGeomCurve(geometry.get()));
+    add(kvnOCTools::convertToGeomCurve(geometry.get()));
   opencascade::handle<Geom_BSplineCurve> joined = joiner.BSplineCurve();
   if (!any || joined.IsNull())
     return OdSmartPtr<OdDbSpline>();
@@ -115,7 +116,7 @@ OdSmartPtr<OdDbSpline> kvnOCTools::ocApproximateSplineFromDbCurve(OdSmartPtr<OdD
   bool rational = false;
   OdGePoint3dArray poles;
   OdGeDoubleArray weights, knots;
-  ocGetCurveDefinition(joined.get(), degree, rational, poles, weights, knots);
+  kvnOCTools::ocGetCurveDefinition(joined.get(), degree, rational, poles, weights, knots);
   if (degree == 1)
   {
     if (closed && poles.size() > 2 && !poles.first().isEqualTo(poles.last()))
@@ -125,7 +126,7 @@ OdSmartPtr<OdDbSpline> kvnOCTools::ocApproximateSplineFromDbCurve(OdSmartPtr<OdD
   if (degree == 2)
   {
     joined->IncreaseDegree(3);
-    ocGetCurveDefinition(joined.get(), degree, rational, poles, weights, knots);
+    kvnOCTools::ocGetCurveDefinition(joined.get(), degree, rational, poles, weights, knots);
     if (poles.size() != 3)
       for (unsigned s = 0; s + 3 < poles.size(); s += 3)
       {
@@ -148,22 +149,14 @@ OdSmartPtr<OdDbSpline> kvnOCTools::ocApproximateSplineFromDbCurve(OdSmartPtr<OdD
   return spline;
 }
 
-OdSmartPtr<kvnDbOcInteropCurve> kvnOCTools::odDbExternalCurve(TopoDS_Shape shape)
+OdSmartPtr<kvnDbOcInteropCurve> kvnOCXSplineOps::odDbExternalCurve(TopoDS_Shape shape)
 {
   OdSmartPtr<kvnDbOcInteropCurve> curve = kvnDbOcInteropCurve::createObject();
   curve->ocGeCurveAdapter().setFromOcCurve(shape);
   return curve;
 }
 
-TopoDS_Wire kvnOCTools::ocApproximateWireFromGeCurve(const OdGeCurve3d* curve, double deflection)
-{
-  if (!curve)
-    return TopoDS_Wire();
-  OdSharedPtr<OdGeCurve3d> copy(static_cast<OdGeCurve3d*>(curve->copy()));
-  return ocApproximateWireFromCurve(ocCurveWrapper(copy), deflection);
-}
-
-OdSmartPtr<kvnDbXSpline> kvnOCTools::ocBSpline2XSpline(const Geom_BSplineCurve* curve)
+OdSmartPtr<kvnDbXSpline> kvnOCXSplineOps::ocBSpline2XSpline(const Geom_BSplineCurve* curve)
 {
   if (!curve)
     return OdSmartPtr<kvnDbXSpline>();
@@ -172,7 +165,7 @@ OdSmartPtr<kvnDbXSpline> kvnOCTools::ocBSpline2XSpline(const Geom_BSplineCurve* 
   const int count = split.NbArcs();
   OdGePoint3dArray points;
   auto straight = [&](const gp_Pnt& s, const gp_Pnt& e, bool last) {
-    const OdGePoint3d S = ocPtConv(s), E = ocPtConv(e);
+    const OdGePoint3d S = kvnOCTools::ocPtConv(s), E = kvnOCTools::ocPtConv(e);
     points.append(S);
     points.append(S + (E - S) / 4.0);
     points.append(S + (E - S) * 0.75);
@@ -190,9 +183,9 @@ OdSmartPtr<kvnDbXSpline> kvnOCTools::ocBSpline2XSpline(const Geom_BSplineCurve* 
     else if (piece->NbPoles() == 4)
     {
       for (int k = 1; k <= 3; ++k)
-        points.append(ocPtConv(piece->Pole(k)));
+        points.append(kvnOCTools::ocPtConv(piece->Pole(k)));
       if (last)
-        points.append(ocPtConv(piece->Pole(4)));
+        points.append(kvnOCTools::ocPtConv(piece->Pole(4)));
     }
     else
     {
@@ -233,7 +226,7 @@ OdSmartPtr<kvnDbXSpline> kvnOCTools::ocBSpline2XSpline(const Geom_BSplineCurve* 
   return spline;
 }
 
-OdSmartPtr<OdDbCurve> kvnOCTools::odGeCurve3dToDbCurve(const OdGeCurve3d* curve, OdGeVector3d* normal)
+OdSmartPtr<OdDbCurve> kvnOCXSplineOps::odGeCurve3dToDbCurve(const OdGeCurve3d* curve, OdGeVector3d* normal)
 {
   if (!curve)
     return OdSmartPtr<OdDbCurve>();

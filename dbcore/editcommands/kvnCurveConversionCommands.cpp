@@ -5,6 +5,7 @@
 #include "kvnDbXSpline.h"
 #include "kvnOCSplineNurbs.h"
 #include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 
 #include "OdDbCurve.h"
 #include "OdDbDatabase.h"
@@ -68,7 +69,7 @@ void _approxspline_func(OdEdCommandContext* pCmdCtx)
   OdDbCurvePtr curve = selectCurve(io, OdDb::kForRead);
   if (curve.isNull())
     return;
-  OdDbSplinePtr spline = kvnOCTools::ocApproximateSplineFromDbCurve(curve);
+  OdDbSplinePtr spline = kvnOCXSplineOps::ocApproximateSplineFromDbCurve(curve);
   if (spline.isNull())
     return;
   OdDbSplinePtr result = spline;
@@ -82,7 +83,7 @@ void _approxspline_func(OdEdCommandContext* pCmdCtx)
     if (!approx.IsNull())
     {
       const std::shared_ptr<OdGeNurbCurve3d> ge = kvnOCTools::ocConvertCurve(approx.get());
-      OdDbSplinePtr made = OdDbSpline::cast(kvnOCTools::odGeCurve3dToDbCurve(ge.get()));
+      OdDbSplinePtr made = OdDbSpline::cast(kvnOCXSplineOps::odGeCurve3dToDbCurve(ge.get()));
       if (!made.isNull())
         result = made;
     }
@@ -98,7 +99,7 @@ void _projecttoxy_func(OdEdCommandContext* pCmdCtx)
   OdDbCurvePtr curve = selectCurve(context->dbUserIO(), OdDb::kForRead);
   if (curve.isNull())
     return;
-  OdDbSplinePtr spline = kvnOCTools::ocApproximateSplineFromDbCurve(curve);
+  OdDbSplinePtr spline = kvnOCXSplineOps::ocApproximateSplineFromDbCurve(curve);
   if (spline.isNull())
     return;
   if (spline.get() == curve.get())

@@ -5,6 +5,7 @@
 #include "kvnDbCoreDrawing.h"
 
 #include "kvnClipperTools.h"
+#include "kvnClipperCurveOffsets.h"
 #include "kvnDbXSpline.h"
 #include "kvnOdDbSplineStaticEx.h"
 
@@ -59,13 +60,13 @@ void _splitcurveoffset_func(OdEdCommandContext* pCmdCtx)
   const OdGeMatrix3d step = OdGeMatrix3d::translation(OdGeVector3d(250.0, 0.0, 0.0));
   if (drawn)
     spline->transformBy(step);
-  const kvnClipperTools::OpenCurveOffsetType variants[] = { kvnClipperTools::OpenCurveOffsetFlat,
-    kvnClipperTools::OpenCurveOffsetRound, kvnClipperTools::OpenCurveOffsetSquare };
+  const kvnClipperCurveOffsets::OpenCurveOffsetType variants[] = { kvnClipperCurveOffsets::OpenCurveOffsetFlat,
+    kvnClipperCurveOffsets::OpenCurveOffsetRound, kvnClipperCurveOffsets::OpenCurveOffsetSquare };
   const OdInt16 colours[] = { 4, 1, 3 };
   for (int v = 0; v < 3; ++v)
   {
     OdSmartPtr<OdDbSpline> results[3];
-    if (kvnClipperTools::clMakePartialCurveOffset(spline, 0.3, 0.7, 10.0, variants[v], results[0], results[1],
+    if (kvnClipperCurveOffsets::clMakePartialCurveOffset(spline, 0.3, 0.7, 10.0, variants[v], results[0], results[1],
           results[2], 0.017453292519943295))
     {
       OdDbBlockTableRecordPtr space = kvnDbCoreDrawing::activeBlockTableRecord(db).safeOpenObject(OdDb::kForWrite);

@@ -10,6 +10,7 @@
 #include "kvnOCTools.h"
 #include "kvnOcLayouts.h"
 #include "kvnRollPacker.h"
+#include "kvnShapeBoundaryCurves.h"
 
 #include "OdError.h"
 
@@ -166,7 +167,7 @@ void kvnDbLawn::returnItemsToDrawing(const std::vector<kvnOcFaceItem>& items, co
       resultFaces().push_back(TopoDS::Face(item.face));
     for (size_t w = 0; w < item.wires.size(); ++w)
     {
-      OdSmartPtr<OdDbCurve> curve = OdDbCurve::cast(item.wireToEntity(w, db));
+      OdSmartPtr<OdDbCurve> curve = OdDbCurve::cast(faceItemWireCurve(item, w, db));
       if (!curve.isNull())
         resultCurves().append(curve);
     }

@@ -2,6 +2,7 @@
 
 #include "kvnEntityMeasures.h"
 #include "kvnLawnReport.h"
+#include "kvnShapeBoundaryCurves.h"
 
 #include "OdDbPolyline.h"
 #include "OdError.h"
@@ -198,7 +199,7 @@ void kvnLawnRollSheet::drawRoll(const std::vector<uint64_t>& indices)
     p.buildEdgeWires();
     for (size_t w = 0; w < p.wires.size(); ++w)
     {
-      OdDbEntityPtr entity = p.wireToEntity(w, m_database);
+      OdDbEntityPtr entity = faceItemWireCurve(p, w, m_database);
       if (entity.isNull())
         continue;
       std::vector<kvnMeasureSegment> segments;

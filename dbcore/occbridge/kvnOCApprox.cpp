@@ -577,3 +577,11 @@ void kvnOCTools::getSplinePassingPointsAndDistances(const OdGeNurbCurve3d* splin
   passingPoints(ocConvertCurve(spline, false), spline->controlPoints(), points, distances, removeCollinear,
     [&]() { return spline->length(range.lowerBound(), range.upperBound()); });
 }
+
+TopoDS_Wire kvnOCTools::ocApproximateWireFromGeCurve(const OdGeCurve3d* curve, double deflection)
+{
+  if (!curve)
+    return TopoDS_Wire();
+  OdSharedPtr<OdGeCurve3d> copy(static_cast<OdGeCurve3d*>(curve->copy()));
+  return ocApproximateWireFromCurve(ocCurveWrapper(copy), deflection);
+}

@@ -7,9 +7,11 @@
 // receiver owns them), Open CASCADE curves as handles. A null handle, an
 // empty pointer or a null shape means that nothing was made.
 //
-// Operations that work with the editable spline, the drawing-curve adapters
-// and the composite and interop curve entities are declared here and
-// defined together with those classes.
+// What needs the folders above the bridge lives with them: editable splines,
+// curve entities (kvnOCXSplineOps.h, kvnShapeBoundaryCurves.h) and the offsets
+// that fit splines (kvnOCOffsets.h) with the curves, the textured prisms with the
+// texture spaces (kvnOCTexturedPrisms.h), shapes into the polygon mesh with
+// the mesh (kvnOCPolyMeshing.h).
 
 #include "OdArray.h"
 #include "OdSharedPtr.h"
@@ -60,15 +62,8 @@ class OdDbEntity;
 class OdDbCurve;
 class OdDbSpline;
 class ShapeExtend_ComplexCurve;
-class kvnDbXSpline;
-class kvnDbOcInteropCurve;
-class kvnDbPolyMesh;
 class OdDbSubDMesh;
-class OdDbDatabase;
-class OdCmEntityColor;
-class OdString;
 class OdGeNurbSurface;
-class kvnOCTextureManager;
 
 class kvnOCTools
 {
@@ -80,15 +75,6 @@ public:
     kFuse = 1,
     kCut = 2,
     kSection = 3
-  };
-
-  // How the two long sides of a textured prism segment share their lengths.
-  enum OcMakePrismUVType
-  {
-    OcPrismUVSeparate = 0,
-    OcPrismUVAverage = 1,
-    OcPrismUVShorter = 2,
-    OcPrismUVLonger = 3
   };
 
   // ---- Points, vectors, matrices and arrays ----
@@ -172,8 +158,6 @@ public:
     const ShapeExtend_ComplexCurve* curve, double first = 0.0, double last = 0.0);
   // OdError "Unable to extract ge curve" for an entity without a curve.
   static OdSharedPtr<OdGeCurve3d> odDbCurveToGeCurve(const OdDbCurve* entity, double tol = 1e-6);
-  static OdSmartPtr<OdDbCurve> odGeCurve3dToDbCurve(const OdGeCurve3d* curve, OdGeVector3d* normal = nullptr);
-  static OdSmartPtr<kvnDbOcInteropCurve> odDbExternalCurve(TopoDS_Shape shape);
 
   // ---- Spline data, stored curve records, curve utilities ----
   static void serializeGeCurve(const OdGeCurve3d* curve, OdDbDwgFiler* filer);
@@ -190,8 +174,6 @@ public:
     OdGeKnotVector& knots, OdGePoint3dArray& points, OdGeDoubleArray& weights, double* startParam = nullptr,
     double* endParam = nullptr);
   static OdSmartPtr<OdDbSpline> ocBSpline2Spline(const Geom_BSplineCurve* curve);
-  static OdSmartPtr<kvnDbXSpline> ocBSpline2XSpline(const Geom_BSplineCurve* curve);
-  static void toggleSplineOpenClosed(OdSmartPtr<OdDbSpline> spline);
 
   // ---- Wires and polylines ----
   static void ocPolylineToWire(const OdGePoint3dArray& points, TopoDS_Wire& wire, bool fix = false,
@@ -237,10 +219,8 @@ public:
   static opencascade::handle<Geom_BSplineCurve> CreateBSplineFromLinearWire(const TopoDS_Wire& wire,
     bool normalizeKnots, double scale);
   static OdSmartPtr<OdDbSpline> ocApproxSplineFromWire(const TopoDS_Wire& wire);
-  static OdSmartPtr<kvnDbXSpline> ocApproxXSplineFromWire(const TopoDS_Wire& wire, double maxSmoothAngle);
   static opencascade::handle<Geom_BSplineCurve> ocApproximateBSplineFromGeomCurve(
     opencascade::handle<Geom_Curve> curve, double tolerance, int maxDegree, int maxSegments);
-  static OdSmartPtr<OdDbSpline> ocApproximateSplineFromDbCurve(OdSmartPtr<OdDbCurve> curve);
   static TopoDS_Wire ocApproximateWireFromBSpline(opencascade::handle<Geom_BSplineCurve> curve, bool tessellate,
     double angularDeflection);
   // The same with the curvature deflection in drawing units (0.01 above).
@@ -350,14 +330,6 @@ public:
   static TopoDS_Face simplifyFace(const TopoDS_Face& face, double deflection, double tolerance);
 
   // ---- Shape meshing ----
-  // Appends the shape's triangulation as unwelded face patches, with texture
-  // points (-u, -v, 1), one material (materialName, or "kvnDefaultMaterial",
-  // made once in the drawing) and edges classified by smoothAngle (radians).
-  // Reversed faces are turned over unless flip, which turns every face over.
-  // A null mesh or database does nothing.
-  static void ocTopoShapeToKvnPolyMesh(const TopoDS_Shape& shape, double linearDeflection, double angularDeflection,
-    bool relative, OdSmartPtr<kvnDbPolyMesh> mesh, OdSmartPtr<OdDbDatabase> database, OdString materialName,
-    const OdCmEntityColor& color, bool flip, double smoothAngle);
   // One point triple per triangle, face after face; triangles is replaced.
   static void ocTopoShapeToTriangles(const TopoDS_Shape& shape, double linearDeflection, double angularDeflection,
     bool relative, OdArray<OdArray<OdGePoint3d>>& triangles);
@@ -376,32 +348,13 @@ public:
     double angularDeflection, double linearDeflection, int level, const OdGePlane* floor);
 
   // ---- Curve and wire offsets ----
-  // Open CASCADE's wire offset with intersection joins: the side follows the
-  // wire's orientation. An open wire gives an open offset. Kernel failures
-  // answer false.
-  static bool ocMakeWireOffset(TopoDS_Wire wire, double offset, TopoDS_Wire& offsetWire);
-  // With makeSpline, an editable spline fitted to the offset (smooth up to
-  // pi/4) as an Open CASCADE B-spline in result; the other values have no effect.
-  static bool ocMakeWireOffset(TopoDS_Wire wire, double offset, opencascade::handle<Geom_BSplineCurve>& result,
-    TopoDS_Wire& offsetWire, bool makeSpline, int, int, double, GeomAbs_Shape);
-  // The curve's approximating wire offset.
-  static bool ocMakeCurveOffset(opencascade::handle<Geom_BSplineCurve> curve, double offset,
-    opencascade::handle<Geom_BSplineCurve>& result, TopoDS_Wire& offsetWire, bool makeSpline, int, int, double,
-    bool tessellate, double angularDeflection, GeomAbs_Shape);
-  static bool ocMakeCurveOffset(opencascade::handle<Geom_BSplineCurve> curve, double offset,
-    opencascade::handle<Geom_BSplineCurve>& result, int, int, double, bool tessellate, double angularDeflection,
-    GeomAbs_Shape);
-  // The curve projected along direction onto the plane, then offset.
-  static bool ocMakeCurveOffsetOnCurvePlane(opencascade::handle<Geom_BSplineCurve> curve, double offset,
-    gp_Pnt planeOrigin, gp_Vec planeNormal, gp_Vec direction, opencascade::handle<Geom_BSplineCurve>& result, double,
-    int, int, bool tessellate, double angularDeflection);
   // The offset curve over the converted base, with the drawing range in the
   // kernel's parameters.
   static opencascade::handle<Geom_OffsetCurve> ocOffsetCurve(const OdGeCurve3d* curve, double& startParam,
     double& endParam);
   // The outline at the height of the first vertex offset by the polygon
   // clipper as a closed polygon: a positive offset grows it whatever its
-  // orientation (unlike ocMakeWireOffset), and when a shrink splits it only
+  // orientation (unlike kvnOCOffsets::ocMakeWireOffset), and when a shrink splits it only
   // the first polygon is kept. |offset| <= 1e-5, or nothing made, answers the
   // wire itself.
   static TopoDS_Wire ocSimpleOffsetWire(const TopoDS_Wire& wire, double offset);
@@ -415,23 +368,6 @@ public:
   static TopoDS_Shape ocMakePrism(const TopoDS_Wire& outline, double height);
   // The wall between the outline and its simple offset (see ocSimpleOffsetWire).
   static TopoDS_Shape ocMakeHoledPrism(const TopoDS_Wire& outline, double offset, double height);
-  // The shell closed into a solid down or up to the level (null when the
-  // level is within the shell's height); with a manager, its faces sorted
-  // into groups 0 to 2.
-  static TopoDS_Shape ExtrudeShell(const TopoDS_Shape& shell, const TopoDS_Wire& boundary, double level,
-    std::shared_ptr<kvnOCTextureManager>& textureManager);
-  // A textured prism segment: caps into groups 0 and 1, sides into group 2
-  // (three new groups are appended on every call); lengthA and lengthB run on
-  // along the two long sides. A segment without a plane along its normal adds
-  // nothing but still advances the lengths.
-  static void ocMakePrism(double level, gp_Pnt startA, gp_Pnt startB, gp_Pnt endA, gp_Pnt endB,
-    std::shared_ptr<kvnOCTextureManager>& textureManager, double& lengthA, double& lengthB, bool unitU, bool unitV,
-    OcMakePrismUVType uvType, bool relativeLevel, bool alongNormal);
-  static void ocMakePrism(double baseLevel, double height, gp_Pnt2d startA, gp_Pnt2d startB, gp_Pnt2d endA,
-    gp_Pnt2d endB, std::shared_ptr<kvnOCTextureManager>& textureManager, double& lengthA, double& lengthB,
-    bool unitU, bool unitV, OcMakePrismUVType uvType);
-  static void ocMakePyramid(double height, gp_Pnt baseCentre, double sizeX, double sizeY,
-    std::shared_ptr<kvnOCTextureManager>& textureManager);
 
   // ---- Surfaces and NURBS surface conversion ----
   // Kernel failures of the filling and plate builders come out as OdError

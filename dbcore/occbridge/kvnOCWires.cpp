@@ -1,6 +1,9 @@
 // Polylines to wires and back, curve sampling, point-list clean-up, wire
-// fixing and the chaining of loose curves.
+// fixing, the chaining of loose curves, and the polygon clipper's simple
+// offset and the vertical translation of outlines.
 #include "kvnOCTools.h"
+
+#include "kvnClipperTools.h"
 
 #include "OdGeCurve3d.h"
 #include "OdGeLineSeg3d.h"
@@ -8,6 +11,7 @@
 #include "OdError.h"
 
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepLib_MakeFace.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
@@ -780,4 +784,46 @@ OdArray<OdArray<OdSharedPtr<OdGeCurve3d>>> kvnOCTools::sortConnectedCurves(
     live = chains.live();
   }
   return chains.result(curves, live);
+}
+
+namespace
+{
+  const double kZeroBand = 1e-5;
+}
+
+TopoDS_Wire kvnOCTools::ocSimpleOffsetWire(const TopoDS_Wire& wire, double offset)
+{
+  if (wire.IsNull() || !(std::fabs(offset) > kZeroBand))
+    return wire;
+  // Points projected along z keep their x and y whatever the plane's height:
+  // the start vertex's height is read in the same walk.
+  TopoDS_Vertex start;
+  OdGePoint2dArray points;
+  ocWireToPolyline2D(wire, points, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis, true, 1e-6, &start);
+  if (start.IsNull())
+    return wire;
+  const gp_Pnt origin(0, 0, BRep_Tool::Pnt(start).Z());
+  OdArray<OdGePoint2d> outline;
+  outline.assign(points.begin(), points.end());
+  OdArray<OdArray<OdGePoint2d>> polygons;
+  if (!kvnClipperTools::clMakePolygonOffset(outline, offset, polygons, ClipperLib::jtMiter,
+        ClipperLib::etClosedPolygon))
+    return wire;
+  OdGePoint2dArray kept;
+  kept.assign(polygons[0].begin(), polygons[0].end());
+  TopoDS_Wire result;
+  ocPolyline2DToWire(kept, result, origin, OdGeVector3d::kZAxis, true);
+  return result.IsNull() ? wire : result;
+}
+
+TopoDS_Wire kvnOCTools::ocSimpleTranslateWire(const TopoDS_Wire& wire, double dz)
+{
+  if (wire.IsNull() || !(std::fabs(dz) > kZeroBand))
+    return wire;
+  gp_Trsf move;
+  move.SetTranslation(gp_Vec(0, 0, dz));
+  BRepBuilderAPI_Transform transform(wire, move, false);
+  if (!transform.IsDone())
+    return wire;
+  return TopoDS::Wire(transform.Shape());
 }

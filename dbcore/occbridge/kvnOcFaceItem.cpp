@@ -166,49 +166,6 @@ bool kvnOcFaceItem::buildEdgeWires()
   return !wires.empty();
 }
 
-OdDbEntityPtr kvnOcFaceItem::wireToEntity(size_t index, OdDbDatabase* database) const
-{
-  if (index >= wires.size())
-    return OdDbEntityPtr();
-  OdArray<OdDbEntityPtr> out;
-  ocWireToDbCurve(wires[index], database, out);
-  return out.isEmpty() ? OdDbEntityPtr() : out.first();
-}
-
-void ocWireToDbCurve(const TopoDS_Shape& wire, OdDbDatabase* database, OdArray<OdDbEntityPtr>& entities)
-{
-  const OdSharedPtr<OdGeCurve3d> curve = kvnOCTools::convertToGeCurve(wire);
-  if (curve.isNull())
-    return;
-  OdSmartPtr<OdDbCurve> entity = kvnOCTools::odGeCurve3dToDbCurve(curve.get(), nullptr);
-  if (entity.isNull())
-    return;
-  if (database)
-    entity->setDatabaseDefaults(database);
-  entities.append(OdDbEntityPtr(entity));
-}
-
-void ocEdgeToDbCurve(const TopoDS_Shape& shape, OdDbDatabase* database, OdArray<OdDbEntityPtr>& entities)
-{
-  ocWireToDbCurve(shape, database, entities);
-}
-
-bool ocFaceToDbCurves(const TopoDS_Shape& shape, OdDbDatabase* database, OdArray<OdDbEntityPtr>& entities)
-{
-  if (!shape.IsNull() && shape.ShapeType() == TopAbs_FACE)
-  {
-    const TopoDS_Wire outer = BRepTools::OuterWire(TopoDS::Face(shape));
-    if (!outer.IsNull())
-    {
-      ocEdgeToDbCurve(outer, database, entities);
-      return true;
-    }
-  }
-  for (const TopoDS_Shape& edge : edgesInMapOrder(shape))
-    ocEdgeToDbCurve(BRepLib_MakeWire(TopoDS::Edge(edge)).Wire(), database, entities);
-  return true;
-}
-
 opencascade::handle<Geom_Curve> entityToGeomCurve(OdSmartPtr<OdDbEntity> entity)
 {
   OdSmartPtr<OdDbCurve> curve;

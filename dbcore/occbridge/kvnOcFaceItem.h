@@ -3,8 +3,8 @@
 
 // Planar faces with their outline wires, 2D bounds, indices and label, as
 // the face collector and the strip and roll layouts hand them out; the shape
-// measures they use; and conversions of wires, faces and drawing curve
-// entities between the drawing and Open CASCADE.
+// measures they use; and drawing curve entities as Open CASCADE curves (the
+// other way, kvnShapeBoundaryCurves.h).
 #include "OdArray.h"
 #include "OdGePoint3d.h"
 #include "OdGeMatrix3d.h"
@@ -55,7 +55,6 @@ public:
   void transform(const OdGeMatrix3d& matrix);
   // One wire per edge of the face, when there are no wires yet.
   bool buildEdgeWires();
-  OdDbEntityPtr wireToEntity(size_t index, OdDbDatabase* database) const;
   void setIndices(int serial, int group)
   {
     serialIndex = serial;
@@ -83,13 +82,6 @@ public:
   int number = 0;
 };
 
-// Appends the drawing curve of the wire (nothing when it has none).
-void ocWireToDbCurve(const TopoDS_Shape& wire, OdDbDatabase* database, OdArray<OdDbEntityPtr>& entities);
-// The drawing curve of an edge or wire, appended when there is one.
-void ocEdgeToDbCurve(const TopoDS_Shape& shape, OdDbDatabase* database, OdArray<OdDbEntityPtr>& entities);
-// The outer wire of a face as a drawing curve; a shape that is no face, or
-// a face without an outer wire, gives one curve per edge. Holes are left out.
-bool ocFaceToDbCurves(const TopoDS_Shape& shape, OdDbDatabase* database, OdArray<OdDbEntityPtr>& entities);
 // Any drawing curve entity as an Open CASCADE curve; null for an entity that
 // is no curve or does not convert, never an exception.
 opencascade::handle<Geom_Curve> entityToGeomCurve(OdSmartPtr<OdDbEntity> entity);

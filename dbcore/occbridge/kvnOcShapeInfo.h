@@ -2,8 +2,8 @@
 #define KVN_OC_SHAPE_INFO_H
 
 // The face collector that turns a stream of faces into face items, plane
-// cuts, booleans whose results come back as drawing curves, and writers of
-// Open CASCADE source text that rebuilds a face or a plane cut.
+// cuts, and writers of Open CASCADE source text that rebuilds a face or a
+// plane cut.
 #include "kvnOcFaceItem.h"
 #include "kvnOCTools.h"
 
@@ -53,16 +53,6 @@ bool addFaceToShapeInfo(const TopoDS_Face& face, boolean::IShapeInfo& info);
 TopoDS_Shape ocCutByPlane(const TopoDS_Shape& shape, const gp_Pnt& p1, const gp_Pnt& p2);
 // The slab between the planes through p1 and p2 normal to p1 - p2.
 TopoDS_Shape ocClipBetweenPlanes(const TopoDS_Shape& shape, const gp_Pnt& p1, const gp_Pnt& p2);
-
-// type 0 common, 1 union, 2 first minus second. The outer wires of the
-// result faces are appended as drawing curves; false with a message when
-// nothing came of it. The callers' curves are not changed.
-bool curveEntitiesBoolean(OdSmartPtr<OdDbEntity> a, OdSmartPtr<OdDbEntity> b, int type, OdDbDatabase* database,
-  OdArray<OdDbEntityPtr>& result, OdString& message);
-bool geomCurvesBoolean(opencascade::handle<Geom_Curve> a, opencascade::handle<Geom_Curve> b, int type,
-  OdDbDatabase* database, OdArray<OdDbEntityPtr>& result, OdString& message);
-bool faceBooleanToEntities(TopoDS_Face a, TopoDS_Face b, kvnOCTools::OcBoolOpType type, OdDbDatabase* database,
-  OdArray<OdDbEntityPtr>& result);
 
 void dumpWireCode(QTextStream& stream, const TopoDS_Wire& wire);
 void dumpFaceCode(QTextStream& stream, TopoDS_Shape shape);

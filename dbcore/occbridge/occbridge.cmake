@@ -36,18 +36,13 @@ add_library(kvnOccBridge OBJECT
   ${occbridge_dir}/kvnOcLayouts.cpp
   ${occbridge_dir}/kvnRollPacker.h
   ${occbridge_dir}/kvnRollPacker.cpp
-  ${occbridge_dir}/kvnDbCurvePE.h
-  ${occbridge_dir}/kvnDbCurvePE.cpp
   ${occbridge_dir}/kvnOcShell.h
   ${occbridge_dir}/kvnOcShell.cpp
   ${occbridge_dir}/kvnDbCoreUtil.h
   ${occbridge_dir}/kvnDbCoreUtil.cpp
 
   ${occbridge_dir}/kvnPOCSplineEntity.h
-  ${occbridge_dir}/kvnPOCSplineEntity.cpp
-
-  ${occbridge_dir}/kvnShapeBoundaryCurves.h
-  ${occbridge_dir}/kvnShapeBoundaryCurves.cpp)
+  ${occbridge_dir}/kvnPOCSplineEntity.cpp)
 set_target_properties(kvnOccBridge PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_sources(kvnOccBridge PRIVATE ${occbridge_dir}/OdGeGeomCurveAdapter.cpp ${occbridge_dir}/OdGeGeomCurveAdapter.h ${occbridge_dir}/kvnPOCEntity.cpp ${occbridge_dir}/kvnPOCEntity.h)
 target_include_directories(kvnOccBridge PUBLIC ${occbridge_dir})
@@ -75,13 +70,9 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOcFaceItemTests.cpp
   ${occbridge_dir}/tests/kvnOcLayoutsTests.cpp
   ${occbridge_dir}/tests/kvnRollPackerTests.cpp
-  ${occbridge_dir}/tests/kvnDbCurvePETests.cpp
   ${occbridge_dir}/tests/kvnOcShellTests.cpp
   ${occbridge_dir}/tests/kvnDbCoreUtilTests.cpp
-  ${occbridge_dir}/tests/kvnClipperCurveOffsetsTests.cpp
   ${occbridge_dir}/tests/kvnPOCSplineEntityTests.cpp
-  ${occbridge_dir}/tests/kvnOCXSplineOpsTests.cpp
-  ${occbridge_dir}/tests/kvnShapeBoundaryCurvesTests.cpp
   LIBS kvnDbCore TKPrim)
 if(TARGET kvnOccBridgeTests)
   target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)

@@ -1,5 +1,5 @@
 // Open CASCADE shapes triangulated into the polygon mesh entity.
-#include "kvnOCTools.h"
+#include "kvnOCPolyMeshing.h"
 
 #include "kvnOCParallel.h"
 #include "kvnOcTriangulations.h"
@@ -52,7 +52,7 @@ namespace
   };
 }
 
-void kvnOCTools::ocTopoShapeToKvnPolyMesh(const TopoDS_Shape& shape, double linearDeflection,
+void kvnOCPolyMeshing::ocTopoShapeToKvnPolyMesh(const TopoDS_Shape& shape, double linearDeflection,
   double angularDeflection, bool relative, OdSmartPtr<kvnDbPolyMesh> mesh, OdSmartPtr<OdDbDatabase> database,
   OdString materialName, const OdCmEntityColor& color, bool flip, double smoothAngle)
 {

@@ -4,6 +4,7 @@
 #include "kvnDbVersion.h"
 #include "kvnDbXSpline.h"
 #include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 
 #include "OdDbCircle.h"
 #include "OdDbDatabase.h"
@@ -83,7 +84,7 @@ OdSmartPtr<OdDbCurve> splineOfPolygon(const OdGePoint2dArray& polygon)
 {
   TopoDS_Wire wire;
   kvnOCTools::ocPolyline2DToWire(polygon, wire, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis, false);
-  OdSmartPtr<kvnDbXSpline> spline = kvnOCTools::ocApproxXSplineFromWire(wire, kSmoothAngle);
+  OdSmartPtr<kvnDbXSpline> spline = kvnOCXSplineOps::ocApproxXSplineFromWire(wire, kSmoothAngle);
   return OdSmartPtr<OdDbCurve>(spline.get());
 }
 
@@ -354,7 +355,7 @@ bool kvnDbPolyShape::updateResultsOC()
     chain.append(ga);
     chain.append(gb);
     OdGeCompositeCurve3d joined(chain);
-    OdSmartPtr<OdDbCurve> curve = kvnOCTools::odGeCurve3dToDbCurve(&joined, nullptr);
+    OdSmartPtr<OdDbCurve> curve = kvnOCXSplineOps::odGeCurve3dToDbCurve(&joined, nullptr);
     if (!curve.isNull())
     {
       if (OdDbDatabase* db = database())
@@ -390,7 +391,7 @@ bool kvnDbPolyShape::updateResultsOC()
       OdSharedPtr<OdGeCurve3d> ge = kvnOCTools::convertToGeCurve(wires.Current());
       if (ge.isNull())
         continue;
-      OdSmartPtr<OdDbCurve> curve = kvnOCTools::odGeCurve3dToDbCurve(ge.get(), nullptr);
+      OdSmartPtr<OdDbCurve> curve = kvnOCXSplineOps::odGeCurve3dToDbCurve(ge.get(), nullptr);
       if (curve.isNull())
         continue;
       if (OdDbDatabase* db = database())

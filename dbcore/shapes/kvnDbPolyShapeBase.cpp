@@ -5,6 +5,7 @@
 #include "kvnDbVersion.h"
 #include "kvnFiledCounts.h"
 #include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 
 #include "OdDb2dPolyline.h"
 #include "OdDbDatabase.h"
@@ -337,7 +338,7 @@ void kvnDbPolyShapeBase::serializeEntity(OdSmartPtr<OdDbEntity> entity, OdDbDwgF
     if (OdDbCurve::cast(entity)->getOdGeCurve(ge, OdGeContext::gTol) == eOk && ge)
     {
       std::unique_ptr<OdGeCurve3d> owned(ge);
-      OdSmartPtr<OdDbCurve> converted = kvnOCTools::odGeCurve3dToDbCurve(ge);
+      OdSmartPtr<OdDbCurve> converted = kvnOCXSplineOps::odGeCurve3dToDbCurve(ge);
       if (!converted.isNull())
         entity = converted;
     }

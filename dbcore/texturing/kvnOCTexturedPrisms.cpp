@@ -1,6 +1,6 @@
 // Shells extruded to a level, and the textured prism segments and pyramids
 // built as free triangles.
-#include "kvnOCTools.h"
+#include "kvnOCTexturedPrisms.h"
 
 #include "kvnOCTextureManager.h"
 #include "kvnTexturedFaces.h"
@@ -62,7 +62,7 @@ namespace
     return group.AddVertex(record);
   }
 }
-TopoDS_Shape kvnOCTools::ExtrudeShell(const TopoDS_Shape& shell, const TopoDS_Wire& boundary, double level,
+TopoDS_Shape kvnOCTexturedPrisms::ExtrudeShell(const TopoDS_Shape& shell, const TopoDS_Wire& boundary, double level,
   std::shared_ptr<kvnOCTextureManager>& textureManager)
 {
   if (shell.IsNull())
@@ -177,7 +177,7 @@ TopoDS_Shape kvnOCTools::ExtrudeShell(const TopoDS_Shape& shell, const TopoDS_Wi
   return solid;
 }
 
-void kvnOCTools::ocMakePrism(double level, gp_Pnt startA, gp_Pnt startB, gp_Pnt endA, gp_Pnt endB,
+void kvnOCTexturedPrisms::ocMakePrism(double level, gp_Pnt startA, gp_Pnt startB, gp_Pnt endA, gp_Pnt endB,
   std::shared_ptr<kvnOCTextureManager>& textureManager, double& lengthA, double& lengthB, bool unitU, bool unitV,
   OcMakePrismUVType uvType, bool relativeLevel, bool alongNormal)
 {
@@ -301,7 +301,7 @@ void kvnOCTools::ocMakePrism(double level, gp_Pnt startA, gp_Pnt startB, gp_Pnt 
   lengthB += dB;
 }
 
-void kvnOCTools::ocMakePrism(double baseLevel, double height, gp_Pnt2d startA, gp_Pnt2d startB, gp_Pnt2d endA,
+void kvnOCTexturedPrisms::ocMakePrism(double baseLevel, double height, gp_Pnt2d startA, gp_Pnt2d startB, gp_Pnt2d endA,
   gp_Pnt2d endB, std::shared_ptr<kvnOCTextureManager>& textureManager, double& lengthA, double& lengthB, bool unitU,
   bool unitV, OcMakePrismUVType uvType)
 {
@@ -311,7 +311,7 @@ void kvnOCTools::ocMakePrism(double baseLevel, double height, gp_Pnt2d startA, g
     uvType, false, false);
 }
 
-void kvnOCTools::ocMakePyramid(double height, gp_Pnt baseCentre, double sizeX, double sizeY,
+void kvnOCTexturedPrisms::ocMakePyramid(double height, gp_Pnt baseCentre, double sizeX, double sizeY,
   std::shared_ptr<kvnOCTextureManager>& textureManager)
 {
   if (!textureManager)

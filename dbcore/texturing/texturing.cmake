@@ -1,7 +1,7 @@
 # Texture mapping spaces over the geometry bridge, and the material slots.
 set(texturing_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_texturing MODULE kvnDbCore DIR ${texturing_dir} DEPENDS kvnOccBridge)
-target_sources(kvnDbCore_texturing PRIVATE ${texturing_dir}/kvnOCTexturedPrisms.cpp)
+target_sources(kvnDbCore_texturing PRIVATE ${texturing_dir}/kvnOCTexturedPrisms.h ${texturing_dir}/kvnOCTexturedPrisms.cpp)
 target_sources(kvnDbCore_texturing PRIVATE
   ${texturing_dir}/kvnTexturedFaces.h ${texturing_dir}/kvnTexturedFaces.cpp
   ${texturing_dir}/kvnCurveStations.h ${texturing_dir}/kvnCurveStations.cpp

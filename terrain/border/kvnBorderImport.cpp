@@ -11,6 +11,7 @@
 #include "kvnOCParallel.h"
 #include "kvnOCSplineNurbs.h"
 #include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 #include "kvnReadableFile.h"
 
 #include "IkvnApplication.h"
@@ -188,7 +189,7 @@ std::vector<OdSmartPtr<kvnDbContourLine>> kvnContourLinesFromSources(OdDbDatabas
         continue;
       }
       const std::shared_ptr<OdGeNurbCurve3d> ge = kvnOCTools::ocConvertCurve(item.approx.get());
-      OdDbSplinePtr made = ge ? OdDbSpline::cast(kvnOCTools::odGeCurve3dToDbCurve(ge.get())) : OdDbSplinePtr();
+      OdDbSplinePtr made = ge ? OdDbSpline::cast(kvnOCXSplineOps::odGeCurve3dToDbCurve(ge.get())) : OdDbSplinePtr();
       kvnOCSplineNurbs data;
       if (made.isNull() || !data.read(made.get())) {
         ++skipped;

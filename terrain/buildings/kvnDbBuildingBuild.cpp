@@ -17,6 +17,7 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 #include "kvnProfileSweeps.h"
 #include "kvnSiteMaterialsStart.h"
 #include "kvnSiteTerrainEdge.h"
@@ -411,7 +412,7 @@ void setOverhangEaves(kvnDbPitchedRoof& zone, kvnDbBuilding* building, OdDbDatab
       first.append(p);
     TopoDS_Wire offsetWire;
     kvnOCTools::ocPolyline2DToWire(first, offsetWire, gp_Pnt(0, 0, 0), OdGeVector3d::kZAxis, true);
-    kvnDbXSplinePtr fitted = kvnOCTools::ocApproxXSplineFromWire(offsetWire, 0.7853981633974483);
+    kvnDbXSplinePtr fitted = kvnOCXSplineOps::ocApproxXSplineFromWire(offsetWire, 0.7853981633974483);
     if (!fitted.isNull())
     {
       if (!fitted->isClosed())

@@ -21,6 +21,7 @@
 #include "kvnDbWall.h"
 #include "kvnDbXSpline.h"
 #include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbCurve.h"
@@ -149,7 +150,7 @@ void setParameters(OdDbEntity* entity, const kvnKeyValueDictionary& record)
 // The spline of a curve, its NURBS copied into the target (projected on the XY plane when asked).
 OdDbSplinePtr splineOf(const OdDbCurvePtr& curve)
 {
-  return curve.isNull() ? OdDbSplinePtr() : kvnOCTools::ocApproximateSplineFromDbCurve(curve);
+  return curve.isNull() ? OdDbSplinePtr() : kvnOCXSplineOps::ocApproximateSplineFromDbCurve(curve);
 }
 
 void copyNurbs(OdDbSpline* from, OdDbSpline* to, bool project)

@@ -24,6 +24,7 @@
 #include "kvnDbXBlock.h"
 #include "kvnObjectsLegend.h"
 #include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 #include "kvnOdDbXBlocksManager.h"
 
 #include "OdDbBlockReference.h"
@@ -201,7 +202,8 @@ void kvnPlainExport::exportEntityAsPlain(OdDbEntity* entity, bool& stop)
   if (kvnDbSwimPool* pool = kvnDbSwimPool::cast(entity).get())
   {
     OdDbCurvePtr outline = pool->getCurve();
-    OdDbSplinePtr spline = kvnOCTools::ocApproximateSplineFromDbCurve(outline.isNull() ? OdDbCurvePtr(pool) : outline);
+    OdDbSplinePtr spline =
+      kvnOCXSplineOps::ocApproximateSplineFromDbCurve(outline.isNull() ? OdDbCurvePtr(pool) : outline);
     OdDbPolylinePtr polyline = newPolyline(pool);
     fillPolylineFromSpline(polyline, spline);
     handOver(pool, polyline);

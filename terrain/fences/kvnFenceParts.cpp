@@ -6,6 +6,7 @@
 
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnOCTexturedPrisms.h"
 #include "kvnTextureSpace.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -317,7 +318,7 @@ void kvnDbFence::BuildMainColumn()
   if (p.CapType == SFenceParameters::kCapPyramid || p.CapType == SFenceParameters::kCapPrismPyramid)
   {
     manager->Clear();
-    kvnOCTools::ocMakePyramid(p.CapHeight, gp_Pnt(0, 0, c), sx, sy, manager);
+    kvnOCTexturedPrisms::ocMakePyramid(p.CapHeight, gp_Pnt(0, 0, c), sx, sy, manager);
     manager->setMaterialRefID(4);
     for (int i = 0; i < variants; ++i)
       m_filed->group(kPyramidCaps, i) = meshInto(m_filed->partMeshes, manager, false, false, 0.0);
@@ -518,8 +519,8 @@ void kvnDbFence::BuildFastSingleRail(std::shared_ptr<kvnOCTextureManager>& manag
   const gp_Pnt sMinus(s.x - nx, s.y - ny, s.z - h / 2), sPlus(s.x + nx, s.y + ny, s.z - h / 2);
   const gp_Pnt eMinus(e.x - nx, e.y - ny, e.z - h / 2), ePlus(e.x + nx, e.y + ny, e.z - h / 2);
   double lengthA = 0.0, lengthB = 0.0;
-  kvnOCTools::ocMakePrism(h, ePlus, eMinus, sPlus, sMinus, manager, lengthA, lengthB, false, false,
-                          kvnOCTools::OcPrismUVAverage, true, true);
+  kvnOCTexturedPrisms::ocMakePrism(h, ePlus, eMinus, sPlus, sMinus, manager, lengthA, lengthB, false, false,
+                          kvnOCTexturedPrisms::OcPrismUVAverage, true, true);
 }
 
 void kvnDbFence::BuildGates()

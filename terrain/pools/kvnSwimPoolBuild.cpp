@@ -16,6 +16,7 @@
 #include "kvnMeshBuilderToShell.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnOCTexturedPrisms.h"
 #include "kvnPatiosBuildSupport.h"
 #include "kvnSweepHelpers.h"
 #include "kvnSwimPoolBottom.h"
@@ -674,7 +675,7 @@ void kvnDbSwimPool::buildWaterAndBottom(Build& b, TPolylineManager& featureLines
   ShapeUpgrade_UnifySameDomain unify(bottom, true, true, false);
   unify.Build();
   bottom = unify.Shape();
-  kvnOCTools::ExtrudeShell(bottom, b.T, b.P0.Z() - p.WaterLevel, managers[kWater]);
+  kvnOCTexturedPrisms::ExtrudeShell(bottom, b.T, b.P0.Z() - p.WaterLevel, managers[kWater]);
   SSwimPoolBottomInput in;
   in.bottom = bottom;
   in.up = b.up;

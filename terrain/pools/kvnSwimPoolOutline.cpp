@@ -11,6 +11,7 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnDbStair.h"
 #include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnSiteCurveLength.h"
@@ -232,7 +233,7 @@ void kvnDbSwimPool::computeSplineCache()
   if (!f.outlineCache->isClosed() && !closed && f.outlineCache->numControlPoints() > 1)
   {
     kvnSwimPoolWritable(f.outlineCache);
-    kvnOCTools::toggleSplineOpenClosed(f.outlineCache);
+    kvnOCXSplineOps::toggleSplineOpenClosed(f.outlineCache);
   }
 }
 

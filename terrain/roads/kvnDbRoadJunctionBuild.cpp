@@ -18,6 +18,7 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
+#include "kvnOCTexturedPrisms.h"
 #include "kvnTextureSpace.h"
 
 #include "OdDbDatabase.h"
@@ -137,14 +138,14 @@ struct kvnDbRoadJunction::Build
                bool unitV = false)
   {
     faceUp(a, b, c, d);
-    kvnOCTools::ocMakePrism(base, height, a, b, c, d, manager, la, lb, unitU, unitV, kvnOCTools::OcPrismUVAverage);
+    kvnOCTexturedPrisms::ocMakePrism(base, height, a, b, c, d, manager, la, lb, unitU, unitV, kvnOCTexturedPrisms::OcPrismUVAverage);
   }
 
   void block3d(double bottom, gp_Pnt a, gp_Pnt b, gp_Pnt c, gp_Pnt d, std::shared_ptr<kvnOCTextureManager>& manager)
   {
     faceUp(a, b, c, d);
     double la = 0.0, lb = 0.0;
-    kvnOCTools::ocMakePrism(bottom, a, b, c, d, manager, la, lb, false, false, kvnOCTools::OcPrismUVAverage, false,
+    kvnOCTexturedPrisms::ocMakePrism(bottom, a, b, c, d, manager, la, lb, false, false, kvnOCTexturedPrisms::OcPrismUVAverage, false,
                             false);
   }
 

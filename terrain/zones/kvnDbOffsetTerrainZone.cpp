@@ -9,6 +9,7 @@
 #include "kvnNurbsData.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnTextureSpace.h"
 #include "kvnZoneOutline.h"
@@ -358,7 +359,7 @@ bool kvnDbOffsetTerrainZone::makeOffsetWire(const opencascade::handle<Geom_BSpli
 
 bool kvnDbOffsetTerrainZone::wireToCuve(const TopoDS_Wire& wire, OdGeNurbCurve3d& curve)
 {
-  OdSmartPtr<kvnDbXSpline> fit = kvnOCTools::ocApproxXSplineFromWire(wire, kTurnAngleLimit);
+  OdSmartPtr<kvnDbXSpline> fit = kvnOCXSplineOps::ocApproxXSplineFromWire(wire, kTurnAngleLimit);
   if (fit.isNull())
     return false;
   const kvnNurbsData d(fit.get());

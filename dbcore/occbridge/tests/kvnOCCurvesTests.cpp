@@ -1,4 +1,5 @@
 #include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 #include "kvnOCTestUtils.h"
 
 #include "OdGeLineSeg3d.h"
@@ -263,11 +264,11 @@ TEST(kvnOCToolsCurves, IntervalFittingAndEntities)
     line->setEndPoint(OdGePoint3d(2, 2, 0));
     OdSharedPtr<OdGeCurve3d> ge = kvnOCTools::odDbCurveToGeCurve(line.get());
     EXPECT_NEAR(ge->length(), std::sqrt(8.0), 1e-9);
-    OdSmartPtr<OdDbCurve> entity = kvnOCTools::odGeCurve3dToDbCurve(ge.get());
+    OdSmartPtr<OdDbCurve> entity = kvnOCXSplineOps::odGeCurve3dToDbCurve(ge.get());
     ASSERT_FALSE(entity.isNull());
     EXPECT_TRUE(entity->isKindOf(OdDbLine::desc()));
     const OdGeCircArc3d circle(OdGePoint3d(1, 1, 0), OdGeVector3d::kZAxis, 2.0);
-    entity = kvnOCTools::odGeCurve3dToDbCurve(&circle);
+    entity = kvnOCXSplineOps::odGeCurve3dToDbCurve(&circle);
     ASSERT_FALSE(entity.isNull());
     EXPECT_TRUE(entity->isKindOf(OdDbCircle::desc()));
     EXPECT_THROW(kvnOCTools::odDbCurveToGeCurve(nullptr), OdError);

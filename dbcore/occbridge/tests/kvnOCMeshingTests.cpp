@@ -1,4 +1,5 @@
 #include "kvnOCTools.h"
+#include "kvnOCPolyMeshing.h"
 #include "../../polymesh/tests/kvnPolyMeshTestFixture.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -44,7 +45,7 @@ namespace
     kvnDbPolyMeshPtr polyMesh(const TopoDS_Shape& shape, bool flip, const OdString& material = OdString())
     {
       kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-      kvnOCTools::ocTopoShapeToKvnPolyMesh(shape, 0.1, 0.5, false, mesh, m_pDb, material,
+      kvnOCPolyMeshing::ocTopoShapeToKvnPolyMesh(shape, 0.1, 0.5, false, mesh, m_pDb, material,
         OdCmEntityColor(200, 10, 10), flip, 0.5);
       return mesh;
     }
@@ -134,10 +135,10 @@ TEST_F(kvnOCMeshing, TheDefaultMaterialIsMadeOnceAndNullTargetsDoNothing)
   EXPECT_EQ(named->getFaces()[0].materialObjectId(), dict->getAt(OD_T("Stone")));
 
   kvnDbPolyMeshPtr untouched = kvnDbPolyMesh::createObject();
-  kvnOCTools::ocTopoShapeToKvnPolyMesh(cube, 0.1, 0.5, false, untouched, OdDbDatabasePtr(), OdString(),
+  kvnOCPolyMeshing::ocTopoShapeToKvnPolyMesh(cube, 0.1, 0.5, false, untouched, OdDbDatabasePtr(), OdString(),
     OdCmEntityColor(), false, 0.5);
   EXPECT_TRUE(untouched->getVertices().isEmpty());
-  kvnOCTools::ocTopoShapeToKvnPolyMesh(cube, 0.1, 0.5, false, kvnDbPolyMeshPtr(), m_pDb, OdString(),
+  kvnOCPolyMeshing::ocTopoShapeToKvnPolyMesh(cube, 0.1, 0.5, false, kvnDbPolyMeshPtr(), m_pDb, OdString(),
     OdCmEntityColor(), false, 0.5);
   kvnOCTools::ocShapeAppend2OdMesh(cube, OdSmartPtr<OdDbSubDMesh>(), 0.26, 0, nullptr);
 }

@@ -1,4 +1,5 @@
 #include "kvnOCTools.h"
+#include "kvnOCOffsets.h"
 
 #include "OdGeLineSeg3d.h"
 #include "OdGeOffsetCurve3d.h"
@@ -54,19 +55,19 @@ namespace
 TEST(kvnOCOffsets, WireOffsetsHaveSharpCornersAndKeepOpenWiresOpen)
 {
   TopoDS_Wire out;
-  ASSERT_TRUE(kvnOCTools::ocMakeWireOffset(square(4, 0), 1.0, out));
+  ASSERT_TRUE(kvnOCOffsets::ocMakeWireOffset(square(4, 0), 1.0, out));
   EXPECT_TRUE(out.Closed());
   const std::vector<gp_Pnt> grown = vertices(out);
   // The kernel's side follows the wire's orientation: a counter-clockwise square grows.
   expectSquareCorners(grown, -1.0, 5.0, 0.0);
 
   TopoDS_Wire open;
-  ASSERT_TRUE(kvnOCTools::ocMakeWireOffset(polygon({ gp_Pnt(0, 0, 0), gp_Pnt(5, 0, 0), gp_Pnt(5, 5, 0) }, false), 0.5,
+  ASSERT_TRUE(kvnOCOffsets::ocMakeWireOffset(polygon({ gp_Pnt(0, 0, 0), gp_Pnt(5, 0, 0), gp_Pnt(5, 5, 0) }, false), 0.5,
     open));
   EXPECT_FALSE(open.Closed());
 
   TopoDS_Wire untouched = square(1, 0);
-  EXPECT_FALSE(kvnOCTools::ocMakeWireOffset(TopoDS_Wire(), 1.0, untouched));
+  EXPECT_FALSE(kvnOCOffsets::ocMakeWireOffset(TopoDS_Wire(), 1.0, untouched));
   EXPECT_EQ(vertices(untouched).size(), 4u);
 }
 

@@ -1,4 +1,5 @@
 #include "kvnOCTools.h"
+#include "kvnOCTexturedPrisms.h"
 
 #include "kvnOCTextureManager.h"
 #include "kvnTexturedFaces.h"
@@ -91,7 +92,8 @@ TEST(kvnOCPrisms, PrismsOfFacesWiresAndHoledOutlines)
 TEST(kvnOCPrisms, ShellsExtrudeToALevelAndSortTheirFaces)
 {
   const TopoDS_Shape shell = BRepBuilderAPI_MakeFace(rectangle(0, 0, 2, 2, 0)).Face();
-  EXPECT_TRUE(kvnOCTools::ExtrudeShell(shell, TopoDS_Wire(), 0.0, *std::make_unique<std::shared_ptr<kvnOCTextureManager>>()).IsNull());
+  EXPECT_TRUE(kvnOCTexturedPrisms::ExtrudeShell(shell, TopoDS_Wire(), 0.0,
+    *std::make_unique<std::shared_ptr<kvnOCTextureManager>>()).IsNull());
   const struct
   {
     double level;
@@ -100,7 +102,7 @@ TEST(kvnOCPrisms, ShellsExtrudeToALevelAndSortTheirFaces)
   for (const auto& c : cases)
   {
     std::shared_ptr<kvnOCTextureManager> manager = std::make_shared<kvnOCTextureManager>();
-    const TopoDS_Shape solid = kvnOCTools::ExtrudeShell(shell, TopoDS_Wire(), c.level, manager);
+    const TopoDS_Shape solid = kvnOCTexturedPrisms::ExtrudeShell(shell, TopoDS_Wire(), c.level, manager);
     ASSERT_FALSE(solid.IsNull());
     EXPECT_EQ(solid.ShapeType(), TopAbs_SOLID);
     EXPECT_NEAR(volume(solid), 4.0 * std::fabs(c.level), 1e-6);
@@ -111,7 +113,7 @@ TEST(kvnOCPrisms, ShellsExtrudeToALevelAndSortTheirFaces)
   }
   // Without a manager the same solid, sorted nowhere; with the boundary given.
   std::shared_ptr<kvnOCTextureManager> none;
-  EXPECT_NEAR(volume(kvnOCTools::ExtrudeShell(shell, rectangle(0, 0, 2, 2, 0), -3.0, none)), 12.0, 1e-6);
+  EXPECT_NEAR(volume(kvnOCTexturedPrisms::ExtrudeShell(shell, rectangle(0, 0, 2, 2, 0), -3.0, none)), 12.0, 1e-6);
 }
 
 TEST(kvnOCPrisms, AShellWhosePiecesDoNotMeetExtrudesEachPiece)
@@ -124,7 +126,7 @@ TEST(kvnOCPrisms, AShellWhosePiecesDoNotMeetExtrudesEachPiece)
   builder.Add(pieces, BRepBuilderAPI_MakeFace(rectangle(5, 0, 7, 2, 0)).Face());
   std::shared_ptr<kvnOCTextureManager> manager = std::make_shared<kvnOCTextureManager>();
   TopoDS_Shape result;
-  ASSERT_NO_THROW(result = kvnOCTools::ExtrudeShell(pieces, TopoDS_Wire(), -1.0, manager));
+  ASSERT_NO_THROW(result = kvnOCTexturedPrisms::ExtrudeShell(pieces, TopoDS_Wire(), -1.0, manager));
   ASSERT_FALSE(result.IsNull());
   int solids = 0;
   for (TopExp_Explorer s(result, TopAbs_SOLID); s.More(); s.Next())
@@ -141,8 +143,8 @@ TEST(kvnOCPrisms, TexturedSegmentsRunTheirLengthsOn)
   std::shared_ptr<kvnOCTextureManager> m = std::make_shared<kvnOCTextureManager>();
   double lengthA = 10.0, lengthB = 10.0;
   // Side A is 4 long, side B 6: averaged, both advance by 5.
-  kvnOCTools::ocMakePrism(0.0, gp_Pnt(0, 0, 1), gp_Pnt(0, 1, 1), gp_Pnt(4, 0, 1), gp_Pnt(6, 1, 1), m, lengthA, lengthB,
-    false, false, kvnOCTools::OcPrismUVAverage, false, false);
+  kvnOCTexturedPrisms::ocMakePrism(0.0, gp_Pnt(0, 0, 1), gp_Pnt(0, 1, 1), gp_Pnt(4, 0, 1), gp_Pnt(6, 1, 1), m, lengthA,
+    lengthB, false, false, kvnOCTexturedPrisms::OcPrismUVAverage, false, false);
   EXPECT_DOUBLE_EQ(lengthA, 15.0);
   EXPECT_DOUBLE_EQ(lengthB, 15.0);
   EXPECT_EQ(m->nbTexturedFaces(), 3);
@@ -172,8 +174,8 @@ TEST(kvnOCPrisms, TexturedSegmentsRunTheirLengthsOn)
 
   // The next segment continues u where this one stopped; unit coordinates
   // change only the given cap.
-  kvnOCTools::ocMakePrism(0.0, gp_Pnt(4, 0, 1), gp_Pnt(6, 1, 1), gp_Pnt(8, 0, 1), gp_Pnt(9, 1, 1), m, lengthA, lengthB,
-    true, true, kvnOCTools::OcPrismUVSeparate, false, false);
+  kvnOCTexturedPrisms::ocMakePrism(0.0, gp_Pnt(4, 0, 1), gp_Pnt(6, 1, 1), gp_Pnt(8, 0, 1), gp_Pnt(9, 1, 1), m, lengthA,
+    lengthB, true, true, kvnOCTexturedPrisms::OcPrismUVSeparate, false, false);
   EXPECT_EQ(m->nbTexturedFaces(), 6);
   EXPECT_DOUBLE_EQ(lengthA, 19.0);
   EXPECT_EQ(top->NbVertices(), 8);
@@ -183,8 +185,8 @@ TEST(kvnOCPrisms, TexturedSegmentsRunTheirLengthsOn)
 
   // Collinear corners along the normal: nothing added, the lengths still run on.
   const int before = group(m, 0)->NbVertices() + group(m, 1)->NbVertices() + group(m, 2)->NbVertices();
-  kvnOCTools::ocMakePrism(0.5, gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(3, 0, 0), gp_Pnt(4, 0, 0), m, lengthA, lengthB,
-    false, false, kvnOCTools::OcPrismUVSeparate, false, true);
+  kvnOCTexturedPrisms::ocMakePrism(0.5, gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(3, 0, 0), gp_Pnt(4, 0, 0), m, lengthA,
+    lengthB, false, false, kvnOCTexturedPrisms::OcPrismUVSeparate, false, true);
   EXPECT_EQ(group(m, 0)->NbVertices() + group(m, 1)->NbVertices() + group(m, 2)->NbVertices(), before);
   EXPECT_DOUBLE_EQ(lengthA, 22.0);
 }
@@ -193,15 +195,15 @@ TEST(kvnOCPrisms, VerticalSegmentsAndPyramids)
 {
   std::shared_ptr<kvnOCTextureManager> m = std::make_shared<kvnOCTextureManager>();
   double a = 0.0, b = 0.0;
-  kvnOCTools::ocMakePrism(2.0, -1.0, gp_Pnt2d(0, 0), gp_Pnt2d(0, 1), gp_Pnt2d(3, 0), gp_Pnt2d(3, 1), m, a, b, false,
-    false, kvnOCTools::OcPrismUVSeparate);
+  kvnOCTexturedPrisms::ocMakePrism(2.0, -1.0, gp_Pnt2d(0, 0), gp_Pnt2d(0, 1), gp_Pnt2d(3, 0), gp_Pnt2d(3, 1), m, a, b,
+    false, false, kvnOCTexturedPrisms::OcPrismUVSeparate);
   // A negative height puts the given corners (z = 1) below the base level: the lower cap, group 1.
   EXPECT_DOUBLE_EQ(vertexOf(group(m, 1), 0).point.Z(), 1.0);
   EXPECT_DOUBLE_EQ(vertexOf(group(m, 0), 0).point.Z(), 2.0);
   EXPECT_DOUBLE_EQ(a, 3.0);
 
   std::shared_ptr<kvnOCTextureManager> p = std::make_shared<kvnOCTextureManager>();
-  kvnOCTools::ocMakePyramid(2.0, gp_Pnt(1, 1, 0), -4.0, 2.0, p);
+  kvnOCTexturedPrisms::ocMakePyramid(2.0, gp_Pnt(1, 1, 0), -4.0, 2.0, p);
   ASSERT_EQ(p->nbTexturedFaces(), 1);
   const auto g = group(p, 0);
   ASSERT_EQ(g->NbVertices(), 8);

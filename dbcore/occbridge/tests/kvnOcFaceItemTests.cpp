@@ -1,5 +1,6 @@
 #include "kvnOcFaceItem.h"
 #include "kvnOcShapeInfo.h"
+#include "kvnShapeBoundaryCurves.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -81,7 +82,7 @@ TEST(kvnOcFaceItem, MeasuresTransformsAndWires)
   EXPECT_EQ(item.wires.size(), 4u);
   EXPECT_TRUE(item.buildEdgeWires());
   EXPECT_EQ(item.wires.size(), 4u);
-  EXPECT_TRUE(item.wireToEntity(4, nullptr).isNull());
+  EXPECT_TRUE(faceItemWireCurve(item, 4, nullptr).isNull());
 
   // A copy transformed leaves its source alone.
   kvnOcFaceItem copy(item);
@@ -364,7 +365,7 @@ TEST(kvnOcFaceItem, BooleansRefuseWithTheirMessagesAndLeaveTheCurvesAlone)
     const TopoDS_Face disc = BRepBuilderAPI_MakeFace(
       BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle(0, 0, 2)).Edge()).Wire()).Face();
     OdArray<OdDbEntityPtr> curves;
-    EXPECT_TRUE(ocFaceToDbCurves(disc, nullptr, curves));
+    EXPECT_TRUE(appendShapeBoundaryCurves(disc, nullptr, curves));
     ASSERT_EQ(curves.size(), 1u);
     EXPECT_TRUE(curves[0]->isKindOf(OdDbCircle::desc()));
   }

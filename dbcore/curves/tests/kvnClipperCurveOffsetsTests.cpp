@@ -1,4 +1,5 @@
 #include "kvnClipperTools.h"
+#include "kvnClipperCurveOffsets.h"
 
 #include "kvnOCTools.h"
 
@@ -64,8 +65,8 @@ TEST(kvnClipperCurveOffsets, RoundSidesMeetAtTheCapsTips)
     for (double offset : { 0.37, 0.5, 1.0, 1.3, 2.0, 2.71 })
     {
       OdArray<OdGePoint3d> a, b;
-      ASSERT_TRUE(kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(s.get(), offset,
-        kvnClipperTools::OpenCurveOffsetRound, a, b, 0.05)) << offset;
+      ASSERT_TRUE(kvnClipperCurveOffsets::clMakeOpenCurveOffsetPolylineOut(s.get(), offset,
+        kvnClipperCurveOffsets::OpenCurveOffsetRound, a, b, 0.05)) << offset;
       expectOffsetSide(s.get(), a, offset, "side 1");
       expectOffsetSide(s.get(), b, offset, "side 2");
       // Side 1 runs from the end's tip to the start's, side 2 back: each tip
@@ -92,18 +93,18 @@ TEST(kvnClipperCurveOffsets, OpenCurveOutlinesCutIntoTwoSides)
   if (!kvnDbXSpline::desc())
     kvnDbXSpline::rxInit();
   {
-    for (auto type : { kvnClipperTools::OpenCurveOffsetFlat, kvnClipperTools::OpenCurveOffsetRound,
-           kvnClipperTools::OpenCurveOffsetSquare })
+    for (auto type : { kvnClipperCurveOffsets::OpenCurveOffsetFlat, kvnClipperCurveOffsets::OpenCurveOffsetRound,
+           kvnClipperCurveOffsets::OpenCurveOffsetSquare })
     {
       // Far from the origin: the outline lands on the curve, not shifted (one frame).
       const OdSmartPtr<OdDbSpline> s = arcLike(500000.0, 300000.0);
       OdArray<OdGePoint3d> a, b;
-      ASSERT_TRUE(kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(s.get(), 2.0, type, a, b, 0.05)) << type;
+      ASSERT_TRUE(kvnClipperCurveOffsets::clMakeOpenCurveOffsetPolylineOut(s.get(), 2.0, type, a, b, 0.05)) << type;
       expectOffsetSide(s.get(), a, 2.0, "side 1");
       expectOffsetSide(s.get(), b, 2.0, "side 2");
       OdGePoint3d start;
       s->getStartPoint(start);
-      if (type == kvnClipperTools::OpenCurveOffsetFlat)
+      if (type == kvnClipperCurveOffsets::OpenCurveOffsetFlat)
       {
         // Flat sides end on the end normals: two offsets from the curve's start, not beyond it.
         const double d = std::min(a.first().distanceTo(start), a.last().distanceTo(start));
@@ -114,26 +115,26 @@ TEST(kvnClipperCurveOffsets, OpenCurveOutlinesCutIntoTwoSides)
     const OdSmartPtr<OdDbSpline> s = arcLike(0, 0);
     OdSmartPtr<OdDbSpline> part;
     OdArray<OdGePoint3d> a, b;
-    ASSERT_TRUE(kvnClipperTools::clMakePartialCurveOffsetPolylineOut(s.get(), 0.0, 1.0, 1.0,
-      kvnClipperTools::OpenCurveOffsetFlat, part, a, b, 0.05));
+    ASSERT_TRUE(kvnClipperCurveOffsets::clMakePartialCurveOffsetPolylineOut(s.get(), 0.0, 1.0, 1.0,
+      kvnClipperCurveOffsets::OpenCurveOffsetFlat, part, a, b, 0.05));
     ASSERT_FALSE(part.isNull());
-    ASSERT_TRUE(kvnClipperTools::clMakePartialCurveOffsetPolylineOut(s.get(), 0.3, 0.7, 1.0,
-      kvnClipperTools::OpenCurveOffsetFlat, part, a, b, 0.05));
+    ASSERT_TRUE(kvnClipperCurveOffsets::clMakePartialCurveOffsetPolylineOut(s.get(), 0.3, 0.7, 1.0,
+      kvnClipperCurveOffsets::OpenCurveOffsetFlat, part, a, b, 0.05));
     ASSERT_FALSE(part.isNull());
     OdGePoint3d partStart, expected;
     part->getStartPoint(partStart);
     s->getPointAtParam(0.3, expected);
     EXPECT_TRUE(partStart.isEqualTo(expected, OdGeTol(1e-6)));
     // A range starting at the start parameter takes the piece from there.
-    ASSERT_TRUE(kvnClipperTools::clMakePartialCurveOffsetPolylineOut(s.get(), 0.0, 0.4, 1.0,
-      kvnClipperTools::OpenCurveOffsetRound, part, a, b, 0.05));
+    ASSERT_TRUE(kvnClipperCurveOffsets::clMakePartialCurveOffsetPolylineOut(s.get(), 0.0, 0.4, 1.0,
+      kvnClipperCurveOffsets::OpenCurveOffsetRound, part, a, b, 0.05));
     part->getStartPoint(partStart);
     s->getStartPoint(expected);
     EXPECT_TRUE(partStart.isEqualTo(expected, OdGeTol(1e-6)));
-    EXPECT_FALSE(kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(static_cast<const OdDbSpline*>(nullptr), 1.0,
-      kvnClipperTools::OpenCurveOffsetFlat, a, b, 0.05));
-    EXPECT_FALSE(kvnClipperTools::clMakeOpenCurveOffsetPolylineOut(s.get(), 1.0,
-      kvnClipperTools::OpenCurveOffsetType(7), a, b, 0.05));
+    EXPECT_FALSE(kvnClipperCurveOffsets::clMakeOpenCurveOffsetPolylineOut(static_cast<const OdDbSpline*>(nullptr), 1.0,
+      kvnClipperCurveOffsets::OpenCurveOffsetFlat, a, b, 0.05));
+    EXPECT_FALSE(kvnClipperCurveOffsets::clMakeOpenCurveOffsetPolylineOut(s.get(), 1.0,
+      kvnClipperCurveOffsets::OpenCurveOffsetType(7), a, b, 0.05));
   }
   kvnDbXSpline::rxUninit();
   odDbUnregisterGeometricEntities();

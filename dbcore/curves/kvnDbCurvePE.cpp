@@ -1,6 +1,7 @@
 #include "kvnDbCurvePE.h"
 
 #include "kvnOCTools.h"
+#include "kvnOCXSplineOps.h"
 
 #include "OdDbSpline.h"
 #include "OdError.h"
@@ -59,7 +60,7 @@ namespace
     const OdSharedPtr<OdGeCurve3d> ge = kvnOCTools::convertToGeCurve(curve);
     if (ge.isNull())
       return OdDbCurvePtr();
-    return kvnOCTools::odGeCurve3dToDbCurve(ge.get(), nullptr);
+    return kvnOCXSplineOps::odGeCurve3dToDbCurve(ge.get(), nullptr);
   }
 
   gp_Pln planeOf(const OdGePlane& plane)
@@ -281,7 +282,7 @@ OdResult kvnDbCurvePE::getSpline(const OdDbCurve* pCurve, OdDbSplinePtr* pSpline
     return kvnCurveQueryFailed;
   try
   {
-    *pSpline = kvnOCTools::ocApproximateSplineFromDbCurve(OdSmartPtr<OdDbCurve>(pCurve));
+    *pSpline = kvnOCXSplineOps::ocApproximateSplineFromDbCurve(OdSmartPtr<OdDbCurve>(pCurve));
   }
   catch (const OdError&)
   {

@@ -1,5 +1,8 @@
 #include "kvnOCTools.h"
+#include "kvnOCOffsets.h"
+#include "kvnOCXSplineOps.h"
 #include "kvnClipperTools.h"
+#include "kvnClipperCurveOffsets.h"
 
 #include "kvnRuntimeTest.h"
 
@@ -19,7 +22,7 @@
 
 namespace
 {
-  class kvnOCXSplineOps : public kvnGeometricEntitiesTest
+  class kvnOCXSplineOpsTest : public kvnGeometricEntitiesTest
   {
   protected:
     void registerClasses() override
@@ -49,29 +52,29 @@ namespace
   }
 }
 
-TEST_F(kvnOCXSplineOps, WiresBecomeEditableSplinesWithCuspsAtSharpCorners)
+TEST_F(kvnOCXSplineOpsTest, WiresBecomeEditableSplinesWithCuspsAtSharpCorners)
 {
-  const OdSmartPtr<kvnDbXSpline> square = kvnOCTools::ocApproxXSplineFromWire(polygon(4, 5, true), M_PI / 4);
+  const OdSmartPtr<kvnDbXSpline> square = kvnOCXSplineOps::ocApproxXSplineFromWire(polygon(4, 5, true), M_PI / 4);
   ASSERT_FALSE(square.isNull());
   EXPECT_TRUE(square->isClosed());
   for (auto mode : square->pointModes())
     EXPECT_EQ(int(mode), 0);
-  const OdSmartPtr<kvnDbXSpline> round = kvnOCTools::ocApproxXSplineFromWire(polygon(12, 5, true), M_PI / 4);
+  const OdSmartPtr<kvnDbXSpline> round = kvnOCXSplineOps::ocApproxXSplineFromWire(polygon(12, 5, true), M_PI / 4);
   ASSERT_FALSE(round.isNull());
   int smooth = 0;
   for (auto mode : round->pointModes())
     smooth += int(mode) == 1;
   EXPECT_GE(smooth, 11);
-  const OdSmartPtr<kvnDbXSpline> open = kvnOCTools::ocApproxXSplineFromWire(polygon(6, 5, false), M_PI / 4);
+  const OdSmartPtr<kvnDbXSpline> open = kvnOCXSplineOps::ocApproxXSplineFromWire(polygon(6, 5, false), M_PI / 4);
   ASSERT_FALSE(open.isNull());
   EXPECT_FALSE(open->isClosed());
 }
 
-TEST_F(kvnOCXSplineOps, CurvesGetTheirSplineForm)
+TEST_F(kvnOCXSplineOpsTest, CurvesGetTheirSplineForm)
 {
   OdDbCirclePtr circle = OdDbCircle::createObject();
   circle->setRadius(3.0);
-  const OdSmartPtr<OdDbSpline> s = kvnOCTools::ocApproximateSplineFromDbCurve(OdSmartPtr<OdDbCurve>(circle));
+  const OdSmartPtr<OdDbSpline> s = kvnOCXSplineOps::ocApproximateSplineFromDbCurve(OdSmartPtr<OdDbCurve>(circle));
   ASSERT_FALSE(s.isNull());
   EXPECT_TRUE(s->isClosed());
   OdGePoint3d p;
@@ -79,15 +82,15 @@ TEST_F(kvnOCXSplineOps, CurvesGetTheirSplineForm)
   EXPECT_NEAR(p.distanceTo(OdGePoint3d::kOrigin), 3.0, 0.05);
   OdDbLinePtr line = OdDbLine::createObject();
   line->setEndPoint(OdGePoint3d(4, 0, 0));
-  const OdSmartPtr<OdDbSpline> straight = kvnOCTools::ocApproximateSplineFromDbCurve(OdSmartPtr<OdDbCurve>(line));
+  const OdSmartPtr<OdDbSpline> straight = kvnOCXSplineOps::ocApproximateSplineFromDbCurve(OdSmartPtr<OdDbCurve>(line));
   ASSERT_FALSE(straight.isNull());
   OdGePoint3d e;
   straight->getEndPoint(e);
   EXPECT_TRUE(e.isEqualTo(OdGePoint3d(4, 0, 0), OdGeTol(1e-6)));
-  EXPECT_EQ(kvnOCTools::ocApproximateSplineFromDbCurve(OdSmartPtr<OdDbCurve>(s)).get(), s.get());
+  EXPECT_EQ(kvnOCXSplineOps::ocApproximateSplineFromDbCurve(OdSmartPtr<OdDbCurve>(s)).get(), s.get());
 }
 
-TEST_F(kvnOCXSplineOps, PartialOffsetsAsSplinesAndSplineWireOffsets)
+TEST_F(kvnOCXSplineOpsTest, PartialOffsetsAsSplinesAndSplineWireOffsets)
 {
   OdGePoint3dArray pts;
   for (int i = 0; i < 5; ++i)
@@ -96,27 +99,28 @@ TEST_F(kvnOCXSplineOps, PartialOffsetsAsSplinesAndSplineWireOffsets)
   spline->setNurbsData(3, false, false, false, pts, OdGeDoubleArray{ 0, 0, 0, 0, 0.5, 1, 1, 1, 1 }, OdGeDoubleArray(),
     1e-10, 1e-10);
   OdSmartPtr<OdDbSpline> part, a, b;
-  for (auto type : { kvnClipperTools::OpenCurveOffsetFlat, kvnClipperTools::OpenCurveOffsetRound,
-         kvnClipperTools::OpenCurveOffsetSquare })
+  for (auto type : { kvnClipperCurveOffsets::OpenCurveOffsetFlat, kvnClipperCurveOffsets::OpenCurveOffsetRound,
+         kvnClipperCurveOffsets::OpenCurveOffsetSquare })
   {
-    ASSERT_TRUE(kvnClipperTools::clMakePartialCurveOffset(spline, 0.3, 0.7, 2.0, type, part, a, b, 0.017453292519943295))
+    ASSERT_TRUE(
+      kvnClipperCurveOffsets::clMakePartialCurveOffset(spline, 0.3, 0.7, 2.0, type, part, a, b, 0.017453292519943295))
       << type;
     EXPECT_FALSE(part.isNull());
     EXPECT_FALSE(a.isNull());
     EXPECT_FALSE(b.isNull());
   }
-  EXPECT_FALSE(kvnClipperTools::clMakePartialCurveOffset(nullptr, 0.3, 0.7, 2.0, kvnClipperTools::OpenCurveOffsetFlat,
-    part, a, b, 0.1));
+  EXPECT_FALSE(kvnClipperCurveOffsets::clMakePartialCurveOffset(nullptr, 0.3, 0.7, 2.0,
+    kvnClipperCurveOffsets::OpenCurveOffsetFlat, part, a, b, 0.1));
   EXPECT_TRUE(part.isNull() && a.isNull() && b.isNull());
 
   opencascade::handle<Geom_BSplineCurve> result;
   TopoDS_Wire offset;
-  ASSERT_TRUE(kvnOCTools::ocMakeWireOffset(polygon(12, 5, true), 1.0, result, offset, true, 0, 0, 0.0, GeomAbs_C1));
+  ASSERT_TRUE(kvnOCOffsets::ocMakeWireOffset(polygon(12, 5, true), 1.0, result, offset, true, 0, 0, 0.0, GeomAbs_C1));
   ASSERT_FALSE(result.IsNull());
   EXPECT_NEAR(result->Value(result->FirstParameter()).Distance(gp_Pnt(0, 0, 0)), 6.0, 0.3);
 }
 
-TEST_F(kvnOCXSplineOps, ExternalCurvesAndWiresOfDrawingCurves)
+TEST_F(kvnOCXSplineOpsTest, ExternalCurvesAndWiresOfDrawingCurves)
 {
   OdGeCurve3dPtrArray pieces;
   pieces.push_back(OdSharedPtr<OdGeCurve3d>(new OdGeLineSeg3d(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0))));
@@ -135,7 +139,7 @@ TEST_F(kvnOCXSplineOps, ExternalCurvesAndWiresOfDrawingCurves)
   if (!kvnDbOcInteropCurve::desc())
     kvnDbOcInteropCurve::rxInit();
   {
-    const OdSmartPtr<kvnDbOcInteropCurve> external = kvnOCTools::odDbExternalCurve(wire);
+    const OdSmartPtr<kvnDbOcInteropCurve> external = kvnOCXSplineOps::odDbExternalCurve(wire);
     ASSERT_FALSE(external.isNull());
     OdGePoint3d start, end;
     ASSERT_EQ(external->getStartPoint(start), eOk);
@@ -146,14 +150,14 @@ TEST_F(kvnOCXSplineOps, ExternalCurvesAndWiresOfDrawingCurves)
   kvnDbOcInteropCurve::rxUninit();
 }
 
-TEST_F(kvnOCXSplineOps, OpenCascadeSplinesBecomeEditableSplinesThroughTheSamePoints)
+TEST_F(kvnOCXSplineOpsTest, OpenCascadeSplinesBecomeEditableSplinesThroughTheSamePoints)
 {
   OdGePoint3dArray poles{ OdGePoint3d(0, 0, 0), OdGePoint3d(2, 3, 0), OdGePoint3d(5, 4, 0), OdGePoint3d(8, 1, 0),
     OdGePoint3d(10, 0, 0), OdGePoint3d(12, 2, 0) };
   const opencascade::handle<Geom_BSplineCurve> curve =
     kvnOCTools::ocConvertCurve(3, false, poles, OdGeDoubleArray(), OdGeDoubleArray{ 0, 0, 0, 0, 1, 2, 3, 3, 3, 3 }, false);
   ASSERT_FALSE(curve.IsNull());
-  const OdSmartPtr<kvnDbXSpline> x = kvnOCTools::ocBSpline2XSpline(curve.get());
+  const OdSmartPtr<kvnDbXSpline> x = kvnOCXSplineOps::ocBSpline2XSpline(curve.get());
   ASSERT_FALSE(x.isNull());
   EXPECT_FALSE(x->isClosed());
   OdGePoint3d s, e;
@@ -166,5 +170,5 @@ TEST_F(kvnOCXSplineOps, OpenCascadeSplinesBecomeEditableSplinesThroughTheSamePoi
   ASSERT_EQ(modes.size(), 4u);
   EXPECT_EQ(int(modes.first()), 0);
   EXPECT_EQ(int(modes.last()), 0);
-  EXPECT_TRUE(kvnOCTools::ocBSpline2XSpline(nullptr).isNull());
+  EXPECT_TRUE(kvnOCXSplineOps::ocBSpline2XSpline(nullptr).isNull());
 }

@@ -1,0 +1,5 @@
+#include "kvnLowCommands.h"
+
+void kvnLowDrawCommand::execute() {}
+
+void kvnLowEraseCommand::execute() {}
