@@ -54,9 +54,17 @@ void offerSpare(void* block, size_t bytes) noexcept
   odrxFreeLarge(block, bytes);
 }
 
+void releaseSpare() noexcept
+{
+  std::lock_guard<std::mutex> hold(s_spareLock);
+  odrxFreeLarge(s_spare, s_spareBytes);
+  s_spare = nullptr;
+  s_spareBytes = 0;
+}
+
 struct SpareAtExit
 {
-  ~SpareAtExit() { odrxFreeLarge(s_spare, s_spareBytes); }
+  ~SpareAtExit() { releaseSpare(); }
 } s_spareAtExit;
 } // namespace
 
@@ -347,6 +355,12 @@ public:
     std::lock_guard<std::mutex> hold(s_lock);
     if (!s_kept)
       s_kept = std::move(room);
+  }
+  static void release()
+  {
+    std::unique_ptr<MergeRoom> room;
+    std::lock_guard<std::mutex> hold(s_lock);
+    room = std::move(s_kept);
   }
 
 private:
@@ -654,6 +668,12 @@ private:
 };
 
 } // namespace
+
+void releaseKeptPrcTriangleRoom()
+{
+  MergeRoom::release();
+  releaseSpare();
+}
 
 OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const TriangleInfoList& list,
                                     OdPrcExportContext& context)

@@ -153,6 +153,10 @@ inline void appendTriangle(TriangleInfoList& list, const OdGeVector3d& n0, const
 OdPrc3dTessPtr buildPrcTessellation(OdPrcFileStructure& structure, const TriangleInfoList& list,
                                     OdPrcExportContext& context);
 
+// Frees the room the merge and the lists keep between builds for the next
+// large one; called when a file's tessellations are all built.
+void releaseKeptPrcTriangleRoom();
+
 // The box of every corner; the empty box (1e20 .. -1e20) for an empty list.
 void computeTrianglesExtents(const TriangleInfoList& list, OdGeExtents3d& extents);
 

@@ -247,6 +247,11 @@ OdGeExtents3d writePublishingPrc(const std::shared_ptr<kvnIBimRepresentationTree
   if (!hasSingleChild(tree))
     throw OdError(eNullPtr);
   const Node::Ptr top = tree->getRoot()->getChild(0);
+  // The room kept for the next large tessellation goes with the file.
+  struct ReleaseRoom
+  {
+    ~ReleaseRoom() { releaseKeptPrcTriangleRoom(); }
+  } releaseRoom;
   OdPrcFilePtr file = createPrcFile();
 
   struct Entry
