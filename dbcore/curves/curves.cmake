@@ -1,6 +1,7 @@
 # Editable splines, their helpers and the composite curve entity.
 set(curves_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_curves MODULE kvnDbCore DIR ${curves_dir} DEPENDS kvnDbCore_cadutils kvnOccBridge kvnDbCore_picking)
+target_sources(kvnDbCore_curves PRIVATE ${curves_dir}/kvnCurveCommandSet.h)
 target_sources(kvnDbCore_curves PRIVATE ${curves_dir}/kvnClipperCurveOffsets.cpp ${curves_dir}/kvnOCOffsets.cpp ${curves_dir}/kvnOCXSplineOps.cpp ${curves_dir}/kvnToolBarCommandManager.cpp ${curves_dir}/kvnToolBarCommandManager.h)
 target_sources(kvnDbCore_curves PRIVATE
   ${curves_dir}/IkvnModifySplineInterface.h ${curves_dir}/IkvnSplineVertexInterface.h
