@@ -34,23 +34,29 @@ struct kvnSiteAccess
   template <class E> static decltype(auto) materialTab(E& e) { return e.siteMaterialTab(); }
 };
 
+// The entity of a mix-in, checked open for read or for write.
+template <class Entity, class Mixin>
+const Entity& kvnSiteForRead(const Mixin& mixin)
+{
+  const Entity& entity = static_cast<const Entity&>(mixin);
+  entity.assertReadEnabled();
+  return entity;
+}
+template <class Entity, class Mixin>
+Entity& kvnSiteForWrite(Mixin& mixin)
+{
+  Entity& entity = static_cast<Entity&>(mixin);
+  entity.assertWriteEnabled();
+  return entity;
+}
+
 // The bill of materials, read and written under the entity's open mode.
 template <class Entity>
 class kvnSiteBomOf
 {
 public:
-  const CBillOfMaterials& getBOMForRead() const
-  {
-    const Entity& self = static_cast<const Entity&>(*this);
-    self.assertReadEnabled();
-    return kvnSiteAccess::bom(self);
-  }
-  CBillOfMaterials& getBOMForWrite()
-  {
-    Entity& self = static_cast<Entity&>(*this);
-    self.assertWriteEnabled();
-    return kvnSiteAccess::bom(self);
-  }
+  const CBillOfMaterials& getBOMForRead() const { return kvnSiteAccess::bom(kvnSiteForRead<Entity>(*this)); }
+  CBillOfMaterials& getBOMForWrite() { return kvnSiteAccess::bom(kvnSiteForWrite<Entity>(*this)); }
 };
 
 template <class Entity>
@@ -140,12 +146,7 @@ template <class Entity>
 class kvnSiteUnitsOf
 {
 public:
-  void resetUnits(OdDbDatabase* db)
-  {
-    Entity& self = static_cast<Entity&>(*this);
-    self.assertWriteEnabled();
-    kvnSiteAccess::units(self).Reset(db);
-  }
+  void resetUnits(OdDbDatabase* db) { kvnSiteAccess::units(kvnSiteForWrite<Entity>(*this)).Reset(db); }
   const kvnFieldEntityUnitTransform& unitTransform() const
   {
     return kvnSiteAccess::units(static_cast<const Entity&>(*this));
@@ -184,10 +185,25 @@ private:
   template <class Mixin> static auto& filed(Mixin& mixin);
 };
 
+// The material tab's collector, read and written under the entity's open mode.
+template <class Entity>
+class kvnSiteMaterialTabOf
+{
+public:
+  const kvnMaterialUICollector& getMaterialUICollecorForRead() const
+  {
+    return kvnSiteAccess::materialTab(kvnSiteForRead<Entity>(*this));
+  }
+  kvnMaterialUICollector& getMaterialUICollecorForWrite()
+  {
+    return kvnSiteAccess::materialTab(kvnSiteForWrite<Entity>(*this));
+  }
+};
+
 // The material manager set from another: the entity's own manager (made when
 // it has none) takes the given one's slots, and the material tab follows it.
 template <class Entity>
-class kvnSiteMaterialsOf
+class kvnSiteMaterialsOf : public kvnSiteMaterialTabOf<Entity>
 {
 public:
   void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
@@ -269,16 +285,6 @@ class kvnSiteMeshes : public Of
 public:
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
   const CEntityMeshManager& meshManager() const { return m_meshManager; }
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const
-  {
-    static_cast<const Entity*>(this)->assertReadEnabled();
-    return &m_materialUICollector;
-  }
-  kvnMaterialUICollector* getMaterialUICollecorForWrite()
-  {
-    static_cast<Entity*>(this)->assertWriteEnabled();
-    return &m_materialUICollector;
-  }
 
 protected:
   std::shared_ptr<kvnOCMaterialManager> m_materialManager;
@@ -291,6 +297,7 @@ private:
   std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return m_materialManager; }
   const std::shared_ptr<kvnOCMaterialManager>& siteMaterials() const { return m_materialManager; }
   kvnMaterialUICollector& siteMaterialTab() { return m_materialUICollector; }
+  const kvnMaterialUICollector& siteMaterialTab() const { return m_materialUICollector; }
 };
 
 template <class Entity>
