@@ -2,8 +2,8 @@
 #define KVN_SITE_SCAFFOLD_H
 
 // What the site objects share, as small mix-ins over the entity class Entity
-// (which derives from them): its bill of materials, the unit it was built in,
-// and its meshes with their material manager and the material tab's
+// (which derives from them): its bill of materials, the unit it was built in
+// (kvnSiteUnits.h, of the kernel), and its meshes with their material manager and the material tab's
 // collector. Each keeps the members under the names the classes use, so an
 // entity reaches them as its own; a class that differs overrides the method.
 //
@@ -15,40 +15,13 @@
 #include "OdDbEntity.h"
 #include "OdDbFiler.h"
 #include "CEntityMeshManager.h"
-#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSiteUnits.h"
 
 #include <memory>
-
-// How the mix-ins reach an entity's members: through its accessors, which it
-// may keep private with this a friend.
-struct kvnSiteAccess
-{
-  template <class E> static decltype(auto) bom(E& e) { return e.siteBom(); }
-  template <class E> static decltype(auto) units(E& e) { return e.siteUnits(); }
-  template <class E> static decltype(auto) meshes(E& e) { return e.siteMeshes(); }
-  template <class E> static decltype(auto) materials(E& e) { return e.siteMaterials(); }
-  template <class E> static decltype(auto) materialTab(E& e) { return e.siteMaterialTab(); }
-};
-
-// The entity of a mix-in, checked open for read or for write.
-template <class Entity, class Mixin>
-const Entity& kvnSiteForRead(const Mixin& mixin)
-{
-  const Entity& entity = static_cast<const Entity&>(mixin);
-  entity.assertReadEnabled();
-  return entity;
-}
-template <class Entity, class Mixin>
-Entity& kvnSiteForWrite(Mixin& mixin)
-{
-  Entity& entity = static_cast<Entity&>(mixin);
-  entity.assertWriteEnabled();
-  return entity;
-}
 
 // The bill of materials, read and written under the entity's open mode.
 template <class Entity>
@@ -140,31 +113,6 @@ void kvnTakeBuiltBody(Entity& entity, const CEntityMeshManager& meshes, const CB
 // given) when it is in the console's working selection; nothing for an entity
 // outside a drawing or erased, or without a console or palette.
 void kvnRefreshPaletteWhenSelected(const OdDbObject* entity, bool flag);
-
-// The unit the entity's lengths are in, taken again from a drawing.
-template <class Entity>
-class kvnSiteUnitsOf
-{
-public:
-  void resetUnits(OdDbDatabase* db) { kvnSiteAccess::units(kvnSiteForWrite<Entity>(*this)).Reset(db); }
-  const kvnFieldEntityUnitTransform& unitTransform() const
-  {
-    return kvnSiteAccess::units(static_cast<const Entity&>(*this));
-  }
-};
-
-template <class Entity>
-class kvnSiteUnits : public kvnSiteUnitsOf<Entity>
-{
-  friend struct kvnSiteAccess;
-
-protected:
-  kvnFieldEntityUnitTransform m_unitTransform;
-
-private:
-  kvnFieldEntityUnitTransform& siteUnits() { return m_unitTransform; }
-  const kvnFieldEntityUnitTransform& siteUnits() const { return m_unitTransform; }
-};
 
 // The bill of materials and unit of an entity that keeps them in the record it
 // files whole: Entity::m_filed points to a record with bom and unitTransform,
