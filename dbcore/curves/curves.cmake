@@ -1,7 +1,6 @@
 # Editable splines, their helpers and the composite curve entity.
 set(curves_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_curves MODULE kvnDbCore DIR ${curves_dir} DEPENDS kvnDbCore_cadutils kvnOccBridge kvnDbCore_picking)
-target_sources(kvnDbCore_curves PRIVATE ${curves_dir}/kvnCurveCommandSet.h)
 target_sources(kvnDbCore_curves PRIVATE ${curves_dir}/kvnClipperCurveOffsets.cpp ${curves_dir}/kvnOCOffsets.cpp ${curves_dir}/kvnOCXSplineOps.cpp ${curves_dir}/kvnToolBarCommandManager.cpp ${curves_dir}/kvnToolBarCommandManager.h)
 target_sources(kvnDbCore_curves PRIVATE
   ${curves_dir}/IkvnModifySplineInterface.h ${curves_dir}/IkvnSplineVertexInterface.h
@@ -17,7 +16,7 @@ target_sources(kvnDbCore_curves PRIVATE
   ${curves_dir}/kvnSplineTrackers.h ${curves_dir}/kvnSplineCreation.cpp ${curves_dir}/kvnXSplineCommand.cpp
   ${curves_dir}/kvnEncodedPropertyNames.h ${curves_dir}/kvnEncodedPropertyNames.cpp
   ${curves_dir}/kvnTrianglesSolidData.h ${curves_dir}/kvnTrianglesSolidData.cpp
-  ${curves_dir}/kvnSplineCommand.cpp ${curves_dir}/kvnSplineInput.h ${curves_dir}/kvnSplineInput.cpp
+  ${curves_dir}/kvnCurveCommandSet.h ${curves_dir}/kvnSplineCommand.cpp ${curves_dir}/kvnSplineInput.h ${curves_dir}/kvnSplineInput.cpp
   ${curves_dir}/kvnPointOnCurveTracker.h ${curves_dir}/kvnPointOnCurveCommand.cpp
   ${curves_dir}/kvnDbXNurbs.h ${curves_dir}/kvnDbXNurbs.cpp ${curves_dir}/kvnXNurbsCommand.cpp
   ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.h ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.cpp)

@@ -1,7 +1,6 @@
 # The polygon mesh entity and its topology records.
 set(polymesh_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_polymesh MODULE kvnDbCore DIR ${polymesh_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_curves kvnOccBridge kvnDbCore_picking)
-target_sources(kvnDbCore_polymesh PRIVATE ${polymesh_dir}/kvnPolyMeshCommandSet.h)
 target_sources(kvnDbCore_polymesh PRIVATE ${polymesh_dir}/kvnFbxMeshNormals.h ${polymesh_dir}/kvnVisibilityCheckboxDelegate.cpp ${polymesh_dir}/kvnVisibilityCheckboxDelegate.h ${polymesh_dir}/kvnOCPolyMeshing.cpp)
 find_package(OpenMP REQUIRED COMPONENTS CXX)
 target_sources(kvnDbCore_polymesh PRIVATE
@@ -14,7 +13,7 @@ target_sources(kvnDbCore_polymesh PRIVATE
   ${polymesh_dir}/kvnPolyMeshAlgorithms.h ${polymesh_dir}/kvnPolyMeshAlgorithms.cpp
   ${polymesh_dir}/kvnPolyMeshSplit.h ${polymesh_dir}/kvnPolyMeshSplit.cpp
   ${polymesh_dir}/OdDbXmlPropPolyMesh.h ${polymesh_dir}/OdDbXmlPropPolyMesh.cpp
-  ${polymesh_dir}/kvnPolyMeshCommands.h ${polymesh_dir}/kvnPolyMeshCommands.cpp
+  ${polymesh_dir}/kvnPolyMeshCommands.h ${polymesh_dir}/kvnPolyMeshCommands.cpp ${polymesh_dir}/kvnPolyMeshCommandSet.h
   ${polymesh_dir}/kvnDbPolymeshGridModel.h ${polymesh_dir}/kvnDbPolymeshGridModel.cpp
   ${polymesh_dir}/kvnDbPolymeshDialog.h ${polymesh_dir}/kvnDbPolymeshDialog.cpp
   ${polymesh_dir}/kvnScenegraph.h ${polymesh_dir}/kvnScenegraph.cpp
