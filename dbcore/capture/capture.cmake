@@ -1,6 +1,7 @@
 # Triangle capture: the conveyor, the triangulation helper and the view data collector.
 set(capture_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_capture MODULE kvnDbCore DIR ${capture_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_fbx kvnDbCore_polymesh kvnDbCore_xblock)
+target_sources(kvnDbCore_capture PRIVATE ${capture_dir}/kvnCaptureCommandSet.h)
 target_sources(kvnDbCore_capture PRIVATE
   ${capture_dir}/kvnCustomGeometrySimplifier.h ${capture_dir}/kvnCustomGeometrySimplifier.cpp
   ${capture_dir}/kvnFaceMapping.h

@@ -1,6 +1,6 @@
 #include "kvnPolymeshConvertCommand.h"
 
-#include "kvnDbCoreCommandList.h"
+#include "kvnCaptureCommandSet.h"
 
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"

@@ -3,6 +3,7 @@
 # placement of model drawings.
 set(commands_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_commands MODULE kvnDbCore DIR ${commands_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_curves kvnDbCore_editcommands kvnDbCore_editinghelpers kvnDbCore_fbx kvnDbCore_lawn kvnDbCore_picking kvnDbCore_shapes kvnDbCore_xblock kvnDbCore_xblock_generation)
+target_sources(kvnDbCore_commands PRIVATE ${commands_dir}/kvnInsertCommandSet.h)
 target_sources(kvnDbCore_commands PRIVATE
   ${commands_dir}/kvnShape2dCommand.h ${commands_dir}/kvnShape2dCommand.cpp
 

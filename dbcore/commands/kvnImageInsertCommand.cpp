@@ -4,7 +4,7 @@
 #include "IkvnViewSystem.h"
 #include "OdPropContext.h"
 #include "kvnBlockInsertion.h"
-#include "kvnDbCoreCommandList.h"
+#include "kvnInsertCommandSet.h"
 #include "kvnImageServices.h"
 #include "kvnImageWorldFileObject.h"
 #include "kvnImportCommands.h"

@@ -3,7 +3,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "OdPropContext.h"
-#include "kvnDbCoreCommandList.h"
+#include "kvnInsertCommandSet.h"
 #include "kvnImportCommands.h"
 #include "kvnToolBarCommandManager.h"
 

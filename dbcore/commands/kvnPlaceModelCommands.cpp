@@ -1,7 +1,7 @@
 #include "kvnPlaceModelCommands.h"
 
 #include "kvnBlockInsertion.h"
-#include "kvnDbCoreCommandList.h"
+#include "kvnInsertCommandSet.h"
 #include "kvnDbCoreDrawing.h"
 #include "kvnDbFbxSceneWrapper.h"
 #include "kvnDrawingImport.h"

@@ -1,7 +1,7 @@
 // "importmoasure": a spline through the measured points of a CSV file.
 #include "kvnCSVPointsImport.h"
 #include "kvnCommandUtilities.h"
-#include "kvnDbCoreCommandList.h"
+#include "kvnInsertCommandSet.h"
 #include "kvnImportCommands.h"
 
 #include "OdEdCommandContext.h"

@@ -7,7 +7,7 @@
 #include "OdPropContext.h"
 #include "OdPropServices.h"
 #include "kvnCommandUtilities.h"
-#include "kvnDbCoreCommandList.h"
+#include "kvnInsertCommandSet.h"
 #include "kvnImportCommands.h"
 
 #include "OdDbBlockTableRecord.h"

@@ -3,7 +3,7 @@
 
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
-#include "kvnDbCoreCommandList.h"
+#include "kvnInsertCommandSet.h"
 #include "kvnDbCoreDrawing.h"
 #include "kvnKeywordPrompt.h"
 #include "kvnLawnCommands.h"

@@ -4,7 +4,7 @@
 #include "kvnReadableFile.h"
 
 #include "kvnBlockInsertion.h"
-#include "kvnDbCoreCommandList.h"
+#include "kvnInsertCommandSet.h"
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnXDragTracker.h"

@@ -21,7 +21,7 @@ target_sources(kvnDbCore_curves PRIVATE
   ${curves_dir}/kvnSplineTrackers.h ${curves_dir}/kvnSplineCreation.cpp ${curves_dir}/kvnXSplineCommand.cpp
   ${curves_dir}/kvnEncodedPropertyNames.h ${curves_dir}/kvnEncodedPropertyNames.cpp
   ${curves_dir}/kvnTrianglesSolidData.h ${curves_dir}/kvnTrianglesSolidData.cpp
-  ${curves_dir}/kvnSplineCommand.cpp ${curves_dir}/kvnSplineInput.h ${curves_dir}/kvnSplineInput.cpp
+  ${curves_dir}/kvnCurveCommandSet.h ${curves_dir}/kvnSplineCommand.cpp ${curves_dir}/kvnSplineInput.h ${curves_dir}/kvnSplineInput.cpp
   ${curves_dir}/kvnPointOnCurveTracker.h ${curves_dir}/kvnPointOnCurveCommand.cpp
   ${curves_dir}/kvnDbXNurbs.h ${curves_dir}/kvnDbXNurbs.cpp ${curves_dir}/kvnXNurbsCommand.cpp
   ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.h ${CMAKE_SOURCE_DIR}/common/grips/kvnReadableText.cpp)

@@ -1,7 +1,7 @@
 // The "pointoncurve" command: the user picks a point on a curve (the one
 // handed in under "PointOnCurve", else the one under the cursor); the point
 // and its parameter are printed and the point becomes the last input point.
-#include "kvnDbCoreCommandList.h"
+#include "kvnCurveCommandSet.h"
 #include "kvnDbCoreDrawing.h"
 #include "kvnPointOnCurveTracker.h"
 #include "kvnCommandTrackers.h"

@@ -1,7 +1,7 @@
 // The "spline" command: a standard spline drawn point by point, by fit points
 // or by control points, with Finish, Undo, Reverse, the method switch and
 // Close; the live last point follows the cursor.
-#include "kvnDbCoreCommandList.h"
+#include "kvnCurveCommandSet.h"
 #include "kvnDbCoreDrawing.h"
 #include "kvnSplineInput.h"
 

@@ -1,6 +1,6 @@
 // The "xnurbs" command: a NURBS surface over two picked corners with the
 // typed numbers of rows and columns.
-#include "kvnDbCoreCommandList.h"
+#include "kvnCurveCommandSet.h"
 #include "kvnDbCoreDrawing.h"
 #include "kvnDbXNurbs.h"
 

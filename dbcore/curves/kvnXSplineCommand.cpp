@@ -1,5 +1,5 @@
 // The "xspline" command: an editable spline drawn point by point; it may cross itself.
-#include "kvnDbCoreCommandList.h"
+#include "kvnCurveCommandSet.h"
 #include "kvnDbXSpline.h"
 
 void _xspline_func(OdEdCommandContext* pCmdCtx)

@@ -2,6 +2,7 @@
 # and grid, the IFC representation proxy, their pages and commands.
 set(customentities_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_customentities MODULE kvnDbCore DIR ${customentities_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_curves kvnDbCore_entityprops)
+target_sources(kvnDbCore_customentities PRIVATE ${customentities_dir}/kvnCustomEntityCommandSet.h)
 target_sources(kvnDbCore_customentities PRIVATE ${customentities_dir}/kvnDbBillboard.h ${customentities_dir}/kvnDbBillboard.cpp
   ${customentities_dir}/kvnBillboardCommand.cpp
   ${customentities_dir}/kvnDbCameraViewPlaceholder.h ${customentities_dir}/kvnDbCameraViewPlaceholder.cpp

@@ -1,7 +1,7 @@
 // "billboard": each picked entity goes into a billboard of a block of its own,
 // and a reference to that block takes the entity's place.
 #include "kvnDbBillboard.h"
-#include "kvnDbCoreCommandList.h"
+#include "kvnCustomEntityCommandSet.h"
 #include "kvnDbCoreDrawing.h"
 #include "kvnKeywordPrompt.h"
 

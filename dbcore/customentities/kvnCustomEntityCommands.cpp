@@ -1,6 +1,6 @@
 // "CameraViewPlaceholder_create", "ucs", "showUcsPlane", "showNormals" and "hideNormals".
 #include "kvnDbCameraViewPlaceholder.h"
-#include "kvnDbCoreCommandList.h"
+#include "kvnCustomEntityCommandSet.h"
 #include "kvnDbUcsPlane.h"
 #include "kvnKeywordPrompt.h"
 

@@ -2,6 +2,7 @@
 # keep unit-bearing values.
 set(editcommands_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_editcommands MODULE kvnDbCore DIR ${editcommands_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_curves kvnDbCore_entityprops kvnOccBridge kvnDbCore_picking kvnDbCore_polymesh)
+target_sources(kvnDbCore_editcommands PRIVATE ${editcommands_dir}/kvnEditCommandSet.h)
 target_sources(kvnDbCore_editcommands PRIVATE
 
   ${editcommands_dir}/kvnCSVPointsImport.h ${editcommands_dir}/kvnCSVPointsImport.cpp

@@ -2,7 +2,7 @@
 // while the light follows the cursor onto the surface under it or onto the
 // view's drawing plane.
 #include "kvnCommandTrackers.h"
-#include "kvnDbCoreCommandList.h"
+#include "kvnEditCommandSet.h"
 #include "kvnDbCoreDrawing.h"
 
 #include "IkvnViewSystem.h"

@@ -1,6 +1,6 @@
 // "approxspline" and "projecttoxy": a selected curve replaced by its spline,
 // approximated within a segment length or flattened onto the XY plane.
-#include "kvnDbCoreCommandList.h"
+#include "kvnEditCommandSet.h"
 
 #include "kvnDbXSpline.h"
 #include "kvnOCSplineNurbs.h"

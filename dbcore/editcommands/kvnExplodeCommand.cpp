@@ -2,7 +2,7 @@
 // it; the parts take its place in the draw order, and the parts of a block
 // reference with a material of its own take that material where they were
 // ByBlock (whole entities and each material slot of multi-material parts).
-#include "kvnDbCoreCommandList.h"
+#include "kvnEditCommandSet.h"
 #include "kvnDbCoreDrawing.h"
 #include "kvnIMultiMaterialEntity.h"
 

@@ -5,7 +5,7 @@
 // starts again.
 #include "kvnBlockInsertion.h"
 #include "kvnCommandTrackers.h"
-#include "kvnDbCoreCommandList.h"
+#include "kvnEditCommandSet.h"
 #include "kvnDbCoreDrawing.h"
 #include "kvnEntityStylePanel.h"
 #include "kvnHatchPropHelpers.h"

@@ -1,7 +1,7 @@
 // The "splitcurveoffset" command: the middle part of a spline and its two
 // offset sides for each of the three end types, the three sets side by side.
 // It works on a copy: the user's spline never moves.
-#include "kvnDbCoreCommandList.h"
+#include "kvnEditCommandSet.h"
 #include "kvnDbCoreDrawing.h"
 
 #include "kvnClipperTools.h"

@@ -2,7 +2,7 @@
 // rectangle in the UCS plane as a composite curve), "rotatex", "rotatey" and
 // "rotatez" (the selection turned about a UCS axis through a base point) and
 // "sectionplane" (a live vertical section through two points).
-#include "kvnDbCoreCommandList.h"
+#include "kvnEditCommandSet.h"
 #include "kvnDbCoreDrawing.h"
 #include "kvnDbCompositeCurve.h"
 

@@ -2,6 +2,7 @@
 # loading and mesh extraction, the FBX import, and their registration.
 set(fbx_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_fbx MODULE kvnDbCore DIR ${fbx_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_picking kvnDbCore_polymesh)
+target_sources(kvnDbCore_fbx PRIVATE ${fbx_dir}/kvnFbxCommandSet.h)
 find_package(OpenMP)
 find_package(assimp REQUIRED)
 target_sources(kvnDbCore_fbx PRIVATE

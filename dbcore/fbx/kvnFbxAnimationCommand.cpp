@@ -1,6 +1,6 @@
 // "setfbxanimation": the time, pose or animation of each selected FBX scene,
 // asked on the command line, with the views updated after each change.
-#include "kvnDbCoreCommandList.h"
+#include "kvnFbxCommandSet.h"
 #include "kvnDbFbxSceneWrapper.h"
 
 #include "IkvnViewSystem.h"

@@ -5,7 +5,7 @@
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "kvnCommandUtilities.h"
-#include "kvnDbCoreCommandList.h"
+#include "kvnLawnCommandSet.h"
 #include "kvnDbXSpline.h"
 #include "kvnToolBarCommandManager.h"
 #include "ConfigurablePropBase.h"

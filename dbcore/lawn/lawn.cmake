@@ -1,6 +1,7 @@
 # The lawn: an area shape laid out with grass rolls.
 set(lawn_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_lawn MODULE kvnDbCore DIR ${lawn_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_curves kvnDbCore_editcommands kvnDbCore_editinghelpers kvnDbCore_entityprops kvnOccBridge kvnDbCore_shapes kvnDbCore_xblock)
+target_sources(kvnDbCore_lawn PRIVATE ${lawn_dir}/kvnLawnCommandSet.h)
 target_sources(kvnDbCore_lawn PRIVATE ${lawn_dir}/kvnDbLawn.h ${lawn_dir}/kvnDbLawn.cpp
   ${lawn_dir}/kvnLawnReport.h ${lawn_dir}/kvnLawnReport.cpp
   ${lawn_dir}/kvnLawnRollSheet.h ${lawn_dir}/kvnLawnRollSheet.cpp ${lawn_dir}/kvnLawnLayout.cpp

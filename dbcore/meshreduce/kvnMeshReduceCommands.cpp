@@ -1,7 +1,7 @@
 // The commands "reducemodel", "reducemodeldialog" and "reduceselection".
 #include "kvnMeshReduceCommands.h"
 
-#include "kvnDbCoreCommandList.h"
+#include "kvnMeshReduceCommandSet.h"
 #include "kvnMeshReducer.h"
 
 #include "ConfigurablePropBase.h"

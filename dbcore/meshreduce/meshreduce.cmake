@@ -2,6 +2,7 @@
 # the in-place run, the reduced copy, the dialog and the reduce-selection panel.
 set(meshreduce_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_meshreduce MODULE kvnDbCore DIR ${meshreduce_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_fbx kvnDbCore_polymesh kvnDbCore_productions kvnDbCore_xblock)
+target_sources(kvnDbCore_meshreduce PRIVATE ${meshreduce_dir}/kvnMeshReduceCommandSet.h)
 find_package(OpenMP REQUIRED COMPONENTS CXX)
 target_sources(kvnDbCore_meshreduce PRIVATE
   ${meshreduce_dir}/MeshReductionParams.h

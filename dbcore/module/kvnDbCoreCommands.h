@@ -1,10 +1,23 @@
 #ifndef KVN_DB_CORE_COMMANDS_H
 #define KVN_DB_CORE_COMMANDS_H
 
-// The module's objects of the commands of kvnDbCoreCommandList.h.
-#include "kvnDbCoreCommandList.h"
+// The module's command sets, one of each folder that defines commands.
+#include "kvnCaptureCommandSet.h"
+#include "kvnCurveCommandSet.h"
+#include "kvnCustomEntityCommandSet.h"
+#include "kvnEditCommandSet.h"
+#include "kvnFbxCommandSet.h"
+#include "kvnInsertCommandSet.h"
+#include "kvnLawnCommandSet.h"
+#include "kvnMeshReduceCommandSet.h"
+#include "kvnPolyMeshCommandSet.h"
+#include "kvnProductionCommandSet.h"
+#include "kvnShapeCommandSet.h"
+#include "kvnSpawnerCommandSet.h"
+#include "kvnTextCommandSet.h"
 
-// One object of each command, held by value in the module's member order.
+#include "OdArray.h"
+
 class kvnDbCoreCommands
 {
 public:
@@ -12,16 +25,23 @@ public:
   kvnDbCoreCommands(const kvnDbCoreCommands&) = delete;
   kvnDbCoreCommands& operator=(const kvnDbCoreCommands&) = delete;
 
-  // The 81 commands in the order they are added.
+  // Every command of the sets in the order they are added.
   const OdArray<OdEdCommand*>& all() const { return m_all; }
 
 private:
-#define KVN_SOURCE_MEMBER(Class, Name, Group, Flags) OdStaticRxObject<Class> m_##Class;
-#define KVN_GENERATED_MEMBER(Name, Group) OdStaticRxObject<_##Name##_cmd> m_##Name;
-  KVN_DBCORE_SOURCE_COMMANDS(KVN_SOURCE_MEMBER)
-  KVN_DBCORE_GENERATED_COMMANDS(KVN_GENERATED_MEMBER)
-#undef KVN_SOURCE_MEMBER
-#undef KVN_GENERATED_MEMBER
+  kvnCustomEntityCommandSet m_customEntities;
+  kvnEditCommandSet m_editing;
+  kvnPolyMeshCommandSet m_polyMesh;
+  kvnCaptureCommandSet m_capture;
+  kvnSpawnerCommandSet m_spawner;
+  kvnTextCommandSet m_texts;
+  kvnCurveCommandSet m_curves;
+  kvnInsertCommandSet m_inserts;
+  kvnShapeCommandSet m_shapes;
+  kvnLawnCommandSet m_lawn;
+  kvnFbxCommandSet m_fbx;
+  kvnProductionCommandSet m_productions;
+  kvnMeshReduceCommandSet m_meshReduce;
   OdArray<OdEdCommand*> m_all;
 };
 

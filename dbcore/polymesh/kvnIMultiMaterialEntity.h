@@ -8,13 +8,6 @@
 #include "OdGi.h"
 #include "OdResult.h"
 
-#include <memory>
-
-class OdDbDatabase;
-class OdPropContext;
-class OdString;
-class kvnMaterialUICollector;
-
 class kvnIMultiMaterialEntity
 {
 public:
@@ -27,24 +20,6 @@ public:
   OdDbObjectId materialSlotId(int index) const
   {
     return hasMaterialSlot(index) ? getGsMarkerMaterial(OdGsMarker(index) + 1) : OdDbObjectId();
-  }
-
-  // The Materials tab of an entity's or a command's material collector, for
-  // their property sources (implemented by the terrain modeller module, which
-  // owns the collector). A null collector writes and handles nothing.
-  static bool getMaterialTabProperties(const kvnMaterialUICollector* collector, OdPropContext& ctx,
-                                       bool onEntityPage, bool expandAll);
-  static bool setMaterialTabProperty(kvnMaterialUICollector* collector, OdDbDatabase* database,
-                                     const OdString& path, const OdString& value, int& slot);
-  static bool getMaterialTabProperties(const std::shared_ptr<kvnMaterialUICollector>& collector, OdPropContext& ctx,
-                                       bool onEntityPage, bool expandAll)
-  {
-    return getMaterialTabProperties(collector.get(), ctx, onEntityPage, expandAll);
-  }
-  static bool setMaterialTabProperty(const std::shared_ptr<kvnMaterialUICollector>& collector,
-                                     OdDbDatabase* database, const OdString& path, const OdString& value, int& slot)
-  {
-    return setMaterialTabProperty(collector.get(), database, path, value, slot);
   }
 };
 

@@ -5,7 +5,7 @@
 #include "kvnDbPolymeshDialog.h"
 #include "kvnScenegraph.h"
 #include "PickHelper.h"
-#include "kvnDbCoreCommandList.h"
+#include "kvnPolyMeshCommandSet.h"
 #include "kvnPolyMeshAlgorithms.h"
 
 #include "IkvnApplication.h"

@@ -13,7 +13,7 @@ target_sources(kvnDbCore_polymesh PRIVATE
   ${polymesh_dir}/kvnPolyMeshAlgorithms.h ${polymesh_dir}/kvnPolyMeshAlgorithms.cpp
   ${polymesh_dir}/kvnPolyMeshSplit.h ${polymesh_dir}/kvnPolyMeshSplit.cpp
   ${polymesh_dir}/OdDbXmlPropPolyMesh.h ${polymesh_dir}/OdDbXmlPropPolyMesh.cpp
-  ${polymesh_dir}/kvnPolyMeshCommands.h ${polymesh_dir}/kvnPolyMeshCommands.cpp
+  ${polymesh_dir}/kvnPolyMeshCommands.h ${polymesh_dir}/kvnPolyMeshCommands.cpp ${polymesh_dir}/kvnPolyMeshCommandSet.h
   ${polymesh_dir}/kvnDbPolymeshGridModel.h ${polymesh_dir}/kvnDbPolymeshGridModel.cpp
   ${polymesh_dir}/kvnDbPolymeshDialog.h ${polymesh_dir}/kvnDbPolymeshDialog.cpp
   ${polymesh_dir}/kvnScenegraph.h ${polymesh_dir}/kvnScenegraph.cpp

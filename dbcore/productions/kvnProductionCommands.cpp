@@ -1,7 +1,7 @@
 #include "kvnProductionCommands.h"
 #include "kvnViewProductions.h"
 
-#include "kvnDbCoreCommandList.h"
+#include "kvnProductionCommandSet.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDrawingImport.h"
 #include "kvnResourceCopy.h"

@@ -1,6 +1,7 @@
 # What is made from a drawing's views: rendered pictures, star images, hidden-line drawings and the commands that write them.
 set(productions_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_productions MODULE kvnDbCore DIR ${productions_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_capture kvnDbCore_curves kvnDbCore_editinghelpers kvnDbCore_picking kvnDbCore_polymesh kvnDbCore_xblock)
+target_sources(kvnDbCore_productions PRIVATE ${productions_dir}/kvnProductionCommandSet.h)
 target_sources(kvnDbCore_productions PRIVATE
   ${productions_dir}/kvnViewProductions.h ${productions_dir}/kvnViewProductions.cpp
   ${productions_dir}/kvnViewImages.cpp

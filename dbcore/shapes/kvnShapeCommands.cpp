@@ -1,5 +1,5 @@
 // The four shape commands, each one operation over the shared body.
-#include "kvnDbCoreCommandList.h"
+#include "kvnShapeCommandSet.h"
 #include "kvnShapeBooleanCommand.h"
 
 void _xunion_func(OdEdCommandContext* pCmdCtx) { runShapeBooleanCommand(pCmdCtx, kvnDbPolyShape::kFuse); }

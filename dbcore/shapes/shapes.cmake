@@ -1,6 +1,7 @@
 # The command utilities and the area-shape base.
 set(shapes_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_shapes MODULE kvnDbCore DIR ${shapes_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_curves kvnDbCore_editinghelpers kvnDbCore_entityprops kvnOccBridge kvnDbCore_xblock)
+target_sources(kvnDbCore_shapes PRIVATE ${shapes_dir}/kvnShapeCommandSet.h)
 target_sources(kvnDbCore_shapes PRIVATE ${shapes_dir}/kvnShapeBooleanCommand.cpp ${shapes_dir}/kvnShapeBooleanCommand.h)
 target_sources(kvnDbCore_shapes PRIVATE
   ${shapes_dir}/kvnCommandUtilities.h ${shapes_dir}/kvnCommandUtilities.cpp

@@ -3,7 +3,7 @@
 // "spawner_auto_recompute_do_disable".
 #include "kvnBlockInsertion.h"
 #include "kvnDbAssetsSpawner.h"
-#include "kvnDbCoreCommandList.h"
+#include "kvnSpawnerCommandSet.h"
 
 #include "IkvnConsole.h"
 

@@ -2,6 +2,7 @@
 # placement on the terrain and around objects, its page and its commands.
 set(spawner_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_spawner MODULE kvnDbCore DIR ${spawner_dir} DEPENDS kvnDbCore_cadutils kvnDbCore_capture kvnDbCore_curves kvnOccBridge kvnDbCore_picking kvnDbCore_shapes kvnDbCore_xblock)
+target_sources(kvnDbCore_spawner PRIVATE ${spawner_dir}/kvnSpawnerCommandSet.h)
 target_sources(kvnDbCore_spawner PRIVATE ${spawner_dir}/AssetSpawnInfo.h ${spawner_dir}/AssetSpawnInfo.cpp
   ${spawner_dir}/kvnDbAssetsSpawner.h ${spawner_dir}/kvnDbAssetsSpawner.cpp
   ${spawner_dir}/kvnSpawnPlacement.h ${spawner_dir}/kvnSpawnPlacement.cpp

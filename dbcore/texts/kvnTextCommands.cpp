@@ -1,6 +1,6 @@
 #include "kvnTextCommands.h"
 
-#include "kvnDbCoreCommandList.h"
+#include "kvnTextCommandSet.h"
 #include "kvnDbCoreDrawing.h"
 #include "kvnDbTextRTF.h"
 #include "kvnRtfEditing.h"

@@ -1,6 +1,7 @@
 # Texts: the placement tracker, the style panel, the text commands and the rich-text entity.
 set(texts_dir ${CMAKE_CURRENT_LIST_DIR})
 kvn_add_part(kvnDbCore_texts MODULE kvnDbCore DIR ${texts_dir} DEPENDS kvnDbCore_cadutils)
+target_sources(kvnDbCore_texts PRIVATE ${texts_dir}/kvnTextCommandSet.h)
 target_sources(kvnDbCore_texts PRIVATE ${texts_dir}/kvnDbTextRTF.h ${texts_dir}/kvnDbTextRTF.cpp
   ${texts_dir}/kvnStringTracker.h ${texts_dir}/kvnStringTracker.cpp
   ${texts_dir}/kvnRtfEditing.h ${texts_dir}/kvnRtfEditing.cpp

@@ -1,7 +1,5 @@
 #include "kvnDraftToolsCommands.h"
 
-#include "kvnDbCoreCommands.h"
-
 kvnDraftToolsCommands::kvnDraftToolsCommands()
 {
 #define KVN_DRAFTTOOLS_LIST(Name, Body) m_all.push_back(&m_##Name);

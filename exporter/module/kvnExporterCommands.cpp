@@ -1,7 +1,6 @@
 #include "kvnExporterCommands.h"
 
 #include "kvnDatasmithSceneReceiver.h"
-#include "kvnDbCoreCommands.h"
 
 #include "OdEdUserIO.h"
 #include "OdEdCommandContext.h"

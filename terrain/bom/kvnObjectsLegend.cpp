@@ -64,12 +64,6 @@ void writeCell(OdDbTable* table, OdUInt32 row, OdUInt32 column, const OdChar* st
 
 kvnObjectsLegend::kvnObjectsLegend() = default;
 
-void kvnObjectsLegend::resetUnits(OdDbDatabase* pDb)
-{
-  assertWriteEnabled();
-  m_units.Reset(pDb);
-}
-
 void kvnObjectsLegend::Build()
 {
   BuildLegend(m_position, m_textStyleName, m_textHeight);
@@ -319,7 +313,7 @@ void kvnObjectsLegend::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrPoint3d(m_position);
   pFiler->wrString(m_textStyleName);
   pFiler->wrDouble(m_textHeight);
-  m_units.dwgOutFields(pFiler);
+  m_unitTransform.dwgOutFields(pFiler);
 }
 
 OdResult kvnObjectsLegend::dwgInFields(OdDbDwgFiler* pFiler)
@@ -353,7 +347,7 @@ OdResult kvnObjectsLegend::readLegendFields(OdDbDwgFiler* pFiler)
   const OdGePoint3d position = pFiler->rdPoint3d();
   const OdString styleName = pFiler->rdString();
   const double height = pFiler->rdDouble();
-  kvnFieldEntityUnitTransform units = m_units;
+  kvnFieldEntityUnitTransform units = m_unitTransform;
   if (!units.dwgInFields(pFiler) || pFiler->filerStatus() != eOk)
     return pFiler->filerStatus() != eOk ? pFiler->filerStatus() : eInvalidInput;
   if (hasTable)
@@ -362,6 +356,6 @@ OdResult kvnObjectsLegend::readLegendFields(OdDbDwgFiler* pFiler)
   m_position = position;
   m_textStyleName = styleName;
   m_textHeight = height;
-  m_units = units;
+  m_unitTransform = units;
   return eOk;
 }

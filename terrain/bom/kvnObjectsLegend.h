@@ -9,12 +9,12 @@
 // main legend ("DbMainLegendId" in the named-objects dictionary), which the
 // placed objects and fills have rebuilt after the command that changed them.
 #include "CObjectsLegendManager.h"
-#include "kvnFieldEntityUnitTransform.h"
+#include "kvnSiteUnits.h"
 
 #include "OdDbEntity.h"
 #include "OdDbTable.h"
 
-class kvnObjectsLegend : public OdDbEntity
+class kvnObjectsLegend : public OdDbEntity, public kvnSiteUnits<kvnObjectsLegend>
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnObjectsLegend);
@@ -39,8 +39,6 @@ public:
   // command, however often it is asked before the legend is rebuilt.
   static void updateMainLegendId(OdDbDatabase* pDb);
   static bool isMainLegendRebuildQueued(OdDbDatabase* pDb);
-
-  void resetUnits(OdDbDatabase* pDb);
 
   const OdDbTable* table() const { return m_table.get(); }
   const CObjectsLegendManager& legendData() const { return m_legend; }
@@ -69,7 +67,6 @@ private:
   OdGePoint3d m_position;
   OdString m_textStyleName;
   double m_textHeight = kDefaultTextHeight;
-  kvnFieldEntityUnitTransform m_units;
 };
 typedef OdSmartPtr<kvnObjectsLegend> kvnObjectsLegendPtr;
 

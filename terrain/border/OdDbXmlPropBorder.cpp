@@ -3,7 +3,7 @@
 #include "CBillOfMaterials.h"
 #include "kvnBorderImport.h"
 #include "kvnDbBorder.h"
-#include "kvnIMultiMaterialEntity.h"
+#include "kvnMaterialUICollector.h"
 #include "kvnSpawnerLink.h"
 
 #include "IkvnApplication.h"
@@ -106,7 +106,7 @@ bool OdDbXmlPropBorder::writeEntityPage(kvnDbBorderPtr& border, OdPropContext& r
       .setVisibleName(tr("Use Surround Material"));
     if (const kvnMaterialUICollector& collector = static_cast<const kvnDbBorder*>(border.get())->getMaterialUICollecor();
         collector.hasMaterialManager())
-      kvnIMultiMaterialEntity::getMaterialTabProperties(&collector, root, true, true);
+      kvnMaterialTabProperties(&collector, root, true, true);
     break;
   case 2: {
     const CBillOfMaterials& bill = border->getBOMForRead();
@@ -202,7 +202,7 @@ bool OdDbXmlPropBorder::setEntityValue(kvnDbBorderPtr& border, const OdString& p
   int slot = -1;
   border->upgradeOpen();
   kvnMaterialUICollector& collector = border->getMaterialUICollecor();
-  if (!kvnIMultiMaterialEntity::setMaterialTabProperty(&collector, pDb, path, value, slot))
+  if (!kvnSetMaterialTabProperty(&collector, pDb, path, value, slot))
     return false;
   border->updatePolyMesh(slot);
   return true;

@@ -4,7 +4,7 @@
 
 #include "kvnBaseSplineEditInterface.h"
 #include "kvnCommandUtilities.h"
-#include "kvnIMultiMaterialEntity.h"
+#include "kvnMaterialUICollector.h"
 #include "kvnOCTools.h"
 #include "OdPropContext.h"
 #include "OdUnitsFormatter.h"
@@ -402,7 +402,7 @@ void writeLineRows(OdPropContext& root, OdPropContext& category, const OdString&
 {
   writeLineAndWall(category, prefix, o, units, bounded);
   if (collector && collector->hasMaterialManager())
-    kvnIMultiMaterialEntity::getMaterialTabProperties(collector, root, false, false);
+    kvnMaterialTabProperties(collector.get(), root, false, false);
 }
 
 } // namespace
@@ -628,7 +628,7 @@ bool kvnCreateBorderCommand::getPropertyValues(OdPropContext& root) const
   angle.attr(OD_T("Max"), OD_T("180"));
   angle.attr(OD_T("step"), OD_T("1"));
   if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-    kvnIMultiMaterialEntity::getMaterialTabProperties(m_pMaterialCollector, root, false, false);
+    kvnMaterialTabProperties(m_pMaterialCollector.get(), root, false, false);
   return true;
 }
 
@@ -658,7 +658,7 @@ bool kvnCreateBorderCommand::setPropertyValue(const OdString& path, const OdStri
   }
   int slot = -1;
   if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager() &&
-      kvnIMultiMaterialEntity::setMaterialTabProperty(m_pMaterialCollector, pDb.get(), path, value, slot)) {
+      kvnSetMaterialTabProperty(m_pMaterialCollector.get(), pDb.get(), path, value, slot)) {
     action = 12;
     return true;
   }

@@ -34,7 +34,7 @@ bool kvnTerrainLineChoices(const OdString& name, OdStringArray& values)
 void kvnWriteCarriedWallMaterials(const kvnDbWallCarrier* line, OdPropContext& root)
 {
   if (const kvnMaterialUICollector* collector = line->materialCollectorForRead())
-    kvnIMultiMaterialEntity::getMaterialTabProperties(collector, root, true, true);
+    kvnMaterialTabProperties(collector, root, true, true);
 }
 
 bool kvnSetCarriedWallMaterial(kvnDbWallCarrier* line, OdDbDatabase* pDb, const OdString& path, const OdString& value)
@@ -43,7 +43,7 @@ bool kvnSetCarriedWallMaterial(kvnDbWallCarrier* line, OdDbDatabase* pDb, const 
   if (!collector)
     return false;
   int slot = -1;
-  if (!kvnIMultiMaterialEntity::setMaterialTabProperty(collector, pDb, path, value, slot))
+  if (!kvnSetMaterialTabProperty(collector, pDb, path, value, slot))
     return false;
   line->updatePolyMesh(slot);
   return true;

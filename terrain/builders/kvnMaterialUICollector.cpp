@@ -1,7 +1,5 @@
 #include "kvnMaterialUICollector.h"
 
-#include "kvnIMultiMaterialEntity.h"
-
 #include "IkvnApplication.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
@@ -435,15 +433,15 @@ bool kvnMaterialUICollector::askOverwriteProjectMaterial()
            QString(), QString(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, 0) == QMessageBox::Yes;
 }
 
-bool kvnIMultiMaterialEntity::getMaterialTabProperties(const kvnMaterialUICollector* collector, OdPropContext& ctx,
-                                                       bool onEntityPage, bool expandAll)
+bool kvnMaterialTabProperties(const kvnMaterialUICollector* collector, OdPropContext& ctx, bool onEntityPage,
+                              bool expandAll)
 {
   setPropKeyPrefix(kvnMaterialUICollector::keyPrefix());
   return collector && collector->getMaterialTabProperties(ctx, onEntityPage, expandAll);
 }
 
-bool kvnIMultiMaterialEntity::setMaterialTabProperty(kvnMaterialUICollector* collector, OdDbDatabase* database,
-                                                     const OdString& path, const OdString& value, int& slot)
+bool kvnSetMaterialTabProperty(kvnMaterialUICollector* collector, OdDbDatabase* database, const OdString& path,
+                               const OdString& value, int& slot)
 {
   setPropKeyPrefix(kvnMaterialUICollector::keyPrefix());
   slot = -1;

@@ -76,4 +76,12 @@ private:
   int m_expandedSlot = -1;
 };
 
+// The Materials tab of an entity's or a command's collector, for their
+// property sources: the block's key prefix set first. A null collector
+// writes and handles nothing.
+bool kvnMaterialTabProperties(const kvnMaterialUICollector* collector, OdPropContext& ctx, bool onEntityPage,
+                              bool expandAll);
+bool kvnSetMaterialTabProperty(kvnMaterialUICollector* collector, OdDbDatabase* database, const OdString& path,
+                               const OdString& value, int& slot);
+
 #endif

@@ -38,22 +38,20 @@ protected:
   {
     if (getPageId() != 1)
       return false;
-    if (const kvnMaterialUICollector* collector = entity.getMaterialUICollecorForRead())
-      collector->getMaterialTabProperties(root, true, true);
+    entity.getMaterialUICollecorForRead().getMaterialTabProperties(root, true, true);
     return true;
   }
 
   // An edit of the Materials tab, the entity opened for write first; false
-  // when it has no collector or the collector refuses the name or value,
-  // else refresh is given the slot edited.
+  // when the collector refuses the name or value, else refresh is given the
+  // slot edited.
   template <class Entity, class Refresh>
   static bool applyMaterialEdit(Entity& entity, OdDbDatabase* pDb, const OdString& name, const OdString& value,
                                 Refresh refresh)
   {
     entity.upgradeOpen();
-    kvnMaterialUICollector* collector = entity.getMaterialUICollecorForWrite();
     int slot = -1;
-    if (!collector || !collector->setMaterialTabProperty(pDb, name, value, slot))
+    if (!entity.getMaterialUICollecorForWrite().setMaterialTabProperty(pDb, name, value, slot))
       return false;
     refresh(slot);
     return true;

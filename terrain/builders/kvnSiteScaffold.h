@@ -2,8 +2,8 @@
 #define KVN_SITE_SCAFFOLD_H
 
 // What the site objects share, as small mix-ins over the entity class Entity
-// (which derives from them): its bill of materials, the unit it was built in,
-// and its meshes with their material manager and the material tab's
+// (which derives from them): its bill of materials, the unit it was built in
+// (kvnSiteUnits.h, of the kernel), and its meshes with their material manager and the material tab's
 // collector. Each keeps the members under the names the classes use, so an
 // entity reaches them as its own; a class that differs overrides the method.
 //
@@ -15,42 +15,21 @@
 #include "OdDbEntity.h"
 #include "OdDbFiler.h"
 #include "CEntityMeshManager.h"
-#include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIPickable.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSiteUnits.h"
 
 #include <memory>
-
-// How the mix-ins reach an entity's members: through its accessors, which it
-// may keep private with this a friend.
-struct kvnSiteAccess
-{
-  template <class E> static decltype(auto) bom(E& e) { return e.siteBom(); }
-  template <class E> static decltype(auto) units(E& e) { return e.siteUnits(); }
-  template <class E> static decltype(auto) meshes(E& e) { return e.siteMeshes(); }
-  template <class E> static decltype(auto) materials(E& e) { return e.siteMaterials(); }
-  template <class E> static decltype(auto) materialTab(E& e) { return e.siteMaterialTab(); }
-};
 
 // The bill of materials, read and written under the entity's open mode.
 template <class Entity>
 class kvnSiteBomOf
 {
 public:
-  const CBillOfMaterials& getBOMForRead() const
-  {
-    const Entity& self = static_cast<const Entity&>(*this);
-    self.assertReadEnabled();
-    return kvnSiteAccess::bom(self);
-  }
-  CBillOfMaterials& getBOMForWrite()
-  {
-    Entity& self = static_cast<Entity&>(*this);
-    self.assertWriteEnabled();
-    return kvnSiteAccess::bom(self);
-  }
+  const CBillOfMaterials& getBOMForRead() const { return kvnSiteAccess::bom(kvnSiteForRead<Entity>(*this)); }
+  CBillOfMaterials& getBOMForWrite() { return kvnSiteAccess::bom(kvnSiteForWrite<Entity>(*this)); }
 };
 
 template <class Entity>
@@ -135,36 +114,6 @@ void kvnTakeBuiltBody(Entity& entity, const CEntityMeshManager& meshes, const CB
 // outside a drawing or erased, or without a console or palette.
 void kvnRefreshPaletteWhenSelected(const OdDbObject* entity, bool flag);
 
-// The unit the entity's lengths are in, taken again from a drawing.
-template <class Entity>
-class kvnSiteUnitsOf
-{
-public:
-  void resetUnits(OdDbDatabase* db)
-  {
-    Entity& self = static_cast<Entity&>(*this);
-    self.assertWriteEnabled();
-    kvnSiteAccess::units(self).Reset(db);
-  }
-  const kvnFieldEntityUnitTransform& unitTransform() const
-  {
-    return kvnSiteAccess::units(static_cast<const Entity&>(*this));
-  }
-};
-
-template <class Entity>
-class kvnSiteUnits : public kvnSiteUnitsOf<Entity>
-{
-  friend struct kvnSiteAccess;
-
-protected:
-  kvnFieldEntityUnitTransform m_unitTransform;
-
-private:
-  kvnFieldEntityUnitTransform& siteUnits() { return m_unitTransform; }
-  const kvnFieldEntityUnitTransform& siteUnits() const { return m_unitTransform; }
-};
-
 // The bill of materials and unit of an entity that keeps them in the record it
 // files whole: Entity::m_filed points to a record with bom and unitTransform,
 // a type only the entity's source knows. That source includes
@@ -184,10 +133,25 @@ private:
   template <class Mixin> static auto& filed(Mixin& mixin);
 };
 
+// The material tab's collector, read and written under the entity's open mode.
+template <class Entity>
+class kvnSiteMaterialTabOf
+{
+public:
+  const kvnMaterialUICollector& getMaterialUICollecorForRead() const
+  {
+    return kvnSiteAccess::materialTab(kvnSiteForRead<Entity>(*this));
+  }
+  kvnMaterialUICollector& getMaterialUICollecorForWrite()
+  {
+    return kvnSiteAccess::materialTab(kvnSiteForWrite<Entity>(*this));
+  }
+};
+
 // The material manager set from another: the entity's own manager (made when
 // it has none) takes the given one's slots, and the material tab follows it.
 template <class Entity>
-class kvnSiteMaterialsOf
+class kvnSiteMaterialsOf : public kvnSiteMaterialTabOf<Entity>
 {
 public:
   void setMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager)
@@ -269,16 +233,6 @@ class kvnSiteMeshes : public Of
 public:
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
   const CEntityMeshManager& meshManager() const { return m_meshManager; }
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const
-  {
-    static_cast<const Entity*>(this)->assertReadEnabled();
-    return &m_materialUICollector;
-  }
-  kvnMaterialUICollector* getMaterialUICollecorForWrite()
-  {
-    static_cast<Entity*>(this)->assertWriteEnabled();
-    return &m_materialUICollector;
-  }
 
 protected:
   std::shared_ptr<kvnOCMaterialManager> m_materialManager;
@@ -291,6 +245,7 @@ private:
   std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return m_materialManager; }
   const std::shared_ptr<kvnOCMaterialManager>& siteMaterials() const { return m_materialManager; }
   kvnMaterialUICollector& siteMaterialTab() { return m_materialUICollector; }
+  const kvnMaterialUICollector& siteMaterialTab() const { return m_materialUICollector; }
 };
 
 template <class Entity>

@@ -2,7 +2,6 @@
 
 #include "CBillOfMaterials.h"
 #include "kvnDbFence.h"
-#include "kvnIMultiMaterialEntity.h"
 #include "kvnIndexedPropKeys.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
@@ -55,7 +54,7 @@ bool OdDbXmlPropFence::writeEntityPage(kvnDbFencePtr& fence, OdPropContext& root
   {
     const kvnMaterialUICollector collector = collectorOf(fence);
     if (collector.hasMaterialManager())
-      kvnIMultiMaterialEntity::getMaterialTabProperties(&collector, root, true, true);
+      kvnMaterialTabProperties(&collector, root, true, true);
     return true;
   }
   SFenceParameters params;
@@ -128,7 +127,7 @@ bool OdDbXmlPropFence::setEntityValue(kvnDbFencePtr& fence, const OdString& path
   if (!collector.hasMaterialManager())
     return false;
   int slot = -1;
-  if (!kvnIMultiMaterialEntity::setMaterialTabProperty(&collector, db, path, value, slot))
+  if (!kvnSetMaterialTabProperty(&collector, db, path, value, slot))
     return false;
   if (slot >= 0)
     fence->updatePolyMesh(slot);

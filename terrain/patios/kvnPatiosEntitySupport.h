@@ -115,17 +115,6 @@ public:
   const CEntityMeshManager& meshes() const { return self().m_filed.meshes; }
   const kvnPatiosIfcData& ifcData() const { return *self().m_filed.ifc; }
 
-  const kvnMaterialUICollector& getMaterialUICollecorForRead() const
-  {
-    this->assertReadEnabled();
-    return self().m_materialUICollector;
-  }
-  kvnMaterialUICollector& getMaterialUICollecorForWrite()
-  {
-    this->assertWriteEnabled();
-    return self().m_materialUICollector;
-  }
-
   OdResult getPlane(OdGePlane&, OdDb::Planarity& planarity) const override
   {
     return kvnSiteNonPlanar(*this, planarity);
@@ -289,6 +278,7 @@ private:
   const CEntityMeshManager& siteMeshes() const { return self().m_filed.meshes; }
   std::shared_ptr<kvnOCMaterialManager>& siteMaterials() { return self().m_filed.materialManager; }
   kvnMaterialUICollector& siteMaterialTab() { return self().m_materialUICollector; }
+  const kvnMaterialUICollector& siteMaterialTab() const { return self().m_materialUICollector; }
 
   OdDbObjectId m_lastOwnerId;
 };

@@ -145,18 +145,6 @@ void kvnDbSwimPool::setMaterialManagerObject(std::shared_ptr<kvnOCMaterialManage
   m_filed->materialUICollector.setMaterialManager(manager, objectId());
 }
 
-const kvnMaterialUICollector& kvnDbSwimPool::getMaterialUICollecorForRead() const
-{
-  assertReadEnabled();
-  return m_filed->materialUICollector;
-}
-
-kvnMaterialUICollector& kvnDbSwimPool::getMaterialUICollecorForWrite()
-{
-  assertWriteEnabled();
-  return m_filed->materialUICollector;
-}
-
 CEntityMeshManager& kvnDbSwimPool::meshes() { return m_filed->meshes; }
 const CEntityMeshManager& kvnDbSwimPool::meshes() const { return m_filed->meshes; }
 
@@ -284,6 +272,7 @@ bool kvnDbSwimPool::coarseBuild() const { return m_coarseBuild; }
 template class kvnSiteFiledBomUnitsOf<kvnDbSwimPool>;
 std::shared_ptr<kvnOCMaterialManager>& kvnDbSwimPool::siteMaterials() { return m_filed->materialManager; }
 kvnMaterialUICollector& kvnDbSwimPool::siteMaterialTab() { return m_filed->materialUICollector; }
+const kvnMaterialUICollector& kvnDbSwimPool::siteMaterialTab() const { return m_filed->materialUICollector; }
 
 double kvnDbSwimPool::drawingLength(double metres) const
 {

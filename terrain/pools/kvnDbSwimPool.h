@@ -76,8 +76,6 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   std::shared_ptr<kvnOCMaterialManager> materialManager() const;
   void setMaterialManagerObject(std::shared_ptr<kvnOCMaterialManager> manager);
-  const kvnMaterialUICollector& getMaterialUICollecorForRead() const;
-  kvnMaterialUICollector& getMaterialUICollecorForWrite();
   CEntityMeshManager& meshes();
   const CEntityMeshManager& meshes() const;
   static QString getIniSectionName();
@@ -288,6 +286,7 @@ private:
   const CEntityMeshManager& siteMeshes() const { return meshes(); }
   std::shared_ptr<kvnOCMaterialManager>& siteMaterials();
   kvnMaterialUICollector& siteMaterialTab();
+  const kvnMaterialUICollector& siteMaterialTab() const;
   OdResult readOwnFields(OdDbDwgFiler* filer, int version, bool current);
   void buildPass();
   // The build's steps, in their order.

@@ -146,7 +146,7 @@ bool OdDbXmlPropRoad::writeEntityPage(kvnDbRoadPtr& road, OdPropContext& root) c
     static_cast<const kvnDbRoad*>(road.get())->getSectionManager()->getPropertyValues(road->database(), root);
   }
   else if (getPageId() == 1)
-    road->getMaterialUICollecorForRead()->getMaterialTabProperties(root, true, true);
+    road->getMaterialUICollecorForRead().getMaterialTabProperties(root, true, true);
   else if (getPageId() == 2)
   {
     kvnBomPageProperties(root, road->getBOMForRead(), road->database(), kPagePrefix);

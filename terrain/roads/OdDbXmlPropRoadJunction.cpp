@@ -85,9 +85,9 @@ bool OdDbXmlPropRoadJunction::getPropertyPossibleValues(const OdString& path, Od
   junction->getParams(params);
   if (params.getPropertyPossibleValues(roadJunctionPropertyName(path), values, false))
     return true;
-  const kvnMaterialUICollector* materials = static_cast<const kvnDbRoadJunction&>(*junction).getMaterialUICollecorForRead();
+  const kvnMaterialUICollector& materials = static_cast<const kvnDbRoadJunction&>(*junction).getMaterialUICollecorForRead();
   QStringList choices;
-  if (!materials || !materials->getMaterialTabPossibleValues(path, choices))
+  if (!materials.getMaterialTabPossibleValues(path, choices))
     return false;
   for (const QString& c : choices)
     values.append(OdString::fromQString(c));

@@ -16,7 +16,7 @@ bool OdDbXmlPropWaterFall::setEntityValue(kvnDbWaterFallPtr& fall, const OdStrin
     return true;
   }
   int slot = -1;
-  if (fall->getMaterialUICollecorForWrite()->setMaterialTabProperty(db, path, value, slot))
+  if (fall->getMaterialUICollecorForWrite().setMaterialTabProperty(db, path, value, slot))
   {
     if (slot >= 0)
       fall->updatePolyMesh(slot);
@@ -30,6 +30,6 @@ bool OdDbXmlPropWaterFall::writeEntityPage(kvnDbWaterFallPtr& fall, OdPropContex
   if (getPageId() == 0)
     fall->getParams().writeProperties(fall->database(), root);
   else if (getPageId() == 1)
-    fall->getMaterialUICollecorForRead()->getMaterialTabProperties(root, true, true);
+    fall->getMaterialUICollecorForRead().getMaterialTabProperties(root, true, true);
   return true;
 }

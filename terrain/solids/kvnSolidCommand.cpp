@@ -206,7 +206,7 @@ bool kvnSolidCommand::setPropertyValue(const OdString& path, const OdString& val
   }
   int slot = -1;
   if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager() &&
-      kvnIMultiMaterialEntity::setMaterialTabProperty(m_pMaterialCollector, getDatabase(), path, value, slot))
+      kvnSetMaterialTabProperty(m_pMaterialCollector.get(), getDatabase(), path, value, slot))
   {
     if (slot >= 0)
     {

@@ -1,7 +1,6 @@
 #include "kvnSolidCommandSlots.h"
 
 #include "kvnFieldEntityUnitTransform.h"
-#include "kvnIMultiMaterialEntity.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnTerrainPages.h"
@@ -16,7 +15,7 @@ bool kvnSolidCommandSlots::getPropertyValues(OdPropContext& root) const
   params.attr(OD_T("expandable"), OD_T("true")).setVisibleName(kvnTerrainTr(QObject::tr("Parameters")));
   addPanelRows(params);
   if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
-    kvnIMultiMaterialEntity::getMaterialTabProperties(m_pMaterialCollector, root, false, false);
+    kvnMaterialTabProperties(m_pMaterialCollector.get(), root, false, false);
   return true;
 }
 

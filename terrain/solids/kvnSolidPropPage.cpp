@@ -71,7 +71,7 @@ bool kvnSolidPropPage::getPropertyValues(OdPropContext& root) const
   if (getPageId() == 1)
   {
     // A solid never built has no slots: an empty page.
-    kvnIMultiMaterialEntity::getMaterialTabProperties(solid->solidPart().getMaterialManager(), root, true, true);
+    kvnMaterialTabProperties(solid->solidPart().getMaterialManager(), root, true, true);
     return true;
   }
   return writeParameters(root, *solid);
@@ -202,7 +202,7 @@ bool kvnSolidPropPage::setPropertyValue(const OdString& path, const OdString& va
   }
   kvnIOcSolid& placed = solid->solidPart();
   int slot = -1;
-  if (kvnIMultiMaterialEntity::setMaterialTabProperty(placed.getMaterialManager(), object->database(), path, value, slot))
+  if (kvnSetMaterialTabProperty(placed.getMaterialManager(), object->database(), path, value, slot))
   {
     if (slot >= 0)
     {

@@ -4,7 +4,7 @@
 // Members the zone classes share, written once for every zone class that
 // has them (a base over the zone class Zone, which derives from it; or inside
 // its declaration, for a zone of one mesh the mesh member named).
-#include "kvnMaterialUICollector.h"
+#include "kvnSiteScaffold.h"
 #include "kvnZoneOutline.h"
 
 #include <QString>
@@ -14,26 +14,22 @@
 // The zone's material list and its Materials tab (the names are spelled so),
 // the collector read and written under the zone's open mode.
 template <class Zone>
-class kvnZoneMaterialTab
+class kvnZoneMaterialTab : public kvnSiteMaterialTabOf<Zone>
 {
+  friend struct kvnSiteAccess;
+
 public:
   // The settings section of the zone's material slots: its class name.
   static QString getIniSectionName() { return Zone::desc()->name().toQString(); }
   const std::shared_ptr<kvnOCMaterialManager>& materialManager() const { return m_materialManager; }
-  kvnMaterialUICollector* getMaterialUICollecorForWrite()
-  {
-    static_cast<Zone*>(this)->assertWriteEnabled();
-    return &m_materialCollector;
-  }
-  const kvnMaterialUICollector* getMaterialUICollecorForRead() const
-  {
-    static_cast<const Zone*>(this)->assertReadEnabled();
-    return &m_materialCollector;
-  }
 
 protected:
   std::shared_ptr<kvnOCMaterialManager> m_materialManager;
   kvnMaterialUICollector m_materialCollector;
+
+private:
+  kvnMaterialUICollector& siteMaterialTab() { return m_materialCollector; }
+  const kvnMaterialUICollector& siteMaterialTab() const { return m_materialCollector; }
 };
 
 // The IFC element's entity and meshes: the zone and its one mesh, when built.

@@ -1,7 +1,7 @@
 // The polymesh conversion: the grouping receiver, the options panel and the
 // command at its prompt, over solids, faces and blocks made by hand.
 #include "kvnCaptureTestFixture.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnCaptureCommandSet.h"
 #include "kvnPolymeshConvertCommand.h"
 
 #include "ExDbCommandContext.h"

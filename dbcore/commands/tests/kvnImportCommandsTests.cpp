@@ -1,6 +1,6 @@
 #include "kvnScriptedCommandFixture.h"
 
-#include "kvnDbCoreCommands.h"
+#include "kvnInsertCommandSet.h"
 #include "kvnFakeConsole.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnImageInsertCommand.h"

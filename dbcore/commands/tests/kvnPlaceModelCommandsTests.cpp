@@ -2,7 +2,7 @@
 // and model files inside and outside it.
 #include "kvnXBlockTestFixture.h"
 
-#include "kvnDbCoreCommands.h"
+#include "kvnInsertCommandSet.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestFifo.h"
 #include "kvnPlaceModelCommands.h"

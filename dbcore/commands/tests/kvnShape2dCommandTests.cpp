@@ -1,7 +1,7 @@
 #include "kvnScriptedCommandFixture.h"
 
 #include "kvnDb2DShape.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnInsertCommandSet.h"
 #include "kvnLawnCommands.h"
 #include "kvnShape2dCommand.h"
 #include "kvnModelSpaceEntities.h"

@@ -1,6 +1,6 @@
 #include "kvnXBlockTestFixture.h"
 
-#include "kvnDbCoreCommands.h"
+#include "kvnInsertCommandSet.h"
 #include "kvnFakeCatalog.h"
 #include "kvnXBlockInsertCommands.h"
 #include "kvnLibraryItemPath.h"

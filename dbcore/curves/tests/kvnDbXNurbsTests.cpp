@@ -1,7 +1,7 @@
 // The NURBS surface entity, its builders, display mesh and "xnurbs".
 #include "kvnScriptedCommandFixture.h"
 
-#include "kvnDbCoreCommands.h"
+#include "kvnCurveCommandSet.h"
 #include "kvnDbXNurbs.h"
 
 #include "OdDbGripData.h"

@@ -1,6 +1,6 @@
 #include "kvnScriptedCommandFixture.h"
 
-#include "kvnDbCoreCommands.h"
+#include "kvnCurveCommandSet.h"
 #include "kvnSplineInput.h"
 
 #include "OdDbSpline.h"

@@ -3,7 +3,7 @@
 // entity that stays where it was when its billboard cannot be made.
 #include "kvnCustomEntitiesFixture.h"
 
-#include "kvnDbCoreCommands.h"
+#include "kvnCustomEntityCommandSet.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"

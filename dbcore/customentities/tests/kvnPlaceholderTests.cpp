@@ -4,7 +4,7 @@
 #include "kvnCustomEntitiesFixture.h"
 
 #include "kvnDbCameraViewPlaceholder.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnCustomEntityCommandSet.h"
 #include "kvnTestSupport.h"
 
 #include "IkvnViewSystem.h"

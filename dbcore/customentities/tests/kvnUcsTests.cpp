@@ -3,7 +3,7 @@
 // normals switch.
 #include "kvnCustomEntitiesFixture.h"
 
-#include "kvnDbCoreCommands.h"
+#include "kvnCustomEntityCommandSet.h"
 #include "kvnDbUcsPlane.h"
 #include "kvnFakeConsole.h"
 #include "kvnRecordingAppProps.h"

@@ -1,6 +1,6 @@
 #include "kvnScriptedCommandFixture.h"
 
-#include "kvnDbCoreCommands.h"
+#include "kvnEditCommandSet.h"
 #include "kvnIMultiMaterialEntity.h"
 
 #include "OdDbBlockReference.h"

@@ -1,7 +1,7 @@
 // "addlight" and "hatch" in a top view of the view system's stand-in, with
 // scripted hovers and picks, and their trackers' hover pick.
 #include "kvnCommandTrackers.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnEditCommandSet.h"
 #include "kvnDbXSpline.h"
 #include "kvnHatchPropHelpers.h"
 #include "kvnModelSpaceEntities.h"

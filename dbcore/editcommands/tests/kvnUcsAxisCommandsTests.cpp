@@ -1,6 +1,6 @@
 #include "kvnScriptedCommandFixture.h"
 
-#include "kvnDbCoreCommands.h"
+#include "kvnEditCommandSet.h"
 #include "kvnModelSpaceEntities.h"
 
 #include "OdDbLine.h"

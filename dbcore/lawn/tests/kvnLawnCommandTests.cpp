@@ -4,7 +4,7 @@
 #include "kvnDbPolyShape.h"
 #include "kvnLawnCommands.h"
 #include "kvnOcFaceItem.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnLawnCommandSet.h"
 
 #include "OdDbPolyline.h"
 #include "kvnFakeConsole.h"

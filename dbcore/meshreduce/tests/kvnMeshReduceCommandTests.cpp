@@ -4,7 +4,7 @@
 #include "kvnMeshReduceFixture.h"
 #include "kvnMeshReducerDialog.h"
 
-#include "kvnDbCoreCommands.h"
+#include "kvnMeshReduceCommandSet.h"
 
 #include "ExDbCommandContext.h"
 #include "OdDbSelectionSet.h"

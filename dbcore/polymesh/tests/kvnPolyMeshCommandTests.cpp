@@ -1,7 +1,8 @@
 // The mesh commands with scripted picks in a top view of a 100 x 100 scene
 // (1000 x 1000 pixels) holding three boxes side by side.
 #include "kvnPixelDevice.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnCustomEntityCommandSet.h"
+#include "kvnPolyMeshCommandSet.h"
 #include "kvnPolyMeshCommands.h"
 #include "kvnPolyMeshHandMade.h"
 #include "kvnPolyMeshTestFixture.h"

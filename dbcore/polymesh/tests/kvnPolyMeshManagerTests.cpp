@@ -1,6 +1,6 @@
 // The polymesh manager: its table model, the visibility box, the dialog's
 // actions, the command's selection intake and the purge of empty blocks.
-#include "kvnDbCoreCommands.h"
+#include "kvnPolyMeshCommandSet.h"
 #include "kvnDbPolymeshDialog.h"
 #include "kvnDbPolymeshGridModel.h"
 #include "kvnPolyMeshCommands.h"

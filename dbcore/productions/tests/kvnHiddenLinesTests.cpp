@@ -1,7 +1,7 @@
 // The hidden-line drawing of the current view through the saver stand-in,
 // and the two commands that write files from a drawing's view.
 #include "kvnCaptureTestFixture.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnProductionCommandSet.h"
 #include "kvnDisplayUnitsRecord.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnProductionCommands.h"

@@ -1,7 +1,7 @@
 // Rendered view images and star images against a recording renderer, and
 // the "rendercrossimages" command at the console.
 #include "kvnCaptureTestFixture.h"
-#include "kvnDbCoreCommands.h"
+#include "kvnProductionCommandSet.h"
 #include "kvnDbStarImagePolygon.h"
 #include "kvnFakePhysicsRender.h"
 #include "kvnFakeProjectManager.h"

@@ -1,7 +1,7 @@
 #include "kvnScriptedCommandFixture.h"
 #include "kvnShapesTestFixture.h"
 
-#include "kvnDbCoreCommands.h"
+#include "kvnShapeCommandSet.h"
 #include "kvnDbCurveContainer.h"
 #include "kvnShapeBooleanCommand.h"
 

@@ -2,7 +2,7 @@
 // the console, with scripted input.
 #include "kvnSpawnerFixture.h"
 
-#include "kvnDbCoreCommands.h"
+#include "kvnSpawnerCommandSet.h"
 
 #include "OdDbObjectIterator.h"
 #include "OdEdException.h"

@@ -1,6 +1,6 @@
 // "text", "mtext" and "textrtf" driven with scripted points, strings and
 // keywords, in a drawing with a view of the view system's stand-in.
-#include "kvnDbCoreCommands.h"
+#include "kvnTextCommandSet.h"
 #include "kvnDbTextRTF.h"
 #include "kvnScriptedEditor.h"
 #include "kvnTextCommands.h"

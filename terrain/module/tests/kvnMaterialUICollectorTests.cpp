@@ -2,7 +2,6 @@
 // one slot and for groups of slots, and what each of its edits does.
 #include "kvnMaterialUICollector.h"
 
-#include "kvnIMultiMaterialEntity.h"
 #include "kvnIndexedPropKeys.h"
 #include "kvnOCMaterialManager.h"
 
@@ -280,11 +279,11 @@ TEST_F(MaterialTabTest, PlacementEditsWriteBackAllSevenValues)
   EXPECT_TRUE(mx);
   // The head may stand anywhere in the key, and the name ends at the next "/"
   // (here through the entities' entry point).
-  ASSERT_TRUE(kvnIMultiMaterialEntity::setMaterialTabProperty(&collector, m_db, OD_T("Entity/0/Params/##0MUICScale_Y.1/x"),
+  ASSERT_TRUE(kvnSetMaterialTabProperty(&collector, m_db, OD_T("Entity/0/Params/##0MUICScale_Y.1/x"),
     OD_T("4"), slot));
   EXPECT_EQ(slot, 1);
   int none = 5;
-  EXPECT_FALSE(kvnIMultiMaterialEntity::setMaterialTabProperty(std::shared_ptr<kvnMaterialUICollector>(), m_db,
+  EXPECT_FALSE(kvnSetMaterialTabProperty(nullptr, m_db,
     key("Scale_Y", 1), OD_T("4"), none));
   EXPECT_EQ(none, -1);
   manager->getData(1, r, sx, sy, dx, dy, mx, my);
