@@ -431,7 +431,9 @@ private:
   void buildAdjacency();
   void classify();
   void gatherRing(Index v, std::vector<Ring>& ring) const;
-  bool canCollapse(Index from, Index to, const std::vector<Ring>& fromRing);
+  bool canCollapse(Index from, Index to);
+  // A stamp of its own for each use of m_seen.
+  std::uint64_t nextStamp() { return ++m_stamp; }
   bool collapsible(Index v) const
   {
     return !m_dead[v] && m_kind[v] != kLocked && !(m_kind[v] == kBorder && m_options.lockBoundaries) &&
@@ -482,7 +484,9 @@ private:
   };
   std::vector<Place> m_places;
   std::vector<Collapse> m_collapses, m_scratch;
-  std::vector<Ring> m_ring, m_ring2;
+  std::vector<Ring> m_ring;
+  std::vector<std::uint64_t> m_seen;  // marks of vertices, by stamp
+  std::uint64_t m_stamp = 0;
   std::vector<std::pair<double, Index>> m_candidates;
   std::uint32_t m_alive = 0;
 };
@@ -545,19 +549,37 @@ double Decimator::uvArea(Index a, Index b, Index c) const
   return (double(uv[2 * b]) - ax) * (double(uv[2 * c + 1]) - ay) - (double(uv[2 * b + 1]) - ay) * (double(uv[2 * c]) - ax);
 }
 
-bool Decimator::canCollapse(Index from, Index to, const std::vector<Ring>& fromRing)
+bool Decimator::canCollapse(Index from, Index to)
 {
-  // Link condition: the two rings share exactly the vertices opposite the edge.
-  int shared = 0;
-  for (const Ring& r : fromRing)
-    if (r.vertex == to)
-      shared = r.count;
-  gatherRing(to, m_ring2);
-  int common = 0;
-  for (const Ring& r : fromRing)
-    if (r.vertex != to &&
-        std::any_of(m_ring2.begin(), m_ring2.end(), [&r](const Ring& s) { return s.vertex == r.vertex; }))
-      ++common;
+  // Link condition: the two rings share exactly the vertices opposite the
+  // edge (as many as the edge has triangles).
+  const std::uint64_t inRing = nextStamp(), counted = nextStamp();
+  for (Index k = m_first[to]; k < m_first[to + 1]; ++k)
+  {
+    const Index t = m_around[k];
+    if (!alive(t))
+      continue;
+    for (int c = 0; c < 3; ++c)
+      m_seen[m_tris[3 * std::size_t(t) + c]] = inRing;
+  }
+  int shared = 0, common = 0;
+  for (Index k = m_first[from]; k < m_first[from + 1]; ++k)
+  {
+    const Index t = m_around[k];
+    if (!alive(t))
+      continue;
+    for (int c = 0; c < 3; ++c)
+    {
+      const Index w = m_tris[3 * std::size_t(t) + c];
+      if (w == to)
+        ++shared;
+      else if (w != from && m_seen[w] == inRing)
+      {
+        m_seen[w] = counted;
+        ++common;
+      }
+    }
+  }
   if (common != shared)
     return false;
 
@@ -574,7 +596,8 @@ bool Decimator::canCollapse(Index from, Index to, const std::vector<Ring>& fromR
       p[i] = c[i] == from ? target : m_places[c[i]].p;
     const Vec3 after = cross(sub(p[1], p[0]), sub(p[2], p[0]));
     const double lb = dot(before, before), la = dot(after, after);
-    if (!(la > 1e-30 * lb) || dot(before, after) <= 1e-3 * std::sqrt(la * lb))
+    const double turn = dot(before, after);
+    if (!(la > 1e-30 * lb) || turn <= 0.0 || turn * turn <= 1e-6 * la * lb)
       return false;
     if (m_options.preventXYFoldovers)
     {
@@ -619,16 +642,18 @@ bool Decimator::bestCollapse(Index v, bool validate, Collapse& best)
       next[k] = c[0] == v ? c[1] : c[1] == v ? c[2] : c[0];
       prev[k] = c[0] == v ? c[2] : c[1] == v ? c[0] : c[1];
     }
+    // Each next corner once, and each previous corner one of them once.
+    const std::uint64_t asNext = nextStamp(), asPrev = nextStamp();
     bool closed = true;
-    for (Index i = 0; i < fan; ++i)
+    for (Index k = 0; k < fan; ++k)
     {
-      int asNext = 0, asPrev = 0;
-      for (Index j = 0; j < fan; ++j)
-      {
-        asNext += next[j] == next[i];
-        asPrev += prev[j] == next[i];
-      }
-      closed &= asNext == 1 && asPrev == 1;
+      closed &= m_seen[next[k]] != asNext;
+      m_seen[next[k]] = asNext;
+    }
+    for (Index k = 0; k < fan; ++k)
+    {
+      closed &= m_seen[prev[k]] == asNext;
+      m_seen[prev[k]] = asPrev;
     }
     if (closed)
     {
@@ -690,7 +715,7 @@ bool Decimator::bestCollapse(Index v, bool validate, Collapse& best)
   }
   std::sort(m_candidates.begin(), m_candidates.end());
   for (const auto& candidate : m_candidates)
-    if (canCollapse(v, candidate.second, m_ring))
+    if (canCollapse(v, candidate.second))
     {
       best = {std::sqrt(candidate.first), v, candidate.second};
       return true;
@@ -772,6 +797,7 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
   m_touched.assign(n, 0);
   m_chosen.assign(n, kNone);
   m_stale.assign(n, 1);
+  m_seen.assign(n, 0);
   m_best.assign(n, Collapse{0.0, kNone, kNone});
   m_kind.assign(n, kInterior);
   m_quadrics.assign(n, Quadric());
@@ -786,9 +812,10 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
     if (!(len > 0.0))
       continue;
     const Vec3 unit{normal.x / len, normal.y / len, normal.z / len};
-    const double d = -dot(unit, m_places[c[0]].p);
+    Quadric plane;
+    plane.addPlane(unit, -dot(unit, m_places[c[0]].p), 0.5 * len);
     for (int i = 0; i < 3; ++i)
-      m_quadrics[c[i]].addPlane(unit, d, 0.5 * len);
+      m_quadrics[c[i]].add(plane);
   }
   buildAdjacency();
   classify();
@@ -856,8 +883,7 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
         continue;
       const Collapse& c = m_collapses[m_chosen[v]];
       m_chosen[v] = kNone;
-      gatherRing(v, m_ring);
-      if (!canCollapse(v, c.to, m_ring))
+      if (!canCollapse(v, c.to))
       {
         if (!m_checked[v])
         {
@@ -867,9 +893,14 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
         continue;
       }
       // What changed: the ring of either end (the ring of to now) and to's quadric.
-      for (const std::vector<Ring>* ring : {&m_ring, &m_ring2})
-        for (const Ring& r : *ring)
-          m_stale[r.vertex] = 1;
+      for (Index end : {v, c.to})
+        for (Index k = m_first[end]; k < m_first[end + 1]; ++k)
+        {
+          const Index t = m_around[k];
+          if (alive(t))
+            for (int i = 0; i < 3; ++i)
+              m_stale[m_tris[3 * std::size_t(t) + i]] = 1;
+        }
       collapse(v, c.to);
       lastError = std::max(lastError, c.error);
       ++done;
