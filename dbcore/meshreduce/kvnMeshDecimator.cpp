@@ -1,5 +1,7 @@
 #include "kvnMeshDecimator.h"
 
+#include "OdLargeAlloc.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -360,7 +362,7 @@ struct Collapse
 
 // Sorts the collapses by error, ties kept in their order: a radix sort of the
 // errors' float bits (for errors of 0 and above they order as the errors do).
-void sortByError(std::vector<Collapse>& items, std::vector<Collapse>& scratch)
+void sortByError(OdLargeArray<Collapse>& items, OdLargeArray<Collapse>& scratch)
 {
   const std::size_t n = items.size();
   if (n < 2)
@@ -443,6 +445,9 @@ private:
   // that passes the checks.
   bool bestCollapse(Index v, bool validate, Collapse& best);
   void collapse(Index from, Index to);
+  // Checks c against the mesh as it is and collapses it when it passes;
+  // counts what was done and what failed for the first time.
+  void takeCollapse(const Collapse& c, std::size_t& done, std::size_t& failed, double& lastError);
   Vec3 triangleNormal(Index t) const;
   double uvArea(Index a, Index b, Index c) const;
   // A dead triangle's first corner is kNone, so a walk reads the corners alone.
@@ -461,20 +466,20 @@ private:
   // The live triangles at the start of the pass, and the ones around each
   // vertex then (m_around from m_first[v] to m_first[v + 1]). A pass changes
   // neither for a vertex it has not touched.
-  std::vector<Index> m_live, m_first, m_around;
+  OdLargeArray<Index> m_live, m_first, m_around;
   std::vector<char> m_triAlive;
   std::vector<char> m_dead;
   // A collapse of the vertex failed its checks: its cheapest is found checked.
   std::vector<char> m_checked;
   std::vector<Index> m_touched;  // the last pass that chose a collapse from or onto the vertex
-  std::vector<Index> m_chosen;   // the pass's collapse from the vertex (its place in m_collapses)
+  std::vector<char> m_chosen;    // the pass collapses the vertex (its cheapest collapse)
   // A vertex's cheapest collapse (from kNone for none) holds until a
   // collapse changes its ring or a neighbour's quadric: then it is stale.
-  std::vector<Collapse> m_best;
+  OdLargeArray<Collapse> m_best;
   std::vector<char> m_stale;
   Index m_pass = 0;
   std::vector<Kind> m_kind;
-  std::vector<Quadric> m_quadrics;
+  OdLargeArray<Quadric> m_quadrics;
   // What a collapse's error reads of the vertex it ends on.
   struct Place
   {
@@ -482,10 +487,10 @@ private:
     double self = 0.0;  // the quadric at the vertex's own place
     double weight = 0.0;
   };
-  std::vector<Place> m_places;
-  std::vector<Collapse> m_collapses, m_scratch;
+  OdLargeArray<Place> m_places;
+  OdLargeArray<Collapse> m_collapses, m_scratch;
   std::vector<Ring> m_ring;
-  std::vector<std::uint64_t> m_seen;  // marks of vertices, by stamp
+  OdLargeArray<std::uint64_t> m_seen;  // marks of vertices, by stamp
   std::uint64_t m_stamp = 0;
   std::vector<std::pair<double, Index>> m_candidates;
   std::uint32_t m_alive = 0;
@@ -784,6 +789,31 @@ void Decimator::classify()
   }
 }
 
+void Decimator::takeCollapse(const Collapse& c, std::size_t& done, std::size_t& failed, double& lastError)
+{
+  if (!canCollapse(c.from, c.to))
+  {
+    if (!m_checked[c.from])
+    {
+      m_checked[c.from] = 1;
+      ++failed;
+    }
+    return;
+  }
+  // What changed: the ring of either end (the ring of to now) and to's quadric.
+  for (Index end : {c.from, c.to})
+    for (Index k = m_first[end]; k < m_first[end + 1]; ++k)
+    {
+      const Index t = m_around[k];
+      if (alive(t))
+        for (int i = 0; i < 3; ++i)
+          m_stale[m_tris[3 * std::size_t(t) + i]] = 1;
+    }
+  collapse(c.from, c.to);
+  lastError = std::max(lastError, c.error);
+  ++done;
+}
+
 double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t hardCap)
 {
   const Index n = Index(m_points.size());
@@ -795,7 +825,7 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
   m_dead.assign(n, 0);
   m_checked.assign(n, 0);
   m_touched.assign(n, 0);
-  m_chosen.assign(n, kNone);
+  m_chosen.assign(n, 0);
   m_stale.assign(n, 1);
   m_seen.assign(n, 0);
   m_best.assign(n, Collapse{0.0, kNone, kNone});
@@ -862,8 +892,8 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
     // of the pass holds, until they would reach the target.
     ++m_pass;
     const std::size_t needed = m_alive - stopAt;
-    std::size_t removable = 0;
-    for (std::size_t i = 0; i < m_collapses.size() && removable < needed; ++i)
+    std::size_t removable = 0, i = 0;
+    for (; i < m_collapses.size() && removable < needed; ++i)
     {
       const Collapse& c = m_collapses[i];
       if (c.error > passLimit)
@@ -871,39 +901,28 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
       if (m_touched[c.from] == m_pass || m_touched[c.to] == m_pass)
         continue;
       m_touched[c.from] = m_touched[c.to] = m_pass;
-      m_chosen[c.from] = Index(i);
+      m_chosen[c.from] = 1;
       removable += m_kind[c.from] == kBorder ? 1 : 2;
     }
     // They share no vertex, so their order does not change their errors:
     // taken in vertex order, each checked against the mesh as it is then.
     std::size_t done = 0, failed = 0;
     for (Index v = 0; v < n; ++v)
-    {
-      if (m_chosen[v] == kNone)
-        continue;
-      const Collapse& c = m_collapses[m_chosen[v]];
-      m_chosen[v] = kNone;
-      if (!canCollapse(v, c.to))
+      if (m_chosen[v])
       {
-        if (!m_checked[v])
-        {
-          m_checked[v] = 1;
-          ++failed;
-        }
-        continue;
+        m_chosen[v] = 0;
+        takeCollapse(m_best[v], done, failed, lastError);
       }
-      // What changed: the ring of either end (the ring of to now) and to's quadric.
-      for (Index end : {v, c.to})
-        for (Index k = m_first[end]; k < m_first[end + 1]; ++k)
-        {
-          const Index t = m_around[k];
-          if (alive(t))
-            for (int i = 0; i < 3; ++i)
-              m_stale[m_tris[3 * std::size_t(t) + i]] = 1;
-        }
-      collapse(v, c.to);
-      lastError = std::max(lastError, c.error);
-      ++done;
+    // What failed the checks is made up for in order of error, one at a time.
+    for (; i < m_collapses.size() && m_alive > stopAt; ++i)
+    {
+      const Collapse& c = m_collapses[i];
+      if (c.error > passLimit)
+        break;
+      if (m_touched[c.from] == m_pass || m_touched[c.to] == m_pass)
+        continue;
+      m_touched[c.from] = m_touched[c.to] = m_pass;
+      takeCollapse(c, done, failed, lastError);
     }
     // A pass that neither collapsed nor learnt of a failed check would repeat itself.
     if (done == 0 && failed == 0)
