@@ -160,15 +160,15 @@ inline std::uint64_t foldCell(double c)
   return std::uint64_t(std::int64_t(std::fmod(c, 2097152.0))) & 0x1fffffULL;
 }
 
-// The keys of the cells a vertex is looked for in (one for an exact place,
-// else the eight nearest), in the order they are probed.
+// The keys of the cells a vertex is looked for in: one for an exact place,
+// else those its ball of the threshold's radius meets (its own first).
 struct CellKeys
 {
   std::uint64_t key[8];
   int count;
 };
 
-void gridCellKeys(const float* p, bool exactPlace, double cell, CellKeys& out)
+void gridCellKeys(const float* p, bool exactPlace, double cell, double threshold, CellKeys& out)
 {
   if (exactPlace)
   {
@@ -176,22 +176,28 @@ void gridCellKeys(const float* p, bool exactPlace, double cell, CellKeys& out)
     out.count = 1;
     return;
   }
-  std::uint64_t base[3], other[3];
+  // Cells are at least twice the threshold: the ball meets one or two per axis.
+  std::uint64_t cells[3][2];
+  int per[3];
   for (int i = 0; i < 3; ++i)
   {
-    const double q = double(p[i]) / cell;
-    const double c = std::floor(q);
-    base[i] = foldCell(c);
-    other[i] = foldCell(c + (q - c < 0.5 ? -1 : 1));
+    const double c = std::floor(double(p[i]) / cell);
+    const double lo = std::floor((double(p[i]) - threshold) / cell), hi = std::floor((double(p[i]) + threshold) / cell);
+    cells[i][0] = foldCell(c);
+    per[i] = 1;
+    if (lo != c)
+      cells[i][per[i]++] = foldCell(lo);
+    else if (hi != c)
+      cells[i][per[i]++] = foldCell(hi);
   }
-  for (int c = 0; c < 8; ++c)
-  {
-    std::uint64_t k = 0;
-    for (int i = 0; i < 3; ++i)
-      k = k * 0x1fffffULL + ((c >> i) & 1 ? other[i] : base[i]);
-    out.key[c] = mix(k) | 1;  // 0 marks an empty slot
-  }
-  out.count = 8;
+  out.count = 0;
+  for (int x = 0; x < per[0]; ++x)
+    for (int y = 0; y < per[1]; ++y)
+      for (int z = 0; z < per[2]; ++z)
+      {
+        const std::uint64_t k = (cells[0][x] * 0x1fffffULL + cells[1][y]) * 0x1fffffULL + cells[2][z];
+        out.key[out.count++] = mix(k) | 1;  // 0 marks an empty slot
+      }
 }
 
 // Joins the first exact copies closer than threshold (0: the same place)
@@ -201,10 +207,11 @@ void joinNearVertices(const Attributes& attr, const std::vector<char>& used, con
 {
   const DecimationInput& in = attr.in;
   const Index n = in.vertexCount;
-  // With cells twice the threshold a sphere of the threshold's radius meets
-  // at most two cells per axis.
+  // Cells of a few thresholds: most balls lie inside their own cell, and
+  // the vertices a cell holds, each more than the threshold from the
+  // others unless a seam, stay few.
   const bool exactPlace = !(threshold > 0.0);
-  const double cell = exactPlace ? 1.0 : 2.0 * threshold;
+  const double cell = exactPlace ? 1.0 : 8.0 * threshold;
   const double cosLimit = std::cos(std::min(180.0, std::max(0.0, normalDivergenceDeg)) * M_PI / 180.0);
   const double limit2 = threshold * threshold;
   std::size_t uniqueCount = 0;
@@ -230,7 +237,7 @@ void joinNearVertices(const Attributes& attr, const std::vector<char>& used, con
   auto probed = [&](Index v) { return used[v] && exact[v] == v; };
   auto prepare = [&](Index v) {
     CellKeys& k = ring[v % kRing];
-    gridCellKeys(attr.p(v), exactPlace, cell, k);
+    gridCellKeys(attr.p(v), exactPlace, cell, threshold, k);
     for (int c = 0; c < k.count; ++c)
     {
       const std::size_t slot = k.key[c] & (size - 1);
@@ -444,6 +451,10 @@ private:
   // v's cheapest collapse for the mesh as it is; with validate the cheapest
   // that passes the checks.
   bool bestCollapse(Index v, bool validate, Collapse& best);
+  // Whether v's live triangles (at most kFan, all listed alive) close
+  // around it, each edge in two of them the same way round; next is then
+  // each triangle's corner after v, every neighbour once.
+  bool closedFan(Index v, Index* next);
   void collapse(Index from, Index to);
   // Checks c against the mesh as it is and collapses it when it passes;
   // counts what was done and what failed for the first time.
@@ -623,6 +634,35 @@ bool Decimator::canCollapse(Index from, Index to)
   return true;
 }
 
+bool Decimator::closedFan(Index v, Index* next)
+{
+  const Index fan = m_first[v + 1] - m_first[v];
+  if (fan > kFan)
+    return false;
+  Index prev[kFan];
+  const Index* list = &m_around[m_first[v]];
+  for (Index k = 0; k < fan; ++k)
+  {
+    const Index* c = &m_tris[3 * std::size_t(list[k])];
+    next[k] = c[0] == v ? c[1] : c[1] == v ? c[2] : c[0];
+    prev[k] = c[0] == v ? c[2] : c[1] == v ? c[0] : c[1];
+  }
+  // Each next corner once, and each previous corner one of them once.
+  const std::uint64_t asNext = nextStamp(), asPrev = nextStamp();
+  bool closed = true;
+  for (Index k = 0; k < fan; ++k)
+  {
+    closed &= m_seen[next[k]] != asNext;
+    m_seen[next[k]] = asNext;
+  }
+  for (Index k = 0; k < fan; ++k)
+  {
+    closed &= m_seen[prev[k]] == asNext;
+    m_seen[prev[k]] = asPrev;
+  }
+  return closed;
+}
+
 bool Decimator::bestCollapse(Index v, bool validate, Collapse& best)
 {
   const Quadric& q = m_quadrics[v];
@@ -634,33 +674,9 @@ bool Decimator::bestCollapse(Index v, bool validate, Collapse& best)
   };
   const bool border = m_kind[v] == kBorder;
   const Index fan = m_first[v + 1] - m_first[v];
-  if (!validate && !border && fan <= kFan)
+  Index next[kFan];
+  if (!validate && !border && closedFan(v, next))
   {
-    // The usual vertex: a closed fan, where each neighbour is the next
-    // corner of one triangle and the previous corner of one other, so each
-    // edge has two triangles. Anything else takes the ring below.
-    Index next[kFan], prev[kFan];
-    const Index* list = &m_around[m_first[v]];
-    for (Index k = 0; k < fan; ++k)
-    {
-      const Index* c = &m_tris[3 * std::size_t(list[k])];
-      next[k] = c[0] == v ? c[1] : c[1] == v ? c[2] : c[0];
-      prev[k] = c[0] == v ? c[2] : c[1] == v ? c[0] : c[1];
-    }
-    // Each next corner once, and each previous corner one of them once.
-    const std::uint64_t asNext = nextStamp(), asPrev = nextStamp();
-    bool closed = true;
-    for (Index k = 0; k < fan; ++k)
-    {
-      closed &= m_seen[next[k]] != asNext;
-      m_seen[next[k]] = asNext;
-    }
-    for (Index k = 0; k < fan; ++k)
-    {
-      closed &= m_seen[prev[k]] == asNext;
-      m_seen[prev[k]] = asPrev;
-    }
-    if (closed)
     {
       // Sums and weights compared crosswise: e / w < e' / w' for positive weights.
       double sum = 1.0, weight = 0.0;
@@ -761,6 +777,9 @@ void Decimator::classify()
   {
     if (m_forcedLock[v])
       m_kind[v] = kLocked;
+    Index next[kFan];
+    if (closedFan(v, next))
+      continue;  // interior, no border edge
     gatherRing(v, m_ring);
     for (const Ring& r : m_ring)
     {
