@@ -484,10 +484,9 @@ private:
   std::vector<char> m_checked;
   std::vector<Index> m_touched;  // the last pass that chose a collapse from or onto the vertex
   std::vector<char> m_chosen;    // the pass collapses the vertex (its cheapest collapse)
-  // A vertex's cheapest collapse (from kNone for none) holds until a
-  // collapse changes its ring or a neighbour's quadric: then it is stale.
+  // A vertex's cheapest collapse (from kNone for none), kept while no
+  // collapse changes its ring or a neighbour's quadric.
   OdLargeArray<Collapse> m_best;
-  std::vector<char> m_stale;
   Index m_pass = 0;
   std::vector<Kind> m_kind;
   OdLargeArray<Quadric> m_quadrics;
@@ -677,6 +676,15 @@ bool Decimator::bestCollapse(Index v, bool validate, Collapse& best)
   Index next[kFan];
   if (!validate && !border && closedFan(v, next))
   {
+    // Where neither v nor a neighbour took part in a collapse of the last
+    // pass, v's ring and the quadrics it reads are as they were: its
+    // cheapest stands. (A collapse's kept end is a neighbour of every
+    // vertex whose ring it changed.)
+    bool changed = m_touched[v] == m_pass;
+    for (Index i = 0; i < fan; ++i)
+      changed |= m_touched[next[i]] == m_pass;
+    if (!changed)
+      return best.from != kNone;
     {
       // Sums and weights compared crosswise: e / w < e' / w' for positive weights.
       double sum = 1.0, weight = 0.0;
@@ -819,15 +827,6 @@ void Decimator::takeCollapse(const Collapse& c, std::size_t& done, std::size_t& 
     }
     return;
   }
-  // What changed: the ring of either end (the ring of to now) and to's quadric.
-  for (Index end : {c.from, c.to})
-    for (Index k = m_first[end]; k < m_first[end + 1]; ++k)
-    {
-      const Index t = m_around[k];
-      if (alive(t))
-        for (int i = 0; i < 3; ++i)
-          m_stale[m_tris[3 * std::size_t(t) + i]] = 1;
-    }
   collapse(c.from, c.to);
   lastError = std::max(lastError, c.error);
   ++done;
@@ -845,7 +844,6 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
   m_checked.assign(n, 0);
   m_touched.assign(n, 0);
   m_chosen.assign(n, 0);
-  m_stale.assign(n, 1);
   m_seen.assign(n, 0);
   m_best.assign(n, Collapse{0.0, kNone, kNone});
   m_kind.assign(n, kInterior);
@@ -889,12 +887,8 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
     {
       if (!collapsible(v))
         continue;
-      if (m_stale[v] || m_checked[v])
-      {
-        m_stale[v] = 0;
-        if (!bestCollapse(v, m_checked[v], m_best[v]))
-          m_best[v].from = kNone;
-      }
+      if (!bestCollapse(v, m_checked[v], m_best[v]))
+        m_best[v].from = kNone;
       if (m_best[v].from != kNone)
         m_collapses.push_back(m_best[v]);
     }
