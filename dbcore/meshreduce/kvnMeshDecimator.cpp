@@ -168,7 +168,7 @@ struct CellKeys
   int count;
 };
 
-void gridCellKeys(const float* p, bool exactPlace, double cell, double threshold, CellKeys& out)
+void gridCellKeys(const float* p, bool exactPlace, double perCell, double threshold, CellKeys& out)
 {
   if (exactPlace)
   {
@@ -181,8 +181,10 @@ void gridCellKeys(const float* p, bool exactPlace, double cell, double threshold
   int per[3];
   for (int i = 0; i < 3; ++i)
   {
-    const double c = std::floor(double(p[i]) / cell);
-    const double lo = std::floor((double(p[i]) - threshold) / cell), hi = std::floor((double(p[i]) + threshold) / cell);
+    // Scaling is monotonic, so the ball's cells hold every vertex within it.
+    const double c = std::floor(double(p[i]) * perCell);
+    const double lo = std::floor((double(p[i]) - threshold) * perCell);
+    const double hi = std::floor((double(p[i]) + threshold) * perCell);
     cells[i][0] = foldCell(c);
     per[i] = 1;
     if (lo != c)
@@ -211,7 +213,7 @@ void joinNearVertices(const Attributes& attr, const std::vector<char>& used, con
   // the vertices a cell holds, each more than the threshold from the
   // others unless a seam, stay few.
   const bool exactPlace = !(threshold > 0.0);
-  const double cell = exactPlace ? 1.0 : 8.0 * threshold;
+  const double perCell = exactPlace ? 1.0 : 1.0 / (8.0 * threshold);
   const double cosLimit = std::cos(std::min(180.0, std::max(0.0, normalDivergenceDeg)) * M_PI / 180.0);
   const double limit2 = threshold * threshold;
   std::size_t uniqueCount = 0;
@@ -237,7 +239,7 @@ void joinNearVertices(const Attributes& attr, const std::vector<char>& used, con
   auto probed = [&](Index v) { return used[v] && exact[v] == v; };
   auto prepare = [&](Index v) {
     CellKeys& k = ring[v % kRing];
-    gridCellKeys(attr.p(v), exactPlace, cell, threshold, k);
+    gridCellKeys(attr.p(v), exactPlace, perCell, threshold, k);
     for (int c = 0; c < k.count; ++c)
     {
       const std::size_t slot = k.key[c] & (size - 1);
@@ -1152,6 +1154,8 @@ void joinSeams(const DecimationInput& in, const DecimationOptions& options, cons
   classSize.assign(u, 0);
   for (Index w = 0; w < u; ++w)
     ++classSize[welded.posClass[w]];
+  if (std::none_of(classSize.begin(), classSize.end(), [](Index size) { return size > 1; }))
+    return;  // no seam
   std::vector<Index> firstOfClass(u, kNone), nextInClass(u, kNone), lastOfClass(u, kNone);
   for (Index w = 0; w < u; ++w)
   {
