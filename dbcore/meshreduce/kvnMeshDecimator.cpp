@@ -648,7 +648,31 @@ bool Decimator::closedFan(Index v, Index* next)
     next[k] = c[0] == v ? c[1] : c[1] == v ? c[2] : c[0];
     prev[k] = c[0] == v ? c[2] : c[1] == v ? c[0] : c[1];
   }
-  // Each next corner once, and each previous corner one of them once.
+  // Each next corner once, and each previous corner one of them once. Most
+  // fans' neighbours differ in their low six bits: a table of 64 slots on
+  // the stack then finds each previous corner among the next ones.
+  std::uint64_t nextBits = 0;
+  bool distinct = true;
+  unsigned char slot[64];
+  for (Index k = 0; k < fan; ++k)
+  {
+    const unsigned b = next[k] & 63;
+    distinct &= !(nextBits >> b & 1);
+    nextBits |= std::uint64_t(1) << b;
+    slot[b] = static_cast<unsigned char>(k);
+  }
+  if (distinct)
+  {
+    std::uint64_t prevBits = 0;
+    bool closed = true;
+    for (Index k = 0; k < fan; ++k)
+    {
+      const unsigned b = prev[k] & 63;
+      closed = closed && (nextBits >> b & 1) && !(prevBits >> b & 1) && next[slot[b]] == prev[k];
+      prevBits |= std::uint64_t(1) << b;
+    }
+    return closed;
+  }
   const std::uint64_t asNext = nextStamp(), asPrev = nextStamp();
   bool closed = true;
   for (Index k = 0; k < fan; ++k)
