@@ -649,14 +649,16 @@ bool Decimator::closedFan(Index v, Index* next)
     prev[k] = c[0] == v ? c[2] : c[1] == v ? c[0] : c[1];
   }
   // Each next corner once, and each previous corner one of them once. Most
-  // fans' neighbours differ in their low six bits: a table of 64 slots on
-  // the stack then finds each previous corner among the next ones.
+  // fans' neighbours differ in six bits of a multiplicative hash (strides of
+  // a grid included): a table of 64 slots on the stack then finds each
+  // previous corner among the next ones.
+  auto hash6 = [](Index w) { return unsigned((w * 0x9E3779B1u) >> 26); };
   std::uint64_t nextBits = 0;
   bool distinct = true;
   unsigned char slot[64];
   for (Index k = 0; k < fan; ++k)
   {
-    const unsigned b = next[k] & 63;
+    const unsigned b = hash6(next[k]);
     distinct &= !(nextBits >> b & 1);
     nextBits |= std::uint64_t(1) << b;
     slot[b] = static_cast<unsigned char>(k);
@@ -667,7 +669,7 @@ bool Decimator::closedFan(Index v, Index* next)
     bool closed = true;
     for (Index k = 0; k < fan; ++k)
     {
-      const unsigned b = prev[k] & 63;
+      const unsigned b = hash6(prev[k]);
       closed = closed && (nextBits >> b & 1) && !(prevBits >> b & 1) && next[slot[b]] == prev[k];
       prevBits |= std::uint64_t(1) << b;
     }
@@ -1238,7 +1240,7 @@ std::vector<Index> weldedTriangles(const DecimationInput& in, const std::vector<
 {
   std::vector<Index> tris;
   tris.reserve(3 * std::size_t(in.triangleCount));
-  const double areaFloor = 1e-24 * diagonal * diagonal;
+  const double areaFloor = 1e-24 * diagonal * diagonal, areaFloor2 = areaFloor * areaFloor;
   for (Index t = 0; t < in.triangleCount; ++t)
   {
     const Index* c = in.triangles + 3 * std::size_t(t);
@@ -1251,7 +1253,7 @@ std::vector<Index> weldedTriangles(const DecimationInput& in, const std::vector<
     for (int i = 0; i < 3; ++i)
       w[i] = merge[remap[c[i]]];
     const Vec3 normal = cross(sub(points[w[1]], points[w[0]]), sub(points[w[2]], points[w[0]]));
-    if (w[0] == w[1] || w[1] == w[2] || w[0] == w[2] || !(std::sqrt(dot(normal, normal)) > areaFloor))
+    if (w[0] == w[1] || w[1] == w[2] || w[0] == w[2] || !(dot(normal, normal) > areaFloor2))
     {
       ++dropped;
       continue;
