@@ -644,9 +644,12 @@ bool Decimator::closedFan(Index v, Index* next)
   const Index* list = &m_around[m_first[v]];
   for (Index k = 0; k < fan; ++k)
   {
+    // v's place in the triangle picks the corners without a branch.
+    static const unsigned char after[3] = {1, 2, 0}, before[3] = {2, 0, 1};
     const Index* c = &m_tris[3 * std::size_t(list[k])];
-    next[k] = c[0] == v ? c[1] : c[1] == v ? c[2] : c[0];
-    prev[k] = c[0] == v ? c[2] : c[1] == v ? c[0] : c[1];
+    const unsigned at = unsigned(c[1] == v) + 2 * unsigned(c[2] == v);
+    next[k] = c[after[at]];
+    prev[k] = c[before[at]];
   }
   // Each next corner once, and each previous corner one of them once. Most
   // fans' neighbours differ in six bits of a multiplicative hash (strides of
