@@ -588,13 +588,11 @@ bool Decimator::canCollapse(Index from, Index to)
     for (int c = 0; c < 3; ++c)
     {
       const Index w = m_tris[3 * std::size_t(t) + c];
-      if (w == to)
-        ++shared;
-      else if (w != from && m_seen[w] == inRing)
-      {
-        m_seen[w] = counted;
-        ++common;
-      }
+      const std::uint64_t seen = m_seen[w];
+      const bool hit = w != to && w != from && seen == inRing;
+      shared += w == to;
+      common += hit;
+      m_seen[w] = hit ? counted : seen;
     }
   }
   if (common != shared)
