@@ -160,6 +160,15 @@ inline std::uint64_t foldCell(double c)
   return std::uint64_t(std::int64_t(std::fmod(c, 2097152.0))) & 0x1fffffULL;
 }
 
+// std::floor without its library call: from 2^52 on every double is whole.
+inline double wholeBelow(double x)
+{
+  if (!(std::fabs(x) < 4503599627370496.0))
+    return x;
+  const double t = double(std::int64_t(x));
+  return t > x ? t - 1.0 : t;
+}
+
 // The keys of the cells a vertex is looked for in: one for an exact place,
 // else those its ball of the threshold's radius meets (its own first).
 struct CellKeys
@@ -182,9 +191,9 @@ void gridCellKeys(const float* p, bool exactPlace, double perCell, double thresh
   for (int i = 0; i < 3; ++i)
   {
     // Scaling is monotonic, so the ball's cells hold every vertex within it.
-    const double c = std::floor(double(p[i]) * perCell);
-    const double lo = std::floor((double(p[i]) - threshold) * perCell);
-    const double hi = std::floor((double(p[i]) + threshold) * perCell);
+    const double c = wholeBelow(double(p[i]) * perCell);
+    const double lo = wholeBelow((double(p[i]) - threshold) * perCell);
+    const double hi = wholeBelow((double(p[i]) + threshold) * perCell);
     cells[i][0] = foldCell(c);
     per[i] = 1;
     if (lo != c)
