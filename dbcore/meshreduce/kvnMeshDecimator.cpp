@@ -70,16 +70,18 @@ struct Attributes
   }
   std::uint64_t bitsHash(Index v) const
   {
+    // One multiply a value, the full mix once at the end.
+    const std::uint64_t k = 0x9e3779b97f4a7c15ULL;
     std::uint64_t h = 0;
     for (int i = 0; i < 3; ++i)
-      h = mix(h ^ floatBits(p(v)[i]));
+      h = (h ^ floatBits(p(v)[i])) * k;
     if (in.normals)
       for (int i = 0; i < 3; ++i)
-        h = mix(h ^ floatBits(n(v)[i]));
+        h = (h ^ floatBits(n(v)[i])) * k;
     if (in.uvs)
       for (int i = 0; i < 2; ++i)
-        h = mix(h ^ floatBits(t(v)[i]));
-    return h;
+        h = (h ^ floatBits(t(v)[i])) * k;
+    return mix(h);
   }
 };
 
