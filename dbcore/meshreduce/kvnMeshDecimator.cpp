@@ -1136,16 +1136,15 @@ bool usedVertices(const DecimationInput& in, std::vector<char>& finite, std::vec
     if (c[0] >= n || c[1] >= n || c[2] >= n)
       return false;
     if (finite[c[0]] && finite[c[1]] && finite[c[2]])
-      for (int i = 0; i < 3; ++i)
-      {
-        used[c[i]] = 1;
-        for (int k = 0; k < 3; ++k)
-        {
-          lo[k] = std::min(lo[k], double(in.positions[3 * std::size_t(c[i]) + k]));
-          hi[k] = std::max(hi[k], double(in.positions[3 * std::size_t(c[i]) + k]));
-        }
-      }
+      used[c[0]] = used[c[1]] = used[c[2]] = 1;
   }
+  for (Index v = 0; v < n; ++v)
+    if (used[v])
+      for (int k = 0; k < 3; ++k)
+      {
+        lo[k] = std::min(lo[k], double(in.positions[3 * std::size_t(v) + k]));
+        hi[k] = std::max(hi[k], double(in.positions[3 * std::size_t(v) + k]));
+      }
   diagonal = lo[0] <= hi[0] ? std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                                         (hi[2] - lo[2]) * (hi[2] - lo[2]))
                             : 0.0;
