@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <type_traits>
 
 namespace kvn {
 namespace meshreduce {
@@ -380,9 +382,47 @@ struct Collapse
   Index from, to;
 };
 
+// An array of fixed room carved from a run's block (see Decimator::carve).
+template <class T>
+class Slab
+{
+public:
+  void place(T* data, std::size_t room)
+  {
+    m_data = data;
+    m_room = room;
+    m_size = 0;
+  }
+  T* begin() const { return m_data; }
+  T* end() const { return m_data + m_size; }
+  T* data() const { return m_data; }
+  T& operator[](std::size_t i) const { return m_data[i]; }
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  void clear() { m_size = 0; }
+  void push_back(const T& value) { m_data[m_size++] = value; }
+  // Within the room; new entries keep what the room held.
+  void resize(std::size_t size) { m_size = std::min(size, m_room); }
+  void assign(std::size_t size, const T& value)
+  {
+    resize(size);
+    std::fill(begin(), end(), value);
+  }
+  void swap(Slab& other)
+  {
+    std::swap(m_data, other.m_data);
+    std::swap(m_room, other.m_room);
+    std::swap(m_size, other.m_size);
+  }
+
+private:
+  T* m_data = nullptr;
+  std::size_t m_room = 0, m_size = 0;
+};
+
 // Sorts the collapses by error, ties kept in their order: a radix sort of the
 // errors' float bits (for errors of 0 and above they order as the errors do).
-void sortByError(OdLargeArray<Collapse>& items, OdLargeArray<Collapse>& scratch)
+void sortByError(Slab<Collapse>& items, Slab<Collapse>& scratch)
 {
   const std::size_t n = items.size();
   if (n < 2)
@@ -490,19 +530,19 @@ private:
   // The live triangles at the start of the pass, and the ones around each
   // vertex then (m_around from m_first[v] to m_first[v + 1]). A pass changes
   // neither for a vertex it has not touched.
-  OdLargeArray<Index> m_live, m_first, m_around;
+  Slab<Index> m_live, m_first, m_around;
   std::vector<char> m_triAlive;
-  std::vector<char> m_dead;
+  Slab<char> m_dead;
   // A collapse of the vertex failed its checks: its cheapest is found checked.
-  std::vector<char> m_checked;
-  std::vector<Index> m_touched;  // the last pass that chose a collapse from or onto the vertex
-  std::vector<char> m_chosen;    // the pass collapses the vertex (its cheapest collapse)
+  Slab<char> m_checked;
+  Slab<Index> m_touched;  // the last pass that chose a collapse from or onto the vertex
+  Slab<char> m_chosen;    // the pass collapses the vertex (its cheapest collapse)
   // A vertex's cheapest collapse (from kNone for none), kept while no
   // collapse changes its ring or a neighbour's quadric.
-  OdLargeArray<Collapse> m_best;
+  Slab<Collapse> m_best;
   Index m_pass = 0;
-  std::vector<Kind> m_kind;
-  OdLargeArray<Quadric> m_quadrics;
+  Slab<Kind> m_kind;
+  Slab<Quadric> m_quadrics;
   // What a collapse's error reads of the vertex it ends on.
   struct Place
   {
@@ -510,10 +550,14 @@ private:
     double self = 0.0;  // the quadric at the vertex's own place
     double weight = 0.0;
   };
-  OdLargeArray<Place> m_places;
-  OdLargeArray<Collapse> m_collapses, m_scratch;
+  Slab<Place> m_places;
+  Slab<Collapse> m_collapses, m_scratch;
   std::vector<Ring> m_ring;
-  OdLargeArray<std::uint64_t> m_seen;  // marks of vertices, by stamp
+  Slab<std::uint64_t> m_seen;  // marks of vertices, by stamp
+  // The block the slabs are carved from: one for the run, so that a large
+  // mesh's fresh pages come as few huge ones.
+  OdLargeZeroArray<unsigned char> m_block;
+  void carve(Index vertices, Index triangles);
   std::uint64_t m_stamp = 0;
   std::vector<std::pair<double, Index>> m_candidates;
   std::uint32_t m_alive = 0;
@@ -872,23 +916,66 @@ void Decimator::takeCollapse(const Collapse& c, std::size_t& done, std::size_t& 
   ++done;
 }
 
+void Decimator::carve(Index vertices, Index triangles)
+{
+  const std::size_t n = vertices, t = triangles;
+  std::size_t bytes = 0;
+  auto measure = [&bytes](std::size_t count, std::size_t size) { bytes += (count * size + 63) / 64 * 64; };
+  measure(n, sizeof(Quadric));
+  measure(n, sizeof(Place));
+  measure(n, sizeof(Collapse));
+  measure(n, sizeof(Collapse));
+  measure(n, sizeof(Collapse));
+  measure(n, sizeof(std::uint64_t));
+  measure(n + 1, sizeof(Index));
+  measure(n, sizeof(Index));
+  measure(t, sizeof(Index));
+  measure(3 * t, sizeof(Index));
+  for (int i = 0; i < 4; ++i)
+    measure(n, 1);
+  m_block = OdLargeZeroArray<unsigned char>(bytes + 64);
+  unsigned char* at = m_block.data() + (64 - reinterpret_cast<std::uintptr_t>(m_block.data()) % 64) % 64;
+  auto take = [&at](auto& slab, std::size_t count) {
+    using T = typename std::remove_reference<decltype(slab[0])>::type;
+    T* data = reinterpret_cast<T*>(at);
+    std::uninitialized_value_construct_n(data, count);
+    slab.place(data, count);
+    at += (count * sizeof(T) + 63) / 64 * 64;
+  };
+  take(m_quadrics, n);
+  take(m_places, n);
+  take(m_best, n);
+  take(m_collapses, n);
+  take(m_scratch, n);
+  take(m_seen, n);
+  take(m_first, n + 1);
+  take(m_touched, n);
+  take(m_live, t);
+  take(m_around, 3 * t);
+  take(m_dead, n);
+  take(m_checked, n);
+  take(m_chosen, n);
+  take(m_kind, n);
+}
+
 double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t hardCap)
 {
   const Index n = Index(m_points.size());
   const Index triCount = Index(m_tris.size() / 3);
+  carve(n, triCount);
   m_live.resize(triCount);
   for (Index t = 0; t < triCount; ++t)
     m_live[t] = t;
   m_alive = triCount;
-  m_dead.assign(n, 0);
-  m_checked.assign(n, 0);
-  m_touched.assign(n, 0);
-  m_chosen.assign(n, 0);
-  m_seen.assign(n, 0);
+  m_dead.resize(n);
+  m_checked.resize(n);
+  m_touched.resize(n);
+  m_chosen.resize(n);
+  m_seen.resize(n);
   m_best.assign(n, Collapse{0.0, kNone, kNone});
   m_kind.assign(n, kInterior);
-  m_quadrics.assign(n, Quadric());
-  m_places.assign(n, Place());
+  m_quadrics.resize(n);
+  m_places.resize(n);
   for (Index v = 0; v < n; ++v)
     m_places[v].p = m_points[v];
   for (Index t = 0; t < triCount; ++t)
@@ -918,8 +1005,8 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
   {
     if (!first)
     {
-      m_live.erase(std::remove_if(m_live.begin(), m_live.end(), [this](Index t) { return !alive(t); }),
-                   m_live.end());
+      m_live.resize(std::size_t(std::remove_if(m_live.begin(), m_live.end(), [this](Index t) { return !alive(t); }) -
+                                m_live.begin()));
       buildAdjacency();
     }
     m_collapses.clear();
