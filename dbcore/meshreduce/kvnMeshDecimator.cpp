@@ -493,6 +493,18 @@ private:
   void buildAdjacency();
   void classify();
   void gatherRing(Index v, std::vector<Ring>& ring) const;
+  // f(w) for every corner w of v's live triangles, v included.
+  template <class F>
+  void forEachCorner(Index v, F f) const
+  {
+    for (Index k = m_first[v]; k < m_first[v + 1]; ++k)
+    {
+      const Index t = m_around[k];
+      if (alive(t))
+        for (int c = 0; c < 3; ++c)
+          f(m_tris[3 * std::size_t(t) + c]);
+    }
+  }
   bool canCollapse(Index from, Index to);
   // A stamp of its own for each use of m_seen.
   std::uint64_t nextStamp() { return ++m_stamp; }
@@ -588,23 +600,15 @@ void Decimator::buildAdjacency()
 void Decimator::gatherRing(Index v, std::vector<Ring>& ring) const
 {
   ring.clear();
-  for (Index k = m_first[v]; k < m_first[v + 1]; ++k)
-  {
-    const Index t = m_around[k];
-    if (!alive(t))
-      continue;
-    for (int c = 0; c < 3; ++c)
-    {
-      const Index w = m_tris[3 * std::size_t(t) + c];
-      if (w == v)
-        continue;
-      auto r = std::find_if(ring.begin(), ring.end(), [w](const Ring& e) { return e.vertex == w; });
-      if (r == ring.end())
-        ring.push_back({w, 1});
-      else
-        ++r->count;
-    }
-  }
+  forEachCorner(v, [v, &ring](Index w) {
+    if (w == v)
+      return;
+    auto r = std::find_if(ring.begin(), ring.end(), [w](const Ring& e) { return e.vertex == w; });
+    if (r == ring.end())
+      ring.push_back({w, 1});
+    else
+      ++r->count;
+  });
 }
 
 Vec3 Decimator::triangleNormal(Index t) const
@@ -626,30 +630,15 @@ bool Decimator::canCollapse(Index from, Index to)
   // Link condition: the two rings share exactly the vertices opposite the
   // edge (as many as the edge has triangles).
   const std::uint64_t inRing = nextStamp(), counted = nextStamp();
-  for (Index k = m_first[to]; k < m_first[to + 1]; ++k)
-  {
-    const Index t = m_around[k];
-    if (!alive(t))
-      continue;
-    for (int c = 0; c < 3; ++c)
-      m_seen[m_tris[3 * std::size_t(t) + c]] = inRing;
-  }
+  forEachCorner(to, [this, inRing](Index w) { m_seen[w] = inRing; });
   int shared = 0, common = 0;
-  for (Index k = m_first[from]; k < m_first[from + 1]; ++k)
-  {
-    const Index t = m_around[k];
-    if (!alive(t))
-      continue;
-    for (int c = 0; c < 3; ++c)
-    {
-      const Index w = m_tris[3 * std::size_t(t) + c];
-      const std::uint64_t seen = m_seen[w];
-      const bool hit = w != to && w != from && seen == inRing;
-      shared += w == to;
-      common += hit;
-      m_seen[w] = hit ? counted : seen;
-    }
-  }
+  forEachCorner(from, [&](Index w) {
+    const std::uint64_t seen = m_seen[w];
+    const bool hit = w != to && w != from && seen == inRing;
+    shared += w == to;
+    common += hit;
+    m_seen[w] = hit ? counted : seen;
+  });
   if (common != shared)
     return false;
 
