@@ -1021,15 +1021,27 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
     // of the pass holds, until they would reach the target.
     ++m_pass;
     const std::size_t needed = m_alive - stopAt;
-    std::size_t removable = 0, i = 0;
-    for (; i < m_collapses.size() && removable < needed; ++i)
+    // The next collapse under the pass's limit whose ends are free, its ends taken.
+    std::size_t i = 0;
+    auto claimNext = [&]() -> const Collapse* {
+      for (; i < m_collapses.size() && !(m_collapses[i].error > passLimit); ++i)
+      {
+        const Collapse& c = m_collapses[i];
+        if (m_touched[c.from] == m_pass || m_touched[c.to] == m_pass)
+          continue;
+        m_touched[c.from] = m_touched[c.to] = m_pass;
+        ++i;
+        return &c;
+      }
+      return nullptr;
+    };
+    std::size_t removable = 0;
+    while (removable < needed)
     {
-      const Collapse& c = m_collapses[i];
-      if (c.error > passLimit)
+      const Collapse* chosen = claimNext();
+      if (!chosen)
         break;
-      if (m_touched[c.from] == m_pass || m_touched[c.to] == m_pass)
-        continue;
-      m_touched[c.from] = m_touched[c.to] = m_pass;
+      const Collapse& c = *chosen;
       m_chosen[c.from] = 1;
       removable += m_kind[c.from] == kBorder ? 1 : 2;
     }
@@ -1043,15 +1055,12 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
         takeCollapse(m_best[v], done, failed, lastError);
       }
     // What failed the checks is made up for in order of error, one at a time.
-    for (; i < m_collapses.size() && m_alive > stopAt; ++i)
+    while (m_alive > stopAt)
     {
-      const Collapse& c = m_collapses[i];
-      if (c.error > passLimit)
+      const Collapse* c = claimNext();
+      if (!c)
         break;
-      if (m_touched[c.from] == m_pass || m_touched[c.to] == m_pass)
-        continue;
-      m_touched[c.from] = m_touched[c.to] = m_pass;
-      takeCollapse(c, done, failed, lastError);
+      takeCollapse(*c, done, failed, lastError);
     }
     // A pass that neither collapsed nor learnt of a failed check would repeat itself.
     if (done == 0 && failed == 0)
