@@ -327,7 +327,8 @@ void twoWayError(const std::vector<float>& pa, const std::vector<unsigned>& ta, 
 }
 
 // Arguments: mesh kind, triangles, percentage. Counters: the errors relative
-// to the box diagonal, for the kit (defaults, guards off) and meshoptimizer.
+// to the box diagonal, for the kit (defaults, guards off) and meshoptimizer;
+// the kit's defaults must not stray further than meshoptimizer.
 void BM_Error(benchmark::State& state)
 {
   const Mesh& m = mesh(int(state.range(0)), int(state.range(1)));
@@ -377,6 +378,14 @@ void BM_Error(benchmark::State& state)
       }
     }
   }
+  // After the loop: the kit with its defaults strays no further from the
+  // original than meshoptimizer, on average or at most.
+  const double kitMean = state.counters["kit_mean"], kitMax = state.counters["kit_max"];
+  const double peerMean = state.counters["meshopt_mean"], peerMax = state.counters["meshopt_max"];
+  if (kitMean > peerMean || kitMax > peerMax)
+    state.SkipWithError(("the kit's error (mean " + std::to_string(kitMean) + ", maximum " + std::to_string(kitMax) +
+                         ") is above meshoptimizer's (" + std::to_string(peerMean) + ", " + std::to_string(peerMax) +
+                         ")").c_str());
 }
 BENCHMARK(BM_Error)->Args({0, 100000, 10})->Args({1, 100000, 10})->Args({0, 1000000, 10})->Args({1, 1000000, 10})
   ->Iterations(1)->Unit(benchmark::kMillisecond);

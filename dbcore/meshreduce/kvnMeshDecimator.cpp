@@ -1,9 +1,13 @@
 #include "kvnMeshDecimator.h"
 
+#include "OdLargeAlloc.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <type_traits>
 
 namespace kvn {
 namespace meshreduce {
@@ -68,16 +72,18 @@ struct Attributes
   }
   std::uint64_t bitsHash(Index v) const
   {
+    // One multiply a value, the full mix once at the end.
+    const std::uint64_t k = 0x9e3779b97f4a7c15ULL;
     std::uint64_t h = 0;
     for (int i = 0; i < 3; ++i)
-      h = mix(h ^ floatBits(p(v)[i]));
+      h = (h ^ floatBits(p(v)[i])) * k;
     if (in.normals)
       for (int i = 0; i < 3; ++i)
-        h = mix(h ^ floatBits(n(v)[i]));
+        h = (h ^ floatBits(n(v)[i])) * k;
     if (in.uvs)
       for (int i = 0; i < 2; ++i)
-        h = mix(h ^ floatBits(t(v)[i]));
-    return h;
+        h = (h ^ floatBits(t(v)[i])) * k;
+    return mix(h);
   }
 };
 
@@ -158,15 +164,24 @@ inline std::uint64_t foldCell(double c)
   return std::uint64_t(std::int64_t(std::fmod(c, 2097152.0))) & 0x1fffffULL;
 }
 
-// The keys of the cells a vertex is looked for in (one for an exact place,
-// else the eight nearest), in the order they are probed.
+// std::floor without its library call: from 2^52 on every double is whole.
+inline double wholeBelow(double x)
+{
+  if (!(std::fabs(x) < 4503599627370496.0))
+    return x;
+  const double t = double(std::int64_t(x));
+  return t > x ? t - 1.0 : t;
+}
+
+// The keys of the cells a vertex is looked for in: one for an exact place,
+// else those its ball of the threshold's radius meets (its own first).
 struct CellKeys
 {
   std::uint64_t key[8];
   int count;
 };
 
-void gridCellKeys(const float* p, bool exactPlace, double cell, CellKeys& out)
+void gridCellKeys(const float* p, bool exactPlace, double perCell, double threshold, CellKeys& out)
 {
   if (exactPlace)
   {
@@ -174,22 +189,30 @@ void gridCellKeys(const float* p, bool exactPlace, double cell, CellKeys& out)
     out.count = 1;
     return;
   }
-  std::uint64_t base[3], other[3];
+  // Cells are at least twice the threshold: the ball meets one or two per axis.
+  std::uint64_t cells[3][2];
+  int per[3];
   for (int i = 0; i < 3; ++i)
   {
-    const double q = double(p[i]) / cell;
-    const double c = std::floor(q);
-    base[i] = foldCell(c);
-    other[i] = foldCell(c + (q - c < 0.5 ? -1 : 1));
+    // Scaling is monotonic, so the ball's cells hold every vertex within it.
+    const double c = wholeBelow(double(p[i]) * perCell);
+    const double lo = wholeBelow((double(p[i]) - threshold) * perCell);
+    const double hi = wholeBelow((double(p[i]) + threshold) * perCell);
+    cells[i][0] = foldCell(c);
+    per[i] = 1;
+    if (lo != c)
+      cells[i][per[i]++] = foldCell(lo);
+    else if (hi != c)
+      cells[i][per[i]++] = foldCell(hi);
   }
-  for (int c = 0; c < 8; ++c)
-  {
-    std::uint64_t k = 0;
-    for (int i = 0; i < 3; ++i)
-      k = k * 0x1fffffULL + ((c >> i) & 1 ? other[i] : base[i]);
-    out.key[c] = mix(k) | 1;  // 0 marks an empty slot
-  }
-  out.count = 8;
+  out.count = 0;
+  for (int x = 0; x < per[0]; ++x)
+    for (int y = 0; y < per[1]; ++y)
+      for (int z = 0; z < per[2]; ++z)
+      {
+        const std::uint64_t k = (cells[0][x] * 0x1fffffULL + cells[1][y]) * 0x1fffffULL + cells[2][z];
+        out.key[out.count++] = mix(k) | 1;  // 0 marks an empty slot
+      }
 }
 
 // Joins the first exact copies closer than threshold (0: the same place)
@@ -199,10 +222,11 @@ void joinNearVertices(const Attributes& attr, const std::vector<char>& used, con
 {
   const DecimationInput& in = attr.in;
   const Index n = in.vertexCount;
-  // With cells twice the threshold a sphere of the threshold's radius meets
-  // at most two cells per axis.
+  // Cells of a few thresholds: most balls lie inside their own cell, and
+  // the vertices a cell holds, each more than the threshold from the
+  // others unless a seam, stay few.
   const bool exactPlace = !(threshold > 0.0);
-  const double cell = exactPlace ? 1.0 : 2.0 * threshold;
+  const double perCell = exactPlace ? 1.0 : 1.0 / (8.0 * threshold);
   const double cosLimit = std::cos(std::min(180.0, std::max(0.0, normalDivergenceDeg)) * M_PI / 180.0);
   const double limit2 = threshold * threshold;
   std::size_t uniqueCount = 0;
@@ -228,7 +252,7 @@ void joinNearVertices(const Attributes& attr, const std::vector<char>& used, con
   auto probed = [&](Index v) { return used[v] && exact[v] == v; };
   auto prepare = [&](Index v) {
     CellKeys& k = ring[v % kRing];
-    gridCellKeys(attr.p(v), exactPlace, cell, k);
+    gridCellKeys(attr.p(v), exactPlace, perCell, threshold, k);
     for (int c = 0; c < k.count; ++c)
     {
       const std::size_t slot = k.key[c] & (size - 1);
@@ -349,206 +373,98 @@ struct Quadric
   }
 };
 
-// The error of collapsing onto p, where b is: the root mean square distance
-// to the planes of both; bAtP is b's own term there (b.eval(p)).
-double collapseError(const Quadric& a, const Quadric& b, double bAtP, const Vec3& p)
-{
-  const double w = a.weight + b.weight;
-  const double e = a.eval(p) + bAtP;
-  return w > 0.0 && e > 0.0 ? std::sqrt(e / w) : 0.0;
-}
-
 enum Kind : std::uint8_t { kInterior, kBorder, kLocked };
 
-// A binary heap of vertices by the error of their cheapest collapse, one
-// entry per vertex, updated in place; ties go to the lower index. Each node
-// carries its error, so a sift reads the heap alone.
-class VertexHeap
+// The cheapest collapse of a vertex as a pass found it.
+struct Collapse
+{
+  double error;
+  Index from, to;
+};
+
+// An array of fixed room carved from a run's block (see Decimator::carve).
+template <class T>
+class Slab
 {
 public:
-  void reset(Index n)
+  void place(T* data, std::size_t room)
   {
-    m_nodes.clear();
-    m_pos.assign(n, kNone);
-    m_to.assign(n, kNone);
+    m_data = data;
+    m_room = room;
+    m_size = 0;
   }
-  bool empty() const { return m_nodes.empty(); }
-  bool contains(Index v) const { return m_pos[v] != kNone; }
-  Index top() const { return m_nodes.front().vertex; }
-  double error(Index v) const { return m_nodes[m_pos[v]].error; }
-  Index to(Index v) const { return m_to[v]; }
-  void prefetch(Index v) const
+  T* begin() const { return m_data; }
+  T* end() const { return m_data + m_size; }
+  T* data() const { return m_data; }
+  T& operator[](std::size_t i) const { return m_data[i]; }
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  void clear() { m_size = 0; }
+  void push_back(const T& value) { m_data[m_size++] = value; }
+  // Within the room; new entries keep what the room held.
+  void resize(std::size_t size) { m_size = std::min(size, m_room); }
+  void assign(std::size_t size, const T& value)
   {
-    __builtin_prefetch(&m_pos[v]);
-    __builtin_prefetch(&m_to[v]);
+    resize(size);
+    std::fill(begin(), end(), value);
   }
-  void set(Index v, double error, Index to)
+  void swap(Slab& other)
   {
-    m_to[v] = to;
-    const Node node{error, v};
-    if (m_pos[v] == kNone)
-    {
-      m_nodes.push_back(node);
-      up(Index(m_nodes.size() - 1), node);
-      return;
-    }
-    const Index i = m_pos[v];
-    if (less(node, m_nodes[i]))
-      up(i, node);
-    else
-      down(i, node);
-  }
-  void remove(Index v)
-  {
-    const Index i = m_pos[v];
-    if (i == kNone)
-      return;
-    m_pos[v] = kNone;
-    const Node last = m_nodes.back();
-    m_nodes.pop_back();
-    if (last.vertex == v)
-      return;
-    if (less(last, m_nodes[i]))
-      up(i, last);
-    else
-      down(i, last);
+    std::swap(m_data, other.m_data);
+    std::swap(m_room, other.m_room);
+    std::swap(m_size, other.m_size);
   }
 
 private:
-  struct Node
-  {
-    double error;
-    Index vertex;
-  };
-  static bool less(const Node& a, const Node& b)
-  {
-    return a.error < b.error || (a.error == b.error && a.vertex < b.vertex);
-  }
-  void place(Index i, const Node& node)
-  {
-    m_nodes[i] = node;
-    m_pos[node.vertex] = i;
-  }
-  // Puts node at i or above.
-  void up(Index i, const Node& node)
-  {
-    while (i > 0)
-    {
-      const Index parent = (i - 1) / 2;
-      if (!less(node, m_nodes[parent]))
-        break;
-      place(i, m_nodes[parent]);
-      i = parent;
-    }
-    place(i, node);
-  }
-  // Puts node at i or below.
-  void down(Index i, const Node& node)
-  {
-    const Index n = Index(m_nodes.size());
-    for (;;)
-    {
-      Index child = 2 * i + 1;
-      if (child >= n)
-        break;
-      if (child + 1 < n && less(m_nodes[child + 1], m_nodes[child]))
-        ++child;
-      if (!less(m_nodes[child], node))
-        break;
-      place(i, m_nodes[child]);
-      i = child;
-    }
-    place(i, node);
-  }
-
-  std::vector<Node> m_nodes;
-  std::vector<Index> m_pos, m_to;
+  T* m_data = nullptr;
+  std::size_t m_room = 0, m_size = 0;
 };
 
-// The triangles around each vertex, in one array: each vertex owns a slice
-// with room to grow; a list that outgrows its slice takes the slice of the
-// vertex it absorbed or moves to the end.
-class Adjacency
+// Sorts the collapses by error, ties kept in their order: a radix sort of the
+// errors' float bits (for errors of 0 and above they order as the errors do).
+void sortByError(Slab<Collapse>& items, Slab<Collapse>& scratch)
 {
-public:
-  void build(const std::vector<Index>& tris, Index n)
-  {
-    m_slices.assign(n, Slice());
-    for (Index v : tris)
-      ++m_slices[v].cap;
-    std::size_t total = 0;
-    for (Slice& s : m_slices)
-    {
-      s.cap += kSlack;
-      s.start = Index(total);
-      total += s.cap;
-    }
-    m_data.assign(total, kNone);
-    m_built = total;
-    for (Index t = 0; t < Index(tris.size() / 3); ++t)
-      for (int i = 0; i < 3; ++i)
-      {
-        Slice& s = m_slices[tris[3 * std::size_t(t) + i]];
-        m_data[s.start + s.size++] = t;
-      }
-  }
-  const Index* begin(Index v) const { return m_data.data() + m_slices[v].start; }
-  const Index* end(Index v) const { return m_data.data() + m_slices[v].start + m_slices[v].size; }
-  Index* slice(Index v) { return m_data.data() + m_slices[v].start; }
-  Index size(Index v) const { return m_slices[v].size; }
-  void resize(Index v, Index size) { m_slices[v].size = size; }
-  void prefetch(Index v) const { __builtin_prefetch(&m_slices[v]); }
-  // Gives v the list list, of count triangles; from's slice is free.
-  void replace(Index v, Index from, const Index* list, Index count)
-  {
-    Slice& s = m_slices[v];
-    Slice& f = m_slices[from];
-    f.size = 0;
-    if (count > s.cap && count <= f.cap)
-    {
-      std::swap(s.start, f.start);
-      std::swap(s.cap, f.cap);
-    }
-    if (count > s.cap)
-    {
-      if (m_data.size() > 4 * m_built)
-        compact();
-      s.start = Index(m_data.size());
-      s.cap = 2 * count;
-      m_data.resize(m_data.size() + s.cap, kNone);
-    }
-    std::copy(list, list + count, m_data.data() + s.start);
-    s.size = count;
-  }
-
-private:
-  static const Index kSlack = 2;
-  struct Slice
-  {
-    Index start = 0, size = 0, cap = 0;
+  const std::size_t n = items.size();
+  if (n < 2)
+    return;
+  scratch.resize(n);
+  auto key = [](const Collapse& c) {
+    const float f = float(c.error);
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
   };
-  void compact()
+  const int kBits = 11;
+  const std::uint32_t kMask = (1u << kBits) - 1;
+  Collapse* from = items.data();
+  Collapse* to = scratch.data();
+  for (int shift = 0; shift < 32; shift += kBits)
   {
-    std::vector<Index> data;
-    data.reserve(m_built);
-    for (Index v = 0; v < Index(m_slices.size()); ++v)
+    std::size_t count[1u << kBits] = {};
+    for (std::size_t i = 0; i < n; ++i)
+      ++count[(key(from[i]) >> shift) & kMask];
+    if (count[(key(from[0]) >> shift) & kMask] == n)
+      continue;  // one digit for all: the round would change nothing
+    std::size_t sum = 0;
+    for (std::size_t& c : count)
     {
-      Slice& s = m_slices[v];
-      const Index start = Index(data.size());
-      data.insert(data.end(), begin(v), end(v));
-      s.cap = s.size + kSlack;
-      data.resize(start + s.cap, kNone);
-      s.start = start;
+      const std::size_t here = c;
+      c = sum;
+      sum += here;
     }
-    m_data.swap(data);
-    m_built = m_data.size();
+    for (std::size_t i = 0; i < n; ++i)
+      to[count[(key(from[i]) >> shift) & kMask]++] = from[i];
+    std::swap(from, to);
   }
+  if (from != items.data())
+    items.swap(scratch);
+}
 
-  std::vector<Index> m_data;
-  std::vector<Slice> m_slices;
-  std::size_t m_built = 0;
-};
-
+// The decimation in passes. Each pass lists the triangles around every
+// vertex afresh, finds each vertex's cheapest collapse and takes them in
+// order of error, skipping those whose ends a collapse of this pass already
+// changed, up to a little above the error of the cheapest collapses enough
+// for the target; every collapse is checked against the mesh as it is then.
 class Decimator
 {
 public:
@@ -568,23 +484,46 @@ private:
     Index vertex;
     int count;  // triangles holding the edge to vertex
   };
+  // A pass takes collapses up to this share above the error of the cheapest
+  // ones that would reach the target.
+  static constexpr double kPassSlack = 1.5;
+  // The most triangles around a vertex its quick ranking takes.
+  static const Index kFan = 16;
 
+  void buildAdjacency();
+  void classify();
   void gatherRing(Index v, std::vector<Ring>& ring) const;
-  bool canCollapse(Index from, Index to, const std::vector<Ring>& fromRing);
-  void removeDeadTriangles(Index v);
-  // The cheapest collapse of v; checked when it is popped unless validate.
-  // ring, when given, is v's ring, and v's list holds live triangles only.
-  void computeBest(Index v, bool validate, const std::vector<Ring>* ring = nullptr);
-  // After from collapsed onto to, a neighbour's only changed candidate is to.
-  void updateNeighbour(Index v, Index from, Index to, int count);
-  void collapse(Index from, Index to);
-  // What an error of a collapse onto v reads.
-  void prefetchVertex(Index v) const
+  // f(w) for every corner w of v's live triangles, v included.
+  template <class F>
+  void forEachCorner(Index v, F f) const
   {
-    const char* data = reinterpret_cast<const char*>(&m_vertices[v]);
-    __builtin_prefetch(data);
-    __builtin_prefetch(data + 64);
+    for (Index k = m_first[v]; k < m_first[v + 1]; ++k)
+    {
+      const Index t = m_around[k];
+      if (alive(t))
+        for (int c = 0; c < 3; ++c)
+          f(m_tris[3 * std::size_t(t) + c]);
+    }
   }
+  bool canCollapse(Index from, Index to);
+  // A stamp of its own for each use of m_seen.
+  std::uint64_t nextStamp() { return ++m_stamp; }
+  bool collapsible(Index v) const
+  {
+    return !m_dead[v] && m_kind[v] != kLocked && !(m_kind[v] == kBorder && m_options.lockBoundaries) &&
+           m_first[v] != m_first[v + 1];
+  }
+  // v's cheapest collapse for the mesh as it is; with validate the cheapest
+  // that passes the checks.
+  bool bestCollapse(Index v, bool validate, Collapse& best);
+  // Whether v's live triangles (at most kFan, all listed alive) close
+  // around it, each edge in two of them the same way round; next is then
+  // each triangle's corner after v, every neighbour once.
+  bool closedFan(Index v, Index* next);
+  void collapse(Index from, Index to);
+  // Checks c against the mesh as it is and collapses it when it passes;
+  // counts what was done and what failed for the first time.
+  void takeCollapse(const Collapse& c, std::size_t& done, std::size_t& failed, double& lastError);
   Vec3 triangleNormal(Index t) const;
   double uvArea(Index a, Index b, Index c) const;
   // A dead triangle's first corner is kNone, so a walk reads the corners alone.
@@ -600,59 +539,83 @@ private:
   std::vector<Index>& m_tris;
   std::vector<char>& m_forcedLock;
   const DecimationOptions& m_options;
-  Adjacency m_adj;
+  // The live triangles at the start of the pass, and the ones around each
+  // vertex then (m_around from m_first[v] to m_first[v + 1]). A pass changes
+  // neither for a vertex it has not touched.
+  Slab<Index> m_live, m_first, m_around;
   std::vector<char> m_triAlive;
-  std::vector<char> m_dead;
-  // The heap holds v's cheapest collapse for the mesh as it is now (or
-  // none when v has none), as computeBest without validation gives it.
-  std::vector<char> m_fresh;
-  std::vector<Index> m_mark;
-  Index m_stamp = 0;
-  std::vector<Kind> m_kind;
-  // What a collapse's error reads of a vertex, in two cache lines.
-  struct alignas(64) VertexData
+  Slab<char> m_dead;
+  // A collapse of the vertex failed its checks: its cheapest is found checked.
+  Slab<char> m_checked;
+  Slab<Index> m_touched;  // the last pass that chose a collapse from or onto the vertex
+  Slab<char> m_chosen;    // the pass collapses the vertex (its cheapest collapse)
+  // A vertex's cheapest collapse (from kNone for none), kept while no
+  // collapse changes its ring or a neighbour's quadric.
+  Slab<Collapse> m_best;
+  Index m_pass = 0;
+  Slab<Kind> m_kind;
+  Slab<Quadric> m_quadrics;
+  // What a collapse's error reads of the vertex it ends on.
+  struct Place
   {
-    Quadric q;
-    double self = 0.0;  // the quadric at the vertex's own place
     Vec3 p;
+    double self = 0.0;  // the quadric at the vertex's own place
+    double weight = 0.0;
   };
-  std::vector<VertexData> m_vertices;
-  VertexHeap m_heap;
-  std::vector<Ring> m_ring, m_ring2, m_around;
+  Slab<Place> m_places;
+  Slab<Collapse> m_collapses, m_scratch;
+  std::vector<Ring> m_ring;
+  Slab<std::uint64_t> m_seen;  // marks of vertices, by stamp
+  // The block the slabs are carved from: one for the run, so that a large
+  // mesh's fresh pages come as few huge ones.
+  OdLargeZeroArray<unsigned char> m_block;
+  void carve(Index vertices, Index triangles);
+  std::uint64_t m_stamp = 0;
   std::vector<std::pair<double, Index>> m_candidates;
-  std::vector<Index> m_merged;
   std::uint32_t m_alive = 0;
 };
+
+void Decimator::buildAdjacency()
+{
+  const Index n = Index(m_points.size());
+  m_first.assign(std::size_t(n) + 1, 0);
+  for (Index t : m_live)
+    for (int i = 0; i < 3; ++i)
+      ++m_first[m_tris[3 * std::size_t(t) + i]];
+  Index sum = 0;
+  for (Index v = 0; v < n; ++v)
+    m_first[v] = sum += m_first[v];
+  m_first[n] = sum;
+  m_around.resize(sum);
+  // Filled backwards from each list's end, so a list is in triangle order
+  // and m_first ends at each list's start.
+  for (std::size_t k = m_live.size(); k-- > 0;)
+  {
+    const Index t = m_live[k];
+    for (int i = 3; i-- > 0;)
+      m_around[--m_first[m_tris[3 * std::size_t(t) + i]]] = t;
+  }
+}
 
 void Decimator::gatherRing(Index v, std::vector<Ring>& ring) const
 {
   ring.clear();
-  // The corners are asked for together, so their misses overlap.
-  for (const Index* it = m_adj.begin(v); it != m_adj.end(v); ++it)
-    __builtin_prefetch(&m_tris[3 * std::size_t(*it)]);
-  for (const Index* it = m_adj.begin(v); it != m_adj.end(v); ++it)
-  {
-    const Index t = *it;
-    if (!alive(t))
-      continue;
-    for (int c = 0; c < 3; ++c)
-    {
-      const Index w = m_tris[3 * t + c];
-      if (w == v)
-        continue;
-      auto r = std::find_if(ring.begin(), ring.end(), [w](const Ring& e) { return e.vertex == w; });
-      if (r == ring.end())
-        ring.push_back({w, 1});
-      else
-        ++r->count;
-    }
-  }
+  forEachCorner(v, [v, &ring](Index w) {
+    if (w == v)
+      return;
+    auto r = std::find_if(ring.begin(), ring.end(), [w](const Ring& e) { return e.vertex == w; });
+    if (r == ring.end())
+      ring.push_back({w, 1});
+    else
+      ++r->count;
+  });
 }
 
 Vec3 Decimator::triangleNormal(Index t) const
 {
-  const Vec3& a = m_vertices[m_tris[3 * t]].p;
-  return cross(sub(m_vertices[m_tris[3 * t + 1]].p, a), sub(m_vertices[m_tris[3 * t + 2]].p, a));
+  const Index* c = &m_tris[3 * std::size_t(t)];
+  const Vec3& a = m_places[c[0]].p;
+  return cross(sub(m_places[c[1]].p, a), sub(m_places[c[2]].p, a));
 }
 
 double Decimator::uvArea(Index a, Index b, Index c) const
@@ -662,36 +625,38 @@ double Decimator::uvArea(Index a, Index b, Index c) const
   return (double(uv[2 * b]) - ax) * (double(uv[2 * c + 1]) - ay) - (double(uv[2 * b + 1]) - ay) * (double(uv[2 * c]) - ax);
 }
 
-bool Decimator::canCollapse(Index from, Index to, const std::vector<Ring>& fromRing)
+bool Decimator::canCollapse(Index from, Index to)
 {
-  // Link condition: the two rings share exactly the vertices opposite the edge.
-  int shared = 0;
-  for (const Ring& r : fromRing)
-    if (r.vertex == to)
-      shared = r.count;
-  gatherRing(to, m_ring2);
-  int common = 0;
-  for (const Ring& r : fromRing)
-    if (r.vertex != to &&
-        std::any_of(m_ring2.begin(), m_ring2.end(), [&r](const Ring& s) { return s.vertex == r.vertex; }))
-      ++common;
+  // Link condition: the two rings share exactly the vertices opposite the
+  // edge (as many as the edge has triangles).
+  const std::uint64_t inRing = nextStamp(), counted = nextStamp();
+  forEachCorner(to, [this, inRing](Index w) { m_seen[w] = inRing; });
+  int shared = 0, common = 0;
+  forEachCorner(from, [&](Index w) {
+    const std::uint64_t seen = m_seen[w];
+    const bool hit = w != to && w != from && seen == inRing;
+    shared += w == to;
+    common += hit;
+    m_seen[w] = hit ? counted : seen;
+  });
   if (common != shared)
     return false;
 
-  const Vec3& target = m_vertices[to].p;
-  for (const Index* it = m_adj.begin(from); it != m_adj.end(from); ++it)
+  const Vec3& target = m_places[to].p;
+  for (Index k = m_first[from]; k < m_first[from + 1]; ++k)
   {
-    const Index t = *it;
+    const Index t = m_around[k];
     if (!alive(t) || holds(t, to))
       continue;
-    const Index* c = &m_tris[3 * t];
+    const Index* c = &m_tris[3 * std::size_t(t)];
     const Vec3 before = triangleNormal(t);
     Vec3 p[3];
     for (int i = 0; i < 3; ++i)
-      p[i] = c[i] == from ? target : m_vertices[c[i]].p;
+      p[i] = c[i] == from ? target : m_places[c[i]].p;
     const Vec3 after = cross(sub(p[1], p[0]), sub(p[2], p[0]));
     const double lb = dot(before, before), la = dot(after, after);
-    if (!(la > 1e-30 * lb) || dot(before, after) <= 1e-3 * std::sqrt(la * lb))
+    const double turn = dot(before, after);
+    if (!(la > 1e-30 * lb) || turn <= 0.0 || turn * turn <= 1e-6 * la * lb)
       return false;
     if (m_options.preventXYFoldovers)
     {
@@ -712,160 +677,190 @@ bool Decimator::canCollapse(Index from, Index to, const std::vector<Ring>& fromR
   return true;
 }
 
-void Decimator::removeDeadTriangles(Index v)
+bool Decimator::closedFan(Index v, Index* next)
 {
-  Index* list = m_adj.slice(v);
-  Index kept = 0;
-  for (Index i = 0; i < m_adj.size(v); ++i)
-    if (alive(list[i]))
-      list[kept++] = list[i];
-  m_adj.resize(v, kept);
+  const Index fan = m_first[v + 1] - m_first[v];
+  if (fan > kFan)
+    return false;
+  Index prev[kFan];
+  const Index* list = &m_around[m_first[v]];
+  for (Index k = 0; k < fan; ++k)
+  {
+    // v's place in the triangle picks the corners without a branch.
+    static const unsigned char after[3] = {1, 2, 0}, before[3] = {2, 0, 1};
+    const Index* c = &m_tris[3 * std::size_t(list[k])];
+    const unsigned at = unsigned(c[1] == v) + 2 * unsigned(c[2] == v);
+    next[k] = c[after[at]];
+    prev[k] = c[before[at]];
+  }
+  // Each next corner once, and each previous corner one of them once. Most
+  // fans' neighbours differ in six bits of a multiplicative hash (strides of
+  // a grid included): a table of 64 slots on the stack then finds each
+  // previous corner among the next ones.
+  auto hash6 = [](Index w) { return unsigned((w * 0x9E3779B1u) >> 26); };
+  std::uint64_t nextBits = 0;
+  bool distinct = true;
+  unsigned char slot[64];
+  for (Index k = 0; k < fan; ++k)
+  {
+    const unsigned b = hash6(next[k]);
+    distinct &= !(nextBits >> b & 1);
+    nextBits |= std::uint64_t(1) << b;
+    slot[b] = static_cast<unsigned char>(k);
+  }
+  if (distinct)
+  {
+    std::uint64_t prevBits = 0;
+    bool closed = true;
+    for (Index k = 0; k < fan; ++k)
+    {
+      const unsigned b = hash6(prev[k]);
+      closed = closed && (nextBits >> b & 1) && !(prevBits >> b & 1) && next[slot[b]] == prev[k];
+      prevBits |= std::uint64_t(1) << b;
+    }
+    return closed;
+  }
+  const std::uint64_t asNext = nextStamp(), asPrev = nextStamp();
+  bool closed = true;
+  for (Index k = 0; k < fan; ++k)
+  {
+    closed &= m_seen[next[k]] != asNext;
+    m_seen[next[k]] = asNext;
+  }
+  for (Index k = 0; k < fan; ++k)
+  {
+    closed &= m_seen[prev[k]] == asNext;
+    m_seen[prev[k]] = asPrev;
+  }
+  return closed;
 }
 
-void Decimator::computeBest(Index v, bool validate, const std::vector<Ring>* ring)
+bool Decimator::bestCollapse(Index v, bool validate, Collapse& best)
 {
-  m_fresh[v] = !validate;
-  if (m_dead[v] || m_kind[v] == kLocked || (m_kind[v] == kBorder && m_options.lockBoundaries))
+  const Quadric& q = m_quadrics[v];
+  // The mean square distance orders as its root does.
+  auto meanSquare = [&q](const Place& w) {
+    const double weight = q.weight + w.weight;
+    const double e = q.eval(w.p) + w.self;
+    return weight > 0.0 && e > 0.0 ? e / weight : 0.0;
+  };
+  const bool border = m_kind[v] == kBorder;
+  const Index fan = m_first[v + 1] - m_first[v];
+  Index next[kFan];
+  if (!validate && !border && closedFan(v, next))
   {
-    m_heap.remove(v);
-    return;
-  }
-  if (!ring)
-  {
-    removeDeadTriangles(v);
-    gatherRing(v, m_ring);
-    ring = &m_ring;
-  }
-  for (const Ring& r : *ring)
-    prefetchVertex(r.vertex);
-  m_candidates.clear();
-  for (const Ring& r : *ring)
-  {
-    if (r.count > 2)
+    // Where neither v nor a neighbour took part in a collapse of the last
+    // pass, v's ring and the quadrics it reads are as they were: its
+    // cheapest stands. (A collapse's kept end is a neighbour of every
+    // vertex whose ring it changed.)
+    bool changed = m_touched[v] == m_pass;
+    for (Index i = 0; i < fan; ++i)
+      changed |= m_touched[next[i]] == m_pass;
+    if (!changed)
+      return best.from != kNone;
     {
-      m_heap.remove(v);
-      return;  // became non-manifold: keep it
+      // Sums and weights compared crosswise: e / w < e' / w' for positive weights.
+      double sum = 1.0, weight = 0.0;
+      Index to = kNone;
+      for (Index i = 0; i < fan; ++i)
+      {
+        const Index w = next[i];
+        const Place& place = m_places[w];
+        double ew = q.weight + place.weight, e = q.eval(place.p) + place.self;
+        if (!(ew > 0.0 && e > 0.0))
+        {
+          e = 0.0;
+          ew = 1.0;
+        }
+        const double lhs = e * weight, rhs = sum * ew;
+        const bool better = lhs < rhs || (lhs == rhs && w < to);
+        sum = better ? e : sum;
+        weight = better ? ew : weight;
+        to = better ? w : to;
+      }
+      best = {std::sqrt(sum / weight), v, to};
+      return fan > 0;
     }
-    // A border vertex moves only along a border edge.
-    if (m_kind[v] == kBorder && r.count != 1)
-      continue;
-    const Index w = r.vertex;
-    m_candidates.push_back({collapseError(m_vertices[v].q, m_vertices[w].q, m_vertices[w].self, m_vertices[w].p), w});
   }
-  if (m_candidates.empty())
-  {
-    m_heap.remove(v);
-    return;
-  }
+  gatherRing(v, m_ring);
   if (!validate)
   {
-    const auto best = *std::min_element(m_candidates.begin(), m_candidates.end());
-    m_heap.set(v, best.first, best.second);
-    return;
+    double cheapest = std::numeric_limits<double>::infinity();
+    Index to = kNone;
+    for (const Ring& r : m_ring)
+    {
+      if (r.count > 2)
+        return false;  // became non-manifold: keep it
+      // A border vertex moves only along a border edge.
+      if (border && r.count != 1)
+        continue;
+      const double e = meanSquare(m_places[r.vertex]);
+      if (e < cheapest || (e == cheapest && r.vertex < to))
+      {
+        cheapest = e;
+        to = r.vertex;
+      }
+    }
+    if (to == kNone)
+      return false;
+    best = {std::sqrt(cheapest), v, to};
+    return true;
+  }
+  m_candidates.clear();
+  for (const Ring& r : m_ring)
+  {
+    if (r.count > 2)
+      return false;
+    if (border && r.count != 1)
+      continue;
+    m_candidates.push_back({meanSquare(m_places[r.vertex]), r.vertex});
   }
   std::sort(m_candidates.begin(), m_candidates.end());
   for (const auto& candidate : m_candidates)
-    if (canCollapse(v, candidate.second, *ring))
+    if (canCollapse(v, candidate.second))
     {
-      m_heap.set(v, candidate.first, candidate.second);
-      return;
+      best = {std::sqrt(candidate.first), v, candidate.second};
+      return true;
     }
-  m_heap.remove(v);
-}
-
-// The other candidates of a fresh entry kept their errors and their edges'
-// triangle counts, so the cheapest is the old one or the one onto to (an
-// entry onto to stays cheapest when its error did not grow); count is the
-// number of triangles now holding the edge to it.
-void Decimator::updateNeighbour(Index v, Index from, Index to, int count)
-{
-  if (!m_fresh[v] || !m_heap.contains(v) || m_heap.to(v) == from)
-  {
-    computeBest(v, false);
-    return;
-  }
-  if (count > 2)
-  {
-    m_heap.remove(v);
-    return;
-  }
-  const bool onto = m_heap.to(v) == to;
-  if (m_kind[v] == kBorder && count != 1)
-  {
-    if (onto)
-      computeBest(v, false);
-    return;
-  }
-  const double error = collapseError(m_vertices[v].q, m_vertices[to].q, m_vertices[to].self, m_vertices[to].p);
-  // An entry onto to that got dearer may have lost its place to another candidate.
-  if (onto && error > m_heap.error(v))
-    computeBest(v, false);
-  else if (onto || error < m_heap.error(v) || (error == m_heap.error(v) && to < m_heap.to(v)))
-    m_heap.set(v, error, to);
+  return false;
 }
 
 void Decimator::collapse(Index from, Index to)
 {
-  m_merged.clear();
-  for (const Index* it = m_adj.begin(from); it != m_adj.end(from); ++it)
+  for (Index k = m_first[from]; k < m_first[from + 1]; ++k)
   {
-    const Index t = *it;
+    const Index t = m_around[k];
     if (!alive(t))
       continue;
+    Index* c = &m_tris[3 * std::size_t(t)];
     if (holds(t, to))
     {
-      m_triAlive[t] = 0;
-      m_tris[3 * std::size_t(t)] = kNone;
+      c[0] = kNone;
       --m_alive;
       continue;
     }
-    Index* c = &m_tris[3 * t];
     for (int i = 0; i < 3; ++i)
       if (c[i] == from)
         c[i] = to;
-    m_merged.push_back(t);
   }
-  for (const Index* it = m_adj.begin(to); it != m_adj.end(to); ++it)
-    if (alive(*it))
-      m_merged.push_back(*it);
-  m_adj.replace(to, from, m_merged.data(), Index(m_merged.size()));
   m_dead[from] = 1;
-  m_vertices[to].q.add(m_vertices[from].q);
-  m_vertices[to].self = m_vertices[to].q.eval(m_vertices[to].p);
+  Quadric& q = m_quadrics[to];
+  q.add(m_quadrics[from]);
+  m_places[to].self = q.eval(m_places[to].p);
+  m_places[to].weight = q.weight;
 }
 
-double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t hardCap)
+// Kinds and border planes (perpendicular to the face through each border edge).
+void Decimator::classify()
 {
   const Index n = Index(m_points.size());
-  const Index triCount = Index(m_tris.size() / 3);
-  m_adj.build(m_tris, n);
-  m_triAlive.assign(triCount, 1);
-  m_alive = triCount;
-  m_dead.assign(n, 0);
-  m_fresh.assign(n, 0);
-  m_mark.assign(n, 0);
-  m_kind.assign(n, kInterior);
-  m_vertices.assign(n, VertexData());
-  for (Index v = 0; v < n; ++v)
-    m_vertices[v].p = m_points[v];
-  m_heap.reset(n);
-  for (Index t = 0; t < triCount; ++t)
-  {
-    const Index* c = &m_tris[3 * t];
-    const Vec3 normal = triangleNormal(t);
-    const double len = std::sqrt(dot(normal, normal));
-    if (!(len > 0.0))
-      continue;
-    const Vec3 unit{normal.x / len, normal.y / len, normal.z / len};
-    const double d = -dot(unit, m_vertices[c[0]].p);
-    for (int i = 0; i < 3; ++i)
-      m_vertices[c[i]].q.addPlane(unit, d, 0.5 * len);
-  }
-  // Kinds and border planes (perpendicular to the face through each border edge).
   for (Index v = 0; v < n; ++v)
   {
     if (m_forcedLock[v])
       m_kind[v] = kLocked;
+    Index next[kFan];
+    if (closedFan(v, next))
+      continue;  // interior, no border edge
     gatherRing(v, m_ring);
     for (const Ring& r : m_ring)
     {
@@ -875,76 +870,205 @@ double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t har
         m_kind[v] = kBorder;
       if (r.count != 1)
         continue;
-      for (const Index* it = m_adj.begin(v); it != m_adj.end(v); ++it)
+      for (Index k = m_first[v]; k < m_first[v + 1]; ++k)
       {
-        const Index t = *it;
+        const Index t = m_around[k];
         if (!holds(t, r.vertex))
           continue;
         const Vec3 normal = triangleNormal(t);
-        const Vec3 edge = sub(m_vertices[r.vertex].p, m_vertices[v].p);
+        const Vec3 edge = sub(m_places[r.vertex].p, m_places[v].p);
         Vec3 side = cross(edge, normal);
         const double len = std::sqrt(dot(side, side));
         if (!(len > 0.0))
           break;
         side = {side.x / len, side.y / len, side.z / len};
-        m_vertices[v].q.addPlane(side, -dot(side, m_vertices[v].p), dot(edge, edge));
+        m_quadrics[v].addPlane(side, -dot(side, m_places[v].p), dot(edge, edge));
         break;
       }
     }
   }
+}
+
+void Decimator::takeCollapse(const Collapse& c, std::size_t& done, std::size_t& failed, double& lastError)
+{
+  if (!canCollapse(c.from, c.to))
+  {
+    if (!m_checked[c.from])
+    {
+      m_checked[c.from] = 1;
+      ++failed;
+    }
+    return;
+  }
+  collapse(c.from, c.to);
+  lastError = std::max(lastError, c.error);
+  ++done;
+}
+
+void Decimator::carve(Index vertices, Index triangles)
+{
+  const std::size_t n = vertices, t = triangles;
+  std::size_t bytes = 0;
+  auto measure = [&bytes](std::size_t count, std::size_t size) { bytes += (count * size + 63) / 64 * 64; };
+  measure(n, sizeof(Quadric));
+  measure(n, sizeof(Place));
+  measure(n, sizeof(Collapse));
+  measure(n, sizeof(Collapse));
+  measure(n, sizeof(Collapse));
+  measure(n, sizeof(std::uint64_t));
+  measure(n + 1, sizeof(Index));
+  measure(n, sizeof(Index));
+  measure(t, sizeof(Index));
+  measure(3 * t, sizeof(Index));
+  for (int i = 0; i < 4; ++i)
+    measure(n, 1);
+  m_block = OdLargeZeroArray<unsigned char>(bytes + 64);
+  unsigned char* at = m_block.data() + (64 - reinterpret_cast<std::uintptr_t>(m_block.data()) % 64) % 64;
+  auto take = [&at](auto& slab, std::size_t count) {
+    using T = typename std::remove_reference<decltype(slab[0])>::type;
+    T* data = reinterpret_cast<T*>(at);
+    std::uninitialized_value_construct_n(data, count);
+    slab.place(data, count);
+    at += (count * sizeof(T) + 63) / 64 * 64;
+  };
+  take(m_quadrics, n);
+  take(m_places, n);
+  take(m_best, n);
+  take(m_collapses, n);
+  take(m_scratch, n);
+  take(m_seen, n);
+  take(m_first, n + 1);
+  take(m_touched, n);
+  take(m_live, t);
+  take(m_around, 3 * t);
+  take(m_dead, n);
+  take(m_checked, n);
+  take(m_chosen, n);
+  take(m_kind, n);
+}
+
+double Decimator::run(std::uint32_t target, double errorLimit, std::uint32_t hardCap)
+{
+  const Index n = Index(m_points.size());
+  const Index triCount = Index(m_tris.size() / 3);
+  carve(n, triCount);
+  m_live.resize(triCount);
+  for (Index t = 0; t < triCount; ++t)
+    m_live[t] = t;
+  m_alive = triCount;
+  m_dead.resize(n);
+  m_checked.resize(n);
+  m_touched.resize(n);
+  m_chosen.resize(n);
+  m_seen.resize(n);
+  m_best.assign(n, Collapse{0.0, kNone, kNone});
+  m_kind.assign(n, kInterior);
+  m_quadrics.resize(n);
+  m_places.resize(n);
   for (Index v = 0; v < n; ++v)
-    m_vertices[v].self = m_vertices[v].q.eval(m_vertices[v].p);
+    m_places[v].p = m_points[v];
+  for (Index t = 0; t < triCount; ++t)
+  {
+    const Index* c = &m_tris[3 * std::size_t(t)];
+    const Vec3 normal = triangleNormal(t);
+    const double len = std::sqrt(dot(normal, normal));
+    if (!(len > 0.0))
+      continue;
+    const Vec3 unit{normal.x / len, normal.y / len, normal.z / len};
+    Quadric plane;
+    plane.addPlane(unit, -dot(unit, m_places[c[0]].p), 0.5 * len);
+    for (int i = 0; i < 3; ++i)
+      m_quadrics[c[i]].add(plane);
+  }
+  buildAdjacency();
+  classify();
   for (Index v = 0; v < n; ++v)
-    computeBest(v, false);
+  {
+    m_places[v].self = m_quadrics[v].eval(m_places[v].p);
+    m_places[v].weight = m_quadrics[v].weight;
+  }
 
   double lastError = 0.0;
-  while (!m_heap.empty() && (m_alive > target || m_alive > hardCap))
+  const std::uint32_t stopAt = std::min(target, hardCap);
+  for (bool first = true; m_alive > stopAt; first = false)
   {
-    const Index from = m_heap.top();
-    const Index to = m_heap.to(from);
-    const double error = m_heap.error(from);
-    if (m_dead[to])
+    if (!first)
     {
-      computeBest(from, false);
-      continue;
+      m_live.resize(std::size_t(std::remove_if(m_live.begin(), m_live.end(), [this](Index t) { return !alive(t); }) -
+                                m_live.begin()));
+      buildAdjacency();
     }
-    if (error > errorLimit && m_alive <= hardCap)
+    m_collapses.clear();
+    for (Index v = 0; v < n; ++v)
+    {
+      if (!collapsible(v))
+        continue;
+      if (!bestCollapse(v, m_checked[v], m_best[v]))
+        m_best[v].from = kNone;
+      if (m_best[v].from != kNone)
+        m_collapses.push_back(m_best[v]);
+    }
+    if (m_collapses.empty())
       break;
-    gatherRing(from, m_ring);
-    // The places the fold-over test reads, and the lists after the collapse.
-    for (const Ring& r : m_ring)
+    sortByError(m_collapses, m_scratch);
+    // Past the input's count (after T-junction splits) the error limit waits.
+    const double cap = m_alive > hardCap ? std::numeric_limits<double>::infinity() : errorLimit;
+    // A collapse takes two triangles, one on a border.
+    const std::size_t goal = (m_alive - stopAt) / 2;
+    const double passLimit =
+      goal < m_collapses.size() ? std::min(cap, kPassSlack * m_collapses[goal].error) : cap;
+    // The pass's collapses: in order of error, each whose ends no cheaper one
+    // of the pass holds, until they would reach the target.
+    ++m_pass;
+    const std::size_t needed = m_alive - stopAt;
+    // The next collapse under the pass's limit whose ends are free, its ends taken.
+    std::size_t i = 0;
+    auto claimNext = [&]() -> const Collapse* {
+      for (; i < m_collapses.size() && !(m_collapses[i].error > passLimit); ++i)
+      {
+        const Collapse& c = m_collapses[i];
+        if (m_touched[c.from] == m_pass || m_touched[c.to] == m_pass)
+          continue;
+        m_touched[c.from] = m_touched[c.to] = m_pass;
+        ++i;
+        return &c;
+      }
+      return nullptr;
+    };
+    std::size_t removable = 0;
+    while (removable < needed)
     {
-      __builtin_prefetch(reinterpret_cast<const char*>(&m_vertices[r.vertex]) + 64);
-      m_adj.prefetch(r.vertex);
+      const Collapse* chosen = claimNext();
+      if (!chosen)
+        break;
+      const Collapse& c = *chosen;
+      m_chosen[c.from] = 1;
+      removable += m_kind[c.from] == kBorder ? 1 : 2;
     }
-    if (!canCollapse(from, to, m_ring))
+    // They share no vertex, so their order does not change their errors:
+    // taken in vertex order, each checked against the mesh as it is then.
+    std::size_t done = 0, failed = 0;
+    for (Index v = 0; v < n; ++v)
+      if (m_chosen[v])
+      {
+        m_chosen[v] = 0;
+        takeCollapse(m_best[v], done, failed, lastError);
+      }
+    // What failed the checks is made up for in order of error, one at a time.
+    while (m_alive > stopAt)
     {
-      computeBest(from, true);
-      continue;
+      const Collapse* c = claimNext();
+      if (!c)
+        break;
+      takeCollapse(*c, done, failed, lastError);
     }
-    lastError = std::max(lastError, error);
-    // m_ring and m_ring2 hold the rings of from and to before the collapse.
-    collapse(from, to);
-    m_heap.remove(from);
-    gatherRing(to, m_around);
-    for (const Ring& r : m_around)
-    {
-      prefetchVertex(r.vertex);
-      m_heap.prefetch(r.vertex);
-    }
-    // A vertex that was around the edge and is not around to now lost
-    // candidates without being looked at: its entry is no longer fresh.
-    ++m_stamp;
-    for (const Ring& r : m_around)
-      m_mark[r.vertex] = m_stamp;
-    for (const std::vector<Ring>* ring : {&m_ring, &m_ring2})
-      for (const Ring& r : *ring)
-        if (m_mark[r.vertex] != m_stamp)
-          m_fresh[r.vertex] = 0;
-    computeBest(to, false, &m_around);
-    for (const Ring& r : m_around)
-      updateNeighbour(r.vertex, from, to, r.count);
+    // A pass that neither collapsed nor learnt of a failed check would repeat itself.
+    if (done == 0 && failed == 0)
+      break;
   }
+  m_triAlive.assign(triCount, 0);
+  for (Index t = 0; t < triCount; ++t)
+    m_triAlive[t] = alive(t);
   return lastError;
 }
 
@@ -1097,16 +1221,15 @@ bool usedVertices(const DecimationInput& in, std::vector<char>& finite, std::vec
     if (c[0] >= n || c[1] >= n || c[2] >= n)
       return false;
     if (finite[c[0]] && finite[c[1]] && finite[c[2]])
-      for (int i = 0; i < 3; ++i)
-      {
-        used[c[i]] = 1;
-        for (int k = 0; k < 3; ++k)
-        {
-          lo[k] = std::min(lo[k], double(in.positions[3 * std::size_t(c[i]) + k]));
-          hi[k] = std::max(hi[k], double(in.positions[3 * std::size_t(c[i]) + k]));
-        }
-      }
+      used[c[0]] = used[c[1]] = used[c[2]] = 1;
   }
+  for (Index v = 0; v < n; ++v)
+    if (used[v])
+      for (int k = 0; k < 3; ++k)
+      {
+        lo[k] = std::min(lo[k], double(in.positions[3 * std::size_t(v) + k]));
+        hi[k] = std::max(hi[k], double(in.positions[3 * std::size_t(v) + k]));
+      }
   diagonal = lo[0] <= hi[0] ? std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                                         (hi[2] - lo[2]) * (hi[2] - lo[2]))
                             : 0.0;
@@ -1153,6 +1276,8 @@ void joinSeams(const DecimationInput& in, const DecimationOptions& options, cons
   classSize.assign(u, 0);
   for (Index w = 0; w < u; ++w)
     ++classSize[welded.posClass[w]];
+  if (std::none_of(classSize.begin(), classSize.end(), [](Index size) { return size > 1; }))
+    return;  // no seam
   std::vector<Index> firstOfClass(u, kNone), nextInClass(u, kNone), lastOfClass(u, kNone);
   for (Index w = 0; w < u; ++w)
   {
@@ -1211,7 +1336,7 @@ std::vector<Index> weldedTriangles(const DecimationInput& in, const std::vector<
 {
   std::vector<Index> tris;
   tris.reserve(3 * std::size_t(in.triangleCount));
-  const double areaFloor = 1e-24 * diagonal * diagonal;
+  const double areaFloor = 1e-24 * diagonal * diagonal, areaFloor2 = areaFloor * areaFloor;
   for (Index t = 0; t < in.triangleCount; ++t)
   {
     const Index* c = in.triangles + 3 * std::size_t(t);
@@ -1224,7 +1349,7 @@ std::vector<Index> weldedTriangles(const DecimationInput& in, const std::vector<
     for (int i = 0; i < 3; ++i)
       w[i] = merge[remap[c[i]]];
     const Vec3 normal = cross(sub(points[w[1]], points[w[0]]), sub(points[w[2]], points[w[0]]));
-    if (w[0] == w[1] || w[1] == w[2] || w[0] == w[2] || !(std::sqrt(dot(normal, normal)) > areaFloor))
+    if (w[0] == w[1] || w[1] == w[2] || w[0] == w[2] || !(dot(normal, normal) > areaFloor2))
     {
       ++dropped;
       continue;

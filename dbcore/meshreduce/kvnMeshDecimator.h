@@ -2,7 +2,10 @@
 #define KVN_MESH_DECIMATOR_H
 
 // The decimation kit: welds a triangle soup and thins it by half-edge
-// collapses ordered by quadric error in a binary heap.
+// collapses ordered by quadric error, in passes: each pass takes the
+// cheapest collapse of every vertex in order of error, those that share no
+// vertex with a cheaper one of the pass, up to a little above the error of
+// the cheapest collapses that would reach the target.
 //
 // Before the decimation:
 // - triangles with a non-finite corner and triangles of no area are dropped

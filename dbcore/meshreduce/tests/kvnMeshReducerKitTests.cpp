@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -302,6 +303,74 @@ TEST(MeshReducerKitTest, NoTextureOrPlanFoldOverWithTheGuards)
     const OdInt32 a = out.faces[f + 1], b = out.faces[f + 2], c = out.faces[f + 3];
     EXPECT_GT(signedArea2d(out.uvs[a], out.uvs[b], out.uvs[c]), 0.0);
     EXPECT_GT(signedArea2d(out.points[a], out.points[b], out.points[c]), 0.0);
+  }
+}
+
+// Edges held by more than two triangles, by their ends' places in plan.
+typedef std::pair<double, double> PlanPlace;
+std::set<std::pair<PlanPlace, PlanPlace>> crowdedEdges(const Output& out)
+{
+  std::map<std::pair<OdInt32, OdInt32>, int> count;
+  for (unsigned f = 0; f < out.faces.length(); f += 4)
+    for (int k = 0; k < 3; ++k)
+    {
+      const OdInt32 a = out.faces[f + 1 + k], b = out.faces[f + 1 + (k + 1) % 3];
+      ++count[{std::min(a, b), std::max(a, b)}];
+    }
+  std::set<std::pair<PlanPlace, PlanPlace>> crowded;
+  for (const auto& e : count)
+    if (e.second > 2)
+    {
+      const PlanPlace a(out.points[e.first.first].x, out.points[e.first.first].y);
+      const PlanPlace b(out.points[e.first.second].x, out.points[e.first.second].y);
+      crowded.insert({std::min(a, b), std::max(a, b)});
+    }
+  return crowded;
+}
+
+TEST(MeshReducerKitTest, IrregularFansStayManifold)
+{
+  // A flap on an inner edge of a grid makes that edge non-manifold: it and
+  // its ends stay, and no other edge comes to more than two triangles. A
+  // grid with some triangles wound the other way still reaches its target.
+  struct Case
+  {
+    const char* name;
+    bool flap;
+  };
+  for (const Case& c : {Case{"flap", true}, Case{"mixed winding", false}})
+  {
+    TestMesh grid = testGrid(16);
+    const OdInt32 a = 8 * 17 + 8, b = 9 * 17 + 9;
+    if (c.flap)
+    {
+      grid.points.append(OdGePoint3d(8.5, 8.5, 5.0));
+      grid.uvs.append(OdGePoint3d(0.5, 0.5, 0.0));
+      for (OdInt32 v : {3, a, b, OdInt32(grid.points.length() - 1)})
+        grid.faces.append(v);
+    }
+    else
+      for (unsigned f = 0; f < grid.faces.length(); f += 4 * 7)
+        std::swap(grid.faces[f + 2], grid.faces[f + 3]);
+    MeshReductionParams p;
+    p.lockBoundaries = false;
+    p.preventUVFoldovers = false;
+    Output out;
+    ASSERT_TRUE(reduce(grid, p, out)) << c.name;
+    expectWellFormed(out, grid.triangles());
+    const OdInt32 target = kvnMeshReducer::targetTriangleCount(grid.triangles(), 50.0);
+    EXPECT_LE(out.triangles(), target) << c.name;
+    EXPECT_GE(out.triangles(), target * 95 / 100) << c.name;
+    const auto crowded = crowdedEdges(out);
+    if (c.flap)
+    {
+      const std::set<std::pair<PlanPlace, PlanPlace>> flapEdge = {{PlanPlace(8, 8), PlanPlace(9, 9)}};
+      EXPECT_EQ(crowded, flapEdge);
+    }
+    else
+    {
+      EXPECT_TRUE(crowded.empty()) << c.name;
+    }
   }
 }
 
