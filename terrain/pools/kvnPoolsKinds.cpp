@@ -1,0 +1,57 @@
+#include "kvnPoolsKinds.h"
+
+#include "kvnDbPatio.h"
+#include "kvnDbSwimPool.h"
+#include "kvnPatioOwnerKinds.h"
+#include "kvnSiteKindOf.h"
+
+namespace {
+
+// The pool's decks are its patios.
+class kvnPoolDecks : public kvnIPatioOwner
+{
+public:
+  void listPatio(OdDbObject* owner, OdDbObject* patio, bool add) const override
+  {
+    kvnDbSwimPool* pool = static_cast<kvnDbSwimPool*>(owner);
+    const kvnDbPatioPtr deck = kvnDbPatio::cast(patio);
+    add ? void(pool->addDeck(deck)) : void(pool->removeDeck(deck));
+  }
+  void patioCut(OdDbObject* owner, TopoDS_Shape& shape) const override
+  {
+    static_cast<const kvnDbSwimPool*>(owner)->getCuttingShape(shape);
+  }
+};
+
+// Its linked stairs start at the water level and are cut by its interior.
+class kvnPoolStairs : public kvnIStairCarrier
+{
+public:
+  void listStair(OdDbObject* carrier, const OdDbObjectId& stair, bool add) const override
+  {
+    kvnDbSwimPool* pool = static_cast<kvnDbSwimPool*>(carrier);
+    add ? pool->addCutEntity(stair) : pool->removeCutEntity(stair);
+  }
+  double stairReferenceHeight(const OdDbObject* carrier) const override
+  {
+    const SSwimPoolParameters p = static_cast<const kvnDbSwimPool*>(carrier)->getParameters();
+    return p.Elevation - p.WaterLevel;
+  }
+  void stairCut(OdDbObject* carrier, TopoDS_Shape& shape) const override
+  {
+    static_cast<const kvnDbSwimPool*>(carrier)->getInnerSolid(shape);
+  }
+};
+
+} // namespace
+
+kvnSiteKind kvnSwimPoolKind()
+{
+  using namespace kvnSiteKindOf;
+  kvnSiteKind kind = billedKindOf<kvnDbSwimPool>();
+  kind.tracked = kind.relatedToTerrain = true;
+  kind.profiles = &profilesOf<kvnDbSwimPool, &always<kvnDbSwimPool>>;
+  kind.buildVersion = &buildVersionOf<kvnDbSwimPool>;
+  kind.offer<kvnPoolDecks>().offer<kvnPoolStairs>();
+  return kind;
+}
