@@ -23,7 +23,7 @@ void registerClasses()
 {
   kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbWall, kvnDbConstrainCurve, kvnDbContourLine>();
   // The lines carry garden walls, as with the module loaded.
-  static const kvnSiteKinds::Registration walls({kvnWallKind()});
+  static const kvnSiteKinds::Registration walls({*kvnWallEntry().record});
 }
 
 template <class Entity>

@@ -1,11 +1,14 @@
 #include "kvnBuildingsKinds.h"
 
+#include "OdDbXmlPropBuilding.h"
 #include "kvnDbBuilding.h"
 #include "kvnDbPatio.h"
 #include "kvnPatioOwnerKinds.h"
 #include "kvnSiteKindOf.h"
 
 namespace {
+
+using namespace kvnSiteKindOf;
 
 bool constrainedBuilding(const kvnDbBuilding* building) { return building->IsConstraint(); }
 
@@ -24,15 +27,24 @@ public:
   }
 };
 
-} // namespace
-
-kvnSiteKind kvnBuildingKind()
+kvnSiteKind buildingRecord()
 {
-  using namespace kvnSiteKindOf;
   kvnSiteKind kind = billedKindOf<kvnDbBuilding>();
   kind.tracked = true;
   kind.profiles = &profilesOf<kvnDbBuilding, &constrainedBuilding>;
   kind.buildVersion = &buildVersionOf<kvnDbBuilding>;
   kind.offer<kvnBuildingPatioOwner>();
   return kind;
+}
+
+} // namespace
+
+kvnSiteKindEntry kvnBuildingEntry()
+{
+  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbBuilding>("kvnDbBuilding",
+    {&OdDbXmlPropBuilding::createObject, &OdDbXmlPropBuildingRoof::createObject,
+     &OdDbXmlPropBuildingMaterial::createObject, &OdDbXmlPropBuildingBillOfMaterial::createObject});
+  entry.record = buildingRecord();
+  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbBuilding*>(e)->invalidateBuilding(true, true); };
+  return entry;
 }

@@ -1,13 +1,18 @@
 #include "kvnFillsKinds.h"
 
+#include "OdDbXmlPropAreaFill.h"
+#include "OdDbXmlPropLinearFill.h"
 #include "kvnDbAreaFill.h"
 #include "kvnDbLinearFill.h"
 #include "kvnSiteKindOf.h"
 
+namespace {
+
+using namespace kvnSiteKindOf;
+
 // An area fill that applies its material is laid on the terrain as a patch.
-kvnSiteKind kvnAreaFillKind()
+kvnSiteKind areaFillRecord()
 {
-  using namespace kvnSiteKindOf;
   kvnSiteKind kind = kindOf<kvnDbAreaFill>();
   kind.tracked = kind.relatedToTerrain = true;
   kind.followsTerrain = kind.quietTrigger = kind.buildTrigger = true;
@@ -23,11 +28,31 @@ kvnSiteKind kvnAreaFillKind()
   return kind;
 }
 
-kvnSiteKind kvnLinearFillKind()
+kvnSiteKind linearFillRecord()
 {
-  using namespace kvnSiteKindOf;
   kvnSiteKind kind = kindOf<kvnDbLinearFill>();
   kind.followsTerrain = kind.quietTrigger = true;
   kind.addToLegend = &legendOf<kvnDbLinearFill>;
   return kind;
+}
+
+} // namespace
+
+kvnSiteKindEntry kvnLinearFillEntry()
+{
+  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbLinearFill>("kvnDbLinearFill",
+    {&OdDbXmlPropLinearFill::createObject, &OdDbXmlPropLinearFillReport::createObject});
+  entry.record = linearFillRecord();
+  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbLinearFill*>(e)->rebuild(); };
+  return entry;
+}
+
+kvnSiteKindEntry kvnAreaFillEntry()
+{
+  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbAreaFill>("kvnDbAreaFill",
+    {&OdDbXmlPropAreaFill::createObject, &OdDbXmlPropAreaFillMaterial::createObject,
+     &OdDbXmlPropAreaFillSpawner::createObject, &OdDbXmlPropAreaFillReport::createObject});
+  entry.record = areaFillRecord();
+  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbAreaFill*>(e)->rebuild(); };
+  return entry;
 }

@@ -1,11 +1,14 @@
 #include "kvnPoolsKinds.h"
 
+#include "OdDbXmlPropSwimPool.h"
 #include "kvnDbPatio.h"
 #include "kvnDbSwimPool.h"
 #include "kvnPatioOwnerKinds.h"
 #include "kvnSiteKindOf.h"
 
 namespace {
+
+using namespace kvnSiteKindOf;
 
 // The pool's decks are its patios.
 class kvnPoolDecks : public kvnIPatioOwner
@@ -43,15 +46,24 @@ public:
   }
 };
 
-} // namespace
-
-kvnSiteKind kvnSwimPoolKind()
+kvnSiteKind swimPoolRecord()
 {
-  using namespace kvnSiteKindOf;
   kvnSiteKind kind = billedKindOf<kvnDbSwimPool>();
   kind.tracked = kind.relatedToTerrain = true;
   kind.profiles = &profilesOf<kvnDbSwimPool, &always<kvnDbSwimPool>>;
   kind.buildVersion = &buildVersionOf<kvnDbSwimPool>;
   kind.offer<kvnPoolDecks>().offer<kvnPoolStairs>();
   return kind;
+}
+
+} // namespace
+
+kvnSiteKindEntry kvnSwimPoolEntry()
+{
+  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbSwimPool>("kvnDbSwimPool",
+    {&OdDbXmlPropSwimPool::createObject, &OdDbXmlPropSwimPoolMaterial::createObject,
+     &OdDbXmlPropSwimPoolBillOfMaterial::createObject, &OdDbXmlPropSwimPoolEdges::createObject});
+  entry.record = swimPoolRecord();
+  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbSwimPool*>(e)->build(true); };
+  return entry;
 }

@@ -1,5 +1,7 @@
 #include "kvnRoadsKinds.h"
 
+#include "OdDbXmlPropRoad.h"
+#include "OdDbXmlPropRoadJunction.h"
 #include "TMeshBuilder.h"
 #include "kvnDbRoad.h"
 #include "kvnDbRoadJunction.h"
@@ -7,6 +9,8 @@
 #include "kvnSiteKindOf.h"
 
 namespace {
+
+using namespace kvnSiteKindOf;
 
 // A road's join points are its axis ends.
 class kvnRoadJoinPoints : public kvnIRoadJoinPoints
@@ -32,11 +36,8 @@ public:
   }
 };
 
-} // namespace
-
-kvnSiteKind kvnRoadJunctionKind()
+kvnSiteKind roadJunctionRecord()
 {
-  using namespace kvnSiteKindOf;
   kvnSiteKind kind = kindOf<kvnDbRoadJunction>();
   kind.tracked = kind.relatedToTerrain = true;
   kind.profiles = [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
@@ -49,9 +50,8 @@ kvnSiteKind kvnRoadJunctionKind()
 }
 
 // A road's closed outline is cut into the built terrain.
-kvnSiteKind kvnRoadKind()
+kvnSiteKind roadRecord()
 {
-  using namespace kvnSiteKindOf;
   kvnSiteKind kind = billedKindOf<kvnDbRoad>();
   kind.tracked = kind.relatedToTerrain = true;
   kind.cut = [](OdDbObject* object, kvnTerrainPass& pass) {
@@ -64,4 +64,24 @@ kvnSiteKind kvnRoadKind()
   kind.buildVersion = &buildVersionOf<kvnDbRoad>;
   kind.offer<kvnRoadJoinPoints>();
   return kind;
+}
+
+} // namespace
+
+kvnSiteKindEntry kvnRoadEntry()
+{
+  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbRoad>("kvnDbRoad",
+    {&OdDbXmlPropRoad::createObject, &OdDbXmlPropRoadMaterial::createObject,
+     &OdDbXmlPropRoadBillOfMaterial::createObject});
+  entry.record = roadRecord();
+  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbRoad*>(e)->BuildRoad(true); };
+  return entry;
+}
+
+kvnSiteKindEntry kvnRoadJunctionEntry()
+{
+  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbRoadJunction>("kvnDbRoadJunction",
+    {&OdDbXmlPropRoadJunction::createObject, &OdDbXmlPropRoadJunctionMaterial::createObject});
+  entry.record = roadJunctionRecord();
+  return entry;
 }

@@ -1,10 +1,13 @@
 #include "kvnWallsKinds.h"
 
+#include "OdDbXmlPropWall.h"
 #include "kvnCarriedWall.h"
 #include "kvnDbWall.h"
 #include "kvnSiteKindOf.h"
 
 namespace {
+
+using namespace kvnSiteKindOf;
 
 // The wall the constraint curves and contour lines carry.
 class kvnWallMaker : public kvnICarriedWallMaker
@@ -17,11 +20,21 @@ public:
   }
 };
 
-} // namespace
-
-kvnSiteKind kvnWallKind()
+kvnSiteKind wallRecord()
 {
-  kvnSiteKind kind = kvnSiteKindOf::billedKindOf<kvnDbWall>();
+  kvnSiteKind kind = billedKindOf<kvnDbWall>();
   kind.offer<kvnWallMaker>();
   return kind;
+}
+
+} // namespace
+
+kvnSiteKindEntry kvnWallEntry()
+{
+  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbWall>("kvnDbWall",
+    {&OdDbXmlPropWall::createObject, &OdDbXmlPropWallMaterial::createObject,
+     &OdDbXmlPropWallBillOfMaterial::createObject, &OdDbXmlPropWallBimData::createObject});
+  entry.record = wallRecord();
+  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbWall*>(e)->invalidateWall(); };
+  return entry;
 }

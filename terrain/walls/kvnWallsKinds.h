@@ -1,10 +1,10 @@
 #ifndef KVN_WALLS_KINDS_H
 #define KVN_WALLS_KINDS_H
 
-// The site-kind records of this folder's kinds: what the border, the bill of
-// materials and the other kinds ask of them. The module registers them at load.
-struct kvnSiteKind;
+// The module entries of this folder's classes (kvnSiteKindEntry): their
+// run-time classes, pages, site-kind records and rebuilds.
+#include "kvnSiteKindEntry.h"
 
-kvnSiteKind kvnWallKind();
+kvnSiteKindEntry kvnWallEntry();
 
 #endif
