@@ -23,7 +23,11 @@ void registerClasses()
 {
   kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbWall, kvnDbConstrainCurve, kvnDbContourLine>();
   // The lines carry garden walls, as with the module loaded.
-  static const kvnSiteKinds::Registration walls({*kvnWallEntry().record});
+  static const kvnSiteKinds::Registration walls([] {
+    kvnSiteKindTable table;
+    kvnAddWallsKinds(table);
+    return std::vector<kvnSiteKind>{*table.inOrder({}).front().record};
+  }());
 }
 
 template <class Entity>

@@ -6,32 +6,14 @@
 #include "kvnDbBorder.h"
 #include "kvnDbConstrainCurve.h"
 #include "kvnDbContourLine.h"
-#include "kvnSiteKindOf.h"
 
-namespace {
-
-using namespace kvnSiteKindOf;
-
-// The border's own record is the terrain's bill.
-kvnSiteKind borderRecord() { return billedKindOf<kvnDbBorder>(); }
-
-} // namespace
-
-kvnSiteKindEntry kvnBorderEntry()
+void kvnAddBorderKinds(kvnSiteKindTable& table)
 {
-  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbBorder>("kvnDbBorder",
+  // The border's own record is the terrain's bill.
+  table.add<kvnDbBorder>("kvnDbBorder",
     {&OdDbXmlPropBorder::createObject, &OdDbXmlPropBorderMaterial::createObject,
-     &OdDbXmlPropBorderBillOfMaterial::createObject, &OdDbXmlPropBorderSpawner::createObject});
-  entry.record = borderRecord();
-  return entry;
-}
-
-kvnSiteKindEntry kvnContourLineEntry()
-{
-  return kvnSiteKindEntryOf<kvnDbContourLine>("kvnDbContourLine", {&OdDbXmlPropContourLine::createObject});
-}
-
-kvnSiteKindEntry kvnConstrainCurveEntry()
-{
-  return kvnSiteKindEntryOf<kvnDbConstrainCurve>("kvnDbConstrainCurve", {&OdDbXmlPropConstrainCurve::createObject});
+     &OdDbXmlPropBorderBillOfMaterial::createObject, &OdDbXmlPropBorderSpawner::createObject})
+    .billedRecordOf<kvnDbBorder>();
+  table.add<kvnDbContourLine>("kvnDbContourLine", {&OdDbXmlPropContourLine::createObject});
+  table.add<kvnDbConstrainCurve>("kvnDbConstrainCurve", {&OdDbXmlPropConstrainCurve::createObject});
 }

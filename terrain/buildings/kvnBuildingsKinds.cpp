@@ -27,24 +27,17 @@ public:
   }
 };
 
-kvnSiteKind buildingRecord()
-{
-  kvnSiteKind kind = billedKindOf<kvnDbBuilding>();
-  kind.tracked = true;
-  kind.profiles = &profilesOf<kvnDbBuilding, &constrainedBuilding>;
-  kind.buildVersion = &buildVersionOf<kvnDbBuilding>;
-  kind.offer<kvnBuildingPatioOwner>();
-  return kind;
-}
-
 } // namespace
 
-kvnSiteKindEntry kvnBuildingEntry()
+void kvnAddBuildingsKinds(kvnSiteKindTable& table)
 {
-  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbBuilding>("kvnDbBuilding",
+  kvnSiteKind& building = table.add<kvnDbBuilding>("kvnDbBuilding",
     {&OdDbXmlPropBuilding::createObject, &OdDbXmlPropBuildingRoof::createObject,
-     &OdDbXmlPropBuildingMaterial::createObject, &OdDbXmlPropBuildingBillOfMaterial::createObject});
-  entry.record = buildingRecord();
-  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbBuilding*>(e)->invalidateBuilding(true, true); };
-  return entry;
+     &OdDbXmlPropBuildingMaterial::createObject, &OdDbXmlPropBuildingBillOfMaterial::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbBuilding*>(e)->invalidateBuilding(true, true); })
+    .billedRecordOf<kvnDbBuilding>();
+  building.tracked = true;
+  building.profiles = &profilesOf<kvnDbBuilding, &constrainedBuilding>;
+  building.buildVersion = &buildVersionOf<kvnDbBuilding>;
+  building.offer<kvnBuildingPatioOwner>();
 }

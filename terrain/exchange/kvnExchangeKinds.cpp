@@ -3,10 +3,9 @@
 #include "OdDbXmlPropObjectsLegend.h"
 #include "kvnObjectsLegend.h"
 
-kvnSiteKindEntry kvnObjectsLegendEntry()
+// The objects legend: its class is the bill of materials folder's, its page this folder's.
+void kvnAddExchangeKinds(kvnSiteKindTable& table)
 {
-  kvnSiteKindEntry entry =
-    kvnSiteKindEntryOf<kvnObjectsLegend>("kvnObjectsLegend", {&OdDbXmlPropObjectsLegend::createObject});
-  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnObjectsLegend*>(e)->Build(); };
-  return entry;
+  table.add<kvnObjectsLegend>("kvnObjectsLegend", {&OdDbXmlPropObjectsLegend::createObject},
+                              [](OdDbEntity* e) { static_cast<kvnObjectsLegend*>(e)->Build(); });
 }

@@ -2,28 +2,13 @@
 
 #include "OdDbXmlPropFence.h"
 #include "kvnDbFence.h"
-#include "kvnSiteKindOf.h"
 
-namespace {
-
-using namespace kvnSiteKindOf;
-
-kvnSiteKind fenceRecord()
+void kvnAddFencesKinds(kvnSiteKindTable& table)
 {
-  kvnSiteKind kind = billedKindOf<kvnDbFence>();
-  kind.followsTerrain = kind.buildTrigger = true;
-  kind.needsUpdate = [](OdDbObject* object) { return static_cast<const kvnDbFence*>(object)->didSpineChanged(); };
-  return kind;
-}
-
-} // namespace
-
-kvnSiteKindEntry kvnFenceEntry()
-{
-  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbFence>("kvnDbFence",
+  kvnSiteKind& fence = table.add<kvnDbFence>("kvnDbFence",
     {&OdDbXmlPropFence::createObject, &OdDbXmlPropFenceMaterial::createObject,
-     &OdDbXmlPropFenceBillOfMaterial::createObject});
-  entry.record = fenceRecord();
-  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbFence*>(e)->invalidateFence(); };
-  return entry;
+     &OdDbXmlPropFenceBillOfMaterial::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbFence*>(e)->invalidateFence(); }).billedRecordOf<kvnDbFence>();
+  fence.followsTerrain = fence.buildTrigger = true;
+  fence.needsUpdate = [](OdDbObject* object) { return static_cast<const kvnDbFence*>(object)->didSpineChanged(); };
 }

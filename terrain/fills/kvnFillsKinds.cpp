@@ -11,48 +11,32 @@ namespace {
 using namespace kvnSiteKindOf;
 
 // An area fill that applies its material is laid on the terrain as a patch.
-kvnSiteKind areaFillRecord()
+void areaFillPatch(OdDbObject* object, kvnTerrainPass& pass)
 {
-  kvnSiteKind kind = kindOf<kvnDbAreaFill>();
-  kind.tracked = kind.relatedToTerrain = true;
-  kind.followsTerrain = kind.quietTrigger = kind.buildTrigger = true;
-  kind.cut = [](OdDbObject* object, kvnTerrainPass& pass) {
-    if (static_cast<const kvnDbAreaFill*>(object)->getApplyMaterial())
-      pass.patches.push_back(object->objectId());
-  };
-  kind.patchMaterial = [](const OdDbObject* object) {
-    return static_cast<const kvnDbAreaFill*>(object)->firstMaterialName();
-  };
-  kind.needsUpdate = [](OdDbObject* object) { return static_cast<const kvnDbAreaFill*>(object)->needsRebuild(); };
-  kind.addToLegend = &legendOf<kvnDbAreaFill>;
-  return kind;
-}
-
-kvnSiteKind linearFillRecord()
-{
-  kvnSiteKind kind = kindOf<kvnDbLinearFill>();
-  kind.followsTerrain = kind.quietTrigger = true;
-  kind.addToLegend = &legendOf<kvnDbLinearFill>;
-  return kind;
+  if (static_cast<const kvnDbAreaFill*>(object)->getApplyMaterial())
+    pass.patches.push_back(object->objectId());
 }
 
 } // namespace
 
-kvnSiteKindEntry kvnLinearFillEntry()
+void kvnAddFillsKinds(kvnSiteKindTable& table)
 {
-  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbLinearFill>("kvnDbLinearFill",
-    {&OdDbXmlPropLinearFill::createObject, &OdDbXmlPropLinearFillReport::createObject});
-  entry.record = linearFillRecord();
-  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbLinearFill*>(e)->rebuild(); };
-  return entry;
-}
+  kvnSiteKind& linear = table.add<kvnDbLinearFill>("kvnDbLinearFill",
+    {&OdDbXmlPropLinearFill::createObject, &OdDbXmlPropLinearFillReport::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbLinearFill*>(e)->rebuild(); }).recordOf<kvnDbLinearFill>();
+  linear.followsTerrain = linear.quietTrigger = true;
+  linear.addToLegend = &legendOf<kvnDbLinearFill>;
 
-kvnSiteKindEntry kvnAreaFillEntry()
-{
-  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbAreaFill>("kvnDbAreaFill",
+  kvnSiteKind& area = table.add<kvnDbAreaFill>("kvnDbAreaFill",
     {&OdDbXmlPropAreaFill::createObject, &OdDbXmlPropAreaFillMaterial::createObject,
-     &OdDbXmlPropAreaFillSpawner::createObject, &OdDbXmlPropAreaFillReport::createObject});
-  entry.record = areaFillRecord();
-  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbAreaFill*>(e)->rebuild(); };
-  return entry;
+     &OdDbXmlPropAreaFillSpawner::createObject, &OdDbXmlPropAreaFillReport::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbAreaFill*>(e)->rebuild(); }).recordOf<kvnDbAreaFill>();
+  area.tracked = area.relatedToTerrain = true;
+  area.followsTerrain = area.quietTrigger = area.buildTrigger = true;
+  area.cut = &areaFillPatch;
+  area.patchMaterial = [](const OdDbObject* object) {
+    return static_cast<const kvnDbAreaFill*>(object)->firstMaterialName();
+  };
+  area.needsUpdate = [](OdDbObject* object) { return static_cast<const kvnDbAreaFill*>(object)->needsRebuild(); };
+  area.addToLegend = &legendOf<kvnDbAreaFill>;
 }

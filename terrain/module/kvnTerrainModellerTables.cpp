@@ -16,60 +16,38 @@
 #include "kvnWallsKinds.h"
 #include "kvnZonesKinds.h"
 
-namespace {
-
-// A class kvnDbCore registers: listed for the order, registered there.
-kvnSiteKindEntry coreClass(const char* className)
-{
-  kvnSiteKindEntry entry;
-  entry.className = className;
-  return entry;
-}
-
-} // namespace
-
 const std::vector<kvnSiteKindEntry>& kvnTerrainKindTable()
 {
-  static const std::vector<kvnSiteKindEntry> rows = {
-    coreClass("GripAppDataWrapper"),
-    coreClass("GenericGripData"),
-    kvnBorderEntry(),
-    kvnContourLineEntry(),
-    kvnGridTerrainZoneEntry(),
-    kvnRadialTerrainZoneEntry(),
-    kvnOffsetTerrainZoneEntry(),
-    kvnConstrainCurveEntry(),
-    kvnXZoneEntry(),
-    kvnXZoneGripDataEntry(),
-    kvnSiteKindEntryOf<kvnDbEntitiesReactor>("kvnDbEntitiesReactor"),
-    kvnWallEntry(),
-    kvnCurbEntry(),
-    kvnHedgeEntry(),
-    kvnWaterFallEntry(),
-    kvnBuildingEntry(),
-    kvnPatioEntry(),
-    kvnSwimPoolEntry(),
-    kvnLinearFillEntry(),
-    kvnAreaFillEntry(),
-    kvnPondEntry(),
-    kvnExtrudeEntry(),
-    kvnStairEntry(),
-    kvnRevolveEntry(),
-    kvnSweepEntry(),
-    kvnRoadEntry(),
-    kvnPrismEntry(),
-    kvnConeEntry(),
-    kvnSphereEntry(),
-    kvnTorusEntry(),
-    kvnRampEntry(),
-    kvnRoadJunctionEntry(),
-    kvnPlacedObjectEntry(),
-    kvnBoxEntry(),
-    kvnCylinderEntry(),
-    kvnCuttingShapeEntry(),
-    kvnFenceEntry(),
-    kvnObjectsLegendEntry(),
-  };
+  static const std::vector<kvnSiteKindEntry> rows = [] {
+    kvnSiteKindTable table;
+    // Registered by kvnDbCore: one description per process.
+    table.addNamed("GripAppDataWrapper");
+    table.addNamed("GenericGripData");
+    table.add<kvnDbEntitiesReactor>("kvnDbEntitiesReactor");
+    kvnAddBorderKinds(table);
+    kvnAddZonesKinds(table);
+    kvnAddWallsKinds(table);
+    kvnAddSiteObjectsKinds(table);
+    kvnAddBuildingsKinds(table);
+    kvnAddPatiosKinds(table);
+    kvnAddPoolsKinds(table);
+    kvnAddFillsKinds(table);
+    kvnAddProfileSolidsKinds(table);
+    kvnAddRoadsKinds(table);
+    kvnAddSolidsKinds(table);
+    kvnAddPlaceObjectsKinds(table);
+    kvnAddFencesKinds(table);
+    kvnAddExchangeKinds(table);
+    // The order the classes are initialised in; a class it leaves out comes after them.
+    return table.inOrder({"GripAppDataWrapper", "GenericGripData", "kvnDbBorder", "kvnDbContourLine",
+                          "kvnDbGridTerrainZone", "kvnDbRadialTerrainZone", "kvnDbOffsetTerrainZone",
+                          "kvnDbConstrainCurve", "kvnDbXZone", "XZoneInternalGripAppData", "kvnDbEntitiesReactor",
+                          "kvnDbWall", "kvnDbCurb", "kvnDbHedge", "kvnDbWaterFall", "kvnDbBuilding", "kvnDbPatio",
+                          "kvnDbSwimPool", "kvnDbLinearFill", "kvnDbAreaFill", "kvnDbPond", "kvnDbExtrude",
+                          "kvnDbStair", "kvnDbRevolve", "kvnDbSweep", "kvnDbRoad", "kvnDbPrism", "kvnDbCone",
+                          "kvnDbSphere", "kvnDbTorus", "kvnDbRamp", "kvnDbRoadJunction", "kvnDbPlaceObjectOnSurface",
+                          "kvnDbBox", "kvnDbCylinder", "kvnDbCuttingShape", "kvnDbFence", "kvnObjectsLegend"});
+  }();
   return rows;
 }
 

@@ -13,34 +13,22 @@ using namespace kvnSiteKindOf;
 bool constrainedPatio(const kvnDbPatio* patio) { return patio->isConstrained(); }
 
 // A patio shapes the terrain only while it is constrained; its paved outline comes first.
-kvnSiteKind patioRecord()
+bool patioProfiles(OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint)
 {
-  kvnSiteKind kind = billedKindOf<kvnDbPatio>();
-  kind.profiles = [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
-    return profilesOf<kvnDbPatio, &constrainedPatio>(object, constraint) && outlineFirst(constraint);
-  };
-  return kind;
+  return profilesOf<kvnDbPatio, &constrainedPatio>(object, constraint) && outlineFirst(constraint);
 }
-
-kvnSiteKind stairRecord() { return billedKindOf<kvnDbStair>(); }
 
 } // namespace
 
-kvnSiteKindEntry kvnPatioEntry()
+void kvnAddPatiosKinds(kvnSiteKindTable& table)
 {
-  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbPatio>("kvnDbPatio",
+  table.add<kvnDbPatio>("kvnDbPatio",
     {&OdDbXmlPropPatio::createObject, &OdDbXmlPropPatioMaterial::createObject,
-     &OdDbXmlPropPatioBillOfMaterial::createObject});
-  entry.record = patioRecord();
-  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbPatio*>(e)->BuildPatio(true); };
-  return entry;
-}
-
-kvnSiteKindEntry kvnStairEntry()
-{
-  kvnSiteKindEntry entry = kvnForcedBuildEntryOf<kvnDbStair>("kvnDbStair",
+     &OdDbXmlPropPatioBillOfMaterial::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbPatio*>(e)->BuildPatio(true); }).billedRecordOf<kvnDbPatio>().profiles =
+    &patioProfiles;
+  table.add<kvnDbStair>("kvnDbStair",
     {&OdDbXmlPropStair::createObject, &OdDbXmlPropStairMaterial::createObject,
-     &OdDbXmlPropStairBillOfMaterial::createObject});
-  entry.record = stairRecord();
-  return entry;
+     &OdDbXmlPropStairBillOfMaterial::createObject},
+    &kvnForcedBuild<kvnDbStair>).billedRecordOf<kvnDbStair>();
 }

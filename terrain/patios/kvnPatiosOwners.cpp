@@ -28,6 +28,17 @@ const C* capabilityOf(const OdDbObjectId& id, OdDbObjectPtr& object)
   return object.isNull() ? nullptr : kvnSiteKinds::capabilityOf<C>(object.get());
 }
 
+// The shape the capability C's cut gives for the object behind the id; empty without one.
+template <class C>
+TopoDS_Shape cutOf(const OdDbObjectId& id, void (C::*cut)(OdDbObject*, TopoDS_Shape&) const)
+{
+  TopoDS_Shape shape;
+  OdDbObjectPtr object;
+  if (const C* kind = capabilityOf<C>(id, object))
+    (kind->*cut)(object.get(), shape);
+  return shape;
+}
+
 OdArray<OdRxClass*> toArray(const std::vector<OdRxClass*>& classes)
 {
   OdArray<OdRxClass*> array;
@@ -68,14 +79,7 @@ bool addPatio(OdDbObject* owner, kvnDbPatio* patio) { return changeList(owner, p
 
 bool removePatio(OdDbObject* owner, kvnDbPatio* patio) { return changeList(owner, patio, false); }
 
-TopoDS_Shape cutShape(const OdDbObjectId& owner)
-{
-  TopoDS_Shape shape;
-  OdDbObjectPtr object;
-  if (const kvnIPatioOwner* kind = capabilityOf<kvnIPatioOwner>(owner, object))
-    kind->patioCut(object.get(), shape);
-  return shape;
-}
+TopoDS_Shape cutShape(const OdDbObjectId& owner) { return cutOf(owner, &kvnIPatioOwner::patioCut); }
 
 namespace {
 
@@ -106,13 +110,6 @@ bool poolReferenceHeight(const OdDbObjectId& carrier, double& height)
   return true;
 }
 
-TopoDS_Shape poolInteriorShape(const OdDbObjectId& carrier)
-{
-  TopoDS_Shape shape;
-  OdDbObjectPtr object;
-  if (const kvnIStairCarrier* kind = capabilityOf<kvnIStairCarrier>(carrier, object))
-    kind->stairCut(object.get(), shape);
-  return shape;
-}
+TopoDS_Shape poolInteriorShape(const OdDbObjectId& carrier) { return cutOf(carrier, &kvnIStairCarrier::stairCut); }
 
 } // namespace kvnPatioOwners

@@ -46,24 +46,16 @@ public:
   }
 };
 
-kvnSiteKind swimPoolRecord()
-{
-  kvnSiteKind kind = billedKindOf<kvnDbSwimPool>();
-  kind.tracked = kind.relatedToTerrain = true;
-  kind.profiles = &profilesOf<kvnDbSwimPool, &always<kvnDbSwimPool>>;
-  kind.buildVersion = &buildVersionOf<kvnDbSwimPool>;
-  kind.offer<kvnPoolDecks>().offer<kvnPoolStairs>();
-  return kind;
-}
-
 } // namespace
 
-kvnSiteKindEntry kvnSwimPoolEntry()
+void kvnAddPoolsKinds(kvnSiteKindTable& table)
 {
-  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbSwimPool>("kvnDbSwimPool",
+  kvnSiteKind& pool = table.add<kvnDbSwimPool>("kvnDbSwimPool",
     {&OdDbXmlPropSwimPool::createObject, &OdDbXmlPropSwimPoolMaterial::createObject,
-     &OdDbXmlPropSwimPoolBillOfMaterial::createObject, &OdDbXmlPropSwimPoolEdges::createObject});
-  entry.record = swimPoolRecord();
-  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbSwimPool*>(e)->build(true); };
-  return entry;
+     &OdDbXmlPropSwimPoolBillOfMaterial::createObject, &OdDbXmlPropSwimPoolEdges::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbSwimPool*>(e)->build(true); }).billedRecordOf<kvnDbSwimPool>();
+  pool.tracked = pool.relatedToTerrain = true;
+  pool.profiles = &profilesOf<kvnDbSwimPool, &always<kvnDbSwimPool>>;
+  pool.buildVersion = &buildVersionOf<kvnDbSwimPool>;
+  pool.offer<kvnPoolDecks>().offer<kvnPoolStairs>();
 }

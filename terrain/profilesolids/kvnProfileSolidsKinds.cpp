@@ -9,25 +9,17 @@
 #include "kvnDbRevolve.h"
 #include "kvnDbSweep.h"
 
-kvnSiteKindEntry kvnExtrudeEntry()
+// The profile solids: each its page and Materials tab, its build forced by
+// "InvalidateEntity"; the cutting shape only its page.
+void kvnAddProfileSolidsKinds(kvnSiteKindTable& table)
 {
-  return kvnForcedBuildEntryOf<kvnDbExtrude>("kvnDbExtrude",
-    {&OdDbXmlPropExtrude::createObject, &OdDbXmlPropExtrudeMaterial::createObject});
-}
-
-kvnSiteKindEntry kvnRevolveEntry()
-{
-  return kvnForcedBuildEntryOf<kvnDbRevolve>("kvnDbRevolve",
-    {&OdDbXmlPropRevolve::createObject, &OdDbXmlPropRevolveMaterial::createObject});
-}
-
-kvnSiteKindEntry kvnSweepEntry()
-{
-  return kvnForcedBuildEntryOf<kvnDbSweep>("kvnDbSweep",
-    {&OdDbXmlPropSweep::createObject, &OdDbXmlPropSweepMaterial::createObject});
-}
-
-kvnSiteKindEntry kvnCuttingShapeEntry()
-{
-  return kvnSiteKindEntryOf<kvnDbCuttingShape>("kvnDbCuttingShape", {&OdDbXmlPropCuttingShape::createObject});
+  table.add<kvnDbExtrude>("kvnDbExtrude",
+                          {&OdDbXmlPropExtrude::createObject, &OdDbXmlPropExtrudeMaterial::createObject},
+                          &kvnForcedBuild<kvnDbExtrude>);
+  table.add<kvnDbRevolve>("kvnDbRevolve",
+                          {&OdDbXmlPropRevolve::createObject, &OdDbXmlPropRevolveMaterial::createObject},
+                          &kvnForcedBuild<kvnDbRevolve>);
+  table.add<kvnDbSweep>("kvnDbSweep", {&OdDbXmlPropSweep::createObject, &OdDbXmlPropSweepMaterial::createObject},
+                        &kvnForcedBuild<kvnDbSweep>);
+  table.add<kvnDbCuttingShape>("kvnDbCuttingShape", {&OdDbXmlPropCuttingShape::createObject});
 }

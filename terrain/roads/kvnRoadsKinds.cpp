@@ -36,52 +36,41 @@ public:
   }
 };
 
-kvnSiteKind roadJunctionRecord()
+// A road's closed outline is cut into the built terrain.
+void cutRoadOutline(OdDbObject* object, kvnTerrainPass& pass)
 {
-  kvnSiteKind kind = kindOf<kvnDbRoadJunction>();
-  kind.tracked = kind.relatedToTerrain = true;
-  kind.profiles = [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
-    static_cast<const kvnDbRoadJunction*>(object)->getTerrainProfiles(constraint);
-    return outlineFirst(constraint);
-  };
-  kind.buildVersion = &buildVersionOf<kvnDbRoadJunction>;
-  kind.offer<kvnJunctionJoinPoints>();
-  return kind;
+  std::shared_ptr<CObjectTerrainConstrain> constraint;
+  static_cast<const kvnDbRoad*>(object)->getTerrainProfiles(constraint);
+  TPolyline* first = constraint && constraint->profiles() ? constraint->profiles()->first() : nullptr;
+  if (first && first->isClosed())
+    pass.terrain.insertClosedConstraint(*first, false, true);
 }
 
-// A road's closed outline is cut into the built terrain.
-kvnSiteKind roadRecord()
+// A junction's outline comes first.
+bool junctionProfiles(OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint)
 {
-  kvnSiteKind kind = billedKindOf<kvnDbRoad>();
-  kind.tracked = kind.relatedToTerrain = true;
-  kind.cut = [](OdDbObject* object, kvnTerrainPass& pass) {
-    std::shared_ptr<CObjectTerrainConstrain> constraint;
-    static_cast<const kvnDbRoad*>(object)->getTerrainProfiles(constraint);
-    TPolyline* first = constraint && constraint->profiles() ? constraint->profiles()->first() : nullptr;
-    if (first && first->isClosed())
-      pass.terrain.insertClosedConstraint(*first, false, true);
-  };
-  kind.buildVersion = &buildVersionOf<kvnDbRoad>;
-  kind.offer<kvnRoadJoinPoints>();
-  return kind;
+  static_cast<const kvnDbRoadJunction*>(object)->getTerrainProfiles(constraint);
+  return outlineFirst(constraint);
 }
 
 } // namespace
 
-kvnSiteKindEntry kvnRoadEntry()
+void kvnAddRoadsKinds(kvnSiteKindTable& table)
 {
-  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbRoad>("kvnDbRoad",
+  kvnSiteKind& road = table.add<kvnDbRoad>("kvnDbRoad",
     {&OdDbXmlPropRoad::createObject, &OdDbXmlPropRoadMaterial::createObject,
-     &OdDbXmlPropRoadBillOfMaterial::createObject});
-  entry.record = roadRecord();
-  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbRoad*>(e)->BuildRoad(true); };
-  return entry;
-}
+     &OdDbXmlPropRoadBillOfMaterial::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbRoad*>(e)->BuildRoad(true); }).billedRecordOf<kvnDbRoad>();
+  road.tracked = road.relatedToTerrain = true;
+  road.cut = &cutRoadOutline;
+  road.buildVersion = &buildVersionOf<kvnDbRoad>;
+  road.offer<kvnRoadJoinPoints>();
 
-kvnSiteKindEntry kvnRoadJunctionEntry()
-{
-  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbRoadJunction>("kvnDbRoadJunction",
-    {&OdDbXmlPropRoadJunction::createObject, &OdDbXmlPropRoadJunctionMaterial::createObject});
-  entry.record = roadJunctionRecord();
-  return entry;
+  kvnSiteKind& junction = table.add<kvnDbRoadJunction>("kvnDbRoadJunction",
+    {&OdDbXmlPropRoadJunction::createObject, &OdDbXmlPropRoadJunctionMaterial::createObject})
+    .recordOf<kvnDbRoadJunction>();
+  junction.tracked = junction.relatedToTerrain = true;
+  junction.profiles = &junctionProfiles;
+  junction.buildVersion = &buildVersionOf<kvnDbRoadJunction>;
+  junction.offer<kvnJunctionJoinPoints>();
 }

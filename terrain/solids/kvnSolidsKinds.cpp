@@ -15,44 +15,24 @@
 #include "kvnDbSphere.h"
 #include "kvnDbTorus.h"
 
-kvnSiteKindEntry kvnPrismEntry()
+namespace {
+
+// A solid's page and Materials tab; "InvalidateEntity" forces its build.
+template <class T, class Page, class Materials>
+void addSolid(kvnSiteKindTable& table, const char* className)
 {
-  return kvnForcedBuildEntryOf<kvnDbPrism>("kvnDbPrism",
-    {&OdDbXmlPropPrism::createObject, &OdDbXmlPropPrismMaterial::createObject});
+  table.add<T>(className, {&Page::createObject, &Materials::createObject}, &kvnForcedBuild<T>);
 }
 
-kvnSiteKindEntry kvnConeEntry()
-{
-  return kvnForcedBuildEntryOf<kvnDbCone>("kvnDbCone",
-    {&OdDbXmlPropCone::createObject, &OdDbXmlPropConeMaterial::createObject});
-}
+} // namespace
 
-kvnSiteKindEntry kvnSphereEntry()
+void kvnAddSolidsKinds(kvnSiteKindTable& table)
 {
-  return kvnForcedBuildEntryOf<kvnDbSphere>("kvnDbSphere",
-    {&OdDbXmlPropSphere::createObject, &OdDbXmlPropSphereMaterial::createObject});
-}
-
-kvnSiteKindEntry kvnTorusEntry()
-{
-  return kvnForcedBuildEntryOf<kvnDbTorus>("kvnDbTorus",
-    {&OdDbXmlPropTorus::createObject, &OdDbXmlPropTorusMaterial::createObject});
-}
-
-kvnSiteKindEntry kvnRampEntry()
-{
-  return kvnForcedBuildEntryOf<kvnDbRamp>("kvnDbRamp",
-    {&OdDbXmlPropRamp::createObject, &OdDbXmlPropRampMaterial::createObject});
-}
-
-kvnSiteKindEntry kvnBoxEntry()
-{
-  return kvnForcedBuildEntryOf<kvnDbBox>("kvnDbBox",
-    {&OdDbXmlPropBox::createObject, &OdDbXmlPropBoxMaterial::createObject});
-}
-
-kvnSiteKindEntry kvnCylinderEntry()
-{
-  return kvnForcedBuildEntryOf<kvnDbCylinder>("kvnDbCylinder",
-    {&OdDbXmlPropCylinder::createObject, &OdDbXmlPropCylinderMaterial::createObject});
+  addSolid<kvnDbPrism, OdDbXmlPropPrism, OdDbXmlPropPrismMaterial>(table, "kvnDbPrism");
+  addSolid<kvnDbCone, OdDbXmlPropCone, OdDbXmlPropConeMaterial>(table, "kvnDbCone");
+  addSolid<kvnDbSphere, OdDbXmlPropSphere, OdDbXmlPropSphereMaterial>(table, "kvnDbSphere");
+  addSolid<kvnDbTorus, OdDbXmlPropTorus, OdDbXmlPropTorusMaterial>(table, "kvnDbTorus");
+  addSolid<kvnDbRamp, OdDbXmlPropRamp, OdDbXmlPropRampMaterial>(table, "kvnDbRamp");
+  addSolid<kvnDbBox, OdDbXmlPropBox, OdDbXmlPropBoxMaterial>(table, "kvnDbBox");
+  addSolid<kvnDbCylinder, OdDbXmlPropCylinder, OdDbXmlPropCylinderMaterial>(table, "kvnDbCylinder");
 }

@@ -1,16 +1,10 @@
 #ifndef KVN_SOLIDS_KINDS_H
 #define KVN_SOLIDS_KINDS_H
 
-// The module entries of this folder's classes (kvnSiteKindEntry): their
-// run-time classes, pages, site-kind records and rebuilds.
+// The entries of this folder's classes (their run-time classes, pages,
+// site-kind records and rebuilds), added to the module's table at its load.
 #include "kvnSiteKindEntry.h"
 
-kvnSiteKindEntry kvnPrismEntry();
-kvnSiteKindEntry kvnConeEntry();
-kvnSiteKindEntry kvnSphereEntry();
-kvnSiteKindEntry kvnTorusEntry();
-kvnSiteKindEntry kvnRampEntry();
-kvnSiteKindEntry kvnBoxEntry();
-kvnSiteKindEntry kvnCylinderEntry();
+void kvnAddSolidsKinds(kvnSiteKindTable& table);
 
 #endif

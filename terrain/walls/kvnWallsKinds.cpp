@@ -7,8 +7,6 @@
 
 namespace {
 
-using namespace kvnSiteKindOf;
-
 // The wall the constraint curves and contour lines carry.
 class kvnWallMaker : public kvnICarriedWallMaker
 {
@@ -20,21 +18,13 @@ public:
   }
 };
 
-kvnSiteKind wallRecord()
-{
-  kvnSiteKind kind = billedKindOf<kvnDbWall>();
-  kind.offer<kvnWallMaker>();
-  return kind;
-}
-
 } // namespace
 
-kvnSiteKindEntry kvnWallEntry()
+void kvnAddWallsKinds(kvnSiteKindTable& table)
 {
-  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbWall>("kvnDbWall",
+  table.add<kvnDbWall>("kvnDbWall",
     {&OdDbXmlPropWall::createObject, &OdDbXmlPropWallMaterial::createObject,
-     &OdDbXmlPropWallBillOfMaterial::createObject, &OdDbXmlPropWallBimData::createObject});
-  entry.record = wallRecord();
-  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbWall*>(e)->invalidateWall(); };
-  return entry;
+     &OdDbXmlPropWallBillOfMaterial::createObject, &OdDbXmlPropWallBimData::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbWall*>(e)->invalidateWall(); }).billedRecordOf<kvnDbWall>()
+    .offer<kvnWallMaker>();
 }

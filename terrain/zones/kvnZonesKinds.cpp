@@ -20,71 +20,43 @@ using namespace kvnSiteKindOf;
 
 bool constrainedZone(const kvnDbXZone* zone) { return zone->isConstraint(); }
 
-kvnSiteKind xZoneRecord()
+// The zone cuts its triangles into the built terrain and base.
+void addZoneTriangles(OdDbObject* object, kvnTerrainPass& pass)
 {
-  kvnSiteKind kind = billedKindOf<kvnDbXZone>();
-  kind.tracked = kind.relatedToTerrain = true;
-  kind.profiles = &profilesOf<kvnDbXZone, &constrainedZone>;
-  kind.cut = [](OdDbObject* object, kvnTerrainPass& pass) {
-    static_cast<const kvnDbXZone*>(object)->AddTriangles(&pass.terrain, &pass.base);
-  };
-  return kind;
+  static_cast<const kvnDbXZone*>(object)->AddTriangles(&pass.terrain, &pass.base);
 }
 
 // A pond's rim cuts the terrain open inside it; its further lines are edges.
-kvnSiteKind pondRecord()
+bool pondProfiles(OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint)
 {
-  kvnSiteKind kind = billedKindOf<kvnDbPond>();
-  kind.relatedToTerrain = true;
-  kind.profiles = [](OdDbObject* object, std::shared_ptr<CObjectTerrainConstrain>& constraint) {
-    return profilesOf<kvnDbPond, &always<kvnDbPond>>(object, constraint) && outlineFirst(constraint);
-  };
-  return kind;
+  return profilesOf<kvnDbPond, &always<kvnDbPond>>(object, constraint) && outlineFirst(constraint);
 }
 
 } // namespace
 
-kvnSiteKindEntry kvnGridTerrainZoneEntry()
+void kvnAddZonesKinds(kvnSiteKindTable& table)
 {
-  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbGridTerrainZone>("kvnDbGridTerrainZone",
-    {&OdDbXmlPropGridTerrainZone::createObject, &OdDbXmlPropGridTerrainZoneMaterial::createObject});
-  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbGridTerrainZone*>(e)->invalidateGrid(true, true, false); };
-  return entry;
-}
-
-kvnSiteKindEntry kvnRadialTerrainZoneEntry()
-{
-  return kvnSiteKindEntryOf<kvnDbRadialTerrainZone>("kvnDbRadialTerrainZone",
+  table.add<kvnDbGridTerrainZone>("kvnDbGridTerrainZone",
+    {&OdDbXmlPropGridTerrainZone::createObject, &OdDbXmlPropGridTerrainZoneMaterial::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbGridTerrainZone*>(e)->invalidateGrid(true, true, false); });
+  table.add<kvnDbRadialTerrainZone>("kvnDbRadialTerrainZone",
     {&OdDbXmlPropRadialTerrainZone::createObject, &OdDbXmlPropRadialTerrainZoneMaterial::createObject});
-}
-
-kvnSiteKindEntry kvnOffsetTerrainZoneEntry()
-{
-  return kvnSiteKindEntryOf<kvnDbOffsetTerrainZone>("kvnDbOffsetTerrainZone",
+  table.add<kvnDbOffsetTerrainZone>("kvnDbOffsetTerrainZone",
     {&OdDbXmlPropOffsetTerrainZone::createObject, &OdDbXmlPropOffsetTerrainZoneMaterial::createObject});
-}
+  table.add<XZoneInternalGripAppData>("XZoneInternalGripAppData");
 
-kvnSiteKindEntry kvnXZoneEntry()
-{
-  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbXZone>("kvnDbXZone",
+  kvnSiteKind& zone = table.add<kvnDbXZone>("kvnDbXZone",
     {&OdDbXmlPropXZone::createObject, &OdDbXmlPropXZoneMaterial::createObject,
-     &OdDbXmlPropXZoneBillOfMaterial::createObject, &OdDbXmlPropXZoneSpawner::createObject});
-  entry.record = xZoneRecord();
-  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbXZone*>(e)->refreshInternalGrid(); };
-  return entry;
-}
+     &OdDbXmlPropXZoneBillOfMaterial::createObject, &OdDbXmlPropXZoneSpawner::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbXZone*>(e)->refreshInternalGrid(); }).billedRecordOf<kvnDbXZone>();
+  zone.tracked = zone.relatedToTerrain = true;
+  zone.profiles = &profilesOf<kvnDbXZone, &constrainedZone>;
+  zone.cut = &addZoneTriangles;
 
-kvnSiteKindEntry kvnXZoneGripDataEntry()
-{
-  return kvnSiteKindEntryOf<XZoneInternalGripAppData>("XZoneInternalGripAppData");
-}
-
-kvnSiteKindEntry kvnPondEntry()
-{
-  kvnSiteKindEntry entry = kvnSiteKindEntryOf<kvnDbPond>("kvnDbPond",
+  kvnSiteKind& pond = table.add<kvnDbPond>("kvnDbPond",
     {&OdDbXmlPropPond::createObject, &OdDbXmlPropPondMaterial::createObject,
-     &OdDbXmlPropPondBillOfMaterial::createObject});
-  entry.record = pondRecord();
-  entry.rebuild = [](OdDbEntity* e) { static_cast<kvnDbPond*>(e)->BuildPond(true); };
-  return entry;
+     &OdDbXmlPropPondBillOfMaterial::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbPond*>(e)->BuildPond(true); }).billedRecordOf<kvnDbPond>();
+  pond.relatedToTerrain = true;
+  pond.profiles = &pondProfiles;
 }

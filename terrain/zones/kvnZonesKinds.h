@@ -1,15 +1,10 @@
 #ifndef KVN_ZONES_KINDS_H
 #define KVN_ZONES_KINDS_H
 
-// The module entries of this folder's classes (kvnSiteKindEntry): their
-// run-time classes, pages, site-kind records and rebuilds.
+// The entries of this folder's classes (their run-time classes, pages,
+// site-kind records and rebuilds), added to the module's table at its load.
 #include "kvnSiteKindEntry.h"
 
-kvnSiteKindEntry kvnGridTerrainZoneEntry();
-kvnSiteKindEntry kvnRadialTerrainZoneEntry();
-kvnSiteKindEntry kvnOffsetTerrainZoneEntry();
-kvnSiteKindEntry kvnXZoneEntry();
-kvnSiteKindEntry kvnXZoneGripDataEntry();
-kvnSiteKindEntry kvnPondEntry();
+void kvnAddZonesKinds(kvnSiteKindTable& table);
 
 #endif
