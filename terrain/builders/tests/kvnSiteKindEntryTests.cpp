@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -14,8 +16,8 @@ namespace {
 std::vector<std::string> namesOf(const std::vector<kvnSiteKindEntry>& entries)
 {
   std::vector<std::string> names;
-  for (const kvnSiteKindEntry& entry : entries)
-    names.push_back(entry.className);
+  std::transform(entries.begin(), entries.end(), std::back_inserter(names),
+                 [](const kvnSiteKindEntry& entry) { return std::string(entry.className); });
   return names;
 }
 
