@@ -15,6 +15,7 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnDbWall.h"
 #include "kvnSiteKinds.h"
+#include "kvnWallsKinds.h"
 
 namespace
 {
@@ -22,12 +23,11 @@ void registerClasses()
 {
   kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbWall, kvnDbConstrainCurve, kvnDbContourLine>();
   // The lines carry garden walls, as with the module loaded.
-  static const kvnSiteKinds::Registration walls({[] {
-    kvnSiteKind kind;
-    kind.desc = &kvnDbWall::desc;
-    kind.makeCarriedWall = [] { return OdDbObjectPtr(kvnDbWall::createObject()); };
-    return kind;
-  }()});
+  static const kvnSiteKinds::Registration walls([] {
+    kvnSiteKindTable table;
+    kvnAddWallsKinds(table);
+    return std::vector<kvnSiteKind>{*table.inOrder({}).front().record};
+  }());
 }
 
 template <class Entity>

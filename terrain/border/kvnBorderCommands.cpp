@@ -15,6 +15,7 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnDbXSpline.h"
 #include "kvnTerrainLinePages.h"
+#include "kvnCarriedWall.h"
 #include "kvnSiteKinds.h"
 
 #include "IkvnApplication.h"
@@ -229,8 +230,8 @@ void ensureMaterials(std::shared_ptr<kvnMaterialUICollector>& collector, OdDbDat
   if (collector->hasMaterialManager())
     return;
   // The materials of the wall kind the lines carry.
-  if (const kvnSiteKind* kind = kvnSiteKinds::first(&kvnSiteKind::carriedWallMaterials))
-    collector->setMaterialManager(kind->carriedWallMaterials(pDb), OdDbObjectId());
+  if (const kvnICarriedWallMaker* maker = kvnSiteKinds::firstCapability<kvnICarriedWallMaker>())
+    collector->setMaterialManager(maker->materials(pDb), OdDbObjectId());
 }
 
 // A line command's run: the options at their defaults, then those kept in the

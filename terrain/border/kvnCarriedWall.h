@@ -2,10 +2,13 @@
 #define KVN_CARRIED_WALL_H
 
 // The wall a constraint curve or a contour line carries, as the curve sees
-// it. The walls' kind implements it and registers, with its site kind, how a
-// carried wall is made and which material manager the line commands use; the
-// rest the curve asks of the wall as of any entity.
+// it. The walls' kind implements it and offers, as a capability of its site
+// kind, how a carried wall is made and which material manager the line
+// commands use; the rest the curve asks of the wall as of any entity.
+#include "kvnSiteKinds.h"
+
 #include "OdArray.h"
+#include "OdDbObject.h"
 #include "OdaCommon.h"
 
 #include <memory>
@@ -59,6 +62,16 @@ public:
   virtual void setCarriedMaterialManager(std::shared_ptr<kvnOCMaterialManager> manager) = 0;
   virtual std::shared_ptr<kvnOCMaterialManager> carriedMaterialManager() const = 0;
   virtual void resetCarriedUnits(OdDbDatabase* db) = 0;
+};
+
+// The kind that makes the walls the lines carry.
+class kvnICarriedWallMaker : public kvnSiteCapability
+{
+public:
+  // A new wall, out of the drawing: an entity and a kvnICarriedWall.
+  virtual OdDbObjectPtr makeWall() const = 0;
+  // The material manager the line commands give a wall.
+  virtual std::shared_ptr<kvnOCMaterialManager> materials(OdDbDatabase* db) const = 0;
 };
 
 #endif

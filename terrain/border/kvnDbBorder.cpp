@@ -17,6 +17,7 @@
 #include "kvnTextureSpaceSurround.h"
 #include "kvnOdDbXBlocksManager.h"
 #include "kvnMeshBuilderToShell.h"
+#include "kvnIRoadJoinPoints.h"
 #include "kvnSiteKinds.h"
 
 #include "IkvnApplication.h"
@@ -472,9 +473,9 @@ bool kvnDbBorder::GetRoadJoinPointNearest(OdDbDatabase* pDb, const OdDbObjectId&
     if (pObject.isNull())
       continue;
     // The objects of the kinds that offer join points, in the order of the tracked list.
-    if (const kvnSiteKind* kind = kvnSiteKinds::find(pObject.get(), &kvnSiteKind::joinPointNearest)) {
+    if (const kvnIRoadJoinPoints* joins = kvnSiteKinds::capabilityOf<kvnIRoadJoinPoints>(pObject.get())) {
       kvnRoadJoinPointData found;
-      if (kind->joinPointNearest(pObject.get(), x, y, found)) {
+      if (joins->nearest(pObject.get(), x, y, found)) {
         record = found;
         return true;
       }

@@ -4,6 +4,7 @@
 #include "IkvnConsole.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnMaterialUICollector.h"
+#include "kvnCarriedWall.h"
 #include "kvnSiteKinds.h"
 
 #include "OdDbDatabase.h"
@@ -126,8 +127,8 @@ double kvnDbWallCarrier::tickSpacing(OdDbDatabase* pDb, double length)
 
 OdDbEntityPtr kvnDbWallCarrier::newCarriedWall(OdDbDatabase* pDb)
 {
-  const kvnSiteKind* kind = kvnSiteKinds::first(&kvnSiteKind::makeCarriedWall);
-  OdDbEntityPtr entity = kind ? OdDbEntity::cast(kind->makeCarriedWall()) : OdDbEntityPtr();
+  const kvnICarriedWallMaker* maker = kvnSiteKinds::firstCapability<kvnICarriedWallMaker>();
+  OdDbEntityPtr entity = maker ? OdDbEntity::cast(maker->makeWall()) : OdDbEntityPtr();
   kvnICarriedWall* w = dynamic_cast<kvnICarriedWall*>(entity.get());
   if (!w)
     return OdDbEntityPtr();

@@ -12,11 +12,11 @@ class kvnCarriedWallPlaceObjects : public kvnPlaceObjectManager
 public:
   OdDbObjectId pom_getOwnerObjectId() override;
   bool pom_OwnerImpHoles() const override { return false; }
-  void pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool reposition) override;
-  void pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object) override;
-  void pom_EventRemoveObject(kvnDbPlaceObjectOnSurfacePtr object) override;
-  void pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, double& elevation) const override;
-  void pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, const double& elevation) override;
+  void pom_EventRecalcObject(kvnIPlacedObject* object, bool reposition) override;
+  void pom_EventAddObject(kvnIPlacedObject* object) override;
+  void pom_EventRemoveObject(kvnIPlacedObject* object) override;
+  void pom_GetElevationFromParent(const kvnIPlacedObject* object, double& elevation) const override;
+  void pom_SetElevationFromParent(kvnIPlacedObject* object, const double& elevation) override;
   void pom_ConstrainCoordinates(double elevation, const OdGePoint3d& in, OdGePoint3d& out) const override;
 
   // The wall built along the curve, null when it carries none.

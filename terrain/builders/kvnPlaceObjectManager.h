@@ -4,7 +4,7 @@
 // The owner side of placed objects: the list of objects placed on an owner
 // entity (a building, a garden wall, a constraint curve or a contour line),
 // its filing inside the owner's record, and the nine owner operations through
-// which placed objects and placing tools talk to their owner.
+// which placed objects (kvnIPlacedObject) and placing tools talk to their owner.
 //
 // Every owner derives from kvnPlaceObjectManager besides its spline base and
 // includes this header; nobody declares these records a second time.
@@ -21,6 +21,7 @@
 #include "OdGePoint3d.h"
 #include "OdGeVector3d.h"
 #include "OdResult.h"
+#include "kvnIPlacedObject.h"
 
 #include <Geom_Curve.hxx>
 #include <gp_Pnt.hxx>
@@ -30,8 +31,6 @@ class OdDbDatabase;
 class OdDbDwgFiler;
 class OdDbEntity;
 class OdDbIdMapping;
-class kvnDbPlaceObjectOnSurface;
-typedef OdSmartPtr<kvnDbPlaceObjectOnSurface> kvnDbPlaceObjectOnSurfacePtr;
 
 // A reference to an object by id, or by an owning pointer while it is not
 // in a database yet.
@@ -81,16 +80,16 @@ public:
   virtual bool pom_OwnerImpHoles() const = 0;
   // reposition false: derive the saved parameters from the object's position;
   // true: put the object back from them.
-  virtual void pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool reposition) = 0;
+  virtual void pom_EventRecalcObject(kvnIPlacedObject* object, bool reposition) = 0;
   // Record the saved parameters for the object's insert point.
-  virtual void pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object) = 0;
-  virtual void pom_EventRemoveObject(kvnDbPlaceObjectOnSurfacePtr object) = 0;
-  virtual void pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, double& elevation) const = 0;
-  virtual void pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, const double& elevation) = 0;
+  virtual void pom_EventAddObject(kvnIPlacedObject* object) = 0;
+  virtual void pom_EventRemoveObject(kvnIPlacedObject* object) = 0;
+  virtual void pom_GetElevationFromParent(const kvnIPlacedObject* object, double& elevation) const = 0;
+  virtual void pom_SetElevationFromParent(kvnIPlacedObject* object, const double& elevation) = 0;
   virtual void pom_ConstrainCoordinates(double elevation, const OdGePoint3d& in, OdGePoint3d& out) const = 0;
   // Where the object belongs from its saved parameters; the default throws
   // OdError(eNotImplementedYet).
-  virtual bool pom_GetPosFromSavedParams(kvnDbPlaceObjectOnSurfacePtr object, OdGePoint3d& point, double& distance,
+  virtual bool pom_GetPosFromSavedParams(kvnIPlacedObject* object, OdGePoint3d& point, double& distance,
                                          OdGeVector3d& normal) const;
 
   // ---- the list
@@ -146,7 +145,7 @@ protected:
 private:
   // The owner entity this manager is part of.
   const OdDbObject* ownerObject() const;
-  void refreshEntry(kvnPlacedObjectRef& entry, kvnDbPlaceObjectOnSurface* object) const;
+  void refreshEntry(kvnPlacedObjectRef& entry, const kvnIPlacedObject& object) const;
 
   kvnPlacedObjectRefArray m_placedObjects;
 };

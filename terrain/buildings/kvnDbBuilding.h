@@ -175,13 +175,13 @@ public:
   // above the building's elevation.
   OdDbObjectId pom_getOwnerObjectId() override;
   bool pom_OwnerImpHoles() const override;
-  void pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool fromSaved) override;
-  void pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object) override;
-  void pom_EventRemoveObject(kvnDbPlaceObjectOnSurfacePtr object) override;
-  void pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, double& height) const override;
-  void pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, const double& height) override;
+  void pom_EventRecalcObject(kvnIPlacedObject* object, bool fromSaved) override;
+  void pom_EventAddObject(kvnIPlacedObject* object) override;
+  void pom_EventRemoveObject(kvnIPlacedObject* object) override;
+  void pom_GetElevationFromParent(const kvnIPlacedObject* object, double& height) const override;
+  void pom_SetElevationFromParent(kvnIPlacedObject* object, const double& height) override;
   void pom_ConstrainCoordinates(double height, const OdGePoint3d& in, OdGePoint3d& out) const override;
-  bool pom_GetPosFromSavedParams(kvnDbPlaceObjectOnSurfacePtr object, OdGePoint3d& position, double& distance,
+  bool pom_GetPosFromSavedParams(kvnIPlacedObject* object, OdGePoint3d& position, double& distance,
                                  OdGeVector3d& direction) const override;
   bool deepCopyPlacedObjectsManagerEntityIdList();
 

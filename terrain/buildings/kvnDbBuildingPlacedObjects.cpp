@@ -28,10 +28,11 @@ bool kvnDbBuilding::pom_OwnerImpHoles() const
   return true;
 }
 
-void kvnDbBuilding::pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object)
+void kvnDbBuilding::pom_EventAddObject(kvnIPlacedObject* placed)
 {
+  kvnDbPlaceObjectOnSurface* object = kvnDbPlaceObjectOnSurface::of(placed);
   assertWriteEnabled();
-  if (object.isNull())
+  if (!object)
     return;
   object->setSavedSpanIndex(0);
   object->setSavedSpanFraction(0.0);
@@ -70,14 +71,15 @@ void kvnDbBuilding::pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object)
     object->setSavedOnTop(slot);
 }
 
-bool kvnDbBuilding::pom_GetPosFromSavedParams(kvnDbPlaceObjectOnSurfacePtr object, OdGePoint3d& position,
+bool kvnDbBuilding::pom_GetPosFromSavedParams(kvnIPlacedObject* placed, OdGePoint3d& position,
                                               double& distance, OdGeVector3d& direction) const
 {
+  kvnDbPlaceObjectOnSurface* object = kvnDbPlaceObjectOnSurface::of(placed);
   assertReadEnabled();
   direction = OdGeVector3d::kZAxis;
   position = OdGePoint3d::kOrigin;
   distance = 0.0;
-  if (object.isNull())
+  if (!object)
     return false;
   position = object->position();
   direction = object->normal();
@@ -118,10 +120,11 @@ bool kvnDbBuilding::pom_GetPosFromSavedParams(kvnDbPlaceObjectOnSurfacePtr objec
   return true;
 }
 
-void kvnDbBuilding::pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool fromSaved)
+void kvnDbBuilding::pom_EventRecalcObject(kvnIPlacedObject* placed, bool fromSaved)
 {
+  kvnDbPlaceObjectOnSurface* object = kvnDbPlaceObjectOnSurface::of(placed);
   assertWriteEnabled();
-  if (object.isNull())
+  if (!object)
     return;
   if (!fromSaved)
   {
@@ -139,24 +142,26 @@ void kvnDbBuilding::pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, b
     pom_EventAddObject(object);
 }
 
-void kvnDbBuilding::pom_EventRemoveObject(kvnDbPlaceObjectOnSurfacePtr)
+void kvnDbBuilding::pom_EventRemoveObject(kvnIPlacedObject*)
 {
   assertWriteEnabled();
   if (objectId().isValid())
     invalidateBuilding(true, true);
 }
 
-void kvnDbBuilding::pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, double& height) const
+void kvnDbBuilding::pom_GetElevationFromParent(const kvnIPlacedObject* placed, double& height) const
 {
+  const kvnDbPlaceObjectOnSurface* object = kvnDbPlaceObjectOnSurface::of(placed);
   assertReadEnabled();
-  if (!object.isNull())
+  if (object)
     height = object->savedHeight();
 }
 
-void kvnDbBuilding::pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, const double& height)
+void kvnDbBuilding::pom_SetElevationFromParent(kvnIPlacedObject* placed, const double& height)
 {
+  kvnDbPlaceObjectOnSurface* object = kvnDbPlaceObjectOnSurface::of(placed);
   assertWriteEnabled();
-  if (!object.isNull())
+  if (object)
     object->setSavedHeight(height);
 }
 

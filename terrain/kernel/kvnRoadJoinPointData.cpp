@@ -1,6 +1,6 @@
 #include "kvnRoadJoinPointData.h"
 
-#include "kvnSiteKinds.h"
+#include "kvnIRoadJoinPoints.h"
 #include "kvnFieldEntityUnitTransform.h"
 
 #include "OdDbFiler.h"
@@ -26,19 +26,16 @@ void kvnRoadJoinPointData::refresh()
   }
   OdDbObjectPtr owner = ownerId.openObject(OdDb::kForRead);
   // Only an object of a kind that offers join points owns one.
-  const kvnSiteKind* kind = kvnSiteKinds::find(owner.get(), &kvnSiteKind::joinPointNearest);
-  if (owner.isNull() || !kind)
+  const kvnIRoadJoinPoints* joins = kvnSiteKinds::capabilityOf<kvnIRoadJoinPoints>(owner.get());
+  if (owner.isNull() || !joins)
   {
     clear();
     return;
   }
   // A kind whose join points move (a junction's arms) refreshes the record; one it no longer offers detaches it.
-  if (kind->refreshJoinPoint)
-  {
-    kind->refreshJoinPoint(owner.get(), *this);
-    if (!valid)
-      clear();
-  }
+  joins->refresh(owner.get(), *this);
+  if (!valid)
+    clear();
 }
 
 void kvnRoadJoinPointData::transformBy(const OdGeMatrix3d& xform)

@@ -18,13 +18,9 @@
 class CBillOfMaterials;
 class CObjectTerrainConstrain;
 class CObjectsLegendManager;
-class OdDbDatabase;
 class OdDbObject;
 class OdRxClass;
 class TMeshBuilder;
-class TopoDS_Shape;
-class kvnOCMaterialManager;
-class kvnRoadJoinPointData;
 
 // What the pass over the tracked objects after the triangulation hands a kind:
 // the built terrain and base surface, and the list of objects whose outline is
@@ -34,6 +30,15 @@ struct kvnTerrainPass
   TMeshBuilder& terrain;
   TMeshBuilder& base;
   std::vector<OdDbObjectId>& patches;
+};
+
+// A relation one kind offers the others: a small interface declared by the
+// folder that asks (the lowest that needs it), implemented with the kind that
+// offers it and registered in the kind's record.
+class kvnSiteCapability
+{
+public:
+  virtual ~kvnSiteCapability() = default;
 };
 
 struct kvnSiteKind
@@ -62,32 +67,39 @@ struct kvnSiteKind
   std::function<OdString(const OdDbObject* object)> patchMaterial;
   // The build counter the terrain session compares to tell a real change from a redraw.
   std::function<bool(const OdDbObject* object, OdUInt32& version)> buildVersion;
-  // Road join points: the nearest one to (x, y), and the refresh of a record the object owns.
-  std::function<bool(OdDbObject* object, double x, double y, kvnRoadJoinPointData& record)> joinPointNearest;
-  std::function<void(OdDbObject* object, kvnRoadJoinPointData& record)> refreshJoinPoint;
   // Whether an object on the update list rebuilds; without it the trigger decides.
   std::function<bool(OdDbObject* object)> needsUpdate;
-
-  // The wall a constraint curve or a contour line carries: a new one, out of
-  // the drawing (an entity and a kvnICarriedWall), and the material manager
-  // the line commands give a wall.
-  std::function<OdDbObjectPtr()> makeCarriedWall;
-  std::function<std::shared_ptr<kvnOCMaterialManager>(OdDbDatabase* db)> carriedWallMaterials;
-
-  // Patio owner: its own list takes (true) or drops (false) the patio, whose
-  // link the caller sets; the solid the patios on it leave free.
-  std::function<void(OdDbObject* owner, OdDbObject* patio, bool add)> patioList;
-  std::function<void(OdDbObject* owner, TopoDS_Shape& shape)> patioCut;
-  // Stair carrier: its list takes or drops the stair; the height a linked
-  // stair starts from; the interior a linked stair is cut by.
-  std::function<void(OdDbObject* carrier, const OdDbObjectId& stair, bool add)> stairList;
-  std::function<double(const OdDbObject* carrier)> stairReferenceHeight;
-  std::function<void(OdDbObject* carrier, TopoDS_Shape& shape)> stairCut;
 
   // The bill of materials the object carries for the drawing's export.
   std::function<const CBillOfMaterials*(const OdDbObject* object)> bom;
   // What the object adds to the legend of a representation.
   std::function<void(const OdDbObject* object, CObjectsLegendManager& legend, int representation)> addToLegend;
+
+  // What the kind offers the other kinds (it takes patios, carries stairs, has
+  // road join points, makes the wall a line carries ...), asked for by its
+  // interface: kvnSiteKinds::capabilityOf<C>(object).
+  std::vector<std::shared_ptr<const kvnSiteCapability>> capabilities;
+
+  // Adds the capability C, made with its default constructor, or one already made.
+  template <class C>
+  kvnSiteKind& offer()
+  {
+    return offer(std::make_shared<const C>());
+  }
+  kvnSiteKind& offer(std::shared_ptr<const kvnSiteCapability> capability)
+  {
+    capabilities.push_back(std::move(capability));
+    return *this;
+  }
+  // The kind's capability of the interface C; null when it offers none.
+  template <class C>
+  const C* capability() const
+  {
+    for (const std::shared_ptr<const kvnSiteCapability>& offered : capabilities)
+      if (const C* c = dynamic_cast<const C*>(offered.get()))
+        return c;
+    return nullptr;
+  }
 };
 
 namespace kvnSiteKinds {
@@ -109,6 +121,29 @@ const kvnSiteKind* first(Provider kvnSiteKind::*provider)
     if (kind.*provider)
       return &kind;
   return nullptr;
+}
+// The capability C of the first registered kind offering it whose class the object is of; null for none.
+template <class C>
+const C* capabilityOf(const OdDbObject* object);
+// The capability C of the first registered kind offering it, whatever its class; null for none.
+template <class C>
+const C* firstCapability()
+{
+  for (const kvnSiteKind& kind : all())
+    if (const C* c = kind.capability<C>())
+      return c;
+  return nullptr;
+}
+// The classes of the registered kinds offering C, in their order.
+template <class C>
+std::vector<OdRxClass*> classesOffering()
+{
+  std::vector<OdRxClass*> classes;
+  for (const kvnSiteKind& kind : all())
+    if (kind.desc && kind.capability<C>())
+      if (OdRxClass* cls = kind.desc())
+        classes.push_back(cls);
+  return classes;
 }
 // Whether the object is of a registered kind with the flag set.
 bool has(const OdDbObject* object, bool kvnSiteKind::*flag);
@@ -134,6 +169,16 @@ const kvnSiteKind* find(const OdDbObject* object, Provider kvnSiteKind::*provide
   for (const kvnSiteKind& kind : all())
     if (kind.*provider && isOfKind(object, kind))
       return &kind;
+  return nullptr;
+}
+
+template <class C>
+const C* capabilityOf(const OdDbObject* object)
+{
+  for (const kvnSiteKind& kind : all())
+    if (const C* c = kind.capability<C>())
+      if (isOfKind(object, kind))
+        return c;
   return nullptr;
 }
 

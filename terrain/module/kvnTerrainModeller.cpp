@@ -25,16 +25,6 @@ namespace {
 const OdChar* const kPrerequisites[] = {OD_T("kvnDbCore.dll"), OD_T("TD_Db.dll"), OD_T("DbConstraints")};
 const OdChar* const kPrerequisitesReleased[] = {OD_T("kvnDbCore.dll"), OD_T("DbConstraints"), OD_T("TD_Db.dll")};
 
-// The classes in the order unload removes them (children before parents).
-const char* const kClassUnloadOrder[] = {
-  "kvnDbAreaFill", "kvnDbLinearFill", "kvnDbSwimPool", "kvnDbBuilding", "kvnDbPatio", "kvnDbWaterFall",
-  "kvnDbHedge", "kvnDbCurb", "kvnDbWall", "kvnDbEntitiesReactor", "XZoneInternalGripAppData", "kvnDbXZone",
-  "kvnDbBorder", "kvnDbContourLine", "kvnDbGridTerrainZone", "kvnDbRadialTerrainZone", "kvnDbOffsetTerrainZone",
-  "kvnDbConstrainCurve", "kvnDbPond", "kvnDbExtrude", "kvnDbStair", "kvnDbSweep", "kvnDbRevolve", "kvnDbRoad",
-  "kvnDbPrism", "kvnDbCone", "kvnDbSphere", "kvnDbTorus", "kvnDbRamp", "kvnDbRoadJunction",
-  "kvnDbPlaceObjectOnSurface", "GripAppDataWrapper", "GenericGripData", "kvnDbBox", "kvnDbCylinder",
-  "kvnDbCuttingShape", "kvnDbFence", "kvnObjectsLegend"};
-
 std::vector<kvnTerrainCommandRow> commandsInAddingOrder()
 {
   std::vector<kvnTerrainCommandRow> rows;
@@ -146,14 +136,11 @@ void kvnTerrainModeller::uninitApp()
   }
 
   g_siteKinds.reset();
+  // Children before parents.
   const auto& classes = kvnTerrainClassTable();
-  for (const char* name : kClassUnloadOrder)
-  {
-    const auto row = std::find_if(classes.begin(), classes.end(),
-                                  [name](const kvnTerrainClassRow& r) { return std::string(r.className) == name; });
-    if (row != classes.end() && row->registeredHere)
+  for (auto row = classes.rbegin(); row != classes.rend(); ++row)
+    if (row->registeredHere)
       row->rxUninit();
-  }
 
   if (IkvnApplication* app = IkvnApplication::instance())
     app->unregisterService(QString::fromLatin1(serviceId()), &m_carrier);

@@ -1,222 +1,86 @@
 #include "kvnTerrainModellerTables.h"
 
-#include "kvnDbBorder.h"
-#include "kvnDbContourLine.h"
-#include "kvnDbGridTerrainZone.h"
-#include "kvnDbRadialTerrainZone.h"
-#include "kvnDbOffsetTerrainZone.h"
-#include "kvnDbConstrainCurve.h"
-#include "kvnDbXZone.h"
-#include "XZoneInternalGripAppData.h"
+#include "kvnBorderKinds.h"
+#include "kvnBuildingsKinds.h"
 #include "kvnDbEntitiesReactor.h"
-#include "kvnDbWall.h"
-#include "kvnDbCurb.h"
-#include "kvnDbHedge.h"
-#include "kvnDbWaterFall.h"
-#include "kvnDbBuilding.h"
-#include "kvnDbPatio.h"
-#include "kvnDbSwimPool.h"
-#include "kvnDbLinearFill.h"
-#include "kvnDbAreaFill.h"
-#include "kvnDbPond.h"
-#include "kvnDbExtrude.h"
-#include "kvnDbStair.h"
-#include "kvnDbRevolve.h"
-#include "kvnDbSweep.h"
-#include "kvnDbRoad.h"
-#include "kvnDbPrism.h"
-#include "kvnDbCone.h"
-#include "kvnDbSphere.h"
-#include "kvnDbTorus.h"
-#include "kvnDbRamp.h"
-#include "kvnDbRoadJunction.h"
-#include "kvnDbPlaceObjectOnSurface.h"
-#include "kvnDbBox.h"
-#include "kvnDbCylinder.h"
-#include "kvnDbCuttingShape.h"
-#include "kvnDbFence.h"
-#include "kvnObjectsLegend.h"
-#include "OdDbXmlPropAreaFill.h"
-#include "OdDbXmlPropBorder.h"
-#include "OdDbXmlPropBox.h"
-#include "OdDbXmlPropBuilding.h"
-#include "OdDbXmlPropCone.h"
-#include "OdDbXmlPropConstrainCurve.h"
-#include "OdDbXmlPropContourLine.h"
-#include "OdDbXmlPropCurb.h"
-#include "OdDbXmlPropCuttingShape.h"
-#include "OdDbXmlPropCylinder.h"
-#include "OdDbXmlPropExtrude.h"
-#include "OdDbXmlPropFence.h"
-#include "OdDbXmlPropGridTerrainZone.h"
-#include "OdDbXmlPropHedge.h"
-#include "OdDbXmlPropLinearFill.h"
-#include "OdDbXmlPropObjectsLegend.h"
-#include "OdDbXmlPropOffsetTerrainZone.h"
-#include "OdDbXmlPropPatio.h"
-#include "OdDbXmlPropPlaceObjectOnSurface.h"
-#include "OdDbXmlPropPond.h"
-#include "OdDbXmlPropPrism.h"
-#include "OdDbXmlPropRadialTerrainZone.h"
-#include "OdDbXmlPropRamp.h"
-#include "OdDbXmlPropRevolve.h"
-#include "OdDbXmlPropRoad.h"
-#include "OdDbXmlPropRoadJunction.h"
-#include "OdDbXmlPropSphere.h"
-#include "OdDbXmlPropStair.h"
-#include "OdDbXmlPropSweep.h"
-#include "OdDbXmlPropSwimPool.h"
-#include "OdDbXmlPropTorus.h"
-#include "OdDbXmlPropWall.h"
-#include "OdDbXmlPropWaterFall.h"
-#include "OdDbXmlPropXZone.h"
-#include "OdDbXmlPropModify3D.h"
+#include "kvnExchangeKinds.h"
+#include "kvnFencesKinds.h"
+#include "kvnFillsKinds.h"
+#include "kvnPatiosKinds.h"
+#include "kvnPlaceObjectsKinds.h"
+#include "kvnPoolsKinds.h"
+#include "kvnProfileSolidsKinds.h"
+#include "kvnRoadsKinds.h"
+#include "kvnSiteObjectsKinds.h"
+#include "kvnSolidsKinds.h"
+#include "kvnWallsKinds.h"
+#include "kvnZonesKinds.h"
 
-namespace {
-
-template <class T>
-void rxInitOf() { T::rxInit(); }
-template <class T>
-void rxUninitOf() { T::rxUninit(); }
-
-} // namespace
+const std::vector<kvnSiteKindEntry>& kvnTerrainKindTable()
+{
+  static const std::vector<kvnSiteKindEntry> rows = [] {
+    kvnSiteKindTable table;
+    // Registered by kvnDbCore: one description per process.
+    table.addNamed("GripAppDataWrapper");
+    table.addNamed("GenericGripData");
+    table.add<kvnDbEntitiesReactor>("kvnDbEntitiesReactor");
+    kvnAddBorderKinds(table);
+    kvnAddZonesKinds(table);
+    kvnAddWallsKinds(table);
+    kvnAddSiteObjectsKinds(table);
+    kvnAddBuildingsKinds(table);
+    kvnAddPatiosKinds(table);
+    kvnAddPoolsKinds(table);
+    kvnAddFillsKinds(table);
+    kvnAddProfileSolidsKinds(table);
+    kvnAddRoadsKinds(table);
+    kvnAddSolidsKinds(table);
+    kvnAddPlaceObjectsKinds(table);
+    kvnAddFencesKinds(table);
+    kvnAddExchangeKinds(table);
+    // The order the classes are initialised in; a class it leaves out comes after them.
+    return table.inOrder({"GripAppDataWrapper", "GenericGripData", "kvnDbBorder", "kvnDbContourLine",
+                          "kvnDbGridTerrainZone", "kvnDbRadialTerrainZone", "kvnDbOffsetTerrainZone",
+                          "kvnDbConstrainCurve", "kvnDbXZone", "XZoneInternalGripAppData", "kvnDbEntitiesReactor",
+                          "kvnDbWall", "kvnDbCurb", "kvnDbHedge", "kvnDbWaterFall", "kvnDbBuilding", "kvnDbPatio",
+                          "kvnDbSwimPool", "kvnDbLinearFill", "kvnDbAreaFill", "kvnDbPond", "kvnDbExtrude",
+                          "kvnDbStair", "kvnDbRevolve", "kvnDbSweep", "kvnDbRoad", "kvnDbPrism", "kvnDbCone",
+                          "kvnDbSphere", "kvnDbTorus", "kvnDbRamp", "kvnDbRoadJunction", "kvnDbPlaceObjectOnSurface",
+                          "kvnDbBox", "kvnDbCylinder", "kvnDbCuttingShape", "kvnDbFence", "kvnObjectsLegend"});
+  }();
+  return rows;
+}
 
 const std::vector<kvnTerrainClassRow>& kvnTerrainClassTable()
 {
-  static const std::vector<kvnTerrainClassRow> rows = {
-    // Registered by kvnDbCore: one description per process.
-    {"GripAppDataWrapper", nullptr, nullptr, false},
-    {"GenericGripData", nullptr, nullptr, false},
-    {"kvnDbBorder", &rxInitOf<kvnDbBorder>, &rxUninitOf<kvnDbBorder>, true},
-    {"kvnDbContourLine", &rxInitOf<kvnDbContourLine>, &rxUninitOf<kvnDbContourLine>, true},
-    {"kvnDbGridTerrainZone", &rxInitOf<kvnDbGridTerrainZone>, &rxUninitOf<kvnDbGridTerrainZone>, true},
-    {"kvnDbRadialTerrainZone", &rxInitOf<kvnDbRadialTerrainZone>, &rxUninitOf<kvnDbRadialTerrainZone>, true},
-    {"kvnDbOffsetTerrainZone", &rxInitOf<kvnDbOffsetTerrainZone>, &rxUninitOf<kvnDbOffsetTerrainZone>, true},
-    {"kvnDbConstrainCurve", &rxInitOf<kvnDbConstrainCurve>, &rxUninitOf<kvnDbConstrainCurve>, true},
-    {"kvnDbXZone", &rxInitOf<kvnDbXZone>, &rxUninitOf<kvnDbXZone>, true},
-    {"XZoneInternalGripAppData", &rxInitOf<XZoneInternalGripAppData>, &rxUninitOf<XZoneInternalGripAppData>, true},
-    {"kvnDbEntitiesReactor", &rxInitOf<kvnDbEntitiesReactor>, &rxUninitOf<kvnDbEntitiesReactor>, true},
-    {"kvnDbWall", &rxInitOf<kvnDbWall>, &rxUninitOf<kvnDbWall>, true},
-    {"kvnDbCurb", &rxInitOf<kvnDbCurb>, &rxUninitOf<kvnDbCurb>, true},
-    {"kvnDbHedge", &rxInitOf<kvnDbHedge>, &rxUninitOf<kvnDbHedge>, true},
-    {"kvnDbWaterFall", &rxInitOf<kvnDbWaterFall>, &rxUninitOf<kvnDbWaterFall>, true},
-    {"kvnDbBuilding", &rxInitOf<kvnDbBuilding>, &rxUninitOf<kvnDbBuilding>, true},
-    {"kvnDbPatio", &rxInitOf<kvnDbPatio>, &rxUninitOf<kvnDbPatio>, true},
-    {"kvnDbSwimPool", &rxInitOf<kvnDbSwimPool>, &rxUninitOf<kvnDbSwimPool>, true},
-    {"kvnDbLinearFill", &rxInitOf<kvnDbLinearFill>, &rxUninitOf<kvnDbLinearFill>, true},
-    {"kvnDbAreaFill", &rxInitOf<kvnDbAreaFill>, &rxUninitOf<kvnDbAreaFill>, true},
-    {"kvnDbPond", &rxInitOf<kvnDbPond>, &rxUninitOf<kvnDbPond>, true},
-    {"kvnDbExtrude", &rxInitOf<kvnDbExtrude>, &rxUninitOf<kvnDbExtrude>, true},
-    {"kvnDbStair", &rxInitOf<kvnDbStair>, &rxUninitOf<kvnDbStair>, true},
-    {"kvnDbRevolve", &rxInitOf<kvnDbRevolve>, &rxUninitOf<kvnDbRevolve>, true},
-    {"kvnDbSweep", &rxInitOf<kvnDbSweep>, &rxUninitOf<kvnDbSweep>, true},
-    {"kvnDbRoad", &rxInitOf<kvnDbRoad>, &rxUninitOf<kvnDbRoad>, true},
-    {"kvnDbPrism", &rxInitOf<kvnDbPrism>, &rxUninitOf<kvnDbPrism>, true},
-    {"kvnDbCone", &rxInitOf<kvnDbCone>, &rxUninitOf<kvnDbCone>, true},
-    {"kvnDbSphere", &rxInitOf<kvnDbSphere>, &rxUninitOf<kvnDbSphere>, true},
-    {"kvnDbTorus", &rxInitOf<kvnDbTorus>, &rxUninitOf<kvnDbTorus>, true},
-    {"kvnDbRamp", &rxInitOf<kvnDbRamp>, &rxUninitOf<kvnDbRamp>, true},
-    {"kvnDbRoadJunction", &rxInitOf<kvnDbRoadJunction>, &rxUninitOf<kvnDbRoadJunction>, true},
-    {"kvnDbPlaceObjectOnSurface", &rxInitOf<kvnDbPlaceObjectOnSurface>, &rxUninitOf<kvnDbPlaceObjectOnSurface>, true},
-    {"kvnDbBox", &rxInitOf<kvnDbBox>, &rxUninitOf<kvnDbBox>, true},
-    {"kvnDbCylinder", &rxInitOf<kvnDbCylinder>, &rxUninitOf<kvnDbCylinder>, true},
-    {"kvnDbCuttingShape", &rxInitOf<kvnDbCuttingShape>, &rxUninitOf<kvnDbCuttingShape>, true},
-    {"kvnDbFence", &rxInitOf<kvnDbFence>, &rxUninitOf<kvnDbFence>, true},
-    {"kvnObjectsLegend", &rxInitOf<kvnObjectsLegend>, &rxUninitOf<kvnObjectsLegend>, true},
-  };
+  static const std::vector<kvnTerrainClassRow> rows = [] {
+    std::vector<kvnTerrainClassRow> classes;
+    for (const kvnSiteKindEntry& entry : kvnTerrainKindTable())
+      classes.push_back({entry.className, entry.rxInit, entry.rxUninit, entry.rxInit != nullptr});
+    return classes;
+  }();
   return rows;
 }
 
 const std::vector<kvnTerrainSourceRow>& kvnTerrainSourceTable()
 {
-  static const std::vector<kvnTerrainSourceRow> rows = {
-    {"kvnDbContourLine", &OdDbXmlPropContourLine::createObject},
-    {"kvnDbConstrainCurve", &OdDbXmlPropConstrainCurve::createObject},
-    {"kvnDbBorder", &OdDbXmlPropBorder::createObject},
-    {"kvnDbBorder", &OdDbXmlPropBorderMaterial::createObject},
-    {"kvnDbBorder", &OdDbXmlPropBorderBillOfMaterial::createObject},
-    {"kvnDbBorder", &OdDbXmlPropBorderSpawner::createObject},
-    {"kvnDbXZone", &OdDbXmlPropXZone::createObject},
-    {"kvnDbXZone", &OdDbXmlPropXZoneMaterial::createObject},
-    {"kvnDbXZone", &OdDbXmlPropXZoneBillOfMaterial::createObject},
-    {"kvnDbXZone", &OdDbXmlPropXZoneSpawner::createObject},
-    {"kvnDbGridTerrainZone", &OdDbXmlPropGridTerrainZone::createObject},
-    {"kvnDbGridTerrainZone", &OdDbXmlPropGridTerrainZoneMaterial::createObject},
-    {"kvnDbRadialTerrainZone", &OdDbXmlPropRadialTerrainZone::createObject},
-    {"kvnDbRadialTerrainZone", &OdDbXmlPropRadialTerrainZoneMaterial::createObject},
-    {"kvnDbOffsetTerrainZone", &OdDbXmlPropOffsetTerrainZone::createObject},
-    {"kvnDbOffsetTerrainZone", &OdDbXmlPropOffsetTerrainZoneMaterial::createObject},
-    {"kvnDbWall", &OdDbXmlPropWall::createObject},
-    {"kvnDbWall", &OdDbXmlPropWallMaterial::createObject},
-    {"kvnDbWall", &OdDbXmlPropWallBillOfMaterial::createObject},
-    {"kvnDbWall", &OdDbXmlPropWallBimData::createObject},
-    {"kvnDbCurb", &OdDbXmlPropCurb::createObject},
-    {"kvnDbCurb", &OdDbXmlPropCurbMaterial::createObject},
-    {"kvnDbCurb", &OdDbXmlPropCurbBillOfMaterial::createObject},
-    {"kvnDbCurb", &OdDbXmlPropCurbBimData::createObject},
-    {"kvnDbHedge", &OdDbXmlPropHedge::createObject},
-    {"kvnDbHedge", &OdDbXmlPropHedgeMaterial::createObject},
-    {"kvnDbHedge", &OdDbXmlPropHedgeBillOfMaterial::createObject},
-    {"kvnDbHedge", &OdDbXmlPropHedgeSpawner::createObject},
-    {"kvnDbWaterFall", &OdDbXmlPropWaterFall::createObject},
-    {"kvnDbWaterFall", &OdDbXmlPropWaterFallMaterial::createObject},
-    {"kvnDbBuilding", &OdDbXmlPropBuilding::createObject},
-    {"kvnDbBuilding", &OdDbXmlPropBuildingRoof::createObject},
-    {"kvnDbBuilding", &OdDbXmlPropBuildingMaterial::createObject},
-    {"kvnDbBuilding", &OdDbXmlPropBuildingBillOfMaterial::createObject},
-    {"kvnDbPatio", &OdDbXmlPropPatio::createObject},
-    {"kvnDbPatio", &OdDbXmlPropPatioMaterial::createObject},
-    {"kvnDbPatio", &OdDbXmlPropPatioBillOfMaterial::createObject},
-    {"kvnDbSwimPool", &OdDbXmlPropSwimPool::createObject},
-    {"kvnDbSwimPool", &OdDbXmlPropSwimPoolMaterial::createObject},
-    {"kvnDbSwimPool", &OdDbXmlPropSwimPoolBillOfMaterial::createObject},
-    {"kvnDbSwimPool", &OdDbXmlPropSwimPoolEdges::createObject},
-    {"kvnDbLinearFill", &OdDbXmlPropLinearFill::createObject},
-    {"kvnDbLinearFill", &OdDbXmlPropLinearFillReport::createObject},
-    {"kvnDbAreaFill", &OdDbXmlPropAreaFill::createObject},
-    {"kvnDbAreaFill", &OdDbXmlPropAreaFillMaterial::createObject},
-    {"kvnDbAreaFill", &OdDbXmlPropAreaFillSpawner::createObject},
-    {"kvnDbAreaFill", &OdDbXmlPropAreaFillReport::createObject},
-    {"kvnDbPond", &OdDbXmlPropPond::createObject},
-    {"kvnDbPond", &OdDbXmlPropPondMaterial::createObject},
-    {"kvnDbPond", &OdDbXmlPropPondBillOfMaterial::createObject},
-    {"kvnDbExtrude", &OdDbXmlPropExtrude::createObject},
-    {"kvnDbExtrude", &OdDbXmlPropExtrudeMaterial::createObject},
-    {"kvnDbStair", &OdDbXmlPropStair::createObject},
-    {"kvnDbStair", &OdDbXmlPropStairMaterial::createObject},
-    {"kvnDbStair", &OdDbXmlPropStairBillOfMaterial::createObject},
-    {"kvnDbSweep", &OdDbXmlPropSweep::createObject},
-    {"kvnDbSweep", &OdDbXmlPropSweepMaterial::createObject},
-    {"kvnDbRevolve", &OdDbXmlPropRevolve::createObject},
-    {"kvnDbRevolve", &OdDbXmlPropRevolveMaterial::createObject},
-    {"kvnDbRoad", &OdDbXmlPropRoad::createObject},
-    {"kvnDbRoad", &OdDbXmlPropRoadMaterial::createObject},
-    {"kvnDbRoad", &OdDbXmlPropRoadBillOfMaterial::createObject},
-    {"kvnDbPrism", &OdDbXmlPropPrism::createObject},
-    {"kvnDbPrism", &OdDbXmlPropPrismMaterial::createObject},
-    {"kvnDbCone", &OdDbXmlPropCone::createObject},
-    {"kvnDbCone", &OdDbXmlPropConeMaterial::createObject},
-    {"kvnDbSphere", &OdDbXmlPropSphere::createObject},
-    {"kvnDbSphere", &OdDbXmlPropSphereMaterial::createObject},
-    {"kvnDbTorus", &OdDbXmlPropTorus::createObject},
-    {"kvnDbTorus", &OdDbXmlPropTorusMaterial::createObject},
-    {"kvnDbRamp", &OdDbXmlPropRamp::createObject},
-    {"kvnDbRamp", &OdDbXmlPropRampMaterial::createObject},
-    {"kvnDbRoadJunction", &OdDbXmlPropRoadJunction::createObject},
-    {"kvnDbRoadJunction", &OdDbXmlPropRoadJunctionMaterial::createObject},
-    {"kvnDbPlaceObjectOnSurface", &OdDbXmlPropPlaceObjectOnSurface::createObject},
-    {"kvnDbPlaceObjectOnSurface", &OdDbXmlPropModify3D::createObject},
-    {"kvnDbBox", &OdDbXmlPropBox::createObject},
-    {"kvnDbBox", &OdDbXmlPropBoxMaterial::createObject},
-    {"kvnDbCylinder", &OdDbXmlPropCylinder::createObject},
-    {"kvnDbCylinder", &OdDbXmlPropCylinderMaterial::createObject},
-    {"kvnDbCuttingShape", &OdDbXmlPropCuttingShape::createObject},
-    {"kvnDbFence", &OdDbXmlPropFence::createObject},
-    {"kvnDbFence", &OdDbXmlPropFenceMaterial::createObject},
-    {"kvnDbFence", &OdDbXmlPropFenceBillOfMaterial::createObject},
-    {"kvnObjectsLegend", &OdDbXmlPropObjectsLegend::createObject},
-  };
+  static const std::vector<kvnTerrainSourceRow> rows = [] {
+    std::vector<kvnTerrainSourceRow> sources;
+    for (const kvnSiteKindEntry& entry : kvnTerrainKindTable())
+      for (OdPropSourceFactory factory : entry.sources)
+        sources.push_back({entry.className, factory});
+    return sources;
+  }();
   return rows;
+}
+
+std::vector<kvnSiteKind> kvnTerrainSiteKinds()
+{
+  std::vector<kvnSiteKind> kinds;
+  for (const kvnSiteKindEntry& entry : kvnTerrainKindTable())
+    if (entry.record)
+      kinds.push_back(*entry.record);
+  return kinds;
 }
 
 const std::vector<kvnTerrainCommandRow>& kvnTerrainCommandTable()

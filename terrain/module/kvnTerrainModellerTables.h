@@ -1,10 +1,11 @@
 #ifndef KVN_TERRAIN_MODELLER_TABLES_H
 #define KVN_TERRAIN_MODELLER_TABLES_H
 
-// What start-up registers, as data, in its orders: the run-time classes, the
-// property-source factories by class name, and the command members with the
-// position at which each is added to the command stack.
+// What start-up registers, as data, in its orders: the classes with what each
+// registers (their entries, filled by their folders), and the command members
+// with the position at which each is added to the command stack.
 #include "OdPropServices.h"
+#include "kvnSiteKindEntry.h"
 
 #include <vector>
 
@@ -31,13 +32,15 @@ struct kvnTerrainCommandRow
   int added;
 };
 
+// The module's classes in the order they are initialised (parents first);
+// unload takes them back in the reverse order.
+const std::vector<kvnSiteKindEntry>& kvnTerrainKindTable();
+// The same table by job: the run-time classes, the property-source factories
+// by class name (each class's in page order) and the site-kind records.
 const std::vector<kvnTerrainClassRow>& kvnTerrainClassTable();
 const std::vector<kvnTerrainSourceRow>& kvnTerrainSourceTable();
-const std::vector<kvnTerrainCommandRow>& kvnTerrainCommandTable();
-
-struct kvnSiteKind;
-// What each site-object kind of the module tells the border, in the order the
-// border asks them (kvnTerrainSiteKinds.cpp); registered at load.
 std::vector<kvnSiteKind> kvnTerrainSiteKinds();
+
+const std::vector<kvnTerrainCommandRow>& kvnTerrainCommandTable();
 
 #endif

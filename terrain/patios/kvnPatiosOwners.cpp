@@ -2,6 +2,7 @@
 
 #include "kvnDbPatio.h"
 #include "kvnDbStair.h"
+#include "kvnPatioOwnerKinds.h"
 #include "kvnSiteKinds.h"
 
 #include "OdDbObject.h"
@@ -19,55 +20,52 @@ OdDbObjectPtr openLive(const OdDbObjectId& id)
   return id.openObject(OdDb::kForWrite);
 }
 
-// The kind answering the provider for the object behind the id, with the object open for write.
-template <class Provider>
-const kvnSiteKind* kindOf(const OdDbObjectId& id, Provider kvnSiteKind::*provider, OdDbObjectPtr& object)
+// The capability C of the object behind the id, with the object open for write; null without one.
+template <class C>
+const C* capabilityOf(const OdDbObjectId& id, OdDbObjectPtr& object)
 {
   object = openLive(id);
-  return object.isNull() ? nullptr : kvnSiteKinds::find(object.get(), provider);
+  return object.isNull() ? nullptr : kvnSiteKinds::capabilityOf<C>(object.get());
 }
 
-// The shape the kind's cut provider gives for the object behind the id; empty without one.
-TopoDS_Shape cutShapeOf(const OdDbObjectId& id,
-                        std::function<void(OdDbObject*, TopoDS_Shape&)> kvnSiteKind::*provider)
+// The shape the capability C's cut gives for the object behind the id; empty without one.
+template <class C>
+TopoDS_Shape cutOf(const OdDbObjectId& id, void (C::*cut)(OdDbObject*, TopoDS_Shape&) const)
 {
   TopoDS_Shape shape;
   OdDbObjectPtr object;
-  if (const kvnSiteKind* kind = kindOf(id, provider, object))
-    (kind->*provider)(object.get(), shape);
+  if (const C* kind = capabilityOf<C>(id, object))
+    (kind->*cut)(object.get(), shape);
   return shape;
 }
 
-template <class Provider>
-OdArray<OdRxClass*> classesWith(Provider kvnSiteKind::*provider)
+OdArray<OdRxClass*> toArray(const std::vector<OdRxClass*>& classes)
 {
-  OdArray<OdRxClass*> classes;
-  for (const kvnSiteKind& kind : kvnSiteKinds::all())
-    if (kind.*provider && kind.desc)
-      if (OdRxClass* cls = kind.desc())
-        classes.push_back(cls);
-  return classes;
+  OdArray<OdRxClass*> array;
+  for (OdRxClass* cls : classes)
+    array.push_back(cls);
+  return array;
 }
 
 } // namespace
 
-bool isPatioOwner(const OdDbObject* owner) { return kvnSiteKinds::find(owner, &kvnSiteKind::patioList) != nullptr; }
+bool isPatioOwner(const OdDbObject* owner) { return kvnSiteKinds::capabilityOf<kvnIPatioOwner>(owner) != nullptr; }
 
-OdArray<OdRxClass*> patioOwnerClasses() { return classesWith(&kvnSiteKind::patioList); }
+OdArray<OdRxClass*> patioOwnerClasses() { return toArray(kvnSiteKinds::classesOffering<kvnIPatioOwner>()); }
 
-OdArray<OdRxClass*> stairCarrierClasses() { return classesWith(&kvnSiteKind::stairList); }
+OdArray<OdRxClass*> stairCarrierClasses() { return toArray(kvnSiteKinds::classesOffering<kvnIStairCarrier>()); }
 
 namespace {
 
 // The owner's own list takes or drops the patio; the patio's link follows it.
 bool changeList(OdDbObject* owner, kvnDbPatio* patio, bool add)
 {
-  const kvnSiteKind* kind = patio ? kvnSiteKinds::find(owner, &kvnSiteKind::patioList) : nullptr;
+  const kvnIPatioOwner* kind = patio ? kvnSiteKinds::capabilityOf<kvnIPatioOwner>(owner) : nullptr;
   if (!kind)
     return false;
   if (!owner->isWriteEnabled())
     owner->upgradeOpen();
-  kind->patioList(owner, patio, add);
+  kind->listPatio(owner, patio, add);
   if (add)
     patio->setEntityOwner(owner->objectId());
   else
@@ -81,17 +79,17 @@ bool addPatio(OdDbObject* owner, kvnDbPatio* patio) { return changeList(owner, p
 
 bool removePatio(OdDbObject* owner, kvnDbPatio* patio) { return changeList(owner, patio, false); }
 
-TopoDS_Shape cutShape(const OdDbObjectId& owner) { return cutShapeOf(owner, &kvnSiteKind::patioCut); }
+TopoDS_Shape cutShape(const OdDbObjectId& owner) { return cutOf(owner, &kvnIPatioOwner::patioCut); }
 
 namespace {
 
 bool changeStairs(const OdDbObjectId& carrier, kvnDbStair* stair, bool add)
 {
   OdDbObjectPtr object;
-  const kvnSiteKind* kind = kindOf(carrier, &kvnSiteKind::stairList, object);
+  const kvnIStairCarrier* kind = capabilityOf<kvnIStairCarrier>(carrier, object);
   if (!kind || !stair)
     return false;
-  kind->stairList(object.get(), stair->objectId(), add);
+  kind->listStair(object.get(), stair->objectId(), add);
   return true;
 }
 
@@ -105,13 +103,13 @@ bool poolReferenceHeight(const OdDbObjectId& carrier, double& height)
 {
   height = 0.0;
   OdDbObjectPtr object;
-  const kvnSiteKind* kind = kindOf(carrier, &kvnSiteKind::stairReferenceHeight, object);
+  const kvnIStairCarrier* kind = capabilityOf<kvnIStairCarrier>(carrier, object);
   if (!kind)
     return false;
   height = kind->stairReferenceHeight(object.get());
   return true;
 }
 
-TopoDS_Shape poolInteriorShape(const OdDbObjectId& carrier) { return cutShapeOf(carrier, &kvnSiteKind::stairCut); }
+TopoDS_Shape poolInteriorShape(const OdDbObjectId& carrier) { return cutOf(carrier, &kvnIStairCarrier::stairCut); }
 
 } // namespace kvnPatioOwners

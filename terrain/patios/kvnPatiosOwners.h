@@ -3,9 +3,9 @@
 
 // What patios and stairs ask of the entities they belong to: the owner's own
 // list operations and its cut solid, and the stair carrier's list and heights.
-// The owner kinds answer through their site-kind record (patioList and
-// patioCut, stairList, stairReferenceHeight and stairCut); owners of any other
-// class answer nothing.
+// The owner kinds answer through the capabilities of their site-kind record
+// (kvnIPatioOwner, kvnIStairCarrier of kvnPatioOwnerKinds.h); owners of any
+// other class answer nothing.
 #include <OdArray.h>
 
 #include <TopoDS_Shape.hxx>

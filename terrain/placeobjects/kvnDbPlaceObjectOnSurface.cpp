@@ -124,7 +124,7 @@ void kvnDbPlaceObjectOnSurface::getElevation(double& elevation, double& deepness
   // The owner is asked for read only: it may be open for read by the caller.
   OdDbObjectPtr holder;
   if (kvnPlaceObjectManager* owner = openOwner(OdDb::kForRead, holder))
-    owner->pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr(this), elevation);
+    owner->pom_GetElevationFromParent(this, elevation);
 }
 
 void kvnDbPlaceObjectOnSurface::setElevation(double elevation, double deepness, bool rebuild)
@@ -133,7 +133,7 @@ void kvnDbPlaceObjectOnSurface::setElevation(double elevation, double deepness, 
   {
     OdDbObjectPtr holder;
     if (kvnPlaceObjectManager* owner = openOwner(OdDb::kForWrite, holder))
-      owner->pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr(this), elevation);
+      owner->pom_SetElevationFromParent(this, elevation);
   }
   m_elevation = elevation;
   m_deepness = deepness;
@@ -191,7 +191,7 @@ void kvnDbPlaceObjectOnSurface::setInsertPoint(const tagT_POINT3D& point, const 
     if (kvnPlaceObjectManager* owner = openOwner(OdDb::kForWrite, holder))
     {
       // The listed entry follows the object (so a rebuild does not put it back at the old place).
-      owner->pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr(this));
+      owner->pom_EventAddObject(this);
       owner->refreshPlacedObjectEntry(objectId());
     }
   }
@@ -281,6 +281,24 @@ void kvnDbPlaceObjectOnSurface::EndOwnerTransformBy()
   m_ownerTransform = false;
 }
 
+void kvnDbPlaceObjectOnSurface::placedInsertPoint(OdGePoint3d& point, OdGeVector3d& normal) const
+{
+  tagT_POINT3D p;
+  getInsertPoint(p, normal);
+  point = toGePoint(p);
+}
+
+void kvnDbPlaceObjectOnSurface::moveWithOwner(const OdGeMatrix3d& transform)
+{
+  StartOwnerTransformBy();
+  struct EndOwnerTransform
+  {
+    kvnDbPlaceObjectOnSurface* object;
+    ~EndOwnerTransform() { object->EndOwnerTransformBy(); }
+  } end{this};
+  transformAsOwnerMoves(transform);
+}
+
 void kvnDbPlaceObjectOnSurface::updateOwner()
 {
   if (!m_ownerId.isValid() || m_ownerId.isErased())
@@ -335,7 +353,7 @@ void kvnDbPlaceObjectOnSurface::tellOwnerOfPosition(bool addWhenMissing)
   }
   else if (IsConstrained())
   {
-    owner->pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr(this));
+    owner->pom_EventAddObject(this);
     owner->refreshPlacedObjectEntry(objectId());
   }
 }

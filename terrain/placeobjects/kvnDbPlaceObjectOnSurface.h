@@ -58,7 +58,8 @@ typedef kvnSiteEntityIfcData kvnDbPlaceObjectOnSurfaceIfcData;
 
 class kvnDbPlaceObjectOnSurface : public OdDbBlockReference, public kvnIPickable, public kvn::IDragableEntity,
                                   public kvnIParametersEntity, public kvnIStaticRegisteredToTerrain,
-                                  public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbPlaceObjectOnSurface>
+                                  public kvnSiteEntityIfcMembers, public kvnSiteUnits<kvnDbPlaceObjectOnSurface>,
+                                  public kvnIPlacedObject
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnDbPlaceObjectOnSurface);
@@ -125,6 +126,23 @@ public:
   OdResult transformAsOwnerMoves(const OdGeMatrix3d& xform) { return subTransformBy(xform); }
   // Asks the owner to rebuild itself ("InvalidateEntity" with its reference).
   void updateOwner();
+  // The object as its owner's list sees it (a linked object whose block has
+  // no sub-borders moves with its owner).
+  static kvnDbPlaceObjectOnSurface* of(kvnIPlacedObject* placed)
+  {
+    return dynamic_cast<kvnDbPlaceObjectOnSurface*>(placed);
+  }
+  static const kvnDbPlaceObjectOnSurface* of(const kvnIPlacedObject* placed)
+  {
+    return dynamic_cast<const kvnDbPlaceObjectOnSurface*>(placed);
+  }
+  OdDbObject* placedEntity() override { return this; }
+  void placedInsertPoint(OdGePoint3d& point, OdGeVector3d& normal) const override;
+  double filedDistanceAlongOwner() const override { return savedOffset(); }
+  void linkToOwner(const OdDbObjectId& owner) override { SetEntityOwner(owner); }
+  void unlinkFromOwner() override { ResetEntityOwner(); }
+  bool movesWithOwner() const override { return IsLinked() && !blockHasSubBorders(); }
+  void moveWithOwner(const OdGeMatrix3d& transform) override;
 
   // ---- referenced block
   OdDbObjectId getXBlockObjectId() const { return m_blockRecordId; }

@@ -149,13 +149,13 @@ public:
   // side, whether it sits on the body or the coping, its offset and height.
   OdDbObjectId pom_getOwnerObjectId() override { return objectId(); }
   bool pom_OwnerImpHoles() const override { return false; }
-  void pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool fromSaved) override;
-  void pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object) override;
-  void pom_EventRemoveObject(kvnDbPlaceObjectOnSurfacePtr) override {}
-  void pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, double& height) const override;
-  void pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, const double& height) override;
+  void pom_EventRecalcObject(kvnIPlacedObject* object, bool fromSaved) override;
+  void pom_EventAddObject(kvnIPlacedObject* object) override;
+  void pom_EventRemoveObject(kvnIPlacedObject*) override {}
+  void pom_GetElevationFromParent(const kvnIPlacedObject* object, double& height) const override;
+  void pom_SetElevationFromParent(kvnIPlacedObject* object, const double& height) override;
   void pom_ConstrainCoordinates(double height, const OdGePoint3d& in, OdGePoint3d& out) const override;
-  bool pom_GetPosFromSavedParams(kvnDbPlaceObjectOnSurfacePtr object, OdGePoint3d& position, double& offset,
+  bool pom_GetPosFromSavedParams(kvnIPlacedObject* object, OdGePoint3d& position, double& offset,
                                  OdGeVector3d& normal) const override;
 
   // The wall's two IFC parts: 0 the body (an IfcWall), 1 the coping (an

@@ -20,11 +20,11 @@ class PlacedObjectsRead : public kvnPlaceObjectManager
 public:
   OdDbObjectId pom_getOwnerObjectId() override { return OdDbObjectId(); }
   bool pom_OwnerImpHoles() const override { return false; }
-  void pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr, bool) override {}
-  void pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr) override {}
-  void pom_EventRemoveObject(kvnDbPlaceObjectOnSurfacePtr) override {}
-  void pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr, double&) const override {}
-  void pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr, const double&) override {}
+  void pom_EventRecalcObject(kvnIPlacedObject*, bool) override {}
+  void pom_EventAddObject(kvnIPlacedObject*) override {}
+  void pom_EventRemoveObject(kvnIPlacedObject*) override {}
+  void pom_GetElevationFromParent(const kvnIPlacedObject*, double&) const override {}
+  void pom_SetElevationFromParent(kvnIPlacedObject*, const double&) override {}
   void pom_ConstrainCoordinates(double, const OdGePoint3d& in, OdGePoint3d& out) const override { out = in; }
 };
 

@@ -38,9 +38,10 @@ bool savedParameter(const opencascade::handle<Geom_BSplineCurve>& curve, const k
 
 } // namespace
 
-void kvnDbWall::pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object)
+void kvnDbWall::pom_EventAddObject(kvnIPlacedObject* placed)
 {
-  if (object.isNull())
+  kvnDbPlaceObjectOnSurface* object = kvnDbPlaceObjectOnSurface::of(placed);
+  if (!object)
     return;
   object->setSavedSpanIndex(0);
   object->setSavedSpanFraction(0.0);
@@ -58,9 +59,10 @@ void kvnDbWall::pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object)
   object->setSavedOnTop(CheckIsWallByGsMarker(marker) ? 0 : 1);
 }
 
-void kvnDbWall::pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool fromSaved)
+void kvnDbWall::pom_EventRecalcObject(kvnIPlacedObject* placed, bool fromSaved)
 {
-  if (object.isNull())
+  kvnDbPlaceObjectOnSurface* object = kvnDbPlaceObjectOnSurface::of(placed);
+  if (!object)
     return;
   if (!fromSaved)
   {
@@ -69,7 +71,7 @@ void kvnDbWall::pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool 
   }
   opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, false);
   double u = 0.0;
-  if (!savedParameter(curve, object.get(), u))
+  if (!savedParameter(curve, object, u))
     return;
   const bool onBody = object->savedOnTop() == 0;
   const double offset = onBody ? std::fabs(m_params.wallWidth) : object->savedOffset();
@@ -86,15 +88,17 @@ void kvnDbWall::pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool 
     object->PointOnEntityZUp(toOd(at));
 }
 
-void kvnDbWall::pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, double& height) const
+void kvnDbWall::pom_GetElevationFromParent(const kvnIPlacedObject* placed, double& height) const
 {
-  if (!object.isNull())
+  const kvnDbPlaceObjectOnSurface* object = kvnDbPlaceObjectOnSurface::of(placed);
+  if (object)
     height = object->savedHeight();
 }
 
-void kvnDbWall::pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, const double& height)
+void kvnDbWall::pom_SetElevationFromParent(kvnIPlacedObject* placed, const double& height)
 {
-  if (!object.isNull())
+  kvnDbPlaceObjectOnSurface* object = kvnDbPlaceObjectOnSurface::of(placed);
+  if (object)
     object->setSavedHeight(height);
 }
 
@@ -104,13 +108,14 @@ void kvnDbWall::pom_ConstrainCoordinates(double height, const OdGePoint3d& in, O
   out.z = m_params.elevation + height;
 }
 
-bool kvnDbWall::pom_GetPosFromSavedParams(kvnDbPlaceObjectOnSurfacePtr object, OdGePoint3d& position, double& offset,
+bool kvnDbWall::pom_GetPosFromSavedParams(kvnIPlacedObject* placed, OdGePoint3d& position, double& offset,
                                           OdGeVector3d& normal) const
 {
+  kvnDbPlaceObjectOnSurface* object = kvnDbPlaceObjectOnSurface::of(placed);
   position = OdGePoint3d::kOrigin;
   normal = OdGeVector3d::kZAxis;
   offset = 0.0;
-  if (object.isNull())
+  if (!object)
     return false;
   tagT_POINT3D p;
   object->getInsertPoint(p, normal);
@@ -138,7 +143,7 @@ bool kvnDbWall::pom_GetPosFromSavedParams(kvnDbPlaceObjectOnSurfacePtr object, O
   }
   opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, false);
   double u = 0.0;
-  if (!savedParameter(curve, object.get(), u))
+  if (!savedParameter(curve, object, u))
     return false;
   const bool right = object->savedSide() >= 1;
   gp_Pnt at;

@@ -2,6 +2,8 @@
 #include "kvnBorderTestFixture.h"
 
 #include "kvnDbTerrainSession.h"
+#include "kvnIRoadJoinPoints.h"
+#include "kvnRoadJoinPointData.h"
 #include "kvnSiteKinds.h"
 
 #include "OdDbCircle.h"
@@ -26,6 +28,24 @@ struct CountingKind
     k.cut = [this](OdDbObject*, kvnTerrainPass&) { ++cuts; };
     return k;
   }
+};
+
+// Circles as road ends: the join point at the centre, which a refresh moves by one along x.
+class CircleJoinPoints : public kvnIRoadJoinPoints
+{
+public:
+  bool nearest(OdDbObject* object, double x, double y, kvnRoadJoinPointData& record) const override
+  {
+    const OdGePoint3d centre = OdDbCircle::cast(object)->center();
+    if (centre.distanceTo(OdGePoint3d(x, y, centre.z)) > 0.01)
+      return false;
+    record.valid = true;
+    record.end = 1;
+    record.ownerId = object->objectId();
+    record.point = centre;
+    return true;
+  }
+  void refresh(const OdDbObject*, kvnRoadJoinPointData& record) const override { record.point.x += 1.0; }
 };
 
 OdDbObjectId addCircle(OdDbDatabase* pDb, const OdGePoint3d& centre)
@@ -100,4 +120,34 @@ TEST_F(SiteKindsTest, AKindNoLongerRegisteredIsNotAskedAndItsObjectsAreNotTracke
   double z = -1.0;
   EXPECT_TRUE(kvnDbBorder::cast(m_borderId.safeOpenObject().get())->getElevation(10.0, 10.0, z, false));
   EXPECT_NEAR(z, 0.0, 1e-9);
+}
+
+// Road join points are asked of the capability: any tracked kind that offers it is joined, and the
+// records it owns refresh through it.
+TEST_F(SiteKindsTest, AKindOfferingRoadJoinPointsIsFoundByTheBorderAndRefreshesItsRecords)
+{
+  kvnSiteKind kind = m_counting.kind();
+  kind.offer<CircleJoinPoints>();
+  kvnSiteKinds::Registration registration({kind});
+  const OdDbObjectId circle = addCircle(m_db, OdGePoint3d(10, 10, 0));
+  kvnRoadJoinPointData record;
+  EXPECT_FALSE(kvnDbBorder::GetRoadJoinPointNearest(m_db, OdDbObjectId(), 3.0, 3.0, record));
+  ASSERT_TRUE(kvnDbBorder::GetRoadJoinPointNearest(m_db, OdDbObjectId(), 10.0, 10.0, record));
+  EXPECT_EQ(record.ownerId, circle);
+  EXPECT_FALSE(kvnDbBorder::GetRoadJoinPointNearest(m_db, circle, 10.0, 10.0, record)) << "the excluded one";
+  record.refresh();
+  EXPECT_TRUE(record.isValid());
+  EXPECT_DOUBLE_EQ(record.point.x, 11.0);
+}
+
+TEST_F(SiteKindsTest, AJoinRecordOfAKindWithoutRoadJoinPointsIsCleared)
+{
+  kvnSiteKinds::Registration registration({m_counting.kind()});
+  kvnRoadJoinPointData record;
+  record.valid = true;
+  record.end = 1;
+  record.ownerId = addCircle(m_db, OdGePoint3d(10, 10, 0));
+  EXPECT_FALSE(kvnDbBorder::GetRoadJoinPointNearest(m_db, OdDbObjectId(), 10.0, 10.0, record));
+  record.refresh();
+  EXPECT_FALSE(record.isValid());
 }

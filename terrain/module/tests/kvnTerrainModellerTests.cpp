@@ -11,6 +11,7 @@
 #include "kvnDbXSpline.h"
 #include "kvnDbXZone.h"
 #include "kvnIStaticRegisteredToTerrain.h"
+#include "kvnCarriedWall.h"
 #include "kvnSiteKinds.h"
 #include "kvnTerrainParents.h"
 #include "kvnTerrainSelectionFilter.h"
@@ -704,7 +705,7 @@ TEST_F(TerrainModellerTest, ServiceIsTheModuleWhileLoadedAndUnloadTakesEverythin
   OdRxClass* grip = odrxGetClass(OD_T("GripAppDataWrapper"));
   ASSERT_NE(grip, nullptr) << "kvnDbCore's, loaded as a prerequisite";
   EXPECT_NE(kvnSiteKinds::first(&kvnSiteKind::profiles), nullptr);
-  EXPECT_NE(kvnSiteKinds::first(&kvnSiteKind::makeCarriedWall), nullptr);
+  EXPECT_NE(kvnSiteKinds::firstCapability<kvnICarriedWallMaker>(), nullptr);
 
   m_module = nullptr;
   unloadModules();

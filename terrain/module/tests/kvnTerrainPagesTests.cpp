@@ -30,21 +30,21 @@ struct SourceRow
 };
 
 const SourceRow kSources[] = {
+  {"kvnDbBorder", 0, 0, "Border", ""}, {"kvnDbBorder", 1, 50, "Materials", ""}, {"kvnDbBorder", 2, 60, "BoM", ""},
+  {"kvnDbBorder", 4, 30, "Spawner", ""},
   {"kvnDbContourLine", -1, 0, "", ""},
-  {"kvnDbConstrainCurve", -1, 0, "", ""},
-  {"kvnDbBorder", 0, 0, "Border", ""}, {"kvnDbBorder", 1, 50, "Materials", ""},
-  {"kvnDbBorder", 2, 60, "BoM", ""}, {"kvnDbBorder", 4, 30, "Spawner", ""},
-  {"kvnDbXZone", 0, 0, "XZone", "TZP_"}, {"kvnDbXZone", 1, 50, "Materials", "TZP_"},
-  {"kvnDbXZone", 2, 60, "BoM", "TZP_"}, {"kvnDbXZone", 4, 30, "Spawner", "TZP_"},
   {"kvnDbGridTerrainZone", 0, 0, "Grid Zone", ""}, {"kvnDbGridTerrainZone", 1, 50, "Materials", ""},
   {"kvnDbRadialTerrainZone", 0, 0, "Radial Zone", ""}, {"kvnDbRadialTerrainZone", 1, 50, "Materials", ""},
   {"kvnDbOffsetTerrainZone", 0, 0, "OffsetZone", ""}, {"kvnDbOffsetTerrainZone", 1, 50, "Materials", ""},
-  {"kvnDbWall", 0, 0, "Wall", ""}, {"kvnDbWall", 1, 50, "Materials", ""},
-  {"kvnDbWall", 2, 60, "BoM", ""}, {"kvnDbWall", 7, 70, "Bim", ""},
-  {"kvnDbCurb", 0, 0, "Curb", ""}, {"kvnDbCurb", 1, 50, "Materials", ""},
-  {"kvnDbCurb", 2, 60, "BoM", ""}, {"kvnDbCurb", 7, 70, "Bim", ""},
-  {"kvnDbHedge", 0, 0, "Hedge", ""}, {"kvnDbHedge", 1, 50, "Materials", ""},
-  {"kvnDbHedge", 2, 60, "BoM", ""}, {"kvnDbHedge", 4, 30, "Spawner", ""},
+  {"kvnDbConstrainCurve", -1, 0, "", ""},
+  {"kvnDbXZone", 0, 0, "XZone", "TZP_"}, {"kvnDbXZone", 1, 50, "Materials", "TZP_"},
+  {"kvnDbXZone", 2, 60, "BoM", "TZP_"}, {"kvnDbXZone", 4, 30, "Spawner", "TZP_"},
+  {"kvnDbWall", 0, 0, "Wall", ""}, {"kvnDbWall", 1, 50, "Materials", ""}, {"kvnDbWall", 2, 60, "BoM", ""},
+  {"kvnDbWall", 7, 70, "Bim", ""},
+  {"kvnDbCurb", 0, 0, "Curb", ""}, {"kvnDbCurb", 1, 50, "Materials", ""}, {"kvnDbCurb", 2, 60, "BoM", ""},
+  {"kvnDbCurb", 7, 70, "Bim", ""},
+  {"kvnDbHedge", 0, 0, "Hedge", ""}, {"kvnDbHedge", 1, 50, "Materials", ""}, {"kvnDbHedge", 2, 60, "BoM", ""},
+  {"kvnDbHedge", 4, 30, "Spawner", ""},
   {"kvnDbWaterFall", 0, 0, "WaterFall", ""}, {"kvnDbWaterFall", 1, 50, "Materials", ""},
   {"kvnDbBuilding", 0, 0, "Building", "BPP_"}, {"kvnDbBuilding", 6, 20, "Roof", "BPP_"},
   {"kvnDbBuilding", 1, 50, "Materials", "BPP_"}, {"kvnDbBuilding", 2, 60, "BoM", "BPP_"},
@@ -58,8 +58,8 @@ const SourceRow kSources[] = {
   {"kvnDbPond", 0, 0, "Pond", ""}, {"kvnDbPond", 1, 50, "Materials", ""}, {"kvnDbPond", 2, 60, "BoM", ""},
   {"kvnDbExtrude", 0, 0, "Extrude", ""}, {"kvnDbExtrude", 1, 50, "Materials", ""},
   {"kvnDbStair", 0, 0, "Stair", ""}, {"kvnDbStair", 1, 50, "Materials", ""}, {"kvnDbStair", 2, 60, "BoM", ""},
-  {"kvnDbSweep", 0, 0, "Sweep", ""}, {"kvnDbSweep", 1, 50, "Materials", ""},
   {"kvnDbRevolve", 0, 0, "Revolve", ""}, {"kvnDbRevolve", 1, 50, "Materials", ""},
+  {"kvnDbSweep", 0, 0, "Sweep", ""}, {"kvnDbSweep", 1, 50, "Materials", ""},
   {"kvnDbRoad", 0, 0, "Road", "RRR_"}, {"kvnDbRoad", 1, 50, "Materials", "RRR_"}, {"kvnDbRoad", 2, 60, "BoM", "RRR_"},
   {"kvnDbPrism", 0, 0, "Prism", ""}, {"kvnDbPrism", 1, 50, "Materials", ""},
   {"kvnDbCone", 0, 0, "Cone", ""}, {"kvnDbCone", 1, 50, "Materials", ""},
@@ -130,7 +130,7 @@ TEST(TerrainPagesTest, EveryFactoryGivesItsKindIndexTitleAndPrefix)
     }
   }
   EXPECT_EQ(names.size(), 34u);
-  EXPECT_EQ(order.front(), "kvnDbContourLine");
+  EXPECT_EQ(order.front(), "kvnDbBorder");
   EXPECT_EQ(names.count("kvnDbOffsetTerrainZone"), 1u) << "a standalone offset zone shows its pages";
 }
 

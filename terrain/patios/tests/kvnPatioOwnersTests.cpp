@@ -5,6 +5,7 @@
 #include "kvnDbBuilding.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbSwimPool.h"
+#include "kvnPatioOwnerKinds.h"
 #include "kvnPatiosOwners.h"
 #include "kvnSiteKinds.h"
 #include "kvnTerrainModeller.h"
@@ -44,18 +45,35 @@ TEST_F(PatioOwnersTest, APatioAroundABuildingLeavesItsFootprintFreeAndDetachesAg
   EXPECT_FALSE(patio->getEntityOwner().isValid());
 }
 
-// The patios know their owners only by the kinds' records: a class with a
-// patio list (a polyline here) takes patios and gives their cut.
-TEST_F(PatioOwnersTest, AnyKindWithAPatioListTakesPatiosAndGivesTheirCut)
+namespace {
+
+// Patios kept on a polyline: its list and the count of cuts asked.
+class PolylinePatioOwner : public kvnIPatioOwner
+{
+public:
+  PolylinePatioOwner(OdDbObjectIdArray& listed, int& cuts) : m_listed(listed), m_cuts(cuts) {}
+  void listPatio(OdDbObject*, OdDbObject* patio, bool add) const override
+  {
+    add ? void(m_listed.append(patio->objectId())) : void(m_listed.remove(patio->objectId()));
+  }
+  void patioCut(OdDbObject*, TopoDS_Shape&) const override { ++m_cuts; }
+
+private:
+  OdDbObjectIdArray& m_listed;
+  int& m_cuts;
+};
+
+} // namespace
+
+// The patios know their owners only by the kinds' capabilities: a class that
+// offers a patio owner (a polyline here) takes patios and gives their cut.
+TEST_F(PatioOwnersTest, AnyKindOfferingAPatioOwnerTakesPatiosAndGivesTheirCut)
 {
   OdDbObjectIdArray listed;
   int cuts = 0;
   kvnSiteKind kind;
   kind.desc = &OdDbPolyline::desc;
-  kind.patioList = [&listed](OdDbObject*, OdDbObject* patio, bool add) {
-    add ? void(listed.append(patio->objectId())) : void(listed.remove(patio->objectId()));
-  };
-  kind.patioCut = [&cuts](OdDbObject*, TopoDS_Shape&) { ++cuts; };
+  kind.offer(std::make_shared<const PolylinePatioOwner>(listed, cuts));
   kvnSiteKinds::Registration registration({kind});
   OdDbPolylinePtr owner = OdDbPolyline::createObject();
   OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);

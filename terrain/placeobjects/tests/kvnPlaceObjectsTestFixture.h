@@ -22,10 +22,11 @@ public:
 
   OdDbObjectId pom_getOwnerObjectId() override { return objectId(); }
   bool pom_OwnerImpHoles() const override { return false; }
-  void pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool reposition) override
+  void pom_EventRecalcObject(kvnIPlacedObject* placed, bool reposition) override
   {
     recalcs.push_back(reposition);
-    if (!object.isNull() && reposition)
+    kvnDbPlaceObjectOnSurface* object = kvnDbPlaceObjectOnSurface::of(placed);
+    if (object && reposition)
     {
       // Put back from the saved height above the owner's base at z 5.
       tagT_POINT3D p;
@@ -35,23 +36,23 @@ public:
       object->setInsertPoint(p, n, true);
     }
   }
-  void pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object) override
+  void pom_EventAddObject(kvnIPlacedObject* placed) override
   {
     if (addsBeforeError >= 0 && adds >= addsBeforeError)
       throw OdError(eInvalidInput);
     ++adds;
-    if (!object.isNull())
+    if (kvnDbPlaceObjectOnSurface* object = kvnDbPlaceObjectOnSurface::of(placed))
       object->setUserDouble(2, 7.0);
   }
-  void pom_EventRemoveObject(kvnDbPlaceObjectOnSurfacePtr) override { ++removes; }
-  void pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, double& elevation) const override
+  void pom_EventRemoveObject(kvnIPlacedObject*) override { ++removes; }
+  void pom_GetElevationFromParent(const kvnIPlacedObject* placed, double& elevation) const override
   {
-    if (!object.isNull())
+    if (const kvnDbPlaceObjectOnSurface* object = kvnDbPlaceObjectOnSurface::of(placed))
       elevation = object->userDouble(3);
   }
-  void pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object, const double& elevation) override
+  void pom_SetElevationFromParent(kvnIPlacedObject* placed, const double& elevation) override
   {
-    if (!object.isNull())
+    if (kvnDbPlaceObjectOnSurface* object = kvnDbPlaceObjectOnSurface::of(placed))
       object->setUserDouble(3, elevation);
   }
   void pom_ConstrainCoordinates(double elevation, const OdGePoint3d& in, OdGePoint3d& out) const override

@@ -1,6 +1,6 @@
 #include "kvnCarriedWallPlaceObjects.h"
 
-#include "kvnDbPlaceObjectOnSurface.h"
+#include "kvnIPlacedObject.h"
 
 kvnPlaceObjectManager* kvnCarriedWallPlaceObjects::wallManager() const
 {
@@ -14,34 +14,34 @@ OdDbObjectId kvnCarriedWallPlaceObjects::pom_getOwnerObjectId()
   return carrier ? carrier->objectId() : OdDbObjectId();
 }
 
-void kvnCarriedWallPlaceObjects::pom_EventRecalcObject(kvnDbPlaceObjectOnSurfacePtr object, bool reposition)
+void kvnCarriedWallPlaceObjects::pom_EventRecalcObject(kvnIPlacedObject* object, bool reposition)
 {
   if (kvnPlaceObjectManager* wall = wallManager())
     wall->pom_EventRecalcObject(object, reposition);
 }
 
-void kvnCarriedWallPlaceObjects::pom_EventAddObject(kvnDbPlaceObjectOnSurfacePtr object)
+void kvnCarriedWallPlaceObjects::pom_EventAddObject(kvnIPlacedObject* object)
 {
   kvnPlaceObjectManager* wall = wallManager();
-  if (wall && !object.isNull())
-    wall->addPlacedObject(object->objectId());
+  if (wall && object)
+    wall->addPlacedObject(object->placedEntity()->objectId());
 }
 
-void kvnCarriedWallPlaceObjects::pom_EventRemoveObject(kvnDbPlaceObjectOnSurfacePtr object)
+void kvnCarriedWallPlaceObjects::pom_EventRemoveObject(kvnIPlacedObject* object)
 {
   kvnPlaceObjectManager* wall = wallManager();
-  if (wall && !object.isNull())
-    wall->removePlacedObject(object->objectId());
+  if (wall && object)
+    wall->removePlacedObject(object->placedEntity()->objectId());
 }
 
-void kvnCarriedWallPlaceObjects::pom_GetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object,
+void kvnCarriedWallPlaceObjects::pom_GetElevationFromParent(const kvnIPlacedObject* object,
                                                             double& elevation) const
 {
   if (kvnPlaceObjectManager* wall = wallManager())
     wall->pom_GetElevationFromParent(object, elevation);
 }
 
-void kvnCarriedWallPlaceObjects::pom_SetElevationFromParent(kvnDbPlaceObjectOnSurfacePtr object,
+void kvnCarriedWallPlaceObjects::pom_SetElevationFromParent(kvnIPlacedObject* object,
                                                             const double& elevation)
 {
   if (kvnPlaceObjectManager* wall = wallManager())

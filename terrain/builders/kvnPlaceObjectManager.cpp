@@ -7,7 +7,7 @@
 #include "OdDbFiler.h"
 #include "OdDbIdMapping.h"
 #include "TFilerBounds.h"
-#include "kvnDbPlaceObjectOnSurface.h"
+#include "kvnIPlacedObject.h"
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Precision.hxx>
@@ -47,26 +47,30 @@ bool kvnObjectLink::isLive() const
 
 namespace {
 
-kvnDbPlaceObjectOnSurfacePtr openPlaced(const kvnObjectLink& link, OdDb::OpenMode mode)
+// A placed object behind a link, open in the mode; empty for a missing object or another class.
+struct OpenPlaced
 {
-  try
+  OdDbObjectPtr object;
+  kvnIPlacedObject* placed = nullptr;
+
+  OpenPlaced(const kvnObjectLink& link, OdDb::OpenMode mode)
   {
-    return kvnDbPlaceObjectOnSurface::cast(link.openObject(mode).get());
+    try
+    {
+      object = link.openObject(mode);
+    }
+    catch (const OdError&)
+    {
+      // An object that does not open is no placed object.
+    }
+    placed = placedObjectOf(object.get());
   }
-  catch (const OdError&)
-  {
-    return kvnDbPlaceObjectOnSurfacePtr();
-  }
-}
-
-kvnDbPlaceObjectOnSurfacePtr openPlaced(const OdDbObjectId& id, OdDb::OpenMode mode)
-{
-  return openPlaced(kvnObjectLink(id), mode);
-}
+  OpenPlaced(const OdDbObjectId& id, OdDb::OpenMode mode) : OpenPlaced(kvnObjectLink(id), mode) {}
+};
 
 }
 
-bool kvnPlaceObjectManager::pom_GetPosFromSavedParams(kvnDbPlaceObjectOnSurfacePtr, OdGePoint3d&, double&,
+bool kvnPlaceObjectManager::pom_GetPosFromSavedParams(kvnIPlacedObject*, OdGePoint3d&, double&,
                                                       OdGeVector3d&) const
 {
   throw OdError(eNotImplementedYet);
@@ -108,15 +112,13 @@ OdResult kvnPlaceObjectManager::dwgInPlacedObjects(OdDbDatabase* database, OdDbD
       const OdDbObjectId id = db ? db->getOdDbObjectId(handle, false) : OdDbObjectId();
       if (!id.isValid() || id.isErased())
         continue;
-      kvnDbPlaceObjectOnSurfacePtr object = openPlaced(id, OdDb::kForRead);
-      if (object.isNull())
+      const OpenPlaced object(id, OdDb::kForRead);
+      if (!object.placed)
         continue;
       kvnPlacedObjectRef entry;
       entry.object = kvnObjectLink(id);
-      tagT_POINT3D p;
-      object->getInsertPoint(p, entry.normal);
-      entry.insertPoint = toGePoint(p);
-      entry.distanceAlongOwner = object->userDouble(2);
+      object.placed->placedInsertPoint(entry.insertPoint, entry.normal);
+      entry.distanceAlongOwner = object.placed->filedDistanceAlongOwner();
       read.push_back(entry);
     }
   }
@@ -210,25 +212,16 @@ OdResult kvnPlaceObjectManager::transformPlacedObjects(const OdGeMatrix3d& trans
     const OdDbObjectId id = entry.object.objectId();
     if ((!selection.isNull() && selection->isMember(id)) || (console && console->commandTransformsObject(id)))
       continue;
-    kvnDbPlaceObjectOnSurfacePtr object = openPlaced(entry.object, OdDb::kForWrite);
-    if (object.isNull() || !object->IsLinked() || object->blockHasSubBorders())
-      continue;
-    object->StartOwnerTransformBy();
-    struct EndOwnerTransform
-    {
-      kvnDbPlaceObjectOnSurface* object;
-      ~EndOwnerTransform() { object->EndOwnerTransformBy(); }
-    } end{object.get()};
-    object->transformAsOwnerMoves(transform);
+    const OpenPlaced object(entry.object, OdDb::kForWrite);
+    if (object.placed && object.placed->movesWithOwner())
+      object.placed->moveWithOwner(transform);
   }
   return eOk;
 }
 
-void kvnPlaceObjectManager::refreshEntry(kvnPlacedObjectRef& entry, kvnDbPlaceObjectOnSurface* object) const
+void kvnPlaceObjectManager::refreshEntry(kvnPlacedObjectRef& entry, const kvnIPlacedObject& object) const
 {
-  tagT_POINT3D p;
-  object->getInsertPoint(p, entry.normal);
-  entry.insertPoint = toGePoint(p);
+  object.placedInsertPoint(entry.insertPoint, entry.normal);
   if (const OdDbCurve* curve = dynamic_cast<const OdDbCurve*>(ownerObject()))
   {
     double distance = entry.distanceAlongOwner;
@@ -253,14 +246,14 @@ void kvnPlaceObjectManager::addPlacedObject(const OdDbObjectId& id)
     entry.object = kvnObjectLink(id);
     m_placedObjects.push_back(entry);
   }
-  kvnDbPlaceObjectOnSurfacePtr object = openPlaced(id, OdDb::kForWrite);
-  if (object.isNull())
+  const OpenPlaced object(id, OdDb::kForWrite);
+  if (!object.placed)
     return;
-  object->SetEntityOwner(pom_getOwnerObjectId());
-  pom_EventAddObject(object);
+  object.placed->linkToOwner(pom_getOwnerObjectId());
+  pom_EventAddObject(object.placed);
   const int index = indexOf(id);
   if (index >= 0)
-    refreshEntry(m_placedObjects[unsigned(index)], object.get());
+    refreshEntry(m_placedObjects[unsigned(index)], *object.placed);
 }
 
 void kvnPlaceObjectManager::refreshPlacedObjectEntry(const OdDbObjectId& id)
@@ -268,9 +261,9 @@ void kvnPlaceObjectManager::refreshPlacedObjectEntry(const OdDbObjectId& id)
   const int index = indexOf(id);
   if (index < 0)
     return;
-  kvnDbPlaceObjectOnSurfacePtr object = openPlaced(id, OdDb::kForRead);
-  if (!object.isNull())
-    refreshEntry(m_placedObjects[unsigned(index)], object.get());
+  const OpenPlaced object(id, OdDb::kForRead);
+  if (object.placed)
+    refreshEntry(m_placedObjects[unsigned(index)], *object.placed);
 }
 
 void kvnPlaceObjectManager::removePlacedObject(const OdDbObjectId& id)
@@ -281,11 +274,11 @@ void kvnPlaceObjectManager::removePlacedObject(const OdDbObjectId& id)
   if (index < 0)
     return;
   m_placedObjects.removeAt(unsigned(index));
-  kvnDbPlaceObjectOnSurfacePtr object = openPlaced(id, OdDb::kForWrite);
-  if (object.isNull())
+  const OpenPlaced object(id, OdDb::kForWrite);
+  if (!object.placed)
     return;
-  object->ResetEntityOwner();
-  pom_EventRemoveObject(object);
+  object.placed->unlinkFromOwner();
+  pom_EventRemoveObject(object.placed);
 }
 
 void kvnPlaceObjectManager::erasePlacedObjects()
@@ -346,9 +339,9 @@ void kvnPlaceObjectManager::recalcPlacedObjects(bool reposition)
       ids.push_back(entry.object.objectId());
   for (const OdDbObjectId& id : ids)
   {
-    kvnDbPlaceObjectOnSurfacePtr object = openPlaced(id, OdDb::kForWrite);
-    if (!object.isNull())
-      pom_EventRecalcObject(object, reposition);
+    const OpenPlaced object(id, OdDb::kForWrite);
+    if (object.placed)
+      pom_EventRecalcObject(object.placed, reposition);
   }
 }
 
@@ -360,9 +353,10 @@ bool kvnPlaceObjectManager::deepCopyPlacedObjects(const OdDbObjectId& ownerId)
       return false;
     try
     {
-      kvnDbPlaceObjectOnSurfacePtr source = openPlaced(entry.object, OdDb::kForRead);
-      if (source.isNull())
+      const OpenPlaced placed(entry.object, OdDb::kForRead);
+      if (!placed.placed)
         return false;
+      const OdDbObjectPtr& source = placed.object;
       OdDbEntityPtr copy = OdDbEntity::cast(source->clone().get());
       if (copy.isNull())
         return false;
@@ -375,8 +369,8 @@ bool kvnPlaceObjectManager::deepCopyPlacedObjects(const OdDbObjectId& ownerId)
       const OdDbObjectId newId = block->appendOdDbEntity(copy);
       if (!newId.isValid() || newId.isErased())
         return false;
-      if (kvnDbPlaceObjectOnSurface* placed = kvnDbPlaceObjectOnSurface::cast(copy.get()).get())
-        placed->SetEntityOwner(ownerId);
+      if (kvnIPlacedObject* copied = placedObjectOf(copy.get()))
+        copied->linkToOwner(ownerId);
       entry.object = kvnObjectLink(newId);
     }
     catch (const OdError&)

@@ -1,0 +1,43 @@
+#include "kvnBuildingsKinds.h"
+
+#include "OdDbXmlPropBuilding.h"
+#include "kvnDbBuilding.h"
+#include "kvnDbPatio.h"
+#include "kvnPatioOwnerKinds.h"
+#include "kvnSiteKindOf.h"
+
+namespace {
+
+using namespace kvnSiteKindOf;
+
+bool constrainedBuilding(const kvnDbBuilding* building) { return building->IsConstraint(); }
+
+class kvnBuildingPatioOwner : public kvnIPatioOwner
+{
+public:
+  void listPatio(OdDbObject* owner, OdDbObject* patio, bool add) const override
+  {
+    kvnDbBuilding* building = static_cast<kvnDbBuilding*>(owner);
+    const kvnDbPatioPtr held = kvnDbPatio::cast(patio);
+    add ? building->addPatio(held) : building->removePatio(held);
+  }
+  void patioCut(OdDbObject* owner, TopoDS_Shape& shape) const override
+  {
+    shape = static_cast<const kvnDbBuilding*>(owner)->getCutShape();
+  }
+};
+
+} // namespace
+
+void kvnAddBuildingsKinds(kvnSiteKindTable& table)
+{
+  kvnSiteKind& building = table.add<kvnDbBuilding>("kvnDbBuilding",
+    {&OdDbXmlPropBuilding::createObject, &OdDbXmlPropBuildingRoof::createObject,
+     &OdDbXmlPropBuildingMaterial::createObject, &OdDbXmlPropBuildingBillOfMaterial::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbBuilding*>(e)->invalidateBuilding(true, true); })
+    .billedRecordOf<kvnDbBuilding>();
+  building.tracked = true;
+  building.profiles = &profilesOf<kvnDbBuilding, &constrainedBuilding>;
+  building.buildVersion = &buildVersionOf<kvnDbBuilding>;
+  building.offer<kvnBuildingPatioOwner>();
+}

@@ -1,0 +1,42 @@
+#include "kvnFillsKinds.h"
+
+#include "OdDbXmlPropAreaFill.h"
+#include "OdDbXmlPropLinearFill.h"
+#include "kvnDbAreaFill.h"
+#include "kvnDbLinearFill.h"
+#include "kvnSiteKindOf.h"
+
+namespace {
+
+using namespace kvnSiteKindOf;
+
+// An area fill that applies its material is laid on the terrain as a patch.
+void areaFillPatch(OdDbObject* object, kvnTerrainPass& pass)
+{
+  if (static_cast<const kvnDbAreaFill*>(object)->getApplyMaterial())
+    pass.patches.push_back(object->objectId());
+}
+
+} // namespace
+
+void kvnAddFillsKinds(kvnSiteKindTable& table)
+{
+  kvnSiteKind& linear = table.add<kvnDbLinearFill>("kvnDbLinearFill",
+    {&OdDbXmlPropLinearFill::createObject, &OdDbXmlPropLinearFillReport::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbLinearFill*>(e)->rebuild(); }).recordOf<kvnDbLinearFill>();
+  linear.followsTerrain = linear.quietTrigger = true;
+  linear.addToLegend = &legendOf<kvnDbLinearFill>;
+
+  kvnSiteKind& area = table.add<kvnDbAreaFill>("kvnDbAreaFill",
+    {&OdDbXmlPropAreaFill::createObject, &OdDbXmlPropAreaFillMaterial::createObject,
+     &OdDbXmlPropAreaFillSpawner::createObject, &OdDbXmlPropAreaFillReport::createObject},
+    [](OdDbEntity* e) { static_cast<kvnDbAreaFill*>(e)->rebuild(); }).recordOf<kvnDbAreaFill>();
+  area.tracked = area.relatedToTerrain = true;
+  area.followsTerrain = area.quietTrigger = area.buildTrigger = true;
+  area.cut = &areaFillPatch;
+  area.patchMaterial = [](const OdDbObject* object) {
+    return static_cast<const kvnDbAreaFill*>(object)->firstMaterialName();
+  };
+  area.needsUpdate = [](OdDbObject* object) { return static_cast<const kvnDbAreaFill*>(object)->needsRebuild(); };
+  area.addToLegend = &legendOf<kvnDbAreaFill>;
+}
