@@ -28,9 +28,11 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -466,7 +468,33 @@ void BM_MeshoptRemapSoup(benchmark::State& state)
     benchmark::DoNotOptimize(count = meshopt_generateVertexRemap(remap.data(), s.triangles.data(), s.triangles.size(),
                                                                  interleaved.data(), remap.size(), 32));
   state.counters["welded"] = double(count);
-  weldChecked(state, count, remap.data(), remap.size(), s.positions.size() / 3);
+  // An exact remap joins only corners equal in all eight values, and the
+  // soup's corners carry their face's normal: the check is against the
+  // distinct corners, each remapped vertex standing for corners all equal.
+  std::vector<size_t> first(count, SIZE_MAX);
+  bool good = remap.size() == s.positions.size() / 3;
+  for (size_t v = 0; good && v < remap.size(); ++v)
+  {
+    good = remap[v] < count;
+    if (!good)
+      break;
+    size_t& f = first[remap[v]];
+    if (f == SIZE_MAX)
+      f = v;
+    else
+      good = std::memcmp(&interleaved[8 * v], &interleaved[8 * f], 8 * sizeof(float)) == 0;
+  }
+  for (size_t f : first)
+    good = good && f != SIZE_MAX;
+  // Compared by their bits, as the remap compares them.
+  std::vector<std::array<std::uint32_t, 8>> corners(remap.size());
+  for (size_t v = 0; v < corners.size(); ++v)
+    std::memcpy(corners[v].data(), &interleaved[8 * v], 8 * sizeof(float));
+  std::sort(corners.begin(), corners.end());
+  const size_t distinct = size_t(std::unique(corners.begin(), corners.end()) - corners.begin());
+  if (!good || count != distinct)
+    state.SkipWithError(("the remap gave " + std::to_string(count) + " vertices for " + std::to_string(distinct) +
+                         " distinct corners").c_str());
 }
 BENCHMARK(BM_MeshoptRemapSoup)->Unit(benchmark::kMillisecond);
 
