@@ -387,12 +387,7 @@ void appendFoot(const OdGePoint3d& base, const OdGeVector3d& dir, const OdGePoin
     snapPoints.append(base + dir * t);
 }
 
-enum class LinearKind
-{
-  Line,
-  Ray,
-  Segment
-};
+using LinearKind = kvnDbHelpLinear::LinearKind;
 
 // base and dir are in world coordinates already; dir is not unit yet.
 void linearSnaps(LinearKind kind, OdDb::OsnapMode mode, const OdGePoint3d& base, const OdGeVector3d& rawDir,
@@ -496,6 +491,32 @@ OdResult twoPointExtents(OdGePoint3d a, OdGePoint3d b, OdGeExtents3d& extents)
 
 } // namespace
 
+OdResult kvnDbHelpLinear::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
+                                            const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
+                                            OdGePoint3dArray& snapPoints) const
+{
+  assertReadEnabled();
+  LinearKind kind;
+  OdGePoint3d base;
+  OdGeVector3d dir;
+  if (snapFrame(kind, base, dir))
+    transformedSnaps(kind, osnapMode, base, dir, pickPoint, lastPoint, nullptr, snapPoints);
+  return eOk;
+}
+
+OdResult kvnDbHelpLinear::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
+                                            const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
+                                            OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertionMat) const
+{
+  assertReadEnabled();
+  LinearKind kind;
+  OdGePoint3d base;
+  OdGeVector3d dir;
+  if (snapFrame(kind, base, dir))
+    transformedSnaps(kind, osnapMode, base, dir, pickPoint, lastPoint, &insertionMat, snapPoints);
+  return eOk;
+}
+
 kvnDbHelpLine::~kvnDbHelpLine() = default;
 kvnDbHelpRay::~kvnDbHelpRay() = default;
 kvnDbHelpSegment::~kvnDbHelpSegment() = default;
@@ -522,26 +543,15 @@ bool kvnDbHelpLine::getLineSettings(OdGeLine3d& line, std::optional<double>&, st
   return true;
 }
 
-OdResult kvnDbHelpLine::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                          const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                          OdGePoint3dArray& snapPoints) const
+bool kvnDbHelpLine::snapFrame(LinearKind& kind, OdGePoint3d& base, OdGeVector3d& dir) const
 {
-  assertReadEnabled();
-  if (const OdDbXline* x = xline())
-    transformedSnaps(LinearKind::Line, osnapMode, x->basePoint(), x->unitDir(), pickPoint, lastPoint, nullptr,
-                     snapPoints);
-  return eOk;
-}
-
-OdResult kvnDbHelpLine::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                          const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                          OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertionMat) const
-{
-  assertReadEnabled();
-  if (const OdDbXline* x = xline())
-    transformedSnaps(LinearKind::Line, osnapMode, x->basePoint(), x->unitDir(), pickPoint, lastPoint,
-                     &insertionMat, snapPoints);
-  return eOk;
+  const OdDbXline* x = xline();
+  if (!x)
+    return false;
+  kind = LinearKind::Line;
+  base = x->basePoint();
+  dir = x->unitDir();
+  return true;
 }
 
 OdResult kvnDbHelpLine::subGetGeomExtents(OdGeExtents3d& extents) const
@@ -577,26 +587,15 @@ bool kvnDbHelpRay::getLineSettings(OdGeLine3d& line, std::optional<double>& star
   return true;
 }
 
-OdResult kvnDbHelpRay::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                         const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                         OdGePoint3dArray& snapPoints) const
+bool kvnDbHelpRay::snapFrame(LinearKind& kind, OdGePoint3d& base, OdGeVector3d& dir) const
 {
-  assertReadEnabled();
-  if (const OdDbRay* r = ray())
-    transformedSnaps(LinearKind::Ray, osnapMode, r->basePoint(), r->unitDir(), pickPoint, lastPoint, nullptr,
-                     snapPoints);
-  return eOk;
-}
-
-OdResult kvnDbHelpRay::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                         const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                         OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertionMat) const
-{
-  assertReadEnabled();
-  if (const OdDbRay* r = ray())
-    transformedSnaps(LinearKind::Ray, osnapMode, r->basePoint(), r->unitDir(), pickPoint, lastPoint, &insertionMat,
-                     snapPoints);
-  return eOk;
+  const OdDbRay* r = ray();
+  if (!r)
+    return false;
+  kind = LinearKind::Ray;
+  base = r->basePoint();
+  dir = r->unitDir();
+  return true;
 }
 
 OdResult kvnDbHelpRay::subGetGeomExtents(OdGeExtents3d& extents) const
@@ -635,26 +634,15 @@ bool kvnDbHelpSegment::getLineSettings(OdGeLine3d& geLine, std::optional<double>
   return true;
 }
 
-OdResult kvnDbHelpSegment::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                             const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                             OdGePoint3dArray& snapPoints) const
+bool kvnDbHelpSegment::snapFrame(LinearKind& kind, OdGePoint3d& base, OdGeVector3d& dir) const
 {
-  assertReadEnabled();
-  if (const OdDbLine* l = line())
-    transformedSnaps(LinearKind::Segment, osnapMode, l->startPoint(), l->endPoint() - l->startPoint(), pickPoint,
-                     lastPoint, nullptr, snapPoints);
-  return eOk;
-}
-
-OdResult kvnDbHelpSegment::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                             const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                             OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertionMat) const
-{
-  assertReadEnabled();
-  if (const OdDbLine* l = line())
-    transformedSnaps(LinearKind::Segment, osnapMode, l->startPoint(), l->endPoint() - l->startPoint(), pickPoint,
-                     lastPoint, &insertionMat, snapPoints);
-  return eOk;
+  const OdDbLine* l = line();
+  if (!l)
+    return false;
+  kind = LinearKind::Segment;
+  base = l->startPoint();
+  dir = l->endPoint() - l->startPoint();
+  return true;
 }
 
 OdResult kvnDbHelpSegment::subGetGeomExtents(OdGeExtents3d& extents) const
