@@ -491,29 +491,15 @@ OdResult twoPointExtents(OdGePoint3d a, OdGePoint3d b, OdGeExtents3d& extents)
 
 } // namespace
 
-OdResult kvnDbHelpLinear::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                            const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                            OdGePoint3dArray& snapPoints) const
+std::optional<OdResult> kvnDbHelpLinear::ownOsnapPoints(OdDb::OsnapMode mode, const OdGePoint3d& pickPoint,
+                                                        const OdGePoint3d& lastPoint, const OdGeMatrix3d* insertion,
+                                                        OdGePoint3dArray& snapPoints) const
 {
-  assertReadEnabled();
   LinearKind kind;
   OdGePoint3d base;
   OdGeVector3d dir;
   if (snapFrame(kind, base, dir))
-    transformedSnaps(kind, osnapMode, base, dir, pickPoint, lastPoint, nullptr, snapPoints);
-  return eOk;
-}
-
-OdResult kvnDbHelpLinear::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                            const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                            OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertionMat) const
-{
-  assertReadEnabled();
-  LinearKind kind;
-  OdGePoint3d base;
-  OdGeVector3d dir;
-  if (snapFrame(kind, base, dir))
-    transformedSnaps(kind, osnapMode, base, dir, pickPoint, lastPoint, &insertionMat, snapPoints);
+    transformedSnaps(kind, mode, base, dir, pickPoint, lastPoint, insertion, snapPoints);
   return eOk;
 }
 

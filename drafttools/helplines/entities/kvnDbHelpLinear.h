@@ -73,12 +73,10 @@ protected:
   OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeVector3d& offset, int bitFlags) override;
   OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
   OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints) const override;
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertionMat) const override;
+  // The snaps of the line in the frame snapFrame gives.
+  std::optional<OdResult> ownOsnapPoints(OdDb::OsnapMode mode, const OdGePoint3d& pickPoint,
+                                         const OdGePoint3d& lastPoint, const OdGeMatrix3d* insertion,
+                                         OdGePoint3dArray& snapPoints) const override;
 
   // The fields after the help-curve fields, without the concrete version word.
   OdResult readLinearFields(OdDbDwgFiler* pFiler);
