@@ -481,6 +481,18 @@ void transformedSnaps(LinearKind kind, OdDb::OsnapMode mode, OdGePoint3d base, O
   linearSnaps(kind, mode, base, dir, pickPoint, lastPoint, snapPoints);
 }
 
+// The base point and unit direction of an unbounded or half-bounded inner
+// line; false without one.
+template <class Inner>
+bool basePointAndDirection(const Inner* inner, OdGePoint3d& base, OdGeVector3d& dir)
+{
+  if (!inner)
+    return false;
+  base = inner->basePoint();
+  dir = inner->unitDir();
+  return true;
+}
+
 // Extents of two points, per coordinate.
 OdResult twoPointExtents(OdGePoint3d a, OdGePoint3d b, OdGeExtents3d& extents)
 {
@@ -531,13 +543,8 @@ bool kvnDbHelpLine::getLineSettings(OdGeLine3d& line, std::optional<double>&, st
 
 bool kvnDbHelpLine::snapFrame(LinearKind& kind, OdGePoint3d& base, OdGeVector3d& dir) const
 {
-  const OdDbXline* x = xline();
-  if (!x)
-    return false;
   kind = LinearKind::Line;
-  base = x->basePoint();
-  dir = x->unitDir();
-  return true;
+  return basePointAndDirection(xline(), base, dir);
 }
 
 OdResult kvnDbHelpLine::subGetGeomExtents(OdGeExtents3d& extents) const
@@ -575,13 +582,8 @@ bool kvnDbHelpRay::getLineSettings(OdGeLine3d& line, std::optional<double>& star
 
 bool kvnDbHelpRay::snapFrame(LinearKind& kind, OdGePoint3d& base, OdGeVector3d& dir) const
 {
-  const OdDbRay* r = ray();
-  if (!r)
-    return false;
   kind = LinearKind::Ray;
-  base = r->basePoint();
-  dir = r->unitDir();
-  return true;
+  return basePointAndDirection(ray(), base, dir);
 }
 
 OdResult kvnDbHelpRay::subGetGeomExtents(OdGeExtents3d& extents) const
