@@ -127,16 +127,26 @@ function(kvn_add_program target)
   target_link_libraries(${target} PRIVATE ${A_LIBS})
 endfunction()
 
-# kvn_add_test(<target> [GUI] SOURCES ... [LIBS ...])
+# kvn_add_test(<target> [GUI] SOURCES ... [LIBS ...] [DEPENDS ...] [INCLUDES ...] [DEFINES ...])
 # One GoogleTest program per topic folder, registered with CTest. Each test runs
 # with its own temporary HOME and XDG folders (see common/testing). GUI tests get
-# a QApplication, the others a QCoreApplication.
+# a QApplication, the others a QCoreApplication. DEPENDS: targets built first
+# (modules the test loads); INCLUDES and DEFINES: the program's own.
 function(kvn_add_test target)
   if(NOT KVN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS;DEPENDS;INCLUDES;DEFINES" ${ARGN})
   add_executable(${target} ${A_SOURCES})
+  if(A_DEPENDS)
+    add_dependencies(${target} ${A_DEPENDS})
+  endif()
+  if(A_INCLUDES)
+    target_include_directories(${target} PRIVATE ${A_INCLUDES})
+  endif()
+  if(A_DEFINES)
+    target_compile_definitions(${target} PRIVATE ${A_DEFINES})
+  endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   # Tests live outside the program folder, so they find its libraries explicitly.
   set_target_properties(${target} PROPERTIES BUILD_RPATH "${KVN_BIN_DIR}")

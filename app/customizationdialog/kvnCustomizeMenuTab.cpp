@@ -302,19 +302,6 @@ void kvnMenuPageBase::onNameChanged()
       setElementText(companion->nameElement(), value);
 }
 
-void kvnMenuPageBase::setAlias(int index)
-{
-  const QString value = editedText();
-  kvnMenuItemsCollection* menu = qobject_cast<kvnMenuItemsCollection*>(m_menu.get());
-  if (value.isEmpty() || !menu)
-    return;
-  writeAlias(menu, index, value, QStringLiteral("Menu Alias"));
-}
-
-void kvnMenuPageBase::onAlias1Changed() { setAlias(0); }
-
-void kvnMenuPageBase::onAlias2Changed() { setAlias(1); }
-
 void kvnMenuPageBase::newMenu()
 {
   if (!group)

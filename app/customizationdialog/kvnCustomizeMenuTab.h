@@ -42,8 +42,6 @@ public slots:
 
 protected slots:
   void onNameChanged();
-  void onAlias1Changed();
-  void onAlias2Changed();
   void onItemNameChanged();
   void onTopLevelToggled(int state);
 
@@ -55,7 +53,10 @@ private:
   bool isMenuOfPage(const kvnMenuItemBase* item) const;
   // The candidate that adds as a submenu: a menu the page may nest.
   kvnMenuItemsCollection* submenuCandidate(const QString& key) const;
-  void setAlias(int index);
+  kvnMenuItemsCollection* aliasedCollection() const override
+  {
+    return qobject_cast<kvnMenuItemsCollection*>(m_menu.get());
+  }
   void showAliasEditors(bool shown);
   void addCandidates();
 

@@ -309,19 +309,6 @@ void kvnCustomizeRibbonTab::onNameChanged()
     row->setText(collectionCaption(ribbonPage));
 }
 
-void kvnCustomizeRibbonTab::setAlias(int index)
-{
-  const QString value = editedText();
-  kvnRibbonPage* ribbonPage = page();
-  if (value.isEmpty() || !ribbonPage)
-    return;
-  writeAlias(ribbonPage, index, value, QStringLiteral("Menu Alias"));
-}
-
-void kvnCustomizeRibbonTab::onAlias1Changed() { setAlias(0); }
-
-void kvnCustomizeRibbonTab::onAlias2Changed() { setAlias(1); }
-
 void kvnCustomizeRibbonTab::onDescriptionChanged()
 {
   const QString value = editedText();

@@ -40,8 +40,6 @@ public slots:
 private slots:
   void onNameChanged();
   void onItemNameChanged();
-  void onAlias1Changed();
-  void onAlias2Changed();
   void onGroupNameChanged();
   void onGroupDescriptionChanged();
   void onRibbonButtonTypeChanged();
@@ -56,7 +54,7 @@ private:
   // The button of the selected "Group Items" row, or null.
   kvnMenuItemBase* selectedButton() const;
   bool runsMenuMacro(const kvnMenuItemBase* button) const;
-  void setAlias(int index);
+  kvnMenuItemsCollection* aliasedCollection() const override { return page(); }
 
   kvnMenuItemPtr m_page;
   kvnMenuItemsListWidget* m_pages;

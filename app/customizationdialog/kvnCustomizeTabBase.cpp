@@ -39,6 +39,15 @@ QString kvnCustomizeTabBase::editedText() const
   return source ? source->getValue().toString() : QString();
 }
 
+void kvnCustomizeTabBase::setAlias(int index)
+{
+  const QString value = editedText();
+  kvnMenuItemsCollection* collection = aliasedCollection();
+  if (value.isEmpty() || !collection)
+    return;
+  writeAlias(collection, index, value, aliasFiller());
+}
+
 void kvnCustomizeTabBase::renameCurrentItem(QListWidget* items)
 {
   z3uUi::IEditableWidget* source = senderEditor();

@@ -71,9 +71,23 @@ protected:
   void presentNewItem(QListWidget* list, const QString& uid, const std::function<void()>& show,
                       z3uUi::QLabeledTextEdit* name);
 
+  // The collection the alias editors write to, and what pads its aliases
+  // to two; a page without alias editors keeps the null collection.
+  virtual kvnMenuItemsCollection* aliasedCollection() const { return nullptr; }
+  virtual QString aliasFiller() const { return QStringLiteral("Menu Alias"); }
+
   QMap<QString, z3uUi::IEditableWidget*> editors;
   kvnCustomGroup* group = nullptr;
   QString separatorText;
+
+protected slots:
+  // The sending editor's text as the first or second alias; an empty text
+  // or no collection writes nothing.
+  void onAlias1Changed() { setAlias(0); }
+  void onAlias2Changed() { setAlias(1); }
+
+private:
+  void setAlias(int index);
 };
 
 class kvnMenuItemsListWidget : public QListWidget

@@ -220,19 +220,6 @@ void kvnCustomizeToolbarsTab::onNameChanged()
   writeCollectionName(bar, value);
 }
 
-void kvnCustomizeToolbarsTab::setAlias(int index)
-{
-  const QString value = editedText();
-  kvnToolbar* bar = toolbar();
-  if (value.isEmpty() || !bar)
-    return;
-  writeAlias(bar, index, value, QStringLiteral("Toolbar Alias"));
-}
-
-void kvnCustomizeToolbarsTab::onAlias1Changed() { setAlias(0); }
-
-void kvnCustomizeToolbarsTab::onAlias2Changed() { setAlias(1); }
-
 void kvnCustomizeToolbarsTab::onToolbarOrientationChanged()
 {
   IEditableWidget* source = senderEditor();

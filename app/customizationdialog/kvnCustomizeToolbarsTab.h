@@ -40,8 +40,6 @@ public slots:
 private slots:
   void onItemNameChanged();
   void onNameChanged();
-  void onAlias1Changed();
-  void onAlias2Changed();
   void onToolbarPositionChanged();
   void onToolbarVisibleChanged();
   void onToolbarOrientationChanged();
@@ -49,7 +47,8 @@ private slots:
 private:
   void onItemRowChanged(int row);
   kvnToolbar* toolbar() const { return qobject_cast<kvnToolbar*>(m_toolbar.get()); }
-  void setAlias(int index);
+  kvnMenuItemsCollection* aliasedCollection() const override { return toolbar(); }
+  QString aliasFiller() const override { return QStringLiteral("Toolbar Alias"); }
 
   kvnMenuItemPtr m_toolbar;
   OdSharedPtr<kvnToolbar> m_fixed;

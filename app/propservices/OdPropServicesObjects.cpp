@@ -84,6 +84,29 @@ void logPatternProblem(const QString& text)
     app->showStatusMessage(text, 4000);
 }
 
+
+// The object's data, fetched when a class first asks for it and kept for
+// the next ones.
+class LazyObjectData
+{
+public:
+  explicit LazyObjectData(const OdDbObjectId& id) : m_id(id) {}
+  const OdResBufPtr& get()
+  {
+    if (!m_fetched)
+    {
+      m_data = OdqDxfDataCursor::fetchObjectData(m_id);
+      m_fetched = true;
+    }
+    return m_data;
+  }
+
+private:
+  OdDbObjectId m_id;
+  OdResBufPtr m_data;
+  bool m_fetched = false;
+};
+
 } // namespace
 
 // ---- Patterns
@@ -297,8 +320,7 @@ OdString& OdPropServicesImpl::getObjectPropertiesXml(OdString& result, const OdS
     return result;
   QMap<QString, QString> pages;
   QMap<QString, int> pageIndexes;
-  OdResBufPtr data;
-  bool fetched = false;
+  LazyObjectData objectData(id);
   for (const OdString& className : classNames)
   {
     if (className.isEmpty())
@@ -337,14 +359,9 @@ OdString& OdPropServicesImpl::getObjectPropertiesXml(OdString& result, const OdS
     PatternPtr pattern = findPattern(className.toQString());
     if (!pattern)
       continue;
-    if (!fetched)
-    {
-      data = OdqDxfDataCursor::fetchObjectData(id);
-      fetched = true;
-    }
-    if (data.isNull())
+    if (objectData.get().isNull())
       continue;
-    OdqDxfDataCursor cursor(data, id.database());
+    OdqDxfDataCursor cursor(objectData.get(), id.database());
     if (!cursor.selectClass(className.toQString()))
       continue;
     OdString page;
@@ -524,8 +541,7 @@ OdString& OdPropServicesImpl::setValueXmlProps(OdString& result, const OdDbObjec
   const QString propertyPath = pathRule(path);
   const OdString sourcePath = od(propertyPath);
   QString error;
-  OdResBufPtr data;
-  bool fetched = false;
+  LazyObjectData objectData(id);
   bool applied = false;
   QString appliedClass, appliedCode;
   for (const OdString& className : classNames)
@@ -549,14 +565,9 @@ OdString& OdPropServicesImpl::setValueXmlProps(OdString& result, const OdDbObjec
     PatternPtr pattern = findPattern(className.toQString());
     if (!pattern)
       continue;
-    if (!fetched)
-    {
-      data = OdqDxfDataCursor::fetchObjectData(id);
-      fetched = true;
-    }
-    if (data.isNull())
+    if (objectData.get().isNull())
       return result = od(invalidParams);
-    OdqDxfDataCursor cursor(data, id.database());
+    OdqDxfDataCursor cursor(objectData.get(), id.database());
     if (className.isEmpty() || !cursor.selectClass(className.toQString()))
       continue;
     if (applyPatternValue(*pattern, cursor, propertyPath, value.toQString(), wantedCode.toQString(), error))
@@ -579,7 +590,7 @@ OdString& OdPropServicesImpl::setValueXmlProps(OdString& result, const OdDbObjec
     {
       try
       {
-        if (oddbEntMod(id, data.get()) != eOk)
+        if (oddbEntMod(id, objectData.get().get()) != eOk)
           error = writeError;
         else
         {

@@ -184,21 +184,23 @@ void kvnUnitsDialog::buildControls()
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return l;
   };
+  // A grid row: the label, then the field right-aligned in its column.
+  auto row = [&label](QGridLayout* grid, int r, const char* text, QWidget* field, int column = 1) {
+    QLabel* l = label(text);
+    grid->addWidget(l, r, 0);
+    grid->addWidget(field, r, column, Qt::AlignRight);
+    return l;
+  };
   auto* length = new QGroupBox(tr("Length"), this);
   auto* lengthGrid = new QGridLayout(length);
-  lengthGrid->addWidget(label("Unit"), 0, 0);
-  lengthGrid->addWidget(m_unit, 0, 1, Qt::AlignRight);
-  lengthGrid->addWidget(label("Type"), 1, 0);
-  lengthGrid->addWidget(m_lengthType, 1, 1, Qt::AlignRight);
-  lengthGrid->addWidget(label("Precision"), 2, 0);
-  lengthGrid->addWidget(m_lengthPrecision, 2, 1, Qt::AlignRight);
+  row(lengthGrid, 0, "Unit", m_unit);
+  row(lengthGrid, 1, "Type", m_lengthType);
+  row(lengthGrid, 2, "Precision", m_lengthPrecision);
   layout->addWidget(length);
   auto* angle = new QGroupBox(tr("Angle"), this);
   auto* angleGrid = new QGridLayout(angle);
-  angleGrid->addWidget(label("Type"), 0, 0);
-  angleGrid->addWidget(m_angleType, 0, 2, Qt::AlignRight);
-  angleGrid->addWidget(label("Precision"), 1, 0);
-  angleGrid->addWidget(m_anglePrecision, 1, 2, Qt::AlignRight);
+  row(angleGrid, 0, "Type", m_angleType, 2);
+  row(angleGrid, 1, "Precision", m_anglePrecision, 2);
   angleGrid->addWidget(label("Base Angle"), 2, 0);
   angleGrid->addWidget(m_baseAngleSlider, 2, 1);
   angleGrid->addWidget(m_baseAngleEdit, 2, 2, Qt::AlignRight);
@@ -214,11 +216,8 @@ void kvnUnitsDialog::buildControls()
   }
   auto* misc = new QGroupBox(tr("Misc"), this);
   auto* miscGrid = new QGridLayout(misc);
-  miscGrid->addWidget(label("Units Mode"), 0, 0);
-  miscGrid->addWidget(m_unitsDisplay, 0, 1, Qt::AlignRight);
-  QLabel* zeroes = label("Leading Zeroes");
-  miscGrid->addWidget(zeroes, 1, 0);
-  miscGrid->addWidget(m_leadingZeroes, 1, 1, Qt::AlignRight);
+  row(miscGrid, 0, "Units Mode", m_unitsDisplay);
+  QLabel* zeroes = row(miscGrid, 1, "Leading Zeroes", m_leadingZeroes);
   zeroes->hide();
   m_leadingZeroes->hide();
   layout->addWidget(misc);

@@ -129,21 +129,9 @@ bool setValue(LinetypeImportState& state, const QString& path, const QString& va
     action = OdPropSource::Action_t(12);
     return true;
   }
-  const struct
-  {
-    const char* prefix;
-    const QString& folder;
-  } trees[] = {{"Dialog/Files/TreeView/ProjectFiles/", state.projectFolder},
-               {"Dialog/Files/TreeView/SystemFiles/", state.systemFolder}};
-  for (const auto& tree : trees)
-  {
-    const int at = path.indexOf(QLatin1String(tree.prefix));
-    if (at < 0)
-      continue;
-    if (!choose)
-      return true;
-    return treeValue(state, tree.folder, path.mid(at + int(qstrlen(tree.prefix))), action);
-  }
+  QString folder, rest;
+  if (importTreeItem(path, state.projectFolder, state.systemFolder, folder, rest))
+    return !choose || treeValue(state, folder, rest, action);
   const QString rows = QStringLiteral("Dialog/LineStyles/FileLineTypes/Row.");
   const int at = path.indexOf(rows);
   if (at >= 0)
@@ -156,8 +144,7 @@ bool setValue(LinetypeImportState& state, const QString& path, const QString& va
       rowClick(state, i);
     return true;
   }
-  return path.contains(QLatin1String("Dialog/Files/TreeView/ProjectFiles")) ||
-         path.contains(QLatin1String("Dialog/Files/TreeView/SystemFiles"));
+  return isImportTreePath(path);
 }
 
 } // namespace
@@ -320,30 +307,66 @@ QString importOutsideFile(const QString& file, const QString& systemFolder, cons
   return current;
 }
 
-bool fillLinetypeImportPage(LinetypeImportState& state, OdPropContext& root)
+OdPropContext addImportFileSide(OdPropContext& root, const std::function<void(OdPropContext& tree)>& addBranches)
 {
   OdPropContext dialog = root.addCategory(OD_T("Dialog"));
   dialog.setVisibleName(OdString()).setLayout(1).setExpandable(false).setFixedSize(false);
-  {
-    OdPropContext files = dialog.addCategory(OD_T("Files"));
-    files.setVisibleName(OdString()).setExpandable(false).setFixedHeight(false).setFixedWidth(true);
-    {
-      OdPropContext tree = files.addProperty(OD_T("TreeView"), OdString(), OD_T("tree"));
-      tree.setFixedHeight(false);
-      addLinetypeFileFolder(QStringLiteral("ProjectFiles"), tr("Project Linetypes"), state.projectFolder, tree,
-                            QStringLiteral(".lin"), state.currentFile);
-      addLinetypeFileFolder(QStringLiteral("SystemFiles"), tr("System Linetypes"), state.systemFolder, tree,
-                            QStringLiteral(".lin"), state.currentFile);
-    }
-    files.addProperty(OD_T("Import"), OdString(), OD_T("button"))
-      .setVisibleName(od(tr("Import External File")))
-      .setFixedHeight(true);
-  }
-  OdPropContext styles = dialog.addCategory(OD_T("LineStyles"));
-  styles.setVisibleName(OdString()).setExpandable(false);
-  styles.addProperty(OD_T("CurrentFile"), od(tr("Current") + QStringLiteral(": ") + state.currentFile), OD_T("label"))
+  OdPropContext files = dialog.addCategory(OD_T("Files"));
+  files.setVisibleName(OdString()).setExpandable(false).setFixedHeight(false).setFixedWidth(true);
+  OdPropContext tree = files.addProperty(OD_T("TreeView"), OdString(), OD_T("tree"));
+  tree.setFixedHeight(false);
+  addBranches(tree);
+  files.addProperty(OD_T("Import"), OdString(), OD_T("button"))
+    .setVisibleName(od(tr("Import External File")))
+    .setFixedHeight(true);
+  return dialog;
+}
+
+void addImportCurrentFile(OdPropContext& details, const QString& currentFile)
+{
+  details.addProperty(OD_T("CurrentFile"), od(tr("Current") + QStringLiteral(": ") + currentFile), OD_T("label"))
     .setDisabled()
     .setFixedHeight(true);
+}
+
+bool importTreeItem(const QString& path, const QString& projectFolder, const QString& systemFolder, QString& folder,
+                    QString& rest)
+{
+  const struct
+  {
+    const char* prefix;
+    const QString& folder;
+  } trees[] = {{"Dialog/Files/TreeView/ProjectFiles/", projectFolder},
+               {"Dialog/Files/TreeView/SystemFiles/", systemFolder}};
+  for (const auto& tree : trees)
+  {
+    const int at = path.indexOf(QLatin1String(tree.prefix));
+    if (at < 0)
+      continue;
+    folder = tree.folder;
+    rest = path.mid(at + int(qstrlen(tree.prefix)));
+    return true;
+  }
+  return false;
+}
+
+bool isImportTreePath(const QString& path)
+{
+  return path.contains(QLatin1String("Dialog/Files/TreeView/ProjectFiles")) ||
+         path.contains(QLatin1String("Dialog/Files/TreeView/SystemFiles"));
+}
+
+bool fillLinetypeImportPage(LinetypeImportState& state, OdPropContext& root)
+{
+  OdPropContext dialog = addImportFileSide(root, [&](OdPropContext& tree) {
+    addLinetypeFileFolder(QStringLiteral("ProjectFiles"), tr("Project Linetypes"), state.projectFolder, tree,
+                          QStringLiteral(".lin"), state.currentFile);
+    addLinetypeFileFolder(QStringLiteral("SystemFiles"), tr("System Linetypes"), state.systemFolder, tree,
+                          QStringLiteral(".lin"), state.currentFile);
+  });
+  OdPropContext styles = dialog.addCategory(OD_T("LineStyles"));
+  styles.setVisibleName(OdString()).setExpandable(false);
+  addImportCurrentFile(styles, state.currentFile);
   OdPropContext grid = styles.addProperty(OD_T("FileLineTypes"), OdString(), OD_T("grid"));
   for (int i = 0; i < state.headerCount && i < state.headerLines.size(); ++i)
   {

@@ -90,4 +90,17 @@ QString askAndImportOutsideFile(const std::function<QString()>& askFile, const Q
                                 const QString& filter, const QString& systemFolder, const QString& projectFolder,
                                 const QString& refusalTitle);
 
+// The dialog of an import page with its file side: the tree, filled by
+// addBranches, and the Import button. The page adds its details under the
+// dialog returned.
+OdPropContext addImportFileSide(OdPropContext& root, const std::function<void(OdPropContext& tree)>& addBranches);
+// The details' label of the current file.
+void addImportCurrentFile(OdPropContext& details, const QString& currentFile);
+// The folder of the tree branch a value's path lies under and the path below
+// it; false when the path names no item of the file tree.
+bool importTreeItem(const QString& path, const QString& projectFolder, const QString& systemFolder, QString& folder,
+                    QString& rest);
+// True for any path of the file tree's two branches.
+bool isImportTreePath(const QString& path);
+
 #endif

@@ -99,23 +99,10 @@ bool setValue(PatternImportState& state, const QString& path, const QString& val
     action = OdPropSource::Action_t(12);
     return true;
   }
-  const struct
-  {
-    const char* prefix;
-    const QString& folder;
-  } trees[] = {{"Dialog/Files/TreeView/ProjectFiles/", state.projectFolder},
-               {"Dialog/Files/TreeView/SystemFiles/", state.systemFolder}};
-  for (const auto& tree : trees)
-  {
-    const int at = path.indexOf(QLatin1String(tree.prefix));
-    if (at < 0)
-      continue;
-    if (value != QLatin1String("<setCurrent>"))
-      return true;
-    return treeValue(state, tree.folder, path.mid(at + int(qstrlen(tree.prefix))), action);
-  }
-  return path.contains(QLatin1String("Dialog/Files/TreeView/ProjectFiles")) ||
-         path.contains(QLatin1String("Dialog/Files/TreeView/SystemFiles"));
+  QString folder, rest;
+  if (importTreeItem(path, state.projectFolder, state.systemFolder, folder, rest))
+    return value != QLatin1String("<setCurrent>") || treeValue(state, folder, rest, action);
+  return isImportTreePath(path);
 }
 
 } // namespace
@@ -178,28 +165,15 @@ void addPatternFileFolder(const QString& name, const QString& visibleName, const
 
 bool fillPatternImportPage(PatternImportState& state, OdPropContext& root)
 {
-  OdPropContext dialog = root.addCategory(OD_T("Dialog"));
-  dialog.setVisibleName(OdString()).setLayout(1).setExpandable(false).setFixedSize(false);
-  {
-    OdPropContext files = dialog.addCategory(OD_T("Files"));
-    files.setVisibleName(OdString()).setExpandable(false).setFixedHeight(false).setFixedWidth(true);
-    {
-      OdPropContext tree = files.addProperty(OD_T("TreeView"), OdString(), OD_T("tree"));
-      tree.setFixedHeight(false);
-      addPatternFileFolder(QStringLiteral("ProjectFiles"), tr("Project Patterns"), state.projectFolder, tree, kSuffix,
-                           state);
-      addPatternFileFolder(QStringLiteral("SystemFiles"), tr("System Patterns"), state.systemFolder, tree, kSuffix,
-                           state);
-    }
-    files.addProperty(OD_T("Import"), OdString(), OD_T("button"))
-      .setVisibleName(od(tr("Import External File")))
-      .setFixedHeight(true);
-  }
+  OdPropContext dialog = addImportFileSide(root, [&](OdPropContext& tree) {
+    addPatternFileFolder(QStringLiteral("ProjectFiles"), tr("Project Patterns"), state.projectFolder, tree, kSuffix,
+                         state);
+    addPatternFileFolder(QStringLiteral("SystemFiles"), tr("System Patterns"), state.systemFolder, tree, kSuffix,
+                         state);
+  });
   OdPropContext details = dialog.addCategory(OD_T("Pattern Files"));
   details.setVisibleName(OdString()).setExpandable(false);
-  details.addProperty(OD_T("CurrentFile"), od(tr("Current") + QStringLiteral(": ") + state.currentFile), OD_T("label"))
-    .setDisabled()
-    .setFixedHeight(true);
+  addImportCurrentFile(details, state.currentFile);
   details.addProperty(OD_T("PatternName"), od(state.selectedName), OD_T("string"))
     .setDisabled()
     .setVisibleName(od(tr("Name")))

@@ -1,7 +1,11 @@
 #ifndef KVN_IMAGE_CHECKS_H
 #define KVN_IMAGE_CHECKS_H
 
-// Checks of screenshots and rendered images shared by the window tests.
+// Checks of screenshots and rendered images shared by the window tests, and
+// the small pictures the tests write into files.
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QRgb>
@@ -38,6 +42,18 @@ inline Ink inkAround(const QImage& image, const QRect& region, const QRect& box,
       if ((image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF))
         ++(box.contains(x, y) ? ink.inside : ink.outside);
   return ink;
+}
+
+// A picture of one colour, encoded in the format ("JPG", "PNG", ...).
+inline QByteArray encodedPicture(const QColor& color, const QSize& size, const char* format)
+{
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
 }
 
 } // namespace testing

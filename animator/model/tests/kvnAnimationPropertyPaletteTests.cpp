@@ -31,6 +31,7 @@
 #include "OdGsModel.h"
 #include "OdRxObjectImpl.h"
 #include "OdStaticRxObject.h"
+#include "kvnTreeTyping.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -143,20 +144,7 @@ protected:
   {
     QTreeWidgetItem* item = itemOf(tree, key);
     ASSERT_NE(item, nullptr) << key.toStdString();
-    tree->setCurrentItem(item, 1);
-    tree->editItem(item, 1);
-    QLineEdit* editor = tree->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    for (QChar c : text)
-    {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(editor, &press);
-    }
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(editor, &enter);
-    QApplication::processEvents();
-    QApplication::processEvents();
+    kvn::testing::typeIntoRow(tree, item, text);
   }
 
   OdStaticRxObject<ExHostAppServices> m_services;

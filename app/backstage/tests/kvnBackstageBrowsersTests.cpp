@@ -7,6 +7,7 @@
 #include "kvnFilesBrowser.h"
 #include "kvnProjectFilesModel.h"
 #include "projectFilesExplorer.h"
+#include "kvnImageChecks.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -28,13 +29,7 @@ namespace {
 
 QByteArray picture(const QColor& color, const char* format, QSize size = QSize(64, 32))
 {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
+  return kvn::testing::encodedPicture(color, size, format);
 }
 
 QString zipWith(const QString& path, const QString& member, const QByteArray& bytes)

@@ -42,16 +42,7 @@ QString writeArchive(const QString& path, const QList<QPair<QString, QByteArray>
   return path;
 }
 
-QByteArray pictureBytes(const QColor& color)
-{
-  QImage image(40, 20, QImage::Format_RGB32);
-  image.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG");
-  return bytes;
-}
+QByteArray pictureBytes(const QColor& color) { return kvn::testing::encodedPicture(color, QSize(40, 20), "JPG"); }
 
 // A block descriptor of the version the tag names (1.1 or 1.5), its five
 // records cut to the count given.

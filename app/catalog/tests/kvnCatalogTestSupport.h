@@ -4,6 +4,7 @@
 // A content library in a temporary folder, made the content root for the
 // test, and the small file helpers the catalog tests share.
 #include "kvnTestApplication.h"
+#include "kvnImageChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,7 @@
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // A small green picture as JPEG bytes.
-inline QByteArray greenJpeg()
-{
-  QImage image(16, 8, QImage::Format_RGB32);
-  image.fill(Qt::green);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG");
-  return bytes;
-}
+inline QByteArray greenJpeg() { return kvn::testing::encodedPicture(Qt::green, QSize(16, 8), "JPG"); }
 
 class CatalogTest : public ::testing::Test
 {

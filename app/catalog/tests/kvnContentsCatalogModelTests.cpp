@@ -4,6 +4,7 @@
 
 #include "kvnContentsCatalogModel.h"
 #include "kvnFakeMaterialService.h"
+#include "kvnImageChecks.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -221,12 +222,7 @@ TEST_F(ModelTest, RenamingAFolderCategoryRenamesItsFolderAndRefusesNamesLeavingI
 
 QString base64Picture(const QColor& colour)
 {
-  QImage image(20, 10, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
+  const QByteArray bytes = kvn::testing::encodedPicture(colour, QSize(20, 10), "PNG");
   return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
 }
 

@@ -62,16 +62,9 @@ class CopyMoveCommandsTest : public kvnDraftPropsTest
 protected:
   void SetUp() override
   {
-    ASSERT_NO_FATAL_FAILURE(startDraftTools(OD_T("kvnCopyMoveCommandsTests")));
-    settings().remove(copyKeyRoot().toQString());
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    startClearingOptions(OD_T("kvnCopyMoveCommandsTests"), {copyKeyRoot()});
   }
-  void TearDown() override
-  {
-    settings().remove(copyKeyRoot().toQString());
-    stopWithProps();
-  }
-  static QSettings& settings() { return app()->settings(); }
+  void TearDown() override { stopClearingOptions(); }
   // A line from (x, 0) to (x, 1) in the space (model space when null).
   OdDbObjectId addLine(double x, OdDbObjectId space = OdDbObjectId())
   {

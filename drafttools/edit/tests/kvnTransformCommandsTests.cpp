@@ -77,21 +77,9 @@ class TransformCommandsTest : public kvnDraftPropsTest
 protected:
   void SetUp() override
   {
-    ASSERT_NO_FATAL_FAILURE(startDraftTools(OD_T("kvnTransformCommandsTests")));
-    clearOptions();
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+    startClearingOptions(OD_T("kvnTransformCommandsTests"), {rotateKeyRoot(), scaleKeyRoot(), mirrorKeyRoot()});
   }
-  void TearDown() override
-  {
-    clearOptions();
-    stopWithProps();
-  }
-  static void clearOptions()
-  {
-    for (const OdString& root : {rotateKeyRoot(), scaleKeyRoot(), mirrorKeyRoot()})
-      settings().remove(root.toQString());
-  }
-  static QSettings& settings() { return app()->settings(); }
+  void TearDown() override { stopClearingOptions(); }
   static void setOption(const OdString& root, const char* name, const QVariant& value)
   {
     settings().setValue(root.toQString() + QLatin1Char('/') + QLatin1String(name), value);

@@ -137,11 +137,19 @@ bool placeCircleByTwoPoints(kvnHLViewModel& vm, OdDbCommandContext* ctx)
   return true;
 }
 
+// The two points a circle through points starts from; the preview's record
+// of the circle kind through them.
+Info askFirstTwoPoints(OdDbCommandContext* ctx, int subKind, OdGePoint3d& p1, OdGePoint3d& p2)
+{
+  p1 = ask(ctx, "Select first point or", true, kFirstPointOptions);
+  p2 = ask(ctx, "Select second point or", true, kNextPointOptions, &p1);
+  return circleInfo(subKind, points(p1, p2));
+}
+
 bool placeCircleByThreePoints(kvnHLViewModel& vm, OdDbCommandContext* ctx)
 {
-  const OdGePoint3d p1 = ask(ctx, "Select first point or", true, kFirstPointOptions);
-  const OdGePoint3d p2 = ask(ctx, "Select second point or", true, kNextPointOptions, &p1);
-  const Info info = circleInfo(3, points(p1, p2));
+  OdGePoint3d p1, p2;
+  const Info info = askFirstTwoPoints(ctx, 3, p1, p2);
   const OdGePoint3d p3 =
       askWithPreview(vm, ctx, "Select third point or", true, kNextPointOptions, nullptr, TrackerCircle, &info);
   HLLineData line;
@@ -224,9 +232,8 @@ bool parallelToAny(const HLLineList& lines, const HLLineData& line)
 
 bool placeCircleThroughTwoPointsTangent(kvnHLViewModel& vm, OdDbCommandContext* ctx)
 {
-  const OdGePoint3d p1 = ask(ctx, "Select first point or", true, kFirstPointOptions);
-  const OdGePoint3d p2 = ask(ctx, "Select second point or", true, kNextPointOptions, &p1);
-  const Info info = circleInfo(4, points(p1, p2));
+  OdGePoint3d p1, p2;
+  const Info info = askFirstTwoPoints(ctx, 4, p1, p2);
   const OdDbEntityPtr entity =
       pickWithPreview(vm, ctx, "Select point on tangent line", true, kNextPointOptions, TrackerCircle, &info);
   HLLineData line;

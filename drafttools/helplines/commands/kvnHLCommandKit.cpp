@@ -77,6 +77,12 @@ OdDbEntityPtr pickWithPreview(kvnIHLViewModel& vm, OdDbCommandContext* ctx, cons
   return pickedEntity(vm);
 }
 
+OdDbEntityPtr pickFirstEntity(kvnIHLViewModel& vm, OdDbCommandContext* ctx, int trackerKind, OdGePoint3d& point)
+{
+  vm.setInputStep(0);
+  return pickWithPreview(vm, ctx, "Select entity", false, kFirstPointOptions, trackerKind, nullptr, &point);
+}
+
 void createSegments(OdDbDatabase* db, const HLSegmentList& segments, DbStateGuard& guard)
 {
   for (const HLSegmentData& segment : segments)

@@ -44,6 +44,9 @@ OdDbEntityPtr pickedEntity(const kvnIHLViewModel& viewModel);
 // picked entity cleared first; the point answered when asked for.
 OdDbEntityPtr pickWithPreview(kvnIHLViewModel& vm, OdDbCommandContext* ctx, const char* text, bool restart, int options,
                               int trackerKind, const ViewModelInfo* info, OdGePoint3d* point = nullptr);
+// The entity a command starts from: the input step back at 0, the entity
+// picked with the tracker's preview at "Select entity", and the point.
+OdDbEntityPtr pickFirstEntity(kvnIHLViewModel& vm, OdDbCommandContext* ctx, int trackerKind, OdGePoint3d& point);
 OdDbEntityPtr openEntity(const OdDbObjectId& id);
 
 // Straight help entities, one record each, in the guard's change.

@@ -74,10 +74,8 @@ bool askOnCurve(kvnHLViewModel& vm, OdDbCommandContext* ctx, OdGePoint3d& point)
 
 bool placePerpendicular(kvnHLViewModel& vm, OdDbCommandContext* ctx)
 {
-  vm.setInputStep(0);
   OdGePoint3d p;
-  OdDbEntityPtr entity =
-      pickWithPreview(vm, ctx, "Select entity", false, kFirstPointOptions, TrackerPerpendicular, nullptr, &p);
+  OdDbEntityPtr entity = pickFirstEntity(vm, ctx, TrackerPerpendicular, p);
   if (entity.isNull())
     return true;
   OdGeVector3d tangent;

@@ -25,10 +25,8 @@ const char* const kTangentTitle = "Tangent linear to 2 arcs";
 
 bool placeTangents(kvnHLViewModel& vm, OdDbCommandContext* ctx)
 {
-  vm.setInputStep(0);
   OdGePoint3d picked;
-  OdDbEntityPtr entity =
-      pickWithPreview(vm, ctx, "Select entity", false, kFirstPointOptions, TrackerParallel, nullptr, &picked);
+  OdDbEntityPtr entity = pickFirstEntity(vm, ctx, TrackerParallel, picked);
   if (entity.isNull())
     return true;
   OdDbCurvePtr curve = OdDbCurve::cast(entity);

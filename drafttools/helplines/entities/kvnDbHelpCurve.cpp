@@ -399,6 +399,9 @@ OdResult kvnDbHelpCurve::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker
                                            const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint,
                                            const OdGeMatrix3d& xWorldToEye, OdGePoint3dArray& snapPoints) const
 {
+  assertReadEnabled();
+  if (const std::optional<OdResult> own = ownOsnapPoints(osnapMode, pickPoint, lastPoint, nullptr, snapPoints))
+    return *own;
   KVN_HELP_READ(getOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints))
 }
 
@@ -407,6 +410,9 @@ OdResult kvnDbHelpCurve::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker
                                            const OdGeMatrix3d& xWorldToEye, OdGePoint3dArray& snapPoints,
                                            const OdGeMatrix3d& insertionMat) const
 {
+  assertReadEnabled();
+  if (const std::optional<OdResult> own = ownOsnapPoints(osnapMode, pickPoint, lastPoint, &insertionMat, snapPoints))
+    return *own;
   KVN_HELP_READ(
       getOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, xWorldToEye, snapPoints, insertionMat))
 }

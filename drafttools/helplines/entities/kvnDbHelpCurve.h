@@ -16,6 +16,8 @@
 #include "OdDbCurve.h"
 #include "OdDbDatabase.h"
 
+#include <optional>
+
 class kvnDbHelpCurve : public OdDbCurve
 {
 public:
@@ -150,6 +152,13 @@ protected:
   // takes any of the five help-curve inner classes.
   virtual OdRxClass* innerClass() const { return nullptr; }
   void setKindCode(OdInt32 kind) { m_kind = kind; }
+  // The snaps a class takes itself rather than from its inner curve, with
+  // the insertion matrix when given; nothing: the inner curve's.
+  virtual std::optional<OdResult> ownOsnapPoints(OdDb::OsnapMode, const OdGePoint3d&, const OdGePoint3d&,
+                                                 const OdGeMatrix3d*, OdGePoint3dArray&) const
+  {
+    return std::nullopt;
+  }
 
 private:
   OdSmartPtr<OdDbCurve> m_pInner;

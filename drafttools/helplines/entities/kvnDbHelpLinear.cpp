@@ -387,12 +387,7 @@ void appendFoot(const OdGePoint3d& base, const OdGeVector3d& dir, const OdGePoin
     snapPoints.append(base + dir * t);
 }
 
-enum class LinearKind
-{
-  Line,
-  Ray,
-  Segment
-};
+using LinearKind = kvnDbHelpLinear::LinearKind;
 
 // base and dir are in world coordinates already; dir is not unit yet.
 void linearSnaps(LinearKind kind, OdDb::OsnapMode mode, const OdGePoint3d& base, const OdGeVector3d& rawDir,
@@ -486,6 +481,18 @@ void transformedSnaps(LinearKind kind, OdDb::OsnapMode mode, OdGePoint3d base, O
   linearSnaps(kind, mode, base, dir, pickPoint, lastPoint, snapPoints);
 }
 
+// The base point and unit direction of an unbounded or half-bounded inner
+// line; false without one.
+template <class Inner>
+bool basePointAndDirection(const Inner* inner, OdGePoint3d& base, OdGeVector3d& dir)
+{
+  if (!inner)
+    return false;
+  base = inner->basePoint();
+  dir = inner->unitDir();
+  return true;
+}
+
 // Extents of two points, per coordinate.
 OdResult twoPointExtents(OdGePoint3d a, OdGePoint3d b, OdGeExtents3d& extents)
 {
@@ -495,6 +502,18 @@ OdResult twoPointExtents(OdGePoint3d a, OdGePoint3d b, OdGeExtents3d& extents)
 }
 
 } // namespace
+
+std::optional<OdResult> kvnDbHelpLinear::ownOsnapPoints(OdDb::OsnapMode mode, const OdGePoint3d& pickPoint,
+                                                        const OdGePoint3d& lastPoint, const OdGeMatrix3d* insertion,
+                                                        OdGePoint3dArray& snapPoints) const
+{
+  LinearKind kind;
+  OdGePoint3d base;
+  OdGeVector3d dir;
+  if (snapFrame(kind, base, dir))
+    transformedSnaps(kind, mode, base, dir, pickPoint, lastPoint, insertion, snapPoints);
+  return eOk;
+}
 
 kvnDbHelpLine::~kvnDbHelpLine() = default;
 kvnDbHelpRay::~kvnDbHelpRay() = default;
@@ -522,26 +541,10 @@ bool kvnDbHelpLine::getLineSettings(OdGeLine3d& line, std::optional<double>&, st
   return true;
 }
 
-OdResult kvnDbHelpLine::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                          const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                          OdGePoint3dArray& snapPoints) const
+bool kvnDbHelpLine::snapFrame(LinearKind& kind, OdGePoint3d& base, OdGeVector3d& dir) const
 {
-  assertReadEnabled();
-  if (const OdDbXline* x = xline())
-    transformedSnaps(LinearKind::Line, osnapMode, x->basePoint(), x->unitDir(), pickPoint, lastPoint, nullptr,
-                     snapPoints);
-  return eOk;
-}
-
-OdResult kvnDbHelpLine::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                          const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                          OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertionMat) const
-{
-  assertReadEnabled();
-  if (const OdDbXline* x = xline())
-    transformedSnaps(LinearKind::Line, osnapMode, x->basePoint(), x->unitDir(), pickPoint, lastPoint,
-                     &insertionMat, snapPoints);
-  return eOk;
+  kind = LinearKind::Line;
+  return basePointAndDirection(xline(), base, dir);
 }
 
 OdResult kvnDbHelpLine::subGetGeomExtents(OdGeExtents3d& extents) const
@@ -577,26 +580,10 @@ bool kvnDbHelpRay::getLineSettings(OdGeLine3d& line, std::optional<double>& star
   return true;
 }
 
-OdResult kvnDbHelpRay::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                         const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                         OdGePoint3dArray& snapPoints) const
+bool kvnDbHelpRay::snapFrame(LinearKind& kind, OdGePoint3d& base, OdGeVector3d& dir) const
 {
-  assertReadEnabled();
-  if (const OdDbRay* r = ray())
-    transformedSnaps(LinearKind::Ray, osnapMode, r->basePoint(), r->unitDir(), pickPoint, lastPoint, nullptr,
-                     snapPoints);
-  return eOk;
-}
-
-OdResult kvnDbHelpRay::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                         const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                         OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertionMat) const
-{
-  assertReadEnabled();
-  if (const OdDbRay* r = ray())
-    transformedSnaps(LinearKind::Ray, osnapMode, r->basePoint(), r->unitDir(), pickPoint, lastPoint, &insertionMat,
-                     snapPoints);
-  return eOk;
+  kind = LinearKind::Ray;
+  return basePointAndDirection(ray(), base, dir);
 }
 
 OdResult kvnDbHelpRay::subGetGeomExtents(OdGeExtents3d& extents) const
@@ -635,26 +622,15 @@ bool kvnDbHelpSegment::getLineSettings(OdGeLine3d& geLine, std::optional<double>
   return true;
 }
 
-OdResult kvnDbHelpSegment::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                             const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                             OdGePoint3dArray& snapPoints) const
+bool kvnDbHelpSegment::snapFrame(LinearKind& kind, OdGePoint3d& base, OdGeVector3d& dir) const
 {
-  assertReadEnabled();
-  if (const OdDbLine* l = line())
-    transformedSnaps(LinearKind::Segment, osnapMode, l->startPoint(), l->endPoint() - l->startPoint(), pickPoint,
-                     lastPoint, nullptr, snapPoints);
-  return eOk;
-}
-
-OdResult kvnDbHelpSegment::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                             const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                             OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertionMat) const
-{
-  assertReadEnabled();
-  if (const OdDbLine* l = line())
-    transformedSnaps(LinearKind::Segment, osnapMode, l->startPoint(), l->endPoint() - l->startPoint(), pickPoint,
-                     lastPoint, &insertionMat, snapPoints);
-  return eOk;
+  const OdDbLine* l = line();
+  if (!l)
+    return false;
+  kind = LinearKind::Segment;
+  base = l->startPoint();
+  dir = l->endPoint() - l->startPoint();
+  return true;
 }
 
 OdResult kvnDbHelpSegment::subGetGeomExtents(OdGeExtents3d& extents) const

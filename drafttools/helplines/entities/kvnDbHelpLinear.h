@@ -34,6 +34,15 @@ public:
   static constexpr OdInt64 _Version = VER1;
   ~kvnDbHelpLinear() override;
 
+  // How far the line reaches from its base point: both ways, forwards, or
+  // to the end of its direction vector.
+  enum class LinearKind
+  {
+    Line,
+    Ray,
+    Segment
+  };
+
   // The matrix that carries the segment from0-from1 onto to0-to1 (rotation,
   // uniform scale, move); false and identity when from0-from1 is shorter than 1e-4.
   static bool makeRotateMatrix(OdGeMatrix3d& m, const OdGePoint3d& from0, const OdGePoint3d& from1,
@@ -64,6 +73,10 @@ protected:
   OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeVector3d& offset, int bitFlags) override;
   OdResult subGetStretchPoints(OdGePoint3dArray& stretchPoints) const override;
   OdResult subMoveStretchPointsAt(const OdIntArray& indices, const OdGeVector3d& offset) override;
+  // The snaps of the line in the frame snapFrame gives.
+  std::optional<OdResult> ownOsnapPoints(OdDb::OsnapMode mode, const OdGePoint3d& pickPoint,
+                                         const OdGePoint3d& lastPoint, const OdGeMatrix3d* insertion,
+                                         OdGePoint3dArray& snapPoints) const override;
 
   // The fields after the help-curve fields, without the concrete version word.
   OdResult readLinearFields(OdDbDwgFiler* pFiler);
@@ -72,6 +85,9 @@ protected:
 private:
   // The line and the line parameters of its ends; an unset end is open.
   virtual bool getLineSettings(OdGeLine3d& line, std::optional<double>& start, std::optional<double>& end) const = 0;
+  // The frame the snaps are taken in: the base point and the direction (a
+  // segment's from its start to its end); false without the inner curve.
+  virtual bool snapFrame(LinearKind& kind, OdGePoint3d& base, OdGeVector3d& dir) const = 0;
   // Cuts the line's range by the side planes of the active view; false
   // when nothing of it is inside.
   bool getVisibleRange(const OdGeLine3d& line, std::optional<double>& start, std::optional<double>& end) const;
@@ -99,16 +115,11 @@ public:
 
 protected:
   OdRxClass* innerClass() const override { return OdDbXline::desc(); }
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints) const override;
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertionMat) const override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
 
 private:
   bool getLineSettings(OdGeLine3d& line, std::optional<double>& start, std::optional<double>& end) const override;
+  bool snapFrame(LinearKind& kind, OdGePoint3d& base, OdGeVector3d& dir) const override;
   // The inner curve is always of the wrapped class (made so, read so).
   OdDbXline* xline() const { return static_cast<OdDbXline*>(inner()); }
 };
@@ -127,16 +138,11 @@ public:
 
 protected:
   OdRxClass* innerClass() const override { return OdDbRay::desc(); }
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints) const override;
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertionMat) const override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
 
 private:
   bool getLineSettings(OdGeLine3d& line, std::optional<double>& start, std::optional<double>& end) const override;
+  bool snapFrame(LinearKind& kind, OdGePoint3d& base, OdGeVector3d& dir) const override;
   OdDbRay* ray() const { return static_cast<OdDbRay*>(inner()); }
 };
 
@@ -154,16 +160,11 @@ public:
 
 protected:
   OdRxClass* innerClass() const override { return OdDbLine::desc(); }
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints) const override;
-  OdResult subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
-                             OdGePoint3dArray& snapPoints, const OdGeMatrix3d& insertionMat) const override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
 
 private:
   bool getLineSettings(OdGeLine3d& line, std::optional<double>& start, std::optional<double>& end) const override;
+  bool snapFrame(LinearKind& kind, OdGePoint3d& base, OdGeVector3d& dir) const override;
   OdDbLine* line() const { return static_cast<OdDbLine*>(inner()); }
 };
 

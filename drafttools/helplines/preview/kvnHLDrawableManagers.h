@@ -49,6 +49,33 @@ protected:
   kvnHLLinearSetDrawableBasePtr m_drawable;
 };
 
+// Base of the hover managers over the lines picked before.
+class kvnHLHoverOverLines : public kvnHLHoverPreviewManager
+{
+public:
+  kvnHLHoverOverLines(kvnIHLViewModel* viewModel, OdDbDatabasePtr db, const HLLineList& lines)
+    : kvnHLHoverPreviewManager(viewModel, db), m_lines(lines)
+  {
+  }
+
+protected:
+  HLLineList m_lines;
+};
+
+// Base of the hover managers through the two points picked before.
+class kvnHLHoverThrough2Points : public kvnHLHoverPreviewManager
+{
+public:
+  kvnHLHoverThrough2Points(kvnIHLViewModel* viewModel, OdDbDatabasePtr db, const OdGePoint3d& a,
+                           const OdGePoint3d& b)
+    : kvnHLHoverPreviewManager(viewModel, db), m_a(a), m_b(b)
+  {
+  }
+
+protected:
+  OdGePoint3d m_a, m_b;
+};
+
 class kvnHLLinearDrawableManager : public kvnHLCursorDrawableManager
 {
 public:
@@ -140,36 +167,22 @@ private:
   OdGePoint3d m_a, m_b;
 };
 
-class kvnHLCircleBy2PointsAndTangentDrawableManager : public kvnHLHoverPreviewManager
+class kvnHLCircleBy2PointsAndTangentDrawableManager : public kvnHLHoverThrough2Points
 {
 public:
-  kvnHLCircleBy2PointsAndTangentDrawableManager(kvnIHLViewModel* viewModel, OdDbDatabasePtr db, const OdGePoint3d& a,
-                                                const OdGePoint3d& b)
-    : kvnHLHoverPreviewManager(viewModel, db), m_a(a), m_b(b)
-  {
-  }
+  using kvnHLHoverThrough2Points::kvnHLHoverThrough2Points;
 
 protected:
   void updateHover(const HLCurvatureCentre&, const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&) override;
-
-private:
-  OdGePoint3d m_a, m_b;
 };
 
-class kvnHLCircleBy2PointsAndRadiusDrawableManager : public kvnHLHoverPreviewManager
+class kvnHLCircleBy2PointsAndRadiusDrawableManager : public kvnHLHoverThrough2Points
 {
 public:
-  kvnHLCircleBy2PointsAndRadiusDrawableManager(kvnIHLViewModel* viewModel, OdDbDatabasePtr db, const OdGePoint3d& a,
-                                               const OdGePoint3d& b)
-    : kvnHLHoverPreviewManager(viewModel, db), m_a(a), m_b(b)
-  {
-  }
+  using kvnHLHoverThrough2Points::kvnHLHoverThrough2Points;
 
 protected:
   void updateHover(const HLCurvatureCentre&, const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&) override;
-
-private:
-  OdGePoint3d m_a, m_b;
 };
 
 class kvnHLCircleBy1PointsAndRadiusDrawableManager : public kvnHLHoverPreviewManager
@@ -208,35 +221,22 @@ private:
   HLCircleList m_circles;
 };
 
-class kvnHLCircleBy3TangentDrawableManager : public kvnHLHoverPreviewManager
+class kvnHLCircleBy3TangentDrawableManager : public kvnHLHoverOverLines
 {
 public:
-  kvnHLCircleBy3TangentDrawableManager(kvnIHLViewModel* viewModel, OdDbDatabasePtr db, const HLLineList& lines)
-    : kvnHLHoverPreviewManager(viewModel, db), m_lines(lines)
-  {
-  }
+  using kvnHLHoverOverLines::kvnHLHoverOverLines;
 
 protected:
   void updateHover(const HLCurvatureCentre&, const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&) override;
-
-private:
-  HLLineList m_lines;
 };
 
-class kvnHLCircleBy2TangentAndPointDrawableManager : public kvnHLHoverPreviewManager
+class kvnHLCircleBy2TangentAndPointDrawableManager : public kvnHLHoverOverLines
 {
 public:
-  kvnHLCircleBy2TangentAndPointDrawableManager(kvnIHLViewModel* viewModel, OdDbDatabasePtr db,
-                                               const HLLineList& lines)
-    : kvnHLHoverPreviewManager(viewModel, db), m_lines(lines)
-  {
-  }
+  using kvnHLHoverOverLines::kvnHLHoverOverLines;
 
 protected:
   void updateHover(const HLCurvatureCentre&, const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&) override;
-
-private:
-  HLLineList m_lines;
 };
 
 class kvnHLCircleDrawableManager : public kvnHLCursorDrawableManager

@@ -8,6 +8,10 @@
 
 #include "IkvnAppProps.h"
 
+#include <QSettings>
+
+#include <vector>
+
 class kvnDraftPropsTest : public kvnDraftConsoleTest
 {
 protected:
@@ -30,8 +34,29 @@ protected:
     stopDraftTools();
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
   }
+  // startDraftTools in a new drawing, the commands' stored options under the
+  // roots removed; stopClearingOptions removes them again and stops.
+  void startClearingOptions(const OdChar* editorName, std::vector<OdString> optionRoots)
+  {
+    m_optionRoots = std::move(optionRoots);
+    ASSERT_NO_FATAL_FAILURE(startDraftTools(editorName));
+    clearOptions();
+    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
+  }
+  void stopClearingOptions()
+  {
+    clearOptions();
+    stopWithProps();
+  }
+  void clearOptions() const
+  {
+    for (const OdString& root : m_optionRoots)
+      settings().remove(root.toQString());
+  }
+  static QSettings& settings() { return app()->settings(); }
 
   kvnRecordingAppProps m_props;
+  std::vector<OdString> m_optionRoots;
 };
 
 #endif

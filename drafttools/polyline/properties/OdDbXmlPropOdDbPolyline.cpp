@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 
 #include <climits>
+#include <optional>
 
 namespace kvnDbPL {
 
@@ -223,33 +224,25 @@ bool OdDbXmlPropOdDbPolyline::getPropertyValues(OdPropContext& root) const
       OdPropContext::subEntPathText(OdDbFullSubentPath(path, OdDbSubentId(OdDb::SubentType(0), OdGsMarker(2 * i))));
     OdPropContext row = grid.addProperty(rowName, OdString(), OD_T("row"));
     row.attr(kSubEntPath, subEntPath);
-    row.addProperty(rowName + OD_T("Num"), k, OD_T("string"))
-        .setVisibleName(pointName)
-        .setEnabled(false)
-        .attr(kSubEntPath, subEntPath);
-    row.addProperty(rowName + OD_T("Pt_X.") + k, OdPropContext::valueToString(this, OdVariant(p.x), distance), distance)
-        .setVisibleName(xName)
-        .attr(kSubEntPath, subEntPath);
-    row.addProperty(rowName + OD_T("Pt_Y.") + k, OdPropContext::valueToString(this, OdVariant(p.y), distance), distance)
-        .setVisibleName(yName)
-        .attr(kSubEntPath, subEntPath);
-    row.addProperty(rowName + OD_T("PtType.") + k, !startsSegment ? noSegmentText() : arc ? arcText() : lineText(),
-                    OD_T("combo"))
-        .setVisibleName(typeName)
-        .setEnabled(startsSegment)
-        .attr(kSubEntPath, subEntPath);
-    row.addProperty(rowName + OD_T("Pt_B.") + k, number(bulge), dbl)
-        .setVisibleName(bulgeName)
-        .setEnabled(arc)
-        .attr(kSubEntPath, subEntPath);
-    row.addProperty(rowName + OD_T("Pt_SW.") + k, number(startWidth), dbl)
-        .setVisibleName(startName)
-        .setEnabled(startsSegment)
-        .attr(kSubEntPath, subEntPath);
-    row.addProperty(rowName + OD_T("Pt_EW.") + k, number(endWidth), dbl)
-        .setVisibleName(endName)
-        .setEnabled(startsSegment)
-        .attr(kSubEntPath, subEntPath);
+    // One cell of the row, tied to the vertex's subentity.
+    const auto cell = [&](const OdString& name, const OdString& value, const OdString& type, const OdString& shown,
+                          std::optional<bool> enabled) {
+      OdPropContext item = row.addProperty(rowName + name, value, type);
+      item.setVisibleName(shown);
+      if (enabled)
+        item.setEnabled(*enabled);
+      item.attr(kSubEntPath, subEntPath);
+    };
+    cell(OD_T("Num"), k, OD_T("string"), pointName, false);
+    cell(OD_T("Pt_X.") + k, OdPropContext::valueToString(this, OdVariant(p.x), distance), distance, xName,
+         std::nullopt);
+    cell(OD_T("Pt_Y.") + k, OdPropContext::valueToString(this, OdVariant(p.y), distance), distance, yName,
+         std::nullopt);
+    cell(OD_T("PtType.") + k, !startsSegment ? noSegmentText() : arc ? arcText() : lineText(), OD_T("combo"),
+         typeName, startsSegment);
+    cell(OD_T("Pt_B.") + k, number(bulge), dbl, bulgeName, arc);
+    cell(OD_T("Pt_SW.") + k, number(startWidth), dbl, startName, startsSegment);
+    cell(OD_T("Pt_EW.") + k, number(endWidth), dbl, endName, startsSegment);
   }
   return true;
 }

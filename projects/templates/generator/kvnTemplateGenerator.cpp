@@ -7,19 +7,13 @@
 // Nothing depends on the time or the machine: every build writes the same bytes.
 #include "IkvnApplication.h"
 #include "OdDbDatabase.h"
-#include "OdDbHostAppServices.h"
 #include "OdDbLayerTable.h"
-#include "OdError.h"
-#include "OdRxDynamicLinker.h"
-#include "OdRxSystemServices.h"
-#include "OdStaticRxObject.h"
+#include "kvnGeneratorMain.h"
 
 #include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QString>
-
-#include <cstdio>
 
 namespace
 {
@@ -87,36 +81,19 @@ OdDbDatabasePtr newTemplate(OdDbHostAppServices* services, bool landscapeLayers)
 
 int main(int argc, char** argv)
 {
-  if (argc != 2)
-  {
-    std::fprintf(stderr, "usage: kvnTemplateGenerator <output folder>\n");
-    return 2;
-  }
-  const QString out = QString::fromLocal8Bit(argv[1]);
-  OdStaticRxObject<ExSystemServices> system;
-  OdStaticRxObject<ExHostAppServices> services;
-  odrxInitialize(&system);
-  int rc = 0;
-  try
-  {
-    OdRxModulePtr pDbModule = odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
+  return kvnGeneratorMain(argc, argv, "kvnTemplateGenerator", [](OdDbHostAppServices* services, const QString& out) {
+    int rc = 0;
     const QString importFile = out + QStringLiteral("/import.dwt");
-    newTemplate(&services, true)->writeFile(OdString::fromQString(out + QStringLiteral("/default.dwt")),
-                                             OdDb::kDwg, OdDb::kDHL_CURRENT, false);
-    newTemplate(&services, false)->writeFile(OdString::fromQString(importFile), OdDb::kDwg, OdDb::kDHL_CURRENT,
-                                              false);
+    newTemplate(services, true)->writeFile(OdString::fromQString(out + QStringLiteral("/default.dwt")), OdDb::kDwg,
+                                           OdDb::kDHL_CURRENT, false);
+    newTemplate(services, false)->writeFile(OdString::fromQString(importFile), OdDb::kDwg, OdDb::kDHL_CURRENT,
+                                            false);
     const QString emptyFile = out + QStringLiteral("/empty.dwt");
     QFile::remove(emptyFile);
     if (!QFile::copy(importFile, emptyFile))
       rc = 1;
     if (!writeChecker(out + QStringLiteral("/uvChecker.png")))
       rc = 1;
-  }
-  catch (const OdError& e)
-  {
-    std::fprintf(stderr, "kvnTemplateGenerator: %s\n", e.description().toUtf8().c_str());
-    rc = 1;
-  }
-  odrxUninitialize();
-  return rc;
+    return rc;
+  });
 }

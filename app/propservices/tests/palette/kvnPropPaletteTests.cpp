@@ -19,6 +19,7 @@
 #include "OdDbHostAppServices.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLayerTableRecord.h"
+#include "kvnTreeTyping.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -93,30 +94,14 @@ protected:
   }
   static QTreeWidgetItem* row(QTreeWidget* tree, const QString& label)
   {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-      if ((*it)->text(0) == label)
-        return *it;
-    return nullptr;
+    return kvn::testing::rowLabelled(tree, label);
   }
   // Double-click-like editing: the value is typed over and Enter pressed.
   static void typeValue(QTreeWidget* tree, const QString& label, const QString& text)
   {
     QTreeWidgetItem* item = row(tree, label);
     ASSERT_NE(item, nullptr) << label.toStdString();
-    tree->setCurrentItem(item, 1);
-    tree->editItem(item, 1);
-    QLineEdit* editor = tree->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    for (QChar c : text)
-    {
-      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(editor, &press);
-    }
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(editor, &enter);
-    QApplication::processEvents();
-    QApplication::processEvents();
+    kvn::testing::typeIntoRow(tree, item, text);
   }
   double radius() const { return OdDbCircle::cast(m_circle.openObject())->radius(); }
 

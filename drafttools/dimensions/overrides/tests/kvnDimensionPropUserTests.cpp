@@ -10,6 +10,7 @@
 #include "OdDbHostAppServices.h"
 
 #include "IkvnPropSystem.h"
+#include "kvnTreeTyping.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -150,29 +151,10 @@ TEST_F(DimensionPropUserTest, ThePaletteShowsTheFieldsAndTakesATypedValue)
   QDockWidget* dock = window->findChild<QDockWidget*>(QStringLiteral("kvnPropPalette"));
   QTreeWidget* tree = dock ? dock->findChild<QTreeWidget*>() : nullptr;
   ASSERT_NE(tree, nullptr);
-  const auto row = [tree](const QString& label) -> QTreeWidgetItem* {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-      if ((*it)->text(0) == label)
-        return *it;
-    return nullptr;
-  };
-  QTreeWidgetItem* item = row(QStringLiteral("Extend beyond ticks"));
+  QTreeWidgetItem* item = kvn::testing::rowLabelled(tree, QStringLiteral("Extend beyond ticks"));
   ASSERT_NE(item, nullptr);
-  ASSERT_NE(row(QStringLiteral("Remove all overrides")), nullptr);
-  tree->setCurrentItem(item, 1);
-  tree->editItem(item, 1);
-  QLineEdit* editor = tree->findChild<QLineEdit*>();
-  ASSERT_NE(editor, nullptr);
-  editor->selectAll();
-  for (QChar c : QStringLiteral("1.5"))
-  {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(editor, &press);
-  }
-  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(editor, &enter);
-  QApplication::processEvents();
-  QApplication::processEvents();
+  ASSERT_NE(kvn::testing::rowLabelled(tree, QStringLiteral("Remove all overrides")), nullptr);
+  ASSERT_NO_FATAL_FAILURE(kvn::testing::typeIntoRow(tree, item, QStringLiteral("1.5")));
   EXPECT_DOUBLE_EQ(dim(id)->dimdle(), 1.5);
   ASSERT_TRUE(m_console->runScript({QStringLiteral("undo")}));
   ASSERT_FALSE(id.isErased());

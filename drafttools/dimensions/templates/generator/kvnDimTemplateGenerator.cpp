@@ -10,16 +10,10 @@
 #include "OdDbCircle.h"
 #include "OdDbDatabase.h"
 #include "OdDbDimension.h"
-#include "OdDbHostAppServices.h"
 #include "OdDbPolyline.h"
-#include "OdError.h"
-#include "OdRxDynamicLinker.h"
-#include "OdRxSystemServices.h"
-#include "OdStaticRxObject.h"
+#include "kvnGeneratorMain.h"
 
 #include <QString>
-
-#include <cstdio>
 
 namespace
 {
@@ -110,27 +104,9 @@ void writeTemplate(OdDbHostAppServices* services, const Unit& unit, const QStrin
 
 int main(int argc, char** argv)
 {
-  if (argc != 2)
-  {
-    std::fprintf(stderr, "usage: kvnDimTemplateGenerator <output folder>\n");
-    return 2;
-  }
-  const QString out = QString::fromLocal8Bit(argv[1]);
-  OdStaticRxObject<ExSystemServices> system;
-  OdStaticRxObject<ExHostAppServices> services;
-  odrxInitialize(&system);
-  int rc = 0;
-  try
-  {
-    OdRxModulePtr pDbModule = odrxDynamicLinker()->loadModule(OD_T("TD_Db"), false);
+  return kvnGeneratorMain(argc, argv, "kvnDimTemplateGenerator", [](OdDbHostAppServices* services, const QString& out) {
     for (const Unit& unit : kUnits)
-      writeTemplate(&services, unit, out + QLatin1Char('/') + QLatin1String(unit.file));
-  }
-  catch (const OdError& e)
-  {
-    std::fprintf(stderr, "kvnDimTemplateGenerator: %s\n", e.description().toUtf8().c_str());
-    rc = 1;
-  }
-  odrxUninitialize();
-  return rc;
+      writeTemplate(services, unit, out + QLatin1Char('/') + QLatin1String(unit.file));
+    return 0;
+  });
 }
