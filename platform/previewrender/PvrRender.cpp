@@ -176,16 +176,21 @@ bool isUnsignedInput(unsigned type, unsigned key)
 }
 bool isImageInput(unsigned type, unsigned key) { return type == PVR_NODE_IMAGE_TEXTURE && key == PVR_INPUT_DATA; }
 
-std::shared_ptr<Node> settableNode(pvr_material_node handle, unsigned key, pvr_status& status)
+// Sets an input of a node that takes it: fill checks the value and fills the
+// input, which is kept only when it answers success.
+template <typename F> pvr_status setInput(pvr_material_node handle, unsigned key, pvr_input_kind kind, F fill)
 {
   auto node = get<Node>(handle, Kind::Node);
   if (!node)
-    status = PVR_ERROR_INVALID_OBJECT;
-  else if (!acceptsInput(node->type, key))
-    status = PVR_ERROR_INVALID_PARAMETER;
-  else
-    status = PVR_SUCCESS;
-  return status == PVR_SUCCESS ? node : nullptr;
+    return PVR_ERROR_INVALID_OBJECT;
+  if (!acceptsInput(node->type, key))
+    return PVR_ERROR_INVALID_PARAMETER;
+  Input input;
+  input.kind = kind;
+  const pvr_status status = fill(*node, input);
+  if (status == PVR_SUCCESS)
+    node->inputs[key] = input;
+  return status;
 }
 
 // Whether a node is reachable from another through its node inputs.
@@ -657,76 +662,56 @@ pvr_status pvrMaterialSystemCreateNode(pvr_material_system system, unsigned type
 pvr_status pvrMaterialNodeSetInputFByKey(pvr_material_node node, unsigned key, float x, float y, float z, float w)
 {
   PVR_LOCK;
-  pvr_status status;
-  auto n = settableNode(node, key, status);
-  if (!n)
-    return status;
-  if (isUnsignedInput(n->type, key) || isImageInput(n->type, key))
-    return PVR_ERROR_INVALID_PARAMETER;
-  Input input;
-  input.kind = PVR_INPUT_KIND_FLOAT4;
-  input.value = {x, y, z, w};
-  n->inputs[key] = input;
-  return PVR_SUCCESS;
+  return setInput(node, key, PVR_INPUT_KIND_FLOAT4, [&](const Node& n, Input& input) -> pvr_status {
+    if (isUnsignedInput(n.type, key) || isImageInput(n.type, key))
+      return PVR_ERROR_INVALID_PARAMETER;
+    input.value = {x, y, z, w};
+    return PVR_SUCCESS;
+  });
 }
 
 pvr_status pvrMaterialNodeSetInputNByKey(pvr_material_node node, unsigned key, pvr_material_node inputNode)
 {
   PVR_LOCK;
-  pvr_status status;
-  auto n = settableNode(node, key, status);
-  if (!n)
-    return status;
-  auto in = get<Node>(inputNode, Kind::Node);
-  if (!in)
-    return PVR_ERROR_INVALID_OBJECT;
-  if (isUnsignedInput(n->type, key) || isImageInput(n->type, key) || in->type == PVR_NODE_UBER ||
-      reaches(*in, n.get(), 0))
-    return PVR_ERROR_INVALID_PARAMETER;
-  Input input;
-  input.kind = PVR_INPUT_KIND_NODE;
-  input.object = in;
-  input.handle = inputNode;
-  n->inputs[key] = input;
-  return PVR_SUCCESS;
+  return setInput(node, key, PVR_INPUT_KIND_NODE, [&](const Node& n, Input& input) -> pvr_status {
+    auto in = get<Node>(inputNode, Kind::Node);
+    if (!in)
+      return PVR_ERROR_INVALID_OBJECT;
+    if (isUnsignedInput(n.type, key) || isImageInput(n.type, key) || in->type == PVR_NODE_UBER ||
+        reaches(*in, &n, 0))
+      return PVR_ERROR_INVALID_PARAMETER;
+    input.object = in;
+    input.handle = inputNode;
+    return PVR_SUCCESS;
+  });
 }
 
 pvr_status pvrMaterialNodeSetInputUByKey(pvr_material_node node, unsigned key, unsigned value)
 {
   PVR_LOCK;
-  pvr_status status;
-  auto n = settableNode(node, key, status);
-  if (!n)
-    return status;
-  if (!isUnsignedInput(n->type, key))
-    return PVR_ERROR_INVALID_PARAMETER;
-  if ((key == PVR_INPUT_OP && value > PVR_OP_DIV) || (key == PVR_INPUT_VALUE && value > PVR_LOOKUP_POSITION))
-    return PVR_ERROR_INVALID_PARAMETER;
-  Input input;
-  input.kind = PVR_INPUT_KIND_UINT;
-  input.uvalue = value;
-  n->inputs[key] = input;
-  return PVR_SUCCESS;
+  return setInput(node, key, PVR_INPUT_KIND_UINT, [&](const Node& n, Input& input) -> pvr_status {
+    if (!isUnsignedInput(n.type, key))
+      return PVR_ERROR_INVALID_PARAMETER;
+    if ((key == PVR_INPUT_OP && value > PVR_OP_DIV) || (key == PVR_INPUT_VALUE && value > PVR_LOOKUP_POSITION))
+      return PVR_ERROR_INVALID_PARAMETER;
+    input.uvalue = value;
+    return PVR_SUCCESS;
+  });
 }
 
 pvr_status pvrMaterialNodeSetInputImageDataByKey(pvr_material_node node, unsigned key, pvr_image image)
 {
   PVR_LOCK;
-  pvr_status status;
-  auto n = settableNode(node, key, status);
-  if (!n)
-    return status;
-  auto i = get<Image>(image, Kind::Image);
-  if (!i)
-    return PVR_ERROR_INVALID_OBJECT;
-  if (!isImageInput(n->type, key))
-    return PVR_ERROR_INVALID_PARAMETER;
-  Input input;
-  input.kind = PVR_INPUT_KIND_IMAGE;
-  input.object = i;
-  input.handle = image;
-  n->inputs[key] = input;
-  return PVR_SUCCESS;
+  return setInput(node, key, PVR_INPUT_KIND_IMAGE, [&](const Node& n, Input& input) -> pvr_status {
+    auto i = get<Image>(image, Kind::Image);
+    if (!i)
+      return PVR_ERROR_INVALID_OBJECT;
+    if (!isImageInput(n.type, key))
+      return PVR_ERROR_INVALID_PARAMETER;
+    input.object = i;
+    input.handle = image;
+    return PVR_SUCCESS;
+  });
 }
 
 pvr_status pvrMaterialNodeGetInput(pvr_material_node node, unsigned key, pvr_input_value* value)
