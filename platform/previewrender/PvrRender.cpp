@@ -126,6 +126,21 @@ pvr_status readParameter(pvr_context context, std::map<unsigned, V> Context::*pa
   return PVR_SUCCESS;
 }
 
+// A known parameter takes a value that is valid for it.
+template <typename V>
+pvr_status writeParameter(pvr_context context, std::map<unsigned, V> Context::*params, unsigned key, V value,
+                          bool valid)
+{
+  auto c = get<Context>(context, Kind::Context);
+  if (!c)
+    return PVR_ERROR_INVALID_OBJECT;
+  auto it = ((*c).*params).find(key);
+  if (it == ((*c).*params).end() || !valid)
+    return PVR_ERROR_INVALID_PARAMETER;
+  it->second = value;
+  return PVR_SUCCESS;
+}
+
 // A matrix taken only when all of it is finite.
 bool readMatrix(bool transpose, const float* m, Matrix& out)
 {
@@ -263,27 +278,13 @@ pvr_status pvrContextSetActivePlugin(pvr_context context, int pluginId)
 pvr_status pvrContextSetParameterByKey1u(pvr_context context, unsigned key, unsigned value)
 {
   PVR_LOCK;
-  auto c = get<Context>(context, Kind::Context);
-  if (!c)
-    return PVR_ERROR_INVALID_OBJECT;
-  auto it = c->uparams.find(key);
-  if (it == c->uparams.end())
-    return PVR_ERROR_INVALID_PARAMETER;
-  it->second = value;
-  return PVR_SUCCESS;
+  return writeParameter(context, &Context::uparams, key, value, true);
 }
 
 pvr_status pvrContextSetParameterByKey1f(pvr_context context, unsigned key, float value)
 {
   PVR_LOCK;
-  auto c = get<Context>(context, Kind::Context);
-  if (!c)
-    return PVR_ERROR_INVALID_OBJECT;
-  auto it = c->fparams.find(key);
-  if (it == c->fparams.end() || !std::isfinite(value) || value <= 0)
-    return PVR_ERROR_INVALID_PARAMETER;
-  it->second = value;
-  return PVR_SUCCESS;
+  return writeParameter(context, &Context::fparams, key, value, std::isfinite(value) && value > 0);
 }
 
 pvr_status pvrContextGetParameter1u(pvr_context context, unsigned key, unsigned* value)
