@@ -74,6 +74,13 @@ public:                                                                         
   static void rxInit(AppNameChangeFuncPtr appNameChangeFunc);                                      \
   static void rxUninit()
 
+// The filing overrides of a class that files fields of its own.
+#define ODDB_DECLARE_FILING_OVERRIDES                                                              \
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;                                             \
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;                                          \
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;                                             \
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override
+
 // The constructor expression of database classes for the kernel's definition
 // macros (database objects count their references themselves; OdRxObjectImpl
 // does not apply to them):

@@ -87,10 +87,7 @@ public:
   // Removes every override (DSTYLE list and DIMTALN).
   void removeAllOverrides();
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbDimension();
@@ -145,10 +142,7 @@ typedef OdSmartPtr<OdDbDimension> OdDbDimensionPtr;
 // data; the declarations that follow stay protected.
 #define ODDB_DIM_KIND_MEMBERS(Class)                                                               \
 public:                                                                                            \
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;                                             \
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;                                          \
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;                                             \
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;                                          \
+  ODDB_DECLARE_FILING_OVERRIDES;                                                                   \
                                                                                                    \
 protected:                                                                                         \
   Class();                                                                                         \
@@ -196,10 +190,7 @@ public:
   OdGePoint3d jogSymbolPosition() const;
   void setJogSymbolPosition(const OdGePoint3d& point);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbRotatedDimension();
