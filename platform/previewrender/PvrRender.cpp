@@ -87,16 +87,22 @@ pvr_status setLink(pvr_object owner, Kind ownerKind, std::shared_ptr<T> O::*link
   return PVR_SUCCESS;
 }
 
+// A value through the caller's pointer.
+template <typename V, typename T> pvr_status answerInto(V* out, const T& value)
+{
+  if (!out)
+    return PVR_ERROR_INVALID_PARAMETER;
+  *out = value;
+  return PVR_SUCCESS;
+}
+
 // Answers one value of an object through the caller's pointer.
 template <typename T, typename V, typename F> pvr_status answer(pvr_object handle, Kind kind, V* out, F value)
 {
   auto object = get<T>(handle, kind);
   if (!object)
     return PVR_ERROR_INVALID_OBJECT;
-  if (!out)
-    return PVR_ERROR_INVALID_PARAMETER;
-  *out = value(*object);
-  return PVR_SUCCESS;
+  return answerInto(out, value(*object));
 }
 
 // Bytes into the caller's buffer: the size needed always, the bytes when there is room.
@@ -113,32 +119,15 @@ pvr_status copyOut(const void* bytes, size_t count, size_t size, void* data, siz
   return PVR_SUCCESS;
 }
 
-template <typename V>
-pvr_status readParameter(pvr_context context, std::map<unsigned, V> Context::*params, unsigned key, V* value)
+// Uses a known parameter of a context.
+template <typename V, typename F>
+pvr_status onParameter(pvr_context context, std::map<unsigned, V> Context::*params, unsigned key, F use)
 {
   auto c = get<Context>(context, Kind::Context);
   if (!c)
     return PVR_ERROR_INVALID_OBJECT;
   auto it = ((*c).*params).find(key);
-  if (it == ((*c).*params).end() || !value)
-    return PVR_ERROR_INVALID_PARAMETER;
-  *value = it->second;
-  return PVR_SUCCESS;
-}
-
-// A known parameter takes a value that is valid for it.
-template <typename V>
-pvr_status writeParameter(pvr_context context, std::map<unsigned, V> Context::*params, unsigned key, V value,
-                          bool valid)
-{
-  auto c = get<Context>(context, Kind::Context);
-  if (!c)
-    return PVR_ERROR_INVALID_OBJECT;
-  auto it = ((*c).*params).find(key);
-  if (it == ((*c).*params).end() || !valid)
-    return PVR_ERROR_INVALID_PARAMETER;
-  it->second = value;
-  return PVR_SUCCESS;
+  return it == ((*c).*params).end() ? PVR_ERROR_INVALID_PARAMETER : use(it->second);
 }
 
 // A matrix taken only when all of it is finite.
@@ -278,25 +267,33 @@ pvr_status pvrContextSetActivePlugin(pvr_context context, int pluginId)
 pvr_status pvrContextSetParameterByKey1u(pvr_context context, unsigned key, unsigned value)
 {
   PVR_LOCK;
-  return writeParameter(context, &Context::uparams, key, value, true);
+  return onParameter(context, &Context::uparams, key, [&](unsigned& parameter) {
+    parameter = value;
+    return PVR_SUCCESS;
+  });
 }
 
 pvr_status pvrContextSetParameterByKey1f(pvr_context context, unsigned key, float value)
 {
   PVR_LOCK;
-  return writeParameter(context, &Context::fparams, key, value, std::isfinite(value) && value > 0);
+  return onParameter(context, &Context::fparams, key, [&](float& parameter) -> pvr_status {
+    if (!std::isfinite(value) || value <= 0)
+      return PVR_ERROR_INVALID_PARAMETER;
+    parameter = value;
+    return PVR_SUCCESS;
+  });
 }
 
 pvr_status pvrContextGetParameter1u(pvr_context context, unsigned key, unsigned* value)
 {
   PVR_LOCK;
-  return readParameter(context, &Context::uparams, key, value);
+  return onParameter(context, &Context::uparams, key, [&](unsigned parameter) { return answerInto(value, parameter); });
 }
 
 pvr_status pvrContextGetParameter1f(pvr_context context, unsigned key, float* value)
 {
   PVR_LOCK;
-  return readParameter(context, &Context::fparams, key, value);
+  return onParameter(context, &Context::fparams, key, [&](float parameter) { return answerInto(value, parameter); });
 }
 
 pvr_status pvrContextCreateScene(pvr_context context, pvr_scene* out)
