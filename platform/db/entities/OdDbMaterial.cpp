@@ -141,18 +141,8 @@ OdDbMaterial::OdDbMaterial() = default;
 
 // A channel of a value and its map, read and set together.
 #define ODDB_MATERIAL_WITH_MAP(Type, ParamType, Getter, Setter, member, mapMember)                 \
-  void OdDbMaterial::Getter(Type& value, OdDbMaterialMap& map) const                               \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    value = member;                                                                                \
-    map = mapMember;                                                                               \
-  }                                                                                                \
-  void OdDbMaterial::Setter(ParamType value, const OdDbMaterialMap& map)                           \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    member = value;                                                                                \
-    mapMember = map;                                                                               \
-  }
+  ODDB_GET_SET_PAIR(OdDbMaterial, Type, ParamType, OdDbMaterialMap, const OdDbMaterialMap&,        \
+                    Getter, Setter, member, mapMember)
 
 ODDB_GET(OdDbMaterial, OdString, name, m_name)
 OdResult OdDbMaterial::setName(const OdString& name)
