@@ -24,6 +24,20 @@
 #define ODDB_GET_SET_REF(Class, Type, Getter, Setter, member)                                      \
   ODDB_GET(Class, Type, Getter, member)                                                            \
   ODDB_SET(Class, const Type&, Setter, member)
+// A getter of two values through references and a setter of both.
+#define ODDB_GET_SET_PAIR(Class, Type1, Param1, Type2, Param2, Getter, Setter, m1, m2)             \
+  void Class::Getter(Type1& v1, Type2& v2) const                                                   \
+  {                                                                                                \
+    assertReadEnabled();                                                                           \
+    v1 = m1;                                                                                       \
+    v2 = m2;                                                                                       \
+  }                                                                                                \
+  void Class::Setter(Param1 v1, Param2 v2)                                                         \
+  {                                                                                                \
+    assertWriteEnabled();                                                                          \
+    m1 = v1;                                                                                       \
+    m2 = v2;                                                                                       \
+  }
 // An enumeration kept in a 16-bit member.
 #define ODDB_GET_SET_ENUM(Class, Type, Getter, Setter, member)                                     \
   Type Class::Getter() const                                                                       \

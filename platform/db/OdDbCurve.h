@@ -79,4 +79,23 @@ protected:
   OdDbCurve();
 };
 
+// The overrides of a curve that has a parameter: its ends, point, distance
+// and derivatives at a parameter, and its closest point; the base class's
+// overloads by point stay visible.
+#define ODDB_CURVE_PARAM_OVERRIDES                                                                 \
+  OdResult getStartParam(double& param) const override;                                            \
+  OdResult getEndParam(double& param) const override;                                              \
+  OdResult getStartPoint(OdGePoint3d& point) const override;                                       \
+  OdResult getEndPoint(OdGePoint3d& point) const override;                                         \
+  OdResult getPointAtParam(double param, OdGePoint3d& point) const override;                       \
+  OdResult getParamAtPoint(const OdGePoint3d& point, double& param) const override;                \
+  OdResult getDistAtParam(double param, double& dist) const override;                              \
+  OdResult getParamAtDist(double dist, double& param) const override;                              \
+  OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const override;                        \
+  OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;                       \
+  OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override; \
+  using OdDbCurve::getFirstDeriv;                                                                  \
+  using OdDbCurve::getSecondDeriv;                                                                 \
+  using OdDbCurve::getClosestPointTo;
+
 #endif

@@ -189,10 +189,7 @@ public:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   void subViewportDraw(OdGiViewportDraw* pVd) const override;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
   // The object behaviour; a primary clone owned by a block record is also
   // appended to the record's entities.
   void appendToOwner(OdDbIdPair& idPair, OdDbObject* pOwner, OdDbIdMapping& idMap) override;

@@ -74,6 +74,29 @@ public:                                                                         
   static void rxInit(AppNameChangeFuncPtr appNameChangeFunc);                                      \
   static void rxUninit()
 
+// The notifications an object sends its reactors, transient and persistent alike.
+#define ODDB_OBJECT_NOTIFICATIONS                                                                  \
+  virtual void cancelled(const OdDbObject* pObject);                                               \
+  virtual void copied(const OdDbObject* pObject, const OdDbObject* pNewObject);                    \
+  virtual void erased(const OdDbObject* pObject, bool erasing = true);                             \
+  virtual void goodbye(const OdDbObject* pObject);                                                 \
+  virtual void openedForModify(const OdDbObject* pObject);                                         \
+  virtual void modified(const OdDbObject* pObject);                                                \
+  virtual void modifiedGraphics(const OdDbObject* pObject);                                        \
+  virtual void subObjModified(const OdDbObject* pObject, const OdDbObject* pSubObj);               \
+  virtual void modifyUndone(const OdDbObject* pObject);                                            \
+  virtual void modifiedXData(const OdDbObject* pObject);                                           \
+  virtual void unappended(const OdDbObject* pObject);                                              \
+  virtual void reappended(const OdDbObject* pObject);                                              \
+  virtual void objectClosed(const OdDbObjectId& objectId)
+
+// The filing overrides of a class that files fields of its own.
+#define ODDB_DECLARE_FILING_OVERRIDES                                                              \
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;                                             \
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;                                          \
+  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;                                             \
+  void dxfOutFields(OdDbDxfFiler* pFiler) const override
+
 // The constructor expression of database classes for the kernel's definition
 // macros (database objects count their references themselves; OdRxObjectImpl
 // does not apply to them):
@@ -101,19 +124,7 @@ class OdDbObjectReactor : public OdRxObject
 public:
   ODRX_DECLARE_MEMBERS(OdDbObjectReactor);
 
-  virtual void cancelled(const OdDbObject* pObject);
-  virtual void copied(const OdDbObject* pObject, const OdDbObject* pNewObject);
-  virtual void erased(const OdDbObject* pObject, bool erasing = true);
-  virtual void goodbye(const OdDbObject* pObject);
-  virtual void openedForModify(const OdDbObject* pObject);
-  virtual void modified(const OdDbObject* pObject);
-  virtual void modifiedGraphics(const OdDbObject* pObject);
-  virtual void subObjModified(const OdDbObject* pObject, const OdDbObject* pSubObj);
-  virtual void modifyUndone(const OdDbObject* pObject);
-  virtual void modifiedXData(const OdDbObject* pObject);
-  virtual void unappended(const OdDbObject* pObject);
-  virtual void reappended(const OdDbObject* pObject);
-  virtual void objectClosed(const OdDbObjectId& objectId);
+  ODDB_OBJECT_NOTIFICATIONS;
 
 protected:
   OdDbObjectReactor() = default;
@@ -265,19 +276,7 @@ public:
   virtual void audit(OdDbAuditInfo* pAuditInfo);
 
   // Notifications received from objects this one is a persistent reactor of.
-  virtual void cancelled(const OdDbObject* pObject);
-  virtual void copied(const OdDbObject* pObject, const OdDbObject* pNewObject);
-  virtual void erased(const OdDbObject* pObject, bool erasing = true);
-  virtual void goodbye(const OdDbObject* pObject);
-  virtual void openedForModify(const OdDbObject* pObject);
-  virtual void modified(const OdDbObject* pObject);
-  virtual void subObjModified(const OdDbObject* pObject, const OdDbObject* pSubObj);
-  virtual void modifyUndone(const OdDbObject* pObject);
-  virtual void modifiedXData(const OdDbObject* pObject);
-  virtual void unappended(const OdDbObject* pObject);
-  virtual void reappended(const OdDbObject* pObject);
-  virtual void objectClosed(const OdDbObjectId& objectId);
-  virtual void modifiedGraphics(const OdDbObject* pObject);
+  ODDB_OBJECT_NOTIFICATIONS;
 
   // Tells the owner (through subObjModified) that a sub-object changed.
   virtual void xmitPropagateModify() const;

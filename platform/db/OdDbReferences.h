@@ -37,31 +37,7 @@ public:
   void seek(OdInt64, OdDb::FilerSeekType) override {}
   OdUInt64 tell() const override { return 0; }
 
-  bool rdBool() override;
-  OdInt8 rdInt8() override;
-  OdUInt8 rdUInt8() override;
-  OdInt16 rdInt16() override;
-  OdUInt16 rdUInt16() override;
-  OdInt32 rdInt32() override;
-  OdUInt32 rdUInt32() override;
-  OdInt64 rdInt64() override;
-  OdUInt64 rdUInt64() override;
-  double rdDouble() override;
-  OdString rdString() override;
-  void rdBytes(void*, OdUInt32) override;
-  void* rdAddress() override;
-  OdGePoint2d rdPoint2d() override;
-  OdGePoint3d rdPoint3d() override;
-  OdGeVector2d rdVector2d() override;
-  OdGeVector3d rdVector3d() override;
-  OdGeScale3d rdScale3d() override;
-  double rdThickness() override;
-  OdGeVector3d rdExtrusion() override;
-  OdDbHandle rdDbHandle() override;
-  OdDbObjectId rdSoftOwnershipId() override;
-  OdDbObjectId rdHardOwnershipId() override;
-  OdDbObjectId rdSoftPointerId() override;
-  OdDbObjectId rdHardPointerId() override;
+  ODDB_DWG_FILER_READ_OVERRIDES;
 
   void wrBool(bool) override {}
   void wrInt8(OdInt8) override {}

@@ -37,10 +37,7 @@ public:
   bool isResolved() const;
   OdDbObjectId xrefBlockId() const;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
   OdDb::DuplicateRecordCloning mergeStyle() const override;
 
   // Whether a name is allowed for a record (anonymous '*' names for blocks).
@@ -99,10 +96,7 @@ public:
   // The class of the records this table holds.
   virtual OdRxClass* recordClass() const;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
   // Internal: the record ids in order (erased ones too).
   const OdDbObjectIdArray& recordIds() const { return m_records; }

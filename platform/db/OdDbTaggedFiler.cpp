@@ -343,72 +343,40 @@ void OdDbTaggedFiler::wrAddress(const void* value)
   put(kAddress, &v, sizeof(v));
 }
 
-OdGePoint2d OdDbTaggedFiler::rdPoint2d()
-{
-  double v[2];
-  getNumbers(kPoint2d, v, 2, kOdDbMaxCoordinate);
-  return OdGePoint2d(v[0], v[1]);
-}
-void OdDbTaggedFiler::wrPoint2d(const OdGePoint2d& value)
-{
-  double v[2] = {value.x, value.y};
-  put(kPoint2d, v, sizeof(v));
-}
-OdGePoint3d OdDbTaggedFiler::rdPoint3d()
-{
-  double v[3];
-  getNumbers(kPoint3d, v, 3, kOdDbMaxCoordinate);
-  return OdGePoint3d(v[0], v[1], v[2]);
-}
-void OdDbTaggedFiler::wrPoint3d(const OdGePoint3d& value)
-{
-  double v[3] = {value.x, value.y, value.z};
-  put(kPoint3d, v, sizeof(v));
-}
-OdGeVector2d OdDbTaggedFiler::rdVector2d()
-{
-  double v[2];
-  getNumbers(kVector2d, v, 2, kOdDbMaxCoordinate);
-  return OdGeVector2d(v[0], v[1]);
-}
-void OdDbTaggedFiler::wrVector2d(const OdGeVector2d& value)
-{
-  double v[2] = {value.x, value.y};
-  put(kVector2d, v, sizeof(v));
-}
-OdGeVector3d OdDbTaggedFiler::rdVector3d()
-{
-  double v[3];
-  getNumbers(kVector3d, v, 3, kOdDbMaxCoordinate);
-  return OdGeVector3d(v[0], v[1], v[2]);
-}
-void OdDbTaggedFiler::wrVector3d(const OdGeVector3d& value)
-{
-  double v[3] = {value.x, value.y, value.z};
-  put(kVector3d, v, sizeof(v));
-}
-OdGeScale3d OdDbTaggedFiler::rdScale3d()
-{
-  double v[3];
-  getNumbers(kScale3d, v, 3, kOdDbMaxCoordinate);
-  return OdGeScale3d(v[0], v[1], v[2]);
-}
-void OdDbTaggedFiler::wrScale3d(const OdGeScale3d& value)
-{
-  double v[3] = {value.sx, value.sy, value.sz};
-  put(kScale3d, v, sizeof(v));
-}
-OdGeVector3d OdDbTaggedFiler::rdExtrusion()
-{
-  double v[3];
-  getNumbers(kExtrusion, v, 3, kOdDbMaxCoordinate);
-  return OdGeVector3d(v[0], v[1], v[2]);
-}
-void OdDbTaggedFiler::wrExtrusion(const OdGeVector3d& value)
-{
-  double v[3] = {value.x, value.y, value.z};
-  put(kExtrusion, v, sizeof(v));
-}
+// Points, vectors and scales: coordinates of a file must be usable and within
+// the drawing's limit.
+#define ODDB_TAGGED_XY(Name, Type)                                                                 \
+  Type OdDbTaggedFiler::rd##Name()                                                                 \
+  {                                                                                                \
+    double v[2];                                                                                   \
+    getNumbers(k##Name, v, 2, kOdDbMaxCoordinate);                                                 \
+    return Type(v[0], v[1]);                                                                       \
+  }                                                                                                \
+  void OdDbTaggedFiler::wr##Name(const Type& value)                                                \
+  {                                                                                                \
+    double v[2] = {value.x, value.y};                                                              \
+    put(k##Name, v, sizeof(v));                                                                    \
+  }
+#define ODDB_TAGGED_XYZ(Name, Type, X, Y, Z)                                                       \
+  Type OdDbTaggedFiler::rd##Name()                                                                 \
+  {                                                                                                \
+    double v[3];                                                                                   \
+    getNumbers(k##Name, v, 3, kOdDbMaxCoordinate);                                                 \
+    return Type(v[0], v[1], v[2]);                                                                 \
+  }                                                                                                \
+  void OdDbTaggedFiler::wr##Name(const Type& value)                                                \
+  {                                                                                                \
+    double v[3] = {value.X, value.Y, value.Z};                                                     \
+    put(k##Name, v, sizeof(v));                                                                    \
+  }
+ODDB_TAGGED_XY(Point2d, OdGePoint2d)
+ODDB_TAGGED_XY(Vector2d, OdGeVector2d)
+ODDB_TAGGED_XYZ(Point3d, OdGePoint3d, x, y, z)
+ODDB_TAGGED_XYZ(Vector3d, OdGeVector3d, x, y, z)
+ODDB_TAGGED_XYZ(Scale3d, OdGeScale3d, sx, sy, sz)
+ODDB_TAGGED_XYZ(Extrusion, OdGeVector3d, x, y, z)
+#undef ODDB_TAGGED_XY
+#undef ODDB_TAGGED_XYZ
 
 OdDbHandle OdDbTaggedFiler::rdDbHandle()
 {

@@ -40,10 +40,7 @@ public:
   void setFont(const OdString& typeface, bool bold, bool italic, int charset, int pitchAndFamily);
   void font(OdString& typeface, bool& bold, bool& italic, int& charset, int& pitchAndFamily) const;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbTextStyleTableRecord();

@@ -56,10 +56,7 @@ public:
   bool isDefaultLightingOn() const;
   void setDefaultLightingOn(bool on);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbAbstractViewTableRecord();
@@ -101,10 +98,7 @@ public:
   void setLayerState(const OdString& layerState);
   bool isViewAssociatedToViewport() const;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbViewTableRecord();

@@ -20,10 +20,7 @@ public:
   OdDb::DuplicateRecordCloning mergeStyle() const override;
   void setMergeStyle(OdDb::DuplicateRecordCloning mergeStyle);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbXrecord();

@@ -8,44 +8,41 @@
 #include <cwchar>
 #include <cwctype>
 
-OdEdInputEvent OdEdInputEvent::makeText(const OdString& s)
+namespace
+{
+// An event of a type with the one member it carries.
+template <typename V> OdEdInputEvent eventOf(OdEdInputEvent::Type type, V OdEdInputEvent::*member, const V& value)
 {
   OdEdInputEvent e;
-  e.type = kText;
-  e.text = s;
+  e.type = type;
+  e.*member = value;
   return e;
+}
+} // namespace
+
+OdEdInputEvent OdEdInputEvent::makeText(const OdString& s)
+{
+  return eventOf(kText, &OdEdInputEvent::text, s);
 }
 
 OdEdInputEvent OdEdInputEvent::makePick(const OdGePoint3d& p)
 {
-  OdEdInputEvent e;
-  e.type = kPick;
-  e.point = p;
-  return e;
+  return eventOf(kPick, &OdEdInputEvent::point, p);
 }
 
 OdEdInputEvent OdEdInputEvent::makeSelect(const OdDbObjectIdArray& objects)
 {
-  OdEdInputEvent e;
-  e.type = kSelect;
-  e.ids = objects;
-  return e;
+  return eventOf(kSelect, &OdEdInputEvent::ids, objects);
 }
 
 OdEdInputEvent OdEdInputEvent::makeSelect(const OdDbFullSubentPathArray& subentities)
 {
-  OdEdInputEvent e;
-  e.type = kSelect;
-  e.paths = subentities;
-  return e;
+  return eventOf(kSelect, &OdEdInputEvent::paths, subentities);
 }
 
 OdEdInputEvent OdEdInputEvent::makeDeselect(const OdDbObjectIdArray& objects)
 {
-  OdEdInputEvent e;
-  e.type = kDeselect;
-  e.ids = objects;
-  return e;
+  return eventOf(kDeselect, &OdEdInputEvent::ids, objects);
 }
 
 OdEdInputEvent OdEdInputEvent::makeCancel()
@@ -55,18 +52,12 @@ OdEdInputEvent OdEdInputEvent::makeCancel()
 
 OdEdInputEvent OdEdInputEvent::makeHoverPoint(const OdGePoint3d& p)
 {
-  OdEdInputEvent e;
-  e.type = kHoverPoint;
-  e.point = p;
-  return e;
+  return eventOf(kHoverPoint, &OdEdInputEvent::point, p);
 }
 
 OdEdInputEvent OdEdInputEvent::makeHoverText(const OdString& s)
 {
-  OdEdInputEvent e;
-  e.type = kHoverText;
-  e.text = s;
-  return e;
+  return eventOf(kHoverText, &OdEdInputEvent::text, s);
 }
 
 bool odedParseReal(const OdString& text, double& value)

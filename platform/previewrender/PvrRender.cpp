@@ -67,16 +67,82 @@ template <typename T> pvr_status create(pvr_object* out, std::shared_ptr<T> obje
   return PVR_SUCCESS;
 }
 
+// An object the context makes with no arguments.
+template <typename T> pvr_status createInContext(pvr_context context, pvr_object* out)
+{
+  if (!get<Context>(context, Kind::Context))
+    return PVR_ERROR_INVALID_OBJECT;
+  return create(out, std::make_shared<T>());
+}
+
+// Points an owner at another object, or at none for a null handle.
+template <typename O, typename T>
+pvr_status setLink(pvr_object owner, Kind ownerKind, std::shared_ptr<T> O::*link, pvr_object target, Kind targetKind)
+{
+  auto o = get<O>(owner, ownerKind);
+  auto t = get<T>(target, targetKind);
+  if (!o || (target && !t))
+    return PVR_ERROR_INVALID_OBJECT;
+  (*o).*link = t;
+  return PVR_SUCCESS;
+}
+
+// A value through the caller's pointer.
+template <typename V, typename T> pvr_status answerInto(V* out, const T& value)
+{
+  if (!out)
+    return PVR_ERROR_INVALID_PARAMETER;
+  *out = value;
+  return PVR_SUCCESS;
+}
+
+// Answers one value of an object through the caller's pointer.
+template <typename T, typename V, typename F> pvr_status answer(pvr_object handle, Kind kind, V* out, F value)
+{
+  auto object = get<T>(handle, kind);
+  if (!object)
+    return PVR_ERROR_INVALID_OBJECT;
+  return answerInto(out, value(*object));
+}
+
+// Bytes into the caller's buffer: the size needed always, the bytes when there is room.
+pvr_status copyOut(const void* bytes, size_t count, size_t size, void* data, size_t* sizeRet)
+{
+  if (sizeRet)
+    *sizeRet = count;
+  if (data)
+  {
+    if (size < count)
+      return PVR_ERROR_INVALID_PARAMETER;
+    std::memcpy(data, bytes, count);
+  }
+  return PVR_SUCCESS;
+}
+
+// Uses a known parameter of a context.
+template <typename V, typename F>
+pvr_status onParameter(pvr_context context, std::map<unsigned, V> Context::*params, unsigned key, F use)
+{
+  auto c = get<Context>(context, Kind::Context);
+  if (!c)
+    return PVR_ERROR_INVALID_OBJECT;
+  auto it = ((*c).*params).find(key);
+  return it == ((*c).*params).end() ? PVR_ERROR_INVALID_PARAMETER : use(it->second);
+}
+
+// A matrix taken only when all of it is finite.
 bool readMatrix(bool transpose, const float* m, Matrix& out)
 {
   if (!m)
     return false;
+  Matrix read;
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
-      out[size_t(r * 4 + c)] = transpose ? m[c * 4 + r] : m[r * 4 + c];
-  for (float v : out)
+      read[size_t(r * 4 + c)] = transpose ? m[c * 4 + r] : m[r * 4 + c];
+  for (float v : read)
     if (!std::isfinite(v))
       return false;
+  out = read;
   return true;
 }
 
@@ -114,16 +180,21 @@ bool isUnsignedInput(unsigned type, unsigned key)
 }
 bool isImageInput(unsigned type, unsigned key) { return type == PVR_NODE_IMAGE_TEXTURE && key == PVR_INPUT_DATA; }
 
-std::shared_ptr<Node> settableNode(pvr_material_node handle, unsigned key, pvr_status& status)
+// Sets an input of a node that takes it: fill checks the value and fills the
+// input, which is kept only when it answers success.
+template <typename F> pvr_status setInput(pvr_material_node handle, unsigned key, pvr_input_kind kind, F fill)
 {
   auto node = get<Node>(handle, Kind::Node);
   if (!node)
-    status = PVR_ERROR_INVALID_OBJECT;
-  else if (!acceptsInput(node->type, key))
-    status = PVR_ERROR_INVALID_PARAMETER;
-  else
-    status = PVR_SUCCESS;
-  return status == PVR_SUCCESS ? node : nullptr;
+    return PVR_ERROR_INVALID_OBJECT;
+  if (!acceptsInput(node->type, key))
+    return PVR_ERROR_INVALID_PARAMETER;
+  Input input;
+  input.kind = kind;
+  const pvr_status status = fill(*node, input);
+  if (status == PVR_SUCCESS)
+    node->inputs[key] = input;
+  return status;
 }
 
 // Whether a node is reachable from another through its node inputs.
@@ -196,72 +267,45 @@ pvr_status pvrContextSetActivePlugin(pvr_context context, int pluginId)
 pvr_status pvrContextSetParameterByKey1u(pvr_context context, unsigned key, unsigned value)
 {
   PVR_LOCK;
-  auto c = get<Context>(context, Kind::Context);
-  if (!c)
-    return PVR_ERROR_INVALID_OBJECT;
-  auto it = c->uparams.find(key);
-  if (it == c->uparams.end())
-    return PVR_ERROR_INVALID_PARAMETER;
-  it->second = value;
-  return PVR_SUCCESS;
+  return onParameter(context, &Context::uparams, key, [&](unsigned& parameter) {
+    parameter = value;
+    return PVR_SUCCESS;
+  });
 }
 
 pvr_status pvrContextSetParameterByKey1f(pvr_context context, unsigned key, float value)
 {
   PVR_LOCK;
-  auto c = get<Context>(context, Kind::Context);
-  if (!c)
-    return PVR_ERROR_INVALID_OBJECT;
-  auto it = c->fparams.find(key);
-  if (it == c->fparams.end() || !std::isfinite(value) || value <= 0)
-    return PVR_ERROR_INVALID_PARAMETER;
-  it->second = value;
-  return PVR_SUCCESS;
+  return onParameter(context, &Context::fparams, key, [&](float& parameter) -> pvr_status {
+    if (!std::isfinite(value) || value <= 0)
+      return PVR_ERROR_INVALID_PARAMETER;
+    parameter = value;
+    return PVR_SUCCESS;
+  });
 }
 
 pvr_status pvrContextGetParameter1u(pvr_context context, unsigned key, unsigned* value)
 {
   PVR_LOCK;
-  auto c = get<Context>(context, Kind::Context);
-  if (!c)
-    return PVR_ERROR_INVALID_OBJECT;
-  auto it = c->uparams.find(key);
-  if (it == c->uparams.end() || !value)
-    return PVR_ERROR_INVALID_PARAMETER;
-  *value = it->second;
-  return PVR_SUCCESS;
+  return onParameter(context, &Context::uparams, key, [&](unsigned parameter) { return answerInto(value, parameter); });
 }
 
 pvr_status pvrContextGetParameter1f(pvr_context context, unsigned key, float* value)
 {
   PVR_LOCK;
-  auto c = get<Context>(context, Kind::Context);
-  if (!c)
-    return PVR_ERROR_INVALID_OBJECT;
-  auto it = c->fparams.find(key);
-  if (it == c->fparams.end() || !value)
-    return PVR_ERROR_INVALID_PARAMETER;
-  *value = it->second;
-  return PVR_SUCCESS;
+  return onParameter(context, &Context::fparams, key, [&](float parameter) { return answerInto(value, parameter); });
 }
 
 pvr_status pvrContextCreateScene(pvr_context context, pvr_scene* out)
 {
   PVR_LOCK;
-  if (!get<Context>(context, Kind::Context))
-    return PVR_ERROR_INVALID_OBJECT;
-  return create(out, std::make_shared<Scene>());
+  return createInContext<Scene>(context, out);
 }
 
 pvr_status pvrContextSetScene(pvr_context context, pvr_scene scene)
 {
   PVR_LOCK;
-  auto c = get<Context>(context, Kind::Context);
-  auto s = get<Scene>(scene, Kind::Scene);
-  if (!c || (scene && !s))
-    return PVR_ERROR_INVALID_OBJECT;
-  c->scene = s;
-  return PVR_SUCCESS;
+  return setLink(context, Kind::Context, &Context::scene, scene, Kind::Scene);
 }
 
 pvr_status pvrContextCreateMaterialSystem(pvr_context context, unsigned flags, pvr_material_system* out)
@@ -277,20 +321,13 @@ pvr_status pvrContextCreateMaterialSystem(pvr_context context, unsigned flags, p
 pvr_status pvrContextCreateCamera(pvr_context context, pvr_camera* out)
 {
   PVR_LOCK;
-  if (!get<Context>(context, Kind::Context))
-    return PVR_ERROR_INVALID_OBJECT;
-  return create(out, std::make_shared<Camera>());
+  return createInContext<Camera>(context, out);
 }
 
 pvr_status pvrSceneSetCamera(pvr_scene scene, pvr_camera camera)
 {
   PVR_LOCK;
-  auto s = get<Scene>(scene, Kind::Scene);
-  auto c = get<Camera>(camera, Kind::Camera);
-  if (!s || (camera && !c))
-    return PVR_ERROR_INVALID_OBJECT;
-  s->camera = c;
-  return PVR_SUCCESS;
+  return setLink(scene, Kind::Scene, &Scene::camera, camera, Kind::Camera);
 }
 
 pvr_status pvrCameraSetMode(pvr_camera camera, unsigned mode)
@@ -340,15 +377,7 @@ pvr_status pvrObjectGetName(pvr_object object, size_t size, char* name, size_t* 
   if (!object || it == registry().objects.end())
     return PVR_ERROR_INVALID_OBJECT;
   const std::string& n = it->second->name;
-  if (sizeRet)
-    *sizeRet = n.size() + 1;
-  if (name)
-  {
-    if (size < n.size() + 1)
-      return PVR_ERROR_INVALID_PARAMETER;
-    std::memcpy(name, n.c_str(), n.size() + 1);
-  }
-  return PVR_SUCCESS;
+  return copyOut(n.c_str(), n.size() + 1, size, name, sizeRet);
 }
 
 pvr_status pvrContextCreateMesh(pvr_context context, const float* positions, size_t positionCount,
@@ -422,13 +451,7 @@ pvr_status pvrContextCreateMesh(pvr_context context, const float* positions, siz
 pvr_status pvrMeshGetTriangleCount(pvr_shape shape, size_t* count)
 {
   PVR_LOCK;
-  auto s = get<Shape>(shape, Kind::Shape);
-  if (!s)
-    return PVR_ERROR_INVALID_OBJECT;
-  if (!count)
-    return PVR_ERROR_INVALID_PARAMETER;
-  *count = s->faces.size();
-  return PVR_SUCCESS;
+  return answer<Shape>(shape, Kind::Shape, count, [](const Shape& s) { return s.faces.size(); });
 }
 
 pvr_status pvrSceneAttachShape(pvr_scene scene, pvr_shape shape)
@@ -463,10 +486,8 @@ pvr_status pvrShapeSetTransform(pvr_shape shape, bool transpose, const float* ma
   auto s = get<Shape>(shape, Kind::Shape);
   if (!s)
     return PVR_ERROR_INVALID_OBJECT;
-  Matrix m;
-  if (!readMatrix(transpose, matrix, m))
+  if (!readMatrix(transpose, matrix, s->transform))
     return PVR_ERROR_INVALID_PARAMETER;
-  s->transform = m;
   ++s->version;
   return PVR_SUCCESS;
 }
@@ -487,9 +508,7 @@ pvr_status pvrShapeSetMaterial(pvr_shape shape, pvr_material_node material)
 pvr_status pvrContextCreateEnvironmentLight(pvr_context context, pvr_light* out)
 {
   PVR_LOCK;
-  if (!get<Context>(context, Kind::Context))
-    return PVR_ERROR_INVALID_OBJECT;
-  return create(out, std::make_shared<Light>());
+  return createInContext<Light>(context, out);
 }
 
 pvr_status pvrEnvironmentLightSetImage(pvr_light light, pvr_image image)
@@ -518,13 +537,7 @@ pvr_status pvrEnvironmentLightSetIntensityScale(pvr_light light, float scale)
 pvr_status pvrEnvironmentLightGetIntensityScale(pvr_light light, float* scale)
 {
   PVR_LOCK;
-  auto l = get<Light>(light, Kind::Light);
-  if (!l)
-    return PVR_ERROR_INVALID_OBJECT;
-  if (!scale)
-    return PVR_ERROR_INVALID_PARAMETER;
-  *scale = l->intensityScale;
-  return PVR_SUCCESS;
+  return answer<Light>(light, Kind::Light, scale, [](const Light& l) { return l.intensityScale; });
 }
 
 pvr_status pvrLightSetTransform(pvr_light light, bool transpose, const float* matrix)
@@ -533,22 +546,13 @@ pvr_status pvrLightSetTransform(pvr_light light, bool transpose, const float* ma
   auto l = get<Light>(light, Kind::Light);
   if (!l)
     return PVR_ERROR_INVALID_OBJECT;
-  Matrix m;
-  if (!readMatrix(transpose, matrix, m))
-    return PVR_ERROR_INVALID_PARAMETER;
-  l->transform = m;
-  return PVR_SUCCESS;
+  return readMatrix(transpose, matrix, l->transform) ? PVR_SUCCESS : PVR_ERROR_INVALID_PARAMETER;
 }
 
 pvr_status pvrSceneSetEnvironmentLight(pvr_scene scene, pvr_light light)
 {
   PVR_LOCK;
-  auto s = get<Scene>(scene, Kind::Scene);
-  auto l = get<Light>(light, Kind::Light);
-  if (!s || (light && !l))
-    return PVR_ERROR_INVALID_OBJECT;
-  s->environment = l;
-  return PVR_SUCCESS;
+  return setLink(scene, Kind::Scene, &Scene::environment, light, Kind::Light);
 }
 
 pvr_status pvrContextCreateImageFromFile(pvr_context context, const char* path, pvr_image* out)
@@ -656,76 +660,56 @@ pvr_status pvrMaterialSystemCreateNode(pvr_material_system system, unsigned type
 pvr_status pvrMaterialNodeSetInputFByKey(pvr_material_node node, unsigned key, float x, float y, float z, float w)
 {
   PVR_LOCK;
-  pvr_status status;
-  auto n = settableNode(node, key, status);
-  if (!n)
-    return status;
-  if (isUnsignedInput(n->type, key) || isImageInput(n->type, key))
-    return PVR_ERROR_INVALID_PARAMETER;
-  Input input;
-  input.kind = PVR_INPUT_KIND_FLOAT4;
-  input.value = {x, y, z, w};
-  n->inputs[key] = input;
-  return PVR_SUCCESS;
+  return setInput(node, key, PVR_INPUT_KIND_FLOAT4, [&](const Node& n, Input& input) -> pvr_status {
+    if (isUnsignedInput(n.type, key) || isImageInput(n.type, key))
+      return PVR_ERROR_INVALID_PARAMETER;
+    input.value = {x, y, z, w};
+    return PVR_SUCCESS;
+  });
 }
 
 pvr_status pvrMaterialNodeSetInputNByKey(pvr_material_node node, unsigned key, pvr_material_node inputNode)
 {
   PVR_LOCK;
-  pvr_status status;
-  auto n = settableNode(node, key, status);
-  if (!n)
-    return status;
-  auto in = get<Node>(inputNode, Kind::Node);
-  if (!in)
-    return PVR_ERROR_INVALID_OBJECT;
-  if (isUnsignedInput(n->type, key) || isImageInput(n->type, key) || in->type == PVR_NODE_UBER ||
-      reaches(*in, n.get(), 0))
-    return PVR_ERROR_INVALID_PARAMETER;
-  Input input;
-  input.kind = PVR_INPUT_KIND_NODE;
-  input.object = in;
-  input.handle = inputNode;
-  n->inputs[key] = input;
-  return PVR_SUCCESS;
+  return setInput(node, key, PVR_INPUT_KIND_NODE, [&](const Node& n, Input& input) -> pvr_status {
+    auto in = get<Node>(inputNode, Kind::Node);
+    if (!in)
+      return PVR_ERROR_INVALID_OBJECT;
+    if (isUnsignedInput(n.type, key) || isImageInput(n.type, key) || in->type == PVR_NODE_UBER ||
+        reaches(*in, &n, 0))
+      return PVR_ERROR_INVALID_PARAMETER;
+    input.object = in;
+    input.handle = inputNode;
+    return PVR_SUCCESS;
+  });
 }
 
 pvr_status pvrMaterialNodeSetInputUByKey(pvr_material_node node, unsigned key, unsigned value)
 {
   PVR_LOCK;
-  pvr_status status;
-  auto n = settableNode(node, key, status);
-  if (!n)
-    return status;
-  if (!isUnsignedInput(n->type, key))
-    return PVR_ERROR_INVALID_PARAMETER;
-  if ((key == PVR_INPUT_OP && value > PVR_OP_DIV) || (key == PVR_INPUT_VALUE && value > PVR_LOOKUP_POSITION))
-    return PVR_ERROR_INVALID_PARAMETER;
-  Input input;
-  input.kind = PVR_INPUT_KIND_UINT;
-  input.uvalue = value;
-  n->inputs[key] = input;
-  return PVR_SUCCESS;
+  return setInput(node, key, PVR_INPUT_KIND_UINT, [&](const Node& n, Input& input) -> pvr_status {
+    if (!isUnsignedInput(n.type, key))
+      return PVR_ERROR_INVALID_PARAMETER;
+    if ((key == PVR_INPUT_OP && value > PVR_OP_DIV) || (key == PVR_INPUT_VALUE && value > PVR_LOOKUP_POSITION))
+      return PVR_ERROR_INVALID_PARAMETER;
+    input.uvalue = value;
+    return PVR_SUCCESS;
+  });
 }
 
 pvr_status pvrMaterialNodeSetInputImageDataByKey(pvr_material_node node, unsigned key, pvr_image image)
 {
   PVR_LOCK;
-  pvr_status status;
-  auto n = settableNode(node, key, status);
-  if (!n)
-    return status;
-  auto i = get<Image>(image, Kind::Image);
-  if (!i)
-    return PVR_ERROR_INVALID_OBJECT;
-  if (!isImageInput(n->type, key))
-    return PVR_ERROR_INVALID_PARAMETER;
-  Input input;
-  input.kind = PVR_INPUT_KIND_IMAGE;
-  input.object = i;
-  input.handle = image;
-  n->inputs[key] = input;
-  return PVR_SUCCESS;
+  return setInput(node, key, PVR_INPUT_KIND_IMAGE, [&](const Node& n, Input& input) -> pvr_status {
+    auto i = get<Image>(image, Kind::Image);
+    if (!i)
+      return PVR_ERROR_INVALID_OBJECT;
+    if (!isImageInput(n.type, key))
+      return PVR_ERROR_INVALID_PARAMETER;
+    input.object = i;
+    input.handle = image;
+    return PVR_SUCCESS;
+  });
 }
 
 pvr_status pvrMaterialNodeGetInput(pvr_material_node node, unsigned key, pvr_input_value* value)
@@ -750,13 +734,7 @@ pvr_status pvrMaterialNodeGetInput(pvr_material_node node, unsigned key, pvr_inp
 pvr_status pvrMaterialNodeGetType(pvr_material_node node, unsigned* type)
 {
   PVR_LOCK;
-  auto n = get<Node>(node, Kind::Node);
-  if (!n)
-    return PVR_ERROR_INVALID_OBJECT;
-  if (!type)
-    return PVR_ERROR_INVALID_PARAMETER;
-  *type = n->type;
-  return PVR_SUCCESS;
+  return answer<Node>(node, Kind::Node, type, [](const Node& n) { return n.type; });
 }
 
 pvr_status pvrContextCreateFrameBuffer(pvr_context context, pvr_framebuffer_format format,
@@ -867,16 +845,7 @@ pvr_status pvrFrameBufferGetInfo(pvr_framebuffer frameBuffer, unsigned key, size
     return PVR_ERROR_INVALID_OBJECT;
   if (key != PVR_FRAMEBUFFER_DATA)
     return PVR_ERROR_INVALID_PARAMETER;
-  const size_t bytes = fb->data.size() * sizeof(float);
-  if (sizeRet)
-    *sizeRet = bytes;
-  if (data)
-  {
-    if (size < bytes)
-      return PVR_ERROR_INVALID_PARAMETER;
-    std::memcpy(data, fb->data.data(), bytes);
-  }
-  return PVR_SUCCESS;
+  return copyOut(fb->data.data(), fb->data.size() * sizeof(float), size, data, sizeRet);
 }
 
 pvr_status pvrFrameBufferSaveToFile(pvr_framebuffer frameBuffer, const char* path)

@@ -102,10 +102,7 @@ public:
   const Data& data() const { assertReadEnabled(); return m_data; }
   void setData(const Data& data) { assertWriteEnabled(); m_data = data; }
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 private:
   Data m_data;
@@ -131,10 +128,7 @@ public:
   const Data& data() const { assertReadEnabled(); return m_data; }
   void setData(const Data& data) { assertWriteEnabled(); m_data = data; }
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
@@ -188,28 +182,12 @@ public:
 
   bool isPlanar() const override { return true; }
   bool isClosed() const override;
-  OdResult getStartParam(double& param) const override;
-  OdResult getEndParam(double& param) const override;
-  OdResult getStartPoint(OdGePoint3d& point) const override;
-  OdResult getEndPoint(OdGePoint3d& point) const override;
-  OdResult getPointAtParam(double param, OdGePoint3d& point) const override;
-  OdResult getParamAtPoint(const OdGePoint3d& point, double& param) const override;
-  OdResult getDistAtParam(double param, double& dist) const override;
-  OdResult getParamAtDist(double dist, double& param) const override;
-  OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const override;
-  OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;
-  OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override;
+  ODDB_CURVE_PARAM_OVERRIDES
   OdResult getArea(double& area) const override;
   OdResult reverseCurve() override;
   OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
-  using OdDbCurve::getFirstDeriv;
-  using OdDbCurve::getSecondDeriv;
-  using OdDbCurve::getClosestPointTo;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
@@ -259,28 +237,12 @@ public:
   void straighten();
 
   bool isClosed() const override;
-  OdResult getStartParam(double& param) const override;
-  OdResult getEndParam(double& param) const override;
-  OdResult getStartPoint(OdGePoint3d& point) const override;
-  OdResult getEndPoint(OdGePoint3d& point) const override;
-  OdResult getPointAtParam(double param, OdGePoint3d& point) const override;
-  OdResult getParamAtPoint(const OdGePoint3d& point, double& param) const override;
-  OdResult getDistAtParam(double param, double& dist) const override;
-  OdResult getParamAtDist(double dist, double& param) const override;
-  OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const override;
-  OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;
-  OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override;
+  ODDB_CURVE_PARAM_OVERRIDES
   OdResult reverseCurve() override;
   // Fitted: the B-spline of the control vertices; otherwise the vertices as a degree-1 NURBS.
   OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
-  using OdDbCurve::getFirstDeriv;
-  using OdDbCurve::getSecondDeriv;
-  using OdDbCurve::getClosestPointTo;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;

@@ -115,10 +115,7 @@ class OdDbSweptSurface : public OdDbSurface
 public:
   ODDB_DECLARE_MEMBERS(OdDbSweptSurface);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbSweptSurface();
@@ -130,10 +127,7 @@ class OdDbNurbSurface : public OdDbSurface
 public:
   ODDB_DECLARE_MEMBERS(OdDbNurbSurface);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbNurbSurface();

@@ -48,10 +48,7 @@ public:
   OdDbObjectIteratorPtr attributeIterator() const;
   const OdDbObjectIdArray& attributeIds() const;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
@@ -124,10 +121,7 @@ public:
   double rowSpacing() const;
   void setRowSpacing(double spacing);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;

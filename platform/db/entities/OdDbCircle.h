@@ -31,22 +31,9 @@ public:
   bool isPlanar() const override { return true; }
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
 
-  OdResult getStartParam(double& param) const override;
-  OdResult getEndParam(double& param) const override;
-  OdResult getStartPoint(OdGePoint3d& point) const override;
-  OdResult getEndPoint(OdGePoint3d& point) const override;
-  OdResult getPointAtParam(double param, OdGePoint3d& point) const override;
-  OdResult getParamAtPoint(const OdGePoint3d& point, double& param) const override;
-  OdResult getDistAtParam(double param, double& dist) const override;
-  OdResult getParamAtDist(double dist, double& param) const override;
-  OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const override;
-  OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;
-  OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override;
+  ODDB_CURVE_PARAM_OVERRIDES
   OdResult getSplitCurves(const OdGeDoubleArray& params, OdRxObjectPtrArray& curveSegments) const override;
   OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
-  using OdDbCurve::getFirstDeriv;
-  using OdDbCurve::getSecondDeriv;
-  using OdDbCurve::getClosestPointTo;
   using OdDbCurve::getSplitCurves;
 
 protected:
@@ -97,10 +84,7 @@ public:
   OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
                             const OdGeTol& tol = OdGeContext::gTol) override;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
@@ -136,10 +120,7 @@ public:
   OdResult setFromOdGeCurve(const OdGeCurve3d& geCurve, OdGeVector3d* normal = nullptr,
                             const OdGeTol& tol = OdGeContext::gTol) override;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;

@@ -83,10 +83,7 @@ public:
   void modified(const OdDbObject* pObject) override;
   void erased(const OdDbObject* pObject, bool erasing = true) override;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbDimAssoc();

@@ -651,6 +651,17 @@ void pointsIn(const OdGePoint3dArray& points, std::initializer_list<OdGePoint3d*
 }
 }
 
+// A kind's defining points, listed once for both directions.
+#define ODDB_DIM_KIND_POINTS(Class, ...)                                                           \
+  void Class::definingPoints(OdGePoint3dArray& points) const                                       \
+  {                                                                                                \
+    pointsOut(points, {__VA_ARGS__});                                                              \
+  }                                                                                                \
+  void Class::setDefiningPoints(const OdGePoint3dArray& points)                                    \
+  {                                                                                                \
+    pointsIn(points, {__VA_ARGS__});                                                               \
+  }
+
 // The own fields of a dimension kind, listed once by the kind's kindFields():
 // in the order the file holds them, each with its DXF group code, and the
 // order of those codes in DXF data. A file record starts with the kind's
@@ -857,14 +868,7 @@ double OdDbAlignedDimension::computeMeasurement() const
 {
   return m_xLine1.distanceTo(m_xLine2);
 }
-void OdDbAlignedDimension::definingPoints(OdGePoint3dArray& points) const
-{
-  pointsOut(points, {&m_xLine1, &m_xLine2, &m_dimLine});
-}
-void OdDbAlignedDimension::setDefiningPoints(const OdGePoint3dArray& points)
-{
-  pointsIn(points, {&m_xLine1, &m_xLine2, &m_dimLine});
-}
+ODDB_DIM_KIND_POINTS(OdDbAlignedDimension, &m_xLine1, &m_xLine2, &m_dimLine)
 OdDbDimKindFields OdDbAlignedDimension::kindFields() const
 {
   return {OD_T("OdDbAlignedDimension"),
@@ -990,14 +994,7 @@ double OdDb3PointAngularDimension::computeMeasurement() const
   return angleOnArcSide(planeAngle(m_xLine1 - m_center), planeAngle(m_xLine2 - m_center),
                         planeAngle(m_arc - m_center), !(m_arc - m_center).isZeroLength());
 }
-void OdDb3PointAngularDimension::definingPoints(OdGePoint3dArray& points) const
-{
-  pointsOut(points, {&m_center, &m_xLine1, &m_xLine2, &m_arc});
-}
-void OdDb3PointAngularDimension::setDefiningPoints(const OdGePoint3dArray& points)
-{
-  pointsIn(points, {&m_center, &m_xLine1, &m_xLine2, &m_arc});
-}
+ODDB_DIM_KIND_POINTS(OdDb3PointAngularDimension, &m_center, &m_xLine1, &m_xLine2, &m_arc)
 OdDbDimKindFields OdDb3PointAngularDimension::kindFields() const
 {
   return {OD_T("OdDb3PointAngularDimension"),
@@ -1050,14 +1047,7 @@ double OdDb2LineAngularDimension::computeMeasurement() const
     }
   return sweep(l1, l2) <= kPi ? sweep(l1, l2) : kTwoPi - sweep(l1, l2);
 }
-void OdDb2LineAngularDimension::definingPoints(OdGePoint3dArray& points) const
-{
-  pointsOut(points, {&m_line1Start, &m_line1End, &m_line2Start, &m_line2End, &m_arc});
-}
-void OdDb2LineAngularDimension::setDefiningPoints(const OdGePoint3dArray& points)
-{
-  pointsIn(points, {&m_line1Start, &m_line1End, &m_line2Start, &m_line2End, &m_arc});
-}
+ODDB_DIM_KIND_POINTS(OdDb2LineAngularDimension, &m_line1Start, &m_line1End, &m_line2Start, &m_line2End, &m_arc)
 OdDbDimKindFields OdDb2LineAngularDimension::kindFields() const
 {
   return {OD_T("OdDb2LineAngularDimension"),
@@ -1088,14 +1078,7 @@ double OdDbArcDimension::computeMeasurement() const
                                       planeAngle(m_arc - m_center), !(m_arc - m_center).isZeroLength());
   return angle * m_center.distanceTo(m_xLine1);
 }
-void OdDbArcDimension::definingPoints(OdGePoint3dArray& points) const
-{
-  pointsOut(points, {&m_center, &m_xLine1, &m_xLine2, &m_arc, &m_leader1, &m_leader2});
-}
-void OdDbArcDimension::setDefiningPoints(const OdGePoint3dArray& points)
-{
-  pointsIn(points, {&m_center, &m_xLine1, &m_xLine2, &m_arc, &m_leader1, &m_leader2});
-}
+ODDB_DIM_KIND_POINTS(OdDbArcDimension, &m_center, &m_xLine1, &m_xLine2, &m_arc, &m_leader1, &m_leader2)
 OdDbDimKindFields OdDbArcDimension::kindFields() const
 {
   return {OD_T("OdDbArcDimension"),
@@ -1126,14 +1109,7 @@ double OdDbDiametricDimension::computeMeasurement() const
 {
   return m_chord.distanceTo(m_farChord);
 }
-void OdDbDiametricDimension::definingPoints(OdGePoint3dArray& points) const
-{
-  pointsOut(points, {&m_chord, &m_farChord});
-}
-void OdDbDiametricDimension::setDefiningPoints(const OdGePoint3dArray& points)
-{
-  pointsIn(points, {&m_chord, &m_farChord});
-}
+ODDB_DIM_KIND_POINTS(OdDbDiametricDimension, &m_chord, &m_farChord)
 void OdDbDiametricDimension::transformKind(const OdGeMatrix3d& xform, const OdGeVector3d&)
 {
   m_leaderLength *= xform.scale();
@@ -1158,14 +1134,7 @@ double OdDbRadialDimension::computeMeasurement() const
 {
   return m_center.distanceTo(m_chord);
 }
-void OdDbRadialDimension::definingPoints(OdGePoint3dArray& points) const
-{
-  pointsOut(points, {&m_center, &m_chord});
-}
-void OdDbRadialDimension::setDefiningPoints(const OdGePoint3dArray& points)
-{
-  pointsIn(points, {&m_center, &m_chord});
-}
+ODDB_DIM_KIND_POINTS(OdDbRadialDimension, &m_center, &m_chord)
 void OdDbRadialDimension::transformKind(const OdGeMatrix3d& xform, const OdGeVector3d&)
 {
   m_leaderLength *= xform.scale();
@@ -1192,14 +1161,7 @@ double OdDbRadialDimensionLarge::computeMeasurement() const
 {
   return m_center.distanceTo(m_chord);
 }
-void OdDbRadialDimensionLarge::definingPoints(OdGePoint3dArray& points) const
-{
-  pointsOut(points, {&m_center, &m_chord, &m_overrideCenter, &m_jog});
-}
-void OdDbRadialDimensionLarge::setDefiningPoints(const OdGePoint3dArray& points)
-{
-  pointsIn(points, {&m_center, &m_chord, &m_overrideCenter, &m_jog});
-}
+ODDB_DIM_KIND_POINTS(OdDbRadialDimensionLarge, &m_center, &m_chord, &m_overrideCenter, &m_jog)
 OdDbDimKindFields OdDbRadialDimensionLarge::kindFields() const
 {
   return {OD_T("OdDbRadialDimensionLarge"),
@@ -1237,14 +1199,7 @@ double OdDbOrdinateDimension::computeMeasurement() const
     axis = normal().crossProduct(axis);
   return std::fabs((m_defining - m_origin).dotProduct(axis));
 }
-void OdDbOrdinateDimension::definingPoints(OdGePoint3dArray& points) const
-{
-  pointsOut(points, {&m_origin, &m_defining, &m_leaderEnd});
-}
-void OdDbOrdinateDimension::setDefiningPoints(const OdGePoint3dArray& points)
-{
-  pointsIn(points, {&m_origin, &m_defining, &m_leaderEnd});
-}
+ODDB_DIM_KIND_POINTS(OdDbOrdinateDimension, &m_origin, &m_defining, &m_leaderEnd)
 OdDbDimKindFields OdDbOrdinateDimension::kindFields() const
 {
   return {OD_T("OdDbOrdinateDimension"),

@@ -87,10 +87,7 @@ public:
   // Removes every override (DSTYLE list and DIMTALN).
   void removeAllOverrides();
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbDimension();
@@ -140,6 +137,22 @@ private:
 };
 typedef OdSmartPtr<OdDbDimension> OdDbDimensionPtr;
 
+// The members of a kind whose own fields its kindFields() lists: the filing
+// (public), then the constructor, measurement, defining points and DXF common
+// data; the declarations that follow stay protected.
+#define ODDB_DIM_KIND_MEMBERS(Class)                                                               \
+public:                                                                                            \
+  ODDB_DECLARE_FILING_OVERRIDES;                                                                   \
+                                                                                                   \
+protected:                                                                                         \
+  Class();                                                                                         \
+  double computeMeasurement() const override;                                                      \
+  void definingPoints(OdGePoint3dArray& points) const override;                                    \
+  void setDefiningPoints(const OdGePoint3dArray& points) override;                                 \
+  OdDbDimKindFields kindFields() const;                                                            \
+  OdGePoint3d dxfDefinitionPoint() const override;                                                 \
+  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
+
 // Linear dimension along the line of its two extension-line points.
 class OdDbAlignedDimension : public OdDbDimension
 {
@@ -155,20 +168,8 @@ public:
   double oblique() const;
   void setOblique(double oblique);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
-
-protected:
-  OdDbAlignedDimension();
-  double computeMeasurement() const override;
+  ODDB_DIM_KIND_MEMBERS(OdDbAlignedDimension)
   OdInt16 dimensionType() const override { return 1; }
-  void definingPoints(OdGePoint3dArray& points) const override;
-  void setDefiningPoints(const OdGePoint3dArray& points) override;
-  OdDbDimKindFields kindFields() const;
-  OdGePoint3d dxfDefinitionPoint() const override;
-  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
 
   OdGePoint3d m_xLine1;
   OdGePoint3d m_xLine2;
@@ -189,10 +190,7 @@ public:
   OdGePoint3d jogSymbolPosition() const;
   void setJogSymbolPosition(const OdGePoint3d& point);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbRotatedDimension();
@@ -221,20 +219,8 @@ public:
   OdGePoint3d xLine2Point() const;
   void setXLine2Point(const OdGePoint3d& point);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
-
-protected:
-  OdDb3PointAngularDimension();
-  double computeMeasurement() const override;
+  ODDB_DIM_KIND_MEMBERS(OdDb3PointAngularDimension)
   OdInt16 dimensionType() const override { return 5; }
-  void definingPoints(OdGePoint3dArray& points) const override;
-  void setDefiningPoints(const OdGePoint3dArray& points) override;
-  OdDbDimKindFields kindFields() const;
-  OdGePoint3d dxfDefinitionPoint() const override;
-  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
 
   OdGePoint3d m_arc;
   OdGePoint3d m_center;
@@ -260,20 +246,8 @@ public:
   OdGePoint3d xLine2End() const;
   void setXLine2End(const OdGePoint3d& point);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
-
-protected:
-  OdDb2LineAngularDimension();
-  double computeMeasurement() const override;
+  ODDB_DIM_KIND_MEMBERS(OdDb2LineAngularDimension)
   OdInt16 dimensionType() const override { return 2; }
-  void definingPoints(OdGePoint3dArray& points) const override;
-  void setDefiningPoints(const OdGePoint3dArray& points) override;
-  OdDbDimKindFields kindFields() const;
-  OdGePoint3d dxfDefinitionPoint() const override;
-  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
 
 private:
   OdGePoint3d m_arc;
@@ -314,20 +288,8 @@ public:
   OdInt16 arcSymbolType() const;
   void setArcSymbolType(OdInt16 type);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
-
-protected:
-  OdDbArcDimension();
-  double computeMeasurement() const override;
+  ODDB_DIM_KIND_MEMBERS(OdDbArcDimension)
   OdInt16 dimensionType() const override { return 5; }
-  void definingPoints(OdGePoint3dArray& points) const override;
-  void setDefiningPoints(const OdGePoint3dArray& points) override;
-  OdDbDimKindFields kindFields() const;
-  OdGePoint3d dxfDefinitionPoint() const override;
-  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
   bool needsUniformScaling() const override { return true; }
 
 private:
@@ -358,20 +320,8 @@ public:
   double leaderLength() const;
   void setLeaderLength(double length);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
-
-protected:
-  OdDbDiametricDimension();
-  double computeMeasurement() const override;
+  ODDB_DIM_KIND_MEMBERS(OdDbDiametricDimension)
   OdInt16 dimensionType() const override { return 3; }
-  void definingPoints(OdGePoint3dArray& points) const override;
-  void setDefiningPoints(const OdGePoint3dArray& points) override;
-  OdDbDimKindFields kindFields() const;
-  OdGePoint3d dxfDefinitionPoint() const override;
-  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
   bool needsUniformScaling() const override { return true; }
   void transformKind(const OdGeMatrix3d& xform, const OdGeVector3d& oldNormal) override;
 
@@ -395,20 +345,8 @@ public:
   double leaderLength() const;
   void setLeaderLength(double length);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
-
-protected:
-  OdDbRadialDimension();
-  double computeMeasurement() const override;
+  ODDB_DIM_KIND_MEMBERS(OdDbRadialDimension)
   OdInt16 dimensionType() const override { return 4; }
-  void definingPoints(OdGePoint3dArray& points) const override;
-  void setDefiningPoints(const OdGePoint3dArray& points) override;
-  OdDbDimKindFields kindFields() const;
-  OdGePoint3d dxfDefinitionPoint() const override;
-  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
   bool needsUniformScaling() const override { return true; }
   void transformKind(const OdGeMatrix3d& xform, const OdGeVector3d& oldNormal) override;
 
@@ -436,20 +374,8 @@ public:
   double jogAngle() const;
   void setJogAngle(double angle);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
-
-protected:
-  OdDbRadialDimensionLarge();
-  double computeMeasurement() const override;
+  ODDB_DIM_KIND_MEMBERS(OdDbRadialDimensionLarge)
   OdInt16 dimensionType() const override { return 9; }
-  void definingPoints(OdGePoint3dArray& points) const override;
-  void setDefiningPoints(const OdGePoint3dArray& points) override;
-  OdDbDimKindFields kindFields() const;
-  OdGePoint3d dxfDefinitionPoint() const override;
-  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
   bool needsUniformScaling() const override { return true; }
 
 private:
@@ -479,20 +405,8 @@ public:
   void useYAxis();
   void setUsingXAxis(bool usingXAxis);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
-
-protected:
-  OdDbOrdinateDimension();
-  double computeMeasurement() const override;
+  ODDB_DIM_KIND_MEMBERS(OdDbOrdinateDimension)
   OdInt16 dimensionType() const override { return m_xAxis ? 6 + 64 : 6; }
-  void definingPoints(OdGePoint3dArray& points) const override;
-  void setDefiningPoints(const OdGePoint3dArray& points) override;
-  OdDbDimKindFields kindFields() const;
-  OdGePoint3d dxfDefinitionPoint() const override;
-  void setDxfCommonData(const OdGePoint3d* pDefinitionPoint, const double* pOblique, OdInt16 typeFlags) override;
 
 private:
   OdGePoint3d m_defining;

@@ -79,10 +79,7 @@ public:
   // kEvaluatorNotFound.
   OdResult evaluate(int context = kOnDemand, OdDbDatabase* pDb = nullptr);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbField();

@@ -79,18 +79,7 @@ ODDB_PS_FLAG(modelType, setModelType, kModelType)
 
 // Getters and setters of two and of four doubles, in the order given.
 #define ODDB_PS_DOUBLES2(Getter, Setter, m1, m2)                                                    \
-  void OdDbPlotSettings::Getter(double& v1, double& v2) const                                      \
-  {                                                                                                \
-    assertReadEnabled();                                                                           \
-    v1 = m1;                                                                                       \
-    v2 = m2;                                                                                       \
-  }                                                                                                \
-  void OdDbPlotSettings::Setter(double v1, double v2)                                              \
-  {                                                                                                \
-    assertWriteEnabled();                                                                          \
-    m1 = v1;                                                                                       \
-    m2 = v2;                                                                                       \
-  }
+  ODDB_GET_SET_PAIR(OdDbPlotSettings, double, double, double, double, Getter, Setter, m1, m2)
 #define ODDB_PS_DOUBLES4(Getter, Setter, m1, m2, m3, m4)                                            \
   void OdDbPlotSettings::Getter(double& v1, double& v2, double& v3, double& v4) const              \
   {                                                                                                \

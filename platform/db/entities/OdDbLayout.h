@@ -88,10 +88,7 @@ public:
   bool modelType() const;
   void setModelType(bool model);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
   // Besides the copies of the base class, plain plot settings may be copied
   // into a layout: only the plot settings' fields change, the layout keeps
@@ -155,10 +152,7 @@ public:
   bool annoAllVisible() const;
   void setAnnoAllVisible(bool visible);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbLayout();

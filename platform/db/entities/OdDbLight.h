@@ -148,10 +148,7 @@ public:
   // The drawable type of the kind: distant, point, spot, web or ambient light.
   DrawableType drawableType() const override;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;

@@ -20,6 +20,16 @@ const OdInt16 kVersion = 1;
 #define ODDB_ML_VALUE(Class, Type, Getter, Setter, member) ODDB_GET_SET(Class, Type, Getter, Setter, member)
 #define ODDB_ML_REF(Class, Type, Getter, Setter, member) ODDB_GET_SET_REF(Class, Type, Getter, Setter, member)
 #define ODDB_ML_ENUM(Class, Type, Getter, Setter, member) ODDB_GET_SET_ENUM(Class, Type, Getter, Setter, member)
+// The leader line accessors of ODDB_MLEADER_LINE_ACCESSORS, over the members both classes name alike.
+#define ODDB_ML_LINE_ACCESSORS(Class)                                                              \
+  ODDB_ML_ENUM(Class, OdDbMLeaderTypes::LeaderType, leaderLineType, setLeaderLineType, m_leaderType) \
+  ODDB_ML_REF(Class, OdCmColor, leaderLineColor, setLeaderLineColor, m_lineColor)                  \
+  ODDB_ML_REF(Class, OdDbObjectId, arrowSymbolId, setArrowSymbolId, m_arrow)                       \
+  ODDB_ML_VALUE(Class, double, arrowSize, setArrowSize, m_arrowSize)                               \
+  ODDB_ML_VALUE(Class, bool, enableLanding, setEnableLanding, m_landing)                           \
+  ODDB_ML_VALUE(Class, bool, enableDogleg, setEnableDogleg, m_dogleg)                              \
+  ODDB_ML_VALUE(Class, double, doglegLength, setDoglegLength, m_doglegLength)                      \
+  ODDB_ML_VALUE(Class, double, landingGap, setLandingGap, m_landingGap)
 
 // ============================================================================
 // OdDbMLeader
@@ -27,7 +37,6 @@ const OdInt16 kVersion = 1;
 OdDbMLeader::OdDbMLeader() = default;
 
 ODDB_ML_ENUM(OdDbMLeader, OdDbMLeaderTypes::ContentType, contentType, setContentType, m_contentType)
-ODDB_ML_ENUM(OdDbMLeader, OdDbMLeaderTypes::LeaderType, leaderLineType, setLeaderLineType, m_leaderType)
 ODDB_ML_REF(OdDbMLeader, OdGePoint3d, textLocation, setTextLocation, m_textLocation)
 ODDB_ML_VALUE(OdDbMLeader, double, textHeight, setTextHeight, m_textHeight)
 ODDB_ML_REF(OdDbMLeader, OdDbObjectId, textStyleId, setTextStyleId, m_textStyle)
@@ -35,13 +44,7 @@ ODDB_ML_VALUE(OdDbMLeader, double, textRotation, setTextRotation, m_textRotation
 ODDB_ML_VALUE(OdDbMLeader, OdInt16, textAttachment, setTextAttachment, m_attachment)
 ODDB_ML_REF(OdDbMLeader, OdDbObjectId, blockContentId, setBlockContentId, m_block)
 ODDB_ML_REF(OdDbMLeader, OdGePoint3d, blockPosition, setBlockPosition, m_blockPosition)
-ODDB_ML_REF(OdDbMLeader, OdCmColor, leaderLineColor, setLeaderLineColor, m_lineColor)
-ODDB_ML_REF(OdDbMLeader, OdDbObjectId, arrowSymbolId, setArrowSymbolId, m_arrow)
-ODDB_ML_VALUE(OdDbMLeader, double, arrowSize, setArrowSize, m_arrowSize)
-ODDB_ML_VALUE(OdDbMLeader, bool, enableLanding, setEnableLanding, m_landing)
-ODDB_ML_VALUE(OdDbMLeader, bool, enableDogleg, setEnableDogleg, m_dogleg)
-ODDB_ML_VALUE(OdDbMLeader, double, doglegLength, setDoglegLength, m_doglegLength)
-ODDB_ML_VALUE(OdDbMLeader, double, landingGap, setLandingGap, m_landingGap)
+ODDB_ML_LINE_ACCESSORS(OdDbMLeader)
 ODDB_ML_VALUE(OdDbMLeader, double, scale, setScale, m_scale)
 ODDB_ML_VALUE(OdDbMLeader, bool, isAnnotative, setAnnotative, m_annotative)
 ODDB_ML_REF(OdDbMLeader, OdDbObjectId, MLeaderStyle, setMLeaderStyle, m_style)
@@ -388,16 +391,9 @@ done:
 OdDbMLeaderStyle::OdDbMLeaderStyle() = default;
 
 ODDB_ML_ENUM(OdDbMLeaderStyle, OdDbMLeaderTypes::ContentType, contentType, setContentType, m_contentType)
-ODDB_ML_ENUM(OdDbMLeaderStyle, OdDbMLeaderTypes::LeaderType, leaderLineType, setLeaderLineType, m_leaderType)
-ODDB_ML_REF(OdDbMLeaderStyle, OdCmColor, leaderLineColor, setLeaderLineColor, m_lineColor)
 ODDB_ML_REF(OdDbMLeaderStyle, OdCmColor, textColor, setTextColor, m_textColor)
-ODDB_ML_REF(OdDbMLeaderStyle, OdDbObjectId, arrowSymbolId, setArrowSymbolId, m_arrow)
 ODDB_ML_REF(OdDbMLeaderStyle, OdDbObjectId, textStyleId, setTextStyleId, m_textStyle)
-ODDB_ML_VALUE(OdDbMLeaderStyle, double, arrowSize, setArrowSize, m_arrowSize)
-ODDB_ML_VALUE(OdDbMLeaderStyle, bool, enableLanding, setEnableLanding, m_landing)
-ODDB_ML_VALUE(OdDbMLeaderStyle, bool, enableDogleg, setEnableDogleg, m_dogleg)
-ODDB_ML_VALUE(OdDbMLeaderStyle, double, doglegLength, setDoglegLength, m_doglegLength)
-ODDB_ML_VALUE(OdDbMLeaderStyle, double, landingGap, setLandingGap, m_landingGap)
+ODDB_ML_LINE_ACCESSORS(OdDbMLeaderStyle)
 ODDB_ML_VALUE(OdDbMLeaderStyle, double, textHeight, setTextHeight, m_textHeight)
 ODDB_ML_VALUE(OdDbMLeaderStyle, double, scale, setScale, m_scale)
 ODDB_ML_VALUE(OdDbMLeaderStyle, bool, annotative, setAnnotative, m_annotative)

@@ -17,6 +17,25 @@ enum ContentType { kNoneContent = 0, kBlockContent = 1, kMTextContent = 2, kTole
 enum LeaderType { kInVisibleLeader = 0, kStraightLeader = 1, kSplineLeader = 2 };
 }
 
+// The look of the leader lines, kept alike by a multileader and its style.
+#define ODDB_MLEADER_LINE_ACCESSORS                                                                \
+  OdDbMLeaderTypes::LeaderType leaderLineType() const;                                             \
+  void setLeaderLineType(OdDbMLeaderTypes::LeaderType type);                                       \
+  OdCmColor leaderLineColor() const;                                                               \
+  void setLeaderLineColor(const OdCmColor& color);                                                 \
+  OdDbObjectId arrowSymbolId() const;                                                              \
+  void setArrowSymbolId(const OdDbObjectId& blockId);                                              \
+  double arrowSize() const;                                                                        \
+  void setArrowSize(double size);                                                                  \
+  bool enableLanding() const;                                                                      \
+  void setEnableLanding(bool enable);                                                              \
+  bool enableDogleg() const;                                                                       \
+  void setEnableDogleg(bool enable);                                                               \
+  double doglegLength() const;                                                                     \
+  void setDoglegLength(double length);                                                             \
+  double landingGap() const;                                                                       \
+  void setLandingGap(double gap)
+
 class OdDbMLeader : public OdDbEntity
 {
 public:
@@ -65,22 +84,7 @@ public:
   OdResult getFirstVertex(int leaderLineIndex, OdGePoint3d& point) const;
   OdResult getLastVertex(int leaderLineIndex, OdGePoint3d& point) const;
 
-  OdDbMLeaderTypes::LeaderType leaderLineType() const;
-  void setLeaderLineType(OdDbMLeaderTypes::LeaderType type);
-  OdCmColor leaderLineColor() const;
-  void setLeaderLineColor(const OdCmColor& color);
-  OdDbObjectId arrowSymbolId() const;
-  void setArrowSymbolId(const OdDbObjectId& blockId);
-  double arrowSize() const;
-  void setArrowSize(double size);
-  bool enableLanding() const;
-  void setEnableLanding(bool enable);
-  bool enableDogleg() const;
-  void setEnableDogleg(bool enable);
-  double doglegLength() const;
-  void setDoglegLength(double length);
-  double landingGap() const;
-  void setLandingGap(double gap);
+  ODDB_MLEADER_LINE_ACCESSORS;
   double scale() const;
   void setScale(double scale);
   bool isAnnotative() const;
@@ -89,10 +93,7 @@ public:
   void setMLeaderStyle(const OdDbObjectId& styleId);
   OdGeVector3d normal() const;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbMLeader();
@@ -144,22 +145,7 @@ public:
   void setDescription(const OdString& description);
   OdDbMLeaderTypes::ContentType contentType() const;
   void setContentType(OdDbMLeaderTypes::ContentType type);
-  OdDbMLeaderTypes::LeaderType leaderLineType() const;
-  void setLeaderLineType(OdDbMLeaderTypes::LeaderType type);
-  OdCmColor leaderLineColor() const;
-  void setLeaderLineColor(const OdCmColor& color);
-  OdDbObjectId arrowSymbolId() const;
-  void setArrowSymbolId(const OdDbObjectId& blockId);
-  double arrowSize() const;
-  void setArrowSize(double size);
-  bool enableLanding() const;
-  void setEnableLanding(bool enable);
-  bool enableDogleg() const;
-  void setEnableDogleg(bool enable);
-  double doglegLength() const;
-  void setDoglegLength(double length);
-  double landingGap() const;
-  void setLandingGap(double gap);
+  ODDB_MLEADER_LINE_ACCESSORS;
   OdDbObjectId textStyleId() const;
   void setTextStyleId(const OdDbObjectId& styleId);
   double textHeight() const;
@@ -171,10 +157,7 @@ public:
   bool annotative() const;
   void setAnnotative(bool annotative);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbMLeaderStyle();

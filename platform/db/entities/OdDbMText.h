@@ -87,10 +87,7 @@ public:
   // A text without a style takes the drawing's current one (TEXTSTYLE).
   void subSetDatabaseDefaults(OdDbDatabase* pDb) override;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
   // The format-code stripping used by text() and the RTF conversion used by setContentsRTF.
   static OdString plainTextOf(const OdString& contents);
@@ -159,10 +156,7 @@ public:
   bool isTextOnConvexSide() const;
   void setTextOnConvexSide(bool convex);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;

@@ -139,6 +139,11 @@ const MapCodes kNormalM = {147, 272, 307};
 
 OdDbMaterial::OdDbMaterial() = default;
 
+// A channel of a value and its map, read and set together.
+#define ODDB_MATERIAL_WITH_MAP(Type, ParamType, Getter, Setter, member, mapMember)                 \
+  ODDB_GET_SET_PAIR(OdDbMaterial, Type, ParamType, OdDbMaterialMap, const OdDbMaterialMap&,        \
+                    Getter, Setter, member, mapMember)
+
 ODDB_GET(OdDbMaterial, OdString, name, m_name)
 OdResult OdDbMaterial::setName(const OdString& name)
 {
@@ -155,18 +160,7 @@ void OdDbMaterial::ambient(OdDbMaterialColor& color) const
   color = m_ambient;
 }
 ODDB_SET(OdDbMaterial, const OdDbMaterialColor&, setAmbient, m_ambient)
-void OdDbMaterial::diffuse(OdDbMaterialColor& color, OdDbMaterialMap& map) const
-{
-  assertReadEnabled();
-  color = m_diffuse;
-  map = m_diffuseMap;
-}
-void OdDbMaterial::setDiffuse(const OdDbMaterialColor& color, const OdDbMaterialMap& map)
-{
-  assertWriteEnabled();
-  m_diffuse = color;
-  m_diffuseMap = map;
-}
+ODDB_MATERIAL_WITH_MAP(OdDbMaterialColor, const OdDbMaterialColor&, diffuse, setDiffuse, m_diffuse, m_diffuseMap)
 void OdDbMaterial::specular(OdDbMaterialColor& color, OdDbMaterialMap& map, double& glossFactor) const
 {
   assertReadEnabled();
@@ -187,36 +181,14 @@ void OdDbMaterial::reflection(OdDbMaterialMap& map) const
   map = m_reflectionMap;
 }
 ODDB_SET(OdDbMaterial, const OdDbMaterialMap&, setReflection, m_reflectionMap)
-void OdDbMaterial::opacity(double& percentage, OdDbMaterialMap& map) const
-{
-  assertReadEnabled();
-  percentage = m_opacity;
-  map = m_opacityMap;
-}
-void OdDbMaterial::setOpacity(double percentage, const OdDbMaterialMap& map)
-{
-  assertWriteEnabled();
-  m_opacity = percentage;
-  m_opacityMap = map;
-}
+ODDB_MATERIAL_WITH_MAP(double, double, opacity, setOpacity, m_opacity, m_opacityMap)
 void OdDbMaterial::bump(OdDbMaterialMap& map) const
 {
   assertReadEnabled();
   map = m_bumpMap;
 }
 ODDB_SET(OdDbMaterial, const OdDbMaterialMap&, setBump, m_bumpMap)
-void OdDbMaterial::refraction(double& index, OdDbMaterialMap& map) const
-{
-  assertReadEnabled();
-  index = m_refractionIndex;
-  map = m_refractionMap;
-}
-void OdDbMaterial::setRefraction(double index, const OdDbMaterialMap& map)
-{
-  assertWriteEnabled();
-  m_refractionIndex = index;
-  m_refractionMap = map;
-}
+ODDB_MATERIAL_WITH_MAP(double, double, refraction, setRefraction, m_refractionIndex, m_refractionMap)
 void OdDbMaterial::normalMap(OdDbMaterialMap& map, NormalMapMethod& method, double& strength) const
 {
   assertReadEnabled();

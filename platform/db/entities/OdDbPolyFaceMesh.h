@@ -27,10 +27,7 @@ public:
   OdResult appendFace(OdInt16 i1, OdInt16 i2, OdInt16 i3, OdInt16 i4 = 0);
   OdResult getFaceAt(OdInt32 index, OdInt16 indices[4]) const;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbPolyFaceMesh();
@@ -79,10 +76,7 @@ public:
   OdInt16 nSurfaceDensity() const;
   void setNSurfaceDensity(OdInt16 density);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbPolygonMesh();

@@ -79,17 +79,7 @@ public:
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
 
   bool isClosed() const override;
-  OdResult getStartParam(double& param) const override;
-  OdResult getEndParam(double& param) const override;
-  OdResult getStartPoint(OdGePoint3d& point) const override;
-  OdResult getEndPoint(OdGePoint3d& point) const override;
-  OdResult getPointAtParam(double param, OdGePoint3d& point) const override;
-  OdResult getParamAtPoint(const OdGePoint3d& point, double& param) const override;
-  OdResult getDistAtParam(double param, double& dist) const override;
-  OdResult getParamAtDist(double dist, double& param) const override;
-  OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const override;
-  OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;
-  OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override;
+  ODDB_CURVE_PARAM_OVERRIDES
   // The point closest to the given one as seen along normal (both projected
   // onto a plane across it); extend is not used.
   OdResult getClosestPointTo(const OdGePoint3d& given, const OdGeVector3d& normal, OdGePoint3d& point,
@@ -101,14 +91,8 @@ public:
   OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
   // The same NURBS as a spline entity.
   OdResult getSpline(OdDbSplinePtr* spline) const override;
-  using OdDbCurve::getFirstDeriv;
-  using OdDbCurve::getSecondDeriv;
-  using OdDbCurve::getClosestPointTo;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;

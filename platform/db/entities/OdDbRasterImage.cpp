@@ -194,35 +194,36 @@ OdGeVector2d OdDbRasterImage::imageSize(bool getCachedValue) const
   return m_cachedSize;
 }
 
+namespace
+{
+// Brightness, contrast and fade are percentages.
+OdResult setPercentage(OdDbObject* pImage, OdInt8& member, OdInt8 value)
+{
+  if (value < 0 || value > 100)
+    return eInvalidInput;
+  pImage->assertWriteEnabled();
+  member = value;
+  return eOk;
+}
+} // namespace
+
 OdInt8 OdDbRasterImage::brightness() const { assertReadEnabled(); return m_brightness; }
 OdInt8 OdDbRasterImage::contrast() const { assertReadEnabled(); return m_contrast; }
 OdInt8 OdDbRasterImage::fade() const { assertReadEnabled(); return m_fade; }
 
 OdResult OdDbRasterImage::setBrightness(OdInt8 value)
 {
-  if (value < 0 || value > 100)
-    return eInvalidInput;
-  assertWriteEnabled();
-  m_brightness = value;
-  return eOk;
+  return setPercentage(this, m_brightness, value);
 }
 
 OdResult OdDbRasterImage::setContrast(OdInt8 value)
 {
-  if (value < 0 || value > 100)
-    return eInvalidInput;
-  assertWriteEnabled();
-  m_contrast = value;
-  return eOk;
+  return setPercentage(this, m_contrast, value);
 }
 
 OdResult OdDbRasterImage::setFade(OdInt8 value)
 {
-  if (value < 0 || value > 100)
-    return eInvalidInput;
-  assertWriteEnabled();
-  m_fade = value;
-  return eOk;
+  return setPercentage(this, m_fade, value);
 }
 
 OdResult OdDbRasterImage::setClipBoundary(ClipBoundaryType type, const OdGePoint2dArray& boundary)

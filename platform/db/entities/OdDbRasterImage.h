@@ -71,10 +71,7 @@ public:
   void setImageData(const OdBinaryData& data);
   const OdBinaryData& imageData() const;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 private:
   OdString m_sourceFileName;
@@ -141,10 +138,7 @@ public:
   // The image corners in WCS.
   void getVertices(OdGePoint3dArray& vertices) const;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;

@@ -33,10 +33,7 @@ public:
   OdResult setRelativeDrawOrder(const OdDbObjectIdArray& entityIds);
   OdResult firstEntityIsDrawnBeforeSecond(const OdDbObjectId& first, const OdDbObjectId& second, bool& result) const;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbSortentsTable();

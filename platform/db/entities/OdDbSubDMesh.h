@@ -51,10 +51,7 @@ public:
   OdResult setFaceMaterial(OdInt32 faceIndex, const OdDbObjectId& materialId);
   OdDbObjectId faceMaterial(OdInt32 faceIndex) const;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbSubDMesh();

@@ -170,10 +170,7 @@ public:
   bool isHeaderSuppressed() const;
   void suppressHeaderRow(bool suppress);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbTable();
@@ -265,10 +262,7 @@ public:
   void setTextStyle(const OdDbObjectId& styleId, int rowTypes = OdDbTableTypes::kDataRow | OdDbTableTypes::kTitleRow | OdDbTableTypes::kHeaderRow);
   OdResult setTextHeight(double height, int rowTypes = OdDbTableTypes::kDataRow | OdDbTableTypes::kTitleRow | OdDbTableTypes::kHeaderRow);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbTableStyle();

@@ -78,10 +78,7 @@ public:
   // A text without a style takes the drawing's current one (TEXTSTYLE).
   void subSetDatabaseDefaults(OdDbDatabase* pDb) override;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
@@ -155,10 +152,7 @@ public:
   void setFieldLength(OdInt16 length);
   void setLockPositionInBlock(bool on);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
@@ -185,10 +179,7 @@ public:
   // Text, tag, flags and text properties from a definition, placed through blockTransform.
   void setAttributeFromBlock(const OdDbAttributeDefinition* pDefinition, const OdGeMatrix3d& blockTransform);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 };
 
 #endif

@@ -62,10 +62,7 @@ public:
   bool isLayerFrozenInViewport(const OdDbObjectId& layerId) const;
   void getFrozenLayerList(OdDbObjectIdArray& layerIds) const;
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;

@@ -120,10 +120,7 @@ public:
   OdDbVisualStyleDisplayStyle displayStyle() const;
   void setDisplayStyle(const OdDbVisualStyleDisplayStyle& style);
 
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
-  OdResult dxfInFields(OdDbDxfFiler* pFiler) override;
-  void dxfOutFields(OdDbDxfFiler* pFiler) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   OdDbVisualStyle();
