@@ -9,6 +9,7 @@
 // leave the zone's own fields as they were; one that reads must write and
 // read back the same.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzSiteEntity.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -75,10 +76,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds()
     points.append(p);
   zone->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
   zone->toggleOpenClosed();
-  zone->setDatabaseDefaults(pDb);
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  space->appendOdDbEntity(zone);
-  zone->resetUnits(pDb);
+  kvnFuzzPlaceInModelSpace(pDb, zone.get());
   kvnDbOffsetTerrainZone::Offsets rings;
   rings.resize(2);
   rings[0].offsetDistance = 1.5;
@@ -118,9 +116,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds()
   kvnDbXZonePtr combined = kvnDbXZone::createObject();
   combined->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
   combined->toggleOpenClosed();
-  combined->setDatabaseDefaults(pDb);
-  space->appendOdDbEntity(combined);
-  combined->resetUnits(pDb);
+  kvnFuzzPlaceInModelSpace(pDb, combined.get());
   combined->setParams(0, OdArray<double>(), rings, false);
   QByteArray xzone = kvnFuzzStampedSeed(true, kvnFuzzRecordOf(combined, pDb));
   xzone[0] = char(xzone[0] | 0x40);
@@ -139,7 +135,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds()
   grid->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
   grid->toggleOpenClosed();
   grid->setDatabaseDefaults(pDb);
-  space->appendOdDbEntity(grid);
+  OdDbBlockTableRecordPtr(pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(grid);
   grid->setParams(0, 4, 4, 0.2, 0.0, false);
   grid->refreshInternalGrid(false);
   QByteArray gridSeed = kvnFuzzStampedSeed(true, kvnFuzzRecordOf(grid, pDb));
