@@ -127,6 +127,15 @@ protected:
     session->initialize(m_pDb.get());
     return session.get();
   }
+  // A session whose viewer runs and has shown its window.
+  kvnDbUnrealRenderSession* shownSession()
+  {
+    startViewers = true;
+    newSession();
+    session->endTransaction(false);
+    session->deliverViewerWindow(1);
+    return session.get();
+  }
   kvnJournalSender* link() const { return static_cast<kvnJournalSender*>(session->m_sender); }
   // How many of the six objects of a link's channel exist on the machine.
   static int channelObjects(int queueId)
