@@ -70,13 +70,9 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds()
   kvnFuzzPlatform();
   registerClasses();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
-  kvnDbOffsetTerrainZonePtr zone = kvnDbOffsetTerrainZone::createObject();
-  OdGePoint3dArray points;
-  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(12, 0, 0), OdGePoint3d(12, 9, 0), OdGePoint3d(0, 9, 0)})
-    points.append(p);
-  zone->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
-  zone->toggleOpenClosed();
-  kvnFuzzPlaceInModelSpace(pDb, zone.get());
+  const OdGePoint3dArray points =
+      kvnFuzzPoints({OdGePoint3d(0, 0, 0), OdGePoint3d(12, 0, 0), OdGePoint3d(12, 9, 0), OdGePoint3d(0, 9, 0)});
+  kvnDbOffsetTerrainZonePtr zone = kvnFuzzClosedEntityIn<kvnDbOffsetTerrainZone>(pDb, points);
   kvnDbOffsetTerrainZone::Offsets rings;
   rings.resize(2);
   rings[0].offsetDistance = 1.5;
@@ -113,10 +109,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds()
   std::vector<std::pair<QString, QByteArray>> out;
   kvnFuzzAddStampedSeeds(out, QStringLiteral("zone"), record, old);
   // The combined zone on the same outline.
-  kvnDbXZonePtr combined = kvnDbXZone::createObject();
-  combined->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
-  combined->toggleOpenClosed();
-  kvnFuzzPlaceInModelSpace(pDb, combined.get());
+  kvnDbXZonePtr combined = kvnFuzzClosedEntityIn<kvnDbXZone>(pDb, points);
   combined->setParams(0, OdArray<double>(), rings, false);
   QByteArray xzone = kvnFuzzStampedSeed(true, kvnFuzzRecordOf(combined, pDb));
   xzone[0] = char(xzone[0] | 0x40);
