@@ -140,14 +140,23 @@ bool poolChecked(benchmark::State& state, const kvnDbSwimPool* timed, Make make)
   return same;
 }
 
+// The pool made once, built in the timed loop and checked after it; null when
+// the check failed.
+template <class Make>
+kvnDbSwimPoolPtr timedBuilds(benchmark::State& state, Make make)
+{
+  kvnDbSwimPoolPtr pool = make();
+  for (auto _ : state)
+    pool->build(true);
+  return poolChecked(state, pool, make) ? pool : kvnDbSwimPoolPtr();
+}
+
 void BM_PoolBuildMode(benchmark::State& state)
 {
   OdDbDatabasePtr db = poolDrawing();
   const auto make = [&]() { return poolIn(db, 8, int(state.range(0))); };
-  kvnDbSwimPoolPtr pool = make();
-  for (auto _ : state)
-    pool->build(true);
-  if (!poolChecked(state, pool, make))
+  kvnDbSwimPoolPtr pool = timedBuilds(state, make);
+  if (pool.isNull())
     return;
   state.counters["meshes"] = pool->meshes().getMeshCount();
 }
@@ -182,10 +191,7 @@ void BM_PoolBuildVertices(benchmark::State& state)
 {
   OdDbDatabasePtr db = poolDrawing();
   const auto make = [&]() { return poolIn(db, int(state.range(0)), 1); };
-  kvnDbSwimPoolPtr pool = make();
-  for (auto _ : state)
-    pool->build(true);
-  poolChecked(state, pool, make);
+  timedBuilds(state, make);
 }
 BENCHMARK(BM_PoolBuildVertices)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -212,10 +218,8 @@ void BM_PoolBuildEdges(benchmark::State& state)
     }
     return pool;
   };
-  kvnDbSwimPoolPtr pool = make();
-  for (auto _ : state)
-    pool->build(true);
-  if (!poolChecked(state, pool, make))
+  kvnDbSwimPoolPtr pool = timedBuilds(state, make);
+  if (pool.isNull())
     return;
   state.counters["meshes"] = pool->meshes().getMeshCount();
 }
@@ -254,10 +258,8 @@ void BM_PoolBuildCurvedUnits(benchmark::State& state)
     pool->setCurve(OdDbCurvePtr(outline));
     return pool;
   };
-  kvnDbSwimPoolPtr pool = make();
-  for (auto _ : state)
-    pool->build(true);
-  if (!poolChecked(state, pool, make))
+  kvnDbSwimPoolPtr pool = timedBuilds(state, make);
+  if (pool.isNull())
     return;
   double faces = 0;
   for (int i = 0; i < pool->meshes().getMeshCount(); ++i)
@@ -468,10 +470,8 @@ void BM_PoolBuildFreeFormFinal(benchmark::State& state)
 {
   OdDbDatabasePtr db = poolDrawing();
   const auto make = [&]() { return freeFormPool(db, int(state.range(0)), SWIMPOOL_BUILD_FINAL); };
-  kvnDbSwimPoolPtr pool = make();
-  for (auto _ : state)
-    pool->build(true);
-  if (!poolChecked(state, pool, make))
+  kvnDbSwimPoolPtr pool = timedBuilds(state, make);
+  if (pool.isNull())
     return;
   state.counters["bottom faces"] = bottomFaces(pool);
   state.counters["meshes"] = pool->meshes().getMeshCount();
@@ -490,10 +490,8 @@ void BM_PoolBuildFreeFormModes(benchmark::State& state)
 {
   OdDbDatabasePtr db = poolDrawing();
   const auto make = [&]() { return freeFormPool(db, int(state.range(0)), int(state.range(1))); };
-  kvnDbSwimPoolPtr pool = make();
-  for (auto _ : state)
-    pool->build(true);
-  if (!poolChecked(state, pool, make))
+  kvnDbSwimPoolPtr pool = timedBuilds(state, make);
+  if (pool.isNull())
     return;
   state.counters["meshes"] = pool->meshes().getMeshCount();
   state.counters["wall faces"] = managerFaces(pool, 0);
@@ -512,10 +510,8 @@ void BM_PoolBuildFreeFormBottom(benchmark::State& state)
 {
   OdDbDatabasePtr db = poolDrawing();
   const auto make = [&]() { return freeFormPool(db, 200, SWIMPOOL_BUILD_FINAL, int(state.range(0))); };
-  kvnDbSwimPoolPtr pool = make();
-  for (auto _ : state)
-    pool->build(true);
-  if (!poolChecked(state, pool, make))
+  kvnDbSwimPoolPtr pool = timedBuilds(state, make);
+  if (pool.isNull())
     return;
   state.counters["bottom faces"] = bottomFaces(pool);
   state.counters["meshes"] = pool->meshes().getMeshCount();

@@ -36,7 +36,8 @@ long long translatedNames(const Pset_WallCommon& set)
   return n;
 }
 
-void BM_ConstructWallCommon(benchmark::State& state)
+// Times the construction of kSets sets and checks the properties they made.
+void timeConstruction(benchmark::State& state)
 {
   long long props = 0;
   for (auto _ : state)
@@ -50,6 +51,11 @@ void BM_ConstructWallCommon(benchmark::State& state)
     }
   }
   expectProps(state, props, kSets);
+}
+
+void BM_ConstructWallCommon(benchmark::State& state)
+{
+  timeConstruction(state);
   state.SetItemsProcessed(state.iterations() * kSets);
 }
 BENCHMARK(BM_ConstructWallCommon)->Unit(benchmark::kMillisecond);
@@ -62,18 +68,7 @@ void BM_ConstructWallCommonTranslated(benchmark::State& state)
     state.SkipWithError("the test catalogue does not load");
     return;
   }
-  long long props = 0;
-  for (auto _ : state)
-  {
-    props = 0;
-    for (int i = 0; i < kSets; ++i)
-    {
-      Pset_WallCommon set;
-      benchmark::DoNotOptimize(set.getProps().size());
-      props += set.getProps().size();
-    }
-  }
-  expectProps(state, props, kSets);
+  timeConstruction(state);
   kvnBenchCheck(state, translatedNames(Pset_WallCommon()) > 0, "the catalogue translated no name");
   state.SetItemsProcessed(state.iterations() * kSets);
   QCoreApplication::removeTranslator(&translator);

@@ -3,6 +3,7 @@
 // the reader of the older layout runs). A record that reads must write and
 // read back the same, and draw.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzSiteEntity.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -24,10 +25,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds()
   registerClasses();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
   kvnDbBorderPtr border = kvnDbBorder::createObject();
-  OdGePoint3dArray points;
-  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(0, 4, 0), OdGePoint3d(4, 4, 1), OdGePoint3d(4, 0, 0),
-                               OdGePoint3d(0, 0, 0)})
-    points.append(p);
+  const OdGePoint3dArray points = kvnFuzzPoints(
+      {OdGePoint3d(0, 0, 0), OdGePoint3d(0, 4, 0), OdGePoint3d(4, 4, 1), OdGePoint3d(4, 0, 0), OdGePoint3d(0, 0, 0)});
   kvnDbXSpline::fromPassingPoints(points, kvnOdDbSplineStaticEx::Sharp, OdSmartPtr<kvnDbXSpline>(border.get()));
   border->setDatabaseDefaults(pDb);
   OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);

@@ -27,13 +27,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds()
   kvnFuzzPlatform();
   registerClasses();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
-  kvnDbBuildingPtr building = kvnDbBuilding::createObject();
-  OdGePoint3dArray points;
-  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(8, 0, 0), OdGePoint3d(8, 6, 0), OdGePoint3d(0, 6, 0)})
-    points.append(p);
-  building->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
-  building->toggleOpenClosed();
-  kvnFuzzPlaceInModelSpace(pDb, building.get());
+  kvnDbBuildingPtr building = kvnFuzzClosedEntityIn<kvnDbBuilding>(
+      pDb, kvnFuzzPoints({OdGePoint3d(0, 0, 0), OdGePoint3d(8, 0, 0), OdGePoint3d(8, 6, 0), OdGePoint3d(0, 6, 0)}));
   building->disableRebuild();
   SBuildingParameters params;
   params.setDefaults(pDb);

@@ -3,6 +3,7 @@
 // bit). A refused record must leave the fill's own lists as they were; one
 // that reads must write and read back the same, and draw.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzSiteEntity.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -18,11 +19,8 @@ void registerClasses()
 
 OdGePoint3dArray outline()
 {
-  OdGePoint3dArray points;
-  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(0, 4, 0), OdGePoint3d(4, 4, 0),
-                               OdGePoint3d(4, 0, 0), OdGePoint3d(0, 0, 0)})
-    points.append(p);
-  return points;
+  return kvnFuzzPoints(
+      {OdGePoint3d(0, 0, 0), OdGePoint3d(0, 4, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(0, 0, 0)});
 }
 
 FillItemList seedItems()

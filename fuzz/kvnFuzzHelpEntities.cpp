@@ -12,7 +12,6 @@
 #include "kvnDbHelpLinear.h"
 #include "kvnDbHelpPoint.h"
 
-#include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "OdGiRecorder.h"
 
@@ -45,27 +44,6 @@ OdDbEntityPtr newHelpEntity(int kind)
   default:
     return kvnDbHelpEntityDevider::createObject();
   }
-}
-
-OdResult readInto(OdDbEntity* entity, OdDbDatabase* pDb, const OdUInt8* data, size_t size)
-{
-  OdSmartPtr<OdDbTaggedFiler> in = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
-  in->openForRead(data, size);
-  try
-  {
-    return entity->dwgInFields(in);
-  }
-  catch (const OdError&)
-  {
-    return eInvalidDrawing;
-  }
-}
-
-std::vector<OdUInt8> recordOf(const OdDbEntity* entity, OdDbDatabase* pDb)
-{
-  OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
-  entity->dwgOutFields(out);
-  return out->takeData();
 }
 } // namespace
 
@@ -126,7 +104,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzHelpEntitiesSeeds()
   std::vector<std::pair<QString, QByteArray>> out;
   for (int kind = 0; kind < kKinds; ++kind)
   {
-    const std::vector<OdUInt8> record = recordOf(samples[kind], pDb);
+    const std::vector<OdUInt8> record = kvnFuzzRecordOf(samples[kind], pDb);
     QByteArray bytes(1, char(kind));
     bytes.append(reinterpret_cast<const char*>(record.data()), int(record.size()));
     out.emplace_back(QString::fromLatin1(names[kind]) + QStringLiteral(".bin"), bytes);
@@ -143,13 +121,13 @@ int kvnFuzzHelpEntities(const uint8_t* data, size_t size)
   const int kind = data[0] % kKinds;
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
   OdDbEntityPtr entity = newHelpEntity(kind);
-  if (readInto(entity, pDb, data + 1, size - 1) != eOk)
+  if (kvnFuzzReadRecord(entity, pDb, data + 1, size - 1) != eOk)
     return 0;
-  const std::vector<OdUInt8> record = recordOf(entity, pDb);
+  const std::vector<OdUInt8> record = kvnFuzzRecordOf(entity, pDb);
   OdDbEntityPtr again = newHelpEntity(kind);
-  if (readInto(again, pDb, record.data(), record.size()) != eOk)
+  if (kvnFuzzReadRecord(again, pDb, record.data(), record.size()) != eOk)
     kvnFuzzFail("a help-entity record that was read and written again does not read back");
-  if (recordOf(again, pDb) != record)
+  if (kvnFuzzRecordOf(again, pDb) != record)
     kvnFuzzFail("a help-entity record read back writes differently");
   try
   {

@@ -7,7 +7,6 @@
 #include "kvnFuzzBodies.h"
 #include "kvnFuzzSupport.h"
 
-#include "OdDbTaggedFiler.h"
 #include "OdError.h"
 #include "OdGeCompositeCurve3d.h"
 #include "OdGeLineSeg3d.h"
@@ -15,7 +14,6 @@
 #include "kvnDb2DShape.h"
 #include "kvnDbCompositeCurve.h"
 #include "kvnDbPolyShapeBase.h"
-#include "kvnDbVersion.h"
 #include "kvnDbXNurbs.h"
 #include "kvnDbXSpline.h"
 
@@ -48,34 +46,6 @@ OdDbEntityPtr newCurve(int kind)
   default:
     return kvnDbPolyShapeBase::createObject();
   }
-}
-
-OdResult readInto(OdDbEntity* curve, OdDbDatabase* pDb, const OdUInt8* data, size_t size)
-{
-  OdSmartPtr<OdDbTaggedFiler> in = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
-  in->openForRead(data, size);
-  try
-  {
-    return curve->dwgInFields(in);
-  }
-  catch (const OdError&)
-  {
-    return eInvalidDrawing;
-  }
-}
-OdDbDatabasePtr stampedOrNot(bool stamped)
-{
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
-  if (stamped)
-    stampKvnDbVersion(pDb);
-  return pDb;
-}
-
-std::vector<OdUInt8> recordOf(const OdDbEntity* curve, OdDbDatabase* pDb)
-{
-  OdSmartPtr<OdDbTaggedFiler> out = OdDbTaggedFiler::create(OdDb::kFileFiler, pDb);
-  curve->dwgOutFields(out);
-  return out->takeData();
 }
 
 // An area shape with sources, as the shapes built on it set them.
@@ -119,8 +89,8 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzOwnCurvesSeeds()
   for (const auto& seed : seeds)
     for (const bool stamped : {true, false})
     {
-      OdDbDatabasePtr pDb = stampedOrNot(true);
-      const std::vector<OdUInt8> record = recordOf(seed.curve, pDb);
+      OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+      const std::vector<OdUInt8> record = kvnFuzzRecordOf(seed.curve, pDb);
       QByteArray bytes(1, char(seed.kind | (stamped ? 0x80 : 0)));
       bytes.append(reinterpret_cast<const char*>(record.data()), int(record.size()));
       out.emplace_back(QString::fromLatin1(seed.name) + (stamped ? QStringLiteral(".bin") : QStringLiteral("-old.bin")),
@@ -137,18 +107,18 @@ int kvnFuzzOwnCurves(const uint8_t* data, size_t size)
     return 0;
   const int kind = (data[0] & 0x7f) % kKinds;
   const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = stampedOrNot(stamped);
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
   OdDbEntityPtr curve = newCurve(kind);
-  if (readInto(curve, pDb, data + 1, size - 1) != eOk)
+  if (kvnFuzzReadRecord(curve, pDb, data + 1, size - 1) != eOk)
     return 0;
   // What was read is written in the current layout, so it reads back from a
   // stamped drawing.
-  OdDbDatabasePtr pStamped = stamped ? pDb : stampedOrNot(true);
-  const std::vector<OdUInt8> record = recordOf(curve, pStamped);
+  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
+  const std::vector<OdUInt8> record = kvnFuzzRecordOf(curve, pStamped);
   OdDbEntityPtr again = newCurve(kind);
-  if (readInto(again, pStamped, record.data(), record.size()) != eOk)
+  if (kvnFuzzReadRecord(again, pStamped, record.data(), record.size()) != eOk)
     kvnFuzzFail("a record that was read and written again does not read back");
-  if (recordOf(again, pStamped) != record)
+  if (kvnFuzzRecordOf(again, pStamped) != record)
     kvnFuzzFail("a record read back writes differently");
   try
   {

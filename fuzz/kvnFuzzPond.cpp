@@ -5,6 +5,7 @@
 // first). A refused record must leave the pond as it was; one that reads
 // must write and read back the same.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzSiteEntity.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -22,10 +23,9 @@ void registerClasses()
 kvnDbPondPtr squarePond(OdDbDatabase* pDb)
 {
   kvnDbPondPtr pond = kvnDbPond::createObject();
-  OdGePoint3dArray points;
-  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(8, 0, 0), OdGePoint3d(8, 6, 0), OdGePoint3d(0, 6, 0)})
-    points.append(p);
-  pond->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
+  pond->setPassingPoints(
+      kvnFuzzPoints({OdGePoint3d(0, 0, 0), OdGePoint3d(8, 0, 0), OdGePoint3d(8, 6, 0), OdGePoint3d(0, 6, 0)}),
+      kvnDbXSpline::PointTangentsMode::Sharp);
   pond->toggleOpenClosed();
   pond->setDatabaseDefaults(pDb);
   return pond;

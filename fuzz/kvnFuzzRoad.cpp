@@ -6,6 +6,7 @@
 // older layout runs). A refused record must leave the road's own fields as
 // they were; one that reads must write and read back the same, and draw.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzSiteEntity.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -32,10 +33,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds()
   for (int i = 0; i < 3; ++i)
     points.append(OdGePoint3d(10.0 * i, (i % 2) * 3.0, 0.0));
   road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Spline);
-  road->setDatabaseDefaults(pDb);
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  space->appendOdDbEntity(road);
-  road->resetUnits(pDb);
+  kvnFuzzPlaceInModelSpace(pDb, road.get());
   CRoadSectionManager rural;
   kvnDbRoad::createSection(ROAD_SECTION_RURAL, rural);
   road->setParams(ROAD_SECTION_RURAL, rural, false);
@@ -97,10 +95,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadJunctionSeeds()
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
   pDb->setINSUNITS(OdDb::kUnitsMeters);
   kvnDbRoadJunctionPtr junction = kvnDbRoadJunction::createObject();
-  junction->setDatabaseDefaults(pDb);
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  space->appendOdDbEntity(junction);
-  junction->resetUnits(pDb);
+  kvnFuzzPlaceInModelSpace(pDb, junction.get());
   junction->setMaterialManager(kvnDbRoadJunction::createMaterialManager(pDb));
   SRoadJunctionParams params;
   params.setDefaults(pDb);

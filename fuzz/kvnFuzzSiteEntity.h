@@ -7,6 +7,8 @@
 #include "OdDbDatabase.h"
 #include "kvnDbXSpline.h"
 
+#include <initializer_list>
+
 // The entity given the drawing's defaults, appended to model space, and its
 // units reset to the drawing's.
 template <class Entity>
@@ -26,6 +28,26 @@ OdSmartPtr<Entity> kvnFuzzSplineEntityIn(OdDbDatabase* pDb, const OdGePoint3dArr
 {
   OdSmartPtr<Entity> entity = Entity::createObject();
   kvnDbXSpline::fromPassingPoints(points, mode, kvnDbXSplinePtr(entity.get()));
+  kvnFuzzPlaceInModelSpace(pDb, entity.get());
+  return entity;
+}
+
+inline OdGePoint3dArray kvnFuzzPoints(std::initializer_list<OdGePoint3d> list)
+{
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : list)
+    points.append(p);
+  return points;
+}
+
+// A new closed entity of the class with sharp corners at the points, placed
+// in model space as above.
+template <class Entity>
+OdSmartPtr<Entity> kvnFuzzClosedEntityIn(OdDbDatabase* pDb, const OdGePoint3dArray& corners)
+{
+  OdSmartPtr<Entity> entity = Entity::createObject();
+  entity->setPassingPoints(corners, kvnDbXSpline::PointTangentsMode::Sharp);
+  entity->toggleOpenClosed();
   kvnFuzzPlaceInModelSpace(pDb, entity.get());
   return entity;
 }

@@ -9,6 +9,7 @@
 // leave the zone's own fields as they were; one that reads must write and
 // read back the same.
 #include "kvnFuzzBodies.h"
+#include "kvnFuzzSiteEntity.h"
 #include "kvnFuzzSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -69,16 +70,9 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds()
   kvnFuzzPlatform();
   registerClasses();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
-  kvnDbOffsetTerrainZonePtr zone = kvnDbOffsetTerrainZone::createObject();
-  OdGePoint3dArray points;
-  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(12, 0, 0), OdGePoint3d(12, 9, 0), OdGePoint3d(0, 9, 0)})
-    points.append(p);
-  zone->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
-  zone->toggleOpenClosed();
-  zone->setDatabaseDefaults(pDb);
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  space->appendOdDbEntity(zone);
-  zone->resetUnits(pDb);
+  const OdGePoint3dArray points =
+      kvnFuzzPoints({OdGePoint3d(0, 0, 0), OdGePoint3d(12, 0, 0), OdGePoint3d(12, 9, 0), OdGePoint3d(0, 9, 0)});
+  kvnDbOffsetTerrainZonePtr zone = kvnFuzzClosedEntityIn<kvnDbOffsetTerrainZone>(pDb, points);
   kvnDbOffsetTerrainZone::Offsets rings;
   rings.resize(2);
   rings[0].offsetDistance = 1.5;
@@ -115,12 +109,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds()
   std::vector<std::pair<QString, QByteArray>> out;
   kvnFuzzAddStampedSeeds(out, QStringLiteral("zone"), record, old);
   // The combined zone on the same outline.
-  kvnDbXZonePtr combined = kvnDbXZone::createObject();
-  combined->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
-  combined->toggleOpenClosed();
-  combined->setDatabaseDefaults(pDb);
-  space->appendOdDbEntity(combined);
-  combined->resetUnits(pDb);
+  kvnDbXZonePtr combined = kvnFuzzClosedEntityIn<kvnDbXZone>(pDb, points);
   combined->setParams(0, OdArray<double>(), rings, false);
   QByteArray xzone = kvnFuzzStampedSeed(true, kvnFuzzRecordOf(combined, pDb));
   xzone[0] = char(xzone[0] | 0x40);
@@ -139,7 +128,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds()
   grid->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
   grid->toggleOpenClosed();
   grid->setDatabaseDefaults(pDb);
-  space->appendOdDbEntity(grid);
+  OdDbBlockTableRecordPtr(pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite))->appendOdDbEntity(grid);
   grid->setParams(0, 4, 4, 0.2, 0.0, false);
   grid->refreshInternalGrid(false);
   QByteArray gridSeed = kvnFuzzStampedSeed(true, kvnFuzzRecordOf(grid, pDb));

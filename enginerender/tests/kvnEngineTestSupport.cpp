@@ -21,18 +21,7 @@ bool kvnEngineTestShell::subWorldDraw(OdGiWorldDraw* pWd) const
     const OdGePoint3d line[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(5, 5, 5)};
     pWd->geometry().polyline(2, line);
   }
-  OdGiFaceData faceData;
-  if (!faceMaterials.empty())
-    faceData.setMaterials(const_cast<OdDbStub**>(faceMaterials.data()));
-  if (!faceNormals.empty())
-    faceData.setNormals(faceNormals.data());
-  OdGiVertexData vertexData;
-  if (!vertexNormals.empty())
-    vertexData.setNormals(vertexNormals.data());
-  if (!mapping.empty())
-    vertexData.setMappingCoords(mapping.data());
-  pWd->geometry().shell(OdInt32(vertices.size()), vertices.data(), OdInt32(faces.size()), faces.data(), nullptr,
-                        &faceData, &vertexData);
+  drawShell(pWd->geometry());
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "kvnFakeConsole.h"
 #include "kvnFakeMaterialRecords.h"
 #include "kvnRecordingViewSystem.h"
+#include "kvnTestShellGeometry.h"
 
 #include "IkvnPhysicsMaterialsModule.h"
 #include "kvnIUEAssetPlaceHolder.h"
@@ -35,18 +36,11 @@
 
 #include <vector>
 
-// A shell as a test gives it (faces in shell form, face materials and
-// normals, vertex normals, mapping); it may raise an error while it draws.
-class kvnEngineTestShell : public OdDbEntity
+// A shell as a test gives it; it may raise an error while it draws.
+class kvnEngineTestShell : public OdDbEntity, public kvnTestShellGeometry
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnEngineTestShell);
-  std::vector<OdGePoint3d> vertices;
-  std::vector<OdInt32> faces;
-  std::vector<OdDbStub*> faceMaterials;
-  std::vector<OdGeVector3d> faceNormals;
-  std::vector<OdGeVector3d> vertexNormals;
-  std::vector<OdGePoint3d> mapping;
   bool fails = false;
   bool drawsLine = false;
   // The current entity's colour and material as the traits left them for the drawing.
@@ -133,6 +127,15 @@ protected:
     session->initialize(m_pDb.get());
     return session.get();
   }
+  // A session whose viewer runs and has shown its window.
+  kvnDbUnrealRenderSession* shownSession()
+  {
+    startViewers = true;
+    newSession();
+    session->endTransaction(false);
+    session->deliverViewerWindow(1);
+    return session.get();
+  }
   kvnJournalSender* link() const { return static_cast<kvnJournalSender*>(session->m_sender); }
   // How many of the six objects of a link's channel exist on the machine.
   static int channelObjects(int queueId)
@@ -152,10 +155,7 @@ protected:
   kvnEngineTestShellPtr square(const OdGePoint3d& corner = OdGePoint3d::kOrigin)
   {
     kvnEngineTestShellPtr shell = kvnEngineTestShell::createObject();
-    const OdGeVector3d o = corner.asVector();
-    shell->vertices = {OdGePoint3d(0, 0, 0) + o, OdGePoint3d(1, 0, 0) + o, OdGePoint3d(1, 1, 0) + o,
-                       OdGePoint3d(0, 1, 0) + o};
-    shell->faces = {3, 0, 1, 2, 3, 0, 2, 3};
+    shell->setUnitSquare(corner);
     return shell;
   }
 

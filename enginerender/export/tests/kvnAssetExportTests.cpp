@@ -60,10 +60,7 @@ protected:
   }
   void live()
   {
-    startViewers = true;
-    newSession();
-    session->endTransaction(false);
-    session->deliverViewerWindow(1);
+    shownSession();
     session->m_widget = &widget;
   }
   void drawAgain(const OdDbObjectId& id)

@@ -41,10 +41,7 @@ protected:
   }
   void live(bool reactor = false)
   {
-    startViewers = true;
-    newSession();
-    session->endTransaction(false);
-    session->deliverViewerWindow(1);
+    shownSession();
     session->m_widget = &widget;
     if (reactor)
       session->attachReactor();

@@ -336,10 +336,7 @@ TEST_F(MaterialSessionTest, AMapsRequestGoesToTheMaterialsOnlyForAnOpenDrawingsE
 TEST_F(MaterialSessionTest, AnEditedMaterialIsSentAgainAndANewOneAtOnce)
 {
   const OdDbObjectId red = material(OD_T("Red"), QJsonObject{{"diffuseColor", value(1, 0, 0, 1)}});
-  startViewers = true;
-  newSession();
-  session->endTransaction(false);
-  session->deliverViewerWindow(1);
+  shownSession();
   session->attachReactor();
   link()->calls.clear();
   {

@@ -506,10 +506,7 @@ TEST_F(FountainTest, TheViewerPlacesTheFountainAssetWithItsParameterCommand)
   f.release();
   OdStaticRxObject<kvnTestEngineModule> module;
   app()->registerService(QStringLiteral("kvn.IUnrealRender"), &module);
-  startViewers = true;
-  newSession();
-  session->endTransaction(false);
-  session->deliverViewerWindow(1);
+  shownSession();
   const QString space = engineReference(m_pDb->getModelSpaceId());
   EXPECT_EQ(link()->callsStarting(QStringLiteral("addInstance ") + engineReference(id)),
             QStringList{QStringLiteral("addInstance %1|%2||ConfigurableWaterFountain|").arg(engineReference(id), space)});

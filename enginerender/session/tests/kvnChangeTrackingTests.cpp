@@ -36,10 +36,7 @@ protected:
   // A session whose viewer runs and shows its window, with the reactor on.
   void live()
   {
-    startViewers = true;
-    newSession();
-    session->endTransaction(false);
-    session->deliverViewerWindow(1);
+    shownSession();
     session->m_widget = &widget;
     session->attachReactor();
     link()->calls.clear();

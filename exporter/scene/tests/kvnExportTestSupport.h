@@ -8,6 +8,7 @@
 
 #include "kvnCaptureTestFixture.h"
 #include "kvnDbXBlock.h"
+#include "kvnTestShellGeometry.h"
 
 #include "OdDb3dSolid.h"
 #include "OdDbBlockReference.h"
@@ -32,17 +33,10 @@
 
 // A shell as a test gives it; it may set a material in its traits and draw a
 // child entity (by id) inside its own draw.
-class kvnTestShell : public OdDbEntity
+class kvnTestShell : public OdDbEntity, public kvnTestShellGeometry
 {
 public:
   ODDB_DECLARE_MEMBERS(kvnTestShell);
-  std::vector<OdGePoint3d> vertices;
-  std::vector<OdInt32> faces;
-  std::vector<OdDbStub*> faceMaterials;
-  std::vector<OdGeVector3d> faceNormals;
-  std::vector<OdUInt8> faceVisibility;
-  std::vector<OdGeVector3d> vertexNormals;
-  std::vector<OdGePoint3d> mapping;
   OdDbObjectId traitsMaterial;  // set in the traits before the shell when valid
   OdDbObjectId child;           // drawn after the shell when valid
 
@@ -50,20 +44,7 @@ public:
   {
     if (traitsMaterial.isValid())
       pWd->subEntityTraits().setMaterial(traitsMaterial.stub());
-    OdGiFaceData faceData;
-    if (!faceMaterials.empty())
-      faceData.setMaterials(const_cast<OdDbStub**>(faceMaterials.data()));
-    if (!faceNormals.empty())
-      faceData.setNormals(faceNormals.data());
-    if (!faceVisibility.empty())
-      faceData.setVisibility(faceVisibility.data());
-    OdGiVertexData vertexData;
-    if (!vertexNormals.empty())
-      vertexData.setNormals(vertexNormals.data());
-    if (!mapping.empty())
-      vertexData.setMappingCoords(mapping.data());
-    pWd->geometry().shell(OdInt32(vertices.size()), vertices.data(), OdInt32(faces.size()), faces.data(), nullptr,
-                          &faceData, &vertexData);
+    drawShell(pWd->geometry());
     if (child.isValid())
     {
       OdDbObjectPtr object = child.openObject();
@@ -146,10 +127,7 @@ protected:
   kvnTestShellPtr square(const OdGePoint3d& corner = OdGePoint3d::kOrigin)
   {
     kvnTestShellPtr shell = kvnTestShell::createObject();
-    const OdGeVector3d o = corner.asVector();
-    shell->vertices = {OdGePoint3d(0, 0, 0) + o, OdGePoint3d(1, 0, 0) + o, OdGePoint3d(1, 1, 0) + o,
-                       OdGePoint3d(0, 1, 0) + o};
-    shell->faces = {3, 0, 1, 2, 3, 0, 2, 3};
+    shell->setUnitSquare(corner);
     return shell;
   }
   OdDb3dSolidPtr box(double size) { return CaptureDrawingTest::box(size, size, size); }

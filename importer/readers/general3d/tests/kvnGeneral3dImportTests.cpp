@@ -8,11 +8,8 @@
 #include "IkvnPhysicsMaterialsModule.h"
 #include "OdAssimpRead.h"
 #include "kvnDbPolyMesh.h"
-#include "kvnFakeProjectManager.h"
-#include "kvnModuleTest.h"
+#include "kvnImporterReaderTest.h"
 #include "kvnTestSupport.h"
-
-#include "OdDbServicesTestUtils.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -93,25 +90,18 @@ struct Built
   std::string error;
 };
 
-class General3dImportTest : public kvnModuleTest
+class General3dImportTest : public kvnImporterReaderTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnImporter")).isNull());
-    app()->hostServices = &m_services;
-    m_db = odDbCreateDatabase(&m_services, OdDb::kMetric);
+    startReader();
     clearTextureFolderCache();
   }
   void TearDown() override
   {
     withMaterials(false);
-    withProject(QString());
-    m_db.release();
-    app()->hostServices = nullptr;
-    stopPlatform();
+    stopReader();
   }
   void withMaterials(bool on)
   {
@@ -121,15 +111,6 @@ protected:
     if (!on && m_materialsOn)
       app()->unregisterService(id, &m_materials);
     m_materialsOn = on;
-  }
-  void withProject(const QString& root)
-  {
-    const QString id = QString::fromLatin1(IkvnProjectManager::serviceId());
-    if (m_projects)
-      app()->unregisterService(id, m_projects.get());
-    m_projects.reset(root.isEmpty() ? nullptr : new kvnFakeProjectManager(root));
-    if (m_projects)
-      app()->registerService(id, m_projects.get());
   }
   QString write(const QString& name, const QByteArray& content)
   {
@@ -171,12 +152,9 @@ protected:
   }
   int modelSpaceCount() { return int(entities(m_db->getModelSpaceId()).size()); }
 
-  OdStaticRxObject<OdDbTestHostServices> m_services;
-  OdDbDatabasePtr m_db;
   AssimpHelper m_helper;
   RecordingMaterials m_materials;
   bool m_materialsOn = false;
-  std::unique_ptr<kvnFakeProjectManager> m_projects;
   QTemporaryDir m_dir;
 };
 

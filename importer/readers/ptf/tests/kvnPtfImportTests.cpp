@@ -6,11 +6,7 @@
 
 #include "kvnDbPolyMesh.h"
 #include "kvnFakeMaterialService.h"
-#include "kvnFakeProjectManager.h"
-#include "kvnModuleTest.h"
-#include "kvnTestApplication.h"
-
-#include "OdDbServicesTestUtils.h"
+#include "kvnImporterReaderTest.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -27,36 +23,19 @@
 
 namespace
 {
-class PtfImportTest : public kvnModuleTest
+class PtfImportTest : public kvnImporterReaderTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnImporter")).isNull());
-    app()->hostServices = &m_services;
-    m_db = odDbCreateDatabase(&m_services, OdDb::kMetric);
+    startReader();
     app()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
   }
   void TearDown() override
   {
     app()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
-    withProject(QString());
-    m_db.release();
-    app()->hostServices = nullptr;
-    stopPlatform();
+    stopReader();
   }
-  void withProject(const QString& root)
-  {
-    const QString id = QString::fromLatin1(IkvnProjectManager::serviceId());
-    if (m_projects)
-      app()->unregisterService(id, m_projects.get());
-    m_projects.reset(root.isEmpty() ? nullptr : new kvnFakeProjectManager(root));
-    if (m_projects)
-      app()->registerService(id, m_projects.get());
-  }
-  kvnTestApplication* testApp() { return static_cast<kvnTestApplication*>(app()); }
   QString ptf(const QByteArray& body, const QString& name = QStringLiteral("site.ptf"))
   {
     const QString path = m_dir.filePath(name);
@@ -84,11 +63,8 @@ protected:
   static kvnDbPolyMeshPtr mesh(const OdDbObjectId& id) { return kvnDbPolyMesh::cast(id.safeOpenObject()); }
 
   QTemporaryDir m_dir;
-  OdStaticRxObject<OdDbTestHostServices> m_services;
-  OdDbDatabasePtr m_db;
   LoadingOptions m_options;
   kvnFakeMaterialService m_materials;
-  std::unique_ptr<kvnFakeProjectManager> m_projects;
   kvn::PtfImporter m_importer;
 };
 

@@ -9,12 +9,8 @@
 #include "kvnDbBillboard.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnFakeMaterialService.h"
-#include "kvnFakeProjectManager.h"
-#include "kvnModuleTest.h"
+#include "kvnImporterReaderTest.h"
 #include "kvnSkpTestModel.h"
-#include "kvnTestApplication.h"
-
-#include "OdDbServicesTestUtils.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -57,27 +53,20 @@ QImage picture(bool alpha)
   return image;
 }
 
-class SketchUpImportTest : public kvnModuleTest
+class SketchUpImportTest : public kvnImporterReaderTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    ASSERT_FALSE(loadModule(OD_T("kvnImporter")).isNull());
-    app()->hostServices = &m_services;
-    m_db = odDbCreateDatabase(&m_services, OdDb::kMetric);
+    startReader();
     m_options.importMaterials = true;
   }
   void TearDown() override
   {
     withMaterials(nullptr);
-    withProject(QString());
     closeModel();
     m_importer.reset();
-    m_db.release();
-    app()->hostServices = nullptr;
-    stopPlatform();
+    stopReader();
   }
   void withMaterials(kvnFakeMaterialService* service)
   {
@@ -88,16 +77,6 @@ protected:
     if (service)
       app()->registerService(id, service);
   }
-  void withProject(const QString& root)
-  {
-    const QString id = QString::fromLatin1(IkvnProjectManager::serviceId());
-    if (m_projects)
-      app()->unregisterService(id, m_projects.get());
-    m_projects.reset(root.isEmpty() ? nullptr : new kvnFakeProjectManager(root));
-    if (m_projects)
-      app()->registerService(id, m_projects.get());
-  }
-  kvnTestApplication* testApp() { return static_cast<kvnTestApplication*>(app()); }
 
   QString save(const kvnSkpTestModel& model, const QString& name = QStringLiteral("garden.skp"))
   {
@@ -199,12 +178,9 @@ protected:
     return list.empty() ? kvnDbPolyMeshPtr() : list[0];
   }
 
-  OdStaticRxObject<OdDbTestHostServices> m_services;
-  OdDbDatabasePtr m_db;
   LoadingOptions m_options;
   kvnFakeMaterialService m_materials;
   kvnFakeMaterialService* m_materialsOn = nullptr;
-  std::unique_ptr<kvnFakeProjectManager> m_projects;
   std::unique_ptr<SkpImporter> m_importer;
   QTemporaryDir m_dir;
   SUModelRef m_model = SU_INVALID;
