@@ -47,7 +47,9 @@ class QDockWidget;
 class kvnApplication : public QApplication, public IkvnApplication
 {
   Q_OBJECT
-  Q_INTERFACES(IkvnApplication)
+  Q_INTERFACES(IkvnApplication IkvnServices IkvnAppSettings IkvnBlocks IkvnDocuments IkvnDrawingIdentity
+               IkvnDrawingMaterials IkvnDrawingUnits IkvnEventLoop IkvnGraphics IkvnMainWindow IkvnMessages
+               IkvnPicking IkvnPlotStyles IkvnSharedState IkvnTerrainPoints)
 
 public:
   // The built-in application name; the settings file is named after it.

@@ -31,7 +31,9 @@
 class kvnTestApplication : public QApplication, public IkvnApplication
 {
   Q_OBJECT
-  Q_INTERFACES(IkvnApplication)
+  Q_INTERFACES(IkvnApplication IkvnServices IkvnAppSettings IkvnBlocks IkvnDocuments IkvnDrawingIdentity
+               IkvnDrawingMaterials IkvnDrawingUnits IkvnEventLoop IkvnGraphics IkvnMainWindow IkvnMessages
+               IkvnPicking IkvnPlotStyles IkvnSharedState IkvnTerrainPoints)
 
 public:
   kvnTestApplication(int& argc, char** argv);
