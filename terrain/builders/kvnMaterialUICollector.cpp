@@ -2,7 +2,8 @@
 
 #include "kvnIMultiMaterialEntity.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
@@ -377,7 +378,7 @@ bool kvnMaterialUICollector::applyMaterialPath(OdDbDatabase* database, int index
 
   OdDbObjectId id;
   if (session) {
-    if (IkvnApplication* app = getApplication())
+    if (IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>())
       id = app->objectFromReference(materialName, nullptr);
   } else if (materials && database) {
     const OdArray<OdDbObjectId> present = materials->findSessionMaterialsByName(database, materialName, true);
@@ -427,7 +428,7 @@ bool kvnMaterialUICollector::askOverwriteProjectMaterial()
 {
   if (overwriteQuestion())
     return overwriteQuestion()();
-  IkvnApplication* app = getApplication();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   if (!app)
     return false;
   return app->messageBox(tr("Overwrite Project Material"),
