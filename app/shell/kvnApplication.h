@@ -97,6 +97,7 @@ public:
   QObject* findService(const QString& id) const override;
   void broadcastRefresh(const QString& topic, const QString& data, int flag) override;
   using IkvnApplication::broadcastRefresh;
+  quint64 registryGeneration() const override { return m_registry.generation(); }
   void showStatusMessage(const QString& text, int timeout) override;
   void saveWidgetGeometry(QWidget* widget, const QString& key) override;
   void restoreWidgetGeometry(QWidget* widget, const QString& key, int defaultWidth, int defaultHeight) override;

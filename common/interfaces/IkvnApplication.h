@@ -135,15 +135,7 @@ public:
 
 Q_DECLARE_INTERFACE(IkvnApplication, KVN_IAPPLICATION_IID)
 
-inline IkvnApplication* IkvnApplication::instance()
-{
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app)
-    return nullptr;
-  if (IkvnApplication* face = qobject_cast<IkvnApplication*>(app))
-    return face;
-  return dynamic_cast<IkvnApplication*>(app);
-}
+inline IkvnApplication* IkvnApplication::instance() { return kvnApplicationAs<IkvnApplication>(); }
 
 inline IkvnApplication* getApplication() { return IkvnApplication::instance(); }
 

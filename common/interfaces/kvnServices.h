@@ -48,6 +48,11 @@ public:
     broadcastRefresh(topic, data, 1);
   }
 
+  // A number that changes whenever an id or a topic gains or loses an
+  // object (also when a registered object is destroyed); 0 for a registry
+  // that tells no changes, whose lookups are never reused.
+  virtual quint64 registryGeneration() const { return 0; }
+
   // The registered object of T's id cast to T, or null.
   template <class T>
   T* findServiceAs() const;
@@ -55,15 +60,27 @@ public:
 
 Q_DECLARE_INTERFACE(IkvnServices, KVN_ISERVICES_IID)
 
-inline IkvnServices* IkvnServices::instance()
+// An object as the interface T: declared to Qt (Q_INTERFACES) or only
+// derived from it (a test's own object); null when it is no T.
+template <class T>
+T* kvnObjectAs(QObject* object)
 {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app)
+  if (!object)
     return nullptr;
-  if (IkvnServices* face = qobject_cast<IkvnServices*>(app))
+  if (T* face = qobject_cast<T*>(object))
     return face;
-  return dynamic_cast<IkvnServices*>(app);
+  return dynamic_cast<T*>(object);
 }
+
+// The running application as the interface T; null when there is none or
+// it does not implement T (a plain Qt application).
+template <class T>
+T* kvnApplicationAs()
+{
+  return kvnObjectAs<T>(QCoreApplication::instance());
+}
+
+inline IkvnServices* IkvnServices::instance() { return kvnApplicationAs<IkvnServices>(); }
 
 template <class T>
 T* IkvnServices::findServiceAs() const
@@ -74,19 +91,29 @@ T* IkvnServices::findServiceAs() const
 // The service of interface T registered with the running application, or
 // null (an object under T's id that is no T counts as none). Where nothing
 // is registered under the id, an application that is itself a T (a test's
-// own application that registers nothing) provides it.
+// own application that registers nothing) provides it. Each thread reuses
+// its last answer while the registry has not changed, so the lookup may sit
+// on a path taken per entity.
 template <class T>
 T* kvnFindService()
 {
   IkvnServices* services = IkvnServices::instance();
   if (!services)
     return nullptr;
-  if (QObject* object = services->findService(QString::fromLatin1(T::serviceId()))) {
-    if (T* service = qobject_cast<T*>(object))
-      return service;
-    return dynamic_cast<T*>(object);
-  }
-  return dynamic_cast<T*>(QCoreApplication::instance());
+  struct Answer
+  {
+    const IkvnServices* registry;
+    quint64 generation;
+    T* service;
+  };
+  thread_local Answer last = { nullptr, 0, nullptr };
+  const quint64 generation = services->registryGeneration();
+  if (generation != 0 && last.registry == services && last.generation == generation)
+    return last.service;
+  QObject* object = services->findService(QString::fromLatin1(T::serviceId()));
+  T* service = object ? kvnObjectAs<T>(object) : kvnApplicationAs<T>();
+  last = { services, generation, service };
+  return service;
 }
 
 #endif

@@ -48,6 +48,7 @@ public:
   QObject* findService(const QString& id) const override;
   void broadcastRefresh(const QString& topic, const QString& data, int flag) override;
   using IkvnApplication::broadcastRefresh;
+  quint64 registryGeneration() const override { return m_registry.generation(); }
 
   kvnServiceRegistry& registry() { return m_registry; }
 

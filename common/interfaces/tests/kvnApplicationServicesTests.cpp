@@ -90,4 +90,25 @@ TEST(kvnApplicationServices, anObjectThatIsNoServiceIsNotHandedOut)
   ASSERT_TRUE(app->registerService(id, application));
 }
 
+// A provider that leaves without unregistering: the lookups after it never
+// hand out the destroyed object.
+TEST(kvnApplicationServices, aProviderDestroyedIsNoLongerHandedOut)
+{
+  IkvnApplication* app = IkvnApplication::instance();
+  QObject* application = kvnTestApplication::instance();
+  const QString id = QStringLiteral("kvn.ITerrainPoints");
+  struct Terrain : QObject, IkvnTerrainPoints
+  {
+  };
+  ASSERT_TRUE(app->unregisterService(id, application));
+  auto* terrain = new Terrain;
+  ASSERT_TRUE(app->registerService(id, terrain));
+  EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(terrain));
+  EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(terrain));
+  delete terrain;
+  EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(app));
+  ASSERT_TRUE(app->registerService(id, application));
+  EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(app));
+}
+
 } // namespace
