@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -106,6 +107,14 @@ TEST(kvnApplicationServices, aProviderDestroyedIsNoLongerHandedOut)
   EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(terrain));
   EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(terrain));
   delete terrain;
+  EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(app));
+
+  // Destroyed on another thread, whose notice of it reaches the registry's
+  // thread only later.
+  terrain = new Terrain;
+  ASSERT_TRUE(app->registerService(id, terrain));
+  EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(terrain));
+  std::thread([terrain] { delete terrain; }).join();
   EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(app));
   ASSERT_TRUE(app->registerService(id, application));
   EXPECT_EQ(kvnFindService<IkvnTerrainPoints>(), static_cast<IkvnTerrainPoints*>(app));
