@@ -16,7 +16,7 @@
 #include "kvnFakeProjectManager.h"
 #include "kvnIfcBuildingProxy.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
 #include "OdDbBlockTableRecord.h"
@@ -78,7 +78,7 @@ public:
       return false;
     kvnBenchSiteEntity::rxInit();
     m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnServices* app = IkvnServices::instance();
     if (!m_console || !app)
       return false;
     m_projects.m_root = m_projectDir.path();
@@ -96,7 +96,7 @@ public:
   ~RefreshScene() override
   {
     m_pDb.release();
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnServices* app = IkvnServices::instance())
     {
       app->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &m_materials);
       app->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
@@ -108,7 +108,7 @@ public:
 
   void showAgain()
   {
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnServices* app = IkvnServices::instance();
     app->broadcastRefresh(QStringLiteral("<event-refresh:database_closed>"), QString());
     app->broadcastRefresh(QStringLiteral("<event-refresh:database_changed>"), QString());
   }

@@ -29,7 +29,7 @@ struct kvnBenchViewScene
   {
     db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
     console.current = db.get();
-    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+    IkvnServices::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
     odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
     views = odrxDynamicLinker()->loadModule(OD_T("kvnViewSystem"), false);
     return !views.isNull() && getViewSystem();
@@ -61,7 +61,7 @@ struct kvnBenchViewScene
     views.release();
     odrxDynamicLinker()->unloadModule(OD_T("kvnViewSystem"));
     if (IkvnApplication::instance())
-      IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
+      IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
     db.release();
   }
 };

@@ -57,7 +57,7 @@ public:
     if (!m_console || !IkvnApplication::instance())
       return false;
     m_projects.m_root = m_projectDir.path();
-    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+    IkvnServices::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
     m_pDb = newDrawing(m_console);
     if (m_pDb.isNull())
       return false;
@@ -73,7 +73,7 @@ public:
   {
     m_pDb.release();
     if (IkvnApplication::instance())
-      IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+      IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
     stopEditorAndPlatform();
   }
 

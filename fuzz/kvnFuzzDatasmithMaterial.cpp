@@ -12,7 +12,7 @@
 #include "kvnFakeMaterialRecords.h"
 #include "kvnTestApplication.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "OdDbDictionary.h"
 #include "OdDbMaterial.h"
 
@@ -42,12 +42,12 @@ class ServiceScope
 public:
   ServiceScope()
   {
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnServices* app = IkvnServices::instance();
     if (!app)
       kvnFuzzFail("no application to register the material service with");
     app->registerService(QStringLiteral("kvn.IPhysicsMaterials"), &materials());
   }
-  ~ServiceScope() { IkvnApplication::instance()->unregisterService(QStringLiteral("kvn.IPhysicsMaterials"), &materials()); }
+  ~ServiceScope() { IkvnServices::instance()->unregisterService(QStringLiteral("kvn.IPhysicsMaterials"), &materials()); }
   ServiceScope(const ServiceScope&) = delete;
   ServiceScope& operator=(const ServiceScope&) = delete;
 };

@@ -73,11 +73,11 @@ public:
   explicit ConsoleScope(OdDbDatabase* db)
   {
     m_console.current = db;
-    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    IkvnServices::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
   }
   ~ConsoleScope()
   {
-    IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
   }
   ConsoleScope(const ConsoleScope&) = delete;
   ConsoleScope& operator=(const ConsoleScope&) = delete;

@@ -15,7 +15,7 @@
 #include "kvnSafeArchive.h"
 #include "kvnTestApplication.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdGeMatrix3d.h"
@@ -48,14 +48,14 @@ class ProjectScope
 public:
   ProjectScope()
   {
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnServices* app = IkvnServices::instance();
     if (!app)
       kvnFuzzFail("no application to register the project with");
     app->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &projects());
   }
   ~ProjectScope()
   {
-    IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &projects());
+    IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &projects());
   }
   ProjectScope(const ProjectScope&) = delete;
   ProjectScope& operator=(const ProjectScope&) = delete;

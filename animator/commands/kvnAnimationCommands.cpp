@@ -6,7 +6,8 @@
 #include "kvnDbAnimation.h"
 #include "kvnSplineInput.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "IkvnViewSystem.h"
@@ -317,7 +318,7 @@ void showAnimationEditor(OdEdCommandContext* pCmdCtx)
   QMetaObject::invokeMethod(
     QCoreApplication::instance(),
     [guard]() {
-      IkvnApplication* app = getApplication();
+      IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
       if (guard && app)
         app->addDockWidget(QStringLiteral("animation_editor"), guard, Qt::BottomDockWidgetArea, QSize(500, 250));
     },
@@ -432,7 +433,7 @@ void produceAnimation(OdEdCommandContext* pCmdCtx)
                   OdEd::kGstAllowSpaces)
       .toQString()
       .trimmed();
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (!folder.isEmpty() && app)
     app->settings().setValue(QString::fromLatin1(kvnCameraCut::kProductionPathKey), QDir(folder).absolutePath());
   {

@@ -6,7 +6,9 @@
 #include "kvnAnimationTreeView.h"
 #include "kvnEncodingSettingsWidget.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnMainWindow.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnEngineRender.h"
 #include "IkvnPropSystem.h"
@@ -135,7 +137,7 @@ bool hasGraphics(OdDbDatabase* db)
 
 bool editNameAndDescription(QString& name, QString& description)
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   QDialog dialog(app ? app->mainWindow() : nullptr);
   dialog.setWindowTitle(kvnAnimationEditorWidget::tr("Edit"));
   QVBoxLayout* layout = new QVBoxLayout(&dialog);
@@ -293,7 +295,7 @@ kvnAnimationEditorWidget::kvnAnimationEditorWidget(QWidget* parent) : QWidget(pa
   body->addLayout(right);
   outer->addLayout(body);
 
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->registerService(QString::fromLatin1(kRefreshTopics), this);
   syncModelsToEditedAnimation();
   m_trackTree->updateTimelineGeometry();
@@ -301,7 +303,7 @@ kvnAnimationEditorWidget::kvnAnimationEditorWidget(QWidget* parent) : QWidget(pa
 
 kvnAnimationEditorWidget::~kvnAnimationEditorWidget()
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->unregisterService(QString::fromLatin1(kRefreshTopics), this);
   m_undoWatch.reset();
   m_trackTree->setModel(nullptr);
@@ -420,7 +422,7 @@ void kvnAnimationEditorWidget::syncXBlockAnimationTimes(OdDbDatabase* db, const 
 {
   if (!db || (!kvnAnimator::isProducing() && !kvnAnimator::animatedFBXPreview()))
     return;
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   const kvnOdDbXBlocksManager::RepresentationType representation =
     kvnOdDbXBlocksManager::currentRepresentationType(db, 0);
   const QMap<QString, OdDbObjectId> blocks = kvnOdDbXBlocksManager::getXBlocksInDb(db, ' ');

@@ -443,7 +443,7 @@ void kvnAnimationEditorWidget::saveFrameImage()
         .absoluteFilePath();
     if (!engine->exportImage(exported, QSize(cut.imageWidth, cut.imageHeight), quality))
       return;
-    IkvnApplication* app = getApplication();
+    IkvnDocuments* app = kvnFindService<IkvnDocuments>();
     if (app && app->waitForFile(exported, 60000, false) && exported != path)
       QTimer::singleShot(500, [exported, path]() { convertExportedFrame(exported, path); });
     m_frameList.append(path);

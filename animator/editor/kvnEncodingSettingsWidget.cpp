@@ -1,7 +1,7 @@
 #include "kvnEncodingSettingsWidget.h"
 #include "kvnAnimationEditing.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "OdDbDatabase.h"
 #include "OdDbSymbolTable.h"
@@ -42,13 +42,13 @@ QString nameOf(const char* const (&names)[N], int value)
 
 QSettings* appSettings()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? &app->settings() : nullptr;
 }
 
 QString expanded(const char* text)
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? app->expandPathVariables(QString::fromLatin1(text)) : QString();
 }
 

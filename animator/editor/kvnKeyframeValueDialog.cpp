@@ -283,7 +283,7 @@ void rotationToEntityPage(ValueForm& form, kvnAnimationEditorWidget* editor, QDi
   QObject::connect(copy, &QPushButton::clicked, editor ? static_cast<QObject*>(editor) : &dialog, [copy]() {
     QLineEdit* edit = qobject_cast<QLineEdit*>(copy->property("Editor").value<QObject*>());
     IkvnConsole* console = getConsole();
-    IkvnApplication* application = getApplication();
+    IkvnDrawingIdentity* application = kvnFindService<IkvnDrawingIdentity>();
     if (!edit || !console || !application)
       return;
     OdDbSelectionSetPtr selection = console->workingSelectionSet(nullptr);
@@ -302,7 +302,7 @@ void rotationToEntityPage(ValueForm& form, kvnAnimationEditorWidget* editor, QDi
 
 int editKeyframeValue(kvnAnimationEditorWidget* editor, const kvnAnimationItem& item, int& time, QVariant& value)
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   QDialog dialog(app ? app->mainWindow() : nullptr);
   dialog.setObjectName(QStringLiteral("editKeyframeValue"));
   dialog.setWindowTitle(kvnAnimationEditorWidget::tr("Edit Value"));

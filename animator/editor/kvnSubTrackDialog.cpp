@@ -3,7 +3,7 @@
 #include "kvnAnimationEditing.h"
 #include "kvnAnimationEditorWidget.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "kvnOdDbXBlocksManager.h"
 
 #include <QCheckBox>
@@ -20,7 +20,7 @@
 int editSubTrack(kvnAnimationEditorWidget* editor, kvnDbAnimationPtr animation, const kvnAnimationTrack& track,
                  kvnAnimationItem& item)
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   QDialog dialog(app ? app->mainWindow() : nullptr);
   dialog.setObjectName(QStringLiteral("editSubTrack"));
   dialog.setWindowTitle(kvnAnimationEditorWidget::tr("Edit"));

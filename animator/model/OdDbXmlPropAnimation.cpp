@@ -4,7 +4,7 @@
 #include "kvnOdDbXBlocksManager.h"
 #include "PickHelper.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "OdPropServices.h"
@@ -112,7 +112,7 @@ bool pickTargetReference(OdDbDatabase* db, QString& reference)
   OdGeVector3d normal;
   if (!PickHelper::getPointOnEntity(db, point, graphics, hit, entity, normal, 15000) || entity.isNull())
     return false;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   reference = app ? app->objectReference(entity->objectId()) : QString();
   return true;
 }

@@ -10,7 +10,7 @@
 #include "kvnDbAnimation.h"
 #include "kvnGripPointUtils.h"
 
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 #include "OdCmEntityColor.h"
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
@@ -142,7 +142,7 @@ void drawAxisGizmo(const GripDraw& d, const AnimationGripAppData& r, const kvnAn
 
 const OdGiTextStyle* labelStyle()
 {
-  IkvnApplication* app = getApplication();
+  IkvnGraphics* app = kvnFindService<IkvnGraphics>();
   return app ? app->cachedTextStyle(OD_T("Arial"), 0.16, true, false, 0x20, 0, 2) : nullptr;
 }
 

@@ -3,7 +3,7 @@
 #include "kvnAnimationTrack.h"
 #include "kvnDbAnimation.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "OdDbEntity.h"
 #include "OdGeExtents3d.h"
 #include "OdGeTol.h"
@@ -395,7 +395,7 @@ OdGeMatrix3d kvnAnimationItem::tranformAtMillisecond(int ms, const OdGePoint3d& 
       list = QVariantList{0, 0, 0, QString()};
     const OdGePoint3d pivot(list[0].toDouble(), list[1].toDouble(), list[2].toDouble());
     const QString reference = list[3].toString();
-    IkvnApplication* app = getApplication();
+    IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
     if (reference.isEmpty() || !app || !m_parentTrack)
       return OdGeMatrix3d::kIdentity;
     OdDbObjectId id = app->objectIdFromReference(reference, m_parentTrack->entityId().database());

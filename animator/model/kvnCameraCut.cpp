@@ -3,7 +3,7 @@
 #include "kvnAnimationTrack.h"
 #include "kvnDbFbxSceneWrapper.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +13,7 @@ const char* const kvnCameraCut::kProductionDeleteImagesKey = "AnimationProductio
 
 QString kvnCameraCut::outputFolder() const
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const QString fallback = isImage ? QStringLiteral("{Pictures}") : QStringLiteral("{Video}");
   if (!app)
     return QString();

@@ -6,7 +6,7 @@
 #include "kvnDbAnimation.h"
 #include "kvnEncodingSettingsWidget.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 
 #include "OdDbEntity.h"
 #include "OdEdCommandStack.h"
@@ -93,7 +93,7 @@ QDockWidget* kvnAnimator::dockWidget()
 
 void kvnAnimator::createAnimationEditor()
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   QMainWindow* window = app ? app->mainWindow() : nullptr;
   if (m_dock || !window)
     return;

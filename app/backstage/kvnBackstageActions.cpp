@@ -26,7 +26,7 @@ namespace {
 
 void tell(const QString& title, const QString& text)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(title, text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
 }
 
@@ -164,7 +164,7 @@ void kvnBackstageView::createNewProject()
   if (!currentProjectSaved(projects))
     return;
   const QString target = kvnBackstageState::newProjectPath;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (!projects || !app || target.isEmpty())
     return;
   QString templateFile = app->settings()
@@ -259,7 +259,7 @@ void kvnBackstageView::runOpenProjectCommand()
 
 void kvnBackstageView::showNotImplemented()
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(tr("Not Implemented yet"), tr("This functionality is not implemented yet."), QString(), QString(),
                     QMessageBox::NoIcon, QMessageBox::Ok, 0);
 }

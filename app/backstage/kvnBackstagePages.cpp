@@ -8,7 +8,8 @@
 #include "projectFilesExplorer.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "IqPropControl.h"
@@ -75,7 +76,7 @@ bool holdsPath(const QString& name)
 
 int askOverwrite(const QString& text)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   return app ? app->messageBox(kvnBackstageView::tr("Confirm Overwrite"), text, QString(), QString(),
                                QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, 0)
              : 0;
@@ -83,7 +84,7 @@ int askOverwrite(const QString& text)
 
 void refuse(const QString& title, const QString& text)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(title, text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
 }
 
@@ -98,7 +99,7 @@ void connectCurrentFile(projectFilesExplorer* browser, QPushButton* button)
 
 QString kvnBackstageView::projectsFolder()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return (app ? app->appDocumentsFolder() : QString()) + QStringLiteral("/Projects");
 }
 
@@ -394,7 +395,7 @@ void kvnBackstageView::updateCurrentProjectControls()
 {
   const bool open = kvnBackstageState::projectOpen;
   IkvnProjectManager* projects = getProjectManager();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   setClosePrevented(!open);
   if (open)
     setActivePage(homePage);

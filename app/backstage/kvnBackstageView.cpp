@@ -1,5 +1,5 @@
 #include "kvnBackstageView.h"
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 #include <QFileInfo>
 #include <QListWidget>
 #include "kvnPackageInfo.h"
@@ -139,7 +139,7 @@ void kvnBackstageView::updateRecentProjects()
 {
   if (!recentProjectsList)
     return;
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   fillRecentProjects(recentProjectsList, app ? app->recentProjectFiles() : QStringList());
 }
 

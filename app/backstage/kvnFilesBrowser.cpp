@@ -55,7 +55,7 @@ QStringList kvnFilterDescriptions(const QString& filter)
 
 QString kvnRememberedFilter(const QStringList& descriptions)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const QString first = descriptions.isEmpty() ? QString() : descriptions.first();
   const QString remembered =
     app ? app->settings().value(QStringLiteral("24.1/recent/filter"), first).toString() : first;

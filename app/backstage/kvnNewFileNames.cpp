@@ -1,6 +1,6 @@
 #include "kvnNewFileNames.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "OdDbDatabase.h"
 
@@ -11,7 +11,7 @@ QString nextFreeFileName(const QString& folderIn, const QString& pattern)
 {
   QString folder = folderIn;
   if (folder.isEmpty())
-    if (IkvnApplication* app = getApplication())
+    if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
       folder = app->documentsFolder();
   const QDir dir(folder);
   QSet<QString> open;

@@ -58,7 +58,7 @@ bool showItemsOverDBus(const QStringList& uris)
 
 int ask(const QString& title, const QString& text, const QString& informative)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   return app ? app->messageBox(title, text, informative, QString(), QMessageBox::Warning,
                                QMessageBox::Yes | QMessageBox::No, 0)
              : 0;
@@ -66,7 +66,7 @@ int ask(const QString& title, const QString& text, const QString& informative)
 
 void tell(const QString& title, const QString& text, const QString& informative)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(title, text, informative, QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
 }
 
@@ -148,7 +148,7 @@ bool projectFilesExplorer::askText(const QString& title, const QString& label, Q
 {
   if (textQuestion())
     return textQuestion()(title, label, text);
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   bool ok = false;
   const QString answer =
     QInputDialog::getText(app ? app->mainWindow() : nullptr, title, label, QLineEdit::Normal, text, &ok);
@@ -231,7 +231,7 @@ void projectFilesExplorer::updateFileInformation()
   const QModelIndex current = files ? files->currentIndex() : QModelIndex();
   const QString path = current.isValid() ? current.data(Qt::ToolTipRole).toString() : QString();
   const int size = height() < 257 ? 64 : height() < 513 ? 128 : 256;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   QImage picture;
   if (!path.isEmpty())
   {
@@ -293,7 +293,7 @@ bool projectFilesExplorer::folderMayChange(const QString& folder) const
   const QString clean = QDir::cleanPath(folder);
   if (rootFolders().contains(clean))
     return false;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   IkvnProjectManager* projects = getProjectManager();
   if (!app || !projects)
     return true;
@@ -474,7 +474,7 @@ void removeSelectedFile(QAbstractItemView* fileList)
   kvnBackstageView* backstage = nullptr;
   for (QWidget* w = fileList; w && !backstage; w = w->parentWidget())
     backstage = qobject_cast<kvnBackstageView*>(w);
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   if (!backstage && app && app->mainWindow())
     backstage = app->mainWindow()->findChild<kvnBackstageView*>();
   if (backstage)

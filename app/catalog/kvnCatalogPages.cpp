@@ -4,7 +4,7 @@
 #include "kvnCatalogReader.h"
 #include "kvnObjectPackageSummary.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 #include "OdPropContext.h"
 #include "kvnConversions.h"
 
@@ -34,7 +34,7 @@ bool exists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(p
 
 bool imageFile(const QString& path)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   return app ? app->isImageFile(path) : kvnIsImageFileName(path);
 }
 

@@ -2,7 +2,8 @@
 
 #include "kvnObjectPackageSummary.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
@@ -38,7 +39,7 @@ std::atomic<int> s_lastPeakWorkers{0};
 
 bool imageFile(const QString& path)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   return app ? app->isImageFile(path) : kvnIsImageFileName(path);
 }
 
@@ -457,7 +458,7 @@ void kvnCatalogLoad::listDrawingMaterials(kvnIContentItem* category)
 {
   IkvnConsole* console = getConsole();
   IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!console || !materials || !getProjectManager() || !app)
     return;
   OdDbDatabase* pDb = OdDbDatabase::cast(console->currentDatabase()).get();

@@ -1,6 +1,8 @@
 #include "kvnContentItem.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMessages.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "kvnPathVariables.h"
 
@@ -26,7 +28,7 @@ bool existsOnDisk(const QString& path) { return !path.isEmpty() && QFileInfo::ex
 
 void statusMessage(const QString& text)
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->showStatusMessage(text, 5000);
 }
 
@@ -45,7 +47,7 @@ QDir contentRootFolder()
 {
   const QString fallback = QStringLiteral("%Public%/Documents/Dorvel Libraries/content_library");
   const QString key = QStringLiteral("Tavisto/Contents");
-  if (IkvnApplication* app = getApplication())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
     return QDir(app->expandPathVariables(app->settings().value(key, fallback).toString()));
   return QDir(kvnExpandPathVariables(fallback));
 }
@@ -175,7 +177,7 @@ QImage kvnContentItem::image()
     return m_image;
   }
 
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   if (category) {
     if (isFile(imageFile) && app)
       m_image = app->fileThumbnail(imageFile, m_thumbnailSize.width(), m_thumbnailSize.height());

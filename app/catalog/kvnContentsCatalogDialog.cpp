@@ -9,7 +9,9 @@
 #include "kvnConversions.h"
 #include "kvnFileNames.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 
 #include <QMainWindow>
 
@@ -585,13 +587,13 @@ namespace {
 int ask(const QString& title, const QString& text, const QString& detailed, QMessageBox::Icon icon,
         QMessageBox::StandardButtons buttons)
 {
-  IkvnApplication* app = getApplication();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   return app ? app->messageBox(title, text, QString(), detailed, icon, buttons, 0) : 0;
 }
 
 void statusLine(const QString& text)
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->showStatusMessage(text, 5000);
 }
 
@@ -618,7 +620,7 @@ int typeBySuffix(const QString& path, int otherwise)
     return kMaterial;
   if (suffix == QLatin1String(".hdr") || suffix == QLatin1String(".xdr"))
     return kHDRImage;
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   if (app ? app->isImageFile(path) : kvnIsImageFileName(path))
     return kImage;
   if (suffix == QLatin1String(".dwg") || suffix == QLatin1String(".dwt"))
@@ -950,7 +952,7 @@ void kvnContentsCatalogDialog::onRemoveCategory(bool)
 
 bool kvnContentsCatalogDialog::importFile(kvnIContentItem* category, QString& itemPath)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   OdDbHostAppServices* host = app ? app->hostAppServices() : nullptr;
   if (!host)
     return false;
@@ -1109,7 +1111,7 @@ QString openContentsCatalog(const QString& categoryId)
   s_open = true;
   QPointer<kvnContentsCatalogDialog>& dialog = dialogPointer();
   if (!dialog) {
-    IkvnApplication* app = getApplication();
+    IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     dialog = new kvnContentsCatalogDialog(app ? app->mainWindow() : nullptr, Qt::Dialog);
   }
   reloadCatalogs([&dialog]() {

@@ -4,7 +4,7 @@
 #include "OdqCmdCustomization.h"
 #include "OdqCommandSupport.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
@@ -53,7 +53,7 @@ bool loadOne(kvnCustomization* manager, const QString& path)
 
 kvnCustomization* odqCustomization()
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   return app ? app->customization() : nullptr;
 }
 

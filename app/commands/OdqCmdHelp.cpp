@@ -4,7 +4,8 @@
 #include "OdqCommandSupport.h"
 #include "OdqHtmlPages.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
 #include "IkvnConsole.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
@@ -35,7 +36,7 @@ QString chooseFile(OdEdCommandContext* pCtx, const QString& prompt, const char* 
 
 QString applicationName()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? app->applicationName() : QCoreApplication::applicationName();
 }
 
@@ -57,7 +58,7 @@ void editDocument(OdEdCommandContext* pCtx, bool modal)
     if (path.isEmpty())
       return;
   }
-  if (IkvnApplication* app = getApplication())
+  if (IkvnMainWindow* app = kvnFindService<IkvnMainWindow>())
     app->openInDocumentEditor(path, modal);
 }
 
@@ -133,7 +134,7 @@ void OdqCmd_RunProcess::execute(OdEdCommandContext* pCtx)
 
 void OdqCmd_WebEngineWorkaround::execute(OdEdCommandContext* pCtx)
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (!app)
     return;
   const int value = pCtx->userIO()->getInt(

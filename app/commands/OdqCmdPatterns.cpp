@@ -7,7 +7,7 @@
 #include "odqPatternImport.h"
 #include "odqLinetypeManager.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "OdDbDatabase.h"
@@ -135,7 +135,7 @@ void OdqCmd_LineTypesImport::execute(OdEdCommandContext* pCtx)
 
 void OdqCmd_PatternsImport::execute(OdEdCommandContext* pCtx)
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (app)
     app->setSettingText(QStringLiteral("LastImportedPattern"), QString());
   IkvnProjectManager* projects = getProjectManager();

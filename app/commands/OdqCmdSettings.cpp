@@ -86,7 +86,7 @@ void OdqCmd_TextStyle::execute(OdEdCommandContext*)
 
 void OdqCmd_Layer::execute(OdEdCommandContext* pCtx)
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   QObject* window = app ? app->mainWindow() : nullptr;
   if (!window || !QMetaObject::invokeMethod(window, "showLayersWidget"))
     odqPutLine(pCtx, odqTr("The layer dock is not available."));
@@ -114,7 +114,7 @@ void OdqCmd_RegenCatalog::execute(OdEdCommandContext* pCtx)
   if (!odqRunPageDialog(odqTr("Regenerate Contents Library"), createRegenOptionsPage(page), QDialogButtonBox::Ok,
                         QSize()))
     return;
-  IkvnApplication* app = getApplication();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   OdSharedPtr<kvnIProgressWindow> progress;
   if (app)
     progress = app->createProgressWindow(odqTr("Rebuilding Library"), false);
@@ -238,7 +238,7 @@ void OdqCmd_SetLargeToolbars::execute(OdEdCommandContext* pCtx)
   if (!props || props->boolValue(OD_T("Vars/largetoolbars"), true) == on)
     return;
   props->setValue(OD_T("Vars/largetoolbars"), OdVariant(on), OD_T("bool"));
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->broadcastRefresh(QStringLiteral("<event-refresh:toolbarsize_changed>"), QString());
 }
 
@@ -253,7 +253,7 @@ void OdqCmd_SetUIDifficulty::execute(OdEdCommandContext* pCtx)
   if (answer == mode)
     return;
   props->setValue(OD_T("Vars/PropertyUiMode"), OdVariant(static_cast<OdInt32>(answer)), OD_T("int"));
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->broadcastRefresh(QStringLiteral("<event-refresh:view_changed>"), QString());
 }
 
@@ -294,7 +294,7 @@ void OdqCmd_ResetVars::execute(OdEdCommandContext* pCtx)
 
 void OdqCmd_Reloadxrefs::execute(OdEdCommandContext* pCtx)
 {
-  IkvnApplication* app = getApplication();
+  IkvnBlocks* app = kvnFindService<IkvnBlocks>();
   if (!app)
     return;
   OdDbDatabasePtr pDb = OdDbDatabase::cast(pCtx->baseDatabase());
@@ -311,7 +311,7 @@ void OdqCmd_InvalidateRepresentationDependantObjects::execute(OdEdCommandContext
   OdDbDatabase* pDb = OdDbDatabase::cast(base).get();
   if (!pDb)
     throw OdError(eNotImplementedYet);
-  if (IkvnApplication* app = getApplication())
+  if (IkvnBlocks* app = kvnFindService<IkvnBlocks>())
     app->scheduleXBlockGraphicsRefresh(pDb);
 }
 

@@ -3,7 +3,7 @@
 #include "OdError.h"
 #include "OdPropServices.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "OdDbDatabase.h"
@@ -21,7 +21,7 @@ void odqPutLine(OdEdCommandContext* pCtx, const QString& text)
 
 void odqWarning(OdEdCommandContext* pCtx, const QString& text)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   if (app && app->hostAppServices()) {
     app->hostAppServices()->warning(nullptr, OdString::fromQString(text));
     return;

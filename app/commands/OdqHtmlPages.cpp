@@ -1,7 +1,7 @@
 #include "OdqHtmlPages.h"
 #include "odqDocumentPath.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "IkvnProjectManager.h"
 
 #include <QCoreApplication>
@@ -15,7 +15,7 @@
 
 bool odqShowHtmlPage(const QString& url, const QString& title, int mode)
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   QMainWindow* window = app ? app->mainWindow() : nullptr;
   if (window && window->metaObject()->indexOfMethod("showHtmlPage(QString,QString,int)") >= 0)
     return QMetaObject::invokeMethod(window, "showHtmlPage", Qt::DirectConnection, Q_ARG(QString, url),

@@ -1,6 +1,6 @@
 #include "OdqPurgeTemp.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnProjectManager.h"
 
 #include <QDir>
@@ -10,7 +10,7 @@
 
 QString odqWorkingFoldersRoot()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const QString name = app ? app->applicationName() : QCoreApplication::applicationName();
   return QDir(QDir::tempPath()).filePath(name);
 }

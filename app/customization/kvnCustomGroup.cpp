@@ -2,7 +2,7 @@
 // item and macro tables and their editing operations.
 #include "kvnCustomGroup.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "kvnCuiPath.h"
 #include "kvnCustomGroups.h"
 #include "kvnXmlLimits.h"
@@ -95,7 +95,7 @@ void kvnCustomGroup::createEmptyDocument()
   clearHandles();
   m_document = QDomDocument();
   m_document.setContent(QStringLiteral("<?xml version=\"1.0\"?>"));
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const QString appName = app ? app->applicationName() : QCoreApplication::applicationName();
   m_document.appendChild(m_document.createComment(QStringLiteral("Created with ") + appName));
   auto create = [this](QDomNode parent, const char* tag) {

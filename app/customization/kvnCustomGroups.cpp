@@ -1,7 +1,7 @@
 // The manager's group tables and the special-control factories.
 #include "kvnCustomGroups.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "kvnCuiPath.h"
 #include "kvnXmlLimits.h"
 
@@ -91,7 +91,7 @@ QString kvnCustomGroups::copyFilePath(const QString& newName)
   for (QChar& c : fileName)
     if (QStringLiteral("\\/:*?\"<>|").contains(c))
       c = QLatin1Char('_');
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const QString folder = app ? app->appConfigFolder()
                              : QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   return folder + QStringLiteral("/cui/") + fileName;

@@ -49,7 +49,7 @@ kvnMenuItemBase::kvnMenuItemBase(kvnCustomGroup* group, const QString& refreshKe
 kvnMenuItemBase::~kvnMenuItemBase()
 {
   if (!m_refreshKey.isEmpty())
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnServices* app = IkvnServices::instance())
       app->unregisterService(m_refreshKey, this);
   delete m_menu.data();
 }
@@ -57,7 +57,7 @@ kvnMenuItemBase::~kvnMenuItemBase()
 void kvnMenuItemBase::subscribe()
 {
   if (!m_refreshKey.isEmpty())
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnServices* app = IkvnServices::instance())
       app->registerService(m_refreshKey, this);
 }
 

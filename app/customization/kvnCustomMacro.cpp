@@ -2,7 +2,7 @@
 // and the property setters.
 #include "kvnCustomItems.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "IkvnConsole.h"
 #include "kvnCuiPath.h"
 #include "kvnCustomGroup.h"
@@ -246,7 +246,7 @@ void kvnMenuMacro::execute()
   if (m_action && m_action->isCheckable() && !m_action->isChecked())
     m_action->setChecked(true);
   IkvnConsole* console = getConsole();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   const QString url = helpUrl();
   if (console && app && app->isHelpDockVisible() && !url.isEmpty())
     console->runCommandNow(QStringLiteral("help %1").arg(url), false, nullptr, false);

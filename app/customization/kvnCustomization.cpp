@@ -29,13 +29,13 @@ namespace
 {
 QSettings* appSettings()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? &app->settings() : nullptr;
 }
 
 QMainWindow* appMainWindow()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   return app ? app->mainWindow() : nullptr;
 }
 } // namespace
@@ -54,13 +54,13 @@ kvnCustomization::kvnCustomization()
   readHistory("history", 10, m_drawingHistoryLimit, m_drawingHistory);
   readHistory("prj_history", 100, m_projectHistoryLimit, m_projectHistory);
   registerControlFactory(kvnDefaultSpecialControlsFactory::instance());
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnServices* app = IkvnServices::instance())
     app->registerService(registrationId(), this);
 }
 
 kvnCustomization::~kvnCustomization()
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnServices* app = IkvnServices::instance())
     app->unregisterService(registrationId(), this);
   delete m_dialog.data();
   // The shortcuts are children of the main window, which deletes them.
@@ -356,7 +356,7 @@ void kvnCustomization::writeGroupFiles()
 
 void kvnCustomization::saveDialogEdits()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (app && app->hasStartupProject())
     saveState(false);
   else

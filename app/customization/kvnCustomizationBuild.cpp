@@ -251,7 +251,7 @@ void kvnCustomization::buildGroupToolbars(kvnCustomGroup* group, QMainWindow* wi
       toolbar->setObjectName(objectName);
       if (!converter)
         connect(toolbar, &QToolBar::visibilityChanged, window, [toolbar](bool visible) {
-          IkvnApplication* current = IkvnApplication::instance();
+          IkvnMainWindow* current = kvnFindService<IkvnMainWindow>();
           if (QMainWindow* main = current ? current->mainWindow() : nullptr)
             QMetaObject::invokeMethod(main, "onToolbarVisibilityChanged", Q_ARG(QToolBar*, toolbar),
                                       Q_ARG(bool, visible));

@@ -2,7 +2,7 @@
 // menu, toolbars, ribbon tabs and panels, with split buttons and button rows.
 #include "kvnCustomization.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "kvnBackstageView.h"
 #include "kvnCuiPath.h"
 #include "kvnCustomGroup.h"
@@ -53,7 +53,7 @@ bool isMenuType(kvnMenuItemBase* entry)
 
 Qtitan::RibbonBar* mainRibbonBar()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   QMainWindow* window = app ? app->mainWindow() : nullptr;
   return window ? qobject_cast<Qtitan::RibbonBar*>(window->menuWidget()) : nullptr;
 }

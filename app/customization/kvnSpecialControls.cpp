@@ -2,7 +2,7 @@
 // history, the open windows, the registered commands, undo and redo.
 #include "kvnSpecialControls.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "kvnCommandStrings.h"
@@ -133,7 +133,7 @@ void kvnMenuControlDrawingHistory::refresh(const QString& qsKey, const QString& 
   m_entries.clear();
   QObject* source = m_manager ? m_manager.data() : nullptr;
   if (!source)
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnServices* app = IkvnServices::instance())
       source = app->findService(QStringLiteral("kvn.CustomManager"));
   auto* manager = qobject_cast<kvnCustomization*>(source);
   if (!manager || !m_macro)

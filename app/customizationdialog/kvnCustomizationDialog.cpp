@@ -1,6 +1,6 @@
 #include "kvnCustomizationDialog.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "kvnCustomizeCommandsTab.h"
 #include "kvnCustomizeMenuTab.h"
 #include "kvnCustomizeRibbonTab.h"
@@ -127,7 +127,7 @@ kvnCustomizationDialog::~kvnCustomizationDialog() = default;
 
 kvnCustomization* kvnCustomizationDialog::manager() const
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   return app ? app->customization() : nullptr;
 }
 

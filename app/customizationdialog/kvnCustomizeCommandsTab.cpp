@@ -1,6 +1,6 @@
 #include "kvnCustomizeCommandsTab.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 
 #include <QCheckBox>
@@ -43,7 +43,7 @@ QWidget* kvnMacroEditorTab::buildPanel()
   m_shortcutEdit = new QLabeledKeySequenceEdit(QStringLiteral("Shortcut"), tr("Keyboard Shortcut"), QString(), panel);
   editors.insert(QStringLiteral("Shortcut"), m_shortcutEdit);
 
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const QStringList folders{QStringLiteral(":/data/images/CUI/"),
                             (app ? app->appConfigFolder() : QString()) + QStringLiteral("/icons/")};
   m_smallIcon = new QIconsSelectEditor(QStringLiteral("SmallIcon"), tr("Small Icon"), folders, QSize(24, 24), panel);

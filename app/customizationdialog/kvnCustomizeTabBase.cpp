@@ -1,6 +1,6 @@
 #include "kvnCustomizeTabBase.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "kvnCustomization.h"
 #include "QLabeledWidgets.h"
 
@@ -253,7 +253,7 @@ void selectRowByData(QListWidget* list, const QVariant& value, int role)
 
 void addSpecialControlEntries(QListWidget* list)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   kvnCustomization* manager = app ? app->customization() : nullptr;
   if (!manager || !list)
     return;

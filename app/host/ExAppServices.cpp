@@ -4,7 +4,7 @@
 
 #include "OdqServices.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "OdDbHostAppServices.h"
 #include "OdError.h"
@@ -112,7 +112,7 @@ QSettings* ExAppServicesImpl::settings() const
 {
   if (m_owner && m_owner->applicationSettings())
     return m_owner->applicationSettings();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? &app->settings() : nullptr;
 }
 

@@ -4,7 +4,8 @@
 
 #include "OdqServicesState.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "OdDbAuditInfo.h"
 #include "OdDiagnostics.h"
@@ -46,7 +47,7 @@ QString tr(const char* text) { return QCoreApplication::translate("OdqServices",
 void showWarning(const QString& text)
 {
   OdqServicesState::printToConsole(text);
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   if (!app)
     return;
   app->showStatusMessage(text, 400);
@@ -117,7 +118,7 @@ void OdqServices::geErrorHandler(OdResult code)
   QCoreApplication* app = QCoreApplication::instance();
   auto show = [text]() {
     OdqServicesState::printToConsole(text);
-    if (IkvnApplication* face = IkvnApplication::instance())
+    if (IkvnMessages* face = kvnFindService<IkvnMessages>())
       face->showStatusMessage(text, 400);
   };
   if (app && QThread::currentThread() != app->thread())
@@ -134,7 +135,7 @@ void OdqServices::traceHandler(const OdChar* text)
   {
     // Decided once: creating the folder later does not turn tracing on.
     trace.opened = true;
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
     const QString config = app ? app->appConfigFolder()
                                : QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     const QString folder = QDir(config).filePath(QStringLiteral("trace"));

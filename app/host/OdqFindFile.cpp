@@ -153,7 +153,7 @@ QStringList splitFolders(const QString& value)
 
 QString expandPathVariables(const QString& text)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? app->expandPathVariables(text) : kvnExpandPathVariables(text);
 }
 
@@ -311,7 +311,7 @@ QStringList OdqServices::findFileFolders(int hint, const QStringList& suffixes, 
       folders.append(configured);
     else
     {
-      IkvnApplication* app = IkvnApplication::instance();
+      IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
       const QString documents = app ? app->appDocumentsFolder()
                                     : kvnExpandPathVariables(QStringLiteral("%UserProfile%/") +
                                                              QCoreApplication::applicationName());

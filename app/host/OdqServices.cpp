@@ -89,7 +89,7 @@ QWidget* OdqServices::mainWindow() const
 {
   if (m_mainWindow)
     return m_mainWindow.data();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   return app ? app->mainWindow() : nullptr;
 }
 

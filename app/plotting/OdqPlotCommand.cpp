@@ -133,7 +133,7 @@ QString askPlotFile(OdEdCommandContext* pCtx, OdDbDatabase* pDb, const QString& 
                                                                        ? "PNG image (*.png)|*.png||"
                                                                        : "PDF file (*.pdf)|*.pdf||"));
   IkvnConsole* console = getConsole();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   QString answer;
   if (console && !console->hasTextInput(pCtx) && app && app->hostAppServices())
   {
@@ -378,7 +378,7 @@ void odqRunPlotCommand(OdEdCommandContext* pCtx)
     throw OdError(eNotApplicable);
   OdDbBaseLayoutPEPtr pLayoutPE;
   OdRxObjectPtr pCurrent = OdqPlotDialog::currentLayout(pDb, pLayoutPE);
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
 
   // No drawing-format module of another kind claims a drawing here: the
   // graphics module makes the device itself.

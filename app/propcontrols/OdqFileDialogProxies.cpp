@@ -2,7 +2,7 @@
 
 #include "OdqPropFileControls.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -150,7 +150,7 @@ void PreviewFileDialog::OnCurrentChanged(QString path)
   const QFileInfo info(path);
   if (info.isFile())
   {
-    if (IkvnApplication* app = getApplication())
+    if (IkvnDocuments* app = kvnFindService<IkvnDocuments>())
       picture = app->fileThumbnail(info.absoluteFilePath(), 128, 128);
     if (picture.isNull())
     {

@@ -7,7 +7,7 @@
 #include "OdqPropertyDialog.h"
 #include "OdqPropertyModel.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
 #include "OdError.h"
 
 #include <QColorDialog>
@@ -68,7 +68,7 @@ bool writeRow(QAbstractItemModel* model, const QModelIndex& index, const QVarian
   }
   catch (const OdError& error)
   {
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
       app->showStatusMessage(error.description().toQString(), 5000);
     qWarning("A property source refused the value: %s", qPrintable(error.description().toQString()));
   }

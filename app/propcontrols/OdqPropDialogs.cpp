@@ -337,7 +337,7 @@ OdqPropDialogWork& OdqPropDialogWork::instance()
 OdqPropDialogDataPtr OdqPropDialogWork::createDialog(const QString& title, QLayout* layout, QWidget* parent)
 {
   auto data = std::make_shared<OdqPropDialogData>();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   if (!parent && app)
     parent = app->mainWindow();
   if (layout)
@@ -536,7 +536,7 @@ void OdqPropDialogWork::close(OdqPropDialogData& dialog)
     return;
   const bool laidOut = dialog.embedded || widget->testAttribute(Qt::WA_LaidOut);
   if (!laidOut)
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnMainWindow* app = kvnFindService<IkvnMainWindow>())
       app->saveWidgetGeometry(widget, dialog.settingsKey);
   widget->close();
   // Later, so that a button handler may close its own dialog.
@@ -549,7 +549,7 @@ int OdqPropDialogWork::messageBox(const QString& caption, const QString& message
                                   QWidget* parent)
 {
   if (!parent)
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnMainWindow* app = kvnFindService<IkvnMainWindow>())
       parent = app->mainWindow();
   QMessageBox box(QMessageBox::Icon(icon), caption, message, QMessageBox::NoButton, parent,
                   Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);

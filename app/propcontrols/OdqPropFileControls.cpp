@@ -5,7 +5,7 @@
 #include "OdqFileDialogProxies.h"
 #include "OdqPropertyDialog.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnProjectManager.h"
 #include "kvnConversions.h"
 
@@ -300,7 +300,7 @@ namespace {
 
 QSettings& appSettings()
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
     return app->settings();
   static QSettings fallback;
   return fallback;

@@ -5,7 +5,8 @@
 
 #include "OdqPropertyModel.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -390,7 +391,7 @@ QString OdqPropPaletteView::settingsKey() const
 
 static QSettings& paletteSettings()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   static QSettings fallback;
   return app ? app->settings() : fallback;
 }
@@ -582,7 +583,7 @@ void OdqStyledPropPaletteView::applyWindowPalette()
 {
   QWidget* from = parentWidget();
   if (!from)
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnMainWindow* app = kvnFindService<IkvnMainWindow>())
       from = app->mainWindow();
   QPalette pal = from ? from->palette() : QApplication::palette();
   const QBrush window(pal.color(QPalette::Window));

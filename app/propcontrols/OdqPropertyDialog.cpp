@@ -1,6 +1,6 @@
 #include "OdqPropertyDialog.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "WidgetUtils.h"
 #include "kvnHeadless.h"
 
@@ -88,7 +88,7 @@ bool OdqPropertyDialog::event(QEvent* event)
   {
     QWidget* source = parentWidget();
     if (!source)
-      if (IkvnApplication* app = IkvnApplication::instance())
+      if (IkvnMainWindow* app = kvnFindService<IkvnMainWindow>())
         source = app->mainWindow();
     if (source)
     {
@@ -190,7 +190,7 @@ int runModal(QDialog* dialog, const std::function<int()>& modalRun)
   // window, so that it is mapped above it and not lost behind a hidden one.
   QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
   if (!owner || !owner->isVisible())
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnMainWindow* app = kvnFindService<IkvnMainWindow>())
       if (QWidget* main = app->mainWindow(); main && main != dialog && main->isVisible())
         dialog->setParent(main, dialog->windowFlags() | Qt::Dialog);
   dialog->updateGeometry();

@@ -9,7 +9,10 @@
 #include "kvnLiveDrops.h"
 #include "OdqPropertyDialog.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
+#include "IkvnDrawingUnits.h"
+#include "IkvnMessages.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "IkvnViewSystem.h"
@@ -503,7 +506,7 @@ Qt::ItemFlags OdqPropertyModel::flags(const QModelIndex& idx) const
 
 bool OdqPropertyModel::invalidInput(OdqPropertyItem* item, int column)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(tr("Warning"), tr("Invalid input"), QString(), QString(), QMessageBox::Warning,
                     QMessageBox::Ok, 1000);
   if (!m_setValue)
@@ -618,7 +621,7 @@ bool OdqPropertyModel::setData(const QModelIndex& idx, const QVariant& valueIn, 
       name = g_askLayerName();
     else if (!OdqPropertyDialog::isHeadless())
     {
-      IkvnApplication* app = IkvnApplication::instance();
+      IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
       name = QInputDialog::getText(app ? app->mainWindow() : nullptr, tr("New Layer"), tr("Insert Layer name"));
     }
     if (name.isEmpty() || !addLayerNamed(name))
@@ -1058,7 +1061,7 @@ static void broadcastRowChanged(const OdqPropertyItem* item)
   const QString subent = item ? item->attribute(QStringLiteral("SubEntPath")) : QString();
   if (subent.isEmpty())
     return;
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnServices* app = IkvnServices::instance())
     app->broadcastRefresh(QStringLiteral("<event-refresh:props_row_changed>"), subent, 1);
 }
 

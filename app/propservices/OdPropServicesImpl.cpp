@@ -2,7 +2,9 @@
 
 #include "OdqPropValueTexts.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMainWindow.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "OdPropBase.h"
@@ -173,7 +175,7 @@ OdqIPropDialogWork*& installedWork()
 
 QString applicationNameText()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? app->applicationName() : QCoreApplication::applicationName();
 }
 
@@ -387,7 +389,7 @@ int OdPropServicesImpl::serviceMessageBox(const OdChar* caption, const OdChar* m
     }
   }
   if (useMainWindow)
-    if (IkvnApplication* app = getApplication())
+    if (IkvnMainWindow* app = kvnFindService<IkvnMainWindow>())
       parent = app->mainWindow();
   return work->messageBox(title, text, labels, icon, parent);
 }
@@ -402,7 +404,7 @@ QWidget* OdPropServicesImpl::dialogWidget(const OdString& id)
 
 OdDbHostAppServices* OdPropServicesImpl::hostServices()
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   return app ? app->hostAppServices() : nullptr;
 }
 

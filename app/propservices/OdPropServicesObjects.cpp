@@ -6,7 +6,8 @@
 #include "OdqPropValueTexts.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
+#include "kvnServices.h"
 #include "IkvnPropSystem.h"
 #include "OdPropBase.h"
 #include "OdPropContext.h"
@@ -80,7 +81,7 @@ QString pathRule(const OdString& path)
 void logPatternProblem(const QString& text)
 {
   qWarning("%s", qPrintable(text));
-  if (IkvnApplication* app = getApplication())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->showStatusMessage(text, 4000);
 }
 
@@ -114,7 +115,7 @@ private:
 QStringList OdPropServicesImpl::patternFolders() const
 {
   QStringList folders;
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     if (IkvnAppProps* props = qobject_cast<IkvnAppProps*>(app->findService(QString::fromLatin1(IkvnAppProps::serviceId()))))
     {
       const QString paths = props->stringValue(OD_T("Vars/proppatternpaths"), OdString()).toQString();

@@ -3,7 +3,7 @@
 #include "kvnXmlLimits.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -252,7 +252,7 @@ int OdqXmlUtils::mergeElementLimit()
   if (g_mergeLimit > 0)
     return g_mergeLimit;
   int limit = 5000;
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     if (IkvnAppProps* props =
           qobject_cast<IkvnAppProps*>(app->findService(QString::fromLatin1(IkvnAppProps::serviceId()))))
       limit = props->intValue(OD_T("Vars/propobjlimit"), 5000);

@@ -1,6 +1,6 @@
 #include "kvnExternalRenderReceiver.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "IkvnProjectManager.h"
 #include "IkvnViewSystem.h"
 #include "OdError.h"
@@ -45,7 +45,7 @@ std::array<float, 16> transformOf(const float* values)
 
 QThread* guiThread()
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   if (QMainWindow* window = app ? app->mainWindow() : nullptr)
     return window->thread();
   QCoreApplication* core = QCoreApplication::instance();
@@ -378,7 +378,7 @@ void kvnExternalRenderReceiver::sendConsoleCommand(const char* command)
 void* kvnExternalRenderReceiver::getWindowHandle()
 {
   auto handle = [] {
-    IkvnApplication* app = getApplication();
+    IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     QMainWindow* window = app ? app->mainWindow() : nullptr;
     return window ? reinterpret_cast<void*>(quintptr(window->winId())) : nullptr;
   };

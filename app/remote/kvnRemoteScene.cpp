@@ -450,7 +450,7 @@ void kvnRemoteScene::removeEntityMeshes(const QString& componentId)
   if (blockId.isNull())
     return;
   OdDbObjectIdArray erased;
-  IkvnApplication* app = getApplication();
+  IkvnBlocks* app = kvnFindService<IkvnBlocks>();
   auto collect = [&erased](OdDbEntity* entity, const OdGeMatrix3d&, bool&) {
     if (OdDbBlockReference::cast(entity).isNull())
       erased.append(entity->objectId());
@@ -504,7 +504,7 @@ void kvnRemoteScene::assureEntityConnected(const QString& childId, const QString
 void kvnRemoteScene::clearSession()
 {
   QMutexLocker lock(&receiverLock());
-  IkvnApplication* app = getApplication();
+  IkvnGraphics* app = kvnFindService<IkvnGraphics>();
   if (app)
     app->suspendRenderSessions();
   for (auto it = m_idMap.constBegin(); it != m_idMap.constEnd(); ++it)
@@ -679,7 +679,7 @@ void kvnRemoteScene::beginTransaction()
   ++m_transactionDepth;
   if (m_transactionDepth != 1)
     return;
-  if (IkvnApplication* app = getApplication())
+  if (IkvnGraphics* app = kvnFindService<IkvnGraphics>())
     app->suspendRenderSessions();
   m_transactionDb = currentDatabase();
   if (!m_transactionDb.isNull())
@@ -702,7 +702,7 @@ void kvnRemoteScene::endTransaction(bool aborted)
     else
       db->endTransaction();
   }
-  if (IkvnApplication* app = getApplication())
+  if (IkvnGraphics* app = kvnFindService<IkvnGraphics>())
     app->resumeRenderSessions();
   IkvnViewSystem* views = getViewSystem();
   if (IkvnView* view = views ? views->activeView() : nullptr)
@@ -894,7 +894,7 @@ bool kvnRemoteScene::saveProject()
 
 void kvnRemoteScene::consoleCommand(const QString& text)
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   QMainWindow* window = app ? app->mainWindow() : nullptr;
   if (text.compare(QLatin1String("hide"), Qt::CaseInsensitive) == 0)
   {

@@ -3,7 +3,7 @@
 // the clipboard to "dropgeom" at the drawing point under the drop.
 #include "OdqMainWindow.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "OdDbDatabase.h"
@@ -40,7 +40,7 @@ QString openableFile(const QUrl& url)
     return QString();
   if (OdqMainWindow::isDrawingExtension(extension))
     return path;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   return app && app->databaseModuleForExtension(OdString::fromQString(extension)) ? path : QString();
 }
 

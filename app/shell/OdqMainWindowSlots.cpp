@@ -33,7 +33,7 @@ void OdqMainWindow::toggleOrtho()
   if (pDb.isNull())
     return;
   pDb->setORTHOMODE(!pDb->getORTHOMODE());
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnServices* app = IkvnServices::instance())
     app->broadcastRefresh(QStringLiteral("<event-refresh:appvar_changed>"), QStringLiteral("orthomode"), 1);
 }
 

@@ -2,7 +2,7 @@
 
 #include "OdqMainWindow.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "IkvnViewSystem.h"
@@ -64,7 +64,7 @@ void OdqMainWindow::syncActiveDrawing(QMdiArea* mdiArea, QMdiSubWindow* subWindo
     console->databaseObject(db, true);
     if (QWidget* widget = view->widget())
     {
-      if (IkvnApplication* app = IkvnApplication::instance())
+      if (IkvnServices* app = IkvnServices::instance())
         app->broadcastRefresh(QStringLiteral("<event-refresh:window_activated>"), widget->windowTitle(), 1);
       view->activate(true);
     }

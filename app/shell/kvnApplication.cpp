@@ -70,7 +70,7 @@ kvnApplication::kvnApplication(int& argc, char** argv, const QString& name)
   QDir().mkpath(settingsFolder);
   m_settings = new QSettings(QDir(settingsFolder).filePath(applicationName() + QStringLiteral(".ini")),
                              QSettings::IniFormat, this);
-  m_registry.registerService(QString::fromLatin1(IkvnApplication::serviceId()), this);
+  m_registry.registerService(IkvnApplication::serviceRegistration(), this);
 
   OdqServices* services = OdqServices::instance();
   services->setApplicationSettings(m_settings);
@@ -123,7 +123,7 @@ kvnApplication::~kvnApplication()
   }
   // The manager's shortcuts went with the main window.
   m_customization.reset();
-  m_registry.unregisterService(QString::fromLatin1(IkvnApplication::serviceId()), this);
+  m_registry.unregisterService(IkvnApplication::serviceRegistration(), this);
   if (!m_platformDown) {
     kvnUnloadModulesAtExit();
     shutdownPlatform();

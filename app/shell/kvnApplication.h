@@ -47,7 +47,9 @@ class QDockWidget;
 class kvnApplication : public QApplication, public IkvnApplication
 {
   Q_OBJECT
-  Q_INTERFACES(IkvnApplication)
+  Q_INTERFACES(IkvnApplication IkvnServices IkvnAppSettings IkvnBlocks IkvnDocuments IkvnDrawingIdentity
+               IkvnDrawingMaterials IkvnDrawingUnits IkvnEventLoop IkvnGraphics IkvnMainWindow IkvnMessages
+               IkvnPicking IkvnPlotStyles IkvnSharedState IkvnTerrainPoints)
 
 public:
   // The built-in application name; the settings file is named after it.
@@ -95,6 +97,7 @@ public:
   QObject* findService(const QString& id) const override;
   void broadcastRefresh(const QString& topic, const QString& data, int flag) override;
   using IkvnApplication::broadcastRefresh;
+  quint64 registryGeneration() const override { return m_registry.generation(); }
   void showStatusMessage(const QString& text, int timeout) override;
   void saveWidgetGeometry(QWidget* widget, const QString& key) override;
   void restoreWidgetGeometry(QWidget* widget, const QString& key, int defaultWidth, int defaultHeight) override;

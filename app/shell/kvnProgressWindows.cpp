@@ -35,7 +35,7 @@ kvnProgressWindowEx::kvnProgressWindowEx(const QString& text, bool /*flag*/)
       m_browser->setGeometry(window->geometry());
   m_browser->setHtml(m_template.arg(text));
   m_browser->update();
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnEventLoop* app = kvnFindService<IkvnEventLoop>())
     app->processPendingEvents();
 }
 
@@ -53,7 +53,7 @@ void kvnProgressWindowEx::setText(const QString& text)
     return;
   m_browser->setHtml(m_template.arg(text));
   m_browser->update();
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnEventLoop* app = kvnFindService<IkvnEventLoop>())
     app->processPendingEvents();
 }
 

@@ -184,7 +184,7 @@ QProgressDialog* progressDialog()
 {
   ProgressState& state = progress();
   if (!state.dialog && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     auto* dialog = new QProgressDialog(app ? app->mainWindow() : nullptr);
     dialog->setLabelText(QCoreApplication::translate("kvnSelectionProgress", "Selection in progress"));
     dialog->setMinimumWidth(350);
@@ -236,7 +236,7 @@ std::function<bool(const int&)> start(int limit)
           },
           Qt::QueuedConnection);
       }
-      if (IkvnApplication* app = IkvnApplication::instance())
+      if (IkvnEventLoop* app = kvnFindService<IkvnEventLoop>())
         app->processPendingEvents();
       state.nextUpdate = clockMs();
     }

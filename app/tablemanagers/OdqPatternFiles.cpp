@@ -2,7 +2,7 @@
 
 #include "kvnBlockPreview.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
@@ -275,7 +275,7 @@ QString patternPreviewImage(const QString& patternFile, const QString& patternNa
   const QImage cached(preview);
   if (!cached.isNull() && cached.width() == size)
     return preview;
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   OdDbHostAppServices* pServices = app ? app->hostAppServices() : nullptr;
   if (!pServices)
     return QString();

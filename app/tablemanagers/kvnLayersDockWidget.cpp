@@ -2,7 +2,7 @@
 
 #include "odqLayerPropertyManager.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "OdDbDatabase.h"
 #include "OdqPropertyModel.h"
@@ -19,7 +19,7 @@ const char* const kManagerProperty = "LayerPropertyManager";
 
 kvnLayersDockWidget::kvnLayersDockWidget(QWidget* parent, Qt::WindowFlags flags) : QDockWidget(parent, flags)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnServices* app = IkvnServices::instance())
     app->registerService(QStringLiteral("<event-refresh:database_changed>|<event-refresh:database_closed>"), this);
   rebuild(false);
 }

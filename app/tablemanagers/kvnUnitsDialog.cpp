@@ -437,7 +437,7 @@ void kvnUnitsDialog::applyToDrawing()
   pDb->setAUNITS(wc->getAUNITS());
   pDb->setAUPREC(wc->getAUPREC());
   // The unit last: the model is converted with every other variable in place.
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnServices* app = IkvnServices::instance();
   if (kvnChangeDrawingUnit(pDb, unitsOf(wc), true) && app && console)
     console->executeCommand(QStringLiteral("view top"));
   if (app)

@@ -1,6 +1,6 @@
 #include "odqFontCatalogue.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 #include "IkvnProjectManager.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -257,7 +257,7 @@ void addPreviewText(OdDbBlockTableRecord* pSpace, const OdString& text, double x
 
 QImage renderTextStylePreview(const OdDbTextStyleTableRecord* pStyle)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   OdDbHostAppServices* pServices = app ? app->hostAppServices() : nullptr;
   if (!pStyle || !pServices)
     return QImage();

@@ -1,7 +1,9 @@
 #include "odqLinetypeImport.h"
 #include "odqStatePage.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 #include "IkvnProjectManager.h"
 #include "OdDbDatabase.h"
 #include "OdPropContext.h"
@@ -151,7 +153,7 @@ bool setValue(LinetypeImportState& state, const QString& path, const QString& va
 
 QString systemTemplateFolder(const QString& kind)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (!app)
     return QString();
   const QString fallback =
@@ -261,7 +263,7 @@ QString askAndImportOutsideFile(const std::function<QString()>& askFile, const Q
     file = askFile();
   else
   {
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     file = QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, dialogTitle, QString(), filter, nullptr,
                                         QFileDialog::DontUseNativeDialog);
   }
@@ -271,7 +273,7 @@ QString askAndImportOutsideFile(const std::function<QString()>& askFile, const Q
   QString error;
   const QString copy = importOutsideFile(file, systemFolder, projectFolder, &error);
   if (copy.isEmpty())
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
       app->messageBox(refusalTitle, error, QString(), QString(), QMessageBox::Critical, QMessageBox::Ok, -1);
   return copy;
 }

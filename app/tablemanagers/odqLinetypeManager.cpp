@@ -1,7 +1,7 @@
 #include "odqLinetypeManager.h"
 #include "odqStatePage.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLinetypeTable.h"
@@ -19,7 +19,7 @@ OdString od(const QString& text) { return OdString::fromQString(text); }
 
 void tellRefusal(const QString& text)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(tr("Line Types"), text, QString(), QString(), QMessageBox::Critical, QMessageBox::Ok, -1);
 }
 

@@ -2,7 +2,8 @@
 
 #include "odqFontCatalogue.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "OdDbAnnotativeObjectPE.h"
 #include "OdDbDatabase.h"
@@ -32,13 +33,13 @@ OdString odTr(const char* text) { return od(tr(text)); }
 
 QWidget* mainWindow()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   return app ? static_cast<QWidget*>(app->mainWindow()) : nullptr;
 }
 
 void tellRefusal(const QString& title, const QString& text)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(title, text, QString(), QString(), QMessageBox::NoIcon, QMessageBox::Ok, -1);
 }
 

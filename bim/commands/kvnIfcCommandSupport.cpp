@@ -1,6 +1,8 @@
 #include "kvnIfcCommandSupport.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 
 #include "OdEdUserIO.h"
@@ -16,7 +18,7 @@ namespace
 {
 QSettings* settings()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? app->applicationSettings() : nullptr;
 }
 } // namespace
@@ -38,7 +40,7 @@ QString kvnLastIfcFolder()
 
 std::unique_ptr<QFileDialog> kvnMakeIfcFileDialog()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   std::unique_ptr<QFileDialog> dialog(new QFileDialog(app ? app->mainWindow() : nullptr, QString(), QString(), QString()));
   dialog->setModal(true);
   dialog->setDirectory(kvnLastIfcFolder());
@@ -64,7 +66,7 @@ QString kvnChooseIfcFile(QFileDialog& dialog)
 
 kvnIfcWaitingDialog::kvnIfcWaitingDialog(const QString& text) : m_done(std::make_shared<bool>(false))
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->showWaitingDialog(text, *m_done, std::function<void()>(), nullptr);
 }
 

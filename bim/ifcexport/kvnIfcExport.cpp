@@ -8,7 +8,7 @@
 #include "kvnIfcCreationHelpers.h"
 #include "kvnIfcServices.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingUnits.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
@@ -173,7 +173,7 @@ OdDAIObjectId aggregates(OdDAI::Model* model, const OdDAIObjectId& relating, con
 
 double metresPerDrawingUnit(OdDbDatabase* pDb)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingUnits* app = kvnFindService<IkvnDrawingUnits>();
   if (app)
     return app->unitConversionFactor(kvnDrawingUnit(pDb), OdDb::kUnitsMeters);
   return OdUnitsFormatter::metersPerUnit(kvnDrawingUnit(pDb));

@@ -11,7 +11,7 @@
 #include "kvnDbIfcRepresentationInstance.h"
 #include "kvnIfcDataTree.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "OdPropServices.h"
 
@@ -62,7 +62,7 @@ kvnBimKit::kvnBimKit()
   : m_trProjects(OdString::fromQString(QObject::tr("Projects"))), m_confs(new kvnBimVisibilityConfs(*this))
 {
   setObjectName(QStringLiteral("kvnBimKit"));
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->registerService(QString::fromLatin1(constructionRegistration()), this);
   // The dock is built by the event loop once start-up is through; a module
   // deleted before that drops the call.
@@ -92,7 +92,7 @@ void kvnBimKit::initApp()
   if (OdPropServices* services = getPropServices())
     for (const PageFactory& page : kPages)
       services->registerSourceFactory(page.className, page.factory, -1);
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->registerService(QString::fromLatin1(registration()), this);
   m_commandStack = odedRegCmds();
   m_commandStack->addCommand(&m_cmdImportIfcAdv);
@@ -125,7 +125,7 @@ void kvnBimKit::uninitApp()
     m_tdDb = nullptr;
   });
   attempt([this]() {
-    if (IkvnApplication* app = getApplication())
+    if (IkvnServices* app = IkvnServices::instance())
       app->unregisterService(QString::fromLatin1(registration()), this);
   });
   // The stack initApp added to: the editor may have gone first.

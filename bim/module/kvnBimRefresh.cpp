@@ -11,7 +11,7 @@
 #include "kvnDbIfcRepresentationInstance.h"
 
 #include "ConfigurablePropBase.h"
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "OdPropServices.h"
@@ -322,7 +322,7 @@ void kvnBimKit::selectionChanged()
       gone.push_back(id);
   if (!gone.empty())
   {
-    IkvnApplication* app = getApplication();
+    IkvnGraphics* app = kvnFindService<IkvnGraphics>();
     if (app)
       app->suspendRenderSessions();
     pDb->startTransaction();

@@ -12,7 +12,8 @@
 #include "kvnSelectionHandOver.h"
 #include "kvnTristateDelegate.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMainWindow.h"
 #include "OdDAIModel.h"
 #include "OdDbEntity.h"
 #include "OdError.h"
@@ -65,7 +66,7 @@ kvnDbIfcProjectInstancePtr openForWrite(kvnDbIfcProjectInstance* instance)
 
 QMainWindow* mainWindow()
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   return app ? app->mainWindow() : nullptr;
 }
 } // namespace
@@ -134,7 +135,7 @@ QDockWidget* kvnBimBrowserDock::build()
   m_dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                       QDockWidget::DockWidgetFloatable);
   m_dock->setWidget(createBimVisDockWidget());
-  if (IkvnApplication* app = getApplication())
+  if (IkvnMainWindow* app = kvnFindService<IkvnMainWindow>())
   {
     const QString key = QString::fromLatin1(kDockKey);
     app->addDockWidget(key, m_dock, Qt::LeftDockWidgetArea, QSize(500, 250));
@@ -622,7 +623,7 @@ void kvnBimBrowserDock::saveProjectAs()
     if (!node || typeNameOf(node->getDAIObjId()) != "ifcproject")
       return;
     kvnDbIfcProjectInstancePtr instance = requireNodeProject(node);
-    IkvnApplication* app = getApplication();
+    IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
     const QString key = QString::fromLatin1(kLastFolderKey);
     const QString lastFolder = app ? app->appSettings()->value(key).toString() : QString();
     const QString fileName =

@@ -5,7 +5,7 @@
 #include "kvnSelectionHandOver.h"
 #include "kvnTristateDelegate.h"
 
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 #include "OdDAIModel.h"
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
@@ -30,14 +30,14 @@ class ClickScope
 public:
   explicit ClickScope(OdDbDatabase* database) : m_database(database)
   {
-    if (IkvnApplication* app = getApplication())
+    if (IkvnGraphics* app = kvnFindService<IkvnGraphics>())
       app->suspendRenderSessions();
     m_database->startTransaction();
   }
   ~ClickScope()
   {
     m_database->endTransaction();
-    if (IkvnApplication* app = getApplication())
+    if (IkvnGraphics* app = kvnFindService<IkvnGraphics>())
       app->resumeRenderSessions();
     kvn::bim::ops::updateViews(m_database);
   }

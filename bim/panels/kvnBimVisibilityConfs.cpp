@@ -5,7 +5,7 @@
 #include "kvnBimRepresentationTree.h"
 #include "kvnDbIfcProjectInstance.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "IkvnConsole.h"
 
 #include "OdDbDictionary.h"
@@ -29,7 +29,7 @@ namespace
 {
 QWidget* dialogParent()
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   return app ? app->mainWindow() : nullptr;
 }
 

@@ -1,6 +1,9 @@
 #include "OdExGripManager.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
+#include "kvnConversions.h"
+#include "IkvnPicking.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "OdRxClass.h"
@@ -131,7 +134,7 @@ private:
   {
     if (!stub || isBlockRecordClass(stub))
       return;
-    IkvnApplication* pApp = getApplication();
+    IkvnPicking* pApp = kvnFindService<IkvnPicking>();
     OdDbSelectionFilter* pFilter = pApp ? pApp->pickFilterOf(0) : nullptr;
     if (pFilter && !pFilter->accept(stub))
       ids.clear();
@@ -1480,7 +1483,7 @@ bool OdBaseGripManager::hoverAt(int x, int y)
             if (text && *text)
             {
               const QString tip = kvnToQString(OdString(text));
-              if (IkvnApplication* pApp = getApplication())
+              if (IkvnMessages* pApp = kvnFindService<IkvnMessages>())
                 pApp->showStatusMessage(tip, 0);
               QToolTip::showText(QCursor::pos(), tip);
             }
@@ -1591,7 +1594,7 @@ bool OdBaseGripManager::pressAt(int x, int y, bool shift)
     {
       QString text;
       pProps->hotGripTextOf(text, g->subentPath);
-      if (IkvnApplication* pApp = getApplication())
+      if (IkvnServices* pApp = IkvnServices::instance())
         pApp->broadcastRefresh(QStringLiteral("<event-refresh:hotgrip_changed>"), text);
     }
   }

@@ -3,7 +3,7 @@
 #include "OdExGripManager.h"
 #include "kvnReadableText.h"
 
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 #include "IkvnViewSystem.h"
 #include "OdDbDatabase.h"
 #include "OdError.h"
@@ -418,7 +418,7 @@ void OdExGripDrag::drawCloneGrips(OdGiCommonDraw* pDraw) const
       viewDir = vp.viewDir();
       labelAt = g->point + (rec->point - g->point) * 0.5 + viewDir.crossProduct(labelDir) * (1.8 * unit) -
                 labelDir * (4.0 * unit);
-      if (IkvnApplication* pApp = getApplication())
+      if (IkvnGraphics* pApp = kvnFindService<IkvnGraphics>())
         pStyle = pApp->textStyleFor(OD_T("Arial"), 2 * unit, true, false, 32, 0, 2);
     }
     if (haveLine)

@@ -1,5 +1,6 @@
 // The writer of the drawing's unit: INSUNITS and the "DISPUNITS" field.
-#include "IkvnApplication.h"
+#include "IkvnBlocks.h"
+#include "IkvnDrawingUnits.h"
 
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
@@ -34,11 +35,12 @@ bool kvnChangeDrawingUnit(OdDbDatabase* pDb, OdDb::UnitsValue units, bool conver
   writeDisplayUnits(pDb, units);
   if (old == units)
     return false;
-  IkvnApplication* app = IkvnApplication::instance();
-  if (convert && app)
+  IkvnDrawingUnits* unitsService = kvnFindService<IkvnDrawingUnits>();
+  if (convert && unitsService)
   {
-    app->convertModelSpaceUnits(pDb, old, units);
-    app->scheduleBlockRefresh(pDb);
+    unitsService->convertModelSpaceUnits(pDb, old, units);
+    if (IkvnBlocks* blocks = kvnFindService<IkvnBlocks>())
+      blocks->scheduleBlockRefresh(pDb);
   }
   return true;
 }

@@ -1,6 +1,6 @@
 #include "kvnDynamicSelectionFilter.h"
 
-#include "IkvnApplication.h"
+#include "IkvnBlocks.h"
 #include "OdDbObject.h"
 #include "OdRxClass.h"
 #include "OdStaticRxObject.h"
@@ -41,7 +41,7 @@ bool kvnDynamicSelectionFilter::accept(const OdDbObjectId& entityId) const
   if (className == OD_T("AcDbBlockReference") || className == OD_T("OdDbBlockReference") ||
       className == OD_T("kvnDbPlaceObjectOnSurface"))
   {
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnBlocks* app = kvnFindService<IkvnBlocks>();
     return !(app && app->isXBlockReference(entityId));
   }
   return true;

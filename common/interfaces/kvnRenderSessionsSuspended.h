@@ -4,12 +4,12 @@
 // The application's render sessions rest for the scope's life (an import, a
 // site entity's build) and are resumed once on every way out; nothing without
 // an application.
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 
 class kvnRenderSessionsSuspended
 {
 public:
-  kvnRenderSessionsSuspended() : m_app(getApplication())
+  kvnRenderSessionsSuspended() : m_app(kvnFindService<IkvnGraphics>())
   {
     if (m_app)
       m_app->suspendRenderSessions();
@@ -26,7 +26,7 @@ public:
   kvnRenderSessionsSuspended& operator=(const kvnRenderSessionsSuspended&) = delete;
 
 private:
-  IkvnApplication* m_app;
+  IkvnGraphics* m_app;
 };
 
 #endif

@@ -30,6 +30,9 @@ bool holds(const QList<QPointer<QObject>>& list, const QObject* object)
   return false;
 }
 
+// The last generation handed out by any registry of the process.
+std::atomic<quint64> s_lastGeneration{ 0 };
+
 bool hasRefresh(const QObject* object)
 {
   static const QByteArray signature = QMetaObject::normalizedSignature("refresh(QString,QString)");
@@ -42,6 +45,12 @@ bool hasRefresh(const QObject* object)
 kvnServiceRegistry::kvnServiceRegistry(QObject* parent)
   : QObject(parent)
 {
+  changed();
+}
+
+void kvnServiceRegistry::changed()
+{
+  m_generation.store(s_lastGeneration.fetch_add(1) + 1, std::memory_order_release);
 }
 
 kvnServiceRegistry::~kvnServiceRegistry() = default;
@@ -55,6 +64,7 @@ QString kvnServiceRegistry::normalizeId(const QString& id)
 
 void kvnServiceRegistry::pruneLocked()
 {
+  changed();
   for (auto it = m_entries.begin(); it != m_entries.end();) {
     QList<QPointer<QObject>>& list = it.value();
     for (int i = list.size() - 1; i >= 0; --i)
@@ -73,6 +83,15 @@ void kvnServiceRegistry::watch(QObject* object)
   // another thread the call is queued, so it only prunes what reads null.
   connect(object, &QObject::destroyed, this, &kvnServiceRegistry::objectDestroyed,
           Qt::UniqueConnection);
+  // Answers reused since the last change end at once, on the destroying thread.
+  if (!m_watched.contains(object)) {
+    m_watched.insert(object);
+    connect(object, &QObject::destroyed, this, [this](QObject* gone) {
+      QMutexLocker lock(&m_mutex);
+      m_watched.remove(gone);
+      changed();
+    }, Qt::DirectConnection);
+  }
 }
 
 void kvnServiceRegistry::objectDestroyed()
@@ -169,6 +188,7 @@ int kvnServiceRegistry::broadcastRefresh(const QString& topic, const QString& da
     QMutexLocker lock(&m_mutex);
     auto it = m_entries.find(key);
     if (it != m_entries.end()) {
+      changed();
       it.value().removeAll(p);
       if (it.value().isEmpty())
         m_entries.erase(it);

@@ -13,7 +13,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QRecursiveMutex>
+#include <QSet>
 #include <QString>
+
+#include <atomic>
 
 class kvnServiceRegistry : public QObject
 {
@@ -41,14 +44,20 @@ public:
   // subscriber without that method is removed from the topic. Answers the
   // number of subscribers invoked.
   int broadcastRefresh(const QString& topic, const QString& data);
+  // Changes with every change of an id or topic, a registered object's
+  // destruction included; unique in the process (never 0).
+  quint64 generation() const { return m_generation.load(std::memory_order_acquire); }
 
 private:
+  void changed();
   void pruneLocked();
   void watch(QObject* object);
   void objectDestroyed();
 
   mutable QRecursiveMutex m_mutex;
   QMap<QString, QList<QPointer<QObject>>> m_entries;
+  QSet<const QObject*> m_watched;
+  std::atomic<quint64> m_generation{ 0 };
 };
 
 #endif

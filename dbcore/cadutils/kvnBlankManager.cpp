@@ -128,7 +128,7 @@ OdInt32 recordStamp(const OdDbXrecord* record)
 
 void kvnAnnounceBlanked(bool blanked)
 {
-  IkvnApplication* app = getApplication();
+  IkvnServices* app = IkvnServices::instance();
   IkvnAppProps* props = kvnFindService<IkvnAppProps>();
   if (!app || !props)
     return;

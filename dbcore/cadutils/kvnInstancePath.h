@@ -32,7 +32,7 @@ public:
   // The path the application holds for an entity; null without an application or a path.
   static std::shared_ptr<const kvnInstancePath> of(OdDbStub* entity)
   {
-    const IkvnApplication* app = getApplication();
+    const IkvnSharedState* app = kvnFindService<IkvnSharedState>();
     if (!app || !entity || app->sharedObjectCount() == 0)
       return nullptr;
     return std::static_pointer_cast<const kvnInstancePath>(
@@ -41,7 +41,7 @@ public:
   // Registers a path for an entity with the application.
   static void put(OdDbStub* entity, std::shared_ptr<const kvnInstancePath> path)
   {
-    if (IkvnApplication* app = getApplication())
+    if (IkvnSharedState* app = kvnFindService<IkvnSharedState>())
       app->putSharedObject(static_cast<quint64>(reinterpret_cast<quintptr>(entity)),
                            std::const_pointer_cast<kvnInstancePath>(path));
   }

@@ -1,6 +1,6 @@
 #include "kvnScratchFolder.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +17,7 @@ class ScratchFolder
 public:
   ScratchFolder()
   {
-    IkvnApplication* app = getApplication();
+    IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
     const QString name = app ? app->applicationName() : QCoreApplication::applicationName();
     const QDir root(QDir(QDir::tempPath()).filePath(name.isEmpty() ? QStringLiteral("kvn") : name));
     const QString id = QUuid::createUuid().toString(QUuid::Id128);

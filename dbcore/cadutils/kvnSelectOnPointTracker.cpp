@@ -3,7 +3,7 @@
 #include "kvnBaseTrackers.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "IkvnPicking.h"
 #include "IkvnViewSystem.h"
 
 #include "OdDbAttribute.h"
@@ -242,7 +242,7 @@ void SelectOnPointTracker::setValue(const OdGePoint3d& point)
   OdGsDCPoint box[2];
   kvn::utils::tracker::pickBox(m_pView, m_pDb, point, box);
   m_reactor->beginRun(&point, &toDevice);
-  if (IkvnApplication* app = getApplication())
+  if (IkvnPicking* app = kvnFindService<IkvnPicking>())
     app->traverseSelectWithCallback(m_pView, box, 2, m_reactor.get(), OdGsView::kPoint, {});
   else
     m_pView->select(box, 2, m_reactor.get(), OdGsView::kPoint);

@@ -1,7 +1,7 @@
 #include "kvnSelectionHandOver.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 
@@ -26,7 +26,7 @@ void announceSelection()
   IkvnAppProps* props = kvnFindService<IkvnAppProps>();
   if (!props || !props->setValue(OD_T("Vars/DidSelectEntities"), OdVariant(true), OD_T("bool")))
     return;
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->broadcastRefresh(QStringLiteral("<event-refresh:appvar_changed>"), QStringLiteral("didselectentities"), 0);
 }
 

@@ -5,7 +5,7 @@
 #include "kvnOptionKeys.h"
 #include "kvnSnapTexts.h"
 
-#include "IkvnApplication.h"
+#include "IkvnPicking.h"
 #include "IkvnViewSystem.h"
 
 #include "OdDbEntity.h"
@@ -249,7 +249,7 @@ void SnapSelectionPointTracker::setValue(const OdGePoint3d& point)
   pickBox(pView, m_selector.database.get(), point, m_selector.box);
   m_selector.candidates.clear();
   m_selector.pickPoint = point;
-  if (IkvnApplication* app = getApplication())
+  if (IkvnPicking* app = kvnFindService<IkvnPicking>())
     app->selectInView(pView, m_selector.box, 2, &m_selector, OdGsView::kCrossing, {});
   else
     pView->select(m_selector.box, 2, &m_selector, OdGsView::kCrossing);

@@ -1,6 +1,6 @@
 #include "kvnImportCommands.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "IkvnProjectManager.h"
 #include "kvnResourceCopy.h"
 
@@ -15,7 +15,7 @@
 kvnOpenFileChooser& kvnImportFileChooser()
 {
   static kvnOpenFileChooser chooser = [](const QString& caption, const QString& folder, const QString& filter) {
-    IkvnApplication* app = getApplication();
+    IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     return QFileDialog::getOpenFileName(app ? app->mainWindow() : nullptr, caption, folder, filter);
   };
   return chooser;

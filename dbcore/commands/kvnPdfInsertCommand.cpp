@@ -1,6 +1,6 @@
 #include "kvnPdfInsertCommand.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "OdPropContext.h"
 #include "kvnInsertCommandSet.h"
@@ -190,7 +190,7 @@ void _pdfinsert_func(OdEdCommandContext* pCmdCtx)
   OdDbDatabasePtr pDb = pCtx->database();
   OdDbDatabase* db = pDb.get();
   OdEdUserIO* io = pCtx->userIO();
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const QString lastFolder = app ? app->settings().value(kLastFolderKey, QString()).toString() : QString();
   const QString chosen =
     kvnImportFileChooser()(trq("Select PDF File"), lastFolder, trq("Portable Document Format  (*.pdf)"));

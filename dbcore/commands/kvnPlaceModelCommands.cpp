@@ -10,7 +10,9 @@
 #include "kvnXBlockInsertCommands.h"
 #include "kvnXDragTracker.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingUnits.h"
+#include "IkvnDrawingMaterials.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 
@@ -52,7 +54,7 @@ bool isReferenceWay(Way way) { return way == Way::Reference || way == Way::Refer
 
 OdDbHostAppServices* hostServices(OdDbDatabase* pDb)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   return app && app->hostAppServices() ? app->hostAppServices() : pDb->appServices();
 }
 
@@ -295,7 +297,7 @@ void placeAsBlock(OdEdCommandContext* context, OdDbDatabase* pDb, IkvnProjectMan
     if (io)
       io->putString(OdString::fromQString(message));
   };
-  IkvnApplication* app = getApplication();
+  IkvnDrawingMaterials* app = kvnFindService<IkvnDrawingMaterials>();
   const QString missing = app ? app->missingTextureImage() : QString();
   const QString library = projects->libraryPathForKind(5);
   const QString defaultWebFile = library + QStringLiteral("/hof025.ies");

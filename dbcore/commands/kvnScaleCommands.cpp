@@ -1,6 +1,7 @@
 #include "kvnScaleCommands.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingUnits.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "IkvnViewSystem.h"
@@ -282,7 +283,7 @@ void _scale2p_func(OdEdCommandContext* pCmdCtx)
     anyEntity = anyEntity || (!id.isErased() && !OdDbEntity::cast(id.openObject()).isNull());
   if (!anyEntity)
   {
-    if (IkvnApplication* app = getApplication())
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
       app->messageBox(trq("Invalid Selection"), trq("It's mandatory select at least one entity!"), QString(), QString(),
                       QMessageBox::NoIcon, QMessageBox::Ok, 0);
     return;
@@ -331,7 +332,7 @@ void _scaleunits_func(OdEdCommandContext* pCmdCtx)
   OdDbCommandContext* pCtx = kvnDrawingCommandContext(pCmdCtx);
   OdDbDatabasePtr pDb = pCtx->database();
   OdEdUserIO* io = pCtx->userIO();
-  IkvnApplication* app = getApplication();
+  IkvnDrawingUnits* app = kvnFindService<IkvnDrawingUnits>();
   static ScaleUnits_Tracker tracker;
   OdGePoint3d base, first, second;
   const double measured = measure(io, tracker, base, first, second);

@@ -346,7 +346,7 @@ void _exportxblockprj_func(OdEdCommandContext* pCmdCtx)
   {
     reason = e.description().toQString();
   }
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
   {
     if (exported && QFileInfo(path).isFile())
       app->messageBox(QStringLiteral("Export results"), QStringLiteral("xBlock Export Secceded"), QString(), QString(),

@@ -52,7 +52,7 @@ kvnDbXBlockPtr xBlockOf(const OdDbObjectId& id)
 kvnPackageChooser& xBlockFixPackageChooser()
 {
   static kvnPackageChooser chooser = [](const QString& caption) {
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     return QFileDialog::getOpenFileNames(app ? app->mainWindow() : nullptr, caption, QString(),
                                          QStringLiteral("*.kvnObj"));
   };

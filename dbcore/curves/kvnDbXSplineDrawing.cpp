@@ -116,7 +116,7 @@ namespace {
 // tests) one style per size kept here for the life of the process.
 const OdGiTextStyle* labelStyle(double height)
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnGraphics* app = kvnFindService<IkvnGraphics>())
     if (const OdGiTextStyle* cached = app->cachedTextStyle(OD_T("Arial"), height, true, false, 32, 0, 2))
       return cached;
   static std::map<double, OdGiTextStyle> styles;
@@ -241,7 +241,7 @@ void kvnDbXSpline::drawSegmentDistances(OdGiViewportDraw* draw) const
     OdGePoint3d p3 = p2 + u * ((k + 1) * e);
     OdGePoint3d p4 = p1 + u * ((k + 1) * e);
     if (m_modifyInterface && db)
-      if (IkvnApplication* app = getApplication())
+      if (IkvnTerrainPoints* app = kvnFindService<IkvnTerrainPoints>())
       {
         double z = 0;
         if (app->terrainElevationAt(db, OdGePoint2d(t.x, t.y), z))

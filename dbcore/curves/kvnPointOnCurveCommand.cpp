@@ -8,7 +8,7 @@
 #include "kvnPOCEntity.h"
 #include "kvnReadableText.h"
 
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 #include "IkvnConsole.h"
 
 #include "OdDbDatabase.h"
@@ -73,7 +73,7 @@ void kvnPointOnCurveMarker::drawDistanceLabels(OdGiViewportDraw* draw, const OdD
     return;
   const double h = pixelsToWorld(draw, atX, 10.0);
   const OdGiTextStyle* style = nullptr;
-  if (IkvnApplication* app = getApplication())
+  if (IkvnGraphics* app = kvnFindService<IkvnGraphics>())
     style = app->textStyleFor(OD_T("Arial"), h, true, false, 32, 0, 2);
   // Without the application's cache the labels still get their height.
   OdGiTextStyle own;

@@ -2,7 +2,8 @@
 #include "kvnOdDbSplineStaticEx.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnTerrainPoints.h"
 #include "IkvnConsole.h"
 #include "OdPropServices.h"
 #include "IkvnSplineVertexInterface.h"
@@ -91,7 +92,7 @@ void eraseGiven(const OdSmartPtr<kvnDbXSpline>& spline, bool eraseOnAbort)
 // The application's settings, none without an application.
 QSettings* appSettings()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? &app->settings() : nullptr;
 }
 
@@ -213,7 +214,7 @@ namespace {
 // The terrain point under a point of the drawing's view (the application's answer).
 bool clickedTerrainPoint(OdDbDatabase* db, OdGePoint3d& point)
 {
-  IkvnApplication* app = getApplication();
+  IkvnTerrainPoints* app = kvnFindService<IkvnTerrainPoints>();
   OdGePoint3d terrain;
   if (!app || !db || !app->clickedTerrainPoint(db, point, terrain))
     return false;

@@ -5,7 +5,9 @@
 #include "kvnKeywordPrompt.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
+#include "kvnServices.h"
+#include "IkvnSharedState.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "kvnIBimModule.h"
@@ -167,7 +169,7 @@ void ucsGrid(OdDbDatabase* pDb, OdEdUserIO* io)
       view->setGridVisible(show);
   IkvnAppProps* props = kvnFindService<IkvnAppProps>();
   if (props && props->setValue(OD_T("Vars/UcsGridEnabled"), OdVariant(show), OD_T("bool")))
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnServices* app = IkvnServices::instance())
       app->broadcastRefresh(QStringLiteral("<event-refresh:appvar_changed>"), QStringLiteral("ucsgridenabled"));
 }
 
@@ -189,7 +191,7 @@ void ucsList(OdDbDatabase* pDb, OdEdUserIO* io)
 void switchNormals(OdEdCommandContext* pCmdCtx, unsigned char value)
 {
   OdDbDatabase* pDb = dbContextOf(pCmdCtx)->database();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnSharedState* app = kvnFindService<IkvnSharedState>();
   IkvnConsole* console = getConsole();
   if (!app || !console)
     throw OdEdCancel();
@@ -255,7 +257,7 @@ void kvnCmdCameraViewPlaceholderCreate::executeCommand(OdEdCommandContext* pCmdC
     {
       const OdString text = tr("Command CameraViewPlaceholder_create can be called only from a paper space!");
       io->putError(text);
-      if (IkvnApplication* app = IkvnApplication::instance())
+      if (IkvnMessages* app = kvnFindService<IkvnMessages>())
         app->messageBox(QStringLiteral("CameraViewPlaceholder_create: ") + tr("Warning").toQString(), text.toQString(),
                         QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
       throw OdEdCancel();

@@ -2,7 +2,7 @@
 
 #include "kvnDrawingHelpers.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "OdPropServices.h"
 
@@ -33,7 +33,7 @@ void addButton(OdPropContext& toolbar, const OdChar* name, const OdChar* image, 
 
 QSettings* appSettings()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? &app->settings() : nullptr;
 }
 

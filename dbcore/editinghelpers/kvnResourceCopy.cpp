@@ -1,6 +1,6 @@
 #include "kvnResourceCopy.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
 #include "kvnCommandHelpers.h"
@@ -242,7 +242,7 @@ bool recoverTexturePath(QString& texture, TextureRecovery& state)
 // a material named "<prefix>_..." takes its object reference as name.
 void adoptMaterialFiles(OdDbDatabase* pDb, OdDbMaterial* pMaterial, const QString& namePrefix)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnProjectManager* projects = getProjectManager();
   const QString name = pMaterial->name().toQString();
   const QString reference = app ? app->objectReference(pMaterial->objectId()) : QString();

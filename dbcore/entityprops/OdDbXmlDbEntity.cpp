@@ -2,7 +2,7 @@
 #include "kvnPropSourceRegistration.h"
 #include "kvnPropEditRefusal.h"
 
-#include "IkvnApplication.h"
+#include "IkvnPlotStyles.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "OdPropServices.h"
@@ -263,7 +263,7 @@ bool OdDbXmlDbEntity::setPropertyValue(const OdString& path, const OdString& val
   {
     // The editor is modal and may write the drawing's layout: the entity is not held open meanwhile.
     entity = nullptr;
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnPlotStyles* app = kvnFindService<IkvnPlotStyles>();
     if (!app || !db)
       return false;
     app->editLayoutPlotStyleTable(OdDbDatabasePtr(db));

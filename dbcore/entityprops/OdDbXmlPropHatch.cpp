@@ -1,7 +1,7 @@
 #include "OdDbXmlPropHatch.h"
 #include "kvnColorUtils.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "kvnPropSourceRegistration.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -322,7 +322,7 @@ Edit HatchEdit::pattern()
   if (name == OD_T("PatternName") && value == morePatternsText())
   {
     IkvnConsole* console = kvnFindService<IkvnConsole>();
-    IkvnApplication* app = getApplication();
+    IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
     if (!console || !app)
     {
       refusal = QObject::tr("The pattern import is not available.");

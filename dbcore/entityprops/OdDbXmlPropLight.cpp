@@ -1,7 +1,7 @@
 #include "OdDbXmlPropLight.h"
 
 #include "IESFilesFilterProxyModel.h"
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnProjectManager.h"
 #include "kvnPropSourceRegistration.h"
 #include "kvnPropEditRefusal.h"
@@ -123,7 +123,7 @@ namespace props {
 
 QString libraryIesFolder()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const QString contents =
     app ? app->settingWithPathVariables(QStringLiteral("Tavisto/Contents"),
                                         QStringLiteral("%Public%/Documents/Dorvel Libraries/content_library"))

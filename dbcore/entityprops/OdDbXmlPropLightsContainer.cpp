@@ -124,7 +124,7 @@ bool OdDbXmlPropLightsContainer::getPropertyValues(OdPropContext& root) const
     OdPropContext grid = category.addProperty(OD_T("LightsList"), OdString(), OD_T("grid"));
     if (!lights.contains(s_SelectedLight))
       s_SelectedLight = OdDbObjectId();
-    IkvnApplication* app = getApplication();
+    IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
     for (const OdDbObjectId& id : lights)
     {
       if (s_SelectedLight.isNull())
@@ -162,7 +162,7 @@ bool OdDbXmlPropLightsContainer::setPropertyValue(const OdString& path, const Od
   if (value == OD_T("<setCurrent>") || value == OD_T("<SetCurrent>"))
   {
     const QStringList parts = path.toQString().split(QLatin1Char('/'));
-    IkvnApplication* app = getApplication();
+    IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
     s_SelectedLight = app ? app->objectIdFromReference(parts.last(), nullptr) : OdDbObjectId();
     // A host that knows no open drawings by name still knows the page's own.
     OdDbObjectPtr object = openObject(OdDb::kForRead);

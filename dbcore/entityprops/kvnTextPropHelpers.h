@@ -89,7 +89,7 @@ SharedTextEdit applySharedTextEdit(TextPtr& text, const QString& path, const OdS
   {
     const OdDbObjectId id = text->objectId();
     text = nullptr;
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
       app->showTextStyleDialog();
     text = id.safeOpenObject();
     if (db->getTEXTSTYLE() == text->textStyle())

@@ -2,7 +2,7 @@
 // view that drew it last, and the normals overlay.
 #include "kvnDbFbxSceneWrapper.h"
 
-#include "IkvnApplication.h"
+#include "IkvnSharedState.h"
 #include "IkvnViewSystem.h"
 
 #include "OdGeExtents3d.h"
@@ -91,7 +91,7 @@ OdResult kvnDbFbxSceneWrapper::subGetGeomExtents(OdGeExtents3d& extents) const
 bool kvnDbFbxSceneWrapper::subWorldDraw(OdGiWorldDraw* pWd) const
 {
   assertReadEnabled();
-  IkvnApplication* app = getApplication();
+  IkvnSharedState* app = kvnFindService<IkvnSharedState>();
   const bool showNormals = app && app->showNormals() != 0;
 
   if (pWd->regenType() == kOdGiForExtents)

@@ -1019,7 +1019,7 @@ OdString kvnDbFbxSceneWrapper::dictionaryKey() const
   if (id.isNull())
     return OdString();
   QString key;
-  if (IkvnApplication* app = getApplication())
+  if (IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>())
     key = app->objectReference(id);
   // Hosts without drawing identities still key each wrapper apart.
   if (key.isEmpty())

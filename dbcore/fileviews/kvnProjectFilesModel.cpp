@@ -2,7 +2,7 @@
 
 #include "kvnPackageInfo.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -59,7 +59,7 @@ QImage ProjectFilesFilterProxyModel::makeThumbnail(const QFileInfo& file) const
         return pictureThumbnail(picture, thumbnailWidth, true);
       }
     ++m_decodes;
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnDocuments* app = kvnFindService<IkvnDocuments>();
     const QImage preview = app ? app->drawingFilePreview(path) : QImage();
     return preview.isNull() ? QImage() : composeThumbnail(preview, true, thumbnailWidth);
   }

@@ -2,7 +2,7 @@
 #include "kvnDescribedObject.h"
 #include "kvnXmlPropNResEntity.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "OdPropContext.h"
 #include "OdPropServices.h"
@@ -411,7 +411,7 @@ void setReportProperty(const LawnValueWriter& w, OdDbDatabase* db, const OdStrin
   else if (name == OD_T("TextStyleDialog"))
   {
     // The chooser sets the drawing's current style; the lawn takes it.
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
       app->showTextStyles();
     if (db && db->getTEXTSTYLE() != lawn->getTextStyleId() && db->getTEXTSTYLE().isValid())
     {

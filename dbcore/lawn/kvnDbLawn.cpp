@@ -4,7 +4,9 @@
 #include "kvnFiledCounts.h"
 #include "kvnReadOrKeep.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDrawingUnits.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnProjectManager.h"
 #include "IkvnConsole.h"
 #include "kvnDbVersion.h"
@@ -307,7 +309,7 @@ OdResult kvnDbLawn::subTransformBy(const OdGeMatrix3d& xform)
   if (objectId().isValid())
     if (IkvnConsole* console = getConsole())
     {
-      IkvnApplication* app = IkvnApplication::instance();
+      IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
       const QString reference = app ? app->objectReference(objectId()) : QString();
       console->executeCommand(QStringLiteral("lawnupdate ") + reference, false, database(), 0, false);
     }
@@ -776,13 +778,13 @@ std::array<double*, kvnDbLawn::kSettingsDoubles> kvnDbLawn::settingsDoubles()
 
 void kvnDbLawn::LoadFromIniFile(OdDbDatabase* db)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
     LoadFromSettings(app->settings(), db);
 }
 
 void kvnDbLawn::SaveToIniFile(OdDbDatabase* db) const
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
     SaveToSettings(app->settings(), db);
 }
 

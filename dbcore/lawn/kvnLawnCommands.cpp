@@ -2,7 +2,8 @@
 #include "kvnSiteCurveCheck.h"
 #include "OdDbCurve.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnGraphics.h"
 #include "IkvnConsole.h"
 #include "kvnCommandUtilities.h"
 #include "kvnLawnCommandSet.h"
@@ -203,7 +204,7 @@ void _lawn_func(OdEdCommandContext* pCmdCtx)
     return;
   LawnCommandState& state = lawnState();
   IkvnConsole* console = getConsole();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnGraphics* app = kvnFindService<IkvnGraphics>();
   // The lawn stays out of the drawing until it has a contour: a run that
   // makes no lawn leaves nothing behind.
   kvnDbLawnPtr lawn = kvnDbLawn::createObject();
@@ -326,7 +327,7 @@ void _lawnupdate_func(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabase* db = OdDbDatabase::cast(pCmdCtx->baseDatabase()).get();
   IkvnConsole* console = getConsole();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!db || !console || !app)
     return;
   // The reference is read from the prompt and from scripts alike.

@@ -2,7 +2,8 @@
 // file in a fresh temporary folder.
 #include "kvnMeshReducer.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
+#include "IkvnDrawingUnits.h"
 
 #include "OdDbHostAppServices.h"
 #include "OdStreamBuf.h"
@@ -74,7 +75,7 @@ void kvnMeshReducer::runBehindBusyWindow(const std::function<void()>& work, QWid
   });
   if (qobject_cast<QApplication*>(QCoreApplication::instance()))
   {
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     QWidget* owner = parent ? parent : (app ? static_cast<QWidget*>(app->mainWindow()) : nullptr);
     tempProgress busy(owner, &done);
     busy.exec();

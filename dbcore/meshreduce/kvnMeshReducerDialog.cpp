@@ -5,7 +5,7 @@
 #include "kvnMeshReductionPanel.h"
 
 #include "ConfigurablePropBase.h"
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "IkvnViewSystem.h"
 #include "OdPropContext.h"
 #include "OdPropServices.h"
@@ -223,7 +223,7 @@ void kvnMeshReducer::reductionDialog(OdDbDatabasePtr pDb, MeshReductionParams& p
   // Every preview starts from this copy; the drawing itself is never touched.
   OdDbDatabasePtr pClone = copyDrawing(pDb);
   kvnMeshReductionOptions options(pDb, params);
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   IkvnViewSystem* views = getViewSystem();
 
   QDialog dialog(app ? app->mainWindow() : nullptr);

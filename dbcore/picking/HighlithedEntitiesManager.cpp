@@ -1,6 +1,6 @@
 #include "HighlithedEntitiesManager.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 
@@ -18,7 +18,7 @@ namespace {
 template <class T>
 T* serviceOf(QPointer<QObject>& object)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnServices* app = IkvnServices::instance();
   object = app ? app->findService(QString::fromLatin1(T::serviceId())) : nullptr;
   return object ? qobject_cast<T*>(object.data()) : nullptr;
 }

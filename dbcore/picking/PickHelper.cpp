@@ -1,7 +1,7 @@
 #include "PickHelper.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "IkvnPicking.h"
 #include "IkvnViewSystem.h"
 #include "kvnDynamicSelectionFilter.h"
 
@@ -26,7 +26,7 @@ const OdChar* const kBorderClass = OD_T("kvnDbBorder");
 
 OdDbSelectionFilter* currentFilter()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnPicking* app = kvnFindService<IkvnPicking>();
   return app ? app->selectionFilter(0) : nullptr;
 }
 
@@ -85,7 +85,7 @@ PickableEntitiesFilter::~PickableEntitiesFilter()
 
 void PickableEntitiesFilter::uninstall()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnPicking* app = kvnFindService<IkvnPicking>();
   if (!app || app->selectionFilter(0) != this)
     return;
   // Keep this object alive while the application lets go of it.
@@ -158,7 +158,7 @@ PickableEntitiesFilterPtr PickHelper::makePickableEntitiesFilter(const OdDbObjec
         kept.push_back(name);
     names = kept;
   }
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnPicking* app = kvnFindService<IkvnPicking>())
     app->setSelectionFilter(0, pFilter.get());
   return pFilter;
 }
@@ -281,7 +281,7 @@ std::pair<OdDbObjectId, OdGiPathNode*> PickHelper::getEntity(OdDbDatabasePtr pDb
     return {OdDbObjectId(), nullptr};
   OdGsDCPoint corners[2];
   pickRectangle(pDb.get(), pView, point, corners);
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnPicking* app = kvnFindService<IkvnPicking>())
     app->selectInView(pView, corners, 2, pReactor, OdGsView::kPoint);
   else
     pView->select(corners, 2, pReactor, OdGsView::kPoint);
@@ -412,7 +412,7 @@ bool PickHelper::customEntityIntersectRay(OdDbEntity* pEntity, const OdGeLinearE
   if (!pEntity)
     return false;
   pHitEntity = pEntity;
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnPicking* app = kvnFindService<IkvnPicking>())
     if (app->intersectEntityWithRay(pEntity, blockTransform, ray, point, normal, marker))
       return true;
 

@@ -1,7 +1,7 @@
 #include "kvnCommandTrackers.h"
 #include "PickHelper.h"
 
-#include "IkvnApplication.h"
+#include "IkvnPicking.h"
 #include "IkvnConsole.h"
 
 #include "OdDbAttribute.h"
@@ -104,7 +104,7 @@ OdDbObjectId kvnHoverPick(OdDbDatabase* fallbackDb, OdGsView* view, const OdGePo
   OdGsDCPoint corners[2];
   kvnHoverPickRectangle(fallbackDb, view, point, corners);
   HoverSelectionReactor reactor;
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnPicking* app = kvnFindService<IkvnPicking>())
     app->selectInView(view, corners, 2, &reactor, OdGsView::kCrossing);
   else
     view->select(corners, 2, &reactor, OdGsView::kCrossing);

@@ -131,7 +131,7 @@ void rebaseExternalReferencePaths(OdDbDatabasePtr pDb, const OdString& copiedFro
 {
   OdDbDatabasePtr db = pDb;
   pDb.release();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   if (db.isNull() || !app || !app->hostAppServices() || db->getBlockTableId().isNull() ||
       db->getMaterialDictionaryId(true).isNull())
     return;

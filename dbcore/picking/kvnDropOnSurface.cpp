@@ -2,7 +2,7 @@
 
 #include "PickHelper.h"
 
-#include "IkvnApplication.h"
+#include "IkvnPicking.h"
 #include "IkvnViewSystem.h"
 #include "kvnDynamicSelectionFilter.h"
 
@@ -65,7 +65,7 @@ private:
 
 kvnDynamicSelectionFilter* dynamicFilter()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnPicking* app = kvnFindService<IkvnPicking>();
   return app ? dynamic_cast<kvnDynamicSelectionFilter*>(app->selectionFilter(0)) : nullptr;
 }
 

@@ -113,7 +113,7 @@ bool OdDbXmlPropPolyMesh::askOverwrite()
   if (overwriteQuestion())
     return overwriteQuestion()();
   // The application's box: without a display it asks nobody and the console says it.
-  IkvnApplication* app = getApplication();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   return app && app->messageBox(QCoreApplication::translate("OdDbXmlPropPolyMesh", "Overwrite Project Material"),
                                 QCoreApplication::translate("OdDbXmlPropPolyMesh",
                                                             "A material with the same name is already present in "
@@ -430,7 +430,7 @@ bool OdDbXmlPropPolyMesh::setMaterialValue(kvnDbPolyMesh* mesh, const OdString& 
       if (!reference.isNull())
       {
         const OdResult set = reference->setMaterial(chosen, true);
-        if (IkvnApplication* app = getApplication())
+        if (IkvnDrawingMaterials* app = kvnFindService<IkvnDrawingMaterials>())
           app->setByBlockMaterialOverride(chosen);
         if (set == eOk)
           return true;
@@ -494,7 +494,7 @@ OdDbObjectId OdDbXmlPropPolyMesh::pickMaterial(OdDbDatabase* db, bool& picked)
   OdDbObjectId id;
   if (session)
   {
-    if (IkvnApplication* app = getApplication())
+    if (IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>())
       id = app->objectIdFromReference(base, db);
     return id;
   }

@@ -964,7 +964,7 @@ bool kvnDbPolyMesh::subWorldDraw(OdGiWorldDraw* pWd) const
   const OdGiVertexData* vertexData = v.vertexData.normals.isEmpty() ? nullptr : &v.vertexDescriptor;
   geometry.shell(points, v.vertexList.asArrayPtr(), faceListSize, v.faceList.asArrayPtr(), edges, &v.faceDescriptor,
                  vertexData);
-  IkvnApplication* app = getApplication();
+  IkvnSharedState* app = kvnFindService<IkvnSharedState>();
   if (app && app->showNormals())
     kvnFbx::drawMeshNormals(pWd, points, v.vertexList.asArrayPtr(), faceListSize, v.faceList.asArrayPtr(),
                             OdUInt32(quintptr(&v.faceDescriptor) & 0xFFFFFFFFu), vertexData);

@@ -22,7 +22,7 @@ void listMaterials(const kvnDbPolyMesh& mesh, const OdArray<Face>& faces, OdDbOb
   if (mode != kvnDbPolyMesh::kUnset && mode != kvnDbPolyMesh::kPerFaceMaterials)
     return;
   const OdDbObjectId byBlock = mesh.database()->byBlockMaterialId();
-  IkvnApplication* app = getApplication();
+  IkvnDrawingMaterials* app = kvnFindService<IkvnDrawingMaterials>();
   std::set<OdDbStub*> substitutes;
   OdDbObjectId last;
   for (const Face& f : faces)

@@ -172,7 +172,7 @@ void kvnDbPolymeshDialog::setModel(std::shared_ptr<kvnDbPolymeshGridModel> model
 
 int kvnDbPolymeshDialog::showModal(std::shared_ptr<kvnDbPolymeshGridModel> model, Refresh refresh)
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   kvnDbPolymeshDialog dialog(app ? reinterpret_cast<QWidget*>(app->mainWindow()) : nullptr);
   dialog.m_refresh = std::move(refresh);
   dialog.setModel(std::move(model));

@@ -8,7 +8,8 @@
 #include "kvnPolyMeshCommandSet.h"
 #include "kvnPolyMeshAlgorithms.h"
 
-#include "IkvnApplication.h"
+#include "IkvnPicking.h"
+#include "kvnBlockPick.h"
 #include "IkvnConsole.h"
 
 #include "OdDbAbstractViewportData.h"
@@ -221,7 +222,7 @@ void kvnCmdSetPolyMeshSmoothCreaseAngle::executeCommand(OdEdCommandContext* pCmd
 
 void kvnCmdPolyMeshManager::executeCommand(OdEdCommandContext* pCmdCtx)
 {
-  IkvnApplication* app = getApplication();
+  IkvnPicking* app = kvnFindService<IkvnPicking>();
   if (!pCmdCtx || !app)
     return;
   OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);

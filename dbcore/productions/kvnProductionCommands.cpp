@@ -9,7 +9,8 @@
 #include "kvnViewDataCollector.h"
 
 #include "IkvnAbcExport.h"
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDrawingMaterials.h"
 #include "IkvnProjectManager.h"
 #include "OdDbEntity.h"
 #include "OdDbSymbolTable.h"
@@ -124,7 +125,7 @@ QString kvnProductionOutputFolder(OdDbDatabase*)
   if (IkvnProjectManager* projects = getProjectManager())
     folder = projects->projectPathForKind(2, QString(), true);
   if (folder.isEmpty())
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
       folder = app->documentsFolder();
   if (folder.isEmpty())
     folder = QDir::homePath();
@@ -277,7 +278,7 @@ void _rendercrossimages_func(OdEdCommandContext* pCmdCtx)
   if (!QFileInfo::exists(file))
     return;
   const QString target = QDir(kvnProductionOutputFolder(database)).filePath(name + QStringLiteral(".dwg"));
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingMaterials* app = kvnFindService<IkvnDrawingMaterials>();
   try
   {
     kvnDrawingImporterInUse()(io, file, target, app ? app->missingTextureImage() : QString());

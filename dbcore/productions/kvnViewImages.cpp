@@ -4,7 +4,9 @@
 #include "kvnDbStarImagePolygon.h"
 #include "kvnImageServices.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDrawingUnits.h"
+#include "IkvnEventLoop.h"
 #include "IkvnEngineRender.h"
 #include "IkvnPhysicsRenderModule.h"
 #include "IkvnProjectManager.h"
@@ -46,7 +48,7 @@ QString tr(const char* text) { return QCoreApplication::translate("kvnViewProduc
 
 void processEvents()
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnEventLoop* app = kvnFindService<IkvnEventLoop>())
     app->processPendingEvents();
   else
     QCoreApplication::processEvents();
@@ -514,7 +516,7 @@ OdDbDatabasePtr kvnViewProductions::generateImage(OdDbDatabasePtr database, int 
   if (IkvnProjectManager* projects = getProjectManager())
     images = projects->projectPathForKind(3, result.get(), true);
   if (images.isEmpty())
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
       images = QDir(app->documentsFolder()).filePath(QStringLiteral("Images"));
   if (images.isEmpty())
     return OdDbDatabasePtr();

@@ -4,7 +4,7 @@
 #include "kvnDbPolyShapeBase.h"
 
 #include "GripAppDataWrapper.h"
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "IkvnPropSystem.h"
 
 #include "OdDbDatabase.h"
@@ -332,7 +332,7 @@ OdResult kvnDbPolyShapeBase::subGetSubentPathsAtGsMarker(OdDb::SubentType type, 
     const OdDbFullSubentPath found = getUniversalShapeId(source->objectId(), int(i));
     paths.append(found);
     IkvnPropSystem* props = getPropSystem();
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnServices* app = IkvnServices::instance();
     if (props && app)
     {
       const QString text = props->subentPathText(found);

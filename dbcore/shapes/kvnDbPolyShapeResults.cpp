@@ -45,7 +45,7 @@ QString shapeKey(const char* key) { return QStringLiteral("kvnPolyShapeBase") + 
 
 bool isClosingDown()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnEventLoop* app = kvnFindService<IkvnEventLoop>();
   return app && app->isClosing();
 }
 
@@ -633,7 +633,7 @@ void kvnDbPolyShapeBase::SetDefaultValues(OdDbDatabase* db)
 void kvnDbPolyShapeBase::LoadFromIniFile(OdDbDatabase* db)
 {
   assertWriteEnabled();
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
     LoadFromSettings(app->settings(), db);
   else
     SetDefaultValues(db);
@@ -641,7 +641,7 @@ void kvnDbPolyShapeBase::LoadFromIniFile(OdDbDatabase* db)
 
 void kvnDbPolyShapeBase::SaveToIniFile(OdDbDatabase* db) const
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
     SaveToSettings(app->settings(), db);
 }
 

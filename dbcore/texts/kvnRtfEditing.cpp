@@ -1,6 +1,6 @@
 #include "kvnRtfEditing.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +23,7 @@ kvnRtfEdit kvnEditInDocumentEditor(const QString& document)
     return edit;
   }
   out.close();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   if (!app || !app->openInDocumentEditor(path, true))
   {
     edit.outcome = kvnRtfEdit::kNoEditor;

@@ -1,6 +1,7 @@
 #include "kvnOCMaterialManager.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
@@ -43,7 +44,7 @@ namespace
   {
     if (id.isNull())
       return QString();
-    if (IkvnApplication* app = getApplication()) {
+    if (IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>()) {
       const QString text = app->objectReference(id);
       if (!text.isEmpty())
         return text;
@@ -58,7 +59,7 @@ namespace
   {
     if (reference.isEmpty())
       return OdDbObjectId();
-    if (IkvnApplication* app = getApplication()) {
+    if (IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>()) {
       const OdDbObjectId id = app->objectFromReference(reference, db);
       if (!id.isNull())
         return id;
@@ -76,7 +77,7 @@ namespace
 
   QSettings* appSettings()
   {
-    IkvnApplication* app = getApplication();
+    IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
     return app ? &app->settings() : nullptr;
   }
 
@@ -88,7 +89,7 @@ namespace
   QString libraryRoot()
   {
     const QString fallback = QString::fromLatin1(kLibraryRootDefault);
-    if (IkvnApplication* app = getApplication())
+    if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
       return app->pathSetting(QString::fromLatin1(kLibraryRootKey), fallback);
     return kvnExpandPathVariables(fallback);
   }

@@ -1,6 +1,6 @@
 #include "kvnDbStarImagePolygon.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbDatabase.h"
@@ -376,7 +376,7 @@ void kvnDbStarImagePolygon::makeResident()
 
 QString kvnDbStarImagePolygon::reference() const
 {
-  IkvnApplication* application = getApplication();
+  IkvnDrawingIdentity* application = kvnFindService<IkvnDrawingIdentity>();
   return application ? application->objectReference(objectId()) : QString();
 }
 

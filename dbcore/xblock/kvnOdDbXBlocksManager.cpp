@@ -7,7 +7,9 @@
 #include "kvnResourceCopy.h"
 #include "kvnDbStarImagePolygon.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnDrawingMaterials.h"
 #include "IkvnEngineRender.h"
 
 #include "IkvnConsole.h"
@@ -92,7 +94,7 @@ const char kPakPrefix[] = "Pak:";
 
 QString identityOf(OdDbDatabase* pDb)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!pDb || !app)
     return QStringLiteral("Unknown");
   const QString id = app->getDbGuid(pDb, false).toQString();
@@ -527,7 +529,7 @@ OdString kvnOdDbXBlocksManager::assurexBlockInCorrectFolder(const OdString& sour
       // The copy goes to a free name first; it replaces the old one only once complete.
       const QString temporary =
         content.absoluteFilePath(QFileInfo(uniqueFilePath(QStringLiteral("import.dwg"), folder)).fileName());
-      IkvnApplication* app = getApplication();
+      IkvnDrawingMaterials* app = kvnFindService<IkvnDrawingMaterials>();
       IkvnConsole* console = getConsole();
       const QString missingImage = app ? app->missingTextureFile() : QString();
       scanned = importDrawingCopy(console ? console->messageSink() : nullptr, source, temporary, missingImage,
@@ -544,7 +546,7 @@ OdString kvnOdDbXBlocksManager::assurexBlockInCorrectFolder(const OdString& sour
         importError(QStringLiteral("Import failed!"));
       }
     }
-    else if (IkvnApplication* app = getApplication())
+    else if (IkvnDocuments* app = kvnFindService<IkvnDocuments>())
     {
       // A drawing already in the folder is read, never copied or deleted.
       if (app->hostAppServices() && QFileInfo(target).isFile())
@@ -581,7 +583,7 @@ OdString kvnOdDbXBlocksManager::assurexBlockInCorrectFolder(const OdString& sour
     return OdString::fromQString(path);
   }
 
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   if (app ? app->isImageFile(source) : kvnIsImageFileName(source))
   {
     writeLogLine(QStringLiteral("assurexBlockInCorrectFolder: Creating from image: ") + source);

@@ -7,7 +7,7 @@
 #include "kvnDbFbxSceneDescriptor.h"
 #include "kvnDbFbxSceneWrapper.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 #include "kvnCommandHelpers.h"
 
 #include "OdDbBlockReference.h"
@@ -120,7 +120,7 @@ OdDbDatabasePtr kvnDbXBlock::representationDatabase(RepresentationType r) const
   if (!m_representationDbs[r].isNull())
     return m_representationDbs[r];
   const QString stored = m_subObjectPaths[r].toQString();
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   if (!stored.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive) || !app || !app->hostAppServices())
     return OdDbDatabasePtr();
   QString file;

@@ -4,7 +4,8 @@
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
 
-#include "IkvnApplication.h"
+#include "IkvnBlocks.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
@@ -27,7 +28,7 @@ const int kResourceKinds[] = {4, 5, 7, 8, 3};
 
 QString identityOf(OdDbDatabase* pDb)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   return pDb && app ? app->databaseIdentity(pDb, false).toQString() : QString();
 }
 
@@ -36,7 +37,7 @@ bool bindAll(OdDbDatabasePtr database, bool resetDbIdentity, bool insert)
   if (database.isNull())
     return false;
   OdDbBlockTablePtr table = database->getBlockTableId().safeOpenObject();
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   kvnOdDbXBlocksManager::writeLogLine(QStringLiteral("bindDbXRefs on db: ") + identityOf(database.get()) +
                                       QStringLiteral(" - resetDbIdentity: ") +
                                       (resetDbIdentity ? QStringLiteral("1") : QStringLiteral("0")));
@@ -108,7 +109,7 @@ bool kvnOdDbXBlocksManager::bindImportedXRefs(OdDbDatabasePtr database)
 
 bool kvnOdDbXBlocksManager::repairXRefPath(OdSmartPtr<OdDbBlockTableRecord> record)
 {
-  IkvnApplication* app = getApplication();
+  IkvnBlocks* app = kvnFindService<IkvnBlocks>();
   if (record.isNull() || !record->isFromExternalReference())
     return false;
   if (app)
@@ -163,7 +164,7 @@ bool kvnOdDbXBlocksManager::copyDbMaterialsAndDependencies(OdDbDatabase* source,
     return false;
   OdDbDictionaryPtr from = source->getMaterialDictionaryId().safeOpenObject();
   OdDbDictionaryPtr to = destination->getMaterialDictionaryId().safeOpenObject();
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnProjectManager* projects = getProjectManager();
   bool created = false;
   for (OdDbDictionaryIteratorPtr it = from->newIterator(OdRx::kDictSorted); !it->done(); it->next()) {

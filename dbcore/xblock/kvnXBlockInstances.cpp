@@ -7,7 +7,8 @@
 #include "kvnImageServices.h"
 #include "kvnOdDbXBlocksManager.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnGraphics.h"
 #include "IkvnProjectManager.h"
 
 #include "OdDbBlockReference.h"
@@ -45,7 +46,7 @@ QString folderOf(const OdDbDatabase* pDb)
 
 QString identityOf(OdDbDatabase* pDb)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   return pDb && app ? app->databaseIdentity(pDb, false).toQString() : QStringLiteral("Unknown");
 }
 
@@ -102,7 +103,7 @@ OdDbObjectId kvnOdDbXBlocksManager::attachRepresentationXRef(OdDbDatabasePtr hos
       blockName = OdString::fromQString(QUuid::createUuid().toString(QUuid::WithoutBraces));
     }
   }
-  IkvnApplication* app = getApplication();
+  IkvnGraphics* app = kvnFindService<IkvnGraphics>();
   if (app)
     app->suspendRenderSessions();
   OdDbObjectId id;

@@ -5,7 +5,7 @@
 
 #include "kvnCommandHelpers.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 
 #include "OdDbBlockReference.h"
 #include "OdDbBlockTable.h"
@@ -31,7 +31,7 @@ const char kContainerInfix[] = "_kvnDbXBlock_";
 kvnDbXBlockPtr blockOfName(const QString& name, OdDbDatabase* pDb)
 {
   OdDbObjectId id;
-  if (IkvnApplication* app = getApplication())
+  if (IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>())
   {
     OdDbDatabasePtr referenced = app->databaseFromReference(name);
     if (!referenced.isNull())
@@ -59,7 +59,7 @@ kvnDbXBlockPtr blockOfName(const QString& name, OdDbDatabase* pDb)
 
 QString kvnOdDbXBlocksManager::containerName(const OdDbObjectId& blockId)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   QString name = app ? app->objectReference(blockId) : QString();
   if (name.isEmpty())
   {

@@ -9,7 +9,7 @@
 #include "kvnDbFbxSceneWrapper.h"
 #include "kvnSafeArchive.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 
@@ -133,7 +133,7 @@ void kvnDbXBlock::exportToFile(const OdString& path) const
   copyPlainFiles(localArchivePath().toQString(), staging.path());
 
   // The resources of each distinct representation drawing, by its identity.
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   IkvnProjectManager* projects = getProjectManager();
   QStringList done;
   const QString content = localArchivePath().toQString();
@@ -325,7 +325,7 @@ void kvnOdDbXBlocksManager::updateEntityInFile(const OdString& path, OdDbEntity*
   if (!entity)
     throw OdError(eNullEntityPointer);
   const QString file = path.toQString();
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   OdDbHostAppServices* services = app ? app->hostAppServices() : nullptr;
   if (!services && entity->database())
     services = entity->database()->appServices();

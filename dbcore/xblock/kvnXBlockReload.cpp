@@ -3,7 +3,8 @@
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 
@@ -93,7 +94,7 @@ int kvnOdDbXBlocksManager::reloadxBlock(const OdString& name, bool refreshLoaded
 
 OdDbHostAppServices* kvnOdDbXBlocksManager::readingServices()
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   if (app && app->hostAppServices())
     return app->hostAppServices();
   IkvnConsole* console = getConsole();
@@ -118,7 +119,7 @@ QStringList kvnOdDbXBlocksManager::purgeXBlock(const OdString& name)
     QDir(folder).entryInfoList(QStringList() << QStringLiteral("*.dwg"), QDir::Files | QDir::NoSymLinks);
   if (drawings.isEmpty())
     return QStringList();
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   OdDbHostAppServices* services = readingServices();
   if (!app || !services)
     throw OdError(OD_T("getBaseHostAppServices didn't return any object"));

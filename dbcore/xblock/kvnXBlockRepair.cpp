@@ -7,7 +7,8 @@
 #include "kvnCommandHelpers.h"
 #include "kvnSafeArchive.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnDrawingUnits.h"
 
 #include "OdDbHostAppServices.h"
 #include "OdError.h"
@@ -202,7 +203,7 @@ bool kvnDbXBlock::resetModelIdentities(const OdString& path, const QMap<Represen
         scalesInto(info, *scales);
     });
 
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   QList<QPair<QString, QString>> moves;
   QDirIterator drawings(unpacked.path(), QStringList() << QStringLiteral("*.dwg"),
                         QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDirIterator::Subdirectories);

@@ -1,6 +1,6 @@
 #include "xBlockDefFilterProxyModel.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -104,7 +104,7 @@ QVariant xBlockDefFilterProxyModel::data(const QModelIndex& index, int role) con
           if (icon.isValid())
             return icon;
         }
-      if (IkvnApplication* app = getApplication())
+      if (IkvnDocuments* app = kvnFindService<IkvnDocuments>())
       {
         const QImage preview = app->drawingPreviewImage(path);
         if (!preview.isNull())

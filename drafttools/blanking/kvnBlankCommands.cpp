@@ -4,7 +4,7 @@
 
 #include "kvnBlankManager.h"
 #include "kvnIBaseCadModule.h"
-#include "IkvnApplication.h"
+#include "IkvnPicking.h"
 #include "IkvnConsole.h"
 #include "OdPropContext.h"
 #include "OdPropServices.h"
@@ -168,7 +168,7 @@ bool startSelectionRun(OdEdCommandContext* pCmdCtx, SelectionRun& run)
 // A selection of sub-entities is refused with its message.
 void refuseSubEntitySelection(OdEdCommandContext* pCmdCtx)
 {
-  const IkvnApplication* app = getApplication();
+  const IkvnPicking* app = kvnFindService<IkvnPicking>();
   if (!app || !app->hasSubEntitySelection())
     return;
   if (pCmdCtx->userIO())

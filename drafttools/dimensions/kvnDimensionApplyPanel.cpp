@@ -8,7 +8,7 @@
 #include "kvnOptionKeys.h"
 #include "kvnSelectionHandOver.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 
 #include "OdDbDatabase.h"
@@ -54,7 +54,7 @@ dimension_apply::MagicPanel* g_running = nullptr;
 
 QSettings* appSettings()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? &app->settings() : nullptr;
 }
 

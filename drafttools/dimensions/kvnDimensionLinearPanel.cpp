@@ -3,7 +3,7 @@
 #include "kvnDraftToolsParsers.h"
 #include "kvnOptionKeys.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 
 #include "OdDbBaseDatabasePE.h"
@@ -46,7 +46,7 @@ OdDbUnitsFormatter* formatterOf(OdDbDatabase* pDb)
 
 QSettings* appSettings()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? &app->settings() : nullptr;
 }
 

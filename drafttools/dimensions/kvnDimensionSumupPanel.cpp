@@ -3,7 +3,7 @@
 #include "kvnDraftToolsParsers.h"
 #include "kvnOptionKeys.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 
 #include "OdPropContext.h"
 
@@ -26,7 +26,7 @@ const OdString& panelPrefix()
 
 QSettings* appSettings()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? &app->settings() : nullptr;
 }
 

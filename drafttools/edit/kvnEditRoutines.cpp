@@ -1,6 +1,6 @@
 #include "kvnEditRoutines.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
 #include "IkvnTerrainModellerModule.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbEntity.h"
@@ -44,7 +44,7 @@ public:
   {
     if (total <= kCloneProgressThreshold)
       return;
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
       m_window = app->createProgressWindow(QObject::tr("Copying"), false);
   }
   void step()

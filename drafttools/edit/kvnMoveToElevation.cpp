@@ -6,7 +6,7 @@
 
 #include "kvnDrawingHelpers.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
 #include "OdDb2dPolyline.h"
 #include "OdDbCircle.h"
 #include "OdDbDimension.h"
@@ -233,7 +233,7 @@ bool flatten(OdDbEntity* e, double z, const OdGeVector3d& n)
 
 bool askToModifyTilted()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   if (!app)
     return false;
   const int answer = app->messageBox(

@@ -10,7 +10,7 @@
 #include "kvnDrawingHelpers.h"
 #include "kvnKeywordPrompt.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
@@ -84,7 +84,7 @@ const int kPointOptions = int(0x80000000u);
 void refuseFactor()
 {
   const QString text = QStringLiteral("Scale is negative or too less.");
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(QString(), text, QString(), QString(), QMessageBox::NoIcon, QMessageBox::Ok, 0);
 }
 
@@ -145,7 +145,7 @@ bool byLines(const Method& m, bool window, OdGeMatrix3d& matrix)
   }
   if (xscale::byTwoPoints(a1, a2, b1, b2, matrix))
     return true;
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(QString(), QObject::tr("A reference line has no length."), QString(), QString(),
                     QMessageBox::NoIcon, QMessageBox::Ok, 0);
   return false;

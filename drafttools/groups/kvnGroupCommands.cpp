@@ -125,7 +125,7 @@ void renameGroup(const GroupScope& scope, const OdDbObjectId& groupId)
   if (dialog.name.isEmpty())
     throw OdError(eInvalidInput);
   auto apply = std::make_shared<ren::DialogApplyButtonAlgo>(&dialog);
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   dialog.show(tr("Group rename"), QDialogButtonBox::Apply | QDialogButtonBox::Close, apply,
               app ? app->mainWindow() : nullptr);
   if (!apply->applied() || dialog.name.isEmpty() || !groups->has(oldName))

@@ -218,7 +218,7 @@ ModifyRun::ModifyRun(OdEdCommandContext* pCmdCtx)
   if (context.isNull())
     throw OdError(eNotThatKindOfClass);
   console = getConsole();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   settings = app ? &app->settings() : nullptr;
   if (!console || !settings)
     throw OdError(OdResult(418));

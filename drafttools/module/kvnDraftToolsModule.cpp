@@ -5,7 +5,7 @@
 #include "kvnDraftToolsRegistrations.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 
 #include "OdDbPolyline.h"
@@ -293,7 +293,7 @@ void kvnDraftToolsModule::setGroupSelection()
 
 void kvnDraftToolsModule::publishService()
 {
-  IkvnApplication* app = getApplication();
+  IkvnServices* app = IkvnServices::instance();
   if (!app)
   {
     qDebug("kvnDraftTools: no application interface; the service is not published");
@@ -304,7 +304,7 @@ void kvnDraftToolsModule::publishService()
 
 void kvnDraftToolsModule::withdrawService()
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->unregisterService(QString::fromLatin1(registration()), this);
 }
 

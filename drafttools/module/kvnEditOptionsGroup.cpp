@@ -25,7 +25,7 @@ void addToolButton(OdPropContext& bar, const OdChar* name, const char* image, co
 
 QSettings* applicationSettings()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? &app->settings() : nullptr;
 }
 

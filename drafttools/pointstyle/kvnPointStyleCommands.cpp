@@ -3,7 +3,7 @@
 #include "kvnDraftToolsCommands.h"
 #include "kvnPointModeTable.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdPropContext.h"
@@ -87,7 +87,7 @@ const OdString kKeywords = OD_T("DEFAULT EXIT");
 
 void warnInvalidMode()
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(QObject::tr("Point mode"),
                     QStringLiteral("Invalid point mode. Correct value is [0..4], [32..36], [64..68], [96..100]"),
                     QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);

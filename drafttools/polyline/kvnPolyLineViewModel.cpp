@@ -6,7 +6,7 @@
 #include "kvnPolylineAttributeTexts.h"
 #include "kvnPolylineDrawables.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 
@@ -66,14 +66,14 @@ QString kvnPolyLineViewModel::settingsPrefix() const
 
 void kvnPolyLineViewModel::loadSettings()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (QSettings* settings = app ? app->appSettings() : nullptr)
     visitSettings(*settings, false);
 }
 
 void kvnPolyLineViewModel::saveSettings() const
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (QSettings* settings = app ? app->appSettings() : nullptr)
     const_cast<kvnPolyLineViewModel*>(this)->visitSettings(*settings, true);
 }

@@ -13,7 +13,7 @@
 
 #include "kvnDrawingHelpers.h"
 
-#include "IkvnApplication.h"
+#include "IkvnPicking.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "OdDbSelectionSet.h"
@@ -89,7 +89,7 @@ void selectInWindow(OdGsView* view, const StretchWindow& window, Selector& selec
 {
   OdGsDCPoint corners[2] = {window.min, window.max};
   // The program's own selection when it runs; the view's otherwise.
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnPicking* app = kvnFindService<IkvnPicking>())
     app->selectInView(view, corners, 2, &selector, OdGsView::kCrossing);
   else
     view->select(corners, 2, &selector, OdGsView::kCrossing);

@@ -1,6 +1,6 @@
 #include "kvnEngineFrame.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingUnits.h"
 
 #include "OdDbDatabase.h"
 
@@ -51,7 +51,7 @@ std::array<float, 16> toViewerMatrix(const OdGeMatrix3d& m)
 
 double metresPerDrawingUnit(OdDbDatabase* pDb)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingUnits* app = kvnFindService<IkvnDrawingUnits>();
   if (!app)
     return 1.0;
   return app->unitConversionFactor(kvnDrawingUnit(pDb), OdDb::kUnitsMeters);

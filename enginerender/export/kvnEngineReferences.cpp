@@ -1,13 +1,13 @@
 #include "kvnEngineReferences.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbEntity.h"
 
 QString engineReference(const OdDbObjectId& id)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   return app && !id.isNull() ? app->objectReference(id) : QString();
 }
 
@@ -15,7 +15,7 @@ QString engineReference(const OdDbObject* object) { return object ? engineRefere
 
 OdDbObjectId engineObjectId(const QString& reference)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   return app ? app->objectIdFromReference(reference, nullptr) : OdDbObjectId();
 }
 

@@ -561,7 +561,7 @@ void kvnDbUnrealRenderSession::refreshMaterials(bool queued)
   {
     if (!isMaterialReference(key))
       continue;
-    IkvnApplication* app = getApplication();
+    IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
     const OdDbObjectId id = app ? app->objectIdFromReference(key, m_database.get()) : OdDbObjectId();
     OdDbObjectPtr object = id.openObject();
     if (object.isNull())

@@ -1,6 +1,6 @@
 #include "kvnDbWaterFountain.h"
 
-#include "IkvnApplication.h"
+#include "IkvnTerrainPoints.h"
 #include "kvnRenderSessionsSuspended.h"
 
 #include "OdDbDatabase.h"
@@ -219,7 +219,7 @@ OdUInt32 kvnDbWaterFountain::buildVersion() const { return m_buildVersion; }
 void kvnDbWaterFountain::updateElevation()
 {
   assertWriteEnabled();
-  IkvnApplication* app = getApplication();
+  IkvnTerrainPoints* app = kvnFindService<IkvnTerrainPoints>();
   OdDbDatabase* pDb = database();
   if (!app || !pDb)
     return;

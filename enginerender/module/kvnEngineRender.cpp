@@ -139,7 +139,7 @@ void kvnEngineRender::initApp()
     if (IkvnAppProps* props = getAppProps())
       if (props->intValue(OD_T("Vars/UEVersion"), 0) == 0)
         props->setVariable(OD_T("Vars/UEVersion"), OdVariant(OdInt32(4)), OD_T("int"));
-    if (IkvnApplication* app = getApplication())
+    if (IkvnServices* app = IkvnServices::instance())
       app->registerService(QString::fromLatin1(KVN_IUNREALRENDER_IID), this);
     if (!OdDbEntity::desc())
       throw OdError(OdResult(255));
@@ -208,7 +208,7 @@ void kvnEngineRender::uninitApp()
   g_viewSystem = nullptr;
   m_viewSystemModule.release();
   m_dbModule.release();
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->unregisterService(QString::fromLatin1(KVN_IUNREALRENDER_IID), this);
   g_instance = nullptr;
 }

@@ -8,7 +8,8 @@
 #include "kvnEngineReferences.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "IkvnEventLoop.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 
@@ -44,7 +45,7 @@ bool viewerReady(const kvnDbUnrealRenderSession* session)
 
 void broadcastSceneChange()
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->broadcastRefresh(QStringLiteral("<event-refresh:view_changed>"), QStringLiteral("unrealviewportscene"));
 }
 
@@ -218,7 +219,7 @@ bool kvnEngineRender::exportImage(const QString& file, QSize size, int)
   {
     session->m_sender->sendConsoleCommand(QStringLiteral("r.HighresScreenshotDelay ") +
                                           QString::number(std::max(iterations + 5, 50)));
-    if (IkvnApplication* app = getApplication())
+    if (IkvnEventLoop* app = kvnFindService<IkvnEventLoop>())
       app->processPendingEvents();
     // The events may have closed the view.
     session = activeSession();

@@ -292,7 +292,7 @@ void kvnDbUnrealRenderSession::removeFromViewer(const QString& reference, const 
 
 void kvnDbUnrealRenderSession::forceRefresh(const char* reference)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!app || !reference || m_database.isNull())
     return;
   const QString text = QString::fromUtf8(reference);

@@ -61,7 +61,7 @@ kvnUnrealSettingsWidget::kvnUnrealSettingsWidget(QWidget* parent) : QWidget(pare
       });
   if (services && !m_pageId.isEmpty())
     services->addSourceToDialog(id, m_source.get(), OdString(), OD_T("Properties"), OD_T("scrollable=true"), L':');
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->registerService(refreshTopics(), this);
 }
 
@@ -70,7 +70,7 @@ kvnUnrealSettingsWidget::~kvnUnrealSettingsWidget()
   OdPropServices* services = getPropServices();
   if (services && !m_pageId.isEmpty())
     services->closeDialog(toOd(m_pageId));
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->unregisterService(refreshTopics(), this);
   m_source->setCallbacks(nullptr, nullptr, nullptr);
   m_source.release();

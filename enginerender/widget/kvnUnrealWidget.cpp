@@ -3,7 +3,8 @@
 #include "kvnDbUnrealRenderSession.h"
 #include "kvnEngineRender.h"
 
-#include "IkvnApplication.h"
+#include "IkvnEventLoop.h"
+#include "kvnServices.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 
@@ -152,7 +153,7 @@ QUnrealDbRenderWidget::QUnrealDbRenderWidget(kvnDbUnrealRenderSession* session, 
           connect(this, input.signal, receiver, slot.constData());
       }
   }
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->registerService(QString::fromLatin1(kRegistration), this);
   if (m_session)
   {
@@ -168,7 +169,7 @@ QUnrealDbRenderWidget::QUnrealDbRenderWidget(kvnDbUnrealRenderSession* session, 
 QUnrealDbRenderWidget::~QUnrealDbRenderWidget()
 {
   qApp->removeEventFilter(this);
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->unregisterService(QString::fromLatin1(kRegistration), this);
   if (m_session)
   {
@@ -285,7 +286,7 @@ void QUnrealDbRenderWidget::fullScreenStep()
   if (IkvnView* view = activeDocumentView())
   {
     view->activate(true);
-    if (IkvnApplication* app = getApplication())
+    if (IkvnEventLoop* app = kvnFindService<IkvnEventLoop>())
       app->processPendingEvents();
     view->activate(true);
     activateWindow();

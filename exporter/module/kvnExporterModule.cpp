@@ -4,7 +4,7 @@
 #include "kvnExportInterface.h"
 
 #include "DatasmithExporterManager.h"
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "kvnModulePrerequisites.h"
 
 #include "OdError.h"
@@ -46,7 +46,7 @@ void kvnExporter::initApp()
     stack->addCommand(command);
 
   m_service.reset(new kvnExportInterface);
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->registerService(serviceId(), m_service.get());
   else
     qWarning("kvnExporter: no application interface, the exporter service is not registered");
@@ -56,7 +56,7 @@ void kvnExporter::uninitApp()
 {
   if (m_service)
   {
-    if (IkvnApplication* app = getApplication())
+    if (IkvnServices* app = IkvnServices::instance())
       app->unregisterService(serviceId(), m_service.get());
     m_service.reset();
   }

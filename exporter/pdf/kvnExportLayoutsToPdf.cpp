@@ -11,7 +11,7 @@
 #include "kvnDbIfcProjectInstance.h"
 #include "kvnDrawingHelpers.h"
 #include "kvnIBimModule.h"
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 #include "IkvnConsole.h"
 
 #include "OdCmColor.h"
@@ -242,7 +242,7 @@ void publish(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
   OdDocumentPtr pDocument = OdDocument::createObject();
   pDocument->setInformation(OD_T("KVN Pdf Publish Controls Sample Document"), OD_T("KVN Publisher"),
                             OD_T("Pdf3D Test"), OD_T("KVN Pdf Publish"));
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnDocuments* app = kvnFindService<IkvnDocuments>())
     pDocument->setHostServices(app->hostAppServices());
 
   kvnIBimModule* bim = getBimModule();
@@ -395,7 +395,7 @@ void writeSample(OdEdCommandContext* pCmdCtx)
   OdDocumentPtr pDocument = OdDocument::createObject();
   pDocument->setInformation(OD_T("KVN Pdf Publish Controls Sample Document"), OD_T("KVN Publisher"),
                             OD_T("Pdf3D Test"), OD_T("KVN Pdf Publish"));
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnDocuments* app = kvnFindService<IkvnDocuments>())
     pDocument->setHostServices(app->hostAppServices());
 
   OdPagePtr pFirst = samplePage(pDocument);

@@ -102,7 +102,7 @@ kvnExportToPDFDialog::FileChooser& fileChooser()
 
 QWidget* mainWindowOr(QWidget* fallback)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   QWidget* window = app ? app->mainWindow() : nullptr;
   return window ? window : fallback;
 }
@@ -136,7 +136,7 @@ void kvnExportToPDFDialog::setFileChooser(const FileChooser& chooser) { fileChoo
 
 QSettings& kvnExportToPDFDialog::settingsStore()
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
     return app->settings();
   static QSettings fallback;
   return fallback;
@@ -196,7 +196,7 @@ int kvnExportToPDFDialog::run(kvnExportToPDFDialog& dialog)
   if (dialogRunner())
     return dialogRunner()(dialog);
   // The program's own run: without a display the dialog is cancelled, never waited on.
-  if (IkvnApplication* app = getApplication())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     return app->runModalDialog(&dialog);
   return dialog.exec();
 }
@@ -208,7 +208,7 @@ kvnExportToPDFDialog::FileChooser kvnExportToPDFDialog::defaultFileChooser()
     // Run as the program runs its dialogs: without a display it counts as cancelled.
     QFileDialog dialog(parent, caption, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    IkvnApplication* app = getApplication();
+    IkvnMessages* app = kvnFindService<IkvnMessages>();
     const int result = app ? app->runModalDialog(&dialog) : dialog.exec();
     return result == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };

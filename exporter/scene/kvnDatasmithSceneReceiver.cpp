@@ -3,7 +3,7 @@
 #include "kvnDatasmithMaterials.h"
 #include "kvnExportGeometryDevice.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 
 #include "OdDbLight.h"
 #include "OdGePlane.h"
@@ -463,7 +463,7 @@ bool exportDatasmithScene(OdDbDatabasePtr database, OdDbObjectId viewportId, con
   scene->SetResourcePath(assets);
   scene->SetUsePhysicalSky(true);
   scene->SetVendor(QLatin1String(kVendorName));
-  IkvnApplication* application = getApplication();
+  IkvnAppSettings* application = kvnFindService<IkvnAppSettings>();
   scene->SetProductName(application ? application->productName() : QCoreApplication::applicationName());
   scene->SetProductVersion(QCoreApplication::applicationVersion());
 

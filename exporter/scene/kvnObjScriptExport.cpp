@@ -2,7 +2,7 @@
 
 #include "kvnAssimpSceneReceiver.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnProjectManager.h"
 
 #include <QCoreApplication>
@@ -73,7 +73,7 @@ bool exportObjViaScript(OdDbDatabasePtr database, OdDbObjectId viewportId, const
   if (!written || !QFileInfo(obj).isFile())
     return failed(QStringLiteral("Unable to export temp obj"));
 
-  IkvnApplication* application = getApplication();
+  IkvnAppSettings* application = kvnFindService<IkvnAppSettings>();
   QString pyGeo = QCoreApplication::applicationDirPath() + QStringLiteral("/py_geo");
   QString legacy;
   if (application)

@@ -3,7 +3,7 @@
 
 #include "kvnImportModelFile.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
 #include "IkvnProjectManager.h"
 
 #include "OdEdUserIO.h"
@@ -42,7 +42,7 @@ struct BusyProgress
   bool* done = nullptr;
   explicit BusyProgress(const QString& label)
   {
-    if (IkvnApplication* app = getApplication())
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     {
       done = new bool(false);
       app->showBusyProgress(label, done, std::function<void()>(), nullptr);

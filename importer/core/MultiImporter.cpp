@@ -25,7 +25,7 @@ OdDbDatabasePtr MultiImporter::import(const LoadingOptions& options)
   const kvnImporterServices services = kvnImporterServices::find();
   IkvnConsole* console = getConsole();
   OdEdUserIO* io = console ? console->messageSink() : nullptr;
-  IkvnApplication* app = getApplication();
+  IkvnDrawingMaterials* app = kvnFindService<IkvnDrawingMaterials>();
 
   if (options.importerHelperType == ImporterHelperType::Drawing ||
       options.importerHelperType == ImporterHelperType::DrawingTemplate)

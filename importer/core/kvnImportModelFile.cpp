@@ -151,7 +151,7 @@ int importDrawing(LoadingOptions& options, OdEdUserIO* io, bool reimport)
   QString build;
   if (!buildPathFor(io, options.destinationFilename, reimport, build))
     return ImportFailed;
-  IkvnApplication* app = getApplication();
+  IkvnDrawingMaterials* app = kvnFindService<IkvnDrawingMaterials>();
   const QString image = app ? app->missingTextureImagePath() : QString();
   if (image.isEmpty() || !QFileInfo(image).isFile())
   {
@@ -232,7 +232,7 @@ QString importLastFolderKey() { return QStringLiteral("CMD_IMPORT_20220720/lastF
 
 QString importDefaultsPath(const QString& suffix)
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const QString config = app ? app->configFolder() : QString();
   return config + QStringLiteral("/import_settings/defaults_") + suffix + QStringLiteral("_") +
          importOptionsExtension;

@@ -119,7 +119,7 @@ double ImportOptionsDialog::sourceUnitFactor(qint32 units) const
 {
   const OdDb::UnitsValue source =
     m_options.importerHelperType == ImporterHelperType::SketchUp ? OdDb::kUnitsInches : OdDb::kUnitsMeters;
-  IkvnApplication* app = getApplication();
+  IkvnDrawingUnits* app = kvnFindService<IkvnDrawingUnits>();
   return app ? app->unitsConversionFactor(OdDb::UnitsValue(units), source) : 1.0;
 }
 
@@ -410,7 +410,7 @@ bool ImportOptionsDialog::askYesNo(const QString& title, const QString& text, co
                                    bool warning)
 {
   const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
-  if (IkvnApplication* app = getApplication())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     return app->messageBox(title, text, informative, QString(), warning ? QMessageBox::Warning : QMessageBox::Question,
                            buttons, 0) == QMessageBox::Yes;
   QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Question, title, text, buttons, this);

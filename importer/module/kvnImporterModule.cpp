@@ -3,7 +3,7 @@
 #include "MultiImporter.h"
 #include "kvnImporterReaders.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "kvnImporterInterfaces.h"
 #include "kvnModulePrerequisites.h"
 
@@ -48,7 +48,7 @@ void kvnImporter::initApp()
 {
   m_drawingLibrary = kvnHoldDrawingLibrary();
 
-  IkvnApplication* app = getApplication();
+  IkvnServices* app = IkvnServices::instance();
   for (int slot = 0; slot < serviceCount; ++slot)
   {
     QObject* object = make(slot);
@@ -79,7 +79,7 @@ void kvnImporter::uninitApp()
     for (const OdEdCommand* command : commands)
       stack->removeCmd(command->groupName(), command->globalName());
 
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     for (int slot : {Revit, Ptf, Multi, Legacy, Skp, Assimp})
       if (QObject* object = g_services[slot].get())
       {

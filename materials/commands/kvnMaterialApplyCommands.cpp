@@ -7,7 +7,8 @@
 #include "kvnMaterialCommands.h"
 #include "kvnMaterialStudioModule.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsRenderModule.h"
 #include "IkvnProjectManager.h"
@@ -200,7 +201,7 @@ bool applyCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module, in
   else
   {
     const OdDbObjectIdArray found = module->findSessionMaterialsByName(pDb, name, true);
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnMessages* app = kvnFindService<IkvnMessages>();
     if (!found.isEmpty())
     {
       const int answer =
@@ -343,7 +344,7 @@ void pickCycle(OdDbCommandContext* context, kvnMaterialStudioModule* module)
   IkvnView* view = viewOf(pDb);
   OdGsView* gsView = view ? view->graphicsView() : nullptr;
   QString materialText;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   if (view && gsView)
   {
     OdDbObjectId entityId, materialId;
@@ -472,7 +473,7 @@ void materialsCommand(OdEdCommandContext*)
 {
   kvnMaterialStudioModule* module = materialStudioModule();
   QDockWidget* dock = module ? module->galleryDockPanel() : nullptr;
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (!dock || !app)
     return;
   const QString key = QStringLiteral("materials_editor/gallery/visible");
@@ -481,7 +482,7 @@ void materialsCommand(OdEdCommandContext*)
   QMetaObject::invokeMethod(
     QCoreApplication::instance(),
     [guarded]() {
-      IkvnApplication* application = getApplication();
+      IkvnAppSettings* application = kvnFindService<IkvnAppSettings>();
       if (guarded && application)
         guarded->setVisible(application->settings().value(QStringLiteral("materials_editor/gallery/visible"), true)
                               .toBool());

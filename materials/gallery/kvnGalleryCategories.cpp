@@ -1,6 +1,8 @@
 #include "kvnGalleryCategories.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
@@ -36,7 +38,7 @@ bool askOverwrite()
   if (overwriteQuestion())
     return overwriteQuestion()();
   // The application's box: without a display it asks nobody and the console says it.
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   return app && app->messageBox(Tavisto::MaterialCategoriesModel::tr("Overwrite Existing Files"),
                                 Tavisto::MaterialCategoriesModel::tr(
                                   "One or more files with the same name are present in the destination folder.\n"
@@ -196,7 +198,7 @@ MaterialCategoriesModel::MaterialCategoriesModel(const QString& rootPath, QObjec
       QDir().mkpath(m_root + QLatin1Char('/') + name);
   }
   galleryInfoPath = m_root + QStringLiteral("/galleryInfo.json");
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
   {
     const QString variant = m_root + QStringLiteral("/galleryInfo_") + app->currentLanguage() + QStringLiteral(".json");
     if (QFileInfo(variant).isFile())
@@ -413,7 +415,7 @@ bool MaterialCategoriesModel::dropMimeData(const QMimeData* data, Qt::DropAction
   if (!QFileInfo(destination).isDir())
     return false;
   int count = copyFiles(strings, destination, action == Qt::MoveAction);
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnPhysicsMaterialsModule* materials = getPhysicsMaterialsModule();
   std::set<OdDbObjectId> exported;
   for (const QString& text : strings)

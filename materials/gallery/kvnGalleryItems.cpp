@@ -2,7 +2,7 @@
 
 #include "kvnGalleryCategories.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsRenderModule.h"
 #include "IkvnProjectManager.h"
@@ -60,7 +60,7 @@ GalleryMaterialItem::GalleryMaterialItem(QAbstractItemModel* model, int row, con
                                          const QString& thumbnailPath, const QSize& thumbnailSize, QObject* parent)
     : QObject(parent), m_thumbnailPath(thumbnailPath), m_thumbnailSize(thumbnailSize), m_model(model), m_row(row)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>())
     m_filePath = app->objectReference(id);
   OdDbObjectPtr object = id.openObject(OdDb::kForRead);
   OdDbMaterialPtr material = OdDbMaterial::cast(object.get());
@@ -276,7 +276,7 @@ void MaterialsGalleryModel::reload()
       addMaterial(path, OdDbObjectId());
     return;
   }
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!drawing || !kvnFindService<IkvnConsole>() || !app)
     return;
   const QString drawingName = app->databaseName(drawing);

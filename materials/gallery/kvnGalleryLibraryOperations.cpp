@@ -338,7 +338,7 @@ void MaterialsGalleryWidget::createCategory()
 void MaterialsGalleryWidget::removeActiveCategory()
 {
   const QModelIndex category = activeIndex(categoryMenu);
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   if (!category.isValid() || !app)
     return;
   if (app->messageBox(tr("Remove Category"),

@@ -92,7 +92,7 @@ bool replaceFileWith(const QString& source, const QString& target)
 
 int scaledPanelWidth()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   QMainWindow* window = app ? app->mainWindow() : nullptr;
   return window ? int(365 * (window->logicalDpiX() / 96.0)) : 365;
 }
@@ -335,7 +335,7 @@ void MaterialsGalleryWidget::checkSaveMaterial()
     return;
   if (editingItem())
   {
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnMessages* app = kvnFindService<IkvnMessages>();
     const int answer =
       app ? app->messageBox(tr("Save Changes"), tr("The current material has been changed. Do you want to save it?"),
                             QString(), QString(), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, -1)
@@ -436,7 +436,7 @@ void MaterialsGalleryWidget::setTemporaryThumbnail(QString path)
 {
   temporaryThumbnailPath = path;
   const int s = 48 * editorZoom;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   if (path.isEmpty())
     editingThumbnail->setPixmap(QPixmap());
   else if (QFileInfo::exists(path) && app)
@@ -486,7 +486,7 @@ bool MaterialsGalleryWidget::editorVisible() const
 {
   if (isVisible())
     return editorWidget->isVisible();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? app->settings().value(settingsKey("/EditorVisible"), true).toBool() : true;
 }
 
@@ -494,13 +494,13 @@ bool MaterialsGalleryWidget::galleryVisible() const
 {
   if (isVisible())
     return browserSplitter->isVisible();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? app->settings().value(settingsKey("/GalleryVisible"), true).toBool() : true;
 }
 
 void MaterialsGalleryWidget::setEditorVisible(bool visible)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (visible != editorVisible() || editorWidget->isVisible() != visible)
     for (QWidget* w : std::initializer_list<QWidget*>{editorWidget, editorPanel, descriptionEdit, nameEdit,
                                                       editingThumbnail, nameLabel, saveButton})
@@ -520,7 +520,7 @@ void MaterialsGalleryWidget::setGalleryVisible(bool visible)
   browserSplitter->setVisible(visible);
   if (!visible && !editorVisible())
     setEditorVisible(true);
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
     app->settings().setValue(settingsKey("/GalleryVisible"), visible);
 }
 
@@ -530,7 +530,7 @@ void MaterialsGalleryWidget::setVerticalLayout(bool vertical)
   verticalLayoutButton->setChecked(vertical);
   horizontalLayoutButton->setChecked(!vertical);
   browserSplitter->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
     app->settings().setValue(settingsKey("/VerticalLayout"), vertical);
 }
 } // namespace Tavisto

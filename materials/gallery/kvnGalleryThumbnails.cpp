@@ -177,7 +177,7 @@ void generateThumbnail(const QString& key, Request& request)
     }
     else
     {
-      IkvnApplication* app = IkvnApplication::instance();
+      IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
       const OdDbObjectId id = app ? app->referenceToObjectId(key, nullptr) : OdDbObjectId();
       const OdDbMaterialPtr material = OdDbMaterial::cast(id.isNull() ? OdDbObjectPtr() : id.openObject());
       if (material.isNull())
@@ -202,7 +202,7 @@ void generateThumbnail(const QString& key, Request& request)
 
 QImage galleryThumbnailImage(const QString& path, const QSize& size)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnDocuments* app = kvnFindService<IkvnDocuments>())
   {
     const QImage picture = app->thumbnailImage(path, size.width(), size.height());
     if (!picture.isNull())

@@ -165,7 +165,7 @@ MaterialsGalleryWidget::MaterialsGalleryWidget(bool applyMode_, QWidget* parent,
   outer->addWidget(splitter);
 
   selectProjectCategory();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   setVerticalLayout(app && app->settings().value(settingsKey("/VerticalLayout"), false).toBool());
   setEditorVisible(app && app->settings().value(settingsKey("/EditorVisible"), false).toBool());
 }

@@ -543,7 +543,7 @@ bool convertOldLibraryMaterial(const QString& path, OdDbDatabase* pDb, OdDbObjec
   if (!QFileInfo(p + QStringLiteral(".xml")).isFile() || !service)
     return false;
 
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   OdDbObjectId t = app ? app->objectIdFromReference(QFileInfo(p).completeBaseName(), nullptr) : OdDbObjectId();
   if (t.isNull() && id && !id->isNull())
     t = *id;

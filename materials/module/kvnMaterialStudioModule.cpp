@@ -86,7 +86,7 @@ void kvnMaterialStudioModule::initApp()
 {
   if (!OdDbEntity::desc())
     throw OdError(OdResult(255));
-  IkvnApplication* app = getApplication();
+  IkvnServices* app = IkvnServices::instance();
   if (app)
     app->registerService(registration(), this);
   // Drawing materials in the property palette show the material page.
@@ -136,7 +136,7 @@ void kvnMaterialStudioModule::uninitApp()
   if (!stack.isNull())
     for (OdEdCommand* command : commands())
       stack->removeCmd(command->groupName(), command->globalName());
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->unregisterService(registration(), this);
   stopPreviewServer();
   m_legacyImports.reset();
@@ -180,7 +180,7 @@ void kvnMaterialStudioModule::invalidateSessionGallery()
 
 void kvnMaterialStudioModule::createGalleryMaterialsEditor()
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   QMainWindow* window = app ? app->mainWindow() : nullptr;
   if (!window)
     return;
@@ -233,7 +233,7 @@ Tavisto::MaterialsGalleryDialog* kvnMaterialStudioModule::chooser()
 {
   if (!m_chooser)
   {
-    IkvnApplication* app = getApplication();
+    IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     QMainWindow* window = app ? app->mainWindow() : nullptr;
     if (!window)
       return nullptr;
@@ -260,7 +260,7 @@ QString kvnMaterialStudioModule::selectMaterialModal(const OdDbObjectId& id)
   };
   if (dialog->isVisible())
     return chosen();
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   const QString key = QStringLiteral("MaterialsEditModal");
   app->restoreWidgetGeometry(dialog, key, 600, 200);
   const int result = dialog->exec();
@@ -345,7 +345,7 @@ IkvnProjectManager* kvnMaterialStudioModule::projectManager()
 
 QString kvnMaterialStudioModule::objectId2String(const OdDbObjectId& id)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   return app ? app->objectReference(id) : QString();
 }
 
@@ -356,7 +356,7 @@ QString kvnMaterialStudioModule::object2IdString(const OdDbObject* pObject)
 
 OdDbObjectId kvnMaterialStudioModule::string2ObjectId(const QString& reference)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   return app ? app->objectIdFromReference(reference, nullptr) : OdDbObjectId();
 }
 
@@ -542,7 +542,7 @@ ODRX_DEFINE_DYNAMIC_MODULE(kvnMaterialStudioModule);
 // ends by itself when this process is gone.
 void kvnMaterialStudioModule::startPreviewServer()
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   if (!app || !app->mainWindow() || g_previewServer)
     return;
   g_previewServer = new MaterialModuleThumbnailsServer(QString(), libraryContentsPath(), 0);

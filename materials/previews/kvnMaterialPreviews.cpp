@@ -2,7 +2,7 @@
 
 #include "kvnOdAdvancedMaterialWrapper.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnProjectManager.h"
 
 #include <QCoreApplication>
@@ -343,7 +343,7 @@ namespace
 {
 void storeThumbnail(const QString& name, const QString& imagePath)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnProjectManager* projects = getProjectManager();
   if (!app || !projects)
     return;

@@ -137,7 +137,7 @@ QVector2D channelMapScale(const QJsonObject& channel)
 
 double MaterialEditorPropertiesProvider::displayScale()
 {
-  IkvnApplication* application = getApplication();
+  IkvnMainWindow* application = kvnFindService<IkvnMainWindow>();
   QMainWindow* window = application ? application->mainWindow() : nullptr;
   if (!window || !window->windowHandle())
     return 1.0;

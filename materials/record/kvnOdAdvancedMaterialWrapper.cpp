@@ -36,7 +36,7 @@ QString kvnMaterialLibraryContentsPath()
 {
   const QString key = QStringLiteral("Tavisto/Contents");
   const QString fallback = QStringLiteral("%Public%/Documents/Dorvel Libraries/content_library");
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const QString root = app ? app->expandPathVariables(app->settings().value(key, fallback).toString())
                            : kvnExpandPathVariables(fallback);
   return QDir(root).absolutePath();
@@ -77,7 +77,7 @@ kvnOdAdvancedMaterialWrapper::kvnOdAdvancedMaterialWrapper(const QString& pathOr
 {
   if (pathOrReference.isEmpty())
     return;
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   // One look at the path: a regular file's type answers its existence too.
   const QFileInfo info(pathOrReference);
   if (!info.isFile() && !info.exists() && app)
@@ -477,7 +477,7 @@ bool kvnOdAdvancedMaterialWrapper::belongsToDrawing(OdDbDatabase* pDb) const
 QString materialDisplayName(const kvnOdAdvancedMaterialWrapper& record)
 {
   const kvnSafeObjectId& id = record.safeId();
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (app && !id.isNull() && id.isValid() && id.database())
     return app->objectReference(record.objectId());
   return QFileInfo(record.filePath()).completeBaseName();

@@ -22,7 +22,8 @@
 #include "OdRxObjectImpl.h"
 
 #include "IkvnAppProps.h"
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnMainWindow.h"
 #include "IkvnEngineRender.h"
 #include "OdDbHostAppServices.h"
 
@@ -166,7 +167,7 @@ struct Commands
   {
     if (console->isInteractive() && !console->hasTextInput(ctx)) {
       // The program's own file dialog when its host services are there.
-      IkvnApplication* app = IkvnApplication::instance();
+      IkvnDocuments* app = kvnFindService<IkvnDocuments>();
       if (app && app->hostAppServices())
         return app->hostAppServices()
           ->fileDialog(0, OD_T("Open"), OD_T("dwg"), OdString::kEmpty, OD_T("Drawing (*.dwg)|*.dwg|All files (*.*)|*.*||"))
@@ -256,7 +257,7 @@ struct Commands
   void syswindow(OdEdCommandContext* ctx)
   {
     const QString title = ctx->userIO()->getString(OD_T("Window title:"), OdEd::kGstAllowSpaces).toQString();
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     QMainWindow* window = app ? app->mainWindow() : nullptr;
     if (window)
       for (QMdiSubWindow* sub : window->findChildren<QMdiSubWindow*>())
@@ -412,7 +413,7 @@ struct Commands
       console->output(QStringLiteral("The real-time viewer is not loaded."), true);
       return;
     }
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     QMainWindow* window = app ? app->mainWindow() : nullptr;
     const QString name = QStringLiteral("EngineRenderSettings");
     QDockWidget* dock = window ? window->findChild<QDockWidget*>(name) : toolWindow.data();

@@ -55,7 +55,7 @@ public:
   {
     if (kvnCallJournal::isEnabled())
       kvnCallJournal::record(QStringLiteral("kvnConsole"), QStringLiteral("uninitApp"));
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnServices* app = IkvnServices::instance())
       app->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), m_service);
     delete m_service.data();
   }

@@ -19,7 +19,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "IkvnProjectManager.h"
 #include "kvnFileNames.h"
 #include "OdDbHostAppServices.h"
@@ -333,7 +333,7 @@ OdVariant kvnConsoleService::runText(const QString& text, bool echo, OdRxObject*
   if (unknown)
   {
     // A command of a module the program did not load says which and how.
-    const IkvnApplication* app = IkvnApplication::instance();
+    const IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     const QString elsewhere = app ? app->commandOfModuleNotLoaded(name) : QString();
     output(elsewhere.isEmpty() ? QStringLiteral("Unknown command \"%1\".").arg(name.toUpper()) : elsewhere, true);
     failed = true;

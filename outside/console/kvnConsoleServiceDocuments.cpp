@@ -21,7 +21,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 #include "IkvnProjectManager.h"
 #include "kvnFileNames.h"
 #include "kvnReadableFile.h"
@@ -276,7 +276,7 @@ QString kvnConsoleService::askSavePath(kvnConsoleDocument* doc, OdEdUserIO* io)
     return folder.isEmpty() || answer.isEmpty() ? answer : kvnPlacedFileName(answer, folder, suffix);
   };
   if (isInteractive() && !typedInput()) {
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnDocuments* app = kvnFindService<IkvnDocuments>();
     if (app && app->hostAppServices())
       return placed(app->hostAppServices()
                       ->fileDialog(1, OD_T("Save Drawing"), OD_T("dwg"),

@@ -20,7 +20,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "IkvnProjectManager.h"
 #include "kvnFileNames.h"
 #include "OdDbHostAppServices.h"
@@ -293,7 +293,7 @@ bool kvnConsoleService::segmentLengthsEnabled(OdRxObject* db) const
 
 void kvnConsoleService::broadcast(const char* topic, const QString& data)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnServices* app = IkvnServices::instance())
     app->broadcastRefresh(QStringLiteral("<event-refresh:%1>").arg(QLatin1String(topic)), data);
 }
 

@@ -84,7 +84,7 @@ void reportEdit(const QString& message, OdDbDatabase* pDb, const QString& key, c
   {
     if (IkvnConsole* console = getConsole())
       console->printLine(OdString::fromQString(message), 0);
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
       app->showStatusMessage(message, 4000);
   }
   else if (IkvnViewSystem* views = getViewSystem())
@@ -323,7 +323,7 @@ void kvnPropSystem::describeShownObject()
 
 int kvnPropSystem::mergeElementLimit()
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnServices* app = IkvnServices::instance())
     if (IkvnAppProps* props =
           qobject_cast<IkvnAppProps*>(app->findService(QString::fromLatin1(IkvnAppProps::serviceId()))))
     {
@@ -603,7 +603,7 @@ bool kvnPropSystem::setHotGripPath(OdRxObject* db, const OdDbFullSubentPath& pat
     kvnCallJournal::record(kModule, QStringLiteral("setHotGripPath"), args, changed);
   }
   if (changed)
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnServices* app = IkvnServices::instance())
       app->broadcastRefresh(kHotGripChanged, text, 1);
   return changed;
 }

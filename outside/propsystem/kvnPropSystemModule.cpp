@@ -18,7 +18,7 @@ public:
   void initApp() override
   {
     m_pService.reset(new kvnPropSystem);
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnServices* app = IkvnServices::instance())
       if (!app->registerService(kvnPropSystem::registration(), m_pService.get()))
         qWarning("kvnPropSystem: another property system is registered already");
     if (OdPropServices* services = getPropServices())
@@ -34,7 +34,7 @@ public:
     if (OdPropServices* services = getPropServices())
       if (m_pService && services->valueConverters() == &m_pService->converters())
         services->setValueConverters(nullptr);
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnServices* app = IkvnServices::instance())
       app->unregisterService(kvnPropSystem::registration(), m_pService.get());
     m_pService.reset();
   }

@@ -16,7 +16,7 @@ public:
   void initApp() override
   {
     m_pService.reset(new kvnRadeonRenderService);
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnServices* app = IkvnServices::instance())
       if (!app->registerService(QString::fromLatin1(IkvnRadeonRenderModule::serviceId()), m_pService.get()))
         m_pService->session()->report(kvnRadeonRenderService::tr(
           "Another GPU path tracer is registered already; kvnProRenderModule stays unused."));
@@ -29,7 +29,7 @@ public:
       return;
     m_pService->session()->journal(QStringLiteral("uninitApp"));
     m_pService->session()->unregisterViewKind();
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnServices* app = IkvnServices::instance())
       app->unregisterService(QString::fromLatin1(IkvnRadeonRenderModule::serviceId()), m_pService.get());
     m_pService.reset();
   }

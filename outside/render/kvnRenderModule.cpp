@@ -16,7 +16,7 @@ public:
   void initApp() override
   {
     m_pService.reset(new kvnPhysicsRenderService);
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnServices* app = IkvnServices::instance())
       if (!app->registerService(QString::fromLatin1(IkvnPhysicsRenderModule::serviceId()), m_pService.get()))
         m_pService->session()->report(
           kvnPhysicsRenderService::tr("Another physics renderer is registered already; kvnRender stays unused."));
@@ -29,7 +29,7 @@ public:
       return;
     m_pService->session()->journal(QStringLiteral("uninitApp"));
     m_pService->unregisterFromViewSystem();
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnServices* app = IkvnServices::instance())
       app->unregisterService(QString::fromLatin1(IkvnPhysicsRenderModule::serviceId()), m_pService.get());
     m_pService.reset();
   }

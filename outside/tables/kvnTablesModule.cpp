@@ -109,7 +109,7 @@ void kvnTablesModule::initApp()
 {
   kvnDbTableInitClasses();
   m_pService.reset(new kvnTablesService);
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnServices* app = IkvnServices::instance())
     if (!app->registerService(QString::fromLatin1(kvnITablesModule::serviceId()), m_pService.get()))
       report(kvnTablesService::tr("Another tables service is registered already; kvnTables stays unused."));
   if (kvnCallJournal::isEnabled())
@@ -120,7 +120,7 @@ void kvnTablesModule::uninitApp()
 {
   if (kvnCallJournal::isEnabled())
     kvnCallJournal::record(kModule, QStringLiteral("uninitApp"));
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnServices* app = IkvnServices::instance())
     app->unregisterService(QString::fromLatin1(kvnITablesModule::serviceId()), m_pService.get());
   m_pService.reset();
   kvnDbTableUninitClasses();

@@ -2,7 +2,7 @@
 
 #include "kvnViewSystem.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "OdDbDictionary.h"
 #include "OdDbLayout.h"
 #include "OdError.h"
@@ -182,7 +182,7 @@ void kvnViewWidget::mouseReleaseEvent(QMouseEvent* event)
     if (m_pView->hostTakes() && m_pView->editingHost()->rightClick(event->pos(), event->globalPos()))
       return;
     // A right click without a drag: the application's context menu, when it holds entries.
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
     QMenu* menu = app ? app->sharedContextMenu() : nullptr;
     if (menu && !menu->actions().isEmpty())
       menu->popup(event->globalPos());

@@ -200,7 +200,7 @@ kvnViewCore* kvnViewSystem::createView(OdDbDatabase* db)
 
 void kvnViewSystem::broadcast(const char* topic, const QString& data)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnServices* app = IkvnServices::instance())
     app->broadcastRefresh(QStringLiteral("<event-refresh:%1>").arg(QLatin1String(topic)), data);
 }
 

@@ -20,7 +20,7 @@ public:
   {
     KVN_VIEW_JOURNAL("initApp");
     m_pService.reset(new kvnViewSystem);
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnServices* app = IkvnServices::instance();
     if (!app)
     {
       qWarning("kvnViewSystem: the application has no service registry; the view system is not offered");
@@ -33,7 +33,7 @@ public:
   void uninitApp() override
   {
     KVN_VIEW_JOURNAL("uninitApp");
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnServices* app = IkvnServices::instance())
       app->unregisterService(QString::fromLatin1(kRegistration), m_pService.get());
     m_pService.reset();
   }

@@ -1,6 +1,6 @@
 #include "kvnPointCloudCommand.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "kvnReadableFile.h"
@@ -40,7 +40,7 @@ void kvnPointCloudCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   OdEdUserIO* io = pCmdCtx ? pCmdCtx->userIO() : nullptr;
   if (pDb.isNull() || !io)
     return;
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   OdDbHostAppServices* pServices = app ? app->hostAppServices() : nullptr;
   const OdString prompt = OdString::fromQString(QObject::tr("Enter name of Point Cloud to open"));
 

@@ -3,7 +3,8 @@
 #include "ProjectFilesManager.h"
 #include "kvnProjectFolders.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 #include "kvnCommandStrings.h"
@@ -162,7 +163,7 @@ void kvnProjectBrowserTree::runCommand(const QString& text, bool now)
 
 void kvnProjectBrowserTree::tell(const QString& text)
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(tr("Project Browser"), text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
 }
 
@@ -189,7 +190,7 @@ void kvnProjectBrowserTree::deleteFile()
   const QString path = currentPath();
   if (path.isEmpty() || !QFileInfo::exists(path))
     return;
-  IkvnApplication* app = getApplication();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   const int answer =
     app ? app->messageBox(tr("Overwrite?"), tr("Do you really want to delete this file?"), QString(), QString(),
                           QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, 0)
@@ -342,7 +343,7 @@ QDockWidget* kvnCreateProjectBrowserDock(QMainWindow* window)
   dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                     QDockWidget::DockWidgetFloatable);
   dock->setWidget(new kvnProjectBrowserTree(dock));
-  if (IkvnApplication* app = getApplication())
+  if (IkvnMainWindow* app = kvnFindService<IkvnMainWindow>())
   {
     app->addDockWidget(QLatin1String(kBrowserKey), dock, Qt::LeftDockWidgetArea, QSize(500, 250));
     app->watchDockWidget(QLatin1String(kBrowserKey), dock);

@@ -5,7 +5,9 @@
 #include "kvnArchiveWriter.h"
 #include "kvnReadableFile.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 
 #include "OdDbDatabase.h"
@@ -29,14 +31,14 @@ namespace
 {
 QString applicationName()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? app->applicationName() : QCoreApplication::applicationName();
 }
 
 // The open drawing of that identity, or null.
 OdDbDatabasePtr openDrawing(const QUuid& identity)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   return app ? app->databaseFromGuid(identity) : OdDbDatabasePtr();
 }
 
@@ -529,7 +531,7 @@ QString ProjectFilesManager::drawingPathForKind(int kind, OdDbDatabase* pDb, boo
     }
   QString identity;
   if (pDb && kvnProjectFolders::takesSubFolder(kind))
-    if (IkvnApplication* app = getApplication())
+    if (IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>())
       identity = app->getDbGuid(pDb).toQString();
   return projectPathForKind(kind, identity, absolute);
 }
@@ -593,7 +595,7 @@ QVariant ProjectFilesManager::data(const QModelIndex& index, int role) const
     }
     return folderDisplayName(text);
   }
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   if (!app || (role != Qt::DecorationRole && role != Qt::ToolTipRole))
     return base;
   const QString path = filePathAt(index);

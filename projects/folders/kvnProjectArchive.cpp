@@ -3,7 +3,7 @@
 #include "kvnArchiveWriter.h"
 #include "kvnSafeArchive.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +28,7 @@ class Progress
 public:
   explicit Progress(const QString& title)
   {
-    if (IkvnApplication* app = getApplication())
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
       m_window = app->createProgressWindow(title, false);
   }
   void operator()(int index, int count, const QString& name)

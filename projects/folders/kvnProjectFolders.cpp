@@ -1,6 +1,6 @@
 #include "kvnProjectFolders.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "kvnPathVariables.h"
 
 #include <QCoreApplication>
@@ -18,13 +18,13 @@ const char* const kKindFolders[] = {"",     "/Models", "/Objects",   "/Images", 
 
 QString setting(const QString& key, const QString& fallback)
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? app->settingWithPathVariables(key, fallback) : kvnExpandPathVariables(fallback);
 }
 
 QString applicationName()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? app->applicationName() : QCoreApplication::applicationName();
 }
 } // namespace
@@ -75,7 +75,7 @@ QString contentLibraryRoot()
 
 QString templatesFolder()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const QString documents = app ? app->appDocumentsFolder() : QString();
   return QDir::cleanPath(setting(QStringLiteral("project_manager/vars/templatesFolder"),
                                  documents + QStringLiteral("/Templates")));
@@ -113,7 +113,7 @@ QString seedFolder()
 
 void prepareUserFolders(const QString& seed)
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   const QString config =
     app ? app->appConfigFolder() : QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   const QString documents = app ? app->appDocumentsFolder() : QString();

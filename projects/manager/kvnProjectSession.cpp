@@ -58,13 +58,13 @@ std::function<void()>& kvnProjectManagerModule::programEnd()
 void kvnProjectManagerModule::tell(const QString& title, const QString& text)
 {
   qWarning().noquote() << text;
-  if (IkvnApplication* app = getApplication())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(title, text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
 }
 
 void kvnProjectManagerModule::newProject(bool relaunch)
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   QString templateFile =
     app ? app->settings()
             .value(QStringLiteral("project_manager/vars/defaultProgectPath"),
@@ -132,7 +132,7 @@ void kvnProjectManagerModule::openProject(const OdString& projectFile, const OdS
   openAsCurrent(std::move(project));
   const QString current = this->projectFile();
   if (!current.isEmpty() && !asNewProject)
-    if (IkvnApplication* app = getApplication())
+    if (IkvnServices* app = IkvnServices::instance())
       app->broadcastRefresh(QLatin1String(kHistoryTopic), current, 0);
   if (!name.isEmpty())
     setProjectInfoValue(QStringLiteral("Name"), name.toQString());
@@ -162,7 +162,7 @@ void kvnProjectManagerModule::openProject(const OdString& projectFile, const OdS
 void kvnProjectManagerModule::relaunchWith(const QString& projectFile, const QString& name,
                                            const QString& description, bool resetTemplate, bool deleteAfterOpen)
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
     app->saveStateBeforeProjectSwitch();
   // One argument for each switch: nothing in a value can make another switch.
   QStringList arguments{QStringLiteral("/project:") + projectFile,
@@ -248,7 +248,7 @@ bool kvnProjectManagerModule::saveProject()
     if (title.isEmpty())
       title = QStringLiteral("NoName.kvnPrj");
     const QString question = tr("Do you want to save changes to current project?");
-    IkvnApplication* app = getApplication();
+    IkvnMessages* app = kvnFindService<IkvnMessages>();
     answer = app ? app->messageBox(title, question, QString(), QString(), QMessageBox::Question,
                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, 0)
                  : QMessageBox::question(QApplication::activeWindow(), title, question,
@@ -262,7 +262,7 @@ bool kvnProjectManagerModule::saveProject()
       console->executeCommandFor(QLatin1String(kvnCmdQSave), false, db, false);
     else
       console->setDatabaseModified(db, false);
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   OdDbHostAppServices* host = app ? app->hostAppServices() : nullptr;
   // The project is written while its drawings are open, so that the preview
   // shows the current one; a cancelled dialog or a failed save stops the caller.
@@ -287,7 +287,7 @@ void kvnProjectManagerModule::saveProjectAs(const OdString& projectFile)
 
 QString kvnProjectManagerModule::userProjectsFolder()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? QDir(app->appDocumentsFolder()).filePath(QStringLiteral("Projects"))
              : kvnProjectFolders::folderOutsideProjects(13);
 }
@@ -321,7 +321,7 @@ bool kvnProjectManagerModule::saveProjectTo(const QString& typed)
   }
   setCurrentProjectFile(path);
   m_project->filesManager()->packBackInto(path);
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     app->broadcastRefresh(QLatin1String(kHistoryTopic), path, 0);
   return true;
 }
@@ -336,7 +336,7 @@ QString kvnProjectManagerModule::projectPreview(bool regenerate)
     sources = listProjectFiles(drawingPathForKind(2, nullptr, true), QStringLiteral("*.dwg"), true);
   if (sources.isEmpty())
     sources = listProjectFiles(drawingPathForKind(10, nullptr, true), QStringLiteral("*.dwt"), true);
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   if (sources.isEmpty() || !app)
     return QString();
   return savePreviewImage(app->drawingFilePreview(sources.first()));
@@ -359,7 +359,7 @@ QString kvnProjectManagerModule::makePreviewFrom(const QString& file)
   QImage picture;
   if (file.toLower().endsWith(QLatin1String(".dwg")))
   {
-    if (IkvnApplication* app = getApplication())
+    if (IkvnDocuments* app = kvnFindService<IkvnDocuments>())
       picture = app->drawingFilePreview(file);
   }
   else

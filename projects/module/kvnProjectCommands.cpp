@@ -177,7 +177,7 @@ void _reset_db_guid_cmd::execute(OdEdCommandContext*)
   OdDbDatabasePtr pDb = OdDbDatabase::cast(console ? console->currentDatabase() : nullptr);
   if (pDb.isNull())
     throw OdError(eNotThatKindOfClass);
-  if (IkvnApplication* app = getApplication())
+  if (IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>())
     app->getDbGuid(pDb, true);
 }
 

@@ -34,7 +34,7 @@ const OdChar* const kPrerequisites[] = {OD_T("TD_Db.dll"), OD_T("DbConstraints")
 
 kvnProjectManagerModule::kvnProjectManagerModule()
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
   {
     app->registerService(QString::fromLatin1(registration()), this);
     app->registerService(QStringLiteral(KVN_IDWGREMAPPING_IID), &m_remapping);
@@ -149,7 +149,7 @@ bool kvnProjectManagerModule::openKeptWork(const QString& folder, QString* error
 
 bool kvnProjectManagerModule::offerKeptWork()
 {
-  IkvnApplication* app = getApplication();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   for (const ProjectFilesManager::KeptWork& work : keptWork())
   {
     const QString file = work.projectFile.isEmpty() ? tr("a new project") : QDir::toNativeSeparators(work.projectFile);
@@ -445,7 +445,7 @@ bool kvnProjectManagerModule::isProjectReady()
 QString kvnProjectManagerModule::selectFile(const QString& proposedFile, const QString& folder, const QString& filter,
                                             const QStringList& places, const QMetaObject* proxyModel, bool save)
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   return kvnProjectFileDialog::selectFile(this, app ? app->mainWindow() : nullptr, proposedFile, folder, filter,
                                           places, proxyModel, save);
 }
@@ -478,7 +478,7 @@ QDockWidget* kvnProjectManagerModule::browserDock()
 
 void kvnProjectManagerModule::createProjectBrowser()
 {
-  IkvnApplication* app = getApplication();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   if (!m_browserDock && app)
     m_browserDock = kvnCreateProjectBrowserDock(app->mainWindow());
 }

@@ -5,7 +5,7 @@
 #include "kvnDwgRemappingDialog.h"
 #include "kvnProjectFolders.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 
 #include "OdDbField.h"
 #include "OdDbHostAppServices.h"
@@ -72,7 +72,7 @@ OdDbDatabasePtr readWithFields(const QString& path, QString* error)
   OdDbDatabasePtr pDb;
   try
   {
-    IkvnApplication* app = getApplication();
+    IkvnDocuments* app = kvnFindService<IkvnDocuments>();
     OdDbHostAppServices* services = app ? app->hostAppServices() : nullptr;
     const OdString file = OdString::fromQString(path);
     pDb = services ? services->readFile(file, false, false, Oda::kShareDenyNo, OdPassword())

@@ -135,7 +135,7 @@ TEST_F(ProjectsTest, TheFirstProjectLivesInALockedWorkingFolderOfItsOwn)
   EXPECT_TRUE(m_manager->isProjectOpen());
   const QString root = m_manager->workingFolder();
   EXPECT_EQ(QFileInfo(root).absolutePath(), ProjectFilesManager::workingFoldersParent());
-  EXPECT_EQ(QFileInfo(root).absolutePath(), QDir(QDir::tempPath()).filePath(getApplication()->applicationName()));
+  EXPECT_EQ(QFileInfo(root).absolutePath(), QDir(QDir::tempPath()).filePath(kvnFindService<IkvnAppSettings>()->applicationName()));
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(QFileInfo(root).fileName()).hasMatch());
   EXPECT_EQ(m_manager->projectFile(), QStringLiteral("NoName.kvnPrj"));
   EXPECT_EQ(m_manager->drawingPathForKind(0, nullptr, true), root);
@@ -571,8 +571,8 @@ TEST_F(ProjectsTest, HostileOrBrokenProjectArchivesAreRefusedWhole)
     EXPECT_TRUE(QFileInfo::exists(archive));
   }
   EXPECT_EQ(QDir(temporaryRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList{getApplication()->applicationName()});
-  EXPECT_TRUE(QDir(QDir(temporaryRoot).filePath(getApplication()->applicationName()))
+            QStringList{kvnFindService<IkvnAppSettings>()->applicationName()});
+  EXPECT_TRUE(QDir(QDir(temporaryRoot).filePath(kvnFindService<IkvnAppSettings>()->applicationName()))
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                 .isEmpty())
     << "no unpacking folder or lock stays behind";

@@ -1,7 +1,7 @@
 #include "CObjectsLegendManager.h"
 #include "kvnSiteKinds.h"
 
-#include "IkvnApplication.h"
+#include "IkvnBlocks.h"
 
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -98,7 +98,7 @@ const LegendItem* CObjectsLegendManager::itemAt(int categoryIndex, int itemIndex
 void CObjectsLegendManager::collect(OdDbDatabase* pDb, int representation)
 {
   clear();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnBlocks* app = kvnFindService<IkvnBlocks>();
   if (!pDb || !app)
     return;
   // Entering reads the entity only: it stays open for read.

@@ -44,7 +44,7 @@ std::set<const OdDbDatabase*>& queuedRebuilds()
 
 void queueRebuild(OdDbDatabase* pDb, const OdDbObjectId& legendId)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnConsole* console = getConsole();
   if (!app || !console || !pDb)
     return;
@@ -186,7 +186,7 @@ void kvnObjectsLegend::BuildLegend(const OdGePoint3d& position, const OdString& 
 void kvnObjectsLegend::setMainLegendId(OdDbDatabase* pDb)
 {
   assertWriteEnabled();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!pDb || !app)
     return;
   OdDbDictionaryPtr nod = pDb->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
@@ -201,7 +201,7 @@ void kvnObjectsLegend::setMainLegendId(OdDbDatabase* pDb)
 
 OdDbObjectId kvnObjectsLegend::getMainLegendId(OdDbDatabase* pDb)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!pDb || !app)
     return OdDbObjectId();
   OdDbDictionaryPtr nod = OdDbDictionary::cast(pDb->getNamedObjectsDictionaryId().openObject().get());

@@ -6,7 +6,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnSpawnerLink.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
 #include "IkvnConsole.h"
 
 #include "OdDbDatabase.h"
@@ -64,7 +64,7 @@ bool readDegrees(OdDbDatabase* pDb, const OdString& value, double& degrees)
 
 OdString askSurroundFile(OdDbDatabase* pDb)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   OdDbHostAppServices* services = app && app->hostAppServices() ? app->hostAppServices() : pDb->appServices();
   if (!services)
     return OdString();

@@ -51,7 +51,7 @@ void warnPendingTransactions(const QString& title)
 {
   if (!kvnDbBorder::doesHavePendingTransactions())
     return;
-  if (IkvnApplication* app = getApplication())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(title, QStringLiteral("kvnDbBorder::doesHavePendingTransactions() is true!"), QString(), QString(),
                     QMessageBox::Warning, QMessageBox::Ok, 0);
 }
@@ -446,7 +446,7 @@ void kvnCreateConstrainCurveCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 bool kvnCreateConstrainCurveCommand::queryElevation(const OdGePoint3d& point, double& elevation)
 {
   if (s_options.terrainElevation && m_pMaterialCollectorDb) {
-    IkvnApplication* app = getApplication();
+    IkvnTerrainPoints* app = kvnFindService<IkvnTerrainPoints>();
     return app && app->clickedPointElevation(m_pMaterialCollectorDb, point, elevation);
   }
   elevation = s_options.level;
@@ -759,7 +759,7 @@ OdString importFilePath(OdEdCommandContext* pCmdCtx, OdDbDatabase* pDb)
   } catch (const OdEdCancel&) {
     return OdString();
   }
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   OdDbHostAppServices* services = app && app->hostAppServices() ? app->hostAppServices() : pDb->appServices();
   return services ? services->fileDialog(0, caption, OD_T("sff"), OdString::kEmpty, filter) : OdString();
 }

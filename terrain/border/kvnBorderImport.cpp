@@ -14,7 +14,7 @@
 #include "kvnOCXSplineOps.h"
 #include "kvnReadableFile.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 
@@ -41,7 +41,7 @@ void printLine(const QString& text)
 
 void errorBox(OdDbDatabase* pDb, const QString& text)
 {
-  IkvnApplication* app = getApplication();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   if (!app)
     return;
   // A scripted run has nobody to close the box: it closes by itself there.

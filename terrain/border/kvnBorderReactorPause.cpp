@@ -2,7 +2,7 @@
 
 #include "kvnDbBorder.h"
 
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 
 void kvnBorderDragPause::dragStatus(OdDbDatabase* db, OdDb::DragStat status, const OdString& caller)
 {
@@ -25,7 +25,7 @@ kvnSiteBuildPause::kvnSiteBuildPause(OdDbDatabase* db, const OdString& caller, b
   : m_db(db), m_renderSessions(renderSessions), m_noBuild(noBuild)
 {
   if (m_renderSessions)
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnGraphics* app = kvnFindService<IkvnGraphics>())
       app->suspendRenderSessions();
   if (m_db && !caller.isEmpty())
     m_suspended = kvnDbBorder::suspendReactor(m_db, caller, m_code);
@@ -34,7 +34,7 @@ kvnSiteBuildPause::kvnSiteBuildPause(OdDbDatabase* db, const OdString& caller, b
 void kvnSiteBuildPause::release()
 {
   if (m_renderSessions)
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnGraphics* app = kvnFindService<IkvnGraphics>())
       app->resumeRenderSessions();
   m_renderSessions = false;
   if (m_suspended)

@@ -129,7 +129,7 @@ bool outlineCrossesItself(const OdDbSpline* spline)
 
 void warn(const QString& title, const QString& text)
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(title, text, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
   else
     qWarning("%s: %s", qPrintable(title), qPrintable(text));
@@ -315,7 +315,7 @@ void kvnDbBorder::AddExistingEntities(OdDbDatabase* pDb)
   createReactor();
   if (!m_terrainSession.isNull())
     m_terrainSession->lock();
-  IkvnApplication* app = getApplication();
+  IkvnGraphics* app = kvnFindService<IkvnGraphics>();
   if (app)
     app->suspendRenderSessions();
   try {
@@ -345,7 +345,7 @@ void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
   }
   OdDbDatabase* pDb = database();
   LockUpdateReactor(pDb);
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnConsole* console = getConsole();
   for (int i = static_cast<int>(m_updateList.size()) - 1; i >= 0; --i) {
     const OdDbObjectId id = m_updateList[static_cast<unsigned int>(i)];
@@ -491,7 +491,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
   assertWriteEnabled();
   QElapsedTimer timer;
   timer.start();
-  IkvnApplication* app = getApplication();
+  IkvnGraphics* app = kvnFindService<IkvnGraphics>();
   if (app)
     app->suspendRenderSessions();
   createReactor();
@@ -990,7 +990,7 @@ bool kvnDbBorder::subWorldDraw(OdGiWorldDraw* pWd) const
 void kvnDbBorder::draw(OdGiCommonDraw* pDraw, bool transparent) const
 {
   IkvnViewSystem* views = getViewSystem();
-  IkvnApplication* app = getApplication();
+  IkvnBlocks* app = kvnFindService<IkvnBlocks>();
   // A 2D representation shows the meshes only when the view asks for them.
   const bool meshesIn2D = views && views->drawsTerrainIn2D();
   const bool artistic =

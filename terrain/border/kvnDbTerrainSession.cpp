@@ -6,7 +6,7 @@
 #include "kvnDbContourLine.h"
 #include "kvnSiteKinds.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 
 #include "OdDbBlockReference.h"
@@ -192,7 +192,7 @@ void kvnDbTerrainSession::queueTerrainBuild(OdDbDatabase* pDb, const OdDbObjectI
 {
   if (!mayPost())
     return;
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   post(pDb, app && !trigger.isNull() ? app->objectReference(trigger) : QString());
 }
 
@@ -226,7 +226,7 @@ void kvnDbTerrainSession::objectAppended(const OdDbDatabase* pDb, const OdDbObje
     queueTerrainBuild(pDatabase, pObject->objectId());
     return;
   }
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   OdSmartPtr<kvnPostAtClose> watcher = OdRxObjectImpl<kvnPostAtClose>::createObject();
   watcher->setUp(this, pObject, pDatabase, app ? app->objectReference(pObject->objectId()) : QString());
   pObject->addReactor(watcher.get());

@@ -1,6 +1,6 @@
 #include "kvnDbWallCarrier.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnMaterialUICollector.h"
@@ -325,7 +325,7 @@ OdResult kvnDbWallCarrier::subTransformBy(const OdGeMatrix3d& xform)
   if (OdDbEntity* w = wallEntity()) {
     w->transformBy(xform);
     if (std::fabs(xform.scale() - 1.0) > 1e-10 && objectId().isValid()) {
-      IkvnApplication* app = getApplication();
+      IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
       if (IkvnConsole* console = getConsole())
         if (app)
           console->postCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), database());

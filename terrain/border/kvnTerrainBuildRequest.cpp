@@ -2,7 +2,7 @@
 // running command, however many objects ask for it meanwhile.
 #include "kvnDbBorder.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 
 #include <set>
@@ -21,7 +21,7 @@ void kvnDbBorder::requestTerrainBuild(OdDbDatabase* pDb, const OdDbObjectId& tri
 {
   if (!pDb || pendingBuilds().count(pDb))
     return;
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   requestTerrainBuildFor(pDb, app && trigger.isValid() ? app->objectReference(trigger) : QString());
 }
 

@@ -1,6 +1,7 @@
 #include "kvnMaterialUICollector.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
@@ -375,7 +376,7 @@ bool kvnMaterialUICollector::applyMaterialPath(OdDbDatabase* database, int index
 
   OdDbObjectId id;
   if (session) {
-    if (IkvnApplication* app = getApplication())
+    if (IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>())
       id = app->objectFromReference(materialName, nullptr);
   } else if (materials && database) {
     const OdArray<OdDbObjectId> present = materials->findSessionMaterialsByName(database, materialName, true);
@@ -425,7 +426,7 @@ bool kvnMaterialUICollector::askOverwriteProjectMaterial()
 {
   if (overwriteQuestion())
     return overwriteQuestion()();
-  IkvnApplication* app = getApplication();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   if (!app)
     return false;
   return app->messageBox(tr("Overwrite Project Material"),

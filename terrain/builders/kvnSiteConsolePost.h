@@ -14,7 +14,7 @@ inline void kvnPostObjectCommand(const OdDbObject& object, const QString& comman
 {
   if (!object.objectId().isValid())
     return;
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnConsole* console = getConsole();
   if (!app || !console)
     return;

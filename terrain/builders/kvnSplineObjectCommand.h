@@ -128,7 +128,7 @@ void kvnRunSplineObjectCommand(OdEdCommandContext* pCmdCtx, Params& panel,
     return;
   const QString modeKey = Entity::getIniSectionName() + QStringLiteral("/InsertMode");
   panel.loadFromIni(db);
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (app)
     mode = kvnOdDbSplineStaticEx::ToolBarInsertMode(app->settings().value(modeKey, int(mode)).toInt());
   const kvnRunMaterials run(collector, collectorDb, db, Entity::createMaterialManager(db));

@@ -1,7 +1,7 @@
 #include "kvnTerrainCommandSupport.h"
 #include "kvnDbXSpline.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "OdEdCommandContext.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
@@ -33,7 +33,7 @@ void kvnReportCommandNotAvailable(OdEdCommandContext* pCmdCtx, const OdString& c
 
 QSettings& kvnCommandSettings(std::unique_ptr<QSettings>& local)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
     return app->settings();
   local.reset(new QSettings);
   return *local;

@@ -1,6 +1,6 @@
 #include "OdDbXmlPropBuilding.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "OdDbXmlPropPitchedRoof.h"
 #include "kvnBuildingParamsPage.h"
@@ -105,7 +105,7 @@ bool OdDbXmlPropBuilding::setEntityValue(kvnDbBuildingPtr& building, const OdStr
     if (roof->setPropertyValue(name, value, action))
     {
       IkvnConsole* console = getConsole();
-      IkvnApplication* app = IkvnApplication::instance();
+      IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
       if (building->objectId().isValid() && console && app)
         console->executeCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(building->objectId()),
                                 false, db, false);

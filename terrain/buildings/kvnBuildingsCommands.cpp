@@ -47,7 +47,7 @@ const kvnStoredField<SBuildingParameters> kStored[] = {
 
 QSettings* settingsOf()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? &app->settings() : nullptr;
 }
 

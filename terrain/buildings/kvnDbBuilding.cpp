@@ -1,7 +1,7 @@
 #include "kvnDbBuilding.h"
 
 #include "CObjectTerrainConstrain.h"
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "kvnDbBorder.h"
 #include "kvnDbPatio.h"
@@ -312,7 +312,7 @@ void kvnDbBuilding::updateModifiedEntity()
     return;
   invalidateBuilding(true, true);
   IkvnConsole* console = getConsole();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!console || !app)
     return;
   for (const OdDbObjectId& id : m_patioIds)

@@ -1,6 +1,6 @@
 #include "OdDbXmlPropsDimLinear.h"
 
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 #include "IkvnConsole.h"
 #include "OdPropContext.h"
 #include "OdPropServices.h"
@@ -402,7 +402,7 @@ bool kvnAddTextStyleForFont(OdDbDatabase* pDb, const QFont& font, QString& style
   if (pTable->has(od(styleName)))
     return false;
   OdDbTextStyleTableRecordPtr pRecord = OdDbTextStyleTableRecord::createObject();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnGraphics* app = kvnFindService<IkvnGraphics>();
   const OdGiTextStyle* pStyle =
     app ? app->textStyleFor(od(font.family()), font.pointSizeF(), font.bold(), font.italic(), 32, 0, 2) : nullptr;
   OdString typeface = od(font.family());

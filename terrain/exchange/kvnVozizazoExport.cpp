@@ -4,7 +4,9 @@
 
 #include "CObjectsLegendManager.h"
 
-#include "IkvnApplication.h"
+#include "IkvnBlocks.h"
+#include "kvnBlockWalk.h"
+#include "IkvnDocuments.h"
 #include "TMeshConversions.h"
 #include "kvnDbAreaFill.h"
 #include "kvnDbBorder.h"
@@ -88,7 +90,7 @@ bool isSplineSiteEntity(const OdDbEntity* entity)
 // The host's temporary folder, the system's without a host.
 QString temporaryFolder()
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   OdDbHostAppServices* services = app ? app->hostAppServices() : nullptr;
   const QString folder = services ? services->getTempPath().toQString() : QString();
   return folder.isEmpty() ? QDir::tempPath() : folder;
@@ -157,7 +159,7 @@ void removeOtherMaterials(OdDbDatabase* copy)
 
 void kvnExchangeForEachEntity(OdDbDatabase* pDb, const std::function<void(OdDbEntity*, bool&)>& visit)
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnBlocks* app = kvnFindService<IkvnBlocks>())
     app->forEachEntity(pDb, visit);
   else
     kvnForEachEntity(pDb, visit);

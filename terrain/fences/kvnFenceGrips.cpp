@@ -8,7 +8,7 @@
 #include "kvnGripPointUtils.h"
 #include "kvnSweepHelpers.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 
 #include "OdGeMatrix3d.h"
@@ -96,7 +96,7 @@ void kvnDbFence::requestRebuild()
 {
   if (!objectId().isValid())
     return;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnConsole* console = getConsole();
   if (!app || !console)
     return;

@@ -2,7 +2,7 @@
 #include "kvnSiteDictionary.h"
 
 #include "CObjectsLegendManager.h"
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "kvnDbBorder.h"
 #include "kvnSpawnerLink.h"
@@ -539,7 +539,7 @@ OdResult kvnDbAreaFill::subTransformBy(const OdGeMatrix3d& xform)
     dropPlacementsOnTerrain();
     return res;
   }
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnConsole* console = getConsole();
   if (console && app)
     console->executeCommandString(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), false,

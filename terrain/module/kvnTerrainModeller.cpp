@@ -66,7 +66,7 @@ void kvnTerrainModeller::initApp()
     addRef();
     m_carrier.setObject(OdRxObjectPtr(), {});
   });
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnServices* app = IkvnServices::instance())
     app->registerService(QString::fromLatin1(serviceId()), &m_carrier);
 
   for (const OdChar* name : kPrerequisites)
@@ -142,7 +142,7 @@ void kvnTerrainModeller::uninitApp()
     if (row->registeredHere)
       row->rxUninit();
 
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnServices* app = IkvnServices::instance())
     app->unregisterService(QString::fromLatin1(serviceId()), &m_carrier);
   // The carrier's hold took no lock; its release must not drop one.
   addRef();

@@ -81,7 +81,7 @@ void kvnTerrainModeller::rebuildTerrain(OdDbDatabase* pDb) const
   kvnDbBorder::RebuildMainBorder(pDb, OdDbObjectId(), false);
   // Said without blocking a run that has no user.
   if (kvnDbBorder::doesHavePendingTransactions())
-    if (IkvnApplication* app = getApplication())
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
       app->messageBox(QStringLiteral("kvnTerrainModeller::rebuildTerrain"),
                       QStringLiteral("kvnDbBorder::doesHavePendingTransactions() is true!"), QString(), QString(),
                       QMessageBox::Warning, QMessageBox::Ok, 0);

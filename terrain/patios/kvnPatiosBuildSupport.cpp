@@ -1,6 +1,6 @@
 #include "kvnPatiosBuildSupport.h"
 
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 #include "IkvnConsole.h"
 #include "kvnDbBorder.h"
 
@@ -19,7 +19,7 @@
 
 kvnPatiosBuildBracket::kvnPatiosBuildBracket(OdDbDatabase* pDb, const wchar_t* reactorCaller) : m_pDb(pDb)
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnGraphics* app = kvnFindService<IkvnGraphics>())
     app->suspendRenderSessions();
   if (reactorCaller && pDb)
     m_reactorSuspended = kvnDbBorder::suspendReactor(pDb, OdString(reactorCaller), m_code);
@@ -29,7 +29,7 @@ kvnPatiosBuildBracket::~kvnPatiosBuildBracket()
 {
   if (m_reactorSuspended)
     kvnDbBorder::resumeReactor(m_pDb, m_code, true);
-  if (IkvnApplication* app = getApplication())
+  if (IkvnGraphics* app = kvnFindService<IkvnGraphics>())
     app->resumeRenderSessions();
 }
 

@@ -1,6 +1,7 @@
 #include "kvnPatiosCommandOptions.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDrawingUnits.h"
 #include "IkvnConsole.h"
 #include "OdPropContext.h"
 #include "kvnDbBorder.h"
@@ -21,7 +22,7 @@ namespace {
 
 QSettings& commandSettings(std::unique_ptr<QSettings>& local)
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
     return app->settings();
   local.reset(new QSettings);
   return *local;

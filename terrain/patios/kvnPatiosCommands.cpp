@@ -249,7 +249,7 @@ void rebuildLater(OdDbDatabase* pDb, kvnDbPatioPtr& patio)
 {
   const OdDbObjectId patioId = patio->objectId();
   patio.release();
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnConsole* console = getConsole();
   if (app && console)
     console->queueCommand(kvnCommandWithReference(QString::fromLatin1(kvnCmdInvalidateEntity),

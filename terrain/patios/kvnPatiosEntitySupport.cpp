@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOdDbSplineStaticEx.h"
@@ -34,7 +34,7 @@ void postInvalidate(const OdDbObject* object)
 {
   if (!object || !object->objectId().isValid())
     return;
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (IkvnConsole* console = getConsole())
     console->executeCommandString(
       QStringLiteral("InvalidateEntity ") + (app ? app->objectReference(object->objectId()) : QString()), false,

@@ -1,7 +1,8 @@
 #include "kvnDbPlaceObjectOnSurface.h"
 #include "kvnSiteDictionary.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnPicking.h"
 #include "IkvnConsole.h"
 #include "IkvnTerrainModellerModule.h"
 #include "OdDbBlockTableRecord.h"
@@ -303,7 +304,7 @@ void kvnDbPlaceObjectOnSurface::updateOwner()
 {
   if (!m_ownerId.isValid() || m_ownerId.isErased())
     return;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnConsole* console = getConsole();
   if (!app || !console)
     return;
@@ -567,7 +568,7 @@ bool kvnDbPlaceObjectOnSurface::pick(OdDbDatabasePtr db, const OdGePoint3d& poin
                                      OdGePoint3d& pointOnEntity, OdDbEntityPtr& entity, OdGeVector3d& normal,
                                      OdInt64& gsMarker)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnPicking* app = kvnFindService<IkvnPicking>();
   kvnDynamicSelectionFilter* filter =
       app ? dynamic_cast<kvnDynamicSelectionFilter*>(app->selectionFilter(0)) : nullptr;
   const bool withBlock = m_blockRecordId.isValid() && !m_blockRecordId.isErased();

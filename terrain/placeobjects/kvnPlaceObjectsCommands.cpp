@@ -1,6 +1,7 @@
 #include "kvnPlaceObjectsCommands.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnPicking.h"
 #include "IkvnConsole.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "IkvnProjectManager.h"
@@ -77,7 +78,7 @@ class PreviewExclusion
 public:
   PreviewExclusion(const OdDbObjectId& self, const OdDbObjectId& block)
   {
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnPicking* app = kvnFindService<IkvnPicking>();
     m_filter = app ? dynamic_cast<kvnDynamicSelectionFilter*>(app->selectionFilter(0)) : nullptr;
     if (!m_filter)
       return;
@@ -555,7 +556,7 @@ void kvnPlaceObjectCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   if (db.isNull())
     return;
   IkvnConsole* console = getConsole();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   kvnPlaceObjectOptions& o = options();
   kvnCommandUtilities::unselectAllEntity();
   db->startTransaction();
@@ -891,7 +892,7 @@ bool kvnPlaceObjectCommand::loadChosenObject(const QString& relative, Action_t& 
 void kvnRecalcEntityPlaceObjectsCommand::executeCommand(OdEdCommandContext* pCmdCtx)
 {
   IkvnConsole* console = getConsole();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   // Only a command string carries the reference: typed alone it does nothing.
   if (!console || !app || !console->hasTextInput(pCmdCtx) || !console->hasMoreTextInput())
     return;

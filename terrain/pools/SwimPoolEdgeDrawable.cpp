@@ -1,6 +1,6 @@
 #include "SwimPoolEdgeDrawable.h"
 
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
@@ -238,7 +238,7 @@ void SwimPoolEdgeDrawable::subViewportDraw(OdGiViewportDraw* draw) const
   const OdGeVector3d offset = (d * 0.2).rotateBy(M_PI / 4, OdGeVector3d::kZAxis);
   const OdGePoint3d first = line[1] + offset;
   const double height = kvnPointOnCurveMarker::pixelsToWorld(draw, first, 4.0);
-  IkvnApplication* app = getApplication();
+  IkvnGraphics* app = kvnFindService<IkvnGraphics>();
   const OdGiTextStyle* style = app ? app->cachedTextStyle(OD_T("Arial"), height, true, false, 0x20, 0, 2) : nullptr;
   OdGiTextStyle local;
   if (!style)

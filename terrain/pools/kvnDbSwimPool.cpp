@@ -11,7 +11,7 @@
 #include "kvnSiteMaterialSlots.h"
 #include "kvnSiteRecordFields.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 
 #include "OdDAI.h"
@@ -346,7 +346,7 @@ const OdDbObjectIdArray& kvnDbSwimPool::cutEntities() const { return m_filed->cu
 void kvnDbSwimPool::invalidateCutEntities()
 {
   OdDbObjectIdArray& ids = m_filed->cutEntities;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnConsole* console = getConsole();
   for (int i = int(ids.size()) - 1; i >= 0; --i)
   {

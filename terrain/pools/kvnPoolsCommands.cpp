@@ -1,7 +1,7 @@
 #include "kvnPoolsCommands.h"
 #include "kvnSiteCurveCheck.h"
 
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "kvnCommandUtilities.h"
@@ -166,7 +166,7 @@ void kvnSwimPoolCommand::firstPhase(OdEdCommandContext* pCmdCtx, OdDbDatabase* p
 void kvnSwimPoolCommand::secondPhase(OdDbDatabase* pDb)
 {
   State& s = state();
-  IkvnApplication* app = getApplication();
+  IkvnGraphics* app = kvnFindService<IkvnGraphics>();
   if (app)
     app->suspendRenderSessions();
   OdString token;

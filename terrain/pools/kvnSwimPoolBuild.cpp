@@ -23,7 +23,7 @@
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceOnCurve.h"
 
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 
@@ -280,7 +280,7 @@ void kvnDbSwimPool::buildPass()
     f.materialUICollector.setMaterialManager(f.materialManager, objectId());
     logElapsed(QStringLiteral("SwimPool Material"), int(timer.elapsed()));
   }
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnGraphics* app = kvnFindService<IkvnGraphics>();
   if (app)
     app->suspendRenderSessions();
   QString failure;

@@ -646,7 +646,7 @@ void kvnDbSwimPool::updateModifiedEntity()
   if (!changed)
     return;
   build(true);
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnConsole* console = getConsole();
   if (!app || !console)
     return;

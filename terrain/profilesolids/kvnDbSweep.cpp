@@ -1,6 +1,6 @@
 #include "kvnDbSweep.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
@@ -182,7 +182,7 @@ void kvnDbSweep::VertexPopupMenuCommand(VPopupMenuCommands)
 {
   if (!objectId().isValid())
     return;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (IkvnConsole* console = getConsole())
     console->executeCommandString(QStringLiteral("InvalidateEntity ") + (app ? app->objectReference(objectId()) : QString()),
                                   false, nullptr);

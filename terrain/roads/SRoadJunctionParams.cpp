@@ -4,7 +4,8 @@
 #include "kvnDbRoadJunction.h"
 #include "kvnTerrainPages.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDrawingUnits.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnSiteStoredFields.h"
 
@@ -74,7 +75,7 @@ bool parse(OdDbDatabase* pDb, const OdString& text, bool angle, double& out)
 
 QSettings* settingsOf()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   return app ? &app->settings() : nullptr;
 }
 

@@ -10,7 +10,7 @@
 #include "kvnSiteBuildFlag.h"
 #include "kvnSiteMaterialsStart.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "OdDbDatabase.h"
 #include "OdDbSplineGripPointsPE.h"
@@ -463,7 +463,7 @@ void kvnDbRoad::modified(const OdDbObject* pObject)
   if (!moved)
     return;
   IkvnConsole* console = getConsole();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!console || !app)
     return;
   m_joinRebuildQueued = true;

@@ -2,7 +2,7 @@
 #include "kvnRoadBuildCounter.h"
 
 #include "CObjectTerrainConstrain.h"
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "kvnCloneIntoOtherDrawing.h"
 #include "kvnSiteCopies.h"
@@ -260,7 +260,7 @@ OdResult kvnDbRoadJunction::subTransformBy(const OdGeMatrix3d& xform)
   }
   const OdDbObjectId id = objectId();
   IkvnConsole* console = getConsole();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!id.isNull() && console && app)
     console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0,
                           false);

@@ -12,7 +12,7 @@
 #include "TCircle2d.h"
 #include "kvnLogElapsed.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "kvnDbCoreModule.h"
 #include "kvnOCMaterialManager.h"
@@ -613,7 +613,7 @@ void kvnDbRoadJunction::BuildRoadJunction(bool)
     m_materialUICollector.setMaterialManager(m_materialManager, objectId());
     logElapsed(QStringLiteral("Road Junction Material"), int(timer.elapsed()));
   }
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   kvnRenderSessionsSuspended pause;
 
   Build build(*this, footPathThick);

@@ -3,7 +3,8 @@
 // the maze at every edit until its position is given.
 #include "kvnSiteObjectsCommands.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
+#include "IkvnDrawingUnits.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 #include "OdDbDatabase.h"
@@ -157,7 +158,7 @@ void kvnMazeCommand::updateHedgeSpline(std::vector<OdDbEntityPtr>& hedges)
   if (db.isNull())
     return;
   const MazeOptions& o = options();
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   try
   {
     if (!countsAllowed(o.cellsAcross, o.cellsUp))

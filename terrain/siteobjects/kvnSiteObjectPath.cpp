@@ -1,6 +1,6 @@
 #include "kvnSiteObjectPath.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingMaterials.h"
 #include "IkvnConsole.h"
 #include "OdDbDatabase.h"
 #include "OdDbSpline.h"
@@ -65,7 +65,7 @@ void printLine(const QString& text)
 
 void copyMissingMaterials(const kvnOCMaterialManager* source, const kvnOCMaterialManager* target, OdDbDatabase* db)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnDrawingMaterials* app = kvnFindService<IkvnDrawingMaterials>();
   if (!source || !target || !db || !app)
     return;
   for (int i = 0; i < source->getCount(); ++i)

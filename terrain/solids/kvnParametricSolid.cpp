@@ -1,6 +1,6 @@
 #include "kvnParametricSolid.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "kvnCloneIntoOtherDrawing.h"
 #include "kvnDbBorder.h"
@@ -625,7 +625,7 @@ OdResult kvnParametricSolid<TBase>::subTransformBy(const OdGeMatrix3d& xform)
   // Scaled or converted numbers: the meshes are built again from them.
   if ((!unscaled || converted) && this->objectId().isValid())
   {
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
     if (IkvnConsole* console = getConsole())
       console->executeCommandString(QStringLiteral("InvalidateEntity ") +
                                       (app ? app->objectReference(this->objectId()) : QString()),

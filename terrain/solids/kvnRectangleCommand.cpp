@@ -1,6 +1,6 @@
 #include "kvnRectangleCommand.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "kvnEntityStylePanel.h"
 #include "kvnTerrainCommandSupport.h"
@@ -144,7 +144,7 @@ bool endsWith(const OdString& path, const OdChar* name)
 
 void kvnRectangleCommand::loadSettings()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (!app)
     return;
   QSettings& s = app->settings();
@@ -162,7 +162,7 @@ void kvnRectangleCommand::loadSettings()
 
 void kvnRectangleCommand::saveSettings() const
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (!app)
     return;
   QSettings& s = app->settings();

@@ -2,7 +2,8 @@
 
 #include "kvnParametricSolid.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDrawingUnits.h"
 #include "IkvnConsole.h"
 #include "kvnCommandUtilities.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -75,7 +76,7 @@ void kvnSolidCommand::loadValues(OdDbDatabase* pDb) const
   OdDb::UnitsValue stored = unit;
   std::vector<bool> fromSettings(all.size(), false);
   std::vector<double> read(all.size(), 0.0);
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnAppSettings* app = kvnFindService<IkvnAppSettings>())
   {
     QSettings& settings = app->settings();
     for (size_t i = 0; i < all.size(); ++i)
@@ -106,7 +107,7 @@ void kvnSolidCommand::loadValues(OdDbDatabase* pDb) const
 
 void kvnSolidCommand::saveValues(OdDbDatabase* pDb) const
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (!app)
     return;
   QSettings& settings = app->settings();

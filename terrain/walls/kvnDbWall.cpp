@@ -1,6 +1,6 @@
 #include "kvnDbWall.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingMaterials.h"
 #include "kvnDbBimSpatial.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnIBimModule.h"
@@ -244,7 +244,7 @@ bool kvnDbWall::copyParametersFrom(OdDbEntity* entity)
   }
   if (other->m_materialManager && database())
   {
-    IkvnApplication* app = getApplication();
+    IkvnDrawingMaterials* app = kvnFindService<IkvnDrawingMaterials>();
     for (int slot = 0; slot < other->m_materialManager->getCount(); ++slot)
     {
       kvnMaterialData data;

@@ -1,6 +1,6 @@
 #include "kvnWallIfcPanels.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMainWindow.h"
 #include "kvnDbWall.h"
 #include "kvnWallPSetsDialog.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 QWidget* mainWindow()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMainWindow* app = kvnFindService<IkvnMainWindow>();
   return app ? app->mainWindow() : nullptr;
 }
 

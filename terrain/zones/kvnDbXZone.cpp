@@ -14,7 +14,7 @@
 #include "kvnDbVersion.h"
 #include "kvnOCTools.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
@@ -428,7 +428,7 @@ OdResult kvnDbXZone::subTransformBy(const OdGeMatrix3d& xform)
   if (std::fabs(xform.scale() - 1.0) > 1e-10 && objectId().isValid())
   {
     IkvnConsole* console = getConsole();
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
     if (console && app)
       console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(objectId()), false, nullptr,
         0, false);

@@ -1,6 +1,6 @@
 #include "kvnZoneHeightGrip.h"
 
-#include "IkvnApplication.h"
+#include "IkvnGraphics.h"
 #include "OdDbObjectId.h"
 #include "OdGiWorldDraw.h"
 #include "OdUnitsFormatter.h"
@@ -27,7 +27,7 @@ void kvnDrawZoneHeightGrip(OdGiViewportDraw* draw, OdDbStub* entityId, OdDbGripO
   const OdGeVector3d along = up.crossProduct(normal).normal();
   const OdString text = OdUnitsFormatter::formatL(point.z, 2, 2, 0, 0);
   const OdGePoint3d at = point - along * 4.0 * s + up * 2.0 * s;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnGraphics* app = kvnFindService<IkvnGraphics>();
   const OdGiTextStyle* style = app ? app->textStyleFor(OD_T("Arial"), 2.0 * s, false, false, 0, 0, 0) : nullptr;
   if (style)
     draw->geometry().text(at, normal, along, text.c_str(), -1, true, style);

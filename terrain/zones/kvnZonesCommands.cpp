@@ -18,7 +18,8 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
+#include "IkvnDrawingUnits.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "IkvnViewSystem.h"
@@ -176,7 +177,7 @@ void kvnXZoneCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   o.maxZones = 0;
   o.offsetLevel = kvnFieldEntityUnitTransform::getDefaultDistance(db, 0.2);
   o.offsetDistance = kvnFieldEntityUnitTransform::getDefaultDistance(db, 1.0);
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   const OdDb::UnitsValue drawingUnit = kvnDrawingUnit(db);
   {
     std::unique_ptr<QSettings> local;
@@ -487,7 +488,7 @@ void kvnSelectBorderCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   const OdDbObjectId border = db.isNull() ? OdDbObjectId() : kvnDbBorder::getMainBorderId(db);
   if (!border.isValid())
   {
-    if (IkvnApplication* app = getApplication())
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
       app->messageBox(QObject::tr("No Border"),
                       QObject::tr("The Drawing do not contains a terrain object. Please draw a borderline first."),
                       QString(), QString(), QMessageBox::Critical, QMessageBox::Ok, 2000);

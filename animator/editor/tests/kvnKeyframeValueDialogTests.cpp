@@ -159,7 +159,7 @@ TEST_F(KeyframeDialogTest, AnEntityIsCopiedFromTheSelection)
   EXPECT_EQ(afterEmpty, QString());
   const QVariantList stored = valueAt(1000).toList();
   ASSERT_EQ(stored.size(), 4);
-  EXPECT_EQ(stored[3].toString(), getApplication()->objectReference(lineId));
+  EXPECT_EQ(stored[3].toString(), kvnFindService<IkvnDrawingIdentity>()->objectReference(lineId));
 }
 
 TEST_F(KeyframeDialogTest, CustomParametersGetTheControlOfTheirType)

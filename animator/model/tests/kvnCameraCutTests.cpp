@@ -279,7 +279,7 @@ namespace
 {
 TEST(CameraCut, FramePathsFollowTheFormatTheNumberAndTheFolder)
 {
-  QSettings& settings = IkvnApplication::instance()->settings();
+  QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
   const QString key = QString::fromLatin1(kvnCameraCut::kProductionPathKey);
   settings.setValue(key, QStringLiteral("/films/garden/../out"));
   kvnAnimationTrackPtr camera(new kvnAnimationTrack());
@@ -313,7 +313,7 @@ TEST(CameraCut, FramePathsFollowTheFormatTheNumberAndTheFolder)
   settings.remove(key);
   kvnCameraCut noTrack;
   // No track and no clip name: the base is the blank between them, in the videos folder.
-  const QString videos = IkvnApplication::instance()->expandPathVariables(QStringLiteral("{Video}"));
+  const QString videos = kvnFindService<IkvnAppSettings>()->expandPathVariables(QStringLiteral("{Video}"));
   EXPECT_EQ(noTrack.framePath(-1), QDir::cleanPath(QFileInfo(videos + QStringLiteral("/ .mp4")).absoluteFilePath()));
 }
 } // namespace

@@ -6,7 +6,7 @@
 #include "kvnModuleTest.h"
 #include "kvnTestSupport.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
 #include "OdStaticRxObject.h"
@@ -53,14 +53,14 @@ TEST_F(NewFileNamesTest, TheNextFreeDrawingSkipsFilesAndUnsavedOpenDrawings)
     QFile::remove(second);
     OpenDrawingsConsole console;
     console.drawings << pOpen.get();
-    IkvnApplication::instance()->registerService(QStringLiteral("kvn.IConsole"), &console);
+    IkvnServices::instance()->registerService(QStringLiteral("kvn.IConsole"), &console);
     EXPECT_EQ(nextFreeFileName(dir.path(), "Drawing%1.dwg"),
               QDir::toNativeSeparators(QDir(dir.path()).absoluteFilePath("Drawing3.dwg")));
     // Other patterns do not look at open drawings.
     touch(dir, "Project1.qpr");
     EXPECT_EQ(nextFreeFileName(dir.path(), "Project%1.qpr"),
               QDir::toNativeSeparators(QDir(dir.path()).absoluteFilePath("Project2.qpr")));
-    IkvnApplication::instance()->unregisterService(QStringLiteral("kvn.IConsole"), &console);
+    IkvnServices::instance()->unregisterService(QStringLiteral("kvn.IConsole"), &console);
   }
 }
 

@@ -250,7 +250,7 @@ TEST_F(PlatformStartTest, geometryErrorsReachTheConsoleOnlyWithADrawing)
 
 TEST_F(PlatformStartTest, tracesGoToTheTraceFolderWhenItExistsAtTheFirstLine)
 {
-  const QString folder = QDir(IkvnApplication::instance()->appConfigFolder()).filePath(QStringLiteral("trace"));
+  const QString folder = QDir(kvnFindService<IkvnAppSettings>()->appConfigFolder()).filePath(QStringLiteral("trace"));
   ASSERT_TRUE(QDir().mkpath(folder));
   odTrace(L"first line");
   odTrace(L"second line");

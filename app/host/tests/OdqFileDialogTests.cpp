@@ -127,8 +127,8 @@ TEST_F(FileDialogTest, sidebarFromTheProjectAndTheNavigationGuard)
 TEST_F(FileDialogTest, rememberedFoldersAndTheResultForm)
 {
   const QString plan = touch(folder("drawings") + "/plan.dwg");
-  IkvnApplication::instance()->settings().remove("OdqServices::fileDialog");
-  IkvnApplication::instance()->settings().remove("24.1/recent");
+  kvnFindService<IkvnAppSettings>()->settings().remove("OdqServices::fileDialog");
+  kvnFindService<IkvnAppSettings>()->settings().remove("24.1/recent");
   answer(plan);
   EXPECT_EQ(m_services.fileDialog(1 << 22, OD_T("Open"), OdString(), OdString(), OD_T("Project (*.dwg)|*.dwg||"))
               .toQString(),
@@ -153,16 +153,16 @@ TEST_F(FileDialogTest, rememberedFoldersAndTheResultForm)
             target + "|Drawing (*.dwg)|*.dwg|");
 
   // Cancelled: empty, nothing remembered.
-  IkvnApplication::instance()->settings().remove("OdqServices::fileDialog/LastPathForIfcLoad");
+  kvnFindService<IkvnAppSettings>()->settings().remove("OdqServices::fileDialog/LastPathForIfcLoad");
   answer(QString());
   EXPECT_TRUE(m_services.fileDialog(1 << 24, OD_T("Open"), OdString(), OdString(), OdString()).isEmpty());
-  EXPECT_FALSE(IkvnApplication::instance()->settings().contains("OdqServices::fileDialog/LastPathForIfcLoad"));
+  EXPECT_FALSE(kvnFindService<IkvnAppSettings>()->settings().contains("OdqServices::fileDialog/LastPathForIfcLoad"));
 }
 
 TEST_F(FileDialogTest, aCurrentDocumentThatIsNoDrawingCountsAsNone)
 {
   kvnFakeProjectManager projects(folder("project"));
-  IkvnApplication::instance()->registerService("kvn.IProjMan", &projects);
+  IkvnServices::instance()->registerService("kvn.IProjMan", &projects);
   OdStaticRxObject<OdRxObject> notADrawing;
   m_console->current = &notADrawing;
   const QString plan = touch(folder("project/Models") + "/plan.dwg");
@@ -170,7 +170,7 @@ TEST_F(FileDialogTest, aCurrentDocumentThatIsNoDrawingCountsAsNone)
   EXPECT_FALSE(m_services.fileDialog(0, OD_T("Open"), OdString(), OdString(), OD_T("Drawing (*.dwg)|*.dwg||")).isEmpty());
   EXPECT_TRUE(seenSidebar.contains(QUrl::fromLocalFile(folder("project/Models"))));
   m_console->current = nullptr;
-  IkvnApplication::instance()->unregisterService("kvn.IProjMan", &projects);
+  IkvnServices::instance()->unregisterService("kvn.IProjMan", &projects);
 }
 
 // The list follows the filter the user picks; the model matches no pattern
@@ -180,8 +180,8 @@ TEST_F(FileDialogTest, theListFollowsTheFilterTheUserPicks)
   const QString plans = folder("plans");
   touch(plans + "/plan.dwg");
   touch(plans + "/notes.txt");
-  IkvnApplication::instance()->settings().setValue("OdqServices::fileDialog/LastPathForOpenProject", plans);
-  IkvnApplication::instance()->settings().remove("24.1/recent");
+  kvnFindService<IkvnAppSettings>()->settings().setValue("OdqServices::fileDialog/LastPathForOpenProject", plans);
+  kvnFindService<IkvnAppSettings>()->settings().remove("24.1/recent");
   std::vector<std::string> listed;
   QStringList patterns{"unset"};
   OdqPropertyDialog::setDialogHandler([&](QDialog* d) {

@@ -116,14 +116,14 @@ TEST_F(FindFileTest, SearchOrderAndNamesFollowTheTable)
 TEST_F(FindFileTest, PlotStyleTablesComeFromTheDocumentsFolderOrTheConfiguredPath)
 {
   const QString documents =
-    QDir(IkvnApplication::instance()->appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"));
+    QDir(kvnFindService<IkvnAppSettings>()->appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"));
   touch(QDir(documents).filePath(QStringLiteral("mono.ctb")));
   EXPECT_EQ(find(QStringLiteral("mono.ctb"), 0), QDir(documents).filePath(QStringLiteral("mono.ctb")));
 
   // A configured plot style path replaces the documents folder.
   kvnOdAppProps props;
   ASSERT_TRUE(props.startUp(kvn::testing::currentHome()->configPath()));
-  IkvnApplication::instance()->registerService(QStringLiteral("kvn.IAppProps"), &props);
+  IkvnServices::instance()->registerService(QStringLiteral("kvn.IAppProps"), &props);
   const QString styles = folder(QStringLiteral("styles"));
   ASSERT_TRUE(props.setValue(OD_T("Vars/ddplotstylepaths"), OdVariant(OdString::fromQString(styles)), OdString()));
   EXPECT_EQ(find(QStringLiteral("mono.ctb"), 0), QString());
@@ -135,7 +135,7 @@ TEST_F(FindFileTest, PlotStyleTablesComeFromTheDocumentsFolderOrTheConfiguredPat
   touch(QDir(acad).filePath(QStringLiteral("font2.shx")));
   ASSERT_TRUE(props.setValue(OD_T("Vars/acad"), OdVariant(OdString::fromQString(acad)), OD_T("folder")));
   EXPECT_EQ(find(QStringLiteral("font2"), 1), QDir(acad).filePath(QStringLiteral("font2.shx")));
-  IkvnApplication::instance()->unregisterService(QStringLiteral("kvn.IAppProps"), &props);
+  IkvnServices::instance()->unregisterService(QStringLiteral("kvn.IAppProps"), &props);
 }
 
 TEST_F(FindFileTest, TheFileBeingOpenedNamesTheDrawingFolderAndComesBackAfterwards)

@@ -47,7 +47,7 @@ protected:
     odqClearHeadlessBoxes();
     OdqPropertyDialog::setHeadlessHandler(nullptr);
     m_console = std::make_unique<kvnLineConsole>();
-    IkvnApplication::instance()->registerService(QStringLiteral("kvn.IConsole"), m_console.get());
+    IkvnServices::instance()->registerService(QStringLiteral("kvn.IConsole"), m_console.get());
     m_services.initializePlatform();
     ASSERT_TRUE(m_services.isInitialized());
   }
@@ -56,7 +56,7 @@ protected:
   {
     OdqPropertyDialog::setHeadlessHandler(nullptr);
     m_services.shutdown();
-    IkvnApplication::instance()->unregisterService(QStringLiteral("kvn.IConsole"), m_console.get());
+    IkvnServices::instance()->unregisterService(QStringLiteral("kvn.IConsole"), m_console.get());
     m_console.reset();
     OdqServices::resetModuleSearchContext();
   }

@@ -7,7 +7,7 @@
 #include "OdqPropertyModel.h"
 #include "kvnProxyModelClasses.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +253,7 @@ protected:
     clearRecent();
     PropFileTest::TearDown();
   }
-  static QSettings& settings() { return IkvnApplication::instance()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
   static void clearRecent() { settings().remove(QStringLiteral("24.1/recent")); }
 };
 

@@ -1,6 +1,6 @@
 #include "kvnFakeIfcProject.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbDatabaseImpl.h"
@@ -60,7 +60,7 @@ kvnIfcProjectScope::kvnIfcProjectScope(OdDbDatabase* pDb) : m_module(new kvnFake
 {
   if (!kvnFakeIfcProject::desc())
     kvnFakeIfcProject::rxInit();
-  if (IkvnApplication* app = getApplication())
+  if (IkvnServices* app = IkvnServices::instance())
     m_registered = app->registerService(QString::fromLatin1(kvnIBimModule::serviceId()), m_module.get());
   if (pDb)
   {
@@ -72,7 +72,7 @@ kvnIfcProjectScope::kvnIfcProjectScope(OdDbDatabase* pDb) : m_module(new kvnFake
 kvnIfcProjectScope::~kvnIfcProjectScope()
 {
   if (m_registered)
-    if (IkvnApplication* app = getApplication())
+    if (IkvnServices* app = IkvnServices::instance())
       app->unregisterService(QString::fromLatin1(kvnIBimModule::serviceId()), m_module.get());
 }
 

@@ -282,7 +282,7 @@ TEST_F(SnapTest, SelectionSkipsTheWorkingSelectionAndStopsAtItsCaps)
   kvnFakeConsole console;
   console.selection = OdDbSelectionSet::createObject(m_pDb);
   console.selection->append(l);
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnServices* app = IkvnServices::instance();
   ASSERT_TRUE(app->registerService("kvn.IConsole", &console));
   snapAt(51.2, 50);
   EXPECT_EQ(snap().snapMode(), 0);
@@ -625,7 +625,7 @@ TEST_F(SnapTest, MarkersDrawTheShapeOfTheirMode)
 {
   kvnRecordingAppProps props;
   props.ints[QStringLiteral("Options/Display/SnapMarkerSize")] = 5;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnServices* app = IkvnServices::instance();
   ASSERT_TRUE(app->registerService("kvn.IAppProps", &props));
   OdGsViewImpl* impl = dynamic_cast<OdGsViewImpl*>(view());
   ASSERT_NE(impl, nullptr);
@@ -810,12 +810,12 @@ protected:
   void TearDown() override
   {
     if (m_propsRegistered)
-      IkvnApplication::instance()->unregisterService("kvn.IAppProps", &m_props);
+      IkvnServices::instance()->unregisterService("kvn.IAppProps", &m_props);
     SnapTest::TearDown();
   }
   void useProps()
   {
-    ASSERT_TRUE(IkvnApplication::instance()->registerService("kvn.IAppProps", &m_props));
+    ASSERT_TRUE(IkvnServices::instance()->registerService("kvn.IAppProps", &m_props));
     m_propsRegistered = true;
   }
   // The cursor rests on the line from t = 0.
@@ -963,7 +963,7 @@ TEST_F(HelpLineTest, HelpLinesGoWhenSwitchedOffOrTheCommandChanges)
   NamedConsole console;
   console.name = QStringLiteral("line");
   console.state = 1;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnServices* app = IkvnServices::instance();
   ASSERT_TRUE(app->registerService("kvn.IConsole", &console));
   snap().setTracker(nullptr);
   restOn(30, 50.2);
@@ -1028,7 +1028,7 @@ TEST_F(HelpLineTest, TheDashedLinetypeComesFromTheTemplatesFolder)
 {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QSettings* settings = IkvnApplication::instance()->applicationSettings();
+  QSettings* settings = kvnFindService<IkvnAppSettings>()->applicationSettings();
   const QString key = QStringLiteral("project_manager/vars/templatesFolder");
   const QVariant before = settings->value(key);
   settings->setValue(key, dir.path());

@@ -11,12 +11,12 @@
 kvnTestApplication::kvnTestApplication(int& argc, char** argv)
   : QApplication(argc, argv)
 {
-  m_registry.registerService(QString::fromLatin1(IkvnApplication::serviceId()), this);
+  m_registry.registerService(IkvnApplication::serviceRegistration(), this);
 }
 
 kvnTestApplication::~kvnTestApplication()
 {
-  m_registry.unregisterService(QString::fromLatin1(IkvnApplication::serviceId()), this);
+  m_registry.unregisterService(IkvnApplication::serviceRegistration(), this);
 }
 
 bool kvnTestApplication::notify(QObject* receiver, QEvent* event)

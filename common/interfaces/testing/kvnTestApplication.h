@@ -31,7 +31,9 @@
 class kvnTestApplication : public QApplication, public IkvnApplication
 {
   Q_OBJECT
-  Q_INTERFACES(IkvnApplication)
+  Q_INTERFACES(IkvnApplication IkvnServices IkvnAppSettings IkvnBlocks IkvnDocuments IkvnDrawingIdentity
+               IkvnDrawingMaterials IkvnDrawingUnits IkvnEventLoop IkvnGraphics IkvnMainWindow IkvnMessages
+               IkvnPicking IkvnPlotStyles IkvnSharedState IkvnTerrainPoints)
 
 public:
   kvnTestApplication(int& argc, char** argv);
@@ -46,6 +48,7 @@ public:
   QObject* findService(const QString& id) const override;
   void broadcastRefresh(const QString& topic, const QString& data, int flag) override;
   using IkvnApplication::broadcastRefresh;
+  quint64 registryGeneration() const override { return m_registry.generation(); }
 
   kvnServiceRegistry& registry() { return m_registry; }
 

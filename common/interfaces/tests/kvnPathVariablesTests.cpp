@@ -70,7 +70,7 @@ TEST(kvnPathVariables, documentsDisplayNameIsAName)
 
 TEST(kvnPathVariables, applicationDocumentsFolderFromTheSetting)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   app->settings().remove("kvn/vars/appDocumentsFolder");
   EXPECT_EQ(app->appDocumentsFolder(), home() + "/" + app->applicationName());
   app->settings().setValue("kvn/vars/appDocumentsFolder", "{User}\\Work\\Plans");

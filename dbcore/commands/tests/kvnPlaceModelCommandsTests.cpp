@@ -65,10 +65,10 @@ protected:
   {
     XBlockTest::SetUp();
     odedInitialize();
-    IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+    IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
     m_chooser.m_root = m_projects.m_root;
     QDir().mkpath(m_chooser.m_root + QStringLiteral("/Models"));
-    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_chooser);
+    IkvnServices::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_chooser);
     kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
     m_console.current = m_pDb.get();
     // The current drawing lies in the project's Models folder.
@@ -77,8 +77,8 @@ protected:
   void TearDown() override
   {
     kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_chooser);
-    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+    IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_chooser);
+    IkvnServices::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
     m_context.release();
     m_source.release();
     odedUninitialize();

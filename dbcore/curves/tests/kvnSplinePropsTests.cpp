@@ -441,18 +441,18 @@ TEST(SplineInsertMode, KeptInTheApplicationSettings)
 {
   typedef kvnOdDbSplineStaticEx Ex;
   const QString prefix = QStringLiteral("SplineInsertModeTest");
-  getApplication()->settings().remove(prefix);
+  kvnFindService<IkvnAppSettings>()->settings().remove(prefix);
   Ex::ToolBarInsertMode mode = Ex::InsertMulti;
   Ex::loadInsertModeFromIni(prefix, mode);
   EXPECT_EQ(mode, Ex::InsertMulti) << "nothing stored: the mode keeps its value";
   Ex::saveInsertModeToIni(prefix, Ex::InsertSingle);
-  EXPECT_EQ(getApplication()->settings().value(prefix + "/InsertMode").toInt(), 1);
+  EXPECT_EQ(kvnFindService<IkvnAppSettings>()->settings().value(prefix + "/InsertMode").toInt(), 1);
   Ex::loadInsertModeFromIni(prefix, mode);
   EXPECT_EQ(mode, Ex::InsertSingle);
-  getApplication()->settings().setValue(prefix + "/InsertMode", 7);
+  kvnFindService<IkvnAppSettings>()->settings().setValue(prefix + "/InsertMode", 7);
   Ex::loadInsertModeFromIni(prefix, mode);
   EXPECT_EQ(mode, Ex::InsertSingle) << "a value naming no mode is not taken";
-  getApplication()->settings().remove(prefix);
+  kvnFindService<IkvnAppSettings>()->settings().remove(prefix);
 }
 
 #include "kvnSplinePropsTests.moc"

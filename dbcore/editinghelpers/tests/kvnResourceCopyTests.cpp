@@ -4,7 +4,7 @@
 #include "kvnFakeProjectManager.h"
 #include "kvnResourceCopy.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "kvnTestSupport.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
@@ -113,7 +113,7 @@ protected:
 TEST_F(ResourceCopyTest, imagesAreFoundOrReplacedAndCopiedWithoutOverwriting)
 {
   kvnFakeProjectManager projects(m_dir.filePath("project"));
-  IkvnApplication::instance()->registerService("kvn.IProjMan", &projects);
+  IkvnServices::instance()->registerService("kvn.IProjMan", &projects);
   write("drawings/site.png", "beside");
   write("project/Models/tree.png", "models");
   const QString target = m_dir.filePath("project/Images/id1");
@@ -127,7 +127,7 @@ TEST_F(ResourceCopyTest, imagesAreFoundOrReplacedAndCopiedWithoutOverwriting)
   const OdDbObjectId absolute = addImage(m_dir.filePath("elsewhere/bark.png"));
 
   ASSERT_TRUE(copyRasterImageResources(nullptr, m_pDb, m_drawing, m_picture, "../project/Images/id1", target, nullptr));
-  IkvnApplication::instance()->unregisterService("kvn.IProjMan", &projects);
+  IkvnServices::instance()->unregisterService("kvn.IProjMan", &projects);
 
   EXPECT_EQ(sourceOf(beside), QString("../project/Images/id1/site.png"));
   EXPECT_EQ(sourceOf(models), QString("../project/Images/id1/tree.png"));
@@ -255,7 +255,7 @@ TEST_F(ResourceCopyTest, aTextureWhoseCopyFailsKeepsItsPathAndTheWalkGoesOn)
 TEST_F(ResourceCopyTest, aLinkCycleInTheProjectEndsTheSearchByName)
 {
   kvnFakeProjectManager projects(m_dir.filePath("project"));
-  IkvnApplication::instance()->registerService("kvn.IProjMan", &projects);
+  IkvnServices::instance()->registerService("kvn.IProjMan", &projects);
   write("project/deep/down/bark.png", "bark");
   QDir().mkpath(m_dir.filePath("project/a"));
   ASSERT_TRUE(QFile::link(m_dir.filePath("project"), m_dir.filePath("project/a/loop")));
@@ -273,7 +273,7 @@ TEST_F(ResourceCopyTest, aLinkCycleInTheProjectEndsTheSearchByName)
   const QString target = m_dir.filePath("project/Textures/id1");
   ASSERT_TRUE(copyMaterialTextureResources(nullptr, m_pDb, m_drawing, m_picture, "../Textures/id1", target, QString(),
                                            true, nullptr));
-  IkvnApplication::instance()->unregisterService("kvn.IProjMan", &projects);
+  IkvnServices::instance()->unregisterService("kvn.IProjMan", &projects);
   OdDbMaterialPtr pRead = id.safeOpenObject();
   pRead->diffuse(color, map);
   EXPECT_EQ(map.sourceFileName().toQString(), QString("../Textures/id1/bark.png"));
@@ -291,7 +291,7 @@ TEST_F(ResourceCopyTest, aTextureIsRelocatedFromWhereverItIsFound)
 {
   kvnFakeProjectManager projects(m_dir.filePath("project"));
   projects.drawingIdentity = QStringLiteral("id1");
-  IkvnApplication::instance()->registerService("kvn.IProjMan", &projects);
+  IkvnServices::instance()->registerService("kvn.IProjMan", &projects);
   const QString target = m_dir.filePath("project/Textures/id1");
   write("project/Textures/id1/kept.png", "kept");
   write("drawings/Textures/leaf.png", "leaf");
@@ -331,7 +331,7 @@ TEST_F(ResourceCopyTest, aTextureIsRelocatedFromWhereverItIsFound)
                 QByteArray(c.copied));
     }
   }
-  IkvnApplication::instance()->unregisterService("kvn.IProjMan", &projects);
+  IkvnServices::instance()->unregisterService("kvn.IProjMan", &projects);
 }
 
 } // namespace

@@ -82,7 +82,7 @@ protected:
   void TearDown() override
   {
     kvnDbFbxSceneWrapper::setActiveViewKeySource(nullptr);
-    if (IkvnApplication* app = getApplication())
+    if (IkvnSharedState* app = kvnFindService<IkvnSharedState>())
       app->setIntOption6(0);
     m_pContext.release();
     m_pSource.release();
@@ -294,9 +294,9 @@ TEST_F(FbxSceneTest, NormalsOverlayLengthsSkipsAndColours)
     return n;
   };
   EXPECT_EQ(polylines(), 0);
-  getApplication()->setIntOption6(1);
+  kvnFindService<IkvnSharedState>()->setIntOption6(1);
   EXPECT_EQ(polylines(), 1) << "a face mark; the container has no vertex normals";
-  getApplication()->setIntOption6(0);
+  kvnFindService<IkvnSharedState>()->setIntOption6(0);
   EXPECT_EQ(polylines(), 0);
 }
 

@@ -8,7 +8,8 @@
 #include "kvnViewProductions.h"
 
 #include "ExDbCommandContext.h"
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "kvnServices.h"
 #include "OdAbstractViewPE.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLayerTableRecord.h"
@@ -188,7 +189,7 @@ protected:
   void TearDown() override
   {
     if (m_projects)
-      IkvnApplication::instance()->unregisterService(QStringLiteral("kvn.IProjMan"), m_projects.get());
+      IkvnServices::instance()->unregisterService(QStringLiteral("kvn.IProjMan"), m_projects.get());
     m_context.release();
     m_source.release();
     HiddenLinesTest::TearDown();
@@ -196,7 +197,7 @@ protected:
   void openProject()
   {
     m_projects.reset(new kvnFakeProjectManager(m_root.path()));
-    IkvnApplication::instance()->registerService(QStringLiteral("kvn.IProjMan"), m_projects.get());
+    IkvnServices::instance()->registerService(QStringLiteral("kvn.IProjMan"), m_projects.get());
   }
   QStringList written(const QString& folder) const { return QDir(folder).entryList(QDir::Files); }
 
@@ -233,7 +234,7 @@ TEST_F(ProductionCommandTest, WithoutAProjectTheFilesGoToTheDocumentsFolder)
   append(box(1, 1, 1));
   look(OdGeVector3d(0, 0, 1));
   _kvnFlatViewSaver_func(context({OD_T("Terrace plan.dwg")}));
-  const QString documents = IkvnApplication::instance()->documentsFolder();
+  const QString documents = kvnFindService<IkvnAppSettings>()->documentsFolder();
   EXPECT_TRUE(written(documents).contains(QStringLiteral("Terrace plan.dwg"))) << documents.toStdString();
 }
 

@@ -1,6 +1,6 @@
 #include "kvnGenerationToolSettings.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingIdentity.h"
 #include "IkvnProjectManager.h"
 
 #include <QCoreApplication>
@@ -217,7 +217,7 @@ bool saveToolSettings(const QString& path, const GenerationToolSettings& setting
 QString toolSettingsPath(OdDbDatabase* pDb)
 {
   IkvnProjectManager* projects = getProjectManager();
-  IkvnApplication* app = getApplication();
+  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   if (!projects || !app || !pDb)
     return QString();
   const QString folder = projects->projectPathForKind(10, pDb, true);

@@ -42,7 +42,7 @@ const RunStep kSteps[GenerationToolSettings::kRepresentations] = {
 // Lets the progress window and its Cancel work between two steps.
 void betweenSteps()
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnEventLoop* app = kvnFindService<IkvnEventLoop>())
     app->processPendingEvents();
   else
     QCoreApplication::processEvents();

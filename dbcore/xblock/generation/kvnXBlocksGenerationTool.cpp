@@ -9,7 +9,9 @@
 #include "kvnViewProductions.h"
 #include "xBlockDefFilterProxyModel.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDocuments.h"
+#include "IkvnDrawingIdentity.h"
+#include "IkvnMessages.h"
 #include "IkvnConsole.h"
 #include "IkvnEngineRender.h"
 #include "IkvnProjectManager.h"
@@ -59,7 +61,7 @@ GenerationToolSettings& settings() { return GenerationToolSettings::instance(); 
 
 OdDbHostAppServices* hostServices(OdDbDatabase* pDb)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   if (app && app->hostAppServices())
     return app->hostAppServices();
   return pDb ? pDb->appServices() : nullptr;
@@ -157,7 +159,7 @@ void kvnXBlocksGenerationTool::writeDbOnDiskThreadSafe(OdDbDatabasePtr database,
   if (!services)
     throw OdError(eNoDatabase);
   OdDbDatabasePtr read = services->readFile(copy, false, false, Oda::kShareDenyNo);
-  if (IkvnApplication* app = getApplication())
+  if (IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>())
     app->databaseIdentity(read.get(), true);
   read->writeFile(path, OdDb::kDwg, OdDb::kDHL_CURRENT, false);
 }
@@ -285,7 +287,7 @@ void kvnXBlocksGenerationTool::confirmPackageOverwrite()
   GenerationToolSettings& s = settings();
   if (!QFileInfo::exists(packagePath(s)))
     return;
-  IkvnApplication* app = getApplication();
+  IkvnMessages* app = kvnFindService<IkvnMessages>();
   const int answer =
     app ? app->messageBox(tr("Confirm Overwrite"),
                           tr("Another file with the same name already exists. Do you want to overwrite it?"),
@@ -624,7 +626,7 @@ void kvnXBlocksGenerationTool::showDialog(OdDbDatabasePtr database)
   bool accepted = runPage(page.get(), dialogId);
   while (accepted && s.exportPath.isEmpty())
   {
-    if (IkvnApplication* app = getApplication())
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
       app->messageBox(tr("Error"), tr("Invalid Export Path."), QString(), QString(), QMessageBox::Critical,
                       QMessageBox::Ok, 0);
     accepted = runPage(page.get(), dialogId);

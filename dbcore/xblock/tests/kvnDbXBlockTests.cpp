@@ -141,7 +141,7 @@ TEST_F(XBlockTest, EverySetterRewritesTheDescriptor)
 
 TEST_F(XBlockTest, WithoutAProjectASetterIsRefusedAndChangesNothing)
 {
-  IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+  IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
   kvnDbXBlockPtr block = kvnDbXBlock::createObject();
   try
   {
@@ -154,7 +154,7 @@ TEST_F(XBlockTest, WithoutAProjectASetterIsRefusedAndChangesNothing)
   }
   EXPECT_EQ(block->getName(), OdString(OD_T("xBlock")));
   EXPECT_THROW(block->localArchivePath(), OdError);
-  IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+  IkvnServices::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
 }
 
 TEST_F(XBlockTest, RenamesMoveTheContentAndNeverMergeIntoAnotherBlock)

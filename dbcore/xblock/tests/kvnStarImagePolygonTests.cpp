@@ -180,7 +180,7 @@ TEST_F(StarImageTest, TheAtlasHoldsEveryPictureAtTheLargestWidth)
   // from the drawing's folder.
   OdDbMaterialPtr material = polygon->ownMaterialId().safeOpenObject();
   EXPECT_EQ(polygon->materialId(), polygon->ownMaterialId());
-  const QString reference = IkvnApplication::instance()->objectReference(polygon->objectId());
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(polygon->objectId());
   EXPECT_EQ(material->name().toQString(), reference);
   OdDbDictionaryPtr materials = m_pDb->getMaterialDictionaryId().safeOpenObject();
   EXPECT_EQ(materials->getAt(OdString::fromQString(reference)), polygon->ownMaterialId());

@@ -135,7 +135,7 @@ TEST_F(BindingTest, AMadeMaterialGetsItsExtendedRecordAndTheShownGalleryIsRefres
 {
   ExtendedMaterials module;
   kvnFakeConsole console;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnServices* app = IkvnServices::instance();
   app->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()), &module);
   app->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &console);
   OdDbDatabasePtr source = m_runtime->services().createDatabase(true, OdDb::kMetric);

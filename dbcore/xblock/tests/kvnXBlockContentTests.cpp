@@ -64,14 +64,14 @@ TEST_F(ContentTest, EngineAssetsBecomePackReferencesOnlyWithTheEngine)
 
   kvnFakeEngineRender engine;
   engine.library = m_dir.filePath(QStringLiteral("library/Viewer Assets"));
-  IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
+  IkvnServices::instance()->registerService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
   animations = OdString();
   EXPECT_EQ(assure(folder + QStringLiteral("/oak.png"), animations), OdString(OD_T("Pak:Trees/Resources/Trees.pak:Oak")));
   EXPECT_EQ(animations, OdString(OD_T("Oak:OakWind")));
   // A broken pack description names nothing.
   write(folder + QStringLiteral("/Resources/PakInfo.json"), "{ not json");
   EXPECT_EQ(assure(folder + QStringLiteral("/oak.png"), animations), OdString());
-  IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
+  IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
 
   // A stored pack reference is kept as it is by the folder repair.
   kvnDbXBlockPtr block = kvnDbXBlock::createObject();

@@ -137,9 +137,9 @@ TEST_F(PropSourceTest, TheDescriptionShowsTheBlockAllDisabledButThePicture)
   engine.library = m_dir.filePath(QStringLiteral("Viewer Assets"));
   write(engine.library + QStringLiteral("/Trees/Resources/PakInfo.json"), "[]");
   QDir().mkpath(engine.library + QStringLiteral("/NotAPack"));
-  IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
+  IkvnServices::instance()->registerService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
   doc = describe();
-  IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
+  IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
   const QDomElement image = row(doc, e + QStringLiteral("/Thumbnail"), QStringLiteral("Thumbnail"));
   EXPECT_EQ(image.attribute(QStringLiteral("Type")), QStringLiteral("image"));
   EXPECT_FALSE(image.hasAttribute(QStringLiteral("Enabled")));

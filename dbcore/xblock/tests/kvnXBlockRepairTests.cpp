@@ -470,10 +470,10 @@ TEST_F(XBlockTest, OnlyTheNavigationRowOffersTheEnginePacks)
   engine.library = m_dir.filePath(QStringLiteral("assets"));
   write(engine.library + QStringLiteral("/Forest/Resources/PakInfo.json"), "{}");
   QDir().mkpath(engine.library + QStringLiteral("/Empty/Resources"));
-  IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
+  IkvnServices::instance()->registerService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
   NewBlockDefinition data;
   const std::string xml = describe([&](OdPropContext& root) { return kvnXBlockDefinition::defineValues(data, root); });
-  IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
+  IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnEngineRender::serviceId()), &engine);
   size_t packs = 0;
   for (size_t at = xml.find("/Forest"); at != std::string::npos; at = xml.find("/Forest", at + 1))
     ++packs;

@@ -39,11 +39,11 @@ protected:
     m_pDb->setINSUNITS(OdDb::kUnitsMeters);
     stampKvnDbVersion(m_pDb);
     m_projects.m_root = m_dir.filePath(QStringLiteral("project"));
-    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+    IkvnServices::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
   }
   void TearDown() override
   {
-    IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+    IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
     m_pDb.release();
     kvnDbXBlock::rxUninit();
     m_runtime.reset();

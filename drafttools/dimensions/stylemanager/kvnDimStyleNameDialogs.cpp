@@ -2,7 +2,7 @@
 
 #include "kvnOptionKeys.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
 
 #include "OdDbSymbolTable.h"
 #include "OdPropContext.h"
@@ -57,7 +57,7 @@ bool acceptStyleName(const QString& problem, QWidget* parent)
 {
   if (problem.isEmpty())
     return true;
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(tr("New dimension style"), problem, QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
   else
     QMessageBox::warning(parent, tr("New dimension style"), problem);

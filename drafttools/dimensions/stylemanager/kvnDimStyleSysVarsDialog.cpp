@@ -3,7 +3,7 @@
 #include "kvnOptionKeys.h"
 #include "kvnDraftToolsParsers.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
 
 #include "OdDbDatabase.h"
 #include "OdDbDimStyleTableRecord.h"
@@ -252,7 +252,7 @@ bool DimStyleSysVarsDialog::saveAsCsv()
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
   {
     const QString error = file.errorString();
-    if (IkvnApplication* app = IkvnApplication::instance())
+    if (IkvnMessages* app = kvnFindService<IkvnMessages>())
       app->messageBox(tr("Unable to open file"), error, QString(), QString(), QMessageBox::Information,
                       QMessageBox::Ok, 0);
     else

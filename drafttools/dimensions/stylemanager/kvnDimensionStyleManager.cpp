@@ -13,7 +13,7 @@
 #include "kvnDraftToolsParsers.h"
 #include "kvnOptionKeys.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
 #include "IkvnPropSystem.h"
 #include "IkvnViewSystem.h"
 
@@ -148,7 +148,7 @@ bool styleUsedByAnyDimension(OdDbDatabase* pDb, const OdDbObjectId& styleId)
 
 int askQuestion(QWidget* parent, const QString& title, const QString& text)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     return app->messageBox(title, text, QString(), QString(), QMessageBox::Warning,
                            QMessageBox::Yes | QMessageBox::No, 0);
   return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);

@@ -5,7 +5,7 @@
 #include "kvnHLShowHide.h"
 #include "kvnHLViewModel.h"
 
-#include "IkvnApplication.h"
+#include "IkvnMessages.h"
 
 #include <QCoreApplication>
 
@@ -38,7 +38,7 @@ KeywordPrompt standardPrompt(const char* text, bool restart)
 
 void warn(const char* title, const OdString& text)
 {
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnMessages* app = kvnFindService<IkvnMessages>())
     app->messageBox(QCoreApplication::translate("HL", title), text.toQString(), QString(), QString(),
                     QMessageBox::Warning, QMessageBox::Ok, 0);
 }

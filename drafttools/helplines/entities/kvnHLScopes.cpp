@@ -1,6 +1,6 @@
 #include "kvnHLScopes.h"
 
-#include "IkvnApplication.h"
+#include "IkvnPicking.h"
 #include "kvnDynamicSelectionFilter.h"
 
 #include "OdGePlane.h"
@@ -28,7 +28,7 @@ namespace {
 
 kvnDynamicSelectionFilter* applicationFilter()
 {
-  IkvnApplication* app = getApplication();
+  IkvnPicking* app = kvnFindService<IkvnPicking>();
   return app ? dynamic_cast<kvnDynamicSelectionFilter*>(app->selectionFilter(0)) : nullptr;
 }
 

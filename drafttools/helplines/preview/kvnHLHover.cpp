@@ -3,7 +3,7 @@
 #include "kvnHLCurveProbing.h"
 #include "kvnHLViewModel.h"
 
-#include "IkvnApplication.h"
+#include "IkvnPicking.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 
@@ -25,7 +25,7 @@ namespace {
 
 OdDbSelectionFilter* currentFilter()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnPicking* app = kvnFindService<IkvnPicking>();
   return app ? app->selectionFilter(0) : nullptr;
 }
 
@@ -192,7 +192,7 @@ bool kvnHLHoverDrawableManager::pickAt(int x, int y)
   HoverSelectionReactor reactor(false, true);
   OdGsDCPoint corners[2];
   pickRectangle(x, y, pickHalfSize(), corners);
-  if (IkvnApplication* app = IkvnApplication::instance())
+  if (IkvnPicking* app = kvnFindService<IkvnPicking>())
     app->selectInView(m_view, corners, 2, &reactor, OdGsView::kPoint, {});
   else
     m_view->select(corners, 2, &reactor, OdGsView::kPoint);

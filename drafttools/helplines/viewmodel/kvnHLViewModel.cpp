@@ -3,7 +3,7 @@
 #include "kvnDraftToolsTexts.h"
 #include "kvnHLDrawableManagers.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 
@@ -222,14 +222,14 @@ QString kvnHLViewModel::settingsPrefix() const
 
 void kvnHLViewModel::loadSettings()
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (QSettings* settings = app ? app->appSettings() : nullptr)
     visitSettings(*settings, false);
 }
 
 void kvnHLViewModel::saveSettings() const
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (QSettings* settings = app ? app->appSettings() : nullptr)
     visitSettings(*settings, true);
 }

@@ -8,7 +8,7 @@
 #include "kvnExportToPDFDialog.h"
 #include "kvnPrcTriangles.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
 #include "kvnRecordingFiler.h"
@@ -99,7 +99,7 @@ protected:
     stopPlatform();
   }
 
-  static QSettings& settings() { return IkvnApplication::instance()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
 
   OdDbObjectId appendToModel(OdDbEntity* pEntity)
   {

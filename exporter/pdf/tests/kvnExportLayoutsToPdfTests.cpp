@@ -109,7 +109,7 @@ protected:
     PublishingTest::TearDown();
   }
 
-  static QSettings& settings() { return IkvnApplication::instance()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
 
   OdDbObjectId drawnTriangle(double x)
   {

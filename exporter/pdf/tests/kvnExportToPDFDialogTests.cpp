@@ -49,7 +49,7 @@ protected:
   }
   void TearDown() override { kvnExportToPDFDialog::setFileChooser(kvnExportToPDFDialog::defaultFileChooser()); }
 
-  static QSettings& store() { return IkvnApplication::instance()->settings(); }
+  static QSettings& store() { return kvnFindService<IkvnAppSettings>()->settings(); }
   std::unique_ptr<kvnExportToPDFDialog> open() { return std::make_unique<kvnExportToPDFDialog>(m_pDb.get()); }
   template <class T>
   static T* child(QWidget* dialog, const char* name)

@@ -17,7 +17,7 @@
 #include "OdDbLine.h"
 #include "OdDbSymbolTable.h"
 #include "OdError.h"
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "OdRxClass.h"
 
 #include <gtest/gtest.h>
@@ -320,11 +320,11 @@ class kvnScopedProjects
 public:
   explicit kvnScopedProjects(const QString& root) : m_projects(root)
   {
-    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+    IkvnServices::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
   }
   ~kvnScopedProjects()
   {
-    IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+    IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
   }
 
 private:

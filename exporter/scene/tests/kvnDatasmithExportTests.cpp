@@ -10,7 +10,7 @@
 #include "kvnFaceMapping.h"
 #include "kvnTestSupport.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 
 #include "ExDbCommandContext.h"
 #include "OdDbLight.h"
@@ -219,7 +219,7 @@ TEST_F(DatasmithExportTest, TheSceneCarriesItsHeaderTheDefaultMaterialAndTheFold
     EXPECT_TRUE(scene.physicalSky);
     EXPECT_FALSE(scene.host.isEmpty());
     EXPECT_FALSE(scene.vendor.isEmpty());
-    EXPECT_EQ(scene.product, getApplication()->productName());
+    EXPECT_EQ(scene.product, kvnFindService<IkvnAppSettings>()->productName());
     EXPECT_EQ(scene.materials, QStringList{QStringLiteral("DefaultMaterial")});
     EXPECT_TRUE(scene.actors.empty());
   }

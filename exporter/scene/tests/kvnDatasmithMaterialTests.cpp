@@ -10,7 +10,7 @@
 #include "kvnFakeMaterialRecords.h"
 #include "kvnTestSupport.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,11 +183,11 @@ protected:
     QDir().mkpath(m_assets);
     m_scene = FDatasmithSceneFactory::CreateScene("scene");
     m_scene->SetResourcePath(m_assets);
-    getApplication()->registerService(QStringLiteral("kvn.IPhysicsMaterials"), &m_materials);
+    IkvnServices::instance()->registerService(QStringLiteral("kvn.IPhysicsMaterials"), &m_materials);
   }
   void TearDown() override
   {
-    getApplication()->unregisterService(QStringLiteral("kvn.IPhysicsMaterials"), &m_materials);
+    IkvnServices::instance()->unregisterService(QStringLiteral("kvn.IPhysicsMaterials"), &m_materials);
     ExportDrawingTest::TearDown();
   }
   // A drawing material whose record is one layer (display name "Stone").
@@ -553,9 +553,9 @@ TEST_F(DatasmithMaterialTest, WithoutAnIdAServiceOrAValidRecordTheMaterialIsTheD
   EXPECT_EQ(convert(receiver, OdDbObjectId()), "DefaultMaterial");
   EXPECT_EQ(convert(receiver, invalid), "DefaultMaterial");
   EXPECT_EQ(convert(receiver, readable), "Wall");
-  getApplication()->unregisterService(QStringLiteral("kvn.IPhysicsMaterials"), &m_materials);
+  IkvnServices::instance()->unregisterService(QStringLiteral("kvn.IPhysicsMaterials"), &m_materials);
   EXPECT_EQ(convert(receiver, readable), "DefaultMaterial");
-  getApplication()->registerService(QStringLiteral("kvn.IPhysicsMaterials"), &m_materials);
+  IkvnServices::instance()->registerService(QStringLiteral("kvn.IPhysicsMaterials"), &m_materials);
 
   const ReadMaterials read = written();
   ASSERT_TRUE(read.ok);

@@ -7,7 +7,7 @@
 #include "kvnDatasmithSceneReceiver.h"
 #include "kvnFakeProjectManager.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 #include "OdDbLight.h"
 #include "OdDbLine.h"
 #include "OdDbSubDMesh.h"
@@ -193,12 +193,12 @@ TEST_F(ExportWalkTest, XBlocksExpandThroughTheirRepresentationWithItsScale)
   QTemporaryDir dir;
   kvnFakeProjectManager projects(dir.filePath(QStringLiteral("project")));
   const QString serviceId = QString::fromLatin1(IkvnProjectManager::serviceId());
-  IkvnApplication::instance()->registerService(serviceId, &projects);
+  IkvnServices::instance()->registerService(serviceId, &projects);
   struct Unregister
   {
     QString id;
     kvnFakeProjectManager* projects;
-    ~Unregister() { IkvnApplication::instance()->unregisterService(id, projects); }
+    ~Unregister() { IkvnServices::instance()->unregisterService(id, projects); }
   } unregister{serviceId, &projects};
   // The representation's drawing: one square.
   OdDbDatabasePtr content = odDbCreateDatabase(&m_runtime->services(), OdDb::kMetric);

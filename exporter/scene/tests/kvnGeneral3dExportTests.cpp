@@ -9,7 +9,7 @@
 #include "kvnGltfCheck.h"
 #include "kvnTestSupport.h"
 
-#include "IkvnApplication.h"
+#include "kvnServices.h"
 
 #include "OdDbLight.h"
 
@@ -318,9 +318,9 @@ TEST_F(General3dExportTest, TexturesAreFoundCopiedOnceAndNeverMixedUp)
   // The export finds the project's textures through the project service.
   kvnFakeProjectManager projects(m_dir.filePath("project"));
   const QString id = QString::fromLatin1(IkvnProjectManager::serviceId());
-  ASSERT_TRUE(IkvnApplication::instance()->registerService(id, &projects));
+  ASSERT_TRUE(IkvnServices::instance()->registerService(id, &projects));
   const bool written = exportTo("garden.obj");
-  IkvnApplication::instance()->unregisterService(id, &projects);
+  IkvnServices::instance()->unregisterService(id, &projects);
   ASSERT_TRUE(written);
   EXPECT_EQ(readAll(m_out + "/garden_Textures/moved.png"), QByteArray("moved"));
   EXPECT_TRUE(readAll(m_out + "/garden.mtl").contains("garden_Textures/moved.png"));

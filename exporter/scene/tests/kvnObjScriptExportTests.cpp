@@ -9,7 +9,8 @@
 #include "kvnObjScriptExport.h"
 #include "kvnTestSupport.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "kvnServices.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -42,17 +43,17 @@ protected:
     kvn::testing::writeFile(m_pyGeo + "/convOBJtoMD.py", kStub);
     m_out = m_dir.filePath(QStringLiteral("out"));
     QDir().mkpath(m_out);
-    QSettings& settings = IkvnApplication::instance()->settings();
+    QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
     settings.setValue(QLatin1String(kvnPyGeoFolderKey), m_pyGeo);
     settings.setValue(QLatin1String(kvnLegacyPersonalFolderKey), QStringLiteral("/legacy/me"));
     m_projects.m_root = m_dir.filePath(QStringLiteral("project"));
-    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+    IkvnServices::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
     append(square());
   }
   void TearDown() override
   {
-    IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
-    QSettings& settings = IkvnApplication::instance()->settings();
+    IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+    QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
     settings.remove(QLatin1String(kvnPyGeoFolderKey));
     settings.remove(QLatin1String(kvnLegacyPersonalFolderKey));
     ExportDrawingTest::TearDown();
@@ -153,9 +154,9 @@ TEST_F(ObjScriptExportTest, AStaleObjOfAnEarlierRunIsNotTaken)
   EXPECT_FALSE(QFileInfo::exists(models() + "/plan.obj"));
   EXPECT_FALSE(QFileInfo::exists(m_pyGeo + "/args.txt")) << "the script was not run";
   // No project: nothing.
-  IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+  IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
   EXPECT_FALSE(exportTo(QStringLiteral("plan.geo")));
-  IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+  IkvnServices::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
   // Through the service.
   kvnExportInterface service;
   EXPECT_TRUE(service.exportModel(m_pDb, OdString::fromQString(m_out + "/via.geo"), 4));

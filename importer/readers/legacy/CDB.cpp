@@ -2,7 +2,8 @@
 
 #include "IPolylineImp.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
 
 #include "OdDbArc.h"
 #include "OdDbBlockReference.h"
@@ -69,7 +70,7 @@ OdGeMatrix3d arcFrame(const OdGePoint3d& p, const OdGeVector3d& i, const OdGeVec
 
 QString CDB::applicationLinetypeFile()
 {
-  IkvnApplication* app = getApplication();
+  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
   if (!app)
     return QString();
   const QString folder = app->settings()
@@ -81,7 +82,7 @@ QString CDB::applicationLinetypeFile()
 
 CDB::CDB(OdDbDatabasePtr database) : m_database(database)
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   m_services = app ? app->hostAppServices() : nullptr;
   init(applicationLinetypeFile());
 }

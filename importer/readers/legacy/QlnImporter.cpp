@@ -384,7 +384,7 @@ OdRxObjectPtr qlnImporter::importAsNewDatabase(const OdString& path)
 
 OdRxObjectPtr qlnImporter::createDatabase()
 {
-  IkvnApplication* app = getApplication();
+  IkvnDocuments* app = kvnFindService<IkvnDocuments>();
   OdDbHostAppServices* services = app ? app->hostAppServices() : nullptr;
   if (!services)
     return OdRxObjectPtr();
@@ -455,7 +455,7 @@ OdString qlnImporter::fileFilter(const OdString& extension, int mode, int flags)
 
 QlnImporter::QlnImporter(QObject* parent) : QObject(parent), m_core(new qlnImporter)
 {
-  if (IkvnApplication* app = getApplication())
+  if (IkvnDocuments* app = kvnFindService<IkvnDocuments>())
     m_services = app->hostAppServices();
 }
 

@@ -2,7 +2,7 @@
 #include "kvnSkpMaterials.h"
 #include "OdParallelFor.h"
 
-#include "IkvnApplication.h"
+#include "IkvnDrawingUnits.h"
 #include "IkvnPhysicsMaterialsModule.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnPolyMeshAlgorithms.h"
@@ -377,7 +377,7 @@ OdDbBlockTableRecordPtr buildDefinitionBlock(unsigned int definitionIndex, const
     table->add(record);
   }
 
-  IkvnApplication* app = getApplication();
+  IkvnDrawingUnits* app = kvnFindService<IkvnDrawingUnits>();
   const double inchesToDrawing =
     app ? app->unitConversionFactor(OdDb::kUnitsInches, OdDb::UnitsValue(settings.drawingUnits)) : 1.0;
   const long groups = long(definition.vertexIndexMaps.size());

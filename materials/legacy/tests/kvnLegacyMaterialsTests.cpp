@@ -297,7 +297,7 @@ TEST_F(LegacyMaterialsTest, AFileBecomesADrawingMaterialAndTheUpgradeKeepsItsCle
   EXPECT_FLOAT_EQ(Layer::scalarValue(layer.value(QStringLiteral("clearcoat")).toObject()).x(), 0.7f);
   EXPECT_NEAR(Layer::scalarValue(layer.value(QStringLiteral("diffuseColor")).toObject()).x(), 0.8f, 1e-6);
   OdDbMaterialPtr made = OdDbMaterial::cast(id.openObject().get());
-  EXPECT_EQ(made->name().toQString(), getApplication()->objectReference(id));
+  EXPECT_EQ(made->name().toQString(), kvnFindService<IkvnDrawingIdentity>()->objectReference(id));
 
   // A file that cannot be read, or one above the limits, makes nothing.
   const int before = materialCount();

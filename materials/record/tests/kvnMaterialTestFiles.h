@@ -39,7 +39,7 @@ public:
   using kvnFakeProjectManager::kvnFakeProjectManager;
   QString drawingPathForKind(int kind, OdDbDatabase* pDb, bool absolute) override
   {
-    IkvnApplication* app = getApplication();
+    IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
     return projectPathForKind(kind, pDb && app ? app->getDbGuid(pDb, false).toQString() : drawingIdentity, absolute);
   }
 };

@@ -43,7 +43,7 @@ class kvnTestFailingInitModule : public OdRxModule
 public:
   void initApp() override
   {
-    IkvnApplication::instance()->registerService(QStringLiteral("kvn.ITestFailing"), g_failingService);
+    IkvnServices::instance()->registerService(QStringLiteral("kvn.ITestFailing"), g_failingService);
     odedRegCmds()->addCommand(
       kvnTestCommand::create(OD_T("kvnTestFailing"), QStringLiteral("failingcmd"), [](OdEdCommandContext*) {}).get());
     if (g_failingInitFails)
@@ -51,7 +51,7 @@ public:
   }
   void uninitApp() override
   {
-    IkvnApplication::instance()->unregisterService(QStringLiteral("kvn.ITestFailing"), g_failingService);
+    IkvnServices::instance()->unregisterService(QStringLiteral("kvn.ITestFailing"), g_failingService);
     odedRegCmds()->removeGroup(OD_T("kvnTestFailing"));
   }
 };

@@ -180,7 +180,7 @@ protected:
 
   void setConsole(FakeConsole* console)
   {
-    IkvnApplication* app = IkvnApplication::instance();
+    IkvnServices* app = IkvnServices::instance();
     if (m_pConsole)
       app->unregisterService(QStringLiteral("kvn.IConsole"), m_pConsole.get());
     m_pConsole.reset(console);
@@ -251,7 +251,7 @@ protected:
 
 TEST_F(ViewSystemTest, ModuleRegistersTheServiceUntilUnloadedAndJournalsItsCalls)
 {
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnServices* app = IkvnServices::instance();
   EXPECT_EQ(qobject_cast<IkvnViewSystem*>(app->findService(QStringLiteral("kvn.IViewSystem"))), m_pViews);
   EXPECT_EQ(odrxDynamicLinker()->loadModule(OD_T("kvnViewSystem"), true).get(), m_pModule.get());
 
@@ -592,7 +592,7 @@ TEST_F(ViewSystemTest, ViewsFollowTheConsolesSelectionChanges)
   OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(m_pDb);
   set->append(a);
   console->setWorkingSelectionSet(m_pDb, set);
-  IkvnApplication::instance()->broadcastRefresh(QStringLiteral("<event-refresh:selection_changed>"));
+  IkvnServices::instance()->broadcastRefresh(QStringLiteral("<event-refresh:selection_changed>"));
   EXPECT_EQ(view->shownSelection(), OdDbObjectIdArray({a}));
   OdGsModel* model = view->graphicsModel(false);
   class Path : public OdGiPathNode
@@ -820,7 +820,7 @@ TEST_F(ViewSystemTest, DocumentWindowsLiveInTheMainWindowsArea)
 {
   line(OdGePoint3d(10, 20, 0), OdGePoint3d(90, 20, 0), 1);
   TopicListener listener;
-  IkvnApplication* app = IkvnApplication::instance();
+  IkvnServices* app = IkvnServices::instance();
   app->registerService(QStringLiteral("<event-refresh:window_added>|<event-refresh:window_removed>"), &listener);
   {
     QMainWindow mainWindow;

@@ -130,12 +130,12 @@ TEST_F(BorderTest, ASubBorderInTheShownRepresentationOfAMultiRepresentationBlock
   QTemporaryDir dir;
   kvnFakeProjectManager projects(QDir(dir.path()).filePath(QStringLiteral("project")));
   const QString service = QString::fromLatin1(IkvnProjectManager::serviceId());
-  IkvnApplication::instance()->registerService(service, &projects);
+  IkvnServices::instance()->registerService(service, &projects);
   struct Unregister
   {
     const QString& service;
     kvnFakeProjectManager* projects;
-    ~Unregister() { IkvnApplication::instance()->unregisterService(service, projects); }
+    ~Unregister() { IkvnServices::instance()->unregisterService(service, projects); }
   } unregister{service, &projects};
   const QString plan = QDir(dir.path()).filePath(QStringLiteral("pond.dwg"));
   {

@@ -17,7 +17,7 @@
 
 namespace {
 
-QSettings& settings() { return IkvnApplication::instance()->settings(); }
+QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
 
 template <class Entity>
 std::vector<OdSmartPtr<Entity>> linesIn(OdDbDatabase* pDb)

@@ -12,7 +12,8 @@
 #include "kvnFakeIfcProject.h"
 #include "kvnFakeProjectManager.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
+#include "IkvnDrawingIdentity.h"
 #include "kvnBuildingsCommands.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTools.h"
@@ -42,8 +43,8 @@ TEST_F(BuildingCommandsTest, InvalidateEntityRebuildsTheBuildingAndExportBomWrit
     kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject());
     EXPECT_EQ(building->meshes().getMeshCount(), 0);
   }
-  const QString reference = IkvnApplication::instance()->objectReference(id);
-  EXPECT_EQ(IkvnApplication::instance()->objectIdFromReference(reference, pDb.get()), id);
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(id);
+  EXPECT_EQ(kvnFindService<IkvnDrawingIdentity>()->objectIdFromReference(reference, pDb.get()), id);
   m_console->clearHistory();
   EXPECT_TRUE(m_console->runScript({QStringLiteral("InvalidateEntity"), reference}));
   EXPECT_TRUE(historyHas(QStringLiteral("Building time = "))) << "the timing line";
@@ -88,7 +89,7 @@ TEST_F(BuildingCommandsTest, AnOutlineEditAsksTheAttachedPatiosToRebuild)
   }
   const QStringList queued = takeQueued();
   EXPECT_TRUE(queued.contains(QStringLiteral("InvalidateEntity ") +
-                              IkvnApplication::instance()->objectReference(patioId)))
+                              kvnFindService<IkvnDrawingIdentity>()->objectReference(patioId)))
     << queued.join(QLatin1Char('|')).toStdString();
 }
 
@@ -103,7 +104,7 @@ TEST_F(BuildingCommandsTest, AScaledBuildingPostsNothingAndRebuildsWhenClosed)
     kvnDbBuildingPtr building = kvnDbBuilding::cast(id.safeOpenObject(OdDb::kForWrite));
     building->transformBy(OdGeMatrix3d::scaling(2.0));
   }
-  const QString reference = IkvnApplication::instance()->objectReference(id);
+  const QString reference = kvnFindService<IkvnDrawingIdentity>()->objectReference(id);
   for (const QString& line : takeQueued())
     EXPECT_FALSE(line.contains(reference)) << line.toStdString();
   EXPECT_NEAR(kvnDbBuilding::cast(id.safeOpenObject())->getBOMForRead().rowAt(0)->value, 400.0, 1e-6)
@@ -200,7 +201,7 @@ TEST_F(BuildingCommandsTest, StoredLengthsThatAreNoFiniteNumberKeepTheDefaults)
   pDb->setINSUNITS(OdDb::kUnitsMeters);
   SBuildingParameters defaults;
   defaults.setDefaults(pDb);
-  QSettings& settings = IkvnApplication::instance()->settings();
+  QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
   const QString section = kvnDbBuilding::getIniSectionName();
   settings.setValue(section + QStringLiteral("/RoofHeight"), QStringLiteral("high"));
   settings.setValue(section + QStringLiteral("/WallTickness"), QStringLiteral("nan"));

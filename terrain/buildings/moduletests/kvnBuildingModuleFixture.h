@@ -120,13 +120,13 @@ protected:
     closeProject();
     m_projectDir = std::make_unique<QTemporaryDir>();
     m_projects = std::make_unique<kvnFakeProjectManager>(m_projectDir->path());
-    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
+    IkvnServices::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), m_projects.get());
   }
 
   void closeProject()
   {
     if (m_projects)
-      IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()),
+      IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()),
                                                      m_projects.get());
     m_projects.reset();
     m_projectDir.reset();

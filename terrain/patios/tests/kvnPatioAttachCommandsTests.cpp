@@ -31,7 +31,7 @@ TEST_F(PatioAttachTest, AttachToABuildingOrAPoolOnceAndDetachAgain)
   EXPECT_EQ(kvnDbBuilding::cast(building.safeOpenObject().get())->patioIds().size(), 1u);
   const QStringList asked = rebuilds();
   ASSERT_EQ(asked.size(), 1);
-  EXPECT_TRUE(asked[0].contains(getApplication()->objectReference(first))) << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].contains(kvnFindService<IkvnDrawingIdentity>()->objectReference(first))) << asked[0].toStdString();
 
   // Again with the same pair: still one entry, still rebuilt.
   m_console->runScript({QStringLiteral("Patio_Attach"), handleOf(first), handleOf(building)});

@@ -4,14 +4,14 @@
 #include "kvnOCTools.h"
 #include "kvnPatiosCommands.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "OdDbObjectIterator.h"
 
 #include <QSettings>
 
 namespace {
 
-QSettings& settings() { return getApplication()->settings(); }
+QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
 
 } // namespace
 

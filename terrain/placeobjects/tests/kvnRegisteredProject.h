@@ -12,9 +12,9 @@ class kvnRegisteredProject
 public:
   kvnRegisteredProject() : projects(dir.filePath(QStringLiteral("project")))
   {
-    IkvnApplication::instance()->registerService(serviceId(), &projects);
+    IkvnServices::instance()->registerService(serviceId(), &projects);
   }
-  ~kvnRegisteredProject() { IkvnApplication::instance()->unregisterService(serviceId(), &projects); }
+  ~kvnRegisteredProject() { IkvnServices::instance()->unregisterService(serviceId(), &projects); }
   kvnRegisteredProject(const kvnRegisteredProject&) = delete;
   kvnRegisteredProject& operator=(const kvnRegisteredProject&) = delete;
 

@@ -13,12 +13,12 @@ struct kvnTestContentLibrary
   void install()
   {
     service.library = folder.path();
-    IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()),
+    IkvnServices::instance()->registerService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()),
                                                  &service);
   }
   void remove()
   {
-    IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()),
+    IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnPhysicsMaterialsModule::serviceId()),
                                                    &service);
   }
 

@@ -10,7 +10,7 @@
 #include "kvnIndexedPropKeys.h"
 #include "kvnPoolsCommands.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "OdDbLayerTable.h"
 #include "OdDbLayerTableRecord.h"
 #include "OdDbObjectIterator.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-QSettings& settings() { return getApplication()->settings(); }
+QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
 
 QString handleOf(const OdDbObjectId& id) { return id.getHandle().ascii().toQString(); }
 

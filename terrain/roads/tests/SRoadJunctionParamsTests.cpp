@@ -4,7 +4,7 @@
 #include "OdDbXmlPropRoadJunction.h"
 #include "SRoadJunctionParams.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnRoadsTestFixture.h"
 #include "OdPropContext.h"
@@ -276,7 +276,7 @@ TEST_F(JunctionParamsTest, SettingsSavedInMetresLoadInMillimetres)
   saved.centerY = -4.0;
   saved.CreateZebraCrossingTop = true;
   saved.saveToIni(metres);
-  QSettings& settings = IkvnApplication::instance()->settings();
+  QSettings& settings = kvnFindService<IkvnAppSettings>()->settings();
   EXPECT_EQ(settings.value(QStringLiteral("kvnDbRoadJunction/FootPathRightWidth")).toDouble(), 1.5);
   EXPECT_EQ(settings.value(QStringLiteral("kvnDbRoadJunction/DisplaysUnit")).toInt(), int(OdDb::kUnitsMeters));
 

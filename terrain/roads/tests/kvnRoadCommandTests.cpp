@@ -10,7 +10,7 @@
 #include "CBillOfMaterials.h"
 #include "kvnDbPolyMesh.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "OdDbObjectIterator.h"
 
 #include <QSettings>
@@ -29,7 +29,7 @@ protected:
     settings().remove(QStringLiteral("kvnDbRoad"));
   }
 
-  static QSettings& settings() { return IkvnApplication::instance()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
 
   kvnRoadCommand* command() { return moduleCommand<kvnRoadCommand>("Road"); }
 

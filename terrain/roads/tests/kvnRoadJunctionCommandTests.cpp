@@ -12,7 +12,7 @@
 #include "kvnRoadsCommands.h"
 #include "kvnStepSource.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "OdStaticRxObject.h"
 #include "OdDbObjectIterator.h"
 #include "OdGeExtents3d.h"
@@ -43,7 +43,7 @@ protected:
     BorderTest::TearDown();
   }
 
-  static QSettings& settings() { return IkvnApplication::instance()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
 
   kvnDbRoadJunctionCommand* command() { return moduleCommand<kvnDbRoadJunctionCommand>("RoadJunction"); }
 

@@ -138,7 +138,7 @@ protected:
     settings().remove(m_section);
     SiteObjectTest::TearDown();
   }
-  static QSettings& settings() { return IkvnApplication::instance()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
   // The module's command of type Command; null when it has none.
   template <class Command>
   Command* commandOf() const

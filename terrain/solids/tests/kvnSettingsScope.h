@@ -13,7 +13,7 @@ class SettingsScope
 public:
   SettingsScope() : m_old(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8()); }
   ~SettingsScope() { qputenv("XDG_CONFIG_HOME", m_old); }
-  QSettings& settings() { return IkvnApplication::instance()->settings(); }
+  QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
 
 private:
   QTemporaryDir m_dir;

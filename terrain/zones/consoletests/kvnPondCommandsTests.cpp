@@ -18,7 +18,7 @@ namespace {
 
 std::vector<OdDbObjectId> pondsIn(OdDbDatabase* pDb) { return modelSpaceIdsOf<kvnDbPond>(pDb); }
 
-QSettings& settings() { return getApplication()->settings(); }
+QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
 
 // "Pond" run as a user runs it, then the probe while the run's drawing is still held.
 class ProbedPondCommand : public kvnPondCommand

@@ -15,7 +15,7 @@
 #include "OdGiRecorder.h"
 #include "OdUnitsFormatter.h"
 
-#include "IkvnApplication.h"
+#include "IkvnAppSettings.h"
 #include "OdDbObjectIterator.h"
 #include "OdDbTaggedFiler.h"
 #include "OdDbIdMapping.h"
@@ -39,7 +39,7 @@ protected:
     kvnXZoneCommand::options() = kvnXZoneCommand::Options();
   }
 
-  static QSettings& settings() { return IkvnApplication::instance()->settings(); }
+  static QSettings& settings() { return kvnFindService<IkvnAppSettings>()->settings(); }
 
   kvnXZoneCommand* command()
   {

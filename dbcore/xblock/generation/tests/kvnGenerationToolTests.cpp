@@ -344,10 +344,10 @@ TEST_F(GenerationToolTest, RepresentationDrawingsAreNamedInsideAndOutsideAProjec
   EXPECT_EQ(error, QStringLiteral("IPhysicsRender is not loaded"));
 
   // Outside a project: a folder of the base name in the temporary folder.
-  IkvnApplication::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+  IkvnServices::instance()->unregisterService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
   EXPECT_EQ(Tool::representationFolder(m_pDb, OD_T("Oak_art2d")),
             m_pDb->appServices()->getTempPath().toQString() + QStringLiteral("Oak_art2d/"));
-  IkvnApplication::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
+  IkvnServices::instance()->registerService(QString::fromLatin1(IkvnProjectManager::serviceId()), &m_projects);
 }
 
 TEST_F(GenerationToolTest, AWriteAskedFromAWorkerIsDoneOnTheGuiThreadBeforeItReturns)
