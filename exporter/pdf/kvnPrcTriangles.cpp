@@ -264,13 +264,7 @@ TriangleInfo& TriangleInfoList::appendOther(const OdCmEntityColor& color, OdUInt
     m_lastKey = key;
     m_lastGroup = it->second;
   }
-  const OdUInt32 i = m_size++;
-  ++m_groupSizes[m_lastGroup];
-  m_groupChunks[i >> kChunkBits][i & kChunkMask] = m_lastGroup;
-  TriangleInfo& t = m_chunks[i >> kChunkBits][i & kChunkMask];
-  t.color = color;
-  t.alpha = alpha;
-  return t;
+  return appendInLastGroup(color, alpha);
 }
 
 namespace kvn {

@@ -78,13 +78,7 @@ public:
   {
     if (m_size == m_capacity || m_lastGroup == ~OdUInt32(0) || groupKey(color, alpha) != m_lastKey)
       return appendOther(color, alpha);
-    const OdUInt32 i = m_size++;
-    ++m_groupSizes[m_lastGroup];
-    m_groupChunks[i >> kChunkBits][i & kChunkMask] = m_lastGroup;
-    TriangleInfo& t = m_chunks[i >> kChunkBits][i & kChunkMask];
-    t.color = color;
-    t.alpha = alpha;
-    return t;
+    return appendInLastGroup(color, alpha);
   }
 
   // The packed colour above the opacity: what the faces are sorted by.
@@ -106,6 +100,17 @@ private:
   void grow(OdUInt32 capacity);
   // append when the list is full or the group another than the last.
   TriangleInfo& appendOther(const OdCmEntityColor& color, OdUInt8 alpha);
+  // The next slot, counted in the last group; room and group are the caller's.
+  TriangleInfo& appendInLastGroup(const OdCmEntityColor& color, OdUInt8 alpha)
+  {
+    const OdUInt32 i = m_size++;
+    ++m_groupSizes[m_lastGroup];
+    m_groupChunks[i >> kChunkBits][i & kChunkMask] = m_lastGroup;
+    TriangleInfo& t = m_chunks[i >> kChunkBits][i & kChunkMask];
+    t.color = color;
+    t.alpha = alpha;
+    return t;
+  }
   void release() noexcept;
   void copyFrom(const TriangleInfoList& other);
 
