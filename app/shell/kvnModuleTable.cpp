@@ -5,6 +5,7 @@
 #include "OdqAppModule.h"
 #include "kvnCustomItems.h"
 #include "kvnShellBox.h"
+#include "kvnTerrainModellerCommands.h"
 
 #include <QCoreApplication>
 
@@ -78,14 +79,7 @@ const std::vector<kvnModuleRow>& kvnStartupModuleTable()
 const std::vector<kvnModuleCommands>& kvnModuleCommandTable()
 {
   static const std::vector<kvnModuleCommands> table = {
-    {"kvnTerrainModeller",
-     {"contourline", "constraincurve", "border_create", "border_import", "border_refine", "triangleinfo",
-      "extractsection", "buildterrain", "wall", "Curb", "Hedge", "waterfall", "Building", "Patio",
-      "InvalidateEntity", "Patio_Detach", "Patio_Attach", "Swimpool", "LinearFill", "AreaFill", "SwimpoolHopper",
-      "SwimpoolEdge", "xzone", "SelectBorder", "ShowKeywords", "Pond", "extrude_vertical", "Stair", "Sweep",
-      "Revolve", "Road", "RoadJunction", "Prism", "Cone", "Sphere", "Torus", "Ramp", "PlaceObjectOnSurface", "Box",
-      "Cylinder", "CuttingShape", "RecalcEntityPlaceObjects", "Fence", "FenceGate", "vozizazoconvert",
-      "vozizazoexport", "legend", "exportBom", "mazecreate", "dimlinear", "rectangle"}},
+    {"kvnTerrainModeller", {KVN_TERRAIN_MODELLER_COMMANDS}},
     {"kvnExporter",
      {"exportdatasmith", "exportifctopdf3d", "exporttesttable", "exportlayoutstopdf", "exportpdf", "exportpdf3d"}},
   };

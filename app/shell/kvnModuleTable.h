@@ -49,7 +49,9 @@ struct kvnModuleLoadOptions
 // Then the registered-commands menu is released from its hold and rebuilt once.
 QList<kvnModuleLoadResult> kvnLoadModules(const kvnModuleLoadOptions& options);
 
-// The commands of a module of the table that a run may leave unloaded.
+// The commands of a module of the table that a run may leave unloaded; the
+// terrain modeller's are named in the build from the commands its folders
+// make (app/shell/generator).
 struct kvnModuleCommands
 {
   const char* module;  // base name, as the linker knows it

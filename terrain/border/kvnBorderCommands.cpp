@@ -1,4 +1,6 @@
 #include "kvnBorderCommands.h"
+
+#include "kvnSiteCommandSet.h"
 #include "kvnSiteCurveCheck.h"
 #include "OdPropBase.h"
 
@@ -866,4 +868,16 @@ void kvnBuildTerrainCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     app->showStatusMessage(QObject::tr("Execute: Build terrain"), 0);
   warnPendingTransactions(QStringLiteral("kvnBuildTerrainCommand::executeCommand"));
   refreshPalette(pDb.get());
+}
+
+void kvnAddBorderCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnCreateContourLineCommand>();
+  commands.add<kvnCreateConstrainCurveCommand>();
+  commands.add<kvnCreateBorderCommand>();
+  commands.add<kvnImportBorderCommand>();
+  commands.add<kvnRefineBorderLineCommand>();
+  commands.add<kvnTriangleInfoCommand>();
+  commands.add<kvnExtractSectionCommand>();
+  commands.add<kvnBuildTerrainCommand>();
 }

@@ -1,4 +1,6 @@
 #include "kvnBuildingsCommands.h"
+
+#include "kvnSiteCommandSet.h"
 #include "kvnSiteCurveCheck.h"
 
 #include "kvnBuildingParamsPage.h"
@@ -197,4 +199,9 @@ bool kvnBuildBuildingCommand::getPropertyValues(OdPropContext& root) const
   if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
     m_pMaterialCollector->getMaterialTabProperties(root, false, true);
   return true;
+}
+
+void kvnAddBuildingsCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnBuildBuildingCommand>();
 }

@@ -41,4 +41,9 @@ private:
   OdDbDatabase* m_pDb = nullptr;
 };
 
+class kvnSiteCommandSet;
+
+// This folder's commands, made into the module's set when the module loads.
+void kvnAddBuildingsCommands(kvnSiteCommandSet& commands);
+
 #endif

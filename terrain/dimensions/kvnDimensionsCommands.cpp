@@ -1,5 +1,7 @@
 #include "kvnDimensionsCommands.h"
 
+#include "kvnSiteCommandSet.h"
+
 #include "ConfigurablePropBase.h"
 #include "OdDbXmlPropsDimLinear.h"
 #include "kvnEntityStylePanel.h"
@@ -286,4 +288,9 @@ void kvnDimLinearCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     erasePending(run.pending);
     throw;
   }
+}
+
+void kvnAddDimensionsCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnDimLinearCommand>();
 }

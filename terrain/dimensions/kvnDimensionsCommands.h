@@ -20,4 +20,9 @@ public:
   static void resetOptions();
 };
 
+class kvnSiteCommandSet;
+
+// This folder's commands, made into the module's set when the module loads.
+void kvnAddDimensionsCommands(kvnSiteCommandSet& commands);
+
 #endif

@@ -1,4 +1,6 @@
 #include "kvnExchangeCommands.h"
+
+#include "kvnSiteCommandSet.h"
 #include "kvnBomExport.h"
 #include "kvnObjectsLegend.h"
 
@@ -189,4 +191,12 @@ void kvnBillOfMaterialsCommand::executeCommand(OdEdCommandContext* pCmdCtx)
   if (!kvnWriteBomCsv(pDb, fileName, error))
     io->putString(OdString::fromQString(QObject::tr("The bill of materials cannot be written to \"%1\": %2")
                                           .arg(fileName, error)));
+}
+
+void kvnAddExchangeCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnVozizazoConvertCommand>();
+  commands.add<kvnVozizazoExportCommand>();
+  commands.add<kvnObjectsLegendCommand>();
+  commands.add<kvnBillOfMaterialsCommand>();
 }

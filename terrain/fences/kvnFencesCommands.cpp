@@ -1,4 +1,6 @@
 #include "kvnFencesCommands.h"
+
+#include "kvnSiteCommandSet.h"
 #include "kvnSplineObjectCommand.h"
 
 #include "kvnCommandUtilities.h"
@@ -80,4 +82,10 @@ bool kvnFenceCommand::setPropertyValue(const OdString& path, const OdString& val
 bool kvnFenceCommand::getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray&) const
 {
   return SFenceParameters::getPropertyPossibleValues(path, values);
+}
+
+void kvnAddFencesCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnFenceCommand>();
+  commands.add<kvnFenceGateCommand>();
 }

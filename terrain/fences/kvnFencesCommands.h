@@ -63,4 +63,9 @@ public:
   static bool placeGate(kvnDbFence* fence, SFenceGate& gate, const OdGePoint3d& point);
 };
 
+class kvnSiteCommandSet;
+
+// This folder's commands, made into the module's set when the module loads.
+void kvnAddFencesCommands(kvnSiteCommandSet& commands);
+
 #endif

@@ -1,4 +1,6 @@
 #include "kvnFillsCommands.h"
+
+#include "kvnSiteCommandSet.h"
 #include "kvnSpawnerLink.h"
 
 #include "IkvnAppProps.h"
@@ -667,4 +669,11 @@ void kvnShowKeywordsCommand::executeCommand(OdEdCommandContext* pCmdCtx)
                                                    shown ? 1 : 0);
   if (props)
     props->setValue(key, OdVariant(chosen == 1), OD_T("bool"));
+}
+
+void kvnAddFillsCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnLinearFillCommand>();
+  commands.add<kvnAreaFillCommand>();
+  commands.add<kvnShowKeywordsCommand>();
 }

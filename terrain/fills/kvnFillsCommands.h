@@ -94,4 +94,9 @@ public:
   void executeCommand(OdEdCommandContext* pCmdCtx) override;
 };
 
+class kvnSiteCommandSet;
+
+// This folder's commands, made into the module's set when the module loads.
+void kvnAddFillsCommands(kvnSiteCommandSet& commands);
+
 #endif

@@ -15,7 +15,6 @@
 #include "OdRxDynamicLinker.h"
 #include "OdRxInitAppUndo.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -24,17 +23,6 @@ namespace {
 // of most entity classes.
 const OdChar* const kPrerequisites[] = {OD_T("kvnDbCore.dll"), OD_T("TD_Db.dll"), OD_T("DbConstraints")};
 const OdChar* const kPrerequisitesReleased[] = {OD_T("kvnDbCore.dll"), OD_T("DbConstraints"), OD_T("TD_Db.dll")};
-
-std::vector<kvnTerrainCommandRow> commandsInAddingOrder()
-{
-  std::vector<kvnTerrainCommandRow> rows;
-  for (const kvnTerrainCommandRow& row : kvnTerrainCommandTable())
-    if (row.added > 0)
-      rows.push_back(row);
-  std::sort(rows.begin(), rows.end(),
-            [](const kvnTerrainCommandRow& a, const kvnTerrainCommandRow& b) { return a.added < b.added; });
-  return rows;
-}
 
 // The stack the commands were added to, kept: the module may be unloaded
 // while the run time goes down and the registry no longer answers.
@@ -47,8 +35,8 @@ std::unique_ptr<kvnSiteKinds::Registration> g_siteKinds;
 
 kvnTerrainModeller::kvnTerrainModeller() = default;
 
-// The carrier goes first, then the commands, 55 down to 1: the reverse of
-// their declaration.
+// The carrier goes first, then the commands of a module that was not
+// uninitialised (a load that failed after they were made).
 kvnTerrainModeller::~kvnTerrainModeller() = default;
 
 void kvnTerrainModeller::initApp()
@@ -92,32 +80,22 @@ void kvnTerrainModeller::initApp()
   else
     qWarning("kvnTerrainModeller: no property services; the entities show no pages of this module");
 
+  m_commands = kvnTerrainCommands();
   g_commandStack = odedRegCmds();
-  for (const kvnTerrainCommandRow& row : commandsInAddingOrder())
-    g_commandStack->addCommand(commandMember(row.member));
+  for (kvnOdEdCommand* command : kvnTerrainCommandsAdded(*m_commands))
+    g_commandStack->addCommand(command);
 }
 
 void kvnTerrainModeller::uninitApp()
 {
-  // Swimpool goes after AreaFill; the rest in the adding order.
-  std::vector<kvnTerrainCommandRow> rows = commandsInAddingOrder();
-  const auto isPool = [this](const kvnTerrainCommandRow& row) {
-    return commandMember(row.member) == static_cast<kvnOdEdCommand*>(&m_swimPoolCommand);
-  };
-  const auto isAreaFill = [this](const kvnTerrainCommandRow& row) {
-    return commandMember(row.member) == static_cast<kvnOdEdCommand*>(&m_areaFillCommand);
-  };
-  const auto pool = std::find_if(rows.begin(), rows.end(), isPool);
-  const kvnTerrainCommandRow poolRow = *pool;
-  rows.erase(pool);
-  rows.insert(std::find_if(rows.begin(), rows.end(), isAreaFill) + 1, poolRow);
   OdEdCommandStackPtr stack = g_commandStack;
   g_commandStack.release();
-  for (const kvnTerrainCommandRow& row : rows)
+  if (m_commands)
   {
-    kvnOdEdCommand* command = commandMember(row.member);
     if (!stack.isNull())
-      stack->removeCmd(command->groupName(), command->globalName());
+      for (kvnOdEdCommand* command : kvnTerrainCommandsRemoved(*m_commands))
+        stack->removeCmd(command->groupName(), command->globalName());
+    m_commands.reset();
   }
 
   if (OdPropServices* services = getPropServices())

@@ -16,6 +16,26 @@
 #include "kvnWallsKinds.h"
 #include "kvnZonesKinds.h"
 
+#include "kvnBorderCommands.h"
+#include "kvnBuildingsCommands.h"
+#include "kvnDimensionsCommands.h"
+#include "kvnExchangeCommands.h"
+#include "kvnFencesCommands.h"
+#include "kvnFillsCommands.h"
+#include "kvnInvalidateEntityCommand.h"
+#include "kvnPatiosCommands.h"
+#include "kvnPlaceObjectsCommands.h"
+#include "kvnPoolsCommands.h"
+#include "kvnProfileSolidsCommands.h"
+#include "kvnRoadsCommands.h"
+#include "kvnSiteObjectsCommands.h"
+#include "kvnSolidsCommands.h"
+#include "kvnWallsCommands.h"
+#include "kvnZonesCommands.h"
+
+#include <algorithm>
+#include <utility>
+
 const std::vector<kvnSiteKindEntry>& kvnTerrainKindTable()
 {
   static const std::vector<kvnSiteKindEntry> rows = [] {
@@ -83,65 +103,59 @@ std::vector<kvnSiteKind> kvnTerrainSiteKinds()
   return kinds;
 }
 
-const std::vector<kvnTerrainCommandRow>& kvnTerrainCommandTable()
+std::unique_ptr<kvnSiteCommandSet> kvnTerrainCommands()
 {
-  // Member, adding position (0: built with the module, never added).
-  static const std::vector<kvnTerrainCommandRow> rows = {
-    {1, 1},  // contourline
-    {2, 2},  // constraincurve
-    {3, 3},  // border_create
-    {4, 4},  // border_import
-    {5, 5},  // border_refine
-    {6, 6},  // triangleinfo
-    {7, 7},  // extractsection
-    {8, 8},  // buildterrain
-    {9, 23},  // xzone
-    {10, 9},  // wall
-    {11, 10},  // Curb
-    {12, 11},  // Hedge
-    {13, 12},  // waterfall
-    {14, 13},  // Building
-    {15, 14},  // Patio
-    {16, 0},  // Pool-Deck
-    {17, 15},  // InvalidateEntity
-    {18, 16},  // Patio_Detach
-    {19, 17},  // Patio_Attach
-    {20, 18},  // Swimpool
-    {21, 19},  // LinearFill
-    {22, 20},  // AreaFill
-    {23, 21},  // SwimpoolHopper
-    {24, 22},  // SwimpoolEdge
-    {25, 0},  // gridterrainzone
-    {26, 0},  // radialterrainzone
-    {27, 0},  // offsetterrainzone
-    {28, 24},  // SelectBorder
-    {29, 25},  // ShowKeywords
-    {30, 26},  // Pond
-    {31, 31},  // Road
-    {32, 32},  // RoadJunction
-    {33, 33},  // Prism
-    {34, 34},  // Cone
-    {35, 35},  // Sphere
-    {36, 36},  // Torus
-    {37, 37},  // Ramp
-    {38, 27},  // extrude_vertical
-    {39, 29},  // Sweep
-    {40, 30},  // Revolve
-    {41, 28},  // Stair
-    {42, 38},  // PlaceObjectOnSurface
-    {43, 42},  // RecalcEntityPlaceObjects
-    {44, 43},  // Fence
-    {45, 44},  // FenceGate
-    {46, 39},  // Box
-    {47, 40},  // Cylinder
-    {48, 41},  // CuttingShape
-    {49, 45},  // vozizazoconvert
-    {50, 46},  // vozizazoexport
-    {51, 47},  // legend
-    {52, 48},  // exportBom
-    {53, 49},  // mazecreate
-    {54, 50},  // dimlinear
-    {55, 51},  // rectangle
+  auto commands = std::make_unique<kvnSiteCommandSet>();
+  kvnAddBorderCommands(*commands);
+  kvnAddZonesCommands(*commands);
+  kvnAddWallsCommands(*commands);
+  kvnAddSiteObjectsCommands(*commands);
+  kvnAddBuildingsCommands(*commands);
+  kvnAddPatiosCommands(*commands);
+  commands->add<kvnInvalidateEntityCommand>();
+  kvnAddPoolsCommands(*commands);
+  kvnAddFillsCommands(*commands);
+  kvnAddRoadsCommands(*commands);
+  kvnAddSolidsCommands(*commands);
+  kvnAddProfileSolidsCommands(*commands);
+  kvnAddPlaceObjectsCommands(*commands);
+  kvnAddFencesCommands(*commands);
+  kvnAddExchangeCommands(*commands);
+  kvnAddDimensionsCommands(*commands);
+  return commands;
+}
+
+std::vector<kvnOdEdCommand*> kvnTerrainCommandsAdded(const kvnSiteCommandSet& commands)
+{
+  return commands.stacked({"contourline", "constraincurve", "border_create", "border_import", "border_refine",
+                           "triangleinfo", "extractsection", "buildterrain", "wall", "Curb", "Hedge", "waterfall",
+                           "Building", "Patio", "InvalidateEntity", "Patio_Detach", "Patio_Attach", "Swimpool",
+                           "LinearFill", "AreaFill", "SwimpoolHopper", "SwimpoolEdge", "xzone", "SelectBorder",
+                           "ShowKeywords", "Pond", "extrude_vertical", "Stair", "Sweep", "Revolve", "Road",
+                           "RoadJunction", "Prism", "Cone", "Sphere", "Torus", "Ramp", "PlaceObjectOnSurface", "Box",
+                           "Cylinder", "CuttingShape", "RecalcEntityPlaceObjects", "Fence", "FenceGate",
+                           "vozizazoconvert", "vozizazoexport", "legend", "exportBom", "mazecreate", "dimlinear",
+                           "rectangle"});
+}
+
+std::vector<kvnOdEdCommand*> kvnTerrainCommandsRemoved(const kvnSiteCommandSet& commands)
+{
+  // The adding order, but for the first of each pair, taken off right after the second.
+  static const std::pair<const char*, const char*> kTakenOffAfter[] = {{"Swimpool", "AreaFill"}};
+  std::vector<kvnOdEdCommand*> order = kvnTerrainCommandsAdded(commands);
+  const auto named = [&order](const char* name) {
+    return std::find_if(order.begin(), order.end(),
+                        [name](kvnOdEdCommand* c) { return c->globalName() == OdString(name); });
   };
-  return rows;
+  for (const auto& pair : kTakenOffAfter)
+  {
+    const auto moved = named(pair.first);
+    if (moved == order.end())
+      continue;
+    kvnOdEdCommand* command = *moved;
+    order.erase(moved);
+    const auto after = named(pair.second);
+    order.insert(after == order.end() ? order.end() : after + 1, command);
+  }
+  return order;
 }

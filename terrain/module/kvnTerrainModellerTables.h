@@ -2,11 +2,14 @@
 #define KVN_TERRAIN_MODELLER_TABLES_H
 
 // What start-up registers, as data, in its orders: the classes with what each
-// registers (their entries, filled by their folders), and the command members
-// with the position at which each is added to the command stack.
+// registers (their entries, filled by their folders), and the commands (made
+// by their folders) in the orders they are added to the command stack and
+// taken off it.
 #include "OdPropServices.h"
+#include "kvnSiteCommandSet.h"
 #include "kvnSiteKindEntry.h"
 
+#include <memory>
 #include <vector>
 
 struct kvnTerrainClassRow
@@ -24,14 +27,6 @@ struct kvnTerrainSourceRow
   OdPropSourceFactory factory;
 };
 
-struct kvnTerrainCommandRow
-{
-  // kvnTerrainModeller::commandMember(member)
-  int member;
-  // 1-based place in the adding order; 0 for a member that is never added.
-  int added;
-};
-
 // The module's classes in the order they are initialised (parents first);
 // unload takes them back in the reverse order.
 const std::vector<kvnSiteKindEntry>& kvnTerrainKindTable();
@@ -41,6 +36,12 @@ const std::vector<kvnTerrainClassRow>& kvnTerrainClassTable();
 const std::vector<kvnTerrainSourceRow>& kvnTerrainSourceTable();
 std::vector<kvnSiteKind> kvnTerrainSiteKinds();
 
-const std::vector<kvnTerrainCommandRow>& kvnTerrainCommandTable();
+// A fresh set of the module's commands, each folder's made by its own function.
+std::unique_ptr<kvnSiteCommandSet> kvnTerrainCommands();
+// The commands of the set that go on the command stack, in the order they are
+// added (a command the module's order of names leaves out comes after them),
+// and in the order they are taken off it.
+std::vector<kvnOdEdCommand*> kvnTerrainCommandsAdded(const kvnSiteCommandSet& commands);
+std::vector<kvnOdEdCommand*> kvnTerrainCommandsRemoved(const kvnSiteCommandSet& commands);
 
 #endif

@@ -1,4 +1,6 @@
 #include "kvnPatiosCommands.h"
+
+#include "kvnSiteCommandSet.h"
 #include "kvnSiteCurveCheck.h"
 #include "kvnSplineObjectCommand.h"
 
@@ -294,4 +296,12 @@ void kvnAttachPatioCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     patio->attachToOwner(ownerId.openObject(OdDb::kForWrite));
     return true;
   });
+}
+
+void kvnAddPatiosCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnPatioCommand>();
+  commands.add<kvnDetachPatioCommand>();
+  commands.add<kvnAttachPatioCommand>();
+  commands.add<kvnStairCommand>();
 }

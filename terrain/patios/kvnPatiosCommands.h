@@ -116,4 +116,9 @@ public:
 extern template class kvnPatiosPanelCommandOf<kvnPatioCommand, kvnPatioCommandOptions>;
 extern template class kvnPatiosPanelCommandOf<kvnStairCommand, kvnStairCommandOptions>;
 
+class kvnSiteCommandSet;
+
+// This folder's commands, made into the module's set when the module loads.
+void kvnAddPatiosCommands(kvnSiteCommandSet& commands);
+
 #endif

@@ -1,5 +1,7 @@
 #include "kvnPlaceObjectsCommands.h"
 
+#include "kvnSiteCommandSet.h"
+
 #include "IkvnDrawingIdentity.h"
 #include "IkvnPicking.h"
 #include "IkvnConsole.h"
@@ -925,4 +927,10 @@ void kvnRecalcEntityPlaceObjectsCommand::executeCommand(OdEdCommandContext* pCmd
     manager->recalcPlacedObjects(true);
   else
     qCDebug(lcPlaceObjects) << "RecalcEntityPlaceObjects: not an owner of placed objects:" << text.toQString();
+}
+
+void kvnAddPlaceObjectsCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnPlaceObjectCommand>();
+  commands.add<kvnRecalcEntityPlaceObjectsCommand>();
 }

@@ -1,4 +1,6 @@
 #include "kvnPoolsCommands.h"
+
+#include "kvnSiteCommandSet.h"
 #include "kvnSiteCurveCheck.h"
 
 #include "IkvnGraphics.h"
@@ -236,3 +238,10 @@ bool kvnSwimPoolCommand::createFromCurve(OdDbDatabase* pDb, OdSmartPtr<OdDbCurve
   return true;
 }
 
+void kvnAddPoolsCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnPoolDeckCommand>(kvnSiteCommandSet::kBuiltOnly);
+  commands.add<kvnSwimPoolCommand>();
+  commands.add<kvnSwimPoolHopperCommand>();
+  commands.add<kvnSwimPoolEdgeCommand>();
+}

@@ -126,4 +126,9 @@ private:
   OdSmartPtr<PlaceSwimPoolEdgeTracker> m_pEdgeTracker = PlaceSwimPoolEdgeTracker::create();
 };
 
+class kvnSiteCommandSet;
+
+// This folder's commands, made into the module's set when the module loads.
+void kvnAddPoolsCommands(kvnSiteCommandSet& commands);
+
 #endif

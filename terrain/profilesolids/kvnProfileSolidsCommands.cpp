@@ -1,4 +1,6 @@
 #include "kvnProfileSolidsCommands.h"
+
+#include "kvnSiteCommandSet.h"
 #include "IkvnApplication.h"
 
 #include "kvnCommandUtilities.h"
@@ -365,4 +367,12 @@ bool kvnCuttingShapeCommand::setPropertyValue(const OdString& path, const OdStri
 bool kvnCuttingShapeCommand::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
 {
   return false;
+}
+
+void kvnAddProfileSolidsCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnExtrudeCommand>();
+  commands.add<kvnSweepCommand>();
+  commands.add<kvnRevolveCommand>();
+  commands.add<kvnCuttingShapeCommand>();
 }

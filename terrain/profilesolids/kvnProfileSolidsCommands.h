@@ -167,4 +167,9 @@ public:
   static Panel& panel();
 };
 
+class kvnSiteCommandSet;
+
+// This folder's commands, made into the module's set when the module loads.
+void kvnAddProfileSolidsCommands(kvnSiteCommandSet& commands);
+
 #endif

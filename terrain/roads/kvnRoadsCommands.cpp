@@ -1,4 +1,6 @@
 #include "kvnRoadsCommands.h"
+
+#include "kvnSiteCommandSet.h"
 #include "kvnSiteCommandRun.h"
 #include "kvnSiteCurveCheck.h"
 
@@ -428,4 +430,10 @@ bool kvnDbRoadJunctionCommand::getPropertyPossibleValues(const OdString& path, O
   for (const QString& c : choices)
     values.append(OdString::fromQString(c));
   return answered;
+}
+
+void kvnAddRoadsCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnRoadCommand>();
+  commands.add<kvnDbRoadJunctionCommand>();
 }

@@ -99,4 +99,9 @@ public:
   static OdStaticRxObject<RoadJunctionTracker>& tracker();
 };
 
+class kvnSiteCommandSet;
+
+// This folder's commands, made into the module's set when the module loads.
+void kvnAddRoadsCommands(kvnSiteCommandSet& commands);
+
 #endif

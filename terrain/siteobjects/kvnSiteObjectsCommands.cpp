@@ -1,4 +1,6 @@
 #include "kvnSiteObjectsCommands.h"
+
+#include "kvnSiteCommandSet.h"
 #include "kvnSiteCurveCheck.h"
 #include "kvnSiteCommandRun.h"
 
@@ -164,3 +166,10 @@ bool kvnDbWaterFallCommand::getPropertyPossibleValues(const OdString&, OdStringA
   return false;
 }
 
+void kvnAddSiteObjectsCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnBuildCurbCommand>();
+  commands.add<kvnBuildHedgeCommand>();
+  commands.add<kvnDbWaterFallCommand>();
+  commands.add<kvnMazeCommand>();
+}

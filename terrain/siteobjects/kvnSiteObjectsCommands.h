@@ -81,4 +81,9 @@ private:
   std::function<void()> m_refreshCallback;
 };
 
+class kvnSiteCommandSet;
+
+// This folder's commands, made into the module's set when the module loads.
+void kvnAddSiteObjectsCommands(kvnSiteCommandSet& commands);
+
 #endif

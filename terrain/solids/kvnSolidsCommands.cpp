@@ -1,5 +1,7 @@
 #include "kvnSolidsCommands.h"
 
+#include "kvnSiteCommandSet.h"
+
 #include "kvnDbBorder.h"
 
 #include <QtGlobal>
@@ -141,3 +143,14 @@ void kvnBoxCommand::placed(OdDbEntity* solid) const
   kvnDbBorder::StaticAddToUpdateList(solid->database(), solid->objectId());
 }
 
+void kvnAddSolidsCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnPrismCommand>();
+  commands.add<kvnConeCommand>();
+  commands.add<kvnSphereCommand>();
+  commands.add<kvnTorusCommand>();
+  commands.add<kvnRampCommand>();
+  commands.add<kvnBoxCommand>();
+  commands.add<kvnCylinderCommand>();
+  commands.add<kvnRectangleCommand>();
+}

@@ -156,4 +156,9 @@ protected:
   void placed(OdDbEntity* solid) const override;
 };
 
+class kvnSiteCommandSet;
+
+// This folder's commands, made into the module's set when the module loads.
+void kvnAddSolidsCommands(kvnSiteCommandSet& commands);
+
 #endif

@@ -1,4 +1,6 @@
 #include "kvnWallsCommands.h"
+
+#include "kvnSiteCommandSet.h"
 #include "kvnSplineObjectCommand.h"
 
 #include "IkvnConsole.h"
@@ -183,4 +185,9 @@ bool kvnBuildWallCommand::getPropertyValues(OdPropContext& root) const
   if (m_pMaterialCollector && m_pMaterialCollector->hasMaterialManager())
     m_pMaterialCollector->getMaterialTabProperties(root, false, true);
   return true;
+}
+
+void kvnAddWallsCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnBuildWallCommand>();
 }

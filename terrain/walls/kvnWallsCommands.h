@@ -44,4 +44,9 @@ void validateWallParams(SWallParameters& p, OdDbDatabasePtr db);
 void loadWallParamsFromSettings(SWallParameters& p, OdDbDatabasePtr db);
 void saveWallParamsToSettings(const SWallParameters& p, OdDbDatabasePtr db);
 
+class kvnSiteCommandSet;
+
+// This folder's commands, made into the module's set when the module loads.
+void kvnAddWallsCommands(kvnSiteCommandSet& commands);
+
 #endif

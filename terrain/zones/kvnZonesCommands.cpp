@@ -1,4 +1,6 @@
 #include "kvnTerrainCommandSupport.h"
+
+#include "kvnSiteCommandSet.h"
 #include "kvnSiteCommandRun.h"
 #include "kvnSplineObjectCommand.h"
 #include "kvnZonesCommands.h"
@@ -566,4 +568,14 @@ void kvnPondCommand::executeCommand(OdEdCommandContext* pCmdCtx)
       materials->saveMaterialsToIni();
     kvnPatiosCommandOptions::writeSettings(db, kvnDbPond::getIniSectionName(), optionTable(), o.InsertMode);
   });
+}
+
+void kvnAddZonesCommands(kvnSiteCommandSet& commands)
+{
+  commands.add<kvnXZoneCommand>();
+  commands.add<kvnGridTerrainZoneCommand>(kvnSiteCommandSet::kBuiltOnly);
+  commands.add<kvnCreateRadialTerrainZoneCommand>(kvnSiteCommandSet::kBuiltOnly);
+  commands.add<kvnCreateOffsetTerrainZoneCommand>(kvnSiteCommandSet::kBuiltOnly);
+  commands.add<kvnSelectBorderCommand>();
+  commands.add<kvnPondCommand>();
 }

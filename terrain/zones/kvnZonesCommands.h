@@ -181,4 +181,9 @@ public:
 
 extern template class kvnPatiosPanelCommandOf<kvnPondCommand, kvnPondCommandOptions>;
 
+class kvnSiteCommandSet;
+
+// This folder's commands, made into the module's set when the module loads.
+void kvnAddZonesCommands(kvnSiteCommandSet& commands);
+
 #endif

@@ -3,6 +3,7 @@
 
 // The terrain module as the program loads it, with the console, a drawing made
 // by the host services and the console's queued lines read from the call journal.
+#include "kvnBorderCommands.h"
 #include "kvnDbBorder.h"
 #include "kvnDbVersion.h"
 #include "kvnTerrainConsoleTest.h"
@@ -103,17 +104,9 @@ protected:
   template <class Command>
   Command* moduleCommand(const char* name = nullptr)
   {
-    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-    {
-      kvnOdEdCommand* member = m_module->commandMember(i);
-      if (name && member->globalName() != OdString(name))
-        continue;
-      if (Command* c = dynamic_cast<Command*>(member))
-        return c;
-      if (name)
-        return nullptr;
-    }
-    return nullptr;
+    if (!name)
+      return m_module->commands()->find<Command>();
+    return dynamic_cast<Command*>(m_module->commands()->find(OdString(name)));
   }
 
   // The drawing saved as a file of the name in the test's own folder and read

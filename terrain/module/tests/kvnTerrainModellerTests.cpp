@@ -1,8 +1,25 @@
-// The module object as the program loads it: its command members with their
+// The module object as the program loads it: its commands with their
 // identities, typed at the console as a user types them, and the start-up
 // tables of classes, property sources and commands.
 #include "kvnTerrainModeller.h"
 #include "kvnTerrainModellerTables.h"
+
+#include "kvnBorderCommands.h"
+#include "kvnBuildingsCommands.h"
+#include "kvnDimensionsCommands.h"
+#include "kvnExchangeCommands.h"
+#include "kvnFencesCommands.h"
+#include "kvnFillsCommands.h"
+#include "kvnInvalidateEntityCommand.h"
+#include "kvnPatiosCommands.h"
+#include "kvnPlaceObjectsCommands.h"
+#include "kvnPoolsCommands.h"
+#include "kvnProfileSolidsCommands.h"
+#include "kvnRoadsCommands.h"
+#include "kvnSiteObjectsCommands.h"
+#include "kvnSolidsCommands.h"
+#include "kvnWallsCommands.h"
+#include "kvnZonesCommands.h"
 
 #include "kvnDbBorder.h"
 #include "kvnDbBox.h"
@@ -33,6 +50,7 @@
 #include "OdDbDatabase.h"
 #include "kvnDbVersion.h"
 #include "OdEdCommandStack.h"
+#include "OdStaticRxObject.h"
 #include "OdEdException.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -44,6 +62,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -184,26 +203,31 @@ protected:
   // The module's commands the stack knows, in its order.
   std::vector<kvnOdEdCommand*> commandsOnTheStack() const
   {
-    std::set<OdEdCommand*> members;
-    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-      members.insert(m_module->commandMember(i));
+    std::set<OdEdCommand*> made;
+    for (kvnOdEdCommand* command : m_module->commands()->all())
+      made.insert(command);
     std::vector<kvnOdEdCommand*> found;
     for (OdEdCommandIteratorPtr it = odedRegCmds()->newIterator(); !it->done(); it->next())
-      if (members.count(it->command().get()))
+      if (made.count(it->command().get()))
         found.push_back(dynamic_cast<kvnOdEdCommand*>(it->command().get()));
     return found;
   }
 
 };
 
-TEST_F(TerrainModellerTest, CommandMembersHaveTheirIdentities)
+// Every command the folders make is one of the rows, once, with the row's identity.
+TEST_F(TerrainModellerTest, CommandsHaveTheirIdentities)
 {
-  ASSERT_EQ(std::size(kCommands), size_t(kvnTerrainModeller::kCommandMembers));
-  for (int i = 0; i < kvnTerrainModeller::kCommandMembers; ++i)
+  const std::vector<kvnOdEdCommand*> made = m_module->commands()->all();
+  ASSERT_EQ(made.size(), std::size(kCommands));
+  std::set<std::string> names;
+  for (kvnOdEdCommand* command : made)
+    EXPECT_TRUE(names.insert(command->globalName().toQString().toStdString()).second)
+      << "made twice: " << command->globalName().toQString().toStdString();
+  for (const CommandRow& row : kCommands)
   {
-    const CommandRow& row = kCommands[i];
     SCOPED_TRACE(row.name);
-    kvnOdEdCommand* command = m_module->commandMember(i + 1);
+    kvnOdEdCommand* command = m_module->commands()->find(OdString(row.name));
     ASSERT_NE(command, nullptr);
     EXPECT_TRUE(row.isClass(command));
     EXPECT_EQ(command->globalName(), OdString(row.name));
@@ -216,28 +240,24 @@ TEST_F(TerrainModellerTest, CommandMembersHaveTheirIdentities)
     EXPECT_EQ(row.members_of(), std::string(row.members));
     EXPECT_TRUE(command->getDatabase().isNull());
   }
-  EXPECT_EQ(m_module->commandMember(0), nullptr);
-  EXPECT_EQ(m_module->commandMember(56), nullptr);
+  EXPECT_EQ(m_module->commands()->find(OD_T("nosuchcommand")), nullptr);
 }
 
 TEST_F(TerrainModellerTest, StartUpAddsFiftyOneInTheirOrderAndKeepsFourBack)
 {
-  std::vector<kvnTerrainCommandRow> rows;
-  for (const kvnTerrainCommandRow& row : kvnTerrainCommandTable())
-    if (row.added > 0)
-      rows.push_back(row);
-  ASSERT_EQ(rows.size(), std::size(kAddingOrder));
-  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.added < b.added; });
-  for (size_t i = 0; i < rows.size(); ++i)
+  const std::vector<kvnOdEdCommand*> added = kvnTerrainCommandsAdded(*m_module->commands());
+  ASSERT_EQ(added.size(), std::size(kAddingOrder));
+  for (size_t i = 0; i < added.size(); ++i)
   {
-    EXPECT_EQ(rows[i].added, int(i + 1));
-    kvnOdEdCommand* command = m_module->commandMember(rows[i].member);
-    EXPECT_EQ(command->globalName(), OdString(kAddingOrder[i])) << i;
-    EXPECT_EQ(odedRegCmds()->lookupCmd(command->globalName()).get(), static_cast<OdEdCommand*>(command));
+    EXPECT_EQ(added[i]->globalName(), OdString(kAddingOrder[i])) << i;
+    EXPECT_EQ(odedRegCmds()->lookupCmd(added[i]->globalName()).get(), static_cast<OdEdCommand*>(added[i]));
   }
-  EXPECT_EQ(commandsOnTheStack().size(), rows.size());
+  EXPECT_EQ(commandsOnTheStack().size(), added.size());
   for (const char* never : {"Pool-Deck", "gridterrainzone", "radialterrainzone", "offsetterrainzone"})
+  {
     EXPECT_TRUE(odedRegCmds()->lookupCmd(OdString(never)).isNull()) << never;
+    EXPECT_NE(m_module->commands()->find(OdString(never)), nullptr) << "made all the same: " << never;
+  }
   // Removing one that was never added is no error.
   EXPECT_NO_THROW(odedRegCmds()->removeCmd(OD_T("vIraz"), OD_T("gridterrainzone")));
 }
@@ -305,10 +325,7 @@ TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEnd
     const bool runs = kRunForReal.count(row.name) > 0;
     EXPECT_TRUE(historyHas(runs ? QStringLiteral("*Cancel*") : QStringLiteral("is not available yet.")))
       << m_console->history().join(QLatin1Char('\n'));
-    kvnOdEdCommand* command = nullptr;
-    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-      if (m_module->commandMember(i)->globalName() == OdString(row.name))
-        command = m_module->commandMember(i);
+    kvnOdEdCommand* command = m_module->commands()->find(OdString(row.name));
     ASSERT_NE(command, nullptr);
     const bool shown = m_console->toolPanels(db).contains(static_cast<OdPropSource*>(static_cast<OdPropBase*>(command)));
     EXPECT_EQ(shown, row.panel);
@@ -319,7 +336,7 @@ TEST_F(TerrainModellerTest, TypedCommandsShowTheirPanelOnlyWhenTheyHaveOneAndEnd
 
 TEST_F(TerrainModellerTest, MaterialCollectorIsKeptPerDrawing)
 {
-  auto* box = dynamic_cast<kvnBoxCommand*>(m_module->commandMember(46));
+  auto* box = m_module->commands()->find<kvnBoxCommand>();
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(box->materialCollector());
   m_console->executeCommand(QStringLiteral("qnew"));
@@ -383,7 +400,8 @@ TEST_F(TerrainModellerTest, WithoutAConsoleAPanelCommandRunsWithoutItsPanel)
   const QString id = QString::fromLatin1(IkvnConsole::serviceId());
   app()->unregisterService(id, m_console);
   ASSERT_EQ(getConsole(), nullptr);
-  kvnOdEdCommand* patio = m_module->commandMember(15);
+  kvnOdEdCommand* patio = m_module->commands()->find<kvnPatioCommand>();
+  ASSERT_NE(patio, nullptr);
   ASSERT_TRUE(patio->implementPropertiesSource());
   OdEdScriptedInputSourcePtr source = OdEdScriptedInputSource::createObject();
   ExDbCommandContextPtr context = ExDbCommandContext::createObject(source.get(), pDb.get());
@@ -695,8 +713,39 @@ TEST_F(TerrainClassesTest, ClosedSplineStartsFromTheContextsSplineAndClosesOnEnt
 
 // ---- Start-up, the service and unload
 
+// The names of the module's commands added to the stack and taken off it, in order.
+class StackNotes : public OdEdCommandStackReactor
+{
+public:
+  void commandAdded(OdEdCommand* command) override { note(added, command); }
+  void commandWillBeRemoved(OdEdCommand* command) override { note(removed, command); }
+  std::vector<std::string> added;
+  std::vector<std::string> removed;
+
+private:
+  static void note(std::vector<std::string>& notes, OdEdCommand* command)
+  {
+    const std::string name = command->globalName().toQString().toStdString();
+    for (const CommandRow& row : kCommands)
+      if (name == row.name)
+        notes.push_back(name);
+  }
+};
+
 TEST_F(TerrainModellerTest, ServiceIsTheModuleWhileLoadedAndUnloadTakesEverythingBack)
 {
+  OdStaticRxObject<StackNotes> notes;
+  odedRegCmds()->addReactor(&notes);
+  struct Unhook
+  {
+    ~Unhook() { odedRegCmds()->removeReactor(notes); }
+    StackNotes* notes;
+  } unhook{&notes};
+  // Taken off in the adding order, but "Swimpool" after "AreaFill".
+  std::vector<std::string> removing(std::begin(kAddingOrder), std::end(kAddingOrder));
+  removing.erase(std::find(removing.begin(), removing.end(), "Swimpool"));
+  removing.insert(std::find(removing.begin(), removing.end(), "AreaFill") + 1, "Swimpool");
+
   EXPECT_EQ(getTerrainModeller(), static_cast<IkvnTerrainModellerModule*>(m_module));
   EXPECT_EQ(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbBorder")).size(), 4u);
   EXPECT_EQ(propServices()->createSources(OdDbObjectId(), OD_T("kvnDbPlaceObjectOnSurface")).size(), 2u);
@@ -711,6 +760,7 @@ TEST_F(TerrainModellerTest, ServiceIsTheModuleWhileLoadedAndUnloadTakesEverythin
   unloadModules();
   EXPECT_EQ(getTerrainModeller(), nullptr);
   EXPECT_TRUE(kvnSiteKinds::all().empty());
+  EXPECT_EQ(notes.removed, removing);
   for (const char* name : kAddingOrder)
     EXPECT_TRUE(odedRegCmds()->lookupCmd(OdString(name)).isNull()) << name;
   for (const kvnTerrainClassRow& row : kvnTerrainClassTable())
@@ -729,6 +779,7 @@ TEST_F(TerrainModellerTest, ServiceIsTheModuleWhileLoadedAndUnloadTakesEverythin
   EXPECT_NE(odrxGetClass(OD_T("kvnDbFence")), nullptr);
   EXPECT_NE(getTerrainModeller(), nullptr);
   EXPECT_EQ(commandsOnTheStack().size(), std::size(kAddingOrder));
+  EXPECT_EQ(notes.added, std::vector<std::string>(std::begin(kAddingOrder), std::end(kAddingOrder)));
 }
 
 TEST_F(TerrainModellerTest, PropertyServicesCreateTheSourcesOfAClassInTableOrder)

@@ -143,10 +143,7 @@ protected:
   template <class Command>
   Command* commandOf() const
   {
-    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-      if (auto* c = dynamic_cast<Command*>(m_module->commandMember(i)))
-        return c;
-    return nullptr;
+    return m_module->commands()->find<Command>();
   }
 
   // The first run of the command (as typed) in a new drawing in metres over a

@@ -43,10 +43,7 @@ protected:
 
   kvnXZoneCommand* command()
   {
-    for (int i = 1; i <= kvnTerrainModeller::kCommandMembers; ++i)
-      if (m_module->commandMember(i)->globalName() == OdString(OD_T("xzone")))
-        return static_cast<kvnXZoneCommand*>(m_module->commandMember(i));
-    return nullptr;
+    return dynamic_cast<kvnXZoneCommand*>(m_module->commands()->find(OD_T("xzone")));
   }
 
   static std::vector<OdDbObjectId> zonesIn(OdDbDatabase* pDb) { return modelSpaceIdsOf<kvnDbXZone>(pDb); }
