@@ -32,21 +32,16 @@
 #include <QTemporaryDir>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 #include <QFile>
 
 #include "kvnBenchCheck.h"
+#include "kvnBenchScale.h"
 
 namespace
 {
-int scale()
-{
-  const char* s = std::getenv("KVN_ENGINE_BENCH_SCALE");
-  const int v = s ? std::atoi(s) : 1;
-  return v > 0 ? v : 1;
-}
+int scale() { return kvnBenchScale("KVN_ENGINE_BENCH_SCALE"); }
 
 struct Site
 {

@@ -30,20 +30,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "kvnBenchCheck.h"
+#include "kvnBenchScale.h"
 
 namespace
 {
-int scale()
-{
-  const char* s = std::getenv("KVN_ENGINE_SYNC_SCALE");
-  const int v = s ? std::atoi(s) : 1;
-  return v > 0 ? v : 1;
-}
+int scale() { return kvnBenchScale("KVN_ENGINE_SYNC_SCALE"); }
 
 // Counts removals; holds nothing.
 class CountingSender : public kvnUnrealViewerSender

@@ -6,6 +6,7 @@
 #include "kvnSweepHelpers.h"
 
 #include "OdDbServicesTestUtils.h"
+#include "kvnBenchSiteDrawing.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -222,16 +223,7 @@ BENCHMARK(BM_RoundRailsPrism)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterati
 // boards, so the layout and the templates are what is measured.
 void BM_FenceLayoutSpacing01(benchmark::State& state)
 {
-  static std::unique_ptr<OdDbRuntimeScope> runtime;
-  if (!runtime)
-  {
-    runtime.reset(new OdDbRuntimeScope);
-    kvnDbXSpline::rxInit();
-    kvnDbPolyMesh::rxInit();
-    kvnDbFence::rxInit();
-  }
-  OdDbDatabasePtr db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
-  db->setINSUNITS(OdDb::kUnitsMeters);
+  OdDbDatabasePtr db = kvnBenchSiteDrawing<kvnDbXSpline, kvnDbPolyMesh, kvnDbFence>();
   const double length = double(state.range(0));
   int columns = 0, vertexColumns = 0;
   for (auto _ : state)

@@ -12,6 +12,7 @@
 // KVN_PDF_BENCH_SCALE divides the entity counts, for a quicker run.
 //   build/bench/pdfExportBench [--benchmark_filter=...]
 #include "OdDbServicesTestUtils.h"
+#include "kvnBenchScale.h"
 #include "kvnPrintModes.h"
 
 #include "OdCmEntityColor.h"
@@ -43,12 +44,7 @@
 
 namespace
 {
-int scale()
-{
-  const char* s = std::getenv("KVN_PDF_BENCH_SCALE");
-  const int v = s ? std::atoi(s) : 1;
-  return v > 0 ? v : 1;
-}
+int scale() { return kvnBenchScale("KVN_PDF_BENCH_SCALE"); }
 
 struct Drawing
 {

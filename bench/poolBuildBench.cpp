@@ -16,6 +16,8 @@
 #include "kvnTexturedFaces.h"
 
 #include "OdDbServicesTestUtils.h"
+#include "kvnBenchPool.h"
+#include "kvnBenchSiteDrawing.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -46,21 +48,7 @@ namespace {
 
 OdDbDatabasePtr poolDrawing()
 {
-  static std::unique_ptr<OdDbRuntimeScope> runtime;
-  if (!runtime)
-  {
-    runtime.reset(new OdDbRuntimeScope);
-    kvnDbXSpline::rxInit();
-    kvnDbPolyMesh::rxInit();
-    if (!kvnDbPolyShapeBase::desc())
-      kvnDbPolyShapeBase::rxInit();
-    if (!kvnDbPolyShape::desc())
-      kvnDbPolyShape::rxInit();
-    kvnDbSwimPool::rxInit();
-  }
-  OdDbDatabasePtr db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
-  db->setINSUNITS(OdDb::kUnitsMeters);
-  return db;
+  return kvnBenchSiteDrawing<kvnDbXSpline, kvnDbPolyMesh, kvnDbPolyShapeBase, kvnDbPolyShape, kvnDbSwimPool>();
 }
 
 // A regular polygon of the given vertex count, 12 m across.
@@ -76,19 +64,7 @@ OdDbPolylinePtr polygon(int vertices)
   return p;
 }
 
-kvnDbSwimPoolPtr poolOver(OdDbDatabase* db, const OdDbPolylinePtr& outline, int mode)
-{
-  kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
-  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  ms->appendOdDbEntity(pool);
-  SSwimPoolParameters p = pool->getParameters();
-  p.BuildMode = mode;
-  pool->setParameters(p);
-  pool->setCurve(OdDbCurvePtr(outline));
-  return pool;
-}
-
-kvnDbSwimPoolPtr poolIn(OdDbDatabase* db, int vertices, int mode) { return poolOver(db, polygon(vertices), mode); }
+kvnDbSwimPoolPtr poolIn(OdDbDatabase* db, int vertices, int mode) { return kvnBenchPoolOver(db, polygon(vertices), mode); }
 
 // What a build leaves: its meshes, their triangles, the inner solid's volume.
 struct PoolResult
@@ -420,7 +396,7 @@ kvnDbSwimPoolPtr freeFormPool(OdDbDatabase* db, int vertices, int mode, int hopp
     outline->addVertexAt(unsigned(i), OdGePoint2d(r * std::cos(a), r * std::sin(a)));
   }
   outline->setClosed(true);
-  kvnDbSwimPoolPtr pool = poolOver(db, outline, mode);
+  kvnDbSwimPoolPtr pool = kvnBenchPoolOver(db, outline, mode);
   OdGeDoubleArray depths;
   for (int i = 0; i < vertices; ++i)
   {

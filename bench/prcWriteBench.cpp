@@ -9,6 +9,7 @@
 // time counts, and what each timed loop made last is checked after it. KVN_PRC_BENCH_SCALE divides the triangle count.
 //   build/bench/prcWriteBench [--benchmark_filter=...]
 #include "OdDbServicesTestUtils.h"
+#include "kvnBenchScale.h"
 #include "kvnPrcSetup.h"
 #include "kvnPrcTriangles.h"
 
@@ -24,12 +25,7 @@
 
 namespace
 {
-int triangleCount()
-{
-  const char* s = std::getenv("KVN_PRC_BENCH_SCALE");
-  const int v = s ? std::atoi(s) : 1;
-  return 1000000 / (v > 0 ? v : 1);
-}
+int triangleCount() { return 1000000 / kvnBenchScale("KVN_PRC_BENCH_SCALE"); }
 
 struct Corner
 {

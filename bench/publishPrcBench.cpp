@@ -38,22 +38,17 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "kvnBenchCheck.h"
+#include "kvnBenchScale.h"
 
 ODRX_DEFINE_MEMBERS_EX(kvnTestIfcEntity, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
                        OD_T("KVNTESTIFCENTITY"), OD_T("publishPrcBench"));
 
 namespace {
 
-int scale()
-{
-  const char* s = std::getenv("KVN_PUBLISH_BENCH_SCALE");
-  const int v = s ? std::atoi(s) : 1;
-  return v > 0 ? v : 1;
-}
+int scale() { return kvnBenchScale("KVN_PUBLISH_BENCH_SCALE"); }
 
 class PublishScene : public kvnModuleTest
 {

@@ -23,6 +23,8 @@
 #include "OdDbDatabase.h"
 #include "OdDbPolyline.h"
 #include "OdDbServicesTestUtils.h"
+#include "kvnBenchPool.h"
+#include "kvnBenchSiteDrawing.h"
 #include "OdError.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -671,19 +673,7 @@ TopoDS_Shape facesOfManagers(const std::vector<std::shared_ptr<kvnOCTextureManag
   return all;
 }
 
-OdDbDatabasePtr rebuildDrawing()
-{
-  static std::unique_ptr<OdDbRuntimeScope> runtime;
-  if (!runtime)
-    runtime.reset(new OdDbRuntimeScope);
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-  if (!kvnDbPolyMesh::desc())
-    kvnDbPolyMesh::rxInit();
-  OdDbDatabasePtr db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
-  db->setINSUNITS(OdDb::kUnitsMeters);
-  return db;
-}
+OdDbDatabasePtr rebuildDrawing() { return kvnBenchSiteDrawing<kvnDbXSpline, kvnDbPolyMesh>(); }
 
 // A 10 x 5 m outline of 64 vertices: a rectangle with corners of 1 m
 // radius, 16 vertices on each, counter-clockwise from (5, 1.5).
@@ -712,13 +702,7 @@ kvnDbSwimPoolPtr poolWithEdges(OdDbDatabase* db)
     kvnDbPolyShape::rxInit();
   if (!kvnDbSwimPool::desc())
     kvnDbSwimPool::rxInit();
-  kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
-  OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  ms->appendOdDbEntity(pool);
-  SSwimPoolParameters p = pool->getParameters();
-  p.BuildMode = SWIMPOOL_BUILD_FINAL;
-  pool->setParameters(p);
-  pool->setCurve(OdDbCurvePtr(poolOutline()));
+  kvnDbSwimPoolPtr pool = kvnBenchPoolOver(db, poolOutline(), SWIMPOOL_BUILD_FINAL);
   // The length of a corner's 15 chords; the sides follow each corner.
   const double arc = 30.0 * std::sin(M_PI / 60.0);
   const struct

@@ -5,6 +5,7 @@
 #include "kvnDbPolyMesh.h"
 #include "kvnDbStair.h"
 #include "kvnBenchStair.h"
+#include "kvnBenchSiteDrawing.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -21,20 +22,7 @@
 
 namespace {
 
-OdDbDatabasePtr benchDrawing()
-{
-  static std::unique_ptr<OdDbRuntimeScope> runtime;
-  if (!runtime)
-  {
-    runtime.reset(new OdDbRuntimeScope);
-    kvnDbXSpline::rxInit();
-    kvnDbPolyMesh::rxInit();
-    kvnDbStair::rxInit();
-  }
-  OdDbDatabasePtr db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
-  db->setINSUNITS(OdDb::kUnitsMeters);
-  return db;
-}
+OdDbDatabasePtr benchDrawing() { return kvnBenchSiteDrawing<kvnDbXSpline, kvnDbPolyMesh, kvnDbStair>(); }
 
 // What must not depend on the thread count: per mesh its slot, the first
 // marker of its range and its triangle count (the range's length).

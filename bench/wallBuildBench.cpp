@@ -2,6 +2,7 @@
 // against curved, and the filed record of a built wall written and read back.
 #include "kvnDbPolyMesh.h"
 #include "kvnBenchWall.h"
+#include "kvnBenchSiteDrawing.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -17,20 +18,7 @@
 
 namespace {
 
-OdDbDatabasePtr drawing()
-{
-  static std::unique_ptr<OdDbRuntimeScope> runtime;
-  if (!runtime)
-  {
-    runtime.reset(new OdDbRuntimeScope);
-    kvnDbXSpline::rxInit();
-    kvnDbPolyMesh::rxInit();
-    kvnDbWall::rxInit();
-  }
-  OdDbDatabasePtr db = odDbCreateDatabase(&runtime->services(), OdDb::kMetric);
-  db->setINSUNITS(OdDb::kUnitsMeters);
-  return db;
-}
+OdDbDatabasePtr drawing() { return kvnBenchSiteDrawing<kvnDbXSpline, kvnDbPolyMesh, kvnDbWall>(); }
 
 void buildWall(benchmark::State& state, WALL_BUILD_MODE mode)
 {

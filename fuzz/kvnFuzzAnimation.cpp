@@ -17,10 +17,8 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbTempBlockReference, kvnDbAnimation>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbTempBlockReference, kvnDbAnimation>;
 
 kvnDbAnimationPtr sampleAnimation(OdDbDatabase* pDb)
 {
@@ -48,8 +46,7 @@ kvnDbAnimationPtr sampleAnimation(OdDbDatabase* pDb)
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzAnimationSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
   kvnDbAnimationPtr animation = sampleAnimation(pDb);
   const std::vector<OdUInt8> record = kvnFuzzRecordOf(animation, pDb);
@@ -58,8 +55,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzAnimationSeeds()
 
 int kvnFuzzAnimation(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
   kvnDbAnimationPtr animation = kvnDbAnimation::createObject();
   animation->setName(QStringLiteral("kept"));
@@ -207,8 +203,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzAnimationPageSeeds()
 // every request leaves a track with elements and a page that reads.
 int kvnFuzzAnimationPage(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
   const OdDbObjectId id = pageAnimation(pDb);
   OdPropBasePtr source = OdDbXmlPropAnimation::createObject();

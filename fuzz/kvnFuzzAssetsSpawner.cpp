@@ -14,17 +14,13 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbXBlock, kvnDbAssetsSpawner>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbXBlock, kvnDbAssetsSpawner>;
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzAssetsSpawnerSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbAssetsSpawnerPtr spawner = kvnDbAssetsSpawner::createObject();
   spawner->setDatabaseDefaults(pDb);
   const QByteArray empty = kvnFuzzBytes(kvnFuzzRecordOf(spawner, pDb));
@@ -47,9 +43,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzAssetsSpawnerSeeds()
 
 int kvnFuzzAssetsSpawner(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbAssetsSpawnerPtr spawner = kvnDbAssetsSpawner::createObject();
   if (kvnFuzzReadRecord(spawner, pDb, data, size) != eOk)
   {

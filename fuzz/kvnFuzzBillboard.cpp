@@ -11,17 +11,13 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbBillboard, kvnDbBillboardMapper>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbBillboard, kvnDbBillboardMapper>;
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBillboardSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbBillboardPtr billboard = kvnDbBillboard::createObject();
   billboard->setDatabaseDefaults(pDb);
   const QByteArray empty = kvnFuzzBytes(kvnFuzzRecordOf(billboard, pDb));
@@ -40,9 +36,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBillboardSeeds()
 
 int kvnFuzzBillboard(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbBillboardPtr billboard = kvnDbBillboard::createObject();
   if (kvnFuzzReadRecord(billboard, pDb, data, size) != eOk)
   {

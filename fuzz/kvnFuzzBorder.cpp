@@ -13,17 +13,13 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbBorder>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbPolyMesh, kvnDbXSpline, kvnDbBorder>;
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbBorderPtr border = kvnDbBorder::createObject();
   const OdGePoint3dArray points = kvnFuzzPoints(
       {OdGePoint3d(0, 0, 0), OdGePoint3d(0, 4, 0), OdGePoint3d(4, 4, 1), OdGePoint3d(4, 0, 0), OdGePoint3d(0, 0, 0)});
@@ -54,16 +50,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBorderSeeds()
 
 int kvnFuzzBorder(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  SetUp::start();
   kvnDbBorderPtr border = kvnDbBorder::createObject();
-  if (kvnFuzzReadRecord(border, pDb, data + 1, size - 1) != eOk)
-    return 0;
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(border, kvnDbBorder::createObject(), pStamped, "border");
-  return 0;
+  return kvnFuzzStampedRecordBody(data, size, border, "border");
 }

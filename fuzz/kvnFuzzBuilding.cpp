@@ -16,17 +16,13 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbXSpline, kvnDbPitchedRoof, kvnDbBuilding>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbXSpline, kvnDbPitchedRoof, kvnDbBuilding>;
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbBuildingPtr building = kvnFuzzClosedEntityIn<kvnDbBuilding>(
       pDb, kvnFuzzPoints({OdGePoint3d(0, 0, 0), OdGePoint3d(8, 0, 0), OdGePoint3d(8, 6, 0), OdGePoint3d(0, 6, 0)}));
   building->disableRebuild();
@@ -69,21 +65,11 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzBuildingSeeds()
 
 int kvnFuzzBuilding(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  SetUp::start();
   kvnDbBuildingPtr building = kvnDbBuilding::createObject();
-  if (kvnFuzzReadRecord(building, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, building, "building", [&] {
     if (building->isInitialised() || building->meshes().getMeshCount() != 0 || building->materialManager() ||
         !building->patioIds().isEmpty() || building->getHatZone() != nullptr)
       kvnFuzzFail("a refused building record left a half-read building");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(building, kvnDbBuilding::createObject(), pStamped, "building");
-  return 0;
+  });
 }

@@ -15,17 +15,13 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbCone>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbPolyMesh, kvnDbCone>;
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbConePtr cone = kvnDbCone::createObject();
   cone->setDatabaseDefaults(pDb);
   cone->resetUnits(pDb);
@@ -34,27 +30,15 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzConeSeeds()
   // A small cone keeps the seed small (3 mm deflection).
   cone->setParams(0.05, 0.0, 0.03, true);
   cone->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 2, 3)));
-  std::vector<std::pair<QString, QByteArray>> out;
-  kvnFuzzAddStampedSeeds(out, QStringLiteral("cone"), kvnFuzzRecordOf(cone, pDb));
-  return out;
+  return kvnFuzzStampedSeedsOf(cone, pDb, QStringLiteral("cone"));
 }
 
 int kvnFuzzCone(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  SetUp::start();
   kvnDbConePtr cone = kvnDbCone::createObject();
-  if (kvnFuzzReadRecord(cone, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, cone, "cone", [&] {
     if (cone->meshManager().getMeshCount() != 0 || cone->isBuilt())
       kvnFuzzFail("a refused cone record left a half-read cone");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(cone, kvnDbCone::createObject(), pStamped, "cone");
-  return 0;
+  });
 }

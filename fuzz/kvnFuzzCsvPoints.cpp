@@ -10,11 +10,8 @@
 
 namespace
 {
-void registerClasses()
-{
-  if (!kvnDbXSpline::desc())
-    kvnDbXSpline::rxInit();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbXSpline>;
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzCsvPointsSeeds()
@@ -26,8 +23,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzCsvPointsSeeds()
 
 int kvnFuzzCsvPoints(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
   const QString path = kvnFuzzWrite(QStringLiteral("points.csv"), QByteArray(reinterpret_cast<const char*>(data), int(size)));
   for (char separator : {',', ';'})

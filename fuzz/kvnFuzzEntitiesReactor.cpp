@@ -74,19 +74,10 @@ int kvnFuzzEntitiesReactor(const uint8_t* data, size_t size)
 {
   kvnFuzzPlatform();
   registerClass();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
   kvnDbEntitiesReactorPtr reactor = kvnDbEntitiesReactor::createObject();
-  if (kvnFuzzReadRecord(reactor, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, reactor, "entities reactor", [&] {
     if (!reactor->actionCommand().isEmpty() || !reactor->observedEntities().isEmpty() || !reactor->hostId().isNull() ||
         reactor->selectHost() || reactor->selectFired() || reactor->selectObserved())
       kvnFuzzFail("a refused entities reactor record left a half-read reactor");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(reactor, kvnDbEntitiesReactor::createObject(), pStamped, "entities reactor");
-  return 0;
+  });
 }

@@ -16,17 +16,13 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbFence>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbPolyMesh, kvnDbXSpline, kvnDbFence>;
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbFencePtr fence = kvnFuzzStraightEntityIn<kvnDbFence>(pDb, 3.0);
   // A small fence keeps the seed small: one column template, no rails or boards, one gate.
   SFenceParameters p;
@@ -45,25 +41,17 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzFenceSeeds()
   gates.append(gate);
   fence->setGates(gates, false);
   fence->setParams(p, true);
-  std::vector<std::pair<QString, QByteArray>> out;
   // Without the stamp the same bytes go to the older layout's reader.
-  kvnFuzzAddStampedSeeds(out, QStringLiteral("fence"), kvnFuzzRecordOf(fence, pDb));
-  return out;
+  return kvnFuzzStampedSeedsOf(fence, pDb, QStringLiteral("fence"));
 }
 
 int kvnFuzzFence(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  SetUp::start();
   kvnDbFencePtr fence = kvnDbFence::createObject();
   SFenceParameters before;
   fence->getParams(before);
-  if (kvnFuzzReadRecord(fence, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, fence, "fence", [&] {
     SFenceParameters after;
     fence->getParams(after);
     OdArray<SFenceGate> gates;
@@ -71,9 +59,5 @@ int kvnFuzzFence(const uint8_t* data, size_t size)
     if (!after.isEqual(before) || !gates.isEmpty() || !fence->columns().isEmpty() ||
         fence->partMeshes().getMeshCount() != 0 || fence->isReady())
       kvnFuzzFail("a refused fence record left a half-read fence");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(fence, kvnDbFence::createObject(), pStamped, "fence");
-  return 0;
+  });
 }

@@ -12,10 +12,8 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbXSpline, kvnDbAreaFill, kvnDbLinearFill>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbXSpline, kvnDbAreaFill, kvnDbLinearFill>;
 
 OdGePoint3dArray outline()
 {
@@ -48,9 +46,7 @@ FillPlacementList seedPlacements()
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzFillsSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   kvnDbAreaFillPtr area = kvnDbAreaFill::createObject();
   kvnDbXSpline::fromPassingPoints(outline(), kvnOdDbSplineStaticEx::Sharp, kvnDbXSplinePtr(area.get()));
@@ -79,8 +75,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzFillsSeeds()
 
 int kvnFuzzFills(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   if (size < 1)
     return 0;
   const bool stamped = (data[0] & 0x80) != 0;

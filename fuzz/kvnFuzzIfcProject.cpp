@@ -26,11 +26,8 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbIfcRepresentationInstance, kvnDbIfcProjectInstance,
-                         kvnDbIfcReprProxy>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbPolyMesh, kvnDbIfcRepresentationInstance, kvnDbIfcProjectInstance, kvnDbIfcReprProxy>;
 
 kvnDbPolyMeshPtr triangle(double x)
 {
@@ -63,9 +60,7 @@ OdResult readInto(OdDbObject* object, OdDbDatabase* pDb, const uint8_t* data, si
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprInstanceSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbIfcRepresentationInstancePtr empty = kvnDbIfcRepresentationInstance::createObject();
   empty->setDatabaseDefaults(pDb);
   kvnDbIfcRepresentationInstancePtr wall = kvnDbIfcRepresentationInstance::createObject();
@@ -79,9 +74,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprInstanceSeeds()
 
 int kvnFuzzIfcReprInstance(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbIfcRepresentationInstancePtr entity = kvnDbIfcRepresentationInstance::createObject();
   if (readInto(entity, pDb, data, size) != eOk)
   {
@@ -95,9 +88,7 @@ int kvnFuzzIfcReprInstance(const uint8_t* data, size_t size)
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcProjectInstanceSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbIfcProjectInstancePtr empty = kvnDbIfcProjectInstance::createObject();
   // A record with links and configurations, as an instance read from a drawing holds them.
   kvnDbIfcRepresentationInstancePtr entity = kvnDbIfcRepresentationInstance::createObject();
@@ -132,9 +123,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcProjectInstanceSeeds()
 
 int kvnFuzzIfcProjectInstance(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbIfcProjectInstancePtr p = kvnDbIfcProjectInstance::createObject();
   if (readInto(p, pDb, data, size) != eOk)
   {
@@ -276,9 +265,7 @@ int kvnFuzzIfcSpatial(const uint8_t* data, size_t size)
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprProxySeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbIfcReprProxyPtr empty = kvnDbIfcReprProxy::createObject();
   empty->setDatabaseDefaults(pDb);
   kvnDbIfcReprProxyPtr wall = proxy(pDb, OD_T("Wall A"));
@@ -306,9 +293,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzIfcReprProxySeeds()
 
 int kvnFuzzIfcReprProxy(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbIfcReprProxyPtr entity = proxy(pDb, OD_T("Before"));
   if (kvnFuzzReadRecord(entity, pDb, data, size) != eOk)
   {

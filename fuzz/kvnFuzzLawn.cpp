@@ -13,10 +13,8 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbXSpline, kvnDbPolyShapeBase, kvnDbLawn>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbXSpline, kvnDbPolyShapeBase, kvnDbLawn>;
 
 // What a refused read must not have touched.
 struct Fields
@@ -38,8 +36,7 @@ Fields fieldsOf(const kvnDbLawn* lawn)
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzLawnSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   std::vector<std::pair<QString, QByteArray>> out;
   for (const bool stamped : {true, false})
   {
@@ -64,21 +61,11 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzLawnSeeds()
 
 int kvnFuzzLawn(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  SetUp::start();
   kvnDbLawnPtr lawn = kvnDbLawn::createObject();
   const Fields before = fieldsOf(lawn);
-  if (kvnFuzzReadRecord(lawn, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, lawn, "lawn", [&] {
     if (!(fieldsOf(lawn) == before))
       kvnFuzzFail("a refused lawn record left a half-read lawn");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(lawn, kvnDbLawn::createObject(), pStamped, "lawn");
-  return 0;
+  });
 }

@@ -17,10 +17,8 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbXSpline, kvnObjectsLegend, kvnDbAreaFill>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbXSpline, kvnObjectsLegend, kvnDbAreaFill>;
 
 // A whole object record: its framing (reactors, extension dictionary,
 // extended data) and its fields.
@@ -61,9 +59,7 @@ OdDbPolylinePtr plainLine(OdDbDatabase* pDb)
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzObjectsLegendSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   kvnObjectsLegendPtr legend = kvnObjectsLegend::createObject();
   legend->setDatabaseDefaults(pDb);
@@ -77,9 +73,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzObjectsLegendSeeds()
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzKeyValueXDataSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   // An area fill's parameters on the polyline that stands for it.
   kvnDbAreaFillPtr fill = kvnDbAreaFill::createObject();
   OdGePoint3dArray outline;
@@ -110,28 +104,17 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzKeyValueXDataSeeds()
 
 int kvnFuzzObjectsLegend(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  SetUp::start();
   kvnObjectsLegendPtr legend = kvnObjectsLegend::createObject();
-  if (kvnFuzzReadRecord(legend, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, legend, "objects legend", [&] {
     if (legend->table())
       kvnFuzzFail("a refused legend record left a table");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(legend, kvnObjectsLegend::createObject(), pStamped, "objects legend");
-  return 0;
+  });
 }
 
 int kvnFuzzKeyValueXData(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   if (size < 1)
     return 0;
   OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped((data[0] & 0x80) != 0);

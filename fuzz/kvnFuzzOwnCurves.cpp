@@ -21,11 +21,8 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbXSpline, kvnDbCompositeCurve, kvnDbPolyShapeBase, kvnDb2DShape, kvnDb2DRect,
-                         kvnDbXNurbs>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbXSpline, kvnDbCompositeCurve, kvnDbPolyShapeBase, kvnDb2DShape, kvnDb2DRect, kvnDbXNurbs>;
 
 const int kKinds = 6;
 
@@ -57,8 +54,7 @@ struct SeedShape : kvnDbPolyShapeBase
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzOwnCurvesSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   OdGePoint3dArray points{OdGePoint3d(0, 0, 0), OdGePoint3d(4, 3, 0), OdGePoint3d(8, 0, 1), OdGePoint3d(12, 4, 1)};
   OdDbCurvePtr spline = kvnDbXSpline::fromPassingPoints(points, kvnDbXSpline::PointTangentsMode(0));
   OdGeCompositeCurve3d path;
@@ -101,8 +97,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzOwnCurvesSeeds()
 
 int kvnFuzzOwnCurves(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   if (size < 1)
     return 0;
   const int kind = (data[0] & 0x7f) % kKinds;

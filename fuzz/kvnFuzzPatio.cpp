@@ -13,10 +13,8 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbPatio, kvnDbStair>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbPolyMesh, kvnDbXSpline, kvnDbPatio, kvnDbStair>;
 
 template <class T>
 OdSmartPtr<T> placed(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> line)
@@ -26,21 +24,11 @@ OdSmartPtr<T> placed(OdDbDatabase* pDb, std::initializer_list<OdGePoint3d> line)
     points.append(p);
   return kvnFuzzSplineEntityIn<T>(pDb, points);
 }
-
-std::vector<std::pair<QString, QByteArray>> seedsOf(const OdDbObject* entity, OdDbDatabase* pDb, const char* name)
-{
-  std::vector<std::pair<QString, QByteArray>> out;
-  const std::vector<OdUInt8> record = kvnFuzzRecordOf(entity, pDb);
-  kvnFuzzAddStampedSeeds(out, QString::fromLatin1(name), record);
-  return out;
-}
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPatioSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMeters);
   kvnDbPatioPtr patio = placed<kvnDbPatio>(pDb, {{0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 0, 0}, {0, 0, 0}});
   OdArray<patioEdge> edges;
@@ -48,31 +36,23 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPatioSeeds()
   patio->setEdge(edges, false, false);
   patio->setParams(0.0, 0.1, 0.5, 0.05, 0.2, true);
   patio->BuildPatio(true);
-  return seedsOf(patio, pDb, "patio");
+  return kvnFuzzStampedSeedsOf(patio, pDb, QStringLiteral("patio"));
 }
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzStairSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMeters);
   kvnDbStairPtr stair = placed<kvnDbStair>(pDb, {{0, 0, 0}, {1, 0, 0}});
   stair->setParams(0.0, 0.4, 0.2, 0.3, 0.3, false, 0.0, 0.0, true);
-  return seedsOf(stair, pDb, "stair");
+  return kvnFuzzStampedSeedsOf(stair, pDb, QStringLiteral("stair"));
 }
 
 int kvnFuzzPatio(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  SetUp::start();
   kvnDbPatioPtr patio = kvnDbPatio::createObject();
-  if (kvnFuzzReadRecord(patio, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, patio, "patio", [&] {
     OdArray<patioEdge> edges;
     patio->getEdge(edges, false);
     double e, a, h, t, b;
@@ -81,31 +61,17 @@ int kvnFuzzPatio(const uint8_t* data, size_t size)
     if (!edges.isEmpty() || patio->meshes().getMeshCount() != 0 || patio->materialManager() || e != 0.0 ||
         t != 0.05 || b != 0.2 || c)
       kvnFuzzFail("a refused patio record left a half-read patio");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(patio, kvnDbPatio::createObject(), pStamped, "patio");
-  return 0;
+  });
 }
 
 int kvnFuzzStair(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  SetUp::start();
   kvnDbStairPtr stair = kvnDbStair::createObject();
-  if (kvnFuzzReadRecord(stair, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, stair, "stair", [&] {
     const SStairParameters& p = stair->params();
     if (stair->isBuilt() || stair->meshes().getMeshCount() != 0 || stair->materialManager() || p.Height != 2.0 ||
         p.MaxRise != 0.18 || stair->getCutEntityObjectId().isValid())
       kvnFuzzFail("a refused stair record left a half-read stair");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(stair, kvnDbStair::createObject(), pStamped, "stair");
-  return 0;
+  });
 }

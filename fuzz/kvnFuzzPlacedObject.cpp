@@ -17,29 +17,15 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbPlaceObjectOnSurface, kvnDbCurb, kvnDbHedge,
-                         kvnDbWaterFall>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbPolyMesh, kvnDbXSpline, kvnDbPlaceObjectOnSurface, kvnDbCurb, kvnDbHedge, kvnDbWaterFall>;
 
 OdDbBlockTableRecordPtr modelSpace(OdDbDatabase* pDb) { return pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite); }
-
-std::vector<std::pair<QString, QByteArray>> stampedSeeds(const QString& name, const OdDbObject* object,
-                                                         OdDbDatabase* pDb)
-{
-  std::vector<std::pair<QString, QByteArray>> out;
-  const std::vector<OdUInt8> record = kvnFuzzRecordOf(object, pDb);
-  kvnFuzzAddStampedSeeds(out, name, record);
-  return out;
-}
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPlacedObjectSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbPlaceObjectOnSurfacePtr object = kvnDbPlaceObjectOnSurface::createObject();
   object->setDatabaseDefaults(pDb);
   modelSpace(pDb)->appendOdDbEntity(object);
@@ -48,7 +34,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPlacedObjectSeeds()
   object->setInsertPoint(OdGePoint3d(1, 2, 3), OdGeVector3d(0, 1, 1), true);
   object->setUserInt(1, 2);
   object->setUserDouble(3, 0.5);
-  return stampedSeeds(QStringLiteral("placedobject"), object, pDb);
+  return kvnFuzzStampedSeedsOf(object, pDb, QStringLiteral("placedobject"));
 }
 
 namespace
@@ -58,14 +44,12 @@ namespace
 template <class Entity, class Params, class Adjust>
 std::vector<std::pair<QString, QByteArray>> splineObjectSeeds(const QString& name, Adjust adjust)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   OdSmartPtr<Entity> object = kvnFuzzStraightEntityIn<Entity>(pDb, 3.0);
   Params p;
   adjust(pDb, p);
   object->setParams(p, true);
-  return stampedSeeds(name, object, pDb);
+  return kvnFuzzStampedSeedsOf(object, pDb, name);
 }
 
 // A refused record must leave the object's parameters, meshes and materials as
@@ -73,8 +57,7 @@ std::vector<std::pair<QString, QByteArray>> splineObjectSeeds(const QString& nam
 template <class Entity>
 int readSplineObject(const uint8_t* data, size_t size, const char* refused, const char* what)
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   if (size < 1)
     return 0;
   const bool stamped = (data[0] & 0x80) != 0;
@@ -124,26 +107,16 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzWaterFallSeeds()
 
 int kvnFuzzPlacedObject(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  SetUp::start();
   kvnDbPlaceObjectOnSurfacePtr object = kvnDbPlaceObjectOnSurface::createObject();
-  if (kvnFuzzReadRecord(object, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, object, "placed-object", [&] {
     tagT_POINT3D p;
     OdGeVector3d n;
     object->getInsertPoint(p, n);
     if (p.x != 0.0 || p.y != 0.0 || p.z != 0.0 || !n.isEqualTo(OdGeVector3d::kZAxis) || !object->blockName().isEmpty() ||
         object->haveOwner() || object->userDouble(1) != 0.0)
       kvnFuzzFail("a refused placed-object record left a half-read object");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(object, kvnDbPlaceObjectOnSurface::createObject(), pStamped, "placed-object");
-  return 0;
+  });
 }
 
 int kvnFuzzCurb(const uint8_t* data, size_t size)

@@ -15,10 +15,8 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbXSpline, kvnDbPolyMesh, kvnDbPond>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbXSpline, kvnDbPolyMesh, kvnDbPond>;
 
 kvnDbPondPtr squarePond(OdDbDatabase* pDb)
 {
@@ -34,9 +32,7 @@ kvnDbPondPtr squarePond(OdDbDatabase* pDb)
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPondSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbPondPtr pond = squarePond(pDb);
   pond->resetUnits(pDb);
   pond->setParams(0.5, 1.5, 0.75, 0.5, false);
@@ -75,29 +71,23 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPondSeeds()
 
 int kvnFuzzPond(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  SetUp::start();
   kvnDbPondPtr pond = kvnDbPond::createObject();
-  if (kvnFuzzReadRecord(pond, pDb, data + 1, size - 1) != eOk)
-  {
-    double e = 0, d = 0, t = 0, w = 0;
-    pond->getParams(e, d, t, w);
-    OdArray<SPondInnerData> inners;
-    pond->getInners(inners);
-    if (e != 0.0 || d != 2.0 || t != 1.0 || w != 1.0 || !inners.isEmpty() || !pond->storedPointsDepth().isEmpty() ||
-        pond->materialManager() != nullptr || pond->meshManager().getMeshCount() != 0)
-      kvnFuzzFail("a refused pond record left a half-read pond");
-    return 0;
-  }
-  OdArray<SPondInnerData> inners;
-  pond->getInners(inners);
-  if (inners.size() > unsigned(kvnDbPond::kMaxInners))
-    kvnFuzzFail("a pond record gave more than four inners");
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(pond, kvnDbPond::createObject(), pStamped, "pond");
-  return 0;
+  return kvnFuzzStampedRecordBody(
+    data, size, pond, "pond",
+    [&] {
+      double e = 0, d = 0, t = 0, w = 0;
+      pond->getParams(e, d, t, w);
+      OdArray<SPondInnerData> inners;
+      pond->getInners(inners);
+      if (e != 0.0 || d != 2.0 || t != 1.0 || w != 1.0 || !inners.isEmpty() || !pond->storedPointsDepth().isEmpty() ||
+          pond->materialManager() != nullptr || pond->meshManager().getMeshCount() != 0)
+        kvnFuzzFail("a refused pond record left a half-read pond");
+    },
+    [&] {
+      OdArray<SPondInnerData> inners;
+      pond->getInners(inners);
+      if (inners.size() > unsigned(kvnDbPond::kMaxInners))
+        kvnFuzzFail("a pond record gave more than four inners");
+    });
 }

@@ -12,17 +12,13 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbXSpline, kvnDbPolyShapeBase, kvnDbPolyShape, kvnDbSwimPool>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbPolyMesh, kvnDbXSpline, kvnDbPolyShapeBase, kvnDbPolyShape, kvnDbSwimPool>;
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzPoolSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   // Outside the drawing the pool takes its outline without a build, which
   // keeps the seed small: an outline, two edges, depths and a hopper.
   kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
@@ -47,23 +43,15 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzPoolSeeds()
   hopper.append(OdGePoint3d(1, 0.5, 0));
   hopper.append(OdGePoint3d(2, 0.5, 0));
   pool->setHopper(OdDbCurvePtr(kvnDbXSpline::fromPassingPoints(hopper, kvnOdDbSplineStaticEx::Sharp)), 2.0);
-  std::vector<std::pair<QString, QByteArray>> out;
-  kvnFuzzAddStampedSeeds(out, QStringLiteral("pool"), kvnFuzzRecordOf(pool, pDb));
-  return out;
+  return kvnFuzzStampedSeedsOf(pool, pDb, QStringLiteral("pool"));
 }
 
 int kvnFuzzPool(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  SetUp::start();
   kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();
   const SSwimPoolParameters before = pool->getParameters();
-  if (kvnFuzzReadRecord(pool, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, pool, "pool", [&] {
     OdArray<SSwimPoolEdge> edges;
     pool->getEdges(edges, false);
     OdGeDoubleArray depths;
@@ -71,9 +59,5 @@ int kvnFuzzPool(const uint8_t* data, size_t size)
     if (pool->getParameters() != before || !edges.isEmpty() || !depths.isEmpty() || pool->meshes().getMeshCount() != 0
         || !pool->decks().isEmpty() || pool->hasHopper())
       kvnFuzzFail("a refused pool record left a half-read pool");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(pool, kvnDbSwimPool::createObject(), pStamped, "pool");
-  return 0;
+  });
 }

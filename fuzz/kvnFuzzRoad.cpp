@@ -17,17 +17,13 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbXSpline, kvnDbRoad, kvnDbRoadJunction>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbXSpline, kvnDbRoad, kvnDbRoadJunction>;
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbRoadPtr road = kvnDbRoad::createObject();
   OdGePoint3dArray points;
   for (int i = 0; i < 3; ++i)
@@ -67,32 +63,20 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadSeeds()
 
 int kvnFuzzRoad(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  SetUp::start();
   kvnDbRoadPtr road = kvnDbRoad::createObject();
-  if (kvnFuzzReadRecord(road, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, road, "road", [&] {
     ROAD_SECTION_TYPE type = ROAD_SECTION_NONE;
     road->getParams(type);
     if (type != ROAD_SECTION_ROAD || road->meshes().getMeshCount() != 0 || road->materialManager() != nullptr ||
         road->outline().vertexCount() != 0)
       kvnFuzzFail("a refused road record left a half-read road");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(road, kvnDbRoad::createObject(), pStamped, "road");
-  return 0;
+  });
 }
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadJunctionSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   pDb->setINSUNITS(OdDb::kUnitsMeters);
   kvnDbRoadJunctionPtr junction = kvnDbRoadJunction::createObject();
   kvnFuzzPlaceInModelSpace(pDb, junction.get());
@@ -143,23 +127,13 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzRoadJunctionSeeds()
 
 int kvnFuzzRoadJunction(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  SetUp::start();
   kvnDbRoadJunctionPtr junction = kvnDbRoadJunction::createObject();
   const SRoadJunctionParams before = junction->params();
-  if (kvnFuzzReadRecord(junction, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, junction, "road junction", [&] {
     if (junction->params() != before || junction->getMeshManager().getMeshCount() != 0 ||
         junction->materialManager() != nullptr || junction->perimeter().vertexCount() != 0 ||
         junction->joinPoint(1).valid)
       kvnFuzzFail("a refused road junction record left a half-read junction");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(junction, kvnDbRoadJunction::createObject(), pStamped, "road junction");
-  return 0;
+  });
 }

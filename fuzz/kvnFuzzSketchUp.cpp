@@ -17,10 +17,8 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbPolyMesh, kvnDbBillboard, kvnDbBillboardMapper>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbPolyMesh, kvnDbBillboard, kvnDbBillboardMapper>;
 
 void checkMeshes(OdDbDatabase* pDb)
 {
@@ -57,8 +55,7 @@ void checkMeshes(OdDbDatabase* pDb)
 
 int importBytes(const QByteArray& bytes, bool inBlock)
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   const QString path = kvnFuzzWrite(QStringLiteral("model.skp"), bytes);
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
   LoadingOptions options;

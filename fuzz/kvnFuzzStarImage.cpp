@@ -10,11 +10,8 @@
 
 namespace
 {
-void registerClasses()
-{
-  if (!kvnDbStarImagePolygon::desc())
-    kvnDbStarImagePolygon::rxInit();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbStarImagePolygon>;
 
 // A record of the given layout version with two pictures.
 QByteArray seedOf(OdDbDatabase* pDb, OdInt32 version)
@@ -48,9 +45,7 @@ QByteArray seedOf(OdDbDatabase* pDb, OdInt32 version)
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzStarImageSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   return {{QStringLiteral("starimage.bin"), seedOf(pDb, 102)},
           {QStringLiteral("starimage-101.bin"), seedOf(pDb, 101)},
           {QStringLiteral("starimage-100.bin"), seedOf(pDb, 100)}};
@@ -58,9 +53,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzStarImageSeeds()
 
 int kvnFuzzStarImage(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbStarImagePolygonPtr polygon = kvnDbStarImagePolygon::createObject();
   if (kvnFuzzReadRecord(polygon, pDb, data, size) != eOk)
   {

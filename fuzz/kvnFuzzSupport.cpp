@@ -313,6 +313,14 @@ void kvnFuzzAddStampedSeeds(std::vector<std::pair<QString, QByteArray>>& out, co
   out.emplace_back(name + QStringLiteral("-old.bin"), kvnFuzzStampedSeed(false, old));
 }
 
+std::vector<std::pair<QString, QByteArray>> kvnFuzzStampedSeedsOf(const OdDbObject* object, OdDbDatabase* pDb,
+                                                                  const QString& name)
+{
+  std::vector<std::pair<QString, QByteArray>> out;
+  kvnFuzzAddStampedSeeds(out, name, kvnFuzzRecordOf(object, pDb));
+  return out;
+}
+
 void kvnFuzzCheckRecordRoundTrip(const OdDbObject* read, OdDbObject* again, OdDbDatabase* pDb, const char* what)
 {
   const std::vector<OdUInt8> record = kvnFuzzRecordOf(read, pDb);

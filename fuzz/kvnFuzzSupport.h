@@ -42,6 +42,19 @@ void kvnFuzzRegisterClasses()
   (registerOne(static_cast<Classes*>(nullptr)), ...);
 }
 
+// What a target of records of the classes starts with: the platform, then
+// the classes; for its seeds also a new drawing with the format stamp.
+template <class... Classes>
+struct kvnFuzzSetUp
+{
+  static void start()
+  {
+    kvnFuzzPlatform();
+    kvnFuzzRegisterClasses<Classes...>();
+  }
+  static OdDbDatabasePtr stampedDrawing();
+};
+
 // Writes bytes to name in the process's own temporary folder; the path.
 QString kvnFuzzWrite(const QString& name, const QByteArray& bytes);
 // The path of name in that folder.
@@ -177,6 +190,12 @@ OdDbDatabasePtr kvnFuzzNewDrawing();
 int kvnFuzzBlockCount(OdDbDatabase* pDb);
 // A new drawing with or without the format stamp (without it the frozen readers run).
 OdDbDatabasePtr kvnFuzzNewDrawingStamped(bool stamped);
+template <class... Classes>
+OdDbDatabasePtr kvnFuzzSetUp<Classes...>::stampedDrawing()
+{
+  start();
+  return kvnFuzzNewDrawingStamped(true);
+}
 // An object's record through a file filer of the drawing: read (an error
 // thrown by the reader answers eInvalidDrawing) and written.
 OdResult kvnFuzzReadRecord(OdDbObject* object, OdDbDatabase* pDb, const OdUInt8* data, size_t size);
@@ -192,10 +211,48 @@ inline void kvnFuzzAddStampedSeeds(std::vector<std::pair<QString, QByteArray>>& 
 {
   kvnFuzzAddStampedSeeds(out, name, record, record);
 }
+// Those two seeds of the object's record, the same bytes in both.
+std::vector<std::pair<QString, QByteArray>> kvnFuzzStampedSeedsOf(const OdDbObject* object, OdDbDatabase* pDb,
+                                                                  const QString& name);
 // An object whose record read: written, read into again (a new object of its
 // class) and written once more it must give the same bytes, and it draws
 // (an error while drawing is no fault). what names it in the failure.
 void kvnFuzzCheckRecordRoundTrip(const OdDbObject* read, OdDbObject* again, OdDbDatabase* pDb, const char* what);
+
+// The body of a target fed a record seed: the stamp byte, then the record,
+// read into object (new, of its class) in a drawing with or without the
+// format stamp. A refused record goes to refused, which checks that it left
+// object as it was made; one that reads goes to accepted, then must write
+// and read back the same (in a stamped drawing) and draw.
+template <class Object, class Refused, class Accepted>
+int kvnFuzzStampedRecordBody(const uint8_t* data, size_t size, const OdSmartPtr<Object>& object, const char* what,
+                             Refused refused, Accepted accepted)
+{
+  if (size < 1)
+    return 0;
+  const bool stamped = (data[0] & 0x80) != 0;
+  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  if (kvnFuzzReadRecord(object, pDb, data + 1, size - 1) != eOk)
+  {
+    refused();
+    return 0;
+  }
+  accepted();
+  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
+  kvnFuzzCheckRecordRoundTrip(object, Object::createObject(), pStamped, what);
+  return 0;
+}
+template <class Object, class Refused>
+int kvnFuzzStampedRecordBody(const uint8_t* data, size_t size, const OdSmartPtr<Object>& object, const char* what,
+                             Refused refused)
+{
+  return kvnFuzzStampedRecordBody(data, size, object, what, refused, [] {});
+}
+template <class Object>
+int kvnFuzzStampedRecordBody(const uint8_t* data, size_t size, const OdSmartPtr<Object>& object, const char* what)
+{
+  return kvnFuzzStampedRecordBody(data, size, object, what, [] {}, [] {});
+}
 // Fills a drawing with one entity of each standard class (most with real
 // geometry), a block with a nested reference and an attribute, dimensions,
 // a pattern and a solid hatch, and a table.

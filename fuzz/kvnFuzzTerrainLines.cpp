@@ -117,40 +117,22 @@ int kvnFuzzConstrainCurve(const uint8_t* data, size_t size)
 {
   kvnFuzzPlatform();
   registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
   kvnDbConstrainCurvePtr curve = kvnDbConstrainCurve::createObject();
-  if (kvnFuzzReadRecord(curve, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, curve, "constraint curve", [&] {
     if (curve->hasWall() || curve->getHoleFlag() || !curve->zOffsets().isEmpty() ||
         curve->curveType() != kvnDbConstrainCurve::kSingle || curve->doubleLineOffset() != 1.0)
       kvnFuzzFail("a refused constraint curve record left a half-read curve");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(curve, kvnDbConstrainCurve::createObject(), pStamped, "constraint curve");
-  return 0;
+  });
 }
 
 int kvnFuzzContourLine(const uint8_t* data, size_t size)
 {
   kvnFuzzPlatform();
   registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
   kvnDbContourLinePtr line = kvnDbContourLine::createObject();
-  if (kvnFuzzReadRecord(line, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, line, "contour line", [&] {
     if (line->hasWall() || line->getElevation() != 0.0 || line->doubleLineOffset() != 0.0 ||
         line->lineType() != kvnDbContourLine::kSingle)
       kvnFuzzFail("a refused contour line record left a half-read line");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(line, kvnDbContourLine::createObject(), pStamped, "contour line");
-  return 0;
+  });
 }

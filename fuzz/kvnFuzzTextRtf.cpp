@@ -11,20 +11,15 @@
 
 namespace
 {
-void registerClasses()
-{
-  if (!kvnDbTextRTF::desc())
-    kvnDbTextRTF::rxInit();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbTextRTF>;
 
 QByteArray withMode(char mode, const QByteArray& body) { return QByteArray(1, mode) + body; }
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzTextRtfSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbTextRTFPtr text = kvnDbTextRTF::createObject();
   text->setDatabaseDefaults(pDb);
   text->setRTF(OD_T("Lawn edge {30 cm} \\ C:\\plans"));
@@ -41,9 +36,7 @@ int kvnFuzzTextRtf(const uint8_t* data, size_t size)
 {
   if (size == 0)
     return 0;
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   kvnDbTextRTFPtr text = kvnDbTextRTF::createObject();
   if (data[0] == 0)
   {

@@ -109,22 +109,13 @@ int kvnFuzzWall(const uint8_t* data, size_t size)
 {
   kvnFuzzPlatform();
   registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
   kvnDbWallPtr wall = kvnDbWall::createObject();
   const SWallParameters before = wall->getParams();
   const OdDAI::CompressedGUID guid = wall->getWallIfcData()->globalId;
-  if (kvnFuzzReadRecord(wall, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, wall, "wall", [&] {
     if (!sameParams(wall->getParams(), before) || wall->materialManager() || wall->meshManager().getMeshCount() != 0 ||
         wall->getBOMForRead().rowCount() != 0 || wall->getWallIfcData()->globalId != guid ||
         !wall->canCreateWall() || !wall->appliesElevation())
       kvnFuzzFail("a refused wall record left a half-read wall");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(wall, kvnDbWall::createObject(), pStamped, "wall");
-  return 0;
+  });
 }

@@ -17,11 +17,8 @@
 
 namespace
 {
-void registerClasses()
-{
-  if (!kvnDbWaterFountain::desc())
-    kvnDbWaterFountain::rxInit();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbWaterFountain>;
 
 // What a refused read must not have touched.
 struct Fields
@@ -55,8 +52,7 @@ std::vector<OdUInt8> head(const std::vector<OdUInt8>& record, size_t bytes)
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzWaterFountainSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   std::vector<std::pair<QString, QByteArray>> out;
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
   kvnDbWaterFountainPtr f = kvnDbWaterFountain::createObject();
@@ -83,8 +79,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzWaterFountainSeeds()
 
 int kvnFuzzWaterFountain(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   OdDbDatabasePtr pDb = kvnFuzzNewDrawing();
   kvnDbWaterFountainPtr fountain = kvnDbWaterFountain::createObject();
   fountain->setDatabaseDefaults(pDb);

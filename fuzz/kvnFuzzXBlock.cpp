@@ -11,17 +11,13 @@
 
 namespace
 {
-void registerClasses()
-{
-  if (!kvnDbXBlock::desc())
-    kvnDbXBlock::rxInit();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbXBlock>;
 } // namespace
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzXBlockSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   std::vector<std::pair<QString, QByteArray>> out;
   for (const bool stamped : {true, false})
   {
@@ -38,22 +34,12 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzXBlockSeeds()
 
 int kvnFuzzXBlock(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  if (size < 1)
-    return 0;
-  const bool stamped = (data[0] & 0x80) != 0;
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(stamped);
+  SetUp::start();
   kvnDbXBlockPtr block = kvnDbXBlock::createObject();
   const OdString name = block->getName();
   const OdInt32 last = block->lastRepresentation();
-  if (kvnFuzzReadRecord(block, pDb, data + 1, size - 1) != eOk)
-  {
+  return kvnFuzzStampedRecordBody(data, size, block, "xblock", [&] {
     if (block->getName() != name || block->lastRepresentation() != last)
       kvnFuzzFail("a refused block record left a half-read block");
-    return 0;
-  }
-  OdDbDatabasePtr pStamped = stamped ? pDb : kvnFuzzNewDrawingStamped(true);
-  kvnFuzzCheckRecordRoundTrip(block, kvnDbXBlock::createObject(), pStamped, "xblock");
-  return 0;
+  });
 }

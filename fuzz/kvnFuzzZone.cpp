@@ -22,11 +22,8 @@
 
 namespace
 {
-void registerClasses()
-{
-  kvnFuzzRegisterClasses<kvnDbXSpline, kvnDbPolyMesh, kvnDbOffsetTerrainZone, kvnDbXZone,
-                         kvnDbRadialTerrainZone, kvnDbGridTerrainZone>();
-}
+// The platform with the classes of these records.
+using SetUp = kvnFuzzSetUp<kvnDbXSpline, kvnDbPolyMesh, kvnDbOffsetTerrainZone, kvnDbXZone, kvnDbRadialTerrainZone, kvnDbGridTerrainZone>;
 
 // A grid zone's body: refused records leave its defaults.
 int gridZone(OdDbDatabase* pDb, bool stamped, const uint8_t* data, size_t size)
@@ -67,9 +64,7 @@ int radialZone(OdDbDatabase* pDb, bool stamped, const uint8_t* data, size_t size
 
 std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds()
 {
-  kvnFuzzPlatform();
-  registerClasses();
-  OdDbDatabasePtr pDb = kvnFuzzNewDrawingStamped(true);
+  OdDbDatabasePtr pDb = SetUp::stampedDrawing();
   const OdGePoint3dArray points =
       kvnFuzzPoints({OdGePoint3d(0, 0, 0), OdGePoint3d(12, 0, 0), OdGePoint3d(12, 9, 0), OdGePoint3d(0, 9, 0)});
   kvnDbOffsetTerrainZonePtr zone = kvnFuzzClosedEntityIn<kvnDbOffsetTerrainZone>(pDb, points);
@@ -139,8 +134,7 @@ std::vector<std::pair<QString, QByteArray>> kvnFuzzZoneSeeds()
 
 int kvnFuzzZone(const uint8_t* data, size_t size)
 {
-  kvnFuzzPlatform();
-  registerClasses();
+  SetUp::start();
   if (size < 1)
     return 0;
   const bool stamped = (data[0] & 0x80) != 0;
