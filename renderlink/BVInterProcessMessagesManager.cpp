@@ -99,6 +99,21 @@ std::vector<std::string> BVInterProcessMessagesManager::channelObjectNames(int q
   return names;
 }
 
+void BVLoggingMessagesObserver::onChannelConnected()
+{
+  qDebug() << m_side << "channel connected";
+}
+
+void BVLoggingMessagesObserver::onChannelDisconnected()
+{
+  qDebug() << m_side << "channel disconnected";
+}
+
+void BVLoggingMessagesObserver::onError(int code, const char* text)
+{
+  qDebug().noquote().nospace() << "Error on " << QString::fromLatin1(m_side).toLower() << ": " << code << " - " << text;
+}
+
 BVInterProcessMessagesManager::BVInterProcessMessagesManager(BVInterProcessMessagesObserver* pObserver, int queueId,
                                                              int sendTimeoutSeconds)
   : sendTimeoutSeconds(sendTimeoutSeconds)

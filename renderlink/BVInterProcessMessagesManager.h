@@ -40,6 +40,20 @@ public:
   virtual void onError(int code, const char* text) = 0;
 };
 
+// An observer that writes its channel's connection, loss and errors to the
+// debug log under the name of its side ("Sender", "Receiver").
+class BVLoggingMessagesObserver : public BVInterProcessMessagesObserver
+{
+public:
+  explicit BVLoggingMessagesObserver(const char* side) : m_side(side) {}
+  void onChannelConnected() override;
+  void onChannelDisconnected() override;
+  void onError(int code, const char* text) override;
+
+private:
+  const char* m_side;
+};
+
 // One segment of a channel: its name, whether this side holds it, its view.
 class SharedSegment
 {

@@ -11,6 +11,7 @@
 BVRemoteMatServerSender::BVRemoteMatServerSender(const QString& workingDirectory, const QString& contentsPath,
                                                  int queueId)
   : BVInterProcessMessagesManager(this, queueId, kSendTimeoutSeconds)
+  , BVLoggingMessagesObserver("Sender")
   , workingDirectory(workingDirectory)
   , contentsPath(contentsPath)
 {
@@ -194,17 +195,3 @@ void BVRemoteMatServerSender::onPreviewFrame(uint64_t, int, int, int, const char
 {
 }
 
-void BVRemoteMatServerSender::onChannelConnected()
-{
-  qDebug() << "Sender channel connected";
-}
-
-void BVRemoteMatServerSender::onChannelDisconnected()
-{
-  qDebug() << "Sender channel disconnected";
-}
-
-void BVRemoteMatServerSender::onError(int code, const char* text)
-{
-  qDebug().noquote().nospace() << "Error on sender: " << code << " - " << text;
-}

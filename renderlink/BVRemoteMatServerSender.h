@@ -13,7 +13,7 @@
 
 #include <atomic>
 
-class BVRemoteMatServerSender : public BVInterProcessMessagesManager, public BVInterProcessMessagesObserver
+class BVRemoteMatServerSender : public BVInterProcessMessagesManager, public BVLoggingMessagesObserver
 {
 public:
   enum RequestKind
@@ -62,9 +62,6 @@ public:
 
 protected:
   void onMessage(const char* name, const char* data, int length) override;
-  void onChannelConnected() override;
-  void onChannelDisconnected() override;
-  void onError(int code, const char* text) override;
 
   std::atomic<bool> serverInitialized{false};
   QString workingDirectory;

@@ -10,6 +10,7 @@
 BVRemoteMatsServerReceiver::BVRemoteMatsServerReceiver(const QString& sessionPath, const QString& contentsPath,
                                                        int queueId)
   : BVInterProcessMessagesManager(this, queueId, kSendTimeoutSeconds)
+  , BVLoggingMessagesObserver("Receiver")
   , m_sessionPath(sessionPath)
   , m_contentsPath(contentsPath)
 {
@@ -175,17 +176,3 @@ void BVRemoteMatsServerReceiver::runRequest(const std::string& kind, const std::
   }
 }
 
-void BVRemoteMatsServerReceiver::onChannelConnected()
-{
-  qDebug() << "Receiver channel connected";
-}
-
-void BVRemoteMatsServerReceiver::onChannelDisconnected()
-{
-  qDebug() << "Receiver channel disconnected";
-}
-
-void BVRemoteMatsServerReceiver::onError(int code, const char* text)
-{
-  qDebug().noquote().nospace() << "Error on receiver: " << code << " - " << text;
-}

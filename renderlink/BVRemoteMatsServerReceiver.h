@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-class BVRemoteMatsServerReceiver : public BVInterProcessMessagesManager, public BVInterProcessMessagesObserver
+class BVRemoteMatsServerReceiver : public BVInterProcessMessagesManager, public BVLoggingMessagesObserver
 {
 public:
   static constexpr int kSendTimeoutSeconds = 180;
@@ -53,9 +53,6 @@ public:
 
 protected:
   void onMessage(const char* name, const char* data, int length) override;
-  void onChannelConnected() override;
-  void onChannelDisconnected() override;
-  void onError(int code, const char* text) override;
 
   // Stops the listener, lets the running requests finish, closes the channel.
   void shutdownServer();

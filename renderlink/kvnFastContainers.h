@@ -17,4 +17,14 @@ public:
   using QHash<K, V>::QHash;
 };
 
+// The set a map of sets holds under the key; an empty one, shared and never
+// changed, when it holds none.
+template <typename K, typename T>
+const kvnFastList<T>& kvnSetAt(const kvnFastMap<K, kvnFastList<T>>& map, const K& key)
+{
+  static const kvnFastList<T> empty;
+  const auto found = map.constFind(key);
+  return found == map.constEnd() ? empty : found.value();
+}
+
 #endif

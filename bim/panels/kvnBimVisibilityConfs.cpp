@@ -63,6 +63,23 @@ template <class F> void forEachInstance(const OdArray<OdDbObjectId>& ids, F f)
       return;
   }
 }
+
+// Lays the dialog out as its one field over a row of an OK and a Cancel
+// button; Cancel rejects the dialog, OK is returned for the caller's action.
+QPushButton* fieldOverButtons(QDialog* dialog, QWidget* field, const OdString& okText, const OdString& cancelText)
+{
+  QVBoxLayout* layout = new QVBoxLayout(dialog);
+  layout->addWidget(field);
+  QHBoxLayout* buttons = new QHBoxLayout;
+  layout->addLayout(buttons);
+  QPushButton* ok = new QPushButton(okText.toQString(), dialog);
+  QPushButton* cancel = new QPushButton(cancelText.toQString(), dialog);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  return ok;
+}
+
 } // namespace
 
 kvnBimVisibilityConfs::kvnBimVisibilityConfs(kvnBimKit& module) : m_module(module) {}
@@ -326,17 +343,9 @@ void kvnBimVisibilityConfs::makeNameDialog()
   if (m_nameDialog)
     return;
   m_nameDialog = new QDialog(dialogParent());
-  QVBoxLayout* layout = new QVBoxLayout(m_nameDialog);
   m_nameEdit = new QLineEdit(m_module.getTrDefault().toQString(), m_nameDialog);
-  layout->addWidget(m_nameEdit);
-  QHBoxLayout* buttons = new QHBoxLayout;
-  layout->addLayout(buttons);
-  QPushButton* ok = new QPushButton(m_module.getTrOk().toQString(), m_nameDialog);
-  QPushButton* cancel = new QPushButton(m_module.getTrCancel().toQString(), m_nameDialog);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
+  QPushButton* ok = fieldOverButtons(m_nameDialog, m_nameEdit, m_module.getTrOk(), m_module.getTrCancel());
   connect(ok, &QPushButton::clicked, this, &kvnBimVisibilityConfs::checkName);
-  connect(cancel, &QPushButton::clicked, m_nameDialog.data(), &QDialog::reject);
 }
 
 void kvnBimVisibilityConfs::checkName()
@@ -425,17 +434,9 @@ OdString kvnBimVisibilityConfs::selectVisibilityConfDialog()
   if (!m_selectDialog)
   {
     m_selectDialog = new QDialog(dialogParent());
-    QVBoxLayout* layout = new QVBoxLayout(m_selectDialog);
     m_selectCombo = new QComboBox(m_selectDialog);
-    layout->addWidget(m_selectCombo);
-    QHBoxLayout* buttons = new QHBoxLayout;
-    layout->addLayout(buttons);
-    QPushButton* ok = new QPushButton(m_module.getTrOk().toQString(), m_selectDialog);
-    QPushButton* cancel = new QPushButton(m_module.getTrCancel().toQString(), m_selectDialog);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QPushButton* ok = fieldOverButtons(m_selectDialog, m_selectCombo, m_module.getTrOk(), m_module.getTrCancel());
     connect(ok, &QPushButton::clicked, m_selectDialog.data(), &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, m_selectDialog.data(), &QDialog::reject);
   }
   else
     m_selectCombo->clear();

@@ -32,6 +32,29 @@ void failMaps(MaterialMapsReadyCallback callback, const char* name)
     callback(name, false, L"", L"", L"", L"", L"", L"", L"");
 }
 
+// Takes the oldest request waiting under the name, or the newest, into
+// entry; false when none waits.
+template <typename Entry>
+bool takePending(std::mutex& mutex, std::map<std::string, std::deque<Entry>>& pending, const char* name, bool newest,
+                 Entry& entry)
+{
+  std::lock_guard<std::mutex> lock(mutex);
+  auto found = pending.find(name ? name : "");
+  if (found == pending.end() || found->second.empty())
+    return false;
+  if (newest)
+  {
+    entry = found->second.back();
+    found->second.pop_back();
+  }
+  else
+  {
+    entry = found->second.front();
+    found->second.pop_front();
+  }
+  return true;
+}
+
 template <typename Work>
 void later(Work work)
 {
@@ -57,31 +80,17 @@ void kvnPendingPreviews::addMaps(const std::string& name, MaterialMapsReadyCallb
 
 void kvnPendingPreviews::thumbnailGenerated(const char* name, const QString& imagePath)
 {
-  ThumbnailReadyCallback callback = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto found = m_thumbnails.find(name ? name : "");
-    if (found == m_thumbnails.end() || found->second.empty())
-      return;
-    callback = found->second.front().callback;
-    found->second.pop_front();
-  }
-  callThumbnail(callback, name, QFileInfo(imagePath).isFile(), imagePath);
+  Thumbnail entry{};
+  if (takePending(m_mutex, m_thumbnails, name, false, entry))
+    callThumbnail(entry.callback, name, QFileInfo(imagePath).isFile(), imagePath);
 }
 
 void kvnPendingPreviews::materialMapsGenerated(const char* name, bool ok, const QString (&maps)[7])
 {
-  MaterialMapsReadyCallback callback = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto found = m_maps.find(name ? name : "");
-    if (found == m_maps.end() || found->second.empty())
-      return;
-    callback = found->second.front().callback;
-    found->second.pop_front();
-  }
-  if (!callback)
+  Maps entry{};
+  if (!takePending(m_mutex, m_maps, name, false, entry) || !entry.callback)
     return;
+  const MaterialMapsReadyCallback callback = entry.callback;
   std::wstring texts[7];
   for (int i = 0; i < 7; ++i)
     texts[i] = maps[i].toStdWString();
@@ -92,29 +101,15 @@ void kvnPendingPreviews::materialMapsGenerated(const char* name, bool ok, const 
 void kvnPendingPreviews::thumbnailDropped(const char* name)
 {
   Thumbnail entry{};
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto found = m_thumbnails.find(name ? name : "");
-    if (found == m_thumbnails.end() || found->second.empty())
-      return;
-    entry = found->second.back();
-    found->second.pop_back();
-  }
-  answerThumbnailLater(entry.callback, name, entry.output);
+  if (takePending(m_mutex, m_thumbnails, name, true, entry))
+    answerThumbnailLater(entry.callback, name, entry.output);
 }
 
 void kvnPendingPreviews::mapsDropped(const char* name)
 {
   Maps entry{};
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto found = m_maps.find(name ? name : "");
-    if (found == m_maps.end() || found->second.empty())
-      return;
-    entry = found->second.back();
-    found->second.pop_back();
-  }
-  answerMapsLater(entry.callback, name);
+  if (takePending(m_mutex, m_maps, name, true, entry))
+    answerMapsLater(entry.callback, name);
 }
 
 void kvnPendingPreviews::failAll()

@@ -57,12 +57,6 @@ inline void productToFloats(const kvnMatrix4d& p, const kvnMatrix4d& n, float* v
       values[4 * r + c] =
         float(a[r] * b[4 * c] + a[4 + r] * b[4 * c + 1] + a[8 + r] * b[4 * c + 2] + a[12 + r] * b[4 * c + 3]);
 }
-
-const kvnFastList<QString>& emptySet()
-{
-  static const kvnFastList<QString> empty;
-  return empty;
-}
 } // namespace
 
 kvnMatrix4d kvnMatrixFromFloats(const float* values)
@@ -113,14 +107,12 @@ void RenderLinkSenderFlattener::addEntityToMap(const QString& id, const QString&
 
 const kvnFastList<QString>& RenderLinkSenderFlattener::getComponentContent(const QString& id) const
 {
-  const auto found = componentContent.constFind(id);
-  return found == componentContent.constEnd() ? emptySet() : found.value();
+  return kvnSetAt(componentContent, id);
 }
 
 const kvnFastList<QString>& RenderLinkSenderFlattener::getComponentInstances(const QString& id) const
 {
-  const auto found = componentInstances.constFind(id);
-  return found == componentInstances.constEnd() ? emptySet() : found.value();
+  return kvnSetAt(componentInstances, id);
 }
 
 bool RenderLinkSenderFlattener::isAssetReference(const EntityRef& record) const

@@ -424,26 +424,11 @@ void QMatrix4x4D::scale(const QVector3D& vector)
   scale(vector.x(), vector.y(), vector.z());
 }
 
+// A matrix without scale holds 1 at z, and a product with 1 is exact: the
+// plane's scale is the scale by 1 along z.
 void QMatrix4x4D::scale(double x, double y)
 {
-  if (flagBits < Scale) {
-    m[0][0] = x;
-    m[1][1] = y;
-  } else if (flagBits < Rotation2D) {
-    m[0][0] *= x;
-    m[1][1] *= y;
-  } else if (flagBits < Rotation) {
-    m[0][0] *= x;
-    m[0][1] *= x;
-    m[1][0] *= y;
-    m[1][1] *= y;
-  } else {
-    for (int row = 0; row < 4; ++row) {
-      m[0][row] *= x;
-      m[1][row] *= y;
-    }
-  }
-  flagBits |= Scale;
+  scale(x, y, 1.0);
 }
 
 void QMatrix4x4D::scale(double x, double y, double z)
@@ -551,19 +536,45 @@ void mixColumns(double m[4][4], int a, int b, double c, double s)
     m[b][row] = m[b][row] * c - tmp * s;
   }
 }
+
+// The start both rotations share: the sine and cosine of the angle, and the
+// turn about the z axis alone (columns 0 and 1 mixed, a turn in the plane
+// added to the flags). True when that is all: no angle, or the turn made.
+bool rotationDoneAboutZ(double m[4][4], qint32& flags, double angle, double x, double y, double z, double& c,
+                        double& s)
+{
+  if (angle == 0.0)
+    return true;
+  sineCosine(angle, s, c);
+  if (x != 0.0 || y != 0.0 || z == 0.0)
+    return false;
+  mixColumns(m, 0, 1, c, z < 0 ? -s : s);
+  flags |= QMatrix4x4D::Rotation2D;
+  return true;
+}
+
+// The rotation about the unit axis (x, y, z) by the angle whose cosine and
+// sine are c and s, r[column][row] as the matrix holds it.
+void axisRotation(double r[3][3], double x, double y, double z, double c, double s)
+{
+  const double ic = 1.0 - c;
+  r[0][0] = x * x * ic + c;
+  r[1][0] = x * y * ic - z * s;
+  r[2][0] = x * z * ic + y * s;
+  r[0][1] = y * x * ic + z * s;
+  r[1][1] = y * y * ic + c;
+  r[2][1] = y * z * ic - x * s;
+  r[0][2] = x * z * ic - y * s;
+  r[1][2] = y * z * ic + x * s;
+  r[2][2] = z * z * ic + c;
+}
 } // namespace
 
 void QMatrix4x4D::rotate(double angle, double x, double y, double z)
 {
-  if (angle == 0.0)
+  double c = 0.0, s = 0.0;
+  if (rotationDoneAboutZ(m, flagBits, angle, x, y, z, c, s))
     return;
-  double c, s;
-  sineCosine(angle, s, c);
-  if (x == 0.0 && y == 0.0 && z != 0.0) {
-    mixColumns(m, 0, 1, c, z < 0 ? -s : s);
-    flagBits |= Rotation2D;
-    return;
-  }
   if (x == 0.0 && y != 0.0 && z == 0.0) {
     mixColumns(m, 2, 0, c, y < 0 ? -s : s);
     flagBits |= Rotation;
@@ -575,39 +586,21 @@ void QMatrix4x4D::rotate(double angle, double x, double y, double z)
     return;
   }
   normaliseAxis(x, y, z);
-  const double ic = 1.0 - c;
-  QMatrix4x4D rot(1);
-  rot.m[0][0] = x * x * ic + c;
-  rot.m[1][0] = x * y * ic - z * s;
-  rot.m[2][0] = x * z * ic + y * s;
-  rot.m[3][0] = 0.0;
-  rot.m[0][1] = y * x * ic + z * s;
-  rot.m[1][1] = y * y * ic + c;
-  rot.m[2][1] = y * z * ic - x * s;
-  rot.m[3][1] = 0.0;
-  rot.m[0][2] = x * z * ic - y * s;
-  rot.m[1][2] = y * z * ic + x * s;
-  rot.m[2][2] = z * z * ic + c;
-  rot.m[3][2] = 0.0;
-  rot.m[0][3] = 0.0;
-  rot.m[1][3] = 0.0;
-  rot.m[2][3] = 0.0;
-  rot.m[3][3] = 1.0;
+  double r[3][3];
+  axisRotation(r, x, y, z, c, s);
+  QMatrix4x4D rot;
+  for (int col = 0; col < 3; ++col)
+    for (int row = 0; row < 3; ++row)
+      rot.m[col][row] = r[col][row];
   rot.flagBits = Rotation;
   *this *= rot;
 }
 
 void QMatrix4x4D::projectedRotate(double angle, double x, double y, double z)
 {
-  if (angle == 0.0)
+  double c = 0.0, s = 0.0;
+  if (rotationDoneAboutZ(m, flagBits, angle, x, y, z, c, s))
     return;
-  double c, s;
-  sineCosine(angle, s, c);
-  if (x == 0.0 && y == 0.0 && z != 0.0) {
-    mixColumns(m, 0, 1, c, z < 0 ? -s : s);
-    flagBits |= Rotation2D;
-    return;
-  }
   if (x == 0.0 && y != 0.0 && z == 0.0) {
     if (y < 0)
       s = -s;
@@ -625,14 +618,15 @@ void QMatrix4x4D::projectedRotate(double angle, double x, double y, double z)
     return;
   }
   normaliseAxis(x, y, z);
-  const double ic = 1.0 - c;
+  double r[3][3];
+  axisRotation(r, x, y, z, c, s);
   QMatrix4x4D rot;
-  rot.m[0][0] = x * x * ic + c;
-  rot.m[1][0] = x * y * ic - z * s;
-  rot.m[0][1] = y * x * ic + z * s;
-  rot.m[1][1] = y * y * ic + c;
-  rot.m[0][3] = (x * z * ic - y * s) * -kInvDistToPlane;
-  rot.m[1][3] = (y * z * ic + x * s) * -kInvDistToPlane;
+  rot.m[0][0] = r[0][0];
+  rot.m[1][0] = r[1][0];
+  rot.m[0][1] = r[0][1];
+  rot.m[1][1] = r[1][1];
+  rot.m[0][3] = r[0][2] * -kInvDistToPlane;
+  rot.m[1][3] = r[1][2] * -kInvDistToPlane;
   rot.flagBits = General;
   *this *= rot;
 }
@@ -668,13 +662,27 @@ void QMatrix4x4D::ortho(const QRectF& rect)
   ortho(rect.left(), rect.right(), rect.bottom(), rect.top(), -1.0, 1.0);
 }
 
-void QMatrix4x4D::ortho(double left, double right, double bottom, double top, double nearPlane, double farPlane)
+namespace
+{
+// The spans of a view box across, up and in depth; false for a box flat in
+// any of them, which neither projection takes.
+bool viewBoxSpans(double left, double right, double bottom, double top, double nearPlane, double farPlane,
+                  double& width, double& height, double& depth)
 {
   if (left == right || bottom == top || nearPlane == farPlane)
+    return false;
+  width = right - left;
+  height = top - bottom;
+  depth = farPlane - nearPlane;
+  return true;
+}
+} // namespace
+
+void QMatrix4x4D::ortho(double left, double right, double bottom, double top, double nearPlane, double farPlane)
+{
+  double width, invheight, clip;
+  if (!viewBoxSpans(left, right, bottom, top, nearPlane, farPlane, width, invheight, clip))
     return;
-  const double width = right - left;
-  const double invheight = top - bottom;
-  const double clip = farPlane - nearPlane;
   QMatrix4x4D r;
   r.m[0][0] = 2.0 / width;
   r.m[3][0] = -(left + right) / width;
@@ -688,11 +696,9 @@ void QMatrix4x4D::ortho(double left, double right, double bottom, double top, do
 
 void QMatrix4x4D::frustum(double left, double right, double bottom, double top, double nearPlane, double farPlane)
 {
-  if (left == right || bottom == top || nearPlane == farPlane)
+  double width, invheight, clip;
+  if (!viewBoxSpans(left, right, bottom, top, nearPlane, farPlane, width, invheight, clip))
     return;
-  const double width = right - left;
-  const double invheight = top - bottom;
-  const double clip = farPlane - nearPlane;
   QMatrix4x4D r;
   r.m[0][0] = 2.0 * nearPlane / width;
   r.m[2][0] = (left + right) / width;
@@ -830,64 +836,62 @@ QVector4D QMatrix4x4D::map(const QVector4D& point) const
   return QVector4D(float(r[0]), float(r[1]), float(r[2]), float(r[3]));
 }
 
+namespace
+{
+// The rectangle scaled and moved by a matrix that does not rotate, its width
+// and height made positive again.
+QRectF scaledRect(const double m[4][4], double x, double y, double w, double h)
+{
+  x = x * m[0][0] + m[3][0];
+  y = y * m[1][1] + m[3][1];
+  w = w * m[0][0];
+  h = h * m[1][1];
+  if (w < 0) {
+    w = -w;
+    x -= w;
+  }
+  if (h < 0) {
+    h = -h;
+    y -= h;
+  }
+  return QRectF(x, y, w, h);
+}
+
+// The least and the greatest x and y of four mapped corners.
+template <class Point, class Value>
+void cornerBounds(const Point& a, const Point& b, const Point& c, const Point& d, Value lo[2], Value hi[2])
+{
+  lo[0] = std::min(std::min(a.x(), b.x()), std::min(c.x(), d.x()));
+  hi[0] = std::max(std::max(a.x(), b.x()), std::max(c.x(), d.x()));
+  lo[1] = std::min(std::min(a.y(), b.y()), std::min(c.y(), d.y()));
+  hi[1] = std::max(std::max(a.y(), b.y()), std::max(c.y(), d.y()));
+}
+} // namespace
+
 QRect QMatrix4x4D::mapRect(const QRect& rect) const
 {
   if (flagBits < Scale)
     return QRect(roundHalfUp(rect.x() + m[3][0]), roundHalfUp(rect.y() + m[3][1]), rect.width(), rect.height());
   if (flagBits < Rotation2D) {
-    double x = rect.x() * m[0][0] + m[3][0];
-    double y = rect.y() * m[1][1] + m[3][1];
-    double w = rect.width() * m[0][0];
-    double h = rect.height() * m[1][1];
-    if (w < 0) {
-      w = -w;
-      x -= w;
-    }
-    if (h < 0) {
-      h = -h;
-      y -= h;
-    }
-    return QRect(roundHalfUp(x), roundHalfUp(y), roundHalfUp(w), roundHalfUp(h));
+    const QRectF r = scaledRect(m, rect.x(), rect.y(), rect.width(), rect.height());
+    return QRect(roundHalfUp(r.x()), roundHalfUp(r.y()), roundHalfUp(r.width()), roundHalfUp(r.height()));
   }
-  const QPoint tl = map(rect.topLeft());
-  const QPoint tr = map(QPoint(rect.x() + rect.width(), rect.y()));
-  const QPoint bl = map(QPoint(rect.x(), rect.y() + rect.height()));
-  const QPoint br = map(QPoint(rect.x() + rect.width(), rect.y() + rect.height()));
-  const int xmin = std::min(std::min(tl.x(), tr.x()), std::min(bl.x(), br.x()));
-  const int xmax = std::max(std::max(tl.x(), tr.x()), std::max(bl.x(), br.x()));
-  const int ymin = std::min(std::min(tl.y(), tr.y()), std::min(bl.y(), br.y()));
-  const int ymax = std::max(std::max(tl.y(), tr.y()), std::max(bl.y(), br.y()));
-  return QRect(xmin, ymin, xmax - xmin, ymax - ymin);
+  int lo[2], hi[2];
+  cornerBounds(map(rect.topLeft()), map(QPoint(rect.x() + rect.width(), rect.y())),
+               map(QPoint(rect.x(), rect.y() + rect.height())),
+               map(QPoint(rect.x() + rect.width(), rect.y() + rect.height())), lo, hi);
+  return QRect(lo[0], lo[1], hi[0] - lo[0], hi[1] - lo[1]);
 }
 
 QRectF QMatrix4x4D::mapRect(const QRectF& rect) const
 {
   if (flagBits < Scale)
     return rect.translated(m[3][0], m[3][1]);
-  if (flagBits < Rotation2D) {
-    double x = rect.x() * m[0][0] + m[3][0];
-    double y = rect.y() * m[1][1] + m[3][1];
-    double w = rect.width() * m[0][0];
-    double h = rect.height() * m[1][1];
-    if (w < 0) {
-      w = -w;
-      x -= w;
-    }
-    if (h < 0) {
-      h = -h;
-      y -= h;
-    }
-    return QRectF(x, y, w, h);
-  }
-  const QPointF tl = map(rect.topLeft());
-  const QPointF tr = map(rect.topRight());
-  const QPointF bl = map(rect.bottomLeft());
-  const QPointF br = map(rect.bottomRight());
-  const double xmin = std::min(std::min(tl.x(), tr.x()), std::min(bl.x(), br.x()));
-  const double xmax = std::max(std::max(tl.x(), tr.x()), std::max(bl.x(), br.x()));
-  const double ymin = std::min(std::min(tl.y(), tr.y()), std::min(bl.y(), br.y()));
-  const double ymax = std::max(std::max(tl.y(), tr.y()), std::max(bl.y(), br.y()));
-  return QRectF(QPointF(xmin, ymin), QPointF(xmax, ymax));
+  if (flagBits < Rotation2D)
+    return scaledRect(m, rect.x(), rect.y(), rect.width(), rect.height());
+  double lo[2], hi[2];
+  cornerBounds(map(rect.topLeft()), map(rect.topRight()), map(rect.bottomLeft()), map(rect.bottomRight()), lo, hi);
+  return QRectF(QPointF(lo[0], lo[1]), QPointF(hi[0], hi[1]));
 }
 
 QVector3D operator*(const QMatrix4x4D& matrix, const QVector3D& vector)

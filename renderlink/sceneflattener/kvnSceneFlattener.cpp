@@ -255,12 +255,6 @@ QRandomGenerator64& generator()
   return g;
 }
 
-const kvnFastList<QString>& emptySet()
-{
-  static const kvnFastList<QString> empty;
-  return empty;
-}
-
 std::shared_ptr<kvnSceneFlattener::EntityRef> makeRecord(qint32 kind, const QString& name, const QString& parentId,
                                                         const QString& definitionId, const QString& materialId,
                                                         const Matrix& matrix)
@@ -273,6 +267,21 @@ std::shared_ptr<kvnSceneFlattener::EntityRef> makeRecord(qint32 kind, const QStr
   r->transforms.append(matrix);
   r->kind = kind;
   return r;
+}
+
+// The usages listed under the name, taken out of the usage lists and its
+// registration forgotten; none when it has no list.
+template <typename Registered>
+kvnFastList<QString> takeUsages(kvnFastMap<QString, kvnFastList<QString>>& usages,
+                                kvnFastMap<QString, Registered>& registered, const QString& name)
+{
+  const auto found = usages.find(name);
+  if (found == usages.end())
+    return kvnFastList<QString>();
+  const kvnFastList<QString> names = found.value();
+  usages.erase(found);
+  registered.remove(name);
+  return names;
 }
 } // namespace
 
@@ -544,20 +553,17 @@ bool kvnSceneFlattener::isMarkedInvalid(const QString& id) const
 
 const kvnFastList<QString>& kvnSceneFlattener::getComponentContent(const QString& id) const
 {
-  const auto found = content.constFind(id);
-  return found == content.constEnd() ? emptySet() : found.value();
+  return kvnSetAt(content, id);
 }
 
 const kvnFastList<QString>& kvnSceneFlattener::getComponentInstances(const QString& id) const
 {
-  const auto found = instances.constFind(id);
-  return found == instances.constEnd() ? emptySet() : found.value();
+  return kvnSetAt(instances, id);
 }
 
 const kvnFastList<QString>& kvnSceneFlattener::entityUsages(const QString& id) const
 {
-  const auto found = usages.constFind(id);
-  return found == usages.constEnd() ? emptySet() : found.value();
+  return kvnSetAt(usages, id);
 }
 
 void kvnSceneFlattener::collect(const QString& id, bool recursive, qint32 kind, QStringList& out,
@@ -921,12 +927,7 @@ QString kvnSceneFlattener::mapEntityUsage(const QString& id, const QString& key,
 void kvnSceneFlattener::removeUsageTree(const QString& usage, int depth)
 {
   sink->removeEntity(usage.toUtf8().constData(), false);
-  const auto below = usages.find(usage);
-  if (below == usages.end())
-    return;
-  const kvnFastList<QString> names = below.value();
-  usages.erase(below);
-  registeredUsages.remove(usage);
+  const kvnFastList<QString> names = takeUsages(usages, registeredUsages, usage);
   if (depth >= kMaxUsageNesting)
     return;
   for (const QString& name : names)
@@ -936,13 +937,7 @@ void kvnSceneFlattener::removeUsageTree(const QString& usage, int depth)
 void kvnSceneFlattener::removeEntityUsages(const QString& id, const QString& usage)
 {
   if (usage.isEmpty()) {
-    const auto found = usages.find(id);
-    if (found == usages.end())
-      return;
-    const kvnFastList<QString> names = found.value();
-    usages.erase(found);
-    registeredUsages.remove(id);
-    for (const QString& name : names)
+    for (const QString& name : takeUsages(usages, registeredUsages, id))
       removeUsageTree(name, 0);
     return;
   }

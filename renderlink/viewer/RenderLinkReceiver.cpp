@@ -10,6 +10,7 @@ using Kind = RenderLinkMessages::ViewerKind;
 
 RenderLinkReceiver::RenderLinkReceiver(const wchar_t* sessionPath, int queueId)
   : BVInterProcessMessagesManager(this, queueId, kSendTimeoutSeconds)
+  , BVLoggingMessagesObserver("Receiver")
   , m_sessionPath(sessionPath ? sessionPath : L"")
 {
   run();
@@ -627,22 +628,4 @@ void RenderLinkReceiver::notifyMountPak(const wchar_t* path, bool success)
 unsigned long RenderLinkReceiver::getParentProcessId()
 {
   return m_starter.processId(m_senderData.creator());
-}
-
-// ---------------------------------------------------------------------------
-// Observer
-
-void RenderLinkReceiver::onChannelConnected()
-{
-  qDebug() << "Receiver channel connected";
-}
-
-void RenderLinkReceiver::onChannelDisconnected()
-{
-  qDebug() << "Receiver channel disconnected";
-}
-
-void RenderLinkReceiver::onError(int code, const char* text)
-{
-  qDebug().noquote().nospace() << "Error on receiver: " << code << " - " << text;
 }

@@ -22,7 +22,7 @@
 #include <mutex>
 #include <string>
 
-class RenderLinkReceiver : public BVInterProcessMessagesManager, public BVInterProcessMessagesObserver
+class RenderLinkReceiver : public BVInterProcessMessagesManager, public BVLoggingMessagesObserver
 {
 public:
   static constexpr int kSendTimeoutSeconds = 180;
@@ -83,9 +83,6 @@ public:
   virtual void assureEntityConnected(const char* child, const char* parent) = 0;
 
   void onMessage(const char* name, const char* data, int length) override;
-  void onChannelConnected() override;
-  void onChannelDisconnected() override;
-  void onError(int code, const char* text) override;
 
   // Replies.
   void notifyHandleRetrieved(const char* requestId, void* handle);

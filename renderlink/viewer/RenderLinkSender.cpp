@@ -98,6 +98,7 @@ struct RenderLinkSenderRegistry
 
 RenderLinkSender::RenderLinkSender(const wchar_t* sessionPath, MaterialMapsGenerator generator, int queueId)
   : BVInterProcessMessagesManager(this, queueId, kSendTimeoutSeconds)
+  , BVLoggingMessagesObserver("Sender")
   , m_sessionPath(sessionPath ? sessionPath : L"")
   , m_generator(generator)
   , m_renderProcess(new QProcess)
@@ -977,17 +978,3 @@ void RenderLinkSender::onFrame(const char* data, int length)
     m_frameCallback(frame);
 }
 
-void RenderLinkSender::onChannelConnected()
-{
-  qDebug() << "Sender channel connected";
-}
-
-void RenderLinkSender::onChannelDisconnected()
-{
-  qDebug() << "Sender channel disconnected";
-}
-
-void RenderLinkSender::onError(int code, const char* text)
-{
-  qDebug().noquote().nospace() << "Error on sender: " << code << " - " << text;
-}

@@ -27,7 +27,7 @@
 
 class QProcess;
 
-class RenderLinkSender : public BVInterProcessMessagesManager, public BVInterProcessMessagesObserver
+class RenderLinkSender : public BVInterProcessMessagesManager, public BVLoggingMessagesObserver
 {
 public:
   static constexpr int kSendTimeoutSeconds = 180;
@@ -115,9 +115,6 @@ public:
   virtual void onHandleRetrieved(const char* data, int length);
 
   void onMessage(const char* name, const char* data, int length) override;
-  void onChannelConnected() override;
-  void onChannelDisconnected() override;
-  void onError(int code, const char* text) override;
 
   const wchar_t* sessionPath() const { return m_sessionPath.c_str(); }
   QProcess* renderProcess() const { return m_renderProcess.get(); }

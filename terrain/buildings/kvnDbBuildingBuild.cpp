@@ -19,6 +19,7 @@
 #include "kvnOCTools.h"
 #include "kvnOCXSplineOps.h"
 #include "kvnProfileSweeps.h"
+#include "kvnSiteCurveCheck.h"
 #include "kvnSiteMaterialsStart.h"
 #include "kvnSiteTerrainEdge.h"
 #include "kvnTerrainPages.h"
@@ -915,6 +916,12 @@ TopoDS_Shape kvnDbBuilding::makeCutShape() const
     // Tessellated as the same outline in metres would be, so a millimetre
     // drawing gets the same polygon rather than a thousand times more sag points.
     const double metre = kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0);
+    // An outline beyond the site's limits, which the commands refuse but a
+    // file can bring, gets no cut shape: far beyond them a double's step
+    // across the outline reaches the size of its sides, and the healing of a
+    // sliver so drawn may never settle.
+    if (!kvnSiteCurveFault(this, false, pDb).isEmpty())
+      return TopoDS_Shape();
     opencascade::handle<Geom_BSplineCurve> inMetres = opencascade::handle<Geom_BSplineCurve>::DownCast(curve->Copy());
     if (metre > 0 && std::fabs(metre - 1.0) > 1e-12)
       inMetres->Scale(gp_Pnt(0, 0, 0), 1.0 / metre);

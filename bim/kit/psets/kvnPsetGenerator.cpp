@@ -554,6 +554,28 @@ void catalogue(const Input& in, std::string& h, std::string& cpp)
 
 std::string wide(const std::string& text) { return "L" + literal(text); }
 
+// Each known list into text as an array of its items (of the element type,
+// named by the prefix and its number) and into table as a row of its name,
+// array and size; the count of lists written.
+size_t writeLists(const std::vector<CatalogueList>& lists, const char* type, const char* prefix,
+                  std::string (*item)(const std::string&), std::string& text, std::string& table)
+{
+  size_t n = 0;
+  for (const CatalogueList& list : lists)
+  {
+    if (list.unknown())
+      continue;
+    const std::string array = prefix + std::to_string(n);
+    text += std::string(type) + " const " + array + "[] = {";
+    for (const std::string& v : list.items)
+      text += item(v) + ", ";
+    text += "};\n";
+    table += "  {" + wide(list.name) + ", " + array + ", " + std::to_string(list.items.size()) + "},\n";
+    ++n;
+  }
+  return n;
+}
+
 // The catalogue's known lists as literal tables.
 std::string constMapsData(const Input& in)
 {
@@ -562,29 +584,8 @@ std::string constMapsData(const Input& in)
                      "#include \"kvnIfcConstMapsData.h\"\n\n#include <QtGlobal>\n\n" +
                      kOpen + "namespace {\n\n";
   std::string enums = "const CatalogueEnum kEnums[] = {\n", classes = "const CatalogueClass kClasses[] = {\n";
-  size_t e = 0, c = 0;
-  for (const CatalogueList& list : in.enums)
-  {
-    if (list.unknown())
-      continue;
-    text += "const char* const kE" + std::to_string(e) + "[] = {";
-    for (const std::string& v : list.items)
-      text += translatable(v) + ", ";
-    text += "};\n";
-    enums += "  {" + wide(list.name) + ", kE" + std::to_string(e) + ", " + std::to_string(list.items.size()) + "},\n";
-    ++e;
-  }
-  for (const CatalogueList& list : in.classes)
-  {
-    if (list.unknown())
-      continue;
-    text += "const wchar_t* const kC" + std::to_string(c) + "[] = {";
-    for (const std::string& v : list.items)
-      text += wide(v) + ", ";
-    text += "};\n";
-    classes += "  {" + wide(list.name) + ", kC" + std::to_string(c) + ", " + std::to_string(list.items.size()) + "},\n";
-    ++c;
-  }
+  const size_t e = writeLists(in.enums, "const char*", "kE", translatable, text, enums);
+  const size_t c = writeLists(in.classes, "const wchar_t*", "kC", wide, text, classes);
   text += "\n" + enums + "};\n" + classes + "};\n\n} // namespace\n\n";
   text += "const CatalogueEnum* catalogueEnums(size_t& count)\n{\n  count = " + std::to_string(e) +
           ";\n  return kEnums;\n}\n\nconst CatalogueClass* catalogueClasses(size_t& count)\n{\n  count = " +

@@ -44,44 +44,49 @@ protected:
     EngineSessionTest::TearDown();
   }
 
+  // The fountain's fields, as one set them or as a new fountain has them.
+  struct Fields
+  {
+    bool active;
+    double lifetime, spawnRate, spreadWidth, spreadStartWidth, jetPower;
+    unsigned long waterColor;
+    OdGeMatrix3d transform;
+  };
+  // Every field away from its default.
+  static Fields setFields()
+  {
+    return {true, 2.5, 120.0, 3.0, 0.75, 4.0, 0x00336699u,
+            OdGeMatrix3d::translation(OdGeVector3d(10, 5, 2)) * OdGeMatrix3d::rotation(0.5, OdGeVector3d::kZAxis)};
+  }
+  static Fields defaultFields() { return {false, 1.0, 7500.0, 1.0, 0.5, 1.5, 16768220u, OdGeMatrix3d::kIdentity}; }
+
   // A fountain with every field away from its default.
   static kvnDbWaterFountainPtr setUpFountain()
   {
+    const Fields set = setFields();
     kvnDbWaterFountainPtr f = kvnDbWaterFountain::createObject();
-    f->setActive(true);
-    f->setLifetime(2.5);
-    f->setSpawnRate(120.0);
-    f->setSpreadWidth(3.0);
-    f->setSpreadStartWidth(0.75);
-    f->setJetPower(4.0);
-    f->setWaterColor(0x00336699);
-    f->setTransform(OdGeMatrix3d::translation(OdGeVector3d(10, 5, 2)) *
-                    OdGeMatrix3d::rotation(0.5, OdGeVector3d::kZAxis));
+    f->setActive(set.active);
+    f->setLifetime(set.lifetime);
+    f->setSpawnRate(set.spawnRate);
+    f->setSpreadWidth(set.spreadWidth);
+    f->setSpreadStartWidth(set.spreadStartWidth);
+    f->setJetPower(set.jetPower);
+    f->setWaterColor(set.waterColor);
+    f->setTransform(set.transform);
     return f;
   }
-  static void expectFields(const kvnDbWaterFountain* f)
+  static void expectFields(const kvnDbWaterFountain* f, const Fields& expected = setFields())
   {
-    EXPECT_TRUE(f->active());
-    EXPECT_EQ(f->lifetime(), 2.5);
-    EXPECT_EQ(f->spawnRate(), 120.0);
-    EXPECT_EQ(f->spreadWidth(), 3.0);
-    EXPECT_EQ(f->spreadStartWidth(), 0.75);
-    EXPECT_EQ(f->jetPower(), 4.0);
-    EXPECT_EQ(f->waterColor(), 0x00336699u);
-    EXPECT_TRUE(f->transform().isEqualTo(OdGeMatrix3d::translation(OdGeVector3d(10, 5, 2)) *
-                                         OdGeMatrix3d::rotation(0.5, OdGeVector3d::kZAxis)));
+    EXPECT_EQ(f->active(), expected.active);
+    EXPECT_EQ(f->lifetime(), expected.lifetime);
+    EXPECT_EQ(f->spawnRate(), expected.spawnRate);
+    EXPECT_EQ(f->spreadWidth(), expected.spreadWidth);
+    EXPECT_EQ(f->spreadStartWidth(), expected.spreadStartWidth);
+    EXPECT_EQ(f->jetPower(), expected.jetPower);
+    EXPECT_EQ(f->waterColor(), expected.waterColor);
+    EXPECT_TRUE(f->transform().isEqualTo(expected.transform));
   }
-  static void expectDefaults(const kvnDbWaterFountain* f)
-  {
-    EXPECT_FALSE(f->active());
-    EXPECT_EQ(f->lifetime(), 1.0);
-    EXPECT_EQ(f->spawnRate(), 7500.0);
-    EXPECT_EQ(f->spreadWidth(), 1.0);
-    EXPECT_EQ(f->spreadStartWidth(), 0.5);
-    EXPECT_EQ(f->jetPower(), 1.5);
-    EXPECT_EQ(f->waterColor(), 16768220u);
-    EXPECT_TRUE(f->transform().isEqualTo(OdGeMatrix3d::kIdentity));
-  }
+  static void expectDefaults(const kvnDbWaterFountain* f) { expectFields(f, defaultFields()); }
   OdDbObjectId layer(const OdString& name)
   {
     OdDbLayerTablePtr table = m_pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);

@@ -612,6 +612,33 @@ TEST_F(BuildingTest, VersionGatesOfBothReaders)
   }
 }
 
+TEST_F(BuildingTest, AnOutlineWiderThanAnyBuildingReadsWithoutACutShape)
+{
+  // One pole of an 8 x 6 house drawn out 3.5e16 m along its back side: the
+  // outline becomes a sliver at whose span a double's step is metres.
+  kvnDbBuildingPtr sliver = open(addBuilding(rectangle(8, 6, false)));
+  sliver->disableRebuild();
+  ASSERT_EQ(sliver->numControlPoints(), 13);
+  sliver->setControlPointAt(8, OdGePoint3d(35397219008432324.0, 6.066602, 0));
+  OdSmartPtr<OdDbTaggedFiler> filer = recordOf(*sliver, 4, true);
+  kvnDbBuildingPtr read = kvnDbBuilding::createObject();
+  ASSERT_EQ(read->dwgInFields_20211018_1111(filer.get()), eOk);
+  EXPECT_EQ(filer->bytesLeft(), 0u);
+  EXPECT_TRUE(read->isInitialised());
+  EXPECT_TRUE(read->getCutShape().IsNull());
+  // A house 90 km long still gets its cut shape in either unit.
+  for (OdDb::UnitsValue units : {OdDb::kUnitsMeters, OdDb::kUnitsMillimeters})
+  {
+    OdDbDatabasePtr pDb = drawing(units);
+    const double unit = units == OdDb::kUnitsMeters ? 1.0 : 1000.0;
+    kvnDbBuildingPtr wide = open(addBuilding(rectangle(90000, 12, false, unit), pDb));
+    wide->disableRebuild();
+    EXPECT_NEAR(kvnShapeVolume(wide->getCutShape()), 90000 * 12 * 40 * unit * unit * unit,
+                1e-6 * 90000 * 12 * 40 * unit * unit * unit)
+      << units;
+  }
+}
+
 namespace {
 
 // Triangles, the area and volume of every face of the last build, and its rows.
