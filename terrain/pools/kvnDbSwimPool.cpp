@@ -3,15 +3,14 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnDbSwimPoolFiled.h"
 #include "kvnSiteFiledBomUnits.h"
+#include "kvnSwimPoolEdgeObjects.h"
 
 #include "TFilerBounds.h"
 #include "kvnDbPatio.h"
-#include "kvnDbStair.h"
 #include "kvnDbVersion.h"
 #include "kvnSiteMaterialSlots.h"
 #include "kvnSiteRecordFields.h"
 
-#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 
 #include "OdDAI.h"
@@ -62,40 +61,6 @@ const kvnSiteMaterialSlot kSlots[] = {
 
 // Least filed bytes of one edge record: its kind, two choices and 32 doubles.
 constexpr OdUInt64 kFiledEdgeBytes = 3 * 2 + 32 * kFiledDoubleBytes;
-constexpr OdUInt64 kFiledHandleBytes = 9;
-
-// Links to other objects are soft pointers, so a copy into another drawing
-// maps them to what was copied along and drops the rest; an erased object is
-// filed as none.
-void writeIds(OdDbDwgFiler* filer, const OdDbObjectIdArray& ids)
-{
-  filer->wrInt32(OdInt32(ids.size()));
-  for (const OdDbObjectId& id : ids)
-    filer->wrSoftPointerId(id.isErased() ? OdDbObjectId() : id);
-}
-
-// Records before version 9 hold plain handles, which become ids of the
-// drawing being read; missing ones become null ids.
-bool readIds(OdDbDwgFiler* filer, OdDbObjectIdArray& ids, int version)
-{
-  const OdInt32 count = filer->rdInt32();
-  if (!filerHoldsCount(filer, count, kFiledHandleBytes))
-    return false;
-  OdDbDatabase* db = filer->database();
-  ids.clear();
-  ids.reserve(unsigned(count));
-  for (OdInt32 i = 0; i < count; ++i)
-  {
-    if (version >= 9)
-      ids.append(filer->rdSoftPointerId());
-    else
-    {
-      const OdDbHandle handle = filer->rdDbHandle();
-      ids.append(db ? db->getOdDbObjectId(handle, false) : OdDbObjectId());
-    }
-  }
-  return true;
-}
 
 bool readDoubles(OdDbDwgFiler* filer, OdGeDoubleArray& values)
 {
@@ -293,89 +258,79 @@ void kvnDbSwimPool::setBuildVersionAdvanced()
 bool kvnDbSwimPool::addDeck(OdSmartPtr<kvnDbPatio> patio)
 {
   assertWriteEnabled();
-  if (patio.isNull() || !patio->objectId().isValid() || m_filed->decks.contains(patio->objectId()))
-    return false;
-  m_filed->decks.append(patio->objectId());
-  return true;
+  return !patio.isNull() && m_filed->links.addDeck(patio->objectId());
 }
 
 bool kvnDbSwimPool::removeDeck(OdSmartPtr<kvnDbPatio> patio)
 {
   assertWriteEnabled();
-  if (patio.isNull())
-    return false;
-  unsigned index = 0;
-  if (!m_filed->decks.find(patio->objectId(), index))
-    return false;
-  m_filed->decks.removeAt(index);
-  return true;
+  return !patio.isNull() && m_filed->links.removeDeck(patio->objectId());
 }
 
-const OdDbObjectIdArray& kvnDbSwimPool::decks() const { return m_filed->decks; }
+const OdDbObjectIdArray& kvnDbSwimPool::decks() const { return m_filed->links.decks(); }
 
 bool kvnDbSwimPool::hasDecksOrCutEntities() const
 {
   assertReadEnabled();
-  return !m_filed->decks.isEmpty() || !m_filed->cutEntities.isEmpty();
+  return !m_filed->links.isEmpty();
 }
 
 void kvnDbSwimPool::clearDecksAndCutEntities()
 {
   assertWriteEnabled();
-  m_filed->decks.clear();
-  m_filed->cutEntities.clear();
+  m_filed->links.clear();
 }
 
 void kvnDbSwimPool::addCutEntity(const OdDbObjectId& id)
 {
   assertWriteEnabled();
-  if (id.isValid() && !m_filed->cutEntities.contains(id))
-    m_filed->cutEntities.append(id);
+  m_filed->links.addCutEntity(id);
 }
 
 void kvnDbSwimPool::removeCutEntity(const OdDbObjectId& id)
 {
   assertWriteEnabled();
-  unsigned index = 0;
-  if (m_filed->cutEntities.find(id, index))
-    m_filed->cutEntities.removeAt(index);
+  m_filed->links.removeCutEntity(id);
 }
 
-const OdDbObjectIdArray& kvnDbSwimPool::cutEntities() const { return m_filed->cutEntities; }
+const OdDbObjectIdArray& kvnDbSwimPool::cutEntities() const { return m_filed->links.cutEntities(); }
 
 void kvnDbSwimPool::invalidateCutEntities()
 {
-  OdDbObjectIdArray& ids = m_filed->cutEntities;
-  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
-  IkvnConsole* console = getConsole();
-  for (int i = int(ids.size()) - 1; i >= 0; --i)
-  {
-    const OdDbObjectId id = ids[unsigned(i)];
-    if (!id.isValid() || id.isErased() || cutEntityLinkedElsewhere(id))
-    {
-      if (isWriteEnabled())
-        ids.removeAt(unsigned(i));
-      continue;
-    }
-    if (app && console)
-      console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0,
-                            false);
-  }
+  m_filed->links.invalidateCutEntities(objectId(), database(), isWriteEnabled());
 }
 
-bool kvnDbSwimPool::cutEntityLinkedElsewhere(const OdDbObjectId& id) const
+// Objects along edges ------------------------------------------------------------
+
+void kvnDbSwimPool::resolveEdgeObjects()
 {
-  OdDbObjectPtr object = id.openObject(OdDb::kForRead);
-  kvnDbStair* stair = object.isNull() ? nullptr : kvnDbStair::cast(object.get()).get();
-  return stair && stair->getCutEntityObjectId() != objectId();
+  assertWriteEnabled();
+  kvnSwimPoolEdgeObjects::resolve(m_filed->edges, database());
 }
+
+void kvnDbSwimPool::eraseEdgeObjects()
+{
+  assertWriteEnabled();
+  kvnSwimPoolEdgeObjects::erase(m_filed->edges);
+}
+
+void kvnDbSwimPool::placeEdgeObjects(opencascade::handle<Geom_BSplineCurve>,
+                                     opencascade::handle<Geom_BSplineCurve> edge, double, SSwimPoolEdge& record)
+{
+  assertWriteEnabled();
+  // The objects belong beside the pool, in the block that holds it, not in
+  // whichever space happens to be current.
+  kvnSwimPoolEdgeObjects::place(database(), ownerId(), drawingLength(0.5), edge, record);
+}
+
+// Solids -------------------------------------------------------------------------
 
 void kvnDbSwimPool::getCuttingShape(TopoDS_Shape& shape) const
 {
   assertReadEnabled();
-  if (m_cuttingShape.IsNull() && !m_filed->outlineCache.isNull() && m_filed->outlineCache->numControlPoints() > 0)
+  if (m_cuttingShape.isNull() && !m_filed->outlineCache.isNull() && m_filed->outlineCache->numControlPoints() > 0)
     regenCuttingShape();
-  shape = m_cuttingShape;
+  shape = m_cuttingShape.shape();
 }
 
 void kvnDbSwimPool::getInnerSolid(TopoDS_Shape& shape) const
@@ -433,13 +388,13 @@ void kvnDbSwimPool::dwgOutFields(OdDbDwgFiler* filer) const
     filer->wrString(e.opBlockName);
     for (double SSwimPoolEdge::*field : SSwimPoolEdge::kObjectDoubles)
       filer->wrDouble(e.*field);
-    writeIds(filer, e.placedObjects);
+    kvnSwimPoolWriteIds(filer, e.placedObjects);
   }
   f.meshes.dwgOutFields(filer);
   filer->wrBool(!f.hopperOutline.isNull());
   if (!f.hopperOutline.isNull())
     f.hopperOutline->dwgOutFields(filer);
-  writeIds(filer, f.decks);
+  f.links.writeDecks(filer);
   filer->wrBool(bool(f.materialManager));
   if (f.materialManager)
     f.materialManager->dwgOutFields(filer);
@@ -452,7 +407,7 @@ void kvnDbSwimPool::dwgOutFields(OdDbDwgFiler* filer) const
   filer->wrInt64(OdInt64(text.size()));
   if (!text.empty())
     filer->wrBytes(text.data(), OdUInt32(text.size()));
-  writeIds(filer, f.cutEntities);
+  f.links.writeCutEntities(filer);
   f.ifcData->dwgOutFields(filer);
 }
 
@@ -519,7 +474,7 @@ OdResult kvnDbSwimPool::Filed::readEdges(OdDbDwgFiler* filer, int version)
       e.opBlockName = filer->rdString();
       for (double SSwimPoolEdge::*field : SSwimPoolEdge::kObjectDoubles)
         e.*field = filer->rdDouble();
-      if (!readIds(filer, e.placedObjects, version))
+      if (!kvnSwimPoolReadIds(filer, e.placedObjects, version))
         return eInvalidInput;
     }
   }
@@ -557,25 +512,10 @@ void kvnDbSwimPool::Filed::dropCopiedLinks(OdDb::FilerType type)
   // and edge objects with the pool it was copied from. A copy into another
   // drawing keeps the links its translation maps to objects copied along.
   if (type == OdDb::kDeepCloneFiler)
-  {
     ifcData->guid = OdDAI::CompressedGUID::generate().text();
-    decks.clear();
-    cutEntities.clear();
-    for (SSwimPoolEdge& e : edges)
-      e.placedObjects.clear();
-  }
-  if (type == OdDb::kIdXlateFiler)
-  {
-    auto dropNull = [](OdDbObjectIdArray& ids) {
-      for (int i = int(ids.size()) - 1; i >= 0; --i)
-        if (ids[unsigned(i)].isNull())
-          ids.removeAt(unsigned(i));
-    };
-    dropNull(decks);
-    dropNull(cutEntities);
-    for (SSwimPoolEdge& e : edges)
-      dropNull(e.placedObjects);
-  }
+  links.dropCopied(type);
+  for (SSwimPoolEdge& e : edges)
+    kvnSwimPoolDropCopiedIds(e.placedObjects, type);
 }
 
 OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool current)
@@ -609,7 +549,7 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
         return hopper;
     }
     // A record without a hopper outline has none: undoing setHopper takes it away.
-    if (!readIds(filer, f->decks, version))
+    if (!f->links.readDecks(filer, version))
       return eInvalidInput;
     if (!kvnDwgInMaterialManager(filer, f->materialManager))
       return eInvalidInput;
@@ -623,7 +563,7 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
       if (solid != eOk)
         return solid;
     }
-    if (version > 5 && !readIds(filer, f->cutEntities, version))
+    if (version > 5 && !f->links.readCutEntities(filer, version))
       return eInvalidInput;
     if (current && version > 7)
     {
@@ -646,7 +586,7 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
       console->printLine(OdString::fromQString(QObject::tr("kvnDbSwimPool: the inner solid could not be read; the "
                                                            "next build makes it again")),
                          0);
-  m_cuttingShape.Nullify();
+  m_cuttingShape.clear();
   if (current)
     regenCuttingShape();
   return eOk;

@@ -9,6 +9,7 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSwimPoolLinks.h"
 
 #include <QObject>
 
@@ -26,7 +27,7 @@ struct kvnDbSwimPool::Filed
   OdGeDoubleArray depths;
   OdGeDoubleArray hopperDepths;
   OdArray<SSwimPoolEdge> edges;
-  OdDbObjectIdArray decks;
+  kvnSwimPoolLinks links;
   OdDbSplinePtr outlineCache;
   OdGePoint3dArray cachePoints;
   OdGeDoubleArray cacheKnots;
@@ -34,7 +35,6 @@ struct kvnDbSwimPool::Filed
   TopoDS_Shape innerSolid;
   CBillOfMaterials bom;
   kvnFieldEntityUnitTransform unitTransform;
-  OdDbObjectIdArray cutEntities;
   std::shared_ptr<kvnDbSwimPoolIfcData> ifcData;
 
   Filed() { bom.setPrefix(OdString::fromQString(QObject::tr("SwimPool"))); }
