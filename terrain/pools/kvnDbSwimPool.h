@@ -56,7 +56,6 @@ class kvnMaterialUICollector;
 class kvnOCMaterialManager;
 class kvnOCTextureManager;
 class TPolylineManager;
-struct gp_Pnt;
 
 class kvnDbSwimPool : public kvnSiteMeshSubentsOn<kvnDbPolyShape, kvnDbSwimPool, true>,
                       public kvnDbCurveContainer,
@@ -197,7 +196,6 @@ public:
   void AssignLinearElevation(opencascade::handle<Geom_BSplineCurve> curve, OdGeDoubleArray& depths, double level);
   double getMaxDepth() const;
   void assignHopperElevation(opencascade::handle<Geom_BSplineCurve> curve);
-  static bool interpolateHandleHeight(const gp_Pnt& a, const gp_Pnt& b, gp_Pnt& handle);
 
   // The feature of one edge on its stretch of the outline (for a safety step
   // the stretch of the bottom curve): a step block whose inner line joins

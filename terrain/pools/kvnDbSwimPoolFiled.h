@@ -9,6 +9,7 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSwimPoolHopper.h"
 #include "kvnSwimPoolLinks.h"
 
 #include <QObject>
@@ -17,15 +18,12 @@
 // and taken over whole, so a damaged record leaves the pool as it was.
 struct kvnDbSwimPool::Filed
 {
-  bool hasHopper = false;
-  double hopperDepth = 0.0;
   SSwimPoolParameters params;
-  OdSmartPtr<kvnDbXSpline> hopperOutline;
+  kvnSwimPoolHopper hopper;
   CEntityMeshManager meshes;
   std::shared_ptr<kvnOCMaterialManager> materialManager;
   kvnMaterialUICollector materialUICollector;
   OdGeDoubleArray depths;
-  OdGeDoubleArray hopperDepths;
   OdArray<SSwimPoolEdge> edges;
   kvnSwimPoolLinks links;
   OdDbSplinePtr outlineCache;
@@ -39,9 +37,13 @@ struct kvnDbSwimPool::Filed
 
   Filed() { bom.setPrefix(OdString::fromQString(QObject::tr("SwimPool"))); }
 
-  // The steps of reading a record (kvnDbSwimPool.cpp): the parameters and
-  // depths, the edges, the filed inner solid (unread when it does not parse),
-  // and the links a copy leaves behind.
+  // The record after its version (kvnSwimPoolFiling.cpp), and read into this
+  // fresh state from a record of the version in the drawing db; the inner
+  // solid is left unread when it does not parse.
+  void write(OdDbDwgFiler* filer) const;
+  OdResult read(OdDbDwgFiler* filer, int version, bool current, OdDbDatabase* db, bool& solidUnread);
+  // The steps of reading a record: the parameters and depths, the edges, the
+  // filed inner solid, and the links a copy leaves behind.
   OdResult readParameters(OdDbDwgFiler* filer, int version);
   OdResult readEdges(OdDbDwgFiler* filer, int version);
   OdResult readInnerSolid(OdDbDwgFiler* filer, bool& unread);

@@ -631,9 +631,9 @@ void kvnDbSwimPool::buildWaterAndBottom(Build& b, TPolylineManager& featureLines
   // The hopper and the feature outlines are burned into the bottom.
   std::vector<TopoDS_Wire> constraints;
   TopoDS_Wire hopperWire;
-  if (!f.hopperOutline.isNull())
+  if (!f.hopper.outline.isNull())
   {
-    opencascade::handle<Geom_BSplineCurve> hopper = kvnOCTools::ocConvertCurve(f.hopperOutline.get(), false);
+    opencascade::handle<Geom_BSplineCurve> hopper = kvnOCTools::ocConvertCurve(f.hopper.outline.get(), false);
     if (!hopper.IsNull())
     {
       assignHopperElevation(hopper);

@@ -3,9 +3,7 @@
 #include "kvnDbSwimPoolFiled.h"
 #include "kvnNurbsData.h"
 
-#include "TLine2d.h"
 #include "kvnOCTools.h"
-#include "kvnSweepHelpers.h"
 
 #include "OdError.h"
 #include "OdGeMatrix3d.h"
@@ -96,52 +94,9 @@ double kvnDbSwimPool::getMaxDepth() const
   return most;
 }
 
-bool kvnDbSwimPool::interpolateHandleHeight(const gp_Pnt& a, const gp_Pnt& b, gp_Pnt& handle)
-{
-  const double angle = kvnSweep::planarAngle(a, b) + M_PI / 2.0;
-  const OdGePoint3d pa(a.X(), a.Y(), a.Z()), pb(b.X(), b.Y(), b.Z());
-  const OdGePoint3d pt(a.X() + 10.0 * std::cos(angle), a.Y() + 10.0 * std::sin(angle), a.Z());
-  TPlane plane;
-  if (!plane.setThroughPoints(pa, pb, pt))
-    return false;
-  double z = 0.0;
-  if (!plane.zAt(handle.X(), handle.Y(), z))
-    return false;
-  handle.SetZ(z);
-  return true;
-}
-
 void kvnDbSwimPool::assignHopperElevation(opencascade::handle<Geom_BSplineCurve> curve)
 {
-  OdGeDoubleArray depths = m_filed->hopperDepths;
-  if (curve.IsNull())
-    return;
-  if (depths.isEmpty())
-    depths.append(m_filed->hopperDepth);
-  const int poles = curve->NbPoles();
-  unsigned j = 0;
-  for (int i = 1; i <= poles; i += 3)
-  {
-    gp_Pnt pole = curve->Pole(i);
-    pole.SetZ(m_topLevel - std::fabs(depths[j]));
-    curve->SetPole(i, pole);
-    j = (j + 1) % depths.size();
-  }
-  for (int i = 1; i <= poles; i += 3)
-  {
-    if (i > 1 && i - 3 >= 1)
-    {
-      gp_Pnt handle = curve->Pole(i - 1);
-      if (interpolateHandleHeight(curve->Pole(i - 3), curve->Pole(i), handle))
-        curve->SetPole(i - 1, handle);
-    }
-    if (i < poles && i + 3 <= poles)
-    {
-      gp_Pnt handle = curve->Pole(i + 1);
-      if (interpolateHandleHeight(curve->Pole(i), curve->Pole(i + 3), handle))
-        curve->SetPole(i + 1, handle);
-    }
-  }
+  m_filed->hopper.elevate(curve, m_topLevel);
 }
 
 double kvnDbSwimPool::applyTopLevel()

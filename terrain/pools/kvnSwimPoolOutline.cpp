@@ -340,8 +340,7 @@ OdResult kvnDbSwimPool::subTransformBy(const OdGeMatrix3d& xform)
       }
     }
     transformCutEntities(xform);
-    if (!f.hopperOutline.isNull())
-      f.hopperOutline->transformBy(xform);
+    f.hopper.transformBy(xform);
     const OdDbSelectionSetPtr selection = kvnSwimPoolEditedSelection(database());
     f.links.transformDecks(xform, selection.get());
     kvnSwimPoolEdgeObjects::transform(f.edges, xform, selection.get());
@@ -352,13 +351,11 @@ OdResult kvnDbSwimPool::subTransformBy(const OdGeMatrix3d& xform)
     const kvnFieldEntityUnitTransform& units = f.unitTransform;
     f.bom.convertUnits(units);
     m_topLevel = units.convertDistance(m_topLevel);
-    f.hopperDepth = units.convertDistance(f.hopperDepth);
+    f.hopper.convertUnits(units);
     f.params.convertUnits(units);
     for (SSwimPoolEdge& e : f.edges)
       e.convertUnits(units);
     for (double& d : f.depths)
-      d = units.convertDistance(d);
-    for (double& d : f.hopperDepths)
       d = units.convertDistance(d);
   }
   refreshSplineCacheArrays();
