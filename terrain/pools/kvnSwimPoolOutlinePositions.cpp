@@ -51,30 +51,36 @@ double tangentAngle(const opencascade::handle<Geom_BSplineCurve>& curve, double 
   return kvnOCTools::calcAbsAngle(point, point.Translated(tangent * 10.0));
 }
 
+
+// Each position of the edges, with whether it is relative to the outline's
+// first parameter u0.
+template <class F>
+void forEachPosition(const opencascade::handle<Geom_BSplineCurve>& curve, OdArray<SSwimPoolEdge>& edges, F f)
+{
+  if (curve.IsNull())
+    return;
+  const double u0 = curve->FirstParameter();
+  for (SSwimPoolEdge& e : edges)
+    kvnForEdgeCurveValues(e, [&](double& v, bool relative) { f(v, relative, u0); });
+}
+
 } // namespace
 
 void kvnSwimPoolOutlinePositions::toLengths(OdArray<SSwimPoolEdge>& edges) const
 {
   const opencascade::handle<Geom_BSplineCurve>& curve = m_outline;
-  if (curve.IsNull())
-    return;
-  const double u0 = curve->FirstParameter();
-  for (SSwimPoolEdge& e : edges)
-    kvnForEdgeCurveValues(e, [&](double& v, bool relative) { lengthTo(curve, relative ? u0 + v : v, v); });
+  forEachPosition(curve, edges,
+                  [&](double& v, bool relative, double u0) { lengthTo(curve, relative ? u0 + v : v, v); });
 }
 
 void kvnSwimPoolOutlinePositions::fromLengths(OdArray<SSwimPoolEdge>& edges) const
 {
   const opencascade::handle<Geom_BSplineCurve>& curve = m_outline;
-  if (curve.IsNull())
-    return;
-  const double u0 = curve->FirstParameter();
-  for (SSwimPoolEdge& e : edges)
-    kvnForEdgeCurveValues(e, [&](double& v, bool relative) {
-      double u = 0.0;
-      if (paramAt(curve, v, u))
-        v = relative ? u - u0 : u;
-    });
+  forEachPosition(curve, edges, [&](double& v, bool relative, double u0) {
+    double u = 0.0;
+    if (paramAt(curve, v, u))
+      v = relative ? u - u0 : u;
+  });
 }
 
 bool kvnSwimPoolOutlinePositions::pointAtLength(double length, OdGePoint3d& point, double& angle, double& param) const
