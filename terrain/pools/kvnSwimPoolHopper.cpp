@@ -1,9 +1,8 @@
 // The pool's hopper.
 #include "kvnSwimPoolHopper.h"
 
-#include "TLine2d.h"
+#include "kvnBezierHandles.h"
 #include "kvnFieldEntityUnitTransform.h"
-#include "kvnSweepHelpers.h"
 
 #include "OdGeMatrix3d.h"
 
@@ -27,21 +26,6 @@ void kvnSwimPoolHopper::removeOutline()
   depths.clear();
 }
 
-bool kvnSwimPoolHopper::interpolateHandleHeight(const gp_Pnt& a, const gp_Pnt& b, gp_Pnt& handle)
-{
-  const double angle = kvnSweep::planarAngle(a, b) + M_PI / 2.0;
-  const OdGePoint3d pa(a.X(), a.Y(), a.Z()), pb(b.X(), b.Y(), b.Z());
-  const OdGePoint3d pt(a.X() + 10.0 * std::cos(angle), a.Y() + 10.0 * std::sin(angle), a.Z());
-  TPlane plane;
-  if (!plane.setThroughPoints(pa, pb, pt))
-    return false;
-  double z = 0.0;
-  if (!plane.zAt(handle.X(), handle.Y(), z))
-    return false;
-  handle.SetZ(z);
-  return true;
-}
-
 void kvnSwimPoolHopper::elevate(const opencascade::handle<Geom_BSplineCurve>& curve, double topLevel) const
 {
   OdGeDoubleArray levels = depths;
@@ -58,21 +42,7 @@ void kvnSwimPoolHopper::elevate(const opencascade::handle<Geom_BSplineCurve>& cu
     curve->SetPole(i, pole);
     j = (j + 1) % levels.size();
   }
-  for (int i = 1; i <= poles; i += 3)
-  {
-    if (i > 1 && i - 3 >= 1)
-    {
-      gp_Pnt handle = curve->Pole(i - 1);
-      if (interpolateHandleHeight(curve->Pole(i - 3), curve->Pole(i), handle))
-        curve->SetPole(i - 1, handle);
-    }
-    if (i < poles && i + 3 <= poles)
-    {
-      gp_Pnt handle = curve->Pole(i + 1);
-      if (interpolateHandleHeight(curve->Pole(i), curve->Pole(i + 3), handle))
-        curve->SetPole(i + 1, handle);
-    }
-  }
+  kvnLevelBezierHandles(*curve);
 }
 
 void kvnSwimPoolHopper::transformBy(const OdGeMatrix3d& xform)

@@ -10,7 +10,6 @@
 #include "OdGeDoubleArray.h"
 
 #include <Geom_BSplineCurve.hxx>
-#include <gp_Pnt.hxx>
 
 class OdGeMatrix3d;
 class kvnFieldEntityUnitTransform;
@@ -26,10 +25,8 @@ struct kvnSwimPoolHopper
   void set(const kvnDbXSpline& spline, double depth);
   void removeOutline();
   // The outline's vertex poles (every third) at their depths below the top
-  // level, the handles beside them on the plane through their neighbours.
+  // level, the handles between them levelled (kvnBezierHandles.h).
   void elevate(const opencascade::handle<Geom_BSplineCurve>& curve, double topLevel) const;
-  // The handle's height on the plane through a and b that is level across their line.
-  static bool interpolateHandleHeight(const gp_Pnt& a, const gp_Pnt& b, gp_Pnt& handle);
   void transformBy(const OdGeMatrix3d& xform);
   void convertUnits(const kvnFieldEntityUnitTransform& units);
 };
