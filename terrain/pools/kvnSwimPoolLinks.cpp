@@ -24,6 +24,16 @@ bool goneOrElsewhere(const OdDbObjectId& id, const OdDbObjectId& pool)
   return !id.isValid() || id.isErased() || linkedElsewhere(id, pool);
 }
 
+// Takes the id out of the list; false when it was not in it.
+bool removeFrom(OdDbObjectIdArray& ids, const OdDbObjectId& id)
+{
+  unsigned index = 0;
+  if (!ids.find(id, index))
+    return false;
+  ids.removeAt(index);
+  return true;
+}
+
 void queueInvalidate(const OdDbObjectId& id, OdDbDatabase* db)
 {
   IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
@@ -42,14 +52,7 @@ bool kvnSwimPoolLinks::addDeck(const OdDbObjectId& id)
   return true;
 }
 
-bool kvnSwimPoolLinks::removeDeck(const OdDbObjectId& id)
-{
-  unsigned index = 0;
-  if (!m_decks.find(id, index))
-    return false;
-  m_decks.removeAt(index);
-  return true;
-}
+bool kvnSwimPoolLinks::removeDeck(const OdDbObjectId& id) { return removeFrom(m_decks, id); }
 
 void kvnSwimPoolLinks::addCutEntity(const OdDbObjectId& id)
 {
@@ -57,12 +60,7 @@ void kvnSwimPoolLinks::addCutEntity(const OdDbObjectId& id)
     m_cutEntities.append(id);
 }
 
-void kvnSwimPoolLinks::removeCutEntity(const OdDbObjectId& id)
-{
-  unsigned index = 0;
-  if (m_cutEntities.find(id, index))
-    m_cutEntities.removeAt(index);
-}
+void kvnSwimPoolLinks::removeCutEntity(const OdDbObjectId& id) { removeFrom(m_cutEntities, id); }
 
 void kvnSwimPoolLinks::clear()
 {
