@@ -3,18 +3,14 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnDbSwimPoolFiled.h"
 #include "kvnSiteFiledBomUnits.h"
+#include "kvnSwimPoolEdgeObjects.h"
 
-#include "TFilerBounds.h"
 #include "kvnDbPatio.h"
-#include "kvnDbStair.h"
 #include "kvnDbVersion.h"
 #include "kvnSiteMaterialSlots.h"
-#include "kvnSiteRecordFields.h"
 
-#include "IkvnDrawingIdentity.h"
 #include "IkvnConsole.h"
 
-#include "OdDAI.h"
 #include "OdDbDatabase.h"
 #include "OdDbFiler.h"
 #include "OdDbPoint.h"
@@ -22,14 +18,10 @@
 #include "OdError.h"
 #include "OdRxClass.h"
 
-#include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
-#include <Standard_Failure.hxx>
 
 #include <QObject>
 
 #include <cmath>
-#include <sstream>
 
 ODRX_DEFINE_MEMBERS_EX(kvnDbSwimPool, kvnDbPolyShape, DBOBJECT_CONSTR, kvnTerrainDwgVersion, kvnTerrainMaintVersion,
                        kvnTerrainProxyFlags, OD_T("kvnDbSwimPool"), OD_T("kvnDbSwimPool"))
@@ -59,62 +51,6 @@ const kvnSiteMaterialSlot kSlots[] = {
   { "PoolCoping", QT_TRANSLATE_NOOP("QObject", "Pool Coping"), QT_TRANSLATE_NOOP("QObject", "Pool"), "Walltiles White", "SwimmingPool/Coping" },
   { "WaterFall", QT_TRANSLATE_NOOP("QObject", "Water Fall"), QT_TRANSLATE_NOOP("QObject", "Pool"), "WaterFall", "SwimmingPool/Water" },
 };
-
-// Least filed bytes of one edge record: its kind, two choices and 32 doubles.
-constexpr OdUInt64 kFiledEdgeBytes = 3 * 2 + 32 * kFiledDoubleBytes;
-constexpr OdUInt64 kFiledHandleBytes = 9;
-
-// Links to other objects are soft pointers, so a copy into another drawing
-// maps them to what was copied along and drops the rest; an erased object is
-// filed as none.
-void writeIds(OdDbDwgFiler* filer, const OdDbObjectIdArray& ids)
-{
-  filer->wrInt32(OdInt32(ids.size()));
-  for (const OdDbObjectId& id : ids)
-    filer->wrSoftPointerId(id.isErased() ? OdDbObjectId() : id);
-}
-
-// Records before version 9 hold plain handles, which become ids of the
-// drawing being read; missing ones become null ids.
-bool readIds(OdDbDwgFiler* filer, OdDbObjectIdArray& ids, int version)
-{
-  const OdInt32 count = filer->rdInt32();
-  if (!filerHoldsCount(filer, count, kFiledHandleBytes))
-    return false;
-  OdDbDatabase* db = filer->database();
-  ids.clear();
-  ids.reserve(unsigned(count));
-  for (OdInt32 i = 0; i < count; ++i)
-  {
-    if (version >= 9)
-      ids.append(filer->rdSoftPointerId());
-    else
-    {
-      const OdDbHandle handle = filer->rdDbHandle();
-      ids.append(db ? db->getOdDbObjectId(handle, false) : OdDbObjectId());
-    }
-  }
-  return true;
-}
-
-bool readDoubles(OdDbDwgFiler* filer, OdGeDoubleArray& values)
-{
-  const OdInt16 count = filer->rdInt16();
-  if (!filerHoldsCount(filer, count, kFiledDoubleBytes))
-    return false;
-  values.clear();
-  values.reserve(unsigned(count));
-  for (OdInt16 i = 0; i < count; ++i)
-    values.append(filer->rdDouble());
-  return true;
-}
-
-void writeDoubles(OdDbDwgFiler* filer, const OdGeDoubleArray& values)
-{
-  filer->wrInt16(OdInt16(values.size()));
-  for (double v : values)
-    filer->wrDouble(v);
-}
 
 } // namespace
 
@@ -206,13 +142,13 @@ void kvnDbSwimPool::setAllDepths(double depth, bool rebuild)
 void kvnDbSwimPool::getHopperDepths(OdGeDoubleArray& depths) const
 {
   assertReadEnabled();
-  depths = m_filed->hopperDepths;
+  depths = m_filed->hopper.depths;
 }
 
 void kvnDbSwimPool::setHopperDepths(const OdGeDoubleArray& depths, bool rebuild)
 {
   assertWriteEnabled();
-  m_filed->hopperDepths = depths;
+  m_filed->hopper.depths = depths;
   m_needsRebuild = true;
   if (rebuild)
     build(false);
@@ -224,14 +160,8 @@ bool kvnDbSwimPool::setHopper(OdSmartPtr<OdDbCurve> curve, double depth)
   kvnDbXSpline* spline = dynamic_cast<kvnDbXSpline*>(curve.get());
   if (!spline)
     return false;
-  m_filed->hopperOutline = kvnDbXSpline::cast(spline->clone());
-  m_filed->hopperDepth = depth;
+  m_filed->hopper.set(*spline, depth);
   m_needsRebuild = true;
-  const int segments = std::max(0, m_filed->hopperOutline->getNumBasicEditablePoints() - 1);
-  m_filed->hopperDepths.resize(unsigned(segments));
-  for (double& d : m_filed->hopperDepths)
-    d = depth;
-  m_filed->hasHopper = true;
   build(false);
   return true;
 }
@@ -239,22 +169,21 @@ bool kvnDbSwimPool::setHopper(OdSmartPtr<OdDbCurve> curve, double depth)
 void kvnDbSwimPool::removeHopper(bool rebuild)
 {
   assertWriteEnabled();
-  m_filed->hopperOutline = nullptr;
-  m_filed->hopperDepths.clear();
+  m_filed->hopper.removeOutline();
   if (rebuild)
     build(true);
 }
 
-bool kvnDbSwimPool::hasHopper() const { return !m_filed->hopperOutline.isNull(); }
-bool kvnDbSwimPool::hopperFlag() const { return m_filed->hasHopper; }
+bool kvnDbSwimPool::hasHopper() const { return !m_filed->hopper.outline.isNull(); }
+bool kvnDbSwimPool::hopperFlag() const { return m_filed->hopper.flag; }
 
 void kvnDbSwimPool::setHopperDepth(double depth)
 {
   assertWriteEnabled();
-  m_filed->hopperDepth = depth;
+  m_filed->hopper.depth = depth;
 }
-double kvnDbSwimPool::hopperDepth() const { return m_filed->hopperDepth; }
-OdSmartPtr<kvnDbXSpline> kvnDbSwimPool::hopperOutline() const { return m_filed->hopperOutline; }
+double kvnDbSwimPool::hopperDepth() const { return m_filed->hopper.depth; }
+OdSmartPtr<kvnDbXSpline> kvnDbSwimPool::hopperOutline() const { return m_filed->hopper.outline; }
 
 void kvnDbSwimPool::rebuild()
 {
@@ -293,89 +222,79 @@ void kvnDbSwimPool::setBuildVersionAdvanced()
 bool kvnDbSwimPool::addDeck(OdSmartPtr<kvnDbPatio> patio)
 {
   assertWriteEnabled();
-  if (patio.isNull() || !patio->objectId().isValid() || m_filed->decks.contains(patio->objectId()))
-    return false;
-  m_filed->decks.append(patio->objectId());
-  return true;
+  return !patio.isNull() && m_filed->links.addDeck(patio->objectId());
 }
 
 bool kvnDbSwimPool::removeDeck(OdSmartPtr<kvnDbPatio> patio)
 {
   assertWriteEnabled();
-  if (patio.isNull())
-    return false;
-  unsigned index = 0;
-  if (!m_filed->decks.find(patio->objectId(), index))
-    return false;
-  m_filed->decks.removeAt(index);
-  return true;
+  return !patio.isNull() && m_filed->links.removeDeck(patio->objectId());
 }
 
-const OdDbObjectIdArray& kvnDbSwimPool::decks() const { return m_filed->decks; }
+const OdDbObjectIdArray& kvnDbSwimPool::decks() const { return m_filed->links.decks(); }
 
 bool kvnDbSwimPool::hasDecksOrCutEntities() const
 {
   assertReadEnabled();
-  return !m_filed->decks.isEmpty() || !m_filed->cutEntities.isEmpty();
+  return !m_filed->links.isEmpty();
 }
 
 void kvnDbSwimPool::clearDecksAndCutEntities()
 {
   assertWriteEnabled();
-  m_filed->decks.clear();
-  m_filed->cutEntities.clear();
+  m_filed->links.clear();
 }
 
 void kvnDbSwimPool::addCutEntity(const OdDbObjectId& id)
 {
   assertWriteEnabled();
-  if (id.isValid() && !m_filed->cutEntities.contains(id))
-    m_filed->cutEntities.append(id);
+  m_filed->links.addCutEntity(id);
 }
 
 void kvnDbSwimPool::removeCutEntity(const OdDbObjectId& id)
 {
   assertWriteEnabled();
-  unsigned index = 0;
-  if (m_filed->cutEntities.find(id, index))
-    m_filed->cutEntities.removeAt(index);
+  m_filed->links.removeCutEntity(id);
 }
 
-const OdDbObjectIdArray& kvnDbSwimPool::cutEntities() const { return m_filed->cutEntities; }
+const OdDbObjectIdArray& kvnDbSwimPool::cutEntities() const { return m_filed->links.cutEntities(); }
 
 void kvnDbSwimPool::invalidateCutEntities()
 {
-  OdDbObjectIdArray& ids = m_filed->cutEntities;
-  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
-  IkvnConsole* console = getConsole();
-  for (int i = int(ids.size()) - 1; i >= 0; --i)
-  {
-    const OdDbObjectId id = ids[unsigned(i)];
-    if (!id.isValid() || id.isErased() || cutEntityLinkedElsewhere(id))
-    {
-      if (isWriteEnabled())
-        ids.removeAt(unsigned(i));
-      continue;
-    }
-    if (app && console)
-      console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0,
-                            false);
-  }
+  m_filed->links.invalidateCutEntities(objectId(), database(), isWriteEnabled());
 }
 
-bool kvnDbSwimPool::cutEntityLinkedElsewhere(const OdDbObjectId& id) const
+// Objects along edges ------------------------------------------------------------
+
+void kvnDbSwimPool::resolveEdgeObjects()
 {
-  OdDbObjectPtr object = id.openObject(OdDb::kForRead);
-  kvnDbStair* stair = object.isNull() ? nullptr : kvnDbStair::cast(object.get()).get();
-  return stair && stair->getCutEntityObjectId() != objectId();
+  assertWriteEnabled();
+  kvnSwimPoolEdgeObjects::resolve(m_filed->edges, database());
 }
+
+void kvnDbSwimPool::eraseEdgeObjects()
+{
+  assertWriteEnabled();
+  kvnSwimPoolEdgeObjects::erase(m_filed->edges);
+}
+
+void kvnDbSwimPool::placeEdgeObjects(opencascade::handle<Geom_BSplineCurve>,
+                                     opencascade::handle<Geom_BSplineCurve> edge, double, SSwimPoolEdge& record)
+{
+  assertWriteEnabled();
+  // The objects belong beside the pool, in the block that holds it, not in
+  // whichever space happens to be current.
+  kvnSwimPoolEdgeObjects::place(database(), ownerId(), drawingLength(0.5), edge, record);
+}
+
+// Solids -------------------------------------------------------------------------
 
 void kvnDbSwimPool::getCuttingShape(TopoDS_Shape& shape) const
 {
   assertReadEnabled();
-  if (m_cuttingShape.IsNull() && !m_filed->outlineCache.isNull() && m_filed->outlineCache->numControlPoints() > 0)
+  if (m_cuttingShape.isNull() && !m_filed->outlineCache.isNull() && m_filed->outlineCache->numControlPoints() > 0)
     regenCuttingShape();
-  shape = m_cuttingShape;
+  shape = m_cuttingShape.shape();
 }
 
 void kvnDbSwimPool::getInnerSolid(TopoDS_Shape& shape) const
@@ -385,75 +304,12 @@ void kvnDbSwimPool::getInnerSolid(TopoDS_Shape& shape) const
 }
 
 // Filing ----------------------------------------------------------------------
-
 void kvnDbSwimPool::dwgOutFields(OdDbDwgFiler* filer) const
 {
   assertReadEnabled();
   kvnDbPolyShape::dwgOutFields(filer);
-  const Filed& f = *m_filed;
   filer->wrInt32(kVersion);
-  // A pool whose outline was never cached files an empty spline, which has
-  // no curve to file beside it.
-  if (f.outlineCache.isNull() || f.outlineCache->numControlPoints() == 0)
-  {
-    filer->wrString(OD_T("OdDbSpline"));
-    (f.outlineCache.isNull() ? OdDbSpline::createObject() : f.outlineCache)->dwgOutFields(filer);
-  }
-  else
-    kvnDbPolyShapeBase::serializeEntity(OdDbEntityPtr(f.outlineCache), filer);
-  const SSwimPoolParameters& p = f.params;
-  filer->wrDouble(p.Elevation);
-  filer->wrDouble(p.AboveGround);
-  filer->wrDouble(p.HorizontalOffset);
-  filer->wrDouble(p.Depth);
-  filer->wrDouble(p.WaterLevel);
-  filer->wrDouble(p.WaterMeshTiled);
-  filer->wrBool(f.hasHopper);
-  filer->wrDouble(f.hopperDepth);
-  filer->wrDouble(p.WallThickness);
-  filer->wrDouble(p.WallFootingSize);
-  filer->wrDouble(p.WallFootingThickness);
-  filer->wrDouble(p.BottomThickness);
-  filer->wrInt16(OdInt16(p.CopingType));
-  filer->wrDouble(p.CopingWidth);
-  filer->wrDouble(p.CopingThickness);
-  filer->wrInt16(OdInt16(p.BuildMode));
-  writeDoubles(filer, f.depths);
-  writeDoubles(filer, f.hopperDepths);
-  filer->wrInt16(OdInt16(f.edges.size()));
-  for (const SSwimPoolEdge& e : f.edges)
-  {
-    filer->wrInt8(OdInt8(e.EdgeType));
-    for (double SSwimPoolEdge::*field : SSwimPoolEdge::kFirstDoubles)
-      filer->wrDouble(e.*field);
-    filer->wrInt8(OdInt8(e.epClosureType));
-    filer->wrInt8(OdInt8(e.epContent));
-    for (double SSwimPoolEdge::*field : SSwimPoolEdge::kSecondDoubles)
-      filer->wrDouble(e.*field);
-    filer->wrString(e.opBlockName);
-    for (double SSwimPoolEdge::*field : SSwimPoolEdge::kObjectDoubles)
-      filer->wrDouble(e.*field);
-    writeIds(filer, e.placedObjects);
-  }
-  f.meshes.dwgOutFields(filer);
-  filer->wrBool(!f.hopperOutline.isNull());
-  if (!f.hopperOutline.isNull())
-    f.hopperOutline->dwgOutFields(filer);
-  writeIds(filer, f.decks);
-  filer->wrBool(bool(f.materialManager));
-  if (f.materialManager)
-    f.materialManager->dwgOutFields(filer);
-  f.unitTransform.dwgOutFields(filer);
-  f.bom.dwgOutFields(filer);
-  std::ostringstream solid;
-  if (!f.innerSolid.IsNull())
-    BRepTools::Write(f.innerSolid, solid);
-  const std::string text = solid.str();
-  filer->wrInt64(OdInt64(text.size()));
-  if (!text.empty())
-    filer->wrBytes(text.data(), OdUInt32(text.size()));
-  writeIds(filer, f.cutEntities);
-  f.ifcData->dwgOutFields(filer);
+  m_filed->write(filer);
 }
 
 OdResult kvnDbSwimPool::dwgInFields(OdDbDwgFiler* filer)
@@ -475,109 +331,6 @@ OdResult kvnDbSwimPool::dwgInFields(OdDbDwgFiler* filer)
   return readOwnFields(filer, filer->rdInt32(), true);
 }
 
-OdResult kvnDbSwimPool::Filed::readParameters(OdDbDwgFiler* filer, int version)
-{
-  SSwimPoolParameters& p = params;
-  p.Elevation = filer->rdDouble();
-  p.AboveGround = filer->rdDouble();
-  p.HorizontalOffset = filer->rdDouble();
-  p.Depth = filer->rdDouble();
-  p.WaterLevel = filer->rdDouble();
-  p.WaterMeshTiled = version >= 7 ? filer->rdDouble() : 0.0;
-  hasHopper = filer->rdBool();
-  hopperDepth = filer->rdDouble();
-  p.WallThickness = filer->rdDouble();
-  p.WallFootingSize = filer->rdDouble();
-  p.WallFootingThickness = filer->rdDouble();
-  p.BottomThickness = filer->rdDouble();
-  p.CopingType = filer->rdInt16();
-  p.CopingWidth = filer->rdDouble();
-  p.CopingThickness = filer->rdDouble();
-  p.BuildMode = filer->rdInt16();
-  if (!readDoubles(filer, depths) || !readDoubles(filer, hopperDepths))
-    return eInvalidInput;
-  return eOk;
-}
-
-OdResult kvnDbSwimPool::Filed::readEdges(OdDbDwgFiler* filer, int version)
-{
-  const OdInt16 count = filer->rdInt16();
-  if (!filerHoldsCount(filer, count, kFiledEdgeBytes))
-    return eInvalidInput;
-  edges.resize(unsigned(count));
-  for (SSwimPoolEdge& e : edges)
-  {
-    e.EdgeType = filer->rdInt8();
-    for (double SSwimPoolEdge::*field : SSwimPoolEdge::kFirstDoubles)
-      e.*field = filer->rdDouble();
-    e.epClosureType = filer->rdInt8();
-    e.epContent = filer->rdInt8();
-    for (double SSwimPoolEdge::*field : SSwimPoolEdge::kSecondDoubles)
-      e.*field = filer->rdDouble();
-    if (version > 1)
-    {
-      e.opBlockName = filer->rdString();
-      for (double SSwimPoolEdge::*field : SSwimPoolEdge::kObjectDoubles)
-        e.*field = filer->rdDouble();
-      if (!readIds(filer, e.placedObjects, version))
-        return eInvalidInput;
-    }
-  }
-  return eOk;
-}
-
-OdResult kvnDbSwimPool::Filed::readInnerSolid(OdDbDwgFiler* filer, bool& unread)
-{
-  const OdInt64 length = filer->rdInt64();
-  if (!filerHoldsCount(filer, length, 1))
-    return eInvalidInput;
-  if (length <= 0)
-    return eOk;
-  if (length > OdInt64(0x7FFFFFFF))
-    return eInvalidInput;
-  std::string text(size_t(length), '\0');
-  filer->rdBytes(&text[0], OdUInt32(length));
-  std::istringstream in(text);
-  BRep_Builder builder;
-  try
-  {
-    BRepTools::Read(innerSolid, in, builder);
-  }
-  catch (const Standard_Failure&)
-  {
-    innerSolid.Nullify();
-  }
-  unread = innerSolid.IsNull();
-  return eOk;
-}
-
-void kvnDbSwimPool::Filed::dropCopiedLinks(OdDb::FilerType type)
-{
-  // A copy inside its drawing is a new element and leaves the decks, stairs
-  // and edge objects with the pool it was copied from. A copy into another
-  // drawing keeps the links its translation maps to objects copied along.
-  if (type == OdDb::kDeepCloneFiler)
-  {
-    ifcData->guid = OdDAI::CompressedGUID::generate().text();
-    decks.clear();
-    cutEntities.clear();
-    for (SSwimPoolEdge& e : edges)
-      e.placedObjects.clear();
-  }
-  if (type == OdDb::kIdXlateFiler)
-  {
-    auto dropNull = [](OdDbObjectIdArray& ids) {
-      for (int i = int(ids.size()) - 1; i >= 0; --i)
-        if (ids[unsigned(i)].isNull())
-          ids.removeAt(unsigned(i));
-    };
-    dropNull(decks);
-    dropNull(cutEntities);
-    for (SSwimPoolEdge& e : edges)
-      dropNull(e.placedObjects);
-  }
-}
-
 OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool current)
 {
   if (version > kVersion || version < 0)
@@ -587,57 +340,9 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
   f->ifcData = std::make_shared<kvnDbSwimPoolIfcData>(*m_filed->ifcData);
   f->bom.setPrefix(m_filed->bom.prefix());
   bool solidUnread = false;
-  try
-  {
-    f->outlineCache = OdDbSpline::cast(kvnDbPolyShapeBase::deSerializeEntity(filer));
-    if (f->outlineCache.isNull())
-      return eInvalidInput;
-    kvnSwimPoolNurbsOf(f->outlineCache, f->cachePoints, f->cacheKnots, f->cacheWeights);
-    OdResult read = f->readParameters(filer, version);
-    if (read == eOk)
-      read = f->readEdges(filer, version);
-    if (read != eOk)
-      return read;
-    f->meshes.SetDataBase(database() ? database() : filer->database());
-    if (!f->meshes.dwgInFields(filer))
-      return eInvalidInput;
-    if (filer->rdBool())
-    {
-      f->hopperOutline = kvnDbXSpline::createObject();
-      const OdResult hopper = f->hopperOutline->dwgInFields(filer);
-      if (hopper != eOk)
-        return hopper;
-    }
-    // A record without a hopper outline has none: undoing setHopper takes it away.
-    if (!readIds(filer, f->decks, version))
-      return eInvalidInput;
-    if (!kvnDwgInMaterialManager(filer, f->materialManager))
-      return eInvalidInput;
-    const OdResult tail =
-      kvnDwgInUnitsAndBom(filer, version, database() ? database() : filer->database(), f->unitTransform, f->bom);
-    if (tail != eOk)
-      return tail;
-    if (version > 4)
-    {
-      const OdResult solid = f->readInnerSolid(filer, solidUnread);
-      if (solid != eOk)
-        return solid;
-    }
-    if (version > 5 && !readIds(filer, f->cutEntities, version))
-      return eInvalidInput;
-    if (current && version > 7)
-    {
-      f->ifcData = std::make_shared<kvnDbSwimPoolIfcData>();
-      f->ifcData->dwgInFields(filer);
-    }
-  }
-  catch (const OdError& e)
-  {
-    return e.code() == eOk ? eInvalidInput : e.code();
-  }
-  if (filer->filerStatus() != eOk)
-    return filer->filerStatus();
-  f->dropCopiedLinks(filer->filerType());
+  const OdResult read = f->read(filer, version, current, database() ? database() : filer->database(), solidUnread);
+  if (read != eOk)
+    return read;
   m_filed = std::move(f);
   m_topLevel = m_filed->params.topLevel();
   m_filed->materialUICollector.setMaterialManager(m_filed->materialManager, objectId());
@@ -646,7 +351,7 @@ OdResult kvnDbSwimPool::readOwnFields(OdDbDwgFiler* filer, int version, bool cur
       console->printLine(OdString::fromQString(QObject::tr("kvnDbSwimPool: the inner solid could not be read; the "
                                                            "next build makes it again")),
                          0);
-  m_cuttingShape.Nullify();
+  m_cuttingShape.clear();
   if (current)
     regenCuttingShape();
   return eOk;

@@ -29,6 +29,10 @@
 #include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
 #include "kvnSiteEntityIfcOf.h"
+#include "kvnSwimPoolBasinCache.h"
+#include "kvnSwimPoolCuttingShape.h"
+#include "kvnSwimPoolDictionary.h"
+#include "kvnSwimPoolMeshWriter.h"
 #include "kvnSwimPoolRecords.h"
 #include "kvnTerrainParents.h"
 
@@ -38,11 +42,9 @@
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Wire.hxx>
 
-#include <array>
 #include <vector>
 #include <memory>
 
-class BRepBuilderAPI_MakeWire;
 class CBillOfMaterials;
 class CFreeParamIntervals;
 class CObjectTerrainConstrain;
@@ -54,7 +56,6 @@ class kvnMaterialUICollector;
 class kvnOCMaterialManager;
 class kvnOCTextureManager;
 class TPolylineManager;
-struct gp_Pnt;
 
 class kvnDbSwimPool : public kvnSiteMeshSubentsOn<kvnDbPolyShape, kvnDbSwimPool, true>,
                       public kvnDbCurveContainer,
@@ -195,34 +196,6 @@ public:
   void AssignLinearElevation(opencascade::handle<Geom_BSplineCurve> curve, OdGeDoubleArray& depths, double level);
   double getMaxDepth() const;
   void assignHopperElevation(opencascade::handle<Geom_BSplineCurve> curve);
-  static bool interpolateHandleHeight(const gp_Pnt& a, const gp_Pnt& b, gp_Pnt& handle);
-
-  // Section profiles in the plane x = 0: y away from the water, z up.
-  static TopoDS_Wire makeWallProfile(double a, double b);
-  static TopoDS_Wire makeInfinityWallProfile(double a, double b, double c, double d, double e, double f);
-  static TopoDS_Wire makeGratingProfile(double a, double b, double unused, double f);
-  static TopoDS_Wire makeRectangleProfile(double a, double b, double c, double d);
-  static TopoDS_Wire makeSlopeWallProfile(double a, double b, double x, double c);
-  static TopoDS_Wire makeRoundedWallProfile(double a, double b, double x, double c);
-  static TopoDS_Wire makeWedgeProfile(double a, double b, double c, double d);
-  static void addPolylineEdges(const OdGePoint3dArray& points, BRepBuilderAPI_MakeWire& wire, bool close);
-  // The same profiles under the names the edge features are written with.
-  static TopoDS_Wire makeSlopedTopProfile(double w, double h, double s, double z0)
-  {
-    return makeSlopeWallProfile(w, h, s, z0);
-  }
-  static TopoDS_Wire makeRoundedTopProfile(double w, double h, double r, double z0)
-  {
-    return makeRoundedWallProfile(w, h, r, z0);
-  }
-  static TopoDS_Wire makeTriangleProfile(double w, double h, double y0, double z0)
-  {
-    return makeWedgeProfile(w, h, y0, z0);
-  }
-  static void makeWireThroughPoints(const OdGePoint3dArray& points, BRepBuilderAPI_MakeWire& wire, bool close)
-  {
-    addPolylineEdges(points, wire, close);
-  }
 
   // The feature of one edge on its stretch of the outline (for a safety step
   // the stretch of the bottom curve): a step block whose inner line joins
@@ -241,16 +214,15 @@ public:
   void buildAttachedPool(const opencascade::handle<Geom_BSplineCurve>& outline,
                          const opencascade::handle<Geom_BSplineCurve>& edge, const SSwimPoolEdge& record);
   // The texture manager an edge kind left in its slot (7 step, 8 glass, 10 wedge).
-  std::shared_ptr<kvnOCTextureManager> edgeTextureManager(int slot) const;
+  std::shared_ptr<kvnOCTextureManager> edgeTextureManager(int slot) const { return m_meshWriter.slot(slot); }
   // The managers the last build meshed, in the order of their meshes.
-  const std::vector<std::shared_ptr<kvnOCTextureManager>>& meshedManagers() const { return m_meshedManagers; }
+  const std::vector<std::shared_ptr<kvnOCTextureManager>>& meshedManagers() const { return m_meshWriter.meshed(); }
 
-  // Objects along "Object" edges.
+  // Objects along "Object" edges (kvnSwimPoolEdgeObjects).
   void resolveEdgeObjects();
   void eraseEdgeObjects();
   void placeEdgeObjects(opencascade::handle<Geom_BSplineCurve> outline, opencascade::handle<Geom_BSplineCurve> edge,
                         double depth, SSwimPoolEdge& record);
-  static OdDbObjectId getCurrentSpaceId(OdDbDatabase* pDb);
 
   // Entity overrides.
   OdResult dwgInFields(OdDbDwgFiler* filer) override;
@@ -307,8 +279,6 @@ private:
                         const SSwimPoolEdge& record, TopoDS_Shape solids[2]);
   void buildSafetyStep(TPolylineManager& lines, const opencascade::handle<Geom_BSplineCurve>& outline,
                        const opencascade::handle<Geom_BSplineCurve>& edge, double depth, const SSwimPoolEdge& record);
-  // True when the listed entity is there but no longer cut into this pool.
-  bool cutEntityLinkedElsewhere(const OdDbObjectId& id) const;
   opencascade::handle<Geom_BSplineCurve> outlineCurve() const;
   void setBuildVersionAdvanced();
   // The manager's groups meshed into the cache at the build's deflection, and kept in the list.
@@ -327,24 +297,16 @@ private:
   // The running build's wall list, which the edges' own walls join.
   std::vector<TopoDS_Shape>* m_buildWalls = nullptr;
   double m_topLevel = 0.0;
-  // A cache of the outline: made again when asked for after a read that left it empty.
-  mutable TopoDS_Shape m_cuttingShape;
-  std::array<std::shared_ptr<kvnOCTextureManager>, 11> m_textureManagers;
-  std::vector<std::shared_ptr<kvnOCTextureManager>> m_meshedManagers;
-  // The swept and cut wall and coping of each attached basin, kept from one
-  // build for the next under the values they were made of.
-  struct SweptBasin
-  {
-    std::vector<double> key;
-    TopoDS_Shape solids[2];
-  };
-  std::vector<SweptBasin> m_sweptBasins, m_sweptBasinsMade;
+  // Made again when asked for after a read that left it empty.
+  mutable kvnSwimPoolCuttingShape m_cuttingShape;
+  kvnSwimPoolMeshWriter m_meshWriter;
+  kvnSwimPoolBasinCache m_basins;
   bool m_needsRebuild = true;
   OdUInt32 m_buildVersion = 0;
   bool m_highlighted = false;
   bool m_selected = false;
-  // What getParametersDictionary answers, refilled by each call.
-  mutable QMap<QString, QVariant> m_parametersCache;
+  // What getParametersDictionary answers.
+  kvnSwimPoolDictionary m_dictionary;
 };
 typedef OdSmartPtr<kvnDbSwimPool> kvnDbSwimPoolPtr;
 

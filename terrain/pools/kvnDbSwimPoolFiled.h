@@ -9,6 +9,8 @@
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
+#include "kvnSwimPoolHopper.h"
+#include "kvnSwimPoolLinks.h"
 
 #include <QObject>
 
@@ -16,17 +18,14 @@
 // and taken over whole, so a damaged record leaves the pool as it was.
 struct kvnDbSwimPool::Filed
 {
-  bool hasHopper = false;
-  double hopperDepth = 0.0;
   SSwimPoolParameters params;
-  OdSmartPtr<kvnDbXSpline> hopperOutline;
+  kvnSwimPoolHopper hopper;
   CEntityMeshManager meshes;
   std::shared_ptr<kvnOCMaterialManager> materialManager;
   kvnMaterialUICollector materialUICollector;
   OdGeDoubleArray depths;
-  OdGeDoubleArray hopperDepths;
   OdArray<SSwimPoolEdge> edges;
-  OdDbObjectIdArray decks;
+  kvnSwimPoolLinks links;
   OdDbSplinePtr outlineCache;
   OdGePoint3dArray cachePoints;
   OdGeDoubleArray cacheKnots;
@@ -34,14 +33,17 @@ struct kvnDbSwimPool::Filed
   TopoDS_Shape innerSolid;
   CBillOfMaterials bom;
   kvnFieldEntityUnitTransform unitTransform;
-  OdDbObjectIdArray cutEntities;
   std::shared_ptr<kvnDbSwimPoolIfcData> ifcData;
 
   Filed() { bom.setPrefix(OdString::fromQString(QObject::tr("SwimPool"))); }
 
-  // The steps of reading a record (kvnDbSwimPool.cpp): the parameters and
-  // depths, the edges, the filed inner solid (unread when it does not parse),
-  // and the links a copy leaves behind.
+  // The record after its version (kvnSwimPoolFiling.cpp), and read into this
+  // fresh state from a record of the version in the drawing db; the inner
+  // solid is left unread when it does not parse.
+  void write(OdDbDwgFiler* filer) const;
+  OdResult read(OdDbDwgFiler* filer, int version, bool current, OdDbDatabase* db, bool& solidUnread);
+  // The steps of reading a record: the parameters and depths, the edges, the
+  // filed inner solid, and the links a copy leaves behind.
   OdResult readParameters(OdDbDwgFiler* filer, int version);
   OdResult readEdges(OdDbDwgFiler* filer, int version);
   OdResult readInnerSolid(OdDbDwgFiler* filer, bool& unread);

@@ -20,6 +20,7 @@
 #include "kvnPatiosBuildSupport.h"
 #include "kvnSweepHelpers.h"
 #include "kvnSwimPoolBottom.h"
+#include "kvnSwimPoolProfiles.h"
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceOnCurve.h"
 
@@ -226,8 +227,7 @@ constexpr int kMaxBuildPasses = 4;
 
 void kvnDbSwimPool::addManagerMeshes(const std::shared_ptr<kvnOCTextureManager>& manager)
 {
-  m_filed->meshes.addTextureManager(manager, linearDeflection(), 0.52, true, false, false, 0, 0, 0, 80);
-  m_meshedManagers.push_back(manager);
+  m_meshWriter.mesh(m_filed->meshes, manager, linearDeflection());
 }
 
 void kvnDbSwimPool::setBuildProbe(void (*probe)(kvnDbSwimPool*)) { g_buildProbe = probe; }
@@ -262,9 +262,8 @@ void kvnDbSwimPool::buildPass()
   b.previousWeights = f.cacheWeights;
   // What a failed build leaves in place.
   const CEntityMeshManager previousMeshes = f.meshes;
-  const std::array<std::shared_ptr<kvnOCTextureManager>, 11> previousManagers = m_textureManagers;
+  const kvnSwimPoolMeshWriter previousWriter = m_meshWriter;
   const TopoDS_Shape previousInner = f.innerSolid;
-  const std::vector<std::shared_ptr<kvnOCTextureManager>> previousMeshed = m_meshedManagers;
   const CBillOfMaterials previousBom = f.bom;
   f.innerSolid.Nullify();
   f.bom.clearRows();
@@ -285,7 +284,7 @@ void kvnDbSwimPool::buildPass()
     app->suspendRenderSessions();
   QString failure;
   m_buildWalls = &b.walls;
-  m_sweptBasinsMade.clear();
+  m_basins.beginBuild();
   const bool built = kvnPatiosGeometryStage(
     [&] {
       runBuildBody(b);
@@ -296,16 +295,12 @@ void kvnDbSwimPool::buildPass()
   if (!built)
   {
     f.meshes = previousMeshes;
-    m_textureManagers = previousManagers;
+    m_meshWriter = previousWriter;
     f.innerSolid = previousInner;
-    m_meshedManagers = previousMeshed;
     if (failure.isEmpty())
       failure = QObject::tr("geometry failure");
   }
-  // A failed build keeps the basins of the last one that was built.
-  if (built)
-    m_sweptBasins.swap(m_sweptBasinsMade);
-  m_sweptBasinsMade.clear();
+  m_basins.endBuild(built);
   m_buildGuard = false;
   m_buildWalls = nullptr;
   f.meshes.setOdCadProperty(this);
@@ -383,15 +378,10 @@ void kvnDbSwimPool::resetBuildParts()
   Filed& f = *m_filed;
   eraseEdgeObjects();
   resolveEdgeObjects();
-  m_cuttingShape.Nullify();
+  m_cuttingShape.clear();
   f.meshes.clear();
-  m_meshedManagers.clear();
   f.meshes.SetDataBase(database());
-  for (int i = 0; i < 7; ++i)
-  {
-    m_textureManagers[size_t(i)] = std::make_shared<kvnOCTextureManager>();
-    m_textureManagers[size_t(i)]->Init(f.materialManager);
-  }
+  m_meshWriter.reset(f.materialManager);
   if (f.outlineCache.isNull() || !f.outlineCache->isClosed())
     computeSplineCache();
   switch (f.params.BuildMode)
@@ -458,7 +448,7 @@ void kvnDbSwimPool::makeBuildProfiles(Build& b)
   SSwimPoolParameters& p = m_filed->params;
   if (!b.infinity)
   {
-    b.wallProfile = makeWallProfile(std::fabs(p.WallThickness), -std::fabs(b.D));
+    b.wallProfile = kvnSwimPoolProfiles::makeWallProfile(std::fabs(p.WallThickness), -std::fabs(b.D));
     return;
   }
   p.WaterLevel = 0.0;
@@ -475,9 +465,11 @@ void kvnDbSwimPool::makeBuildProfiles(Build& b)
                                                  .arg(wallThickness)),
                          0);
   }
-  b.wallProfile = makeInfinityWallProfile(wallThickness, -std::fabs(b.D), drawingLength(0.04), drawingLength(0.08),
-                                          drawingLength(0.1), drawingLength(0.18));
-  b.gratingProfile = makeGratingProfile(drawingLength(0.01), drawingLength(0.08), 0.0, drawingLength(0.18));
+  b.wallProfile = kvnSwimPoolProfiles::makeInfinityWallProfile(wallThickness, -std::fabs(b.D), drawingLength(0.04),
+                                                               drawingLength(0.08), drawingLength(0.1),
+                                                               drawingLength(0.18));
+  b.gratingProfile =
+    kvnSwimPoolProfiles::makeGratingProfile(drawingLength(0.01), drawingLength(0.08), 0.0, drawingLength(0.18));
 }
 
 void kvnDbSwimPool::buildBelowWater(Build& b)
@@ -490,13 +482,13 @@ void kvnDbSwimPool::buildBelowWater(Build& b)
 
   if (p.BuildMode != SWIMPOOL_BUILD_DRAFT)
   {
-    const TopoDS_Wire footingProfile = makeRectangleProfile(std::fabs(p.WallFootingSize),
-                                                            std::fabs(p.WallFootingThickness), 0.0, -std::fabs(b.D));
+    const TopoDS_Wire footingProfile = kvnSwimPoolProfiles::makeRectangleProfile(
+      std::fabs(p.WallFootingSize), std::fabs(p.WallFootingThickness), 0.0, -std::fabs(b.D));
     b.footing = kvnSwimPoolSweep(b.C, footingProfile, m_coarseBuild, m_angularDeflection, curveDeflection());
     if (b.footing.IsNull())
       b.miss(QObject::tr("footing"));
-    else if (m_textureManagers[kFooting])
-      m_textureManagers[kFooting]->PathGenerated(b.footing, b.C);
+    else if (const std::shared_ptr<kvnOCTextureManager> footing = m_meshWriter.slot(kFooting))
+      footing->PathGenerated(b.footing, b.C);
   }
 
   CFreeParamIntervals free(b.first, b.last);
@@ -588,7 +580,7 @@ void kvnDbSwimPool::buildWallPiece(Build& b, const opencascade::handle<Geom_BSpl
   if (piece.IsNull())
     return;
   const SSwimPoolParameters& p = m_filed->params;
-  std::shared_ptr<kvnOCTextureManager>* managers = m_textureManagers.data();
+  std::shared_ptr<kvnOCTextureManager>* managers = m_meshWriter.managers();
   if (p.CopingType != SWIMPOOL_BORDER_NONE && !b.copingWire.IsNull())
   {
     const TopoDS_Shape solid = kvnSwimPoolSweep(piece, b.copingWire, m_coarseBuild, m_angularDeflection, curveDeflection());
@@ -617,7 +609,8 @@ void kvnDbSwimPool::buildWallPiece(Build& b, const opencascade::handle<Geom_BSpl
     return;
   for (int end = 0; end < 2; ++end)
   {
-    TopoDS_Shape cap = makeRectangleProfile(drawingLength(0.18), drawingLength(0.1), drawingLength(0.08), 0.0);
+    TopoDS_Shape cap =
+      kvnSwimPoolProfiles::makeRectangleProfile(drawingLength(0.18), drawingLength(0.1), drawingLength(0.08), 0.0);
     const double u = end == 0 ? piece->FirstParameter() : piece->LastParameter();
     kvnSweep::placeProfileOnCurve(piece, cap, u, end == 0 ? 1e-4 : -1e-4, false);
     BRepBuilderAPI_MakeFace face(TopoDS::Wire(cap), true);
@@ -634,13 +627,13 @@ void kvnDbSwimPool::buildWaterAndBottom(Build& b, TPolylineManager& featureLines
 {
   Filed& f = *m_filed;
   const SSwimPoolParameters& p = f.params;
-  std::shared_ptr<kvnOCTextureManager>* managers = m_textureManagers.data();
+  std::shared_ptr<kvnOCTextureManager>* managers = m_meshWriter.managers();
   // The hopper and the feature outlines are burned into the bottom.
   std::vector<TopoDS_Wire> constraints;
   TopoDS_Wire hopperWire;
-  if (!f.hopperOutline.isNull())
+  if (!f.hopper.outline.isNull())
   {
-    opencascade::handle<Geom_BSplineCurve> hopper = kvnOCTools::ocConvertCurve(f.hopperOutline.get(), false);
+    opencascade::handle<Geom_BSplineCurve> hopper = kvnOCTools::ocConvertCurve(f.hopper.outline.get(), false);
     if (!hopper.IsNull())
     {
       assignHopperElevation(hopper);
@@ -693,7 +686,7 @@ void kvnDbSwimPool::buildWaterAndBottom(Build& b, TPolylineManager& featureLines
 void kvnDbSwimPool::addBuildMeshes(Build& b)
 {
   const SSwimPoolParameters& p = m_filed->params;
-  std::shared_ptr<kvnOCTextureManager>* managers = m_textureManagers.data();
+  std::shared_ptr<kvnOCTextureManager>* managers = m_meshWriter.managers();
   const opencascade::handle<Geom_BSplineCurve>& C = b.C;
   const auto add = [&](Manager m, int material) {
     managers[m]->setMaterialRefID(material);
@@ -733,7 +726,7 @@ void kvnDbSwimPool::addWaterMeshes(Build& b)
 {
   Filed& f = *m_filed;
   const SSwimPoolParameters& p = f.params;
-  const std::shared_ptr<kvnOCTextureManager>& water = m_textureManagers[kWater];
+  const std::shared_ptr<kvnOCTextureManager> water = m_meshWriter.slot(kWater);
   if (std::fabs(p.WaterMeshTiled) <= 1e-10)
   {
     if (!b.waterFace.IsNull())

@@ -1,6 +1,7 @@
 // The pool's parameters as a dictionary of names to values, taken back from
 // one, and copied from another pool in that pool's units.
 #include "kvnDbSwimPool.h"
+#include "kvnSwimPoolDictionary.h"
 
 #include "kvnDbSwimPoolFiled.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -27,24 +28,32 @@ const kvnDictionaryLength<SSwimPoolParameters> kLengths[] = {
 
 } // namespace
 
-const QMap<QString, QVariant>& kvnDbSwimPool::getParametersDictionary() const
+const QMap<QString, QVariant>& kvnSwimPoolDictionary::of(const SSwimPoolParameters& p) const
 {
-  assertReadEnabled();
-  const SSwimPoolParameters& p = m_filed->params;
-  QMap<QString, QVariant>& d = m_parametersCache;
+  QMap<QString, QVariant>& d = m_values;
   kvnFillDictionary(d, "SwimPool", {{"CopingType", int(p.CopingType)}});
   kvnPutDictionaryLengths(d, p, kLengths);
   return d;
 }
 
-void kvnDbSwimPool::setParametersByDictionary(const QMap<QString, QVariant>& dictionary)
+void kvnSwimPoolDictionary::take(const QMap<QString, QVariant>& dictionary, SSwimPoolParameters& p)
 {
-  assertWriteEnabled();
-  SSwimPoolParameters& p = m_filed->params;
   const auto coping = dictionary.constFind(QStringLiteral("CopingType"));
   if (coping != dictionary.constEnd())
     p.CopingType = coping->toInt();
   kvnTakeDictionaryDistances(dictionary, p, kLengths);
+}
+
+const QMap<QString, QVariant>& kvnDbSwimPool::getParametersDictionary() const
+{
+  assertReadEnabled();
+  return m_dictionary.of(m_filed->params);
+}
+
+void kvnDbSwimPool::setParametersByDictionary(const QMap<QString, QVariant>& dictionary)
+{
+  assertWriteEnabled();
+  kvnSwimPoolDictionary::take(dictionary, m_filed->params);
   applyTopLevel();
 }
 

@@ -11,6 +11,7 @@
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
 #include "kvnPatiosBuildSupport.h"
+#include "kvnSwimPoolProfiles.h"
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceOnCurve.h"
 
@@ -190,7 +191,7 @@ TopoDS_Wire closedPolygonOf(const TopoDS_Wire& wire, double deflection, double t
   if (points.size() < 3)
     return TopoDS_Wire();
   BRepBuilderAPI_MakeWire closed;
-  kvnDbSwimPool::makeWireThroughPoints(points, closed, true);
+  kvnSwimPoolProfiles::makeWireThroughPoints(points, closed, true);
   return closed.IsDone() ? closed.Wire() : TopoDS_Wire();
 }
 
@@ -220,13 +221,6 @@ std::vector<double> basinKey(const Curve& path, const TopoDS_Shape& tool, std::i
 
 } // namespace
 
-std::shared_ptr<kvnOCTextureManager> kvnDbSwimPool::edgeTextureManager(int slot) const
-{
-  if (slot < 0 || slot >= int(m_textureManagers.size()))
-    return std::shared_ptr<kvnOCTextureManager>();
-  return m_textureManagers[size_t(slot)];
-}
-
 void kvnDbSwimPool::buildEdge(TPolylineManager& lines, const Curve& outline, const Curve& edge, double depth,
                               const SSwimPoolEdge& record)
 {
@@ -234,19 +228,14 @@ void kvnDbSwimPool::buildEdge(TPolylineManager& lines, const Curve& outline, con
   Filed& f = *m_filed;
   if (edge.IsNull() || outline.IsNull())
     return;
+  using Profiles = kvnSwimPoolProfiles;
   const double T = f.params.WallThickness, L = f.params.WaterLevel, D = depth;
-  const auto newManager = [&](int slot) {
-    std::shared_ptr<kvnOCTextureManager> manager = std::make_shared<kvnOCTextureManager>();
-    manager->Init(f.materialManager);
-    m_textureManagers[size_t(slot)] = manager;
-    return manager;
-  };
   const auto wall = [&](const TopoDS_Wire& profile) {
     const TopoDS_Shape solid = kvnSwimPoolSweep(edge, profile, m_coarseBuild, m_angularDeflection, curveDeflection());
     if (solid.IsNull())
       return;
-    if (m_textureManagers[0])
-      m_textureManagers[0]->PathGenerated(solid, edge);
+    if (const std::shared_ptr<kvnOCTextureManager> walls = m_meshWriter.slot(0))
+      walls->PathGenerated(solid, edge);
     if (m_buildWalls)
       m_buildWalls->push_back(solid);
   };
@@ -256,7 +245,7 @@ void kvnDbSwimPool::buildEdge(TPolylineManager& lines, const Curve& outline, con
     if (profile.IsNull())
       return;
     profile.Reverse();
-    std::shared_ptr<kvnOCTextureManager> manager = newManager(slot);
+    std::shared_ptr<kvnOCTextureManager> manager = m_meshWriter.fresh(slot, f.materialManager);
     const TopoDS_Shape solid = kvnSwimPoolSweep(edge, profile, m_coarseBuild, m_angularDeflection, curveDeflection());
     if (solid.IsNull())
       return;
@@ -280,29 +269,29 @@ void kvnDbSwimPool::buildEdge(TPolylineManager& lines, const Curve& outline, con
   {
     const bool infinity = record.EdgeType == SWIMPOOL_EDGE_GLASS_INFINITY;
     const double h = std::fabs(record.egGlassHeight) + (infinity ? std::fabs(L) : 0.0);
-    wall(makeRectangleProfile(T, D - h, 0.0, -h));
+    wall(Profiles::makeRectangleProfile(T, D - h, 0.0, -h));
     const double z0 = infinity ? -std::fabs(L) : 0.0;
-    piece(makeRectangleProfile(record.egGlassThickness, record.egGlassHeight, 0.0, z0), 8, 10, 0.0);
+    piece(Profiles::makeRectangleProfile(record.egGlassThickness, record.egGlassHeight, 0.0, z0), 8, 10, 0.0);
     break;
   }
   case SWIMPOOL_EDGE_SLOPE_INFINITY:
   {
     const double s = std::fabs(T / std::sin(M_PI / 2.0) * std::sin(M_PI / 6.0));
-    wall(makeSlopedTopProfile(T, D - L, s, -L));
-    piece(makeTriangleProfile(record.eiWedgeWidth, record.eiWedgeDepth, T, -(std::fabs(L) + s)), 10, 11,
+    wall(Profiles::makeSlopedTopProfile(T, D - L, s, -L));
+    piece(Profiles::makeTriangleProfile(record.eiWedgeWidth, record.eiWedgeDepth, T, -(std::fabs(L) + s)), 10, 11,
           -std::fabs(record.eiWedgeWidth + T));
     break;
   }
   case SWIMPOOL_EDGE_ROUNDED_INFINITY:
   {
     const double r = std::fabs(T / 2.0);
-    wall(makeRoundedTopProfile(T, D - L, r, -L));
-    piece(makeTriangleProfile(record.erWedgeWidth, record.erWedgeDepth, T, -(std::fabs(L) + r)), 10, 12,
+    wall(Profiles::makeRoundedTopProfile(T, D - L, r, -L));
+    piece(Profiles::makeTriangleProfile(record.erWedgeWidth, record.erWedgeDepth, T, -(std::fabs(L) + r)), 10, 12,
           -std::fabs(T + record.erWedgeWidth));
     break;
   }
   case SWIMPOOL_EDGE_NO_TOP:
-    wall(makeWallProfile(std::fabs(T), -D));
+    wall(Profiles::makeWallProfile(std::fabs(T), -D));
     break;
   case SWIMPOOL_EDGE_SAFETY_STEP:
     buildSafetyStep(lines, outline, edge, D, record);
@@ -371,9 +360,7 @@ void kvnDbSwimPool::buildSafetyStep(TPolylineManager& lines, const Curve& outlin
   if (box.IsVoid() || box.IsThin(drawingLength(0.1)))
     return;
 
-  std::shared_ptr<kvnOCTextureManager> manager = std::make_shared<kvnOCTextureManager>();
-  manager->Init(f.materialManager);
-  m_textureManagers[7] = manager;
+  std::shared_ptr<kvnOCTextureManager> manager = m_meshWriter.fresh(7, f.materialManager);
   manager->PathGenerated(block, outline);
   setSweptSpaces(*manager, outline, width);
   manager->setMaterialRefID(9);
@@ -435,7 +422,7 @@ TopoDS_Wire basinBandOf(const TopoDS_Wire& W, const SSwimPoolEdge& record, doubl
   for (const OdGePoint2d& p : polygons[0])
     polygon.append(OdGePoint3d(p.x, p.y, topLevel - record.epDeephness));
   BRepBuilderAPI_MakeWire make;
-  kvnDbSwimPool::makeWireThroughPoints(polygon, make, true);
+  kvnSwimPoolProfiles::makeWireThroughPoints(polygon, make, true);
   return make.IsDone() ? TopoDS::Wire(make.Wire().Reversed()) : TopoDS_Wire();
 }
 
@@ -553,31 +540,21 @@ void kvnDbSwimPool::sweptBasinSolids(const Curve& c, const TopoDS_Shape& V, cons
   // The two are swept and cut on two threads, each against its own copy of
   // the main pool's volume: a boolean may add curves to its arguments' edges.
   const TopoDS_Wire profiles[2] = {
-    makeWallProfile(wallThickness, wallHeight + bottom),
-    makeRectangleProfile(wallThickness + 2.0 * overhang, record.epTopHeight, -overhang,
+    kvnSwimPoolProfiles::makeWallProfile(wallThickness, wallHeight + bottom),
+    kvnSwimPoolProfiles::makeRectangleProfile(wallThickness + 2.0 * overhang, record.epTopHeight, -overhang,
                          wallHeight + std::fabs(record.epTopHeight) + bottom),
   };
   // Made again only when a value they are made of changed since the last build.
-  SweptBasin made;
-  made.key = basinKey(c, V, { wallThickness, wallHeight, bottom, overhang, record.epTopHeight, delta, curveDeflection() });
-  const auto kept = std::find_if(m_sweptBasins.begin(), m_sweptBasins.end(),
-                                 [&](const SweptBasin& basin) { return basin.key == made.key; });
-  if (kept != m_sweptBasins.end())
-  {
-    made.solids[0] = kept->solids[0];
-    made.solids[1] = kept->solids[1];
-  }
-  else
-  {
-    const TopoDS_Shape tools[2] = { V, V.IsNull() ? V : BRepBuilderAPI_Copy(V, Standard_True).Shape() };
-    kvnOCParallelFor(
-      0, 2,
-      [&](int i) {
-        made.solids[i] = cutAway(kvnSwimPoolSweep(c, profiles[i], false, delta, curveDeflection()), tools[i]);
-      },
-      1);
-  }
-  m_sweptBasinsMade.push_back(made);
-  solids[0] = made.solids[0];
-  solids[1] = made.solids[1];
+  const std::vector<double> key =
+    basinKey(c, V, { wallThickness, wallHeight, bottom, overhang, record.epTopHeight, delta, curveDeflection() });
+  const double deflection = curveDeflection();
+  m_basins.solidsFor(
+    key,
+    [&](TopoDS_Shape* made) {
+      const TopoDS_Shape tools[2] = { V, V.IsNull() ? V : BRepBuilderAPI_Copy(V, Standard_True).Shape() };
+      kvnOCParallelFor(
+        0, 2,
+        [&](int i) { made[i] = cutAway(kvnSwimPoolSweep(c, profiles[i], false, delta, deflection), tools[i]); }, 1);
+    },
+    solids);
 }

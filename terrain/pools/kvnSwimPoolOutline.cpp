@@ -3,21 +3,18 @@
 // drawn, dragged and closed.
 #include "kvnDbSwimPool.h"
 #include "kvnDbSwimPoolFiled.h"
+#include "kvnSwimPoolEdgeObjects.h"
+#include "kvnSwimPoolOutlinePositions.h"
 
 #include "CObjectTerrainConstrain.h"
 #include "kvnDbBorder.h"
-#include "kvnDbCoreModule.h"
-#include "kvnDbPatio.h"
 #include "kvnDbPolyMesh.h"
-#include "kvnDbStair.h"
 #include "kvnOCTools.h"
 #include "kvnOCXSplineOps.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnOdDbXBlocksManager.h"
-#include "kvnSiteCurveLength.h"
 #include "kvnSiteTerrainEdge.h"
 
-#include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 
 #include "OdDbBlockReference.h"
@@ -29,18 +26,10 @@
 #include "OdGiWorldDraw.h"
 
 #include <BRepAdaptor_Curve.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
-#include <BRepCheck_Analyzer.hxx>
-#include <BRepOffsetAPI_MakeOffset.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
-#include <GCPnts_AbscissaPoint.hxx>
-#include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <GeomAdaptor_Curve.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
-#include <ShapeFix_Shape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 #include <gp_Trsf.hxx>
@@ -52,74 +41,6 @@ namespace {
 constexpr double kNurbsTolerance = 1e-8;
 
 bool isUnitScale(const OdGeMatrix3d& xform) { return std::fabs(xform.scale() - 1.0) <= 1e-10; }
-
-// The curve length from the first parameter to u; false when it cannot be measured.
-bool lengthTo(const opencascade::handle<Geom_BSplineCurve>& curve, double u, double& length)
-{
-  try
-  {
-    GeomAdaptor_Curve adaptor(curve);
-    length = GCPnts_AbscissaPoint::Length(adaptor, curve->FirstParameter(), u);
-    return true;
-  }
-  catch (const Standard_Failure&)
-  {
-    return false;
-  }
-}
-
-bool paramAt(const opencascade::handle<Geom_BSplineCurve>& curve, double length, double& u)
-{
-  // A null curve makes no adaptor.
-  try
-  {
-    return kvnParameterAtLength(GeomAdaptor_Curve(curve), length, u);
-  }
-  catch (const Standard_Failure&)
-  {
-    return false;
-  }
-}
-
-double tangentAngle(const opencascade::handle<Geom_BSplineCurve>& curve, double u, gp_Pnt& point)
-{
-  gp_Vec tangent;
-  curve->D1(u, point, tangent);
-  if (tangent.Magnitude() > 1e-12)
-    tangent.Normalize();
-  return kvnOCTools::calcAbsAngle(point, point.Translated(tangent * 10.0));
-}
-
-// What the running edit moves itself: the command's own transform set, or the
-// working selection of the pool's own drawing (not of the current one).
-bool transformedByRunningCommand(const OdDbObjectId& id, const OdDbSelectionSet* selection)
-{
-  if (selection && selection->isMember(id))
-    return true;
-  IkvnConsole* console = getConsole();
-  return console && console->commandTransformsObject(id);
-}
-
-OdDbSelectionSetPtr editedSelection(OdDbDatabase* pDb)
-{
-  IkvnConsole* console = getConsole();
-  return console && pDb ? console->workingSelectionSet(pDb) : OdDbSelectionSetPtr();
-}
-
-// The objects of class T behind the ids take the pool's transform, but for
-// those gone and those the running edit moves itself.
-template <class T>
-void transformCarried(const OdDbObjectIdArray& ids, const OdGeMatrix3d& xform, const OdDbSelectionSet* selection)
-{
-  for (const OdDbObjectId& id : ids)
-  {
-    if (!id.isValid() || id.isErased() || transformedByRunningCommand(id, selection))
-      continue;
-    OdSmartPtr<T> object = T::cast(id.openObject(OdDb::kForWrite));
-    if (!object.isNull())
-      object->transformBy(xform);
-  }
-}
 
 } // namespace
 
@@ -239,50 +160,7 @@ void kvnDbSwimPool::computeSplineCache()
 
 void kvnDbSwimPool::regenCuttingShape() const
 {
-  m_cuttingShape.Nullify();
-  opencascade::handle<Geom_BSplineCurve> curve = outlineCurve();
-  if (curve.IsNull())
-    return;
-  try
-  {
-    TopoDS_Wire wire = kvnOCTools::ocApproximateWireFromBSpline(curve, true, M_PI / 90.0, curveDeflection());
-    if (wire.IsNull())
-      return;
-    BRepOffsetAPI_MakeOffset offset(wire, GeomAbs_Intersection, false);
-    offset.Perform(std::fabs(m_filed->params.WallThickness));
-    if (offset.IsDone() && !offset.Shape().IsNull())
-    {
-      const TopoDS_Shape& shape = offset.Shape();
-      if (shape.ShapeType() == TopAbs_WIRE)
-        wire = TopoDS::Wire(shape);
-    }
-    // 20 m below the outline to 20 m above it, in the drawing's units.
-    wire = kvnOCTools::ocSimpleTranslateWire(wire, -drawingLength(20.0));
-    BRepBuilderAPI_MakeFace face(wire, true);
-    if (!face.IsDone())
-      return;
-    OdGeVector3d normal = kvnDbCoreModule::ucsNormal(database());
-    if (normal.isZeroLength())
-      normal = OdGeVector3d::kZAxis;
-    normal.normalize();
-    BRepPrimAPI_MakePrism prism(face.Face(), gp_Vec(normal.x, normal.y, normal.z) * drawingLength(40.0));
-    if (!prism.IsDone())
-      return;
-    // A sound prism is kept as it is: the healing walks a long outline's wire
-    // edge by edge against every other.
-    if (BRepCheck_Analyzer(prism.Shape()).IsValid())
-    {
-      m_cuttingShape = prism.Shape();
-      return;
-    }
-    ShapeFix_Shape fix(prism.Shape());
-    fix.Perform();
-    m_cuttingShape = fix.Shape();
-  }
-  catch (const Standard_Failure&)
-  {
-    m_cuttingShape.Nullify();
-  }
+  m_cuttingShape.make(outlineCurve(), m_filed->params.WallThickness, database());
 }
 
 void kvnDbSwimPool::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& constrain) const
@@ -391,14 +269,8 @@ void kvnDbSwimPool::getEdges(OdArray<SSwimPoolEdge>& edges, bool asLengths) cons
 {
   assertReadEnabled();
   edges = m_filed->edges;
-  if (!asLengths)
-    return;
-  opencascade::handle<Geom_BSplineCurve> curve = outlineCurve();
-  if (curve.IsNull())
-    return;
-  const double u0 = curve->FirstParameter();
-  for (SSwimPoolEdge& e : edges)
-    kvnForEdgeCurveValues(e, [&](double& v, bool relative) { lengthTo(curve, relative ? u0 + v : v, v); });
+  if (asLengths)
+    kvnSwimPoolOutlinePositions(outlineCurve()).toLengths(edges);
 }
 
 void kvnDbSwimPool::setEdges(const OdArray<SSwimPoolEdge>& edges, bool fromLengths, bool rebuild)
@@ -407,19 +279,7 @@ void kvnDbSwimPool::setEdges(const OdArray<SSwimPoolEdge>& edges, bool fromLengt
   m_filed->edges = edges;
   m_needsRebuild = true;
   if (fromLengths)
-  {
-    opencascade::handle<Geom_BSplineCurve> curve = outlineCurve();
-    if (!curve.IsNull())
-    {
-      const double u0 = curve->FirstParameter();
-      for (SSwimPoolEdge& e : m_filed->edges)
-        kvnForEdgeCurveValues(e, [&](double& v, bool relative) {
-          double u = 0.0;
-          if (paramAt(curve, v, u))
-            v = relative ? u - u0 : u;
-        });
-    }
-  }
+    kvnSwimPoolOutlinePositions(outlineCurve()).fromLengths(m_filed->edges);
   if (rebuild)
     build(false);
 }
@@ -427,71 +287,20 @@ void kvnDbSwimPool::setEdges(const OdArray<SSwimPoolEdge>& edges, bool fromLengt
 bool kvnDbSwimPool::getPointAtLength(double length, OdGePoint3d& point, double& angle, double& param)
 {
   assertWriteEnabled();
-  angle = param = 0.0;
-  opencascade::handle<Geom_BSplineCurve> curve = outlineCurve();
-  double total = 0.0;
-  if (curve.IsNull() || !lengthTo(curve, curve->LastParameter(), total))
-    return false;
-  double u = 0.0;
-  if (!paramAt(curve, std::min(std::max(length, 0.0), total), u))
-    return false;
-  gp_Pnt p;
-  angle = tangentAngle(curve, u, p);
-  param = u;
-  point = kvnOCTools::ocPtConv(p);
-  return true;
+  return kvnSwimPoolOutlinePositions(outlineCurve()).pointAtLength(length, point, angle, param);
 }
 
 bool kvnDbSwimPool::getClosestPoint(OdGePoint3d& point, double& angle, double& length, double& param)
 {
   assertWriteEnabled();
-  angle = length = param = 0.0;
-  opencascade::handle<Geom_BSplineCurve> curve = outlineCurve();
-  if (curve.IsNull())
-    return false;
-  try
-  {
-    GeomAPI_ProjectPointOnCurve projection(kvnOCTools::ocPtConv(point), curve, curve->FirstParameter(),
-                                           curve->LastParameter());
-    if (projection.NbPoints() < 1)
-      return false;
-    const double u = projection.LowerDistanceParameter();
-    double l = 0.0;
-    if (!lengthTo(curve, u, l))
-      return false;
-    gp_Pnt p;
-    angle = tangentAngle(curve, u, p);
-    param = u;
-    length = l;
-    point = kvnOCTools::ocPtConv(projection.NearestPoint());
-    return true;
-  }
-  catch (const Standard_Failure&)
-  {
-    return false;
-  }
+  return kvnSwimPoolOutlinePositions(outlineCurve()).closestPoint(point, angle, length, param);
 }
 
 // Entity overrides ---------------------------------------------------------------
 
 void kvnDbSwimPool::transformCutEntities(const OdGeMatrix3d& xform)
 {
-  OdDbObjectIdArray& ids = m_filed->cutEntities;
-  const OdDbSelectionSetPtr selection = editedSelection(database());
-  for (int i = int(ids.size()) - 1; i >= 0; --i)
-  {
-    const OdDbObjectId id = ids[unsigned(i)];
-    if (!id.isValid() || id.isErased() || cutEntityLinkedElsewhere(id))
-    {
-      ids.removeAt(unsigned(i));
-      continue;
-    }
-    if (transformedByRunningCommand(id, selection.get()))
-      continue;
-    OdSmartPtr<kvnDbStair> stair = kvnDbStair::cast(id.openObject(OdDb::kForWrite));
-    if (!stair.isNull())
-      stair->transformBy(xform);
-  }
+  m_filed->links.transformCutEntities(xform, objectId(), kvnSwimPoolEditedSelection(database()).get());
 }
 
 OdResult kvnDbSwimPool::subTransformBy(const OdGeMatrix3d& xform)
@@ -531,27 +340,22 @@ OdResult kvnDbSwimPool::subTransformBy(const OdGeMatrix3d& xform)
       }
     }
     transformCutEntities(xform);
-    if (!f.hopperOutline.isNull())
-      f.hopperOutline->transformBy(xform);
-    const OdDbSelectionSetPtr selection = editedSelection(database());
-    transformCarried<kvnDbPatio>(f.decks, xform, selection.get());
-    for (const SSwimPoolEdge& e : f.edges)
-      if (e.EdgeType == SWIMPOOL_EDGE_OBJECT)
-        transformCarried<OdDbEntity>(e.placedObjects, xform, selection.get());
+    f.hopper.transformBy(xform);
+    const OdDbSelectionSetPtr selection = kvnSwimPoolEditedSelection(database());
+    f.links.transformDecks(xform, selection.get());
+    kvnSwimPoolEdgeObjects::transform(f.edges, xform, selection.get());
   }
-  m_cuttingShape.Nullify();
+  m_cuttingShape.clear();
   if (f.unitTransform.ODAUnitChanged(database()))
   {
     const kvnFieldEntityUnitTransform& units = f.unitTransform;
     f.bom.convertUnits(units);
     m_topLevel = units.convertDistance(m_topLevel);
-    f.hopperDepth = units.convertDistance(f.hopperDepth);
+    f.hopper.convertUnits(units);
     f.params.convertUnits(units);
     for (SSwimPoolEdge& e : f.edges)
       e.convertUnits(units);
     for (double& d : f.depths)
-      d = units.convertDistance(d);
-    for (double& d : f.hopperDepths)
       d = units.convertDistance(d);
   }
   refreshSplineCacheArrays();
@@ -646,13 +450,7 @@ void kvnDbSwimPool::updateModifiedEntity()
   if (!changed)
     return;
   build(true);
-  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
-  IkvnConsole* console = getConsole();
-  if (!app || !console)
-    return;
-  for (const OdDbObjectId& id : f.decks)
-    if (id.isValid() && !id.isErased())
-      console->queueCommand(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, database(), 0, false);
+  f.links.invalidateDecks(database());
 }
 
 OdDbObjectPtr kvnDbSwimPool::subWblockClone(OdDbIdMapping& mapping, OdDbObject* owner, bool primary) const

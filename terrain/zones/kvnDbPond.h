@@ -121,7 +121,6 @@ private:
   OdResult readFields(OdDbDwgFiler* filer, OdInt32 version, bool legacy);
   // Rim heights into the curve's passing and tangent poles; lowest receives the lowest rim height.
   void assignElevations(Geom_BSplineCurve* curve, const OdArray<double>& depths, double& lowest) const;
-  static bool calcTanElevation(const gp_Pnt& a, const gp_Pnt& b, gp_Pnt& t);
   OdArray<double> sizedPointsDepth() const;
   bool runBuild(QString& failure);
 

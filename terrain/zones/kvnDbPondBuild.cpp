@@ -4,7 +4,7 @@
 #include "CObjectTerrainConstrain.h"
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
-#include "TLine2d.h"
+#include "kvnBezierHandles.h"
 #include "TMeshConversions.h"
 #include "kvnDbBorder.h"
 #include "kvnLogElapsed.h"
@@ -12,7 +12,6 @@
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
 #include "kvnPatiosBuildSupport.h"
-#include "kvnPlaneGeometryHelpers.h"
 #include "kvnSiteBuildFlag.h"
 #include "kvnSiteMaterialsStart.h"
 #include "kvnTextureSpace.h"
@@ -104,20 +103,6 @@ std::shared_ptr<kvnOCTextureManager> surfaceOf(const std::shared_ptr<kvnOCMateri
 
 } // namespace
 
-bool kvnDbPond::calcTanElevation(const gp_Pnt& a, const gp_Pnt& b, gp_Pnt& t)
-{
-  const double angle = angleBetweenPoints2d(OdGePoint3d(a.X(), a.Y(), a.Z()), OdGePoint3d(b.X(), b.Y(), b.Z())) + M_PI / 2;
-  const OdGePoint3d c(a.X() + 10.0 * std::cos(angle), a.Y() + 10.0 * std::sin(angle), a.Z());
-  TPlane plane;
-  if (!plane.setThroughPoints(OdGePoint3d(a.X(), a.Y(), a.Z()), OdGePoint3d(b.X(), b.Y(), b.Z()), c))
-    return false;
-  double z = 0.0;
-  if (!plane.zAt(t.X(), t.Y(), z))
-    return false;
-  t.SetZ(z);
-  return true;
-}
-
 void kvnDbPond::assignElevations(Geom_BSplineCurve* curve, const OdArray<double>& depths, double& lowest) const
 {
   const int poles = curve->NbPoles();
@@ -134,21 +119,7 @@ void kvnDbPond::assignElevations(Geom_BSplineCurve* curve, const OdArray<double>
     if (++b >= n)
       b = 0;
   }
-  for (int i = 1; i <= poles; i += 3)
-  {
-    if (i > 1 && i - 3 >= 1)
-    {
-      gp_Pnt t = curve->Pole(i - 1);
-      if (calcTanElevation(curve->Pole(i - 3), curve->Pole(i), t))
-        curve->SetPole(i - 1, t);
-    }
-    if (i + 3 <= poles)
-    {
-      gp_Pnt t = curve->Pole(i + 1);
-      if (calcTanElevation(curve->Pole(i), curve->Pole(i + 3), t))
-        curve->SetPole(i + 1, t);
-    }
-  }
+  kvnLevelBezierHandles(*curve);
 }
 
 void kvnDbPond::BuildPond(bool force)

@@ -3,6 +3,7 @@
 // depths along the outline, the section profiles and the edge objects.
 #include "../../builders/tests/kvnShapeMeasures.h"
 #include "kvnSwimPoolTestFixture.h"
+#include "kvnSwimPoolProfiles.h"
 
 #include "CBillOfMaterials.h"
 #include "IkvnConsole.h"
@@ -197,16 +198,18 @@ TEST_F(SwimPoolBuildTest, SectionProfilesHaveTheirCorners)
     std::vector<std::pair<double, double>> expected;
   };
   const Case cases[] = {
-    { "infinity wall", kvnDbSwimPool::makeInfinityWallProfile(0.3, -2.01234, 0.04, 0.08, 0.1, 0.18),
+    { "infinity wall", kvnSwimPoolProfiles::makeInfinityWallProfile(0.3, -2.01234, 0.04, 0.08, 0.1, 0.18),
       { { 0, -0.04 }, { 0.08, -0.04 }, { 0.08, -0.1 }, { 0.26, -0.1 }, { 0.26, 0 }, { 0.3, 0 }, { 0.3, -2.01234 },
         { 0, -2.01234 } } },
-    { "wall", kvnDbSwimPool::makeWallProfile(0.3, -2), { { 0, 0 }, { 0.3, 0 }, { 0.3, -2 }, { 0, -2 } } },
-    { "rectangle", kvnDbSwimPool::makeRectangleProfile(1, -0.3, 0, -2),
+    { "wall", kvnSwimPoolProfiles::makeWallProfile(0.3, -2), { { 0, 0 }, { 0.3, 0 }, { 0.3, -2 }, { 0, -2 } } },
+    { "rectangle", kvnSwimPoolProfiles::makeRectangleProfile(1, -0.3, 0, -2),
       { { 0, -2 }, { 1, -2 }, { 1, -2.3 }, { 0, -2.3 } } },
-    { "grating", kvnDbSwimPool::makeGratingProfile(0.01, 0.08, 0, 0.18),
+    { "grating", kvnSwimPoolProfiles::makeGratingProfile(0.01, 0.08, 0, 0.18),
       { { 0.08, 0 }, { 0.26, 0 }, { 0.26, -0.01 }, { 0.08, -0.01 } } },
-    { "slope", kvnDbSwimPool::makeSlopeWallProfile(0.3, 1, 0.1, 0), { { 0, 0 }, { 0.3, -0.1 }, { 0.3, -1 }, { 0, -1 } } },
-    { "wedge", kvnDbSwimPool::makeWedgeProfile(0.1, 1, 0.3, -0.5), { { 0.3, -0.5 }, { 0.3, -1.5 }, { 0.4, -1.5 } } },
+    { "slope", kvnSwimPoolProfiles::makeSlopeWallProfile(0.3, 1, 0.1, 0),
+      { { 0, 0 }, { 0.3, -0.1 }, { 0.3, -1 }, { 0, -1 } } },
+    { "wedge", kvnSwimPoolProfiles::makeWedgeProfile(0.1, 1, 0.3, -0.5),
+      { { 0.3, -0.5 }, { 0.3, -1.5 }, { 0.4, -1.5 } } },
   };
   for (const Case& c : cases)
   {
@@ -220,7 +223,7 @@ TEST_F(SwimPoolBuildTest, SectionProfilesHaveTheirCorners)
       EXPECT_NEAR(got[i].second, c.expected[i].second, 1e-9) << i;
     }
   }
-  EXPECT_FALSE(kvnDbSwimPool::makeRoundedWallProfile(0.3, 1, 0.1, 0).IsNull());
+  EXPECT_FALSE(kvnSwimPoolProfiles::makeRoundedWallProfile(0.3, 1, 0.1, 0).IsNull());
 }
 
 TEST_F(SwimPoolBuildTest, ObjectsAlongAnEdgeAreSpacedAlongEachPiece)
@@ -593,8 +596,8 @@ TEST_F(SwimPoolBuildTest, AWallThinnerThanTheOverflowChannelIsThickenedToHoldIt)
   // The wall volume row: the thin wall is built as the 0.28 one.
   EXPECT_GT(row(thin.get(), 4), 0.0);
   EXPECT_NEAR(row(thin.get(), 4), row(held.get(), 4), 1e-9 * row(held.get(), 4));
-  const TopoDS_Wire folded = kvnDbSwimPool::makeInfinityWallProfile(0.15, -2.0, 0.04, 0.08, 0.1, 0.18);
-  const TopoDS_Wire kept = kvnDbSwimPool::makeInfinityWallProfile(0.28, -2.0, 0.04, 0.08, 0.1, 0.18);
+  const TopoDS_Wire folded = kvnSwimPoolProfiles::makeInfinityWallProfile(0.15, -2.0, 0.04, 0.08, 0.1, 0.18);
+  const TopoDS_Wire kept = kvnSwimPoolProfiles::makeInfinityWallProfile(0.28, -2.0, 0.04, 0.08, 0.1, 0.18);
   BRepBuilderAPI_MakeFace face(kept, true);
   ASSERT_TRUE(face.IsDone());
   EXPECT_TRUE(BRepCheck_Analyzer(face.Face()).IsValid());

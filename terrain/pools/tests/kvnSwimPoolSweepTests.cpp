@@ -2,6 +2,7 @@
 // profiles along a free-form outline of many short sides, and a pool whose
 // corners the kernel's pipe shell cannot trim, and a curved stretch.
 #include "kvnSwimPoolTestFixture.h"
+#include "kvnSwimPoolProfiles.h"
 #include "../../builders/tests/kvnShapeMeasures.h"
 #include "../../builders/tests/kvnShapeMeasures.h"
 
@@ -72,8 +73,8 @@ std::vector<Profile> poolProfiles()
 {
   SSwimPoolCopingProfile coping(SWIMPOOL_BORDER_STANDARD, 0.35, 0.035, 0.0, 1);
   coping.arcDeflection = 1e-4;
-  return { { "footing", kvnDbSwimPool::makeRectangleProfile(1.0, 0.3, 0.0, -2.0), true },
-           { "wall", kvnDbSwimPool::makeWallProfile(0.3, -2.0), true },
+  return { { "footing", kvnSwimPoolProfiles::makeRectangleProfile(1.0, 0.3, 0.0, -2.0), true },
+           { "wall", kvnSwimPoolProfiles::makeWallProfile(0.3, -2.0), true },
            { "coping", TopoDS::Wire(makeCopingProfile(coping)), false } };
 }
 
