@@ -1,5 +1,7 @@
 #include "ConfigurablePropSimpleDialog.h"
 
+#include <QWidget>
+
 #include <functional>
 
 namespace kvn {
@@ -75,6 +77,25 @@ bool ConfigurablePropSimpleDialog::getPropertyPossibleValues(const OdString&, Od
                                                              OdArray<OdString>&) const
 {
   return false;
+}
+
+bool runSourceDialog(OdPropSource* source, const OdString& title, const SourceDialogForm& form)
+{
+  OdPropServices* services = getPropServices();
+  if (!services || !source)
+    return false;
+  OdString id;
+  services->createDialog(id, title, nullptr, nullptr);
+  if (id.isEmpty())
+    return false;
+  services->addSourceToDialog(id, source, OdString(), form.rootName, form.layoutOptions, L':');
+  services->setDialogButtons(id, form.buttons);
+  if (form.minimumWidth > 0)
+    if (QWidget* widget = services->dialogWidget(id))
+      widget->setMinimumWidth(form.minimumWidth);
+  const bool accepted = services->execDialog(id);
+  services->closeDialog(id);
+  return accepted;
 }
 
 } // namespace db

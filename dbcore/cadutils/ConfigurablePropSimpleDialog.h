@@ -10,6 +10,8 @@
 
 #include "OdPropServices.h"
 
+#include <QDialogButtonBox>
+
 #include <memory>
 
 class QWidget;
@@ -58,6 +60,21 @@ private:
   ConfigurablePropBasePtr m_source;
   bool m_closed = true;
 };
+
+// The form of a dialog that shows one source: its buttons, the name of the
+// source's root, the layout options and the least width (0: as laid out).
+struct SourceDialogForm
+{
+  QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
+  OdString rootName = OD_T("Properties");
+  const OdChar* layoutOptions = nullptr;
+  int minimumWidth = 0;
+};
+
+// Shows the source alone in a new modal dialog of the property services and
+// closes the dialog again; true when it was accepted. False, with nothing
+// shown, without property services or source.
+bool runSourceDialog(OdPropSource* source, const OdString& title, const SourceDialogForm& form = SourceDialogForm());
 
 } // namespace db
 } // namespace utils

@@ -175,11 +175,6 @@ bool MagicPanel::setPropertyValue(const OdString& path, const OdString& value, O
   return false;
 }
 
-bool MagicPanel::getPropertyPossibleValues(const OdString&, OdArray<OdString>&, OdArray<OdString>&) const
-{
-  return false;
-}
-
 OdString MagicPanel::uniqueBlockName(const OdString& name) const
 {
   if (m_blockTable.isNull())

@@ -22,8 +22,6 @@ public:
 
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, OdPropSource::Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdArray<OdString>& values,
-                                 OdArray<OdString>& icons) const override;
 
   // The name itself when the drawing has no block of that name, else the next free one.
   OdString uniqueBlockName(const OdString& name) const;

@@ -1,6 +1,7 @@
 #include "kvnViewDataCollector.h"
 
 #include "kvnDbFbxSceneWrapper.h"
+#include "kvnHashMix.h"
 #include "kvnDbPolyMesh.h"
 #include "kvnDbXBlock.h"
 #include "kvnOdDbXBlocksManager.h"
@@ -65,12 +66,7 @@ struct VertexKeyHash
       const std::uint64_t x = std::uint64_t(k.v[i]) * kOdd[i];
       h += x ^ (x >> 29);
     }
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return size_t(h);
+    return size_t(kvnMixHash(h));
   }
 };
 

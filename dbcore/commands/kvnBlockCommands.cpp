@@ -98,23 +98,30 @@ OdDbObjectId pickBlockReference(OdDbUserIO* io)
 }
 
 // The start of block_selectsame and block_makeunique: the console, the
-// selection cleared and one picked block reference; null when the command
-// has nothing to work on (the line said so).
-OdDbObjectId startWithPickedReference(OdEdCommandContext* context, IkvnConsole*& console, OdDbDatabase*& db,
-                                      OdDbUserIO*& io)
+// selection cleared and one picked block reference; a null reference when
+// the command has nothing to work on (the line said so).
+struct PickedStart
 {
-  console = getConsole();
-  if (!console)
+  IkvnConsole* console = nullptr;
+  OdDbDatabase* db = nullptr;
+  OdDbObjectId reference;
+};
+
+PickedStart startWithPickedReference(OdEdCommandContext* context)
+{
+  PickedStart start;
+  start.console = getConsole();
+  if (!start.console)
     throw OdError(OD_T("Unable to find console module."));
-  db = commandDatabase(context);
-  if (!db)
-    return OdDbObjectId();
-  io = dbUserIO(context);
-  console->clearSelection(nullptr);
-  const OdDbObjectId pickedId = pickBlockReference(io);
-  if (pickedId.isNull())
+  start.db = commandDatabase(context);
+  if (!start.db)
+    return start;
+  OdDbUserIO* io = dbUserIO(context);
+  start.console->clearSelection(nullptr);
+  start.reference = pickBlockReference(io);
+  if (start.reference.isNull())
     io->putString(trOd("No BlockReference Selected"));
-  return pickedId;
+  return start;
 }
 
 // Runs "regenall" on the drawing a quarter of a second after the command.
@@ -213,10 +220,7 @@ void _block_func(OdEdCommandContext* pCmdCtx)
 
 void _block_selectsame_func(OdEdCommandContext* pCmdCtx)
 {
-  IkvnConsole* console = nullptr;
-  OdDbDatabase* db = nullptr;
-  OdDbUserIO* io = nullptr;
-  const OdDbObjectId pickedId = startWithPickedReference(pCmdCtx, console, db, io);
+  const auto [console, db, pickedId] = startWithPickedReference(pCmdCtx);
   if (pickedId.isNull())
     return;
   OdDbObjectId recordId;
@@ -244,23 +248,14 @@ void _block_selectsame_func(OdEdCommandContext* pCmdCtx)
 void _relocateinstances_func(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabase* db = commandDatabase(pCmdCtx);
-  OdGsView* view = nullptr;
-  OdGePlane ucs;
-  if (!dropViewOf(db, view, ucs))
+  const kvnDropView seen = dropViewOf(db);
+  if (!seen.view)
     return;
   OdDbUserIO* io = dbUserIO(pCmdCtx);
   OdDbSelectionSetPtr selection = io->select(trOd("Select Block References:"), 0);
   if (selection.isNull())
     return;
-  DatabaseTransactionScope transaction(db, true);
-  const double height = dropLookHeight(db);
-  for (const OdDbObjectId& id : selection->objectIdArray())
-  {
-    OdDbBlockReferencePtr reference = OdDbBlockReference::cast(id.openObject().get());
-    if (!reference.isNull())
-      relocateBlockReference(reference, view, ucs, height);
-  }
-  transaction.commit();
+  dropBlockReferencesOnSurface(db, selection->objectIdArray(), seen);
 }
 
 OdString uniqueBlockCopyName(const OdString& sourceName, const OdDbBlockTable* table)
@@ -388,10 +383,7 @@ OdDbObjectId copyXBlock(OdDbDatabase* db, const OdDbObjectId& sourceRecord)
 
 void _block_makeunique_func(OdEdCommandContext* pCmdCtx)
 {
-  IkvnConsole* console = nullptr;
-  OdDbDatabase* db = nullptr;
-  OdDbUserIO* io = nullptr;
-  const OdDbObjectId pickedId = startWithPickedReference(pCmdCtx, console, db, io);
+  const auto [console, db, pickedId] = startWithPickedReference(pCmdCtx);
   if (pickedId.isNull())
     return;
 

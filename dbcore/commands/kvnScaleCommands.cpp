@@ -5,8 +5,8 @@
 #include "IkvnConsole.h"
 #include "IkvnPropSystem.h"
 #include "IkvnViewSystem.h"
+#include "ConfigurablePropSimpleDialog.h"
 #include "OdPropContext.h"
-#include "OdPropServices.h"
 #include "kvnCommandUtilities.h"
 #include "kvnInsertCommandSet.h"
 #include "kvnImportCommands.h"
@@ -111,18 +111,7 @@ bool parseLinear(OdDbDatabase* pDb, const OdString& text, double& value)
 
 bool runPropertyDialog(ConfigurablePropBase* source, const OdString& title)
 {
-  OdPropServices* services = getPropServices();
-  if (!services)
-    return false;
-  OdString id;
-  services->createDialog(id, title, nullptr, nullptr);
-  if (id.isEmpty())
-    return false;
-  services->addSourceToDialog(id, source, OdString(), OD_T("Properties"), nullptr, L':');
-  services->setDialogButtons(id, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  const bool accepted = services->execDialog(id);
-  services->closeDialog(id);
-  return accepted;
+  return kvn::utils::db::runSourceDialog(source, title);
 }
 
 bool noPossibleValues(const OdString&, OdStringArray&, OdStringArray&) { return false; }

@@ -129,9 +129,8 @@ void _setmultiblocksrepresentation_func(OdEdCommandContext* pCmdCtx)
 void _relocatexblocks_func(OdEdCommandContext* pCmdCtx)
 {
   OdDbDatabase* db = commandDatabase(pCmdCtx);
-  OdGsView* view = nullptr;
-  OdGePlane ucs;
-  if (!dropViewOf(db, view, ucs))
+  const kvnDropView seen = dropViewOf(db);
+  if (!seen.view)
     return;
   OdDbObjectIdArray references;
   {
@@ -149,20 +148,10 @@ void _relocatexblocks_func(OdEdCommandContext* pCmdCtx)
   if (references.isEmpty())
     return;
   // Only the references placed in a space move; those inside other blocks stay.
-  DatabaseTransactionScope transaction(db, true);
-  const double height = dropLookHeight(db);
-  for (const OdDbObjectId& id : references)
-  {
-    OdDbBlockReferencePtr reference = OdDbBlockReference::cast(id.openObject().get());
-    if (reference.isNull())
-      continue;
-    OdDbBlockTableRecordPtr owner = OdDbBlockTableRecord::cast(reference->ownerId().openObject().get());
-    if (owner.isNull() || !owner->isLayout())
-      continue;
-    owner.release();
-    relocateBlockReference(reference, view, ucs, height);
-  }
-  transaction.commit();
+  dropBlockReferencesOnSurface(db, references, seen, [](const OdDbBlockReference& reference) {
+    OdDbBlockTableRecordPtr owner = OdDbBlockTableRecord::cast(reference.ownerId().openObject().get());
+    return !owner.isNull() && owner->isLayout();
+  });
 }
 
 void _xblockfix_func(OdEdCommandContext* pCmdCtx)

@@ -1,5 +1,7 @@
 #include "OdDbSplineGripPointsPE.h"
 
+#include "kvnOCSplineNurbs.h"
+
 #include "OdDbSpline.h"
 #include "OdError.h"
 #include "OdGeExtents3d.h"
@@ -214,16 +216,12 @@ OdResult OdDbSplineGripPointsPE::getGripPoints(const OdDbEntity* entity, OdDbGri
   OdGePoint3dArray points;
   OdArray<int> kinds;
   gripList(spline, points, kinds);
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  OdGePoint3dArray controlPoints;
-  OdGeDoubleArray knots, weights;
-  double pointTol = 0, knotTol = 0;
-  spline->getNurbsData(degree, rational, closed, periodic, controlPoints, knots, weights, pointTol, knotTol);
+  kvnOCSplineNurbs nurbs;
+  nurbs.read(spline);
   for (unsigned i = 0; i < points.size(); ++i)
   {
     OdDbPBSplineGripAppDataPtr data = OdDbPBSplineGripAppData::createObject();
-    data->setControlPoints(controlPoints);
+    data->setControlPoints(nurbs.points);
     data->setPointInfo(static_cast<OdInt32>(i), kinds[i]);
     OdDbGripDataPtr grip(new OdDbGripData());
     grip->setGripPoint(points[i]);

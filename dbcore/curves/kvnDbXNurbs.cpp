@@ -4,6 +4,7 @@
 #include "IkvnViewSystem.h"
 #include "kvnDbVersion.h"
 #include "kvnFiledCounts.h"
+#include "kvnOCSplineNurbs.h"
 #include "kvnOCTools.h"
 
 #include "OdDbDatabase.h"
@@ -669,13 +670,11 @@ kvnDbXNurbsPtr kvnDbXNurbs::fromRectAndSize(const OdGePoint3d& first, const OdGe
 
 kvnDbXNurbsPtr kvnDbXNurbs::fromBroderSplines(const OdGeNurbCurve3d& first, const OdGeNurbCurve3d& second)
 {
-  int degreeA = 0, degreeB = 0;
-  bool rationalA = false, rationalB = false, periodic = false;
-  OdGeKnotVector knotsA, knotsB;
-  OdGePoint3dArray a, b;
-  OdGeDoubleArray wa, wb;
-  kvnOCTools::getNurbsData(&first, degreeA, rationalA, periodic, knotsA, a, wa);
-  kvnOCTools::getNurbsData(&second, degreeB, rationalB, periodic, knotsB, b, wb);
+  const kvnOCCurveNurbs curveA(first), curveB(second);
+  const OdGePoint3dArray& a = curveA.points;
+  const OdGePoint3dArray& b = curveB.points;
+  const OdGeDoubleArray& wa = curveA.weights;
+  const OdGeDoubleArray& wb = curveB.weights;
   if (a.isEmpty() || b.isEmpty())
     throw OdError_InvalidIndex();
   const int P = int(a.size()), Q = int(b.size());
@@ -703,7 +702,8 @@ kvnDbXNurbsPtr kvnDbXNurbs::fromBroderSplines(const OdGeNurbCurve3d& first, cons
     }
   }, 0);
   kvnDbXNurbsPtr entity = kvnDbXNurbs::createObject();
-  entity->set(degreeA, degreeB, rationalA, rationalB, P, Q, points, weights, knotsA, knotsB, true);
+  entity->set(curveA.degree, curveB.degree, curveA.rational, curveB.rational, P, Q, points, weights, curveA.knots,
+              curveB.knots, true);
   return entity;
 }
 

@@ -9,6 +9,7 @@
 #include "IkvnSplineVertexInterface.h"
 #include "IkvnViewSystem.h"
 #include "kvnDbCoreDrawing.h"
+#include "kvnEntityStyleToolbar.h"
 #include "kvnDbXSpline.h"
 #include "kvnOCSplineNurbs.h"
 #include "kvnOCTools.h"
@@ -413,33 +414,22 @@ void panelButton(OdPropContext& bar, const OdChar* name, const OdChar* image, co
 bool kvnSplineCreationPanel::values(OdPropContext& root) const
 {
   const QStringList words = m_keywords.toQString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  OdPropServices* services = getPropServices();
   if (m_spline)
   {
-    OdPropContext traits = root.addCategory(OD_T("TraitsOptions"));
-    traits.setVisibleName(tr("2D CAD"));
-    traits.setExpandable(false);
-    OdPropContext bar = traits.addProperty(OD_T("EntityStyleToolbar"), OdString(), OD_T("toolbar"));
-    bar.setImageSize(16);
-    bar.attr(OD_T("alignment"), OD_T("fill"));
-    OdString color, weight, transparency;
-    if (services)
-    {
-      services->formatColor(color, m_spline->color());
-      services->formatLineweight(weight, m_spline->lineWeight(), false);
-      services->formatTransparency(transparency, m_database, m_spline->transparency());
-    }
-    bar.addProperty(OD_T("Color"), color, OD_T("odcolor")).setVisibleName(OdString()).attr(OD_T("Comment"), tr("Color"));
+    kvnEntityStyleToolbar made = kvnAddEntityStyleToolbar(root, tr("2D CAD"));
+    OdPropContext& bar = made.toolbar;
+    const kvnEntityStyleTexts style = kvnEntityStyleTextsOf(*m_spline, m_database);
+    bar.addProperty(OD_T("Color"), style.color, OD_T("odcolor")).setVisibleName(OdString()).attr(OD_T("Comment"), tr("Color"));
     bar.addProperty(OD_T("LineType"), m_spline->linetype(), OD_T("linetype"))
       .setVisibleName(OdString())
       .attr(OD_T("Comment"), tr("Line Type"));
-    bar.addProperty(OD_T("LineWeight"), weight, OD_T("lineweight"))
+    bar.addProperty(OD_T("LineWeight"), style.lineweight, OD_T("lineweight"))
       .setVisibleName(OdString())
       .attr(OD_T("ImageWidth"), OD_T("50"))
       .attr(OD_T("ImageHeight"), OD_T("16"))
       .attr(OD_T("Comment"), tr("Line Weight"));
     bar.addProperty(OD_T("Layer"), m_spline->layer(), OD_T("layer")).setVisibleName(OdString()).attr(OD_T("Comment"), tr("Layer"));
-    bar.addProperty(OD_T("Transparency"), transparency, OD_T("transparency"))
+    bar.addProperty(OD_T("Transparency"), style.transparency, OD_T("transparency"))
       .setVisibleName(OdString())
       .attr(OD_T("Comment"), tr("Transparency"));
   }

@@ -19,7 +19,7 @@ target_link_libraries(kvnDbCore_editcommands PUBLIC OdDb kvnInterfaces Qt5::Core
 kvn_add_test(kvnEditCommandsTests GUI
   SOURCES ${editcommands_dir}/tests/kvnFieldEntityUnitTransformTests.cpp
   ${editcommands_dir}/tests/kvnCSVPointsImportTests.cpp
-  ${editcommands_dir}/tests/kvnUcsAxisCommandsTests.cpp
+  ${editcommands_dir}/tests/kvnUcsAxisCommandsTests.cpp ${cadutils_dir}/tests/kvnSubentRecorder.cpp
   ${editcommands_dir}/tests/kvnExplodeCommandTests.cpp
   LIBS kvnInterfacesTesting kvnTestSupport kvnDbCore)
 if(TARGET kvnEditCommandsTests)

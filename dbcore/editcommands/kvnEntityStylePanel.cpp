@@ -1,6 +1,7 @@
 #include "kvnEntityStylePanel.h"
 
 #include "kvnDrawingHelpers.h"
+#include "kvnEntityStyleToolbar.h"
 
 #include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
@@ -50,22 +51,11 @@ bool writeInsertToolPanel(OdDbEntity* entity, OdDbDatabasePtr db, OdPropContext&
 {
   if (entity)
   {
-    OdPropContext category = parent.addCategory(OD_T("TraitsOptions"));
-    category.setVisibleName(tr("General"));
-    category.setExpandable(false);
-    OdPropContext toolbar = category.addProperty(OD_T("EntityStyleToolbar"), OdString(), OD_T("toolbar"));
-    toolbar.setImageSize(16);
-    toolbar.attr(OD_T("alignment"), OD_T("fill"));
+    kvnEntityStyleToolbar made = kvnAddEntityStyleToolbar(parent, tr("General"));
+    OdPropContext& toolbar = made.toolbar;
     toolbar.setVisibleName(OdString());
-    OdPropServices* services = getPropServices();
-    OdString color, weight, transparency;
-    if (services)
-    {
-      services->formatColor(color, entity->color());
-      services->formatLineweight(weight, entity->lineWeight(), false);
-      services->formatTransparency(transparency, db.get(), entity->transparency());
-    }
-    OdPropContext c = toolbar.addProperty(OD_T("TB_Color"), color, OD_T("odcolor"));
+    const kvnEntityStyleTexts style = kvnEntityStyleTextsOf(*entity, db.get());
+    OdPropContext c = toolbar.addProperty(OD_T("TB_Color"), style.color, OD_T("odcolor"));
     c.setVisibleName(OdString()).setMinWidth(70).setMaxWidth(70).attr(OD_T("Comment"), tr("Color"));
     OdPropContext lt = toolbar.addProperty(OD_T("TB_LineType"), entity->linetype(), OD_T("linetype"));
     lt.setVisibleName(OdString()).attr(OD_T("Comment"), tr("Line Type")).setMinWidth(80).setMaxWidth(80);
@@ -74,12 +64,12 @@ bool writeInsertToolPanel(OdDbEntity* entity, OdDbDatabasePtr db, OdPropContext&
       OD_T("double"));
     scale.setVisibleName(OdString()).attr(OD_T("Comment"), tr("Linetype Scale"));
     scale.attr(OD_T("Min"), numberText(1e-5)).attr(OD_T("Max"), numberText(10000000)).attr(OD_T("step"), numberText(0.1));
-    OdPropContext lw = toolbar.addProperty(OD_T("TB_LineWeight"), weight, OD_T("lineweight"));
+    OdPropContext lw = toolbar.addProperty(OD_T("TB_LineWeight"), style.lineweight, OD_T("lineweight"));
     lw.setVisibleName(OdString()).attr(OD_T("Comment"), tr("Line Weight"));
     lw.setImageWidth(50).setImageHeight(16).setMinWidth(90).setMaxWidth(90);
     OdPropContext layer = toolbar.addProperty(OD_T("TB_Layer"), entity->layer(), OD_T("layer"));
     layer.setVisibleName(OdString()).attr(OD_T("Comment"), tr("Layer")).setMinWidth(80).setMaxWidth(80);
-    OdPropContext t = toolbar.addProperty(OD_T("TB_Transparency"), transparency + OD_T("%"), OD_T("transparency"));
+    OdPropContext t = toolbar.addProperty(OD_T("TB_Transparency"), style.transparency + OD_T("%"), OD_T("transparency"));
     t.setVisibleName(OdString()).setMinWidth(70).setMaxWidth(70).attr(OD_T("Comment"), tr("Transparency"));
   }
   OdPropContext category = parent.addCategory(OD_T("FindEntityOptions"));
@@ -263,18 +253,12 @@ void rememberEntityAttributes(OdDbDatabasePtr db, OdDbEntity* entity, bool multi
   const QString p = entity ? rememberedAttributesPrefix(entity) : *prefix;
   if (entity)
   {
-    OdString color, weight, transparency;
-    if (OdPropServices* services = getPropServices())
-    {
-      services->formatColor(color, entity->color());
-      services->formatLineweight(weight, entity->lineWeight(), false);
-      services->formatTransparency(transparency, db.get(), entity->transparency());
-    }
-    settings->setValue(p + QStringLiteral("/DUD_Color"), color.toQString());
+    const kvnEntityStyleTexts style = kvnEntityStyleTextsOf(*entity, db.get());
+    settings->setValue(p + QStringLiteral("/DUD_Color"), style.color.toQString());
     settings->setValue(p + QStringLiteral("/DUD_Layer"), entity->layer().toQString());
     settings->setValue(p + QStringLiteral("/DUD_Linetype"), entity->linetype().toQString());
-    settings->setValue(p + QStringLiteral("/DUD_Lineweight"), weight.toQString());
-    settings->setValue(p + QStringLiteral("/DUD_Transparency"), transparency.toQString());
+    settings->setValue(p + QStringLiteral("/DUD_Lineweight"), style.lineweight.toQString());
+    settings->setValue(p + QStringLiteral("/DUD_Transparency"), style.transparency.toQString());
   }
   settings->setValue(p + QStringLiteral("/DUD_MultiInsert"), multiInsert);
   if (entity)

@@ -154,11 +154,6 @@ bool OdDbXmlPropsRasterImage::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-bool OdDbXmlPropsRasterImage::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
 bool OdDbXmlPropsRasterImage::setImageSize(double width, double height, double rotation, const OdGePoint3d* origin)
 {
   Geometry g;

@@ -14,7 +14,6 @@ public:
   OdDbXmlPropsRasterImage();
 
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& images) const override;
   bool getPropertyValues(OdPropContext& root) const override;
 
   struct Geometry

@@ -1,5 +1,6 @@
 #include "kvnMeshDecimator.h"
 
+#include "kvnHashMix.h"
 #include "OdLargeAlloc.h"
 
 #include <algorithm>
@@ -26,16 +27,6 @@ inline Vec3 cross(const Vec3& a, const Vec3& b)
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 inline double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-inline std::uint64_t mix(std::uint64_t h)
-{
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ULL;
-  h ^= h >> 33;
-  return h;
-}
 
 inline std::uint32_t floatBits(float f)
 {
@@ -83,7 +74,7 @@ struct Attributes
     if (in.uvs)
       for (int i = 0; i < 2; ++i)
         h = (h ^ floatBits(t(v)[i])) * k;
-    return mix(h);
+    return kvnMixHash(h);
   }
 };
 
@@ -185,7 +176,7 @@ void gridCellKeys(const float* p, bool exactPlace, double perCell, double thresh
 {
   if (exactPlace)
   {
-    out.key[0] = mix(mix(mix(floatBits(p[0])) ^ floatBits(p[1])) ^ floatBits(p[2]));
+    out.key[0] = kvnMixHash(kvnMixHash(kvnMixHash(floatBits(p[0])) ^ floatBits(p[1])) ^ floatBits(p[2]));
     out.count = 1;
     return;
   }
@@ -211,7 +202,7 @@ void gridCellKeys(const float* p, bool exactPlace, double perCell, double thresh
       for (int z = 0; z < per[2]; ++z)
       {
         const std::uint64_t k = (cells[0][x] * 0x1fffffULL + cells[1][y]) * 0x1fffffULL + cells[2][z];
-        out.key[out.count++] = mix(k) | 1;  // 0 marks an empty slot
+        out.key[out.count++] = kvnMixHash(k) | 1;  // 0 marks an empty slot
       }
 }
 

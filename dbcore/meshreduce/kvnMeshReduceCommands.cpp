@@ -5,15 +5,14 @@
 #include "kvnMeshReducer.h"
 
 #include "ConfigurablePropBase.h"
+#include "ConfigurablePropSimpleDialog.h"
 #include "OdDbSelectionSet.h"
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
-#include "OdPropServices.h"
 #include "OdRxObjectImpl.h"
 
 #include <QCoreApplication>
-#include <QWidget>
 
 namespace {
 
@@ -28,9 +27,6 @@ OdDbCommandContext* drawingContext(OdEdCommandContext* pCmdCtx)
 // The panel in a dialog of the property services; true when accepted.
 bool runPropertyDialog(kvnMeshReductionPanel& panel)
 {
-  OdPropServices* services = getPropServices();
-  if (!services)
-    return false;
   ConfigurablePropBasePtr pSource = OdRxObjectImpl<ConfigurablePropBase>::createObject();
   using namespace std::placeholders;
   pSource->setCallbacks([&panel](OdPropContext& root) { return panel.values(root); },
@@ -38,19 +34,12 @@ bool runPropertyDialog(kvnMeshReductionPanel& panel)
                           return panel.set(path, value, action);
                         },
                         [](const OdString&, OdStringArray&, OdStringArray&) { return false; });
-  OdString id;
-  services->createDialog(id, OdString::fromQString(QCoreApplication::translate("kvnMeshReduceCommands",
-                                                                               "Reduce Geometry Triangles")),
-                         nullptr, nullptr);
-  if (id.isEmpty())
-    return false;
-  services->addSourceToDialog(id, pSource.get(), OdString(), OdString(), nullptr, L':');
-  services->setDialogButtons(id, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  if (QWidget* widget = services->dialogWidget(id))
-    widget->setMinimumWidth(400);
-  const bool accepted = services->execDialog(id);
-  services->closeDialog(id);
-  return accepted;
+  kvn::utils::db::SourceDialogForm form;
+  form.rootName = OdString();
+  form.minimumWidth = 400;
+  return kvn::utils::db::runSourceDialog(
+      pSource.get(),
+      OdString::fromQString(QCoreApplication::translate("kvnMeshReduceCommands", "Reduce Geometry Triangles")), form);
 }
 
 ReduceSelectionDialog& dialogHook()

@@ -356,6 +356,11 @@ void kvnOCTools::getNurbsData(const OdGeNurbCurve3d* curve, int& degree, bool& r
   }
 }
 
+kvnOCCurveNurbs::kvnOCCurveNurbs(const OdGeNurbCurve3d& curve)
+{
+  kvnOCTools::getNurbsData(&curve, degree, rational, periodic, knots, points, weights);
+}
+
 // ---- Small queries ----
 
 bool kvnOCTools::odgeArrayEqual(const OdGeDoubleArray& a, const OdGeDoubleArray& b)

@@ -292,14 +292,9 @@ void kvnOCTools::ocCurvePlaneIntersection(const OdGePoint3d& origin, const OdGeV
 void kvnOCTools::ocCurvePlaneIntersection(const OdGePlane& plane, const OdGeNurbCurve3d* curve,
   OdGePoint3dArray& points, OdGeDoubleArray& params, bool sort, OdGePoint3d from)
 {
-  int degree = 0;
-  bool rational = false, periodic = false;
-  OdGeKnotVector knots;
-  OdGePoint3dArray controls;
-  OdGeDoubleArray weights;
-  getNurbsData(curve, degree, rational, periodic, knots, controls, weights);
-  ocCurvePlaneIntersection(plane.pointOnPlane(), plane.normal(), degree, rational, controls, knots.getArray(),
-    weights, points, params, sort, from);
+  const kvnOCCurveNurbs nurbs(*curve);
+  ocCurvePlaneIntersection(plane.pointOnPlane(), plane.normal(), nurbs.degree, nurbs.rational, nurbs.points,
+    nurbs.knots.getArray(), nurbs.weights, points, params, sort, from);
 }
 
 void kvnOCTools::ocCurvePlaneIntersection(const OdGePlane& plane, const OdDbSpline* spline,

@@ -393,16 +393,12 @@ void kvnOCTools::copySplineData(OdGeNurbCurve3d* source, OdGeNurbCurve3d* target
 {
   if (!source || !target)
     return;
-  int degree = 0;
-  bool rational = false, periodic = false;
-  OdGeKnotVector knots;
-  OdGePoint3dArray points;
-  OdGeDoubleArray weights;
-  getNurbsData(source, degree, rational, periodic, knots, points, weights);
+  kvnOCCurveNurbs nurbs(*source);
   if (plane)
-    for (auto& p : points)
+    for (auto& p : nurbs.points)
       p = plane->closestPointTo(p);
-  target->set(degree, knots, points, rational ? weights : OdGeDoubleArray(), periodic);
+  target->set(nurbs.degree, nurbs.knots, nurbs.points, nurbs.rational ? nurbs.weights : OdGeDoubleArray(),
+    nurbs.periodic);
 }
 
 void kvnOCTools::copySplineData(OdDbSpline* source, OdDbSpline* target, OdGePlane* plane, bool copyProperties)

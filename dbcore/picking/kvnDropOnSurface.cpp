@@ -5,6 +5,7 @@
 #include "IkvnPicking.h"
 #include "IkvnViewSystem.h"
 #include "kvnDynamicSelectionFilter.h"
+#include "kvnDrawingHelpers.h"
 
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -71,16 +72,15 @@ kvnDynamicSelectionFilter* dynamicFilter()
 
 } // namespace
 
-bool dropViewOf(OdDbDatabase* pDb, OdGsView*& view, OdGePlane& ucs)
+kvnDropView dropViewOf(OdDbDatabase* pDb)
 {
+  kvnDropView seen;
   IkvnViewSystem* views = getViewSystem();
   IkvnView* docView = views && pDb ? views->documentView(pDb) : nullptr;
-  view = docView ? docView->graphicsView() : nullptr;
-  if (!view)
-    return false;
-  if (!docView->workingPlane(ucs))
-    ucs = OdGePlane(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis);
-  return true;
+  seen.view = docView ? docView->graphicsView() : nullptr;
+  if (seen.view && !docView->workingPlane(seen.ucs))
+    seen.ucs = OdGePlane(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis);
+  return seen;
 }
 
 double dropLookHeight(OdDbDatabase* pDb)
@@ -127,4 +127,18 @@ bool dropBlockReferenceOnSurface(OdSmartPtr<OdDbBlockReference> reference, OdGsV
   OdDbBlockReferencePtr writable = referenceId.safeOpenObject(OdDb::kForWrite);
   writable->setPosition(hit);
   return true;
+}
+
+void dropBlockReferencesOnSurface(OdDbDatabase* pDb, const OdDbObjectIdArray& ids, const kvnDropView& seen,
+                                  const std::function<bool(const OdDbBlockReference&)>& keep)
+{
+  kvn::utils::DatabaseTransactionScope transaction(pDb, true);
+  const double height = dropLookHeight(pDb);
+  for (const OdDbObjectId& id : ids)
+  {
+    OdDbBlockReferencePtr reference = OdDbBlockReference::cast(id.openObject().get());
+    if (!reference.isNull() && (!keep || keep(*reference)))
+      dropBlockReferenceOnSurface(reference, seen.view, seen.ucs, height);
+  }
+  transaction.commit();
 }

@@ -10,6 +10,8 @@
 #include "OdGePlane.h"
 #include "OdGsView.h"
 
+#include <functional>
+
 // The height above the reference from which the view looks: 10000 drawing
 // units, or the height of the model space's extents when that is larger
 // (10000 millimetres stand below many buildings). It walks the model space:
@@ -17,19 +19,25 @@
 double dropLookHeight(OdDbDatabase* pDb);
 
 // The graphics view of the drawing's document view and the plane of its
-// current UCS (the world XY plane when it has none); false without a view.
-bool dropViewOf(OdDbDatabase* pDb, OdGsView*& view, OdGePlane& ucs);
+// current UCS (the world XY plane when it has none); a null view when the
+// drawing is shown in none.
+struct kvnDropView
+{
+  OdGsView* view = nullptr;
+  OdGePlane ucs;
+};
+kvnDropView dropViewOf(OdDbDatabase* pDb);
 
 // True when the reference was moved. The view and the filter are restored
 // also when the pick throws.
 bool dropBlockReferenceOnSurface(OdSmartPtr<OdDbBlockReference> reference, OdGsView* view,
                                  const OdGePlanarEnt& plane, double lookHeight = 10000.0);
 
-// The name the block commands call it by.
-inline bool relocateBlockReference(OdSmartPtr<OdDbBlockReference> reference, OdGsView* view,
-                                   const OdGePlanarEnt& plane, double lookHeight = 10000.0)
-{
-  return dropBlockReferenceOnSurface(reference, view, plane, lookHeight);
-}
+// Drops the block references of the list, those the filter keeps (all
+// without one), in one transaction of their drawing onto what the view shows
+// under them along its UCS normal, each looking from the drawing's drop
+// height.
+void dropBlockReferencesOnSurface(OdDbDatabase* pDb, const OdDbObjectIdArray& ids, const kvnDropView& seen,
+                                  const std::function<bool(const OdDbBlockReference&)>& keep = nullptr);
 
 #endif

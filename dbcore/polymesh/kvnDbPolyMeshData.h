@@ -6,6 +6,7 @@
 #include "kvnPolyMeshRayIndex.h"
 #include "kvnFbxMeshNormals.h"
 #include "kvnInstancePath.h"
+#include "kvnHashMix.h"
 #include "OdParallelFor.h"
 
 #include "OdDbDatabase.h"
@@ -123,7 +124,7 @@ public:
   // wait on memory together rather than one after another.
   void prefetch(const Key& key) const
   {
-    __builtin_prefetch(&m_slots[mix(Hash()(key)) & (m_slots.size() - 1)]);
+    __builtin_prefetch(&m_slots[std::size_t(kvnMixHash(Hash()(key))) & (m_slots.size() - 1)]);
   }
 
 private:
@@ -133,21 +134,11 @@ private:
     Key key{};
     kvn::polymesh::Id id = kFree;
   };
-  static std::size_t mix(std::size_t h)
-  {
-    // The 64-bit finaliser: every bit of the hash reaches the low bits probed.
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return h;
-  }
   // The slot of key, or the free one where it would go.
   std::size_t indexOf(const Key& key) const
   {
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = mix(Hash()(key)) & mask;; i = (i + 1) & mask)
+    for (std::size_t i = std::size_t(kvnMixHash(Hash()(key))) & mask;; i = (i + 1) & mask)
     {
       const Slot& slot = m_slots[i];
       if (slot.id == kFree || Equal()(slot.key, key))

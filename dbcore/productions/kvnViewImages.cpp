@@ -74,31 +74,13 @@ IkvnPhysicsRenderModule* requireRenderer()
   return renderer;
 }
 
-// The camera of a viewport record.
-struct Camera
-{
-  OdGePoint3d target;
-  OdGeVector3d direction = OdGeVector3d::kZAxis, up = OdGeVector3d::kYAxis;
-  double fieldWidth = 1, fieldHeight = 1, lensLength = 50;
-  bool perspective = false;
-  OdGeVector2d offset;
-};
+using Camera = kvnViewportCamera;
 
+// The camera of the drawing's active viewport.
 bool readCamera(OdDbDatabase* database, Camera& camera)
 {
   OdDbObjectPtr viewport = database->activeViewportId().openObject();
-  OdAbstractViewPEPtr pe = viewport.isNull() ? OdAbstractViewPEPtr() : OdAbstractViewPE::cast(viewport);
-  if (pe.isNull())
-    return false;
-  camera.target = pe->target(viewport);
-  camera.direction = pe->direction(viewport);
-  camera.up = pe->upVector(viewport);
-  camera.fieldWidth = pe->fieldWidth(viewport);
-  camera.fieldHeight = pe->fieldHeight(viewport);
-  camera.lensLength = pe->lensLength(viewport);
-  camera.perspective = pe->isPerspective(viewport);
-  camera.offset = pe->viewOffset(viewport);
-  return true;
+  return !viewport.isNull() && kvnReadViewportCamera(viewport, camera);
 }
 
 // The active viewport takes the camera, and the drawing's view shows it.

@@ -114,15 +114,28 @@ QString kvnViewProductions::libraryFile(const QString& name)
   return QString();
 }
 
+bool kvnReadViewportCamera(const OdDbObject* viewport, kvnViewportCamera& camera)
+{
+  OdAbstractViewPEPtr pe = OdAbstractViewPE::cast(viewport);
+  if (pe.isNull())
+    return false;
+  camera.target = pe->target(viewport);
+  camera.direction = pe->direction(viewport);
+  camera.up = pe->upVector(viewport);
+  camera.fieldWidth = pe->fieldWidth(viewport);
+  camera.fieldHeight = pe->fieldHeight(viewport);
+  camera.lensLength = pe->lensLength(viewport);
+  camera.perspective = pe->isPerspective(viewport);
+  camera.offset = pe->viewOffset(viewport);
+  return true;
+}
+
 namespace {
 
 // The camera of the active viewport and the frame of the current named view.
 struct HiddenLineCamera
 {
-  OdGePoint3d target;
-  OdGeVector3d direction;
-  bool perspective = false;
-  double fieldWidth = 0.0, fieldHeight = 0.0;
+  kvnViewportCamera view;
   int frameWidth = 100, frameHeight = 100;
   double rect[4] = {0, 0, 100, 100};
   bool partial = false;
@@ -131,15 +144,9 @@ struct HiddenLineCamera
 HiddenLineCamera hiddenLineCamera(const OdDbDatabasePtr& database)
 {
   OdDbViewportTableRecordPtr viewport = database->activeViewportId().safeOpenObject();
-  OdAbstractViewPEPtr pe = OdAbstractViewPE::cast(viewport);
-  if (pe.isNull())
-    throw OdError_NotThatKindOfClass(viewport->isA(), OdAbstractViewPE::desc());
   HiddenLineCamera camera;
-  camera.target = pe->target(viewport);
-  camera.direction = pe->direction(viewport);
-  camera.perspective = pe->isPerspective(viewport);
-  camera.fieldWidth = pe->fieldWidth(viewport);
-  camera.fieldHeight = pe->fieldHeight(viewport);
+  if (!kvnReadViewportCamera(viewport, camera.view))
+    throw OdError_NotThatKindOfClass(viewport->isA(), OdAbstractViewPE::desc());
   if (IkvnViewSystem* views = getViewSystem())
   {
     const OdDbObjectId record = views->currentNamedView(database.get());
@@ -157,16 +164,17 @@ HiddenLineCamera hiddenLineCamera(const OdDbDatabasePtr& database)
 kvnflat::ViewSettings hiddenLineSettings(const HiddenLineCamera& camera, bool flag)
 {
   kvnflat::ViewSettings settings;
-  const kvnHiddenLineWindow window = kvnViewProductions::hiddenLineWindow(
-      camera.fieldWidth, camera.fieldHeight, camera.frameWidth, camera.frameHeight, camera.rect, camera.partial);
-  settings.orthographic = !camera.perspective;
-  const OdGePoint3d eye = camera.target + camera.direction;
+  const kvnHiddenLineWindow window =
+      kvnViewProductions::hiddenLineWindow(camera.view.fieldWidth, camera.view.fieldHeight, camera.frameWidth,
+                                           camera.frameHeight, camera.rect, camera.partial);
+  settings.orthographic = !camera.view.perspective;
+  const OdGePoint3d eye = camera.view.target + camera.view.direction;
   for (int k = 0; k < 3; ++k)
   {
     settings.eye[k] = eye[k];
-    settings.target[k] = camera.target[k];
+    settings.target[k] = camera.view.target[k];
   }
-  const double distance = camera.direction.length();
+  const double distance = camera.view.direction.length();
   settings.fieldOfView = distance > 0.0 ? 2.0 * std::atan(window.halfWidth / distance) * 180.0 / kPi : 0.0;
   settings.left = window.left;
   settings.bottom = window.bottom;

@@ -8,6 +8,7 @@
 #include "OdArray.h"
 #include "OdDbDatabase.h"
 #include "OdGeExtents3d.h"
+#include "OdGeVector2d.h"
 #include "OdString.h"
 
 #include <QMutex>
@@ -49,6 +50,18 @@ private:
   mutable QMutex m_mutex;
   QString m_text;
 };
+
+// The camera of a viewport record, as its view extension tells it.
+struct kvnViewportCamera
+{
+  OdGePoint3d target;
+  OdGeVector3d direction = OdGeVector3d::kZAxis, up = OdGeVector3d::kYAxis;
+  double fieldWidth = 1, fieldHeight = 1, lensLength = 50;
+  bool perspective = false;
+  OdGeVector2d offset;
+};
+// False, the camera as it was, for an object without the view extension.
+bool kvnReadViewportCamera(const OdDbObject* viewport, kvnViewportCamera& camera);
 
 struct kvnHiddenLineWindow
 {

@@ -174,11 +174,6 @@ bool OdDbXmlProp2dRect::setPropertyValue(const OdString& path, const OdString& v
   return false;
 }
 
-bool OdDbXmlProp2dRect::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
 void kvnDb2DRect::registerPropertiesSource()
 {
   kvnRegisterSourceFactory({OD_T("kvnDb2DRect")}, &OdDbXmlProp2dRect::create, -1);

@@ -173,11 +173,6 @@ bool OdDbXmlPropPitchedRoof::setPropertyValue(const OdString& path, const OdStri
   return false;
 }
 
-bool OdDbXmlPropPitchedRoof::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
 void kvnDbPitchedRoof::registerPropertiesProvider()
 {
   kvnRegisterSourceFactory({OD_T("kvnDbPitchedRoof")}, &OdDbXmlPropPitchedRoof::create, -1);

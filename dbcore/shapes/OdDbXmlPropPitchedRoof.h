@@ -10,7 +10,6 @@ public:
   static OdPropBasePtr create();
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "IkvnConsole.h"
 #include "kvnDbVersion.h"
 #include "kvnFiledCounts.h"
+#include "kvnOCSplineNurbs.h"
 #include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnRoofSolver.h"
@@ -153,12 +154,9 @@ OdResult kvnDbPitchedRoof::RoofPitchEdge::pointAt(double fraction, OdGePoint3d& 
     if (parent->getPointAtDist(fraction * length, onCurve) != eOk)
       return eNotApplicable;
   }
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  OdGePoint3dArray controls;
-  OdGeDoubleArray knots, weights;
-  double tol = 0, ktol = 0;
-  parent->getNurbsData(degree, rational, closed, periodic, controls, knots, weights, tol, ktol);
+  kvnOCSplineNurbs nurbs;
+  nurbs.read(parent);
+  const OdGePoint3dArray& controls = nurbs.points;
   if (controls.isEmpty())
     return eNotApplicable;
   double best = 1e300;
@@ -363,14 +361,10 @@ void kvnDbPitchedRoof::refreshCache()
 void kvnDbPitchedRoof::updateModifiedEntity()
 {
   assertWriteEnabled();
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double tol = 0, ktol = 0;
-  OdGePoint3dArray controls;
-  OdGeDoubleArray knots, weights;
-  getNurbsData(degree, rational, closed, periodic, controls, knots, weights, tol, ktol);
-  if (kvnOdDbSplineStaticEx::curvesEqual(controls, knots, weights, m_cachedControlPoints, m_cachedKnots,
-                                         m_cachedWeights))
+  kvnOCSplineNurbs nurbs;
+  nurbs.read(this);
+  if (kvnOdDbSplineStaticEx::curvesEqual(nurbs.points, nurbs.knots, nurbs.weights, m_cachedControlPoints,
+                                         m_cachedKnots, m_cachedWeights))
     return;
   updateEdges();
   rebuildRoof();

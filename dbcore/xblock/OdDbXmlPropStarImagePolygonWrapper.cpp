@@ -114,12 +114,6 @@ bool OdDbXmlPropStarImagePolygonWrapper::getPropertyValues(OdPropContext& root) 
   return true;
 }
 
-bool OdDbXmlPropStarImagePolygonWrapper::getPropertyPossibleValues(const OdString&, OdStringArray&,
-                                                                   OdStringArray&) const
-{
-  return false;
-}
-
 // A picture choice that is cancelled or does not load answers false and changes nothing.
 bool OdDbXmlPropStarImagePolygonWrapper::setPropertyValue(const OdString& path, const OdString& value,
                                                           Action_t& action)

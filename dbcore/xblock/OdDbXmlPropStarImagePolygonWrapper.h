@@ -14,7 +14,6 @@ class OdDbXmlPropStarImagePolygonWrapper : public OdPropBase
 {
 public:
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
 
   // Asks for a picture (the open-file dialog); tests replace it. An empty answer cancels.

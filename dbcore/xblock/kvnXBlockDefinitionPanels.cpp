@@ -1,12 +1,12 @@
 #include "kvnXBlockDefinitionPanels.h"
 
 #include "kvnCommandHelpers.h"
+#include "ConfigurablePropSimpleDialog.h"
 #include "xBlockDefFilterProxyModel.h"
 
 #include "IkvnEngineRender.h"
 #include "IkvnProjectManager.h"
 #include "OdPropContext.h"
-#include "OdPropServices.h"
 
 #include "OdUnitsFormatter.h"
 #include "OdError.h"
@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QWidget>
 
 #include <cmath>
 
@@ -277,20 +276,11 @@ bool runDialog(ConfigurablePropBase* panel)
 {
   if (runnerHook())
     return runnerHook()(panel);
-  OdPropServices* services = getPropServices();
-  if (!services || !panel)
-    return false;
-  OdString id;
-  services->createDialog(id, trOd("xBlock Definition"), nullptr, nullptr);
-  if (id.isEmpty())
-    return false;
-  services->addSourceToDialog(id, panel, OdString(), OdString(), OD_T("type=palette"), L':');
-  services->setDialogButtons(id, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  if (QWidget* widget = services->dialogWidget(id))
-    widget->setMinimumWidth(400);
-  const bool accepted = services->execDialog(id);
-  services->closeDialog(id);
-  return accepted;
+  kvn::utils::db::SourceDialogForm form;
+  form.rootName = OdString();
+  form.layoutOptions = OD_T("type=palette");
+  form.minimumWidth = 400;
+  return kvn::utils::db::runSourceDialog(panel, trOd("xBlock Definition"), form);
 }
 
 } // namespace kvnXBlockDefinition

@@ -3,11 +3,11 @@
 #include "kvnDraftToolsCommands.h"
 
 #include "kvnBlankManager.h"
+#include "ConfigurablePropSimpleDialog.h"
 #include "kvnIBaseCadModule.h"
 #include "IkvnPicking.h"
 #include "IkvnConsole.h"
 #include "OdPropContext.h"
-#include "OdPropServices.h"
 
 #include "OdDbSelectionSet.h"
 #include "OdEdCommandContext.h"
@@ -72,18 +72,9 @@ bool TraverseForReverseBlockTableAlgo::process(OdDbEntity* entity)
 bool runUnblankDialogOfPropServices(ConfigurablePropBase* source, const OdString& title,
                                     QDialogButtonBox::StandardButtons buttons)
 {
-  OdPropServices* services = getPropServices();
-  if (!services)
-    return false;
-  OdString id;
-  services->createDialog(id, title, nullptr, nullptr);
-  if (id.isEmpty())
-    return false;
-  services->addSourceToDialog(id, source, OdString(), OD_T("Properties"), nullptr, L':');
-  services->setDialogButtons(id, buttons);
-  const bool accepted = services->execDialog(id);
-  services->closeDialog(id);
-  return accepted;
+  kvn::utils::db::SourceDialogForm form;
+  form.buttons = buttons;
+  return kvn::utils::db::runSourceDialog(source, title, form);
 }
 
 UnblankDialogRunner& unblankDialogRunner()

@@ -80,11 +80,6 @@ bool SumupMagicPanel::setPropertyValue(const OdString& path, const OdString& val
   return true;
 }
 
-bool SumupMagicPanel::getPropertyPossibleValues(const OdString&, OdArray<OdString>&, OdArray<OdString>&) const
-{
-  return false;
-}
-
 } // namespace dimensions
 } // namespace drafttools
 } // namespace kvn

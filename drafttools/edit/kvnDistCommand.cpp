@@ -92,11 +92,6 @@ bool DistShowDialog::setPropertyValue(const OdString& path, const OdString&, OdP
   return true;
 }
 
-bool DistShowDialog::getPropertyPossibleValues(const OdString&, OdArray<OdString>&, OdArray<OdString>&) const
-{
-  return false;
-}
-
 } // namespace dist
 } // namespace drafttools
 } // namespace kvn

@@ -2,6 +2,7 @@
 
 #include "kvnEditCommandSet.h"
 #include "kvnModelSpaceEntities.h"
+#include "kvnSubentRecorder.h"
 
 #include "OdDbLine.h"
 #include "OdDbSection.h"
@@ -12,51 +13,17 @@
 
 namespace {
 
-// An entity that keeps its last whole transform and the sub-entities it was
-// asked to move.
-class SubentRecorder : public OdDbEntity
-{
-public:
-  ODDB_DECLARE_MEMBERS(SubentRecorder);
-  SubentRecorder() = default;
-  OdGeMatrix3d whole;
-  int wholeCalls = 0;
-  OdDbFullSubentPathArray movedPaths;
-
-protected:
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override
-  {
-    assertWriteEnabled();
-    whole = xform;
-    ++wholeCalls;
-    return eOk;
-  }
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d&) override
-  {
-    assertWriteEnabled();
-    movedPaths = paths;
-    return eOk;
-  }
-};
-
-} // namespace
-
-ODRX_DEFINE_MEMBERS_EX(SubentRecorder, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
-                       OD_T("SUBENTRECORDER"), OD_T("UcsAxisTests"));
-
-namespace {
-
 class UcsAxisCommandsTest : public ScriptedCurvesTest
 {
 protected:
   void SetUp() override
   {
     ScriptedCurvesTest::SetUp();
-    SubentRecorder::rxInit();
+    kvnSubentRecorder::rxInit();
   }
   void TearDown() override
   {
-    SubentRecorder::rxUninit();
+    kvnSubentRecorder::rxUninit();
     ScriptedCurvesTest::TearDown();
   }
   OdDbObjectId line(const OdGePoint3d& a, const OdGePoint3d& b)
@@ -173,7 +140,7 @@ TEST_F(UcsAxisCommandsTest, RotationsTurnTheSelectionAboutTheUcsAxisThroughTheBa
 
 TEST_F(UcsAxisCommandsTest, GripSelectedSubentitiesTurnAloneAndAnEmptySelectionChangesNothing)
 {
-  OdSmartPtr<SubentRecorder> recorder = SubentRecorder::createObject();
+  OdSmartPtr<kvnSubentRecorder> recorder = kvnSubentRecorder::createObject();
   const OdDbObjectId id = addToModelSpace(recorder);
   OdDbObjectIdArray path;
   path.append(id);
@@ -183,7 +150,7 @@ TEST_F(UcsAxisCommandsTest, GripSelectedSubentitiesTurnAloneAndAnEmptySelectionC
   m_pSource->appendSelect(faces).appendScript({OD_T(""), OD_T("0,0,0"), OD_T("")});
   _rotatez_func(m_pContext.get());
   {
-    OdSmartPtr<SubentRecorder> r = id.safeOpenObject();
+    OdSmartPtr<kvnSubentRecorder> r = id.safeOpenObject();
     ASSERT_EQ(r->movedPaths.size(), 1u);
     EXPECT_EQ(r->movedPaths[0].subentId().index(), 3);
     EXPECT_EQ(r->wholeCalls, 0);

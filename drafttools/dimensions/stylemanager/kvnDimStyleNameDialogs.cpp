@@ -164,11 +164,6 @@ bool DimStyleRenameDialog::setPropertyValue(const OdString& path, const OdString
   return true;
 }
 
-bool DimStyleRenameDialog::getPropertyPossibleValues(const OdString&, OdArray<OdString>&, OdArray<OdString>&) const
-{
-  return false;
-}
-
 } // namespace dimensions
 } // namespace drafttools
 } // namespace kvn

@@ -61,8 +61,6 @@ public:
 
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, OdPropSource::Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdArray<OdString>& values,
-                                 OdArray<OdString>& icons) const override;
 
   // The text when no listed name equals it without regard to case, else the
   // text with "_1", "_2", ... appended, the first that is not listed.

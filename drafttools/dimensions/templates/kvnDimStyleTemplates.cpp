@@ -289,11 +289,6 @@ bool DimCreateTemplateDialog::setPropertyValue(const OdString& path, const OdStr
   return true;
 }
 
-bool DimCreateTemplateDialog::getPropertyPossibleValues(const OdString&, OdArray<OdString>&, OdArray<OdString>&) const
-{
-  return false;
-}
-
 void DialogApplyButtonAlgo::onButtonClicked(QDialogButtonBox::ButtonRole role)
 {
   if (role == QDialogButtonBox::ApplyRole)

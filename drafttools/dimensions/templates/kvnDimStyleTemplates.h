@@ -65,8 +65,6 @@ public:
 
   bool getPropertyValues(OdPropContext& root) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, OdPropSource::Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdArray<OdString>& values,
-                                 OdArray<OdString>& icons) const override;
   void makeTemplateNameUnique();
 
   OdString m_templateName;

@@ -5,6 +5,7 @@
 #include "kvnEditPanels.h"
 
 #include "kvnConsoleInput.h"
+#include "kvnSubentRecorder.h"
 #include "../../module/tests/kvnDraftPropsTest.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -22,38 +23,6 @@
 void _copy_func(OdEdCommandContext* pCmdCtx);
 
 using namespace kvn::drafttools;
-
-namespace {
-
-// An entity that keeps its whole transforms and the sub-entities it was
-// asked to move.
-class SubentRecorder : public OdDbEntity
-{
-public:
-  ODDB_DECLARE_MEMBERS(SubentRecorder);
-  SubentRecorder() = default;
-  int wholeCalls = 0;
-  OdDbFullSubentPathArray movedPaths;
-
-protected:
-  OdResult subTransformBy(const OdGeMatrix3d&) override
-  {
-    assertWriteEnabled();
-    ++wholeCalls;
-    return eOk;
-  }
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d&) override
-  {
-    assertWriteEnabled();
-    movedPaths = paths;
-    return eOk;
-  }
-};
-
-} // namespace
-
-ODRX_DEFINE_MEMBERS_EX(SubentRecorder, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDHL_CURRENT, OdDb::kMReleaseCurrent, 0,
-                       OD_T("SUBENTRECORDER"), OD_T("CopyMoveTests"));
 
 namespace {
 
@@ -225,11 +194,11 @@ TEST_F(CopyMoveCommandsTest, MoveTakesPicksAndEndsOnAnEmptySelection)
 
 TEST_F(CopyMoveCommandsTest, MoveTransformsOnlyTheSelectedSubentities)
 {
-  SubentRecorder::rxInit();
+  kvnSubentRecorder::rxInit();
   OdDbObjectId recorderId;
   {
     OdDbBlockTableRecordPtr space = db()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    OdSmartPtr<SubentRecorder> recorder = SubentRecorder::createObject();
+    OdSmartPtr<kvnSubentRecorder> recorder = kvnSubentRecorder::createObject();
     recorderId = space->appendOdDbEntity(recorder);
   }
   const OdDbObjectId line = addLine(0);
@@ -238,7 +207,7 @@ TEST_F(CopyMoveCommandsTest, MoveTransformsOnlyTheSelectedSubentities)
   m_console->input()->pushEvent(OdEdInputEvent::makeSelect(edges));
   m_console->runScript({QStringLiteral("move"), handle(line), QString(), QStringLiteral("0,0"), QStringLiteral("1,0")});
   {
-    OdSmartPtr<SubentRecorder> recorder = recorderId.safeOpenObject();
+    OdSmartPtr<kvnSubentRecorder> recorder = recorderId.safeOpenObject();
     EXPECT_EQ(recorder->wholeCalls, 0);
     ASSERT_EQ(recorder->movedPaths.size(), 2u);
     EXPECT_EQ(recorder->movedPaths[0].subentId().index(), 2);
@@ -246,7 +215,7 @@ TEST_F(CopyMoveCommandsTest, MoveTransformsOnlyTheSelectedSubentities)
   }
   EXPECT_TRUE(startOf(line).isEqualTo(OdGePoint3d(1, 0, 0)));
   m_console->runScript({QStringLiteral("qnew")});
-  SubentRecorder::rxUninit();
+  kvnSubentRecorder::rxUninit();
 }
 
 TEST_F(CopyMoveCommandsTest, ARestartRequestReachesTheWaitingPrompt)

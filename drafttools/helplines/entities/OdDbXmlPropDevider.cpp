@@ -59,11 +59,6 @@ bool OdDbXmlPropDevider::getPropertyValues(OdPropContext& root) const
   return true;
 }
 
-bool OdDbXmlPropDevider::getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const
-{
-  return false;
-}
-
 bool OdDbXmlPropDevider::setPropertyValue(const OdString& path, const OdString& value, Action_t&)
 {
   kvnDbHelpEntityDeviderPtr devider = deviderOf(this);

@@ -13,7 +13,6 @@ public:
   ~OdDbXmlPropDevider() override;
 
   bool getPropertyValues(OdPropContext& root) const override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& images) const override;
   bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
 };
 
