@@ -1,0 +1,17 @@
+#ifndef KVN_ID_ARRAY_H
+#define KVN_ID_ARRAY_H
+// Ids written as a list, as the array a selection or a command takes, in
+// their order.
+#include "OdDbObjectId.h"
+
+#include <initializer_list>
+
+inline OdDbObjectIdArray kvnIdArray(std::initializer_list<OdDbObjectId> list)
+{
+  OdDbObjectIdArray a;
+  for (const OdDbObjectId& id : list)
+    a.append(id);
+  return a;
+}
+
+#endif
