@@ -8,10 +8,7 @@
 
 inline OdDbObjectIdArray kvnIdArray(std::initializer_list<OdDbObjectId> list)
 {
-  OdDbObjectIdArray a;
-  for (const OdDbObjectId& id : list)
-    a.append(id);
-  return a;
+  return OdDbObjectIdArray(list);
 }
 
 #endif
