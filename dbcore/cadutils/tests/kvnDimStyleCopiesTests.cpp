@@ -51,6 +51,16 @@ protected:
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
     return addRecord(pDb->getBlockTableId(), block, name);
   }
+  static OdDbObjectId newTextStyle(OdDbDatabase* pDb, const OdChar* name)
+  {
+    OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::createObject();
+    return addRecord(pDb->getTextStyleTableId(), style, name);
+  }
+  static OdDbObjectId newLinetype(OdDbDatabase* pDb, const OdChar* name)
+  {
+    OdDbLinetypeTableRecordPtr linetype = OdDbLinetypeTableRecord::createObject();
+    return addRecord(pDb->getLinetypeTableId(), linetype, name);
+  }
   static void addDimension(OdDbDatabase* pDb, const OdDbObjectId& space, const OdDbObjectId& style)
   {
     OdSmartPtr<OdDbAlignedDimension> dim = OdDbAlignedDimension::createObject();
@@ -144,14 +154,10 @@ TEST_F(DimStyleCopiesTest, CopiesWithinOneDrawingKeepTheIds)
 TEST_F(DimStyleCopiesTest, CopiesAcrossDrawingsCarryArrowsLinetypesAndTextStylesByName)
 {
   OdDbDatabasePtr pFrom = newDatabase(), pTo = newDatabase();
-  OdDbLinetypeTableRecordPtr dashed = OdDbLinetypeTableRecord::createObject();
-  const OdDbObjectId dashedId = addRecord(pFrom->getLinetypeTableId(), dashed, OD_T("Garden dash"));
-  OdDbTextStyleTableRecordPtr font = OdDbTextStyleTableRecord::createObject();
-  const OdDbObjectId fontId = addRecord(pFrom->getTextStyleTableId(), font, OD_T("Beschriftung äö"));
-  OdDbTextStyleTableRecordPtr shared = OdDbTextStyleTableRecord::createObject();
-  const OdDbObjectId sharedTarget = addRecord(pTo->getTextStyleTableId(), shared, OD_T("Shared"));
-  OdDbTextStyleTableRecordPtr sharedSource = OdDbTextStyleTableRecord::createObject();
-  addRecord(pFrom->getTextStyleTableId(), sharedSource, OD_T("Shared"));
+  const OdDbObjectId dashedId = newLinetype(pFrom, OD_T("Garden dash"));
+  const OdDbObjectId fontId = newTextStyle(pFrom, OD_T("Beschriftung äö"));
+  const OdDbObjectId sharedTarget = newTextStyle(pTo, OD_T("Shared"));
+  newTextStyle(pFrom, OD_T("Shared"));
 
   const OdDbObjectId fromId = newStyle(pFrom, OD_T("Site"));
   {
@@ -275,10 +281,8 @@ TEST_F(DimStyleCopiesTest, OnlyTheVariablesThatDifferAreWrittenWithoutTolerance)
 TEST_F(DimStyleCopiesTest, EveryVariableOfADrawingOrAStyleBecomesAnOverride)
 {
   OdDbDatabasePtr pDb = newDatabase(), pOther = newDatabase();
-  OdDbTextStyleTableRecordPtr font = OdDbTextStyleTableRecord::createObject();
-  const OdDbObjectId fontId = addRecord(pDb->getTextStyleTableId(), font, OD_T("Labels"));
-  OdDbTextStyleTableRecordPtr same = OdDbTextStyleTableRecord::createObject();
-  const OdDbObjectId otherFont = addRecord(pOther->getTextStyleTableId(), same, OD_T("Labels"));
+  const OdDbObjectId fontId = newTextStyle(pDb, OD_T("Labels"));
+  const OdDbObjectId otherFont = newTextStyle(pOther, OD_T("Labels"));
   const OdDbObjectId styleId = newStyle(pDb, OD_T("Kerb"));
   {
     OdSmartPtr<OdDbDimStyleTableRecord> style = styleId.safeOpenObject(OdDb::kForWrite);
@@ -333,8 +337,7 @@ TEST_F(DimStyleCopiesTest, EveryVariableOfADrawingOrAStyleBecomesAnOverride)
 TEST_F(DimStyleCopiesTest, LinetypeNames)
 {
   OdDbDatabasePtr pDb = newDatabase();
-  OdDbLinetypeTableRecordPtr dashed = OdDbLinetypeTableRecord::createObject();
-  const OdDbObjectId dashedId = addRecord(pDb->getLinetypeTableId(), dashed, OD_T("Hedge"));
+  const OdDbObjectId dashedId = newLinetype(pDb, OD_T("Hedge"));
   EXPECT_EQ(pDb->getLinetypeByBlockId(), linetypeIdFromName(OD_T("byblock"), pDb));
   EXPECT_EQ(pDb->getLinetypeByLayerId(), linetypeIdFromName(OD_T("BYLAYER"), pDb));
   EXPECT_EQ(pDb->getLinetypeContinuousId(), linetypeIdFromName(OD_T("continuous"), pDb));

@@ -15,6 +15,7 @@
 
 #include "ConfigurablePropBase.h"
 #include "kvnEncodedPropertyNames.h"
+#include "../../cadutils/tests/kvnIdArray.h"
 
 #include <algorithm>
 #include <deque>
@@ -153,13 +154,6 @@ protected:
     p->setColorIndex(3);
     return addToModelSpace(p);
   }
-  static OdDbObjectIdArray ids(std::initializer_list<OdDbObjectId> list)
-  {
-    OdDbObjectIdArray a;
-    for (const OdDbObjectId& id : list)
-      a.append(id);
-    return a;
-  }
 
   CommandConsole m_console;
   std::deque<std::vector<const OdChar*>> m_scripts;
@@ -225,7 +219,7 @@ TEST_F(LawnCommandTest, PickedContourRunsLawnASecondTimeAndTakesItsLook)
   m_scripts.push_back({});
   _lawn_func([this, contour]() {
     OdEdCommandContext* ctx = next();
-    m_pSource->appendSelect(ids({contour}));
+    m_pSource->appendSelect(kvnIdArray({contour}));
     return ctx;
   }());
   EXPECT_TRUE(m_console.ran.contains(QStringLiteral("lawn")));
@@ -249,7 +243,7 @@ TEST_F(LawnCommandTest, APickedContourWhoseLayoutFailsStaysAndNoLawnIsMade)
   m_scripts.push_back({OD_T("Select")});
   m_scripts.push_back({});
   OdEdCommandContext* ctx = next();
-  m_pSource->appendSelect(ids({contour}));
+  m_pSource->appendSelect(kvnIdArray({contour}));
   _lawn_func(ctx);
   EXPECT_TRUE(all<kvnDbLawn>().empty());
   EXPECT_FALSE(contour.isErased());
@@ -280,7 +274,7 @@ TEST_F(LawnCommandTest, PickedAreaShapeGivesItsHatchToTheLawn)
   m_scripts.push_back({OD_T("Select")});
   m_scripts.push_back({});
   OdEdCommandContext* ctx = next();
-  m_pSource->appendSelect(ids({shapeId}));
+  m_pSource->appendSelect(kvnIdArray({shapeId}));
   _lawn_func(ctx);
   const std::vector<OdDbObjectId> lawns = all<kvnDbLawn>();
   ASSERT_EQ(lawns.size(), 1u);

@@ -3,7 +3,7 @@
 // invisible entities, curves and planar entities, parallel and perspective
 // views, the sub-entity setting, the material owner, the pick filters; and
 // the highlight list over the same scene.
-#include "kvnPixelDevice.h"
+#include "kvnPickViewTest.h"
 #include "kvnActingInputSource.h"
 #include "HighlithedEntitiesManager.h"
 #include "kvnDragTracker.h"
@@ -22,7 +22,6 @@
 #include "PickHelper.h"
 #include "kvnEntityRayHit.h"
 
-#include "../../../platform/gs/tests/OdGsTestFixture.h"
 #include "IkvnAppProps.h"
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnFakeConsole.h"
@@ -97,31 +96,21 @@ public:
 
 kvnTestApplication* app() { return kvnTestApplication::instance(); }
 
-class PickTest : public GsDbTest
+class PickTest : public kvnPickViewTest
 {
 protected:
   void SetUp() override
   {
-    GsDbTest::SetUp();
-    m_pDevice = kvnPixelDevice(m_pDb, m_pContext);
-    m_pView = kvnAddView(m_pDevice);
+    kvnPickViewTest::SetUp();
     topView();
-    m_pModel = m_pDevice->createModel();
     buildScene();
-    OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
-    ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+    ASSERT_NO_FATAL_FAILURE(showModelSpace());
     app()->registerService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
   }
   void TearDown() override
   {
     app()->unregisterService(QString::fromLatin1(IkvnAppProps::serviceId()), &m_props);
-    app()->setEntityRayHit(nullptr);
-    app()->clearSelectionFilter(0);
-    m_pView.release();
-    m_pModel.release();
-    m_pDevice.release();
-    m_pContext.release();
-    GsDbTest::TearDown();
+    kvnPickViewTest::TearDown();
   }
 
   void topView() { m_pView->setView(OdGePoint3d(50, 50, 10), OdGePoint3d(50, 50, 0), OdGeVector3d::kYAxis, 100, 100); }
@@ -209,10 +198,6 @@ protected:
   OdDbObjectId picked() const { return pEntity.isNull() ? OdDbObjectId() : pEntity->objectId(); }
 
 public:
-  OdGiContextForDbDatabasePtr m_pContext;
-  OdGsDevicePtr m_pDevice;
-  OdGsViewPtr m_pView;
-  OdGsModelPtr m_pModel;
   PickProps m_props;
   OdDbObjectId m_line, m_circle, m_treeLine, m_tree, m_groveTree, m_grove, m_hiddenLine, m_hidden, m_labelled,
     m_attribute;

@@ -1,11 +1,10 @@
 // Dropping a block reference onto the geometry below it: through a view of
 // a small scene with the application's ray pick, the view and the selection
 // filter checked afterwards.
-#include "kvnPixelDevice.h"
+#include "kvnPickViewTest.h"
 #include "kvnDropOnSurface.h"
 #include "kvnTreeBlockScene.h"
 
-#include "../../../platform/gs/tests/OdGsTestFixture.h"
 #include "kvnDynamicSelectionFilter.h"
 #include "kvnTestApplication.h"
 
@@ -25,16 +24,13 @@ namespace {
 
 kvnTestApplication* app() { return kvnTestApplication::instance(); }
 
-class DropOnSurfaceTest : public GsDbTest
+class DropOnSurfaceTest : public kvnPickViewTest
 {
 protected:
   void SetUp() override
   {
-    GsDbTest::SetUp();
-    m_pDevice = kvnPixelDevice(m_pDb, m_pContext);
-    m_pView = kvnAddView(m_pDevice);
+    kvnPickViewTest::SetUp();
     m_pView->setView(m_eye, m_target, OdGeVector3d::kYAxis, 100, 100);
-    m_pModel = m_pDevice->createModel();
 
     // The ground: a square face at height 3 over (0, 0)-(50, 50).
     OdDbFacePtr pGround = OdDbFace::createObject();
@@ -46,20 +42,13 @@ protected:
 
     m_treeBlock = kvn::testing::addTreeBlock(m_pDb);
 
-    OdDbObjectPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject();
-    ASSERT_TRUE(m_pView->add(pSpace, m_pModel));
+    ASSERT_NO_FATAL_FAILURE(showModelSpace());
     kvn::testing::useProgramRayHit();
   }
   void TearDown() override
   {
-    app()->setEntityRayHit(nullptr);
-    app()->clearSelectionFilter(0);
     kvnDynamicSelectionFilter::instance()->excludedIds().clear();
-    m_pView.release();
-    m_pModel.release();
-    m_pDevice.release();
-    m_pContext.release();
-    GsDbTest::TearDown();
+    kvnPickViewTest::TearDown();
   }
 
   OdDbObjectId tree(const OdGePoint3d& at)
@@ -88,10 +77,6 @@ protected:
 
   const OdGePoint3d m_eye{25, 25, 40};
   const OdGePoint3d m_target{25, 25, 0};
-  OdGiContextForDbDatabasePtr m_pContext;
-  OdGsDevicePtr m_pDevice;
-  OdGsViewPtr m_pView;
-  OdGsModelPtr m_pModel;
   OdDbObjectId m_ground, m_treeBlock;
 };
 

@@ -6,6 +6,7 @@
 #include "OdDbLine.h"
 #include "OdDbText.h"
 #include "OdEdException.h"
+#include "../../cadutils/tests/kvnIdArray.h"
 
 namespace {
 
@@ -32,13 +33,6 @@ protected:
   {
     DerivedSpline::rxUninit();
     ScriptedCurvesTest::TearDown();
-  }
-  OdDbObjectIdArray ids(std::initializer_list<OdDbObjectId> list)
-  {
-    OdDbObjectIdArray a;
-    for (const OdDbObjectId& id : list)
-      a.append(id);
-    return a;
   }
 };
 
@@ -81,7 +75,7 @@ TEST_F(CommandUtilitiesTest, PickedPlainSplineIsConsumedAndDerivedOnesStay)
   {
     SCOPED_TRACE(picked == plainId ? "plain" : "derived");
     OdEdCommandContext* ctx = context({OD_T("Select")});
-    m_pSource->appendSelect(ids({picked}));
+    m_pSource->appendSelect(kvnIdArray({picked}));
     kvnDbXSplinePtr mine = DerivedSpline::createObject();
     Ex::ToolBarInsertMode mode = Ex::InsertNone;
     int kind = -1;
@@ -109,7 +103,7 @@ TEST_F(CommandUtilitiesTest, PickedEntityOfAnotherClass)
 
   // Without conversion a curve is a wrong pick too: kind 2 names it.
   OdEdCommandContext* ctx = context({OD_T("Select")});
-  m_pSource->appendSelect(ids({lineId}));
+  m_pSource->appendSelect(kvnIdArray({lineId}));
   kvnDbXSplinePtr mine = kvnDbXSpline::createObject();
   Ex::ToolBarInsertMode mode = Ex::InsertNone;
   int kind = -1;
@@ -120,8 +114,8 @@ TEST_F(CommandUtilitiesTest, PickedEntityOfAnotherClass)
 
   // getSpline asks again at the selection prompt after a text, then takes the line over (the line stays).
   ctx = context({OD_T("Select")});
-  m_pSource->appendSelect(ids({textId}));
-  m_pSource->appendSelect(ids({lineId}));
+  m_pSource->appendSelect(kvnIdArray({textId}));
+  m_pSource->appendSelect(kvnIdArray({lineId}));
   kvnDbXSplinePtr axis = kvnDbXSpline::createObject();
   ASSERT_TRUE(kvnCommandUtilities::getSpline(ctx, axis, mode, false, false, Ex::Spline));
   EXPECT_EQ(axis->getPassingPoints().size(), 2u);

@@ -7,6 +7,7 @@
 
 #include "OdDbHandle.h"
 #include "OdError.h"
+#include "../../cadutils/tests/kvnIdArray.h"
 
 #include <functional>
 
@@ -97,14 +98,6 @@ protected:
     }
     return n;
   }
-
-  static OdDbObjectIdArray ids(std::initializer_list<OdDbObjectId> list)
-  {
-    OdDbObjectIdArray a;
-    for (const OdDbObjectId& id : list)
-      a.append(id);
-    return a;
-  }
 };
 
 } // namespace
@@ -113,7 +106,7 @@ TEST_F(ShapeCommandTest, UnionOfTwoPickedOutlinesReplacesThem)
 {
   const OdDbObjectId s1 = add(ShapesTest::square(0, 0, 10));
   const OdDbObjectId s2 = add(ShapesTest::square(5, 5, 10));
-  ExDbCommandContext* ctx = picks({ids({s1}), ids({s2})}, false);
+  ExDbCommandContext* ctx = picks({kvnIdArray({s1}), kvnIdArray({s2})}, false);
   _xunion_func(ctx);
   EXPECT_TRUE(s1.isErased());
   EXPECT_TRUE(s2.isErased());
@@ -133,7 +126,7 @@ TEST_F(ShapeCommandTest, OneSelectionOfThreeShapesChainsThem)
   const OdDbObjectId s1 = add(ShapesTest::square(0, 0, 10));
   const OdDbObjectId s2 = add(ShapesTest::square(5, 5, 10));
   const OdDbObjectId s3 = add(ShapesTest::square(-5, -5, 8));
-  _xsubtract_func(picks({ids({s1, s2, s3})}, false));
+  _xsubtract_func(picks({kvnIdArray({s1, s2, s3})}, false));
   std::vector<kvnDbPolyShapePtr> shapes = shapesInModelSpace();
   ASSERT_EQ(shapes.size(), 1u);
   EXPECT_EQ(entitiesInModelSpace(), 1);
@@ -157,10 +150,10 @@ TEST_F(ShapeCommandTest, CancelOrFewerThanTwoShapesChangeNothing)
   };
   const Case cases[] = {
     {"cancel at the first prompt", [&] { return context({OD_T("^C")}); }},
-    {"cancel at the second prompt", [&] { ExDbCommandContext* c = picks({ids({s1})}, false); m_pSource->appendCancel(); return c; }},
-    {"one shape then an empty answer", [&] { return picks({ids({s1})}); }},
-    {"the same shape twice", [&] { return picks({ids({s1}), ids({s1})}); }},
-    {"an unsupported entity is ignored", [&] { return picks({ids({s1}), ids({other})}); }},
+    {"cancel at the second prompt", [&] { ExDbCommandContext* c = picks({kvnIdArray({s1})}, false); m_pSource->appendCancel(); return c; }},
+    {"one shape then an empty answer", [&] { return picks({kvnIdArray({s1})}); }},
+    {"the same shape twice", [&] { return picks({kvnIdArray({s1}), kvnIdArray({s1})}); }},
+    {"an unsupported entity is ignored", [&] { return picks({kvnIdArray({s1}), kvnIdArray({other})}); }},
   };
   for (const Case& c : cases)
   {
@@ -182,7 +175,7 @@ TEST_F(ShapeCommandTest, SurfaceSourceHandsOverItsHatchAndTurnsContour)
   surface->setArguments(ShapesTest::square(0, 0, 10), ShapesTest::square(0, 0, 10), kvnDbPolyShape::kSourceACopy);
   surface.release();
   const OdDbObjectId second = add(ShapesTest::square(5, 5, 10));
-  _xunion_func(picks({ids({first}), ids({second})}, false));
+  _xunion_func(picks({kvnIdArray({first}), kvnIdArray({second})}, false));
   std::vector<kvnDbPolyShapePtr> shapes = shapesInModelSpace();
   ASSERT_EQ(shapes.size(), 1u);
   EXPECT_EQ(shapes[0]->getResultType(), kvnDbPolyShape::kSurface);
@@ -199,7 +192,7 @@ TEST_F(ShapeCommandTest, HolderPickedFirstReceivesTheResult)
   const OdDbObjectId h = add(holder);
   holder.release();
   const OdDbObjectId s2 = add(ShapesTest::square(5, 5, 10));
-  _xunion_func(picks({ids({h}), ids({s2})}, false));
+  _xunion_func(picks({kvnIdArray({h}), kvnIdArray({s2})}, false));
   EXPECT_TRUE(s2.isErased());
   EXPECT_FALSE(h.isErased());
   EXPECT_TRUE(shapesInModelSpace().empty());
@@ -219,7 +212,7 @@ TEST_F(ShapeCommandTest, FailingStepLeavesNoOwnerlessShape)
   const OdDbObjectId h = add(holder);
   holder.release();
   const OdDbObjectId s2 = add(ShapesTest::square(5, 5, 10));
-  EXPECT_NO_THROW(_xunion_func(picks({ids({h}), ids({s2})}, false)));
+  EXPECT_NO_THROW(_xunion_func(picks({kvnIdArray({h}), kvnIdArray({s2})}, false)));
   EXPECT_EQ(ownerlessBooleanShapes(), 0);
   bool printed = false;
   for (const OdString& line : m_pSource->output())

@@ -333,6 +333,20 @@ protected:
     DimensionProvidersTest::TearDown();
   }
   std::vector<OdDbDimensionPtr> dimensions() { return kvnModelSpaceOf<OdDbDimension>(m_pDb); }
+  // Two walls dimensioned: 8 along the first, 5 up the second.
+  void dimensionTwoWalls()
+  {
+    m_console->executeCommand(QStringLiteral("dimlinear - 0,0 8,0 4,-1"));
+    m_console->executeCommand(QStringLiteral("dimlinear - 8,0 8,5 9,2.5"));
+  }
+  // Closes the drawing and opens the file at path as the current one.
+  void closeAndOpen(const QString& path)
+  {
+    m_console->executeCommand(QStringLiteral("close"));
+    m_pDb.release();
+    m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(path));
+    m_pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  }
 };
 
 TEST_F(DimLinearCommandTest, TheFirstRunMakesAnAlignedDimensionWithThePanelsOverrides)
@@ -435,8 +449,7 @@ TEST_F(DimLinearCommandTest, EditedAndSwitchedDimensionsComeBackFromTheirFile)
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("walls.dwg"));
-  m_console->executeCommand(QStringLiteral("dimlinear - 0,0 8,0 4,-1"));
-  m_console->executeCommand(QStringLiteral("dimlinear - 8,0 8,5 9,2.5"));
+  dimensionTwoWalls();
   std::vector<OdDbDimensionPtr> dims = dimensions();
   ASSERT_EQ(dims.size(), 2u);
   const OdDbObjectId id = dims[1]->objectId();
@@ -452,10 +465,7 @@ TEST_F(DimLinearCommandTest, EditedAndSwitchedDimensionsComeBackFromTheirFile)
   rotated.release();
   QCoreApplication::processEvents();
   ASSERT_TRUE(m_console->runScript({QStringLiteral("qsave"), path}));
-  m_console->executeCommand(QStringLiteral("close"));
-  m_pDb.release();
-  m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(path));
-  m_pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  closeAndOpen(path);
   ASSERT_FALSE(m_pDb.isNull());
 
   dims = dimensions();
@@ -482,8 +492,7 @@ TEST_F(DimLinearCommandTest, DimensionsSavedAsDxfAreReadByOtherProgramsAndOpenAg
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("walls.dxf"));
-  m_console->executeCommand(QStringLiteral("dimlinear - 0,0 8,0 4,-1"));
-  m_console->executeCommand(QStringLiteral("dimlinear - 8,0 8,5 9,2.5"));
+  dimensionTwoWalls();
   ASSERT_EQ(dimensions().size(), 2u);
   ASSERT_TRUE(m_console->runScript({QStringLiteral("saveas"), path})) << m_console->history().join('\n').toStdString();
 
@@ -497,10 +506,7 @@ TEST_F(DimLinearCommandTest, DimensionsSavedAsDxfAreReadByOtherProgramsAndOpenAg
       measured.push_back(e.toObject().value(QStringLiteral("measurement")).toDouble());
   EXPECT_EQ(measured, (std::vector<double>{8.0, 5.0}));
 
-  m_console->executeCommand(QStringLiteral("close"));
-  m_pDb.release();
-  m_console->executeCommand(QStringLiteral("open ") + kvnQuoteCommandWord(path));
-  m_pDb = OdDbDatabase::cast(m_console->currentDatabase());
+  closeAndOpen(path);
   ASSERT_FALSE(m_pDb.isNull());
   std::vector<OdDbDimensionPtr> dims = dimensions();
   ASSERT_EQ(dims.size(), 2u);

@@ -18,6 +18,7 @@
 #include "OdDbSelectionSet.h"
 #include "OdDbTaggedFiler.h"
 #include "OdEdCommandContext.h"
+#include "../../../dbcore/cadutils/tests/kvnIdArray.h"
 
 #include <QCoreApplication>
 
@@ -52,7 +53,6 @@ protected:
         OdDbEntity::cast(run.fired.safeOpenObject(OdDb::kForWrite).get())->setColorIndex(3);
     });
   }
-
 
   static OdDbObjectId addLine(OdDbDatabase* pDb, double y)
   {
@@ -89,14 +89,6 @@ protected:
   bool m_touchFired = false;
 };
 
-OdDbObjectIdArray ids(std::initializer_list<OdDbObjectId> list)
-{
-  OdDbObjectIdArray a;
-  for (const OdDbObjectId& id : list)
-    a.append(id);
-  return a;
-}
-
 } // namespace
 
 TEST_F(EntitiesReactorTest, CreatedOnceUnderTheHostAndAttachedToWhatOpens)
@@ -104,22 +96,22 @@ TEST_F(EntitiesReactorTest, CreatedOnceUnderTheHostAndAttachedToWhatOpens)
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId host = addLine(pDb, 0), a = addLine(pDb, 1), b = addLine(pDb, 2), gone = addLine(pDb, 3);
   gone.safeOpenObject(OdDb::kForWrite)->erase(true);
-  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({a, gone, b}), OD_T("ReactorProbe"), true, false, false);
+  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, kvnIdArray({a, gone, b}), OD_T("ReactorProbe"), true, false, false);
   kvnDbEntitiesReactorPtr reactor = reactorOf(host);
   ASSERT_FALSE(reactor.isNull());
   const OdDbObjectId reactorId = reactor->objectId();
   EXPECT_EQ(reactor->hostId(), host);
-  EXPECT_EQ(reactor->observedEntities(), ids({a, gone, b}));
+  EXPECT_EQ(reactor->observedEntities(), kvnIdArray({a, gone, b}));
   EXPECT_TRUE(a.safeOpenObject()->hasPersistentReactor(reactorId));
   EXPECT_TRUE(b.safeOpenObject()->hasPersistentReactor(reactorId));
   reactor.release();
 
   // The second call takes the same reactor with its own settings; a keeps it attached.
-  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({b}), OD_T("ReactorProbe x"), false, true, true);
+  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, kvnIdArray({b}), OD_T("ReactorProbe x"), false, true, true);
   reactor = reactorOf(host);
   EXPECT_EQ(reactor->objectId(), reactorId);
   EXPECT_EQ(reactor->actionCommand(), OdString(OD_T("ReactorProbe x")));
-  EXPECT_EQ(reactor->observedEntities(), ids({b}));
+  EXPECT_EQ(reactor->observedEntities(), kvnIdArray({b}));
   EXPECT_FALSE(reactor->selectHost());
   EXPECT_TRUE(reactor->selectObserved() && reactor->selectFired());
   EXPECT_TRUE(a.safeOpenObject()->hasPersistentReactor(reactorId));
@@ -132,7 +124,7 @@ TEST_F(EntitiesReactorTest, CreatedOnceUnderTheHostAndAttachedToWhatOpens)
   open->addObservedEntity(a);
   open->addObservedEntity(a);
   open->addObservedEntity(gone);
-  EXPECT_EQ(open->observedEntities(), ids({b, a}));
+  EXPECT_EQ(open->observedEntities(), kvnIdArray({b, a}));
   open.release();
   OdDbObjectPtr entity = a.safeOpenObject();
   int attached = 0;
@@ -145,7 +137,7 @@ TEST_F(EntitiesReactorTest, FiringFillsTheSelectionAndTheContextForTheCommandOnl
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId host = addLine(pDb, 0), a = addLine(pDb, 1), b = addLine(pDb, 2);
-  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({a, b}), OD_T("ReactorProbe"), true, true, true);
+  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, kvnIdArray({a, b}), OD_T("ReactorProbe"), true, true, true);
   touch(b);
   touch(b);
   EXPECT_TRUE(m_runs.empty()); // not within the modification
@@ -153,22 +145,22 @@ TEST_F(EntitiesReactorTest, FiringFillsTheSelectionAndTheContextForTheCommandOnl
   ASSERT_EQ(m_runs.size(), 2u);
   EXPECT_EQ(m_runs[0].host, host);
   EXPECT_EQ(m_runs[0].fired, b);
-  EXPECT_EQ(m_runs[0].observed, ids({a, b}));
-  EXPECT_EQ(m_runs[0].selected, ids({host, b, a}));
+  EXPECT_EQ(m_runs[0].observed, kvnIdArray({a, b}));
+  EXPECT_EQ(m_runs[0].selected, kvnIdArray({host, b, a}));
 
   // Outside a reactor's command the outputs stay as they are.
   OdDbObjectId h = a, f = a;
-  OdDbObjectIdArray o = ids({host});
+  OdDbObjectIdArray o = kvnIdArray({host});
   kvnDbEntitiesReactor::getContextParam(m_console->commandContext(), h, f, o);
   EXPECT_EQ(h, a);
   EXPECT_EQ(f, a);
-  EXPECT_EQ(o, ids({host}));
+  EXPECT_EQ(o, kvnIdArray({host}));
 
   // Flags all off, or no command text: nothing runs.
   struct Case { const OdChar* command; bool host, observed, fired; };
   for (const Case& c : {Case{OD_T("ReactorProbe"), false, false, false}, Case{OD_T(""), true, true, true}}) {
     m_runs.clear();
-    kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({a, b}), c.command, c.host, c.observed, c.fired);
+    kvnDbEntitiesReactor::createEntitiesReactorCommand(host, kvnIdArray({a, b}), c.command, c.host, c.observed, c.fired);
     touch(a);
     settle();
     EXPECT_TRUE(m_runs.empty());
@@ -179,7 +171,7 @@ TEST_F(EntitiesReactorTest, ItsOwnCommandsEditsPostNothingAndGoneObjectsEndTheFi
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId host = addLine(pDb, 0), a = addLine(pDb, 1);
-  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({a}), OD_T("ReactorProbe"), false, false, true);
+  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, kvnIdArray({a}), OD_T("ReactorProbe"), false, false, true);
   m_touchFired = true;
   touch(a);
   settle();
@@ -204,7 +196,7 @@ TEST_F(EntitiesReactorTest, AnEntityOfTheDrawingBehindFiresNothingThere)
 {
   OdDbDatabasePtr behind = newDrawing();
   const OdDbObjectId host = addLine(behind, 0), a = addLine(behind, 1);
-  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({a}), OD_T("ReactorProbe"), true, false, true);
+  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, kvnIdArray({a}), OD_T("ReactorProbe"), true, false, true);
   OdDbDatabasePtr front = newDrawing();
   const OdDbObjectId picked = addLine(front, 5);
   ASSERT_EQ(m_console->currentDatabase(), front.get());
@@ -212,35 +204,35 @@ TEST_F(EntitiesReactorTest, AnEntityOfTheDrawingBehindFiresNothingThere)
   touch(a);
   settle();
   EXPECT_TRUE(m_runs.empty());
-  EXPECT_EQ(m_console->selectionSet(front)->objectIdArray(), ids({picked}));
+  EXPECT_EQ(m_console->selectionSet(front)->objectIdArray(), kvnIdArray({picked}));
 }
 
 TEST_F(EntitiesReactorTest, AWblockCopyObservesTheCopiesOfItsEntities)
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId host = addLine(pDb, 0), a = addLine(pDb, 1);
-  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({a}), OD_T("ReactorProbe"), true, false, true);
+  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, kvnIdArray({a}), OD_T("ReactorProbe"), true, false, true);
   // Lines of its own first, so that the copies' handles are not the originals'.
   OdDbDatabasePtr other = newDrawing();
   for (double y : {5.0, 6.0, 7.0})
     addLine(other, y);
   OdDbIdMappingPtr map = OdDbIdMapping::createObject();
   map->setDestDb(other);
-  pDb->wblockCloneObjects(ids({host, a}), other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
+  pDb->wblockCloneObjects(kvnIdArray({host, a}), other->getModelSpaceId(), *map, OdDb::kDrcIgnore);
   OdDbIdPair hostCopy(host), aCopy(a);
   ASSERT_TRUE(map->compute(hostCopy) && map->compute(aCopy));
   ASSERT_EQ(hostCopy.value().database(), other.get());
   kvnDbEntitiesReactorPtr reactor = reactorOf(hostCopy.value());
   ASSERT_FALSE(reactor.isNull());
   EXPECT_EQ(reactor->hostId(), hostCopy.value());
-  EXPECT_EQ(reactor->observedEntities(), ids({aCopy.value()}));
+  EXPECT_EQ(reactor->observedEntities(), kvnIdArray({aCopy.value()}));
 }
 
 TEST_F(EntitiesReactorTest, RecordRoundTripsAndBrokenRecordsAreRefused)
 {
   OdDbDatabasePtr pDb = newDrawing();
   const OdDbObjectId host = addLine(pDb, 0), a = addLine(pDb, 1), b = addLine(pDb, 2);
-  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, ids({a, b}), OD_T("ReactorProbe 1"), true, false, true);
+  kvnDbEntitiesReactor::createEntitiesReactorCommand(host, kvnIdArray({a, b}), OD_T("ReactorProbe 1"), true, false, true);
   kvnDbEntitiesReactorPtr reactor = reactorOf(host);
   for (OdDb::FilerType type : {OdDb::kCopyFiler, OdDb::kUndoFiler, OdDb::kDeepCloneFiler, OdDb::kWblockCloneFiler}) {
     SCOPED_TRACE(int(type));
@@ -252,7 +244,7 @@ TEST_F(EntitiesReactorTest, RecordRoundTripsAndBrokenRecordsAreRefused)
     EXPECT_TRUE(filer->atEnd());
     EXPECT_EQ(copy->actionCommand(), reactor->actionCommand());
     EXPECT_EQ(copy->hostId(), host);
-    EXPECT_EQ(copy->observedEntities(), ids({a, b}));
+    EXPECT_EQ(copy->observedEntities(), kvnIdArray({a, b}));
     EXPECT_TRUE(copy->selectHost() && copy->selectFired() && !copy->selectObserved());
   }
 
@@ -278,7 +270,7 @@ TEST_F(EntitiesReactorTest, RecordRoundTripsAndBrokenRecordsAreRefused)
     kvnDbEntitiesReactorPtr read = kvnDbEntitiesReactor::createObject();
     ASSERT_EQ(read->dwgInFields(written(versionFirst).get()), eOk);
     EXPECT_EQ(read->actionCommand(), OdString(OD_T("old")));
-    EXPECT_EQ(read->observedEntities(), ids({b}));
+    EXPECT_EQ(read->observedEntities(), kvnIdArray({b}));
   };
   if (!databaseHasKvnDbVersion(pDb))
     readsBack(true);

@@ -1,8 +1,7 @@
 // Dividers: the marks they keep on their curve as its children, how they
 // follow the curve, erase and snaps, their records through every filer and
 // into other drawings, and their property source.
-#include "kvnHLViewTestFixture.h"
-#include "kvnHelpFilerRoundTrip.h"
+#include "kvnHelpEntityClassesTest.h"
 
 #include "OdDbXmlPropDevider.h"
 #include "kvnDbHelpEntityDevider.h"
@@ -25,28 +24,9 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-class HelpDividerTest : public HLViewTest, protected kvnHelpFilerRoundTrip
+class HelpDividerTest : public kvnHelpEntityClassesTest
 {
 protected:
-  void SetUp() override
-  {
-    HLViewTest::SetUp();
-    kvnDbHelpCurve::rxInit();
-    kvnDbHelpSegment::rxInit();
-    kvnDbHelpEntity::rxInit();
-    kvnDbHelpCompositeEntity::rxInit();
-    kvnDbHelpEntityDevider::rxInit();
-  }
-  void TearDown() override
-  {
-    kvnDbHelpEntityDevider::rxUninit();
-    kvnDbHelpCompositeEntity::rxUninit();
-    kvnDbHelpEntity::rxUninit();
-    kvnDbHelpSegment::rxUninit();
-    kvnDbHelpCurve::rxUninit();
-    HLViewTest::TearDown();
-  }
-
   // A divider of the curve, as hldiv places it, with its first marks.
   OdDbObjectId divider(OdDbDatabase* db, const OdDbObjectId& curve, int number, bool arc = true)
   {

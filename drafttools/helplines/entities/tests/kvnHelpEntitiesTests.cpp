@@ -1,8 +1,7 @@
 // The help entities: their look, the queries they hand to their inner
 // curve, the grips of straight help lines inside the view, help points,
 // composites, and their records through every filer, damaged ones refused.
-#include "kvnHLViewTestFixture.h"
-#include "kvnHelpFilerRoundTrip.h"
+#include "kvnHelpEntityClassesTest.h"
 
 #include "kvnDbHelpArc.h"
 #include "kvnDbHelpEntity.h"
@@ -34,35 +33,13 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-class HelpEntitiesTest : public HLViewTest, protected kvnHelpFilerRoundTrip
+class HelpEntitiesTest : public kvnHelpEntityClassesTest
 {
 protected:
   void SetUp() override
   {
-    HLViewTest::SetUp();
-    kvnDbHelpCurve::rxInit();
-    kvnDbHelpLine::rxInit();
-    kvnDbHelpRay::rxInit();
-    kvnDbHelpSegment::rxInit();
-    kvnDbHelpCircle::rxInit();
-    kvnDbHelpEntity::rxInit();
-    kvnDbHelpPoint::rxInit();
-    kvnDbHelpArc::rxInit();
-    kvnDbHelpCompositeEntity::rxInit();
+    kvnHelpEntityClassesTest::SetUp();
     useTemplates(QStringLiteral(KVN_SHIPPED_TEMPLATES));
-  }
-  void TearDown() override
-  {
-    kvnDbHelpCompositeEntity::rxUninit();
-    kvnDbHelpArc::rxUninit();
-    kvnDbHelpPoint::rxUninit();
-    kvnDbHelpEntity::rxUninit();
-    kvnDbHelpCircle::rxUninit();
-    kvnDbHelpSegment::rxUninit();
-    kvnDbHelpRay::rxUninit();
-    kvnDbHelpLine::rxUninit();
-    kvnDbHelpCurve::rxUninit();
-    HLViewTest::TearDown();
   }
   void useTemplates(const QString& folder)
   {
