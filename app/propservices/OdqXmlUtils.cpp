@@ -3,6 +3,7 @@
 #include "kvnXmlLimits.h"
 
 #include "IkvnAppProps.h"
+#include "kvnConversions.h"
 #include "kvnServices.h"
 
 #include <QCoreApplication>
@@ -878,19 +879,8 @@ QVariant toQVariant(const OdVariant& value)
     return list;
   }
   case OdVariant::kInt32Array:
-  {
-    QVariantList list;
-    for (OdInt32 v : value.getInt32Array())
-      list.append(int(v));
-    return list;
-  }
   case OdVariant::kDoubleArray:
-  {
-    QVariantList list;
-    for (double v : value.getDoubleArray())
-      list.append(v);
-    return list;
-  }
+    return kvnToQVariant(value);
   default:
     return QVariant();
   }

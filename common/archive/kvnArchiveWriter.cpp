@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -189,29 +190,42 @@ QStringList kvnArchiveEntriesDepthFirst(const QString& root, const QString& excl
 
 namespace {
 
+// The fields a local header and its central directory record share, from the
+// flags (names in UTF-8) to the length of the name; the sizes stand in the
+// zip64 extra field where zip64 is set.
+void putEntryFields(QByteArray& out, const QByteArray& name, const Written& w, bool zip64, quint16 time, quint16 date)
+{
+  put16(out, 0x0800);
+  put16(out, w.method);
+  put16(out, time);
+  put16(out, date);
+  put32(out, w.crc);
+  put32(out, zip64 ? kMax32 : quint32(w.packed));
+  put32(out, zip64 ? kMax32 : quint32(w.size));
+  put16(out, quint16(name.size()));
+}
+
+// A zip64 extra field of the values given, in the order the format reads them:
+// the size, the packed size, the offset of the local header.
+void putZip64Extra(QByteArray& out, std::initializer_list<quint64> values)
+{
+  put16(out, 0x0001);
+  put16(out, quint16(8 * values.size()));
+  for (const quint64 v : values)
+    put64(out, v);
+}
+
 // The local header of an entry: zip64 with its sizes in the extra field.
 QByteArray localHeaderOf(const QByteArray& name, const Written& w, bool zip64, quint16 time, quint16 date)
 {
   QByteArray header;
   put32(header, 0x04034b50u);
   put16(header, zip64 ? 45 : 20);
-  put16(header, 0x0800);
-  put16(header, w.method);
-  put16(header, time);
-  put16(header, date);
-  put32(header, w.crc);
-  put32(header, zip64 ? kMax32 : quint32(w.packed));
-  put32(header, zip64 ? kMax32 : quint32(w.size));
-  put16(header, quint16(name.size()));
+  putEntryFields(header, name, w, zip64, time, date);
   put16(header, zip64 ? 20 : 0);
   header.append(name);
   if (zip64)
-  {
-    put16(header, 0x0001);
-    put16(header, 16);
-    put64(header, w.size);
-    put64(header, w.packed);
-  }
+    putZip64Extra(header, {w.size, w.packed});
   return header;
 }
 
@@ -224,14 +238,7 @@ void appendDirectoryEntry(QByteArray& directory, const QByteArray& name, const W
   put32(directory, 0x02014b50u);
   put16(directory, (3 << 8) | 45);  // made on Unix
   put16(directory, zip64 || offset64 ? 45 : 20);
-  put16(directory, 0x0800);
-  put16(directory, w.method);
-  put16(directory, time);
-  put16(directory, date);
-  put32(directory, w.crc);
-  put32(directory, zip64 ? kMax32 : quint32(w.packed));
-  put32(directory, zip64 ? kMax32 : quint32(w.size));
-  put16(directory, quint16(name.size()));
+  putEntryFields(directory, name, w, zip64, time, date);
   put16(directory, zip64 ? 28 : offset64 ? 12 : 0);
   put16(directory, 0);
   put16(directory, 0);
@@ -240,19 +247,9 @@ void appendDirectoryEntry(QByteArray& directory, const QByteArray& name, const W
   put32(directory, offset64 ? kMax32 : quint32(offset));
   directory.append(name);
   if (zip64)
-  {
-    put16(directory, 0x0001);
-    put16(directory, 24);
-    put64(directory, w.size);
-    put64(directory, w.packed);
-    put64(directory, offset);
-  }
+    putZip64Extra(directory, {w.size, w.packed, offset});
   else if (offset64)
-  {
-    put16(directory, 0x0001);
-    put16(directory, 8);
-    put64(directory, offset);
-  }
+    putZip64Extra(directory, {offset});
 }
 
 // The end of the central directory of count entries, with its zip64 record

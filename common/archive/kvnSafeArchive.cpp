@@ -414,51 +414,58 @@ bool kvnReadArchive(const QString& archivePath, const std::function<bool(const k
   return kvnReadArchive(&file, visitor, refused, error);
 }
 
-bool kvnReadArchiveMember(const QString& archivePath, const QString& memberName, QByteArray& data, qint64 maxBytes)
+namespace {
+
+// Opens the archive at a path and hands its reader to read; false where the
+// file cannot be opened or is no zip archive.
+bool readFromArchive(const QString& archivePath, const std::function<bool(ZipReader&)>& read)
 {
-  if (!kvnIsSafeArchiveMemberName(memberName))
-    return false;
   QFile file(archivePath);
   if (!file.open(QIODevice::ReadOnly))
     return false;
   ZipReader zip(&file);
-  if (!zip.open(nullptr))
+  return zip.open(nullptr) && read(zip);
+}
+
+} // namespace
+
+bool kvnReadArchiveMember(const QString& archivePath, const QString& memberName, QByteArray& data, qint64 maxBytes)
+{
+  if (!kvnIsSafeArchiveMemberName(memberName))
     return false;
-  bool found = false;
-  const bool ok = readAll(
-    zip,
-    [&](const kvnArchiveMember& member) {
-      data = member.data;
-      found = true;
-      return false;
-    },
-    nullptr, nullptr, memberName, maxBytes);
-  return ok && found;
+  return readFromArchive(archivePath, [&](ZipReader& zip) {
+    bool found = false;
+    const bool ok = readAll(
+      zip,
+      [&](const kvnArchiveMember& member) {
+        data = member.data;
+        found = true;
+        return false;
+      },
+      nullptr, nullptr, memberName, maxBytes);
+    return ok && found;
+  });
 }
 
 bool kvnReadArchiveMembers(const QString& archivePath, const QStringList& memberNames,
                            QMap<QString, QByteArray>& data, qint64 maxBytes)
 {
-  QFile file(archivePath);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  ZipReader zip(&file);
-  if (!zip.open(nullptr))
-    return false;
-  for (const QString& name : memberNames) {
-    if (!kvnIsSafeArchiveMemberName(name))
-      continue;
-    const bool ok = readAll(
-      zip,
-      [&](const kvnArchiveMember& member) {
-        data.insert(member.name, member.data);
+  return readFromArchive(archivePath, [&](ZipReader& zip) {
+    for (const QString& name : memberNames) {
+      if (!kvnIsSafeArchiveMemberName(name))
+        continue;
+      const bool ok = readAll(
+        zip,
+        [&](const kvnArchiveMember& member) {
+          data.insert(member.name, member.data);
+          return false;
+        },
+        nullptr, nullptr, name, maxBytes);
+      if (!ok)
         return false;
-      },
-      nullptr, nullptr, name, maxBytes);
-    if (!ok)
-      return false;
-  }
-  return true;
+    }
+    return true;
+  });
 }
 
 bool kvnExtractArchive(const QString& archivePath, const QString& targetFolder, QStringList* written,

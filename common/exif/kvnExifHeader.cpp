@@ -97,6 +97,14 @@ const Record* as(const QExifValuePrivate* d, quint16 type)
 {
   return d->type == type ? static_cast<const Record*>(d) : nullptr;
 }
+
+// The values of a record of one vector kind; none for a record of another.
+template <typename T, quint16 Kind>
+QVector<T> vectorOf(const QExifValuePrivate* d)
+{
+  const auto* v = as<VectorValue<T, Kind>>(d, Kind);
+  return v ? v->value : QVector<T>();
+}
 } // namespace
 
 QExifTagValue::QExifTagValue() : d(nullRecord()) {}
@@ -217,36 +225,12 @@ QExifSRational QExifTagValue::toSignedRational() const
   return v && v->count == 1 ? v->value.at(0) : QExifSRational(0, 0);
 }
 
-QVector<quint8> QExifTagValue::toByteVector() const
-{
-  const auto* v = as<QExifByteValuePrivate>(d.data(), Byte);
-  return v ? v->value : QVector<quint8>();
-}
-QVector<quint16> QExifTagValue::toShortVector() const
-{
-  const auto* v = as<QExifShortValuePrivate>(d.data(), Short);
-  return v ? v->value : QVector<quint16>();
-}
-QVector<quint32> QExifTagValue::toLongVector() const
-{
-  const auto* v = as<QExifLongValuePrivate>(d.data(), Long);
-  return v ? v->value : QVector<quint32>();
-}
-QVector<qint32> QExifTagValue::toSignedLongVector() const
-{
-  const auto* v = as<QExifSignedLongValuePrivate>(d.data(), SignedLong);
-  return v ? v->value : QVector<qint32>();
-}
-QVector<QExifURational> QExifTagValue::toRationalVector() const
-{
-  const auto* v = as<QExifRationalValuePrivate>(d.data(), Rational);
-  return v ? v->value : QVector<QExifURational>();
-}
-QVector<QExifSRational> QExifTagValue::toSignedRationalVector() const
-{
-  const auto* v = as<QExifSignedRationalValuePrivate>(d.data(), SignedRational);
-  return v ? v->value : QVector<QExifSRational>();
-}
+QVector<quint8> QExifTagValue::toByteVector() const { return vectorOf<quint8, Byte>(d.data()); }
+QVector<quint16> QExifTagValue::toShortVector() const { return vectorOf<quint16, Short>(d.data()); }
+QVector<quint32> QExifTagValue::toLongVector() const { return vectorOf<quint32, Long>(d.data()); }
+QVector<qint32> QExifTagValue::toSignedLongVector() const { return vectorOf<qint32, SignedLong>(d.data()); }
+QVector<QExifURational> QExifTagValue::toRationalVector() const { return vectorOf<QExifURational, Rational>(d.data()); }
+QVector<QExifSRational> QExifTagValue::toSignedRationalVector() const { return vectorOf<QExifSRational, SignedRational>(d.data()); }
 
 QByteArray QExifTagValue::toByteArray() const
 {

@@ -1112,6 +1112,21 @@ OdExGripData* OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device, 
     return double(c) * cell >= lo + inset && double(c + 1) * cell <= hi - inset;
   };
   int found = INT_MAX;
+  // A list holds its grips in record order: its first hit is its answer, and
+  // a grip after the one found ends it.
+  const auto firstHitIn = [&](const GridEntry* begin, const GridEntry* end) {
+    for (const GridEntry* e = begin; e != end && e->index < found; ++e)
+    {
+      if (m_gridGoneCount && m_gridGone[size_t(e->index)])
+        continue;
+      if (std::fabs(x - e->device.x) <= g && std::fabs(y - e->device.y) <= g)
+      {
+        found = e->index;
+        device = e->device;
+        return;
+      }
+    }
+  };
   const long long cx0 = cellAt(x0), cx1 = cellAt(x1), cy0 = cellAt(y0), cy1 = cellAt(y1);
   const long long fromX = std::max(cx0, m_gridX0), toX = std::min(cx1, m_gridX0 + m_gridW - 1);
   const long long fromY = std::max(cy0, m_gridY0), toY = std::min(cy1, m_gridY0 + m_gridH - 1);
@@ -1138,21 +1153,7 @@ OdExGripData* OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device, 
           }
           continue;
         }
-        // A cell lists its grips in record order: its first hit is its answer.
-        for (int k = m_gridStart[c]; k < m_gridStart[c + 1]; ++k)
-        {
-          const GridEntry& e = m_gridCells[size_t(k)];
-          if (e.index >= found)
-            break;
-          if (m_gridGoneCount && m_gridGone[size_t(e.index)])
-            continue;
-          if (std::fabs(x - e.device.x) <= g && std::fabs(y - e.device.y) <= g)
-          {
-            found = e.index;
-            device = e.device;
-            break;
-          }
-        }
+        firstHitIn(m_gridCells.data() + m_gridStart[c], m_gridCells.data() + m_gridStart[c + 1]);
       }
     }
   for (long long cx = cx0; !m_gridFar.empty() && cx <= cx1; ++cx)
@@ -1161,19 +1162,7 @@ OdExGripData* OdBaseGripManager::firstGripAt(int x, int y, OdGePoint2d& device, 
       auto it = m_gridFar.find({cx, cy});
       if (it == m_gridFar.end())
         continue;
-      for (const GridEntry& e : it->second)
-      {
-        if (e.index >= found)
-          break;
-        if (m_gridGoneCount && m_gridGone[size_t(e.index)])
-          continue;
-        if (std::fabs(x - e.device.x) <= g && std::fabs(y - e.device.y) <= g)
-        {
-          found = e.index;
-          device = e.device;
-          break;
-        }
-      }
+      firstHitIn(it->second.data(), it->second.data() + it->second.size());
     }
   OdExGripData* first = found == INT_MAX ? nullptr : m_gridOrder[size_t(found)];
   index = found == INT_MAX ? -1 : found;

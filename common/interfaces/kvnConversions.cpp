@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <iterator>
+
 OdString kvnToOdString(const QString& text)
 {
   return text.isEmpty() ? OdString() : OdString::fromQString(text);
@@ -159,25 +161,36 @@ QVariant kvnToQVariant(const OdVariant& value)
   return QVariant();
 }
 
+namespace {
+
+// The characters XML text escapes and their entities, the ampersand first:
+// escaping runs down the table and unescaping up it, so that an ampersand is
+// escaped before the others bring new ones and unescaped after them.
+struct XmlEntity
+{
+  QChar character;
+  const char* entity;
+};
+const XmlEntity kXmlEntities[] = {
+  {QLatin1Char('&'), "&amp;"}, {QLatin1Char('"'), "&quot;"}, {QLatin1Char('<'), "&lt;"},
+  {QLatin1Char('>'), "&gt;"},  {QLatin1Char('\''), "&apos;"},
+};
+
+} // namespace
+
 QString kvnEscapeXmlText(const QString& text)
 {
   QString result = text;
-  result.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-  result.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-  result.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-  result.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-  result.replace(QLatin1Char('\''), QLatin1String("&apos;"));
+  for (const XmlEntity& e : kXmlEntities)
+    result.replace(e.character, QLatin1String(e.entity));
   return result;
 }
 
 QString kvnUnescapeXmlText(const QString& text)
 {
   QString result = text;
-  result.replace(QLatin1String("&quot;"), QLatin1String("\""));
-  result.replace(QLatin1String("&lt;"), QLatin1String("<"));
-  result.replace(QLatin1String("&gt;"), QLatin1String(">"));
-  result.replace(QLatin1String("&apos;"), QLatin1String("'"));
-  result.replace(QLatin1String("&amp;"), QLatin1String("&"));
+  for (auto e = std::rbegin(kXmlEntities); e != std::rend(kXmlEntities); ++e)
+    result.replace(QLatin1String(e->entity), QString(e->character));
   return result;
 }
 

@@ -14,12 +14,13 @@
 namespace
 {
 // The keyed flags, numbers and texts, in the order of the file.
-struct Flag
+template <class T>
+struct Keyed
 {
   const char* key;
-  bool LoadingOptions::*field;
+  T LoadingOptions::*field;
 };
-const Flag kFlags[] = {
+const Keyed<bool> kFlags[] = {
   {"loadInCurrentFile", &LoadingOptions::loadInCurrentFile},
   {"placeAfterImport", &LoadingOptions::placeAfterImport},
   {"multiInsert", &LoadingOptions::multiInsert},
@@ -53,21 +54,11 @@ const Flag kFlags[] = {
   {"importedFileInBlock", &LoadingOptions::importedFileInBlock},
   {"enableImportedFileInBlock", &LoadingOptions::enableImportedFileInBlock},
 };
-struct Angle
-{
-  const char* key;
-  double LoadingOptions::*field;
-};
-const Angle kDoubles[] = {
+const Keyed<double> kDoubles[] = {
   {"smoothNormalsAngle", &LoadingOptions::smoothNormalsAngle},
   {"edgeVisibilityAngle", &LoadingOptions::edgeVisibilityAngle},
 };
-struct Single
-{
-  const char* key;
-  float LoadingOptions::*field;
-};
-const Single kFloats[] = {
+const Keyed<float> kFloats[] = {
   {"findDegeneratesTolerance", &LoadingOptions::findDegeneratesTolerance},
   {"globalScaleFactor", &LoadingOptions::globalScaleFactor},
 };
@@ -117,11 +108,11 @@ bool LoadingOptions::readJson(const QString& path, bool keepSourceFilename, bool
   if (!keepDestinationFilename)
     destinationFilename = text(json.value(key("destinationFilename")));
   md5 = text(json.value(key("md5")));
-  for (const Flag& flag : kFlags)
+  for (const Keyed<bool>& flag : kFlags)
     this->*flag.field = json.value(key(flag.key)) == QJsonValue(true);
-  for (const Angle& angle : kDoubles)
+  for (const Keyed<double>& angle : kDoubles)
     this->*angle.field = number(json.value(key(angle.key)));
-  for (const Single& value : kFloats)
+  for (const Keyed<float>& value : kFloats)
     this->*value.field = single(json.value(key(value.key)));
   const quint16 helper = quint16(quint32(wholeNumber(json.value(key("importerHelperType")))) & 0xffffu);
   importerHelperType = helper > quint16(ImporterHelperType::RevitExchange) ? ImporterHelperType::None
@@ -139,11 +130,11 @@ bool LoadingOptions::writeJson(const QString& path) const
   json.insert(key("sourceFilename"), sourceFilename);
   json.insert(key("destinationFilename"), destinationFilename);
   json.insert(key("md5"), md5);
-  for (const Flag& flag : kFlags)
+  for (const Keyed<bool>& flag : kFlags)
     json.insert(key(flag.key), this->*flag.field);
-  for (const Angle& angle : kDoubles)
+  for (const Keyed<double>& angle : kDoubles)
     json.insert(key(angle.key), this->*angle.field);
-  for (const Single& value : kFloats)
+  for (const Keyed<float>& value : kFloats)
     json.insert(key(value.key), double(this->*value.field));
   json.insert(key("importerHelperType"), int(importerHelperType));
   json.insert(key("importerFileType"), int(importerFileType));
