@@ -1,6 +1,6 @@
 // The application object's small services: shared objects, drawing-format
-// modules, object references, selection filters, the project switch, event
-// delivery across threads.
+// modules, object references, the project switch, event delivery across
+// threads.
 #include "kvnApplication.h"
 
 #include "kvnQueuedCallGuard.h"
@@ -131,11 +131,6 @@ QString kvnApplication::objectReference(const OdDbObjectId& id)
   return kvnObjectReferenceText(id, getDbGuid(id.database(), false).toQString());
 }
 
-void kvnApplication::setSelectionFilter(int key, OdDbSelectionFilter* filter)
-{
-  m_selectionFilters.set(key, filter);
-}
-
 void* kvnApplication::terrainModeller() const
 {
   auto* carrier = qobject_cast<kvnUniversalRegistrationQObject*>(findService(QStringLiteral("kvn.ITerrainModeller")));
@@ -190,16 +185,6 @@ bool kvnApplication::notify(QObject* receiver, QEvent* event)
   qWarning("An event of type %d for an object of another thread was dropped: that thread cannot take it now.",
            static_cast<int>(event->type()));
   return false;
-}
-
-OdDbSelectionFilter* kvnApplication::selectionFilter(int key) const
-{
-  return m_selectionFilters.filter(key);
-}
-
-void kvnApplication::clearSelectionFilter(int key)
-{
-  m_selectionFilters.clear(key);
 }
 
 OdSharedPtr<kvnIProgressWindow> kvnApplication::createProgressWindow(const QString& title, bool flag)

@@ -27,6 +27,49 @@ namespace {
 
 IkvnApplication* app() { return kvnApplication::instance(); }
 
+// Each service is handed out as the object that provides it: picking and
+// plot styles their own objects, the others the application.
+TEST(kvnApplicationServices, everyServiceIsHandedOutAsTheObjectThatProvidesIt)
+{
+  kvnApplication* application = kvnApplication::instance();
+  IkvnApplication* face = application;
+  QObject* picking = &application->picking();
+  QObject* plotStyles = &application->plotStyles();
+  const struct
+  {
+    const char* id;
+    QObject* provider;
+    const void* found;
+    const void* expected;
+  } cases[] = {
+    { "kvn.IApplication", application, kvnFindService<IkvnApplication>(), face },
+    { "kvn.IAppSettings", application, kvnFindService<IkvnAppSettings>(), static_cast<IkvnAppSettings*>(face) },
+    { "kvn.IBlocks", application, kvnFindService<IkvnBlocks>(), static_cast<IkvnBlocks*>(face) },
+    { "kvn.IDocuments", application, kvnFindService<IkvnDocuments>(), static_cast<IkvnDocuments*>(face) },
+    { "kvn.IDrawingIdentity", application, kvnFindService<IkvnDrawingIdentity>(),
+      static_cast<IkvnDrawingIdentity*>(face) },
+    { "kvn.IDrawingMaterials", application, kvnFindService<IkvnDrawingMaterials>(),
+      static_cast<IkvnDrawingMaterials*>(face) },
+    { "kvn.IDrawingUnits", application, kvnFindService<IkvnDrawingUnits>(), static_cast<IkvnDrawingUnits*>(face) },
+    { "kvn.IEventLoop", application, kvnFindService<IkvnEventLoop>(), static_cast<IkvnEventLoop*>(face) },
+    { "kvn.IGraphics", application, kvnFindService<IkvnGraphics>(), static_cast<IkvnGraphics*>(face) },
+    { "kvn.IMainWindow", application, kvnFindService<IkvnMainWindow>(), static_cast<IkvnMainWindow*>(face) },
+    { "kvn.IMessages", application, kvnFindService<IkvnMessages>(), static_cast<IkvnMessages*>(face) },
+    { "kvn.IPicking", picking, kvnFindService<IkvnPicking>(), static_cast<IkvnPicking*>(&application->picking()) },
+    { "kvn.IPlotStyles", plotStyles, kvnFindService<IkvnPlotStyles>(),
+      static_cast<IkvnPlotStyles*>(&application->plotStyles()) },
+    { "kvn.ISharedState", application, kvnFindService<IkvnSharedState>(), static_cast<IkvnSharedState*>(face) },
+    { "kvn.ITerrainPoints", application, kvnFindService<IkvnTerrainPoints>(),
+      static_cast<IkvnTerrainPoints*>(face) },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(face->findService(QString::fromLatin1(c.id)), c.provider);
+    EXPECT_EQ(c.found, c.expected);
+  }
+  EXPECT_NE(picking, plotStyles);
+}
+
 TEST(kvnApplicationServices, sharedObjectsKeepTheFirstObjectOfAKey)
 {
   app()->clearObjectCache();

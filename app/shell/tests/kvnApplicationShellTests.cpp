@@ -551,6 +551,41 @@ TEST(kvnApplicationTextStyles, oneCachedStylePerTypefaceAndFlags)
 
 namespace {
 
+// The documents face of a plain application with the program's host services.
+struct HostDocuments : IkvnDocuments
+{
+  OdDbHostAppServices* host = nullptr;
+  OdDbHostAppServices* hostAppServices() const override { return host; }
+};
+
+TEST(kvnApplicationPlotStyles, theServiceIsAnObjectOfItsOwnThatWorksWithoutTheApplication)
+{
+  IkvnPlotStyles* found = kvnFindService<IkvnPlotStyles>();
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, static_cast<IkvnPlotStyles*>(&app()->plotStyles()));
+  EXPECT_NE(found, static_cast<IkvnPlotStyles*>(app()));
+
+  QTemporaryDir dir;
+  const QString path = writtenDrawing(newDrawing(), dir, "yard.dwg");
+  found->setPlotStyleModeOfFile(path, false);
+  EXPECT_FALSE(app()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
+
+  // One made over plain faces, asked directly.
+  IkvnAppSettings settings;
+  HostDocuments documents;
+  documents.host = app()->hostAppServices();
+  IkvnMainWindow window;
+  kvnPlotStyles styles(settings, documents, window);
+  styles.setPlotStyleModeOfFile(path, true);
+  EXPECT_TRUE(app()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
+  OdDbDatabasePtr pDb = newDrawing();
+  styles.setPlotStyleMode(pDb, false);
+  EXPECT_FALSE(pDb->getPSTYLEMODE());
+  // Without host services a file cannot be read.
+  documents.host = nullptr;
+  EXPECT_THROW(styles.setPlotStyleModeOfFile(path, false), OdError);
+}
+
 TEST(kvnApplicationPlotStyles, modesTablesAndNamesInStep)
 {
   QTemporaryDir dir;
