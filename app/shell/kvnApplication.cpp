@@ -291,7 +291,7 @@ void kvnApplication::broadcastRefresh(const QString& topic, const QString& data,
   m_registry.broadcastRefresh(topic, data);
   m_picking->followDrawings(topic);
   if (topic == QLatin1String("<event-refresh:cui_changed>"))
-    m_helpUrls.clear();
+    m_helpAddresses.clear();
 }
 
 void kvnApplication::showStatusMessage(const QString& text, int timeout)

@@ -12,6 +12,7 @@
 // process ends: the closing mark, adopted threads joined, the platform shut
 // down, the settings written.
 #include "IkvnApplication.h"
+#include "kvnHelpAddresses.h"
 #include "kvnLabelTextStyles.h"
 #include "kvnModuleTable.h"
 #include "kvnPicking.h"
@@ -387,7 +388,7 @@ private:
   std::unique_ptr<kvnThumbnailCache> m_thumbnails;
   QHash<QDockWidget*, QString> m_dockKeys;
   bool m_dockPlacementInProgress = false;
-  QMap<QString, QString> m_helpUrls;
+  kvnHelpAddresses m_helpAddresses;
   kvnLabelTextStyles m_textStyles;
 };
 

@@ -78,19 +78,7 @@ QStringList kvnApplication::otherCadProfileKeys() const
 
 QString kvnApplication::helpUrlFor(const QString& command)
 {
-  if (m_helpUrls.isEmpty()) {
-    QFile table(QStringLiteral(":/data/html/helpURLS.txt"));
-    if (table.open(QIODevice::ReadOnly)) {
-      const QString host = settings().value(QStringLiteral("help/site"), QStringLiteral("https://help.example.org")).toString();
-      for (QString line : QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'))) {
-        line.remove(QLatin1Char('\r'));
-        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (parts.size() >= 2)
-          m_helpUrls.insert(parts.at(0), parts.at(1).startsWith(QLatin1Char('/')) ? host + parts.at(1) : parts.at(1));
-      }
-    }
-  }
-  return m_helpUrls.value(command.toLower());
+  return m_helpAddresses.addressOf(command, settings());
 }
 
 bool kvnApplication::openInDocumentEditor(const QString& path, bool modal)
