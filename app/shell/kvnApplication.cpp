@@ -58,7 +58,8 @@ QString registrationWithout(std::initializer_list<const char*> ids)
 
 const QString& ownRegistration()
 {
-  static const QString registration = registrationWithout({ IkvnPicking::serviceId(), IkvnPlotStyles::serviceId() });
+  static const QString registration = registrationWithout(
+    { IkvnPicking::serviceId(), IkvnPlotStyles::serviceId(), IkvnSharedState::serviceId() });
   return registration;
 }
 } // namespace
@@ -70,7 +71,8 @@ kvnApplication::kvnApplication(int& argc, char** argv) : kvnApplication(argc, ar
 kvnApplication::kvnApplication(int& argc, char** argv, const QString& name, std::unique_ptr<kvnPicking> picking)
   : QApplication(argc, argv), m_builtInName(name),
     m_picking(picking ? std::move(picking) : std::make_unique<kvnPicking>()),
-    m_plotStyles(std::make_unique<kvnPlotStyles>(*this, *this, *this))
+    m_plotStyles(std::make_unique<kvnPlotStyles>(*this, *this, *this)),
+    m_sharedState(std::make_unique<kvnSharedState>())
 {
   // The shell's own resources (default customisation, missing-texture picture).
   Q_INIT_RESOURCE(kvnShell);
@@ -90,6 +92,7 @@ kvnApplication::kvnApplication(int& argc, char** argv, const QString& name, std:
   m_registry.registerService(ownRegistration(), this);
   m_registry.registerService(QString::fromLatin1(IkvnPicking::serviceId()), m_picking.get());
   m_registry.registerService(QString::fromLatin1(IkvnPlotStyles::serviceId()), m_plotStyles.get());
+  m_registry.registerService(QString::fromLatin1(IkvnSharedState::serviceId()), m_sharedState.get());
 
   OdqServices* services = OdqServices::instance();
   services->setApplicationSettings(m_settings);
@@ -142,6 +145,7 @@ kvnApplication::~kvnApplication()
   }
   // The manager's shortcuts went with the main window.
   m_customization.reset();
+  m_registry.unregisterService(QString::fromLatin1(IkvnSharedState::serviceId()), m_sharedState.get());
   m_registry.unregisterService(QString::fromLatin1(IkvnPlotStyles::serviceId()), m_plotStyles.get());
   m_registry.unregisterService(QString::fromLatin1(IkvnPicking::serviceId()), m_picking.get());
   m_registry.unregisterService(ownRegistration(), this);

@@ -17,6 +17,7 @@
 #include "kvnModuleTable.h"
 #include "kvnPicking.h"
 #include "kvnPlotStyles.h"
+#include "kvnSharedState.h"
 #include "kvnServiceRegistry.h"
 #include "kvnStartupSwitches.h"
 #include "kvnThumbnails.h"
@@ -65,21 +66,9 @@ public:
   static kvnApplication* instance();
 
   // ---- IkvnApplication
-  void setIntOption1(unsigned char value) override { m_option1 = value; }
-  int intOption1() const override { return m_option1; }
-  void setIntOption2(int value) override { m_option2 = value; }
-  int intOption2() const override { return m_option2; }
   bool isGuiThread() const override;
-  void clearObjectCache() override { m_sharedObjects.clear(); }
-  void putSharedObject(quint64 key, std::shared_ptr<void> object) override;
-  std::shared_ptr<void> sharedObject(quint64 key) const override { return m_sharedObjects.value(key); }
-  int sharedObjectCount() const override { return m_sharedObjects.size(); }
   void setByBlockMaterialOverride(const OdDbObjectId& id) override { m_byBlockMaterial = id; }
   OdDbObjectId byBlockMaterialOverride() const override { return m_byBlockMaterial; }
-  void setContextObjectId(const OdDbObjectId& id) override { m_contextObject = id; }
-  OdDbObjectId contextObjectId() const override { return m_contextObject; }
-  void setIntOption6(unsigned char value) override { m_option6 = value; }
-  int intOption6() const override { return m_option6; }
   bool isRemoteMode() const override { return !m_switches.remoteQueueId.isEmpty(); }
   QString applicationName() const override;
   QString appConfigFolder() const override;
@@ -156,10 +145,26 @@ public:
   void convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue from, OdDb::UnitsValue to) override;
   bool waitForFile(const QString& path, int timeout, bool watch) override;
 
-  // ---- Picking and plot styles: each its own service object, registered
-  // under its own id; the application answers for them through it.
+  // ---- Picking, plot styles and shared state: each its own service object,
+  // registered under its own id; the application answers for them through it.
   kvnPicking& picking() const { return *m_picking; }
   kvnPlotStyles& plotStyles() const { return *m_plotStyles; }
+  kvnSharedState& sharedState() const { return *m_sharedState; }
+  void setIntOption1(unsigned char value) override { m_sharedState->setIntOption1(value); }
+  int intOption1() const override { return m_sharedState->intOption1(); }
+  void setIntOption2(int value) override { m_sharedState->setIntOption2(value); }
+  int intOption2() const override { return m_sharedState->intOption2(); }
+  void clearObjectCache() override { m_sharedState->clearObjectCache(); }
+  void putSharedObject(quint64 key, std::shared_ptr<void> object) override
+  {
+    m_sharedState->putSharedObject(key, std::move(object));
+  }
+  std::shared_ptr<void> sharedObject(quint64 key) const override { return m_sharedState->sharedObject(key); }
+  int sharedObjectCount() const override { return m_sharedState->sharedObjectCount(); }
+  void setContextObjectId(const OdDbObjectId& id) override { m_sharedState->setContextObjectId(id); }
+  OdDbObjectId contextObjectId() const override { return m_sharedState->contextObjectId(); }
+  void setIntOption6(unsigned char value) override { m_sharedState->setIntOption6(value); }
+  int intOption6() const override { return m_sharedState->intOption6(); }
   bool selectionHasSubentities() const override { return m_picking->selectionHasSubentities(); }
   void setSelectionHasSubentities(bool has) override { m_picking->setSelectionHasSubentities(has); }
   OdDbSelectionFilter* selectionFilter(int key) const override { return m_picking->selectionFilter(key); }
@@ -320,9 +325,6 @@ private:
   kvnStartupSwitches m_switches;
   QString m_contentLibraryFolder;
   Qt::HANDLE m_guiThread = nullptr;
-  unsigned char m_option1 = 0;
-  unsigned char m_option6 = 0;
-  int m_option2 = 0;
   bool m_mainWindowClosing = false;
   bool m_startedWithProject = false;
   bool m_platformDown = false;
@@ -334,13 +336,12 @@ private:
   QHash<QString, QTranslator*> m_translators;
   QString m_translationsFolder;
   QList<kvnModuleLoadResult> m_moduleResults;
-  QHash<quint64, std::shared_ptr<void>> m_sharedObjects;
   OdDbObjectId m_byBlockMaterial;
-  OdDbObjectId m_contextObject;
   QMap<OdString, OdString> m_extensionModules;
   QSet<QObject*> m_blockedReceivers;
   std::unique_ptr<kvnPicking> m_picking;
   std::unique_ptr<kvnPlotStyles> m_plotStyles;
+  std::unique_ptr<kvnSharedState> m_sharedState;
   // ---- Thumbnails, docks and title bars, help addresses, documents, title and about page
 public:
   QImage fileThumbnail(const QString& path, int width, int height) override;

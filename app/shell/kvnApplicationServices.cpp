@@ -1,6 +1,5 @@
-// The application object's small services: shared objects, drawing-format
-// modules, object references, the project switch, event delivery across
-// threads.
+// The application object's small services: drawing-format modules, object
+// references, the project switch, event delivery across threads.
 #include "kvnApplication.h"
 
 #include "kvnQueuedCallGuard.h"
@@ -49,12 +48,6 @@ OdRxModulePtr loadSilently(const OdString& name)
 }
 
 } // namespace
-
-void kvnApplication::putSharedObject(quint64 key, std::shared_ptr<void> object)
-{
-  if (!m_sharedObjects.contains(key))
-    m_sharedObjects.insert(key, std::move(object));
-}
 
 void kvnApplication::saveStateBeforeProjectSwitch()
 {

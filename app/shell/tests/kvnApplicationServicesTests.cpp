@@ -27,14 +27,15 @@ namespace {
 
 IkvnApplication* app() { return kvnApplication::instance(); }
 
-// Each service is handed out as the object that provides it: picking and
-// plot styles their own objects, the others the application.
+// Each service is handed out as the object that provides it: picking, plot
+// styles and shared state their own objects, the others the application.
 TEST(kvnApplicationServices, everyServiceIsHandedOutAsTheObjectThatProvidesIt)
 {
   kvnApplication* application = kvnApplication::instance();
   IkvnApplication* face = application;
   QObject* picking = &application->picking();
   QObject* plotStyles = &application->plotStyles();
+  QObject* sharedState = &application->sharedState();
   const struct
   {
     const char* id;
@@ -58,7 +59,8 @@ TEST(kvnApplicationServices, everyServiceIsHandedOutAsTheObjectThatProvidesIt)
     { "kvn.IPicking", picking, kvnFindService<IkvnPicking>(), static_cast<IkvnPicking*>(&application->picking()) },
     { "kvn.IPlotStyles", plotStyles, kvnFindService<IkvnPlotStyles>(),
       static_cast<IkvnPlotStyles*>(&application->plotStyles()) },
-    { "kvn.ISharedState", application, kvnFindService<IkvnSharedState>(), static_cast<IkvnSharedState*>(face) },
+    { "kvn.ISharedState", sharedState, kvnFindService<IkvnSharedState>(),
+      static_cast<IkvnSharedState*>(&application->sharedState()) },
     { "kvn.ITerrainPoints", application, kvnFindService<IkvnTerrainPoints>(),
       static_cast<IkvnTerrainPoints*>(face) },
   };
@@ -68,6 +70,29 @@ TEST(kvnApplicationServices, everyServiceIsHandedOutAsTheObjectThatProvidesIt)
     EXPECT_EQ(c.found, c.expected);
   }
   EXPECT_NE(picking, plotStyles);
+}
+
+// The shared state found under its id is the state the application answers
+// with; one made apart keeps its own.
+TEST(kvnApplicationServices, theSharedStateIsAnObjectOfItsOwnThatWorksWithoutTheApplication)
+{
+  IkvnSharedState* found = kvnFindService<IkvnSharedState>();
+  ASSERT_NE(found, nullptr);
+  EXPECT_NE(found, static_cast<IkvnSharedState*>(app()));
+  app()->setIntOption2(41);
+  EXPECT_EQ(found->intOption2(), 41);
+  app()->setIntOption2(0);
+
+  kvnSharedState state;
+  auto first = std::make_shared<int>(1);
+  state.putSharedObject(3, first);
+  state.putSharedObject(3, std::make_shared<int>(2));
+  state.setIntOption6(1);
+  EXPECT_EQ(state.sharedObject(3), std::static_pointer_cast<void>(first));
+  EXPECT_EQ(state.sharedObjectCount(), 1);
+  EXPECT_EQ(state.showNormals(), 1);
+  EXPECT_EQ(found->sharedObject(3), nullptr);
+  EXPECT_EQ(found->intOption6(), 0);
 }
 
 TEST(kvnApplicationServices, sharedObjectsKeepTheFirstObjectOfAKey)
