@@ -12,6 +12,7 @@
 // process ends: the closing mark, adopted threads joined, the platform shut
 // down, the settings written.
 #include "IkvnApplication.h"
+#include "kvnFormatModules.h"
 #include "kvnHelpAddresses.h"
 #include "kvnLabelTextStyles.h"
 #include "kvnModuleTable.h"
@@ -337,7 +338,7 @@ private:
   QString m_translationsFolder;
   QList<kvnModuleLoadResult> m_moduleResults;
   OdDbObjectId m_byBlockMaterial;
-  QMap<OdString, OdString> m_extensionModules;
+  kvnFormatModules m_formatModules;
   QSet<QObject*> m_blockedReceivers;
   std::unique_ptr<kvnPicking> m_picking;
   std::unique_ptr<kvnPlotStyles> m_plotStyles;
