@@ -216,7 +216,7 @@ void BM_CachedExtentsFirstCall(benchmark::State& state)
   for (auto _ : state)
   {
     state.PauseTiming();
-    g_app->extentsCache().drop(scene.pDb);
+    g_app->picking().extentsCache().drop(scene.pDb);
     state.ResumeTiming();
     for (const OdDbEntityPtr& pEntity : scene.entities)
       benchmark::DoNotOptimize(g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));
@@ -288,7 +288,7 @@ void BM_CachedExtentsOfReferencesFirstCall(benchmark::State& state)
   for (auto _ : state)
   {
     state.PauseTiming();
-    g_app->extentsCache().drop(scene.pDb);
+    g_app->picking().extentsCache().drop(scene.pDb);
     state.ResumeTiming();
     for (const OdDbEntityPtr& pEntity : scene.references)
       benchmark::DoNotOptimize(g_app->cachedGeomExtents(pEntity, OdGeMatrix3d::kIdentity, box, nullptr));

@@ -157,7 +157,7 @@ void BM_ConverterPick(benchmark::State& state)
                              perspective ? OdGsView::kPerspective : OdGsView::kParallel);
     state.ResumeTiming();
     CountingReactor reactor;
-    converter()->traverse_select(g_scene->view(), &point, 1, &reactor, OdGsView::kPoint, {}, 0);
+    converter()->converterPicking().traverse_select(g_scene->view(), &point, 1, &reactor, OdGsView::kPoint, {}, 0);
     hits = reactor.hits;
     last = reactor.last;
   }
@@ -171,12 +171,12 @@ void BM_ConverterPickAgain(benchmark::State& state)
   setView(state.range(0) != 0);
   const OdGsDCPoint point(500, 500);
   CountingReactor first;
-  converter()->traverse_select(g_scene->view(), &point, 1, &first, OdGsView::kPoint, {}, 0);
+  converter()->converterPicking().traverse_select(g_scene->view(), &point, 1, &first, OdGsView::kPoint, {}, 0);
   int hits = 0;
   OdDbStub* last = nullptr;
   for (auto _ : state) {
     CountingReactor reactor;
-    converter()->traverse_select(g_scene->view(), &point, 1, &reactor, OdGsView::kPoint, {}, 0);
+    converter()->converterPicking().traverse_select(g_scene->view(), &point, 1, &reactor, OdGsView::kPoint, {}, 0);
     benchmark::DoNotOptimize(hits = reactor.hits);
     last = reactor.last;
   }

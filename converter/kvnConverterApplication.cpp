@@ -31,7 +31,7 @@ QStringList kvnConverterApplication::moduleNames()
 }
 
 kvnConverterApplication::kvnConverterApplication(int& argc, char** argv)
-  : kvnApplication(argc, argv, QString::fromLatin1(converterName())), m_pick(new kvnConverterPickCache)
+  : kvnApplication(argc, argv, QString::fromLatin1(converterName()), std::make_unique<kvnConverterPicking>())
 {
   // Each process its own folder: a second run at the same time neither
   // reuses nor removes this one.
@@ -123,36 +123,6 @@ void kvnConverterApplication::resumeRenderSessions()
 {
   if (IkvnPhysicsRenderModule* physics = findServiceAs<IkvnPhysicsRenderModule>())
     physics->resumeSessionDbReactors();
-}
-
-bool kvnConverterApplication::cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
-                                                QRecursiveMutex* mutex)
-{
-  const OdDbEntity* pEntity = pObject ? OdDbEntity::cast(pObject).get() : nullptr;
-  if (!pEntity || xform.scale() < 1e-10)
-    return false;
-  if (mutex) {
-    mutex->lock();
-    bool valid = false;
-    try {
-      valid = cachedGeomExtents(pObject, xform, box, nullptr);
-    } catch (...) {
-      mutex->unlock();
-      throw;
-    }
-    mutex->unlock();
-    return valid;
-  }
-  OdGeExtents3d extents(OdGePoint3d(1e20, 1e20, 1e20), OdGePoint3d(-1e20, -1e20, -1e20));
-  if (pEntity->getGeomExtents(extents) != eOk)
-    return false;
-  const OdGePoint3d lo = extents.minPoint(), hi = extents.maxPoint();
-  if (hi.x < lo.x || hi.y < lo.y || hi.z < lo.z)
-    return false;
-  box.set(lo, hi);
-  box.setToBox(true);
-  box.transformBy(xform);
-  return true;
 }
 
 int kvnConverterApplication::messageBox(const QString& title, const QString& text, const QString& informative,

@@ -59,6 +59,35 @@ private:
   std::unique_ptr<ChangeCounter> m_counter;
 };
 
+// The converter's picking service: a point pick walks the model space along
+// the pick ray (other modes go to the view), the same pick again answered from
+// the last one; entity boxes are measured afresh each time, and the pick in
+// block references tests serially.
+class kvnConverterPicking : public kvnPicking
+{
+  Q_OBJECT
+
+public:
+  kvnConverterPicking();
+  ~kvnConverterPicking() override;
+
+  void traverse_select(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
+                       OdGsView::SelectionMode mode, std::function<bool(const int&)> callback,
+                       int limit) const override;
+  bool entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
+                    OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, QRecursiveMutex* mutex) override;
+  bool cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
+                         QRecursiveMutex* mutex) override;
+  void removeCachedGeomExtents(OdDbObject*, QRecursiveMutex*) override {}
+  const kvnConverterPickCache& pickCache() const { return *m_pick; }
+
+protected:
+  bool parallelPick() const override { return false; }
+
+private:
+  std::unique_ptr<kvnConverterPickCache> m_pick;
+};
+
 class kvnConverterApplication : public kvnApplication
 {
   Q_OBJECT
@@ -101,23 +130,15 @@ public:
   void restoreAllDockWidgets() override {}
   void suspendRenderSessions() override;
   void resumeRenderSessions() override;
-  bool cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
-                         QRecursiveMutex* mutex) override;
-  void removeCachedGeomExtents(OdDbObject*, QRecursiveMutex*) override {}
   int messageBox(const QString& title, const QString& text, const QString& informative, const QString& detailed,
                  QMessageBox::Icon icon, QMessageBox::StandardButtons buttons, int closeAfter) override;
   void showBusyProgress(const QString& label, bool* done, std::function<void()> cancel, QWidget* parent) override;
   // The text of the first exception a queued call raised (kept, not shown:
   // the run fails with it), or empty.
   void queuedCallFailed(const std::exception_ptr& error) override;
-  // A point pick walks the model space along the pick ray (other modes go to
-  // the view); the same pick again is answered from the last one.
-  void traverse_select(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
-                       OdGsView::SelectionMode mode, std::function<bool(const int&)> callback,
-                       int limit) const override;
-  bool entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
-                    OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, QRecursiveMutex* mutex) override;
-  const kvnConverterPickCache& pickCache() const { return *m_pick; }
+  // The picking service, the converter's kind.
+  kvnConverterPicking& converterPicking() const { return static_cast<kvnConverterPicking&>(picking()); }
+  const kvnConverterPickCache& pickCache() const { return converterPicking().pickCache(); }
   const QString& queuedCallFailure() const { return m_queuedCallFailure; }
 
 private:
@@ -125,7 +146,6 @@ private:
   void updateAppPaths();
 
   std::unique_ptr<QTemporaryDir> m_temporary;
-  std::unique_ptr<kvnConverterPickCache> m_pick;
   QStringList m_moduleFailures;
   QString m_queuedCallFailure;
 };

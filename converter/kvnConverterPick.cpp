@@ -164,9 +164,13 @@ void replayCachedPick(kvnConverterPickCache& cache, kvnInternalSelectionReactor&
 
 } // namespace
 
-void kvnConverterApplication::traverse_select(OdGsView* pView, const OdGsDCPoint* points, int count,
-                                              OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode,
-                                              std::function<bool(const int&)> callback, int limit) const
+kvnConverterPicking::kvnConverterPicking() : m_pick(new kvnConverterPickCache) {}
+
+kvnConverterPicking::~kvnConverterPicking() = default;
+
+void kvnConverterPicking::traverse_select(OdGsView* pView, const OdGsDCPoint* points, int count,
+                                          OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode,
+                                          std::function<bool(const int&)> callback, int limit) const
 {
   if (!pView || !pReactor || !points || count < 1)
     return;
@@ -188,7 +192,7 @@ void kvnConverterApplication::traverse_select(OdGsView* pView, const OdGsDCPoint
   if (!pDb)
     return;
   const OdGePoint3d worlds[2] = {deviceToWorld(*pView, d0), deviceToWorld(*pView, d1)};
-  auto* self = const_cast<kvnConverterApplication*>(this);
+  auto* self = const_cast<kvnConverterPicking*>(this);
   kvnInternalSelectionReactor internal(*self, pReactor, pView, mode, worlds, 2, stop);
 
   kvnConverterPickCache& cache = *m_pick;
@@ -302,12 +306,42 @@ void kvnConverterApplication::traverse_select(OdGsView* pView, const OdGsDCPoint
   cache.markers = internal.reportedMarkers();
 }
 
-bool kvnConverterApplication::entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld,
-                                           const OdGeLinearEnt3d& line, OdGePoint3d& hit, OdGeVector3d& normal,
-                                           OdInt32& marker, QRecursiveMutex* mutex)
+bool kvnConverterPicking::entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld,
+                                       const OdGeLinearEnt3d& line, OdGePoint3d& hit, OdGeVector3d& normal,
+                                       OdInt32& marker, QRecursiveMutex* mutex)
 {
   // The converter's box rule: the nearer face wins by its distance alone.
   return kvnEntityRayHit(
     pEntity, modelToWorld, line, hit, normal, marker,
     [&](OdGeBoundBlock3d& box) { return cachedGeomExtents(pEntity, modelToWorld, box, mutex); }, true);
+}
+
+bool kvnConverterPicking::cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
+                                            QRecursiveMutex* mutex)
+{
+  const OdDbEntity* pEntity = pObject ? OdDbEntity::cast(pObject).get() : nullptr;
+  if (!pEntity || xform.scale() < 1e-10)
+    return false;
+  if (mutex) {
+    mutex->lock();
+    bool valid = false;
+    try {
+      valid = cachedGeomExtents(pObject, xform, box, nullptr);
+    } catch (...) {
+      mutex->unlock();
+      throw;
+    }
+    mutex->unlock();
+    return valid;
+  }
+  OdGeExtents3d extents(OdGePoint3d(1e20, 1e20, 1e20), OdGePoint3d(-1e20, -1e20, -1e20));
+  if (pEntity->getGeomExtents(extents) != eOk)
+    return false;
+  const OdGePoint3d lo = extents.minPoint(), hi = extents.maxPoint();
+  if (hi.x < lo.x || hi.y < lo.y || hi.z < lo.z)
+    return false;
+  box.set(lo, hi);
+  box.setToBox(true);
+  box.transformBy(xform);
+  return true;
 }

@@ -46,14 +46,33 @@
 
 namespace {
 const char* const kAppPropsId = "kvn.IAppProps";
+
+// The application's registration without the ids its own service objects take.
+QString registrationWithout(std::initializer_list<const char*> ids)
+{
+  QStringList parts = IkvnApplication::serviceRegistration().split(QLatin1Char('|'));
+  for (const char* id : ids)
+    parts.removeAll(QString::fromLatin1(id));
+  return parts.join(QLatin1Char('|'));
 }
+
+const QString& ownRegistration()
+{
+  static const QString registration = registrationWithout(
+    { IkvnPicking::serviceId(), IkvnPlotStyles::serviceId(), IkvnSharedState::serviceId() });
+  return registration;
+}
+} // namespace
 
 kvnApplication::kvnApplication(int& argc, char** argv) : kvnApplication(argc, argv, QString::fromLatin1(builtInName()))
 {
 }
 
-kvnApplication::kvnApplication(int& argc, char** argv, const QString& name)
-  : QApplication(argc, argv), m_builtInName(name)
+kvnApplication::kvnApplication(int& argc, char** argv, const QString& name, std::unique_ptr<kvnPicking> picking)
+  : QApplication(argc, argv), m_builtInName(name),
+    m_picking(picking ? std::move(picking) : std::make_unique<kvnPicking>()),
+    m_plotStyles(std::make_unique<kvnPlotStyles>(*this, *this, *this)),
+    m_sharedState(std::make_unique<kvnSharedState>())
 {
   // The shell's own resources (default customisation, missing-texture picture).
   Q_INIT_RESOURCE(kvnShell);
@@ -70,7 +89,10 @@ kvnApplication::kvnApplication(int& argc, char** argv, const QString& name)
   QDir().mkpath(settingsFolder);
   m_settings = new QSettings(QDir(settingsFolder).filePath(applicationName() + QStringLiteral(".ini")),
                              QSettings::IniFormat, this);
-  m_registry.registerService(IkvnApplication::serviceRegistration(), this);
+  m_registry.registerService(ownRegistration(), this);
+  m_registry.registerService(QString::fromLatin1(IkvnPicking::serviceId()), m_picking.get());
+  m_registry.registerService(QString::fromLatin1(IkvnPlotStyles::serviceId()), m_plotStyles.get());
+  m_registry.registerService(QString::fromLatin1(IkvnSharedState::serviceId()), m_sharedState.get());
 
   OdqServices* services = OdqServices::instance();
   services->setApplicationSettings(m_settings);
@@ -123,7 +145,10 @@ kvnApplication::~kvnApplication()
   }
   // The manager's shortcuts went with the main window.
   m_customization.reset();
-  m_registry.unregisterService(IkvnApplication::serviceRegistration(), this);
+  m_registry.unregisterService(QString::fromLatin1(IkvnSharedState::serviceId()), m_sharedState.get());
+  m_registry.unregisterService(QString::fromLatin1(IkvnPlotStyles::serviceId()), m_plotStyles.get());
+  m_registry.unregisterService(QString::fromLatin1(IkvnPicking::serviceId()), m_picking.get());
+  m_registry.unregisterService(ownRegistration(), this);
   if (!m_platformDown) {
     kvnUnloadModulesAtExit();
     shutdownPlatform();
@@ -268,20 +293,9 @@ QObject* kvnApplication::findService(const QString& id) const
 void kvnApplication::broadcastRefresh(const QString& topic, const QString& data, int /*flag*/)
 {
   m_registry.broadcastRefresh(topic, data);
-  // The extents cache follows the drawings: measured in one pass when a
-  // drawing changes, gone with every drawing that is no longer open.
-  const QString normalised = topic.toLower().remove(QLatin1Char(' '));
-  if (normalised == QLatin1String("<event-refresh:database_changed>")) {
-    if (IkvnConsole* console = getConsole())
-      if (OdDbDatabase* pDb = OdDbDatabase::cast(console->currentDatabase()).get())
-        if (!m_extents.hasMap(pDb))
-          m_extents.fill(pDb);
-  } else if (normalised == QLatin1String("<event-refresh:database_closed>")) {
-    IkvnConsole* console = getConsole();
-    m_extents.keepOnly(console ? console->openDatabases() : QList<OdDbDatabase*>());
-  }
+  m_picking->followDrawings(topic);
   if (topic == QLatin1String("<event-refresh:cui_changed>"))
-    m_helpUrls.clear();
+    m_helpAddresses.clear();
 }
 
 void kvnApplication::showStatusMessage(const QString& text, int timeout)

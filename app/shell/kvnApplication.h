@@ -12,9 +12,13 @@
 // process ends: the closing mark, adopted threads joined, the platform shut
 // down, the settings written.
 #include "IkvnApplication.h"
-#include "kvnDynamicSelectionFilter.h"
-#include "kvnGeometryServices.h"
+#include "kvnFormatModules.h"
+#include "kvnHelpAddresses.h"
+#include "kvnLabelTextStyles.h"
 #include "kvnModuleTable.h"
+#include "kvnPicking.h"
+#include "kvnPlotStyles.h"
+#include "kvnSharedState.h"
 #include "kvnServiceRegistry.h"
 #include "kvnStartupSwitches.h"
 #include "kvnThumbnails.h"
@@ -63,23 +67,9 @@ public:
   static kvnApplication* instance();
 
   // ---- IkvnApplication
-  void setIntOption1(unsigned char value) override { m_option1 = value; }
-  int intOption1() const override { return m_option1; }
-  void setIntOption2(int value) override { m_option2 = value; }
-  int intOption2() const override { return m_option2; }
   bool isGuiThread() const override;
-  void clearObjectCache() override { m_sharedObjects.clear(); }
-  void putSharedObject(quint64 key, std::shared_ptr<void> object) override;
-  std::shared_ptr<void> sharedObject(quint64 key) const override { return m_sharedObjects.value(key); }
-  int sharedObjectCount() const override { return m_sharedObjects.size(); }
-  bool selectionHasSubentities() const override { return m_selectionHasSubentities; }
-  void setSelectionHasSubentities(bool has) override { m_selectionHasSubentities = has; }
   void setByBlockMaterialOverride(const OdDbObjectId& id) override { m_byBlockMaterial = id; }
   OdDbObjectId byBlockMaterialOverride() const override { return m_byBlockMaterial; }
-  void setContextObjectId(const OdDbObjectId& id) override { m_contextObject = id; }
-  OdDbObjectId contextObjectId() const override { return m_contextObject; }
-  void setIntOption6(unsigned char value) override { m_option6 = value; }
-  int intOption6() const override { return m_option6; }
   bool isRemoteMode() const override { return !m_switches.remoteQueueId.isEmpty(); }
   QString applicationName() const override;
   QString appConfigFolder() const override;
@@ -126,10 +116,6 @@ public:
   bool hasDbGuid(OdDbDatabase* pDb) const override;
   OdString readDbGuid(OdDbDatabase* pDb) const override;
   QString objectReference(const OdDbObjectId& id) override;
-  OdDbSelectionFilter* selectionFilter(int key) const override;
-  void setSelectionFilter(int key, OdDbSelectionFilter* filter) override;
-  void clearSelectionFilter(int key) override;
-  void setSelectionFilteringOff(bool off) override { m_selectionFilters.setOff(off); }
   IRenderLocker* createRenderLocker(const char* name, void (*wait)(), void (*release)(int)) override;
   void suspendRenderSessions() override;
   void resumeRenderSessions() override;
@@ -159,30 +145,89 @@ public:
   double unitConversionFactor(OdDb::UnitsValue from, OdDb::UnitsValue to) const override;
   void convertModelSpaceUnits(OdDbDatabase* pDb, OdDb::UnitsValue from, OdDb::UnitsValue to) override;
   bool waitForFile(const QString& path, int timeout, bool watch) override;
+
+  // ---- Picking, plot styles and shared state: each its own service object,
+  // registered under its own id; the application answers for them through it.
+  kvnPicking& picking() const { return *m_picking; }
+  kvnPlotStyles& plotStyles() const { return *m_plotStyles; }
+  kvnSharedState& sharedState() const { return *m_sharedState; }
+  void setIntOption1(unsigned char value) override { m_sharedState->setIntOption1(value); }
+  int intOption1() const override { return m_sharedState->intOption1(); }
+  void setIntOption2(int value) override { m_sharedState->setIntOption2(value); }
+  int intOption2() const override { return m_sharedState->intOption2(); }
+  void clearObjectCache() override { m_sharedState->clearObjectCache(); }
+  void putSharedObject(quint64 key, std::shared_ptr<void> object) override
+  {
+    m_sharedState->putSharedObject(key, std::move(object));
+  }
+  std::shared_ptr<void> sharedObject(quint64 key) const override { return m_sharedState->sharedObject(key); }
+  int sharedObjectCount() const override { return m_sharedState->sharedObjectCount(); }
+  void setContextObjectId(const OdDbObjectId& id) override { m_sharedState->setContextObjectId(id); }
+  OdDbObjectId contextObjectId() const override { return m_sharedState->contextObjectId(); }
+  void setIntOption6(unsigned char value) override { m_sharedState->setIntOption6(value); }
+  int intOption6() const override { return m_sharedState->intOption6(); }
+  bool selectionHasSubentities() const override { return m_picking->selectionHasSubentities(); }
+  void setSelectionHasSubentities(bool has) override { m_picking->setSelectionHasSubentities(has); }
+  OdDbSelectionFilter* selectionFilter(int key) const override { return m_picking->selectionFilter(key); }
+  void setSelectionFilter(int key, OdDbSelectionFilter* filter) override { m_picking->setSelectionFilter(key, filter); }
+  void clearSelectionFilter(int key) override { m_picking->clearSelectionFilter(key); }
+  void setSelectionFilteringOff(bool off) override { m_picking->setSelectionFilteringOff(off); }
   bool entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
-                    OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, QRecursiveMutex* mutex) override;
+                    OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, QRecursiveMutex* mutex) override
+  {
+    return m_picking->entityRayHit(pEntity, modelToWorld, line, hit, normal, marker, mutex);
+  }
   bool entityRectangleHit(OdDbEntity* pEntity, const QRect& rectangle, const OdGeMatrix3d& modelToWorld,
                           const OdGeMatrix3d& worldToDevice, int mode, const OdGeLinearEnt3d& line,
-                          QMap<OdUInt64, OdGePoint3d>& hits, QRecursiveMutex* mutex) override;
+                          QMap<OdUInt64, OdGePoint3d>& hits, QRecursiveMutex* mutex) override
+  {
+    return m_picking->entityRectangleHit(pEntity, rectangle, modelToWorld, worldToDevice, mode, line, hits, mutex);
+  }
   bool cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
-                         QRecursiveMutex* mutex) override;
-  void removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMutex* mutex) override;
+                         QRecursiveMutex* mutex) override
+  {
+    return m_picking->cachedGeomExtents(pObject, xform, box, mutex);
+  }
+  void removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMutex* mutex) override
+  {
+    m_picking->removeCachedGeomExtents(pObject, mutex);
+  }
   void pickInBlockReference(const kvnPickViewInfo& view, OdDbBlockReference* pReference, int pointCount,
                             const OdGePoint3d* points, int mode, int flags, const OdRxObject* pFilter,
                             OdGeMatrix3d xform, kvnPickCandidateArray& candidates,
-                            std::function<bool(const int&)> stop, OdDbObjectIdArray* containers) override;
+                            std::function<bool(const int&)> stop, OdDbObjectIdArray* containers) override
+  {
+    m_picking->pickInBlockReference(view, pReference, pointCount, points, mode, flags, pFilter, xform, candidates,
+                                    std::move(stop), containers);
+  }
   void traverseSelect(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
-                      OdGsView::SelectionMode mode, int flag) override;
+                      OdGsView::SelectionMode mode, int flag) override
+  {
+    m_picking->traverseSelect(pView, points, count, pReactor, mode, flag);
+  }
   void traverseSelectWithCallback(OdGsView* pView, const OdGsDCPoint* points, int count,
                                   OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode,
-                                  std::function<bool(const int&)> callback) override;
-  // The program's selection traversal: the view's own selection, unchanged.
-  virtual void traverse_select(OdGsView* pView, const OdGsDCPoint* points, int count, OdGsSelectionReactor* pReactor,
-                               OdGsView::SelectionMode mode, std::function<bool(const int&)> callback,
-                               int limit) const;
+                                  std::function<bool(const int&)> callback) override
+  {
+    m_picking->traverseSelectWithCallback(pView, points, count, pReactor, mode, std::move(callback));
+  }
+  bool editPlotStyleFile(const OdString& path) override { return m_plotStyles->editPlotStyleFile(path); }
+  void editCurrentPlotStyle(OdDbDatabasePtr pDb) override { m_plotStyles->editCurrentPlotStyle(pDb); }
+  void setCurrentStyleSheet(OdDbDatabasePtr pDb, const OdString& styleSheet) override
+  {
+    m_plotStyles->setCurrentStyleSheet(pDb, styleSheet);
+  }
+  void setPlotStyleMode(OdDbDatabasePtr pDb, bool colorDependent) override
+  {
+    m_plotStyles->setPlotStyleMode(pDb, colorDependent);
+  }
+  void setPlotStyleModeOfFile(const QString& path, bool colorDependent) override
+  {
+    m_plotStyles->setPlotStyleModeOfFile(path, colorDependent);
+  }
+
   // Redraws the multi-representation block graphics of an open drawing.
   void refreshXBlockGraphics(OdDbDatabase* pDb);
-  kvnExtentsCache& extentsCache() { return m_extents; }
   QString missingTexturePath() override;
   void checkDrawingUnits(OdDbDatabase* pDb) override;
   void relocateDrawingResources(OdDbDatabasePtr pDb, const QString& drawingPath) override;
@@ -260,7 +305,8 @@ public:
 protected:
   // Another program on the same shell: its own application name, which
   // also names its settings file.
-  kvnApplication(int& argc, char** argv, const QString& name);
+  // It brings its own picking service (none: the program's).
+  kvnApplication(int& argc, char** argv, const QString& name, std::unique_ptr<kvnPicking> picking = nullptr);
   // The answer of a box nobody can click: its first button.
   static int firstButton(QMessageBox::StandardButtons buttons);
   // A message box's texts, icon, buttons and full opacity.
@@ -270,11 +316,6 @@ protected:
   void dispatchRefresh(const QString& topic, const QString& data) { m_registry.broadcastRefresh(topic, data); }
 
 private:
-  // One level of pickInBlockReference over the pick's shared context.
-  void pickLevel(void* context, const kvnPickViewInfo& view, OdDbBlockReference* pReference, int pointCount,
-                 const OdGePoint3d* points, int mode, int flags, const OdDbSelectionFilter* filter,
-                 const OdGeMatrix3d& xform, const OdDbObjectIdArray& containers);
-
   kvnServiceRegistry m_registry;
   QString m_builtInName;
   QSettings* m_settings = nullptr;
@@ -285,9 +326,6 @@ private:
   kvnStartupSwitches m_switches;
   QString m_contentLibraryFolder;
   Qt::HANDLE m_guiThread = nullptr;
-  unsigned char m_option1 = 0;
-  unsigned char m_option6 = 0;
-  int m_option2 = 0;
   bool m_mainWindowClosing = false;
   bool m_startedWithProject = false;
   bool m_platformDown = false;
@@ -299,14 +337,12 @@ private:
   QHash<QString, QTranslator*> m_translators;
   QString m_translationsFolder;
   QList<kvnModuleLoadResult> m_moduleResults;
-  QHash<quint64, std::shared_ptr<void>> m_sharedObjects;
-  bool m_selectionHasSubentities = false;
   OdDbObjectId m_byBlockMaterial;
-  OdDbObjectId m_contextObject;
-  QMap<OdString, OdString> m_extensionModules;
-  kvnSelectionFilterSlots m_selectionFilters;
+  kvnFormatModules m_formatModules;
   QSet<QObject*> m_blockedReceivers;
-  kvnExtentsCache m_extents;
+  std::unique_ptr<kvnPicking> m_picking;
+  std::unique_ptr<kvnPlotStyles> m_plotStyles;
+  std::unique_ptr<kvnSharedState> m_sharedState;
   // ---- Thumbnails, docks and title bars, help addresses, documents, title and about page
 public:
   QImage fileThumbnail(const QString& path, int width, int height) override;
@@ -322,13 +358,6 @@ public:
   const OdGiTextStyle* textStyleFor(const OdString& typeface, double textSize, bool bold, bool italic, int family,
                                     int charset, int pitch) override;
   void copyMaterialToDrawing(OdDbObject* pSourceMaterial, OdDbDatabase* pTarget) override;
-  bool editPlotStyleFile(const OdString& path) override;
-  void editCurrentPlotStyle(OdDbDatabasePtr pDb) override;
-  void setCurrentStyleSheet(OdDbDatabasePtr pDb, const OdString& styleSheet) override;
-  void setPlotStyleMode(OdDbDatabasePtr pDb, bool colorDependent) override;
-  void setPlotStyleModeOfFile(const QString& path, bool colorDependent) override;
-  // In named mode, a layout without a table gets the first ".stb" table listed.
-  void ensureNamedStyleSheet(OdDbDatabasePtr pDb);
   void repointDrawingReferences(OdDbDatabasePtr pDb, const QString& oldPath, const QString& oldPrefix,
                                 const QString& newPath, const QString& newPrefix) override;
   // Places every keyed dock of the main window where it was left.
@@ -361,8 +390,8 @@ private:
   std::unique_ptr<kvnThumbnailCache> m_thumbnails;
   QHash<QDockWidget*, QString> m_dockKeys;
   bool m_dockPlacementInProgress = false;
-  QMap<QString, QString> m_helpUrls;
-  std::map<QString, OdGiTextStyle> m_textStyles;
+  kvnHelpAddresses m_helpAddresses;
+  kvnLabelTextStyles m_textStyles;
 };
 
 #endif

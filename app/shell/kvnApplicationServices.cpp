@@ -1,6 +1,5 @@
-// The application object's small services: shared objects, drawing-format
-// modules, object references, selection filters, the project switch, event
-// delivery across threads.
+// The application object's small services: drawing-format modules, object
+// references, the project switch, event delivery across threads.
 #include "kvnApplication.h"
 
 #include "kvnQueuedCallGuard.h"
@@ -34,27 +33,6 @@
 #include <thread>
 #include <typeinfo>
 
-namespace {
-
-OdRxModulePtr loadSilently(const OdString& name)
-{
-  OdRxDynamicLinker* linker = odrxDynamicLinker();
-  if (!linker || name.isEmpty())
-    return OdRxModulePtr();
-  try {
-    return linker->loadModule(name, true);
-  } catch (const OdError&) {
-    return OdRxModulePtr();
-  }
-}
-
-} // namespace
-
-void kvnApplication::putSharedObject(quint64 key, std::shared_ptr<void> object)
-{
-  if (!m_sharedObjects.contains(key))
-    m_sharedObjects.insert(key, std::move(object));
-}
 
 void kvnApplication::saveStateBeforeProjectSwitch()
 {
@@ -80,42 +58,12 @@ OdStringArray kvnApplication::databaseModulesOfApplication(OdRxObject*, bool nam
 
 OdRxModule* kvnApplication::databaseModuleForObject(OdRxObject* pDb)
 {
-  if (!pDb)
-    return nullptr;
-  for (const OdString& name : databaseModulesOfApplication(pDb, true)) {
-    OdRxModulePtr module = loadSilently(name);
-    auto* format = dynamic_cast<OdDbBaseModule*>(module.get());
-    if (format && format->isResponsibleFor(pDb))
-      return module.get();  // the linker keeps it loaded
-  }
-  return nullptr;
+  return pDb ? kvnFormatModules::moduleForDatabase(pDb, databaseModulesOfApplication(pDb, true)) : nullptr;
 }
 
-OdRxModule* kvnApplication::databaseModuleForExtension(const OdString& extensionIn)
+OdRxModule* kvnApplication::databaseModuleForExtension(const OdString& extension)
 {
-  QString extension = extensionIn.toQString().toLower();
-  if (extension.startsWith(QLatin1Char('.')))
-    extension.remove(0, 1);
-  if (extension.isEmpty())
-    return nullptr;
-  try {
-    if (m_extensionModules.isEmpty()) {
-      for (const OdString& name : databaseModulesOfApplication(nullptr, true)) {
-        OdRxModulePtr module = loadSilently(name);
-        if (auto* format = dynamic_cast<OdDbBaseModule*>(module.get()))
-          for (const OdString& handled : format->fileExtensions())
-            if (!handled.isEmpty())
-              m_extensionModules.insert(handled, name);
-      }
-      // Scanned once, also when no module handles anything.
-      if (m_extensionModules.isEmpty())
-        m_extensionModules.insert(OdString(), OdString());
-    }
-    const OdString module = m_extensionModules.value(OdString::fromQString(extension));
-    return module.isEmpty() ? nullptr : loadSilently(module).get();
-  } catch (const OdError&) {
-    return nullptr;
-  }
+  return m_formatModules.moduleForExtension(extension, [this] { return databaseModulesOfApplication(nullptr, true); });
 }
 
 QString kvnApplication::cuiFileForModule(const QString&) const
@@ -129,11 +77,6 @@ QString kvnApplication::objectReference(const OdDbObjectId& id)
   if (id.isNull() || !id.database())
     return QString();
   return kvnObjectReferenceText(id, getDbGuid(id.database(), false).toQString());
-}
-
-void kvnApplication::setSelectionFilter(int key, OdDbSelectionFilter* filter)
-{
-  m_selectionFilters.set(key, filter);
 }
 
 void* kvnApplication::terrainModeller() const
@@ -190,16 +133,6 @@ bool kvnApplication::notify(QObject* receiver, QEvent* event)
   qWarning("An event of type %d for an object of another thread was dropped: that thread cannot take it now.",
            static_cast<int>(event->type()));
   return false;
-}
-
-OdDbSelectionFilter* kvnApplication::selectionFilter(int key) const
-{
-  return m_selectionFilters.filter(key);
-}
-
-void kvnApplication::clearSelectionFilter(int key)
-{
-  m_selectionFilters.clear(key);
 }
 
 OdSharedPtr<kvnIProgressWindow> kvnApplication::createProgressWindow(const QString& title, bool flag)

@@ -78,19 +78,7 @@ QStringList kvnApplication::otherCadProfileKeys() const
 
 QString kvnApplication::helpUrlFor(const QString& command)
 {
-  if (m_helpUrls.isEmpty()) {
-    QFile table(QStringLiteral(":/data/html/helpURLS.txt"));
-    if (table.open(QIODevice::ReadOnly)) {
-      const QString host = settings().value(QStringLiteral("help/site"), QStringLiteral("https://help.example.org")).toString();
-      for (QString line : QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'))) {
-        line.remove(QLatin1Char('\r'));
-        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (parts.size() >= 2)
-          m_helpUrls.insert(parts.at(0), parts.at(1).startsWith(QLatin1Char('/')) ? host + parts.at(1) : parts.at(1));
-      }
-    }
-  }
-  return m_helpUrls.value(command.toLower());
+  return m_helpAddresses.addressOf(command, settings());
 }
 
 bool kvnApplication::openInDocumentEditor(const QString& path, bool modal)
@@ -103,30 +91,7 @@ bool kvnApplication::openInDocumentEditor(const QString& path, bool modal)
 const OdGiTextStyle* kvnApplication::textStyleFor(const OdString& typeface, double textSize, bool bold, bool italic,
                                                   int family, int charset, int pitch)
 {
-  QString key = typeface.toQString();
-  if (bold)
-    key += QStringLiteral("_bold_");
-  if (italic)
-    key += QStringLiteral("_italic_");
-  key += QStringLiteral("_%1__%2__%3_").arg(charset).arg(family).arg(pitch);
-  auto found = m_textStyles.find(key);
-  if (found == m_textStyles.end()) {
-    OdGiTextStyle& style = m_textStyles[key];
-    const OdString path = hostAppServices()
-                            ? hostAppServices()->findFile(typeface, nullptr, OdDbBaseHostAppServices::kTrueTypeFontFile)
-                            : OdString();
-    const OdString fileName = OdString::fromQString(path.isEmpty() ? QString() : QFileInfo(path.toQString()).fileName());
-    style.setShxFont(false);
-    style.setStyleName(typeface);
-    style.setFileName(fileName);
-    // The pitch-and-family byte is only part of the key on this system.
-    style.setFont(typeface, bold, italic, charset, family | pitch);
-    style.setFontFilePath(path);
-    style.loadStyleRec(nullptr);
-    found = m_textStyles.find(key);
-  }
-  found->second.setTextSize(textSize);
-  return &found->second;
+  return m_textStyles.styleFor(hostAppServices(), typeface, textSize, bold, italic, family, charset, pitch);
 }
 
 // ---- Docks

@@ -1,6 +1,8 @@
 #include "kvnSimplifiedSelection.h"
 
-#include "kvnApplication.h"
+#include "IkvnEventLoop.h"
+#include "IkvnMainWindow.h"
+#include "IkvnPicking.h"
 
 #include "OdDbAttribute.h"
 #include "OdDbBlockReference.h"
@@ -9,6 +11,7 @@
 #include "OdStaticRxObject.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
@@ -91,11 +94,11 @@ void kvnSimplifiedSelectionReactor::collect(OdDbObjectIdArray outermostFirst, Od
   m_paths.push_back(kvnSimplifiedGsPath::fromPath(outermostFirst, marker));
 }
 
-kvnInternalSelectionReactor::kvnInternalSelectionReactor(kvnApplication& app, OdGsSelectionReactor* outer,
+kvnInternalSelectionReactor::kvnInternalSelectionReactor(IkvnPicking& picking, OdGsSelectionReactor* outer,
                                                          OdGsView* view, OdGsView::SelectionMode mode,
                                                          const OdGePoint3d* worldPoints, int pointCount,
                                                          std::function<bool(const int&)> stop)
-  : m_app(app), m_outer(outer), m_view(view), m_mode(mode), m_points(worldPoints, worldPoints + pointCount),
+  : m_picking(picking), m_outer(outer), m_view(view), m_mode(mode), m_points(worldPoints, worldPoints + pointCount),
     m_stop(std::move(stop))
 {
 }
@@ -139,7 +142,7 @@ OdUInt32 kvnInternalSelectionReactor::selected(const OdGiPathNode& pathNode, con
   const kvnPickViewInfo view = kvnPickViewInfo::fromView(*m_view, transform);
   kvnPickCandidateArray candidates;
   OdDbObjectIdArray containers = path;
-  m_app.pickInBlockReference(view, reference, int(m_points.size()), m_points.data(), mode, 1, nullptr, transform,
+  m_picking.pickInBlockReference(view, reference, int(m_points.size()), m_points.data(), mode, 1, nullptr, transform,
                              candidates, m_stop, &containers);
   std::vector<kvnPickCandidate> ranked(candidates.begin(), candidates.end());
   std::stable_sort(ranked.begin(), ranked.end(),

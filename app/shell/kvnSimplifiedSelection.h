@@ -18,7 +18,7 @@
 
 class OdDbSelectionFilter;
 class QRecursiveMutex;
-class kvnApplication;
+class IkvnPicking;
 
 // A node of a path; deleting a node deletes its parent chain.
 class kvnSimplifiedGsPath : public OdGiPathNode
@@ -82,7 +82,7 @@ private:
 class kvnInternalSelectionReactor : public OdGsSelectionReactor
 {
 public:
-  kvnInternalSelectionReactor(kvnApplication& app, OdGsSelectionReactor* outer, OdGsView* view,
+  kvnInternalSelectionReactor(IkvnPicking& picking, OdGsSelectionReactor* outer, OdGsView* view,
                               OdGsView::SelectionMode mode, const OdGePoint3d* worldPoints, int pointCount,
                               std::function<bool(const int&)> stop);
   OdUInt32 selected(const OdGiPathNode& pathNode, const OdGiViewport& viewInfo) override;
@@ -98,7 +98,7 @@ public:
   OdUInt32 report(const OdDbObjectIdArray& path, OdGsMarker marker);
 
 private:
-  kvnApplication& m_app;
+  IkvnPicking& m_picking;
   OdGsSelectionReactor* m_outer;
   OdGsView* m_view;
   OdGsView::SelectionMode m_mode;

@@ -99,7 +99,7 @@ protected:
     RecordingReactor reactor;
     reactor.breakAfter = breakAfter;
     const OdGsDCPoint p = at(x, y);
-    app()->traverse_select(view(), &p, 1, &reactor, OdGsView::kPoint, std::move(stop), limit);
+    app()->picking().traverse_select(view(), &p, 1, &reactor, OdGsView::kPoint, std::move(stop), limit);
     return reactor.paths;
   }
 
@@ -211,7 +211,7 @@ TEST_F(ConverterPickTest, BlockContentsAreHitWithTheirPathAndOtherModesGoToTheVi
   const int walked = app()->pickCache().traversals;
   RecordingReactor reactor;
   const OdGsDCPoint box[2] = {at(20, 20), at(40, 40)};
-  app()->traverse_select(view(), box, 2, &reactor, OdGsView::kWindow, {}, 15000);
+  app()->picking().traverse_select(view(), box, 2, &reactor, OdGsView::kWindow, {}, 15000);
   EXPECT_EQ(app()->pickCache().traversals, walked);
 }
 

@@ -231,7 +231,7 @@ AssimpSceneReceiver::~AssimpSceneReceiver()
 
 OdDbObjectId AssimpSceneReceiver::resolve(const OdDbObjectId& material) const
 {
-  return resolveExportMaterial(material, m_dbByBlock, m_dbByLayer, m_byBlockMaterial, m_byLayerMaterial);
+  return m_materialContext.resolve(material);
 }
 
 void AssimpSceneReceiver::beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId byLayerMaterial, OdDbEntity* entity,
@@ -239,8 +239,7 @@ void AssimpSceneReceiver::beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId
 {
   draw = false;
   m_transform = transform;
-  m_byBlockMaterial = byBlockMaterial;
-  m_byLayerMaterial = byLayerMaterial;
+  m_materialContext.setEntity(byBlockMaterial, byLayerMaterial, entity);
   m_current = nullptr;
   m_lastMesh = nullptr;
   m_lastMaterial = nullptr;
@@ -248,9 +247,6 @@ void AssimpSceneReceiver::beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId
   m_primitiveRoomMade = false;
   if (!entity || entity->isKindOf(OdDbLight::desc()))
     return;  // lights are not exported
-  OdDbDatabase* database = entity->database();
-  m_dbByBlock = database ? database->byBlockMaterialId() : OdDbObjectId();
-  m_dbByLayer = database ? database->byLayerMaterialId() : OdDbObjectId();
   // An occurrence in another material context is drawn again: its ByBlock
   // and ByLayer triangles take other materials.
   const kvnExportOccurrenceKey key{entity->objectId().stub(), byBlockMaterial.stub(), byLayerMaterial.stub()};

@@ -142,8 +142,7 @@ private:
   OdDbObjectId resolve(const OdDbObjectId& material) const;
 
   OdGeMatrix3d m_transform;
-  OdDbObjectId m_byBlockMaterial, m_byLayerMaterial;
-  OdDbObjectId m_dbByBlock, m_dbByLayer;
+  kvnExportMaterialContext m_materialContext;
   QString m_outputPath, m_texturesFolder, m_projectTexturesFolder;
   std::unordered_map<kvnExportOccurrenceKey, EntityMeshes, kvnExportOccurrenceHash> m_entities;
   std::unordered_map<OdDbStub*, int> m_materialIndex;

@@ -108,8 +108,7 @@ void SceneReceiver::beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId byLay
 {
   draw = false;
   m_transform = transform;
-  m_byBlockMaterial = byBlockMaterial;
-  m_byLayerMaterial = byLayerMaterial;
+  m_materialContext.setEntity(byBlockMaterial, byLayerMaterial, entity);
   m_current = nullptr;
   m_haveLast = false;
   m_primitiveLeft = 0;
@@ -121,9 +120,6 @@ void SceneReceiver::beginEntity(OdDbObjectId byBlockMaterial, OdDbObjectId byLay
                m_transform);
     return;
   }
-  OdDbDatabase* database = entity->database();
-  m_dbByBlock = database ? database->byBlockMaterialId() : OdDbObjectId();
-  m_dbByLayer = database ? database->byLayerMaterialId() : OdDbObjectId();
   // Another material context is drawn again: its ByBlock and ByLayer
   // triangles take other materials. An occurrence that gave nothing is
   // offered again.
@@ -149,8 +145,7 @@ void SceneReceiver::selectSection(const OdDbObjectId& drawn)
 {
   if (m_haveLast && drawn.stub() == m_lastMaterial)
     return;
-  const OdDbObjectId resolved =
-      resolveExportMaterial(drawn, m_dbByBlock, m_dbByLayer, m_byBlockMaterial, m_byLayerMaterial);
+  const OdDbObjectId resolved = m_materialContext.resolve(drawn);
   OdDbStub* key = resolved.isNull() ? nullptr : resolved.stub();
   std::vector<Section>& sections = m_current->sections;
   size_t index = 0;

@@ -92,8 +92,7 @@ private:
   std::unique_ptr<FDatasmithMesh> makeMesh(EntityMeshes& meshes);
 
   OdGeMatrix3d m_transform;
-  OdDbObjectId m_byBlockMaterial, m_byLayerMaterial;
-  OdDbObjectId m_dbByBlock, m_dbByLayer;
+  kvnExportMaterialContext m_materialContext;
   std::shared_ptr<IDatasmithScene> m_scene;
   QString m_assetsFolder;
   std::unordered_map<OdDbStub*, std::shared_ptr<IDatasmithUEPbrMaterialElement>> m_materials;

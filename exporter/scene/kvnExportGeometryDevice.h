@@ -198,6 +198,27 @@ OdDbObjectId resolveExportMaterial(const OdDbObjectId& material, const OdDbObjec
                                    const OdDbObjectId& dbByLayer, const OdDbObjectId& byBlock,
                                    const OdDbObjectId& byLayer);
 
+// The material context of the entity a receiver is given: the ByBlock and
+// ByLayer materials it stands in and its drawing's ByBlock and ByLayer ids.
+struct kvnExportMaterialContext
+{
+  OdDbObjectId byBlock, byLayer, dbByBlock, dbByLayer;
+
+  // The context of a new entity (its drawing may be null).
+  void setEntity(const OdDbObjectId& byBlockMaterial, const OdDbObjectId& byLayerMaterial, const OdDbEntity* entity)
+  {
+    byBlock = byBlockMaterial;
+    byLayer = byLayerMaterial;
+    const OdDbDatabase* database = entity ? entity->database() : nullptr;
+    dbByBlock = database ? database->byBlockMaterialId() : OdDbObjectId();
+    dbByLayer = database ? database->byLayerMaterialId() : OdDbObjectId();
+  }
+  OdDbObjectId resolve(const OdDbObjectId& material) const
+  {
+    return resolveExportMaterial(material, dbByBlock, dbByLayer, byBlock, byLayer);
+  }
+};
+
 // The device class with the run time (the module's start-up).
 void registerExportDeviceClass();
 void unregisterExportDeviceClass();

@@ -71,7 +71,7 @@ TEST(kvnGeometry, extentsAreCachedPerDrawingAndForgottenWhenTheyChange)
   OdGeBoundBlock3d box;
   ASSERT_TRUE(face()->cachedGeomExtents(pLine, OdGeMatrix3d::kIdentity, box, nullptr));
   EXPECT_EQ(box.maxPoint(), OdGePoint3d(10, 5, 0));
-  EXPECT_EQ(app()->extentsCache().entryCount(pDb), 1);
+  EXPECT_EQ(app()->picking().extentsCache().entryCount(pDb), 1);
   ASSERT_TRUE(face()->cachedGeomExtents(pLine, OdGeMatrix3d::scaling(2.0), box, nullptr));
   EXPECT_EQ(box.maxPoint(), OdGePoint3d(20, 10, 0));
   EXPECT_FALSE(face()->cachedGeomExtents(pLine, OdGeMatrix3d::scaling(0.0), box, nullptr)) << "a zero scale";
@@ -86,14 +86,14 @@ TEST(kvnGeometry, extentsAreCachedPerDrawingAndForgottenWhenTheyChange)
   EXPECT_EQ(box.maxPoint().x, 30);
   QRecursiveMutex mutex;
   face()->removeCachedGeomExtents(pLine, &mutex);
-  EXPECT_EQ(app()->extentsCache().entryCount(pDb), 0);
+  EXPECT_EQ(app()->picking().extentsCache().entryCount(pDb), 0);
 
   // A drawing that goes takes its map with it.
   face()->cachedGeomExtents(pLine, OdGeMatrix3d::kIdentity, box, nullptr);
   const OdDbDatabase* address = pDb.get();
   pLine.release();
   pDb.release();
-  EXPECT_FALSE(app()->extentsCache().hasMap(address));
+  EXPECT_FALSE(app()->picking().extentsCache().hasMap(address));
 }
 
 // Entries forgotten here and there (a change, an erase, a removal) leave every
@@ -108,7 +108,7 @@ TEST(kvnGeometry, forgottenEntriesLeaveTheOthersFoundAndTheirOwn)
   OdGeBoundBlock3d box;
   for (const OdDbObjectId& id : ids)
     ASSERT_TRUE(face()->cachedGeomExtents(OdDbEntityPtr(id.safeOpenObject()), OdGeMatrix3d::kIdentity, box, nullptr));
-  ASSERT_EQ(app()->extentsCache().entryCount(pDb), 300);
+  ASSERT_EQ(app()->picking().extentsCache().entryCount(pDb), 300);
   std::vector<bool> erased(ids.size(), false);
   int left = 300;
   for (std::size_t i = 0; i < ids.size(); i += 1 + i % 5)
@@ -122,7 +122,7 @@ TEST(kvnGeometry, forgottenEntriesLeaveTheOthersFoundAndTheirOwn)
       OdDbLine::cast(pEntity)->setEndPoint(OdGePoint3d(i + 1, 100, 0));
     --left;
   }
-  EXPECT_EQ(app()->extentsCache().entryCount(pDb), left);
+  EXPECT_EQ(app()->picking().extentsCache().entryCount(pDb), left);
   for (std::size_t i = 0; i < ids.size(); ++i)
   {
     if (erased[i])
@@ -134,14 +134,14 @@ TEST(kvnGeometry, forgottenEntriesLeaveTheOthersFoundAndTheirOwn)
     EXPECT_EQ(box.minPoint(), own.minPoint()) << i;
     EXPECT_EQ(box.maxPoint(), own.maxPoint()) << i;
   }
-  EXPECT_EQ(app()->extentsCache().entryCount(pDb), static_cast<int>(std::count(erased.begin(), erased.end(), false)))
+  EXPECT_EQ(app()->picking().extentsCache().entryCount(pDb), static_cast<int>(std::count(erased.begin(), erased.end(), false)))
     << "every entity measured once";
 
-  app()->extentsCache().drop(pDb);
-  EXPECT_FALSE(app()->extentsCache().hasMap(pDb));
+  app()->picking().extentsCache().drop(pDb);
+  EXPECT_FALSE(app()->picking().extentsCache().hasMap(pDb));
   ASSERT_TRUE(face()->cachedGeomExtents(OdDbEntityPtr(ids[0].safeOpenObject()), OdGeMatrix3d::kIdentity, box, nullptr));
-  EXPECT_TRUE(app()->extentsCache().hasMap(pDb));
-  EXPECT_EQ(app()->extentsCache().entryCount(pDb), 1);
+  EXPECT_TRUE(app()->picking().extentsCache().hasMap(pDb));
+  EXPECT_EQ(app()->picking().extentsCache().entryCount(pDb), 1);
 }
 
 // Keys spread at random share index slots: after removals here and there
@@ -192,14 +192,14 @@ TEST(kvnGeometry, theClosedTopicDropsTheMapsOfDrawingsNoLongerOpen)
   addLine(closed, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
   console.current = kept.get();
   face()->broadcastRefresh("<event-refresh:database_changed>", QString());
-  EXPECT_TRUE(app()->extentsCache().hasMap(kept));
-  EXPECT_EQ(app()->extentsCache().entryCount(kept), 1) << "measured in one pass";
-  app()->extentsCache().fill(closed);
-  ASSERT_TRUE(app()->extentsCache().hasMap(closed));
+  EXPECT_TRUE(app()->picking().extentsCache().hasMap(kept));
+  EXPECT_EQ(app()->picking().extentsCache().entryCount(kept), 1) << "measured in one pass";
+  app()->picking().extentsCache().fill(closed);
+  ASSERT_TRUE(app()->picking().extentsCache().hasMap(closed));
   // The fake console lists no open drawing: both go, not only the current one.
   face()->broadcastRefresh("<event-refresh:database_closed>", QString());
-  EXPECT_FALSE(app()->extentsCache().hasMap(closed));
-  EXPECT_FALSE(app()->extentsCache().hasMap(kept));
+  EXPECT_FALSE(app()->picking().extentsCache().hasMap(closed));
+  EXPECT_FALSE(app()->picking().extentsCache().hasMap(kept));
   face()->unregisterService("kvn.IConsole", &console);
 }
 

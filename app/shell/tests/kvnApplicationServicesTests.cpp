@@ -27,6 +27,74 @@ namespace {
 
 IkvnApplication* app() { return kvnApplication::instance(); }
 
+// Each service is handed out as the object that provides it: picking, plot
+// styles and shared state their own objects, the others the application.
+TEST(kvnApplicationServices, everyServiceIsHandedOutAsTheObjectThatProvidesIt)
+{
+  kvnApplication* application = kvnApplication::instance();
+  IkvnApplication* face = application;
+  QObject* picking = &application->picking();
+  QObject* plotStyles = &application->plotStyles();
+  QObject* sharedState = &application->sharedState();
+  const struct
+  {
+    const char* id;
+    QObject* provider;
+    const void* found;
+    const void* expected;
+  } cases[] = {
+    { "kvn.IApplication", application, kvnFindService<IkvnApplication>(), face },
+    { "kvn.IAppSettings", application, kvnFindService<IkvnAppSettings>(), static_cast<IkvnAppSettings*>(face) },
+    { "kvn.IBlocks", application, kvnFindService<IkvnBlocks>(), static_cast<IkvnBlocks*>(face) },
+    { "kvn.IDocuments", application, kvnFindService<IkvnDocuments>(), static_cast<IkvnDocuments*>(face) },
+    { "kvn.IDrawingIdentity", application, kvnFindService<IkvnDrawingIdentity>(),
+      static_cast<IkvnDrawingIdentity*>(face) },
+    { "kvn.IDrawingMaterials", application, kvnFindService<IkvnDrawingMaterials>(),
+      static_cast<IkvnDrawingMaterials*>(face) },
+    { "kvn.IDrawingUnits", application, kvnFindService<IkvnDrawingUnits>(), static_cast<IkvnDrawingUnits*>(face) },
+    { "kvn.IEventLoop", application, kvnFindService<IkvnEventLoop>(), static_cast<IkvnEventLoop*>(face) },
+    { "kvn.IGraphics", application, kvnFindService<IkvnGraphics>(), static_cast<IkvnGraphics*>(face) },
+    { "kvn.IMainWindow", application, kvnFindService<IkvnMainWindow>(), static_cast<IkvnMainWindow*>(face) },
+    { "kvn.IMessages", application, kvnFindService<IkvnMessages>(), static_cast<IkvnMessages*>(face) },
+    { "kvn.IPicking", picking, kvnFindService<IkvnPicking>(), static_cast<IkvnPicking*>(&application->picking()) },
+    { "kvn.IPlotStyles", plotStyles, kvnFindService<IkvnPlotStyles>(),
+      static_cast<IkvnPlotStyles*>(&application->plotStyles()) },
+    { "kvn.ISharedState", sharedState, kvnFindService<IkvnSharedState>(),
+      static_cast<IkvnSharedState*>(&application->sharedState()) },
+    { "kvn.ITerrainPoints", application, kvnFindService<IkvnTerrainPoints>(),
+      static_cast<IkvnTerrainPoints*>(face) },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(face->findService(QString::fromLatin1(c.id)), c.provider);
+    EXPECT_EQ(c.found, c.expected);
+  }
+  EXPECT_NE(picking, plotStyles);
+}
+
+// The shared state found under its id is the state the application answers
+// with; one made apart keeps its own.
+TEST(kvnApplicationServices, theSharedStateIsAnObjectOfItsOwnThatWorksWithoutTheApplication)
+{
+  IkvnSharedState* found = kvnFindService<IkvnSharedState>();
+  ASSERT_NE(found, nullptr);
+  EXPECT_NE(found, static_cast<IkvnSharedState*>(app()));
+  app()->setIntOption2(41);
+  EXPECT_EQ(found->intOption2(), 41);
+  app()->setIntOption2(0);
+
+  kvnSharedState state;
+  auto first = std::make_shared<int>(1);
+  state.putSharedObject(3, first);
+  state.putSharedObject(3, std::make_shared<int>(2));
+  state.setIntOption6(1);
+  EXPECT_EQ(state.sharedObject(3), std::static_pointer_cast<void>(first));
+  EXPECT_EQ(state.sharedObjectCount(), 1);
+  EXPECT_EQ(state.showNormals(), 1);
+  EXPECT_EQ(found->sharedObject(3), nullptr);
+  EXPECT_EQ(found->intOption6(), 0);
+}
+
 TEST(kvnApplicationServices, sharedObjectsKeepTheFirstObjectOfAKey)
 {
   app()->clearObjectCache();

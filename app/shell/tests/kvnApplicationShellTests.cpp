@@ -67,6 +67,14 @@ QString writtenDrawing(OdDbDatabase* pDb, const QTemporaryDir& dir, const char* 
   return path;
 }
 
+// The validator finds its plot style tables in the one folder.
+void searchPlotStylesIn(OdDbPlotSettingsValidator* pValidator, const QString& folder)
+{
+  OdStringArray folders;
+  folders.append(OdString::fromQString(folder));
+  pValidator->setPlotStyleFolders(folders);
+}
+
 QByteArray pngBytes(const QImage& image, const char* format = "PNG")
 {
   QByteArray bytes;
@@ -551,6 +559,41 @@ TEST(kvnApplicationTextStyles, oneCachedStylePerTypefaceAndFlags)
 
 namespace {
 
+// The documents face of a plain application with the program's host services.
+struct HostDocuments : IkvnDocuments
+{
+  OdDbHostAppServices* host = nullptr;
+  OdDbHostAppServices* hostAppServices() const override { return host; }
+};
+
+TEST(kvnApplicationPlotStyles, theServiceIsAnObjectOfItsOwnThatWorksWithoutTheApplication)
+{
+  IkvnPlotStyles* found = kvnFindService<IkvnPlotStyles>();
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, static_cast<IkvnPlotStyles*>(&app()->plotStyles()));
+  EXPECT_NE(found, static_cast<IkvnPlotStyles*>(app()));
+
+  QTemporaryDir dir;
+  const QString path = writtenDrawing(newDrawing(), dir, "yard.dwg");
+  found->setPlotStyleModeOfFile(path, false);
+  EXPECT_FALSE(app()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
+
+  // One made over plain faces, asked directly.
+  IkvnAppSettings settings;
+  HostDocuments documents;
+  documents.host = app()->hostAppServices();
+  IkvnMainWindow window;
+  kvnPlotStyles styles(settings, documents, window);
+  styles.setPlotStyleModeOfFile(path, true);
+  EXPECT_TRUE(app()->hostAppServices()->readFile(OdString::fromQString(path))->getPSTYLEMODE());
+  OdDbDatabasePtr pDb = newDrawing();
+  styles.setPlotStyleMode(pDb, false);
+  EXPECT_FALSE(pDb->getPSTYLEMODE());
+  // Without host services a file cannot be read.
+  documents.host = nullptr;
+  EXPECT_THROW(styles.setPlotStyleModeOfFile(path, false), OdError);
+}
+
 TEST(kvnApplicationPlotStyles, modesTablesAndNamesInStep)
 {
   QTemporaryDir dir;
@@ -584,9 +627,7 @@ TEST(kvnApplicationPlotStyles, modesTablesAndNamesInStep)
   OdDbPlotSettingsValidator* pValidator = app()->hostAppServices()->plotSettingsValidator();
   const bool haveValidator = pValidator != nullptr;
   if (haveValidator) {
-    OdStringArray folders;
-    folders.append(OdString::fromQString(dir.path()));
-    pValidator->setPlotStyleFolders(folders);
+    searchPlotStylesIn(pValidator, dir.path());
     app()->setCurrentStyleSheet(pDb, OdString::fromQString(table));
     pValidator->setPlotStyleFolders(OdStringArray());
   }
@@ -884,9 +925,7 @@ TEST(kvnApplicationPlotStyles, editingATableWhoseFileIsMissingStartsANewOne)
   writtenDrawing(pDb, dir, "yard.dwg");
   OdDbPlotSettingsValidator* pValidator = programValidator(dir.path());
   ASSERT_NE(pValidator, nullptr);
-  OdStringArray folders;
-  folders.append(OdString::fromQString(dir.path()));
-  pValidator->setPlotStyleFolders(folders);
+  searchPlotStylesIn(pValidator, dir.path());
   {
     // The layout names a table that is nowhere.
     OdDbPlotSettingsPtr pLayout = OdDbPlotSettings::cast(pDb->currentLayoutId().openObject(OdDb::kForWrite));
@@ -917,9 +956,7 @@ TEST(kvnApplicationPlotStyles, aLayoutTableWhoseFileDoesNotReadIsNotReplaced)
   OdDbDatabasePtr pDb = newDrawing();
   OdDbPlotSettingsValidator* pValidator = programValidator(dir.path());
   ASSERT_NE(pValidator, nullptr);
-  OdStringArray folders;
-  folders.append(OdString::fromQString(dir.path()));
-  pValidator->setPlotStyleFolders(folders);
+  searchPlotStylesIn(pValidator, dir.path());
   const QString broken = QDir(dir.path()).filePath("broken.stb");
   kvn::testing::writeFile(broken, QByteArray("KPST\r\n\x1a\n damaged"));
   {
@@ -949,9 +986,7 @@ TEST(kvnApplicationPlotStyles, theCurrentLayoutStylePageChoosesTheModeAndTheTabl
   for (const char* name : {"lawn.ctb", "beds.stb"})
     pServices->savePlotStyleTable(OdString::fromQString(QDir(dir.path()).filePath(name)),
                                   pServices->createPlotStyleTable(QString(name).endsWith(".ctb")));
-  OdStringArray folders;
-  folders.append(OdString::fromQString(dir.path()));
-  pValidator->setPlotStyleFolders(folders);
+  searchPlotStylesIn(pValidator, dir.path());
 
   QStringList offered;
   OdqPropertyDialog::setHeadlessHandler([&](OdqPropertyDialog* dialog) {

@@ -10,6 +10,7 @@
 #include "OdError.h"
 #include "OdRxClass.h"
 #include "kvnIPickable.h"
+#include "OdStaticRxObject.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,43 @@ TEST(kvnBlockPick, pathsGoThroughNestedReferencesAndRankHitsWithMisses)
   EXPECT_EQ(candidates[2].path, OdDbObjectIdArray({ s.far, s.outerRef }));
   EXPECT_NEAR(candidates[2].distance, OdGePoint3d(0, 0, 100).distanceTo(OdGePoint3d(55, 55, 0)), 1e-6);
   EXPECT_LT(candidates[2].distance, 1000.0);
+}
+
+// The picking service is an object of its own under its id; one made apart
+// from the application picks the same.
+TEST(kvnBlockPick, thePickingServiceIsAnObjectOfItsOwnThatWorksWithoutTheApplication)
+{
+  IkvnPicking* found = kvnFindService<IkvnPicking>();
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, static_cast<IkvnPicking*>(&kvnApplication::instance()->picking()));
+  EXPECT_NE(found, static_cast<IkvnPicking*>(face()));
+
+  Scene s = makeScene();
+  OdDbBlockReferencePtr pOuter = s.outerRef.safeOpenObject();
+  const OdGePoint3d point(5, 5, 0);
+  kvnPicking picking;
+  kvnPickCandidateArray candidates;
+  picking.pickInBlockReference(topView(), pOuter, 1, &point, 0, 1, nullptr, OdGeMatrix3d::kIdentity, candidates,
+                               std::function<bool(const int&)>(), nullptr);
+  std::sort(candidates.begin(), candidates.end(),
+            [](const kvnPickCandidate& a, const kvnPickCandidate& b) { return a.distance < b.distance; });
+  ASSERT_EQ(candidates.size(), 3u);
+  EXPECT_EQ(candidates[0].path, OdDbObjectIdArray({ s.near, s.outerRef }));
+  EXPECT_TRUE(candidates[0].hit);
+  EXPECT_EQ(candidates[1].path, OdDbObjectIdArray({ s.leaf, s.innerRef, s.outerRef }));
+  EXPECT_FALSE(candidates[2].hit);
+  // Its extents are its own: the application's cache measured nothing of this drawing.
+  EXPECT_TRUE(picking.extentsCache().hasMap(s.pDb));
+  EXPECT_FALSE(kvnApplication::instance()->picking().extentsCache().hasMap(s.pDb));
+  // Its selection filters too.
+  struct AcceptAll : OdDbSelectionFilter
+  {
+    bool accept(const OdDbObjectId&) const override { return true; }
+  };
+  static OdStaticRxObject<AcceptAll> filter;
+  picking.setSelectionFilter(7, &filter);
+  EXPECT_EQ(picking.selectionFilter(7), &filter);
+  EXPECT_NE(found->selectionFilter(7), &filter);
 }
 
 TEST(kvnBlockPick, aWindowTakesOnlyWhatLiesInsideAndFlagsKeepToOneLevel)

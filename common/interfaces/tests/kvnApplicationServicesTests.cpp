@@ -1,6 +1,7 @@
-// The application's services: each registered under its own id with the
-// application as provider, and one taken over by a test's own fake while the
-// others stay the application's.
+// The test application's services: each registered under its own id with the
+// test application as provider (the program's application hands some to
+// objects of their own: its tests say which), and one taken over by a test's
+// own fake while the others stay the application's.
 #include "IkvnApplication.h"
 #include "kvnTestApplication.h"
 #include "kvnTestServices.h"
@@ -20,7 +21,7 @@ struct ServiceCase
   const void* expected;
 };
 
-TEST(kvnApplicationServices, everyServiceIsTheApplicationUnderItsOwnId)
+TEST(kvnApplicationServices, everyServiceIsTheTestApplicationUnderItsOwnId)
 {
   IkvnApplication* app = IkvnApplication::instance();
   ASSERT_NE(app, nullptr);

@@ -9,8 +9,7 @@
 #include "kvnPrcTriangles.h"
 
 #include "IkvnAppSettings.h"
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "kvnConsoleDrawingTest.h"
 #include "kvnRecordingFiler.h"
 #include "OdPrcTestSupport.h"
 #include "kvnTestSupport.h"
@@ -57,14 +56,14 @@ OdRxModule* createFailingModule(const OdString& name)
   return OdRxStaticModule<FailingModule>::createModule(name);
 }
 
-class ExportPdf3dCommandTest : public kvnModuleTest
+class ExportPdf3dCommandTest : public kvnConsoleDrawingTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("kvnExportPdf3dCommandTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    startConsole(OD_T("kvnExportPdf3dCommandTests"));
+    if (HasFatalFailure())
+      return;
     // As the program starts: the platform's modules by name, the empty
     // stand-ins among them, before the exporter.
     for (const OdChar* name : {OD_T("TD_PdfExport"), OD_T("OdPrcModule"), OD_T("OdDwg2PrcExport")})
@@ -73,11 +72,9 @@ protected:
       ASSERT_FALSE(odrxDynamicLinker()->loadModule(name, false).isNull());
     }
     ASSERT_FALSE(loadModule(OD_T("kvnExporter")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
-    m_pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
-    ASSERT_NE(m_pDb, nullptr);
+    openNewDrawing();
+    if (HasFatalFailure())
+      return;
 
     m_boxes.push_back(addBox(OdGeVector3d(0, 0, 0), 1));
     m_boxes.push_back(addBox(OdGeVector3d(4, 0, 0), 3));
@@ -93,8 +90,7 @@ protected:
   void TearDown() override
   {
     settings().remove(kvn::pdf::pdf3dLastFolderKey());
-    m_console = nullptr;
-    m_pDb = nullptr;
+    forgetDrawing();
     unloadModules();
     stopPlatform();
   }
@@ -172,8 +168,6 @@ protected:
     return streams;
   }
 
-  kvnConsoleService* m_console = nullptr;
-  OdDbDatabase* m_pDb = nullptr;
   std::vector<OdDbObjectId> m_boxes;
   OdDbObjectId m_line;
   QTemporaryDir m_dir;

@@ -8,8 +8,7 @@
 #include "kvnExportToPDFDialog.h"
 
 #include "IkvnConsole.h"
-#include "kvnConsoleService.h"
-#include "kvnModuleTest.h"
+#include "kvnConsoleDrawingTest.h"
 #include "kvnTestSupport.h"
 
 #include "OdDbBlockTableRecord.h"
@@ -39,25 +38,23 @@
 
 namespace {
 
-class ExportPdfCommandTest : public kvnModuleTest
+class ExportPdfCommandTest : public kvnConsoleDrawingTest
 {
 protected:
   void SetUp() override
   {
-    startPlatform();
-    startEditor(OD_T("kvnExportPdfCommandTests"));
-    ASSERT_FALSE(loadModule(OD_T("kvnConsole.dll")).isNull());
+    startConsole(OD_T("kvnExportPdfCommandTests"));
+    if (HasFatalFailure())
+      return;
     ASSERT_FALSE(loadModule(OD_T("kvnPlotSettingsValidator.dll")).isNull());
     // As the program starts: the platform's modules by name, the PDF
     // writer's empty stand-in among them, before the exporter.
     odrxRegisterBuiltInModule(OD_T("TD_PdfExport"));
     ASSERT_FALSE(odrxDynamicLinker()->loadModule(OD_T("TD_PdfExport"), false).isNull());
     ASSERT_FALSE(loadModule(OD_T("kvnExporter")).isNull());
-    m_console = dynamic_cast<kvnConsoleService*>(getConsole());
-    ASSERT_NE(m_console, nullptr);
-    ASSERT_TRUE(m_console->runScript({QStringLiteral("qnew")}));
-    m_pDb = OdDbDatabase::cast(m_console->currentDatabase()).get();
-    ASSERT_NE(m_pDb, nullptr);
+    openNewDrawing();
+    if (HasFatalFailure())
+      return;
 
     OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     OdDbLinePtr line = OdDbLine::createObject();
@@ -93,8 +90,7 @@ protected:
   {
     kvnExportToPDFDialog::setRunner(nullptr);
     kvnExportToPDFDialog::setFileChooser(kvnExportToPDFDialog::defaultFileChooser());
-    m_console = nullptr;
-    m_pDb = nullptr;
+    forgetDrawing();
     unloadModules();
     stopPlatform();
   }
@@ -148,8 +144,6 @@ protected:
     return QString::fromUtf8(process.readAllStandardOutput());
   }
 
-  kvnConsoleService* m_console = nullptr;
-  OdDbDatabase* m_pDb = nullptr;
   OdDbObjectId m_text, m_hatch;
   QTemporaryDir m_dir;
   QString m_target;

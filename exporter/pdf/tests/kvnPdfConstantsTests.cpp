@@ -10,21 +10,29 @@ TEST(PaperFormats, HoldEightyRowsUnderKeysTwoToEightyOne)
   EXPECT_EQ(paperFormats.begin()->first, 2);
   EXPECT_EQ(paperFormats.rbegin()->first, 81);
 
-  const PaperFormat& first = paperFormats.at(2);
-  EXPECT_EQ(first.group, QStringLiteral("ISO"));
-  EXPECT_EQ(first.name, QStringLiteral("A0"));
-  EXPECT_EQ(first.widthMm, 841);
-  EXPECT_EQ(first.heightMm, 1189);
-  EXPECT_DOUBLE_EQ(first.widthInch, 33.1);
-  EXPECT_DOUBLE_EQ(first.heightInch, 46.8);
-
-  const PaperFormat& last = paperFormats.at(81);
-  EXPECT_EQ(last.group, QStringLiteral("US"));
-  EXPECT_EQ(last.name, QStringLiteral("Arch E (6)"));
-  EXPECT_EQ(last.widthMm, 1220);
-  EXPECT_EQ(last.heightMm, 914);
-  EXPECT_DOUBLE_EQ(last.widthInch, 48);
-  EXPECT_DOUBLE_EQ(last.heightInch, 36);
+  // The first and the last format, whole.
+  const struct
+  {
+    int key;
+    const char* group;
+    const char* name;
+    int widthMm, heightMm;
+    double widthInch, heightInch;
+  } rows[] = {
+    { 2, "ISO", "A0", 841, 1189, 33.1, 46.8 },
+    { 81, "US", "Arch E (6)", 1220, 914, 48, 36 },
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const PaperFormat& format = paperFormats.at(row.key);
+    EXPECT_EQ(format.group, QString::fromLatin1(row.group));
+    EXPECT_EQ(format.name, QString::fromLatin1(row.name));
+    EXPECT_EQ(format.widthMm, row.widthMm);
+    EXPECT_EQ(format.heightMm, row.heightMm);
+    EXPECT_DOUBLE_EQ(format.widthInch, row.widthInch);
+    EXPECT_DOUBLE_EQ(format.heightInch, row.heightInch);
+  }
 
   EXPECT_DOUBLE_EQ(paperFormats.at(54).heightInch, 33.86) << "CAN P1";
 }

@@ -5,6 +5,7 @@
 #include "kvnImportSteps.h"
 #include "kvnModelPackageWriter.h"
 #include "kvnPackageImport.h"
+#include "kvnDrawingCoreTest.h"
 
 #include "IkvnPhysicsMaterialsModule.h"
 #include "kvnArchiveWriter.h"
@@ -120,14 +121,7 @@ protected:
   {
     return QDir(m_services.temp).entryList({QStringLiteral("kvnPackage-*")}, QDir::Dirs).size();
   }
-  int blockCount()
-  {
-    int n = 0;
-    OdDbBlockTablePtr table = m_db->getBlockTableId().safeOpenObject();
-    for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
-      n += OdDbBlockTableRecordPtr(it->getRecordId().safeOpenObject())->isLayout() ? 0 : 1;
-    return n;
-  }
+  int blockCount() { return kvnNonLayoutBlockCount(m_db); }
 
   OdStaticRxObject<TempHostServices> m_services;
   OdDbDatabasePtr m_db;

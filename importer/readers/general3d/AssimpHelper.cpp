@@ -1,4 +1,5 @@
 #include "AssimpHelper.h"
+#include "kvnReaderFailures.h"
 #include "OdParallelFor.h"
 
 #include "kvnAssimpMaterials.h"
@@ -468,17 +469,9 @@ bool AssimpHelper::import(const QByteArray& pathUtf8, const LoadingOptions& opti
       const OdDbObjectId material = materials.isEmpty() ? defaultMaterial : materials[mesh.mMaterialIndex];
       meshes[size_t(i)] = convertMesh(mesh, material, options, pDb);
     }
-    catch (const OdError& error)
-    {
-      failures[size_t(i)] = error.description().toQString().toStdString();
-    }
-    catch (const std::exception& error)
-    {
-      failures[size_t(i)] = error.what();
-    }
     catch (...)
     {
-      failures[size_t(i)] = "the mesh cannot be built";
+      failures[size_t(i)] = kvnHandledFailureText("the mesh cannot be built");
     }
   }, 2);
   for (int i = 0; i < meshCount; ++i)

@@ -2,6 +2,7 @@
 #include "OdParallelFor.h"
 
 #include "kvnAssimpMaterials.h"
+#include "kvnMeshReducer.h"
 #include "kvnMetalWords.h"
 #include "kvnRenderSessionsSuspended.h"
 
@@ -380,17 +381,6 @@ void createMaterials(OdDbDatabase* pDb, const PtfDocument& document, const QStri
   }
 }
 
-OdGePoint3d ptfBoxProjection(const OdGePoint3d& p, const OdGeVector3d& n)
-{
-  const double t = 1e-10;
-  const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-  if (ax > ay + t && ax > az + t)
-    return OdGePoint3d(n.x < -t ? -p.y : p.y, -p.z, 0.0);
-  if (!(ax > ay + t) && ay > az + t)
-    return OdGePoint3d(n.y < -t ? p.x : -p.x, -p.z, 0.0);
-  return OdGePoint3d(p.x, n.z < -t ? p.y : -p.y, 0.0);
-}
-
 namespace
 {
 // The first usable normal of an outer loop of n corners held in order from first.
@@ -470,7 +460,7 @@ void buildElementMesh(kvnDbPolyMesh& mesh, const Ptf3dElement& element, const Od
     for (size_t v = faceStart[size_t(f)]; v < faceStart[size_t(f) + 1]; ++v)
     {
       normalData[v] = n;
-      uvData[v] = ptfBoxProjection(vertexData[v], n);
+      uvData[v] = kvnMeshReducer::boxMapping(vertexData[v], n);
     }
   }, long(kPtfFacesOfOneTeam));
   mesh.buildWithoutCreasingAnglesV3(vertices, normals, uvqs, faceList, materialId, false, 1e-10);

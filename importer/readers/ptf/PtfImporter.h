@@ -67,8 +67,6 @@ void buildMeshes(OdDbDatabase* pDb, OdDbBlockTableRecord* pBlock, const LoadingO
                  kvn::utils::color::Palette& palette, double tolerance, int threads = 0);
 // The name, or the name with its number after the last "_" counted up.
 OdString uniqueBlockName(const OdString& wanted, const OdDbBlockTable* pBlocks);
-// The texture coordinates of a point for a face normal: u, v and 0.
-OdGePoint3d ptfBoxProjection(const OdGePoint3d& p, const OdGeVector3d& n);
 } // namespace kvn
 
 #endif

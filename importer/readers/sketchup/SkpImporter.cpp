@@ -1,4 +1,5 @@
 #include "SkpImporter.h"
+#include "kvnReaderFailures.h"
 #include "kvnSkpFaces.h"
 #include "kvnSkpInstances.h"
 #include "kvnSkpMaterials.h"
@@ -91,17 +92,9 @@ void collectDefinitions(SkpImportContext& context, const std::vector<SUComponent
       const std::lock_guard<std::mutex> lock(context.lock);
       context.definitions[record.guid] = std::move(record);
     }
-    catch (const OdError& error)
-    {
-      failures[size_t(i)] = error.description().toQString().toStdString();
-    }
-    catch (const std::exception& error)
-    {
-      failures[size_t(i)] = error.what();
-    }
     catch (...)
     {
-      failures[size_t(i)] = "the definition cannot be read";
+      failures[size_t(i)] = kvnHandledFailureText("the definition cannot be read");
     }
   }, 0);
   for (size_t i = 0; i < failures.size(); ++i)

@@ -1,4 +1,6 @@
 #include "kvnSkpFaces.h"
+#include "kvnMeshReducer.h"
+#include "kvnReaderFailures.h"
 #include "kvnSkpMaterials.h"
 #include "OdParallelFor.h"
 
@@ -152,17 +154,6 @@ void collectFaceGroups(SkpImportContext& context, SUEntitiesRef entities, SkpDef
     collectGroupVertices(record.edgeIndexMaps[g], record.vertexIndexMaps[g]);
 }
 
-OdGePoint3d skpProjectedUvq(const OdGePoint3d& p, const OdGeVector3d& n)
-{
-  const double e = 1e-10;
-  const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-  if (ax > ay + e && ax > az + e)
-    return OdGePoint3d(n.x < -e ? -p.y : p.y, -p.z, 0.0);
-  if (!(ax > ay + e) && ay > az + e)
-    return OdGePoint3d(n.y < -e ? p.x : -p.x, -p.z, 0.0);
-  return OdGePoint3d(p.x, n.z < -e ? p.y : -p.y, 0.0);
-}
-
 namespace
 {
 // One loop's vertex and edge indices and its texture points.
@@ -206,7 +197,7 @@ void fillLoop(SULoopRef loop, const SkpIndexMap<SUVertexRef>& vertexMap, const S
       uvqs.append(r == SU_ERROR_NONE ? OdGePoint3d(uvq.u, -uvq.v, uvq.q) : OdGePoint3d(0, 0, 1));
     }
     else
-      uvqs.append(skpProjectedUvq(vertices[v].getPosition(), normal));
+      uvqs.append(kvnMeshReducer::boxMapping(vertices[v].getPosition(), normal));
   }
 }
 
@@ -390,17 +381,9 @@ OdDbBlockTableRecordPtr buildDefinitionBlock(unsigned int definitionIndex, const
       meshes[size_t(g)] =
         convertGroup(definition, size_t(g), pDb, materialIds, settings, positive(inchesToDrawing), given, defaultMaterial);
     }
-    catch (const OdError& error)
-    {
-      failures[size_t(g)] = error.description().toQString().toStdString();
-    }
-    catch (const std::exception& error)
-    {
-      failures[size_t(g)] = error.what();
-    }
     catch (...)
     {
-      failures[size_t(g)] = "the face group cannot be converted";
+      failures[size_t(g)] = kvnHandledFailureText("the face group cannot be converted");
     }
   }, 2);
   for (size_t g = 0; g < failures.size(); ++g)

@@ -43,10 +43,6 @@ void collectGroupVertices(const SkpIndexMap<SUEdgeRef>& edgeIndexMap, SkpIndexMa
 void collectFaceGroups(SkpImportContext& context, SUEntitiesRef entities, SkpDefinitionRecord& record,
                        bool oneGroup);
 
-// The texture point of a face without a texture: the position projected along
-// the dominant axis of the normal, q 0.
-OdGePoint3d skpProjectedUvq(const OdGePoint3d& p, const OdGeVector3d& n);
-
 // The definition's block record with one mesh per group: the given record, or
 // a new one ("Block #<index> <identity>") added to the block table.
 // Conversion errors of the parallel loop are raised after it, the first one.

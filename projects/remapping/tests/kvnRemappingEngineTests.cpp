@@ -10,15 +10,9 @@
 
 namespace
 {
-class RemappingEngineTest : public RemappingTest
+class RemappingEngineTest : public RemappingTwoDrawingsTest
 {
 protected:
-  void SetUp() override
-  {
-    RemappingTest::SetUp();
-    m_template = newDrawing();
-    m_import = newDrawing();
-  }
   // Builds the six tables, lets the test change actions, applies them.
   bool apply(const std::function<void(kvnDwgRemappingDialog::Tables&)>& edit = nullptr, QString* error = nullptr)
   {
@@ -32,7 +26,6 @@ protected:
   SymbolRemappingTable& t(int kind) { return *m_tables[static_cast<size_t>(kind)]; }
   OdDbObjectId layer(OdDbDatabase* db, const QString& name) { return record(db->getLayerTableId(), name); }
 
-  OdDbDatabasePtr m_template, m_import;
   kvnDwgRemappingDialog::Tables m_tables;
   bool m_templateChanged = false, m_drawingChanged = false;
 };

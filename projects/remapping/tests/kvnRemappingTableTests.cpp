@@ -13,15 +13,9 @@ QVector<OdDbObjectId> sorted(QVector<OdDbObjectId> ids)
   return ids;
 }
 
-class RemappingTableTest : public RemappingTest
+class RemappingTableTest : public RemappingTwoDrawingsTest
 {
 protected:
-  void SetUp() override
-  {
-    RemappingTest::SetUp();
-    m_template = newDrawing();
-    m_import = newDrawing();
-  }
   SymbolRemappingTable table(int kind)
   {
     auto container = [kind](OdDbDatabase* db) {
@@ -45,7 +39,6 @@ protected:
     t.analyse();
     return t;
   }
-  OdDbDatabasePtr m_template, m_import;
 };
 } // namespace
 

@@ -176,4 +176,18 @@ protected:
   OdStaticRxObject<ExHostAppServices> m_hostServices;
 };
 
+// A template drawing and a drawing imported into it, both new.
+class RemappingTwoDrawingsTest : public RemappingTest
+{
+protected:
+  void SetUp() override
+  {
+    RemappingTest::SetUp();
+    m_template = newDrawing();
+    m_import = newDrawing();
+  }
+
+  OdDbDatabasePtr m_template, m_import;
+};
+
 #endif

@@ -4,7 +4,7 @@
 #include "QlnImporter.h"
 #include "kvnQlnTestSupport.h"
 
-#include "kvnModuleTest.h"
+#include "kvnDrawingCoreTest.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -39,20 +39,9 @@ namespace
 {
 const double kPi = 3.141592653589793;
 
-class QlnBuilder : public kvnModuleTest
+class QlnBuilder : public kvnDrawingCoreTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    m_db = odDbCreateDatabase(&m_services, OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_db.release();
-    stopPlatform();
-  }
   std::unique_ptr<CDB> builder(const QString& lin = QStringLiteral(KVN_TEMPLATES_LIN))
   {
     return std::unique_ptr<CDB>(new CDB(m_db, lin, &m_services));
@@ -69,8 +58,6 @@ protected:
   OdDbEntityPtr last() { return modelEntities().back(); }
   OdString layerName(const OdDbEntityPtr& e) { return e->layer(); }
 
-  OdStaticRxObject<OdDbTestHostServices> m_services;
-  OdDbDatabasePtr m_db;
   QTemporaryDir m_dir;
 };
 // Every item of every entity in the drawing's spaces and in "LINES", in

@@ -3,7 +3,7 @@
 #include "IPolylineImp.h"
 
 #include "kvnDbCompositeCurve.h"
-#include "kvnModuleTest.h"
+#include "kvnDrawingCoreTest.h"
 
 #include "OdDbPolyline.h"
 
@@ -40,15 +40,9 @@ IDB::Loop square(bool repeatFirst)
   return loop;
 }
 
-class QlnPolylines : public kvnModuleTest
+// The drawing core loaded (the fixture's drawing goes unused).
+class QlnPolylines : public kvnDrawingCoreTest
 {
-protected:
-  void SetUp() override
-  {
-    startPlatform();
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-  }
-  void TearDown() override { stopPlatform(); }
 };
 } // namespace
 

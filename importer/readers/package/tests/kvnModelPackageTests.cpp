@@ -6,7 +6,7 @@
 #include "kvnModelPackageWriter.h"
 
 #include "kvnDbPolyMesh.h"
-#include "kvnModuleTest.h"
+#include "kvnDrawingCoreTest.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -51,20 +51,9 @@ std::string failureOf(const std::function<void()>& read)
   return std::string();
 }
 
-class ModelPackageTest : public kvnModuleTest
+class ModelPackageTest : public kvnDrawingCoreTest
 {
 protected:
-  void SetUp() override
-  {
-    startPlatform();
-    ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
-    m_db = odDbCreateDatabase(&m_services, OdDb::kMetric);
-  }
-  void TearDown() override
-  {
-    m_db.release();
-    stopPlatform();
-  }
   void read(const QByteArray& bytes, bool polyMesh = true, QMap<QString, OdDbObjectId>* blockIds = nullptr,
             const QMap<QString, QString>& keys = {}, const QMap<QString, OdDbObjectId>& materials = {})
   {
@@ -82,14 +71,6 @@ protected:
       found.push_back(OdDbBlockReference::cast(it->objectId().safeOpenObject()));
     return found;
   }
-  int blockCount()
-  {
-    int n = 0;
-    OdDbBlockTablePtr table = m_db->getBlockTableId().safeOpenObject();
-    for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step())
-      n += OdDbBlockTableRecordPtr(it->getRecordId().safeOpenObject())->isLayout() ? 0 : 1;
-    return n;
-  }
   static OdDbEntityPtr meshOf(const OdDbBlockReferencePtr& reference)
   {
     OdDbBlockTableRecordPtr block = reference->blockTableRecord().safeOpenObject();
@@ -103,8 +84,6 @@ protected:
     return dictionary->setAt(OdString(name), material);
   }
 
-  OdStaticRxObject<OdDbTestHostServices> m_services;
-  OdDbDatabasePtr m_db;
 };
 } // namespace
 

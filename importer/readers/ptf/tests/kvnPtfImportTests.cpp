@@ -3,6 +3,7 @@
 // external references, and broken files refused with one warning.
 #include "PtfImporter.h"
 #include "kvnPtfTestFiles.h"
+#include "kvnMeshReducer.h"
 
 #include "kvnDbPolyMesh.h"
 #include "kvnFakeMaterialService.h"
@@ -247,7 +248,7 @@ TEST_F(PtfImportTest, TheBoxProjectionFollowsTheDominantAxis)
     {{0, 1, 1}, {1, -2, 0}},   // a tie of Y and Z goes to Z
   };
   for (const Row& r : rows)
-    EXPECT_EQ(kvn::ptfBoxProjection(p, r.n), r.uv) << r.n.x << " " << r.n.y << " " << r.n.z;
+    EXPECT_EQ(kvnMeshReducer::boxMapping(p, r.n), r.uv) << r.n.x << " " << r.n.y << " " << r.n.z;
 }
 
 // A document of many small elements: grids of quads with a wave, one with a

@@ -2,6 +2,7 @@
 // and texture files, drawing materials, face groups into meshes, instances
 // and billboards, and the import through the service with both assemblies.
 #include "SkpImporter.h"
+#include "kvnMeshReducer.h"
 #include "kvnSkpFaces.h"
 #include "kvnSkpInstances.h"
 #include "kvnSkpMaterials.h"
@@ -566,7 +567,7 @@ TEST_F(SketchUpImportTest, ProjectionByTheDominantAxis)
     {{1, 1, 0}, {-1, -3, 0}}, {{1, 0, 1}, {1, -2, 0}}, {{0, 1, 1}, {1, -2, 0}}, {{1, 1, 1}, {1, -2, 0}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(skpProjectedUvq(p, c.n), c.uv) << c.n.x << " " << c.n.y << " " << c.n.z;
+    EXPECT_EQ(kvnMeshReducer::boxMapping(p, c.n), c.uv) << c.n.x << " " << c.n.y << " " << c.n.z;
 }
 
 TEST_F(SketchUpImportTest, NewBlockRecordsAreNamedAndGivenRecordsTakeTheSceneDefault)

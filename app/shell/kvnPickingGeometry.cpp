@@ -1,5 +1,6 @@
-// The application object's geometry services over the extents cache.
-#include "kvnApplication.h"
+// The picking service's geometry over the extents cache: the hits of a pick
+// line or rectangle, and selection through views.
+#include "kvnPicking.h"
 
 #include "IkvnConsole.h"
 #include "kvnEntityRayHit.h"
@@ -34,7 +35,21 @@ struct OptionalLock
 
 } // namespace
 
-bool kvnApplication::cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
+void kvnPicking::followDrawings(const QString& topic)
+{
+  const QString normalised = topic.toLower().remove(QLatin1Char(' '));
+  if (normalised == QLatin1String("<event-refresh:database_changed>")) {
+    if (IkvnConsole* console = getConsole())
+      if (OdDbDatabase* pDb = OdDbDatabase::cast(console->currentDatabase()).get())
+        if (!m_extents.hasMap(pDb))
+          m_extents.fill(pDb);
+  } else if (normalised == QLatin1String("<event-refresh:database_closed>")) {
+    IkvnConsole* console = getConsole();
+    m_extents.keepOnly(console ? console->openDatabases() : QList<OdDbDatabase*>());
+  }
+}
+
+bool kvnPicking::cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& xform, OdGeBoundBlock3d& box,
                                        QRecursiveMutex* mutex)
 {
   if (!pObject)
@@ -43,7 +58,7 @@ bool kvnApplication::cachedGeomExtents(OdDbObject* pObject, const OdGeMatrix3d& 
   return m_extents.extents(pObject, xform, box);  // refuses a transform of scale 0
 }
 
-void kvnApplication::removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMutex* mutex)
+void kvnPicking::removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMutex* mutex)
 {
   if (!pObject)
     return;
@@ -51,7 +66,7 @@ void kvnApplication::removeCachedGeomExtents(OdDbObject* pObject, QRecursiveMute
   m_extents.remove(pObject);
 }
 
-bool kvnApplication::entityRectangleHit(OdDbEntity* pEntity, const QRect& rectangle, const OdGeMatrix3d& modelToWorld,
+bool kvnPicking::entityRectangleHit(OdDbEntity* pEntity, const QRect& rectangle, const OdGeMatrix3d& modelToWorld,
                                         const OdGeMatrix3d& worldToDevice, int mode, const OdGeLinearEnt3d&,
                                         QMap<OdUInt64, OdGePoint3d>& hits, QRecursiveMutex* mutex)
 {
@@ -107,7 +122,7 @@ bool kvnApplication::entityRectangleHit(OdDbEntity* pEntity, const QRect& rectan
   return true;
 }
 
-bool kvnApplication::entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
+bool kvnPicking::entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& modelToWorld, const OdGeLinearEnt3d& line,
                                   OdGePoint3d& hit, OdGeVector3d& normal, OdInt32& marker, QRecursiveMutex* mutex)
 {
   return kvnEntityRayHit(pEntity, modelToWorld, line, hit, normal, marker, [&](OdGeBoundBlock3d& box) {
@@ -115,7 +130,7 @@ bool kvnApplication::entityRayHit(OdDbEntity* pEntity, const OdGeMatrix3d& model
   });
 }
 
-void kvnApplication::traverse_select(OdGsView* pView, const OdGsDCPoint* points, int count,
+void kvnPicking::traverse_select(OdGsView* pView, const OdGsDCPoint* points, int count,
                                      OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode,
                                      std::function<bool(const int&)>, int) const
 {
@@ -123,13 +138,13 @@ void kvnApplication::traverse_select(OdGsView* pView, const OdGsDCPoint* points,
     pView->select(points, count, pReactor, mode);
 }
 
-void kvnApplication::traverseSelect(OdGsView* pView, const OdGsDCPoint* points, int count,
+void kvnPicking::traverseSelect(OdGsView* pView, const OdGsDCPoint* points, int count,
                                     OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode, int flag)
 {
   traverse_select(pView, points, count, pReactor, mode, std::function<bool(const int&)>(), flag);
 }
 
-void kvnApplication::traverseSelectWithCallback(OdGsView* pView, const OdGsDCPoint* points, int count,
+void kvnPicking::traverseSelectWithCallback(OdGsView* pView, const OdGsDCPoint* points, int count,
                                                 OdGsSelectionReactor* pReactor, OdGsView::SelectionMode mode,
                                                 std::function<bool(const int&)> callback)
 {

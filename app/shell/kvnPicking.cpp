@@ -1,7 +1,7 @@
 // Picking inside block references without the graphics system: every entity
 // of a block tested in parallel against the pick, hits and misses ranked by
 // their distance from the eye.
-#include "kvnApplication.h"
+#include "kvnPicking.h"
 #include "OdParallelFor.h"
 
 #include "OdDbBlockReference.h"
@@ -45,7 +45,7 @@ OdDbObjectPtr cachedObject(PickContext& context, const OdDbObjectId& id)
 
 } // namespace
 
-void kvnApplication::pickInBlockReference(const kvnPickViewInfo& view, OdDbBlockReference* pReference, int pointCount,
+void kvnPicking::pickInBlockReference(const kvnPickViewInfo& view, OdDbBlockReference* pReference, int pointCount,
                                           const OdGePoint3d* points, int mode, int flags, const OdRxObject* pFilter,
                                           OdGeMatrix3d xform, kvnPickCandidateArray& candidates,
                                           std::function<bool(const int&)> stop, OdDbObjectIdArray* containers)
@@ -67,7 +67,7 @@ void kvnApplication::pickInBlockReference(const kvnPickViewInfo& view, OdDbBlock
     *containers = path;
 }
 
-void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, OdDbBlockReference* pReference,
+void kvnPicking::pickLevel(void* contextPtr, const kvnPickViewInfo& view, OdDbBlockReference* pReference,
                                int pointCount, const OdGePoint3d* points, int mode, int flags,
                                const OdDbSelectionFilter* filter, const OdGeMatrix3d& xform,
                                const OdDbObjectIdArray& containers)
@@ -123,8 +123,8 @@ void kvnApplication::pickLevel(void* contextPtr, const kvnPickViewInfo& view, Od
   }
 
   QRecursiveMutex* mutex = &context.mutex;
-  // The converter tests serially, with the same results.
-  const bool parallel = !isConverterProgram();
+  // A serial pick (the converter's) gives the same results.
+  const bool parallel = parallelPick();
   odParallelFor(0, n, [&](int i) {
     if (context.stop.load())
       return;

@@ -1,5 +1,9 @@
 // Plot style mode and current plot style table of the active layout.
-#include "kvnApplication.h"
+#include "kvnPlotStyles.h"
+
+#include "IkvnAppSettings.h"
+#include "IkvnDocuments.h"
+#include "IkvnMainWindow.h"
 
 #include "OdDbDictionary.h"
 #include "OdDbLayout.h"
@@ -20,6 +24,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMainWindow>
 
 namespace {
 
@@ -44,9 +49,14 @@ OdDbPlotSettingsPtr activeLayout(OdDbDatabase* pDb, OdDb::OpenMode mode)
 
 } // namespace
 
-void kvnApplication::setCurrentStyleSheet(OdDbDatabasePtr pDb, const OdString& styleSheet)
+kvnPlotStyles::kvnPlotStyles(IkvnAppSettings& settings, IkvnDocuments& documents, IkvnMainWindow& window)
+  : m_settings(settings), m_documents(documents), m_window(window)
 {
-  OdDbHostAppServices* host = hostAppServices();
+}
+
+void kvnPlotStyles::setCurrentStyleSheet(OdDbDatabasePtr pDb, const OdString& styleSheet)
+{
+  OdDbHostAppServices* host = m_documents.hostAppServices();
   OdPsPlotStyleServices* pServices = plotStyleServices();
   if (pDb.isNull() || !host || !pServices)
     return;
@@ -95,9 +105,9 @@ void kvnApplication::setCurrentStyleSheet(OdDbDatabasePtr pDb, const OdString& s
   }
 }
 
-void kvnApplication::ensureNamedStyleSheet(OdDbDatabasePtr pDb)
+void kvnPlotStyles::ensureNamedStyleSheet(OdDbDatabasePtr pDb)
 {
-  OdDbHostAppServices* host = hostAppServices();
+  OdDbHostAppServices* host = m_documents.hostAppServices();
   if (pDb.isNull() || !host || pDb->getPSTYLEMODE())
     return;
   OdDbPlotSettingsPtr pSettings = activeLayout(pDb, OdDb::kForRead);
@@ -116,7 +126,7 @@ void kvnApplication::ensureNamedStyleSheet(OdDbDatabasePtr pDb)
     }
 }
 
-void kvnApplication::setPlotStyleMode(OdDbDatabasePtr pDb, bool colorDependent)
+void kvnPlotStyles::setPlotStyleMode(OdDbDatabasePtr pDb, bool colorDependent)
 {
   if (pDb.isNull())
     return;
@@ -124,9 +134,9 @@ void kvnApplication::setPlotStyleMode(OdDbDatabasePtr pDb, bool colorDependent)
   ensureNamedStyleSheet(pDb);
 }
 
-void kvnApplication::setPlotStyleModeOfFile(const QString& path, bool colorDependent)
+void kvnPlotStyles::setPlotStyleModeOfFile(const QString& path, bool colorDependent)
 {
-  OdDbHostAppServices* host = hostAppServices();
+  OdDbHostAppServices* host = m_documents.hostAppServices();
   if (!host)
     throw OdError(eInvalidInput);
   OdDbDatabasePtr pDb = host->readFile(OdString::fromQString(path), false, false, Oda::kShareDenyNo, OdPassword());
@@ -184,7 +194,7 @@ bool runPlotStyleEditor(PlotStyleEditDialogSource* pSource, QSettings& settings,
 
 } // namespace
 
-bool kvnApplication::editPlotStyleFile(const OdString& path)
+bool kvnPlotStyles::editPlotStyleFile(const OdString& path)
 {
   if (path.isEmpty())
     return false;
@@ -205,7 +215,7 @@ bool kvnApplication::editPlotStyleFile(const OdString& path)
   PlotStyleEditDialogSourcePtr pSource = PlotStyleEditDialogSource::createObject();
   pSource->setTablePath(path);
   pSource->setTable(pTable);
-  if (!runPlotStyleEditor(pSource, settings(), mainWindow()))
+  if (!runPlotStyleEditor(pSource, m_settings.settings(), m_window.mainWindow()))
     return false;
   pTable->copyFrom(pSource->editedTable());
   try {
@@ -222,7 +232,7 @@ namespace {
 // applies to and the layout's style table, chosen among the validator's.
 struct CurrentLayoutStylePage
 {
-  kvnApplication* app = nullptr;
+  kvnPlotStyles* styles = nullptr;
   OdDbDatabasePtr pDb;
   OdDbHostAppServices* host = nullptr;
   OdPsPlotStyleServices* pServices = nullptr;
@@ -296,7 +306,7 @@ struct CurrentLayoutStylePage
       const bool colorDependent = value == QLatin1String("true");
       if (colorDependent != pDb->getPSTYLEMODE())
       {
-        app->setPlotStyleMode(pDb, colorDependent);
+        styles->setPlotStyleMode(pDb, colorDependent);
         action = 20;
       }
       return true;
@@ -304,7 +314,7 @@ struct CurrentLayoutStylePage
     if (path.contains(QLatin1String("/CurrentStyleSheet")))
     {
       name = value == QLatin1String("None") ? OdString() : OdString::fromQString(value);
-      app->setCurrentStyleSheet(pDb, name);
+      styles->setCurrentStyleSheet(pDb, name);
       loadSheet();
       action = 20;
       return true;
@@ -315,12 +325,12 @@ struct CurrentLayoutStylePage
 
 } // namespace
 
-void kvnApplication::editCurrentPlotStyle(OdDbDatabasePtr pDb)
+void kvnPlotStyles::editCurrentPlotStyle(OdDbDatabasePtr pDb)
 {
   auto page = std::make_shared<CurrentLayoutStylePage>();
-  page->app = this;
+  page->styles = this;
   page->pDb = pDb;
-  page->host = hostAppServices();
+  page->host = m_documents.hostAppServices();
   page->pServices = plotStyleServices();
   if (pDb.isNull() || !page->host || !page->pServices)
     return;
@@ -359,8 +369,9 @@ void kvnApplication::editCurrentPlotStyle(OdDbDatabasePtr pDb)
     {
       // A new table goes into the first plot style folder.
       const OdStringArray folders = page->pValidator ? page->pValidator->plotStyleFolders() : OdStringArray();
-      const QString folder = folders.isEmpty() ? QDir(appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"))
-                                               : folders.first().toQString();
+      const QString folder = folders.isEmpty()
+                               ? QDir(m_settings.appDocumentsFolder()).filePath(QStringLiteral("PlotStyles"))
+                               : folders.first().toQString();
       QDir().mkpath(folder);
       pSource->setTablePath(OdString::fromQString(QDir(folder).filePath(QFileInfo(page->name.toQString()).fileName())));
     }
@@ -375,7 +386,7 @@ void kvnApplication::editCurrentPlotStyle(OdDbDatabasePtr pDb)
       return page->possibleValues(path.toQString(), values);
     },
     OdString());
-  const bool accepted = runPlotStyleEditor(pSource, settings(), mainWindow(), pCurrent.get());
+  const bool accepted = runPlotStyleEditor(pSource, m_settings.settings(), m_window.mainWindow(), pCurrent.get());
   // The table the page chose last is written, to the file the source names.
   if (!accepted || page->name.isEmpty() || page->pTable.isNull() || !pSource->editedTable())
     return;
