@@ -109,6 +109,9 @@ int kvnDbFence::placeBoards(const PlacementVisitor* visit) const
   return total;
 }
 
+// What the stretches place, counted without drawing.
+int kvnDbFence::getBoardsCount() const { return placeBoards(nullptr); }
+
 void kvnDbFence::DrawBoards(OdGiWorldDraw* draw) const
 {
   const PlacementVisitor visit = drawingVisitor(draw);

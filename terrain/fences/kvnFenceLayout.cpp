@@ -470,11 +470,7 @@ void kvnDbFence::runLayoutAndParts()
       FinalizeColumns();
       // The three caches number their drawing markers one after the other.
       m_filed->partMeshes.setStartGsMarker(1);
-      BuildMainColumn();
-      if (p.BoardType != SFenceParameters::kNoBoards)
-        BuildMainBoard();
-      BuildRails();
-      BuildGates();
+      buildParts();
     }
     m_filed->terrainPath.update(OdDbDatabasePtr(database()), OdDbObjectPtr(this), false, false);
     p.TerrainLength = m_filed->terrainPath.length();
@@ -505,6 +501,26 @@ void kvnDbFence::runLayoutAndParts()
   m_filed->railMeshes.setOdCadProperty(this);
   m_filed->gateMeshes.setOdCadProperty(this);
   makeDrawingColumns();
+}
+
+kvnFenceParts kvnDbFence::parts() const { return kvnFenceParts(database(), m_filed->params); }
+
+void kvnDbFence::buildParts()
+{
+  const kvnFenceParts builder = parts();
+  const auto group = [this](int row, int variant, int mesh) { m_filed->group(row, variant) = mesh; };
+  builder.buildColumn(m_filed->partMeshes, getMaxDifferentColumns(), group);
+  if (m_filed->params.BoardType != SFenceParameters::kNoBoards)
+    builder.buildBoard(m_filed->partMeshes, getMaxDifferentBboards(), group);
+  builder.buildRails(m_filed->railMeshes, m_filed->columns, isClosed(), m_filed->partMeshes.getStartGsMarker());
+  builder.buildGates(m_filed->gateMeshes, m_filed->gates, m_filed->railMeshes.getStartGsMarker());
+}
+
+void kvnDbFence::CreateGateMesh(SFenceGate& gate, CEntityMeshManager& cache)
+{
+  gate.centre = OdGePoint3d::kOrigin;
+  gate.direction = 0.0;
+  parts().buildGate(cache, gate);
 }
 
 OdResult kvnDbFence::subTransformBy(const OdGeMatrix3d& xform)
