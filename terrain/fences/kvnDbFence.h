@@ -20,6 +20,7 @@
 #include "CModifySplineInterface.h"
 #include "CRandomIndexBag.h"
 #include "TPolyline.h"
+#include "kvnFencePartGroups.h"
 #include "kvnFenceParts.h"
 #include "kvnFenceRecords.h"
 #include "kvnFieldEntityUnitTransform.h"
@@ -72,8 +73,8 @@ public:
   ODDB_DECLARE_MEMBERS(kvnDbFence);
 
   static constexpr int kVersion = 6;
-  static constexpr int kVariants = 15;
-  // Rows of partMeshGroups: column bodies, sphere caps, prism caps, pyramid caps, boards.
+  static constexpr int kVariants = kvnFencePartGroups::kVariants;
+  // Rows of the part groups: column bodies, sphere caps, prism caps, pyramid caps, boards.
   enum PartRow
   {
     kColumnBodies = 0,

@@ -358,7 +358,7 @@ void kvnDbFence::CalculateColumnsOffset(int a, int b)
 void kvnDbFence::makeDrawingColumns()
 {
   OdArray<SFenceColumn>& columns = m_filed->columns;
-  if (m_filed->group(kColumnBodies, 0) == -1 || columns.size() < 2)
+  if (m_filed->partGroups.at(kColumnBodies, 0) == -1 || columns.size() < 2)
     return;
   for (SFenceColumn& c : columns)
     c.stepExtra = 0.0;
@@ -426,7 +426,7 @@ void kvnDbFence::runLayoutAndParts()
   try
   {
     SFenceParameters& p = m_filed->params;
-    m_filed->partMeshGroups.fill(-1);
+    m_filed->partGroups.clear();
     p.BuildHeight = p.MaxStep = p.TerrainLength = p.SurfaceArea = 0.0;
     p.ColumnsCount = p.BoardsCount = 0;
     m_filed->partMeshes.SetDataBase(database());
@@ -508,10 +508,9 @@ kvnFenceParts kvnDbFence::parts() const { return kvnFenceParts(database(), m_fil
 void kvnDbFence::buildParts()
 {
   const kvnFenceParts builder = parts();
-  const auto group = [this](int row, int variant, int mesh) { m_filed->group(row, variant) = mesh; };
-  builder.buildColumn(m_filed->partMeshes, getMaxDifferentColumns(), group);
+  builder.buildColumn(m_filed->partMeshes, getMaxDifferentColumns(), m_filed->partGroups);
   if (m_filed->params.BoardType != SFenceParameters::kNoBoards)
-    builder.buildBoard(m_filed->partMeshes, getMaxDifferentBboards(), group);
+    builder.buildBoard(m_filed->partMeshes, getMaxDifferentBboards(), m_filed->partGroups);
   builder.buildRails(m_filed->railMeshes, m_filed->columns, isClosed(), m_filed->partMeshes.getStartGsMarker());
   builder.buildGates(m_filed->gateMeshes, m_filed->gates, m_filed->railMeshes.getStartGsMarker());
 }

@@ -265,7 +265,7 @@ int kvnFenceParts::meshInto(CEntityMeshManager& cache, const Textures& manager, 
                                  kCreaseAngle);
 }
 
-void kvnFenceParts::buildColumn(CEntityMeshManager& cache, int variants, const GroupSink& group) const
+void kvnFenceParts::buildColumn(CEntityMeshManager& cache, int variants, kvnFencePartGroups& groups) const
 {
   const SFenceParameters& p = m_params;
   std::shared_ptr<kvnOCTextureManager> manager = newManager();
@@ -302,7 +302,7 @@ void kvnFenceParts::buildColumn(CEntityMeshManager& cache, int variants, const G
                                                                                p.ColumnDiameter / 2));
   manager->setMaterialRefID(1);
   for (int i = 0; i < variants; ++i)
-    group(kvnDbFence::kColumnBodies, i, meshInto(cache, manager, false, true, kUVStep * i));
+    groups.slot(kvnDbFence::kColumnBodies, i) = meshInto(cache, manager, false, true, kUVStep * i);
 
   double c = p.BuildHeight;
   const bool slab = p.CapType == SFenceParameters::kCapPrism || p.CapType == SFenceParameters::kCapPrismPyramid ||
@@ -314,7 +314,7 @@ void kvnFenceParts::buildColumn(CEntityMeshManager& cache, int variants, const G
                                  gp_Vec(0, 0, p.CapTickness)));
     manager->setMaterialRefID(3);
     for (int i = 0; i < variants; ++i)
-      group(kvnDbFence::kPrismCaps, i, meshInto(cache, manager, false, true, kUVStep * i));
+      groups.slot(kvnDbFence::kPrismCaps, i) = meshInto(cache, manager, false, true, kUVStep * i);
     c += p.CapTickness;
   }
   if (p.CapType == SFenceParameters::kCapPyramid || p.CapType == SFenceParameters::kCapPrismPyramid)
@@ -323,7 +323,7 @@ void kvnFenceParts::buildColumn(CEntityMeshManager& cache, int variants, const G
     kvnOCTexturedPrisms::ocMakePyramid(p.CapHeight, gp_Pnt(0, 0, c), sx, sy, manager);
     manager->setMaterialRefID(4);
     for (int i = 0; i < variants; ++i)
-      group(kvnDbFence::kPyramidCaps, i, meshInto(cache, manager, false, false, 0.0));
+      groups.slot(kvnDbFence::kPyramidCaps, i) = meshInto(cache, manager, false, false, 0.0);
   }
   if (p.CapType == SFenceParameters::kCapSphere || p.CapType == SFenceParameters::kCapPrismSphere)
   {
@@ -332,7 +332,7 @@ void kvnFenceParts::buildColumn(CEntityMeshManager& cache, int variants, const G
     manager->AddAllFaces(BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(0, 0, c + r), gp_Dir(0, 0, 1)), r).Shape());
     manager->setMaterialRefID(5);
     for (int i = 0; i < variants; ++i)
-      group(kvnDbFence::kSphereCaps, i, meshInto(cache, manager, false, false, 0.0));
+      groups.slot(kvnDbFence::kSphereCaps, i) = meshInto(cache, manager, false, false, 0.0);
   }
 }
 
@@ -363,7 +363,7 @@ void kvnFenceParts::buildBoardShape(Textures& manager, bool stepExtension, int s
     manager->AddAllFaces(board);
 }
 
-void kvnFenceParts::buildBoard(CEntityMeshManager& cache, int variants, const GroupSink& group) const
+void kvnFenceParts::buildBoard(CEntityMeshManager& cache, int variants, kvnFencePartGroups& groups) const
 {
   const SFenceParameters& p = m_params;
   std::shared_ptr<kvnOCTextureManager> manager = newManager();
@@ -372,7 +372,7 @@ void kvnFenceParts::buildBoard(CEntityMeshManager& cache, int variants, const Gr
                    p.BoardVHeight, p.BoardVLowerOffset, OdGePoint3d::kOrigin, round);
   manager->setMaterialRefID(0);
   for (int i = 0; i < variants; ++i)
-    group(kvnDbFence::kBoards, i, meshInto(cache, manager, false, round, kUVStep * i));
+    groups.slot(kvnDbFence::kBoards, i) = meshInto(cache, manager, false, round, kUVStep * i);
 }
 
 void kvnFenceParts::buildRails(CEntityMeshManager& cache, const OdArray<SFenceColumn>& columns, bool closed,

@@ -13,10 +13,10 @@
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Wire.hxx>
 
-#include <functional>
 #include <memory>
 
 class CEntityMeshManager;
+class kvnFencePartGroups;
 class OdDbDatabase;
 class kvnOCTextureManager;
 
@@ -32,12 +32,11 @@ public:
   // The board's outline with its head, in the xz plane at y.
   TopoDS_Wire boardWire(double x, double y, double z, bool stepExtension, int style, double w, double h) const;
 
-  // The first mesh of one variant of a part row (kvnDbFence::PartRow).
-  using GroupSink = std::function<void(int row, int variant, int firstMesh)>;
-  // The column body and its cap, once per variant, into the cache.
-  void buildColumn(CEntityMeshManager& cache, int variants, const GroupSink& group) const;
-  // The vertical board, once per variant, into the cache.
-  void buildBoard(CEntityMeshManager& cache, int variants, const GroupSink& group) const;
+  // The column body and its cap, once per variant, into the cache; each
+  // variant's first meshes into the groups.
+  void buildColumn(CEntityMeshManager& cache, int variants, kvnFencePartGroups& groups) const;
+  // The vertical board, once per variant, into the cache and the groups.
+  void buildBoard(CEntityMeshManager& cache, int variants, kvnFencePartGroups& groups) const;
   // The rails (and X boards) of every run between the columns, the closing
   // run first on a closed fence; the cache's markers start at startMarker.
   void buildRails(CEntityMeshManager& cache, const OdArray<SFenceColumn>& columns, bool closed,
