@@ -24,7 +24,6 @@
 #include "IkvnConsole.h"
 
 #include "IkvnViewSystem.h"
-#include "OdDAI.h"
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
 #include "OdDbFiler.h"
@@ -141,11 +140,6 @@ kvnDbBorder::kvnDbBorder() : kvnSiteEntityIfcOf(OD_T("terrain"), OD_T("Terrain")
 {
   m_bom.setPrefix(OdString::fromQString(QObject::tr("Terrain")));
   setAllowGripsMoveZ(true);
-  m_ifcGlobalId = OdString(OdDAI::CompressedGUID::generate().c_str());
-  m_ifcName = OD_T("Terrain");
-  m_ifcDescription = OdString::fromQString(QObject::tr("N/A"));
-  m_ifcObjectType = OD_T("CustomTerrain");
-  m_ifcTag = OD_T("KVNCUSTOMTERRAIN");
 }
 
 kvnDbBorder::~kvnDbBorder() = default;
@@ -832,12 +826,7 @@ void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrString(m_surroundMaterialRef);
   pFiler->wrBool(m_doAssetsSpawnerAutoRecompute);
   pFiler->wrDouble(m_creaseAngle);
-  pFiler->wrInt32(442558006);
-  pFiler->wrString(m_ifcGlobalId);
-  pFiler->wrString(m_ifcName);
-  pFiler->wrString(m_ifcDescription);
-  pFiler->wrString(m_ifcObjectType);
-  pFiler->wrString(m_ifcTag);
+  m_ifc.dwgOutFields(pFiler);
 }
 
 void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version)
@@ -937,14 +926,8 @@ OdResult kvnDbBorder::readFiled(OdDbDwgFiler* pFiler)
     m_doAssetsSpawnerAutoRecompute = pFiler->rdBool();
   if (version >= 12)
     m_creaseAngle = pFiler->rdDouble();
-  if (version >= 13) {
-    pFiler->rdInt32();
-    m_ifcGlobalId = pFiler->rdString();
-    m_ifcName = pFiler->rdString();
-    m_ifcDescription = pFiler->rdString();
-    m_ifcObjectType = pFiler->rdString();
-    m_ifcTag = pFiler->rdString();
-  }
+  if (version >= 13)
+    m_ifc.dwgInFields(pFiler);
   m_initialised = true;
   return pFiler->filerStatus();
 }

@@ -22,6 +22,7 @@
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
+#include "kvnSiteEntityIfcData.h"
 #include "kvnSiteEntityIfcOf.h"
 #include "kvnDbAssetsSpawner.h"
 #include "kvnTerrainParents.h"
@@ -81,7 +82,7 @@ public:
   const kvnImageWorldFileObject& terrainImage() const { return m_terrainImage; }
   const kvnImageWorldFileObject& surroundImage() const { return m_surroundImage; }
   const OdGePoint3d& surroundOrigin() const { return m_surroundOrigin; }
-  OdString ifcGlobalId() const { return m_ifcGlobalId; }
+  OdString ifcGlobalId() const { return OdString(m_ifc.guid); }
 
   // ---- Imports from a terrain exchange file (kvnBorderImport.cpp). A file
   // the reader refuses shows "Bad surround file format", answers false and
@@ -250,11 +251,7 @@ private:
   OdString m_surroundMaterialRef;
   bool m_doAssetsSpawnerAutoRecompute = false;
   double m_creaseAngle = 50.0;
-  OdString m_ifcGlobalId;
-  OdString m_ifcName;
-  OdString m_ifcDescription;
-  OdString m_ifcObjectType;
-  OdString m_ifcTag;
+  kvnSiteEntityIfcData m_ifc{ OD_T("Terrain"), OD_T("CustomTerrain"), OD_T("KVNCUSTOMTERRAIN") };
   // What getParametersDictionary answers, refilled by each call.
   mutable QMap<QString, QVariant> m_parametersCache;
 };
