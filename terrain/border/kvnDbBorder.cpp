@@ -1,4 +1,5 @@
 #include "kvnDbBorder.h"
+#include "kvnBorderTrackedPass.h"
 #include "kvnSpawnerLink.h"
 #include "kvnReadOrKeep.h"
 #include "kvnSiteDictionary.h"
@@ -490,7 +491,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
     app->suspendRenderSessions();
   createReactor();
   bool built = false;
-  std::vector<OdDbObjectId> standing;
+  kvnBorderTrackedPass tracked(*this);
   if (!m_terrainSession.isNull()) {
     m_building = true;
     OdDbDatabase* pDb = database();
@@ -501,7 +502,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       // A terrain read from an exchange file brings its own vertices along the outline.
       if (!collector.setBorder(this, !m_createdBySurroundFile))
         throw OdError(eInvalidInput, OD_T("the border's outline cannot be converted"));
-      AddTerrainConstrain(m_terrainSession.get(), collector, OdGeMatrix3d::kIdentity);
+      tracked.addConstraints(collector);
       collector.clipEdgesToHoles(-kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0));
       collector.addEdgeVertices();
       collector.buildMesh(&base, m_createdBySurroundFile);
@@ -526,10 +527,9 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
         collector.refineWithGrid(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0), m_createdBySurroundFile);
         collector.resolveEdgeVertices();
       }
-      std::vector<OdDbObjectId> patches;
-      applyTrackedObjects(m_terrainSession.get(), terrain, base, patches, standing);
+      tracked.applyCuts(terrain, base);
       CEntityMeshManager meshes(pDb);
-      const OdInt64 first = addFillPatches(patches, terrain, meshes, 1);
+      const OdInt64 first = tracked.addFillPatches(terrain, meshes, 1);
       terrain.removeDegenerateTriangles();
       terrain.buildEdges();
       terrain.computeNormals();
@@ -584,7 +584,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
     UpdateAllEntityLinked(trigger);
   // The objects standing on the terrain read the finished one, not the one being built.
   if (built)
-    updateStandingObjects(standing);
+    tracked.updateStandingObjects();
   if (app)
     app->resumeRenderSessions();
   logElapsed(QStringLiteral("Terrain"), static_cast<int>(timer.elapsed()));

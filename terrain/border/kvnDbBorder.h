@@ -31,11 +31,9 @@
 #include "kvnSiteSplineSnapshot.h"
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-class CMeshBuilderCollector;
 class OdGeMatrix3d;
 
 class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbBorder>,
@@ -212,20 +210,6 @@ private:
   static void setMainBorderId(OdDbDatabase* pDb, const OdDbObjectId& id);
   // The fields after the line source, as far as the version holds them.
   void readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version);
-  // The constraints of the tracked objects and of the sub-borders in tracked block references.
-  void AddTerrainConstrain(kvnDbTerrainSession* session, CMeshBuilderCollector& collector, const OdGeMatrix3d& transform);
-  void addTerrainConstraintsInternal(kvnDbTerrainSession* session, CMeshBuilderCollector& collector,
-                                     const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited, int depth);
-  // What the tracked objects do to the triangulated terrain.
-  // Area fills that lay their material on the terrain are listed in patches,
-  // the objects that stand on it in standing.
-  void applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder& terrain, TMeshBuilder& base,
-                           std::vector<OdDbObjectId>& patches, std::vector<OdDbObjectId>& standing);
-  // Once the terrain is finished: each standing object reads its height again.
-  void updateStandingObjects(const std::vector<OdDbObjectId>& standing);
-  // One mesh per listed fill (tag 2, material reference 1) from the marker on; the next free marker.
-  OdInt64 addFillPatches(const std::vector<OdDbObjectId>& patches, TMeshBuilder& terrain, CEntityMeshManager& meshes,
-                         OdInt64 marker);
   // The surround triangulation as a mesh textured with the surround image (tag 3).
   void addSurroundMesh(CEntityMeshManager& meshes, OdInt64 startMarker);
   OdResult readFiled(OdDbDwgFiler* pFiler);
