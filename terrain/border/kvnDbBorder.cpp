@@ -280,8 +280,7 @@ void kvnDbBorder::SendObjectModifiedToReactor(OdDbDatabase* pDb, const OdDbObjec
 void kvnDbBorder::AddToUpdateList(const OdDbObjectId& id)
 {
   assertWriteEnabled();
-  if (!id.isNull() && !m_updateList.contains(id))
-    m_updateList.push_back(id);
+  m_updateList.add(id);
 }
 
 void kvnDbBorder::RemoveFromUpdateList(const OdDbObjectId& id)
@@ -332,34 +331,7 @@ void kvnDbBorder::AddExistingEntities(OdDbDatabase* pDb)
 void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
 {
   assertWriteEnabled();
-  bool triggerDecision = true;
-  if (trigger.isValid() && !trigger.isErased()) {
-    OdDbObjectPtr pTrigger = trigger.openObject(OdDb::kForRead);
-    if (pTrigger.isNull() || kvnSiteKinds::has(pTrigger.get(), &kvnSiteKind::quietTrigger))
-      triggerDecision = false;
-  }
-  OdDbDatabase* pDb = database();
-  LockUpdateReactor(pDb);
-  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
-  IkvnConsole* console = getConsole();
-  for (int i = static_cast<int>(m_updateList.size()) - 1; i >= 0; --i) {
-    const OdDbObjectId id = m_updateList[static_cast<unsigned int>(i)];
-    if (!id.isValid() || id.isErased()) {
-      m_updateList.removeAt(static_cast<unsigned int>(i));
-      continue;
-    }
-    OdDbObjectPtr pEntry = id.openObject(OdDb::kForRead);
-    if (pEntry.isNull())
-      continue;
-    // Each entry of a kind with a test of its own decides by it, the others by the trigger.
-    bool decision = triggerDecision;
-    if (const kvnSiteKind* kind = kvnSiteKinds::find(pEntry.get(), &kvnSiteKind::needsUpdate))
-      decision = kind->needsUpdate(pEntry.get());
-    pEntry.release();
-    if (decision && console && app)
-      console->runMacro(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, pDb);
-  }
-  UnlockUpdateReactor(pDb, true);
+  m_updateList.run(database(), trigger);
 }
 
 // ---- Suspension brackets
@@ -805,7 +777,7 @@ void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
   writeIds(pFiler, m_terrainSession.isNull() ? OdDbObjectIdArray() : m_terrainSession->trackedIds());
   kvnDwgOutMaterialManager(pFiler, m_materialManager);
   m_terrainBuilder.dwgOutFields(pFiler);
-  writeIds(pFiler, m_updateList);
+  writeIds(pFiler, m_updateList.ids());
   m_baseSurfaceBuilder.dwgOutFields(pFiler);
   m_unitTransform.dwgOutFields(pFiler);
   m_bom.dwgOutFields(pFiler);
@@ -861,9 +833,9 @@ void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 versio
   }
   if (version >= 2)
     readBuilder(pFiler, m_terrainBuilder, "terrain triangulation");
-  m_updateList.clear();
+  m_updateList.assign(OdDbObjectIdArray());
   if (version >= 3)
-    m_updateList = readIds(pFiler);
+    m_updateList.assign(readIds(pFiler));
   if (version >= 4)
     readBuilder(pFiler, m_baseSurfaceBuilder, "base triangulation");
   if (version >= 5 && !m_unitTransform.dwgInFields(pFiler))

@@ -18,6 +18,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnRoadJoinPointData.h"
+#include "kvnBorderUpdateList.h"
 #include "kvnDbTerrainSession.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
@@ -147,7 +148,7 @@ public:
   // ---- Update list: terrain-following entities rebuilt after the terrain.
   void AddToUpdateList(const OdDbObjectId& id);
   void RemoveFromUpdateList(const OdDbObjectId& id);
-  const OdDbObjectIdArray& updateList() const { return m_updateList; }
+  const OdDbObjectIdArray& updateList() const { return m_updateList.ids(); }
   static void StaticAddToUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id);
   static void StaticRemoveFromUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id);
   // Tracks every entity of the drawing that shapes the terrain and lists the
@@ -222,7 +223,7 @@ private:
   bool m_building = false;
   TMeshBuilder m_terrainBuilder;
   TMeshBuilder m_baseSurfaceBuilder;
-  OdDbObjectIdArray m_updateList;
+  kvnBorderUpdateList m_updateList;
   kvnDbTerrainSessionPtr m_terrainSession;
   OdDbObjectId m_assetsSpawnerId;
   bool m_createdBySurroundFile = false;
