@@ -12,12 +12,10 @@
 #include "kvnDrawingEntities.h"
 #include "kvnDbVersion.h"
 #include "kvnLogElapsed.h"
-#include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceSurround.h"
 #include "kvnOdDbXBlocksManager.h"
-#include "kvnMeshBuilderToShell.h"
 #include "kvnIRoadJoinPoints.h"
 #include "kvnSiteKinds.h"
 
@@ -531,7 +529,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       m_materialManager->getMaterialData(0, terrainMaterial);
       if (!m_useSurroundMaterial && !terrainMaterial.materialId.isNull())
         meshes.setMaterialByRefID(0, terrainMaterial.materialId);
-      addSurroundMesh(meshes, next);
+      m_surround.addMesh(meshes, next, pDb, m_creaseAngle, m_surroundOrigin);
       m_meshManager = meshes;
       m_terrainBuilder.reset();
       m_terrainBuilder.append(&terrain, true);
@@ -560,22 +558,6 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
   if (app)
     app->resumeRenderSessions();
   logElapsed(QStringLiteral("Terrain"), static_cast<int>(timer.elapsed()));
-}
-
-void kvnDbBorder::addSurroundMesh(CEntityMeshManager& meshes, OdInt64 startMarker)
-{
-  if (m_surroundBuilder.triangleCount() == 0)
-    return;
-  // The conversion compacts its builder: the filed triangulation stays as read.
-  TMeshBuilder surround;
-  surround.append(&m_surroundBuilder, true);
-  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  mesh->setDatabaseDefaults(database());
-  const OdInt64 last = meshBuilderToShell(
-      startMarker, &surround, mesh, m_creaseAngle, m_surroundMaterialRef,
-      std::make_shared<kvnTextureSpaceSurround>(m_surroundImage, m_surroundOrigin.x, m_surroundOrigin.y), nullptr);
-  if (last > 0)
-    meshes.addMesh(mesh, 0, last, 1, true, 3);
 }
 
 bool kvnDbBorder::writeTriangleLogByPoint2d(const QString& path, const tagT_POINT2D& point) const
@@ -792,10 +774,10 @@ void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrDouble(m_surroundOrigin.y);
   pFiler->wrDouble(m_surroundOrigin.z);
   m_terrainImage.dwgOutFields(pFiler);
-  m_surroundImage.dwgOutFields(pFiler);
-  m_surroundBuilder.dwgOutFields(pFiler);
+  m_surround.image.dwgOutFields(pFiler);
+  m_surround.triangles.dwgOutFields(pFiler);
   pFiler->wrString(m_terrainMaterialRef);
-  pFiler->wrString(m_surroundMaterialRef);
+  pFiler->wrString(m_surround.materialRef);
   pFiler->wrBool(m_doAssetsSpawnerAutoRecompute);
   pFiler->wrDouble(m_creaseAngle);
   m_ifc.dwgOutFields(pFiler);
@@ -852,20 +834,18 @@ void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 versio
     m_surroundOrigin.x = pFiler->rdDouble();
     m_surroundOrigin.y = pFiler->rdDouble();
     m_surroundOrigin.z = pFiler->rdDouble();
-    if (!m_terrainImage.dwgInFields(pFiler) || !m_surroundImage.dwgInFields(pFiler))
+    if (!m_terrainImage.dwgInFields(pFiler) || !m_surround.image.dwgInFields(pFiler))
       throw OdError(eInvalidDrawing, OD_T("The terrain border's image was written in a layout this version does not know"));
-    readBuilder(pFiler, m_surroundBuilder, "surround triangulation");
+    readBuilder(pFiler, m_surround.triangles, "surround triangulation");
     m_terrainMaterialRef = pFiler->rdString();
-    m_surroundMaterialRef = pFiler->rdString();
+    m_surround.materialRef = pFiler->rdString();
   } else {
     m_useSurroundMaterial = false;
     m_createdBySurroundFile = false;
     m_surroundOrigin = OdGePoint3d();
     m_terrainImage.clear();
-    m_surroundImage.clear();
-    m_surroundBuilder.reset();
     m_terrainMaterialRef = OdString();
-    m_surroundMaterialRef = OdString();
+    m_surround.clear();
   }
 }
 

@@ -18,6 +18,7 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnRoadJoinPointData.h"
+#include "kvnBorderSurround.h"
 #include "kvnBorderUpdateList.h"
 #include "kvnDbTerrainSession.h"
 #include "kvnIMultiMaterialEntity.h"
@@ -76,10 +77,10 @@ public:
   bool getUseSurroundMaterial() const;
   void setUseSurroundMaterial(bool flag);
   bool isInitialised() const { return m_initialised; }
-  const TMeshBuilder& surroundBuilder() const { return m_surroundBuilder; }
-  TMeshBuilder& surroundBuilder() { return m_surroundBuilder; }
+  const TMeshBuilder& surroundBuilder() const { return m_surround.triangles; }
+  TMeshBuilder& surroundBuilder() { return m_surround.triangles; }
   const kvnImageWorldFileObject& terrainImage() const { return m_terrainImage; }
-  const kvnImageWorldFileObject& surroundImage() const { return m_surroundImage; }
+  const kvnImageWorldFileObject& surroundImage() const { return m_surround.image; }
   const OdGePoint3d& surroundOrigin() const { return m_surroundOrigin; }
   OdString ifcGlobalId() const { return OdString(m_ifc.guid); }
 
@@ -211,8 +212,6 @@ private:
   static void setMainBorderId(OdDbDatabase* pDb, const OdDbObjectId& id);
   // The fields after the line source, as far as the version holds them.
   void readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version);
-  // The surround triangulation as a mesh textured with the surround image (tag 3).
-  void addSurroundMesh(CEntityMeshManager& meshes, OdInt64 startMarker);
   OdResult readFiled(OdDbDwgFiler* pFiler);
   void updateModifiedEntity();
 
@@ -230,10 +229,8 @@ private:
   bool m_useSurroundMaterial = false;
   OdGePoint3d m_surroundOrigin;
   kvnImageWorldFileObject m_terrainImage;
-  kvnImageWorldFileObject m_surroundImage;
-  TMeshBuilder m_surroundBuilder;
+  kvnBorderSurround m_surround;
   OdString m_terrainMaterialRef;
-  OdString m_surroundMaterialRef;
   bool m_doAssetsSpawnerAutoRecompute = false;
   double m_creaseAngle = 50.0;
   kvnSiteEntityIfcData m_ifc{ OD_T("Terrain"), OD_T("CustomTerrain"), OD_T("KVNCUSTOMTERRAIN") };
