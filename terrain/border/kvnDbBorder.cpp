@@ -26,8 +26,6 @@
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
 #include "OdDbFiler.h"
-#include "OdDbPoint.h"
-#include "OdDbSubentPath.h"
 #include "OdGiWorldDraw.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -1027,29 +1025,6 @@ OdResult kvnDbBorder::subErase(bool erasing)
     ifcErased(true);
   return res;
 }
-
-OdResult kvnDbBorder::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                  const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                  const OdDbObjectIdArray*) const
-{
-  subentPaths.push_back(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
-  return eOk;
-}
-
-OdDbEntityPtr kvnDbBorder::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  kvnDbPolyMeshPtr mesh;
-  int materialRef = 0;
-  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, materialRef) || mesh.isNull())
-    return OdDbEntityPtr();
-  OdDbEntityPtr sub = mesh->subentPtr(path);
-  return OdDbPoint::cast(sub.get()).isNull() ? OdDbEntityPtr() : sub;
-}
-
-OdResult kvnDbBorder::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
-OdResult kvnDbBorder::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
-OdResult kvnDbBorder::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
-OdResult kvnDbBorder::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
 
 // ---- Materials
 

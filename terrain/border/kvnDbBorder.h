@@ -7,6 +7,7 @@
 // and profile queries of every site object, and the static operations below
 // work on it.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
+// Its sub-entities are the points of its meshes, one class sub-entity per marker.
 // Mix-ins still to join, in place: kvnIDrawable.
 
 #include "CBillOfMaterials.h"
@@ -26,6 +27,7 @@
 #include "kvnIPickable.h"
 #include "kvnSiteEntityIfcData.h"
 #include "kvnSiteEntityIfcOf.h"
+#include "kvnSiteMeshSubents.h"
 #include "kvnDbAssetsSpawner.h"
 #include "kvnTerrainParents.h"
 
@@ -38,7 +40,7 @@
 
 class OdGeMatrix3d;
 
-class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbBorder>,
+class kvnDbBorder : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbBorder, true>, public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbBorder>,
                     public kvnSiteRectPickedMeshes<kvnDbBorder>, public kvnSiteBom<kvnDbBorder>,
                     public kvnSiteUnits<kvnDbBorder>, public kvnSitePrevSplineOf<kvnDbBorder>
 {
@@ -111,15 +113,6 @@ public:
   OdResult subErase(bool erasing) override;
   // A new owner enters the border in the default IFC project's tree.
   void setOwnerId(OdDbObjectId ownerId) override;
-  // One class sub-entity per marker; the point of a terrain mesh at a path.
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
   // ---- The main border record
   static OdDbObjectId getMainBorderId(OdDbDatabase* pDb);

@@ -29,6 +29,7 @@
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
 #include "kvnSiteEntityIfcOf.h"
+#include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
 
@@ -65,7 +66,7 @@ class kvnOCTextureManager;
 class CBillOfMaterials;
 class kvnOCMaterialManager;
 
-class kvnDbFence : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain,
+class kvnDbFence : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbFence, false>, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain,
                    public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbFence>,
                    public kvnSiteFiledBomUnitsOf<kvnDbFence>, public kvnSitePrevSplineOf<kvnDbFence>
 {
@@ -207,14 +208,8 @@ public:
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
+  // The mesh of any of the three caches that carries the marker.
   OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subErase(bool erasing) override;
   OdResult subClose() override;

@@ -213,16 +213,6 @@ kvnDbFence::RepresentationList kvnDbFence::ifcRepresentationList() const
   return list;
 }
 
-OdResult kvnDbFence::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                 const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                 const OdDbObjectIdArray*) const
-{
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::SubentType(5), gsMark));
-  return eOk;
-}
-
-OdResult kvnDbFence::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
-
 OdDbEntityPtr kvnDbFence::subSubentPtr(const OdDbFullSubentPath& path) const
 {
   const OdGsMarker marker = path.subentId().index();
@@ -236,10 +226,6 @@ OdDbEntityPtr kvnDbFence::subSubentPtr(const OdDbFullSubentPath& path) const
     return OdDbEntityPtr();
   return mesh->subentPtr(path);
 }
-
-OdResult kvnDbFence::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
-OdResult kvnDbFence::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
-OdResult kvnDbFence::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
 
 OdResult kvnDbFence::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
                                   OdGePoint3d& point, OdGeVector3d* normal) const
