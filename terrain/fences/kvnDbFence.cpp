@@ -49,23 +49,6 @@ bool readRecords(OdDbDwgFiler* filer, OdArray<Record>& records, OdUInt64 leastBy
 
 } // namespace
 
-kvnDbFenceIfcData::kvnDbFenceIfcData()
-  : guid(OdDAI::CompressedGUID::generate()), name(OD_T("Fence")),
-    description(OdString::fromQString(QObject::tr("N/A"))), objectType(OD_T("CustomPFence")),
-    tag(OD_T("KVNCUSTOMFENCE"))
-{
-}
-
-void kvnDbFenceIfcData::dwgOutFields(OdDbDwgFiler* filer) const
-{
-  kvnDwgOutIfcIdentity(filer, guid.c_str(), name, description, objectType, tag);
-}
-
-void kvnDbFenceIfcData::dwgInFields(OdDbDwgFiler* filer)
-{
-  guid = OdAnsiString(kvnDwgInIfcIdentity(filer, name, description, objectType, tag));
-}
-
 kvnDbFence::kvnDbFence() : kvnSiteEntityIfcOf(OD_T("fence"), OD_T("Fence")), m_filed(new Filed)
 {
   m_filed->params.setDefaults(nullptr);
@@ -327,7 +310,7 @@ OdResult kvnDbFence::readOwnFields(OdDbDwgFiler* filer, int version, bool withSa
       f->ifc->dwgInFields(filer);
       // A copy inside its drawing is a new element.
       if (filer->filerType() == OdDb::kDeepCloneFiler)
-        f->ifc->guid = OdDAI::CompressedGUID::generate();
+        f->ifc->guid = OdDAI::CompressedGUID::generate().text();
     }
   }
   catch (const OdError& e)

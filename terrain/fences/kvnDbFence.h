@@ -28,6 +28,7 @@
 #include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
+#include "kvnSiteEntityIfcData.h"
 #include "kvnSiteEntityIfcOf.h"
 #include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
@@ -47,19 +48,10 @@
 #include <utility>
 #include <vector>
 
-// The fence's IFC identity: its GUID and the four texts of its element.
-struct kvnDbFenceIfcData
+// The fence's IFC identity: a new GUID and the texts of its element.
+struct kvnDbFenceIfcData : kvnSiteEntityIfcData
 {
-  kvnDbFenceIfcData();
-
-  OdDAI::CompressedGUID guid;
-  OdString name;
-  OdString description;
-  OdString objectType;
-  OdString tag;
-
-  void dwgOutFields(OdDbDwgFiler* filer) const;
-  void dwgInFields(OdDbDwgFiler* filer);
+  kvnDbFenceIfcData() : kvnSiteEntityIfcData(OD_T("Fence"), OD_T("CustomPFence"), OD_T("KVNCUSTOMFENCE")) {}
 };
 
 class kvnOCTextureManager;
