@@ -475,9 +475,9 @@ std::vector<TopoDS_Shape> fenceFinalShapes(const kvnDbFence& fence)
   SFenceParameters p;
   fence.getParams(p);
   std::vector<TopoDS_Shape> shapes;
-  BRepBuilderAPI_MakeFace column(fence.makePolygon(0, 0, p.ColumnWidth, p.ColumnLenght, 0), false);
+  BRepBuilderAPI_MakeFace column(kvnFenceParts::polygon(0, 0, p.ColumnWidth, p.ColumnLenght, 0), false);
   shapes.push_back(BRepPrimAPI_MakePrism(column.Face(), gp_Vec(0, 0, p.BuildHeight)).Shape());
-  const TopoDS_Wire profile = fence.makeCircle(0, 0, p.RailDiameter, 0, false);
+  const TopoDS_Wire profile = kvnFenceParts::circle(0, 0, p.RailDiameter, 0, false);
   const OdArray<SFenceColumn>& columns = fence.columns();
   const double step = (p.ColumnHeight - p.RailLowerOffset - p.RailUpperOffset - p.RailHeight) / (p.RailNumbers - 1);
   for (size_t i = 1; i < columns.size(); ++i)

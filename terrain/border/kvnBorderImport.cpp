@@ -363,10 +363,10 @@ bool kvnDbBorder::ImportSurroundFromFile(const OdString& path)
 
   RemoveSurround();
   m_surroundOrigin = read.origin;
-  m_surroundImage = image;
-  m_surroundMaterialRef = reference;
-  m_surroundBuilder.append(&scratch, true);
-  addSurroundMesh(m_meshManager, m_meshManager.nextFreeMarker());
+  m_surround.image = image;
+  m_surround.materialRef = reference;
+  m_surround.triangles.append(&scratch, true);
+  m_surround.addMesh(m_meshManager, m_meshManager.nextFreeMarker(), pDb, m_creaseAngle, m_surroundOrigin);
   m_meshManager.setOdCadProperty(this);
   viewTop();
   return true;
@@ -375,15 +375,13 @@ bool kvnDbBorder::ImportSurroundFromFile(const OdString& path)
 bool kvnDbBorder::SurroundIsValid() const
 {
   assertReadEnabled();
-  return m_surroundBuilder.triangleCount() > 0;
+  return m_surround.isValid();
 }
 
 void kvnDbBorder::RemoveSurround()
 {
   assertWriteEnabled();
-  m_surroundImage.clear();
-  m_surroundBuilder.reset();
-  m_surroundMaterialRef = OdString();
+  m_surround.clear();
   const int index = m_meshManager.findMeshByTag(3);
   if (index >= 0)
     m_meshManager.DeleteMeshAtIndex(index);

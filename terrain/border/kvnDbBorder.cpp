@@ -1,4 +1,5 @@
 #include "kvnDbBorder.h"
+#include "kvnBorderTrackedPass.h"
 #include "kvnSpawnerLink.h"
 #include "kvnReadOrKeep.h"
 #include "kvnSiteDictionary.h"
@@ -11,12 +12,10 @@
 #include "kvnDrawingEntities.h"
 #include "kvnDbVersion.h"
 #include "kvnLogElapsed.h"
-#include "kvnOCTools.h"
 #include "kvnOdDbSplineStaticEx.h"
 #include "kvnTextureSpace.h"
 #include "kvnTextureSpaceSurround.h"
 #include "kvnOdDbXBlocksManager.h"
-#include "kvnMeshBuilderToShell.h"
 #include "kvnIRoadJoinPoints.h"
 #include "kvnSiteKinds.h"
 
@@ -24,12 +23,9 @@
 #include "IkvnConsole.h"
 
 #include "IkvnViewSystem.h"
-#include "OdDAI.h"
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
 #include "OdDbFiler.h"
-#include "OdDbPoint.h"
-#include "OdDbSubentPath.h"
 #include "OdGiWorldDraw.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -141,11 +137,6 @@ kvnDbBorder::kvnDbBorder() : kvnSiteEntityIfcOf(OD_T("terrain"), OD_T("Terrain")
 {
   m_bom.setPrefix(OdString::fromQString(QObject::tr("Terrain")));
   setAllowGripsMoveZ(true);
-  m_ifcGlobalId = OdString(OdDAI::CompressedGUID::generate().c_str());
-  m_ifcName = OD_T("Terrain");
-  m_ifcDescription = OdString::fromQString(QObject::tr("N/A"));
-  m_ifcObjectType = OD_T("CustomTerrain");
-  m_ifcTag = OD_T("KVNCUSTOMTERRAIN");
 }
 
 kvnDbBorder::~kvnDbBorder() = default;
@@ -285,8 +276,7 @@ void kvnDbBorder::SendObjectModifiedToReactor(OdDbDatabase* pDb, const OdDbObjec
 void kvnDbBorder::AddToUpdateList(const OdDbObjectId& id)
 {
   assertWriteEnabled();
-  if (!id.isNull() && !m_updateList.contains(id))
-    m_updateList.push_back(id);
+  m_updateList.add(id);
 }
 
 void kvnDbBorder::RemoveFromUpdateList(const OdDbObjectId& id)
@@ -337,34 +327,7 @@ void kvnDbBorder::AddExistingEntities(OdDbDatabase* pDb)
 void kvnDbBorder::UpdateAllEntityLinked(const OdDbObjectId& trigger)
 {
   assertWriteEnabled();
-  bool triggerDecision = true;
-  if (trigger.isValid() && !trigger.isErased()) {
-    OdDbObjectPtr pTrigger = trigger.openObject(OdDb::kForRead);
-    if (pTrigger.isNull() || kvnSiteKinds::has(pTrigger.get(), &kvnSiteKind::quietTrigger))
-      triggerDecision = false;
-  }
-  OdDbDatabase* pDb = database();
-  LockUpdateReactor(pDb);
-  IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
-  IkvnConsole* console = getConsole();
-  for (int i = static_cast<int>(m_updateList.size()) - 1; i >= 0; --i) {
-    const OdDbObjectId id = m_updateList[static_cast<unsigned int>(i)];
-    if (!id.isValid() || id.isErased()) {
-      m_updateList.removeAt(static_cast<unsigned int>(i));
-      continue;
-    }
-    OdDbObjectPtr pEntry = id.openObject(OdDb::kForRead);
-    if (pEntry.isNull())
-      continue;
-    // Each entry of a kind with a test of its own decides by it, the others by the trigger.
-    bool decision = triggerDecision;
-    if (const kvnSiteKind* kind = kvnSiteKinds::find(pEntry.get(), &kvnSiteKind::needsUpdate))
-      decision = kind->needsUpdate(pEntry.get());
-    pEntry.release();
-    if (decision && console && app)
-      console->runMacro(QStringLiteral("InvalidateEntity ") + app->objectReference(id), false, pDb);
-  }
-  UnlockUpdateReactor(pDb, true);
+  m_updateList.run(database(), trigger);
 }
 
 // ---- Suspension brackets
@@ -496,7 +459,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
     app->suspendRenderSessions();
   createReactor();
   bool built = false;
-  std::vector<OdDbObjectId> standing;
+  kvnBorderTrackedPass tracked(*this);
   if (!m_terrainSession.isNull()) {
     m_building = true;
     OdDbDatabase* pDb = database();
@@ -507,7 +470,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       // A terrain read from an exchange file brings its own vertices along the outline.
       if (!collector.setBorder(this, !m_createdBySurroundFile))
         throw OdError(eInvalidInput, OD_T("the border's outline cannot be converted"));
-      AddTerrainConstrain(m_terrainSession.get(), collector, OdGeMatrix3d::kIdentity);
+      tracked.addConstraints(collector);
       collector.clipEdgesToHoles(-kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0));
       collector.addEdgeVertices();
       collector.buildMesh(&base, m_createdBySurroundFile);
@@ -532,10 +495,9 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
         collector.refineWithGrid(kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 2.0), m_createdBySurroundFile);
         collector.resolveEdgeVertices();
       }
-      std::vector<OdDbObjectId> patches;
-      applyTrackedObjects(m_terrainSession.get(), terrain, base, patches, standing);
+      tracked.applyCuts(terrain, base);
       CEntityMeshManager meshes(pDb);
-      const OdInt64 first = addFillPatches(patches, terrain, meshes, 1);
+      const OdInt64 first = tracked.addFillPatches(terrain, meshes, 1);
       terrain.removeDegenerateTriangles();
       terrain.buildEdges();
       terrain.computeNormals();
@@ -565,7 +527,7 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
       m_materialManager->getMaterialData(0, terrainMaterial);
       if (!m_useSurroundMaterial && !terrainMaterial.materialId.isNull())
         meshes.setMaterialByRefID(0, terrainMaterial.materialId);
-      addSurroundMesh(meshes, next);
+      m_surround.addMesh(meshes, next, pDb, m_creaseAngle, m_surroundOrigin);
       m_meshManager = meshes;
       m_terrainBuilder.reset();
       m_terrainBuilder.append(&terrain, true);
@@ -590,26 +552,10 @@ void kvnDbBorder::BuildTerrain(const OdDbObjectId& trigger, bool refine)
     UpdateAllEntityLinked(trigger);
   // The objects standing on the terrain read the finished one, not the one being built.
   if (built)
-    updateStandingObjects(standing);
+    tracked.updateStandingObjects();
   if (app)
     app->resumeRenderSessions();
   logElapsed(QStringLiteral("Terrain"), static_cast<int>(timer.elapsed()));
-}
-
-void kvnDbBorder::addSurroundMesh(CEntityMeshManager& meshes, OdInt64 startMarker)
-{
-  if (m_surroundBuilder.triangleCount() == 0)
-    return;
-  // The conversion compacts its builder: the filed triangulation stays as read.
-  TMeshBuilder surround;
-  surround.append(&m_surroundBuilder, true);
-  kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-  mesh->setDatabaseDefaults(database());
-  const OdInt64 last = meshBuilderToShell(
-      startMarker, &surround, mesh, m_creaseAngle, m_surroundMaterialRef,
-      std::make_shared<kvnTextureSpaceSurround>(m_surroundImage, m_surroundOrigin.x, m_surroundOrigin.y), nullptr);
-  if (last > 0)
-    meshes.addMesh(mesh, 0, last, 1, true, 3);
 }
 
 bool kvnDbBorder::writeTriangleLogByPoint2d(const QString& path, const tagT_POINT2D& point) const
@@ -811,7 +757,7 @@ void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
   writeIds(pFiler, m_terrainSession.isNull() ? OdDbObjectIdArray() : m_terrainSession->trackedIds());
   kvnDwgOutMaterialManager(pFiler, m_materialManager);
   m_terrainBuilder.dwgOutFields(pFiler);
-  writeIds(pFiler, m_updateList);
+  writeIds(pFiler, m_updateList.ids());
   m_baseSurfaceBuilder.dwgOutFields(pFiler);
   m_unitTransform.dwgOutFields(pFiler);
   m_bom.dwgOutFields(pFiler);
@@ -826,18 +772,13 @@ void kvnDbBorder::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrDouble(m_surroundOrigin.y);
   pFiler->wrDouble(m_surroundOrigin.z);
   m_terrainImage.dwgOutFields(pFiler);
-  m_surroundImage.dwgOutFields(pFiler);
-  m_surroundBuilder.dwgOutFields(pFiler);
+  m_surround.image.dwgOutFields(pFiler);
+  m_surround.triangles.dwgOutFields(pFiler);
   pFiler->wrString(m_terrainMaterialRef);
-  pFiler->wrString(m_surroundMaterialRef);
+  pFiler->wrString(m_surround.materialRef);
   pFiler->wrBool(m_doAssetsSpawnerAutoRecompute);
   pFiler->wrDouble(m_creaseAngle);
-  pFiler->wrInt32(442558006);
-  pFiler->wrString(m_ifcGlobalId);
-  pFiler->wrString(m_ifcName);
-  pFiler->wrString(m_ifcDescription);
-  pFiler->wrString(m_ifcObjectType);
-  pFiler->wrString(m_ifcTag);
+  m_ifc.dwgOutFields(pFiler);
 }
 
 void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version)
@@ -872,9 +813,9 @@ void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 versio
   }
   if (version >= 2)
     readBuilder(pFiler, m_terrainBuilder, "terrain triangulation");
-  m_updateList.clear();
+  m_updateList.assign(OdDbObjectIdArray());
   if (version >= 3)
-    m_updateList = readIds(pFiler);
+    m_updateList.assign(readIds(pFiler));
   if (version >= 4)
     readBuilder(pFiler, m_baseSurfaceBuilder, "base triangulation");
   if (version >= 5 && !m_unitTransform.dwgInFields(pFiler))
@@ -891,20 +832,18 @@ void kvnDbBorder::readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 versio
     m_surroundOrigin.x = pFiler->rdDouble();
     m_surroundOrigin.y = pFiler->rdDouble();
     m_surroundOrigin.z = pFiler->rdDouble();
-    if (!m_terrainImage.dwgInFields(pFiler) || !m_surroundImage.dwgInFields(pFiler))
+    if (!m_terrainImage.dwgInFields(pFiler) || !m_surround.image.dwgInFields(pFiler))
       throw OdError(eInvalidDrawing, OD_T("The terrain border's image was written in a layout this version does not know"));
-    readBuilder(pFiler, m_surroundBuilder, "surround triangulation");
+    readBuilder(pFiler, m_surround.triangles, "surround triangulation");
     m_terrainMaterialRef = pFiler->rdString();
-    m_surroundMaterialRef = pFiler->rdString();
+    m_surround.materialRef = pFiler->rdString();
   } else {
     m_useSurroundMaterial = false;
     m_createdBySurroundFile = false;
     m_surroundOrigin = OdGePoint3d();
     m_terrainImage.clear();
-    m_surroundImage.clear();
-    m_surroundBuilder.reset();
     m_terrainMaterialRef = OdString();
-    m_surroundMaterialRef = OdString();
+    m_surround.clear();
   }
 }
 
@@ -937,14 +876,8 @@ OdResult kvnDbBorder::readFiled(OdDbDwgFiler* pFiler)
     m_doAssetsSpawnerAutoRecompute = pFiler->rdBool();
   if (version >= 12)
     m_creaseAngle = pFiler->rdDouble();
-  if (version >= 13) {
-    pFiler->rdInt32();
-    m_ifcGlobalId = pFiler->rdString();
-    m_ifcName = pFiler->rdString();
-    m_ifcDescription = pFiler->rdString();
-    m_ifcObjectType = pFiler->rdString();
-    m_ifcTag = pFiler->rdString();
-  }
+  if (version >= 13)
+    m_ifc.dwgInFields(pFiler);
   m_initialised = true;
   return pFiler->filerStatus();
 }
@@ -1092,29 +1025,6 @@ OdResult kvnDbBorder::subErase(bool erasing)
     ifcErased(true);
   return res;
 }
-
-OdResult kvnDbBorder::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                  const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                  const OdDbObjectIdArray*) const
-{
-  subentPaths.push_back(OdDbFullSubentPath(objectId(), OdDb::kClassSubentType, gsMark));
-  return eOk;
-}
-
-OdDbEntityPtr kvnDbBorder::subSubentPtr(const OdDbFullSubentPath& path) const
-{
-  kvnDbPolyMeshPtr mesh;
-  int materialRef = 0;
-  if (!m_meshManager.findMeshByMarker(path.subentId().index(), mesh, materialRef) || mesh.isNull())
-    return OdDbEntityPtr();
-  OdDbEntityPtr sub = mesh->subentPtr(path);
-  return OdDbPoint::cast(sub.get()).isNull() ? OdDbEntityPtr() : sub;
-}
-
-OdResult kvnDbBorder::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
-OdResult kvnDbBorder::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
-OdResult kvnDbBorder::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
-OdResult kvnDbBorder::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
 
 // ---- Materials
 

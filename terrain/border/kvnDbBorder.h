@@ -7,6 +7,7 @@
 // and profile queries of every site object, and the static operations below
 // work on it.
 // Its parent kvnDbXSpline is reached through kvnTerrainXSplineParent (kvnTerrainParents.h).
+// Its sub-entities are the points of its meshes, one class sub-entity per marker.
 // Mix-ins still to join, in place: kvnIDrawable.
 
 #include "CBillOfMaterials.h"
@@ -18,11 +19,15 @@
 #include "kvnMaterialUICollector.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnRoadJoinPointData.h"
+#include "kvnBorderSurround.h"
+#include "kvnBorderUpdateList.h"
 #include "kvnDbTerrainSession.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
+#include "kvnSiteEntityIfcData.h"
 #include "kvnSiteEntityIfcOf.h"
+#include "kvnSiteMeshSubents.h"
 #include "kvnDbAssetsSpawner.h"
 #include "kvnTerrainParents.h"
 
@@ -30,14 +35,12 @@
 #include "kvnSiteSplineSnapshot.h"
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-class CMeshBuilderCollector;
 class OdGeMatrix3d;
 
-class kvnDbBorder : public kvnTerrainXSplineParent, public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbBorder>,
+class kvnDbBorder : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbBorder, true>, public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbBorder>,
                     public kvnSiteRectPickedMeshes<kvnDbBorder>, public kvnSiteBom<kvnDbBorder>,
                     public kvnSiteUnits<kvnDbBorder>, public kvnSitePrevSplineOf<kvnDbBorder>
 {
@@ -76,12 +79,12 @@ public:
   bool getUseSurroundMaterial() const;
   void setUseSurroundMaterial(bool flag);
   bool isInitialised() const { return m_initialised; }
-  const TMeshBuilder& surroundBuilder() const { return m_surroundBuilder; }
-  TMeshBuilder& surroundBuilder() { return m_surroundBuilder; }
+  const TMeshBuilder& surroundBuilder() const { return m_surround.triangles; }
+  TMeshBuilder& surroundBuilder() { return m_surround.triangles; }
   const kvnImageWorldFileObject& terrainImage() const { return m_terrainImage; }
-  const kvnImageWorldFileObject& surroundImage() const { return m_surroundImage; }
+  const kvnImageWorldFileObject& surroundImage() const { return m_surround.image; }
   const OdGePoint3d& surroundOrigin() const { return m_surroundOrigin; }
-  OdString ifcGlobalId() const { return m_ifcGlobalId; }
+  OdString ifcGlobalId() const { return OdString(m_ifc.guid); }
 
   // ---- Imports from a terrain exchange file (kvnBorderImport.cpp). A file
   // the reader refuses shows "Bad surround file format", answers false and
@@ -110,15 +113,6 @@ public:
   OdResult subErase(bool erasing) override;
   // A new owner enters the border in the default IFC project's tree.
   void setOwnerId(OdDbObjectId ownerId) override;
-  // One class sub-entity per marker; the point of a terrain mesh at a path.
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
-  OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
 
   // ---- The main border record
   static OdDbObjectId getMainBorderId(OdDbDatabase* pDb);
@@ -148,7 +142,7 @@ public:
   // ---- Update list: terrain-following entities rebuilt after the terrain.
   void AddToUpdateList(const OdDbObjectId& id);
   void RemoveFromUpdateList(const OdDbObjectId& id);
-  const OdDbObjectIdArray& updateList() const { return m_updateList; }
+  const OdDbObjectIdArray& updateList() const { return m_updateList.ids(); }
   static void StaticAddToUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id);
   static void StaticRemoveFromUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id);
   // Tracks every entity of the drawing that shapes the terrain and lists the
@@ -211,22 +205,6 @@ private:
   static void setMainBorderId(OdDbDatabase* pDb, const OdDbObjectId& id);
   // The fields after the line source, as far as the version holds them.
   void readFieldsAfterLineSource(OdDbDwgFiler* pFiler, OdInt32 version);
-  // The constraints of the tracked objects and of the sub-borders in tracked block references.
-  void AddTerrainConstrain(kvnDbTerrainSession* session, CMeshBuilderCollector& collector, const OdGeMatrix3d& transform);
-  void addTerrainConstraintsInternal(kvnDbTerrainSession* session, CMeshBuilderCollector& collector,
-                                     const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited, int depth);
-  // What the tracked objects do to the triangulated terrain.
-  // Area fills that lay their material on the terrain are listed in patches,
-  // the objects that stand on it in standing.
-  void applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder& terrain, TMeshBuilder& base,
-                           std::vector<OdDbObjectId>& patches, std::vector<OdDbObjectId>& standing);
-  // Once the terrain is finished: each standing object reads its height again.
-  void updateStandingObjects(const std::vector<OdDbObjectId>& standing);
-  // One mesh per listed fill (tag 2, material reference 1) from the marker on; the next free marker.
-  OdInt64 addFillPatches(const std::vector<OdDbObjectId>& patches, TMeshBuilder& terrain, CEntityMeshManager& meshes,
-                         OdInt64 marker);
-  // The surround triangulation as a mesh textured with the surround image (tag 3).
-  void addSurroundMesh(CEntityMeshManager& meshes, OdInt64 startMarker);
   OdResult readFiled(OdDbDwgFiler* pFiler);
   void updateModifiedEntity();
 
@@ -237,24 +215,18 @@ private:
   bool m_building = false;
   TMeshBuilder m_terrainBuilder;
   TMeshBuilder m_baseSurfaceBuilder;
-  OdDbObjectIdArray m_updateList;
+  kvnBorderUpdateList m_updateList;
   kvnDbTerrainSessionPtr m_terrainSession;
   OdDbObjectId m_assetsSpawnerId;
   bool m_createdBySurroundFile = false;
   bool m_useSurroundMaterial = false;
   OdGePoint3d m_surroundOrigin;
   kvnImageWorldFileObject m_terrainImage;
-  kvnImageWorldFileObject m_surroundImage;
-  TMeshBuilder m_surroundBuilder;
+  kvnBorderSurround m_surround;
   OdString m_terrainMaterialRef;
-  OdString m_surroundMaterialRef;
   bool m_doAssetsSpawnerAutoRecompute = false;
   double m_creaseAngle = 50.0;
-  OdString m_ifcGlobalId;
-  OdString m_ifcName;
-  OdString m_ifcDescription;
-  OdString m_ifcObjectType;
-  OdString m_ifcTag;
+  kvnSiteEntityIfcData m_ifc{ OD_T("Terrain"), OD_T("CustomTerrain"), OD_T("KVNCUSTOMTERRAIN") };
   // What getParametersDictionary answers, refilled by each call.
   mutable QMap<QString, QVariant> m_parametersCache;
 };

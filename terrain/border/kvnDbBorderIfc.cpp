@@ -10,7 +10,7 @@ void kvnDbBorder::setOwnerId(OdDbObjectId ownerId)
 
 kvnSiteEntityIfcMembers::Texts kvnDbBorder::ifcTexts() const
 {
-  return Texts{ OdAnsiString(m_ifcGlobalId), m_ifcName, m_ifcDescription, m_ifcObjectType, m_ifcTag };
+  return Texts{ m_ifc.guid, m_ifc.name, m_ifc.description, m_ifc.objectType, m_ifc.tag };
 }
 
 void kvnDbBorder::ifcBorderUndone()

@@ -49,23 +49,6 @@ bool readRecords(OdDbDwgFiler* filer, OdArray<Record>& records, OdUInt64 leastBy
 
 } // namespace
 
-kvnDbFenceIfcData::kvnDbFenceIfcData()
-  : guid(OdDAI::CompressedGUID::generate()), name(OD_T("Fence")),
-    description(OdString::fromQString(QObject::tr("N/A"))), objectType(OD_T("CustomPFence")),
-    tag(OD_T("KVNCUSTOMFENCE"))
-{
-}
-
-void kvnDbFenceIfcData::dwgOutFields(OdDbDwgFiler* filer) const
-{
-  kvnDwgOutIfcIdentity(filer, guid.c_str(), name, description, objectType, tag);
-}
-
-void kvnDbFenceIfcData::dwgInFields(OdDbDwgFiler* filer)
-{
-  guid = OdAnsiString(kvnDwgInIfcIdentity(filer, name, description, objectType, tag));
-}
-
 kvnDbFence::kvnDbFence() : kvnSiteEntityIfcOf(OD_T("fence"), OD_T("Fence")), m_filed(new Filed)
 {
   m_filed->params.setDefaults(nullptr);
@@ -118,11 +101,12 @@ const OdGePoint3dArray& kvnDbFence::spineSamples() const { return m_filed->spine
 const CModifySplineInterface::PathData& kvnDbFence::terrainPath() const { return m_filed->terrainPath; }
 template class kvnSiteFiledBomUnitsOf<kvnDbFence>;
 
+static_assert(kvnDbFence::kBoards == kvnFencePartGroups::kBoardRow && kvnDbFence::kBoards + 1 == kvnFencePartGroups::kRows,
+              "the column rows are filed before the boards");
+
 int kvnDbFence::partMeshGroup(PartRow row, int variant) const
 {
-  if (variant < 0 || variant >= kVariants || row < 0 || row >= kFenceGroupRows)
-    return -1;
-  return m_filed->partMeshGroups[size_t(row * kVariants + variant)];
+  return m_filed->partGroups.at(row, variant);
 }
 
 const CEntityMeshManager& kvnDbFence::partMeshes() const { return m_filed->partMeshes; }
@@ -266,13 +250,7 @@ void kvnDbFence::dwgOutFields(OdDbDwgFiler* filer) const
   f.partMeshes.dwgOutFields(filer);
   f.railMeshes.dwgOutFields(filer);
   f.gateMeshes.dwgOutFields(filer);
-  filer->wrInt32(kVariants);
-  for (int v = 0; v < kVariants; ++v)
-    for (int row = kColumnBodies; row <= kPyramidCaps; ++row)
-      filer->wrInt32(f.partMeshGroups[size_t(row * kVariants + v)]);
-  filer->wrInt32(kVariants);
-  for (int v = 0; v < kVariants; ++v)
-    filer->wrInt32(f.partMeshGroups[size_t(kBoards * kVariants + v)]);
+  f.partGroups.dwgOutFields(filer);
   writeRecords(filer, f.gates, kVersion);
   writeRecords(filer, f.columns, kVersion);
   f.terrainPath.dwgOut(filer);
@@ -308,27 +286,7 @@ OdResult kvnDbFence::readOwnFields(OdDbDwgFiler* filer, int version, bool withSa
     f->gateMeshes.SetDataBase(database());
     if (!f->partMeshes.dwgInFields(filer) || !f->railMeshes.dwgInFields(filer) || !f->gateMeshes.dwgInFields(filer))
       return eInvalidInput;
-    // Group tables: every filed row is read, the first 15 are kept.
-    const OdInt32 rows = filer->rdInt32();
-    if (!filerHoldsCount(filer, rows, 4 * kFiledInt32Bytes))
-      return eInvalidInput;
-    for (OdInt32 v = 0; v < rows; ++v)
-      for (int row = kColumnBodies; row <= kPyramidCaps; ++row)
-      {
-        const OdInt32 value = filer->rdInt32();
-        if (v < kVariants)
-          f->group(row, v) = value;
-      }
-    const OdInt32 boards = filer->rdInt32();
-    if (!filerHoldsCount(filer, boards, kFiledInt32Bytes))
-      return eInvalidInput;
-    for (OdInt32 v = 0; v < boards; ++v)
-    {
-      const OdInt32 value = filer->rdInt32();
-      if (v < kVariants)
-        f->group(kBoards, v) = value;
-    }
-    if (!readRecords(filer, f->gates, fenceGateFiledBytes(), version) ||
+    if (!f->partGroups.dwgInFields(filer) || !readRecords(filer, f->gates, fenceGateFiledBytes(), version) ||
         !readRecords(filer, f->columns, fenceColumnFiledBytes(), version))
       return eInvalidInput;
     if (version > 1 && !f->terrainPath.dwgIn(filer))
@@ -352,7 +310,7 @@ OdResult kvnDbFence::readOwnFields(OdDbDwgFiler* filer, int version, bool withSa
       f->ifc->dwgInFields(filer);
       // A copy inside its drawing is a new element.
       if (filer->filerType() == OdDb::kDeepCloneFiler)
-        f->ifc->guid = OdDAI::CompressedGUID::generate();
+        f->ifc->guid = OdDAI::CompressedGUID::generate().text();
     }
   }
   catch (const OdError& e)

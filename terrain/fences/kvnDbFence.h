@@ -20,13 +20,17 @@
 #include "CModifySplineInterface.h"
 #include "CRandomIndexBag.h"
 #include "TPolyline.h"
+#include "kvnFencePartGroups.h"
+#include "kvnFenceParts.h"
 #include "kvnFenceRecords.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnIMultiMaterialEntity.h"
 #include "kvnIParametersEntity.h"
 #include "kvnIPickable.h"
 #include "kvnIStaticRegisteredToTerrain.h"
+#include "kvnSiteEntityIfcData.h"
 #include "kvnSiteEntityIfcOf.h"
+#include "kvnSiteMeshSubents.h"
 #include "kvnSiteScaffold.h"
 #include "kvnTerrainParents.h"
 
@@ -44,26 +48,17 @@
 #include <utility>
 #include <vector>
 
-// The fence's IFC identity: its GUID and the four texts of its element.
-struct kvnDbFenceIfcData
+// The fence's IFC identity: a new GUID and the texts of its element.
+struct kvnDbFenceIfcData : kvnSiteEntityIfcData
 {
-  kvnDbFenceIfcData();
-
-  OdDAI::CompressedGUID guid;
-  OdString name;
-  OdString description;
-  OdString objectType;
-  OdString tag;
-
-  void dwgOutFields(OdDbDwgFiler* filer) const;
-  void dwgInFields(OdDbDwgFiler* filer);
+  kvnDbFenceIfcData() : kvnSiteEntityIfcData(OD_T("Fence"), OD_T("CustomPFence"), OD_T("KVNCUSTOMFENCE")) {}
 };
 
 class kvnOCTextureManager;
 class CBillOfMaterials;
 class kvnOCMaterialManager;
 
-class kvnDbFence : public kvnTerrainXSplineParent, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain,
+class kvnDbFence : public kvnSiteMeshSubentsOn<kvnTerrainXSplineParent, kvnDbFence, false>, public kvnIPickable, public kvnIMultiMaterialEntity, public kvnIStaticRegisteredToTerrain,
                    public kvnIParametersEntity, public kvnSiteEntityIfcOf<kvnDbFence>,
                    public kvnSiteFiledBomUnitsOf<kvnDbFence>, public kvnSitePrevSplineOf<kvnDbFence>
 {
@@ -71,8 +66,8 @@ public:
   ODDB_DECLARE_MEMBERS(kvnDbFence);
 
   static constexpr int kVersion = 6;
-  static constexpr int kVariants = 15;
-  // Rows of partMeshGroups: column bodies, sphere caps, prism caps, pyramid caps, boards.
+  static constexpr int kVariants = kvnFencePartGroups::kVariants;
+  // Rows of the part groups: column bodies, sphere caps, prism caps, pyramid caps, boards.
   enum PartRow
   {
     kColumnBodies = 0,
@@ -166,12 +161,8 @@ public:
   int getBoardsCount() const;
   // The gate's leaves at the origin along +x, for a preview.
   void CreateGateMesh(SFenceGate& gate, CEntityMeshManager& cache);
-
-  // Part outlines (drawing units; x along the fence, y across, z up).
-  TopoDS_Wire makePolygon(double cx, double cy, double sx, double sy, double z) const;
-  TopoDS_Wire makeCircle(double cx, double cy, double d, double z, bool half) const;
-  TopoDS_Wire makeTrunk(double cx, double cy, double s, double z) const;
-  TopoDS_Wire makeBoardWire(double x, double y, double z, bool stepExtension, int style, double w, double h) const;
+  // The part builder over the fence's parameters.
+  kvnFenceParts parts() const;
 
   // The parameters by name (no computed fields, no gates); none of these builds.
   const QMap<QString, QVariant>& getParametersDictionary() const override;
@@ -209,14 +200,8 @@ public:
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* draw) const override;
-  OdResult subGetSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker gsMark, const OdGePoint3d& pickPoint,
-                                       const OdGeMatrix3d& viewXform, OdDbFullSubentPathArray& subentPaths,
-                                       const OdDbObjectIdArray* pEntAndInsertStack = nullptr) const override;
-  OdResult subGetGsMarkersAtSubentPath(const OdDbFullSubentPath& subPath, OdGsMarkerArray& gsMarkers) const override;
+  // The mesh of any of the three caches that carries the marker.
   OdDbEntityPtr subSubentPtr(const OdDbFullSubentPath& path) const override;
-  OdResult subTransformSubentPathsBy(const OdDbFullSubentPathArray& paths, const OdGeMatrix3d& xform) override;
-  OdResult subGetSubentClassId(const OdDbFullSubentPath& path, void* clsId) const override;
-  OdResult subGetSubentPathGeomExtents(const OdDbFullSubentPath& path, OdGeExtents3d& extents) const override;
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subErase(bool erasing) override;
   OdResult subClose() override;
@@ -250,32 +235,12 @@ private:
   void requestRebuild();
   void afterGateGrip();
   void runLayoutAndParts();
-  // The part builders of a build.
-  void BuildMainColumn();
-  void BuildSingleBoard(std::shared_ptr<kvnOCTextureManager>& manager, bool stepExtension, int section, int style,
-                        double w, double t, double d, double h, double lower, const OdGePoint3d& position,
-                        bool& round) const;
-  void BuildMainBoard();
-  void BuildRails();
-  void BuildPartialRails(std::shared_ptr<kvnOCTextureManager>& manager, int a, int b, double d);
-  void BuildPartialXBorads(std::shared_ptr<kvnOCTextureManager>& manager, int a, int b, double d);
-  void BuildSingleRail(int section, std::shared_ptr<kvnOCTextureManager>& manager, const OdGePoint3d& s,
-                       const OdGePoint3d& e, double d, double w, double h, bool fastAllowed) const;
-  void BuildSweepSingleRail(const TopoDS_Wire& profile, std::shared_ptr<kvnOCTextureManager>& manager,
-                            const OdGePoint3d& s, const OdGePoint3d& e, double r) const;
-  void BuildFastSingleRail(std::shared_ptr<kvnOCTextureManager>& manager, const OdGePoint3d& s, const OdGePoint3d& e,
-                           double w, double h) const;
-  void BuildGates();
-  void BuildOneGate(CEntityMeshManager& cache, SFenceGate& gate);
-  int BuildSingleLeafGate(CEntityMeshManager& cache, SFenceGate& gate, const OdGePoint3d& p, double a, double w);
-  int meshInto(CEntityMeshManager& cache, const std::shared_ptr<kvnOCTextureManager>& manager, bool allowDrawing,
-               bool swapUV, double offset, bool together = false) const;
+  // The column and board templates, the rails and the gate leaves of a build.
+  void buildParts();
 
   std::unique_ptr<Filed> m_filed;
   CModifySplineInterface m_modifyInterface;
   TPolyline m_spine;
-  std::shared_ptr<kvnOCTextureManager> m_railTextures;
-  std::shared_ptr<kvnOCTextureManager> m_xBoardTextures;
   CRandomIndexBag m_columnVariantBag{ kVariants, 0 };
   CRandomIndexBag m_boardVariantBag{ kVariants, 0 };
   bool m_isReady = false;
@@ -290,9 +255,6 @@ typedef OdSmartPtr<kvnDbFence> kvnDbFencePtr;
 // regular, gate end (input order otherwise), then drops the spine-vertex and
 // regular columns inside gate openings.
 void sortFenceColumns(OdArray<SFenceColumn>& columns);
-// A straight member from s to e: the profile (drawn in the xy plane) placed
-// with its x across the member and its y up, extruded along it.
-TopoDS_Shape fenceStraightMember(const TopoDS_Wire& profile, const OdGePoint3d& s, const OdGePoint3d& e);
 
 // Terrain points along a spine: its two ends, then per segment the points at
 // every spacing (closing segment first on a closed spine).

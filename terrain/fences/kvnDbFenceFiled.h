@@ -10,8 +10,6 @@
 
 #include <QObject>
 
-constexpr int kFenceGroupRows = 5;
-
 // Everything the fence files after the spline's fields: read into a fresh
 // one and taken over whole, so a damaged record leaves the fence as it was.
 struct kvnDbFence::Filed
@@ -21,7 +19,7 @@ struct kvnDbFence::Filed
   SFenceParameters params;
   std::shared_ptr<kvnOCMaterialManager> materialManager;
   CEntityMeshManager partMeshes, railMeshes, gateMeshes;
-  std::array<int, kFenceGroupRows * kVariants> partMeshGroups;
+  kvnFencePartGroups partGroups;
   OdArray<SFenceGate> gates;
   OdArray<SFenceColumn> columns;
   CModifySplineInterface::PathData terrainPath;
@@ -30,12 +28,7 @@ struct kvnDbFence::Filed
   OdGePoint3dArray spineSamples;
   std::shared_ptr<kvnDbFenceIfcData> ifc;
 
-  Filed()
-  {
-    partMeshGroups.fill(-1);
-    bom.setPrefix(OdString::fromQString(QObject::tr("Fence")));
-  }
-  int& group(int row, int variant) { return partMeshGroups[size_t(row * kVariants + variant)]; }
+  Filed() { bom.setPrefix(OdString::fromQString(QObject::tr("Fence"))); }
 };
 
 #endif

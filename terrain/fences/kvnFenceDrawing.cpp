@@ -89,10 +89,11 @@ void kvnDbFence::placeColumns(const PlacementVisitor& visit) const
     if (p.Stepped)
       foot.z += std::fabs(c.stepExtra) - std::fabs(p.MaxStep);
     const int v = p.UVScrambling ? order[i % kVariants] : 0;
+    const kvnFencePartGroups& groups = m_filed->partGroups;
     visit(OdGeMatrix3d::translation(foot.asVector()) * OdGeMatrix3d::rotation(c.rotation, OdGeVector3d::kZAxis),
           m_filed->partMeshes,
-          { m_filed->group(kColumnBodies, v), m_filed->group(kSphereCaps, v), m_filed->group(kPrismCaps, v),
-            m_filed->group(kPyramidCaps, v) });
+          { groups.at(kColumnBodies, v), groups.at(kSphereCaps, v), groups.at(kPrismCaps, v),
+            groups.at(kPyramidCaps, v) });
   }
 }
 
@@ -108,6 +109,9 @@ int kvnDbFence::placeBoards(const PlacementVisitor* visit) const
     total += placePartialBoards(i - 1, i, visit);
   return total;
 }
+
+// What the stretches place, counted without drawing.
+int kvnDbFence::getBoardsCount() const { return placeBoards(nullptr); }
 
 void kvnDbFence::DrawBoards(OdGiWorldDraw* draw) const
 {
@@ -127,7 +131,7 @@ int kvnDbFence::placePartialBoards(int a, int b, const PlacementVisitor* visit) 
 {
   const SFenceParameters& p = m_filed->params;
   const OdArray<SFenceColumn>& columns = m_filed->columns;
-  if (m_filed->group(kBoards, 0) == -1 || columns[size_t(a)].kind == SFenceColumn::kGateStart ||
+  if (m_filed->partGroups.at(kBoards, 0) == -1 || columns[size_t(a)].kind == SFenceColumn::kGateStart ||
       columns[size_t(b)].kind == SFenceColumn::kGateEnd)
     return 0;
   const OdGePoint3d p1 = columns[size_t(a)].position, p2 = columns[size_t(b)].position;
@@ -160,7 +164,7 @@ int kvnDbFence::placePartialBoards(int a, int b, const PlacementVisitor* visit) 
     at.z = (p.Stepped ? base : at.z) + p.BoardVLowerOffset;
     const int v = p.UVScrambling ? order[size_t(k % kVariants)] : 0;
     (*visit)(OdGeMatrix3d::translation(at.asVector()) * OdGeMatrix3d::rotation(rotation, OdGeVector3d::kZAxis),
-             m_filed->partMeshes, { m_filed->group(kBoards, v) });
+             m_filed->partMeshes, { m_filed->partGroups.at(kBoards, v) });
     if (p.AlternateBoards)
       side = !side;
   }
@@ -209,16 +213,6 @@ kvnDbFence::RepresentationList kvnDbFence::ifcRepresentationList() const
   return list;
 }
 
-OdResult kvnDbFence::subGetSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker gsMark, const OdGePoint3d&,
-                                                 const OdGeMatrix3d&, OdDbFullSubentPathArray& subentPaths,
-                                                 const OdDbObjectIdArray*) const
-{
-  subentPaths.append(OdDbFullSubentPath(objectId(), OdDb::SubentType(5), gsMark));
-  return eOk;
-}
-
-OdResult kvnDbFence::subGetGsMarkersAtSubentPath(const OdDbFullSubentPath&, OdGsMarkerArray&) const { return eOk; }
-
 OdDbEntityPtr kvnDbFence::subSubentPtr(const OdDbFullSubentPath& path) const
 {
   const OdGsMarker marker = path.subentId().index();
@@ -232,10 +226,6 @@ OdDbEntityPtr kvnDbFence::subSubentPtr(const OdDbFullSubentPath& path) const
     return OdDbEntityPtr();
   return mesh->subentPtr(path);
 }
-
-OdResult kvnDbFence::subTransformSubentPathsBy(const OdDbFullSubentPathArray&, const OdGeMatrix3d&) { return eOk; }
-OdResult kvnDbFence::subGetSubentClassId(const OdDbFullSubentPath&, void*) const { return eOk; }
-OdResult kvnDbFence::subGetSubentPathGeomExtents(const OdDbFullSubentPath&, OdGeExtents3d&) const { return eOk; }
 
 OdResult kvnDbFence::rayIntersect(const OdGeLinearEnt3d& line, const OdGeMatrix3d& matrix, int& index,
                                   OdGePoint3d& point, OdGeVector3d* normal) const

@@ -15,7 +15,7 @@ void kvnDbFence::setOwnerId(OdDbObjectId ownerId)
 kvnSiteEntityIfcMembers::Texts kvnDbFence::ifcTexts() const
 {
   const std::shared_ptr<kvnDbFenceIfcData> d = ifcData();
-  return Texts{ d->guid.text(), d->name, d->description, d->objectType, d->tag };
+  return Texts{ d->guid, d->name, d->description, d->objectType, d->tag };
 }
 
 OdResult kvnDbFence::createIfcEntities(OdDAI::Model* model, kvn::ifc::Version version, unsigned long,

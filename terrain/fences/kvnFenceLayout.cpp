@@ -358,7 +358,7 @@ void kvnDbFence::CalculateColumnsOffset(int a, int b)
 void kvnDbFence::makeDrawingColumns()
 {
   OdArray<SFenceColumn>& columns = m_filed->columns;
-  if (m_filed->group(kColumnBodies, 0) == -1 || columns.size() < 2)
+  if (m_filed->partGroups.at(kColumnBodies, 0) == -1 || columns.size() < 2)
     return;
   for (SFenceColumn& c : columns)
     c.stepExtra = 0.0;
@@ -426,7 +426,7 @@ void kvnDbFence::runLayoutAndParts()
   try
   {
     SFenceParameters& p = m_filed->params;
-    m_filed->partMeshGroups.fill(-1);
+    m_filed->partGroups.clear();
     p.BuildHeight = p.MaxStep = p.TerrainLength = p.SurfaceArea = 0.0;
     p.ColumnsCount = p.BoardsCount = 0;
     m_filed->partMeshes.SetDataBase(database());
@@ -470,11 +470,7 @@ void kvnDbFence::runLayoutAndParts()
       FinalizeColumns();
       // The three caches number their drawing markers one after the other.
       m_filed->partMeshes.setStartGsMarker(1);
-      BuildMainColumn();
-      if (p.BoardType != SFenceParameters::kNoBoards)
-        BuildMainBoard();
-      BuildRails();
-      BuildGates();
+      buildParts();
     }
     m_filed->terrainPath.update(OdDbDatabasePtr(database()), OdDbObjectPtr(this), false, false);
     p.TerrainLength = m_filed->terrainPath.length();
@@ -505,6 +501,25 @@ void kvnDbFence::runLayoutAndParts()
   m_filed->railMeshes.setOdCadProperty(this);
   m_filed->gateMeshes.setOdCadProperty(this);
   makeDrawingColumns();
+}
+
+kvnFenceParts kvnDbFence::parts() const { return kvnFenceParts(database(), m_filed->params); }
+
+void kvnDbFence::buildParts()
+{
+  const kvnFenceParts builder = parts();
+  builder.buildColumn(m_filed->partMeshes, getMaxDifferentColumns(), m_filed->partGroups);
+  if (m_filed->params.BoardType != SFenceParameters::kNoBoards)
+    builder.buildBoard(m_filed->partMeshes, getMaxDifferentBboards(), m_filed->partGroups);
+  builder.buildRails(m_filed->railMeshes, m_filed->columns, isClosed(), m_filed->partMeshes.getStartGsMarker());
+  builder.buildGates(m_filed->gateMeshes, m_filed->gates, m_filed->railMeshes.getStartGsMarker());
+}
+
+void kvnDbFence::CreateGateMesh(SFenceGate& gate, CEntityMeshManager& cache)
+{
+  gate.centre = OdGePoint3d::kOrigin;
+  gate.direction = 0.0;
+  parts().buildGate(cache, gate);
 }
 
 OdResult kvnDbFence::subTransformBy(const OdGeMatrix3d& xform)

@@ -1,8 +1,11 @@
 // The fence's parts: outlines, the column with its cap and the board as
 // templates at the origin, the rails and X boards in place between the
 // columns, and the gate leaves.
+#include "kvnFenceParts.h"
+
+#include "CEntityMeshManager.h"
 #include "kvnDbFence.h"
-#include "kvnDbFenceFiled.h"
+#include "kvnFieldEntityUnitTransform.h"
 
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
@@ -120,14 +123,14 @@ std::shared_ptr<kvnOCTextureManager> newManager() { return std::make_shared<kvnO
 
 } // namespace
 
-TopoDS_Wire kvnDbFence::makePolygon(double cx, double cy, double sx, double sy, double z) const
+TopoDS_Wire kvnFenceParts::polygon(double cx, double cy, double sx, double sy, double z)
 {
   BRepBuilderAPI_MakePolygon polygon(gp_Pnt(cx - sx / 2, cy - sy / 2, z), gp_Pnt(cx - sx / 2, cy + sy / 2, z),
                                      gp_Pnt(cx + sx / 2, cy + sy / 2, z), gp_Pnt(cx + sx / 2, cy - sy / 2, z), true);
   return polygon.IsDone() ? polygon.Wire() : TopoDS_Wire();
 }
 
-TopoDS_Wire kvnDbFence::makeCircle(double cx, double cy, double d, double z, bool half) const
+TopoDS_Wire kvnFenceParts::circle(double cx, double cy, double d, double z, bool half)
 {
   const double r = d / 2;
   const gp_Pnt L(cx - r, cy, z), T(cx, cy + r, z), R(cx + r, cy, z), B(cx, cy - r, z);
@@ -140,7 +143,7 @@ TopoDS_Wire kvnDbFence::makeCircle(double cx, double cy, double d, double z, boo
   return w.wire();
 }
 
-TopoDS_Wire kvnDbFence::makeTrunk(double cx, double cy, double s, double z) const
+TopoDS_Wire kvnFenceParts::trunk(double cx, double cy, double s, double z)
 {
   const double hx = 0.4 * s, hy = 0.5 * s, rho = 0.1 * std::min(s, 0.8 * s);
   auto P = [&](double x, double y) { return gp_Pnt(cx + x, cy + y, z); };
@@ -157,10 +160,10 @@ TopoDS_Wire kvnDbFence::makeTrunk(double cx, double cy, double s, double z) cons
   return w.wire();
 }
 
-TopoDS_Wire kvnDbFence::makeBoardWire(double x, double y, double z, bool stepExtension, int style, double w,
-                                      double h) const
+TopoDS_Wire kvnFenceParts::boardWire(double x, double y, double z, bool stepExtension, int style, double w,
+                                     double h) const
 {
-  const SFenceParameters& p = m_filed->params;
+  const SFenceParameters& p = m_params;
   w = std::fabs(w);
   double H = std::fabs(h);
   if (stepExtension && p.Stepped)
@@ -251,10 +254,10 @@ TopoDS_Wire kvnDbFence::makeBoardWire(double x, double y, double z, bool stepExt
   return wire.wire();
 }
 
-int kvnDbFence::meshInto(CEntityMeshManager& cache, const std::shared_ptr<kvnOCTextureManager>& manager,
-                         bool allowDrawing, bool swapUV, double offset, bool together) const
+int kvnFenceParts::meshInto(CEntityMeshManager& cache, const Textures& manager, bool allowDrawing, bool swapUV,
+                            double offset, bool together) const
 {
-  const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(database(), 0.03);
+  const double deflection = kvnFieldEntityUnitTransform::getDefaultDistance(m_db, 0.03);
   if (together)
     return cache.addTextureManagerMeshedTogether(manager, deflection, kAngularDeflection, allowDrawing, false, swapUV,
                                                  offset, offset, 0, kCreaseAngle);
@@ -262,25 +265,25 @@ int kvnDbFence::meshInto(CEntityMeshManager& cache, const std::shared_ptr<kvnOCT
                                  kCreaseAngle);
 }
 
-void kvnDbFence::BuildMainColumn()
+void kvnFenceParts::buildColumn(CEntityMeshManager& cache, int variants, kvnFencePartGroups& groups) const
 {
-  const SFenceParameters& p = m_filed->params;
+  const SFenceParameters& p = m_params;
   std::shared_ptr<kvnOCTextureManager> manager = newManager();
   TopoDS_Wire outline;
   double sx = 0.1, sy = 0.1;
   switch (p.ColumnType)
   {
   case SFenceParameters::kRectangular:
-    outline = makePolygon(0, 0, p.ColumnWidth, p.ColumnLenght, 0);
+    outline = polygon(0, 0, p.ColumnWidth, p.ColumnLenght, 0);
     sx = p.ColumnWidth;
     sy = p.ColumnLenght;
     break;
   case SFenceParameters::kCircular:
-    outline = makeCircle(0, 0, p.ColumnDiameter, 0, false);
+    outline = circle(0, 0, p.ColumnDiameter, 0, false);
     sx = sy = p.ColumnDiameter;
     break;
   case SFenceParameters::kTrunk:
-    outline = makeTrunk(0, 0, p.ColumnDiameter, 0);
+    outline = trunk(0, 0, p.ColumnDiameter, 0);
     sx = 0.8 * p.ColumnDiameter;
     sy = p.ColumnDiameter;
     break;
@@ -298,9 +301,8 @@ void kvnDbFence::BuildMainColumn()
                                                                                gp_Pnt(0, 0, p.BuildHeight),
                                                                                p.ColumnDiameter / 2));
   manager->setMaterialRefID(1);
-  const int variants = getMaxDifferentColumns();
   for (int i = 0; i < variants; ++i)
-    m_filed->group(kColumnBodies, i) = meshInto(m_filed->partMeshes, manager, false, true, kUVStep * i);
+    groups.slot(kvnDbFence::kColumnBodies, i) = meshInto(cache, manager, false, true, kUVStep * i);
 
   double c = p.BuildHeight;
   const bool slab = p.CapType == SFenceParameters::kCapPrism || p.CapType == SFenceParameters::kCapPrismPyramid ||
@@ -308,11 +310,11 @@ void kvnDbFence::BuildMainColumn()
   if (slab)
   {
     manager->Clear();
-    manager->AddAllFaces(prismOf(makePolygon(0, 0, sx + p.CapExtraWide, sy + p.CapExtraWide, c),
+    manager->AddAllFaces(prismOf(polygon(0, 0, sx + p.CapExtraWide, sy + p.CapExtraWide, c),
                                  gp_Vec(0, 0, p.CapTickness)));
     manager->setMaterialRefID(3);
     for (int i = 0; i < variants; ++i)
-      m_filed->group(kPrismCaps, i) = meshInto(m_filed->partMeshes, manager, false, true, kUVStep * i);
+      groups.slot(kvnDbFence::kPrismCaps, i) = meshInto(cache, manager, false, true, kUVStep * i);
     c += p.CapTickness;
   }
   if (p.CapType == SFenceParameters::kCapPyramid || p.CapType == SFenceParameters::kCapPrismPyramid)
@@ -321,7 +323,7 @@ void kvnDbFence::BuildMainColumn()
     kvnOCTexturedPrisms::ocMakePyramid(p.CapHeight, gp_Pnt(0, 0, c), sx, sy, manager);
     manager->setMaterialRefID(4);
     for (int i = 0; i < variants; ++i)
-      m_filed->group(kPyramidCaps, i) = meshInto(m_filed->partMeshes, manager, false, false, 0.0);
+      groups.slot(kvnDbFence::kPyramidCaps, i) = meshInto(cache, manager, false, false, 0.0);
   }
   if (p.CapType == SFenceParameters::kCapSphere || p.CapType == SFenceParameters::kCapPrismSphere)
   {
@@ -330,15 +332,14 @@ void kvnDbFence::BuildMainColumn()
     manager->AddAllFaces(BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(0, 0, c + r), gp_Dir(0, 0, 1)), r).Shape());
     manager->setMaterialRefID(5);
     for (int i = 0; i < variants; ++i)
-      m_filed->group(kSphereCaps, i) = meshInto(m_filed->partMeshes, manager, false, false, 0.0);
+      groups.slot(kvnDbFence::kSphereCaps, i) = meshInto(cache, manager, false, false, 0.0);
   }
 }
 
-void kvnDbFence::BuildSingleBoard(std::shared_ptr<kvnOCTextureManager>& manager, bool stepExtension, int section,
-                                  int style, double w, double t, double d, double h, double lower,
-                                  const OdGePoint3d& position, bool& round) const
+void kvnFenceParts::buildBoardShape(Textures& manager, bool stepExtension, int section, int style, double w, double t,
+                                    double d, double h, double lower, const OdGePoint3d& position, bool& round) const
 {
-  const SFenceParameters& p = m_filed->params;
+  const SFenceParameters& p = m_params;
   round = false;
   if (section == SFenceParameters::kBoardCircular || section == SFenceParameters::kBoardSemiCircular)
   {
@@ -347,7 +348,7 @@ void kvnDbFence::BuildSingleBoard(std::shared_ptr<kvnOCTextureManager>& manager,
     if (stepExtension && p.Stepped)
       L += p.MaxStep;
     const double e = semi ? d / 4 : 0.0;
-    const TopoDS_Shape board = moved(prismOf(makeCircle(0, -e, d, 0, semi), gp_Vec(0, 0, L)), position);
+    const TopoDS_Shape board = moved(prismOf(circle(0, -e, d, 0, semi), gp_Vec(0, 0, L)), position);
     if (board.IsNull())
       return;
     manager->MakePrismGenerated(board, position.z + L, position.z);
@@ -357,56 +358,54 @@ void kvnDbFence::BuildSingleBoard(std::shared_ptr<kvnOCTextureManager>& manager,
     return;
   }
   const TopoDS_Shape board =
-    moved(prismOf(makeBoardWire(0, -t / 2, 0, stepExtension, style, w, h - lower), gp_Vec(0, t, 0)), position);
+    moved(prismOf(boardWire(0, -t / 2, 0, stepExtension, style, w, h - lower), gp_Vec(0, t, 0)), position);
   if (!board.IsNull())
     manager->AddAllFaces(board);
 }
 
-void kvnDbFence::BuildMainBoard()
+void kvnFenceParts::buildBoard(CEntityMeshManager& cache, int variants, kvnFencePartGroups& groups) const
 {
-  const SFenceParameters& p = m_filed->params;
+  const SFenceParameters& p = m_params;
   std::shared_ptr<kvnOCTextureManager> manager = newManager();
   bool round = false;
-  BuildSingleBoard(manager, true, p.BoardVType, p.BoardVStyle, p.BoardVWidth, p.BoardVTickness, p.BoardVDiameter,
+  buildBoardShape(manager, true, p.BoardVType, p.BoardVStyle, p.BoardVWidth, p.BoardVTickness, p.BoardVDiameter,
                    p.BoardVHeight, p.BoardVLowerOffset, OdGePoint3d::kOrigin, round);
   manager->setMaterialRefID(0);
-  const int variants = getMaxDifferentBboards();
   for (int i = 0; i < variants; ++i)
-    m_filed->group(kBoards, i) = meshInto(m_filed->partMeshes, manager, false, round, kUVStep * i);
+    groups.slot(kvnDbFence::kBoards, i) = meshInto(cache, manager, false, round, kUVStep * i);
 }
 
-void kvnDbFence::BuildRails()
+void kvnFenceParts::buildRails(CEntityMeshManager& cache, const OdArray<SFenceColumn>& columns, bool closed,
+                               OdInt64 startMarker) const
 {
-  const SFenceParameters& p = m_filed->params;
-  m_filed->railMeshes.SetDataBase(database());
-  m_filed->railMeshes.clear();
-  m_filed->railMeshes.setStartGsMarker(m_filed->partMeshes.getStartGsMarker());
-  m_railTextures = newManager();
-  m_xBoardTextures = newManager();
-  const int n = int(m_filed->columns.size());
+  const SFenceParameters& p = m_params;
+  cache.SetDataBase(m_db);
+  cache.clear();
+  cache.setStartGsMarker(startMarker);
+  Textures rails = newManager();
+  Textures xBoards = newManager();
+  const int n = int(columns.size());
   if (n < 2)
     return;
   auto span = [&](int a, int b) {
-    BuildPartialRails(m_railTextures, a, b, p.RailDiameter);
+    buildRunRails(rails, columns[size_t(a)], columns[size_t(b)], p.RailDiameter);
     if (p.BoardType == SFenceParameters::kXBoards)
-      BuildPartialXBorads(m_xBoardTextures, a, b, p.BoardXDiameter);
+      buildRunXBoards(xBoards, columns[size_t(a)], columns[size_t(b)], p.BoardXDiameter);
   };
-  if (isClosed())
+  if (closed)
     span(n - 1, 0);
   for (int i = 1; i < n; ++i)
     span(i - 1, i);
   // A group per member: the members are meshed together.
-  m_railTextures->setMaterialRefID(2);
-  meshInto(m_filed->railMeshes, m_railTextures, true, p.RailSectionType != SFenceParameters::kRectangular, 0.0, true);
-  m_xBoardTextures->setMaterialRefID(2);
-  meshInto(m_filed->railMeshes, m_xBoardTextures, true, p.BoardXType != SFenceParameters::kRectangular, 0.0, true);
+  rails->setMaterialRefID(2);
+  meshInto(cache, rails, true, p.RailSectionType != SFenceParameters::kRectangular, 0.0, true);
+  xBoards->setMaterialRefID(2);
+  meshInto(cache, xBoards, true, p.BoardXType != SFenceParameters::kRectangular, 0.0, true);
 }
 
-void kvnDbFence::BuildPartialRails(std::shared_ptr<kvnOCTextureManager>& manager, int a, int b, double d)
+void kvnFenceParts::buildRunRails(Textures& manager, const SFenceColumn& ca, const SFenceColumn& cb, double d) const
 {
-  const SFenceParameters& p = m_filed->params;
-  const SFenceColumn& ca = m_filed->columns[size_t(a)];
-  const SFenceColumn& cb = m_filed->columns[size_t(b)];
+  const SFenceParameters& p = m_params;
   if (ca.kind == SFenceColumn::kGateStart || cb.kind == SFenceColumn::kGateEnd)
     return;
   double za = ca.position.z, zb = cb.position.z;
@@ -420,16 +419,14 @@ void kvnDbFence::BuildPartialRails(std::shared_ptr<kvnOCTextureManager>& manager
   for (int j = 0; j < p.RailNumbers; ++j)
   {
     const double up = first + j * step;
-    BuildSingleRail(p.RailSectionType, manager, OdGePoint3d(ca.position.x, ca.position.y, za + up),
-                    OdGePoint3d(cb.position.x, cb.position.y, zb + up), d, p.RailWidth, p.RailHeight, true);
+    buildMember(p.RailSectionType, manager, OdGePoint3d(ca.position.x, ca.position.y, za + up),
+                OdGePoint3d(cb.position.x, cb.position.y, zb + up), d, p.RailWidth, p.RailHeight, true);
   }
 }
 
-void kvnDbFence::BuildPartialXBorads(std::shared_ptr<kvnOCTextureManager>& manager, int a, int b, double d)
+void kvnFenceParts::buildRunXBoards(Textures& manager, const SFenceColumn& ca, const SFenceColumn& cb, double d) const
 {
-  const SFenceParameters& p = m_filed->params;
-  const SFenceColumn& ca = m_filed->columns[size_t(a)];
-  const SFenceColumn& cb = m_filed->columns[size_t(b)];
+  const SFenceParameters& p = m_params;
   if (ca.kind == SFenceColumn::kGateStart || cb.kind == SFenceColumn::kGateEnd)
     return;
   const double m = p.RailHeight / 2;
@@ -437,28 +434,28 @@ void kvnDbFence::BuildPartialXBorads(std::shared_ptr<kvnOCTextureManager>& manag
   const OdGePoint3d& A = ca.position;
   const OdGePoint3d& B = cb.position;
   // The rectangular X board is BoardXTickness across the fence and BoardXWidth high.
-  BuildSingleRail(p.BoardXType, manager, OdGePoint3d(A.x, A.y, A.z + p.RailLowerOffset + m),
-                  OdGePoint3d(B.x, B.y, B.z + p.RailLowerOffset + S + m), d, p.BoardXTickness, p.BoardXWidth, true);
-  BuildSingleRail(p.BoardXType, manager, OdGePoint3d(A.x, A.y, A.z + p.RailLowerOffset + S + m),
-                  OdGePoint3d(B.x, B.y, B.z + p.RailLowerOffset + m), d, p.BoardXTickness, p.BoardXWidth, true);
+  buildMember(p.BoardXType, manager, OdGePoint3d(A.x, A.y, A.z + p.RailLowerOffset + m),
+              OdGePoint3d(B.x, B.y, B.z + p.RailLowerOffset + S + m), d, p.BoardXTickness, p.BoardXWidth, true);
+  buildMember(p.BoardXType, manager, OdGePoint3d(A.x, A.y, A.z + p.RailLowerOffset + S + m),
+              OdGePoint3d(B.x, B.y, B.z + p.RailLowerOffset + m), d, p.BoardXTickness, p.BoardXWidth, true);
 }
 
-void kvnDbFence::BuildSingleRail(int section, std::shared_ptr<kvnOCTextureManager>& manager, const OdGePoint3d& s,
-                                 const OdGePoint3d& e, double d, double w, double h, bool fastAllowed) const
+void kvnFenceParts::buildMember(int section, Textures& manager, const OdGePoint3d& s, const OdGePoint3d& e, double d,
+                                double w, double h, bool fastAllowed) const
 {
   switch (section)
   {
   case SFenceParameters::kCircular:
-    BuildSweepSingleRail(makeCircle(0, 0, d, 0, false), manager, s, e, d / 2);
+    buildSweptMember(circle(0, 0, d, 0, false), manager, s, e, d / 2);
     break;
   case SFenceParameters::kTrunk:
-    BuildSweepSingleRail(makeTrunk(0, 0, d, 0), manager, s, e, d / 2);
+    buildSweptMember(trunk(0, 0, d, 0), manager, s, e, d / 2);
     break;
   case SFenceParameters::kRectangular:
     if (fastAllowed)
-      BuildFastSingleRail(manager, s, e, w, h);
+      buildFastMember(manager, s, e, w, h);
     else
-      BuildSweepSingleRail(makePolygon(0, 0, w, h, 0), manager, s, e, std::sqrt((w / 2) * (w / 2) + (h / 2) * (h / 2)));
+      buildSweptMember(polygon(0, 0, w, h, 0), manager, s, e, std::sqrt((w / 2) * (w / 2) + (h / 2) * (h / 2)));
     break;
   default:
     break;
@@ -497,8 +494,8 @@ TopoDS_Shape fenceStraightMember(const TopoDS_Wire& profile, const OdGePoint3d& 
   }
 }
 
-void kvnDbFence::BuildSweepSingleRail(const TopoDS_Wire& profile, std::shared_ptr<kvnOCTextureManager>& manager,
-                                      const OdGePoint3d& s, const OdGePoint3d& e, double r) const
+void kvnFenceParts::buildSweptMember(const TopoDS_Wire& profile, Textures& manager, const OdGePoint3d& s,
+                                     const OdGePoint3d& e, double r) const
 {
   const TopoDS_Shape solid = fenceStraightMember(profile, s, e);
   if (solid.IsNull())
@@ -509,8 +506,8 @@ void kvnDbFence::BuildSweepSingleRail(const TopoDS_Wire& profile, std::shared_pt
   manager->setTexturedSpace(n - 1, std::make_shared<kvnTextureSpaceFromCylinder>(pnt(s), pnt(e), r));
 }
 
-void kvnDbFence::BuildFastSingleRail(std::shared_ptr<kvnOCTextureManager>& manager, const OdGePoint3d& s,
-                                     const OdGePoint3d& e, double w, double h) const
+void kvnFenceParts::buildFastMember(Textures& manager, const OdGePoint3d& s, const OdGePoint3d& e, double w,
+                                    double h) const
 {
   const double dx = e.x - s.x, dy = e.y - s.y, l = std::hypot(dx, dy);
   if (l < 1e-12)
@@ -523,45 +520,45 @@ void kvnDbFence::BuildFastSingleRail(std::shared_ptr<kvnOCTextureManager>& manag
                           kvnOCTexturedPrisms::OcPrismUVAverage, true, true);
 }
 
-void kvnDbFence::BuildGates()
+void kvnFenceParts::buildGates(CEntityMeshManager& cache, OdArray<SFenceGate>& gates, OdInt64 startMarker) const
 {
-  m_filed->gateMeshes.SetDataBase(database());
-  m_filed->gateMeshes.clear();
-  m_filed->gateMeshes.setStartGsMarker(m_filed->railMeshes.getStartGsMarker());
-  for (SFenceGate& gate : m_filed->gates)
-    BuildOneGate(m_filed->gateMeshes, gate);
+  cache.SetDataBase(m_db);
+  cache.clear();
+  cache.setStartGsMarker(startMarker);
+  for (SFenceGate& gate : gates)
+    buildGate(cache, gate);
 }
 
-void kvnDbFence::BuildOneGate(CEntityMeshManager& cache, SFenceGate& gate)
+void kvnFenceParts::buildGate(CEntityMeshManager& cache, SFenceGate& gate) const
 {
   if (!gate.placed)
     return;
   const double W = gate.Width, a = gate.direction;
-  const double clearance = kvnFieldEntityUnitTransform::getDefaultDistance(database(), 0.01);
+  const double clearance = kvnFieldEntityUnitTransform::getDefaultDistance(m_db, 0.01);
   const OdGeVector3d u(std::cos(a), std::sin(a), 0.0);
   switch (gate.GateType)
   {
   case SFenceGate::kLeft:
-    gate.firstLeafMesh = BuildSingleLeafGate(cache, gate, gate.centre, a, W - clearance);
+    gate.firstLeafMesh = buildLeaf(cache, gate, gate.centre, a, W - clearance);
     gate.secondLeafMesh = -1;
     break;
   case SFenceGate::kRight:
-    gate.secondLeafMesh = BuildSingleLeafGate(cache, gate, gate.centre, a, W - clearance);
+    gate.secondLeafMesh = buildLeaf(cache, gate, gate.centre, a, W - clearance);
     gate.firstLeafMesh = -1;
     break;
   default:
-    gate.secondLeafMesh = BuildSingleLeafGate(cache, gate, gate.centre + u * (W / 4), a, W / 2 - clearance);
-    gate.firstLeafMesh = BuildSingleLeafGate(cache, gate, gate.centre - u * (W / 4), a, W / 2 - clearance);
+    gate.secondLeafMesh = buildLeaf(cache, gate, gate.centre + u * (W / 4), a, W / 2 - clearance);
+    gate.firstLeafMesh = buildLeaf(cache, gate, gate.centre - u * (W / 4), a, W / 2 - clearance);
     break;
   }
 }
 
-int kvnDbFence::BuildSingleLeafGate(CEntityMeshManager& cache, SFenceGate& gate, const OdGePoint3d& p, double a,
-                                    double W)
+int kvnFenceParts::buildLeaf(CEntityMeshManager& cache, const SFenceGate& gate, const OdGePoint3d& p, double a,
+                             double W) const
 {
   if (!gate.placed)
     return -1;
-  const SFenceParameters& fp = m_filed->params;
+  const SFenceParameters& fp = m_params;
   const bool roundRails = gate.RailSectionType != SFenceParameters::kRectangular;
   const double f = roundRails ? gate.RailDiameter / 2 : gate.RailHeight / 2;
   const double across = roundRails ? gate.RailDiameter / 2 : gate.RailWidth / 2;
@@ -586,7 +583,7 @@ int kvnDbFence::BuildSingleLeafGate(CEntityMeshManager& cache, SFenceGate& gate,
     const bool full = j == 0 || j == gate.RailNumbers - 1;
     const double x = full ? W / 2 : W / 2 - 2 * f;
     manager->Clear();
-    BuildSingleRail(gate.RailSectionType, manager, OdGePoint3d(-x, 0, z), OdGePoint3d(x, 0, z), gate.RailDiameter,
+    buildMember(gate.RailSectionType, manager, OdGePoint3d(-x, 0, z), OdGePoint3d(x, 0, z), gate.RailDiameter,
                     gate.RailWidth, gate.RailHeight, true);
     for (int g = 0; g < manager->nbTexturedFaces(); ++g)
       manager->setTexturedSpace(g, std::shared_ptr<kvnTextureSpace>());
@@ -595,7 +592,7 @@ int kvnDbFence::BuildSingleLeafGate(CEntityMeshManager& cache, SFenceGate& gate,
   for (double x : { -W / 2 + f, W / 2 - f })
   {
     manager->Clear();
-    BuildSingleRail(gate.RailSectionType, manager, OdGePoint3d(x, 0, gate.RailLowerOffset + 2 * f),
+    buildMember(gate.RailSectionType, manager, OdGePoint3d(x, 0, gate.RailLowerOffset + 2 * f),
                     OdGePoint3d(x, 0, gate.RailLowerOffset + G), gate.RailDiameter, gate.RailWidth, gate.RailHeight,
                     false);
     meshMember(false, 0.0);
@@ -611,7 +608,7 @@ int kvnDbFence::BuildSingleLeafGate(CEntityMeshManager& cache, SFenceGate& gate,
     {
       manager->Clear();
       bool round = false;
-      BuildSingleBoard(manager, false, gate.BoardVType, gate.BoardVStyle, bw, gate.BoardVTickness,
+      buildBoardShape(manager, false, gate.BoardVType, gate.BoardVStyle, bw, gate.BoardVTickness,
                        gate.BoardVDiameter, gate.BoardVHeight, gate.BoardVLowerOffset,
                        OdGePoint3d(-W / 2 + bw / 2 + i * (bw + gap), y, gate.BoardVLowerOffset), round);
       meshMember(round, offset);
@@ -630,12 +627,3 @@ int kvnDbFence::BuildSingleLeafGate(CEntityMeshManager& cache, SFenceGate& gate,
   return result;
 }
 
-void kvnDbFence::CreateGateMesh(SFenceGate& gate, CEntityMeshManager& cache)
-{
-  gate.centre = OdGePoint3d::kOrigin;
-  gate.direction = 0.0;
-  BuildOneGate(cache, gate);
-}
-
-// What the stretches place, counted without drawing.
-int kvnDbFence::getBoardsCount() const { return placeBoards(nullptr); }

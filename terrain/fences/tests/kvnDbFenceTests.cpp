@@ -15,6 +15,13 @@
 
 namespace {
 
+bool isWellFormedGuid(const OdAnsiString& text)
+{
+  OdDAI::CompressedGUID guid;
+  guid = text;
+  return guid.isValid();
+}
+
 class FenceTest : public FenceFixture
 {
 protected:
@@ -128,7 +135,7 @@ TEST_F(FenceTest, NewFenceCarriesDefaultsAnIdentityAndItsHook)
   EXPECT_EQ(fence->partMeshGroup(kvnDbFence::kColumnBodies, 0), -1);
   EXPECT_EQ(fence->partMeshGroup(kvnDbFence::kBoards, 14), -1);
   EXPECT_EQ(fence->partMeshGroup(kvnDbFence::kBoards, 15), -1);
-  EXPECT_TRUE(fence->ifcData()->guid.isValid());
+  EXPECT_TRUE(isWellFormedGuid(fence->ifcData()->guid));
   EXPECT_EQ(fence->ifcData()->tag, OdString(OD_T("KVNCUSTOMFENCE")));
   EXPECT_NE(kvnDbFence::createObject()->ifcData()->guid, fence->ifcData()->guid);
   EXPECT_TRUE(fence->isHookAttached());
@@ -256,7 +263,7 @@ TEST_F(FenceTest, FilingKeepsEverythingThroughCopyUndoAndFile)
   kvnDbFencePtr copy;
   ASSERT_EQ(kvnFiledBack(fence, filer(OdDb::kDeepCloneFiler), copy), eOk);
   EXPECT_NE(copy->ifcData()->guid, fence->ifcData()->guid);
-  EXPECT_TRUE(copy->ifcData()->guid.isValid());
+  EXPECT_TRUE(isWellFormedGuid(copy->ifcData()->guid));
 }
 
 TEST_F(FenceTest, OlderVersionsTheFrozenLayoutAndOtherTableSizesReadWhole)
@@ -293,7 +300,7 @@ TEST_F(FenceTest, OlderVersionsTheFrozenLayoutAndOtherTableSizesReadWhole)
     OdSmartPtr<OdDbTaggedFiler> f = filedRecord(db, c.frozen, c.version, c.rows, c.boardRows, 2, 3, p, &end);
     kvnDbFencePtr fence = kvnDbFence::createObject();
     addToModelSpace(fence);
-    const OdDAI::CompressedGUID made = fence->ifcData()->guid;
+    const OdAnsiString made = fence->ifcData()->guid;
     ASSERT_EQ(fence->dwgInFields(f), eOk);
     EXPECT_EQ(f->tell(), end) << "read to its end";
     SFenceParameters back;

@@ -181,8 +181,8 @@ TEST_F(FenceIfcTest, TheFenceGoesIntoTheModelAsOneProxyThatTheOutsideReaderOpens
   gates.append(gateAt(5, 1.9, 0.6));
   kvnDbFencePtr fence = builtFence({}, gates);
   EXPECT_EQ(fence->getSubentVisName(3), OdString(OD_T("Fence")));
-  EXPECT_EQ(fence->getGUID(0), fence->ifcData()->guid.text());
-  EXPECT_EQ(fence->getGUID(7), fence->ifcData()->guid.text());
+  EXPECT_EQ(fence->getGUID(0), fence->ifcData()->guid);
+  EXPECT_EQ(fence->getGUID(7), fence->ifcData()->guid);
   EXPECT_EQ(fence->getVisDataCount(0), (unsigned long)fence->partMeshes().getMeshCount());
   EXPECT_NE(fence->getVisDataAt(0, 0), nullptr);
   EXPECT_EQ(fence->getVisDataAt(fence->getVisDataCount(0), 0), nullptr) << "past the last mesh";
@@ -209,7 +209,7 @@ TEST_F(FenceIfcTest, TheFenceGoesIntoTheModelAsOneProxyThatTheOutsideReaderOpens
   OdDAI::ApplicationInstancePtr proxy = proxies[0].openObject();
   OdAnsiString text;
   proxy->getAttr("globalid") >> text;
-  EXPECT_EQ(text, fence->ifcData()->guid.text());
+  EXPECT_EQ(text, fence->ifcData()->guid);
   OdString name, objectType;
   proxy->getAttr("name").toString(name);
   proxy->getAttr("objecttype").toString(objectType);

@@ -111,7 +111,7 @@ TEST_F(FencePartsTest, BoardHeadsAndTheirSquareFallback)
   };
   for (const Case& c : cases)
   {
-    const TopoDS_Wire wire = fence->makeBoardWire(0, 0, 0, false, c.style, 0.12, c.height);
+    const TopoDS_Wire wire = fence->parts().boardWire(0, 0, 0, false, c.style, 0.12, c.height);
     ASSERT_FALSE(wire.IsNull()) << c.name;
     EXPECT_EQ(edgesOf(wire), c.edges) << c.name;
     double x0, y0, z0, x1, y1, z1;
@@ -120,7 +120,7 @@ TEST_F(FencePartsTest, BoardHeadsAndTheirSquareFallback)
     EXPECT_NEAR(x1 - x0, 0.12, 1e-6) << c.name;
   }
   // The chamfer's flat top is a third of the width.
-  const TopoDS_Wire chamfer = fence->makeBoardWire(0, 0, 0, false, SFenceParameters::kChamfer, 0.12, 1.3);
+  const TopoDS_Wire chamfer = fence->parts().boardWire(0, 0, 0, false, SFenceParameters::kChamfer, 0.12, 1.3);
   int flatTops = 0;
   for (TopExp_Explorer e(chamfer, TopAbs_EDGE); e.More(); e.Next())
   {
@@ -135,10 +135,10 @@ TEST_F(FencePartsTest, BoardHeadsAndTheirSquareFallback)
   EXPECT_EQ(flatTops, 1);
   // A semi-circular board is a half disc about its position, flat side to -y.
   double x0, y0, z0, x1, y1, z1;
-  boxOf(fence->makeCircle(0, -0.05 / 4, 0.05, 0, true)).Get(x0, y0, z0, x1, y1, z1);
+  boxOf(kvnFenceParts::circle(0, -0.05 / 4, 0.05, 0, true)).Get(x0, y0, z0, x1, y1, z1);
   EXPECT_NEAR(y0, -0.0125, 1e-6);
   EXPECT_NEAR(y1, 0.0125, 1e-6);
-  EXPECT_FALSE(fence->makeTrunk(0, 0, 0.1, 0).IsNull());
+  EXPECT_FALSE(kvnFenceParts::trunk(0, 0, 0.1, 0).IsNull());
 }
 
 TEST_F(FencePartsTest, RailsForTheirCountsLevelledOnAStepFence)

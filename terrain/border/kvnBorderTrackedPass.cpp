@@ -1,6 +1,8 @@
 // What the site objects give the terrain build: the constraints gathered
 // before the triangulation, the sub-borders of block references, and the
 // pass over the tracked objects after it.
+#include "kvnBorderTrackedPass.h"
+
 #include "kvnDbBorder.h"
 
 #include "CMeshBuilderCollector.h"
@@ -193,20 +195,25 @@ std::vector<OdGeMatrix3d> kvnDbTerrainSession::collectBlockInstanceTransforms(co
   return placements;
 }
 
-void kvnDbBorder::AddTerrainConstrain(kvnDbTerrainSession* session, CMeshBuilderCollector& collector,
-                                      const OdGeMatrix3d& transform)
+kvnBorderTrackedPass::kvnBorderTrackedPass(const kvnDbBorder& border)
+  : m_border(border), m_session(border.getDbTerrainReactor()), m_db(border.database()),
+    m_creaseAngle(border.getCreaseAngle())
 {
-  std::set<OdDbObjectId> visited;
-  addTerrainConstraintsInternal(session, collector, transform, visited, 0);
 }
 
-void kvnDbBorder::addTerrainConstraintsInternal(kvnDbTerrainSession* session, CMeshBuilderCollector& collector,
-                                                const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited,
-                                                int depth)
+void kvnBorderTrackedPass::addConstraints(CMeshBuilderCollector& collector) const
 {
+  std::set<OdDbObjectId> visited;
+  addConstraintsOf(m_border, collector, OdGeMatrix3d::kIdentity, visited, 0);
+}
+
+void kvnBorderTrackedPass::addConstraintsOf(const kvnDbBorder& owner, CMeshBuilderCollector& collector,
+                                            const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited, int depth)
+{
+  const kvnDbTerrainSession* session = owner.getDbTerrainReactor();
   if (!session || depth > kMaxBlockDepth)
     return;
-  OdDbDatabase* pDb = database();
+  OdDbDatabase* pDb = owner.database();
   forEachVisibleTracked(session, [&](OdDbObject* object) {
     if (kvnDbConstrainCurve* curve = kvnDbConstrainCurve::cast(object).get()) {
       collector.addConstrainCurveFromCurve(kvnOCTools::ocConvertCurve(curve, false), constrainCurveParameters(curve),
@@ -232,33 +239,31 @@ void kvnDbBorder::addTerrainConstraintsInternal(kvnDbTerrainSession* session, CM
     const std::vector<OdGeMatrix3d> placements = kvnDbTerrainSession::collectBlockInstanceTransforms(ref.get());
     for (const auto& sub : subBorders) {
       kvnDbBorderPtr border = kvnDbBorder::cast(sub.first.openObject(OdDb::kForRead).get());
-      if (border.isNull() || border.get() == this || border->isDbTerrainReactorNull())
+      if (border.isNull() || border.get() == &owner || border->isDbTerrainReactorNull())
         continue;
       for (const OdGeMatrix3d& placement : placements)
-        border->addTerrainConstraintsInternal(border->getDbTerrainReactor(), collector, placement * sub.second, visited,
-                                              depth + 1);
+        addConstraintsOf(*border, collector, placement * sub.second, visited, depth + 1);
     }
   });
 }
 
-void kvnDbBorder::applyTrackedObjects(kvnDbTerrainSession* session, TMeshBuilder& terrain, TMeshBuilder& base,
-                                      std::vector<OdDbObjectId>& patches, std::vector<OdDbObjectId>& standing)
+void kvnBorderTrackedPass::applyCuts(TMeshBuilder& terrain, TMeshBuilder& base)
 {
-  if (!session)
+  if (!m_session)
     return;
   // Read only: nothing in this pass writes to the objects yet.
-  kvnTerrainPass pass{terrain, base, patches};
-  forEachVisibleTracked(session, [&](OdDbObject* object) {
+  kvnTerrainPass pass{terrain, base, m_patches};
+  forEachVisibleTracked(m_session, [&](OdDbObject* object) {
     if (const kvnSiteKind* kind = kvnSiteKinds::find(object, &kvnSiteKind::cut))
       kind->cut(object, pass);
     else if (dynamic_cast<kvnIElevation*>(object))
-      standing.push_back(object->objectId());
+      m_standing.push_back(object->objectId());
   });
 }
 
-void kvnDbBorder::updateStandingObjects(const std::vector<OdDbObjectId>& standing)
+void kvnBorderTrackedPass::updateStandingObjects() const
 {
-  for (const OdDbObjectId& id : standing) {
+  for (const OdDbObjectId& id : m_standing) {
     OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
     kvnIElevation* onTerrain = dynamic_cast<kvnIElevation*>(object.get());
     if (!onTerrain)
@@ -271,9 +276,9 @@ void kvnDbBorder::updateStandingObjects(const std::vector<OdDbObjectId>& standin
   }
 }
 
-OdInt64 kvnDbBorder::addFillPatches(const std::vector<OdDbObjectId>& patches, TMeshBuilder& terrain,
-                                    CEntityMeshManager& meshes, OdInt64 marker)
+OdInt64 kvnBorderTrackedPass::addFillPatches(TMeshBuilder& terrain, CEntityMeshManager& meshes, OdInt64 marker) const
 {
+  const std::vector<OdDbObjectId>& patches = m_patches;
   std::vector<std::unique_ptr<TPolyline>> outlines(patches.size());
   std::vector<OdString> materials(patches.size());
   std::vector<bool> usable(patches.size(), false);
@@ -300,7 +305,7 @@ OdInt64 kvnDbBorder::addFillPatches(const std::vector<OdDbObjectId>& patches, TM
       if (usable[k])
         patch.insertClosedConstraint(*outlines[k], false, true);
     kvnDbPolyMeshPtr mesh = kvnDbPolyMesh::createObject();
-    mesh->setDatabaseDefaults(database());
+    mesh->setDatabaseDefaults(m_db);
     const OdInt64 last = meshBuilderToShell(marker, &patch, mesh, m_creaseAngle, materials[j],
                                             std::make_shared<kvnTextureSpacePlanar>(), nullptr);
     if (last <= 0)

@@ -1,0 +1,48 @@
+#ifndef KVN_BORDER_TRACKED_PASS_H
+#define KVN_BORDER_TRACKED_PASS_H
+
+// What the objects a border's session tracks do to one terrain build: the
+// constraints gathered before the triangulation (with the sub-borders of
+// tracked block references), the cuts and fill patches after it, and the
+// heights the objects standing on it read once it is finished.
+#include "OdDbObjectId.h"
+#include "OdGeMatrix3d.h"
+
+#include <set>
+#include <vector>
+
+class CEntityMeshManager;
+class CMeshBuilderCollector;
+class OdDbDatabase;
+class TMeshBuilder;
+class kvnDbBorder;
+class kvnDbTerrainSession;
+
+class kvnBorderTrackedPass
+{
+public:
+  explicit kvnBorderTrackedPass(const kvnDbBorder& border);
+
+  // The constraints of the tracked objects and of the sub-borders in tracked block references.
+  void addConstraints(CMeshBuilderCollector& collector) const;
+  // The cuts of the tracked objects into the triangulated terrain; the area
+  // fills that lay their material on it and the objects standing on it are kept.
+  void applyCuts(TMeshBuilder& terrain, TMeshBuilder& base);
+  // One mesh per kept fill (tag 2, material reference 1) from the marker on; the next free marker.
+  OdInt64 addFillPatches(TMeshBuilder& terrain, CEntityMeshManager& meshes, OdInt64 marker) const;
+  // Each kept standing object reads its height again.
+  void updateStandingObjects() const;
+
+private:
+  static void addConstraintsOf(const kvnDbBorder& border, CMeshBuilderCollector& collector,
+                               const OdGeMatrix3d& transform, std::set<OdDbObjectId>& visited, int depth);
+
+  const kvnDbBorder& m_border;
+  kvnDbTerrainSession* m_session;
+  OdDbDatabase* m_db;
+  double m_creaseAngle;
+  std::vector<OdDbObjectId> m_patches;
+  std::vector<OdDbObjectId> m_standing;
+};
+
+#endif
