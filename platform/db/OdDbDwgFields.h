@@ -6,8 +6,8 @@
 //
 // odDbDwgWrite/odDbDwgRead take the filer call of the value's type: an id
 // files as a hard pointer, a colour through its own filing, an entity colour
-// and a transparency as their 32-bit words. A class that files plain fields names them once, in
-// filing order, in a template both directions share:
+// and a transparency as their 32-bit words. A class that files plain fields
+// names them once, in filing order, in a template both directions share:
 //
 //   template <class Self, class Io>
 //   void OdDbThing::fileFields(Self& self, const Io& io)
