@@ -108,13 +108,10 @@ public:
   // A module image's pixels as the platform's images take them.
   static const std::vector<OdGiPixelBGRA32>& imagePixels(const kvnAnimationImage& image);
 
-  OdResult dwgInFields(OdDbDwgFiler* filer) override;
-  void dwgOutFields(OdDbDwgFiler* filer) const override;
   // DXF data: the entity's fields, then the marker "kvnDbEntityAnimation"
   // (the name of the property page) and the record version. The tracks are
   // filed in the DWG record only.
-  OdResult dxfInFields(OdDbDxfFiler* filer) override;
-  void dxfOutFields(OdDbDxfFiler* filer) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   // The property page's factory with the property services (OdDbXmlPropAnimation.cpp).

@@ -53,10 +53,7 @@ public:
   const OdArray<OdInt32>& faceList() const { return m_faceList; }
   const OdArray<OdUInt8>& edgeVisibility() const { return m_edgeVisibility; }
 
-  OdResult dwgInFields(OdDbDwgFiler* filer) override;
-  void dwgOutFields(OdDbDwgFiler* filer) const override;
-  OdResult dxfInFields(OdDbDxfFiler* filer) override;
-  void dxfOutFields(OdDbDxfFiler* filer) const override;
+  ODDB_DECLARE_FILING_OVERRIDES;
 
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;

@@ -1,5 +1,6 @@
 #include "kvnDbTable.h"
 
+#include "OdDbAccessors.h"
 #include "OdDbFiler.h"
 #include "OdRxClass.h"
 
@@ -54,53 +55,11 @@ bool kvnDbTable::Cell::operator==(const Cell& other) const
 
 kvnDbTable::kvnDbTable() = default;
 
-OdString kvnDbTable::displayName() const
-{
-  assertReadEnabled();
-  return m_displayName;
-}
-
-void kvnDbTable::setDisplayName(const OdString& name)
-{
-  assertWriteEnabled();
-  m_displayName = name;
-}
-
-OdString kvnDbTable::uuid() const
-{
-  assertReadEnabled();
-  return m_uuid;
-}
-
-void kvnDbTable::setUUID(const OdString& uuid)
-{
-  assertWriteEnabled();
-  m_uuid = uuid;
-}
-
-OdDbObjectId kvnDbTable::creatorId() const
-{
-  assertReadEnabled();
-  return m_creatorId;
-}
-
-void kvnDbTable::setCreatorId(OdDbObjectId id)
-{
-  assertWriteEnabled();
-  m_creatorId = id;
-}
-
-void kvnDbTable::setRowHeight(double height)
-{
-  assertWriteEnabled();
-  m_defaultRowHeight = height;
-}
-
-void kvnDbTable::setColumnWidth(double width)
-{
-  assertWriteEnabled();
-  m_defaultColumnWidth = width;
-}
+ODDB_GET_SET_REF(kvnDbTable, OdString, displayName, setDisplayName, m_displayName)
+ODDB_GET_SET_REF(kvnDbTable, OdString, uuid, setUUID, m_uuid)
+ODDB_GET_SET(kvnDbTable, OdDbObjectId, creatorId, setCreatorId, m_creatorId)
+ODDB_SET(kvnDbTable, double, setRowHeight, m_defaultRowHeight)
+ODDB_SET(kvnDbTable, double, setColumnWidth, m_defaultColumnWidth)
 
 void kvnDbTable::setRowHeight(unsigned short row, double height)
 {
@@ -114,17 +73,8 @@ void kvnDbTable::setColumnWidth(unsigned short column, double width)
   m_columnWidths[column] = width;
 }
 
-double kvnDbTable::defaultRowHeight() const
-{
-  assertReadEnabled();
-  return m_defaultRowHeight;
-}
-
-double kvnDbTable::defaultColumnWidth() const
-{
-  assertReadEnabled();
-  return m_defaultColumnWidth;
-}
+ODDB_GET(kvnDbTable, double, defaultRowHeight, m_defaultRowHeight)
+ODDB_GET(kvnDbTable, double, defaultColumnWidth, m_defaultColumnWidth)
 
 double kvnDbTable::rowHeight(unsigned short row) const
 {

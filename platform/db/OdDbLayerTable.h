@@ -73,6 +73,10 @@ private:
   OdCmTransparency m_transparency;
   OdInt16 m_lineWeight;
   OdUInt16 m_layerFlags = 0;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbLayerTableRecord> OdDbLayerTableRecordPtr;
 

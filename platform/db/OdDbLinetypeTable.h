@@ -70,6 +70,10 @@ private:
   double m_patternLength = 0.0;
   bool m_scaledToFit = false;
   OdArray<Dash> m_dashes;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbLinetypeTableRecord> OdDbLinetypeTableRecordPtr;
 

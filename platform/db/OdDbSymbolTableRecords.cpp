@@ -8,6 +8,7 @@
 #include "OdDbEntity.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimStyleTable.h"
+#include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 #include "OdDbLineWeightUtils.h"
@@ -193,17 +194,18 @@ OdResult OdDbLayerTableRecord::setTransparency(const OdCmTransparency& transpare
 ODDB_GET(OdDbLayerTableRecord, OdString, description, m_description)
 ODDB_SET(OdDbLayerTableRecord, const OdString&, setDescription, m_description)
 
+template <class Self, class Io>
+void OdDbLayerTableRecord::fileFields(Self& self, const Io& io)
+{
+  auto checkedLineWeight = [](OdInt16 value) { return odDbCheckedLineWeight(value, L"the layer lineweight"); };
+  io(self.m_layerFlags, self.m_color, self.m_linetype, self.m_plotStyle, self.m_material,
+     odDbDwgChecked(self.m_lineWeight, checkedLineWeight), self.m_transparency, self.m_description);
+}
+
 void OdDbLayerTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbSymbolTableRecord::dwgOutFields(pFiler);
-  pFiler->wrUInt16(m_layerFlags);
-  m_color.dwgOut(pFiler);
-  pFiler->wrHardPointerId(m_linetype);
-  pFiler->wrHardPointerId(m_plotStyle);
-  pFiler->wrHardPointerId(m_material);
-  pFiler->wrInt16(m_lineWeight);
-  pFiler->wrUInt32(m_transparency.serializeOut());
-  pFiler->wrString(m_description);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 OdResult OdDbLayerTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
@@ -211,14 +213,7 @@ OdResult OdDbLayerTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  m_layerFlags = pFiler->rdUInt16();
-  m_color.dwgIn(pFiler);
-  m_linetype = pFiler->rdHardPointerId();
-  m_plotStyle = pFiler->rdHardPointerId();
-  m_material = pFiler->rdHardPointerId();
-  m_lineWeight = odDbCheckedLineWeight(pFiler->rdInt16(), L"the layer lineweight");
-  m_transparency.serializeIn(pFiler->rdUInt32());
-  m_description = pFiler->rdString();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return pFiler->filerStatus();
 }
 
@@ -382,24 +377,30 @@ void OdDbLinetypeTableRecord::setShapeIsUcsOrientedAt(int index, bool isUcsOrien
 OdString OdDbLinetypeTableRecord::textAt(int index) const { return dash(index).text; }
 void OdDbLinetypeTableRecord::setTextAt(int index, const OdString& text) { dashForWrite(index).text = text; }
 
+namespace
+{
+// The fields of one dash, after the record's own and the dash count.
+template <class D, class Io>
+void fileDashFields(D& d, const Io& io)
+{
+  io(d.length, d.shapeStyle, d.shapeNumber, d.offset, d.scale, d.rotation, d.ucsOriented, d.text);
+}
+} // namespace
+
+template <class Self, class Io>
+void OdDbLinetypeTableRecord::fileFields(Self& self, const Io& io)
+{
+  io(self.m_comments, self.m_patternLength, self.m_scaledToFit);
+}
+
 void OdDbLinetypeTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbSymbolTableRecord::dwgOutFields(pFiler);
-  pFiler->wrString(m_comments);
-  pFiler->wrDouble(m_patternLength);
-  pFiler->wrBool(m_scaledToFit);
+  const OdDbDwgFieldsOut out{pFiler};
+  fileFields(*this, out);
   pFiler->wrInt32(static_cast<OdInt32>(m_dashes.size()));
   for (const Dash& d : m_dashes)
-  {
-    pFiler->wrDouble(d.length);
-    pFiler->wrHardPointerId(d.shapeStyle);
-    pFiler->wrUInt16(d.shapeNumber);
-    pFiler->wrVector2d(d.offset);
-    pFiler->wrDouble(d.scale);
-    pFiler->wrDouble(d.rotation);
-    pFiler->wrBool(d.ucsOriented);
-    pFiler->wrString(d.text);
-  }
+    fileDashFields(d, out);
 }
 
 OdResult OdDbLinetypeTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
@@ -407,25 +408,15 @@ OdResult OdDbLinetypeTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  m_comments = pFiler->rdString();
-  m_patternLength = pFiler->rdDouble();
-  m_scaledToFit = pFiler->rdBool();
+  const OdDbDwgFieldsIn in{pFiler};
+  fileFields(*this, in);
   OdInt32 n = pFiler->rdInt32();
   if (n < 0 || n > 1000)
     return eInvalidDrawing;
   OdArray<Dash> dashes;
   dashes.resize(static_cast<unsigned int>(n));
   for (Dash& d : dashes)
-  {
-    d.length = pFiler->rdDouble();
-    d.shapeStyle = pFiler->rdHardPointerId();
-    d.shapeNumber = pFiler->rdUInt16();
-    d.offset = pFiler->rdVector2d();
-    d.scale = pFiler->rdDouble();
-    d.rotation = pFiler->rdDouble();
-    d.ucsOriented = pFiler->rdBool();
-    d.text = pFiler->rdString();
-  }
+    fileDashFields(d, in);
   m_dashes = dashes;
   return pFiler->filerStatus();
 }
@@ -594,23 +585,18 @@ void OdDbTextStyleTableRecord::font(OdString& typeface, bool& bold, bool& italic
   pitchAndFamily = m_pitchAndFamily;
 }
 
+template <class Self, class Io>
+void OdDbTextStyleTableRecord::fileFields(Self& self, const Io& io)
+{
+  io(self.m_fileName, self.m_bigFontFileName, self.m_typeface, self.m_textSize, self.m_xScale,
+     self.m_obliquingAngle, self.m_priorSize, self.m_charset, self.m_pitchAndFamily, self.m_flagBits, self.m_bold,
+     self.m_italic, self.m_shapeFile, self.m_vertical);
+}
+
 void OdDbTextStyleTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbSymbolTableRecord::dwgOutFields(pFiler);
-  pFiler->wrString(m_fileName);
-  pFiler->wrString(m_bigFontFileName);
-  pFiler->wrString(m_typeface);
-  pFiler->wrDouble(m_textSize);
-  pFiler->wrDouble(m_xScale);
-  pFiler->wrDouble(m_obliquingAngle);
-  pFiler->wrDouble(m_priorSize);
-  pFiler->wrInt32(m_charset);
-  pFiler->wrInt32(m_pitchAndFamily);
-  pFiler->wrUInt8(m_flagBits);
-  pFiler->wrBool(m_bold);
-  pFiler->wrBool(m_italic);
-  pFiler->wrBool(m_shapeFile);
-  pFiler->wrBool(m_vertical);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 OdResult OdDbTextStyleTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
@@ -618,20 +604,7 @@ OdResult OdDbTextStyleTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  m_fileName = pFiler->rdString();
-  m_bigFontFileName = pFiler->rdString();
-  m_typeface = pFiler->rdString();
-  m_textSize = pFiler->rdDouble();
-  m_xScale = pFiler->rdDouble();
-  m_obliquingAngle = pFiler->rdDouble();
-  m_priorSize = pFiler->rdDouble();
-  m_charset = pFiler->rdInt32();
-  m_pitchAndFamily = pFiler->rdInt32();
-  m_flagBits = pFiler->rdUInt8();
-  m_bold = pFiler->rdBool();
-  m_italic = pFiler->rdBool();
-  m_shapeFile = pFiler->rdBool();
-  m_vertical = pFiler->rdBool();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return pFiler->filerStatus();
 }
 
@@ -898,28 +871,24 @@ void OdDbAbstractViewTableRecord::setUcs(const OdGePoint3d& origin, const OdGeVe
   m_ucsYAxis = yAxis;
 }
 
+template <class Self, class Io>
+void OdDbAbstractViewTableRecord::fileFields(Self& self, const Io& io)
+{
+  // A render mode that no view has is read as the default one.
+  auto knownRenderMode = [](OdInt16 mode) {
+    return mode < OdDb::k2DOptimized || mode > OdDb::kGouraudShadedWithWireframe ? OdInt16(OdDb::k2DOptimized)
+                                                                                   : mode;
+  };
+  io(self.m_center, self.m_height, self.m_width, self.m_target, self.m_direction, self.m_twist, self.m_lensLength,
+     self.m_frontClip, self.m_backClip, self.m_elevation, self.m_ucsOrigin, self.m_ucsXAxis, self.m_ucsYAxis,
+     self.m_visualStyle, self.m_background, self.m_brightness, self.m_contrast,
+     odDbDwgChecked(self.m_renderMode, knownRenderMode), self.m_viewFlags);
+}
+
 void OdDbAbstractViewTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbSymbolTableRecord::dwgOutFields(pFiler);
-  pFiler->wrPoint2d(m_center);
-  pFiler->wrDouble(m_height);
-  pFiler->wrDouble(m_width);
-  pFiler->wrPoint3d(m_target);
-  pFiler->wrVector3d(m_direction);
-  pFiler->wrDouble(m_twist);
-  pFiler->wrDouble(m_lensLength);
-  pFiler->wrDouble(m_frontClip);
-  pFiler->wrDouble(m_backClip);
-  pFiler->wrDouble(m_elevation);
-  pFiler->wrPoint3d(m_ucsOrigin);
-  pFiler->wrVector3d(m_ucsXAxis);
-  pFiler->wrVector3d(m_ucsYAxis);
-  pFiler->wrHardPointerId(m_visualStyle);
-  pFiler->wrHardPointerId(m_background);
-  pFiler->wrDouble(m_brightness);
-  pFiler->wrDouble(m_contrast);
-  pFiler->wrInt16(m_renderMode);
-  pFiler->wrUInt16(m_viewFlags);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 OdResult OdDbAbstractViewTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
@@ -927,28 +896,7 @@ OdResult OdDbAbstractViewTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbSymbolTableRecord::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  m_center = pFiler->rdPoint2d();
-  m_height = pFiler->rdDouble();
-  m_width = pFiler->rdDouble();
-  m_target = pFiler->rdPoint3d();
-  m_direction = pFiler->rdVector3d();
-  m_twist = pFiler->rdDouble();
-  m_lensLength = pFiler->rdDouble();
-  m_frontClip = pFiler->rdDouble();
-  m_backClip = pFiler->rdDouble();
-  m_elevation = pFiler->rdDouble();
-  m_ucsOrigin = pFiler->rdPoint3d();
-  m_ucsXAxis = pFiler->rdVector3d();
-  m_ucsYAxis = pFiler->rdVector3d();
-  m_visualStyle = pFiler->rdHardPointerId();
-  m_background = pFiler->rdHardPointerId();
-  m_brightness = pFiler->rdDouble();
-  m_contrast = pFiler->rdDouble();
-  // A render mode that no view has is read as the default one.
-  m_renderMode = pFiler->rdInt16();
-  if (m_renderMode < OdDb::k2DOptimized || m_renderMode > OdDb::kGouraudShadedWithWireframe)
-    m_renderMode = OdDb::k2DOptimized;
-  m_viewFlags = pFiler->rdUInt16();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return pFiler->filerStatus();
 }
 
@@ -972,12 +920,16 @@ ODDB_GET(OdDbViewTableRecord, OdString, getLayerState, m_layerState)
 ODDB_SET(OdDbViewTableRecord, const OdString&, setLayerState, m_layerState)
 bool OdDbViewTableRecord::isViewAssociatedToViewport() const { return false; }
 
+template <class Self, class Io>
+void OdDbViewTableRecord::fileFields(Self& self, const Io& io)
+{
+  io(self.m_category, self.m_layerState, self.m_paperspace);
+}
+
 void OdDbViewTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbAbstractViewTableRecord::dwgOutFields(pFiler);
-  pFiler->wrString(m_category);
-  pFiler->wrString(m_layerState);
-  pFiler->wrBool(m_paperspace);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 OdResult OdDbViewTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
@@ -985,9 +937,7 @@ OdResult OdDbViewTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbAbstractViewTableRecord::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  m_category = pFiler->rdString();
-  m_layerState = pFiler->rdString();
-  m_paperspace = pFiler->rdBool();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return pFiler->filerStatus();
 }
 
@@ -1025,17 +975,17 @@ ODDB_FLAG(OdDbViewportTableRecord, ucsFollowMode, setUcsFollowMode, m_vportFlags
 ODDB_FLAG(OdDbViewportTableRecord, iconEnabled, setIconEnabled, m_vportFlags, kIcon)
 ODDB_FLAG(OdDbViewportTableRecord, iconAtOrigin, setIconAtOrigin, m_vportFlags, kIconAtOrigin)
 
+template <class Self, class Io>
+void OdDbViewportTableRecord::fileFields(Self& self, const Io& io)
+{
+  io(self.m_lowerLeft, self.m_upperRight, self.m_gridIncrements, self.m_snapIncrements, self.m_snapBase,
+     self.m_snapAngle, self.m_circleSides, self.m_vportFlags);
+}
+
 void OdDbViewportTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbAbstractViewTableRecord::dwgOutFields(pFiler);
-  pFiler->wrPoint2d(m_lowerLeft);
-  pFiler->wrPoint2d(m_upperRight);
-  pFiler->wrPoint2d(m_gridIncrements);
-  pFiler->wrPoint2d(m_snapIncrements);
-  pFiler->wrPoint2d(m_snapBase);
-  pFiler->wrDouble(m_snapAngle);
-  pFiler->wrInt16(m_circleSides);
-  pFiler->wrUInt16(m_vportFlags);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 OdResult OdDbViewportTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
@@ -1043,14 +993,7 @@ OdResult OdDbViewportTableRecord::dwgInFields(OdDbDwgFiler* pFiler)
   OdResult res = OdDbAbstractViewTableRecord::dwgInFields(pFiler);
   if (res != eOk)
     return res;
-  m_lowerLeft = pFiler->rdPoint2d();
-  m_upperRight = pFiler->rdPoint2d();
-  m_gridIncrements = pFiler->rdPoint2d();
-  m_snapIncrements = pFiler->rdPoint2d();
-  m_snapBase = pFiler->rdPoint2d();
-  m_snapAngle = pFiler->rdDouble();
-  m_circleSides = pFiler->rdInt16();
-  m_vportFlags = pFiler->rdUInt16();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return pFiler->filerStatus();
 }
 

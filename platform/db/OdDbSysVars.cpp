@@ -6,6 +6,7 @@
 #include "OdDbDatabaseImpl.h"
 #include "OdDbDictionary.h"
 #include "OdDbDimVars.h"
+#include "OdDbDwgFields.h"
 #include "OdDbFiler.h"
 #include "OdDbHeaderVars.h"
 #include "OdDbHostAppServices.h"
@@ -45,38 +46,15 @@ void OdDbHeaderVarValues::setDefaults(OdDb::MeasurementValue measurement)
 // Filing of one value by its type.
 namespace
 {
-void wrVar(OdDbDwgFiler* f, double v) { f->wrDouble(v); }
-void wrVar(OdDbDwgFiler* f, bool v) { f->wrBool(v); }
-void wrVar(OdDbDwgFiler* f, OdInt16 v) { f->wrInt16(v); }
-void wrVar(OdDbDwgFiler* f, OdUInt16 v) { f->wrUInt16(v); }
-void wrVar(OdDbDwgFiler* f, OdUInt8 v) { f->wrUInt8(v); }
-void wrVar(OdDbDwgFiler* f, const OdString& v) { f->wrString(v); }
-void wrVar(OdDbDwgFiler* f, const OdDbObjectId& v) { f->wrHardPointerId(v); }
-void wrVar(OdDbDwgFiler* f, const OdCmColor& v) { v.dwgOut(f); }
-void wrVar(OdDbDwgFiler* f, const OdCmTransparency& v) { f->wrUInt32(v.serializeOut()); }
-void wrVar(OdDbDwgFiler* f, const OdGePoint3d& v) { f->wrPoint3d(v); }
-void wrVar(OdDbDwgFiler* f, const OdGePoint2d& v) { f->wrPoint2d(v); }
-void wrVar(OdDbDwgFiler* f, const OdGeVector3d& v) { f->wrVector3d(v); }
+// Enumerations file as 16-bit numbers (the other types: OdDbDwgFields.h).
 template <class E, class = typename std::enable_if<std::is_enum<E>::value>::type>
-void wrVar(OdDbDwgFiler* f, E v)
+void odDbDwgWrite(OdDbDwgFiler* f, E v)
 {
   f->wrInt16(static_cast<OdInt16>(v));
 }
 
-void rdVar(OdDbDwgFiler* f, double& v) { v = f->rdDouble(); }
-void rdVar(OdDbDwgFiler* f, bool& v) { v = f->rdBool(); }
-void rdVar(OdDbDwgFiler* f, OdInt16& v) { v = f->rdInt16(); }
-void rdVar(OdDbDwgFiler* f, OdUInt16& v) { v = f->rdUInt16(); }
-void rdVar(OdDbDwgFiler* f, OdUInt8& v) { v = f->rdUInt8(); }
-void rdVar(OdDbDwgFiler* f, OdString& v) { v = f->rdString(); }
-void rdVar(OdDbDwgFiler* f, OdDbObjectId& v) { v = f->rdHardPointerId(); }
-void rdVar(OdDbDwgFiler* f, OdCmColor& v) { v.dwgIn(f); }
-void rdVar(OdDbDwgFiler* f, OdCmTransparency& v) { v.serializeIn(f->rdUInt32()); }
-void rdVar(OdDbDwgFiler* f, OdGePoint3d& v) { v = f->rdPoint3d(); }
-void rdVar(OdDbDwgFiler* f, OdGePoint2d& v) { v = f->rdPoint2d(); }
-void rdVar(OdDbDwgFiler* f, OdGeVector3d& v) { v = f->rdVector3d(); }
 // The values an enumeration of the header may take: a file holds anything.
-void rdVar(OdDbDwgFiler* f, OdDb::LineWeight& v)
+void odDbDwgRead(OdDbDwgFiler* f, OdDb::LineWeight& v)
 {
   const OdInt16 value = f->rdInt16();
   if (!oddbIsValidLineWeight(value))
@@ -94,7 +72,7 @@ void rangeOf(OdDb::MeasurementValue, OdDb::MeasurementValue& first, OdDb::Measur
   last = OdDb::kMetric;
 }
 template <class E, class = typename std::enable_if<std::is_enum<E>::value>::type>
-void rdVar(OdDbDwgFiler* f, E& v)
+void odDbDwgRead(OdDbDwgFiler* f, E& v)
 {
   E first, last;
   rangeOf(E(), first, last);
@@ -104,14 +82,14 @@ void rdVar(OdDbDwgFiler* f, E& v)
 
 void odDbDimVarsDwgOut(const OdDbDimVarValues& values, OdDbDwgFiler* pFiler)
 {
-#define ODDB_DIMVAR_OUT(UPPER, lower, Cap, CType, Kind, code, defE, defM) wrVar(pFiler, values.lower);
+#define ODDB_DIMVAR_OUT(UPPER, lower, Cap, CType, Kind, code, defE, defM) odDbDwgWrite(pFiler, values.lower);
   ODDB_DIMVAR_LIST(ODDB_DIMVAR_OUT)
 #undef ODDB_DIMVAR_OUT
 }
 
 void odDbDimVarsDwgIn(OdDbDimVarValues& values, OdDbDwgFiler* pFiler)
 {
-#define ODDB_DIMVAR_IN(UPPER, lower, Cap, CType, Kind, code, defE, defM) rdVar(pFiler, values.lower);
+#define ODDB_DIMVAR_IN(UPPER, lower, Cap, CType, Kind, code, defE, defM) odDbDwgRead(pFiler, values.lower);
   ODDB_DIMVAR_LIST(ODDB_DIMVAR_IN)
 #undef ODDB_DIMVAR_IN
 }
@@ -157,7 +135,7 @@ int OdDbDimVars::indexOfGroupCode(int groupCode)
 // Header filing (drawing header and undo).
 void OdDbDatabaseImpl::writeHeader(OdDbDwgFiler* pFiler) const
 {
-#define ODDB_HEADERVAR_OUT(NAME, CType, Kind, defE, defM) wrVar(pFiler, m_header.NAME);
+#define ODDB_HEADERVAR_OUT(NAME, CType, Kind, defE, defM) odDbDwgWrite(pFiler, m_header.NAME);
   ODDB_HEADERVAR_LIST(ODDB_HEADERVAR_OUT)
 #undef ODDB_HEADERVAR_OUT
   odDbDimVarsDwgOut(m_dimVars, pFiler);
@@ -167,7 +145,7 @@ void OdDbDatabaseImpl::readHeader(OdDbDwgFiler* pFiler)
 {
   OdDbHeaderVarValues header;
   OdDbDimVarValues dimVars;
-#define ODDB_HEADERVAR_IN(NAME, CType, Kind, defE, defM) rdVar(pFiler, header.NAME);
+#define ODDB_HEADERVAR_IN(NAME, CType, Kind, defE, defM) odDbDwgRead(pFiler, header.NAME);
   ODDB_HEADERVAR_LIST(ODDB_HEADERVAR_IN)
 #undef ODDB_HEADERVAR_IN
   odDbDimVarsDwgIn(dimVars, pFiler);

@@ -60,6 +60,10 @@ private:
   bool m_italic = false;
   bool m_shapeFile = false;
   bool m_vertical = false;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbTextStyleTableRecord> OdDbTextStyleTableRecordPtr;
 

@@ -81,6 +81,10 @@ private:
   double m_contrast = 0.0;
   OdInt16 m_renderMode = 0;
   OdUInt16 m_viewFlags = 0;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 
 ODDB_DECLARE_SYMBOL_TABLE(OdDbViewTable)
@@ -107,6 +111,10 @@ private:
   OdString m_category;
   OdString m_layerState;
   bool m_paperspace = false;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbViewTableRecord> OdDbViewTableRecordPtr;
 typedef OdSmartPtr<OdDbAbstractViewTableRecord> OdDbAbstractViewTableRecordPtr;

@@ -57,6 +57,9 @@ private:
   double m_snapAngle = 0.0;
   OdInt16 m_circleSides = 1000;
   OdUInt16 m_vportFlags = 0x8;  // icon on
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbViewportTableRecord> OdDbViewportTableRecordPtr;
 

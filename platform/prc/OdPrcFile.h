@@ -290,7 +290,9 @@ private:
 };
 typedef OdSmartPtr<OdPrc3dTess> OdPrc3dTessPtr;
 
-class OdPrcRepresentationItemContent
+// The name, graphics and identifiers of representation items, part
+// definitions and product occurrences.
+class OdPrcBaseWithGraphics
 {
 public:
   OdPrcName& name() { return m_name; }
@@ -299,6 +301,16 @@ public:
   const OdPrcGraphics& graphics() const { return m_graphics; }
   OdPrcIdentifiers& identifiers() { return m_ids; }
   const OdPrcIdentifiers& identifiers() const { return m_ids; }
+
+private:
+  OdPrcName m_name;
+  OdPrcGraphics m_graphics;
+  OdPrcIdentifiers m_ids;
+};
+
+class OdPrcRepresentationItemContent : public OdPrcBaseWithGraphics
+{
+public:
   // One of the structure's tessellations, or none.
   OdPrcBaseTessDataPtr& tessellation() { return m_tessellation; }
   const OdPrcBaseTessDataPtr& tessellation() const { return m_tessellation; }
@@ -307,9 +319,6 @@ public:
   OdUInt32 localCoordinateSystem() const { return m_coordinateSystem; }
 
 private:
-  OdPrcName m_name;
-  OdPrcGraphics m_graphics;
-  OdPrcIdentifiers m_ids;
   OdPrcBaseTessDataPtr m_tessellation;
   OdUInt32 m_coordinateSystem = kOdPrcNoIndex;
 };
@@ -365,25 +374,16 @@ private:
   OdGeExtents3d m_box;
 };
 
-class OdPrcPartDefinition : public OdRxObject
+class OdPrcPartDefinition : public OdRxObject, public OdPrcBaseWithGraphics
 {
 public:
   ODRX_DECLARE_MEMBERS(OdPrcPartDefinition);
-  OdPrcName& name() { return m_name; }
-  const OdPrcName& name() const { return m_name; }
-  OdPrcGraphics& graphics() { return m_graphics; }
-  const OdPrcGraphics& graphics() const { return m_graphics; }
-  OdPrcIdentifiers& identifiers() { return m_ids; }
-  const OdPrcIdentifiers& identifiers() const { return m_ids; }
   OdPrcBoundingBox& boundingBox() { return m_box; }
   const OdPrcBoundingBox& boundingBox() const { return m_box; }
   OdPrcObjectIdArray& representationItem() { return m_items; }
   const OdPrcObjectIdArray& representationItem() const { return m_items; }
 
 private:
-  OdPrcName m_name;
-  OdPrcGraphics m_graphics;
-  OdPrcIdentifiers m_ids;
   OdPrcBoundingBox m_box;
   OdPrcObjectIdArray m_items;
 };
@@ -419,16 +419,10 @@ private:
   double m_unit = 1.0;
 };
 
-class OdPrcProductOccurrence : public OdRxObject
+class OdPrcProductOccurrence : public OdRxObject, public OdPrcBaseWithGraphics
 {
 public:
   ODRX_DECLARE_MEMBERS(OdPrcProductOccurrence);
-  OdPrcName& name() { return m_name; }
-  const OdPrcName& name() const { return m_name; }
-  OdPrcGraphics& graphics() { return m_graphics; }
-  const OdPrcGraphics& graphics() const { return m_graphics; }
-  OdPrcIdentifiers& identifiers() { return m_ids; }
-  const OdPrcIdentifiers& identifiers() const { return m_ids; }
   OdPrcUnit& unitInformation() { return m_unit; }
   const OdPrcUnit& unitInformation() const { return m_unit; }
   // The placement of the occurrence in its parent, if it has one.
@@ -446,9 +440,6 @@ public:
   const OdPrcReferencesOfProductOccurrence& referencesOfProductOccurrence() const { return m_references; }
 
 private:
-  OdPrcName m_name;
-  OdPrcGraphics m_graphics;
-  OdPrcIdentifiers m_ids;
   OdPrcUnit m_unit;
   bool m_hasLocation = false;
   OdGeMatrix3d m_location;

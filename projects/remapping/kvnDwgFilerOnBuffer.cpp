@@ -183,6 +183,9 @@ OdGeScale3d kvnDwgFilerOnBuffer::rdScale3d()
   return OdGeScale3d(x, y, z);
 }
 
+double kvnDwgFilerOnBuffer::rdThickness() { return rdDouble(); }
+OdGeVector3d kvnDwgFilerOnBuffer::rdExtrusion() { return rdVector3d(); }
+
 OdDbHandle kvnDwgFilerOnBuffer::rdDbHandle()
 {
   return OdDbHandle(rdString());
@@ -192,6 +195,11 @@ void kvnDwgFilerOnBuffer::writeId(const OdDbObjectId& id)
 {
   wrString(ignoreIds ? OdString() : id.getHandle().ascii());
 }
+
+OdDbObjectId kvnDwgFilerOnBuffer::rdSoftOwnershipId() { return readId(); }
+OdDbObjectId kvnDwgFilerOnBuffer::rdHardOwnershipId() { return readId(); }
+OdDbObjectId kvnDwgFilerOnBuffer::rdSoftPointerId() { return readId(); }
+OdDbObjectId kvnDwgFilerOnBuffer::rdHardPointerId() { return readId(); }
 
 OdDbObjectId kvnDwgFilerOnBuffer::readId()
 {

@@ -30,31 +30,7 @@ public:
   OdUInt64 tell() const override { return static_cast<OdUInt64>(m_position); }
   OdUInt64 bytesLeft() const override;
 
-  bool rdBool() override;
-  OdInt8 rdInt8() override;
-  OdUInt8 rdUInt8() override;
-  OdInt16 rdInt16() override;
-  OdUInt16 rdUInt16() override;
-  OdInt32 rdInt32() override;
-  OdUInt32 rdUInt32() override;
-  OdInt64 rdInt64() override;
-  OdUInt64 rdUInt64() override;
-  double rdDouble() override;
-  OdString rdString() override;
-  void rdBytes(void* buffer, OdUInt32 numBytes) override;
-  void* rdAddress() override;
-  OdGePoint2d rdPoint2d() override;
-  OdGePoint3d rdPoint3d() override;
-  OdGeVector2d rdVector2d() override;
-  OdGeVector3d rdVector3d() override;
-  OdGeScale3d rdScale3d() override;
-  double rdThickness() override { return rdDouble(); }
-  OdGeVector3d rdExtrusion() override { return rdVector3d(); }
-  OdDbHandle rdDbHandle() override;
-  OdDbObjectId rdSoftOwnershipId() override { return readId(); }
-  OdDbObjectId rdHardOwnershipId() override { return readId(); }
-  OdDbObjectId rdSoftPointerId() override { return readId(); }
-  OdDbObjectId rdHardPointerId() override { return readId(); }
+  ODDB_DWG_FILER_READ_OVERRIDES;
 
   void wrBool(bool value) override;
   void wrInt8(OdInt8 value) override { put(&value, 1); }

@@ -1,6 +1,7 @@
 #include "OdDb2dPolyline.h"
 
 #include "OdDbAccessors.h"
+#include "OdDbDwgFields.h"
 #include "OdDbGeometricEntities.h"
 #include "OdDbLine.h"
 #include "OdDbPolyline.h"
@@ -119,7 +120,8 @@ void OdDb2dVertex::setVertexIdentifier(OdInt32 identifier) { assertWriteEnabled(
 namespace
 {
 // How each kind of vertex record is filed (in the vertex entity and in the
-// polyline's vertex list alike) and which records spline fitting added.
+// polyline's vertex list alike: file lists its fields for both directions)
+// and which records spline fitting added.
 template <class TVertex>
 struct VertexRecord;
 
@@ -129,27 +131,14 @@ struct VertexRecord<OdDb2dVertex>
   typedef OdDb2dVertex::Data Data;
   static const OdInt16 kSimple = OdDb::k2dVertex;
   static bool isFit(const Data& d) { return d.type == OdDb::k2dSplineFitVertex || d.type == OdDb::k2dCurveFitVertex; }
-  static void write(OdDbDwgFiler* pFiler, const Data& d)
+  template <class D, class Io>
+  static void file(D& d, const Io& io)
   {
-    pFiler->wrPoint3d(d.position);
-    pFiler->wrDouble(d.bulge);
-    pFiler->wrDouble(d.startWidth);
-    pFiler->wrDouble(d.endWidth);
-    pFiler->wrDouble(d.tangent);
-    pFiler->wrBool(d.tangentUsed);
-    pFiler->wrInt16(d.type);
-    pFiler->wrInt32(d.identifier);
-  }
-  static void read(OdDbDwgFiler* pFiler, Data& d)
-  {
-    d.position = pFiler->rdPoint3d();
-    d.bulge = pFiler->rdDouble();
-    d.startWidth = pFiler->rdDouble();
-    d.endWidth = pFiler->rdDouble();
-    d.tangent = pFiler->rdDouble();
-    d.tangentUsed = pFiler->rdBool();
-    d.type = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::k2dVertex, OdDb::k2dCurveFitVertex, L"the vertex type"));
-    d.identifier = pFiler->rdInt32();
+    auto checkedType = [](OdInt16 type) {
+      return OdInt16(odDbCheckedEnum(type, OdDb::k2dVertex, OdDb::k2dCurveFitVertex, L"the vertex type"));
+    };
+    io(d.position, d.bulge, d.startWidth, d.endWidth, d.tangent, d.tangentUsed, odDbDwgChecked(d.type, checkedType),
+       d.identifier);
   }
 };
 
@@ -159,15 +148,13 @@ struct VertexRecord<OdDb3dPolylineVertex>
   typedef OdDb3dPolylineVertex::Data Data;
   static const OdInt16 kSimple = OdDb::k3dSimpleVertex;
   static bool isFit(const Data& d) { return d.type == OdDb::k3dFitVertex; }
-  static void write(OdDbDwgFiler* pFiler, const Data& d)
+  template <class D, class Io>
+  static void file(D& d, const Io& io)
   {
-    pFiler->wrPoint3d(d.position);
-    pFiler->wrInt16(d.type);
-  }
-  static void read(OdDbDwgFiler* pFiler, Data& d)
-  {
-    d.position = pFiler->rdPoint3d();
-    d.type = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::k3dSimpleVertex, OdDb::k3dFitVertex, L"the vertex type"));
+    auto checkedType = [](OdInt16 type) {
+      return OdInt16(odDbCheckedEnum(type, OdDb::k3dSimpleVertex, OdDb::k3dFitVertex, L"the vertex type"));
+    };
+    io(d.position, odDbDwgChecked(d.type, checkedType));
   }
 };
 
@@ -175,14 +162,14 @@ struct VertexRecord<OdDb3dPolylineVertex>
 template <class TVertex> void writeVertexRecord(OdDbDwgFiler* pFiler, const typename VertexRecord<TVertex>::Data& d)
 {
   pFiler->wrInt16(kHeavyPolylineVersion);
-  VertexRecord<TVertex>::write(pFiler, d);
+  VertexRecord<TVertex>::file(d, OdDbDwgFieldsOut{pFiler});
 }
 template <class TVertex>
 OdResult readVertexRecord(OdDbDwgFiler* pFiler, typename VertexRecord<TVertex>::Data& d, const OdChar* className)
 {
   if (!rdVersion(pFiler, kHeavyPolylineVersion, className))
     return status(pFiler);
-  VertexRecord<TVertex>::read(pFiler, d);
+  VertexRecord<TVertex>::file(d, OdDbDwgFieldsIn{pFiler});
   return status(pFiler);
 }
 
@@ -277,7 +264,7 @@ struct VertexList
   {
     pFiler->wrInt32(OdInt32(records.size()));
     for (const Data& d : records)
-      Record::write(pFiler, d);
+      Record::file(d, OdDbDwgFieldsOut{pFiler});
   }
 
   // The list is left as it was when the count cannot be read.
@@ -290,7 +277,7 @@ struct VertexList
     for (OdInt32 i = 0; i < count && status(pFiler) == eOk; ++i)
     {
       Data d;
-      Record::read(pFiler, d);
+      Record::file(d, OdDbDwgFieldsIn{pFiler});
       records.append(d);
     }
     return status(pFiler);
@@ -667,18 +654,21 @@ OdResult OdDb2dPolyline::subGetGripPoints(OdGePoint3dArray& gripPoints) const
   return eOk;
 }
 
+template <class Self, class Io>
+void OdDb2dPolyline::fileFields(Self& self, const Io& io)
+{
+  auto checkedType = [](OdInt16 type) {
+    return OdInt16(odDbCheckedEnum(type, OdDb::k2dSimplePoly, OdDb::k2dCubicSplinePoly, L"the polyline type"));
+  };
+  io(odDbDwgChecked(self.m_polyType, checkedType), self.m_closed, self.m_plinegen, self.m_defaultStartWidth,
+     self.m_defaultEndWidth, self.m_elevation, odDbDwgThickness(self.m_thickness), odDbDwgExtrusion(self.m_normal));
+}
+
 void OdDb2dPolyline::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbCurve::dwgOutFields(pFiler);
   pFiler->wrInt16(kHeavyPolylineVersion);
-  pFiler->wrInt16(m_polyType);
-  pFiler->wrBool(m_closed);
-  pFiler->wrBool(m_plinegen);
-  pFiler->wrDouble(m_defaultStartWidth);
-  pFiler->wrDouble(m_defaultEndWidth);
-  pFiler->wrDouble(m_elevation);
-  pFiler->wrThickness(m_thickness);
-  pFiler->wrExtrusion(m_normal);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
   Vertex2dList::dwgOut(pFiler, m_vertices);
 }
 
@@ -689,15 +679,7 @@ OdResult OdDb2dPolyline::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kHeavyPolylineVersion, OD_T("OdDb2dPolyline")))
     return status(pFiler);
-  m_polyType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::k2dSimplePoly, OdDb::k2dCubicSplinePoly,
-                                       L"the polyline type"));
-  m_closed = pFiler->rdBool();
-  m_plinegen = pFiler->rdBool();
-  m_defaultStartWidth = pFiler->rdDouble();
-  m_defaultEndWidth = pFiler->rdDouble();
-  m_elevation = pFiler->rdDouble();
-  m_thickness = pFiler->rdThickness();
-  m_normal = pFiler->rdExtrusion();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return Vertex2dList::dwgIn(pFiler, m_vertices);
 }
 

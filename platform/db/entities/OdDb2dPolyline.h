@@ -211,6 +211,10 @@ private:
   double m_elevation = 0.0;
   double m_thickness = 0.0;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 
 class OdDb3dPolyline : public OdDbCurve

@@ -6,6 +6,7 @@
 #include "OdDbDatabase.h"
 #include "OdDbDimStyleOverrides.h"
 #include "OdDbDimStyleTable.h"
+#include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 #include "OdDbLineWeightUtils.h"
@@ -389,6 +390,14 @@ void OdDbDimension::removeAllOverrides()
 
 // ---- filing ----------------------------------------------------------------------
 
+template <class Self, class Io>
+void OdDbDimension::fileFields(Self& self, const Io& io)
+{
+  io(self.m_style, self.m_block, self.m_blockPosition, self.m_textPosition, self.m_defaultTextPosition,
+     self.m_textRotation, self.m_text, self.m_normal, self.m_elevation, self.m_horizontalRotation,
+     self.m_lineSpacingFactor, self.m_attachment);
+}
+
 OdResult OdDbDimension::dwgInFields(OdDbDwgFiler* pFiler)
 {
   OdResult res = OdDbEntity::dwgInFields(pFiler);
@@ -396,18 +405,7 @@ OdResult OdDbDimension::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!OdDbAnnoFiling::readVersion(pFiler, kDimVersion, OD_T("OdDbDimension")))
     return pFiler->filerStatus();
-  m_style = pFiler->rdHardPointerId();
-  m_block = pFiler->rdHardPointerId();
-  m_blockPosition = pFiler->rdPoint3d();
-  m_textPosition = pFiler->rdPoint3d();
-  m_defaultTextPosition = pFiler->rdBool();
-  m_textRotation = pFiler->rdDouble();
-  m_text = pFiler->rdString();
-  m_normal = pFiler->rdVector3d();
-  m_elevation = pFiler->rdDouble();
-  m_horizontalRotation = pFiler->rdDouble();
-  m_lineSpacingFactor = pFiler->rdDouble();
-  m_attachment = pFiler->rdInt16();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   m_lineSpacingStyle =
       OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kAtLeast, OdDb::kExactly, L"the line spacing style"));
   return pFiler->filerStatus();
@@ -417,18 +415,7 @@ void OdDbDimension::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimVersion);
-  pFiler->wrHardPointerId(m_style);
-  pFiler->wrHardPointerId(m_block);
-  pFiler->wrPoint3d(m_blockPosition);
-  pFiler->wrPoint3d(m_textPosition);
-  pFiler->wrBool(m_defaultTextPosition);
-  pFiler->wrDouble(m_textRotation);
-  pFiler->wrString(m_text);
-  pFiler->wrVector3d(m_normal);
-  pFiler->wrDouble(m_elevation);
-  pFiler->wrDouble(m_horizontalRotation);
-  pFiler->wrDouble(m_lineSpacingFactor);
-  pFiler->wrInt16(m_attachment);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt16(m_lineSpacingStyle);
 }
 

@@ -134,6 +134,10 @@ private:
   OdInt16 m_attachment = 5;
   OdInt16 m_lineSpacingStyle = OdDb::kAtLeast;
   bool m_defaultTextPosition = true;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbDimension> OdDbDimensionPtr;
 

@@ -2,6 +2,7 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
+#include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 #include "OdDbDatabase.h"
@@ -83,6 +84,12 @@ OdResult OdDbField::evaluate(int /*context*/, OdDbDatabase* /*pDb*/)
   return eOk;
 }
 
+template <class Self, class Io>
+void OdDbField::fileFields(Self& self, const Io& io)
+{
+  io(self.m_code, self.m_value, self.m_format, self.m_evalOption, self.m_state, self.m_evalStatus, self.m_textField);
+}
+
 OdResult OdDbField::dwgInFields(OdDbDwgFiler* pFiler)
 {
   OdResult res = OdDbObject::dwgInFields(pFiler);
@@ -90,13 +97,7 @@ OdResult OdDbField::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbField")))
     return pFiler->filerStatus();
-  m_code = pFiler->rdString();
-  m_value = pFiler->rdString();
-  m_format = pFiler->rdString();
-  m_evalOption = pFiler->rdInt32();
-  m_state = pFiler->rdInt32();
-  m_evalStatus = pFiler->rdInt32();
-  m_textField = pFiler->rdBool();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return pFiler->filerStatus();
 }
 
@@ -104,13 +105,7 @@ void OdDbField::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbObject::dwgOutFields(pFiler);
   pFiler->wrInt16(kVersion);
-  pFiler->wrString(m_code);
-  pFiler->wrString(m_value);
-  pFiler->wrString(m_format);
-  pFiler->wrInt32(m_evalOption);
-  pFiler->wrInt32(m_state);
-  pFiler->wrInt32(m_evalStatus);
-  pFiler->wrBool(m_textField);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 void OdDbField::dxfOutFields(OdDbDxfFiler* pFiler) const

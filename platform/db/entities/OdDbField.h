@@ -92,6 +92,10 @@ private:
   OdInt32 m_state = kInitialized;
   OdInt32 m_evalStatus = kNotYetEvaluated;
   bool m_textField = false;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbField> OdDbFieldPtr;
 

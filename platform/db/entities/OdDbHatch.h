@@ -266,6 +266,10 @@ private:
   OdCmColor m_background;
   OdGePoint2dArray m_seeds;
   OdGePoint2d m_origin;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 
 // Hatch patterns by type and measurement. Built in: "SOLID", "ANSI31",

@@ -5,6 +5,7 @@
 #include "OdDbCircle.h"
 #include "OdDbCurve.h"
 #include "OdDbDatabase.h"
+#include "OdDbDwgFields.h"
 #include "OdDbPolyline.h"
 #include "OdGeCircArc3d.h"
 #include "OdGeCompositeCurve3d.h"
@@ -119,21 +120,21 @@ bool readEdge(OdDbDwgFiler* pFiler, OdDbHatchEdge& e)
 }
 } // namespace
 
+template <class Self, class Io>
+void OdDbHatch::fileFields(Self& self, const Io& io)
+{
+  io(odDbDwgCheckedEnum(self.m_style, kNormal, kIgnore, L"the hatch style"),
+     odDbDwgCheckedEnum(self.m_objectType, kHatchObject, kGradientObject, L"the hatch object type"), self.m_associative,
+     self.m_elevation, odDbDwgExtrusion(self.m_normal),
+     odDbDwgCheckedEnum(self.m_patternType, kUserDefined, kCustomDefined, L"the pattern type"), self.m_patternName,
+     self.m_patternAngle, self.m_patternScale, self.m_patternSpace, self.m_patternDouble);
+}
+
 void OdDbHatch::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
   pFiler->wrInt16(kHatchVersion);
-  pFiler->wrInt16(m_style);
-  pFiler->wrInt16(m_objectType);
-  pFiler->wrBool(m_associative);
-  pFiler->wrDouble(m_elevation);
-  pFiler->wrExtrusion(m_normal);
-  pFiler->wrInt16(m_patternType);
-  pFiler->wrString(m_patternName);
-  pFiler->wrDouble(m_patternAngle);
-  pFiler->wrDouble(m_patternScale);
-  pFiler->wrDouble(m_patternSpace);
-  pFiler->wrBool(m_patternDouble);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt32(OdInt32(m_pattern.size()));
   for (const OdHatchPatternLine& l : m_pattern)
   {
@@ -186,17 +187,7 @@ OdResult OdDbHatch::dwgInFields(OdDbDwgFiler* pFiler)
   OdInt16 version = 0;
   if (!rdVersion(pFiler, kHatchVersion, OD_T("OdDbHatch"), version))
     return status(pFiler);
-  m_style = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kNormal, kIgnore, L"the hatch style"));
-  m_objectType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kHatchObject, kGradientObject, L"the hatch object type"));
-  m_associative = pFiler->rdBool();
-  m_elevation = pFiler->rdDouble();
-  m_normal = pFiler->rdExtrusion();
-  m_patternType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kUserDefined, kCustomDefined, L"the pattern type"));
-  m_patternName = pFiler->rdString();
-  m_patternAngle = pFiler->rdDouble();
-  m_patternScale = pFiler->rdDouble();
-  m_patternSpace = pFiler->rdDouble();
-  m_patternDouble = pFiler->rdBool();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   OdInt32 n = 0;
   if (!rdCount(pFiler, n))
     return status(pFiler);

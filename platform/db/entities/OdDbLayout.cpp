@@ -2,6 +2,7 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
+#include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 #include "OdDbTaggedFiler.h"
@@ -108,6 +109,16 @@ ODDB_PS_DOUBLES2(getPlotOrigin, setPlotOrigin, m_originX, m_originY)
 ODDB_PS_DOUBLES4(getPlotWindowArea, setPlotWindowArea, m_winXMin, m_winYMin, m_winXMax, m_winYMax)
 ODDB_PS_DOUBLES2(getCustomPrintScale, setCustomPrintScale, m_scaleNumerator, m_scaleDenominator)
 
+template <class Self, class Io>
+void OdDbPlotSettings::fileFields(Self& self, const Io& io)
+{
+  io(self.m_name, self.m_cfgName, self.m_mediaName, self.m_viewName, self.m_styleSheet, self.m_paperWidth,
+     self.m_paperHeight, self.m_left, self.m_bottom, self.m_right, self.m_top, self.m_originX, self.m_originY,
+     self.m_winXMin, self.m_winYMin, self.m_winXMax, self.m_winYMax, self.m_scaleNumerator, self.m_scaleDenominator,
+     self.m_stdScale, self.m_paperUnits, self.m_rotation, self.m_plotType, self.m_stdScaleType, self.m_shadePlot,
+     self.m_shadeResLevel, self.m_shadeDpi, self.m_flags);
+}
+
 OdResult OdDbPlotSettings::dwgInFields(OdDbDwgFiler* pFiler)
 {
   OdResult res = OdDbObject::dwgInFields(pFiler);
@@ -115,34 +126,7 @@ OdResult OdDbPlotSettings::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbPlotSettings")))
     return pFiler->filerStatus();
-  m_name = pFiler->rdString();
-  m_cfgName = pFiler->rdString();
-  m_mediaName = pFiler->rdString();
-  m_viewName = pFiler->rdString();
-  m_styleSheet = pFiler->rdString();
-  m_paperWidth = pFiler->rdDouble();
-  m_paperHeight = pFiler->rdDouble();
-  m_left = pFiler->rdDouble();
-  m_bottom = pFiler->rdDouble();
-  m_right = pFiler->rdDouble();
-  m_top = pFiler->rdDouble();
-  m_originX = pFiler->rdDouble();
-  m_originY = pFiler->rdDouble();
-  m_winXMin = pFiler->rdDouble();
-  m_winYMin = pFiler->rdDouble();
-  m_winXMax = pFiler->rdDouble();
-  m_winYMax = pFiler->rdDouble();
-  m_scaleNumerator = pFiler->rdDouble();
-  m_scaleDenominator = pFiler->rdDouble();
-  m_stdScale = pFiler->rdDouble();
-  m_paperUnits = pFiler->rdInt16();
-  m_rotation = pFiler->rdInt16();
-  m_plotType = pFiler->rdInt16();
-  m_stdScaleType = pFiler->rdInt16();
-  m_shadePlot = pFiler->rdInt16();
-  m_shadeResLevel = pFiler->rdInt16();
-  m_shadeDpi = pFiler->rdInt16();
-  m_flags = pFiler->rdUInt32();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return pFiler->filerStatus();
 }
 
@@ -167,34 +151,7 @@ void OdDbPlotSettings::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbObject::dwgOutFields(pFiler);
   pFiler->wrInt16(kVersion);
-  pFiler->wrString(m_name);
-  pFiler->wrString(m_cfgName);
-  pFiler->wrString(m_mediaName);
-  pFiler->wrString(m_viewName);
-  pFiler->wrString(m_styleSheet);
-  pFiler->wrDouble(m_paperWidth);
-  pFiler->wrDouble(m_paperHeight);
-  pFiler->wrDouble(m_left);
-  pFiler->wrDouble(m_bottom);
-  pFiler->wrDouble(m_right);
-  pFiler->wrDouble(m_top);
-  pFiler->wrDouble(m_originX);
-  pFiler->wrDouble(m_originY);
-  pFiler->wrDouble(m_winXMin);
-  pFiler->wrDouble(m_winYMin);
-  pFiler->wrDouble(m_winXMax);
-  pFiler->wrDouble(m_winYMax);
-  pFiler->wrDouble(m_scaleNumerator);
-  pFiler->wrDouble(m_scaleDenominator);
-  pFiler->wrDouble(m_stdScale);
-  pFiler->wrInt16(m_paperUnits);
-  pFiler->wrInt16(m_rotation);
-  pFiler->wrInt16(m_plotType);
-  pFiler->wrInt16(m_stdScaleType);
-  pFiler->wrInt16(m_shadePlot);
-  pFiler->wrInt16(m_shadeResLevel);
-  pFiler->wrInt16(m_shadeDpi);
-  pFiler->wrUInt32(m_flags);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 void OdDbPlotSettings::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -352,6 +309,14 @@ OdDbObjectId OdDbLayout::overallVportId() const
 }
 ODDB_GET_SET(OdDbLayout, bool, annoAllVisible, setAnnoAllVisible, m_annoAllVisible)
 
+template <class Self, class Io>
+void OdDbLayout::fileFields(Self& self, const Io& io)
+{
+  io(self.m_layoutName, self.m_tabOrder, self.m_tabSelected, self.m_annoAllVisible, odDbDwgSoftPointer(self.m_block),
+     self.m_limMin, self.m_limMax, self.m_extMin, self.m_extMax, self.m_insBase, self.m_ucsOrigin, self.m_ucsX,
+     self.m_ucsY, self.m_elevation);
+}
+
 OdResult OdDbLayout::dwgInFields(OdDbDwgFiler* pFiler)
 {
   OdResult res = OdDbPlotSettings::dwgInFields(pFiler);
@@ -359,20 +324,7 @@ OdResult OdDbLayout::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbLayout")))
     return pFiler->filerStatus();
-  m_layoutName = pFiler->rdString();
-  m_tabOrder = pFiler->rdInt32();
-  m_tabSelected = pFiler->rdBool();
-  m_annoAllVisible = pFiler->rdBool();
-  m_block = pFiler->rdSoftPointerId();
-  m_limMin = pFiler->rdPoint2d();
-  m_limMax = pFiler->rdPoint2d();
-  m_extMin = pFiler->rdPoint3d();
-  m_extMax = pFiler->rdPoint3d();
-  m_insBase = pFiler->rdPoint3d();
-  m_ucsOrigin = pFiler->rdPoint3d();
-  m_ucsX = pFiler->rdVector3d();
-  m_ucsY = pFiler->rdVector3d();
-  m_elevation = pFiler->rdDouble();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   OdDbObjectIdArray viewports;
   if (!OdDbAnnoFiling::readIds(pFiler, viewports))
     return pFiler->filerStatus();
@@ -384,20 +336,7 @@ void OdDbLayout::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbPlotSettings::dwgOutFields(pFiler);
   pFiler->wrInt16(kVersion);
-  pFiler->wrString(m_layoutName);
-  pFiler->wrInt32(m_tabOrder);
-  pFiler->wrBool(m_tabSelected);
-  pFiler->wrBool(m_annoAllVisible);
-  pFiler->wrSoftPointerId(m_block);
-  pFiler->wrPoint2d(m_limMin);
-  pFiler->wrPoint2d(m_limMax);
-  pFiler->wrPoint3d(m_extMin);
-  pFiler->wrPoint3d(m_extMax);
-  pFiler->wrPoint3d(m_insBase);
-  pFiler->wrPoint3d(m_ucsOrigin);
-  pFiler->wrVector3d(m_ucsX);
-  pFiler->wrVector3d(m_ucsY);
-  pFiler->wrDouble(m_elevation);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
   OdDbAnnoFiling::writeIds(pFiler, m_viewports);
 }
 

@@ -117,6 +117,10 @@ private:
   OdInt16 m_shadeResLevel = kNormal;
   OdInt16 m_shadeDpi = 300;
   OdUInt32 m_flags;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbPlotSettings> OdDbPlotSettingsPtr;
 
@@ -170,6 +174,10 @@ private:
   OdInt32 m_tabOrder = 0;
   bool m_tabSelected = false;
   bool m_annoAllVisible = true;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbLayout> OdDbLayoutPtr;
 

@@ -1,6 +1,7 @@
 #include "OdDbLight.h"
 
 #include "OdDbAccessors.h"
+#include "OdDbDwgFields.h"
 #include "OdDbGeometricEntities.h"
 
 #include <algorithm>
@@ -283,43 +284,28 @@ OdResult OdDbLight::subGetGripPoints(OdGePoint3dArray& gripPoints) const
   return eOk;
 }
 
+template <class Self, class Io>
+void OdDbLight::fileFields(Self& self, const Io& io)
+{
+  auto& shadow = self.m_shadow;
+  io(self.m_name, self.m_on, self.m_plottable,
+     odDbDwgCheckedEnum(self.m_type, kDistantLight, kAmbientLight, L"the light type"), self.m_intensity,
+     self.m_color, self.m_position, self.m_target, self.m_hasTarget, self.m_hotspot, self.m_falloff);
+  io(shadow.shadowsOn, shadow.shadowType, shadow.shadowMapSize, shadow.shadowMapSoftness, shadow.shadowSamples,
+     shadow.shapeVisibility, shadow.extendedLightShape, shadow.extendedLightLength, shadow.extendedLightWidth,
+     shadow.extendedLightRadius);
+  io(self.m_webFile, self.m_webRotation, self.m_physicalIntensity, self.m_illuminanceDistance,
+     odDbDwgCheckedEnum(self.m_lampColorType, kKelvin, kPreset, L"the lamp colour type"),
+     odDbDwgCheckedEnum(self.m_lampColorPreset, kD65White, kCustom, L"the lamp colour preset"), self.m_lampColorTemp,
+     self.m_lampColorRGB, odDbDwgCheckedEnum(self.m_attenuation, kAttenNone, kAttenInverseSquare, L"the attenuation"),
+     self.m_useLimits, self.m_startLimit, self.m_endLimit);
+}
+
 void OdDbLight::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
   pFiler->wrInt16(kLightVersion);
-  pFiler->wrString(m_name);
-  pFiler->wrBool(m_on);
-  pFiler->wrBool(m_plottable);
-  pFiler->wrInt16(m_type);
-  pFiler->wrDouble(m_intensity);
-  m_color.dwgOut(pFiler);
-  pFiler->wrPoint3d(m_position);
-  pFiler->wrPoint3d(m_target);
-  pFiler->wrBool(m_hasTarget);
-  pFiler->wrDouble(m_hotspot);
-  pFiler->wrDouble(m_falloff);
-  pFiler->wrBool(m_shadow.shadowsOn);
-  pFiler->wrInt16(m_shadow.shadowType);
-  pFiler->wrUInt16(m_shadow.shadowMapSize);
-  pFiler->wrUInt16(m_shadow.shadowMapSoftness);
-  pFiler->wrUInt16(m_shadow.shadowSamples);
-  pFiler->wrBool(m_shadow.shapeVisibility);
-  pFiler->wrInt16(m_shadow.extendedLightShape);
-  pFiler->wrDouble(m_shadow.extendedLightLength);
-  pFiler->wrDouble(m_shadow.extendedLightWidth);
-  pFiler->wrDouble(m_shadow.extendedLightRadius);
-  pFiler->wrString(m_webFile);
-  pFiler->wrVector3d(m_webRotation);
-  pFiler->wrDouble(m_physicalIntensity);
-  pFiler->wrDouble(m_illuminanceDistance);
-  pFiler->wrInt16(m_lampColorType);
-  pFiler->wrInt16(m_lampColorPreset);
-  pFiler->wrDouble(m_lampColorTemp);
-  pFiler->wrVector3d(m_lampColorRGB);
-  pFiler->wrInt16(m_attenuation);
-  pFiler->wrBool(m_useLimits);
-  pFiler->wrDouble(m_startLimit);
-  pFiler->wrDouble(m_endLimit);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 OdResult OdDbLight::dwgInFields(OdDbDwgFiler* pFiler)
@@ -329,40 +315,8 @@ OdResult OdDbLight::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kLightVersion, OD_T("OdDbLight")))
     return status(pFiler);
-  m_name = pFiler->rdString();
-  m_on = pFiler->rdBool();
-  m_plottable = pFiler->rdBool();
-  m_type = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kDistantLight, kAmbientLight, L"the light type"));
-  m_intensity = pFiler->rdDouble();
-  m_color.dwgIn(pFiler);
-  m_position = pFiler->rdPoint3d();
-  m_target = pFiler->rdPoint3d();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   holdDirection();
-  m_hasTarget = pFiler->rdBool();
-  m_hotspot = pFiler->rdDouble();
-  m_falloff = pFiler->rdDouble();
-  m_shadow.shadowsOn = pFiler->rdBool();
-  m_shadow.shadowType = pFiler->rdInt16();
-  m_shadow.shadowMapSize = pFiler->rdUInt16();
-  m_shadow.shadowMapSoftness = pFiler->rdUInt16();
-  m_shadow.shadowSamples = pFiler->rdUInt16();
-  m_shadow.shapeVisibility = pFiler->rdBool();
-  m_shadow.extendedLightShape = pFiler->rdInt16();
-  m_shadow.extendedLightLength = pFiler->rdDouble();
-  m_shadow.extendedLightWidth = pFiler->rdDouble();
-  m_shadow.extendedLightRadius = pFiler->rdDouble();
-  m_webFile = pFiler->rdString();
-  m_webRotation = pFiler->rdVector3d();
-  m_physicalIntensity = pFiler->rdDouble();
-  m_illuminanceDistance = pFiler->rdDouble();
-  m_lampColorType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kKelvin, kPreset, L"the lamp colour type"));
-  m_lampColorPreset = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kD65White, kCustom, L"the lamp colour preset"));
-  m_lampColorTemp = pFiler->rdDouble();
-  m_lampColorRGB = pFiler->rdVector3d();
-  m_attenuation = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kAttenNone, kAttenInverseSquare, L"the attenuation"));
-  m_useLimits = pFiler->rdBool();
-  m_startLimit = pFiler->rdDouble();
-  m_endLimit = pFiler->rdDouble();
   if (status(pFiler) == eOk && (m_type < kDistantLight || m_type > kAmbientLight || m_lampColorPreset < 0 ||
                                 m_lampColorPreset > kCustom))
     pFiler->setError(eInvalidDrawing, OD_T("Invalid light record"));

@@ -183,6 +183,10 @@ private:
   bool m_useLimits = false;
   double m_startLimit = 1.0;
   double m_endLimit = 10.0;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 
 #endif

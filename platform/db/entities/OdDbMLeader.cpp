@@ -2,6 +2,7 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
+#include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 #include "OdDbMText.h"
@@ -231,6 +232,23 @@ OdResult OdDbMLeader::subGetGripPoints(OdGePoint3dArray& gripPoints) const
   return eOk;
 }
 
+template <class Self, class Io>
+void OdDbMLeader::fileContentFields(Self& self, const Io& io)
+{
+  io(self.m_contentType, self.m_contents, self.m_textLocation, self.m_textHeight, self.m_textRotation,
+     self.m_textStyle,
+     odDbDwgCheckedEnum(self.m_attachment, OdDbMText::kTopLeft, OdDbMText::kBottomRight, L"the attachment"),
+     self.m_block, self.m_blockPosition);
+}
+
+template <class Self, class Io>
+void OdDbMLeader::fileLeaderFields(Self& self, const Io& io)
+{
+  io(self.m_nextIndex, self.m_lineColor, self.m_arrow, self.m_style, self.m_normal, self.m_arrowSize,
+     self.m_doglegLength, self.m_landingGap, self.m_scale, self.m_leaderType, self.m_landing, self.m_dogleg,
+     self.m_annotative);
+}
+
 OdResult OdDbMLeader::dwgInFields(OdDbDwgFiler* pFiler)
 {
   OdResult res = OdDbEntity::dwgInFields(pFiler);
@@ -238,16 +256,7 @@ OdResult OdDbMLeader::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbMLeader")))
     return pFiler->filerStatus();
-  m_contentType = pFiler->rdInt16();
-  m_contents = pFiler->rdString();
-  m_textLocation = pFiler->rdPoint3d();
-  m_textHeight = pFiler->rdDouble();
-  m_textRotation = pFiler->rdDouble();
-  m_textStyle = pFiler->rdHardPointerId();
-  m_attachment = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDbMText::kTopLeft, OdDbMText::kBottomRight,
-                                         L"the attachment"));
-  m_block = pFiler->rdHardPointerId();
-  m_blockPosition = pFiler->rdPoint3d();
+  fileContentFields(*this, OdDbDwgFieldsIn{pFiler});
   const OdInt32 n = OdDbAnnoFiling::readCount(pFiler);
   if (n < 0)
     return pFiler->filerStatus();
@@ -264,19 +273,7 @@ OdResult OdDbMLeader::dwgInFields(OdDbDwgFiler* pFiler)
       vertices.append(pFiler->rdPoint3d());
     lines.append(vertices);
   }
-  m_nextIndex = pFiler->rdInt32();
-  m_lineColor.dwgIn(pFiler);
-  m_arrow = pFiler->rdHardPointerId();
-  m_style = pFiler->rdHardPointerId();
-  m_normal = pFiler->rdVector3d();
-  m_arrowSize = pFiler->rdDouble();
-  m_doglegLength = pFiler->rdDouble();
-  m_landingGap = pFiler->rdDouble();
-  m_scale = pFiler->rdDouble();
-  m_leaderType = pFiler->rdInt16();
-  m_landing = pFiler->rdBool();
-  m_dogleg = pFiler->rdBool();
-  m_annotative = pFiler->rdBool();
+  fileLeaderFields(*this, OdDbDwgFieldsIn{pFiler});
   if (pFiler->filerStatus() != eOk)
     return pFiler->filerStatus();
   m_lines = lines;
@@ -288,15 +285,7 @@ void OdDbMLeader::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
   pFiler->wrInt16(kVersion);
-  pFiler->wrInt16(m_contentType);
-  pFiler->wrString(m_contents);
-  pFiler->wrPoint3d(m_textLocation);
-  pFiler->wrDouble(m_textHeight);
-  pFiler->wrDouble(m_textRotation);
-  pFiler->wrHardPointerId(m_textStyle);
-  pFiler->wrInt16(m_attachment);
-  pFiler->wrHardPointerId(m_block);
-  pFiler->wrPoint3d(m_blockPosition);
+  fileContentFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt32(static_cast<OdInt32>(m_lines.size()));
   for (OdUInt32 i = 0; i < m_lines.size(); ++i)
   {
@@ -305,19 +294,7 @@ void OdDbMLeader::dwgOutFields(OdDbDwgFiler* pFiler) const
     for (OdUInt32 k = 0; k < m_lines[i].size(); ++k)
       pFiler->wrPoint3d(m_lines[i][k]);
   }
-  pFiler->wrInt32(m_nextIndex);
-  m_lineColor.dwgOut(pFiler);
-  pFiler->wrHardPointerId(m_arrow);
-  pFiler->wrHardPointerId(m_style);
-  pFiler->wrVector3d(m_normal);
-  pFiler->wrDouble(m_arrowSize);
-  pFiler->wrDouble(m_doglegLength);
-  pFiler->wrDouble(m_landingGap);
-  pFiler->wrDouble(m_scale);
-  pFiler->wrInt16(m_leaderType);
-  pFiler->wrBool(m_landing);
-  pFiler->wrBool(m_dogleg);
-  pFiler->wrBool(m_annotative);
+  fileLeaderFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 void OdDbMLeader::dxfOutFields(OdDbDxfFiler* pFiler) const
@@ -409,6 +386,14 @@ OdResult OdDbMLeaderStyle::setName(const OdString& name)
 }
 ODDB_GET_SET_REF(OdDbMLeaderStyle, OdString, description, setDescription, m_description)
 
+template <class Self, class Io>
+void OdDbMLeaderStyle::fileFields(Self& self, const Io& io)
+{
+  io(self.m_name, self.m_description, self.m_lineColor, self.m_textColor, self.m_arrow, self.m_textStyle,
+     self.m_arrowSize, self.m_doglegLength, self.m_landingGap, self.m_textHeight, self.m_scale, self.m_contentType,
+     self.m_leaderType, self.m_landing, self.m_dogleg, self.m_annotative);
+}
+
 OdResult OdDbMLeaderStyle::dwgInFields(OdDbDwgFiler* pFiler)
 {
   OdResult res = OdDbObject::dwgInFields(pFiler);
@@ -416,22 +401,7 @@ OdResult OdDbMLeaderStyle::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbMLeaderStyle")))
     return pFiler->filerStatus();
-  m_name = pFiler->rdString();
-  m_description = pFiler->rdString();
-  m_lineColor.dwgIn(pFiler);
-  m_textColor.dwgIn(pFiler);
-  m_arrow = pFiler->rdHardPointerId();
-  m_textStyle = pFiler->rdHardPointerId();
-  m_arrowSize = pFiler->rdDouble();
-  m_doglegLength = pFiler->rdDouble();
-  m_landingGap = pFiler->rdDouble();
-  m_textHeight = pFiler->rdDouble();
-  m_scale = pFiler->rdDouble();
-  m_contentType = pFiler->rdInt16();
-  m_leaderType = pFiler->rdInt16();
-  m_landing = pFiler->rdBool();
-  m_dogleg = pFiler->rdBool();
-  m_annotative = pFiler->rdBool();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return pFiler->filerStatus();
 }
 
@@ -439,22 +409,7 @@ void OdDbMLeaderStyle::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbObject::dwgOutFields(pFiler);
   pFiler->wrInt16(kVersion);
-  pFiler->wrString(m_name);
-  pFiler->wrString(m_description);
-  m_lineColor.dwgOut(pFiler);
-  m_textColor.dwgOut(pFiler);
-  pFiler->wrHardPointerId(m_arrow);
-  pFiler->wrHardPointerId(m_textStyle);
-  pFiler->wrDouble(m_arrowSize);
-  pFiler->wrDouble(m_doglegLength);
-  pFiler->wrDouble(m_landingGap);
-  pFiler->wrDouble(m_textHeight);
-  pFiler->wrDouble(m_scale);
-  pFiler->wrInt16(m_contentType);
-  pFiler->wrInt16(m_leaderType);
-  pFiler->wrBool(m_landing);
-  pFiler->wrBool(m_dogleg);
-  pFiler->wrBool(m_annotative);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 void OdDbMLeaderStyle::dxfOutFields(OdDbDxfFiler* pFiler) const

@@ -107,6 +107,12 @@ private:
   OdGePoint3dArray* line(int leaderLineIndex);
   const OdGePoint3dArray* line(int leaderLineIndex) const;
 
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h):
+  // those before the leader lines and those after them.
+  template <class Self, class Io>
+  static void fileContentFields(Self& self, const Io& io);
+  template <class Self, class Io>
+  static void fileLeaderFields(Self& self, const Io& io);
   OdString m_contents;
   OdGePoint3d m_textLocation;
   double m_textHeight = 0.18;
@@ -179,6 +185,10 @@ private:
   bool m_landing = true;
   bool m_dogleg = true;
   bool m_annotative = false;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbMLeaderStyle> OdDbMLeaderStylePtr;
 

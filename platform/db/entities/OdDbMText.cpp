@@ -2,6 +2,7 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbDatabase.h"
+#include "OdDbDwgFields.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGePlane.h"
 
@@ -448,20 +449,20 @@ OdResult OdDbMText::subGetGripPoints(OdGePoint3dArray& gripPoints) const
   return eOk;
 }
 
+template <class Self, class Io>
+void OdDbMText::fileFields(Self& self, const Io& io)
+{
+  io(self.m_contents, self.m_location, self.m_height, self.m_width,
+     odDbDwgCheckedEnum(self.m_attachment, kTopLeft, kBottomRight, L"the attachment"), self.m_direction,
+     odDbDwgExtrusion(self.m_normal), self.m_style,
+     odDbDwgCheckedEnum(self.m_flow, OdDb::kLtoR, OdDb::kByStyle, L"the flow direction"), self.m_lineSpacing);
+}
+
 void OdDbMText::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
   pFiler->wrInt16(kMTextVersion);
-  pFiler->wrString(m_contents);
-  pFiler->wrPoint3d(m_location);
-  pFiler->wrDouble(m_height);
-  pFiler->wrDouble(m_width);
-  pFiler->wrInt16(m_attachment);
-  pFiler->wrVector3d(m_direction);
-  pFiler->wrExtrusion(m_normal);
-  pFiler->wrHardPointerId(m_style);
-  pFiler->wrInt16(m_flow);
-  pFiler->wrDouble(m_lineSpacing);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt16(m_lineSpacingStyle);
 }
 
@@ -472,16 +473,7 @@ OdResult OdDbMText::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kMTextVersion, OD_T("OdDbMText")))
     return status(pFiler);
-  m_contents = pFiler->rdString();
-  m_location = pFiler->rdPoint3d();
-  m_height = pFiler->rdDouble();
-  m_width = pFiler->rdDouble();
-  m_attachment = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kTopLeft, kBottomRight, L"the attachment"));
-  m_direction = pFiler->rdVector3d();
-  m_normal = pFiler->rdExtrusion();
-  m_style = pFiler->rdHardPointerId();
-  m_flow = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kLtoR, OdDb::kByStyle, L"the flow direction"));
-  m_lineSpacing = pFiler->rdDouble();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   m_lineSpacingStyle =
       OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kAtLeast, OdDb::kExactly, L"the line spacing style"));
   return status(pFiler);
@@ -641,27 +633,19 @@ OdResult OdDbArcAlignedText::subGetGeomExtents(OdGeExtents3d& extents) const
   return eOk;
 }
 
+template <class Self, class Io>
+void OdDbArcAlignedText::fileFields(Self& self, const Io& io)
+{
+  io(self.m_text, odDbDwgSoftPointer(self.m_arcId), self.m_center, self.m_radius, self.m_startAngle, self.m_endAngle,
+     self.m_normal, self.m_textSize, self.m_xScale, self.m_charSpacing, self.m_offsetFromArc, self.m_rightOffset,
+     self.m_leftOffset, self.m_style, self.m_reversed, self.m_alignment, self.m_convex);
+}
+
 void OdDbArcAlignedText::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
   pFiler->wrInt16(kMTextVersion);
-  pFiler->wrString(m_text);
-  pFiler->wrSoftPointerId(m_arcId);
-  pFiler->wrPoint3d(m_center);
-  pFiler->wrDouble(m_radius);
-  pFiler->wrDouble(m_startAngle);
-  pFiler->wrDouble(m_endAngle);
-  pFiler->wrVector3d(m_normal);
-  pFiler->wrDouble(m_textSize);
-  pFiler->wrDouble(m_xScale);
-  pFiler->wrDouble(m_charSpacing);
-  pFiler->wrDouble(m_offsetFromArc);
-  pFiler->wrDouble(m_rightOffset);
-  pFiler->wrDouble(m_leftOffset);
-  pFiler->wrHardPointerId(m_style);
-  pFiler->wrBool(m_reversed);
-  pFiler->wrInt16(m_alignment);
-  pFiler->wrBool(m_convex);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 OdResult OdDbArcAlignedText::dwgInFields(OdDbDwgFiler* pFiler)
@@ -671,23 +655,7 @@ OdResult OdDbArcAlignedText::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kMTextVersion, OD_T("OdDbArcAlignedText")))
     return status(pFiler);
-  m_text = pFiler->rdString();
-  m_arcId = pFiler->rdSoftPointerId();
-  m_center = pFiler->rdPoint3d();
-  m_radius = pFiler->rdDouble();
-  m_startAngle = pFiler->rdDouble();
-  m_endAngle = pFiler->rdDouble();
-  m_normal = pFiler->rdVector3d();
-  m_textSize = pFiler->rdDouble();
-  m_xScale = pFiler->rdDouble();
-  m_charSpacing = pFiler->rdDouble();
-  m_offsetFromArc = pFiler->rdDouble();
-  m_rightOffset = pFiler->rdDouble();
-  m_leftOffset = pFiler->rdDouble();
-  m_style = pFiler->rdHardPointerId();
-  m_reversed = pFiler->rdBool();
-  m_alignment = pFiler->rdInt16();
-  m_convex = pFiler->rdBool();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return status(pFiler);
 }
 

@@ -112,6 +112,10 @@ private:
   OdInt16 m_flow = OdDb::kLtoR;
   double m_lineSpacing = 1.0;
   OdInt16 m_lineSpacingStyle = OdDb::kAtLeast;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 
 class OdDbArcAlignedText : public OdDbEntity
@@ -181,6 +185,10 @@ private:
   bool m_reversed = false;
   OdInt16 m_alignment = 1;
   bool m_convex = true;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
+#include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 #include "OdError.h"
@@ -235,6 +236,22 @@ void OdDbMaterial::setMode(Mode mode)
   m_mode = static_cast<OdInt16>(mode);
 }
 
+template <class Self, class Io>
+void OdDbMaterial::fileFields(Self& self, const Io& io)
+{
+  auto color = [](auto& c) { return odDbDwgBy(c, writeColor, readColor); };
+  auto map = [](auto& m) { return odDbDwgBy(m, writeMap, readMap); };
+  io(self.m_name, self.m_description, color(self.m_ambient), color(self.m_diffuse), map(self.m_diffuseMap),
+     color(self.m_specular), map(self.m_specularMap), self.m_gloss, map(self.m_reflectionMap), self.m_opacity,
+     map(self.m_opacityMap), map(self.m_bumpMap), self.m_refractionIndex, map(self.m_refractionMap),
+     map(self.m_normalMap), self.m_normalStrength,
+     odDbDwgCheckedEnum(self.m_normalMethod, kTangentSpace, kTangentSpace, L"the normal map method"),
+     self.m_translucence, self.m_selfIllumination, self.m_reflectivity, self.m_colorBleedScale, self.m_channelFlags,
+     odDbDwgCheckedEnum(self.m_illumination, kBlinnShader, kMetalShader, L"the illumination model"),
+     odDbDwgCheckedEnum(self.m_mode, kRealistic, kAdvanced, L"the material mode"), self.m_twoSided,
+     self.m_anonymous);
+}
+
 OdResult OdDbMaterial::dwgInFields(OdDbDwgFiler* pFiler)
 {
   OdResult res = OdDbObject::dwgInFields(pFiler);
@@ -242,32 +259,7 @@ OdResult OdDbMaterial::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbMaterial")))
     return pFiler->filerStatus();
-  m_name = pFiler->rdString();
-  m_description = pFiler->rdString();
-  readColor(pFiler, m_ambient);
-  readColor(pFiler, m_diffuse);
-  readMap(pFiler, m_diffuseMap);
-  readColor(pFiler, m_specular);
-  readMap(pFiler, m_specularMap);
-  m_gloss = pFiler->rdDouble();
-  readMap(pFiler, m_reflectionMap);
-  m_opacity = pFiler->rdDouble();
-  readMap(pFiler, m_opacityMap);
-  readMap(pFiler, m_bumpMap);
-  m_refractionIndex = pFiler->rdDouble();
-  readMap(pFiler, m_refractionMap);
-  readMap(pFiler, m_normalMap);
-  m_normalStrength = pFiler->rdDouble();
-  m_normalMethod = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kTangentSpace, kTangentSpace, L"the normal map method"));
-  m_translucence = pFiler->rdDouble();
-  m_selfIllumination = pFiler->rdDouble();
-  m_reflectivity = pFiler->rdDouble();
-  m_colorBleedScale = pFiler->rdDouble();
-  m_channelFlags = pFiler->rdUInt32();
-  m_illumination = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kBlinnShader, kMetalShader, L"the illumination model"));
-  m_mode = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kRealistic, kAdvanced, L"the material mode"));
-  m_twoSided = pFiler->rdBool();
-  m_anonymous = pFiler->rdBool();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return pFiler->filerStatus();
 }
 
@@ -275,32 +267,7 @@ void OdDbMaterial::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbObject::dwgOutFields(pFiler);
   pFiler->wrInt16(kVersion);
-  pFiler->wrString(m_name);
-  pFiler->wrString(m_description);
-  writeColor(pFiler, m_ambient);
-  writeColor(pFiler, m_diffuse);
-  writeMap(pFiler, m_diffuseMap);
-  writeColor(pFiler, m_specular);
-  writeMap(pFiler, m_specularMap);
-  pFiler->wrDouble(m_gloss);
-  writeMap(pFiler, m_reflectionMap);
-  pFiler->wrDouble(m_opacity);
-  writeMap(pFiler, m_opacityMap);
-  writeMap(pFiler, m_bumpMap);
-  pFiler->wrDouble(m_refractionIndex);
-  writeMap(pFiler, m_refractionMap);
-  writeMap(pFiler, m_normalMap);
-  pFiler->wrDouble(m_normalStrength);
-  pFiler->wrInt16(m_normalMethod);
-  pFiler->wrDouble(m_translucence);
-  pFiler->wrDouble(m_selfIllumination);
-  pFiler->wrDouble(m_reflectivity);
-  pFiler->wrDouble(m_colorBleedScale);
-  pFiler->wrUInt32(m_channelFlags);
-  pFiler->wrInt16(m_illumination);
-  pFiler->wrInt16(m_mode);
-  pFiler->wrBool(m_twoSided);
-  pFiler->wrBool(m_anonymous);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 void OdDbMaterial::dxfOutFields(OdDbDxfFiler* pFiler) const

@@ -242,6 +242,10 @@ private:
   OdInt16 m_mode = kRealistic;
   bool m_twoSided = true;
   bool m_anonymous = false;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbMaterial> OdDbMaterialPtr;
 

@@ -2,6 +2,7 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbCircle.h"
+#include "OdDbDwgFields.h"
 #include "OdDbGeometricEntities.h"
 #include "OdDbLine.h"
 #include "OdDbSpline.h"
@@ -861,16 +862,18 @@ OdResult OdDbPolyline::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, 
   return eOk;
 }
 
+template <class Self, class Io>
+void OdDbPolyline::fileFields(Self& self, const Io& io)
+{
+  io(self.m_closed, self.m_plinegen, self.m_constantWidth, self.m_elevation, odDbDwgThickness(self.m_thickness),
+     odDbDwgExtrusion(self.m_normal));
+}
+
 void OdDbPolyline::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbCurve::dwgOutFields(pFiler);
   pFiler->wrInt16(kPolylineVersion);
-  pFiler->wrBool(m_closed);
-  pFiler->wrBool(m_plinegen);
-  pFiler->wrDouble(m_constantWidth);
-  pFiler->wrDouble(m_elevation);
-  pFiler->wrThickness(m_thickness);
-  pFiler->wrExtrusion(m_normal);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt32(OdInt32(m_vertices.size()));
   for (const Vertex& v : m_vertices)
   {
@@ -889,12 +892,7 @@ OdResult OdDbPolyline::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kPolylineVersion, OD_T("OdDbPolyline")))
     return status(pFiler);
-  m_closed = pFiler->rdBool();
-  m_plinegen = pFiler->rdBool();
-  m_constantWidth = pFiler->rdDouble();
-  m_elevation = pFiler->rdDouble();
-  m_thickness = pFiler->rdThickness();
-  m_normal = pFiler->rdExtrusion();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   OdInt32 count = 0;
   if (!rdCount(pFiler, count))
     return status(pFiler);

@@ -150,6 +150,10 @@ private:
   double m_elevation = 0.0;
   double m_thickness = 0.0;
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "OdDbRasterImage.h"
 
 #include "OdDbAccessors.h"
+#include "OdDbDwgFields.h"
 #include "OdGeMatrix3d.h"
 
 #include "OdDbGeometricEntities.h"
@@ -65,17 +66,18 @@ ODDB_GET_SET_REF(OdDbRasterImageDef, OdString, fileType, setFileType, m_fileType
 void OdDbRasterImageDef::setImageData(const OdBinaryData& data) { assertWriteEnabled(false, false); m_data = data; }
 const OdBinaryData& OdDbRasterImageDef::imageData() const { assertReadEnabled(); return m_data; }
 
+template <class Self, class Io>
+void OdDbRasterImageDef::fileFields(Self& self, const Io& io)
+{
+  io(self.m_sourceFileName, self.m_activeFileName, self.m_size, self.m_resolution,
+     odDbDwgCheckedEnum(self.m_units, kNone, kParsecs, L"the resolution units"), self.m_loaded, self.m_fileType);
+}
+
 void OdDbRasterImageDef::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbObject::dwgOutFields(pFiler);
   pFiler->wrInt16(kImageVersion);
-  pFiler->wrString(m_sourceFileName);
-  pFiler->wrString(m_activeFileName);
-  pFiler->wrVector2d(m_size);
-  pFiler->wrVector2d(m_resolution);
-  pFiler->wrInt16(m_units);
-  pFiler->wrBool(m_loaded);
-  pFiler->wrString(m_fileType);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 OdResult OdDbRasterImageDef::dwgInFields(OdDbDwgFiler* pFiler)
@@ -85,13 +87,7 @@ OdResult OdDbRasterImageDef::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kImageVersion, OD_T("OdDbRasterImageDef")))
     return status(pFiler);
-  m_sourceFileName = pFiler->rdString();
-  m_activeFileName = pFiler->rdString();
-  m_size = pFiler->rdVector2d();
-  m_resolution = pFiler->rdVector2d();
-  m_units = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kNone, kParsecs, L"the resolution units"));
-  m_loaded = pFiler->rdBool();
-  m_fileType = pFiler->rdString();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return status(pFiler);
 }
 
@@ -294,20 +290,19 @@ OdResult OdDbRasterImage::subGetGripPoints(OdGePoint3dArray& gripPoints) const
   return eOk;
 }
 
+template <class Self, class Io>
+void OdDbRasterImage::fileFields(Self& self, const Io& io)
+{
+  io(self.m_imageDef, odDbDwgSoftPointer(self.m_reactor), self.m_origin, self.m_u, self.m_v, self.m_cachedSize,
+     self.m_brightness, self.m_contrast, self.m_fade,
+     odDbDwgCheckedEnum(self.m_clipType, kInvalid, kPoly, L"the clip boundary type"));
+}
+
 void OdDbRasterImage::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
   pFiler->wrInt16(kImageVersion);
-  pFiler->wrHardPointerId(m_imageDef);
-  pFiler->wrSoftPointerId(m_reactor);
-  pFiler->wrPoint3d(m_origin);
-  pFiler->wrVector3d(m_u);
-  pFiler->wrVector3d(m_v);
-  pFiler->wrVector2d(m_cachedSize);
-  pFiler->wrInt8(m_brightness);
-  pFiler->wrInt8(m_contrast);
-  pFiler->wrInt8(m_fade);
-  pFiler->wrInt16(m_clipType);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
   wrPoint2dArray(pFiler, m_clip);
   pFiler->wrBool(m_clipped);
   pFiler->wrBool(m_clipInverted);
@@ -321,16 +316,7 @@ OdResult OdDbRasterImage::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kImageVersion, OD_T("OdDbRasterImage")))
     return status(pFiler);
-  m_imageDef = pFiler->rdHardPointerId();
-  m_reactor = pFiler->rdSoftPointerId();
-  m_origin = pFiler->rdPoint3d();
-  m_u = pFiler->rdVector3d();
-  m_v = pFiler->rdVector3d();
-  m_cachedSize = pFiler->rdVector2d();
-  m_brightness = pFiler->rdInt8();
-  m_contrast = pFiler->rdInt8();
-  m_fade = pFiler->rdInt8();
-  m_clipType = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kInvalid, kPoly, L"the clip boundary type"));
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   if (!rdPoint2dArray(pFiler, m_clip))
     return status(pFiler);
   m_clipped = pFiler->rdBool();

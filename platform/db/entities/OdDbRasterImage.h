@@ -82,6 +82,10 @@ private:
   bool m_loaded = false;
   OdString m_fileType;
   OdBinaryData m_data;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 
 class OdDbRasterImage : public OdDbEntity
@@ -162,6 +166,10 @@ private:
   bool m_clipped = false;
   bool m_clipInverted = false;
   OdInt16 m_displayOpts = kShow | kShowUnAligned;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
+#include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 
@@ -138,6 +139,13 @@ OdResult OdDbSection::subGetGeomExtents(OdGeExtents3d& extents) const
   return OdDbAnnoGeom::extentsOf(m_vertices, extents);
 }
 
+template <class Self, class Io>
+void OdDbSection::fileFields(Self& self, const Io& io)
+{
+  io(self.m_viewing, self.m_vertical, self.m_top, self.m_bottom, self.m_elevation, self.m_live, self.m_fillColor,
+     self.m_transparency, self.m_settings);
+}
+
 OdResult OdDbSection::dwgInFields(OdDbDwgFiler* pFiler)
 {
   OdResult res = OdDbEntity::dwgInFields(pFiler);
@@ -148,15 +156,7 @@ OdResult OdDbSection::dwgInFields(OdDbDwgFiler* pFiler)
     return pFiler->filerStatus();
   m_name = pFiler->rdString();
   m_state = OdInt16(odDbCheckedEnumOf(pFiler->rdInt16(), {kPlane, kBoundary, kVolume}, L"the section state"));
-  m_viewing = pFiler->rdVector3d();
-  m_vertical = pFiler->rdVector3d();
-  m_top = pFiler->rdDouble();
-  m_bottom = pFiler->rdDouble();
-  m_elevation = pFiler->rdDouble();
-  m_live = pFiler->rdBool();
-  m_fillColor.dwgIn(pFiler);
-  m_transparency = pFiler->rdInt32();
-  m_settings = pFiler->rdHardPointerId();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   const OdInt32 n = OdDbAnnoFiling::readCount(pFiler);
   if (n < 0)
     return pFiler->filerStatus();
@@ -177,15 +177,7 @@ void OdDbSection::dwgOutFields(OdDbDwgFiler* pFiler) const
   pFiler->wrInt16(kVersion);
   pFiler->wrString(m_name);
   pFiler->wrInt16(m_state);
-  pFiler->wrVector3d(m_viewing);
-  pFiler->wrVector3d(m_vertical);
-  pFiler->wrDouble(m_top);
-  pFiler->wrDouble(m_bottom);
-  pFiler->wrDouble(m_elevation);
-  pFiler->wrBool(m_live);
-  m_fillColor.dwgOut(pFiler);
-  pFiler->wrInt32(m_transparency);
-  pFiler->wrHardPointerId(m_settings);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt32(static_cast<OdInt32>(m_vertices.size()));
   for (OdUInt32 i = 0; i < m_vertices.size(); ++i)
     pFiler->wrPoint3d(m_vertices[i]);

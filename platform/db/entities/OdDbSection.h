@@ -73,6 +73,10 @@ private:
   OdInt32 m_transparency = 70;
   OdInt16 m_state = kPlane;
   bool m_live = false;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbSection> OdDbSectionPtr;
 

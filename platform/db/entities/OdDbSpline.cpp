@@ -1,5 +1,6 @@
 #include "OdDbSpline.h"
 
+#include "OdDbDwgFields.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGeNurbCurve3d.h"
 #include "OdGePlane.h"
@@ -810,16 +811,17 @@ OdResult OdDbSpline::subGetGripPoints(OdGePoint3dArray& gripPoints) const
   return eOk;
 }
 
+template <class Self, class Io>
+void OdDbSpline::fileFields(Self& self, const Io& io)
+{
+  io(self.m_degree, self.m_rational, self.m_closed, self.m_periodic, self.m_controlPtTol, self.m_knotTol);
+}
+
 void OdDbSpline::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbCurve::dwgOutFields(pFiler);
   pFiler->wrInt16(kSplineVersion);
-  pFiler->wrInt32(m_degree);
-  pFiler->wrBool(m_rational);
-  pFiler->wrBool(m_closed);
-  pFiler->wrBool(m_periodic);
-  pFiler->wrDouble(m_controlPtTol);
-  pFiler->wrDouble(m_knotTol);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
   wrPoint3dArray(pFiler, m_controlPoints);
   wrDoubleArray(pFiler, m_knots);
   wrDoubleArray(pFiler, m_weights);
@@ -837,12 +839,7 @@ OdResult OdDbSpline::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kSplineVersion, OD_T("OdDbSpline")))
     return status(pFiler);
-  m_degree = pFiler->rdInt32();
-  m_rational = pFiler->rdBool();
-  m_closed = pFiler->rdBool();
-  m_periodic = pFiler->rdBool();
-  m_controlPtTol = pFiler->rdDouble();
-  m_knotTol = pFiler->rdDouble();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   if (!rdPoint3dArray(pFiler, m_controlPoints) || !rdDoubleArray(pFiler, m_knots) ||
       !rdDoubleArray(pFiler, m_weights) || !rdPoint3dArray(pFiler, m_fitPoints))
     return status(pFiler);

@@ -125,6 +125,10 @@ private:
   OdGeVector3d m_endTangent;
   double m_fitTol = 0.0;
   int m_fitDegree = 3;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbSpline> OdDbSplinePtr;
 

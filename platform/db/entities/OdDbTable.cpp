@@ -4,6 +4,7 @@
 #include "OdDbAnnotationAndData.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
+#include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 
@@ -582,6 +583,12 @@ OdResult OdDbTable::subGetGeomExtents(OdGeExtents3d& extents) const
   return eOk;
 }
 
+template <class Self, class Io>
+void OdDbTable::fileFields(Self& self, const Io& io)
+{
+  io(self.m_style, self.m_position, self.m_direction, self.m_normal, self.m_titleSuppressed, self.m_headerSuppressed);
+}
+
 OdResult OdDbTable::dwgInFields(OdDbDwgFiler* pFiler)
 {
   OdResult res = OdDbEntity::dwgInFields(pFiler);
@@ -590,12 +597,7 @@ OdResult OdDbTable::dwgInFields(OdDbDwgFiler* pFiler)
   OdInt16 version = 0;
   if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbTable"), version))
     return pFiler->filerStatus();
-  m_style = pFiler->rdHardPointerId();
-  m_position = pFiler->rdPoint3d();
-  m_direction = pFiler->rdVector3d();
-  m_normal = pFiler->rdVector3d();
-  m_titleSuppressed = pFiler->rdBool();
-  m_headerSuppressed = pFiler->rdBool();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   OdGeDoubleArray rows, columns;
   if (!readLengths(pFiler, rows) || !readLengths(pFiler, columns))
     return pFiler->filerStatus();
@@ -671,12 +673,7 @@ void OdDbTable::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
   pFiler->wrInt16(kVersion);
-  pFiler->wrHardPointerId(m_style);
-  pFiler->wrPoint3d(m_position);
-  pFiler->wrVector3d(m_direction);
-  pFiler->wrVector3d(m_normal);
-  pFiler->wrBool(m_titleSuppressed);
-  pFiler->wrBool(m_headerSuppressed);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt32(static_cast<OdInt32>(m_rowHeights.size()));
   for (OdUInt32 i = 0; i < m_rowHeights.size(); ++i)
     pFiler->wrDouble(m_rowHeights[i]);
@@ -884,6 +881,14 @@ double OdDbTableStyle::textHeight(OdDbTableTypes::RowType rowType) const
   return getRowStyle(rowType, r) == eOk ? r.textHeight : 0.0;
 }
 
+template <class Self, class Io>
+void OdDbTableStyle::fileFields(Self& self, const Io& io)
+{
+  io(self.m_name, self.m_description, self.m_horzMargin, self.m_vertMargin,
+     odDbDwgCheckedEnum(self.m_flow, OdDb::kLtoR, OdDb::kByStyle, L"the flow direction"), self.m_titleSuppressed,
+     self.m_headerSuppressed);
+}
+
 OdResult OdDbTableStyle::dwgInFields(OdDbDwgFiler* pFiler)
 {
   OdResult res = OdDbObject::dwgInFields(pFiler);
@@ -891,13 +896,7 @@ OdResult OdDbTableStyle::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbTableStyle")))
     return pFiler->filerStatus();
-  m_name = pFiler->rdString();
-  m_description = pFiler->rdString();
-  m_horzMargin = pFiler->rdDouble();
-  m_vertMargin = pFiler->rdDouble();
-  m_flow = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kLtoR, OdDb::kByStyle, L"the flow direction"));
-  m_titleSuppressed = pFiler->rdBool();
-  m_headerSuppressed = pFiler->rdBool();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   for (auto& r : m_rows)
     readRowStyle(pFiler, r);
   return pFiler->filerStatus();
@@ -907,13 +906,7 @@ void OdDbTableStyle::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbObject::dwgOutFields(pFiler);
   pFiler->wrInt16(kVersion);
-  pFiler->wrString(m_name);
-  pFiler->wrString(m_description);
-  pFiler->wrDouble(m_horzMargin);
-  pFiler->wrDouble(m_vertMargin);
-  pFiler->wrInt16(m_flow);
-  pFiler->wrBool(m_titleSuppressed);
-  pFiler->wrBool(m_headerSuppressed);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
   for (const auto& r : m_rows)
     writeRowStyle(pFiler, r);
 }

@@ -215,6 +215,10 @@ private:
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
   bool m_titleSuppressed = false;
   bool m_headerSuppressed = false;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbTable> OdDbTablePtr;
 
@@ -276,6 +280,10 @@ private:
   OdInt16 m_flow = OdDb::kTtoB;
   bool m_titleSuppressed = false;
   bool m_headerSuppressed = false;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 typedef OdSmartPtr<OdDbTableStyle> OdDbTableStylePtr;
 

@@ -2,6 +2,7 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbDatabase.h"
+#include "OdDbDwgFields.h"
 #include "OdDbGeometricEntities.h"
 #include "OdGePlane.h"
 
@@ -214,23 +215,21 @@ OdResult OdDbText::subGetOsnapPoints(OdDb::OsnapMode osnapMode, OdGsMarker, cons
   return eOk;
 }
 
+template <class Self, class Io>
+void OdDbText::fileFields(Self& self, const Io& io)
+{
+  io(self.m_position, self.m_alignmentPoint, self.m_height, self.m_widthFactor, self.m_oblique, self.m_rotation,
+     self.m_text, self.m_style,
+     odDbDwgCheckedEnum(self.m_horzMode, OdDb::kTextLeft, OdDb::kTextFit, L"the horizontal mode"),
+     odDbDwgCheckedEnum(self.m_vertMode, OdDb::kTextBase, OdDb::kTextTop, L"the vertical mode"), self.m_generation,
+     odDbDwgExtrusion(self.m_normal), odDbDwgThickness(self.m_thickness));
+}
+
 void OdDbText::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
   pFiler->wrInt16(kTextVersion);
-  pFiler->wrPoint3d(m_position);
-  pFiler->wrPoint3d(m_alignmentPoint);
-  pFiler->wrDouble(m_height);
-  pFiler->wrDouble(m_widthFactor);
-  pFiler->wrDouble(m_oblique);
-  pFiler->wrDouble(m_rotation);
-  pFiler->wrString(m_text);
-  pFiler->wrHardPointerId(m_style);
-  pFiler->wrInt16(m_horzMode);
-  pFiler->wrInt16(m_vertMode);
-  pFiler->wrInt16(m_generation);
-  pFiler->wrExtrusion(m_normal);
-  pFiler->wrThickness(m_thickness);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 OdResult OdDbText::dwgInFields(OdDbDwgFiler* pFiler)
@@ -240,19 +239,7 @@ OdResult OdDbText::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kTextVersion, OD_T("OdDbText")))
     return status(pFiler);
-  m_position = pFiler->rdPoint3d();
-  m_alignmentPoint = pFiler->rdPoint3d();
-  m_height = pFiler->rdDouble();
-  m_widthFactor = pFiler->rdDouble();
-  m_oblique = pFiler->rdDouble();
-  m_rotation = pFiler->rdDouble();
-  m_text = pFiler->rdString();
-  m_style = pFiler->rdHardPointerId();
-  m_horzMode = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kTextLeft, OdDb::kTextFit, L"the horizontal mode"));
-  m_vertMode = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), OdDb::kTextBase, OdDb::kTextTop, L"the vertical mode"));
-  m_generation = pFiler->rdInt16();
-  m_normal = pFiler->rdExtrusion();
-  m_thickness = pFiler->rdThickness();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return status(pFiler);
 }
 

@@ -108,6 +108,10 @@ private:
   OdInt16 m_generation = 0;  // 2 mirrored in X, 4 mirrored in Y
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;
   double m_thickness = 0.0;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 
 // Tag, prompt and flags of attributes and their definitions.

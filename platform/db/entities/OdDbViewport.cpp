@@ -1,6 +1,7 @@
 #include "OdDbViewport.h"
 
 #include "OdDbAccessors.h"
+#include "OdDbDwgFields.h"
 #include "OdDbGeometricEntities.h"
 
 #include <cmath>
@@ -159,23 +160,19 @@ OdResult OdDbViewport::subGetGripPoints(OdGePoint3dArray& gripPoints) const
   return eOk;
 }
 
+template <class Self, class Io>
+void OdDbViewport::fileFields(Self& self, const Io& io)
+{
+  io(self.m_center, self.m_width, self.m_height, self.m_viewCenter, self.m_viewHeight, self.m_viewTarget,
+     self.m_viewDirection, self.m_twist, self.m_lensLength, self.m_perspective, self.m_on, self.m_number,
+     self.m_locked);
+}
+
 void OdDbViewport::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbEntity::dwgOutFields(pFiler);
   pFiler->wrInt16(kViewportVersion);
-  pFiler->wrPoint3d(m_center);
-  pFiler->wrDouble(m_width);
-  pFiler->wrDouble(m_height);
-  pFiler->wrPoint2d(m_viewCenter);
-  pFiler->wrDouble(m_viewHeight);
-  pFiler->wrPoint3d(m_viewTarget);
-  pFiler->wrVector3d(m_viewDirection);
-  pFiler->wrDouble(m_twist);
-  pFiler->wrDouble(m_lensLength);
-  pFiler->wrBool(m_perspective);
-  pFiler->wrBool(m_on);
-  pFiler->wrInt16(m_number);
-  pFiler->wrBool(m_locked);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
   pFiler->wrInt32(OdInt32(m_frozenLayers.size()));
   for (const OdDbObjectId& id : m_frozenLayers)
     pFiler->wrSoftPointerId(id);
@@ -188,19 +185,7 @@ OdResult OdDbViewport::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!rdVersion(pFiler, kViewportVersion, OD_T("OdDbViewport")))
     return status(pFiler);
-  m_center = pFiler->rdPoint3d();
-  m_width = pFiler->rdDouble();
-  m_height = pFiler->rdDouble();
-  m_viewCenter = pFiler->rdPoint2d();
-  m_viewHeight = pFiler->rdDouble();
-  m_viewTarget = pFiler->rdPoint3d();
-  m_viewDirection = pFiler->rdVector3d();
-  m_twist = pFiler->rdDouble();
-  m_lensLength = pFiler->rdDouble();
-  m_perspective = pFiler->rdBool();
-  m_on = pFiler->rdBool();
-  m_number = pFiler->rdInt16();
-  m_locked = pFiler->rdBool();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   OdInt32 n = 0;
   if (!rdCount(pFiler, n))
     return status(pFiler);

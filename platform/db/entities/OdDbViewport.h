@@ -89,6 +89,10 @@ private:
   OdInt16 m_number = 0;
   bool m_locked = false;
   OdDbObjectIdArray m_frozenLayers;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 
 #endif

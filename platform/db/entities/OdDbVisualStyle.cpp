@@ -2,6 +2,7 @@
 
 #include "OdDbAccessors.h"
 #include "OdDbAnnotationAndData.h"
+#include "OdDbDwgFields.h"
 #include "OdDbDxfFiler.h"
 #include "OdDbFiler.h"
 
@@ -11,17 +12,6 @@ ODRX_DEFINE_MEMBERS_EX(OdDbVisualStyle, OdDbObject, ODDB_ANNO_CONSTR, OdDb::kDHL
 namespace
 {
 const OdInt16 kVersion = 1;
-
-void writeColor(OdDbDwgFiler* pFiler, const OdCmEntityColor& c)
-{
-  pFiler->wrUInt32(c.color());
-}
-OdCmEntityColor readColor(OdDbDwgFiler* pFiler)
-{
-  OdCmEntityColor c;
-  c.setColor(pFiler->rdUInt32());
-  return c;
-}
 } // namespace
 
 OdDbVisualStyle::OdDbVisualStyle()
@@ -139,6 +129,21 @@ ODDB_GET_SET_REF(OdDbVisualStyle, OdDbVisualStyleFaceStyle, faceStyle, setFaceSt
 ODDB_GET_SET_REF(OdDbVisualStyle, OdDbVisualStyleEdgeStyle, edgeStyle, setEdgeStyle, m_edge)
 ODDB_GET_SET_REF(OdDbVisualStyle, OdDbVisualStyleDisplayStyle, displayStyle, setDisplayStyle, m_display)
 
+template <class Self, class Io>
+void OdDbVisualStyle::fileFields(Self& self, const Io& io)
+{
+  auto& face = self.m_face;
+  auto& edge = self.m_edge;
+  auto& display = self.m_display;
+  io(self.m_description, odDbDwgCheckedEnum(self.m_type, kFlat, kEmptyStyle, L"the visual style type"),
+     self.m_internalUseOnly);
+  io(face.lightingModel, face.lightingQuality, face.colorMode, face.modifiers, face.monoColor, face.opacity,
+     face.specularAmount);
+  io(edge.edgeModel, edge.edgeStyles, edge.edgeColor, edge.intersectionColor, edge.obscuredColor, edge.edgeWidth,
+     edge.silhouetteWidth, edge.isolines, edge.creaseAngle);
+  io(display.displaySettings, display.brightness, display.shadowType);
+}
+
 OdResult OdDbVisualStyle::dwgInFields(OdDbDwgFiler* pFiler)
 {
   OdResult res = OdDbObject::dwgInFields(pFiler);
@@ -146,28 +151,7 @@ OdResult OdDbVisualStyle::dwgInFields(OdDbDwgFiler* pFiler)
     return res;
   if (!OdDbAnnoFiling::readVersion(pFiler, kVersion, OD_T("OdDbVisualStyle")))
     return pFiler->filerStatus();
-  m_description = pFiler->rdString();
-  m_type = OdInt16(odDbCheckedEnum(pFiler->rdInt16(), kFlat, kEmptyStyle, L"the visual style type"));
-  m_internalUseOnly = pFiler->rdBool();
-  m_face.lightingModel = pFiler->rdInt16();
-  m_face.lightingQuality = pFiler->rdInt16();
-  m_face.colorMode = pFiler->rdInt16();
-  m_face.modifiers = pFiler->rdInt32();
-  m_face.monoColor = readColor(pFiler);
-  m_face.opacity = pFiler->rdDouble();
-  m_face.specularAmount = pFiler->rdDouble();
-  m_edge.edgeModel = pFiler->rdInt16();
-  m_edge.edgeStyles = pFiler->rdInt32();
-  m_edge.edgeColor = readColor(pFiler);
-  m_edge.intersectionColor = readColor(pFiler);
-  m_edge.obscuredColor = readColor(pFiler);
-  m_edge.edgeWidth = pFiler->rdInt16();
-  m_edge.silhouetteWidth = pFiler->rdInt16();
-  m_edge.isolines = pFiler->rdInt16();
-  m_edge.creaseAngle = pFiler->rdDouble();
-  m_display.displaySettings = pFiler->rdInt32();
-  m_display.brightness = pFiler->rdDouble();
-  m_display.shadowType = pFiler->rdInt16();
+  fileFields(*this, OdDbDwgFieldsIn{pFiler});
   return pFiler->filerStatus();
 }
 
@@ -175,28 +159,7 @@ void OdDbVisualStyle::dwgOutFields(OdDbDwgFiler* pFiler) const
 {
   OdDbObject::dwgOutFields(pFiler);
   pFiler->wrInt16(kVersion);
-  pFiler->wrString(m_description);
-  pFiler->wrInt16(m_type);
-  pFiler->wrBool(m_internalUseOnly);
-  pFiler->wrInt16(m_face.lightingModel);
-  pFiler->wrInt16(m_face.lightingQuality);
-  pFiler->wrInt16(m_face.colorMode);
-  pFiler->wrInt32(m_face.modifiers);
-  writeColor(pFiler, m_face.monoColor);
-  pFiler->wrDouble(m_face.opacity);
-  pFiler->wrDouble(m_face.specularAmount);
-  pFiler->wrInt16(m_edge.edgeModel);
-  pFiler->wrInt32(m_edge.edgeStyles);
-  writeColor(pFiler, m_edge.edgeColor);
-  writeColor(pFiler, m_edge.intersectionColor);
-  writeColor(pFiler, m_edge.obscuredColor);
-  pFiler->wrInt16(m_edge.edgeWidth);
-  pFiler->wrInt16(m_edge.silhouetteWidth);
-  pFiler->wrInt16(m_edge.isolines);
-  pFiler->wrDouble(m_edge.creaseAngle);
-  pFiler->wrInt32(m_display.displaySettings);
-  pFiler->wrDouble(m_display.brightness);
-  pFiler->wrInt16(m_display.shadowType);
+  fileFields(*this, OdDbDwgFieldsOut{pFiler});
 }
 
 void OdDbVisualStyle::dxfOutFields(OdDbDxfFiler* pFiler) const

@@ -134,6 +134,10 @@ private:
   OdDbVisualStyleDisplayStyle m_display;
   OdInt16 m_type = k2DWireframe;
   bool m_internalUseOnly = false;
+
+  // Its own fields in filing order, for both filing directions (OdDbDwgFields.h).
+  template <class Self, class Io>
+  static void fileFields(Self& self, const Io& io);
 };
 
 #endif
