@@ -48,22 +48,6 @@ public:
   void removeDrawables(OdGsView*) override {}
 };
 
-// Turns the journal on for the life of the object.
-class JournalOn
-{
-public:
-  explicit JournalOn(const QString& path)
-  {
-    qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(path));
-    kvnCallJournal::reload();
-  }
-  ~JournalOn()
-  {
-    qunsetenv(kvnCallJournal::kEnvironmentVariable);
-    kvnCallJournal::reload();
-  }
-};
-
 // Turns the journal on, in a file of a new temporary folder, for the life of
 // the object.
 class TemporaryJournal
@@ -75,7 +59,7 @@ public:
 
 private:
   QTemporaryDir m_dir;
-  JournalOn m_on;
+  kvnCallJournal::ScopedFile m_on;
 };
 
 // The arguments of each call of one module's function in the journal, in order.
@@ -216,7 +200,7 @@ TEST_F(StandInsTogether, EveryStandInWritesItsCallJournal)
   // Loaded again with the journal on, so that their start is written too.
   unloadStandIns();
   {
-    JournalOn on(journal);
+    const kvnCallJournal::ScopedFile on(journal);
     loadStandIns();
     runDoneWhenScenario(dir.path());
     unloadStandIns();
