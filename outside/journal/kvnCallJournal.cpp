@@ -159,4 +159,16 @@ QString filePath()
   return j.path;
 }
 
+ScopedFile::ScopedFile(const QString& path)
+{
+  qputenv(kEnvironmentVariable, QFile::encodeName(path));
+  reload();
+}
+
+ScopedFile::~ScopedFile()
+{
+  qunsetenv(kEnvironmentVariable);
+  reload();
+}
+
 } // namespace kvnCallJournal

@@ -39,6 +39,17 @@ void reload();
 // The journal file in use, empty while disabled.
 QString filePath();
 
+// Writes the journal to path for the life of the object, and turns it off
+// again after it (for tests, which record the calls they check).
+class ScopedFile
+{
+public:
+  explicit ScopedFile(const QString& path);
+  ~ScopedFile();
+  ScopedFile(const ScopedFile&) = delete;
+  ScopedFile& operator=(const ScopedFile&) = delete;
+};
+
 } // namespace kvnCallJournal
 
 #endif

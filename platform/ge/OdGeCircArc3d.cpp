@@ -9,14 +9,6 @@
 
 namespace
 {
-  // End angle moved by whole turns so that it is not below the start angle.
-  double endNotBelowStart(double startAng, double endAng)
-  {
-    if (endAng < startAng)
-      endAng += OdGeMath::k2Pi * std::ceil((startAng - endAng) / OdGeMath::k2Pi);
-    return endAng;
-  }
-
   // Unit vector of v made perpendicular to the unit vector n (falls back to
   // the arbitrary-axis vector of n when v has no perpendicular part).
   OdGeVector3d perpendicularPart(const OdGeVector3d& v, const OdGeVector3d& n)
@@ -30,8 +22,6 @@ namespace
     }
     return r.normalize(OdGeContext::gZeroTol);
   }
-
-  using OdGeCurveT::closestAngle;
 }
 
 OdGeCircArc3d::OdGeCircArc3d()
@@ -106,11 +96,7 @@ OdGeCircArc3d& OdGeCircArc3d::set(const OdGePoint3d& p1, const OdGePoint3d& p2, 
 
 OdGeCircArc3d& OdGeCircArc3d::set(const OdGePoint3d& startPoint, const OdGePoint3d& pnt, const OdGePoint3d& endPoint)
 {
-  OdGeError status = OdGe::kOk;
-  set(startPoint, pnt, endPoint, status);
-  if (status != OdGe::kOk)
-    odgeReportError(eInvalidInput);
-  return *this;
+  return OdGeCurveT::setThroughPoints(*this, startPoint, pnt, endPoint);
 }
 
 void OdGeCircArc3d::getPlane(OdGePlane& plane) const
@@ -128,7 +114,7 @@ OdGeCircArc3d& OdGeCircArc3d::setAxes(const OdGeVector3d& normal, const OdGeVect
 OdGeCircArc3d& OdGeCircArc3d::setAngles(double startAng, double endAng)
 {
   m_startAng = startAng;
-  m_endAng = endNotBelowStart(startAng, endAng);
+  m_endAng = OdGeCurveT::endNotBelowStart(startAng, endAng);
   return *this;
 }
 
@@ -145,10 +131,7 @@ bool OdGeCircArc3d::isEqualTo(const OdGeEntity3d& other, const OdGeTol& tol) con
 
 bool OdGeCircArc3d::setInterval(const OdGeInterval& range)
 {
-  if (!range.isBounded())
-    return false;
-  setAngles(range.lowerBound(), range.upperBound());
-  return true;
+  return OdGeCurveT::setAngleInterval(*this, range);
 }
 
 OdGePoint3d OdGeCircArc3d::evalPoint(double param) const
@@ -165,13 +148,8 @@ OdGePoint3d OdGeCircArc3d::evalPoint(double param, int numDeriv, OdGeVector3dArr
 
 double OdGeCircArc3d::paramOf(const OdGePoint3d& point, const OdGeTol&) const
 {
-  const OdGeVector3d y = m_normal.crossProduct(m_refVec);
-  const OdGeVector3d w = point - m_center;
-  const double px = w.dotProduct(m_refVec), py = w.dotProduct(y);
-  if (px == 0.0 && py == 0.0)
-    return m_startAng;
-  return closestAngle(std::atan2(py, px), m_startAng, m_endAng,
-    [this](double t) { return evalPoint(t); }, point);
+  return OdGeCurveT::arcParamOf(*this, m_center, m_refVec, m_normal.crossProduct(m_refVec), m_startAng, m_endAng,
+    point);
 }
 
 OdGePoint3d OdGeCircArc3d::closestPointTo(const OdGePoint3d& point, const OdGeTol& tol) const
@@ -181,25 +159,19 @@ OdGePoint3d OdGeCircArc3d::closestPointTo(const OdGePoint3d& point, const OdGeTo
 
 bool OdGeCircArc3d::isClosed(const OdGeTol& tol) const
 {
-  return m_endAng - m_startAng >= OdGeMath::k2Pi - tol.equalVector();
+  return OdGeCurveT::wholeTurn(m_startAng, m_endAng, tol);
 }
 
 bool OdGeCircArc3d::isPeriodic(double& period) const
 {
-  if (!isClosed())
-    return false;
-  period = OdGeMath::k2Pi;
-  return true;
+  return OdGeCurveT::arcPeriod(*this, period);
 }
 
 OdGeCurve3d& OdGeCircArc3d::reverseParam()
 {
   // With the normal turned round, P'(s) = P(-s).
   m_normal.negate();
-  const double s = -m_endAng, e = -m_startAng;
-  const double shift = OdGeMath::normalizeAngle(s) - s;
-  m_startAng = s + shift;
-  m_endAng = e + shift;
+  OdGeCurveT::reverseAngles(m_startAng, m_endAng);
   return *this;
 }
 
@@ -217,18 +189,15 @@ double OdGeCircArc3d::paramAtLength(double datumParam, double len, bool posParam
 
 OdGeCircArc3d& OdGeCircArc3d::transformBy(const OdGeMatrix3d& xfm)
 {
-  const OdGeVector3d y = m_normal.crossProduct(m_refVec);
-  const OdGePoint3d c = xfm * m_center;
-  const OdGeVector3d X = (xfm * (m_center + m_refVec * m_radius)) - c;
-  const OdGeVector3d Y = (xfm * (m_center + y * m_radius)) - c;
-  const double lx = X.length(), ly = Y.length();
-  const double scale = std::max(lx, ly);
-  if (scale <= 0.0 || std::fabs(lx - ly) > 1.e-9 * scale || std::fabs(X.dotProduct(Y)) > 1.e-9 * scale * scale)
+  OdGePoint3d c;
+  OdGeVector3d X, Y;
+  if (!OdGeCurveT::circleImage(xfm, m_center, m_refVec, m_normal.crossProduct(m_refVec), m_radius, c, X, Y))
   {
     // The image is no circle.
     odgeReportError(eInvalidInput);
     return *this;
   }
+  const double lx = X.length();
   m_center = c;
   m_radius = lx;
   m_refVec = X / lx;

@@ -342,19 +342,13 @@ OdGeCircArc2d& OdGeCircArc2d::set(const OdGePoint2d& p1, const OdGePoint2d& p2, 
 
 OdGeCircArc2d& OdGeCircArc2d::set(const OdGePoint2d& startPoint, const OdGePoint2d& point, const OdGePoint2d& endPoint)
 {
-  OdGeError status = OdGe::kOk;
-  set(startPoint, point, endPoint, status);
-  if (status != OdGe::kOk)
-    odgeReportError(eInvalidInput);
-  return *this;
+  return OdGeCurveT::setThroughPoints(*this, startPoint, point, endPoint);
 }
 
 OdGeCircArc2d& OdGeCircArc2d::setAngles(double startAng, double endAng)
 {
-  if (endAng < startAng)
-    endAng += OdGeMath::k2Pi * std::ceil((startAng - endAng) / OdGeMath::k2Pi);
   m_startAng = startAng;
-  m_endAng = endAng;
+  m_endAng = OdGeCurveT::endNotBelowStart(startAng, endAng);
   return *this;
 }
 
@@ -391,10 +385,7 @@ bool OdGeCircArc2d::isEqualTo(const OdGeEntity2d& other, const OdGeTol& tol) con
 
 bool OdGeCircArc2d::setInterval(const OdGeInterval& range)
 {
-  if (!range.isBounded())
-    return false;
-  setAngles(range.lowerBound(), range.upperBound());
-  return true;
+  return OdGeCurveT::setAngleInterval(*this, range);
 }
 
 OdGePoint2d OdGeCircArc2d::evalPoint(double param) const
@@ -410,12 +401,7 @@ OdGePoint2d OdGeCircArc2d::evalPoint(double param, int numDeriv, OdGeVector2dArr
 
 double OdGeCircArc2d::paramOf(const OdGePoint2d& point, const OdGeTol&) const
 {
-  const OdGeVector2d w = point - m_center;
-  const double px = w.dotProduct(m_refVec), py = w.dotProduct(perp());
-  if (px == 0.0 && py == 0.0)
-    return m_startAng;
-  return OdGeCurveT::closestAngle(std::atan2(py, px), m_startAng, m_endAng,
-    [this](double t) { return evalPoint(t); }, point);
+  return OdGeCurveT::arcParamOf(*this, m_center, m_refVec, perp(), m_startAng, m_endAng, point);
 }
 
 OdGePoint2d OdGeCircArc2d::closestPointTo(const OdGePoint2d& point, const OdGeTol& tol) const
@@ -425,17 +411,14 @@ OdGePoint2d OdGeCircArc2d::closestPointTo(const OdGePoint2d& point, const OdGeTo
 
 bool OdGeCircArc2d::isClosed(const OdGeTol& tol) const
 {
-  return m_endAng - m_startAng >= OdGeMath::k2Pi - tol.equalVector();
+  return OdGeCurveT::wholeTurn(m_startAng, m_endAng, tol);
 }
 
 OdGeCurve2d& OdGeCircArc2d::reverseParam()
 {
   // Turning the sense round maps t to -t.
   m_clockWise = !m_clockWise;
-  const double s = -m_endAng, e = -m_startAng;
-  const double shift = OdGeMath::normalizeAngle(s) - s;
-  m_startAng = s + shift;
-  m_endAng = e + shift;
+  OdGeCurveT::reverseAngles(m_startAng, m_endAng);
   return *this;
 }
 
@@ -446,16 +429,14 @@ double OdGeCircArc2d::length(double fromParam, double toParam, double) const
 
 OdGeCircArc2d& OdGeCircArc2d::transformBy(const OdGeMatrix2d& xfm)
 {
-  const OdGePoint2d c = xfm * m_center;
-  const OdGeVector2d X = (xfm * (m_center + m_refVec * m_radius)) - c;
-  const OdGeVector2d Y = (xfm * (m_center + perp() * m_radius)) - c;
-  const double lx = X.length(), ly = Y.length();
-  const double scale = std::max(lx, ly);
-  if (scale <= 0.0 || std::fabs(lx - ly) > 1.e-9 * scale || std::fabs(X.dotProduct(Y)) > 1.e-9 * scale * scale)
+  OdGePoint2d c;
+  OdGeVector2d X, Y;
+  if (!OdGeCurveT::circleImage(xfm, m_center, m_refVec, perp(), m_radius, c, X, Y))
   {
     odgeReportError(eInvalidInput);
     return *this;
   }
+  const double lx = X.length();
   m_center = c;
   m_radius = lx;
   m_refVec = X / lx;

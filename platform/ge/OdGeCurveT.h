@@ -3,10 +3,12 @@
 
 // What the 2d and 3d curves share, written once over their point and vector
 // types (not installed API).
+#include "OdGeGbl.h"
 #include "OdGeInterval.h"
 #include "OdGeMathPrivate.h"
 #include "OdGeTol.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace OdGeCurveT
@@ -99,6 +101,89 @@ namespace OdGeCurveT
     if (t <= e)
       return t;
     return eval(s).distanceTo(point) <= eval(e).distanceTo(point) ? s : e;
+  }
+
+  // The parameter of the closest point to point of a circular arc about
+  // center, x and y its unit axes, over the angles [s, e].
+  template <class Arc, class Point, class Vector>
+  double arcParamOf(const Arc& arc, const Point& center, const Vector& x, const Vector& y, double s, double e,
+    const Point& point)
+  {
+    const Vector w = point - center;
+    const double px = w.dotProduct(x), py = w.dotProduct(y);
+    if (px == 0.0 && py == 0.0)
+      return s;
+    return closestAngle(std::atan2(py, px), s, e, [&arc](double t) { return arc.evalPoint(t); }, point);
+  }
+
+  // The end angle moved by whole turns so that it is not below the start.
+  inline double endNotBelowStart(double startAng, double endAng)
+  {
+    if (endAng < startAng)
+      endAng += OdGeMath::k2Pi * std::ceil((startAng - endAng) / OdGeMath::k2Pi);
+    return endAng;
+  }
+
+  // An arc through three points; an error reported where they are in line.
+  template <class Arc, class Point>
+  Arc& setThroughPoints(Arc& arc, const Point& startPoint, const Point& point, const Point& endPoint)
+  {
+    OdGeError status = OdGe::kOk;
+    arc.set(startPoint, point, endPoint, status);
+    if (status != OdGe::kOk)
+      odgeReportError(eInvalidInput);
+    return arc;
+  }
+
+  // An arc's angles set from a bounded interval; false for an unbounded one.
+  template <class Arc>
+  bool setAngleInterval(Arc& arc, const OdGeInterval& range)
+  {
+    if (!range.isBounded())
+      return false;
+    arc.setAngles(range.lowerBound(), range.upperBound());
+    return true;
+  }
+
+  // The angles [start, end] go once round, within the vector tolerance.
+  inline bool wholeTurn(double start, double end, const OdGeTol& tol)
+  {
+    return end - start >= OdGeMath::k2Pi - tol.equalVector();
+  }
+
+  // The angles of an arc whose sense is turned round (t becomes -t), the
+  // start brought into [0, 2 pi).
+  inline void reverseAngles(double& start, double& end)
+  {
+    const double s = -end, e = -start;
+    const double shift = OdGeMath::normalizeAngle(s) - s;
+    start = s + shift;
+    end = e + shift;
+  }
+
+  // A closed arc's period, a whole turn; false for an open one.
+  template <class Arc>
+  bool arcPeriod(const Arc& arc, double& period)
+  {
+    if (!arc.isClosed())
+      return false;
+    period = OdGeMath::k2Pi;
+    return true;
+  }
+
+  // c, X and Y, the images under xfm of a circle's center and of its radii
+  // along the unit axes x and y; false where the radii's images are not of
+  // one length and perpendicular (the image is no circle).
+  template <class Matrix, class Point, class Vector>
+  bool circleImage(const Matrix& xfm, const Point& center, const Vector& x, const Vector& y, double radius, Point& c,
+    Vector& X, Vector& Y)
+  {
+    c = xfm * center;
+    X = (xfm * (center + x * radius)) - c;
+    Y = (xfm * (center + y * radius)) - c;
+    const double lx = X.length(), ly = Y.length();
+    const double scale = std::max(lx, ly);
+    return !(scale <= 0.0 || std::fabs(lx - ly) > 1.e-9 * scale || std::fabs(X.dotProduct(Y)) > 1.e-9 * scale * scale);
   }
 }
 

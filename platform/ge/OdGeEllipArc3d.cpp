@@ -3,6 +3,7 @@
 #include "OdGePlane.h"
 #include "OdGeMatrix3d.h"
 #include "OdGeMathPrivate.h"
+#include "OdGeCurveT.h"
 
 #include <cmath>
 
@@ -68,9 +69,7 @@ OdGeEllipArc3d& OdGeEllipArc3d::setAxes(const OdGeVector3d& majorAxis, const OdG
 OdGeEllipArc3d& OdGeEllipArc3d::setAngles(double startAng, double endAng)
 {
   m_startAng = startAng;
-  if (endAng < startAng)
-    endAng += OdGeMath::k2Pi * std::ceil((startAng - endAng) / OdGeMath::k2Pi);
-  m_endAng = endAng;
+  m_endAng = OdGeCurveT::endNotBelowStart(startAng, endAng);
   return *this;
 }
 
@@ -89,10 +88,7 @@ bool OdGeEllipArc3d::isEqualTo(const OdGeEntity3d& other, const OdGeTol& tol) co
 
 bool OdGeEllipArc3d::setInterval(const OdGeInterval& range)
 {
-  if (!range.isBounded())
-    return false;
-  setAngles(range.lowerBound(), range.upperBound());
-  return true;
+  return OdGeCurveT::setAngleInterval(*this, range);
 }
 
 OdGePoint3d OdGeEllipArc3d::evalPoint(double param) const
@@ -113,25 +109,19 @@ OdGePoint3d OdGeEllipArc3d::evalPoint(double param, int numDeriv, OdGeVector3dAr
 
 bool OdGeEllipArc3d::isClosed(const OdGeTol& tol) const
 {
-  return m_endAng - m_startAng >= OdGeMath::k2Pi - tol.equalVector();
+  return OdGeCurveT::wholeTurn(m_startAng, m_endAng, tol);
 }
 
 bool OdGeEllipArc3d::isPeriodic(double& period) const
 {
-  if (!isClosed())
-    return false;
-  period = OdGeMath::k2Pi;
-  return true;
+  return OdGeCurveT::arcPeriod(*this, period);
 }
 
 OdGeCurve3d& OdGeEllipArc3d::reverseParam()
 {
   // With the minor axis turned round, P'(s) = P(-s).
   m_minorAxis.negate();
-  const double s = -m_endAng, e = -m_startAng;
-  const double shift = OdGeMath::normalizeAngle(s) - s;
-  m_startAng = s + shift;
-  m_endAng = e + shift;
+  OdGeCurveT::reverseAngles(m_startAng, m_endAng);
   return *this;
 }
 

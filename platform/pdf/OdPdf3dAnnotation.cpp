@@ -1,4 +1,5 @@
 #include "OdPdf3dAnnotation.h"
+#include "OdPdfQpdfValues.h"
 
 #include <QString>
 
@@ -24,22 +25,16 @@ const char* renderingName(OdPdfPublish::Rendering::Mode mode)
   return mode > 0 && size_t(mode) < sizeof(names) / sizeof(names[0]) ? names[mode] : nullptr;
 }
 
+using OdPdfQpdf::utf8;
+
+// Numbers of the 3D views with six decimals.
 QPDFObjectHandle real(double v)
 {
-  return QPDFObjectHandle::newReal(std::isfinite(v) ? v : 0.0, 6);
+  return OdPdfQpdf::real(v, 6);
 }
-
 QPDFObjectHandle numbers(std::initializer_list<double> values)
 {
-  QPDFObjectHandle a = QPDFObjectHandle::newArray();
-  for (double v : values)
-    a.appendItem(real(v));
-  return a;
-}
-
-std::string utf8(const OdString& s)
-{
-  return s.toQString().toStdString();
+  return OdPdfQpdf::numbers(values, 6);
 }
 
 // A view: the camera's axes and position as the camera-to-world matrix (the

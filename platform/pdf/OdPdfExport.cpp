@@ -1,5 +1,6 @@
 #include "OdPdfExport.h"
 #include "OdPdf3dAnnotation.h"
+#include "OdPdfQpdfValues.h"
 #include "PdfExportService.h"
 
 #include "OdAbstractViewPE.h"
@@ -95,10 +96,8 @@ OdStringArray odPdfIgnoredOptions(OdUInt32 flags)
 
 namespace {
 
-std::string utf8(const OdString& text)
-{
-  return text.toQString().toStdString();
-}
+using OdPdfQpdf::setInfo;
+using OdPdfQpdf::utf8;
 
 // "1.7" for 17, "2.0" for 20; empty for a number that names no version.
 std::string versionText(OdUInt32 version)
@@ -230,14 +229,6 @@ bool paintLayout(OdDbDatabase* pDb, const OdDbObjectId& layoutId, const PdfExpor
   drawLayoutDevice(device, painter);
   painter.restore();
   return true;
-}
-
-void setInfo(QPDFObjectHandle& info, const char* key, const OdString& value)
-{
-  if (value.isEmpty())
-    info.removeKey(key);
-  else
-    info.replaceKey(key, QPDFObjectHandle::newUnicodeString(utf8(value)));
 }
 
 // The painted file finished: document information, security, layout of the

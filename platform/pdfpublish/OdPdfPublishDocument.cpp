@@ -2,6 +2,7 @@
 
 #include "OdPdf3dAnnotation.h"
 #include "OdPdfExport.h"
+#include "OdPdfQpdfValues.h"
 #include "OdPrcFile.h"
 
 #include "OdDbLayout.h"
@@ -39,27 +40,18 @@ bool g_moduleLoaded = false;
 // Device pixels per inch of the painted pages.
 const int kResolution = 720;
 
-std::string utf8(const OdString& text)
-{
-  return text.toQString().toStdString();
-}
+using OdPdfQpdf::setInfo;
+using OdPdfQpdf::utf8;
 
 double red(OdUInt32 c) { return (c & 0xFF) / 255.0; }
 double green(OdUInt32 c) { return ((c >> 8) & 0xFF) / 255.0; }
 double blue(OdUInt32 c) { return ((c >> 16) & 0xFF) / 255.0; }
 QColor qcolor(OdUInt32 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-QPDFObjectHandle real(double v)
-{
-  return QPDFObjectHandle::newReal(std::isfinite(v) ? v : 0.0, 4);
-}
-
+// Numbers of the pages with four decimals.
 QPDFObjectHandle numbers(std::initializer_list<double> values)
 {
-  QPDFObjectHandle a = QPDFObjectHandle::newArray();
-  for (double v : values)
-    a.appendItem(real(v));
-  return a;
+  return OdPdfQpdf::numbers(values, 4);
 }
 
 QPDFObjectHandle rectArray(const OdGsDCRectDouble& r)
@@ -501,14 +493,6 @@ OdUInt32 paint(const OdDocument& document, QByteArray& painted)
   if (first || !painter.end())
     return OdFile::kWriterFailure;
   return OdFile::kOk;
-}
-
-void setInfo(QPDFObjectHandle& info, const char* key, const OdString& value)
-{
-  if (value.isEmpty())
-    info.removeKey(key);
-  else
-    info.replaceKey(key, QPDFObjectHandle::newUnicodeString(utf8(value)));
 }
 
 // Page and annotation content over the painted pages; the finished file.

@@ -472,12 +472,11 @@ TEST_F(ConsoleTest, PasswordIsAskedAndNeverEchoedOrJournalled)
   const QString path = dir.filePath(QStringLiteral("locked.dwg"));
   ASSERT_NO_FATAL_FAILURE(writeLockedDrawing(path));
 
-  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
-  kvnCallJournal::reload();
-  // A wrong password first, then the right one.
-  m_console->executeCommand(QStringLiteral("open %1 wrong \"Sesame 42\"").arg(kvnQuoteCommandWord(path)));
-  qunsetenv(kvnCallJournal::kEnvironmentVariable);
-  kvnCallJournal::reload();
+  {
+    const kvnCallJournal::ScopedFile journalOn(journal);
+    // A wrong password first, then the right one.
+    m_console->executeCommand(QStringLiteral("open %1 wrong \"Sesame 42\"").arg(kvnQuoteCommandWord(path)));
+  }
 
   ASSERT_EQ(m_console->openDatabases().size(), 1);
   EXPECT_EQ(m_console->databaseFilePath(current()).toQString(), path);
@@ -848,15 +847,14 @@ TEST_F(ConsoleTest, JournalHasALinePerCall)
   QTemporaryDir dir;
   const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
   unloadConsole();
-  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
-  kvnCallJournal::reload();
-  loadConsole();
-  m_console->executeCommand(QStringLiteral("qnew"), false, nullptr, false);
-  m_console->postponeCommand(QStringLiteral("cuiload \"/tmp/a b.cuix\""), true, nullptr, 100, false);
-  m_console->putMessage(QStringLiteral("hello"));
-  unloadConsole();
-  qunsetenv(kvnCallJournal::kEnvironmentVariable);
-  kvnCallJournal::reload();
+  {
+    const kvnCallJournal::ScopedFile journalOn(journal);
+    loadConsole();
+    m_console->executeCommand(QStringLiteral("qnew"), false, nullptr, false);
+    m_console->postponeCommand(QStringLiteral("cuiload \"/tmp/a b.cuix\""), true, nullptr, 100, false);
+    m_console->putMessage(QStringLiteral("hello"));
+    unloadConsole();
+  }
   loadConsole();
 
   QStringList calls;

@@ -17,24 +17,22 @@ TEST(GeoRefModule, LoadsByNameAndUnloads)
 {
   QTemporaryDir dir;
   const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
-  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
-  kvnCallJournal::reload();
-
-  OdStaticRxObject<ExSystemServices> system;
-  odrxInitialize(&system);
-  odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
   {
-    OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("kvnGeoRef.tx"), false);
-    ASSERT_FALSE(pModule.isNull());
-    EXPECT_EQ(odrxDynamicLinker()->loadModule(OD_T("kvnGeoRef"), true).get(), pModule.get());
-    EXPECT_TRUE(odrxDynamicLinker()->isModuleLoaded(OD_T("kvnGeoRef.dll")));
-  }
-  EXPECT_TRUE(odrxDynamicLinker()->unloadModule(OD_T("kvnGeoRef")));
-  EXPECT_FALSE(odrxDynamicLinker()->isModuleLoaded(OD_T("kvnGeoRef")));
-  odrxUninitialize();
+    const kvnCallJournal::ScopedFile journalOn(journal);
 
-  qunsetenv(kvnCallJournal::kEnvironmentVariable);
-  kvnCallJournal::reload();
+    OdStaticRxObject<ExSystemServices> system;
+    odrxInitialize(&system);
+    odrxDynamicLinker()->addModuleFolder(OdString::fromQString(kvn::testing::binDir()));
+    {
+      OdRxModulePtr pModule = odrxDynamicLinker()->loadModule(OD_T("kvnGeoRef.tx"), false);
+      ASSERT_FALSE(pModule.isNull());
+      EXPECT_EQ(odrxDynamicLinker()->loadModule(OD_T("kvnGeoRef"), true).get(), pModule.get());
+      EXPECT_TRUE(odrxDynamicLinker()->isModuleLoaded(OD_T("kvnGeoRef.dll")));
+    }
+    EXPECT_TRUE(odrxDynamicLinker()->unloadModule(OD_T("kvnGeoRef")));
+    EXPECT_FALSE(odrxDynamicLinker()->isModuleLoaded(OD_T("kvnGeoRef")));
+    odrxUninitialize();
+  }
   QStringList calls;
   for (const QByteArray& line : kvn::testing::readFile(journal).trimmed().split('\n'))
   {

@@ -48,21 +48,32 @@ public:
   void removeDrawables(OdGsView*) override {}
 };
 
-// Turns the journal on for the life of the object.
-class JournalOn
+// Turns the journal on, in a file of a new temporary folder, for the life of
+// the object.
+class TemporaryJournal
 {
 public:
-  explicit JournalOn(const QString& path)
-  {
-    qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(path));
-    kvnCallJournal::reload();
-  }
-  ~JournalOn()
-  {
-    qunsetenv(kvnCallJournal::kEnvironmentVariable);
-    kvnCallJournal::reload();
-  }
+  TemporaryJournal() : m_on(path()) {}
+  bool isValid() const { return m_dir.isValid(); }
+  QString path() const { return m_dir.filePath(QStringLiteral("calls.jsonl")); }
+
+private:
+  QTemporaryDir m_dir;
+  kvnCallJournal::ScopedFile m_on;
 };
+
+// The arguments of each call of one module's function in the journal, in order.
+QList<QJsonObject> journalArgs(const QString& path, QLatin1String module, QLatin1String call)
+{
+  QList<QJsonObject> args;
+  for (const QByteArray& line : kvn::testing::readFile(path).split('\n'))
+  {
+    const QJsonObject entry = QJsonDocument::fromJson(line).object();
+    if (entry.value(QStringLiteral("module")).toString() == module && entry.value(QStringLiteral("call")).toString() == call)
+      args.append(entry.value(QStringLiteral("args")).toObject());
+  }
+  return args;
+}
 
 // The journal's calls, module by module.
 QMap<QString, QStringList> journalCalls(const QString& path)
@@ -189,7 +200,7 @@ TEST_F(StandInsTogether, EveryStandInWritesItsCallJournal)
   // Loaded again with the journal on, so that their start is written too.
   unloadStandIns();
   {
-    JournalOn on(journal);
+    const kvnCallJournal::ScopedFile on(journal);
     loadStandIns();
     runDoneWhenScenario(dir.path());
     unloadStandIns();
@@ -291,9 +302,8 @@ TEST_F(ViewsInAWindow, ClicksAnswerThePromptAsItAsks)
 
 TEST_F(ViewsInAWindow, RegenZoomAndViewOfTheConsoleReachTheViews)
 {
-  QTemporaryDir dir;
-  const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
-  JournalOn on(journal);
+  TemporaryJournal on;
+  const QString journal = on.path();
   auto shows = [&](const OdGePoint3d& at, int color) {
     return colorNear(m_views->viewImage(m_view, false), pixelOf(m_view, at), paletteRgb(color));
   };
@@ -466,10 +476,9 @@ TEST_F(NavigationView, ViewkindShowsTheViewersFramesOfTheDrawing)
 // comes, not with the next change that happens to end one.
 TEST_F(NavigationView, AnErasedSolidLeavesTheViewersFramesAndItsUndoBringsItBack)
 {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
-  JournalOn on(journal);
+  TemporaryJournal on;
+  ASSERT_TRUE(on.isValid());
+  const QString journal = on.path();
   showSolidInNavigation();
   if (HasFatalFailure())
     return;
@@ -484,13 +493,8 @@ TEST_F(NavigationView, AnErasedSolidLeavesTheViewersFramesAndItsUndoBringsItBack
   EXPECT_TRUE(waitUntil([&] { return shaded() > 10; }, 20000)) << "the restored solid did not come back";
   // The link's channel, named by the queue id the viewer was started with, goes with the view.
   int queueId = 0;
-  for (const QByteArray& line : kvn::testing::readFile(journal).split('\n'))
-  {
-    const QJsonObject entry = QJsonDocument::fromJson(line).object();
-    if (entry.value(QStringLiteral("module")).toString() == QLatin1String("kvnViewer") &&
-        entry.value(QStringLiteral("call")).toString() == QLatin1String("start"))
-      queueId = entry.value(QStringLiteral("args")).toObject().value(QStringLiteral("queueId")).toInt();
-  }
+  for (const QJsonObject& args : journalArgs(journal, QLatin1String("kvnViewer"), QLatin1String("start")))
+    queueId = args.value(QStringLiteral("queueId")).toInt();
   ASSERT_NE(queueId, 0);
   const QString segment = QStringLiteral("/dev/shm/%1_Sender").arg(queueId);
   EXPECT_TRUE(QFileInfo::exists(segment));
@@ -503,24 +507,16 @@ TEST_F(NavigationView, AnErasedSolidLeavesTheViewersFramesAndItsUndoBringsItBack
 // message each with its kind, and a light switched off and on goes again.
 TEST_F(NavigationView, TheDrawingsLightsReachTheViewerAndASwitchedLightGoesAgain)
 {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
-  JournalOn on(journal);
+  TemporaryJournal on;
+  ASSERT_TRUE(on.isValid());
+  const QString journal = on.path();
   showSolidInNavigation();
   if (HasFatalFailure())
     return;
   auto lightCalls = [&journal] {
     QMap<QString, QList<int>> kinds;
-    for (const QByteArray& line : kvn::testing::readFile(journal).split('\n'))
-    {
-      const QJsonObject entry = QJsonDocument::fromJson(line).object();
-      if (entry.value(QStringLiteral("module")).toString() != QLatin1String("kvnViewer") ||
-          entry.value(QStringLiteral("call")).toString() != QLatin1String("addLight"))
-        continue;
-      const QJsonObject args = entry.value(QStringLiteral("args")).toObject();
+    for (const QJsonObject& args : journalArgs(journal, QLatin1String("kvnViewer"), QLatin1String("addLight")))
       kinds[args.value(QStringLiteral("id")).toString()].append(args.value(QStringLiteral("type")).toInt());
-    }
     return kinds;
   };
   QList<OdDbObjectId> lights;

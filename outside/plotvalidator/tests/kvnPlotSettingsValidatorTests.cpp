@@ -398,12 +398,11 @@ TEST_F(PlotValidatorTest, CallsAreJournalled)
 {
   QTemporaryDir dir;
   const QString journal = dir.filePath(QStringLiteral("calls.jsonl"));
-  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
-  kvnCallJournal::reload();
-  ASSERT_EQ(m_pValidator->setPlotCfgName(m_pSettings.get(), OD_T("PDF"), kA4), eOk);
-  EXPECT_EQ(m_pValidator->setCanonicalMediaName(m_pSettings.get(), OD_T("nonsense")), eInvalidInput);
-  qunsetenv(kvnCallJournal::kEnvironmentVariable);
-  kvnCallJournal::reload();
+  {
+    const kvnCallJournal::ScopedFile journalOn(journal);
+    ASSERT_EQ(m_pValidator->setPlotCfgName(m_pSettings.get(), OD_T("PDF"), kA4), eOk);
+    EXPECT_EQ(m_pValidator->setCanonicalMediaName(m_pSettings.get(), OD_T("nonsense")), eInvalidInput);
+  }
 
   const QList<QByteArray> lines = kvn::testing::readFile(journal).trimmed().split('\n');
   ASSERT_EQ(lines.size(), 2);

@@ -433,13 +433,12 @@ TEST_F(PropSystemTest, TemplatesAreEvaluatedAndMalformedTextIsLeftAlone)
 TEST_F(PropSystemTest, InterfaceCallsAreJournalledWhenAsked)
 {
   const QString journal = QDir(kvn::testing::currentHome()->path()).filePath(QStringLiteral("calls.jsonl"));
-  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
-  kvnCallJournal::reload();
-  IkvnPropSystem* face = m_service;
-  face->refreshPalette(m_pDb, true);
-  face->hotGripText(OdDbFullSubentPath(m_pDb->getLayerZeroId(), OdDb::kNullSubentType, 1));
-  qunsetenv(kvnCallJournal::kEnvironmentVariable);
-  kvnCallJournal::reload();
+  {
+    const kvnCallJournal::ScopedFile journalOn(journal);
+    IkvnPropSystem* face = m_service;
+    face->refreshPalette(m_pDb, true);
+    face->hotGripText(OdDbFullSubentPath(m_pDb->getLayerZeroId(), OdDb::kNullSubentType, 1));
+  }
 
   QStringList calls;
   QJsonValue lastResult;

@@ -21,6 +21,8 @@
 #include <QJsonDocument>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 const OdString kModuleName(OD_T("kvnProRenderModule"));
@@ -31,8 +33,7 @@ protected:
   void SetUp() override
   {
     m_journal = QDir(kvn::testing::currentHome()->path()).filePath(QStringLiteral("calls.jsonl"));
-    qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(m_journal));
-    kvnCallJournal::reload();
+    m_journalOn = std::make_unique<kvnCallJournal::ScopedFile>(m_journal);
     startPlatform(false);
     m_pModule = loadModule(OD_T("kvnProRenderModule.tx"));
     ASSERT_FALSE(m_pModule.isNull());
@@ -43,8 +44,7 @@ protected:
   {
     m_pModule = nullptr;
     stopPlatform();
-    qunsetenv(kvnCallJournal::kEnvironmentVariable);
-    kvnCallJournal::reload();
+    m_journalOn.reset();
   }
   void runEventsUntilComplete()
   {
@@ -70,6 +70,7 @@ protected:
   }
 
   QString m_journal;
+  std::unique_ptr<kvnCallJournal::ScopedFile> m_journalOn;
   OdRxModulePtr m_pModule;
   IkvnRadeonRenderModule* m_tracer = nullptr;
 };

@@ -35,6 +35,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -68,8 +69,7 @@ protected:
   void SetUp() override
   {
     m_journal = QDir(kvn::testing::currentHome()->path()).filePath(QStringLiteral("calls.jsonl"));
-    qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(m_journal));
-    kvnCallJournal::reload();
+    m_journalOn = std::make_unique<kvnCallJournal::ScopedFile>(m_journal);
     startPlatform();
     m_pDb = odDbCreateDatabase(&m_services, OdDb::kMetric);
     m_console.current = m_pDb.get();
@@ -86,8 +86,7 @@ protected:
     app()->unregisterService(QStringLiteral("kvn.IConsole"), &m_console);
     m_pDb = nullptr;
     stopPlatform();
-    qunsetenv(kvnCallJournal::kEnvironmentVariable);
-    kvnCallJournal::reload();
+    m_journalOn.reset();
   }
 
   QString path(const char* name) const
@@ -155,6 +154,7 @@ protected:
   }
 
   QString m_journal;
+  std::unique_ptr<kvnCallJournal::ScopedFile> m_journalOn;
   OdStaticRxObject<ExHostAppServices> m_services;
   OdRxModulePtr m_pModule;
   OdDbDatabasePtr m_pDb;

@@ -341,14 +341,13 @@ TEST_F(TablesTest, AddTableUsesTheCreatorsDrawingElseTheCurrentOne)
 TEST_F(TablesTest, AddTableIsJournalledWhenAsked)
 {
   const QString journal = QDir(kvn::testing::currentHome()->path()).filePath(QStringLiteral("calls.jsonl"));
-  qputenv(kvnCallJournal::kEnvironmentVariable, QFile::encodeName(journal));
-  kvnCallJournal::reload();
-  m_console.current = m_pDb.get();
-  kvnDbTablePtr pTable = kvnDbTable::createObject();
-  pTable->setDisplayName(OD_T("Compound Wall (Table 9c)"));
-  service()->addTable(pTable);
-  qunsetenv(kvnCallJournal::kEnvironmentVariable);
-  kvnCallJournal::reload();
+  {
+    const kvnCallJournal::ScopedFile journalOn(journal);
+    m_console.current = m_pDb.get();
+    kvnDbTablePtr pTable = kvnDbTable::createObject();
+    pTable->setDisplayName(OD_T("Compound Wall (Table 9c)"));
+    service()->addTable(pTable);
+  }
 
   const QJsonObject entry = QJsonDocument::fromJson(kvn::testing::readFile(journal).trimmed()).object();
   EXPECT_EQ(entry.value(QStringLiteral("module")).toString(), QStringLiteral("kvnTables"));

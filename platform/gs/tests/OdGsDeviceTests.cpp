@@ -2,6 +2,7 @@
 // shell; the bitmap device rendering one entity of each drawing class where
 // its geometry is, in colour; its properties and layout helpers.
 #include "OdGsTestFixture.h"
+#include "OdGsSimplifierView.h"
 
 #include "OdDb2dPolyline.h"
 #include "OdDb3dSolid.h"
@@ -86,12 +87,8 @@ public:
   Simplifier simplifier;
   OdGsViewPtr createView(const OdGsClientViewInfo* pInfo = nullptr, bool bLayers = false) override
   {
-    OdGsViewPtr pView = OdRxObjectImpl<CaptureView, OdGsView>::createObject();
-    CaptureView* p = static_cast<CaptureView*>(pView.get());
-    p->init(this, pInfo, bLayers);
-    p->output().setDestGeometry(simplifier);
-    simplifier.setDrawContext(p->drawContext());
-    p->setMode(OdGsView::kGouraudShaded);
+    OdGsViewPtr pView = createSimplifierView<CaptureView>(this, pInfo, bLayers, simplifier);
+    pView->setMode(OdGsView::kGouraudShaded);
     return pView;
   }
 };

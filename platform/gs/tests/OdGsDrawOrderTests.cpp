@@ -1,6 +1,7 @@
 // Views draw a block's entities in the order of its sort-entities table, and
 // a wipeout's fill masks what was drawn before it.
 #include "OdGsTestFixture.h"
+#include "OdGsSimplifierView.h"
 
 #include "OdDbSolid.h"
 #include "OdDbSortentsTable.h"
@@ -45,12 +46,7 @@ public:
   ColourSimplifier simplifier;
   OdGsViewPtr createView(const OdGsClientViewInfo* pInfo = nullptr, bool bLayers = false) override
   {
-    OdGsViewPtr pView = OdRxObjectImpl<OrderView, OdGsView>::createObject();
-    OrderView* p = static_cast<OrderView*>(pView.get());
-    p->init(this, pInfo, bLayers);
-    p->output().setDestGeometry(simplifier);
-    simplifier.setDrawContext(p->drawContext());
-    return pView;
+    return createSimplifierView<OrderView>(this, pInfo, bLayers, simplifier);
   }
 };
 

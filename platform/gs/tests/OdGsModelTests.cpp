@@ -520,6 +520,26 @@ struct MarkerCollector : public OdGsSelectionReactor
     return kContinue;
   }
 };
+
+// Shows the drawable alone over [0, 50] x [0, 50]: one unit is 20 pixels, the
+// view's corner at the origin.
+bool showAloneOverFiftyUnits(OdGsView& view, OdGsModel* pModel, OdGiDrawable* pDrawable)
+{
+  view.eraseAll();
+  if (!view.add(pDrawable, pModel))
+    return false;
+  view.setView(OdGePoint3d(25, 25, 10), OdGePoint3d(25, 25, 0), OdGeVector3d::kYAxis, 50, 50);
+  return true;
+}
+
+// The markers a point pick at (x, y) finds in a view shown as above.
+std::vector<OdGsMarker> markersPickedAt(OdGsView& view, double x, double y)
+{
+  const OdGsDCPoint pick(int(std::lround(x * 20)), int(std::lround(1000 - y * 20)));
+  MarkerCollector collector;
+  view.select(&pick, 1, &collector, OdGsView::kPoint);
+  return collector.markers;
+}
 }
 
 // A pick on a large shell finds the face under it (by its marker) as a pick
@@ -531,10 +551,7 @@ TEST_F(GsModelTest, PicksOnLargeShellsFindTheFaceUnderThePoint)
     SCOPED_TRACE(n);
     OdSmartPtr<GridShell> pShell = OdRxObjectImpl<GridShell>::createObject();
     pShell->n = n;
-    m_pView->eraseAll();
-    ASSERT_TRUE(m_pView->add(pShell, m_pModel));
-    // One unit is 20 pixels; the view's corner at the origin.
-    m_pView->setView(OdGePoint3d(25, 25, 10), OdGePoint3d(25, 25, 0), OdGeVector3d::kYAxis, 50, 50);
+    ASSERT_TRUE(showAloneOverFiftyUnits(*m_pView, m_pModel, pShell));
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> cell(0, n - 1);
     for (int k = 0; k < 25; ++k)
@@ -542,11 +559,9 @@ TEST_F(GsModelTest, PicksOnLargeShellsFindTheFaceUnderThePoint)
       const int i = cell(rng), j = cell(rng);
       const bool upper = (k & 1) != 0;  // the triangle over the diagonal or under it
       const double x = i + (upper ? 0.25 : 0.75), y = j + (upper ? 0.75 : 0.25);
-      const OdGsDCPoint pick(int(std::lround(x * 20)), int(std::lround(1000 - y * 20)));
-      MarkerCollector collector;
-      m_pView->select(&pick, 1, &collector, OdGsView::kPoint);
-      ASSERT_EQ(collector.markers.size(), 1u) << x << " " << y;
-      EXPECT_EQ(collector.markers[0], OdGsMarker(2 * (j * n + i) + (upper ? 2 : 1))) << x << " " << y;
+      const std::vector<OdGsMarker> markers = markersPickedAt(*m_pView, x, y);
+      ASSERT_EQ(markers.size(), 1u) << x << " " << y;
+      EXPECT_EQ(markers[0], OdGsMarker(2 * (j * n + i) + (upper ? 2 : 1))) << x << " " << y;
     }
     // A crossing window over a few cells and one wholly around the shell.
     MarkerCollector crossing, window, outside;
@@ -998,9 +1013,7 @@ TEST_F(GsModelTest, PicksOnLongPolylinesFindTheSegmentUnderThePoint)
     SCOPED_TRACE(n);
     OdSmartPtr<Contour> pContour = OdRxObjectImpl<Contour>::createObject();
     pContour->n = n;
-    m_pView->eraseAll();
-    ASSERT_TRUE(m_pView->add(pContour, m_pModel));
-    m_pView->setView(OdGePoint3d(25, 25, 10), OdGePoint3d(25, 25, 0), OdGeVector3d::kYAxis, 50, 50);
+    ASSERT_TRUE(showAloneOverFiftyUnits(*m_pView, m_pModel, pContour));
     const int rows = n / 60;
     const double rowStep = 50.0 / rows;
     for (int row = 0; row + 1 < rows; row += 7)
@@ -1011,11 +1024,9 @@ TEST_F(GsModelTest, PicksOnLongPolylinesFindTheSegmentUnderThePoint)
         const double x0 = (row % 2 ? 59 - col : col) * (50.0 / 59.0);
         const double x1 = (row % 2 ? 59 - col - 1 : col + 1) * (50.0 / 59.0);
         const double x = 0.5 * (x0 + x1), y = row * rowStep;
-        const OdGsDCPoint pick(int(std::lround(x * 20)), int(std::lround(1000 - y * 20)));
-        MarkerCollector collector;
-        m_pView->select(&pick, 1, &collector, OdGsView::kPoint);
-        ASSERT_EQ(collector.markers.size(), 1u) << x << " " << y;
-        EXPECT_EQ(collector.markers[0], OdGsMarker(100 + i)) << x << " " << y;
+        const std::vector<OdGsMarker> markers = markersPickedAt(*m_pView, x, y);
+        ASSERT_EQ(markers.size(), 1u) << x << " " << y;
+        EXPECT_EQ(markers[0], OdGsMarker(100 + i)) << x << " " << y;
       }
   }
 }
