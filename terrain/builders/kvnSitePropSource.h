@@ -20,8 +20,6 @@
 class kvnSitePropSource : public OdPropBase, public IPropBasePageInfo
 {
 public:
-  // No value lists unless a source has some.
-  bool getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const override { return false; }
   // The group the source stands for: 0 for the entity's own properties.
   virtual int getPageId() const { return 0; }
   // The title from the object's name given at construction.

@@ -11,8 +11,6 @@ class OdDbXmlPropObjectsLegend : public OdPropBase
 public:
   static OdPropBasePtr createObject();
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
   bool getPropertyValues(OdPropContext& root) const override;
 };
 

@@ -1,5 +1,6 @@
 #include "kvnDbRevolve.h"
 
+#include "kvnNurbsData.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
 #include "kvnOCTools.h"
@@ -106,15 +107,10 @@ void kvnDbRevolve::gripDraw(OdDbGripData* grip, OdGiViewportDraw* draw, OdDbStub
     const kvnDbRevolvePtr revolve = kvnDbRevolve::cast(OdDbObjectId(entity).openObject());
     if (!revolve.isNull())
     {
-      int degree = 0;
-      bool rational = false, closed = false, periodic = false;
-      double pointTol = 0.0, knotTol = 0.0;
-      OdGePoint3dArray points;
-      OdGeDoubleArray knots, weights;
-      revolve->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+      const kvnNurbsData d(revolve.get());
       kvnDbXSplinePtr profile = kvnDbXSpline::createObject();
       profile->setDatabaseDefaults(revolve->database());
-      profile->setNurbsData(degree, rational, false, false, points, knots, weights, pointTol, knotTol);
+      profile->setNurbsData(d.degree, d.rational, false, false, d.points, d.knots, d.weights, d.pointTol, d.knotTol);
       draw->geometry().draw(profile.get());
       revolve->drawSegmentDistances(draw);
     }

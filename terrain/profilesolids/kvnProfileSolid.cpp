@@ -1,5 +1,6 @@
 #include "kvnProfileSolid.h"
 
+#include "kvnNurbsData.h"
 #include "kvnOCTools.h"
 
 #include "OdDbFiler.h"
@@ -62,20 +63,15 @@ bool kvnProfileSolid::profileInSolidFrame(const OdGeMatrix3d& placement, opencas
 bool kvnProfileSolid::curveInSolidFrame(const OdDbSpline& spline, const OdGeMatrix3d& placement, const double* flatAt,
                                         opencascade::handle<Geom_BSplineCurve>& curve, TopoDS_Wire& wire)
 {
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double pointTol = 0.0, knotTol = 0.0;
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-  spline.getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
-  if (points.size() < 2)
+  kvnNurbsData d(&spline);
+  if (d.points.size() < 2)
     return false;
   OdGeMatrix3d rotation = placement;
   rotation.setTranslation(OdGeVector3d::kIdentity);
   const OdGeMatrix3d unturn = rotation.inverse();
-  for (OdGePoint3d& p : points)
+  for (OdGePoint3d& p : d.points)
     p.transformBy(unturn);
-  curve = kvnOCTools::ocConvertCurve(degree, rational, points, weights, knots, false);
+  curve = kvnOCTools::ocConvertCurve(d.degree, d.rational, d.points, d.weights, d.knots, false);
   if (curve.IsNull())
     return false;
   if (flatAt)

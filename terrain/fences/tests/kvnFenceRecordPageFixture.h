@@ -20,8 +20,6 @@ public:
   Record record;
   OdDbDatabase* db = nullptr;
   bool getPropertyValues(OdPropContext& root) const override { return record.getPropertyValues(db, root); }
-  bool setPropertyValue(const OdString&, const OdString&, Action_t&) override { return false; }
-  bool getPropertyPossibleValues(const OdString&, OdStringArray&, OdStringArray&) const override { return false; }
   void addRef() override {}
   void release() override {}
 };
