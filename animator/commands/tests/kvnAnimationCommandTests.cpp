@@ -8,6 +8,7 @@
 
 #include "kvnConsoleService.h"
 #include "kvnModuleTest.h"
+#include "kvnPlainCommandContext.h"
 
 #include "IkvnViewSystem.h"
 #include "OdDbBlockReference.h"
@@ -356,15 +357,7 @@ TEST_F(AnimationCommandTest, DumpBlockContentAndAnimationEditorChangeNothing)
 // The bodies refuse a context that is not a drawing's.
 TEST_F(AnimationCommandTest, BodiesRefuseAContextThatIsNotADrawingCommandContext)
 {
-  class PlainContext : public OdEdCommandContext
-  {
-  public:
-    OdEdUserIO* userIO() override { return nullptr; }
-    OdRxObject* baseDatabase() override { return nullptr; }
-    void setArbitraryData(const OdString&, OdRxObject*) override {}
-    OdRxObjectPtr arbitraryData(const OdString&) const override { return OdRxObjectPtr(); }
-  };
-  OdStaticRxObject<PlainContext> plain;
+  OdStaticRxObject<kvnPlainCommandContext> plain;
   for (void (*body)(OdEdCommandContext*) : {&createDefaultPathAnimation, &createDrawnPathAnimation, &dumpBlockContent})
     EXPECT_THROW(body(&plain), OdError_NotThatKindOfClass);
 }

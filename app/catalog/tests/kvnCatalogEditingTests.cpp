@@ -14,6 +14,7 @@
 #include "OdPropServicesImpl.h"
 #include "OdqPropDialogs.h"
 #include "OdqPropertyDialog.h"
+#include "kvnTestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -54,12 +55,6 @@ QJsonObject findByName(const QJsonObject& object, const QString& name, int depth
       return found;
   }
   return QJsonObject();
-}
-
-QByteArray bytesOf(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class EditingTest : public CatalogTest
@@ -145,7 +140,7 @@ protected:
   static QJsonObject catalogFile(bool user)
   {
     EXPECT_TRUE(pythonReadsJson(catalogLanguageFile(user)));
-    return QJsonDocument::fromJson(bytesOf(catalogLanguageFile(user))).object();
+    return QJsonDocument::fromJson(kvn::testing::readFile(catalogLanguageFile(user))).object();
   }
   static int childNamed(kvnIContentItem* category, const QString& name) { return category->indexOfChildByName(name); }
 
@@ -401,12 +396,12 @@ TEST_F(EditingTest, TheCategoryPageAndItsCarryOver)
 
   // A category only the user has: the system catalog and its file stay as they are.
   ASSERT_TRUE(userCatalog()->insertRows(0, 1));
-  const QByteArray before = bytesOf(catalogLanguageFile(false));
+  const QByteArray before = kvn::testing::readFile(catalogLanguageFile(false));
   kvnCatalogCategoryPage mine(userCatalog(), userCatalog()->index(0, 0), [this](const QModelIndex& index) {
     dialog->copyCategoryToSystem(index);
   });
   mine.applyCategoryPageValue(OD_T("ItemName"), OD_T("Mine"), action);
-  EXPECT_EQ(bytesOf(catalogLanguageFile(false)), before);
+  EXPECT_EQ(kvn::testing::readFile(catalogLanguageFile(false)), before);
 }
 
 TEST_F(EditingTest, RemoveCategoryAsksAndKeepsWhatLiesOutsideTheLibrary)
@@ -556,7 +551,7 @@ TEST_F(EditingTest, ImportCopiesIntoTheFolderWithoutLosingAFile)
     dialog->onAddItem(false);
     EXPECT_EQ(app()->messageBoxes.value(0), QStringLiteral("Overwrite?: Do You want to replace the current File?"))
       << c.what;
-    EXPECT_EQ(bytesOf(folder + QLatin1Char('/') + name), c.held) << c.what;
+    EXPECT_EQ(kvn::testing::readFile(folder + QLatin1Char('/') + name), c.held) << c.what;
     if (QLatin1String(c.target).isEmpty()) {
       EXPECT_EQ(objects->childCount(), before) << c.what;
       continue;
@@ -564,7 +559,7 @@ TEST_F(EditingTest, ImportCopiesIntoTheFolderWithoutLosingAFile)
     ASSERT_EQ(objects->childCount(), before + 1) << c.what;
     kvnIContentItem* entry = objects->child(before).get();
     EXPECT_EQ(entry->itemPath(), folder + QLatin1Char('/') + QLatin1String(c.target)) << c.what;
-    EXPECT_EQ(bytesOf(entry->itemPath()), QByteArray("new")) << c.what;
+    EXPECT_EQ(kvn::testing::readFile(entry->itemPath()), QByteArray("new")) << c.what;
     EXPECT_EQ(entry->displayName(), QLatin1String(c.name)) << c.what;
   }
   row = childNamed(objects, QStringLiteral("Oak_1"));
@@ -581,7 +576,7 @@ TEST_F(EditingTest, ImportCopiesIntoTheFolderWithoutLosingAFile)
     const int before = objects->childCount();
     dialog->onAddItem(false);
     EXPECT_EQ(objects->childCount(), before);
-    EXPECT_EQ(bytesOf(folder + QStringLiteral("/mem")), QByteArray("keep"));
+    EXPECT_EQ(kvn::testing::readFile(folder + QStringLiteral("/mem")), QByteArray("keep"));
     ASSERT_EQ(app()->messageBoxes.size(), 2);
     EXPECT_TRUE(app()->messageBoxes.at(1).contains(QStringLiteral("could not be copied")));
   }

@@ -13,6 +13,7 @@
 #include "kvnCustomization.h"
 #include "kvnCustomizationHost.h"
 #include "kvnFakeConsole.h"
+#include "kvnRecordedWarnings.h"
 #include "kvnRefreshProbe.h"
 #include "kvnTestApplication.h"
 
@@ -121,30 +122,6 @@ public:
   QString evaluateExpressions(const QString& text, bool) override { return values.value(text, text); }
 };
 
-// Records the warnings given while it lives.
-class kvnCuiWarnings
-{
-public:
-  kvnCuiWarnings()
-  {
-    m_previous = kvnTestApplication::instance()->hostServices;
-    kvnTestApplication::instance()->hostServices = &m_services;
-  }
-  ~kvnCuiWarnings() { kvnTestApplication::instance()->hostServices = m_previous; }
-  QStringList& texts() { return m_services.texts; }
-
-private:
-  class Services : public ExHostAppServices
-  {
-  public:
-    QStringList texts;
-    using OdDbBaseHostAppServices::warning;
-    void warning(const char*, const OdString& message) override { texts << message.toQString(); }
-  };
-  OdStaticRxObject<Services> m_services;
-  OdDbHostAppServices* m_previous = nullptr;
-};
-
 inline QString kvnCuiFixture(const char* name)
 {
   return QStringLiteral(KVN_CUI_TEST_DATA "/") + QLatin1String(name);
@@ -223,7 +200,7 @@ protected:
   QString folder() const { return m_dir.path(); }
 
   QTemporaryDir m_dir;
-  kvnCuiWarnings m_warnings;
+  kvnRecordedWarnings m_warnings;
 };
 
 // A manager test: settings of its own, the evaluating console, and the

@@ -3,10 +3,10 @@
 // description and the value lists.
 #include "PlotStyleEditDialogSource.h"
 
-#include "ExDbUserIO.h"
 #include "OdEdException.h"
 #include "OdRxDynamicLinker.h"
 #include "OdqPropertyDialog.h"
+#include "kvnAnsweringUserIO.h"
 #include "kvnFakeConsole.h"
 #include "kvnModuleTest.h"
 #include "kvnPlottingTestSupport.h"
@@ -18,8 +18,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <deque>
 
 namespace {
 
@@ -411,35 +409,10 @@ TEST(PlotStyleEditSource, TheGeneralPageEditsTheTable)
 
 namespace {
 
-// Answers file prompts from a list; "!cancel" cancels.
-class AnsweringIO : public ExDbUserIO
-{
-public:
-  std::deque<OdString> answers;
-  OdString prompt, caption, extension, proposed, filter;
-  int options = -1;
-  OdString getFilePath(const OdString& promptText, int flags, const OdString& dialogCaption, const OdString& defExt,
-                       const OdString& fileName, const OdString& filterText, const OdString&, OdEdStringTracker*) override
-  {
-    prompt = promptText;
-    options = flags;
-    caption = dialogCaption;
-    extension = defExt;
-    proposed = fileName;
-    filter = filterText;
-    if (answers.empty() || answers.front() == OD_T("!cancel"))
-      throw OdEdCancel();
-    const OdString answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  void putString(const OdString&) override {}
-};
-
 class AskingConsole : public kvnFakeConsole
 {
 public:
-  OdSmartPtr<AnsweringIO> io = OdRxObjectImpl<AnsweringIO>::createObject();
+  OdSmartPtr<kvnAnsweringUserIO> io = OdRxObjectImpl<kvnAnsweringUserIO>::createObject();
   OdEdUserIO* messageSink() override { return io.get(); }
 };
 

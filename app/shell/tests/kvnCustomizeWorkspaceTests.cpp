@@ -60,12 +60,6 @@ QStringList backstageExtras(QWidget* view)
   return out;
 }
 
-QByteArray readAll(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A shown main window that loads no console.
 std::unique_ptr<OdqMainWindow> shownWindow()
 {
@@ -130,14 +124,14 @@ TEST(CustomizeWorkspace, OkKeepsTheEditsInTheFilesInARunWithoutAProject)
   QTimer::singleShot(0, answer);
   window->customizeWorkspaceAction()->trigger();
   EXPECT_EQ(title, QStringLiteral("Customize Workspace"));
-  EXPECT_TRUE(readAll(path).contains(">Hedge row</Name>"));
+  EXPECT_TRUE(kvn::testing::readFile(path).contains(">Hedge row</Name>"));
   // The user interface was rebuilt from the file just written.
   QStringList pages;
   for (int i = 0; i < window->ribbonBar()->pageCount(); ++i)
     pages << window->ribbonBar()->page(i)->title();
   EXPECT_TRUE(pages.contains(QStringLiteral("Planting"))) << pages.join(QLatin1Char(',')).toStdString();
   EXPECT_TRUE(pages.contains(QStringLiteral("Site objects"))) << pages.join(QLatin1Char(',')).toStdString();
-  EXPECT_TRUE(readAll(path).contains(">Site objects</Name>"));
+  EXPECT_TRUE(kvn::testing::readFile(path).contains(">Site objects</Name>"));
 
   manager->unloadGroup(QStringLiteral("SITEOFFICE"));
   manager->removeGroup(QStringLiteral("SITEOFFICE"), true);

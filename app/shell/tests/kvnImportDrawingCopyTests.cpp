@@ -45,12 +45,6 @@ public:
 
 IkvnApplication* app() { return kvnApplication::instance(); }
 
-QByteArray contents(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class ImportTest : public kvnProjectFolderTest
 {
 protected:
@@ -109,7 +103,7 @@ TEST_F(ImportTest, TheCopyGetsANewIdentityAndItsPicturesWhileTheSourceStays)
 {
   OdString sourceIdentity;
   const QString source = sourceDrawing(&sourceIdentity);
-  const QByteArray sourceBytes = contents(source);
+  const QByteArray sourceBytes = kvn::testing::readFile(source);
   const QString copy = m_root + "/Models/garden.dwg";
 
   Reporter reporter;
@@ -119,7 +113,7 @@ TEST_F(ImportTest, TheCopyGetsANewIdentityAndItsPicturesWhileTheSourceStays)
   const QString identity = app()->readDbGuid(pCopy).toQString();
   EXPECT_FALSE(identity.isEmpty());
   EXPECT_NE(identity, sourceIdentity.toQString());
-  EXPECT_EQ(contents(source), sourceBytes) << "the source is untouched";
+  EXPECT_EQ(kvn::testing::readFile(source), sourceBytes) << "the source is untouched";
   // The picture is referred to relatively, in the project folder of the new identity.
   EXPECT_EQ(imagePath(pCopy), "../Images/" + identity + "/site.jpg");
   EXPECT_TRUE(QFileInfo(m_root + "/Images/" + identity + "/site.jpg").isFile());
@@ -141,7 +135,7 @@ TEST_F(ImportTest, ATakenCopyPathIsRefusedAndAFailedImportLeavesNothingSoARetryW
     EXPECT_THROW(importDrawingCopy(reporter.io, source, copy, m_picture, QString(), QString(), nullptr),
                  kvnExImportDwg);
     EXPECT_EQ(reporter.printed(), QString("Import failed!"));
-    EXPECT_EQ(contents(copy), QByteArray("already there")) << "the existing file is untouched";
+    EXPECT_EQ(kvn::testing::readFile(copy), QByteArray("already there")) << "the existing file is untouched";
   }
   QFile::remove(copy);
 
@@ -155,7 +149,7 @@ TEST_F(ImportTest, ATakenCopyPathIsRefusedAndAFailedImportLeavesNothingSoARetryW
                  kvnExImportDwg);
     EXPECT_EQ(reporter.printed(), QString("Impossible to read the file to import!"));
     EXPECT_FALSE(QFileInfo::exists(copy)) << "the copy this call made is gone";
-    EXPECT_EQ(contents(broken), QByteArray("no drawing here"));
+    EXPECT_EQ(kvn::testing::readFile(broken), QByteArray("no drawing here"));
     QDataStream read(logged);
     QByteArray text;
     read >> text;
@@ -202,7 +196,7 @@ TEST_F(ImportTest, MaterialFilesFollowTheMaterialUnderItsObjectReference)
   const QString reference = app()->objectReference(oak);
   ASSERT_FALSE(reference.isEmpty());
   EXPECT_EQ(OdDbMaterial::cast(oak.openObject())->name().toQString(), reference);
-  EXPECT_EQ(contents(m_root + "/Materials/id1/" + reference + ".xml"), QByteArray("<material/>"));
+  EXPECT_EQ(kvn::testing::readFile(m_root + "/Materials/id1/" + reference + ".xml"), QByteArray("<material/>"));
   EXPECT_TRUE(QFileInfo(m_root + "/Materials/id1/" + reference + ".png").isFile());
   EXPECT_FALSE(QFileInfo::exists(m_root + "/Materials/id1/Elm_1.xml")) << "another material's file stays";
   EXPECT_EQ(physics.converted, QStringList{reference + ".xml"});

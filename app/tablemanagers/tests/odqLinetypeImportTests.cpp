@@ -3,6 +3,7 @@
 // both folders, and loading with replacement.
 #include "odqLinetypeImport.h"
 #include "kvnImportPageTestSupport.h"
+#include "kvnTestSupport.h"
 
 #include "OdDbLinetypeTable.h"
 #include "OdDbLinetypeTableRecord.h"
@@ -14,12 +15,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray read(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class LinetypeImportTest : public kvnImportPageTest<LinetypeImportState>
 {
@@ -151,9 +146,9 @@ TEST_F(LinetypeImportTest, AnOutsideFileIsCopiedWithoutReplacingAnother)
   m_state->askFile = [&outside] { return outside; };
   ASSERT_TRUE(set(QStringLiteral("Dialog/Files/Import"), QStringLiteral("true")));
   EXPECT_EQ(m_action, 12);
-  EXPECT_EQ(read(project("garden.lin")), QByteArray("*OTHER,Another file of that name\nA,1\n")) << "kept";
-  EXPECT_EQ(read(project("garden_2.lin")), read(outside));
-  EXPECT_EQ(read(system("garden.lin")), read(outside));
+  EXPECT_EQ(kvn::testing::readFile(project("garden.lin")), QByteArray("*OTHER,Another file of that name\nA,1\n")) << "kept";
+  EXPECT_EQ(kvn::testing::readFile(project("garden_2.lin")), kvn::testing::readFile(outside));
+  EXPECT_EQ(kvn::testing::readFile(system("garden.lin")), kvn::testing::readFile(outside));
   EXPECT_EQ(m_state->currentFile, project("garden_2.lin"));
   EXPECT_EQ(m_state->headerLines, QStringList{QStringLiteral("*HEDGE,Hedge")});
 

@@ -3,6 +3,7 @@
 // dialogs answered as a user would, the last-folder setting, the waiting
 // dialog, the report tables, the merged file and the console's
 // commandAborted counted in the call journal.
+#include "kvnAnsweringUserIO.h"
 #include "kvnBimModuleFixture.h"
 #include "kvnCmdIfcCurrentProjectSaveAs.h"
 #include "kvnCmdIfcMerge.h"
@@ -14,7 +15,6 @@
 #include "kvnTestSupport.h"
 
 #include "ExDbCommandContext.h"
-#include "ExDbUserIO.h"
 #include "OdDbDictionary.h"
 #include "OdEdException.h"
 #include "OdIfcFile.h"
@@ -354,32 +354,6 @@ TEST(IfcMergedName, DropsExactlyFourCharacters)
   EXPECT_EQ(kvnMergedIfcFileName(QStringLiteral("/data/plan.ifczip")), QStringLiteral("/data/plan.if_MERGED.ifc"));
 }
 
-// Answers file prompts from a list; "!cancel" cancels.
-class AnsweringIO : public ExDbUserIO
-{
-public:
-  std::deque<OdString> answers;
-  int asked = 0;
-  int options = 0;
-  OdString caption, extension, filter, prompt;
-  OdString getFilePath(const OdString& promptText, int flags, const OdString& dialogCaption, const OdString& defExt,
-                       const OdString&, const OdString& filterText, const OdString&, OdEdStringTracker*) override
-  {
-    ++asked;
-    prompt = promptText;
-    options = flags;
-    caption = dialogCaption;
-    extension = defExt;
-    filter = filterText;
-    if (answers.empty() || answers.front() == OD_T("!cancel"))
-      throw OdEdCancel();
-    const OdString answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  void putString(const OdString&) override {}
-};
-
 class SavingBim : public QObject, public kvnNullBimModule
 {
   Q_OBJECT
@@ -401,7 +375,7 @@ TEST_F(IfcCommandsTest, SaveAsAsksUntilItHasANameAndEndsThroughCommandAbortedOnF
   EXPECT_EQ(command.groupName(), OdString(OD_T("xBim")));
   EXPECT_FALSE(command.implementPropertiesSource());
   auto runWith = [&](std::initializer_list<const OdChar*> answers) {
-    OdSmartPtr<AnsweringIO> io = OdRxObjectImpl<AnsweringIO>::createObject();
+    OdSmartPtr<kvnAnsweringUserIO> io = OdRxObjectImpl<kvnAnsweringUserIO>::createObject();
     for (const OdChar* a : answers)
       io->answers.push_back(OdString(a));
     command.executeCommand(ExDbCommandContext::createObject(io.get(), current()));
@@ -409,7 +383,7 @@ TEST_F(IfcCommandsTest, SaveAsAsksUntilItHasANameAndEndsThroughCommandAbortedOnF
   };
   // This system's module writes nothing and answers 3.
   const QString target = file(QStringLiteral("saved.ifc"));
-  OdSmartPtr<AnsweringIO> io = runWith({OD_T(""), OD_T(""), OdString::fromQString(target).c_str()});
+  OdSmartPtr<kvnAnsweringUserIO> io = runWith({OD_T(""), OD_T(""), OdString::fromQString(target).c_str()});
   EXPECT_EQ(io->asked, 3) << "an empty answer asks again";
   EXPECT_EQ(io->options, 0x1000001);
   EXPECT_EQ(io->prompt, OdString(OD_T("Select file to save")));

@@ -13,6 +13,7 @@
 #include "IkvnConsole.h"
 #include "OdPropServicesImpl.h"
 #include "kvnModuleTest.h"
+#include "kvnTestSupport.h"
 
 #include "OdDAI.h"
 #include "OdDAIModel.h"
@@ -91,12 +92,6 @@ ODRX_DEFINE_MEMBERS_EX(kvnBimExportProbe, OdDbEntity, DBOBJECT_CONSTR, OdDb::kDH
 namespace
 {
 typedef std::shared_ptr<kvnIBimRepresentationNode> NodePtr;
-
-QByteArray contentOf(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The dock's merged tree: a root, the "Projects" group, the project nodes.
 class TreeDock : public kvnBimVisDockSeam
@@ -258,7 +253,7 @@ TEST_F(BimIfcEntitiesTest, TheDefaultProjectIsSavedWithTheDrawingsEntities)
   EXPECT_EQ(model->getEntityExtent("ifcgeometricrepresentationcontext").size(), 7u);
 
   // Without the template's "Body" context: one set for all three.
-  QByteArray text = contentOf(m_projects->m_root + QStringLiteral("/IFC/Default_4.3_m.ifc"));
+  QByteArray text = kvn::testing::readFile(m_projects->m_root + QStringLiteral("/IFC/Default_4.3_m.ifc"));
   text.replace("#88= IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body'", "#88= IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Other'");
   const QString bodiless = QDir(m_dir.path()).filePath(QStringLiteral("bodiless.ifc"));
   QFile out(bodiless);

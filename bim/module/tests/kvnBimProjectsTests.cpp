@@ -14,6 +14,7 @@
 #include "IkvnConsole.h"
 #include "OdPropServicesImpl.h"
 #include "kvnModuleTest.h"
+#include "kvnTestSupport.h"
 
 #include "OdDbDictionary.h"
 #include "OdDbField.h"
@@ -56,12 +57,6 @@ public:
   bool nodeSelectionChanged(kvnIBimRepresentationNode*, bool) override { return true; }
   void repaintRepresentation() override {}
 };
-
-QByteArray contentOf(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString& path, const QByteArray& content)
 {
@@ -106,7 +101,7 @@ protected:
   QString fileLike(const QString& name, bool changed)
   {
     const QString path = QDir(m_dir.path()).filePath(name);
-    QByteArray content = contentOf(templatePath());
+    QByteArray content = kvn::testing::readFile(templatePath());
     if (changed)
       content.replace("IFCSITE('3PiwBxHif68QMiORyM6Tg9',#41,'Default'", "IFCSITE('3PiwBxHif68QMiORyM6Tg9',#41,'Other'");
     writeFile(path, content);
@@ -131,7 +126,7 @@ protected:
 
 TEST_F(BimProjectsTest, TheTemplateIsAnIfc4x3ProjectWithItsSite)
 {
-  const QByteArray content = contentOf(templatePath());
+  const QByteArray content = kvn::testing::readFile(templatePath());
   ASSERT_FALSE(content.isEmpty());
   EXPECT_EQ(content.count("\n#"), 68);
   EXPECT_TRUE(content.contains("FILE_SCHEMA(('IFC4X3'));"));
@@ -162,7 +157,7 @@ TEST_F(BimProjectsTest, ANewDrawingGetsItsDefaultProject)
   OdDbDatabase* pDb = current();
   ASSERT_NE(pDb, nullptr);
   EXPECT_EQ(ifcFiles(), QStringList{QStringLiteral("Default_4.3_m.ifc")});
-  EXPECT_EQ(contentOf(ifcFolder() + QStringLiteral("/Default_4.3_m.ifc")), contentOf(templatePath()));
+  EXPECT_EQ(kvn::testing::readFile(ifcFolder() + QStringLiteral("/Default_4.3_m.ifc")), kvn::testing::readFile(templatePath()));
   OdDbDictionaryPtr pDict = instancesDict(pDb);
   ASSERT_EQ(pDict->numEntries(), 1u);
   EXPECT_EQ(pDict->getAt(OD_T("Default")), m_bim->getCurrentDefaultIfcProjectId());
@@ -274,7 +269,7 @@ TEST_F(BimProjectsTest, LinkedFilesLandInTheIfcFolder)
   ASSERT_FALSE(third.isNull());
   EXPECT_EQ(third->getFilepath().toQString(), QStringLiteral("/IFC") + QDir::separator() + "site_1.ifc");
   EXPECT_EQ(ifcFiles(), (QStringList{"Default_4.3_m.ifc", "site.ifc", "site_1.ifc"}));
-  EXPECT_TRUE(contentOf(ifcFolder() + QStringLiteral("/site_1.ifc")).contains("'Other'"));
+  EXPECT_TRUE(kvn::testing::readFile(ifcFolder() + QStringLiteral("/site_1.ifc")).contains("'Other'"));
   EXPECT_EQ(m_dock.shown.size(), 4);
   EXPECT_EQ(m_bim->ifcProjectInstanceIds().size(), 4u);
 }

@@ -161,12 +161,6 @@ TEST(kvnWriteArchive, FilesBelowAFolderRoundTripAndAFailedWriteKeepsTheOldArchiv
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("no/such/folder/a.zip")));
 }
 
-QByteArray readBytes(const QString& path)
-{
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -214,7 +208,7 @@ TEST(kvnWriteArchive, Zip64RecordsReadBackAndDepthFirstEntries)
   const QString archive = dir.filePath("tree.zip");
   QString error;
   ASSERT_TRUE(kvnWriteArchive(archive, root, files, &error, options)) << error.toStdString();
-  const QByteArray bytes = readBytes(archive);
+  const QByteArray bytes = kvn::testing::readFile(archive);
   EXPECT_TRUE(bytes.contains(QByteArray("PK\x06\x06", 4))) << "the Zip64 end record";
   EXPECT_TRUE(bytes.contains(QByteArray("PK\x06\x07", 4))) << "its locator";
 
@@ -228,7 +222,7 @@ TEST(kvnWriteArchive, Zip64RecordsReadBackAndDepthFirstEntries)
     if (file.endsWith('/'))
       EXPECT_TRUE(QFileInfo(target + "/" + file).isDir()) << file.toStdString();
     else
-      EXPECT_EQ(readBytes(target + "/" + file), readBytes(root + "/" + file)) << file.toStdString();
+      EXPECT_EQ(kvn::testing::readFile(target + "/" + file), kvn::testing::readFile(root + "/" + file)) << file.toStdString();
   }
   if (!QStandardPaths::findExecutable("unzip").isEmpty())
   {
@@ -252,7 +246,7 @@ TEST(kvnSafeArchive, ForgedZip64RecordsAndOverrunsAreRefused)
   const QString archive = dir.filePath("good.zip");
   QString error;
   ASSERT_TRUE(kvnWriteArchive(archive, root, {"data.txt"}, &error, options)) << error.toStdString();
-  const QByteArray good = readBytes(archive);
+  const QByteArray good = kvn::testing::readFile(archive);
   const int record = good.lastIndexOf(QByteArray("PK\x06\x06", 4));
   const int locator = good.lastIndexOf(QByteArray("PK\x06\x07", 4));
   const int central = good.lastIndexOf(QByteArray("PK\x01\x02", 4));
@@ -383,7 +377,7 @@ TEST(kvnSafeArchive, MembersLargerThanABlockStream)
   ASSERT_TRUE(kvnWriteArchive(archive, dir.filePath("tree"), {"big.bin"}, &error)) << error.toStdString();
   QDir().mkpath(dir.filePath("out"));
   ASSERT_TRUE(kvnExtractArchive(archive, dir.filePath("out"), nullptr, nullptr, &error)) << error.toStdString();
-  EXPECT_EQ(readBytes(dir.filePath("out/big.bin")), big);
+  EXPECT_EQ(kvn::testing::readFile(dir.filePath("out/big.bin")), big);
 }
 
 // A write that the file system cuts short fails, and the old archive stays:
@@ -399,7 +393,7 @@ TEST(kvnWriteArchive, AWriteCutShortKeepsTheOldArchive)
     written = kvnWriteArchive(dir.filePath("old.zip"), dir.filePath("tree"), {"big.bin"}, &error);
   });
   EXPECT_FALSE(written);
-  EXPECT_EQ(readBytes(dir.filePath("old.zip")), QByteArray("old archive"));
+  EXPECT_EQ(kvn::testing::readFile(dir.filePath("old.zip")), QByteArray("old archive"));
 }
 
 } // namespace

@@ -2,10 +2,7 @@
 // the importers' spellings.
 #include "kvnXmlPath.h"
 
-#include "kvnTestApplication.h"
-
-#include "OdDbHostAppServices.h"
-#include "OdStaticRxObject.h"
+#include "kvnRecordedWarnings.h"
 
 #include <QDomDocument>
 
@@ -13,30 +10,6 @@
 
 namespace
 {
-// The warnings of the queries while it lives.
-class kvnCuiWarnings
-{
-public:
-  kvnCuiWarnings()
-  {
-    m_previous = kvnTestApplication::instance()->hostServices;
-    kvnTestApplication::instance()->hostServices = &m_services;
-  }
-  ~kvnCuiWarnings() { kvnTestApplication::instance()->hostServices = m_previous; }
-  QStringList& texts() { return m_services.texts; }
-
-private:
-  class Services : public ExHostAppServices
-  {
-  public:
-    QStringList texts;
-    using OdDbBaseHostAppServices::warning;
-    void warning(const char*, const OdString& message) override { texts << message.toQString(); }
-  };
-  OdStaticRxObject<Services> m_services;
-  OdDbHostAppServices* m_previous = nullptr;
-};
-
 QDomDocument fixture()
 {
   QDomDocument document;
@@ -101,7 +74,7 @@ TEST(CuiPath, ConditionsEvaluateLeftToRightWithoutPrecedence)
   QDomDocument document;
   document.setContent(QStringLiteral("<E a='x' b='' zero='0' no='FALSE' yes='yes'/>"));
   const QDomElement e = document.documentElement();
-  kvnCuiWarnings warnings;
+  kvnRecordedWarnings warnings;
   struct Case
   {
     const char* condition;
@@ -151,12 +124,12 @@ TEST(CuiPath, SyntaxErrorsAndShortConditionsWarnWithThePosition)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.condition);
-    kvnCuiWarnings warnings;
+    kvnRecordedWarnings warnings;
     EXPECT_FALSE(evaluateCondition(e, QString::fromUtf8(c.condition)));
     EXPECT_EQ(warnings.texts(), QStringList() << QString::fromUtf8(c.warning));
   }
   // A path step with a broken condition selects nothing from that candidate.
-  kvnCuiWarnings warnings;
+  kvnRecordedWarnings warnings;
   EXPECT_TRUE(selectElements(document, QStringLiteral("E[@a = x]"), false).isEmpty());
   EXPECT_EQ(warnings.texts().size(), 1);
 }
@@ -176,7 +149,7 @@ TEST(CuiPath, AStepConsumesOneTokenAndAVeryLongOperatorChainEnds)
   ASSERT_EQ(stack.size(), 1);
   EXPECT_TRUE(stack.first().toBool());
 
-  kvnCuiWarnings warnings;
+  kvnRecordedWarnings warnings;
   QString chain;
   for (int i = 0; i < 100000; ++i)
     chain += QStringLiteral("not ");
@@ -231,7 +204,7 @@ TEST(CuiPath, ThePackageReadersCasesUnderTheirSpellings)
 
   // A slash inside a predicate splits the path: every a child warns once.
   {
-    kvnCuiWarnings warnings;
+    kvnRecordedWarnings warnings;
     EXPECT_TRUE(selectElements(root, QStringLiteral("a[@p='x/y']"), false).isEmpty());
     EXPECT_EQ(warnings.texts().size(), 2);
   }
@@ -241,7 +214,7 @@ TEST(CuiPath, ThePackageReadersCasesUnderTheirSpellings)
   // The quoted text runs to the last quote of its kind.
   EXPECT_TRUE(evaluatePredicate(e, QStringLiteral("@a='x' or @b='y'")));
   EXPECT_FALSE(evaluatePredicate(e, QStringLiteral("@a and @b='y'")));
-  kvnCuiWarnings warnings;
+  kvnRecordedWarnings warnings;
   // Operators with too few operands read nothing that is not there.
   for (const char* predicate : {"=", "= 'x'", "and", "or @a", "!="})
     EXPECT_FALSE(evaluatePredicate(e, QString::fromUtf8(predicate))) << predicate;

@@ -9,6 +9,7 @@
 #include "kvnConsoleService.h"
 #include "kvnIExporter.h"
 #include "kvnModuleTest.h"
+#include "kvnPlainCommandContext.h"
 #include "kvnTestSupport.h"
 
 #include "OdDbBlockReference.h"
@@ -20,7 +21,6 @@
 #include "OdDbLine.h"
 #include "OdDbMaterial.h"
 #include "OdDbSubDMesh.h"
-#include "OdEdCommandContext.h"
 #include "OdEdCommandStack.h"
 #include "OdEdInitialize.h"
 #include "OdError.h"
@@ -63,16 +63,6 @@ public:
   QStringList added, removed;
   void commandAdded(OdEdCommand* pCmd) override { added << pCmd->globalName().toQString(); }
   void commandWillBeRemoved(OdEdCommand* pCmd) override { removed << pCmd->globalName().toQString(); }
-};
-
-// A command context that is not a drawing's.
-class PlainContext : public OdEdCommandContext
-{
-public:
-  OdEdUserIO* userIO() override { return nullptr; }
-  OdRxObject* baseDatabase() override { return nullptr; }
-  void setArbitraryData(const OdString&, OdRxObject*) override {}
-  OdRxObjectPtr arbitraryData(const OdString&) const override { return OdRxObjectPtr(); }
 };
 
 TEST_F(ExporterModuleTest, InitialisationRegistersTheDeviceTheCommandsAndTheServiceAndTheEndTakesThemBack)
@@ -185,7 +175,7 @@ TEST_F(ExporterModuleTest, TheCommandsRunAsTheyAreBuiltSoFar)
   EXPECT_TRUE(console->history().mid(published).join('\n').contains(QStringLiteral("nothing to publish")));
   EXPECT_TRUE(console->toolPanels(nullptr).isEmpty());
   // Another kind of context is refused.
-  OdStaticRxObject<PlainContext> plain;
+  OdStaticRxObject<kvnPlainCommandContext> plain;
   OdEdCommandPtr command = odedRegCmds()->lookupCmd(OD_T("exportifctopdf3d"));
   ASSERT_FALSE(command.isNull());
   EXPECT_THROW(command->execute(&plain), OdError_NotThatKindOfClass);

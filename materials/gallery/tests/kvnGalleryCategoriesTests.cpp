@@ -5,6 +5,7 @@
 
 #include "kvnFakeProjectManager.h"
 #include "kvnTestApplication.h"
+#include "kvnTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class GalleryCategoriesTest : public ::testing::Test
@@ -104,7 +99,7 @@ TEST_F(GalleryCategoriesTest, ReadsTheGalleryFileAndWritesItBackWithAbsolutePath
     EXPECT_EQ(c.value, c.expected) << c.what;
 
   model.saveGalleryInfo();
-  const QJsonArray written = QJsonDocument::fromJson(readFile(at("galleryInfo.json"))).array();
+  const QJsonArray written = QJsonDocument::fromJson(kvn::testing::readFile(at("galleryInfo.json"))).array();
   ASSERT_EQ(written.size(), 3);
   EXPECT_EQ(written.at(1).toObject().value(QLatin1String("path")).toString(), at("Metals"));
   EXPECT_EQ(written.at(2).toObject().value(QLatin1String("path")).toString(), at("Wood"));
@@ -117,7 +112,7 @@ TEST_F(GalleryCategoriesTest, ReadsTheGalleryFileAndWritesItBackWithAbsolutePath
     after.push_back(entry.first);
   EXPECT_EQ(after, before) << "the written file reads back to the same records";
   EXPECT_EQ(written.at(1).toObject().keys().size(), 8);
-  EXPECT_TRUE(readFile(at("galleryInfo.json")).contains("\n    {")) << "indented";
+  EXPECT_TRUE(kvn::testing::readFile(at("galleryInfo.json")).contains("\n    {")) << "indented";
 }
 
 TEST_F(GalleryCategoriesTest, ABrokenFileEmptiesTheRecordsAndAMissingOneKeepsThem)
@@ -148,8 +143,8 @@ TEST_F(GalleryCategoriesTest, TheLanguageVariantIsReadAndWrittenAndThePlainFileL
   EXPECT_EQ(model.data(model.index(at("Stone")), Qt::DisplayRole).toString(), QStringLiteral("Variant"));
   EXPECT_TRUE(model.setData(model.index(at("Stone")), QStringLiteral("Grey"), Qt::ToolTipRole));
   model.saveGalleryInfo();
-  EXPECT_TRUE(readFile(variant).contains("Grey"));
-  EXPECT_FALSE(readFile(at("galleryInfo.json")).contains("Grey"));
+  EXPECT_TRUE(kvn::testing::readFile(variant).contains("Grey"));
+  EXPECT_FALSE(kvn::testing::readFile(at("galleryInfo.json")).contains("Grey"));
 }
 
 TEST_F(GalleryCategoriesTest, RolesMakeRecordsOnDemandAndRenamesRefuseNamesLeavingTheFolder)
@@ -164,7 +159,7 @@ TEST_F(GalleryCategoriesTest, RolesMakeRecordsOnDemandAndRenamesRefuseNamesLeavi
   EXPECT_TRUE(record->canRemove) << "made by the program";
   EXPECT_EQ(record->displayName, QStringLiteral("Bricks"));
   EXPECT_EQ(model.data(bricks, Qt::ToolTipRole).toString(), QStringLiteral("Red bricks"));
-  EXPECT_TRUE(readFile(at("galleryInfo.json")).contains(at("Bricks").toUtf8())) << "the new record is written";
+  EXPECT_TRUE(kvn::testing::readFile(at("galleryInfo.json")).contains(at("Bricks").toUtf8())) << "the new record is written";
 
   for (const QString& name : {QString(), QStringLiteral("../Escaped"), QStringLiteral("a/b"), QStringLiteral("a\\b"),
                               QStringLiteral(".."), QStringLiteral("tab\there"), QString(QChar(0)) + "x"})
@@ -200,12 +195,12 @@ TEST_F(GalleryCategoriesTest, DropsAskOnceCopyOrMoveAndNeverLeaveTheDestination)
   m_overwrite = false;
   EXPECT_TRUE(model.dropMimeData(payload(three), Qt::CopyAction, -1, 0, target));
   EXPECT_EQ(m_questions, 1);
-  EXPECT_EQ(readFile(at("Target/Oak.jsinfo")), QByteArray("old oak"));
-  EXPECT_EQ(readFile(at("Target/Ash.jsinfo")), QByteArray("Ash"));
+  EXPECT_EQ(kvn::testing::readFile(at("Target/Oak.jsinfo")), QByteArray("old oak"));
+  EXPECT_EQ(kvn::testing::readFile(at("Target/Ash.jsinfo")), QByteArray("Ash"));
   m_overwrite = true;
   EXPECT_EQ(model.copyFiles(three, at("Target"), false), 3);
   EXPECT_EQ(m_questions, 2);
-  EXPECT_EQ(readFile(at("Target/Oak.jsinfo")), QByteArray("Oak"));
+  EXPECT_EQ(kvn::testing::readFile(at("Target/Oak.jsinfo")), QByteArray("Oak"));
 
   // A move deletes the sources of the library, not one from elsewhere.
   QDir().mkpath(at("Moved"));
@@ -241,7 +236,7 @@ TEST_F(GalleryCategoriesTest, RemovalTakesNestedTreesAndLinksAsLinksButNotLayers
   EXPECT_FALSE(model.hasChildren(model.index(at("Old/Deep/Deeper")))) << "files do not count";
   model.removeCategory(model.index(at("Old")));
   EXPECT_FALSE(QFileInfo::exists(at("Old")));
-  EXPECT_EQ(readFile(outside + QStringLiteral("/precious.jsinfo")), QByteArray("keep me"));
+  EXPECT_EQ(kvn::testing::readFile(outside + QStringLiteral("/precious.jsinfo")), QByteArray("keep me"));
   model.removeCategory(model.index(at("Layers")));
   EXPECT_TRUE(QFileInfo(at("Layers")).isDir());
   model.removeCategory(model.index(m_root));

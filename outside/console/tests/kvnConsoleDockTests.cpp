@@ -2,13 +2,13 @@
 // Esc, and the prompt with its keywords.
 #include "kvnConsoleDock.h"
 #include "kvnConsoleTestSupport.h"
+#include "kvnLineTyping.h"
 
 #include "OdEdCommandStack.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -48,15 +48,8 @@ protected:
       [this, lines]() mutable {
         m_prompts.append(m_service->dock()->promptLabel()->text());
         QLineEdit* edit = m_service->dock()->lineEdit();
-        if (lines.isEmpty())
-        {
-          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-          QCoreApplication::sendEvent(edit, &escape);
-          return;
-        }
-        edit->setText(lines.takeFirst());
-        emit edit->returnPressed();
-        typeLater(lines);
+        if (kvnTypeNextLine(edit, lines))
+          typeLater(lines);
       },
       Qt::QueuedConnection);
   }

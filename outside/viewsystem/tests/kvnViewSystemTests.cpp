@@ -193,15 +193,17 @@ protected:
     OdDbLinePtr p = OdDbLine::createObject();
     p->setStartPoint(a);
     p->setEndPoint(b);
-    p->setColorIndex(OdUInt16(color));
-    OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    return pSpace->appendOdDbEntity(p);
+    return appendColoured(p, color);
   }
   OdDbObjectId circle(const OdGePoint3d& center, double radius, int color)
   {
     OdDbCirclePtr p = OdDbCircle::createObject();
     p->setCenter(center);
     p->setRadius(radius);
+    return appendColoured(p, color);
+  }
+  OdDbObjectId appendColoured(const OdDbEntityPtr& p, int color)
+  {
     p->setColorIndex(OdUInt16(color));
     OdDbBlockTableRecordPtr pSpace = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     return pSpace->appendOdDbEntity(p);

@@ -4,6 +4,7 @@
 #include "kvnConsoleDock.h"
 #include "kvnConsoleInput.h"
 #include "kvnConsoleService.h"
+#include "kvnLineTyping.h"
 #include "kvnModuleTest.h"
 #include "kvnProjectFileDialog.h"
 #include "kvnProjectManagerModule.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -110,15 +110,8 @@ protected:
           return;
         }
         QLineEdit* edit = m_console->dock()->lineEdit();
-        if (lines.isEmpty())
-        {
-          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-          QCoreApplication::sendEvent(edit, &escape);
-          return;
-        }
-        edit->setText(lines.takeFirst());
-        emit edit->returnPressed();
-        typeLater(lines);
+        if (kvnTypeNextLine(edit, lines))
+          typeLater(lines);
       },
       Qt::QueuedConnection);
   }

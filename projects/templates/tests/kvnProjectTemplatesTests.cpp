@@ -8,6 +8,7 @@
 #include "OdPropServicesImpl.h"
 #include "OdqPropDialogs.h"
 #include "OdqPropertyDialog.h"
+#include "kvnTestSupport.h"
 
 #include "OdDbLayerTable.h"
 #include "OdDbLayout.h"
@@ -23,12 +24,6 @@
 
 namespace
 {
-QByteArray readAll(const QString& path)
-{
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class TemplatesTest : public RemappingTest
 {
 protected:
@@ -81,13 +76,13 @@ TEST_F(TemplatesTest, TheFiveFilesAreInstalledCompletedAndKept)
   for (const QString& name : kvnProjectTemplates::fileNames())
   {
     SCOPED_TRACE(name.toStdString());
-    EXPECT_EQ(readAll(m_user + QLatin1Char('/') + name), readAll(QStringLiteral(":/templates/") + name));
-    EXPECT_EQ(readAll(project(name)), readAll(m_user + QLatin1Char('/') + name));
-    EXPECT_FALSE(readAll(project(name)).isEmpty());
+    EXPECT_EQ(kvn::testing::readFile(m_user + QLatin1Char('/') + name), kvn::testing::readFile(QStringLiteral(":/templates/") + name));
+    EXPECT_EQ(kvn::testing::readFile(project(name)), kvn::testing::readFile(m_user + QLatin1Char('/') + name));
+    EXPECT_FALSE(kvn::testing::readFile(project(name)).isEmpty());
     EXPECT_EQ(m_files->importPaths().value(QStringLiteral("/templates/") + name.toLower()).toString(),
               m_user + QLatin1Char('/') + name);
   }
-  EXPECT_EQ(readAll(project(QStringLiteral("import.dwt"))), readAll(project(QStringLiteral("empty.dwt"))));
+  EXPECT_EQ(kvn::testing::readFile(project(QStringLiteral("import.dwt"))), kvn::testing::readFile(project(QStringLiteral("empty.dwt"))));
 
   // A user's own default.dwt stays and reaches the next project; a deleted file comes back.
   QFile::remove(m_user + QStringLiteral("/default.dwt"));
@@ -99,9 +94,9 @@ TEST_F(TemplatesTest, TheFiveFilesAreInstalledCompletedAndKept)
   QFile::remove(m_user + QStringLiteral("/acadiso.lin"));
   QFile::remove(project(QStringLiteral("default.dwt")));
   kvnProjectTemplates::prepareTemplates(m_files.get());
-  EXPECT_EQ(readAll(m_user + QStringLiteral("/default.dwt")), QByteArray("mine"));
-  EXPECT_EQ(readAll(project(QStringLiteral("default.dwt"))), QByteArray("mine"));
-  EXPECT_EQ(readAll(m_user + QStringLiteral("/acadiso.lin")), readAll(QStringLiteral(":/templates/acadiso.lin")));
+  EXPECT_EQ(kvn::testing::readFile(m_user + QStringLiteral("/default.dwt")), QByteArray("mine"));
+  EXPECT_EQ(kvn::testing::readFile(project(QStringLiteral("default.dwt"))), QByteArray("mine"));
+  EXPECT_EQ(kvn::testing::readFile(m_user + QStringLiteral("/acadiso.lin")), kvn::testing::readFile(QStringLiteral(":/templates/acadiso.lin")));
 }
 
 TEST_F(TemplatesTest, TheTemplatesHoldWhatTheyPromise)
@@ -140,7 +135,7 @@ TEST_F(TemplatesTest, TheTemplatesHoldWhatTheyPromise)
   EXPECT_NE(checker.pixel(1, 1), checker.pixel(checker.width() / 8 + 1, 1)) << "two colours side by side";
 
   // The linetype file: the shipped source, loaded by the platform with every name.
-  EXPECT_EQ(readAll(QStringLiteral(":/templates/acadiso.lin")), readAll(QStringLiteral(KVN_TEMPLATES_SOURCE_LIN)));
+  EXPECT_EQ(kvn::testing::readFile(QStringLiteral(":/templates/acadiso.lin")), kvn::testing::readFile(QStringLiteral(KVN_TEMPLATES_SOURCE_LIN)));
   QTemporaryDir out;
   const QString lin = out.filePath(QStringLiteral("acadiso.lin"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(":/templates/acadiso.lin"), lin));
@@ -159,7 +154,7 @@ TEST_F(TemplatesTest, TheTemplatesHoldWhatTheyPromise)
   EXPECT_DOUBLE_EQ(center->dashLengthAt(1), -6.35);
   // The patterns in the file's order, as the table lists them.
   QStringList inFile;
-  for (const QByteArray& line : readAll(lin).split('\n'))
+  for (const QByteArray& line : kvn::testing::readFile(lin).split('\n'))
     if (line.startsWith('*'))
       inFile << QString::fromLatin1(line.mid(1, line.indexOf(',') - 1));
   EXPECT_EQ(inFile, names);
@@ -171,13 +166,13 @@ TEST_F(TemplatesTest, MatchingAndApplyingOnDrawingsOfTheProject)
   const QString templatePath = project(QStringLiteral("default.dwt"));
   const QString same = drawingFromTemplate(QStringLiteral("same.dwg"), {});
   const QString extra = drawingFromTemplate(QStringLiteral("extra.dwg"), {QStringLiteral("Fence")});
-  const QByteArray templateBefore = readAll(templatePath), sameBefore = readAll(same), extraBefore = readAll(extra);
+  const QByteArray templateBefore = kvn::testing::readFile(templatePath), sameBefore = kvn::testing::readFile(same), extraBefore = kvn::testing::readFile(extra);
   QString error;
   EXPECT_TRUE(kvnProjectTemplates::drawingMatchesTemplate(templatePath, same, &error)) << error.toStdString();
   EXPECT_FALSE(kvnProjectTemplates::drawingMatchesTemplate(templatePath, extra, &error));
-  EXPECT_EQ(readAll(templatePath), templateBefore);
-  EXPECT_EQ(readAll(same), sameBefore);
-  EXPECT_EQ(readAll(extra), extraBefore);
+  EXPECT_EQ(kvn::testing::readFile(templatePath), templateBefore);
+  EXPECT_EQ(kvn::testing::readFile(same), sameBefore);
+  EXPECT_EQ(kvn::testing::readFile(extra), extraBefore);
 
   // Unreadable files are named and nothing changes.
   const QString broken = models(QStringLiteral("broken.dwg"));
@@ -190,7 +185,7 @@ TEST_F(TemplatesTest, MatchingAndApplyingOnDrawingsOfTheProject)
   EXPECT_TRUE(error.contains(QStringLiteral("broken.dwg"))) << error.toStdString();
   EXPECT_FALSE(kvnProjectTemplates::drawingMatchesTemplate(models(QStringLiteral("missing.dwg")), same, &error));
   EXPECT_TRUE(error.contains(QStringLiteral("missing.dwg")));
-  EXPECT_EQ(readAll(templatePath), templateBefore);
+  EXPECT_EQ(kvn::testing::readFile(templatePath), templateBefore);
 
   // Applying: the new layer is added to the template, the drawing saved in the project.
   ASSERT_TRUE(kvnProjectTemplates::applyTemplate(templatePath, extra, true, &error)) << error.toStdString();
