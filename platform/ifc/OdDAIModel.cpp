@@ -260,9 +260,12 @@ ValueRow ModelData::parseRow(Record* r, Arena& into, ListArena& intoLists, std::
       note("#" + std::to_string(r->number) + ": a reference to an instance the file does not hold reads as null", true);
   }
   const std::size_t n = r->entity ? std::size_t(r->entity->attributeCount()) : parsed.size();
-  ValueRow row = newRow(r, n, parsed.data(), parsed.size(), into);
-  if (r->entity && !r->length)
-    for (std::size_t i = 0; i < n; ++i)
+  const std::size_t given = parsed.size();
+  ValueRow row = newRow(r, n, parsed.data(), given, into);
+  // The attributes a record leaves out are derived where the entity derives them
+  // (as the record is written unparsed), the others unset.
+  if (r->entity)
+    for (std::size_t i = given; i < n; ++i)
       if (r->entity->isDerived(int(i)))
         row[i] = Value::derived();
   parsed.clear();

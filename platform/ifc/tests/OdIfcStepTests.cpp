@@ -1353,3 +1353,27 @@ TEST(IfcStepReader, TheDefaultProjectTemplateReadsWholeAndPassesTheOutsideReader
   EXPECT_EQ(site["GlobalId"].toString(), "3PiwBxHif68QMiORyM6Tg9");
   EXPECT_EQ(site["RefLatitude"].toArray().size(), 4);
 }
+
+// A record shorter than its entity writes the same before and after its values are read:
+// the attributes it leaves out are derived where the entity derives them, else unset.
+TEST(IfcStepReader, AShortRecordWritesItsLeftOutAttributesAlikeReadOrNot)
+{
+  const std::string text = fileText("#1=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,$,$);\n"
+                                    "#2=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body','Model',(),#1);\n"
+                                    "#3=IFCCARTESIANPOINT((0.,0.));\n");
+  OdIfcFilePtr file = readText(text);
+  ASSERT_FALSE(file.isNull());
+  const std::string unread = file->writeText(false);
+  EXPECT_NE(unread.find("#2=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body','Model',(),#1,*,*,$,$,$,$);"), std::string::npos)
+    << unread;
+  for (const OdDAIObjectId& id : file->getModel()->getInstances())
+  {
+    OdDAI::ApplicationInstancePtr inst = id.openObject();
+    for (const OdDAI::Attribute* a : inst->getInstanceType()->explicitAttributes())
+    {
+      OdString value;
+      inst->getAttr(a->lowerName().c_str()).toString(value);
+    }
+  }
+  EXPECT_EQ(file->writeText(false), unread);
+}
