@@ -82,13 +82,7 @@ kvnCustomizationDialog::kvnCustomizationDialog(QWidget* parent)
 
   QVBoxLayout* layout = new QVBoxLayout(this);
   QHBoxLayout* top = new QHBoxLayout;
-  QVBoxLayout* left = new QVBoxLayout;
-  QHBoxLayout* fileButtons = new QHBoxLayout;
-  left->addWidget(m_files);
-  fileButtons->addWidget(m_duplicate);
-  fileButtons->addWidget(m_remove);
-  left->addLayout(fileButtons);
-  top->addLayout(left);
+  top->addLayout(kvnListColumn(nullptr, m_files, {m_duplicate, m_remove}));
   top->addWidget(m_tabs);
   QHBoxLayout* bottom = new QHBoxLayout;
   bottom->addWidget(m_editing);

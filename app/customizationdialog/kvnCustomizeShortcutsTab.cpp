@@ -27,14 +27,7 @@ kvnCustomizeShortcutsTab::kvnCustomizeShortcutsTab(QWidget* parent)
   m_list->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
   QHBoxLayout* layout = new QHBoxLayout(this);
-  QVBoxLayout* left = new QVBoxLayout;
-  QHBoxLayout* row = new QHBoxLayout;
-  left->addWidget(m_list);
-  row->addWidget(m_free);
-  row->addWidget(m_edit);
-  row->addWidget(m_reset);
-  left->addLayout(row);
-  layout->addLayout(left);
+  layout->addLayout(kvnListColumn(nullptr, m_list, {m_free, m_edit, m_reset}));
   layout->addWidget(buildPanel());
 
   connect(m_list, &QListWidget::currentRowChanged, this, &kvnCustomizeShortcutsTab::onShortcutRowChanged);
