@@ -175,9 +175,7 @@ kvnCustomizeCommandsTab::kvnCustomizeCommandsTab(QWidget* parent)
     m_removeMacro(new QPushButton(tr("Remove Macro"), this))
 {
   setObjectName(QStringLiteral("commandsPage"));
-  m_list->setObjectName(QStringLiteral("macros"));
-  m_add->setObjectName(QStringLiteral("addMacro"));
-  m_removeMacro->setObjectName(QStringLiteral("removeMacro"));
+  kvnNameWidgets({{m_list, "macros"}, {m_add, "addMacro"}, {m_removeMacro, "removeMacro"}});
   m_list->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
   QHBoxLayout* layout = new QHBoxLayout(this);

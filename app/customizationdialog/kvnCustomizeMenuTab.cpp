@@ -21,13 +21,8 @@ kvnMenuPageBase::kvnMenuPageBase(Kind kind, QWidget* parent)
     m_add(new QPushButton(QStringLiteral(">>"), this)), m_remove(new QPushButton(QStringLiteral("<<"), this))
 {
   setObjectName(QString::fromLatin1(kPageNames[int(kind)]));
-  m_menus->setObjectName(QStringLiteral("menus"));
-  m_items->setObjectName(QStringLiteral("menuItems"));
-  m_candidates->setObjectName(QStringLiteral("candidates"));
-  m_new->setObjectName(QStringLiteral("newMenu"));
-  m_delete->setObjectName(QStringLiteral("deleteMenu"));
-  m_add->setObjectName(QStringLiteral("addItem"));
-  m_remove->setObjectName(QStringLiteral("removeItem"));
+  kvnNameWidgets({{m_menus, "menus"}, {m_items, "menuItems"}, {m_candidates, "candidates"}, {m_new, "newMenu"},
+                  {m_delete, "deleteMenu"}, {m_add, "addItem"}, {m_remove, "removeItem"}});
   m_menus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   m_menus->setMaximumWidth(250);
 

@@ -32,22 +32,16 @@ kvnCustomizeRibbonTab::kvnCustomizeRibbonTab(QWidget* parent)
     m_add(new QPushButton(QStringLiteral(">>"), this)), m_remove(new QPushButton(QStringLiteral("<<"), this))
 {
   setObjectName(QStringLiteral("ribbonPage"));
-  m_pages->setObjectName(QStringLiteral("pages"));
-  m_groups->setObjectName(QStringLiteral("pageGroups"));
-  m_buttons->setObjectName(QStringLiteral("groupItems"));
-  m_available->setObjectName(QStringLiteral("availableItems"));
-  m_add->setObjectName(QStringLiteral("addItem"));
-  m_remove->setObjectName(QStringLiteral("removeItem"));
+  kvnNameWidgets({{m_pages, "pages"}, {m_groups, "pageGroups"}, {m_buttons, "groupItems"},
+                  {m_available, "availableItems"}, {m_add, "addItem"}, {m_remove, "removeItem"}});
   m_pages->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   m_pages->setMaximumWidth(250);
   QPushButton* newPage = new QPushButton(tr("New Page"), this);
   QPushButton* deletePage = new QPushButton(tr("Delete Page"), this);
   QPushButton* newGroup = new QPushButton(tr("New Group"), this);
   QPushButton* deleteGroup = new QPushButton(tr("Delete Group"), this);
-  newPage->setObjectName(QStringLiteral("newPage"));
-  deletePage->setObjectName(QStringLiteral("deletePage"));
-  newGroup->setObjectName(QStringLiteral("newGroup"));
-  deleteGroup->setObjectName(QStringLiteral("deleteGroup"));
+  kvnNameWidgets({{newPage, "newPage"}, {deletePage, "deletePage"}, {newGroup, "newGroup"},
+                  {deleteGroup, "deleteGroup"}});
 
   QLabeledTextEdit* uid = addUidEditor(tr("Item Id"));
   m_name = addTextEditor(QStringLiteral("Name"), tr("Name"), &kvnCustomizeRibbonTab::onNameChanged);

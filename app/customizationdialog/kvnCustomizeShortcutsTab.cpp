@@ -20,10 +20,8 @@ kvnCustomizeShortcutsTab::kvnCustomizeShortcutsTab(QWidget* parent)
     m_edit(new QPushButton(tr("Edit Shortcut"), this)), m_reset(new QPushButton(tr("Remove Shortcut"), this))
 {
   setObjectName(QStringLiteral("shortcutsPage"));
-  m_list->setObjectName(QStringLiteral("shortcuts"));
-  m_free->setObjectName(QStringLiteral("freeMacros"));
-  m_edit->setObjectName(QStringLiteral("editShortcut"));
-  m_reset->setObjectName(QStringLiteral("removeShortcut"));
+  kvnNameWidgets({{m_list, "shortcuts"}, {m_free, "freeMacros"}, {m_edit, "editShortcut"},
+                  {m_reset, "removeShortcut"}});
   m_list->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
   QHBoxLayout* layout = new QHBoxLayout(this);

@@ -191,6 +191,12 @@ void kvnMenuItemsListWidget::updateMoveButtons(int row)
   m_buttons->setContentsMargins(0, 0, right, 0);
 }
 
+void kvnNameWidgets(std::initializer_list<std::pair<QWidget*, const char*>> widgets)
+{
+  for (const auto& widget : widgets)
+    widget.first->setObjectName(QString::fromLatin1(widget.second));
+}
+
 QVBoxLayout* kvnListColumn(QWidget* title, QListWidget* list, std::initializer_list<QWidget*> buttons)
 {
   QVBoxLayout* column = new QVBoxLayout;

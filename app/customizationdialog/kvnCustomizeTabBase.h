@@ -15,6 +15,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QPushButton;
 class QVBoxLayout;
@@ -132,6 +134,8 @@ private:
   QList<int> m_orders;
 };
 
+// Gives each widget its object name, by which the tests and the style sheet find it.
+void kvnNameWidgets(std::initializer_list<std::pair<QWidget*, const char*>> widgets);
 // A page column: the title when there is one, the list, and the buttons side by side.
 QVBoxLayout* kvnListColumn(QWidget* title, QListWidget* list, std::initializer_list<QWidget*> buttons);
 

@@ -23,18 +23,14 @@ kvnCustomizeToolbarsTab::kvnCustomizeToolbarsTab(QWidget* parent)
     m_items(new kvnMenuItemsListWidget(this)), m_add(new QPushButton(QStringLiteral(">>"), this)),
     m_remove(new QPushButton(QStringLiteral("<<"), this))
 {
-  m_toolbars->setObjectName(QStringLiteral("toolbars"));
-  m_available->setObjectName(QStringLiteral("availableItems"));
-  m_items->setObjectName(QStringLiteral("toolbarItems"));
-  m_add->setObjectName(QStringLiteral("addItem"));
-  m_remove->setObjectName(QStringLiteral("removeItem"));
+  kvnNameWidgets({{m_toolbars, "toolbars"}, {m_available, "availableItems"}, {m_items, "toolbarItems"},
+                  {m_add, "addItem"}, {m_remove, "removeItem"}});
   m_toolbars->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   m_toolbars->setMaximumWidth(250);
   QLabel* title = new QLabel(tr("Toolbars"), this);
   QPushButton* newToolbar = new QPushButton(tr("New Toolbar"), this);
   QPushButton* deleteToolbar = new QPushButton(tr("Delete Toolbar"), this);
-  newToolbar->setObjectName(QStringLiteral("newToolbar"));
-  deleteToolbar->setObjectName(QStringLiteral("deleteToolbar"));
+  kvnNameWidgets({{newToolbar, "newToolbar"}, {deleteToolbar, "deleteToolbar"}});
   m_hidden = {m_toolbars, title, newToolbar, deleteToolbar};
 
   QLabeledTextEdit* uid = addUidEditor(tr("Item Id"));
