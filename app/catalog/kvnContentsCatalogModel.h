@@ -4,6 +4,7 @@
 // The item model of one content catalog: one column, the root category never
 // shown as a row, and the data roles the dialog and the property pages share.
 #include "kvnContentItem.h"
+#include "kvnItemModelOverrides.h"
 
 #include <QAbstractItemModel>
 
@@ -28,13 +29,7 @@ public:
 
   explicit kvnContentsCatalogModel(QObject* parent = nullptr);
 
-  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-  QModelIndex parent(const QModelIndex& index) const override;
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  KVN_ITEM_MODEL_OVERRIDES;
   bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                      int role = Qt::EditRole) override;
   bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;

@@ -33,23 +33,17 @@ private:
   OdRxModule* m_module = nullptr;
 };
 
-#define ODQ_APP_COMMAND(Class, Name)                                     \
+#define ODQ_APP_COMMAND_WITH(Class, Name, Extra)                         \
   class Class : public OdqAppCommand                                     \
   {                                                                      \
   public:                                                                \
     OdString globalName() const override { return OD_T(Name); }          \
     void execute(OdEdCommandContext* pCtx) override;                     \
+    Extra                                                                \
   };
-#define ODQ_APP_COMMAND_BASE_FLAGS(Class, Name)                          \
-  class Class : public OdqAppCommand                                     \
-  {                                                                      \
-  public:                                                                \
-    OdString globalName() const override { return OD_T(Name); }          \
-    void execute(OdEdCommandContext* pCtx) override;                     \
-                                                                         \
-  protected:                                                             \
-    bool addsNoUndoMarker() const override { return false; }             \
-  };
+#define ODQ_APP_COMMAND(Class, Name) ODQ_APP_COMMAND_WITH(Class, Name, )
+#define ODQ_APP_COMMAND_BASE_FLAGS(Class, Name) \
+  ODQ_APP_COMMAND_WITH(Class, Name, protected: bool addsNoUndoMarker() const override { return false; })
 
 ODQ_APP_COMMAND(OdqCmd_Menu, "menu")
 ODQ_APP_COMMAND(OdqCmd_CuiLoad, "cuiload")

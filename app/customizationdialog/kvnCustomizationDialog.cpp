@@ -57,11 +57,8 @@ kvnCustomizationDialog::kvnCustomizationDialog(QWidget* parent)
 {
   Q_INIT_RESOURCE(customizationdialog);
   setWindowTitle(tr("Customize Workspace"));
-  m_tabs->setObjectName(QStringLiteral("pages"));
-  m_files->setObjectName(QStringLiteral("files"));
-  m_duplicate->setObjectName(QStringLiteral("duplicate"));
-  m_remove->setObjectName(QStringLiteral("remove"));
-  m_editing->setObjectName(QStringLiteral("editing"));
+  kvnNameWidgets({{m_tabs, "pages"}, {m_files, "files"}, {m_duplicate, "duplicate"}, {m_remove, "remove"},
+                  {m_editing, "editing"}});
 
   m_files->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   m_files->setMaximumWidth(220);
@@ -75,20 +72,13 @@ kvnCustomizationDialog::kvnCustomizationDialog(QWidget* parent)
 
   QPushButton* ok = new QPushButton(tr("Ok"), this);
   QPushButton* cancel = new QPushButton(tr("Cancel"), this);
-  ok->setObjectName(QStringLiteral("ok"));
-  cancel->setObjectName(QStringLiteral("cancel"));
+  kvnNameWidgets({{ok, "ok"}, {cancel, "cancel"}});
   ok->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   cancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
   QVBoxLayout* layout = new QVBoxLayout(this);
   QHBoxLayout* top = new QHBoxLayout;
-  QVBoxLayout* left = new QVBoxLayout;
-  QHBoxLayout* fileButtons = new QHBoxLayout;
-  left->addWidget(m_files);
-  fileButtons->addWidget(m_duplicate);
-  fileButtons->addWidget(m_remove);
-  left->addLayout(fileButtons);
-  top->addLayout(left);
+  top->addLayout(kvnListColumn(nullptr, m_files, {m_duplicate, m_remove}));
   top->addWidget(m_tabs);
   QHBoxLayout* bottom = new QHBoxLayout;
   bottom->addWidget(m_editing);

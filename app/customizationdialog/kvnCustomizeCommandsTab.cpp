@@ -24,19 +24,14 @@ QWidget* kvnMacroEditorTab::buildPanel()
 {
   QWidget* panel = new QWidget(this);
   QVBoxLayout* column = new QVBoxLayout(panel);
-  QLabeledTextEdit* uid = new QLabeledTextEdit(QStringLiteral("UID"), tr("Command Id"), QString(), panel);
-  uid->setEnabled(false);
-  editors.insert(QStringLiteral("UID"), uid);
-  QLabeledTextEdit* type = addEditor(QStringLiteral("Type"), new QLabeledTextEdit(QStringLiteral("Type"), tr("Type"), QString(), panel),
-                                     &kvnMacroEditorTab::onTypeChanged);
+  QLabeledTextEdit* uid = addUidEditor(tr("Command Id"), panel);
+  QLabeledTextEdit* type = addTextEditor(QStringLiteral("Type"), tr("Type"), &kvnMacroEditorTab::onTypeChanged, panel);
   QLabeledTextEdit* command =
-    addEditor(QStringLiteral("Command"), new QLabeledTextEdit(QStringLiteral("Command"), tr("Command"), QString(), panel),
-              &kvnMacroEditorTab::onRawCommandChanged);
+    addTextEditor(QStringLiteral("Command"), tr("Command"), &kvnMacroEditorTab::onRawCommandChanged, panel);
   m_nameEdit = new QLabeledTextEdit(QStringLiteral("Name"), tr("Name"), QString(), panel);
   editors.insert(QStringLiteral("Name"), m_nameEdit);
-  QLabeledTextEdit* description = addEditor(
-    QStringLiteral("Description"), new QLabeledTextEdit(QStringLiteral("Description"), tr("Description"), QString(), panel),
-    &kvnMacroEditorTab::onHelpStringChanged);
+  QLabeledTextEdit* description =
+    addTextEditor(QStringLiteral("Description"), tr("Description"), &kvnMacroEditorTab::onHelpStringChanged, panel);
   QLabeledTextEdit* help = addEditor(
     QStringLiteral("HelpUrl"), new QLabeledTextEdit(QStringLiteral("HtmlHelpUrl"), tr("Html Help Url"), QString(), panel),
     &kvnMacroEditorTab::onHtmlHelpChanged);
@@ -180,19 +175,11 @@ kvnCustomizeCommandsTab::kvnCustomizeCommandsTab(QWidget* parent)
     m_removeMacro(new QPushButton(tr("Remove Macro"), this))
 {
   setObjectName(QStringLiteral("commandsPage"));
-  m_list->setObjectName(QStringLiteral("macros"));
-  m_add->setObjectName(QStringLiteral("addMacro"));
-  m_removeMacro->setObjectName(QStringLiteral("removeMacro"));
+  kvnNameWidgets({{m_list, "macros"}, {m_add, "addMacro"}, {m_removeMacro, "removeMacro"}});
   m_list->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
   QHBoxLayout* layout = new QHBoxLayout(this);
-  QVBoxLayout* left = new QVBoxLayout;
-  QHBoxLayout* buttons = new QHBoxLayout;
-  left->addWidget(m_list);
-  buttons->addWidget(m_add);
-  buttons->addWidget(m_removeMacro);
-  left->addLayout(buttons);
-  layout->addLayout(left);
+  layout->addLayout(kvnListColumn(nullptr, m_list, {m_add, m_removeMacro}));
   layout->addWidget(buildPanel());
 
   connect(m_list, &QListWidget::currentRowChanged, this, &kvnCustomizeCommandsTab::onMacroRowChanged);

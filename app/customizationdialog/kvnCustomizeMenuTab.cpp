@@ -21,40 +21,22 @@ kvnMenuPageBase::kvnMenuPageBase(Kind kind, QWidget* parent)
     m_add(new QPushButton(QStringLiteral(">>"), this)), m_remove(new QPushButton(QStringLiteral("<<"), this))
 {
   setObjectName(QString::fromLatin1(kPageNames[int(kind)]));
-  m_menus->setObjectName(QStringLiteral("menus"));
-  m_items->setObjectName(QStringLiteral("menuItems"));
-  m_candidates->setObjectName(QStringLiteral("candidates"));
-  m_new->setObjectName(QStringLiteral("newMenu"));
-  m_delete->setObjectName(QStringLiteral("deleteMenu"));
-  m_add->setObjectName(QStringLiteral("addItem"));
-  m_remove->setObjectName(QStringLiteral("removeItem"));
+  kvnNameWidgets({{m_menus, "menus"}, {m_items, "menuItems"}, {m_candidates, "candidates"}, {m_new, "newMenu"},
+                  {m_delete, "deleteMenu"}, {m_add, "addItem"}, {m_remove, "removeItem"}});
   m_menus->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   m_menus->setMaximumWidth(250);
 
-  QLabeledTextEdit* uid = new QLabeledTextEdit(QStringLiteral("UID"), tr("Item Id"), QString(), this);
-  uid->setEnabled(false);
-  editors.insert(QStringLiteral("UID"), uid);
-  m_name = addEditor(QStringLiteral("Name"), new QLabeledTextEdit(QStringLiteral("Name"), tr("Name"), QString(), this),
-                     &kvnMenuPageBase::onNameChanged);
-  QLabeledTextEdit* alias1 = addEditor(QStringLiteral("Alias1"),
-                                       new QLabeledTextEdit(QStringLiteral("Alias1"), tr("Alias 1"), QString(), this),
-                                       &kvnMenuPageBase::onAlias1Changed);
-  QLabeledTextEdit* alias2 = addEditor(QStringLiteral("Alias2"),
-                                       new QLabeledTextEdit(QStringLiteral("Alias2"), tr("Alias 2"), QString(), this),
-                                       &kvnMenuPageBase::onAlias2Changed);
+  QLabeledTextEdit* uid = addUidEditor(tr("Item Id"));
+  m_name = addTextEditor(QStringLiteral("Name"), tr("Name"), &kvnMenuPageBase::onNameChanged);
+  QLabeledTextEdit* alias1 = addTextEditor(QStringLiteral("Alias1"), tr("Alias 1"), &kvnMenuPageBase::onAlias1Changed);
+  QLabeledTextEdit* alias2 = addTextEditor(QStringLiteral("Alias2"), tr("Alias 2"), &kvnMenuPageBase::onAlias2Changed);
 
   QHBoxLayout* layout = new QHBoxLayout(this);
-  QVBoxLayout* left = new QVBoxLayout;
-  left->addWidget(new QLabel(kind == Kind::GroupedButtons ? tr("Grouped Buttons")
+  QLabel* title = new QLabel(kind == Kind::GroupedButtons ? tr("Grouped Buttons")
                              : kind == Kind::ContextMenu  ? tr("Mouse Menus")
                                                           : tr("Menus"),
-                             this));
-  left->addWidget(m_menus);
-  QHBoxLayout* menuButtons = new QHBoxLayout;
-  menuButtons->addWidget(m_new);
-  menuButtons->addWidget(m_delete);
-  left->addLayout(menuButtons);
-  layout->addLayout(left);
+                             this);
+  layout->addLayout(kvnListColumn(title, m_menus, {m_new, m_delete}));
 
   QVBoxLayout* right = new QVBoxLayout;
   right->addWidget(uid);
@@ -78,9 +60,8 @@ kvnMenuPageBase::kvnMenuPageBase(Kind kind, QWidget* parent)
   middle->addWidget(m_remove);
   if (kind != Kind::ContextMenu)
   {
-    m_itemName = addEditor(QStringLiteral("ItemName"),
-                           new QLabeledTextEdit(QStringLiteral("ItemName"), tr("Item Display Name"), QString(), this),
-                           &kvnMenuPageBase::onItemNameChanged);
+    m_itemName =
+      addTextEditor(QStringLiteral("ItemName"), tr("Item Display Name"), &kvnMenuPageBase::onItemNameChanged);
     m_itemName->setLabelAbove(true);
     m_itemName->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     middle->addWidget(m_itemName);

@@ -26,67 +26,36 @@ const QStringList& kvnCustomizeRibbonTab::buttonStyles()
   return s_styles;
 }
 
-static QVBoxLayout* listColumn(QWidget* parent, const QString& title, QListWidget* list, QPushButton* a, QPushButton* b)
-{
-  QVBoxLayout* column = new QVBoxLayout;
-  column->addWidget(new QLabel(title, parent));
-  column->addWidget(list);
-  if (a && b)
-  {
-    QHBoxLayout* row = new QHBoxLayout;
-    row->addWidget(a);
-    row->addWidget(b);
-    column->addLayout(row);
-  }
-  return column;
-}
-
 kvnCustomizeRibbonTab::kvnCustomizeRibbonTab(QWidget* parent)
   : kvnCustomizeTabBase(parent), m_pages(new kvnMenuItemsListWidget(this)), m_groups(new kvnMenuItemsListWidget(this)),
     m_buttons(new kvnMenuItemsListWidget(this)), m_available(new QListWidget(this)),
     m_add(new QPushButton(QStringLiteral(">>"), this)), m_remove(new QPushButton(QStringLiteral("<<"), this))
 {
   setObjectName(QStringLiteral("ribbonPage"));
-  m_pages->setObjectName(QStringLiteral("pages"));
-  m_groups->setObjectName(QStringLiteral("pageGroups"));
-  m_buttons->setObjectName(QStringLiteral("groupItems"));
-  m_available->setObjectName(QStringLiteral("availableItems"));
-  m_add->setObjectName(QStringLiteral("addItem"));
-  m_remove->setObjectName(QStringLiteral("removeItem"));
+  kvnNameWidgets({{m_pages, "pages"}, {m_groups, "pageGroups"}, {m_buttons, "groupItems"},
+                  {m_available, "availableItems"}, {m_add, "addItem"}, {m_remove, "removeItem"}});
   m_pages->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   m_pages->setMaximumWidth(250);
   QPushButton* newPage = new QPushButton(tr("New Page"), this);
   QPushButton* deletePage = new QPushButton(tr("Delete Page"), this);
   QPushButton* newGroup = new QPushButton(tr("New Group"), this);
   QPushButton* deleteGroup = new QPushButton(tr("Delete Group"), this);
-  newPage->setObjectName(QStringLiteral("newPage"));
-  deletePage->setObjectName(QStringLiteral("deletePage"));
-  newGroup->setObjectName(QStringLiteral("newGroup"));
-  deleteGroup->setObjectName(QStringLiteral("deleteGroup"));
+  kvnNameWidgets({{newPage, "newPage"}, {deletePage, "deletePage"}, {newGroup, "newGroup"},
+                  {deleteGroup, "deleteGroup"}});
 
-  QLabeledTextEdit* uid = new QLabeledTextEdit(QStringLiteral("UID"), tr("Item Id"), QString(), this);
-  uid->setEnabled(false);
-  editors.insert(QStringLiteral("UID"), uid);
-  m_name = addEditor(QStringLiteral("Name"), new QLabeledTextEdit(QStringLiteral("Name"), tr("Name"), QString(), this),
-                     &kvnCustomizeRibbonTab::onNameChanged);
-  QLabeledTextEdit* alias1 = addEditor(QStringLiteral("Alias1"),
-                                       new QLabeledTextEdit(QStringLiteral("Alias1"), tr("Alias 1"), QString(), this),
-                                       &kvnCustomizeRibbonTab::onAlias1Changed);
-  QLabeledTextEdit* alias2 = addEditor(QStringLiteral("Alias2"),
-                                       new QLabeledTextEdit(QStringLiteral("Alias2"), tr("Alias 2"), QString(), this),
-                                       &kvnCustomizeRibbonTab::onAlias2Changed);
-  QLabeledTextEdit* description = addEditor(
-    QStringLiteral("Description"), new QLabeledTextEdit(QStringLiteral("Description"), tr("Description"), QString(), this),
-    &kvnCustomizeRibbonTab::onDescriptionChanged);
-  m_groupName = addEditor(QStringLiteral("GrpName"),
-                          new QLabeledTextEdit(QStringLiteral("GrpName"), tr("Group Name"), QString(), this),
-                          &kvnCustomizeRibbonTab::onGroupNameChanged);
-  QLabeledTextEdit* groupDescription = addEditor(
-    QStringLiteral("GrpDesc"), new QLabeledTextEdit(QStringLiteral("GrpDesc"), tr("Description"), QString(), this),
-    &kvnCustomizeRibbonTab::onGroupDescriptionChanged);
-  QLabeledTextEdit* itemName = addEditor(
-    QStringLiteral("ItemName"), new QLabeledTextEdit(QStringLiteral("ItemName"), tr("Item Display Name"), QString(), this),
-    &kvnCustomizeRibbonTab::onItemNameChanged);
+  QLabeledTextEdit* uid = addUidEditor(tr("Item Id"));
+  m_name = addTextEditor(QStringLiteral("Name"), tr("Name"), &kvnCustomizeRibbonTab::onNameChanged);
+  QLabeledTextEdit* alias1 =
+    addTextEditor(QStringLiteral("Alias1"), tr("Alias 1"), &kvnCustomizeRibbonTab::onAlias1Changed);
+  QLabeledTextEdit* alias2 =
+    addTextEditor(QStringLiteral("Alias2"), tr("Alias 2"), &kvnCustomizeRibbonTab::onAlias2Changed);
+  QLabeledTextEdit* description =
+    addTextEditor(QStringLiteral("Description"), tr("Description"), &kvnCustomizeRibbonTab::onDescriptionChanged);
+  m_groupName = addTextEditor(QStringLiteral("GrpName"), tr("Group Name"), &kvnCustomizeRibbonTab::onGroupNameChanged);
+  QLabeledTextEdit* groupDescription =
+    addTextEditor(QStringLiteral("GrpDesc"), tr("Description"), &kvnCustomizeRibbonTab::onGroupDescriptionChanged);
+  QLabeledTextEdit* itemName =
+    addTextEditor(QStringLiteral("ItemName"), tr("Item Display Name"), &kvnCustomizeRibbonTab::onItemNameChanged);
   QLabeledCombobox* style = addEditor(
     QStringLiteral("ButtonStyle"),
     new QLabeledCombobox(QStringLiteral("ButtonStyle"), tr("Button Style"),
@@ -106,13 +75,13 @@ kvnCustomizeRibbonTab::kvnCustomizeRibbonTab(QWidget* parent)
     wide->setSizePolicy(QSizePolicy::Expanding, wide->sizePolicy().verticalPolicy());
 
   QHBoxLayout* layout = new QHBoxLayout(this);
-  layout->addLayout(listColumn(this, tr("Ribbon Pages"), m_pages, newPage, deletePage));
+  layout->addLayout(kvnListColumn(new QLabel(tr("Ribbon Pages"), this), m_pages, {newPage, deletePage}));
   QVBoxLayout* right = new QVBoxLayout;
   for (QWidget* editor : std::initializer_list<QWidget*>{uid, m_name, alias1, alias2, description})
     right->addWidget(editor);
   QHBoxLayout* row = new QHBoxLayout;
-  row->addLayout(listColumn(this, tr("Page Groups"), m_groups, newGroup, deleteGroup));
-  row->addLayout(listColumn(this, tr("Available Items"), m_available, nullptr, nullptr));
+  row->addLayout(kvnListColumn(new QLabel(tr("Page Groups"), this), m_groups, {newGroup, deleteGroup}));
+  row->addLayout(kvnListColumn(new QLabel(tr("Available Items"), this), m_available, {}));
   QVBoxLayout* middle = new QVBoxLayout;
   middle->addStretch(1);
   for (QWidget* widget : std::initializer_list<QWidget*>{m_groupName, groupDescription, m_add, m_remove, itemName, style,
@@ -120,7 +89,7 @@ kvnCustomizeRibbonTab::kvnCustomizeRibbonTab(QWidget* parent)
     middle->addWidget(widget);
   middle->addStretch(1);
   row->addLayout(middle);
-  row->addLayout(listColumn(this, tr("Group Items"), m_buttons, nullptr, nullptr));
+  row->addLayout(kvnListColumn(new QLabel(tr("Group Items"), this), m_buttons, {}));
   right->addLayout(row);
   layout->addLayout(right);
 

@@ -20,21 +20,12 @@ kvnCustomizeShortcutsTab::kvnCustomizeShortcutsTab(QWidget* parent)
     m_edit(new QPushButton(tr("Edit Shortcut"), this)), m_reset(new QPushButton(tr("Remove Shortcut"), this))
 {
   setObjectName(QStringLiteral("shortcutsPage"));
-  m_list->setObjectName(QStringLiteral("shortcuts"));
-  m_free->setObjectName(QStringLiteral("freeMacros"));
-  m_edit->setObjectName(QStringLiteral("editShortcut"));
-  m_reset->setObjectName(QStringLiteral("removeShortcut"));
+  kvnNameWidgets({{m_list, "shortcuts"}, {m_free, "freeMacros"}, {m_edit, "editShortcut"},
+                  {m_reset, "removeShortcut"}});
   m_list->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
   QHBoxLayout* layout = new QHBoxLayout(this);
-  QVBoxLayout* left = new QVBoxLayout;
-  QHBoxLayout* row = new QHBoxLayout;
-  left->addWidget(m_list);
-  row->addWidget(m_free);
-  row->addWidget(m_edit);
-  row->addWidget(m_reset);
-  left->addLayout(row);
-  layout->addLayout(left);
+  layout->addLayout(kvnListColumn(nullptr, m_list, {m_free, m_edit, m_reset}));
   layout->addWidget(buildPanel());
 
   connect(m_list, &QListWidget::currentRowChanged, this, &kvnCustomizeShortcutsTab::onShortcutRowChanged);

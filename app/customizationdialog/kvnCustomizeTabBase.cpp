@@ -4,6 +4,7 @@
 #include "kvnCustomization.h"
 #include "QLabeledWidgets.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -23,6 +24,14 @@ void kvnCustomizeTabBase::setGroup(kvnCustomGroup* edited)
 {
   group = edited;
   refresh();
+}
+
+z3uUi::QLabeledTextEdit* kvnCustomizeTabBase::addUidEditor(const QString& label, QWidget* parent)
+{
+  auto* uid = new z3uUi::QLabeledTextEdit(QStringLiteral("UID"), label, QString(), parent ? parent : this);
+  uid->setEnabled(false);
+  editors.insert(QStringLiteral("UID"), uid);
+  return uid;
 }
 
 int kvnCustomizeTabBase::currentMenuOrder(QListWidget* list) const
@@ -180,6 +189,28 @@ void kvnMenuItemsListWidget::updateMoveButtons(int row)
   m_down->setEnabled(row < count() - 1);
   const int right = verticalScrollBar()->isVisible() ? verticalScrollBar()->width() + 2 : 0;
   m_buttons->setContentsMargins(0, 0, right, 0);
+}
+
+void kvnNameWidgets(std::initializer_list<std::pair<QWidget*, const char*>> widgets)
+{
+  for (const auto& widget : widgets)
+    widget.first->setObjectName(QString::fromLatin1(widget.second));
+}
+
+QVBoxLayout* kvnListColumn(QWidget* title, QListWidget* list, std::initializer_list<QWidget*> buttons)
+{
+  QVBoxLayout* column = new QVBoxLayout;
+  if (title)
+    column->addWidget(title);
+  column->addWidget(list);
+  if (buttons.size())
+  {
+    QHBoxLayout* row = new QHBoxLayout;
+    for (QWidget* button : buttons)
+      row->addWidget(button);
+    column->addLayout(row);
+  }
+  return column;
 }
 
 // ---- Entries

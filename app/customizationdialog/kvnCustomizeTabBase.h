@@ -6,6 +6,7 @@
 // with macros and collections. Rows carry the UID of the item they show under
 // Qt::UserRole; rows of a kvnMenuItemsListWidget also the item itself.
 #include "IEditableWidget.h"
+#include "QLabeledWidgets.h"
 #include "kvnCustomGroup.h"
 
 #include <QListWidget>
@@ -14,12 +15,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QPushButton;
 class QVBoxLayout;
-namespace z3uUi {
-class QLabeledTextEdit;
-}
 
 Q_DECLARE_METATYPE(kvnMenuItemBase*)
 
@@ -56,6 +56,16 @@ protected:
     connect(editor, &Editor::valueChanged, static_cast<Page*>(this), slot);
     return editor;
   }
+  // A text editor named and filed under the key, connected like addEditor.
+  template <class Page>
+  z3uUi::QLabeledTextEdit* addTextEditor(const QString& key, const QString& label, void (Page::*slot)(),
+                                         QWidget* parent = nullptr)
+  {
+    return addEditor(key, new z3uUi::QLabeledTextEdit(key, label, QString(), parent ? parent : this), slot);
+  }
+  // The "UID" editor, shown only.
+  z3uUi::QLabeledTextEdit* addUidEditor(const QString& label, QWidget* parent = nullptr);
+
   // The editor that sent the running slot, or null.
   z3uUi::IEditableWidget* senderEditor() const { return z3uUi::IEditableWidget::fromObject(sender()); }
   // Sets an editor without running its slot: showing writes nothing.
@@ -123,6 +133,11 @@ private:
   QVBoxLayout* m_buttons;
   QList<int> m_orders;
 };
+
+// Gives each widget its object name, by which the tests and the style sheet find it.
+void kvnNameWidgets(std::initializer_list<std::pair<QWidget*, const char*>> widgets);
+// A page column: the title when there is one, the list, and the buttons side by side.
+QVBoxLayout* kvnListColumn(QWidget* title, QListWidget* list, std::initializer_list<QWidget*> buttons);
 
 QString itemUid(const kvnMenuItemBase* item);
 void addMacroEntry(const kvnMenuMacro* macro, QListWidget* list);

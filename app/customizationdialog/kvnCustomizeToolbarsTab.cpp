@@ -23,25 +23,18 @@ kvnCustomizeToolbarsTab::kvnCustomizeToolbarsTab(QWidget* parent)
     m_items(new kvnMenuItemsListWidget(this)), m_add(new QPushButton(QStringLiteral(">>"), this)),
     m_remove(new QPushButton(QStringLiteral("<<"), this))
 {
-  m_toolbars->setObjectName(QStringLiteral("toolbars"));
-  m_available->setObjectName(QStringLiteral("availableItems"));
-  m_items->setObjectName(QStringLiteral("toolbarItems"));
-  m_add->setObjectName(QStringLiteral("addItem"));
-  m_remove->setObjectName(QStringLiteral("removeItem"));
+  kvnNameWidgets({{m_toolbars, "toolbars"}, {m_available, "availableItems"}, {m_items, "toolbarItems"},
+                  {m_add, "addItem"}, {m_remove, "removeItem"}});
   m_toolbars->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   m_toolbars->setMaximumWidth(250);
   QLabel* title = new QLabel(tr("Toolbars"), this);
   QPushButton* newToolbar = new QPushButton(tr("New Toolbar"), this);
   QPushButton* deleteToolbar = new QPushButton(tr("Delete Toolbar"), this);
-  newToolbar->setObjectName(QStringLiteral("newToolbar"));
-  deleteToolbar->setObjectName(QStringLiteral("deleteToolbar"));
+  kvnNameWidgets({{newToolbar, "newToolbar"}, {deleteToolbar, "deleteToolbar"}});
   m_hidden = {m_toolbars, title, newToolbar, deleteToolbar};
 
-  QLabeledTextEdit* uid = new QLabeledTextEdit(QStringLiteral("UID"), tr("Item Id"), QString(), this);
-  uid->setEnabled(false);
-  editors.insert(QStringLiteral("UID"), uid);
-  m_name = addEditor(QStringLiteral("Name"), new QLabeledTextEdit(QStringLiteral("Name"), tr("Name"), QString(), this),
-                     &kvnCustomizeToolbarsTab::onNameChanged);
+  QLabeledTextEdit* uid = addUidEditor(tr("Item Id"));
+  m_name = addTextEditor(QStringLiteral("Name"), tr("Name"), &kvnCustomizeToolbarsTab::onNameChanged);
   QCheckBox* visible = new QCheckBox(tr("Visible"), this);
   addEditor(QStringLiteral("Visible"), new QEditableWidgetWrapper(QStringLiteral("Visible"), visible, this),
             &kvnCustomizeToolbarsTab::onToolbarVisibleChanged);
@@ -50,32 +43,22 @@ kvnCustomizeToolbarsTab::kvnCustomizeToolbarsTab(QWidget* parent)
     new QLabeledCombobox(QStringLiteral("Orient"), tr("Docke Area"),
                          {tr("Top"), tr("Bottom"), tr("Left"), tr("Right"), tr("Floating")}, 0, this),
     &kvnCustomizeToolbarsTab::onToolbarOrientationChanged);
-  QLabeledTextEdit* alias1 = addEditor(QStringLiteral("Alias1"),
-                                       new QLabeledTextEdit(QStringLiteral("Alias1"), tr("Alias 1"), QString(), this),
-                                       &kvnCustomizeToolbarsTab::onAlias1Changed);
-  QLabeledTextEdit* alias2 = addEditor(QStringLiteral("Alias2"),
-                                       new QLabeledTextEdit(QStringLiteral("Alias2"), tr("Alias 2"), QString(), this),
-                                       &kvnCustomizeToolbarsTab::onAlias2Changed);
+  QLabeledTextEdit* alias1 =
+    addTextEditor(QStringLiteral("Alias1"), tr("Alias 1"), &kvnCustomizeToolbarsTab::onAlias1Changed);
+  QLabeledTextEdit* alias2 =
+    addTextEditor(QStringLiteral("Alias2"), tr("Alias 2"), &kvnCustomizeToolbarsTab::onAlias2Changed);
   QLabeledMultiSpinbox* position =
     addEditor(QStringLiteral("Position"),
               new QLabeledMultiSpinbox(QStringLiteral("Position"), tr("Position\t Rows / PosX / PosY"),
                                        {QString(), QString(), QString()}, 0, 10000, 0, 1, QVariantList{0, 0, 0}, this),
               &kvnCustomizeToolbarsTab::onToolbarPositionChanged);
-  QLabeledTextEdit* itemName = addEditor(
-    QStringLiteral("ItemName"), new QLabeledTextEdit(QStringLiteral("ItemName"), tr("Item Display Name"), QString(), this),
-    &kvnCustomizeToolbarsTab::onItemNameChanged);
+  QLabeledTextEdit* itemName =
+    addTextEditor(QStringLiteral("ItemName"), tr("Item Display Name"), &kvnCustomizeToolbarsTab::onItemNameChanged);
   itemName->setLabelAbove(true);
   itemName->setSizePolicy(QSizePolicy::Expanding, itemName->sizePolicy().verticalPolicy());
 
   QHBoxLayout* layout = new QHBoxLayout(this);
-  QVBoxLayout* left = new QVBoxLayout;
-  left->addWidget(title);
-  left->addWidget(m_toolbars);
-  QHBoxLayout* buttons = new QHBoxLayout;
-  buttons->addWidget(newToolbar);
-  buttons->addWidget(deleteToolbar);
-  left->addLayout(buttons);
-  layout->addLayout(left);
+  layout->addLayout(kvnListColumn(title, m_toolbars, {newToolbar, deleteToolbar}));
   QVBoxLayout* right = new QVBoxLayout;
   for (QWidget* editor : std::initializer_list<QWidget*>{uid, m_name, visible, orient, alias1, alias2, position})
     right->addWidget(editor);

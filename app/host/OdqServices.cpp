@@ -28,35 +28,28 @@
 
 namespace OdqServicesState {
 
-OdString& readingFile()
+namespace {
+struct State
 {
-  static OdString name;
-  return name;
-}
+  OdString readingFile;
+  OdString openingFile;
+  QString applicationFolder;
+  QStringList extraModuleFolders;
+  QStringList foreignModuleFolders;
+};
 
-OdString& openingFile()
+State& state()
 {
-  static OdString name;
-  return name;
+  static State s_state;
+  return s_state;
 }
+} // namespace
 
-QString& applicationFolder()
-{
-  static QString folder;
-  return folder;
-}
-
-QStringList& extraModuleFolders()
-{
-  static QStringList folders;
-  return folders;
-}
-
-QStringList& foreignModuleFolders()
-{
-  static QStringList folders;
-  return folders;
-}
+OdString& readingFile() { return state().readingFile; }
+OdString& openingFile() { return state().openingFile; }
+QString& applicationFolder() { return state().applicationFolder; }
+QStringList& extraModuleFolders() { return state().extraModuleFolders; }
+QStringList& foreignModuleFolders() { return state().foreignModuleFolders; }
 
 void printToConsole(const QString& text, int destination)
 {

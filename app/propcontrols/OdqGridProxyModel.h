@@ -6,6 +6,9 @@
 // columns by their names. Cells stand for source properties: data, flags
 // and edits go to the source model. Short groups (fewer leaves than there
 // are columns) fold into the row above.
+#include "OdqPropDelegate.h"
+#include "kvnItemModelOverrides.h"
+
 #include <QAbstractItemModel>
 #include <QItemDelegate>
 #include <QPersistentModelIndex>
@@ -35,13 +38,7 @@ public:
   OdqGridProxyModel(QObject* parent, OdqPropertyModel* sourceModel);
   ~OdqGridProxyModel() override;
 
-  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-  QModelIndex parent(const QModelIndex& index) const override;
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  KVN_ITEM_MODEL_OVERRIDES;
   // Announces the rows and changes nothing.
   bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -95,9 +92,7 @@ public:
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  ODQ_PROP_EDITOR_OVERRIDES;
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const override;
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -22,6 +22,13 @@ bool propertyClickEvent(QEvent* event, QAbstractItemModel* model, const QModelIn
 // A control finished its edit: the view commits it (once) and closes it.
 void commitPropertyEditor(QAbstractItemDelegate* delegate, QObject* sender);
 
+// The editing overrides of a delegate whose editors are property controls.
+#define ODQ_PROP_EDITOR_OVERRIDES                                                                                  \
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index)            \
+    const override;                                                                                                \
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;                                   \
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+
 class OdqPropDelegate : public QItemDelegate
 {
   Q_OBJECT
@@ -29,9 +36,7 @@ class OdqPropDelegate : public QItemDelegate
 public:
   explicit OdqPropDelegate(QObject* parent = nullptr) : QItemDelegate(parent) {}
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  ODQ_PROP_EDITOR_OVERRIDES;
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const override;
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

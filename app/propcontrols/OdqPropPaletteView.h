@@ -10,6 +10,8 @@
 // OdqStyledPropPaletteView is the styled variant: no header, the window
 // colour behind the tree, columns resized by dragging their edge, taller
 // bold top-level categories, a selected value framed in the highlight colour.
+#include "OdqPropDelegate.h"
+
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
@@ -28,9 +30,7 @@ public:
   bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
   // The typed editors of the property delegate.
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  ODQ_PROP_EDITOR_OVERRIDES;
 
   // The chevron square at the right end of a cell, and the picture box left of it.
   QRect expanderRect(const QRect& cell, const QModelIndex& index) const;

@@ -57,47 +57,7 @@ public:
   // Drops what is still queued and aborts a host transaction left open.
   void finish();
 
-  void onMaterialMapReady(const char* material, const wchar_t* path, int kind) override;
-  void setCamera(float p1, float p2, float p3, float p4, float p5, float p6, float p7, float p8, float p9,
-                 bool firstFlag, bool secondFlag, float q1, float q2, float q3, float q4, const char* text) override;
-  void setSunByPos(int north, float azimuth, float elevation) override;
-  void setSunByTime(float latitude, float longitude, float north, int time) override;
-  void setToneMapper(float a, float b, float c, bool d, float e) override;
-  void removeEntity(const char* id, const char* parent, bool first, bool second) override;
-  void removeEntityMeshes(const char* id) override;
-  void clearSession() override;
-  void addMesh(const char* id, const char* parent, const char* third, const float* positions, const float* normals,
-               const float* uv0, const float* uv1, const bool* flags, const int* faceCorners, int faceCount,
-               int vertexCount, const char* material, const char* second) override;
-  void addGroup(const char* id, const char* parent, const char* third, const float* transform,
-                const char* key) override;
-  void addInstance(const char* id, const char* parent, const char* component, const char* asset,
-                   const float* transform, const char* key) override;
-  void spawnInstances(const char* id, const char* parent, const char* component, const char* asset, int count,
-                      const float* transforms, const char* key) override;
-  void addComponentDef(const char* id, const char* second, bool flag, const char* fourth) override;
-  void addMaterial(const char* id, const char* second, const char* third, int colour, float opacity,
-                   const char* sixth, const char* seventh) override;
-  void addLight(const char* id, const char* parent, float a, int b, LightType type, float c, float d, float e,
-                float f, bool g, float h, const wchar_t* text, const float* transform, bool k) override;
-  void onBeginTransaction(const char* name) override;
-  void onEndTransaction(bool abort) override;
-  void onExitRequest() override;
-  void onSaveRequest() override;
-  void addFile(const wchar_t* path, bool first, bool second, const char* requestId) override;
-  void setFileTransform(const char* id, const float* transform) override;
-  void setFileVisible(const char* id, bool visible) override;
-  void setNavigationType(int type) override;
-  void setRenderPaused(bool paused) override;
-  void setNavigationSpeed(int speed) override;
-  void sendInputEvent(const BVInputEvent* event) override;
-  void takePicture(const wchar_t* path, int first, int second) override;
-  void enableVR(bool enable) override;
-  void* getWindowHandle() override;
-  void mountExternalPak(const wchar_t* path) override;
-  void enumExternalContents() override;
-  void sendConsoleCommand(const char* command) override;
-  void assureEntityConnected(const char* child, const char* parent) override;
+  RENDERLINK_RECEIVER_OVERRIDES;
 
 private:
   kvnRemoteScene m_scene;

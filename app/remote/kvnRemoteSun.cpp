@@ -20,26 +20,14 @@ const int kStepSeconds = 300;
 
 kvnSunSite kvnSunSite::searchSite()
 {
-  kvnSunSite site;
-  site.latitude = 35.9179;
-  site.longitude = 14.4099;
-  site.elevation = 0.0;
-  site.timeZone = 1.0;
-  site.pressure = 1013.25;
-  site.temperature = 25.0;
-  return site;
+  // Latitude, longitude, elevation and time zone; standard pressure and temperature.
+  return kvnSunSite{35.9179, 14.4099, 0.0, 1.0, 1013.25, 25.0};
 }
 
 kvnSunPlace kvnSunPosition(const kvnSunSite& site, int year, int month, int day, int hour, int minute,
                            double second)
 {
-  ln_date date;
-  date.years = year;
-  date.months = month;
-  date.days = day;
-  date.hours = hour;
-  date.minutes = minute;
-  date.seconds = second;
+  ln_date date{year, month, day, hour, minute, second};
   const double jd = ln_get_julian_day(&date) - site.timeZone / 24.0;
 
   // libnova gives the place in the frame of J2000: brought to the date's equinox.

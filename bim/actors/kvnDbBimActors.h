@@ -18,11 +18,7 @@
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;                                               \
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;                                            \
   OdDbObjectId getDefaultSetup(OdDbDictionary* dictionary, boost::optional<OdDbObjectId> ownerHistory) override; \
-  bool getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName) override;           \
-  bool setPropertyValueHelper(const OdString& path, const OdString& value, OdPropSource::Action_t& action) override; \
-  bool getPropertyPossibleValuesHelper(const OdString& path, OdArray<OdString>& values, OdArray<OdString>& second) override; \
-  void setPath(const OdString& path) override { m_path = path; }                                     \
-  OdString getPath() const override { return m_path; }                                               \
+  KVN_BIM_PROPS_HELPER_OVERRIDES(m_path);                                                           \
   static const OdUInt64 kVersion = 202106080950ULL
 
 class kvnDbBimActorRole : public OdDbObject, public kvnIDefaultSetup,

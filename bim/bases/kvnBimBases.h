@@ -87,15 +87,10 @@ public:
   void dwgOutFieldsHelper(OdDbDwgFiler* pFiler) const override;
   OdDbDatabase* getDatabase() const override { return nullptr; }
 
-  // "_globalId" (read only), the owner history's page nested as "_ownerHistory",
-  // "_name" and "_description".
-  bool getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName) override;
-  // "_name" and "_description" (an empty value stores the translated "N/A").
-  bool setPropertyValueHelper(const OdString& path, const OdString& value, OdPropSource::Action_t& action) override;
-  bool getPropertyPossibleValuesHelper(const OdString& path, OdArray<OdString>& values,
-                                       OdArray<OdString>& second) override;
-  void setPath(const OdString& path) override { m_path = path; }
-  OdString getPath() const override { return m_path; }
+  // Shown: "_globalId" (read only), the owner history's page nested as
+  // "_ownerHistory", "_name" and "_description"; set: "_name" and "_description"
+  // (an empty value stores the translated "N/A").
+  KVN_BIM_PROPS_HELPER_OVERRIDES(m_path);
 
 protected:
   // What every root's default setup does first: a new global id, "N/A" name and
@@ -160,14 +155,9 @@ public:
   OdResult dwgInFieldsHelper(OdDbDwgFiler* pFiler) override;
   void dwgOutFieldsHelper(OdDbDwgFiler* pFiler) const override;
 
-  // A tab control: "Base" with the root's entries in "kvnADbBimRoot", the predefined
+  // Shown as a tab control: "Base" with the root's entries in "kvnADbBimRoot", the predefined
   // and user types; empty "tabPropSets" and "tabQuantSets" for the caller.
-  bool getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName) override;
-  bool setPropertyValueHelper(const OdString& path, const OdString& value, OdPropSource::Action_t& action) override;
-  bool getPropertyPossibleValuesHelper(const OdString& path, OdArray<OdString>& values,
-                                       OdArray<OdString>& second) override;
-  void setPath(const OdString& path) override { m_wallPath = path; }
-  OdString getPath() const override { return m_wallPath; }
+  KVN_BIM_PROPS_HELPER_OVERRIDES(m_wallPath);
 
 protected:
   static OdString getPredefinedTypePropPath() { return OD_T("_predefinedType"); }

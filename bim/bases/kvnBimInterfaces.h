@@ -60,6 +60,16 @@ public:
   virtual OdString getPath() const = 0;
 };
 
+// The property helpers as a class that keeps its path in pathMember declares them.
+#define KVN_BIM_PROPS_HELPER_OVERRIDES(pathMember)                                                         \
+  bool getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName) override;                  \
+  bool setPropertyValueHelper(const OdString& path, const OdString& value, OdPropSource::Action_t& action) \
+    override;                                                                                              \
+  bool getPropertyPossibleValuesHelper(const OdString& path, OdArray<OdString>& values,                    \
+                                       OdArray<OdString>& second) override;                                \
+  void setPath(const OdString& path) override { pathMember = path; }                                       \
+  OdString getPath() const override { return pathMember; }
+
 class kvnIDefaultSetup
 {
 public:

@@ -19,12 +19,9 @@ add_custom_command(OUTPUT ${pset_generated} ${pset_catalogue}
   COMMAND kvnPsetGenerator ${pset_data} ${pset_out} ${pset_parts}
   DEPENDS kvnPsetGenerator ${pset_data}
   COMMENT "Generating the IFC property-set and quantity-set classes")
-target_sources(kvnBimKit PRIVATE ${bimkit_dir}/kvnIfcRecords.h ${bimkit_dir}/kvnIfcRecords.cpp
-  ${bimkit_dir}/kvnIfcConstMaps.h ${bimkit_dir}/kvnIfcConstMaps.cpp ${bimkit_dir}/kvnIfcConstMapsData.h
-  ${bimkit_dir}/kvnIfcTypeColors.h ${bimkit_dir}/kvnIfcTypeColors.cpp
-  ${bimkit_dir}/kvnIfcDefaults.cpp
-  ${pset_generated})
-target_include_directories(kvnBimKit PUBLIC ${bimkit_dir} ${pset_out})
+kvn_bim_classes(${bimkit_dir} kvnIfcRecords kvnIfcConstMaps kvnIfcTypeColors)
+target_sources(kvnBimKit PRIVATE ${bimkit_dir}/kvnIfcConstMapsData.h ${bimkit_dir}/kvnIfcDefaults.cpp ${pset_generated})
+target_include_directories(kvnBimKit PUBLIC ${pset_out})
 target_link_libraries(kvnBimKit PUBLIC OdDb Qt5::Core)
 
 if(KVN_BUILD_TESTS)
@@ -58,8 +55,8 @@ if(TARGET kvnPsetCatalogueTests)
 endif()
 
 # Site entities as IFC building element proxies: the project tree and the entity hooks.
-target_sources(kvnBimKit PRIVATE ${bimkit_dir}/kvnIfcBuildingProxy.h ${bimkit_dir}/kvnIfcBuildingProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../bases/kvnBimIfcInterfaces.h)
+kvn_bim_classes(${bimkit_dir} kvnIfcBuildingProxy)
+target_sources(kvnBimKit PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../bases/kvnBimIfcInterfaces.h)
 if(KVN_BUILD_TESTS)
   # A default IFC project with a tree in memory, for the tests of the entities' hooks.
   add_library(kvnIfcProjectTesting STATIC ${bimkit_dir}/testing/kvnFakeIfcProject.h
@@ -69,15 +66,12 @@ if(KVN_BUILD_TESTS)
   target_link_libraries(kvnIfcProjectTesting PUBLIC kvnBimKit OdDb Qt5::Core GTest::gtest)
   set_target_properties(kvnIfcProjectTesting PROPERTIES POSITION_INDEPENDENT_CODE ON)
   kvn_add_test(kvnIfcBuildingProxyTests GUI SOURCES ${bimkit_dir}/tests/kvnIfcBuildingProxyTests.cpp
-    LIBS kvnTestApplicationMain kvnIfcProjectTesting kvnBimKit kvnDbCore)
-  if(TARGET kvnIfcBuildingProxyTests)
-    target_include_directories(kvnIfcBuildingProxyTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/dbcore/cadutils/tests)
-  endif()
+    LIBS kvnTestApplicationMain kvnIfcProjectTesting kvnBimKit kvnDbCore
+    INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/cadutils/tests)
 endif()
 
 # BIM data trees: nodes, the entity collectors and the panels' item model.
-target_sources(kvnBimKit PRIVATE ${bimkit_dir}/kvnIfcDataTree.h ${bimkit_dir}/kvnIfcDataTree.cpp)
+kvn_bim_classes(${bimkit_dir} kvnIfcDataTree)
 if(KVN_BUILD_TESTS)
   kvn_add_test(kvnIfcDataTreeTests SOURCES ${bimkit_dir}/tests/kvnIfcDataTreeTests.cpp LIBS kvnBimKit)
 endif()

@@ -8,6 +8,7 @@
 // instance's single-value properties of that name, each converted into the
 // type the value has. A text that converts nowhere changes nothing.
 #include "kvnIfcDataTree.h"
+#include "kvnItemModelOverrides.h"
 
 #include <QAbstractItemModel>
 
@@ -27,14 +28,8 @@ public:
   void setDataTree(std::shared_ptr<kvn::ifc::AttribDataNode> root);
   std::shared_ptr<kvn::ifc::AttribDataNode> getDataTree() const { return m_root; }
 
-  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-  QModelIndex parent(const QModelIndex& index) const override;
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  // Column 1 only; false, with the row as it was, when the IFC model took nothing.
-  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  // setData: column 1 only; false, with the row as it was, when the IFC model took nothing.
+  KVN_ITEM_MODEL_OVERRIDES;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   // Writes the text into the instance's attribute, or into the nominal

@@ -13,6 +13,7 @@
 //   view->setItemDelegateForColumn(1, model.getSelectionDelegate());
 //   view->setItemDelegateForColumn(2, model.getVisibilityDelegate());
 #include "kvnBimRepresentationTree.h"
+#include "kvnItemModelOverrides.h"
 
 #include "OdDbSelectionSet.h"
 
@@ -38,13 +39,7 @@ public:
                             QObject* parent = nullptr);
   ~kvnBimVisProjectTreeModel() override;
 
-  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-  QModelIndex parent(const QModelIndex& index) const override;
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  KVN_ITEM_MODEL_OVERRIDES;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   kvnTristateDelegate* getSelectionDelegate() const { return m_selectionDelegate; }

@@ -1,14 +1,9 @@
 # The BIM panels: the table model and the tri-state delegate, the visibility
 # tree model, the attribute data model, the "Bim Browser" dock and its hover filter.
 set(bim_panels_dir ${CMAKE_CURRENT_LIST_DIR})
-target_sources(kvnBimKit PRIVATE
-  ${bim_panels_dir}/kvnPropertiesTableModel.h ${bim_panels_dir}/kvnPropertiesTableModel.cpp
-  ${bim_panels_dir}/kvnTristateDelegate.h ${bim_panels_dir}/kvnTristateDelegate.cpp
-  ${bim_panels_dir}/kvnBimVisProjectTreeModel.h ${bim_panels_dir}/kvnBimVisProjectTreeModel.cpp
-  ${bim_panels_dir}/kvnBimVisDataTreeModel.h ${bim_panels_dir}/kvnBimVisDataTreeModel.cpp
-  ${bim_panels_dir}/kvnBimBrowserDock.h ${bim_panels_dir}/kvnBimBrowserDock.cpp
-  ${bim_panels_dir}/kvnBimPanels.qrc)
-target_include_directories(kvnBimKit PUBLIC ${bim_panels_dir})
+kvn_bim_classes(${bim_panels_dir} kvnPropertiesTableModel kvnTristateDelegate kvnBimVisProjectTreeModel
+  kvnBimVisDataTreeModel kvnBimBrowserDock)
+target_sources(kvnBimKit PRIVATE ${bim_panels_dir}/kvnBimPanels.qrc)
 target_link_libraries(kvnBimKit PUBLIC Qt5::Widgets)
 
 if(KVN_BUILD_TESTS)
@@ -20,10 +15,7 @@ kvn_add_test(kvnBimPanelsTests GUI SOURCES ${bim_panels_dir}/tests/kvnProperties
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingViewSystem.h
-  LIBS kvnTestApplicationMain kvnBimKit kvnRecordingFiler kvnIfcProjectTesting Qt5::Test)
-if(TARGET kvnBimPanelsTests)
-  target_include_directories(kvnBimPanelsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/dbcore/polymesh/tests ${CMAKE_SOURCE_DIR}/platform/ifc/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/bim/ifcproject/tests
-    ${CMAKE_SOURCE_DIR}/bim/ifcmodel/tests)
-endif()
+  LIBS kvnTestApplicationMain kvnBimKit kvnRecordingFiler kvnIfcProjectTesting Qt5::Test
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/polymesh/tests
+  ${CMAKE_SOURCE_DIR}/platform/ifc/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+  ${CMAKE_SOURCE_DIR}/bim/ifcproject/tests ${CMAKE_SOURCE_DIR}/bim/ifcmodel/tests)

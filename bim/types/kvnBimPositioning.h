@@ -69,12 +69,7 @@ public:
 
   // Entries "type", "translation/...", "rotation/..." and "scale/...", set through
   // paths that begin with "Position/".
-  bool getPropertyValuesHelper(OdPropContext& ctx, const OdString& visibleName) override;
-  bool setPropertyValueHelper(const OdString& path, const OdString& value, OdPropSource::Action_t& action) override;
-  bool getPropertyPossibleValuesHelper(const OdString& path, OdArray<OdString>& values,
-                                       OdArray<OdString>& second) override;
-  void setPath(const OdString& path) override { m_path = path; }
-  OdString getPath() const override { return m_path; }
+  KVN_BIM_PROPS_HELPER_OVERRIDES(m_path);
 
 private:
   OdDbDatabase* m_pDb = nullptr;

@@ -8,36 +8,18 @@
 #define KVN_IMPORT_COMMAND_GROUP "xImport"
 #define KVN_IMPORT_COMMAND_GROUP_W L"xImport"
 
-class kvnMultiImportCommand : public OdEdCommand
-{
-public:
-  OdString groupName() const override { return OdString(KVN_IMPORT_COMMAND_GROUP_W); }
-  OdString globalName() const override { return OD_T("import"); }
-  void execute(OdEdCommandContext* pCmdCtx) override;
-};
+#define KVN_IMPORT_COMMAND(Class, Name)                                                 \
+  class Class : public OdEdCommand                                                      \
+  {                                                                                     \
+  public:                                                                               \
+    OdString groupName() const override { return OdString(KVN_IMPORT_COMMAND_GROUP_W); } \
+    OdString globalName() const override { return OD_T(Name); }                         \
+    void execute(OdEdCommandContext* pCmdCtx) override;                                 \
+  };
 
-class kvnMultiExportCommand : public OdEdCommand
-{
-public:
-  OdString groupName() const override { return OdString(KVN_IMPORT_COMMAND_GROUP_W); }
-  OdString globalName() const override { return OD_T("export"); }
-  void execute(OdEdCommandContext* pCmdCtx) override;
-};
-
-class kvnMultiCheckUpdatedImportedFilesCommand : public OdEdCommand
-{
-public:
-  OdString groupName() const override { return OdString(KVN_IMPORT_COMMAND_GROUP_W); }
-  OdString globalName() const override { return OD_T("checkUpdatedImportedFiles"); }
-  void execute(OdEdCommandContext* pCmdCtx) override;
-};
-
-class kvnMultiReimportFileCommand : public OdEdCommand
-{
-public:
-  OdString groupName() const override { return OdString(KVN_IMPORT_COMMAND_GROUP_W); }
-  OdString globalName() const override { return OD_T("reimportFile"); }
-  void execute(OdEdCommandContext* pCmdCtx) override;
-};
+KVN_IMPORT_COMMAND(kvnMultiImportCommand, "import")
+KVN_IMPORT_COMMAND(kvnMultiExportCommand, "export")
+KVN_IMPORT_COMMAND(kvnMultiCheckUpdatedImportedFilesCommand, "checkUpdatedImportedFiles")
+KVN_IMPORT_COMMAND(kvnMultiReimportFileCommand, "reimportFile")
 
 #endif

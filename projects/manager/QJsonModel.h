@@ -6,6 +6,8 @@
 // the Value column. Every scalar is kept as text, so a document that goes
 // through the model comes back with all scalars as JSON strings. The empty
 // model answers an empty JSON object.
+#include "kvnItemModelOverrides.h"
+
 #include <QAbstractItemModel>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -65,13 +67,7 @@ public:
   // The first row under parent (the root when invalid) with the key, depth first when recursive.
   QModelIndex findKey(const QString& key, const QModelIndex& parent = QModelIndex(), bool recursive = false) const;
 
-  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-  QModelIndex parent(const QModelIndex& index) const override;
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  KVN_ITEM_MODEL_OVERRIDES;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:

@@ -250,4 +250,25 @@ public:
   static std::wstring toWide(const std::u16string& text);
 };
 
+// The scene operations both ends declare, as overridden by a class derived
+// from the sender or the receiver.
+#define RENDERLINK_SCENE_OVERRIDES                                                                                 \
+  void removeEntity(const char* id, const char* parent, bool first, bool second) override;                         \
+  void removeEntityMeshes(const char* id) override;                                                                \
+  void clearSession() override;                                                                                    \
+  void addMesh(const char* id, const char* parent, const char* third, const float* positions, const float* normals, \
+               const float* uv0, const float* uv1, const bool* flags, const int* faceCorners, int faceCount,       \
+               int vertexCount, const char* material, const char* second) override;                                \
+  void addGroup(const char* id, const char* parent, const char* third, const float* transform,                     \
+                const char* key) override;                                                                         \
+  void addInstance(const char* id, const char* parent, const char* component, const char* asset,                   \
+                   const float* transform, const char* key) override;                                              \
+  void spawnInstances(const char* id, const char* parent, const char* component, const char* asset, int count,     \
+                      const float* transforms, const char* key) override;                                          \
+  void addComponentDef(const char* id, const char* second, bool flag, const char* fourth) override;                \
+  void addMaterial(const char* id, const char* second, const char* third, int colour, float opacity,               \
+                   const char* sixth, const char* seventh) override;                                               \
+  void addLight(const char* id, const char* parent, float a, int b, LightType type, float c, float d, float e,     \
+                float f, bool g, float h, const wchar_t* text, const float* transform, bool k) override
+
 #endif

@@ -129,4 +129,32 @@ private:
   bool m_closed = false;
 };
 
+// The scene operations of a viewer, as a viewer class declares them.
+#define RENDERLINK_RECEIVER_OVERRIDES                                                                             \
+  RENDERLINK_SCENE_OVERRIDES;                                                                                     \
+  void onMaterialMapReady(const char* material, const wchar_t* path, int kind) override;                          \
+  void setCamera(float p1, float p2, float p3, float p4, float p5, float p6, float p7, float p8, float p9,        \
+                 bool firstFlag, bool secondFlag, float q1, float q2, float q3, float q4, const char* text) override; \
+  void setSunByPos(int north, float azimuth, float elevation) override;                                           \
+  void setSunByTime(float latitude, float longitude, float north, int time) override;                             \
+  void setToneMapper(float a, float b, float c, bool d, float e) override;                                        \
+  void onBeginTransaction(const char* name) override;                                                             \
+  void onEndTransaction(bool abort) override;                                                                     \
+  void onExitRequest() override;                                                                                  \
+  void onSaveRequest() override;                                                                                  \
+  void addFile(const wchar_t* path, bool first, bool second, const char* requestId) override;                     \
+  void setFileTransform(const char* id, const float* transform) override;                                         \
+  void setFileVisible(const char* id, bool visible) override;                                                     \
+  void setNavigationType(int type) override;                                                                      \
+  void setRenderPaused(bool paused) override;                                                                     \
+  void setNavigationSpeed(int speed) override;                                                                    \
+  void sendInputEvent(const BVInputEvent* event) override;                                                        \
+  void takePicture(const wchar_t* path, int first, int second) override;                                          \
+  void enableVR(bool enable) override;                                                                            \
+  void* getWindowHandle() override;                                                                               \
+  void mountExternalPak(const wchar_t* path) override;                                                            \
+  void enumExternalContents() override;                                                                           \
+  void sendConsoleCommand(const char* command) override;                                                          \
+  void assureEntityConnected(const char* child, const char* parent) override
+
 #endif

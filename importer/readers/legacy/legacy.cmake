@@ -18,11 +18,8 @@ kvn_add_test(kvnLegacyReaderTests GUI SOURCES
   ${legacy_dir}/tests/kvnQlnTestSupport.h ${CMAKE_SOURCE_DIR}/importer/tests/kvnImporterTestSupport.h
   ${CMAKE_SOURCE_DIR}/importer/tests/kvnImporterModuleTest.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
-  LIBS kvnTestApplicationMain kvnModuleTesting kvnImporter kvnConsole)
-if(TARGET kvnLegacyReaderTests)
-  add_dependencies(kvnLegacyReaderTests kvnImporter kvnConsole kvnDbCore)
-  target_include_directories(kvnLegacyReaderTests PRIVATE ${legacy_dir}/tests ${CMAKE_SOURCE_DIR}/importer/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/platform/db/tests)
-  target_compile_definitions(kvnLegacyReaderTests PRIVATE
-    KVN_TEMPLATES_LIN="${CMAKE_SOURCE_DIR}/projects/templates/resources/acadiso.lin")
-endif()
+  LIBS kvnTestApplicationMain kvnModuleTesting kvnImporter kvnConsole
+  INCLUDES ${legacy_dir}/tests ${CMAKE_SOURCE_DIR}/importer/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+  ${CMAKE_SOURCE_DIR}/platform/db/tests
+  DEFINES KVN_TEMPLATES_LIN="${CMAKE_SOURCE_DIR}/projects/templates/resources/acadiso.lin"
+  DEPENDS kvnImporter kvnConsole kvnDbCore)
