@@ -48,6 +48,19 @@ protected:
   {
     return OdDbTaggedFiler::create(type, m_pDb);
   }
+  // The object written with a filer of the type and read into a new T; null,
+  // and a failure, when the read does not succeed.
+  template <class T>
+  OdSmartPtr<T> refiled(const OdDbObject* object, OdDb::FilerType type)
+  {
+    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
+    object->dwgOutFields(f);
+    f->rewind();
+    OdSmartPtr<T> back = T::createObject();
+    const OdResult read = back->dwgInFields(f);
+    EXPECT_EQ(read, eOk);
+    return read == eOk ? back : OdSmartPtr<T>();
+  }
 
   // The stamp the host gives every drawing it reads or creates.
   void stampDrawing() { stampKvnDbVersion(m_pDb); }

@@ -78,11 +78,8 @@ TEST_F(CurvesTest, CompositeFilingCurrentAndFrozen)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler, OdDb::kUndoFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    c->dwgOutFields(f);
-    f->rewind();
-    kvnDbCompositeCurvePtr back = kvnDbCompositeCurve::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDbCompositeCurvePtr back = refiled<kvnDbCompositeCurve>(c, type);
+    ASSERT_FALSE(back.isNull());
     EXPECT_EQ(back->numCurves(), 2);
     double d = 0, t1 = 0;
     back->getEndParam(t1);

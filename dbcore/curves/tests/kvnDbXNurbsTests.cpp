@@ -338,11 +338,8 @@ TEST_F(XNurbsTest, FilingWithTheMeshBothReadersAndDamagedNets)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    s->dwgOutFields(f);
-    f->rewind();
-    kvnDbXNurbsPtr back = kvnDbXNurbs::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDbXNurbsPtr back = refiled<kvnDbXNurbs>(s, type);
+    ASSERT_FALSE(back.isNull());
     EXPECT_TRUE(def(back).points == def(s).points);
     EXPECT_TRUE(def(back).knotsV == def(s).knotsV);
     EXPECT_TRUE(back->meshValid());
