@@ -7,8 +7,6 @@
 
 #include <cmath>
 
-#include <QTemporaryDir>
-
 #include "kvnDbVersion.h"
 
 namespace {
@@ -135,10 +133,7 @@ TEST_F(CurvesTest, AStampAddedAfterTheEntitiesIsSeenWhenTheyAreRead)
   addToModelSpace(c);
   c.release();
   stampDrawing();
-  QTemporaryDir folder;
-  const OdString path = OdString::fromQString(folder.filePath(QStringLiteral("stamped.dwg")));
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr back = m_runtime->services().readFile(path);
+  OdDbDatabasePtr back = savedAndReread();
   ASSERT_FALSE(back.isNull());
   EXPECT_TRUE(databaseHasKvnDbVersion(back));
   OdDbBlockTableRecordPtr ms = back->getModelSpaceId().safeOpenObject();

@@ -8,8 +8,6 @@
 #include "OdEdException.h"
 #include "OdGiRecorder.h"
 
-#include <QTemporaryDir>
-
 namespace {
 
 class XNurbsTest : public ScriptedCurvesTest
@@ -492,10 +490,7 @@ TEST_F(XNurbsTest, SavedAndOpenedDrawingKeepsTheSurfaceWithItsMesh)
   s->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 0, 4)));
   const Def d = def(s);
   s.release();
-  QTemporaryDir folder;
-  const OdString path = OdString::fromQString(folder.filePath(QStringLiteral("surface.dwg")));
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr back = m_runtime->services().readFile(path);
+  OdDbDatabasePtr back = savedAndReread();
   ASSERT_FALSE(back.isNull());
   OdDbBlockTableRecordPtr ms = back->getModelSpaceId().safeOpenObject();
   int surfaces = 0;

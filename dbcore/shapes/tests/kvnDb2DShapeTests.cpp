@@ -8,8 +8,6 @@
 #include "OdGeLineSeg2d.h"
 #include "OdGeNurbCurve2d.h"
 
-#include <QTemporaryDir>
-
 #include <memory>
 
 namespace {
@@ -469,10 +467,7 @@ TEST_F(Shape2dTest, SavedAndOpenedDrawingKeepsRectangles)
   kvnDb2DRectPtr r = rect(1, 2, 4, 3, turnedPlane());
   addToModelSpace(r);
   r.release();
-  QTemporaryDir folder;
-  const OdString path = OdString::fromQString(folder.filePath(QStringLiteral("rects.dwg")));
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr back = m_runtime->services().readFile(path);
+  OdDbDatabasePtr back = savedAndReread();
   ASSERT_FALSE(back.isNull());
   OdDbBlockTableRecordPtr ms = back->getModelSpaceId().safeOpenObject();
   int rects = 0;
