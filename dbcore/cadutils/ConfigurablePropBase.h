@@ -30,10 +30,7 @@ public:
 
   void setCallbacks(Values values, SetValue setValue, PossibleValues possibleValues);
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values,
-                                 OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 
   const OdString& getDisplayName() const override { return m_displayName; }
   int getPageIndex() const override { return m_pageIndex; }

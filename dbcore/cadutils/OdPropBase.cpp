@@ -2,6 +2,7 @@
 
 #include "OdDbBaseDatabasePE.h"
 #include "OdDbObject.h"
+#include "OdError.h"
 
 bool OdPropBase::getPropertyValuesXml(OdString& xml)
 {
@@ -40,6 +41,14 @@ OdDbObjectPtr OdPropBase::openObject(OdDb::OpenMode mode) const
   if (m_object)
     return OdDbObjectId(m_object).openObject(mode);
   return OdDbObjectPtr();
+}
+
+OdRxObjectPtr OdPropBase::openObjectOfKind(const OdRxClass* kind, OdDb::OpenMode mode) const
+{
+  OdDbObjectPtr object = openObject(mode);
+  if (!object.isNull() && !object->isKindOf(kind))
+    throw OdError(eNotThatKindOfClass);
+  return OdRxObjectPtr(object);
 }
 
 void OdPropBase::splitAtFirstSlash(const OdString& path, OdString& head, OdString& rest)

@@ -37,6 +37,13 @@ public:
   // The described object opened in the mode; null when there is none or it
   // cannot be opened. A held object is handed out as it is.
   OdDbObjectPtr openObject(OdDb::OpenMode mode = OdDb::kForRead) const;
+  // The described object as a T: null when there is none, OdError
+  // eNotThatKindOfClass when it is of another class.
+  template <class T>
+  OdSmartPtr<T> openObjectAs(OdDb::OpenMode mode = OdDb::kForRead) const
+  {
+    return T::cast(openObjectOfKind(T::desc(), mode).get());
+  }
   // An object that is part of another and no object of a drawing (a combined
   // entity's centre, filed inside it): the source describes it in place of a
   // stub. Not owned: the caller keeps it alive while the source is used; set
@@ -52,11 +59,23 @@ protected:
   virtual OdString rootPath() const { return OdString(OD_T("Entity")); }
 
 private:
+  OdRxObjectPtr openObjectOfKind(const OdRxClass* kind, OdDb::OpenMode mode) const;
+
   OdDbStub* m_object = nullptr;
   OdDbObject* m_held = nullptr;
   mutable OdDbUnitsFormatter* m_formatter = nullptr;
   OdRxObject* m_database = nullptr;
 };
 typedef OdSmartPtr<OdPropBase> OdPropBasePtr;
+
+// The overrides of a source that describes its properties and takes edits of
+// them; with CHOICE, one that also lists the choices of some of them.
+#define ODPROP_SOURCE_OVERRIDES                                                                    \
+  bool getPropertyValues(OdPropContext& root) const override;                                      \
+  bool setPropertyValue(const OdString& path, const OdString& value, OdPropSource::Action_t& action) override
+#define ODPROP_SOURCE_CHOICE_OVERRIDES                                                             \
+  ODPROP_SOURCE_OVERRIDES;                                                                         \
+  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values,                      \
+                                 OdStringArray& icons) const override
 
 #endif

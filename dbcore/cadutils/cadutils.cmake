@@ -65,10 +65,8 @@ kvn_add_test(kvnCadUtilsTests SOURCES ${cadutils_dir}/tests/OdPropContextTests.c
   ${cadutils_dir}/tests/kvnKeyValueXDataTests.cpp ${cadutils_dir}/tests/kvnSelectionAlgosTests.cpp
   ${cadutils_dir}/tests/kvnNameTablesTests.cpp ${cadutils_dir}/tests/kvnDimStyleCopiesTests.cpp
   ${cadutils_dir}/tests/kvnDimEntityHelpersTests.cpp
-  LIBS kvnDbCore Qt5::Xml Qt5::Gui)
-if(TARGET kvnCadUtilsTests)
-  target_include_directories(kvnCadUtilsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
-endif()
+  LIBS kvnDbCore Qt5::Xml Qt5::Gui
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests)
 
 # What needs the application object: its services.
 kvn_add_test(kvnCadUtilsAppTests GUI SOURCES ${cadutils_dir}/tests/kvnGroupSelectionScopeTests.cpp
@@ -80,8 +78,5 @@ kvn_add_test(kvnCadUtilsAppTests GUI SOURCES ${cadutils_dir}/tests/kvnGroupSelec
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingViewSystem.h
-  LIBS kvnTestApplicationMain kvnDbCore kvnAppPropServices)
-if(TARGET kvnCadUtilsAppTests)
-  target_include_directories(kvnCadUtilsAppTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
-endif()
+  LIBS kvnTestApplicationMain kvnDbCore kvnAppPropServices
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests)

@@ -17,28 +17,31 @@ const double kKgM2PerLbFt2 = 4.882428;
 const double kFeetPerMetre = 3.28084;
 
 
-// The short name of the units that have one ("mm", "ft", "ya"), else null.
+// The units that have a short name ("mm", "ft", "ya") and their count per metre.
+struct UnitRow
+{
+  OdDb::UnitsValue units;
+  const OdChar* name;
+  double perMetre;
+};
+const UnitRow kUnitRows[] = {{OdDb::kUnitsInches, L"in", 39.37008},   {OdDb::kUnitsFeet, L"ft", kFeetPerMetre},
+                             {OdDb::kUnitsMillimeters, L"mm", 1000.0}, {OdDb::kUnitsCentimeters, L"cm", 100.0},
+                             {OdDb::kUnitsMeters, L"m", 1.0},          {OdDb::kUnitsKilometers, L"km", 0.001},
+                             {OdDb::kUnitsYards, L"ya", 1.093613}};
+
+const UnitRow* unitRow(OdDb::UnitsValue units)
+{
+  for (const UnitRow& row : kUnitRows)
+    if (row.units == units)
+      return &row;
+  return nullptr;
+}
+
+// The short name of the units, else null.
 const OdChar* unitName(OdDb::UnitsValue units)
 {
-  switch (units)
-  {
-  case OdDb::kUnitsInches:
-    return L"in";
-  case OdDb::kUnitsFeet:
-    return L"ft";
-  case OdDb::kUnitsMillimeters:
-    return L"mm";
-  case OdDb::kUnitsCentimeters:
-    return L"cm";
-  case OdDb::kUnitsMeters:
-    return L"m";
-  case OdDb::kUnitsKilometers:
-    return L"km";
-  case OdDb::kUnitsYards:
-    return L"ya";
-  default:
-    return nullptr;
-  }
+  const UnitRow* row = unitRow(units);
+  return row ? row->name : nullptr;
 }
 
 }  // namespace
@@ -147,25 +150,8 @@ bool kvnFieldEntityUnitTransform::dwgInFields(OdDbDwgFiler* pFiler)
 
 double kvnFieldEntityUnitTransform::getAbsoluteValue(OdDb::UnitsValue units)
 {
-  switch (units)
-  {
-  case OdDb::kUnitsInches:
-    return 39.37008;
-  case OdDb::kUnitsFeet:
-    return kFeetPerMetre;
-  case OdDb::kUnitsMillimeters:
-    return 1000.0;
-  case OdDb::kUnitsCentimeters:
-    return 100.0;
-  case OdDb::kUnitsMeters:
-    return 1.0;
-  case OdDb::kUnitsKilometers:
-    return 0.001;
-  case OdDb::kUnitsYards:
-    return 1.093613;
-  default:
-    return 1.0;
-  }
+  const UnitRow* row = unitRow(units);
+  return row ? row->perMetre : 1.0;
 }
 
 bool kvnFieldEntityUnitTransform::isDecimalUnit(OdDb::UnitsValue units)

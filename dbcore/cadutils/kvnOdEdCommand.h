@@ -26,9 +26,7 @@ public:
   virtual bool implementPropertiesSource() { return false; }
 
   // The property-source part answers nothing unless a command says.
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 
   // The drawing of the running command; null while none runs.
   OdDbDatabasePtr getDatabase() const { return m_pDb; }

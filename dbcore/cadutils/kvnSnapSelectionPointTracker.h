@@ -74,8 +74,7 @@ public:
   class Dialog : public db::ConfigurablePropSimpleDialog
   {
   public:
-    bool getPropertyValues(OdPropContext& root) const override;
-    bool setPropertyValue(const OdString& path, const OdString& value, OdPropSource::Action_t& action) override;
+    ODPROP_SOURCE_OVERRIDES;
 
     void highlight(const OdDbObjectId& id);
     void unhighlight();

@@ -13,13 +13,9 @@ target_sources(kvnDbCore_capture PRIVATE
   ${capture_dir}/kvnPolymeshConvertCommand.h ${capture_dir}/kvnPolymeshConvertCommand.cpp)
 target_include_directories(kvnDbCore PUBLIC ${capture_dir})
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnCaptureTests GUI SOURCES ${capture_dir}/tests/kvnCaptureTestFixture.h
-    ${capture_dir}/tests/kvnTriangleConveyorTests.cpp ${capture_dir}/tests/kvnViewDataCollectorTests.cpp
-    ${capture_dir}/tests/kvnEdgeClassificationTests.cpp ${capture_dir}/tests/kvnPolymeshConvertTests.cpp
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
-  if(TARGET kvnCaptureTests)
-    target_include_directories(kvnCaptureTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${capture_dir}/tests)
-    add_dependencies(kvnCaptureTests kvnViewSystem)
-  endif()
-endif()
+kvn_add_test(kvnCaptureTests GUI SOURCES ${capture_dir}/tests/kvnCaptureTestFixture.h
+  ${capture_dir}/tests/kvnTriangleConveyorTests.cpp ${capture_dir}/tests/kvnViewDataCollectorTests.cpp
+  ${capture_dir}/tests/kvnEdgeClassificationTests.cpp ${capture_dir}/tests/kvnPolymeshConvertTests.cpp
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore
+  DEPENDS kvnViewSystem
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${capture_dir}/tests)

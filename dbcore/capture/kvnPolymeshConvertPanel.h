@@ -20,8 +20,7 @@ public:
 
   MagicPanel(kvnPolymeshConvertOptions& options, kvnConvertCensus& census, OdDbDatabase* database);
 
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, OdPropSource::Action_t& action) override;
+  ODPROP_SOURCE_OVERRIDES;
 
   // The name itself when the drawing has no block of that name, else the next free one.
   OdString uniqueBlockName(const OdString& name) const;

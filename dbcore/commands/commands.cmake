@@ -27,24 +27,17 @@ kvn_add_test(kvnInsertionCommandsTests GUI SOURCES
   ${commands_dir}/tests/kvnBlockCommandsTests.cpp ${commands_dir}/tests/kvnSelectionConsole.h
   ${commands_dir}/tests/kvnXBlockCommandsTests.cpp ${commands_dir}/tests/kvnPlaceModelCommandsTests.cpp
   ${commands_dir}/tests/kvnModelSpaceEntities.h ${commands_dir}/tests/kvnFakeCatalog.h
+  ${commands_dir}/tests/kvnScriptedOutput.h
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
-  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim kvnSafeArchive)
-if(TARGET kvnInsertionCommandsTests)
-  target_include_directories(kvnInsertionCommandsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
-    ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests
-    ${CMAKE_SOURCE_DIR}/dbcore/picking/tests)
   # The project's own file dialog answers the placement commands.
-  target_link_libraries(kvnInsertionCommandsTests PRIVATE kvnProjects)
-endif()
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim kvnSafeArchive kvnProjects
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/curves/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/platform/ed/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests ${CMAKE_SOURCE_DIR}/dbcore/picking/tests)
 
 # The import commands typed at the console, with the PDF import module loaded by name.
 kvn_add_test(kvnImportConsoleTests GUI SOURCES ${commands_dir}/tests/kvnImportConsoleTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
-  LIBS kvnTestApplicationMain kvnModuleTesting kvnDbCore kvnConsole kvnTestSupport)
-if(TARGET kvnImportConsoleTests)
-  add_dependencies(kvnImportConsoleTests kvnConsole TD_PdfImport)
-  target_include_directories(kvnImportConsoleTests PRIVATE ${CMAKE_SOURCE_DIR}/common/interfaces/tests
-    ${CMAKE_SOURCE_DIR}/platform/pdfimport/tests)
-  target_link_libraries(kvnImportConsoleTests PRIVATE Qt5::Gui)
-endif()
+  LIBS kvnTestApplicationMain kvnModuleTesting kvnDbCore kvnConsole kvnTestSupport Qt5::Gui
+  DEPENDS kvnConsole TD_PdfImport
+  INCLUDES ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/platform/pdfimport/tests)

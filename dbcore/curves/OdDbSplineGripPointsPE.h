@@ -49,14 +49,7 @@ typedef OdSmartPtr<OdDbPBSplineGripAppData> OdDbPBSplineGripAppDataPtr;
 class OdDbSplineGripPointsPE : public OdDbGripPointsPE
 {
 public:
-  OdResult getGripPoints(const OdDbEntity* entity, OdDbGripDataPtrArray& grips, const double curViewUnitSize,
-                         const int gripSize, const OdGeVector3d& curViewDir, const int bitFlags) const override;
-  OdResult getGripPoints(const OdDbEntity* entity, OdGePoint3dArray& gripPoints) const override;
-  OdResult moveGripPointsAt(OdDbEntity* entity, const OdDbVoidPtrArray& gripAppData, const OdGeVector3d& offset,
-                            int bitFlags) override;
-  OdResult moveGripPointsAt(OdDbEntity* entity, const OdIntArray& indices, const OdGeVector3d& offset) override;
-  OdResult getStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& stretchPoints) const override;
-  OdResult moveStretchPointsAt(OdDbEntity* entity, const OdIntArray& indices, const OdGeVector3d& offset) override;
+  ODDB_GRIP_POINTS_PE_OVERRIDES;
   OdResult getOsnapPoints(const OdDbEntity* entity, OdDb::OsnapMode osnapMode, OdGsMarker gsSelectionMark,
                           const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint, const OdGeMatrix3d& xWorldToEye,
                           OdGePoint3dArray& snapPoints) const override;

@@ -9,18 +9,14 @@ class OdDbXmlPropSpline : public OdPropBase
 {
 public:
   static OdPropBasePtr createSource();
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 };
 
 class OdDbXmlPropXSpline : public OdPropBase
 {
 public:
   static OdPropBasePtr createSource();
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 };
 
 // The standard spline source under "OdDbSpline" and "AcDbSpline".

@@ -43,29 +43,17 @@ kvn_add_test(kvnCurvesTests SOURCES
   ${curves_dir}/tests/kvnShapeBoundaryCurvesTests.cpp
   ${curves_dir}/tests/kvnOCXSplineOpsTests.cpp
   ${curves_dir}/tests/kvnClipperCurveOffsetsTests.cpp
-  LIBS kvnDbCore kvnRecordingFiler TKPrim)
-if(TARGET kvnCurvesTests)
-  target_include_directories(kvnCurvesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/platform/ed/tests ${cadutils_dir}/tests ${occbridge_dir}/tests)
-endif()
+  LIBS kvnDbCore kvnRecordingFiler TKPrim
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/platform/ed/tests ${cadutils_dir}/tests
+    ${occbridge_dir}/tests)
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnCurvesPropsTests GUI SOURCES ${curves_dir}/tests/kvnSplinePropsTests.cpp
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
-  if(TARGET kvnCurvesPropsTests)
-    target_include_directories(kvnCurvesPropsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
-  endif()
-endif()
+kvn_add_test(kvnCurvesPropsTests GUI SOURCES ${curves_dir}/tests/kvnSplinePropsTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnXNurbsViewTests GUI SOURCES ${curves_dir}/tests/kvnDbXNurbsViewTests.cpp
-    ${curves_dir}/tests/kvnSplineTrackerViewTests.cpp
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
-  if(TARGET kvnXNurbsViewTests)
-    target_include_directories(kvnXNurbsViewTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/platform/ed/tests)
-    add_dependencies(kvnXNurbsViewTests kvnViewSystem)
-  endif()
-endif()
+kvn_add_test(kvnXNurbsViewTests GUI SOURCES ${curves_dir}/tests/kvnDbXNurbsViewTests.cpp
+  ${curves_dir}/tests/kvnSplineTrackerViewTests.cpp
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore
+  DEPENDS kvnViewSystem
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/platform/ed/tests)

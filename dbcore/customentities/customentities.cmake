@@ -13,19 +13,14 @@ target_sources(kvnDbCore_customentities PRIVATE ${customentities_dir}/kvnDbBillb
   ${customentities_dir}/kvnGiUcsGridDrawable.h ${customentities_dir}/kvnGiUcsGridDrawable.cpp)
 target_include_directories(kvnDbCore PUBLIC ${customentities_dir})
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnCustomEntitiesTests GUI SOURCES ${customentities_dir}/tests/kvnCustomEntitiesFixture.h
-    ${customentities_dir}/tests/kvnDbBillboardTests.cpp ${customentities_dir}/tests/kvnBillboardCommandTests.cpp
-    ${customentities_dir}/tests/kvnPlaceholderTests.cpp ${customentities_dir}/tests/kvnUcsTests.cpp
-    ${customentities_dir}/tests/kvnUcsGridTests.cpp ${customentities_dir}/tests/kvnIfcReprProxyTests.cpp
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnTestSupport)
-  if(TARGET kvnCustomEntitiesTests)
-    target_include_directories(kvnCustomEntitiesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/polymesh/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${customentities_dir}/tests ${cadutils_dir}/tests)
-    add_dependencies(kvnCustomEntitiesTests kvnViewSystem)
-    # A BIM module double for the placeholder's configuration choice.
-    target_link_libraries(kvnCustomEntitiesTests PRIVATE kvnIfcProjectTesting)
-  endif()
-endif()
+kvn_add_test(kvnCustomEntitiesTests GUI SOURCES ${customentities_dir}/tests/kvnCustomEntitiesFixture.h
+  ${customentities_dir}/tests/kvnDbBillboardTests.cpp ${customentities_dir}/tests/kvnBillboardCommandTests.cpp
+  ${customentities_dir}/tests/kvnPlaceholderTests.cpp ${customentities_dir}/tests/kvnUcsTests.cpp
+  ${customentities_dir}/tests/kvnUcsGridTests.cpp ${customentities_dir}/tests/kvnIfcReprProxyTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
+  # A BIM module double for the placeholder's configuration choice.
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnTestSupport kvnIfcProjectTesting
+  DEPENDS kvnViewSystem
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/polymesh/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${customentities_dir}/tests ${cadutils_dir}/tests)

@@ -21,23 +21,17 @@ kvn_add_test(kvnEditCommandsTests GUI
   ${editcommands_dir}/tests/kvnCSVPointsImportTests.cpp
   ${editcommands_dir}/tests/kvnUcsAxisCommandsTests.cpp ${cadutils_dir}/tests/kvnSubentRecorder.cpp
   ${editcommands_dir}/tests/kvnExplodeCommandTests.cpp
-  LIBS kvnInterfacesTesting kvnTestSupport kvnDbCore)
-if(TARGET kvnEditCommandsTests)
-  target_include_directories(kvnEditCommandsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/dbcore/commands/tests ${cadutils_dir}/tests)
-endif()
+  LIBS kvnInterfacesTesting kvnTestSupport kvnDbCore
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/curves/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/commands/tests ${cadutils_dir}/tests)
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnEditCommandsViewTests GUI
-    SOURCES ${editcommands_dir}/tests/kvnEntityStylePanelTests.cpp
-    ${editcommands_dir}/tests/kvnLightAndHatchCommandTests.cpp
-    ${editcommands_dir}/tests/kvnPointOnCurveMarkerTests.cpp
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
-  if(TARGET kvnEditCommandsViewTests)
-    target_include_directories(kvnEditCommandsViewTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/dbcore/entityprops/tests
-      ${CMAKE_SOURCE_DIR}/dbcore/commands/tests ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)
-    add_dependencies(kvnEditCommandsViewTests kvnViewSystem)
-  endif()
-endif()
+kvn_add_test(kvnEditCommandsViewTests GUI
+  SOURCES ${editcommands_dir}/tests/kvnEntityStylePanelTests.cpp
+  ${editcommands_dir}/tests/kvnLightAndHatchCommandTests.cpp
+  ${editcommands_dir}/tests/kvnPointOnCurveMarkerTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml
+  DEPENDS kvnViewSystem
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/entityprops/tests ${CMAKE_SOURCE_DIR}/dbcore/commands/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)

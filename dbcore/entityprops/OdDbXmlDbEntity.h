@@ -15,9 +15,7 @@ class OdDbXmlDbEntity : public OdPropBase
 public:
   static OdPropBasePtr createSource();
 
-  bool getPropertyValues(OdPropContext& page) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 };
 
 namespace kvn {

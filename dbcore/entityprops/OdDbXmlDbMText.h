@@ -12,9 +12,7 @@ class OdDbXmlDbMText : public OdPropBase
 public:
   static OdPropBasePtr createSource();
 
-  bool getPropertyValues(OdPropContext& page) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 };
 
 namespace kvn {
@@ -33,11 +31,6 @@ OdStringArray multilineAlignmentNames();
 class kvnDbMTextPropertiesExtension
 {
 public:
-  kvnDbMTextPropertiesExtension() = default;
-  kvnDbMTextPropertiesExtension(const kvnDbMTextPropertiesExtension&) = default;
-  kvnDbMTextPropertiesExtension& operator=(const kvnDbMTextPropertiesExtension&) = default;
-  kvnDbMTextPropertiesExtension& operator=(kvnDbMTextPropertiesExtension&&) = default;
-
   static void registerPropertyProviders();
   static void unregisterPropertyProviders();
 };

@@ -13,9 +13,7 @@ class OdDbXmlDbText : public OdPropBase
 public:
   static OdPropBasePtr createSource();
 
-  bool getPropertyValues(OdPropContext& page) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 };
 
 namespace kvn {
@@ -35,11 +33,6 @@ void textStyleNames(const OdRxObject* database, OdStringArray& names);
 class kvnDbTextPropertiesExtension
 {
 public:
-  kvnDbTextPropertiesExtension() = default;
-  kvnDbTextPropertiesExtension(const kvnDbTextPropertiesExtension&) = default;
-  kvnDbTextPropertiesExtension& operator=(const kvnDbTextPropertiesExtension&) = default;
-  kvnDbTextPropertiesExtension& operator=(kvnDbTextPropertiesExtension&&) = default;
-
   static void registerPropertyProviders();
   static void unregisterPropertyProviders();
 };

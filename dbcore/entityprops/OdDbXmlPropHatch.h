@@ -10,9 +10,7 @@ class OdDbXmlPropHatch : public OdPropBase
 public:
   static OdPropBasePtr createObject();
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 };
 
 // Registers the hatch page for "OdDbHatch" and "AcDbHatch", and removes it.

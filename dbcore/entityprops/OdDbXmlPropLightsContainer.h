@@ -17,9 +17,7 @@ class OdDbXmlPropLightsContainer : public OdPropBase
 public:
   static OdPropBasePtr createObject();
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& images) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 
   // The grid label of a light: the drawing file's base name, " Light ", the
   // handle in decimal and the name in brackets, a name over 15 characters cut

@@ -13,9 +13,7 @@ class OdDbXmlPropModify3D : public OdPropBase
 public:
   static OdPropBasePtr createObject();
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& images) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 
   // The pivot's name (translated) and its point on a box; empty and the
   // origin for a type outside 0 to 14.

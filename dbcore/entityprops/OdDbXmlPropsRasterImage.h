@@ -13,8 +13,7 @@ class OdDbXmlPropsRasterImage : public OdPropBase
 public:
   OdDbXmlPropsRasterImage();
 
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyValues(OdPropContext& root) const override;
+  ODPROP_SOURCE_OVERRIDES;
 
   struct Geometry
   {

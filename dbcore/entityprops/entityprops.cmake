@@ -26,59 +26,40 @@ target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/kvnModify3DPrope
   ${entityprops_dir}/kvnModify3DPropertiesExtension.cpp ${entityprops_dir}/kvnDbAssignedMaterialEditor.h
   ${entityprops_dir}/kvnPropSourceRegistration.h)
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnEntityPropsTests GUI SOURCES ${entityprops_dir}/tests/OdDbXmlDbEntityTests.cpp
-    ${entityprops_dir}/tests/kvnHatchPropHelpersTests.cpp ${entityprops_dir}/tests/kvnTextPagesTests.cpp
-    ${entityprops_dir}/tests/kvnPropPageTesting.h ${entityprops_dir}/tests/OdDbXmlPropHatchTests.cpp
-    ${entityprops_dir}/tests/OdDbXmlPropLightTests.cpp
-    ${entityprops_dir}/tests/kvnCurveSegmentsTests.cpp
-    ${entityprops_dir}/tests/OdDbXmlPropLightsContainerTests.cpp
-    ${entityprops_dir}/tests/OdDbXmlPropModify3DTests.cpp
-    ${entityprops_dir}/tests/OdDbXmlPropsRasterImageTests.cpp
-    ${entityprops_dir}/overrules/tests/kvnDrawOverrulesTests.cpp
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
-  if(TARGET kvnEntityPropsTests)
-    target_include_directories(kvnEntityPropsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/dbcore/texts/tests
-      ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/curves/tests
-      ${cadutils_dir}/tests)
-    add_dependencies(kvnEntityPropsTests kvnTextEditor)
-  endif()
-endif()
+kvn_add_test(kvnEntityPropsTests GUI SOURCES ${entityprops_dir}/tests/OdDbXmlDbEntityTests.cpp
+  ${entityprops_dir}/tests/kvnHatchPropHelpersTests.cpp ${entityprops_dir}/tests/kvnTextPagesTests.cpp
+  ${entityprops_dir}/tests/kvnPropPageTesting.h ${entityprops_dir}/tests/OdDbXmlPropHatchTests.cpp
+  ${entityprops_dir}/tests/OdDbXmlPropLightTests.cpp
+  ${entityprops_dir}/tests/kvnCurveSegmentsTests.cpp
+  ${entityprops_dir}/tests/OdDbXmlPropLightsContainerTests.cpp
+  ${entityprops_dir}/tests/OdDbXmlPropModify3DTests.cpp
+  ${entityprops_dir}/tests/OdDbXmlPropsRasterImageTests.cpp
+  ${entityprops_dir}/overrules/tests/kvnDrawOverrulesTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml
+  DEPENDS kvnTextEditor
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/texts/tests ${CMAKE_SOURCE_DIR}/platform/ed/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${cadutils_dir}/tests)
 
-if(KVN_BUILD_TESTS)
-  # Through the module: kvnDbCore loaded by name registers the page and takes it back.
-  kvn_add_test(kvnEntityPropsModuleTests GUI SOURCES ${entityprops_dir}/tests/kvnEntityPropsModuleTests.cpp
-    LIBS kvnTestApplicationMain kvnModuleTesting kvnAppPropServices)
-  if(TARGET kvnEntityPropsModuleTests)
-    add_dependencies(kvnEntityPropsModuleTests kvnDbCore)
-  endif()
-endif()
+# Through the module: kvnDbCore loaded by name registers the page and takes it back.
+kvn_add_test(kvnEntityPropsModuleTests GUI SOURCES ${entityprops_dir}/tests/kvnEntityPropsModuleTests.cpp
+  LIBS kvnTestApplicationMain kvnModuleTesting kvnAppPropServices
+  DEPENDS kvnDbCore)
 
 # The filter of the IES profile chooser, named by light property sources.
 target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/IESFilesFilterProxyModel.h ${entityprops_dir}/IESFilesFilterProxyModel.cpp)
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnFileFilterModelsTests GUI SOURCES ${entityprops_dir}/tests/kvnFileFilterModelsTests.cpp
-    LIBS kvnTestApplicationMain kvnModuleTesting kvnDbCore)
-  if(TARGET kvnFileFilterModelsTests)
-    add_dependencies(kvnFileFilterModelsTests kvnDbCore)
-  endif()
-endif()
+kvn_add_test(kvnFileFilterModelsTests GUI SOURCES ${entityprops_dir}/tests/kvnFileFilterModelsTests.cpp
+  LIBS kvnTestApplicationMain kvnModuleTesting kvnDbCore
+  DEPENDS kvnDbCore)
 
-if(KVN_BUILD_TESTS)
-  # Light grips in the document view of the view system's stand-in.
-  kvn_add_test(kvnLightGripsTests GUI SOURCES ${entityprops_dir}/tests/OdDbLightGripPointsPETests.cpp
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
-  if(TARGET kvnLightGripsTests)
-    target_include_directories(kvnLightGripsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
-    add_dependencies(kvnLightGripsTests kvnViewSystem)
-  endif()
-endif()
+# Light grips in the document view of the view system's stand-in.
+kvn_add_test(kvnLightGripsTests GUI SOURCES ${entityprops_dir}/tests/OdDbLightGripPointsPETests.cpp
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore
+  DEPENDS kvnViewSystem
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests)
 
 # The sun's position for a date, a time and a site.
 target_sources(kvnDbCore_entityprops PRIVATE ${entityprops_dir}/kvnSolarPosition.h ${entityprops_dir}/kvnSolarPosition.cpp)
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnSolarPositionTests SOURCES ${entityprops_dir}/tests/kvnSolarPositionTests.cpp LIBS kvnDbCore)
-endif()
+kvn_add_test(kvnSolarPositionTests SOURCES ${entityprops_dir}/tests/kvnSolarPositionTests.cpp LIBS kvnDbCore)

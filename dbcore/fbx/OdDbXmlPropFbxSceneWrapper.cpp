@@ -21,17 +21,6 @@ OdString od(const QString& text) { return OdString::fromQString(text); }
 
 const OdChar* const kCategory = OD_T("FBXScene");
 
-kvnDbFbxSceneWrapperPtr wrapperOf(const OdPropBase* source)
-{
-  OdDbObjectPtr object = source->openObject(OdDb::kForRead);
-  if (object.isNull())
-    return kvnDbFbxSceneWrapperPtr();
-  kvnDbFbxSceneWrapperPtr wrapper = kvnDbFbxSceneWrapper::cast(object.get());
-  if (wrapper.isNull())
-    throw OdError(eNotThatKindOfClass);
-  return wrapper;
-}
-
 int indexOf(const OdArray<OdString>& names, const OdString& name)
 {
   for (unsigned i = 0; i < names.size(); ++i)
@@ -48,7 +37,7 @@ OdPropBasePtr createFbxSceneSource()
 
 bool OdDbXmlPropFbxSceneWrapper::getPropertyValues(OdPropContext& root) const
 {
-  kvnDbFbxSceneWrapperPtr w = wrapperOf(this);
+  kvnDbFbxSceneWrapperPtr w = openObjectAs<kvnDbFbxSceneWrapper>();
   if (w.isNull())
     return false;
   const OdArray<OdString> animations = w->getAnimationNames();
@@ -103,7 +92,7 @@ bool OdDbXmlPropFbxSceneWrapper::getPropertyPossibleValues(const OdString& path,
   const QString name = text.mid(slash + 1);
   if (name != QLatin1String("Animation") && name != QLatin1String("Pose"))
     return false;
-  kvnDbFbxSceneWrapperPtr w = wrapperOf(this);
+  kvnDbFbxSceneWrapperPtr w = openObjectAs<kvnDbFbxSceneWrapper>();
   if (w.isNull())
     return false;
   values.append(name == QLatin1String("Animation") ? w->getAnimationNames() : w->getPoses());
@@ -116,7 +105,7 @@ bool OdDbXmlPropFbxSceneWrapper::setPropertyValue(const OdString& path, const Od
   const int slash = text.indexOf(QLatin1Char('/'));
   if (slash < 0 || text.left(slash) != QString::fromWCharArray(kCategory))
     return false;
-  kvnDbFbxSceneWrapperPtr w = wrapperOf(this);
+  kvnDbFbxSceneWrapperPtr w = openObjectAs<kvnDbFbxSceneWrapper>();
   if (w.isNull())
     return false;
   if (!w->isWriteEnabled())

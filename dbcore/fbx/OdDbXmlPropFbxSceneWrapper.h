@@ -8,9 +8,7 @@
 class OdDbXmlPropFbxSceneWrapper : public OdPropBase
 {
 public:
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& second) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 };
 
 #endif

@@ -23,17 +23,11 @@ if(OpenMP_CXX_FOUND)
   target_link_libraries(kvnDbCore_fbx PRIVATE OpenMP::OpenMP_CXX)
 endif()
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnDbFbxTests GUI
-    SOURCES ${fbx_dir}/tests/kvnDbFbxTests.cpp ${fbx_dir}/tests/kvnDbFbxSceneTests.cpp
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
-    LIBS kvnTestApplicationMain kvnAppPropServices kvnDbCore assimp::assimp Qt5::Xml)
-  if(TARGET kvnDbFbxTests)
-    target_include_directories(kvnDbFbxTests PRIVATE ${CMAKE_SOURCE_DIR}/common/interfaces/tests
-      ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/platform/fbx/tests)
-    if(OpenMP_CXX_FOUND)
-      target_link_libraries(kvnDbFbxTests PRIVATE OpenMP::OpenMP_CXX)
-    endif()
-    target_compile_definitions(kvnDbFbxTests PRIVATE KVN_FBX_FIXTURES="${CMAKE_SOURCE_DIR}/platform/fbx/tests/fixtures")
-  endif()
-endif()
+kvn_add_test(kvnDbFbxTests GUI
+  SOURCES ${fbx_dir}/tests/kvnDbFbxTests.cpp ${fbx_dir}/tests/kvnDbFbxSceneTests.cpp
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+  LIBS kvnTestApplicationMain kvnAppPropServices kvnDbCore assimp::assimp Qt5::Xml
+    $<$<TARGET_EXISTS:OpenMP::OpenMP_CXX>:OpenMP::OpenMP_CXX>
+  INCLUDES ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/platform/db/tests
+    ${CMAKE_SOURCE_DIR}/platform/fbx/tests
+  DEFINES KVN_FBX_FIXTURES="${CMAKE_SOURCE_DIR}/platform/fbx/tests/fixtures")

@@ -12,9 +12,7 @@ class OdDbXmlPropLawn : public OdDbXmlPropPolyShapeBase, public IPropBasePageInf
 public:
   static OdPropBasePtr create();
 
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
   const OdString& getDisplayName() const override;
   int getPageIndex() const override { return 10; }
 

@@ -12,21 +12,15 @@ target_include_directories(kvnDbCore PUBLIC ${lawn_dir})
 
 kvn_add_test(kvnLawnTests SOURCES
   ${lawn_dir}/tests/kvnDbLawnTests.cpp ${lawn_dir}/tests/kvnLawnTestFixture.h
-  LIBS kvnDbCore kvnRecordingFiler TKPrim)
-if(TARGET kvnLawnTests)
-  target_include_directories(kvnLawnTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)
-endif()
+  LIBS kvnDbCore kvnRecordingFiler TKPrim
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/platform/ed/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)
 
 kvn_add_test(kvnLawnReportTests GUI SOURCES
   ${lawn_dir}/tests/kvnLawnReportTests.cpp ${lawn_dir}/tests/kvnLawnLayoutTests.cpp
   ${lawn_dir}/tests/kvnLawnCommandTests.cpp ${lawn_dir}/tests/kvnLawnPagesTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim)
-if(TARGET kvnLawnReportTests)
-  target_include_directories(kvnLawnReportTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
-    ${CMAKE_SOURCE_DIR}/platform/ed/tests)
-  target_compile_definitions(kvnLawnReportTests PRIVATE
-    KVN_SHIPPED_TEMPLATES="${CMAKE_SOURCE_DIR}/app/shell/InitRes/Documents/Templates")
-endif()
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore TKPrim
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/curves/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/platform/ed/tests
+  DEFINES KVN_SHIPPED_TEMPLATES="${CMAKE_SOURCE_DIR}/app/shell/InitRes/Documents/Templates")

@@ -17,24 +17,17 @@ target_include_directories(kvnDbCore PUBLIC ${meshreduce_dir})
 target_link_libraries(kvnDbCore PRIVATE OpenMP::OpenMP_CXX)
 target_link_libraries(kvnDbCore_meshreduce PRIVATE OpenMP::OpenMP_CXX)
 
-kvn_add_test(kvnMeshReduceKitTests SOURCES ${meshreduce_dir}/tests/kvnMeshReducerKitTests.cpp LIBS kvnDbCore)
-if(TARGET kvnMeshReduceKitTests)
-  target_link_libraries(kvnMeshReduceKitTests PRIVATE OpenMP::OpenMP_CXX)
-endif()
+kvn_add_test(kvnMeshReduceKitTests SOURCES ${meshreduce_dir}/tests/kvnMeshReducerKitTests.cpp LIBS kvnDbCore
+  OpenMP::OpenMP_CXX)
 
 kvn_add_test(kvnMeshReduceRunTests GUI SOURCES ${meshreduce_dir}/tests/kvnMeshReducerRunTests.cpp
   ${meshreduce_dir}/tests/kvnMeshReduceFixture.h
   ${CMAKE_SOURCE_DIR}/dbcore/texturing/tests/kvnFakeMaterialService.h
-  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
-if(TARGET kvnMeshReduceRunTests)
-  target_include_directories(kvnMeshReduceRunTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/dbcore/texturing/tests ${CMAKE_SOURCE_DIR}/platform/db ${cadutils_dir}/tests)
-  target_link_libraries(kvnMeshReduceRunTests PRIVATE OpenMP::OpenMP_CXX)
-endif()
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore OpenMP::OpenMP_CXX
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/texturing/tests
+    ${CMAKE_SOURCE_DIR}/platform/db ${cadutils_dir}/tests)
 
 kvn_add_test(kvnMeshReduceCommandTests GUI SOURCES ${meshreduce_dir}/tests/kvnMeshReduceCommandTests.cpp
   ${meshreduce_dir}/tests/kvnMeshReduceFixture.h
-  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
-if(TARGET kvnMeshReduceCommandTests)
-  target_include_directories(kvnMeshReduceCommandTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)
-endif()
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)

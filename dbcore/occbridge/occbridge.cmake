@@ -73,9 +73,7 @@ kvn_add_test(kvnOccBridgeTests SOURCES
   ${occbridge_dir}/tests/kvnOcShellTests.cpp
   ${occbridge_dir}/tests/kvnDbCoreUtilTests.cpp
   ${occbridge_dir}/tests/kvnPOCSplineEntityTests.cpp
-  LIBS kvnDbCore TKPrim)
-if(TARGET kvnOccBridgeTests)
-  target_include_directories(kvnOccBridgeTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)
-endif()
+  LIBS kvnDbCore TKPrim
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)
 # The texture spaces build on the bridge.
 include(${CMAKE_CURRENT_LIST_DIR}/../texturing/texturing.cmake)

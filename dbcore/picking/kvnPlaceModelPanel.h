@@ -61,8 +61,7 @@ public:
   ~MagicPanel() override;
 
   void buildPanelWidgets();
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, OdPropSource::Action_t& action) override;
+  ODPROP_SOURCE_OVERRIDES;
 
   // The widgets (null once the tool panel deleted them).
   QVBoxLayout* mainLayout() const { return m_mainLayout; }

@@ -25,17 +25,13 @@ kvn_add_test(kvnPickingTests GUI SOURCES ${picking_dir}/tests/kvnGripPointUtilsT
   ${picking_dir}/tests/kvnCommandHelpersTests.cpp ${picking_dir}/tests/kvnPlaceModelPanelTests.cpp
   ${picking_dir}/tests/kvnDropOnSurfaceTests.cpp
   ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-  LIBS kvnTestApplicationMain kvnDbCore)
-if(TARGET kvnPickingTests)
-  target_include_directories(kvnPickingTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${cadutils_dir}/tests)
-endif()
+  LIBS kvnTestApplicationMain kvnDbCore
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${cadutils_dir}/tests)
 
 # Insertion by dragging through the console and a view of the view system,
 # with the stand-ins loaded by name as the program loads them.
 kvn_add_test(kvnDragInsertionViewTests GUI SOURCES ${picking_dir}/tests/kvnDragInsertionViewTests.cpp
-  LIBS kvnTestApplicationMain kvnModuleTesting kvnCallJournal kvnDbCore OdEd OdGs)
-if(TARGET kvnDragInsertionViewTests)
-  target_include_directories(kvnDragInsertionViewTests PRIVATE ${CMAKE_SOURCE_DIR}/outside/integration/tests)
-  add_dependencies(kvnDragInsertionViewTests kvnConsole kvnViewSystem kvnPropSystem kvnTables)
-endif()
+  LIBS kvnTestApplicationMain kvnModuleTesting kvnCallJournal kvnDbCore OdEd OdGs
+  DEPENDS kvnConsole kvnViewSystem kvnPropSystem kvnTables
+  INCLUDES ${CMAKE_SOURCE_DIR}/outside/integration/tests)

@@ -18,9 +18,7 @@ class OdDbXmlPropPolyMesh : public OdPropBase
 public:
   static OdPropBasePtr create();
 
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool getPropertyPossibleValues(const OdString& name, OdStringArray& values, OdStringArray& images) const override;
-  bool setPropertyValue(const OdString& name, const OdString& value, Action_t& action) override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 
   // The question before a library material replaces a project material of
   // its name: true for Yes. Tests put their answer here.

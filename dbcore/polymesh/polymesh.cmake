@@ -29,29 +29,22 @@ add_custom_command(TARGET kvnDbCore POST_BUILD
 kvn_add_test(kvnPolyMeshTests SOURCES ${polymesh_dir}/tests/kvnDbPolyMeshTests.cpp
   ${polymesh_dir}/tests/kvnPolyMeshAlgorithmsTests.cpp ${polymesh_dir}/tests/kvnPolyMeshSplitTests.cpp
   ${polymesh_dir}/tests/kvnPolyMeshRayIndexTests.cpp
-  LIBS kvnDbCore kvnRecordingFiler)
-if(TARGET kvnPolyMeshTests)
-  target_include_directories(kvnPolyMeshTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)
-  target_link_libraries(kvnPolyMeshTests PRIVATE OpenMP::OpenMP_CXX kvnDxfCheck)
-endif()
+  LIBS kvnDbCore kvnRecordingFiler OpenMP::OpenMP_CXX kvnDxfCheck
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)
 
 kvn_add_test(kvnPolyMeshViewTests GUI SOURCES ${polymesh_dir}/tests/kvnPolyMeshViewTests.cpp
-  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
-if(TARGET kvnPolyMeshViewTests)
-  target_include_directories(kvnPolyMeshViewTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)
-  add_dependencies(kvnPolyMeshViewTests kvnViewSystem)
-endif()
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore
+  DEPENDS kvnViewSystem
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${cadutils_dir}/tests)
 
 # The page, command, manager and scene graph tests: GUI tests over the fake
 # console; a test's own further libraries follow its source.
 function(kvn_add_polymesh_console_test name source)
   kvn_add_test(${name} GUI SOURCES ${polymesh_dir}/tests/${source}
     ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore ${ARGN})
-  if(TARGET ${name})
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${cadutils_dir}/tests)
-  endif()
+    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore ${ARGN}
+    INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+      ${cadutils_dir}/tests)
 endfunction()
 kvn_add_polymesh_console_test(kvnPolyMeshPageTests kvnPolyMeshPageTests.cpp)
 kvn_add_polymesh_console_test(kvnPolyMeshCommandTests kvnPolyMeshCommandTests.cpp OdEd OdGs)

@@ -9,16 +9,12 @@ target_sources(kvnDbCore_productions PRIVATE
   ${CMAKE_SOURCE_DIR}/common/interfaces/IkvnFlatViewSaver.h ${CMAKE_SOURCE_DIR}/common/interfaces/IkvnAbcExport.h)
 target_include_directories(kvnDbCore PUBLIC ${productions_dir})
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnProductionsTests GUI SOURCES ${productions_dir}/tests/kvnHiddenLinesTests.cpp
-    ${productions_dir}/tests/kvnViewImagesTests.cpp
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakePhysicsRender.h
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnDisplayUnitsRecord.h
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
-  if(TARGET kvnProductionsTests)
-    target_include_directories(kvnProductionsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/dbcore/capture/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests)
-    add_dependencies(kvnProductionsTests kvnFlatViewSaver kvnAbcExport kvnViewSystem)
-  endif()
-endif()
+kvn_add_test(kvnProductionsTests GUI SOURCES ${productions_dir}/tests/kvnHiddenLinesTests.cpp
+  ${productions_dir}/tests/kvnViewImagesTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakePhysicsRender.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnDisplayUnitsRecord.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore
+  DEPENDS kvnFlatViewSaver kvnAbcExport kvnViewSystem
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/dbcore/capture/tests
+    ${CMAKE_SOURCE_DIR}/common/interfaces/tests)

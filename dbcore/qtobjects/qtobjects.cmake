@@ -8,7 +8,5 @@ target_include_directories(kvnDbCore PUBLIC ${qtobjects_dir})
 find_package(Qt5 5.15 REQUIRED COMPONENTS DBus)
 target_link_libraries(kvnDbCore PUBLIC Qt5::Widgets PRIVATE Qt5::DBus)
 target_link_libraries(kvnDbCore_qtobjects PUBLIC Qt5::Widgets PRIVATE Qt5::DBus)
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnDbQtObjectsTests GUI SOURCES ${qtobjects_dir}/tests/kvnDbQtObjectsTests.cpp
-    LIBS kvnTestApplicationMain kvnDbCore)
-endif()
+kvn_add_test(kvnDbQtObjectsTests GUI SOURCES ${qtobjects_dir}/tests/kvnDbQtObjectsTests.cpp
+  LIBS kvnTestApplicationMain kvnDbCore)

@@ -8,8 +8,7 @@ class OdDbXmlPropPitchedRoof : public OdPropBase
 {
 public:
   static OdPropBasePtr create();
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  ODPROP_SOURCE_OVERRIDES;
 };
 
 #endif

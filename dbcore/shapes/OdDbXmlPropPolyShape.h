@@ -68,9 +68,7 @@ public:
   static OdPropBasePtr create();
   ~OdDbXmlPropPolyShapeBase() override;
 
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 
   // Shows the given shape instead of the bound object.
   void SetLocalObject(OdSmartPtr<kvnDbPolyShapeBase> shape);
@@ -100,9 +98,7 @@ class OdDbXmlPropPolyShape : public OdDbXmlPropPolyShapeBase
 public:
   static OdPropBasePtr create();
 
-  bool getPropertyValues(OdPropContext& root) const override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 
   static OdString opTypeToString(kvnDbPolyShape::kvnPolyShapeOperation op);
   static kvnDbPolyShape::kvnPolyShapeOperation stringToOpType(const OdString& text);

@@ -129,21 +129,11 @@ public:
 
   bool isClosed() const override;
   bool isPeriodic() const override;
-  OdResult getStartParam(double& param) const override;
-  OdResult getEndParam(double& param) const override;
-  OdResult getStartPoint(OdGePoint3d& point) const override;
-  OdResult getEndPoint(OdGePoint3d& point) const override;
-  OdResult getPointAtParam(double param, OdGePoint3d& point) const override;
-  OdResult getParamAtPoint(const OdGePoint3d& point, double& param) const override;
-  OdResult getDistAtParam(double param, double& dist) const override;
-  OdResult getParamAtDist(double dist, double& param) const override;
+  ODDB_CURVE_PARAM_OVERRIDES
   OdResult getDistAtPoint(const OdGePoint3d& point, double& dist) const override;
   OdResult getPointAtDist(double dist, OdGePoint3d& point) const override;
-  OdResult getFirstDeriv(double param, OdGeVector3d& deriv) const override;
   OdResult getFirstDeriv(const OdGePoint3d& point, OdGeVector3d& deriv) const override;
-  OdResult getSecondDeriv(double param, OdGeVector3d& deriv) const override;
   OdResult getSecondDeriv(const OdGePoint3d& point, OdGeVector3d& deriv) const override;
-  OdResult getClosestPointTo(const OdGePoint3d& given, OdGePoint3d& point, bool extend = false) const override;
   OdResult getClosestPointTo(const OdGePoint3d& given, const OdGeVector3d& normal, OdGePoint3d& point,
                              bool extend = false) const override;
   OdResult getOrthoProjectedCurve(const OdGePlane& plane, OdDbCurvePtr& projected) const override;

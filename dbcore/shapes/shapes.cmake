@@ -34,19 +34,12 @@ kvn_add_test(kvnShapesTests SOURCES
   ${shapes_dir}/tests/kvnDbPitchedRoofTests.cpp
   ${shapes_dir}/tests/kvnShapesDrawingFileTests.cpp
   ${shapes_dir}/tests/kvnDb2DShapeTests.cpp
-  LIBS kvnDbCore kvnRecordingFiler TKPrim)
-if(TARGET kvnShapesTests)
-  target_include_directories(kvnShapesTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/platform/ed/tests ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)
-endif()
+  LIBS kvnDbCore kvnRecordingFiler TKPrim
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/platform/ed/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnShapesPropsTests GUI SOURCES ${shapes_dir}/tests/kvnShapePropsTests.cpp
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
-  if(TARGET kvnShapesPropsTests)
-    target_include_directories(kvnShapesPropsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/app/propservices
-      ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)
-  endif()
-endif()
+kvn_add_test(kvnShapesPropsTests GUI SOURCES ${shapes_dir}/tests/kvnShapePropsTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${CMAKE_SOURCE_DIR}/app/propservices ${CMAKE_SOURCE_DIR}/dbcore/curves/tests)

@@ -29,17 +29,6 @@ QString trq(const char* text) { return QCoreApplication::translate("OdDbXmlPropA
 OdString tr(const char* text) { return OdString::fromQString(trq(text)); }
 OdString boolText(bool value) { return value ? OD_T("true") : OD_T("false"); }
 
-kvnDbAssetsSpawnerPtr spawnerOf(const OdPropBase* source, OdDb::OpenMode mode)
-{
-  OdDbObjectPtr object = source->openObject(mode);
-  if (object.isNull())
-    return kvnDbAssetsSpawnerPtr();
-  kvnDbAssetsSpawnerPtr spawner = kvnDbAssetsSpawner::cast(object.get());
-  if (spawner.isNull())
-    throw OdError(eNotThatKindOfClass);
-  return spawner;
-}
-
 OdDbDatabase* databaseOf(const OdPropBase* source, const OdDbObject* object)
 {
   OdRxObject* db = object && object->database() ? static_cast<OdRxObject*>(object->database()) : source->database();
@@ -103,7 +92,7 @@ OdPropBasePtr OdDbXmlPropAssetsSpawner::create()
 bool OdDbXmlPropAssetsSpawner::getPropertyValues(OdPropContext& context) const
 {
   setCurrentPropertySourceName(kSourceName);
-  kvnDbAssetsSpawnerPtr spawner = spawnerOf(this, OdDb::kForRead);
+  kvnDbAssetsSpawnerPtr spawner = openObjectAs<kvnDbAssetsSpawner>();
   if (spawner.isNull() || !databaseOf(this, spawner.get()))
     return false;
   OdPropContext spawned = context.addCategory(kCategory);
@@ -273,7 +262,7 @@ OdDbObjectId importedBlock(OdDbDatabase* pDb, const OdString& value)
 bool OdDbXmlPropAssetsSpawner::setPropertyValue(const OdString& name, const OdString& value, Action_t&)
 {
   setCurrentPropertySourceName(kSourceName);
-  kvnDbAssetsSpawnerPtr spawner = spawnerOf(this, OdDb::kForRead);
+  kvnDbAssetsSpawnerPtr spawner = openObjectAs<kvnDbAssetsSpawner>();
   if (spawner.isNull())
     return false;
   OdDbDatabase* pDb = databaseOf(this, spawner.get());

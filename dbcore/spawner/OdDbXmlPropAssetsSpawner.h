@@ -11,9 +11,7 @@ class OdDbXmlPropAssetsSpawner : public OdPropBase
 public:
   static OdPropBasePtr create();
 
-  bool setPropertyValue(const OdString& name, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& name, OdStringArray& values, OdStringArray& second) const override;
-  bool getPropertyValues(OdPropContext& context) const override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 };
 
 // The spawner's page registration, for the core module's start-up.

@@ -11,19 +11,15 @@ target_sources(kvnDbCore_spawner PRIVATE ${spawner_dir}/AssetSpawnInfo.h ${spawn
   ${spawner_dir}/kvnSpawnerCommands.cpp)
 target_include_directories(kvnDbCore PUBLIC ${spawner_dir})
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnSpawnerTests GUI SOURCES ${spawner_dir}/tests/kvnSpawnerFixture.h
-    ${spawner_dir}/tests/kvnAssetSpawnInfoTests.cpp ${spawner_dir}/tests/kvnDbAssetsSpawnerTests.cpp
-    ${spawner_dir}/tests/kvnSpawnPlacementTests.cpp ${spawner_dir}/tests/kvnSpawnerPageTests.cpp
-    ${spawner_dir}/tests/kvnSpawnerCommandsTests.cpp
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
-    ${CMAKE_SOURCE_DIR}/dbcore/commands/tests/kvnFakeCatalog.h
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeTerrainModeller.h
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore kvnTestSupport Qt5::Xml)
-  if(TARGET kvnSpawnerTests)
-    target_include_directories(kvnSpawnerTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/dbcore/commands/tests ${spawner_dir}/tests)
-  endif()
-endif()
+kvn_add_test(kvnSpawnerTests GUI SOURCES ${spawner_dir}/tests/kvnSpawnerFixture.h
+  ${spawner_dir}/tests/kvnAssetSpawnInfoTests.cpp ${spawner_dir}/tests/kvnDbAssetsSpawnerTests.cpp
+  ${spawner_dir}/tests/kvnSpawnPlacementTests.cpp ${spawner_dir}/tests/kvnSpawnerPageTests.cpp
+  ${spawner_dir}/tests/kvnSpawnerCommandsTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnRecordingAppProps.h
+  ${CMAKE_SOURCE_DIR}/dbcore/commands/tests/kvnFakeCatalog.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeTerrainModeller.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore kvnTestSupport Qt5::Xml
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/commands/tests ${spawner_dir}/tests)

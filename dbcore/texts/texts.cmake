@@ -9,14 +9,10 @@ target_sources(kvnDbCore_texts PRIVATE ${texts_dir}/kvnDbTextRTF.h ${texts_dir}/
   ${texts_dir}/kvnTextCommands.h ${texts_dir}/kvnTextCommands.cpp)
 target_include_directories(kvnDbCore PUBLIC ${texts_dir})
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnTextsTests GUI SOURCES ${texts_dir}/tests/kvnDbTextRTFTests.cpp
-    ${texts_dir}/tests/kvnStringTrackerTests.cpp ${texts_dir}/tests/kvnTextCommandTests.cpp
-    ${texts_dir}/tests/kvnScriptedEditor.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore)
-  if(TARGET kvnTextsTests)
-    target_include_directories(kvnTextsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/platform/ed/tests)
-    add_dependencies(kvnTextsTests kvnTextEditor kvnViewSystem)
-  endif()
-endif()
+kvn_add_test(kvnTextsTests GUI SOURCES ${texts_dir}/tests/kvnDbTextRTFTests.cpp
+  ${texts_dir}/tests/kvnStringTrackerTests.cpp ${texts_dir}/tests/kvnTextCommandTests.cpp
+  ${texts_dir}/tests/kvnScriptedEditor.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore
+  DEPENDS kvnTextEditor kvnViewSystem
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${CMAKE_SOURCE_DIR}/platform/ed/tests)

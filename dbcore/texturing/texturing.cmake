@@ -16,19 +16,14 @@ kvn_add_test(kvnTexturingTests SOURCES ${texturing_dir}/tests/kvnTextureSpaceTes
   ${texturing_dir}/tests/kvnTexturedFacesTests.cpp ${texturing_dir}/tests/kvnMeshingTests.cpp
   ${texturing_dir}/tests/kvnTextureSpaceOnCurveTests.cpp ${texturing_dir}/tests/kvnOCTextureGroupsTests.cpp
   ${texturing_dir}/tests/kvnCurveStationsTests.cpp ${texturing_dir}/tests/kvnOdDbExUtilTests.cpp
-  LIBS kvnDbCore)
-if(TARGET kvnTexturingTests)
-  target_include_directories(kvnTexturingTests PRIVATE ${texturing_dir}/../occbridge/tests
-    ${CMAKE_SOURCE_DIR}/platform/db/tests)
-endif()
+  LIBS kvnDbCore
+  INCLUDES ${texturing_dir}/../occbridge/tests ${CMAKE_SOURCE_DIR}/platform/db/tests)
 
 # The material slots, with the application's services.
 target_sources(kvnDbCore_texturing PRIVATE ${texturing_dir}/kvnOCMaterialManager.h ${texturing_dir}/kvnOCMaterialManager.cpp)
 
 kvn_add_test(kvnMaterialSlotsTests GUI SOURCES ${texturing_dir}/tests/kvnOCMaterialManagerTests.cpp
   ${texturing_dir}/tests/kvnFakeMaterialService.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore)
-if(TARGET kvnMaterialSlotsTests)
-  target_include_directories(kvnMaterialSlotsTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${texturing_dir}/tests)
-endif()
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${texturing_dir}/tests)

@@ -79,17 +79,6 @@ void splitPath(const OdString& path, QString& first, QString& rest)
   rest = slash < 0 ? QString() : text.mid(slash + 1);
 }
 
-kvnDbXBlockPtr blockOf(const OdPropBase* source, OdDb::OpenMode mode)
-{
-  OdDbObjectPtr object = source->openObject(mode);
-  if (object.isNull())
-    return kvnDbXBlockPtr();
-  kvnDbXBlockPtr block = kvnDbXBlock::cast(object.get());
-  if (block.isNull())
-    throw OdError(eNotThatKindOfClass);
-  return block;
-}
-
 QString folderList(const kvnDbXBlock* block, bool navigation)
 {
   QStringList folders;
@@ -138,7 +127,7 @@ std::function<QString()>& OdDbXmlPropMultiblocks::thumbnailChooser()
 
 bool OdDbXmlPropMultiblocks::getPropertyValues(OdPropContext& root) const
 {
-  kvnDbXBlockPtr block = blockOf(this, OdDb::kForRead);
+  kvnDbXBlockPtr block = openObjectAs<kvnDbXBlock>();
   if (block.isNull())
     return false;
   const OdString doubleType(OD_T("double"));
@@ -227,7 +216,7 @@ bool OdDbXmlPropMultiblocks::getPropertyPossibleValues(const OdString& path, OdS
   if (first.endsWith(QLatin1String(" Animations")))
   {
     const int r = first.left(first.indexOf(QLatin1Char(' '))).toInt();
-    kvnDbXBlockPtr block = blockOf(this, OdDb::kForRead);
+    kvnDbXBlockPtr block = openObjectAs<kvnDbXBlock>();
     if (block.isNull())
       return false;
     const QStringList lists = kvnOdDbXBlocksManager::getXBlockAnimations(block->getName().toQString());
@@ -264,7 +253,7 @@ bool OdDbXmlPropMultiblocks::setPropertyValue(const OdString& path, const OdStri
                      first == tr("Footprint") || animations;
   if (!known)
     return false;
-  kvnDbXBlockPtr block = blockOf(this, OdDb::kForRead);
+  kvnDbXBlockPtr block = openObjectAs<kvnDbXBlock>();
   if (block.isNull())
     return false;
   block->upgradeOpen();

@@ -14,9 +14,7 @@
 class OdDbXmlPropMultiblocks : public OdPropBase
 {
 public:
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyPossibleValues(const OdString& path, OdStringArray& values, OdStringArray& icons) const override;
-  bool getPropertyValues(OdPropContext& root) const override;
+  ODPROP_SOURCE_CHOICE_OVERRIDES;
 
   // Asks for the thumbnail's source image (the open-file dialog); tests
   // replace it. An empty answer cancels.

@@ -29,17 +29,6 @@ OdString number(const OdPropBase* source, double value)
   return OdPropContext::valueToString(source, OdVariant(value), OD_T("double"));
 }
 
-kvnDbStarImagePolygonPtr polygonOf(const OdPropBase* source, OdDb::OpenMode mode)
-{
-  OdDbObjectPtr object = source->openObject(mode);
-  if (object.isNull())
-    return kvnDbStarImagePolygonPtr();
-  kvnDbStarImagePolygonPtr polygon = kvnDbStarImagePolygon::cast(object.get());
-  if (polygon.isNull())
-    throw OdError(eNotThatKindOfClass);
-  return polygon;
-}
-
 // The chosen picture as ARGB32; null when the choice was cancelled or the file does not load.
 QImage chosenImage()
 {
@@ -85,7 +74,7 @@ std::function<QString()>& OdDbXmlPropStarImagePolygonWrapper::imageChooser()
 
 bool OdDbXmlPropStarImagePolygonWrapper::getPropertyValues(OdPropContext& root) const
 {
-  kvnDbStarImagePolygonPtr polygon = polygonOf(this, OdDb::kForRead);
+  kvnDbStarImagePolygonPtr polygon = openObjectAs<kvnDbStarImagePolygon>();
   if (polygon.isNull())
     return false;
   const OdString doubleType(OD_T("double"));
@@ -122,7 +111,7 @@ bool OdDbXmlPropStarImagePolygonWrapper::setPropertyValue(const OdString& path, 
   const QStringList parts = path.toQString().split(QLatin1Char('/'));
   if (parts.size() < 2 || parts[0] != QString::fromWCharArray(kCategory))
     return false;
-  kvnDbStarImagePolygonPtr polygon = polygonOf(this, OdDb::kForRead);
+  kvnDbStarImagePolygonPtr polygon = openObjectAs<kvnDbStarImagePolygon>();
   if (polygon.isNull())
     return false;
   polygon->upgradeOpen();

@@ -13,8 +13,7 @@
 class OdDbXmlPropStarImagePolygonWrapper : public OdPropBase
 {
 public:
-  bool setPropertyValue(const OdString& path, const OdString& value, Action_t& action) override;
-  bool getPropertyValues(OdPropContext& root) const override;
+  ODPROP_SOURCE_OVERRIDES;
 
   // Asks for a picture (the open-file dialog); tests replace it. An empty answer cancels.
   static std::function<QString()>& imageChooser();

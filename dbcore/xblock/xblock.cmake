@@ -19,46 +19,32 @@ target_link_libraries(kvnDbCore PRIVATE kvnSafeArchive)
 target_link_libraries(kvnDbCore_xblock PRIVATE kvnSafeArchive)
 target_include_directories(kvnDbCore PUBLIC ${xblock_dir})
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnXBlockTests GUI SOURCES ${xblock_dir}/tests/kvnXmlPropNResEntityTests.cpp
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
-  if(TARGET kvnXBlockTests)
-    target_include_directories(kvnXBlockTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests)
-  endif()
-endif()
+kvn_add_test(kvnXBlockTests GUI SOURCES ${xblock_dir}/tests/kvnXmlPropNResEntityTests.cpp
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests)
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnXBlockEntityTests GUI SOURCES ${xblock_dir}/tests/kvnDbXBlockTests.cpp
-    ${xblock_dir}/tests/kvnXBlockDescriptorTests.cpp ${xblock_dir}/tests/kvnXBlockTestFixture.h
-    ${xblock_dir}/tests/kvnXBlockContentTests.cpp ${xblock_dir}/tests/kvnXBlockLookupTests.cpp
-    ${xblock_dir}/tests/kvnXBlockPackageTests.cpp ${xblock_dir}/tests/kvnXBlockAnimationTests.cpp
-    ${xblock_dir}/tests/kvnImageServicesTests.cpp ${xblock_dir}/tests/kvnXBlockDrawTests.cpp
-    ${xblock_dir}/tests/kvnXBlockInstanceTests.cpp ${xblock_dir}/tests/kvnXBlockBindingTests.cpp
-    ${xblock_dir}/tests/kvnStarImagePolygonTests.cpp ${xblock_dir}/tests/kvnXBlockRepairTests.cpp
-    ${xblock_dir}/tests/kvnXBlockReplaceTests.cpp
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeEngineRender.h
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnSafeArchive)
-  if(TARGET kvnXBlockEntityTests)
-    target_link_libraries(kvnXBlockEntityTests PRIVATE QuaZip::QuaZip assimp::assimp)
-    target_include_directories(kvnXBlockEntityTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${xblock_dir}/tests ${CMAKE_SOURCE_DIR}/common/archive/tests
-      ${CMAKE_SOURCE_DIR}/platform/fbx/tests)
-  endif()
-endif()
+kvn_add_test(kvnXBlockEntityTests GUI SOURCES ${xblock_dir}/tests/kvnDbXBlockTests.cpp
+  ${xblock_dir}/tests/kvnXBlockDescriptorTests.cpp ${xblock_dir}/tests/kvnXBlockTestFixture.h
+  ${xblock_dir}/tests/kvnXBlockContentTests.cpp ${xblock_dir}/tests/kvnXBlockLookupTests.cpp
+  ${xblock_dir}/tests/kvnXBlockPackageTests.cpp ${xblock_dir}/tests/kvnXBlockAnimationTests.cpp
+  ${xblock_dir}/tests/kvnImageServicesTests.cpp ${xblock_dir}/tests/kvnXBlockDrawTests.cpp
+  ${xblock_dir}/tests/kvnXBlockInstanceTests.cpp ${xblock_dir}/tests/kvnXBlockBindingTests.cpp
+  ${xblock_dir}/tests/kvnStarImagePolygonTests.cpp ${xblock_dir}/tests/kvnXBlockRepairTests.cpp
+  ${xblock_dir}/tests/kvnXBlockReplaceTests.cpp
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeEngineRender.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeConsole.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnSafeArchive QuaZip::QuaZip assimp::assimp
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${xblock_dir}/tests ${CMAKE_SOURCE_DIR}/common/archive/tests ${CMAKE_SOURCE_DIR}/platform/fbx/tests)
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnXBlockPropSourceTests GUI SOURCES ${xblock_dir}/tests/kvnXBlockPropSourceTests.cpp
-    ${xblock_dir}/tests/kvnStarImagePageTests.cpp
-    ${xblock_dir}/tests/kvnXBlockTestFixture.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeEngineRender.h
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml)
-  if(TARGET kvnXBlockPropSourceTests)
-    target_include_directories(kvnXBlockPropSourceTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${xblock_dir}/tests)
-  endif()
-endif()
+kvn_add_test(kvnXBlockPropSourceTests GUI SOURCES ${xblock_dir}/tests/kvnXBlockPropSourceTests.cpp
+  ${xblock_dir}/tests/kvnStarImagePageTests.cpp
+  ${xblock_dir}/tests/kvnXBlockTestFixture.h ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeEngineRender.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnAppPropServices kvnDbCore Qt5::Xml
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${xblock_dir}/tests)
 
 if(KVN_BUILD_TESTS)
   find_package(Qt5 5.15 REQUIRED COMPONENTS Test)

@@ -51,6 +51,22 @@ public:
 };
 typedef OdSmartPtr<OdDbGripPointsPE> OdDbGripPointsPEPtr;
 
+// The overrides of an extension with grips and stretch points of its own: both
+// forms of the grip query and of the grip move, and the stretch query and move.
+#define ODDB_GRIP_POINTS_PE_OVERRIDES                                                              \
+  OdResult getGripPoints(const OdDbEntity* entity, OdDbGripDataPtrArray& grips,                    \
+                         const double curViewUnitSize, const int gripSize,                         \
+                         const OdGeVector3d& curViewDir, const int bitFlags) const override;       \
+  OdResult getGripPoints(const OdDbEntity* entity, OdGePoint3dArray& gripPoints) const override;   \
+  OdResult moveGripPointsAt(OdDbEntity* entity, const OdDbVoidPtrArray& gripAppData,               \
+                            const OdGeVector3d& offset, int bitFlags) override;                    \
+  OdResult moveGripPointsAt(OdDbEntity* entity, const OdIntArray& indices,                         \
+                            const OdGeVector3d& offset) override;                                  \
+  OdResult getStretchPoints(const OdDbEntity* entity,                                              \
+                            OdGePoint3dArray& stretchPoints) const override;                       \
+  OdResult moveStretchPointsAt(OdDbEntity* entity, const OdIntArray& indices,                      \
+                               const OdGeVector3d& offset) override
+
 // The one default instance (attached to OdDbEntity).
 OdDbGripPointsPE* odDbDefaultGripPointsPE();
 

@@ -1,6 +1,7 @@
 // The commands on ordinary blocks, driven with scripted answers and picks,
 // and the drawing checked afterwards.
 #include "kvnXBlockScriptedTest.h"
+#include "../../cadutils/tests/kvnConsoleFixture.h"
 
 #include "kvnBlockCommands.h"
 #include "kvnSelectionConsole.h"
@@ -24,19 +25,9 @@
 
 namespace {
 
-class BlockCommandTest : public XBlockScriptedTest
+class BlockCommandTest : public kvnWithConsole<XBlockScriptedTest, kvnSelectionConsole>
 {
 protected:
-  void SetUp() override
-  {
-    XBlockScriptedTest::SetUp();
-    kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-  }
-  void TearDown() override
-  {
-    kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    XBlockScriptedTest::TearDown();
-  }
   QString output() const
   {
     QString all;
@@ -88,8 +79,6 @@ protected:
     OdDbLinePtr p = id.safeOpenObject();
     return p->startPoint();
   }
-
-  kvnSelectionConsole m_console;
 };
 
 TEST_F(BlockCommandTest, BlockMovesTheSelectionIntoANewBlockWithOneReferenceInItsPlace)

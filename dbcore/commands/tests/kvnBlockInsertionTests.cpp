@@ -1,4 +1,5 @@
 #include "kvnScriptedCommandFixture.h"
+#include "../../cadutils/tests/kvnConsoleFixture.h"
 
 #include "kvnActingInputSource.h"
 #include "kvnBlockInsertion.h"
@@ -36,13 +37,12 @@ public:
   }
 };
 
-class BlockInsertionTest : public ScriptedCurvesTest
+class BlockInsertionTest : public kvnWithConsole<ScriptedCurvesTest, SpaceWatchingConsole>
 {
 protected:
   void SetUp() override
   {
-    ScriptedCurvesTest::SetUp();
-    kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
+    kvnWithConsole::SetUp();
     OdDbBlockTablePtr blocks = m_pDb->getBlockTableId().safeOpenObject(OdDb::kForWrite);
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
     block->setName(OD_T("Tree"));
@@ -51,11 +51,6 @@ protected:
     line->setEndPoint(OdGePoint3d(1, 0, 0));
     block->appendOdDbEntity(line);
   }
-  void TearDown() override
-  {
-    kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    ScriptedCurvesTest::TearDown();
-  }
   std::vector<OdGePoint3d> placed()
   {
     std::vector<OdGePoint3d> at;
@@ -63,7 +58,6 @@ protected:
       at.push_back(r->position());
     return at;
   }
-  SpaceWatchingConsole m_console;
   OdDbObjectId m_block;
 };
 

@@ -1,6 +1,7 @@
 #include "kvnScriptedCommandFixture.h"
 
 #include "kvnInsertCommandSet.h"
+#include "kvnScriptedOutput.h"
 #include "kvnFakeConsole.h"
 #include "kvnFakeProjectManager.h"
 #include "kvnImageInsertCommand.h"
@@ -90,15 +91,7 @@ protected:
     EXPECT_TRUE(image.save(path, "PNG"));
     return path;
   }
-  QString output()
-  {
-    QString all;
-    for (const OdString& line : m_pSource->output())
-      all += line.toQString() + QLatin1Char('\n');
-    for (const OdString& line : m_pSource->errors())
-      all += line.toQString() + QLatin1Char('\n');
-    return all;
-  }
+  QString output() { return scriptedOutput(*m_pSource); }
   QString images() { return m_dir.filePath(QStringLiteral("project/Images/site")); }
   std::vector<OdDbRasterImagePtr> rasterImages() { return modelSpaceEntities<OdDbRasterImage>(m_pDb); }
   int imageDefinitions()

@@ -3,6 +3,7 @@
 #include "kvnXBlockTestFixture.h"
 
 #include "kvnInsertCommandSet.h"
+#include "kvnScriptedOutput.h"
 #include "kvnFakeConsole.h"
 #include "kvnTestFifo.h"
 #include "kvnPlaceModelCommands.h"
@@ -111,14 +112,7 @@ protected:
     body(m_context.get());
   }
   // The lines and errors the last run wrote.
-  QString output() const
-  {
-    QString all;
-    for (const auto* lines : {&m_source->output(), &m_source->errors()})
-      for (const OdString& line : *lines)
-        all += line.toQString() + QLatin1Char('\n');
-    return all;
-  }
+  QString output() const { return scriptedOutput(*m_source); }
   static OdString path(const QString& file) { return OdString::fromQString(QLatin1Char('"') + file + QLatin1Char('"')); }
   // The block records other than the spaces, by name.
   QMap<QString, OdDbObjectId> blocks()

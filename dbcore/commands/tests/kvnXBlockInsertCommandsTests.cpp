@@ -1,6 +1,7 @@
 #include "kvnXBlockTestFixture.h"
 
 #include "kvnInsertCommandSet.h"
+#include "kvnScriptedOutput.h"
 #include "kvnFakeCatalog.h"
 #include "kvnXBlockInsertCommands.h"
 #include "kvnLibraryItemPath.h"
@@ -72,15 +73,7 @@ protected:
   }
   int defined() { return kvnOdDbXBlocksManager::getXBlocksInDb(m_pDb, ' ').size(); }
   bool hasFolder(const char* name) { return QFileInfo(xBlocks() + QLatin1Char('/') + QString::fromLatin1(name)).isDir(); }
-  QString output()
-  {
-    QString all;
-    for (const OdString& line : m_source->output())
-      all += line.toQString() + QLatin1Char('\n');
-    for (const OdString& line : m_source->errors())
-      all += line.toQString() + QLatin1Char('\n');
-    return all;
-  }
+  QString output() { return scriptedOutput(*m_source); }
   OdEdCommandContext* context(std::initializer_list<const OdChar*> script)
   {
     m_source = OdEdScriptedInputSource::createObject(script);

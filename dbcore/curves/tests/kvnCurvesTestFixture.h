@@ -6,6 +6,7 @@
 #include "kvnDbVersion.h"
 #include "kvnDbXSpline.h"
 #include "../../cadutils/tests/kvnMetricDrawingTest.h"
+#include "../../cadutils/tests/kvnRefiling.h"
 
 #include "OdDbServicesTestUtils.h"
 
@@ -17,6 +18,8 @@
 #include "OdGeNurbCurve3d.h"
 #include "OdRxClass.h"
 #include "kvnOCTools.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,22 @@ protected:
   OdSmartPtr<OdDbTaggedFiler> filer(OdDb::FilerType type = OdDb::kFileFiler)
   {
     return OdDbTaggedFiler::create(type, m_pDb);
+  }
+  template <class T>
+  OdSmartPtr<T> refiled(const OdDbObject* object, OdDb::FilerType type)
+  {
+    return kvnRefiled<T>(object, type, m_pDb);
+  }
+
+  // The drawing written to a file and read again; null, and a failure, when it does not read.
+  OdDbDatabasePtr savedAndReread()
+  {
+    QTemporaryDir folder;
+    const OdString path = OdString::fromQString(folder.filePath(QStringLiteral("drawing.dwg")));
+    m_pDb->writeFile(path);
+    OdDbDatabasePtr back = m_runtime->services().readFile(path);
+    EXPECT_FALSE(back.isNull());
+    return back;
   }
 
   // The stamp the host gives every drawing it reads or creates.

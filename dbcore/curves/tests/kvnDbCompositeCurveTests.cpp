@@ -7,8 +7,6 @@
 
 #include <cmath>
 
-#include <QTemporaryDir>
-
 #include "kvnDbVersion.h"
 
 namespace {
@@ -78,11 +76,8 @@ TEST_F(CurvesTest, CompositeFilingCurrentAndFrozen)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler, OdDb::kUndoFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    c->dwgOutFields(f);
-    f->rewind();
-    kvnDbCompositeCurvePtr back = kvnDbCompositeCurve::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDbCompositeCurvePtr back = refiled<kvnDbCompositeCurve>(c, type);
+    ASSERT_FALSE(back.isNull());
     EXPECT_EQ(back->numCurves(), 2);
     double d = 0, t1 = 0;
     back->getEndParam(t1);
@@ -138,10 +133,7 @@ TEST_F(CurvesTest, AStampAddedAfterTheEntitiesIsSeenWhenTheyAreRead)
   addToModelSpace(c);
   c.release();
   stampDrawing();
-  QTemporaryDir folder;
-  const OdString path = OdString::fromQString(folder.filePath(QStringLiteral("stamped.dwg")));
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr back = m_runtime->services().readFile(path);
+  OdDbDatabasePtr back = savedAndReread();
   ASSERT_FALSE(back.isNull());
   EXPECT_TRUE(databaseHasKvnDbVersion(back));
   OdDbBlockTableRecordPtr ms = back->getModelSpaceId().safeOpenObject();

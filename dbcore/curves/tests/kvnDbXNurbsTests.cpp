@@ -8,8 +8,6 @@
 #include "OdEdException.h"
 #include "OdGiRecorder.h"
 
-#include <QTemporaryDir>
-
 namespace {
 
 class XNurbsTest : public ScriptedCurvesTest
@@ -338,11 +336,8 @@ TEST_F(XNurbsTest, FilingWithTheMeshBothReadersAndDamagedNets)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    s->dwgOutFields(f);
-    f->rewind();
-    kvnDbXNurbsPtr back = kvnDbXNurbs::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDbXNurbsPtr back = refiled<kvnDbXNurbs>(s, type);
+    ASSERT_FALSE(back.isNull());
     EXPECT_TRUE(def(back).points == def(s).points);
     EXPECT_TRUE(def(back).knotsV == def(s).knotsV);
     EXPECT_TRUE(back->meshValid());
@@ -495,10 +490,7 @@ TEST_F(XNurbsTest, SavedAndOpenedDrawingKeepsTheSurfaceWithItsMesh)
   s->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 0, 4)));
   const Def d = def(s);
   s.release();
-  QTemporaryDir folder;
-  const OdString path = OdString::fromQString(folder.filePath(QStringLiteral("surface.dwg")));
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr back = m_runtime->services().readFile(path);
+  OdDbDatabasePtr back = savedAndReread();
   ASSERT_FALSE(back.isNull());
   OdDbBlockTableRecordPtr ms = back->getModelSpaceId().safeOpenObject();
   int surfaces = 0;

@@ -164,11 +164,8 @@ TEST_F(CurvesTest, FilingRoundTripsThroughEveryFilerKind)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler, OdDb::kUndoFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    s->dwgOutFields(f);
-    f->rewind();
-    kvnDbXSplinePtr back = kvnDbXSpline::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDbXSplinePtr back = refiled<kvnDbXSpline>(s, type);
+    ASSERT_FALSE(back.isNull());
     EXPECT_EQ(back->pointModes(), s->pointModes());
     EXPECT_TRUE(back->getHideCloseFlag());
     EXPECT_TRUE(back->getAllowGripsMoveZ());

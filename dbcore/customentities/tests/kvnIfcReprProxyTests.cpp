@@ -2,6 +2,7 @@
 // filer, both record stamps, damaged records refused with the proxy kept as
 // it was, its drawing, its palette rows and its debug dump.
 #include "kvnCustomEntitiesFixture.h"
+#include "kvnRefiling.h"
 #include "kvnPolyMeshBox.h"
 
 #include "OdDbXmlPropIfcReprProxy.h"
@@ -116,11 +117,8 @@ TEST_F(IfcReprProxyTest, EveryFilerReadsBackTheTextsTheClassAndTheMeshes)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kUndoFiler, OdDb::kCopyFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    written->dwgOutFields(f);
-    f->rewind();
-    kvnDbIfcReprProxyPtr read = kvnDbIfcReprProxy::createObject();
-    ASSERT_EQ(read->dwgInFields(f), eOk);
+    kvnDbIfcReprProxyPtr read = kvnRefiled<kvnDbIfcReprProxy>(written, type, m_pDb);
+    ASSERT_FALSE(read.isNull());
     expectSame(*read, *written);
     EXPECT_EQ(read->getIfcClassInstance(), OdString(OD_T("IfcWall"))) << "the class text is filed";
     EXPECT_EQ(shellsDrawn(read), 2);

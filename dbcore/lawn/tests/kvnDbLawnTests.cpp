@@ -231,11 +231,8 @@ TEST_F(LawnTest, RecordRoundTripsThroughFileCopyAndUndoFilers)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler, OdDb::kUndoFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    lawn->dwgOutFields(f);
-    f->rewind();
-    kvnDbLawnPtr back = kvnDbLawn::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDbLawnPtr back = refiled<kvnDbLawn>(lawn, type);
+    ASSERT_FALSE(back.isNull());
     EXPECT_EQ(back->getName(), OdString(OD_T("Front & back")));
     EXPECT_DOUBLE_EQ(back->getWidth(), 4.0);
     EXPECT_DOUBLE_EQ(back->getLength(), 30.0);

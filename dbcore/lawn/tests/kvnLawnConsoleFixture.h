@@ -3,9 +3,9 @@
 // The lawn fixture with a console that has the test's drawing open, so
 // that area shapes recompute when their sources change.
 #include "kvnLawnTestFixture.h"
+#include "../../cadutils/tests/kvnConsoleFixture.h"
 
 #include "kvnFakeConsole.h"
-#include "kvnTestApplication.h"
 
 class OpenDrawingConsole : public kvnFakeConsole
 {
@@ -14,21 +14,14 @@ public:
   QList<OdDbDatabase*> open;
 };
 
-class LawnConsoleFixture : public LawnFixture
+class LawnConsoleFixture : public kvnWithConsole<LawnFixture, OpenDrawingConsole>
 {
 protected:
   void SetUp() override
   {
-    LawnFixture::SetUp();
+    kvnWithConsole::SetUp();
     m_console.open.append(m_pDb.get());
-    kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
   }
-  void TearDown() override
-  {
-    kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    LawnFixture::TearDown();
-  }
-  OpenDrawingConsole m_console;
 };
 
 #endif

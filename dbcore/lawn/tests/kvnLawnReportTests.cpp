@@ -1,4 +1,5 @@
 #include "kvnLawnTestFixture.h"
+#include "../../cadutils/tests/kvnConsoleFixture.h"
 
 #include "kvnLawnReport.h"
 
@@ -16,21 +17,7 @@
 
 namespace {
 
-class LawnReportTest : public LawnFixture
-{
-protected:
-  void SetUp() override
-  {
-    LawnFixture::SetUp();
-    kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-  }
-  void TearDown() override
-  {
-    kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    LawnFixture::TearDown();
-  }
-  kvnFakeConsole m_console;
-};
+using LawnReportTest = kvnWithConsole<LawnFixture, kvnFakeConsole>;
 
 TEST_F(LawnReportTest, PartCodesRunInBase26InOrderOfFirstRequest)
 {

@@ -3,6 +3,7 @@
 // its exception; refused values keep the record; a rebuilt panel shows the
 // record; the property description carries the layout's address.
 #include "kvnPlaceModelPanel.h"
+#include "kvnConsoleFixture.h"
 #include "kvnMetricDrawingTest.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -62,21 +63,7 @@ public:
   }
 };
 
-class PanelTest : public kvnMetricDrawingTest
-{
-protected:
-  void SetUp() override
-  {
-    kvnMetricDrawingTest::SetUp();
-    kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-  }
-  void TearDown() override
-  {
-    kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    kvnMetricDrawingTest::TearDown();
-  }
-  PromptConsole m_console;
-};
+using PanelTest = kvnWithConsole<kvnMetricDrawingTest, PromptConsole>;
 
 TEST_F(PanelTest, TheRecordStartsAsTheCommandLeavesIt)
 {

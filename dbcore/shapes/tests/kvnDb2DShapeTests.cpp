@@ -8,8 +8,6 @@
 #include "OdGeLineSeg2d.h"
 #include "OdGeNurbCurve2d.h"
 
-#include <QTemporaryDir>
-
 #include <memory>
 
 namespace {
@@ -359,11 +357,8 @@ TEST_F(Shape2dTest, FilingWithBothReadersAndDamagedRecords)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    r->dwgOutFields(f);
-    f->rewind();
-    kvnDb2DRectPtr back = kvnDb2DRect::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDb2DRectPtr back = refiled<kvnDb2DRect>(r, type);
+    ASSERT_FALSE(back.isNull());
     EXPECT_PT_NEAR(back->getVertex2d(2), OdGePoint2d(5, 5));
     EXPECT_DOUBLE_EQ(back->getElevation(), 5);
     EXPECT_EQ(back->numCurves(), 4);
@@ -386,11 +381,8 @@ TEST_F(Shape2dTest, FilingWithBothReadersAndDamagedRecords)
     kvnDb2DRectPtr once = kvnDb2DRect::createObject();
     ASSERT_EQ(once->dwgInFields(f), eOk);
     EXPECT_NEAR(once->xEdge().dotProduct(once->yEdge()), 0.0, 1e-9 * once->xEdge().length());
-    OdSmartPtr<OdDbTaggedFiler> first = filer(OdDb::kCopyFiler);
-    once->dwgOutFields(first);
-    first->rewind();
-    kvnDb2DRectPtr twice = kvnDb2DRect::createObject();
-    ASSERT_EQ(twice->dwgInFields(first), eOk);
+    kvnDb2DRectPtr twice = refiled<kvnDb2DRect>(once, OdDb::kCopyFiler);
+    ASSERT_FALSE(twice.isNull());
     EXPECT_EQ(twice->yEdge().x, once->yEdge().x);
     EXPECT_EQ(twice->yEdge().y, once->yEdge().y);
   }
@@ -456,11 +448,8 @@ TEST_F(Shape2dTest, PlainShapeReadBackHasNoOutlineAndSaysSo)
   OdGePoint3d p;
   EXPECT_EQ(shape->getEndPoint(p), eOk);
 
-  OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
-  shape->dwgOutFields(f);
-  f->rewind();
-  kvnDb2DShapePtr back = kvnDb2DShape::createObject();
-  ASSERT_EQ(back->dwgInFields(f), eOk);
+  kvnDb2DShapePtr back = refiled<kvnDb2DShape>(shape, OdDb::kCopyFiler);
+  ASSERT_FALSE(back.isNull());
   EXPECT_TRUE(back->plane().isEqualTo(turnedPlane()));
   EXPECT_EQ(back->numCurves(), 0);
   double t = 0;
@@ -478,10 +467,7 @@ TEST_F(Shape2dTest, SavedAndOpenedDrawingKeepsRectangles)
   kvnDb2DRectPtr r = rect(1, 2, 4, 3, turnedPlane());
   addToModelSpace(r);
   r.release();
-  QTemporaryDir folder;
-  const OdString path = OdString::fromQString(folder.filePath(QStringLiteral("rects.dwg")));
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr back = m_runtime->services().readFile(path);
+  OdDbDatabasePtr back = savedAndReread();
   ASSERT_FALSE(back.isNull());
   OdDbBlockTableRecordPtr ms = back->getModelSpaceId().safeOpenObject();
   int rects = 0;

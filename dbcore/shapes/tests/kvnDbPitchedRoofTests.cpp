@@ -141,11 +141,8 @@ TEST_F(PitchedRoofTest, FilingKeepsRecordsAndRefusesDamagedOnes)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    roof->dwgOutFields(f);
-    f->rewind();
-    kvnDbPitchedRoofPtr back = kvnDbPitchedRoof::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDbPitchedRoofPtr back = refiled<kvnDbPitchedRoof>(roof, type);
+    ASSERT_FALSE(back.isNull());
     ASSERT_EQ(back->numEdges(), 4);
     EXPECT_DOUBLE_EQ(back->Edge(2).gutterHeight, 0.5);
     EXPECT_DOUBLE_EQ(back->Edge(2).slope1, 0.6);

@@ -140,11 +140,8 @@ TEST_F(PolyShapeTest, FilingRoundTripsThroughFileCopyAndUndo)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler, OdDb::kUndoFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    shape->dwgOutFields(f);
-    f->rewind();
-    TestShapePtr back = TestShape::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    TestShapePtr back = refiled<TestShape>(shape, type);
+    ASSERT_FALSE(back.isNull());
     ASSERT_EQ(back->sourceEntitySize(), 2u);
     EXPECT_TRUE(back->sourceEntityAt(0)->isKindOf(OdDbPolyline::desc()));
     EXPECT_TRUE(back->sourceEntityAt(1)->isKindOf(OdDbLine::desc()));

@@ -304,11 +304,8 @@ TEST_F(PolyShapeBooleanTest, FilingKeepsOperationTypeAndResults)
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    shape->dwgOutFields(f);
-    f->rewind();
-    kvnDbPolyShapePtr back = kvnDbPolyShape::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDbPolyShapePtr back = refiled<kvnDbPolyShape>(shape, type);
+    ASSERT_FALSE(back.isNull());
     EXPECT_EQ(back->operation(), Shape::kIntersect);
     EXPECT_EQ(back->getResultType(), Shape::kSurface);
     EXPECT_TRUE(back->hasResult());

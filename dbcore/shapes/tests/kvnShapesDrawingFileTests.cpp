@@ -2,8 +2,6 @@
 
 #include "kvnDbPitchedRoof.h"
 
-#include <QTemporaryDir>
-
 namespace {
 
 class ShapesDrawingFileTest : public ShapesTest
@@ -44,10 +42,7 @@ TEST_F(ShapesDrawingFileTest, SavedAndOpenedDrawingKeepsShapesAndRoofs)
   roof->rebuildRoof();
   roof.release();
 
-  QTemporaryDir folder;
-  const OdString path = OdString::fromQString(folder.filePath(QStringLiteral("shapes.dwg")));
-  m_pDb->writeFile(path);
-  OdDbDatabasePtr back = m_runtime->services().readFile(path);
+  OdDbDatabasePtr back = savedAndReread();
   ASSERT_FALSE(back.isNull());
   OdDbBlockTableRecordPtr ms = back->getModelSpaceId().safeOpenObject();
   int shapes = 0, roofs = 0;

@@ -8,13 +8,9 @@ target_sources(kvnDbCore_xblock_generation PRIVATE
   ${generation_dir}/kvnXBlocksGenerationRun.cpp)
 target_include_directories(kvnDbCore PUBLIC ${generation_dir})
 
-if(KVN_BUILD_TESTS)
-  kvn_add_test(kvnGenerationToolTests GUI SOURCES ${generation_dir}/tests/kvnGenerationToolTests.cpp
-    ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests/kvnXBlockTestFixture.h
-    ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
-    LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnSafeArchive)
-  if(TARGET kvnGenerationToolTests)
-    target_include_directories(kvnGenerationToolTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/db/tests
-      ${CMAKE_SOURCE_DIR}/common/interfaces/tests ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests)
-  endif()
-endif()
+kvn_add_test(kvnGenerationToolTests GUI SOURCES ${generation_dir}/tests/kvnGenerationToolTests.cpp
+  ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests/kvnXBlockTestFixture.h
+  ${CMAKE_SOURCE_DIR}/common/interfaces/tests/kvnFakeProjectManager.h
+  LIBS kvnTestApplicationMain kvnInterfacesTesting kvnDbCore kvnSafeArchive
+  INCLUDES ${CMAKE_SOURCE_DIR}/platform/db/tests ${CMAKE_SOURCE_DIR}/common/interfaces/tests
+    ${CMAKE_SOURCE_DIR}/dbcore/xblock/tests)

@@ -1,6 +1,7 @@
 // The block entity: defaults, representation texts, scales with units,
 // setters and the descriptor, renames, filing in every layout.
 #include "kvnXBlockTestFixture.h"
+#include "../../cadutils/tests/kvnRefiling.h"
 
 #include "OdDbBlockReference.h"
 #include "OdError.h"
@@ -224,11 +225,8 @@ TEST_F(XBlockTest, TheRecordRoundTripsThroughEveryFilerAndOnlyAFileReadTakesTheD
   for (OdDb::FilerType type : {OdDb::kFileFiler, OdDb::kCopyFiler, OdDb::kUndoFiler})
   {
     SCOPED_TRACE(int(type));
-    OdSmartPtr<OdDbTaggedFiler> f = filer(type);
-    block->dwgOutFields(f);
-    f->rewind();
-    kvnDbXBlockPtr back = kvnDbXBlock::createObject();
-    ASSERT_EQ(back->dwgInFields(f), eOk);
+    kvnDbXBlockPtr back = kvnRefiled<kvnDbXBlock>(block, type, m_pDb);
+    ASSERT_FALSE(back.isNull());
     EXPECT_EQ(back->getName(), OdString(OD_T("Bench")));
     EXPECT_EQ(back->subObjectPath(kvnDbXBlock::kNavigation3D), OdString(OD_T("/b/Bench.dwg")));
     EXPECT_EQ(back->subObjectAnimations(kvnDbXBlock::kCAD3D), OdString(OD_T("open")));

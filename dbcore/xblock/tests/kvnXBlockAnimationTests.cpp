@@ -1,6 +1,7 @@
 // The animation selection of a block: its parsing, what it stores and the
 // animation lists read back from a project's descriptors.
 #include "kvnXBlockTestFixture.h"
+#include "../../cadutils/tests/kvnRefiling.h"
 
 #include "FbxTestScenes.h"
 #include "kvnDbFbxRegistration.h"
@@ -30,11 +31,8 @@ TEST_F(XBlockTest, TheTimeIsStoredButNotFiledAndTheDescriptorIsRewritten)
 
   block->setAnimationsTime(OD_T("2:deer:Graze"), 500);
   EXPECT_EQ(readInfo(path).animationAssetsSelection, OdString(OD_T("2:deer:Graze")));
-  OdSmartPtr<OdDbTaggedFiler> f = filer(OdDb::kCopyFiler);
-  block->dwgOutFields(f);
-  f->rewind();
-  kvnDbXBlockPtr back = kvnDbXBlock::createObject();
-  ASSERT_EQ(back->dwgInFields(f), eOk);
+  kvnDbXBlockPtr back = kvnRefiled<kvnDbXBlock>(block, OdDb::kCopyFiler, m_pDb);
+  ASSERT_FALSE(back.isNull());
   EXPECT_EQ(back->getAnimationsTime(), -1);
   EXPECT_EQ(back->getAnimationAssetsSelection(), OdString(OD_T("2:deer:Graze")));
 }

@@ -2,6 +2,7 @@
 // the open drawings, purge of unused drawings, and the panels of the
 // definition dialog, on temporary project trees.
 #include "kvnXBlockTestFixture.h"
+#include "../../cadutils/tests/kvnConsoleFixture.h"
 
 #include "kvnXBlockDefinitionPanels.h"
 
@@ -36,21 +37,14 @@ public:
   void openDatabases(QList<OdDbDatabase*>& databases) const override { databases = open; }
 };
 
-class RepairTest : public XBlockTest
+class RepairTest : public kvnWithConsole<XBlockTest, DrawingsConsole>
 {
 protected:
   void SetUp() override
   {
-    XBlockTest::SetUp();
+    kvnWithConsole::SetUp();
     m_console.current = m_pDb.get();
-    kvnTestApplication::instance()->registerService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
   }
-  void TearDown() override
-  {
-    kvnTestApplication::instance()->unregisterService(QString::fromLatin1(IkvnConsole::serviceId()), &m_console);
-    XBlockTest::TearDown();
-  }
-  DrawingsConsole m_console;
 
   // A package of a block "Oak": its descriptor, a drawing in millimetres, a
   // texture folder and, when given, a marker and two pictures of that size.
