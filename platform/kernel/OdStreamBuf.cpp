@@ -1,6 +1,7 @@
 #include "OdStreamBuf.h"
 
 #include "OdRxClass.h"
+#include "OdRxClassTable.h"
 
 #include <QDebug>
 #include <QFile>
@@ -33,7 +34,24 @@ OdUInt64 seekTarget(OdInt64 offset, OdDb::FilerSeekType seekType, OdUInt64 posit
     throw OdError(eInvalidInput);
   return static_cast<OdUInt64>(target);
 }
+
+// The file at the path, opened; OdError_CantOpenFile when it cannot be.
+template <class File>
+std::unique_ptr<File> openedFile(const QString& path, QIODevice::OpenMode mode, const OdString& fileName)
+{
+  auto file = std::make_unique<File>(path);
+  if (!file->open(mode))
+    throw OdError_CantOpenFile(fileName);
+  return file;
 }
+
+QFileDevice& openDevice(QFileDevice* file)
+{
+  if (!file)
+    throw OdError(eInvalidOpenState);
+  return *file;
+}
+} // namespace
 
 // OdStreamBuf ---------------------------------------------------------------
 
@@ -135,6 +153,20 @@ void OdMemoryStream::truncate()
     m_data.resize(static_cast<size_t>(m_position));
 }
 
+// OdBaseFileBuf -------------------------------------------------------------
+
+OdUInt64 OdBaseFileBuf::tell() { return static_cast<OdUInt64>(device().pos()); }
+OdUInt64 OdBaseFileBuf::length() { return static_cast<OdUInt64>(device().size()); }
+bool OdBaseFileBuf::isEof() { return tell() >= length(); }
+
+OdUInt64 OdBaseFileBuf::seek(OdInt64 offset, OdDb::FilerSeekType seekType)
+{
+  const OdUInt64 target = seekTarget(offset, seekType, tell(), length());
+  if (!device().seek(static_cast<qint64>(target)))
+    fail();
+  return target;
+}
+
 // OdRdFileBuf ---------------------------------------------------------------
 
 OdRdFileBuf::OdRdFileBuf() = default;
@@ -142,49 +174,20 @@ OdRdFileBuf::~OdRdFileBuf() = default;
 
 OdSmartPtr<OdRdFileBuf> OdRdFileBuf::open(const OdString& fileName)
 {
-  OdSmartPtr<OdRdFileBuf> p = OdRxObjectImpl<OdRdFileBuf>::createObject();
-  p->openFile(fileName);
-  return p;
-}
-
-void OdRdFileBuf::openFile(const OdString& fileName)
-{
   const QString path = fileName.toQString();
   const QFileInfo info(path);
   if (path.isEmpty() || !info.exists())
     throw OdError_FileNotFound(fileName);
   if (info.isDir())
     throw OdError_CantOpenFile(fileName);
-  auto file = std::make_unique<QFile>(path);
-  if (!file->open(QIODevice::ReadOnly))
-    throw OdError_CantOpenFile(fileName);
-  m_file = std::move(file);
-  m_fileName = fileName;
+  OdSmartPtr<OdRdFileBuf> p = OdRxObjectImpl<OdRdFileBuf>::createObject();
+  p->m_file = openedFile<QFile>(path, QIODevice::ReadOnly, fileName);
+  p->m_fileName = fileName;
+  return p;
 }
 
-OdUInt64 OdRdFileBuf::tell()
-{
-  if (!m_file)
-    throw OdError(eInvalidOpenState);
-  return static_cast<OdUInt64>(m_file->pos());
-}
-
-OdUInt64 OdRdFileBuf::length()
-{
-  if (!m_file)
-    throw OdError(eInvalidOpenState);
-  return static_cast<OdUInt64>(m_file->size());
-}
-
-bool OdRdFileBuf::isEof() { return tell() >= length(); }
-
-OdUInt64 OdRdFileBuf::seek(OdInt64 offset, OdDb::FilerSeekType seekType)
-{
-  const OdUInt64 target = seekTarget(offset, seekType, tell(), length());
-  if (!m_file->seek(static_cast<qint64>(target)))
-    throw OdError_FileReadError(m_fileName);
-  return target;
-}
+QFileDevice& OdRdFileBuf::device() { return openDevice(m_file.get()); }
+void OdRdFileBuf::fail() { throw OdError_FileReadError(m_fileName); }
 
 OdUInt8 OdRdFileBuf::getByte()
 {
@@ -204,7 +207,7 @@ void OdRdFileBuf::getBytes(void* buffer, OdUInt32 numBytes)
     throw OdError(eEndOfFile);
   const qint64 n = m_file->read(static_cast<char*>(buffer), numBytes);
   if (n != static_cast<qint64>(numBytes))
-    throw OdError_FileReadError(m_fileName);
+    fail();
 }
 
 // OdWrFileBuf ---------------------------------------------------------------
@@ -228,49 +231,22 @@ OdWrFileBuf::~OdWrFileBuf()
 
 OdSmartPtr<OdWrFileBuf> OdWrFileBuf::open(const OdString& fileName)
 {
-  OdSmartPtr<OdWrFileBuf> p = OdRxObjectImpl<OdWrFileBuf>::createObject();
-  p->openFile(fileName);
-  return p;
-}
-
-void OdWrFileBuf::openFile(const OdString& fileName)
-{
   const QString path = fileName.toQString();
   if (path.isEmpty() || QFileInfo(path).isDir())
     throw OdError_CantOpenFile(fileName);
-  auto file = std::make_unique<QSaveFile>(path);
-  if (!file->open(QIODevice::WriteOnly))
-    throw OdError_CantOpenFile(fileName);
-  m_file = std::move(file);
-  m_fileName = fileName;
-  m_uncaughtAtOpen = std::uncaught_exceptions();
+  OdSmartPtr<OdWrFileBuf> p = OdRxObjectImpl<OdWrFileBuf>::createObject();
+  p->m_file = openedFile<QSaveFile>(path, QIODevice::WriteOnly, fileName);
+  p->m_fileName = fileName;
+  p->m_uncaughtAtOpen = std::uncaught_exceptions();
+  return p;
 }
 
-OdUInt64 OdWrFileBuf::tell()
-{
-  if (!m_file)
-    throw OdError(eInvalidOpenState);
-  return static_cast<OdUInt64>(m_file->pos());
-}
+QFileDevice& OdWrFileBuf::device() { return openDevice(m_file.get()); }
 
-OdUInt64 OdWrFileBuf::length()
+void OdWrFileBuf::fail()
 {
-  if (!m_file)
-    throw OdError(eInvalidOpenState);
-  return static_cast<OdUInt64>(m_file->size());
-}
-
-bool OdWrFileBuf::isEof() { return tell() >= length(); }
-
-OdUInt64 OdWrFileBuf::seek(OdInt64 offset, OdDb::FilerSeekType seekType)
-{
-  const OdUInt64 target = seekTarget(offset, seekType, tell(), length());
-  if (!m_file->seek(static_cast<qint64>(target)))
-  {
-    m_failed = true;
-    throw OdError_FileWriteError(m_fileName);
-  }
-  return target;
+  m_failed = true;
+  throw OdError_FileWriteError(m_fileName);
 }
 
 void OdWrFileBuf::putByte(OdUInt8 value) { putBytes(&value, 1); }
@@ -282,10 +258,7 @@ void OdWrFileBuf::putBytes(const void* buffer, OdUInt32 numBytes)
   if (!numBytes)
     return;
   if (m_file->write(static_cast<const char*>(buffer), numBytes) != static_cast<qint64>(numBytes))
-  {
-    m_failed = true;
-    throw OdError_FileWriteError(m_fileName);
-  }
+    fail();
 }
 
 void OdWrFileBuf::commit()
@@ -332,27 +305,12 @@ OdStreamBufPtr odrxCreateFileStream(const OdString& fileName, Oda::FileAccessMod
   return OdStreamBufPtr(OdWrFileBuf::open(fileName));
 }
 
-// Both are safe to call twice: a class registered already is left alone.
-void odrxInitStreamClasses()
+namespace
 {
-  if (!OdStreamBuf::desc())
-    OdStreamBuf::rxInit();
-  if (!OdMemoryStream::desc())
-    OdMemoryStream::rxInit();
-  if (!OdRdFileBuf::desc())
-    OdRdFileBuf::rxInit();
-  if (!OdWrFileBuf::desc())
-    OdWrFileBuf::rxInit();
+const OdRxClassEntry kStreamClasses[] = {ODRX_CLASS_ENTRY(OdStreamBuf), ODRX_CLASS_ENTRY(OdMemoryStream),
+                                         ODRX_CLASS_ENTRY(OdRdFileBuf), ODRX_CLASS_ENTRY(OdWrFileBuf)};
 }
 
-void odrxUninitStreamClasses()
-{
-  if (OdWrFileBuf::desc())
-    OdWrFileBuf::rxUninit();
-  if (OdRdFileBuf::desc())
-    OdRdFileBuf::rxUninit();
-  if (OdMemoryStream::desc())
-    OdMemoryStream::rxUninit();
-  if (OdStreamBuf::desc())
-    OdStreamBuf::rxUninit();
-}
+// Both are safe to call twice: a class registered already is left alone.
+void odrxInitStreamClasses() { odrxInitClasses(kStreamClasses); }
+void odrxUninitStreamClasses() { odrxUninitClasses(kStreamClasses); }
