@@ -1,6 +1,8 @@
 #ifndef GE_TEST_UTILS_H
 #define GE_TEST_UTILS_H
 
+#include "OdGeDoubleArray.h"
+#include "OdGeKnotVector.h"
 #include "OdGePoint2d.h"
 #include "OdGePoint3d.h"
 #include "OdGeVector3d.h"
@@ -66,6 +68,23 @@ namespace getest
     }
     return m;
   }
+
+  // A spline curve's definition data, as getDefinitionData hands it out.
+  template <class PointArray>
+  struct Definition
+  {
+    int degree = 0;
+    bool rational = false, periodic = true;
+    OdGeKnotVector knots;
+    PointArray points;
+    OdGeDoubleArray weights;
+
+    template <class Curve>
+    explicit Definition(const Curve& curve)
+    {
+      curve.getDefinitionData(degree, rational, periodic, knots, points, weights);
+    }
+  };
 }
 
 #define EXPECT_POINT_NEAR(a, b, tol) EXPECT_PRED_FORMAT3(getest::pointNear, a, b, tol)

@@ -65,17 +65,12 @@ TEST(OdGeNurbCurve2d, EvaluatesLikeItsTwinOfSpace)
 TEST(OdGeNurbCurve2d, DefinitionReverseCopyAndRefusals)
 {
   OdGeNurbCurve2d c = quarterCircle2d();
-  int degree = 0;
-  bool rational = false, periodic = true;
-  OdGeKnotVector knots;
-  OdGePoint2dArray pts;
-  OdGeDoubleArray w;
-  c.getDefinitionData(degree, rational, periodic, knots, pts, w);
-  EXPECT_EQ(2, degree);
-  EXPECT_TRUE(rational);
-  EXPECT_FALSE(periodic);
-  EXPECT_EQ(6, knots.length());
-  EXPECT_EQ(3u, pts.size());
+  const getest::Definition<OdGePoint2dArray> d(c);
+  EXPECT_EQ(2, d.degree);
+  EXPECT_TRUE(d.rational);
+  EXPECT_FALSE(d.periodic);
+  EXPECT_EQ(6, d.knots.length());
+  EXPECT_EQ(3u, d.points.size());
 
   std::unique_ptr<OdGeEntity2d> copy(c.copy());
   c.reverseParam();
@@ -84,7 +79,7 @@ TEST(OdGeNurbCurve2d, DefinitionReverseCopyAndRefusals)
   EXPECT_FALSE(copy->isEqualTo(c));
 
   // A knot vector of the wrong length leaves the curve as it was.
-  EXPECT_THROW(c.set(2, OdGeKnotVector(), pts, w), OdError);
+  EXPECT_THROW(c.set(2, OdGeKnotVector(), d.points, d.weights), OdError);
   EXPECT_EQ(2, c.degree());
   EXPECT_EQ(3, c.numControlPoints());
 }
