@@ -69,22 +69,19 @@ namespace getest
     return m;
   }
 
-  // A spline curve's definition data, as getDefinitionData hands it out.
-  template <class PointArray>
-  struct Definition
+  // Checks a spline curve's degree, rationality and periodicity, and hands
+  // out its knots, control points and weights.
+  template <class Curve, class PointArray>
+  void expectDefinition(const Curve& curve, int degree, bool rational, bool periodic, OdGeKnotVector& knots,
+    PointArray& points, OdGeDoubleArray& weights)
   {
-    int degree = 0;
-    bool rational = false, periodic = true;
-    OdGeKnotVector knots;
-    PointArray points;
-    OdGeDoubleArray weights;
-
-    template <class Curve>
-    explicit Definition(const Curve& curve)
-    {
-      curve.getDefinitionData(degree, rational, periodic, knots, points, weights);
-    }
-  };
+    int d = -1;
+    bool r = !rational, p = !periodic;
+    curve.getDefinitionData(d, r, p, knots, points, weights);
+    EXPECT_EQ(degree, d);
+    EXPECT_EQ(rational, r);
+    EXPECT_EQ(periodic, p);
+  }
 }
 
 #define EXPECT_POINT_NEAR(a, b, tol) EXPECT_PRED_FORMAT3(getest::pointNear, a, b, tol)

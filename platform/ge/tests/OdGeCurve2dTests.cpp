@@ -65,12 +65,12 @@ TEST(OdGeNurbCurve2d, EvaluatesLikeItsTwinOfSpace)
 TEST(OdGeNurbCurve2d, DefinitionReverseCopyAndRefusals)
 {
   OdGeNurbCurve2d c = quarterCircle2d();
-  const getest::Definition<OdGePoint2dArray> d(c);
-  EXPECT_EQ(2, d.degree);
-  EXPECT_TRUE(d.rational);
-  EXPECT_FALSE(d.periodic);
-  EXPECT_EQ(6, d.knots.length());
-  EXPECT_EQ(3u, d.points.size());
+  OdGeKnotVector knots;
+  OdGePoint2dArray pts;
+  OdGeDoubleArray w;
+  getest::expectDefinition(c, 2, true, false, knots, pts, w);
+  EXPECT_EQ(6, knots.length());
+  EXPECT_EQ(3u, pts.size());
 
   std::unique_ptr<OdGeEntity2d> copy(c.copy());
   c.reverseParam();
@@ -79,7 +79,7 @@ TEST(OdGeNurbCurve2d, DefinitionReverseCopyAndRefusals)
   EXPECT_FALSE(copy->isEqualTo(c));
 
   // A knot vector of the wrong length leaves the curve as it was.
-  EXPECT_THROW(c.set(2, OdGeKnotVector(), d.points, d.weights), OdError);
+  EXPECT_THROW(c.set(2, OdGeKnotVector(), pts, w), OdError);
   EXPECT_EQ(2, c.degree());
   EXPECT_EQ(3, c.numControlPoints());
 }

@@ -280,16 +280,16 @@ TEST(OdGeNurbCurve3d, ClosestPointAndParamOf)
 TEST(OdGeNurbCurve3d, DefinitionDataRoundTrip)
 {
   const OdGeNurbCurve3d arc = quarterCircle();
-  const getest::Definition<OdGePoint3dArray> d(arc);
-  EXPECT_EQ(d.degree, 2);
-  EXPECT_TRUE(d.rational);
-  EXPECT_FALSE(d.periodic);
-  EXPECT_EQ(d.knots.length(), 6);
-  EXPECT_EQ(d.points.size(), 3u);
-  EXPECT_EQ(d.weights.size(), 3u);
+  OdGeKnotVector kv;
+  OdGePoint3dArray cps;
+  OdGeDoubleArray w;
+  getest::expectDefinition(arc, 2, true, false, kv, cps, w);
+  EXPECT_EQ(kv.length(), 6);
+  EXPECT_EQ(cps.size(), 3u);
+  EXPECT_EQ(w.size(), 3u);
 
   OdGeNurbCurve3d copy;
-  ASSERT_TRUE(copy.set(d.degree, d.knots, d.points, d.weights, d.periodic));
+  ASSERT_TRUE(copy.set(2, kv, cps, w, false));
   EXPECT_TRUE(copy.isEqualTo(arc));
   std::unique_ptr<OdGeEntity3d> clone(arc.copy());
   EXPECT_TRUE(clone->isKindOf(OdGe::kSplineEnt3d));
