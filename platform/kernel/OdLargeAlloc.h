@@ -18,35 +18,27 @@ void* odrxAllocLargeZeroed(size_t bytes);
 // bytes as allocated; accepts null.
 void odrxFreeLarge(void* block, size_t bytes) noexcept;
 
-// What the large allocators share: copies from one of another element type,
-// the freeing, and that any two of one kind are equal (Alloc is the kind).
-template <class T, template <class> class Alloc>
-struct OdLargeAllocatorBase
+template <class T>
+struct OdLargeAllocator
 {
   using value_type = T;
-  OdLargeAllocatorBase() = default;
+  OdLargeAllocator() = default;
   template <class U>
-  OdLargeAllocatorBase(const Alloc<U>&) noexcept
+  OdLargeAllocator(const OdLargeAllocator<U>&) noexcept
   {
   }
+  T* allocate(size_t n) { return static_cast<T*>(odrxAllocLarge(n * sizeof(T))); }
   void deallocate(T* p, size_t n) noexcept { odrxFreeLarge(p, n * sizeof(T)); }
   template <class U>
-  bool operator==(const Alloc<U>&) const noexcept
+  bool operator==(const OdLargeAllocator<U>&) const noexcept
   {
     return true;
   }
   template <class U>
-  bool operator!=(const Alloc<U>&) const noexcept
+  bool operator!=(const OdLargeAllocator<U>&) const noexcept
   {
     return false;
   }
-};
-
-template <class T>
-struct OdLargeAllocator : OdLargeAllocatorBase<T, OdLargeAllocator>
-{
-  using OdLargeAllocatorBase<T, OdLargeAllocator>::OdLargeAllocatorBase;
-  T* allocate(size_t n) { return static_cast<T*>(odrxAllocLarge(n * sizeof(T))); }
 };
 
 template <class T>
@@ -56,10 +48,16 @@ using OdLargeArray = std::vector<T, OdLargeAllocator<T>>;
 // value is not written again. An array of it keeps its spare room zero
 // when it is resized only through odResizeZeroed.
 template <class T>
-struct OdLargeZeroAllocator : OdLargeAllocatorBase<T, OdLargeZeroAllocator>
+struct OdLargeZeroAllocator
 {
-  using OdLargeAllocatorBase<T, OdLargeZeroAllocator>::OdLargeAllocatorBase;
+  using value_type = T;
+  OdLargeZeroAllocator() = default;
+  template <class U>
+  OdLargeZeroAllocator(const OdLargeZeroAllocator<U>&) noexcept
+  {
+  }
   T* allocate(size_t n) { return static_cast<T*>(odrxAllocLargeZeroed(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { odrxFreeLarge(p, n * sizeof(T)); }
   template <class U>
   void construct(U* p)
   {
@@ -70,6 +68,16 @@ struct OdLargeZeroAllocator : OdLargeAllocatorBase<T, OdLargeZeroAllocator>
   void construct(U* p, Args&&... args)
   {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const OdLargeZeroAllocator<U>&) const noexcept
+  {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const OdLargeZeroAllocator<U>&) const noexcept
+  {
+    return false;
   }
 };
 

@@ -34,24 +34,7 @@ OdUInt64 seekTarget(OdInt64 offset, OdDb::FilerSeekType seekType, OdUInt64 posit
     throw OdError(eInvalidInput);
   return static_cast<OdUInt64>(target);
 }
-
-// The file at the path, opened; OdError_CantOpenFile when it cannot be.
-template <class File>
-std::unique_ptr<File> openedFile(const QString& path, QIODevice::OpenMode mode, const OdString& fileName)
-{
-  auto file = std::make_unique<File>(path);
-  if (!file->open(mode))
-    throw OdError_CantOpenFile(fileName);
-  return file;
 }
-
-QFileDevice& openDevice(QFileDevice* file)
-{
-  if (!file)
-    throw OdError(eInvalidOpenState);
-  return *file;
-}
-} // namespace
 
 // OdStreamBuf ---------------------------------------------------------------
 
@@ -153,20 +136,6 @@ void OdMemoryStream::truncate()
     m_data.resize(static_cast<size_t>(m_position));
 }
 
-// OdBaseFileBuf -------------------------------------------------------------
-
-OdUInt64 OdBaseFileBuf::tell() { return static_cast<OdUInt64>(device().pos()); }
-OdUInt64 OdBaseFileBuf::length() { return static_cast<OdUInt64>(device().size()); }
-bool OdBaseFileBuf::isEof() { return tell() >= length(); }
-
-OdUInt64 OdBaseFileBuf::seek(OdInt64 offset, OdDb::FilerSeekType seekType)
-{
-  const OdUInt64 target = seekTarget(offset, seekType, tell(), length());
-  if (!device().seek(static_cast<qint64>(target)))
-    fail();
-  return target;
-}
-
 // OdRdFileBuf ---------------------------------------------------------------
 
 OdRdFileBuf::OdRdFileBuf() = default;
@@ -174,20 +143,49 @@ OdRdFileBuf::~OdRdFileBuf() = default;
 
 OdSmartPtr<OdRdFileBuf> OdRdFileBuf::open(const OdString& fileName)
 {
+  OdSmartPtr<OdRdFileBuf> p = OdRxObjectImpl<OdRdFileBuf>::createObject();
+  p->openFile(fileName);
+  return p;
+}
+
+void OdRdFileBuf::openFile(const OdString& fileName)
+{
   const QString path = fileName.toQString();
   const QFileInfo info(path);
   if (path.isEmpty() || !info.exists())
     throw OdError_FileNotFound(fileName);
   if (info.isDir())
     throw OdError_CantOpenFile(fileName);
-  OdSmartPtr<OdRdFileBuf> p = OdRxObjectImpl<OdRdFileBuf>::createObject();
-  p->m_file = openedFile<QFile>(path, QIODevice::ReadOnly, fileName);
-  p->m_fileName = fileName;
-  return p;
+  auto file = std::make_unique<QFile>(path);
+  if (!file->open(QIODevice::ReadOnly))
+    throw OdError_CantOpenFile(fileName);
+  m_file = std::move(file);
+  m_fileName = fileName;
 }
 
-QFileDevice& OdRdFileBuf::device() { return openDevice(m_file.get()); }
-void OdRdFileBuf::fail() { throw OdError_FileReadError(m_fileName); }
+OdUInt64 OdRdFileBuf::tell()
+{
+  if (!m_file)
+    throw OdError(eInvalidOpenState);
+  return static_cast<OdUInt64>(m_file->pos());
+}
+
+OdUInt64 OdRdFileBuf::length()
+{
+  if (!m_file)
+    throw OdError(eInvalidOpenState);
+  return static_cast<OdUInt64>(m_file->size());
+}
+
+bool OdRdFileBuf::isEof() { return tell() >= length(); }
+
+OdUInt64 OdRdFileBuf::seek(OdInt64 offset, OdDb::FilerSeekType seekType)
+{
+  const OdUInt64 target = seekTarget(offset, seekType, tell(), length());
+  if (!m_file->seek(static_cast<qint64>(target)))
+    throw OdError_FileReadError(m_fileName);
+  return target;
+}
 
 OdUInt8 OdRdFileBuf::getByte()
 {
@@ -207,7 +205,7 @@ void OdRdFileBuf::getBytes(void* buffer, OdUInt32 numBytes)
     throw OdError(eEndOfFile);
   const qint64 n = m_file->read(static_cast<char*>(buffer), numBytes);
   if (n != static_cast<qint64>(numBytes))
-    fail();
+    throw OdError_FileReadError(m_fileName);
 }
 
 // OdWrFileBuf ---------------------------------------------------------------
@@ -231,22 +229,49 @@ OdWrFileBuf::~OdWrFileBuf()
 
 OdSmartPtr<OdWrFileBuf> OdWrFileBuf::open(const OdString& fileName)
 {
-  const QString path = fileName.toQString();
-  if (path.isEmpty() || QFileInfo(path).isDir())
-    throw OdError_CantOpenFile(fileName);
   OdSmartPtr<OdWrFileBuf> p = OdRxObjectImpl<OdWrFileBuf>::createObject();
-  p->m_file = openedFile<QSaveFile>(path, QIODevice::WriteOnly, fileName);
-  p->m_fileName = fileName;
-  p->m_uncaughtAtOpen = std::uncaught_exceptions();
+  p->openFile(fileName);
   return p;
 }
 
-QFileDevice& OdWrFileBuf::device() { return openDevice(m_file.get()); }
-
-void OdWrFileBuf::fail()
+void OdWrFileBuf::openFile(const OdString& fileName)
 {
-  m_failed = true;
-  throw OdError_FileWriteError(m_fileName);
+  const QString path = fileName.toQString();
+  if (path.isEmpty() || QFileInfo(path).isDir())
+    throw OdError_CantOpenFile(fileName);
+  auto file = std::make_unique<QSaveFile>(path);
+  if (!file->open(QIODevice::WriteOnly))
+    throw OdError_CantOpenFile(fileName);
+  m_file = std::move(file);
+  m_fileName = fileName;
+  m_uncaughtAtOpen = std::uncaught_exceptions();
+}
+
+OdUInt64 OdWrFileBuf::tell()
+{
+  if (!m_file)
+    throw OdError(eInvalidOpenState);
+  return static_cast<OdUInt64>(m_file->pos());
+}
+
+OdUInt64 OdWrFileBuf::length()
+{
+  if (!m_file)
+    throw OdError(eInvalidOpenState);
+  return static_cast<OdUInt64>(m_file->size());
+}
+
+bool OdWrFileBuf::isEof() { return tell() >= length(); }
+
+OdUInt64 OdWrFileBuf::seek(OdInt64 offset, OdDb::FilerSeekType seekType)
+{
+  const OdUInt64 target = seekTarget(offset, seekType, tell(), length());
+  if (!m_file->seek(static_cast<qint64>(target)))
+  {
+    m_failed = true;
+    throw OdError_FileWriteError(m_fileName);
+  }
+  return target;
 }
 
 void OdWrFileBuf::putByte(OdUInt8 value) { putBytes(&value, 1); }
@@ -258,7 +283,10 @@ void OdWrFileBuf::putBytes(const void* buffer, OdUInt32 numBytes)
   if (!numBytes)
     return;
   if (m_file->write(static_cast<const char*>(buffer), numBytes) != static_cast<qint64>(numBytes))
-    fail();
+  {
+    m_failed = true;
+    throw OdError_FileWriteError(m_fileName);
+  }
 }
 
 void OdWrFileBuf::commit()

@@ -12,7 +12,6 @@
 #include <vector>
 
 class QFile;
-class QFileDevice;
 class QSaveFile;
 
 // Also declared by OdDb.h; whichever comes first declares it.
@@ -80,28 +79,8 @@ private:
 };
 typedef OdSmartPtr<OdMemoryStream> OdMemoryStreamPtr;
 
-// What the file streams share: the file's name, position and length.
-class OdBaseFileBuf : public OdStreamBuf
-{
-public:
-  OdString fileName() override { return m_fileName; }
-  // Throw OdError(eInvalidOpenState) when no file is open.
-  OdUInt64 tell() override;
-  OdUInt64 length() override;
-  bool isEof() override;
-  OdUInt64 seek(OdInt64 offset, OdDb::FilerSeekType seekType) override;
-
-protected:
-  // The open file; throws OdError(eInvalidOpenState) when there is none.
-  virtual QFileDevice& device() = 0;
-  // The file refused a read, write or seek: throws the stream's error.
-  [[noreturn]] virtual void fail() = 0;
-
-  OdString m_fileName;
-};
-
 // A file opened for reading.
-class OdRdFileBuf : public OdBaseFileBuf
+class OdRdFileBuf : public OdStreamBuf
 {
 public:
   ODRX_DECLARE_MEMBERS(OdRdFileBuf);
@@ -113,13 +92,18 @@ public:
   OdRdFileBuf();
   ~OdRdFileBuf() override;
 
+  OdString fileName() override { return m_fileName; }
+  OdUInt64 tell() override;
+  OdUInt64 length() override;
+  bool isEof() override;
+  OdUInt64 seek(OdInt64 offset, OdDb::FilerSeekType seekType) override;
   OdUInt8 getByte() override;
   void getBytes(void* buffer, OdUInt32 numBytes) override;
 
 private:
-  QFileDevice& device() override;
-  [[noreturn]] void fail() override;
+  void openFile(const OdString& fileName);
 
+  OdString m_fileName;
   std::unique_ptr<QFile> m_file;
 };
 
@@ -128,7 +112,7 @@ private:
 // half-written file behind. Releasing the stream commits, except when
 // discard() was called, a write failed, or the stream is released while an
 // exception thrown after its creation unwinds the stack.
-class OdWrFileBuf : public OdBaseFileBuf
+class OdWrFileBuf : public OdStreamBuf
 {
 public:
   ODRX_DECLARE_MEMBERS(OdWrFileBuf);
@@ -139,6 +123,11 @@ public:
   OdWrFileBuf();
   ~OdWrFileBuf() override;
 
+  OdString fileName() override { return m_fileName; }
+  OdUInt64 tell() override;
+  OdUInt64 length() override;
+  bool isEof() override;
+  OdUInt64 seek(OdInt64 offset, OdDb::FilerSeekType seekType) override;
   void putByte(OdUInt8 value) override;
   void putBytes(const void* buffer, OdUInt32 numBytes) override;
 
@@ -149,9 +138,9 @@ public:
   void discard();
 
 private:
-  QFileDevice& device() override;
-  [[noreturn]] void fail() override;
+  void openFile(const OdString& fileName);
 
+  OdString m_fileName;
   std::unique_ptr<QSaveFile> m_file;
   int m_uncaughtAtOpen = 0;
   bool m_failed = false;
