@@ -75,12 +75,8 @@ OdGeCircArc3d& OdGeCircArc3d::set(const OdGePoint3d& p1, const OdGePoint3d& p2, 
 {
   const OdGeVector3d a = p2 - p1, b = p3 - p1;
   const OdGeVector3d n = a.crossProduct(b);
-  const double scale = std::max(a.lengthSqrd(), b.lengthSqrd());
-  if (scale <= 0.0 || n.length() <= 1.e-12 * scale)
-  {
-    status = OdGe::kLinearlyDependentArg1Arg2Arg3;
+  if (!OdGeCurveT::spanCircle(a, b, n.length(), status))
     return *this;
-  }
   // Circumcenter: p1 + ((|a|^2 b - |b|^2 a) x (a x b)) / (2 |a x b|^2).
   const OdGeVector3d num = (b * a.lengthSqrd() - a * b.lengthSqrd()).crossProduct(n);
   const OdGePoint3d c = p1 + num / (2.0 * n.lengthSqrd());
@@ -189,19 +185,9 @@ double OdGeCircArc3d::paramAtLength(double datumParam, double len, bool posParam
 
 OdGeCircArc3d& OdGeCircArc3d::transformBy(const OdGeMatrix3d& xfm)
 {
-  OdGePoint3d c;
   OdGeVector3d X, Y;
-  if (!OdGeCurveT::circleImage(xfm, m_center, m_refVec, m_normal.crossProduct(m_refVec), m_radius, c, X, Y))
-  {
-    // The image is no circle.
-    odgeReportError(eInvalidInput);
-    return *this;
-  }
-  const double lx = X.length();
-  m_center = c;
-  m_radius = lx;
-  m_refVec = X / lx;
-  // Built from the images of both axes, so mirrored arcs keep their points.
-  m_normal = X.crossProduct(Y).normal(OdGeContext::gZeroTol);
+  // The normal built from the images of both axes, so mirrored arcs keep their points.
+  if (OdGeCurveT::moveCircle(xfm, m_center, m_refVec, m_normal.crossProduct(m_refVec), m_radius, X, Y))
+    m_normal = X.crossProduct(Y).normal(OdGeContext::gZeroTol);
   return *this;
 }

@@ -238,8 +238,7 @@ bool OdGeLinearEnt2d::isEqualTo(const OdGeEntity2d& other, const OdGeTol& tol) c
 
 OdGeLine2d& OdGeLine2d::set(const OdGePoint2d& point, const OdGeVector2d& vect)
 {
-  m_point = point;
-  m_vector = vect.normal(OdGeContext::gZeroTol);
+  OdGeCurveT::setPointAndDirection(m_point, m_vector, point, vect);
   return *this;
 }
 
@@ -316,12 +315,8 @@ OdGeCircArc2d& OdGeCircArc2d::set(const OdGePoint2d& p1, const OdGePoint2d& p2, 
 {
   const OdGeVector2d a = p2 - p1, b = p3 - p1;
   const double cross = a.crossProduct(b);
-  const double scale = std::max(a.lengthSqrd(), b.lengthSqrd());
-  if (scale <= 0.0 || std::fabs(cross) <= 1.e-12 * scale)
-  {
-    status = OdGe::kLinearlyDependentArg1Arg2Arg3;
+  if (!OdGeCurveT::spanCircle(a, b, std::fabs(cross), status))
     return *this;
-  }
   // Circumcenter relative to p1.
   const double a2 = a.lengthSqrd(), b2 = b.lengthSqrd();
   const OdGeVector2d off((b.y * a2 - a.y * b2) / (2.0 * cross), (a.x * b2 - b.x * a2) / (2.0 * cross));
@@ -429,18 +424,9 @@ double OdGeCircArc2d::length(double fromParam, double toParam, double) const
 
 OdGeCircArc2d& OdGeCircArc2d::transformBy(const OdGeMatrix2d& xfm)
 {
-  OdGePoint2d c;
   OdGeVector2d X, Y;
-  if (!OdGeCurveT::circleImage(xfm, m_center, m_refVec, perp(), m_radius, c, X, Y))
-  {
-    odgeReportError(eInvalidInput);
-    return *this;
-  }
-  const double lx = X.length();
-  m_center = c;
-  m_radius = lx;
-  m_refVec = X / lx;
   // A mirroring matrix turns the sense of the arc round.
-  m_clockWise = X.crossProduct(Y) < 0.0;
+  if (OdGeCurveT::moveCircle(xfm, m_center, m_refVec, perp(), m_radius, X, Y))
+    m_clockWise = X.crossProduct(Y) < 0.0;
   return *this;
 }

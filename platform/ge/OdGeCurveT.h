@@ -116,12 +116,35 @@ namespace OdGeCurveT
     return closestAngle(std::atan2(py, px), s, e, [&arc](double t) { return arc.evalPoint(t); }, point);
   }
 
+  // A line's or ray's base point and unit direction.
+  template <class Point, class Vector>
+  void setPointAndDirection(Point& base, Vector& direction, const Point& point, const Vector& vect)
+  {
+    base = point;
+    direction = vect.normal(OdGeContext::gZeroTol);
+  }
+
   // The end angle moved by whole turns so that it is not below the start.
   inline double endNotBelowStart(double startAng, double endAng)
   {
     if (endAng < startAng)
       endAng += OdGeMath::k2Pi * std::ceil((startAng - endAng) / OdGeMath::k2Pi);
     return endAng;
+  }
+
+  // Whether a circle passes through p1, p1 + a and p1 + b: false, with the
+  // status kLinearlyDependentArg1Arg2Arg3, when the length of a x b is
+  // negligible against theirs.
+  template <class Vector>
+  bool spanCircle(const Vector& a, const Vector& b, double crossLength, OdGeError& status)
+  {
+    const double scale = std::max(a.lengthSqrd(), b.lengthSqrd());
+    if (scale <= 0.0 || crossLength <= 1.e-12 * scale)
+    {
+      status = OdGe::kLinearlyDependentArg1Arg2Arg3;
+      return false;
+    }
+    return true;
   }
 
   // An arc through three points; an error reported where they are in line.
@@ -171,19 +194,27 @@ namespace OdGeCurveT
     return true;
   }
 
-  // c, X and Y, the images under xfm of a circle's center and of its radii
-  // along the unit axes x and y; false where the radii's images are not of
-  // one length and perpendicular (the image is no circle).
+  // Moves a circle's center, its unit axis x and its radius to their images
+  // under xfm; X and Y are the images of its radii along x and y. Where those
+  // are not of one length and perpendicular (the image is no circle), the
+  // error is reported and the circle left as it was.
   template <class Matrix, class Point, class Vector>
-  bool circleImage(const Matrix& xfm, const Point& center, const Vector& x, const Vector& y, double radius, Point& c,
-    Vector& X, Vector& Y)
+  bool moveCircle(const Matrix& xfm, Point& center, Vector& x, const Vector& y, double& radius, Vector& X, Vector& Y)
   {
-    c = xfm * center;
+    const Point c = xfm * center;
     X = (xfm * (center + x * radius)) - c;
     Y = (xfm * (center + y * radius)) - c;
     const double lx = X.length(), ly = Y.length();
     const double scale = std::max(lx, ly);
-    return !(scale <= 0.0 || std::fabs(lx - ly) > 1.e-9 * scale || std::fabs(X.dotProduct(Y)) > 1.e-9 * scale * scale);
+    if (scale <= 0.0 || std::fabs(lx - ly) > 1.e-9 * scale || std::fabs(X.dotProduct(Y)) > 1.e-9 * scale * scale)
+    {
+      odgeReportError(eInvalidInput);
+      return false;
+    }
+    center = c;
+    radius = lx;
+    x = X / lx;
+    return true;
   }
 }
 

@@ -165,8 +165,7 @@ bool OdGeLinearEnt3d::isEqualTo(const OdGeEntity3d& other, const OdGeTol& tol) c
 
 OdGeLine3d& OdGeLine3d::set(const OdGePoint3d& point, const OdGeVector3d& vect)
 {
-  m_point = point;
-  m_vector = vect.normal(OdGeContext::gZeroTol);
+  OdGeCurveT::setPointAndDirection(m_point, m_vector, point, vect);
   return *this;
 }
 
@@ -179,8 +178,7 @@ OdGeLine3d& OdGeLine3d::set(const OdGePoint3d& point1, const OdGePoint3d& point2
 
 OdGeRay3d& OdGeRay3d::set(const OdGePoint3d& point, const OdGeVector3d& vect)
 {
-  m_point = point;
-  m_vector = vect.normal(OdGeContext::gZeroTol);
+  OdGeCurveT::setPointAndDirection(m_point, m_vector, point, vect);
   return *this;
 }
 

@@ -4,6 +4,24 @@
 
 #include <cmath>
 
+namespace
+{
+// The parameter at which base + t * d meets the plane through origin with the
+// unit normal; false when d is zero or runs parallel to the plane.
+bool meetingParam(const OdGePoint3d& origin, const OdGeVector3d& normal, const OdGePoint3d& base, const OdGeVector3d& d,
+  const OdGeTol& tol, double& t)
+{
+  const double len = d.length();
+  if (len <= 0.0)
+    return false;
+  const double nd = normal.dotProduct(d);
+  if (std::fabs(nd) / len <= tol.equalVector())
+    return false;
+  t = normal.dotProduct(origin - base) / nd;
+  return true;
+}
+} // namespace
+
 // ----------------------------------------------------------------- OdGeSurface
 
 double OdGeSurface::distanceTo(const OdGePoint3d& point, const OdGeTol& tol) const
@@ -62,15 +80,11 @@ bool OdGePlanarEnt::intersectWith(const OdGeLinearEnt3d& line, OdGePoint3d& poin
 {
   const OdGePoint3d base = line.evalPoint(0.0);
   const OdGeVector3d d = line.evalPoint(1.0) - base;
-  const double len = d.length();
-  if (len <= 0.0)
+  double t = 0.0;
+  if (!meetingParam(m_origin, m_normal, base, d, tol, t))
     return false;
-  const double nd = m_normal.dotProduct(d);
-  if (std::fabs(nd) / len <= tol.equalVector())
-    return false;
-  const double t = m_normal.dotProduct(m_origin - base) / nd;
   const OdGeInterval range = line.interval();
-  const double paramTol = tol.equalPoint() / len;
+  const double paramTol = tol.equalPoint() / d.length();
   if (range.isBoundedBelow() && t < range.lowerBound() - paramTol)
     return false;
   if (range.isBoundedAbove() && t > range.upperBound() + paramTol)
@@ -107,13 +121,10 @@ bool OdGePlanarEnt::isCoplanarTo(const OdGePlanarEnt& plane, const OdGeTol& tol)
 bool OdGePlanarEnt::project(const OdGePoint3d& point, const OdGeVector3d& projectDirection, OdGePoint3d& projPoint,
   const OdGeTol& tol) const
 {
-  const double len = projectDirection.length();
-  if (len <= 0.0)
+  double t = 0.0;
+  if (!meetingParam(m_origin, m_normal, point, projectDirection, tol, t))
     return false;
-  const double nd = m_normal.dotProduct(projectDirection);
-  if (std::fabs(nd) / len <= tol.equalVector())
-    return false;
-  projPoint = point + projectDirection * (m_normal.dotProduct(m_origin - point) / nd);
+  projPoint = point + projectDirection * t;
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "OdGiFaceListScan.h"
 #include "OdGsRecordDrawer.h"
+#include "OdGsUpdateScope.h"
 #include "OdRxClass.h"
 #include "OdRxVariantValue.h"
 
@@ -912,12 +913,7 @@ void OdGsBitmapDevice::update(OdGsDCRect* pUpdatedRect)
 {
   if (m_inFrame)
     return;
-  m_inFrame = true;
-  struct Leave
-  {
-    bool& flag;
-    ~Leave() { flag = false; }
-  } leave{m_inFrame};
+  const OdGsUpdateScope inFrame(m_inFrame);
   beginFrame();
   for (OdGsViewPtr& pView : m_views)
   {

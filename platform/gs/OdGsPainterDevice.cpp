@@ -1,6 +1,7 @@
 #include "OdGsPainterDevice.h"
 
 #include "OdGsRecordDrawer.h"
+#include "OdGsUpdateScope.h"
 #include "OdRxClass.h"
 
 #include <QFont>
@@ -316,12 +317,7 @@ void OdGsPainterDevice::update(OdGsDCRect* pUpdatedRect)
 {
   if (m_inUpdate || !m_pPainter)
     return;
-  m_inUpdate = true;
-  struct Leave
-  {
-    bool& flag;
-    ~Leave() { flag = false; }
-  } leave{m_inUpdate};
+  const OdGsUpdateScope inUpdate(m_inUpdate);
   for (OdGsViewPtr& pView : m_views)
   {
     if (OdGsPainterView* pPainterView = dynamic_cast<OdGsPainterView*>(pView.get()))

@@ -68,17 +68,10 @@ bool queryPerspective(const OdGsViewImpl& view, OdGsModelImpl& model, const OdGe
                       const OdGeMatrix3d& d2w, double dx0, double dy0, double dx1, double dy1,
                       std::vector<OdGsNode*>& candidates)
 {
-  const OdGeMatrix3d toEye = view.viewingMatrix();
   const double dist = (view.position() - view.target()).length();
-  double e0 = std::numeric_limits<double>::max(), e1 = -e0;
-  for (int i = 0; i < 8; ++i)
-  {
-    const OdGePoint3d c((i & 1) ? ext.maxPoint().x : ext.minPoint().x, (i & 2) ? ext.maxPoint().y : ext.minPoint().y,
-                        (i & 4) ? ext.maxPoint().z : ext.minPoint().z);
-    const double z = (toEye * c).z;
-    e0 = std::min(e0, z);
-    e1 = std::max(e1, z);
-  }
+  OdGeExtents3d eye = ext;
+  eye.transformBy(view.viewingMatrix());
+  const double e0 = eye.minPoint().z, e1 = eye.maxPoint().z;
   // Eye z grows toward the camera, which sits at eye z = dist.
   const double nearest = dist * (1.0 - 1e-6);
   if (e0 >= nearest)
@@ -270,15 +263,9 @@ void pickCandidates(const OdGsViewImpl& view, bool perspective, OdGsModelImpl& m
   else if (ext.isValidExtents())
   {
     // The world XY box of the shape's prism over the depth of the model.
-    double z0 = std::numeric_limits<double>::max(), z1 = -z0;
-    for (int i = 0; i < 8; ++i)
-    {
-      const OdGePoint3d c((i & 1) ? ext.maxPoint().x : ext.minPoint().x, (i & 2) ? ext.maxPoint().y : ext.minPoint().y,
-                          (i & 4) ? ext.maxPoint().z : ext.minPoint().z);
-      const double z = (w2d * c).z;
-      z0 = std::min(z0, z);
-      z1 = std::max(z1, z);
-    }
+    OdGeExtents3d device = ext;
+    device.transformBy(w2d);
+    const double z0 = device.minPoint().z, z1 = device.maxPoint().z;
     OdGeExtents3d box;
     for (int i = 0; i < 8; ++i)
       box.addPoint(d2w * OdGePoint3d((i & 1) ? pick.dx1 : pick.dx0, (i & 2) ? pick.dy1 : pick.dy0, (i & 4) ? z1 : z0));

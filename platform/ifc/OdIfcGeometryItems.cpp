@@ -27,6 +27,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeShape.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
@@ -647,6 +648,16 @@ bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
     skip(it, "nested too deep");
     return false;
   }
+  // The sweep's shape at the item's position; the item skipped when modelling failed.
+  auto placedSweep = [&](BRepBuilderAPI_MakeShape& sweep) {
+    if (!sweep.IsDone())
+    {
+      skip(it, "modelling failed");
+      return false;
+    }
+    out = sweep.Shape();
+    return moveShape(out, m_r.placement(m_r.ref(it, "position")));
+  };
   return orSkipped(*this, it, [&] {
     const Kind kind = kindOf(it->entity);
     switch (kind)
@@ -658,13 +669,7 @@ bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
       if (!extrusion(it, v) || !profileFace(m_r.ref(it, "sweptarea"), face, 0, true))
         return false;
       BRepPrimAPI_MakePrism prism(face, gp_Vec(v.x, v.y, v.z));
-      if (!prism.IsDone())
-      {
-        skip(it, "modelling failed");
-        return false;
-      }
-      out = prism.Shape();
-      return moveShape(out, m_r.placement(m_r.ref(it, "position")));
+      return placedSweep(prism);
     }
     case kRevolvedAreaSolid:
     {
@@ -674,13 +679,7 @@ bool Composer::shape(Record* it, TopoDS_Shape& out, int depth)
       if (!revolution(it, axis, angle) || !profileFace(m_r.ref(it, "sweptarea"), face, 0, true))
         return false;
       BRepPrimAPI_MakeRevol revol(face, axis, angle);
-      if (!revol.IsDone())
-      {
-        skip(it, "modelling failed");
-        return false;
-      }
-      out = revol.Shape();
-      return moveShape(out, m_r.placement(m_r.ref(it, "position")));
+      return placedSweep(revol);
     }
     case kSweptDiskSolid:
     case kSweptDiskSolidPolygonal:

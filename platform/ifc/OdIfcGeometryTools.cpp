@@ -383,6 +383,18 @@ bool selfIntersects(const std::vector<OdGePoint3d>& poly)
   return false;
 }
 
+namespace
+{
+// The maker's edge; false when it made none.
+bool edgeOf(BRepBuilderAPI_MakeEdge&& e, TopoDS_Edge& out)
+{
+  if (!e.IsDone())
+    return false;
+  out = e.Edge();
+  return true;
+}
+} // namespace
+
 bool wireOf(const std::vector<Seg>& segs, TopoDS_Wire& out)
 {
   BRepBuilderAPI_MakeWire wire;
@@ -394,20 +406,14 @@ bool wireOf(const std::vector<Seg>& segs, TopoDS_Wire& out)
     {
       if (s.a.distanceTo(s.b) <= 1e-12 * std::max(1.0, s.a.asVector().length()))
         continue;
-      BRepBuilderAPI_MakeEdge e(pnt(s.a), pnt(s.b));
-      if (!e.IsDone())
+      if (!edgeOf(BRepBuilderAPI_MakeEdge(pnt(s.a), pnt(s.b)), edge))
         return false;
-      edge = e.Edge();
     }
     else if (s.type == Seg::kArc)
     {
       GC_MakeArcOfCircle arc(pnt(s.a), pnt(s.m), pnt(s.b));
-      if (!arc.IsDone())
+      if (!arc.IsDone() || !edgeOf(BRepBuilderAPI_MakeEdge(arc.Value()), edge))
         return false;
-      BRepBuilderAPI_MakeEdge e(arc.Value());
-      if (!e.IsDone())
-        return false;
-      edge = e.Edge();
     }
     else
     {
@@ -434,27 +440,19 @@ bool wireOf(const std::vector<Seg>& segs, TopoDS_Wire& out)
           // The same points either way: counter-clockwise from the lower angle.
           const double lo = s.sense ? s.t0 : s.t1, hi = s.sense ? s.t1 : s.t0;
           GC_MakeArcOfEllipse arc(el, lo - shift, hi - shift, true);
-          if (!arc.IsDone())
+          if (!arc.IsDone() || !edgeOf(BRepBuilderAPI_MakeEdge(arc.Value()), made))
             return false;
-          BRepBuilderAPI_MakeEdge e(arc.Value());
-          if (!e.IsDone())
-            return false;
-          made = e.Edge();
         }
         else
         {
-          BRepBuilderAPI_MakeEdge e(el);
-          if (!e.IsDone())
+          if (!edgeOf(BRepBuilderAPI_MakeEdge(el), made))
             return false;
-          made = e.Edge();
         }
       }
       else
       {
-        BRepBuilderAPI_MakeEdge e(gp_Circ(frame, s.radius));
-        if (!e.IsDone())
+        if (!edgeOf(BRepBuilderAPI_MakeEdge(gp_Circ(frame, s.radius)), made))
           return false;
-        made = e.Edge();
       }
       edge = made;
     }
@@ -758,22 +756,28 @@ bool Reader::integers(const Value& list, std::vector<long long>& out) const
   return true;
 }
 
-bool Reader::coords(const Record* r, OdGePoint3d& out) const
+namespace
+{
+// Two or three numbers of the attribute as a point or vector (z 0 when left out).
+template <class Xyz>
+bool readXyz(const Reader& reader, const Record* r, const char* lowerName, Xyz& out)
 {
   std::vector<double> c;
-  if (!r || !numbers(at(r, "coordinates"), c) || c.size() < 2)
+  if (!r || !reader.numbers(reader.at(r, lowerName), c) || c.size() < 2)
     return false;
   out.set(c[0], c[1], c.size() > 2 ? c[2] : 0.0);
   return true;
 }
+} // namespace
+
+bool Reader::coords(const Record* r, OdGePoint3d& out) const
+{
+  return readXyz(*this, r, "coordinates", out);
+}
 
 bool Reader::direction(const Record* r, OdGeVector3d& out) const
 {
-  std::vector<double> c;
-  if (!r || !numbers(at(r, "directionratios"), c) || c.size() < 2)
-    return false;
-  out.set(c[0], c[1], c.size() > 2 ? c[2] : 0.0);
-  return !out.isZeroLength(OdGeTol(1e-30));
+  return readXyz(*this, r, "directionratios", out) && !out.isZeroLength(OdGeTol(1e-30));
 }
 
 OdGeMatrix3d Reader::placement(const Record* r) const

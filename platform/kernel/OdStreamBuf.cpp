@@ -1,6 +1,7 @@
 #include "OdStreamBuf.h"
 
 #include "OdRxClass.h"
+#include "OdRxClassTable.h"
 
 #include <QDebug>
 #include <QFile>
@@ -332,27 +333,12 @@ OdStreamBufPtr odrxCreateFileStream(const OdString& fileName, Oda::FileAccessMod
   return OdStreamBufPtr(OdWrFileBuf::open(fileName));
 }
 
-// Both are safe to call twice: a class registered already is left alone.
-void odrxInitStreamClasses()
+namespace
 {
-  if (!OdStreamBuf::desc())
-    OdStreamBuf::rxInit();
-  if (!OdMemoryStream::desc())
-    OdMemoryStream::rxInit();
-  if (!OdRdFileBuf::desc())
-    OdRdFileBuf::rxInit();
-  if (!OdWrFileBuf::desc())
-    OdWrFileBuf::rxInit();
+const OdRxClassEntry kStreamClasses[] = {ODRX_CLASS_ENTRY(OdStreamBuf), ODRX_CLASS_ENTRY(OdMemoryStream),
+                                         ODRX_CLASS_ENTRY(OdRdFileBuf), ODRX_CLASS_ENTRY(OdWrFileBuf)};
 }
 
-void odrxUninitStreamClasses()
-{
-  if (OdWrFileBuf::desc())
-    OdWrFileBuf::rxUninit();
-  if (OdRdFileBuf::desc())
-    OdRdFileBuf::rxUninit();
-  if (OdMemoryStream::desc())
-    OdMemoryStream::rxUninit();
-  if (OdStreamBuf::desc())
-    OdStreamBuf::rxUninit();
-}
+// Both are safe to call twice: a class registered already is left alone.
+void odrxInitStreamClasses() { odrxInitClasses(kStreamClasses); }
+void odrxUninitStreamClasses() { odrxUninitClasses(kStreamClasses); }

@@ -8,6 +8,7 @@
 #include "OdGeExtents3d.h"
 #include "OdGiWorldDraw.h"
 #include "OdRxClass.h"
+#include "OdRxClassTable.h"
 #include "OdRxModule.h"
 
 #include <QFileInfo>
@@ -358,24 +359,14 @@ bool OdRcsFileServices::canReadPoints(const OdString& path, OdString* pReason) c
 
 namespace
 {
+const OdRxClassEntry kPointCloudClasses[] = {ODRX_CLASS_ENTRY(OdDbPointCloudDef), ODRX_CLASS_ENTRY(OdDbPointCloudEx)};
+
 // "AcDbPointCloudObj": the two classes while it is loaded.
 class OdDbPointCloudObjModule : public OdRxModule
 {
 public:
-  void initApp() override
-  {
-    if (!OdDbPointCloudDef::desc())
-      OdDbPointCloudDef::rxInit();
-    if (!OdDbPointCloudEx::desc())
-      OdDbPointCloudEx::rxInit();
-  }
-  void uninitApp() override
-  {
-    if (OdDbPointCloudEx::desc())
-      OdDbPointCloudEx::rxUninit();
-    if (OdDbPointCloudDef::desc())
-      OdDbPointCloudDef::rxUninit();
-  }
+  void initApp() override { odrxInitClasses(kPointCloudClasses); }
+  void uninitApp() override { odrxUninitClasses(kPointCloudClasses); }
 };
 
 OdRxModule* createPointCloudObjModule(const OdString& moduleName)

@@ -9,6 +9,7 @@
 #include "OdDbLayerTable.h"
 #include "OdError.h"
 #include "OdRxClass.h"
+#include "OdRxClassTable.h"
 #include "OdGeMatrix3d.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGsBaseVectorizeDevice.h"
@@ -447,19 +448,16 @@ public:
   void uninitApp() override { odPrcUninitialize(); }
 };
 
+// The base module's export context, and the PDF export's contexts built on it.
+const OdRxClassEntry kExportContextClasses[] = {ODRX_CLASS_ENTRY(OdPrcExportContext)};
+const OdRxClassEntry kPdfContextClasses[] = {ODRX_CLASS_ENTRY(OdPrcContextForPdfExport),
+                                             ODRX_CLASS_ENTRY(OdPrcContextForPdfExport_AllInSingleView)};
+
 class PrcBaseExportModule : public OdRxModule
 {
 public:
-  void initApp() override
-  {
-    if (!OdPrcExportContext::desc())
-      OdPrcExportContext::rxInit();
-  }
-  void uninitApp() override
-  {
-    if (OdPrcExportContext::desc())
-      OdPrcExportContext::rxUninit();
-  }
+  void initApp() override { odrxInitClasses(kExportContextClasses); }
+  void uninitApp() override { odrxUninitClasses(kExportContextClasses); }
 };
 
 class Dwg2PrcExportModule : public OdRxModule
@@ -471,12 +469,8 @@ public:
     m_pBase = odrxDynamicLinker()->loadModule(OD_T("OdPrcBaseExport"), false);
     // Also when an empty module of those names stayed loaded.
     odPrcInitialize();
-    if (!OdPrcExportContext::desc())
-      OdPrcExportContext::rxInit();
-    if (!OdPrcContextForPdfExport::desc())
-      OdPrcContextForPdfExport::rxInit();
-    if (!OdPrcContextForPdfExport_AllInSingleView::desc())
-      OdPrcContextForPdfExport_AllInSingleView::rxInit();
+    odrxInitClasses(kExportContextClasses);
+    odrxInitClasses(kPdfContextClasses);
     odPdfInitExportService();
     m_pService = OdRxObjectImpl<PdfExportService, PdfExportServiceInterface>::createObject();
     PdfExportServiceInterface::desc()->addX(PdfExportServiceInterface::desc(), m_pService);
@@ -486,10 +480,7 @@ public:
     if (PdfExportServiceInterface::desc() && PdfExportServiceInterface::service().get() == m_pService.get())
       PdfExportServiceInterface::desc()->delX(PdfExportServiceInterface::desc());
     m_pService = nullptr;
-    if (OdPrcContextForPdfExport_AllInSingleView::desc())
-      OdPrcContextForPdfExport_AllInSingleView::rxUninit();
-    if (OdPrcContextForPdfExport::desc())
-      OdPrcContextForPdfExport::rxUninit();
+    odrxUninitClasses(kPdfContextClasses);
     m_pBase = nullptr;
     m_pPrc = nullptr;
   }

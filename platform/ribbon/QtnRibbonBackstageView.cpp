@@ -174,10 +174,7 @@ QAction* RibbonBackstageView::addAction(const QIcon& icon, const QString& text)
 
 QAction* RibbonBackstageView::addSeparator()
 {
-  auto action = new QAction(this);
-  action->setSeparator(true);
-  QWidget::addAction(action);
-  return action;
+  return Private::addSeparatorAction(this);
 }
 
 QAction* RibbonBackstageView::addPage(QWidget* page)

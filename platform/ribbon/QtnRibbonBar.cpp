@@ -503,10 +503,7 @@ void RibbonBar::actionEvent(QActionEvent* event)
 {
   QAction* action = event->action();
   if (event->type() == QEvent::ActionAdded) {
-    auto button = new QToolButton(m_tabRow);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setDefaultAction(action);
+    QToolButton* button = Private::actionButton(action, m_tabRow);
     button->setToolButtonStyle(m_pendingStyle);
     if (action->menu())
       button->setPopupMode(QToolButton::InstantPopup);

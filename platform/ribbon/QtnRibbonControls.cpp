@@ -68,10 +68,7 @@ RibbonControl::~RibbonControl() = default;
 
 RibbonGroup* RibbonControl::parentGroup() const
 {
-  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-    if (auto group = qobject_cast<RibbonGroup*>(w))
-      return group;
-  return nullptr;
+  return Private::ancestorOf<RibbonGroup>(this);
 }
 
 RibbonControlSizeDefinition* RibbonControl::sizeDefinition(RibbonControlSizeDefinition::GroupSize size) const

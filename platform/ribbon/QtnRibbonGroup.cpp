@@ -151,18 +151,12 @@ RibbonGroup::~RibbonGroup()
 
 RibbonPage* RibbonGroup::parentPage() const
 {
-  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-    if (auto page = qobject_cast<RibbonPage*>(w))
-      return page;
-  return nullptr;
+  return Private::ancestorOf<RibbonPage>(this);
 }
 
 RibbonBar* RibbonGroup::ribbonBar() const
 {
-  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-    if (auto bar = qobject_cast<RibbonBar*>(w))
-      return bar;
-  return nullptr;
+  return Private::ancestorOf<RibbonBar>(this);
 }
 
 void RibbonGroup::setTitle(const QString& title)
@@ -222,10 +216,7 @@ QAction* RibbonGroup::addWidget(QWidget* widget)
 
 QAction* RibbonGroup::addSeparator()
 {
-  auto action = new QAction(this);
-  action->setSeparator(true);
-  QWidget::addAction(action);
-  return action;
+  return Private::addSeparatorAction(this);
 }
 
 void RibbonGroup::addControl(RibbonControl* control)

@@ -28,10 +28,7 @@ RibbonPage::~RibbonPage()
 
 RibbonBar* RibbonPage::ribbonBar() const
 {
-  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-    if (auto bar = qobject_cast<RibbonBar*>(w))
-      return bar;
-  return nullptr;
+  return Private::ancestorOf<RibbonBar>(this);
 }
 
 void RibbonPage::setTitle(const QString& title)

@@ -1,8 +1,10 @@
 #include "QtnRibbonPaint_p.h"
 #include "QtnRibbonStyle.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QProxyStyle>
+#include <QToolButton>
 #include <QWidget>
 
 namespace Qtitan {
@@ -69,6 +71,23 @@ int smallRowHeight(const QWidget* widget)
 int groupContentHeight(const QWidget* widget)
 {
   return 3 * smallRowHeight(widget) + 4;
+}
+
+QToolButton* actionButton(QAction* action, QWidget* parent)
+{
+  auto button = new QToolButton(parent);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setDefaultAction(action);
+  return button;
+}
+
+QAction* addSeparatorAction(QWidget* widget)
+{
+  auto action = new QAction(widget);
+  action->setSeparator(true);
+  widget->addAction(action);
+  return action;
 }
 
 } // namespace Private

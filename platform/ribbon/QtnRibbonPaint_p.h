@@ -2,8 +2,10 @@
 #define QTN_RIBBON_PAINT_P_H
 
 #include <QColor>
+#include <QWidget>
 
-class QWidget;
+class QAction;
+class QToolButton;
 
 namespace Qtitan {
 class RibbonStyle;
@@ -33,6 +35,21 @@ RibbonColors ribbonColors(const QWidget* widget);
 int smallRowHeight(const QWidget* widget);
 // Height of the content of a group: three small rows.
 int groupContentHeight(const QWidget* widget);
+
+// The nearest of the widget's parents of the class (null when none is).
+template <class T>
+T* ancestorOf(const QWidget* widget)
+{
+  for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+    if (auto found = qobject_cast<T*>(w))
+      return found;
+  return nullptr;
+}
+
+// A flat button without focus on the parent, for the action.
+QToolButton* actionButton(QAction* action, QWidget* parent);
+// A new separator action, added to the widget's actions.
+QAction* addSeparatorAction(QWidget* widget);
 
 } // namespace Private
 } // namespace Qtitan

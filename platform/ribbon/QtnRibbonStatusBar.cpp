@@ -27,10 +27,7 @@ void RibbonStatusBar::actionEvent(QActionEvent* event)
 {
   QAction* action = event->action();
   if (event->type() == QEvent::ActionAdded) {
-    auto button = new QToolButton(this);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setDefaultAction(action);
+    QToolButton* button = Private::actionButton(action, this);
     if (m_permanentPending)
       addPermanentWidget(button);
     else

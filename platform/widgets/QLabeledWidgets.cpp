@@ -464,6 +464,14 @@ QVariant QEditableWidgetWrapper::getValue() const
 
 bool QEditableWidgetWrapper::setValue(const QVariant& value)
 {
+  // Shows a new value without taking it for the user's change, then tells of it.
+  auto show = [this](auto&& apply) {
+    ++m_storing;
+    apply();
+    --m_storing;
+    emit valueChanged();
+    return true;
+  };
   if (m_check) {
     bool checked = false;
     switch (value.userType()) {
@@ -485,11 +493,7 @@ bool QEditableWidgetWrapper::setValue(const QVariant& value)
     }
     if (checked == m_check->isChecked())
       return true;
-    ++m_storing;
-    m_check->setChecked(checked);
-    --m_storing;
-    emit valueChanged();
-    return true;
+    return show([&] { m_check->setChecked(checked); });
   }
   if (m_text) {
     if (value.isValid() && !value.canConvert<QString>())
@@ -497,11 +501,7 @@ bool QEditableWidgetWrapper::setValue(const QVariant& value)
     const QString text = value.toString();
     if (text == m_text->toPlainText())
       return true;
-    ++m_storing;
-    m_text->setPlainText(text);
-    --m_storing;
-    emit valueChanged();
-    return true;
+    return show([&] { m_text->setPlainText(text); });
   }
   return false;
 }

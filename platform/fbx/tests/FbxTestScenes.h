@@ -13,19 +13,66 @@
 
 namespace fbxtest
 {
-// A node "Leaf" (or the given name) with one mesh: a quad, and a triangle
-// sharing two of its corners when withTriangle; a material; optionally a
-// 2-second animation "Sway" at 30 frames per second.
-inline std::unique_ptr<aiScene> builtScene(bool animated, bool withTriangle = true, const char* nodeName = "Leaf")
+// A scene of a root node, one material of the given name and one empty mesh.
+inline std::unique_ptr<aiScene> oneMeshScene(const char* materialName)
 {
   auto scene = std::make_unique<aiScene>();
   scene->mRootNode = new aiNode("Root");
   scene->mNumMaterials = 1;
   scene->mMaterials = new aiMaterial*[1]{new aiMaterial()};
-  aiString name("Bark");
+  aiString name(materialName);
   scene->mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
   scene->mNumMeshes = 1;
   scene->mMeshes = new aiMesh*[1]{new aiMesh()};
+  return scene;
+}
+
+// A node that shows the scene's first mesh.
+inline aiNode* meshNode(const char* name)
+{
+  aiNode* node = new aiNode(name);
+  node->mNumMeshes = 1;
+  node->mMeshes = new unsigned int[1]{0};
+  return node;
+}
+
+// A node's channel of position and rotation keys, at scale 1.
+inline aiNodeAnim* keyedChannel(const char* node, std::initializer_list<aiVectorKey> positions,
+                                std::initializer_list<aiQuatKey> rotations)
+{
+  aiNodeAnim* c = new aiNodeAnim();
+  c->mNodeName = aiString(node);
+  c->mNumPositionKeys = unsigned(positions.size());
+  c->mPositionKeys = new aiVectorKey[positions.size()];
+  unsigned i = 0;
+  for (const aiVectorKey& k : positions)
+    c->mPositionKeys[i++] = k;
+  c->mNumRotationKeys = unsigned(rotations.size());
+  c->mRotationKeys = new aiQuatKey[rotations.size()];
+  i = 0;
+  for (const aiQuatKey& k : rotations)
+    c->mRotationKeys[i++] = k;
+  c->mNumScalingKeys = 1;
+  c->mScalingKeys = new aiVectorKey[1]{aiVectorKey(0.0, aiVector3D(1, 1, 1))};
+  return c;
+}
+
+// Names the animation and gives it the one channel.
+inline void setAnimation(aiAnimation* a, const char* name, double ticksPerSecond, double duration, aiNodeAnim* channel)
+{
+  a->mName = aiString(name);
+  a->mTicksPerSecond = ticksPerSecond;
+  a->mDuration = duration;
+  a->mNumChannels = 1;
+  a->mChannels = new aiNodeAnim*[1]{channel};
+}
+
+// A node "Leaf" (or the given name) with one mesh: a quad, and a triangle
+// sharing two of its corners when withTriangle; a material; optionally a
+// 2-second animation "Sway" at 30 frames per second.
+inline std::unique_ptr<aiScene> builtScene(bool animated, bool withTriangle = true, const char* nodeName = "Leaf")
+{
+  auto scene = oneMeshScene("Bark");
   aiMesh* mesh = scene->mMeshes[0];
   mesh->mPrimitiveTypes = aiPrimitiveType_POLYGON | (withTriangle ? aiPrimitiveType_TRIANGLE : 0);
   mesh->mNumVertices = withTriangle ? 7 : 4;
@@ -36,28 +83,15 @@ inline std::unique_ptr<aiScene> builtScene(bool animated, bool withTriangle = tr
   mesh->mFaces[0].mIndices = new unsigned int[4]{0, 1, 2, 3};
   mesh->mFaces[1].mNumIndices = 3;
   mesh->mFaces[1].mIndices = new unsigned int[3]{4, 5, 6};
-  aiNode* child = new aiNode(nodeName);
-  child->mNumMeshes = 1;
-  child->mMeshes = new unsigned int[1]{0};
+  aiNode* child = meshNode(nodeName);
   scene->mRootNode->addChildren(1, &child);
   if (animated)
   {
     scene->mNumAnimations = 1;
     scene->mAnimations = new aiAnimation*[1]{new aiAnimation()};
-    aiAnimation* a = scene->mAnimations[0];
-    a->mName = aiString("Sway");
-    a->mTicksPerSecond = 30;
-    a->mDuration = 60;
-    a->mNumChannels = 1;
-    a->mChannels = new aiNodeAnim*[1]{new aiNodeAnim()};
-    aiNodeAnim* c = a->mChannels[0];
-    c->mNodeName = aiString(nodeName);
-    c->mNumPositionKeys = 2;
-    c->mPositionKeys = new aiVectorKey[2]{aiVectorKey(0.0, aiVector3D(0, 0, 0)), aiVectorKey(60.0, aiVector3D(0, 0, 1))};
-    c->mNumRotationKeys = 1;
-    c->mRotationKeys = new aiQuatKey[1]{aiQuatKey(0.0, aiQuaternion())};
-    c->mNumScalingKeys = 1;
-    c->mScalingKeys = new aiVectorKey[1]{aiVectorKey(0.0, aiVector3D(1, 1, 1))};
+    setAnimation(scene->mAnimations[0], "Sway", 30, 60,
+                 keyedChannel(nodeName, {aiVectorKey(0.0, aiVector3D(0, 0, 0)), aiVectorKey(60.0, aiVector3D(0, 0, 1))},
+                              {aiQuatKey(0.0, aiQuaternion())}));
   }
   return scene;
 }
@@ -72,14 +106,7 @@ inline std::unique_ptr<aiScene> builtScene(bool animated, bool withTriangle = tr
 // shape; Assimp 5.2 reads no animation meshes back from it).
 inline std::unique_ptr<aiScene> skinnedScene(bool morph = false)
 {
-  auto scene = std::make_unique<aiScene>();
-  scene->mRootNode = new aiNode("Root");
-  scene->mNumMaterials = 1;
-  scene->mMaterials = new aiMaterial*[1]{new aiMaterial()};
-  aiString materialName("Skin");
-  scene->mMaterials[0]->AddProperty(&materialName, AI_MATKEY_NAME);
-  scene->mNumMeshes = 1;
-  scene->mMeshes = new aiMesh*[1]{new aiMesh()};
+  auto scene = oneMeshScene("Skin");
   aiMesh* mesh = scene->mMeshes[0];
   mesh->mName = aiString("BodyMesh");
   mesh->mPrimitiveTypes = aiPrimitiveType_POLYGON;
@@ -96,10 +123,7 @@ inline std::unique_ptr<aiScene> skinnedScene(bool morph = false)
   aiMatrix4x4::Translation(aiVector3D(0, 1, 0), foot->mTransformation);
   knee->addChildren(1, &foot);
   hips->addChildren(1, &knee);
-  aiNode* body = new aiNode("Body");
-  body->mNumMeshes = 1;
-  body->mMeshes = new unsigned int[1]{0};
-  aiNode* top[2] = {hips, body};
+  aiNode* top[2] = {hips, meshNode("Body")};
   scene->mRootNode->addChildren(2, top);
 
   auto makeBone = [](const char* name, const aiMatrix4x4& offset, std::initializer_list<aiVertexWeight> weights) {
@@ -120,6 +144,14 @@ inline std::unique_ptr<aiScene> skinnedScene(bool morph = false)
   mesh->mBones = new aiBone*[3]{makeBone("Hips", aiMatrix4x4(), {{0, 1.0f}, {1, 1.0f}}),
                                 makeBone("Knee", kneeOffset, {{2, 0.75f}, {3, 0.75f}}),
                                 makeBone("Foot", footOffset, {{2, 0.25f}, {3, 0.25f}})};
+
+  scene->mNumAnimations = 2;
+  scene->mAnimations = new aiAnimation*[2]{new aiAnimation(), new aiAnimation()};
+  aiAnimation* walk = scene->mAnimations[0];
+  setAnimation(walk, "Walk", 1, 1,
+               keyedChannel("Knee", {aiVectorKey(0.0, aiVector3D(0, 1, 0))},
+                            {aiQuatKey(0.0, aiQuaternion()),
+                             aiQuatKey(1.0, aiQuaternion(aiVector3D(0, 0, 1), float(M_PI / 2)))}));
   if (morph)
   {
     mesh->mNumAnimMeshes = 1;
@@ -129,37 +161,6 @@ inline std::unique_ptr<aiScene> skinnedScene(bool morph = false)
     am->mNumVertices = 4;
     am->mVertices = new aiVector3D[4]{{0, 0, 1}, {1, 0, 1}, {1, 2, 1}, {0, 2, 1}};
     am->mWeight = 1.0f;
-  }
-
-  scene->mNumAnimations = 2;
-  scene->mAnimations = new aiAnimation*[2]{new aiAnimation(), new aiAnimation()};
-  auto channel = [](const char* node, std::initializer_list<aiVectorKey> positions, std::initializer_list<aiQuatKey> rotations) {
-    aiNodeAnim* c = new aiNodeAnim();
-    c->mNodeName = aiString(node);
-    c->mNumPositionKeys = unsigned(positions.size());
-    c->mPositionKeys = new aiVectorKey[positions.size()];
-    unsigned i = 0;
-    for (const aiVectorKey& k : positions)
-      c->mPositionKeys[i++] = k;
-    c->mNumRotationKeys = unsigned(rotations.size());
-    c->mRotationKeys = new aiQuatKey[rotations.size()];
-    i = 0;
-    for (const aiQuatKey& k : rotations)
-      c->mRotationKeys[i++] = k;
-    c->mNumScalingKeys = 1;
-    c->mScalingKeys = new aiVectorKey[1]{aiVectorKey(0.0, aiVector3D(1, 1, 1))};
-    return c;
-  };
-  aiAnimation* walk = scene->mAnimations[0];
-  walk->mName = aiString("Walk");
-  walk->mTicksPerSecond = 1;
-  walk->mDuration = 1;
-  walk->mNumChannels = 1;
-  walk->mChannels = new aiNodeAnim*[1]{channel("Knee", {aiVectorKey(0.0, aiVector3D(0, 1, 0))},
-                                               {aiQuatKey(0.0, aiQuaternion()),
-                                                aiQuatKey(1.0, aiQuaternion(aiVector3D(0, 0, 1), float(M_PI / 2)))})};
-  if (morph)
-  {
     walk->mNumMorphMeshChannels = 1;
     walk->mMorphMeshChannels = new aiMeshMorphAnim*[1]{new aiMeshMorphAnim()};
     aiMeshMorphAnim* m = walk->mMorphMeshChannels[0];
@@ -174,13 +175,9 @@ inline std::unique_ptr<aiScene> skinnedScene(bool morph = false)
       m->mKeys[k].mWeights = new double[1]{double(k)};
     }
   }
-  aiAnimation* run = scene->mAnimations[1];
-  run->mName = aiString("Run");
-  run->mTicksPerSecond = 1;
-  run->mDuration = 2;
-  run->mNumChannels = 1;
-  run->mChannels = new aiNodeAnim*[1]{channel("Hips", {aiVectorKey(0.0, aiVector3D(0, 0, 0)), aiVectorKey(2.0, aiVector3D(2, 0, 0))},
-                                              {aiQuatKey(0.0, aiQuaternion())})};
+  setAnimation(scene->mAnimations[1], "Run", 1, 2,
+               keyedChannel("Hips", {aiVectorKey(0.0, aiVector3D(0, 0, 0)), aiVectorKey(2.0, aiVector3D(2, 0, 0))},
+                            {aiQuatKey(0.0, aiQuaternion())}));
   return scene;
 }
 

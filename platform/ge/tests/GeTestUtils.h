@@ -1,6 +1,8 @@
 #ifndef GE_TEST_UTILS_H
 #define GE_TEST_UTILS_H
 
+#include "OdGeDoubleArray.h"
+#include "OdGeKnotVector.h"
 #include "OdGePoint2d.h"
 #include "OdGePoint3d.h"
 #include "OdGeVector3d.h"
@@ -65,6 +67,20 @@ namespace getest
       ++i;
     }
     return m;
+  }
+
+  // Checks a spline curve's degree, rationality and periodicity, and hands
+  // out its knots, control points and weights.
+  template <class Curve, class PointArray>
+  void expectDefinition(const Curve& curve, int degree, bool rational, bool periodic, OdGeKnotVector& knots,
+    PointArray& points, OdGeDoubleArray& weights)
+  {
+    int d = -1;
+    bool r = !rational, p = !periodic;
+    curve.getDefinitionData(d, r, p, knots, points, weights);
+    EXPECT_EQ(degree, d);
+    EXPECT_EQ(rational, r);
+    EXPECT_EQ(periodic, p);
   }
 }
 

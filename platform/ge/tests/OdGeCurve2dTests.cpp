@@ -65,15 +65,10 @@ TEST(OdGeNurbCurve2d, EvaluatesLikeItsTwinOfSpace)
 TEST(OdGeNurbCurve2d, DefinitionReverseCopyAndRefusals)
 {
   OdGeNurbCurve2d c = quarterCircle2d();
-  int degree = 0;
-  bool rational = false, periodic = true;
   OdGeKnotVector knots;
   OdGePoint2dArray pts;
   OdGeDoubleArray w;
-  c.getDefinitionData(degree, rational, periodic, knots, pts, w);
-  EXPECT_EQ(2, degree);
-  EXPECT_TRUE(rational);
-  EXPECT_FALSE(periodic);
+  getest::expectDefinition(c, 2, true, false, knots, pts, w);
   EXPECT_EQ(6, knots.length());
   EXPECT_EQ(3u, pts.size());
 

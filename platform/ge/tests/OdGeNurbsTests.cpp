@@ -280,21 +280,16 @@ TEST(OdGeNurbCurve3d, ClosestPointAndParamOf)
 TEST(OdGeNurbCurve3d, DefinitionDataRoundTrip)
 {
   const OdGeNurbCurve3d arc = quarterCircle();
-  int degree = 0;
-  bool rational = false, periodic = true;
   OdGeKnotVector kv;
   OdGePoint3dArray cps;
   OdGeDoubleArray w;
-  arc.getDefinitionData(degree, rational, periodic, kv, cps, w);
-  EXPECT_EQ(degree, 2);
-  EXPECT_TRUE(rational);
-  EXPECT_FALSE(periodic);
+  getest::expectDefinition(arc, 2, true, false, kv, cps, w);
   EXPECT_EQ(kv.length(), 6);
   EXPECT_EQ(cps.size(), 3u);
   EXPECT_EQ(w.size(), 3u);
 
   OdGeNurbCurve3d copy;
-  ASSERT_TRUE(copy.set(degree, kv, cps, w, periodic));
+  ASSERT_TRUE(copy.set(2, kv, cps, w, false));
   EXPECT_TRUE(copy.isEqualTo(arc));
   std::unique_ptr<OdGeEntity3d> clone(arc.copy());
   EXPECT_TRUE(clone->isKindOf(OdGe::kSplineEnt3d));

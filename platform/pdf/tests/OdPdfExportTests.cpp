@@ -3,6 +3,7 @@
 // document information, text as text or as outlines, encryption and
 // permissions, linearisation), plus the options it reports as ignored.
 #include "../../gs/tests/OdGsTestFixture.h"
+#include "PdfTestParameters.h"
 
 #include "OdDbLine.h"
 #include "OdDbText.h"
@@ -53,12 +54,7 @@ protected:
 
   PdfExportParameters parameters()
   {
-    PdfExportParameters params;
-    params.database = m_pDb;
-    params.layouts.push_back(OD_T("Model"));
-    PdfPageParameters page;
-    page.set(297.0, 210.0, 10.0, 10.0, 10.0, 10.0);
-    params.pageParameters.push_back(page);
+    PdfExportParameters params = modelLayoutParameters(m_pDb, 297.0, 210.0, 10.0, 10.0, 10.0, 10.0);
     params.geomDpi = 300;
     params.outputStream = OdMemoryStream::createNew();
     return params;

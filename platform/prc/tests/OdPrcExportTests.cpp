@@ -4,6 +4,7 @@
 // qpdf checks and whose stream our reader reads back, and the annotation
 // writer with several views.
 #include "../../gs/tests/OdGsTestFixture.h"
+#include "../../pdf/tests/PdfTestParameters.h"
 
 #include "OdPdf3dAnnotation.h"
 #include "OdPrcTestSupport.h"
@@ -183,12 +184,7 @@ TEST_F(PrcExportTest, TheSingleViewContextGivesTheExportOneAnnotation)
   OdPdfExportModulePtr pModule = OdPdfExportModule::cast(odrxDynamicLinker()->loadApp(OD_T("TD_PdfExport"), false));
   ASSERT_FALSE(pModule.isNull());
   OdPdfExportPtr pExporter = pModule->create();
-  PdfExportParameters params;
-  params.database = m_pDb;
-  params.layouts.push_back(OD_T("Model"));
-  PdfPageParameters page;
-  page.set(210.0, 297.0, 10.0, 10.0, 20.0, 20.0);
-  params.pageParameters.push_back(page);
+  PdfExportParameters params = modelLayoutParameters(m_pDb, 210.0, 297.0, 10.0, 10.0, 20.0, 20.0);
   params.prcMode = 1;
   params.prcContext = pContext;
   OdMemoryStreamPtr stream = OdMemoryStream::createNew();

@@ -41,6 +41,17 @@ pvr_material_node uber(PvrTestScene& s, const std::function<void(pvr_material_no
   EXPECT_EQ(PVR_SUCCESS, pvrShapeSetMaterial(s.ball, node));
   return node;
 }
+
+// The sky off and a black ball that only emits: colour times weight.
+void emissiveInTheDark(PvrTestScene& s, std::array<float, 3> colour, float weight)
+{
+  pvrEnvironmentLightSetIntensityScale(s.light, 0);
+  uber(s, [&](pvr_material_node m) {
+    pvrMaterialNodeSetInputFByKey(m, PVR_UBER_DIFFUSE_COLOR, 0, 0, 0, 1);
+    pvrMaterialNodeSetInputFByKey(m, PVR_UBER_EMISSION_COLOR, colour[0], colour[1], colour[2], 0);
+    pvrMaterialNodeSetInputFByKey(m, PVR_UBER_EMISSION_WEIGHT, weight, weight, weight, weight);
+  });
+}
 } // namespace
 
 TEST(PvrRender, PluginsAndContextCreation)
@@ -254,12 +265,7 @@ TEST(PvrRender, DiffuseMetallicAndEmissiveBallsByTheirMeanColour)
   }
   {
     PvrTestScene s(32, 32);
-    pvrEnvironmentLightSetIntensityScale(s.light, 0);
-    uber(s, [](pvr_material_node m) {
-      pvrMaterialNodeSetInputFByKey(m, PVR_UBER_DIFFUSE_COLOR, 0, 0, 0, 1);
-      pvrMaterialNodeSetInputFByKey(m, PVR_UBER_EMISSION_COLOR, 0, 2, 0, 0);
-      pvrMaterialNodeSetInputFByKey(m, PVR_UBER_EMISSION_WEIGHT, 0.5f, 0.5f, 0.5f, 0.5f);
-    });
+    emissiveInTheDark(s, {0, 2, 0}, 0.5f);
     const auto mean = ballMean(s, 2);
     // Emission alone in the dark: colour times weight, exactly.
     EXPECT_NEAR(0, mean[0], 1e-6);
@@ -343,12 +349,7 @@ TEST(PvrRender, SavesPngAndJpegByTheSuffix)
 {
   QTemporaryDir dir;
   PvrTestScene s(48, 40);
-  pvrEnvironmentLightSetIntensityScale(s.light, 0);
-  uber(s, [](pvr_material_node m) {
-    pvrMaterialNodeSetInputFByKey(m, PVR_UBER_DIFFUSE_COLOR, 0, 0, 0, 1);
-    pvrMaterialNodeSetInputFByKey(m, PVR_UBER_EMISSION_COLOR, 0.25f, 0.25f, 0.25f, 0);
-    pvrMaterialNodeSetInputFByKey(m, PVR_UBER_EMISSION_WEIGHT, 1, 1, 1, 1);
-  });
+  emissiveInTheDark(s, {0.25f, 0.25f, 0.25f}, 1);
   pvrContextSetParameterByKey1f(s.context, PVR_CONTEXT_DISPLAY_GAMMA, 2.0f);
   ASSERT_EQ(PVR_SUCCESS, pvrContextRender(s.context));
   ASSERT_EQ(PVR_SUCCESS, pvrContextResolveFrameBuffer(s.context, s.frame, s.resolved, false));
