@@ -21,6 +21,7 @@
 #include "kvnOCMaterialManager.h"
 #include "kvnSiteUnits.h"
 
+#include <functional>
 #include <memory>
 
 // The bill of materials, read and written under the entity's open mode.
@@ -55,6 +56,18 @@ inline bool kvnCopiedLengthUnits(OdDbDatabase* db, const kvnFieldEntityUnitTrans
     return false;
   units.initConvertFrom(db, from.getLastUnit());
   return true;
+}
+
+// A copy of record, an entity's in from's unit, for one in to's: convert
+// (invoked on the record and the conversion) converts it when the units differ.
+template <class Record, class Convert>
+Record kvnCopiedRecord(OdDbDatabase* db, Record record, const kvnFieldEntityUnitTransform& from,
+                       const kvnFieldEntityUnitTransform& to, Convert convert)
+{
+  kvnFieldEntityUnitTransform units;
+  if (kvnCopiedLengthUnits(db, from, to, units))
+    std::invoke(convert, record, units);
+  return record;
 }
 
 // A site object's material manager in its record: a flag, then the manager

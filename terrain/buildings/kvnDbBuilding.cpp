@@ -483,11 +483,8 @@ bool kvnDbBuilding::copyParametersFrom(OdDbEntity* entity)
   const kvnDbBuilding* other = entity ? kvnDbBuilding::cast(entity) : nullptr;
   if (!other)
     return false;
-  SBuildingParameters copy = other->m_params;
-  kvnFieldEntityUnitTransform convert;
-  if (kvnCopiedLengthUnits(database(), other->m_unitTransform, m_unitTransform, convert))
-    copy.convertUnits(convert);
-  m_params = copy;
+  m_params = kvnCopiedRecord(database(), other->m_params, other->m_unitTransform, m_unitTransform,
+                             &SBuildingParameters::convertUnits);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "kvnLogElapsed.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnOCTextureManager.h"
+#include "kvnNurbsData.h"
 #include "kvnOCTools.h"
 #include "kvnOCXSplineOps.h"
 #include "kvnProfileSweeps.h"
@@ -418,19 +419,15 @@ void setOverhangEaves(kvnDbPitchedRoof& zone, kvnDbBuilding* building, OdDbDatab
     {
       if (!fitted->isClosed())
         fitted->toggleOpenClosed();
-      int degree = 0;
-      bool rational = false, closed = false, periodic = false;
-      OdGePoint3dArray points;
-      OdGeDoubleArray knots, weights;
-      double tolerance = 0.0, knotTolerance = 0.0;
-      fitted->getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance, knotTolerance);
-      for (OdGePoint3d& p : points)
+      kvnNurbsData nurbs(fitted.get());
+      for (OdGePoint3d& p : nurbs.points)
       {
         if (scaled)
           p.set(p.x * unitsPerMetre, p.y * unitsPerMetre, 0.0);
         p.z = params.Elevation;
       }
-      zone.setNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance);
+      zone.setNurbsData(nurbs.degree, nurbs.rational, nurbs.closed, nurbs.periodic, nurbs.points, nurbs.knots,
+                        nurbs.weights, nurbs.pointTol);
     }
   }
 }
@@ -459,18 +456,14 @@ void setOutlineEaves(kvnDbPitchedRoof& zone, const opencascade::handle<Geom_BSpl
 // each edge and the unit.
 ShapeKey roofPlatesKey(kvnDbPitchedRoof& zone, OdDbDatabase* pDb)
 {
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-  double tolerance = 0.0, knotTolerance = 0.0;
-  zone.getNurbsData(degree, rational, closed, periodic, points, knots, weights, tolerance, knotTolerance);
-  ShapeKey key = {double(degree), rational ? 1.0 : 0.0, closed ? 1.0 : 0.0, periodic ? 1.0 : 0.0,
-                  zone.curveMaxDeviation(), kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0)};
-  for (const OdGePoint3d& p : points)
+  const kvnNurbsData nurbs(&zone);
+  ShapeKey key = {double(nurbs.degree), nurbs.rational ? 1.0 : 0.0, nurbs.closed ? 1.0 : 0.0,
+                  nurbs.periodic ? 1.0 : 0.0, zone.curveMaxDeviation(),
+                  kvnFieldEntityUnitTransform::getDefaultDistance(pDb, 1.0)};
+  for (const OdGePoint3d& p : nurbs.points)
     key.insert(key.end(), {p.x, p.y, p.z});
-  key.insert(key.end(), knots.begin(), knots.end());
-  key.insert(key.end(), weights.begin(), weights.end());
+  key.insert(key.end(), nurbs.knots.begin(), nurbs.knots.end());
+  key.insert(key.end(), nurbs.weights.begin(), nurbs.weights.end());
   for (int k = 0; k < zone.numEdges(); ++k)
   {
     const kvnDbPitchedRoof::RoofPitchEdge& e = zone.Edge(k);

@@ -7,6 +7,7 @@
 #include "kvnDbBorder.h"
 #include "kvnBorderReactorPause.h"
 #include "kvnLogElapsed.h"
+#include "kvnNurbsData.h"
 #include "kvnOCTools.h"
 
 #include "IkvnApplication.h"
@@ -155,18 +156,13 @@ bool kvnDbFence::didSpineChanged() const
 
 void kvnDbFence::recalcCuspTangents()
 {
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double pointTol = 0.0, knotTol = 0.0;
-  OdGePoint3dArray points;
-  OdGeDoubleArray knots, weights;
-  getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
-  if (points.size() < 4)
+  kvnNurbsData nurbs(this);
+  if (nurbs.points.size() < 4)
     return;
   kvnPointModeArray modes;
-  modes.resize((points.size() + 2) / 3, kvnOdDbSplineStaticEx::Sharp);
-  kvnDbXSpline::recalcTangents(points, modes, closed, true, nullptr, 0.25);
-  setNurbsData(degree, rational, closed, periodic, points, knots, weights);
+  modes.resize((nurbs.points.size() + 2) / 3, kvnOdDbSplineStaticEx::Sharp);
+  kvnDbXSpline::recalcTangents(nurbs.points, modes, nurbs.closed, true, nullptr, 0.25);
+  setNurbsData(nurbs.degree, nurbs.rational, nurbs.closed, nurbs.periodic, nurbs.points, nurbs.knots, nurbs.weights);
 }
 
 bool kvnDbFence::PointOnCurve(OdGePoint3d& point, double& direction, double& station, double halfWidth) const

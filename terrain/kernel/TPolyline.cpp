@@ -89,20 +89,14 @@ int TVertex::compare(const CBVList2LinkObject* other, int key) const
 {
   if (key != 0 || !other)
     return 0;
-  const double s = static_cast<const TVertex*>(other)->m_station;
-  return m_station > s ? 1 : (m_station < s ? -1 : 0);
+  const double s = static_cast<const TVertex*>(other)->m_d.station;
+  return m_d.station > s ? 1 : (m_d.station < s ? -1 : 0);
 }
 
 TVertex* TVertex::clone() const
 {
   TVertex* v = new TVertex;
-  v->m_p = m_p;
-  v->m_key = m_key;
-  v->m_fixed = m_fixed;
-  v->m_z2 = m_z2;
-  v->m_param = m_param;
-  v->m_value = m_value;
-  v->m_station = m_station;
+  v->m_d = m_d;
   return v;
 }
 

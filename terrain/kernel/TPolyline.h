@@ -48,39 +48,45 @@ public:
   int kind() const override { return 0; }
   int compare(const CBVList2LinkObject* other, int key) const override;
 
-  void setPoint(const OdGePoint3d& p) { m_p = p; }
-  const OdGePoint3d& getPoint() const { return m_p; }
-  double x() const { return m_p.x; }
-  double y() const { return m_p.y; }
-  double z() const { return m_p.z; }
-  void setX(double v) { m_p.x = v; }
-  void setY(double v) { m_p.y = v; }
-  void setZ(double v) { m_p.z = v; }
-  void setXY(double x, double y) { m_p.x = x; m_p.y = y; }
-  void addZ(double dz) { m_p.z += dz; }
-  T_SINT64 key() const { return m_key; }
-  void setKey(T_SINT64 key) { m_key = key; }
-  bool isFixed() const { return m_fixed != 0; }
-  void setFixed(bool fixed) { m_fixed = fixed ? 1 : 0; }
-  double z2() const { return m_z2; }
-  void setZ2(double v) { m_z2 = v; }
-  double curveParameter() const { return m_param; }
-  void setCurveParameter(double v) { m_param = v; }
-  double value() const { return m_value; }
-  void setValue(double v) { m_value = v; }
-  double station() const { return m_station; }
-  void setStation(double v) { m_station = v; }
-  void swapZ() { std::swap(m_p.z, m_z2); }
+  void setPoint(const OdGePoint3d& p) { m_d.p = p; }
+  const OdGePoint3d& getPoint() const { return m_d.p; }
+  double x() const { return m_d.p.x; }
+  double y() const { return m_d.p.y; }
+  double z() const { return m_d.p.z; }
+  void setX(double v) { m_d.p.x = v; }
+  void setY(double v) { m_d.p.y = v; }
+  void setZ(double v) { m_d.p.z = v; }
+  void setXY(double x, double y) { m_d.p.x = x; m_d.p.y = y; }
+  void addZ(double dz) { m_d.p.z += dz; }
+  T_SINT64 key() const { return m_d.key; }
+  void setKey(T_SINT64 key) { m_d.key = key; }
+  bool isFixed() const { return m_d.fixed != 0; }
+  void setFixed(bool fixed) { m_d.fixed = fixed ? 1 : 0; }
+  double z2() const { return m_d.z2; }
+  void setZ2(double v) { m_d.z2 = v; }
+  double curveParameter() const { return m_d.param; }
+  void setCurveParameter(double v) { m_d.param = v; }
+  double value() const { return m_d.value; }
+  void setValue(double v) { m_d.value = v; }
+  double station() const { return m_d.station; }
+  void setStation(double v) { m_d.station = v; }
+  void swapZ() { std::swap(m_d.p.z, m_d.z2); }
+  // A vertex of the same values, in no list.
   TVertex* clone() const;
 
 private:
-  OdGePoint3d m_p;
-  T_SINT64 m_key = 0;
-  unsigned char m_fixed = 0;
-  double m_z2 = 0.0;
-  double m_param = 0.0;
-  double m_value = 0.0;
-  double m_station = 0.0;
+  // Everything but the list links, copied whole by clone.
+  struct Values
+  {
+    OdGePoint3d p;
+    T_SINT64 key = 0;
+    unsigned char fixed = 0;
+    double z2 = 0.0;
+    double param = 0.0;
+    double value = 0.0;
+    double station = 0.0;
+  };
+  Values m_d;
 };
 
 class TPolyline : public CBVList2LinkObject

@@ -43,6 +43,17 @@ constexpr OdUInt64 kFiledEdgeBytes = 2 + 8 * kFiledDoubleBytes;
 
 OdString patioPrefix() { return OdString::fromQString(QObject::tr("Patio")); }
 
+// The five lengths, in filing order.
+constexpr double kvnDbPatio::Params::*kPatioLengths[] = {
+  &kvnDbPatio::Params::elevation, &kvnDbPatio::Params::aboveGround, &kvnDbPatio::Params::horizontalOffset,
+  &kvnDbPatio::Params::thickness, &kvnDbPatio::Params::bottomThickness};
+
+void convertLengths(kvnDbPatio::Params& params, const kvnFieldEntityUnitTransform& units)
+{
+  for (double kvnDbPatio::Params::*length : kPatioLengths)
+    params.*length = units.convertDistance(params.*length);
+}
+
 } // namespace
 
 kvnDbPatio::kvnDbPatio()
@@ -59,12 +70,7 @@ void kvnDbPatio::setParams(const double& Elevation, const double& AboveGround, c
                            const double& Thickness, const double& BottomThickness, bool Constrained, bool)
 {
   assertWriteEnabled();
-  m_filed.elevation = Elevation;
-  m_filed.aboveGround = AboveGround;
-  m_filed.horizontalOffset = HorizontalOffset;
-  m_filed.thickness = Thickness;
-  m_filed.bottomThickness = BottomThickness;
-  m_filed.constrained = Constrained;
+  m_filed.params = {Elevation, AboveGround, HorizontalOffset, Thickness, BottomThickness, Constrained};
   for (int i = 0; i < numControlPoints(); ++i)
   {
     OdGePoint3d p;
@@ -79,12 +85,12 @@ void kvnDbPatio::getParams(double& Elevation, double& AboveGround, double& Horiz
                            double& BottomThickness, bool& Constrained) const
 {
   assertReadEnabled();
-  Elevation = m_filed.elevation;
-  AboveGround = m_filed.aboveGround;
-  HorizontalOffset = m_filed.horizontalOffset;
-  Thickness = m_filed.thickness;
-  BottomThickness = m_filed.bottomThickness;
-  Constrained = m_filed.constrained;
+  Elevation = m_filed.params.elevation;
+  AboveGround = m_filed.params.aboveGround;
+  HorizontalOffset = m_filed.params.horizontalOffset;
+  Thickness = m_filed.params.thickness;
+  BottomThickness = m_filed.params.bottomThickness;
+  Constrained = m_filed.params.constrained;
 }
 
 void kvnDbPatio::getEdge(OdArray<patioEdge>& edges, bool asLengths) const
@@ -200,24 +206,25 @@ const QMap<QString, QVariant>& kvnDbPatio::getParametersDictionary() const
   assertReadEnabled();
   const Filed& f = m_filed;
   return kvnFillDictionary(m_parameters, "Patio",
-                                         {{"Elevation", f.elevation},
-                                          {"AboveGround", f.aboveGround},
-                                          {"HorizontalOffset", f.horizontalOffset},
-                                          {"Thickness", f.thickness},
-                                          {"BottomThickness", f.bottomThickness},
-                                          {"Constrained", f.constrained}});
+                                         {{"Elevation", f.params.elevation},
+                                          {"AboveGround", f.params.aboveGround},
+                                          {"HorizontalOffset", f.params.horizontalOffset},
+                                          {"Thickness", f.params.thickness},
+                                          {"BottomThickness", f.params.bottomThickness},
+                                          {"Constrained", f.params.constrained}});
 }
 
 void kvnDbPatio::setParametersByDictionary(const QMap<QString, QVariant>& values)
 {
   assertWriteEnabled();
-  double e = m_filed.elevation, a = m_filed.aboveGround, h = m_filed.horizontalOffset, t = m_filed.thickness,
-         b = m_filed.bottomThickness;
-  bool c = m_filed.constrained;
-  kvnPatiosEntity::takeDistances(values, {{"Elevation", &e}, {"AboveGround", &a}, {"HorizontalOffset", &h},
-                                          {"Thickness", &t}, {"BottomThickness", &b}});
-  kvnPatiosEntity::takeFlag(values, "Constrained", c);
-  setParams(e, a, h, t, b, c);
+  Params p = m_filed.params;
+  kvnPatiosEntity::takeDistances(values, {{"Elevation", &p.elevation},
+                                          {"AboveGround", &p.aboveGround},
+                                          {"HorizontalOffset", &p.horizontalOffset},
+                                          {"Thickness", &p.thickness},
+                                          {"BottomThickness", &p.bottomThickness}});
+  kvnPatiosEntity::takeFlag(values, "Constrained", p.constrained);
+  setParams(p.elevation, p.aboveGround, p.horizontalOffset, p.thickness, p.bottomThickness, p.constrained);
 }
 
 bool kvnDbPatio::copyParametersFrom(OdDbEntity* source)
@@ -226,20 +233,8 @@ bool kvnDbPatio::copyParametersFrom(OdDbEntity* source)
   const kvnDbPatio* other = source ? kvnDbPatio::cast(source).get() : nullptr;
   if (!other)
     return false;
-  Filed& f = m_filed;
-  const Filed& o = other->m_filed;
-  f.elevation = o.elevation;
-  f.aboveGround = o.aboveGround;
-  f.horizontalOffset = o.horizontalOffset;
-  f.thickness = o.thickness;
-  f.bottomThickness = o.bottomThickness;
-  f.constrained = o.constrained;
-  kvnFieldEntityUnitTransform convert;
-  if (kvnCopiedLengthUnits(database(), o.units, f.units, convert))
-  {
-    for (double* v : {&f.elevation, &f.aboveGround, &f.horizontalOffset, &f.thickness, &f.bottomThickness})
-      *v = convert.convertDistance(*v);
-  }
+  m_filed.params =
+    kvnCopiedRecord(database(), other->m_filed.params, other->m_filed.units, m_filed.units, &convertLengths);
   return true;
 }
 
@@ -279,8 +274,7 @@ OdResult kvnDbPatio::subTransformBy(const OdGeMatrix3d& xform)
   if (f.units.ODAUnitChanged(database()))
   {
     f.bom.convertUnits(f.units);
-    for (double* v : {&f.elevation, &f.aboveGround, &f.horizontalOffset, &f.thickness, &f.bottomThickness})
-      *v = f.units.convertDistance(*v);
+    convertLengths(f.params, f.units);
     for (patioEdge& e : f.edges)
       e.convertRunLengths(f.units);
   }
@@ -297,7 +291,7 @@ OdResult kvnDbPatio::subErase(bool erasing)
   ifcErased(erasing);
   // The erase itself decides; the terrain is asked once for a constrained patio.
   setModifyInterface(erasing ? nullptr : &m_modifyInterface);
-  if (m_filed.constrained)
+  if (m_filed.params.constrained)
     requestTerrainBuild();
   return eOk;
 }
@@ -309,10 +303,10 @@ void kvnDbPatio::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(filer);
   const Filed& f = m_filed;
-  const OdInt32 version = f.constrained ? kConstrainedVersion : kVersion;
+  const OdInt32 version = f.params.constrained ? kConstrainedVersion : kVersion;
   filer->wrInt32(version);
-  for (double v : {f.elevation, f.aboveGround, f.horizontalOffset, f.thickness, f.bottomThickness})
-    filer->wrDouble(v);
+  for (double kvnDbPatio::Params::*length : kPatioLengths)
+    filer->wrDouble(f.params.*length);
   f.meshes.dwgOutFields(filer);
   filer->wrSoftPointerId(f.ownerId);
   filer->wrInt16(OdInt16(f.edges.size()));
@@ -322,7 +316,7 @@ void kvnDbPatio::dwgOutFields(OdDbDwgFiler* filer) const
   f.units.dwgOutFields(filer);
   f.bom.dwgOutFields(filer);
   if (version >= kConstrainedVersion)
-    filer->wrBool(f.constrained);
+    filer->wrBool(f.params.constrained);
   f.ifc->dwgOutFields(filer);
 }
 
@@ -335,8 +329,8 @@ OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
 {
   // A record without its IFC data keeps the identity this patio was made with.
   const OdResult res = readRecord(filer, [&](Filed& f) {
-    for (double* v : {&f.elevation, &f.aboveGround, &f.horizontalOffset, &f.thickness, &f.bottomThickness})
-      *v = filer->rdDouble();
+    for (double kvnDbPatio::Params::*length : kPatioLengths)
+      f.params.*length = filer->rdDouble();
     if (!dwgInMeshes(filer, f.meshes))
       return eInvalidInput;
     f.ownerId = filer->rdSoftPointerId();
@@ -352,7 +346,7 @@ OdResult kvnDbPatio::readOwnFields(OdDbDwgFiler* filer, OdInt32 version, bool wi
     if (shared != eOk)
       return shared;
     if (version >= kConstrainedVersion)
-      f.constrained = filer->rdBool();
+      f.params.constrained = filer->rdBool();
     if (withIfc && version >= 4)
       f.ifc->dwgInFields(filer);
     // A handle that names nothing, or an erased owner, reads as a free patio.

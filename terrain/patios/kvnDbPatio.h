@@ -85,8 +85,19 @@ public:
   static std::shared_ptr<kvnOCMaterialManager> createMaterialManager(OdDbDatabase* pDb);
   static QString getIniSectionName() { return QStringLiteral("kvnDbPatio"); }
 
-  double getElevation() const { return m_filed.elevation; }
-  bool isConstrained() const { return m_filed.constrained; }
+  // What the patio is built from: five lengths and whether it constrains the terrain.
+  struct Params
+  {
+    double elevation = 0.0;
+    double aboveGround = 0.0;
+    double horizontalOffset = 0.0;
+    double thickness = 0.05;
+    double bottomThickness = 0.2;
+    bool constrained = false;
+  };
+
+  double getElevation() const { return m_filed.params.elevation; }
+  bool isConstrained() const { return m_filed.params.constrained; }
   const std::shared_ptr<kvnOCTextureManager>& topTextureManager() const { return m_topTextures; }
   const std::shared_ptr<kvnOCTextureManager>& bottomTextureManager() const { return m_bottomTextures; }
 
@@ -116,12 +127,7 @@ private:
   // one and taken over whole, so a damaged record leaves the patio as it was.
   struct Filed
   {
-    double elevation = 0.0;
-    double aboveGround = 0.0;
-    double horizontalOffset = 0.0;
-    double thickness = 0.05;
-    double bottomThickness = 0.2;
-    bool constrained = false;
+    Params params;
     CEntityMeshManager meshes;
     OdDbObjectId ownerId;
     OdArray<patioEdge> edges;

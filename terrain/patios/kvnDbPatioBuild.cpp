@@ -120,8 +120,8 @@ void kvnDbPatio::BuildPatio(bool force)
       QString failure;
       if (runBuild(failure))
       {
-        m_builtConstrained = m_filed.constrained;
-        requestTerrain = requestTerrain || m_filed.constrained || wasConstrained != m_filed.constrained;
+        m_builtConstrained = m_filed.params.constrained;
+        requestTerrain = requestTerrain || m_filed.params.constrained || wasConstrained != m_filed.params.constrained;
       }
       else
         kvnPatiosReportFailure(QObject::tr("Patio"), objectId(), failure);
@@ -169,7 +169,7 @@ bool kvnDbPatio::runBuild(QString& failure)
       normal = OdGeVector3d::kZAxis;
     normal.normalize();
     const gp_Vec direction(normal.x, normal.y, normal.z);
-    const double t = std::fabs(m_filed.thickness), b = std::fabs(m_filed.bottomThickness);
+    const double t = std::fabs(m_filed.params.thickness), b = std::fabs(m_filed.params.bottomThickness);
     // The groups follow the face's own height, wherever the outline lies.
     const double level = faceLevel(face);
     // The two slabs are cut on Open CASCADE's threads, the second from its
@@ -226,14 +226,14 @@ void kvnDbPatio::getTerrainProfiles(std::shared_ptr<CObjectTerrainConstrain>& pr
   opencascade::handle<Geom_BSplineCurve> curve = kvnOCTools::ocConvertCurve(this, false);
   if (curve.IsNull())
     throw OdError(eInvalidInput, OD_T("the patio outline is no curve"));
-  profile = std::make_shared<CObjectTerrainConstrain>(curve, m_filed.horizontalOffset, kOutlineDeflection);
+  profile = std::make_shared<CObjectTerrainConstrain>(curve, m_filed.params.horizontalOffset, kOutlineDeflection);
   const double first = curve->FirstParameter(), last = curve->LastParameter();
   for (const patioEdge& e : m_filed.edges)
   {
     if (e.EdgeType == patioEdge::kTerrain)
       kvnAddTerrainEdge(*profile, e, first, last);
   }
-  if (std::fabs(m_filed.aboveGround) > 0.01)
-    profile->shiftElevation(-std::fabs(m_filed.aboveGround));
+  if (std::fabs(m_filed.params.aboveGround) > 0.01)
+    profile->shiftElevation(-std::fabs(m_filed.params.aboveGround));
   profile->buildProfiles(true);
 }

@@ -189,14 +189,11 @@ void kvnStairCommand::executeCommand(OdEdCommandContext* pCmdCtx)
     ownerArgument = app ? app->toQString(text) : text.toQString();
   }
   kvnStairCommandOptions& o = options();
-  // In metres: reading the settings converts them, stored or not, into the drawing's unit.
-  o.Elevation = 0.0;
-  o.Height = 2.0;
-  o.MaxRise = 0.18;
-  o.FirstTreadRun = 0.3;
-  o.TreadRun = 0.3;
-  o.ThicknessCovering = 0.0;
-  o.OverhangCovering = 0.0;
+  // The lengths from the record's defaults in metres: reading the settings
+  // converts them, stored or not, into the drawing's unit. The side stays.
+  const bool reverseSide = o.ReverseSide;
+  static_cast<SStairParameters&>(o) = SStairParameters();
+  o.ReverseSide = reverseSide;
   kvnPatiosCommandOptions::readSettings(pDb, kvnDbStair::getIniSectionName(), optionTable(), o.InsertMode);
   kvnDbStairPtr stair = kvnNewSiteEntity<kvnDbStair>(pDb, nullptr);
   kvnKeepMaterialCollector(m_pMaterialCollector, m_pMaterialCollectorDb, pDb, &kvnDbStair::createMaterialManager);

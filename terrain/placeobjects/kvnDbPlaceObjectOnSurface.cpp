@@ -86,14 +86,14 @@ void kvnDbPlaceObjectOnSurface::getParams(OdGeScale3d& scale, OdString& blockNam
                                           double& extraAngZ) const
 {
   assertReadEnabled();
-  scale = m_scale;
-  blockName = m_blockName;
-  oriented = m_oriented;
-  linked = m_linked;
-  constrained = m_constrained;
-  extraAngX = m_extraAngle[0];
-  extraAngY = m_extraAngle[1];
-  extraAngZ = m_extraAngle[2];
+  scale = m_filed.scale;
+  blockName = m_filed.blockName;
+  oriented = m_filed.oriented;
+  linked = m_filed.linked;
+  constrained = m_filed.constrained;
+  extraAngX = m_filed.extraAngle[0];
+  extraAngY = m_filed.extraAngle[1];
+  extraAngZ = m_filed.extraAngle[2];
 }
 
 void kvnDbPlaceObjectOnSurface::setParams(const OdGeScale3d& scale, const OdString& blockName, const bool& oriented,
@@ -101,15 +101,15 @@ void kvnDbPlaceObjectOnSurface::setParams(const OdGeScale3d& scale, const OdStri
                                           const double& extraAngY, const double& extraAngZ, bool rebuild)
 {
   assertWriteEnabled();
-  const bool nameChanged = m_blockName.iCompare(blockName) != 0;
-  m_scale = scale;
-  m_blockName = blockName;
-  m_oriented = oriented;
-  m_linked = linked;
-  m_constrained = constrained;
-  m_extraAngle[0] = extraAngX;
-  m_extraAngle[1] = extraAngY;
-  m_extraAngle[2] = extraAngZ;
+  const bool nameChanged = m_filed.blockName.iCompare(blockName) != 0;
+  m_filed.scale = scale;
+  m_filed.blockName = blockName;
+  m_filed.oriented = oriented;
+  m_filed.linked = linked;
+  m_filed.constrained = constrained;
+  m_filed.extraAngle[0] = extraAngX;
+  m_filed.extraAngle[1] = extraAngY;
+  m_filed.extraAngle[2] = extraAngZ;
   if (rebuild)
     CreateXBlock(nameChanged);
   if (nameChanged && !haveOwner())
@@ -120,8 +120,8 @@ void kvnDbPlaceObjectOnSurface::setParams(const OdGeScale3d& scale, const OdStri
 void kvnDbPlaceObjectOnSurface::getElevation(double& elevation, double& deepness) const
 {
   assertReadEnabled();
-  elevation = m_elevation;
-  deepness = m_deepness;
+  elevation = m_filed.elevation;
+  deepness = m_filed.deepness;
   // The owner is asked for read only: it may be open for read by the caller.
   OdDbObjectPtr holder;
   if (kvnPlaceObjectManager* owner = openOwner(OdDb::kForRead, holder))
@@ -136,8 +136,8 @@ void kvnDbPlaceObjectOnSurface::setElevation(double elevation, double deepness, 
     if (kvnPlaceObjectManager* owner = openOwner(OdDb::kForWrite, holder))
       owner->pom_SetElevationFromParent(this, elevation);
   }
-  m_elevation = elevation;
-  m_deepness = deepness;
+  m_filed.elevation = elevation;
+  m_filed.deepness = deepness;
   if (rebuild)
   {
     CreateXBlock(false);
@@ -148,14 +148,14 @@ void kvnDbPlaceObjectOnSurface::setElevation(double elevation, double deepness, 
 double kvnDbPlaceObjectOnSurface::getTotalDeepness() const
 {
   assertReadEnabled();
-  return m_deepness + m_extraDeepness;
+  return m_filed.deepness + m_filed.extraDeepness;
 }
 
 void kvnDbPlaceObjectOnSurface::setExtraDeepness(double value, bool force)
 {
   assertWriteEnabled();
-  const bool changed = std::fabs(value - m_extraDeepness) > 1e-10;
-  m_extraDeepness = value;
+  const bool changed = std::fabs(value - m_filed.extraDeepness) > 1e-10;
+  m_filed.extraDeepness = value;
   if (force || changed)
     CreateXBlock(false);
 }
@@ -163,29 +163,29 @@ void kvnDbPlaceObjectOnSurface::setExtraDeepness(double value, bool force)
 void kvnDbPlaceObjectOnSurface::getExtraDeepness(double& value) const
 {
   assertReadEnabled();
-  value = m_extraDeepness;
+  value = m_filed.extraDeepness;
 }
 
 void kvnDbPlaceObjectOnSurface::getInsertPoint(tagT_POINT3D& point, OdGeVector3d& normal) const
 {
   assertReadEnabled();
-  point = m_insertPoint;
-  normal = m_normal;
+  point = m_filed.insertPoint;
+  normal = m_filed.normal;
 }
 
 void kvnDbPlaceObjectOnSurface::getInsertPoint(tagT_POINT3D& point, OdGeVector3d& normal, OdInt64& gsMarker) const
 {
   getInsertPoint(point, normal);
-  gsMarker = m_ownerGsMarker;
+  gsMarker = m_filed.ownerGsMarker;
 }
 
 void kvnDbPlaceObjectOnSurface::setInsertPoint(const tagT_POINT3D& point, const OdGeVector3d& normal,
                                                const OdInt64& gsMarker, bool rebuild)
 {
   assertWriteEnabled();
-  m_insertPoint = point;
-  m_normal = normal;
-  m_ownerGsMarker = gsMarker;
+  m_filed.insertPoint = point;
+  m_filed.normal = normal;
+  m_filed.ownerGsMarker = gsMarker;
   if (objectId().isValid() && haveOwner() && !m_dragging)
   {
     OdDbObjectPtr holder;
@@ -202,48 +202,48 @@ void kvnDbPlaceObjectOnSurface::setInsertPoint(const tagT_POINT3D& point, const 
 
 void kvnDbPlaceObjectOnSurface::setInsertPoint(const tagT_POINT3D& point, const OdGeVector3d& normal, bool rebuild)
 {
-  setInsertPoint(point, normal, m_ownerGsMarker, rebuild);
+  setInsertPoint(point, normal, m_filed.ownerGsMarker, rebuild);
 }
 
 void kvnDbPlaceObjectOnSurface::setInsertPoint(const OdGePoint3d& point, const OdGeVector3d& normal, bool rebuild)
 {
-  setInsertPoint(toTPoint(point), normal, m_ownerGsMarker, rebuild);
+  setInsertPoint(toTPoint(point), normal, m_filed.ownerGsMarker, rebuild);
 }
 
 void kvnDbPlaceObjectOnSurface::GetGsMarker(OdInt64& gsMarker) const
 {
   assertReadEnabled();
-  gsMarker = m_ownerGsMarker;
+  gsMarker = m_filed.ownerGsMarker;
 }
 
-bool kvnDbPlaceObjectOnSurface::IsLinked() const { return m_linked && !blockHasSubBorders(); }
-bool kvnDbPlaceObjectOnSurface::IsConstrained() const { return m_constrained && !blockHasSubBorders(); }
-bool kvnDbPlaceObjectOnSurface::IsOriented() const { return m_oriented && !blockHasSubBorders(); }
+bool kvnDbPlaceObjectOnSurface::IsLinked() const { return m_filed.linked && !blockHasSubBorders(); }
+bool kvnDbPlaceObjectOnSurface::IsConstrained() const { return m_filed.constrained && !blockHasSubBorders(); }
+bool kvnDbPlaceObjectOnSurface::IsOriented() const { return m_filed.oriented && !blockHasSubBorders(); }
 
 OdInt32 kvnDbPlaceObjectOnSurface::userInt(int n) const
 {
   assertReadEnabled();
-  return n >= 1 && n <= 3 ? m_userInt[n - 1] : 0;
+  return n >= 1 && n <= 3 ? m_filed.userInt[n - 1] : 0;
 }
 
 void kvnDbPlaceObjectOnSurface::setUserInt(int n, OdInt32 value)
 {
   assertWriteEnabled();
   if (n >= 1 && n <= 3)
-    m_userInt[n - 1] = value;
+    m_filed.userInt[n - 1] = value;
 }
 
 double kvnDbPlaceObjectOnSurface::userDouble(int n) const
 {
   assertReadEnabled();
-  return n >= 1 && n <= 3 ? m_userDouble[n - 1] : 0.0;
+  return n >= 1 && n <= 3 ? m_filed.userDouble[n - 1] : 0.0;
 }
 
 void kvnDbPlaceObjectOnSurface::setUserDouble(int n, double value)
 {
   assertWriteEnabled();
   if (n >= 1 && n <= 3)
-    m_userDouble[n - 1] = value;
+    m_filed.userDouble[n - 1] = value;
 }
 
 // ---- owner link
@@ -251,23 +251,23 @@ void kvnDbPlaceObjectOnSurface::setUserDouble(int n, double value)
 void kvnDbPlaceObjectOnSurface::SetEntityOwner(const OdDbObjectId& ownerId)
 {
   assertWriteEnabled();
-  m_ownerId = ownerId;
+  m_filed.ownerId = ownerId;
   qCDebug(lcPlaceObjects) << "kvnDbPlaceObjectOnSurface SetEntityOwner called" << quint64(ownerId.getHandle());
 }
 
 void kvnDbPlaceObjectOnSurface::ResetEntityOwner()
 {
-  m_ownerId = OdDbObjectId();
+  m_filed.ownerId = OdDbObjectId();
 }
 
 void kvnDbPlaceObjectOnSurface::GetEntityOwner(OdDbObjectId& ownerId) const
 {
-  ownerId = m_ownerId;
+  ownerId = m_filed.ownerId;
 }
 
 bool kvnDbPlaceObjectOnSurface::haveOwner() const
 {
-  return m_ownerId.isValid();
+  return m_filed.ownerId.isValid();
 }
 
 void kvnDbPlaceObjectOnSurface::StartOwnerTransformBy()
@@ -302,23 +302,23 @@ void kvnDbPlaceObjectOnSurface::moveWithOwner(const OdGeMatrix3d& transform)
 
 void kvnDbPlaceObjectOnSurface::updateOwner()
 {
-  if (!m_ownerId.isValid() || m_ownerId.isErased())
+  if (!m_filed.ownerId.isValid() || m_filed.ownerId.isErased())
     return;
   IkvnDrawingIdentity* app = kvnFindService<IkvnDrawingIdentity>();
   IkvnConsole* console = getConsole();
   if (!app || !console)
     return;
-  console->runCommandNow(QStringLiteral("InvalidateEntity ") + app->objectReference(m_ownerId), false, database(),
+  console->runCommandNow(QStringLiteral("InvalidateEntity ") + app->objectReference(m_filed.ownerId), false, database(),
                          false);
 }
 
 kvnPlaceObjectManager* kvnDbPlaceObjectOnSurface::openOwner(OdDb::OpenMode mode, OdDbObjectPtr& holder) const
 {
-  if (!m_ownerId.isValid() || m_ownerId.isErased())
+  if (!m_filed.ownerId.isValid() || m_filed.ownerId.isErased())
     return nullptr;
   try
   {
-    holder = m_ownerId.openObject(mode);
+    holder = m_filed.ownerId.openObject(mode);
   }
   catch (const OdError&)
   {
@@ -338,7 +338,7 @@ void kvnDbPlaceObjectOnSurface::tellOwnerOfPosition(bool addWhenMissing)
   kvnPlaceObjectManager* owner = nullptr;
   try
   {
-    holder = m_ownerId.openObject(OdDb::kForWrite);
+    holder = m_filed.ownerId.openObject(OdDb::kForWrite);
     owner = placeObjectManagerOf(holder.get());
   }
   catch (const OdError&)
@@ -364,16 +364,16 @@ void kvnDbPlaceObjectOnSurface::tellOwnerOfPosition(bool addWhenMissing)
 void kvnDbPlaceObjectOnSurface::setBlockTableRecord(OdDbObjectId blockTableRecord)
 {
   assertWriteEnabled();
-  if (blockTableRecord == m_blockRecordId)
+  if (blockTableRecord == m_filed.blockRecordId)
     return;
   kvnDbXBlockPtr xBlock = kvnOdDbXBlocksManager::getxBlockFromTableRecord(blockTableRecord);
   if (xBlock.isNull())
     throw OdError(eInvalidInput, OD_T("Invalid Block. Block entity is not an kvnDbXBlock."));
   // Kept as given: an object not yet in a drawing cannot look its block up by name.
-  m_blockRecordId = blockTableRecord;
+  m_filed.blockRecordId = blockTableRecord;
   m_subBorderCount = -1;
-  setParams(m_scale, xBlock->getName(), m_oriented, m_linked, m_constrained, m_extraAngle[0], m_extraAngle[1],
-            m_extraAngle[2], true);
+  setParams(m_filed.scale, xBlock->getName(), m_filed.oriented, m_filed.linked, m_filed.constrained,
+            m_filed.extraAngle[0], m_filed.extraAngle[1], m_filed.extraAngle[2], true);
 }
 
 void kvnDbPlaceObjectOnSurface::reloadXBlock()
@@ -382,19 +382,19 @@ void kvnDbPlaceObjectOnSurface::reloadXBlock()
   if (!db)
     return;
   const QMap<QString, OdDbObjectId> blocks = kvnOdDbXBlocksManager::getXBlocksInDb(db, ' ');
-  const auto it = blocks.constFind(m_blockName.toQString());
+  const auto it = blocks.constFind(m_filed.blockName.toQString());
   if (it == blocks.constEnd())
     return;
-  m_blockRecordId = it.value();
+  m_filed.blockRecordId = it.value();
   m_subBorderCount = -1;
 }
 
 bool kvnDbPlaceObjectOnSurface::GetThumbnail(OdString& path) const
 {
   path.empty();
-  if (!m_blockRecordId.isValid() || m_blockRecordId.isErased())
+  if (!m_filed.blockRecordId.isValid() || m_filed.blockRecordId.isErased())
     return false;
-  kvnDbXBlockPtr xBlock = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_blockRecordId);
+  kvnDbXBlockPtr xBlock = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_filed.blockRecordId);
   if (xBlock.isNull())
     return false;
   path = xBlock->localArchivePath() + OD_T("/thumbnail.jpg");
@@ -451,7 +451,7 @@ void kvnDbPlaceObjectOnSurface::matrixToEulerAngles(const OdGeMatrix3d& m, doubl
 
 OdGeVector3d kvnDbPlaceObjectOnSurface::placementAxis() const
 {
-  return IsOriented() ? normalisedOr(m_normal, OdGeVector3d::kZAxis) : OdGeVector3d::kZAxis;
+  return IsOriented() ? normalisedOr(m_filed.normal, OdGeVector3d::kZAxis) : OdGeVector3d::kZAxis;
 }
 
 void kvnDbPlaceObjectOnSurface::CreateXBlock(bool reload)
@@ -459,33 +459,34 @@ void kvnDbPlaceObjectOnSurface::CreateXBlock(bool reload)
   assertWriteEnabled();
   if (reload)
     reloadXBlock();
-  if (blockTableRecord() != m_blockRecordId)
-    OdDbBlockReference::setBlockTableRecord(m_blockRecordId);
+  if (blockTableRecord() != m_filed.blockRecordId)
+    OdDbBlockReference::setBlockTableRecord(m_filed.blockRecordId);
   const bool subBorders = blockHasSubBorders();
-  OdGePoint3d p = toGePoint(m_insertPoint);
+  OdGePoint3d p = toGePoint(m_filed.insertPoint);
   if (subBorders)
-    p.z = m_elevation;
+    p.z = m_filed.elevation;
   else if (!haveOwner())
-    p.z += m_elevation;
+    p.z += m_filed.elevation;
   const OdGeVector3d n = placementAxis();
-  const OdGeMatrix3d f = computePlacedObjectMatrix(p, n, m_scale, IsConstrained());
+  const OdGeMatrix3d f = computePlacedObjectMatrix(p, n, m_filed.scale, IsConstrained());
   OdGeMatrix3d r;
-  if (hasExtraAngles(m_extraAngle))
+  if (hasExtraAngles(m_filed.extraAngle))
   {
     OdGePoint3d o;
     OdGeVector3d fx, fy, fz;
     f.getCoordSystem(o, fx, fy, fz);
-    r = extraRotation(o, fx, fy, fz, m_extraAngle);
+    r = extraRotation(o, fx, fy, fz, m_filed.extraAngle);
   }
   const OdGeMatrix3d t = OdGeMatrix3d::translation(n * getTotalDeepness());
   m_placementMatrix = t * r * f;
   if (blockTransform().isEqualTo(m_placementMatrix, OdGeContext::gTol))
     return;
   qCDebug(lcPlaceObjects) << "Received CreateXBlock:"
-                          << "InsertPoint:" << m_insertPoint.x << m_insertPoint.y << m_insertPoint.z
-                          << "ExtraAng:" << m_extraAngle[0] << m_extraAngle[1] << m_extraAngle[2]
-                          << "Scale:" << m_scale.sx << m_scale.sy << m_scale.sz << "ObjectNormal:" << n.x << n.y
-                          << n.z << "Elevation:" << (haveOwner() ? 0.0 : m_elevation)
+                          << "InsertPoint:" << m_filed.insertPoint.x << m_filed.insertPoint.y << m_filed.insertPoint.z
+                          << "ExtraAng:" << m_filed.extraAngle[0] << m_filed.extraAngle[1] << m_filed.extraAngle[2]
+                          << "Scale:" << m_filed.scale.sx << m_filed.scale.sy << m_filed.scale.sz
+                          << "ObjectNormal:" << n.x << n.y << n.z
+                          << "Elevation:" << (haveOwner() ? 0.0 : m_filed.elevation)
                           << "Deepness:" << getTotalDeepness();
   OdDbBlockReference::setBlockTransform(m_placementMatrix);
   if (objectId().isValid() && !m_dragging && subBorders)
@@ -499,31 +500,32 @@ void kvnDbPlaceObjectOnSurface::updateParamsFromTransform(const OdGeMatrix3d& tr
   OdGePoint3d p;
   OdGeVector3d ax, ay, az;
   m.getCoordSystem(p, ax, ay, az);
-  m_scale = OdGeScale3d(ax.length(), ay.length(), az.length());
+  m_filed.scale = OdGeScale3d(ax.length(), ay.length(), az.length());
   if (blockHasSubBorders())
-    p.z = m_elevation;
+    p.z = m_filed.elevation;
   else if (!haveOwner())
-    p.z -= m_elevation;
-  if (IsOriented() && m_normal.isZeroLength())
+    p.z -= m_filed.elevation;
+  if (IsOriented() && m_filed.normal.isZeroLength())
   {
     OdGeMatrix3d r;
-    r.setToRotation(-m_extraAngle[2], normalisedOr(az, OdGeVector3d::kZAxis), OdGePoint3d::kOrigin);
+    r.setToRotation(-m_filed.extraAngle[2], normalisedOr(az, OdGeVector3d::kZAxis), OdGePoint3d::kOrigin);
     OdGeMatrix3d ry;
-    ry.setToRotation(-m_extraAngle[1], normalisedOr(r * ay, OdGeVector3d::kYAxis), OdGePoint3d::kOrigin);
+    ry.setToRotation(-m_filed.extraAngle[1], normalisedOr(r * ay, OdGeVector3d::kYAxis), OdGePoint3d::kOrigin);
     r = r * ry;
     OdGeMatrix3d rx;
-    rx.setToRotation(-m_extraAngle[0], normalisedOr(r * ax, OdGeVector3d::kXAxis), OdGePoint3d::kOrigin);
+    rx.setToRotation(-m_filed.extraAngle[0], normalisedOr(r * ax, OdGeVector3d::kXAxis), OdGePoint3d::kOrigin);
     r = r * rx;
     OdGePoint3d o;
     OdGeVector3d rxAxis, ryAxis, rzAxis;
     (r * m).getCoordSystem(o, rxAxis, ryAxis, rzAxis);
-    m_normal = normalisedOr(rzAxis, OdGeVector3d::kZAxis);
-    qCDebug(lcPlaceObjects) << "XBlock normal calculated from transform" << m_normal.x << m_normal.y << m_normal.z;
+    m_filed.normal = normalisedOr(rzAxis, OdGeVector3d::kZAxis);
+    qCDebug(lcPlaceObjects) << "XBlock normal calculated from transform" << m_filed.normal.x << m_filed.normal.y
+                            << m_filed.normal.z;
   }
-  m_insertPoint = toTPoint(p);
+  m_filed.insertPoint = toTPoint(p);
   qCDebug(lcPlaceObjects) << "Updated Params from Transform:"
-                          << "InsertPoint:" << p.x << p.y << p.z << "Scale:" << m_scale.sx << m_scale.sy
-                          << m_scale.sz;
+                          << "InsertPoint:" << p.x << p.y << p.z << "Scale:" << m_filed.scale.sx << m_filed.scale.sy
+                          << m_filed.scale.sz;
 }
 
 bool kvnDbPlaceObjectOnSurface::blockHasSubBorders() const
@@ -532,9 +534,9 @@ bool kvnDbPlaceObjectOnSurface::blockHasSubBorders() const
   {
     // Counted once the drawing has a terrain: until then asked again.
     OdDbDatabase* db = database();
-    if (!db || !m_blockRecordId.isValid() || kvnDbBorder::getMainBorderId(db).isNull())
+    if (!db || !m_filed.blockRecordId.isValid() || kvnDbBorder::getMainBorderId(db).isNull())
       return false;
-    m_subBorderCount = kvnCountBlockEntities(m_blockRecordId, kvnDbBorder::desc());
+    m_subBorderCount = kvnCountBlockEntities(m_filed.blockRecordId, kvnDbBorder::desc());
   }
   return m_subBorderCount > 0;
 }
@@ -558,9 +560,9 @@ void kvnDbPlaceObjectOnSurface::ElevationChanged()
     return;
   kvnDbBorderPtr border = kvnDbBorder::cast(borderId.openObject(OdDb::kForRead).get());
   double z = 0.0;
-  if (border.isNull() || !border->getElevation(m_insertPoint.x, m_insertPoint.y, z, false))
+  if (border.isNull() || !border->getElevation(m_filed.insertPoint.x, m_filed.insertPoint.y, z, false))
     return;
-  m_insertPoint.z = z;
+  m_filed.insertPoint.z = z;
   CreateXBlock(true);
 }
 
@@ -571,12 +573,12 @@ bool kvnDbPlaceObjectOnSurface::pick(OdDbDatabasePtr db, const OdGePoint3d& poin
   IkvnPicking* app = kvnFindService<IkvnPicking>();
   kvnDynamicSelectionFilter* filter =
       app ? dynamic_cast<kvnDynamicSelectionFilter*>(app->selectionFilter(0)) : nullptr;
-  const bool withBlock = m_blockRecordId.isValid() && !m_blockRecordId.isErased();
+  const bool withBlock = m_filed.blockRecordId.isValid() && !m_filed.blockRecordId.isErased();
   if (filter)
   {
     filter->excludedIds().push_back(objectId());
     if (withBlock)
-      filter->excludedIds().push_back(m_blockRecordId);
+      filter->excludedIds().push_back(m_filed.blockRecordId);
   }
   // The filter is restored on every path out.
   struct Restore
@@ -601,7 +603,7 @@ bool kvnDbPlaceObjectOnSurface::pick(OdDbDatabasePtr db, const OdGePoint3d& poin
       if (withBlock)
         dropFirst(filter->excludedIds(), block);
     }
-  } restore{filter, objectId(), m_blockRecordId, withBlock};
+  } restore{filter, objectId(), m_filed.blockRecordId, withBlock};
   OdGsMarker marker = 0;
   OdDbObjectId materialOwner;
   const bool hit = PickHelper::getPointOnEntity(db, point, view, pointOnEntity, entity, normal, marker, materialOwner,
@@ -651,19 +653,19 @@ void kvnDbPlaceObjectOnSurface::PointOnEntity(OdGePoint3d point, double* /*eleva
     if (ok)
       finalPoint = picked;
   }
-  if (!ok && haveOwner() && m_blockRecordId.isValid() && !m_normal.isZeroLength())
+  if (!ok && haveOwner() && m_filed.blockRecordId.isValid() && !m_filed.normal.isZeroLength())
   {
     qCDebug(lcPlaceObjects) << "Pick not acquired, the current owner will not change if already set";
-    n = m_normal;
-    g = m_ownerGsMarker;
+    n = m_filed.normal;
+    g = m_filed.ownerGsMarker;
   }
-  if (m_normal.isZeroLength())
-    m_normal = OdGeVector3d::kZAxis;
+  if (m_filed.normal.isZeroLength())
+    m_filed.normal = OdGeVector3d::kZAxis;
   if (ok)
   {
     if (entity.isNull())
       qCDebug(lcPlaceObjects) << "Pick not acquired, Clicked entity is null";
-    else if (haveOwner() && entity->objectId().isValid() && entity->objectId() != m_ownerId && !dragging)
+    else if (haveOwner() && entity->objectId().isValid() && entity->objectId() != m_filed.ownerId && !dragging)
     {
       OdDbObjectPtr holder;
       if (kvnPlaceObjectManager* owner = openOwner(OdDb::kForWrite, holder))
@@ -671,18 +673,18 @@ void kvnDbPlaceObjectOnSurface::PointOnEntity(OdGePoint3d point, double* /*eleva
         owner->removePlacedObject(objectId());
         qCDebug(lcPlaceObjects) << "Removing Object From Parent.";
       }
-      m_ownerId = OdDbObjectId();
+      m_filed.ownerId = OdDbObjectId();
     }
   }
   else
     qCDebug(lcPlaceObjects) << "Pick not acquired, No Valid Entities found";
   if (!dragging)
-    setInsertPoint(toTPoint(finalPoint), ok ? n : m_normal, g, true);
+    setInsertPoint(toTPoint(finalPoint), ok ? n : m_filed.normal, g, true);
   else
   {
-    m_insertPoint = toTPoint(finalPoint);
-    m_normal = n;
-    m_ownerGsMarker = g;
+    m_filed.insertPoint = toTPoint(finalPoint);
+    m_filed.normal = n;
+    m_filed.ownerGsMarker = g;
     CreateXBlock(false);
   }
   if (!m_dragging && objectId().isValid() && !isErased() && haveOwner())
@@ -763,19 +765,19 @@ OdResult kvnDbPlaceObjectOnSurface::subTransformBy(const OdGeMatrix3d& xform)
   assertWriteEnabled();
   if (m_unitTransform.ODAUnitChanged(database()))
   {
-    m_userDouble[1] = m_unitTransform.convertDistance(m_userDouble[1]);
-    m_userDouble[2] = m_unitTransform.convertDistance(m_userDouble[2]);
-    m_elevation = m_unitTransform.convertDistance(m_elevation);
-    m_deepness = m_unitTransform.convertDistance(m_deepness);
-    m_extraDeepness = m_unitTransform.convertDistance(m_extraDeepness);
+    m_filed.userDouble[1] = m_unitTransform.convertDistance(m_filed.userDouble[1]);
+    m_filed.userDouble[2] = m_unitTransform.convertDistance(m_filed.userDouble[2]);
+    m_filed.elevation = m_unitTransform.convertDistance(m_filed.elevation);
+    m_filed.deepness = m_unitTransform.convertDistance(m_filed.deepness);
+    m_filed.extraDeepness = m_unitTransform.convertDistance(m_filed.extraDeepness);
   }
   OdResult result = eOk;
   if (m_ownerTransform)
   {
     // The owner moves its linked object as it is: the matrix once, nothing re-placed.
     result = OdDbBlockReference::subTransformBy(xform);
-    m_insertPoint = toTPoint(xform * toGePoint(m_insertPoint));
-    m_normal = normalisedOr(xform * m_normal, m_normal);
+    m_filed.insertPoint = toTPoint(xform * toGePoint(m_filed.insertPoint));
+    m_filed.normal = normalisedOr(xform * m_filed.normal, m_filed.normal);
     m_placementMatrix = blockTransform();
   }
   else if (objectId().isValid())
@@ -794,7 +796,7 @@ OdResult kvnDbPlaceObjectOnSurface::subTransformBy(const OdGeMatrix3d& xform)
       {
         const double turn = a.angleTo(b, zBefore);
         if (std::fabs(turn) > kAngleEpsilon && std::fabs(turn - 2.0 * M_PI) > kAngleEpsilon)
-          m_extraAngle[2] = std::remainder(m_extraAngle[2] + turn, 2.0 * M_PI);
+          m_filed.extraAngle[2] = std::remainder(m_filed.extraAngle[2] + turn, 2.0 * M_PI);
       }
     }
     updateParamsFromTransform(xform * before, false);
@@ -802,7 +804,7 @@ OdResult kvnDbPlaceObjectOnSurface::subTransformBy(const OdGeMatrix3d& xform)
     {
       double elevation = 0.0, deepness = 0.0;
       getElevation(elevation, deepness);
-      PointOnEntity(toGePoint(m_insertPoint), &elevation, m_dragging);
+      PointOnEntity(toGePoint(m_filed.insertPoint), &elevation, m_dragging);
     }
     else
       CreateXBlock(false);
@@ -810,9 +812,10 @@ OdResult kvnDbPlaceObjectOnSurface::subTransformBy(const OdGeMatrix3d& xform)
   }
   else
     result = OdDbBlockReference::subTransformBy(xform);
-  qCDebug(lcPlaceObjects) << "Received TransformBy: InsertPoint:" << m_insertPoint.x << m_insertPoint.y
-                          << m_insertPoint.z << "ExtraAng:" << m_extraAngle[0] << m_extraAngle[1] << m_extraAngle[2]
-                          << "Scale:" << m_scale.sx << m_scale.sy << m_scale.sz;
+  qCDebug(lcPlaceObjects) << "Received TransformBy: InsertPoint:" << m_filed.insertPoint.x << m_filed.insertPoint.y
+                          << m_filed.insertPoint.z << "ExtraAng:" << m_filed.extraAngle[0] << m_filed.extraAngle[1]
+                          << m_filed.extraAngle[2] << "Scale:" << m_filed.scale.sx << m_filed.scale.sy
+                          << m_filed.scale.sz;
   return result == eOk || m_ownerTransform ? result : eOk;
 }
 
@@ -825,12 +828,12 @@ OdResult kvnDbPlaceObjectOnSurface::subErase(bool erasing)
   if (erasing)
   {
     OdDbDatabase* db = database();
-    if (m_ownerId.isValid() && !m_ownerId.isErased())
+    if (m_filed.ownerId.isValid() && !m_filed.ownerId.isErased())
     {
       OdDbObjectPtr holder;
       try
       {
-        holder = m_ownerId.openObject(OdDb::kForWrite);
+        holder = m_filed.ownerId.openObject(OdDb::kForWrite);
       }
       catch (const OdError&)
       {
@@ -843,7 +846,7 @@ OdResult kvnDbPlaceObjectOnSurface::subErase(bool erasing)
     if (db)
     {
       kvnDbBorder::StaticRemoveFromUpdateList(db, objectId());
-      if (!m_ownerId.isValid() || m_ownerId.isErased())
+      if (!m_filed.ownerId.isValid() || m_filed.ownerId.isErased())
         kvnObjectsLegend::updateMainLegendId(db);
     }
   }
@@ -882,43 +885,43 @@ OdResult kvnDbPlaceObjectOnSurface::readFields(OdDbDwgFiler* filer, OdInt32 vers
   scratch.m_unitTransform = m_unitTransform;
   try
   {
-    scratch.m_elevation = filer->rdDouble();
-    scratch.m_deepness = filer->rdDouble();
+    scratch.m_filed.elevation = filer->rdDouble();
+    scratch.m_filed.deepness = filer->rdDouble();
     if (version >= 7)
     {
       const double sx = filer->rdDouble();
       const double sy = filer->rdDouble();
       const double sz = filer->rdDouble();
-      scratch.m_scale = OdGeScale3d(sx, sy, sz);
+      scratch.m_filed.scale = OdGeScale3d(sx, sy, sz);
     }
     else
     {
       const double s = filer->rdDouble();
-      scratch.m_scale = OdGeScale3d(s, s, s);
+      scratch.m_filed.scale = OdGeScale3d(s, s, s);
     }
-    scratch.m_insertPoint.x = filer->rdDouble();
-    scratch.m_insertPoint.y = filer->rdDouble();
-    scratch.m_insertPoint.z = filer->rdDouble();
-    scratch.m_oriented = filer->rdBool();
-    scratch.m_linked = filer->rdBool();
+    scratch.m_filed.insertPoint.x = filer->rdDouble();
+    scratch.m_filed.insertPoint.y = filer->rdDouble();
+    scratch.m_filed.insertPoint.z = filer->rdDouble();
+    scratch.m_filed.oriented = filer->rdBool();
+    scratch.m_filed.linked = filer->rdBool();
     if (version >= 2)
     {
-      scratch.m_constrained = filer->rdBool();
+      scratch.m_filed.constrained = filer->rdBool();
       filer->rdDouble();
     }
-    scratch.m_normal = filer->rdVector3d();
-    for (double& a : scratch.m_extraAngle)
+    scratch.m_filed.normal = filer->rdVector3d();
+    for (double& a : scratch.m_filed.extraAngle)
       a = filer->rdDouble();
-    for (OdInt32& v : scratch.m_userInt)
+    for (OdInt32& v : scratch.m_filed.userInt)
       v = filer->rdInt32();
-    for (double& v : scratch.m_userDouble)
+    for (double& v : scratch.m_filed.userDouble)
       v = filer->rdDouble();
-    scratch.m_blockName = filer->rdString();
+    scratch.m_filed.blockName = filer->rdString();
     if (withIfc && version == 5)
       filer->rdString();
-    scratch.m_blockRecordId = filer->rdSoftPointerId();
-    scratch.m_ownerId = filer->rdSoftPointerId();
-    scratch.m_ownerGsMarker = filer->rdInt64();
+    scratch.m_filed.blockRecordId = filer->rdSoftPointerId();
+    scratch.m_filed.ownerId = filer->rdSoftPointerId();
+    scratch.m_filed.ownerGsMarker = filer->rdInt64();
     if (version >= 3)
     {
       if (!scratch.m_unitTransform.dwgInFields(filer))
@@ -926,7 +929,7 @@ OdResult kvnDbPlaceObjectOnSurface::readFields(OdDbDwgFiler* filer, OdInt32 vers
     }
     else
       scratch.m_unitTransform.Reset(database() ? database() : filer->database());
-    scratch.m_extraDeepness = version >= 4 ? filer->rdDouble() : 0.0;
+    scratch.m_filed.extraDeepness = version >= 4 ? filer->rdDouble() : 0.0;
     if (withIfc && version >= 8)
     {
       auto ifc = std::make_shared<kvnSiteEntityIfcData>(*m_ifc);
@@ -943,27 +946,9 @@ OdResult kvnDbPlaceObjectOnSurface::readFields(OdDbDwgFiler* filer, OdInt32 vers
   }
   if (filer->filerStatus() != eOk)
     return filer->filerStatus();
-  m_elevation = scratch.m_elevation;
-  m_deepness = scratch.m_deepness;
-  m_scale = scratch.m_scale;
-  m_insertPoint = scratch.m_insertPoint;
-  m_oriented = scratch.m_oriented;
-  m_linked = scratch.m_linked;
-  m_constrained = scratch.m_constrained;
-  m_normal = scratch.m_normal;
-  for (int i = 0; i < 3; ++i)
-  {
-    m_extraAngle[i] = scratch.m_extraAngle[i];
-    m_userInt[i] = scratch.m_userInt[i];
-    m_userDouble[i] = scratch.m_userDouble[i];
-  }
-  m_blockName = scratch.m_blockName;
-  m_blockRecordId = scratch.m_blockRecordId;
+  m_filed = scratch.m_filed;
   m_subBorderCount = -1;
-  m_ownerId = scratch.m_ownerId;
-  m_ownerGsMarker = scratch.m_ownerGsMarker;
   m_unitTransform = scratch.m_unitTransform;
-  m_extraDeepness = scratch.m_extraDeepness;
   m_ifc = scratch.m_ifc;
   m_placementMatrix = blockTransform();
   return eOk;
@@ -974,31 +959,31 @@ void kvnDbPlaceObjectOnSurface::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   OdDbBlockReference::dwgOutFields(filer);
   filer->wrInt32(kVersion);
-  filer->wrDouble(m_elevation);
-  filer->wrDouble(m_deepness);
-  filer->wrDouble(m_scale.sx);
-  filer->wrDouble(m_scale.sy);
-  filer->wrDouble(m_scale.sz);
-  filer->wrDouble(m_insertPoint.x);
-  filer->wrDouble(m_insertPoint.y);
-  filer->wrDouble(m_insertPoint.z);
-  filer->wrBool(m_oriented);
-  filer->wrBool(m_linked);
-  filer->wrBool(m_constrained);
+  filer->wrDouble(m_filed.elevation);
+  filer->wrDouble(m_filed.deepness);
+  filer->wrDouble(m_filed.scale.sx);
+  filer->wrDouble(m_filed.scale.sy);
+  filer->wrDouble(m_filed.scale.sz);
+  filer->wrDouble(m_filed.insertPoint.x);
+  filer->wrDouble(m_filed.insertPoint.y);
+  filer->wrDouble(m_filed.insertPoint.z);
+  filer->wrBool(m_filed.oriented);
+  filer->wrBool(m_filed.linked);
+  filer->wrBool(m_filed.constrained);
   filer->wrDouble(0.0);
-  filer->wrVector3d(m_normal);
-  for (double a : m_extraAngle)
+  filer->wrVector3d(m_filed.normal);
+  for (double a : m_filed.extraAngle)
     filer->wrDouble(a);
-  for (OdInt32 v : m_userInt)
+  for (OdInt32 v : m_filed.userInt)
     filer->wrInt32(v);
-  for (double v : m_userDouble)
+  for (double v : m_filed.userDouble)
     filer->wrDouble(v);
-  filer->wrString(m_blockName);
-  filer->wrSoftPointerId(m_blockRecordId);
-  filer->wrSoftPointerId(m_ownerId);
-  filer->wrInt64(m_ownerGsMarker);
+  filer->wrString(m_filed.blockName);
+  filer->wrSoftPointerId(m_filed.blockRecordId);
+  filer->wrSoftPointerId(m_filed.ownerId);
+  filer->wrInt64(m_filed.ownerGsMarker);
   m_unitTransform.dwgOutFields(filer);
-  filer->wrDouble(m_extraDeepness);
+  filer->wrDouble(m_filed.extraDeepness);
   m_ifc->dwgOutFields(filer);
 }
 
@@ -1051,9 +1036,9 @@ OdGeMatrix3d kvnDbPlaceObjectOnSurface::updateDraggingObjectPosition(OdGePoint3d
         if (!normal.isZeroLength() && !viewing.isZeroLength() && viewing.dotProduct(normal) > 0.0)
           normal = -normal;
       }
-    m_insertPoint = toTPoint(insert);
-    m_normal = normal;
-    m_ownerGsMarker = marker;
+    m_filed.insertPoint = toTPoint(insert);
+    m_filed.normal = normal;
+    m_filed.ownerGsMarker = marker;
   }
   CreateXBlock(false);
   return m_placementMatrix;
@@ -1071,17 +1056,17 @@ void kvnDbPlaceObjectOnSurface::dragFinished(const OdGePoint3d& point)
     PointOnEntity(raised, nullptr, false);
     return;
   }
-  if (std::fabs(raised.x - m_insertPoint.x) <= 1e-10 && std::fabs(raised.y - m_insertPoint.y) <= 1e-10 &&
-      std::fabs(raised.z - m_insertPoint.z) <= 1e-10)
+  if (std::fabs(raised.x - m_filed.insertPoint.x) <= 1e-10 && std::fabs(raised.y - m_filed.insertPoint.y) <= 1e-10 &&
+      std::fabs(raised.z - m_filed.insertPoint.z) <= 1e-10)
     return;
-  m_insertPoint = toTPoint(raised);
+  m_filed.insertPoint = toTPoint(raised);
   CreateXBlock(false);
 }
 
 OdResult kvnDbPlaceObjectOnSurface::subGetGripPoints(OdGePoint3dArray& gripPoints) const
 {
   assertReadEnabled();
-  gripPoints.append(toGePoint(m_insertPoint));
+  gripPoints.append(toGePoint(m_filed.insertPoint));
   return eOk;
 }
 
@@ -1090,7 +1075,7 @@ OdResult kvnDbPlaceObjectOnSurface::subMoveGripPointsAt(const OdIntArray& indice
   assertWriteEnabled();
   if (indices.isEmpty())
     return eOk;
-  PointOnEntity(toGePoint(m_insertPoint) + offset, nullptr, false);
+  PointOnEntity(toGePoint(m_filed.insertPoint) + offset, nullptr, false);
   return eOk;
 }
 
@@ -1111,34 +1096,34 @@ const QMap<QString, QVariant>& kvnDbPlaceObjectOnSurface::getParametersDictionar
   QMap<QString, QVariant>& d = m_parametersDictionary;
   kvnFillDictionary(d, "PlaceObjectOnSurface",
                     {
-                      {"Elevation", m_elevation},
-                      {"Deepness", m_deepness},
-                      {"ExtraDeepness", m_extraDeepness},
-                      {"ScaleX", m_scale.sx},
-                      {"ScaleY", m_scale.sy},
-                      {"ScaleZ", m_scale.sz},
-                      {"InsertPoint_X", m_insertPoint.x},
-                      {"InsertPoint_Y", m_insertPoint.y},
-                      {"InsertPoint_Z", m_insertPoint.z},
-                      {"Oriented", m_oriented},
-                      {"Linked", m_linked},
-                      {"Constrained", m_constrained},
-                      {"xBlockNormal_X", m_normal.x},
-                      {"xBlockNormal_Y", m_normal.y},
-                      {"xBlockNormal_Z", m_normal.z},
-                      {"ExtraAngX", m_extraAngle[0]},
-                      {"ExtraAngY", m_extraAngle[1]},
-                      {"ExtraAngZ", m_extraAngle[2]},
+                      {"Elevation", m_filed.elevation},
+                      {"Deepness", m_filed.deepness},
+                      {"ExtraDeepness", m_filed.extraDeepness},
+                      {"ScaleX", m_filed.scale.sx},
+                      {"ScaleY", m_filed.scale.sy},
+                      {"ScaleZ", m_filed.scale.sz},
+                      {"InsertPoint_X", m_filed.insertPoint.x},
+                      {"InsertPoint_Y", m_filed.insertPoint.y},
+                      {"InsertPoint_Z", m_filed.insertPoint.z},
+                      {"Oriented", m_filed.oriented},
+                      {"Linked", m_filed.linked},
+                      {"Constrained", m_filed.constrained},
+                      {"xBlockNormal_X", m_filed.normal.x},
+                      {"xBlockNormal_Y", m_filed.normal.y},
+                      {"xBlockNormal_Z", m_filed.normal.z},
+                      {"ExtraAngX", m_filed.extraAngle[0]},
+                      {"ExtraAngY", m_filed.extraAngle[1]},
+                      {"ExtraAngZ", m_filed.extraAngle[2]},
                     });
   for (int i = 0; i < 3; ++i)
   {
-    d.insert(QStringLiteral("UserInt_%1").arg(i + 1), int(m_userInt[i]));
-    d.insert(QStringLiteral("UserDouble_%1").arg(i + 1), m_userDouble[i]);
+    d.insert(QStringLiteral("UserInt_%1").arg(i + 1), int(m_filed.userInt[i]));
+    d.insert(QStringLiteral("UserDouble_%1").arg(i + 1), m_filed.userDouble[i]);
   }
-  d.insert(QStringLiteral("xBlockName"), m_blockName.toQString());
+  d.insert(QStringLiteral("xBlockName"), m_filed.blockName.toQString());
   QString path;
-  if (m_blockRecordId.isValid())
-    if (kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_blockRecordId))
+  if (m_filed.blockRecordId.isValid())
+    if (kvnDbXBlockPtr x = kvnOdDbXBlocksManager::getxBlockFromTableRecord(m_filed.blockRecordId))
       getSourceObjectPath(x->objectId(), path);
   d.insert(QStringLiteral("xBlockLibPath"), path);
   return d;
@@ -1172,44 +1157,44 @@ void kvnDbPlaceObjectOnSurface::setParametersByDictionary(const QMap<QString, QV
   assertWriteEnabled();
   double scale = 0.0;
   if (numberOf(values, "Scale", scale))
-    m_scale = OdGeScale3d(scale, scale, scale);
-  numberOf(values, "ScaleX", m_scale.sx);
-  numberOf(values, "ScaleY", m_scale.sy);
-  numberOf(values, "ScaleZ", m_scale.sz);
-  numberOf(values, "Elevation", m_elevation);
-  numberOf(values, "Deepness", m_deepness);
-  numberOf(values, "ExtraDeepness", m_extraDeepness);
-  numberOf(values, "InsertPoint_X", m_insertPoint.x);
-  numberOf(values, "InsertPoint_Y", m_insertPoint.y);
-  numberOf(values, "InsertPoint_Z", m_insertPoint.z);
-  flagOf(values, "Oriented", m_oriented);
-  flagOf(values, "Linked", m_linked);
-  flagOf(values, "Constrained", m_constrained);
-  numberOf(values, "xBlockNormal_X", m_normal.x);
-  numberOf(values, "xBlockNormal_Y", m_normal.y);
-  numberOf(values, "xBlockNormal_Z", m_normal.z);
-  numberOf(values, "ExtraAngX", m_extraAngle[0]);
-  numberOf(values, "ExtraAngY", m_extraAngle[1]);
-  numberOf(values, "ExtraAngZ", m_extraAngle[2]);
+    m_filed.scale = OdGeScale3d(scale, scale, scale);
+  numberOf(values, "ScaleX", m_filed.scale.sx);
+  numberOf(values, "ScaleY", m_filed.scale.sy);
+  numberOf(values, "ScaleZ", m_filed.scale.sz);
+  numberOf(values, "Elevation", m_filed.elevation);
+  numberOf(values, "Deepness", m_filed.deepness);
+  numberOf(values, "ExtraDeepness", m_filed.extraDeepness);
+  numberOf(values, "InsertPoint_X", m_filed.insertPoint.x);
+  numberOf(values, "InsertPoint_Y", m_filed.insertPoint.y);
+  numberOf(values, "InsertPoint_Z", m_filed.insertPoint.z);
+  flagOf(values, "Oriented", m_filed.oriented);
+  flagOf(values, "Linked", m_filed.linked);
+  flagOf(values, "Constrained", m_filed.constrained);
+  numberOf(values, "xBlockNormal_X", m_filed.normal.x);
+  numberOf(values, "xBlockNormal_Y", m_filed.normal.y);
+  numberOf(values, "xBlockNormal_Z", m_filed.normal.z);
+  numberOf(values, "ExtraAngX", m_filed.extraAngle[0]);
+  numberOf(values, "ExtraAngY", m_filed.extraAngle[1]);
+  numberOf(values, "ExtraAngZ", m_filed.extraAngle[2]);
   for (int i = 0; i < 3; ++i)
   {
     const QByteArray intKey = QStringLiteral("UserInt_%1").arg(i + 1).toLatin1();
     const QByteArray doubleKey = QStringLiteral("UserDouble_%1").arg(i + 1).toLatin1();
     double v = 0.0;
     if (numberOf(values, intKey.constData(), v) && std::fabs(v) < 2147483647.0)
-      m_userInt[i] = OdInt32(v);
-    numberOf(values, doubleKey.constData(), m_userDouble[i]);
+      m_filed.userInt[i] = OdInt32(v);
+    numberOf(values, doubleKey.constData(), m_filed.userDouble[i]);
   }
   if (values.contains(QStringLiteral("xBlockName")))
-    m_blockName = OdString::fromQString(values.value(QStringLiteral("xBlockName")).toString());
+    m_filed.blockName = OdString::fromQString(values.value(QStringLiteral("xBlockName")).toString());
   const QString libraryPath = values.value(QStringLiteral("xBlockLibPath")).toString();
   OdDbDatabase* db = database();
   if (db && objectId().isValid())
     kvnDbBorder::StaticAddToUpdateList(db, objectId());
-  setInsertPoint(m_insertPoint, m_normal, m_ownerGsMarker, false);
-  setElevation(m_elevation, m_deepness, false);
+  setInsertPoint(m_filed.insertPoint, m_filed.normal, m_filed.ownerGsMarker, false);
+  setElevation(m_filed.elevation, m_filed.deepness, false);
   reloadXBlock();
-  if (db && !m_blockRecordId.isValid() && !libraryPath.isEmpty())
+  if (db && !m_filed.blockRecordId.isValid() && !libraryPath.isEmpty())
   {
     QString full, error;
     if (!kvnContentLibraryPath(libraryPath, full, error))
@@ -1232,8 +1217,8 @@ void kvnDbPlaceObjectOnSurface::setParametersByDictionary(const QMap<QString, QV
         if (!x.isNull())
         {
           setSourceObjectPath(x->objectId(), libraryPath);
-          setParams(m_scale, x->getName(), m_oriented, m_linked, m_constrained, m_extraAngle[0], m_extraAngle[1],
-                    m_extraAngle[2], false);
+          setParams(m_filed.scale, x->getName(), m_filed.oriented, m_filed.linked, m_filed.constrained,
+                    m_filed.extraAngle[0], m_filed.extraAngle[1], m_filed.extraAngle[2], false);
           updateOwner();
         }
       }
@@ -1249,30 +1234,12 @@ bool kvnDbPlaceObjectOnSurface::copyParametersFrom(OdDbEntity* source)
   if (!other)
     return false;
   assertWriteEnabled();
-  for (int i = 0; i < 3; ++i)
-  {
-    m_userInt[i] = other->m_userInt[i];
-    m_userDouble[i] = other->m_userDouble[i];
-    m_extraAngle[i] = other->m_extraAngle[i];
-  }
-  m_elevation = other->m_elevation;
-  m_deepness = other->m_deepness;
-  m_extraDeepness = other->m_extraDeepness;
-  m_scale = other->m_scale;
-  m_insertPoint = other->m_insertPoint;
-  m_oriented = other->m_oriented;
-  m_linked = other->m_linked;
-  m_constrained = other->m_constrained;
-  m_normal = other->m_normal;
+  m_filed = other->m_filed;
   m_placementMatrix = other->m_placementMatrix;
-  m_ownerGsMarker = other->m_ownerGsMarker;
-  m_ownerId = other->m_ownerId;
-  m_blockName = other->m_blockName;
-  m_blockRecordId = other->m_blockRecordId;
   m_subBorderCount = -1;
   kvnFieldEntityUnitTransform units;
   if (kvnCopiedLengthUnits(database(), other->m_unitTransform, m_unitTransform, units))
-    m_elevation = units.convertDistance(m_elevation);
+    m_filed.elevation = units.convertDistance(m_filed.elevation);
   return true;
 }
 
@@ -1298,20 +1265,20 @@ OdDbObjectPtr kvnDbPlaceObjectOnSurface::subWblockClone(OdDbIdMapping& idMap, Od
     clone->setOwnerId(owner->objectId());
   idMap.assign(OdDbIdPair(objectId(), clone->objectId(), true, primary, primary));
   // The block goes along into another drawing.
-  if (m_blockRecordId.isValid() && dest != database())
+  if (m_filed.blockRecordId.isValid() && dest != database())
   {
-    OdDbIdPair blockPair(m_blockRecordId);
+    OdDbIdPair blockPair(m_filed.blockRecordId);
     if (!idMap.compute(blockPair) || blockPair.value().isNull())
     {
-      OdDbObjectPtr block = m_blockRecordId.openObject(OdDb::kForRead);
+      OdDbObjectPtr block = m_filed.blockRecordId.openObject(OdDb::kForRead);
       OdDbObjectPtr table = dest->getBlockTableId().openObject(OdDb::kForWrite);
       if (!block.isNull() && !table.isNull())
         block->wblockClone(idMap, table.get(), false);
     }
-    blockPair = OdDbIdPair(m_blockRecordId);
+    blockPair = OdDbIdPair(m_filed.blockRecordId);
     if (idMap.compute(blockPair) && !blockPair.value().isNull())
     {
-      clone->m_blockRecordId = blockPair.value();
+      clone->m_filed.blockRecordId = blockPair.value();
       clone->OdDbBlockReference::setBlockTableRecord(blockPair.value());
     }
   }
@@ -1322,7 +1289,7 @@ OdDbObjectPtr kvnDbPlaceObjectOnSurface::subWblockClone(OdDbIdMapping& idMap, Od
 
 void kvnDbPlaceObjectOnSurface::addInLegend(CObjectsLegendManager* legend, int representation) const
 {
-  if (!legend || haveOwner() || !m_blockRecordId.isValid())
+  if (!legend || haveOwner() || !m_filed.blockRecordId.isValid())
     return;
-  legend->addBlock(QStringLiteral("PlaceObject"), m_blockRecordId, representation);
+  legend->addBlock(QStringLiteral("PlaceObject"), m_filed.blockRecordId, representation);
 }

@@ -116,7 +116,7 @@ public:
   void SetEntityOwner(const OdDbObjectId& ownerId);
   void ResetEntityOwner();
   void GetEntityOwner(OdDbObjectId& ownerId) const;
-  OdDbObjectId ownerEntityId() const { return m_ownerId; }
+  OdDbObjectId ownerEntityId() const { return m_filed.ownerId; }
   bool haveOwner() const;
   void StartOwnerTransformBy();
   void EndOwnerTransformBy();
@@ -145,8 +145,8 @@ public:
   void moveWithOwner(const OdGeMatrix3d& transform) override;
 
   // ---- referenced block
-  OdDbObjectId getXBlockObjectId() const { return m_blockRecordId; }
-  const OdString& blockName() const { return m_blockName; }
+  OdDbObjectId getXBlockObjectId() const { return m_filed.blockRecordId; }
+  const OdString& blockName() const { return m_filed.blockName; }
   // Throws OdError for a record that holds no xBlock; the object is unchanged.
   void setBlockTableRecord(OdDbObjectId blockTableRecord) override;
   void reloadXBlock();
@@ -171,7 +171,7 @@ public:
   // ---- dragging
   OdGeMatrix3d updateDraggingObjectPosition(OdGePoint3d point) override;
   void dragFinished(const OdGePoint3d& point) override;
-  OdGePoint3d getInsertionPoint() const override { return toGePoint(m_insertPoint); }
+  OdGePoint3d getInsertionPoint() const override { return toGePoint(m_filed.insertPoint); }
 
   // ---- parameters dictionary
   const QMap<QString, QVariant>& getParametersDictionary() const override;
@@ -240,25 +240,31 @@ private:
   void tellOwnerOfPosition(bool addWhenMissing);
   OdGeVector3d placementAxis() const;
 
-  OdInt32 m_userInt[3] = {0, 0, 0};
-  double m_userDouble[3] = {0.0, 0.0, 0.0};
-  double m_elevation = 0.0;
-  double m_deepness = 0.0;
-  double m_extraDeepness = 0.0;
-  OdGeScale3d m_scale = OdGeScale3d(1.0, 1.0, 1.0);
-  tagT_POINT3D m_insertPoint;
-  bool m_oriented = true;
-  bool m_linked = true;
-  bool m_constrained = true;
-  OdGeVector3d m_normal = OdGeVector3d::kZAxis;
-  double m_extraAngle[3] = {0.0, 0.0, 0.0};
+  // What the object files but its units and IFC data: read into a fresh one
+  // and taken over whole, so a refused record leaves the object as it was.
+  struct Filed
+  {
+    OdInt32 userInt[3] = {0, 0, 0};
+    double userDouble[3] = {0.0, 0.0, 0.0};
+    double elevation = 0.0;
+    double deepness = 0.0;
+    double extraDeepness = 0.0;
+    OdGeScale3d scale = OdGeScale3d(1.0, 1.0, 1.0);
+    tagT_POINT3D insertPoint;
+    bool oriented = true;
+    bool linked = true;
+    bool constrained = true;
+    OdGeVector3d normal = OdGeVector3d::kZAxis;
+    double extraAngle[3] = {0.0, 0.0, 0.0};
+    OdInt64 ownerGsMarker = 0;
+    OdDbObjectId ownerId;
+    OdString blockName;
+    OdDbObjectId blockRecordId;
+  };
+  Filed m_filed;
   mutable OdInt32 m_subBorderCount = -1;
   OdGeMatrix3d m_placementMatrix;
-  OdInt64 m_ownerGsMarker = 0;
-  OdDbObjectId m_ownerId;
   bool m_ownerTransform = false;
-  OdString m_blockName;
-  OdDbObjectId m_blockRecordId;
   bool m_dragging = false;
   std::shared_ptr<kvnSiteEntityIfcData> m_ifc;
   mutable QMap<QString, QVariant> m_parametersDictionary;

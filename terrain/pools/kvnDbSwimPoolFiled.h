@@ -8,6 +8,7 @@
 #include "kvnDbXSpline.h"
 #include "kvnFieldEntityUnitTransform.h"
 #include "kvnMaterialUICollector.h"
+#include "kvnNurbsData.h"
 #include "kvnOCMaterialManager.h"
 #include "kvnSwimPoolHopper.h"
 #include "kvnSwimPoolLinks.h"
@@ -72,10 +73,10 @@ inline OdDbSpline* kvnSwimPoolWritable(const OdDbSplinePtr& spline)
 inline void kvnSwimPoolNurbsOf(const OdDbSpline* spline, OdGePoint3dArray& points, OdGeDoubleArray& knots,
                                OdGeDoubleArray& weights)
 {
-  int degree = 0;
-  bool rational = false, closed = false, periodic = false;
-  double pointTol = 0.0, knotTol = 0.0;
-  spline->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
+  kvnNurbsData nurbs(spline);
+  points = nurbs.points;
+  knots = nurbs.knots;
+  weights = nurbs.weights;
 }
 
 #endif

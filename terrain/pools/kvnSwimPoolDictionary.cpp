@@ -63,10 +63,7 @@ bool kvnDbSwimPool::copyParametersFrom(OdDbEntity* entity)
   const kvnDbSwimPool* source = entity ? kvnDbSwimPool::cast(entity).get() : nullptr;
   if (!source)
     return false;
-  SSwimPoolParameters p = source->getParameters();
-  kvnFieldEntityUnitTransform units;
-  if (kvnCopiedLengthUnits(database(), source->unitTransform(), m_filed->unitTransform, units))
-    p.convertUnits(units);
-  m_filed->params = p;
+  m_filed->params = kvnCopiedRecord(database(), source->getParameters(), source->unitTransform(),
+                                    m_filed->unitTransform, &SSwimPoolParameters::convertUnits);
   return true;
 }

@@ -48,24 +48,18 @@ kvnDbWall::~kvnDbWall() { setModifyInterface(nullptr); }
 void kvnDbWall::setParams(const SWallParameters& params, bool update)
 {
   assertWriteEnabled();
-  if (!params.pointHeights.isEmpty())
-    m_params.pointHeights = params.pointHeights;
-  else
+  // Without heights the wall keeps its own, a point it did not have yet at the new height.
+  OdArray<double> heights = m_params.pointHeights;
+  m_params = params;
+  if (params.pointHeights.isEmpty())
   {
     const int n = getNumBasicEditablePoints();
-    const int had = int(m_params.pointHeights.size());
-    m_params.pointHeights.resize(size_t(std::max(n, 0)));
+    const int had = int(heights.size());
+    heights.resize(size_t(std::max(n, 0)));
     for (int i = had; i < n; ++i)
-      m_params.pointHeights[size_t(i)] = params.wallHeight;
+      heights[size_t(i)] = params.wallHeight;
+    m_params.pointHeights = heights;
   }
-  m_params.buildMode = params.buildMode;
-  m_params.elevation = params.elevation;
-  m_params.wallWidth = params.wallWidth;
-  m_params.wallHeight = params.wallHeight;
-  m_params.wallTopHeight = params.wallTopHeight;
-  m_params.wallTopOverhang = params.wallTopOverhang;
-  m_params.steppedMode = params.steppedMode;
-  m_params.wallSide = params.wallSide;
   if (update)
     UpdateWall();
 }
@@ -232,11 +226,8 @@ bool kvnDbWall::copyParametersFrom(OdDbEntity* entity)
   if (!other)
     return false;
   assertWriteEnabled();
-  SWallParameters copy = other->m_params;
-  kvnFieldEntityUnitTransform units;
-  if (kvnCopiedLengthUnits(database(), other->m_unitTransform, m_unitTransform, units))
-    convertWallParamsUnits(copy, units);
-  m_params = copy;
+  m_params = kvnCopiedRecord(database(), other->m_params, other->m_unitTransform, m_unitTransform,
+                             &convertWallParamsUnits);
   if (!m_materialManager)
   {
     m_materialManager = createMaterialManager(database());

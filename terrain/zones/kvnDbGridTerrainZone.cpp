@@ -277,14 +277,11 @@ opencascade::handle<Geom_BSplineSurface> nodeSurface(const std::vector<OdGePoint
 {
   const int nr = int(rowNodes.size()), nc = int(columnNodes.size());
   auto nurbsOf = [](const OdGeNurbCurve3d& curve, OdGeDoubleArray* knots, OdGePoint3dArray& points) {
-    int degree = 0;
-    bool rational = false, periodic = false;
-    OdGeKnotVector vector;
-    OdGeDoubleArray weights;
-    kvnOCTools::getNurbsData(&curve, degree, rational, periodic, vector, points, weights);
+    const kvnOCCurveNurbs nurbs(curve);
+    points = nurbs.points;
     if (knots)
-      for (int j = 0; j < vector.length(); ++j)
-        knots->append(vector[j]);
+      for (int j = 0; j < nurbs.knots.length(); ++j)
+        knots->append(nurbs.knots[j]);
   };
   // Node row 0 and node column 0 give the knots; the other curves only their poles.
   OdGeDoubleArray knotsU, knotsV;

@@ -32,6 +32,18 @@ namespace {
 
 constexpr double kEps = 1e-10;
 
+// The four lengths by their dictionary names, in filing order.
+const kvnDictionaryLength<kvnDbPond::Params> kPondLengths[] = {{"Elevation", &kvnDbPond::Params::elevation},
+                                                               {"Depth", &kvnDbPond::Params::depth},
+                                                               {"DepthTaper", &kvnDbPond::Params::depthTaper},
+                                                               {"WaterLevel", &kvnDbPond::Params::waterLevel}};
+
+void convertLengths(kvnDbPond::Params& params, const kvnFieldEntityUnitTransform& units)
+{
+  for (const auto& length : kPondLengths)
+    params.*length.field = units.convertDistance(params.*length.field);
+}
+
 std::shared_ptr<kvnSiteEntityIfcData> newIfcData()
 {
   auto data = std::make_shared<kvnSiteEntityIfcData>(OD_T("Pond"), OD_T("CustomPond"), OD_T("KVNCUSTOMPOND"));
@@ -55,10 +67,7 @@ kvnDbPond::~kvnDbPond() { setModifyInterface(nullptr); }
 void kvnDbPond::setParams(double elevation, double depth, double depthTaper, double waterLevel, bool rebuild)
 {
   assertWriteEnabled();
-  m_elevation = elevation;
-  m_depth = depth;
-  m_depthTaper = depthTaper;
-  m_waterLevel = waterLevel;
+  m_params = {elevation, depth, depthTaper, waterLevel};
   m_paramsChanged = true;
   if (rebuild)
     BuildPond(true);
@@ -67,10 +76,10 @@ void kvnDbPond::setParams(double elevation, double depth, double depthTaper, dou
 void kvnDbPond::getParams(double& elevation, double& depth, double& depthTaper, double& waterLevel) const
 {
   assertReadEnabled();
-  elevation = m_elevation;
-  depth = m_depth;
-  depthTaper = m_depthTaper;
-  waterLevel = m_waterLevel;
+  elevation = m_params.elevation;
+  depth = m_params.depth;
+  depthTaper = m_params.depthTaper;
+  waterLevel = m_params.waterLevel;
 }
 
 void kvnDbPond::setInners(const OdArray<SPondInnerData>& inners, bool rebuild)
@@ -163,20 +172,14 @@ const QMap<QString, QVariant>& kvnDbPond::getParametersDictionary() const
   assertReadEnabled();
   m_parametersCache.clear();
   m_parametersCache.insert(QStringLiteral("EntityType"), QStringLiteral("Pond"));
-  m_parametersCache.insert(QStringLiteral("Elevation"), m_elevation);
-  m_parametersCache.insert(QStringLiteral("Depth"), m_depth);
-  m_parametersCache.insert(QStringLiteral("DepthTaper"), m_depthTaper);
-  m_parametersCache.insert(QStringLiteral("WaterLevel"), m_waterLevel);
+  kvnPutDictionaryLengths(m_parametersCache, m_params, kPondLengths);
   return m_parametersCache;
 }
 
 void kvnDbPond::setParametersByDictionary(const QMap<QString, QVariant>& values)
 {
   assertWriteEnabled();
-  static const kvnDictionaryLength<kvnDbPond> lengths[] = {
-    {"Elevation", &kvnDbPond::m_elevation}, {"Depth", &kvnDbPond::m_depth},
-    {"DepthTaper", &kvnDbPond::m_depthTaper}, {"WaterLevel", &kvnDbPond::m_waterLevel}};
-  kvnTakeDictionaryDistances(values, *this, lengths);
+  kvnTakeDictionaryDistances(values, m_params, kPondLengths);
 }
 
 bool kvnDbPond::copyParametersFrom(OdDbEntity* other)
@@ -185,17 +188,7 @@ bool kvnDbPond::copyParametersFrom(OdDbEntity* other)
   if (!source)
     return false;
   assertWriteEnabled();
-  double values[4] = {source->m_elevation, source->m_depth, source->m_depthTaper, source->m_waterLevel};
-  kvnFieldEntityUnitTransform units;
-  if (kvnCopiedLengthUnits(database(), source->m_unitTransform, m_unitTransform, units))
-  {
-    for (double& v : values)
-      v = units.convertDistance(v);
-  }
-  m_elevation = values[0];
-  m_depth = values[1];
-  m_depthTaper = values[2];
-  m_waterLevel = values[3];
+  m_params = kvnCopiedRecord(database(), source->m_params, source->m_unitTransform, m_unitTransform, &convertLengths);
   return true;
 }
 
@@ -284,10 +277,7 @@ OdResult kvnDbPond::subTransformBy(const OdGeMatrix3d& xform)
   {
     const kvnFieldEntityUnitTransform& u = m_unitTransform;
     m_bom.convertUnits(u);
-    m_elevation = u.convertDistance(m_elevation);
-    m_depth = u.convertDistance(m_depth);
-    m_depthTaper = u.convertDistance(m_depthTaper);
-    m_waterLevel = u.convertDistance(m_waterLevel);
+    convertLengths(m_params, u);
     for (unsigned i = 0; i < m_pointsDepth.size(); ++i)
       m_pointsDepth[i] = u.convertDistance(m_pointsDepth[i]);
     for (unsigned i = 0; i < m_inners.size(); ++i)
@@ -336,10 +326,8 @@ void kvnDbPond::dwgOutFields(OdDbDwgFiler* filer) const
   assertReadEnabled();
   kvnTerrainXSplineParent::dwgOutFields(filer);
   filer->wrInt32(kVersion);
-  filer->wrDouble(m_elevation);
-  filer->wrDouble(m_depth);
-  filer->wrDouble(m_depthTaper);
-  filer->wrDouble(m_waterLevel);
+  for (const auto& length : kPondLengths)
+    filer->wrDouble(m_params.*length.field);
   filer->wrInt16(OdInt16(m_pointsDepth.size()));
   for (double d : m_pointsDepth)
     filer->wrDouble(d);
@@ -384,7 +372,7 @@ OdResult kvnDbPond::readFiled(OdDbDwgFiler* filer)
 
 OdResult kvnDbPond::readFields(OdDbDwgFiler* filer, OdInt32 version, bool legacy)
 {
-  double elevation = 0.0, depth = 0.0, taper = 0.0, water = 0.0;
+  Params params;
   OdArray<double> pointsDepth;
   OdArray<SPondInnerData> inners;
   std::shared_ptr<kvnOCMaterialManager> materials;
@@ -396,10 +384,8 @@ OdResult kvnDbPond::readFields(OdDbDwgFiler* filer, OdInt32 version, bool legacy
   std::shared_ptr<kvnSiteEntityIfcData> ifc = m_ifc;
   try
   {
-    elevation = filer->rdDouble();
-    depth = filer->rdDouble();
-    taper = filer->rdDouble();
-    water = filer->rdDouble();
+    for (const auto& length : kPondLengths)
+      params.*length.field = filer->rdDouble();
     const OdInt16 n = filer->rdInt16();
     if (n < 0)
       return eInvalidInput;
@@ -454,10 +440,7 @@ OdResult kvnDbPond::readFields(OdDbDwgFiler* filer, OdInt32 version, bool legacy
   const OdResult curve = m_prevOutline.takeRead(this);
   if (curve != eOk)
     return curve;
-  m_elevation = elevation;
-  m_depth = depth;
-  m_depthTaper = taper;
-  m_waterLevel = water;
+  m_params = params;
   m_pointsDepth = pointsDepth;
   m_inners = inners;
   kvnTakeReadBody(*this, materials, meshes, units);

@@ -64,6 +64,15 @@ public:
   kvnDbPond();
   ~kvnDbPond() override;
 
+  // The four lengths, filed first in this order.
+  struct Params
+  {
+    double elevation = 0.0;
+    double depth = 2.0;
+    double depthTaper = 1.0;
+    double waterLevel = 1.0;
+  };
+
   void setParams(double elevation, double depth, double depthTaper, double waterLevel, bool rebuild);
   void getParams(double& elevation, double& depth, double& depthTaper, double& waterLevel) const;
   // More than four inners change nothing and build nothing.
@@ -127,10 +136,7 @@ private:
   bool m_skipNextCloseUpdate = false;
   bool m_isBuilding = false;
   kvnSiteSplineSnapshot m_prevOutline;
-  double m_elevation = 0.0;
-  double m_depth = 2.0;
-  double m_depthTaper = 1.0;
-  double m_waterLevel = 1.0;
+  Params m_params;
   OdArray<double> m_pointsDepth;
   OdArray<SPondInnerData> m_inners;
   CModifySplineInterface m_modifyInterface;

@@ -107,12 +107,12 @@ void kvnDbPond::assignElevations(Geom_BSplineCurve* curve, const OdArray<double>
 {
   const int poles = curve->NbPoles();
   const int n = int(depths.size());
-  lowest = m_elevation - (n > 0 ? depths[0] : 0.0);
+  lowest = m_params.elevation - (n > 0 ? depths[0] : 0.0);
   int b = 0;
   for (int i = 1; i <= poles; i += 3)
   {
     gp_Pnt p = curve->Pole(i);
-    const double z = m_elevation - (b < n ? depths[unsigned(b)] : 0.0);
+    const double z = m_params.elevation - (b < n ? depths[unsigned(b)] : 0.0);
     p.SetZ(z);
     curve->SetPole(i, p);
     lowest = std::min(lowest, z);
@@ -164,7 +164,7 @@ bool kvnDbPond::runBuild(QString& failure)
       throw OdError(eInvalidInput, OD_T("the outline is no curve"));
     double lowest = 0.0;
     assignElevations(rim.get(), depths, lowest);
-    const double firstLevel = lowest - m_depth;
+    const double firstLevel = lowest - m_params.depth;
     opencascade::handle<Geom_BSplineCurve> bottomCurve = opencascade::handle<Geom_BSplineCurve>::DownCast(rim->Copy());
     for (int i = 1; i <= bottomCurve->NbPoles(); ++i)
     {
@@ -178,7 +178,7 @@ bool kvnDbPond::runBuild(QString& failure)
 
     TopoDS_Face water;
     {
-      TopoDS_Wire w = kvnOCTools::ocSimpleTranslateWire(lower, m_depth - std::fabs(m_waterLevel));
+      TopoDS_Wire w = kvnOCTools::ocSimpleTranslateWire(lower, m_params.depth - std::fabs(m_params.waterLevel));
       w.Reverse();
       BRepBuilderAPI_MakeFace face(w, Standard_True);
       if (face.IsDone())
@@ -202,7 +202,7 @@ bool kvnDbPond::runBuild(QString& failure)
     };
     const int inners = std::min(int(m_inners.size()), kMaxInners);
     const int steps = inners + 1;
-    double inset = -std::fabs(m_depthTaper);
+    double inset = -std::fabs(m_params.depthTaper);
     for (int k = 0; k < steps; ++k)
     {
       TopoDS_Wire moved = offsetWire(lower, inset, GeomAbs_Intersection);

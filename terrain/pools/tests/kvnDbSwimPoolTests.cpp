@@ -5,6 +5,7 @@
 
 #include "CBillOfMaterials.h"
 #include "kvnDbVersion.h"
+#include "kvnNurbsData.h"
 #include "kvnOCMaterialManager.h"
 
 #include "OdDAI.h"
@@ -554,16 +555,7 @@ TEST_F(SwimPoolTest, TheFrozenReaderLeavesTheCuttingShapeToBeMadeWhenAskedFor)
   kvnDbSwimPool::createObject()->OdDbCurve::dwgOutFields(f);
   // The outline as a drawing of the old layout holds it: a plain spline of its own.
   OdDbSplinePtr outline = OdDbSpline::createObject();
-  {
-    int degree = 0;
-    bool rational = false, closed = false, periodic = false;
-    double pointTol = 0.0, knotTol = 0.0;
-    OdGePoint3dArray points;
-    OdGeDoubleArray knots, weights;
-    source->outlineCache()->getNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol,
-                                         knotTol);
-    outline->setNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTol, knotTol);
-  }
+  kvnNurbsData(source->outlineCache()).writeTo(outline.get());
   writeOwnFields(f, 8, source->getParameters(), 0, 0, 0, false, outline.get());
   f->rewind();
   kvnDbSwimPoolPtr pool = kvnDbSwimPool::createObject();

@@ -18,17 +18,8 @@ class RoadPageTest : public kvnRoadsModuleTest
 protected:
   void SetUp() override
   {
-    ASSERT_NO_FATAL_FAILURE(startRoadTests(OD_T("ROAD_PAGE_TESTS")));
-    m_pDb = OdDbDatabase::createObject();
-    m_pDb->initialize(OdDb::kMetric);
-    kvnDbRoadPtr road = kvnDbRoad::createObject();
-    road->setDatabaseDefaults(m_pDb);
-    OdGePoint3dArray points;
-    for (int i = 0; i < 3; ++i)
-      points.append(OdGePoint3d(40.0 * i, 0.0, 0.0));
-    road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    m_id = space->appendOdDbEntity(road);
+    ASSERT_NO_FATAL_FAILURE(startRoadDrawing(OD_T("ROAD_PAGE_TESTS")));
+    kvnDbRoadPtr road = kvnAppendRoad(m_pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(40, 0, 0), OdGePoint3d(80, 0, 0)}, &m_id);
     road->setParams(ROAD_SECTION_ROAD, false);
     road->BuildRoad(true);
     road = nullptr;

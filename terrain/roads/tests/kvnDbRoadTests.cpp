@@ -19,9 +19,7 @@ class RoadTest : public kvnRoadsModuleTest
 protected:
   void SetUp() override
   {
-    ASSERT_NO_FATAL_FAILURE(startRoadTests(OD_T("ROAD_TESTS")));
-    m_pDb = OdDbDatabase::createObject();
-    m_pDb->initialize(OdDb::kMetric);
+    ASSERT_NO_FATAL_FAILURE(startRoadDrawing(OD_T("ROAD_TESTS")));
     // The lengths of these tests are metres.
     m_pDb->setINSUNITS(OdDb::kUnitsMeters);
   }
@@ -259,15 +257,8 @@ TEST_F(RoadTest, BuildLaysSectionsAlongTheAxis)
   };
   for (const Case& c : cases)
   {
-    kvnDbRoadPtr road = kvnDbRoad::createObject();
-    road->setDatabaseDefaults(m_pDb);
-    OdGePoint3dArray points;
-    points.append(OdGePoint3d(0, 0, 3.0));
-    points.append(OdGePoint3d(c.length / 2, 0, 4.0));
-    points.append(OdGePoint3d(c.length, 0, 5.0));
-    road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
-    OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    const OdDbObjectId id = space->appendOdDbEntity(road);
+    kvnDbRoadPtr road = kvnAppendRoad(
+      m_pDb, {OdGePoint3d(0, 0, 3.0), OdGePoint3d(c.length / 2, 0, 4.0), OdGePoint3d(c.length, 0, 5.0)});
     road->setParams(c.type, true);
     EXPECT_EQ(road->outline().vertexCount(), 2 * c.stations) << c.what;
     if (c.stations > 0)
@@ -289,23 +280,14 @@ TEST_F(RoadTest, BuildLaysSectionsAlongTheAxis)
     ASSERT_TRUE(constraint);
     ASSERT_EQ(constraint->profiles()->count(), 1) << c.what;
     EXPECT_EQ(constraint->profiles()->first()->vertexCount(), 2 * c.stations) << c.what;
-    (void)id;
   }
 }
 
 TEST_F(RoadTest, ElevationsShapeTheSectionsAndTightBendsDropStations)
 {
-  kvnDbRoadPtr road = kvnDbRoad::createObject();
-  road->setDatabaseDefaults(m_pDb);
-  OdGePoint3dArray points;
   // A hairpin far tighter than the section is wide.
-  points.append(OdGePoint3d(0, 0, 0));
-  points.append(OdGePoint3d(100, 0, 0));
-  points.append(OdGePoint3d(100, 4, 0));
-  points.append(OdGePoint3d(0, 4, 0));
-  road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
-  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  space->appendOdDbEntity(road);
+  kvnDbRoadPtr road =
+    kvnAppendRoad(m_pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(100, 0, 0), OdGePoint3d(100, 4, 0), OdGePoint3d(0, 4, 0)});
   OdArray<double> elevations;
   for (double e : {10.0, 10.0, 10.0, 10.0})
     elevations.append(e);
@@ -350,14 +332,8 @@ TEST_F(RoadTest, ALineThatFailsIsLeftOutAndAClosedAxisBuilds)
 
 TEST_F(RoadTest, BuildFillsTheBillOfMaterialsAndTheEndRecords)
 {
-  kvnDbRoadPtr road = kvnDbRoad::createObject();
-  road->setDatabaseDefaults(m_pDb);
-  OdGePoint3dArray points;
-  for (int i = 0; i < 3; ++i)
-    points.append(OdGePoint3d(100.0 * i, 0.0, 0.0));
-  road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
-  OdDbBlockTableRecordPtr space = m_pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-  const OdDbObjectId id = space->appendOdDbEntity(road);
+  OdDbObjectId id;
+  kvnDbRoadPtr road = kvnAppendRoad(m_pDb, {OdGePoint3d(0, 0, 0), OdGePoint3d(100, 0, 0), OdGePoint3d(200, 0, 0)}, &id);
   road->setParams(ROAD_SECTION_ROAD2, true);
   ASSERT_TRUE(road->materialManager()) << "the first build makes the seven slots";
   EXPECT_EQ(road->materialManager()->getCount(), 7);

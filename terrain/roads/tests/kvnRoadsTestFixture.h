@@ -5,6 +5,7 @@
 // a junction appended to model space and its parameters as older writers
 // filed them.
 #include "SRoadJunctionParams.h"
+#include "kvnDbRoad.h"
 #include "kvnDbRoadJunction.h"
 #include "kvnModuleTest.h"
 
@@ -25,6 +26,13 @@ protected:
       ASSERT_FALSE(loadModule(OD_T("kvnDbCore")).isNull());
     }
     ASSERT_FALSE(loadModule(OD_T("kvnTerrainModeller")).isNull());
+  }
+  // The start, then a new metric drawing for the test.
+  void startRoadDrawing(const OdChar* editorName)
+  {
+    ASSERT_NO_FATAL_FAILURE(startRoadTests(editorName));
+    m_pDb = OdDbDatabase::createObject();
+    m_pDb->initialize(OdDb::kMetric);
   }
   // The test's drawing goes before the platform stops.
   void TearDown() override
@@ -47,6 +55,20 @@ inline kvnDbRoadJunctionPtr kvnAppendJunction(OdDbDatabase* pDb, OdDbObjectId& i
   id = space->appendOdDbEntity(junction);
   junction->setMaterialManager(kvnDbRoadJunction::createMaterialManager(pDb));
   return junction;
+}
+
+// A road of the drawing's defaults on sharp passing points, in pDb's model
+// space; open for write, its id in id when given.
+inline kvnDbRoadPtr kvnAppendRoad(OdDbDatabase* pDb, const OdGePoint3dArray& points, OdDbObjectId* id = nullptr)
+{
+  kvnDbRoadPtr road = kvnDbRoad::createObject();
+  road->setDatabaseDefaults(pDb);
+  road->setPassingPoints(points, kvnDbXSpline::PointTangentsMode::Sharp);
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId appended = space->appendOdDbEntity(road);
+  if (id)
+    *id = appended;
+  return road;
 }
 
 // The junction's parameters as a writer of the version (1 to 5) wrote them.

@@ -38,7 +38,7 @@ void resetCommandValues()
 
 std::vector<kvnDbConePtr> conesIn(OdDbDatabase* pDb)
 {
-  return modelSpaceEntities<kvnDbCone>(pDb);
+  return kvnModelSpaceOf<kvnDbCone>(pDb);
 }
 
 class ConeCommandTest : public kvnSolidConsoleTest

@@ -29,7 +29,7 @@ namespace {
 
 std::vector<kvnDb2DRectPtr> rectanglesIn(OdDbDatabase* pDb)
 {
-  return modelSpaceEntities<kvnDb2DRect>(pDb);
+  return kvnModelSpaceOf<kvnDb2DRect>(pDb);
 }
 
 // The corners in world coordinates, as min and max of x and y.

@@ -5,30 +5,14 @@
 // console fixture on a new drawing with the terrain module loaded, and a
 // panel fixture that runs a command on a drawing of its own through scripted
 // input.
+#include "kvnModelSpaceOf.h"
 #include "kvnSettingsScope.h"
 #include "kvnSolidTestKit.h"
 #include "kvnStepSource.h"
 #include "kvnTerrainConsoleTest.h"
 
-#include "OdDbBlockTableRecord.h"
-
 #include <initializer_list>
 #include <vector>
-
-// The entities of pDb's model space of the class.
-template <class T = OdDbEntity>
-std::vector<OdSmartPtr<T>> modelSpaceEntities(OdDbDatabase* pDb, OdRxClass* cls = T::desc())
-{
-  std::vector<OdSmartPtr<T>> found;
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-  {
-    OdDbEntityPtr e = it->objectId().safeOpenObject();
-    if (e->isKindOf(cls))
-      found.push_back(OdSmartPtr<T>(e));
-  }
-  return found;
-}
 
 // One edit of a command's panel and whether the command takes it.
 struct kvnPanelEdit

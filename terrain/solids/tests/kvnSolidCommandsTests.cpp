@@ -87,7 +87,7 @@ void resetAll()
 
 std::vector<OdDbEntityPtr> solidsIn(OdDbDatabase* pDb, OdRxClass* cls)
 {
-  return modelSpaceEntities(pDb, cls);
+  return kvnModelSpaceOf(pDb, cls);
 }
 
 bool inUpdateList(OdDbDatabase* pDb, const OdDbObjectId& id)

@@ -9,24 +9,24 @@
 
 #include <vector>
 
-template <class T>
-std::vector<OdSmartPtr<T>> kvnModelSpaceOf(OdDbDatabase* pDb)
+// The entities of kind (T's class unless given), as T.
+template <class T = OdDbEntity>
+std::vector<OdSmartPtr<T>> kvnModelSpaceOf(OdDbDatabase* pDb, const OdRxClass* kind = T::desc())
 {
   std::vector<OdSmartPtr<T>> found;
   OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    if (OdSmartPtr<T> entity = T::cast(it->objectId().openObject()))
-      found.push_back(entity);
+    if (OdDbObjectPtr object = it->objectId().openObject())
+      if (object->isKindOf(kind))
+        found.push_back(OdSmartPtr<T>(object));
   return found;
 }
 
 inline std::vector<OdDbObjectId> kvnModelSpaceIdsOf(OdDbDatabase* pDb, const OdRxClass* kind)
 {
   std::vector<OdDbObjectId> ids;
-  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject();
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    if (it->objectId().openObject()->isKindOf(kind))
-      ids.push_back(it->objectId());
+  for (const OdDbEntityPtr& entity : kvnModelSpaceOf(pDb, kind))
+    ids.push_back(entity->objectId());
   return ids;
 }
 
