@@ -150,6 +150,11 @@ protected:
   }
 
 private:
+  // A trait set by name on the help curve (own) and, once set, the trait it
+  // resolved to on the inner curve (inner).
+  template <class Own, class Inner>
+  OdResult setByName(Own own, Inner inner);
+
   OdSmartPtr<OdDbCurve> m_pInner;
   OdCmColor m_defaultColor;
   OdInt32 m_kind = 0;
