@@ -1,5 +1,6 @@
 #include "kvnDimensionApplyPanel.h"
 
+#include "kvnEditOptionsGroup.h"
 #include "kvnDimStyleCopies.h"
 #include "kvnDimVarTables.h"
 #include "kvnDimBreakTrackers.h"
@@ -8,7 +9,6 @@
 #include "kvnOptionKeys.h"
 #include "kvnSelectionHandOver.h"
 
-#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 
 #include "OdDbDatabase.h"
@@ -51,12 +51,6 @@ OdString entryAt(const OdStringArray& list, unsigned index)
 }
 
 dimension_apply::MagicPanel* g_running = nullptr;
-
-QSettings* appSettings()
-{
-  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
-  return app ? &app->settings() : nullptr;
-}
 
 } // namespace
 
@@ -112,13 +106,13 @@ void saveDimOptionSettings(QSettings& settings)
 
 void loadDimOptionSettings()
 {
-  if (QSettings* settings = appSettings())
+  if (QSettings* settings = applicationSettings())
     loadDimOptionSettings(*settings);
 }
 
 void saveDimOptionSettings()
 {
-  if (QSettings* settings = appSettings())
+  if (QSettings* settings = applicationSettings())
     saveDimOptionSettings(*settings);
 }
 
@@ -133,13 +127,13 @@ void ensureDimOptionSettingsLoaded()
 
 void saveDimTypeSetting()
 {
-  if (QSettings* settings = appSettings())
+  if (QSettings* settings = applicationSettings())
     settings->setValue(QStringLiteral("g_option"), rememberedDimOptions().dimType);
 }
 
 void saveInsertModeSetting()
 {
-  if (QSettings* settings = appSettings())
+  if (QSettings* settings = applicationSettings())
     settings->setValue(QStringLiteral("g_doMultiInsert"), rememberedDimOptions().doMultiInsert);
 }
 

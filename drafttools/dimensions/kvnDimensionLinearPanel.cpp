@@ -1,9 +1,9 @@
 #include "kvnDimensionLinearPanel.h"
 
+#include "kvnEditOptionsGroup.h"
 #include "kvnDraftToolsParsers.h"
 #include "kvnOptionKeys.h"
 
-#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 
 #include "OdDbBaseDatabasePE.h"
@@ -42,12 +42,6 @@ OdDbUnitsFormatter* formatterOf(OdDbDatabase* pDb)
 {
   OdDbBaseDatabasePEPtr pPE = pDb ? OdDbBaseDatabasePE::cast(pDb) : OdDbBaseDatabasePEPtr();
   return pPE.isNull() ? nullptr : pPE->formatter(pDb);
-}
-
-QSettings* appSettings()
-{
-  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
-  return app ? &app->settings() : nullptr;
 }
 
 OdString modeName(int mode) { return mode >= 0 && mode < 4 ? tr(kModeNames[mode]) : OdString(); }
@@ -197,13 +191,13 @@ OdString DimensionLinearPanel::dimStyleName() const
 
 void DimensionLinearPanel::loadSettings()
 {
-  if (QSettings* s = appSettings())
+  if (QSettings* s = applicationSettings())
     loadSettings(*s);
 }
 
 void DimensionLinearPanel::saveSettings() const
 {
-  if (QSettings* s = appSettings())
+  if (QSettings* s = applicationSettings())
     saveSettings(*s);
 }
 
