@@ -546,13 +546,18 @@ void MagicPanel::applySelectedDimensionStyle()
   applyStyleToDimensions(m_database, set.get(), kinds, style, layer);
 }
 
-void MagicPanel::addDimensionsToSelection()
+OdDbSelectionSetPtr MagicPanel::pickDimensions(const OdString& prompt) const
 {
   OdSmartPtr<utils::tracker::kvnFilteredSelectionSetTrackerBase> filter =
       utils::tracker::kvnFilteredSelectionSetTrackerBase::create({OdDbDimension::desc()});
-  OdDbSelectionSetPtr picked =
-      m_userIO->select(tr("Select any dimension:"), 20, nullptr, OdString::kEmpty, filter);
-  if (picked.isNull() || picked->numEntities() == 0)
+  OdDbSelectionSetPtr picked = m_userIO->select(prompt, 20, nullptr, OdString::kEmpty, filter);
+  return picked.isNull() || picked->numEntities() == 0 ? OdDbSelectionSetPtr() : picked;
+}
+
+void MagicPanel::addDimensionsToSelection()
+{
+  OdDbSelectionSetPtr picked = pickDimensions(tr("Select any dimension:"));
+  if (picked.isNull())
     return;
   picked->append(workingSet().get());
   utils::db::setWorkingSelectionSet(picked.get(), getConsole(), false, m_database);
@@ -560,11 +565,8 @@ void MagicPanel::addDimensionsToSelection()
 
 void MagicPanel::removeDimensionsFromSelection()
 {
-  OdSmartPtr<utils::tracker::kvnFilteredSelectionSetTrackerBase> filter =
-      utils::tracker::kvnFilteredSelectionSetTrackerBase::create({OdDbDimension::desc()});
-  OdDbSelectionSetPtr picked =
-      m_userIO->select(tr("Unselect any dimension:"), 20, nullptr, OdString::kEmpty, filter);
-  if (picked.isNull() || picked->numEntities() == 0)
+  OdDbSelectionSetPtr picked = pickDimensions(tr("Unselect any dimension:"));
+  if (picked.isNull())
     return;
   OdDbSelectionSetPtr kept = OdDbSelectionSet::createObject(m_database);
   kept->append(workingSet().get());

@@ -324,6 +324,15 @@ bool DimensionLinearPanel::setPropertyValue(const OdString& path, const OdString
   const OdString key = utils::prop::parsePropertyKey(panelPrefix(), path).key;
   const OdPropSource::Action_t refresh = OdPropSource::Action_t(12);
   auto is = [&key](const char* name) { return !key.isEmpty() && !key.iCompare(OdString(name)); };
+  // A flag row: whether the flag changed; none for a text that is no flag.
+  const auto setFlag = [&value](bool& field) -> std::optional<bool> {
+    const std::optional<bool> on = parseBoolValue(value);
+    if (!on)
+      return std::nullopt;
+    const bool changed = *on != field;
+    field = *on;
+    return changed;
+  };
   if (is("multi_insert"))
   {
     m_doMultiInsert = !m_doMultiInsert;
@@ -339,14 +348,12 @@ bool DimensionLinearPanel::setPropertyValue(const OdString& path, const OdString
   }
   if (is("restart"))
   {
-    const std::optional<bool> on = parseBoolValue(value);
-    if (!on)
+    const std::optional<bool> changed = setFlag(m_doRestart);
+    if (!changed)
       return false;
-    const bool changed = *on != m_doRestart;
-    m_doRestart = *on;
-    if (!*on)
+    if (!m_doRestart)
       m_doContinueOnTheSameAlignment = false;
-    if (changed)
+    if (*changed)
       postPromptEnd<BreakRestartException>();
     action = refresh;
     return true;
@@ -415,23 +422,13 @@ bool DimensionLinearPanel::setPropertyValue(const OdString& path, const OdString
   }
   if (is("continue_on_the_same_alignment"))
   {
-    const std::optional<bool> on = parseBoolValue(value);
-    if (!on)
-      return false;
-    const bool changed = *on != m_doContinueOnTheSameAlignment;
-    m_doContinueOnTheSameAlignment = *on;
-    if (changed)
+    const std::optional<bool> changed = setFlag(m_doContinueOnTheSameAlignment);
+    if (changed.value_or(false))
       postPromptEnd<ContinueAlignmentChangedException>();
-    return true;
+    return changed.has_value();
   }
   if (is("do_associative"))
-  {
-    const std::optional<bool> on = parseBoolValue(value);
-    if (!on)
-      return false;
-    m_doAssociative = *on;
-    return true;
-  }
+    return setFlag(m_doAssociative).has_value();
   return false;
 }
 
