@@ -8,6 +8,7 @@
 #include "kvnDbHelpEntity.h"
 #include "kvnDbHelpLinear.h"
 #include "kvnDbHelpPoint.h"
+#include "kvnHelpLineRegistration.h"
 #include "kvnHLShowHide.h"
 #include "kvnBenchSceneMain.h"
 #include "kvnBenchViewScene.h"
@@ -50,13 +51,7 @@ struct Scene : kvnBenchViewScene
   {
     runtime.reset(new OdDbRuntimeScope);
     odDbRegisterGeometricEntities();
-    kvnDbHelpCurve::rxInit();
-    kvnDbHelpLine::rxInit();
-    kvnDbHelpRay::rxInit();
-    kvnDbHelpSegment::rxInit();
-    kvnDbHelpCircle::rxInit();
-    kvnDbHelpEntity::rxInit();
-    kvnDbHelpPoint::rxInit();
+    rxInitHelpEntityClasses();
     if (!open())
       return false;
     if (!show())
@@ -117,13 +112,7 @@ struct Scene : kvnBenchViewScene
     helpLines.clear();
     plainLines.clear();
     close();
-    kvnDbHelpPoint::rxUninit();
-    kvnDbHelpEntity::rxUninit();
-    kvnDbHelpCircle::rxUninit();
-    kvnDbHelpSegment::rxUninit();
-    kvnDbHelpRay::rxUninit();
-    kvnDbHelpLine::rxUninit();
-    kvnDbHelpCurve::rxUninit();
+    rxUninitHelpEntityClasses();
     runtime.reset();
   }
 };

@@ -11,6 +11,7 @@
 #include "kvnDbHelpEntityDevider.h"
 #include "kvnDbHelpLinear.h"
 #include "kvnDbHelpPoint.h"
+#include "kvnHelpLineRegistration.h"
 
 #include "OdError.h"
 #include "OdGiRecorder.h"
@@ -51,16 +52,7 @@ void kvnFuzzRegisterHelpEntities()
 {
   if (kvnDbHelpCurve::desc())
     return;
-  kvnDbHelpCurve::rxInit();
-  kvnDbHelpLine::rxInit();
-  kvnDbHelpRay::rxInit();
-  kvnDbHelpSegment::rxInit();
-  kvnDbHelpCircle::rxInit();
-  kvnDbHelpEntity::rxInit();
-  kvnDbHelpPoint::rxInit();
-  kvnDbHelpArc::rxInit();
-  kvnDbHelpCompositeEntity::rxInit();
-  kvnDbHelpEntityDevider::rxInit();
+  rxInitHelpEntityClasses();
 }
 
 std::vector<OdDbEntityPtr> kvnFuzzHelpEntitySamples()

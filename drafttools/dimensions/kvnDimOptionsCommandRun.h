@@ -8,8 +8,11 @@
 // the command; what was placed stays.
 #include "kvnDimensionApplyPanel.h"
 
+#include "kvnDbCoreDrawing.h"
+
 #include "IkvnConsole.h"
 
+#include "OdDbDimension.h"
 #include "OdEdCommandContext.h"
 #include "OdError.h"
 
@@ -17,14 +20,37 @@ namespace kvn {
 namespace drafttools {
 namespace dimensions {
 
+// The part every such command shares: its drawing, input, panel and the
+// remembered choices; a new dimension takes the drawing's defaults, then the
+// remembered choices.
+template <class Panel>
+class DimOptionsCommand
+{
+public:
+  DimOptionsCommand(OdDbDatabase* pDb, OdDbUserIO* io, Panel& panel)
+    : m_pDb(pDb), m_io(io), m_panel(panel), m_state(rememberedDimOptions())
+  {
+  }
+
+protected:
+  void prepare(OdDbDimension* dim)
+  {
+    dim->setDatabaseDefaults(m_pDb);
+    applyRememberedChoices(m_pDb, dim, m_state, m_panel.overridesEntry());
+  }
+
+  OdDbDatabase* m_pDb;
+  OdDbUserIO* m_io;
+  Panel& m_panel;
+  RememberedDimOptions& m_state;
+};
+
 // Panel(pDb, state) with show() and the exception DimTypeOptChangedEx;
 // Command(pDb, io, panel); passes(command) returns when the command ends.
 template <class Panel, class Command, class Passes>
 void runDimOptionsCommand(OdEdCommandContext* pCmdCtx, Passes passes)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError(eNotThatKindOfClass);
+  OdDbCommandContextPtr ctx = kvnDbCommandContextOf(pCmdCtx);
   try
   {
     OdDbDatabasePtr pDb = ctx->database();

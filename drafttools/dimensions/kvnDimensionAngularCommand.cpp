@@ -75,13 +75,10 @@ using dimension_arc3p2l::MagicPanel;
 
 OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::translate("QObject", text)); }
 
-class AngularCommand
+class AngularCommand : public DimOptionsCommand<MagicPanel>
 {
 public:
-  AngularCommand(OdDbDatabase* pDb, OdDbUserIO* io, MagicPanel& panel)
-    : m_pDb(pDb), m_io(io), m_panel(panel), m_state(rememberedDimOptions())
-  {
-  }
+  using DimOptionsCommand::DimOptionsCommand;
 
   void pass()
   {
@@ -119,12 +116,6 @@ private:
     if (m_state.doAssociative && first && second)
       associateDimension(dim, *first, *second);
     dim->recomputeDimBlock(true);
-  }
-
-  void prepare(OdDbDimension* dim)
-  {
-    dim->setDatabaseDefaults(m_pDb);
-    applyRememberedChoices(m_pDb, dim, m_state, m_panel.overridesEntry());
   }
 
   void placeThreePoint(const OdGePoint3d& centre, const OdGePoint3d& first, const OdGePoint3d& second,
@@ -256,11 +247,6 @@ private:
     const OdGePoint3d end = m_io->getPoint(OD_T("End point:"), 0, nullptr, OdString::kEmpty, nullptr);
     placeThreePoint(centre, start, end, kvn::utils::currentSpaceId(m_pDb), nullptr, OdDbObjectId());
   }
-
-  OdDbDatabase* m_pDb;
-  OdDbUserIO* m_io;
-  MagicPanel& m_panel;
-  RememberedDimOptions& m_state;
 };
 
 } // namespace

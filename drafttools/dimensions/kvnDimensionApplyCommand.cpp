@@ -4,6 +4,7 @@
 // "noreset", which keeps the enabled classes; Close ends the chain.
 #include "kvnDraftToolsCommands.h"
 
+#include "kvnDimensionReworkRun.h"
 #include "kvnDimensionApplyPanel.h"
 
 #include "IkvnConsole.h"
@@ -61,15 +62,6 @@ void runDimensionApply(OdDbCommandContext* ctx)
 
 void _dimension_apply_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError(eNotThatKindOfClass);
   // Whatever goes wrong ends the chain quietly.
-  try
-  {
-    runDimensionApply(ctx);
-  }
-  catch (...)
-  {
-  }
+  runDimensionPlacing(pCmdCtx, runDimensionApply);
 }

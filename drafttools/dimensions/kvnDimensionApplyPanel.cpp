@@ -1,5 +1,6 @@
 #include "kvnDimensionApplyPanel.h"
 
+#include "kvnEditOptionsGroup.h"
 #include "kvnDimStyleCopies.h"
 #include "kvnDimVarTables.h"
 #include "kvnDimBreakTrackers.h"
@@ -8,7 +9,6 @@
 #include "kvnOptionKeys.h"
 #include "kvnSelectionHandOver.h"
 
-#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 
 #include "OdDbDatabase.h"
@@ -51,12 +51,6 @@ OdString entryAt(const OdStringArray& list, unsigned index)
 }
 
 dimension_apply::MagicPanel* g_running = nullptr;
-
-QSettings* appSettings()
-{
-  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
-  return app ? &app->settings() : nullptr;
-}
 
 } // namespace
 
@@ -112,13 +106,13 @@ void saveDimOptionSettings(QSettings& settings)
 
 void loadDimOptionSettings()
 {
-  if (QSettings* settings = appSettings())
+  if (QSettings* settings = applicationSettings())
     loadDimOptionSettings(*settings);
 }
 
 void saveDimOptionSettings()
 {
-  if (QSettings* settings = appSettings())
+  if (QSettings* settings = applicationSettings())
     saveDimOptionSettings(*settings);
 }
 
@@ -133,13 +127,13 @@ void ensureDimOptionSettingsLoaded()
 
 void saveDimTypeSetting()
 {
-  if (QSettings* settings = appSettings())
+  if (QSettings* settings = applicationSettings())
     settings->setValue(QStringLiteral("g_option"), rememberedDimOptions().dimType);
 }
 
 void saveInsertModeSetting()
 {
-  if (QSettings* settings = appSettings())
+  if (QSettings* settings = applicationSettings())
     settings->setValue(QStringLiteral("g_doMultiInsert"), rememberedDimOptions().doMultiInsert);
 }
 
@@ -552,13 +546,18 @@ void MagicPanel::applySelectedDimensionStyle()
   applyStyleToDimensions(m_database, set.get(), kinds, style, layer);
 }
 
-void MagicPanel::addDimensionsToSelection()
+OdDbSelectionSetPtr MagicPanel::pickDimensions(const OdString& prompt) const
 {
   OdSmartPtr<utils::tracker::kvnFilteredSelectionSetTrackerBase> filter =
       utils::tracker::kvnFilteredSelectionSetTrackerBase::create({OdDbDimension::desc()});
-  OdDbSelectionSetPtr picked =
-      m_userIO->select(tr("Select any dimension:"), 20, nullptr, OdString::kEmpty, filter);
-  if (picked.isNull() || picked->numEntities() == 0)
+  OdDbSelectionSetPtr picked = m_userIO->select(prompt, 20, nullptr, OdString::kEmpty, filter);
+  return picked.isNull() || picked->numEntities() == 0 ? OdDbSelectionSetPtr() : picked;
+}
+
+void MagicPanel::addDimensionsToSelection()
+{
+  OdDbSelectionSetPtr picked = pickDimensions(tr("Select any dimension:"));
+  if (picked.isNull())
     return;
   picked->append(workingSet().get());
   utils::db::setWorkingSelectionSet(picked.get(), getConsole(), false, m_database);
@@ -566,11 +565,8 @@ void MagicPanel::addDimensionsToSelection()
 
 void MagicPanel::removeDimensionsFromSelection()
 {
-  OdSmartPtr<utils::tracker::kvnFilteredSelectionSetTrackerBase> filter =
-      utils::tracker::kvnFilteredSelectionSetTrackerBase::create({OdDbDimension::desc()});
-  OdDbSelectionSetPtr picked =
-      m_userIO->select(tr("Unselect any dimension:"), 20, nullptr, OdString::kEmpty, filter);
-  if (picked.isNull() || picked->numEntities() == 0)
+  OdDbSelectionSetPtr picked = pickDimensions(tr("Unselect any dimension:"));
+  if (picked.isNull())
     return;
   OdDbSelectionSetPtr kept = OdDbSelectionSet::createObject(m_database);
   kept->append(workingSet().get());

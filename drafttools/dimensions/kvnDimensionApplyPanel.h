@@ -154,6 +154,8 @@ public:
   // The prompts of the two action buttons.
   void addDimensionsToSelection();
   void removeDimensionsFromSelection();
+  // The dimensions picked at the prompt; null when none was.
+  OdDbSelectionSetPtr pickDimensions(const OdString& prompt) const;
 
   int mode() const { return m_mode; }
   const OdStringArray& styleNames() const { return m_styleNames; }

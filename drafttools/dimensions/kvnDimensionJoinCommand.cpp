@@ -32,21 +32,13 @@ void runDimensionJoin(OdDbCommandContext* ctx)
   if (!pDb || !io)
     throw OdError(eNullPtr);
   OdDbObjectIdArray joinedIds;
-  for (;;)
-  {
-    eraseDimensions(joinedIds);
-    OdDbSelectionSetPtr set;
-    // An empty answer ends the repeats, as Esc does.
-    if (!selectLinearDimensions(io, tr("Select linear dimensions to join:"), set))
-      return;
-    const std::optional<DimensionSpan> span = spanOfDimensions(pDb, set->objectIdArray());
-    if (!span)
-      continue;
-    // Each pass is undone on its own, with the erasing of what it joined.
-    pDb->startUndoRecord();
-    copyWithSpan(pDb, *span);
-    joinedIds = span->ids;
-  }
+  // Each pass is undone on its own, with the erasing of what it joined.
+  runSpanPasses(
+    pDb, io, tr("Select linear dimensions to join:"), [&] { eraseDimensions(joinedIds); },
+    [&](const DimensionSpan& span) {
+      copyWithSpan(pDb, span);
+      joinedIds = span.ids;
+    });
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 // placed stay when the command ends.
 #include "kvnDraftToolsCommands.h"
 
+#include "kvnDimensionReworkRun.h"
 #include "kvnDimensionLinearPanel.h"
 #include "kvnDimensionAssociation.h"
 #include "kvnDraftToolsParsers.h"
@@ -252,15 +253,6 @@ void runDimensionLinear(OdDbCommandContext* ctx)
 
 void _dimension_linear_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError(eNotThatKindOfClass);
-  try
-  {
-    runDimensionLinear(ctx);
-  }
-  catch (...)
-  {
-    // Cancelled or failed: what was placed stays, the preview goes.
-  }
+  // Cancelled or failed: what was placed stays, the preview goes.
+  runDimensionPlacing(pCmdCtx, runDimensionLinear);
 }

@@ -1,9 +1,9 @@
 #include "kvnDimensionLinearPanel.h"
 
+#include "kvnEditOptionsGroup.h"
 #include "kvnDraftToolsParsers.h"
 #include "kvnOptionKeys.h"
 
-#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 
 #include "OdDbBaseDatabasePE.h"
@@ -42,12 +42,6 @@ OdDbUnitsFormatter* formatterOf(OdDbDatabase* pDb)
 {
   OdDbBaseDatabasePEPtr pPE = pDb ? OdDbBaseDatabasePE::cast(pDb) : OdDbBaseDatabasePEPtr();
   return pPE.isNull() ? nullptr : pPE->formatter(pDb);
-}
-
-QSettings* appSettings()
-{
-  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
-  return app ? &app->settings() : nullptr;
 }
 
 OdString modeName(int mode) { return mode >= 0 && mode < 4 ? tr(kModeNames[mode]) : OdString(); }
@@ -197,13 +191,13 @@ OdString DimensionLinearPanel::dimStyleName() const
 
 void DimensionLinearPanel::loadSettings()
 {
-  if (QSettings* s = appSettings())
+  if (QSettings* s = applicationSettings())
     loadSettings(*s);
 }
 
 void DimensionLinearPanel::saveSettings() const
 {
-  if (QSettings* s = appSettings())
+  if (QSettings* s = applicationSettings())
     saveSettings(*s);
 }
 
@@ -330,6 +324,15 @@ bool DimensionLinearPanel::setPropertyValue(const OdString& path, const OdString
   const OdString key = utils::prop::parsePropertyKey(panelPrefix(), path).key;
   const OdPropSource::Action_t refresh = OdPropSource::Action_t(12);
   auto is = [&key](const char* name) { return !key.isEmpty() && !key.iCompare(OdString(name)); };
+  // A flag row: whether the flag changed; none for a text that is no flag.
+  const auto setFlag = [&value](bool& field) -> std::optional<bool> {
+    const std::optional<bool> on = parseBoolValue(value);
+    if (!on)
+      return std::nullopt;
+    const bool changed = *on != field;
+    field = *on;
+    return changed;
+  };
   if (is("multi_insert"))
   {
     m_doMultiInsert = !m_doMultiInsert;
@@ -345,14 +348,12 @@ bool DimensionLinearPanel::setPropertyValue(const OdString& path, const OdString
   }
   if (is("restart"))
   {
-    const std::optional<bool> on = parseBoolValue(value);
-    if (!on)
+    const std::optional<bool> changed = setFlag(m_doRestart);
+    if (!changed)
       return false;
-    const bool changed = *on != m_doRestart;
-    m_doRestart = *on;
-    if (!*on)
+    if (!m_doRestart)
       m_doContinueOnTheSameAlignment = false;
-    if (changed)
+    if (*changed)
       postPromptEnd<BreakRestartException>();
     action = refresh;
     return true;
@@ -421,23 +422,13 @@ bool DimensionLinearPanel::setPropertyValue(const OdString& path, const OdString
   }
   if (is("continue_on_the_same_alignment"))
   {
-    const std::optional<bool> on = parseBoolValue(value);
-    if (!on)
-      return false;
-    const bool changed = *on != m_doContinueOnTheSameAlignment;
-    m_doContinueOnTheSameAlignment = *on;
-    if (changed)
+    const std::optional<bool> changed = setFlag(m_doContinueOnTheSameAlignment);
+    if (changed.value_or(false))
       postPromptEnd<ContinueAlignmentChangedException>();
-    return true;
+    return changed.has_value();
   }
   if (is("do_associative"))
-  {
-    const std::optional<bool> on = parseBoolValue(value);
-    if (!on)
-      return false;
-    m_doAssociative = *on;
-    return true;
-  }
+    return setFlag(m_doAssociative).has_value();
   return false;
 }
 

@@ -91,13 +91,10 @@ using dimension_rad_dia::MagicPanel;
 
 OdString tr(const char* text) { return OdString::fromQString(QCoreApplication::translate("QObject", text)); }
 
-class RadialCommand
+class RadialCommand : public DimOptionsCommand<MagicPanel>
 {
 public:
-  RadialCommand(OdDbDatabase* pDb, OdDbUserIO* io, MagicPanel& panel)
-    : m_pDb(pDb), m_io(io), m_panel(panel), m_state(rememberedDimOptions())
-  {
-  }
+  using DimOptionsCommand::DimOptionsCommand;
 
   // One pick and its dimension; false when a dimension was placed and the
   // insert mode is single.
@@ -206,16 +203,6 @@ private:
       return j->chordPoint();
     return OdGePoint3d();
   }
-  void prepare(OdDbDimension* dim)
-  {
-    dim->setDatabaseDefaults(m_pDb);
-    applyRememberedChoices(m_pDb, dim, m_state, m_panel.overridesEntry());
-  }
-
-  OdDbDatabase* m_pDb;
-  OdDbUserIO* m_io;
-  MagicPanel& m_panel;
-  RememberedDimOptions& m_state;
 };
 
 } // namespace

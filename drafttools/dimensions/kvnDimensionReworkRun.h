@@ -3,6 +3,8 @@
 
 // The run of a command that reworks placed linear dimensions pass by pass:
 // Esc, or a keyword where none is asked, ends it; what the passes did stays.
+#include "kvnDbCoreDrawing.h"
+
 #include "OdEdCommandContext.h"
 #include "OdEdException.h"
 #include "OdError.h"
@@ -13,9 +15,7 @@ namespace dimensions {
 
 inline void runDimensionRework(OdEdCommandContext* pCmdCtx, void (*passes)(OdDbCommandContext*))
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError(eNotThatKindOfClass);
+  const OdDbCommandContextPtr ctx = kvnDbCommandContextOf(pCmdCtx);
   try
   {
     passes(ctx);
@@ -24,6 +24,20 @@ inline void runDimensionRework(OdEdCommandContext* pCmdCtx, void (*passes)(OdDbC
   {
   }
   catch (const OdEdKeyword&)
+  {
+  }
+}
+
+// The run of a command that places dimensions: whatever goes wrong, cancelled
+// or failed, ends it quietly; what was placed stays.
+inline void runDimensionPlacing(OdEdCommandContext* pCmdCtx, void (*run)(OdDbCommandContext*))
+{
+  const OdDbCommandContextPtr ctx = kvnDbCommandContextOf(pCmdCtx);
+  try
+  {
+    run(ctx);
+  }
+  catch (...)
   {
   }
 }

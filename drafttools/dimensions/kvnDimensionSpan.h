@@ -67,6 +67,27 @@ bool selectLinearDimensions(OdDbUserIO* io, const OdString& prompt, OdDbSelectio
 // Erases the live objects among the ids, then clears them.
 void eraseDimensions(OdDbObjectIdArray& ids);
 
+// The passes of a command over picked linear dimensions: before() first,
+// then the dimensions picked at the prompt (an empty answer ends the
+// repeats, as Esc does) and, where they give a span, an undo step of its own
+// started and pass(span) run in it.
+template <class Before, class Pass>
+void runSpanPasses(OdDbDatabase* pDb, OdDbUserIO* io, const OdString& prompt, Before before, Pass pass)
+{
+  for (;;)
+  {
+    before();
+    OdDbSelectionSetPtr set;
+    if (!selectLinearDimensions(io, prompt, set))
+      return;
+    const std::optional<DimensionSpan> span = spanOfDimensions(pDb, set->objectIdArray());
+    if (!span)
+      continue;
+    pDb->startUndoRecord();
+    pass(*span);
+  }
+}
+
 } // namespace dimensions
 } // namespace drafttools
 } // namespace kvn

@@ -39,25 +39,18 @@ void runDimensionSumup(OdDbCommandContext* ctx)
   SumupMagicPanel panel(pDb);
   panel.show();
   OdDbObjectIdArray summedIds;
-  for (;;)
-  {
+  const auto forgetSummed = [&] {
     if (panel.m_doUnify)
       eraseDimensions(summedIds);
     summedIds.clear();
-    OdDbSelectionSetPtr set;
-    // An empty answer ends the repeats, as Esc does.
-    if (!selectLinearDimensions(io, tr("Select linear dimensions to sum up:"), set))
-      return;
-    const std::optional<DimensionSpan> span = spanOfDimensions(pDb, set->objectIdArray());
-    if (!span)
-      continue;
-    // Each pass is undone on its own, with the erasing of what it summed.
-    pDb->startUndoRecord();
+  };
+  // Each pass is undone on its own, with the erasing of what it summed.
+  runSpanPasses(pDb, io, tr("Select linear dimensions to sum up:"), forgetSummed, [&](const DimensionSpan& span) {
     kvn::utils::DatabaseTransactionScope pass(pDb, true);
     LinearDimensionTracker tracker;
-    tracker.m_dimension = copyWithSpan(pDb, *span);
-    tracker.m_xLine1Point = span->start;
-    tracker.m_xLine2Point = span->end;
+    tracker.m_dimension = copyWithSpan(pDb, span);
+    tracker.m_xLine1Point = span.start;
+    tracker.m_xLine2Point = span.end;
     if (const OdDbRotatedDimension* rotated = OdDbRotatedDimension::cast(tracker.m_dimension).get())
       tracker.m_rotation = rotated->rotation();
     tracker.m_dimStyleId = tracker.m_dimension->dimensionStyle();
@@ -66,8 +59,8 @@ void runDimensionSumup(OdDbCommandContext* ctx)
     tracker.setValue(io->getPoint(tr("Dimension position:"), kPositionOptions, nullptr, OdString::kEmpty, &tracker));
     tracker.m_dimension.release();
     pass.commit();
-    summedIds = span->ids;
-  }
+    summedIds = span.ids;
+  });
 }
 
 } // namespace

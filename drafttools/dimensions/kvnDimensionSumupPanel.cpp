@@ -1,9 +1,8 @@
 #include "kvnDimensionSumupPanel.h"
 
+#include "kvnEditOptionsGroup.h"
 #include "kvnDraftToolsParsers.h"
 #include "kvnOptionKeys.h"
-
-#include "IkvnAppSettings.h"
 
 #include "OdPropContext.h"
 
@@ -24,23 +23,17 @@ const OdString& panelPrefix()
   return prefix;
 }
 
-QSettings* appSettings()
-{
-  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
-  return app ? &app->settings() : nullptr;
-}
-
 } // namespace
 
 SumupMagicPanel::SumupMagicPanel(OdDbDatabase* pDb) : ConfigurableMagicPanel(pDb)
 {
-  if (QSettings* settings = appSettings())
+  if (QSettings* settings = applicationSettings())
     loadSettings(*settings);
 }
 
 SumupMagicPanel::~SumupMagicPanel()
 {
-  if (QSettings* settings = appSettings())
+  if (QSettings* settings = applicationSettings())
     saveSettings(*settings);
 }
 

@@ -14,23 +14,18 @@ namespace {
 
 QString keyOf(const OdString& root, const char* name) { return root.toQString() + QLatin1Char('/') + QLatin1String(name); }
 
-// A stored value of the wrong type keeps the field.
-void readInt(QSettings& s, const QString& key, int& field)
+// A stored value of the wrong type keeps the field; so does a number that
+// is not finite.
+template <class T>
+void readNumber(QSettings& s, const QString& key, T& field, T (QVariant::*convert)(bool*) const)
 {
   bool ok = false;
-  const int value = s.value(key, field).toInt(&ok);
-  if (ok)
+  const T value = (s.value(key, field).*convert)(&ok);
+  if (ok && std::isfinite(double(value)))
     field = value;
 }
 
-void readUInt(QSettings& s, const QString& key, unsigned& field)
-{
-  bool ok = false;
-  const unsigned value = s.value(key, field).toUInt(&ok);
-  if (ok)
-    field = value;
-}
-
+// Only a flag, or true, false, 1 or 0 in any case, changes the field.
 void readBool(QSettings& s, const QString& key, bool& field)
 {
   const QVariant value = s.value(key, field);
@@ -38,14 +33,6 @@ void readBool(QSettings& s, const QString& key, bool& field)
   if (value.type() == QVariant::Bool || text == QLatin1String("true") || text == QLatin1String("false") ||
       text == QLatin1String("1") || text == QLatin1String("0"))
     field = value.toBool();
-}
-
-void readDouble(QSettings& s, const QString& key, double& field)
-{
-  bool ok = false;
-  const double value = s.value(key, field).toDouble(&ok);
-  if (ok && std::isfinite(value))
-    field = value;
 }
 
 } // namespace
@@ -70,8 +57,8 @@ bool CopyOptions::load(QSettings* settings)
   if (!settings)
     return false;
   const OdString root = copyKeyRoot();
-  readInt(*settings, keyOf(root, "doCopyBy"), doCopyBy);
-  readUInt(*settings, keyOf(root, "copiesCount"), copiesCount);
+  readNumber(*settings, keyOf(root, "doCopyBy"), doCopyBy, &QVariant::toInt);
+  readNumber(*settings, keyOf(root, "copiesCount"), copiesCount, &QVariant::toUInt);
   copiesCount = clampCopiesCount(doCopyBy, copiesCount);
   return true;
 }
@@ -91,7 +78,7 @@ bool MirrorOptions::load(QSettings* settings)
   if (!settings)
     return false;
   const OdString root = mirrorKeyRoot();
-  readInt(*settings, keyOf(root, "doMirrorBy"), doMirrorBy);
+  readNumber(*settings, keyOf(root, "doMirrorBy"), doMirrorBy, &QVariant::toInt);
   readBool(*settings, keyOf(root, "doDeleteOriginal"), doDeleteOriginal);
   return true;
 }
@@ -111,8 +98,8 @@ bool RotateOptions::load(QSettings* settings)
   if (!settings)
     return false;
   const OdString root = rotateKeyRoot();
-  readInt(*settings, keyOf(root, "doRotateBy"), doRotateBy);
-  readUInt(*settings, keyOf(root, "copiesCount"), copiesCount);
+  readNumber(*settings, keyOf(root, "doRotateBy"), doRotateBy, &QVariant::toInt);
+  readNumber(*settings, keyOf(root, "copiesCount"), copiesCount, &QVariant::toUInt);
   readBool(*settings, keyOf(root, "doFlip"), doFlip);
   copiesCount = clampCopiesCount(doRotateBy, copiesCount);
   return true;
@@ -135,7 +122,7 @@ bool ScaleOptions::load(QSettings* settings)
     return false;
   const OdString root = scaleKeyRoot();
   readBool(*settings, keyOf(root, "doCopy"), doCopy);
-  readInt(*settings, keyOf(root, "doScaleBy"), doScaleBy);
+  readNumber(*settings, keyOf(root, "doScaleBy"), doScaleBy, &QVariant::toInt);
   // A method that makes no matrix would leave the command without input.
   if (doScaleBy < 0 || doScaleBy > 2)
     doScaleBy = 0;
@@ -165,9 +152,9 @@ bool WipeoutOptions::load(QSettings* settings)
   if (!settings)
     return false;
   const OdString root = wipeoutKeyRoot();
-  readInt(*settings, keyOf(root, "doWipoutBy"), doWipoutBy);
+  readNumber(*settings, keyOf(root, "doWipoutBy"), doWipoutBy, &QVariant::toInt);
   // The deflection is stored under this name.
-  readDouble(*settings, keyOf(root, "doDeleteOriginal"), maxAngularDeflection);
+  readNumber(*settings, keyOf(root, "doDeleteOriginal"), maxAngularDeflection, &QVariant::toDouble);
   readBool(*settings, keyOf(root, "doEraseSelectedEntities"), doEraseSelectedEntities);
   return true;
 }
@@ -189,7 +176,7 @@ void loadScale3d(double values[3], const QString& key, QSettings* settings)
     return;
   const char* suffixes[3] = {".sx", ".sy", ".sz"};
   for (int i = 0; i < 3; ++i)
-    readDouble(*settings, key + QLatin1String(suffixes[i]), values[i]);
+    readNumber(*settings, key + QLatin1String(suffixes[i]), values[i], &QVariant::toDouble);
 }
 
 void saveScale3d(const double values[3], const QString& key, QSettings* settings)

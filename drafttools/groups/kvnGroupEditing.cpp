@@ -14,12 +14,10 @@ bool findEntityGroup(const OdDbObjectId& entityId, OdDbObjectId& groupId)
 {
   if (entityId.isNull() || entityId.isErased())
     return false;
-  OdDbObjectPtr object = entityId.openObject();
-  if (object.isNull())
+  const OdDbEntityPtr entity = entityId.openObject();
+  if (entity.isNull())
     return false;
-  if (!object->isKindOf(OdDbEntity::desc()))
-    throw OdError_NotThatKindOfClass(object->isA(), OdDbEntity::desc());
-  for (const OdDbObjectId& id : object->getPersistentReactors())
+  for (const OdDbObjectId& id : entity->getPersistentReactors())
   {
     if (id.isNull() || id.isErased())
       continue;
@@ -51,24 +49,16 @@ bool GroupSelSetTracker::remove(const OdDbObjectId& entId, const OdDbSelectionMe
 
 namespace {
 
+// Null when the id does not open; an object of another class throws (the
+// pointer's conversion).
 OdDbGroupPtr openGroup(const OdDbObjectId& groupId)
 {
-  OdDbObjectPtr object = groupId.openObject(OdDb::kForWrite);
-  if (object.isNull())
-    return OdDbGroupPtr();
-  if (!object->isKindOf(OdDbGroup::desc()))
-    throw OdError_NotThatKindOfClass(object->isA(), OdDbGroup::desc());
-  return OdDbGroupPtr(object);
+  return OdDbGroupPtr(groupId.openObject(OdDb::kForWrite));
 }
 
 bool opensAsEntity(const OdDbObjectId& id)
 {
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull())
-    return false;
-  if (!object->isKindOf(OdDbEntity::desc()))
-    throw OdError_NotThatKindOfClass(object->isA(), OdDbEntity::desc());
-  return true;
+  return !OdDbEntityPtr(id.openObject()).isNull();
 }
 
 GroupIds membersOf(const OdDbGroup* group)
@@ -78,32 +68,36 @@ GroupIds membersOf(const OdDbGroup* group)
   return GroupIds(ids.begin(), ids.end());
 }
 
+// The given entities whose change of the member set takes, changed in the
+// group in one call: their count; 0 for none or when the group refuses.
+template <class Change, class Apply>
+unsigned changeMembers(const OdDbObjectId& groupId, const OdDbObjectIdArray& entities, Change change, Apply apply)
+{
+  OdDbGroupPtr group = openGroup(groupId);
+  if (group.isNull())
+    return 0;
+  GroupIds members = membersOf(group);
+  OdDbObjectIdArray changed;
+  for (const OdDbObjectId& id : entities)
+    if (opensAsEntity(id) && change(members, id))
+      changed.append(id);
+  return !changed.isEmpty() && apply(*group, changed) == eOk ? changed.size() : 0u;
+}
+
 } // namespace
 
 unsigned addToGroup(const OdDbObjectId& groupId, const OdDbObjectIdArray& entities)
 {
-  OdDbGroupPtr group = openGroup(groupId);
-  if (group.isNull())
-    return 0;
-  GroupIds members = membersOf(group);
-  OdDbObjectIdArray missing;
-  for (const OdDbObjectId& id : entities)
-    if (opensAsEntity(id) && members.insert(id).second)
-      missing.append(id);
-  return !missing.isEmpty() && group->append(missing) == eOk ? missing.size() : 0u;
+  return changeMembers(
+    groupId, entities, [](GroupIds& members, const OdDbObjectId& id) { return members.insert(id).second; },
+    [](OdDbGroup& group, const OdDbObjectIdArray& missing) { return group.append(missing); });
 }
 
 unsigned removeFromGroup(const OdDbObjectId& groupId, const OdDbObjectIdArray& entities)
 {
-  OdDbGroupPtr group = openGroup(groupId);
-  if (group.isNull())
-    return 0;
-  GroupIds members = membersOf(group);
-  OdDbObjectIdArray held;
-  for (const OdDbObjectId& id : entities)
-    if (opensAsEntity(id) && members.erase(id) > 0)
-      held.append(id);
-  return !held.isEmpty() && group->remove(held) == eOk ? held.size() : 0u;
+  return changeMembers(
+    groupId, entities, [](GroupIds& members, const OdDbObjectId& id) { return members.erase(id) > 0; },
+    [](OdDbGroup& group, const OdDbObjectIdArray& held) { return group.remove(held); });
 }
 
 } // namespace groups

@@ -49,6 +49,9 @@ const Item kItems[] = {
 
 #undef KVN_HL_CLASS
 
+// The rows of the help entities and their property sources come first.
+const std::size_t kEntityRows = 12;
+
 OdInt32 g_checks[16] = {};
 
 } // namespace
@@ -77,6 +80,20 @@ void rxUninitHelpLines()
 {
   for (auto it = std::rbegin(kItems); it != std::rend(kItems); ++it)
     it->uninit();
+}
+
+void rxInitHelpEntityClasses()
+{
+  for (std::size_t i = 0; i < kEntityRows; ++i)
+    if (kItems[i].desc)
+      kItems[i].init();
+}
+
+void rxUninitHelpEntityClasses()
+{
+  for (std::size_t i = kEntityRows; i-- > 0;)
+    if (kItems[i].desc)
+      kItems[i].uninit();
 }
 
 void registerHelpLineClasses()

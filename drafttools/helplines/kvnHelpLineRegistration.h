@@ -15,6 +15,12 @@
 void rxInitHelpLines();
 void rxUninitHelpLines();
 
+// The help entity classes alone, without their property sources, the
+// trackers and the drawables: registered in the order above, removed in
+// reverse.
+void rxInitHelpEntityClasses();
+void rxUninitHelpEntityClasses();
+
 // Diagnostic counters 0..15: startCheck adds 1, endCheck takes 1 away; other
 // indexes are ignored (and read as 0).
 void startCheck(unsigned int index);

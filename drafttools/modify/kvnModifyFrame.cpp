@@ -1,5 +1,6 @@
 #include "kvnModifyFrame.h"
 
+#include "kvnEditOptionsGroup.h"
 #include "kvnDimBreakTrackers.h"
 #include "kvnSelectionHandOver.h"
 
@@ -218,8 +219,7 @@ ModifyRun::ModifyRun(OdEdCommandContext* pCmdCtx)
   if (context.isNull())
     throw OdError(eNotThatKindOfClass);
   console = getConsole();
-  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
-  settings = app ? &app->settings() : nullptr;
+  settings = applicationSettings();
   if (!console || !settings)
     throw OdError(OdResult(418));
   db = context->database();

@@ -13,19 +13,56 @@ namespace drafttools {
 
 namespace {
 
-void readDouble(QSettings& s, const QString& prefix, const char* name, double& field)
+// One saved field under the panel's prefix: read (a stored value converts as
+// QVariant converts it; none keeps the field) or written.
+class FieldReader
 {
-  field = s.value(prefix + QLatin1String(name), field).toDouble();
+public:
+  FieldReader(QSettings& settings, const QString& prefix) : m_settings(settings), m_prefix(prefix) {}
+  template <class T>
+  void operator()(const char* name, T& field) const
+  {
+    field = m_settings.value(m_prefix + QLatin1String(name), field).template value<T>();
+  }
+
+private:
+  QSettings& m_settings;
+  const QString& m_prefix;
+};
+
+class FieldWriter
+{
+public:
+  FieldWriter(QSettings& settings, const QString& prefix) : m_settings(settings), m_prefix(prefix) {}
+  template <class T>
+  void operator()(const char* name, const T& field) const
+  {
+    m_settings.setValue(m_prefix + QLatin1String(name), field);
+  }
+
+private:
+  QSettings& m_settings;
+  const QString& m_prefix;
+};
+
+// The fields an options record names in its visitFields, read or written;
+// false without settings.
+template <class Options>
+bool readFields(Options& options, QSettings* settings, const QString& prefix)
+{
+  if (!settings)
+    return false;
+  visitFields(options, FieldReader(*settings, prefix));
+  return true;
 }
 
-void readInt(QSettings& s, const QString& prefix, const char* name, int& field)
+template <class Options>
+bool writeFields(const Options& options, QSettings* settings, const QString& prefix)
 {
-  field = s.value(prefix + QLatin1String(name), field).toInt();
-}
-
-void readBool(QSettings& s, const QString& prefix, const char* name, bool& field)
-{
-  field = s.value(prefix + QLatin1String(name), field).toBool();
+  if (!settings)
+    return false;
+  visitFields(options, FieldWriter(*settings, prefix));
+  return true;
 }
 
 void repairLength(double& field, double fallback)
@@ -34,28 +71,27 @@ void repairLength(double& field, double fallback)
     field = fallback;
 }
 
-void write(QSettings& s, const QString& prefix, const char* name, const QVariant& value)
-{
-  s.setValue(prefix + QLatin1String(name), value);
-}
-
 } // namespace
 
 namespace chamfer {
 
+template <class Self, class Field>
+void visitFields(Self& o, const Field& field)
+{
+  field("length", o.length);
+  field("lengths.first", o.lengths.first);
+  field("lengths.second", o.lengths.second);
+  field("angleAndLength.first", o.angleAndLength.first);
+  field("angleAndLength.second", o.angleAndLength.second);
+  field("method", o.method);
+  field("option", o.option);
+}
+
 bool Options::load(QSettings* settings)
 {
-  if (!settings)
+  if (!readFields(*this, settings, settingsPrefix()))
     return false;
-  const QString& p = settingsPrefix();
   const Options defaults;
-  readDouble(*settings, p, "length", length);
-  readDouble(*settings, p, "lengths.first", lengths.first);
-  readDouble(*settings, p, "lengths.second", lengths.second);
-  readDouble(*settings, p, "angleAndLength.first", angleAndLength.first);
-  readDouble(*settings, p, "angleAndLength.second", angleAndLength.second);
-  readInt(*settings, p, "method", method);
-  readInt(*settings, p, "option", option);
   repairLength(length, defaults.length);
   repairLength(lengths.first, defaults.lengths.first);
   repairLength(lengths.second, defaults.lengths.second);
@@ -70,63 +106,49 @@ bool Options::load(QSettings* settings)
   return true;
 }
 
-bool Options::save(QSettings* settings) const
-{
-  if (!settings)
-    return false;
-  const QString& p = settingsPrefix();
-  write(*settings, p, "length", length);
-  write(*settings, p, "lengths.first", lengths.first);
-  write(*settings, p, "lengths.second", lengths.second);
-  write(*settings, p, "angleAndLength.first", angleAndLength.first);
-  write(*settings, p, "angleAndLength.second", angleAndLength.second);
-  write(*settings, p, "method", method);
-  write(*settings, p, "option", option);
-  return true;
-}
+bool Options::save(QSettings* settings) const { return writeFields(*this, settings, settingsPrefix()); }
 
 } // namespace chamfer
 
 namespace fillet {
 
+template <class Self, class Field>
+void visitFields(Self& o, const Field& field)
+{
+  field("radius", o.radius);
+  field("method", o.method);
+  field("doFlip", o.doFlip);
+}
+
 bool Options::load(QSettings* settings)
 {
-  if (!settings)
+  if (!readFields(*this, settings, settingsPrefix()))
     return false;
-  const QString& p = settingsPrefix();
-  readDouble(*settings, p, "radius", radius);
-  readInt(*settings, p, "method", method);
-  readBool(*settings, p, "doFlip", doFlip);
   repairLength(radius, Options().radius);
   if (method != 0)
     method = 0;
   return true;
 }
 
-bool Options::save(QSettings* settings) const
-{
-  if (!settings)
-    return false;
-  const QString& p = settingsPrefix();
-  write(*settings, p, "radius", radius);
-  write(*settings, p, "method", method);
-  write(*settings, p, "doFlip", doFlip);
-  return true;
-}
+bool Options::save(QSettings* settings) const { return writeFields(*this, settings, settingsPrefix()); }
 
 } // namespace fillet
 
 namespace trim {
 
+template <class Self, class Field>
+void visitFields(Self& o, const Field& field)
+{
+  field("doBreak", o.doBreak);
+  field("doInside", o.doInside);
+  field("method", o.method);
+  field("option", o.option);
+}
+
 bool Options::load(QSettings* settings)
 {
-  if (!settings)
+  if (!readFields(*this, settings, settingsPrefix()))
     return false;
-  const QString& p = settingsPrefix();
-  readBool(*settings, p, "doBreak", doBreak);
-  readBool(*settings, p, "doInside", doInside);
-  readInt(*settings, p, "method", method);
-  readInt(*settings, p, "option", option);
   if (method != 0)
     method = 0;
   if (option != 0)
@@ -134,20 +156,9 @@ bool Options::load(QSettings* settings)
   return true;
 }
 
-bool Options::save(QSettings* settings) const
-{
-  if (!settings)
-    return false;
-  const QString& p = settingsPrefix();
-  write(*settings, p, "doBreak", doBreak);
-  write(*settings, p, "doInside", doInside);
-  write(*settings, p, "method", method);
-  write(*settings, p, "option", option);
-  return true;
-}
+bool Options::save(QSettings* settings) const { return writeFields(*this, settings, settingsPrefix()); }
 
 } // namespace trim
-
 
 namespace {
 

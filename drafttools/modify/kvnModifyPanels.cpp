@@ -106,21 +106,24 @@ void ModifyPanel::addCornerMethodRows(OdPropContext& root, const CornerMethodKey
   hidden(all.setEnabled(false), true);
 }
 
-namespace chamfer {
-
 namespace {
 
-CornerMethodKeys cornerKeys()
+// The corner method rows of chamfer and fillet, whose keys name them alike.
+template <class Key>
+CornerMethodKeys cornerKeys(const OptionKeyRecord& (*key)(Key))
 {
-  return {key(kMethodGroup), key(kDoSelTwoLines), key(kDoSelOnePol2dCorner), key(kDoAllPol2dCorner)};
+  return {key(Key::kMethodGroup), key(Key::kDoSelTwoLines), key(Key::kDoSelOnePol2dCorner),
+          key(Key::kDoAllPol2dCorner)};
 }
 
 } // namespace
 
+namespace chamfer {
+
 void MagicPanel::writeOptions(OdPropContext& root) const
 {
   const int method = m_options->method, option = m_options->option;
-  addCornerMethodRows(root, cornerKeys(), method);
+  addCornerMethodRows(root, cornerKeys(&key), method);
 
   OdPropContext forms = addCategoryRow(root, key(kOptionsGroup));
   const Key radios[4] = {kTwoPoints, kLength, kTwoLength, kAngleAndLength};
@@ -167,7 +170,7 @@ bool MagicPanel::applyOption(const OdString& name, const OdString& value)
       m_options->angleAndLength.first = radians;
     return true;
   }
-  const std::optional<bool> corner = applyCornerMethod<RestartRequiredException>(name, cornerKeys(), m_options->method);
+  const std::optional<bool> corner = applyCornerMethod<RestartRequiredException>(name, cornerKeys(&key), m_options->method);
   if (corner)
     return *corner;
   const Key radios[4] = {kTwoPoints, kLength, kTwoLength, kAngleAndLength};
@@ -185,21 +188,12 @@ bool MagicPanel::applyOption(const OdString& name, const OdString& value)
 
 namespace fillet {
 
-namespace {
-
-CornerMethodKeys cornerKeys()
-{
-  return {key(kMethodGroup), key(kDoSelTwoLines), key(kDoSelOnePol2dCorner), key(kDoAllPol2dCorner)};
-}
-
-} // namespace
-
 void MagicPanel::writeOptions(OdPropContext& root) const
 {
   const int method = m_options->method;
   addLengthRow(root, key(kRadius), m_options->radius);
   addFlagRow(root, key(kDoFlip), m_options->doFlip, "bool");
-  addCornerMethodRows(root, cornerKeys(), method);
+  addCornerMethodRows(root, cornerKeys(&key), method);
 }
 
 bool MagicPanel::applyOption(const OdString& name, const OdString& value)
@@ -208,7 +202,7 @@ bool MagicPanel::applyOption(const OdString& name, const OdString& value)
     return applyLength(value, m_options->radius);
   if (is(name, key(kDoFlip)))
     return applyFlag(value, m_options->doFlip);
-  const std::optional<bool> corner = applyCornerMethod<RestartRequiredException>(name, cornerKeys(), m_options->method);
+  const std::optional<bool> corner = applyCornerMethod<RestartRequiredException>(name, cornerKeys(&key), m_options->method);
   if (corner)
     return *corner;
   return false;

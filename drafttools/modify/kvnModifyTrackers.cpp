@@ -315,17 +315,26 @@ bool arcEnds(const OdDbArc* arc, OdGePoint3d& s, OdGePoint3d& e)
 
 } // namespace
 
+CurvePreviewTracker::CurvePreviewTracker(OdDbDatabase* pDb, OdDbEntity* entity, OdUInt16 colorIndex)
+  : ModifyTracker(pDb), m_curve(entity), m_linePreview(makePreviewLine(pDb)), m_arcPreview(makePreviewArc(pDb))
+{
+  m_linePreview->setColorIndex(colorIndex);
+  m_arcPreview->setColorIndex(colorIndex);
+}
+
+OdDbEntity* CurvePreviewTracker::curvePreview() const
+{
+  if (m_curve.line.isNull())
+    return m_arcPreview.get();
+  return m_linePreview.get();
+}
+
 OnePointPositionTracker::OnePointPositionTracker(OdDbDatabase* pDb, const Options*, OdDbEntity* entity,
                                                  OdUInt16 colorIndex)
-  : ModifyTracker(pDb), m_curve(entity), m_marker(makePreviewPoint(pDb)), m_linePreview(makePreviewLine(pDb)),
-    m_arcPreview(makePreviewArc(pDb))
+  : CurvePreviewTracker(pDb, entity, colorIndex), m_marker(makePreviewPoint(pDb))
 {
-  for (OdDbEntity* preview : std::initializer_list<OdDbEntity*>{m_marker.get(), m_linePreview.get(), m_arcPreview.get()})
-    preview->setColorIndex(colorIndex);
-  if (m_curve.line.isNull())
-    setDrawn({m_arcPreview.get(), m_marker.get()});
-  else
-    setDrawn({m_linePreview.get(), m_marker.get()});
+  m_marker->setColorIndex(colorIndex);
+  setDrawn({curvePreview(), m_marker.get()});
 }
 
 void OnePointPositionTracker::setValue(const OdGePoint3d& cursor)
@@ -379,15 +388,9 @@ void OnePointPositionTracker::setValue(const OdGePoint3d& cursor)
 
 OnePointSideTracker::OnePointSideTracker(OdDbDatabase* pDb, const Options*, OdDbEntity* entity,
                                          const OdGePoint3d& trimPoint, OdUInt16 colorIndex)
-  : ModifyTracker(pDb), m_curve(entity), m_trim(trimPoint), m_linePreview(makePreviewLine(pDb)),
-    m_arcPreview(makePreviewArc(pDb))
+  : CurvePreviewTracker(pDb, entity, colorIndex), m_trim(trimPoint)
 {
-  m_linePreview->setColorIndex(colorIndex);
-  m_arcPreview->setColorIndex(colorIndex);
-  if (m_curve.line.isNull())
-    setDrawn({m_arcPreview.get()});
-  else
-    setDrawn({m_linePreview.get()});
+  setDrawn({curvePreview()});
 }
 
 void OnePointSideTracker::setValue(const OdGePoint3d& cursor)

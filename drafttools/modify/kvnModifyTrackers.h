@@ -135,7 +135,24 @@ struct PickedCurve
   OdDbArcPtr arc;
 };
 
-class OnePointPositionTracker : public ModifyTracker
+// A tracker over a picked line or arc, with a line and an arc preview in the
+// colour given; the one of the picked kind is drawn.
+class CurvePreviewTracker : public ModifyTracker
+{
+public:
+  const OdDbLinePtr& linePreview() const { return m_linePreview; }
+  const OdDbArcPtr& arcPreview() const { return m_arcPreview; }
+
+protected:
+  CurvePreviewTracker(OdDbDatabase* pDb, OdDbEntity* entity, OdUInt16 colorIndex);
+  OdDbEntity* curvePreview() const;
+
+  PickedCurve m_curve;
+  OdDbLinePtr m_linePreview;
+  OdDbArcPtr m_arcPreview;
+};
+
+class OnePointPositionTracker : public CurvePreviewTracker
 {
 public:
   OnePointPositionTracker(OdDbDatabase* pDb, const Options* options, OdDbEntity* entity, OdUInt16 colorIndex);
@@ -143,33 +160,23 @@ public:
   bool hasPoint() const { return m_hasPoint; }
   bool hasExtension() const { return m_hasExtension; }
   OdGePoint3d point() const { return m_marker->position(); }
-  const OdDbLinePtr& linePreview() const { return m_linePreview; }
-  const OdDbArcPtr& arcPreview() const { return m_arcPreview; }
 
 private:
-  PickedCurve m_curve;
   OdDbPointPtr m_marker;
-  OdDbLinePtr m_linePreview;
-  OdDbArcPtr m_arcPreview;
   bool m_hasPoint = false;
   bool m_hasExtension = false;
 };
 
-class OnePointSideTracker : public ModifyTracker
+class OnePointSideTracker : public CurvePreviewTracker
 {
 public:
   OnePointSideTracker(OdDbDatabase* pDb, const Options* options, OdDbEntity* entity, const OdGePoint3d& trimPoint,
                       OdUInt16 colorIndex);
   void setValue(const OdGePoint3d& cursor) override;
   bool isValid() const { return m_valid; }
-  const OdDbLinePtr& linePreview() const { return m_linePreview; }
-  const OdDbArcPtr& arcPreview() const { return m_arcPreview; }
 
 private:
-  PickedCurve m_curve;
   OdGePoint3d m_trim;
-  OdDbLinePtr m_linePreview;
-  OdDbArcPtr m_arcPreview;
   bool m_valid = false;
 };
 

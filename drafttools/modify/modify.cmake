@@ -1,13 +1,10 @@
 # The modify commands: "chamfer", "fillet", "trim"/"extend" and "corner",
 # their key tables, options, panels, run frame and trackers.
 set(modify_dir ${CMAKE_CURRENT_SOURCE_DIR}/modify)
-target_sources(kvnDraftTools PRIVATE
-  ${modify_dir}/kvnModifyKeys.h ${modify_dir}/kvnModifyKeys.cpp
-  ${modify_dir}/kvnModifyOptions.h ${modify_dir}/kvnModifyOptions.cpp
-  ${modify_dir}/kvnModifyPanels.h ${modify_dir}/kvnModifyPanels.cpp
-  ${modify_dir}/kvnModifyFrame.h ${modify_dir}/kvnModifyFrame.cpp
-  ${modify_dir}/kvnModifyTrackers.h ${modify_dir}/kvnModifyTrackers.cpp
-  ${modify_dir}/kvnModifyCommands.cpp)
+foreach(part Keys Options Panels Frame Trackers)
+  target_sources(kvnDraftTools PRIVATE ${modify_dir}/kvnModify${part}.h ${modify_dir}/kvnModify${part}.cpp)
+endforeach()
+target_sources(kvnDraftTools PRIVATE ${modify_dir}/kvnModifyCommands.cpp)
 target_include_directories(kvnDraftTools PRIVATE ${modify_dir})
 
 # Keys, options and panels on their own.

@@ -41,47 +41,44 @@ const char* const kUninitOrder[] = {
     "OdDbPolyline grip points extension", "prerequisite kvnDbCore.dll", "prerequisite ExEntityIntersection",
     "prerequisite DbConstraints", "prerequisite TD_Db.dll"};
 
-// A registration that fails half way takes back what it registered, so the
-// step is all or nothing.
-void registerTrackersOrNone()
+// The class's removal, when it is registered.
+template <class C>
+void uninitIfRegistered()
 {
-  using namespace kvn::utils::tracker;
+  if (C::desc())
+    C::rxUninit();
+}
+
+// A registration that fails half way takes back what it registered (the
+// removals in their order), so the step is all or nothing.
+void registerOrNone(void (*registration)(), std::initializer_list<void (*)()> removals)
+{
   try
   {
-    registerTrackerClasses();
+    registration();
   }
   catch (...)
   {
-    if (DimBreakTrackerBase::desc())
-      DimBreakTrackerBase::rxUninit();
-    if (RotatedDimBreakTrackerDrawableBase::desc())
-      RotatedDimBreakTrackerDrawableBase::rxUninit();
-    if (AlignedDimBreakTrackerDrawableBase::desc())
-      AlignedDimBreakTrackerDrawableBase::rxUninit();
-    if (DimBreakSSetTrackerBase::desc())
-      DimBreakSSetTrackerBase::rxUninit();
-    if (DimBreakTrackerDrawableBase::desc())
-      DimBreakTrackerDrawableBase::rxUninit();
-    if (kvnFilteredSelectionSetTrackerBase::desc())
-      kvnFilteredSelectionSetTrackerBase::rxUninit();
+    for (void (*remove)() : removals)
+      remove();
     throw;
   }
 }
 
+void registerTrackersOrNone()
+{
+  using namespace kvn::utils::tracker;
+  registerOrNone(&registerTrackerClasses,
+                 {&uninitIfRegistered<DimBreakTrackerBase>, &uninitIfRegistered<RotatedDimBreakTrackerDrawableBase>,
+                  &uninitIfRegistered<AlignedDimBreakTrackerDrawableBase>, &uninitIfRegistered<DimBreakSSetTrackerBase>,
+                  &uninitIfRegistered<DimBreakTrackerDrawableBase>,
+                  &uninitIfRegistered<kvnFilteredSelectionSetTrackerBase>});
+}
+
 void registerGripClassesOrNone()
 {
-  try
-  {
-    registerPolylineGripClasses();
-  }
-  catch (...)
-  {
-    if (OdDbPolylineGripPointsPE::desc())
-      OdDbPolylineGripPointsPE::rxUninit();
-    if (OdDbPolylineGripAppData::desc())
-      OdDbPolylineGripAppData::rxUninit();
-    throw;
-  }
+  registerOrNone(&registerPolylineGripClasses,
+                 {&uninitIfRegistered<OdDbPolylineGripPointsPE>, &uninitIfRegistered<OdDbPolylineGripAppData>});
 }
 
 // Each removal is tried; the first error follows once all were.

@@ -93,18 +93,27 @@ void warnInvalidMode()
                     QString(), QString(), QMessageBox::Warning, QMessageBox::Ok, 0);
 }
 
+// The drawing and the input of a command run in a drawing; false for another
+// context or one without them: the command then does nothing.
+bool drawingAndInput(OdEdCommandContext* pCmdCtx, OdDbDatabasePtr& pDb, OdDbUserIO*& io)
+{
+  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
+  if (ctx.isNull())
+    return false;
+  pDb = ctx->database();
+  io = ctx->dbUserIO();
+  return !pDb.isNull() && io;
+}
+
 } // namespace
 
 void _pointmode_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
+  OdDbDatabasePtr pDb;
+  OdDbUserIO* io = nullptr;
+  if (!drawingAndInput(pCmdCtx, pDb, io))
     return;
-  OdDbDatabasePtr pDb = ctx->database();
-  OdDbUserIO* io = ctx->dbUserIO();
   IkvnConsole* console = getConsole();
-  if (pDb.isNull() || !io)
-    return;
   PD::CMagicPanel state(IkvnCommandContext::from(pCmdCtx), pDb);
   if (console)
     console->showToolPanel(pDb.get(), state.panel(), false);
@@ -135,12 +144,9 @@ void _pointmode_func(OdEdCommandContext* pCmdCtx)
 
 void _pointsize_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    return;
-  OdDbDatabasePtr pDb = ctx->database();
-  OdDbUserIO* io = ctx->dbUserIO();
-  if (pDb.isNull() || !io)
+  OdDbDatabasePtr pDb;
+  OdDbUserIO* io = nullptr;
+  if (!drawingAndInput(pCmdCtx, pDb, io))
     return;
   try
   {

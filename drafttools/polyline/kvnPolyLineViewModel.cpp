@@ -1,12 +1,12 @@
 #include "kvnPolyLineViewModel.h"
 
+#include "kvnEditOptionsGroup.h"
 #include "kvnDraftToolsTexts.h"
 #include "kvnHLPrompt.h"
 #include "kvnHLViewModel.h"
 #include "kvnPolylineAttributeTexts.h"
 #include "kvnPolylineDrawables.h"
 
-#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "IkvnViewSystem.h"
 
@@ -66,15 +66,13 @@ QString kvnPolyLineViewModel::settingsPrefix() const
 
 void kvnPolyLineViewModel::loadSettings()
 {
-  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
-  if (QSettings* settings = app ? app->appSettings() : nullptr)
+  if (QSettings* settings = kvn::drafttools::applicationSettings())
     visitSettings(*settings, false);
 }
 
 void kvnPolyLineViewModel::saveSettings() const
 {
-  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
-  if (QSettings* settings = app ? app->appSettings() : nullptr)
+  if (QSettings* settings = kvn::drafttools::applicationSettings())
     const_cast<kvnPolyLineViewModel*>(this)->visitSettings(*settings, true);
 }
 

@@ -107,8 +107,7 @@ private:
   OdDb::LineWeight m_lineWeight = OdDb::kLnWtByLayer;
   OdCmTransparency m_transparency;
   OdString m_layer;
-  double m_startWidth = 0.001;
-  double m_endWidth = 0.001;
+  double m_startWidth = 0.001, m_endWidth = 0.001;
   double m_thickness = 0.001;
   int m_snapMode = 0;
   int m_closingKind = 1;

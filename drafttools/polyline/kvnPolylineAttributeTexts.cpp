@@ -75,9 +75,9 @@ bool readDistance(OdDbDatabase* db, const OdString& text, double& value)
 
 bool readFormatted(OdDbDatabase* db, const OdString& text, bool angle, double& value)
 {
+  double read = 0.0;
   try
   {
-    double read = 0.0;
     if (db)
     {
       OdDbUnitsFormatterPtr formatter = oddbCreateDatabaseUnitsFormatter(db);
@@ -85,15 +85,15 @@ bool readFormatted(OdDbDatabase* db, const OdString& text, bool angle, double& v
     }
     else
       read = angle ? OdUnitsFormatter::unformatA(text) : OdUnitsFormatter::unformatL(text);
-    if (!std::isfinite(read))
-      return false;
-    value = read;
-    return true;
   }
   catch (const OdError&)
   {
     return false;
   }
+  if (!std::isfinite(read))
+    return false;
+  value = read;
+  return true;
 }
 
 } // namespace PL

@@ -5,6 +5,7 @@
 // command keeping what has a segment.
 #include "kvnDraftToolsCommands.h"
 
+#include "kvnDbCoreDrawing.h"
 #include "kvnDraftToolsTexts.h"
 #include "kvnHLCommandSkeleton.h"
 #include "kvnHLCreators.h"
@@ -234,10 +235,7 @@ private:
 
 void runPolylineCommand(OdEdCommandContext* pCmdCtx, bool continuing)
 {
-  OdDbCommandContextPtr ctx = OdDbCommandContext::cast(pCmdCtx);
-  if (ctx.isNull())
-    throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : OdEdCommandContext::desc(),
-                                     OdDbCommandContext::desc());
+  OdDbCommandContextPtr ctx = kvnDbCommandContextOf(pCmdCtx);
   OdDbDatabasePtr db = ctx->database();
   OdDbUserIO* io = ctx->dbUserIO();
   IkvnCommandContext* kvnContext = IkvnCommandContext::from(pCmdCtx);

@@ -85,58 +85,45 @@ OdCmTransparency kvnPolylineWrapper::transparency() const
 }
 double kvnPolylineWrapper::thickness() const { return m_polyline.isNull() ? 0.0 : m_polyline->thickness(); }
 
-void kvnPolylineWrapper::setColor(const OdCmColor& color)
+template <class Set>
+void kvnPolylineWrapper::setAttribute(Set set)
 {
   if (m_polyline.isNull())
     return;
   Bracket bracket(*this);
-  m_polyline->setColor(color, true);
+  set(*m_polyline);
   bracket.done();
+}
+
+void kvnPolylineWrapper::setColor(const OdCmColor& color)
+{
+  setAttribute([&](OdDbPolyline& p) { p.setColor(color, true); });
 }
 
 void kvnPolylineWrapper::setLinetype(const OdString& name)
 {
-  if (m_polyline.isNull())
-    return;
-  Bracket bracket(*this);
-  m_polyline->setLinetype(name, true);
-  bracket.done();
+  setAttribute([&](OdDbPolyline& p) { p.setLinetype(name, true); });
 }
 
 void kvnPolylineWrapper::setLineWeight(OdDb::LineWeight weight)
 {
-  if (m_polyline.isNull())
-    return;
-  Bracket bracket(*this);
-  m_polyline->setLineWeight(weight, true);
-  bracket.done();
+  setAttribute([&](OdDbPolyline& p) { p.setLineWeight(weight, true); });
 }
 
 void kvnPolylineWrapper::setLayer(const OdString& name)
 {
-  if (m_polyline.isNull())
-    return;
-  Bracket bracket(*this);
-  m_polyline->setLayer(name, true, false);
-  bracket.done();
+  setAttribute([&](OdDbPolyline& p) { p.setLayer(name, true, false); });
 }
 
 void kvnPolylineWrapper::setTransparency(const OdCmTransparency& transparency)
 {
-  if (m_polyline.isNull())
-    return;
-  Bracket bracket(*this);
-  m_polyline->setTransparency(transparency, true);
-  bracket.done();
+  setAttribute([&](OdDbPolyline& p) { p.setTransparency(transparency, true); });
 }
 
 void kvnPolylineWrapper::setThickness(double thickness)
 {
-  if (m_polyline.isNull() || !std::isfinite(thickness))
-    return;
-  Bracket bracket(*this);
-  m_polyline->setThickness(thickness);
-  bracket.done();
+  if (std::isfinite(thickness))
+    setAttribute([&](OdDbPolyline& p) { p.setThickness(thickness); });
 }
 
 bool kvnPolylineWrapper::start(const OdGePoint3d& point)

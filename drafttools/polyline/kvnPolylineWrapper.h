@@ -63,6 +63,9 @@ private:
   class Bracket;
   friend class Bracket;
   void setWidths(unsigned segment);
+  // One grouped change of the polyline's attribute; nothing without a polyline.
+  template <class Set>
+  void setAttribute(Set set);
 
   OdDbDatabasePtr m_db;
   OdDbPolylinePtr m_polyline;

@@ -176,46 +176,36 @@ bool DimStyleSysVarsDialog::setPropertyValue(const OdString& path, const OdStrin
     target = *parsed;
     return true;
   };
-  if (is("is_first_column_system_vars"))
-  {
-    if (!flag(m_isFirstColumnSystemVars))
+  // A change made updates the flags and refreshes the page (action 12).
+  const auto refreshed = [&](bool done) {
+    if (done)
+      action = 12;
+    return done;
+  };
+  // A column put on the system variables takes the other one off them; taken
+  // off, it shows its style again.
+  const auto systemVars = [&](bool& own, bool& other, int index, std::unique_ptr<utils::dim::DimStyleVars>& vars) {
+    if (!flag(own))
       return false;
-    if (m_isFirstColumnSystemVars)
-      m_isSecondColumnSystemVars = false;
+    if (own)
+      other = false;
     else
-      m_firstStyleVars = snapshotStyle(m_firstColumnStyle);
+      vars = snapshotStyle(index);
     action = 12;
     return true;
-  }
+  };
+  if (is("is_first_column_system_vars"))
+    return systemVars(m_isFirstColumnSystemVars, m_isSecondColumnSystemVars, m_firstColumnStyle, m_firstStyleVars);
   if (is("first_column_style"))
     return style(m_firstColumnStyle, m_firstStyleVars);
   if (is("do_compare"))
-  {
-    if (!flag(m_doCompare))
-      return false;
-    action = 12;
-    return true;
-  }
+    return refreshed(flag(m_doCompare));
   if (is("is_second_column_system_vars"))
-  {
-    if (!flag(m_isSecondColumnSystemVars))
-      return false;
-    if (m_isSecondColumnSystemVars)
-      m_isFirstColumnSystemVars = false;
-    else
-      m_secondStyleVars = snapshotStyle(m_secondColumnStyle);
-    action = 12;
-    return true;
-  }
+    return systemVars(m_isSecondColumnSystemVars, m_isFirstColumnSystemVars, m_secondColumnStyle, m_secondStyleVars);
   if (is("second_column_style"))
     return style(m_secondColumnStyle, m_secondStyleVars);
   if (is("save_as_csv"))
-  {
-    if (!saveAsCsv())
-      return false;
-    action = 12;
-    return true;
-  }
+    return refreshed(saveAsCsv());
   return false;
 }
 

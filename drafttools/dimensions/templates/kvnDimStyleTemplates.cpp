@@ -122,6 +122,15 @@ void standardiseDimensions(OdDbDatabase* pDb)
   }
 }
 
+// The built-in templates by unit code, in the order they are copied out.
+struct BuiltInTemplate
+{
+  int unit;
+  const char* name;
+};
+const BuiltInTemplate kBuiltInTemplates[] = {{4, "Millimeters"}, {5, "Centimeters"}, {6, "Meters"},
+                                             {1, "Inches"},      {2, "Feet"},        {10, "Yards"}};
+
 } // namespace
 
 QString dimStyleTemplatesRoot()
@@ -137,29 +146,22 @@ int templateUnitCode(OdDbDatabase* pDb)
 
 const std::vector<int>& defaultTemplateUnits()
 {
-  static const std::vector<int> codes{4, 5, 6, 1, 2, 10};
+  static const std::vector<int> codes = [] {
+    std::vector<int> units;
+    for (const BuiltInTemplate& t : kBuiltInTemplates)
+      units.push_back(t.unit);
+    return units;
+  }();
   return codes;
 }
 
 QString builtInTemplate(int unitCode)
 {
-  switch (unitCode)
-  {
-  case 4:
-    return QStringLiteral(":/resources/DimensionStyleTemplates/Default_Millimeters.dwt");
-  case 5:
-    return QStringLiteral(":/resources/DimensionStyleTemplates/Default_Centimeters.dwt");
-  case 6:
-    return QStringLiteral(":/resources/DimensionStyleTemplates/Default_Meters.dwt");
-  case 1:
-    return QStringLiteral(":/resources/DimensionStyleTemplates/Default_Inches.dwt");
-  case 2:
-    return QStringLiteral(":/resources/DimensionStyleTemplates/Default_Feet.dwt");
-  case 10:
-    return QStringLiteral(":/resources/DimensionStyleTemplates/Default_Yards.dwt");
-  default:
-    return QString();
-  }
+  for (const BuiltInTemplate& t : kBuiltInTemplates)
+    if (t.unit == unitCode)
+      return QStringLiteral(":/resources/DimensionStyleTemplates/Default_") + QLatin1String(t.name) +
+             QStringLiteral(".dwt");
+  return QString();
 }
 
 bool createTemplateFolders()

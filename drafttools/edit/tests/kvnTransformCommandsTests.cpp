@@ -29,39 +29,36 @@ using namespace kvn::drafttools;
 
 namespace {
 
-// A line that counts its whole transforms.
-class CountingLine : public OdDbLine
+// An entity of the base class that counts its whole transforms.
+template <class Base>
+class Counting : public Base
+{
+public:
+  static int transforms;
+
+protected:
+  OdResult subTransformBy(const OdGeMatrix3d& matrix) override
+  {
+    ++transforms;
+    return Base::subTransformBy(matrix);
+  }
+};
+template <class Base>
+int Counting<Base>::transforms = 0;
+
+class CountingLine : public Counting<OdDbLine>
 {
 public:
   ODDB_DECLARE_MEMBERS(CountingLine);
   CountingLine() = default;
-  static int transforms;
-
-protected:
-  OdResult subTransformBy(const OdGeMatrix3d& matrix) override
-  {
-    ++transforms;
-    return OdDbLine::subTransformBy(matrix);
-  }
 };
-int CountingLine::transforms = 0;
 
-// A circle that counts its opens for write.
-class CountingCircle : public OdDbCircle
+class CountingCircle : public Counting<OdDbCircle>
 {
 public:
   ODDB_DECLARE_MEMBERS(CountingCircle);
   CountingCircle() = default;
-  static int transforms;
-
-protected:
-  OdResult subTransformBy(const OdGeMatrix3d& matrix) override
-  {
-    ++transforms;
-    return OdDbCircle::subTransformBy(matrix);
-  }
 };
-int CountingCircle::transforms = 0;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "kvnHLViewModel.h"
 #include "kvnHelpLineSupport.h"
 
+#include "kvnDbCoreDrawing.h"
 #include "OdEdException.h"
 #include "OdEdUserIO.h"
 #include "OdError.h"
@@ -48,22 +49,13 @@ const LinearCommand kHly = {OD_T("hly"), 0x17, AxisY, false, false};
 const LinearCommand kHlz = {OD_T("hlz"), 0x17, AxisZ, false, false};
 const LinearCommand kHltp = {OD_T("hltp"), 0x17, AllAxes, false, false};
 
-OdDbCommandContextPtr dbContextOf(OdEdCommandContext* context)
-{
-  OdDbCommandContextPtr dbContext = OdDbCommandContext::cast(context);
-  if (dbContext.isNull())
-    throw OdError_NotThatKindOfClass(context ? context->isA() : OdEdCommandContext::desc(),
-                                     OdDbCommandContext::desc());
-  return dbContext;
-}
-
 } // namespace
 
 // One placement along the axis chosen by keyword, without a panel; a keyword
 // or a cancel at its point prompts ends it.
 void runHAxis(OdEdCommandContext* context)
 {
-  OdDbCommandContextPtr dbContext = dbContextOf(context);
+  OdDbCommandContextPtr dbContext = kvnDbCommandContextOf(context);
   OdDbUserIO* io = dbContext->dbUserIO();
   KeywordPrompt choice;
   choice.prompt = OD_T("HAxis option");
@@ -107,7 +99,7 @@ void runHlo(OdEdCommandContext* context)
 {
   try
   {
-    OdDbCommandContextPtr dbContext = dbContextOf(context);
+    OdDbCommandContextPtr dbContext = kvnDbCommandContextOf(context);
     OdDbDatabase* db = dbContext->database();
     kvnHLViewModel vm(db, 0x17, OD_T("hlo"));
     vm.setAxisMode(AllAxes);

@@ -24,12 +24,8 @@ const OdString kArcSegment(OD_T("HLED_ArcSegment"));
 // for an object of another class.
 kvnDbHelpEntityDeviderPtr deviderOf(const OdPropBase* source)
 {
-  OdDbObjectPtr object = source->openObject();
-  if (object.isNull())
-    return kvnDbHelpEntityDeviderPtr();
-  if (!object->isKindOf(kvnDbHelpEntityDevider::desc()))
-    throw OdError_NotThatKindOfClass(object->isA(), kvnDbHelpEntityDevider::desc());
-  return kvnDbHelpEntityDevider::cast(object);
+  // The pointer's conversion gives null for none and throws for another class.
+  return kvnDbHelpEntityDeviderPtr(source->openObject());
 }
 
 } // namespace

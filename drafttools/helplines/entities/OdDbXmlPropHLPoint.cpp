@@ -26,12 +26,8 @@ OdString number(double value) { return OdString().format(L"%g", value); }
 // error for an object of another class.
 kvnDbHelpPointPtr helpPointOf(const OdPropBase* source)
 {
-  OdDbObjectPtr object = source->openObject();
-  if (object.isNull())
-    return kvnDbHelpPointPtr();
-  if (!object->isKindOf(kvnDbHelpPoint::desc()))
-    throw OdError_NotThatKindOfClass(object->isA(), kvnDbHelpPoint::desc());
-  return kvnDbHelpPoint::cast(object);
+  // The pointer's conversion gives null for none and throws for another class.
+  return kvnDbHelpPointPtr(source->openObject());
 }
 
 } // namespace

@@ -16,8 +16,6 @@ public:
   ODDB_DECLARE_MEMBERS(kvnDbHelpArc);
   kvnDbHelpArc();
   ~kvnDbHelpArc() override;
-  static constexpr OdInt64 VER1 = kConcreteVersion;
-  static constexpr OdInt64 _Version = VER1;
 
   // Places the arc about centre in the plane of the two directions, angles
   // from xDirection towards yDirection. Parallel directions (or a zero one)
@@ -38,8 +36,6 @@ public:
   ODDB_DECLARE_MEMBERS(kvnDbHelpCircle);
   kvnDbHelpCircle();
   ~kvnDbHelpCircle() override;
-  static constexpr OdInt64 VER1 = kConcreteVersion;
-  static constexpr OdInt64 _Version = VER1;
 
   void set(const OdGePoint3d& centre, double radius, const OdGeVector3d& normal);
 

@@ -21,7 +21,8 @@ template <class Base, OdInt64 Version>
 class kvnDbHelpConcrete : public Base
 {
 public:
-  static constexpr OdInt64 kConcreteVersion = Version;
+  static constexpr OdInt64 VER1 = Version;
+  static constexpr OdInt64 _Version = VER1;
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override
   {

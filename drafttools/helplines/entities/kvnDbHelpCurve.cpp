@@ -157,46 +157,44 @@ void kvnDbHelpCurve::setReceiveShadows(bool receiveShadows)
   OdDbEntity::setReceiveShadows(receiveShadows);
 }
 
+template <class Own, class Inner>
+OdResult kvnDbHelpCurve::setByName(Own own, Inner inner)
+{
+  assertWriteEnabled();
+  const OdResult res = own();
+  if (res == eOk && m_pInner.get())
+    inner(*m_pInner);
+  return res;
+}
+
 OdResult kvnDbHelpCurve::setLayer(const OdString& layerName, bool doSubents, bool allowHiddenLayer)
 {
   if (layerName != LAYER_NAME)
     return eOk;
-  assertWriteEnabled();
-  const OdResult res = OdDbEntity::setLayer(layerName, doSubents, allowHiddenLayer);
-  if (res == eOk && m_pInner.get())
-    m_pInner->setLayer(layerId(), doSubents, true);
-  return res;
+  return setByName([&] { return OdDbEntity::setLayer(layerName, doSubents, allowHiddenLayer); },
+                   [&](OdDbEntity& inner) { inner.setLayer(layerId(), doSubents, true); });
 }
 
 OdResult kvnDbHelpCurve::setLinetype(const OdString& linetypeName, bool doSubents)
 {
-  assertWriteEnabled();
-  const OdResult res = OdDbEntity::setLinetype(linetypeName, doSubents);
-  if (res == eOk && m_pInner.get())
-    m_pInner->setLinetype(linetypeId(), doSubents);
-  return res;
+  return setByName([&] { return OdDbEntity::setLinetype(linetypeName, doSubents); },
+                   [&](OdDbEntity& inner) { inner.setLinetype(linetypeId(), doSubents); });
 }
 
 OdResult kvnDbHelpCurve::setMaterial(const OdString& materialName, bool doSubents)
 {
-  assertWriteEnabled();
-  const OdResult res = OdDbEntity::setMaterial(materialName, doSubents);
-  if (res == eOk && m_pInner.get())
-    m_pInner->setMaterial(materialId(), doSubents);
-  return res;
+  return setByName([&] { return OdDbEntity::setMaterial(materialName, doSubents); },
+                   [&](OdDbEntity& inner) { inner.setMaterial(materialId(), doSubents); });
 }
 
 OdResult kvnDbHelpCurve::setPlotStyleName(const OdString& plotStyleName, bool doSubents)
 {
-  assertWriteEnabled();
-  const OdResult res = OdDbEntity::setPlotStyleName(plotStyleName, doSubents);
-  if (res == eOk && m_pInner.get())
-  {
-    OdDbObjectId id;
-    const OdDb::PlotStyleNameType type = getPlotStyleNameId(id);
-    m_pInner->setPlotStyleName(type, id, doSubents);
-  }
-  return res;
+  return setByName([&] { return OdDbEntity::setPlotStyleName(plotStyleName, doSubents); },
+                   [&](OdDbEntity& inner) {
+                     OdDbObjectId id;
+                     const OdDb::PlotStyleNameType type = getPlotStyleNameId(id);
+                     inner.setPlotStyleName(type, id, doSubents);
+                   });
 }
 
 // Drawing ----------------------------------------------------------------------

@@ -71,22 +71,11 @@ public:
 
   bool isClosed() const override;
   bool isPeriodic() const override;
-  OdResult getStartParam(double& startParam) const override;
-  OdResult getEndParam(double& endParam) const override;
-  OdResult getStartPoint(OdGePoint3d& startPoint) const override;
-  OdResult getEndPoint(OdGePoint3d& endPoint) const override;
-  OdResult getPointAtParam(double param, OdGePoint3d& pointOnCurve) const override;
-  OdResult getParamAtPoint(const OdGePoint3d& pointOnCurve, double& param) const override;
-  OdResult getDistAtParam(double param, double& dist) const override;
-  OdResult getParamAtDist(double dist, double& param) const override;
+  ODDB_CURVE_PARAM_OVERRIDES
   OdResult getDistAtPoint(const OdGePoint3d& pointOnCurve, double& dist) const override;
   OdResult getPointAtDist(double dist, OdGePoint3d& pointOnCurve) const override;
-  OdResult getFirstDeriv(double param, OdGeVector3d& firstDeriv) const override;
   OdResult getFirstDeriv(const OdGePoint3d& pointOnCurve, OdGeVector3d& firstDeriv) const override;
-  OdResult getSecondDeriv(double param, OdGeVector3d& secondDeriv) const override;
   OdResult getSecondDeriv(const OdGePoint3d& pointOnCurve, OdGeVector3d& secondDeriv) const override;
-  OdResult getClosestPointTo(const OdGePoint3d& givenPoint, OdGePoint3d& pointOnCurve,
-                             bool extend = false) const override;
   OdResult getClosestPointTo(const OdGePoint3d& givenPoint, const OdGeVector3d& normal, OdGePoint3d& pointOnCurve,
                              bool extend = false) const override;
   OdResult getOrthoProjectedCurve(const OdGePlane& plane, OdDbCurvePtr& projectedCurve) const override;
@@ -161,6 +150,11 @@ protected:
   }
 
 private:
+  // A trait set by name on the help curve (own) and, once set, the trait it
+  // resolved to on the inner curve (inner).
+  template <class Own, class Inner>
+  OdResult setByName(Own own, Inner inner);
+
   OdSmartPtr<OdDbCurve> m_pInner;
   OdCmColor m_defaultColor;
   OdInt32 m_kind = 0;

@@ -107,8 +107,6 @@ public:
   ODDB_DECLARE_MEMBERS(kvnDbHelpLine);
   kvnDbHelpLine();
   ~kvnDbHelpLine() override;
-  static constexpr OdInt64 VER1 = kConcreteVersion;
-  static constexpr OdInt64 _Version = VER1;
 
   // Base point p1, direction p2 - p1.
   void set(const OdGePoint3d& p1, const OdGePoint3d& p2);
@@ -130,8 +128,6 @@ public:
   ODDB_DECLARE_MEMBERS(kvnDbHelpRay);
   kvnDbHelpRay();
   ~kvnDbHelpRay() override;
-  static constexpr OdInt64 VER1 = kConcreteVersion;
-  static constexpr OdInt64 _Version = VER1;
 
   // Base point p1, direction p2 - p1.
   void set(const OdGePoint3d& p1, const OdGePoint3d& p2);
@@ -152,8 +148,6 @@ public:
   ODDB_DECLARE_MEMBERS(kvnDbHelpSegment);
   kvnDbHelpSegment();
   ~kvnDbHelpSegment() override;
-  static constexpr OdInt64 VER1 = kConcreteVersion;
-  static constexpr OdInt64 _Version = VER1;
 
   // Start point p1, end point p2.
   void set(const OdGePoint3d& p1, const OdGePoint3d& p2);

@@ -1,5 +1,7 @@
 #include "kvnDbHelpPoint.h"
 
+#include "kvnHelpLook.h"
+
 #include "OdDbFiler.h"
 #include "OdError.h"
 #include "OdRxClass.h"
@@ -350,10 +352,10 @@ void kvnDbHelpPoint::dwgOutFields(OdDbDwgFiler* pFiler) const
 OdResult kvnDbHelpPoint::dwgInFields(OdDbDwgFiler* pFiler)
 {
   assertWriteEnabled();
-  const OdResult res = OdDbEntity::dwgInFields(pFiler);
+  OdInt64 version = 0;
+  const OdResult res = HL::readEntityAndVersion(this, pFiler, version);
   if (res != eOk)
     return res;
-  const OdInt64 version = pFiler->rdInt64();
   if (version > VER2 && version != VER1)
     return eInvalidFileVersion;
   const double thickness = pFiler->rdDouble();

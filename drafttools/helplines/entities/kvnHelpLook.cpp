@@ -93,12 +93,20 @@ void applyHelpLook(OdDbEntity* entity, const OdCmColor& color)
   }
 }
 
+OdResult readEntityAndVersion(OdDbEntity* entity, OdDbDwgFiler* pFiler, OdInt64& version)
+{
+  const OdResult res = entity->OdDbEntity::dwgInFields(pFiler);
+  if (res == eOk)
+    version = pFiler->rdInt64();
+  return res;
+}
+
 bool readRecordStart(OdDbEntity* entity, OdDbDwgFiler* pFiler, OdInt64 known, OdResult& res)
 {
-  res = entity->OdDbEntity::dwgInFields(pFiler);
+  OdInt64 version = 0;
+  res = readEntityAndVersion(entity, pFiler, version);
   if (res != eOk)
     return false;
-  const OdInt64 version = pFiler->rdInt64();
   if (version > known)
     res = eInvalidFileVersion;
   return version == known;

@@ -29,7 +29,9 @@ bool ensureHelpLinetype(OdDbDatabase* db, const OdString& name);
 void applyHelpLook(OdDbEntity* entity, const OdCmColor& color);
 
 // The start of a help entity's record: its entity data, then a version
-// word. True when the fields of the known version follow; false with res
+// word (read only when the entity data read).
+OdResult readEntityAndVersion(OdDbEntity* entity, OdDbDwgFiler* pFiler, OdInt64& version);
+// The same for a record of one known version. True when the fields of the known version follow; false with res
 // eOk for an older record (nothing more to read), eInvalidFileVersion for a
 // newer one, or the error of the entity data.
 bool readRecordStart(OdDbEntity* entity, OdDbDwgFiler* pFiler, OdInt64 known, OdResult& res);

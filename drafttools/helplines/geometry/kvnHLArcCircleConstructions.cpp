@@ -153,35 +153,41 @@ bool arcFromCentre(const OdGePoint3d& start, const OdGePoint3d& end, const OdGeP
   return true;
 }
 
-bool arcThrough3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, int method,
-                       double length, double angle, HLLineData& line, HLArcData& arc)
+namespace {
+
+// The arc from start to end in the plane of a and b, about the centre on the
+// plane across a through onA and the plane across b through onB; the
+// straight fallback when a and b are parallel.
+bool arcAcross(const OdGePoint3d& start, const OdGePoint3d& end, const OdGeVector3d& a, const OdGePoint3d& onA,
+               const OdGeVector3d& b, const OdGePoint3d& onB, int method, double length, double angle,
+               HLLineData& line, HLArcData& arc)
 {
-  OdGeVector3d n = (middle - start).crossProduct(end - middle);
+  OdGeVector3d n = a.crossProduct(b);
   if (n.length() < pointTol())
     return straightArcFallback(start, end, method, length, line);
   n = unit(n);
-  const OdGeVector3d u1 = unit(middle - start), u2 = unit(end - middle);
-  const double h1 = asVector(start + (middle - start) / 2.0).dotProduct(u1);
-  const double h2 = asVector(middle + (end - middle) / 2.0).dotProduct(u2);
+  const OdGeVector3d u1 = unit(a), u2 = unit(b);
   OdGePoint3d centre;
-  if (!centreByThreePlanes(u1, h1, u2, h2, n, asVector(start).dotProduct(n), centre))
+  if (!centreByThreePlanes(u1, asVector(onA).dotProduct(u1), u2, asVector(onB).dotProduct(u2), n,
+                           asVector(start).dotProduct(n), centre))
     return false;
   return arcFromCentre(start, end, centre, n, method, length, angle, arc);
+}
+
+} // namespace
+
+bool arcThrough3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, int method,
+                       double length, double angle, HLLineData& line, HLArcData& arc)
+{
+  return arcAcross(start, end, middle - start, start + (middle - start) / 2.0, end - middle,
+                   middle + (end - middle) / 2.0, method, length, angle, line, arc);
 }
 
 bool tangentArc(const OdGePoint3d& start, const OdGePoint3d& tangentPoint, const OdGePoint3d& end, int method,
                 double length, double angle, HLLineData& line, HLArcData& arc)
 {
-  OdGeVector3d n = (tangentPoint - start).crossProduct(end - start);
-  if (n.length() < pointTol())
-    return straightArcFallback(start, end, method, length, line);
-  n = unit(n);
-  const OdGeVector3d u1 = unit(tangentPoint - start), u2 = unit(end - start);
-  const double h2 = asVector(start + (end - start) / 2.0).dotProduct(u2);
-  OdGePoint3d centre;
-  if (!centreByThreePlanes(u1, asVector(start).dotProduct(u1), u2, h2, n, asVector(start).dotProduct(n), centre))
-    return false;
-  return arcFromCentre(start, end, centre, n, method, length, angle, arc);
+  return arcAcross(start, end, tangentPoint - start, start, end - start, start + (end - start) / 2.0, method, length,
+                   angle, line, arc);
 }
 
 bool circleThrough3Points(const OdGePoint3d& p1, const OdGePoint3d& p2, const OdGePoint3d& p3, HLLineData& line,

@@ -210,6 +210,18 @@ bool frameFromDerivatives(const OdGePoint3d& c, const OdGeVector3d& d1, const Od
   return true;
 }
 
+// The point of the curve closest to point, and both derivatives there;
+// false for no curve or where either derivative is missing.
+bool derivativesNear(const OdDbEntity* entity, const OdGePoint3d& point, OdGePoint3d& at, OdGeVector3d& d1,
+                     OdGeVector3d& d2)
+{
+  const OdDbCurve* curve = OdDbCurve::cast(entity).get();
+  if (!curve || !closestPoint(curve, point, at))
+    return false;
+  bool v1 = false, v2 = false;
+  return curveDerivativesAt(OdDbCurvePtr(curve), at, d1, v1, d2, v2) && v1 && v2;
+}
+
 } // namespace
 
 OdGeVector3d curveFrameAt(const OdGePoint3d& point, const OdDbEntity* entity, OdGeVector3d& tangent,
@@ -217,15 +229,9 @@ OdGeVector3d curveFrameAt(const OdGePoint3d& point, const OdDbEntity* entity, Od
 {
   tangent = OdGeVector3d::kYAxis;
   const OdGeVector3d fallback = OdGeVector3d::kXAxis;
-  const OdDbCurve* curve = OdDbCurve::cast(entity).get();
-  if (!curve)
-    return fallback;
   OdGePoint3d c;
-  if (!closestPoint(curve, point, c))
-    return fallback;
   OdGeVector3d d1, d2;
-  bool v1 = false, v2 = false;
-  if (!curveDerivativesAt(OdDbCurvePtr(curve), c, d1, v1, d2, v2) || !v1 || !v2)
+  if (!derivativesNear(entity, point, c, d1, d2))
     return fallback;
   OdGeVector3d side;
   if (!frameFromDerivatives(c, d1, d2, side, tangent, centre))
@@ -256,15 +262,9 @@ OdGeVector3d curveFrameAtParam(const OdDbCurve* curve, double param, const OdGeP
 bool osculatingCircleOrTangent(const OdGePoint3d& point, const OdDbEntity* entity, HLLineData& line,
                                HLArcData& circle)
 {
-  const OdDbCurve* curve = OdDbCurve::cast(entity).get();
-  if (!curve)
-    return false;
   OdGePoint3d c;
-  if (!closestPoint(curve, point, c))
-    return false;
   OdGeVector3d d1, d2;
-  bool v1 = false, v2 = false;
-  if (!curveDerivativesAt(OdDbCurvePtr(curve), c, d1, v1, d2, v2) || !v1 || !v2)
+  if (!derivativesNear(entity, point, c, d1, d2))
     return false;
   const OdGeVector3d b = d1.crossProduct(d2);
   const double bend = b.length();

@@ -1,5 +1,6 @@
 #include "kvnHLCommandSkeleton.h"
 
+#include "kvnDbCoreDrawing.h"
 #include "ConfigurablePropBase.h"
 #include "kvnDraftToolsTexts.h"
 #include "kvnHLPrompt.h"
@@ -28,10 +29,7 @@ ToolPanelScope::~ToolPanelScope()
 
 void runHelpLineCommand(OdEdCommandContext* context, const HelpLineCommand& command)
 {
-  OdDbCommandContextPtr dbContext = OdDbCommandContext::cast(context);
-  if (dbContext.isNull())
-    throw OdError_NotThatKindOfClass(context ? context->isA() : OdEdCommandContext::desc(),
-                                     OdDbCommandContext::desc());
+  OdDbCommandContextPtr dbContext = kvnDbCommandContextOf(context);
   OdDbDatabasePtr db = dbContext->database();
   OdDbUserIO* io = dbContext->dbUserIO();
   IkvnCommandContext* kvnContext = IkvnCommandContext::from(context);

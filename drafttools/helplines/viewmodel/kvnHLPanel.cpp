@@ -465,22 +465,18 @@ bool CMagicPanel::setPropertyValue(const OdString& path, const OdString& text, O
     vm.setAssocEntity(readBool(text));
     return true;
   }
+  // A distance row; a text that is no number changes nothing.
+  const auto setDistance = [&](void (kvnIHLViewModel::*set)(double)) {
+    double distance = 0.0;
+    if (!readDouble(text, distance))
+      return false;
+    (vm.*set)(distance);
+    return true;
+  };
   if (second == OD_T("HLDISTANCE"))
-  {
-    double distance = 0.0;
-    if (!readDouble(text, distance))
-      return false;
-    vm.setDistance(distance);
-    return true;
-  }
+    return setDistance(&kvnIHLViewModel::setDistance);
   if (rest == OD_T("HLDISTANCE2"))
-  {
-    double distance = 0.0;
-    if (!readDouble(text, distance))
-      return false;
-    vm.setDistance2(distance);
-    return true;
-  }
+    return setDistance(&kvnIHLViewModel::setDistance2);
   if (second == OD_T("HLSIDE"))
   {
     vm.setRightSide(readBool(text));

@@ -1,9 +1,9 @@
 #include "kvnHLViewModel.h"
 
+#include "kvnEditOptionsGroup.h"
 #include "kvnDraftToolsTexts.h"
 #include "kvnHLDrawableManagers.h"
 
-#include "IkvnAppSettings.h"
 #include "IkvnConsole.h"
 #include "IkvnProjectManager.h"
 
@@ -222,15 +222,13 @@ QString kvnHLViewModel::settingsPrefix() const
 
 void kvnHLViewModel::loadSettings()
 {
-  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
-  if (QSettings* settings = app ? app->appSettings() : nullptr)
+  if (QSettings* settings = kvn::drafttools::applicationSettings())
     visitSettings(*settings, false);
 }
 
 void kvnHLViewModel::saveSettings() const
 {
-  IkvnAppSettings* app = kvnFindService<IkvnAppSettings>();
-  if (QSettings* settings = app ? app->appSettings() : nullptr)
+  if (QSettings* settings = kvn::drafttools::applicationSettings())
     visitSettings(*settings, true);
 }
 

@@ -43,12 +43,8 @@ OdString pointsName() { return encodePropertyName(OD_T("PolylinePoints"), L'C');
 // platform's class error for an object of another class.
 OdDbPolylinePtr polylineOf(const OdPropBase* source)
 {
-  OdDbObjectPtr object = source->openObject();
-  if (object.isNull())
-    return OdDbPolylinePtr();
-  if (!object->isKindOf(OdDbPolyline::desc()))
-    throw OdError_NotThatKindOfClass(object->isA(), OdDbPolyline::desc());
-  return OdDbPolyline::cast(object);
+  // The pointer's conversion gives null for none and throws for another class.
+  return OdDbPolylinePtr(source->openObject());
 }
 
 // A length as the drawing reads one; false for text it cannot read.

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace {
@@ -187,16 +188,16 @@ TEST_F(ActivitiesTest, TangentArcsAndTheirStraightFallbacks)
     const char* name;
     OdGeVector3d tangent;
     OdGePoint3d point;
-    bool arc;
-    OdGePoint3d middle;
+    // The middle of the arc drawn; none: a straight segment.
+    std::optional<OdGePoint3d> middle;
   };
   const Case cases[] = {
-      {"ahead", OdGeVector3d::kXAxis, OdGePoint3d(2, 1, 0), true, OdGePoint3d(1.118034, 0.263932, 0)},
-      {"behind: the longer arc", OdGeVector3d::kXAxis, OdGePoint3d(-2, 1, 0), true, OdGePoint3d(1.118034, 4.736068, 0)},
-      {"on the tangent line", OdGeVector3d::kXAxis, OdGePoint3d(3, 0, 0), false, OdGePoint3d()},
-      {"behind on the tangent line", OdGeVector3d::kXAxis, OdGePoint3d(-3, 0, 0), false, OdGePoint3d()},
-      {"no end tangent", OdGeVector3d(), OdGePoint3d(2, 1, 0), false, OdGePoint3d()},
-      {"the last vertex again", OdGeVector3d::kXAxis, OdGePoint3d(0, 0, 0), false, OdGePoint3d()},
+      {"ahead", OdGeVector3d::kXAxis, OdGePoint3d(2, 1, 0), OdGePoint3d(1.118034, 0.263932, 0)},
+      {"behind: the longer arc", OdGeVector3d::kXAxis, OdGePoint3d(-2, 1, 0), OdGePoint3d(1.118034, 4.736068, 0)},
+      {"on the tangent line", OdGeVector3d::kXAxis, OdGePoint3d(3, 0, 0), std::nullopt},
+      {"behind on the tangent line", OdGeVector3d::kXAxis, OdGePoint3d(-3, 0, 0), std::nullopt},
+      {"no end tangent", OdGeVector3d(), OdGePoint3d(2, 1, 0), std::nullopt},
+      {"the last vertex again", OdGeVector3d::kXAxis, OdGePoint3d(0, 0, 0), std::nullopt},
   };
   for (const Case& c : cases)
   {
@@ -207,10 +208,10 @@ TEST_F(ActivitiesTest, TangentArcsAndTheirStraightFallbacks)
     EXPECT_EQ(m_manager.prompt(), QStringLiteral("<Tng> End")) << c.name;
     EXPECT_EQ(rubberKind(), c.tangent.isZeroLength() ? 0 : 3) << c.name;
     steps({{c.point, "<Tng> End"}});
-    if (c.arc)
+    if (c.middle)
     {
       ASSERT_EQ(m_vm.w.arcs.size(), 1u) << c.name;
-      EXPECT_LT(m_vm.w.arcs[0].onArc.distanceTo(c.middle), 1e-5) << c.name;
+      EXPECT_LT(m_vm.w.arcs[0].onArc.distanceTo(*c.middle), 1e-5) << c.name;
       EXPECT_EQ(m_vm.w.arcs[0].end, c.point);
     }
     else

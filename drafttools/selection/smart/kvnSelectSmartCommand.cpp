@@ -4,6 +4,7 @@
 // dialog again with the choices and ticked rows the user left.
 #include "kvnSelectSmartDialog.h"
 
+#include "kvnDbCoreDrawing.h"
 #include "kvnDraftToolsCommands.h"
 #include "kvnSelectionCommandFrame.h"
 
@@ -23,9 +24,7 @@ using namespace kvn::selection::smart;
 
 void _select_smart_func(OdEdCommandContext* pCmdCtx)
 {
-  OdDbCommandContextPtr context = OdDbCommandContext::cast(pCmdCtx);
-  if (context.isNull())
-    throw OdError_NotThatKindOfClass(pCmdCtx ? pCmdCtx->isA() : nullptr, OdDbCommandContext::desc());
+  OdDbCommandContextPtr context = kvnDbCommandContextOf(pCmdCtx);
   try
   {
     IkvnConsole* console = getConsole();

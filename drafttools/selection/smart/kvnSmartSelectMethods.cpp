@@ -94,11 +94,9 @@ bool runFenceMethod(const SelectSmartDialogData& data)
   try
   {
     OdDbSelectionSetPtr working = workingSetOf(data);
-    if (working.isNull() || !data.io)
-      return false;
     OdGePoint3dArray corners;
     bool window = true;
-    if (!askBoxCorners(data.io, data.db.get(), tr("Exit"), corners, window))
+    if (working.isNull() || !data.io || !askBoxCorners(data.io, data.db.get(), tr("Exit"), corners, window))
       return false;
     showSelectionChange(false);
     applyBoxSelection(data.db.get(), data.console, working.get(), corners, window, !data.addToWorkingSet);

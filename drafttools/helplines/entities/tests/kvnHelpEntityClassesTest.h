@@ -6,6 +6,7 @@
 // of their records.
 #include "kvnHLViewTestFixture.h"
 #include "kvnHelpFilerRoundTrip.h"
+#include "kvnHelpLineRegistration.h"
 
 #include "kvnDbHelpArc.h"
 #include "kvnDbHelpEntity.h"
@@ -19,29 +20,11 @@ protected:
   void SetUp() override
   {
     HLViewTest::SetUp();
-    kvnDbHelpCurve::rxInit();
-    kvnDbHelpLine::rxInit();
-    kvnDbHelpRay::rxInit();
-    kvnDbHelpSegment::rxInit();
-    kvnDbHelpCircle::rxInit();
-    kvnDbHelpEntity::rxInit();
-    kvnDbHelpPoint::rxInit();
-    kvnDbHelpArc::rxInit();
-    kvnDbHelpCompositeEntity::rxInit();
-    kvnDbHelpEntityDevider::rxInit();
+    rxInitHelpEntityClasses();
   }
   void TearDown() override
   {
-    kvnDbHelpEntityDevider::rxUninit();
-    kvnDbHelpCompositeEntity::rxUninit();
-    kvnDbHelpArc::rxUninit();
-    kvnDbHelpPoint::rxUninit();
-    kvnDbHelpEntity::rxUninit();
-    kvnDbHelpCircle::rxUninit();
-    kvnDbHelpSegment::rxUninit();
-    kvnDbHelpRay::rxUninit();
-    kvnDbHelpLine::rxUninit();
-    kvnDbHelpCurve::rxUninit();
+    rxUninitHelpEntityClasses();
     HLViewTest::TearDown();
   }
 };

@@ -3,6 +3,7 @@
 // grip drawing; the grip menu through its handler and item action.
 #include "OdDbPolylineGripPointsPE.h"
 #include "kvnPolylineGripMenu.h"
+#include "kvnGripRightClick.h"
 #include "../../tests/kvnPolylineTestVertices.h"
 
 #include "OdDbServicesTestUtils.h"
@@ -394,19 +395,13 @@ protected:
   std::vector<std::string> menuOf(const OdDbObjectId& id, int g, ContextMenuItemIndexPtr* action = nullptr)
   {
     OdDbGripDataPtrArray grips = gripsOf(id);
-    OdDbGripDataArray hot;
-    hot.append(*grips[g]);
-    OdDbStubPtrArray ents;
-    ents.append(id);
-    OdString name;
-    ODHMENU menu = nullptr;
-    ContextMenuItemIndexPtr cb = nullptr;
-    EXPECT_EQ(grips[g]->rtClk()(hot, ents, name, menu, cb), eOk);
+    const kvnGripRightClick click = kvnRightClickGrip(grips, g, id);
+    EXPECT_EQ(click.result, eOk);
     release(grips);
     if (action)
-      *action = cb;
+      *action = click.action;
     std::vector<std::string> out;
-    std::unique_ptr<OdDbGripMenu> items = OdDbGripMenu::takeMenu(menu);
+    std::unique_ptr<OdDbGripMenu> items = OdDbGripMenu::takeMenu(click.menu);
     if (!items)
       return out;
     for (const OdDbGripMenu::Item& item : items->items())

@@ -5,6 +5,7 @@
 #include "OdDbPolylineGripPointsPE.h"
 #include "OdDbXmlPropOdDbPolyline.h"
 #include "kvnPolylineGripMenu.h"
+#include "kvnGripRightClick.h"
 
 #include "kvnConsoleService.h"
 #include "kvnDocumentViewEditing.h"
@@ -202,19 +203,12 @@ TEST_F(PolylineGripUserTest, AddPointTakesThePointPickedOnTheCurve)
       OdDbEntityPtr p = OdDbEntity::cast(polyline.safeOpenObject());
       p->getGripPoints(grips, 1.0, 5, OdGeVector3d::kZAxis, 0);
     }
-    OdDbGripDataArray hot;
-    hot.append(*grips[grip]);
-    OdDbStubPtrArray ents;
-    ents.append(polyline);
-    OdString name;
-    ODHMENU menu = nullptr;
-    ContextMenuItemIndexPtr action = nullptr;
-    grips[grip]->rtClk()(hot, ents, name, menu, action);
-    OdDbGripMenu::takeMenu(menu);
+    const kvnGripRightClick click = kvnRightClickGrip(grips, grip, polyline);
+    OdDbGripMenu::takeMenu(click.menu);
     for (OdDbGripDataPtr& g : grips)
       OdDbPolylineGripPointsPE::gripStatus(g.get(), nullptr, OdDbGripOperations::kGripEnd);
-    if (action)
-      action(PL::kAddPoint);
+    if (click.action)
+      click.action(PL::kAddPoint);
   });
   const double quarter = std::tan(kPi / 8);
   const struct
