@@ -33,15 +33,7 @@ OdGeVector3d refVecOf(const OdGeVector3d& normal)
 // ---- common part ----------------------------------------------------------
 
 ODDB_GET_SET_REF(OdDbCircularCurve, OdGePoint3d, center, setCenter, m_center)
-double OdDbCircularCurve::radius() const { assertReadEnabled(); return m_radius; }
-
-void OdDbCircularCurve::setRadius(double radius)
-{
-  if (!(radius > 0.0))
-    throw OdError(eInvalidInput, OD_T("The radius must be positive"));
-  assertWriteEnabled();
-  m_radius = radius;
-}
+ODDB_GET_SET_POSITIVE(OdDbCircularCurve, radius, setRadius, m_radius, "The radius")
 
 OdGeVector3d OdDbCircularCurve::normal() const { assertReadEnabled(); return m_normal; }
 
@@ -58,9 +50,7 @@ ODDB_GET_SET(OdDbCircularCurve, double, thickness, setThickness, m_thickness)
 OdResult OdDbCircularCurve::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
 {
   assertReadEnabled();
-  plane.set(m_center, m_normal);
-  planarity = OdDb::kPlanar;
-  return eOk;
+  return OdDbEntityGeom::planeThrough(m_center, m_normal, plane, planarity);
 }
 
 void OdDbCircularCurve::makeGe(OdGeCircArc3d& arc) const

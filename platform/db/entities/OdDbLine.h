@@ -77,19 +77,29 @@ public:
   using OdDbCurve::getSecondDeriv;
   using OdDbCurve::getClosestPointTo;
 
+  ODDB_DECLARE_FILING_OVERRIDES;
+
 protected:
-  OdDbLinearInfinite() = default;
+  // The kind's class name (for errors) and DXF subclass marker.
+  OdDbLinearInfinite(const OdChar* className, const OdChar* marker) : m_className(className), m_marker(marker) {}
   // Parameters below this one are off the curve (-inf for construction lines).
   virtual bool isBoundedBelow() const = 0;
-  void writeFields(OdDbDwgFiler* pFiler) const;
-  OdResult readFields(OdDbDwgFiler* pFiler, const OdChar* className);
-  void writeDxf(OdDbDxfFiler* pFiler, const OdChar* marker) const;
-  OdResult readDxf(OdDbDxfFiler* pFiler, const OdChar* marker);
+  // The geometry curve of the base point and direction, and the base point
+  // and direction taken from a geometry curve of that type (eNotApplicable
+  // for another type).
+  template <class GeLinear>
+  OdResult toGeCurve(OdGeCurve3d*& pGeCurve) const;
+  template <class GeLinear>
+  OdResult fromGeCurve(const OdGeCurve3d& geCurve, OdGe::EntityId type);
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   ODDB_ENTITY_GRIP_POINT_OVERRIDES;
 
   OdGePoint3d m_base;
   OdGeVector3d m_dir = OdGeVector3d::kXAxis;
+
+private:
+  const OdChar* m_className;
+  const OdChar* m_marker;
 };
 
 class OdDbRay : public OdDbLinearInfinite
@@ -102,9 +112,6 @@ public:
   OdResult getDistAtParam(double param, double& dist) const override;
   OdResult getParamAtDist(double dist, double& param) const override;
   ODDB_CURVE_GE_OVERRIDES;
-
-  ODDB_DECLARE_FILING_OVERRIDES;
-
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   bool isBoundedBelow() const override { return true; }
@@ -117,9 +124,6 @@ public:
   OdDbXline();
 
   ODDB_CURVE_GE_OVERRIDES;
-
-  ODDB_DECLARE_FILING_OVERRIDES;
-
 protected:
   bool subWorldDraw(OdGiWorldDraw* pWd) const override;
   bool isBoundedBelow() const override { return false; }
