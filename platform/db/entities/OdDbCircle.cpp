@@ -66,6 +66,22 @@ OdGeCircArc3d OdDbCircularCurve::geArc() const
   return arc;
 }
 
+OdResult OdDbCircularCurve::appendOffsetCopy(OdDbCircularCurve* pCopy, double offsetDist,
+                                             OdRxObjectPtrArray& offsetCurves) const
+{
+  assertReadEnabled();
+  const double r = m_radius + offsetDist;
+  if (!(r > 0.0))
+    return eDegenerateGeometry;
+  pCopy->setPropertiesFrom(this);
+  pCopy->m_center = m_center;
+  pCopy->m_normal = m_normal;
+  pCopy->m_radius = r;
+  pCopy->m_thickness = m_thickness;
+  offsetCurves.append(OdRxObjectPtr(pCopy));
+  return eOk;
+}
+
 OdResult OdDbCircularCurve::getStartParam(double& param) const { assertReadEnabled(); param = startAng(); return eOk; }
 OdResult OdDbCircularCurve::getEndParam(double& param) const { assertReadEnabled(); param = endAng(); return eOk; }
 
@@ -352,18 +368,7 @@ OdResult OdDbCircle::getArea(double& area) const
 
 OdResult OdDbCircle::getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const
 {
-  assertReadEnabled();
-  const double r = m_radius + offsetDist;
-  if (!(r > 0.0))
-    return eDegenerateGeometry;
-  OdDbCirclePtr pCircle = OdDbCircle::createObject();
-  pCircle->setPropertiesFrom(this);
-  pCircle->m_center = m_center;
-  pCircle->m_normal = m_normal;
-  pCircle->m_radius = r;
-  pCircle->m_thickness = m_thickness;
-  offsetCurves.append(OdRxObjectPtr(pCircle.get()));
-  return eOk;
+  return appendOffsetCopy(OdDbCircle::createObject().get(), offsetDist, offsetCurves);
 }
 
 OdResult OdDbCircle::reverseCurve()
@@ -483,19 +488,10 @@ OdResult OdDbArc::getArea(double& area) const
 OdResult OdDbArc::getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const
 {
   assertReadEnabled();
-  const double r = m_radius + offsetDist;
-  if (!(r > 0.0))
-    return eDegenerateGeometry;
   OdDbArcPtr pArc = OdDbArc::createObject();
-  pArc->setPropertiesFrom(this);
-  pArc->m_center = m_center;
-  pArc->m_normal = m_normal;
-  pArc->m_radius = r;
-  pArc->m_thickness = m_thickness;
   pArc->m_startAngle = m_startAngle;
   pArc->m_endAngle = m_endAngle;
-  offsetCurves.append(OdRxObjectPtr(pArc.get()));
-  return eOk;
+  return appendOffsetCopy(pArc.get(), offsetDist, offsetCurves);
 }
 
 OdResult OdDbArc::reverseCurve()

@@ -41,6 +41,10 @@ protected:
   void makeGe(OdGeCircArc3d& arc) const;
   // The curve as a geometry arc (read access is checked).
   OdGeCircArc3d geArc() const;
+  // Gives pCopy this curve's properties, centre, normal and thickness and the
+  // radius grown by offsetDist, and appends it to offsetCurves;
+  // eDegenerateGeometry (pCopy unused) when that radius is not positive.
+  OdResult appendOffsetCopy(OdDbCircularCurve* pCopy, double offsetDist, OdRxObjectPtrArray& offsetCurves) const;
 
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetTransformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& pCopy) const override;
